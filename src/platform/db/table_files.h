@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// File-level operations on table files. Every other part of the program goes
+// through these (directly or through platform::files) for table files, because a
+// table may be open with uncommitted changes in the shared connection pool: each
+// operation commits the file's pending changes, and an operation that replaces or
+// removes the file first releases its connection.
+namespace platform::db {
+
+bool table_file_copy(const QString& from, const QString& to);
+bool table_file_move(const QString& from, const QString& to);
+bool table_file_delete(const QString& path);
+bool table_file_exists(const QString& path);
+// Commits pending changes of the file and closes its pooled connection; open
+// Table objects reopen it lazily on next use.
+void release_table_file(const QString& path);
+// True for paths ending in .edb, .edt or .enx (ASCII case ignored).
+bool is_table_file_path(const QString& path);
+
+}  // namespace platform::db

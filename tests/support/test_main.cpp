@@ -1,0 +1,24 @@
+// Shared main of every test executable: a QApplication on the offscreen platform
+// with a private runtime folder, so tests run in parallel without a display.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFont>
+#include <QTemporaryDir>
+
+#include "platform/files/program_dir.h"
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir runtime_dir;
+  runtime_dir.setAutoRemove(true);
+  QFile::setPermissions(runtime_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ExeOwner);
+  qputenv("XDG_RUNTIME_DIR", runtime_dir.path().toLocal8Bit());
+  ::testing::InitGoogleTest(&argc, argv);
+  QApplication app(argc, argv);
+  app.setFont(QFont("WenQuanYi Micro Hei", 9));
+  platform::files::set_fallback_ys_dir(QStringLiteral(TESSARO_TEST_YS_DIR));
+  return RUN_ALL_TESTS();
+}
