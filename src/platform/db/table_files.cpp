@@ -1,12 +1,46 @@
 #include "platform/db/table_files.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/db/connection.h"
 #include "platform/files/program_dir.h"
 
-// Placeholder until the connection pool lands: plain file operations.
 namespace platform::db {
+
+namespace {
+
+bool fail(const QString& text) {
+  detail::g_last_error = text;
+  return false;
+}
+
+// For X.edt / X.enx: true when X.edb exists beside it.
+bool is_companion_of_existing_table(const QString& real_path) {
+  const QString lower = real_path.toLower();
+  if (!lower.endsWith(".edt") && !lower.endsWith(".enx")) return false;
+  const QString base = real_path.left(real_path.size() - 4);
+  for (const char* ext : {".edb", ".EDB", ".Edb"}) {
+    if (QFileInfo::exists(base + ext)) return true;
+  }
+  // The table's own name may differ in ASCII case.
+  return QFileInfo::exists(files::resolve_path(base + ".edb"));
+}
+
+// A table left with a journal by a crash is rolled back by opening it, before its
+// bytes are copied anywhere.
+void recover(const QString& real_path) {
+  if (!QFileInfo::exists(real_path + "-journal")) return;
+  if (detail::find_open(real_path)) return;
+  QString ignored;
+  if (auto c = detail::acquire(real_path, &ignored)) {
+    c->rowids();
+    c->close();
+  }
+}
+
+}  // namespace
 
 bool is_table_file_path(const QString& path) {
   const QString lower = path.toLower();
@@ -16,22 +50,56 @@ bool is_table_file_path(const QString& path) {
 bool table_file_copy(const QString& from, const QString& to) {
   const QString src = files::resolve_path(from);
   const QString dst = files::resolve_path(to);
-  if (!QFileInfo::exists(src)) return false;
-  if (QFileInfo::exists(dst)) QFile::remove(dst);
-  return QFile::copy(src, dst);
+  if (!QFileInfo(src).isFile()) {
+    if (is_companion_of_existing_table(src)) return true;
+    return fail(QString("文件不存在：%1").arg(from));
+  }
+  if (detail::canonical_path(src) == detail::canonical_path(dst)) return true;
+  detail::commit_path(src);
+  recover(src);
+  QString error;
+  if (!detail::remove_table_file(dst, &error)) return fail(error);
+  QDir().mkpath(QFileInfo(dst).absolutePath());
+  if (!QFile::copy(src, dst)) return fail(QString("不能复制文件：%1 → %2").arg(from, to));
+  return true;
 }
 
 bool table_file_move(const QString& from, const QString& to) {
   const QString src = files::resolve_path(from);
   const QString dst = files::resolve_path(to);
-  if (QFileInfo::exists(dst)) QFile::remove(dst);
-  return QFile::rename(src, dst);
+  if (!QFileInfo(src).isFile()) {
+    if (is_companion_of_existing_table(src)) return true;
+    return fail(QString("文件不存在：%1").arg(from));
+  }
+  if (detail::canonical_path(src) == detail::canonical_path(dst)) return true;
+  detail::release_path(src);
+  recover(src);
+  detail::release_path(src);
+  QString error;
+  if (!detail::remove_table_file(dst, &error)) return fail(error);
+  QDir().mkpath(QFileInfo(dst).absolutePath());
+  if (!QFile::rename(src, dst)) return fail(QString("不能移动文件：%1 → %2").arg(from, to));
+  return true;
 }
 
-bool table_file_delete(const QString& path) { return QFile::remove(files::resolve_path(path)); }
+bool table_file_delete(const QString& path) {
+  const QString real = files::resolve_path(path);
+  if (!QFileInfo(real).isFile()) {
+    if (is_companion_of_existing_table(real)) return true;
+    return fail(QString("文件不存在：%1").arg(path));
+  }
+  QString error;
+  if (!detail::remove_table_file(real, &error)) return fail(error);
+  return true;
+}
 
-bool table_file_exists(const QString& path) { return QFileInfo::exists(files::resolve_path(path)); }
+bool table_file_exists(const QString& path) {
+  const QString real = files::resolve_path(path);
+  return QFileInfo(real).isFile() || is_companion_of_existing_table(real);
+}
 
-void release_table_file(const QString&) {}
+void release_table_file(const QString& path) { detail::release_path(files::resolve_path(path)); }
+void commit_table_file(const QString& path) { detail::commit_path(files::resolve_path(path)); }
+void release_table_folder(const QString& folder) { detail::release_under(files::resolve_path(folder)); }
 
 }  // namespace platform::db
