@@ -323,10 +323,16 @@ bool Table::open_exclusive(const QString& path, const QString& password) { retur
 
 bool Table::set_password(const QString& password) {
   if (!s_) FAIL("表格未打开");
-  if (!ok_if_open()) return false;
+  if (!reconnect()) return false;
   if (!s_->conn->check_password(password)) FAIL(QString("表格密码错误：%1").arg(path_));
   s_->password = password;
   s_->unlocked = true;
+  return true;
+}
+
+bool Table::ok_if_open() {
+  if (!reconnect()) return false;
+  if (!s_->unlocked) FAIL(QString("表格需要密码：%1").arg(path_));
   return true;
 }
 
@@ -336,7 +342,7 @@ bool Table::is_open() const { return s_ != nullptr; }
 
 // Every operation starts here: reopens the file after close_all_tables() or a file
 // operation released it, and checks the password.
-bool Table::ok_if_open() {
+bool Table::reconnect() {
   if (!s_) FAIL("表格未打开");
   if (!s_->conn || s_->conn->closed()) {
     s_->detach();
@@ -346,9 +352,12 @@ bool Table::ok_if_open() {
     s_->conn->add_holder(s_.get());
     s_->pos_gen = 0;
     s_->order_gen = 0;
-    s_->unlocked = s_->conn->check_password(s_->password);
+    s_->unlocked = false;  // the file may have been replaced
   }
-  if (!s_->unlocked) FAIL(QString("表格需要密码：%1").arg(path_));
+  if (!s_->unlocked) {
+    s_->unlocked = s_->conn->check_password(s_->password);
+    if (!s_->unlocked && !s_->password.isEmpty()) FAIL(QString("表格密码错误：%1").arg(path_));
+  }
   return true;
 }
 

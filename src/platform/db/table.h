@@ -188,6 +188,7 @@ class Table {
  private:
   struct State;
   bool ok_if_open();
+  bool reconnect();
   std::unique_ptr<State> s_;
   QString path_;
   QString error_;

@@ -16,16 +16,15 @@ bool fail(const QString& text) {
   return false;
 }
 
-// For X.edt / X.enx: true when X.edb exists beside it.
-bool is_companion_of_existing_table(const QString& real_path) {
+bool is_companion(const QString& real_path) {
   const QString lower = real_path.toLower();
-  if (!lower.endsWith(".edt") && !lower.endsWith(".enx")) return false;
-  const QString base = real_path.left(real_path.size() - 4);
-  for (const char* ext : {".edb", ".EDB", ".Edb"}) {
-    if (QFileInfo::exists(base + ext)) return true;
-  }
-  // The table's own name may differ in ASCII case.
-  return QFileInfo::exists(files::resolve_path(base + ".edb"));
+  return lower.endsWith(".edt") || lower.endsWith(".enx");
+}
+
+// For X.edt / X.enx: true when the table X.edb exists beside it.
+bool table_of_companion_exists(const QString& real_path) {
+  if (!is_companion(real_path)) return false;
+  return QFileInfo::exists(files::resolve_path(real_path.left(real_path.size() - 4) + ".edb"));
 }
 
 // A table left with a journal by a crash is rolled back by opening it, before its
@@ -51,7 +50,7 @@ bool table_file_copy(const QString& from, const QString& to) {
   const QString src = files::resolve_path(from);
   const QString dst = files::resolve_path(to);
   if (!QFileInfo(src).isFile()) {
-    if (is_companion_of_existing_table(src)) return true;
+    if (table_of_companion_exists(src)) return true;
     return fail(QString("文件不存在：%1").arg(from));
   }
   if (detail::canonical_path(src) == detail::canonical_path(dst)) return true;
@@ -68,7 +67,8 @@ bool table_file_move(const QString& from, const QString& to) {
   const QString src = files::resolve_path(from);
   const QString dst = files::resolve_path(to);
   if (!QFileInfo(src).isFile()) {
-    if (is_companion_of_existing_table(src)) return true;
+    // Moved together with its table, which may already be at the target.
+    if (table_of_companion_exists(src) || table_of_companion_exists(dst)) return true;
     return fail(QString("文件不存在：%1").arg(from));
   }
   if (detail::canonical_path(src) == detail::canonical_path(dst)) return true;
@@ -85,7 +85,8 @@ bool table_file_move(const QString& from, const QString& to) {
 bool table_file_delete(const QString& path) {
   const QString real = files::resolve_path(path);
   if (!QFileInfo(real).isFile()) {
-    if (is_companion_of_existing_table(real)) return true;
+    // A companion is gone with its table (or was never a file of its own).
+    if (is_companion(real)) return true;
     return fail(QString("文件不存在：%1").arg(path));
   }
   QString error;
@@ -95,7 +96,7 @@ bool table_file_delete(const QString& path) {
 
 bool table_file_exists(const QString& path) {
   const QString real = files::resolve_path(path);
-  return QFileInfo(real).isFile() || is_companion_of_existing_table(real);
+  return QFileInfo(real).isFile() || table_of_companion_exists(real);
 }
 
 void release_table_file(const QString& path) { detail::release_path(files::resolve_path(path)); }
