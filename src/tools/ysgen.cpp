@@ -88,7 +88,8 @@ bool build_table(const QString& tbl, const QString& edb) {
       if (fields[i].type == FieldType::kBinary) {
         values << QByteArray::fromHex(v.toLatin1());
       } else if (fields[i].type == FieldType::kLogical) {
-        if (v != "真" && v != "假" && v != "1" && v != "0" && !v.isEmpty()) return fail(where, "bool is 真 or 假");
+        if (v != "真" && v != "假" && v != "1" && v != "0" && !v.isEmpty())
+          return fail(where, "bool is 真 or 假");
         values << (v == "真" || v == "1");
       } else {
         values << v;

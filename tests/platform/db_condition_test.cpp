@@ -1,8 +1,8 @@
 #include <QDateTime>
 
+#include "db_test_util.h"
 #include "platform/db/table.h"
 #include "support/program_dir_fixture.h"
-#include "db_test_util.h"
 
 using namespace platform::db;
 using db_test::kPassword;
@@ -52,7 +52,9 @@ TEST_F(ProgramDirTest, DbEachConditionKindSelectsItsRecords) {
       {"GBK prefix", starts_with("名称", "衬"), {"LS1", "LS2"}},
       {"ASCII prefix is byte-exact", starts_with("单号", "PF"), {"PF1", "PF2"}},
       {"prefix longer than text", starts_with("名称", "衬衫衬衫"), {}},
-      {"date range includes both days", date_between("日期", QDate(2026, 3, 1), QDate(2026, 3, 31)), {"LS1", "LS2"}},
+      {"date range includes both days",
+       date_between("日期", QDate(2026, 3, 1), QDate(2026, 3, 31)),
+       {"LS1", "LS2"}},
       {"one day", date_between("日期", QDate(2026, 4, 1), QDate(2026, 4, 1)), {"LS3"}},
       {"date equals", eq("日期", QDate(2026, 3, 1)), {"LS1"}},
       {"date before", lt("日期", QDate(2026, 1, 1)), {"PF1", "PF2"}},
@@ -64,9 +66,11 @@ TEST_F(ProgramDirTest, DbEachConditionKindSelectsItsRecords) {
       {"and", starts_with("单号", "LS") && eq("收款", true), {"LS1", "LS3"}},
       {"or", eq("单号", "LS1") || eq("数量", 0), {"LS1", "PF2"}},
       {"not", !starts_with("单号", "LS"), {"PF1", "PF2"}},
-      {"predicate", where([](const Record& r) { return r.number("数量") * r.number("金额") > 2.5; }),
+      {"predicate",
+       where([](const Record& r) { return r.number("数量") * r.number("金额") > 2.5; }),
        {"LS2"}},
-      {"predicate under or", eq("单号", "PF1") || where([](const Record& r) { return r.text("名称") == "衫"; }),
+      {"predicate under or",
+       eq("单号", "PF1") || where([](const Record& r) { return r.text("名称") == "衫"; }),
        {"LS3", "PF1"}},
       {"predicate under not", !where([](const Record& r) { return r.logical("收款"); }), {"LS2", "PF1"}},
   };
@@ -105,10 +109,11 @@ TEST_F(ProgramDirTest, DbAggregatesAndBulkChangesLeaveCurrentRecord) {
 
   ASSERT_TRUE(t.replace(starts_with("单号", "LS"), "数量", "9"));
   EXPECT_EQ(t.sum("数量"), 23);
-  ASSERT_TRUE(t.replace(eq("收款", false), "金额",
-                        ValueFn([](const Record& r) { return r.number("金额") * 10; })));
+  ASSERT_TRUE(
+      t.replace(eq("收款", false), "金额", ValueFn([](const Record& r) { return r.number("金额") * 10; })));
   EXPECT_NEAR(t.number("金额"), 10.0000005, 1e-9);
-  ASSERT_TRUE(t.replace(where([](const Record& r) { return r.text("名称").endsWith("帽"); }), "名称", "帽子"));
+  ASSERT_TRUE(
+      t.replace(where([](const Record& r) { return r.text("名称").endsWith("帽"); }), "名称", "帽子"));
   EXPECT_EQ(t.count(eq("名称", "帽子")), 2);
   EXPECT_EQ(t.recno(), 2);
 

@@ -1,6 +1,6 @@
+#include "db_test_util.h"
 #include "platform/db/table.h"
 #include "support/program_dir_fixture.h"
-#include "db_test_util.h"
 
 using namespace platform::db;
 using db_test::kPassword;
@@ -82,9 +82,9 @@ TEST_F(ProgramDirTest, DbCopiesSelectFieldsAndOrder) {
 
 TEST_F(ProgramDirTest, DbAppendFromMatchesFieldsByName) {
   make_lines("a.edb");
-  ASSERT_TRUE(create_table("b.edb",
-                           {{"名称", FieldType::kText, 4}, {"备注", FieldType::kText, 10}, {"编号", FieldType::kDouble}},
-                           "other"));
+  ASSERT_TRUE(create_table(
+      "b.edb", {{"名称", FieldType::kText, 4}, {"备注", FieldType::kText, 10}, {"编号", FieldType::kDouble}},
+      "other"));
   Table b("b.edb", "other");
   ASSERT_TRUE(b.append({"旧", "保留", 0}));
   ASSERT_TRUE(b.append_from("a.edb", kPassword, eq("类别", "上衣")));
@@ -126,7 +126,8 @@ TEST_F(ProgramDirTest, DbGroupedCopySumsPerGroup) {
     EXPECT_EQ(g.number("金额"), r.amount);
     g.next();
   }
-  ASSERT_TRUE(t.group_copy_to("g2.edb", "类别", {"金额"}, where([](const Record& r) { return r.number("编号") > 1; })));
+  ASSERT_TRUE(t.group_copy_to("g2.edb", "类别", {"金额"},
+                              where([](const Record& r) { return r.number("编号") > 1; })));
   Table g2("g2.edb", kPassword);
   EXPECT_EQ(g2.count(), 3);
   g2.first();

@@ -35,14 +35,17 @@ QString check_whole(const QString& path, int* steps) {
   const int counter = one("SELECT 值 FROM data ORDER BY rowid LIMIT 1").toInt();
   const int records = one("SELECT count(*) FROM data").toInt();
   const int top = one("SELECT coalesce(max(号), 0) FROM data").toInt();
-  const int broken = one(
-                         "SELECT count(*) FROM (SELECT 号 FROM data WHERE rowid > 1 GROUP BY 号 "
+  const int broken = one("SELECT count(*) FROM (SELECT 号 FROM data WHERE rowid > 1 GROUP BY 号 "
                          "HAVING count(*) <> 3)")
                          .toInt();
   sqlite3_close(db);
   if (integrity != "ok") return "integrity: " + integrity;
   if (records != 1 + 3 * counter || top != counter || broken != 0) {
-    return QString("half a step: counter %1, records %2, top %3, broken %4").arg(counter).arg(records).arg(top).arg(broken);
+    return QString("half a step: counter %1, records %2, top %3, broken %4")
+        .arg(counter)
+        .arg(records)
+        .arg(top)
+        .arg(broken);
   }
   *steps = counter;
   return QString();
@@ -52,8 +55,8 @@ QString check_whole(const QString& path, int* steps) {
 
 TEST_F(ProgramDirTest, DbKilledWriterLeavesWholeFileAtStepBoundary) {
   const QString file = path("crash.edb");
-  ASSERT_TRUE(create_table(file, {{"号", FieldType::kInt}, {"值", FieldType::kInt}, {"名称", FieldType::kText, 20}},
-                           "pw"));
+  ASSERT_TRUE(create_table(
+      file, {{"号", FieldType::kInt}, {"值", FieldType::kInt}, {"名称", FieldType::kText, 20}}, "pw"));
   {
     Table t(file, "pw");
     ASSERT_TRUE(t.append({0, 0, "计数"}));

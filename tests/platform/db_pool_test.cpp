@@ -2,10 +2,10 @@
 #include <QFile>
 #include <QTimer>
 
+#include "db_test_util.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "support/program_dir_fixture.h"
-#include "db_test_util.h"
 
 using namespace platform::db;
 using db_test::kPassword;

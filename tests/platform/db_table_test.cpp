@@ -1,9 +1,9 @@
 #include <QDateTime>
 
+#include "db_test_util.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "support/program_dir_fixture.h"
-#include "db_test_util.h"
 
 using namespace platform::db;
 using db_test::kPassword;
@@ -43,10 +43,18 @@ TEST_F(ProgramDirTest, DbEveryFieldTypeRoundTrips) {
       {"logical", {"g", FieldType::kLogical}, true, true, "真", 1},
       {"logical from text", {"g2", FieldType::kLogical}, "假", false, "假", 0},
       {"datetime", {"t", FieldType::kDateTime}, when, when, "2026年1月5日9时30分0秒", 46027.395833333336},
-      {"date text", {"t2", FieldType::kDateTime}, "2026-01-05", QDateTime(QDate(2026, 1, 5), QTime(0, 0)),
-       "2026年1月5日", 46027},
-      {"empty datetime", {"t3", FieldType::kDateTime}, QVariant(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)),
-       "1899年12月30日", 0},
+      {"date text",
+       {"t2", FieldType::kDateTime},
+       "2026-01-05",
+       QDateTime(QDate(2026, 1, 5), QTime(0, 0)),
+       "2026年1月5日",
+       46027},
+      {"empty datetime",
+       {"t3", FieldType::kDateTime},
+       QVariant(),
+       QDateTime(QDate(1899, 12, 30), QTime(0, 0)),
+       "1899年12月30日",
+       0},
       {"text", {"x", FieldType::kText, 20}, "衬衫 A-1", "衬衫 A-1", "衬衫 A-1", 0},
       {"text into text of number", {"x2", FieldType::kText, 10}, 3.5, "3.5", "3.5", 3.5},
       {"binary", {"y", FieldType::kBinary}, blob, blob, QString(), 0},
@@ -92,8 +100,8 @@ TEST_F(ProgramDirTest, DbTextIsCutAtLastWholeCharacterOfWidth) {
     const char* in;
     const char* out;
   } cases[] = {
-      {5, "ab衬衫x", "ab衬"}, {4, "ab衬衫", "ab衬"}, {3, "衬衫", "衬"}, {1, "衬", ""}, {6, "abcdefgh", "abcdef"},
-      {10, "短", "短"},
+      {5, "ab衬衫x", "ab衬"}, {4, "ab衬衫", "ab衬"},     {3, "衬衫", "衬"},
+      {1, "衬", ""},          {6, "abcdefgh", "abcdef"}, {10, "短", "短"},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(create_table("w.edb", {{"名称", FieldType::kText, c.width}}, kPassword));
@@ -149,9 +157,9 @@ TEST_F(ProgramDirTest, DbRecordNumbersCloseUpAfterDelete) {
 }
 
 TEST_F(ProgramDirTest, DbWritesReplaceAndRewriteTheCurrentRecord) {
-  ASSERT_TRUE(create_table("r.edb",
-                           {{"编号", FieldType::kText, 10}, {"数量", FieldType::kInt}, {"单价", FieldType::kDouble}},
-                           kPassword));
+  ASSERT_TRUE(create_table(
+      "r.edb", {{"编号", FieldType::kText, 10}, {"数量", FieldType::kInt}, {"单价", FieldType::kDouble}},
+      kPassword));
   Table t("r.edb", kPassword);
   ASSERT_TRUE(t.append({"A1", 2, 3.5}));
   ASSERT_TRUE(t.append({"A2", 4, 1.0}));
@@ -231,9 +239,10 @@ TEST_F(ProgramDirTest, DbMissingOrClosedTablesOnlyFail) {
 }
 
 TEST_F(ProgramDirTest, DbIndexWalksInKeyOrderAndSeeks) {
-  ASSERT_TRUE(create_table("khk\\khsz.edb", {{"单位编号", FieldType::kInt}, {"单位名称", FieldType::kText, 20},
-                                             {"所属区域", FieldType::kText, 10}},
-                           kPassword));
+  ASSERT_TRUE(create_table(
+      "khk\\khsz.edb",
+      {{"单位编号", FieldType::kInt}, {"单位名称", FieldType::kText, 20}, {"所属区域", FieldType::kText, 10}},
+      kPassword));
   Table t("khk\\khsz.edb", kPassword);
   ASSERT_TRUE(t.append({30, "张三", "东区"}));
   ASSERT_TRUE(t.append({10, "李四", "西区"}));

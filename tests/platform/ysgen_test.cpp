@@ -12,8 +12,8 @@ TEST_F(ProgramDirTest, YsgenBuildsTableFilesFromTableTexts) {
   EXPECT_FALSE(Table().open(path, "wrong"));
   Table t(path, platform::settings::table_password());
   ASSERT_TRUE(t.is_open()) << t.error().toStdString();
-  const FieldList expected = {{"编号", FieldType::kInt},       {"名称", FieldType::kText, 10},
-                              {"单价", FieldType::kDouble},    {"在售", FieldType::kLogical},
+  const FieldList expected = {{"编号", FieldType::kInt},          {"名称", FieldType::kText, 10},
+                              {"单价", FieldType::kDouble},       {"在售", FieldType::kLogical},
                               {"上架日期", FieldType::kDateTime}, {"备注", FieldType::kMemo},
                               {"图样", FieldType::kBinary}};
   EXPECT_EQ(t.fields(), expected);

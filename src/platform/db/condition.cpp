@@ -15,7 +15,7 @@ constexpr double kTolerance = 1e-7;
 }
 
 struct Condition::Node {
-  enum Kind { kCompare, kPrefix, kDateRange, kDatePart, kTest, kAnd, kOr, kNot } kind;
+  enum Kind { kCompare, kPrefix, kDateRange, kDatePart, kTest, kAnd, kOr, kNot } kind = kTest;
   enum Op { kEq, kNe, kLt, kLe, kGt, kGe } op = kEq;
   QString field;
   QVariant value;
@@ -33,7 +33,8 @@ using Node = Condition::Node;
 Condition make(Node n) { return Condition(std::make_shared<const Node>(std::move(n))); }
 
 Condition compare(const QString& field, Node::Op op, const QVariant& value) {
-  Node n{Node::kCompare};
+  Node n;
+  n.kind = Node::kCompare;
   n.op = op;
   n.field = field;
   n.value = value;
@@ -171,9 +172,8 @@ bool compile_node(const Node* n, const Schema& schema, QString* sql, QVariantLis
         }
       }
       static const char* kOps[] = {"=", "<>", "<", "<=", ">", ">="};
-      const QString collate = kind_of(f.type) == Kind::kText && n->op != Node::kEq && n->op != Node::kNe
-                                  ? " COLLATE GBK"
-                                  : "";
+      const QString collate =
+          kind_of(f.type) == Kind::kText && n->op != Node::kEq && n->op != Node::kNe ? " COLLATE GBK" : "";
       *sql = QString("%1 %2 ?%3").arg(col, kOps[n->op], collate);
       *binds << v;
       return true;
@@ -321,7 +321,8 @@ bool eval(const Node* n, const Record& r) {
 Condition operator&&(const Condition& a, const Condition& b) {
   if (a.is_all()) return b;
   if (b.is_all()) return a;
-  Node n{Node::kAnd};
+  Node n;
+  n.kind = Node::kAnd;
   n.a = a.node_;
   n.b = b.node_;
   return make(std::move(n));
@@ -329,14 +330,16 @@ Condition operator&&(const Condition& a, const Condition& b) {
 
 Condition operator||(const Condition& a, const Condition& b) {
   if (a.is_all() || b.is_all()) return Condition();
-  Node n{Node::kOr};
+  Node n;
+  n.kind = Node::kOr;
   n.a = a.node_;
   n.b = b.node_;
   return make(std::move(n));
 }
 
 Condition operator!(const Condition& a) {
-  Node n{Node::kNot};
+  Node n;
+  n.kind = Node::kNot;
   if (a.is_all()) {
     // No record.
     n.kind = Node::kTest;
@@ -355,14 +358,16 @@ Condition gt(const QString& field, const QVariant& value) { return compare(field
 Condition ge(const QString& field, const QVariant& value) { return compare(field, Node::kGe, value); }
 
 Condition starts_with(const QString& field, const QString& prefix) {
-  Node n{Node::kPrefix};
+  Node n;
+  n.kind = Node::kPrefix;
   n.field = field;
   n.value = prefix;
   return make(std::move(n));
 }
 
 Condition date_between(const QString& field, const QDate& from, const QDate& to) {
-  Node n{Node::kDateRange};
+  Node n;
+  n.kind = Node::kDateRange;
   n.field = field;
   n.from = from;
   n.to = to;
@@ -370,7 +375,8 @@ Condition date_between(const QString& field, const QDate& from, const QDate& to)
 }
 
 Condition date_part_between(const QString& field, DatePart part, int from, int to) {
-  Node n{Node::kDatePart};
+  Node n;
+  n.kind = Node::kDatePart;
   n.field = field;
   n.part = part;
   n.low = from;
@@ -378,14 +384,17 @@ Condition date_part_between(const QString& field, DatePart part, int from, int t
   return make(std::move(n));
 }
 
-Condition year_is(const QString& field, int year) { return date_part_between(field, DatePart::kYear, year, year); }
+Condition year_is(const QString& field, int year) {
+  return date_part_between(field, DatePart::kYear, year, year);
+}
 Condition month_is(const QString& field, int month) {
   return date_part_between(field, DatePart::kMonth, month, month);
 }
 Condition day_is(const QString& field, int day) { return date_part_between(field, DatePart::kDay, day, day); }
 
 Condition where(std::function<bool(const Record&)> test) {
-  Node n{Node::kTest};
+  Node n;
+  n.kind = Node::kTest;
   n.test = std::move(test);
   return make(std::move(n));
 }

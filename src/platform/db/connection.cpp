@@ -65,7 +65,9 @@ int Schema::find(const QString& name) const {
   return ci == by_name_ci.constEnd() ? -1 : ci.value();
 }
 
-QString sqlite_error(sqlite3* db) { return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString("表格未打开"); }
+QString sqlite_error(sqlite3* db) {
+  return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString("表格未打开");
+}
 
 QString quote(const QString& identifier) {
   QString q = identifier;
@@ -581,8 +583,8 @@ double variant_number(const QVariant& value) {
       return leading_number(QString::fromUtf8(value.toByteArray()));
     case QMetaType::QDate:
     case QMetaType::QDateTime: {
-      const QDateTime d = value.typeId() == QMetaType::QDate ? QDateTime(value.toDate(), QTime(0, 0))
-                                                              : value.toDateTime();
+      const QDateTime d =
+          value.typeId() == QMetaType::QDate ? QDateTime(value.toDate(), QTime(0, 0)) : value.toDateTime();
       return zero_date().secsTo(d) / 86400.0;
     }
     default: {
@@ -686,8 +688,8 @@ void bind_field(sqlite3_stmt* stmt, int index, const FieldDef& field, const QVar
       return;
     }
     case FieldType::kBinary: {
-      const QByteArray b = value.typeId() == QMetaType::QString ? text::to_gbk(value.toString())
-                                                                 : value.toByteArray();
+      const QByteArray b =
+          value.typeId() == QMetaType::QString ? text::to_gbk(value.toString()) : value.toByteArray();
       sqlite3_bind_blob(stmt, index, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
       return;
     }

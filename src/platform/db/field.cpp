@@ -8,10 +8,10 @@ struct TypeName {
   const char* name;
 };
 constexpr TypeName kTypeNames[] = {
-    {FieldType::kByte, "byte"},         {FieldType::kShort, "short"},   {FieldType::kInt, "int"},
-    {FieldType::kLong, "long"},         {FieldType::kFloat, "float"},   {FieldType::kDouble, "double"},
-    {FieldType::kLogical, "bool"},      {FieldType::kDateTime, "datetime"}, {FieldType::kText, "text"},
-    {FieldType::kBinary, "binary"},     {FieldType::kMemo, "memo"},
+    {FieldType::kByte, "byte"},     {FieldType::kShort, "short"},       {FieldType::kInt, "int"},
+    {FieldType::kLong, "long"},     {FieldType::kFloat, "float"},       {FieldType::kDouble, "double"},
+    {FieldType::kLogical, "bool"},  {FieldType::kDateTime, "datetime"}, {FieldType::kText, "text"},
+    {FieldType::kBinary, "binary"}, {FieldType::kMemo, "memo"},
 };
 }  // namespace
 

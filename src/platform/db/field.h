@@ -7,7 +7,19 @@ namespace platform::db {
 
 // The kinds of field a table file holds. Texts have a width in GBK bytes; a
 // longer text is cut at the last whole character that fits.
-enum class FieldType { kByte, kShort, kInt, kLong, kFloat, kDouble, kLogical, kDateTime, kText, kBinary, kMemo };
+enum class FieldType {
+  kByte,
+  kShort,
+  kInt,
+  kLong,
+  kFloat,
+  kDouble,
+  kLogical,
+  kDateTime,
+  kText,
+  kBinary,
+  kMemo
+};
 
 struct FieldDef {
   QString name;

@@ -10,7 +10,8 @@ using detail::Schema;
 namespace {
 
 QString column_string(sqlite3_stmt* st, int col) {
-  return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col));
+  return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)),
+                           sqlite3_column_bytes(st, col));
 }
 
 }  // namespace
@@ -86,7 +87,8 @@ double Record::number(int position) const {
 }
 
 bool Record::logical(int position) const {
-  if (row_ == nullptr || schema_ == nullptr || position < 1 || position > schema_->fields.size()) return false;
+  if (row_ == nullptr || schema_ == nullptr || position < 1 || position > schema_->fields.size())
+    return false;
   const FieldDef& f = schema_->fields[position - 1];
   if (f.type == FieldType::kText || f.type == FieldType::kMemo) {
     const QString s = text(position).trimmed();

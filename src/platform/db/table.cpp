@@ -121,7 +121,8 @@ struct Table::State : detail::StatementHolder {
     if (f < 0) return;
     const FieldType type = schema.fields[f].type;
     index_text = !is_numeric(type) && type != FieldType::kLogical;
-    Stmt st(conn->db(), "SELECT rowid, " + quote(schema.fields[f].name) + " FROM data ORDER BY rowid", nullptr);
+    Stmt st(conn->db(), "SELECT rowid, " + quote(schema.fields[f].name) + " FROM data ORDER BY rowid",
+            nullptr);
     if (!st) return;
     while (sqlite3_step(st.get()) == SQLITE_ROW) {
       IndexEntry e;
@@ -460,21 +461,21 @@ FieldList Table::fields() {
 
 // ---- reading -----------------------------------------------------------------
 
-#define READ_BY_NAME(method, fallback)                                          \
-  REQUIRE_OPEN(fallback);                                                       \
-  const int index = s_->conn->schema().find(field);                             \
-  if (index < 0) {                                                              \
-    set_error(&error_, QString("字段不存在：%1").arg(field));                   \
-    return fallback;                                                            \
-  }                                                                             \
+#define READ_BY_NAME(method, fallback)                        \
+  REQUIRE_OPEN(fallback);                                     \
+  const int index = s_->conn->schema().find(field);           \
+  if (index < 0) {                                            \
+    set_error(&error_, QString("字段不存在：%1").arg(field)); \
+    return fallback;                                          \
+  }                                                           \
   return Record(&s_->conn->schema(), s_->row(), 1).method(index + 1)
 
-#define READ_BY_POSITION(method, fallback)                                      \
-  REQUIRE_OPEN(fallback);                                                       \
-  if (position < 1 || position > s_->conn->schema().fields.size()) {            \
-    set_error(&error_, QString("字段位置超出范围：%1").arg(position));          \
-    return fallback;                                                            \
-  }                                                                             \
+#define READ_BY_POSITION(method, fallback)                             \
+  REQUIRE_OPEN(fallback);                                              \
+  if (position < 1 || position > s_->conn->schema().fields.size()) {   \
+    set_error(&error_, QString("字段位置超出范围：%1").arg(position)); \
+    return fallback;                                                   \
+  }                                                                    \
   return Record(&s_->conn->schema(), s_->row(), 1).method(position)
 
 QVariant Table::value(const QString& field) { READ_BY_NAME(value, QVariant()); }
@@ -519,7 +520,8 @@ bool Table::set_values(const QList<std::pair<QString, QVariant>>& values) {
   if (!s_->conn->begin(&error)) FAIL(error);
   sqlite3_stmt* st = s_->conn->prepare("UPDATE data SET " + sets.join(", ") + " WHERE rowid = ?", &error);
   if (!st) FAIL(error);
-  for (int k = 0; k < indexes.size(); ++k) detail::bind_field(st, k + 1, schema.fields[indexes[k]], values[k].second);
+  for (int k = 0; k < indexes.size(); ++k)
+    detail::bind_field(st, k + 1, schema.fields[indexes[k]], values[k].second);
   sqlite3_bind_int64(st, static_cast<int>(indexes.size()) + 1, s_->rowid);
   const int rc = sqlite3_step(st);
   sqlite3_reset(st);
@@ -553,7 +555,8 @@ bool Table::append(const QVariantList& values) {
   sqlite3_stmt* st = s_->conn->prepare(sql, &error);
   if (!st) FAIL(error);
   static const QVariant kEmpty;
-  for (int i = 0; i < n; ++i) detail::bind_field(st, i + 1, schema.fields[i], i < values.size() ? values[i] : kEmpty);
+  for (int i = 0; i < n; ++i)
+    detail::bind_field(st, i + 1, schema.fields[i], i < values.size() ? values[i] : kEmpty);
   const int rc = sqlite3_step(st);
   sqlite3_reset(st);
   if (rc != SQLITE_DONE) FAIL(detail::sqlite_error(s_->conn->db()));
@@ -628,7 +631,8 @@ bool aggregate(Connection* conn, const QString& expression, const CompiledCondit
 // The rowids of matching records go into temp._pick, for statements that cannot
 // run the C++ part of a condition.
 bool fill_picks(Connection* conn, const Condition& condition, QString* error) {
-  if (!conn->exec("CREATE TEMP TABLE IF NOT EXISTS _pick(r INTEGER PRIMARY KEY); DELETE FROM temp._pick", error))
+  if (!conn->exec("CREATE TEMP TABLE IF NOT EXISTS _pick(r INTEGER PRIMARY KEY); DELETE FROM temp._pick",
+                  error))
     return false;
   std::vector<qint64> rows;
   if (!scan(conn, condition, 0, error, [&](qint64 r, const Record&) {
@@ -969,10 +973,11 @@ bool Table::group_copy_to(const QString& path, const QString& group_field, const
   const QString where = picks ? "rowid IN (SELECT r FROM temp._pick)" : c.where;
   if (picks) c.binds.clear();
   // With one min() in a grouped query, the plain columns come from that record.
-  const QString sql = QString(
-                          "INSERT INTO dst.data(%1) SELECT %1 FROM (SELECT min(rowid) AS _first, %2 FROM main.data "
-                          "WHERE %3 GROUP BY %4) ORDER BY _first")
-                          .arg(columns.join(", "), selected.join(", "), where, quote(schema.fields[g].name));
+  const QString sql =
+      QString(
+          "INSERT INTO dst.data(%1) SELECT %1 FROM (SELECT min(rowid) AS _first, %2 FROM main.data "
+          "WHERE %3 GROUP BY %4) ORDER BY _first")
+          .arg(columns.join(", "), selected.join(", "), where, quote(schema.fields[g].name));
   if (!with_attached(s_->conn.get(), target, sql, c, picks, condition, &error)) FAIL(error);
   return true;
 }
@@ -1025,14 +1030,17 @@ bool Table::rename_field(const QString& from, const QString& to) {
   const int i = schema.find(from);
   if (i < 0) FAIL(QString("字段不存在：%1").arg(from));
   const QString old_name = schema.fields[i].name;
-  if (to.isEmpty() || (schema.find(to) >= 0 && schema.find(to) != i)) FAIL(QString("字段名为空或重复：%1").arg(to));
+  if (to.isEmpty() || (schema.find(to) >= 0 && schema.find(to) != i))
+    FAIL(QString("字段名为空或重复：%1").arg(to));
   QString error;
   if (!s_->conn->begin(&error)) FAIL(error);
   s_->conn->clear_statement_cache();
   s_->drop_statements();
-  if (!s_->conn->exec(QString("ALTER TABLE data RENAME COLUMN %1 TO %2").arg(quote(old_name), quote(to)), &error))
+  if (!s_->conn->exec(QString("ALTER TABLE data RENAME COLUMN %1 TO %2").arg(quote(old_name), quote(to)),
+                      &error))
     FAIL(error);
-  for (const char* sql : {"UPDATE fields SET name = ?1 WHERE name = ?2", "UPDATE indexes SET field = ?1 WHERE field = ?2"}) {
+  for (const char* sql :
+       {"UPDATE fields SET name = ?1 WHERE name = ?2", "UPDATE indexes SET field = ?1 WHERE field = ?2"}) {
     Stmt st(s_->conn->db(), sql, &error);
     if (!st) FAIL(error);
     const QByteArray a = to.toUtf8(), b = old_name.toUtf8();
@@ -1058,7 +1066,8 @@ bool Table::create_index(const QString& id, const QString& field) {
   QString error;
   if (!s_->conn->begin(&error)) FAIL(error);
   const QString ix = quote("ix_" + name);
-  if (!s_->conn->exec(QString("DROP INDEX IF EXISTS %1; CREATE INDEX %1 ON data(%2)").arg(ix, quote(schema.fields[f].name)),
+  if (!s_->conn->exec(QString("DROP INDEX IF EXISTS %1; CREATE INDEX %1 ON data(%2)")
+                          .arg(ix, quote(schema.fields[f].name)),
                       &error))
     FAIL(error);
   Stmt st(s_->conn->db(), "INSERT OR REPLACE INTO indexes VALUES (?, ?)", &error);
@@ -1111,12 +1120,14 @@ bool Table::seek(const QVariant& key) {
   bool found = false;
   if (s_->index_text) {
     const QByteArray k = type == FieldType::kDateTime ? detail::date_iso(detail::variant_date(key)).toUtf8()
-                                                       : text::to_gbk(detail::variant_text(key));
+                                                      : text::to_gbk(detail::variant_text(key));
     it = std::lower_bound(begin, end, k, [](const IndexEntry& e, const QByteArray& v) { return e.text < v; });
     found = it != end && it->text == k;
   } else {
-    const double k = type == FieldType::kLogical ? (detail::variant_logical(key) ? 1 : 0) : detail::variant_number(key);
-    it = std::lower_bound(begin, end, k - kTolerance, [](const IndexEntry& e, double v) { return e.number < v; });
+    const double k =
+        type == FieldType::kLogical ? (detail::variant_logical(key) ? 1 : 0) : detail::variant_number(key);
+    it = std::lower_bound(begin, end, k - kTolerance,
+                          [](const IndexEntry& e, double v) { return e.number < v; });
     found = it != end && std::fabs(it->number - k) <= kTolerance;
   }
   if (!found) {
