@@ -103,7 +103,14 @@ TEST_F(ProgramDirTest, DbTableFileOperations) {
   EXPECT_TRUE(table_file_delete("spk\\moved.edt"));  // gone with its table
   EXPECT_FALSE(table_file_exists("spk\\moved.edb"));
   EXPECT_FALSE(table_file_delete("spk\\moved.edb"));
+  // A journal of pending changes is never copied beside a table.
+  ASSERT_TRUE(t.append({4}));
+  ASSERT_TRUE(QFile::exists(path("spk/spkc.edb-journal")));
+  EXPECT_TRUE(table_file_copy("spk\\spkc.edb-journal", "bak\\spkc.edb-journal"));
+  EXPECT_FALSE(QFile::exists(path("bak/spkc.edb-journal")));
+  EXPECT_FALSE(QFile::exists(path("spk/spkc.edb-journal")));  // committed
   EXPECT_TRUE(is_table_file_path("a\\B.EDT"));
+  EXPECT_TRUE(is_table_file_path("a/b.edb-journal"));
   EXPECT_FALSE(is_table_file_path("a.ini"));
 }
 

@@ -38,6 +38,8 @@ TEST_F(ProgramDirTest, DbEveryFieldTypeRoundTrips) {
       {"int from double cuts", {"i2", FieldType::kInt}, 7.9, qlonglong(7), "7", 7},
       {"float", {"f", FieldType::kFloat}, 1.5, 1.5, "1.5", 1.5},
       {"double", {"d", FieldType::kDouble}, 1200.25, 1200.25, "1200.25", 1200.25},
+      {"large double", {"d4", FieldType::kDouble}, 123456789012.0, 123456789012.0, "123456789012", 123456789012.0},
+      {"sum of tenths", {"d5", FieldType::kDouble}, 0.1 + 0.2, 0.1 + 0.2, "0.3", 0.3},
       {"text into number", {"d2", FieldType::kDouble}, "12.5元", 12.5, "12.5", 12.5},
       {"non-number into number", {"d3", FieldType::kDouble}, "元", 0.0, "0", 0},
       {"logical", {"g", FieldType::kLogical}, true, true, "真", 1},

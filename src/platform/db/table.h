@@ -23,6 +23,8 @@
 // value, empty/0 on failure) and leaves the reason in error(); none throws, and a
 // closed or missing file only makes operations fail.
 //
+// Tables belong to the main thread: their commits follow its event loop.
+//
 // All Table objects of one file share one connection, so a change is seen at once
 // by every reader. Changes are committed when the event loop is about to wait, when
 // the last Table of the file closes, before a file operation on the file

@@ -16,6 +16,12 @@ bool fail(const QString& text) {
   return false;
 }
 
+// SQLite's rollback journal beside a table file: part of the table's state, never
+// handled on its own (a copied or deleted hot journal would corrupt the table).
+bool is_journal(const QString& path) { return path.endsWith(".edb-journal", Qt::CaseInsensitive); }
+
+QString table_of_journal(const QString& real_path) { return real_path.chopped(8); }
+
 bool is_companion(const QString& real_path) {
   const QString lower = real_path.toLower();
   return lower.endsWith(".edt") || lower.endsWith(".enx");
@@ -43,12 +49,17 @@ void recover(const QString& real_path) {
 
 bool is_table_file_path(const QString& path) {
   const QString lower = path.toLower();
-  return lower.endsWith(".edb") || lower.endsWith(".edt") || lower.endsWith(".enx");
+  return lower.endsWith(".edb") || lower.endsWith(".edt") || lower.endsWith(".enx") || is_journal(lower);
 }
 
 bool table_file_copy(const QString& from, const QString& to) {
   const QString src = files::resolve_path(from);
   const QString dst = files::resolve_path(to);
+  if (is_journal(src) || is_journal(dst)) {
+    // Copying the table commits it, so its journal goes away.
+    detail::commit_path(table_of_journal(is_journal(src) ? src : dst));
+    return true;
+  }
   if (!QFileInfo(src).isFile()) {
     if (table_of_companion_exists(src)) return true;
     return fail(QString("文件不存在：%1").arg(from));
@@ -66,6 +77,10 @@ bool table_file_copy(const QString& from, const QString& to) {
 bool table_file_move(const QString& from, const QString& to) {
   const QString src = files::resolve_path(from);
   const QString dst = files::resolve_path(to);
+  if (is_journal(src) || is_journal(dst)) {
+    detail::commit_path(table_of_journal(is_journal(src) ? src : dst));
+    return true;
+  }
   if (!QFileInfo(src).isFile()) {
     // Moved together with its table, which may already be at the target.
     if (table_of_companion_exists(src) || table_of_companion_exists(dst)) return true;
@@ -84,6 +99,10 @@ bool table_file_move(const QString& from, const QString& to) {
 
 bool table_file_delete(const QString& path) {
   const QString real = files::resolve_path(path);
+  if (is_journal(real)) {
+    detail::commit_path(table_of_journal(real));
+    return true;
+  }
   if (!QFileInfo(real).isFile()) {
     // A companion is gone with its table (or was never a file of its own).
     if (is_companion(real)) return true;
@@ -96,6 +115,10 @@ bool table_file_delete(const QString& path) {
 
 bool table_file_exists(const QString& path) {
   const QString real = files::resolve_path(path);
+  if (is_journal(real)) {
+    detail::commit_path(table_of_journal(real));
+    return QFileInfo(real).isFile();
+  }
   return QFileInfo(real).isFile() || table_of_companion_exists(real);
 }
 

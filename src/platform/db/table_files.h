@@ -10,7 +10,10 @@
 // lazily on next use).
 //
 // Memo and index companions (X.edt, X.enx) live inside X.edb: operations on such a
-// path succeed without doing anything while X.edb exists.
+// path succeed without doing anything while X.edb exists. The journal X.edb-journal
+// (present while changes are pending, or after a crash until the next open) is never
+// copied, moved or deleted on its own: such operations commit X.edb and succeed, so
+// a folder copy that meets it stays correct.
 namespace platform::db {
 
 bool table_file_copy(const QString& from, const QString& to);
@@ -23,7 +26,7 @@ void release_table_file(const QString& path);
 void commit_table_file(const QString& path);
 // Releases every open table file inside a folder (before copying or removing it).
 void release_table_folder(const QString& folder);
-// True for paths ending in .edb, .edt or .enx (ASCII case ignored).
+// True for paths ending in .edb, .edt, .enx or .edb-journal (ASCII case ignored).
 bool is_table_file_path(const QString& path);
 
 }  // namespace platform::db
