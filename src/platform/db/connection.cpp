@@ -539,7 +539,8 @@ double leading_number(const QString& text) {
 QString number_text(double value, FieldType type) {
   if (value == 0) return "0";
   // Whole numbers in full, never in exponent form.
-  if (std::fabs(value) < 1e15 && value == std::trunc(value)) return QString::number(static_cast<qint64>(value));
+  if (std::fabs(value) < 1e15 && value == std::trunc(value))
+    return QString::number(static_cast<qint64>(value));
   return QString::number(value, 'g', type == FieldType::kFloat ? 7 : 15);
 }
 
