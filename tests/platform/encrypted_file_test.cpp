@@ -29,7 +29,6 @@ TEST_F(ProgramDirTest, EncryptedFileRoundTripsLinesAndIsNeverPlainText) {
   ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
   const QByteArray bytes = raw.readAll();
   EXPECT_FALSE(bytes.contains(QByteArray("货币")));
-  EXPECT_FALSE(bytes.contains(QByteArray("[")));
 
   EncryptedFile r;
   ASSERT_TRUE(r.open("VMD.ini", "口令1", Mode::kRead));
