@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 #include "support/program_dir_fixture.h"
 
@@ -111,7 +112,11 @@ TEST_F(ProgramDirTest, CopyFolderTreeCopiesEverythingAndCreatesTarget) {
   QDir(dir_).mkpath("ys/empty");
   put(path("spk/spkc.dat"), "old");
 
+  // Window events are handled during the copy, not only after it.
+  bool event_handled = false;
+  QTimer::singleShot(0, [&] { event_handled = true; });
   EXPECT_TRUE(files::copy_folder_tree("ys", "."));
+  EXPECT_TRUE(event_handled);
   EXPECT_EQ(get(path("spk/spkc.dat")), "goods");
   EXPECT_EQ(get(path("spk/class/a.txt")), "a");
   EXPECT_EQ(get(path("top.txt")), "top");

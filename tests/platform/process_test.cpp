@@ -79,6 +79,13 @@ TEST_F(ProgramDirTest, SingleInstanceAcrossProcessesSurvivesAKilledHolder) {
   EXPECT_EQ(run_child(dir_, "claim"), 0);
 }
 
+TEST_F(ProgramDirTest, EndProgramRunsHandlersNewestFirstAndExitsWithTheCode) {
+  EXPECT_EQ(run_child(dir_, "end"), 7);
+  QFile f(path("ended"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("first"));
+}
+
 TEST_F(ProgramDirTest, StartProgramFindsExeNamesInTheProgramDirectory) {
   QFile script(path("tessup"));
   ASSERT_TRUE(script.open(QIODevice::WriteOnly));
