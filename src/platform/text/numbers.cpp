@@ -188,9 +188,9 @@ QString number_to_formatted_text(double value, int decimals, bool thousands_sepa
 
 double round_to(double value, int decimals) {
   if (!std::isfinite(value)) return value;
-  const Decimal d = to_decimal(value);
-  if (d.scale >= -decimals) return value == 0.0 ? 0.0 : value;
-  return to_double(round_decimal(d, decimals));
+  // Also when nothing is cut: the result is the double nearest to the decimal
+  // text, so 0.1 + 0.2 rounded to 2 places equals 0.3.
+  return to_double(round_decimal(to_decimal(value), decimals));
 }
 
 double truncate_toward_zero(double value) {

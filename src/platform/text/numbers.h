@@ -32,7 +32,8 @@ QString to_text(double value);
 QString number_to_formatted_text(double value, int decimals, bool thousands_separators);
 
 // Rounds half away from zero to `decimals` places (negative: to tens, hundreds
-// ...), deciding on the decimal digits: 2.675 -> 2.68, 1.005 -> 1.01,
+// ...), deciding on the decimal digits (15 significant, as to_text shows them):
+// 2.675 -> 2.68, 1.005 -> 1.01,
 // -2.675 -> -2.68.
 double round_to(double value, int decimals);
 
