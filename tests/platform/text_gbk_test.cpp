@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <ostream>
+#include <string>
 
 #include "platform/text/gbk.h"
 #include "platform/text/gbk_text.h"
@@ -124,7 +125,16 @@ struct SplitCase {
   QStringList parts;
 };
 
-void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.text << " at " << c.separator; }
+// The printed case becomes part of the CTest name, where a backslash does not survive.
+std::string printable(const char* s) {
+  std::string out;
+  for (; *s; ++s) out += *s == '\\' ? std::string("<backslash>") : std::string(1, *s);
+  return out;
+}
+
+void PrintTo(const SplitCase& c, std::ostream* os) {
+  *os << printable(c.text) << " at " << printable(c.separator);
+}
 
 class SplitTest : public ::testing::TestWithParam<SplitCase> {};
 

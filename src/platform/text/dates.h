@@ -12,6 +12,7 @@ namespace platform::text {
 // The clock of the program. Tests fix it so that date-dependent behaviour can be
 // checked on a known day; an invalid value goes back to the real clock.
 void set_clock_for_tests(const QDateTime& fixed_now);
+// Local time in whole seconds, like the stored form.
 QDateTime now();
 QDate today();
 

@@ -19,7 +19,8 @@ inline bool num_greater(double a, double b) { return a - b > kTolerance; }
 // The number the text begins with: leading blanks skipped, then an optional sign,
 // digits with at most one decimal point, and an optional exponent ("1e3") when
 // digits follow it. Whatever follows is ignored; a text without a leading number
-// gives 0 ("07" 7, " 12.5元" 12.5, "*" 0, "" 0, "-3.5x" -3.5, "1,234" 1).
+// gives 0 ("07" 7, " 12.5元" 12.5, "*" 0, "" 0, "-3.5x" -3.5, "1,234" 1), and so
+// does a number beyond the range of a double. Never -0.
 double to_number(const QString& text);
 
 // Plain decimal text: no grouping, no exponent, no trailing zeros, no "-0"
