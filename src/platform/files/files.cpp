@@ -13,6 +13,7 @@
 
 #include "platform/db/table_files.h"
 #include "platform/files/program_dir.h"
+#include "platform/text/gbk_text.h"
 
 namespace platform::files {
 namespace {
@@ -24,14 +25,13 @@ bool fail(const QString& text) {
   return false;
 }
 
-QChar lower_ascii(QChar c) { return (c >= 'A' && c <= 'Z') ? QChar(c.unicode() + 32) : c; }
-
 // True when the name holds a "." at or after `from`.
 bool has_dot(const QString& name, int from) { return name.indexOf('.', from) >= 0; }
 
 // Wildcards as the system's file search reads them: "*" any run, "?" one character
 // or nothing at the end of the name or before a ".", and a "." that meets the end
 // of a name without an extension matches it (so "*.*" and "*.?" take "readme").
+// Both texts come in with their ASCII letters upper-cased.
 bool match_at(const QString& p, int pi, const QString& n, int ni) {
   while (pi < p.size()) {
     const QChar c = p[pi];
@@ -61,7 +61,7 @@ bool match_at(const QString& p, int pi, const QString& n, int ni) {
       }
       return false;
     }
-    if (ni >= n.size() || lower_ascii(c) != lower_ascii(n[ni])) return false;
+    if (ni >= n.size() || c != n[ni]) return false;
     ++pi;
     ++ni;
   }
@@ -160,7 +160,7 @@ QString last_error() { return t_error; }
 
 bool matches_pattern(const QString& name, const QString& pattern) {
   if (pattern == "*" || pattern == "*.*") return true;
-  return match_at(pattern, 0, name, 0);
+  return match_at(platform::text::ascii_upper(pattern), 0, platform::text::ascii_upper(name), 0);
 }
 
 bool exists(const QString& path) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/files/program_dir.h"
+#include "platform/text/gbk_text.h"
 
 namespace platform::process {
 namespace {
@@ -32,16 +33,10 @@ bool fail(const QString& text) {
   return false;
 }
 
-QString lower_ascii(const QString& s) {
-  QString out = s;
-  for (QChar& c : out) {
-    if (c >= 'A' && c <= 'Z') c = QChar(c.unicode() + 32);
-  }
-  return out;
-}
+QString upper(const QString& s) { return platform::text::ascii_upper(s); }
 
 QString strip_exe(const QString& name) {
-  return lower_ascii(name).endsWith(".exe") ? name.left(name.size() - 4) : name;
+  return upper(name).endsWith(".EXE") ? name.left(name.size() - 4) : name;
 }
 
 QMutex g_mutex;
@@ -107,7 +102,7 @@ QString last_error() { return t_error; }
 QString program_path(const QString& program) {
   QString p = program.trimmed();
   p.replace('\\', '/');
-  const bool exe = lower_ascii(p).endsWith(".exe");
+  const bool exe = upper(p).endsWith(".EXE");
   if (exe) p = strip_exe(p);
   if (exe || p.contains('/')) return files::resolve_path(p);
   const QString own = files::resolve_path(p);
@@ -133,7 +128,7 @@ bool run_program(const QString& command_line) {
   if (parts.isEmpty()) return fail(QStringLiteral("命令行为空"));
   QString program = parts[0];
   program.replace('\\', '/');
-  if (lower_ascii(strip_exe(QFileInfo(program).fileName())) == "hh") {
+  if (upper(strip_exe(QFileInfo(program).fileName())) == "HH") {
     const QString arg = parts.mid(1).join(' ');
     const int sep = arg.indexOf("::");
     open_help(sep < 0 ? arg : arg.left(sep), sep < 0 ? QString() : arg.mid(sep + 2));
@@ -180,7 +175,7 @@ void end_program(int code) {
 }
 
 int terminate_processes(const QString& executable) {
-  const QString wanted = lower_ascii(strip_exe(QFileInfo(QString(executable).replace('\\', '/')).fileName()));
+  const QString wanted = upper(strip_exe(QFileInfo(QString(executable).replace('\\', '/')).fileName()));
   if (wanted.isEmpty()) return 0;
   const uid_t me = ::getuid();
   const pid_t self = ::getpid();
@@ -192,7 +187,7 @@ int terminate_processes(const QString& executable) {
     if (!numeric || pid == self || !alive(pid)) continue;
     struct stat st;
     if (::stat(QFile::encodeName("/proc/" + e).constData(), &st) != 0 || st.st_uid != me) continue;
-    if (lower_ascii(strip_exe(executable_name("/proc/" + e))) != wanted) continue;
+    if (upper(strip_exe(executable_name("/proc/" + e))) != wanted) continue;
     if (::kill(pid, SIGTERM) == 0) victims.push_back(pid);
   }
   if (!victims.empty() && !wait_gone(victims, 2000)) {
@@ -206,15 +201,15 @@ int terminate_processes(const QString& executable) {
 
 QString help_page_path(const QString& help_file, const QString& topic) {
   QString name = QFileInfo(QString(help_file).replace('\\', '/')).fileName();
-  const QString lower = lower_ascii(name);
-  if (lower.endsWith(".chm") || lower.endsWith(".hlp")) name.chop(4);
+  const QString suffix = upper(name);
+  if (suffix.endsWith(".CHM") || suffix.endsWith(".HLP")) name.chop(4);
   if (name.isEmpty()) return QString();
   QString page = topic.trimmed();
   while (page.startsWith('/')) page.remove(0, 1);
-  const QString lower_page = lower_ascii(page);
-  if (lower_page.endsWith(".html")) {
+  const QString page_suffix = upper(page);
+  if (page_suffix.endsWith(".HTML")) {
     page.chop(5);
-  } else if (lower_page.endsWith(".htm")) {
+  } else if (page_suffix.endsWith(".HTM")) {
     page.chop(4);
   }
   if (page.isEmpty()) page = QStringLiteral("index");

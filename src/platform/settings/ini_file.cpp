@@ -4,6 +4,7 @@
 
 #include "platform/files/files.h"
 #include "platform/settings/settings_text.h"
+#include "platform/text/gbk_text.h"
 
 namespace platform::settings {
 namespace {
@@ -15,14 +16,8 @@ bool fail(const QString& text) {
   return false;
 }
 
-QChar lower_ascii(QChar c) { return (c >= 'A' && c <= 'Z') ? QChar(c.unicode() + 32) : c; }
-
 bool same_ascii_ci(const QString& a, const QString& b) {
-  if (a.size() != b.size()) return false;
-  for (int i = 0; i < a.size(); ++i) {
-    if (lower_ascii(a[i]) != lower_ascii(b[i])) return false;
-  }
-  return true;
+  return platform::text::ascii_upper(a) == platform::text::ascii_upper(b);
 }
 
 // True for a "[name]" line, giving the name with its blanks removed.

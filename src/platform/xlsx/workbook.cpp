@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/files/program_dir.h"
+#include "platform/text/gbk_text.h"
 
 namespace platform::xlsx {
 namespace {
@@ -16,9 +17,9 @@ constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
 
 QString xlsx_name(const QString& path) {
-  const QString lower = path.toLower();
-  if (lower.endsWith(".xlsx")) return path;
-  if (lower.endsWith(".xls")) return path + "x";
+  const QString upper = platform::text::ascii_upper(path);
+  if (upper.endsWith(".XLSX")) return path;
+  if (upper.endsWith(".XLS")) return path + "x";
   return path + ".xlsx";
 }
 
