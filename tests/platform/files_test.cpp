@@ -123,6 +123,11 @@ TEST_F(ProgramDirTest, CopyFolderTreeCopiesEverythingAndCreatesTarget) {
   EXPECT_TRUE(QFileInfo(path("empty")).isDir());
   EXPECT_FALSE(QFileInfo::exists(path(".git")));
 
+  // A target inside the source is not copied into itself.
+  EXPECT_TRUE(files::copy_folder_tree("spk", "spk/copy"));
+  EXPECT_EQ(get(path("spk/copy/class/a.txt")), "a");
+  EXPECT_FALSE(QFileInfo::exists(path("spk/copy/copy")));
+
   QDir(dir_).mkpath("src_empty");
   EXPECT_TRUE(files::copy_folder_tree("src_empty", "new/deep"));
   EXPECT_TRUE(QFileInfo(path("new/deep")).isDir());

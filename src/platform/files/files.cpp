@@ -136,7 +136,9 @@ class EventPump {
   QElapsedTimer timer_;
 };
 
-bool copy_tree(const QString& from_real, const QString& to, EventPump& pump) {
+// `target_root` is the canonical target of the whole copy: a target inside the
+// source is not copied into itself again and again.
+bool copy_tree(const QString& from_real, const QString& to, const QString& target_root, EventPump& pump) {
   bool ok = true;
   if (!make_folder(to)) return false;
   const QDir src(from_real);
@@ -148,7 +150,8 @@ bool copy_tree(const QString& from_real, const QString& to, EventPump& pump) {
   const QStringList folders = list_folders(from_real);
   for (const QString& name : folders) {
     pump.maybe_pump();
-    if (!copy_tree(src.filePath(name), to + "/" + name, pump)) ok = false;
+    if (QFileInfo(src.filePath(name)).canonicalFilePath() == target_root) continue;
+    if (!copy_tree(src.filePath(name), to + "/" + name, target_root, pump)) ok = false;
   }
   if (!ok) fail(QStringLiteral("部分文件未能复制到 %1").arg(resolve_path(to)));
   return ok;
@@ -271,7 +274,8 @@ bool copy_folder_tree(const QString& from, const QString& to) {
   EventPump pump;
   QCoreApplication* app = QCoreApplication::instance();
   if (app && QThread::currentThread() == app->thread()) QCoreApplication::processEvents();
-  return copy_tree(src, to, pump);
+  if (!make_folder(to)) return false;
+  return copy_tree(src, to, QFileInfo(resolve_path(to)).canonicalFilePath(), pump);
 }
 
 AppendFile::~AppendFile() { close(); }
