@@ -25,9 +25,6 @@ bool fail(const QString& text) {
   return false;
 }
 
-// True when the name holds a "." at or after `from`.
-bool has_dot(const QString& name, int from) { return name.indexOf('.', from) >= 0; }
-
 // Wildcards as the system's file search reads them: "*" any run, "?" one character
 // or nothing at the end of the name or before a ".", and a "." that meets the end
 // of a name without an extension matches it (so "*.*" and "*.?" take "readme").
@@ -55,7 +52,7 @@ bool match_at(const QString& p, int pi, const QString& n, int ni) {
         ++ni;
         continue;
       }
-      if (ni == n.size() && !has_dot(n, 0)) {
+      if (ni == n.size() && !n.contains('.')) {
         ++pi;
         continue;
       }
