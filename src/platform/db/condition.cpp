@@ -4,6 +4,8 @@
 
 #include "platform/db/compiled.h"
 #include "platform/text/gbk.h"
+#include "platform/text/gbk_text.h"
+#include "platform/text/numbers.h"
 
 namespace platform::db {
 
@@ -11,7 +13,7 @@ using detail::CompiledCondition;
 using detail::Schema;
 
 namespace {
-constexpr double kTolerance = 1e-7;
+using text::kTolerance;
 }
 
 struct Condition::Node {
@@ -302,7 +304,7 @@ bool eval(const Node* n, const Record& r) {
       return false;
     }
     case Node::kPrefix:
-      return text::to_gbk(r.text(pos)).startsWith(text::to_gbk(n->value.toString()));
+      return text::begins_with(r.text(pos), n->value.toString());
     case Node::kDateRange: {
       const QDate d = r.date(pos).date();
       return d >= n->from && d <= n->to;

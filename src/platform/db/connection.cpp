@@ -7,14 +7,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
 
+#include "platform/text/dates.h"
 #include "platform/text/gbk.h"
+#include "platform/text/numbers.h"
 
 namespace platform::db::detail {
 
@@ -510,68 +511,22 @@ bool write_new_table_file(const QString& real_path, const FieldList& fields, con
 
 // ---- values ------------------------------------------------------------------
 
-double leading_number(const QString& text) {
-  const QByteArray s = text.trimmed().toLatin1();
-  // The longest leading part that reads as a decimal number.
-  int i = 0;
-  const int n = static_cast<int>(s.size());
-  if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
-  int digits = 0;
-  while (i < n && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
-  if (i < n && s[i] == '.') {
-    ++i;
-    while (i < n && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
-  }
-  if (digits == 0) return 0;
-  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
-    int j = i + 1;
-    if (j < n && (s[j] == '+' || s[j] == '-')) ++j;
-    if (j < n && s[j] >= '0' && s[j] <= '9') {
-      while (j < n && s[j] >= '0' && s[j] <= '9') ++j;
-      i = j;
-    }
-  }
-  bool ok = false;
-  const double v = s.left(i).toDouble(&ok);
-  return ok && std::isfinite(v) ? v : 0;
-}
+double leading_number(const QString& text) { return text::to_number(text); }
 
 QString number_text(double value, FieldType type) {
-  if (value == 0) return "0";
-  // Whole numbers in full, never in exponent form.
-  if (std::fabs(value) < 1e15 && value == std::trunc(value))
-    return QString::number(static_cast<qint64>(value));
-  return QString::number(value, 'g', type == FieldType::kFloat ? 7 : 15);
+  // A float holds about 7 significant digits: show those, not the binary tail.
+  if (type == FieldType::kFloat) value = QString::number(value, 'g', 7).toDouble();
+  return text::to_text(value);
 }
 
-QDateTime zero_date() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0, 0)); }
+QDateTime zero_date() { return text::zero_date(); }
 
-QString date_iso(const QDateTime& value) {
-  if (!value.isValid()) return kZeroDateIso;
-  return value.toString("yyyy-MM-dd HH:mm:ss");
-}
+QString date_iso(const QDateTime& value) { return value.isValid() ? text::iso_text(value) : kZeroDateIso; }
 
-QDateTime parse_date(const QString& text) {
-  const QString t = text.trimmed();
-  if (t.isEmpty()) return zero_date();
-  // 2026-01-05, 2026/1/5, 2026年1月5日, each with an optional time of day.
-  static const QRegularExpression re(
-      QStringLiteral("^(\\d{1,4})[-/年.](\\d{1,2})[-/月.](\\d{1,2})日?"
-                     "(?:[ T]*(\\d{1,2})[:时](\\d{1,2})(?:[:分](\\d{1,2})秒?)?)?$"));
-  const auto m = re.match(t);
-  if (!m.hasMatch()) return zero_date();
-  const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-  const QTime tm(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-  if (!d.isValid() || !tm.isValid()) return zero_date();
-  return QDateTime(d, tm);
-}
+QDateTime parse_date(const QString& text) { return text::to_date(text); }
 
 QString date_text(const QDateTime& value) {
-  const QDateTime v = value.isValid() ? value : zero_date();
-  QString s = QString("%1年%2月%3日").arg(v.date().year()).arg(v.date().month()).arg(v.date().day());
-  const QTime t = v.time();
-  if (t != QTime(0, 0, 0)) s += QString("%1时%2分%3秒").arg(t.hour()).arg(t.minute()).arg(t.second());
-  return s;
+  return text::date_time_text(value.isValid() ? value : zero_date());
 }
 
 double variant_number(const QVariant& value) {

@@ -8,6 +8,7 @@
 #include "platform/db/connection.h"
 #include "platform/files/program_dir.h"
 #include "platform/text/gbk.h"
+#include "platform/text/numbers.h"
 
 namespace platform::db {
 
@@ -18,7 +19,7 @@ using detail::Schema;
 
 namespace {
 
-constexpr double kTolerance = 1e-7;
+using text::kTolerance;
 
 QString set_error(QString* error, const QString& text) {
   if (error) *error = text;
