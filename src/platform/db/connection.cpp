@@ -80,8 +80,8 @@ bool configure(sqlite3* db, QString* error) {
   sqlite3_busy_timeout(db, 5000);
   sqlite3_create_collation_v2(db, "GBK", SQLITE_UTF8, nullptr, gbk_collation, nullptr);
   char* msg = nullptr;
-  if (sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", nullptr, nullptr, &msg) !=
-      SQLITE_OK) {
+  if (sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-16384;",
+                   nullptr, nullptr, &msg) != SQLITE_OK) {
     if (error) *error = QString::fromUtf8(msg ? msg : "PRAGMA");
     sqlite3_free(msg);
     return false;
@@ -162,6 +162,7 @@ bool Connection::load_schema(QString* error) {
     schema_.by_name_ci.insert(f.name.toLower(), i);
   }
   sqlite3_finalize(st);
+  schema_.insert_sql = "INSERT INTO data VALUES (" + QStringList(schema_.fields.size(), "?").join(", ") + ")";
   salt_.clear();
   verifier_.clear();
   if (sqlite3_prepare_v2(db_, "SELECT key, value FROM meta", -1, &st, nullptr) != SQLITE_OK) {
@@ -640,8 +641,11 @@ void bind_field(sqlite3_stmt* stmt, int index, const FieldDef& field, const QVar
     case FieldType::kText:
     case FieldType::kMemo: {
       QString s = variant_text(value);
-      if (field.type == FieldType::kText && field.width > 0) s = text::gbk_cut(s, field.width);
-      const QByteArray u = s.toUtf8();
+      QByteArray u = s.toUtf8();
+      // A character takes no more bytes in GBK than in UTF-8: most texts need no cut.
+      if (field.type == FieldType::kText && field.width > 0 && u.size() > field.width) {
+        u = text::gbk_cut(s, field.width).toUtf8();
+      }
       sqlite3_bind_text(stmt, index, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
       return;
     }

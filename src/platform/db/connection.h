@@ -23,6 +23,7 @@ struct Schema {
   FieldList fields;
   QHash<QString, int> by_name;     // 0-based
   QHash<QString, int> by_name_ci;  // ASCII lower case
+  QString insert_sql;              // a record with every field
   int find(const QString& name) const;
 };
 

@@ -550,10 +550,7 @@ bool Table::append(const QVariantList& values) {
   if (values.size() > n) FAIL(QString("值的个数多于字段数：%1").arg(values.size()));
   QString error;
   if (!s_->conn->begin(&error)) FAIL(error);
-  QString sql = "INSERT INTO data VALUES (?";
-  for (int i = 1; i < n; ++i) sql += ", ?";
-  sql += ")";
-  sqlite3_stmt* st = s_->conn->prepare(sql, &error);
+  sqlite3_stmt* st = s_->conn->prepare(schema.insert_sql, &error);
   if (!st) FAIL(error);
   static const QVariant kEmpty;
   for (int i = 0; i < n; ++i)
@@ -1004,10 +1001,7 @@ bool Table::append_from(const QString& path, const QString& password, const Cond
     FAIL(error);
   if (rows.empty()) return true;
   if (!s_->conn->begin(&error)) FAIL(error);
-  QString sql = "INSERT INTO data VALUES (?";
-  for (int i = 1; i < mine.fields.size(); ++i) sql += ", ?";
-  sql += ")";
-  sqlite3_stmt* st = s_->conn->prepare(sql, &error);
+  sqlite3_stmt* st = s_->conn->prepare(mine.insert_sql, &error);
   if (!st) FAIL(error);
   bool ok = true;
   for (const QVariantList& values : rows) {
