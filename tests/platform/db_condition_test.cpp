@@ -109,8 +109,7 @@ TEST_F(ProgramDirTest, DbAggregatesAndBulkChangesLeaveCurrentRecord) {
 
   ASSERT_TRUE(t.replace(starts_with("单号", "LS"), "数量", "9"));
   EXPECT_EQ(t.sum("数量"), 23);
-  ASSERT_TRUE(
-      t.replace(eq("收款", false), "金额", ValueFn([](const Record& r) { return r.number("金额") * 10; })));
+  ASSERT_TRUE(t.replace(eq("收款", false), "金额", [](const Record& r) { return r.number("金额") * 10; }));
   EXPECT_NEAR(t.number("金额"), 10.0000005, 1e-9);
   ASSERT_TRUE(
       t.replace(where([](const Record& r) { return r.text("名称").endsWith("帽"); }), "名称", "帽子"));

@@ -74,7 +74,8 @@ TEST_F(ProgramDirTest, DbCopyOverOpenTableLeavesCorrectFile) {
   ASSERT_TRUE(held.first());
   EXPECT_EQ(held.text("名称"), "第1");
   ASSERT_TRUE(held.append({4, "后加"}));
-  held.close();
+  held.close();  // the last Table of the file: committed, one file again
+  EXPECT_FALSE(QFile::exists(path("dst.edb-journal")));
   EXPECT_EQ(raw_query(path("dst.edb"), "SELECT count(*) FROM data"), "4");
   EXPECT_EQ(raw_query(path("src.edb"), "SELECT count(*) FROM data"), "3");
 }

@@ -16,7 +16,8 @@
 //   double total = t.sum("金额", eq("单据编号", no));  // current record stays where it is
 //   t.first();
 //   if (t.find(eq("商品编号", code))) t.set_values({{"单价", 10.0}, {"备注", "调价"}});
-//   t.close();
+//   t.replace(eq("类别", "上衣"), "金额", [](const Record& r) { return r.number("单价") * r.number("数量");
+//   }); t.close();
 //
 // Record numbers and field positions count from 1. Record order is append order;
 // after a delete the numbers close up. Every operation returns success (or its
