@@ -193,10 +193,10 @@ void Connection::close() {
   const std::set<StatementHolder*> holders = holders_;
   for (StatementHolder* h : holders) h->drop_statements();
   clear_statement_cache();
-  sqlite3_stmt* st = nullptr;
-  while ((st = sqlite3_next_stmt(db_, nullptr)) != nullptr) sqlite3_finalize(st);
   if (in_tx_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(db_);
+  // A statement still running further up the stack (a scan whose callback released
+  // the file) keeps the handle until it finishes; it is never finalized under it.
+  sqlite3_close_v2(db_);
   db_ = nullptr;
   in_tx_ = false;
 }
