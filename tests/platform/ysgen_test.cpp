@@ -1,3 +1,5 @@
+#include <QProcess>
+
 #include "platform/db/table.h"
 #include "platform/files/program_dir.h"
 #include "platform/settings/passwords.h"
@@ -6,9 +8,14 @@
 using namespace platform::db;
 using tessaro_test::ProgramDirTest;
 
-// The build turns data/ys/lsk/example.tbl into a table file of the generated ys.
+// ysgen turns a folder of table texts into a folder of table files.
 TEST_F(ProgramDirTest, YsgenBuildsTableFilesFromTableTexts) {
-  const QString path = platform::files::ys_dir() + "/lsk/example.edb";
+  QProcess ysgen;
+  ysgen.start(QStringLiteral(TESSARO_YSGEN),
+              {QStringLiteral(TESSARO_SOURCE_DIR "/tests/platform/ysgen_data"), path("ys")});
+  ASSERT_TRUE(ysgen.waitForFinished(30000));
+  ASSERT_EQ(ysgen.exitCode(), 0) << ysgen.readAllStandardError().toStdString();
+  const QString path = this->path("ys/lsk/example.edb");
   EXPECT_FALSE(Table().open(path, "wrong"));
   Table t(path, platform::settings::table_password());
   ASSERT_TRUE(t.is_open()) << t.error().toStdString();
