@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -65,7 +66,7 @@ TEST(UiFormWindow, ModalWindowIsDrivenByTheTestAndHandsBackItsValue) {
   QStringList log;
   LoggingWindow window(&log);
   bool driven = false;
-  script.drive_modal([&](FormWindow& w) {
+  script.drive_modal_as<LoggingWindow>([&](LoggingWindow& w) {
     driven = true;
     EXPECT_EQ(&w, &window);
     EXPECT_TRUE(w.isVisible());
@@ -92,7 +93,7 @@ TEST(UiFormWindow, ModalWindowLeftOpenByTheDriverIsClosedAfterIt) {
   QStringList log;
   LoggingWindow window(&log);
   window.ask_before_closing = true;
-  script.drive_modal([](FormWindow&) {});
+  script.drive_modal([](QDialog&) {});
   // The driver left the window open: it is closed as the user would, the close is
   // refused, and it is closed anyway so that the test goes on.
   script.press(MessageAnswer::kCancel);
@@ -112,6 +113,27 @@ TEST(UiFormWindow, ModalWindowWithoutADriverIsAFailureButDoesNotBlock) {
   ASSERT_TRUE(script.failed());
   EXPECT_TRUE(script.failures()[0].contains(QStringLiteral("登录")));
   EXPECT_EQ(script.shown().back().kind, DialogKind::kModalWindow);
+
+  // A driver written for another window class is not run on this one.
+  bool ran = false;
+  script.drive_modal_as<QInputDialog>([&](QInputDialog&) { ran = true; });
+  window.open_modal();
+  EXPECT_FALSE(ran);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(script.failures().size(), 2);
+}
+
+TEST(UiFormWindow, PlainDialogsGoThroughTheDriverToo) {
+  DialogScript script;
+  QInputDialog dialog;
+  script.drive_modal([](QDialog& d) {
+    auto& input = dynamic_cast<QInputDialog&>(d);
+    input.setTextValue("42");
+    input.accept();
+  });
+  EXPECT_EQ(exec_modal(dialog), QDialog::Accepted);
+  EXPECT_EQ(dialog.textValue(), "42");
+  EXPECT_TRUE(no_unexpected_dialog(script));
 }
 
 TEST(UiFormWindow, CloseByTitleRunsMayCloseAndCanBeRefused) {

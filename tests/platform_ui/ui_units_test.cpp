@@ -77,7 +77,7 @@ TEST(UiHotKeys, VirtualKeyCodes) {
                         {0x0D, Qt::Key_Return},
                         {0x1B, Qt::Key_Escape},
                         {0x2E, Qt::Key_Delete},
-                        {0x61, Qt::KeypadModifier | Qt::Key_1},
+                        {0x61, QKeyCombination(Qt::KeypadModifier, Qt::Key_1).toCombined()},
                         {0xFF, 0}};
   for (const Case& c : cases) EXPECT_EQ(qt_key_from_virtual_key(c.vk), c.qt) << std::hex << c.vk;
 }

@@ -1,6 +1,6 @@
 #include "platform/ui/dialog_script.h"
 
-#include "platform/ui/form_window.h"
+#include <QDialog>
 
 namespace platform::ui {
 
@@ -178,7 +178,9 @@ DialogScript::Answer DialogScript::answer(const DialogRecord& dialog) {
   return result;
 }
 
-void DialogScript::drive(FormWindow& window) {
+QString DialogScript::window_title(const QDialog& dialog) { return dialog.windowTitle(); }
+
+void DialogScript::drive(QDialog& window) {
   DialogRecord record;
   record.kind = DialogKind::kModalWindow;
   record.text = window.windowTitle();

@@ -11,8 +11,6 @@
 
 namespace platform::ui {
 
-class FormWindow;
-
 enum class DialogKind { kMessage, kAbout, kInput, kOpenFile, kSaveFile, kFolder, kFont, kModalWindow };
 
 // One dialog as it was shown. `text` is the message, the input prompt, the chooser's
@@ -26,8 +24,9 @@ struct DialogRecord {
 };
 
 // While an object of this class lives, the dialogs of dialogs.h are answered from it
-// instead of being shown, and modal windows (FormWindow::open_modal) are handed to the
-// drivers queued here instead of running a nested event loop. Nothing waits for a user.
+// instead of being shown, and modal windows (FormWindow::open_modal, exec_modal) are
+// handed to the drivers queued here instead of running a nested event loop. Nothing
+// waits for a user.
 //
 // Answers are taken in order; an answer keyed by a text (the `_on` forms) is used for
 // the first dialog showing exactly that text, before the in-order queue. A dialog with
@@ -36,7 +35,7 @@ struct DialogRecord {
 // dialog_script_check.h). Scripts nest: the newest one answers.
 class DialogScript {
  public:
-  using ModalDriver = std::function<void(FormWindow&)>;
+  using ModalDriver = std::function<void(QDialog&)>;
 
   DialogScript();
   ~DialogScript();
@@ -58,6 +57,19 @@ class DialogScript {
   // The next modal window opened is shown, handed to `driver`, then closed (through its
   // may-close handler; forced when that refuses) unless the driver closed it already.
   DialogScript& drive_modal(ModalDriver driver);
+  // The same for a window of a known class; another class is a failure.
+  //   script.drive_modal_as<LoginWindow>([](LoginWindow& w) { ... });
+  template <class Window, class Driver>
+  DialogScript& drive_modal_as(Driver driver) {
+    return drive_modal([this, driver](QDialog& dialog) {
+      if (auto* window = dynamic_cast<Window*>(&dialog)) {
+        driver(*window);
+      } else {
+        add_failure(QStringLiteral("modal window \"%1\" is not of the class the driver expects")
+                        .arg(window_title(dialog)));
+      }
+    });
+  }
 
   const std::vector<DialogRecord>& shown() const { return shown_; }
   QStringList shown_texts() const;
@@ -74,10 +86,12 @@ class DialogScript {
     FontChoice font;
   };
   Answer answer(const DialogRecord& dialog);
-  // Used by FormWindow::open_modal: records the window and runs its driver.
-  void drive(FormWindow& window);
+  // Used by exec_modal: records the window and runs its driver.
+  void drive(QDialog& window);
+  void add_failure(const QString& failure) { failures_ << failure; }
 
  private:
+  static QString window_title(const QDialog& dialog);
   enum class AnswerKind { kButton, kText, kFont, kCancel };
   struct Entry {
     AnswerKind kind = AnswerKind::kCancel;

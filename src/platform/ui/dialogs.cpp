@@ -7,9 +7,11 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include "platform/ui/dialog_script.h"
+#include "platform/ui/form_window.h"
 
 namespace platform::ui {
 
@@ -121,6 +123,28 @@ std::optional<QString> input_box(const QString& prompt, const QString& title, co
                                        masked ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
   if (!ok) return std::nullopt;
   return text;
+}
+
+int exec_modal(QDialog& dialog) {
+  DialogScript* script = DialogScript::current();
+  if (!script) return dialog.exec();
+  dialog.setResult(QDialog::Rejected);
+  dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.show();
+  QPointer<QDialog> alive(&dialog);
+  script->drive(dialog);
+  if (alive && dialog.isVisible()) {
+    dialog.close();
+    // A window that refuses to close would keep the test waiting: close it anyway.
+    if (alive && dialog.isVisible()) {
+      if (auto* form = qobject_cast<FormWindow*>(&dialog)) {
+        form->force_close();
+      } else {
+        dialog.hide();
+      }
+    }
+  }
+  return alive ? dialog.result() : QDialog::Rejected;
 }
 
 QString qt_file_filter(const QString& filter) {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 // Message boxes, input boxes and choosers of files, folders and fonts. Every window
@@ -45,6 +46,12 @@ struct FontChoice {
 };
 // Font chooser preset with a face name and size; nullopt when the user cancels.
 std::optional<FontChoice> choose_font(const QString& name, int size);
+
+// Runs a dialog modally and returns its result code (QDialog::Accepted or Rejected).
+// Under a DialogScript the dialog is shown, handed to the script's next driver and then
+// closed as the user would close it; no nested event loop runs. Every modal dialog of
+// the program goes through here (FormWindow::open_modal does).
+int exec_modal(QDialog& dialog);
 
 // "名称|*.jpg;*.bmp|全部|*.*" → "名称 (*.jpg *.bmp);;全部 (*.*)" as Qt's choosers want it.
 QString qt_file_filter(const QString& filter);

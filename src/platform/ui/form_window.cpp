@@ -7,7 +7,7 @@
 #include <QShowEvent>
 #include <algorithm>
 
-#include "platform/ui/dialog_script.h"
+#include "platform/ui/dialogs.h"
 
 namespace platform::ui {
 
@@ -42,19 +42,7 @@ void FormWindow::open_modal(QWidget* parent) {
   if (parent && parent != parentWidget()) setParent(parent, windowFlags());
   ensure_created();
   pending_result_ = QDialog::Rejected;
-  if (DialogScript* script = DialogScript::current()) {
-    // Tests: shown, driven, closed; never a nested event loop that could wait for a user.
-    setWindowModality(Qt::ApplicationModal);
-    show();
-    QPointer<FormWindow> self(this);
-    script->drive(*this);
-    if (self && isVisible()) {
-      close();
-      if (self && isVisible()) force_close();
-    }
-    return;
-  }
-  exec();
+  exec_modal(*this);
 }
 
 void FormWindow::open_non_modal(QWidget* parent) {

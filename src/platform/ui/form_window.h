@@ -15,8 +15,10 @@ namespace platform::ui {
 //   w.open_modal();               // returns when the window has closed
 //   use(w.operator_name_);        // what the window hands back stays readable
 //
-//   auto* w = new StockWindow;    // non-modal: deleted when it closes
+//   auto* w = new StockWindow;    // non-modal: made with new, deleted after it closes
 //   w->open_non_modal(main);
+//
+//   MainWindow w; w.show();       // the main window: shown, never deleted on close
 //
 // Closing always goes through may_close(): close(), the title bar, accept(), reject()
 // and close_window_by_title(). force_close() skips it. Esc and Enter are left to the
@@ -31,8 +33,8 @@ class FormWindow : public QDialog {
 
   QSize design_size() const { return design_size_; }
 
-  // Shows the window modally and returns when it has closed. Under a DialogScript the
-  // window goes to the script's driver instead of a nested event loop.
+  // Shows the window modally and returns when it has closed (see exec_modal: under a
+  // DialogScript the window goes to the script's driver instead of a nested event loop).
   void open_modal(QWidget* parent = nullptr);
   // Shows the window non-modally over `parent`; the object deletes itself after closing.
   void open_non_modal(QWidget* parent);
