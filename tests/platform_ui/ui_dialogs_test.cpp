@@ -57,7 +57,8 @@ TEST(UiDialogScript, InputBoxTextEmptyTextAndCancelAreDistinct) {
   ASSERT_TRUE(empty.has_value());
   EXPECT_TRUE(empty->isEmpty());
   EXPECT_EQ(input_box(QStringLiteral("数量")), std::nullopt);
-  EXPECT_EQ(input_box(QStringLiteral("密码"), {}, {}, true), QStringLiteral("123"));
+  EXPECT_EQ(input_box(QStringLiteral("密码"), {}, QStringLiteral("初始"), true), QStringLiteral("123"));
+  EXPECT_EQ(script.shown().back().detail, QStringLiteral("初始"));
   EXPECT_EQ(script.shown()[0].kind, DialogKind::kInput);
   EXPECT_EQ(script.shown()[0].text, QStringLiteral("请输入姓名"));
   EXPECT_TRUE(no_unexpected_dialog(script));
@@ -115,9 +116,12 @@ TEST(UiDialogScript, FileFolderAndFontChoosers) {
   EXPECT_EQ(font->size, 12);
   EXPECT_EQ(choose_font(QStringLiteral("黑体"), 9), std::nullopt);
 
+  EXPECT_EQ(script.shown()[0].kind, DialogKind::kOpenFile);
+  EXPECT_EQ(script.shown()[0].detail, QStringLiteral("图片|*.jpg;*.bmp"));
   EXPECT_EQ(script.shown()[4].kind, DialogKind::kFolder);
   EXPECT_EQ(script.shown()[4].text, QStringLiteral("请选择备份目录"));
   EXPECT_EQ(script.shown()[6].text, QStringLiteral("黑体"));
+  EXPECT_EQ(script.shown()[6].detail, "9");
   EXPECT_TRUE(no_unexpected_dialog(script));
   EXPECT_TRUE(all_answers_used(script));
 }

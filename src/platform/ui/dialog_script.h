@@ -21,6 +21,9 @@ struct DialogRecord {
   QString title;
   MessageIcon icon = MessageIcon::kNone;
   MessageButtons buttons = MessageButtons::kOk;
+  // The input box's initial text, a file chooser's filter, a folder chooser's start
+  // folder, the preset font size.
+  QString detail;
 };
 
 // While an object of this class lives, the dialogs of dialogs.h are answered from it

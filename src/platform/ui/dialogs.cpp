@@ -51,8 +51,10 @@ QMessageBox::StandardButton qt_button(MessageAnswer answer) {
 
 DialogScript::Answer scripted(DialogKind kind, const QString& text, const QString& title,
                               MessageIcon icon = MessageIcon::kNone,
-                              MessageButtons buttons = MessageButtons::kOk) {
+                              MessageButtons buttons = MessageButtons::kOk,
+                              const QString& detail = QString()) {
   DialogRecord record;
+  record.detail = detail;
   record.kind = kind;
   record.text = text;
   record.title = title;
@@ -114,7 +116,8 @@ void about_box(const QString& title, const QString& text) {
 std::optional<QString> input_box(const QString& prompt, const QString& title, const QString& initial,
                                  bool masked) {
   if (DialogScript::current()) {
-    DialogScript::Answer a = scripted(DialogKind::kInput, prompt, title);
+    DialogScript::Answer a =
+        scripted(DialogKind::kInput, prompt, title, MessageIcon::kNone, MessageButtons::kOk, initial);
     if (a.cancelled) return std::nullopt;
     return a.text;
   }
@@ -175,7 +178,8 @@ QString with_default_extension(const QString& path, const QString& default_exten
 QString open_file(const QString& title, const QString& filter, const QString& default_extension,
                   const QString& start_dir) {
   if (DialogScript::current()) {
-    DialogScript::Answer a = scripted(DialogKind::kOpenFile, title, title);
+    DialogScript::Answer a =
+        scripted(DialogKind::kOpenFile, title, title, MessageIcon::kNone, MessageButtons::kOk, filter);
     return a.cancelled ? QString() : a.text;
   }
   QFileDialog dialog(dialog_parent(), title, start_dir, qt_file_filter(filter));
@@ -191,7 +195,8 @@ QString open_file(const QString& title, const QString& filter, const QString& de
 QString save_file(const QString& title, const QString& filter, const QString& default_extension,
                   const QString& start_path) {
   if (DialogScript::current()) {
-    DialogScript::Answer a = scripted(DialogKind::kSaveFile, title, title);
+    DialogScript::Answer a =
+        scripted(DialogKind::kSaveFile, title, title, MessageIcon::kNone, MessageButtons::kOk, filter);
     return a.cancelled ? QString() : with_default_extension(a.text, default_extension);
   }
   QFileDialog dialog(dialog_parent(), title, start_path, qt_file_filter(filter));
@@ -203,7 +208,8 @@ QString save_file(const QString& title, const QString& filter, const QString& de
 
 QString choose_folder(const QString& prompt, const QString& start_dir) {
   if (DialogScript::current()) {
-    DialogScript::Answer a = scripted(DialogKind::kFolder, prompt, prompt);
+    DialogScript::Answer a =
+        scripted(DialogKind::kFolder, prompt, prompt, MessageIcon::kNone, MessageButtons::kOk, start_dir);
     return a.cancelled ? QString() : a.text;
   }
   return QFileDialog::getExistingDirectory(dialog_parent(), prompt, start_dir, QFileDialog::ShowDirsOnly);
@@ -211,7 +217,8 @@ QString choose_folder(const QString& prompt, const QString& start_dir) {
 
 std::optional<FontChoice> choose_font(const QString& name, int size) {
   if (DialogScript::current()) {
-    DialogScript::Answer a = scripted(DialogKind::kFont, name, QString());
+    DialogScript::Answer a = scripted(DialogKind::kFont, name, QString(), MessageIcon::kNone,
+                                      MessageButtons::kOk, QString::number(size));
     if (a.cancelled) return std::nullopt;
     return a.font;
   }
