@@ -46,7 +46,7 @@ class LoggingWindow : public FormWindow {
   QPushButton* 确定按钮;
 
  protected:
-  void on_created() override { *log_ << "created"; }
+  void on_created() override { *log_ << (isVisible() ? "created while visible" : "created"); }
   bool may_close() override {
     *log_ << "may_close";
     if (!ask_before_closing) return true;
@@ -213,6 +213,21 @@ TEST(UiFormWindow, EscapeDoesNotCloseAndF1OpensTheHelpTopic) {
   EXPECT_FALSE(log.contains("may_close"));
   FormWindow::set_help_opener(nullptr);
   window.force_close();
+}
+
+TEST(UiFormWindow, ShownDirectlyLikeTheMainWindowItIsCreatedFirstAndNotDeleted) {
+  QStringList log;
+  {
+    LoggingWindow window(&log, QStringLiteral("主窗口"));
+    window.show();
+    EXPECT_EQ(log, (QStringList{"created", "size 320x200"}));
+    window.close();
+    window.show();  // created once only
+    EXPECT_EQ(log.count("created"), 1);
+    window.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }  // a stack object: destroyed here, not by closing
+  EXPECT_EQ(log.count("destroyed"), 2);
 }
 
 TEST(UiWindows, WaitCursorAndPause) {

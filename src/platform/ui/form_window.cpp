@@ -93,8 +93,16 @@ void FormWindow::done(int result) {
 
 void FormWindow::reject() { done(QDialog::Rejected); }
 
+void FormWindow::setVisible(bool visible) {
+  if (visible && !created_) {
+    QPointer<FormWindow> self(this);
+    ensure_created();
+    if (!self) return;
+  }
+  QDialog::setVisible(visible);
+}
+
 void FormWindow::showEvent(QShowEvent* event) {
-  ensure_created();
   QDialog::showEvent(event);
   if (!event->spontaneous() && !shown_once_) {
     shown_once_ = true;

@@ -61,6 +61,8 @@ class FormWindow : public QDialog {
 
   void done(int result) override;
   void reject() override;
+  // Runs on_created() before the window first appears, however it is shown.
+  void setVisible(bool visible) override;
 
  protected:
   // Once, before the window is first shown; the units exist already.
