@@ -55,7 +55,7 @@ class FormWindow : public QDialog {
   QString help_topic() const { return help_topic_; }
   void show_help();
 
-  // How F1 opens help: by default platform::process::open_help.
+  // How F1 opens help, for the whole program; until one is set F1 does nothing.
   using HelpOpener = std::function<void(const QString& file, const QString& topic)>;
   static void set_help_opener(HelpOpener opener);
 
