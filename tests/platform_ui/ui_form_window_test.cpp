@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPointer>
@@ -9,11 +11,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "platform/process/process.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form_window.h"
 #include "platform/ui/windows.h"
 #include "support/dialog_script_check.h"
+#include "support/program_dir_fixture.h"
 
 namespace platform::ui {
 namespace {
@@ -196,22 +200,29 @@ TEST(UiFormWindow, SizeChangedOnFirstShowAndOnResizeMaximiseAndOpacity) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TEST(UiFormWindow, EscapeDoesNotCloseAndF1OpensTheHelpTopic) {
+class UiFormWindowHelp : public tessaro_test::ProgramDirTest {};
+
+TEST_F(UiFormWindowHelp, EscapeDoesNotCloseAndF1OpensTheHelpTopic) {
+  QDir().mkpath(path(QStringLiteral("软件说明/澜禾软件说明书")));
+  const QString page = path(QStringLiteral("软件说明/澜禾软件说明书/12.html"));
+  QFile file(page);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
   QStringList opened;
-  FormWindow::set_help_opener([&](const QString& file, const QString& topic) { opened << file << topic; });
+  process::set_help_handler([&](const QString& p) { opened << p; });
   QStringList log;
   LoggingWindow window(&log);
   window.show();
   QApplication::setActiveWindow(&window);
   QTest::keyClick(&window, Qt::Key_F1);
   EXPECT_TRUE(opened.isEmpty());  // no help set
-  window.set_help(QStringLiteral("help/sc.chm"), QStringLiteral("商品资料.htm"));
+  window.set_help(QStringLiteral("软件说明\\澜禾软件说明书.chm"), QStringLiteral("/12.htm"));
   QTest::keyClick(&window, Qt::Key_F1);
-  EXPECT_EQ(opened, (QStringList{"help/sc.chm", QStringLiteral("商品资料.htm")}));
+  EXPECT_EQ(opened, QStringList{page});
   QTest::keyClick(&window, Qt::Key_Escape);
   EXPECT_TRUE(window.isVisible());
   EXPECT_FALSE(log.contains("may_close"));
-  FormWindow::set_help_opener(nullptr);
+  process::set_help_handler(nullptr);
   window.force_close();
 }
 

@@ -7,18 +7,10 @@
 #include <QShowEvent>
 #include <algorithm>
 
+#include "platform/process/process.h"
 #include "platform/ui/dialogs.h"
 
 namespace platform::ui {
-
-namespace {
-
-FormWindow::HelpOpener& help_opener() {
-  static FormWindow::HelpOpener opener;
-  return opener;
-}
-
-}  // namespace
 
 FormWindow::FormWindow(const QString& title, QSize design_size, QWidget* parent)
     : QDialog(parent), design_size_(design_size) {
@@ -79,11 +71,8 @@ void FormWindow::set_help(const QString& file, const QString& topic) {
 }
 
 void FormWindow::show_help() {
-  if (help_file_.isEmpty()) return;
-  if (help_opener()) help_opener()(help_file_, help_topic_);
+  if (!help_file_.isEmpty()) process::open_help(help_file_, help_topic_);
 }
-
-void FormWindow::set_help_opener(HelpOpener opener) { help_opener() = std::move(opener); }
 
 void FormWindow::done(int result) {
   // accept() and reject() close like any other way, through may_close().

@@ -3,7 +3,6 @@
 #include <QDialog>
 #include <QSize>
 #include <QString>
-#include <functional>
 
 namespace platform::ui {
 
@@ -49,15 +48,11 @@ class FormWindow : public QDialog {
   int opacity() const { return opacity_; }
   void set_always_on_top(bool on_top);
 
-  // F1 opens this help file at this topic.
+  // F1 opens this help file at this topic (platform::process::open_help).
   void set_help(const QString& file, const QString& topic);
   QString help_file() const { return help_file_; }
   QString help_topic() const { return help_topic_; }
   void show_help();
-
-  // How F1 opens help, for the whole program; until one is set F1 does nothing.
-  using HelpOpener = std::function<void(const QString& file, const QString& topic)>;
-  static void set_help_opener(HelpOpener opener);
 
   void done(int result) override;
   void reject() override;
