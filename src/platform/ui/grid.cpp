@@ -408,7 +408,7 @@ bool Grid::clear_range(int top, int left, int bottom, int right) {
     QTableWidgetItem* it = item(r, c);
     if (!it) return;
     write_quietly(it, Qt::DisplayRole, QString());
-    if (it->flags() & Qt::ItemIsUserCheckable) write_quietly(it, Qt::CheckStateRole, Qt::Unchecked);
+    if (is_check_cell(r, c)) write_quietly(it, Qt::CheckStateRole, Qt::Unchecked);
   });
   if (done && update_depth_ == 0) recompute_all_sums();
   return done;
@@ -429,7 +429,7 @@ bool Grid::set_check_cell(int row, int column, bool checked) {
 
 bool Grid::is_check_cell(int row, int column) const {
   const QTableWidgetItem* it = valid(row, column) ? item(row, column) : nullptr;
-  return it && (it->flags() & Qt::ItemIsUserCheckable);
+  return it && it->data(Qt::CheckStateRole).isValid();
 }
 
 bool Grid::is_checked(int row, int column) const {
