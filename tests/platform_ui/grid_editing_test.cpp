@@ -40,6 +40,14 @@ class GridEditingTest : public ::testing::Test {
     QCoreApplication::processEvents();
   }
 
+  // What a user's double click delivers: press, release, double click, release.
+  void double_click(int row, int column) {
+    const QPoint at = centre(row, column);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, at);
+  }
+
   QPoint centre(int row, int column) { return grid.visualRect(grid.model()->index(row, column)).center(); }
 
   Grid grid;
@@ -64,7 +72,7 @@ TEST_F(GridEditingTest, EditingIsRefusedWhereTheGridForbidsIt) {
     QSignalSpy begins(&grid, &Grid::begin_edit);
     EXPECT_FALSE(grid.cell_editable(c.row, c.column));
     EXPECT_FALSE(grid.open_editor(c.row, c.column));
-    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, centre(c.row, c.column));
+    double_click(c.row, c.column);
     EXPECT_EQ(grid.active_editor(), nullptr);
     EXPECT_EQ(begins.count(), 0);
     grid.set_editable(true);
@@ -72,7 +80,10 @@ TEST_F(GridEditingTest, EditingIsRefusedWhereTheGridForbidsIt) {
   // Lifting a read-only range makes the cells editable again.
   grid.set_range_read_only(1, 0, 3, 1, false);
   EXPECT_TRUE(grid.cell_editable(3, 1));
-  EXPECT_TRUE(grid.open_editor(3, 1));
+  QSignalSpy begins(&grid, &Grid::begin_edit);
+  double_click(3, 1);
+  EXPECT_NE(grid.active_editor(), nullptr);
+  EXPECT_EQ(begins.count(), 1);
 }
 
 TEST_F(GridEditingTest, BeginEditCanRefuseAndEndEditTellsWhetherTheValueWasAccepted) {
@@ -186,7 +197,7 @@ TEST_F(GridEditingTest, UserEventsCarryCellsAndKeyCodes) {
   EXPECT_EQ(grid.current_row(), 2);
 
   grid.set_read_only(2, 3, true);  // no editor, so the double click is only an event
-  QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, centre(2, 3));
+  double_click(2, 3);
   ASSERT_EQ(doubles.count(), 1);
   EXPECT_EQ(doubles[0], (QList<QVariant>{2, 3}));
 
