@@ -116,6 +116,30 @@ TEST_F(GridEditingTest, BeginEditCanRefuseAndEndEditTellsWhetherTheValueWasAccep
   EXPECT_EQ(grid.text(2, 1), QStringLiteral("7"));
 }
 
+TEST_F(GridEditingTest, LineRemovedByTheBeginEditHandlerIsNotEdited) {
+  // The goods lines do this: an incomplete line is removed when editing begins.
+  grid.set_text(2, 1, QStringLiteral("incomplete"));
+  grid.set_text(3, 1, QStringLiteral("next line"));
+  bool remove = true;
+  QObject::connect(&grid, &Grid::begin_edit, [&](int row, int, bool*) {
+    if (remove) grid.delete_row(row);
+  });
+  EXPECT_FALSE(grid.open_editor(2, 1));
+  EXPECT_EQ(grid.active_editor(), nullptr);
+  EXPECT_EQ(grid.text(2, 1), QStringLiteral("next line"));
+
+  // Rows cut back under an open editor: the next edit still begins properly.
+  remove = false;
+  QSignalSpy begins(&grid, &Grid::begin_edit);
+  ASSERT_TRUE(grid.open_editor(3, 1));
+  grid.set_row_count(2);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(grid.open_editor(1, 1));
+  EXPECT_EQ(begins.count(), 2);
+  type_and_enter(QStringLiteral("ok"));
+  EXPECT_EQ(grid.text(1, 1), QStringLiteral("ok"));
+}
+
 TEST_F(GridEditingTest, NumberEditorTakesNoLetters) {
   grid.set_column_kind(2, CellKind::kNumber);
   ASSERT_TRUE(grid.open_editor(1, 2));

@@ -583,7 +583,7 @@ bool Grid::open_editor(int row, int column) {
 }
 
 bool Grid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
-  if (!index.isValid() || active_editor_ || state() == QAbstractItemView::EditingState) {
+  if (!index.isValid() || state() == QAbstractItemView::EditingState) {
     return QTableWidget::edit(index, trigger, event);
   }
   const int row = index.row();
@@ -601,9 +601,12 @@ bool Grid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
   if (!starts) return QTableWidget::edit(index, trigger, event);
   if (!cell_editable(row, column)) return false;
   bool allow = true;
+  const QPersistentModelIndex place(index);
   emit begin_edit(row, column, &allow);
-  // The handler may have changed the grid: look again.
-  if (!allow || !cell_editable(row, column) || is_check_cell(row, column)) return false;
+  // The handler may have changed the grid: a removed or moved line is not edited
+  // (another line has taken its index), and the cell may have become read-only.
+  if (!allow || !place.isValid() || place.row() != row || place.column() != column) return false;
+  if (!cell_editable(row, column) || is_check_cell(row, column)) return false;
   editing_row_ = row;
   editing_column_ = column;
   committed_ = false;

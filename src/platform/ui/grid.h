@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTableWidget>
@@ -130,7 +131,7 @@ class Grid : public QTableWidget {
   // Opens the editor of a cell as a user's edit would (begin_edit first).
   bool open_editor(int row, int column);
   // The open editor widget, or null.
-  QWidget* active_editor() const { return active_editor_; }
+  QWidget* active_editor() const { return active_editor_.data(); }
 
   // --- merges ---
   bool merge(int top, int left, int bottom, int right);
@@ -247,7 +248,7 @@ class Grid : public QTableWidget {
   bool committed_ = false;
   int editing_row_ = -1;
   int editing_column_ = -1;
-  QWidget* active_editor_ = nullptr;
+  QPointer<QWidget> active_editor_;
   QVector<CellKind> column_kinds_;
   QVector<QStringList> column_items_;
   QVector<SumCell> sums_;
