@@ -240,6 +240,9 @@ Grid::Grid(QWidget* parent) : QTableWidget(parent) {
   connect(this, &QTableWidget::currentCellChanged, this, &Grid::current_cell_changed);
   connect(this, &QTableWidget::cellDoubleClicked, this, &Grid::double_clicked);
   connect(this, &QTableWidget::itemChanged, this, &Grid::on_item_changed);
+  sum_timer_.setSingleShot(true);
+  sum_timer_.setInterval(0);
+  connect(&sum_timer_, &QTimer::timeout, this, &Grid::flush_sums);
 }
 
 Grid::~Grid() = default;
@@ -313,7 +316,7 @@ void Grid::set_row_count(int rows) {
   setRowCount(rows);
   fixed_rows_ = std::min(fixed_rows_, rows);
   sums_.removeIf([rows](const SumCell& s) { return s.row >= rows; });
-  if (update_depth_ == 0) recompute_all_sums();
+  mark_sums_dirty();
 }
 
 void Grid::set_column_count(int columns) {
@@ -323,7 +326,7 @@ void Grid::set_column_count(int columns) {
   column_kinds_.resize(columns, CellKind::kDefault);
   column_items_.resize(columns);
   sums_.removeIf([columns](const SumCell& s) { return s.column >= columns || s.source_column >= columns; });
-  if (update_depth_ == 0) recompute_all_sums();
+  mark_sums_dirty();
 }
 
 void Grid::set_fixed_rows(int rows) {
@@ -350,7 +353,7 @@ bool Grid::insert_row(int row) {
   insertRow(row);
   if (row < fixed_rows_) ++fixed_rows_;
   shift_sums_inserted(row);
-  if (update_depth_ == 0) recompute_all_sums();
+  mark_sums_dirty();
   return true;
 }
 
@@ -362,7 +365,7 @@ bool Grid::delete_row(int row) {
   removeRow(row);
   if (row < fixed_rows_) --fixed_rows_;
   shift_sums_removed(row);
-  if (update_depth_ == 0) recompute_all_sums();
+  mark_sums_dirty();
   return true;
 }
 
@@ -381,6 +384,7 @@ void Grid::clear_grid() {
 // ---------------------------------------------------------------- cells
 
 QString Grid::text(int row, int column) const {
+  if (sums_dirty_ && is_sum_cell(row, column)) const_cast<Grid*>(this)->flush_sums();
   const QTableWidgetItem* it = valid(row, column) ? item(row, column) : nullptr;
   return it ? it->text() : QString();
 }
@@ -393,7 +397,7 @@ bool Grid::set_text(int row, int column, const QString& value) {
   }
   write_quietly(it, Qt::DisplayRole, value);
   refresh();
-  if (update_depth_ == 0) recompute_sums_for(row, column);
+  if (feeds_sum(row, column)) mark_sums_dirty();
   return true;
 }
 
@@ -410,7 +414,7 @@ bool Grid::clear_range(int top, int left, int bottom, int right) {
     write_quietly(it, Qt::DisplayRole, QString());
     if (is_check_cell(r, c)) write_quietly(it, Qt::CheckStateRole, Qt::Unchecked);
   });
-  if (done && update_depth_ == 0) recompute_all_sums();
+  if (done) mark_sums_dirty();
   return done;
 }
 
@@ -643,7 +647,11 @@ void Grid::keyPressEvent(QKeyEvent* event) {
 
 void Grid::on_item_changed(QTableWidgetItem* changed) {
   if (update_depth_ > 0 || !changed) return;
-  recompute_sums_for(changed->row(), changed->column());
+  // The user sees the sum follow the edit at once.
+  if (feeds_sum(changed->row(), changed->column())) {
+    mark_sums_dirty();
+    flush_sums();
+  }
 }
 
 // ---------------------------------------------------------------- merges
@@ -864,7 +872,7 @@ bool Grid::set_sum_cell(int row, int column, int source_column, int first_row, i
   }
   remove_sum_cell(row, column);
   sums_.push_back({row, column, source_column, first_row, last_row});
-  if (update_depth_ == 0) recompute_sum(sums_.back());
+  mark_sums_dirty();
   return true;
 }
 
@@ -872,37 +880,47 @@ bool Grid::remove_sum_cell(int row, int column) {
   return sums_.removeIf([row, column](const SumCell& s) { return s.row == row && s.column == column; }) > 0;
 }
 
-void Grid::recompute_sum(const SumCell& sum) {
+bool Grid::recompute_sum(const SumCell& sum) {
   double total = 0;
   const int last = std::min(sum.last_row, rowCount() - 1);
-  for (int r = sum.first_row; r <= last; ++r) total += number(r, sum.source_column);
-  QTableWidgetItem* it = cell(sum.row, sum.column);
-  if (!it) return;
-  write_quietly(it, Qt::DisplayRole, format_number(total));
-  refresh();
-}
-
-void Grid::recompute_sums_for(int row, int column) {
-  // A sum may feed another sum; a chain of sums that loops ends after a few rounds.
-  QVector<QPair<int, int>> changed{{row, column}};
-  for (int round = 0; round < kMaxSumChain && !changed.isEmpty(); ++round) {
-    QVector<QPair<int, int>> next;
-    for (const auto& [r, c] : changed) {
-      for (const SumCell& s : sums_) {
-        if (s.source_column == c && r >= s.first_row && r <= s.last_row) {
-          recompute_sum(s);
-          next.push_back({s.row, s.column});
-        }
-      }
-    }
-    changed = next;
+  for (int r = sum.first_row; r <= last; ++r) {
+    const QTableWidgetItem* it = item(r, sum.source_column);
+    if (it) total += read_number(it->text());
   }
+  QTableWidgetItem* it = cell(sum.row, sum.column);
+  if (!it) return false;
+  const QString value = format_number(total);
+  if (it->text() == value) return false;
+  write_quietly(it, Qt::DisplayRole, value);
+  refresh();
+  return true;
 }
 
-void Grid::recompute_all_sums() {
-  // Sums that read other sums settle after as many rounds as the chain is long.
-  for (int round = 0; round < std::min<int>(sums_.size(), kMaxSumChain); ++round) {
-    for (const SumCell& s : sums_) recompute_sum(s);
+bool Grid::feeds_sum(int row, int column) const {
+  for (const SumCell& s : sums_) {
+    if (s.source_column == column && row >= s.first_row && row <= s.last_row) return true;
+  }
+  return false;
+}
+
+// Sums are brought up to date lazily: a fill of thousands of cells under a sum
+// costs one recount, done when the event loop runs, when a sum cell is read, or at
+// the end of a batch.
+void Grid::mark_sums_dirty() {
+  if (sums_.isEmpty()) return;
+  sums_dirty_ = true;
+  if (update_depth_ == 0 && !sum_timer_.isActive()) sum_timer_.start();
+}
+
+void Grid::flush_sums() {
+  if (!sums_dirty_ || update_depth_ > 0) return;
+  sums_dirty_ = false;
+  // A sum may read another sum: repeat until nothing changes; a loop of sums
+  // ends after a few rounds.
+  for (int round = 0; round < kMaxSumChain; ++round) {
+    bool changed = false;
+    for (const SumCell& s : std::as_const(sums_)) changed = recompute_sum(s) || changed;
+    if (!changed) break;
   }
 }
 
@@ -941,7 +959,7 @@ void Grid::begin_update() {
 void Grid::end_update() {
   if (update_depth_ == 0) return;
   if (--update_depth_ == 0) {
-    recompute_all_sums();
+    flush_sums();
     setUpdatesEnabled(true);
     viewport()->update();
   }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVector>
 
 namespace platform::ui {
@@ -176,6 +177,7 @@ class Grid : public QTableWidget {
   bool set_sum_cell(int row, int column, int source_column, int first_row, int last_row);
   bool remove_sum_cell(int row, int column);
   QVector<SumCell> sum_cells() const { return sums_; }
+  // Sums follow program writes lazily (see flush_sums); text() of a sum cell is always current.
 
   // --- batches ---
   void begin_update();
@@ -230,9 +232,10 @@ class Grid : public QTableWidget {
   void write_quietly(QTableWidgetItem* item, int role, const QVariant& value);
   void refresh();
   void update_font(QTableWidgetItem* item);
-  void recompute_sums_for(int row, int column);
-  void recompute_sum(const SumCell& sum);
-  void recompute_all_sums();
+  bool feeds_sum(int row, int column) const;
+  bool recompute_sum(const SumCell& sum);  // true when the shown sum changed
+  void mark_sums_dirty();
+  void flush_sums();
   bool is_sum_cell(int row, int column) const;
   CellKind own_kind(int row, int column) const;      // the cell's own, not its column's
   QStringList own_items(int row, int column) const;  // likewise
@@ -252,6 +255,8 @@ class Grid : public QTableWidget {
   QVector<CellKind> column_kinds_;
   QVector<QStringList> column_items_;
   QVector<SumCell> sums_;
+  bool sums_dirty_ = false;
+  QTimer sum_timer_;
   QString last_error_;
 };
 
