@@ -117,6 +117,16 @@ TEST_F(GridTest, RowsAppendInsertDeleteAndCutBackKeepTheFixedRows) {
   EXPECT_EQ(grid.row_count(), 0);
   EXPECT_EQ(grid.column_count(), 0);
   EXPECT_EQ(grid.fixed_rows(), 0);
+
+  // Fixed counts given before the rows exist, as the edit card is built.
+  grid.set_fixed_rows(1);
+  grid.set_fixed_columns(0);
+  grid.set_row_count(13);
+  grid.set_column_count(7);
+  EXPECT_EQ(grid.fixed_rows(), 1);
+  EXPECT_EQ(grid.fixed_columns(), 0);
+  EXPECT_FALSE(grid.cell_editable(0, 3));
+  EXPECT_TRUE(grid.cell_editable(1, 3));
 }
 
 TEST_F(GridTest, ClearRangeEmptiesTextsButKeepsFormatting) {

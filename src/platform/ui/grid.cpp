@@ -314,7 +314,6 @@ void Grid::update_font(QTableWidgetItem* it) {
 void Grid::set_row_count(int rows) {
   rows = std::max(rows, 0);
   setRowCount(rows);
-  fixed_rows_ = std::min(fixed_rows_, rows);
   sums_.removeIf([rows](const SumCell& s) { return s.row >= rows; });
   mark_sums_dirty();
 }
@@ -322,7 +321,6 @@ void Grid::set_row_count(int rows) {
 void Grid::set_column_count(int columns) {
   columns = std::max(columns, 0);
   setColumnCount(columns);
-  fixed_columns_ = std::min(fixed_columns_, columns);
   column_kinds_.resize(columns, CellKind::kDefault);
   column_items_.resize(columns);
   sums_.removeIf([columns](const SumCell& s) { return s.column >= columns || s.source_column >= columns; });
@@ -330,12 +328,12 @@ void Grid::set_column_count(int columns) {
 }
 
 void Grid::set_fixed_rows(int rows) {
-  fixed_rows_ = std::clamp(rows, 0, rowCount());
+  fixed_rows_ = std::max(rows, 0);
   refresh();
 }
 
 void Grid::set_fixed_columns(int columns) {
-  fixed_columns_ = std::clamp(columns, 0, columnCount());
+  fixed_columns_ = std::max(columns, 0);
   refresh();
 }
 
@@ -351,7 +349,7 @@ bool Grid::insert_row(int row) {
     return false;
   }
   insertRow(row);
-  if (row < fixed_rows_) ++fixed_rows_;
+  if (row < fixed_rows()) ++fixed_rows_;
   shift_sums_inserted(row);
   mark_sums_dirty();
   return true;
@@ -363,7 +361,7 @@ bool Grid::delete_row(int row) {
     return false;
   }
   removeRow(row);
-  if (row < fixed_rows_) --fixed_rows_;
+  if (row < fixed_rows()) --fixed_rows_;
   shift_sums_removed(row);
   mark_sums_dirty();
   return true;

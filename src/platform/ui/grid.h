@@ -9,6 +9,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVector>
+#include <algorithm>
 
 namespace platform::ui {
 
@@ -78,8 +79,10 @@ class Grid : public QTableWidget {
   // the fixed rows that are added later are empty and unformatted.
   void set_row_count(int rows);
   void set_column_count(int columns);
-  int fixed_rows() const { return fixed_rows_; }
-  int fixed_columns() const { return fixed_columns_; }
+  // The fixed counts may be set before the rows and columns exist; they read back
+  // as at most the row and column counts.
+  int fixed_rows() const { return std::min(fixed_rows_, rowCount()); }
+  int fixed_columns() const { return std::min(fixed_columns_, columnCount()); }
   void set_fixed_rows(int rows);
   void set_fixed_columns(int columns);
   // Appends an empty row and returns its index.

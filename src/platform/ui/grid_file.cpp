@@ -138,8 +138,8 @@ bool Grid::save_to_file(const QString& path) {
   SavedGrid g;
   g.rows = rowCount();
   g.columns = columnCount();
-  g.fixed_rows = fixed_rows_;
-  g.fixed_columns = fixed_columns_;
+  g.fixed_rows = fixed_rows();
+  g.fixed_columns = fixed_columns();
   g.editable = editable_;
   for (int c = 0; c < g.columns; ++c) {
     g.widths.push_back(column_width(c));
