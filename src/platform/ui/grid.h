@@ -95,8 +95,9 @@ class Grid : public QTableWidget {
   // --- cells ---
   QString text(int row, int column) const;
   bool set_text(int row, int column, const QString& text);
-  // Cell text read as a number: empty or non-numeric text reads as 0.
+  // Cell text read as a number: its leading number ("12元" reads 12), else 0.
   double number(int row, int column) const;
+  // Written without exponent or trailing zeros: 12.5, 3, -0.25 (10 decimals at most).
   bool set_number(int row, int column, double value);
   // Empties the texts (and ticks) of a rectangle; formatting stays.
   bool clear_range(int top, int left, int bottom, int right);
@@ -125,6 +126,9 @@ class Grid : public QTableWidget {
 
   // The kind of a cell's editor: the cell's own kind when set, else its column's,
   // else plain text. Drop-down items likewise: the cell's own list, else the column's.
+  // The number editor takes digits, one point and a sign; the date editor writes
+  // "2024年5月1日" and reads that, "2024-5-1" and "2024/5/1"; the drop-down writes
+  // the chosen item (nothing chosen: the cell keeps its text).
   CellKind cell_kind(int row, int column) const;
   bool set_cell_kind(int row, int column, CellKind kind);
   CellKind column_kind(int column) const;
