@@ -10,7 +10,9 @@
 #include <QSet>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
-#include <cmath>
+
+#include "platform/text/dates.h"
+#include "platform/text/numbers.h"
 
 namespace platform::ui {
 
@@ -30,34 +32,14 @@ enum Role : int {
 };
 
 constexpr int kMaxSumChain = 16;
-const char kDateText[] = "yyyy年M月d日";
 
-QString format_number(double value) {
-  if (!std::isfinite(value)) return QStringLiteral("0");
-  if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
-    return QString::number(static_cast<qint64>(value));
-  }
-  QString text = QString::number(value, 'f', 10);
-  while (text.endsWith(u'0')) text.chop(1);
-  if (text.endsWith(u'.')) text.chop(1);
-  if (text == QLatin1String("-0")) text = QStringLiteral("0");
-  return text;
-}
+QString format_number(double value) { return platform::text::to_text(value); }
 
-// A cell's text as a number: its leading number, 0 when there is none.
-double read_number(const QString& text) {
-  static const QRegularExpression kLeading(QStringLiteral(R"(^\s*[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?)"));
-  const auto match = kLeading.match(text);
-  if (!match.hasMatch()) return 0;
-  return match.captured(0).trimmed().toDouble();
-}
+double read_number(const QString& text) { return platform::text::to_number(text); }
 
 QDate read_date(const QString& text) {
-  for (const char* format : {kDateText, "yyyy-M-d", "yyyy/M/d", "yyyy-MM-dd"}) {
-    const QDate date = QDate::fromString(text.trimmed().section(u' ', 0, 0), QString::fromUtf8(format));
-    if (date.isValid()) return date;
-  }
-  return {};
+  QDateTime value;
+  return platform::text::parse_date_text(text, &value) ? value.date() : QDate();
 }
 
 Qt::Alignment qt_alignment(int code) {
@@ -205,7 +187,7 @@ class GridDelegate : public QStyledItemDelegate {
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
     QString text;
     if (auto* date = qobject_cast<QDateEdit*>(editor)) {
-      text = date->date().toString(QString::fromUtf8(kDateText));
+      text = platform::text::date_text(QDateTime(date->date(), QTime(0, 0)));
     } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
       if (combo->currentIndex() < 0) return;  // nothing chosen: the cell keeps its text
       text = combo->currentText();

@@ -95,9 +95,9 @@ class Grid : public QTableWidget {
   // --- cells ---
   QString text(int row, int column) const;
   bool set_text(int row, int column, const QString& text);
-  // Cell text read as a number: its leading number ("12元" reads 12), else 0.
+  // Cell text read as platform::text::to_number reads it ("12元" reads 12, "x" 0).
   double number(int row, int column) const;
-  // Written without exponent or trailing zeros: 12.5, 3, -0.25 (10 decimals at most).
+  // Written as platform::text::to_text writes numbers: 12.5, 3, -0.25.
   bool set_number(int row, int column, double value);
   // Empties the texts (and ticks) of a rectangle; formatting stays.
   bool clear_range(int top, int left, int bottom, int right);
