@@ -1,6 +1,8 @@
 // Grid cells, shape, merges, formatting and column sums, as the program drives them.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "platform/ui/grid.h"
 
 namespace {
@@ -241,6 +243,15 @@ TEST_F(GridTest, ColumnSumFollowsProgramWritesRowChangesAndBatches) {
   grid.set_text(2, 2, QStringLiteral("30"));
   grid.end_update();
   EXPECT_EQ(grid.text(4, 2), QStringLiteral("50"));
+
+  // Readers of the item text directly (the printing) see the sum once the event
+  // loop has run, or after update_sums().
+  grid.set_text(1, 2, QStringLiteral("21"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(grid.item(4, 2)->text(), QStringLiteral("51"));
+  grid.set_text(1, 2, QStringLiteral("22"));
+  grid.update_sums();
+  EXPECT_EQ(grid.item(4, 2)->text(), QStringLiteral("52"));
 
   grid.clear_range(1, 2, 3, 2);
   EXPECT_EQ(grid.text(4, 2), QStringLiteral("0"));

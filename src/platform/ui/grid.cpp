@@ -224,7 +224,7 @@ Grid::Grid(QWidget* parent) : QTableWidget(parent) {
   connect(this, &QTableWidget::itemChanged, this, &Grid::on_item_changed);
   sum_timer_.setSingleShot(true);
   sum_timer_.setInterval(0);
-  connect(&sum_timer_, &QTimer::timeout, this, &Grid::flush_sums);
+  connect(&sum_timer_, &QTimer::timeout, this, &Grid::update_sums);
 }
 
 Grid::~Grid() = default;
@@ -364,7 +364,7 @@ void Grid::clear_grid() {
 // ---------------------------------------------------------------- cells
 
 QString Grid::text(int row, int column) const {
-  if (sums_dirty_ && is_sum_cell(row, column)) const_cast<Grid*>(this)->flush_sums();
+  if (sums_dirty_ && is_sum_cell(row, column)) const_cast<Grid*>(this)->update_sums();
   const QTableWidgetItem* it = valid(row, column) ? item(row, column) : nullptr;
   return it ? it->text() : QString();
 }
@@ -630,7 +630,7 @@ void Grid::on_item_changed(QTableWidgetItem* changed) {
   // The user sees the sum follow the edit at once.
   if (feeds_sum(changed->row(), changed->column())) {
     mark_sums_dirty();
-    flush_sums();
+    update_sums();
   }
 }
 
@@ -892,7 +892,7 @@ void Grid::mark_sums_dirty() {
   if (update_depth_ == 0 && !sum_timer_.isActive()) sum_timer_.start();
 }
 
-void Grid::flush_sums() {
+void Grid::update_sums() {
   if (!sums_dirty_ || update_depth_ > 0) return;
   sums_dirty_ = false;
   // A sum may read another sum: repeat until nothing changes; a loop of sums
@@ -939,7 +939,7 @@ void Grid::begin_update() {
 void Grid::end_update() {
   if (update_depth_ == 0) return;
   if (--update_depth_ == 0) {
-    flush_sums();
+    update_sums();
     setUpdatesEnabled(true);
     viewport()->update();
   }

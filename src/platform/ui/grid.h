@@ -184,7 +184,11 @@ class Grid : public QTableWidget {
   bool set_sum_cell(int row, int column, int source_column, int first_row, int last_row);
   bool remove_sum_cell(int row, int column);
   QVector<SumCell> sum_cells() const { return sums_; }
-  // Sums follow program writes lazily (see flush_sums); text() of a sum cell is always current.
+  // Sums follow the user's edits at once and program writes lazily: when the event
+  // loop runs next, when text() reads a sum cell, at end_update() and on saving.
+  // Code that reads item texts directly (not through text()) right after writing
+  // cells calls update_sums() first.
+  void update_sums();
 
   // --- batches ---
   void begin_update();
@@ -242,7 +246,6 @@ class Grid : public QTableWidget {
   bool feeds_sum(int row, int column) const;
   bool recompute_sum(const SumCell& sum);  // true when the shown sum changed
   void mark_sums_dirty();
-  void flush_sums();
   bool is_sum_cell(int row, int column) const;
   CellKind own_kind(int row, int column) const;      // the cell's own, not its column's
   QStringList own_items(int row, int column) const;  // likewise

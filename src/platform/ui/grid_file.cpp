@@ -134,7 +134,7 @@ bool read_grid(QDataStream& in, SavedGrid& g, QString& error) {
 }  // namespace
 
 bool Grid::save_to_file(const QString& path) {
-  flush_sums();
+  update_sums();
   SavedGrid g;
   g.rows = rowCount();
   g.columns = columnCount();
