@@ -77,6 +77,16 @@ TEST_F(GridEditingTest, EditingIsRefusedWhereTheGridForbidsIt) {
     EXPECT_EQ(begins.count(), 0);
     grid.set_editable(true);
   }
+  // Typing on a cell that cannot be edited leaves the current cell where it is.
+  grid.set_text(3, 3, QStringLiteral("k"));
+  grid.set_editable(false);
+  grid.set_current_cell(1, 3);
+  grid.setFocus();
+  QTest::keyClicks(grid.viewport(), QStringLiteral("k"));
+  EXPECT_EQ(grid.current_row(), 1);
+  EXPECT_EQ(grid.current_column(), 3);
+  grid.set_editable(true);
+
   // Lifting a read-only range makes the cells editable again.
   grid.set_range_read_only(1, 0, 3, 1, false);
   EXPECT_TRUE(grid.cell_editable(3, 1));

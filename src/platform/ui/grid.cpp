@@ -176,7 +176,7 @@ class GridDelegate : public QStyledItemDelegate {
     const QString text = index.data(Qt::EditRole).toString();
     if (auto* date = qobject_cast<QDateEdit*>(editor)) {
       const QDate value = read_date(text);
-      date->setDate(value.isValid() ? value : QDate::currentDate());
+      date->setDate(value.isValid() ? value : platform::text::today());
     } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
       combo->setCurrentIndex(combo->findText(text));
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
@@ -601,6 +601,10 @@ bool Grid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
   }
   return opened;
 }
+
+// Typing where no editor opens does nothing: Qt would jump to a cell starting
+// with the typed letter, moving the current cell behind the program's back.
+void Grid::keyboardSearch(const QString&) {}
 
 void Grid::commitData(QWidget* editor) {
   committed_ = true;

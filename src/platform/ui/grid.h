@@ -232,6 +232,7 @@ class Grid : public QTableWidget {
   void commitData(QWidget* editor) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void keyboardSearch(const QString& search) override;
 
  private:
   friend class GridDelegate;
