@@ -216,6 +216,20 @@ TEST_F(TreeInputTest, RenameInPlaceReportsTheNewText) {
   EXPECT_FALSE(tree.rename(17));
 }
 
+TEST_F(TreeInputTest, DeletingTheSelectedItemSelectsAnotherWithProgramCause) {
+  tree.set_image_list({QIcon(), QIcon()});
+  tree.select(1);
+  QSignalSpy changes(&tree, &Tree::selection_changed);
+  ASSERT_TRUE(tree.remove(1));  // 男士服装 and 男士休闲
+  EXPECT_EQ(texts(tree), (QStringList{"服装", "女士服装", "鞋帽"}));
+  ASSERT_EQ(changes.count(), 1);
+  EXPECT_NE(tree.selected(), -1);
+  EXPECT_EQ(changes.last()[0].toInt(), tree.selected());
+  EXPECT_EQ(changes.last()[1].toInt(), platform::ui::kByProgram);
+  tree.clear_items();
+  EXPECT_EQ(tree.selected(), -1);
+}
+
 TEST_F(TreeInputTest, SelectedItemShowsItsSelectedImage) {
   QList<QIcon> icons;
   for (const QColor& c : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue), QColor(Qt::yellow)}) {

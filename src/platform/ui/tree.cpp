@@ -294,8 +294,17 @@ bool Tree::remove(int index) {
   for (const QTreeWidgetItem* p = renaming_; p; p = p->parent()) {
     if (p == item) renaming_ = nullptr;
   }
+  // Qt moves the current item while the item is still half removed; the event
+  // follows once the tree is whole again, so its index is right.
+  const QTreeWidgetItem* before = currentItem();
+  removing_ = true;
   delete item;
+  removing_ = false;
   order_dirty_ = true;
+  if (currentItem() != before) {
+    update_icon(currentItem());
+    emit selection_changed(selected(), kByProgram);
+  }
   return true;
 }
 
@@ -354,6 +363,7 @@ bool Tree::rename(int index) {
 int Tree::index_at(const QPoint& viewport_position) const { return index_of(itemAt(viewport_position)); }
 
 void Tree::on_current_changed(QTreeWidgetItem* current, QTreeWidgetItem* previous) {
+  if (removing_) return;
   update_icon(previous);
   update_icon(current);
   emit selection_changed(index_of(current), pending_cause_);

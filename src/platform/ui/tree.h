@@ -119,6 +119,7 @@ class Tree : public QTreeWidget {
   QList<QIcon> icons_;
   int pending_cause_ = kByProgram;
   QTreeWidgetItem* renaming_ = nullptr;
+  bool removing_ = false;
 };
 
 }  // namespace platform::ui
