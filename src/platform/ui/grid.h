@@ -53,10 +53,12 @@ struct SumCell {
 
 // The grid unit. Rows and columns count from 0 and include the fixed (header) rows
 // and columns, which the grid draws in header style and never lets the user edit.
-// Qt's own header bars are hidden: the fixed rows are the headers.
+// Qt's own header bars are hidden: the fixed rows are the headers. Fixed rows and
+// columns are styled, not frozen: they scroll with the rest.
 //
 // Writes made by the program (set_text and the formatting setters) raise no events;
-// only the user's actions do (editing, moving the current cell, keys, double-click).
+// the user's actions do (editing, moving the current cell, keys, double-click), and
+// so does set_current_cell (current_cell_changed), as a move of the current cell.
 // Between begin_update() and end_update() the grid does not repaint and column sums
 // are brought up to date once at the end, which keeps filling thousands of cells cheap.
 //
