@@ -14,6 +14,16 @@ namespace {
 const QString kFieldClassPath = QStringLiteral("分类");
 }  // namespace
 
+namespace {
+ClassTables& tables_in_use() {
+  static ClassTables tables;
+  return tables;
+}
+}  // namespace
+
+const ClassTables& class_tables() { return tables_in_use(); }
+void set_class_tables(const ClassTables& tables) { tables_in_use() = tables; }
+
 bool path_lies_under(const QString& path, const QString& class_path, QChar separator) {
   if (class_path.isEmpty()) return false;
   if (!path.startsWith(class_path)) return false;

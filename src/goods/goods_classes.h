@@ -24,6 +24,9 @@ inline const QString kFieldPositionFlag = QStringLiteral("标志");
 inline const QString kFieldDepth = QStringLiteral("层次");
 inline const QString kFieldClassCode = QStringLiteral("编号");
 
+// The prompt of the class windows' rename box, followed by the current name.
+inline const QString kRenameClassPrompt = QStringLiteral("被修改的名称是：");
+
 // 标志 of the first record a tree saver writes; every other record gets 0.
 inline constexpr int kFirstRecordFlag = 3;
 
@@ -56,6 +59,24 @@ struct ClassWindowsState {
   QString title_class_name;        // the class whose titles the titles window edits
 };
 inline ClassWindowsState class_windows;
+
+// The module's tables and settings as the class windows use them.
+struct ClassTables {
+  QString goods;           // spkc.edb
+  QString classes;         // spxl.edb
+  QString units;           // flsz.edb
+  QString size_classes;    // cmfl.edb
+  QString sizes;           // spcm.edb
+  QString colour_classes;  // ysfl.edb
+  QString colours;         // spys.edb
+  QString size_work;       // lsk\lscmk.edb
+  QString password;
+  int industry = 1;
+  QString column_caption = QStringLiteral("尺码");
+};
+// The tables of the module that is open.
+const ClassTables& class_tables();
+void set_class_tables(const ClassTables& tables);
 
 // --- Paths ------------------------------------------------------------------
 
