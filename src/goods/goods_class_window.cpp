@@ -76,9 +76,10 @@ int tree_add_sibling_item(Tree* tree) {
 
 }  // namespace stand_in
 
-void end_tree_edit(Tree* tree) {
+void end_tree_edit(Tree* tree, bool keep_text) {
   QWidget* editor = tree->indexWidget(tree->currentIndex());
   if (editor == nullptr) return;
+  if (keep_text) QMetaObject::invokeMethod(tree, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, editor));
   QMetaObject::invokeMethod(tree, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget*, editor),
                             Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
 }
