@@ -23,7 +23,7 @@ using print_test::pdf_text;
 TEST(PrintPaperTest, PaperCodesGiveTheirSizes) {
   struct Case {
     int code, width, height;
-  } cases[] = {{1, 2970, 4200}, {2, 2100, 2970}, {3, 1480, 2100}, {4, 2500, 3530}, {5, 1760, 2500},
+  } cases[] = {{1, 2970, 4200}, {2, 2100, 2970}, {3, 1480, 2100}, {4, 2500, 3530},  {5, 1760, 2500},
                {6, 2700, 3900}, {7, 1950, 2700}, {8, 1350, 1950}, {1086, 2050, 900}};
   for (const Case& c : cases) {
     int w = 0, h = 0;
@@ -138,7 +138,8 @@ TEST(PrintReportTest, CellsMergesAndSizes) {
 TEST(PrintReportTest, AlignmentCodes) {
   struct Case {
     int code, horizontal, vertical;
-  } cases[] = {{1, 0, 1}, {2, 1, 1}, {3, 2, 1}, {5, 1, 1}, {6, 2, 1}, {7, 0, 2}, {8, 1, 2}, {9, 2, 2}, {0, 0, 1}};
+  } cases[] = {{1, 0, 1}, {2, 1, 1}, {3, 2, 1}, {5, 1, 1}, {6, 2, 1},
+               {7, 0, 2}, {8, 1, 2}, {9, 2, 2}, {0, 0, 1}};
   for (const Case& c : cases) {
     EXPECT_EQ(pp::horizontal_alignment(c.code), c.horizontal) << c.code;
     EXPECT_EQ(pp::vertical_alignment(c.code), c.vertical) << c.code;

@@ -40,10 +40,9 @@ std::vector<PageRows> paginate(const Report& report, const PageSetup& setup) {
 void apply_page_setup(const PageSetup& setup, QPagedPaintDevice* device) {
   const QPageSize size(QSizeF(setup.paper_width() / 10.0, setup.paper_height() / 10.0), QPageSize::Millimeter,
                        QString(), QPageSize::ExactMatch);
-  QPageLayout layout(size,
-                     setup.orientation == Orientation::kLandscape ? QPageLayout::Landscape
-                                                                  : QPageLayout::Portrait,
-                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+  QPageLayout layout(
+      size, setup.orientation == Orientation::kLandscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
   layout.setMode(QPageLayout::FullPageMode);
   if (auto* printer = dynamic_cast<QPrinter*>(device)) {
     printer->setFullPage(true);
@@ -95,7 +94,7 @@ class PagePainter {
         }
       }
     }
-    paint_lines();
+    paint_lines(body);
   }
 
  private:
@@ -156,7 +155,9 @@ class PagePainter {
     p_->drawImage(target, image);
   }
 
-  void paint_lines() {
+  static bool has_sides(const Report::Cell& cell) { return cell.left || cell.right; }
+
+  void paint_lines(const PageRows& body) {
     QPen pen(Qt::black);
     pen.setWidthF(std::max(1.0, 2 * px_));  // 0.2 mm
     p_->save();
@@ -171,9 +172,18 @@ class PagePainter {
         // No lines inside a merged block.
         if (cell.left && !(m && c > m->col)) p_->drawLine(box.topLeft(), box.bottomLeft());
         if (cell.right && !(m && c < m->col + m->cols - 1)) p_->drawLine(box.topRight(), box.bottomRight());
-        if (cell.top && !(m && r > m->row && row_y_.count(r - 1))) p_->drawLine(box.topLeft(), box.topRight());
+        if (cell.top && !(m && r > m->row && row_y_.count(r - 1)))
+          p_->drawLine(box.topLeft(), box.topRight());
         if (cell.bottom && !(m && r < m->row + m->rows - 1 && row_y_.count(r + 1)))
           p_->drawLine(box.bottomLeft(), box.bottomRight());
+        // A lined block that runs over a page break is closed at the break and
+        // opened again on the next page.
+        if (r == body.last && r < report_.row_count() && has_sides(cell) &&
+            has_sides(report_.cell(r + 1, c)) && !(m && r < m->row + m->rows - 1))
+          p_->drawLine(box.bottomLeft(), box.bottomRight());
+        if (r == body.first && r > report_.heading_rows() + 1 && has_sides(cell) &&
+            has_sides(report_.cell(r - 1, c)) && !(m && r > m->row))
+          p_->drawLine(box.topLeft(), box.topRight());
       }
     }
     p_->restore();

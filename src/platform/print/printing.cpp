@@ -52,7 +52,8 @@ bool write_pdf(const QString& path, const PageSetup& setup, const QString& job_n
     writer.setResolution(1200);
     writer.setTitle(job_name);
     writer.setCreator(QStringLiteral("tessaro"));
-    if (!paint_onto(&writer, setup, job)) return fail(QStringLiteral("cannot write %1: %2").arg(path, g_last_error));
+    if (!paint_onto(&writer, setup, job))
+      return fail(QStringLiteral("cannot write %1: %2").arg(path, g_last_error));
   }
   if (!QFileInfo(path).isFile() || QFileInfo(path).size() == 0)
     return fail(QStringLiteral("cannot write %1").arg(path));
@@ -71,10 +72,11 @@ bool output_now(const PageSetup& setup, const QString& job_name, const PaintJob&
   QString name = job_name;
   name.replace(QRegularExpression(QStringLiteral(R"([\\/:*?"<>|\s])")), QStringLiteral("_"));
   if (name.isEmpty()) name = QStringLiteral("print");
-  const QString path = QDir(fallback_pdf_folder())
-                           .filePath(name + QLatin1Char('-') +
-                                     QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz")) +
-                                     QStringLiteral(".pdf"));
+  const QString path =
+      QDir(fallback_pdf_folder())
+          .filePath(name + QLatin1Char('-') +
+                    QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz")) +
+                    QStringLiteral(".pdf"));
   if (!write_pdf(path, setup, job_name, job)) return false;
   g_last_output_pdf = path;
   return true;
@@ -133,9 +135,8 @@ bool preview(const Report& report, const PageSetup& setup, QWidget* parent, cons
   apply_page_setup(setup, &printer);
   QPrintPreviewDialog dialog(&printer, parent);
   if (!job_name.isEmpty()) dialog.setWindowTitle(job_name);
-  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [&](QPrinter* target) {
-    paint_onto(target, setup, report_job(report, setup));
-  });
+  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
+                   [&](QPrinter* target) { paint_onto(target, setup, report_job(report, setup)); });
   if (g_preview_runner)
     g_preview_runner(&dialog);
   else

@@ -82,7 +82,8 @@ void Report::set_size(int rows, int cols) {
   col_widths_.resize(cols, kDefaultColumnWidth);
   row_count_ = rows;
   col_count_ = cols;
-  std::erase_if(merges_, [&](const Merge& m) { return m.row + m.rows - 1 > rows || m.col + m.cols - 1 > cols; });
+  std::erase_if(merges_,
+                [&](const Merge& m) { return m.row + m.rows - 1 > rows || m.col + m.cols - 1 > cols; });
 }
 
 int Report::append_row() {
@@ -185,13 +186,9 @@ bool Report::set_column_width(int first_col, int count, int width) {
   return true;
 }
 
-int Report::row_height(int row) const {
-  return row >= 1 && row <= row_count_ ? row_heights_[row - 1] : 0;
-}
+int Report::row_height(int row) const { return row >= 1 && row <= row_count_ ? row_heights_[row - 1] : 0; }
 
-int Report::column_width(int col) const {
-  return col >= 1 && col <= col_count_ ? col_widths_[col - 1] : 0;
-}
+int Report::column_width(int col) const { return col >= 1 && col <= col_count_ ? col_widths_[col - 1] : 0; }
 
 int Report::total_width() const {
   int sum = 0;
