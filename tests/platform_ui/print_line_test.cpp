@@ -112,3 +112,34 @@ TEST_F(PrintLinePrinterTest, NewPageAndFallbackFolder) {
   EXPECT_TRUE(pages[0].contains(QStringLiteral("第一页")));
   EXPECT_TRUE(pages[1].contains(QStringLiteral("第二页")));
 }
+
+TEST_F(PrintLinePrinterTest, LinesPastTheFootCarryOnToTheNextSheetAndAFinishedLastPageAddsNone) {
+  pp::LinePrinter printer;
+  printer.set_font(kFont, 9);
+  const QString pdf = dir_.filePath(QStringLiteral("long.pdf"));
+  printer.set_output_pdf(pdf);
+  pp::PageSetup roll;  // a short 58 mm ticket: 80 mm high, 5 mm margins
+  roll.paper = pp::kPaperCustom;
+  roll.custom_width = 580;
+  roll.custom_height = 800;
+  roll.left = roll.right = roll.top = roll.bottom = 50;
+  printer.start(roll);
+  const int line = printer.text_height(QStringLiteral("第1行"));
+  ASSERT_GT(line, 0);
+  for (int i = 1; i <= 60; ++i) printer.print(QStringLiteral("第%1行").arg(i));
+  EXPECT_EQ(printer.y(), 50 + 60 * line);  // the caller's positions run on as on a roll
+  printer.new_page();  // finishing the page just before the end: no blank sheet
+  ASSERT_TRUE(printer.end()) << pp::last_error().toStdString();
+
+  const int per_sheet = 700 / line;
+  const int pages = print_test::pdf_pages(pdf);
+  EXPECT_EQ(pages, (60 + per_sheet - 1) / per_sheet);
+  const QString text = print_test::pdf_text(pdf);
+  EXPECT_EQ(text.split(QLatin1Char('\f'), Qt::SkipEmptyParts).size(), pages);  // no empty sheet
+  qsizetype at = -1;
+  for (int i = 1; i <= 60; ++i) {
+    const auto found = text.indexOf(QRegularExpression(QStringLiteral("第%1行\\s").arg(i)), at + 1);
+    ASSERT_GT(found, at) << i;
+    at = found;
+  }
+}

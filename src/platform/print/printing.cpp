@@ -173,7 +173,7 @@ void LinePrinter::start(const PageSetup& setup) {
 }
 
 void LinePrinter::print(const QString& text, bool line_end) {
-  ops_.push_back({Op::kText, x_, y_, 0, 0, text, bold_});
+  ops_.push_back({Op::kText, x_, y_, 0, y_ + text_height(text), text, bold_});
   if (line_end) {
     y_ += text_height(text);
     x_ = setup_.left;
@@ -207,10 +207,41 @@ std::vector<QString> LinePrinter::texts() const {
   return out;
 }
 
+// Positions run on past the foot of the sheet as on a roll: what lies below
+// the bottom margin goes onto the next sheet, shifted up by the room a sheet
+// gives, so no line is lost off the paper.
+std::vector<std::vector<LinePrinter::Op>> LinePrinter::sheets(const std::vector<Op>& ops) const {
+  const int room = std::max(1, setup_.printable_height());
+  std::vector<std::vector<Op>> out;
+  size_t base = 0;  // first sheet of the current explicit page
+  auto sheet = [&](size_t index) -> std::vector<Op>& {
+    if (out.size() <= index) out.resize(index + 1);
+    return out[index];
+  };
+  sheet(0);
+  for (const Op& op : ops) {
+    if (op.kind == Op::kNewPage) {
+      base = out.size();
+      continue;
+    }
+    const int top = op.kind == Op::kText ? op.y1 : std::min(op.y1, op.y2);
+    const int bottom = op.kind == Op::kText ? op.y2 : std::max(op.y1, op.y2);
+    int k = top > setup_.top ? (top - setup_.top) / room : 0;
+    if (bottom - top <= room && bottom - k * room > setup_.top + room) ++k;
+    Op placed = op;
+    placed.y1 -= k * room;
+    placed.y2 -= k * room;
+    sheet(base + k).push_back(placed);
+  }
+  // Sheets come from what is printed on them, so a page finished just before
+  // the end of the job leaves no blank sheet behind.
+  return out;
+}
+
 bool LinePrinter::end() {
   if (!started_) return fail(QStringLiteral("no print job was started"));
   started_ = false;
-  const std::vector<Op> ops = std::move(ops_);
+  const std::vector<std::vector<Op>> pages = sheets(ops_);
   ops_.clear();
   const QString font_name = font_name_.isEmpty() ? QGuiApplication::font().family() : font_name_;
   const double font_size = font_size_;
@@ -219,22 +250,18 @@ bool LinePrinter::end() {
     QPen pen(Qt::black);
     pen.setWidthF(std::max(1.0, 2 * px));
     painter->setPen(pen);
-    for (const Op& op : ops) {
-      switch (op.kind) {
-        case Op::kNewPage:
-          device->newPage();
-          break;
-        case Op::kLine:
+    for (size_t i = 0; i < pages.size(); ++i) {
+      if (i > 0) device->newPage();
+      for (const Op& op : pages[i]) {
+        if (op.kind == Op::kLine) {
           painter->drawLine(QPointF(op.x1 * px, op.y1 * px), QPointF(op.x2 * px, op.y2 * px));
-          break;
-        case Op::kText: {
-          QFont font(font_name);
-          font.setPointSizeF(font_size);
-          font.setBold(op.bold);
-          painter->setFont(font);
-          painter->drawText(QPointF(op.x1 * px, op.y1 * px + painter->fontMetrics().ascent()), op.text);
-          break;
+          continue;
         }
+        QFont font(font_name);
+        font.setPointSizeF(font_size);
+        font.setBold(op.bold);
+        painter->setFont(font);
+        painter->drawText(QPointF(op.x1 * px, op.y1 * px + painter->fontMetrics().ascent()), op.text);
       }
     }
     return true;

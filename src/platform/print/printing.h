@@ -76,12 +76,15 @@ class LinePrinter {
   // position goes to the start of the next line.
   void print(const QString& text, bool line_end = true);
   void draw_line(int x1, int y1, int x2, int y2);
+  // Finishes the sheet; the position goes to the top-left margin corner.
   void new_page();
   // Size of a text in the job's font and the current emphasis.
   int text_width(const QString& text) const;
   int text_height(const QString& text) const;
 
   // Prints what the job holds; false (with last_error()) when it cannot.
+  // Positions below the bottom margin carry on onto further sheets, as on a
+  // roll, so a long receipt loses no line.
   bool end();
 
   // The texts printed so far, one entry per print call, in order.
@@ -94,6 +97,7 @@ class LinePrinter {
     QString text;
     bool bold;
   };
+  std::vector<std::vector<Op>> sheets(const std::vector<Op>& ops) const;
 
   QString job_name_;
   QString output_pdf_;
