@@ -31,6 +31,9 @@ TEST(PrintMeasureTest, TextWidthGrowsWithTextAndSizeAndChineseIsTwiceAscii) {
   const double ascii = pp::text_width_mm(QStringLiteral("123456"), kFont, 12);
   EXPECT_GT(chinese / ascii, 1.6);
   EXPECT_LT(chinese / ascii, 2.4);
+  // Faces the machine lacks measure (and print) in the application's font.
+  EXPECT_EQ(pp::text_width_mm(QStringLiteral("商品12"), QStringLiteral("宋体"), 10),
+            pp::text_width_mm(QStringLiteral("商品12"), kFont, 10));
   // 10 points is about 3.5 mm: a Chinese character is about that wide.
   EXPECT_NEAR(pp::text_width_mm(QStringLiteral("商"), kFont, 10), 3.53, 0.3);
 }
@@ -128,7 +131,7 @@ TEST_F(PrintLinePrinterTest, LinesPastTheFootCarryOnToTheNextSheetAndAFinishedLa
   ASSERT_GT(line, 0);
   for (int i = 1; i <= 60; ++i) printer.print(QStringLiteral("第%1行").arg(i));
   EXPECT_EQ(printer.y(), 50 + 60 * line);  // the caller's positions run on as on a roll
-  printer.new_page();  // finishing the page just before the end: no blank sheet
+  printer.new_page();                      // finishing the page just before the end: no blank sheet
   ASSERT_TRUE(printer.end()) << pp::last_error().toStdString();
 
   const int per_sheet = 700 / line;

@@ -1,6 +1,8 @@
 #include "platform/print/painter.h"
 
 #include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -51,11 +53,17 @@ void apply_page_setup(const PageSetup& setup, QPagedPaintDevice* device) {
   device->setPageLayout(layout);
 }
 
-QFont cell_font(const Report& report, const Report::Cell& cell) {
-  QFont font(cell.font_name.isEmpty() ? report.default_font_name() : cell.font_name);
-  font.setPointSizeF(cell.font_size > 0 ? cell.font_size : report.default_font_size());
-  font.setBold(cell.bold);
+QFont print_font(const QString& name, double points, bool bold) {
+  const bool known = !name.isEmpty() && QFontDatabase::hasFamily(name);
+  QFont font(known ? name : QGuiApplication::font().family());
+  font.setPointSizeF(points > 0 ? points : 10);
+  font.setBold(bold);
   return font;
+}
+
+QFont cell_font(const Report& report, const Report::Cell& cell) {
+  return print_font(cell.font_name.isEmpty() ? report.default_font_name() : cell.font_name,
+                    cell.font_size > 0 ? cell.font_size : report.default_font_size(), cell.bold);
 }
 
 namespace {

@@ -35,6 +35,11 @@ void apply_page_setup(const PageSetup& setup, QPagedPaintDevice* device);
 // apply_page_setup. Returns the number of pages painted.
 int paint_report(const Report& report, const PageSetup& setup, QPainter* painter, QPagedPaintDevice* device);
 
+// The font texts print in. A face the machine lacks (the Windows faces
+// "宋体" and "黑体" that the shop's settings name) gives the application's
+// font, so that measured and printed text agree and Chinese text renders.
+QFont print_font(const QString& name, double points, bool bold);
+
 // The font a cell prints in.
 QFont cell_font(const Report& report, const Report::Cell& cell);
 

@@ -99,10 +99,7 @@ QFontMetricsF metrics(const QString& font_name, double points, bool bold) {
     image.setDotsPerMeterY(dots_per_metre);
     return image;
   }();
-  QFont font(font_name.isEmpty() ? QGuiApplication::font().family() : font_name);
-  font.setPointSizeF(points);
-  font.setBold(bold);
-  return QFontMetricsF(font, &device);
+  return QFontMetricsF(print_font(font_name, points, bold), &device);
 }
 
 constexpr double kMmPerDot = 25.4 / 1200;
@@ -243,7 +240,7 @@ bool LinePrinter::end() {
   started_ = false;
   const std::vector<std::vector<Op>> pages = sheets(ops_);
   ops_.clear();
-  const QString font_name = font_name_.isEmpty() ? QGuiApplication::font().family() : font_name_;
+  const QString font_name = font_name_;
   const double font_size = font_size_;
   const PaintJob job = [&](QPainter* painter, QPagedPaintDevice* device) {
     const double px = device->logicalDpiX() / 254.0;
@@ -257,10 +254,7 @@ bool LinePrinter::end() {
           painter->drawLine(QPointF(op.x1 * px, op.y1 * px), QPointF(op.x2 * px, op.y2 * px));
           continue;
         }
-        QFont font(font_name);
-        font.setPointSizeF(font_size);
-        font.setBold(op.bold);
-        painter->setFont(font);
+        painter->setFont(print_font(font_name, font_size, op.bold));
         painter->drawText(QPointF(op.x1 * px, op.y1 * px + painter->fontMetrics().ascent()), op.text);
       }
     }
