@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -324,4 +325,10 @@ TEST_F(PrintPdfTest, PreviewPaintsThroughTheRunnerWithoutAModalLoop) {
   EXPECT_TRUE(pp::preview(goods_report(), setup, nullptr, QStringLiteral("预览")));
   pp::set_preview_runner(nullptr);
   EXPECT_EQ(pages, 2);
+
+  // Without a runner a test must not end up in a modal loop nobody closes.
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+    EXPECT_FALSE(pp::preview(goods_report(), setup));
+    EXPECT_FALSE(pp::last_error().isEmpty());
+  }
 }

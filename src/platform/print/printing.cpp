@@ -134,10 +134,15 @@ bool preview(const Report& report, const PageSetup& setup, QWidget* parent, cons
   if (!job_name.isEmpty()) dialog.setWindowTitle(job_name);
   QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
                    [&](QPrinter* target) { paint_onto(target, setup, report_job(report, setup)); });
-  if (g_preview_runner)
+  if (g_preview_runner) {
     g_preview_runner(&dialog);
-  else
-    dialog.exec();
+    return true;
+  }
+  // Nobody can see or close a window on the offscreen platform: a modal
+  // preview there would wait for ever.
+  if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+    return fail(QStringLiteral("no print preview on the offscreen platform"));
+  dialog.exec();
   return true;
 }
 

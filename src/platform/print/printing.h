@@ -32,6 +32,8 @@ bool print_now(const Report& report, const PageSetup& setup, const QString& job_
 bool print_to_pdf(const Report& report, const PageSetup& setup, const QString& pdf_path,
                   const QString& job_name = QString());
 // Opens the print preview; the user prints from there. Returns when it closes.
+// Fails without a preview runner on the offscreen platform, where no one could
+// ever close it.
 bool preview(const Report& report, const PageSetup& setup, QWidget* parent = nullptr,
              const QString& job_name = QString());
 
