@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 #include "platform/files/program_dir.h"
 #include "platform/print/painter.h"
@@ -46,17 +47,22 @@ bool write_pdf(const QString& path, const PageSetup& setup, const QString& job_n
   const QFileInfo info(path);
   if (!QDir().mkpath(info.absolutePath()))
     return fail(QStringLiteral("cannot make the folder %1").arg(info.absolutePath()));
-  QFile::remove(path);
+  // Written beside and moved into place when whole: a failure leaves an
+  // earlier file of that name as it was.
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly))
+    return fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
   {
-    QPdfWriter writer(path);
+    QPdfWriter writer(&file);
     writer.setResolution(1200);
     writer.setTitle(job_name);
     writer.setCreator(QStringLiteral("tessaro"));
-    if (!paint_onto(&writer, setup, job))
+    if (!paint_onto(&writer, setup, job)) {
+      file.cancelWriting();
       return fail(QStringLiteral("cannot write %1: %2").arg(path, g_last_error));
+    }
   }
-  if (!QFileInfo(path).isFile() || QFileInfo(path).size() == 0)
-    return fail(QStringLiteral("cannot write %1").arg(path));
+  if (!file.commit()) return fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
   return true;
 }
 
