@@ -2,7 +2,9 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -54,7 +56,11 @@ void apply_page_setup(const PageSetup& setup, QPagedPaintDevice* device) {
 }
 
 QFont print_font(const QString& name, double points, bool bold) {
-  const bool known = !name.isEmpty() && QFontDatabase::hasFamily(name);
+  static QHash<QString, bool> known_faces;
+  auto found = known_faces.constFind(name);
+  if (found == known_faces.constEnd())
+    found = known_faces.insert(name, !name.isEmpty() && QFontDatabase::hasFamily(name));
+  const bool known = *found;
   QFont font(known ? name : QGuiApplication::font().family());
   font.setPointSizeF(points > 0 ? points : 10);
   font.setBold(bold);
@@ -137,15 +143,29 @@ class PagePainter {
     const int flags = kHorizontal[horizontal_alignment(cell.alignment)] |
                       (vertical_alignment(cell.alignment) == 2 ? Qt::AlignBottom : Qt::AlignVCenter) |
                       Qt::TextWordWrap;
+    QFont font = cell_font(report_, cell);
+    p_->setFont(font);
+    // Most cells hold one line that fits: no layout run, no clipping.
+    if (!text.contains(QLatin1Char('\n'))) {
+      const QFontMetricsF metrics = p_->fontMetrics();
+      if (metrics.horizontalAdvance(text) <= inner.width() && metrics.height() <= inner.height() + 0.5) {
+        p_->drawText(inner, flags & ~Qt::TextWordWrap, text);
+        return;
+      }
+    }
     // Shrink a text that does not fit rather than lose part of it; clip only
     // what still does not fit at half size.
-    QFont font = cell_font(report_, cell);
     const double base = font.pointSizeF();
-    for (double scale = 1.0; scale >= 0.5; scale -= 0.1) {
+    bool fits = false;
+    for (double scale = 1.0; scale >= 0.5 && !fits; scale -= 0.1) {
       font.setPointSizeF(base * scale);
       p_->setFont(font);
       const QRectF need = p_->boundingRect(inner, flags, text);
-      if (need.width() <= inner.width() + 0.5 && need.height() <= inner.height() + 0.5) break;
+      fits = need.width() <= inner.width() + 0.5 && need.height() <= inner.height() + 0.5;
+    }
+    if (fits) {
+      p_->drawText(inner, flags, text);
+      return;
     }
     p_->save();
     p_->setClipRect(area);
