@@ -29,6 +29,14 @@ PreviewRunner g_preview_runner;
 // Paints every page onto an active painter; returns false on failure.
 using PaintJob = std::function<bool(QPainter*, QPagedPaintDevice*)>;
 
+bool g_use_printers = true;
+
+// Headless runs (the offscreen platform: tests, scripts) never reach a real
+// printer: their printouts become PDFs.
+bool printers_in_use() {
+  return g_use_printers && QGuiApplication::platformName() != QLatin1String("offscreen");
+}
+
 bool fail(const QString& text) {
   g_last_error = text;
   return false;
@@ -68,7 +76,7 @@ bool write_pdf(const QString& path, const PageSetup& setup, const QString& job_n
 
 bool output_now(const PageSetup& setup, const QString& job_name, const PaintJob& job) {
   g_last_output_pdf.clear();
-  const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+  const QPrinterInfo info = printers_in_use() ? QPrinterInfo::defaultPrinter() : QPrinterInfo();
   if (!info.isNull()) {
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setDocName(job_name);
@@ -122,6 +130,8 @@ QString fallback_pdf_folder() {
 }
 
 QString last_output_pdf() { return g_last_output_pdf; }
+
+void set_use_printers(bool use) { g_use_printers = use; }
 
 bool print_now(const Report& report, const PageSetup& setup, const QString& job_name) {
   return output_now(setup, job_name, report_job(report, setup));

@@ -1,8 +1,9 @@
 #pragma once
 
 // Output of reports and receipts: preview, the default printer, PDF files.
-// A machine without a printer (and every test) gets a PDF in the fallback
-// folder instead of a printout; last_output_pdf() says where it went.
+// A machine without a printer, and every run on the offscreen platform
+// (tests), gets a PDF in the fallback folder instead of a printout;
+// last_output_pdf() says where it went.
 
 #include <QString>
 #include <functional>
@@ -25,6 +26,11 @@ QString fallback_pdf_folder();
 // The PDF that the last print without a printer wrote; empty after a printout
 // on a real printer.
 QString last_output_pdf();
+
+// false: printing without a dialog always writes into the fallback folder,
+// as on a machine without a printer. On the offscreen platform that is so
+// whatever is set here.
+void set_use_printers(bool use);
 
 // Prints without a dialog to the default printer under the job name.
 bool print_now(const Report& report, const PageSetup& setup, const QString& job_name);
