@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -330,5 +331,52 @@ TEST_F(PrintPdfTest, PreviewPaintsThroughTheRunnerWithoutAModalLoop) {
   if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
     EXPECT_FALSE(pp::preview(goods_report(), setup));
     EXPECT_FALSE(pp::last_error().isEmpty());
+  }
+}
+
+// Renders page 1 at 254 dots an inch, one pixel a tenth of a millimetre, so
+// report positions are pixel positions.
+QImage render_first_page(const QString& pdf, const QString& dir) {
+  print_test::run(
+      QStringLiteral("pdftoppm"),
+      {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-f"),
+       QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf, dir + QStringLiteral("/page")});
+  QDir folder(dir);
+  const QStringList pages = folder.entryList({QStringLiteral("page*.pgm")});
+  return pages.isEmpty() ? QImage() : QImage(folder.filePath(pages.first()));
+}
+
+// Whether a line passes near (x, y): the darkest pixel within 3 of it.
+bool inked(const QImage& page, int x, int y) {
+  int darkest = 255;
+  for (int dx = -3; dx <= 3; ++dx)
+    for (int dy = -3; dy <= 3; ++dy) darkest = std::min(darkest, qGray(page.pixel(x + dx, y + dy)));
+  return darkest < 128;
+}
+
+TEST_F(PrintPdfTest, BorderCodesDrawTheirLinesAndNoneInsideMerges) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) GTEST_SKIP() << "no pdftoppm";
+  // Three rows of 10 mm, three columns of 30 mm, from (20 mm, 20 mm).
+  for (int code : {15, 31, 47, 63}) {
+    SCOPED_TRACE(code);
+    pp::Report report(3, 3);
+    report.set_row_height(1, 3, 100);
+    report.set_column_width(1, 3, 300);
+    report.set_borders(1, 1, 3, 3, code);
+    report.merge(3, 1, 1, 2);
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("lines.pdf"));
+    ASSERT_TRUE(pp::print_to_pdf(report, pp::PageSetup{}, pdf));
+    const QImage page = render_first_page(pdf, out.path());
+    ASSERT_FALSE(page.isNull());
+    EXPECT_TRUE(inked(page, 200, 250));                 // left edge
+    EXPECT_TRUE(inked(page, 650, 200));                 // top edge
+    EXPECT_TRUE(inked(page, 1100, 250));                // right edge
+    EXPECT_TRUE(inked(page, 650, 500));                 // bottom edge
+    EXPECT_EQ(inked(page, 650, 300), bool(code & 16));  // between rows 1 and 2
+    EXPECT_EQ(inked(page, 500, 250), bool(code & 32));  // between columns 1 and 2, row 1
+    EXPECT_FALSE(inked(page, 500, 450));                // the same, inside the merge of row 3
+    EXPECT_EQ(inked(page, 800, 450), bool(code & 32));  // the merge's right side
+    EXPECT_FALSE(inked(page, 650, 700));                // nothing below the table
   }
 }
