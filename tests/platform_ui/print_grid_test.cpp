@@ -7,6 +7,7 @@
 
 #include "platform/print/grid_print.h"
 #include "platform/print/printing.h"
+#include "platform/ui/grid.h"
 #include "print_test_support.h"
 
 namespace pp = platform::print;
@@ -58,7 +59,7 @@ TEST(PrintGridTest, GridBecomesReportWithTitleAndHeadingRows) {
   options.title = QStringLiteral("商品一览");
   options.title_font_name = QStringLiteral("WenQuanYi Micro Hei");
   options.title_font_size = 28;
-  options.heading_rows = 2;
+  options.heading_rows = 2;  // a plain table has no fixed rows of its own
   const pp::Report report = pp::grid_report(grid, options);
 
   ASSERT_EQ(report.row_count(), 6);
@@ -130,4 +131,45 @@ TEST(PrintGridTest, LongGridPrintsFixedRowsOnEveryPage) {
   }
   EXPECT_TRUE(pages[2].contains(QStringLiteral("女式外套60")));
   EXPECT_FALSE(pages[1].contains(QStringLiteral("女式外套41")));
+}
+
+TEST(PrintGridTest, GridUnitGivesItsFixedRowsFormatsAndTicks) {
+  platform::ui::Grid grid;
+  grid.setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 10));
+  grid.set_column_count(3);
+  grid.set_row_count(4);
+  grid.set_fixed_rows(1);
+  grid.set_text(0, 0, QStringLiteral("商品"));
+  grid.set_text(0, 1, QStringLiteral("数量"));
+  grid.set_text(1, 0, QStringLiteral("女式外套"));
+  grid.set_number(1, 1, 12);
+  grid.set_range_alignment(1, 1, 3, 1, platform::ui::kAlignRight);
+  grid.set_range_bold(0, 0, 0, 2, true);
+  grid.set_cell_font(1, 0, QStringLiteral("WenQuanYi Micro Hei"), 14);
+  grid.set_check_cell(1, 2, true);
+  grid.set_check_cell(2, 2, false);
+  grid.merge(3, 0, 3, 1);
+  grid.set_text(3, 0, QStringLiteral("合计"));
+  grid.set_column_width(2, 0);
+  grid.set_row_height(2, 0);
+
+  pp::GridPrintOptions options;
+  options.title = QStringLiteral("库存");
+  const pp::Report report = pp::grid_report(grid, options);
+  EXPECT_EQ(report.heading_rows(), 2);  // title and the grid's fixed row
+  EXPECT_EQ(report.text(2, 1), QStringLiteral("商品"));
+  EXPECT_TRUE(report.cell(2, 2).bold);
+  EXPECT_EQ(report.text(3, 2), QStringLiteral("12"));
+  EXPECT_EQ(report.cell(3, 2).alignment, 3);
+  EXPECT_EQ(report.cell(3, 1).font_size, 14);
+  EXPECT_EQ(report.text(3, 3), QStringLiteral("√"));
+  EXPECT_EQ(report.text(4, 3), QString());
+  EXPECT_EQ(report.column_width(3), 0);
+  EXPECT_EQ(report.row_height(4), 0);
+  ASSERT_NE(report.merge_at(5, 2), nullptr);
+  EXPECT_EQ(report.merge_at(5, 2)->col, 1);
+  EXPECT_EQ(report.text(5, 1), QStringLiteral("合计"));
+
+  options.heading_rows = 0;  // the caller's choice wins
+  EXPECT_EQ(pp::grid_report(grid, options).heading_rows(), 1);
 }

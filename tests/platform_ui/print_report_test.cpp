@@ -17,6 +17,7 @@
 #include "platform/print/printing.h"
 #include "platform/print/report.h"
 #include "print_test_support.h"
+#include "support/dialog_script_check.h"
 
 namespace pp = platform::print;
 using print_test::pdf_pages;
@@ -327,7 +328,23 @@ TEST_F(PrintPdfTest, PreviewPaintsThroughTheRunnerWithoutAModalLoop) {
   pp::set_preview_runner(nullptr);
   EXPECT_EQ(pages, 2);
 
-  // Without a runner a test must not end up in a modal loop nobody closes.
+  // A dialog script drives the preview like any modal window.
+  {
+    platform::ui::DialogScript script;
+    pages = -1;
+    script.drive_modal([&](QDialog& dialog) {
+      auto* widget = dialog.findChild<QPrintPreviewWidget*>();
+      ASSERT_NE(widget, nullptr);
+      widget->updatePreview();
+      pages = widget->pageCount();
+    });
+    EXPECT_TRUE(pp::preview(goods_report(), setup, nullptr, QStringLiteral("预览")));
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+    EXPECT_TRUE(tessaro_test::all_answers_used(script));
+    EXPECT_EQ(pages, 2);
+  }
+
+  // With neither, a test must not end up in a modal loop nobody closes.
   if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
     EXPECT_FALSE(pp::preview(goods_report(), setup));
     EXPECT_FALSE(pp::last_error().isEmpty());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/print/printing.h"
+#include "platform/ui/grid.h"
 
 namespace platform::print {
 
@@ -69,7 +70,9 @@ Report grid_report(const QTableWidget& grid, const GridPrintOptions& options) {
         options.title_font_size, true);
     report.set_row_height(1, 1, qRound(height_mm * 10 * 1.6));
   }
-  report.set_heading_rows(top + std::clamp(options.heading_rows, 0, rows));
+  const auto* unit = qobject_cast<const ui::Grid*>(&grid);
+  const int heading = options.heading_rows >= 0 ? options.heading_rows : unit ? unit->fixed_rows() : 0;
+  report.set_heading_rows(top + std::clamp(heading, 0, rows));
 
   std::vector<bool> covered(static_cast<size_t>(rows) * cols, false);
   for (int r = 0; r < rows; ++r) {

@@ -1,8 +1,7 @@
 #pragma once
 
 // Printing an on-screen grid as it looks: the grid becomes a report with a
-// title row above it. Works on any QTableWidget, so on platform::ui::Grid,
-// whose fixed rows the caller passes as heading_rows.
+// title row above it. Works on platform::ui::Grid and on any QTableWidget.
 
 #include <QString>
 
@@ -17,9 +16,9 @@ struct GridPrintOptions {
   QString title;                // empty: no title row
   QString title_font_name;      // empty: the grid's font
   double title_font_size = 16;  // points
-  // Grid rows (from the top) that head every page under the title: the
-  // grid's fixed rows.
-  int heading_rows = 0;
+  // Grid rows (from the top) that head every page under the title; -1: the
+  // fixed rows of a platform::ui::Grid (none for another table).
+  int heading_rows = -1;
   PageSetup setup;
   // A grid wider than the page is narrowed to the printable width.
   bool fit_width = true;

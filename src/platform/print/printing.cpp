@@ -16,6 +16,8 @@
 
 #include "platform/files/program_dir.h"
 #include "platform/print/painter.h"
+#include "platform/ui/dialog_script.h"
+#include "platform/ui/dialogs.h"
 
 namespace platform::print {
 
@@ -155,10 +157,10 @@ bool preview(const Report& report, const PageSetup& setup, QWidget* parent, cons
     return true;
   }
   // Nobody can see or close a window on the offscreen platform: a modal
-  // preview there would wait for ever.
-  if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+  // preview there would wait for ever, unless a dialog script drives it.
+  if (!ui::DialogScript::current() && QGuiApplication::platformName() == QLatin1String("offscreen"))
     return fail(QStringLiteral("no print preview on the offscreen platform"));
-  dialog.exec();
+  ui::exec_modal(dialog);
   return true;
 }
 

@@ -37,14 +37,15 @@ bool print_now(const Report& report, const PageSetup& setup, const QString& job_
 // Writes the report as a PDF file (replacing it).
 bool print_to_pdf(const Report& report, const PageSetup& setup, const QString& pdf_path,
                   const QString& job_name = QString());
-// Opens the print preview; the user prints from there. Returns when it closes.
-// Fails without a preview runner on the offscreen platform, where no one could
-// ever close it.
+// Opens the print preview (modal, through platform::ui::exec_modal, so a
+// test's DialogScript drives it); the user prints from there. Returns when it
+// closes. On the offscreen platform, with neither a script nor a preview
+// runner, it fails at once: no one could ever close it.
 bool preview(const Report& report, const PageSetup& setup, QWidget* parent = nullptr,
              const QString& job_name = QString());
 
-// Runs the preview dialog in place of exec(); tests set one so that no modal
-// loop ever starts. The dialog is ready to paint. An empty runner restores exec().
+// Runs the preview dialog in its place: the dialog is ready to paint. An
+// empty runner restores the normal modal run.
 using PreviewRunner = std::function<int(QPrintPreviewDialog* dialog)>;
 void set_preview_runner(PreviewRunner runner);
 
