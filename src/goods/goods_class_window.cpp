@@ -10,6 +10,7 @@
 
 #include "goods/default_classes.h"
 #include "platform/db/table.h"
+#include "platform/print/grid_print.h"
 #include "platform/ui/dialogs.h"
 
 namespace goods {
@@ -112,6 +113,8 @@ GoodsClassWindow::GoodsClassWindow(QWidget* parent) : FormWindow(QString(), QSiz
   高级表格1 = new platform::ui::Grid(this);
   高级表格1->setObjectName("高级表格1");
   高级表格1->hide();
+  // Never shown; its width sets the printed column widths.
+  高级表格1->resize(560, 400);
   时钟1 = new QTimer(this);
   时钟1->setObjectName("时钟1");
   同级按钮 = make_button("同级按钮", "添加同级(&S)", this);
@@ -393,6 +396,16 @@ void GoodsClassWindow::fill_class_code_grid() {
   }
 }
 
-void GoodsClassWindow::print_class_codes() { fill_class_code_grid(); }
+void GoodsClassWindow::print_class_codes() {
+  fill_class_code_grid();
+  platform::print::GridPrintOptions options;
+  options.title = kClassCodeListTitle;
+  options.title_font_name = QStringLiteral("宋体");
+  options.title_font_size = 24;
+  options.heading_rows = 1;
+  options.setup.left = 100;
+  options.setup.right = 100;
+  platform::print::print_grid(*高级表格1, options, kClassCodeListTitle);
+}
 
 }  // namespace goods

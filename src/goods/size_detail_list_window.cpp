@@ -4,6 +4,7 @@
 #include "goods/size_details.h"
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
+#include "platform/print/grid_print.h"
 
 namespace goods {
 
@@ -76,6 +77,13 @@ void SizeDetailListWindow::fill_size_detail_list() {
   }
 }
 
-void SizeDetailListWindow::print_list() {}
+void SizeDetailListWindow::print_list() {
+  // As the shared grid print with a large title does it.
+  platform::print::GridPrintOptions options;
+  options.title = kSizeDetailListTitle;
+  options.title_font_name = QStringLiteral("黑体");
+  options.title_font_size = 28;
+  platform::print::print_grid(*尺码明细统计, options, kSizeDetailListTitle);
+}
 
 }  // namespace goods

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 #include "goods/default_classes.h"
 #include "platform/db/table.h"
+#include "platform/print/printing.h"
 #include "platform/settings/passwords.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/screenshot.h"
@@ -234,6 +236,18 @@ TEST_F(GoodsClassWindowTest, CodeListShowsCodesOfLeafClasses) {
   EXPECT_EQ(grid->text(1, 1), "");
   EXPECT_EQ(grid->text(2, 1), "21");
   EXPECT_EQ(grid->text(17, 1), "214");
+
+  QTest::mouseClick(w.按钮1, Qt::LeftButton);
+  const QString pdf = platform::print::last_output_pdf();
+  ASSERT_FALSE(pdf.isEmpty()) << platform::print::last_error().toStdString();
+  QProcess text;
+  text.start("pdftotext", {"-layout", pdf, "-"});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+  EXPECT_TRUE(printed.contains("商品分类编号表")) << printed.toStdString();
+  EXPECT_TRUE(printed.contains("分类编号"));
+  EXPECT_TRUE(printed.contains("童鞋")) << printed.toStdString();
+  EXPECT_TRUE(printed.contains("214"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 #include "goods/default_classes.h"
@@ -10,6 +11,7 @@
 #include "goods/size_detail_list_window.h"
 #include "goods/size_detail_titles_window.h"
 #include "platform/db/table.h"
+#include "platform/print/printing.h"
 #include "platform/settings/ini_file.h"
 #include "platform/settings/passwords.h"
 #include "platform/ui/dialog_script.h"
@@ -254,6 +256,14 @@ TEST_F(SizeClassWindowTest, DetailListGroupsSizesWithDetails) {
     if (grid->text(row, 1) == "型号") ++titles_rows;
   }
   EXPECT_EQ(titles_rows, 3);
+
+  QTest::mouseClick(list.打印按钮, Qt::LeftButton);
+  QProcess text;
+  text.start("pdftotext", {"-layout", platform::print::last_output_pdf(), "-"});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+  EXPECT_TRUE(printed.contains("型号尺寸明细参数表")) << printed.left(400).toStdString();
+  EXPECT_TRUE(printed.contains("儿童服装"));
 }
 
 TEST_F(SizeClassWindowTest, ImportAndRestore) {
