@@ -369,6 +369,7 @@ void GoodsClassWindow::restore_defaults() {
     return;
   }
   const ClassTables& tables = class_tables();
+  load_default_templates(tables.industry);
   restore_default_classes({tables.classes, tables.size_classes, tables.sizes, tables.password},
                           [this] { load_trees(); });
   Table(tables.goods, tables.password).zap();

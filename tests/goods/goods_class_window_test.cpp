@@ -226,6 +226,28 @@ TEST_F(GoodsClassWindowTest, RestoreDefaultsEmptiesTheGoods) {
   default_templates = {};
 }
 
+TEST_F(GoodsClassWindowTest, ClearAndStartAgain) {
+  GoodsClassWindow& w = open_window();
+  DialogScript script;
+  script.press(MessageAnswer::kCancel).press(MessageAnswer::kOk).enter("2024新款").enter("男装");
+  QTest::mouseClick(w.清空按钮, Qt::LeftButton);
+  EXPECT_EQ(w.分类设置框->count(), 17);
+  QTest::mouseClick(w.清空按钮, Qt::LeftButton);
+  EXPECT_EQ(script.shown()[0].text, "将要清空：\r\n1、商品分类\r\n2、仓库所有商品\r\n确认要清空吗？");
+  EXPECT_EQ(script.shown()[0].title, "危险操作，请慎重");
+  EXPECT_EQ(w.分类设置框->count(), 0);
+  EXPECT_EQ(Table(class_tables().goods, class_tables().password).count(), 0);
+  EXPECT_EQ(Table(class_tables().classes, class_tables().password).count(), 0);
+  // The first class of an empty tree; a name that begins with digits is no code.
+  QTest::mouseClick(w.同级按钮, Qt::LeftButton);
+  EXPECT_EQ(w.分类设置框->count(), 1);
+  w.分类设置框->select(0);
+  QTest::mouseClick(w.下级按钮, Qt::LeftButton);
+  w.close();
+  EXPECT_EQ(saved_classes(), (QStringList{"2024新款 11", ".男装 21"}));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
 TEST_F(GoodsClassWindowTest, CodeListShowsCodesOfLeafClasses) {
   GoodsClassWindow& w = open_window();
   w.fill_class_code_grid();
