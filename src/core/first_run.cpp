@@ -77,7 +77,7 @@ void first_run_setup(MainState& state) {
 }
 
 void init_subjects_from_ini() {
-  const QString path = in_program("hsk") + login.detail_subject_table.mid(1);
+  const QString path = in_program("hsk" + login.detail_subject_table);
   const platform::db::FieldList fields = {{"年", FieldType::kInt, 0},      {"月", FieldType::kInt, 0},
                                           {"总账科目", FieldType::kText, 30}, {"明细科目", FieldType::kText, 40},
                                           {"余额", FieldType::kDouble, 0},   {"方向", FieldType::kText, 4}};

@@ -1,15 +1,11 @@
 #include "core/shared/settings_ini.h"
 
+#include "platform/text/gbk_text.h"
+
 namespace core {
 namespace {
 
-QString ascii_upper(const QString& text) {
-  QString out = text;
-  for (QChar& c : out) {
-    if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - (u'a' - u'A'));
-  }
-  return out;
-}
+using platform::text::ascii_upper;
 
 bool opens_section(const QString& line, const QString& section) {
   return ascii_upper(line) == ascii_upper("[" + section + "]");
