@@ -21,6 +21,9 @@ struct Rights {
 
 // The flag of the first right called exactly `name` (no trimming, no case folding);
 // 0 when the operator has no such right.
-int check_right(const Rights& rights, const QString& name);
+int check_right(const QStringList& right_names, const QList<int>& right_flags, const QString& name);
+inline int check_right(const Rights& rights, const QString& name) {
+  return check_right(rights.names, rights.flags, name);
+}
 
 }  // namespace core
