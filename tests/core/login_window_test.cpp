@@ -46,7 +46,7 @@ class LoginWindowTest : public tessaro_test::ProgramDirTest {
 
   // Opens the login window the way the start-up does and hands it to `driver`.
   void open_login(DialogScript& script, std::function<void(core::LoginWindow&)> driver) {
-    script.drive_modal([driver](FormWindow& w) { driver(static_cast<core::LoginWindow&>(w)); });
+    script.drive_modal([driver](auto& w) { driver(static_cast<core::LoginWindow&>(w)); });
     core::open_login_at_start(state_, nullptr, "服装行业");
   }
 

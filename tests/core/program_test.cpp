@@ -35,7 +35,7 @@ class ProgramTest : public tessaro_test::ProgramDirTest {
 TEST_F(ProgramTest, StartUpOnAFreshFolderLogsTheDefaultOperatorIn) {
   core::MainWindow window;
   DialogScript script;
-  script.drive_modal([](platform::ui::FormWindow& w) {
+  script.drive_modal([](auto& w) {
     auto& login = static_cast<core::LoginWindow&>(w);
     login.组合框1->setEditText("yyy");
     login.编辑框2->setText("529");
