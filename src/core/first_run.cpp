@@ -78,9 +78,9 @@ void first_run_setup(MainState& state) {
 
 void init_subjects_from_ini() {
   const QString path = in_program("hsk" + login.detail_subject_table);
-  const platform::db::FieldList fields = {{"年", FieldType::kInt, 0},      {"月", FieldType::kInt, 0},
-                                          {"总账科目", FieldType::kText, 30}, {"明细科目", FieldType::kText, 40},
-                                          {"余额", FieldType::kDouble, 0},   {"方向", FieldType::kText, 4}};
+  const platform::db::FieldList fields = {
+      {"年", FieldType::kInt, 0},         {"月", FieldType::kInt, 0},      {"总账科目", FieldType::kText, 30},
+      {"明细科目", FieldType::kText, 40}, {"余额", FieldType::kDouble, 0}, {"方向", FieldType::kText, 4}};
   if (!platform::db::create_table(path, fields, login.table_password())) {
     platform::ui::message_box(platform::db::last_error(), QString(), platform::ui::MessageIcon::kInformation);
     return;

@@ -40,7 +40,8 @@ void store_login_context(const MainState& state);
 
 // Opens the login window modally at start-up. After a successful login the operator
 // and the rights are copied into `state`; otherwise `state` keeps what it had.
-void open_login_at_start(MainState& state, platform::ui::FormWindow* main_window, const QString& industry_name);
+void open_login_at_start(MainState& state, platform::ui::FormWindow* main_window,
+                         const QString& industry_name);
 
 // Reloads login.rights for login.operator_name from the operator table.
 void load_operator_rights();

@@ -25,7 +25,9 @@ T* unit(QWidget* parent, const char* name, QRect geometry) {
   return w;
 }
 
-void show_message(const LoginMessage& message) { platform::ui::message_box(message.text, QString(), message.icon); }
+void show_message(const LoginMessage& message) {
+  platform::ui::message_box(message.text, QString(), message.icon);
+}
 
 }  // namespace
 
@@ -98,9 +100,8 @@ void LoginWindow::change_password_clicked() {
     show_message(*refusal);
     return;
   }
-  const auto new_password =
-      platform::ui::input_box(QStringLiteral("请输入修改密码"), QStringLiteral("修改密码"), QString(),
-                              密码选择->isChecked());
+  const auto new_password = platform::ui::input_box(
+      QStringLiteral("请输入修改密码"), QStringLiteral("修改密码"), QString(), 密码选择->isChecked());
   if (!new_password) return;
   bool changed = false;
   show_message(change_password(name, *new_password, &changed));
@@ -126,7 +127,8 @@ void LoginWindow::keyPressEvent(QKeyEvent* event) {
   FormWindow::keyPressEvent(event);
 }
 
-void open_login_at_start(MainState& state, platform::ui::FormWindow* main_window, const QString& industry_name) {
+void open_login_at_start(MainState& state, platform::ui::FormWindow* main_window,
+                         const QString& industry_name) {
   store_login_context(state);
   login.main_window = main_window;
   login.industry_name = industry_name;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+
 #include "core/shared/rights.h"
 #include "platform/settings/passwords.h"
 
@@ -15,14 +16,14 @@ struct MainState {
   QString settings_base_name;  // "vmd": the general settings file is <program>/vmd.ini
 
   // Full paths of the data folders.
-  QString goods_folder;       // spk
-  QString customer_folder;    // khk
-  QString books_folder;       // hsk
-  QString staff_folder;       // rsk
-  QString commission_folder;  // tck
-  QString wages_folder;       // gzk
-  QString sales_folder;       // xsk
-  QString purchase_folder;    // cgk
+  QString goods_folder;         // spk
+  QString customer_folder;      // khk
+  QString books_folder;         // hsk
+  QString staff_folder;         // rsk
+  QString commission_folder;    // tck
+  QString wages_folder;         // gzk
+  QString sales_folder;         // xsk
+  QString purchase_folder;      // cgk
   QString operator_table_path;  // vmd/pswd.edb
 
   QString operator_name;

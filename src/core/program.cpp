@@ -80,7 +80,8 @@ void main_window_created(MainWindow& window) {
 bool main_window_may_close() {
   return platform::ui::message_box(QStringLiteral("是否关闭程序，请确认。"), QStringLiteral("提示"),
                                    platform::ui::MessageIcon::kNone,
-                                   platform::ui::MessageButtons::kOkCancel) == platform::ui::MessageAnswer::kOk;
+                                   platform::ui::MessageButtons::kOkCancel) ==
+         platform::ui::MessageAnswer::kOk;
 }
 
 void main_window_destroyed() {

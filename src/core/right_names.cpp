@@ -29,7 +29,10 @@ QStringList rights_in_window_order() {
 }
 
 QStringList operator_template_rights() {
-  return rights_in_window_order() << "会计报表" << "辅助报表" << "报表设计" << "营业结算";
+  return rights_in_window_order() << "会计报表"
+                                  << "辅助报表"
+                                  << "报表设计"
+                                  << "营业结算";
 }
 
 }  // namespace core

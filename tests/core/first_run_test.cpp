@@ -2,6 +2,7 @@
 
 #include <QDirIterator>
 #include <QFileInfo>
+#include <ostream>
 
 #include "core/login.h"
 #include "core/main_state.h"
@@ -77,8 +78,7 @@ TEST_F(FirstRunTest, SetsUpTheInstallationOnAFixedDate) {
   EXPECT_EQ(core::settings_ini_read(path("vmd/vmd.ini"), QString(), "开始", "打开", "无"), "1");
 
   // The detail subjects follow the list in cspz.ini, in its order.
-  const QStringList entries =
-      platform::settings::ini_read(path("cspz.ini"), "配置", "明细").split('/');
+  const QStringList entries = platform::settings::ini_read(path("cspz.ini"), "配置", "明细").split('/');
   ASSERT_GT(entries.size(), 10);
   QStringList rows;
   Table slkm(path("hsk/slkm.edb"), state_.table_password());
@@ -127,10 +127,10 @@ TEST_F(FirstRunTest, ARunCutShortIsDoneAgain) {
 
 TEST_F(FirstRunTest, ReplacesAnEarlierOperatorTable) {
   platform::files::make_folder(path("vmd"));
-  ASSERT_TRUE(platform::db::create_table(path("vmd/pswd.edb"),
-                                         {{"姓名", platform::db::FieldType::kText, 12},
-                                          {"密码", platform::db::FieldType::kText, 20}},
-                                         state_.table_password()));
+  ASSERT_TRUE(platform::db::create_table(
+      path("vmd/pswd.edb"),
+      {{"姓名", platform::db::FieldType::kText, 12}, {"密码", platform::db::FieldType::kText, 20}},
+      state_.table_password()));
   {
     Table t(path("vmd/pswd.edb"), state_.table_password());
     ASSERT_TRUE(t.append({"老板", "1"}));
@@ -148,6 +148,8 @@ struct SubjectCase {
   QStringList rows;
 };
 
+void PrintTo(const SubjectCase& c, std::ostream* os) { *os << c.name; }
+
 class InitSubjectsTest : public FirstRunTest, public ::testing::WithParamInterface<SubjectCase> {};
 
 TEST_P(InitSubjectsTest, BuildsTheTableFromTheList) {
@@ -164,15 +166,14 @@ TEST_P(InitSubjectsTest, BuildsTheTableFromTheList) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InitSubjectsTest,
-    ::testing::Values(
-        SubjectCase{"two entries in list order",
-                    "[配置]\r\n明细=银行存款,建设银行,真/应付账款,其他供应商,假\r\n",
-                    {"银行存款,建设银行,真", "应付账款,其他供应商,假"}},
-        SubjectCase{"missing file", "", {}},
-        SubjectCase{"missing key", "[配置]\r\n一级=现金,资产,真\r\n", {}},
-        SubjectCase{"an entry without three parts is left out",
-                    "[配置]\r\n明细=现金,库存现金,真/坏条目/管理费用,房租,真,多余\r\n",
-                    {"现金,库存现金,真", "管理费用,房租,真"}}),
+    ::testing::Values(SubjectCase{"two entries in list order",
+                                  "[配置]\r\n明细=银行存款,建设银行,真/应付账款,其他供应商,假\r\n",
+                                  {"银行存款,建设银行,真", "应付账款,其他供应商,假"}},
+                      SubjectCase{"missing file", "", {}},
+                      SubjectCase{"missing key", "[配置]\r\n一级=现金,资产,真\r\n", {}},
+                      SubjectCase{"an entry without three parts is left out",
+                                  "[配置]\r\n明细=现金,库存现金,真/坏条目/管理费用,房租,真,多余\r\n",
+                                  {"现金,库存现金,真", "管理费用,房租,真"}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(DigitsToLetters, Cases) {

@@ -1,12 +1,13 @@
 #include "core/login_window.h"
 
 #include <QCheckBox>
-#include <algorithm>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
+#include <ostream>
 
 #include "core/login.h"
 #include "core/main_state.h"
@@ -94,6 +95,11 @@ struct MessageCase {
   MessageIcon icon;
 };
 
+void PrintTo(const MessageCase& c, std::ostream* os) {
+  *os << (c.change ? "change " : "login ") << '"' << c.name << "\" / \"" << c.password << "\" -> "
+      << c.message;
+}
+
 class LoginMessageTest : public LoginWindowTest, public ::testing::WithParamInterface<MessageCase> {};
 
 TEST_P(LoginMessageTest, RefusesWithTheRightMessage) {
@@ -126,6 +132,45 @@ INSTANTIATE_TEST_SUITE_P(
                       MessageCase{"张三", "529", true, "用户不存在", MessageIcon::kError},
                       MessageCase{"yyy", "528", true, "密码错误", MessageIcon::kError}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(LoginWindowTest, CapitalLetterKeysActLikeTheButtons) {
+  DialogScript script;
+  script.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  open_login(script, [](core::LoginWindow& w) {
+    QTest::keyClick(&w, 'B');  // change password with no name
+    w.组合框1->setEditText("yyy");
+    w.编辑框2->setText("529");
+    QTest::keyClick(&w, 'o');  // a small letter does nothing
+    QTest::keyClick(&w, 'O');  // logs in
+  });
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  ASSERT_EQ(messages(script).size(), 1u);
+  EXPECT_EQ(messages(script)[0].text.toStdString(), "请填写用户名称");
+  EXPECT_EQ(state_.operator_name, "yyy");
+}
+
+TEST_F(LoginWindowTest, AReLoginFadesTheMainWindowIn) {
+  platform::ui::FormWindow main_window(QStringLiteral("澜禾服装鞋帽全面管理3.821"), QSize(800, 600));
+  main_window.set_opacity(0);
+  core::store_login_context(state_);
+  core::login.main_window = &main_window;
+  core::login.login_fade_in = true;
+  DialogScript script;
+  script.drive_modal([](auto& d) {
+    auto& w = static_cast<core::LoginWindow&>(d);
+    w.组合框1->setEditText("yyy");
+    w.编辑框2->setText("529");
+    w.登陆按钮->click();
+  });
+  core::LoginWindow window;
+  window.open_modal();
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  EXPECT_TRUE(main_window.isVisible());
+  EXPECT_EQ(main_window.opacity(), 250);
+  EXPECT_EQ(core::login.operator_name, "yyy");
+  main_window.force_close();
+  core::login.main_window = nullptr;
+}
 
 TEST_F(LoginWindowTest, PasswordChange) {
   DialogScript script;

@@ -1,9 +1,9 @@
 #include "core/program.h"
 
+#include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QComboBox>
 #include <QPushButton>
 
 #include "core/login_window.h"

@@ -24,8 +24,8 @@ TEST(SampleWageSheet, LoadsAsASheetOfTheManagementStructure) {
   const int net = g.column_count() - 1;
   EXPECT_EQ(g.text(0, 0), "姓  名");
   EXPECT_EQ(g.text(0, net), "应发小计");
-  EXPECT_EQ(row_texts(g, 1).mid(1, net - 1),
-            (QStringList{"基本工资", "岗位工资", "绩效奖金", "交通补贴", "养老保险", "医疗保险", "个人所得税"}));
+  EXPECT_EQ(row_texts(g, 1).mid(1, net - 1), (QStringList{"基本工资", "岗位工资", "绩效奖金", "交通补贴",
+                                                          "养老保险", "医疗保险", "个人所得税"}));
   EXPECT_EQ(g.text(last, 0), "合计");
   // Net pay is pay minus deductions, and the total row sums every column.
   for (int r = 2; r < last; ++r) {

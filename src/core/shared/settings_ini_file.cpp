@@ -33,7 +33,8 @@ bool settings_ini_write(const QString& path, const QString& password, const QStr
     return false;
   }
   EncryptedFile file;
-  if (!file.open(platform::files::resolve_path(path), password, EncryptedFile::Mode::kReadWrite)) return false;
+  if (!file.open(platform::files::resolve_path(path), password, EncryptedFile::Mode::kReadWrite))
+    return false;
   QStringList lines = file.lines();
   settings_lines_write(lines, section, key, value);
   while (file.line_count() > 0) file.remove_line(file.line_count() - 1);

@@ -13,11 +13,12 @@ class CommissionTiersTest : public tessaro_test::ProgramDirTest {
     ProgramDirTest::SetUp();
     platform::files::make_folder(path("tck"));
     using platform::db::FieldType;
-    ASSERT_TRUE(platform::db::create_table(
-        path("tck/zetc.edb"),
-        {{"起点", FieldType::kDouble}, {"终点", FieldType::kDouble}, {"比例", FieldType::kDouble},
-         {"备注", FieldType::kText, 20}},
-        platform::settings::table_password()));
+    ASSERT_TRUE(platform::db::create_table(path("tck/zetc.edb"),
+                                           {{"起点", FieldType::kDouble},
+                                            {"终点", FieldType::kDouble},
+                                            {"比例", FieldType::kDouble},
+                                            {"备注", FieldType::kText, 20}},
+                                           platform::settings::table_password()));
   }
 };
 

@@ -1,7 +1,8 @@
 // The settings routines over a real encrypted file.
+#include "core/shared/settings_ini.h"
+
 #include <QFile>
 
-#include "core/shared/settings_ini.h"
 #include "platform/files/files.h"
 #include "platform/settings/passwords.h"
 #include "support/program_dir_fixture.h"

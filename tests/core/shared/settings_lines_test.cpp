@@ -1,6 +1,8 @@
 // The line rules of the general settings file, on lines in memory.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "core/shared/settings_ini.h"
 
 namespace {
@@ -26,6 +28,8 @@ struct ReadCase {
   const char* key;
   const char* expected;
 };
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 class SettingsLinesReadTest : public ::testing::TestWithParam<ReadCase> {};
 
@@ -59,6 +63,8 @@ struct WriteCase {
   QStringList after;
 };
 
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+
 class SettingsLinesWriteTest : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P(SettingsLinesWriteTest, Writes) {
@@ -73,24 +79,38 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsLinesWriteTest,
     ::testing::Values(
         WriteCase{"new key goes just above the next header",
-                  {"[a]", "x=1", "", "[b]", "y=2"}, "a", "z", "3",
+                  {"[a]", "x=1", "", "[b]", "y=2"},
+                  "a",
+                  "z",
+                  "3",
                   {"[a]", "x=1", "", "z=3", "[b]", "y=2"}},
         WriteCase{"new key in the last section is appended",
-                  {"[a]", "x=1", "[b]", "y=2"}, "b", "z", "3",
+                  {"[a]", "x=1", "[b]", "y=2"},
+                  "b",
+                  "z",
+                  "3",
                   {"[a]", "x=1", "[b]", "y=2", "z=3"}},
         WriteCase{"missing section is appended with the entry",
-                  {"[a]", "x=1"}, "标题控制", "横向", "尺码",
+                  {"[a]", "x=1"},
+                  "标题控制",
+                  "横向",
+                  "尺码",
                   {"[a]", "x=1", "[标题控制]", "横向=尺码"}},
         WriteCase{"empty file", {}, "开始", "打开", "1", {"[开始]", "打开=1"}},
         WriteCase{"replacing keeps the key part as written",
-                  {"[a]", "x =old", "x=second"}, "a", "x", "new",
+                  {"[a]", "x =old", "x=second"},
+                  "a",
+                  "x",
+                  "new",
                   {"[a]", "x =new", "x=second"}},
         WriteCase{"an entry with two equal signs is replaced whole",
-                  {"[a]", "x=p=q", "[b]"}, "a", "x", "v",
+                  {"[a]", "x=p=q", "[b]"},
+                  "a",
+                  "x",
+                  "v",
                   {"[a]", "x=v", "[b]"}},
-        WriteCase{"section found regardless of ASCII case",
-                  {"[abc]", "x=1"}, "ABC", "x", "2",
-                  {"[abc]", "x=2"}}),
+        WriteCase{
+            "section found regardless of ASCII case", {"[abc]", "x=1"}, "ABC", "x", "2", {"[abc]", "x=2"}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 }  // namespace

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct Case {
   const char* year;
   const char* letters;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << '"' << c.year << "\" -> " << c.letters; }
 
 class YearLettersTest : public ::testing::TestWithParam<Case> {};
 
