@@ -22,6 +22,108 @@ const QString kTotalRow = QStringLiteral("合计");
 QString warehouse_quantity_field(const QString& code) { return "K" + code + "数量"; }
 QString warehouse_amount_field(const QString& code) { return "K" + code + "金额"; }
 
+namespace {
+
+// The code of a warehouse stock field name ("K402数量" -> "402"), or empty.
+QString stock_field_code(const QString& field, const QString& suffix) {
+  if (!field.startsWith(u'K') || !field.endsWith(suffix) || field.size() <= suffix.size() + 1) return {};
+  return field.mid(1, field.size() - suffix.size() - 1);
+}
+
+const QString kQuantitySuffix = QStringLiteral("数量");
+const QString kAmountSuffix = QStringLiteral("金额");
+
+QVariantList record_values(platform::db::Table& table, const GoodsRecord& r) {
+  QVariantList values;
+  const int fields = table.field_count();
+  for (int i = 1; i <= fields; ++i) {
+    const QString name = table.field_name(i);
+    if (name == kFieldClassPath) {
+      values << r.class_path;
+    } else if (name == kFieldSizeClassPath) {
+      values << r.size_class_path;
+    } else if (name == kFieldGoodsNumber) {
+      values << r.number;
+    } else if (name == kFieldGoodsName) {
+      values << r.name;
+    } else if (name == kFieldQuickCode) {
+      values << r.quick_code;
+    } else if (name == kFieldStockUpper) {
+      values << r.stock_upper;
+    } else if (name == kFieldStockLower) {
+      values << r.stock_lower;
+    } else if (name == kFieldUnits) {
+      values << r.units;
+    } else if (name == kFieldExtensionFlags) {
+      values << r.extension_flags;
+    } else if (name == kFieldMisc) {
+      values << r.misc;
+    } else if (name == kFieldTotalQuantity) {
+      values << r.total_quantity;
+    } else if (name == kFieldTotalAmount) {
+      values << r.total_amount;
+    } else if (name == kFieldPrice) {
+      values << r.price;
+    } else if (name == kFieldStopped) {
+      values << r.stopped;
+    } else if (name == kFieldRowCol) {
+      values << r.row_col;
+    } else if (name == kFieldPicture) {
+      values << r.picture;
+    } else if (name == kFieldBarcode) {
+      values << r.barcode;
+    } else {
+      const QString quantity_code = stock_field_code(name, kQuantitySuffix);
+      const QString amount_code = stock_field_code(name, kAmountSuffix);
+      QString value;
+      for (const WarehouseStock& stock : r.stock) {
+        if (stock.code == quantity_code) value = stock.quantity;
+        if (stock.code == amount_code) value = stock.amount;
+      }
+      values << value;
+    }
+  }
+  return values;
+}
+
+}  // namespace
+
+GoodsRecord read_goods_record(platform::db::Table& t) {
+  GoodsRecord r;
+  r.class_path = t.text(kFieldClassPath);
+  r.size_class_path = t.text(kFieldSizeClassPath);
+  r.number = t.text(kFieldGoodsNumber);
+  r.name = t.text(kFieldGoodsName);
+  r.quick_code = t.text(kFieldQuickCode);
+  r.stock_upper = static_cast<int>(t.number(kFieldStockUpper));
+  r.stock_lower = static_cast<int>(t.number(kFieldStockLower));
+  r.units = t.text(kFieldUnits);
+  r.extension_flags = t.text(kFieldExtensionFlags);
+  r.misc = t.bytes(kFieldMisc);
+  r.total_quantity = t.text(kFieldTotalQuantity);
+  r.total_amount = t.text(kFieldTotalAmount);
+  r.price = t.text(kFieldPrice);
+  r.stopped = static_cast<int>(t.number(kFieldStopped));
+  r.row_col = t.text(kFieldRowCol);
+  r.picture = t.bytes(kFieldPicture);
+  r.barcode = t.text(kFieldBarcode);
+  const int fields = t.field_count();
+  for (int i = 1; i <= fields; ++i) {
+    const QString code = stock_field_code(t.field_name(i), kQuantitySuffix);
+    if (code.isEmpty()) continue;
+    r.stock.append({code, t.text(i), t.text(warehouse_amount_field(code))});
+  }
+  return r;
+}
+
+bool append_goods_record(platform::db::Table& table, const GoodsRecord& record) {
+  return table.append(record_values(table, record));
+}
+
+bool rewrite_goods_record(platform::db::Table& table, const GoodsRecord& record) {
+  return table.rewrite(record_values(table, record));
+}
+
 QString build_extension_flags_text(const ExtensionFlags& flags) {
   const bool on[5] = {flags.quantity_matrix, flags.amount_matrix, flags.price_matrix, flags.several_units,
                       flags.barcode_matrix};

@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/db/table.h"
+
 namespace goods {
 
 // Table file names inside the goods folder.
@@ -103,6 +105,13 @@ struct GoodsRecord {
 
   friend bool operator==(const GoodsRecord&, const GoodsRecord&) = default;
 };
+
+// The current record of a goods table; the stock pairs in field order.
+GoodsRecord read_goods_record(platform::db::Table& table);
+// Appends the record, or rewrites the current one, with every field of the table:
+// the stock pair of a warehouse the record does not list is written empty.
+bool append_goods_record(platform::db::Table& table, const GoodsRecord& record);
+bool rewrite_goods_record(platform::db::Table& table, const GoodsRecord& record);
 
 // The matrix fields of a new goods.
 struct MatrixFields {

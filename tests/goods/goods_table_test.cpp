@@ -6,6 +6,10 @@
 #include <QStringList>
 #include <ostream>
 
+#include "goods/warehouse_state.h"
+#include "goods_test_support.h"
+#include "platform/db/table.h"
+
 namespace {
 
 using namespace goods;
@@ -178,6 +182,47 @@ TEST(AxisNames, SeparatorsAndEmptyNamesAreRefused) {
 TEST(GoodsFields, WarehouseFieldNames) {
   EXPECT_EQ(warehouse_quantity_field(u("402")), u("K402数量"));
   EXPECT_EQ(warehouse_amount_field(u("401")), u("K401金额"));
+}
+
+}  // namespace
+
+namespace {
+
+using goods::GoodsRecord;
+using platform::db::Table;
+
+class GoodsRecordTest : public goods_test::WarehouseDataTest {};
+
+TEST_F(GoodsRecordTest, ReadsTheShippedGoodsAndWritesItBack) {
+  Table t(goods::warehouse.goods_table_path, goods::warehouse.table_password);
+  ASSERT_TRUE(t.find(platform::db::eq(goods::kFieldGoodsNumber, u("22103"))));
+  GoodsRecord r = goods::read_goods_record(t);
+  EXPECT_EQ(r.class_path, u("服装\\女士服装"));
+  EXPECT_EQ(r.size_class_path, u("服装/女士服装"));
+  EXPECT_EQ(r.name, u("女士羊绒大衣"));
+  EXPECT_EQ(r.row_col, u("5&6"));
+  EXPECT_EQ(goods::parse_extension_flags(r.extension_flags),
+            (goods::ExtensionFlags{true, true, true, false, true}));
+  EXPECT_TRUE(r.total_quantity.startsWith(u(" 数量 !小码!中码!大码!加大码!累计&驼色!")));
+  ASSERT_EQ(r.stock.size(), 2);
+  EXPECT_EQ(r.stock[0].code, u("401"));
+  EXPECT_EQ(r.stock[1].code, u("402"));
+  EXPECT_TRUE(r.stock[1].amount.startsWith(u(" 金额 ")));
+
+  // A copy under a new number, one warehouse left out: its pair is written empty.
+  GoodsRecord copy = r;
+  copy.number = u("22199");
+  copy.stock.removeLast();
+  ASSERT_TRUE(goods::append_goods_record(t, copy));
+  GoodsRecord back = goods::read_goods_record(t);
+  EXPECT_EQ(back.stock[1], (goods::WarehouseStock{u("402"), QString(), QString()}));
+  back.stock.removeLast();
+  EXPECT_EQ(back, copy);
+
+  copy.stopped = goods::kSaleStopped;
+  ASSERT_TRUE(goods::rewrite_goods_record(t, copy));
+  EXPECT_EQ(goods::read_goods_record(t).stopped, goods::kSaleStopped);
+  EXPECT_EQ(t.count(), 32);
 }
 
 }  // namespace
