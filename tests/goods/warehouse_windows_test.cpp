@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTest>
 
@@ -13,6 +15,7 @@
 #include "goods_test_support.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
+#include "platform/process/process.h"
 #include "platform/ui/dialog_script.h"
 #include "support/dialog_script_check.h"
 
@@ -132,6 +135,26 @@ TEST_F(WindowTest, ClosingTheHubClosesTheTables) {
   EXPECT_FALSE(warehouse.open_tables.empty());
   hub->close();
   EXPECT_TRUE(warehouse.open_tables.empty());
+}
+
+TEST_F(WindowTest, HelpPages) {
+  for (const char* page : {"6", "65"}) {
+    const QString file = path(u("软件说明/澜禾软件说明书/") + page + ".html");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  QStringList opened;
+  platform::process::set_help_handler(
+      [&opened](const QString& page) { opened << QFileInfo(page).fileName(); });
+  WarehouseHubWindow* hub = open_hub();
+  click(hub->图片框3);
+  click(hub->超级按钮111);
+  WarehouseListWindow* list = hub->findChild<WarehouseListWindow*>();
+  ASSERT_NE(list, nullptr);
+  QTest::keyClick(list, Qt::Key_F1);
+  platform::process::set_help_handler({});
+  EXPECT_EQ(opened, QStringList({u("6.html"), u("65.html")}));
 }
 
 TEST_F(WindowTest, ListShowsTheWarehouses) {
