@@ -1,0 +1,307 @@
+#include "platform/files/files.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QThread>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/db/table_files.h"
+#include "platform/files/program_dir.h"
+#include "platform/text/gbk_text.h"
+
+namespace platform::files {
+namespace {
+
+thread_local QString t_error;
+
+bool fail(const QString& text) {
+  t_error = text;
+  return false;
+}
+
+// Wildcards as the system's file search reads them: "*" any run, "?" one character
+// or nothing at the end of the name or before a ".", and a "." that meets the end
+// of a name without an extension matches it (so "*.*" and "*.?" take "readme").
+// Both texts come in with their ASCII letters upper-cased.
+bool match_at(const QString& p, int pi, const QString& n, int ni) {
+  while (pi < p.size()) {
+    const QChar c = p[pi];
+    if (c == '*') {
+      for (int k = ni; k <= n.size(); ++k) {
+        if (match_at(p, pi + 1, n, k)) return true;
+      }
+      return false;
+    }
+    if (c == '?') {
+      if (ni < n.size() && match_at(p, pi + 1, n, ni + 1)) return true;
+      if (ni == n.size() || n[ni] == '.') {
+        ++pi;
+        continue;
+      }
+      return false;
+    }
+    if (c == '.') {
+      if (ni < n.size() && n[ni] == '.') {
+        ++pi;
+        ++ni;
+        continue;
+      }
+      if (ni == n.size() && !n.contains('.')) {
+        ++pi;
+        continue;
+      }
+      return false;
+    }
+    if (ni >= n.size() || c != n[ni]) return false;
+    ++pi;
+    ++ni;
+  }
+  return ni == n.size();
+}
+
+bool is_table(const QString& path) { return platform::db::is_table_file_path(path); }
+
+// Table files inside a folder that is about to be moved or removed must not stay
+// open in the connection pool.
+void release_tables_under(const QString& real_dir) {
+  QDirIterator it(real_dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString f = it.next();
+    if (is_table(f)) platform::db::release_table_file(f);
+  }
+}
+
+// 0 or the errno of rename(2), which replaces an existing target file at once.
+int rename_replacing(const QString& from, const QString& to) {
+  if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) return 0;
+  const int err = errno;
+  fail(QStringLiteral("无法移动 %1 到 %2：%3").arg(from, to, QString::fromLocal8Bit(strerror(err))));
+  return err;
+}
+
+// Plain-file copy through a temporary file beside the target, so an interrupted
+// copy never leaves a cut-off target behind.
+bool copy_plain(const QString& src, const QString& dst) {
+  QFileInfo info(src);
+  if (!info.isFile()) return fail(QStringLiteral("源文件不存在：%1").arg(src));
+  if (QFileInfo(dst).isDir()) return fail(QStringLiteral("目标是文件夹：%1").arg(dst));
+  if (QFileInfo(dst).exists() && info.canonicalFilePath() == QFileInfo(dst).canonicalFilePath()) {
+    return true;
+  }
+  QFile in(src);
+  if (!in.open(QIODevice::ReadOnly))
+    return fail(QStringLiteral("无法读取 %1：%2").arg(src, in.errorString()));
+  QSaveFile out(dst);
+  if (!out.open(QIODevice::WriteOnly)) {
+    return fail(QStringLiteral("无法写入 %1：%2").arg(dst, out.errorString()));
+  }
+  char buffer[1 << 16];
+  for (;;) {
+    const qint64 n = in.read(buffer, sizeof buffer);
+    if (n < 0) {
+      out.cancelWriting();
+      return fail(QStringLiteral("无法读取 %1：%2").arg(src, in.errorString()));
+    }
+    if (n == 0) break;
+    if (out.write(buffer, n) != n) {
+      out.cancelWriting();
+      return fail(QStringLiteral("无法写入 %1：%2").arg(dst, out.errorString()));
+    }
+  }
+  if (!out.commit()) return fail(QStringLiteral("无法写入 %1：%2").arg(dst, out.errorString()));
+  QFile::setPermissions(dst, info.permissions());
+  return true;
+}
+
+class EventPump {
+ public:
+  EventPump() { timer_.start(); }
+  void maybe_pump() {
+    if (timer_.elapsed() < 50) return;
+    timer_.restart();
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) QCoreApplication::processEvents();
+  }
+
+ private:
+  QElapsedTimer timer_;
+};
+
+// `target_root` is the canonical target of the whole copy: a target inside the
+// source is not copied into itself again and again.
+bool copy_tree(const QString& from_real, const QString& to, const QString& target_root, EventPump& pump) {
+  bool ok = true;
+  if (!make_folder(to)) return false;
+  const QDir src(from_real);
+  const QStringList files_here = src.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  for (const QString& name : files_here) {
+    pump.maybe_pump();
+    if (!copy_file(src.filePath(name), to + "/" + name)) ok = false;
+  }
+  const QStringList folders = list_folders(from_real);
+  for (const QString& name : folders) {
+    pump.maybe_pump();
+    if (QFileInfo(src.filePath(name)).canonicalFilePath() == target_root) continue;
+    if (!copy_tree(src.filePath(name), to + "/" + name, target_root, pump)) ok = false;
+  }
+  if (!ok) fail(QStringLiteral("部分文件未能复制到 %1").arg(resolve_path(to)));
+  return ok;
+}
+
+}  // namespace
+
+QString last_error() { return t_error; }
+
+bool matches_pattern(const QString& name, const QString& pattern) {
+  if (pattern == "*" || pattern == "*.*") return true;
+  return match_at(platform::text::ascii_upper(pattern), 0, platform::text::ascii_upper(name), 0);
+}
+
+bool exists(const QString& path) {
+  if (is_table(path)) return platform::db::table_file_exists(path);
+  return QFileInfo::exists(resolve_path(path));
+}
+
+bool is_folder(const QString& path) { return QFileInfo(resolve_path(path)).isDir(); }
+
+bool copy_file(const QString& from, const QString& to) {
+  if (is_table(from) || is_table(to)) {
+    if (platform::db::table_file_copy(from, to)) return true;
+    return fail(QStringLiteral("无法复制 %1 到 %2").arg(resolve_path(from), resolve_path(to)));
+  }
+  return copy_plain(resolve_path(from), resolve_path(to));
+}
+
+bool move_file(const QString& from, const QString& to) {
+  if (is_table(from) || is_table(to)) {
+    if (platform::db::table_file_move(from, to)) return true;
+    return fail(QStringLiteral("无法移动 %1 到 %2").arg(resolve_path(from), resolve_path(to)));
+  }
+  const QString src = resolve_path(from);
+  const QString dst = resolve_path(to);
+  const QFileInfo info(src);
+  if (!info.exists()) return fail(QStringLiteral("源文件不存在：%1").arg(src));
+  if (info.isDir()) release_tables_under(src);
+  const int err = rename_replacing(src, dst);
+  if (err == 0) return true;
+  if (err != EXDEV) return false;
+  // Another file system: copy, then remove the source.
+  if (info.isDir()) return copy_folder_tree(src, dst) && remove_folder(src);
+  return copy_plain(src, dst) && delete_file(src);
+}
+
+bool delete_file(const QString& path) {
+  if (is_table(path)) {
+    if (platform::db::table_file_delete(path)) return true;
+    return fail(QStringLiteral("无法删除 %1").arg(resolve_path(path)));
+  }
+  QFile f(resolve_path(path));
+  if (f.remove()) return true;
+  return fail(QStringLiteral("无法删除 %1：%2").arg(f.fileName(), f.errorString()));
+}
+
+bool make_folder(const QString& path) {
+  const QString real = resolve_path(path);
+  if (QFileInfo(real).isDir()) return true;
+  if (QDir().mkpath(real) && QFileInfo(real).isDir()) return true;
+  return fail(QStringLiteral("无法创建文件夹 %1").arg(real));
+}
+
+bool remove_folder(const QString& path) {
+  const QString real = resolve_path(path);
+  const QFileInfo info(real);
+  if (!info.exists()) return true;
+  if (!info.isDir()) return fail(QStringLiteral("不是文件夹：%1").arg(real));
+  release_tables_under(real);
+  if (QDir(real).removeRecursively()) return true;
+  return fail(QStringLiteral("无法删除文件夹 %1").arg(real));
+}
+
+QStringList list_files(const QString& folder, const QString& pattern) {
+  const QStringList all =
+      QDir(resolve_path(folder)).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  QStringList out;
+  for (const QString& name : all) {
+    if (matches_pattern(name, pattern)) out << name;
+  }
+  return out;
+}
+
+QStringList list_folders(const QString& folder) {
+  const QStringList all =
+      QDir(resolve_path(folder)).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+  QStringList out;
+  for (const QString& name : all) {
+    if (!name.startsWith('.')) out << name;
+  }
+  return out;
+}
+
+bool read_file(const QString& path, QByteArray* bytes) {
+  if (is_table(path)) platform::db::release_table_file(path);
+  QFile f(resolve_path(path));
+  if (!f.open(QIODevice::ReadOnly)) {
+    return fail(QStringLiteral("无法读取 %1：%2").arg(f.fileName(), f.errorString()));
+  }
+  *bytes = f.readAll();
+  if (f.error() != QFileDevice::NoError) {
+    return fail(QStringLiteral("无法读取 %1：%2").arg(f.fileName(), f.errorString()));
+  }
+  return true;
+}
+
+bool write_file(const QString& path, const QByteArray& bytes) {
+  if (is_table(path)) platform::db::release_table_file(path);
+  QSaveFile f(resolve_path(path));
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    return fail(QStringLiteral("无法写入 %1：%2").arg(f.fileName(), f.errorString()));
+  }
+  return true;
+}
+
+bool copy_folder_tree(const QString& from, const QString& to) {
+  const QString src = resolve_path(from);
+  if (!QFileInfo(src).isDir()) return fail(QStringLiteral("源文件夹不存在：%1").arg(src));
+  EventPump pump;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app && QThread::currentThread() == app->thread()) QCoreApplication::processEvents();
+  if (!make_folder(to)) return false;
+  return copy_tree(src, to, QFileInfo(resolve_path(to)).canonicalFilePath(), pump);
+}
+
+AppendFile::~AppendFile() { close(); }
+
+bool AppendFile::open(const QString& path) {
+  close();
+  file_.setFileName(resolve_path(path));
+  if (!file_.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    error_ = QStringLiteral("无法打开 %1：%2").arg(file_.fileName(), file_.errorString());
+    return false;
+  }
+  return true;
+}
+
+bool AppendFile::append_line(const QString& line) {
+  if (!file_.isOpen()) {
+    error_ = QStringLiteral("文件未打开");
+    return false;
+  }
+  const QByteArray bytes = line.toUtf8() + "\r\n";
+  if (file_.write(bytes) != bytes.size() || !file_.flush()) {
+    error_ = QStringLiteral("无法写入 %1：%2").arg(file_.fileName(), file_.errorString());
+    return false;
+  }
+  return true;
+}
+
+void AppendFile::close() {
+  if (file_.isOpen()) file_.close();
+}
+
+}  // namespace platform::files

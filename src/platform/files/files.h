@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+// Files and folders as the system names them: every path goes through
+// resolve_path(), and table files go through the record database's own file
+// operations so that pending changes are committed and open handles released
+// before the file is copied, moved, replaced or removed.
+namespace platform::files {
+
+// True when a file or folder exists at the path.
+bool exists(const QString& path);
+bool is_folder(const QString& path);
+
+// Copies a file, replacing the target. A missing source is a failure.
+bool copy_file(const QString& from, const QString& to);
+// Moves or renames a file or folder, replacing a target file.
+bool move_file(const QString& from, const QString& to);
+bool delete_file(const QString& path);
+
+// Makes the folder and its missing parents; an existing folder is fine.
+bool make_folder(const QString& path);
+// Removes the folder with everything in it. A missing folder is fine.
+bool remove_folder(const QString& path);
+
+// Names (not paths) of the files directly in `folder` that match `pattern` with
+// the meaning the system's file search gives it: "*.*" every file, "*.edb" the
+// table files, "*.?" files with no extension or a one-character extension.
+// Letters match without regard to ASCII case. Sorted by name.
+QStringList list_files(const QString& folder, const QString& pattern = QStringLiteral("*.*"));
+// Names of the sub-folders of `folder`, leaving out names that begin with ".".
+QStringList list_folders(const QString& folder);
+// The pattern test list_files() applies to one name.
+bool matches_pattern(const QString& name, const QString& pattern);
+
+bool read_file(const QString& path, QByteArray* bytes);
+// Writes the whole file through a temporary file in the same folder, so the file
+// on disk is always either the old or the new whole content.
+bool write_file(const QString& path, const QByteArray& bytes);
+
+// Copies every file and, recursively, every sub-folder whose name does not begin
+// with "." from `from` into `to`, creating folders and replacing files. Pending
+// window events are handled now and then so windows stay responsive. False when
+// any file or folder could not be copied (the rest is still copied).
+bool copy_folder_tree(const QString& from, const QString& to);
+
+// The text of the last failure of any function above (this thread).
+QString last_error();
+
+// A text file opened for appending lines: UTF-8, each line ended by CR LF. The
+// file is created when missing.
+class AppendFile {
+ public:
+  AppendFile() = default;
+  ~AppendFile();
+  AppendFile(const AppendFile&) = delete;
+  AppendFile& operator=(const AppendFile&) = delete;
+
+  bool open(const QString& path);
+  bool append_line(const QString& line);
+  void close();
+  bool is_open() const { return file_.isOpen(); }
+  QString last_error() const { return error_; }
+
+ private:
+  QFile file_;
+  QString error_;
+};
+
+}  // namespace platform::files

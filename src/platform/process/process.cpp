@@ -1,0 +1,245 @@
+#include "platform/process/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QMutex>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/files/program_dir.h"
+#include "platform/text/gbk_text.h"
+
+namespace platform::process {
+namespace {
+
+thread_local QString t_error;
+
+bool fail(const QString& text) {
+  t_error = text;
+  return false;
+}
+
+QString upper(const QString& s) { return platform::text::ascii_upper(s); }
+
+QString strip_exe(const QString& name) {
+  return upper(name).endsWith(".EXE") ? name.left(name.size() - 4) : name;
+}
+
+QMutex g_mutex;
+QMap<QString, int> g_locks;  // lock name -> descriptor holding the lock
+std::vector<std::function<void()>> g_end_handlers;
+std::function<void(const QString&)> g_help_handler;
+
+// One lock file per program directory and name, in the user's runtime folder
+// (the program directory when there is none).
+QString lock_file_path(const QString& name) {
+  const QString dir = QDir(files::program_dir()).canonicalPath();
+  const QByteArray key = QCryptographicHash::hash(dir.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  const QString folder = (!runtime.isEmpty() && QFileInfo(runtime).isDir()) ? runtime : dir;
+  return folder + "/tessaro-" + QString::fromLatin1(key) + "-" + name + ".lock";
+}
+
+QByteArray read_proc(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The state letter of /proc/<pid>/stat, or 0 when the process is gone.
+char proc_state(pid_t pid) {
+  const QByteArray stat = read_proc(QStringLiteral("/proc/%1/stat").arg(pid));
+  const int close = stat.lastIndexOf(')');
+  if (close < 0 || close + 2 >= stat.size()) return 0;
+  return stat[close + 2];
+}
+
+bool alive(pid_t pid) {
+  const char s = proc_state(pid);
+  return s != 0 && s != 'Z' && s != 'X';
+}
+
+// The executable file name of a process: the target of /proc/<pid>/exe, else
+// its command name.
+QString executable_name(const QString& pid_dir) {
+  QString exe = QFile::symLinkTarget(pid_dir + "/exe");
+  if (!exe.isEmpty()) {
+    if (exe.endsWith(" (deleted)")) exe.chop(10);
+    return QFileInfo(exe).fileName();
+  }
+  return QString::fromUtf8(read_proc(pid_dir + "/comm")).trimmed();
+}
+
+bool wait_gone(const std::vector<pid_t>& pids, int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  for (;;) {
+    bool any = false;
+    for (pid_t p : pids) any = any || alive(p);
+    if (!any) return true;
+    if (timer.elapsed() > ms) return false;
+    QThread::msleep(10);
+  }
+}
+
+}  // namespace
+
+QString last_error() { return t_error; }
+
+QString program_path(const QString& program) {
+  QString p = program.trimmed();
+  p.replace('\\', '/');
+  const bool exe = upper(p).endsWith(".EXE");
+  if (exe) p = strip_exe(p);
+  if (exe || p.contains('/')) return files::resolve_path(p);
+  const QString own = files::resolve_path(p);
+  if (QFileInfo(own).isFile()) return own;
+  const QString found = QStandardPaths::findExecutable(p);
+  return found.isEmpty() ? own : found;
+}
+
+bool start_program(const QString& program, const QStringList& arguments) {
+  const QString path = program_path(program);
+  const QFileInfo info(path);
+  if (!info.isFile() || !info.isExecutable()) {
+    return fail(QStringLiteral("找不到程序：%1").arg(path));
+  }
+  if (!QProcess::startDetached(path, arguments, files::program_dir())) {
+    return fail(QStringLiteral("无法启动程序：%1").arg(path));
+  }
+  return true;
+}
+
+bool run_program(const QString& command_line) {
+  const QStringList parts = QProcess::splitCommand(command_line);
+  if (parts.isEmpty()) return fail(QStringLiteral("命令行为空"));
+  QString program = parts[0];
+  program.replace('\\', '/');
+  if (upper(strip_exe(QFileInfo(program).fileName())) == "HH") {
+    const QString arg = parts.mid(1).join(' ');
+    const int sep = arg.indexOf("::");
+    open_help(sep < 0 ? arg : arg.left(sep), sep < 0 ? QString() : arg.mid(sep + 2));
+    return true;
+  }
+  return start_program(parts[0], parts.mid(1));
+}
+
+bool claim_single_instance(const QString& name) {
+  QMutexLocker lock(&g_mutex);
+  if (g_locks.contains(name)) return true;
+  const QByteArray path = QFile::encodeName(lock_file_path(name));
+  const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return fail(QStringLiteral("无法创建锁文件：%1").arg(QString::fromLocal8Bit(path)));
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return fail(QStringLiteral("程序已经运行！"));
+  }
+  g_locks.insert(name, fd);
+  return true;
+}
+
+void release_single_instance() {
+  QMutexLocker lock(&g_mutex);
+  for (int fd : g_locks) ::close(fd);  // closing drops the lock
+  g_locks.clear();
+}
+
+void at_program_end(std::function<void()> handler) {
+  QMutexLocker lock(&g_mutex);
+  g_end_handlers.push_back(std::move(handler));
+}
+
+void end_program(int code) {
+  std::vector<std::function<void()>> handlers;
+  {
+    QMutexLocker lock(&g_mutex);
+    handlers.swap(g_end_handlers);
+  }
+  for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) (*it)();
+  std::fflush(nullptr);
+  // At once: no event loop or static destructor runs after this point.
+  std::_Exit(code);
+}
+
+int terminate_processes(const QString& executable) {
+  const QString wanted = upper(strip_exe(QFileInfo(QString(executable).replace('\\', '/')).fileName()));
+  if (wanted.isEmpty()) return 0;
+  const uid_t me = ::getuid();
+  const pid_t self = ::getpid();
+  std::vector<pid_t> victims;
+  const QStringList entries = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  for (const QString& e : entries) {
+    bool numeric = false;
+    const pid_t pid = e.toInt(&numeric);
+    if (!numeric || pid == self || !alive(pid)) continue;
+    struct stat st;
+    if (::stat(QFile::encodeName("/proc/" + e).constData(), &st) != 0 || st.st_uid != me) continue;
+    if (upper(strip_exe(executable_name("/proc/" + e))) != wanted) continue;
+    if (::kill(pid, SIGTERM) == 0) victims.push_back(pid);
+  }
+  if (!victims.empty() && !wait_gone(victims, 2000)) {
+    for (pid_t p : victims) {
+      if (alive(p)) ::kill(p, SIGKILL);
+    }
+    wait_gone(victims, 1000);
+  }
+  return static_cast<int>(victims.size());
+}
+
+QString help_page_path(const QString& help_file, const QString& topic) {
+  QString name = QFileInfo(QString(help_file).replace('\\', '/')).fileName();
+  const QString suffix = upper(name);
+  if (suffix.endsWith(".CHM") || suffix.endsWith(".HLP")) name.chop(4);
+  if (name.isEmpty()) return QString();
+  QString page = topic.trimmed();
+  while (page.startsWith('/')) page.remove(0, 1);
+  const QString page_suffix = upper(page);
+  if (page_suffix.endsWith(".HTML")) {
+    page.chop(5);
+  } else if (page_suffix.endsWith(".HTM")) {
+    page.chop(4);
+  }
+  if (page.isEmpty()) page = QStringLiteral("index");
+  const QString path = files::resolve_path(QStringLiteral("软件说明/") + name + "/" + page + ".html");
+  return QFileInfo(path).isFile() ? path : QString();
+}
+
+void open_help(const QString& help_file, const QString& topic) {
+  const QString page = help_page_path(help_file, topic);
+  if (page.isEmpty()) return;
+  std::function<void(const QString&)> handler;
+  {
+    QMutexLocker lock(&g_mutex);
+    handler = g_help_handler;
+  }
+  if (handler) {
+    handler(page);
+    return;
+  }
+  const QString opener = QStandardPaths::findExecutable("xdg-open");
+  if (opener.isEmpty() || !QProcess::startDetached(opener, {page})) {
+    fail(QStringLiteral("无法打开帮助：%1").arg(page));
+  }
+}
+
+void open_help(const QString& help_file, int topic) { open_help(help_file, QString::number(topic)); }
+
+void set_help_handler(std::function<void(const QString& page)> handler) {
+  QMutexLocker lock(&g_mutex);
+  g_help_handler = std::move(handler);
+}
+
+}  // namespace platform::process

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Other programs and this process: starting programs, the single-instance lock,
+// ending the program, terminating another program, and the help pages.
+namespace platform::process {
+
+// The executable a program name means: a name written with ".exe" is the
+// executable without the suffix in the program directory ("tessup.exe" is
+// <program dir>/tessup); a name with a folder part is resolved like any path; a
+// bare name is looked up in the program directory first, then on PATH.
+QString program_path(const QString& program);
+
+// Starts a program without waiting for it (working folder: the program directory).
+bool start_program(const QString& program, const QStringList& arguments = {});
+
+// Starts a command line as the system writes it ("tessup.exe", "hh.exe
+// 软件说明\\澜禾软件说明书.chm::/1.htm"). The help viewer "hh.exe" becomes
+// open_help() with the file and page of its argument.
+bool run_program(const QString& command_line);
+
+// Claims the single-instance lock `name` of this program directory. False when
+// another running process holds it. The lock lives as long as the process (or
+// until release_single_instance()); the system drops it when the process dies in
+// any way, so a later start succeeds.
+bool claim_single_instance(const QString& name);
+void release_single_instance();
+
+// Runs the handlers registered with at_program_end() (newest first), then ends
+// the process at once with `code`.
+[[noreturn]] void end_program(int code);
+// Work that must happen before end_program() ends the process (committing open
+// table files, for one).
+void at_program_end(std::function<void()> handler);
+
+// Terminates the running processes of this user whose executable file is named
+// `executable` (ASCII case ignored, a ".exe" suffix ignored); never this process.
+// Waits briefly for them to go. Returns how many were terminated.
+int terminate_processes(const QString& executable);
+
+// Help pages live in the folder "软件说明" of the program directory as
+// "软件说明/<name>/<page or topic>.html", where <name> is the help file's name
+// without ".chm" or ".hlp" and the topic is a page ("1.htm", "/1.htm", "1") or a
+// topic number (65). The page is opened with the desktop's browser when it
+// exists; otherwise nothing happens. An empty topic means the page "index".
+void open_help(const QString& help_file, const QString& topic);
+void open_help(const QString& help_file, int topic);
+// The page open_help() would open, or an empty text when it does not exist.
+QString help_page_path(const QString& help_file, const QString& topic);
+// Replaces the browser start (tests); an empty handler restores it. The handler
+// receives the full path of the existing page.
+void set_help_handler(std::function<void(const QString& page)> handler);
+
+// The text of the last failure (this thread).
+QString last_error();
+
+}  // namespace platform::process

@@ -1,0 +1,113 @@
+#include "platform/settings/ini_file.h"
+
+#include <QStringList>
+
+#include "platform/files/files.h"
+#include "platform/settings/settings_text.h"
+#include "platform/text/gbk_text.h"
+
+namespace platform::settings {
+namespace {
+
+thread_local QString t_error;
+
+bool fail(const QString& text) {
+  t_error = text;
+  return false;
+}
+
+bool same_ascii_ci(const QString& a, const QString& b) {
+  return platform::text::ascii_upper(a) == platform::text::ascii_upper(b);
+}
+
+// True for a "[name]" line, giving the name with its blanks removed.
+bool header_name(const QString& line, QString* name) {
+  const QString t = line.trimmed();
+  if (t.size() < 2 || !t.startsWith('[') || !t.endsWith(']')) return false;
+  *name = t.mid(1, t.size() - 2).trimmed();
+  return true;
+}
+
+bool is_header(const QString& line) {
+  QString unused;
+  return header_name(line, &unused);
+}
+
+// Index of the header line of `section`, or -1.
+int find_section(const QStringList& lines, const QString& section) {
+  for (int i = 0; i < lines.size(); ++i) {
+    QString name;
+    if (header_name(lines[i], &name) && same_ascii_ci(name, section)) return i;
+  }
+  return -1;
+}
+
+// Index of the entry line of `key` in the section whose header is at `header`,
+// or -1; `*section_end` gets the index of the next header (or the line count).
+int find_key(const QStringList& lines, int header, const QString& key, int* section_end) {
+  int i = header + 1;
+  int found = -1;
+  for (; i < lines.size() && !is_header(lines[i]); ++i) {
+    const int eq = lines[i].indexOf('=');
+    if (found < 0 && eq >= 0 && same_ascii_ci(lines[i].left(eq).trimmed(), key)) found = i;
+  }
+  *section_end = i;
+  return found;
+}
+
+bool load(const QString& file, QStringList* lines) {
+  if (!files::exists(file)) return true;
+  QByteArray bytes;
+  if (!files::read_file(file, &bytes)) return fail(files::last_error());
+  *lines = split_settings_lines(decode_settings_text(bytes));
+  return true;
+}
+
+}  // namespace
+
+QString ini_last_error() { return t_error; }
+
+QString ini_read(const QString& file, const QString& section, const QString& key,
+                 const QString& default_value) {
+  QStringList lines;
+  if (!files::exists(file) || !load(file, &lines)) return default_value;
+  const int header = find_section(lines, section.trimmed());
+  if (header < 0) return default_value;
+  int end = 0;
+  const int at = find_key(lines, header, key.trimmed(), &end);
+  if (at < 0) return default_value;
+  return lines[at].mid(lines[at].indexOf('=') + 1).trimmed();
+}
+
+bool ini_write(const QString& file, const QString& section, const QString& key, const QString& value) {
+  const QString s = section.trimmed();
+  const QString k = key.trimmed();
+  if (s.isEmpty() || k.isEmpty()) return fail(QStringLiteral("节名和键名不能为空"));
+  if (k.contains('=')) return fail(QStringLiteral("键名不能含有“=”"));
+  if (has_line_break(s) || has_line_break(k) || has_line_break(value)) {
+    return fail(QStringLiteral("节名、键名和值不能含有换行"));
+  }
+  QStringList lines;
+  if (!load(file, &lines)) return false;
+  const QString entry = k + "=" + value;
+  const int header = find_section(lines, s);
+  if (header < 0) {
+    lines << "[" + s + "]" << entry;
+  } else {
+    int end = 0;
+    const int at = find_key(lines, header, k, &end);
+    if (at >= 0) {
+      lines[at] = lines[at].left(lines[at].indexOf('=')) + "=" + value;
+    } else {
+      // After the section's last non-blank line, so blank lines that set the
+      // next section apart stay in front of it.
+      int insert_at = end;
+      while (insert_at > header + 1 && lines[insert_at - 1].trimmed().isEmpty()) --insert_at;
+      lines.insert(insert_at, entry);
+    }
+  }
+  if (!files::write_file(file, join_settings_lines(lines))) return fail(files::last_error());
+  return true;
+}
+
+}  // namespace platform::settings

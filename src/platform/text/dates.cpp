@@ -1,0 +1,138 @@
+#include "platform/text/dates.h"
+
+#include <QMutex>
+#include <QRegularExpression>
+
+namespace platform::text {
+namespace {
+
+QMutex clock_mutex;
+QDateTime fixed_clock;  // invalid: the real clock
+
+QString two_digits(int n) { return QStringLiteral("%1").arg(n % 100, 2, 10, QLatin1Char('0')); }
+
+bool build(int year, int month, int day, int hour, int minute, int second, QDateTime* out) {
+  const QDate date(year, month, day);
+  const QTime time(hour, minute, second);
+  if (!date.isValid() || !time.isValid()) return false;
+  *out = QDateTime(date, time);
+  return true;
+}
+
+}  // namespace
+
+void set_clock_for_tests(const QDateTime& fixed_now) {
+  QMutexLocker lock(&clock_mutex);
+  fixed_clock = fixed_now;
+}
+
+QDateTime now() {
+  {
+    QMutexLocker lock(&clock_mutex);
+    if (fixed_clock.isValid()) return fixed_clock;
+  }
+  const QDateTime real = QDateTime::currentDateTime();
+  // Whole seconds: the stored form has no fractions, and a value must equal itself read back.
+  return QDateTime(real.date(), QTime(real.time().hour(), real.time().minute(), real.time().second()));
+}
+
+QDate today() { return now().date(); }
+
+QDateTime zero_date() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
+
+bool is_empty_date(const QDateTime& value) {
+  if (!value.isValid()) return true;
+  const QDate d = value.date();
+  return d == QDate(1899, 12, 30) || d == QDate(100, 1, 1);
+}
+
+bool is_empty_date_text(const QString& text) {
+  return text == QStringLiteral("1899年12月30日") || text == QStringLiteral("100年1月1日");
+}
+
+QDateTime date_part(const QDateTime& value) { return QDateTime(value.date(), QTime(0, 0)); }
+
+QDateTime make_date(int year, int month, int day) {
+  QDateTime out;
+  if (!build(year, month, day, 0, 0, 0, &out)) return QDateTime();
+  return out;
+}
+
+QString two_digit_year(const QDateTime& value) { return two_digits(value.date().year()); }
+QString two_digit_month(const QDateTime& value) { return two_digits(value.date().month()); }
+QString two_digit_day(const QDateTime& value) { return two_digits(value.date().day()); }
+
+QString date_text(const QDateTime& value) {
+  const QDate d = value.date();
+  return QStringLiteral("%1年%2月%3日").arg(d.year()).arg(d.month()).arg(d.day());
+}
+
+QString date_time_text(const QDateTime& value) {
+  const QTime t = value.time();
+  if (t == QTime(0, 0)) return date_text(value);
+  return date_text(value) + QStringLiteral("%1时%2分%3秒").arg(t.hour()).arg(t.minute()).arg(t.second());
+}
+
+bool parse_date_text(const QString& text, QDateTime* out) {
+  static const QRegularExpression chinese(QStringLiteral(
+      "^\\s*([0-9]{1,4})年([0-9]{1,2})月([0-9]{1,2})日(?:([0-9]{1,2})时([0-9]{1,2})分([0-9]{1,2})秒)?\\s*$"));
+  static const QRegularExpression numeric(
+      QStringLiteral("^\\s*([0-9]{1,4})[-/]([0-9]{1,2})[-/]([0-9]{1,2})(?:[ "
+                     "T]([0-9]{1,2}):([0-9]{1,2})(?::([0-9]{1,2}))?)?\\s*$"));
+  for (const QRegularExpression* re : {&chinese, &numeric}) {
+    const QRegularExpressionMatch m = re->match(text);
+    if (!m.hasMatch()) continue;
+    auto num = [&](int i) { return m.captured(i).isEmpty() ? 0 : m.captured(i).toInt(); };
+    return build(num(1), num(2), num(3), num(4), num(5), num(6), out);
+  }
+  return false;
+}
+
+QDateTime to_date(const QString& text) {
+  QDateTime out;
+  if (!parse_date_text(text, &out)) return zero_date();
+  return out;
+}
+
+QString iso_text(const QDateTime& value) {
+  const QTime t = value.time();
+  return iso_date_text(value) + QStringLiteral(" %1:%2:%3")
+                                    .arg(t.hour(), 2, 10, QLatin1Char('0'))
+                                    .arg(t.minute(), 2, 10, QLatin1Char('0'))
+                                    .arg(t.second(), 2, 10, QLatin1Char('0'));
+}
+
+QString iso_date_text(const QDateTime& value) {
+  const QDate d = value.date();
+  return QStringLiteral("%1-%2-%3")
+      .arg(d.year(), 4, 10, QLatin1Char('0'))
+      .arg(d.month(), 2, 10, QLatin1Char('0'))
+      .arg(d.day(), 2, 10, QLatin1Char('0'));
+}
+
+bool parse_iso_text(const QString& text, QDateTime* out) {
+  static const QRegularExpression iso(
+      QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})(?: ([0-9]{2}):([0-9]{2}):([0-9]{2}))?$"));
+  const QRegularExpressionMatch m = iso.match(text);
+  if (!m.hasMatch()) return false;
+  auto num = [&](int i) { return m.captured(i).isEmpty() ? 0 : m.captured(i).toInt(); };
+  return build(num(1), num(2), num(3), num(4), num(5), num(6), out);
+}
+
+int day_difference(const QDateTime& from, const QDateTime& to) {
+  // Calendar days and seconds of the day separately, so a change of daylight
+  // saving time between the two never shifts the count.
+  const long long seconds = from.date().daysTo(to.date()) * 86400LL +
+                            (to.time().msecsSinceStartOfDay() - from.time().msecsSinceStartOfDay()) / 1000;
+  return static_cast<int>(seconds / 86400);
+}
+
+QDateTime add_days(const QDateTime& value, int days) {
+  return QDateTime(value.date().addDays(days), value.time());
+}
+
+QDateTime add_months(const QDateTime& value, int months) {
+  return QDateTime(value.date().addMonths(months), value.time());
+}
+
+}  // namespace platform::text

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+// Numbers as the shop's data holds them: amounts and quantities are doubles,
+// read from and written to texts. Rounding and formatting work on the decimal
+// text of a double, 15 significant digits, so 2.675 rounds to 2.68 and
+// sums such as 0.1 + 0.2 show as 0.3, as the user expects of money.
+namespace platform::text {
+
+// Two numbers closer than this are the same amount.
+inline constexpr double kTolerance = 1e-7;
+
+inline bool is_zero(double x) { return x <= kTolerance && x >= -kTolerance; }
+inline bool num_equal(double a, double b) { return is_zero(a - b); }
+inline bool num_less(double a, double b) { return a - b < -kTolerance; }
+inline bool num_greater(double a, double b) { return a - b > kTolerance; }
+
+// The number the text begins with: leading blanks skipped, then an optional sign,
+// digits with at most one decimal point, and an optional exponent ("1e3") when
+// digits follow it. Whatever follows is ignored; a text without a leading number
+// gives 0 ("07" 7, " 12.5元" 12.5, "*" 0, "" 0, "-3.5x" -3.5, "1,234" 1), and so
+// does a number beyond the range of a double. Never -0.
+double to_number(const QString& text);
+
+// Plain decimal text: no grouping, no exponent, no trailing zeros, no "-0"
+// (1200.5, -1000.5, 0, 3). Shows 15 significant digits.
+QString to_text(double value);
+
+// Rounded half away from zero to `decimals` places and written with exactly that
+// many (0 writes no point); with `thousands_separators` the whole part is grouped
+// by three with "," ("1,234.50").
+QString number_to_formatted_text(double value, int decimals, bool thousands_separators);
+
+// Rounds half away from zero to `decimals` places (negative: to tens, hundreds
+// ...), deciding on the decimal digits (15 significant, as to_text shows them):
+// 2.675 -> 2.68, 1.005 -> 1.01,
+// -2.675 -> -2.68.
+double round_to(double value, int decimals);
+
+// Drops the fraction, toward zero (-2.7 -> -2).
+double truncate_toward_zero(double value);
+
+// The amount in Chinese capital figures as written on bills and vouchers, after
+// rounding to fen: 壹佰元零伍分, 壹仟零肆元整, 负叁元贰角整, 零元整. Amounts of
+// 1e16 yuan and more, and non-numbers, give an empty text.
+QString to_capital_amount(double value);
+
+}  // namespace platform::text

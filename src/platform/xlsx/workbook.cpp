@@ -1,0 +1,149 @@
+#include "platform/xlsx/workbook.h"
+
+#include <xlsxwriter.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "platform/files/program_dir.h"
+#include "platform/text/gbk_text.h"
+
+namespace platform::xlsx {
+namespace {
+
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
+
+QString xlsx_name(const QString& path) {
+  const QString upper = platform::text::ascii_upper(path);
+  if (upper.endsWith(".XLSX")) return path;
+  if (upper.endsWith(".XLS")) return path + "x";
+  return path + ".xlsx";
+}
+
+}  // namespace
+
+bool parse_cell_address(const QString& address, int* row, int* column) {
+  const QString a = address.trimmed();
+  int i = 0;
+  qint64 col = 0;
+  for (; i < a.size(); ++i) {
+    const char16_t c = a[i].unicode();
+    int letter;
+    if (c >= u'a' && c <= u'z') {
+      letter = c - u'a';
+    } else if (c >= u'A' && c <= u'Z') {
+      letter = c - u'A';
+    } else {
+      break;
+    }
+    col = col * 26 + letter + 1;
+    if (col > kMaxColumns) return false;
+  }
+  if (i == 0 || i == a.size()) return false;
+  qint64 r = 0;
+  for (int j = i; j < a.size(); ++j) {
+    if (!a[j].isDigit() || a[j].unicode() > 127) return false;
+    r = r * 10 + (a[j].unicode() - u'0');
+    if (r > kMaxRows) return false;
+  }
+  if (r < 1) return false;
+  *row = static_cast<int>(r - 1);
+  *column = static_cast<int>(col - 1);
+  return true;
+}
+
+QString cell_address(int row, int column) {
+  QString letters;
+  for (int c = column + 1; c > 0; c = (c - 1) / 26) letters.prepend(QChar(u'a' + (c - 1) % 26));
+  return letters + QString::number(row + 1);
+}
+
+Workbook::Workbook(const QString& sheet_name) : sheet_name_(sheet_name) {}
+
+bool Workbook::fail(const QString& text) {
+  error_ = text;
+  return false;
+}
+
+bool Workbook::valid_cell(int row, int column) {
+  if (row < 0 || row >= kMaxRows || column < 0 || column >= kMaxColumns) {
+    return fail(QStringLiteral("单元格超出范围：%1,%2").arg(row).arg(column));
+  }
+  return true;
+}
+
+bool Workbook::write_text(const QString& address, const QString& text) {
+  int row = 0, column = 0;
+  if (!parse_cell_address(address, &row, &column))
+    return fail(QStringLiteral("单元格地址无效：%1").arg(address));
+  return write_text(row, column, text);
+}
+
+bool Workbook::write_number(const QString& address, double value) {
+  int row = 0, column = 0;
+  if (!parse_cell_address(address, &row, &column))
+    return fail(QStringLiteral("单元格地址无效：%1").arg(address));
+  return write_number(row, column, value);
+}
+
+bool Workbook::write_text(int row, int column, const QString& text) {
+  if (!valid_cell(row, column)) return false;
+  cells_[{row, column}] = text;
+  return true;
+}
+
+bool Workbook::write_number(int row, int column, double value) {
+  if (!valid_cell(row, column)) return false;
+  cells_[{row, column}] = value;
+  return true;
+}
+
+bool Workbook::save(const QString& path) {
+  const QString target = xlsx_name(files::resolve_path(path));
+  // Written beside the target and renamed over it, so a failed export never
+  // leaves a broken file under the chosen name.
+  if (!QFileInfo(target).dir().exists()) return fail(QStringLiteral("文件夹不存在：%1").arg(target));
+  const QString part = target + ".part";
+  const QByteArray part_name = QFile::encodeName(part);
+  lxw_workbook* book = workbook_new(part_name.constData());
+  if (!book) return fail(QStringLiteral("无法创建文件：%1").arg(target));
+  const QByteArray sheet_utf8 = sheet_name_.toUtf8();
+  lxw_error err = workbook_validate_sheet_name(book, sheet_utf8.constData());
+  lxw_worksheet* sheet = err == LXW_NO_ERROR ? workbook_add_worksheet(book, sheet_utf8.constData()) : nullptr;
+  if (!sheet) {
+    workbook_close(book);
+    QFile::remove(part);
+    return fail(QStringLiteral("工作表名称无效：%1").arg(sheet_name_));
+  }
+  for (const auto& [cell, value] : cells_) {
+    if (const QString* text = std::get_if<QString>(&value)) {
+      err = worksheet_write_string(sheet, cell.first, static_cast<lxw_col_t>(cell.second),
+                                   text->toUtf8().constData(), nullptr);
+    } else {
+      err = worksheet_write_number(sheet, cell.first, static_cast<lxw_col_t>(cell.second),
+                                   std::get<double>(value), nullptr);
+    }
+    if (err != LXW_NO_ERROR) {
+      workbook_close(book);
+      QFile::remove(part);
+      return fail(QStringLiteral("无法写入单元格 %1：%2")
+                      .arg(cell_address(cell.first, cell.second), QString::fromUtf8(lxw_strerror(err))));
+    }
+  }
+  err = workbook_close(book);
+  if (err != LXW_NO_ERROR) {
+    QFile::remove(part);
+    return fail(QStringLiteral("无法保存文件 %1：%2").arg(target, QString::fromUtf8(lxw_strerror(err))));
+  }
+  if (std::rename(part_name.constData(), QFile::encodeName(target).constData()) != 0) {
+    QFile::remove(part);
+    return fail(QStringLiteral("无法保存文件：%1").arg(target));
+  }
+  saved_path_ = target;
+  return true;
+}
+
+}  // namespace platform::xlsx

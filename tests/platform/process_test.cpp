@@ -1,0 +1,152 @@
+#include "platform/process/process.h"
+
+#include <signal.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include "platform/files/program_dir.h"
+#include "support/program_dir_fixture.h"
+
+namespace process = platform::process;
+using tessaro_test::ProgramDirTest;
+
+namespace {
+
+const QString kChild = QStringLiteral(PLATFORM_LOCK_CHILD);
+
+// Starts the child program in `mode` with `home` as its program directory.
+void start_child(QProcess& p, const QString& home, const QString& mode, const QString& program = kChild) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("TESSARO_HOME", home);
+  p.setProcessEnvironment(env);
+  p.start(program, {mode});
+}
+
+int run_child(const QString& home, const QString& mode) {
+  QProcess p;
+  start_child(p, home, mode);
+  if (!p.waitForFinished(20000)) return -1;
+  return p.exitCode();
+}
+
+bool wait_for_line(QProcess& p, const QByteArray& line) {
+  QElapsedTimer t;
+  t.start();
+  QByteArray out;
+  while (t.elapsed() < 20000) {
+    out += p.readAllStandardOutput();
+    if (out.contains(line)) return true;
+    p.waitForReadyRead(200);
+  }
+  return false;
+}
+
+bool wait_for_file(const QString& path) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 20000) {
+    if (QFile::exists(path) && QFileInfo(path).size() > 0) return true;
+    QThread::msleep(20);
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST_F(ProgramDirTest, SingleInstanceAcrossProcessesSurvivesAKilledHolder) {
+  QProcess first;
+  start_child(first, dir_, "hold");
+  ASSERT_TRUE(wait_for_line(first, "claimed"));
+
+  EXPECT_EQ(run_child(dir_, "claim"), 3);  // a second process is refused
+  EXPECT_FALSE(process::claim_single_instance("myappname"));
+  EXPECT_FALSE(process::last_error().isEmpty());
+  QTemporaryDir other;
+  EXPECT_EQ(run_child(other.path(), "claim"), 0);  // another program directory is free
+
+  ::kill(first.processId(), SIGKILL);  // a crash: nothing is cleaned up
+  ASSERT_TRUE(first.waitForFinished(20000));
+  EXPECT_EQ(run_child(dir_, "claim"), 0);
+
+  ASSERT_TRUE(process::claim_single_instance("myappname"));
+  EXPECT_TRUE(process::claim_single_instance("myappname"));  // already ours
+  EXPECT_EQ(run_child(dir_, "claim"), 3);
+  process::release_single_instance();
+  EXPECT_EQ(run_child(dir_, "claim"), 0);
+}
+
+TEST_F(ProgramDirTest, EndProgramRunsHandlersNewestFirstAndExitsWithTheCode) {
+  EXPECT_EQ(run_child(dir_, "end"), 7);
+  QFile f(path("ended"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("first"));
+}
+
+TEST_F(ProgramDirTest, StartProgramFindsExeNamesInTheProgramDirectory) {
+  QFile script(path("tessup"));
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write("#!/bin/sh\necho \"$1\" > started.txt\n");
+  script.close();
+  script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+
+  EXPECT_EQ(process::program_path("tessup.exe"), path("tessup"));
+  EXPECT_EQ(process::program_path("TESSUP.EXE"), path("tessup"));
+  EXPECT_EQ(process::program_path("/opt/x/y.exe"), "/opt/x/y");
+
+  ASSERT_TRUE(process::start_program("tessup.exe", {"参数"})) << process::last_error().toStdString();
+  ASSERT_TRUE(wait_for_file(path("started.txt")));  // ran in the program directory
+  QFile out(path("started.txt"));
+  ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+  EXPECT_EQ(out.readAll(), QByteArray("参数\n"));
+
+  EXPECT_FALSE(process::start_program("nothere.exe"));
+  EXPECT_FALSE(process::run_program("nothere.exe a b"));
+  EXPECT_FALSE(process::run_program(""));
+}
+
+TEST_F(ProgramDirTest, TerminateProcessesByExecutableName) {
+  ASSERT_TRUE(QFile::copy(kChild, path("tessfake")));
+  QFile::setPermissions(path("tessfake"), QFile::permissions(kChild));
+  QProcess a, b, bystander;
+  start_child(a, dir_, "wait", path("tessfake"));
+  start_child(b, dir_, "wait", path("tessfake"));
+  start_child(bystander, dir_, "wait");
+  ASSERT_TRUE(wait_for_line(a, "ready"));
+  ASSERT_TRUE(wait_for_line(b, "ready"));
+  ASSERT_TRUE(wait_for_line(bystander, "ready"));
+
+  EXPECT_EQ(process::terminate_processes("TessFake.exe"), 2);
+  EXPECT_TRUE(a.waitForFinished(20000));
+  EXPECT_TRUE(b.waitForFinished(20000));
+  EXPECT_EQ(bystander.state(), QProcess::Running);
+  EXPECT_EQ(process::terminate_processes("tessfake"), 0);
+  bystander.kill();
+  bystander.waitForFinished(20000);
+}
+
+TEST_F(ProgramDirTest, HelpOpensExistingPagesOnly) {
+  QDir(dir_).mkpath("软件说明/澜禾软件说明书");
+  QDir(dir_).mkpath("软件说明/仓库说明");
+  for (const char* page : {"软件说明/澜禾软件说明书/51.html", "软件说明/仓库说明/3.html"}) {
+    QFile f(path(QString::fromUtf8(page)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  QStringList opened;
+  process::set_help_handler([&](const QString& page) { opened << page; });
+
+  EXPECT_TRUE(process::run_program("hh.exe 软件说明\\澜禾软件说明书.chm::/51.htm"));
+  process::open_help(dir_ + "\\软件说明\\仓库说明.hlp", 3);
+  process::open_help("软件说明\\澜禾软件说明书.chm", "51");
+  // Missing pages and files do nothing.
+  EXPECT_TRUE(process::run_program("hh.exe 软件说明\\澜禾软件说明书.chm::/52.htm"));
+  process::open_help("软件说明\\综合说明.hlp", 4);
+  process::open_help("", 1);
+
+  EXPECT_EQ(opened, QStringList({path("软件说明/澜禾软件说明书/51.html"), path("软件说明/仓库说明/3.html"),
+                                 path("软件说明/澜禾软件说明书/51.html")}));
+  process::set_help_handler(nullptr);
+}

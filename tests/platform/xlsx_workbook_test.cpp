@@ -1,0 +1,92 @@
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "platform/xlsx/workbook.h"
+#include "support/program_dir_fixture.h"
+
+using platform::xlsx::Workbook;
+using tessaro_test::ProgramDirTest;
+
+TEST(XlsxAddress, LettersAndRowNumbers) {
+  struct Case {
+    const char* address;
+    int row;
+    int column;
+  } cases[] = {
+      {"a1", 0, 0}, {"z9", 8, 25}, {"AA1", 0, 26}, {"az12", 11, 51}, {"ba3", 2, 52}, {"l100", 99, 11},
+  };
+  for (const Case& c : cases) {
+    int row = -1, column = -1;
+    ASSERT_TRUE(platform::xlsx::parse_cell_address(c.address, &row, &column)) << c.address;
+    EXPECT_EQ(row, c.row) << c.address;
+    EXPECT_EQ(column, c.column) << c.address;
+    EXPECT_EQ(platform::xlsx::cell_address(c.row, c.column), QString(c.address).toLower());
+  }
+  for (const char* bad : {"", "a", "1", "a0", "1a", "a1b", "a-1", "中1", "xfe1", "a1048577"}) {
+    int row = 0, column = 0;
+    EXPECT_FALSE(platform::xlsx::parse_cell_address(bad, &row, &column)) << bad;
+  }
+}
+
+namespace {
+
+QByteArray unzip_member(const QString& zip, const QString& member) {
+  QProcess p;
+  p.start("unzip", {"-p", zip, member});
+  p.waitForFinished(20000);
+  return p.readAllStandardOutput();
+}
+
+}  // namespace
+
+TEST_F(ProgramDirTest, XlsxWorkbookOpensWithAnIndependentTool) {
+  if (QStandardPaths::findExecutable("unzip").isEmpty()) GTEST_SKIP() << "unzip is not installed";
+  Workbook book("库存总表");
+  ASSERT_TRUE(book.write_text("a1", "商品编号"));
+  ASSERT_TRUE(book.write_text("B1", "商品名称"));
+  ASSERT_TRUE(book.write_number("c2", 12.5));
+  ASSERT_TRUE(book.write_text(1, 0, "A&B <男装>"));
+  ASSERT_TRUE(book.write_text("aa3", "最后一列"));
+  EXPECT_FALSE(book.write_text("3a", "x"));
+  EXPECT_FALSE(book.last_error().isEmpty());
+  EXPECT_FALSE(book.write_number(-1, 0, 1));
+
+  ASSERT_TRUE(book.save(dir_ + "/导出.xls")) << book.last_error().toStdString();
+  const QString file = dir_ + "/导出.xlsx";
+  EXPECT_EQ(book.saved_path(), file);
+  EXPECT_FALSE(QFile::exists(dir_ + "/导出.xls"));
+
+  QProcess test;
+  test.start("unzip", {"-t", file});
+  ASSERT_TRUE(test.waitForFinished(20000));
+  EXPECT_EQ(test.exitCode(), 0) << test.readAllStandardOutput().toStdString();
+
+  EXPECT_TRUE(unzip_member(file, "xl/workbook.xml").contains("name=\"库存总表\""));
+  const QByteArray strings = unzip_member(file, "xl/sharedStrings.xml");
+  for (const char* text : {"商品编号", "商品名称", "A&amp;B &lt;男装&gt;", "最后一列"}) {
+    EXPECT_TRUE(strings.contains(text)) << text;
+  }
+  const QByteArray sheet = unzip_member(file, "xl/worksheets/sheet1.xml");
+  EXPECT_TRUE(sheet.contains("<c r=\"C2\"><v>12.5</v></c>")) << sheet.toStdString();
+  EXPECT_TRUE(sheet.contains("r=\"AA3\""));
+  EXPECT_TRUE(sheet.contains("r=\"A2\""));
+
+  // Saving again after more writes replaces the file.
+  ASSERT_TRUE(book.write_number("a5", 7));
+  ASSERT_TRUE(book.save(file));
+  EXPECT_TRUE(unzip_member(file, "xl/worksheets/sheet1.xml").contains("<c r=\"A5\"><v>7</v></c>"));
+}
+
+TEST_F(ProgramDirTest, XlsxWorkbookReportsFailures) {
+  Workbook bad_name("a/b");
+  EXPECT_FALSE(bad_name.save(dir_ + "/x.xlsx"));
+  EXPECT_FALSE(bad_name.last_error().isEmpty());
+  EXPECT_FALSE(QFile::exists(dir_ + "/x.xlsx"));
+  EXPECT_FALSE(QFile::exists(dir_ + "/x.xlsx.part"));
+
+  Workbook book;
+  book.write_text("a1", "x");
+  EXPECT_FALSE(book.save(dir_ + "/no/such/folder/x.xlsx"));
+  EXPECT_FALSE(book.last_error().isEmpty());
+}

@@ -1,0 +1,38 @@
+// A second process for the process tests. Its program directory comes from
+// TESSARO_HOME.
+//   claim: exit 0 when the single-instance lock was claimed, 3 when refused
+//   hold:  claim, print "claimed" and wait until killed (3 when refused)
+//   wait:  print "ready" and wait until killed
+//   end:   end the program with code 7; its end handler writes "ended" beside it
+#include <unistd.h>
+
+#include <QFile>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/files/program_dir.h"
+#include "platform/process/process.h"
+
+int main(int argc, char** argv) {
+  const char* mode = argc > 1 ? argv[1] : "claim";
+  if (std::strcmp(mode, "end") == 0) {
+    platform::process::at_program_end([] {
+      QFile f(platform::files::program_dir() + "/ended");
+      if (f.open(QIODevice::WriteOnly)) f.write("first");
+    });
+    platform::process::at_program_end([] {
+      QFile f(platform::files::program_dir() + "/ended");
+      if (f.open(QIODevice::WriteOnly)) f.write("second");  // runs first: newest first
+    });
+    platform::process::end_program(7);
+  }
+  if (std::strcmp(mode, "wait") != 0) {
+    if (!platform::process::claim_single_instance("myappname")) return 3;
+    if (std::strcmp(mode, "claim") == 0) return 0;
+    std::puts("claimed");
+  } else {
+    std::puts("ready");
+  }
+  std::fflush(stdout);
+  for (;;) pause();
+}
