@@ -1,16 +1,18 @@
 #include "core/shared/matrix_text.h"
 
-#include <cmath>
+#include <algorithm>
 
-namespace core::shared {
+#include "platform/text/numbers.h"
+
+namespace core {
 namespace {
 
-// A cell's text as a number; `ok` tells whether the whole text is one.
-double read_number(const QString& text, bool* ok) {
-  bool is_number = false;
-  const double value = text.trimmed().toDouble(&is_number);
-  if (ok) *ok = is_number;
-  return is_number ? value : 0.0;
+// Whether a cell is a number through and through (a unit name is not, nor is
+// "12箱"): only such cells count when looking for a flag value.
+bool is_number_text(const QString& text, double* value) {
+  bool ok = false;
+  *value = text.trimmed().toDouble(&ok);
+  return ok;
 }
 
 QStringList split_keep_empty(const QString& text, QChar separator) {
@@ -67,7 +69,7 @@ QString MatrixText::value(int r, int c) const {
   return matrix_cell_empty(t) ? QString() : t;
 }
 
-double MatrixText::number(int r, int c) const { return read_number(cell(r, c), nullptr); }
+double MatrixText::number(int r, int c) const { return platform::text::to_number(cell(r, c)); }
 
 void MatrixText::set_cell(int r, int c, const QString& text) {
   if (r < 0 || c < 0) return;
@@ -120,8 +122,8 @@ MatrixShape matrix_shape(const QString& row_col_text) {
   QString rows_text, columns_text;
   split_row_col(row_col_text, &rows_text, &columns_text);
   MatrixShape shape;
-  shape.rows = std::max(0, static_cast<int>(read_number(rows_text, nullptr)));
-  shape.columns = std::max(0, static_cast<int>(read_number(columns_text, nullptr)));
+  shape.rows = std::max(0, static_cast<int>(platform::text::to_number(rows_text)));
+  shape.columns = std::max(0, static_cast<int>(platform::text::to_number(columns_text)));
   return shape;
 }
 
@@ -161,12 +163,11 @@ QString find_matrix_flag_row(const QString& text, QChar row_separator, QChar cel
   const MatrixText m = MatrixText::parse(text, row_separator, cell_separator);
   for (const QStringList& cells : m.rows()) {
     for (const QString& cell : cells) {
-      bool is_number = false;
-      const double v = read_number(cell, &is_number);
-      if (is_number && std::fabs(v - 1.0) <= 1e-7) return cells.value(0);
+      double v = 0;
+      if (is_number_text(cell, &v) && platform::text::num_equal(v, 1.0)) return cells.value(0);
     }
   }
   return {};
 }
 
-}  // namespace core::shared
+}  // namespace core

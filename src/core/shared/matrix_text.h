@@ -18,7 +18,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace core::shared {
+namespace core {
 
 inline constexpr char16_t kMatrixRowSeparator = u'&';
 inline constexpr char16_t kMatrixCellSeparator = u'!';
@@ -61,7 +61,7 @@ class MatrixText {
   QString cell(int r, int c) const;
   // The cell as a value: "" for a cell that only holds the padding blank.
   QString value(int r, int c) const;
-  // A cell read as a number; empty and non-numeric cells read as 0.
+  // A cell read as a number (its leading number; empty and other cells read as 0).
   double number(int r, int c) const;
   // Writes a cell, growing the matrix when the position lies outside it.
   void set_cell(int r, int c, const QString& text);
@@ -88,7 +88,7 @@ bool matrix_cell_empty(const QString& cell);
 // columns text after it. Without "&" the rows text is empty and the columns text
 // is the whole text.
 void split_row_col(const QString& text, QString* rows_text, QString* columns_text);
-// `行列` as numbers (a text that is not a whole number gives 0).
+// `行列` as numbers (a part without a leading number gives 0).
 struct MatrixShape {
   int rows = 0;
   int columns = 0;
@@ -111,4 +111,4 @@ void parse_composite_barcode(const QString& matrix_text, const QString& barcode,
 // text: 件|1/箱|12 and 箱|12/件|1 both give 件. Empty when no row qualifies.
 QString find_matrix_flag_row(const QString& text, QChar row_separator, QChar cell_separator);
 
-}  // namespace core::shared
+}  // namespace core

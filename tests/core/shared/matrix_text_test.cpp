@@ -3,11 +3,11 @@
 #include "core/shared/matrix_text.h"
 #include "matrix_test_print.h"
 
-using core::shared::find_matrix_flag_row;
-using core::shared::matrix_shape;
-using core::shared::MatrixText;
-using core::shared::parse_composite_barcode;
-using core::shared::split_row_col;
+using core::find_matrix_flag_row;
+using core::matrix_shape;
+using core::MatrixText;
+using core::parse_composite_barcode;
+using core::split_row_col;
 
 namespace {
 
