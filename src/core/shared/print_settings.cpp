@@ -46,8 +46,8 @@ PrintSettings read_section(const QString& file, const QString& section, const Pr
 }  // namespace
 
 QStringList print_paper_entries() {
-  return {QStringLiteral("#A3纸"), QStringLiteral("#A4纸"), QStringLiteral("#A5纸"),
-          QStringLiteral("#B4纸"), QStringLiteral("#B5纸"), QStringLiteral("#四开"),
+  return {QStringLiteral("#A3纸"),   QStringLiteral("#A4纸"),     QStringLiteral("#A5纸"),
+          QStringLiteral("#B4纸"),   QStringLiteral("#B5纸"),     QStringLiteral("#四开"),
           QStringLiteral("#十六开"), QStringLiteral("#三十二开"), QStringLiteral("1086")};
 }
 
@@ -86,14 +86,22 @@ PrintSettings read_print_settings_for_report(const QString& file, const QString&
 
 bool write_print_settings(const QString& file, const QString& section, const PrintSettings& s) {
   const std::pair<const QString*, QString> entries[] = {
-      {&kPrintKeyPreview, s.preview},       {&kPrintKeyTitle, s.title},
-      {&kPrintKeyFields, s.fields},         {&kPrintKeyTitleFont, s.title_font},
-      {&kPrintKeyPaper, s.paper},           {&kPrintKeyOrientation, s.orientation},
-      {&kPrintKeyRows, s.rows},             {&kPrintKeyLineStyle, s.line_style},
-      {&kPrintKeyTableFont, s.table_font},  {&kPrintKeySerial, s.serial},
-      {&kPrintKeySaved, kTrue},             {&kPrintKeySelectAll, s.select_all},
-      {&kPrintKeyTop, s.top},               {&kPrintKeyBottom, s.bottom},
-      {&kPrintKeyLeft, s.left},             {&kPrintKeyRight, s.right},
+      {&kPrintKeyPreview, s.preview},
+      {&kPrintKeyTitle, s.title},
+      {&kPrintKeyFields, s.fields},
+      {&kPrintKeyTitleFont, s.title_font},
+      {&kPrintKeyPaper, s.paper},
+      {&kPrintKeyOrientation, s.orientation},
+      {&kPrintKeyRows, s.rows},
+      {&kPrintKeyLineStyle, s.line_style},
+      {&kPrintKeyTableFont, s.table_font},
+      {&kPrintKeySerial, s.serial},
+      {&kPrintKeySaved, kTrue},
+      {&kPrintKeySelectAll, s.select_all},
+      {&kPrintKeyTop, s.top},
+      {&kPrintKeyBottom, s.bottom},
+      {&kPrintKeyLeft, s.left},
+      {&kPrintKeyRight, s.right},
       {&kPrintKeyRowHeight, s.row_height},
   };
   for (const auto& [key, value] : entries) {

@@ -1,6 +1,7 @@
+#include "core/shared/matrix_text.h"
+
 #include <gtest/gtest.h>
 
-#include "core/shared/matrix_text.h"
 #include "matrix_test_print.h"
 
 using core::find_matrix_flag_row;
@@ -116,8 +117,8 @@ TEST(MatrixText, SplitRowCol) {
     const char* rows;
     const char* columns;
   } cases[] = {
-      {"5&6", "5", "6"}, {"12&7", "12", "7"}, {"7", "", "7"}, {"", "", ""}, {"&", "", ""},
-      {"2&3&4", "2", "3&4"},  // only the first "&" splits
+      {"5&6", "5", "6"}, {"12&7", "12", "7"}, {"7", "", "7"},
+      {"", "", ""},      {"&", "", ""},       {"2&3&4", "2", "3&4"},  // only the first "&" splits
   };
   for (const auto& c : cases) {
     QString rows = "stale", columns = "stale";
@@ -154,7 +155,7 @@ TEST(MatrixText, CompositeBarcodeIsFoundOnlyInBodyCells) {
       {"黑色", "0", "0", "", ""},           // colour name
       {"", "0", "0", "", ""},               // a blank scan never matches an empty cell
       {" ", "0", "0", "", ""},
-      {"690100000001", "0", "0", "", ""},   // exact text only
+      {"690100000001", "0", "0", "", ""},  // exact text only
   };
   for (const auto& c : cases) {
     QString row, column, size = "old", colour = "old";
@@ -191,14 +192,13 @@ TEST(MatrixText, FlagRowGivesTheBaseUnit) {
       {"件|1/箱|12", "件"},
       {"箱|12/件|1", "件"},  // the unit whose value is 1, wherever it stands
       {"打|12/盒|6/双|1.0000000001", "双"},
-      {"箱|12/包|6", ""},    // no base unit
-      {"件", ""},            // a single unit name is no entry with a value
+      {"箱|12/包|6", ""},  // no base unit
+      {"件", ""},          // a single unit name is no entry with a value
       {"件| ", ""},
       {"", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(find_matrix_flag_row(QString::fromUtf8(c.text), '/', '|'), QString::fromUtf8(c.want))
-        << c.text;
+    EXPECT_EQ(find_matrix_flag_row(QString::fromUtf8(c.text), '/', '|'), QString::fromUtf8(c.want)) << c.text;
   }
   // With the matrix separators: the first row holding a 1.
   EXPECT_EQ(find_matrix_flag_row(kQuantities, '&', '!'), "白色");

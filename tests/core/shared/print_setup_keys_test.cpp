@@ -73,8 +73,8 @@ TEST(PrintSettingsTexts, PaperFontAndFieldTexts) {
     const char* text;
     int code;
     int position;
-  } papers[] = {{"1", 1, 0}, {"2", 2, 1}, {"8", 8, 7}, {"9", 1086, 8}, {"1086", 1086, 8},
-                {"2.7", 2, 1}, {"", 0, -1},  {"x", 0, -1}, {"10", 10, -1}};
+  } papers[] = {{"1", 1, 0},   {"2", 2, 1}, {"8", 8, 7},  {"9", 1086, 8}, {"1086", 1086, 8},
+                {"2.7", 2, 1}, {"", 0, -1}, {"x", 0, -1}, {"10", 10, -1}};
   for (const auto& p : papers) {
     EXPECT_EQ(paper_code_of_text(p.text), p.code) << p.text;
     EXPECT_EQ(paper_position_of_text(p.text), p.position) << p.text;
@@ -88,7 +88,7 @@ TEST(PrintSettingsTexts, PaperFontAndFieldTexts) {
     const char* name;
     int size;
   } fonts[] = {{"黑体,14", "黑体", 14}, {"楷体,12.8", "楷体", 12}, {"", "宋体", 11},
-               {"楷体", "楷体", 11},    {",16", "宋体", 16},     {"隶书,0", "隶书", 11}};
+               {"楷体", "楷体", 11},    {",16", "宋体", 16},       {"隶书,0", "隶书", 11}};
   for (const auto& f : fonts) {
     const PrintFont font = parse_print_font(QString::fromUtf8(f.text), "宋体", 11);
     EXPECT_EQ(font.name, QString::fromUtf8(f.name)) << f.text;
@@ -97,4 +97,3 @@ TEST(PrintSettingsTexts, PaperFontAndFieldTexts) {
   EXPECT_TRUE(split_print_fields("").isEmpty());
   EXPECT_EQ(split_print_fields("1,0,1"), QStringList({"1", "0", "1"}));
 }
-
