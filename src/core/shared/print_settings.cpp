@@ -24,7 +24,7 @@ PrintSettings read_section(const QString& file, const QString& section, const Pr
     return ini_read(file, section, key, fallback);
   };
   PrintSettings s;
-  s.preview = read(kPrintKeyPreview, kTrue);
+  s.preview = read(kPrintKeyPreview, kPrintTrue);
   s.title = read(kPrintKeyTitle, d.title);
   s.title_font = read(kPrintKeyTitleFont, d.title_font);
   s.table_font = read(kPrintKeyTableFont, d.table_font);
@@ -32,14 +32,14 @@ PrintSettings read_section(const QString& file, const QString& section, const Pr
   s.orientation = read(kPrintKeyOrientation, d.orientation);
   s.rows = read(kPrintKeyRows, d.rows);
   s.line_style = read(kPrintKeyLineStyle, QStringLiteral("1"));
-  s.serial = read(kPrintKeySerial, kFalse);
+  s.serial = read(kPrintKeySerial, kPrintFalse);
   s.row_height = read(kPrintKeyRowHeight, d.row_height);
   s.top = read(kPrintKeyTop, QString::fromUtf8(margins.top));
   s.bottom = read(kPrintKeyBottom, QString::fromUtf8(margins.bottom));
   s.left = read(kPrintKeyLeft, QString::fromUtf8(margins.left));
   s.right = read(kPrintKeyRight, QString::fromUtf8(margins.right));
   s.fields = read(kPrintKeyFields, d.fields);
-  s.select_all = read(kPrintKeySelectAll, kFalse);
+  s.select_all = read(kPrintKeySelectAll, kPrintFalse);
   return s;
 }
 
@@ -96,7 +96,7 @@ bool write_print_settings(const QString& file, const QString& section, const Pri
       {&kPrintKeyLineStyle, s.line_style},
       {&kPrintKeyTableFont, s.table_font},
       {&kPrintKeySerial, s.serial},
-      {&kPrintKeySaved, kTrue},
+      {&kPrintKeySaved, kPrintTrue},
       {&kPrintKeySelectAll, s.select_all},
       {&kPrintKeyTop, s.top},
       {&kPrintKeyBottom, s.bottom},
@@ -111,7 +111,7 @@ bool write_print_settings(const QString& file, const QString& section, const Pri
 }
 
 QString read_print_preview_flag(const QString& file, const QString& section) {
-  return ini_read(file, section, kPrintKeyPreview, kTrue);
+  return ini_read(file, section, kPrintKeyPreview, kPrintTrue);
 }
 
 PrintFont parse_print_font(const QString& text, const QString& default_name, int default_size) {

@@ -30,8 +30,8 @@ inline const QString kPrintKeyFields = QStringLiteral("打印字段");
 inline const QString kPrintKeySaved = QStringLiteral("保存配置");
 inline const QString kPrintKeySelectAll = QStringLiteral("全选");
 
-inline const QString kTrue = QStringLiteral("真");
-inline const QString kFalse = QStringLiteral("假");
+inline const QString kPrintTrue = QStringLiteral("真");
+inline const QString kPrintFalse = QStringLiteral("假");
 
 // The paper list of the window, codes 1 to 8 by position, then the entry "1086".
 QStringList print_paper_entries();
