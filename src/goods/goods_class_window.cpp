@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "goods/default_classes.h"
+#include "goods/warehouse_module.h"
 #include "platform/db/table.h"
 #include "platform/print/grid_print.h"
 #include "platform/ui/dialogs.h"
@@ -341,6 +342,7 @@ void GoodsClassWindow::save_class_tree() {
   number_classes(depths, &codes);
   for (int i = 0; i < comparison_.size(); ++i) comparison_[i].text = codes[i];
   write_tree_table(tables.classes, tables.password, items, &codes);
+  load_class_codes();
 }
 
 void GoodsClassWindow::clear_class_tree() {
@@ -370,8 +372,9 @@ void GoodsClassWindow::restore_defaults() {
   }
   const ClassTables& tables = class_tables();
   load_default_templates(tables.industry);
-  restore_default_classes({tables.classes, tables.size_classes, tables.sizes, tables.password},
-                          [this] { load_trees(); });
+  restore_default_classes(
+      {tables.classes, tables.size_classes, tables.sizes, tables.password}, [this] { load_trees(); },
+      open_warehouse_tables);
   Table(tables.goods, tables.password).zap();
   class_windows.class_tree_modified = false;
 }

@@ -74,15 +74,11 @@ struct ClassTables {
   int industry = 1;
   QString column_caption = QStringLiteral("尺码");
 };
-// The tables of the module that is open.
-const ClassTables& class_tables();
-void set_class_tables(const ClassTables& tables);
+// The tables of the warehouse module, from its state.
+ClassTables class_tables();
 
 // --- Paths ------------------------------------------------------------------
 
-// Whether `path` names the class `class_path` or lies inside it: equal, or equal
-// followed by the separator. "服装" holds "服装\男士服装" but not "服装配件".
-bool path_lies_under(const QString& path, const QString& class_path, QChar separator);
 // `path` with its leading `old_head` replaced by `new_head`; unchanged when it does
 // not lie under `old_head`.
 QString replace_path_head(const QString& path, const QString& old_head, const QString& new_head,

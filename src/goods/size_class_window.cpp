@@ -10,6 +10,7 @@
 #include "goods/size_detail_list_window.h"
 #include "goods/size_detail_titles_window.h"
 #include "goods/size_details.h"
+#include "goods/warehouse_module.h"
 #include "platform/db/table.h"
 #include "platform/ui/dialogs.h"
 
@@ -440,8 +441,9 @@ void SizeClassWindow::restore_defaults() {
   三级显示框->clear();
   const ClassTables& tables = class_tables();
   load_default_templates(tables.industry);
-  restore_default_classes({tables.classes, tables.size_classes, tables.sizes, tables.password},
-                          [this] { reload_tree(); });
+  restore_default_classes(
+      {tables.classes, tables.size_classes, tables.sizes, tables.password}, [this] { reload_tree(); },
+      open_warehouse_tables);
 }
 
 void SizeClassWindow::change_titles() {

@@ -5,11 +5,11 @@
 #include <QTest>
 
 #include "goods/goods_class_window.h"
+#include "goods_test_support.h"
 #include "platform/db/table.h"
 #include "platform/settings/passwords.h"
 #include "platform/ui/dialog_script.h"
 #include "support/dialog_script_check.h"
-#include "support/program_dir_fixture.h"
 
 namespace goods {
 namespace {
@@ -18,23 +18,17 @@ using platform::db::Table;
 using platform::ui::DialogScript;
 using platform::ui::MessageAnswer;
 
-class ColourClassWindowTest : public tessaro_test::ProgramDirTest {
+class ColourClassWindowTest : public goods_test::WarehouseDataTest {
  protected:
   void SetUp() override {
-    ProgramDirTest::SetUp();
-    install_sample_data();
-    ClassTables tables;
-    tables.password = platform::settings::table_password();
-    tables.colour_classes = path("spk/ysfl.edb");
-    tables.colours = path("spk/spys.edb");
-    set_class_tables(tables);
+    WarehouseDataTest::SetUp();
     class_windows = {};
     window_ = std::make_unique<ColourClassWindow>();
     window_->show();
   }
   void TearDown() override {
     window_.reset();
-    ProgramDirTest::TearDown();
+    WarehouseDataTest::TearDown();
   }
 
   int index_of(const QString& title) {

@@ -7,13 +7,13 @@
 #include <QTest>
 
 #include "goods/default_classes.h"
+#include "goods_test_support.h"
 #include "platform/db/table.h"
 #include "platform/print/printing.h"
 #include "platform/settings/passwords.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/screenshot.h"
 #include "support/dialog_script_check.h"
-#include "support/program_dir_fixture.h"
 
 namespace goods {
 namespace {
@@ -22,18 +22,11 @@ using platform::db::Table;
 using platform::ui::DialogScript;
 using platform::ui::MessageAnswer;
 
-class GoodsClassWindowTest : public tessaro_test::ProgramDirTest {
+class GoodsClassWindowTest : public goods_test::WarehouseDataTest {
  protected:
   void SetUp() override {
-    ProgramDirTest::SetUp();
-    install_sample_data();
-    ClassTables tables;
-    tables.password = platform::settings::table_password();
-    tables.goods = path("spk/spkc.edb");
-    tables.classes = path("spk/spxl.edb");
-    tables.size_classes = path("spk/cmfl.edb");
-    tables.sizes = path("spk/spcm.edb");
-    set_class_tables(tables);
+    WarehouseDataTest::SetUp();
+    const ClassTables tables = class_tables();
     class_windows = {};
     using platform::db::FieldType;
     ASSERT_TRUE(platform::db::create_table(tables.goods,
@@ -52,7 +45,7 @@ class GoodsClassWindowTest : public tessaro_test::ProgramDirTest {
   }
   void TearDown() override {
     window_.reset();
-    ProgramDirTest::TearDown();
+    WarehouseDataTest::TearDown();
   }
 
   GoodsClassWindow& open_window() {

@@ -10,6 +10,7 @@
 #include "goods/goods_class_window.h"
 #include "goods/size_detail_list_window.h"
 #include "goods/size_detail_titles_window.h"
+#include "goods_test_support.h"
 #include "platform/db/table.h"
 #include "platform/print/printing.h"
 #include "platform/settings/ini_file.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/screenshot.h"
 #include "support/dialog_script_check.h"
-#include "support/program_dir_fixture.h"
 
 namespace goods {
 namespace {
@@ -27,24 +27,16 @@ using platform::ui::DialogScript;
 using platform::ui::MessageAnswer;
 using platform::ui::MessageIcon;
 
-class SizeClassWindowTest : public tessaro_test::ProgramDirTest {
+class SizeClassWindowTest : public goods_test::WarehouseDataTest {
  protected:
   void SetUp() override {
-    ProgramDirTest::SetUp();
-    install_sample_data();
-    ClassTables tables;
-    tables.password = platform::settings::table_password();
-    tables.classes = path("spk/spxl.edb");
-    tables.size_classes = path("spk/cmfl.edb");
-    tables.sizes = path("spk/spcm.edb");
-    tables.size_work = path("lsk/lscmk.edb");
-    set_class_tables(tables);
+    WarehouseDataTest::SetUp();
     class_windows = {};
   }
   void TearDown() override {
     window_.reset();
     default_templates = {};
-    ProgramDirTest::TearDown();
+    WarehouseDataTest::TearDown();
   }
 
   SizeClassWindow& open_window() {

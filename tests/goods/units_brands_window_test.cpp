@@ -6,25 +6,18 @@
 #include <QTest>
 
 #include "goods/goods_classes.h"
+#include "goods_test_support.h"
 #include "platform/db/table.h"
 #include "platform/settings/passwords.h"
-#include "support/program_dir_fixture.h"
 
 namespace goods {
 namespace {
 
 using platform::db::Table;
 
-class UnitsBrandsWindowTest : public tessaro_test::ProgramDirTest {
+class UnitsBrandsWindowTest : public goods_test::WarehouseDataTest {
  protected:
-  void SetUp() override {
-    ProgramDirTest::SetUp();
-    install_sample_data();
-    ClassTables tables;
-    tables.password = platform::settings::table_password();
-    tables.units = path("spk/flsz.edb");
-    set_class_tables(tables);
-  }
+  void SetUp() override { WarehouseDataTest::SetUp(); }
 
   QStringList saved() {
     QStringList rows;
