@@ -12,21 +12,7 @@
 
 class QGroupBox;
 
-namespace platform::db {
-class Table;
-}
-
 namespace goods {
-
-// The shared tree-box routines of the classification windows, until the core's
-// tree table helpers are available here; same names and behaviour.
-namespace stand_in {
-void load_category_tree(platform::ui::Tree* tree, platform::db::Table& table);
-QString tree_item_path(const platform::ui::Tree* tree);
-QString tree_item_path_slash(const platform::ui::Tree* tree);
-int tree_add_child_item(platform::ui::Tree* tree);
-int tree_add_sibling_item(platform::ui::Tree* tree);
-}  // namespace stand_in
 
 // Ends an in-place rename of the tree. Without `keep_text` the edited text is
 // dropped, so that a text set by the program is not overwritten when the editor

@@ -175,22 +175,6 @@ QString move_refusal_message(MoveDirection direction) {
   return where + QStringLiteral("无法移动...");
 }
 
-QList<ClassItem> read_tree_table(const QString& path, const QString& password) {
-  QList<ClassItem> items;
-  Table table;
-  if (!table.open(path, password)) return items;
-  for (table.first(); !table.eof(); table.next()) {
-    ClassItem item;
-    item.text = table.text(kFieldTitle);
-    item.image = static_cast<int>(table.number(kFieldImage));
-    item.selected_image = static_cast<int>(table.number(kFieldSelectedImage));
-    item.value = static_cast<int>(table.number(kFieldItemValue));
-    item.depth = static_cast<int>(table.number(kFieldDepth));
-    items << item;
-  }
-  return items;
-}
-
 bool write_tree_table(const QString& path, const QString& password, const QList<ClassItem>& items,
                       const QStringList* codes) {
   Table table;
@@ -204,14 +188,6 @@ bool write_tree_table(const QString& path, const QString& password, const QList<
     ok = table.append(values) && ok;
   }
   return ok;
-}
-
-QStringList read_class_codes(const QString& path, const QString& password) {
-  QStringList codes;
-  Table table;
-  if (!table.open(path, password)) return codes;
-  for (table.first(); !table.eof(); table.next()) codes << table.text(kFieldClassCode);
-  return codes;
 }
 
 namespace {

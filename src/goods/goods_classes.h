@@ -16,13 +16,6 @@
 namespace goods {
 
 inline const QString kClassTableName = QStringLiteral("spxl.edb");
-inline const QString kFieldTitle = QStringLiteral("标题");
-inline const QString kFieldImage = QStringLiteral("图片索引");
-inline const QString kFieldSelectedImage = QStringLiteral("选中图片");
-inline const QString kFieldItemValue = QStringLiteral("项目数值");
-inline const QString kFieldPositionFlag = QStringLiteral("标志");
-inline const QString kFieldDepth = QStringLiteral("层次");
-inline const QString kFieldClassCode = QStringLiteral("编号");
 
 // The prompt of the class windows' rename box, followed by the current name.
 inline const QString kRenameClassPrompt = QStringLiteral("被修改的名称是：");
@@ -124,14 +117,10 @@ QString move_refusal_message(MoveDirection direction);
 
 // --- Tables -----------------------------------------------------------------
 
-// The items of a tree table, in table order.
-QList<ClassItem> read_tree_table(const QString& path, const QString& password);
 // Replaces every record by the items: 标志 3 on the first record, 0 on the others,
 // 层次 the depth. `codes`, when given, fill 编号 (same length as the items).
 bool write_tree_table(const QString& path, const QString& password, const QList<ClassItem>& items,
                       const QStringList* codes = nullptr);
-// The 编号 of every record as text, in table order.
-QStringList read_class_codes(const QString& path, const QString& password);
 
 // The goods of the class: 分类 equal to the class path or lying inside it.
 bool goods_exist_under(const QString& goods_table, const QString& password, const QString& class_path);

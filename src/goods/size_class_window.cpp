@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "core/shared/tree_table.h"
 #include "goods/default_classes.h"
 #include "goods/goods_class_window.h"
 #include "goods/size_classes.h"
@@ -110,10 +111,10 @@ void AxisClassWindow::reload_tree() {
   const QSignalBlocker quiet(分类树型框);
   分类树型框->clear_items();
   Table table(setup_.class_table, class_tables().password);
-  stand_in::load_category_tree(分类树型框, table);
+  core::load_category_tree(分类树型框, table);
 }
 
-QString AxisClassWindow::current_path() const { return stand_in::tree_item_path_slash(分类树型框); }
+QString AxisClassWindow::current_path() const { return core::tree_item_path_slash(分类树型框); }
 
 QString AxisClassWindow::current_class_name() const {
   const int current = 分类树型框->selected();
@@ -150,11 +151,11 @@ void AxisClassWindow::entry_selected() {
 
 void AxisClassWindow::add_sibling_class() {
   if (分类树型框->selected() < 0) {
-    分类树型框->add_beside(-1, kNewSiblingTitle);
+    分类树型框->add_beside(-1, core::kNewSiblingItemText);
   } else {
     三级显示框->clear();
     部门编辑框->clear();
-    stand_in::tree_add_sibling_item(分类树型框);
+    core::tree_add_sibling_item(分类树型框);
     *setup_.class_path = current_path();
   }
   *setup_.tree_changed = true;
@@ -165,7 +166,7 @@ void AxisClassWindow::add_child_class() {
   三级显示框->clear();
   部门编辑框->clear();
   *setup_.tree_changed = true;
-  stand_in::tree_add_child_item(分类树型框);
+  core::tree_add_child_item(分类树型框);
   *setup_.class_path = current_path();
 }
 

@@ -23,9 +23,6 @@ inline const QString kFieldEntryName = QStringLiteral("二");
 inline const QString kFieldUnused = QStringLiteral("三");
 inline const QString kFieldDetails = QStringLiteral("四");
 
-inline const QString kNewSiblingTitle = QStringLiteral("新项目");
-inline const QString kNewChildTitle = QStringLiteral("新子项目");
-
 inline const QString kRenameAxisClassTitle = QStringLiteral("修改尺码型号分类名称");
 inline const QString kClassOwnsEntriesMessage = QStringLiteral("分类中有数据，请先删除型号数据");
 

@@ -1,10 +1,10 @@
 #include "goods/size_detail_list_window.h"
 
+#include "core/shared/grid_print.h"
 #include "goods/goods_classes.h"
 #include "goods/size_details.h"
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
-#include "platform/print/grid_print.h"
 
 namespace goods {
 
@@ -77,13 +77,6 @@ void SizeDetailListWindow::fill_size_detail_list() {
   }
 }
 
-void SizeDetailListWindow::print_list() {
-  // As the shared grid print with a large title does it.
-  platform::print::GridPrintOptions options;
-  options.title = kSizeDetailListTitle;
-  options.title_font_name = QStringLiteral("黑体");
-  options.title_font_size = 28;
-  platform::print::print_grid(*尺码明细统计, options, kSizeDetailListTitle);
-}
+void SizeDetailListWindow::print_list() { core::print_grid_with_title(尺码明细统计, kSizeDetailListTitle); }
 
 }  // namespace goods

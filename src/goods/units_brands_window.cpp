@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "core/shared/tree_table.h"
 #include "goods/goods_class_window.h"
 #include "goods/goods_classes.h"
 #include "goods/size_classes.h"
@@ -42,7 +43,7 @@ void UnitsBrandsWindow::on_created() {
     table.append({kUnitsGroupTitle, 0, 0, 2, 0, 1});
     table.append({kBrandsGroupTitle, 0, 0, 7, 0, 1});
   }
-  stand_in::load_category_tree(树型框1, table);
+  core::load_category_tree(树型框1, table);
   set_help(platform::files::program_dir() + QStringLiteral("/软件说明/澜禾软件说明书.hlp"),
            QStringLiteral("66"));
 }
@@ -53,12 +54,12 @@ void UnitsBrandsWindow::add_entry() {
   const int selected = 树型框1->selected();
   int added = -1;
   if (selected < 0) {
-    added = 树型框1->add_beside(-1, kNewSiblingTitle);
+    added = 树型框1->add_beside(-1, core::kNewSiblingItemText);
   } else if (树型框1->parent_index(selected) < 0) {
     树型框1->expand(selected);
-    added = 树型框1->add_under(selected, kNewSiblingTitle);
+    added = 树型框1->add_under(selected, core::kNewSiblingItemText);
   } else {
-    added = 树型框1->add_beside(selected, kNewSiblingTitle);
+    added = 树型框1->add_beside(selected, core::kNewSiblingItemText);
   }
   if (added < 0) return;
   树型框1->make_visible(added);
