@@ -37,7 +37,7 @@ QLabel* make_label(const QString& name, const QString& caption, QWidget* parent)
   return label;
 }
 
-void show_message(const Refusal& refusal) {
+void show_message(const EntryRefusal& refusal) {
   platform::ui::message_box(refusal.message, QString(), refusal.icon);
 }
 
@@ -220,7 +220,7 @@ void AxisClassWindow::delete_class() {
 void AxisClassWindow::add_entry() {
   const int current = 分类树型框->selected();
   const QString name = 部门编辑框->text();
-  const Refusal refusal =
+  const EntryRefusal refusal =
       check_add_entry(current >= 0, current >= 0 && !分类树型框->children(current).isEmpty(), name,
                       current >= 0 && 分类树型框->parent_index(current) < 0);
   if (refusal.refused()) {

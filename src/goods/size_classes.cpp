@@ -112,7 +112,7 @@ bool move_entry_paths(const QString& table_path, const QString& password, const 
   });
 }
 
-Refusal check_add_entry(bool has_class, bool has_sub_classes, const QString& name, bool top_level) {
+EntryRefusal check_add_entry(bool has_class, bool has_sub_classes, const QString& name, bool top_level) {
   using platform::ui::MessageIcon;
   if (!has_class) return {QStringLiteral("请选择分类"), MessageIcon::kNone};
   if (has_sub_classes) return {QStringLiteral("请选择最小分类"), MessageIcon::kQuestion};

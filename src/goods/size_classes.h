@@ -60,11 +60,11 @@ bool move_entry_paths(const QString& table, const QString& password, const QStri
 
 // Why a name cannot be added to the class now, checked in this order: no class,
 // a class with sub-classes, no name, a top-level class. Empty when it can.
-struct Refusal {
+struct EntryRefusal {
   QString message;
   platform::ui::MessageIcon icon = platform::ui::MessageIcon::kNone;
   bool refused() const { return !message.isEmpty(); }
 };
-Refusal check_add_entry(bool has_class, bool has_sub_classes, const QString& name, bool top_level);
+EntryRefusal check_add_entry(bool has_class, bool has_sub_classes, const QString& name, bool top_level);
 
 }  // namespace goods
