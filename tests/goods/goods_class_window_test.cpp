@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "goods/default_classes.h"
+#include "goods/warehouse_state.h"
 #include "goods_test_support.h"
 #include "platform/db/table.h"
 #include "platform/print/printing.h"
@@ -98,6 +99,23 @@ TEST_F(GoodsClassWindowTest, OpensWithTheTreeAndItsCodes) {
     QFile::remove(keep + "/goods_class_tree.png");
     QFile::copy(shot, keep + "/goods_class_tree.png");
   }
+}
+
+TEST_F(GoodsClassWindowTest, RestoreIsOfferedForIndustriesWithADefaultSet) {
+  struct Case {
+    int industry;
+    bool visible;
+    bool enabled;
+  };
+  for (const Case c :
+       {Case{1, true, true}, Case{2, true, true}, Case{3, false, true}, Case{4, true, false}}) {
+    warehouse.industry_type = c.industry;
+    GoodsClassWindow& w = open_window();
+    EXPECT_EQ(w.恢复分类按钮->isVisible(), c.visible) << c.industry;
+    EXPECT_EQ(w.恢复分类按钮->isEnabled(), c.enabled) << c.industry;
+    window_.reset();
+  }
+  warehouse.industry_type = 1;
 }
 
 TEST_F(GoodsClassWindowTest, RenameCarriesIntoGoodsButNotIntoLongerSiblings) {
