@@ -15,8 +15,6 @@
 
 namespace goods {
 
-inline const QString kClassTableName = QStringLiteral("spxl.edb");
-
 // The prompt of the class windows' rename box, followed by the current name.
 inline const QString kRenameClassPrompt = QStringLiteral("被修改的名称是：");
 

@@ -15,9 +15,6 @@
 
 namespace goods {
 
-inline const QString kSizeClassTableName = QStringLiteral("cmfl.edb");
-inline const QString kSizeTableName = QStringLiteral("spcm.edb");
-
 inline const QString kFieldOwnerPath = QStringLiteral("一");
 inline const QString kFieldEntryName = QStringLiteral("二");
 inline const QString kFieldUnused = QStringLiteral("三");
