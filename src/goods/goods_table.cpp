@@ -214,6 +214,12 @@ bool is_valid_axis_name(const QString& name) {
   return true;
 }
 
+bool lies_under_class(const QString& path, const QString& class_path, QChar separator) {
+  if (path == class_path) return true;
+  return path.size() > class_path.size() && path.startsWith(class_path) &&
+         path[class_path.size()] == separator;
+}
+
 QString build_units_text(const QList<UnitRow>& rows, bool several_units, QString* refusal) {
   if (refusal) refusal->clear();
   if (!several_units) return rows.isEmpty() ? QString() : rows.first().name;

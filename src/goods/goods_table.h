@@ -146,6 +146,11 @@ QString first_size_matrix(const QString& size);
 // "\").
 bool is_valid_axis_name(const QString& name);
 
+// Whether a class path lies under a class: equal to the class's path, or that
+// path followed by the separator ("\" for goods classes, "/" for colour and size
+// classes) and more. "服装" does not hold "服装配件".
+bool lies_under_class(const QString& path, const QString& class_path, QChar separator);
+
 // Units text of 单位. One row of the editor's unit grid: name and conversion value.
 struct UnitRow {
   QString name;

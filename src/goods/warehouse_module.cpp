@@ -1,6 +1,7 @@
 #include "goods/warehouse_module.h"
 
 #include "goods/goods_table.h"
+#include "goods/warehouse_hub_window.h"
 #include "goods/warehouse_state.h"
 #include "goods/warehouse_table.h"
 #include "platform/db/table.h"
@@ -93,6 +94,14 @@ void set_warehouse_context(const ModuleContext& c) {
   w.size_order_work_path = program_path(QStringLiteral("lsk\\cmsxk.edb"));
   w.warehouse_work_path = program_path(QStringLiteral("lsk\\lscksz.edb"));
   w.supplier_table_path = in_folder(c.supplier_folder, QStringLiteral("gysz.edb"));
+}
+
+WarehouseHubWindow* start_warehouse_module(const ModuleContext& context) {
+  set_warehouse_context(context);
+  platform::files::make_folder(program_path(QStringLiteral("lsk")));
+  auto* hub = new WarehouseHubWindow;
+  hub->open_non_modal(context.host_window);
+  return hub;
 }
 
 QString build_blank_area_rates(int area_count) {

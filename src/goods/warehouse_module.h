@@ -12,6 +12,11 @@ namespace goods {
 
 inline const QString kNoRightMessage = QStringLiteral("你没有操作权限");
 
+class WarehouseHubWindow;
+
+// The open routine: copies the context, derives the table paths, makes lsk and
+// opens the hub "澜禾仓库主窗口" non-modal over the host area. Returns the hub.
+WarehouseHubWindow* start_warehouse_module(const ModuleContext& context);
 // The first part of the above, without the window: context copies and paths.
 void set_warehouse_context(const ModuleContext& context);
 

@@ -179,6 +179,16 @@ TEST(AxisNames, SeparatorsAndEmptyNamesAreRefused) {
   }
 }
 
+TEST(ClassPaths, AClassHoldsItselfAndWhatLiesBelowIt) {
+  EXPECT_TRUE(lies_under_class(u("服装"), u("服装"), u'\\'));
+  EXPECT_TRUE(lies_under_class(u("服装\\男士服装"), u("服装"), u'\\'));
+  EXPECT_FALSE(lies_under_class(u("服装配件"), u("服装"), u'\\'));
+  EXPECT_FALSE(lies_under_class(u("服装/男士服装"), u("服装"), u'\\'));
+  EXPECT_FALSE(lies_under_class(u("服"), u("服装"), u'\\'));
+  EXPECT_TRUE(lies_under_class(u("鞋子/男鞋"), u("鞋子"), u'/'));
+  EXPECT_FALSE(lies_under_class(u("鞋子\\男鞋"), u("鞋子"), u'/'));
+}
+
 TEST(GoodsFields, WarehouseFieldNames) {
   EXPECT_EQ(warehouse_quantity_field(u("402")), u("K402数量"));
   EXPECT_EQ(warehouse_amount_field(u("401")), u("K401金额"));
