@@ -16,8 +16,6 @@ using platform::ui::MessageIcon;
 
 namespace {
 
-const QString kNamesFieldClass = QStringLiteral("一");
-const QString kNamesFieldName = QStringLiteral("二");
 const QString kRateFieldClass = QStringLiteral("分类");
 const QString kRateFieldNumber = QStringLiteral("商品编号");
 const QString kRateFieldName = QStringLiteral("商品名称");
@@ -428,15 +426,6 @@ bool delete_goods_records(const QString& number) {
 }
 
 // --- Colours and sizes --------------------------------------------------------
-
-QStringList offer_names(const QString& names_table_path, const QString& class_path) {
-  QStringList names;
-  Table names_table(names_table_path, password());
-  for (names_table.first(); !names_table.eof(); names_table.next()) {
-    if (names_table.text(kNamesFieldClass) == class_path) names << names_table.text(kNamesFieldName);
-  }
-  return names;
-}
 
 EditorOutcome add_matrix_parameter(GoodsEditorState* s, const QString& name, MatrixAxis axis,
                                    int* existing_index) {

@@ -140,10 +140,6 @@ bool delete_goods_records(const QString& number);
 
 // --- Colours and sizes --------------------------------------------------------
 
-// The names in the colour or size names table (spys.edb / spcm.edb) filed under
-// the class path, in table order.
-QStringList offer_names(const QString& names_table_path, const QString& class_path);
-
 // Adds a colour or size at the end of its chosen list and to every matrix text the
 // current flags hold. Refused with kDuplicateParameterMessage when it is chosen
 // already (`existing_index` then tells which).
