@@ -97,6 +97,10 @@ GoodsBrowserWindow::GoodsBrowserWindow(QWidget* parent)
   });
 }
 
+GoodsBrowserWindow::~GoodsBrowserWindow() = default;
+
+GoodsEditorWindow* GoodsBrowserWindow::editor() const { return editor_; }
+
 void GoodsBrowserWindow::on_created() {
   maximise();
   Table classes(warehouse.class_table_path, warehouse.table_password);

@@ -28,6 +28,7 @@ class GoodsBrowserWindow : public platform::ui::FormWindow {
 
  public:
   explicit GoodsBrowserWindow(QWidget* parent = nullptr);
+  ~GoodsBrowserWindow() override;
 
   // The grid's two header rows come before the goods rows.
   static constexpr int kFirstGoodsRow = 2;
@@ -47,7 +48,8 @@ class GoodsBrowserWindow : public platform::ui::FormWindow {
   void show_goods_row(int row, const GoodsRecord& record);
   // Removes the row with its elements of the per-row lists.
   void remove_goods_row(int row);
-  GoodsEditorWindow* editor() const { return editor_; }
+  // The goods editor opened last from here, while it is open.
+  GoodsEditorWindow* editor() const;
 
   QMenuBar* 菜单栏;
   QMenu* 文本编辑;

@@ -9,6 +9,7 @@
 #include "goods/goods_browser.h"
 #include "goods/goods_editor.h"
 #include "goods/goods_editor_window.h"
+#include "goods/warehouse_hub_window.h"
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
 #include "goods_test_support.h"
@@ -205,6 +206,23 @@ TEST_F(GoodsBrowserWindowTest, OpeningFillsEmptyBarcodeMatrices) {
   ASSERT_TRUE(goods.find(eq(kFieldGoodsNumber, u("21101"))));
   EXPECT_EQ(goods.text(kFieldBarcode),
             u(" 价格 !小码!中码!大码!加大码!累计&白色!!!!! &浅蓝!!!!! &合计!!!!! "));
+}
+
+TEST_F(GoodsBrowserWindowTest, HubGoodsButtonOpensTheBrowser) {
+  QWidget host;
+  ModuleContext context = goods_test::warehouse_context(dir_);
+  context.host_window = &host;
+  context.host_area = QRect(10, 60, 800, 480);
+  host.setGeometry(100, 100, 820, 560);
+  host.show();
+  WarehouseHubWindow* hub = start_warehouse_module(context);
+  hub->超级按钮115->click();
+  const auto browsers = hub->findChildren<GoodsBrowserWindow*>();
+  ASSERT_EQ(browsers.size(), 1);
+  EXPECT_EQ(browsers[0]->windowTitle(), u("商品预览"));
+  EXPECT_TRUE(browsers[0]->isVisible());
+  EXPECT_GT(browsers[0]->属性分类框->count(), 0);
+  delete hub;
 }
 
 }  // namespace
