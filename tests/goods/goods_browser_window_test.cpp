@@ -94,7 +94,7 @@ TEST_F(GoodsBrowserWindowTest, LeafClassFillsTheGridParentOnlyExpands) {
 
   browser_->resize(1000, 640);
   EXPECT_TRUE(platform::ui::save_screenshot(browser_.get(), dir_ + "/goods_browser.png"));
-  const QString shots = qEnvironmentVariable("GOODS11_SCREENSHOTS");
+  const QString shots = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
   if (!shots.isEmpty()) platform::ui::save_screenshot(browser_.get(), shots + "/goods_browser.png");
 }
 

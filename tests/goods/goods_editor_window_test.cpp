@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QToolButton>
 #include <memory>
 
@@ -142,7 +143,7 @@ TEST_F(GoodsEditorWindowTest, NewGoodsWithThreeColoursAndFourSizes) {
 
   e->resize(706, 530);
   EXPECT_TRUE(platform::ui::save_screenshot(e, dir_ + "/goods_editor.png"));
-  const QString shots = qEnvironmentVariable("GOODS11_SCREENSHOTS");
+  const QString shots = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
   if (!shots.isEmpty()) platform::ui::save_screenshot(e, shots + "/goods_editor.png");
 }
 
@@ -206,6 +207,43 @@ TEST_F(GoodsEditorWindowTest, ModifyActsOnTheLoadedGoodsAndDeleteMovesOn) {
   ASSERT_EQ(browser_->导航表->row_count(), 4);
   EXPECT_EQ(browser_->导航表->current_row(), 3);
   EXPECT_EQ(e->编号框->text(), u("21103"));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
+TEST_F(GoodsEditorWindowTest, PictureAndStopMarkAreStoredWithTheGoods) {
+  GoodsEditorWindow* e = open_editor();
+  const QString picture = dir_ + "/衬衫.png";
+  QImage image(60, 40, QImage::Format_RGB32);
+  image.fill(Qt::blue);
+  ASSERT_TRUE(image.save(picture));
+
+  script_.enter(picture).cancel();
+  e->打开图片按钮->click();
+  EXPECT_EQ(e->图片路径->text(), picture);
+  EXPECT_FALSE(e->图片框1->pixmap().isNull());
+  e->打开图片按钮->click();  // cancelled: the picture stays
+  EXPECT_EQ(e->图片路径->text(), picture);
+
+  e->停售框->setChecked(true);
+  EXPECT_EQ(e->停售框->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+  script_.press(MessageAnswer::kOk).press_on(u("修改成功"), MessageAnswer::kOk);
+  press_toolbar(e, GoodsEditorWindow::kModifyButton);
+  EXPECT_TRUE(browser_->导航表->is_checked(2, 10));
+
+  Table goods(warehouse.goods_table_path, warehouse.table_password);
+  goods.first();
+  ASSERT_TRUE(goods.find(eq(kFieldGoodsNumber, u("21101"))));
+  const GoodsRecord r = read_goods_record(goods);
+  EXPECT_EQ(QString::fromUtf8(r.picture), picture);
+  EXPECT_EQ(r.stopped, kSaleStopped);
+  // The stock of the goods is as it was.
+  EXPECT_TRUE(r.total_quantity.endsWith(u("&合计!8!15!7!5!35")));
+
+  // The goods comes back with both.
+  e->按钮2->click();
+  e->按钮1->click();
+  EXPECT_TRUE(e->停售框->isChecked());
+  EXPECT_FALSE(e->图片框1->pixmap().isNull());
   EXPECT_TRUE(tessaro_test::all_answers_used(script_));
 }
 
