@@ -8,7 +8,9 @@
 
 #include "goods/goods_browser.h"
 #include "goods/goods_browser_window.h"
+#include "goods/goods_classes.h"
 #include "goods/goods_editor.h"
+#include "goods/size_class_window.h"
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
 #include "goods_test_support.h"
@@ -208,6 +210,17 @@ TEST_F(GoodsEditorWindowTest, ModifyActsOnTheLoadedGoodsAndDeleteMovesOn) {
   EXPECT_EQ(browser_->导航表->current_row(), 3);
   EXPECT_EQ(e->编号框->text(), u("21103"));
   EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
+TEST_F(GoodsEditorWindowTest, SizeClassesOpenAsAChildOfTheEditor) {
+  GoodsEditorWindow* e = open_editor();
+  class_windows = ClassWindowsState();
+  e->设置尺码按钮->click();
+  const auto windows = e->findChildren<SizeClassWindow*>();
+  ASSERT_EQ(windows.size(), 1);
+  EXPECT_EQ(windows[0]->windowTitle(), u("横向表头分类设置"));
+  EXPECT_TRUE(class_windows.size_window_from_goods_editor);
+  windows[0]->force_close();
 }
 
 TEST_F(GoodsEditorWindowTest, PictureAndStopMarkAreStoredWithTheGoods) {
