@@ -13,7 +13,13 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/shared/tree_table.h"
+
 namespace goods {
+
+// Field names of the tree tables, under the names this module's readers use.
+inline const QString& kFieldTitle = core::kTreeFieldTitle;
+inline const QString& kFieldDepth = core::kTreeFieldDepth;
 
 // The prompt of the class windows' rename box, followed by the current name.
 inline const QString kRenameClassPrompt = QStringLiteral("被修改的名称是：");

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 
 #include "goods/colour_class_window.h"
+#include "goods/goods_browser_window.h"
 #include "goods/goods_class_window.h"
 #include "goods/size_class_window.h"
 #include "goods/units_brands_window.h"
@@ -161,7 +162,7 @@ void WarehouseHubWindow::goods_button_clicked() {
     return;
   }
   if (!granted(QStringLiteral("商品添加"))) return;
-  // The goods browser "商品预览" comes with the goods editor.
+  (new GoodsBrowserWindow(this))->open_non_modal(this);
 }
 
 void WarehouseHubWindow::stock_button_clicked() {
