@@ -28,8 +28,8 @@ QString read(const keys::Key& key) {
 bool write(const QList<std::pair<const keys::Key*, QString>>& values) {
   bool all = true;
   for (const auto& [key, value] : values) {
-    all = settings_ini_write(settings.settings_file(), settings.settings_password, QString::fromUtf8(key->section),
-                             QString::fromUtf8(key->key), value) &&
+    all = settings_ini_write(settings.settings_file(), settings.settings_password,
+                             QString::fromUtf8(key->section), QString::fromUtf8(key->key), value) &&
           all;
   }
   return all;

@@ -83,7 +83,8 @@ GeneralSettingsWindow::GeneralSettingsWindow(QWidget* parent)
   header.setBold(true);
   标签4->setFont(header);
   图片框3 = unit<QPushButton>(this, "图片框3", QRect(452, 8, 32, 32));
-  图片框3->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+  图片框3->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
+  图片框3->setIconSize(QSize(24, 24));
   图片框3->setFlat(true);
   图片框3->setAutoDefault(false);
 
@@ -99,56 +100,58 @@ GeneralSettingsWindow::GeneralSettingsWindow(QWidget* parent)
 
   // Warehouses.
   确定仓库选择框 = captioned<QCheckBox>(warehouses, "确定仓库选择框", QRect(16, 14, 300, 24),
-                                         QStringLiteral("销售时是否固定出货仓库"));
+                                        QStringLiteral("销售时是否固定出货仓库"));
   确定仓库选择框->setToolTip(QStringLiteral(
       "本项选择，在零售窗口开单时，将不能任意选择出货仓库，本项选择后，必须在其后选择一个仓库名称，"
       "以便所有的零售单据从本仓库出货。"));
-  标签68 = captioned<QLabel>(warehouses, "标签68", QRect(36, 46, 136, 24), QStringLiteral("确定销售出货仓库名"));
+  标签68 =
+      captioned<QLabel>(warehouses, "标签68", QRect(36, 46, 136, 24), QStringLiteral("确定销售出货仓库名"));
   仓库名称组合框 = combo(warehouses, "仓库名称组合框", QRect(176, 46, 170, 26));
   仓库编号组合框 = combo(warehouses, "仓库编号组合框", QRect(352, 46, 80, 26));
   确定仓库选择框1 = captioned<QCheckBox>(warehouses, "确定仓库选择框1", QRect(16, 96, 300, 24),
-                                          QStringLiteral("采购时是否固定入货仓库"));
-  标签8 = captioned<QLabel>(warehouses, "标签8", QRect(36, 128, 136, 24), QStringLiteral("确定采购入库仓库名"));
+                                         QStringLiteral("采购时是否固定入货仓库"));
+  标签8 =
+      captioned<QLabel>(warehouses, "标签8", QRect(36, 128, 136, 24), QStringLiteral("确定采购入库仓库名"));
   仓库名称组合框1 = combo(warehouses, "仓库名称组合框1", QRect(176, 128, 170, 26));
   仓库编号组合框1 = combo(warehouses, "仓库编号组合框1", QRect(352, 128, 80, 26));
   零售设置按钮 = save_button(warehouses, "零售设置按钮");
 
   // Documents: the switches and captions on the left, the default types on the right.
-  标签70 = captioned<QLabel>(documents, "标签70", QRect(8, 8, 150, 24), QStringLiteral("采购是否可以直接入库"));
+  标签70 =
+      captioned<QLabel>(documents, "标签70", QRect(8, 8, 150, 24), QStringLiteral("采购是否可以直接入库"));
   直接入库选择框 = unit<QCheckBox>(documents, "直接入库选择框", QRect(160, 8, 24, 24));
-  标签71 = captioned<QLabel>(documents, "标签71", QRect(8, 36, 150, 24), QStringLiteral("仓库是否可以直接开单"));
+  标签71 =
+      captioned<QLabel>(documents, "标签71", QRect(8, 36, 150, 24), QStringLiteral("仓库是否可以直接开单"));
   仓库开单选择框 = unit<QCheckBox>(documents, "仓库开单选择框", QRect(160, 36, 24, 24));
   标签72 = captioned<QLabel>(documents, "标签72", QRect(8, 66, 104, 24), QStringLiteral("赠送与抹尾限额"));
   抹尾框 = unit<QLineEdit>(documents, "抹尾框", QRect(112, 66, 96, 24));
   标签74 = captioned<QLabel>(documents, "标签74", QRect(212, 66, 20, 24), QStringLiteral("元"));
   标签7 = captioned<QLabel>(documents, "标签7", QRect(8, 96, 90, 24), QStringLiteral("编号方式——>"));
   单据编号方式 = unit<QCheckBox>(documents, "单据编号方式", QRect(100, 96, 130, 24));
-  标签1 = captioned<QLabel>(documents, "标签1", QRect(8, 126, 150, 24), QStringLiteral("仓库表格横向参数命名"));
+  标签1 =
+      captioned<QLabel>(documents, "标签1", QRect(8, 126, 150, 24), QStringLiteral("仓库表格横向参数命名"));
   横向编辑框 = unit<QLineEdit>(documents, "横向编辑框", QRect(160, 126, 72, 24));
-  标签2 = captioned<QLabel>(documents, "标签2", QRect(8, 156, 150, 24), QStringLiteral("仓库表格纵向参数命名"));
+  标签2 =
+      captioned<QLabel>(documents, "标签2", QRect(8, 156, 150, 24), QStringLiteral("仓库表格纵向参数命名"));
   纵向编辑框 = unit<QLineEdit>(documents, "纵向编辑框", QRect(160, 156, 72, 24));
-  struct TypeList {
-    QLabel** label;
-    const char* label_name;
-    CheckList** list;
-    const char* list_name;
-    int x;
-    const char* caption;
-    QStringList items;
+  // Captions narrow enough to break into two lines of four characters.
+  auto type_label = [documents](const char* name, int x, const QString& caption) {
+    auto* l = captioned<QLabel>(documents, name, QRect(x + 10, 2, 56, 38), caption);
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignCenter);
+    return l;
   };
-  const TypeList type_lists[] = {
-      {&标签9, "标签9", &选择列表框1, "选择列表框1", 244, "销售默认开单类型",
-       {"商品零售", "商品批发", "商品订货", "商品退货"}},
-      {&标签10, "标签10", &选择列表框2, "选择列表框2", 324, "采购默认开单类型", {"商品采购", "采购订货", "只能补货"}},
-      {&标签11, "标签11", &选择列表框3, "选择列表框3", 404, "仓储默认开单类型",
-       {"商品入库", "入库退货", "商品调拨", "商品报损", "商品报溢"}},
+  auto type_list = [documents](const char* name, int x, const QStringList& items) {
+    auto* list = unit<CheckList>(documents, name, QRect(x, 42, 76, 136));
+    for (const QString& item : items) list->add_item(item);
+    return list;
   };
-  for (const TypeList& t : type_lists) {
-    *t.label = captioned<QLabel>(documents, t.label_name, QRect(t.x, 4, 76, 36), QString::fromUtf8(t.caption));
-    (*t.label)->setWordWrap(true);
-    *t.list = unit<CheckList>(documents, t.list_name, QRect(t.x, 42, 76, 136));
-    for (const QString& item : t.items) (*t.list)->add_item(item);
-  }
+  标签9 = type_label("标签9", 244, QStringLiteral("销售默认开单类型"));
+  选择列表框1 = type_list("选择列表框1", 244, {"商品零售", "商品批发", "商品订货", "商品退货"});
+  标签10 = type_label("标签10", 324, QStringLiteral("采购默认开单类型"));
+  选择列表框2 = type_list("选择列表框2", 324, {"商品采购", "采购订货", "只能补货"});
+  标签11 = type_label("标签11", 404, QStringLiteral("仓储默认开单类型"));
+  选择列表框3 = type_list("选择列表框3", 404, {"商品入库", "入库退货", "商品调拨", "商品报损", "商品报溢"});
   其他设置按钮 = save_button(documents, "其他设置按钮");
 
   // Currencies.
@@ -156,8 +159,8 @@ GeneralSettingsWindow::GeneralSettingsWindow(QWidget* parent)
   货币表格->set_column_count(2);
   货币表格->set_row_count(1);
   货币表格->set_fixed_rows(1);
-  货币表格->set_column_width(0, 140);
-  货币表格->set_column_width(1, 120);
+  货币表格->set_column_width(0, 147);
+  货币表格->set_column_width(1, 147);
   按钮9 = captioned<QPushButton>(currencies, "按钮9", QRect(324, 8, 100, 30), QStringLiteral("添加行"));
   按钮11 = captioned<QPushButton>(currencies, "按钮11", QRect(324, 46, 100, 30), QStringLiteral("删除行"));
   for (QPushButton* b : {按钮9, 按钮11}) b->setAutoDefault(false);
@@ -166,12 +169,13 @@ GeneralSettingsWindow::GeneralSettingsWindow(QWidget* parent)
   // Price modes.
   标签12 = captioned<QLabel>(prices, "标签12", QRect(16, 20, 24, 24), QStringLiteral("1："));
   单选框1 = captioned<QRadioButton>(prices, "单选框1", QRect(40, 20, 430, 24),
-                                     QStringLiteral("默认定价（标签价格+客户级别折扣+收银员权限控制）"));
+                                    QStringLiteral("默认定价（标签价格+客户级别折扣+收银员权限控制）"));
   标签13 = captioned<QLabel>(prices, "标签13", QRect(16, 60, 24, 24), QStringLiteral("2："));
-  单选框2 = captioned<QRadioButton>(prices, "单选框2", QRect(40, 60, 430, 24), QStringLiteral("简单定价（标签价格）"));
+  单选框2 = captioned<QRadioButton>(prices, "单选框2", QRect(40, 60, 430, 24),
+                                    QStringLiteral("简单定价（标签价格）"));
   标签14 = captioned<QLabel>(prices, "标签14", QRect(16, 100, 24, 24), QStringLiteral("3："));
   单选框3 = captioned<QRadioButton>(prices, "单选框3", QRect(40, 100, 430, 24),
-                                     QStringLiteral("手工输入（自定单价+自定折扣）"));
+                                    QStringLiteral("手工输入（自定单价+自定折扣）"));
   其他设置按钮2 = save_button(prices, "其他设置按钮2");
 
   connect(确定仓库选择框, &QCheckBox::clicked, this, [this] {
@@ -193,8 +197,9 @@ GeneralSettingsWindow::GeneralSettingsWindow(QWidget* parent)
   connect(其他设置按钮, &QPushButton::clicked, this, &GeneralSettingsWindow::save_document_page);
   connect(其他设置按钮1, &QPushButton::clicked, this, &GeneralSettingsWindow::save_currency_page);
   connect(其他设置按钮2, &QPushButton::clicked, this, &GeneralSettingsWindow::save_price_page);
-  connect(图片框3, &QPushButton::clicked, this,
-          [] { platform::process::run_program(QStringLiteral("hh.exe 软件说明\\澜禾软件说明书.chm::/51.htm")); });
+  connect(图片框3, &QPushButton::clicked, this, [] {
+    platform::process::run_program(QStringLiteral("hh.exe 软件说明\\澜禾软件说明书.chm::/51.htm"));
+  });
 }
 
 void GeneralSettingsWindow::on_created() { show_general_settings(); }
@@ -250,7 +255,8 @@ void GeneralSettingsWindow::show_general_settings() {
 }
 
 void GeneralSettingsWindow::numbering_clicked() {
-  单据编号方式->setText(单据编号方式->isChecked() ? QStringLiteral("单据自动编号") : QStringLiteral("单据手工编号"));
+  单据编号方式->setText(单据编号方式->isChecked() ? QStringLiteral("单据自动编号")
+                                                  : QStringLiteral("单据手工编号"));
 }
 
 void GeneralSettingsWindow::add_currency_row() { 货币表格->append_row(); }
@@ -296,7 +302,7 @@ void GeneralSettingsWindow::save_price_page() {
   const QString mode = 单选框1->isChecked()   ? QStringLiteral("1")
                        : 单选框2->isChecked() ? QStringLiteral("2")
                        : 单选框3->isChecked() ? QStringLiteral("3")
-                                               : QString();
+                                              : QString();
   show_message(save_price_mode(mode));
 }
 

@@ -70,8 +70,8 @@ QString operator_name_as_stored(const QString& name) {
 
 void reload_operator_rights() {
   platform::db::close_all_tables();
-  operator_rights.rights = read_operator_rights(operator_rights.operator_table_path,
-                                                operator_rights.table_password(), operator_rights.operator_name);
+  operator_rights.rights = read_operator_rights(
+      operator_rights.operator_table_path, operator_rights.table_password(), operator_rights.operator_name);
 }
 
 QList<bool> read_operator_ticks(const QString& name, const QStringList& items) {
@@ -92,8 +92,8 @@ QList<bool> read_operator_ticks(const QString& name, const QStringList& items) {
   return ticks;
 }
 
-bool write_all_rights(Table& table, const QString& name, const QString& password_hash, const QByteArray& spare,
-                      const QList<RightTick>& ticks, QString* error) {
+bool write_all_rights(Table& table, const QString& name, const QString& password_hash,
+                      const QByteArray& spare, const QList<RightTick>& ticks, QString* error) {
   for (const RightTick& tick : ticks) {
     if (!table.append({name, password_hash, tick.name, tick.granted, spare})) {
       if (error) *error = table.error();
@@ -182,7 +182,8 @@ RightsChange modify_operator(const QString& selected, const QString& name, const
 }
 
 RightsChange delete_operator(const QString& selected, const std::function<bool(const QString&)>& confirm) {
-  if (selected == operator_rights.operator_name) return refused(RightsMessage{QStringLiteral("不能删除自身")});
+  if (selected == operator_rights.operator_name)
+    return refused(RightsMessage{QStringLiteral("不能删除自身")});
   if (!backup_operator_table()) return refused(kBackupFailed);
   if (!confirm(QStringLiteral("即将删除") + selected + QStringLiteral("登陆权限，确定吗?"))) return {};
   if (selected.isEmpty()) return refused(RightsMessage{QStringLiteral("请选择删除对象")});

@@ -81,18 +81,22 @@ OperatorRightsWindow::OperatorRightsWindow(QWidget* parent)
   const int top_label = 56, top_list = 76, bottom_label = 252, bottom_list = 272;
   const Place places[] = {
       {&选择列表框1, "选择列表框1", "标签2", QRect(212, top_label, 130, 20), QRect(212, top_list, 130, 170)},
-      {&选择列表框5, "选择列表框5", "标签3", QRect(212, bottom_label, 130, 20), QRect(212, bottom_list, 130, 150)},
+      {&选择列表框5, "选择列表框5", "标签3", QRect(212, bottom_label, 130, 20),
+       QRect(212, bottom_list, 130, 150)},
       {&选择列表框2, "选择列表框2", "标签4", QRect(348, top_label, 130, 20), QRect(348, top_list, 130, 170)},
-      {&选择列表框3, "选择列表框3", "标签5", QRect(348, bottom_label, 130, 20), QRect(348, bottom_list, 130, 150)},
+      {&选择列表框3, "选择列表框3", "标签5", QRect(348, bottom_label, 130, 20),
+       QRect(348, bottom_list, 130, 150)},
       {&选择列表框4, "选择列表框4", "标签6", QRect(484, top_label, 130, 20), QRect(484, top_list, 130, 170)},
-      {&选择列表框6, "选择列表框6", "标签7", QRect(484, bottom_label, 130, 20), QRect(484, bottom_list, 130, 150)},
+      {&选择列表框6, "选择列表框6", "标签7", QRect(484, bottom_label, 130, 20),
+       QRect(484, bottom_list, 130, 150)},
       {&选择列表框7, "选择列表框7", "标签12", QRect(620, top_label, 142, 20), QRect(620, top_list, 142, 346)},
   };
   for (const Place& p : places) {
     *p.list = unit<CheckList>(this, p.list_name, p.rect);
     QString caption;
     for (const RightGroup& g : kRightGroups) {
-      if (QString::fromUtf8(g.check_list) == QString::fromUtf8(p.list_name)) caption = QString::fromUtf8(g.label);
+      if (QString::fromUtf8(g.check_list) == QString::fromUtf8(p.list_name))
+        caption = QString::fromUtf8(g.label);
     }
     label(this, p.label_name, p.label, caption);
   }
@@ -137,7 +141,8 @@ QString OperatorRightsWindow::selected_operator() const {
 }
 
 void OperatorRightsWindow::on_created() {
-  权限表->addItems(read_operator_names(operator_rights.operator_table_path, operator_rights.table_password()));
+  权限表->addItems(
+      read_operator_names(operator_rights.operator_table_path, operator_rights.table_password()));
   权限表->setCurrentRow(-1);
   const QStringList groups = right_names_text().split('*');
   for (qsizetype g = 0; g < groups.size() && g < qsizetype(kRightGroups.size()); ++g) {

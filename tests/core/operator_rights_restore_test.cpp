@@ -22,7 +22,8 @@ QStringList table_rows(const QString& path) {
   QStringList rows;
   platform::db::Table t(path, platform::settings::table_password());
   for (t.first(); !t.eof(); t.next()) {
-    rows << t.text("姓名") + "|" + t.text("对象") + "|" + (t.logical("权限") ? "1" : "0") + "|" + t.text("密码");
+    rows << t.text("姓名") + "|" + t.text("对象") + "|" + (t.logical("权限") ? "1" : "0") + "|" +
+                t.text("密码");
   }
   return rows;
 }
@@ -56,8 +57,9 @@ class OperatorRightsRestoreTest : public tessaro_test::ProgramDirTest,
     platform::db::release_table_file(table_);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(table_.toUtf8().constData(), &db), SQLITE_OK);
-    const QString sql = QString("CREATE TRIGGER refuse BEFORE INSERT ON data WHEN NEW.\"对象\" = '%1' "
-                                "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")
+    const QString sql = QString(
+                            "CREATE TRIGGER refuse BEFORE INSERT ON data WHEN NEW.\"对象\" = '%1' "
+                            "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")
                             .arg(right);
     char* error = nullptr;
     EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK) << error;
@@ -90,13 +92,17 @@ TEST_P(OperatorRightsRestoreTest, AFailedWriteRestoresTheTableFromItsBackup) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, OperatorRightsRestoreTest,
-    ::testing::Values(
-        FailingChange{"Add", [](const QList<core::RightTick>& t) { return core::add_operator("张三", "1", t); },
-                      "添加失败"},
-        // A change deletes the operator's records before writing them again.
-        FailingChange{"Modify",
-                      [](const QList<core::RightTick>& t) { return core::modify_operator("yyy", "yyy", "", t); },
-                      "修改失败"}),
+    ::testing::Values(FailingChange{"Add",
+                                    [](const QList<core::RightTick>& t) {
+                                      return core::add_operator("张三", "1", t);
+                                    },
+                                    "添加失败"},
+                      // A change deletes the operator's records before writing them again.
+                      FailingChange{"Modify",
+                                    [](const QList<core::RightTick>& t) {
+                                      return core::modify_operator("yyy", "yyy", "", t);
+                                    },
+                                    "修改失败"}),
     [](const ::testing::TestParamInfo<FailingChange>& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -128,7 +128,8 @@ TEST_F(OperatorRightsWindowTest, NewOperatorGetsEveryRightInListOrderWithTheTick
     EXPECT_EQ(granted, (QStringList{"商品销售", "数据清理", "报表设计"}));
   });
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
-  EXPECT_EQ(messages(script), (std::vector<std::pair<QString, MessageIcon>>{{"添加成功", MessageIcon::kInformation}}));
+  EXPECT_EQ(messages(script),
+            (std::vector<std::pair<QString, MessageIcon>>{{"添加成功", MessageIcon::kInformation}}));
 
   const std::vector<Record> added = records_of("张三");
   const QStringList order = core::rights_in_window_order();
@@ -173,7 +174,8 @@ TEST_F(OperatorRightsWindowTest, RenamingTheLoggedInOperatorKeepsItsRights) {
     EXPECT_EQ(w.权限表->item(0)->text(), "老板");
   });
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
-  EXPECT_EQ(messages(script), (std::vector<std::pair<QString, MessageIcon>>{{"修改成功", MessageIcon::kInformation}}));
+  EXPECT_EQ(messages(script),
+            (std::vector<std::pair<QString, MessageIcon>>{{"修改成功", MessageIcon::kInformation}}));
 
   EXPECT_EQ(result.operator_name, "老板");
   EXPECT_EQ(result.rights.names, core::rights_in_window_order());
@@ -201,8 +203,9 @@ TEST_F(OperatorRightsWindowTest, RenamingOntoAnotherOperatorsNameIsRefused) {
     EXPECT_EQ(w.权限表->item(1)->text(), "张三");
   });
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
-  EXPECT_EQ(messages(script),
-            (std::vector<std::pair<QString, MessageIcon>>{{"姓名不能重复，请修改", MessageIcon::kInformation}}));
+  EXPECT_EQ(
+      messages(script),
+      (std::vector<std::pair<QString, MessageIcon>>{{"姓名不能重复，请修改", MessageIcon::kInformation}}));
   EXPECT_EQ(records_of("yyy").size(), 46u);
   ASSERT_EQ(records_of("张三").size(), 1u);
   EXPECT_TRUE(core::verify_operator_password(records_of("张三")[0].password_hash, "1"));
