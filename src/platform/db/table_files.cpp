@@ -1,37 +1,129 @@
 #include "platform/db/table_files.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/db/connection.h"
 #include "platform/files/program_dir.h"
 
-// Placeholder until the connection pool lands: plain file operations.
 namespace platform::db {
+
+namespace {
+
+bool fail(const QString& text) {
+  detail::g_last_error = text;
+  return false;
+}
+
+// SQLite's rollback journal beside a table file: part of the table's state, never
+// handled on its own (a copied or deleted hot journal would corrupt the table).
+bool is_journal(const QString& path) { return path.endsWith(".edb-journal", Qt::CaseInsensitive); }
+
+QString table_of_journal(const QString& real_path) { return real_path.chopped(8); }
+
+bool is_companion(const QString& real_path) {
+  const QString lower = real_path.toLower();
+  return lower.endsWith(".edt") || lower.endsWith(".enx");
+}
+
+// For X.edt / X.enx: true when the table X.edb exists beside it.
+bool table_of_companion_exists(const QString& real_path) {
+  if (!is_companion(real_path)) return false;
+  return QFileInfo::exists(files::resolve_path(real_path.left(real_path.size() - 4) + ".edb"));
+}
+
+// A table left with a journal by a crash is rolled back by opening it, before its
+// bytes are copied anywhere.
+void recover(const QString& real_path) {
+  if (!QFileInfo::exists(real_path + "-journal")) return;
+  if (detail::find_open(real_path)) return;
+  QString ignored;
+  if (auto c = detail::acquire(real_path, &ignored)) {
+    c->rowids();
+    c->close();
+  }
+}
+
+}  // namespace
 
 bool is_table_file_path(const QString& path) {
   const QString lower = path.toLower();
-  return lower.endsWith(".edb") || lower.endsWith(".edt") || lower.endsWith(".enx");
+  return lower.endsWith(".edb") || lower.endsWith(".edt") || lower.endsWith(".enx") || is_journal(lower);
 }
 
 bool table_file_copy(const QString& from, const QString& to) {
   const QString src = files::resolve_path(from);
   const QString dst = files::resolve_path(to);
-  if (!QFileInfo::exists(src)) return false;
-  if (QFileInfo::exists(dst)) QFile::remove(dst);
-  return QFile::copy(src, dst);
+  if (is_journal(src) || is_journal(dst)) {
+    // Copying the table commits it, so its journal goes away.
+    detail::commit_path(table_of_journal(is_journal(src) ? src : dst));
+    return true;
+  }
+  if (!QFileInfo(src).isFile()) {
+    if (table_of_companion_exists(src)) return true;
+    return fail(QString("文件不存在：%1").arg(from));
+  }
+  if (detail::canonical_path(src) == detail::canonical_path(dst)) return true;
+  detail::commit_path(src);
+  recover(src);
+  QString error;
+  if (!detail::remove_table_file(dst, &error)) return fail(error);
+  QDir().mkpath(QFileInfo(dst).absolutePath());
+  if (!QFile::copy(src, dst)) return fail(QString("不能复制文件：%1 → %2").arg(from, to));
+  return true;
 }
 
 bool table_file_move(const QString& from, const QString& to) {
   const QString src = files::resolve_path(from);
   const QString dst = files::resolve_path(to);
-  if (QFileInfo::exists(dst)) QFile::remove(dst);
-  return QFile::rename(src, dst);
+  if (is_journal(src) || is_journal(dst)) {
+    detail::commit_path(table_of_journal(is_journal(src) ? src : dst));
+    return true;
+  }
+  if (!QFileInfo(src).isFile()) {
+    // Moved together with its table, which may already be at the target.
+    if (table_of_companion_exists(src) || table_of_companion_exists(dst)) return true;
+    return fail(QString("文件不存在：%1").arg(from));
+  }
+  if (detail::canonical_path(src) == detail::canonical_path(dst)) return true;
+  detail::release_path(src);
+  recover(src);
+  detail::release_path(src);
+  QString error;
+  if (!detail::remove_table_file(dst, &error)) return fail(error);
+  QDir().mkpath(QFileInfo(dst).absolutePath());
+  if (!QFile::rename(src, dst)) return fail(QString("不能移动文件：%1 → %2").arg(from, to));
+  return true;
 }
 
-bool table_file_delete(const QString& path) { return QFile::remove(files::resolve_path(path)); }
+bool table_file_delete(const QString& path) {
+  const QString real = files::resolve_path(path);
+  if (is_journal(real)) {
+    detail::commit_path(table_of_journal(real));
+    return true;
+  }
+  if (!QFileInfo(real).isFile()) {
+    // A companion is gone with its table (or was never a file of its own).
+    if (is_companion(real)) return true;
+    return fail(QString("文件不存在：%1").arg(path));
+  }
+  QString error;
+  if (!detail::remove_table_file(real, &error)) return fail(error);
+  return true;
+}
 
-bool table_file_exists(const QString& path) { return QFileInfo::exists(files::resolve_path(path)); }
+bool table_file_exists(const QString& path) {
+  const QString real = files::resolve_path(path);
+  if (is_journal(real)) {
+    detail::commit_path(table_of_journal(real));
+    return QFileInfo(real).isFile();
+  }
+  return QFileInfo(real).isFile() || table_of_companion_exists(real);
+}
 
-void release_table_file(const QString&) {}
+void release_table_file(const QString& path) { detail::release_path(files::resolve_path(path)); }
+void commit_table_file(const QString& path) { detail::commit_path(files::resolve_path(path)); }
+void release_table_folder(const QString& folder) { detail::release_under(files::resolve_path(folder)); }
 
 }  // namespace platform::db

@@ -6,17 +6,27 @@
 // through these (directly or through platform::files) for table files, because a
 // table may be open with uncommitted changes in the shared connection pool: each
 // operation commits the file's pending changes, and an operation that replaces or
-// removes the file first releases its connection.
+// removes the file first releases its connection (open Table objects reopen it
+// lazily on next use).
+//
+// Memo and index companions (X.edt, X.enx) live inside X.edb: operations on such a
+// path succeed without doing anything while X.edb exists. The journal X.edb-journal
+// (present while changes are pending, or after a crash until the next open) is never
+// copied, moved or deleted on its own: such operations commit X.edb and succeed, so
+// a folder copy that meets it stays correct.
 namespace platform::db {
 
 bool table_file_copy(const QString& from, const QString& to);
 bool table_file_move(const QString& from, const QString& to);
 bool table_file_delete(const QString& path);
 bool table_file_exists(const QString& path);
-// Commits pending changes of the file and closes its pooled connection; open
-// Table objects reopen it lazily on next use.
+// Commits pending changes of the file and closes its pooled connection.
 void release_table_file(const QString& path);
-// True for paths ending in .edb, .edt or .enx (ASCII case ignored).
+// Commits pending changes of the file, leaving it open.
+void commit_table_file(const QString& path);
+// Releases every open table file inside a folder (before copying or removing it).
+void release_table_folder(const QString& folder);
+// True for paths ending in .edb, .edt, .enx or .edb-journal (ASCII case ignored).
 bool is_table_file_path(const QString& path);
 
 }  // namespace platform::db

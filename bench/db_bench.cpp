@@ -1,0 +1,190 @@
+// The record database beside raw SQLite doing the same work on the same data:
+// compare each BM_*_Table figure with its BM_*_Raw neighbour.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/db/table.h"
+
+using namespace platform::db;
+
+namespace {
+
+constexpr int kRecords = 200000;
+const char* kPassword = "bench";
+
+QTemporaryDir& dir() {
+  static QTemporaryDir d;
+  return d;
+}
+QString file(const char* name) { return dir().path() + "/" + name; }
+
+const FieldList& fields() {
+  static const FieldList f = {{"编号", FieldType::kInt},    {"名称", FieldType::kText, 20},
+                              {"类别", FieldType::kInt},    {"数量", FieldType::kInt},
+                              {"金额", FieldType::kDouble}, {"日期", FieldType::kDateTime}};
+  return f;
+}
+
+const char* kRawSchema =
+    "CREATE TABLE data(\"编号\" INTEGER NOT NULL DEFAULT 0, \"名称\" TEXT NOT NULL DEFAULT '', "
+    "\"类别\" INTEGER NOT NULL DEFAULT 0, \"数量\" INTEGER NOT NULL DEFAULT 0, \"金额\" REAL NOT NULL "
+    "DEFAULT 0, "
+    "\"日期\" TEXT NOT NULL DEFAULT '1899-12-30 00:00:00')";
+
+sqlite3* raw_open(const QString& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.toUtf8().constData(), &db);
+  sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-16384", nullptr,
+               nullptr, nullptr);
+  return db;
+}
+
+void fill_table(const QString& path) {
+  create_table(path, fields(), kPassword);
+  Table t(path, kPassword);
+  const QDateTime day(QDate(2026, 1, 1), QTime(0, 0));
+  for (int i = 0; i < kRecords; ++i) {
+    t.append({i, QString("商品%1").arg(i % 5000), i % 50, i % 7, i * 0.25, day.addSecs(i * 60)});
+  }
+  t.close();
+}
+
+// The shared data set: 200,000 records with an index on 类别.
+const QString& data_file() {
+  static const QString path = [] {
+    const QString p = file("data.edb");
+    fill_table(p);
+    Table t(p, kPassword);
+    t.create_index("lb", "类别");
+    t.close();
+    close_all_tables();
+    return p;
+  }();
+  return path;
+}
+
+void BM_Append_Table(benchmark::State& state) {
+  for (auto _ : state) {
+    fill_table(file("append.edb"));
+    close_all_tables();
+  }
+  state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+void BM_Append_Raw(benchmark::State& state) {
+  for (auto _ : state) {
+    QFile::remove(file("append_raw.db"));
+    sqlite3* db = raw_open(file("append_raw.db"));
+    sqlite3_exec(db, kRawSchema, nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO data VALUES (?, ?, ?, ?, ?, ?)", -1, &st, nullptr);
+    const QDateTime day(QDate(2026, 1, 1), QTime(0, 0));
+    for (int i = 0; i < kRecords; ++i) {
+      const QByteArray name = QString("商品%1").arg(i % 5000).toUtf8();
+      const QByteArray when = day.addSecs(i * 60).toString("yyyy-MM-dd HH:mm:ss").toUtf8();
+      sqlite3_bind_int(st, 1, i);
+      sqlite3_bind_text(st, 2, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_int(st, 3, i % 50);
+      sqlite3_bind_int(st, 4, i % 7);
+      sqlite3_bind_double(st, 5, i * 0.25);
+      sqlite3_bind_text(st, 6, when.constData(), static_cast<int>(when.size()), SQLITE_TRANSIENT);
+      sqlite3_step(st);
+      sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+  state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+void BM_ScanSum_Table(benchmark::State& state) {
+  Table t(data_file(), kPassword);
+  for (auto _ : state) {
+    double sum = 0;
+    for (t.first(); !t.eof(); t.next()) sum += t.number("金额");
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+void BM_ScanSum_Raw(benchmark::State& state) {
+  sqlite3* db = raw_open(data_file());
+  for (auto _ : state) {
+    double sum = 0;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rowid, * FROM data ORDER BY rowid", -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) sum += sqlite3_column_double(st, 5);
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(sum);
+  }
+  sqlite3_close(db);
+  state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+void BM_ConditionalSum_Table(benchmark::State& state) {
+  Table t(data_file(), kPassword);
+  for (auto _ : state) benchmark::DoNotOptimize(t.sum("金额", eq("类别", 7)));
+}
+
+void BM_ConditionalSum_Raw(benchmark::State& state) {
+  sqlite3* db = raw_open(data_file());
+  for (auto _ : state) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT total(\"金额\") FROM data WHERE \"类别\" = ?", -1, &st, nullptr);
+    sqlite3_bind_int(st, 1, 7);
+    sqlite3_step(st);
+    benchmark::DoNotOptimize(sqlite3_column_double(st, 0));
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+}
+
+void BM_CopyWithCondition_Table(benchmark::State& state) {
+  Table t(data_file(), kPassword);
+  for (auto _ : state) t.copy_to(file("copy.edb"), lt("数量", 3));
+}
+
+void BM_CopyWithCondition_Raw(benchmark::State& state) {
+  sqlite3* db = raw_open(data_file());
+  for (auto _ : state) {
+    QFile::remove(file("copy_raw.db"));
+    sqlite3* out = raw_open(file("copy_raw.db"));
+    sqlite3_exec(out, kRawSchema, nullptr, nullptr, nullptr);
+    sqlite3_close(out);
+    const QByteArray attach = QString("ATTACH '%1' AS dst").arg(file("copy_raw.db")).toUtf8();
+    sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr);
+    sqlite3_exec(
+        db, "BEGIN; INSERT INTO dst.data SELECT * FROM main.data WHERE \"数量\" < 3 ORDER BY rowid; COMMIT",
+        nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "DETACH dst", nullptr, nullptr, nullptr);
+  }
+  sqlite3_close(db);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Append_Table)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Append_Raw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanSum_Table)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanSum_Raw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConditionalSum_Table)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConditionalSum_Raw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyWithCondition_Table)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyWithCondition_Raw)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  close_all_tables();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,661 @@
+#include "platform/db/connection.h"
+
+#include <sodium.h>
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
+
+#include "platform/text/dates.h"
+#include "platform/text/gbk.h"
+#include "platform/text/numbers.h"
+
+namespace platform::db::detail {
+
+thread_local QString g_last_error;
+
+namespace {
+
+std::recursive_mutex& pool_mutex() {
+  static std::recursive_mutex m;
+  return m;
+}
+
+std::map<QString, std::weak_ptr<Connection>>& pool() {
+  static std::map<QString, std::weak_ptr<Connection>> p;
+  return p;
+}
+
+int gbk_collation(void*, int a_len, const void* a, int b_len, const void* b) {
+  return text::gbk_compare_utf8(static_cast<const char*>(a), a_len, static_cast<const char*>(b), b_len);
+}
+
+// Changes are committed whenever the main event loop is about to wait for input.
+void install_commit_hook() {
+  static bool installed = false;
+  if (installed) return;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr || QThread::currentThread() != app->thread()) return;
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(app->thread());
+  if (dispatcher == nullptr) return;
+  QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] { commit_all(); });
+  installed = true;
+}
+
+std::vector<std::shared_ptr<Connection>> live_connections() {
+  std::vector<std::shared_ptr<Connection>> out;
+  for (auto& [path, weak] : pool()) {
+    if (auto c = weak.lock()) out.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace
+
+int Schema::find(const QString& name) const {
+  auto it = by_name.constFind(name);
+  if (it != by_name.constEnd()) return it.value();
+  auto ci = by_name_ci.constFind(name.toLower());
+  return ci == by_name_ci.constEnd() ? -1 : ci.value();
+}
+
+QString sqlite_error(sqlite3* db) {
+  return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString("表格未打开");
+}
+
+QString quote(const QString& identifier) {
+  QString q = identifier;
+  q.replace('"', "\"\"");
+  return '"' + q + '"';
+}
+
+bool configure(sqlite3* db, QString* error) {
+  sqlite3_busy_timeout(db, 5000);
+  sqlite3_create_collation_v2(db, "GBK", SQLITE_UTF8, nullptr, gbk_collation, nullptr);
+  char* msg = nullptr;
+  if (sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-16384;",
+                   nullptr, nullptr, &msg) != SQLITE_OK) {
+    if (error) *error = QString::fromUtf8(msg ? msg : "PRAGMA");
+    sqlite3_free(msg);
+    return false;
+  }
+  return true;
+}
+
+// ---- Connection ------------------------------------------------------------
+
+Connection::~Connection() {
+  std::lock_guard lock(pool_mutex());
+  close();
+  auto it = pool().find(path_);
+  if (it != pool().end() && it->second.expired()) pool().erase(it);
+}
+
+bool Connection::check_password(const QString& password) const {
+  if (verifier_.isEmpty()) return true;
+  QByteArray salt, v;
+  salt = salt_;
+  const QByteArray pw = password.toUtf8();
+  QByteArray out(crypto_generichash_BYTES, 0);
+  crypto_generichash(reinterpret_cast<unsigned char*>(out.data()), out.size(),
+                     reinterpret_cast<const unsigned char*>(pw.constData()), pw.size(),
+                     reinterpret_cast<const unsigned char*>(salt.constData()), salt.size());
+  return out.size() == verifier_.size() &&
+         sodium_memcmp(out.constData(), verifier_.constData(), out.size()) == 0;
+}
+
+bool Connection::open(QString* error) {
+  if (!QFileInfo(path_).isFile()) {
+    if (error) *error = QString("表格文件不存在：%1").arg(path_);
+    return false;
+  }
+  const QByteArray p = path_.toUtf8();
+  int rc = sqlite3_open_v2(p.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  read_only_ = false;
+  if (rc != SQLITE_OK) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    rc = sqlite3_open_v2(p.constData(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr);
+    read_only_ = true;
+  }
+  if (rc != SQLITE_OK) {
+    if (error) *error = QString("不能打开表格文件：%1（%2）").arg(path_, sqlite_error(db_));
+    sqlite3_close(db_);
+    db_ = nullptr;
+    return false;
+  }
+  QString why;
+  if (!configure(db_, &why) || !load_schema(&why)) {
+    if (error) *error = QString("不是有效的表格文件：%1（%2）").arg(path_, why);
+    sqlite3_close(db_);
+    db_ = nullptr;
+    return false;
+  }
+  return true;
+}
+
+bool Connection::load_schema(QString* error) {
+  clear_statement_cache();
+  schema_ = Schema();
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db_, "SELECT name, type, width FROM fields ORDER BY pos", -1, &st, nullptr) !=
+      SQLITE_OK) {
+    if (error) *error = sqlite_error(db_);
+    sqlite3_finalize(st);
+    return false;
+  }
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    FieldDef f;
+    f.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    parse_field_type(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))), &f.type);
+    f.width = sqlite3_column_int(st, 2);
+    const int i = static_cast<int>(schema_.fields.size());
+    schema_.fields.append(f);
+    schema_.by_name.insert(f.name, i);
+    schema_.by_name_ci.insert(f.name.toLower(), i);
+  }
+  sqlite3_finalize(st);
+  schema_.insert_sql = "INSERT INTO data VALUES (" + QStringList(schema_.fields.size(), "?").join(", ") + ")";
+  salt_.clear();
+  verifier_.clear();
+  if (sqlite3_prepare_v2(db_, "SELECT key, value FROM meta", -1, &st, nullptr) != SQLITE_OK) {
+    if (error) *error = sqlite_error(db_);
+    sqlite3_finalize(st);
+    return false;
+  }
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    const QByteArray key(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    const QByteArray value(static_cast<const char*>(sqlite3_column_blob(st, 1)), sqlite3_column_bytes(st, 1));
+    if (key == "salt") salt_ = value;
+    if (key == "verifier") verifier_ = value;
+  }
+  sqlite3_finalize(st);
+  return true;
+}
+
+void Connection::clear_statement_cache() {
+  for (sqlite3_stmt* st : std::as_const(statements_)) sqlite3_finalize(st);
+  statements_.clear();
+}
+
+void Connection::close() {
+  if (db_ == nullptr) return;
+  QString ignored;
+  commit(&ignored);
+  // Copy: a holder may unregister itself while being told.
+  const std::set<StatementHolder*> holders = holders_;
+  for (StatementHolder* h : holders) h->drop_statements();
+  clear_statement_cache();
+  if (in_tx_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  // A statement still running further up the stack (a scan whose callback released
+  // the file) keeps the handle until it finishes; it is never finalized under it.
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
+  in_tx_ = false;
+}
+
+bool Connection::begin(QString* error) {
+  if (db_ == nullptr) {
+    if (error) *error = "表格未打开";
+    return false;
+  }
+  if (read_only_) {
+    if (error) *error = QString("表格文件只读：%1").arg(path_);
+    return false;
+  }
+  if (in_tx_ && sqlite3_get_autocommit(db_)) in_tx_ = false;
+  if (in_tx_) return true;
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (error) *error = sqlite_error(db_);
+    return false;
+  }
+  in_tx_ = true;
+  return true;
+}
+
+bool Connection::commit(QString* error) {
+  if (db_ == nullptr || !in_tx_) return true;
+  if (sqlite3_get_autocommit(db_)) {
+    in_tx_ = false;
+    return true;
+  }
+  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (error) *error = sqlite_error(db_);
+    return false;
+  }
+  in_tx_ = false;
+  return true;
+}
+
+sqlite3_stmt* Connection::prepare(const QString& sql, QString* error) {
+  if (db_ == nullptr) {
+    if (error) *error = "表格未打开";
+    return nullptr;
+  }
+  auto it = statements_.constFind(sql);
+  if (it != statements_.constEnd()) {
+    sqlite3_reset(it.value());
+    sqlite3_clear_bindings(it.value());
+    return it.value();
+  }
+  sqlite3_stmt* st = nullptr;
+  const QByteArray s = sql.toUtf8();
+  if (sqlite3_prepare_v3(db_, s.constData(), static_cast<int>(s.size()), SQLITE_PREPARE_PERSISTENT, &st,
+                         nullptr) != SQLITE_OK) {
+    if (error) *error = sqlite_error(db_);
+    sqlite3_finalize(st);
+    return nullptr;
+  }
+  statements_.insert(sql, st);
+  return st;
+}
+
+bool Connection::exec(const QString& sql, QString* error) {
+  if (db_ == nullptr) {
+    if (error) *error = "表格未打开";
+    return false;
+  }
+  char* msg = nullptr;
+  if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
+    if (error) *error = QString::fromUtf8(msg ? msg : "SQL");
+    sqlite3_free(msg);
+    return false;
+  }
+  return true;
+}
+
+const std::vector<qint64>& Connection::rowids() {
+  if (!rowids_valid_ && db_ != nullptr) {
+    rowids_.clear();
+    sqlite3_stmt* st = prepare("SELECT rowid FROM data ORDER BY rowid", nullptr);
+    if (st) {
+      while (sqlite3_step(st) == SQLITE_ROW) rowids_.push_back(sqlite3_column_int64(st, 0));
+      sqlite3_reset(st);
+    }
+    rowids_valid_ = true;
+  }
+  return rowids_;
+}
+
+void Connection::rowid_appended(qint64 rowid) {
+  if (rowids_valid_) {
+    if (rowids_.empty() || rowids_.back() < rowid) {
+      rowids_.push_back(rowid);
+    } else {
+      rowids_valid_ = false;
+    }
+  }
+  ++rows_gen_;
+  ++data_gen_;
+}
+
+void Connection::rowid_removed(qint64 rowid) {
+  if (rowids_valid_) {
+    auto it = std::lower_bound(rowids_.begin(), rowids_.end(), rowid);
+    if (it != rowids_.end() && *it == rowid) rowids_.erase(it);
+  }
+  ++rows_gen_;
+  ++data_gen_;
+}
+
+void Connection::rowids_changed() {
+  rowids_valid_ = false;
+  ++rows_gen_;
+  ++data_gen_;
+}
+
+// ---- pool ------------------------------------------------------------------
+
+QString canonical_path(const QString& real_path) {
+  const QFileInfo info(real_path);
+  const QString canonical = info.canonicalFilePath();
+  if (!canonical.isEmpty()) return canonical;
+  const QString dir = info.absoluteDir().canonicalPath();
+  if (!dir.isEmpty()) return dir + "/" + info.fileName();
+  return QDir::cleanPath(info.absoluteFilePath());
+}
+
+std::shared_ptr<Connection> acquire(const QString& real_path, QString* error) {
+  std::lock_guard lock(pool_mutex());
+  install_commit_hook();
+  const QString key = canonical_path(real_path);
+  auto it = pool().find(key);
+  if (it != pool().end()) {
+    if (auto c = it->second.lock()) {
+      if (!c->closed()) return c;
+    }
+  }
+  auto c = std::make_shared<Connection>(key);
+  if (!c->open(error)) return nullptr;
+  pool()[key] = c;
+  return c;
+}
+
+std::shared_ptr<Connection> find_open(const QString& real_path) {
+  std::lock_guard lock(pool_mutex());
+  auto it = pool().find(canonical_path(real_path));
+  if (it == pool().end()) return nullptr;
+  auto c = it->second.lock();
+  return c && !c->closed() ? c : nullptr;
+}
+
+void commit_path(const QString& real_path) {
+  std::lock_guard lock(pool_mutex());
+  if (auto c = find_open(real_path)) c->commit(nullptr);
+}
+
+void release_path(const QString& real_path) {
+  std::lock_guard lock(pool_mutex());
+  const QString key = canonical_path(real_path);
+  auto it = pool().find(key);
+  if (it == pool().end()) return;
+  auto c = it->second.lock();
+  pool().erase(it);
+  if (c) c->close();
+}
+
+void release_under(const QString& real_folder) {
+  std::lock_guard lock(pool_mutex());
+  const QString prefix = canonical_path(real_folder) + "/";
+  for (const auto& c : live_connections()) {
+    if (c->path().startsWith(prefix)) release_path(c->path());
+  }
+}
+
+void commit_all() {
+  std::lock_guard lock(pool_mutex());
+  for (const auto& c : live_connections()) c->commit(nullptr);
+}
+
+void close_all() {
+  std::lock_guard lock(pool_mutex());
+  const auto live = live_connections();
+  pool().clear();
+  for (const auto& c : live) c->close();
+}
+
+// ---- table files -------------------------------------------------------------
+
+void make_verifier(const QString& password, QByteArray* salt, QByteArray* verifier) {
+  salt->clear();
+  verifier->clear();
+  if (password.isEmpty()) return;
+  if (sodium_init() < 0) return;
+  salt->resize(crypto_generichash_KEYBYTES);
+  randombytes_buf(salt->data(), salt->size());
+  const QByteArray pw = password.toUtf8();
+  verifier->resize(crypto_generichash_BYTES);
+  crypto_generichash(reinterpret_cast<unsigned char*>(verifier->data()), verifier->size(),
+                     reinterpret_cast<const unsigned char*>(pw.constData()), pw.size(),
+                     reinterpret_cast<const unsigned char*>(salt->constData()), salt->size());
+}
+
+QString column_type(FieldType type) {
+  switch (type) {
+    case FieldType::kByte:
+    case FieldType::kShort:
+    case FieldType::kInt:
+    case FieldType::kLong:
+      return "INTEGER NOT NULL DEFAULT 0";
+    case FieldType::kLogical:
+      return "INTEGER NOT NULL DEFAULT 0";
+    case FieldType::kFloat:
+    case FieldType::kDouble:
+      return "REAL NOT NULL DEFAULT 0";
+    case FieldType::kDateTime:
+      return QString("TEXT NOT NULL DEFAULT '%1'").arg(kZeroDateIso);
+    case FieldType::kText:
+    case FieldType::kMemo:
+      return "TEXT NOT NULL DEFAULT ''";
+    case FieldType::kBinary:
+      return "BLOB NOT NULL DEFAULT x''";
+  }
+  return "TEXT";
+}
+
+bool remove_table_file(const QString& real_path, QString* error) {
+  release_path(real_path);
+  QFile::remove(real_path + "-journal");
+  if (QFileInfo::exists(real_path) && !QFile::remove(real_path)) {
+    if (error) *error = QString("不能删除文件：%1").arg(real_path);
+    return false;
+  }
+  return true;
+}
+
+bool write_new_table_file(const QString& real_path, const FieldList& fields, const QByteArray& salt,
+                          const QByteArray& verifier, QString* error) {
+  QStringList seen;
+  QStringList columns;
+  for (const FieldDef& f : fields) {
+    if (f.name.isEmpty() || seen.contains(f.name.toLower())) {
+      if (error) *error = QString("字段名为空或重复：%1").arg(f.name);
+      return false;
+    }
+    seen << f.name.toLower();
+    columns << quote(f.name) + " " + column_type(f.type);
+  }
+  if (fields.isEmpty()) {
+    if (error) *error = "没有字段";
+    return false;
+  }
+  if (!remove_table_file(real_path, error)) return false;
+  QDir().mkpath(QFileInfo(real_path).absolutePath());
+  sqlite3* db = nullptr;
+  const QByteArray p = real_path.toUtf8();
+  if (sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (error) *error = QString("不能建立表格文件：%1（%2）").arg(real_path, sqlite_error(db));
+    sqlite3_close(db);
+    return false;
+  }
+  bool ok = configure(db, error);
+  auto run = [&](const QString& sql) {
+    if (!ok) return;
+    char* msg = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
+      if (error) *error = QString::fromUtf8(msg ? msg : "SQL");
+      ok = false;
+    }
+    sqlite3_free(msg);
+  };
+  run("BEGIN");
+  run("CREATE TABLE meta(key TEXT PRIMARY KEY, value)");
+  run("CREATE TABLE fields(pos INTEGER PRIMARY KEY, name TEXT NOT NULL, type TEXT NOT NULL, "
+      "width INTEGER NOT NULL)");
+  run("CREATE TABLE indexes(id TEXT PRIMARY KEY, field TEXT NOT NULL)");
+  run("CREATE TABLE data(" + columns.join(", ") + ")");
+  if (ok) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO meta VALUES (?, ?)", -1, &st, nullptr);
+    auto put = [&](const char* key, const QByteArray& value, bool blob) {
+      sqlite3_reset(st);
+      sqlite3_bind_text(st, 1, key, -1, SQLITE_STATIC);
+      if (blob) {
+        sqlite3_bind_blob(st, 2, value.constData(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+      } else {
+        sqlite3_bind_text(st, 2, value.constData(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+      }
+      if (sqlite3_step(st) != SQLITE_DONE) ok = false;
+    };
+    put("format", "1", false);
+    if (!verifier.isEmpty()) {
+      put("salt", salt, true);
+      put("verifier", verifier, true);
+    }
+    sqlite3_finalize(st);
+    sqlite3_prepare_v2(db, "INSERT INTO fields VALUES (?, ?, ?, ?)", -1, &st, nullptr);
+    for (int i = 0; i < fields.size(); ++i) {
+      sqlite3_reset(st);
+      sqlite3_bind_int(st, 1, i + 1);
+      const QByteArray name = fields[i].name.toUtf8();
+      const QByteArray type = field_type_name(fields[i].type).toUtf8();
+      sqlite3_bind_text(st, 2, name.constData(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(st, 3, type.constData(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int(st, 4, fields[i].type == FieldType::kText ? fields[i].width : 0);
+      if (sqlite3_step(st) != SQLITE_DONE) ok = false;
+    }
+    sqlite3_finalize(st);
+    if (!ok && error && error->isEmpty()) *error = sqlite_error(db);
+  }
+  run("COMMIT");
+  sqlite3_close(db);
+  if (!ok) QFile::remove(real_path);
+  return ok;
+}
+
+// ---- values ------------------------------------------------------------------
+
+double leading_number(const QString& text) { return text::to_number(text); }
+
+QString number_text(double value, FieldType type) {
+  // A float holds about 7 significant digits: show those, not the binary tail.
+  if (type == FieldType::kFloat) value = QString::number(value, 'g', 7).toDouble();
+  return text::to_text(value);
+}
+
+QDateTime zero_date() { return text::zero_date(); }
+
+QString date_iso(const QDateTime& value) { return value.isValid() ? text::iso_text(value) : kZeroDateIso; }
+
+QDateTime parse_date(const QString& text) { return text::to_date(text); }
+
+QString date_text(const QDateTime& value) {
+  return text::date_time_text(value.isValid() ? value : zero_date());
+}
+
+double variant_number(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::UnknownType:
+      return 0;
+    case QMetaType::Bool:
+      return value.toBool() ? 1 : 0;
+    case QMetaType::QString:
+      return leading_number(value.toString());
+    case QMetaType::QByteArray:
+      return leading_number(QString::fromUtf8(value.toByteArray()));
+    case QMetaType::QDate:
+    case QMetaType::QDateTime: {
+      const QDateTime d =
+          value.typeId() == QMetaType::QDate ? QDateTime(value.toDate(), QTime(0, 0)) : value.toDateTime();
+      return zero_date().secsTo(d) / 86400.0;
+    }
+    default: {
+      bool ok = false;
+      const double v = value.toDouble(&ok);
+      return ok && std::isfinite(v) ? v : 0;
+    }
+  }
+}
+
+bool variant_logical(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::UnknownType:
+      return false;
+    case QMetaType::Bool:
+      return value.toBool();
+    case QMetaType::QString: {
+      const QString s = value.toString().trimmed();
+      if (s == "真" || s.compare("true", Qt::CaseInsensitive) == 0) return true;
+      return leading_number(s) != 0;
+    }
+    default:
+      return variant_number(value) != 0;
+  }
+}
+
+QString variant_text(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::UnknownType:
+      return QString();
+    case QMetaType::Bool:
+      return value.toBool() ? "真" : "假";
+    case QMetaType::Double:
+      return number_text(value.toDouble(), FieldType::kDouble);
+    case QMetaType::Float:
+      return number_text(value.toFloat(), FieldType::kFloat);
+    case QMetaType::QDate:
+      return date_text(QDateTime(value.toDate(), QTime(0, 0)));
+    case QMetaType::QDateTime:
+      return date_text(value.toDateTime());
+    default:
+      return value.toString();
+  }
+}
+
+QDateTime variant_date(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::QDateTime:
+      return value.toDateTime().isValid() ? value.toDateTime() : zero_date();
+    case QMetaType::QDate:
+      return value.toDate().isValid() ? QDateTime(value.toDate(), QTime(0, 0)) : zero_date();
+    case QMetaType::QString:
+      return parse_date(value.toString());
+    case QMetaType::UnknownType:
+      return zero_date();
+    default:
+      return zero_date().addSecs(static_cast<qint64>(variant_number(value) * 86400.0 + 0.5));
+  }
+}
+
+void bind_field(sqlite3_stmt* stmt, int index, const FieldDef& field, const QVariant& value) {
+  switch (field.type) {
+    case FieldType::kByte:
+    case FieldType::kShort:
+    case FieldType::kInt:
+    case FieldType::kLong: {
+      qint64 v;
+      if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int ||
+          value.typeId() == QMetaType::UInt || value.typeId() == QMetaType::ULongLong) {
+        v = value.toLongLong();
+      } else {
+        const double d = std::trunc(variant_number(value));
+        v = d >= 9.2e18 || d <= -9.2e18 ? 0 : static_cast<qint64>(d);
+      }
+      if (field.type == FieldType::kByte) v = static_cast<quint8>(v);
+      if (field.type == FieldType::kShort) v = static_cast<qint16>(v);
+      if (field.type == FieldType::kInt) v = static_cast<qint32>(v);
+      sqlite3_bind_int64(stmt, index, v);
+      return;
+    }
+    case FieldType::kFloat:
+      sqlite3_bind_double(stmt, index, static_cast<float>(variant_number(value)));
+      return;
+    case FieldType::kDouble:
+      sqlite3_bind_double(stmt, index, variant_number(value));
+      return;
+    case FieldType::kLogical:
+      sqlite3_bind_int(stmt, index, variant_logical(value) ? 1 : 0);
+      return;
+    case FieldType::kDateTime: {
+      const QByteArray s = date_iso(variant_date(value)).toUtf8();
+      sqlite3_bind_text(stmt, index, s.constData(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+      return;
+    }
+    case FieldType::kText:
+    case FieldType::kMemo: {
+      QString s = variant_text(value);
+      QByteArray u = s.toUtf8();
+      // A character takes no more bytes in GBK than in UTF-8: most texts need no cut.
+      if (field.type == FieldType::kText && field.width > 0 && u.size() > field.width) {
+        u = text::gbk_cut(s, field.width).toUtf8();
+      }
+      sqlite3_bind_text(stmt, index, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+      return;
+    }
+    case FieldType::kBinary: {
+      const QByteArray b =
+          value.typeId() == QMetaType::QString ? text::to_gbk(value.toString()) : value.toByteArray();
+      sqlite3_bind_blob(stmt, index, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+      return;
+    }
+  }
+}
+
+}  // namespace platform::db::detail

@@ -1,0 +1,135 @@
+#pragma once
+
+// Internal to platform/db: the pool of open table files.
+
+#include <sqlite3.h>
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "platform/db/field.h"
+
+namespace platform::db::detail {
+
+inline constexpr const char* kZeroDateIso = "1899-12-30 00:00:00";
+
+struct Schema {
+  FieldList fields;
+  QHash<QString, int> by_name;     // 0-based
+  QHash<QString, int> by_name_ci;  // ASCII lower case
+  QString insert_sql;              // a record with every field
+  int find(const QString& name) const;
+};
+
+// Something that holds statements of a connection and must drop them before the
+// connection closes (a Table's cursor).
+class StatementHolder {
+ public:
+  virtual void drop_statements() = 0;
+
+ protected:
+  ~StatementHolder() = default;
+};
+
+class Connection {
+ public:
+  explicit Connection(QString path) : path_(std::move(path)) {}
+  ~Connection();
+
+  const QString& path() const { return path_; }
+  sqlite3* db() const { return db_; }
+  bool closed() const { return db_ == nullptr; }
+  bool read_only() const { return read_only_; }
+  const Schema& schema() const { return schema_; }
+  const QByteArray& salt() const { return salt_; }
+  const QByteArray& verifier() const { return verifier_; }
+  bool check_password(const QString& password) const;
+
+  bool open(QString* error);
+  // Commits, finalizes every statement and closes the file; holders are told first.
+  void close();
+  bool begin(QString* error);
+  bool commit(QString* error);
+  bool in_transaction() const { return in_tx_; }
+
+  // A cached prepared statement, reset and with bindings cleared.
+  sqlite3_stmt* prepare(const QString& sql, QString* error);
+  bool exec(const QString& sql, QString* error);
+  bool load_schema(QString* error);
+  void clear_statement_cache();
+
+  // Record order: every rowid ascending.
+  const std::vector<qint64>& rowids();
+  void rowid_appended(qint64 rowid);
+  void rowid_removed(qint64 rowid);
+  void rowids_changed();  // after a bulk change
+  // Bumped on every change of data (cursor validity) and of the rowid set.
+  quint64 data_gen() const { return data_gen_; }
+  quint64 rows_gen() const { return rows_gen_; }
+  void data_changed() { ++data_gen_; }
+
+  void add_holder(StatementHolder* h) { holders_.insert(h); }
+  void remove_holder(StatementHolder* h) { holders_.erase(h); }
+
+ private:
+  QString path_;
+  sqlite3* db_ = nullptr;
+  bool read_only_ = false;
+  bool in_tx_ = false;
+  Schema schema_;
+  QByteArray salt_, verifier_;
+  QHash<QString, sqlite3_stmt*> statements_;
+  std::vector<qint64> rowids_;
+  bool rowids_valid_ = false;
+  quint64 data_gen_ = 1;
+  quint64 rows_gen_ = 1;
+  std::set<StatementHolder*> holders_;
+};
+
+// The pool. Paths are real paths (already resolved); they are made canonical here.
+QString canonical_path(const QString& real_path);
+std::shared_ptr<Connection> acquire(const QString& real_path, QString* error);
+// The open connection of a path, if any.
+std::shared_ptr<Connection> find_open(const QString& real_path);
+void commit_path(const QString& real_path);
+void release_path(const QString& real_path);
+void release_under(const QString& real_folder);
+void commit_all();
+void close_all();
+
+// Sets up an open sqlite connection: pragmas, collation.
+bool configure(sqlite3* db, QString* error);
+QString sqlite_error(sqlite3* db);
+QString quote(const QString& identifier);
+
+// Writes a new table file (the path must be free): schema, meta, no records.
+bool write_new_table_file(const QString& real_path, const FieldList& fields, const QByteArray& salt,
+                          const QByteArray& verifier, QString* error);
+void make_verifier(const QString& password, QByteArray* salt, QByteArray* verifier);
+// Removes a table file and a journal beside it.
+bool remove_table_file(const QString& real_path, QString* error);
+
+// Field value conversions shared by Table, Record and Condition.
+double leading_number(const QString& text);
+QString number_text(double value, FieldType type);
+QString date_iso(const QDateTime& value);
+QDateTime parse_date(const QString& text);
+QDateTime zero_date();
+QString date_text(const QDateTime& value);
+double variant_number(const QVariant& value);
+bool variant_logical(const QVariant& value);
+QString variant_text(const QVariant& value);
+QDateTime variant_date(const QVariant& value);
+// Binds `value` converted to the field's type (cut, numeric conversion, empty value).
+void bind_field(sqlite3_stmt* stmt, int index, const FieldDef& field, const QVariant& value);
+QString column_type(FieldType type);
+
+extern thread_local QString g_last_error;
+
+}  // namespace platform::db::detail

@@ -1,0 +1,132 @@
+#include "platform/db/record.h"
+
+#include "platform/db/connection.h"
+#include "platform/text/gbk.h"
+
+namespace platform::db {
+
+using detail::Schema;
+
+namespace {
+
+QString column_string(sqlite3_stmt* st, int col) {
+  return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)),
+                           sqlite3_column_bytes(st, col));
+}
+
+}  // namespace
+
+int Record::position(const QString& field) const {
+  if (schema_ == nullptr) return 0;
+  return schema_->find(field) + 1;
+}
+
+QVariant Record::value(int position) const {
+  if (row_ == nullptr || schema_ == nullptr || position < 1 || position > schema_->fields.size()) return {};
+  const FieldDef& f = schema_->fields[position - 1];
+  const int col = first_column_ + position - 1;
+  switch (f.type) {
+    case FieldType::kByte:
+    case FieldType::kShort:
+    case FieldType::kInt:
+    case FieldType::kLong:
+      if (sqlite3_column_type(row_, col) == SQLITE_FLOAT) return sqlite3_column_double(row_, col);
+      return static_cast<qlonglong>(sqlite3_column_int64(row_, col));
+    case FieldType::kFloat:
+    case FieldType::kDouble:
+      return sqlite3_column_double(row_, col);
+    case FieldType::kLogical:
+      return sqlite3_column_int64(row_, col) != 0;
+    case FieldType::kDateTime:
+      return date(position);
+    case FieldType::kText:
+    case FieldType::kMemo:
+      return column_string(row_, col);
+    case FieldType::kBinary:
+      return bytes(position);
+  }
+  return {};
+}
+
+QString Record::text(int position) const {
+  if (row_ == nullptr || schema_ == nullptr || position < 1 || position > schema_->fields.size()) return {};
+  const FieldDef& f = schema_->fields[position - 1];
+  const int col = first_column_ + position - 1;
+  switch (f.type) {
+    case FieldType::kText:
+    case FieldType::kMemo:
+      return column_string(row_, col);
+    case FieldType::kLogical:
+      return sqlite3_column_int64(row_, col) != 0 ? "真" : "假";
+    case FieldType::kDateTime:
+      return detail::date_text(date(position));
+    case FieldType::kBinary:
+      return text::from_gbk(bytes(position));
+    default:
+      return detail::number_text(sqlite3_column_double(row_, col), f.type);
+  }
+}
+
+double Record::number(int position) const {
+  if (row_ == nullptr || schema_ == nullptr || position < 1 || position > schema_->fields.size()) return 0;
+  const FieldDef& f = schema_->fields[position - 1];
+  const int col = first_column_ + position - 1;
+  switch (f.type) {
+    case FieldType::kText:
+    case FieldType::kMemo:
+      return detail::leading_number(column_string(row_, col));
+    case FieldType::kDateTime:
+      return detail::zero_date().secsTo(date(position)) / 86400.0;
+    case FieldType::kBinary:
+      return 0;
+    case FieldType::kLogical:
+      return sqlite3_column_int64(row_, col) != 0 ? 1 : 0;
+    default:
+      return sqlite3_column_double(row_, col);
+  }
+}
+
+bool Record::logical(int position) const {
+  if (row_ == nullptr || schema_ == nullptr || position < 1 || position > schema_->fields.size())
+    return false;
+  const FieldDef& f = schema_->fields[position - 1];
+  if (f.type == FieldType::kText || f.type == FieldType::kMemo) {
+    const QString s = text(position).trimmed();
+    return s == "真" || s.compare("true", Qt::CaseInsensitive) == 0 || detail::leading_number(s) != 0;
+  }
+  return number(position) != 0;
+}
+
+QDateTime Record::date(int position) const {
+  if (row_ == nullptr || schema_ == nullptr || position < 1 || position > schema_->fields.size()) {
+    return detail::zero_date();
+  }
+  const int col = first_column_ + position - 1;
+  const FieldDef& f = schema_->fields[position - 1];
+  if (is_numeric(f.type)) {
+    return detail::zero_date().addSecs(static_cast<qint64>(sqlite3_column_double(row_, col) * 86400.0 + 0.5));
+  }
+  const char* s = reinterpret_cast<const char*>(sqlite3_column_text(row_, col));
+  const int n = sqlite3_column_bytes(row_, col);
+  // The stored form is fixed: "YYYY-MM-DD HH:MM:SS".
+  if (n == 19 && s[4] == '-' && s[7] == '-' && s[10] == ' ') {
+    auto num = [s](int at, int len) {
+      int v = 0;
+      for (int i = at; i < at + len; ++i) v = v * 10 + (s[i] - '0');
+      return v;
+    };
+    const QDate d(num(0, 4), num(5, 2), num(8, 2));
+    const QTime t(num(11, 2), num(14, 2), num(17, 2));
+    if (d.isValid() && t.isValid()) return QDateTime(d, t);
+  }
+  return detail::parse_date(QString::fromUtf8(s, n));
+}
+
+QByteArray Record::bytes(int position) const {
+  if (row_ == nullptr || schema_ == nullptr || position < 1 || position > schema_->fields.size()) return {};
+  const int col = first_column_ + position - 1;
+  const void* p = sqlite3_column_blob(row_, col);
+  return QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(row_, col));
+}
+
+}  // namespace platform::db

@@ -1,0 +1,1136 @@
+#include "platform/db/table.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/db/compiled.h"
+#include "platform/db/connection.h"
+#include "platform/files/program_dir.h"
+#include "platform/text/gbk.h"
+#include "platform/text/numbers.h"
+
+namespace platform::db {
+
+using detail::CompiledCondition;
+using detail::Connection;
+using detail::quote;
+using detail::Schema;
+
+namespace {
+
+using text::kTolerance;
+
+QString set_error(QString* error, const QString& text) {
+  if (error) *error = text;
+  detail::g_last_error = text;
+  return text;
+}
+
+// Index identifiers: "khk\\dwbh.enx", "dwbh.enx" and "DWBH" are all "dwbh".
+QString index_id(const QString& name) {
+  QString s = name;
+  s.replace('\\', '/');
+  s = s.mid(s.lastIndexOf('/') + 1);
+  if (s.endsWith(".enx", Qt::CaseInsensitive)) s.chop(4);
+  return s.toLower();
+}
+
+// A statement that finalizes itself.
+class Stmt {
+ public:
+  Stmt(sqlite3* db, const QString& sql, QString* error) {
+    const QByteArray s = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, s.constData(), static_cast<int>(s.size()), &st_, nullptr) != SQLITE_OK) {
+      if (error) *error = detail::sqlite_error(db);
+      sqlite3_finalize(st_);
+      st_ = nullptr;
+    }
+  }
+  ~Stmt() { sqlite3_finalize(st_); }
+  Stmt(const Stmt&) = delete;
+  Stmt& operator=(const Stmt&) = delete;
+  sqlite3_stmt* get() const { return st_; }
+  explicit operator bool() const { return st_ != nullptr; }
+
+ private:
+  sqlite3_stmt* st_ = nullptr;
+};
+
+struct IndexEntry {
+  double number = 0;
+  QByteArray text;
+  qint64 rowid = 0;
+};
+
+}  // namespace
+
+struct Table::State : detail::StatementHolder {
+  enum Where { kBof, kAt, kEof };
+
+  QString real_path;
+  QString password;
+  std::shared_ptr<Connection> conn;
+  bool unlocked = false;
+
+  Where where = kBof;
+  qint64 rowid = 0;
+  int pos = -1;
+  quint64 pos_gen = 0;
+
+  sqlite3_stmt* cursor = nullptr;
+  qint64 cursor_rowid = 0;
+  quint64 cursor_gen = 0;
+  bool cursor_on_row = false;
+
+  QString index;  // identifier of the index in use
+  QString index_field;
+  bool index_text = false;
+  std::vector<IndexEntry> order;
+  std::vector<qint64> order_rowids;
+  QHash<qint64, int> order_pos;
+  quint64 order_gen = 0;
+
+  ~State() { detach(); }
+
+  void drop_statements() override {
+    sqlite3_finalize(cursor);
+    cursor = nullptr;
+    cursor_on_row = false;
+  }
+  void detach() {
+    drop_statements();
+    if (conn) conn->remove_holder(this);
+    conn.reset();
+  }
+  bool indexed() const { return !index.isEmpty(); }
+  quint64 gen() const { return indexed() ? conn->data_gen() : conn->rows_gen(); }
+
+  const std::vector<qint64>& walk() {
+    if (!indexed()) return conn->rowids();
+    if (order_gen != conn->data_gen()) build_order();
+    return order_rowids;
+  }
+
+  void build_order() {
+    order.clear();
+    order_rowids.clear();
+    order_pos.clear();
+    order_gen = conn->data_gen();
+    const Schema& schema = conn->schema();
+    const int f = schema.find(index_field);
+    if (f < 0) return;
+    const FieldType type = schema.fields[f].type;
+    index_text = !is_numeric(type) && type != FieldType::kLogical;
+    Stmt st(conn->db(), "SELECT rowid, " + quote(schema.fields[f].name) + " FROM data ORDER BY rowid",
+            nullptr);
+    if (!st) return;
+    while (sqlite3_step(st.get()) == SQLITE_ROW) {
+      IndexEntry e;
+      e.rowid = sqlite3_column_int64(st.get(), 0);
+      if (index_text) {
+        const QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1)),
+                                            sqlite3_column_bytes(st.get(), 1));
+        e.text = type == FieldType::kDateTime ? s.toUtf8() : text::to_gbk(s);
+      } else {
+        e.number = sqlite3_column_double(st.get(), 1);
+      }
+      order.push_back(std::move(e));
+    }
+    std::stable_sort(order.begin(), order.end(), [this](const IndexEntry& a, const IndexEntry& b) {
+      return index_text ? a.text < b.text : a.number < b.number;
+    });
+    order_rowids.reserve(order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+      order_rowids.push_back(order[i].rowid);
+      order_pos.insert(order[i].rowid, static_cast<int>(i));
+    }
+  }
+
+  // Brings the position up to date after changes by anyone sharing the file.
+  void sync() {
+    if (where != kAt || pos_gen == gen()) return;
+    const auto& w = walk();
+    if (!indexed()) {
+      pos = static_cast<int>(std::lower_bound(w.begin(), w.end(), rowid) - w.begin());
+    } else {
+      auto it = order_pos.constFind(rowid);
+      if (it != order_pos.constEnd()) pos = it.value();
+    }
+    pos_gen = gen();
+    if (pos < 0) pos = 0;
+    if (pos >= static_cast<int>(w.size())) {
+      where = kEof;
+      pos = static_cast<int>(w.size());
+    } else {
+      rowid = w[pos];
+    }
+  }
+
+  void go_pos(int p) {
+    const auto& w = walk();
+    pos_gen = gen();
+    if (p < 0) {
+      where = kBof;
+      pos = -1;
+    } else if (p >= static_cast<int>(w.size())) {
+      where = kEof;
+      pos = static_cast<int>(w.size());
+    } else {
+      where = kAt;
+      pos = p;
+      rowid = w[p];
+    }
+  }
+
+  void go_rowid(qint64 r) {
+    rowid = r;
+    where = kAt;
+    pos_gen = 0;
+    sync();
+  }
+
+  // The statement positioned on the current record, or null at either end.
+  sqlite3_stmt* row() {
+    sync();
+    if (where != kAt) return nullptr;
+    if (cursor == nullptr) {
+      if (sqlite3_prepare_v3(conn->db(), "SELECT rowid, * FROM data WHERE rowid >= ? ORDER BY rowid", -1,
+                             SQLITE_PREPARE_PERSISTENT, &cursor, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(cursor);
+        cursor = nullptr;
+        return nullptr;
+      }
+      cursor_on_row = false;
+    }
+    if (cursor_on_row && cursor_gen == conn->data_gen()) {
+      if (cursor_rowid == rowid) return cursor;
+      // Walking forward in record order: one step.
+      if (cursor_rowid < rowid && sqlite3_step(cursor) == SQLITE_ROW) {
+        cursor_rowid = sqlite3_column_int64(cursor, 0);
+        if (cursor_rowid == rowid) return cursor;
+      }
+    }
+    sqlite3_reset(cursor);
+    sqlite3_bind_int64(cursor, 1, rowid);
+    cursor_gen = conn->data_gen();
+    cursor_on_row = sqlite3_step(cursor) == SQLITE_ROW;
+    if (!cursor_on_row) {
+      sqlite3_reset(cursor);
+      return nullptr;
+    }
+    cursor_rowid = sqlite3_column_int64(cursor, 0);
+    if (cursor_rowid != rowid) return nullptr;
+    return cursor;
+  }
+};
+
+// ---- free functions --------------------------------------------------------
+
+QString last_error() { return detail::g_last_error; }
+void commit_all_tables() { detail::commit_all(); }
+void close_all_tables() { detail::close_all(); }
+
+bool create_table(const QString& path, const FieldList& fields, const QString& password) {
+  QByteArray salt, verifier;
+  detail::make_verifier(password, &salt, &verifier);
+  QString error;
+  if (!detail::write_new_table_file(files::resolve_path(path), fields, salt, verifier, &error)) {
+    set_error(nullptr, error);
+    return false;
+  }
+  return true;
+}
+
+FieldList table_fields(const QString& path, const QString& password, bool* ok) {
+  if (ok) *ok = false;
+  QString error;
+  auto conn = detail::acquire(files::resolve_path(path), &error);
+  if (!conn) {
+    set_error(nullptr, error);
+    return {};
+  }
+  if (!conn->check_password(password)) {
+    set_error(nullptr, QString("表格密码错误：%1").arg(path));
+    return {};
+  }
+  if (ok) *ok = true;
+  return conn->schema().fields;
+}
+
+bool create_table_like(const QString& path, const QString& source, const QString& password) {
+  bool ok = false;
+  const FieldList fields = table_fields(source, password, &ok);
+  return ok && create_table(path, fields, password);
+}
+
+// ---- Table -----------------------------------------------------------------
+
+Table::Table() = default;
+Table::Table(const QString& path, const QString& password) { open(path, password); }
+Table::~Table() { close(); }
+Table::Table(Table&& other) noexcept = default;
+Table& Table::operator=(Table&& other) noexcept {
+  if (this != &other) {
+    close();
+    s_ = std::move(other.s_);
+    path_ = std::move(other.path_);
+    error_ = std::move(other.error_);
+  }
+  return *this;
+}
+
+namespace {
+// Shorthand inside Table members.
+#define FAIL(text) return (set_error(&error_, (text)), false)
+}  // namespace
+
+bool Table::open(const QString& path, const QString& password, const QStringList& indexes) {
+  close();
+  path_ = path;
+  s_ = std::make_unique<State>();
+  s_->real_path = files::resolve_path(path);
+  QString error;
+  s_->conn = detail::acquire(s_->real_path, &error);
+  if (!s_->conn) {
+    s_.reset();
+    FAIL(error);
+  }
+  s_->conn->add_holder(s_.get());
+  if (!password.isEmpty()) {
+    if (!s_->conn->check_password(password)) {
+      s_.reset();
+      FAIL(QString("表格密码错误：%1").arg(path));
+    }
+  }
+  s_->password = password;
+  s_->unlocked = s_->conn->check_password(password);
+  for (const QString& name : indexes) {
+    const QString id = index_id(name);
+    Stmt st(s_->conn->db(), "SELECT field FROM indexes WHERE id = ?", nullptr);
+    if (!st) continue;
+    const QByteArray u = id.toUtf8();
+    sqlite3_bind_text(st.get(), 1, u.constData(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(st.get()) == SQLITE_ROW) {
+      if (s_->unlocked) use_index(id);
+      break;
+    }
+  }
+  s_->go_pos(0);
+  error_.clear();
+  return true;
+}
+
+bool Table::open_exclusive(const QString& path, const QString& password) { return open(path, password); }
+
+bool Table::set_password(const QString& password) {
+  if (!s_) FAIL("表格未打开");
+  if (!reconnect()) return false;
+  if (!s_->conn->check_password(password)) FAIL(QString("表格密码错误：%1").arg(path_));
+  s_->password = password;
+  s_->unlocked = true;
+  return true;
+}
+
+bool Table::ok_if_open() {
+  if (!reconnect()) return false;
+  if (!s_->unlocked) FAIL(QString("表格需要密码：%1").arg(path_));
+  return true;
+}
+
+void Table::close() { s_.reset(); }
+
+bool Table::is_open() const { return s_ != nullptr; }
+
+// Every operation starts here: reopens the file after close_all_tables() or a file
+// operation released it, and checks the password.
+bool Table::reconnect() {
+  if (!s_) FAIL("表格未打开");
+  if (!s_->conn || s_->conn->closed()) {
+    s_->detach();
+    QString error;
+    s_->conn = detail::acquire(s_->real_path, &error);
+    if (!s_->conn) FAIL(error);
+    s_->conn->add_holder(s_.get());
+    s_->pos_gen = 0;
+    s_->order_gen = 0;
+    s_->unlocked = false;  // the file may have been replaced
+  }
+  if (!s_->unlocked) {
+    s_->unlocked = s_->conn->check_password(s_->password);
+    if (!s_->unlocked && !s_->password.isEmpty()) FAIL(QString("表格密码错误：%1").arg(path_));
+  }
+  return true;
+}
+
+#define REQUIRE_OPEN(fallback) \
+  if (!ok_if_open()) return fallback
+
+bool Table::first() {
+  REQUIRE_OPEN(false);
+  s_->go_pos(0);
+  return s_->where == State::kAt;
+}
+
+bool Table::last() {
+  REQUIRE_OPEN(false);
+  s_->go_pos(static_cast<int>(s_->walk().size()) - 1);
+  return s_->where == State::kAt;
+}
+
+bool Table::next() {
+  REQUIRE_OPEN(false);
+  s_->sync();
+  if (s_->where == State::kEof) return false;
+  s_->go_pos(s_->where == State::kBof ? 0 : s_->pos + 1);
+  return s_->where == State::kAt;
+}
+
+bool Table::prev() {
+  REQUIRE_OPEN(false);
+  s_->sync();
+  if (s_->where == State::kBof) return false;
+  s_->go_pos(s_->where == State::kEof ? static_cast<int>(s_->walk().size()) - 1 : s_->pos - 1);
+  return s_->where == State::kAt;
+}
+
+bool Table::go(int record_number) {
+  REQUIRE_OPEN(false);
+  const auto& rowids = s_->conn->rowids();
+  if (record_number < 1) {
+    s_->go_pos(-1);
+    FAIL(QString("记录号超出范围：%1").arg(record_number));
+  }
+  if (record_number > static_cast<int>(rowids.size())) {
+    s_->go_pos(static_cast<int>(s_->walk().size()));
+    FAIL(QString("记录号超出范围：%1").arg(record_number));
+  }
+  s_->go_rowid(rowids[record_number - 1]);
+  return true;
+}
+
+bool Table::eof() {
+  REQUIRE_OPEN(true);
+  s_->sync();
+  return s_->where == State::kEof || s_->walk().empty();
+}
+
+bool Table::bof() {
+  REQUIRE_OPEN(true);
+  s_->sync();
+  return s_->where == State::kBof || s_->walk().empty();
+}
+
+int Table::recno() {
+  REQUIRE_OPEN(0);
+  s_->sync();
+  const auto& rowids = s_->conn->rowids();
+  if (s_->where == State::kBof) return 0;
+  if (s_->where == State::kEof) return static_cast<int>(rowids.size()) + 1;
+  return static_cast<int>(std::lower_bound(rowids.begin(), rowids.end(), s_->rowid) - rowids.begin()) + 1;
+}
+
+int Table::count() {
+  REQUIRE_OPEN(0);
+  return static_cast<int>(s_->conn->rowids().size());
+}
+
+int Table::field_count() {
+  REQUIRE_OPEN(0);
+  return static_cast<int>(s_->conn->schema().fields.size());
+}
+
+QString Table::field_name(int position) {
+  REQUIRE_OPEN(QString());
+  const FieldList& f = s_->conn->schema().fields;
+  if (position < 1 || position > f.size()) {
+    set_error(&error_, QString("字段位置超出范围：%1").arg(position));
+    return QString();
+  }
+  return f[position - 1].name;
+}
+
+bool Table::has_field(const QString& name) {
+  REQUIRE_OPEN(false);
+  return s_->conn->schema().find(name) >= 0;
+}
+
+FieldList Table::fields() {
+  REQUIRE_OPEN(FieldList());
+  return s_->conn->schema().fields;
+}
+
+// ---- reading -----------------------------------------------------------------
+
+#define READ_BY_NAME(method, fallback)                        \
+  REQUIRE_OPEN(fallback);                                     \
+  const int index = s_->conn->schema().find(field);           \
+  if (index < 0) {                                            \
+    set_error(&error_, QString("字段不存在：%1").arg(field)); \
+    return fallback;                                          \
+  }                                                           \
+  return Record(&s_->conn->schema(), s_->row(), 1).method(index + 1)
+
+#define READ_BY_POSITION(method, fallback)                             \
+  REQUIRE_OPEN(fallback);                                              \
+  if (position < 1 || position > s_->conn->schema().fields.size()) {   \
+    set_error(&error_, QString("字段位置超出范围：%1").arg(position)); \
+    return fallback;                                                   \
+  }                                                                    \
+  return Record(&s_->conn->schema(), s_->row(), 1).method(position)
+
+QVariant Table::value(const QString& field) { READ_BY_NAME(value, QVariant()); }
+QVariant Table::value(int position) { READ_BY_POSITION(value, QVariant()); }
+QString Table::text(const QString& field) { READ_BY_NAME(text, QString()); }
+QString Table::text(int position) { READ_BY_POSITION(text, QString()); }
+double Table::number(const QString& field) { READ_BY_NAME(number, 0.0); }
+double Table::number(int position) { READ_BY_POSITION(number, 0.0); }
+bool Table::logical(const QString& field) { READ_BY_NAME(logical, false); }
+bool Table::logical(int position) { READ_BY_POSITION(logical, false); }
+QDateTime Table::date(const QString& field) { READ_BY_NAME(date, detail::zero_date()); }
+QDateTime Table::date(int position) { READ_BY_POSITION(date, detail::zero_date()); }
+QByteArray Table::bytes(const QString& field) { READ_BY_NAME(bytes, QByteArray()); }
+QByteArray Table::bytes(int position) { READ_BY_POSITION(bytes, QByteArray()); }
+
+// ---- writing -----------------------------------------------------------------
+
+bool Table::set(const QString& field, const QVariant& value) { return set_values({{field, value}}); }
+
+bool Table::set(int position, const QVariant& value) {
+  REQUIRE_OPEN(false);
+  const FieldList& f = s_->conn->schema().fields;
+  if (position < 1 || position > f.size()) FAIL(QString("字段位置超出范围：%1").arg(position));
+  return set_values({{f[position - 1].name, value}});
+}
+
+bool Table::set_values(const QList<std::pair<QString, QVariant>>& values) {
+  REQUIRE_OPEN(false);
+  s_->sync();
+  if (s_->where != State::kAt) FAIL("没有当前记录");
+  const Schema& schema = s_->conn->schema();
+  QStringList sets;
+  QList<int> indexes;
+  for (const auto& [name, value] : values) {
+    const int i = schema.find(name);
+    if (i < 0) FAIL(QString("字段不存在：%1").arg(name));
+    sets << quote(schema.fields[i].name) + " = ?";
+    indexes << i;
+  }
+  if (sets.isEmpty()) return true;
+  QString error;
+  if (!s_->conn->begin(&error)) FAIL(error);
+  sqlite3_stmt* st = s_->conn->prepare("UPDATE data SET " + sets.join(", ") + " WHERE rowid = ?", &error);
+  if (!st) FAIL(error);
+  for (int k = 0; k < indexes.size(); ++k)
+    detail::bind_field(st, k + 1, schema.fields[indexes[k]], values[k].second);
+  sqlite3_bind_int64(st, static_cast<int>(indexes.size()) + 1, s_->rowid);
+  const int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  s_->conn->data_changed();
+  if (rc != SQLITE_DONE) FAIL(detail::sqlite_error(s_->conn->db()));
+  return true;
+}
+
+bool Table::rewrite(const QVariantList& values) {
+  REQUIRE_OPEN(false);
+  const FieldList& f = s_->conn->schema().fields;
+  QList<std::pair<QString, QVariant>> list;
+  for (int i = 0; i < values.size() && i < f.size(); ++i) {
+    if (values[i].isValid()) list.append({f[i].name, values[i]});
+  }
+  s_->sync();
+  if (s_->where != State::kAt) FAIL("没有当前记录");
+  return set_values(list);
+}
+
+bool Table::append(const QVariantList& values) {
+  REQUIRE_OPEN(false);
+  const Schema& schema = s_->conn->schema();
+  const int n = static_cast<int>(schema.fields.size());
+  if (values.size() > n) FAIL(QString("值的个数多于字段数：%1").arg(values.size()));
+  QString error;
+  if (!s_->conn->begin(&error)) FAIL(error);
+  sqlite3_stmt* st = s_->conn->prepare(schema.insert_sql, &error);
+  if (!st) FAIL(error);
+  static const QVariant kEmpty;
+  for (int i = 0; i < n; ++i)
+    detail::bind_field(st, i + 1, schema.fields[i], i < values.size() ? values[i] : kEmpty);
+  const int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  if (rc != SQLITE_DONE) FAIL(detail::sqlite_error(s_->conn->db()));
+  const qint64 rowid = sqlite3_last_insert_rowid(s_->conn->db());
+  s_->conn->rowid_appended(rowid);
+  s_->go_rowid(rowid);
+  return true;
+}
+
+bool Table::remove() {
+  REQUIRE_OPEN(false);
+  s_->sync();
+  if (s_->where != State::kAt) FAIL("没有当前记录");
+  QString error;
+  if (!s_->conn->begin(&error)) FAIL(error);
+  sqlite3_stmt* st = s_->conn->prepare("DELETE FROM data WHERE rowid = ?", &error);
+  if (!st) FAIL(error);
+  sqlite3_bind_int64(st, 1, s_->rowid);
+  const int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  if (rc != SQLITE_DONE) FAIL(detail::sqlite_error(s_->conn->db()));
+  s_->conn->rowid_removed(s_->rowid);
+  // The next record (in the walk order) becomes current.
+  s_->sync();
+  return true;
+}
+
+// ---- per-condition operations ---------------------------------------------------
+
+namespace {
+
+// Calls `fn` for every record that meets the condition, in record order, from
+// rowid `from` on; `fn` returns false to stop. The statement is private to the
+// call, so `fn` may use the table.
+bool scan(Connection* conn, const Condition& condition, qint64 from, QString* error,
+          const std::function<bool(qint64, const Record&)>& fn) {
+  CompiledCondition c;
+  if (!detail::compile(condition, conn->schema(), &c, error)) return false;
+  Stmt st(conn->db(), "SELECT rowid, * FROM data WHERE " + c.where + " AND rowid >= ? ORDER BY rowid", error);
+  if (!st) return false;
+  const int next = detail::bind_values(st.get(), c.binds, 1);
+  sqlite3_bind_int64(st.get(), next, from);
+  int rc;
+  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+    const Record r(&conn->schema(), st.get(), 1);
+    if (c.needs_check && !detail::matches(condition, r)) continue;
+    if (!fn(sqlite3_column_int64(st.get(), 0), r)) return true;
+  }
+  if (rc != SQLITE_DONE) {
+    if (error) *error = detail::sqlite_error(conn->db());
+    return false;
+  }
+  return true;
+}
+
+// One value of an aggregate over the matching records, straight from SQL.
+bool aggregate(Connection* conn, const QString& expression, const CompiledCondition& c, double* out,
+               QString* error) {
+  sqlite3_stmt* st = conn->prepare("SELECT " + expression + " FROM data WHERE " + c.where, error);
+  if (!st) return false;
+  detail::bind_values(st, c.binds, 1);
+  const int rc = sqlite3_step(st);
+  *out = rc == SQLITE_ROW ? sqlite3_column_double(st, 0) : 0;
+  sqlite3_reset(st);
+  if (rc != SQLITE_ROW) {
+    if (error) *error = detail::sqlite_error(conn->db());
+    return false;
+  }
+  return true;
+}
+
+// The rowids of matching records go into temp._pick, for statements that cannot
+// run the C++ part of a condition.
+bool fill_picks(Connection* conn, const Condition& condition, QString* error) {
+  if (!conn->exec("CREATE TEMP TABLE IF NOT EXISTS _pick(r INTEGER PRIMARY KEY); DELETE FROM temp._pick",
+                  error))
+    return false;
+  std::vector<qint64> rows;
+  if (!scan(conn, condition, 0, error, [&](qint64 r, const Record&) {
+        rows.push_back(r);
+        return true;
+      }))
+    return false;
+  sqlite3_stmt* st = conn->prepare("INSERT INTO temp._pick VALUES (?)", error);
+  if (!st) return false;
+  for (qint64 r : rows) {
+    sqlite3_reset(st);
+    sqlite3_bind_int64(st, 1, r);
+    sqlite3_step(st);
+  }
+  sqlite3_reset(st);
+  return true;
+}
+
+}  // namespace
+
+bool Table::find(const Condition& condition) {
+  REQUIRE_OPEN(false);
+  s_->sync();
+  if (s_->where == State::kEof) return false;
+  QString error;
+  if (!s_->indexed()) {
+    const qint64 from = s_->where == State::kBof ? 0 : s_->rowid;
+    qint64 found = -1;
+    if (!scan(s_->conn.get(), condition, from, &error, [&](qint64 r, const Record&) {
+          found = r;
+          return false;
+        }))
+      FAIL(error);
+    if (found < 0) {
+      s_->go_pos(static_cast<int>(s_->walk().size()));
+      return false;
+    }
+    s_->go_rowid(found);
+    return true;
+  }
+  CompiledCondition c;
+  if (!detail::compile(condition, s_->conn->schema(), &c, &error)) FAIL(error);
+  Stmt st(s_->conn->db(), "SELECT rowid, * FROM data WHERE rowid = ?", &error);
+  if (!st) FAIL(error);
+  const std::vector<qint64> w = s_->walk();
+  for (size_t p = s_->where == State::kBof ? 0 : s_->pos; p < w.size(); ++p) {
+    sqlite3_reset(st.get());
+    sqlite3_bind_int64(st.get(), 1, w[p]);
+    if (sqlite3_step(st.get()) != SQLITE_ROW) continue;
+    if (detail::matches(condition, Record(&s_->conn->schema(), st.get(), 1))) {
+      s_->go_pos(static_cast<int>(p));
+      return true;
+    }
+  }
+  s_->go_pos(static_cast<int>(w.size()));
+  return false;
+}
+
+int Table::count(const Condition& condition) {
+  REQUIRE_OPEN(0);
+  QString error;
+  CompiledCondition c;
+  if (!detail::compile(condition, s_->conn->schema(), &c, &error)) return (set_error(&error_, error), 0);
+  if (!c.needs_check) {
+    double n = 0;
+    if (!aggregate(s_->conn.get(), "count(*)", c, &n, &error)) return (set_error(&error_, error), 0);
+    return static_cast<int>(n);
+  }
+  int n = 0;
+  if (!scan(s_->conn.get(), condition, 0, &error, [&](qint64, const Record&) {
+        ++n;
+        return true;
+      }))
+    return (set_error(&error_, error), 0);
+  return n;
+}
+
+double Table::sum(const QString& field, const Condition& condition) {
+  REQUIRE_OPEN(0);
+  const int f = s_->conn->schema().find(field);
+  if (f < 0) return (set_error(&error_, QString("字段不存在：%1").arg(field)), 0);
+  QString error;
+  CompiledCondition c;
+  if (!detail::compile(condition, s_->conn->schema(), &c, &error)) return (set_error(&error_, error), 0);
+  const FieldType type = s_->conn->schema().fields[f].type;
+  if (!c.needs_check && (is_numeric(type) || type == FieldType::kLogical)) {
+    double v = 0;
+    if (!aggregate(s_->conn.get(), "total(" + quote(s_->conn->schema().fields[f].name) + ")", c, &v, &error))
+      return (set_error(&error_, error), 0);
+    return v;
+  }
+  return sum([f](const Record& r) { return r.number(f + 1); }, condition);
+}
+
+double Table::sum(const NumberFn& expression, const Condition& condition) {
+  REQUIRE_OPEN(0);
+  double total = 0;
+  QString error;
+  if (!scan(s_->conn.get(), condition, 0, &error, [&](qint64, const Record& r) {
+        total += expression(r);
+        return true;
+      }))
+    return (set_error(&error_, error), 0);
+  return total;
+}
+
+namespace {
+double extreme(Table* t, Connection* conn, const QString& field, const Condition& condition, bool want_max,
+               QString* error) {
+  const int f = conn->schema().find(field);
+  if (f < 0) {
+    set_error(error, QString("字段不存在：%1").arg(field));
+    return 0;
+  }
+  CompiledCondition c;
+  if (!detail::compile(condition, conn->schema(), &c, error)) {
+    set_error(error, *error);
+    return 0;
+  }
+  const FieldType type = conn->schema().fields[f].type;
+  if (!c.needs_check && is_numeric(type)) {
+    double v = 0;
+    const QString col = quote(conn->schema().fields[f].name);
+    if (!aggregate(conn, QString("coalesce(%1(%2), 0)").arg(want_max ? "max" : "min", col), c, &v, error))
+      set_error(error, *error);
+    return v;
+  }
+  bool any = false;
+  double best = 0;
+  if (!scan(conn, condition, 0, error, [&](qint64, const Record& r) {
+        const double v = r.number(f + 1);
+        if (!any || (want_max ? v > best : v < best)) best = v;
+        any = true;
+        return true;
+      }))
+    set_error(error, *error);
+  return best;
+}
+}  // namespace
+
+double Table::max(const QString& field, const Condition& condition) {
+  REQUIRE_OPEN(0);
+  return extreme(this, s_->conn.get(), field, condition, true, &error_);
+}
+
+double Table::min(const QString& field, const Condition& condition) {
+  REQUIRE_OPEN(0);
+  return extreme(this, s_->conn.get(), field, condition, false, &error_);
+}
+
+bool Table::replace(const Condition& condition, const QString& field, const QVariant& value) {
+  REQUIRE_OPEN(false);
+  const Schema& schema = s_->conn->schema();
+  const int f = schema.find(field);
+  if (f < 0) FAIL(QString("字段不存在：%1").arg(field));
+  QString error;
+  CompiledCondition c;
+  if (!detail::compile(condition, schema, &c, &error)) FAIL(error);
+  if (c.needs_check) {
+    return replace(condition, field, ValueFn([value](const Record&) { return value; }));
+  }
+  if (!s_->conn->begin(&error)) FAIL(error);
+  sqlite3_stmt* st =
+      s_->conn->prepare("UPDATE data SET " + quote(schema.fields[f].name) + " = ? WHERE " + c.where, &error);
+  if (!st) FAIL(error);
+  detail::bind_field(st, 1, schema.fields[f], value);
+  detail::bind_values(st, c.binds, 2);
+  const int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  s_->conn->data_changed();
+  if (rc != SQLITE_DONE) FAIL(detail::sqlite_error(s_->conn->db()));
+  return true;
+}
+
+bool Table::replace(const Condition& condition, const QString& field, const ValueFn& value) {
+  REQUIRE_OPEN(false);
+  const Schema& schema = s_->conn->schema();
+  const int f = schema.find(field);
+  if (f < 0) FAIL(QString("字段不存在：%1").arg(field));
+  QString error;
+  std::vector<std::pair<qint64, QVariant>> changes;
+  if (!scan(s_->conn.get(), condition, 0, &error, [&](qint64 r, const Record& rec) {
+        changes.emplace_back(r, value(rec));
+        return true;
+      }))
+    FAIL(error);
+  if (!s_->conn->begin(&error)) FAIL(error);
+  sqlite3_stmt* st =
+      s_->conn->prepare("UPDATE data SET " + quote(schema.fields[f].name) + " = ? WHERE rowid = ?", &error);
+  if (!st) FAIL(error);
+  for (const auto& [r, v] : changes) {
+    sqlite3_reset(st);
+    detail::bind_field(st, 1, schema.fields[f], v);
+    sqlite3_bind_int64(st, 2, r);
+    if (sqlite3_step(st) != SQLITE_DONE) {
+      sqlite3_reset(st);
+      s_->conn->data_changed();
+      FAIL(detail::sqlite_error(s_->conn->db()));
+    }
+  }
+  sqlite3_reset(st);
+  s_->conn->data_changed();
+  return true;
+}
+
+bool Table::remove(const Condition& condition) {
+  REQUIRE_OPEN(false);
+  QString error;
+  CompiledCondition c;
+  if (!detail::compile(condition, s_->conn->schema(), &c, &error)) FAIL(error);
+  if (!s_->conn->begin(&error)) FAIL(error);
+  if (c.needs_check) {
+    if (!fill_picks(s_->conn.get(), condition, &error)) FAIL(error);
+    c = CompiledCondition();
+    c.where = "rowid IN (SELECT r FROM temp._pick)";
+  }
+  sqlite3_stmt* st = s_->conn->prepare("DELETE FROM data WHERE " + c.where, &error);
+  if (!st) FAIL(error);
+  detail::bind_values(st, c.binds, 1);
+  const int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  s_->conn->rowids_changed();
+  if (rc != SQLITE_DONE) FAIL(detail::sqlite_error(s_->conn->db()));
+  return true;
+}
+
+bool Table::zap() { return remove(Condition()); }
+
+// ---- copies ------------------------------------------------------------------
+
+namespace {
+
+// Runs `sql` with the file `target` attached as "dst". ATTACH cannot run inside a
+// transaction, so the source's pending changes are committed first.
+bool with_attached(Connection* conn, const QString& target, const QString& sql, const CompiledCondition& c,
+                   bool picks, const Condition& condition, QString* error) {
+  if (!conn->commit(error)) return false;
+  Stmt attach(conn->db(), "ATTACH DATABASE ? AS dst", error);
+  if (!attach) return false;
+  const QByteArray t = target.toUtf8();
+  sqlite3_bind_text(attach.get(), 1, t.constData(), -1, SQLITE_TRANSIENT);
+  if (sqlite3_step(attach.get()) != SQLITE_DONE) {
+    if (error) *error = detail::sqlite_error(conn->db());
+    return false;
+  }
+  bool ok = conn->begin(error);
+  if (ok && picks) ok = fill_picks(conn, condition, error);
+  if (ok) {
+    Stmt st(conn->db(), sql, error);
+    ok = static_cast<bool>(st);
+    if (ok) {
+      detail::bind_values(st.get(), c.binds, 1);
+      ok = sqlite3_step(st.get()) == SQLITE_DONE;
+      if (!ok && error) *error = detail::sqlite_error(conn->db());
+    }
+  }
+  if (ok) {
+    ok = conn->commit(error);
+  } else {
+    conn->exec("ROLLBACK", nullptr);
+    conn->commit(nullptr);
+  }
+  conn->exec("DETACH DATABASE dst", nullptr);
+  return ok;
+}
+
+}  // namespace
+
+bool Table::copy_to(const QString& path, const Condition& condition, const QStringList& fields,
+                    const QList<SortKey>& order) {
+  REQUIRE_OPEN(false);
+  const Schema& schema = s_->conn->schema();
+  FieldList out;
+  QStringList columns;
+  for (const QString& name : fields.isEmpty() ? QStringList() : fields) {
+    const int i = schema.find(name);
+    if (i < 0) FAIL(QString("字段不存在：%1").arg(name));
+    out << schema.fields[i];
+  }
+  if (fields.isEmpty()) out = schema.fields;
+  for (const FieldDef& f : out) columns << quote(f.name);
+  QStringList sort;
+  for (const SortKey& k : order) {
+    const int i = schema.find(k.field);
+    if (i < 0) FAIL(QString("字段不存在：%1").arg(k.field));
+    const FieldType type = schema.fields[i].type;
+    const bool text = type == FieldType::kText || type == FieldType::kMemo;
+    sort << quote(schema.fields[i].name) + (text ? " COLLATE GBK" : "") + (k.descending ? " DESC" : "");
+  }
+  sort << "rowid";
+  QString error;
+  CompiledCondition c;
+  if (!detail::compile(condition, schema, &c, &error)) FAIL(error);
+  const QString target = files::resolve_path(path);
+  if (detail::canonical_path(target) == s_->conn->path()) FAIL("不能复制到表格自身");
+  if (!detail::write_new_table_file(target, out, s_->conn->salt(), s_->conn->verifier(), &error)) FAIL(error);
+  const bool picks = c.needs_check;
+  const QString where = picks ? "rowid IN (SELECT r FROM temp._pick)" : c.where;
+  if (picks) c.binds.clear();
+  const QString sql = QString("INSERT INTO dst.data(%1) SELECT %1 FROM main.data WHERE %2 ORDER BY %3")
+                          .arg(columns.join(", "), where, sort.join(", "));
+  if (!with_attached(s_->conn.get(), target, sql, c, picks, condition, &error)) FAIL(error);
+  return true;
+}
+
+bool Table::group_copy_to(const QString& path, const QString& group_field, const QStringList& sum_fields,
+                          const Condition& condition) {
+  REQUIRE_OPEN(false);
+  const Schema& schema = s_->conn->schema();
+  const int g = schema.find(group_field);
+  if (g < 0) FAIL(QString("字段不存在：%1").arg(group_field));
+  QList<int> sums;
+  for (const QString& name : sum_fields) {
+    const int i = schema.find(name);
+    if (i < 0) FAIL(QString("字段不存在：%1").arg(name));
+    sums << i;
+  }
+  QStringList columns, selected;
+  for (int i = 0; i < schema.fields.size(); ++i) {
+    const FieldDef& f = schema.fields[i];
+    const QString col = quote(f.name);
+    columns << col;
+    if (sums.contains(i)) {
+      const bool whole = f.type != FieldType::kFloat && f.type != FieldType::kDouble;
+      selected << QString("%1(%2) AS %2").arg(whole ? "sum" : "total", col);
+    } else {
+      selected << col;
+    }
+  }
+  QString error;
+  CompiledCondition c;
+  if (!detail::compile(condition, schema, &c, &error)) FAIL(error);
+  const QString target = files::resolve_path(path);
+  if (detail::canonical_path(target) == s_->conn->path()) FAIL("不能复制到表格自身");
+  if (!detail::write_new_table_file(target, schema.fields, s_->conn->salt(), s_->conn->verifier(), &error))
+    FAIL(error);
+  const bool picks = c.needs_check;
+  const QString where = picks ? "rowid IN (SELECT r FROM temp._pick)" : c.where;
+  if (picks) c.binds.clear();
+  // With one min() in a grouped query, the plain columns come from that record.
+  const QString sql =
+      QString(
+          "INSERT INTO dst.data(%1) SELECT %1 FROM (SELECT min(rowid) AS _first, %2 FROM main.data "
+          "WHERE %3 GROUP BY %4) ORDER BY _first")
+          .arg(columns.join(", "), selected.join(", "), where, quote(schema.fields[g].name));
+  if (!with_attached(s_->conn.get(), target, sql, c, picks, condition, &error)) FAIL(error);
+  return true;
+}
+
+bool Table::append_from(const QString& path, const QString& password, const Condition& condition) {
+  REQUIRE_OPEN(false);
+  QString error;
+  auto source = detail::acquire(files::resolve_path(path), &error);
+  if (!source) FAIL(error);
+  if (!source->check_password(password)) FAIL(QString("表格密码错误：%1").arg(path));
+  const Schema& mine = s_->conn->schema();
+  const Schema& theirs = source->schema();
+  QList<int> map;  // 1-based position in the source, 0 for none
+  for (const FieldDef& f : mine.fields) map << theirs.find(f.name) + 1;
+  std::vector<QVariantList> rows;
+  if (!scan(source.get(), condition, 0, &error, [&](qint64, const Record& r) {
+        QVariantList values;
+        values.reserve(map.size());
+        for (int p : map) values << (p > 0 ? r.value(p) : QVariant());
+        rows.push_back(std::move(values));
+        return true;
+      }))
+    FAIL(error);
+  if (rows.empty()) return true;
+  if (!s_->conn->begin(&error)) FAIL(error);
+  sqlite3_stmt* st = s_->conn->prepare(mine.insert_sql, &error);
+  if (!st) FAIL(error);
+  bool ok = true;
+  for (const QVariantList& values : rows) {
+    sqlite3_reset(st);
+    for (int i = 0; i < mine.fields.size(); ++i) detail::bind_field(st, i + 1, mine.fields[i], values[i]);
+    if (sqlite3_step(st) != SQLITE_DONE) {
+      ok = false;
+      error = detail::sqlite_error(s_->conn->db());
+      break;
+    }
+  }
+  sqlite3_reset(st);
+  s_->conn->rowids_changed();
+  if (!ok) FAIL(error);
+  return true;
+}
+
+bool Table::rename_field(const QString& from, const QString& to) {
+  REQUIRE_OPEN(false);
+  const Schema& schema = s_->conn->schema();
+  const int i = schema.find(from);
+  if (i < 0) FAIL(QString("字段不存在：%1").arg(from));
+  const QString old_name = schema.fields[i].name;
+  if (to.isEmpty() || (schema.find(to) >= 0 && schema.find(to) != i))
+    FAIL(QString("字段名为空或重复：%1").arg(to));
+  QString error;
+  if (!s_->conn->begin(&error)) FAIL(error);
+  s_->conn->clear_statement_cache();
+  s_->drop_statements();
+  if (!s_->conn->exec(QString("ALTER TABLE data RENAME COLUMN %1 TO %2").arg(quote(old_name), quote(to)),
+                      &error))
+    FAIL(error);
+  for (const char* sql :
+       {"UPDATE fields SET name = ?1 WHERE name = ?2", "UPDATE indexes SET field = ?1 WHERE field = ?2"}) {
+    Stmt st(s_->conn->db(), sql, &error);
+    if (!st) FAIL(error);
+    const QByteArray a = to.toUtf8(), b = old_name.toUtf8();
+    sqlite3_bind_text(st.get(), 1, a.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st.get(), 2, b.constData(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(st.get()) != SQLITE_DONE) FAIL(detail::sqlite_error(s_->conn->db()));
+  }
+  if (s_->index_field == old_name) s_->index_field = to;
+  if (!s_->conn->load_schema(&error)) FAIL(error);
+  s_->conn->data_changed();
+  return true;
+}
+
+// ---- indexes -----------------------------------------------------------------
+
+bool Table::create_index(const QString& id, const QString& field) {
+  REQUIRE_OPEN(false);
+  const Schema& schema = s_->conn->schema();
+  const int f = schema.find(field);
+  if (f < 0) FAIL(QString("字段不存在：%1").arg(field));
+  const QString name = index_id(id);
+  if (name.isEmpty()) FAIL("索引名为空");
+  QString error;
+  if (!s_->conn->begin(&error)) FAIL(error);
+  const QString ix = quote("ix_" + name);
+  if (!s_->conn->exec(QString("DROP INDEX IF EXISTS %1; CREATE INDEX %1 ON data(%2)")
+                          .arg(ix, quote(schema.fields[f].name)),
+                      &error))
+    FAIL(error);
+  Stmt st(s_->conn->db(), "INSERT OR REPLACE INTO indexes VALUES (?, ?)", &error);
+  if (!st) FAIL(error);
+  const QByteArray a = name.toUtf8(), b = schema.fields[f].name.toUtf8();
+  sqlite3_bind_text(st.get(), 1, a.constData(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(st.get(), 2, b.constData(), -1, SQLITE_TRANSIENT);
+  if (sqlite3_step(st.get()) != SQLITE_DONE) FAIL(detail::sqlite_error(s_->conn->db()));
+  return true;
+}
+
+bool Table::use_index(const QString& id) {
+  REQUIRE_OPEN(false);
+  s_->sync();
+  const QString name = index_id(id);
+  if (name.isEmpty()) {
+    s_->index.clear();
+    s_->index_field.clear();
+    s_->pos_gen = 0;
+    return true;
+  }
+  QString error;
+  Stmt st(s_->conn->db(), "SELECT field FROM indexes WHERE id = ?", &error);
+  if (!st) FAIL(error);
+  const QByteArray a = name.toUtf8();
+  sqlite3_bind_text(st.get(), 1, a.constData(), -1, SQLITE_TRANSIENT);
+  if (sqlite3_step(st.get()) != SQLITE_ROW) FAIL(QString("索引不存在：%1").arg(id));
+  s_->index = name;
+  s_->index_field = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
+  s_->order_gen = 0;
+  s_->pos_gen = 0;
+  return true;
+}
+
+bool Table::seek(const QVariant& key) {
+  REQUIRE_OPEN(false);
+  if (!s_->indexed()) FAIL("没有当前索引");
+  s_->sync();
+  const auto& w = s_->walk();
+  const int start = s_->where == State::kBof ? 0 : s_->pos;
+  if (start >= static_cast<int>(w.size())) {
+    s_->go_pos(static_cast<int>(w.size()));
+    return false;
+  }
+  const auto begin = s_->order.begin() + start;
+  const auto end = s_->order.end();
+  const int f = s_->conn->schema().find(s_->index_field);
+  const FieldType type = f >= 0 ? s_->conn->schema().fields[f].type : FieldType::kText;
+  std::vector<IndexEntry>::const_iterator it;
+  bool found = false;
+  if (s_->index_text) {
+    const QByteArray k = type == FieldType::kDateTime ? detail::date_iso(detail::variant_date(key)).toUtf8()
+                                                      : text::to_gbk(detail::variant_text(key));
+    it = std::lower_bound(begin, end, k, [](const IndexEntry& e, const QByteArray& v) { return e.text < v; });
+    found = it != end && it->text == k;
+  } else {
+    const double k =
+        type == FieldType::kLogical ? (detail::variant_logical(key) ? 1 : 0) : detail::variant_number(key);
+    it = std::lower_bound(begin, end, k - kTolerance,
+                          [](const IndexEntry& e, double v) { return e.number < v; });
+    found = it != end && std::fabs(it->number - k) <= kTolerance;
+  }
+  if (!found) {
+    s_->go_pos(static_cast<int>(w.size()));
+    return false;
+  }
+  s_->go_pos(static_cast<int>(it - s_->order.begin()));
+  return true;
+}
+
+}  // namespace platform::db

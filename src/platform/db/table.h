@@ -1,0 +1,200 @@
+#pragma once
+
+// Table files: one record table per file, opened by path.
+//
+//   using namespace platform::db;
+//   Table t;
+//   if (!t.open("spk\\spkc.edb", password)) { show(t.error()); return; }
+//   t.first();
+//   while (!t.eof()) {
+//     QString name = t.text("商品名称");
+//     double q = t.number("合计数量");
+//     if (q < 0) t.set("合计数量", 0);
+//     t.next();
+//   }
+//   t.append({"A001", "衬衫", 12.5});               // values in field order, the rest empty
+//   double total = t.sum("金额", eq("单据编号", no));  // current record stays where it is
+//   t.first();
+//   if (t.find(eq("商品编号", code))) t.set_values({{"单价", 10.0}, {"备注", "调价"}});
+//   t.replace(eq("类别", "上衣"), "金额", [](const Record& r) { return r.number("单价") * r.number("数量");
+//   }); t.close();
+//
+// Record numbers and field positions count from 1. Record order is append order;
+// after a delete the numbers close up. Every operation returns success (or its
+// value, empty/0 on failure) and leaves the reason in error(); none throws, and a
+// closed or missing file only makes operations fail.
+//
+// Tables belong to the main thread: their commits follow its event loop.
+//
+// All Table objects of one file share one connection, so a change is seen at once
+// by every reader. Changes are committed when the event loop is about to wait, when
+// the last Table of the file closes, before a file operation on the file
+// (table_files.h) and by close_all_tables().
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/db/condition.h"
+#include "platform/db/field.h"
+#include "platform/db/record.h"
+
+namespace platform::db {
+
+namespace detail {
+class Connection;
+}
+
+struct SortKey {
+  QString field;
+  bool descending = false;
+};
+
+using ValueFn = std::function<QVariant(const Record&)>;
+using NumberFn = std::function<double(const Record&)>;
+
+// Creates a table file from a field list, replacing any file at `path` (open Tables
+// of that file are released first). The password protects the table's opening.
+bool create_table(const QString& path, const FieldList& fields, const QString& password);
+// Creates an empty table file with the fields of the table file `source`.
+bool create_table_like(const QString& path, const QString& source, const QString& password);
+// The fields of a table file, without opening a Table (empty on failure).
+FieldList table_fields(const QString& path, const QString& password, bool* ok = nullptr);
+
+// Commits pending changes of every open table file.
+void commit_all_tables();
+// Commits and releases every table file; Table objects stay valid and reopen their
+// file by path on next use, keeping their current record.
+void close_all_tables();
+
+// The text of the last failure of any table operation in this thread.
+QString last_error();
+
+class Table {
+ public:
+  Table();
+  // Opens at once; check is_open() / error().
+  explicit Table(const QString& path, const QString& password = QString());
+  ~Table();
+  Table(Table&& other) noexcept;
+  Table& operator=(Table&& other) noexcept;
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+
+  // Opens a table file (path as the system writes it, see files::resolve_path). A
+  // wrong password fails. Without a password the table opens locked and every
+  // record operation fails until set_password() gives the right one. Index names
+  // ("dwbh", "khk\\dwbh.enx") are identifiers of indexes kept inside the file; a
+  // missing one does not stop the open. Opening puts the current record at 1.
+  bool open(const QString& path, const QString& password = QString(), const QStringList& indexes = {});
+  // Shared use is safe, so exclusive use is an ordinary open.
+  bool open_exclusive(const QString& path, const QString& password = QString());
+  bool set_password(const QString& password);
+  void close();
+  bool is_open() const;
+  QString path() const { return path_; }
+  QString error() const { return error_; }
+
+  // Navigation. eof() is true past the last record (and on an empty table), bof()
+  // before the first. go() takes a 1-based record number.
+  bool first();
+  bool last();
+  bool next();
+  bool prev();
+  bool go(int record_number);
+  bool eof();
+  bool bof();
+  int recno();  // 1-based; count() + 1 at the end
+  int count();
+
+  int field_count();
+  QString field_name(int position);  // 1-based
+  bool has_field(const QString& name);
+  FieldList fields();
+
+  // Fields of the current record; see Record for the conversions. Reading at the
+  // end of the table gives empty values.
+  QVariant value(const QString& field);
+  QVariant value(int position);
+  QString text(const QString& field);
+  QString text(int position);
+  double number(const QString& field);
+  double number(int position);
+  bool logical(const QString& field);
+  bool logical(int position);
+  QDateTime date(const QString& field);
+  QDateTime date(int position);
+  QByteArray bytes(const QString& field);
+  QByteArray bytes(int position);
+
+  // Writes converted to the field's type: texts cut at the field width, a text in
+  // a number field gives its leading number (0 when none), an empty value the
+  // field's empty value (date-time 1899-12-30).
+  bool set(const QString& field, const QVariant& value);
+  bool set(int position, const QVariant& value);
+  bool set_values(const QList<std::pair<QString, QVariant>>& values);
+  // Rewrites the current record with values in field order; fields after the last
+  // value, and invalid QVariants, keep their stored value.
+  bool rewrite(const QVariantList& values);
+  // Appends a record with values in field order (missing ones empty) and makes it
+  // current.
+  bool append(const QVariantList& values = {});
+  bool append_blank() { return append({}); }
+  // Deletes the current record; the record after it becomes current.
+  bool remove();
+
+  // Per-condition operations. find() looks from the current record on (in the
+  // current index's order when one is in use) and makes the first match current;
+  // when none matches the table is at its end.
+  bool find(const Condition& condition);
+  int count(const Condition& condition);
+  double sum(const QString& field, const Condition& condition = {});
+  double sum(const NumberFn& expression, const Condition& condition = {});
+  double max(const QString& field, const Condition& condition = {});
+  double min(const QString& field, const Condition& condition = {});
+  bool replace(const Condition& condition, const QString& field, const QVariant& value);
+  bool replace(const Condition& condition, const QString& field, const ValueFn& value);
+  bool remove(const Condition& condition);
+  bool zap();  // removes every record
+  bool pack() { return ok_if_open(); }
+
+  // Copies the matching records into a new table file (replacing it), with all
+  // fields or the listed ones in the listed order (keeping their definitions),
+  // sorted by up to two keys (empty: record order). The copy has this table's
+  // password.
+  bool copy_to(const QString& path, const Condition& condition = {}, const QStringList& fields = {},
+               const QList<SortKey>& order = {});
+  // Appends the matching records of another table file, fields matched by name.
+  bool append_from(const QString& path, const QString& password, const Condition& condition = {});
+  // One record per distinct value of `group_field` (in order of first appearance),
+  // `sum_fields` summed over the group, other fields from the group's first record.
+  bool group_copy_to(const QString& path, const QString& group_field, const QStringList& sum_fields,
+                     const Condition& condition = {});
+  bool rename_field(const QString& from, const QString& to);
+
+  // Indexes live inside the table file under an identifier (a bare name; a path or
+  // ".enx" ending is reduced to its base name). With an index in use, first/next/
+  // prev/last/find walk in key order (texts in GBK order); record numbers stay
+  // append positions.
+  bool create_index(const QString& id, const QString& field);
+  bool use_index(const QString& id);  // empty id: back to record order
+  bool reindex() { return ok_if_open(); }
+  // Makes current the first record from the current one on, in index order, whose
+  // key equals `key`; false (at the end) when there is none.
+  bool seek(const QVariant& key);
+
+ private:
+  struct State;
+  bool ok_if_open();
+  bool reconnect();
+  std::unique_ptr<State> s_;
+  QString path_;
+  QString error_;
+};
+
+}  // namespace platform::db

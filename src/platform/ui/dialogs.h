@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class QDialog;
+class QWidget;
+
+// Message boxes, input boxes and choosers of files, folders and fonts. Every window
+// asks the user through these calls, so a test can answer them with a DialogScript
+// (dialog_script.h) instead of a real dialog.
+namespace platform::ui {
+
+enum class MessageIcon { kNone, kInformation, kQuestion, kWarning, kError };
+enum class MessageButtons { kOk, kOkCancel, kYesNo };
+enum class MessageAnswer { kOk, kCancel, kYes, kNo };
+
+// Shows a message box over the active window and returns the button chosen. Closing the
+// box without a button counts as Cancel (OK/Cancel), No (Yes/No) or OK (OK alone).
+// `default_button` is the button that Enter presses; without it the first button.
+MessageAnswer message_box(const QString& text, const QString& title = QString(),
+                          MessageIcon icon = MessageIcon::kNone, MessageButtons buttons = MessageButtons::kOk,
+                          std::optional<MessageAnswer> default_button = std::nullopt);
+
+// The program's about box (one OK button).
+void about_box(const QString& title, const QString& text);
+
+// Asks for one line of text; nullopt when the user cancels (an empty answer is "").
+std::optional<QString> input_box(const QString& prompt, const QString& title = QString(),
+                                 const QString& initial = QString(), bool masked = false);
+
+// File choosers. `filter` is written "名称|*.jpg;*.bmp", several pairs joined by "|";
+// `default_extension` ("edb" or ".edb") is added to a name typed without one. The
+// chosen path, or the empty text when the user cancels.
+QString open_file(const QString& title, const QString& filter = QString(),
+                  const QString& default_extension = QString(), const QString& start_dir = QString());
+QString save_file(const QString& title, const QString& filter = QString(),
+                  const QString& default_extension = QString(), const QString& start_path = QString());
+
+// Folder chooser with a prompt; the empty text when the user cancels.
+QString choose_folder(const QString& prompt, const QString& start_dir = QString());
+
+struct FontChoice {
+  QString name;
+  int size = 9;  // points
+};
+// Font chooser preset with a face name and size; nullopt when the user cancels.
+std::optional<FontChoice> choose_font(const QString& name, int size);
+
+// Runs a dialog modally and returns its result code (QDialog::Accepted or Rejected).
+// Under a DialogScript the dialog is shown, handed to the script's next driver and then
+// closed as the user would close it; no nested event loop runs. Every modal dialog of
+// the program goes through here (FormWindow::open_modal does).
+int exec_modal(QDialog& dialog);
+
+// "名称|*.jpg;*.bmp|全部|*.*" → "名称 (*.jpg *.bmp);;全部 (*.*)" as Qt's choosers want it.
+QString qt_file_filter(const QString& filter);
+// Adds the default extension to a path whose file name has none.
+QString with_default_extension(const QString& path, const QString& default_extension);
+
+}  // namespace platform::ui

@@ -1,0 +1,140 @@
+#include "platform/ui/form_window.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QShowEvent>
+#include <algorithm>
+
+#include "platform/process/process.h"
+#include "platform/ui/dialogs.h"
+
+namespace platform::ui {
+
+FormWindow::FormWindow(const QString& title, QSize design_size, QWidget* parent)
+    : QDialog(parent), design_size_(design_size) {
+  // A dialog's "?" button means nothing here; minimise and maximise do.
+  setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowMinMaxButtonsHint |
+                 Qt::WindowCloseButtonHint);
+  setSizeGripEnabled(false);
+  if (!title.isEmpty()) setWindowTitle(title);
+  if (design_size.isValid()) resize(design_size);
+}
+
+FormWindow::~FormWindow() = default;
+
+void FormWindow::ensure_created() {
+  if (created_) return;
+  created_ = true;
+  on_created();
+}
+
+void FormWindow::open_modal(QWidget* parent) {
+  if (parent && parent != parentWidget()) setParent(parent, windowFlags());
+  ensure_created();
+  pending_result_ = QDialog::Rejected;
+  exec_modal(*this);
+}
+
+void FormWindow::open_non_modal(QWidget* parent) {
+  if (parent != parentWidget()) setParent(parent, windowFlags());
+  setModal(false);
+  setAttribute(Qt::WA_DeleteOnClose, true);
+  ensure_created();
+  show();
+}
+
+void FormWindow::force_close() {
+  forcing_close_ = true;
+  QPointer<FormWindow> self(this);
+  close();
+  if (self) forcing_close_ = false;
+}
+
+void FormWindow::maximise() { setWindowState(windowState() | Qt::WindowMaximized); }
+
+void FormWindow::set_opacity(int opacity) {
+  opacity_ = std::clamp(opacity, 0, 255);
+  setWindowOpacity(opacity_ / 255.0);
+}
+
+void FormWindow::set_always_on_top(bool on_top) {
+  const bool visible = isVisible();
+  setWindowFlag(Qt::WindowStaysOnTopHint, on_top);
+  if (visible) show();  // changing window flags hides a window
+}
+
+void FormWindow::set_help(const QString& file, const QString& topic) {
+  help_file_ = file;
+  help_topic_ = topic;
+}
+
+void FormWindow::show_help() {
+  if (!help_file_.isEmpty()) process::open_help(help_file_, help_topic_);
+}
+
+void FormWindow::done(int result) {
+  // accept() and reject() close like any other way, through may_close().
+  pending_result_ = result;
+  close();
+}
+
+void FormWindow::reject() { done(QDialog::Rejected); }
+
+void FormWindow::setVisible(bool visible) {
+  if (visible && !created_) {
+    QPointer<FormWindow> self(this);
+    ensure_created();
+    if (!self) return;
+  }
+  QDialog::setVisible(visible);
+}
+
+void FormWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous() && !shown_once_) {
+    shown_once_ = true;
+    on_size_changed();
+  }
+}
+
+void FormWindow::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (shown_once_ && isVisible()) on_size_changed();
+}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+  if (!forcing_close_ && !may_close()) {
+    event->ignore();
+    pending_result_ = QDialog::Rejected;
+    return;
+  }
+  event->accept();
+  on_about_to_destroy();
+  QPointer<FormWindow> self(this);
+  QDialog::done(pending_result_);  // hides and ends exec()
+  if (self) on_destroyed();
+}
+
+void FormWindow::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_F1:
+      if (!help_file_.isEmpty() && event->modifiers() == Qt::NoModifier) {
+        show_help();
+        return;
+      }
+      break;
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // Not window keys here; see the class comment.
+      event->ignore();
+      return;
+    default:
+      break;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+}  // namespace platform::ui

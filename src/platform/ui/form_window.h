@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QDialog>
+#include <QSize>
+#include <QString>
+
+namespace platform::ui {
+
+// Base of every window of the system. A derived window builds its units in its
+// constructor and overrides the event functions it handles.
+//
+// Opening:
+//   LoginWindow w(main);          // modal: a local object
+//   w.open_modal();               // returns when the window has closed
+//   use(w.operator_name_);        // what the window hands back stays readable
+//
+//   auto* w = new StockWindow;    // non-modal: made with new, deleted after it closes
+//   w->open_non_modal(main);
+//
+//   MainWindow w; w.show();       // the main window: shown, never deleted on close
+//
+// Closing always goes through may_close(): close(), the title bar, accept(), reject()
+// and close_window_by_title(). force_close() skips it. Esc and Enter are left to the
+// units: unlike QDialog, a form neither closes on Esc nor clicks a button on Enter.
+class FormWindow : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit FormWindow(const QString& title = QString(), QSize design_size = QSize(),
+                      QWidget* parent = nullptr);
+  ~FormWindow() override;
+
+  QSize design_size() const { return design_size_; }
+
+  // Shows the window modally and returns when it has closed (see exec_modal: under a
+  // DialogScript the window goes to the script's driver instead of a nested event loop).
+  void open_modal(QWidget* parent = nullptr);
+  // Shows the window non-modally over `parent`; the object deletes itself after closing.
+  void open_non_modal(QWidget* parent);
+  bool was_created() const { return created_; }
+
+  // Closes without asking may_close(); the destroy handlers still run.
+  void force_close();
+
+  void maximise();
+  // 0 fully transparent .. 255 opaque.
+  void set_opacity(int opacity);
+  int opacity() const { return opacity_; }
+  void set_always_on_top(bool on_top);
+
+  // F1 opens this help file at this topic (platform::process::open_help).
+  void set_help(const QString& file, const QString& topic);
+  QString help_file() const { return help_file_; }
+  QString help_topic() const { return help_topic_; }
+  void show_help();
+
+  void done(int result) override;
+  void reject() override;
+  // Runs on_created() before the window first appears, however it is shown.
+  void setVisible(bool visible) override;
+
+ protected:
+  // Once, before the window is first shown; the units exist already.
+  virtual void on_created() {}
+  // Asked before the window closes; false keeps it open.
+  virtual bool may_close() { return true; }
+  // The window has agreed to close and is still on screen.
+  virtual void on_about_to_destroy() {}
+  // The window is gone from the screen; its members are still readable.
+  virtual void on_destroyed() {}
+  // The window's size changed, and once when it is first shown.
+  virtual void on_size_changed() {}
+
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void ensure_created();
+
+  QSize design_size_;
+  bool created_ = false;
+  bool shown_once_ = false;
+  bool forcing_close_ = false;
+  int pending_result_ = QDialog::Rejected;
+  int opacity_ = 255;
+  QString help_file_;
+  QString help_topic_;
+};
+
+}  // namespace platform::ui

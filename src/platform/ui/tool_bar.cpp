@@ -1,0 +1,59 @@
+#include "platform/ui/tool_bar.h"
+
+#include <QMenu>
+#include <QToolButton>
+
+namespace platform::ui {
+
+ToolBar::ToolBar(QWidget* parent) : QToolBar(parent) {
+  setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  setMovable(false);
+}
+
+int ToolBar::add_button(const QString& text, const QIcon& icon, bool drop_down) {
+  const int index = button_count();
+  auto* button = new QToolButton(this);
+  button->setText(text);
+  button->setIcon(icon);
+  button->setToolButtonStyle(Qt::ToolButtonFollowStyle);
+  connect(button, &QToolButton::clicked, this, [this, index] { emit buttonClicked(index); });
+  if (drop_down) {
+    auto* menu = new QMenu(button);
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(menu, &QMenu::aboutToShow, this, [this, index] { emit dropDownRequested(index); });
+  }
+  addWidget(button);
+  buttons_.push_back(button);
+  return index;
+}
+
+QToolButton* ToolBar::button(int index) const {
+  if (index < 0 || index >= button_count()) return nullptr;
+  return buttons_[static_cast<size_t>(index)];
+}
+
+QString ToolBar::button_text(int index) const {
+  QToolButton* b = button(index);
+  return b ? b->text() : QString();
+}
+
+void ToolBar::set_button_text(int index, const QString& text) {
+  if (QToolButton* b = button(index)) b->setText(text);
+}
+
+bool ToolBar::is_button_enabled(int index) const {
+  QToolButton* b = button(index);
+  return b && b->isEnabled();
+}
+
+void ToolBar::set_button_enabled(int index, bool enabled) {
+  if (QToolButton* b = button(index)) b->setEnabled(enabled);
+}
+
+QMenu* ToolBar::drop_down_menu(int index) const {
+  QToolButton* b = button(index);
+  return b ? b->menu() : nullptr;
+}
+
+}  // namespace platform::ui

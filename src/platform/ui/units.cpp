@@ -1,0 +1,70 @@
+#include "platform/ui/units.h"
+
+#include <QToolTip>
+
+namespace platform::ui {
+
+SuperButton::SuperButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {}
+
+ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {}
+
+void ComboBox::showPopup() {
+  emit aboutToDropDown();
+  QComboBox::showPopup();
+}
+
+CheckList::CheckList(QWidget* parent) : QListWidget(parent) {
+  connect(this, &QListWidget::itemChanged, this,
+          [this](QListWidgetItem* item) { emit checkChanged(row(item), item->checkState() == Qt::Checked); });
+}
+
+int CheckList::add_item(const QString& text, bool checked) {
+  auto* item = new QListWidgetItem(text);
+  item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+  item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+  const QSignalBlocker quiet(this);  // adding is not a change of a tick
+  addItem(item);
+  return count() - 1;
+}
+
+QString CheckList::item_text(int index) const {
+  const QListWidgetItem* it = item(index);
+  return it ? it->text() : QString();
+}
+
+bool CheckList::is_checked(int index) const {
+  const QListWidgetItem* it = item(index);
+  return it && it->checkState() == Qt::Checked;
+}
+
+void CheckList::set_checked(int index, bool checked) {
+  if (QListWidgetItem* it = item(index)) it->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+QList<int> CheckList::checked_indexes() const {
+  QList<int> result;
+  for (int i = 0; i < count(); ++i) {
+    if (item(i)->checkState() == Qt::Checked) result << i;
+  }
+  return result;
+}
+
+void CheckList::set_current_index(int index) {
+  if (index < 0 || index >= count()) {
+    setCurrentRow(-1);
+    clearSelection();
+    return;
+  }
+  setCurrentRow(index);
+}
+
+void show_balloon_tip(QWidget* anchor, const QString& title, const QString& text, int milliseconds) {
+  if (!anchor) return;
+  const QString tip =
+      title.isEmpty() ? text
+                      : QStringLiteral("<b>%1</b><br>%2").arg(title.toHtmlEscaped(), text.toHtmlEscaped());
+  QToolTip::showText(anchor->mapToGlobal(QPoint(anchor->width() / 2, anchor->height())), tip, anchor, QRect(),
+                     milliseconds);
+}
+
+}  // namespace platform::ui

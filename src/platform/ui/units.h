@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QComboBox>
+#include <QList>
+#include <QListWidget>
+#include <QPushButton>
+#include <QString>
+
+// Small window units that Qt has nearly but not quite. Everything else (labels, edits,
+// date boxes, tabs, status bars, menus, splitters...) is used from Qt directly.
+namespace platform::ui {
+
+// A button with a tip shown when the pointer rests on it.
+class SuperButton : public QPushButton {
+  Q_OBJECT
+
+ public:
+  explicit SuperButton(const QString& text = QString(), QWidget* parent = nullptr);
+  void set_tip(const QString& tip) { setToolTip(tip); }
+  QString tip() const { return toolTip(); }
+};
+
+// A combo box that says when its list is about to drop down, so the list can be
+// filled at that moment.
+class ComboBox : public QComboBox {
+  Q_OBJECT
+
+ public:
+  explicit ComboBox(QWidget* parent = nullptr);
+  void showPopup() override;
+
+ signals:
+  void aboutToDropDown();
+};
+
+// A list whose items each carry a tick box. Indices from 0; -1 is "no item".
+class CheckList : public QListWidget {
+  Q_OBJECT
+
+ public:
+  explicit CheckList(QWidget* parent = nullptr);
+
+  // Returns the index of the new item.
+  int add_item(const QString& text, bool checked = false);
+  QString item_text(int index) const;
+  bool is_checked(int index) const;
+  void set_checked(int index, bool checked);
+  QList<int> checked_indexes() const;
+  int current_index() const { return currentRow(); }
+  // -1 leaves no item current.
+  void set_current_index(int index);
+
+ signals:
+  void checkChanged(int index, bool checked);
+};
+
+// A balloon-like tip beside a unit for a few seconds.
+void show_balloon_tip(QWidget* anchor, const QString& title, const QString& text, int milliseconds = 3000);
+
+}  // namespace platform::ui

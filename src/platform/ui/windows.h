@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+class QWidget;
+
+// The program's top-level windows as a whole, and small services of the event loop.
+namespace platform::ui {
+
+struct WindowEntry {
+  QWidget* window = nullptr;
+  QString title;
+};
+
+// The visible top-level windows of the program (menus, tips and pop-ups left out),
+// in the order Qt keeps them.
+std::vector<WindowEntry> top_level_windows();
+
+// The visible top-level window whose title is exactly `title`, or nullptr.
+QWidget* find_window(const QString& title);
+
+// Asks the window titled exactly `title` to close, as its close button would: a
+// FormWindow's may-close handler can refuse, its destroy handlers run. True when a
+// window was found and has closed; false when none was found or it refused.
+bool close_window_by_title(const QString& title);
+
+// Handles the events waiting now (input, timers, repaints).
+void process_events();
+
+// Waits `ms` milliseconds while handling events.
+void pause_ms(int ms);
+
+// The wait (busy) and the normal mouse pointer, application-wide. The normal pointer
+// undoes every wait pointer set before.
+void set_wait_cursor();
+void set_normal_cursor();
+
+}  // namespace platform::ui

@@ -1,0 +1,147 @@
+#include "db_test_util.h"
+#include "platform/db/table.h"
+#include "support/program_dir_fixture.h"
+
+using namespace platform::db;
+using db_test::kPassword;
+using tessaro_test::ProgramDirTest;
+
+namespace {
+
+void make_lines(const QString& path) {
+  ASSERT_TRUE(create_table(path,
+                           {{"编号", FieldType::kInt},
+                            {"名称", FieldType::kText, 10},
+                            {"类别", FieldType::kText, 6},
+                            {"数量", FieldType::kInt},
+                            {"金额", FieldType::kDouble}},
+                           kPassword));
+  Table t(path, kPassword);
+  ASSERT_TRUE(t.append({1, "张衫", "上衣", 2, 20.5}));
+  ASSERT_TRUE(t.append({2, "李裤", "下装", 1, 30.0}));
+  ASSERT_TRUE(t.append({3, "王衫", "上衣", 5, 10.25}));
+  ASSERT_TRUE(t.append({4, "阿帽", "配饰", 3, 8.0}));
+  ASSERT_TRUE(t.append({5, "李衫", "上衣", 1, 12.0}));
+}
+
+QStringList column(const QString& path, const QString& field) {
+  Table t(path, kPassword);
+  QStringList out;
+  for (t.first(); !t.eof(); t.next()) out << t.text(field);
+  return out;
+}
+
+}  // namespace
+
+TEST_F(ProgramDirTest, DbCopiesSelectFieldsAndOrder) {
+  make_lines("a.edb");
+  Table t("a.edb", kPassword);
+  ASSERT_TRUE(t.go(3));
+
+  // Listed fields in the listed order, keeping their definitions.
+  ASSERT_TRUE(t.copy_to("lsk\\c1.edb", eq("类别", "上衣"), {"金额", "名称"}));
+  FieldList expected = {{"金额", FieldType::kDouble, 0}, {"名称", FieldType::kText, 10}};
+  EXPECT_EQ(table_fields("lsk\\c1.edb", kPassword), expected);
+  EXPECT_EQ(column("lsk\\c1.edb", "名称"), QStringList({"张衫", "王衫", "李衫"}));
+
+  // Whole records, with a C++ condition too.
+  ASSERT_TRUE(t.copy_to("lsk\\c2.edb", where([](const Record& r) { return r.number("数量") >= 3; })));
+  EXPECT_EQ(table_fields("lsk\\c2.edb", kPassword).size(), 5);
+  EXPECT_EQ(column("lsk\\c2.edb", "编号"), QStringList({"3", "4"}));
+
+  struct SortCase {
+    const char* name;
+    QList<SortKey> order;
+    QStringList numbers;
+  } sorts[] = {
+      {"one key ascending, GBK order", {{"名称"}}, {"4", "2", "5", "3", "1"}},
+      {"one key descending", {{"金额", true}}, {"2", "1", "5", "3", "4"}},
+      {"two keys", {{"类别"}, {"数量", true}}, {"4", "3", "1", "5", "2"}},
+  };
+  for (const auto& s : sorts) {
+    ASSERT_TRUE(t.copy_to("lsk\\sorted.edb", Condition(), {}, s.order)) << t.error();
+    EXPECT_EQ(column("lsk\\sorted.edb", "编号"), s.numbers) << s.name;
+  }
+  // Copying replaces the target even while a Table holds it.
+  Table held("lsk\\sorted.edb", kPassword);
+  ASSERT_TRUE(held.append({99}));
+  ASSERT_TRUE(t.copy_to("lsk\\sorted.edb", eq("编号", 1)));
+  EXPECT_EQ(held.count(), 1);
+  EXPECT_TRUE(held.eof());  // its record is not in the new file
+  held.first();
+  EXPECT_EQ(held.text("名称"), "张衫");
+  held.close();
+
+  EXPECT_FALSE(t.copy_to("lsk\\bad.edb", Condition(), {"没有"}));
+  EXPECT_FALSE(t.copy_to("a.edb"));
+  EXPECT_EQ(t.recno(), 3);
+  EXPECT_EQ(t.count(), 5);
+  // The copy carries the source's password.
+  EXPECT_FALSE(Table().open("lsk\\c1.edb", "other"));
+}
+
+TEST_F(ProgramDirTest, DbAppendFromMatchesFieldsByName) {
+  make_lines("a.edb");
+  ASSERT_TRUE(create_table(
+      "b.edb", {{"名称", FieldType::kText, 4}, {"备注", FieldType::kText, 10}, {"编号", FieldType::kDouble}},
+      "other"));
+  Table b("b.edb", "other");
+  ASSERT_TRUE(b.append({"旧", "保留", 0}));
+  ASSERT_TRUE(b.append_from("a.edb", kPassword, eq("类别", "上衣")));
+  EXPECT_EQ(b.count(), 4);
+  QStringList names, notes, numbers;
+  for (b.first(); !b.eof(); b.next()) {
+    names << b.text("名称");
+    notes << b.text("备注");
+    numbers << b.text("编号");
+  }
+  EXPECT_EQ(names, QStringList({"旧", "张衫", "王衫", "李衫"}));
+  EXPECT_EQ(notes, QStringList({"保留", "", "", ""}));
+  EXPECT_EQ(numbers, QStringList({"0", "1", "3", "5"}));
+  EXPECT_FALSE(b.append_from("a.edb", "wrong"));
+  EXPECT_FALSE(b.append_from("missing.edb", kPassword));
+  EXPECT_EQ(b.count(), 4);
+  // A table appended to itself doubles.
+  Table a("a.edb", kPassword);
+  ASSERT_TRUE(a.append_from("a.edb", kPassword));
+  EXPECT_EQ(a.count(), 10);
+}
+
+TEST_F(ProgramDirTest, DbGroupedCopySumsPerGroup) {
+  make_lines("a.edb");
+  Table t("a.edb", kPassword);
+  ASSERT_TRUE(t.group_copy_to("g.edb", "类别", {"数量", "金额"}));
+  Table g("g.edb", kPassword);
+  ASSERT_EQ(g.count(), 3);
+  struct Row {
+    const char* kind;
+    const char* first_name;
+    double quantity, amount;
+  } rows[] = {{"上衣", "张衫", 8, 42.75}, {"下装", "李裤", 1, 30}, {"配饰", "阿帽", 3, 8}};
+  g.first();
+  for (const auto& r : rows) {
+    EXPECT_EQ(g.text("类别"), r.kind);
+    EXPECT_EQ(g.text("名称"), r.first_name);
+    EXPECT_EQ(g.number("数量"), r.quantity);
+    EXPECT_EQ(g.number("金额"), r.amount);
+    g.next();
+  }
+  ASSERT_TRUE(t.group_copy_to("g2.edb", "类别", {"金额"},
+                              where([](const Record& r) { return r.number("编号") > 1; })));
+  Table g2("g2.edb", kPassword);
+  EXPECT_EQ(g2.count(), 3);
+  g2.first();
+  EXPECT_TRUE(g2.find(eq("类别", "上衣")));
+  EXPECT_EQ(g2.text("名称"), "王衫");
+  EXPECT_EQ(g2.number("金额"), 22.25);
+  EXPECT_EQ(g2.number("数量"), 5);
+}
+
+TEST_F(ProgramDirTest, DbCreateLikeCopiesStructureOnly) {
+  make_lines("a.edb");
+  ASSERT_TRUE(create_table_like("lsk\\empty.edb", "a.edb", kPassword));
+  EXPECT_EQ(table_fields("lsk\\empty.edb", kPassword), table_fields("a.edb", kPassword));
+  EXPECT_EQ(Table("lsk\\empty.edb", kPassword).count(), 0);
+  EXPECT_FALSE(create_table_like("lsk\\x.edb", "a.edb", "wrong"));
+  EXPECT_FALSE(create_table("dup.edb", {{"a", FieldType::kInt}, {"A", FieldType::kInt}}, kPassword));
+}

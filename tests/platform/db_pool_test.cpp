@@ -1,0 +1,129 @@
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include "db_test_util.h"
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "support/program_dir_fixture.h"
+
+using namespace platform::db;
+using db_test::kPassword;
+using db_test::raw_query;
+using tessaro_test::ProgramDirTest;
+
+namespace {
+void make_numbers(const QString& path, int n) {
+  ASSERT_TRUE(create_table(path, {{"号", FieldType::kInt}, {"名称", FieldType::kText, 10}}, kPassword));
+  Table t(path, kPassword);
+  for (int i = 1; i <= n; ++i) ASSERT_TRUE(t.append({i, QString("第%1").arg(i)}));
+}
+}  // namespace
+
+TEST_F(ProgramDirTest, DbCloseAllKeepsTablesUsable) {
+  make_numbers("spk\\a.edb", 5);
+  Table reader("spk\\a.edb", kPassword);
+  Table writer("SPK\\A.edb", kPassword);  // same file, same connection
+  ASSERT_TRUE(reader.go(3));
+  ASSERT_TRUE(writer.append({6, "新"}));
+  EXPECT_EQ(reader.count(), 6);  // seen at once
+  close_all_tables();
+  // Released: the file on disk holds the change and no journal.
+  EXPECT_EQ(raw_query(path("spk/a.edb"), "SELECT count(*) FROM data"), "6");
+  EXPECT_FALSE(QFile::exists(path("spk/a.edb-journal")));
+  // Both reopen by path, keeping their current record.
+  EXPECT_EQ(reader.recno(), 3);
+  EXPECT_EQ(reader.text("名称"), "第3");
+  ASSERT_TRUE(reader.next());
+  EXPECT_EQ(reader.number("号"), 4);
+  ASSERT_TRUE(writer.set("名称", "改"));
+  EXPECT_EQ(writer.recno(), 6);
+  writer.close();
+  reader.go(6);
+  EXPECT_EQ(reader.text("名称"), "改");
+}
+
+TEST_F(ProgramDirTest, DbFileCopyOfOpenTableHoldsPendingChanges) {
+  make_numbers("a.edb", 2);
+  Table t("a.edb", kPassword);
+  ASSERT_TRUE(t.append({3, "未提交"}));
+  ASSERT_TRUE(t.go(1));
+  ASSERT_TRUE(t.set("名称", "改过"));
+  ASSERT_TRUE(table_file_copy("a.edb", "bak\\a.edb"));
+  EXPECT_EQ(raw_query(path("bak/a.edb"), "SELECT count(*) FROM data"), "3");
+  EXPECT_EQ(raw_query(path("bak/a.edb"), "SELECT 名称 FROM data ORDER BY rowid LIMIT 1"), "改过");
+  EXPECT_EQ(raw_query(path("bak/a.edb"), "PRAGMA integrity_check"), "ok");
+  // The source stays open and usable.
+  EXPECT_EQ(t.text("名称"), "改过");
+  ASSERT_TRUE(t.append({4}));
+  EXPECT_EQ(t.count(), 4);
+}
+
+TEST_F(ProgramDirTest, DbCopyOverOpenTableLeavesCorrectFile) {
+  make_numbers("src.edb", 3);
+  make_numbers("dst.edb", 10);
+  Table held("dst.edb", kPassword);
+  ASSERT_TRUE(held.go(8));
+  ASSERT_TRUE(held.append({11, "将被覆盖"}));  // pending in the open transaction
+  ASSERT_TRUE(table_file_copy("src.edb", "dst.edb"));
+  EXPECT_EQ(raw_query(path("dst.edb"), "PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(raw_query(path("dst.edb"), "SELECT count(*) FROM data"), "3");
+  // The Table reopens the new file; its record is gone, so it is at the end.
+  EXPECT_EQ(held.count(), 3);
+  EXPECT_TRUE(held.eof());
+  ASSERT_TRUE(held.first());
+  EXPECT_EQ(held.text("名称"), "第1");
+  ASSERT_TRUE(held.append({4, "后加"}));
+  held.close();  // the last Table of the file: committed, one file again
+  EXPECT_FALSE(QFile::exists(path("dst.edb-journal")));
+  EXPECT_EQ(raw_query(path("dst.edb"), "SELECT count(*) FROM data"), "4");
+  EXPECT_EQ(raw_query(path("src.edb"), "SELECT count(*) FROM data"), "3");
+}
+
+TEST_F(ProgramDirTest, DbTableFileOperations) {
+  make_numbers("spk\\spkc.edb", 2);
+  Table t("spk\\spkc.edb", kPassword);
+  ASSERT_TRUE(t.append({3}));
+
+  // Companions live inside the table file.
+  EXPECT_TRUE(table_file_exists("spk\\spkc.edt"));
+  EXPECT_TRUE(table_file_exists("spk\\SPKC.ENX"));
+  EXPECT_TRUE(table_file_copy("spk\\spkc.edt", "bak\\spkc.edt"));
+  EXPECT_FALSE(table_file_exists("spk\\other.edt"));
+  EXPECT_FALSE(table_file_copy("spk\\other.edt", "bak\\other.edt"));
+
+  ASSERT_TRUE(table_file_move("spk\\spkc.edb", "spk\\moved.edb"));
+  EXPECT_FALSE(table_file_exists("spk\\spkc.edb"));
+  EXPECT_EQ(raw_query(path("spk/moved.edb"), "SELECT count(*) FROM data"), "3");
+  EXPECT_FALSE(t.first());  // its file is gone
+  EXPECT_FALSE(t.error().isEmpty());
+
+  ASSERT_TRUE(table_file_copy("spk\\moved.edb", "spk\\spkc.edb"));
+  EXPECT_EQ(t.count(), 3);
+  ASSERT_TRUE(table_file_delete("spk\\moved.edb"));
+  EXPECT_TRUE(table_file_delete("spk\\moved.edt"));  // gone with its table
+  EXPECT_FALSE(table_file_exists("spk\\moved.edb"));
+  EXPECT_FALSE(table_file_delete("spk\\moved.edb"));
+  // A journal of pending changes is never copied beside a table.
+  ASSERT_TRUE(t.append({4}));
+  ASSERT_TRUE(QFile::exists(path("spk/spkc.edb-journal")));
+  EXPECT_TRUE(table_file_copy("spk\\spkc.edb-journal", "bak\\spkc.edb-journal"));
+  EXPECT_FALSE(QFile::exists(path("bak/spkc.edb-journal")));
+  EXPECT_FALSE(QFile::exists(path("spk/spkc.edb-journal")));  // committed
+  EXPECT_TRUE(is_table_file_path("a\\B.EDT"));
+  EXPECT_TRUE(is_table_file_path("a/b.edb-journal"));
+  EXPECT_FALSE(is_table_file_path("a.ini"));
+}
+
+TEST_F(ProgramDirTest, DbChangesAreCommittedWhenTheEventLoopWaits) {
+  make_numbers("a.edb", 1);
+  Table t("a.edb", kPassword);
+  ASSERT_TRUE(t.append({2}));
+  // Another process sees only what is committed.
+  EXPECT_EQ(raw_query(path("a.edb"), "SELECT count(*) FROM data"), "1");
+  QEventLoop loop;
+  QTimer::singleShot(20, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_EQ(raw_query(path("a.edb"), "SELECT count(*) FROM data"), "2");
+  EXPECT_FALSE(QFile::exists(path("a.edb-journal")));
+}

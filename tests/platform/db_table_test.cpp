@@ -1,0 +1,298 @@
+#include <QDateTime>
+
+#include "db_test_util.h"
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "support/program_dir_fixture.h"
+
+using namespace platform::db;
+using db_test::kPassword;
+using tessaro_test::ProgramDirTest;
+
+namespace {
+
+struct RoundTrip {
+  const char* name;
+  FieldDef field;
+  QVariant written;
+  QVariant value;  // value() afterwards
+  QString text;
+  double number;
+};
+
+}  // namespace
+
+TEST_F(ProgramDirTest, DbEveryFieldTypeRoundTrips) {
+  const QByteArray blob = [] {
+    QByteArray b(150 * 1024, '\0');
+    for (int i = 0; i < b.size(); ++i) b[i] = static_cast<char>(i * 7);
+    return b;
+  }();
+  const QString memo = QString("长备注").repeated(20000);
+  const QDateTime when(QDate(2026, 1, 5), QTime(9, 30, 0));
+  const RoundTrip cases[] = {
+      {"byte", {"b", FieldType::kByte}, 200, qlonglong(200), "200", 200},
+      {"short", {"s", FieldType::kShort}, -5, qlonglong(-5), "-5", -5},
+      {"int", {"i", FieldType::kInt}, 123456, qlonglong(123456), "123456", 123456},
+      {"long", {"l", FieldType::kLong}, qlonglong(5000000000), qlonglong(5000000000), "5000000000", 5e9},
+      {"int from double cuts", {"i2", FieldType::kInt}, 7.9, qlonglong(7), "7", 7},
+      {"float", {"f", FieldType::kFloat}, 1.5, 1.5, "1.5", 1.5},
+      {"double", {"d", FieldType::kDouble}, 1200.25, 1200.25, "1200.25", 1200.25},
+      {"large double",
+       {"d4", FieldType::kDouble},
+       123456789012.0,
+       123456789012.0,
+       "123456789012",
+       123456789012.0},
+      {"sum of tenths", {"d5", FieldType::kDouble}, 0.1 + 0.2, 0.1 + 0.2, "0.3", 0.3},
+      {"text into number", {"d2", FieldType::kDouble}, "12.5元", 12.5, "12.5", 12.5},
+      {"non-number into number", {"d3", FieldType::kDouble}, "元", 0.0, "0", 0},
+      {"logical", {"g", FieldType::kLogical}, true, true, "真", 1},
+      {"logical from text", {"g2", FieldType::kLogical}, "假", false, "假", 0},
+      {"datetime", {"t", FieldType::kDateTime}, when, when, "2026年1月5日9时30分0秒", 46027.395833333336},
+      {"date text",
+       {"t2", FieldType::kDateTime},
+       "2026-01-05",
+       QDateTime(QDate(2026, 1, 5), QTime(0, 0)),
+       "2026年1月5日",
+       46027},
+      {"empty datetime",
+       {"t3", FieldType::kDateTime},
+       QVariant(),
+       QDateTime(QDate(1899, 12, 30), QTime(0, 0)),
+       "1899年12月30日",
+       0},
+      {"text", {"x", FieldType::kText, 20}, "衬衫 A-1", "衬衫 A-1", "衬衫 A-1", 0},
+      {"text into text of number", {"x2", FieldType::kText, 10}, 3.5, "3.5", "3.5", 3.5},
+      {"binary", {"y", FieldType::kBinary}, blob, blob, QString(), 0},
+      {"memo", {"m", FieldType::kMemo}, memo, memo, memo, 0},
+  };
+  FieldList fields;
+  for (const auto& c : cases) fields << c.field;
+  ASSERT_TRUE(create_table("t.edb", fields, kPassword)) << last_error();
+  {
+    Table t("t.edb", kPassword);
+    ASSERT_TRUE(t.is_open()) << t.error();
+    QVariantList values;
+    for (const auto& c : cases) values << c.written;
+    ASSERT_TRUE(t.append(values)) << t.error();
+    ASSERT_TRUE(t.append_blank());
+  }
+  close_all_tables();
+  Table t("t.edb", kPassword);
+  ASSERT_EQ(t.count(), 2);
+  ASSERT_EQ(t.field_count(), static_cast<int>(std::size(cases)));
+  for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+    const auto& c = cases[i];
+    EXPECT_EQ(t.field_name(i + 1), c.field.name) << c.name;
+    EXPECT_EQ(t.value(c.field.name), c.value) << c.name;
+    EXPECT_EQ(t.value(i + 1), c.value) << c.name;
+    if (c.field.type != FieldType::kBinary) {
+      EXPECT_EQ(t.text(c.field.name), c.text) << c.name;
+    }
+    EXPECT_NEAR(t.number(c.field.name), c.number, 1e-6) << c.name;
+  }
+  // The blank record holds every type's empty value.
+  ASSERT_TRUE(t.go(2));
+  EXPECT_EQ(t.text("x"), "");
+  EXPECT_EQ(t.number("d"), 0);
+  EXPECT_FALSE(t.logical("g"));
+  EXPECT_EQ(t.text("t"), "1899年12月30日");
+  EXPECT_TRUE(t.bytes("y").isEmpty());
+}
+
+TEST_F(ProgramDirTest, DbTextIsCutAtLastWholeCharacterOfWidth) {
+  struct Case {
+    int width;
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {5, "ab衬衫x", "ab衬"}, {4, "ab衬衫", "ab衬"},     {3, "衬衫", "衬"},
+      {1, "衬", ""},          {6, "abcdefgh", "abcdef"}, {10, "短", "短"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(create_table("w.edb", {{"名称", FieldType::kText, c.width}}, kPassword));
+    Table t("w.edb", kPassword);
+    ASSERT_TRUE(t.append({QString::fromUtf8(c.in)}));
+    EXPECT_EQ(t.text("名称"), QString::fromUtf8(c.out)) << c.in << " in " << c.width;
+    ASSERT_TRUE(t.set(1, QString::fromUtf8(c.in)));
+    EXPECT_EQ(t.text(1), QString::fromUtf8(c.out)) << c.in << " set in " << c.width;
+  }
+}
+
+TEST_F(ProgramDirTest, DbRecordNumbersCloseUpAfterDelete) {
+  ASSERT_TRUE(create_table("n.edb", {{"号", FieldType::kInt}}, kPassword));
+  Table t("n.edb", kPassword);
+  EXPECT_TRUE(t.eof());
+  EXPECT_TRUE(t.bof());
+  EXPECT_FALSE(t.first());
+  for (int i = 1; i <= 5; ++i) ASSERT_TRUE(t.append({i}));
+  EXPECT_EQ(t.recno(), 5);
+  ASSERT_TRUE(t.go(3));
+  ASSERT_TRUE(t.remove());
+  // The record after the deleted one is current and takes its number.
+  EXPECT_EQ(t.recno(), 3);
+  EXPECT_EQ(t.number("号"), 4);
+  EXPECT_EQ(t.count(), 4);
+  ASSERT_TRUE(t.go(4));
+  EXPECT_EQ(t.number("号"), 5);
+  EXPECT_FALSE(t.go(5));
+  EXPECT_FALSE(t.go(0));
+
+  QList<int> seen;
+  for (t.first(); !t.eof(); t.next()) seen << static_cast<int>(t.number("号"));
+  EXPECT_EQ(seen, QList<int>({1, 2, 4, 5}));
+  EXPECT_EQ(t.recno(), 5);
+  EXPECT_FALSE(t.next());
+  ASSERT_TRUE(t.last());
+  EXPECT_EQ(t.number(1), 5);
+  ASSERT_TRUE(t.prev());
+  EXPECT_EQ(t.number(1), 4);
+  t.first();
+  EXPECT_FALSE(t.prev());
+  EXPECT_TRUE(t.bof());
+
+  // Deleting the last record leaves the table at its end; another Table of the file
+  // sees the delete at once.
+  Table other("n.edb", kPassword);
+  ASSERT_TRUE(other.go(4));
+  ASSERT_TRUE(t.go(4));
+  ASSERT_TRUE(t.remove());
+  EXPECT_TRUE(t.eof());
+  EXPECT_TRUE(other.eof());
+  EXPECT_EQ(other.count(), 3);
+}
+
+TEST_F(ProgramDirTest, DbWritesReplaceAndRewriteTheCurrentRecord) {
+  ASSERT_TRUE(create_table(
+      "r.edb", {{"编号", FieldType::kText, 10}, {"数量", FieldType::kInt}, {"单价", FieldType::kDouble}},
+      kPassword));
+  Table t("r.edb", kPassword);
+  ASSERT_TRUE(t.append({"A1", 2, 3.5}));
+  ASSERT_TRUE(t.append({"A2", 4, 1.0}));
+  ASSERT_TRUE(t.first());
+  ASSERT_TRUE(t.set_values({{"数量", 7}, {"单价", "8.25"}}));
+  EXPECT_EQ(t.number("数量"), 7);
+  EXPECT_EQ(t.number("单价"), 8.25);
+  // Values in field order; invalid and missing ones keep what is stored.
+  ASSERT_TRUE(t.rewrite({"B1", QVariant()}));
+  EXPECT_EQ(t.text("编号"), "B1");
+  EXPECT_EQ(t.number("数量"), 7);
+  EXPECT_EQ(t.number("单价"), 8.25);
+  EXPECT_FALSE(t.set("没有", 1));
+  EXPECT_TRUE(t.error().contains("没有")) << t.error();
+  EXPECT_FALSE(t.append({1, 2, 3, 4}));
+  EXPECT_EQ(t.count(), 2);
+  EXPECT_TRUE(t.has_field("单价"));
+  EXPECT_FALSE(t.has_field("金额"));
+  ASSERT_TRUE(t.rename_field("单价", "金额"));
+  EXPECT_EQ(t.field_name(3), "金额");
+  EXPECT_EQ(t.number("金额"), 8.25);
+  close_all_tables();
+  Table again("r.edb", kPassword);
+  EXPECT_TRUE(again.has_field("金额"));
+  EXPECT_EQ(again.sum("金额"), 9.25);
+}
+
+TEST_F(ProgramDirTest, DbPasswordIsChecked) {
+  ASSERT_TRUE(create_table("p.edb", {{"a", FieldType::kInt}}, kPassword));
+  {
+    Table t("p.edb", kPassword);
+    ASSERT_TRUE(t.append({1}));
+  }
+  Table wrong;
+  EXPECT_FALSE(wrong.open("p.edb", "wrong"));
+  EXPECT_FALSE(wrong.is_open());
+  EXPECT_TRUE(wrong.error().contains("密码")) << wrong.error();
+  EXPECT_TRUE(last_error().contains("密码"));
+
+  // Without a password the table opens locked until it is given the right one.
+  Table later;
+  ASSERT_TRUE(later.open("p.edb"));
+  EXPECT_FALSE(later.first());
+  EXPECT_EQ(later.count(), 0);
+  EXPECT_FALSE(later.set_password("wrong"));
+  ASSERT_TRUE(later.set_password(kPassword));
+  EXPECT_EQ(later.count(), 1);
+  EXPECT_EQ(later.number("a"), 1);
+  EXPECT_TRUE(Table("p.edb", kPassword).is_open());
+  EXPECT_TRUE(Table().open_exclusive("p.edb", kPassword));
+  EXPECT_FALSE(table_fields("p.edb", "wrong").size());
+  EXPECT_EQ(table_fields("p.edb", kPassword).size(), 1);
+}
+
+TEST_F(ProgramDirTest, DbMissingOrClosedTablesOnlyFail) {
+  Table t;
+  EXPECT_FALSE(t.first());
+  EXPECT_TRUE(t.eof());
+  EXPECT_EQ(t.text("x"), "");
+  EXPECT_FALSE(t.append({1}));
+  EXPECT_EQ(t.sum("x"), 0);
+  EXPECT_FALSE(t.open("nothing\\here.edb", kPassword));
+  EXPECT_TRUE(t.error().contains("不存在")) << t.error();
+  // A file that is not a table file.
+  QFile f(path("junk.edb"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("not a database at all, just text");
+  f.close();
+  EXPECT_FALSE(t.open("junk.edb", kPassword));
+  EXPECT_FALSE(t.error().isEmpty());
+  // A table whose file vanished under it.
+  ASSERT_TRUE(create_table("gone.edb", {{"a", FieldType::kInt}}, kPassword));
+  ASSERT_TRUE(t.open("gone.edb", kPassword));
+  ASSERT_TRUE(table_file_delete("gone.edb"));
+  EXPECT_FALSE(t.append({1}));
+  EXPECT_EQ(t.count(), 0);
+}
+
+TEST_F(ProgramDirTest, DbIndexWalksInKeyOrderAndSeeks) {
+  ASSERT_TRUE(create_table(
+      "khk\\khsz.edb",
+      {{"单位编号", FieldType::kInt}, {"单位名称", FieldType::kText, 20}, {"所属区域", FieldType::kText, 10}},
+      kPassword));
+  Table t("khk\\khsz.edb", kPassword);
+  ASSERT_TRUE(t.append({30, "张三", "东区"}));
+  ASSERT_TRUE(t.append({10, "李四", "西区"}));
+  ASSERT_TRUE(t.append({20, "王五", "东区"}));
+  ASSERT_TRUE(t.append({40, "阿六", "西区"}));
+  ASSERT_TRUE(t.create_index("khk\\dwbh.enx", "单位编号"));
+  ASSERT_TRUE(t.create_index("dwmc", "单位名称"));
+  ASSERT_TRUE(t.create_index("qy", "所属区域"));
+  t.close();
+
+  Table k;
+  ASSERT_TRUE(k.open("khk\\khsz.edb", kPassword, {"khk\\missing.enx", "khk\\dwmc.enx"}));
+  QStringList names;
+  for (k.first(); !k.eof(); k.next()) names << k.text("单位名称");
+  // GBK order: 阿 李 王 张.
+  EXPECT_EQ(names, QStringList({"阿六", "李四", "王五", "张三"}));
+
+  ASSERT_TRUE(k.use_index("KHK\\DWBH"));
+  k.first();
+  EXPECT_TRUE(k.seek(20));
+  EXPECT_EQ(k.text("单位名称"), "王五");
+  EXPECT_EQ(k.recno(), 3);  // record numbers stay append positions
+  EXPECT_TRUE(k.seek(20.00000005));
+  EXPECT_FALSE(k.seek(25));
+  EXPECT_TRUE(k.eof());
+
+  // Repeated seeks from the current record on list every record of one key.
+  ASSERT_TRUE(k.use_index("qy"));
+  k.first();
+  QStringList east;
+  while (k.seek("东区")) {
+    east << k.text("单位名称");
+    k.next();
+  }
+  EXPECT_EQ(east, QStringList({"张三", "王五"}));
+  EXPECT_FALSE(k.use_index("nope"));
+  // The index follows changes.
+  ASSERT_TRUE(k.append({5, "新客", "东区"}));
+  k.first();
+  EXPECT_TRUE(k.seek("东区"));
+  k.next();
+  k.next();
+  EXPECT_EQ(k.text("单位名称"), "新客");
+  EXPECT_TRUE(k.pack());
+  EXPECT_TRUE(k.reindex());
+}

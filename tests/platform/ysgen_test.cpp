@@ -1,0 +1,50 @@
+#include <QProcess>
+
+#include "platform/db/table.h"
+#include "platform/files/program_dir.h"
+#include "platform/settings/passwords.h"
+#include "support/program_dir_fixture.h"
+
+using namespace platform::db;
+using tessaro_test::ProgramDirTest;
+
+// ysgen turns a folder of table texts into a folder of table files.
+TEST_F(ProgramDirTest, YsgenBuildsTableFilesFromTableTexts) {
+  QProcess ysgen;
+  ysgen.start(QStringLiteral(TESSARO_YSGEN),
+              {QStringLiteral(TESSARO_SOURCE_DIR "/tests/platform/ysgen_data"), path("ys")});
+  ASSERT_TRUE(ysgen.waitForFinished(30000));
+  ASSERT_EQ(ysgen.exitCode(), 0) << ysgen.readAllStandardError().toStdString();
+  const QString path = this->path("ys/lsk/example.edb");
+  EXPECT_FALSE(Table().open(path, "wrong"));
+  Table t(path, platform::settings::table_password());
+  ASSERT_TRUE(t.is_open()) << t.error().toStdString();
+  const FieldList expected = {{"编号", FieldType::kInt},          {"名称", FieldType::kText, 10},
+                              {"单价", FieldType::kDouble},       {"在售", FieldType::kLogical},
+                              {"上架日期", FieldType::kDateTime}, {"备注", FieldType::kMemo},
+                              {"图样", FieldType::kBinary}};
+  EXPECT_EQ(t.fields(), expected);
+  ASSERT_EQ(t.count(), 3);
+  struct Row {
+    const char* name;
+    double price;
+    bool on_sale;
+    const char* date;
+    const char* note;
+    QByteArray picture;
+  } rows[] = {
+      {"纯棉衬衫", 89.5, true, "2026年3月1日", "第一行\n第二行", QByteArray("\x0a\x0b")},
+      {"牛仔裤\t长", 129, false, "2026年3月2日9时30分0秒", "反斜杠\\", QByteArray()},  // cut at 10 bytes
+      {"遮阳帽", 0, false, "1899年12月30日", "", QByteArray()},
+  };
+  t.first();
+  for (const auto& r : rows) {
+    EXPECT_EQ(t.text("名称"), QString::fromUtf8(r.name));
+    EXPECT_EQ(t.number("单价"), r.price);
+    EXPECT_EQ(t.logical("在售"), r.on_sale);
+    EXPECT_EQ(t.text("上架日期"), QString::fromUtf8(r.date));
+    EXPECT_EQ(t.text("备注"), QString::fromUtf8(r.note));
+    EXPECT_EQ(t.bytes("图样"), r.picture);
+    t.next();
+  }
+}

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/dialog_script.h"
+#include "platform/ui/dialogs.h"
+#include "support/dialog_script_check.h"
+
+namespace platform::ui {
+namespace {
+
+using tessaro_test::all_answers_used;
+using tessaro_test::no_unexpected_dialog;
+
+TEST(UiDialogScript, AnswersMessagesInOrderAndRecordsThem) {
+  DialogScript script;
+  script.press(MessageAnswer::kCancel).press(MessageAnswer::kYes).press(MessageAnswer::kOk);
+
+  EXPECT_EQ(message_box(QStringLiteral("是否关闭程序，请确认。"), QStringLiteral("提示"), MessageIcon::kNone,
+                        MessageButtons::kOkCancel),
+            MessageAnswer::kCancel);
+  EXPECT_EQ(message_box(QStringLiteral("确定删除吗？"), QStringLiteral("询问"), MessageIcon::kQuestion,
+                        MessageButtons::kYesNo, MessageAnswer::kNo),
+            MessageAnswer::kYes);
+  EXPECT_EQ(message_box(QStringLiteral("保存成功"), QStringLiteral("提示"), MessageIcon::kInformation),
+            MessageAnswer::kOk);
+
+  ASSERT_EQ(script.shown().size(), 3u);
+  const DialogRecord& first = script.shown()[0];
+  EXPECT_EQ(first.kind, DialogKind::kMessage);
+  EXPECT_EQ(first.text, QStringLiteral("是否关闭程序，请确认。"));
+  EXPECT_EQ(first.title, QStringLiteral("提示"));
+  EXPECT_EQ(first.icon, MessageIcon::kNone);
+  EXPECT_EQ(first.buttons, MessageButtons::kOkCancel);
+  EXPECT_EQ(script.shown()[1].icon, MessageIcon::kQuestion);
+  EXPECT_EQ(script.shown()[1].buttons, MessageButtons::kYesNo);
+  EXPECT_EQ(script.shown()[2].icon, MessageIcon::kInformation);
+  EXPECT_TRUE(no_unexpected_dialog(script));
+  EXPECT_TRUE(all_answers_used(script));
+}
+
+TEST(UiDialogScript, KeyedAnswersGoFirstWhateverTheOrder) {
+  DialogScript script;
+  script.press(MessageAnswer::kOk).press_on(QStringLiteral("删除？"), MessageAnswer::kNo);
+  // The keyed answer is found although an unkeyed one is ahead of it in the queue.
+  EXPECT_EQ(message_box(QStringLiteral("删除？"), {}, MessageIcon::kQuestion, MessageButtons::kYesNo),
+            MessageAnswer::kNo);
+  EXPECT_EQ(message_box(QStringLiteral("完成")), MessageAnswer::kOk);
+  EXPECT_TRUE(no_unexpected_dialog(script));
+  EXPECT_TRUE(all_answers_used(script));
+}
+
+TEST(UiDialogScript, InputBoxTextEmptyTextAndCancelAreDistinct) {
+  DialogScript script;
+  script.enter(QStringLiteral("张三")).enter(QString()).cancel().enter_on(QStringLiteral("密码"), "123");
+
+  EXPECT_EQ(input_box(QStringLiteral("请输入姓名"), QStringLiteral("输入")), QStringLiteral("张三"));
+  std::optional<QString> empty = input_box(QStringLiteral("备注"));
+  ASSERT_TRUE(empty.has_value());
+  EXPECT_TRUE(empty->isEmpty());
+  EXPECT_EQ(input_box(QStringLiteral("数量")), std::nullopt);
+  EXPECT_EQ(input_box(QStringLiteral("密码"), {}, QStringLiteral("初始"), true), QStringLiteral("123"));
+  EXPECT_EQ(script.shown().back().detail, QStringLiteral("初始"));
+  EXPECT_EQ(script.shown()[0].kind, DialogKind::kInput);
+  EXPECT_EQ(script.shown()[0].text, QStringLiteral("请输入姓名"));
+  EXPECT_TRUE(no_unexpected_dialog(script));
+}
+
+TEST(UiDialogScript, UnexpectedDialogsAreRecordedAsFailuresAndAnsweredAsCancelled) {
+  DialogScript script;
+  EXPECT_EQ(message_box(QStringLiteral("意外"), {}, MessageIcon::kWarning, MessageButtons::kOkCancel),
+            MessageAnswer::kCancel);
+  EXPECT_EQ(message_box(QStringLiteral("意外2"), {}, MessageIcon::kWarning, MessageButtons::kYesNo),
+            MessageAnswer::kNo);
+  EXPECT_TRUE(script.failed());
+  EXPECT_FALSE(no_unexpected_dialog(script));
+  EXPECT_EQ(script.failures().size(), 2);
+  EXPECT_TRUE(script.failures()[0].contains(QStringLiteral("意外")));
+  EXPECT_EQ(script.shown().size(), 2u);  // still recorded
+}
+
+TEST(UiDialogScript, AnswerOfTheWrongKindOrButtonIsAFailure) {
+  DialogScript script;
+  script.enter(QStringLiteral("文本"));
+  // A text answer cannot answer a message box; it stays queued for the input box.
+  EXPECT_EQ(message_box(QStringLiteral("提示"), {}, MessageIcon::kNone, MessageButtons::kOkCancel),
+            MessageAnswer::kCancel);
+  EXPECT_EQ(script.failures().size(), 1);
+  EXPECT_EQ(input_box(QStringLiteral("输入")), QStringLiteral("文本"));
+
+  script.press(MessageAnswer::kYes);
+  EXPECT_EQ(message_box(QStringLiteral("确认"), {}, MessageIcon::kNone, MessageButtons::kOkCancel),
+            MessageAnswer::kCancel);
+  EXPECT_EQ(script.failures().size(), 2);
+}
+
+TEST(UiDialogScript, FileFolderAndFontChoosers) {
+  DialogScript script;
+  script.enter("/tmp/a.jpg")
+      .enter("/tmp/export")
+      .enter("/tmp/export.xlsx")
+      .cancel()
+      .enter("/data/backup")
+      .cancel()
+      .pick_font(QStringLiteral("宋体"), 12)
+      .cancel();
+
+  EXPECT_EQ(open_file(QStringLiteral("选择图片"), QStringLiteral("图片|*.jpg;*.bmp")), "/tmp/a.jpg");
+  // The default extension is added only to a name without one.
+  EXPECT_EQ(save_file(QStringLiteral("导出"), QStringLiteral("表格|*.xlsx"), "xlsx"), "/tmp/export.xlsx");
+  EXPECT_EQ(save_file(QStringLiteral("导出"), QStringLiteral("表格|*.xlsx"), ".xlsx"), "/tmp/export.xlsx");
+  EXPECT_EQ(save_file(QStringLiteral("导出"), {}, "xlsx"), QString());
+  EXPECT_EQ(choose_folder(QStringLiteral("请选择备份目录")), "/data/backup");
+  EXPECT_EQ(choose_folder(QStringLiteral("请选择备份目录")), QString());
+  std::optional<FontChoice> font = choose_font(QStringLiteral("黑体"), 9);
+  ASSERT_TRUE(font.has_value());
+  EXPECT_EQ(font->name, QStringLiteral("宋体"));
+  EXPECT_EQ(font->size, 12);
+  EXPECT_EQ(choose_font(QStringLiteral("黑体"), 9), std::nullopt);
+
+  EXPECT_EQ(script.shown()[0].kind, DialogKind::kOpenFile);
+  EXPECT_EQ(script.shown()[0].detail, QStringLiteral("图片|*.jpg;*.bmp"));
+  EXPECT_EQ(script.shown()[4].kind, DialogKind::kFolder);
+  EXPECT_EQ(script.shown()[4].text, QStringLiteral("请选择备份目录"));
+  EXPECT_EQ(script.shown()[6].text, QStringLiteral("黑体"));
+  EXPECT_EQ(script.shown()[6].detail, "9");
+  EXPECT_TRUE(no_unexpected_dialog(script));
+  EXPECT_TRUE(all_answers_used(script));
+}
+
+TEST(UiDialogScript, NestedScriptsRestoreTheOuterOne) {
+  EXPECT_EQ(DialogScript::current(), nullptr);
+  DialogScript outer;
+  {
+    DialogScript inner;
+    EXPECT_EQ(DialogScript::current(), &inner);
+  }
+  EXPECT_EQ(DialogScript::current(), &outer);
+}
+
+TEST(UiDialogs, FileFilterAndDefaultExtension) {
+  struct Case {
+    const char* filter;
+    const char* qt;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"图片文件|*.jpg;*.bmp", "图片文件 (*.jpg *.bmp)"},
+      {"表格|*.xlsx|全部文件|*.*", "表格 (*.xlsx);;全部文件 (*.*)"},
+      {"*.edb", "*.edb"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(qt_file_filter(QString::fromUtf8(c.filter)), QString::fromUtf8(c.qt)) << c.filter;
+  }
+  EXPECT_EQ(with_default_extension("/a/b", "edb"), "/a/b.edb");
+  EXPECT_EQ(with_default_extension("/a/b.zip", "edb"), "/a/b.zip");
+  EXPECT_EQ(with_default_extension("/a.d/b", ".edb"), "/a.d/b.edb");
+  EXPECT_EQ(with_default_extension("", "edb"), "");
+  EXPECT_EQ(with_default_extension("/a/b", ""), "/a/b");
+}
+
+}  // namespace
+}  // namespace platform::ui

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "platform/ui/form_window.h"
+#include "platform/ui/hot_keys.h"
+#include "platform/ui/roll_up_menu.h"
+#include "platform/ui/screenshot.h"
+#include "platform/ui/tool_bar.h"
+#include "platform/ui/units.h"
+
+namespace platform::ui {
+namespace {
+
+// Shown and active, so that key presses reach the window's shortcuts.
+void show_active(QWidget* window) {
+  window->show();
+  QApplication::setActiveWindow(window);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+TEST(UiHotKeys, RegisteredKeysFireWithTheirIdUntilReleased) {
+  FormWindow window(QStringLiteral("商品单据"), QSize(300, 200));
+  auto* 单号编辑框 = new QLineEdit(&window);  // the focus sits in a unit, not the window
+  HotKeys keys(&window);
+  const int f2 = keys.register_key(qt_key_from_virtual_key(0x71));
+  const int f8 = keys.register_key(Qt::Key_F8);
+  ASSERT_GT(f2, 0);
+  ASSERT_GT(f8, 0);
+  EXPECT_NE(f2, f8);
+  EXPECT_EQ(keys.register_key(Qt::Key_F8), 0);  // already taken
+  QSignalSpy spy(&keys, &HotKeys::pressed);
+  show_active(&window);
+  单号编辑框->setFocus();
+
+  QTest::keyClick(单号编辑框, Qt::Key_F8);
+  QTest::keyClick(单号编辑框, Qt::Key_F2);
+  QTest::keyClick(单号编辑框, Qt::Key_F3);  // not registered
+  ASSERT_EQ(spy.count(), 2);
+  EXPECT_EQ(spy[0][0].toInt(), f8);
+  EXPECT_EQ(spy[1][0].toInt(), f2);
+
+  EXPECT_TRUE(keys.release(f8));
+  EXPECT_FALSE(keys.release(f8));
+  QTest::keyClick(单号编辑框, Qt::Key_F8);
+  EXPECT_EQ(spy.count(), 2);
+  // A released key can be registered again.
+  const int again = keys.register_key(Qt::Key_F8);
+  EXPECT_GT(again, 0);
+  QTest::keyClick(单号编辑框, Qt::Key_F8);
+  ASSERT_EQ(spy.count(), 3);
+  EXPECT_EQ(spy[2][0].toInt(), again);
+  window.force_close();
+}
+
+TEST(UiHotKeys, VirtualKeyCodes) {
+  struct Case {
+    int vk;
+    int qt;
+  };
+  const Case cases[] = {{0x70, Qt::Key_F1},
+                        {0x77, Qt::Key_F8},
+                        {0x7B, Qt::Key_F12},
+                        {0x41, Qt::Key_A},
+                        {0x35, Qt::Key_5},
+                        {0x0D, Qt::Key_Return},
+                        {0x1B, Qt::Key_Escape},
+                        {0x2E, Qt::Key_Delete},
+                        {0x61, QKeyCombination(Qt::KeypadModifier, Qt::Key_1).toCombined()},
+                        {0xFF, 0}};
+  for (const Case& c : cases) EXPECT_EQ(qt_key_from_virtual_key(c.vk), c.qt) << std::hex << c.vk;
+}
+
+TEST(UiUnits, CheckListTicksAndCurrentItem) {
+  CheckList 权限列表;
+  QSignalSpy changes(&权限列表, &CheckList::checkChanged);
+  EXPECT_EQ(权限列表.add_item(QStringLiteral("商品资料")), 0);
+  EXPECT_EQ(权限列表.add_item(QStringLiteral("进货单"), true), 1);
+  EXPECT_EQ(权限列表.add_item(QStringLiteral("销售单")), 2);
+  EXPECT_EQ(changes.count(), 0);
+  EXPECT_FALSE(权限列表.is_checked(0));
+  EXPECT_TRUE(权限列表.is_checked(1));
+  权限列表.set_checked(2, true);
+  权限列表.set_checked(1, false);
+  EXPECT_EQ(权限列表.checked_indexes(), (QList<int>{2}));
+  ASSERT_EQ(changes.count(), 2);
+  EXPECT_EQ(changes[0][0].toInt(), 2);
+  EXPECT_TRUE(changes[0][1].toBool());
+  EXPECT_FALSE(权限列表.is_checked(7));  // out of range is harmless
+  权限列表.set_checked(7, true);
+
+  权限列表.set_current_index(1);
+  EXPECT_EQ(权限列表.current_index(), 1);
+  EXPECT_EQ(权限列表.item_text(1), QStringLiteral("进货单"));
+  权限列表.set_current_index(-1);
+  EXPECT_EQ(权限列表.current_index(), -1);
+}
+
+TEST(UiUnits, RollUpMenuToolBarComboAndSuperButton) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* 导航菜单 = new RollUpMenu;
+  auto* 工具条 = new ToolBar;
+  auto* 类别组合框 = new ComboBox;
+  auto* 升级按钮 = new SuperButton(QStringLiteral("tessup"));
+  layout->addWidget(工具条);
+  layout->addWidget(导航菜单);
+  layout->addWidget(类别组合框);
+  layout->addWidget(升级按钮);
+
+  EXPECT_EQ(导航菜单->add_section(QStringLiteral("日常业务")), 0);
+  EXPECT_EQ(导航菜单->add_section(QStringLiteral("系统维护")), 1);
+  EXPECT_EQ(导航菜单->add_item(1, QStringLiteral("数据备份")), 0);
+  EXPECT_EQ(导航菜单->add_item(1, QStringLiteral("数据修复")), 1);
+  EXPECT_EQ(导航菜单->add_item(5, QStringLiteral("无")), -1);
+  EXPECT_EQ(导航菜单->item_count(1), 2);
+  EXPECT_EQ(导航菜单->item_text(1, 1), QStringLiteral("数据修复"));
+
+  EXPECT_EQ(工具条->add_button(QStringLiteral("新增")), 0);
+  EXPECT_EQ(工具条->add_button(QStringLiteral("打印"), QIcon(), true), 1);
+  工具条->set_button_text(0, QStringLiteral("保存"));
+  EXPECT_EQ(工具条->button_text(0), QStringLiteral("保存"));
+  工具条->set_button_enabled(1, false);
+  EXPECT_FALSE(工具条->is_button_enabled(1));
+  工具条->set_button_enabled(1, true);
+  EXPECT_EQ(工具条->button(2), nullptr);
+  升级按钮->set_tip(QStringLiteral("检查并升级版本"));
+  EXPECT_EQ(升级按钮->toolTip(), QStringLiteral("检查并升级版本"));
+
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+  QSignalSpy sections(导航菜单, &RollUpMenu::sectionChosen);
+  QSignalSpy items(导航菜单, &RollUpMenu::itemChosen);
+  导航菜单->setCurrentIndex(1);
+  ASSERT_EQ(sections.count(), 1);
+  EXPECT_EQ(sections[0][0].toInt(), 1);
+  QListWidget* list = 导航菜单->section_list(1);
+  list->scrollToItem(list->item(1));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+  ASSERT_EQ(items.count(), 1);
+  EXPECT_EQ(items[0][0].toInt(), 1);
+  EXPECT_EQ(items[0][1].toInt(), 1);
+
+  QSignalSpy clicks(工具条, &ToolBar::buttonClicked);
+  QSignalSpy drops(工具条, &ToolBar::dropDownRequested);
+  QTest::mouseClick(工具条->button(0), Qt::LeftButton);
+  ASSERT_EQ(clicks.count(), 1);
+  EXPECT_EQ(clicks[0][0].toInt(), 0);
+  // The drop-down request comes as the menu is about to show; the handler fills it.
+  QObject::connect(工具条, &ToolBar::dropDownRequested, 工具条,
+                   [&](int index) { 工具条->drop_down_menu(index)->addAction(QStringLiteral("打印预览")); });
+  emit 工具条->drop_down_menu(1)->aboutToShow();
+  ASSERT_EQ(drops.count(), 1);
+  EXPECT_EQ(drops[0][0].toInt(), 1);
+  EXPECT_EQ(工具条->drop_down_menu(1)->actions().size(), 1);
+  EXPECT_EQ(工具条->drop_down_menu(0), nullptr);
+
+  // The drop-down event comes before the list opens, so it can fill the list.
+  QObject::connect(类别组合框, &ComboBox::aboutToDropDown, 类别组合框, [&] {
+    类别组合框->clear();
+    类别组合框->addItems({QStringLiteral("上衣"), QStringLiteral("裤子")});
+  });
+  类别组合框->showPopup();
+  EXPECT_EQ(类别组合框->count(), 2);
+  类别组合框->hidePopup();
+}
+
+TEST(UiScreenshot, WritesAPngOfTheWindow) {
+  QTemporaryDir dir;
+  FormWindow window(QStringLiteral("截图"), QSize(240, 120));
+  auto* label = new QLabel(QStringLiteral("澜禾服装鞋帽"), &window);
+  label->move(10, 10);
+  window.show();
+  const QString path = dir.filePath("shots/window.png");
+  ASSERT_TRUE(save_screenshot(&window, path)) << last_screenshot_error().toStdString();
+  QImage image(path);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.size(), QSize(240, 120));
+  EXPECT_FALSE(save_screenshot(nullptr, path));
+  EXPECT_FALSE(save_screenshot(&window, "/proc/no/such/dir/x.png"));
+  window.force_close();
+}
+
+}  // namespace
+}  // namespace platform::ui
