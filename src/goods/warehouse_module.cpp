@@ -8,7 +8,8 @@
 #include "platform/db/table_files.h"
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
-#include "platform/settings/encrypted_file.h"
+#include "core/shared/rights.h"
+#include "core/shared/settings_ini.h"
 #include "platform/text/gbk_text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows.h"
@@ -26,33 +27,6 @@ QString in_folder(const QString& folder, const QString& name) {
 
 // A path under the program directory ("lsk\\lssjk.edb").
 QString program_path(const QString& relative) { return in_folder(platform::files::program_dir(), relative); }
-
-// Reads one key of the encrypted general settings file with the line rules of the
-// settings files: the section header matched without ASCII case, the key exact,
-// the first entry with exactly one "=" wins. A missing section or key gives the
-// default, a file that cannot be opened the empty text. (The shared settings
-// reader of core does the same; this one goes once that is available here.)
-QString read_general_setting(const QString& section, const QString& key, const QString& default_value) {
-  platform::settings::EncryptedFile file;
-  const QString path = program_path(warehouse.settings_name + ".ini");
-  if (!file.open(platform::files::resolve_path(path), warehouse.settings_password,
-                 platform::settings::EncryptedFile::Mode::kRead)) {
-    return QString();
-  }
-  const QString header = "[" + section + "]";
-  bool in_section = false;
-  for (const QString& line : file.lines()) {
-    const QString trimmed = line.trimmed();
-    if (trimmed.startsWith(u'[') && trimmed.endsWith(u']')) {
-      in_section = line.compare(header, Qt::CaseInsensitive) == 0;
-      continue;
-    }
-    if (!in_section || line.count(u'=') != 1) continue;
-    const qsizetype at = line.indexOf(u'=');
-    if (line.left(at).trimmed() == key) return line.mid(at + 1);
-  }
-  return default_value;
-}
 
 }  // namespace
 
@@ -124,10 +98,11 @@ QString pick_base_currency(const QString& names, const QString& ratios, const QS
 }
 
 void load_currency_settings() {
+  const QString settings_file = program_path(warehouse.settings_name + ".ini");
   const QString names =
-      read_general_setting(QStringLiteral("金额控制"), QStringLiteral("货币名称"), QStringLiteral("元"));
+      core::settings_ini_read(settings_file, warehouse.settings_password, core::general_settings::kCurrencyNames);
   const QString ratios =
-      read_general_setting(QStringLiteral("金额控制"), QStringLiteral("货币比例"), QStringLiteral("1"));
+      core::settings_ini_read(settings_file, warehouse.settings_password, core::general_settings::kCurrencyRatios);
   warehouse.base_currency = pick_base_currency(names, ratios, warehouse.base_currency);
 }
 
@@ -192,12 +167,8 @@ void load_class_codes() {
 }
 
 int check_warehouse_right(const QString& name) {
-  // The same lookup as the shared right check of core, over the module's copies.
-  int flag = 0;
-  const qsizetype at = warehouse.right_names.indexOf(name);
-  if (at >= 0 && at < warehouse.right_flags.size()) flag = warehouse.right_flags[at];
-  warehouse.right_check_result = flag;
-  return flag;
+  warehouse.right_check_result = core::check_right(warehouse.right_names, warehouse.right_flags, name);
+  return warehouse.right_check_result;
 }
 
 }  // namespace goods

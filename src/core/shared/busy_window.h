@@ -11,7 +11,7 @@
 //   3. open_busy_window(flag timer, own window);
 //   4. do the work, letting window messages be handled inside long loops;
 //   5. set the period back to 0 on every way out.
-// run_with_busy_window() does exactly that around a piece of work.
+// run_with_busy_window() does exactly that around the work it is given.
 
 #include <QPointer>
 #include <QTimer>

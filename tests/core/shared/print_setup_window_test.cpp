@@ -228,3 +228,18 @@ TEST_F(PrintSetupTest, FontButtonsPresetTheDialogAndWriteNameAndSize) {
   w->推出按钮->click();
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
 }
+
+TEST_F(PrintSetupTest, ASaveThatCannotBeWrittenIsReportedAndKeepsTheWindow) {
+  PrintSetupJob j = job();
+  j.settings_file = path("no_such_folder/dycc.ini");
+  QPointer<PrintSetupWindow> w = print_setup_launcher(j);
+  script_.press(platform::ui::MessageAnswer::kOk);
+  w->保存按钮->click();
+  run_deferred_deletes();
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(w->isVisible());
+  ASSERT_EQ(script_.shown().size(), 1u);
+  EXPECT_EQ(script_.shown()[0].icon, platform::ui::MessageIcon::kError);
+  w->推出按钮->click();
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+}
