@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 
+#include "goods/stock_overview_window.h"
 #include "goods/warehouse_list_window.h"
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
@@ -162,7 +163,8 @@ void WarehouseHubWindow::goods_button_clicked() {
 
 void WarehouseHubWindow::stock_button_clicked() {
   if (!granted(QStringLiteral("仓库总况"))) return;
-  // The stock overview comes with the stock windows.
+  auto* overview = new StockOverviewWindow(this);
+  overview->open_non_modal(this);
 }
 
 void WarehouseHubWindow::units_label_clicked() {
