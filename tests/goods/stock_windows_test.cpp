@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QTest>
 
 #include "core/shared/matrix_text.h"
@@ -172,6 +173,35 @@ TEST_F(StockWindowTest, AllGoodsAreListedWithTheirStockAndAlarmColours) {
   EXPECT_TRUE(w->分类标题->text().startsWith(u("南门店仓库")));
 
   screenshot(w, u("stock_overview.png"));
+}
+
+TEST_F(StockWindowTest, TheListIsPrintedWithItsTitleAndExportedAsAWorkbook) {
+  StockOverviewWindow* w = list_all();
+  QTest::mouseClick(w->总打印按钮, Qt::LeftButton);
+  const QString pdf = platform::print::last_output_pdf();
+  ASSERT_FALSE(pdf.isEmpty()) << platform::print::last_error().toStdString();
+  QProcess text;
+  text.start(u("pdftotext"), {pdf, u("-")});
+  if (text.waitForFinished(30000)) {
+    EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(u("主仓库商品库存明细表")));
+  }
+
+  script_.enter(path("库存总表.xls"));
+  QTest::mouseClick(w->总导出按钮, Qt::LeftButton);
+  ASSERT_EQ(script_.shown().size(), 1u);
+  EXPECT_EQ(script_.shown()[0].kind, platform::ui::DialogKind::kSaveFile);
+  EXPECT_EQ(script_.shown()[0].detail, kExcelFilter);
+  EXPECT_TRUE(QFile::exists(path("库存总表.xlsx")));
+
+  // A place that cannot be written to is reported; a cancel does nothing.
+  script_.enter(path("no/such/folder/库存.xlsx"));
+  script_.press_on(kExcelFailedMessage, platform::ui::MessageAnswer::kOk);
+  QTest::mouseClick(w->总导出按钮, Qt::LeftButton);
+  ASSERT_EQ(script_.shown().size(), 3u);
+  EXPECT_EQ(script_.shown()[2].title, kExcelFailedTitle);
+  script_.cancel();
+  QTest::mouseClick(w->总导出按钮, Qt::LeftButton);
+  EXPECT_EQ(script_.shown().size(), 4u);
 }
 
 TEST_F(StockWindowTest, AClassChosenWithTheMouseListsItsGoods) {
