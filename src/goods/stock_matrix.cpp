@@ -98,11 +98,6 @@ void apply_cell_edit(MatrixText* w, MatrixText* t, int r, int c, const QString& 
   update_totals_through(w, r, c);
 }
 
-QString matrix_grand_total(const QString& text) {
-  const qsizetype at = text.lastIndexOf(u'!');
-  return at < 0 ? text : text.mid(at + 1);
-}
-
 StockTexts read_stock_texts(Table& t, const QString& code) {
   StockTexts s;
   s.goods_number = t.text(kFieldGoodsNumber);

@@ -34,9 +34,9 @@ inline const QString kUnitPriceTitle = QStringLiteral("库存单价");
 inline const QString kQuantityKind = QStringLiteral("数量");
 inline const QString kAmountKind = QStringLiteral("金额");
 
-inline const QString kNothingToSaveMessage = QStringLiteral("没有数据可保存");
-inline const QString kSaveFailedMessage = QStringLiteral("保存失败");
-inline const QString kSaveDoneMessage = QStringLiteral("保存成功");
+inline const QString kStockNothingToSaveMessage = QStringLiteral("没有数据可保存");
+inline const QString kStockSaveFailedMessage = QStringLiteral("保存失败");
+inline const QString kStockSaveDoneMessage = QStringLiteral("保存成功");
 
 // The extension flags as the stock windows take them: a text of exactly five
 // parts gives its flags, any other text (empty included) five cleared flags.
@@ -77,10 +77,6 @@ void recompute_matrix_totals(core::MatrixText* matrix);
 // area change nothing.
 void apply_cell_edit(core::MatrixText* warehouse_matrix, core::MatrixText* total_matrix, int row, int column,
                      const QString& old_text);
-
-// The last cell of a matrix text (the grand total), or the text itself when it
-// is a single value: the number the stock boxes show.
-QString matrix_grand_total(const QString& text);
 
 // The stock texts of one goods for one warehouse.
 struct StockTexts {

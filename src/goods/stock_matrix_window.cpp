@@ -540,7 +540,7 @@ void StockMatrixWindow::move_to_goods(int step) {
 void StockMatrixWindow::save_stock_matrices() {
   const ExtensionFlags& flags = texts_.flags;
   if (flags.quantity_matrix && (数量编辑表->row_count() <= 2 || 数量编辑表->column_count() <= 2)) {
-    platform::ui::message_box(kNothingToSaveMessage, QString(), MessageIcon::kQuestion);
+    platform::ui::message_box(kStockNothingToSaveMessage, QString(), MessageIcon::kQuestion);
     return;
   }
   // A single value still being typed counts.
@@ -563,7 +563,7 @@ void StockMatrixWindow::save_stock_matrices() {
   const StockSaveResult result = goods::save_stock_matrices(
       edit, warehouse.goods_table_path, warehouse.stock_work_table_path, warehouse.table_password);
   if (!result.ok) {
-    platform::ui::message_box(kSaveFailedMessage, QString(), MessageIcon::kError);
+    platform::ui::message_box(kStockSaveFailedMessage, QString(), MessageIcon::kError);
     return;
   }
   // The grids show what was stored, the totals as rebuilt over all warehouses.
@@ -595,7 +595,7 @@ void StockMatrixWindow::save_stock_matrices() {
         overview_->show_saved_goods(row, result.record);
     }
   }
-  platform::ui::message_box(kSaveDoneMessage, QString(), MessageIcon::kQuestion);
+  platform::ui::message_box(kStockSaveDoneMessage, QString(), MessageIcon::kQuestion);
 }
 
 }  // namespace goods

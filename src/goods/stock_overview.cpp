@@ -1,5 +1,6 @@
 #include "goods/stock_overview.h"
 
+#include "goods/goods_editor.h"
 #include "goods/stock_matrix.h"
 #include "platform/db/table.h"
 #include "platform/text/numbers.h"
@@ -32,8 +33,8 @@ bool has_five_flags(const QString& flags_text) {
 }
 
 QString stock_cell_value(const QString& field_text, bool matrix) {
-  const QString value = matrix ? matrix_grand_total(field_text) : field_text;
-  return platform::text::to_text(platform::text::to_number(value));
+  return platform::text::to_text(matrix ? matrix_grand_total(field_text)
+                                        : platform::text::to_number(field_text));
 }
 
 namespace {

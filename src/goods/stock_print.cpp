@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/shared/matrix_text.h"
+#include "goods/goods_editor.h"
 #include "goods/goods_table.h"
 #include "goods/stock_matrix.h"
 #include "platform/db/table.h"
@@ -95,8 +96,6 @@ class StockReportWriter {
   Report* r_;
 };
 
-double grand_total_number(const QString& text) { return platform::text::to_number(matrix_grand_total(text)); }
-
 void print_goods_stock_block(StockReportWriter& out, const GoodsRecord& g,
                              const StockReportRequest& request) {
   const StockPrintOptions& o = request.options;
@@ -157,7 +156,7 @@ void print_goods_stock_block(StockReportWriter& out, const GoodsRecord& g,
   if (o.contents.value(kPrintUnitPrices) && !g.total_quantity.isEmpty()) {
     if (!flags.amount_matrix) {
       QString price =
-          unit_price_text(grand_total_number(g.total_amount), grand_total_number(g.total_quantity));
+          unit_price_text(matrix_grand_total(g.total_amount), matrix_grand_total(g.total_quantity));
       if (price.isEmpty()) price = QStringLiteral("0");
       out.line(QStringLiteral("商品库存单价：") + price + currency + "/" + unit);
     } else {

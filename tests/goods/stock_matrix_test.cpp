@@ -64,8 +64,6 @@ TEST(StockCellEditTest, RaisingACellFromOneToThreeRaisesEveryTotalByTwo) {
 
   EXPECT_EQ(w.text(), u(" 数量 !S!M!累计&红!3!2!5&蓝!3!4!7&合计!6!6!12"));
   EXPECT_EQ(t.text(), u(" 数量 !S!M!累计&红!7!2!9&蓝!3!9!12&合计!10!11!21"));
-  EXPECT_EQ(matrix_grand_total(w.text()), u("12"));
-  EXPECT_EQ(matrix_grand_total(t.text()), u("21"));
 }
 
 TEST(StockCellEditTest, TotalsAreSummedInDoublePrecisionAndOnlyValueCellsCount) {

@@ -281,7 +281,7 @@ TEST_F(StockWindowTest, TypingThreeOverOneRaisesEveryTotalByTwoAndTheSaveKeepsIt
   EXPECT_EQ(e->总数量编辑框->text(), u("37"));
   screenshot(e, u("stock_matrix_editor.png"));
 
-  script_.press_on(kSaveDoneMessage, platform::ui::MessageAnswer::kOk);
+  script_.press_on(kStockSaveDoneMessage, platform::ui::MessageAnswer::kOk);
   e->保存按钮->trigger();
   const GoodsRecord r = stored(u("21101"));
   const MatrixText total = MatrixText::parse(r.total_quantity);
@@ -308,7 +308,7 @@ TEST_F(StockWindowTest, SavingAddsTheOtherWarehousesStockAsItIsNow) {
     ASSERT_TRUE(goods.set(u("K402数量"), k402.text()));
   }
   type_into(e->数量编辑表, 1, 1, u("3"));
-  script_.press_on(kSaveDoneMessage, platform::ui::MessageAnswer::kOk);
+  script_.press_on(kStockSaveDoneMessage, platform::ui::MessageAnswer::kOk);
   e->保存按钮->trigger();
   const MatrixText total = MatrixText::parse(stored(u("21101")).total_quantity);
   EXPECT_EQ(total.cell(1, 1), u("5"));
@@ -329,7 +329,7 @@ TEST_F(StockWindowTest, SingleValuesAndAZeroTotalLeaveTheUnitPriceEmpty) {
   e->数量编辑框->setText(u("-10"));
   emit e->数量编辑框->editingFinished();
   EXPECT_EQ(e->总数量编辑框->text(), u("0"));
-  script_.press_on(kSaveDoneMessage, platform::ui::MessageAnswer::kOk);
+  script_.press_on(kStockSaveDoneMessage, platform::ui::MessageAnswer::kOk);
   e->保存数据->trigger();
   EXPECT_EQ(stored(u("11101")).total_quantity, u("0"));
   const int row = row_of(w, u("11101"));
