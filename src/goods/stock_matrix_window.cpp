@@ -478,6 +478,10 @@ void StockMatrixWindow::shape_like_quantity_grid(Grid* grid) {
 }
 
 void StockMatrixWindow::protect_total_cells(Grid* grid) {
+  // Quantities, amounts and prices are typed as numbers; barcodes as they are.
+  if (grid != 条码编辑表) {
+    for (int c = 1; c < grid->column_count(); ++c) grid->set_column_kind(c, platform::ui::CellKind::kNumber);
+  }
   // The header row and the colour column name the cells; the 合计 row and the
   // 累计 column are computed. Only value cells are typed into.
   const int last_row = grid->row_count() - 1;
