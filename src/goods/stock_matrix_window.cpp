@@ -216,7 +216,7 @@ StockMatrixWindow::StockMatrixWindow(StockOverviewWindow* overview)
   connect(下一条按钮, &QAction::triggered, this, [this] { next_goods(); });
   connect(down, &QAction::triggered, this, [this] { next_goods(); });
   connect(对应仓库, &QListWidget::currentRowChanged, this, [this] {
-    read_goods_record();
+    read_editor_record();
     load_stock_matrices();
   });
   connect(数量金额选择夹, &QTabWidget::currentChanged, this, [this](int page) {
@@ -281,13 +281,13 @@ void StockMatrixWindow::load_editor_goods() {
   const int row = goods_row();
   商品编号框->setText(overview_->库存总表->text(row, kStockColumnNumber));
   商品名称框->setText(overview_->库存总表->text(row, kStockColumnName));
-  read_goods_record();
+  read_editor_record();
   load_stock_matrices();
   数量金额选择夹->setCurrentIndex(0);
   价格选择夹->setCurrentIndex(0);
 }
 
-void StockMatrixWindow::read_goods_record() {
+void StockMatrixWindow::read_editor_record() {
   // The goods as it stands now in the goods table; the overview's copy only when
   // the goods has gone from there since it was listed (a save then fails).
   const QString code = chosen_warehouse_code();
@@ -537,7 +537,7 @@ void StockMatrixWindow::move_to_goods(int step) {
   g->set_current_cell(row + step, std::max(g->current_column(), 0));
   商品编号框->setText(g->text(row + step, kStockColumnNumber));
   商品名称框->setText(g->text(row + step, kStockColumnName));
-  read_goods_record();
+  read_editor_record();
   load_stock_matrices();
 }
 

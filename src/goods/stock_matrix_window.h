@@ -96,7 +96,7 @@ class StockMatrixWindow : public platform::ui::FormWindow {
   QWidget* grid_page(platform::ui::Grid** grid, const char* grid_name, QLabel** label, const char* label_name,
                      const QString& closed_text, QStackedLayout** stack);
   void load_editor_goods();
-  void read_goods_record();
+  void read_editor_record();
   void load_stock_matrices();
   void load_quantities();
   void load_amounts();
