@@ -7,6 +7,7 @@
 #include "goods/goods_browser_window.h"
 #include "goods/goods_class_window.h"
 #include "goods/size_class_window.h"
+#include "goods/stock_overview_window.h"
 #include "goods/units_brands_window.h"
 #include "goods/warehouse_list_window.h"
 #include "goods/warehouse_module.h"
@@ -167,7 +168,8 @@ void WarehouseHubWindow::goods_button_clicked() {
 
 void WarehouseHubWindow::stock_button_clicked() {
   if (!granted(QStringLiteral("仓库总况"))) return;
-  // The stock overview comes with the stock windows.
+  auto* overview = new StockOverviewWindow(this);
+  overview->open_non_modal(this);
 }
 
 void WarehouseHubWindow::units_label_clicked() {

@@ -1,0 +1,146 @@
+#pragma once
+
+// The stock of one goods in one warehouse, as the stock matrix editor shows and
+// stores it: reading the six stock texts of a goods record, the arithmetic of the
+// colour x size matrices (edited cells, row and column totals, unit prices) and
+// saving a warehouse's stock back into the goods table with the totals over all
+// warehouses recomputed. No windows here.
+
+#include <QString>
+
+#include "core/shared/matrix_text.h"
+#include "goods/goods_table.h"
+
+namespace platform::db {
+class Table;
+}
+namespace platform::ui {
+class Grid;
+}
+
+namespace goods {
+
+// Corner captions of the editor's matrices; a saved matrix keeps its caption.
+inline const QString kWarehouseQuantityTitle = QStringLiteral("单库数量");
+inline const QString kTotalQuantityTitle = QStringLiteral("库存总量");
+inline const QString kWarehouseAmountTitle = QStringLiteral("单库金额");
+inline const QString kTotalAmountTitle = QStringLiteral("库存总额");
+// The layout of the totals shown for a warehouse that has no amount matrix yet.
+inline const QString kAmountLayoutTitle = QStringLiteral("库存金额");
+inline const QString kLabelPriceTitle = QStringLiteral("标签价格");
+inline const QString kBarcodeTitle = QStringLiteral("商品条码");
+inline const QString kUnitPriceTitle = QStringLiteral("库存单价");
+
+inline const QString kQuantityKind = QStringLiteral("数量");
+inline const QString kAmountKind = QStringLiteral("金额");
+
+inline const QString kStockNothingToSaveMessage = QStringLiteral("没有数据可保存");
+inline const QString kStockSaveFailedMessage = QStringLiteral("保存失败");
+inline const QString kStockSaveDoneMessage = QStringLiteral("保存成功");
+
+// The extension flags as the stock windows take them: a text of exactly five
+// parts gives its flags, any other text (empty included) five cleared flags.
+ExtensionFlags read_extension_flags(const QString& text);
+
+// A matrix text with its numbers taken out, for a label price or barcode matrix
+// started from the layout of the quantities: the header row stays whole (size
+// names such as 36 or 39.5 included) and so does every row's first cell; every
+// other cell that reads as a number other than 0 becomes empty.
+QString clear_matrix_numbers(const QString& text);
+
+// The grid's cells as a matrix text: each row's cells from column 0 joined by
+// "!", rows from row 0 joined by "&", with the trailing separator rule of stored
+// matrices. A grid without rows gives the empty text.
+QString grid_to_matrix_text(const platform::ui::Grid& grid);
+// The grid's cells as a matrix (every row as wide as the grid).
+core::MatrixText grid_matrix(const platform::ui::Grid& grid);
+
+// Total amount / total quantity rounded to 2 decimals, as text; empty when the
+// quantity is 0 (within 1e-7).
+QString unit_price_text(double amount, double quantity);
+
+// The unit-price matrix of a goods: header row and colour column from the total
+// quantities, every other cell (the 合计 row and 累计 column included) the unit
+// price of the amount and quantity cells at the same position, or empty. The
+// corner reads "库存单价".
+core::MatrixText unit_price_matrix(const core::MatrixText& total_quantities,
+                                   const core::MatrixText& total_amounts);
+
+// Sets every row total (last column) and column total (last row) of a quantity or
+// amount matrix from its value cells, summed in double precision. Matrices
+// smaller than 3 x 3 hold no values and stay as they are.
+void recompute_matrix_totals(core::MatrixText* matrix);
+
+// A value cell of a warehouse matrix changed from `old_text` to its present text:
+// the same cell of the totals over all warehouses moves by the difference, and
+// the row and column totals of both matrices follow. Cells outside the value
+// area change nothing.
+void apply_cell_edit(core::MatrixText* warehouse_matrix, core::MatrixText* total_matrix, int row, int column,
+                     const QString& old_text);
+
+// The stock texts of one goods for one warehouse.
+struct StockTexts {
+  QString goods_number;
+  QString goods_name;
+  QString flags_text;  // 扩展方式
+  ExtensionFlags flags;
+  int rows = 0;  // from 行列
+  int columns = 0;
+  QString units;       // 单位
+  QString quantities;  // K<code>数量
+  QString total_quantities;
+  QString amounts;  // K<code>金额
+  QString total_amounts;
+  QString label_prices;  // 价格
+  QString barcodes;      // 总条码
+};
+
+// The stock texts of the current record of a goods table for the warehouse `code`.
+StockTexts read_stock_texts(platform::db::Table& table, const QString& code);
+
+// The unit the stock windows show for a units text: the base unit (the entry of
+// value 1) when the goods has several units, else the text itself.
+QString current_unit(const QString& units, bool several_units);
+
+// What the editor stores for one goods and one warehouse. The flags are those the
+// editor showed: a matrix text where a flag is on, a single value where it is off.
+struct StockEdit {
+  QString goods_number;
+  QString warehouse_code;
+  ExtensionFlags flags;
+  QString quantities;
+  QString amounts;
+  QString label_prices;
+  QString barcodes;
+};
+
+struct StockSaveResult {
+  bool ok = false;
+  QString error;
+  // The totals as stored (matrix texts or single values).
+  QString total_quantities;
+  QString total_amounts;
+  // The goods record as it now stands in the goods table.
+  GoodsRecord record;
+  // Whether the goods' record in the work table was brought up to it.
+  bool work_copy_updated = false;
+};
+
+// The totals over all warehouses of one stock kind ("数量" or "金额"): this
+// warehouse's new text plus every other warehouse's stored text of `record`,
+// position by position for matrices (the header row and colour column come from
+// this warehouse's matrix, the corner is `title`, row and column totals follow
+// from the sums); as numbers for single values.
+QString rebuild_total(const GoodsRecord& record, const QString& warehouse_code, const QString& kind,
+                      const QString& warehouse_text, bool matrix, const QString& title);
+
+// Stores the edit: re-reads the goods from the goods table by its number, writes
+// this warehouse's quantities and amounts, the totals rebuilt over all warehouses
+// from that fresh record, the label prices and the barcodes (ok when that is
+// written); then brings the goods' record in the work table (found by number)
+// up to the goods table's. A goods that is no longer in the goods table is not
+// written.
+StockSaveResult save_stock_matrices(const StockEdit& edit, const QString& goods_table_path,
+                                    const QString& work_table_path, const QString& password);
+
+}  // namespace goods

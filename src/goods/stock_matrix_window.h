@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPointer>
+#include <QStackedLayout>
+#include <QTabWidget>
+#include <QToolBar>
+
+#include "goods/stock_matrix.h"
+#include "platform/ui/form_window.h"
+#include "platform/ui/grid.h"
+
+namespace goods {
+
+class StockOverviewWindow;
+
+inline const QString kStockMatrixTitle = QStringLiteral("仓库数量、金额、标签价格设置");
+inline const QString kTopReachedMessage = QStringLiteral("到顶了");
+inline const QString kBottomReachedMessage = QStringLiteral("到底了");
+
+// "仓库数量、金额、标签价格设置": the quantities, amounts, label prices and barcodes
+// of the goods in the overview's current row, per colour x size, for the warehouse
+// chosen in 对应仓库, with the totals over all warehouses and the unit prices. A
+// matrix switched off by the goods' flags is one value in an edit box instead.
+class StockMatrixWindow : public platform::ui::FormWindow {
+  Q_OBJECT
+
+ public:
+  explicit StockMatrixWindow(StockOverviewWindow* overview);
+
+  QLabel* 欢迎图片框;
+  QToolBar* 工具条2;
+  QAction* 保存按钮;
+  QAction* 打印按钮;
+  QAction* 查找按钮;
+  QAction* 上一条按钮;
+  QAction* 下一条按钮;
+  QMenuBar* 菜单条;
+  QAction* 保存数据;
+
+  QFrame* 显示图框;
+  QFrame* 显示移动框;
+  QLineEdit* 商品名称框;
+  QLineEdit* 商品编号框;
+  QListWidget* 对应仓库;
+  QLineEdit* 数量编辑框;
+  QLineEdit* 总数量编辑框;
+  QLineEdit* 金额编辑框;
+  QLineEdit* 总金额编辑框;
+  QLineEdit* 单价编辑框;
+  QLineEdit* 条码编辑框;
+  QLabel* 标签100;
+  QLabel* 标签111;
+  QLabel* 标签112;
+  QLabel* 标签113;
+  QLabel* 标签114;
+  QFrame* 计量图片框;
+  QLabel* 标签2;
+
+  QLabel* 夹1标题;
+  QTabWidget* 数量金额选择夹;
+  platform::ui::Grid* 数量编辑表;
+  QLabel* 数量标签;
+  platform::ui::Grid* 金额编辑表;
+  QLabel* 金额标签;
+  platform::ui::Grid* 价格编辑表;
+  QLabel* 单价标签;
+  platform::ui::Grid* 条码编辑表;
+  QLabel* 条码标签;
+
+  QLabel* 夹2标题;
+  QTabWidget* 价格选择夹;
+  platform::ui::Grid* 总数量编辑表;
+  platform::ui::Grid* 总金额编辑表;
+  platform::ui::Grid* 成本编辑表;
+
+  // Stores what the window shows (toolbar 保存, menu 保存数据).
+  void save_stock_matrices();
+  // The goods before or after this one in the overview.
+  void previous_goods();
+  void next_goods();
+  // The code of the warehouse chosen in 对应仓库.
+  QString chosen_warehouse_code() const;
+  // The overview this window edits for.
+  StockOverviewWindow* overview() const;
+
+ protected:
+  void on_created() override;
+
+ private:
+  QWidget* grid_page(platform::ui::Grid** grid, const char* grid_name, QLabel** label, const char* label_name,
+                     const QString& closed_text, QStackedLayout** stack);
+  void load_editor_goods();
+  void read_editor_record();
+  void load_stock_matrices();
+  void load_quantities();
+  void load_amounts();
+  void load_label_prices();
+  void load_barcodes();
+  void fill_unit_price_grid();
+  void make_empty_matrix_grid(platform::ui::Grid* grid, const QString& title);
+  void set_matrix_column_widths(platform::ui::Grid* grid);
+  void shape_like_quantity_grid(platform::ui::Grid* grid);
+  void protect_total_cells(platform::ui::Grid* grid);
+  void show_matrix(QStackedLayout* stack, bool matrix);
+  void cell_edit_ended(platform::ui::Grid* warehouse_grid, platform::ui::Grid* total_grid, int row,
+                       int column);
+  void quantity_box_left();
+  void amount_box_left();
+  void move_to_goods(int step);
+  int goods_row() const;
+
+  QPointer<StockOverviewWindow> overview_;
+  QStackedLayout* quantity_stack_ = nullptr;
+  QStackedLayout* amount_stack_ = nullptr;
+  QStackedLayout* price_stack_ = nullptr;
+  QStackedLayout* barcode_stack_ = nullptr;
+
+  // Working texts of the goods and warehouse being edited.
+  StockTexts texts_;
+  QString old_cell_text_;
+  double quantity_before_ = 0;
+  double total_quantity_before_ = 0;
+  double amount_before_ = 0;
+  double total_amount_before_ = 0;
+};
+
+}  // namespace goods

@@ -1,0 +1,112 @@
+#include "goods/stock_overview.h"
+
+#include "goods/goods_editor.h"
+#include "goods/stock_matrix.h"
+#include "platform/db/table.h"
+#include "platform/text/numbers.h"
+#include "platform/ui/grid.h"
+#include "platform/xlsx/workbook.h"
+
+namespace goods {
+
+using platform::db::Table;
+
+bool fill_stock_work_table(const QString& goods_table_path, const QString& work_table_path,
+                           const QString& password, const QString& class_path, QString* error) {
+  Table work;
+  auto fail = [&](const QString& text) {
+    if (error) *error = text;
+    return false;
+  };
+  if (!work.open(work_table_path, password) || !work.zap()) return fail(work.error());
+  platform::db::Condition in_class;
+  if (!class_path.isEmpty()) {
+    in_class = platform::db::eq(kFieldClassPath, class_path) ||
+               platform::db::starts_with(kFieldClassPath, class_path + u'\\');
+  }
+  if (!work.append_from(goods_table_path, password, in_class)) return fail(work.error());
+  return true;
+}
+
+bool has_five_flags(const QString& flags_text) {
+  return !flags_text.isEmpty() && flags_text.split(u'|', Qt::KeepEmptyParts).size() == 5;
+}
+
+QString stock_cell_value(const QString& field_text, bool matrix) {
+  return platform::text::to_text(matrix ? matrix_grand_total(field_text)
+                                        : platform::text::to_number(field_text));
+}
+
+namespace {
+
+const WarehouseStock* stock_of(const GoodsRecord& record, const QString& code) {
+  for (const WarehouseStock& s : record.stock) {
+    if (s.code == code) return &s;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool warehouse_stock_cells(const GoodsRecord& record, const QString& code, QString* quantity,
+                           QString* amount) {
+  if (!has_five_flags(record.extension_flags)) return false;
+  const ExtensionFlags flags = read_extension_flags(record.extension_flags);
+  const WarehouseStock* s = stock_of(record, code);
+  *quantity = stock_cell_value(s ? s->quantity : QString(), flags.quantity_matrix);
+  *amount = stock_cell_value(s ? s->amount : QString(), flags.amount_matrix);
+  return true;
+}
+
+QStringList stock_row_cells(const GoodsRecord& r, const QString& code) {
+  QStringList cells(kStockColumnCount);
+  cells[kStockColumnNumber] = r.number;
+  cells[kStockColumnName] = r.name;
+  cells[kStockColumnFlags] = r.extension_flags;
+  cells[kStockColumnUpper] = QString::number(r.stock_upper);
+  cells[kStockColumnLower] = QString::number(r.stock_lower);
+  cells[kStockColumnBarcode] = r.barcode;
+  if (warehouse_stock_cells(r, code, &cells[kStockColumnQuantity], &cells[kStockColumnAmount])) {
+    const ExtensionFlags flags = read_extension_flags(r.extension_flags);
+    cells[kStockColumnTotalQuantity] = stock_cell_value(r.total_quantity, flags.quantity_matrix);
+    cells[kStockColumnTotalAmount] = stock_cell_value(r.total_amount, flags.amount_matrix);
+    cells[kStockColumnUnit] = current_unit(r.units, flags.several_units);
+  }
+  return cells;
+}
+
+StockAlarm stock_alarm(double quantity, double upper, double lower) {
+  using platform::text::kTolerance;
+  if (!platform::text::is_zero(upper) && quantity - upper > kTolerance) return StockAlarm::kOver;
+  if (quantity - lower >= -kTolerance) return StockAlarm::kNormal;
+  return StockAlarm::kShort;
+}
+
+int stock_alarm_colour(StockAlarm alarm) {
+  switch (alarm) {
+    case StockAlarm::kOver:
+      return platform::ui::colour_number(0, 128, 128);
+    case StockAlarm::kShort:
+      return platform::ui::colour_number(128, 0, 0);
+    case StockAlarm::kNormal:
+      break;
+  }
+  return platform::ui::colour_number(0, 0, 0);
+}
+
+bool write_stock_workbook(const QList<QStringList>& rows, const QString& path, QString* saved_path,
+                          QString* error) {
+  platform::xlsx::Workbook book(kExcelSheetName);
+  bool ok = true;
+  for (int r = 0; r < rows.size() && ok; ++r) {
+    for (int c = 0; c < rows[r].size() && ok; ++c) {
+      if (!rows[r][c].isEmpty()) ok = book.write_text(r, c, rows[r][c]);
+    }
+  }
+  ok = ok && book.save(path);
+  if (saved_path) *saved_path = book.saved_path();
+  if (!ok && error) *error = book.last_error();
+  return ok;
+}
+
+}  // namespace goods

@@ -1,0 +1,87 @@
+#pragma once
+
+// The stock overview's data: the work table it lists from, the texts of one goods
+// row, the alarm state of a row and the spreadsheet export of the list. No
+// windows here.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "goods/goods_table.h"
+
+namespace platform::db {
+class Table;
+}
+
+namespace goods {
+
+inline const QString kAllGoodsCaption = QStringLiteral("全部商品");
+inline const QString kWarehouseTotalsCaption = QStringLiteral("仓库合计");
+inline const QString kAllGoodsTitleSuffix = QStringLiteral("商品库存明细表");
+inline const QString kClassTitleInfix = QStringLiteral("商品分类库存表—");
+inline const QString kStockTotalRowCaption = QStringLiteral("合计");
+
+// Columns of the overview's grid 库存总表.
+enum StockColumn : int {
+  kStockColumnNumber = 0,
+  kStockColumnName = 1,
+  kStockColumnFlags = 2,
+  kStockColumnUpper = 3,
+  kStockColumnLower = 4,
+  kStockColumnBarcode = 5,
+  kStockColumnQuantity = 6,
+  kStockColumnAmount = 7,
+  kStockColumnTotalQuantity = 8,
+  kStockColumnUnit = 9,
+  kStockColumnTotalAmount = 10,
+  kStockColumnUnitPrice = 11,
+  kStockColumnCount = 12,
+};
+// Header rows above the first goods row.
+inline constexpr int kStockHeaderRows = 2;
+
+// Empties the work table and copies into it every goods of the goods table, or
+// only those of the class `class_path` (the class itself and the classes below
+// it, "\"-joined: 服装\男士 does not take 服装\男士服装). False, with `error`, when
+// the work table could not be emptied or filled.
+bool fill_stock_work_table(const QString& goods_table_path, const QString& work_table_path,
+                           const QString& password, const QString& class_path, QString* error = nullptr);
+
+// Whether an extension flags text has exactly five parts: only such goods show
+// stock figures.
+bool has_five_flags(const QString& flags_text);
+
+// A stock field as a number text: the matrix's grand total (its last cell) when
+// the field holds a matrix, else the field itself; empty and non-numbers give "0".
+QString stock_cell_value(const QString& field_text, bool matrix);
+
+// The twelve cells of the overview row of a goods for the warehouse `code`.
+// Goods whose flags are not five show no stock figures (columns 6 to 11 empty).
+// The unit price stays empty: only the stock matrix editor's save writes it.
+QStringList stock_row_cells(const GoodsRecord& record, const QString& code);
+// Columns 6 and 7 (this warehouse's quantity and amount) of a goods; false, with
+// both left alone, when its flags are not five.
+bool warehouse_stock_cells(const GoodsRecord& record, const QString& code, QString* quantity,
+                           QString* amount);
+
+enum class StockAlarm { kNormal, kShort, kOver };
+// Above the upper limit ("超额"), below the lower limit ("不够"), or normal. An
+// upper limit of 0 is no limit.
+StockAlarm stock_alarm(double quantity, double upper, double lower);
+// Text colour numbers of the three states: black, dark red, teal.
+int stock_alarm_colour(StockAlarm alarm);
+
+inline const QString kExcelFilter = QStringLiteral("EXCEL文件|*.xlsx");
+inline const QString kExcelExtension = QStringLiteral(".xlsx");
+inline const QString kExcelFailedMessage = QStringLiteral("创建EXCEL文件失败。");
+inline const QString kExcelFailedTitle = QStringLiteral("失败");
+inline const QString kExcelSheetName = QStringLiteral("sheet1");
+
+// Writes the cells (rows of texts) into a workbook with the one sheet "sheet1",
+// cell by cell as texts, and saves it under `path` as .xlsx. False, with `error`,
+// when it cannot be written; `saved_path` tells the name used.
+bool write_stock_workbook(const QList<QStringList>& rows, const QString& path, QString* saved_path = nullptr,
+                          QString* error = nullptr);
+
+}  // namespace goods

@@ -1,0 +1,324 @@
+#include "goods/stock_overview_window.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "core/shared/grid_print.h"
+#include "core/shared/tree_table.h"
+#include "goods/stock_matrix.h"
+#include "goods/stock_matrix_window.h"
+#include "goods/stock_overview.h"
+#include "goods/warehouse_state.h"
+#include "platform/db/table.h"
+#include "platform/files/program_dir.h"
+#include "platform/text/numbers.h"
+#include "platform/ui/dialogs.h"
+
+namespace goods {
+
+using platform::db::Table;
+using platform::ui::Grid;
+using platform::ui::MessageIcon;
+
+namespace {
+
+// The wait pointer for as long as a listing runs, on every way out.
+struct WaitPointer {
+  WaitPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitPointer() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+// Column widths in per cent of the grid's width.
+constexpr int kColumnPercent[kStockColumnCount] = {16, 20, 0, 0, 0, 0, 10, 10, 10, 10, 10, 10};
+
+QWidget* colour_sample(const QString& name, int red, int green, int blue, QWidget* parent) {
+  auto* sample = new QFrame(parent);
+  sample->setObjectName(name);
+  sample->setFixedSize(14, 14);
+  sample->setAutoFillBackground(true);
+  QPalette p = sample->palette();
+  p.setColor(QPalette::Window, QColor(red, green, blue));
+  sample->setPalette(p);
+  return sample;
+}
+
+}  // namespace
+
+StockOverviewWindow::StockOverviewWindow(QWidget* parent)
+    : FormWindow(kStockOverviewTitle, QSize(1000, 640), parent) {
+  分类标题 = new QLabel(this);
+  分类标题->setObjectName(QStringLiteral("分类标题"));
+  QFont title_font = 分类标题->font();
+  title_font.setPointSize(14);
+  title_font.setBold(true);
+  分类标题->setFont(title_font);
+  分类标题->setAlignment(Qt::AlignCenter);
+
+  打开方式 = new QGroupBox(QStringLiteral("打开方式"), this);
+  打开方式->setObjectName(QStringLiteral("打开方式"));
+  按钮4 = new platform::ui::SuperButton(QStringLiteral("按全部分类打开"), 打开方式);
+  按钮4->setObjectName(QStringLiteral("按钮4"));
+  auto* class_hint = new QLabel(QStringLiteral("↓↓指定分类打开"), 打开方式);
+  总分类框 = new platform::ui::Tree(打开方式);
+  总分类框->setObjectName(QStringLiteral("总分类框"));
+  auto* legend = new QHBoxLayout;
+  legend->addWidget(colour_sample(QStringLiteral("正常色"), 0, 0, 0, 打开方式));
+  legend->addWidget(new QLabel(QStringLiteral("正常"), 打开方式));
+  legend->addWidget(colour_sample(QStringLiteral("不够色"), 128, 0, 0, 打开方式));
+  legend->addWidget(new QLabel(QStringLiteral("不够"), 打开方式));
+  legend->addWidget(colour_sample(QStringLiteral("超额色"), 0, 128, 128, 打开方式));
+  legend->addWidget(new QLabel(QStringLiteral("超额"), 打开方式));
+  legend->addStretch();
+  auto* left = new QVBoxLayout(打开方式);
+  left->addWidget(按钮4);
+  left->addWidget(class_hint);
+  left->addWidget(总分类框, 1);
+  left->addLayout(legend);
+  打开方式->setFixedWidth(200);
+
+  仓库名称框 = new platform::ui::ComboBox(this);
+  仓库名称框->setObjectName(QStringLiteral("仓库名称框"));
+  仓库名称框->setMinimumWidth(140);
+  按钮1 = new QPushButton(QStringLiteral("数量修改"), this);
+  按钮1->setObjectName(QStringLiteral("按钮1"));
+  总打印按钮 = new QPushButton(QStringLiteral("打印"), this);
+  总打印按钮->setObjectName(QStringLiteral("总打印按钮"));
+  总导出按钮 = new QPushButton(QStringLiteral("导出（Excel）"), this);
+  总导出按钮->setObjectName(QStringLiteral("总导出按钮"));
+  auto* strip = new QHBoxLayout;
+  strip->addWidget(new QLabel(QStringLiteral("选择仓库："), this));
+  strip->addWidget(仓库名称框);
+  strip->addStretch();
+  strip->addWidget(按钮1);
+  strip->addWidget(总打印按钮);
+  strip->addWidget(总导出按钮);
+
+  库存总表 = new platform::ui::Grid(this);
+  库存总表->setObjectName(QStringLiteral("库存总表"));
+  库存总表->set_editable(false);
+  库存总表->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+  auto* right = new QVBoxLayout;
+  right->addLayout(strip);
+  right->addWidget(库存总表, 1);
+  auto* body = new QHBoxLayout;
+  body->addWidget(打开方式);
+  body->addLayout(right, 1);
+  auto* all = new QVBoxLayout(this);
+  all->setContentsMargins(8, 4, 8, 8);
+  all->addWidget(分类标题);
+  all->addLayout(body, 1);
+
+  connect(按钮4, &QPushButton::clicked, this, [this] { open_all_goods(); });
+  connect(总分类框, &platform::ui::Tree::selection_changed, this,
+          [this](int index, int cause) { class_selected(index, cause); });
+  connect(仓库名称框, &QComboBox::currentIndexChanged, this, [this] {
+    if (库存总表->row_count() > kStockHeaderRows) refresh_warehouse_columns();
+  });
+  connect(按钮1, &QPushButton::clicked, this, [this] { open_stock_matrix_editor(); });
+  connect(库存总表, &platform::ui::Grid::double_clicked, this, [this](int row, int) {
+    if (row >= kStockHeaderRows && !库存总表->text(row, kStockColumnNumber).isEmpty())
+      open_stock_matrix_editor();
+  });
+  connect(总打印按钮, &QPushButton::clicked, this,
+          [this] { core::print_grid_with_title_alt(库存总表, 分类标题->text().trimmed()); });
+  connect(总导出按钮, &QPushButton::clicked, this, [this] { export_grid_to_excel(); });
+}
+
+void StockOverviewWindow::on_created() {
+  maximise();
+  set_help(platform::files::program_dir() + QStringLiteral("/软件说明/仓库说明.hlp"), QStringLiteral("2"));
+
+  Grid* g = 库存总表;
+  g->clear_grid();
+  g->set_column_count(kStockColumnCount);
+  g->set_row_count(kStockHeaderRows);
+  g->set_fixed_rows(kStockHeaderRows);
+  const QStringList over_both = {QStringLiteral("商品编号"), QStringLiteral("商品名称"),
+                                 QStringLiteral("扩展"),     QStringLiteral("上限"),
+                                 QStringLiteral("下限"),     QStringLiteral("总条码")};
+  for (int c = 0; c < over_both.size(); ++c) {
+    g->set_text(0, c, over_both[c]);
+    g->merge(0, c, 1, c);
+  }
+  g->merge(0, kStockColumnQuantity, 0, kStockColumnAmount);
+  g->merge(0, kStockColumnTotalQuantity, 0, kStockColumnUnitPrice);
+  g->set_text(0, kStockColumnTotalQuantity, kWarehouseTotalsCaption);
+  const QStringList second = {QStringLiteral("库存数量"), QStringLiteral("库存金额"),
+                              QStringLiteral("库存数量"), QStringLiteral("计量单位"),
+                              QStringLiteral("库存金额"), QStringLiteral("库存单价")};
+  for (int i = 0; i < second.size(); ++i) g->set_text(1, kStockColumnQuantity + i, second[i]);
+  g->set_range_alignment(0, 0, 1, kStockColumnCount - 1, platform::ui::kAlignCentre);
+  g->set_range_bold(0, 0, 0, kStockColumnCount - 1, true);
+  for (int c :
+       {kStockColumnAmount, kStockColumnTotalQuantity, kStockColumnTotalAmount, kStockColumnUnitPrice}) {
+    g->set_column_kind(c, platform::ui::CellKind::kNumber);
+  }
+  resize_columns();
+
+  {
+    const QSignalBlocker quiet(仓库名称框);
+    仓库名称框->clear();
+    for (const WarehouseEntry& w : warehouse.warehouse_list) 仓库名称框->addItem(w.name);
+    仓库名称框->setCurrentIndex(仓库名称框->count() > 0 ? 0 : -1);
+  }
+  Table classes(warehouse.class_table_path, warehouse.table_password);
+  const QSignalBlocker quiet(总分类框);
+  core::load_category_tree(总分类框, classes);
+  总分类框->select(-1);
+}
+
+void StockOverviewWindow::on_size_changed() { resize_columns(); }
+
+void StockOverviewWindow::resize_columns() {
+  const int width = 库存总表->viewport()->width();
+  for (int c = 0; c < kStockColumnCount && c < 库存总表->column_count(); ++c) {
+    库存总表->set_column_width(c, width * kColumnPercent[c] / 100);
+  }
+}
+
+QString StockOverviewWindow::chosen_warehouse_code() const {
+  const int i = 仓库名称框->currentIndex();
+  if (i < 0 || i >= warehouse.warehouse_list.size()) return QString();
+  return warehouse.warehouse_list[i].code;
+}
+
+void StockOverviewWindow::open_all_goods() {
+  if (仓库名称框->currentText().isEmpty()) {
+    platform::ui::message_box(kChooseWarehouseMessage, QString(), MessageIcon::kQuestion);
+    return;
+  }
+  WaitPointer wait;
+  {
+    const QSignalBlocker quiet(总分类框);
+    总分类框->select(-1);
+  }
+  if (!fill_stock_work_table(warehouse.goods_table_path, warehouse.stock_work_table_path,
+                             warehouse.table_password, QString())) {
+    return;
+  }
+  分类标题->setText(仓库名称框->currentText() + kAllGoodsTitleSuffix);
+  fill_stock_grid(kAllGoodsCaption);
+}
+
+void StockOverviewWindow::class_selected(int index, int cause) {
+  // Walking the tree with the keys does not list every class passed over.
+  if (cause != platform::ui::kByMouse || index < 0) return;
+  list_selected_class();
+}
+
+void StockOverviewWindow::list_selected_class() {
+  const int index = 总分类框->selected();
+  if (index < 0) return;
+  WaitPointer wait;
+  const QString path = core::tree_item_path(总分类框);
+  if (!fill_stock_work_table(warehouse.goods_table_path, warehouse.stock_work_table_path,
+                             warehouse.table_password, path)) {
+    return;
+  }
+  selected_class_path_ = path;
+  分类标题->setText(仓库名称框->currentText() + kClassTitleInfix + path);
+  fill_stock_grid(总分类框->text(index));
+}
+
+void StockOverviewWindow::fill_stock_grid(const QString& caption) {
+  Grid* g = 库存总表;
+  const QString code = chosen_warehouse_code();
+  g->begin_update();
+  for (const platform::ui::SumCell& s : g->sum_cells()) g->remove_sum_cell(s.row, s.column);
+  g->set_row_count(kStockHeaderRows);
+  g->set_text(0, kStockColumnQuantity, caption);
+  g->set_text(0, kStockColumnTotalQuantity, kWarehouseTotalsCaption);
+  Table work(warehouse.stock_work_table_path, warehouse.table_password);
+  for (work.first(); !work.eof(); work.next()) {
+    const int row = g->append_row();
+    const QStringList cells = stock_row_cells(read_goods_record(work), code);
+    for (int c = 0; c < cells.size(); ++c) g->set_text(row, c, cells[c]);
+  }
+  const int total_row = g->append_row();
+  g->set_text(total_row, kStockColumnNumber, kStockTotalRowCaption);
+  colour_stock_rows();
+  // Amounts add up over the goods; quantities of different goods do not.
+  if (total_row > kStockHeaderRows) {
+    for (int c : {kStockColumnAmount, kStockColumnTotalAmount}) {
+      g->set_sum_cell(total_row, c, c, kStockHeaderRows, total_row - 1);
+    }
+  }
+  g->end_update();
+  resize_columns();
+}
+
+void StockOverviewWindow::colour_row(int row) {
+  const StockAlarm alarm =
+      stock_alarm(库存总表->number(row, kStockColumnTotalQuantity), 库存总表->number(row, kStockColumnUpper),
+                  库存总表->number(row, kStockColumnLower));
+  库存总表->set_range_text_colour(row, 0, row, kStockColumnCount - 1, stock_alarm_colour(alarm));
+}
+
+void StockOverviewWindow::colour_stock_rows() {
+  for (int row = kStockHeaderRows; row < 库存总表->row_count(); ++row) colour_row(row);
+}
+
+void StockOverviewWindow::refresh_warehouse_columns() {
+  分类标题->setText(仓库名称框->currentText() + kClassTitleInfix + selected_class_path_);
+  const QString code = chosen_warehouse_code();
+  Table work(warehouse.stock_work_table_path, warehouse.table_password);
+  int row = kStockHeaderRows;
+  库存总表->begin_update();
+  for (work.first(); !work.eof() && row < 库存总表->row_count() - 1; work.next(), ++row) {
+    QString quantity, amount;
+    if (warehouse_stock_cells(read_goods_record(work), code, &quantity, &amount)) {
+      库存总表->set_text(row, kStockColumnQuantity, quantity);
+      库存总表->set_text(row, kStockColumnAmount, amount);
+    }
+  }
+  库存总表->end_update();
+}
+
+void StockOverviewWindow::open_stock_matrix_editor() {
+  Grid* g = 库存总表;
+  if (g->row_count() <= kStockHeaderRows + 1) {
+    platform::ui::message_box(kNoGoodsChosenMessage, QString(), MessageIcon::kQuestion);
+    return;
+  }
+  if (g->current_row() == g->row_count() - 1) return;
+  if (g->current_row() < kStockHeaderRows) g->set_current_cell(kStockHeaderRows, 0);
+  if (g->text(g->current_row(), kStockColumnNumber).isEmpty()) {
+    platform::ui::message_box(kEmptyGoodsNumberMessage, QStringLiteral("提示"), MessageIcon::kQuestion);
+    return;
+  }
+  auto* editor = new StockMatrixWindow(this);
+  editor->open_non_modal(this);
+}
+
+void StockOverviewWindow::show_saved_goods(int row, const GoodsRecord& record) {
+  if (row < kStockHeaderRows || row >= 库存总表->row_count() - 1) return;
+  const QStringList cells = stock_row_cells(record, chosen_warehouse_code());
+  for (int c :
+       {kStockColumnQuantity, kStockColumnAmount, kStockColumnTotalQuantity, kStockColumnTotalAmount}) {
+    库存总表->set_text(row, c, cells[c]);
+  }
+  库存总表->set_text(row, kStockColumnUnitPrice,
+                     unit_price_text(platform::text::to_number(cells[kStockColumnTotalAmount]),
+                                     platform::text::to_number(cells[kStockColumnTotalQuantity])));
+  colour_row(row);
+}
+
+void StockOverviewWindow::export_grid_to_excel() {
+  const QString path =
+      platform::ui::save_file(QStringLiteral("导出（Excel）"), kExcelFilter, kExcelExtension);
+  if (path.isEmpty()) return;
+  QList<QStringList> rows;
+  for (int r = 0; r < 库存总表->row_count(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < 库存总表->column_count(); ++c) cells << 库存总表->text(r, c);
+    rows << cells;
+  }
+  if (!write_stock_workbook(rows, path)) {
+    platform::ui::message_box(kExcelFailedMessage, kExcelFailedTitle, MessageIcon::kError);
+  }
+}
+
+}  // namespace goods

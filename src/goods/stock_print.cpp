@@ -1,0 +1,222 @@
+#include "goods/stock_print.h"
+
+#include <algorithm>
+
+#include "core/shared/matrix_text.h"
+#include "goods/goods_editor.h"
+#include "goods/goods_table.h"
+#include "goods/stock_matrix.h"
+#include "platform/db/table.h"
+#include "platform/settings/ini_file.h"
+#include "platform/text/dates.h"
+#include "platform/text/numbers.h"
+
+namespace goods {
+
+using core::MatrixText;
+using platform::print::Report;
+
+QStringList stock_print_content_names() {
+  return {QStringLiteral("库存数量表"), QStringLiteral("库存总量表"), QStringLiteral("库存金额表"),
+          QStringLiteral("库存总额表"), QStringLiteral("库存单价表"), QStringLiteral("标签价格表")};
+}
+
+QStringList stock_print_method_names() { return {QStringLiteral("当前商品"), QStringLiteral("全部商品")}; }
+
+QList<bool> read_checklist_flags(const QString& text, int count) {
+  const QStringList parts = text.split(u'|', Qt::KeepEmptyParts);
+  QList<bool> ticked;
+  for (int i = 0; i < count; ++i) ticked << (i < parts.size() && parts[i] == QLatin1String("1"));
+  return ticked;
+}
+
+QString join_checklist_flags(const QList<bool>& ticked) {
+  QStringList parts;
+  for (bool t : ticked) parts << (t ? QStringLiteral("1") : QStringLiteral("0"));
+  return parts.join(u'|');
+}
+
+StockPrintOptions read_stock_print_options(const QString& file, int warehouse_count) {
+  using platform::settings::ini_read;
+  StockPrintOptions o;
+  o.contents = read_checklist_flags(
+      ini_read(file, kStockPrintSection, kStockPrintContentsKey, QStringLiteral("1|1|1|1|1|1")), 6);
+  o.methods = read_checklist_flags(
+      ini_read(file, kStockPrintSection, kStockPrintMethodKey, QStringLiteral("0|1")), 2);
+  o.warehouses = read_checklist_flags(
+      ini_read(file, kStockPrintSection, kStockPrintWarehousesKey, QStringLiteral("1")), warehouse_count);
+  o.portrait = ini_read(file, kStockPrintSection, kStockPrintPortraitKey, QStringLiteral("1")) == "1";
+  return o;
+}
+
+bool save_stock_print_options(const QString& file, const StockPrintOptions& o) {
+  using platform::settings::ini_write;
+  return ini_write(file, kStockPrintSection, kStockPrintContentsKey, join_checklist_flags(o.contents)) &&
+         ini_write(file, kStockPrintSection, kStockPrintMethodKey, join_checklist_flags(o.methods)) &&
+         ini_write(file, kStockPrintSection, kStockPrintWarehousesKey, join_checklist_flags(o.warehouses)) &&
+         ini_write(file, kStockPrintSection, kStockPrintPortraitKey,
+                   o.portrait ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+namespace {
+
+// Appends rows to the report being built.
+class StockReportWriter {
+ public:
+  explicit StockReportWriter(Report* report) : r_(report) {}
+
+  // One row whose cells are merged across the report; the text in column 1.
+  void line(const QString& text, bool bold = false) {
+    const int row = r_->append_row();
+    if (r_->column_count() > 1) r_->merge(row, 1, 1, r_->column_count());
+    r_->set_text(row, 1, text);
+    if (bold) r_->set_bold(row, 1, 1, 1, true);
+  }
+
+  // One row per matrix row, one cell per column, the header row bold, all lines
+  // drawn over the block as wide as its last row.
+  void matrix(const QString& text) {
+    const MatrixText m = MatrixText::parse(text);
+    if (m.empty()) return;
+    const int columns = r_->column_count();
+    const int first = r_->row_count() + 1;
+    for (int i = 0; i < m.row_count(); ++i) {
+      const int row = r_->append_row();
+      const QStringList& cells = m.row(i);
+      for (int c = 0; c < std::min<int>(cells.size(), columns); ++c) {
+        r_->set_text(row, c + 1, core::matrix_cell_empty(cells[c]) ? QString() : cells[c]);
+      }
+      if (i == 0) r_->set_bold(row, 1, 1, columns, true);
+    }
+    const int width = std::min<int>(m.row(m.row_count() - 1).size(), columns);
+    if (width > 0) r_->set_borders(first, 1, m.row_count(), width, platform::print::kBorderAll);
+  }
+
+ private:
+  Report* r_;
+};
+
+void print_goods_stock_block(StockReportWriter& out, const GoodsRecord& g,
+                             const StockReportRequest& request) {
+  const StockPrintOptions& o = request.options;
+  const ExtensionFlags flags = parse_extension_flags(g.extension_flags);
+  const QStringList flag_parts = g.extension_flags.split(u'|', Qt::KeepEmptyParts);
+  const bool several_units = flag_parts.value(3) != QLatin1String("0");
+  const QString unit = current_unit(g.units, several_units);
+  const QString& currency = request.currency;
+
+  out.line(QString());
+  out.line(QStringLiteral("商品名称：") + g.name, true);
+  out.line(QStringLiteral("商品编号：") + g.number, true);
+  out.line(QStringLiteral("可选计量单位：") + g.units + QStringLiteral("    当前计量单位：") + unit);
+
+  for (int i = 0; i < request.warehouses.size(); ++i) {
+    if (!o.warehouses.value(i)) continue;
+    const WarehouseEntry& w = request.warehouses[i];
+    QString quantity, amount;
+    for (const WarehouseStock& s : g.stock) {
+      if (s.code == w.code) {
+        quantity = s.quantity;
+        amount = s.amount;
+      }
+    }
+    if (o.contents.value(kPrintWarehouseQuantities) && !quantity.isEmpty()) {
+      if (!flags.quantity_matrix) {
+        out.line(w.name + QStringLiteral("库存数量：") + quantity + unit);
+      } else {
+        out.line(w.name + QStringLiteral("：") + unit);
+        out.matrix(quantity);
+      }
+    }
+    if (o.contents.value(kPrintWarehouseAmounts) && !amount.isEmpty()) {
+      if (!flags.amount_matrix) {
+        out.line(w.name + QStringLiteral("库存金额：") + amount + currency);
+      } else {
+        out.line(w.name + QStringLiteral("：") + currency);
+        out.matrix(amount);
+      }
+    }
+  }
+  if (o.contents.value(kPrintTotalQuantities) && !g.total_quantity.isEmpty()) {
+    if (!flags.quantity_matrix) {
+      out.line(QStringLiteral("库存总数量：") + g.total_quantity + unit);
+    } else {
+      out.line(unit);
+      out.matrix(g.total_quantity);
+    }
+  }
+  if (o.contents.value(kPrintTotalAmounts) && !g.total_amount.isEmpty()) {
+    if (!flags.amount_matrix) {
+      out.line(QStringLiteral("库存总金额：") + g.total_amount + currency);
+    } else {
+      out.line(currency);
+      out.matrix(g.total_amount);
+    }
+  }
+  if (o.contents.value(kPrintUnitPrices) && !g.total_quantity.isEmpty()) {
+    if (!flags.amount_matrix) {
+      QString price =
+          unit_price_text(matrix_grand_total(g.total_amount), matrix_grand_total(g.total_quantity));
+      if (price.isEmpty()) price = QStringLiteral("0");
+      out.line(QStringLiteral("商品库存单价：") + price + currency + "/" + unit);
+    } else {
+      out.line(currency + "/" + unit);
+      out.matrix(
+          unit_price_matrix(MatrixText::parse(g.total_quantity), MatrixText::parse(g.total_amount)).text());
+    }
+  }
+  if (o.contents.value(kPrintLabelPrices) && !g.price.isEmpty()) {
+    if (!flags.price_matrix) {
+      out.line(QStringLiteral("商品标签价格：") + g.price + currency + "/" + unit);
+    } else {
+      out.line(currency + "/" + unit);
+      out.matrix(g.price);
+    }
+  }
+}
+
+}  // namespace
+
+bool build_stock_report(const StockReportRequest& request, Report* report, platform::print::PageSetup* page,
+                        QString* error) {
+  platform::db::Table work;
+  if (!work.open(request.work_table_path, request.password)) {
+    if (error) *error = work.error();
+    return false;
+  }
+  // Every goods printed is read first, so the widest matrix sets the columns.
+  QList<GoodsRecord> goods;
+  int columns = request.options.current_goods() ? request.goods_columns : 0;
+  if (request.options.all_goods()) {
+    for (work.first(); !work.eof(); work.next()) goods << read_goods_record(work);
+  } else if (work.first() && work.find(platform::db::eq(kFieldGoodsNumber, request.goods_number))) {
+    goods << read_goods_record(work);
+  }
+  for (const GoodsRecord& g : goods) columns = std::max(columns, core::matrix_shape(g.row_col).columns);
+  columns = std::max(columns, 1);
+
+  *page = platform::print::PageSetup();
+  page->paper = platform::print::kPaperCustom;  // no size of its own: A4
+  page->orientation = request.options.portrait ? platform::print::Orientation::kPortrait
+                                               : platform::print::Orientation::kLandscape;
+  page->left = page->right = page->bottom = 230;
+  page->top = 100;
+  page->rows_per_page = 0;
+
+  report->clear();
+  report->set_size(2, columns);
+  report->set_column_width(1, columns, page->printable_width() / columns);
+  report->merge(1, 1, 2, columns);
+  report->set_text(1, 1, kStockReportTitle);
+  report->set_alignment(1, 1, 2, columns, 5);
+  report->set_bold(1, 1, 2, columns, true);
+  report->set_font_size(1, 1, 2, columns, report->default_font_size() * 1.5);
+
+  StockReportWriter out(report);
+  for (const GoodsRecord& g : goods) print_goods_stock_block(out, g, request);
+  out.line(QStringLiteral("打印时间：") + platform::text::date_text(platform::text::now()));
+  out.line(QStringLiteral("打印人员：") + request.operator_name);
+  return true;
+}
+
+}  // namespace goods

@@ -1,0 +1,158 @@
+#include "goods/stock_print_window.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "goods/stock_matrix_window.h"
+#include "goods/warehouse_state.h"
+#include "platform/db/table.h"
+#include "platform/files/program_dir.h"
+#include "platform/print/printing.h"
+#include "platform/settings/ini_file.h"
+#include "platform/ui/dialogs.h"
+
+namespace goods {
+
+using platform::ui::CheckList;
+
+namespace {
+
+QList<bool> ticks(const CheckList* list) {
+  QList<bool> out;
+  for (int i = 0; i < list->count(); ++i) out << list->is_checked(i);
+  return out;
+}
+
+void set_ticks(CheckList* list, const QList<bool>& ticked) {
+  for (int i = 0; i < list->count(); ++i) list->set_checked(i, ticked.value(i));
+}
+
+CheckList* named_list(const char* name, QWidget* parent) {
+  auto* list = new CheckList(parent);
+  list->setObjectName(QString::fromUtf8(name));
+  return list;
+}
+
+QPushButton* named_button(const char* name, const QString& caption, QWidget* parent) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QString::fromUtf8(name));
+  return button;
+}
+
+QGroupBox* titled(const QString& title, QWidget* content, QWidget* parent) {
+  auto* box = new QGroupBox(title, parent);
+  auto* layout = new QVBoxLayout(box);
+  layout->addWidget(content);
+  return box;
+}
+
+}  // namespace
+
+StockPrintWindow::StockPrintWindow(StockMatrixWindow* editor)
+    : FormWindow(kStockPrintTitle, QSize(560, 360), editor), editor_(editor) {
+  仓库列表框 = named_list("仓库列表框", this);
+  仓库编号框 = new QListWidget(this);
+  仓库编号框->setObjectName(QStringLiteral("仓库编号框"));
+  仓库编号框->hide();
+  选择列表框 = named_list("选择列表框", this);
+  方法列表框 = named_list("方法列表框", this);
+  选择框1 = new QCheckBox(QStringLiteral("纵向打印"), this);
+  选择框1->setObjectName(QStringLiteral("选择框1"));
+  按钮3 = named_button("按钮3", QStringLiteral("打印表格"), this);
+  按钮2 = named_button("按钮2", QStringLiteral("保存设置"), this);
+  按钮4 = named_button("按钮4", QStringLiteral("打印表格标签"), this);
+  按钮5 = named_button("按钮5", QStringLiteral("打印标签"), this);
+  按钮1 = named_button("按钮1", QStringLiteral("标签设置"), this);
+
+  auto* lists = new QGridLayout;
+  lists->addWidget(titled(QStringLiteral("选择要打印的仓库"), 仓库列表框, this), 0, 0, 2, 1);
+  lists->addWidget(titled(QStringLiteral("选择打印表格内容"), 选择列表框, this), 0, 1, 2, 1);
+  lists->addWidget(titled(QStringLiteral("选择打印表格方法"), 方法列表框, this), 0, 2);
+  lists->addWidget(选择框1, 1, 2);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(按钮1);
+  buttons->addWidget(按钮4);
+  buttons->addWidget(按钮5);
+  buttons->addStretch();
+  buttons->addWidget(按钮2);
+  buttons->addWidget(按钮3);
+  auto* all = new QVBoxLayout(this);
+  all->addLayout(lists, 1);
+  all->addLayout(buttons);
+
+  connect(选择框1, &QCheckBox::clicked, this, [this] { show_orientation(); });
+  connect(按钮2, &QPushButton::clicked, this, [this] { save_stock_print_settings(); });
+  connect(按钮3, &QPushButton::clicked, this, [this] { print_stock_report(); });
+}
+
+QString StockPrintWindow::settings_file() {
+  return platform::files::program_dir() + QStringLiteral("/") + kStockPrintSettingsFile;
+}
+
+void StockPrintWindow::on_created() {
+  platform::db::Table warehouses(warehouse.warehouse_table_path, warehouse.table_password);
+  bool none = false;
+  warehouses_ = read_warehouse_list(warehouses, &none);
+  if (none) warehouses_.clear();
+  for (const WarehouseEntry& w : warehouses_) {
+    仓库列表框->add_item(w.name);
+    仓库编号框->addItem(w.code);
+  }
+  for (const QString& name : stock_print_content_names()) 选择列表框->add_item(name);
+  for (const QString& name : stock_print_method_names()) 方法列表框->add_item(name);
+  const StockPrintOptions o = read_stock_print_options(settings_file(), static_cast<int>(warehouses_.size()));
+  set_ticks(选择列表框, o.contents);
+  set_ticks(方法列表框, o.methods);
+  set_ticks(仓库列表框, o.warehouses);
+  选择框1->setChecked(o.portrait);
+  show_orientation();
+}
+
+void StockPrintWindow::show_orientation() {
+  选择框1->setText(选择框1->isChecked() ? QStringLiteral("纵向打印") : QStringLiteral("横向打印"));
+}
+
+StockPrintOptions StockPrintWindow::options() const {
+  StockPrintOptions o;
+  o.contents = ticks(选择列表框);
+  o.methods = ticks(方法列表框);
+  o.warehouses = ticks(仓库列表框);
+  o.portrait = 选择框1->isChecked();
+  return o;
+}
+
+void StockPrintWindow::save_stock_print_settings() {
+  if (!save_stock_print_options(settings_file(), options())) {
+    platform::ui::message_box(platform::settings::ini_last_error(), QString(),
+                              platform::ui::MessageIcon::kError);
+    return;
+  }
+  platform::ui::message_box(kStockPrintSavedMessage, QString(), platform::ui::MessageIcon::kInformation);
+}
+
+void StockPrintWindow::print_stock_report() {
+  StockReportRequest request;
+  request.options = options();
+  request.warehouses = warehouses_;
+  if (editor_) {
+    request.goods_number = editor_->商品编号框->text();
+    request.goods_columns = editor_->数量编辑表->column_count();
+  }
+  request.work_table_path = warehouse.stock_work_table_path;
+  request.password = warehouse.table_password;
+  request.currency = warehouse.base_currency;
+  request.operator_name = warehouse.operator_name;
+  platform::print::Report report;
+  platform::print::PageSetup page;
+  QString error;
+  if (!build_stock_report(request, &report, &page, &error) ||
+      !platform::print::print_now(report, page, kStockReportTitle)) {
+    if (error.isEmpty()) error = platform::print::last_error();
+    platform::ui::message_box(error, QString(), platform::ui::MessageIcon::kError);
+  }
+}
+
+}  // namespace goods

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+
+#include "goods/stock_print.h"
+#include "platform/ui/form_window.h"
+#include "platform/ui/units.h"
+
+namespace goods {
+
+class StockMatrixWindow;
+
+inline const QString kStockPrintTitle = QStringLiteral("库存打印");
+inline const QString kStockPrintSavedMessage = QStringLiteral("完成！");
+
+// "库存打印": prints the stock report "商品库存量价表" for the goods open in the
+// stock matrix editor or for every goods the overview listed, with the contents,
+// warehouses and orientation chosen here; the choices are kept in cspz.ini.
+class StockPrintWindow : public platform::ui::FormWindow {
+  Q_OBJECT
+
+ public:
+  explicit StockPrintWindow(StockMatrixWindow* editor);
+
+  platform::ui::CheckList* 仓库列表框;
+  QListWidget* 仓库编号框;
+  platform::ui::CheckList* 选择列表框;
+  platform::ui::CheckList* 方法列表框;
+  QCheckBox* 选择框1;
+  QPushButton* 按钮3;
+  QPushButton* 按钮2;
+  QPushButton* 按钮4;
+  QPushButton* 按钮5;
+  QPushButton* 按钮1;
+
+  void save_stock_print_settings();
+  // Builds the report from the editor's goods and the work table and prints it
+  // without a dialog.
+  void print_stock_report();
+
+  // The choices as the lists show them.
+  StockPrintOptions options() const;
+  // Where the choices are kept: cspz.ini in the program directory.
+  static QString settings_file();
+
+ protected:
+  void on_created() override;
+
+ private:
+  void show_orientation();
+
+  QPointer<StockMatrixWindow> editor_;
+  QList<WarehouseEntry> warehouses_;
+};
+
+}  // namespace goods

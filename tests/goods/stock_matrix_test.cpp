@@ -1,0 +1,230 @@
+#include "goods/stock_matrix.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <ostream>
+
+#include "goods/goods_table.h"
+#include "goods/stock_overview.h"
+#include "goods/warehouse_state.h"
+#include "goods_test_support.h"
+#include "platform/db/table.h"
+#include "platform/ui/grid.h"
+
+namespace {
+
+using core::MatrixText;
+using namespace goods;
+using platform::db::Table;
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+// Two colours, two sizes: 红 S 1, 红 M 2, 蓝 S 3, 蓝 M 4.
+const char* kSmallMatrix = " 数量 !S!M!累计&红!1!2!3&蓝!3!4!7&合计!4!6!10";
+
+struct ClearCase {
+  const char* name;
+  const char* text;
+  const char* cleared;
+};
+void PrintTo(const ClearCase& c, std::ostream* os) { *os << c.name; }
+
+class ClearMatrixNumbersTest : public ::testing::TestWithParam<ClearCase> {};
+
+TEST_P(ClearMatrixNumbersTest, KeepsTheLayoutAndDropsTheNumbers) {
+  EXPECT_EQ(clear_matrix_numbers(u(GetParam().text)), u(GetParam().cleared));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ClearMatrixNumbersTest,
+    ::testing::Values(ClearCase{"Quantities", kSmallMatrix, " 数量 !S!M!累计&红!!! &蓝!!! &合计!!! "},
+                      // Size names that read as numbers are names, not values.
+                      ClearCase{"NumericSizeNames", " 数量 !36!39.5!累计&黑!2!0!2&合计!2!0!2",
+                                " 数量 !36!39.5!累计&黑!!0! &合计!!0! "},
+                      ClearCase{"TextsAndBlanksStay", " !S!累计&白!x! &合计!! ", " !S!累计&白!x! &合计!! "},
+                      ClearCase{"Empty", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StockFlagsTest, OnlyFivePartsCarryFlags) {
+  EXPECT_TRUE(read_extension_flags(u("1|1|0|0|1")).quantity_matrix);
+  EXPECT_TRUE(read_extension_flags(u("1|1|0|0|1")).barcode_matrix);
+  EXPECT_FALSE(read_extension_flags(u("1|1|0|0|1")).price_matrix);
+  EXPECT_EQ(read_extension_flags(u("1|1|1|1")), ExtensionFlags{});
+  EXPECT_EQ(read_extension_flags(u("1|1|1|1|1|1")), ExtensionFlags{});
+  EXPECT_EQ(read_extension_flags(QString()), ExtensionFlags{});
+  EXPECT_FALSE(read_extension_flags(u(" 0|1|1|1|1")).quantity_matrix);
+}
+
+TEST(StockCellEditTest, RaisingACellFromOneToThreeRaisesEveryTotalByTwo) {
+  MatrixText w = MatrixText::parse(u(kSmallMatrix));
+  MatrixText t = MatrixText::parse(u(" 数量 !S!M!累计&红!5!2!7&蓝!3!9!12&合计!8!11!19"));
+  w.set_cell(1, 1, u("3"));
+  apply_cell_edit(&w, &t, 1, 1, u("1"));
+
+  EXPECT_EQ(w.text(), u(" 数量 !S!M!累计&红!3!2!5&蓝!3!4!7&合计!6!6!12"));
+  EXPECT_EQ(t.text(), u(" 数量 !S!M!累计&红!7!2!9&蓝!3!9!12&合计!10!11!21"));
+}
+
+TEST(StockCellEditTest, TotalsAreSummedInDoublePrecisionAndOnlyValueCellsCount) {
+  MatrixText w = MatrixText::parse(u(" !S!M!累计&红!0.1!!0&合计!0.1!!0.1"));
+  MatrixText t = w;
+  w.set_cell(1, 2, u("0.2"));
+  apply_cell_edit(&w, &t, 1, 2, QString());
+  EXPECT_EQ(w.cell(1, 3), u("0.3"));
+  EXPECT_EQ(t.cell(2, 3), u("0.3"));
+
+  // The header, the colour column and the totals are no value cells.
+  const MatrixText before = w;
+  for (auto [r, c] : {std::pair{0, 1}, {1, 0}, {2, 1}, {1, 3}}) apply_cell_edit(&w, &t, r, c, u("5"));
+  EXPECT_EQ(w, before);
+}
+
+TEST(StockUnitPriceTest, EveryCellIsAmountOverQuantityAndEmptyWithoutQuantity) {
+  const MatrixText q = MatrixText::parse(u(" 数量 !S!M!累计&红!3!0!3&合计!3!0!3"));
+  const MatrixText a = MatrixText::parse(u(" 金额 !S!M!累计&红!100!50!150&合计!100!50!150"));
+  EXPECT_EQ(unit_price_matrix(q, a).text(), u("库存单价!S!M!累计&红!33.33!!50&合计!33.33!!50"));
+  EXPECT_EQ(unit_price_text(10, 0), QString());
+  EXPECT_EQ(unit_price_text(10, 1e-9), QString());
+  EXPECT_EQ(unit_price_text(10, 4), u("2.5"));
+}
+
+TEST(StockGridTextTest, AGridBecomesItsStoredMatrixText) {
+  platform::ui::Grid grid;
+  EXPECT_EQ(grid_to_matrix_text(grid), QString());
+  grid.set_column_count(3);
+  grid.set_row_count(3);
+  const QStringList cells = {u("单库数量"), u("S"),    u("累计"), u("红"), u("2"),
+                             u("2"),        u("合计"), u("2"),    ""};
+  for (int i = 0; i < cells.size(); ++i) grid.set_text(i / 3, i % 3, cells[i]);
+  EXPECT_EQ(grid_to_matrix_text(grid), u("单库数量!S!累计&红!2!2&合计!2! "));
+}
+
+// The goods 21101 of the sample shop: 白色 小码 holds 4 in warehouse 401 and 0 in
+// 402; 纯棉运动袜 11101 has no matrices and holds 80 in 401, 10 in 402.
+class StockSaveTest : public goods_test::WarehouseDataTest {
+ protected:
+  void SetUp() override {
+    WarehouseDataTest::SetUp();
+    ASSERT_TRUE(platform::db::create_table_like(warehouse.stock_work_table_path, warehouse.goods_table_path,
+                                                warehouse.table_password));
+    ASSERT_TRUE(fill_stock_work_table(warehouse.goods_table_path, warehouse.stock_work_table_path,
+                                      warehouse.table_password, QString()));
+  }
+
+  GoodsRecord stored(const QString& table_path, const QString& number) {
+    Table t(table_path, warehouse.table_password);
+    EXPECT_TRUE(t.find(platform::db::eq(kFieldGoodsNumber, number)));
+    return read_goods_record(t);
+  }
+  static QString stock(const GoodsRecord& r, const QString& code, bool quantity = true) {
+    for (const WarehouseStock& s : r.stock) {
+      if (s.code == code) return quantity ? s.quantity : s.amount;
+    }
+    return u("missing");
+  }
+  // The edit of 21101 in warehouse 401 with one quantity cell changed.
+  StockEdit edit_21101(int row, int column, const QString& value, const QString& code = u("401")) {
+    const GoodsRecord r = stored(warehouse.stock_work_table_path, u("21101"));
+    StockEdit e;
+    e.goods_number = r.number;
+    e.warehouse_code = code;
+    e.flags = read_extension_flags(r.extension_flags);
+    MatrixText w = MatrixText::parse(stock(r, code));
+    MatrixText t = MatrixText::parse(r.total_quantity);
+    const QString old = w.cell(row, column);
+    w.set_cell(row, column, value);
+    apply_cell_edit(&w, &t, row, column, old);
+    e.quantities = w.text();
+    e.amounts = stock(r, code, false);
+    e.label_prices = r.price;
+    e.barcodes = r.barcode;
+    return e;
+  }
+  StockSaveResult save(const StockEdit& e) {
+    return save_stock_matrices(e, warehouse.goods_table_path, warehouse.stock_work_table_path,
+                               warehouse.table_password);
+  }
+};
+
+TEST_F(StockSaveTest, TheTotalIsThisWarehouseAndTheOthersAfterSave) {
+  // 浅蓝 小码: 2 in 401, 2 in 402. Warehouse 402 gets 3 there.
+  const StockSaveResult result = save(edit_21101(2, 1, u("3"), u("402")));
+  ASSERT_TRUE(result.ok) << result.error.toStdString();
+  EXPECT_TRUE(result.work_copy_updated);
+
+  for (const QString& table : {warehouse.goods_table_path, warehouse.stock_work_table_path}) {
+    const GoodsRecord r = stored(table, u("21101"));
+    const MatrixText total = MatrixText::parse(r.total_quantity);
+    EXPECT_EQ(total.cell(0, 0), kTotalQuantityTitle);
+    EXPECT_EQ(total.cell(2, 1), u("5"));   // 2 + 3
+    EXPECT_EQ(total.cell(2, 5), u("20"));  // 浅蓝 row: 19 + 1
+    EXPECT_EQ(total.cell(3, 1), u("9"));   // 小码 column: 8 + 1
+    EXPECT_EQ(total.cell(3, 5), u("36"));  // 35 + 1
+    EXPECT_EQ(MatrixText::parse(stock(r, u("402"))).cell(2, 1), u("3"));
+    EXPECT_EQ(stock(r, u("401")), stock(stored(warehouse.goods_table_path, u("21101")), u("401")));
+  }
+  EXPECT_EQ(result.total_quantities, stored(warehouse.goods_table_path, u("21101")).total_quantity);
+}
+
+TEST_F(StockSaveTest, StockPostedAfterTheOverviewWasFilledIsKept) {
+  // The overview's copy says 402 holds 2 浅蓝 小码; a posting then makes it 7.
+  {
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    ASSERT_TRUE(goods.find(platform::db::eq(kFieldGoodsNumber, u("21101"))));
+    MatrixText k402 = MatrixText::parse(goods.text(u("K402数量")));
+    k402.set_cell(2, 1, u("7"));
+    recompute_matrix_totals(&k402);
+    ASSERT_TRUE(goods.set(u("K402数量"), k402.text()));
+  }
+  // Warehouse 401 (2 there) is set to 3.
+  const StockSaveResult result = save(edit_21101(2, 1, u("3")));
+  ASSERT_TRUE(result.ok);
+  const GoodsRecord r = stored(warehouse.goods_table_path, u("21101"));
+  EXPECT_EQ(MatrixText::parse(stock(r, u("402"))).cell(2, 1), u("7"));
+  const MatrixText total = MatrixText::parse(r.total_quantity);
+  EXPECT_EQ(total.cell(2, 1), u("10"));  // 3 + 7
+  // The total is the sum of the warehouses in every cell.
+  const MatrixText a = MatrixText::parse(stock(r, u("401")));
+  const MatrixText b = MatrixText::parse(stock(r, u("402")));
+  for (int row = 1; row < total.row_count(); ++row) {
+    for (int column = 1; column < total.column_count(); ++column) {
+      EXPECT_DOUBLE_EQ(total.number(row, column), a.number(row, column) + b.number(row, column))
+          << row << "," << column;
+    }
+  }
+  // The work copy now shows what the total was made from.
+  EXPECT_EQ(stock(stored(warehouse.stock_work_table_path, u("21101")), u("402")), stock(r, u("402")));
+}
+
+TEST_F(StockSaveTest, SingleValuesAddUpOverTheWarehouses) {
+  StockEdit e;
+  e.goods_number = u("11101");
+  e.warehouse_code = u("401");
+  e.quantities = u("6");
+  e.amounts = u("27");
+  e.label_prices = u("12");
+  e.barcodes = u("6920000000296");
+  const StockSaveResult result = save(e);
+  ASSERT_TRUE(result.ok);
+  const GoodsRecord r = stored(warehouse.goods_table_path, u("11101"));
+  EXPECT_EQ(r.total_quantity, u("16"));  // 6 + 10 in 402
+  EXPECT_EQ(r.total_amount, u("72"));    // 27 + 45
+  EXPECT_EQ(stock(r, u("401")), u("6"));
+  EXPECT_EQ(r.extension_flags, u(" 0|0|0|1|0"));
+  EXPECT_EQ(r.price, u("12"));
+}
+
+TEST_F(StockSaveTest, AGoodsNoLongerInTheGoodsTableIsNotWritten) {
+  StockEdit e = edit_21101(1, 1, u("9"));
+  e.goods_number = u("99999");
+  const StockSaveResult result = save(e);
+  EXPECT_FALSE(result.ok);
+  EXPECT_FALSE(result.error.isEmpty());
+  Table work(warehouse.stock_work_table_path, warehouse.table_password);
+  EXPECT_EQ(work.count(platform::db::eq(kFieldGoodsNumber, u("99999"))), 0);
+  EXPECT_EQ(stored(warehouse.goods_table_path, u("21101")).stock,
+            stored(warehouse.stock_work_table_path, u("21101")).stock);
+}
+
+}  // namespace

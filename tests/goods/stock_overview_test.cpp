@@ -1,0 +1,158 @@
+#include "goods/stock_overview.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <ostream>
+
+#include "goods/goods_table.h"
+#include "goods/warehouse_state.h"
+#include "goods_test_support.h"
+#include "platform/db/table.h"
+#include "platform/ui/grid.h"
+
+namespace {
+
+using namespace goods;
+using platform::db::Table;
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+struct AlarmCase {
+  const char* name;
+  double quantity, upper, lower;
+  StockAlarm alarm;
+};
+void PrintTo(const AlarmCase& c, std::ostream* os) { *os << c.name; }
+
+class StockAlarmTest : public ::testing::TestWithParam<AlarmCase> {};
+
+TEST_P(StockAlarmTest, RowsAreColouredByTheirLimits) {
+  const AlarmCase& c = GetParam();
+  EXPECT_EQ(stock_alarm(c.quantity, c.upper, c.lower), c.alarm);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, StockAlarmTest,
+                         ::testing::Values(AlarmCase{"AboveTheUpperLimit", 201, 200, 10, StockAlarm::kOver},
+                                           AlarmCase{"AtTheUpperLimit", 200, 200, 10, StockAlarm::kNormal},
+                                           AlarmCase{"AtTheLowerLimit", 10, 200, 10, StockAlarm::kNormal},
+                                           AlarmCase{"BelowTheLowerLimit", 9, 200, 10, StockAlarm::kShort},
+                                           // An upper limit never set is no limit.
+                                           AlarmCase{"NoUpperLimit", 35, 0, 10, StockAlarm::kNormal},
+                                           AlarmCase{"NoLimitsAndNoStock", 0, 0, 0, StockAlarm::kNormal}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StockAlarmColourTest, BlackDarkRedTeal) {
+  EXPECT_EQ(stock_alarm_colour(StockAlarm::kNormal), platform::ui::colour_number(0, 0, 0));
+  EXPECT_EQ(stock_alarm_colour(StockAlarm::kShort), platform::ui::colour_number(128, 0, 0));
+  EXPECT_EQ(stock_alarm_colour(StockAlarm::kOver), platform::ui::colour_number(0, 128, 128));
+}
+
+TEST(StockRowTest, MatricesShowTheirGrandTotalAndOtherFlagsNoFigures) {
+  GoodsRecord g;
+  g.number = u("21101");
+  g.name = u("衬衫");
+  g.extension_flags = u("1|1|1|1|0");
+  g.units = u("盒|6/条|1");
+  g.stock_upper = 200;
+  g.total_quantity = u(" 数量 !S!累计&白!5!5&合计!5!5");
+  g.total_amount = u("x");
+  g.stock = {{u("401"), u(" 数量 !S!累计&白!3!3&合计!3!3"), u(" 金额 !S!累计&白!30!30&合计!30!30")},
+             {u("402"), QString(), QString()}};
+  QStringList row = stock_row_cells(g, u("401"));
+  EXPECT_EQ(row.mid(0, 2), (QStringList{u("21101"), u("衬衫")}));
+  EXPECT_EQ(row[kStockColumnUpper], u("200"));
+  EXPECT_EQ(row.mid(kStockColumnQuantity),
+            (QStringList{u("3"), u("30"), u("5"), u("条"), u("0"), QString()}));
+  row = stock_row_cells(g, u("402"));
+  EXPECT_EQ(row[kStockColumnQuantity], u("0"));
+
+  g.extension_flags = u("1|1|1|1");
+  row = stock_row_cells(g, u("401"));
+  for (int c = kStockColumnQuantity; c < kStockColumnCount; ++c) EXPECT_EQ(row[c], QString()) << c;
+}
+
+class StockWorkTableTest : public goods_test::WarehouseDataTest {
+ protected:
+  void SetUp() override {
+    WarehouseDataTest::SetUp();
+    ASSERT_TRUE(platform::db::create_table_like(warehouse.stock_work_table_path, warehouse.goods_table_path,
+                                                warehouse.table_password));
+  }
+  QStringList listed(const QString& class_path) {
+    EXPECT_TRUE(fill_stock_work_table(warehouse.goods_table_path, warehouse.stock_work_table_path,
+                                      warehouse.table_password, class_path));
+    QStringList numbers;
+    Table work(warehouse.stock_work_table_path, warehouse.table_password);
+    for (work.first(); !work.eof(); work.next()) numbers << work.text(kFieldGoodsNumber);
+    return numbers;
+  }
+};
+
+TEST_F(StockWorkTableTest, AClassListsItselfAndWhatLiesBelowItNeverABarePrefix) {
+  EXPECT_EQ(listed(u("服装\\男士服装")), (QStringList{u("21101"), u("21102"), u("21103")}));
+  EXPECT_TRUE(listed(u("服装\\男士")).isEmpty());
+  EXPECT_EQ(listed(u("鞋子\\童鞋")), (QStringList{u("214101"), u("214102")}));
+  const QStringList shoes = listed(u("鞋子"));
+  EXPECT_TRUE(shoes.contains(u("13101")));
+  EXPECT_TRUE(shoes.contains(u("212101")));
+  EXPECT_FALSE(shoes.contains(u("21101")));
+  // Every listing replaces the last one.
+  Table goods(warehouse.goods_table_path, warehouse.table_password);
+  EXPECT_EQ(listed(QString()).size(), goods.count());
+}
+
+class StockWorkbookTest : public tessaro_test::ProgramDirTest {
+ protected:
+  // A workbook of a small overview grid; its path.
+  QString write_sample() {
+    const QList<QStringList> rows = {{u("商品编号"), u("商品名称"), u("全部商品")},
+                                     {QString(), QString(), u("库存数量")},
+                                     {u("21101"), u("男士纯棉衬衫"), u("24")},
+                                     {u("合计"), QString(), QString()}};
+    QString saved;
+    EXPECT_TRUE(write_stock_workbook(rows, path("库存.xls"), &saved));
+    EXPECT_EQ(saved, path("库存.xlsx"));
+    EXPECT_TRUE(QFile::exists(saved));
+    return saved;
+  }
+};
+
+TEST_F(StockWorkbookTest, TheExportedWorkbookOpensWithTheGridsCells) {
+  const QString saved = write_sample();
+
+  if (QStandardPaths::findExecutable(u("unzip")).isEmpty()) GTEST_SKIP() << "unzip is not installed";
+  EXPECT_EQ(QProcess::execute(u("unzip"), {u("-tqq"), saved}), 0);
+  QProcess cat;
+  cat.start(u("unzip"), {u("-p"), saved, u("xl/sharedStrings.xml"), u("xl/worksheets/sheet1.xml")});
+  ASSERT_TRUE(cat.waitForFinished(30000));
+  const QString xml = QString::fromUtf8(cat.readAllStandardOutput());
+  for (const char* text : {"男士纯棉衬衫", "21101", "全部商品", "合计"})
+    EXPECT_TRUE(xml.contains(u(text))) << text;
+}
+
+TEST_F(StockWorkbookTest, LibreOfficeReadsTheExportedCells) {
+  const QString saved = write_sample();
+  const QString office = QStandardPaths::findExecutable(u("libreoffice"));
+  if (office.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed: the conversion to CSV is left out";
+  QProcess convert;
+  convert.start(office, {u("--headless"), u("-env:UserInstallation=file://") + path("lo"), u("--convert-to"),
+                         u("csv:Text - txt - csv (StarCalc):44,34,76"), u("--outdir"), path("csv"), saved});
+  ASSERT_TRUE(convert.waitForFinished(120000));
+  QFile csv(path("csv/库存.csv"));
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(csv.readAll());
+  EXPECT_TRUE(text.contains(u("21101,男士纯棉衬衫,24")));
+}
+
+TEST_F(StockWorkbookTest, AnUnwritablePlaceFails) {
+  QString error;
+  EXPECT_FALSE(write_stock_workbook({{u("a")}}, path("no/such/folder/x.xlsx"), nullptr, &error));
+  EXPECT_FALSE(error.isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,407 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QTest>
+
+#include "core/shared/matrix_text.h"
+#include "core/shared/tree_table.h"
+#include "goods/goods_table.h"
+#include "goods/stock_matrix.h"
+#include "goods/stock_matrix_window.h"
+#include "goods/stock_overview.h"
+#include "goods/stock_overview_window.h"
+#include "goods/stock_print.h"
+#include "goods/stock_print_window.h"
+#include "goods/warehouse_hub_window.h"
+#include "goods/warehouse_module.h"
+#include "goods/warehouse_state.h"
+#include "goods_test_support.h"
+#include "platform/db/table.h"
+#include "platform/print/printing.h"
+#include "platform/settings/ini_file.h"
+#include "platform/ui/dialog_script.h"
+#include "platform/ui/screenshot.h"
+#include "support/dialog_script_check.h"
+
+namespace {
+
+using core::MatrixText;
+using namespace goods;
+using platform::db::Table;
+using platform::ui::Grid;
+using platform::ui::MessageIcon;
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+class StockWindowTest : public goods_test::WarehouseDataTest {
+ protected:
+  void SetUp() override {
+    WarehouseDataTest::SetUp();
+    prepare_warehouse_module();
+    platform::print::set_fallback_pdf_folder(path("lsk"));
+  }
+  void TearDown() override {
+    for (QPointer<platform::ui::FormWindow>& w : windows_) {
+      if (w) w->force_close();
+    }
+    QApplication::processEvents();
+    platform::print::set_fallback_pdf_folder(QString());
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+    WarehouseDataTest::TearDown();
+  }
+
+  StockOverviewWindow* open_overview() {
+    auto* w = new StockOverviewWindow;
+    w->open_non_modal(nullptr);
+    windows_ << w;
+    return w;
+  }
+  // The overview listing every goods.
+  StockOverviewWindow* list_all() {
+    StockOverviewWindow* w = open_overview();
+    QTest::mouseClick(w->按钮4, Qt::LeftButton);
+    return w;
+  }
+  static int row_of(const StockOverviewWindow* w, const QString& number) {
+    for (int r = kStockHeaderRows; r < w->库存总表->row_count(); ++r) {
+      if (w->库存总表->text(r, kStockColumnNumber) == number) return r;
+    }
+    return -1;
+  }
+  // The editor for a goods of the overview, opened with 数量修改.
+  StockMatrixWindow* open_editor(StockOverviewWindow* w, const QString& number) {
+    w->库存总表->set_current_cell(row_of(w, number), 0);
+    QTest::mouseClick(w->按钮1, Qt::LeftButton);
+    auto* editor = w->findChild<StockMatrixWindow*>();
+    EXPECT_NE(editor, nullptr);
+    if (editor) windows_ << editor;
+    return editor;
+  }
+  // A user's edit of a grid cell: the editor opened, the text typed, Enter.
+  static void type_into(Grid* grid, int row, int column, const QString& text) {
+    grid->set_current_cell(row, column);
+    ASSERT_TRUE(grid->open_editor(row, column));
+    auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    QTest::keyClicks(line, text);
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
+  }
+  GoodsRecord stored(const QString& number) {
+    Table t(warehouse.goods_table_path, warehouse.table_password);
+    EXPECT_TRUE(t.find(platform::db::eq(kFieldGoodsNumber, number)));
+    return read_goods_record(t);
+  }
+  void set_field(const QString& number, const QString& field, const QVariant& value) {
+    Table t(warehouse.goods_table_path, warehouse.table_password);
+    ASSERT_TRUE(t.find(platform::db::eq(kFieldGoodsNumber, number)));
+    ASSERT_TRUE(t.set(field, value));
+  }
+  // Saves a screenshot into the test's folder, and into TESSARO_SCREENSHOT_DIR
+  // when that is set, to be looked at.
+  void screenshot(QWidget* w, const QString& name) {
+    QApplication::processEvents();
+    EXPECT_TRUE(platform::ui::save_screenshot(w, path(name)))
+        << platform::ui::last_screenshot_error().toStdString();
+    const QString dir = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+      QDir().mkpath(dir);
+      QFile::remove(dir + "/" + name);
+      QFile::copy(path(name), dir + "/" + name);
+    }
+  }
+
+  QList<QPointer<platform::ui::FormWindow>> windows_;
+  platform::ui::DialogScript script_;
+};
+
+TEST_F(StockWindowTest, TheHubsButtonOpensTheOverview) {
+  ModuleContext c = goods_test::warehouse_context(dir_);
+  WarehouseHubWindow* hub = start_warehouse_module(c);
+  windows_ << hub;
+  QTest::mouseClick(hub->超级按钮113, Qt::LeftButton);
+  auto* overview = hub->findChild<StockOverviewWindow*>();
+  ASSERT_NE(overview, nullptr);
+  EXPECT_EQ(overview->windowTitle(), kStockOverviewTitle);
+  EXPECT_TRUE(overview->isVisible());
+}
+
+TEST_F(StockWindowTest, AllGoodsAreListedWithTheirStockAndAlarmColours) {
+  set_field(u("21101"), kFieldStockUpper, 0);   // 35 in stock, no upper limit: normal
+  set_field(u("21102"), kFieldStockUpper, 50);  // 53 in stock: too many
+  set_field(u("21103"), kFieldStockLower, 40);  // 38 in stock: too few
+  StockOverviewWindow* w = list_all();
+  Grid* g = w->库存总表;
+  Table goods(warehouse.goods_table_path, warehouse.table_password);
+  ASSERT_EQ(g->row_count(), goods.count() + 3);
+  EXPECT_EQ(w->分类标题->text(), u("主仓库商品库存明细表"));
+  EXPECT_EQ(g->text(0, kStockColumnQuantity), kAllGoodsCaption);
+  EXPECT_EQ(g->text(0, kStockColumnTotalQuantity), kWarehouseTotalsCaption);
+  EXPECT_EQ(g->text(g->row_count() - 1, 0), kStockTotalRowCaption);
+
+  const int shirt = row_of(w, u("21101"));
+  EXPECT_EQ(g->text(shirt, kStockColumnName), u("男士纯棉衬衫"));
+  EXPECT_EQ(g->text(shirt, kStockColumnQuantity), u("24"));
+  EXPECT_EQ(g->text(shirt, kStockColumnAmount), u("1632"));
+  EXPECT_EQ(g->text(shirt, kStockColumnTotalQuantity), u("35"));
+  EXPECT_EQ(g->text(shirt, kStockColumnUnit), u("件"));
+  EXPECT_EQ(g->text(shirt, kStockColumnTotalAmount), u("2380"));
+  EXPECT_EQ(g->text(row_of(w, u("29101")), kStockColumnUnit), u("条"));  // the base unit of 条|1/盒|3
+  EXPECT_EQ(g->text(row_of(w, u("11101")), kStockColumnQuantity), u("80"));
+
+  EXPECT_EQ(g->text_colour(shirt, 5), stock_alarm_colour(StockAlarm::kNormal));
+  EXPECT_EQ(g->text_colour(row_of(w, u("21102")), 0), stock_alarm_colour(StockAlarm::kOver));
+  EXPECT_EQ(g->text_colour(row_of(w, u("21103")), 11), stock_alarm_colour(StockAlarm::kShort));
+
+  // Amounts add up over the goods.
+  double amounts = 0;
+  for (int r = kStockHeaderRows; r < g->row_count() - 1; ++r) amounts += g->number(r, kStockColumnAmount);
+  EXPECT_DOUBLE_EQ(g->number(g->row_count() - 1, kStockColumnAmount), amounts);
+  EXPECT_EQ(g->text(g->row_count() - 1, kStockColumnTotalQuantity), QString());
+
+  // Another warehouse: its figures, the rest as it was.
+  w->仓库名称框->setCurrentIndex(1);
+  EXPECT_EQ(g->text(shirt, kStockColumnQuantity), u("11"));
+  EXPECT_EQ(g->text(shirt, kStockColumnAmount), u("748"));
+  EXPECT_EQ(g->text(shirt, kStockColumnTotalQuantity), u("35"));
+  EXPECT_TRUE(w->分类标题->text().startsWith(u("南门店仓库")));
+
+  screenshot(w, u("stock_overview.png"));
+}
+
+TEST_F(StockWindowTest, TheListIsPrintedWithItsTitleAndExportedAsAWorkbook) {
+  StockOverviewWindow* w = list_all();
+  QTest::mouseClick(w->总打印按钮, Qt::LeftButton);
+  const QString pdf = platform::print::last_output_pdf();
+  ASSERT_FALSE(pdf.isEmpty()) << platform::print::last_error().toStdString();
+  QProcess text;
+  text.start(u("pdftotext"), {pdf, u("-")});
+  if (text.waitForFinished(30000)) {
+    EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(u("主仓库商品库存明细表")));
+  }
+
+  script_.enter(path("库存总表.xls"));
+  QTest::mouseClick(w->总导出按钮, Qt::LeftButton);
+  ASSERT_EQ(script_.shown().size(), 1u);
+  EXPECT_EQ(script_.shown()[0].kind, platform::ui::DialogKind::kSaveFile);
+  EXPECT_EQ(script_.shown()[0].detail, kExcelFilter);
+  EXPECT_TRUE(QFile::exists(path("库存总表.xlsx")));
+
+  // A place that cannot be written to is reported; a cancel does nothing.
+  script_.enter(path("no/such/folder/库存.xlsx"));
+  script_.press_on(kExcelFailedMessage, platform::ui::MessageAnswer::kOk);
+  QTest::mouseClick(w->总导出按钮, Qt::LeftButton);
+  ASSERT_EQ(script_.shown().size(), 3u);
+  EXPECT_EQ(script_.shown()[2].title, kExcelFailedTitle);
+  script_.cancel();
+  QTest::mouseClick(w->总导出按钮, Qt::LeftButton);
+  EXPECT_EQ(script_.shown().size(), 4u);
+}
+
+TEST_F(StockWindowTest, AClassChosenWithTheMouseListsItsGoods) {
+  ASSERT_TRUE(platform::db::create_table(warehouse.class_table_path, core::tree_table_fields(true),
+                                         warehouse.table_password));
+  {
+    Table classes(warehouse.class_table_path, warehouse.table_password);
+    for (auto [title, depth] : {std::pair{"服装", 1}, {"男士服装", 2}, {"女士服装", 2}, {"鞋子", 1}}) {
+      ASSERT_TRUE(classes.append_blank());
+      ASSERT_TRUE(classes.set_values({{core::kTreeFieldTitle, u(title)}, {core::kTreeFieldDepth, depth}}));
+    }
+  }
+  StockOverviewWindow* w = open_overview();
+  platform::ui::Tree* tree = w->总分类框;
+  int index = -1;
+  for (int i = 0; i < tree->count(); ++i) {
+    if (tree->text(i) == u("男士服装")) index = i;
+  }
+  ASSERT_GE(index, 0);
+  tree->make_visible(index);
+  // Keys and the program pass over classes without listing them.
+  tree->select(index);
+  EXPECT_EQ(w->库存总表->row_count(), kStockHeaderRows);
+  tree->select(-1);
+  const QRect at = tree->visualItemRect(tree->item_of(index));
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at.center());
+  ASSERT_EQ(w->库存总表->row_count(), kStockHeaderRows + 4);
+  EXPECT_EQ(w->库存总表->text(0, kStockColumnQuantity), u("男士服装"));
+  EXPECT_EQ(w->分类标题->text(), u("主仓库商品分类库存表—服装\\男士服装"));
+}
+
+TEST_F(StockWindowTest, TheEditorAsksForAListedGoods) {
+  StockOverviewWindow* w = open_overview();
+  // Nothing listed yet: a warehouse change does nothing, the editor has no goods.
+  w->仓库名称框->setCurrentIndex(1);
+  EXPECT_EQ(w->库存总表->row_count(), kStockHeaderRows);
+  script_.press_on(kNoGoodsChosenMessage, platform::ui::MessageAnswer::kOk);
+  QTest::mouseClick(w->按钮1, Qt::LeftButton);
+  EXPECT_EQ(w->findChild<StockMatrixWindow*>(), nullptr);
+  ASSERT_EQ(script_.shown().size(), 1u);
+  EXPECT_EQ(script_.shown()[0].icon, MessageIcon::kQuestion);
+}
+
+TEST_F(StockWindowTest, TypingThreeOverOneRaisesEveryTotalByTwoAndTheSaveKeepsIt) {
+  StockOverviewWindow* w = list_all();
+  StockMatrixWindow* e = open_editor(w, u("21101"));
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->商品名称框->text(), u("男士纯棉衬衫"));
+  EXPECT_EQ(e->对应仓库->currentRow(), 0);
+  Grid* q = e->数量编辑表;
+  Grid* t = e->总数量编辑表;
+  ASSERT_EQ(q->row_count(), 4);
+  ASSERT_EQ(q->column_count(), 6);
+  EXPECT_EQ(q->text(0, 0), kWarehouseQuantityTitle);
+  EXPECT_EQ(t->text(0, 0), kTotalQuantityTitle);
+  EXPECT_EQ(e->数量编辑框->text(), u("24"));
+  EXPECT_EQ(e->总数量编辑框->text(), u("35"));
+  EXPECT_EQ(e->标签2->text(), u("件"));
+  EXPECT_EQ(e->成本编辑表->text(0, 0), kUnitPriceTitle);
+  EXPECT_EQ(e->成本编辑表->text(1, 1), u("68"));  // 272 / 4
+  // Totals, the header and the colour names are not typed into.
+  EXPECT_FALSE(q->cell_editable(3, 1));
+  EXPECT_FALSE(q->cell_editable(1, 5));
+  EXPECT_FALSE(q->cell_editable(0, 1));
+  EXPECT_FALSE(q->cell_editable(1, 0));
+  // 白色 加大码 holds 1 in 主仓库 and 0 in 南门店仓库.
+  ASSERT_EQ(q->text(1, 4), u("1"));
+  type_into(q, 1, 4, u("3"));
+  EXPECT_EQ(q->text(1, 5), u("15"));
+  EXPECT_EQ(q->text(3, 4), u("4"));
+  EXPECT_EQ(q->text(3, 5), u("26"));
+  EXPECT_EQ(t->text(1, 4), u("3"));
+  EXPECT_EQ(t->text(1, 5), u("18"));
+  EXPECT_EQ(t->text(3, 4), u("7"));
+  EXPECT_EQ(t->text(3, 5), u("37"));
+  EXPECT_EQ(e->数量编辑框->text(), u("26"));
+  EXPECT_EQ(e->总数量编辑框->text(), u("37"));
+  screenshot(e, u("stock_matrix_editor.png"));
+
+  script_.press_on(kStockSaveDoneMessage, platform::ui::MessageAnswer::kOk);
+  e->保存按钮->trigger();
+  const GoodsRecord r = stored(u("21101"));
+  const MatrixText total = MatrixText::parse(r.total_quantity);
+  EXPECT_EQ(total.cell(1, 4), u("3"));
+  EXPECT_EQ(total.cell(3, 5), u("37"));
+  EXPECT_EQ(MatrixText::parse(r.stock[0].quantity).cell(1, 4), u("3"));
+  const int row = row_of(w, u("21101"));
+  EXPECT_EQ(w->库存总表->text(row, kStockColumnQuantity), u("26"));
+  EXPECT_EQ(w->库存总表->text(row, kStockColumnTotalQuantity), u("37"));
+  EXPECT_EQ(w->库存总表->text(row, kStockColumnUnitPrice), u("64.32"));  // 2380 / 37
+}
+
+TEST_F(StockWindowTest, SavingAddsTheOtherWarehousesStockAsItIsNow) {
+  StockOverviewWindow* w = list_all();
+  StockMatrixWindow* e = open_editor(w, u("21101"));
+  ASSERT_NE(e, nullptr);
+  // After the overview was filled, a posting puts 2 白色 小码 into 南门店仓库.
+  {
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    ASSERT_TRUE(goods.find(platform::db::eq(kFieldGoodsNumber, u("21101"))));
+    MatrixText k402 = MatrixText::parse(goods.text(u("K402数量")));
+    k402.set_cell(1, 1, u("2"));
+    recompute_matrix_totals(&k402);
+    ASSERT_TRUE(goods.set(u("K402数量"), k402.text()));
+  }
+  type_into(e->数量编辑表, 1, 1, u("3"));
+  script_.press_on(kStockSaveDoneMessage, platform::ui::MessageAnswer::kOk);
+  e->保存按钮->trigger();
+  const MatrixText total = MatrixText::parse(stored(u("21101")).total_quantity);
+  EXPECT_EQ(total.cell(1, 1), u("5"));
+  EXPECT_EQ(e->总数量编辑表->text(1, 1), u("5"));
+  EXPECT_EQ(e->总数量编辑框->text(), total.cell(3, 5));
+}
+
+TEST_F(StockWindowTest, SingleValuesAndAZeroTotalLeaveTheUnitPriceEmpty) {
+  StockOverviewWindow* w = list_all();
+  StockMatrixWindow* e = open_editor(w, u("11101"));
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->数量编辑框->text(), u("80"));
+  EXPECT_EQ(e->总数量编辑框->text(), u("90"));
+  EXPECT_FALSE(e->数量编辑框->isReadOnly());
+  EXPECT_EQ(e->数量编辑表->row_count(), 0);
+  EXPECT_EQ(e->标签2->text(), u("双"));
+  screenshot(e, u("stock_matrix_editor_single_values.png"));
+  // 南门店仓库 holds 10: -10 here leaves nothing in all.
+  e->数量编辑框->setText(u("-10"));
+  emit e->数量编辑框->editingFinished();
+  EXPECT_EQ(e->总数量编辑框->text(), u("0"));
+  script_.press_on(kStockSaveDoneMessage, platform::ui::MessageAnswer::kOk);
+  e->保存数据->trigger();
+  EXPECT_EQ(stored(u("11101")).total_quantity, u("0"));
+  const int row = row_of(w, u("11101"));
+  EXPECT_EQ(w->库存总表->text(row, kStockColumnTotalQuantity), u("0"));
+  EXPECT_EQ(w->库存总表->text(row, kStockColumnUnitPrice), QString());
+}
+
+TEST_F(StockWindowTest, AWarehouseWithoutAMatrixShowsTheTotalsLayoutEmpty) {
+  set_field(u("21101"), u("K402数量"), QString());
+  StockOverviewWindow* w = list_all();
+  StockMatrixWindow* e = open_editor(w, u("21101"));
+  ASSERT_NE(e, nullptr);
+  e->对应仓库->setCurrentRow(1);
+  Grid* q = e->数量编辑表;
+  ASSERT_EQ(q->row_count(), 4);
+  EXPECT_EQ(q->text(0, 0), kTotalQuantityTitle);
+  EXPECT_EQ(q->text(0, 1), u("小码"));
+  EXPECT_EQ(q->text(2, 0), u("浅蓝"));
+  EXPECT_EQ(q->text(1, 1), QString());
+  EXPECT_EQ(q->text(3, 5), QString());
+  EXPECT_EQ(e->总数量编辑表->text(3, 5), u("35"));
+}
+
+TEST_F(StockWindowTest, PagingStopsAtTheEndsOfTheList) {
+  StockOverviewWindow* w = list_all();
+  Grid* g = w->库存总表;
+  StockMatrixWindow* e = open_editor(w, g->text(kStockHeaderRows, 0));
+  ASSERT_NE(e, nullptr);
+  script_.press_on(kTopReachedMessage, platform::ui::MessageAnswer::kOk);
+  e->上一条按钮->trigger();
+  EXPECT_EQ(g->current_row(), kStockHeaderRows);
+  e->下一条按钮->trigger();
+  EXPECT_EQ(g->current_row(), kStockHeaderRows + 1);
+  EXPECT_EQ(e->商品编号框->text(), g->text(kStockHeaderRows + 1, 0));
+  g->set_current_cell(g->row_count() - 3, 0);
+  e->下一条按钮->trigger();
+  script_.press_on(kBottomReachedMessage, platform::ui::MessageAnswer::kOk);
+  e->下一条按钮->trigger();
+  EXPECT_EQ(g->current_row(), g->row_count() - 2);
+  EXPECT_EQ(e->商品编号框->text(), g->text(g->row_count() - 2, 0));
+}
+
+TEST_F(StockWindowTest, ThePrintWindowKeepsItsChoicesAndPrintsTheEditorsGoods) {
+  StockOverviewWindow* w = list_all();
+  StockMatrixWindow* e = open_editor(w, u("21103"));
+  ASSERT_NE(e, nullptr);
+  e->打印按钮->trigger();
+  auto* p = e->findChild<StockPrintWindow*>();
+  ASSERT_NE(p, nullptr);
+  windows_ << p;
+  EXPECT_EQ(p->仓库列表框->count(), 2);
+  EXPECT_TRUE(p->仓库列表框->is_checked(0));
+  EXPECT_FALSE(p->仓库列表框->is_checked(1));
+  EXPECT_EQ(p->选择列表框->checked_indexes().size(), 6);
+  EXPECT_EQ(p->方法列表框->checked_indexes(), QList<int>{1});
+  EXPECT_EQ(p->选择框1->text(), u("纵向打印"));
+  p->选择框1->click();
+  EXPECT_EQ(p->选择框1->text(), u("横向打印"));
+
+  p->方法列表框->set_checked(0, true);
+  p->方法列表框->set_checked(1, false);
+  script_.press_on(kStockPrintSavedMessage, platform::ui::MessageAnswer::kOk);
+  QTest::mouseClick(p->按钮2, Qt::LeftButton);
+  const QString ini = path(kStockPrintSettingsFile);
+  EXPECT_EQ(platform::settings::ini_read(ini, kStockPrintSection, kStockPrintMethodKey), u("1|0"));
+  EXPECT_EQ(platform::settings::ini_read(ini, kStockPrintSection, kStockPrintPortraitKey), u("0"));
+
+  QTest::mouseClick(p->按钮3, Qt::LeftButton);
+  const QString pdf = platform::print::last_output_pdf();
+  ASSERT_FALSE(pdf.isEmpty()) << platform::print::last_error().toStdString();
+  EXPECT_TRUE(QFile::exists(pdf));
+}
+
+}  // namespace
