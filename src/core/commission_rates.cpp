@@ -88,6 +88,8 @@ QList<SalesAreaCustomers> read_area_customers(const QString& customer_folder, co
                    [](const Customer& a, const Customer& b) { return a.number < b.number; });
   QList<SalesAreaCustomers> areas;
   for (const Customer& c : customers) {
+    // A customer without an area (the walk-in customer) belongs to no branch of the tree.
+    if (c.area.trimmed().isEmpty()) continue;
     auto it = std::find_if(areas.begin(), areas.end(),
                            [&](const SalesAreaCustomers& a) { return a.area == c.area; });
     if (it == areas.end()) {

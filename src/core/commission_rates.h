@@ -42,7 +42,8 @@ QString empty_rate_list(int area_count);
 QStringList read_area_names(const QString& customer_folder, const QString& table_password);
 
 // The areas in the order in which they first occur among the customers ordered by
-// 单位编号, each with its customers' names in that order.
+// 单位编号, each with its customers' names in that order. Customers without an
+// area are left out.
 struct SalesAreaCustomers {
   QString area;
   QStringList customers;

@@ -1,12 +1,24 @@
 #include "core/commission_rates.h"
 
+#include <QFileInfo>
+#include <QProcess>
+
 #include "core/commission_rates_window.h"
 #include "core/commission_test_fixture.h"
 #include "core/shared/tree_table.h"
 #include "platform/files/files.h"
+#include "platform/print/printing.h"
+#include "platform/ui/screenshot.h"
 #include "support/dialog_script_check.h"
 
 namespace {
+
+QString pdf_text(const QString& pdf) {
+  QProcess p;
+  p.start("pdftotext", {pdf, "-"});
+  p.waitForFinished(20000);
+  return QString::fromUtf8(p.readAllStandardOutput()).remove(' ');
+}
 
 using platform::db::Table;
 using platform::ui::DialogScript;
@@ -89,6 +101,7 @@ TEST_F(CommissionRatesTest, AreasInTheOrderTheyFirstOccurAmongCustomersByNumber)
   t.append({10, "甲店", "城东片区"});
   t.append({20, "乙店", "城西片区"});
   t.append({40, "丁店", "城东片区"});
+  t.append({5, "零售散客", ""});
   const auto areas = core::read_area_customers(path("khk"), password_);
   ASSERT_EQ(areas.size(), 2);
   EXPECT_EQ(areas[0].area, "城东片区");
@@ -117,6 +130,8 @@ TEST_F(CommissionRatesTest, WindowShowsGoodsByAreas) {
   EXPECT_FALSE(w.商品表->open_editor(r, 2));
   EXPECT_TRUE(w.商品表->open_editor(r, 3));
   EXPECT_GT(w.区域树型框->count(), 3);
+  const QString shots = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR", dir_);
+  EXPECT_TRUE(platform::ui::save_screenshot(&w, shots + "/commission_rates.png"));
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
@@ -222,6 +237,33 @@ TEST_F(CommissionRatesTest, WithoutAreasTheGridHasNoRateColumnsAndSavesEmptyList
   w.save_area_rates();
   EXPECT_EQ(messages(script), QStringList({"保存成功！"}));
   for (const QString& rate : column("tck/tcb.edb", "提成比例")) EXPECT_EQ(rate, "");
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+TEST_F(CommissionRatesTest, PrintTitleIsTheChosenAreaAndSalesCommissionTable) {
+  core::CommissionRatesWindow w;
+  w.show();
+  w.print_rates();
+  EXPECT_TRUE(pdf_text(platform::print::last_output_pdf()).contains("销售提成表"));
+  int area = -1;
+  for (int i = 0; i < w.区域树型框->count(); ++i) {
+    if (w.区域树型框->text(i) == "城西片区") area = i;
+  }
+  ASSERT_GE(area, 0);
+  w.区域树型框->select(area);
+  w.print_rates();
+  EXPECT_TRUE(pdf_text(platform::print::last_output_pdf()).contains("城西片区销售提成表"));
+}
+
+TEST_F(CommissionRatesTest, ExportWritesTheGridToTheChosenFile) {
+  DialogScript script;
+  script.enter(path("rates.xlsx"));
+  core::CommissionRatesWindow w;
+  w.show();
+  w.export_rates();
+  EXPECT_TRUE(QFileInfo(path("rates.xlsx")).size() > 0);
+  script.cancel();
+  w.export_rates();  // cancelled: nothing written, nothing said
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
