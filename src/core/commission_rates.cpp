@@ -55,13 +55,6 @@ QStringList split_rate_list(const QString& list, int area_count) {
   return rates;
 }
 
-QString empty_rate_list(int area_count) {
-  QString list;
-  for (int i = 1; i <= area_count - 1; ++i)
-    list += i < area_count - 1 ? QStringLiteral("&") : QStringLiteral("& ");
-  return list;
-}
-
 QStringList read_area_names(const QString& customer_folder, const QString& table_password) {
   QStringList names;
   Table areas;

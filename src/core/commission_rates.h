@@ -34,10 +34,6 @@ QString build_rate_list(const QStringList& rates);
 // read as no rate. A list with another number of entries (areas were added or
 // deleted since it was written) gives `area_count` empty rates.
 QStringList split_rate_list(const QString& list, int area_count);
-// The list a goods gets before any rate is set: n − 2 times "&" then "& " for
-// n ≥ 2 areas; empty for none or one.
-QString empty_rate_list(int area_count);
-
 // 区域名称 (field 2) of every record of fqsz.edb in the customer folder.
 QStringList read_area_names(const QString& customer_folder, const QString& table_password);
 

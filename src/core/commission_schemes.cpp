@@ -138,7 +138,9 @@ bool read_commission_staff(const QString& table_password, QList<QStringList>* ro
     return false;
   for (QStringList& row : *rows) {
     while (row.size() < 2) row << QString();
-    row = {row[0], commission_scheme_text(row[1].toInt())};
+    // A table of an older layout may hold the scheme's text itself.
+    const int code = commission_scheme_code(row[1]) != 0 ? commission_scheme_code(row[1]) : row[1].toInt();
+    row = {row[0], commission_scheme_text(code)};
   }
   return true;
 }

@@ -5,6 +5,7 @@
 #include "core/commission_rates.h"
 #include "core/commission_schemes.h"
 #include "core/shared/tree_table.h"
+#include "goods/warehouse_module.h"
 #include "platform/db/record.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -195,7 +196,8 @@ void upgrade_document_lines(const QString& table_password, const QString& progra
         table.open(rates, table_password) && table.rename_field(QStringLiteral("合计数量"), kRateListField);
   }
   if (!made && !platform::db::create_table(rates, commission_rate_fields(), table_password)) return;
-  const QString empty = empty_rate_list(read_area_names(at(QStringLiteral("khk")), table_password).size());
+  const QString empty =
+      goods::build_blank_area_rates(read_area_names(at(QStringLiteral("khk")), table_password).size());
   Table table;
   if (table.open(rates, table_password)) table.replace({}, kRateListField, empty);
 }

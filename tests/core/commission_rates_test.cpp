@@ -47,14 +47,6 @@ TEST(CommissionRateList, AListOfAnotherAreaCountShowsEmptyRates) {
   EXPECT_EQ(core::split_rate_list("&& ", 3), QStringList({"", "", ""}));
 }
 
-TEST(CommissionRateList, EmptyListHasOneEntryPerArea) {
-  EXPECT_EQ(core::empty_rate_list(0), "");
-  EXPECT_EQ(core::empty_rate_list(1), "");
-  EXPECT_EQ(core::empty_rate_list(2), "& ");
-  EXPECT_EQ(core::empty_rate_list(3), "&& ");
-  EXPECT_EQ(core::split_rate_list(core::empty_rate_list(4), 4).size(), 4);
-}
-
 class CommissionRatesTest : public tessaro_test::CommissionTest {
  protected:
   void SetUp() override {

@@ -44,6 +44,20 @@ TEST_F(CommissionSchemesTest, StaffSchemesAreStoredAsCodesAndReadBackAsTexts) {
                       {{"张晓燕", "执行总额提成标准"}, {"王丽", "执行分区分商品标准"}, {"赵敏", ""}}));
 }
 
+TEST_F(CommissionSchemesTest, StaffTableOfAnOlderLayoutShowsItsSchemeTexts) {
+  ASSERT_TRUE(platform::db::create_table(
+      path("rsk/tcyg.edb"),
+      {{"姓名", platform::db::FieldType::kText, 10}, {"方案", platform::db::FieldType::kText, 20}},
+      password_));
+  ASSERT_TRUE(Table(path("rsk/tcyg.edb"), password_).append({"王丽", "执行分区分商品标准"}));
+  QList<QStringList> rows;
+  ASSERT_TRUE(core::read_commission_staff(password_, &rows));
+  EXPECT_EQ(rows, QList<QStringList>({{"王丽", "执行分区分商品标准"}}));
+  ASSERT_TRUE(core::save_commission_staff_rows(password_, {{"王丽", "执行总额提成标准"}}));
+  ASSERT_TRUE(core::read_commission_staff(password_, &rows));
+  EXPECT_EQ(rows, QList<QStringList>({{"王丽", "执行总额提成标准"}}));
+}
+
 TEST_F(CommissionSchemesTest, ReplacingRowsOfAMissingTableFailsAndCreatesNothing) {
   ASSERT_TRUE(platform::db::table_file_delete(path("tck/glyg.edb")));
   EXPECT_FALSE(core::replace_table_rows(path("tck/glyg.edb"), password_, {{"a", "b", "c"}}));
