@@ -110,6 +110,8 @@ bool read_rate_rows(const QString& work_table, const QString& table_password, in
 bool copy_rates_to_work_table(const QString& commission_folder, const QString& table_password,
                               const QString& work_table, const QString& class_path) {
   make_work_folder();
+  // A copy left from an earlier opening must not stand in for a table that cannot be read now.
+  platform::db::table_file_delete(work_table);
   Table rates;
   if (!rates.open(rates_table(commission_folder), table_password)) return false;
   if (class_path.isEmpty()) return rates.copy_to(work_table);

@@ -259,6 +259,22 @@ TEST_F(CommissionRatesTest, ExportWritesTheGridToTheChosenFile) {
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
+TEST_F(CommissionRatesTest, AnUnreadableRateTableShowsNoStaleWorkCopy) {
+  {
+    core::CommissionRatesWindow w;
+    w.show();
+    ASSERT_GT(w.商品表->row_count(), 2);
+  }
+  ASSERT_TRUE(platform::db::table_file_delete(path("tck/tcb.edb")));
+  DialogScript script;
+  core::CommissionRatesWindow w;
+  w.show();
+  EXPECT_EQ(w.商品表->row_count(), 2);
+  w.save_area_rates();
+  EXPECT_TRUE(script.shown().empty());
+  EXPECT_FALSE(platform::db::table_file_exists(path("tck/tcb.edb")));
+}
+
 TEST_F(CommissionRatesTest, NoRowsSavesNothingAndSaysNothing) {
   ASSERT_TRUE(Table(path("tck/tcb.edb"), password_).zap());
   DialogScript script;
