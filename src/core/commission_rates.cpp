@@ -1,0 +1,155 @@
+#include "core/commission_rates.h"
+
+#include <algorithm>
+
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/files/files.h"
+#include "platform/files/program_dir.h"
+
+namespace core {
+
+using platform::db::FieldList;
+using platform::db::FieldType;
+using platform::db::Table;
+
+namespace {
+
+QString rates_table(const QString& commission_folder) {
+  return commission_folder + QStringLiteral("/") + kCommissionRatesTable;
+}
+
+void make_work_folder() {
+  platform::files::make_folder(platform::files::resolve_path(QStringLiteral("lsk")));
+}
+
+}  // namespace
+
+FieldList commission_rate_fields() {
+  return {{kRateClassField, FieldType::kMemo, 0},
+          {kRateGoodsNumberField, FieldType::kText, 20},
+          {kRateGoodsNameField, FieldType::kText, 20},
+          {kRateListField, FieldType::kMemo, 0}};
+}
+
+QString build_rate_list(const QStringList& rates) {
+  if (rates.isEmpty()) return QString();
+  QString list = rates.first();
+  for (int j = 1; j < rates.size() - 1; ++j) list += QStringLiteral("&") + rates[j];
+  if (rates.size() >= 2) {
+    const QString& last = rates.last();
+    list += last.isEmpty() ? QStringLiteral(" & ") : QStringLiteral("&") + last;
+  }
+  return list;
+}
+
+QStringList split_rate_list(const QString& list, int area_count) {
+  QStringList rates;
+  if (area_count <= 0) return rates;
+  const QStringList parts = list.split(QLatin1Char('&'));
+  if (parts.size() != area_count) {
+    for (int j = 0; j < area_count; ++j) rates << QString();
+    return rates;
+  }
+  for (const QString& part : parts) rates << part.trimmed();
+  return rates;
+}
+
+QStringList read_area_names(const QString& customer_folder, const QString& table_password) {
+  QStringList names;
+  Table areas;
+  if (!areas.open(customer_folder + QStringLiteral("/fqsz.edb"), table_password)) return names;
+  for (areas.first(); !areas.eof(); areas.next()) names << areas.text(2);
+  return names;
+}
+
+QList<SalesAreaCustomers> read_area_customers(const QString& customer_folder, const QString& table_password) {
+  struct Customer {
+    double number;
+    QString name;
+    QString area;
+  };
+  std::vector<Customer> customers;
+  Table table;
+  if (table.open(customer_folder + QStringLiteral("/khsz.edb"), table_password)) {
+    for (table.first(); !table.eof(); table.next()) {
+      customers.push_back({table.number(QStringLiteral("单位编号")), table.text(QStringLiteral("单位名称")),
+                           table.text(QStringLiteral("所属区域"))});
+    }
+  }
+  std::stable_sort(customers.begin(), customers.end(),
+                   [](const Customer& a, const Customer& b) { return a.number < b.number; });
+  QList<SalesAreaCustomers> areas;
+  for (const Customer& c : customers) {
+    // A customer without an area (the walk-in customer) belongs to no branch of the tree.
+    if (c.area.trimmed().isEmpty()) continue;
+    auto it = std::find_if(areas.begin(), areas.end(),
+                           [&](const SalesAreaCustomers& a) { return a.area == c.area; });
+    if (it == areas.end()) {
+      areas.push_back({c.area, {}});
+      it = areas.end() - 1;
+    }
+    it->customers << c.name;
+  }
+  return areas;
+}
+
+bool read_rate_rows(const QString& work_table, const QString& table_password, int area_count,
+                    QList<RateRow>* rows) {
+  rows->clear();
+  Table table;
+  if (!table.open(work_table, table_password)) return false;
+  for (table.first(); !table.eof(); table.next()) {
+    rows->push_back({table.text(kRateClassField), table.text(kRateGoodsNumberField),
+                     table.text(kRateGoodsNameField),
+                     split_rate_list(table.text(kRateListField), area_count)});
+  }
+  return true;
+}
+
+bool copy_rates_to_work_table(const QString& commission_folder, const QString& table_password,
+                              const QString& work_table, const QString& class_path) {
+  make_work_folder();
+  // A copy left from an earlier opening must not stand in for a table that cannot be read now.
+  platform::db::table_file_delete(work_table);
+  Table rates;
+  if (!rates.open(rates_table(commission_folder), table_password)) return false;
+  if (class_path.isEmpty()) return rates.copy_to(work_table);
+  return rates.copy_to(work_table, platform::db::starts_with(kRateClassField, class_path));
+}
+
+RateSaveResult save_commission_rates(const QString& commission_folder, const QString& table_password,
+                                     const QString& work_table, const QList<RateRow>& rows) {
+  if (rows.isEmpty()) return RateSaveResult::kNothing;
+  QStringList lists;
+  for (const RateRow& row : rows) lists << build_rate_list(row.rates);
+  {
+    Table work;
+    if (!work.open(work_table, table_password)) return RateSaveResult::kWorkTableFailed;
+    for (int i = 0; i < rows.size(); ++i) {
+      if (!work.go(i + 1) || !work.set(kRateListField, lists[i])) return RateSaveResult::kWorkTableFailed;
+    }
+  }
+  make_work_folder();
+  const QString path = rates_table(commission_folder);
+  const QString backup = platform::files::resolve_path(kRatesBackupTable);
+  if (!platform::db::table_file_copy(path, backup)) return RateSaveResult::kFailed;
+  bool ok = true;
+  {
+    Table rates;
+    ok = rates.open(path, table_password);
+    for (int i = 0; ok && i < rows.size(); ++i) {
+      ok = rates.replace(platform::db::eq(kRateGoodsNumberField, rows[i].goods_number), kRateListField,
+                         lists[i]);
+    }
+  }
+  if (!ok) {
+    platform::db::table_file_copy(backup, path);
+    return RateSaveResult::kFailed;
+  }
+  copy_rates_to_work_table(commission_folder, table_password,
+                           platform::files::resolve_path(kRatesAllGoodsWorkTable));
+  return RateSaveResult::kSaved;
+}
+
+}  // namespace core

@@ -1,0 +1,78 @@
+#pragma once
+
+// Commission rates by goods and sales area (tck\tcb.edb), without any window.
+//
+// One record per goods: 分类 (class path), 商品编号, 商品名称 and 提成比例, the
+// rate list holding one entry per record of khk\fqsz.edb, joined by "&". A list
+// whose last rate is empty ends in " & ", so that splitting it at "&" always
+// yields one entry per area.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "platform/db/field.h"
+
+namespace core {
+
+inline const QString kCommissionRatesTable = QStringLiteral("tcb.edb");
+inline const QString kRateClassField = QStringLiteral("分类");
+inline const QString kRateGoodsNumberField = QStringLiteral("商品编号");
+inline const QString kRateGoodsNameField = QStringLiteral("商品名称");
+inline const QString kRateListField = QStringLiteral("提成比例");
+
+// Work tables of the rates window under the program directory (scratch).
+inline const QString kRatesAllGoodsWorkTable = QStringLiteral("lsk\\tcbzk.edb");
+inline const QString kRatesClassWorkTable = QStringLiteral("lsk\\tcbfl.edb");
+inline const QString kRatesBackupTable = QStringLiteral("lsk\\tcbbf.edb");
+
+platform::db::FieldList commission_rate_fields();
+
+// The rate list of one goods from the rates of its row, one per area.
+QString build_rate_list(const QStringList& rates);
+// The rates of a stored list, one per area: `area_count` entries, a single blank
+// read as no rate. A list with another number of entries (areas were added or
+// deleted since it was written) gives `area_count` empty rates.
+QStringList split_rate_list(const QString& list, int area_count);
+// 区域名称 (field 2) of every record of fqsz.edb in the customer folder.
+QStringList read_area_names(const QString& customer_folder, const QString& table_password);
+
+// The areas in the order in which they first occur among the customers ordered by
+// 单位编号, each with its customers' names in that order. Customers without an
+// area are left out.
+struct SalesAreaCustomers {
+  QString area;
+  QStringList customers;
+};
+QList<SalesAreaCustomers> read_area_customers(const QString& customer_folder, const QString& table_password);
+
+// One grid row of the rates window.
+struct RateRow {
+  QString class_path;
+  QString goods_number;
+  QString goods_name;
+  QStringList rates;  // one per area
+};
+bool read_rate_rows(const QString& work_table, const QString& table_password, int area_count,
+                    QList<RateRow>* rows);
+
+// Copies tcb.edb into a work table: all records, or those whose 分类 begins with
+// `class_path` (its bytes) when that is not empty.
+bool copy_rates_to_work_table(const QString& commission_folder, const QString& table_password,
+                              const QString& work_table, const QString& class_path = QString());
+
+enum class RateSaveResult {
+  kNothing,          // no row: nothing written, nothing to say
+  kWorkTableFailed,  // the work table could not be written; tcb.edb untouched
+  kFailed,           // tcb.edb could not be written; it was restored from its backup
+  kSaved,
+};
+// Saves the rows of the grid: each row's list goes into record i of the work
+// table it was filled from, then into every tcb.edb record of its goods number.
+// tcb.edb is backed up just before and restored on failure; goods that other
+// windows added or deleted meanwhile stay as they are. After a save the
+// all-goods work table is renewed from tcb.edb.
+RateSaveResult save_commission_rates(const QString& commission_folder, const QString& table_password,
+                                     const QString& work_table, const QList<RateRow>& rows);
+
+}  // namespace core

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QFrame>
+#include <QLabel>
+#include <QStringList>
+
+#include "platform/ui/form_window.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/tree.h"
+#include "platform/ui/units.h"
+
+namespace core {
+
+// "按商品与区域制定提成比例": the rates of tcb.edb as a grid of goods by sales
+// areas, for all goods or one goods class. Works on core::commission_settings.
+class CommissionRatesWindow : public platform::ui::FormWindow {
+  Q_OBJECT
+
+ public:
+  explicit CommissionRatesWindow(QWidget* parent = nullptr);
+
+  QFrame* 外形框2;
+  QLabel* 标题标签;
+  QLabel* 标签1;
+  platform::ui::Tree* 区域树型框;
+  platform::ui::Grid* 商品表;
+  QLabel* 商品大类标签;
+  platform::ui::Tree* 分类框;
+  QFrame* 外形框1;
+  platform::ui::SuperButton* 超级按钮3;
+  platform::ui::SuperButton* 超级按钮1;
+  platform::ui::SuperButton* 超级按钮2;
+  platform::ui::SuperButton* 超级按钮4;
+  QLabel* 说明栏;
+
+  // Handlers, also for tests.
+  void show_area_rates();
+  void show_all_goods();
+  void show_class_rates();
+  void save_area_rates();
+  void print_rates();
+  void export_rates();
+
+  QStringList area_names() const { return area_names_; }
+  QString selected_class_path() const { return selected_class_path_; }
+
+ protected:
+  void on_created() override;
+  void on_size_changed() override;
+
+ private:
+  void build_area_tree();
+  void lay_out_titles();
+  void fill_rate_grid(const QString& work_table);
+  void layout_area_rates();
+
+  QStringList area_names_;
+  QString selected_class_path_;
+  QString shown_work_table_;
+};
+
+}  // namespace core

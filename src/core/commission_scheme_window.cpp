@@ -1,0 +1,373 @@
+#include "core/commission_scheme_window.h"
+
+#include <QVBoxLayout>
+
+#include "core/commission_rates_window.h"
+#include "core/commission_schemes.h"
+#include "core/commission_tiers_window.h"
+#include "core/shared/module_context.h"
+#include "platform/files/files.h"
+#include "platform/files/program_dir.h"
+#include "platform/ui/dialogs.h"
+
+namespace core {
+
+using platform::ui::Grid;
+using platform::ui::MessageIcon;
+
+namespace {
+
+const QString kSaved = QStringLiteral("保存成功！");
+const QString kSaveFailed = QStringLiteral("保存失败");
+const QString kChooseFromRoster = QStringLiteral("请从花名册中选择人名。");
+const QString kFixedRatio = QStringLiteral("固定比例");
+const QString kTieredRatio = QStringLiteral("分段比例");
+const int kGrey = platform::ui::colour_number(192, 192, 192);
+const int kTierColour = platform::ui::colour_number(216, 216, 0);
+
+template <class Unit>
+Unit* named(Unit* unit, const QString& name) {
+  unit->setObjectName(name);
+  return unit;
+}
+
+platform::ui::ToolBar* make_tool_bar(QWidget* parent, const QString& name, const QStringList& captions) {
+  auto* bar = named(new platform::ui::ToolBar(parent), name);
+  for (const QString& caption : captions) bar->add_button(caption);
+  return bar;
+}
+
+Grid* make_grid(QWidget* parent, const QString& name, const QRect& geometry) {
+  auto* grid = named(new Grid(parent), name);
+  grid->setGeometry(geometry);
+  return grid;
+}
+
+void set_width_percent(Grid* grid, int column, int percent) {
+  grid->set_column_width(column, grid->width() * percent / 100);
+}
+
+// The data rows of a grid below its title rows, every column as text.
+QList<QStringList> grid_rows(const Grid* grid, int last_title_row) {
+  QList<QStringList> rows;
+  for (int r = last_title_row + 1; r < grid->row_count(); ++r) {
+    QStringList row;
+    for (int c = 0; c < grid->column_count(); ++c) row << grid->text(r, c);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+void report_save(bool ok) {
+  if (ok) {
+    platform::ui::message_box(kSaved);
+  } else {
+    platform::ui::message_box(kSaveFailed, QString(), MessageIcon::kError);
+  }
+}
+
+const QStringList kEditButtons = {QStringLiteral("增加"), QStringLiteral("删除"), QStringLiteral("保存"),
+                                  QStringLiteral("打印")};
+
+}  // namespace
+
+void open_commission_schemes(const ModuleContext& context) {
+  commission_settings.table_password = context.table_password;
+  commission_settings.goods_folder = context.goods_folder;
+  commission_settings.customer_folder = context.customer_folder;
+  commission_settings.commission_folder = context.commission_folder;
+  commission_settings.host_window = context.host_window;
+  platform::files::make_folder(platform::files::resolve_path(QStringLiteral("lsk")));
+  auto* window = new CommissionSchemeWindow(context.host_window);
+  window->open_non_modal(context.host_window);
+}
+
+CommissionSchemeWindow::CommissionSchemeWindow(QWidget* parent)
+    : FormWindow(QStringLiteral("提成方案设置"), QSize(800, 600), parent) {
+  setFixedSize(800, 600);
+
+  分组框4 = named(new QGroupBox(QStringLiteral("编辑提成方案"), this), QStringLiteral("分组框4"));
+  分组框4->setGeometry(8, 8, 384, 176);
+  总额单选框 =
+      named(new QRadioButton(QStringLiteral("1、按销售总额定比例"), 分组框4), QStringLiteral("总额单选框"));
+  单位单选框 = named(new QRadioButton(QStringLiteral("2、按分区和商品结合定比例"), 分组框4),
+                     QStringLiteral("单位单选框"));
+  单选框4 =
+      named(new QRadioButton(QStringLiteral("3、按1、2结合定比例"), 分组框4), QStringLiteral("单选框4"));
+  关闭单选框 =
+      named(new QRadioButton(QStringLiteral("4、关闭系统提成"), 分组框4), QStringLiteral("关闭单选框"));
+  int top = 24;
+  for (QRadioButton* radio : {总额单选框, 单位单选框, 单选框4, 关闭单选框}) {
+    radio->setGeometry(16, top, 340, 24);
+    top += 26;
+  }
+  工具条4 = make_tool_bar(分组框4, QStringLiteral("工具条4"),
+                          {QStringLiteral("制定总额提成比例"), QStringLiteral("制定分区提成比例")});
+  工具条4->setGeometry(16, 134, 352, 32);
+
+  分组框1 = named(new QGroupBox(QStringLiteral("编辑业务附加对象"), this), QStringLiteral("分组框1"));
+  分组框1->setGeometry(400, 8, 392, 280);
+  工具条1 = make_tool_bar(分组框1, QStringLiteral("工具条1"), kEditButtons);
+  工具条1->setGeometry(8, 20, 376, 30);
+  关联表 = make_grid(分组框1, QStringLiteral("关联表"), QRect(8, 54, 376, 218));
+
+  分组框2 = named(new QGroupBox(QStringLiteral("编辑业务附加比例"), this), QStringLiteral("分组框2"));
+  分组框2->setGeometry(400, 296, 392, 296);
+  工具条2 = make_tool_bar(分组框2, QStringLiteral("工具条2"), kEditButtons);
+  工具条2->setGeometry(8, 20, 376, 30);
+  比例表 = make_grid(分组框2, QStringLiteral("比例表"), QRect(8, 54, 376, 234));
+
+  分组框3 = named(new QGroupBox(QStringLiteral("选择提成人"), this), QStringLiteral("分组框3"));
+  分组框3->setGeometry(8, 192, 384, 400);
+  工具条3 = make_tool_bar(分组框3, QStringLiteral("工具条3"), kEditButtons);
+  工具条3->setGeometry(8, 20, 368, 30);
+  状态条1 = named(new QStatusBar(分组框3), QStringLiteral("状态条1"));
+  状态条1->setSizeGripEnabled(false);
+  状态条1->setGeometry(8, 52, 368, 22);
+  auto* roster_part = new QLabel(QStringLiteral("花名册"), 状态条1);
+  roster_part->setMinimumWidth(110);
+  状态条1->addWidget(roster_part);
+  状态条1->addWidget(new QLabel(QStringLiteral("提成人"), 状态条1), 1);
+  列表框1 = named(new QListWidget(分组框3), QStringLiteral("列表框1"));
+  列表框1->setGeometry(8, 76, 116, 316);
+  提成人表 = make_grid(分组框3, QStringLiteral("提成人表"), QRect(128, 76, 248, 316));
+
+  connect(总额单选框, &QRadioButton::clicked, this, [this] { mode_clicked(总额单选框, kModeBySalesTotal); });
+  connect(单位单选框, &QRadioButton::clicked, this,
+          [this] { mode_clicked(单位单选框, kModeByAreaAndGoods); });
+  connect(单选框4, &QRadioButton::clicked, this, [this] { mode_clicked(单选框4, kModeBoth); });
+  connect(关闭单选框, &QRadioButton::clicked, this, [this] { mode_clicked(关闭单选框, kModeOff); });
+  connect(工具条1, &platform::ui::ToolBar::buttonClicked, this, [this](int index) {
+    if (index == 0) 关联表->append_row();
+    if (index == 1 && 关联表->current_row() >= 1) 关联表->delete_row(关联表->current_row());
+    if (index == 2) save_links();
+  });
+  connect(工具条2, &platform::ui::ToolBar::buttonClicked, this, [this](int index) {
+    if (index == 0) add_tier_row();
+    if (index == 1 && 比例表->current_row() > 3) 比例表->delete_row(比例表->current_row());
+    if (index == 2) save_split_ratios();
+  });
+  connect(工具条3, &platform::ui::ToolBar::buttonClicked, this, [this](int index) {
+    if (index == 0) add_commission_person();
+    if (index == 1 && 提成人表->current_row() >= 1) 提成人表->delete_row(提成人表->current_row());
+    if (index == 2) save_commission_staff();
+  });
+  connect(工具条4, &platform::ui::ToolBar::buttonClicked, this, [this](int index) {
+    if (index == 0) open_tiers_window();
+    if (index == 1) open_rates_window();
+  });
+  connect(列表框1, &QListWidget::itemDoubleClicked, this, [this] { add_commission_person(); });
+  connect(关联表, &Grid::begin_edit, this, &CommissionSchemeWindow::links_begin_edit);
+  connect(提成人表, &Grid::begin_edit, this, &CommissionSchemeWindow::staff_begin_edit);
+  connect(比例表, &Grid::begin_edit, this, &CommissionSchemeWindow::ratios_begin_edit);
+}
+
+void CommissionSchemeWindow::on_created() { show_commission_schemes(); }
+
+void CommissionSchemeWindow::show_commission_schemes() {
+  CommissionSettingsState& s = commission_settings;
+  lay_out_grids();
+
+  for (QRadioButton* radio : {总额单选框, 单位单选框, 单选框4, 关闭单选框}) {
+    radio->setAutoExclusive(false);
+    radio->setChecked(false);
+    radio->setAutoExclusive(true);
+  }
+  const QString mode = read_commission_mode(s.commission_folder);
+  if (mode == kModeBySalesTotal) {
+    总额单选框->setChecked(true);
+  } else if (mode == kModeByAreaAndGoods) {
+    单位单选框->setChecked(true);
+  } else if (mode == kModeBoth) {
+    单选框4->setChecked(true);
+  } else {
+    关闭单选框->setChecked(true);
+  }
+
+  s.roster_names = read_roster_names(s.table_password);
+  列表框1->clear();
+  列表框1->addItems(s.roster_names);
+  s.commission_staff_names = load_commission_staff_names(s.table_password, s.roster_names);
+
+  load_grids();
+  set_help(platform::files::resolve_path(QStringLiteral("软件说明\\提成说明.hlp")), QStringLiteral("1"));
+}
+
+void CommissionSchemeWindow::lay_out_grids() {
+  关联表->clear_grid();
+  关联表->set_column_count(3);
+  关联表->set_row_count(1);
+  关联表->set_fixed_rows(1);
+  const QStringList link_titles = {QStringLiteral("附加对象名称"), QStringLiteral("相关提成人"),
+                                   QStringLiteral("分成方式")};
+  for (int c = 0; c < 3; ++c) 关联表->set_text(0, c, link_titles[c]);
+  set_width_percent(关联表, 0, 45);
+  set_width_percent(关联表, 1, 25);
+  set_width_percent(关联表, 2, 25);
+  关联表->set_range_caption(0, 0, 0, 2, true);
+
+  比例表->clear_grid();
+  比例表->set_column_count(5);
+  比例表->set_row_count(4);
+  比例表->set_fixed_rows(2);
+  比例表->set_text(0, 0, QStringLiteral("类别"));
+  比例表->set_text(0, 1, QStringLiteral("金额区间"));
+  比例表->set_text(0, 3, QStringLiteral("降低主体"));
+  比例表->set_text(0, 4, QStringLiteral("分成比例"));
+  比例表->set_text(1, 1, QStringLiteral("起点（含）"));
+  比例表->set_text(1, 2, QStringLiteral("最高（不含）"));
+  比例表->merge(0, 0, 1, 0);
+  比例表->merge(0, 1, 0, 2);
+  比例表->merge(0, 3, 1, 3);
+  比例表->merge(0, 4, 1, 4);
+  set_width_percent(比例表, 0, 20);
+  for (int c = 1; c < 5; ++c) set_width_percent(比例表, c, 19);
+  比例表->set_range_alignment(0, 0, 1, 4, platform::ui::kAlignCentre);
+  比例表->set_range_caption(0, 0, 1, 4, true);
+  比例表->set_text(2, 0, kFixedRatio);
+  比例表->set_text(3, 0, kTieredRatio + QStringLiteral("1"));
+  colour_ratio_row(2, true);
+  colour_ratio_row(3, false);
+
+  提成人表->clear_grid();
+  提成人表->set_column_count(2);
+  提成人表->set_row_count(1);
+  提成人表->set_fixed_rows(1);
+  提成人表->set_text(0, 0, QStringLiteral("姓名"));
+  提成人表->set_text(0, 1, QStringLiteral("提成方案"));
+  set_width_percent(提成人表, 0, 30);
+  set_width_percent(提成人表, 1, 60);
+  提成人表->set_range_alignment(0, 0, 0, 1, platform::ui::kAlignCentre);
+  提成人表->set_range_caption(0, 0, 0, 1, true);
+}
+
+void CommissionSchemeWindow::colour_ratio_row(int row, bool fixed_ratio) {
+  if (fixed_ratio) {
+    比例表->set_range_background(row, 1, row, 2, kGrey);
+  } else {
+    比例表->set_background(row, 0, kTierColour);
+    比例表->set_background(row, 3, kGrey);
+  }
+}
+
+void CommissionSchemeWindow::load_grids() {
+  const CommissionSettingsState& s = commission_settings;
+  QList<QStringList> rows;
+  if (read_table_rows(s.commission_folder + QStringLiteral("/") + kCommissionLinksTable, s.table_password,
+                      &rows)) {
+    for (const QStringList& row : rows) {
+      const int r = 关联表->append_row();
+      for (int c = 0; c < 3; ++c) 关联表->set_text(r, c, row.value(c));
+    }
+  }
+  if (read_table_rows(s.commission_folder + QStringLiteral("/") + kSplitRatiosTable, s.table_password,
+                      &rows) &&
+      !rows.isEmpty()) {
+    比例表->set_row_count(2);
+    for (int i = 0; i < rows.size(); ++i) {
+      const int r = 比例表->append_row();
+      for (int c = 0; c < 5; ++c) 比例表->set_text(r, c, rows[i].value(c));
+      colour_ratio_row(r, i == 0);
+    }
+  }
+  if (read_commission_staff(s.table_password, &rows)) {
+    for (const QStringList& row : rows) {
+      const int r = 提成人表->append_row();
+      提成人表->set_text(r, 0, row.value(0));
+      提成人表->set_text(r, 1, row.value(1));
+    }
+  }
+}
+
+void CommissionSchemeWindow::add_tier_row() {
+  const int r = 比例表->append_row();
+  colour_ratio_row(r, false);
+  比例表->set_text(r, 0, kTieredRatio + QString::number(比例表->row_count() - 3));
+}
+
+void CommissionSchemeWindow::add_commission_person() {
+  QListWidgetItem* item = 列表框1->currentItem();
+  if (item == nullptr || !item->isSelected()) {
+    platform::ui::message_box(kChooseFromRoster);
+    return;
+  }
+  const QString name = item->text();
+  for (int r = 1; r < 提成人表->row_count(); ++r) {
+    if (提成人表->text(r, 0) == name) {
+      提成人表->set_current_cell(r, 0);
+      return;
+    }
+  }
+  const int r = 提成人表->append_row();
+  提成人表->set_text(r, 0, name);
+}
+
+void CommissionSchemeWindow::save_links() {
+  const CommissionSettingsState& s = commission_settings;
+  report_save(replace_table_rows(s.commission_folder + QStringLiteral("/") + kCommissionLinksTable,
+                                 s.table_password, grid_rows(关联表, 0)));
+}
+
+void CommissionSchemeWindow::save_split_ratios() {
+  const CommissionSettingsState& s = commission_settings;
+  report_save(replace_table_rows(s.commission_folder + QStringLiteral("/") + kSplitRatiosTable,
+                                 s.table_password, grid_rows(比例表, 1)));
+}
+
+void CommissionSchemeWindow::save_commission_staff() {
+  CommissionSettingsState& s = commission_settings;
+  const bool ok = save_commission_staff_rows(s.table_password, grid_rows(提成人表, 0));
+  s.commission_staff_names = load_commission_staff_names(s.table_password, s.roster_names);
+  report_save(ok);
+}
+
+void CommissionSchemeWindow::mode_clicked(QRadioButton* radio, const QString& code) {
+  if (!radio->isChecked()) return;
+  if (!write_commission_mode(commission_settings.commission_folder, code)) {
+    platform::ui::message_box(kSaveFailed, QString(), MessageIcon::kError);
+  }
+}
+
+void CommissionSchemeWindow::links_begin_edit(int row, int column, bool* allow) {
+  Q_UNUSED(allow);
+  if (column == 1) {
+    关联表->set_cell_kind(row, column, platform::ui::CellKind::kDropDown);
+    关联表->set_cell_items(row, column, commission_settings.commission_staff_names);
+  } else if (column == 2) {
+    关联表->set_cell_kind(row, column, platform::ui::CellKind::kDropDown);
+    关联表->set_cell_items(row, column, {kFixedRatio, kTieredRatio});
+  }
+}
+
+void CommissionSchemeWindow::staff_begin_edit(int row, int column, bool* allow) {
+  Q_UNUSED(allow);
+  提成人表->set_cell_items(row, column, {});
+  提成人表->set_cell_kind(row, column, platform::ui::CellKind::kDefault);
+  if (column == 1 && 单选框4->isChecked()) {
+    提成人表->set_cell_kind(row, column, platform::ui::CellKind::kDropDown);
+    提成人表->set_cell_items(row, column, {kSchemeBySalesTotalText, kSchemeByAreaAndGoodsText});
+  }
+}
+
+void CommissionSchemeWindow::ratios_begin_edit(int row, int column, bool* allow) {
+  // The fixed ratio takes a lowered base and a ratio; a tier its range and ratio.
+  if (row == 2) {
+    *allow = column == 3 || column == 4;
+  } else {
+    *allow = row > 2 && (column == 1 || column == 2 || column == 4);
+  }
+}
+
+void CommissionSchemeWindow::open_tiers_window() {
+  if (单位单选框->isChecked() || 关闭单选框->isChecked()) return;
+  auto* window = new CommissionTiersWindow(commission_settings.host_window);
+  window->open_non_modal(commission_settings.host_window);
+}
+
+void CommissionSchemeWindow::open_rates_window() {
+  if (总额单选框->isChecked() || 关闭单选框->isChecked()) return;
+  auto* window = new CommissionRatesWindow(commission_settings.host_window);
+  window->open_non_modal(commission_settings.host_window);
+}
+
+}  // namespace core

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QStatusBar>
+
+#include "platform/ui/form_window.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/tool_bar.h"
+
+namespace core {
+
+// "提成方案设置": the commission mode, the business add-on objects and their split
+// ratios, the commissioned staff, and the doors to the two rate windows. Works on
+// core::commission_settings, which open_commission_schemes fills.
+class CommissionSchemeWindow : public platform::ui::FormWindow {
+  Q_OBJECT
+
+ public:
+  explicit CommissionSchemeWindow(QWidget* parent = nullptr);
+
+  QGroupBox* 分组框4;
+  QRadioButton* 总额单选框;
+  QRadioButton* 单位单选框;
+  QRadioButton* 单选框4;
+  QRadioButton* 关闭单选框;
+  platform::ui::ToolBar* 工具条4;
+  QGroupBox* 分组框1;
+  platform::ui::Grid* 关联表;
+  platform::ui::ToolBar* 工具条1;
+  QGroupBox* 分组框2;
+  platform::ui::Grid* 比例表;
+  platform::ui::ToolBar* 工具条2;
+  QGroupBox* 分组框3;
+  QStatusBar* 状态条1;
+  QListWidget* 列表框1;
+  platform::ui::Grid* 提成人表;
+  platform::ui::ToolBar* 工具条3;
+
+  // Handlers, also for tests.
+  void show_commission_schemes();
+  void add_tier_row();
+  void add_commission_person();
+  // Each saves its grid over its table and says whether that worked.
+  void save_links();
+  void save_split_ratios();
+  void save_commission_staff();
+
+ protected:
+  void on_created() override;
+
+ private:
+  void lay_out_grids();
+  void load_grids();
+  void colour_ratio_row(int row, bool fixed_ratio);
+  void mode_clicked(QRadioButton* radio, const QString& code);
+  void links_begin_edit(int row, int column, bool* allow);
+  void staff_begin_edit(int row, int column, bool* allow);
+  void ratios_begin_edit(int row, int column, bool* allow);
+  void open_tiers_window();
+  void open_rates_window();
+};
+
+}  // namespace core

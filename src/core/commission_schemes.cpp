@@ -1,0 +1,156 @@
+#include "core/commission_schemes.h"
+
+#include <QFileInfo>
+
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/files/files.h"
+#include "platform/files/program_dir.h"
+#include "platform/settings/ini_file.h"
+
+namespace core {
+
+using platform::db::FieldDef;
+using platform::db::FieldList;
+using platform::db::FieldType;
+using platform::db::Table;
+
+CommissionSettingsState commission_settings;
+
+namespace {
+
+QString save_error;
+
+QString mode_file(const QString& commission_folder) {
+  return commission_folder + QStringLiteral("/") + kCommissionSettingsFile;
+}
+
+}  // namespace
+
+QString read_commission_mode(const QString& commission_folder) {
+  return platform::settings::ini_read(mode_file(commission_folder), kCommissionModeSection,
+                                      kCommissionModeKey);
+}
+
+bool write_commission_mode(const QString& commission_folder, const QString& code) {
+  return platform::settings::ini_write(mode_file(commission_folder), kCommissionModeSection,
+                                       kCommissionModeKey, code);
+}
+
+FieldList commission_links_fields() {
+  return {{QStringLiteral("名称"), FieldType::kText, 22},
+          {kCommissionStaffNameField, FieldType::kText, 10},
+          {QStringLiteral("比例"), FieldType::kText, 10}};
+}
+
+FieldList split_ratio_fields() {
+  FieldList fields;
+  for (const char* name : {"类别", "起点", "最高", "降低", "比例"}) {
+    fields.push_back({QString::fromUtf8(name), FieldType::kText, 10});
+  }
+  return fields;
+}
+
+FieldList commission_staff_fields() {
+  return {{kCommissionStaffNameField, FieldType::kText, 10}, {kCommissionSchemeField, FieldType::kInt, 0}};
+}
+
+int commission_scheme_code(const QString& text) {
+  if (text == kSchemeBySalesTotalText) return kSchemeBySalesTotal;
+  if (text == kSchemeByAreaAndGoodsText) return kSchemeByAreaAndGoods;
+  return 0;
+}
+
+QString commission_scheme_text(int code) {
+  if (code == kSchemeBySalesTotal) return kSchemeBySalesTotalText;
+  if (code == kSchemeByAreaAndGoods) return kSchemeByAreaAndGoodsText;
+  return QString();
+}
+
+QStringList read_roster_names(const QString& table_password) {
+  QStringList names;
+  Table roster;
+  if (!roster.open(platform::files::resolve_path(kStaffRosterTable), table_password)) return names;
+  for (roster.first(); !roster.eof(); roster.next()) names << roster.text(kRosterNameField);
+  return names;
+}
+
+QStringList load_commission_staff_names(const QString& table_password, const QStringList& roster_names) {
+  QStringList names;
+  Table staff;
+  if (staff.open(platform::files::resolve_path(kCommissionStaffTable), table_password)) {
+    // By position: older installations may name the field differently.
+    for (staff.first(); !staff.eof(); staff.next()) names << staff.text(1);
+  }
+  if (names.isEmpty()) return roster_names;
+  return names;
+}
+
+bool read_table_rows(const QString& path, const QString& table_password, QList<QStringList>* rows) {
+  rows->clear();
+  Table table;
+  if (!table.open(path, table_password)) return false;
+  const int fields = table.field_count();
+  for (table.first(); !table.eof(); table.next()) {
+    QStringList row;
+    for (int f = 1; f <= fields; ++f) row << table.text(f);
+    rows->push_back(row);
+  }
+  return true;
+}
+
+bool replace_table_rows(const QString& path, const QString& table_password, const QList<QStringList>& rows) {
+  save_error.clear();
+  Table table;
+  if (!table.open(path, table_password)) {
+    save_error = table.error();
+    return false;
+  }
+  table.close();
+  // The copy aside lives in the work folder, named after the table.
+  const QString work_folder = platform::files::resolve_path(QStringLiteral("lsk"));
+  platform::files::make_folder(work_folder);
+  const QString backup =
+      work_folder + QStringLiteral("/") + QFileInfo(path).completeBaseName() + QStringLiteral("_bf.edb");
+  if (!platform::db::table_file_copy(path, backup)) {
+    save_error = platform::db::last_error();
+    return false;
+  }
+  bool ok = table.open(path, table_password) && table.zap();
+  const int fields = ok ? table.field_count() : 0;
+  for (const QStringList& row : rows) {
+    if (!ok) break;
+    QVariantList values;
+    for (int f = 0; f < fields; ++f) values << (f < row.size() ? QVariant(row[f]) : QVariant(QString()));
+    ok = table.append(values);
+  }
+  if (ok) return true;
+  save_error = table.error();
+  table.close();
+  platform::db::table_file_copy(backup, path);
+  return false;
+}
+
+QString last_save_error() { return save_error; }
+
+bool read_commission_staff(const QString& table_password, QList<QStringList>* rows) {
+  if (!read_table_rows(platform::files::resolve_path(kCommissionStaffTable), table_password, rows))
+    return false;
+  for (QStringList& row : *rows) {
+    while (row.size() < 2) row << QString();
+    // A table of an older layout may hold the scheme's text itself.
+    const int code = commission_scheme_code(row[1]) != 0 ? commission_scheme_code(row[1]) : row[1].toInt();
+    row = {row[0], commission_scheme_text(code)};
+  }
+  return true;
+}
+
+bool save_commission_staff_rows(const QString& table_password, const QList<QStringList>& rows) {
+  QList<QStringList> stored;
+  for (const QStringList& row : rows) {
+    stored.push_back({row.value(0), QString::number(commission_scheme_code(row.value(1)))});
+  }
+  return replace_table_rows(platform::files::resolve_path(kCommissionStaffTable), table_password, stored);
+}
+
+}  // namespace core

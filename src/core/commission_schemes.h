@@ -1,0 +1,94 @@
+#pragma once
+
+// The commission set-up's tables and settings, without any window: the mode in
+// tck\tc.ini, the business add-on objects (glyg.edb), their split ratios
+// (fcbl.edb) and the commissioned staff (rsk\tcyg.edb).
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "platform/db/field.h"
+
+class QWidget;
+struct ModuleContext;
+
+namespace core {
+
+// The settings module's state while a commission window is open: what the main
+// window handed over. The rate and tier windows take their folders from here too.
+struct CommissionSettingsState {
+  QString table_password;
+  QString goods_folder;
+  QString customer_folder;
+  QString commission_folder;
+  QWidget* host_window = nullptr;
+  QStringList roster_names;
+  QStringList commission_staff_names;
+};
+extern CommissionSettingsState commission_settings;
+
+// Commission mode: tc.ini [tcfa] xzfa. "4" (both) and "3" (off) are the stored
+// codes; the window's captions number the options differently.
+inline const QString kCommissionSettingsFile = QStringLiteral("tc.ini");
+inline const QString kCommissionModeSection = QStringLiteral("tcfa");
+inline const QString kCommissionModeKey = QStringLiteral("xzfa");
+inline const QString kModeBySalesTotal = QStringLiteral("1");
+inline const QString kModeByAreaAndGoods = QStringLiteral("2");
+inline const QString kModeOff = QStringLiteral("3");
+inline const QString kModeBoth = QStringLiteral("4");
+
+// The mode as stored; "" when the file or the key is missing.
+QString read_commission_mode(const QString& commission_folder);
+bool write_commission_mode(const QString& commission_folder, const QString& code);
+
+// Table files of the set-up.
+inline const QString kCommissionLinksTable = QStringLiteral("glyg.edb");
+inline const QString kSplitRatiosTable = QStringLiteral("fcbl.edb");
+inline const QString kCommissionStaffTable = QStringLiteral("rsk\\tcyg.edb");  // under the program directory
+inline const QString kStaffRosterTable = QStringLiteral("rsk\\hmc.edb");
+inline const QString kRosterNameField = QStringLiteral("姓名");
+// The first field of tcyg.edb; every module reads the person's name under it.
+inline const QString kCommissionStaffNameField = QStringLiteral("提成人");
+inline const QString kCommissionSchemeField = QStringLiteral("方案");
+
+platform::db::FieldList commission_links_fields();  // 名称, 提成人, 比例
+platform::db::FieldList split_ratio_fields();       // 类别, 起点, 最高, 降低, 比例
+platform::db::FieldList commission_staff_fields();  // 提成人, 方案
+
+// A person's scheme under mode "4": the texts the grid offers and the codes
+// tcyg.edb stores in 方案.
+inline const QString kSchemeBySalesTotalText = QStringLiteral("执行总额提成标准");
+inline const QString kSchemeByAreaAndGoodsText = QStringLiteral("执行分区分商品标准");
+inline constexpr int kSchemeBySalesTotal = 1;
+inline constexpr int kSchemeByAreaAndGoods = 2;
+// 0 for any other text (no scheme chosen).
+int commission_scheme_code(const QString& text);
+// "" for any other code.
+QString commission_scheme_text(int code);
+
+// 姓名 of every roster record in table order (empty when the roster cannot be read).
+QStringList read_roster_names(const QString& table_password);
+// The names of tcyg.edb in table order; the roster names when it has no record.
+QStringList load_commission_staff_names(const QString& table_password, const QStringList& roster_names);
+
+// Every record of a table as texts, field by field in field order. False when the
+// table cannot be opened.
+bool read_table_rows(const QString& path, const QString& table_password, QList<QStringList>* rows);
+// Replaces every record of an existing table by `rows`, value j going into field
+// j + 1 (converted to the field's type). The table is copied aside first and put
+// back when any write fails, so a failed save leaves it as it was. False on any
+// failure, with the reason in last_save_error().
+bool replace_table_rows(const QString& path, const QString& table_password, const QList<QStringList>& rows);
+QString last_save_error();
+
+// The commissioned staff as the grid shows them: (name, scheme text).
+bool read_commission_staff(const QString& table_password, QList<QStringList>* rows);
+// Stores (name, scheme text) rows, the scheme as its code.
+bool save_commission_staff_rows(const QString& table_password, const QList<QStringList>& rows);
+
+// Opens the commission scheme window "提成方案设置" non-modally over the context's
+// host window after taking over the folders and the table password.
+void open_commission_schemes(const ModuleContext& context);
+
+}  // namespace core

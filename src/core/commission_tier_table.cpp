@@ -1,0 +1,41 @@
+#include "core/commission_tier_table.h"
+
+#include "core/commission_schemes.h"
+#include "platform/text/numbers.h"
+
+namespace core {
+
+using platform::db::FieldList;
+using platform::db::FieldType;
+
+FieldList commission_tier_fields() {
+  return {{QStringLiteral("起点"), FieldType::kDouble, 0},
+          {QStringLiteral("终点"), FieldType::kDouble, 0},
+          {QStringLiteral("提成比例"), FieldType::kDouble, 0}};
+}
+
+bool tier_covers(double total, double start, double end) {
+  return total - start > platform::text::kTolerance && !(total - end > platform::text::kTolerance);
+}
+
+int find_commission_tier(const CommissionTiers& tiers, double total) {
+  for (int i = 0; i < static_cast<int>(tiers.size()); ++i) {
+    const auto& tier = tiers[i];
+    if (tier_covers(total, platform::text::to_number(tier[0]), platform::text::to_number(tier[1]))) return i;
+  }
+  return -1;
+}
+
+bool save_commission_tier_rows(const QString& commission_folder, const QString& table_password,
+                               const QList<QStringList>& rows) {
+  QList<QStringList> numbers;
+  for (const QStringList& row : rows) {
+    QStringList values;
+    for (int c = 0; c < 3; ++c) values << platform::text::to_text(platform::text::to_number(row.value(c)));
+    numbers.push_back(values);
+  }
+  return replace_table_rows(commission_folder + QStringLiteral("/") + kCommissionTiersTable, table_password,
+                            numbers);
+}
+
+}  // namespace core

@@ -1,0 +1,92 @@
+#include "core/commission_tiers_window.h"
+
+#include "core/commission_schemes.h"
+#include "core/commission_tier_table.h"
+#include "core/shared/commission_tiers.h"
+#include "platform/files/program_dir.h"
+#include "platform/ui/dialogs.h"
+
+namespace core {
+
+namespace {
+
+QPushButton* make_button(QWidget* parent, const QString& name, const QString& caption, int left) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  button->setGeometry(left, 240, 96, 28);
+  return button;
+}
+
+}  // namespace
+
+CommissionTiersWindow::CommissionTiersWindow(QWidget* parent)
+    : FormWindow(QStringLiteral("按销售总额设置提成标准"), QSize(444, 283), parent) {
+  setFixedSize(444, 283);
+  标签1 = new QLabel(QStringLiteral("提成比例要填写实数，如20%要填为0.2，5个点指5%，应填为0.05。"), this);
+  标签1->setObjectName(QStringLiteral("标签1"));
+  标签1->setGeometry(12, 8, 420, 24);
+  总额提成高级表 = new platform::ui::Grid(this);
+  总额提成高级表->setObjectName(QStringLiteral("总额提成高级表"));
+  总额提成高级表->setGeometry(12, 36, 420, 194);
+  按钮2 = make_button(this, QStringLiteral("按钮2"), QStringLiteral("添加行"), 60);
+  按钮3 = make_button(this, QStringLiteral("按钮3"), QStringLiteral("删除行"), 174);
+  按钮1 = make_button(this, QStringLiteral("按钮1"), QStringLiteral("保存"), 288);
+  connect(按钮2, &QPushButton::clicked, this, [this] { 总额提成高级表->append_row(); });
+  connect(按钮3, &QPushButton::clicked, this, [this] { delete_tier_row(); });
+  connect(按钮1, &QPushButton::clicked, this, [this] { save_commission_tiers(); });
+}
+
+void CommissionTiersWindow::on_created() { show_commission_tiers(); }
+
+void CommissionTiersWindow::show_commission_tiers() {
+  auto* grid = 总额提成高级表;
+  grid->clear_grid();
+  grid->set_column_count(3);
+  grid->set_row_count(1);
+  grid->set_fixed_rows(1);
+  for (int c = 0; c < 3; ++c) grid->set_column_width(c, grid->width() * 30 / 100);
+  grid->set_text(0, 0, QStringLiteral("最低销售金额>（元）"));
+  grid->set_text(0, 1, QStringLiteral("最高销售金额≤（元）"));
+  grid->set_text(0, 2, QStringLiteral("提成比例"));
+  fill_tiers();
+  set_help(platform::files::resolve_path(QStringLiteral("软件说明\\提成说明.hlp")), QStringLiteral("1"));
+}
+
+void CommissionTiersWindow::fill_tiers() {
+  CommissionTiers tiers;
+  if (!load_commission_tiers(commission_settings.commission_folder, commission_settings.table_password,
+                             tiers)) {
+    return;
+  }
+  for (const auto& tier : tiers) {
+    const int r = 总额提成高级表->append_row();
+    for (int c = 0; c < 3; ++c) 总额提成高级表->set_text(r, c, tier[c]);
+  }
+}
+
+void CommissionTiersWindow::delete_tier_row() {
+  const int row = 总额提成高级表->current_row();
+  if (row < 1) {
+    platform::ui::message_box(QStringLiteral("请选择删除行"));
+    return;
+  }
+  总额提成高级表->delete_row(row);
+}
+
+void CommissionTiersWindow::save_commission_tiers() {
+  QList<QStringList> rows;
+  for (int r = 1; r < 总额提成高级表->row_count(); ++r) {
+    rows.push_back({总额提成高级表->text(r, 0), 总额提成高级表->text(r, 1), 总额提成高级表->text(r, 2)});
+  }
+  if (!save_commission_tier_rows(commission_settings.commission_folder, commission_settings.table_password,
+                                 rows)) {
+    platform::ui::message_box(QStringLiteral("保存失败"), QString(), platform::ui::MessageIcon::kError);
+    return;
+  }
+  // The grid shows what was stored.
+  总额提成高级表->set_row_count(1);
+  fill_tiers();
+  platform::ui::message_box(QStringLiteral("完成"));
+}
+
+}  // namespace core

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "platform/ui/form_window.h"
+#include "platform/ui/grid.h"
+
+namespace core {
+
+// "按销售总额设置提成标准": the tiers of zetc.edb, one grid row per tier. Works on
+// core::commission_settings.
+class CommissionTiersWindow : public platform::ui::FormWindow {
+  Q_OBJECT
+
+ public:
+  explicit CommissionTiersWindow(QWidget* parent = nullptr);
+
+  QLabel* 标签1;
+  platform::ui::Grid* 总额提成高级表;
+  QPushButton* 按钮2;
+  QPushButton* 按钮3;
+  QPushButton* 按钮1;
+
+  // Handlers, also for tests.
+  void show_commission_tiers();
+  void delete_tier_row();
+  void save_commission_tiers();
+
+ protected:
+  void on_created() override;
+
+ private:
+  void fill_tiers();
+};
+
+}  // namespace core

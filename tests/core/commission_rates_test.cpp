@@ -1,0 +1,289 @@
+#include "core/commission_rates.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+#include "core/commission_rates_window.h"
+#include "core/commission_test_fixture.h"
+#include "core/shared/tree_table.h"
+#include "platform/files/files.h"
+#include "platform/print/printing.h"
+#include "platform/ui/screenshot.h"
+#include "support/dialog_script_check.h"
+
+namespace {
+
+QString pdf_text(const QString& pdf) {
+  QProcess p;
+  p.start("pdftotext", {pdf, "-"});
+  p.waitForFinished(20000);
+  return QString::fromUtf8(p.readAllStandardOutput()).remove(' ');
+}
+
+using platform::db::Table;
+using platform::ui::DialogScript;
+using platform::ui::MessageAnswer;
+using platform::ui::MessageIcon;
+
+TEST(CommissionRateList, BuildsOneEntryPerAreaAndSplitsBack) {
+  struct Case {
+    QStringList rates;
+    QString list;
+  };
+  for (const Case& c : {Case{{"0.02", "", ""}, "0.02& & "}, Case{{"0.02", "0.03", "0.05"}, "0.02&0.03&0.05"},
+                        Case{{"", "0.03", ""}, "&0.03 & "}, Case{{"0.02", ""}, "0.02 & "},
+                        Case{{"0.02"}, "0.02"}, Case{{""}, ""}, Case{{}, ""}}) {
+    const QString list = core::build_rate_list(c.rates);
+    EXPECT_EQ(list, c.list);
+    EXPECT_EQ(core::split_rate_list(list, c.rates.size()), c.rates) << list.toStdString();
+    // Stored again after a reload, the list stays the same.
+    EXPECT_EQ(core::build_rate_list(core::split_rate_list(list, c.rates.size())), list);
+  }
+}
+
+TEST(CommissionRateList, AListOfAnotherAreaCountShowsEmptyRates) {
+  EXPECT_EQ(core::split_rate_list("0.02&0.03", 3), QStringList({"", "", ""}));
+  EXPECT_EQ(core::split_rate_list("0.02&0.03&0.04&0.05", 3), QStringList({"", "", ""}));
+  EXPECT_EQ(core::split_rate_list("&& ", 3), QStringList({"", "", ""}));
+}
+
+class CommissionRatesTest : public tessaro_test::CommissionTest {
+ protected:
+  void SetUp() override {
+    CommissionTest::SetUp();
+    // A few goods classes for the class tree.
+    ASSERT_TRUE(platform::db::create_table(path("spk/spxl.edb"), core::tree_table_fields(true), password_));
+    Table classes(path("spk/spxl.edb"), password_);
+    for (const auto& [title, depth] : std::vector<std::pair<const char*, int>>{{"服装", 1},
+                                                                               {"男士服装", 2},
+                                                                               {"女士服装", 2},
+                                                                               {"儿童服装", 2},
+                                                                               {"裤子", 1},
+                                                                               {"女裤", 2},
+                                                                               {"男裤", 2}}) {
+      ASSERT_TRUE(classes.append({QString::fromUtf8(title), 0, 0, 0, 0, depth, 0}));
+    }
+  }
+  QString rate_of(const QString& goods_number) {
+    Table t(path("tck/tcb.edb"), password_);
+    return t.find(platform::db::eq("商品编号", goods_number)) ? t.text("提成比例") : QStringLiteral("<none>");
+  }
+  int grid_row_of(core::CommissionRatesWindow& w, const QString& goods_number) {
+    for (int r = 2; r < w.商品表->row_count(); ++r) {
+      if (w.商品表->text(r, 1) == goods_number) return r;
+    }
+    return -1;
+  }
+  int class_item(core::CommissionRatesWindow& w, const QString& title) {
+    for (int i = 0; i < w.分类框->count(); ++i) {
+      if (w.分类框->text(i) == title) return i;
+    }
+    return -1;
+  }
+};
+
+TEST_F(CommissionRatesTest, AreasInTheOrderTheyFirstOccurAmongCustomersByNumber) {
+  ASSERT_TRUE(platform::db::create_table(path("khk/khsz.edb"),
+                                         {{"单位编号", platform::db::FieldType::kInt, 0},
+                                          {"单位名称", platform::db::FieldType::kText, 30},
+                                          {"所属区域", platform::db::FieldType::kText, 20}},
+                                         password_));
+  Table t(path("khk/khsz.edb"), password_);
+  t.append({30, "丙店", "城西片区"});
+  t.append({10, "甲店", "城东片区"});
+  t.append({20, "乙店", "城西片区"});
+  t.append({40, "丁店", "城东片区"});
+  t.append({5, "零售散客", ""});
+  const auto areas = core::read_area_customers(path("khk"), password_);
+  ASSERT_EQ(areas.size(), 2);
+  EXPECT_EQ(areas[0].area, "城东片区");
+  EXPECT_EQ(areas[0].customers, QStringList({"甲店", "丁店"}));
+  EXPECT_EQ(areas[1].area, "城西片区");
+  EXPECT_EQ(areas[1].customers, QStringList({"乙店", "丙店"}));
+}
+
+TEST_F(CommissionRatesTest, WindowShowsGoodsByAreas) {
+  DialogScript script;
+  core::CommissionRatesWindow w;
+  w.show();
+  EXPECT_EQ(w.windowTitle(), "按商品与区域制定提成比例");
+  EXPECT_EQ(w.area_names(), QStringList({"城东片区", "城西片区", "城南片区"}));
+  ASSERT_EQ(w.商品表->column_count(), 6);
+  EXPECT_EQ(w.商品表->text(0, 3), "提成比例");
+  EXPECT_EQ(w.商品表->text(1, 4), "城西片区");
+  EXPECT_EQ(w.商品表->column_width(0), 0);
+  EXPECT_EQ(w.商品表->row_count(), 2 + record_count("tck/tcb.edb"));
+  const int r = grid_row_of(w, "21102");
+  ASSERT_GE(r, 2);
+  EXPECT_EQ(w.商品表->text(r, 2), "男士商务西装");
+  EXPECT_EQ(w.商品表->text(r, 5), "0.03");
+  // Goods number and name cannot be edited, the rates can.
+  EXPECT_FALSE(w.商品表->open_editor(r, 1));
+  EXPECT_FALSE(w.商品表->open_editor(r, 2));
+  EXPECT_TRUE(w.商品表->open_editor(r, 3));
+  EXPECT_GT(w.区域树型框->count(), 3);
+  const QString shots = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR", dir_);
+  EXPECT_TRUE(platform::ui::save_screenshot(&w, shots + "/commission_rates.png"));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+TEST_F(CommissionRatesTest, WholeListSaveWritesRatesByGoodsNumber) {
+  DialogScript script;
+  script.press(MessageAnswer::kOk);
+  core::CommissionRatesWindow w;
+  w.show();
+  const int r = grid_row_of(w, "21101");
+  ASSERT_GE(r, 2);
+  w.商品表->set_text(r, 3, "0.02");
+  w.商品表->set_text(r, 4, "");
+  w.商品表->set_text(r, 5, "");
+  // Meanwhile another window adds one goods and deletes another.
+  {
+    Table t(path("tck/tcb.edb"), password_);
+    t.append({"服装\\男士服装", "21199", "男士新品", "0.09&0.09&0.09"});
+    ASSERT_TRUE(t.remove(platform::db::eq("商品编号", "21103")));
+  }
+  w.save_area_rates();
+  EXPECT_EQ(messages(script), QStringList({"保存成功！"}));
+  EXPECT_EQ(script.shown().back().icon, MessageIcon::kInformation);
+  EXPECT_EQ(rate_of("21101"), "0.02& & ");
+  EXPECT_EQ(rate_of("21102"), "0.02&0.02&0.03");
+  EXPECT_EQ(rate_of("21199"), "0.09&0.09&0.09");
+  EXPECT_EQ(rate_of("21103"), "<none>");
+
+  core::CommissionRatesWindow again;
+  again.show();
+  const int r2 = grid_row_of(again, "21101");
+  EXPECT_EQ(again.商品表->text(r2, 3), "0.02");
+  EXPECT_EQ(again.商品表->text(r2, 4), "");
+  EXPECT_EQ(again.商品表->text(r2, 5), "");
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+TEST_F(CommissionRatesTest, ClassSaveReplacesExactlyTheClassRecords) {
+  DialogScript script;
+  script.press(MessageAnswer::kOk);
+  core::CommissionRatesWindow w;
+  w.show();
+  const int clothes = class_item(w, "服装");
+  const int men = class_item(w, "男士服装");
+  ASSERT_GE(clothes, 0);
+  ASSERT_GE(men, 0);
+  QStringList before_numbers = column("tck/tcb.edb", "商品编号");
+  QStringList before_rates = column("tck/tcb.edb", "提成比例");
+
+  w.分类框->select(men);  // a program selection, as a mouse click does
+  w.show_class_rates();
+  EXPECT_EQ(w.selected_class_path(), "服装\\男士服装");
+  ASSERT_EQ(w.商品表->row_count(), 2 + 3);
+  for (int r = 2; r < 5; ++r) {
+    for (int c = 3; c < 6; ++c) w.商品表->set_text(r, c, "0.07");
+  }
+  w.save_area_rates();
+  EXPECT_EQ(messages(script), QStringList({"保存成功！"}));
+  const QStringList numbers = column("tck/tcb.edb", "商品编号");
+  const QStringList rates = column("tck/tcb.edb", "提成比例");
+  EXPECT_EQ(numbers, before_numbers);
+  for (int i = 0; i < numbers.size(); ++i) {
+    if (numbers[i].startsWith("211") && numbers[i].size() == 5) {
+      EXPECT_EQ(rates[i], "0.07&0.07&0.07") << numbers[i].toStdString();
+    } else {
+      EXPECT_EQ(rates[i], before_rates[i]) << numbers[i].toStdString();
+    }
+  }
+
+  // The top class takes in its sub-classes.
+  w.分类框->select(clothes);
+  w.show_class_rates();
+  int clothing = 0;
+  for (const QString& path : column("tck/tcb.edb", "分类")) clothing += path.startsWith("服装") ? 1 : 0;
+  EXPECT_EQ(w.商品表->row_count() - 2, clothing);
+
+  // "全部商品" shows the saved rates again, from the renewed work copy.
+  w.show_all_goods();
+  EXPECT_EQ(w.分类框->selected(), -1);
+  EXPECT_EQ(w.商品表->text(grid_row_of(w, "21101"), 3), "0.07");
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+TEST_F(CommissionRatesTest, SaveThatCannotWriteTheRateTableSaysSo) {
+  DialogScript script;
+  script.press(MessageAnswer::kOk);
+  core::CommissionRatesWindow w;
+  w.show();
+  ASSERT_TRUE(platform::db::table_file_delete(path("tck/tcb.edb")));
+  w.save_area_rates();
+  EXPECT_EQ(messages(script), QStringList({"保存失败！"}));
+  EXPECT_EQ(script.shown().back().icon, MessageIcon::kError);
+  EXPECT_FALSE(platform::db::table_file_exists(path("tck/tcb.edb")));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+TEST_F(CommissionRatesTest, WithoutAreasTheGridHasNoRateColumnsAndSavesEmptyLists) {
+  ASSERT_TRUE(Table(path("khk/fqsz.edb"), password_).zap());
+  DialogScript script;
+  script.press(MessageAnswer::kOk);
+  core::CommissionRatesWindow w;
+  w.show();
+  EXPECT_EQ(w.商品表->column_count(), 3);
+  w.save_area_rates();
+  EXPECT_EQ(messages(script), QStringList({"保存成功！"}));
+  for (const QString& rate : column("tck/tcb.edb", "提成比例")) EXPECT_EQ(rate, "");
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+TEST_F(CommissionRatesTest, PrintTitleIsTheChosenAreaAndSalesCommissionTable) {
+  core::CommissionRatesWindow w;
+  w.show();
+  w.print_rates();
+  EXPECT_TRUE(pdf_text(platform::print::last_output_pdf()).contains("销售提成表"));
+  int area = -1;
+  for (int i = 0; i < w.区域树型框->count(); ++i) {
+    if (w.区域树型框->text(i) == "城西片区") area = i;
+  }
+  ASSERT_GE(area, 0);
+  w.区域树型框->select(area);
+  w.print_rates();
+  EXPECT_TRUE(pdf_text(platform::print::last_output_pdf()).contains("城西片区销售提成表"));
+}
+
+TEST_F(CommissionRatesTest, ExportWritesTheGridToTheChosenFile) {
+  DialogScript script;
+  script.enter(path("rates.xlsx"));
+  core::CommissionRatesWindow w;
+  w.show();
+  w.export_rates();
+  EXPECT_TRUE(QFileInfo(path("rates.xlsx")).size() > 0);
+  script.cancel();
+  w.export_rates();  // cancelled: nothing written, nothing said
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+TEST_F(CommissionRatesTest, AnUnreadableRateTableShowsNoStaleWorkCopy) {
+  {
+    core::CommissionRatesWindow w;
+    w.show();
+    ASSERT_GT(w.商品表->row_count(), 2);
+  }
+  ASSERT_TRUE(platform::db::table_file_delete(path("tck/tcb.edb")));
+  DialogScript script;
+  core::CommissionRatesWindow w;
+  w.show();
+  EXPECT_EQ(w.商品表->row_count(), 2);
+  w.save_area_rates();
+  EXPECT_TRUE(script.shown().empty());
+  EXPECT_FALSE(platform::db::table_file_exists(path("tck/tcb.edb")));
+}
+
+TEST_F(CommissionRatesTest, NoRowsSavesNothingAndSaysNothing) {
+  ASSERT_TRUE(Table(path("tck/tcb.edb"), password_).zap());
+  DialogScript script;
+  core::CommissionRatesWindow w;
+  w.show();
+  EXPECT_EQ(w.商品表->row_count(), 2);
+  w.save_area_rates();
+  EXPECT_TRUE(script.shown().empty());
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+}  // namespace

@@ -1,0 +1,265 @@
+#include "core/commission_schemes.h"
+
+#include <QTest>
+#include <QToolButton>
+
+#include "core/commission_scheme_window.h"
+#include "core/commission_test_fixture.h"
+#include "core/table_upgrades.h"
+#include "platform/files/files.h"
+#include "platform/settings/ini_file.h"
+#include "platform/ui/screenshot.h"
+#include "platform/ui/windows.h"
+#include "support/dialog_script_check.h"
+
+namespace {
+
+using platform::db::Table;
+using platform::ui::DialogScript;
+using platform::ui::MessageAnswer;
+using platform::ui::MessageIcon;
+
+class CommissionSchemesTest : public tessaro_test::CommissionTest {};
+
+TEST(CommissionSchemeCode, MapsBothTextsBothWays) {
+  EXPECT_EQ(core::commission_scheme_code("执行总额提成标准"), 1);
+  EXPECT_EQ(core::commission_scheme_code("执行分区分商品标准"), 2);
+  for (const QString& other : {QString(), QStringLiteral("1"), QStringLiteral("执行")}) {
+    EXPECT_EQ(core::commission_scheme_code(other), 0) << other.toStdString();
+  }
+  EXPECT_EQ(core::commission_scheme_text(1), "执行总额提成标准");
+  EXPECT_EQ(core::commission_scheme_text(2), "执行分区分商品标准");
+  EXPECT_EQ(core::commission_scheme_text(0), "");
+  EXPECT_EQ(core::commission_scheme_text(7), "");
+}
+
+TEST_F(CommissionSchemesTest, StaffSchemesAreStoredAsCodesAndReadBackAsTexts) {
+  ASSERT_TRUE(core::save_commission_staff_rows(
+      password_, {{"张晓燕", "执行总额提成标准"}, {"王丽", "执行分区分商品标准"}, {"赵敏", ""}}));
+  EXPECT_EQ(column("rsk/tcyg.edb", 1), QStringList({"张晓燕", "王丽", "赵敏"}));
+  EXPECT_EQ(column("rsk/tcyg.edb", 2), QStringList({"1", "2", "0"}));
+  QList<QStringList> rows;
+  ASSERT_TRUE(core::read_commission_staff(password_, &rows));
+  EXPECT_EQ(rows, QList<QStringList>(
+                      {{"张晓燕", "执行总额提成标准"}, {"王丽", "执行分区分商品标准"}, {"赵敏", ""}}));
+}
+
+TEST_F(CommissionSchemesTest, StaffTableOfAnOlderLayoutShowsItsSchemeTexts) {
+  ASSERT_TRUE(platform::db::create_table(
+      path("rsk/tcyg.edb"),
+      {{"姓名", platform::db::FieldType::kText, 10}, {"方案", platform::db::FieldType::kText, 20}},
+      password_));
+  ASSERT_TRUE(Table(path("rsk/tcyg.edb"), password_).append({"王丽", "执行分区分商品标准"}));
+  QList<QStringList> rows;
+  ASSERT_TRUE(core::read_commission_staff(password_, &rows));
+  EXPECT_EQ(rows, QList<QStringList>({{"王丽", "执行分区分商品标准"}}));
+  ASSERT_TRUE(core::save_commission_staff_rows(password_, {{"王丽", "执行总额提成标准"}}));
+  ASSERT_TRUE(core::read_commission_staff(password_, &rows));
+  EXPECT_EQ(rows, QList<QStringList>({{"王丽", "执行总额提成标准"}}));
+}
+
+TEST_F(CommissionSchemesTest, ReplacingRowsOfAMissingTableFailsAndCreatesNothing) {
+  ASSERT_TRUE(platform::db::table_file_delete(path("tck/glyg.edb")));
+  EXPECT_FALSE(core::replace_table_rows(path("tck/glyg.edb"), password_, {{"a", "b", "c"}}));
+  EXPECT_FALSE(platform::db::table_file_exists(path("tck/glyg.edb")));
+}
+
+TEST_F(CommissionSchemesTest, StaffNamesFallBackToTheRosterWhenTheStaffTableIsEmpty) {
+  const QStringList roster = core::read_roster_names(password_);
+  ASSERT_EQ(roster.size(), 8);
+  EXPECT_EQ(roster.first(), "张晓燕");
+  EXPECT_EQ(core::load_commission_staff_names(password_, roster),
+            QStringList({"张晓燕", "王丽", "陈志强", "赵敏", "周婷婷"}));
+  ASSERT_TRUE(Table(path("rsk/tcyg.edb"), password_).zap());
+  EXPECT_EQ(core::load_commission_staff_names(password_, roster), roster);
+}
+
+TEST_F(CommissionSchemesTest, WindowShowsTheShippedTables) {
+  DialogScript script;
+  core::CommissionSchemeWindow w;
+  w.show();
+  EXPECT_EQ(w.windowTitle(), "提成方案设置");
+  EXPECT_TRUE(w.关闭单选框->isChecked());  // no tc.ini yet
+  EXPECT_EQ(w.列表框1->count(), 8);
+  ASSERT_EQ(w.关联表->row_count(), 4);
+  EXPECT_EQ(w.关联表->text(0, 0), "附加对象名称");
+  EXPECT_EQ(w.关联表->text(1, 0), "团购客户维护");
+  EXPECT_EQ(w.关联表->text(1, 1), "张晓燕");
+  ASSERT_EQ(w.比例表->row_count(), 6);
+  EXPECT_EQ(w.比例表->text(1, 1), "起点（含）");
+  EXPECT_EQ(w.比例表->text(2, 0), "固定比例");
+  EXPECT_EQ(w.比例表->text(2, 4), "0.3");
+  EXPECT_EQ(w.比例表->text(5, 0), "分段比例3");
+  EXPECT_EQ(w.比例表->background(2, 1), platform::ui::colour_number(192, 192, 192));
+  EXPECT_EQ(w.比例表->background(3, 0), platform::ui::colour_number(216, 216, 0));
+  EXPECT_EQ(w.比例表->background(3, 3), platform::ui::colour_number(192, 192, 192));
+  ASSERT_EQ(w.提成人表->row_count(), 6);
+  EXPECT_EQ(w.提成人表->text(1, 0), "张晓燕");
+  EXPECT_EQ(w.提成人表->text(1, 1), "执行总额提成标准");
+  EXPECT_EQ(w.提成人表->text(2, 1), "执行分区分商品标准");
+
+  const QString shots = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR", dir_);
+  EXPECT_TRUE(platform::ui::save_screenshot(&w, shots + "/commission_schemes.png"));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+TEST_F(CommissionSchemesTest, EachModeRadioWritesItsCode) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"总额单选框", "1"}, {"单位单选框", "2"}, {"单选框4", "4"}, {"关闭单选框", "3"}};
+  core::CommissionSchemeWindow w;
+  w.show();
+  for (const auto& [radio, code] : cases) {
+    auto* button = w.findChild<QRadioButton*>(QString::fromUtf8(radio));
+    ASSERT_NE(button, nullptr) << radio;
+    button->click();
+    EXPECT_EQ(platform::settings::ini_read(path("tck/tc.ini"), "tcfa", "xzfa"), code) << radio;
+  }
+  // Read back when the window opens again.
+  w.单选框4->click();
+  core::CommissionSchemeWindow again;
+  again.show();
+  EXPECT_TRUE(again.单选框4->isChecked());
+  EXPECT_FALSE(again.关闭单选框->isChecked());
+}
+
+TEST_F(CommissionSchemesTest, RateWindowsOpenOnlyInTheModesThatUseThem) {
+  struct Case {
+    const char* mode;
+    bool tiers;
+    bool rates;
+  };
+  for (const Case& c : {Case{"1", true, false}, Case{"2", false, true}, Case{"4", true, true},
+                        Case{"3", false, false}, Case{"", false, false}}) {
+    ASSERT_TRUE(platform::settings::ini_write(path("tck/tc.ini"), "tcfa", "xzfa", c.mode));
+    DialogScript script;
+    core::CommissionSchemeWindow w;
+    w.show();
+    w.工具条4->button(0)->click();
+    w.工具条4->button(1)->click();
+    QWidget* tiers = platform::ui::find_window("按销售总额设置提成标准");
+    QWidget* rates = platform::ui::find_window("按商品与区域制定提成比例");
+    EXPECT_EQ(tiers != nullptr, c.tiers) << "mode " << c.mode;
+    EXPECT_EQ(rates != nullptr, c.rates) << "mode " << c.mode;
+    for (QWidget* window : {tiers, rates}) {
+      if (window) delete window;
+    }
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  }
+}
+
+TEST_F(CommissionSchemesTest, TierRowsAreNumberedOnAndTheFirstTierCannotBeDeleted) {
+  ASSERT_TRUE(Table(path("tck/fcbl.edb"), password_).zap());
+  core::CommissionSchemeWindow w;
+  w.show();
+  ASSERT_EQ(w.比例表->row_count(), 4);
+  EXPECT_EQ(w.比例表->text(3, 0), "分段比例1");
+  w.add_tier_row();
+  w.add_tier_row();
+  EXPECT_EQ(w.比例表->text(4, 0), "分段比例2");
+  EXPECT_EQ(w.比例表->text(5, 0), "分段比例3");
+  EXPECT_EQ(w.比例表->background(5, 0), platform::ui::colour_number(216, 216, 0));
+
+  w.比例表->set_current_cell(3, 4);
+  w.工具条2->button(1)->click();
+  EXPECT_EQ(w.比例表->row_count(), 6);
+  w.比例表->set_current_cell(4, 4);
+  w.工具条2->button(1)->click();
+  ASSERT_EQ(w.比例表->row_count(), 5);
+  EXPECT_EQ(w.比例表->text(3, 0), "分段比例1");
+  EXPECT_EQ(w.比例表->text(4, 0), "分段比例3");  // no renumbering
+}
+
+TEST_F(CommissionSchemesTest, RatioGridEditsOnlyTheValueCells) {
+  core::CommissionSchemeWindow w;
+  w.show();
+  struct Case {
+    int row, column;
+    bool editable;
+  };
+  for (const Case& c :
+       {Case{2, 0, false}, Case{2, 1, false}, Case{2, 2, false}, Case{2, 3, true}, Case{2, 4, true},
+        Case{3, 0, false}, Case{3, 1, true}, Case{3, 2, true}, Case{3, 3, false}, Case{3, 4, true}}) {
+    EXPECT_EQ(w.比例表->open_editor(c.row, c.column), c.editable) << c.row << "," << c.column;
+    if (w.比例表->active_editor()) w.比例表->setFocus();
+  }
+}
+
+TEST_F(CommissionSchemesTest, DropDownsOfferStaffNamesAndSchemes) {
+  ASSERT_TRUE(Table(path("rsk/tcyg.edb"), password_).zap());
+  core::CommissionSchemeWindow w;
+  w.show();
+  // An empty staff table offers the whole roster.
+  ASSERT_TRUE(w.关联表->open_editor(1, 1));
+  EXPECT_EQ(w.关联表->drop_down_items(1, 1), core::read_roster_names(password_));
+  w.关联表->setFocus();
+  ASSERT_TRUE(w.关联表->open_editor(1, 2));
+  EXPECT_EQ(w.关联表->drop_down_items(1, 2), QStringList({"固定比例", "分段比例"}));
+  w.关联表->setFocus();
+
+  w.提成人表->append_row();
+  w.提成人表->append_row();
+  ASSERT_TRUE(w.提成人表->open_editor(1, 1));
+  EXPECT_TRUE(w.提成人表->drop_down_items(1, 1).isEmpty());
+  w.提成人表->setFocus();
+  w.单选框4->click();
+  ASSERT_TRUE(w.提成人表->open_editor(2, 1));
+  EXPECT_EQ(w.提成人表->drop_down_items(2, 1), QStringList({"执行总额提成标准", "执行分区分商品标准"}));
+}
+
+TEST_F(CommissionSchemesTest, AddingAPersonTakesTheRosterChoiceOnce) {
+  DialogScript script;
+  script.press(MessageAnswer::kOk);
+  core::CommissionSchemeWindow w;
+  w.show();
+  w.列表框1->clearSelection();
+  w.列表框1->setCurrentRow(-1);
+  w.add_commission_person();
+  EXPECT_EQ(messages(script), QStringList({"请从花名册中选择人名。"}));
+  const int rows = w.提成人表->row_count();
+
+  w.列表框1->setCurrentRow(0);  // 张晓燕, listed already
+  w.add_commission_person();
+  EXPECT_EQ(w.提成人表->row_count(), rows);
+  EXPECT_EQ(w.提成人表->current_row(), 1);
+
+  w.列表框1->setCurrentRow(1);  // 李建国, new
+  w.工具条3->button(0)->click();
+  ASSERT_EQ(w.提成人表->row_count(), rows + 1);
+  EXPECT_EQ(w.提成人表->text(rows, 0), "李建国");
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+TEST_F(CommissionSchemesTest, SavesReportSuccessOnlyAfterTheWrites) {
+  DialogScript script;
+  script.press(MessageAnswer::kOk)
+      .press(MessageAnswer::kOk)
+      .press(MessageAnswer::kOk)
+      .press(MessageAnswer::kOk);
+  core::CommissionSchemeWindow w;
+  w.show();
+  // An empty grid empties the table.
+  w.关联表->set_row_count(1);
+  w.save_links();
+  EXPECT_EQ(record_count("tck/glyg.edb"), 0);
+
+  w.比例表->set_text(3, 1, "100");
+  w.比例表->set_text(3, 4, "0.25");
+  w.save_split_ratios();
+  EXPECT_EQ(column("tck/fcbl.edb", "类别"), QStringList({"固定比例", "分段比例1", "分段比例2", "分段比例3"}));
+  EXPECT_EQ(column("tck/fcbl.edb", "起点").value(1), "100");
+  EXPECT_EQ(column("tck/fcbl.edb", "比例").value(1), "0.25");
+
+  w.单选框4->click();
+  w.提成人表->set_text(3, 1, "执行总额提成标准");
+  w.save_commission_staff();
+  EXPECT_EQ(column("rsk/tcyg.edb", 2).value(2), "1");
+
+  // A table that is gone cannot take the grid: no success is claimed.
+  ASSERT_TRUE(platform::db::table_file_delete(path("tck/fcbl.edb")));
+  w.save_split_ratios();
+  EXPECT_EQ(messages(script), QStringList({"保存成功！", "保存成功！", "保存成功！", "保存失败"}));
+  EXPECT_EQ(script.shown().back().icon, MessageIcon::kError);
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+}  // namespace

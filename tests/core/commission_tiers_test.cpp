@@ -1,0 +1,105 @@
+#include "core/commission_test_fixture.h"
+#include "core/commission_tier_table.h"
+#include "core/commission_tiers_window.h"
+#include "support/dialog_script_check.h"
+
+namespace {
+
+using platform::db::Table;
+using platform::ui::DialogScript;
+using platform::ui::MessageAnswer;
+
+TEST(CommissionTier, CoversTotalsAboveItsStartUpToItsEnd) {
+  struct Case {
+    double total;
+    bool covered;
+  };
+  for (const Case& c : {Case{5000, true}, Case{1000, false}, Case{1000.01, true}, Case{5000.01, false},
+                        Case{5000 + 1e-9, true}, Case{1000 + 1e-9, false}, Case{999, false}}) {
+    EXPECT_EQ(core::tier_covers(c.total, 1000, 5000), c.covered) << c.total;
+  }
+}
+
+TEST(CommissionTier, FirstMatchingTierInTableOrderCounts) {
+  const core::CommissionTiers tiers = {
+      {"5000", "9000", "0.03"}, {"1000", "5000", "0.01"}, {"0", "6000", "0.02"}};
+  EXPECT_EQ(core::find_commission_tier(tiers, 5000), 1);
+  EXPECT_EQ(core::find_commission_tier(tiers, 5500), 0);
+  EXPECT_EQ(core::find_commission_tier(tiers, 500), 2);
+  EXPECT_EQ(core::find_commission_tier(tiers, 9500), -1);
+}
+
+class CommissionTiersTest : public tessaro_test::CommissionTest {};
+
+TEST_F(CommissionTiersTest, WindowShowsAndSavesTiersInGridOrder) {
+  DialogScript script;
+  script.press(MessageAnswer::kOk);
+  core::CommissionTiersWindow w;
+  w.show();
+  EXPECT_EQ(w.windowTitle(), "按销售总额设置提成标准");
+  ASSERT_EQ(w.总额提成高级表->row_count(), 5);
+  EXPECT_EQ(w.总额提成高级表->text(0, 0), "最低销售金额>（元）");
+  EXPECT_EQ(w.总额提成高级表->text(2, 1), "50000");
+  EXPECT_EQ(w.总额提成高级表->text(2, 2), "0.015");
+
+  // A blank row between two tiers, and a tier out of order, stay as entered.
+  w.总额提成高级表->set_row_count(1);
+  for (const QStringList& row :
+       {QStringList{"1000", "5000", "0.02"}, QStringList{"", "", ""}, QStringList{"0", "1000", "元"}}) {
+    w.按钮2->click();
+    for (int c = 0; c < 3; ++c) w.总额提成高级表->set_text(w.总额提成高级表->row_count() - 1, c, row[c]);
+  }
+  w.按钮1->click();
+  EXPECT_EQ(messages(script), QStringList({"完成"}));
+  EXPECT_EQ(column("tck/zetc.edb", 1), QStringList({"1000", "0", "0"}));
+  EXPECT_EQ(column("tck/zetc.edb", 2), QStringList({"5000", "0", "1000"}));
+  EXPECT_EQ(column("tck/zetc.edb", 3), QStringList({"0.02", "0", "0"}));
+  ASSERT_EQ(w.总额提成高级表->row_count(), 4);
+  EXPECT_EQ(w.总额提成高级表->text(2, 0), "0");  // shows what was stored
+
+  core::CommissionTiers tiers;
+  ASSERT_TRUE(core::load_commission_tiers(path("tck"), password_, tiers));
+  EXPECT_EQ(core::find_commission_tier(tiers, 5000), 0);
+  EXPECT_EQ(core::find_commission_tier(tiers, 1000), 2);
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+TEST_F(CommissionTiersTest, SavingOnlyTheTitleRowEmptiesTheTable) {
+  DialogScript script;
+  script.press(MessageAnswer::kOk);
+  core::CommissionTiersWindow w;
+  w.show();
+  w.总额提成高级表->set_row_count(1);
+  w.save_commission_tiers();
+  EXPECT_EQ(record_count("tck/zetc.edb"), 0);
+  EXPECT_EQ(messages(script), QStringList({"完成"}));
+}
+
+TEST_F(CommissionTiersTest, DeleteNeedsACurrentRow) {
+  DialogScript script;
+  script.press(MessageAnswer::kOk);
+  core::CommissionTiersWindow w;
+  w.show();
+  w.总额提成高级表->set_current_cell(-1, -1);
+  w.按钮3->click();
+  EXPECT_EQ(messages(script), QStringList({"请选择删除行"}));
+  w.总额提成高级表->set_current_cell(2, 0);
+  w.按钮3->click();
+  EXPECT_EQ(w.总额提成高级表->row_count(), 4);
+  EXPECT_EQ(w.总额提成高级表->text(2, 0), "50000");
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+TEST_F(CommissionTiersTest, ASaveThatCannotWriteIsNotReportedAsDone) {
+  DialogScript script;
+  script.press(MessageAnswer::kOk);
+  core::CommissionTiersWindow w;
+  w.show();
+  ASSERT_TRUE(platform::db::table_file_delete(path("tck/zetc.edb")));
+  w.save_commission_tiers();
+  EXPECT_EQ(messages(script), QStringList({"保存失败"}));
+  EXPECT_EQ(w.总额提成高级表->row_count(), 5);  // the user's rows stay
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+}  // namespace
