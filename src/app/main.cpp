@@ -1,13 +1,3 @@
-#include <QApplication>
-#include <QFont>
-#include <QMainWindow>
+#include "core/program.h"
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  app.setFont(QFont("WenQuanYi Micro Hei", 9));
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("澜禾服装鞋帽全面管理3.821"));
-  window.resize(800, 600);
-  window.show();
-  return app.exec();
-}
+int main(int argc, char** argv) { return core::program_entry(argc, argv); }

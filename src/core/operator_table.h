@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "core/shared/rights.h"
+#include "platform/db/field.h"
+
+// The operator table vmd\pswd.edb: one record per operator and right
+// (姓名, 密码, 对象, 权限, 备用). Every record of an operator carries the same
+// password hash. Names are compared byte for byte: no trimming, no case folding.
+namespace core {
+
+inline constexpr const char* kOperatorTableFile = "pswd.edb";
+inline constexpr const char* kDefaultOperator = "yyy";
+inline constexpr const char* kDefaultPassword = "529";
+
+platform::db::FieldList operator_table_fields();
+
+// Writes the table template, replacing any operator table at `path`: the default
+// operator with every right of operator_template_rights() granted and the default
+// password. False, with the table's error text in *error, when it could not be
+// written.
+bool write_operator_template(const QString& path, const QString& table_password, QString* error = nullptr);
+
+// The rights of `name` in the table's record order; empty for an unknown name or a
+// table that cannot be opened.
+Rights read_operator_rights(const QString& path, const QString& table_password, const QString& name);
+
+// The distinct operator names in the order of their first record.
+QStringList read_operator_names(const QString& path, const QString& table_password);
+
+enum class PasswordCheck { kMatches, kNoSuchOperator, kWrongPassword };
+// Checks `typed` against the first record of `name` (a table that cannot be opened
+// has no operators).
+PasswordCheck check_operator_password(const QString& path, const QString& table_password, const QString& name,
+                                      const QString& typed);
+
+// Stores the hash of `new_password` in every record of `name`. Refuses an empty
+// password: nobody could log in with it again.
+bool set_operator_password(const QString& path, const QString& table_password, const QString& name,
+                           const QString& new_password);
+
+}  // namespace core

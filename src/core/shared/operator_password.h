@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Operator passwords are kept in the operator table as salted hashes, never as
+// text: the table files are readable by anyone who has the folder. Every check of
+// a typed password against the table goes through verify_operator_password.
+namespace core {
+
+// Width of the 密码 field: a whole hash string fits.
+inline constexpr int kOperatorPasswordWidth = 128;
+
+// A new salted hash of `password` (libsodium crypto_pwhash_str, interactive
+// limits); empty when hashing failed (out of memory).
+QString hash_operator_password(const QString& password);
+// True when `typed` is the password whose hash is `stored`. An empty or damaged
+// stored value matches nothing.
+bool verify_operator_password(const QString& stored, const QString& typed);
+
+}  // namespace core

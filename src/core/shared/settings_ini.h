@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "core/shared/general_settings_keys.h"
+
+// Reading and writing keys of an encrypted settings file (the general settings
+// file vmd.ini and the first-run flag file). Each call opens the file, does its
+// work and closes it; nothing is cached.
+namespace core {
+
+// The value of `key` in `section`; `default_value` when the section or the key is
+// missing; the empty text when the file cannot be opened (missing, or a wrong
+// password), whatever the default.
+QString settings_ini_read(const QString& path, const QString& password, const QString& section,
+                          const QString& key, const QString& default_value = QString());
+QString settings_ini_read(const QString& path, const QString& password, const general_settings::Key& key);
+
+// Stores key=value in section, creating the file, the section and the entry as
+// needed. False, with the file untouched, when the path, section, key or value is
+// blank, when the value holds "=" or a line break (it could not be read back), and
+// when the file cannot be opened or saved.
+bool settings_ini_write(const QString& path, const QString& password, const QString& section,
+                        const QString& key, const QString& value);
+
+// The line rules of the two routines over the file's lines (without line ends).
+// A section header matches when the whole untrimmed line equals "[section]"
+// regardless of ASCII case; a trimmed line "[...]" ends the section; an entry's key
+// is the part before "=" trimmed and compared exactly. Reading takes only entries
+// with exactly one "=" and returns the value untrimmed; the first match wins.
+QString settings_lines_read(const QStringList& lines, const QString& section, const QString& key,
+                            const QString& default_value, bool* found = nullptr);
+// Replaces the first matching entry (keeping the key part as written), or puts a
+// new entry at the end of the section (just above the next header), or appends the
+// section and the entry. Does not check its arguments.
+void settings_lines_write(QStringList& lines, const QString& section, const QString& key,
+                          const QString& value);
+
+}  // namespace core

@@ -1,0 +1,45 @@
+// The two settings routines over the encrypted settings file.
+#include "core/shared/settings_ini.h"
+#include "platform/files/program_dir.h"
+#include "platform/settings/encrypted_file.h"
+#include "platform/settings/settings_text.h"
+
+namespace core {
+
+using platform::settings::EncryptedFile;
+
+QString settings_ini_read(const QString& path, const QString& password, const QString& section,
+                          const QString& key, const QString& default_value) {
+  EncryptedFile file;
+  if (!file.open(platform::files::resolve_path(path), password, EncryptedFile::Mode::kRead)) return QString();
+  return settings_lines_read(file.lines(), section, key, default_value);
+}
+
+QString settings_ini_read(const QString& path, const QString& password, const general_settings::Key& key) {
+  return settings_ini_read(path, password, QString::fromUtf8(key.section), QString::fromUtf8(key.key),
+                           QString::fromUtf8(key.default_value));
+}
+
+bool settings_ini_write(const QString& path, const QString& password, const QString& section,
+                        const QString& key, const QString& value) {
+  using platform::settings::has_line_break;
+  if (path.trimmed().isEmpty() || section.trimmed().isEmpty() || key.trimmed().isEmpty() ||
+      value.trimmed().isEmpty()) {
+    return false;
+  }
+  // Such a line could not be read back as the same section, key and value.
+  if (value.contains('=') || key.contains('=') || has_line_break(section) || has_line_break(key) ||
+      has_line_break(value)) {
+    return false;
+  }
+  EncryptedFile file;
+  if (!file.open(platform::files::resolve_path(path), password, EncryptedFile::Mode::kReadWrite))
+    return false;
+  QStringList lines = file.lines();
+  settings_lines_write(lines, section, key, value);
+  while (file.line_count() > 0) file.remove_line(file.line_count() - 1);
+  for (const QString& line : lines) file.append_line(line);
+  return file.save();
+}
+
+}  // namespace core

@@ -1,0 +1,24 @@
+#include "core/shared/voucher_line.h"
+
+#include "platform/db/table.h"
+#include "platform/text/numbers.h"
+#include "platform/ui/dialogs.h"
+
+namespace core {
+
+bool append_voucher_line(platform::db::Table& table, const VoucherLine& line) {
+  using platform::text::to_number;
+  const QVariantList values = {
+      to_number(line.year),  to_number(line.month), to_number(line.day), line.number,
+      line.line_no,          QStringLiteral("假"),  line.summary,        line.ledger_subject,
+      line.account_subject,  line.detail_subject,   line.debit,          line.credit,
+      line.direction,        line.spare_amount1,    line.spare_amount2,  line.attachments,
+      line.chief_accountant, line.cashier,          line.reviewer,       line.maker,
+      line.balance,          line.reconciliation,   line.source_number,  line.spare_text,
+      line.system_made};
+  if (table.append(values)) return true;
+  platform::ui::message_box(table.error(), QString(), platform::ui::MessageIcon::kInformation);
+  return false;
+}
+
+}  // namespace core

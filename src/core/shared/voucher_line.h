@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <array>
+
+namespace platform::db {
+class Table;
+}
+
+namespace core {
+
+// Field names of the voucher table hsk\pz.edb, in field order.
+inline constexpr std::array<const char*, 25> kVoucherFieldNames = {
+    "年",        "月",       "日",       "号",       "行次",     "颜色", "摘要",
+    "总账科目",  "核算科目", "明细科目", "借方金额", "贷方金额", "方向", "备用金额1",
+    "备用金额2", "附件",     "会计主管", "出纳",     "审核",     "制单", "余额",
+    "对账信息",  "来源单号", "备用文本", "系统生成"};
+
+// One line of the voucher table, field by field in field order.
+struct VoucherLine {
+  QString year;              // 年, a number written as text
+  QString month;             // 月
+  QString day;               // 日
+  int number = 0;            // 号: the voucher number, unique within year and month
+  int line_no = 0;           // 行次: from 1 within the voucher
+  QString kind;              // 颜色: the shared append always writes "假"
+  QString summary;           // 摘要
+  QString ledger_subject;    // 总账科目
+  QString account_subject;   // 核算科目: posting repeats the first-level subject here
+  QString detail_subject;    // 明细科目
+  double debit = 0;          // 借方金额
+  double credit = 0;         // 贷方金额
+  QString direction;         // 方向: "真" debit side, "假" credit side
+  double spare_amount1 = 0;  // 备用金额1
+  double spare_amount2 = 0;  // 备用金额2
+  int attachments = 0;       // 附件
+  QString chief_accountant;  // 会计主管
+  QString cashier;           // 出纳
+  QString reviewer;          // 审核
+  QString maker;             // 制单: the operator
+  double balance = 0;        // 余额
+  QString reconciliation;    // 对账信息
+  QString source_number;     // 来源单号
+  QString spare_text;        // 备用文本
+  bool system_made = false;  // 系统生成: lines the voucher window must not let the user change
+};
+
+// Appends `line` to `table` (the caller has opened the voucher table). Field 6 is
+// written "假" whatever the line holds. On failure shows the table's error text in a
+// message box and returns false; the caller reports its own message and restores
+// its backups.
+bool append_voucher_line(platform::db::Table& table, const VoucherLine& line);
+
+}  // namespace core

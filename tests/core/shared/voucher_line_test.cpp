@@ -1,0 +1,83 @@
+#include "core/shared/voucher_line.h"
+
+#include "platform/db/table.h"
+#include "platform/files/program_dir.h"
+#include "platform/settings/passwords.h"
+#include "platform/ui/dialog_script.h"
+#include "support/dialog_script_check.h"
+#include "support/program_dir_fixture.h"
+
+namespace {
+
+using platform::db::Table;
+
+class VoucherLineTest : public tessaro_test::ProgramDirTest {
+ protected:
+  void SetUp() override {
+    ProgramDirTest::SetUp();
+    // The voucher table as the sample data ships it, emptied.
+    ASSERT_TRUE(platform::db::create_table_like(path("pz.edb"), platform::files::ys_dir() + "/hsk/pz.edb",
+                                                platform::settings::table_password()));
+    ASSERT_TRUE(table_.open(path("pz.edb"), platform::settings::table_password()));
+  }
+  Table table_;
+};
+
+TEST_F(VoucherLineTest, AppendsTheValuesInFieldOrderWithTheSixthAlwaysFalse) {
+  ASSERT_EQ(table_.field_count(), 25);
+  for (int i = 1; i <= 25; ++i) {
+    EXPECT_EQ(table_.field_name(i).toStdString(), core::kVoucherFieldNames[i - 1]);
+  }
+  core::VoucherLine line;
+  line.year = "2026";
+  line.month = "03";
+  line.day = "10";
+  line.number = 7;
+  line.line_no = 2;
+  line.kind = "真";
+  line.summary = "零售收款";
+  line.ledger_subject = "现金";
+  line.account_subject = "现金";
+  line.detail_subject = "库存现金";
+  line.debit = 1200.5;
+  line.direction = "真";
+  line.attachments = 1;
+  line.maker = "yyy";
+  line.source_number = "LS260310t1";
+  line.system_made = true;
+  ASSERT_TRUE(core::append_voucher_line(table_, line));
+  line.kind = "真假";
+  line.line_no = 3;
+  ASSERT_TRUE(core::append_voucher_line(table_, line));
+
+  ASSERT_EQ(table_.count(), 2);
+  table_.first();
+  EXPECT_EQ(table_.number("年"), 2026);
+  EXPECT_EQ(table_.number("月"), 3);
+  EXPECT_EQ(table_.number("日"), 10);
+  EXPECT_EQ(table_.number("号"), 7);
+  EXPECT_EQ(table_.number("行次"), 2);
+  EXPECT_EQ(table_.text(6), "假");
+  EXPECT_EQ(table_.text("摘要"), "零售收款");
+  EXPECT_EQ(table_.text("明细科目"), "库存现金");
+  EXPECT_DOUBLE_EQ(table_.number("借方金额"), 1200.5);
+  EXPECT_EQ(table_.number("贷方金额"), 0);
+  EXPECT_EQ(table_.text("制单"), "yyy");
+  EXPECT_EQ(table_.text("来源单号"), "LS260310t1");
+  EXPECT_TRUE(table_.logical("系统生成"));
+  table_.next();
+  EXPECT_EQ(table_.text(6), "假");
+}
+
+TEST_F(VoucherLineTest, AFailedAppendShowsTheTablesError) {
+  table_.close();
+  platform::ui::DialogScript script;
+  script.press(platform::ui::MessageAnswer::kOk);
+  EXPECT_FALSE(core::append_voucher_line(table_, core::VoucherLine{}));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  ASSERT_EQ(script.shown().size(), 1u);
+  EXPECT_FALSE(script.shown()[0].text.isEmpty());
+  EXPECT_EQ(script.shown()[0].icon, platform::ui::MessageIcon::kInformation);
+}
+
+}  // namespace
