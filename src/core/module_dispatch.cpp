@@ -113,7 +113,11 @@ const std::vector<MainCommand> kCommands = {
 }  // namespace
 
 void close_windows_by_title(std::initializer_list<const char*> titles) {
-  for (const char* title : titles) platform::ui::close_window_by_title(QString::fromUtf8(title));
+  // A hub opened twice from the menu has two windows of one title; neither may stay.
+  for (const char* title : titles) {
+    while (platform::ui::close_window_by_title(QString::fromUtf8(title))) {
+    }
+  }
 }
 
 int check_main_right(const QString& right_name) {

@@ -32,8 +32,8 @@ inline constexpr std::initializer_list<const char*> kHubsClosedOnRollUp = {
 inline constexpr std::initializer_list<const char*> kHubsClosedOnRelogin = {
     kWarehouseHubTitle, kStatisticsHubTitle, kFinanceHubTitle, kCustomerHubTitle, kSupplierHubTitle};
 
-// Asks each window titled exactly so to close, in the order given; titles without a
-// window are skipped.
+// Asks every window titled exactly so to close, title by title in the order given;
+// titles without a window are skipped.
 void close_windows_by_title(std::initializer_list<const char*> titles);
 
 // The flag of the operator's first right called exactly `right_name` (0 when there
