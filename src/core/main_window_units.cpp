@@ -171,6 +171,7 @@ void MainWindowUnits::build_main_window_units(platform::ui::FormWindow* window) 
   }
 
   卷帘式菜单1 = unit<platform::ui::RollUpMenu>(area, "卷帘式菜单1", QRect(0, 88, 200, 358));
+  卷帘式菜单1->setStyleSheet(QStringLiteral("QListWidget { background: #eef3fa; border: none; }"));
   for (const char* section : kRollUpSections) 卷帘式菜单1->add_section(QString::fromUtf8(section));
   QObject::connect(卷帘式菜单1, &platform::ui::RollUpMenu::sectionChosen, window,
                    [&self](int section) { roll_up_section_chosen(self, section); });
