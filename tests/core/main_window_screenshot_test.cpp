@@ -30,6 +30,10 @@ TEST_F(MainWindowScreenshotTest, DesignSizeAndMaximised) {
     if (shot.maximised) {
       window_->maximise();
       platform::ui::process_events();
+      EXPECT_TRUE(window_->isMaximized());
+      // Without a window manager (Xvfb) nobody applies the maximised size.
+      const QSize screen = window_->screen()->availableGeometry().size();
+      if (window_->width() < screen.width() - 16) window_->resize(screen);
     } else {
       window_->resize(800, 600);
     }
@@ -37,9 +41,6 @@ TEST_F(MainWindowScreenshotTest, DesignSizeAndMaximised) {
     core::main_window_resized(units_);
     core::main_window_resized(units_);
     platform::ui::process_events();
-    if (shot.maximised) {
-      EXPECT_TRUE(window_->isMaximized());
-    }
     const QString file = screenshot_path(dir_, QString::fromUtf8(shot.name));
     ASSERT_TRUE(platform::ui::save_screenshot(window_.get(), file))
         << platform::ui::last_screenshot_error().toStdString();
