@@ -65,6 +65,8 @@ const std::vector<MainCommand> kCommands = {
      [](MainWindowUnits& m) {
        stand_in::open_warehouse_module(context_for_warehouse_module(main_module_context(m)));
      }},
+    // The commission and supplier table upgrades belong here as its afterwards step
+    // (after the hub and after a refusal alike) once they are built.
     {"财务管理综合", "会计凭证",
      [](MainWindowUnits& m) {
        stand_in::open_finance_module(context_for_finance_module(main_module_context(m)));
