@@ -44,12 +44,14 @@ LoginWindow::LoginWindow() : FormWindow(QStringLiteral("操作员登录"), QSize
 
   标签1 = unit<QLabel>(this, "标签1", QRect(96, 88, 72, 24));
   标签1->setText(QStringLiteral("用户名："));
+  标签1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   组合框1 = unit<QComboBox>(this, "组合框1", QRect(172, 86, 200, 26));
   组合框1->setEditable(true);
   组合框1->setInsertPolicy(QComboBox::NoInsert);
 
   标签2 = unit<QLabel>(this, "标签2", QRect(96, 128, 72, 24));
   标签2->setText(QStringLiteral("密  码："));
+  标签2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   编辑框2 = unit<QLineEdit>(this, "编辑框2", QRect(172, 126, 200, 26));
   编辑框2->setEchoMode(QLineEdit::Password);
 

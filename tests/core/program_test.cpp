@@ -11,6 +11,7 @@
 #include "core/main_window.h"
 #include "core/shared/settings_ini.h"
 #include "platform/settings/passwords.h"
+#include "platform/text/gbk.h"
 #include "platform/ui/dialog_script.h"
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
@@ -46,6 +47,8 @@ TEST_F(ProgramTest, StartUpOnAFreshFolderLogsTheDefaultOperatorIn) {
   EXPECT_TRUE(tessaro_test::all_answers_used(script));
 
   EXPECT_EQ(window.windowTitle(), "澜禾服装鞋帽全面管理3.821");
+  // The update launch splits the caption after the title's 20 GBK bytes.
+  EXPECT_EQ(platform::text::gbk_length(core::kProductTitle), 20);
   EXPECT_EQ(window.显示标签->text(), window.windowTitle());
   EXPECT_EQ(window.status_part(1), "yyy");
   EXPECT_TRUE(window.isMaximized() || window.windowState().testFlag(Qt::WindowMaximized));

@@ -1,0 +1,57 @@
+#pragma once
+
+// The notice that covers a long operation run on the window thread.
+//
+// The operation says that it runs through a flag timer of its own window: the
+// timer's period is non-zero while the work runs and 0 when it is done. The busy
+// window polls that period every 500 ms and closes itself once it is 0; while it
+// is open the mouse shows the wait pointer. The protocol every caller follows:
+//   1. a non-zero period of the flag timer means the work already runs: return;
+//   2. set the period to 500;
+//   3. open_busy_window(flag timer, own window);
+//   4. do the work, letting window messages be handled inside long loops;
+//   5. set the period back to 0 on every way out.
+// run_with_busy_window() does exactly that around the work it is given.
+
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+
+#include "platform/ui/form_window.h"
+
+namespace core {
+
+inline constexpr int kBusyFlagPeriod = 500;
+
+// The period of a timer unit: its interval while it runs, 0 when stopped.
+int timer_period(const QTimer* timer);
+// A period of 0 stops the timer; any other starts it with that interval.
+void set_timer_period(QTimer* timer, int milliseconds);
+
+class BusyWindow : public platform::ui::FormWindow {
+  Q_OBJECT
+
+ public:
+  BusyWindow(QTimer* flag_timer, QWidget* parent);
+
+  QTimer* 本地时钟;
+
+ protected:
+  void on_created() override;
+  void on_destroyed() override;
+
+ private:
+  void busy_window_timer();
+
+  QPointer<QTimer> flag_timer_;
+};
+
+// Opens the busy window non-modally over `parent` for the operation whose flag
+// timer is given. The window deletes itself when it closes.
+BusyWindow* open_busy_window(QTimer* flag_timer, QWidget* parent);
+
+// Steps 1 to 5 of the protocol around `work`: false (and nothing done) when the
+// flag timer says the work already runs.
+bool run_with_busy_window(QTimer* flag_timer, QWidget* parent, const std::function<void()>& work);
+
+}  // namespace core

@@ -1,0 +1,29 @@
+#include "core/shared/matrix_grid.h"
+
+#include "platform/ui/grid.h"
+
+namespace core {
+
+void load_matrix_into_grid(platform::ui::Grid* grid, const QString& matrix_text,
+                           const QString& corner_caption, int column_format, QChar row_separator,
+                           QChar cell_separator, int rows, int columns) {
+  grid->set_row_count(0);
+  if (rows <= 0 || columns <= 0) return;
+  MatrixText m = MatrixText::parse(matrix_text, row_separator, cell_separator);
+  m.resize(rows, columns);
+  grid->begin_update();
+  grid->set_column_count(columns);
+  grid->set_row_count(rows);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) grid->set_text(r, c, m.cell(r, c));
+  }
+  if (!corner_caption.isEmpty()) {
+    grid->set_text(0, 0, corner_caption);
+    grid->set_alignment(0, 0, platform::ui::kAlignCentre);
+    grid->set_text_colour(0, 0, platform::ui::colour_number(255, 0, 0));
+    grid->set_bold(0, 0, true);
+  }
+  grid->end_update();
+}
+
+}  // namespace core

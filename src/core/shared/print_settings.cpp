@@ -1,0 +1,134 @@
+#include "core/shared/print_settings.h"
+
+#include <utility>
+
+#include "platform/settings/ini_file.h"
+#include "platform/text/numbers.h"
+
+namespace core {
+namespace {
+
+using platform::settings::ini_read;
+using platform::settings::ini_write;
+
+struct MarginDefaults {
+  const char* top;
+  const char* bottom;
+  const char* left;
+  const char* right;
+};
+
+PrintSettings read_section(const QString& file, const QString& section, const PrintSettingsDefaults& d,
+                           const MarginDefaults& margins) {
+  auto read = [&](const QString& key, const QString& fallback) {
+    return ini_read(file, section, key, fallback);
+  };
+  PrintSettings s;
+  s.preview = read(kPrintKeyPreview, kPrintTrue);
+  s.title = read(kPrintKeyTitle, d.title);
+  s.title_font = read(kPrintKeyTitleFont, d.title_font);
+  s.table_font = read(kPrintKeyTableFont, d.table_font);
+  s.paper = read(kPrintKeyPaper, d.paper);
+  s.orientation = read(kPrintKeyOrientation, d.orientation);
+  s.rows = read(kPrintKeyRows, d.rows);
+  s.line_style = read(kPrintKeyLineStyle, QStringLiteral("1"));
+  s.serial = read(kPrintKeySerial, kPrintFalse);
+  s.row_height = read(kPrintKeyRowHeight, d.row_height);
+  s.top = read(kPrintKeyTop, QString::fromUtf8(margins.top));
+  s.bottom = read(kPrintKeyBottom, QString::fromUtf8(margins.bottom));
+  s.left = read(kPrintKeyLeft, QString::fromUtf8(margins.left));
+  s.right = read(kPrintKeyRight, QString::fromUtf8(margins.right));
+  s.fields = read(kPrintKeyFields, d.fields);
+  s.select_all = read(kPrintKeySelectAll, kPrintFalse);
+  return s;
+}
+
+}  // namespace
+
+QStringList print_paper_entries() {
+  return {QStringLiteral("#A3纸"),   QStringLiteral("#A4纸"),     QStringLiteral("#A5纸"),
+          QStringLiteral("#B4纸"),   QStringLiteral("#B5纸"),     QStringLiteral("#四开"),
+          QStringLiteral("#十六开"), QStringLiteral("#三十二开"), QStringLiteral("1086")};
+}
+
+QStringList print_orientation_entries() { return {QStringLiteral("#纵向"), QStringLiteral("#横向")}; }
+
+QString paper_text_of_position(int position) {
+  if (position == 8) return QString::number(kPaperCodeA4Third);
+  return QString::number(position + 1);
+}
+
+int paper_position_of_text(const QString& paper) {
+  const int code = paper_code_of_text(paper);
+  if (code == kPaperCodeA4Third) return 8;
+  if (code >= 1 && code <= 8) return code - 1;
+  return -1;
+}
+
+int paper_code_of_text(const QString& paper) {
+  const int code = static_cast<int>(platform::text::truncate_toward_zero(platform::text::to_number(paper)));
+  return code == 9 ? kPaperCodeA4Third : code;
+}
+
+PrintSettings read_print_settings_for_window(const QString& file, const QString& section,
+                                             const PrintSettingsDefaults& defaults) {
+  return read_section(file, section, defaults, {"100", "120", "200", "30"});
+}
+
+PrintSettings read_print_settings_for_report(const QString& file, const QString& section,
+                                             const PrintSettingsDefaults& defaults) {
+  PrintSettings s = read_section(file, section, defaults, {"200", "120", "200", "100"});
+  if (s.title.isEmpty()) s.title = defaults.title;
+  if (s.title_font.isEmpty()) s.title_font = QStringLiteral("黑体,14");
+  if (s.table_font.isEmpty()) s.table_font = QStringLiteral("宋体,11");
+  return s;
+}
+
+bool write_print_settings(const QString& file, const QString& section, const PrintSettings& s) {
+  const std::pair<const QString*, QString> entries[] = {
+      {&kPrintKeyPreview, s.preview},
+      {&kPrintKeyTitle, s.title},
+      {&kPrintKeyFields, s.fields},
+      {&kPrintKeyTitleFont, s.title_font},
+      {&kPrintKeyPaper, s.paper},
+      {&kPrintKeyOrientation, s.orientation},
+      {&kPrintKeyRows, s.rows},
+      {&kPrintKeyLineStyle, s.line_style},
+      {&kPrintKeyTableFont, s.table_font},
+      {&kPrintKeySerial, s.serial},
+      {&kPrintKeySaved, kPrintTrue},
+      {&kPrintKeySelectAll, s.select_all},
+      {&kPrintKeyTop, s.top},
+      {&kPrintKeyBottom, s.bottom},
+      {&kPrintKeyLeft, s.left},
+      {&kPrintKeyRight, s.right},
+      {&kPrintKeyRowHeight, s.row_height},
+  };
+  for (const auto& [key, value] : entries) {
+    if (!ini_write(file, section, *key, value)) return false;
+  }
+  return true;
+}
+
+QString read_print_preview_flag(const QString& file, const QString& section) {
+  return ini_read(file, section, kPrintKeyPreview, kPrintTrue);
+}
+
+PrintFont parse_print_font(const QString& text, const QString& default_name, int default_size) {
+  PrintFont font{default_name, default_size};
+  if (text.trimmed().isEmpty()) return font;
+  const QStringList parts = text.split(u',');
+  if (!parts[0].trimmed().isEmpty()) font.name = parts[0].trimmed();
+  if (parts.size() > 1) {
+    const int size = static_cast<int>(platform::text::to_number(parts[1]));
+    if (size > 0) font.size = size;
+  }
+  return font;
+}
+
+QStringList split_print_fields(const QString& text) {
+  if (text.isEmpty()) return {};
+  return text.split(u',');
+}
+
+}  // namespace core

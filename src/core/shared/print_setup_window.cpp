@@ -1,0 +1,263 @@
+#include "core/shared/print_setup_window.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "platform/settings/ini_file.h"
+#include "platform/text/numbers.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/units.h"
+
+namespace core {
+
+PrintSetupJob print_setup_job;
+
+namespace {
+
+template <typename T>
+T* named(T* unit, const char* name) {
+  unit->setObjectName(QString::fromUtf8(name));
+  return unit;
+}
+
+QLineEdit* labelled_edit(QGridLayout* layout, int row, int column, const QString& label, const char* name) {
+  layout->addWidget(new QLabel(label), row, column);
+  auto* edit = named(new QLineEdit, name);
+  layout->addWidget(edit, row, column + 1);
+  return edit;
+}
+
+}  // namespace
+
+PrintSetupWindow::PrintSetupWindow(QWidget* parent)
+    : FormWindow(QStringLiteral("打印设置"), QSize(560, 430), parent) {
+  auto* fields_group = new QGroupBox(QStringLiteral("选择需要打印栏"));
+  选择列表框 = named(new platform::ui::CheckList, "选择列表框");
+  全部选择框 = named(new QCheckBox(QStringLiteral("全选")), "全部选择框");
+  全部选择框1 = named(new QCheckBox(QStringLiteral("默认")), "全部选择框1");
+  auto* fields_layout = new QVBoxLayout(fields_group);
+  fields_layout->addWidget(选择列表框);
+  auto* ticks = new QHBoxLayout;
+  ticks->addWidget(全部选择框);
+  ticks->addWidget(全部选择框1);
+  fields_layout->addLayout(ticks);
+
+  auto* form = new QGridLayout;
+  标题编辑框 = labelled_edit(form, 0, 0, QStringLiteral("打印标题"), "标题编辑框");
+  字体编辑框 = labelled_edit(form, 1, 0, QStringLiteral("标题字体"), "字体编辑框");
+  按钮3 = named(new QPushButton(QStringLiteral("…")), "按钮3");
+  form->addWidget(按钮3, 1, 2);
+  字体大小 = labelled_edit(form, 2, 0, QStringLiteral("表格字体"), "字体大小");
+  按钮1 = named(new QPushButton(QStringLiteral("…")), "按钮1");
+  form->addWidget(按钮1, 2, 2);
+  按钮3->setFixedWidth(32);
+  按钮1->setFixedWidth(32);
+  行数编辑框 = labelled_edit(form, 3, 0, QStringLiteral("每页行数"), "行数编辑框");
+  行高 = labelled_edit(form, 4, 0, QStringLiteral("打印行高"), "行高");
+  form->addWidget(new QLabel(QStringLiteral("打印纸型")), 5, 0);
+  纸型组合框 = named(new QComboBox, "纸型组合框");
+  纸型组合框->addItems(print_paper_entries());
+  form->addWidget(纸型组合框, 5, 1);
+  form->addWidget(new QLabel(QStringLiteral("打印方向")), 6, 0);
+  打印方向组合框 = named(new QComboBox, "打印方向组合框");
+  打印方向组合框->addItems(print_orientation_entries());
+  form->addWidget(打印方向组合框, 6, 1);
+
+  auto* margins_group = new QGroupBox(QStringLiteral("边距"));
+  auto* margins = new QGridLayout(margins_group);
+  上编辑框 = labelled_edit(margins, 0, 0, QStringLiteral("上"), "上编辑框");
+  下编辑框 = labelled_edit(margins, 0, 2, QStringLiteral("下"), "下编辑框");
+  左编辑框 = labelled_edit(margins, 1, 0, QStringLiteral("左"), "左编辑框");
+  右编辑框 = labelled_edit(margins, 1, 2, QStringLiteral("右"), "右编辑框");
+
+  auto* lines_group = new QGroupBox(QStringLiteral("线条类别:"));
+  auto* lines = new QGridLayout(lines_group);
+  线型1 = named(new QRadioButton(QStringLiteral("全部线条")), "线型1");
+  线型2 = named(new QRadioButton(QStringLiteral("外框和表头线")), "线型2");
+  线型3 = named(new QRadioButton(QStringLiteral("外框和行线")), "线型3");
+  线型4 = named(new QRadioButton(QStringLiteral("外框、表头框和列线")), "线型4");
+  line_styles_ = new QButtonGroup(this);
+  QRadioButton* styles[] = {线型1, 线型2, 线型3, 线型4};
+  for (int i = 0; i < 4; ++i) {
+    line_styles_->addButton(styles[i], i + 1);
+    lines->addWidget(styles[i], i / 2, i % 2);
+  }
+
+  序号 = named(new QCheckBox(QStringLiteral("加序号")), "序号");
+  单选框1 = named(new QCheckBox(QStringLiteral("是否启用打印预览画面")), "单选框1");
+  保存按钮 = named(new QPushButton(QStringLiteral("保存设置")), "保存按钮");
+  推出按钮 = named(new QPushButton(QStringLiteral("退出(&E)")), "推出按钮");
+
+  auto* right = new QVBoxLayout;
+  right->addLayout(form);
+  right->addWidget(margins_group);
+  right->addWidget(lines_group);
+  right->addWidget(序号);
+  right->addWidget(单选框1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(保存按钮);
+  buttons->addWidget(推出按钮);
+  right->addLayout(buttons);
+  auto* top = new QHBoxLayout(this);
+  top->addWidget(fields_group, 1);
+  top->addLayout(right, 2);
+
+  connect(全部选择框, &QCheckBox::clicked, this, &PrintSetupWindow::print_fields_select_all);
+  connect(全部选择框1, &QCheckBox::clicked, this, &PrintSetupWindow::print_default_fields);
+  connect(按钮3, &QPushButton::clicked, this, &PrintSetupWindow::print_font_button);
+  connect(按钮1, &QPushButton::clicked, this, &PrintSetupWindow::print_font_size_button);
+  connect(保存按钮, &QPushButton::clicked, this, &PrintSetupWindow::save_print_settings);
+  connect(推出按钮, &QPushButton::clicked, this, &PrintSetupWindow::close_print_window);
+}
+
+void PrintSetupWindow::on_created() {
+  setWindowTitle(print_setup_job.window_caption);
+  load_print_field_flags();
+  show_print_settings();
+}
+
+void PrintSetupWindow::load_print_field_flags() {
+  const PrintSetupJob& job = print_setup_job;
+  const QStringList parts = split_print_fields(
+      platform::settings::ini_read(job.settings_file, job.section, kPrintKeyFields, job.defaults.fields));
+  platform::ui::Grid* grid = job.grid;
+  if (!grid || parts.size() != grid->column_count()) return;
+  const int caption_row = job.caption_row == 1 ? 1 : 0;
+  for (int k = 0; k < grid->column_count(); ++k) {
+    选择列表框->add_item(grid->text(caption_row, k), parts[k] != QStringLiteral("0"));
+  }
+}
+
+void PrintSetupWindow::show_print_settings() {
+  const PrintSetupJob& job = print_setup_job;
+  const PrintSettings s = read_print_settings_for_window(job.settings_file, job.section, job.defaults);
+  单选框1->setChecked(s.preview == kPrintTrue);
+  标题编辑框->setText(s.title);
+  字体编辑框->setText(s.title_font);
+  字体大小->setText(s.table_font);
+  纸型组合框->setCurrentIndex(paper_position_of_text(s.paper));
+  const int orientation = static_cast<int>(platform::text::to_number(s.orientation));
+  打印方向组合框->setCurrentIndex(orientation >= 0 && orientation < 打印方向组合框->count() ? orientation
+                                                                                            : -1);
+  行数编辑框->setText(s.rows);
+  QRadioButton* styles[] = {线型1, 线型2, 线型3, 线型4};
+  const int style = s.line_style.toInt();
+  (style >= 1 && style <= 4 ? styles[style - 1] : 线型1)->setChecked(true);
+  序号->setChecked(s.serial == kPrintTrue);
+  行高->setText(s.row_height);
+  上编辑框->setText(s.top);
+  下编辑框->setText(s.bottom);
+  左编辑框->setText(s.left);
+  右编辑框->setText(s.right);
+  全部选择框->setChecked(s.select_all == kPrintTrue);
+  标题编辑框->setEnabled(job.title_lock != 1);
+  fill_print_field_list();
+}
+
+void PrintSetupWindow::fill_print_field_list() {
+  const PrintSetupJob& job = print_setup_job;
+  const QStringList parts = split_print_fields(
+      platform::settings::ini_read(job.settings_file, job.section, kPrintKeyFields, job.defaults.fields));
+  if (parts.isEmpty() || parts.size() != 选择列表框->count()) return;
+  for (int i = 0; i < parts.size(); ++i) 选择列表框->set_checked(i, parts[i] != QStringLiteral("0"));
+}
+
+void PrintSetupWindow::print_fields_select_all(bool checked) {
+  if (checked) 全部选择框1->setChecked(false);
+  for (int i = 0; i < 选择列表框->count(); ++i) 选择列表框->set_checked(i, checked);
+}
+
+void PrintSetupWindow::print_default_fields(bool checked) {
+  if (!checked) return;
+  全部选择框->setChecked(false);
+  const QStringList parts = split_print_fields(print_setup_job.defaults.fields);
+  if (parts.size() != 选择列表框->count()) return;
+  for (int i = 0; i < parts.size(); ++i) 选择列表框->set_checked(i, parts[i] != QStringLiteral("0"));
+}
+
+void PrintSetupWindow::print_font_button() { choose_font_into(字体编辑框); }
+
+void PrintSetupWindow::print_font_size_button() { choose_font_into(字体大小); }
+
+void PrintSetupWindow::choose_font_into(QLineEdit* edit) {
+  // A text without a size presets the dialog with the name alone.
+  const QStringList parts = edit->text().split(u',');
+  const QString name = parts.value(0).trimmed();
+  const int size = parts.size() > 1 ? static_cast<int>(platform::text::to_number(parts[1])) : 0;
+  const auto chosen = platform::ui::choose_font(name, size);
+  if (!chosen) return;
+  edit->setText(chosen->name + u',' + QString::number(chosen->size));
+}
+
+QString PrintSetupWindow::line_style_text() const {
+  const int id = line_styles_->checkedId();
+  return QString::number(id >= 1 && id <= 4 ? id : 1);
+}
+
+QString PrintSetupWindow::print_fields_text() const {
+  QStringList parts;
+  for (int i = 0; i < 选择列表框->count(); ++i) {
+    parts.append(选择列表框->is_checked(i) ? QStringLiteral("1") : QStringLiteral("0"));
+  }
+  return parts.join(u',');
+}
+
+void PrintSetupWindow::save_print_settings() {
+  PrintSettings s;
+  s.preview = 单选框1->isChecked() ? kPrintTrue : kPrintFalse;
+  s.title = 标题编辑框->text().trimmed();
+  s.fields = print_fields_text();
+  s.title_font = 字体编辑框->text().trimmed();
+  s.paper = paper_text_of_position(纸型组合框->currentIndex());
+  s.orientation = QString::number(打印方向组合框->currentIndex());
+  s.rows = 行数编辑框->text().trimmed();
+  s.line_style = line_style_text();
+  s.table_font = 字体大小->text().trimmed();
+  s.serial = 序号->isChecked() ? kPrintTrue : kPrintFalse;
+  s.select_all = 全部选择框->isChecked() ? kPrintTrue : kPrintFalse;
+  s.top = 上编辑框->text();
+  s.bottom = 下编辑框->text();
+  s.left = 左编辑框->text();
+  s.right = 右编辑框->text();
+  s.row_height = 行高->text();
+  if (!write_print_settings(print_setup_job.settings_file, print_setup_job.section, s)) {
+    // Closing would look like a save; keep the window and say why.
+    platform::ui::message_box(platform::settings::ini_last_error(), QStringLiteral("错误"),
+                              platform::ui::MessageIcon::kError);
+    return;
+  }
+  close();
+}
+
+void PrintSetupWindow::close_print_window() { close(); }
+
+void PrintSetupWindow::on_about_to_destroy() {
+  const PrintSetupJob& job = print_setup_job;
+  platform::ui::Grid* grid = job.grid;
+  if (job.apply_flag != 1 || !grid) return;
+  const QStringList parts = split_print_fields(
+      platform::settings::ini_read(job.settings_file, job.section, kPrintKeyFields, job.defaults.fields));
+  for (int k = 0; k < parts.size() && k < grid->column_count(); ++k) {
+    if (parts[k] == QStringLiteral("0")) grid->set_column_width(k, 0);
+  }
+}
+
+PrintSetupWindow* print_setup_launcher(const PrintSetupJob& job) {
+  print_setup_job = job;
+  auto* window = new PrintSetupWindow;
+  window->open_non_modal(nullptr);
+  return window;
+}
+
+}  // namespace core

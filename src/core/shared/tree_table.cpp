@@ -1,0 +1,111 @@
+#include "core/shared/tree_table.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+#include "platform/db/table.h"
+#include "platform/files/files.h"
+#include "platform/files/program_dir.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/tree.h"
+
+namespace core {
+namespace {
+
+QString selection_path(const platform::ui::Tree* tree, const QString& separator) {
+  int index = tree->selected();
+  if (index < 0) return {};
+  QString path = tree->text(index);
+  for (int d = tree->depth(index); d > 1; --d) {
+    index = tree->parent_index(index);
+    if (index < 0) break;
+    path = tree->text(index) + separator + path;
+  }
+  return path;
+}
+
+int add_item_under(platform::ui::Tree* tree, int parent, const QString& text) {
+  const int index = tree->add_under(parent, text);
+  if (index < 0) {
+    platform::ui::message_box(kTreeAddFailedMessage, QStringLiteral("错误"),
+                              platform::ui::MessageIcon::kError);
+    return -1;
+  }
+  tree->make_visible(index);
+  tree->select(index);
+  tree->rename(index);
+  return index;
+}
+
+}  // namespace
+
+platform::db::FieldList tree_table_fields(bool with_number) {
+  using platform::db::FieldType;
+  platform::db::FieldList fields = {
+      {kTreeFieldTitle, FieldType::kText, 40},       {kTreeFieldImage, FieldType::kInt, 0},
+      {kTreeFieldSelectedImage, FieldType::kInt, 0}, {kTreeFieldValue, FieldType::kInt, 0},
+      {kTreeFieldFlag, FieldType::kInt, 0},          {kTreeFieldDepth, FieldType::kInt, 0},
+  };
+  if (with_number) fields.append({kTreeFieldNumber, FieldType::kInt, 0});
+  return fields;
+}
+
+QList<TreeTableRow> read_tree_table(platform::db::Table& table) {
+  QList<TreeTableRow> rows;
+  const bool has_number = table.has_field(kTreeFieldNumber);
+  for (table.first(); !table.eof(); table.next()) {
+    TreeTableRow row;
+    row.title = table.text(kTreeFieldTitle);
+    row.image = static_cast<int>(table.number(kTreeFieldImage));
+    row.selected_image = static_cast<int>(table.number(kTreeFieldSelectedImage));
+    row.value = static_cast<int>(table.number(kTreeFieldValue));
+    row.flag = static_cast<int>(table.number(kTreeFieldFlag));
+    row.depth = static_cast<int>(table.number(kTreeFieldDepth));
+    if (has_number) row.number = static_cast<int>(table.number(kTreeFieldNumber));
+    rows.append(row);
+  }
+  return rows;
+}
+
+void load_category_tree(platform::ui::Tree* tree, platform::db::Table& table) {
+  const QList<TreeTableRow> rows = read_tree_table(table);
+  if (rows.isEmpty()) return;
+  QList<platform::ui::TreeItemData> items;
+  int previous_depth = 0;
+  for (const TreeTableRow& row : rows) {
+    platform::ui::TreeItemData item;
+    item.text = row.title;
+    item.image = row.image;
+    item.selected_image = row.selected_image;
+    item.value = row.value;
+    item.depth = std::clamp(row.depth, 1, previous_depth + 1);
+    previous_depth = item.depth;
+    items.append(item);
+  }
+  tree->set_items(items);
+  // The image of the records stays on disk for the savers and older readers.
+  const QString image_path = platform::files::resolve_path(kTreeImageFile);
+  platform::files::make_folder(QFileInfo(image_path).path());
+  platform::files::write_file(image_path, tree->image_bytes());
+  for (int i = 0; i < tree->count(); ++i) tree->set_value(i, i + 1);
+  tree->collapse_all_items();
+}
+
+QString tree_item_path(const platform::ui::Tree* tree) { return selection_path(tree, QStringLiteral("\\")); }
+
+QString tree_path_of_selection(const platform::ui::Tree* tree) { return tree_item_path(tree); }
+
+QString tree_item_path_slash(const platform::ui::Tree* tree) {
+  return selection_path(tree, QStringLiteral("/"));
+}
+
+int tree_add_child_item(platform::ui::Tree* tree) {
+  return add_item_under(tree, tree->selected(), kNewChildItemText);
+}
+
+int tree_add_sibling_item(platform::ui::Tree* tree) {
+  const int selected = tree->selected();
+  return add_item_under(tree, selected < 0 ? -1 : tree->parent_index(selected), kNewSiblingItemText);
+}
+
+}  // namespace core

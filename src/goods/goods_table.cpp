@@ -1,0 +1,263 @@
+#include "goods/goods_table.h"
+
+#include "platform/text/gbk_text.h"
+#include "platform/text/numbers.h"
+
+namespace goods {
+
+using platform::text::split_text;
+
+namespace {
+
+const QString kRowSeparator = QStringLiteral("&");
+const QString kCellSeparator = QStringLiteral("!");
+const QString kFlagSeparator = QStringLiteral("|");
+const QString kUnitSeparator = QStringLiteral("/");
+const QString kAmountCorner = QStringLiteral(" 金额 ");
+const QString kSizeTotal = QStringLiteral("累计");
+const QString kTotalRow = QStringLiteral("合计");
+
+}  // namespace
+
+QString warehouse_quantity_field(const QString& code) { return "K" + code + "数量"; }
+QString warehouse_amount_field(const QString& code) { return "K" + code + "金额"; }
+
+namespace {
+
+// The code of a warehouse stock field name ("K402数量" -> "402"), or empty.
+QString stock_field_code(const QString& field, const QString& suffix) {
+  if (!field.startsWith(u'K') || !field.endsWith(suffix) || field.size() <= suffix.size() + 1) return {};
+  return field.mid(1, field.size() - suffix.size() - 1);
+}
+
+const QString kQuantitySuffix = QStringLiteral("数量");
+const QString kAmountSuffix = QStringLiteral("金额");
+
+QVariantList record_values(platform::db::Table& table, const GoodsRecord& r) {
+  QVariantList values;
+  const int fields = table.field_count();
+  for (int i = 1; i <= fields; ++i) {
+    const QString name = table.field_name(i);
+    if (name == kFieldClassPath) {
+      values << r.class_path;
+    } else if (name == kFieldSizeClassPath) {
+      values << r.size_class_path;
+    } else if (name == kFieldGoodsNumber) {
+      values << r.number;
+    } else if (name == kFieldGoodsName) {
+      values << r.name;
+    } else if (name == kFieldQuickCode) {
+      values << r.quick_code;
+    } else if (name == kFieldStockUpper) {
+      values << r.stock_upper;
+    } else if (name == kFieldStockLower) {
+      values << r.stock_lower;
+    } else if (name == kFieldUnits) {
+      values << r.units;
+    } else if (name == kFieldExtensionFlags) {
+      values << r.extension_flags;
+    } else if (name == kFieldMisc) {
+      values << r.misc;
+    } else if (name == kFieldTotalQuantity) {
+      values << r.total_quantity;
+    } else if (name == kFieldTotalAmount) {
+      values << r.total_amount;
+    } else if (name == kFieldPrice) {
+      values << r.price;
+    } else if (name == kFieldStopped) {
+      values << r.stopped;
+    } else if (name == kFieldRowCol) {
+      values << r.row_col;
+    } else if (name == kFieldPicture) {
+      values << r.picture;
+    } else if (name == kFieldBarcode) {
+      values << r.barcode;
+    } else {
+      const QString quantity_code = stock_field_code(name, kQuantitySuffix);
+      const QString amount_code = stock_field_code(name, kAmountSuffix);
+      QString value;
+      for (const WarehouseStock& stock : r.stock) {
+        if (stock.code == quantity_code) value = stock.quantity;
+        if (stock.code == amount_code) value = stock.amount;
+      }
+      values << value;
+    }
+  }
+  return values;
+}
+
+}  // namespace
+
+GoodsRecord read_goods_record(platform::db::Table& t) {
+  GoodsRecord r;
+  r.class_path = t.text(kFieldClassPath);
+  r.size_class_path = t.text(kFieldSizeClassPath);
+  r.number = t.text(kFieldGoodsNumber);
+  r.name = t.text(kFieldGoodsName);
+  r.quick_code = t.text(kFieldQuickCode);
+  r.stock_upper = static_cast<int>(t.number(kFieldStockUpper));
+  r.stock_lower = static_cast<int>(t.number(kFieldStockLower));
+  r.units = t.text(kFieldUnits);
+  r.extension_flags = t.text(kFieldExtensionFlags);
+  r.misc = t.bytes(kFieldMisc);
+  r.total_quantity = t.text(kFieldTotalQuantity);
+  r.total_amount = t.text(kFieldTotalAmount);
+  r.price = t.text(kFieldPrice);
+  r.stopped = static_cast<int>(t.number(kFieldStopped));
+  r.row_col = t.text(kFieldRowCol);
+  r.picture = t.bytes(kFieldPicture);
+  r.barcode = t.text(kFieldBarcode);
+  const int fields = t.field_count();
+  for (int i = 1; i <= fields; ++i) {
+    const QString code = stock_field_code(t.field_name(i), kQuantitySuffix);
+    if (code.isEmpty()) continue;
+    r.stock.append({code, t.text(i), t.text(warehouse_amount_field(code))});
+  }
+  return r;
+}
+
+bool append_goods_record(platform::db::Table& table, const GoodsRecord& record) {
+  return table.append(record_values(table, record));
+}
+
+bool rewrite_goods_record(platform::db::Table& table, const GoodsRecord& record) {
+  return table.rewrite(record_values(table, record));
+}
+
+QString build_extension_flags_text(const ExtensionFlags& flags) {
+  const bool on[5] = {flags.quantity_matrix, flags.amount_matrix, flags.price_matrix, flags.several_units,
+                      flags.barcode_matrix};
+  QStringList parts;
+  for (int i = 0; i < 5; ++i) {
+    if (on[i]) {
+      parts << QStringLiteral("1");
+    } else {
+      parts << (i == 0 ? QStringLiteral(" 0") : QStringLiteral("0"));
+    }
+  }
+  return parts.join(kFlagSeparator);
+}
+
+ExtensionFlags parse_extension_flags(const QString& text) {
+  const QStringList parts = split_text(text, kFlagSeparator);
+  auto on = [&](int i) { return i < parts.size() && parts[i] == QLatin1String("1"); };
+  ExtensionFlags flags;
+  flags.quantity_matrix = on(0);
+  flags.amount_matrix = on(1);
+  flags.price_matrix = on(2);
+  flags.several_units = on(3);
+  flags.barcode_matrix = on(4);
+  return flags;
+}
+
+QString join_matrix_rows(const QList<QStringList>& rows) {
+  QStringList row_texts;
+  for (const QStringList& cells : rows) {
+    QString row = cells.join(kCellSeparator);
+    if (row.endsWith(kCellSeparator)) row += u' ';
+    row_texts << row;
+  }
+  QString text = row_texts.join(kRowSeparator);
+  if (text.endsWith(kRowSeparator)) text += u' ';
+  return text;
+}
+
+QString build_empty_matrix(const QStringList& colours, const QStringList& sizes) {
+  if (colours.isEmpty() && sizes.isEmpty()) return {};
+  const int columns = static_cast<int>(sizes.size()) + 2;
+  QList<QStringList> rows;
+  rows << (QStringList{kAmountCorner} + sizes + QStringList{kSizeTotal});
+  auto empty_row = [columns](const QString& first) {
+    QStringList cells{first};
+    for (int c = 1; c < columns; ++c) cells << QString();
+    return cells;
+  };
+  for (const QString& colour : colours) rows << empty_row(colour);
+  rows << empty_row(kTotalRow);
+  return join_matrix_rows(rows);
+}
+
+MatrixFields build_empty_matrix_fields(const ExtensionFlags& flags, const QStringList& colours,
+                                       const QStringList& sizes) {
+  MatrixFields fields;
+  if (!flags.quantity_matrix) return fields;
+  const QString amount = build_empty_matrix(colours, sizes);
+  if (amount.isEmpty()) return fields;
+  // Only the corner cell names the field; it is the matrix's first "金额".
+  auto renamed = [&amount](const QString& word) {
+    return platform::text::replace_first(amount, QStringLiteral("金额"), word);
+  };
+  fields.quantity = renamed(QStringLiteral("数量"));
+  if (flags.amount_matrix) fields.amount = amount;
+  if (flags.price_matrix) fields.price = renamed(QStringLiteral("价格"));
+  if (flags.barcode_matrix) fields.barcode = renamed(QStringLiteral("条码"));
+  return fields;
+}
+
+QString build_row_col_text(int colour_count, int size_count) {
+  return QString::number(colour_count + 2) + kRowSeparator + QString::number(size_count + 2);
+}
+
+QString first_colour_matrix(const QString& colour) {
+  return QStringLiteral(" !累计&") + colour + QStringLiteral("!&合计! ");
+}
+
+QString first_size_matrix(const QString& size) {
+  return QStringLiteral(" !") + size + QStringLiteral("!累计&合计!! ");
+}
+
+bool is_valid_axis_name(const QString& name) {
+  if (name.isEmpty()) return false;
+  for (const QChar c : name) {
+    if (c == u'&' || c == u'!' || c == u'|' || c == u'/' || c == u'\\') return false;
+  }
+  return true;
+}
+
+bool lies_under_class(const QString& path, const QString& class_path, QChar separator) {
+  if (path == class_path) return true;
+  return path.size() > class_path.size() && path.startsWith(class_path) &&
+         path[class_path.size()] == separator;
+}
+
+QString build_units_text(const QList<UnitRow>& rows, bool several_units, QString* refusal) {
+  if (refusal) refusal->clear();
+  if (!several_units) return rows.isEmpty() ? QString() : rows.first().name;
+  QStringList entries;
+  bool has_base = false;
+  for (const UnitRow& row : rows) {
+    if (row.name.isEmpty() || row.value.isEmpty()) continue;
+    // The base unit must be one that is stored: a value of 1 on a row without a
+    // name would leave the goods without a base unit.
+    if (platform::text::num_equal(platform::text::to_number(row.value), 1.0)) has_base = true;
+    entries << row.name + kFlagSeparator + row.value;
+  }
+  if (!has_base) {
+    if (refusal) *refusal = kUnitsNeedBaseMessage;
+    return {};
+  }
+  QString text = entries.join(kUnitSeparator);
+  if (text.endsWith(kFlagSeparator)) text += u' ';
+  return text;
+}
+
+QList<UnitRow> parse_units_text(const QString& text) {
+  QList<UnitRow> rows;
+  for (const QString& entry : split_text(text, kUnitSeparator)) {
+    const qsizetype bar = entry.indexOf(kFlagSeparator);
+    if (bar < 0) {
+      rows.append({entry, QString()});
+    } else {
+      rows.append({entry.left(bar), entry.mid(bar + 1)});
+    }
+  }
+  return rows;
+}
+
+QString unit_names(const QString& text) {
+  QStringList names;
+  for (const UnitRow& row : parse_units_text(text)) names << row.name;
+  return names.join(kUnitSeparator);
+}
+
+}  // namespace goods

@@ -1,0 +1,127 @@
+#include "goods/goods_table_rebuild.h"
+
+#include "goods/goods_table.h"
+#include "goods/warehouse_module.h"
+#include "goods/warehouse_state.h"
+#include "goods/warehouse_table.h"
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/text/numbers.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/windows.h"
+
+namespace goods {
+
+using platform::db::FieldDef;
+using platform::db::FieldList;
+using platform::db::FieldType;
+using platform::db::Table;
+using platform::ui::MessageIcon;
+
+namespace {
+
+// The memo companion beside a table file ("spk\spkc.edb" -> "spk\spkc.edt").
+QString memo_path(const QString& table_path) { return table_path.chopped(4) + ".edt"; }
+
+void remove_last_warehouse() {
+  Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
+  if (cksz.last()) {
+    cksz.remove();
+    cksz.pack();
+  }
+  cksz.close();
+}
+
+}  // namespace
+
+FieldList build_goods_field_list() {
+  const FieldType memo = FieldType::kMemo;
+  return {
+      {kFieldClassPath, memo, 0},
+      {kFieldSizeClassPath, FieldType::kText, 30},
+      {kFieldGoodsNumber, FieldType::kText, 20},
+      {kFieldGoodsName, FieldType::kText, 20},
+      {kFieldQuickCode, FieldType::kText, 10},
+      {kFieldStockUpper, FieldType::kInt, 0},
+      {kFieldStockLower, FieldType::kInt, 0},
+      {kFieldUnits, memo, 0},
+      {kFieldExtensionFlags, FieldType::kText, 20},
+      {kFieldMisc, FieldType::kBinary, 0},
+      {kFieldTotalQuantity, memo, 0},
+      {kFieldTotalAmount, memo, 0},
+      {kFieldPrice, memo, 0},
+      {kFieldStopped, FieldType::kInt, 0},
+      {kFieldRowCol, FieldType::kText, 20},
+      {kFieldPicture, FieldType::kBinary, 0},
+      {kFieldBarcode, memo, 0},
+      {warehouse_quantity_field(QString::number(kDefaultWarehouseCode)), memo, 0},
+      {warehouse_amount_field(QString::number(kDefaultWarehouseCode)), memo, 0},
+  };
+}
+
+bool add_warehouse_fields(FieldList& fields, const QString& warehouse_table_path, const QString& password) {
+  Table cksz;
+  if (!cksz.open(warehouse_table_path, password)) return false;
+  bool empty = false;
+  // The default warehouse's pair is among the fixed fields wherever its record is.
+  for (const WarehouseEntry& entry : read_warehouse_list(cksz, &empty)) {
+    if (empty || entry.code == QString::number(kDefaultWarehouseCode)) continue;
+    fields.append({warehouse_quantity_field(entry.code), FieldType::kMemo, 0});
+    fields.append({warehouse_amount_field(entry.code), FieldType::kMemo, 0});
+  }
+  cksz.close();
+  return true;
+}
+
+bool create_goods_table(const QString& path, const QString& password, const FieldList& fields) {
+  if (platform::db::create_table(path, fields, password)) return true;
+  platform::ui::message_box(platform::db::last_error());
+  return false;
+}
+
+bool import_goods_records(const QString& goods_path, const QString& backup_path, const QString& password) {
+  Table goods_table;
+  bool ok = goods_table.open(goods_path, password) && goods_table.append_from(backup_path, password);
+  goods_table.close();
+  platform::db::close_all_tables();
+  return ok;
+}
+
+bool rebuild_goods_table(WarehouseChange change) {
+  const WarehouseState& w = warehouse;
+  release_warehouse_tables();
+  platform::db::close_all_tables();
+  platform::ui::set_wait_cursor();
+
+  const bool backed_up =
+      platform::db::table_file_copy(w.goods_table_path, w.goods_work_table_path) &&
+      platform::db::table_file_copy(memo_path(w.goods_table_path), memo_path(w.goods_work_table_path));
+  if (!backed_up) {
+    if (change == WarehouseChange::kAdded) remove_last_warehouse();
+    platform::ui::message_box(kBackupFailedMessage, QString(), MessageIcon::kError);
+    open_warehouse_tables();
+    platform::ui::set_normal_cursor();
+    return false;
+  }
+
+  FieldList fields = build_goods_field_list();
+  bool ok = add_warehouse_fields(fields, w.warehouse_table_path, w.table_password) &&
+            create_goods_table(w.goods_table_path, w.table_password, fields) &&
+            import_goods_records(w.goods_table_path, w.goods_work_table_path, w.table_password);
+  if (ok) {
+    platform::db::create_table_like(w.goods_work_table_path, w.goods_table_path, w.table_password);
+    platform::db::create_table_like(w.stock_work_table_path, w.goods_table_path, w.table_password);
+    open_warehouse_tables();
+    load_warehouse_list();
+  } else {
+    if (change == WarehouseChange::kAdded) remove_last_warehouse();
+    platform::db::table_file_copy(w.goods_work_table_path, w.goods_table_path);
+    platform::db::table_file_copy(memo_path(w.goods_work_table_path), memo_path(w.goods_table_path));
+    open_warehouse_tables();
+    platform::ui::message_box(kCreateFailedMessage, QString(), MessageIcon::kError);
+  }
+  platform::ui::set_normal_cursor();
+  return ok;
+}
+
+}  // namespace goods

@@ -1,0 +1,38 @@
+#pragma once
+
+// Rebuilding the goods table after a warehouse was added or deleted: a table file
+// cannot gain or lose fields in place, so spkc.edb is created again from a field
+// list that matches the warehouses and the goods are imported from a backup copy,
+// which is put back when any step fails.
+
+#include <QString>
+
+#include "platform/db/field.h"
+
+namespace goods {
+
+enum class WarehouseChange { kAdded, kRemoved };
+
+inline const QString kBackupFailedMessage = QStringLiteral("备份失败");
+inline const QString kCreateFailedMessage = QStringLiteral("创建失败");
+
+// The 19 fixed fields of the goods table, 分类 to K401金额.
+platform::db::FieldList build_goods_field_list();
+// Appends K<code>数量 and K<code>金额 for every warehouse of the warehouse table
+// other than the default one, in table order. False when the table cannot be read.
+bool add_warehouse_fields(platform::db::FieldList& fields, const QString& warehouse_table_path,
+                          const QString& password);
+// Creates the goods table file from the field list with the password, replacing
+// the file. On failure shows the table error text (no icon) and gives false.
+bool create_goods_table(const QString& path, const QString& password, const platform::db::FieldList& fields);
+// Copies every record of the backup into the new goods table, field by field under
+// the same names (fields only one of them has are left out or stay empty).
+bool import_goods_records(const QString& goods_path, const QString& backup_path, const QString& password);
+
+// The whole rebuild over the module's tables (warehouse_state.h). After an added
+// warehouse whose rebuild fails, the warehouse's record (the last of cksz.edb) is
+// removed again; the caller removes its grid row when this gives false. Shows its
+// own messages ("备份失败", "创建失败"); leaves the module's tables open on every path.
+bool rebuild_goods_table(WarehouseChange change);
+
+}  // namespace goods

@@ -1,0 +1,186 @@
+#include "goods/warehouse_hub_window.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+
+#include "goods/warehouse_list_window.h"
+#include "goods/warehouse_module.h"
+#include "goods/warehouse_state.h"
+#include "goods/warehouse_table.h"
+#include "platform/db/table.h"
+#include "platform/process/process.h"
+#include "platform/ui/dialogs.h"
+
+namespace goods {
+
+using platform::ui::MessageIcon;
+using platform::ui::SuperButton;
+
+namespace {
+
+const QString kNoWarehouseForGoods = QStringLiteral("没有创建仓库或仓库有问题，请检查创建仓库窗口");
+const QString kHelpCommand = QStringLiteral("hh.exe 软件说明\\澜禾软件说明书.chm::/6.htm");
+
+constexpr int kBandHeight = 32;
+constexpr int kFixedBandWidth = 456;
+
+QLabel* make_label(QWidget* parent, const QString& name, const QString& text = QString()) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  return label;
+}
+
+SuperButton* make_super_button(QWidget* parent, const QString& name, const QString& caption, int left) {
+  auto* button = new SuperButton(caption, parent);
+  button->setObjectName(name);
+  button->setGeometry(left, 22, 128, 180);
+  button->setStyleSheet(
+      QStringLiteral("QPushButton { font-size: 15pt; font-weight: bold; color: #1d3f6e; background: #f4f8fc;"
+                     " border: 1px solid #9db7d5; border-radius: 8px; }"
+                     "QPushButton:hover { background: #e3eef9; }"));
+  return button;
+}
+
+}  // namespace
+
+WarehouseHubWindow::WarehouseHubWindow(QWidget* parent)
+    : FormWindow(QStringLiteral("澜禾仓库主窗口"), QSize(594, 350), parent) {
+  // It covers the main window's centre area: no frame of its own.
+  setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+
+  标签1 = make_label(this, QStringLiteral("标签1"));
+  标签1->setStyleSheet(QStringLiteral(
+      "QLabel { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #eaf2fb, stop:1 #c9dcf0); }"));
+
+  画板1 = new QWidget(this);
+  画板1->setObjectName(QStringLiteral("画板1"));
+  画板1->resize(584, 225);
+  超级按钮111 = make_super_button(画板1, QStringLiteral("超级按钮111"), QStringLiteral("仓库增减"), 12);
+  超级按钮112 = make_super_button(画板1, QStringLiteral("超级按钮112"), QStringLiteral("商品分类"), 155);
+  超级按钮115 = make_super_button(画板1, QStringLiteral("超级按钮115"), QStringLiteral("商品添加"), 298);
+  超级按钮113 = make_super_button(画板1, QStringLiteral("超级按钮113"), QStringLiteral("数量修改"), 441);
+
+  拉升图片框 = make_label(this, QStringLiteral("拉升图片框"));
+  拉升图片框->resize(138, kBandHeight);
+  拉升图片框->setStyleSheet(QStringLiteral("QLabel { background: #7fa3cc; }"));
+  定式图片框 = make_label(this, QStringLiteral("定式图片框"));
+  定式图片框->resize(kFixedBandWidth, kBandHeight);
+  定式图片框->setStyleSheet(QStringLiteral("QLabel { background: #7fa3cc; }"));
+
+  const QString link_style = QStringLiteral("QLabel { color: white; background: transparent; }");
+  透明标签6 = make_label(定式图片框, QStringLiteral("透明标签6"), QStringLiteral("基本参数设置|"));
+  透明标签7 = make_label(定式图片框, QStringLiteral("透明标签7"), QStringLiteral("纵向表头分类设置|"));
+  透明标签8 = make_label(定式图片框, QStringLiteral("透明标签8"), QStringLiteral("横向表头分类设置"));
+  int left = 20;
+  for (QLabel* link : {透明标签6, 透明标签7, 透明标签8}) {
+    link->setStyleSheet(link_style);
+    link->setCursor(Qt::PointingHandCursor);
+    link->adjustSize();
+    link->move(left, (kBandHeight - link->height()) / 2);
+    left += link->width() + 6;
+    link->installEventFilter(this);
+  }
+  图片框3 = make_label(定式图片框, QStringLiteral("图片框3"), QStringLiteral("?"));
+  图片框3->setAlignment(Qt::AlignCenter);
+  图片框3->setStyleSheet(QStringLiteral(
+      "QLabel { color: #1d3f6e; background: white; border-radius: 11px; font-weight: bold; }"));
+  图片框3->setGeometry(kFixedBandWidth - 34, (kBandHeight - 22) / 2, 22, 22);
+  图片框3->setCursor(Qt::PointingHandCursor);
+  图片框3->installEventFilter(this);
+
+  时钟1 = new QTimer(this);
+  时钟1->setObjectName(QStringLiteral("时钟1"));
+
+  connect(超级按钮111, &QPushButton::clicked, this, [this] { warehouse_button_clicked(); });
+  connect(超级按钮112, &QPushButton::clicked, this, [this] { class_button_clicked(); });
+  connect(超级按钮115, &QPushButton::clicked, this, [this] { goods_button_clicked(); });
+  connect(超级按钮113, &QPushButton::clicked, this, [this] { stock_button_clicked(); });
+}
+
+void WarehouseHubWindow::on_created() { prepare_warehouse_module(); }
+
+void WarehouseHubWindow::place_over_host_area() {
+  const QRect area = warehouse.host_area;
+  if (!area.isValid()) return;
+  QRect target(area.topLeft(), area.size());
+  if (QWidget* host = warehouse.host_window) target.moveTopLeft(host->mapToGlobal(area.topLeft()));
+  if (geometry() != target) setGeometry(target);
+}
+
+void WarehouseHubWindow::on_size_changed() {
+  place_over_host_area();
+  标签1->setGeometry(0, 0, width(), height());
+  画板1->move((width() - 画板1->width()) / 2, (height() - 画板1->height()) / 2);
+  拉升图片框->setGeometry(标签1->x(), 标签1->y() + 标签1->height() - 拉升图片框->height(),
+                          标签1->width() - 定式图片框->width(), 拉升图片框->height());
+  定式图片框->move(拉升图片框->x() + 拉升图片框->width(), 拉升图片框->y());
+}
+
+void WarehouseHubWindow::on_about_to_destroy() {
+  release_warehouse_tables();
+  platform::db::close_all_tables();
+}
+
+bool WarehouseHubWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (watched == 透明标签6) units_label_clicked();
+    if (watched == 透明标签7) colour_classes_label_clicked();
+    if (watched == 透明标签8) size_classes_label_clicked();
+    if (watched == 图片框3) help_clicked();
+  }
+  return FormWindow::eventFilter(watched, event);
+}
+
+bool WarehouseHubWindow::granted(const QString& right) {
+  if (check_warehouse_right(right) == 1) return true;
+  platform::ui::message_box(kNoRightMessage, QString(), MessageIcon::kQuestion);
+  return false;
+}
+
+void WarehouseHubWindow::warehouse_button_clicked() {
+  if (!granted(QStringLiteral("仓库增减"))) return;
+  (new WarehouseListWindow)->open_non_modal(this);
+}
+
+void WarehouseHubWindow::class_button_clicked() {
+  if (!granted(QStringLiteral("商品分类"))) return;
+  // The goods class tree window comes with the class windows.
+}
+
+void WarehouseHubWindow::goods_button_clicked() {
+  platform::db::Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
+  const int warehouses = cksz.count();
+  cksz.close();
+  if (warehouses == 0) {
+    platform::ui::message_box(kNoWarehouseForGoods, QString(), MessageIcon::kQuestion);
+    return;
+  }
+  if (!granted(QStringLiteral("商品添加"))) return;
+  // The goods browser "商品预览" comes with the goods editor.
+}
+
+void WarehouseHubWindow::stock_button_clicked() {
+  if (!granted(QStringLiteral("仓库总况"))) return;
+  // The stock overview comes with the stock windows.
+}
+
+void WarehouseHubWindow::units_label_clicked() {
+  if (!granted(QStringLiteral("参数设置"))) return;
+  // The units and brands window comes with the class windows.
+}
+
+void WarehouseHubWindow::colour_classes_label_clicked() {
+  if (!granted(QStringLiteral("参数设置"))) return;
+  // The colour classes window "纵向表头分类设置" (opened without a parent) comes with
+  // the size and colour windows.
+}
+
+void WarehouseHubWindow::size_classes_label_clicked() {
+  if (!granted(QStringLiteral("参数设置"))) return;
+  // The size classes window "横向表头分类设置" comes with the size and colour windows.
+}
+
+void WarehouseHubWindow::help_clicked() { platform::process::run_program(kHelpCommand); }
+
+}  // namespace goods

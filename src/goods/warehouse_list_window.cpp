@@ -1,0 +1,232 @@
+#include "goods/warehouse_list_window.h"
+
+#include <QEvent>
+
+#include "goods/goods_table_rebuild.h"
+#include "goods/warehouse_module.h"
+#include "goods/warehouse_state.h"
+#include "goods/warehouse_table.h"
+#include "platform/db/table.h"
+#include "platform/files/program_dir.h"
+#include "platform/text/numbers.h"
+#include "platform/ui/dialogs.h"
+
+namespace goods {
+
+using platform::db::Table;
+using platform::ui::MessageIcon;
+
+namespace {
+
+const QString kChooseToModify = QStringLiteral("请选择修改对象");
+const QString kChooseToDelete = QStringLiteral("请选择删除对象");
+const QString kAddFailed = QStringLiteral("添加失败");
+const QString kDeleteFailed = QStringLiteral("删除失败");
+const QString kModified = QStringLiteral("修改成功");
+
+void show_refusal(const Refusal& refusal) {
+  platform::ui::message_box(refusal.text, QString(),
+                            refusal.error ? MessageIcon::kError : MessageIcon::kQuestion);
+}
+
+QLabel* make_label(QWidget* parent, const QString& name, const QString& text, const QRect& geometry) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->setGeometry(geometry);
+  return label;
+}
+
+QPushButton* make_button(QWidget* parent, const QString& name, const QString& caption, int left) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  button->setGeometry(left, 100, 90, 28);
+  return button;
+}
+
+}  // namespace
+
+WarehouseListWindow::WarehouseListWindow(QWidget* parent) : FormWindow(QString(), QSize(531, 381), parent) {
+  标题标签 =
+      make_label(this, QStringLiteral("标题标签"), QStringLiteral("  增减仓库设置"), QRect(0, 0, 531, 34));
+  标题标签->setStyleSheet(
+      QStringLiteral("QLabel { font-size: 13pt; font-weight: bold; color: white; background: #5d87b8; }"));
+
+  编号标签 = make_label(this, QStringLiteral("编号标签"), QStringLiteral("编号："), QRect(16, 52, 44, 24));
+  仓库编号框 = new QLineEdit(QStringLiteral("*"), this);
+  仓库编号框->setObjectName(QStringLiteral("仓库编号框"));
+  仓库编号框->setGeometry(60, 52, 80, 24);
+  名称标签 = make_label(this, QStringLiteral("名称标签"), QStringLiteral("名称："), QRect(152, 52, 44, 24));
+  仓库名称框 = new QLineEdit(this);
+  仓库名称框->setObjectName(QStringLiteral("仓库名称框"));
+  仓库名称框->setGeometry(196, 52, 150, 24);
+  仓库名称框->installEventFilter(this);
+  保管标签 = make_label(this, QStringLiteral("保管标签"), QStringLiteral("保管员："), QRect(358, 52, 56, 24));
+  保管框 = new platform::ui::ComboBox(this);
+  保管框->setObjectName(QStringLiteral("保管框"));
+  保管框->setEditable(true);
+  保管框->setGeometry(414, 52, 100, 24);
+
+  新建仓库 = make_button(this, QStringLiteral("新建仓库"), QStringLiteral("新建(&N)"), 60);
+  保存仓库 = make_button(this, QStringLiteral("保存仓库"), QStringLiteral("保存(&S)"), 170);
+  修改仓库 = make_button(this, QStringLiteral("修改仓库"), QStringLiteral("修改(&A)"), 280);
+  删除仓库 = make_button(this, QStringLiteral("删除仓库"), QStringLiteral("删除(&D)"), 390);
+
+  仓库表 = new platform::ui::Grid(this);
+  仓库表->setObjectName(QStringLiteral("仓库表"));
+  仓库表->setGeometry(16, 144, 499, 221);
+  仓库表->set_editable(false);
+  仓库表->setSelectionBehavior(QAbstractItemView::SelectRows);
+
+  connect(新建仓库, &QPushButton::clicked, this, [this] { new_warehouse(); });
+  connect(保存仓库, &QPushButton::clicked, this, [this] { save_warehouse(); });
+  connect(修改仓库, &QPushButton::clicked, this, [this] { modify_warehouse(); });
+  connect(删除仓库, &QPushButton::clicked, this, [this] { delete_warehouse(); });
+  connect(仓库表, &platform::ui::Grid::current_cell_changed, this,
+          [this](int row, int, int, int) { row_selected(row); });
+}
+
+void WarehouseListWindow::set_column_widths(int keeper_percent) {
+  const int width = 仓库表->viewport()->width();
+  仓库表->set_column_width(0, width * 20 / 100);
+  仓库表->set_column_width(1, width * 46 / 100);
+  仓库表->set_column_width(2, width * keeper_percent / 100);
+}
+
+void WarehouseListWindow::on_created() {
+  仓库表->set_column_count(3);
+  仓库表->set_row_count(1);
+  仓库表->set_fixed_rows(1);
+  仓库表->set_text(0, 0, QStringLiteral("编号"));
+  仓库表->set_text(0, 1, QStringLiteral("名称"));
+  仓库表->set_text(0, 2, QStringLiteral("保管员"));
+  set_column_widths(28);
+
+  Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
+  for (cksz.first(); !cksz.eof(); cksz.next()) {
+    const int row = 仓库表->append_row();
+    仓库表->set_text(row, 0, platform::text::to_text(cksz.number(kFieldWarehouseCode)));
+    仓库表->set_text(row, 1, cksz.text(kFieldWarehouseName));
+    仓库表->set_text(row, 2, cksz.text(kFieldWarehouseKeeper));
+  }
+  cksz.close();
+  set_help(platform::files::program_dir() + QStringLiteral("/软件说明/澜禾软件说明书.hlp"),
+           QStringLiteral("65"));
+}
+
+void WarehouseListWindow::on_size_changed() {
+  仓库表->setGeometry(16, 144, width() - 32, height() - 160);
+  标题标签->resize(width(), 标题标签->height());
+  if (仓库表->column_count() == 3) set_column_widths(30);
+}
+
+bool WarehouseListWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == 仓库名称框 && event->type() == QEvent::FocusIn && 仓库编号框->text().isEmpty())
+    new_warehouse();
+  return FormWindow::eventFilter(watched, event);
+}
+
+void WarehouseListWindow::clear_boxes() {
+  仓库编号框->clear();
+  仓库名称框->clear();
+  保管框->setEditText(QString());
+}
+
+void WarehouseListWindow::row_selected(int row) {
+  if (row < 1) return;
+  仓库编号框->setText(仓库表->text(row, 0));
+  仓库名称框->setText(仓库表->text(row, 1));
+  保管框->setEditText(仓库表->text(row, 2));
+}
+
+void WarehouseListWindow::new_warehouse() {
+  仓库编号框->clear();
+  仓库名称框->clear();
+  Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
+  bool used_up = false;
+  const QString code =
+      next_free_code(cksz, kFieldWarehouseCode, kFirstWarehouseCode, kLastWarehouseCode, &used_up);
+  cksz.close();
+  if (used_up) platform::ui::message_box(kCodesUsedUpMessage, QString(), MessageIcon::kQuestion);
+  仓库编号框->setText(code);
+}
+
+void WarehouseListWindow::save_warehouse() {
+  const QString code = 仓库编号框->text();
+  const QString name = 仓库名称框->text();
+  const QString keeper = 保管框->currentText();
+  Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
+  const Refusal refusal = check_new_warehouse(cksz, code, name);
+  if (refusal.refused()) {
+    show_refusal(refusal);
+    return;
+  }
+  if (!append_warehouse(cksz, code, name, keeper)) {
+    platform::ui::message_box(kAddFailed, QString(), MessageIcon::kError);
+    return;
+  }
+  cksz.close();
+  const int row = 仓库表->append_row();
+  仓库表->set_text(row, 0, QString::number(platform::text::to_number(code)));
+  仓库表->set_text(row, 1, name);
+  仓库表->set_text(row, 2, keeper);
+  仓库表->set_current_cell(row, 0);
+  clear_boxes();
+  // A failed rebuild has taken the new warehouse out of the table again.
+  if (!rebuild_goods_table(WarehouseChange::kAdded)) 仓库表->delete_row(仓库表->row_count() - 1);
+}
+
+void WarehouseListWindow::modify_warehouse() {
+  const int row = 仓库表->current_row();
+  if (row < 1) {
+    platform::ui::message_box(kChooseToModify, QString(), MessageIcon::kQuestion);
+    return;
+  }
+  const QString code = 仓库表->text(row, 0);
+  const QString name = 仓库名称框->text();
+  const QString keeper = 保管框->currentText();
+  Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
+  const Refusal refusal = check_modify_warehouse(cksz, code, name);
+  if (refusal.refused()) {
+    show_refusal(refusal);
+    return;
+  }
+  const bool ok = goods::modify_warehouse(cksz, code, name, keeper);
+  cksz.close();
+  if (ok) {
+    仓库表->set_text(row, 1, name);
+    仓库表->set_text(row, 2, keeper);
+    platform::ui::message_box(kModified, QString(), MessageIcon::kQuestion);
+  } else {
+    platform::ui::message_box(kAddFailed, QString(), MessageIcon::kError);
+  }
+  load_warehouse_list();
+}
+
+void WarehouseListWindow::delete_warehouse() {
+  const int row = 仓库表->current_row();
+  if (row < 1) {
+    platform::ui::message_box(kChooseToDelete, QString(), MessageIcon::kInformation);
+    return;
+  }
+  // The selected row's code decides everything, whatever the code box holds.
+  const QString code = 仓库表->text(row, 0);
+  Table goods_table(warehouse.goods_table_path, warehouse.table_password);
+  const Refusal refusal = check_delete_warehouse(goods_table, code);
+  goods_table.close();
+  if (refusal.refused()) {
+    show_refusal(refusal);
+    return;
+  }
+  Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
+  const bool ok = goods::delete_warehouse(cksz, code);
+  cksz.close();
+  if (!ok) {
+    platform::ui::message_box(kDeleteFailed, QString(), MessageIcon::kError);
+    return;
+  }
+  clear_boxes();
+  rebuild_goods_table(WarehouseChange::kRemoved);
+  仓库表->delete_row(row);
+}
+
+}  // namespace goods

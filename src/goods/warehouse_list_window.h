@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include "platform/ui/form_window.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/units.h"
+
+namespace goods {
+
+// The warehouse list, title label "  增减仓库设置": adds, renames and deletes
+// warehouses. Adding or deleting one rebuilds the goods table.
+class WarehouseListWindow : public platform::ui::FormWindow {
+  Q_OBJECT
+
+ public:
+  explicit WarehouseListWindow(QWidget* parent = nullptr);
+
+  QLabel* 标题标签;
+  QLabel* 编号标签;
+  QLabel* 名称标签;
+  QLabel* 保管标签;
+  QLineEdit* 仓库编号框;
+  QLineEdit* 仓库名称框;
+  platform::ui::ComboBox* 保管框;
+  QPushButton* 新建仓库;
+  QPushButton* 保存仓库;
+  QPushButton* 修改仓库;
+  QPushButton* 删除仓库;
+  platform::ui::Grid* 仓库表;
+
+  // The button handlers, also for tests.
+  void new_warehouse();
+  void save_warehouse();
+  void modify_warehouse();
+  void delete_warehouse();
+
+ protected:
+  void on_created() override;
+  void on_size_changed() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void set_column_widths(int keeper_percent);
+  void row_selected(int row);
+  void clear_boxes();
+};
+
+}  // namespace goods

@@ -1,0 +1,174 @@
+#include "goods/warehouse_module.h"
+
+#include "goods/goods_table.h"
+#include "goods/warehouse_hub_window.h"
+#include "goods/warehouse_state.h"
+#include "goods/warehouse_table.h"
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/files/files.h"
+#include "platform/files/program_dir.h"
+#include "core/shared/rights.h"
+#include "core/shared/settings_ini.h"
+#include "platform/text/gbk_text.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/windows.h"
+
+namespace goods {
+
+using platform::db::Table;
+
+namespace {
+
+QString in_folder(const QString& folder, const QString& name) {
+  if (folder.endsWith(u'\\') || folder.endsWith(u'/')) return folder + name;
+  return folder + "\\" + name;
+}
+
+// A path under the program directory ("lsk\\lssjk.edb").
+QString program_path(const QString& relative) { return in_folder(platform::files::program_dir(), relative); }
+
+}  // namespace
+
+void set_warehouse_context(const ModuleContext& c) {
+  WarehouseState& w = warehouse;
+  w.goods_folder = c.goods_folder;
+  w.books_folder = c.books_folder;
+  w.supplier_folder = c.supplier_folder;
+  w.settings_name = c.settings_name;
+  w.table_password = c.table_password;
+  w.settings_password = c.settings_password;
+  w.operator_name = c.operator_name;
+  w.company_name = c.company_name;
+  w.right_names = c.right_names;
+  w.right_flags = c.right_flags;
+  w.host_window = c.host_window;
+  w.industry_type = c.industry_type;
+  w.matrix_row_caption = c.matrix_row_caption;
+  w.matrix_column_caption = c.matrix_column_caption;
+  w.password_key = c.password_key;
+  w.host_area = c.host_area;
+  w.mode_flag = c.mode_flag;
+
+  w.goods_table_path = in_folder(c.goods_folder, kGoodsTableName);
+  w.warehouse_table_path = in_folder(c.goods_folder, kWarehouseTableName);
+  w.class_table_path = in_folder(c.goods_folder, QStringLiteral("spxl.edb"));
+  w.units_table_path = in_folder(c.goods_folder, QStringLiteral("flsz.edb"));
+  w.size_class_table_path = in_folder(c.goods_folder, QStringLiteral("cmfl.edb"));
+  w.colour_class_table_path = in_folder(c.goods_folder, QStringLiteral("ysfl.edb"));
+  w.size_table_path = in_folder(c.goods_folder, QStringLiteral("spcm.edb"));
+  w.colour_table_path = in_folder(c.goods_folder, QStringLiteral("spys.edb"));
+  w.goods_safety_copy_path = in_folder(c.goods_folder, QStringLiteral("spkcbak.edb"));
+  w.goods_work_table_path = program_path(QStringLiteral("spk\\spkcbk.edb"));
+  w.class_work_table_path = program_path(QStringLiteral("lsk\\lsflk.edb"));
+  w.size_work_table_path = program_path(QStringLiteral("lsk\\lscmk.edb"));
+  w.size_detail_work_path = program_path(QStringLiteral("lsk\\lsszk.edb"));
+  w.number_work_table_path = program_path(QStringLiteral("lsk\\lsbhk.edb"));
+  w.stock_work_table_path = program_path(QStringLiteral("lsk\\lssjk.edb"));
+  w.size_order_work_path = program_path(QStringLiteral("lsk\\cmsxk.edb"));
+  w.warehouse_work_path = program_path(QStringLiteral("lsk\\lscksz.edb"));
+  w.supplier_table_path = in_folder(c.supplier_folder, QStringLiteral("gysz.edb"));
+}
+
+WarehouseHubWindow* start_warehouse_module(const ModuleContext& context) {
+  set_warehouse_context(context);
+  platform::files::make_folder(program_path(QStringLiteral("lsk")));
+  auto* hub = new WarehouseHubWindow;
+  hub->open_non_modal(context.host_window);
+  return hub;
+}
+
+QString build_blank_area_rates(int area_count) {
+  QString rates;
+  for (int i = 1; i <= area_count - 1; ++i)
+    rates += i == area_count - 1 ? QStringLiteral("& ") : QStringLiteral("&");
+  return rates;
+}
+
+QString pick_base_currency(const QString& names, const QString& ratios, const QString& previous) {
+  const QStringList name_list = platform::text::split_text(names, QStringLiteral("|"));
+  const QStringList ratio_list = platform::text::split_text(ratios, QStringLiteral("|"));
+  if (name_list.isEmpty()) return QStringLiteral("元");
+  QString base = previous;
+  // A name without a ratio of its own has none: it cannot be the base.
+  for (qsizetype i = 0; i < name_list.size(); ++i) {
+    if (i < ratio_list.size() && ratio_list[i] == QLatin1String("1")) base = name_list[i];
+  }
+  return base;
+}
+
+void load_currency_settings() {
+  const QString settings_file = program_path(warehouse.settings_name + ".ini");
+  const QString names =
+      core::settings_ini_read(settings_file, warehouse.settings_password, core::general_settings::kCurrencyNames);
+  const QString ratios =
+      core::settings_ini_read(settings_file, warehouse.settings_password, core::general_settings::kCurrencyRatios);
+  warehouse.base_currency = pick_base_currency(names, ratios, warehouse.base_currency);
+}
+
+void prepare_warehouse_module() {
+  WarehouseState& w = warehouse;
+  w.commission_rates_path = program_path(QStringLiteral("tck\\tcb.edb"));
+
+  Table areas;
+  int area_count = 0;
+  if (areas.open(program_path(QStringLiteral("khk\\fqsz.edb")), w.table_password)) area_count = areas.count();
+  areas.close();
+  w.blank_area_rates = build_blank_area_rates(area_count);
+
+  // The default class templates of the industry come with the class windows.
+  load_currency_settings();
+
+  platform::db::create_table_like(w.size_work_table_path, w.size_table_path, w.table_password);
+  // The safety copy; a failed copy is not reported.
+  platform::db::table_file_copy(w.goods_table_path, w.goods_safety_copy_path);
+  platform::db::create_table_like(w.goods_work_table_path, w.goods_table_path, w.table_password);
+  platform::db::create_table_like(w.stock_work_table_path, w.goods_table_path, w.table_password);
+
+  open_warehouse_tables();
+  load_warehouse_list();
+  load_class_codes();
+}
+
+void open_warehouse_tables() {
+  WarehouseState& w = warehouse;
+  w.open_tables.clear();
+  const QString paths[] = {w.goods_table_path,        w.warehouse_table_path,  w.class_table_path,
+                           w.units_table_path,        w.size_class_table_path, w.size_table_path,
+                           w.colour_class_table_path, w.colour_table_path,     w.goods_safety_copy_path,
+                           w.goods_work_table_path,   w.stock_work_table_path, w.size_work_table_path,
+                           w.supplier_table_path,     w.commission_rates_path};
+  for (const QString& path : paths) {
+    if (path.isEmpty()) continue;
+    auto table = std::make_unique<Table>();
+    // A table that is missing stays closed; the window that needs it reports it.
+    if (table->open(path, w.table_password)) w.open_tables.push_back(std::move(table));
+  }
+  platform::ui::process_events();
+}
+
+void release_warehouse_tables() { warehouse.open_tables.clear(); }
+
+void load_warehouse_list() {
+  Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
+  bool empty = false;
+  warehouse.warehouse_list = read_warehouse_list(cksz, &empty);
+  cksz.close();
+  if (empty) platform::ui::message_box(kNoWarehouseMessage, QString(), platform::ui::MessageIcon::kQuestion);
+}
+
+void load_class_codes() {
+  warehouse.class_codes.clear();
+  Table classes;
+  if (!classes.open(warehouse.class_table_path, warehouse.table_password)) return;
+  for (classes.first(); !classes.eof(); classes.next())
+    warehouse.class_codes << classes.text(QStringLiteral("编号"));
+  classes.close();
+}
+
+int check_warehouse_right(const QString& name) {
+  warehouse.right_check_result = core::check_right(warehouse.right_names, warehouse.right_flags, name);
+  return warehouse.right_check_result;
+}
+
+}  // namespace goods

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "goods/warehouse_table.h"
+#include "platform/db/table.h"
+
+namespace goods {
+
+// The state of the warehouse module: the copies of the module context taken when
+// the module opens, the table paths derived from them, and what the hub's start
+// prepares for the module's other windows. Every window of the module reads it;
+// the windows that change it refresh it.
+struct WarehouseState {
+  // Copies of the module context.
+  QString goods_folder;
+  QString books_folder;
+  QString supplier_folder;
+  QString settings_name;
+  QString table_password;
+  QString settings_password;
+  QString operator_name;
+  QString company_name;
+  QStringList right_names;
+  QVector<int> right_flags;
+  QPointer<QWidget> host_window;
+  QRect host_area;
+  int industry_type = 1;
+  QString matrix_row_caption;
+  QString matrix_column_caption;
+  QString password_key;
+  int mode_flag = 0;
+
+  // Table paths (as the system writes them; the record database resolves them).
+  QString goods_table_path;         // spkc.edb in the goods folder
+  QString warehouse_table_path;     // cksz.edb
+  QString class_table_path;         // spxl.edb
+  QString units_table_path;         // flsz.edb
+  QString size_class_table_path;    // cmfl.edb
+  QString colour_class_table_path;  // ysfl.edb
+  QString size_table_path;          // spcm.edb
+  QString colour_table_path;        // spys.edb
+  QString goods_safety_copy_path;   // spkcbak.edb in the goods folder
+  QString goods_work_table_path;    // spk\spkcbk.edb: goods work table and rebuild backup
+  QString class_work_table_path;    // lsk\lsflk.edb
+  QString size_work_table_path;     // lsk\lscmk.edb
+  QString size_detail_work_path;    // lsk\lsszk.edb
+  QString number_work_table_path;   // lsk\lsbhk.edb
+  QString stock_work_table_path;    // lsk\lssjk.edb
+  QString size_order_work_path;     // lsk\cmsxk.edb
+  QString warehouse_work_path;      // lsk\lscksz.edb
+  QString supplier_table_path;      // gysz.edb in the supplier folder
+
+  // Prepared by the hub's start.
+  QString commission_rates_path;  // tck\tcb.edb under the program directory
+  QString blank_area_rates;       // the rate list of a new goods: one blank entry per sales area
+  QString base_currency;
+  QList<WarehouseEntry> warehouse_list;
+  QStringList class_codes;
+  int right_check_result = 0;
+
+  // The module's tables, held open while the hub exists.
+  std::vector<std::unique_ptr<platform::db::Table>> open_tables;
+};
+
+inline WarehouseState warehouse;
+
+}  // namespace goods

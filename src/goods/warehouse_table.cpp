@@ -1,0 +1,127 @@
+#include "goods/warehouse_table.h"
+
+#include <QStringList>
+#include <cmath>
+
+#include "goods/goods_table.h"
+#include "platform/text/gbk_text.h"
+#include "platform/text/numbers.h"
+
+namespace goods {
+
+using platform::db::eq;
+using platform::db::Table;
+using platform::text::is_zero;
+using platform::text::to_number;
+
+namespace {
+
+const QString kEmptyContent = QStringLiteral("内容不能为空");
+const QString kCodeNotInRange = QStringLiteral("仓库编号必须是401到499之间的整数");
+const QString kDuplicateCode = QStringLiteral("编号重复，请修改");
+const QString kDuplicateName = QStringLiteral("仓库名称重复，请修改");
+const QString kDefaultNotDeletable = QStringLiteral("默认仓库不能删除");
+const QString kDeleteFailed = QStringLiteral("删除失败");
+const QString kWarehouseHoldsStock = QStringLiteral("该仓库尚有余额，只有仓库余额为0时才能删除仓库");
+
+// The code as the table stores it, read back as a number.
+double code_number(const QString& code_text) { return to_number(code_text); }
+
+bool has_code(Table& table, const QString& field, double code) { return table.count(eq(field, code)) > 0; }
+
+}  // namespace
+
+QList<WarehouseEntry> read_warehouse_list(Table& table, bool* empty) {
+  QList<WarehouseEntry> list;
+  table.first();
+  while (!table.eof()) {
+    list.append(
+        {platform::text::to_text(table.number(kFieldWarehouseCode)), table.text(kFieldWarehouseName)});
+    table.next();
+  }
+  if (empty) *empty = list.isEmpty();
+  if (list.isEmpty()) list.append({QString(), QString()});
+  return list;
+}
+
+QString next_free_code(Table& table, const QString& field, int first, int last, bool* used_up) {
+  if (used_up) *used_up = false;
+  // Every gap of the range counts, also below the smallest code in use.
+  for (int code = first; code <= last; ++code) {
+    if (!has_code(table, field, code)) return QString::number(code);
+  }
+  if (used_up) *used_up = true;
+  return {};
+}
+
+bool is_warehouse_code(const QString& code_text) {
+  bool ok = false;
+  const int code = platform::text::trim_blanks(code_text).toInt(&ok);
+  return ok && code >= kFirstWarehouseCode && code <= kLastWarehouseCode;
+}
+
+Refusal check_new_warehouse(Table& table, const QString& code_text, const QString& name) {
+  if (name.isEmpty()) return {kEmptyContent, false};
+  if (!is_warehouse_code(code_text)) return {kCodeNotInRange, true};
+  if (has_code(table, kFieldWarehouseCode, code_number(code_text))) return {kDuplicateCode, true};
+  if (table.count(eq(kFieldWarehouseName, name)) > 0) return {kDuplicateName, true};
+  return {};
+}
+
+bool append_warehouse(Table& table, const QString& code_text, const QString& name, const QString& keeper) {
+  return table.append({code_number(code_text), name, keeper});
+}
+
+Refusal check_modify_warehouse(Table& table, const QString& code_text, const QString& name) {
+  if (name.isEmpty()) return {kEmptyContent, false};
+  const double code = code_number(code_text);
+  const int same_name = table.count(eq(kFieldWarehouseName, name) && !eq(kFieldWarehouseCode, code));
+  if (same_name > 0) return {kDuplicateName, true};
+  return {};
+}
+
+bool modify_warehouse(Table& table, const QString& code_text, const QString& name, const QString& keeper) {
+  table.first();
+  if (!table.find(eq(kFieldWarehouseCode, code_number(code_text)))) return false;
+  return table.set_values({{kFieldWarehouseName, name}, {kFieldWarehouseKeeper, keeper}});
+}
+
+bool stock_text_holds_value(const QString& text) {
+  if (!text.contains(u'!') && !text.contains(u'&')) return !is_zero(to_number(text));
+  // A matrix: every value cell counts, not only the grand total, so stock of one
+  // size is not hidden by a negative quantity of another.
+  const QStringList rows = platform::text::split_text(text, QStringLiteral("&"));
+  for (qsizetype r = 1; r < rows.size(); ++r) {
+    const QStringList cells = platform::text::split_text(rows[r], QStringLiteral("!"));
+    for (qsizetype c = 1; c < cells.size(); ++c) {
+      if (!is_zero(to_number(cells[c]))) return true;
+    }
+  }
+  return false;
+}
+
+Refusal check_delete_warehouse(Table& goods_table, const QString& code_text) {
+  if (code_text == QString::number(kDefaultWarehouseCode)) return {kDefaultNotDeletable, false};
+  const QString quantity_field = warehouse_quantity_field(code_text);
+  const QString amount_field = warehouse_amount_field(code_text);
+  // Without the goods table nothing shows the warehouse empty.
+  if (!goods_table.is_open()) return {kDeleteFailed, true};
+  if (!goods_table.has_field(quantity_field)) return {};
+  goods_table.first();
+  while (!goods_table.eof()) {
+    if (stock_text_holds_value(goods_table.text(quantity_field)) ||
+        stock_text_holds_value(goods_table.text(amount_field))) {
+      return {kWarehouseHoldsStock, true};
+    }
+    goods_table.next();
+  }
+  return {};
+}
+
+bool delete_warehouse(Table& table, const QString& code_text) {
+  table.first();
+  if (!table.find(eq(kFieldWarehouseCode, code_number(code_text)))) return false;
+  return table.remove() && table.pack();
+}
+
+}  // namespace goods

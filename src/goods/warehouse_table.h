@@ -1,0 +1,78 @@
+#pragma once
+
+// The warehouse table cksz.edb and the rules for adding, renaming and deleting a
+// warehouse. Every goods record carries a stock field pair per warehouse, so the
+// caller follows a successful addition or deletion with a goods table rebuild
+// (goods_table_rebuild.h). No windows here: refusals come back as texts for the
+// caller to show.
+
+#include <QList>
+#include <QString>
+
+#include "platform/db/table.h"
+
+namespace goods {
+
+inline const QString kWarehouseTableName = QStringLiteral("cksz.edb");
+inline const QString kFieldWarehouseCode = QStringLiteral("编号");
+inline const QString kFieldWarehouseName = QStringLiteral("仓库名称");
+inline const QString kFieldWarehouseKeeper = QStringLiteral("仓库保管");
+
+// The range of warehouse codes.
+inline constexpr int kFirstWarehouseCode = 401;
+inline constexpr int kLastWarehouseCode = 499;
+
+inline const QString kNoWarehouseMessage = QStringLiteral("没有发现一个仓库，请及时创建，否则出错");
+inline const QString kCodesUsedUpMessage = QStringLiteral("编号已满，请另外分类");
+
+// A refusal to show: its text and whether it is an error (else a question).
+struct Refusal {
+  QString text;
+  bool error = false;
+
+  bool refused() const { return !text.isEmpty(); }
+};
+
+// One warehouse of the in-memory list: code as text and 仓库名称.
+struct WarehouseEntry {
+  QString code;
+  QString name;
+
+  friend bool operator==(const WarehouseEntry&, const WarehouseEntry&) = default;
+};
+
+// Code as text and 仓库名称 of every record, in table order; one entry of two empty
+// texts when the table has none (`empty` then tells).
+QList<WarehouseEntry> read_warehouse_list(platform::db::Table& table, bool* empty = nullptr);
+
+// The smallest whole number from `first` to `last` that no record holds in
+// `field` (within 1e-7), as text; the empty text when every code is taken
+// (`used_up` tells, for kCodesUsedUpMessage).
+QString next_free_code(platform::db::Table& table, const QString& field, int first, int last,
+                       bool* used_up = nullptr);
+
+// Whether `code_text` is a whole number within the warehouse range.
+bool is_warehouse_code(const QString& code_text);
+
+// Checks for saving a new warehouse: a name, a code of the range, a code and a
+// name not yet used.
+Refusal check_new_warehouse(platform::db::Table& table, const QString& code_text, const QString& name);
+// Appends the warehouse; false with the table's error.
+bool append_warehouse(platform::db::Table& table, const QString& code_text, const QString& name,
+                      const QString& keeper);
+
+// Checks for renaming the warehouse `code_text`: a name that no other warehouse has.
+Refusal check_modify_warehouse(platform::db::Table& table, const QString& code_text, const QString& name);
+// Replaces 仓库名称 and 仓库保管 of the warehouse `code_text`; the code stays.
+bool modify_warehouse(platform::db::Table& table, const QString& code_text, const QString& name,
+                      const QString& keeper);
+
+// Checks for deleting the warehouse `code_text`: not the default warehouse, and no
+// quantity or amount of it in any goods record of `goods_table`.
+Refusal check_delete_warehouse(platform::db::Table& goods_table, const QString& code_text);
+// Whether a stock text (a matrix text or a plain number) holds anything but zero.
+bool stock_text_holds_value(const QString& text);
+// Deletes the warehouse `code_text`; false when there is none or the delete failed.
+bool delete_warehouse(platform::db::Table& table, const QString& code_text);
+
+}  // namespace goods

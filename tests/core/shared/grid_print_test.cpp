@@ -1,0 +1,79 @@
+#include "core/shared/grid_print.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFontMetrics>
+#include <QProcess>
+
+#include "matrix_test_print.h"
+#include "platform/print/printing.h"
+#include "platform/ui/grid.h"
+#include "support/program_dir_fixture.h"
+
+using namespace core;
+
+namespace {
+
+class GridPrintTest : public tessaro_test::ProgramDirTest {
+ protected:
+  void SetUp() override {
+    ProgramDirTest::SetUp();
+    grid_.set_column_count(3);
+    grid_.set_row_count(3);
+    grid_.set_fixed_rows(1);
+    const char* cells[3][3] = {
+        {"商品编号", "商品名称", ""}, {"A1001", "男士衬衫", ""}, {"A1002", "女士风衣", ""}};
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) grid_.set_text(r, c, QString::fromUtf8(cells[r][c]));
+    }
+  }
+  platform::ui::Grid grid_;
+};
+
+}  // namespace
+
+TEST_F(GridPrintTest, RowHeightsAndTextSizeOverTheWholeGrid) {
+  set_grid_row_heights(&grid_, 30, 15);
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_EQ(grid_.row_height(r), 30);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(grid_.cell_font_size(r, c), 15);
+  }
+}
+
+TEST_F(GridPrintTest, ColumnsFitTheirWidestEstimatedText) {
+  grid_.set_text(2, 1, "女士长款风衣外套");
+  autofit_grid_columns(&grid_);
+  // An empty column is estimated at the fixed addition alone (the grid may keep
+  // a minimum width of its own above that).
+  EXPECT_GE(grid_.column_width(2), 12);
+  EXPECT_LT(grid_.column_width(2), grid_.column_width(0));
+  const QFont font = grid_.effective_font(2, 1);
+  const int han = QFontMetrics(font).horizontalAdvance("女");
+  EXPECT_EQ(grid_.column_width(1), static_cast<int>(han / 2.0 * 0.85) * 16 + 12);
+  EXPECT_GT(grid_.column_width(1), grid_.column_width(0));
+  // A wide first character sets the per-byte width for the digits after it.
+  EXPECT_EQ(estimated_text_width("号12345", font), static_cast<int>(han / 2.0 * 0.85) * 7 + 12);
+  EXPECT_EQ(estimated_text_width("", font), 12);
+}
+
+TEST_F(GridPrintTest, PrintsWithTheTitleAndLeavesScreenSizes) {
+  grid_.set_row_height(1, 50);
+  platform::print::set_fallback_pdf_folder(path("lsk"));
+  print_grid_with_title(&grid_, "商品目录");
+  const QString pdf = platform::print::last_output_pdf();
+  ASSERT_FALSE(pdf.isEmpty());
+  QProcess p;
+  p.start("pdftotext", {"-layout", pdf, "-"});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  const QString text = QString::fromUtf8(p.readAllStandardOutput());
+  EXPECT_LT(text.indexOf("商品目录"), text.indexOf("商品编号")) << text.toStdString();
+  EXPECT_LT(text.indexOf("商品编号"), text.indexOf("女士风衣"));
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_EQ(grid_.row_height(r), 22);
+    EXPECT_EQ(grid_.cell_font_size(r, 0), 12);
+  }
+  print_grid_with_title_alt(&grid_, "库存总览");
+  EXPECT_NE(platform::print::last_output_pdf(), pdf);
+  platform::print::set_fallback_pdf_folder(QString());
+}

@@ -1,0 +1,245 @@
+#include "core/shared/print_setup_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "core/shared/print_settings.h"
+#include "matrix_test_print.h"
+#include "platform/settings/ini_file.h"
+#include "platform/settings/settings_text.h"
+#include "platform/ui/dialog_script.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/units.h"
+#include "support/dialog_script_check.h"
+#include "support/program_dir_fixture.h"
+
+using namespace core;
+using platform::settings::ini_read;
+using platform::settings::ini_write;
+
+namespace {
+
+// Windows that close delete themselves once the event loop gets to it.
+void run_deferred_deletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+class PrintSetupTest : public tessaro_test::ProgramDirTest {
+ protected:
+  void SetUp() override {
+    ProgramDirTest::SetUp();
+    QDir().mkpath(path("khk"));
+    file_ = path("khk/dycc.ini");
+    grid_.set_column_count(4);
+    grid_.set_row_count(3);
+    const char* captions[] = {"单位编号", "单位名称", "所属区域", "联系电话"};
+    for (int k = 0; k < 4; ++k) {
+      grid_.set_text(0, k, QString::fromUtf8(captions[k]));
+      grid_.set_text(1, k, QStringLiteral("x"));
+      grid_.set_column_width(k, 80);
+    }
+  }
+
+  PrintSetupJob job() {
+    PrintSetupJob j;
+    j.grid = &grid_;
+    j.settings_file = file_;
+    j.window_caption = QStringLiteral("客户打印设置");
+    j.caller_caption = QStringLiteral("客户资料");
+    j.section = QStringLiteral("客户高级表");
+    j.defaults.title = QStringLiteral("客户资料一览表");
+    j.defaults.paper = QStringLiteral("2");
+    j.defaults.orientation = QStringLiteral("1");
+    j.defaults.title_font = QStringLiteral("黑体,14");
+    j.defaults.table_font = QStringLiteral("宋体,11");
+    j.defaults.row_height = QStringLiteral("60");
+    j.defaults.fields = QStringLiteral("1,1,0,1");
+    return j;
+  }
+
+  QString key(const QString& name) {
+    return ini_read(file_, QStringLiteral("客户高级表"), name, "<missing>");
+  }
+
+  // The key names of the section, in file order.
+  QStringList section_keys() {
+    QFile f(file_);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList keys;
+    bool inside = false;
+    for (const QString& line :
+         platform::settings::split_settings_lines(platform::settings::decode_settings_text(f.readAll()))) {
+      if (line.startsWith('[')) {
+        inside = line == QStringLiteral("[客户高级表]");
+      } else if (inside && line.contains('=')) {
+        keys.append(line.left(line.indexOf('=')).trimmed());
+      }
+    }
+    return keys;
+  }
+
+  QString file_;
+  platform::ui::Grid grid_;
+  platform::ui::DialogScript script_;
+};
+
+}  // namespace
+
+TEST_F(PrintSetupTest, WindowShowsTheSectionAndSavesExactlyItsKeys) {
+  QPointer<PrintSetupWindow> w = print_setup_launcher(job());
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->windowTitle(), "客户打印设置");
+  // Nothing stored yet: the launcher's texts and the window's own defaults.
+  ASSERT_EQ(w->选择列表框->count(), 4);
+  EXPECT_EQ(w->选择列表框->item_text(1), "单位名称");
+  EXPECT_TRUE(w->选择列表框->is_checked(0));
+  EXPECT_FALSE(w->选择列表框->is_checked(2));
+  EXPECT_EQ(w->标题编辑框->text(), "客户资料一览表");
+  EXPECT_EQ(w->纸型组合框->currentIndex(), 1);
+  EXPECT_EQ(w->打印方向组合框->currentText(), "#横向");
+  EXPECT_EQ(w->上编辑框->text(), "100");
+  EXPECT_EQ(w->右编辑框->text(), "30");
+  EXPECT_TRUE(w->线型1->isChecked());
+  EXPECT_TRUE(w->单选框1->isChecked());
+
+  w->标题编辑框->setText("  客户名录  ");
+  w->纸型组合框->setCurrentIndex(8);  // the ninth entry
+  w->打印方向组合框->setCurrentIndex(0);
+  w->序号->setChecked(true);
+  w->单选框1->setChecked(false);
+  w->行数编辑框->setText(" 30 ");
+  w->行高->setText("70");
+  w->左编辑框->setText("150");
+  w->选择列表框->set_checked(3, false);
+  // No line-style button selected at all.
+  auto* group = w->线型1->group();
+  group->setExclusive(false);
+  w->线型1->setChecked(false);
+  group->setExclusive(true);
+  w->保存按钮->click();
+  run_deferred_deletes();
+  EXPECT_FALSE(w);
+
+  EXPECT_EQ(section_keys(),
+            QStringList({"预览", "标题", "打印字段", "字体", "纸型", "打印方向", "行数", "线型", "字体大小",
+                         "是否序号", "保存配置", "全选", "上", "下", "左", "右", "行高"}));
+  EXPECT_EQ(key("预览"), "假");
+  EXPECT_EQ(key("标题"), "客户名录");
+  EXPECT_EQ(key("打印字段"), "1,1,0,0");
+  EXPECT_EQ(key("纸型"), "1086");
+  EXPECT_EQ(key("打印方向"), "0");
+  EXPECT_EQ(key("行数"), "30");
+  EXPECT_EQ(key("线型"), "1");
+  EXPECT_EQ(key("是否序号"), "真");
+  EXPECT_EQ(key("保存配置"), "真");
+  EXPECT_EQ(key("左"), "150");
+  EXPECT_EQ(key("行高"), "70");
+
+  // Opened again, the window shows what was saved; the ninth paper entry stays selected.
+  QPointer<PrintSetupWindow> again = print_setup_launcher(job());
+  EXPECT_EQ(again->纸型组合框->currentIndex(), 8);
+  EXPECT_EQ(again->标题编辑框->text(), "客户名录");
+  EXPECT_FALSE(again->选择列表框->is_checked(3));
+  EXPECT_FALSE(again->单选框1->isChecked());
+  EXPECT_TRUE(again->序号->isChecked());
+  again->推出按钮->click();  // leaves the file untouched
+  run_deferred_deletes();
+  EXPECT_FALSE(again);
+  EXPECT_EQ(key("标题"), "客户名录");
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+}
+
+TEST_F(PrintSetupTest, SelectAllAndDefaultExcludeEachOtherOnlyWhenTicked) {
+  QPointer<PrintSetupWindow> w = print_setup_launcher(job());
+  auto ticks = [&] {
+    QString t;
+    for (int i = 0; i < w->选择列表框->count(); ++i) t += w->选择列表框->is_checked(i) ? '1' : '0';
+    return t;
+  };
+  w->全部选择框->click();
+  EXPECT_EQ(ticks(), "1111");
+  w->全部选择框1->click();  // 默认 ticked: 全选 cleared, the default list applied
+  EXPECT_FALSE(w->全部选择框->isChecked());
+  EXPECT_EQ(ticks(), "1101");
+  w->全部选择框->click();
+  EXPECT_FALSE(w->全部选择框1->isChecked());
+  w->全部选择框->click();  // cleared: every item cleared
+  EXPECT_EQ(ticks(), "0000");
+  w->全部选择框1->click();
+  w->全部选择框1->click();  // 默认 cleared: nothing changes
+  EXPECT_EQ(ticks(), "1101");
+  w->推出按钮->click();
+}
+
+TEST_F(PrintSetupTest, FieldListNeedsOnePartPerGridColumn) {
+  // A stored list for another grid shape leaves the list empty; saving stores an empty list.
+  ASSERT_TRUE(ini_write(file_, "客户高级表", kPrintKeyFields, "1,0,1"));
+  QPointer<PrintSetupWindow> w = print_setup_launcher(job());
+  EXPECT_EQ(w->选择列表框->count(), 0);
+  w->保存按钮->click();
+  EXPECT_EQ(key("打印字段"), "");
+
+  // No default list and nothing stored: empty as well.
+  PrintSetupJob j = job();
+  j.section = "供应高级表";
+  j.defaults.fields.clear();
+  w = print_setup_launcher(j);
+  EXPECT_EQ(w->选择列表框->count(), 0);
+  w->推出按钮->click();
+}
+
+TEST_F(PrintSetupTest, CaptionRowTitleLockAndColumnHidingOnClose) {
+  grid_.set_text(1, 2, "区域名");
+  PrintSetupJob j = job();
+  j.caption_row = 1;
+  j.title_lock = 1;
+  j.apply_flag = 1;
+  QPointer<PrintSetupWindow> w = print_setup_launcher(j);
+  EXPECT_EQ(w->选择列表框->item_text(2), "区域名");
+  EXPECT_FALSE(w->标题编辑框->isEnabled());
+  // 退出 writes nothing, but the columns of the stored (here: default) list are hidden.
+  w->推出按钮->click();
+  EXPECT_EQ(grid_.column_width(2), 0);
+  EXPECT_EQ(grid_.column_width(3), 80);
+  EXPECT_FALSE(QFile::exists(file_));
+}
+
+TEST_F(PrintSetupTest, FontButtonsPresetTheDialogAndWriteNameAndSize) {
+  QPointer<PrintSetupWindow> w = print_setup_launcher(job());
+  script_.pick_font("楷体", 16).pick_font("仿宋", 10).cancel();
+  w->按钮3->click();
+  EXPECT_EQ(w->字体编辑框->text(), "楷体,16");
+  w->字体大小->setText("宋体");  // no size part: the dialog gets the name alone
+  w->按钮1->click();
+  EXPECT_EQ(w->字体大小->text(), "仿宋,10");
+  w->按钮1->click();  // cancelled: unchanged
+  EXPECT_EQ(w->字体大小->text(), "仿宋,10");
+  ASSERT_GE(script_.shown().size(), 2u);
+  EXPECT_EQ(script_.shown()[0].text, "黑体");
+  EXPECT_EQ(script_.shown()[1].text, "宋体");
+  w->推出按钮->click();
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+}
+
+TEST_F(PrintSetupTest, ASaveThatCannotBeWrittenIsReportedAndKeepsTheWindow) {
+  PrintSetupJob j = job();
+  j.settings_file = path("no_such_folder/dycc.ini");
+  QPointer<PrintSetupWindow> w = print_setup_launcher(j);
+  script_.press(platform::ui::MessageAnswer::kOk);
+  w->保存按钮->click();
+  run_deferred_deletes();
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(w->isVisible());
+  ASSERT_EQ(script_.shown().size(), 1u);
+  EXPECT_EQ(script_.shown()[0].icon, platform::ui::MessageIcon::kError);
+  w->推出按钮->click();
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+}

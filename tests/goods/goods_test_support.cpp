@@ -1,0 +1,43 @@
+#include "goods_test_support.h"
+
+#include "goods/warehouse_module.h"
+#include "goods/warehouse_state.h"
+#include "platform/db/table.h"
+#include "platform/settings/passwords.h"
+
+namespace goods_test {
+
+ModuleContext warehouse_context(const QString& program_dir, const QStringList& refused) {
+  ModuleContext c;
+  c.goods_folder = program_dir + "/spk";
+  c.books_folder = program_dir + "/hsk";
+  c.supplier_folder = program_dir + "/gyk";
+  c.customer_folder = program_dir + "/khk";
+  c.settings_name = QStringLiteral("vmd");
+  c.table_password = platform::settings::table_password();
+  c.settings_password = platform::settings::settings_password();
+  c.operator_name = QStringLiteral("系统管理员");
+  c.company_name = QStringLiteral("澜禾服饰");
+  for (const char* right : {"仓库增减", "商品分类", "商品添加", "仓库总况", "参数设置"}) {
+    const QString name = QString::fromUtf8(right);
+    c.right_names << name;
+    c.right_flags << (refused.contains(name) ? 0 : 1);
+  }
+  c.matrix_row_caption = QStringLiteral("颜色");
+  c.matrix_column_caption = QStringLiteral("尺码");
+  return c;
+}
+
+void WarehouseDataTest::SetUp() {
+  ProgramDirTest::SetUp();
+  install_sample_data();
+  goods::set_warehouse_context(warehouse_context(dir_));
+}
+
+void WarehouseDataTest::TearDown() {
+  goods::release_warehouse_tables();
+  platform::db::close_all_tables();
+  ProgramDirTest::TearDown();
+}
+
+}  // namespace goods_test

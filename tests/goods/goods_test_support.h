@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "core/shared/module_context.h"
+#include "support/program_dir_fixture.h"
+
+namespace goods_test {
+
+// The context the main window hands the warehouse module, over a test's program
+// directory: every right granted unless listed in `refused`.
+ModuleContext warehouse_context(const QString& program_dir, const QStringList& refused = {});
+
+// A program directory with the sample data and the module's state pointing at it.
+class WarehouseDataTest : public tessaro_test::ProgramDirTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
+}  // namespace goods_test

@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTest>
+
+#include "goods/goods_table.h"
+#include "goods/warehouse_hub_window.h"
+#include "goods/warehouse_list_window.h"
+#include "goods/warehouse_module.h"
+#include "goods/warehouse_state.h"
+#include "goods_test_support.h"
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/process/process.h"
+#include "platform/ui/dialog_script.h"
+#include "support/dialog_script_check.h"
+
+namespace {
+
+using namespace goods;
+using platform::db::Table;
+using platform::ui::MessageAnswer;
+using platform::ui::MessageIcon;
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+template <class T>
+T* unit(QWidget* window, const char* name) {
+  T* found = window->findChild<T*>(u(name));
+  EXPECT_NE(found, nullptr) << name;
+  return found;
+}
+
+void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+
+int field_count(const QString& path) { return Table(path, warehouse.table_password).field_count(); }
+int record_count(const QString& path) { return Table(path, warehouse.table_password).count(); }
+
+class WindowTest : public goods_test::WarehouseDataTest {
+ protected:
+  void TearDown() override {
+    for (QPointer<platform::ui::FormWindow>& w : windows_) {
+      if (w) w->force_close();
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+    WarehouseDataTest::TearDown();
+  }
+  WarehouseHubWindow* open_hub(const QStringList& refused = {}) {
+    ModuleContext c = goods_test::warehouse_context(dir_, refused);
+    c.host_window = &host_;
+    c.host_area = QRect(10, 60, 800, 480);
+    host_.setGeometry(100, 100, 820, 560);
+    host_.show();
+    WarehouseHubWindow* hub = start_warehouse_module(c);
+    windows_ << hub;
+    return hub;
+  }
+  WarehouseListWindow* open_list() {
+    prepare_warehouse_module();
+    auto* w = new WarehouseListWindow;
+    w->open_non_modal(nullptr);
+    windows_ << w;
+    return w;
+  }
+  // A user's click on a grid cell, which moves the current cell.
+  void click_cell(platform::ui::Grid* grid, int row, int column) {
+    const QRect r = grid->visualRect(grid->model()->index(row, column));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+    ASSERT_EQ(grid->current_row(), row);
+  }
+
+  QWidget host_;
+  QList<QPointer<platform::ui::FormWindow>> windows_;
+  platform::ui::DialogScript script_;
+};
+
+TEST_F(WindowTest, HubCoversTheHostArea) {
+  WarehouseHubWindow* hub = open_hub();
+  EXPECT_EQ(hub->windowTitle(), u("澜禾仓库主窗口"));
+  EXPECT_EQ(hub->geometry(), QRect(host_.mapToGlobal(QPoint(10, 60)), QSize(800, 480)));
+  EXPECT_EQ(hub->画板1->geometry(), QRect(108, 127, 584, 225));  // centred
+  EXPECT_EQ(hub->标签1->geometry(), QRect(0, 0, 800, 480));
+  // The band: stretched part on the left, the fixed one with the links at the right end.
+  EXPECT_EQ(hub->拉升图片框->geometry().bottom(), 479);
+  EXPECT_EQ(hub->拉升图片框->width(), 800 - 456);
+  EXPECT_EQ(hub->定式图片框->geometry().right(), 799);
+  EXPECT_EQ(hub->透明标签6->text(), u("基本参数设置|"));
+  EXPECT_EQ(hub->透明标签7->text(), u("纵向表头分类设置|"));
+  EXPECT_EQ(hub->透明标签8->text(), u("横向表头分类设置"));
+  // The start sequence ran.
+  EXPECT_EQ(warehouse.warehouse_list.size(), 2);
+  EXPECT_EQ(warehouse.blank_area_rates, u("&& "));
+  EXPECT_TRUE(QDir(dir_ + "/lsk").exists());
+}
+
+TEST_F(WindowTest, HubButtonsAskForTheirRights) {
+  WarehouseHubWindow* hub =
+      open_hub({u("仓库增减"), u("商品分类"), u("商品添加"), u("仓库总况"), u("参数设置")});
+  for (int i = 0; i < 7; ++i) script_.press(MessageAnswer::kOk);
+  for (QPushButton* b : {hub->超级按钮111, hub->超级按钮112, hub->超级按钮115, hub->超级按钮113}) click(b);
+  for (QLabel* l : {hub->透明标签6, hub->透明标签7, hub->透明标签8}) click(l);
+  ASSERT_EQ(script_.shown().size(), 7u);
+  for (const auto& shown : script_.shown()) {
+    EXPECT_EQ(shown.text, u("你没有操作权限"));
+    EXPECT_EQ(shown.icon, MessageIcon::kQuestion);
+  }
+  EXPECT_TRUE(hub->findChildren<WarehouseListWindow*>().isEmpty());
+}
+
+TEST_F(WindowTest, WarehouseButtonOpensTheList) {
+  WarehouseHubWindow* hub = open_hub();
+  click(hub->超级按钮111);
+  const auto lists = hub->findChildren<WarehouseListWindow*>();
+  ASSERT_EQ(lists.size(), 1);
+  EXPECT_TRUE(lists[0]->isVisible());
+  EXPECT_EQ(lists[0]->仓库表->row_count(), 3);
+  EXPECT_TRUE(script_.shown().empty());
+}
+
+TEST_F(WindowTest, GoodsButtonWantsAWarehouseBeforeTheRight) {
+  WarehouseHubWindow* hub = open_hub({u("商品添加")});
+  ASSERT_TRUE(Table(warehouse.warehouse_table_path, warehouse.table_password).zap());
+  script_.press(MessageAnswer::kOk);
+  click(hub->超级按钮115);
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("没有创建仓库或仓库有问题，请检查创建仓库窗口")});
+}
+
+TEST_F(WindowTest, ClosingTheHubClosesTheTables) {
+  WarehouseHubWindow* hub = open_hub();
+  EXPECT_FALSE(warehouse.open_tables.empty());
+  hub->close();
+  EXPECT_TRUE(warehouse.open_tables.empty());
+}
+
+TEST_F(WindowTest, HelpPages) {
+  for (const char* page : {"6", "65"}) {
+    const QString file = path(u("软件说明/澜禾软件说明书/") + page + ".html");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  QStringList opened;
+  platform::process::set_help_handler(
+      [&opened](const QString& page) { opened << QFileInfo(page).fileName(); });
+  WarehouseHubWindow* hub = open_hub();
+  click(hub->图片框3);
+  click(hub->超级按钮111);
+  WarehouseListWindow* list = hub->findChild<WarehouseListWindow*>();
+  ASSERT_NE(list, nullptr);
+  QTest::keyClick(list, Qt::Key_F1);
+  platform::process::set_help_handler({});
+  EXPECT_EQ(opened, QStringList({u("6.html"), u("65.html")}));
+}
+
+TEST_F(WindowTest, ListShowsTheWarehouses) {
+  WarehouseListWindow* w = open_list();
+  platform::ui::Grid* grid = unit<platform::ui::Grid>(w, "仓库表");
+  EXPECT_EQ(unit<QLabel>(w, "标题标签")->text(), u("  增减仓库设置"));
+  EXPECT_EQ(unit<QLineEdit>(w, "仓库编号框")->text(), u("*"));
+  ASSERT_EQ(grid->row_count(), 3);
+  EXPECT_EQ(QStringList({grid->text(0, 0), grid->text(0, 1), grid->text(0, 2)}),
+            QStringList({u("编号"), u("名称"), u("保管员")}));
+  EXPECT_EQ(QStringList({grid->text(2, 0), grid->text(2, 1), grid->text(2, 2)}),
+            QStringList({u("402"), u("南门店仓库"), u("李强")}));
+  click_cell(grid, 2, 1);
+  EXPECT_EQ(w->仓库编号框->text(), u("402"));
+  EXPECT_EQ(w->仓库名称框->text(), u("南门店仓库"));
+  EXPECT_EQ(w->保管框->currentText(), u("李强"));
+}
+
+TEST_F(WindowTest, NewAndSaveAddsAWarehouseWithItsGoodsFields) {
+  WarehouseListWindow* w = open_list();
+  click(unit<QPushButton>(w, "新建仓库"));
+  EXPECT_EQ(w->仓库编号框->text(), u("403"));
+  w->仓库名称框->setText(u("东门店仓库"));
+  w->保管框->setEditText(u("王芳"));
+  click(unit<QPushButton>(w, "保存仓库"));
+
+  ASSERT_EQ(w->仓库表->row_count(), 4);
+  EXPECT_EQ(w->仓库表->text(3, 0), u("403"));
+  EXPECT_EQ(w->仓库表->text(3, 2), u("王芳"));
+  EXPECT_EQ(w->仓库编号框->text(), QString());
+  EXPECT_EQ(record_count(warehouse.warehouse_table_path), 3);
+  EXPECT_EQ(field_count(warehouse.goods_table_path), 23);
+  EXPECT_EQ(warehouse.warehouse_list.last(), (WarehouseEntry{u("403"), u("东门店仓库")}));
+
+  // Focus on the name box with the code box empty proposes the next code.
+  w->仓库名称框->clearFocus();
+  w->activateWindow();
+  w->仓库名称框->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(w->仓库编号框->text(), u("404"));
+}
+
+TEST_F(WindowTest, SaveRefusals) {
+  WarehouseListWindow* w = open_list();
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  click(w->保存仓库);  // "*" and no name
+  w->仓库名称框->setText(u("东门店仓库"));
+  click(w->保存仓库);  // still "*"
+  w->仓库编号框->setText(u("402"));
+  click(w->保存仓库);
+  EXPECT_EQ(script_.shown_texts(),
+            QStringList({u("内容不能为空"), u("仓库编号必须是401到499之间的整数"), u("编号重复，请修改")}));
+  EXPECT_EQ(record_count(warehouse.warehouse_table_path), 2);
+  EXPECT_EQ(w->仓库表->row_count(), 3);
+}
+
+TEST_F(WindowTest, FailedRebuildTakesTheNewRowAway) {
+  WarehouseListWindow* w = open_list();
+  // A folder where the goods backup should go: the copy cannot replace it.
+  warehouse.open_tables.clear();
+  ASSERT_TRUE(platform::db::table_file_delete(warehouse.goods_work_table_path));
+  ASSERT_TRUE(QDir().mkpath(path("spk/spkcbk.edb/x")));
+  w->仓库编号框->setText(u("405"));
+  w->仓库名称框->setText(u("临时仓库"));
+  script_.press(MessageAnswer::kOk);
+  click(w->保存仓库);
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("备份失败")});
+  EXPECT_EQ(w->仓库表->row_count(), 3);
+  EXPECT_EQ(record_count(warehouse.warehouse_table_path), 2);
+  EXPECT_EQ(field_count(warehouse.goods_table_path), 21);
+}
+
+TEST_F(WindowTest, ModifyRenamesWithoutRebuilding) {
+  WarehouseListWindow* w = open_list();
+  script_.press(MessageAnswer::kOk);
+  click(w->修改仓库);
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("请选择修改对象")});
+
+  click_cell(w->仓库表, 2, 0);
+  w->仓库名称框->setText(u("主仓库"));
+  script_.press(MessageAnswer::kOk);
+  click(w->修改仓库);
+  EXPECT_EQ(script_.shown_texts().last(), u("仓库名称重复，请修改"));
+
+  w->仓库名称框->setText(u("南门店新仓"));
+  w->保管框->setEditText(u("赵云"));
+  script_.press(MessageAnswer::kOk);
+  click(w->修改仓库);
+  EXPECT_EQ(script_.shown_texts().last(), u("修改成功"));
+  EXPECT_EQ(w->仓库表->text(2, 1), u("南门店新仓"));
+  EXPECT_EQ(w->仓库表->text(2, 2), u("赵云"));
+  EXPECT_EQ(warehouse.warehouse_list[1], (WarehouseEntry{u("402"), u("南门店新仓")}));
+  Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
+  cksz.go(2);
+  EXPECT_EQ(cksz.text(u("仓库保管")), u("赵云"));
+  EXPECT_EQ(field_count(warehouse.goods_table_path), 21);
+}
+
+TEST_F(WindowTest, DeleteChecksTheSelectedWarehouse) {
+  WarehouseListWindow* w = open_list();
+  script_.press(MessageAnswer::kOk);
+  click(w->删除仓库);
+  EXPECT_EQ(script_.shown().back().text, u("请选择删除对象"));
+  EXPECT_EQ(script_.shown().back().icon, MessageIcon::kInformation);
+
+  click_cell(w->仓库表, 1, 0);
+  script_.press(MessageAnswer::kOk);
+  click(w->删除仓库);
+  EXPECT_EQ(script_.shown().back().text, u("默认仓库不能删除"));
+
+  // The code box does not decide which warehouse is checked: the selected row does.
+  click_cell(w->仓库表, 2, 0);
+  w->仓库编号框->setText(u("403"));
+  script_.press(MessageAnswer::kOk);
+  click(w->删除仓库);
+  EXPECT_EQ(script_.shown().back().text, u("该仓库尚有余额，只有仓库余额为0时才能删除仓库"));
+  EXPECT_EQ(record_count(warehouse.warehouse_table_path), 2);
+
+  Table goods_table(warehouse.goods_table_path, warehouse.table_password);
+  ASSERT_TRUE(goods_table.replace({}, u("K402数量"), QString()));
+  ASSERT_TRUE(goods_table.replace({}, u("K402金额"), QString()));
+  goods_table.close();
+  click(w->删除仓库);
+  EXPECT_EQ(w->仓库表->row_count(), 2);
+  EXPECT_EQ(record_count(warehouse.warehouse_table_path), 1);
+  EXPECT_EQ(field_count(warehouse.goods_table_path), 19);
+  EXPECT_EQ(warehouse.warehouse_list, (QList<WarehouseEntry>{{u("401"), u("主仓库")}}));
+}
+
+}  // namespace
