@@ -9,6 +9,7 @@
 #include "core/program.h"
 #include "core/relogin.h"
 #include "core/update_launch.h"
+#include "goods/warehouse_module.h"
 #include "platform/files/program_dir.h"
 #include "platform/process/process.h"
 #include "platform/ui/dialogs.h"
@@ -63,7 +64,7 @@ const std::vector<MainCommand> kCommands = {
      [](MainWindowUnits&) { load_matrix_captions(); }},
     {"仓库设置集合", nullptr,
      [](MainWindowUnits& m) {
-       stand_in::open_warehouse_module(context_for_warehouse_module(main_module_context(m)));
+       goods::start_warehouse_module(context_for_warehouse_module(main_module_context(m)));
      }},
     // The commission and supplier table upgrades belong here as its afterwards step
     // (after the hub and after a refusal alike) once they are built.

@@ -60,11 +60,6 @@ void open_commission_schemes(const ModuleContext& context) {
   open_non_modal(kCommissionSchemesTitle, context, false);
 }
 
-void open_warehouse_module(const ModuleContext& context) {
-  make_work_folder();
-  open_non_modal(kWarehouseHubTitle, context, true);
-}
-
 void open_finance_module(const ModuleContext& context) { open_non_modal(kFinanceHubTitle, context, true); }
 
 void open_staff_roster(const ModuleContext& context) { open_non_modal(kStaffRosterTitle, context, false); }

@@ -23,6 +23,8 @@ class MainWindowTest : public ProgramDirTest {
  protected:
   void SetUp() override {
     ProgramDirTest::SetUp();
+    // The warehouse hub reads the shipped tables when it opens.
+    install_sample_data();
     core::main_state = core::MainState{};
     core::main_state.industry = 1;
     core::main_state.settings_base_name = "vmd";

@@ -106,13 +106,13 @@ TEST_F(DispatchTest, HubsOpenForEveryOperator) {
       {"统计查询", "澜禾统计主窗口"}, {"仓库设置集合", "澜禾仓库主窗口"}, {"单位管理集合", "澜禾客户主窗口"}};
   for (const auto& [command, title] : hubs) {
     run_main_command(units_, QString::fromUtf8(command));
-    auto* hub = module_window(QString::fromUtf8(title));
+    QWidget* hub = platform::ui::find_window(QString::fromUtf8(title));
     ASSERT_NE(hub, nullptr) << command;
     // Placed over the centre area, which it was handed at open time.
-    EXPECT_EQ(hub->context().host_area, core::host_area_of(units_)) << command;
-    EXPECT_EQ(hub->context().host_window, window_.get());
-    EXPECT_EQ(hub->geometry().topLeft(), window_->mapToGlobal(core::host_area_of(units_).topLeft()))
+    EXPECT_EQ(hub->geometry(), QRect(window_->mapToGlobal(core::host_area_of(units_).topLeft()),
+                                     core::host_area_of(units_).size()))
         << command;
+    EXPECT_EQ(hub->parentWidget(), window_.get()) << command;
   }
   EXPECT_TRUE(script.shown().empty());
   EXPECT_EQ(core::host_area_of(units_).size(), units_.分类选择夹->size());
@@ -188,7 +188,7 @@ TEST_F(DispatchTest, EachModuleGetsItsOwnCopyOfTheContext) {
   DialogScript script;
   run_main_command(units_, "工资管理");
   run_main_command(units_, "数据清理");
-  run_main_command(units_, "仓库设置集合");
+  run_main_command(units_, "统计查询");
   core::main_state.operator_name = "乙";
 
   auto* wages = module_window("澜禾工资管理");
@@ -204,17 +204,19 @@ TEST_F(DispatchTest, EachModuleGetsItsOwnCopyOfTheContext) {
   EXPECT_EQ(cleanup->context().cleanup_variant, 0);
   EXPECT_EQ(cleanup->context().operator_name, "");
 
-  auto* warehouse = module_window("澜禾仓库主窗口");
-  ASSERT_NE(warehouse, nullptr);
-  const ModuleContext& c = warehouse->context();
+  auto* statistics = module_window("澜禾统计主窗口");
+  ASSERT_NE(statistics, nullptr);
+  const ModuleContext& c = statistics->context();
   EXPECT_EQ(c.goods_folder, path("spk"));
+  EXPECT_EQ(c.finance_documents_folder, path("cwk"));
+  EXPECT_EQ(c.operator_name, "甲");
   EXPECT_EQ(c.supplier_folder, path("gyk"));
   EXPECT_EQ(c.settings_name, "vmd");
   EXPECT_EQ(c.company_name, "澜禾服饰");
   EXPECT_EQ(c.table_password, core::main_state.table_password());
   EXPECT_EQ(c.settings_password, core::main_state.settings_password());
   EXPECT_EQ(c.password_key, core::main_state.password_material.key);
-  EXPECT_TRUE(c.password_material.isEmpty()) << "the warehouse takes the key text only";
+  EXPECT_TRUE(c.password_material.isEmpty()) << "the statistics module takes the key text only";
   EXPECT_EQ(c.right_names, core::main_state.rights.names);
   EXPECT_EQ(c.industry_type, 1);
 }
