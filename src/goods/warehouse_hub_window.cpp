@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 
+#include "goods/goods_browser_window.h"
 #include "goods/warehouse_list_window.h"
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
@@ -157,7 +158,7 @@ void WarehouseHubWindow::goods_button_clicked() {
     return;
   }
   if (!granted(QStringLiteral("商品添加"))) return;
-  // The goods browser "商品预览" comes with the goods editor.
+  (new GoodsBrowserWindow(this))->open_non_modal(this);
 }
 
 void WarehouseHubWindow::stock_button_clicked() {

@@ -1,0 +1,160 @@
+#include "core/general_settings.h"
+
+#include "core/shared/general_settings_keys.h"
+#include "core/shared/settings_ini.h"
+#include "goods/warehouse_table.h"
+#include "platform/db/table.h"
+#include "platform/files/program_dir.h"
+
+namespace core {
+
+namespace keys = general_settings;
+using platform::ui::MessageButtons;
+using platform::ui::MessageIcon;
+
+GeneralSettingsState settings;
+
+namespace {
+
+const QString kYes = QStringLiteral("是");
+const QString kNo = QStringLiteral("否");
+const QString kTrue = QStringLiteral("真");
+const QString kFalse = QStringLiteral("假");
+
+QString read(const keys::Key& key) {
+  return settings_ini_read(settings.settings_file(), settings.settings_password, key);
+}
+
+// Writes the keys in order; false when any of them was not stored.
+bool write(const QList<std::pair<const keys::Key*, QString>>& values) {
+  bool all = true;
+  for (const auto& [key, value] : values) {
+    all = settings_ini_write(settings.settings_file(), settings.settings_password,
+                             QString::fromUtf8(key->section), QString::fromUtf8(key->key), value) &&
+          all;
+  }
+  return all;
+}
+
+QStringList split_list(const QString& text) { return text.isEmpty() ? QStringList() : text.split('|'); }
+
+SettingsMessage refusal(const QString& text) { return {text, QString(), MessageIcon::kInformation}; }
+
+const SettingsMessage kWriteFailed{QStringLiteral("保存失败"), QStringLiteral("提示"), MessageIcon::kError};
+
+WarehouseChoice read_choice(const keys::Key& fixed, const keys::Key& name, const keys::Key& code) {
+  return {read(fixed) == kYes, read(name), read(code)};
+}
+
+}  // namespace
+
+QString GeneralSettingsState::settings_file() const {
+  return platform::files::program_dir() + "/" + settings_base_name + ".ini";
+}
+
+QList<WarehouseOption> read_warehouse_options(const QString& table_password) {
+  QList<WarehouseOption> options;
+  platform::db::Table table;
+  if (!table.open(platform::files::program_dir() + "/spk/" + goods::kWarehouseTableName, table_password)) {
+    return options;
+  }
+  bool empty = false;
+  const QList<goods::WarehouseEntry> list = goods::read_warehouse_list(table, &empty);
+  if (empty) return options;
+  for (const goods::WarehouseEntry& w : list) options << WarehouseOption{w.name, w.code};
+  return options;
+}
+
+GeneralSettings read_general_settings() {
+  GeneralSettings s;
+  s.warehouses = read_warehouse_options(settings.table_password);
+  s.retail = read_choice(keys::kRetailFixedWarehouse, keys::kRetailWarehouseName, keys::kRetailWarehouseCode);
+  s.purchase =
+      read_choice(keys::kPurchaseFixedWarehouse, keys::kPurchaseWarehouseName, keys::kPurchaseWarehouseCode);
+  DocumentSettings& d = s.documents;
+  d.direct_stock = read(keys::kPurchaseDirectStock) == kYes;
+  d.direct_stock_in = read(keys::kStockInDirect) == kYes;
+  s.currency_names = split_list(read(keys::kCurrencyNames));
+  const QStringList ratios = split_list(read(keys::kCurrencyRatios));
+  for (qsizetype i = 0; i < s.currency_names.size(); ++i) s.currency_ratios << ratios.value(i);
+  d.column_caption = settings.matrix_column_caption;
+  d.row_caption = settings.matrix_row_caption;
+  d.automatic_numbers = read(keys::kAutomaticDocumentNumbers) == kTrue;
+  s.price_mode = read(keys::kPriceMode);
+  d.sales_type = read(keys::kDefaultSalesType).toInt();
+  d.purchase_type = read(keys::kDefaultPurchaseType).toInt();
+  d.storage_type = read(keys::kDefaultStorageType).toInt();
+  d.write_off_limit = read(keys::kWriteOffLimit);
+  return s;
+}
+
+SettingsMessage save_warehouse_settings(const WarehouseChoice& retail, const WarehouseChoice& purchase) {
+  // A fixed warehouse without its name and number would leave the documents on the
+  // warehouse the file named before.
+  for (const WarehouseChoice* c : {&retail, &purchase}) {
+    if (c->fixed && (c->name.isEmpty() || c->code.isEmpty())) {
+      return {QStringLiteral("必须选择零售时出货仓库名称"), QString(), MessageIcon::kNone};
+    }
+  }
+  QList<std::pair<const keys::Key*, QString>> values;
+  auto add = [&values](const WarehouseChoice& c, const keys::Key& fixed, const keys::Key& name,
+                       const keys::Key& code) {
+    values.append({&fixed, c.fixed ? kYes : kNo});
+    // An unfixed warehouse with empty boxes keeps the names the file has.
+    if (!c.name.isEmpty()) values.append({&name, c.name});
+    if (!c.code.isEmpty()) values.append({&code, c.code});
+  };
+  add(retail, keys::kRetailFixedWarehouse, keys::kRetailWarehouseName, keys::kRetailWarehouseCode);
+  add(purchase, keys::kPurchaseFixedWarehouse, keys::kPurchaseWarehouseName, keys::kPurchaseWarehouseCode);
+  if (!write(values)) return kWriteFailed;
+  return {QStringLiteral("完成"), QStringLiteral("提示"), MessageIcon::kQuestion};
+}
+
+SettingsMessage save_document_settings(const DocumentSettings& d) {
+  if (d.column_caption.isEmpty()) return refusal(QStringLiteral("仓库表格横向参数命名不能为空"));
+  if (d.row_caption.isEmpty()) return refusal(QStringLiteral("仓库表格纵向参数命名不能为空"));
+  if (d.write_off_limit.isEmpty()) return refusal(QStringLiteral("赠送与抹尾限额不能为空"));
+  const bool ok = write({
+      {&keys::kPurchaseDirectStock, d.direct_stock ? kYes : kNo},
+      {&keys::kStockInDirect, d.direct_stock_in ? kYes : kNo},
+      {&keys::kMatrixColumnCaption, d.column_caption},
+      {&keys::kMatrixRowCaption, d.row_caption},
+      {&keys::kWriteOffLimit, d.write_off_limit},
+      {&keys::kAutomaticDocumentNumbers, d.automatic_numbers ? kTrue : kFalse},
+      {&keys::kDefaultSalesType, QString::number(d.sales_type)},
+      {&keys::kDefaultPurchaseType, QString::number(d.purchase_type)},
+      {&keys::kDefaultStorageType, QString::number(d.storage_type)},
+  });
+  settings.matrix_column_caption = d.column_caption;
+  settings.matrix_row_caption = d.row_caption;
+  if (!ok) return kWriteFailed;
+  return {QStringLiteral("完成"), QStringLiteral("提示"), MessageIcon::kQuestion};
+}
+
+SettingsMessage save_currency_settings(const QStringList& names, const QStringList& ratios,
+                                       const QString& write_off_limit) {
+  // The two lists are read back by position, so every currency needs both.
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    if (names[i].isEmpty() || ratios.value(i).isEmpty()) {
+      return refusal(QStringLiteral("货币名称和兑换比例不能为空"));
+    }
+  }
+  if (write_off_limit.isEmpty()) return refusal(QStringLiteral("赠送与抹尾限额不能为空"));
+  const bool none = names.isEmpty();
+  const bool ok = write({
+      {&keys::kCurrencyNames, none ? QString::fromUtf8(keys::kCurrencyNames.default_value) : names.join('|')},
+      {&keys::kCurrencyRatios,
+       none ? QString::fromUtf8(keys::kCurrencyRatios.default_value) : ratios.mid(0, names.size()).join('|')},
+      {&keys::kWriteOffLimit, write_off_limit},
+  });
+  if (!ok) return kWriteFailed;
+  return {QStringLiteral("完成"), QStringLiteral("提示"), MessageIcon::kQuestion, MessageButtons::kYesNo};
+}
+
+SettingsMessage save_price_mode(const QString& mode) {
+  if (mode.isEmpty()) return refusal(QStringLiteral("请选择销售价格模式"));
+  if (!write({{&keys::kPriceMode, mode}})) return kWriteFailed;
+  return {QStringLiteral("完成"), QString(), MessageIcon::kQuestion};
+}
+
+}  // namespace core

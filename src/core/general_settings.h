@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "platform/ui/dialogs.h"
+
+// The general settings of the shop in vmd.ini, page by page as the general settings
+// window shows them. No windows here: reading gives the values to show, each save
+// routine writes one page's keys and gives the message to show.
+namespace core {
+
+// What the general settings window works with, copied from the main window when it
+// opens. The two captions go back to the main window when the window closes.
+struct GeneralSettingsState {
+  QString table_password;
+  QString settings_base_name;
+  QString settings_password;
+  QString matrix_column_caption;
+  QString matrix_row_caption;
+
+  // The general settings file: the program directory, the base name and ".ini".
+  QString settings_file() const;
+};
+
+extern GeneralSettingsState settings;
+
+// One warehouse of spk\cksz.edb as the settings offer it.
+struct WarehouseOption {
+  QString name;
+  QString code;
+  friend bool operator==(const WarehouseOption&, const WarehouseOption&) = default;
+};
+
+// The fixed warehouse of sales or of purchases.
+struct WarehouseChoice {
+  bool fixed = false;
+  QString name;
+  QString code;
+};
+
+struct DocumentSettings {
+  bool direct_stock = false;     // purchases may go straight into stock
+  bool direct_stock_in = false;  // stock-in documents may be posted directly
+  QString write_off_limit;
+  bool automatic_numbers = false;
+  QString column_caption;
+  QString row_caption;
+  // The default document types: 0-based positions in the window's lists.
+  int sales_type = 0;
+  int purchase_type = 0;
+  int storage_type = 0;
+};
+
+struct GeneralSettings {
+  QList<WarehouseOption> warehouses;
+  WarehouseChoice retail;
+  WarehouseChoice purchase;
+  DocumentSettings documents;
+  QStringList currency_names;
+  QStringList currency_ratios;  // one per name; empty where the file has fewer
+  QString price_mode;           // "1", "2", "3", or anything else for none
+};
+
+// The settings as the window shows them: the file's keys with their defaults, the
+// captions of the module state and the warehouses of the warehouse table.
+GeneralSettings read_general_settings();
+
+// The warehouses of spk\cksz.edb in table order; none when it cannot be opened.
+QList<WarehouseOption> read_warehouse_options(const QString& table_password);
+
+// The message a save ends with.
+struct SettingsMessage {
+  QString text;
+  QString title;
+  platform::ui::MessageIcon icon = platform::ui::MessageIcon::kNone;
+  platform::ui::MessageButtons buttons = platform::ui::MessageButtons::kOk;
+  friend bool operator==(const SettingsMessage&, const SettingsMessage&) = default;
+};
+
+// Each save checks the page first and writes nothing when a value would be refused
+// by the settings file (an empty one); a write that fails gives "保存失败".
+//
+// A fixed warehouse needs its name and number; an unfixed one keeps the names in the
+// file when the boxes are empty.
+SettingsMessage save_warehouse_settings(const WarehouseChoice& retail, const WarehouseChoice& purchase);
+// Also replaces the captions of the module state.
+SettingsMessage save_document_settings(const DocumentSettings& documents);
+// No currency at all stores the base currency "元" at "1".
+SettingsMessage save_currency_settings(const QStringList& names, const QStringList& ratios,
+                                       const QString& write_off_limit);
+SettingsMessage save_price_mode(const QString& mode);
+
+}  // namespace core

@@ -1,0 +1,201 @@
+#include "core/operator_rights.h"
+
+#include "core/operator_table.h"
+#include "core/shared/operator_password.h"
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/files/files.h"
+#include "platform/files/program_dir.h"
+#include "platform/text/gbk.h"
+
+namespace core {
+
+using platform::db::eq;
+using platform::db::Table;
+using platform::ui::MessageIcon;
+
+OperatorRightsState operator_rights;
+
+namespace {
+
+const RightsMessage kBackupFailed{QStringLiteral("备份文件失败，数据不能保存"), MessageIcon::kError};
+const RightsMessage kNameOrPasswordEmpty{QStringLiteral("姓名密码内容不能为空"), MessageIcon::kInformation};
+const RightsMessage kNameTaken{QStringLiteral("姓名不能重复，请修改"), MessageIcon::kInformation};
+
+QString work_folder() { return platform::files::program_dir() + "/lsk"; }
+
+RightsChange refused(const RightsMessage& message) {
+  RightsChange change;
+  change.messages << message;
+  return change;
+}
+
+// A failed change: the table's own error first (when there is one), then the
+// failure message; the table goes back to the backup.
+RightsChange failed(const QString& table_error, const QString& failure) {
+  RightsChange change;
+  if (!table_error.isEmpty()) change.messages << RightsMessage{table_error, MessageIcon::kInformation};
+  change.messages << RightsMessage{failure, MessageIcon::kError};
+  platform::db::close_all_tables();
+  restore_operator_table();
+  return change;
+}
+
+RightsChange succeeded(const QString& message, const QString& stored_name) {
+  reload_operator_rights();
+  RightsChange change;
+  change.done = true;
+  change.messages << RightsMessage{message, MessageIcon::kInformation};
+  change.stored_name = stored_name;
+  return change;
+}
+
+bool name_exists(Table& table, const QString& name) {
+  table.first();
+  return table.find(eq("姓名", name));
+}
+
+}  // namespace
+
+QString OperatorRightsState::table_password() const {
+  return platform::settings::build_table_password(password_material.material, password_material.key);
+}
+
+QString operator_table_backup_path() { return work_folder() + "/lsqx.edb"; }
+QString operator_work_table_path() { return work_folder() + "/px.edb"; }
+
+QString operator_name_as_stored(const QString& name) {
+  return platform::text::gbk_cut(name, operator_table_fields().at(0).width);
+}
+
+void reload_operator_rights() {
+  platform::db::close_all_tables();
+  operator_rights.rights = read_operator_rights(
+      operator_rights.operator_table_path, operator_rights.table_password(), operator_rights.operator_name);
+}
+
+QList<bool> read_operator_ticks(const QString& name, const QStringList& items) {
+  QList<bool> ticks(items.size(), false);
+  const QString password = operator_rights.table_password();
+  platform::files::make_folder(work_folder());
+  {
+    Table table;
+    if (!table.open(operator_rights.operator_table_path, password)) return ticks;
+    if (!table.copy_to(operator_work_table_path(), eq("姓名", name))) return ticks;
+  }
+  Table work;
+  if (!work.open(operator_work_table_path(), password)) return ticks;
+  for (qsizetype i = 0; i < items.size(); ++i) {
+    work.first();
+    ticks[i] = work.find(eq("对象", items[i])) && work.logical("权限");
+  }
+  return ticks;
+}
+
+bool write_all_rights(Table& table, const QString& name, const QString& password_hash,
+                      const QByteArray& spare, const QList<RightTick>& ticks, QString* error) {
+  for (const RightTick& tick : ticks) {
+    if (!table.append({name, password_hash, tick.name, tick.granted, spare})) {
+      if (error) *error = table.error();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool backup_operator_table() {
+  platform::db::close_all_tables();
+  platform::files::make_folder(work_folder());
+  return platform::db::table_file_copy(operator_rights.operator_table_path, operator_table_backup_path());
+}
+
+bool restore_operator_table() {
+  return platform::db::table_file_copy(operator_table_backup_path(), operator_rights.operator_table_path);
+}
+
+RightsChange add_operator(const QString& name, const QString& password, const QList<RightTick>& ticks) {
+  if (!backup_operator_table()) return refused(kBackupFailed);
+  if (name.isEmpty() || password.isEmpty()) return refused(kNameOrPasswordEmpty);
+  const QString stored = operator_name_as_stored(name);
+  const QString failure = QStringLiteral("添加失败");
+  QString error;
+  {
+    Table table;
+    if (!table.open(operator_rights.operator_table_path, operator_rights.table_password())) {
+      return failed(QString(), failure);
+    }
+    table.first();
+    const QByteArray spare = table.bytes("备用");
+    if (name_exists(table, stored)) {
+      platform::db::close_all_tables();
+      return refused(kNameTaken);
+    }
+    const QString hash = hash_operator_password(password);
+    if (hash.isEmpty()) return failed(QString(), failure);
+    if (!write_all_rights(table, stored, hash, spare, ticks, &error)) return failed(error, failure);
+  }
+  RightsChange change = succeeded(QStringLiteral("添加成功"), stored);
+  platform::db::close_all_tables();
+  return change;
+}
+
+RightsChange modify_operator(const QString& selected, const QString& name, const QString& password,
+                             const QList<RightTick>& ticks) {
+  if (!backup_operator_table()) return refused(kBackupFailed);
+  if (name.isEmpty()) return refused(kNameOrPasswordEmpty);
+  if (selected.isEmpty()) return refused(RightsMessage{QStringLiteral("请选择修改对象")});
+  const QString stored = operator_name_as_stored(name);
+  const QString failure = QStringLiteral("修改失败");
+  {
+    Table table;
+    if (!table.open(operator_rights.operator_table_path, operator_rights.table_password())) {
+      return failed(QString(), failure);
+    }
+    table.first();
+    const QByteArray spare = table.bytes("备用");
+    // Renaming onto another operator's name would merge two operators' records.
+    if (stored != selected && name_exists(table, stored)) {
+      platform::db::close_all_tables();
+      return refused(kNameTaken);
+    }
+    // The window never shows a stored password: an empty box keeps the old one.
+    QString hash;
+    if (password.isEmpty()) {
+      if (!name_exists(table, selected)) {
+        platform::db::close_all_tables();
+        return refused(kNameOrPasswordEmpty);
+      }
+      hash = table.text("密码");
+    } else {
+      hash = hash_operator_password(password);
+      if (hash.isEmpty()) return failed(QString(), failure);
+    }
+    if (!table.remove(eq("姓名", selected) || eq("姓名", QString())) || !table.pack()) {
+      return failed(QString(), failure);
+    }
+    QString error;
+    if (!write_all_rights(table, stored, hash, spare, ticks, &error)) return failed(error, failure);
+  }
+  // The logged-in operator keeps its rights under the new name.
+  if (selected == operator_rights.operator_name) operator_rights.operator_name = stored;
+  return succeeded(QStringLiteral("修改成功"), stored);
+}
+
+RightsChange delete_operator(const QString& selected, const std::function<bool(const QString&)>& confirm) {
+  if (selected == operator_rights.operator_name)
+    return refused(RightsMessage{QStringLiteral("不能删除自身")});
+  if (!backup_operator_table()) return refused(kBackupFailed);
+  if (!confirm(QStringLiteral("即将删除") + selected + QStringLiteral("登陆权限，确定吗?"))) return {};
+  if (selected.isEmpty()) return refused(RightsMessage{QStringLiteral("请选择删除对象")});
+  const QString failure = QStringLiteral("删除失败");
+  {
+    Table table;
+    if (!table.open(operator_rights.operator_table_path, operator_rights.table_password())) {
+      return failed(QString(), failure);
+    }
+    if (!table.remove(eq("姓名", selected)) || !table.pack()) return failed(QString(), failure);
+  }
+  return succeeded(QStringLiteral("删除成功"), selected);
+}
+
+}  // namespace core

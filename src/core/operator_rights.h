@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "core/shared/rights.h"
+#include "platform/settings/passwords.h"
+#include "platform/ui/dialogs.h"
+
+namespace platform::db {
+class Table;
+}
+
+// The rights module: adding, changing and deleting operators of the operator table
+// and their 42 rights. Every change is made inside a whole-file backup of the table
+// (lsk\lsqx.edb) and undone from it when it fails, so the table is either wholly
+// changed or unchanged. No windows here: what the operator is told comes back as
+// messages for the window to show.
+namespace core {
+
+// What the rights window works with, copied from the main window when it opens.
+struct OperatorRightsState {
+  QString operator_table_path;
+  platform::settings::PasswordMaterial password_material;
+  int open_mode = 0;
+  // The logged-in operator and the rights the window reloads after every change.
+  QString operator_name;
+  Rights rights;
+
+  QString table_password() const;
+};
+
+extern OperatorRightsState operator_rights;
+
+// The backup of the operator table taken before each change, and the table holding
+// the records of the operator being shown.
+QString operator_table_backup_path();
+QString operator_work_table_path();
+
+// One item of the rights window's check lists, in the window's list order.
+struct RightTick {
+  QString name;
+  bool granted = false;
+};
+
+struct RightsMessage {
+  QString text;
+  platform::ui::MessageIcon icon = platform::ui::MessageIcon::kInformation;
+  friend bool operator==(const RightsMessage&, const RightsMessage&) = default;
+};
+
+// The outcome of an add, change or delete: whether the table was changed, and the
+// messages to show in order.
+struct RightsChange {
+  bool done = false;
+  QList<RightsMessage> messages;
+  // The name as stored (names longer than the 姓名 field are cut to fit it).
+  QString stored_name;
+};
+
+// The name as the operator table can hold it.
+QString operator_name_as_stored(const QString& name);
+
+// Whether each of `items` is granted to `name`: the operator's records are copied
+// into the work table and each item takes the flag of its first record there (an
+// item without a record is not granted).
+QList<bool> read_operator_ticks(const QString& name, const QStringList& items);
+
+// Appends one record per tick (姓名, 密码, 对象, 权限, 备用) to the open operator
+// table. Stops at the first append that fails, leaving the table's error text in
+// *error.
+bool write_all_rights(platform::db::Table& table, const QString& name, const QString& password_hash,
+                      const QByteArray& spare, const QList<RightTick>& ticks, QString* error);
+
+// Commits and releases every table, then copies the operator table over the backup.
+bool backup_operator_table();
+// Copies the backup back over the operator table.
+bool restore_operator_table();
+
+// Reloads operator_rights.rights for the logged-in operator.
+void reload_operator_rights();
+
+// Adds the operator `name` with `password` (stored as a hash) and the ticks.
+RightsChange add_operator(const QString& name, const QString& password, const QList<RightTick>& ticks);
+// Rewrites the operator `selected` as `name` with the ticks. An empty password keeps
+// the operator's password. Renaming the logged-in operator moves the login to the
+// new name, so its rights stay with it.
+RightsChange modify_operator(const QString& selected, const QString& name, const QString& password,
+                             const QList<RightTick>& ticks);
+// Deletes the operator `selected` after `confirm` (given the question to ask)
+// agreed.
+RightsChange delete_operator(const QString& selected, const std::function<bool(const QString&)>& confirm);
+
+}  // namespace core

@@ -1,0 +1,224 @@
+#include "core/operator_rights_window.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "core/operator_table.h"
+#include "core/right_names.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/units.h"
+
+namespace core {
+namespace {
+
+using platform::ui::CheckList;
+using platform::ui::MessageAnswer;
+using platform::ui::MessageButtons;
+using platform::ui::MessageIcon;
+
+template <typename T>
+T* unit(QWidget* parent, const char* name, QRect geometry) {
+  T* w = new T(parent);
+  w->setObjectName(QString::fromUtf8(name));
+  w->setGeometry(geometry);
+  return w;
+}
+
+QLabel* label(QWidget* parent, const char* name, QRect geometry, const QString& text) {
+  QLabel* l = unit<QLabel>(parent, name, geometry);
+  l->setText(text);
+  return l;
+}
+
+// A label whose text runs downwards, one character a line.
+QLabel* vertical_label(QWidget* parent, const char* name, QRect geometry, const QString& text) {
+  QStringList characters;
+  for (const QChar c : text) characters << QString(c);
+  QLabel* l = label(parent, name, geometry, characters.join('\n'));
+  l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  return l;
+}
+
+QPushButton* button(QWidget* parent, const char* name, QRect geometry, const QString& text) {
+  QPushButton* b = unit<QPushButton>(parent, name, geometry);
+  b->setText(text);
+  b->setAutoDefault(false);
+  return b;
+}
+
+void show_messages(const RightsChange& change) {
+  for (const RightsMessage& m : change.messages) platform::ui::message_box(m.text, QString(), m.icon);
+}
+
+}  // namespace
+
+OperatorRightsWindow::OperatorRightsWindow(QWidget* parent)
+    : FormWindow(QStringLiteral("操作员权限设置"), QSize(770, 528), parent) {
+  setObjectName(QStringLiteral("操作员权限设置"));
+  setFixedSize(design_size());
+
+  标签1 = label(this, "标签1", QRect(0, 8, 770, 36), QStringLiteral("操作员权限设置"));
+  标签1->setAlignment(Qt::AlignCenter);
+  QFont title_font = 标签1->font();
+  title_font.setPointSize(16);
+  title_font.setBold(true);
+  标签1->setFont(title_font);
+
+  标签8 = vertical_label(this, "标签8", QRect(8, 56, 20, 452), QStringLiteral("→操作人员列表"));
+  权限表 = unit<QListWidget>(this, "权限表", QRect(30, 56, 150, 452));
+  标签9 = vertical_label(this, "标签9", QRect(188, 56, 20, 366), QStringLiteral("→对应权限列表"));
+
+  // Three columns of two lists, and the finance list over the full height.
+  struct Place {
+    CheckList** list;
+    const char* list_name;
+    const char* label_name;
+    QRect label;
+    QRect rect;
+  };
+  const int top_label = 56, top_list = 76, bottom_label = 252, bottom_list = 272;
+  const Place places[] = {
+      {&选择列表框1, "选择列表框1", "标签2", QRect(212, top_label, 130, 20), QRect(212, top_list, 130, 170)},
+      {&选择列表框5, "选择列表框5", "标签3", QRect(212, bottom_label, 130, 20),
+       QRect(212, bottom_list, 130, 150)},
+      {&选择列表框2, "选择列表框2", "标签4", QRect(348, top_label, 130, 20), QRect(348, top_list, 130, 170)},
+      {&选择列表框3, "选择列表框3", "标签5", QRect(348, bottom_label, 130, 20),
+       QRect(348, bottom_list, 130, 150)},
+      {&选择列表框4, "选择列表框4", "标签6", QRect(484, top_label, 130, 20), QRect(484, top_list, 130, 170)},
+      {&选择列表框6, "选择列表框6", "标签7", QRect(484, bottom_label, 130, 20),
+       QRect(484, bottom_list, 130, 150)},
+      {&选择列表框7, "选择列表框7", "标签12", QRect(620, top_label, 142, 20), QRect(620, top_list, 142, 346)},
+  };
+  for (const Place& p : places) {
+    *p.list = unit<CheckList>(this, p.list_name, p.rect);
+    QString caption;
+    for (const RightGroup& g : kRightGroups) {
+      if (QString::fromUtf8(g.check_list) == QString::fromUtf8(p.list_name))
+        caption = QString::fromUtf8(g.label);
+    }
+    label(this, p.label_name, p.label, caption);
+  }
+
+  按钮4 = button(this, "按钮4", QRect(212, 430, 130, 28), QStringLiteral("选择全部权限(A)"));
+  按钮5 = button(this, "按钮5", QRect(348, 430, 130, 28), QStringLiteral("关闭全部权限(&C)"));
+  标签10 = label(this, "标签10", QRect(488, 434, 56, 20), QStringLiteral("用户名："));
+  编辑框1 = unit<QLineEdit>(this, "编辑框1", QRect(544, 431, 92, 26));
+  标签11 = label(this, "标签11", QRect(644, 434, 40, 20), QStringLiteral("密码："));
+  编辑框2 = unit<QLineEdit>(this, "编辑框2", QRect(684, 431, 78, 26));
+  编辑框2->setEchoMode(QLineEdit::Password);
+
+  按钮7 = button(this, "按钮7", QRect(212, 474, 124, 34), QStringLiteral("新建(&N)"));
+  按钮1 = button(this, "按钮1", QRect(350, 474, 124, 34), QStringLiteral("保存(&S)"));
+  按钮2 = button(this, "按钮2", QRect(488, 474, 124, 34), QStringLiteral("修改(&M)"));
+  按钮3 = button(this, "按钮3", QRect(626, 474, 124, 34), QStringLiteral("删除(&D)"));
+
+  connect(权限表, &QListWidget::currentRowChanged, this, &OperatorRightsWindow::operator_selected);
+  connect(按钮4, &QPushButton::clicked, this, [this] { set_all_ticks(true); });
+  connect(按钮5, &QPushButton::clicked, this, [this] { set_all_ticks(false); });
+  connect(按钮7, &QPushButton::clicked, this, &OperatorRightsWindow::new_clicked);
+  connect(按钮1, &QPushButton::clicked, this, &OperatorRightsWindow::save_clicked);
+  connect(按钮2, &QPushButton::clicked, this, &OperatorRightsWindow::modify_clicked);
+  connect(按钮3, &QPushButton::clicked, this, &OperatorRightsWindow::delete_clicked);
+}
+
+QList<CheckList*> OperatorRightsWindow::check_lists() const {
+  return {选择列表框1, 选择列表框2, 选择列表框3, 选择列表框4, 选择列表框5, 选择列表框6, 选择列表框7};
+}
+
+QList<RightTick> OperatorRightsWindow::ticks() const {
+  QList<RightTick> ticks;
+  for (const CheckList* list : check_lists()) {
+    for (int i = 0; i < list->count(); ++i) ticks << RightTick{list->item_text(i), list->is_checked(i)};
+  }
+  return ticks;
+}
+
+QString OperatorRightsWindow::selected_operator() const {
+  const QListWidgetItem* item = 权限表->currentItem();
+  return item && item->isSelected() ? item->text() : QString();
+}
+
+void OperatorRightsWindow::on_created() {
+  权限表->addItems(
+      read_operator_names(operator_rights.operator_table_path, operator_rights.table_password()));
+  权限表->setCurrentRow(-1);
+  const QStringList groups = right_names_text().split('*');
+  for (qsizetype g = 0; g < groups.size() && g < qsizetype(kRightGroups.size()); ++g) {
+    auto* list = findChild<CheckList*>(QString::fromUtf8(kRightGroups[g].check_list));
+    if (!list) continue;
+    list->clear();
+    for (const QString& name : groups[g].split('|')) list->add_item(name, false);
+  }
+}
+
+void OperatorRightsWindow::set_all_ticks(bool granted) {
+  for (CheckList* list : check_lists()) {
+    for (int i = 0; i < list->count(); ++i) list->set_checked(i, granted);
+  }
+}
+
+void OperatorRightsWindow::operator_selected(int row) {
+  if (row < 0) return;
+  set_all_ticks(false);
+  const QString name = 权限表->item(row)->text();
+  QStringList items;
+  for (const RightTick& t : ticks()) items << t.name;
+  const QList<bool> granted = read_operator_ticks(name, items);
+  int k = 0;
+  for (CheckList* list : check_lists()) {
+    for (int i = 0; i < list->count(); ++i) list->set_checked(i, granted.value(k++));
+  }
+  编辑框1->setText(name);
+  // A stored password is never shown; a password typed here replaces it.
+  编辑框2->clear();
+}
+
+void OperatorRightsWindow::save_clicked() {
+  const RightsChange change = add_operator(编辑框1->text(), 编辑框2->text(), ticks());
+  show_messages(change);
+  if (change.done) 权限表->addItem(change.stored_name);
+}
+
+void OperatorRightsWindow::modify_clicked() {
+  const RightsChange change = modify_operator(selected_operator(), 编辑框1->text(), 编辑框2->text(), ticks());
+  show_messages(change);
+  if (change.done) 权限表->currentItem()->setText(change.stored_name);
+}
+
+void OperatorRightsWindow::delete_clicked() {
+  const RightsChange change = delete_operator(selected_operator(), [](const QString& question) {
+    return platform::ui::message_box(question, QString(), MessageIcon::kWarning, MessageButtons::kOkCancel) ==
+           MessageAnswer::kOk;
+  });
+  show_messages(change);
+  if (!change.done) return;
+  {
+    const QSignalBlocker blocker(权限表);
+    delete 权限表->takeItem(权限表->currentRow());
+    权限表->setCurrentRow(-1);
+  }
+  set_all_ticks(false);
+}
+
+void OperatorRightsWindow::new_clicked() {
+  编辑框1->clear();
+  编辑框2->clear();
+  set_all_ticks(false);
+}
+
+OperatorRightsResult open_operator_rights(const ModuleContext& context) {
+  operator_rights = OperatorRightsState{};
+  operator_rights.password_material = {context.password_material, context.password_key};
+  operator_rights.operator_table_path = context.operator_table;
+  operator_rights.open_mode = context.open_mode;
+  operator_rights.operator_name = context.operator_name;
+  operator_rights.rights.names = context.right_names;
+  operator_rights.rights.flags = context.right_flags;
+  OperatorRightsWindow window(context.host_window);
+  window.open_modal(context.host_window);
+  return {operator_rights.operator_name, operator_rights.rights};
+}
+
+}  // namespace core

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "goods/size_class_window.h"
+
+namespace goods {
+
+inline const QString kColourClassWindowTitle = QStringLiteral("纵向表头分类设置");
+
+// "纵向表头分类设置": the colour classes and their colours, the twin of the size
+// classes without details, import or restore.
+class ColourClassWindow : public AxisClassWindow {
+  Q_OBJECT
+
+ public:
+  explicit ColourClassWindow(QWidget* parent = nullptr);
+};
+
+}  // namespace goods

@@ -1,0 +1,65 @@
+#pragma once
+
+// The goods browser's work on the tables, without its window: the state it shares
+// with the goods editor, the work copy spkcbk.edb of the selected class, the texts
+// of a browser row, and the barcode completion run when the browser opens.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "goods/goods_table.h"
+
+namespace goods {
+
+inline const QString kBrowserPrintTitlePrefix = QStringLiteral("仓库商品设置表-");
+
+// What the browser hands the goods editor, and the per-row lists that run
+// parallel to its goods rows (element k for work-copy record k + 1).
+struct GoodsBrowserState {
+  // The grid row the editor was opened on; 0 for a new goods.
+  int browser_row = 0;
+  // "\"-joined path of the selected class, as 分类 holds it.
+  QString goods_class_path;
+  // The selected class's 编号 (the label 分类编号标签).
+  QString class_code;
+  QStringList browser_units;
+  QStringList browser_expansion_flags;
+  // "仓库商品设置表-" + the class title; empty until a leaf class was selected.
+  QString browser_print_title;
+};
+inline GoodsBrowserState goods_browser;
+
+// Empties the work copy and fills it with the goods of the class: those whose
+// 分类 is the class path or lies under it. False when either step failed.
+bool fill_goods_work_copy(const QString& class_path);
+
+// The cells of one browser row.
+struct GoodsBrowserRow {
+  QString number;
+  QString name;
+  QString quick_code;
+  bool quantity_matrix = false;  // column 4
+  bool amount_matrix = false;    // 5
+  bool price_matrix = false;     // 6
+  bool barcode_matrix = false;   // 7
+  QString base_unit;             // 8
+  QString unit_names;            // 9
+  bool stopped = false;          // 10
+
+  friend bool operator==(const GoodsBrowserRow&, const GoodsBrowserRow&) = default;
+};
+GoodsBrowserRow browser_row_of(const GoodsRecord& record);
+
+// Every record of the work copy, in table order.
+QList<GoodsRecord> read_goods_work_copy();
+
+// The layout of a matrix without its values: header row, colour names and total
+// row caption kept, every value cell empty.
+QString matrix_layout(const QString& text);
+// Gives every goods with a barcode matrix (flag 5 of 扩展方式) and an empty 总条码
+// the layout of its price matrix (or, without one, of its quantity matrix) with
+// empty cells. Returns how many goods were completed.
+int complete_goods_barcodes();
+
+}  // namespace goods

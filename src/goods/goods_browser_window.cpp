@@ -1,0 +1,290 @@
+#include "goods/goods_browser_window.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QToolButton>
+
+#include "core/shared/grid_print.h"
+#include "core/shared/tree_table.h"
+#include "goods/goods_browser.h"
+#include "goods/goods_editor.h"
+#include "goods/goods_editor_window.h"
+#include "goods/warehouse_module.h"
+#include "goods/warehouse_state.h"
+#include "platform/db/table.h"
+#include "platform/files/program_dir.h"
+#include "platform/text/numbers.h"
+#include "platform/ui/dialogs.h"
+
+namespace goods {
+
+using platform::db::Table;
+using platform::ui::Grid;
+using platform::ui::MessageAnswer;
+using platform::ui::MessageButtons;
+using platform::ui::MessageIcon;
+using platform::ui::Tree;
+
+namespace {
+
+constexpr int kColumnCount = 11;
+// Column widths as parts of the grid width; column 3 (barcode) stays hidden.
+constexpr double kColumnShares[kColumnCount] = {0.17,  0.20,  0.10, 0,    0.055, 0.055,
+                                                0.055, 0.055, 0.08, 0.15, 0.06};
+constexpr int kCheckColumns[] = {4, 5, 6, 7, 10};
+constexpr int kTreeWidth = 200;
+constexpr int kFrameTop = 26;
+constexpr int kFrameHeight = 40;
+constexpr int kTreeTop = kFrameTop + kFrameHeight + 26;
+
+const QString kPromptTitle = QStringLiteral("提示");
+
+// Restores the cursor however the class selection ends.
+struct WaitCursor {
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+GoodsBrowserWindow::GoodsBrowserWindow(QWidget* parent)
+    : FormWindow(kGoodsBrowserTitle, QSize(800, 600), parent) {
+  菜单栏 = new QMenuBar(this);
+  菜单栏->setObjectName("菜单栏");
+  文本编辑 = 菜单栏->addMenu("文本编辑");
+  文本编辑->setObjectName("文本编辑");
+  添加商品 = 文本编辑->addAction("添加商品");
+  添加商品->setObjectName("添加商品");
+  删除商品 = 文本编辑->addAction("删除商品");
+  删除商品->setObjectName("删除商品");
+  打印 = 菜单栏->addMenu("打印");
+  打印->setObjectName("打印");
+  表格打印 = 打印->addAction("表格打印");
+  表格打印->setObjectName("表格打印");
+
+  外形框3 = new QFrame(this);
+  外形框3->setObjectName("外形框3");
+  外形框3->setFrameShape(QFrame::StyledPanel);
+  分类编号标签 = new QLabel(外形框3);
+  分类编号标签->setObjectName("分类编号标签");
+  分类编号标签->setGeometry(8, 10, 200, 20);
+  工具条1 = new platform::ui::ToolBar(外形框3);
+  工具条1->setObjectName("工具条1");
+  工具条1->add_button("增减商品");
+  工具条1->button(0)->setToolTip("打开商品属性窗口增减修改商品");
+  工具条1->add_button("调整分类");
+  工具条1->button(1)->setToolTip("将已经保存的分类条目进行调整");
+  工具条1->add_button("打印表格");
+  工具条1->adjustSize();
+
+  分类提示标签 = new QLabel("↓↓按指定分类打开", this);
+  分类提示标签->setObjectName("分类提示标签");
+  属性分类框 = new Tree(this);
+  属性分类框->setObjectName("属性分类框");
+  导航表 = new Grid(this);
+  导航表->setObjectName("导航表");
+
+  connect(添加商品, &QAction::triggered, this, &GoodsBrowserWindow::open_goods_editor_from_browser);
+  connect(删除商品, &QAction::triggered, this, &GoodsBrowserWindow::delete_goods_from_browser);
+  connect(表格打印, &QAction::triggered, this, &GoodsBrowserWindow::print_goods_list);
+  connect(工具条1, &platform::ui::ToolBar::buttonClicked, this, [this](int index) {
+    if (index == 0) open_goods_editor_from_browser();
+    if (index == 2) print_goods_list();
+  });
+  connect(属性分类框, &Tree::selection_changed, this, &GoodsBrowserWindow::select_goods_class);
+  connect(导航表, &Grid::double_clicked, this, [this](int row, int) {
+    if (row >= kFirstGoodsRow) open_goods_editor_from_browser();
+  });
+}
+
+GoodsBrowserWindow::~GoodsBrowserWindow() = default;
+
+GoodsEditorWindow* GoodsBrowserWindow::editor() const { return editor_; }
+
+void GoodsBrowserWindow::on_created() {
+  maximise();
+  Table classes(warehouse.class_table_path, warehouse.table_password);
+  core::load_category_tree(属性分类框, classes);
+  属性分类框->select(-1);
+  set_help(platform::files::program_dir() + QStringLiteral("\\软件说明\\仓库说明.hlp"), QStringLiteral("3"));
+  set_up_grid();
+  complete_goods_barcodes();
+}
+
+void GoodsBrowserWindow::set_up_grid() {
+  Grid* g = 导航表;
+  g->clear_grid();
+  g->set_column_count(kColumnCount);
+  g->set_row_count(kFirstGoodsRow);
+  g->set_fixed_rows(kFirstGoodsRow);
+  g->set_editable(false);
+  const char* top[kColumnCount] = {"商品编号", "商品名称", "助记码",   "条码", "表格化情况", "",
+                                   "",         "",         "计量单位", "",     "停售"};
+  const char* second[kColumnCount] = {"", "", "", "", "数量", "金额", "价格", "条码", "基本", "全部", ""};
+  for (int c = 0; c < kColumnCount; ++c) {
+    g->set_text(0, c, QString::fromUtf8(top[c]));
+    g->set_text(1, c, QString::fromUtf8(second[c]));
+  }
+  for (int c : {0, 1, 2, 3, 10}) g->merge(0, c, 1, c);
+  g->merge(0, 4, 0, 7);
+  g->merge(0, 8, 0, 9);
+  g->set_range_alignment(0, 0, 1, kColumnCount - 1, platform::ui::kAlignCentre);
+  set_column_widths();
+}
+
+void GoodsBrowserWindow::set_column_widths() {
+  const int width = 导航表->width();
+  for (int c = 0; c < kColumnCount; ++c)
+    导航表->set_column_width(c, static_cast<int>(width * kColumnShares[c]));
+}
+
+void GoodsBrowserWindow::on_size_changed() {
+  const int w = width();
+  const int h = height();
+  菜单栏->setGeometry(0, 0, w, kFrameTop - 2);
+  外形框3->setGeometry(8, kFrameTop, w - 16, kFrameHeight);
+  工具条1->move(外形框3->width() - 工具条1->width() - 8, (kFrameHeight - 工具条1->height()) / 2);
+  分类提示标签->setGeometry(8, kTreeTop - 22, kTreeWidth, 20);
+  属性分类框->setGeometry(8, kTreeTop, kTreeWidth, h - kTreeTop - 8);
+  导航表->setGeometry(kTreeWidth + 12, kTreeTop, w - kTreeWidth - 20, h - kTreeTop - 8);
+  set_column_widths();
+}
+
+void GoodsBrowserWindow::select_goods_class(int index, int cause) {
+  if (cause == platform::ui::kByKeyboard || index < 0) return;
+  WaitCursor wait;
+  if (!属性分类框->children(index).isEmpty()) {
+    属性分类框->expand(index);
+    return;
+  }
+  goods_browser.goods_class_path = core::tree_item_path(属性分类框);
+  goods_browser.class_code = warehouse.class_codes.value(index);
+  分类编号标签->setText(goods_browser.class_code);
+  if (!fill_goods_work_copy(goods_browser.goods_class_path)) return;
+  fill_goods_browser();
+  goods_browser.browser_print_title = kBrowserPrintTitlePrefix + 属性分类框->text(index);
+}
+
+void GoodsBrowserWindow::fill_goods_browser() {
+  导航表->begin_update();
+  导航表->set_row_count(kFirstGoodsRow);
+  goods_browser.browser_units.clear();
+  goods_browser.browser_expansion_flags.clear();
+  for (const GoodsRecord& record : read_goods_work_copy()) {
+    导航表->append_row();
+    goods_browser.browser_units << record.units;
+    goods_browser.browser_expansion_flags << record.extension_flags;
+    show_goods_row(导航表->row_count() - 1, record);
+  }
+  导航表->end_update();
+}
+
+int GoodsBrowserWindow::goods_row_count() const { return 导航表->row_count() - kFirstGoodsRow; }
+
+void GoodsBrowserWindow::show_goods_row(int row, const GoodsRecord& record) {
+  const GoodsBrowserRow cells = browser_row_of(record);
+  Grid* g = 导航表;
+  g->set_text(row, 0, cells.number);
+  g->set_text(row, 1, cells.name);
+  g->set_text(row, 2, cells.quick_code);
+  const bool ticks[] = {cells.quantity_matrix, cells.amount_matrix, cells.price_matrix, cells.barcode_matrix,
+                        cells.stopped};
+  for (int i = 0; i < 5; ++i) {
+    g->set_check_cell(row, kCheckColumns[i], true);
+    g->set_checked(row, kCheckColumns[i], ticks[i]);
+  }
+  g->set_text(row, 8, cells.base_unit);
+  g->set_text(row, 9, cells.unit_names);
+  const int k = row - kFirstGoodsRow;
+  if (k >= 0 && k < goods_browser.browser_units.size()) {
+    goods_browser.browser_units[k] = record.units;
+    goods_browser.browser_expansion_flags[k] = record.extension_flags;
+  }
+}
+
+void GoodsBrowserWindow::append_goods_row(const GoodsRecord& record) {
+  const int row = 导航表->append_row();
+  goods_browser.browser_units << record.units;
+  goods_browser.browser_expansion_flags << record.extension_flags;
+  show_goods_row(row, record);
+  导航表->set_current_cell(row, 0);
+}
+
+int GoodsBrowserWindow::row_of_goods(const QString& number) const {
+  for (int row = kFirstGoodsRow; row < 导航表->row_count(); ++row) {
+    if (导航表->text(row, 0) == number) return row;
+  }
+  return -1;
+}
+
+void GoodsBrowserWindow::remove_goods_row(int row) {
+  if (row < kFirstGoodsRow || row >= 导航表->row_count()) return;
+  const int k = row - kFirstGoodsRow;
+  if (k < goods_browser.browser_units.size()) goods_browser.browser_units.removeAt(k);
+  if (k < goods_browser.browser_expansion_flags.size()) goods_browser.browser_expansion_flags.removeAt(k);
+  导航表->delete_row(row);
+}
+
+void GoodsBrowserWindow::open_goods_editor_from_browser() {
+  const int selected = 属性分类框->selected();
+  if (selected < 0) {
+    platform::ui::message_box("必须选择一个最小层级分类", QString(), MessageIcon::kQuestion);
+    return;
+  }
+  if (!属性分类框->children(selected).isEmpty()) {
+    platform::ui::message_box("要选择商品分类的最小层级", QString(), MessageIcon::kQuestion);
+    return;
+  }
+  if (goods_row_count() <= 0) {
+    goods_browser.browser_row = 0;
+  } else {
+    if (导航表->current_row() < kFirstGoodsRow) 导航表->set_current_cell(kFirstGoodsRow, 0);
+    goods_browser.browser_row = 导航表->current_row();
+  }
+  // One editor at a time: it shows the row the browser hands it.
+  if (editor_) editor_->force_close();
+  editor_ = new GoodsEditorWindow(this);
+  editor_->open_non_modal(this);
+}
+
+void GoodsBrowserWindow::delete_goods_from_browser() {
+  if (check_warehouse_right(QStringLiteral("数量修改")) != 1) {
+    platform::ui::message_box(kNoRightMessage, QString(), MessageIcon::kQuestion);
+    return;
+  }
+  const int row = 导航表->current_row();
+  if (row < kFirstGoodsRow) {
+    platform::ui::message_box("请在表格中选择删除的行", kPromptTitle, MessageIcon::kQuestion);
+    return;
+  }
+  const QString number = 导航表->text(row, 0);
+  if (platform::ui::message_box("即将删除编号为" + number + "的商品，继续按确认", kPromptTitle,
+                                MessageIcon::kWarning, MessageButtons::kOkCancel) != MessageAnswer::kOk) {
+    return;
+  }
+  Table work(warehouse.goods_work_table_path, warehouse.table_password);
+  if (!work.go(row - 1)) return;
+  const GoodsRecord record = read_goods_record(work);
+  if (!platform::text::is_zero(matrix_grand_total(record.total_amount))) {
+    platform::ui::message_box("发现有库存金额数据，库存金额为0才能删除", kPromptTitle,
+                              MessageIcon::kQuestion);
+    return;
+  }
+  // The goods leaves the catalogue, not just this list: the editor's delete.
+  if (!platform::text::is_zero(matrix_grand_total(record.total_quantity)) &&
+      platform::ui::message_box("发现该条商品有数量，如果一定要删除，请按确认，否则按取消", QString(),
+                                MessageIcon::kNone, MessageButtons::kOkCancel) != MessageAnswer::kOk) {
+    return;
+  }
+  if (!delete_goods_records(record.number)) {
+    platform::ui::message_box("删除失败", QString(), MessageIcon::kError);
+    return;
+  }
+  remove_goods_row(row);
+}
+
+void GoodsBrowserWindow::print_goods_list() {
+  core::print_grid_with_title(导航表, goods_browser.browser_print_title);
+}
+
+}  // namespace goods

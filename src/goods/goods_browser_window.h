@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+
+#include "goods/goods_table.h"
+#include "platform/ui/form_window.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/tool_bar.h"
+#include "platform/ui/tree.h"
+
+namespace goods {
+
+inline const QString kGoodsBrowserTitle = QStringLiteral("商品预览");
+
+class GoodsEditorWindow;
+
+// "商品预览": the goods class tree on the left and, for the leaf class selected,
+// its goods on the right, one grid row per record of the work copy spkcbk.edb
+// (grid row r shows record r - 1). From here the goods editor opens, a goods is
+// deleted and the list is printed.
+class GoodsBrowserWindow : public platform::ui::FormWindow {
+  Q_OBJECT
+
+ public:
+  explicit GoodsBrowserWindow(QWidget* parent = nullptr);
+  ~GoodsBrowserWindow() override;
+
+  // The grid's two header rows come before the goods rows.
+  static constexpr int kFirstGoodsRow = 2;
+
+  void select_goods_class(int index, int cause);
+  void fill_goods_browser();
+  void open_goods_editor_from_browser();
+  void delete_goods_from_browser();
+  void print_goods_list();
+
+  // What the goods editor changes in the list.
+  int goods_row_count() const;
+  // Appends the row of a goods saved as new and makes it current.
+  void append_goods_row(const GoodsRecord& record);
+  // The row showing the goods with this number, or -1.
+  int row_of_goods(const QString& number) const;
+  void show_goods_row(int row, const GoodsRecord& record);
+  // Removes the row with its elements of the per-row lists.
+  void remove_goods_row(int row);
+  // The goods editor opened last from here, while it is open.
+  GoodsEditorWindow* editor() const;
+
+  QMenuBar* 菜单栏;
+  QMenu* 文本编辑;
+  QAction* 添加商品;
+  QAction* 删除商品;
+  QMenu* 打印;
+  QAction* 表格打印;
+  QFrame* 外形框3;
+  QLabel* 分类编号标签;
+  platform::ui::ToolBar* 工具条1;
+  QLabel* 分类提示标签;
+  platform::ui::Tree* 属性分类框;
+  platform::ui::Grid* 导航表;
+
+ protected:
+  void on_created() override;
+  void on_size_changed() override;
+
+ private:
+  void set_up_grid();
+  void set_column_widths();
+
+  QPointer<GoodsEditorWindow> editor_;
+};
+
+}  // namespace goods

@@ -1,0 +1,397 @@
+#include "goods/goods_class_window.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "goods/default_classes.h"
+#include "platform/db/table.h"
+#include "platform/ui/dialogs.h"
+
+namespace goods {
+
+using platform::db::Table;
+using platform::ui::MessageAnswer;
+using platform::ui::MessageButtons;
+using platform::ui::MessageIcon;
+using platform::ui::Tree;
+
+namespace stand_in {
+
+namespace {
+
+QString selection_path(const Tree* tree, QChar separator) {
+  const QList<ClassItem> items = tree_class_items(tree);
+  return class_path_at(items, tree->selected(), separator);
+}
+
+int add_item_under(Tree* tree, int parent, const QString& text) {
+  const int index = tree->add_under(parent, text);
+  if (index < 0) {
+    platform::ui::message_box(QStringLiteral("新建同级分组失败，请退出程序后重试一次..."),
+                              QStringLiteral("错误"), MessageIcon::kError);
+    return -1;
+  }
+  tree->make_visible(index);
+  tree->select(index);
+  tree->rename(index);
+  return index;
+}
+
+}  // namespace
+
+void load_category_tree(Tree* tree, Table& table) {
+  QList<platform::ui::TreeItemData> items;
+  int previous_depth = 0;
+  for (table.first(); !table.eof(); table.next()) {
+    platform::ui::TreeItemData item;
+    item.text = table.text(kFieldTitle);
+    item.image = static_cast<int>(table.number(kFieldImage));
+    item.selected_image = static_cast<int>(table.number(kFieldSelectedImage));
+    item.depth = std::clamp(static_cast<int>(table.number(kFieldDepth)), 1, previous_depth + 1);
+    previous_depth = item.depth;
+    items << item;
+  }
+  if (items.isEmpty()) return;
+  tree->set_items(items);
+  for (int i = 0; i < tree->count(); ++i) tree->set_value(i, i + 1);
+  tree->collapse_all_items();
+}
+
+QString tree_item_path(const Tree* tree) { return selection_path(tree, kGoodsPathSeparator); }
+QString tree_item_path_slash(const Tree* tree) { return selection_path(tree, kAxisPathSeparator); }
+
+int tree_add_child_item(Tree* tree) {
+  return add_item_under(tree, tree->selected(), QStringLiteral("新子项目"));
+}
+
+int tree_add_sibling_item(Tree* tree) {
+  const int selected = tree->selected();
+  return add_item_under(tree, selected < 0 ? -1 : tree->parent_index(selected), QStringLiteral("新项目"));
+}
+
+}  // namespace stand_in
+
+void end_tree_edit(Tree* tree) {
+  QWidget* editor = tree->indexWidget(tree->currentIndex());
+  if (editor == nullptr) return;
+  QMetaObject::invokeMethod(tree, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget*, editor),
+                            Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+}
+
+QList<ClassItem> tree_class_items(const Tree* tree) {
+  QList<ClassItem> items;
+  for (const platform::ui::TreeItemData& data : tree->items())
+    items << ClassItem{data.text, data.image, data.selected_image, data.value, data.depth};
+  return items;
+}
+
+namespace {
+
+// What stands in the comparison list for a class that has no code yet.
+const QString kNoCodeYet = QStringLiteral("新项目");
+
+QPushButton* make_button(const QString& name, const QString& caption, QWidget* parent) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  return button;
+}
+
+}  // namespace
+
+GoodsClassWindow::GoodsClassWindow(QWidget* parent) : FormWindow(QString(), QSize(600, 450), parent) {
+  标签1 = new QLabel(kClassWindowLabel, this);
+  标签1->setObjectName("标签1");
+  分类设置框 = new Tree(this);
+  分类设置框->setObjectName("分类设置框");
+  高级表格1 = new platform::ui::Grid(this);
+  高级表格1->setObjectName("高级表格1");
+  高级表格1->hide();
+  时钟1 = new QTimer(this);
+  时钟1->setObjectName("时钟1");
+  同级按钮 = make_button("同级按钮", "添加同级(&S)", this);
+  下级按钮 = make_button("下级按钮", "添加下级(&Q)", this);
+  删除按钮 = make_button("删除按钮", "删除(&D)", this);
+  恢复分类按钮 = make_button("恢复分类按钮", "恢复默认", this);
+  清空按钮 = make_button("清空按钮", "清空重填", this);
+  按钮1 = make_button("按钮1", "编号打印", this);
+  按钮2 = make_button("按钮2", "保存(&W)", this);
+  排序框 = new QGroupBox(QStringLiteral("排序"), this);
+  排序框->setObjectName("排序框");
+  上钮 = make_button("上钮", "上", 排序框);
+  下钮 = make_button("下钮", "下", 排序框);
+  左钮 = make_button("左钮", "左", 排序框);
+  右钮 = make_button("右钮", "右", 排序框);
+
+  auto* moves = new QGridLayout(排序框);
+  moves->addWidget(上钮, 0, 1);
+  moves->addWidget(左钮, 1, 0);
+  moves->addWidget(右钮, 1, 2);
+  moves->addWidget(下钮, 2, 1);
+  auto* buttons = new QVBoxLayout;
+  for (QPushButton* b : {同级按钮, 下级按钮, 删除按钮, 恢复分类按钮, 清空按钮, 按钮1, 按钮2})
+    buttons->addWidget(b);
+  buttons->addWidget(排序框);
+  buttons->addStretch();
+  auto* body = new QHBoxLayout;
+  body->addWidget(分类设置框, 1);
+  body->addLayout(buttons);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(标签1);
+  layout->addLayout(body, 1);
+  resize(design_size());
+
+  connect(同级按钮, &QPushButton::clicked, this, &GoodsClassWindow::add_sibling);
+  connect(下级按钮, &QPushButton::clicked, this, &GoodsClassWindow::add_child);
+  connect(删除按钮, &QPushButton::clicked, this, &GoodsClassWindow::delete_class);
+  connect(恢复分类按钮, &QPushButton::clicked, this, &GoodsClassWindow::restore_defaults);
+  connect(清空按钮, &QPushButton::clicked, this, &GoodsClassWindow::clear_class_tree);
+  connect(按钮1, &QPushButton::clicked, this, &GoodsClassWindow::print_class_codes);
+  connect(按钮2, &QPushButton::clicked, this, [this] {
+    if (!class_windows.class_tree_modified) return;
+    save_class_tree();
+    class_windows.class_tree_modified = false;
+    platform::ui::message_box(QStringLiteral("完成"), QString(), MessageIcon::kQuestion);
+  });
+  connect(上钮, &QPushButton::clicked, this, [this] { move_selected(MoveDirection::kUp); });
+  connect(下钮, &QPushButton::clicked, this, [this] { move_selected(MoveDirection::kDown); });
+  connect(左钮, &QPushButton::clicked, this, [this] { move_selected(MoveDirection::kLeft); });
+  connect(右钮, &QPushButton::clicked, this, [this] { move_selected(MoveDirection::kRight); });
+  connect(分类设置框, &Tree::double_clicked, this, [this](int) { rename_selected(); });
+  connect(分类设置框, &Tree::enter_pressed, this, [this](int) { rename_selected(); });
+}
+
+void GoodsClassWindow::on_created() {
+  const int industry = class_tables().industry;
+  if (industry == 3) {
+    恢复分类按钮->hide();
+  } else if (!has_default_classes(industry)) {
+    恢复分类按钮->setEnabled(false);
+  }
+  load_trees();
+  分类设置框->select(-1);
+  if (分类设置框->count() > 0) 分类设置框->select(0);
+  class_windows.class_tree_modified = false;
+}
+
+void GoodsClassWindow::on_about_to_destroy() {
+  if (class_windows.class_tree_modified) save_class_tree();
+  class_windows.class_tree_modified = false;
+}
+
+void GoodsClassWindow::load_trees() {
+  分类设置框->clear_items();
+  Table table(class_tables().classes, class_tables().password);
+  stand_in::load_category_tree(分类设置框, table);
+  comparison_ = tree_class_items(分类设置框);
+  load_comparison_codes();
+}
+
+void GoodsClassWindow::load_comparison_codes() {
+  const QStringList codes = read_class_codes(class_tables().classes, class_tables().password);
+  for (int i = 0; i < comparison_.size() && i < codes.size(); ++i) comparison_[i].text = codes[i];
+}
+
+QStringList GoodsClassWindow::comparison_codes() const {
+  QStringList codes;
+  for (const ClassItem& item : comparison_) codes << item.text;
+  return codes;
+}
+
+QList<ClassItem> GoodsClassWindow::class_items() const { return tree_class_items(分类设置框); }
+
+QString GoodsClassWindow::selected_path() const { return stand_in::tree_item_path(分类设置框); }
+
+void GoodsClassWindow::prompt_class_name(NameMode mode, const QString& current_name) {
+  const std::optional<QString> answer =
+      platform::ui::input_box(kRenameClassPrompt + current_name, kRenameGoodsClassTitle, current_name);
+  if (!answer) return;
+  const QString name = *answer;
+  const ClassTables& tables = class_tables();
+  Tree* tree = 分类设置框;
+  const int selected = tree->selected();
+  switch (mode) {
+    case NameMode::kSibling: {
+      int index = -1;
+      if (selected < 0) {
+        index = tree->add_beside(-1, name);
+      } else {
+        index = stand_in::tree_add_sibling_item(tree);
+        end_tree_edit(tree);
+        if (index >= 0) tree->set_text(index, name);
+      }
+      if (index < 0) return;
+      // The new class stands at `index` in the tree; the comparison list gets a
+      // placeholder at the same position, so every later class keeps its code.
+      comparison_.insert(index, ClassItem{kNoCodeYet, 0, 0, 0, tree->depth(index)});
+      class_windows.class_tree_modified = true;
+      break;
+    }
+    case NameMode::kChild: {
+      if (selected < 0) return;
+      const QString parent_path = selected_path();
+      const int index = stand_in::tree_add_child_item(tree);
+      end_tree_edit(tree);
+      if (index < 0) return;
+      tree->set_text(index, name);
+      comparison_.insert(index, ClassItem{kNoCodeYet, 0, 0, 0, tree->depth(index)});
+      class_windows.class_tree_modified = true;
+      move_goods_into_child(tables.goods, tables.password, parent_path, name);
+      break;
+    }
+    case NameMode::kRename: {
+      if (selected < 0) return;
+      const QString old_path = selected_path();
+      const QString parent_path =
+          class_path_at(class_items(), tree->parent_index(selected), kGoodsPathSeparator);
+      const QString new_path = parent_path.isEmpty() ? name : parent_path + kGoodsPathSeparator + name;
+      tree->set_text(selected, name);
+      class_windows.class_tree_modified = true;
+      move_goods_class(tables.goods, tables.password, old_path, new_path);
+      break;
+    }
+  }
+}
+
+void GoodsClassWindow::add_sibling() {
+  if (分类设置框->selected() < 0 && 分类设置框->count() > 0) return;
+  prompt_class_name(NameMode::kSibling, QString());
+}
+
+void GoodsClassWindow::add_child() {
+  if (分类设置框->selected() < 0) return;
+  prompt_class_name(NameMode::kChild, QString());
+}
+
+void GoodsClassWindow::rename_selected() {
+  const int selected = 分类设置框->selected();
+  if (selected < 0) return;
+  prompt_class_name(NameMode::kRename, 分类设置框->text(selected));
+}
+
+void GoodsClassWindow::delete_class() {
+  const int selected = 分类设置框->selected();
+  if (selected < 0) return;
+  const ClassTables& tables = class_tables();
+  const QString path = selected_path();
+  if (goods_exist_under(tables.goods, tables.password, path)) {
+    const int parent = 分类设置框->parent_index(selected);
+    if (parent < 0) {
+      if (platform::ui::message_box(QStringLiteral("分类中有商品，删除分类将删除分类中的商品，继续删除吗？"),
+                                    QString(), MessageIcon::kWarning,
+                                    MessageButtons::kYesNo) != MessageAnswer::kYes) {
+        return;
+      }
+      delete_goods_under(tables.goods, tables.password, path);
+    } else {
+      move_goods_class(tables.goods, tables.password, path,
+                       class_path_at(class_items(), parent, kGoodsPathSeparator));
+    }
+  }
+  const QList<ClassItem> items = class_items();
+  const int removed = subtree_end(items, selected) - selected;
+  分类设置框->remove(selected);
+  comparison_.remove(selected, std::min<int>(removed, comparison_.size() - selected));
+  class_windows.class_tree_modified = true;
+}
+
+void GoodsClassWindow::move_selected(MoveDirection direction) {
+  const int selected = 分类设置框->selected();
+  if (selected < 0) return;
+  时钟1->start(500);
+  const ClassTables& tables = class_tables();
+  const QString old_path = selected_path();
+  QList<ClassItem> items = class_items();
+  const std::optional<int> moved = move_class(&items, selected, direction);
+  class_windows.class_tree_modified = true;
+  if (!moved) {
+    时钟1->stop();
+    platform::ui::message_box(move_refusal_message(direction), QStringLiteral("提示"),
+                              MessageIcon::kInformation);
+    return;
+  }
+  QList<platform::ui::TreeItemData> data;
+  for (const ClassItem& item : items)
+    data << platform::ui::TreeItemData{item.text, item.image, item.selected_image, item.value, item.depth};
+  分类设置框->set_items(data);
+  分类设置框->make_visible(*moved);
+  分类设置框->select(*moved);
+  分类设置框->expand(*moved);
+  move_goods_class(tables.goods, tables.password, old_path, selected_path());
+  时钟1->stop();
+}
+
+void GoodsClassWindow::save_class_tree() {
+  const ClassTables& tables = class_tables();
+  const QList<ClassItem> items = class_items();
+  QList<int> depths;
+  QStringList codes;
+  for (const ClassItem& item : comparison_) {
+    depths << item.depth;
+    codes << item.text;
+  }
+  number_classes(depths, &codes);
+  for (int i = 0; i < comparison_.size(); ++i) comparison_[i].text = codes[i];
+  write_tree_table(tables.classes, tables.password, items, &codes);
+}
+
+void GoodsClassWindow::clear_class_tree() {
+  const QString text = QStringList{QStringLiteral("将要清空："), QStringLiteral("1、商品分类"),
+                                   QStringLiteral("2、仓库所有商品"), QStringLiteral("确认要清空吗？")}
+                           .join(QStringLiteral("\r\n"));
+  if (platform::ui::message_box(text, QStringLiteral("危险操作，请慎重"), MessageIcon::kWarning,
+                                MessageButtons::kOkCancel) != MessageAnswer::kOk) {
+    return;
+  }
+  const ClassTables& tables = class_tables();
+  Table(tables.classes, tables.password).zap();
+  Table(tables.goods, tables.password).zap();
+  分类设置框->clear_items();
+  comparison_.clear();
+  class_windows.class_tree_modified = true;
+}
+
+void GoodsClassWindow::restore_defaults() {
+  const QString text =
+      QStringList{QStringLiteral("将要清空"), QStringLiteral("1、商品分类"), QStringLiteral("2、型号设置"),
+                  QStringLiteral("3、仓库所有商品"), QStringLiteral("且不可恢复，请确认！")}
+          .join(QStringLiteral("\r\n"));
+  if (platform::ui::message_box(text, QStringLiteral("危险操作，请慎重！"), MessageIcon::kNone,
+                                MessageButtons::kYesNo) != MessageAnswer::kYes) {
+    return;
+  }
+  const ClassTables& tables = class_tables();
+  restore_default_classes({tables.classes, tables.size_classes, tables.sizes, tables.password},
+                          [this] { load_trees(); });
+  Table(tables.goods, tables.password).zap();
+  class_windows.class_tree_modified = false;
+}
+
+void GoodsClassWindow::fill_class_code_grid() {
+  platform::ui::Grid* grid = 高级表格1;
+  grid->clear_grid();
+  grid->set_column_count(2);
+  grid->set_row_count(1);
+  grid->set_fixed_rows(1);
+  grid->set_text(0, 0, QStringLiteral("分类名称"));
+  grid->set_text(0, 1, QStringLiteral("分类编号"));
+  grid->set_column_width(0, grid->width() * 64 / 100);
+  grid->set_column_width(1, grid->width() * 30 / 100);
+  const ClassTables& tables = class_tables();
+  const QList<ClassItem> items = class_items();
+  Table table(tables.classes, tables.password);
+  int i = 0;
+  for (table.first(); !table.eof(); table.next(), ++i) {
+    const int row = grid->append_row();
+    grid->set_text(row, 0, table.text(kFieldTitle));
+    if (i < items.size() && !has_children(items, i)) grid->set_text(row, 1, table.text(kFieldClassCode));
+  }
+}
+
+void GoodsClassWindow::print_class_codes() { fill_class_code_grid(); }
+
+}  // namespace goods

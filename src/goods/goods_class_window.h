@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QLabel>
+#include <QPushButton>
+#include <QStringList>
+#include <QTimer>
+
+#include "goods/goods_classes.h"
+#include "platform/ui/form_window.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/tree.h"
+
+class QGroupBox;
+
+namespace platform::db {
+class Table;
+}
+
+namespace goods {
+
+// The shared tree-box routines of the classification windows, until the core's
+// tree table helpers are available here; same names and behaviour.
+namespace stand_in {
+void load_category_tree(platform::ui::Tree* tree, platform::db::Table& table);
+QString tree_item_path(const platform::ui::Tree* tree);
+QString tree_item_path_slash(const platform::ui::Tree* tree);
+int tree_add_child_item(platform::ui::Tree* tree);
+int tree_add_sibling_item(platform::ui::Tree* tree);
+}  // namespace stand_in
+
+// Ends an in-place rename of the tree without taking the edited text, so that a
+// text set by the program is not overwritten when the editor closes.
+void end_tree_edit(platform::ui::Tree* tree);
+// The tree's items as class items and back.
+QList<ClassItem> tree_class_items(const platform::ui::Tree* tree);
+
+inline const QString kClassWindowLabel = QStringLiteral("  商品分类");
+inline const QString kClassCodeListTitle = QStringLiteral("商品分类编号表");
+inline const QString kRenameGoodsClassTitle = QStringLiteral("修改商品分类名称");
+
+// The class tree of the goods. The tree is edited in the window and written to
+// spxl.edb (every class numbered) on 保存 and when the window closes; the goods
+// follow their class at once.
+//
+// Beside the tree the window keeps, position by position, the code each class had
+// when the tree was loaded (a placeholder for classes added since): additions and
+// deletions change both at the same position, renames and moves only the tree, so
+// a class takes, when saved, the code that stands at its position.
+class GoodsClassWindow : public platform::ui::FormWindow {
+  Q_OBJECT
+
+ public:
+  explicit GoodsClassWindow(QWidget* parent = nullptr);
+
+  enum class NameMode { kSibling = 1, kChild = 2, kRename = 3 };
+  // Asks for a name and adds or renames the class.
+  void prompt_class_name(NameMode mode, const QString& current_name);
+  void add_sibling();
+  void add_child();
+  void rename_selected();
+  void delete_class();
+  void move_selected(MoveDirection direction);
+  void save_class_tree();
+  void clear_class_tree();
+  void restore_defaults();
+  // Fills 高级表格1 with the class names and the codes of the leaf classes.
+  void fill_class_code_grid();
+  void print_class_codes();
+
+  bool modified() const { return class_windows.class_tree_modified; }
+  QStringList comparison_codes() const;
+
+  QLabel* 标签1;
+  platform::ui::Tree* 分类设置框;
+  platform::ui::Grid* 高级表格1;
+  QTimer* 时钟1;
+  QPushButton* 同级按钮;
+  QPushButton* 下级按钮;
+  QPushButton* 删除按钮;
+  QPushButton* 恢复分类按钮;
+  QPushButton* 清空按钮;
+  QPushButton* 按钮1;
+  QPushButton* 按钮2;
+  QGroupBox* 排序框;
+  QPushButton* 上钮;
+  QPushButton* 下钮;
+  QPushButton* 左钮;
+  QPushButton* 右钮;
+
+ protected:
+  void on_created() override;
+  void on_about_to_destroy() override;
+
+ private:
+  void load_trees();
+  void load_comparison_codes();
+  QList<ClassItem> class_items() const;
+  QString selected_path() const;
+
+  // The comparison list: per position the depth and the code (or placeholder).
+  QList<ClassItem> comparison_;
+};
+
+}  // namespace goods

@@ -1,0 +1,259 @@
+#include "goods/goods_classes.h"
+
+#include <algorithm>
+
+#include "platform/db/table.h"
+
+namespace goods {
+
+using platform::db::Record;
+using platform::db::Table;
+
+namespace {
+// The goods record's class path field (the goods table texts will carry it).
+const QString kFieldClassPath = QStringLiteral("分类");
+}  // namespace
+
+namespace {
+ClassTables& tables_in_use() {
+  static ClassTables tables;
+  return tables;
+}
+}  // namespace
+
+const ClassTables& class_tables() { return tables_in_use(); }
+void set_class_tables(const ClassTables& tables) { tables_in_use() = tables; }
+
+bool path_lies_under(const QString& path, const QString& class_path, QChar separator) {
+  if (class_path.isEmpty()) return false;
+  if (!path.startsWith(class_path)) return false;
+  return path.size() == class_path.size() || path.at(class_path.size()) == separator;
+}
+
+QString replace_path_head(const QString& path, const QString& old_head, const QString& new_head,
+                          QChar separator) {
+  if (!path_lies_under(path, old_head, separator)) return path;
+  return new_head + path.mid(old_head.size());
+}
+
+int parent_of(const QList<ClassItem>& items, int index) {
+  if (index < 0 || index >= items.size()) return -1;
+  const int depth = items[index].depth;
+  for (int i = index - 1; i >= 0; --i) {
+    if (items[i].depth < depth) return i;
+  }
+  return -1;
+}
+
+int subtree_end(const QList<ClassItem>& items, int index) {
+  int end = index + 1;
+  while (end < items.size() && items[end].depth > items[index].depth) ++end;
+  return end;
+}
+
+bool has_children(const QList<ClassItem>& items, int index) {
+  return index >= 0 && index + 1 < items.size() && items[index + 1].depth > items[index].depth;
+}
+
+QString class_path_at(const QList<ClassItem>& items, int index, QChar separator) {
+  if (index < 0 || index >= items.size()) return QString();
+  QString path = items[index].text;
+  for (int at = parent_of(items, index); at >= 0; at = parent_of(items, at))
+    path = items[at].text + separator + path;
+  return path;
+}
+
+int smallest_missing_ordinal(QList<int> ordinals) {
+  // Duplicates and non-positive numbers would make a used ordinal look free.
+  std::sort(ordinals.begin(), ordinals.end());
+  ordinals.erase(std::unique(ordinals.begin(), ordinals.end()), ordinals.end());
+  int expected = 1;
+  for (int ordinal : ordinals) {
+    if (ordinal < expected) continue;
+    if (ordinal != expected) return expected;
+    ++expected;
+  }
+  return expected;
+}
+
+bool is_class_code(const QString& text) {
+  if (text.isEmpty() || text.size() > 9) return false;
+  for (QChar c : text) {
+    if (c < u'0' || c > u'9') return false;
+  }
+  return text.toInt() != 0;
+}
+
+void number_classes(const QList<int>& depths, QStringList* texts) {
+  for (int i = 0; i < texts->size() && i < depths.size(); ++i) {
+    if (is_class_code((*texts)[i])) continue;
+    const QString depth_digits = QString::number(depths[i]);
+    QList<int> ordinals;
+    for (int j = 0; j < texts->size() && j < depths.size(); ++j) {
+      if (depths[j] != depths[i] || !is_class_code((*texts)[j])) continue;
+      ordinals << (*texts)[j].mid(depth_digits.size()).toInt();
+    }
+    (*texts)[i] = depth_digits + QString::number(smallest_missing_ordinal(ordinals));
+  }
+}
+
+namespace {
+
+// The previous sibling of the item: the nearest earlier item of the same depth
+// with no shallower item in between.
+int previous_sibling(const QList<ClassItem>& items, int index) {
+  for (int i = index - 1; i >= 0; --i) {
+    if (items[i].depth < items[index].depth) return -1;
+    if (items[i].depth == items[index].depth) return i;
+  }
+  return -1;
+}
+
+int next_sibling(const QList<ClassItem>& items, int index) {
+  const int end = subtree_end(items, index);
+  return end < items.size() && items[end].depth == items[index].depth ? end : -1;
+}
+
+}  // namespace
+
+std::optional<int> move_class(QList<ClassItem>* items, int index, MoveDirection direction) {
+  QList<ClassItem>& list = *items;
+  if (index < 0 || index >= list.size()) return std::nullopt;
+  const int end = subtree_end(list, index);
+  switch (direction) {
+    case MoveDirection::kUp: {
+      const int target = previous_sibling(list, index);
+      if (target < 0) return std::nullopt;
+      // [target, index) is the sibling's sub-tree, [index, end) the item's.
+      std::rotate(list.begin() + target, list.begin() + index, list.begin() + end);
+      return target;
+    }
+    case MoveDirection::kDown: {
+      const int target = next_sibling(list, index);
+      if (target < 0) return std::nullopt;
+      const int target_end = subtree_end(list, target);
+      std::rotate(list.begin() + index, list.begin() + target, list.begin() + target_end);
+      return index + (target_end - target);
+    }
+    case MoveDirection::kLeft: {
+      const int parent = parent_of(list, index);
+      if (parent < 0) return std::nullopt;
+      const int grandparent = parent_of(list, parent);
+      QList<ClassItem> moved = list.mid(index, end - index);
+      list.remove(index, end - index);
+      for (ClassItem& item : moved) --item.depth;
+      // The last child of the grandparent: the end of its sub-tree, or of the list.
+      const int at = grandparent < 0 ? list.size() : subtree_end(list, grandparent);
+      for (int i = 0; i < moved.size(); ++i) list.insert(at + i, moved[i]);
+      return at;
+    }
+    case MoveDirection::kRight: {
+      // The previous sibling's sub-tree ends where the item starts, so the item
+      // becomes its last child in place, one level deeper.
+      if (previous_sibling(list, index) < 0) return std::nullopt;
+      for (int i = index; i < end; ++i) ++list[i].depth;
+      return index;
+    }
+  }
+  return std::nullopt;
+}
+
+QString move_refusal_message(MoveDirection direction) {
+  QString where;
+  switch (direction) {
+    case MoveDirection::kUp:
+      where = QStringLiteral("已到本级最顶层，");
+      break;
+    case MoveDirection::kDown:
+      where = QStringLiteral("已到本级最底层，");
+      break;
+    case MoveDirection::kLeft:
+      where = QStringLiteral("已到本级最左边，");
+      break;
+    case MoveDirection::kRight:
+      where = QStringLiteral("已到本级最右边，");
+      break;
+  }
+  return where + QStringLiteral("无法移动...");
+}
+
+QList<ClassItem> read_tree_table(const QString& path, const QString& password) {
+  QList<ClassItem> items;
+  Table table;
+  if (!table.open(path, password)) return items;
+  for (table.first(); !table.eof(); table.next()) {
+    ClassItem item;
+    item.text = table.text(kFieldTitle);
+    item.image = static_cast<int>(table.number(kFieldImage));
+    item.selected_image = static_cast<int>(table.number(kFieldSelectedImage));
+    item.value = static_cast<int>(table.number(kFieldItemValue));
+    item.depth = static_cast<int>(table.number(kFieldDepth));
+    items << item;
+  }
+  return items;
+}
+
+bool write_tree_table(const QString& path, const QString& password, const QList<ClassItem>& items,
+                      const QStringList* codes) {
+  Table table;
+  if (!table.open(path, password) || !table.zap()) return false;
+  bool ok = true;
+  for (int i = 0; i < items.size(); ++i) {
+    const ClassItem& item = items[i];
+    QVariantList values{item.text, item.image, item.selected_image, item.value, i == 0 ? kFirstRecordFlag : 0,
+                        item.depth};
+    if (codes != nullptr) values << (i < codes->size() ? (*codes)[i].toInt() : 0);
+    ok = table.append(values) && ok;
+  }
+  return ok;
+}
+
+QStringList read_class_codes(const QString& path, const QString& password) {
+  QStringList codes;
+  Table table;
+  if (!table.open(path, password)) return codes;
+  for (table.first(); !table.eof(); table.next()) codes << table.text(kFieldClassCode);
+  return codes;
+}
+
+namespace {
+
+platform::db::Condition goods_under(const QString& class_path) {
+  return platform::db::where([class_path](const Record& r) {
+    return path_lies_under(r.text(kFieldClassPath), class_path, kGoodsPathSeparator);
+  });
+}
+
+}  // namespace
+
+bool goods_exist_under(const QString& goods_table, const QString& password, const QString& class_path) {
+  Table table;
+  if (!table.open(goods_table, password)) return false;
+  table.first();
+  return table.find(goods_under(class_path));
+}
+
+bool delete_goods_under(const QString& goods_table, const QString& password, const QString& class_path) {
+  Table table;
+  return table.open(goods_table, password) && table.remove(goods_under(class_path)) && table.pack();
+}
+
+bool move_goods_class(const QString& goods_table, const QString& password, const QString& old_path,
+                      const QString& new_path) {
+  if (old_path == new_path) return true;
+  Table table;
+  if (!table.open(goods_table, password)) return false;
+  return table.replace(goods_under(old_path), kFieldClassPath, [&](const Record& r) -> QVariant {
+    return replace_path_head(r.text(kFieldClassPath), old_path, new_path, kGoodsPathSeparator);
+  });
+}
+
+bool move_goods_into_child(const QString& goods_table, const QString& password, const QString& parent_path,
+                           const QString& child_name) {
+  Table table;
+  if (!table.open(goods_table, password)) return false;
+  return table.replace(platform::db::eq(kFieldClassPath, parent_path), kFieldClassPath,
+                       QVariant(parent_path + kGoodsPathSeparator + child_name));
+}
+
+}  // namespace goods

@@ -1,0 +1,150 @@
+#pragma once
+
+// The goods class tree spxl.edb and what hangs on it: class paths, class codes
+// (编号), moves of classes inside the tree, and the goods whose 分类 follows a class
+// that is renamed, moved or deleted. No window here; the class tree window calls it.
+//
+// A tree is handled as its items in display order (each item followed by its whole
+// sub-tree), the depth alone giving the hierarchy, which is also how tree tables
+// store it.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace goods {
+
+inline const QString kClassTableName = QStringLiteral("spxl.edb");
+inline const QString kFieldTitle = QStringLiteral("标题");
+inline const QString kFieldImage = QStringLiteral("图片索引");
+inline const QString kFieldSelectedImage = QStringLiteral("选中图片");
+inline const QString kFieldItemValue = QStringLiteral("项目数值");
+inline const QString kFieldPositionFlag = QStringLiteral("标志");
+inline const QString kFieldDepth = QStringLiteral("层次");
+inline const QString kFieldClassCode = QStringLiteral("编号");
+
+// The prompt of the class windows' rename box, followed by the current name.
+inline const QString kRenameClassPrompt = QStringLiteral("被修改的名称是：");
+
+// 标志 of the first record a tree saver writes; every other record gets 0.
+inline constexpr int kFirstRecordFlag = 3;
+
+// Separators of class paths: goods classes (分类) and colour or size classes.
+inline constexpr QChar kGoodsPathSeparator = u'\\';
+inline constexpr QChar kAxisPathSeparator = u'/';
+
+// One tree item as a tree table stores it; depth 1 is the top level.
+struct ClassItem {
+  QString text;
+  int image = 0;
+  int selected_image = 0;
+  int value = 0;
+  int depth = 1;
+  bool operator==(const ClassItem&) const = default;
+};
+
+// The window-side flags and remembered paths of the class windows. The hub's state
+// keeps the module's tables and lists; these belong to the windows of this file
+// family.
+struct ClassWindowsState {
+  bool class_tree_modified = false;  // the class tree window differs from spxl.edb
+  QString size_class_path;
+  bool size_tree_changed = false;
+  bool size_window_from_goods_editor = false;
+  QString colour_class_path;
+  bool colour_tree_changed = false;
+  bool colour_window_from_goods_editor = false;
+  QStringList size_detail_titles;  // the five titles read last
+  QString title_class_name;        // the class whose titles the titles window edits
+};
+inline ClassWindowsState class_windows;
+
+// The module's tables and settings as the class windows use them.
+struct ClassTables {
+  QString goods;           // spkc.edb
+  QString classes;         // spxl.edb
+  QString units;           // flsz.edb
+  QString size_classes;    // cmfl.edb
+  QString sizes;           // spcm.edb
+  QString colour_classes;  // ysfl.edb
+  QString colours;         // spys.edb
+  QString size_work;       // lsk\lscmk.edb
+  QString password;
+  int industry = 1;
+  QString column_caption = QStringLiteral("尺码");
+};
+// The tables of the module that is open.
+const ClassTables& class_tables();
+void set_class_tables(const ClassTables& tables);
+
+// --- Paths ------------------------------------------------------------------
+
+// Whether `path` names the class `class_path` or lies inside it: equal, or equal
+// followed by the separator. "服装" holds "服装\男士服装" but not "服装配件".
+bool path_lies_under(const QString& path, const QString& class_path, QChar separator);
+// `path` with its leading `old_head` replaced by `new_head`; unchanged when it does
+// not lie under `old_head`.
+QString replace_path_head(const QString& path, const QString& old_head, const QString& new_head,
+                          QChar separator);
+
+// Index of the parent item (-1 for a top-level item or no item).
+int parent_of(const QList<ClassItem>& items, int index);
+// One past the last item of the sub-tree of `index`.
+int subtree_end(const QList<ClassItem>& items, int index);
+bool has_children(const QList<ClassItem>& items, int index);
+// The titles from the top level down to the item, joined by the separator; empty
+// for no item.
+QString class_path_at(const QList<ClassItem>& items, int index, QChar separator);
+
+// --- Codes ------------------------------------------------------------------
+
+// The smallest whole number from 1 up that is not in the list.
+int smallest_missing_ordinal(QList<int> ordinals);
+
+// Code texts of the classes in table order, given the depth and the text of each
+// item of the comparison tree (the code a class had when the tree was loaded, or a
+// placeholder for a class added since). A text that is a code stays; every other
+// item gets its depth followed by the smallest ordinal not used at that depth,
+// counting the codes given so far, so new classes of one depth get successive
+// ordinals: with 21, 22 and 24 at depth 2 a new one gets 23, with 21 … 29 it gets
+// 210. `texts` receives the codes.
+void number_classes(const QList<int>& depths, QStringList* texts);
+// Whether a comparison text is a class code (digits only, not 0).
+bool is_class_code(const QString& text);
+
+// --- Moves ------------------------------------------------------------------
+
+enum class MoveDirection { kUp = 1, kDown = 2, kLeft = 3, kRight = 4 };
+
+// Moves the item with its sub-tree. Up and down exchange it with the previous or
+// next sibling's whole sub-tree; left makes it the last child of its grandparent
+// (the top level when its parent is top-level); right makes it the last child of
+// its previous sibling. Returns the item's new index, or nothing when there is no
+// place to go (items unchanged).
+std::optional<int> move_class(QList<ClassItem>* items, int index, MoveDirection direction);
+// "已到本级最顶层，无法移动..." and its siblings.
+QString move_refusal_message(MoveDirection direction);
+
+// --- Tables -----------------------------------------------------------------
+
+// The items of a tree table, in table order.
+QList<ClassItem> read_tree_table(const QString& path, const QString& password);
+// Replaces every record by the items: 标志 3 on the first record, 0 on the others,
+// 层次 the depth. `codes`, when given, fill 编号 (same length as the items).
+bool write_tree_table(const QString& path, const QString& password, const QList<ClassItem>& items,
+                      const QStringList* codes = nullptr);
+// The 编号 of every record as text, in table order.
+QStringList read_class_codes(const QString& path, const QString& password);
+
+// The goods of the class: 分类 equal to the class path or lying inside it.
+bool goods_exist_under(const QString& goods_table, const QString& password, const QString& class_path);
+bool delete_goods_under(const QString& goods_table, const QString& password, const QString& class_path);
+// Every goods under `old_path` gets the new path in place of the old one.
+bool move_goods_class(const QString& goods_table, const QString& password, const QString& old_path,
+                      const QString& new_path);
+// The goods filed directly in `parent_path` go into its new sub-class.
+bool move_goods_into_child(const QString& goods_table, const QString& password, const QString& parent_path,
+                           const QString& child_name);
+
+}  // namespace goods

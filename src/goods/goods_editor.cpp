@@ -1,0 +1,603 @@
+#include "goods/goods_editor.h"
+
+#include <cmath>
+
+#include "core/shared/matrix_text.h"
+#include "goods/warehouse_state.h"
+#include "platform/db/table.h"
+#include "platform/text/numbers.h"
+
+namespace goods {
+
+using core::MatrixText;
+using platform::db::eq;
+using platform::db::Table;
+using platform::ui::MessageIcon;
+
+namespace {
+
+const QString kRateFieldClass = QStringLiteral("分类");
+const QString kRateFieldNumber = QStringLiteral("商品编号");
+const QString kRateFieldName = QStringLiteral("商品名称");
+const QString kRateFieldRates = QStringLiteral("提成比例");
+
+// How many numbers the automatic numbering proposes before it gives up.
+constexpr int kNumberTries = 5;
+
+bool is_matrix(const QString& text) { return MatrixText::parse(text).row_count() >= 2; }
+
+QList<WarehouseStock> empty_stock() {
+  QList<WarehouseStock> stock;
+  for (const WarehouseEntry& entry : warehouse.warehouse_list) {
+    if (!entry.code.isEmpty()) stock.append({entry.code, QString(), QString()});
+  }
+  return stock;
+}
+
+// The texts the current flags make matrices of: the four working texts and the
+// warehouse texts. `with_stock` false leaves the warehouse texts out.
+QList<QString*> affected_texts(GoodsEditorState* s, bool with_stock = true) {
+  QList<QString*> texts;
+  const ExtensionFlags& f = s->flag_texts;
+  if (f.quantity_matrix) texts << &s->working_total_quantity;
+  if (f.amount_matrix) texts << &s->working_total_amount;
+  if (f.price_matrix) texts << &s->working_prices;
+  if (f.barcode_matrix) texts << &s->working_barcodes;
+  if (with_stock) {
+    for (WarehouseStock& stock : s->working_stock) {
+      if (f.quantity_matrix) texts << &stock.quantity;
+      if (f.amount_matrix) texts << &stock.amount;
+    }
+  }
+  return texts;
+}
+
+QString start_matrix_text(const QString& name, MatrixAxis axis) {
+  return axis == MatrixAxis::kColour ? first_colour_matrix(name) : first_size_matrix(name);
+}
+
+// A text without a total row (a warehouse that never had stock) stays as it is:
+// readers pad it from 行列.
+QString insert_parameter(const QString& text, const QString& name, MatrixAxis axis) {
+  MatrixText m = MatrixText::parse(text);
+  if (m.row_count() < 2) return text;
+  QList<QStringList> rows = m.rows();
+  if (axis == MatrixAxis::kColour) {
+    QStringList row{name};
+    for (int c = 1; c < m.column_count(); ++c) row << QString();
+    rows.insert(rows.size() - 1, row);
+  } else {
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+      QStringList& cells = rows[r];
+      const qsizetype at = std::max<qsizetype>(1, cells.size() - 1);
+      if (cells.size() < at) cells.resize(at);
+      cells.insert(at, r == 0 ? name : QString());
+    }
+  }
+  return MatrixText(rows).text();
+}
+
+QString remove_parameter(const QString& text, const QString& name, MatrixAxis axis) {
+  MatrixText m = MatrixText::parse(text);
+  QList<QStringList> rows = m.rows();
+  if (axis == MatrixAxis::kColour) {
+    const int r = m.colour_row(name);
+    if (r < 0) return text;
+    rows.removeAt(r);
+  } else {
+    const int c = m.size_column(name);
+    if (c < 0) return text;
+    for (QStringList& cells : rows) {
+      if (c < cells.size()) cells.removeAt(c);
+    }
+  }
+  return MatrixText(rows).text();
+}
+
+// Whether the colour row or size column `name` holds a value other than zero
+// (its row total and the total row's cell included).
+bool parameter_holds_stock(const QString& text, const QString& name, MatrixAxis axis) {
+  const MatrixText m = MatrixText::parse(text);
+  if (axis == MatrixAxis::kColour) {
+    const int r = m.colour_row(name);
+    if (r < 0) return false;
+    for (int c = 1; c < m.row(r).size(); ++c) {
+      if (!platform::text::is_zero(m.number(r, c))) return true;
+    }
+    return false;
+  }
+  const int c = m.size_column(name);
+  if (c < 0) return false;
+  for (int r = 1; r < m.row_count(); ++r) {
+    if (!platform::text::is_zero(m.number(r, c))) return true;
+  }
+  return false;
+}
+
+bool texts_hold_stock(const QStringList& texts, const QString& name, MatrixAxis axis) {
+  for (const QString& text : texts) {
+    if (parameter_holds_stock(text, name, axis)) return true;
+  }
+  return false;
+}
+
+// A colour or size of the stored matrix that the chosen lists no longer hold and
+// that holds quantity or amount.
+bool dropped_parameter_holds_stock(const QStringList& texts, const QStringList& colours,
+                                   const QStringList& sizes) {
+  for (const QString& text : texts) {
+    const MatrixText m = MatrixText::parse(text);
+    for (const QString& colour : m.colour_names()) {
+      if (!colours.contains(colour) && parameter_holds_stock(text, colour, MatrixAxis::kColour)) return true;
+    }
+    for (const QString& size : m.size_names()) {
+      if (!sizes.contains(size) && parameter_holds_stock(text, size, MatrixAxis::kSize)) return true;
+    }
+  }
+  return false;
+}
+
+// The empty matrix of the chosen shape for one field, when the text is no matrix.
+QString matrix_or_empty_shape(const GoodsEditorState& s, const QString& text, ExtensionItem item) {
+  if (is_matrix(text) || (s.chosen_colours.isEmpty() && s.chosen_sizes.isEmpty())) return text;
+  const ExtensionFlags all{true, true, true, false, true};
+  const MatrixFields fields = build_empty_matrix_fields(all, s.chosen_colours, s.chosen_sizes);
+  switch (item) {
+    case kAmountItem:
+      return fields.amount;
+    case kPriceItem:
+      return fields.price;
+    case kBarcodeItem:
+      return fields.barcode;
+    default:
+      return fields.quantity;
+  }
+}
+
+// The text modify writes for one stock or matrix field: stored texts are read
+// again, so what the stock writers posted since loading stays; the editor only
+// brings its colours and sizes (or the flag's switch) to them.
+QString modified_text(bool on_now, bool on_loaded, const QString& stored, const QString& working,
+                      const QStringList& colours, const QStringList& sizes) {
+  if (on_now) return is_matrix(stored) ? reshape_matrix(stored, colours, sizes) : working;
+  if (!on_loaded) return stored;
+  return working;
+}
+
+int whole_number(const QString& text) { return static_cast<int>(platform::text::to_number(text)); }
+
+QString password() { return warehouse.table_password; }
+
+}  // namespace
+
+// --- State --------------------------------------------------------------------
+
+void clear_goods_state(GoodsEditorState* s) {
+  const QString class_path = s->chosen_class_path;
+  *s = GoodsEditorState();
+  s->chosen_class_path = class_path;
+  s->loaded_stock = empty_stock();
+  s->working_stock = s->loaded_stock;
+  s->is_new = true;
+}
+
+void load_goods_state(GoodsEditorState* s, const GoodsRecord& record) {
+  clear_goods_state(s);
+  s->loaded_number = record.number;
+  s->loaded_units = record.units;
+  s->loaded_total_quantity = record.total_quantity;
+  s->loaded_total_amount = record.total_amount;
+  s->loaded_prices = record.price;
+  s->loaded_barcodes = record.barcode;
+  for (WarehouseStock& stock : s->loaded_stock) {
+    for (const WarehouseStock& stored : record.stock) {
+      if (stored.code == stock.code) stock = stored;
+    }
+  }
+  s->working_stock = s->loaded_stock;
+  s->working_units = s->loaded_units;
+  s->working_total_quantity = s->loaded_total_quantity;
+  s->working_total_amount = s->loaded_total_amount;
+  s->working_prices = s->loaded_prices;
+  s->working_barcodes = s->loaded_barcodes;
+  s->flags = parse_extension_flags(record.extension_flags);
+  s->flag_texts = s->flags;
+  show_matrix_lists(s, s->working_total_quantity);
+  s->is_new = false;
+}
+
+void show_matrix_lists(GoodsEditorState* s, const QString& matrix_text) {
+  s->chosen_colours.clear();
+  s->colour_positions.clear();
+  s->chosen_sizes.clear();
+  s->size_positions.clear();
+  const MatrixText m = MatrixText::parse(matrix_text);
+  if (m.row_count() < 2) return;
+  s->chosen_sizes = m.size_names();
+  for (int i = 0; i < s->chosen_sizes.size(); ++i) s->size_positions << i + 2;
+  s->chosen_colours = m.colour_names();
+  for (int i = 0; i < s->chosen_colours.size(); ++i) s->colour_positions << i + 2;
+}
+
+// --- Numbering ----------------------------------------------------------------
+
+bool goods_number_exists(const QString& number) {
+  Table goods(warehouse.goods_table_path, password());
+  return goods.count(eq(kFieldGoodsNumber, number)) > 0;
+}
+
+QString next_goods_number(const QString& class_code, int goods_count, QString* message) {
+  if (message) message->clear();
+  QString number = class_code + QString::number(goods_count + 101);
+  for (int attempt = 0; attempt < kNumberTries; ++attempt) {
+    if (!goods_number_exists(number)) return number;
+    // The next proposal is the whole number plus one, so a class code with a
+    // leading zero loses it.
+    number = QString::number(std::llround(platform::text::to_number(number)) + 1);
+  }
+  if (message) *message = kCannotNumberMessage;
+  return {};
+}
+
+QString matrix_axes_needed_message() {
+  const QString row =
+      warehouse.matrix_row_caption.isEmpty() ? QStringLiteral("颜色") : warehouse.matrix_row_caption;
+  const QString column =
+      warehouse.matrix_column_caption.isEmpty() ? QStringLiteral("尺码") : warehouse.matrix_column_caption;
+  return QStringLiteral("选择了按") + row + column + QStringLiteral("定价就必须添加") + row + column;
+}
+
+// --- New, modify, delete ------------------------------------------------------
+
+EditorOutcome save_new_goods(GoodsEditorState* s, const GoodsForm& form, GoodsRecord* saved) {
+  EditorOutcome out;
+  auto refuse = [&out](const QString& text, MessageIcon icon) {
+    out.messages.append({text, icon});
+    return out;
+  };
+  if (form.number.isEmpty()) return refuse(QStringLiteral("商品编号不能空"), MessageIcon::kQuestion);
+  if (form.units.isEmpty()) return refuse(QStringLiteral("请添加计量单位"), MessageIcon::kQuestion);
+  if (form.ticks.quantity_matrix && (s->chosen_colours.isEmpty() || s->chosen_sizes.isEmpty())) {
+    return refuse(matrix_axes_needed_message(), MessageIcon::kNone);
+  }
+  if (goods_number_exists(form.number))
+    return refuse(QStringLiteral("编号重复，请修改"), MessageIcon::kQuestion);
+  QString units_refusal;
+  const QString units = build_units_text(form.units, form.ticks.several_units, &units_refusal);
+  if (!units_refusal.isEmpty()) out.messages.append({units_refusal, MessageIcon::kQuestion});
+  if (units.isEmpty()) return refuse(QStringLiteral("必须填写单位！"), MessageIcon::kInformation);
+
+  GoodsRecord r;
+  r.class_path = form.class_path;
+  r.size_class_path = form.size_class_path;
+  r.number = form.number;
+  r.name = form.name;
+  r.quick_code = form.quick_code;
+  r.stock_upper = whole_number(form.stock_upper);
+  r.stock_lower = whole_number(form.stock_lower);
+  r.units = units;
+  r.extension_flags = build_extension_flags_text(form.ticks);
+  r.stopped = form.stopped ? kSaleStopped : kOnSale;
+  r.row_col = build_row_col_text(static_cast<int>(s->chosen_colours.size()),
+                                 static_cast<int>(s->chosen_sizes.size()));
+  r.picture = form.picture_path.toUtf8();
+  const MatrixFields matrices = build_empty_matrix_fields(form.ticks, s->chosen_colours, s->chosen_sizes);
+  r.total_quantity = matrices.quantity;
+  r.total_amount = matrices.amount;
+  r.price = matrices.price;
+  r.barcode = form.ticks.barcode_matrix ? matrices.barcode : form.barcode;
+  r.stock = empty_stock();
+
+  Table goods(warehouse.goods_table_path, password());
+  if (!append_goods_record(goods, r))
+    return refuse(goods.error() + QStringLiteral("，保存失败"), MessageIcon::kError);
+
+  Table work(warehouse.goods_work_table_path, password());
+  append_goods_record(work, r);
+  Table rates(warehouse.commission_rates_path, password());
+  rates.append({r.class_path, r.number, r.name, warehouse.blank_area_rates});
+
+  const bool was_new = s->is_new;
+  load_goods_state(s, r);
+  s->is_new = was_new;
+  if (saved) *saved = r;
+  out.ok = true;
+  out.messages.append({kSaveDoneMessage, MessageIcon::kQuestion});
+  return out;
+}
+
+EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& form, bool goods_listed,
+                           GoodsRecord* saved) {
+  EditorOutcome out;
+  auto refuse = [&out](const QString& text, MessageIcon icon) {
+    out.messages.append({text, icon});
+    return out;
+  };
+  if (!goods_listed) return refuse(QStringLiteral("没有指定修改对象，请先保存"), MessageIcon::kError);
+  Table goods(warehouse.goods_table_path, password());
+  goods.first();
+  if (s->loaded_number.isEmpty() || !goods.find(eq(kFieldGoodsNumber, s->loaded_number))) {
+    return refuse(QStringLiteral("指定的修改对象不存在，请先保存"), MessageIcon::kError);
+  }
+  const int record_number = goods.recno();
+  if (form.ticks.quantity_matrix && (s->chosen_colours.isEmpty() || s->chosen_sizes.isEmpty())) {
+    return refuse(QStringLiteral("选择了表格化就必须添加表头"), MessageIcon::kQuestion);
+  }
+  if (form.number != s->loaded_number && goods_number_exists(form.number)) {
+    return refuse(QStringLiteral("编号重复。请修改。"), MessageIcon::kError);
+  }
+  if (form.number.isEmpty()) return refuse(QStringLiteral("商品编号不能空"), MessageIcon::kQuestion);
+  if (form.units.isEmpty()) return refuse(QStringLiteral("请添加计量单位"), MessageIcon::kQuestion);
+  QString units_refusal;
+  const QString units = build_units_text(form.units, form.ticks.several_units, &units_refusal);
+  if (!units_refusal.isEmpty()) out.messages.append({units_refusal, MessageIcon::kQuestion});
+  if (units.isEmpty())
+    return refuse(QStringLiteral("没有添加计量单位，修改失败！"), MessageIcon::kInformation);
+
+  goods.go(record_number);
+  const GoodsRecord stored = read_goods_record(goods);
+  const QStringList& colours = s->chosen_colours;
+  const QStringList& sizes = s->chosen_sizes;
+  if (form.ticks.quantity_matrix &&
+      dropped_parameter_holds_stock({stored.total_quantity, stored.total_amount}, colours, sizes)) {
+    return refuse(kParameterHoldsStockMessage, MessageIcon::kNone);
+  }
+
+  const ExtensionFlags& now = form.ticks;
+  const ExtensionFlags& was = s->flags;
+  GoodsRecord r = stored;
+  r.class_path = form.class_path;
+  r.size_class_path = form.size_class_path;
+  r.number = form.number;
+  r.name = form.name;
+  r.quick_code = form.quick_code;
+  r.stock_upper = whole_number(form.stock_upper);
+  r.stock_lower = whole_number(form.stock_lower);
+  r.units = units;
+  r.extension_flags = build_extension_flags_text(now);
+  r.stopped = form.stopped ? kSaleStopped : kOnSale;
+  r.row_col = build_row_col_text(static_cast<int>(colours.size()), static_cast<int>(sizes.size()));
+  r.picture = form.picture_path.toUtf8();
+  r.total_quantity = modified_text(now.quantity_matrix, was.quantity_matrix, stored.total_quantity,
+                                   s->working_total_quantity, colours, sizes);
+  r.total_amount = modified_text(now.amount_matrix, was.amount_matrix, stored.total_amount,
+                                 s->working_total_amount, colours, sizes);
+  r.price =
+      modified_text(now.price_matrix, was.price_matrix, stored.price, s->working_prices, colours, sizes);
+  if (!now.barcode_matrix && !form.barcode.isEmpty()) {
+    r.barcode = form.barcode;
+  } else {
+    r.barcode = modified_text(now.barcode_matrix, was.barcode_matrix, stored.barcode, s->working_barcodes,
+                              colours, sizes);
+  }
+  for (WarehouseStock& stock : r.stock) {
+    QString working_quantity, working_amount;
+    for (const WarehouseStock& w : s->working_stock) {
+      if (w.code == stock.code) {
+        working_quantity = w.quantity;
+        working_amount = w.amount;
+      }
+    }
+    stock.quantity = modified_text(now.quantity_matrix, was.quantity_matrix, stock.quantity, working_quantity,
+                                   colours, sizes);
+    stock.amount =
+        modified_text(now.amount_matrix, was.amount_matrix, stock.amount, working_amount, colours, sizes);
+  }
+
+  goods.go(record_number);
+  if (!rewrite_goods_record(goods, r)) return refuse(QStringLiteral("修改失败"), MessageIcon::kError);
+
+  Table work(warehouse.goods_work_table_path, password());
+  work.first();
+  if (work.find(eq(kFieldGoodsNumber, s->loaded_number))) rewrite_goods_record(work, r);
+  // The goods' commission rates stay: only its identity follows the change.
+  Table rates(warehouse.commission_rates_path, password());
+  rates.first();
+  if (rates.find(eq(kRateFieldNumber, s->loaded_number))) {
+    rates.set_values(
+        {{kRateFieldClass, r.class_path}, {kRateFieldNumber, r.number}, {kRateFieldName, r.name}});
+  }
+
+  load_goods_state(s, r);
+  if (saved) *saved = r;
+  out.ok = true;
+  out.messages.append({kModifyDoneMessage, MessageIcon::kQuestion});
+  return out;
+}
+
+double matrix_grand_total(const QString& text) {
+  const MatrixText m = MatrixText::parse(text);
+  if (m.empty()) return 0;
+  const int last = m.row_count() - 1;
+  return m.number(last, static_cast<int>(m.row(last).size()) - 1);
+}
+
+bool delete_goods_records(const QString& number) {
+  if (number.isEmpty()) return false;
+  Table goods(warehouse.goods_table_path, password());
+  if (!goods.remove(eq(kFieldGoodsNumber, number)) || !goods.pack()) return false;
+  Table work(warehouse.goods_work_table_path, password());
+  work.remove(eq(kFieldGoodsNumber, number));
+  work.pack();
+  Table rates(warehouse.commission_rates_path, password());
+  rates.remove(eq(kRateFieldNumber, number));
+  rates.pack();
+  return true;
+}
+
+// --- Colours and sizes --------------------------------------------------------
+
+EditorOutcome add_matrix_parameter(GoodsEditorState* s, const QString& name, MatrixAxis axis,
+                                   int* existing_index) {
+  EditorOutcome out;
+  QStringList& chosen = axis == MatrixAxis::kColour ? s->chosen_colours : s->chosen_sizes;
+  QList<int>& positions = axis == MatrixAxis::kColour ? s->colour_positions : s->size_positions;
+  if (name.isEmpty()) return out;
+  const qsizetype existing = chosen.indexOf(name);
+  if (existing >= 0) {
+    if (existing_index) *existing_index = static_cast<int>(existing);
+    out.messages.append({kDuplicateParameterMessage, MessageIcon::kQuestion});
+    return out;
+  }
+  chosen << name;
+  positions << 0;
+  if (s->working_total_quantity.isEmpty()) {
+    const QString started = start_matrix_text(name, axis);
+    for (QString* text : affected_texts(s)) *text = started;
+  } else {
+    for (QString* text : affected_texts(s)) *text = insert_parameter(*text, name, axis);
+  }
+  out.ok = true;
+  return out;
+}
+
+EditorOutcome remove_matrix_parameter(GoodsEditorState* s, int index, MatrixAxis axis) {
+  EditorOutcome out;
+  QStringList& chosen = axis == MatrixAxis::kColour ? s->chosen_colours : s->chosen_sizes;
+  QList<int>& positions = axis == MatrixAxis::kColour ? s->colour_positions : s->size_positions;
+  if (index < 0 || index >= chosen.size()) return out;
+  const QString name = chosen.at(index);
+
+  // Stock posted since the goods was loaded counts as much as the loaded stock.
+  QStringList totals{s->loaded_total_quantity, s->loaded_total_amount};
+  if (!s->loaded_number.isEmpty()) {
+    Table goods(warehouse.goods_table_path, password());
+    goods.first();
+    if (goods.find(eq(kFieldGoodsNumber, s->loaded_number))) {
+      totals << goods.text(kFieldTotalQuantity) << goods.text(kFieldTotalAmount);
+    }
+  }
+  if (texts_hold_stock(totals, name, axis)) {
+    out.messages.append({kParameterHoldsStockMessage, MessageIcon::kNone});
+    return out;
+  }
+
+  for (QString* text : affected_texts(s)) *text = remove_parameter(*text, name, axis);
+  // A flag switched on again brings the loaded texts back; they lose the entry too.
+  for (QString* text :
+       {&s->loaded_total_quantity, &s->loaded_total_amount, &s->loaded_prices, &s->loaded_barcodes}) {
+    *text = remove_parameter(*text, name, axis);
+  }
+  for (WarehouseStock& stock : s->loaded_stock) {
+    stock.quantity = remove_parameter(stock.quantity, name, axis);
+    stock.amount = remove_parameter(stock.amount, name, axis);
+  }
+  chosen.removeAt(index);
+  positions.removeAt(index);
+  out.ok = true;
+  return out;
+}
+
+QString reshape_matrix(const QString& text, const QStringList& colours, const QStringList& sizes) {
+  const MatrixText m = MatrixText::parse(text);
+  if (m.empty()) return {};
+  const int last_column = m.column_count() - 1;
+  QList<int> size_columns;
+  for (const QString& size : sizes) size_columns << m.size_column(size);
+
+  auto row_from = [&](int source_row, const QString& first) {
+    QStringList cells{first};
+    for (int c : size_columns) cells << (source_row >= 0 && c >= 0 ? m.cell(source_row, c) : QString());
+    cells << (source_row >= 0 && last_column > 0 ? m.cell(source_row, last_column) : QString());
+    return cells;
+  };
+  QList<QStringList> rows;
+  QStringList header{m.corner()};
+  header << sizes << (last_column > 0 ? m.cell(0, last_column) : core::kMatrixSizeTotalCaption);
+  rows << header;
+  for (const QString& colour : colours) rows << row_from(m.colour_row(colour), colour);
+  if (m.row_count() >= 2) {
+    const int total = m.row_count() - 1;
+    rows << row_from(total, m.cell(total, 0));
+  } else {
+    rows << row_from(-1, core::kMatrixTotalRowCaption);
+  }
+  return MatrixText(rows).text();
+}
+
+// --- Extension flags and units ------------------------------------------------
+
+void apply_extension_item(GoodsEditorState* s, ExtensionFlags* ticks, int item) {
+  ExtensionFlags& f = s->flag_texts;
+  // The matrix items only make sense with quantities held per colour and size.
+  if ((item == kAmountItem || item == kPriceItem || item == kBarcodeItem) && !ticks->quantity_matrix) {
+    if (item == kAmountItem) ticks->amount_matrix = false;
+    if (item == kPriceItem) ticks->price_matrix = false;
+    if (item == kBarcodeItem) ticks->barcode_matrix = false;
+  }
+  switch (item) {
+    case kQuantityItem:
+      if (ticks->quantity_matrix) {
+        s->working_total_quantity = s->loaded_total_quantity;
+        s->working_total_amount.clear();
+        s->working_prices = s->loaded_prices;
+        s->working_barcodes = s->loaded_barcodes;
+        for (int i = 0; i < s->working_stock.size(); ++i) {
+          s->working_stock[i].quantity = s->loaded_stock.value(i).quantity;
+          s->working_stock[i].amount.clear();
+        }
+        f.quantity_matrix = true;
+        f.amount_matrix = false;
+        if (!s->is_new) show_matrix_lists(s, s->working_total_quantity);
+      } else {
+        ticks->amount_matrix = ticks->price_matrix = ticks->barcode_matrix = false;
+        s->working_total_quantity.clear();
+        s->working_total_amount.clear();
+        s->working_prices.clear();
+        s->working_barcodes.clear();
+        for (WarehouseStock& stock : s->working_stock) stock.quantity = stock.amount = QString();
+        f.quantity_matrix = f.amount_matrix = f.price_matrix = f.barcode_matrix = false;
+        show_matrix_lists(s, QString());
+      }
+      break;
+    case kAmountItem:
+      if (ticks->amount_matrix) {
+        f.quantity_matrix = f.amount_matrix = true;
+        if (!s->is_new) {
+          s->working_total_quantity = s->loaded_total_quantity;
+          s->working_total_amount = s->loaded_total_amount;
+          s->working_prices = s->loaded_prices;
+          s->working_barcodes = s->loaded_barcodes;
+          s->working_stock = s->loaded_stock;
+          show_matrix_lists(s, s->working_total_quantity);
+        }
+        s->working_total_amount = matrix_or_empty_shape(*s, s->working_total_amount, kAmountItem);
+      } else {
+        f.amount_matrix = false;
+        s->working_total_amount.clear();
+      }
+      break;
+    case kPriceItem:
+      if (ticks->price_matrix) {
+        f.price_matrix = true;
+        s->working_prices = matrix_or_empty_shape(*s, s->loaded_prices, kPriceItem);
+      } else {
+        f.price_matrix = false;
+        s->working_prices.clear();
+      }
+      break;
+    case kUnitsItem:
+      f.several_units = ticks->several_units;
+      break;
+    case kBarcodeItem:
+      f.barcode_matrix = ticks->barcode_matrix;
+      s->working_barcodes = ticks->barcode_matrix
+                                ? matrix_or_empty_shape(*s, s->loaded_barcodes, kBarcodeItem)
+                                : s->loaded_barcodes;
+      break;
+    default:
+      break;
+  }
+}
+
+QList<UnitRow> keep_base_units(const QList<UnitRow>& rows) {
+  if (rows.size() < 2) return rows;
+  QList<UnitRow> kept;
+  for (const UnitRow& row : rows) {
+    if (platform::text::num_equal(platform::text::to_number(row.value), 1.0)) kept << row;
+  }
+  if (kept.isEmpty()) kept << UnitRow{};
+  return kept;
+}
+
+}  // namespace goods

@@ -1,0 +1,183 @@
+#pragma once
+
+// The goods editor's work on the tables, without its window: the editor state,
+// automatic numbering, saving, modifying and deleting a goods in spkc.edb, the
+// browser's work copy spkcbk.edb and the commission rates tcb.edb, the colour
+// rows and size columns of the goods' matrices, the extension flags and the units.
+//
+// The window ("商品基本属性", goods_editor_window.h) reads its boxes into a
+// GoodsForm, calls these routines and shows the messages they hand back.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "goods/goods_table.h"
+#include "platform/ui/dialogs.h"
+
+namespace goods {
+
+// A message for the window to show, in order.
+struct EditorMessage {
+  QString text;
+  platform::ui::MessageIcon icon = platform::ui::MessageIcon::kNone;
+
+  friend bool operator==(const EditorMessage&, const EditorMessage&) = default;
+};
+
+struct EditorOutcome {
+  bool ok = false;
+  QList<EditorMessage> messages;
+};
+
+inline const QString kCannotNumberMessage = QStringLiteral("系统不能自动编号，请你手工输入编号");
+inline const QString kDuplicateParameterMessage = QStringLiteral("参数重复");
+inline const QString kParameterHoldsStockMessage = QStringLiteral("发现指定参数有数量或金额，不能删除");
+inline const QString kSaveDoneMessage = QStringLiteral("保存完成");
+inline const QString kModifyDoneMessage = QStringLiteral("修改成功");
+inline const QString kDeleteDoneMessage = QStringLiteral("删除成功");
+
+// The axes of the matrix: colours are its rows (纵向), sizes its columns (横向).
+enum class MatrixAxis { kColour, kSize };
+
+// What the editor holds besides its boxes. Texts are those of the goods record:
+// "loaded" as the goods was read, "working" as edited.
+struct GoodsEditorState {
+  bool is_new = true;
+  // The number of the goods the form shows; modify and delete act on this goods,
+  // whatever the number box says. Empty for a new goods not yet saved.
+  QString loaded_number;
+
+  QString loaded_units;
+  QString loaded_total_quantity;
+  QString loaded_total_amount;
+  QString loaded_prices;
+  QString loaded_barcodes;
+  QString working_total_quantity;
+  QString working_total_amount;
+  QString working_prices;
+  QString working_units;
+  QString working_barcodes;
+  // One entry per warehouse of the warehouse list, in its order.
+  QList<WarehouseStock> loaded_stock;
+  QList<WarehouseStock> working_stock;
+
+  // The flags as loaded, and the flags as they stand now (set by loading, cleared
+  // for a new goods, changed by the check list).
+  ExtensionFlags flags;
+  ExtensionFlags flag_texts;
+
+  // "/"-joined path of the colour or size class selected last; a goods gets it as
+  // 小分类 when a size is added.
+  QString chosen_class_path;
+
+  // The chosen colours and sizes in matrix order, and parallel to them their row or
+  // column number in the loaded matrix (0 for one added since loading).
+  QStringList chosen_colours;
+  QList<int> colour_positions;
+  QStringList chosen_sizes;
+  QList<int> size_positions;
+};
+
+// What the boxes of the editor say, read when a button is pressed.
+struct GoodsForm {
+  QString class_path;       // 分类框
+  QString size_class_path;  // 小分类框
+  QString number;           // 编号框
+  QString name;             // 名称框
+  QString quick_code;       // 快捷框
+  QString stock_upper;      // 上限框
+  QString stock_lower;      // 报警下限
+  QString barcode;          // 条码框
+  QString picture_path;     // 图片路径
+  bool stopped = false;     // 停售框
+  QList<UnitRow> units;     // 计量明细表, unit rows only
+  ExtensionFlags ticks;     // 表格化选择
+};
+
+// --- State --------------------------------------------------------------------
+
+// Empties every text, list and flag for a new goods; the stock arrays get one empty
+// entry per warehouse of warehouse.warehouse_list. is_new becomes true.
+void clear_goods_state(GoodsEditorState* state);
+// Takes a goods record: loaded and working texts, stock per listed warehouse,
+// flags, chosen lists. is_new becomes false.
+void load_goods_state(GoodsEditorState* state, const GoodsRecord& record);
+// Refills the chosen lists (and their positions) from a matrix text.
+void show_matrix_lists(GoodsEditorState* state, const QString& matrix_text);
+
+// --- Numbering ----------------------------------------------------------------
+
+// The class code followed by 101 + the number of goods in the browser list; a
+// number that exists in the goods table is read as a number and increased by one,
+// up to five proposals. Empty, with kCannotNumberMessage in `message`, when all
+// five exist.
+QString next_goods_number(const QString& class_code, int goods_count, QString* message = nullptr);
+// Whether a goods with this 商品编号 exists in spkc.edb.
+bool goods_number_exists(const QString& number);
+
+// --- New, modify, delete ------------------------------------------------------
+
+// Checks and appends a new goods to spkc.edb, the work copy and tcb.edb (with the
+// blank rate list). On success `saved` holds the record as stored and the state
+// shows it (its number becomes the loaded number).
+EditorOutcome save_new_goods(GoodsEditorState* state, const GoodsForm& form, GoodsRecord* saved = nullptr);
+
+// Checks and rewrites the goods the editor loaded (state->loaded_number) in
+// spkc.edb and the work copy, and its identity in tcb.edb, keeping its rates. Stock
+// texts are read again from spkc.edb and only given the chosen colours and sizes,
+// so stock posted since loading stays. `goods_listed` is false when the browser
+// lists no goods.
+EditorOutcome modify_goods(GoodsEditorState* state, const GoodsForm& form, bool goods_listed,
+                           GoodsRecord* saved = nullptr);
+
+// The grand total of a quantity or amount text: its last cell, as a number.
+double matrix_grand_total(const QString& text);
+
+// Removes the goods from spkc.edb, then from the work copy and tcb.edb. False when
+// spkc.edb could not be changed (the others are then left alone).
+bool delete_goods_records(const QString& number);
+
+// --- Colours and sizes --------------------------------------------------------
+
+// Adds a colour or size at the end of its chosen list and to every matrix text the
+// current flags hold. Refused with kDuplicateParameterMessage when it is chosen
+// already (`existing_index` then tells which).
+EditorOutcome add_matrix_parameter(GoodsEditorState* state, const QString& name, MatrixAxis axis,
+                                   int* existing_index = nullptr);
+// Removes the chosen colour or size at `index`. Refused with
+// kParameterHoldsStockMessage when the goods' stored quantity or amount totals
+// hold anything in that row or column.
+EditorOutcome remove_matrix_parameter(GoodsEditorState* state, int index, MatrixAxis axis);
+
+// The matrix text with the rows of `colours` and the columns of `sizes`, in that
+// order: the cells of colours and sizes it has are kept, new ones are empty, the
+// row totals and the total row follow their colour or the total row. The empty
+// text stays empty.
+QString reshape_matrix(const QString& text, const QStringList& colours, const QStringList& sizes);
+
+// --- Extension flags and units ------------------------------------------------
+
+// Check-list items, in order.
+enum ExtensionItem {
+  kQuantityItem = 0,
+  kAmountItem = 1,
+  kPriceItem = 2,
+  kUnitsItem = 3,
+  kBarcodeItem = 4,
+};
+
+// The check list's item `item` has just been ticked or unticked by the user
+// (`ticks` holds every item as it stands now). Items 2, 3 and 5 cannot stay
+// ticked without item 1; unticking item 1 unticks them. Changes the flags and
+// working texts; `ticks` comes back as the list must show.
+void apply_extension_item(GoodsEditorState* state, ExtensionFlags* ticks, int item);
+
+// Several units switched to one: when two or more rows are there, only the rows
+// whose conversion value reads as 1 are kept; none left gives one empty row.
+QList<UnitRow> keep_base_units(const QList<UnitRow>& rows);
+
+// "选择了按颜色尺码定价就必须添加颜色尺码" with the module's axis captions.
+QString matrix_axes_needed_message();
+
+}  // namespace goods

@@ -1,0 +1,682 @@
+#include "goods/goods_editor_window.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPixmap>
+
+#include "core/shared/tree_table.h"
+#include "goods/colour_class_window.h"
+#include "goods/goods_browser.h"
+#include "goods/goods_browser_window.h"
+#include "goods/goods_classes.h"
+#include "goods/goods_editor_offers.h"
+#include "goods/size_class_window.h"
+#include "goods/warehouse_state.h"
+#include "platform/db/table.h"
+#include "platform/text/numbers.h"
+#include "platform/ui/dialogs.h"
+
+namespace goods {
+
+using platform::db::eq;
+using platform::db::Table;
+using platform::ui::MessageAnswer;
+using platform::ui::MessageButtons;
+using platform::ui::MessageIcon;
+
+namespace {
+
+const QString kUnitsCaption = QStringLiteral("只有一个计量单位");
+const QString kSeveralUnitsCaption = QStringLiteral("有多个计量单位");
+const QString kUnitsGroupTitle = QStringLiteral("计量单位");
+constexpr int kFirstUnitRow = 1;
+
+QLabel* label(const QString& text, QWidget* parent, int x, int y, int w = 80) {
+  auto* l = new QLabel(text, parent);
+  l->setGeometry(x, y, w, 20);
+  return l;
+}
+
+QPushButton* button(const char* name, const QString& caption, QWidget* parent, QRect geometry) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(QString::fromUtf8(name));
+  b->setGeometry(geometry);
+  return b;
+}
+
+QLineEdit* line_edit(const char* name, QWidget* parent, QRect geometry) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QString::fromUtf8(name));
+  e->setGeometry(geometry);
+  return e;
+}
+
+QListWidget* list_box(const char* name, QWidget* parent, QRect geometry) {
+  auto* l = new QListWidget(parent);
+  l->setObjectName(QString::fromUtf8(name));
+  l->setGeometry(geometry);
+  return l;
+}
+
+platform::ui::Tree* tree_box(const char* name, QWidget* parent, QRect geometry) {
+  auto* t = new platform::ui::Tree(parent);
+  t->setObjectName(QString::fromUtf8(name));
+  t->setGeometry(geometry);
+  t->setHeaderHidden(true);
+  return t;
+}
+
+void set_list(QListWidget* list, const QStringList& items) {
+  list->clear();
+  list->addItems(items);
+}
+
+}  // namespace
+
+GoodsEditorWindow::GoodsEditorWindow(GoodsBrowserWindow* browser)
+    : FormWindow(kGoodsEditorTitle, QSize(706, 530), browser), browser_(browser) {
+  工具条1 = new platform::ui::ToolBar(this);
+  工具条1->setObjectName("工具条1");
+  工具条1->add_button("新建(&N)");
+  工具条1->add_button("保存(&N)");
+  工具条1->add_button("修改(&M)");
+  工具条1->add_button("删除(&D)");
+  工具条1->addSeparator();
+  工具条1->add_button("查找(&F)");
+  工具条1->add_button("导入(&I)");
+  工具条1->addSeparator();
+  工具条1->add_button("退出(&C)");
+  工具条1->setGeometry(0, 0, 520, 30);
+  按钮1 = button("按钮1", "上一条(&U)", this, {526, 3, 86, 24});
+  按钮2 = button("按钮2", "下一条(&N)", this, {614, 3, 86, 24});
+  build_basic_area();
+  build_advanced_area();
+
+  // Units that hold state without being seen.
+  分类框 = line_edit("分类框", this, {0, 0, 10, 10});
+  小分类框 = line_edit("小分类框", this, {0, 0, 10, 10});
+  图片路径 = line_edit("图片路径", this, {0, 0, 10, 10});
+  颜色位置框 = list_box("颜色位置框", this, {0, 0, 10, 10});
+  尺码位置框 = list_box("尺码位置框", this, {0, 0, 10, 10});
+  for (QWidget* hidden :
+       {static_cast<QWidget*>(分类框), static_cast<QWidget*>(小分类框), static_cast<QWidget*>(图片路径),
+        static_cast<QWidget*>(颜色位置框), static_cast<QWidget*>(尺码位置框)}) {
+    hidden->hide();
+  }
+
+  connect(工具条1, &platform::ui::ToolBar::buttonClicked, this, [this](int index) {
+    switch (index) {
+      case kNewButton:
+        new_goods();
+        break;
+      case kSaveButton:
+        save_goods();
+        break;
+      case kModifyButton:
+        modify_goods_clicked();
+        break;
+      case kDeleteButton:
+        delete_goods_clicked();
+        break;
+      default:
+        break;
+    }
+  });
+  connect(按钮1, &QPushButton::clicked, this, &GoodsEditorWindow::previous_goods);
+  connect(按钮2, &QPushButton::clicked, this, &GoodsEditorWindow::next_goods);
+  connect(选择框1, &QCheckBox::toggled, this, [this](bool manual) {
+    选择框1->setText(manual ? "手动" : "自动");
+    set_number_box_mode();
+  });
+  connect(停售框, &QCheckBox::toggled, this, [this] { show_stopped_colour(); });
+  connect(扩展添加, &QPushButton::clicked, this, &GoodsEditorWindow::add_unit_row);
+  connect(扩展删除, &QPushButton::clicked, this, &GoodsEditorWindow::delete_unit_row);
+  connect(打开图片按钮, &QPushButton::clicked, this, &GoodsEditorWindow::open_picture);
+  connect(表格化选择, &platform::ui::CheckList::checkChanged, this,
+          [this](int index, bool) { extension_item_clicked(index); });
+  connect(添加颜色按钮, &QPushButton::clicked, this, &GoodsEditorWindow::add_colour);
+  connect(添加尺码按钮, &QPushButton::clicked, this, &GoodsEditorWindow::add_size);
+  connect(删除颜色按钮, &QPushButton::clicked, this, &GoodsEditorWindow::remove_colour);
+  connect(删除尺码按钮, &QPushButton::clicked, this, &GoodsEditorWindow::remove_size);
+  connect(设置颜色按钮, &QPushButton::clicked, this, [this] { open_class_window(MatrixAxis::kColour); });
+  connect(设置尺码按钮, &QPushButton::clicked, this, [this] { open_class_window(MatrixAxis::kSize); });
+  connect(颜色选择表, &platform::ui::Tree::selection_changed, this,
+          [this] { fill_offer_list(颜色选择表, 颜色列表, warehouse.colour_table_path); });
+  connect(型号选择表, &platform::ui::Tree::selection_changed, this,
+          [this] { fill_offer_list(型号选择表, 型号列表, warehouse.size_table_path); });
+  connect(已选颜色列表, &QListWidget::currentRowChanged, this,
+          [this](int row) { 颜色位置框->setCurrentRow(row); });
+  connect(已选型号列表, &QListWidget::currentRowChanged, this,
+          [this](int row) { 尺码位置框->setCurrentRow(row); });
+  for (QLineEdit* box : {名称框, 快捷框, 条码框, 上限框, 报警下限}) box->installEventFilter(this);
+  图片框1->installEventFilter(this);
+}
+
+void GoodsEditorWindow::build_basic_area() {
+  外形框1 = new QFrame(this);
+  外形框1->setObjectName("外形框1");
+  外形框1->setFrameShape(QFrame::StyledPanel);
+  外形框1->setGeometry(4, 32, 698, 208);
+  QWidget* f = 外形框1;
+  label("基本参数", f, 8, 4);
+  label("商品编号：", f, 8, 30);
+  编号框 = line_edit("编号框", f, {80, 28, 150, 22});
+  选择框1 = new QCheckBox("自动", f);
+  选择框1->setObjectName("选择框1");
+  选择框1->setGeometry(238, 28, 60, 22);
+  label("商品名称：", f, 8, 58);
+  名称框 = line_edit("名称框", f, {80, 56, 200, 22});
+  停售框 = new QCheckBox("停售", f);
+  停售框->setObjectName("停售框");
+  停售框->setGeometry(286, 56, 50, 22);
+  label("助记码：", f, 8, 86);
+  快捷框 = line_edit("快捷框", f, {80, 84, 200, 22});
+  label("条形码：", f, 8, 114);
+  条码框 = line_edit("条码框", f, {80, 112, 200, 22});
+  label("报警上限", f, 8, 142);
+  上限框 = line_edit("上限框", f, {80, 140, 70, 22});
+  label("报警下限", f, 160, 142, 60);
+  报警下限 = line_edit("报警下限", f, {220, 140, 60, 22});
+  label("计量单位:", f, 344, 4);
+  计量明细表 = new platform::ui::Grid(f);
+  计量明细表->setObjectName("计量明细表");
+  计量明细表->setGeometry(344, 26, 196, 140);
+  扩展添加 = button("扩展添加", "添加计量", f, {344, 174, 94, 24});
+  扩展删除 = button("扩展删除", "删除", f, {446, 174, 94, 24});
+  label("图片(宽138*116)", f, 550, 4, 140);
+  图片框1 = new QLabel(f);
+  图片框1->setObjectName("图片框1");
+  图片框1->setGeometry(550, 26, 138, 116);
+  图片框1->setFrameShape(QFrame::Box);
+  图片框1->setAlignment(Qt::AlignCenter);
+  打开图片按钮 = button("打开图片按钮", "打开图片", f, {550, 174, 138, 24});
+}
+
+void GoodsEditorWindow::build_advanced_area() {
+  外形框3 = new QFrame(this);
+  外形框3->setObjectName("外形框3");
+  外形框3->setFrameShape(QFrame::StyledPanel);
+  外形框3->setGeometry(4, 244, 698, 282);
+  QWidget* f = 外形框3;
+  label("高级参数", f, 8, 4);
+  label("表格化设置：", f, 8, 26, 100);
+  表格化选择 = new platform::ui::CheckList(f);
+  表格化选择->setObjectName("表格化选择");
+  表格化选择->setGeometry(8, 48, 130, 110);
+  for (const char* item : {"数量表格化", "金额表格化", "价格表格化", "只有一个计量单位", "条码表格化"}) {
+    表格化选择->add_item(QString::fromUtf8(item));
+  }
+  label("纵向表头：", f, 146, 26);
+  已选颜色列表 = list_box("已选颜色列表", f, {146, 48, 110, 194});
+  删除颜色按钮 = button("删除颜色按钮", "删除纵向", f, {146, 248, 110, 24});
+  label("横向表头：", f, 264, 26);
+  已选型号列表 = list_box("已选型号列表", f, {264, 48, 110, 194});
+  删除尺码按钮 = button("删除尺码按钮", "删除横向", f, {264, 248, 110, 24});
+
+  色码选择夹 = new QTabWidget(f);
+  色码选择夹->setObjectName("色码选择夹");
+  色码选择夹->setGeometry(382, 6, 308, 270);
+  auto* colours = new QWidget;
+  颜色选择表 = tree_box("颜色选择表", colours, {4, 4, 140, 200});
+  颜色列表 = list_box("颜色列表", colours, {150, 4, 148, 200});
+  添加颜色按钮 = button("添加颜色按钮", "添加纵向", colours, {4, 210, 140, 24});
+  设置颜色按钮 = button("设置颜色按钮", "增减纵向表头", colours, {150, 210, 148, 24});
+  色码选择夹->addTab(colours, "供选纵向");
+  auto* sizes = new QWidget;
+  型号选择表 = tree_box("型号选择表", sizes, {4, 4, 140, 200});
+  型号列表 = list_box("型号列表", sizes, {150, 4, 148, 200});
+  添加尺码按钮 = button("添加尺码按钮", "添加横向", sizes, {4, 210, 140, 24});
+  设置尺码按钮 = button("设置尺码按钮", "增减横向表头", sizes, {150, 210, 148, 24});
+  色码选择夹->addTab(sizes, "供选横向");
+}
+
+void GoodsEditorWindow::on_created() {
+  set_up_unit_grid();
+  load_unit_names();
+  load_class_trees();
+  if (goods_browser.browser_row != 0) {
+    load_goods();
+  } else {
+    分类框->setText(goods_browser.goods_class_path);
+    clear_goods_form();
+  }
+}
+
+void GoodsEditorWindow::set_up_unit_grid() {
+  platform::ui::Grid* g = 计量明细表;
+  g->clear_grid();
+  g->set_column_count(2);
+  g->set_row_count(kFirstUnitRow);
+  g->set_fixed_rows(kFirstUnitRow);
+  g->set_text(0, 0, "计量单位");
+  g->set_text(0, 1, "换算数值");
+  const int width = g->width() * 45 / 100;
+  g->set_column_width(0, width);
+  g->set_column_width(1, width);
+  g->set_column_kind(0, platform::ui::CellKind::kDropDown);
+  g->set_column_kind(1, platform::ui::CellKind::kNumber);
+}
+
+void GoodsEditorWindow::load_unit_names() {
+  QStringList names;
+  Table units(warehouse.units_table_path, warehouse.table_password);
+  bool in_group = false;
+  for (units.first(); !units.eof(); units.next()) {
+    const int depth = static_cast<int>(units.number(kFieldDepth));
+    const QString title = units.text(kFieldTitle);
+    if (!in_group) {
+      in_group = title == kUnitsGroupTitle;
+      continue;
+    }
+    if (depth == 1) break;
+    if (depth == 2) names << title;
+  }
+  计量明细表->set_column_items(0, names);
+}
+
+void GoodsEditorWindow::load_class_trees() {
+  Table colours(warehouse.colour_class_table_path, warehouse.table_password);
+  core::load_category_tree(颜色选择表, colours);
+  Table sizes(warehouse.size_class_table_path, warehouse.table_password);
+  core::load_category_tree(型号选择表, sizes);
+}
+
+int GoodsEditorWindow::browser_current_row() const { return browser_ ? browser_->导航表->current_row() : -1; }
+
+void GoodsEditorWindow::load_goods() {
+  const int row = browser_current_row();
+  if (row < GoodsBrowserWindow::kFirstGoodsRow) return;
+  clear_goods_form();
+  Table work(warehouse.goods_work_table_path, warehouse.table_password);
+  if (!work.go(row - 1)) return;
+  const GoodsRecord record = read_goods_record(work);
+  分类框->setText(record.class_path);
+  // 小分类 is written back on modify, so it must come in with the goods.
+  小分类框->setText(record.size_class_path);
+  编号框->setText(record.number);
+  名称框->setText(record.name);
+  快捷框->setText(record.quick_code);
+  上限框->setText(QString::number(record.stock_upper));
+  报警下限->setText(QString::number(record.stock_lower));
+  图片路径->setText(QString::fromUtf8(record.picture));
+  show_picture(图片路径->text());
+  停售框->setChecked(record.stopped == kSaleStopped);
+  show_stopped_colour();
+  load_goods_state(&state_, record);
+  show_ticks(state_.flag_texts);
+  条码框->setReadOnly(state_.flags.barcode_matrix);
+  条码框->setText(state_.flags.barcode_matrix ? QString() : record.barcode);
+  show_units_grid(state_.working_units);
+  show_state();
+  set_number_box_mode();
+}
+
+void GoodsEditorWindow::clear_goods_form() {
+  for (QLineEdit* box : {小分类框, 编号框, 名称框, 快捷框, 上限框, 报警下限, 条码框}) box->clear();
+  图片路径->clear();
+  show_picture(QString());
+  停售框->setChecked(false);
+  颜色列表->clear();
+  型号列表->clear();
+  计量明细表->set_row_count(kFirstUnitRow);
+  clear_goods_state(&state_);
+  show_ticks(ExtensionFlags{});
+  条码框->setReadOnly(false);
+  show_state();
+  set_number_box_mode();
+}
+
+void GoodsEditorWindow::set_number_box_mode() {
+  // A goods that is stored keeps its number: modify and delete act on it.
+  const bool stored = !state_.loaded_number.isEmpty();
+  编号框->setReadOnly(stored || !选择框1->isChecked());
+}
+
+void GoodsEditorWindow::show_stopped_colour() {
+  QPalette palette = 停售框->palette();
+  palette.setColor(QPalette::WindowText, 停售框->isChecked()
+                                             ? QColor(255, 255, 0)
+                                             : QApplication::palette().color(QPalette::WindowText));
+  停售框->setPalette(palette);
+}
+
+void GoodsEditorWindow::show_picture(const QString& path) {
+  const QPixmap picture(path);
+  if (path.isEmpty() || picture.isNull()) {
+    图片框1->clear();
+    return;
+  }
+  图片框1->setPixmap(picture.scaled(图片框1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void GoodsEditorWindow::open_picture() {
+  const QString path = platform::ui::open_file("打开图片", "图片文件|*.jpg;*.jpeg;*.bmp;*.png;*.gif");
+  // Cancelling keeps the picture the goods has.
+  if (path.isEmpty()) return;
+  图片路径->setText(path);
+  show_picture(path);
+}
+
+// --- Check list, chosen lists ---------------------------------------------------
+
+ExtensionFlags GoodsEditorWindow::ticks() const {
+  return {表格化选择->is_checked(kQuantityItem), 表格化选择->is_checked(kAmountItem),
+          表格化选择->is_checked(kPriceItem), 表格化选择->is_checked(kUnitsItem),
+          表格化选择->is_checked(kBarcodeItem)};
+}
+
+void GoodsEditorWindow::show_ticks(const ExtensionFlags& t) {
+  syncing_ = true;
+  表格化选择->set_checked(kQuantityItem, t.quantity_matrix);
+  表格化选择->set_checked(kAmountItem, t.amount_matrix);
+  表格化选择->set_checked(kPriceItem, t.price_matrix);
+  表格化选择->set_checked(kUnitsItem, t.several_units);
+  表格化选择->set_checked(kBarcodeItem, t.barcode_matrix);
+  表格化选择->item(kUnitsItem)->setText(t.several_units ? kSeveralUnitsCaption : kUnitsCaption);
+  syncing_ = false;
+}
+
+void GoodsEditorWindow::show_state() {
+  auto numbers = [](const QList<int>& values) {
+    QStringList texts;
+    for (int v : values) texts << QString::number(v);
+    return texts;
+  };
+  set_list(已选颜色列表, state_.chosen_colours);
+  set_list(颜色位置框, numbers(state_.colour_positions));
+  set_list(已选型号列表, state_.chosen_sizes);
+  set_list(尺码位置框, numbers(state_.size_positions));
+  添加颜色按钮->setEnabled(state_.flag_texts.quantity_matrix);
+  添加尺码按钮->setEnabled(state_.flag_texts.quantity_matrix);
+}
+
+void GoodsEditorWindow::extension_item_clicked(int index) {
+  if (syncing_) return;
+  ExtensionFlags t = ticks();
+  apply_extension_item(&state_, &t, index);
+  show_ticks(t);
+  show_state();
+  if (index == kUnitsItem) {
+    if (t.several_units) {
+      if (!state_.is_new) show_units_grid(state_.loaded_units);
+    } else {
+      set_unit_rows(keep_base_units(unit_rows()));
+    }
+  }
+  if (index == kBarcodeItem) {
+    条码框->clear();
+    条码框->setReadOnly(t.barcode_matrix);
+  }
+}
+
+void GoodsEditorWindow::fill_offer_list(platform::ui::Tree* tree, QListWidget* list,
+                                        const QString& names_table) {
+  list->clear();
+  const int selected = tree->selected();
+  if (selected < 0 || !tree->children(selected).isEmpty()) return;
+  state_.chosen_class_path = core::tree_item_path_slash(tree);
+  list->addItems(goods_editor_offer_names(names_table, warehouse.table_password, state_.chosen_class_path));
+  if (list->count() > 0) {
+    list->setFocus();
+    list->setCurrentRow(0);
+  }
+}
+
+void GoodsEditorWindow::add_colour() { add_from_offer_list(颜色列表, MatrixAxis::kColour); }
+void GoodsEditorWindow::add_size() { add_from_offer_list(型号列表, MatrixAxis::kSize); }
+
+void GoodsEditorWindow::add_from_offer_list(QListWidget* offer, MatrixAxis axis) {
+  if (!offer->currentItem()) return;
+  QListWidget* chosen = axis == MatrixAxis::kColour ? 已选颜色列表 : 已选型号列表;
+  int existing = -1;
+  const EditorOutcome outcome = add_matrix_parameter(&state_, offer->currentItem()->text(), axis, &existing);
+  show_state();
+  if (existing >= 0) chosen->setCurrentRow(existing);
+  show_messages(outcome);
+  if (axis == MatrixAxis::kSize && 小分类框->text() != state_.chosen_class_path) {
+    小分类框->setText(state_.chosen_class_path);
+  }
+  if (offer->currentRow() >= offer->count() - 1) {
+    platform::ui::message_box("到底了", QString(), MessageIcon::kQuestion);
+  } else {
+    offer->setCurrentRow(offer->currentRow() + 1);
+  }
+}
+
+void GoodsEditorWindow::remove_colour() { remove_chosen(已选颜色列表, MatrixAxis::kColour); }
+void GoodsEditorWindow::remove_size() { remove_chosen(已选型号列表, MatrixAxis::kSize); }
+
+void GoodsEditorWindow::remove_chosen(QListWidget* chosen, MatrixAxis axis) {
+  const int index = chosen->currentRow();
+  if (index < 0) return;
+  const EditorOutcome outcome = remove_matrix_parameter(&state_, index, axis);
+  show_state();
+  chosen->setCurrentRow(std::min(index, chosen->count() - 1));
+  if (!outcome.ok) chosen->setCurrentRow(index);
+  show_messages(outcome);
+}
+
+void GoodsEditorWindow::open_class_window(MatrixAxis axis) {
+  AxisClassWindow* window = nullptr;
+  if (axis == MatrixAxis::kSize) {
+    class_windows.size_window_from_goods_editor = true;
+    window = new SizeClassWindow(this);
+  } else {
+    class_windows.colour_window_from_goods_editor = true;
+    window = new ColourClassWindow(this);
+  }
+  // The classes may have changed: the editor's tree follows.
+  connect(window, &QObject::destroyed, this, [this, axis] {
+    const bool changed =
+        axis == MatrixAxis::kSize ? class_windows.size_tree_changed : class_windows.colour_tree_changed;
+    if (!changed) return;
+    platform::ui::Tree* tree = axis == MatrixAxis::kSize ? 型号选择表 : 颜色选择表;
+    Table classes(
+        axis == MatrixAxis::kSize ? warehouse.size_class_table_path : warehouse.colour_class_table_path,
+        warehouse.table_password);
+    tree->clear_items();
+    core::load_category_tree(tree, classes);
+  });
+  window->open_non_modal(this);
+}
+
+// --- Units --------------------------------------------------------------------
+
+void GoodsEditorWindow::show_units_grid(const QString& units_text) {
+  set_unit_rows(parse_units_text(units_text));
+}
+
+QList<UnitRow> GoodsEditorWindow::unit_rows() const {
+  QList<UnitRow> rows;
+  for (int r = kFirstUnitRow; r < 计量明细表->row_count(); ++r) {
+    rows.append({计量明细表->text(r, 0), 计量明细表->text(r, 1)});
+  }
+  return rows;
+}
+
+void GoodsEditorWindow::set_unit_rows(const QList<UnitRow>& rows) {
+  计量明细表->set_row_count(kFirstUnitRow);
+  for (const UnitRow& row : rows) {
+    const int r = 计量明细表->append_row();
+    计量明细表->set_text(r, 0, row.name);
+    计量明细表->set_text(r, 1, row.value);
+  }
+}
+
+void GoodsEditorWindow::add_unit_row() {
+  const bool several = 表格化选择->is_checked(kUnitsItem);
+  const bool has_row = 计量明细表->row_count() > kFirstUnitRow;
+  if (several) {
+    计量明细表->append_row();
+    计量明细表->set_read_only(kFirstUnitRow, 1, false);
+  } else if (!has_row) {
+    计量明细表->append_row();
+    // With one unit its conversion value means nothing.
+    计量明细表->set_read_only(kFirstUnitRow, 1, true);
+  } else {
+    platform::ui::message_box("如果需要增加计量单位，请在下面高级设置的表格化设置中勾选只有一个计量单位",
+                              QString(), MessageIcon::kInformation);
+  }
+}
+
+void GoodsEditorWindow::delete_unit_row() {
+  const int row = 计量明细表->current_row();
+  if (row >= kFirstUnitRow) 计量明细表->delete_row(row);
+}
+
+// --- Toolbar ------------------------------------------------------------------
+
+GoodsForm GoodsEditorWindow::read_form() const {
+  GoodsForm f;
+  f.class_path = 分类框->text();
+  f.size_class_path = 小分类框->text();
+  f.number = 编号框->text();
+  f.name = 名称框->text();
+  f.quick_code = 快捷框->text();
+  f.stock_upper = 上限框->text();
+  f.stock_lower = 报警下限->text();
+  f.barcode = 条码框->text();
+  f.picture_path = 图片路径->text();
+  f.stopped = 停售框->isChecked();
+  f.units = unit_rows();
+  f.ticks = ticks();
+  return f;
+}
+
+bool GoodsEditorWindow::show_messages(const EditorOutcome& outcome) {
+  for (const EditorMessage& message : outcome.messages)
+    platform::ui::message_box(message.text, QString(), message.icon);
+  return outcome.ok;
+}
+
+void GoodsEditorWindow::new_goods() {
+  clear_goods_form();
+  if (!选择框1->isChecked()) {
+    QString message;
+    编号框->setText(
+        next_goods_number(goods_browser.class_code, browser_ ? browser_->goods_row_count() : 0, &message));
+    if (!message.isEmpty()) platform::ui::message_box(message);
+  }
+  if (分类框->text().isEmpty()) 分类框->setText(goods_browser.goods_class_path);
+}
+
+void GoodsEditorWindow::save_goods() {
+  分类框->setFocus();
+  GoodsRecord saved;
+  const EditorOutcome outcome = save_new_goods(&state_, read_form(), &saved);
+  if (outcome.ok) {
+    if (browser_) browser_->append_goods_row(saved);
+    show_state();
+    set_number_box_mode();
+  }
+  show_messages(outcome);
+}
+
+void GoodsEditorWindow::modify_goods_clicked() {
+  if (platform::ui::message_box("即将修改商品，原商品将被替换，请确认操作！", QString(),
+                                MessageIcon::kQuestion, MessageButtons::kOkCancel) != MessageAnswer::kOk) {
+    return;
+  }
+  分类框->setFocus();
+  const QString previous = state_.loaded_number;
+  GoodsRecord saved;
+  const EditorOutcome outcome =
+      modify_goods(&state_, read_form(), browser_ && browser_->goods_row_count() > 0, &saved);
+  if (outcome.ok) {
+    const int row = browser_ ? browser_->row_of_goods(previous) : -1;
+    if (row >= 0) browser_->show_goods_row(row, saved);
+    编号框->setText(saved.number);
+    show_state();
+    set_number_box_mode();
+  }
+  show_messages(outcome);
+}
+
+void GoodsEditorWindow::delete_goods_clicked() {
+  const QString number = state_.loaded_number;
+  if (number.isEmpty()) {
+    platform::ui::message_box("没有选择删除对象", QString(), MessageIcon::kQuestion);
+    return;
+  }
+  if (platform::ui::message_box("即将删除" + 名称框->text() + "，请确认操作。", QString(),
+                                MessageIcon::kQuestion, MessageButtons::kOkCancel) != MessageAnswer::kOk) {
+    return;
+  }
+  Table goods(warehouse.goods_table_path, warehouse.table_password);
+  goods.first();
+  const QString quantity =
+      goods.find(eq(kFieldGoodsNumber, number)) ? goods.text(kFieldTotalQuantity) : QString();
+  if (!platform::text::is_zero(matrix_grand_total(quantity)) &&
+      platform::ui::message_box("发现该条商品有数量，如果一定要删除，请按确认，否则按取消", QString(),
+                                MessageIcon::kNone, MessageButtons::kOkCancel) != MessageAnswer::kOk) {
+    return;
+  }
+  if (!delete_goods_records(number)) {
+    platform::ui::message_box("删除失败", QString(), MessageIcon::kError);
+    return;
+  }
+  const int row = browser_ ? browser_->row_of_goods(number) : -1;
+  if (row >= 0) {
+    browser_->remove_goods_row(row);
+    platform::ui::Grid* grid = browser_->导航表;
+    const int next = std::min(row, grid->row_count() - 1);
+    if (next >= GoodsBrowserWindow::kFirstGoodsRow) {
+      grid->set_current_cell(next, 0);
+      goods_browser.browser_row = next;
+    } else {
+      goods_browser.browser_row = 0;
+    }
+  }
+  if (browser_current_row() >= GoodsBrowserWindow::kFirstGoodsRow) {
+    load_goods();
+  } else {
+    // The list is empty now: the form waits for a new goods of the class.
+    clear_goods_form();
+    分类框->setText(goods_browser.goods_class_path);
+  }
+  platform::ui::message_box(kDeleteDoneMessage, QString(), MessageIcon::kQuestion);
+}
+
+void GoodsEditorWindow::previous_goods() {
+  const int row = browser_current_row();
+  if (row <= GoodsBrowserWindow::kFirstGoodsRow) {
+    platform::ui::message_box("到顶了", QString(), MessageIcon::kQuestion);
+    return;
+  }
+  browser_->导航表->set_current_cell(row - 1, std::max(0, browser_->导航表->current_column()));
+  load_goods();
+}
+
+void GoodsEditorWindow::next_goods() {
+  const int row = browser_current_row();
+  const int last = browser_ ? browser_->导航表->row_count() - 1 : -1;
+  if (row >= last || last < GoodsBrowserWindow::kFirstGoodsRow) {
+    platform::ui::message_box("到底了", QString(), MessageIcon::kQuestion);
+    return;
+  }
+  const int next = std::max(row + 1, static_cast<int>(GoodsBrowserWindow::kFirstGoodsRow));
+  browser_->导航表->set_current_cell(next, std::max(0, browser_->导航表->current_column()));
+  load_goods();
+}
+
+bool GoodsEditorWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == 图片框1 && event->type() == QEvent::MouseButtonDblClick) {
+    open_picture();
+    return true;
+  }
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Down || key == Qt::Key_Up) {
+      const QList<QLineEdit*> ring{名称框, 快捷框, 条码框, 上限框, 报警下限};
+      const int at = static_cast<int>(ring.indexOf(static_cast<QLineEdit*>(watched)));
+      if (at >= 0) {
+        const int step = key == Qt::Key_Down ? 1 : static_cast<int>(ring.size()) - 1;
+        ring[(at + step) % ring.size()]->setFocus();
+        return true;
+      }
+    }
+  }
+  return FormWindow::eventFilter(watched, event);
+}
+
+}  // namespace goods

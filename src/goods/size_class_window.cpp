@@ -1,0 +1,460 @@
+#include "goods/size_class_window.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "goods/default_classes.h"
+#include "goods/goods_class_window.h"
+#include "goods/size_classes.h"
+#include "goods/size_detail_list_window.h"
+#include "goods/size_detail_titles_window.h"
+#include "goods/size_details.h"
+#include "platform/db/table.h"
+#include "platform/ui/dialogs.h"
+
+namespace goods {
+
+using platform::db::Table;
+using platform::ui::MessageAnswer;
+using platform::ui::MessageButtons;
+using platform::ui::MessageIcon;
+using platform::ui::Tree;
+
+namespace {
+
+QPushButton* make_button(const QString& name, const QString& caption, QWidget* parent) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  return button;
+}
+
+QLabel* make_label(const QString& name, const QString& caption, QWidget* parent) {
+  auto* label = new QLabel(caption, parent);
+  label->setObjectName(name);
+  return label;
+}
+
+void show_message(const Refusal& refusal) {
+  platform::ui::message_box(refusal.message, QString(), refusal.icon);
+}
+
+}  // namespace
+
+// --- AxisClassWindow ------------------------------------------------------------
+
+AxisClassWindow::AxisClassWindow(const Setup& setup, QSize design_size, QWidget* parent)
+    : FormWindow(setup.title, design_size, parent), setup_(setup) {
+  分类标签 = make_label("分类标签", setup.tree_label, this);
+  分类树型框 = new Tree(this);
+  分类树型框->setObjectName("分类树型框");
+  分类修改 = new QMenu(this);
+  分类修改->setObjectName("分类修改");
+  const QList<void (AxisClassWindow::*)()> menu_operations{
+      &AxisClassWindow::add_sibling_class, &AxisClassWindow::add_child_class, &AxisClassWindow::rename_class,
+      &AxisClassWindow::delete_class};
+  for (int i = 0; i < menu_operations.size() && i < setup.menu_captions.size(); ++i)
+    connect(分类修改->addAction(setup.menu_captions[i]), &QAction::triggered, this, menu_operations[i]);
+  加同级按钮 = make_button("加同级按钮", "加同级", this);
+  加下级按钮 = make_button("加下级按钮", "加下级", this);
+  修改按钮 = make_button("修改按钮", "修改", this);
+  删除按钮 = make_button("删除按钮", "删除", this);
+  名称标签 = make_label("名称标签", "表头名称", this);
+  三级显示框 = new QListWidget(this);
+  三级显示框->setObjectName("三级显示框");
+  填写标签 = make_label("填写标签", "填写表头名称", this);
+  部门编辑框 = new QLineEdit(this);
+  部门编辑框->setObjectName("部门编辑框");
+  添加表头按钮 = make_button("添加表头按钮", "添加表头(&S)", this);
+  修改表头按钮 = make_button("修改表头按钮", "修改表头(&A)", this);
+  删除表头按钮 = make_button("删除表头按钮", "删除表头(&D)", this);
+
+  connect(分类树型框, &Tree::selection_changed, this, [this](int, int) { class_selected(); });
+  connect(分类树型框, &Tree::double_clicked, this, [this](int) { rename_class(); });
+  connect(分类树型框, &Tree::right_clicked, this,
+          [this](int, const QPoint& position) { 分类修改->popup(position); });
+  connect(分类树型框, &Tree::renamed, this, &AxisClassWindow::carry_rename);
+  connect(加同级按钮, &QPushButton::clicked, this, [this] {
+    add_sibling_class();
+    if (setup_.rename_after_add) rename_class();
+  });
+  connect(加下级按钮, &QPushButton::clicked, this, [this] {
+    add_child_class();
+    if (setup_.rename_after_add) rename_class();
+  });
+  connect(修改按钮, &QPushButton::clicked, this, &AxisClassWindow::rename_class);
+  connect(删除按钮, &QPushButton::clicked, this, &AxisClassWindow::delete_class);
+  connect(三级显示框, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row >= 0) entry_selected();
+  });
+  connect(添加表头按钮, &QPushButton::clicked, this, &AxisClassWindow::add_entry);
+  connect(修改表头按钮, &QPushButton::clicked, this, &AxisClassWindow::rename_entry_name);
+  connect(删除表头按钮, &QPushButton::clicked, this, &AxisClassWindow::delete_entry_name);
+}
+
+void AxisClassWindow::on_created() {
+  reload_tree();
+  *setup_.class_path = 分类树型框->count() > 0 ? 分类树型框->text(0) : QString();
+}
+
+void AxisClassWindow::on_about_to_destroy() {
+  if (*setup_.tree_changed) save_tree();
+}
+
+void AxisClassWindow::save_tree() {
+  write_tree_table(setup_.class_table, class_tables().password, tree_class_items(分类树型框));
+}
+
+void AxisClassWindow::reload_tree() {
+  const QSignalBlocker quiet(分类树型框);
+  分类树型框->clear_items();
+  Table table(setup_.class_table, class_tables().password);
+  stand_in::load_category_tree(分类树型框, table);
+}
+
+QString AxisClassWindow::current_path() const { return stand_in::tree_item_path_slash(分类树型框); }
+
+QString AxisClassWindow::current_class_name() const {
+  const int current = 分类树型框->selected();
+  if (current < 0) return QString();
+  const int parent = 分类树型框->parent_index(current);
+  return 分类树型框->text(parent < 0 ? current : parent);
+}
+
+// Every change of the current class, by mouse, keyboard or program, shows that
+// class's names, so an added name always goes to the class on screen.
+void AxisClassWindow::class_selected() {
+  {
+    const QSignalBlocker quiet(三级显示框);
+    三级显示框->clear();
+  }
+  部门编辑框->clear();
+  *setup_.class_path = current_path();
+  if (分类树型框->selected() >= 0) {
+    const QStringList names =
+        list_class_entries(setup_.entry_table, class_tables().password, *setup_.class_path);
+    const QSignalBlocker quiet(三级显示框);
+    三级显示框->addItems(names);
+    三级显示框->setCurrentRow(-1);
+  }
+  after_class_selected();
+}
+
+void AxisClassWindow::entry_selected() {
+  QListWidgetItem* item = 三级显示框->currentItem();
+  if (item == nullptr) return;
+  部门编辑框->setText(item->text());
+  after_entry_selected();
+}
+
+void AxisClassWindow::add_sibling_class() {
+  if (分类树型框->selected() < 0) {
+    分类树型框->add_beside(-1, kNewSiblingTitle);
+  } else {
+    三级显示框->clear();
+    部门编辑框->clear();
+    stand_in::tree_add_sibling_item(分类树型框);
+    *setup_.class_path = current_path();
+  }
+  *setup_.tree_changed = true;
+}
+
+void AxisClassWindow::add_child_class() {
+  if (分类树型框->selected() < 0) return;
+  三级显示框->clear();
+  部门编辑框->clear();
+  *setup_.tree_changed = true;
+  stand_in::tree_add_child_item(分类树型框);
+  *setup_.class_path = current_path();
+}
+
+void AxisClassWindow::rename_class() {
+  const int current = 分类树型框->selected();
+  if (current < 0) return;
+  end_tree_edit(分类树型框);
+  const QString title = 分类树型框->text(current);
+  const std::optional<QString> answer =
+      platform::ui::input_box(kRenameClassPrompt + title, kRenameAxisClassTitle, title);
+  if (!answer) return;
+  const QString refusal = refuse_class_name(*answer);
+  if (!refusal.isEmpty()) {
+    platform::ui::message_box(refusal, QString(), MessageIcon::kError);
+    return;
+  }
+  分类树型框->set_text(current, *answer);
+  carry_rename(current, *answer);
+}
+
+// The class at `index` has its new title: its names, and those of the classes
+// inside it, move to the new path at once.
+void AxisClassWindow::carry_rename(int index, const QString& new_title) {
+  if (index != 分类树型框->selected()) return;
+  const QString refusal = refuse_class_name(new_title);
+  if (!refusal.isEmpty()) {
+    // An in-place edit: put the old title back.
+    const QString old_path = *setup_.class_path;
+    分类树型框->set_text(index, old_path.mid(old_path.lastIndexOf(kAxisPathSeparator) + 1));
+    platform::ui::message_box(refusal, QString(), MessageIcon::kError);
+    return;
+  }
+  *setup_.tree_changed = true;
+  const QString new_path = current_path();
+  move_entry_paths(setup_.entry_table, class_tables().password, *setup_.class_path, new_path);
+  *setup_.class_path = new_path;
+}
+
+void AxisClassWindow::delete_class() {
+  const int current = 分类树型框->selected();
+  if (current < 0) return;
+  // Sizes under a class inside this one would be left without a class, too.
+  if (class_tree_owns_entries(setup_.entry_table, class_tables().password, current_path())) {
+    platform::ui::message_box(kClassOwnsEntriesMessage, QString(), MessageIcon::kError);
+    return;
+  }
+  分类树型框->remove(current);
+  *setup_.tree_changed = true;
+}
+
+void AxisClassWindow::add_entry() {
+  const int current = 分类树型框->selected();
+  const QString name = 部门编辑框->text();
+  const Refusal refusal =
+      check_add_entry(current >= 0, current >= 0 && !分类树型框->children(current).isEmpty(), name,
+                      current >= 0 && 分类树型框->parent_index(current) < 0);
+  if (refusal.refused()) {
+    show_message(refusal);
+    return;
+  }
+  if (!append_entry(setup_.entry_table, class_tables().password, current_path(), name)) {
+    platform::ui::message_box(QStringLiteral("添加失败"), QString(), MessageIcon::kError);
+    return;
+  }
+  {
+    const QSignalBlocker quiet(三级显示框);
+    三级显示框->addItem(name);
+  }
+  部门编辑框->clear();
+  部门编辑框->setFocus();
+}
+
+void AxisClassWindow::rename_entry_name() {
+  QListWidgetItem* item = 三级显示框->currentItem();
+  if (item == nullptr) {
+    platform::ui::message_box(QStringLiteral("请选择被修改名称"), QString(), MessageIcon::kQuestion);
+    return;
+  }
+  const QString name = 部门编辑框->text();
+  if (name.isEmpty()) {
+    platform::ui::message_box(QStringLiteral("请填写修改名称"), QString(), MessageIcon::kQuestion);
+    return;
+  }
+  if (!rename_entry(setup_.entry_table, class_tables().password, *setup_.class_path, item->text(), name)) {
+    platform::ui::message_box(QStringLiteral("修改失败"), QString(), MessageIcon::kError);
+    return;
+  }
+  item->setText(name);
+  部门编辑框->clear();
+}
+
+void AxisClassWindow::delete_entry_name() {
+  QListWidgetItem* item = 三级显示框->currentItem();
+  if (item == nullptr) {
+    platform::ui::message_box(QStringLiteral("请选择删除名称"), QString(), MessageIcon::kQuestion);
+    return;
+  }
+  if (!delete_entries(setup_.entry_table, class_tables().password, *setup_.class_path, item->text())) {
+    platform::ui::message_box(QStringLiteral("删除失败"), QString(), MessageIcon::kError);
+    return;
+  }
+  {
+    const QSignalBlocker quiet(三级显示框);
+    delete 三级显示框->takeItem(三级显示框->row(item));
+    三级显示框->setCurrentRow(-1);
+  }
+  部门编辑框->clear();
+}
+
+// --- SizeClassWindow ------------------------------------------------------------
+
+SizeClassWindow::SizeClassWindow(QWidget* parent)
+    : AxisClassWindow({kSizeClassWindowTitle,
+                       class_tables().size_classes,
+                       class_tables().sizes,
+                       QStringLiteral("表格横向表头分类"),
+                       {QStringLiteral("添加同级"), QStringLiteral("添加下级"), QStringLiteral("修改"),
+                        QStringLiteral("删除")},
+                       true,
+                       &class_windows.size_class_path,
+                       &class_windows.size_tree_changed},
+                      QSize(640, 480), parent) {
+  明细标签 = make_label("明细标签", "横向表头明细参数", this);
+  尺码明细 = new platform::ui::Grid(this);
+  尺码明细->setObjectName("尺码明细");
+  保存明细按钮 = make_button("保存明细按钮", "保存明细", this);
+  导入按钮 = make_button("导入按钮", "导入商品分类", this);
+  恢复按钮 = make_button("恢复按钮", "恢复默认参数", this);
+  标题更改按钮 = make_button("标题更改按钮", "标题更改", this);
+  显示明细按钮 = make_button("显示明细按钮", "显示所有明细", this);
+
+  auto* class_buttons = new QHBoxLayout;
+  for (QPushButton* b : {加同级按钮, 加下级按钮, 修改按钮, 删除按钮}) class_buttons->addWidget(b);
+  auto* tree_side = new QVBoxLayout;
+  tree_side->addWidget(分类标签);
+  tree_side->addWidget(分类树型框, 1);
+  tree_side->addLayout(class_buttons);
+  auto* name_buttons = new QVBoxLayout;
+  for (QPushButton* b : {添加表头按钮, 修改表头按钮, 删除表头按钮}) name_buttons->addWidget(b);
+  name_buttons->addStretch();
+  auto* list_side = new QGridLayout;
+  list_side->addWidget(名称标签, 0, 0);
+  list_side->addWidget(三级显示框, 1, 0, 3, 1);
+  list_side->addWidget(填写标签, 0, 1);
+  list_side->addWidget(部门编辑框, 1, 1);
+  list_side->addLayout(name_buttons, 2, 1);
+  auto* top = new QHBoxLayout;
+  top->addLayout(tree_side, 1);
+  top->addLayout(list_side, 1);
+  auto* detail_buttons = new QHBoxLayout;
+  for (QPushButton* b : {保存明细按钮, 导入按钮, 恢复按钮, 标题更改按钮, 显示明细按钮})
+    detail_buttons->addWidget(b);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top, 1);
+  layout->addWidget(明细标签);
+  layout->addWidget(尺码明细);
+  layout->addLayout(detail_buttons);
+  尺码明细->setFixedHeight(80);
+  resize(design_size());
+
+  connect(保存明细按钮, &QPushButton::clicked, this, &SizeClassWindow::save_size_details);
+  connect(导入按钮, &QPushButton::clicked, this, &SizeClassWindow::import_goods_classes);
+  connect(恢复按钮, &QPushButton::clicked, this, &SizeClassWindow::restore_defaults);
+  connect(标题更改按钮, &QPushButton::clicked, this, &SizeClassWindow::change_titles);
+  connect(显示明细按钮, &QPushButton::clicked, this, &SizeClassWindow::show_all_details);
+}
+
+void SizeClassWindow::on_created() {
+  reload_tree();
+  const int industry = class_tables().industry;
+  if (industry == 3) {
+    恢复按钮->hide();
+  } else if (!has_default_classes(industry)) {
+    恢复按钮->setEnabled(false);
+  }
+  尺码明细->set_column_count(kDetailCount);
+  尺码明细->set_row_count(2);
+  尺码明细->set_fixed_rows(1);
+  尺码明细->set_range_alignment(0, 0, 0, kDetailCount - 1, platform::ui::kAlignCentre);
+  on_size_changed();
+  if (分类树型框->selected() < 0 && 分类树型框->count() > 0) {
+    const QSignalBlocker quiet(分类树型框);
+    分类树型框->select(0);
+  }
+  show_detail_titles();
+  class_windows.size_class_path = 分类树型框->count() > 0 ? 分类树型框->text(0) : QString();
+}
+
+void SizeClassWindow::on_size_changed() {
+  const int width = 尺码明细->viewport()->width();
+  尺码明细->set_column_width(0, width * 25 / 100);
+  for (int column = 1; column < kDetailCount; ++column) 尺码明细->set_column_width(column, width * 18 / 100);
+}
+
+void SizeClassWindow::show_detail_titles() {
+  const QStringList titles = read_detail_titles(current_class_name(), class_tables().industry);
+  class_windows.size_detail_titles = titles;
+  for (int column = 0; column < kDetailCount; ++column) 尺码明细->set_text(0, column, titles[column]);
+}
+
+void SizeClassWindow::keep_title_row_only() { 尺码明细->set_row_count(1); }
+
+void SizeClassWindow::after_class_selected() {
+  keep_title_row_only();
+  show_detail_titles();
+}
+
+void SizeClassWindow::after_entry_selected() {
+  keep_title_row_only();
+  const int row = 尺码明细->append_row();
+  bool found = false;
+  const QString details =
+      read_entry_details(class_tables().sizes, class_tables().password, class_windows.size_class_path,
+                         三级显示框->currentItem()->text(), &found);
+  if (!found || details.isEmpty()) return;
+  const QStringList values = parse_details_text(details);
+  for (int column = 0; column < kDetailCount; ++column) 尺码明细->set_text(row, column, values[column]);
+}
+
+QString SizeClassWindow::refuse_class_name(const QString& name) const {
+  return is_reserved_title_key(name) ? kReservedTitleKeyMessage : QString();
+}
+
+void SizeClassWindow::save_size_details() {
+  QListWidgetItem* item = 三级显示框->currentItem();
+  if (item == nullptr) {
+    platform::ui::message_box(QStringLiteral("请选择对应的尺码名称"), QString(), MessageIcon::kQuestion);
+    return;
+  }
+  const ClassTables& tables = class_tables();
+  bool found = false;
+  read_entry_details(tables.sizes, tables.password, class_windows.size_class_path, item->text(), &found);
+  if (!found) {
+    platform::ui::message_box(QStringLiteral("尺码名称尚未保存，失败"), QString(), MessageIcon::kError);
+    return;
+  }
+  if (尺码明细->row_count() < 2) 尺码明细->append_row();
+  QStringList values;
+  for (int column = 0; column < kDetailCount; ++column) values << 尺码明细->text(1, column);
+  if (write_entry_details(tables.sizes, tables.password, class_windows.size_class_path, item->text(),
+                          build_details_text(values))) {
+    platform::ui::message_box(QStringLiteral("完成"), QString(), MessageIcon::kQuestion);
+  } else {
+    platform::ui::message_box(QStringLiteral("失败"), QString(), MessageIcon::kError);
+  }
+}
+
+void SizeClassWindow::import_goods_classes() {
+  if (platform::ui::message_box(QStringLiteral("导入分类会替换当前的型号设置，请确认是否操作"),
+                                QStringLiteral("危险操作，请慎重"), MessageIcon::kWarning,
+                                MessageButtons::kOkCancel) != MessageAnswer::kOk) {
+    return;
+  }
+  const ClassTables& tables = class_tables();
+  {
+    Table size_classes(tables.size_classes, tables.password);
+    size_classes.zap();
+    size_classes.append_from(tables.classes, tables.password);
+  }
+  三级显示框->clear();
+  keep_title_row_only();
+  reload_tree();
+}
+
+void SizeClassWindow::restore_defaults() {
+  if (platform::ui::message_box(
+          QStringLiteral("将要清空你对商品分类及型号的设置，替换为系统默认设置，是否继续操作"),
+          QStringLiteral("危险操作，请慎重！"), MessageIcon::kNone,
+          MessageButtons::kYesNo) != MessageAnswer::kYes) {
+    return;
+  }
+  keep_title_row_only();
+  三级显示框->clear();
+  const ClassTables& tables = class_tables();
+  load_default_templates(tables.industry);
+  restore_default_classes({tables.classes, tables.size_classes, tables.sizes, tables.password},
+                          [this] { reload_tree(); });
+}
+
+void SizeClassWindow::change_titles() {
+  if (分类树型框->selected() < 0 && 分类树型框->count() > 0) 分类树型框->select(0);
+  class_windows.title_class_name = current_class_name();
+  SizeDetailTitlesWindow titles(this);
+  titles.open_modal(this);
+  show_detail_titles();
+}
+
+void SizeClassWindow::show_all_details() {
+  auto* list = new SizeDetailListWindow(this);
+  list->open_non_modal(this);
+}
+
+}  // namespace goods

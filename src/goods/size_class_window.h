@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+
+#include "goods/goods_classes.h"
+#include "platform/ui/form_window.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/tree.h"
+
+namespace goods {
+
+inline const QString kSizeClassWindowTitle = QStringLiteral("横向表头分类设置");
+
+// A classification tree with a list of names under each leaf class of level 2 or
+// deeper: the sizes (this file) and the colours (colour_class_window.h) of the
+// goods' matrices. Class edits stay in the tree until the window closes; names are
+// written to their table at once, and a renamed class carries its names along.
+class AxisClassWindow : public platform::ui::FormWindow {
+  Q_OBJECT
+
+ public:
+  // Where the window keeps its tables and remembered state.
+  struct Setup {
+    QString title;
+    QString class_table;  // cmfl.edb, ysfl.edb
+    QString entry_table;  // spcm.edb, spys.edb
+    QString tree_label;
+    QStringList menu_captions;  // add sibling, add child, rename, delete
+    bool rename_after_add = false;
+    QString* class_path = nullptr;
+    bool* tree_changed = nullptr;
+  };
+  AxisClassWindow(const Setup& setup, QSize design_size, QWidget* parent);
+
+  void add_sibling_class();
+  void add_child_class();
+  void rename_class();
+  void delete_class();
+  void add_entry();
+  void rename_entry_name();
+  void delete_entry_name();
+  void save_tree();
+
+  QLabel* 分类标签;
+  platform::ui::Tree* 分类树型框;
+  QMenu* 分类修改;
+  QPushButton* 加同级按钮;
+  QPushButton* 加下级按钮;
+  QPushButton* 修改按钮;
+  QPushButton* 删除按钮;
+  QLabel* 名称标签;
+  QListWidget* 三级显示框;
+  QLabel* 填写标签;
+  QLineEdit* 部门编辑框;
+  QPushButton* 添加表头按钮;
+  QPushButton* 修改表头按钮;
+  QPushButton* 删除表头按钮;
+
+ protected:
+  void on_created() override;
+  void on_about_to_destroy() override;
+
+  // The path of the current class ("服装/男士服装"); empty with none.
+  QString current_path() const;
+  // The title whose detail titles apply to the current class: its parent's, or its
+  // own for a top-level class.
+  QString current_class_name() const;
+  void reload_tree();
+  void class_selected();
+  virtual void after_class_selected() {}
+  virtual void after_entry_selected() {}
+  // A refusal text for a class name, empty when the name may be used.
+  virtual QString refuse_class_name(const QString&) const { return QString(); }
+
+  Setup setup_;
+
+ private:
+  void entry_selected();
+  void carry_rename(int index, const QString& new_title);
+};
+
+// "横向表头分类设置": the size classes and their sizes with five detail values.
+class SizeClassWindow : public AxisClassWindow {
+  Q_OBJECT
+
+ public:
+  explicit SizeClassWindow(QWidget* parent = nullptr);
+
+  void save_size_details();
+  void import_goods_classes();
+  void restore_defaults();
+  void change_titles();
+  void show_all_details();
+  void show_detail_titles();
+
+  QLabel* 明细标签;
+  platform::ui::Grid* 尺码明细;
+  QPushButton* 保存明细按钮;
+  QPushButton* 导入按钮;
+  QPushButton* 恢复按钮;
+  QPushButton* 标题更改按钮;
+  QPushButton* 显示明细按钮;
+
+ protected:
+  void on_created() override;
+  void on_size_changed() override;
+  void after_class_selected() override;
+  void after_entry_selected() override;
+  QString refuse_class_name(const QString& name) const override;
+
+ private:
+  void keep_title_row_only();
+};
+
+}  // namespace goods

@@ -1,0 +1,123 @@
+#include "goods/size_classes.h"
+
+#include "goods/goods_classes.h"
+#include "platform/db/table.h"
+#include "platform/text/gbk_text.h"
+
+namespace goods {
+
+using platform::db::Condition;
+using platform::db::Record;
+using platform::db::Table;
+using platform::text::split_text;
+using platform::text::trim_blanks;
+
+QString build_details_text(const QStringList& values) {
+  QStringList five = values.mid(0, kDetailCount);
+  while (five.size() < kDetailCount) five << QString();
+  QString text = five.join(u'&');
+  // A reader drops an empty part after a trailing separator, so an empty fifth
+  // value is kept by one more separator.
+  if (five.last().isEmpty()) text += u'&';
+  return text;
+}
+
+QStringList parse_details_text(const QString& text) {
+  QStringList values = split_text(text, QStringLiteral("&")).mid(0, kDetailCount);
+  while (values.size() < kDetailCount) values << QString();
+  return values;
+}
+
+namespace {
+
+Condition entry_of(const QString& class_path, const QString& name) {
+  return platform::db::eq(kFieldOwnerPath, class_path) && platform::db::eq(kFieldEntryName, name);
+}
+
+bool open_table(Table* table, const QString& path, const QString& password) {
+  return table->open(path, password);
+}
+
+}  // namespace
+
+QStringList list_class_entries(const QString& table_path, const QString& password,
+                               const QString& class_path) {
+  QStringList names;
+  Table table;
+  if (!open_table(&table, table_path, password)) return names;
+  for (table.first(); !table.eof(); table.next()) {
+    if (trim_blanks(table.text(kFieldOwnerPath)) == class_path) names << table.text(kFieldEntryName);
+  }
+  return names;
+}
+
+bool append_entry(const QString& table_path, const QString& password, const QString& class_path,
+                  const QString& name) {
+  Table table;
+  return open_table(&table, table_path, password) && table.append({class_path, name, QString(), QString()});
+}
+
+bool rename_entry(const QString& table_path, const QString& password, const QString& class_path,
+                  const QString& old_name, const QString& new_name) {
+  Table table;
+  if (!open_table(&table, table_path, password)) return false;
+  table.first();
+  return table.find(entry_of(class_path, old_name)) && table.set(kFieldEntryName, new_name);
+}
+
+bool delete_entries(const QString& table_path, const QString& password, const QString& class_path,
+                    const QString& name) {
+  Table table;
+  return open_table(&table, table_path, password) && table.remove(entry_of(class_path, name)) && table.pack();
+}
+
+QString read_entry_details(const QString& table_path, const QString& password, const QString& class_path,
+                           const QString& name, bool* found) {
+  *found = false;
+  Table table;
+  if (!open_table(&table, table_path, password)) return QString();
+  table.first();
+  if (!table.find(entry_of(class_path, name))) return QString();
+  *found = true;
+  return table.text(kFieldDetails);
+}
+
+bool write_entry_details(const QString& table_path, const QString& password, const QString& class_path,
+                         const QString& name, const QString& details) {
+  Table table;
+  if (!open_table(&table, table_path, password)) return false;
+  table.first();
+  return table.find(entry_of(class_path, name)) && table.set(kFieldDetails, details);
+}
+
+bool class_tree_owns_entries(const QString& table_path, const QString& password, const QString& class_path) {
+  Table table;
+  if (!open_table(&table, table_path, password)) return false;
+  return table.count(platform::db::where([&](const Record& r) {
+    return path_lies_under(trim_blanks(r.text(kFieldOwnerPath)), class_path, kAxisPathSeparator);
+  })) > 0;
+}
+
+bool move_entry_paths(const QString& table_path, const QString& password, const QString& old_path,
+                      const QString& new_path) {
+  if (old_path == new_path) return true;
+  Table table;
+  if (!open_table(&table, table_path, password)) return false;
+  const Condition under = platform::db::where([&](const Record& r) {
+    return path_lies_under(r.text(kFieldOwnerPath), old_path, kAxisPathSeparator);
+  });
+  return table.replace(under, kFieldOwnerPath, [&](const Record& r) -> QVariant {
+    return replace_path_head(r.text(kFieldOwnerPath), old_path, new_path, kAxisPathSeparator);
+  });
+}
+
+Refusal check_add_entry(bool has_class, bool has_sub_classes, const QString& name, bool top_level) {
+  using platform::ui::MessageIcon;
+  if (!has_class) return {QStringLiteral("请选择分类"), MessageIcon::kNone};
+  if (has_sub_classes) return {QStringLiteral("请选择最小分类"), MessageIcon::kQuestion};
+  if (name.isEmpty()) return {QStringLiteral("请填写型号名称"), MessageIcon::kQuestion};
+  if (top_level) return {QStringLiteral("请添加或选择二级分类才能操作"), MessageIcon::kQuestion};
+  return {};
+}
+
+}  // namespace goods

@@ -1,0 +1,73 @@
+#pragma once
+
+// The size table spcm.edb and its class tree cmfl.edb. The colour table spys.edb
+// has the same layout and the same rules, so every routine here takes the table
+// it works on: the colour classes use them with spys.edb.
+//
+// One record per size: 一 the path of the size class that owns it (class titles
+// joined by "/"), 二 the size name, 三 unused, 四 the five detail values joined by
+// "&" (sizes only).
+
+#include <QString>
+#include <QStringList>
+
+#include "platform/ui/dialogs.h"
+
+namespace goods {
+
+inline const QString kSizeClassTableName = QStringLiteral("cmfl.edb");
+inline const QString kSizeTableName = QStringLiteral("spcm.edb");
+
+inline const QString kFieldOwnerPath = QStringLiteral("一");
+inline const QString kFieldEntryName = QStringLiteral("二");
+inline const QString kFieldUnused = QStringLiteral("三");
+inline const QString kFieldDetails = QStringLiteral("四");
+
+inline const QString kNewSiblingTitle = QStringLiteral("新项目");
+inline const QString kNewChildTitle = QStringLiteral("新子项目");
+
+inline const QString kRenameAxisClassTitle = QStringLiteral("修改尺码型号分类名称");
+inline const QString kClassOwnsEntriesMessage = QStringLiteral("分类中有数据，请先删除型号数据");
+
+// The five detail values of a size.
+inline constexpr int kDetailCount = 5;
+// Joined by "&", one more "&" when the fifth is empty: "24.5(cm)&&&&&",
+// "&165&84&75&88".
+QString build_details_text(const QStringList& values);
+// The first five pieces of the text split at "&"; missing ones empty.
+QStringList parse_details_text(const QString& text);
+
+// The names of a class, in record order: 二 of every record whose 一, without
+// blanks at either end, equals the path.
+QStringList list_class_entries(const QString& table, const QString& password, const QString& class_path);
+// Appends (path, name, "", "").
+bool append_entry(const QString& table, const QString& password, const QString& class_path,
+                  const QString& name);
+// Renames the first entry of the class with that name; false when there is none.
+bool rename_entry(const QString& table, const QString& password, const QString& class_path,
+                  const QString& old_name, const QString& new_name);
+// Deletes every entry of the class with that name.
+bool delete_entries(const QString& table, const QString& password, const QString& class_path,
+                    const QString& name);
+// 四 of the first entry of the class with that name; `found` says whether there is one.
+QString read_entry_details(const QString& table, const QString& password, const QString& class_path,
+                           const QString& name, bool* found);
+bool write_entry_details(const QString& table, const QString& password, const QString& class_path,
+                         const QString& name, const QString& details);
+// Whether the class or any class inside it owns an entry.
+bool class_tree_owns_entries(const QString& table, const QString& password, const QString& class_path);
+// Carries a renamed class's entries, and those of the classes inside it, to the
+// new path. Classes whose title merely begins with the old one keep theirs.
+bool move_entry_paths(const QString& table, const QString& password, const QString& old_path,
+                      const QString& new_path);
+
+// Why a name cannot be added to the class now, checked in this order: no class,
+// a class with sub-classes, no name, a top-level class. Empty when it can.
+struct Refusal {
+  QString message;
+  platform::ui::MessageIcon icon = platform::ui::MessageIcon::kNone;
+  bool refused() const { return !message.isEmpty(); }
+};
+Refusal check_add_entry(bool has_class, bool has_sub_classes, const QString& name, bool top_level);
+
+}  // namespace goods

@@ -1,0 +1,44 @@
+#include "goods/size_detail_titles_window.h"
+
+#include <QVBoxLayout>
+
+#include "goods/goods_classes.h"
+#include "goods/size_classes.h"
+#include "goods/size_details.h"
+#include "platform/ui/dialogs.h"
+
+namespace goods {
+
+SizeDetailTitlesWindow::SizeDetailTitlesWindow(QWidget* parent)
+    : FormWindow(QString(), QSize(411, 135), parent) {
+  标题表 = new platform::ui::Grid(this);
+  标题表->setObjectName("标题表");
+  保存按钮 = new QPushButton(QStringLiteral("保存"), this);
+  保存按钮->setObjectName("保存按钮");
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(标题表, 1);
+  layout->addWidget(保存按钮, 0, Qt::AlignRight);
+  resize(design_size());
+  connect(保存按钮, &QPushButton::clicked, this, [this] { save_detail_titles(); });
+}
+
+void SizeDetailTitlesWindow::on_created() {
+  标题表->set_column_count(kDetailCount);
+  标题表->set_row_count(1);
+  const QStringList titles = read_detail_titles(class_windows.title_class_name, class_tables().industry);
+  for (int column = 0; column < kDetailCount; ++column) 标题表->set_text(0, column, titles[column]);
+}
+
+bool SizeDetailTitlesWindow::save_detail_titles() {
+  QStringList titles;
+  for (int column = 0; column < kDetailCount; ++column) titles << 标题表->text(0, column);
+  if (is_reserved_title_key(class_windows.title_class_name)) {
+    platform::ui::message_box(kReservedTitleKeyMessage, QString(), platform::ui::MessageIcon::kError);
+    return false;
+  }
+  goods::save_detail_titles(class_windows.title_class_name, titles);
+  close();
+  return true;
+}
+
+}  // namespace goods

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QPushButton>
+
+#include "platform/ui/form_window.h"
+#include "platform/ui/grid.h"
+
+namespace goods {
+
+// The five detail titles of one size class (class_windows.title_class_name),
+// edited in place and stored in cspz.ini by 保存.
+class SizeDetailTitlesWindow : public platform::ui::FormWindow {
+  Q_OBJECT
+
+ public:
+  explicit SizeDetailTitlesWindow(QWidget* parent = nullptr);
+
+  // Stores the titles and closes; false (window stays) for a reserved class name.
+  bool save_detail_titles();
+
+  platform::ui::Grid* 标题表;
+  QPushButton* 保存按钮;
+
+ protected:
+  void on_created() override;
+};
+
+}  // namespace goods

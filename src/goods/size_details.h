@@ -1,0 +1,62 @@
+#pragma once
+
+// The size-detail titles and the size-detail list. The five titles that say what
+// the five detail values of a size mean are kept per size class title in cspz.ini
+// of the program directory, section 配置, as "型号/身高/胸围/腰围/臀围"; a class
+// without a key uses the industry's default list.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace goods {
+
+inline const QString kDetailTitlesFile = QStringLiteral("cspz.ini");
+inline const QString kDetailTitlesSection = QStringLiteral("配置");
+inline const QString kSizeDetailListTitle = QStringLiteral("型号尺寸明细参数表");
+inline const QString kReservedTitleKeyMessage = QStringLiteral("该名称已被系统使用，请换一个名称");
+
+// The industry's default titles ("型号/身高/胸围/腰围/臀围" for clothing; industries
+// without a list of their own use it).
+QString default_detail_titles(int industry);
+// Exactly five titles: the first five pieces at "/", missing ones empty.
+QStringList split_detail_titles(const QString& value);
+// The five titles joined by "/"; a text ending in "/" gets one space, so an empty
+// fifth title is not lost when read back.
+QString join_detail_titles(const QStringList& titles);
+
+// The other keys of 配置 hold the built-in subject lists; a class of that name
+// would overwrite them.
+bool is_reserved_title_key(const QString& class_title);
+
+// The five titles of a class title, from cspz.ini or the industry's default.
+QStringList read_detail_titles(const QString& class_title, int industry);
+// Stores the five titles under the class title; refused for a reserved key.
+bool save_detail_titles(const QString& class_title, const QStringList& titles);
+
+// One row of the size-detail list: six cells.
+struct SizeDetailRow {
+  enum class Kind { kTitles, kClass, kSize };
+  Kind kind = Kind::kSize;
+  QStringList cells;
+  bool operator==(const SizeDetailRow&) const = default;
+};
+
+// One size with details, as the list reads it.
+struct SizeWithDetails {
+  QString class_path;
+  QString name;
+  QString details;
+};
+
+// The list rows for sizes sorted by class path: a titles row before the first size
+// of each top-level class, a class row where the leaf class changes, a size row
+// per size. The titles are those of the top-level class title.
+QList<SizeDetailRow> build_size_detail_rows(const QList<SizeWithDetails>& sizes, int industry);
+
+// The sizes of spcm.edb that have details, sorted by class path, through the work
+// table lsk\lscmk.edb (made anew).
+QList<SizeWithDetails> read_sizes_with_details(const QString& size_table, const QString& work_table,
+                                               const QString& password);
+
+}  // namespace goods

@@ -1,0 +1,328 @@
+#include "core/general_settings_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <functional>
+#include <vector>
+
+#include "core/shared/general_settings_keys.h"
+#include "core/shared/settings_ini.h"
+#include "platform/files/files.h"
+#include "platform/settings/passwords.h"
+#include "platform/ui/dialog_script.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/units.h"
+#include "support/dialog_script_check.h"
+#include "support/program_dir_fixture.h"
+
+namespace {
+
+using core::GeneralSettingsWindow;
+using platform::ui::DialogKind;
+using platform::ui::DialogRecord;
+using platform::ui::DialogScript;
+using platform::ui::MessageAnswer;
+using platform::ui::MessageButtons;
+using platform::ui::MessageIcon;
+namespace keys = core::general_settings;
+
+std::vector<DialogRecord> messages(const DialogScript& script) {
+  std::vector<DialogRecord> out;
+  for (const DialogRecord& d : script.shown()) {
+    if (d.kind == DialogKind::kMessage) out.push_back(d);
+  }
+  return out;
+}
+
+// Clicks a button near its left edge, where a check box or a radio button has its
+// box whatever the width of its caption.
+void click(QAbstractButton* button) {
+  QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(8, button->height() / 2));
+}
+
+class GeneralSettingsWindowTest : public tessaro_test::ProgramDirTest {
+ protected:
+  void SetUp() override {
+    ProgramDirTest::SetUp();
+    install_sample_data();
+    context_.table_password = platform::settings::table_password();
+    context_.settings_password = platform::settings::settings_password();
+    context_.settings_name = keys::kBaseName;
+    context_.matrix_column_caption = "尺码";
+    context_.matrix_row_caption = "颜色";
+    // The first run leaves a settings file; without one every key reads empty.
+    write(keys::kBackupFolder, path("bak"));
+  }
+
+  core::GeneralSettingsResult open(DialogScript& script, std::function<void(GeneralSettingsWindow&)> driver) {
+    script.drive_modal_as<GeneralSettingsWindow>(driver);
+    return core::open_general_settings(context_);
+  }
+
+  QString file() const { return path(keys::kFileName); }
+  QString read(const keys::Key& key) const {
+    return core::settings_ini_read(file(), context_.settings_password, QString::fromUtf8(key.section),
+                                   QString::fromUtf8(key.key), "<none>");
+  }
+  void write(const keys::Key& key, const QString& value) {
+    ASSERT_TRUE(core::settings_ini_write(file(), context_.settings_password, QString::fromUtf8(key.section),
+                                         QString::fromUtf8(key.key), value));
+  }
+
+  // Expects exactly one message box, "完成" as the page shows it.
+  static void expect_done(const DialogScript& script, const QString& title, MessageButtons buttons) {
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+    const auto shown = messages(script);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "完成");
+    EXPECT_EQ(shown[0].title, title);
+    EXPECT_EQ(shown[0].icon, MessageIcon::kQuestion);
+    EXPECT_EQ(shown[0].buttons, buttons);
+  }
+
+  ModuleContext context_;
+};
+
+TEST_F(GeneralSettingsWindowTest, WarehousePageWritesItsKeysAndShowsThemAgain) {
+  DialogScript script;
+  script.press_on("完成", MessageAnswer::kOk);
+  open(script, [](GeneralSettingsWindow& w) {
+    // The warehouse table's names and numbers, side by side; the file's defaults.
+    ASSERT_EQ(w.仓库名称组合框->count(), 2);
+    EXPECT_EQ(w.仓库名称组合框1->itemText(1), "南门店仓库");
+    EXPECT_EQ(w.仓库编号组合框->itemText(1), "402");
+    EXPECT_TRUE(w.确定仓库选择框->isChecked());
+    EXPECT_EQ(w.仓库名称组合框->currentText(), "主仓库");
+    EXPECT_EQ(w.仓库编号组合框->currentText(), "401");
+
+    // Choosing a name puts its number beside it.
+    w.仓库名称组合框->setCurrentIndex(1);
+    emit w.仓库名称组合框->activated(1);
+    EXPECT_EQ(w.仓库编号组合框->currentText(), "402");
+    // Unfixing purchases empties their boxes.
+    click(w.确定仓库选择框1);
+    EXPECT_FALSE(w.确定仓库选择框1->isChecked());
+    EXPECT_TRUE(w.仓库名称组合框1->currentText().isEmpty());
+    click(w.零售设置按钮);
+  });
+  expect_done(script, "提示", MessageButtons::kOk);
+  EXPECT_EQ(read(keys::kRetailFixedWarehouse), "是");
+  EXPECT_EQ(read(keys::kRetailWarehouseName), "南门店仓库");
+  EXPECT_EQ(read(keys::kRetailWarehouseCode), "402");
+  EXPECT_EQ(read(keys::kPurchaseFixedWarehouse), "否");
+  EXPECT_EQ(read(keys::kPurchaseWarehouseName), "<none>");
+
+  DialogScript again;
+  open(again, [](GeneralSettingsWindow& w) {
+    EXPECT_TRUE(w.确定仓库选择框->isChecked());
+    EXPECT_EQ(w.仓库名称组合框->currentText(), "南门店仓库");
+    EXPECT_EQ(w.仓库编号组合框->currentText(), "402");
+    EXPECT_FALSE(w.确定仓库选择框1->isChecked());
+  });
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(again));
+}
+
+TEST_F(GeneralSettingsWindowTest, AFixedWarehouseWithoutANameWritesNothing) {
+  // The sales pair and the purchase pair give the same message.
+  QByteArray before;
+  ASSERT_TRUE(platform::files::read_file(file(), &before));
+  for (const bool purchase : {false, true}) {
+    DialogScript script;
+    script.press_on("必须选择零售时出货仓库名称", MessageAnswer::kOk);
+    open(script, [purchase](GeneralSettingsWindow& w) {
+      QCheckBox* fixed = purchase ? w.确定仓库选择框1 : w.确定仓库选择框;
+      click(fixed);  // unticks and empties the boxes
+      click(fixed);  // ticked again, still no name
+      ASSERT_TRUE(fixed->isChecked());
+      click(w.零售设置按钮);
+    });
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+    const auto shown = messages(script);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "");
+    EXPECT_EQ(shown[0].icon, MessageIcon::kNone);
+    QByteArray after;
+    ASSERT_TRUE(platform::files::read_file(file(), &after));
+    EXPECT_EQ(after, before) << "purchase " << purchase;
+  }
+}
+
+TEST_F(GeneralSettingsWindowTest, DocumentPageWritesItsKeysAndHandsTheCaptionsBack) {
+  DialogScript script;
+  script.press_on("仓库表格横向参数命名不能为空", MessageAnswer::kOk);
+  script.press_on("完成", MessageAnswer::kOk);
+  const core::GeneralSettingsResult result = open(script, [](GeneralSettingsWindow& w) {
+    EXPECT_EQ(w.横向编辑框->text(), "尺码");
+    EXPECT_EQ(w.单据编号方式->text(), "单据自动编号");
+    EXPECT_EQ(w.选择列表框1->checked_indexes(), QList<int>{1});
+    EXPECT_EQ(w.抹尾框->text(), "10000000");
+
+    w.高级选择夹1->setCurrentIndex(1);
+    // An empty caption is refused before anything is written.
+    w.横向编辑框->clear();
+    click(w.其他设置按钮);
+
+    w.横向编辑框->setText("型号");
+    w.纵向编辑框->setText("品种");
+    click(w.直接入库选择框);
+    w.抹尾框->setText("50");
+    click(w.单据编号方式);
+    EXPECT_EQ(w.单据编号方式->text(), "单据手工编号");
+    w.选择列表框1->set_checked(1, false);
+    w.选择列表框1->set_checked(2, true);
+    w.选择列表框1->set_checked(3, true);   // the first ticked one counts
+    w.选择列表框2->set_checked(0, false);  // none ticked: "0"
+    w.选择列表框3->set_checked(0, false);
+    w.选择列表框3->set_checked(4, true);
+    click(w.其他设置按钮);
+  });
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  const auto shown = messages(script);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].title, "提示");
+  EXPECT_EQ(shown[1].icon, MessageIcon::kQuestion);
+
+  EXPECT_EQ(read(keys::kPurchaseDirectStock), "否");
+  EXPECT_EQ(read(keys::kStockInDirect), "是");
+  EXPECT_EQ(read(keys::kMatrixColumnCaption), "型号");
+  EXPECT_EQ(read(keys::kMatrixRowCaption), "品种");
+  EXPECT_EQ(read(keys::kWriteOffLimit), "50");
+  EXPECT_EQ(read(keys::kAutomaticDocumentNumbers), "假");
+  EXPECT_EQ(read(keys::kDefaultSalesType), "2");
+  EXPECT_EQ(read(keys::kDefaultPurchaseType), "0");
+  EXPECT_EQ(read(keys::kDefaultStorageType), "4");
+  EXPECT_EQ(result.matrix_column_caption, "型号");
+  EXPECT_EQ(result.matrix_row_caption, "品种");
+
+  context_.matrix_column_caption = result.matrix_column_caption;
+  context_.matrix_row_caption = result.matrix_row_caption;
+  DialogScript again;
+  open(again, [](GeneralSettingsWindow& w) {
+    EXPECT_FALSE(w.直接入库选择框->isChecked());
+    EXPECT_TRUE(w.仓库开单选择框->isChecked());
+    EXPECT_EQ(w.纵向编辑框->text(), "品种");
+    EXPECT_EQ(w.抹尾框->text(), "50");
+    EXPECT_FALSE(w.单据编号方式->isChecked());
+    EXPECT_EQ(w.单据编号方式->text(), "单据手工编号");
+    EXPECT_EQ(w.选择列表框1->checked_indexes(), QList<int>{2});
+    EXPECT_EQ(w.选择列表框2->checked_indexes(), QList<int>{0});
+    EXPECT_EQ(w.选择列表框3->checked_indexes(), QList<int>{4});
+  });
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(again));
+}
+
+TEST_F(GeneralSettingsWindowTest, AKeyTheFileRefusesIsReportedAsAFailure) {
+  DialogScript script;
+  script.press_on("保存失败", MessageAnswer::kOk);
+  open(script, [](GeneralSettingsWindow& w) {
+    w.高级选择夹1->setCurrentIndex(1);
+    w.纵向编辑框->setText("颜=色");  // could never be read back
+    click(w.其他设置按钮);
+  });
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  const auto shown = messages(script);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].icon, MessageIcon::kError);
+}
+
+TEST_F(GeneralSettingsWindowTest, CurrencyPageWritesTheRowsInOrder) {
+  DialogScript script;
+  script.press_on("完成", MessageAnswer::kYes);
+  open(script, [](GeneralSettingsWindow& w) {
+    w.高级选择夹1->setCurrentIndex(2);
+    platform::ui::Grid& g = *w.货币表格;
+    ASSERT_EQ(g.row_count(), 2);
+    EXPECT_EQ(g.text(0, 0), "货币名称");
+    EXPECT_EQ(g.text(0, 1), "兑换比例");
+    EXPECT_EQ(g.text(1, 0), "元");
+    EXPECT_EQ(g.text(1, 1), "1");
+    click(w.按钮9);
+    click(w.按钮9);
+    ASSERT_EQ(g.row_count(), 4);
+    g.set_text(2, 0, "港币");
+    g.set_text(2, 1, "0.9");
+    g.set_text(3, 0, "美元");
+    g.set_text(3, 1, "7.1");
+    // The current row goes, and the row now at its place becomes current.
+    g.set_current_cell(2, 1);
+    click(w.按钮11);
+    EXPECT_EQ(g.row_count(), 3);
+    EXPECT_EQ(g.current_row(), 2);
+    EXPECT_EQ(g.current_column(), 0);
+    click(w.其他设置按钮1);
+  });
+  expect_done(script, "提示", MessageButtons::kYesNo);
+  EXPECT_EQ(read(keys::kCurrencyNames), "元|美元");
+  EXPECT_EQ(read(keys::kCurrencyRatios), "1|7.1");
+  EXPECT_EQ(read(keys::kWriteOffLimit), "10000000");
+
+  DialogScript again;
+  open(again, [](GeneralSettingsWindow& w) {
+    ASSERT_EQ(w.货币表格->row_count(), 3);
+    EXPECT_EQ(w.货币表格->text(2, 0), "美元");
+    EXPECT_EQ(w.货币表格->text(2, 1), "7.1");
+  });
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(again));
+}
+
+TEST_F(GeneralSettingsWindowTest, CurrencyPageWithoutRowsStoresTheBaseCurrency) {
+  write(keys::kCurrencyNames, "元|美元");
+  write(keys::kCurrencyRatios, "1|7.1");
+  DialogScript script;
+  script.press_on("完成", MessageAnswer::kYes);
+  open(script, [](GeneralSettingsWindow& w) {
+    w.高级选择夹1->setCurrentIndex(2);
+    for (int i = 0; i < 2; ++i) {
+      w.货币表格->set_current_cell(1, 0);
+      click(w.按钮11);
+    }
+    ASSERT_EQ(w.货币表格->row_count(), 1);
+    click(w.其他设置按钮1);
+  });
+  expect_done(script, "提示", MessageButtons::kYesNo);
+  EXPECT_EQ(read(keys::kCurrencyNames), "元");
+  EXPECT_EQ(read(keys::kCurrencyRatios), "1");
+}
+
+TEST_F(GeneralSettingsWindowTest, PricePageWritesTheTickedMode) {
+  DialogScript script;
+  script.press_on("完成", MessageAnswer::kOk);
+  open(script, [](GeneralSettingsWindow& w) {
+    w.高级选择夹1->setCurrentIndex(3);
+    EXPECT_TRUE(w.单选框1->isChecked());
+    click(w.单选框3);
+    click(w.其他设置按钮2);
+  });
+  expect_done(script, "", MessageButtons::kOk);
+  EXPECT_EQ(read(keys::kPriceMode), "3");
+
+  DialogScript again;
+  open(again, [](GeneralSettingsWindow& w) {
+    EXPECT_FALSE(w.单选框1->isChecked());
+    EXPECT_TRUE(w.单选框3->isChecked());
+  });
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(again));
+}
+
+TEST_F(GeneralSettingsWindowTest, AnUnknownPriceModeTicksNoRadioAndIsNotSavedOver) {
+  write(keys::kPriceMode, "4");
+  DialogScript script;
+  script.press_on("请选择销售价格模式", MessageAnswer::kOk);
+  open(script, [](GeneralSettingsWindow& w) {
+    EXPECT_FALSE(w.单选框1->isChecked());
+    EXPECT_FALSE(w.单选框2->isChecked());
+    EXPECT_FALSE(w.单选框3->isChecked());
+    w.高级选择夹1->setCurrentIndex(3);
+    click(w.其他设置按钮2);
+  });
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  EXPECT_EQ(messages(script).size(), 1u);
+  EXPECT_EQ(read(keys::kPriceMode), "4");
+}
+
+}  // namespace

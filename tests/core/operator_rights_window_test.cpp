@@ -1,0 +1,216 @@
+#include "core/operator_rights_window.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <tuple>
+#include <vector>
+
+#include "core/operator_rights.h"
+#include "core/operator_table.h"
+#include "core/right_names.h"
+#include "core/shared/operator_password.h"
+#include "platform/db/table.h"
+#include "platform/files/files.h"
+#include "platform/settings/passwords.h"
+#include "platform/ui/dialog_script.h"
+#include "platform/ui/units.h"
+#include "support/dialog_script_check.h"
+#include "support/program_dir_fixture.h"
+
+namespace {
+
+using core::OperatorRightsWindow;
+using platform::ui::DialogKind;
+using platform::ui::DialogRecord;
+using platform::ui::DialogScript;
+using platform::ui::MessageAnswer;
+using platform::ui::MessageButtons;
+using platform::ui::MessageIcon;
+
+struct Record {
+  QString name;
+  QString right;
+  bool granted;
+  QString password_hash;
+};
+
+std::vector<std::pair<QString, MessageIcon>> messages(const DialogScript& script) {
+  std::vector<std::pair<QString, MessageIcon>> out;
+  for (const DialogRecord& d : script.shown()) {
+    if (d.kind == DialogKind::kMessage) out.emplace_back(d.text, d.icon);
+  }
+  return out;
+}
+
+class OperatorRightsWindowTest : public tessaro_test::ProgramDirTest {
+ protected:
+  void SetUp() override {
+    ProgramDirTest::SetUp();
+    install_sample_data();
+    const platform::settings::PasswordMaterial& material = platform::settings::password_material();
+    context_.password_material = material.material;
+    context_.password_key = material.key;
+    context_.operator_table = path("vmd/pswd.edb");
+    context_.open_mode = 11;
+    context_.operator_name = "yyy";
+    platform::files::make_folder(path("vmd"));
+    ASSERT_TRUE(core::write_operator_template(context_.operator_table, table_password()));
+    const core::Rights rights = core::read_operator_rights(context_.operator_table, table_password(), "yyy");
+    context_.right_names = rights.names;
+    context_.right_flags = rights.flags;
+  }
+
+  static QString table_password() { return platform::settings::table_password(); }
+
+  core::OperatorRightsResult open(DialogScript& script, std::function<void(OperatorRightsWindow&)> driver) {
+    script.drive_modal_as<OperatorRightsWindow>(driver);
+    return core::open_operator_rights(context_);
+  }
+
+  std::vector<Record> records() {
+    std::vector<Record> out;
+    platform::db::Table t(context_.operator_table, table_password());
+    for (t.first(); !t.eof(); t.next()) {
+      out.push_back({t.text("姓名"), t.text("对象"), t.logical("权限"), t.text("密码")});
+    }
+    return out;
+  }
+
+  std::vector<Record> records_of(const QString& name) {
+    std::vector<Record> out;
+    for (const Record& r : records()) {
+      if (r.name == name) out.push_back(r);
+    }
+    return out;
+  }
+
+  static void select(OperatorRightsWindow& w, const QString& name) {
+    const QList<QListWidgetItem*> items = w.权限表->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1) << name.toStdString();
+    w.权限表->setCurrentItem(items.first());
+  }
+
+  ModuleContext context_;
+};
+
+TEST_F(OperatorRightsWindowTest, NewOperatorGetsEveryRightInListOrderWithTheTicks) {
+  DialogScript script;
+  script.press_on("添加成功", MessageAnswer::kOk);
+  open(script, [&](OperatorRightsWindow& w) {
+    EXPECT_EQ(w.windowTitle(), "操作员权限设置");
+    ASSERT_EQ(w.权限表->count(), 1);
+    // The template operator shows every right ticked, and no stored password.
+    select(w, "yyy");
+    for (const core::RightTick& t : w.ticks()) EXPECT_TRUE(t.granted) << t.name.toStdString();
+    EXPECT_EQ(w.编辑框1->text(), "yyy");
+    EXPECT_TRUE(w.编辑框2->text().isEmpty());
+
+    QTest::mouseClick(w.按钮7, Qt::LeftButton);
+    for (const core::RightTick& t : w.ticks()) EXPECT_FALSE(t.granted);
+    w.编辑框1->setText("张三");
+    QTest::keyClicks(w.编辑框2, "abc123");
+    w.选择列表框1->set_checked(0, true);  // 商品销售
+    w.选择列表框5->set_checked(1, true);  // 数据清理
+    w.选择列表框7->set_checked(9, true);  // 报表设计
+    QTest::mouseClick(w.按钮1, Qt::LeftButton);
+    EXPECT_EQ(w.权限表->count(), 2);
+    EXPECT_EQ(w.权限表->item(1)->text(), "张三");
+
+    // Shown again from the table: the same three ticks.
+    select(w, "张三");
+    QStringList granted;
+    for (const core::RightTick& t : w.ticks()) {
+      if (t.granted) granted << t.name;
+    }
+    EXPECT_EQ(granted, (QStringList{"商品销售", "数据清理", "报表设计"}));
+  });
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  EXPECT_EQ(messages(script),
+            (std::vector<std::pair<QString, MessageIcon>>{{"添加成功", MessageIcon::kInformation}}));
+
+  const std::vector<Record> added = records_of("张三");
+  const QStringList order = core::rights_in_window_order();
+  ASSERT_EQ(added.size(), 42u);
+  for (int i = 0; i < 42; ++i) {
+    EXPECT_EQ(added[i].right, order[i]);
+    EXPECT_EQ(added[i].granted, order[i] == "商品销售" || order[i] == "数据清理" || order[i] == "报表设计")
+        << order[i].toStdString();
+    EXPECT_EQ(added[i].password_hash, added[0].password_hash);
+  }
+  EXPECT_TRUE(core::verify_operator_password(added[0].password_hash, "abc123"));
+  EXPECT_EQ(records_of("yyy").size(), 46u);
+}
+
+TEST_F(OperatorRightsWindowTest, DeleteWithNothingSelectedAsksThenSaysSo) {
+  DialogScript script;
+  script.press_on("即将删除登陆权限，确定吗?", MessageAnswer::kOk);
+  script.press_on("请选择删除对象", MessageAnswer::kOk);
+  open(script, [](OperatorRightsWindow& w) {
+    ASSERT_TRUE(w.selected_operator().isEmpty());
+    QTest::mouseClick(w.按钮3, Qt::LeftButton);
+    EXPECT_EQ(w.权限表->count(), 1);
+  });
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script));
+  const auto shown = messages(script);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].second, MessageIcon::kWarning);
+  EXPECT_EQ(shown[1], std::make_pair(QString("请选择删除对象"), MessageIcon::kInformation));
+  EXPECT_EQ(script.shown()[1].buttons, MessageButtons::kOkCancel);
+  EXPECT_EQ(records().size(), 46u);
+}
+
+TEST_F(OperatorRightsWindowTest, RenamingTheLoggedInOperatorKeepsItsRights) {
+  DialogScript script;
+  script.press_on("修改成功", MessageAnswer::kOk);
+  const core::OperatorRightsResult result = open(script, [&](OperatorRightsWindow& w) {
+    select(w, "yyy");
+    w.编辑框1->setText("老板");
+    // The password box stays empty: the operator keeps the old password.
+    QTest::mouseClick(w.按钮2, Qt::LeftButton);
+    EXPECT_EQ(w.权限表->item(0)->text(), "老板");
+  });
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  EXPECT_EQ(messages(script),
+            (std::vector<std::pair<QString, MessageIcon>>{{"修改成功", MessageIcon::kInformation}}));
+
+  EXPECT_EQ(result.operator_name, "老板");
+  EXPECT_EQ(result.rights.names, core::rights_in_window_order());
+  EXPECT_EQ(result.rights.flags, QList<int>(42, 1));
+  EXPECT_EQ(core::check_right(result.rights, "管理员权"), 1);
+  EXPECT_TRUE(records_of("yyy").empty());
+  const std::vector<Record> renamed = records_of("老板");
+  ASSERT_EQ(renamed.size(), 42u);
+  EXPECT_TRUE(core::verify_operator_password(renamed[0].password_hash, core::kDefaultPassword));
+}
+
+TEST_F(OperatorRightsWindowTest, RenamingOntoAnotherOperatorsNameIsRefused) {
+  core::operator_rights.operator_table_path = context_.operator_table;
+  core::operator_rights.password_material = platform::settings::password_material();
+  core::operator_rights.operator_name = "yyy";
+  ASSERT_TRUE(core::add_operator("张三", "1", {{"商品销售", true}}).done);
+
+  DialogScript script;
+  script.press_on("姓名不能重复，请修改", MessageAnswer::kOk);
+  const core::OperatorRightsResult result = open(script, [&](OperatorRightsWindow& w) {
+    select(w, "张三");
+    w.编辑框1->setText("yyy");
+    QTest::keyClicks(w.编辑框2, "2");
+    QTest::mouseClick(w.按钮2, Qt::LeftButton);
+    EXPECT_EQ(w.权限表->item(1)->text(), "张三");
+  });
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  EXPECT_EQ(
+      messages(script),
+      (std::vector<std::pair<QString, MessageIcon>>{{"姓名不能重复，请修改", MessageIcon::kInformation}}));
+  EXPECT_EQ(records_of("yyy").size(), 46u);
+  ASSERT_EQ(records_of("张三").size(), 1u);
+  EXPECT_TRUE(core::verify_operator_password(records_of("张三")[0].password_hash, "1"));
+  EXPECT_EQ(result.operator_name, "yyy");
+  EXPECT_EQ(result.rights.names.size(), 46);
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+#include "goods/goods_browser_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+#include <memory>
+
+#include "goods/goods_browser.h"
+#include "goods/goods_editor.h"
+#include "goods/goods_editor_window.h"
+#include "goods/warehouse_hub_window.h"
+#include "goods/warehouse_module.h"
+#include "goods/warehouse_state.h"
+#include "goods_test_support.h"
+#include "platform/db/table.h"
+#include "platform/print/printing.h"
+#include "platform/ui/dialog_script.h"
+#include "platform/ui/screenshot.h"
+#include "support/dialog_script_check.h"
+
+namespace {
+
+using namespace goods;
+using platform::db::eq;
+using platform::db::Table;
+using platform::ui::DialogScript;
+using platform::ui::MessageAnswer;
+using platform::ui::MessageIcon;
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+// The class tree of the sample data: 服装 (0) with 男士服装 (1) under it.
+constexpr int kClothes = 0;
+constexpr int kMensWear = 1;
+constexpr int kChildrensShoes = 16;  // 鞋子\童鞋: no goods in the sample
+
+class GoodsBrowserWindowTest : public goods_test::WarehouseDataTest {
+ protected:
+  void SetUp() override {
+    WarehouseDataTest::SetUp();
+    prepare_warehouse_module();
+    warehouse.right_names << u("数量修改");
+    warehouse.right_flags << 1;
+    goods_browser = GoodsBrowserState();
+    browser_ = std::make_unique<GoodsBrowserWindow>();
+    browser_->show();
+  }
+  void TearDown() override {
+    browser_.reset();
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+    WarehouseDataTest::TearDown();
+  }
+
+  platform::ui::Grid* grid() { return browser_->导航表; }
+  bool goods_exists(const QString& number) { return goods_number_exists(number); }
+
+  DialogScript script_;
+  std::unique_ptr<GoodsBrowserWindow> browser_;
+};
+
+TEST_F(GoodsBrowserWindowTest, LeafClassFillsTheGridParentOnlyExpands) {
+  ASSERT_GT(browser_->属性分类框->count(), 3);
+  EXPECT_EQ(browser_->属性分类框->text(kMensWear), u("男士服装"));
+
+  browser_->属性分类框->select(kClothes);
+  EXPECT_EQ(grid()->row_count(), 2);
+  EXPECT_TRUE(browser_->属性分类框->is_expanded(kClothes));
+  EXPECT_TRUE(goods_browser.browser_print_title.isEmpty());
+
+  browser_->属性分类框->select(kMensWear);
+  EXPECT_EQ(goods_browser.goods_class_path, u("服装\\男士服装"));
+  EXPECT_EQ(browser_->分类编号标签->text(), u("21"));
+  EXPECT_EQ(goods_browser.browser_print_title, u("仓库商品设置表-男士服装"));
+  ASSERT_EQ(grid()->row_count(), 5);
+  EXPECT_EQ(grid()->text(0, 4), u("表格化情况"));
+  EXPECT_EQ(grid()->text(1, 9), u("全部"));
+  EXPECT_EQ(grid()->column_width(3), 0);
+  // 21102: 1|1|1|0|1, on sale, unit 套.
+  EXPECT_EQ(grid()->text(3, 0), u("21102"));
+  EXPECT_EQ(grid()->text(3, 1), u("男士商务西装"));
+  EXPECT_EQ(grid()->text(3, 2), u("SWXZ"));
+  for (int c : {4, 5, 6, 7}) EXPECT_TRUE(grid()->is_checked(3, c)) << c;
+  EXPECT_FALSE(grid()->is_checked(3, 10));
+  EXPECT_EQ(grid()->text(3, 8), u("套"));
+  EXPECT_EQ(grid()->text(3, 9), u("套"));
+  EXPECT_FALSE(grid()->is_checked(4, 6));  // 21103 has one price
+  EXPECT_EQ(goods_browser.browser_units.size(), 3);
+  EXPECT_EQ(goods_browser.browser_expansion_flags.value(1), u("1|1|1|0|1"));
+
+  // Selecting the parent again leaves the list as it is.
+  browser_->属性分类框->select(kClothes);
+  EXPECT_EQ(grid()->row_count(), 5);
+
+  browser_->resize(1000, 640);
+  EXPECT_TRUE(platform::ui::save_screenshot(browser_.get(), dir_ + "/goods_browser.png"));
+  const QString shots = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
+  if (!shots.isEmpty()) platform::ui::save_screenshot(browser_.get(), shots + "/goods_browser.png");
+}
+
+TEST_F(GoodsBrowserWindowTest, OpeningTheEditorNeedsALeafClass) {
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  browser_->open_goods_editor_from_browser();
+  browser_->属性分类框->select(kClothes);
+  browser_->open_goods_editor_from_browser();
+  EXPECT_EQ(script_.shown_texts(),
+            QStringList({u("必须选择一个最小层级分类"), u("要选择商品分类的最小层级")}));
+  EXPECT_EQ(browser_->editor(), nullptr);
+
+  // Goods listed, none current: the first one opens.
+  browser_->属性分类框->select(kMensWear);
+  browser_->open_goods_editor_from_browser();
+  EXPECT_EQ(goods_browser.browser_row, 2);
+  ASSERT_NE(browser_->editor(), nullptr);
+  EXPECT_EQ(browser_->editor()->编号框->text(), u("21101"));
+  EXPECT_TRUE(browser_->editor()->编号框->isReadOnly());
+
+  // A class without goods opens the editor for a new goods.
+  {
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    ASSERT_TRUE(goods.remove(platform::db::starts_with(kFieldClassPath, u("鞋子\\童鞋"))));
+  }
+  browser_->属性分类框->select(kChildrensShoes);
+  ASSERT_EQ(browser_->属性分类框->text(kChildrensShoes), u("童鞋"));
+  ASSERT_EQ(grid()->row_count(), 2);
+  browser_->open_goods_editor_from_browser();
+  EXPECT_EQ(goods_browser.browser_row, 0);
+  ASSERT_NE(browser_->editor(), nullptr);
+  EXPECT_TRUE(browser_->editor()->编号框->text().isEmpty());
+  EXPECT_EQ(browser_->editor()->分类框->text(), goods_browser.goods_class_path);
+}
+
+TEST_F(GoodsBrowserWindowTest, DeleteChecksRightRowAndStockThenLeavesTheCatalogue) {
+  browser_->属性分类框->select(kMensWear);
+  GoodsRecord empty;
+  empty.class_path = u("服装\\男士服装");
+  empty.number = u("21199");
+  empty.name = u("样衣");
+  empty.units = u("件");
+  empty.total_amount = u(" 金额 !S!累计&红!0!0&合计!0! ");
+  {
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    ASSERT_TRUE(append_goods_record(goods, empty));
+  }
+  browser_->属性分类框->select(kClothes);
+  browser_->属性分类框->select(kMensWear);
+  ASSERT_EQ(grid()->row_count(), 6);
+
+  script_.press(MessageAnswer::kOk);
+  browser_->delete_goods_from_browser();
+  grid()->set_current_cell(2, 0);  // 21101 holds stock worth 2380
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  browser_->delete_goods_from_browser();
+  grid()->set_current_cell(5, 0);
+  script_.press(MessageAnswer::kCancel);
+  browser_->delete_goods_from_browser();
+  EXPECT_EQ(script_.shown_texts(),
+            QStringList({u("请在表格中选择删除的行"), u("即将删除编号为21101的商品，继续按确认"),
+                         u("发现有库存金额数据，库存金额为0才能删除"),
+                         u("即将删除编号为21199的商品，继续按确认")}));
+  EXPECT_EQ(script_.shown()[1].icon, MessageIcon::kWarning);
+  EXPECT_EQ(script_.shown()[2].title, u("提示"));
+  EXPECT_EQ(grid()->row_count(), 6);
+
+  script_.press(MessageAnswer::kOk);
+  browser_->delete_goods_from_browser();
+  EXPECT_EQ(grid()->row_count(), 5);
+  EXPECT_EQ(goods_browser.browser_units.size(), 3);
+  EXPECT_FALSE(goods_exists(u("21199")));
+  EXPECT_TRUE(goods_exists(u("21101")));
+
+  warehouse.right_flags.last() = 0;
+  script_.press(MessageAnswer::kOk);
+  browser_->delete_goods_from_browser();
+  EXPECT_EQ(script_.shown_texts().last(), u("你没有操作权限"));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
+TEST_F(GoodsBrowserWindowTest, PrintsTheListUnderItsTitle) {
+  platform::print::set_fallback_pdf_folder(dir_);
+  browser_->属性分类框->select(kMensWear);
+  browser_->print_goods_list();
+  const QString pdf = platform::print::last_output_pdf();
+  ASSERT_FALSE(pdf.isEmpty());
+  QProcess text;
+  text.start("pdftotext", {pdf, "-"});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+  EXPECT_TRUE(printed.contains(u("仓库商品设置表-男士服装"))) << printed.toStdString();
+  EXPECT_TRUE(printed.contains(u("男士羊毛夹克")));
+  platform::print::set_fallback_pdf_folder(QString());
+}
+
+TEST_F(GoodsBrowserWindowTest, OpeningFillsEmptyBarcodeMatrices) {
+  // 21101 has no barcode matrix; switch it on with an empty 总条码 and reopen.
+  {
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    goods.first();
+    ASSERT_TRUE(goods.find(eq(kFieldGoodsNumber, u("21101"))));
+    goods.set_values({{kFieldExtensionFlags, u("1|1|1|0|1")}, {kFieldBarcode, QString()}});
+  }
+  browser_ = std::make_unique<GoodsBrowserWindow>();
+  browser_->show();
+  Table goods(warehouse.goods_table_path, warehouse.table_password);
+  goods.first();
+  ASSERT_TRUE(goods.find(eq(kFieldGoodsNumber, u("21101"))));
+  EXPECT_EQ(goods.text(kFieldBarcode),
+            u(" 价格 !小码!中码!大码!加大码!累计&白色!!!!! &浅蓝!!!!! &合计!!!!! "));
+}
+
+TEST_F(GoodsBrowserWindowTest, HubGoodsButtonOpensTheBrowser) {
+  QWidget host;
+  ModuleContext context = goods_test::warehouse_context(dir_);
+  context.host_window = &host;
+  context.host_area = QRect(10, 60, 800, 480);
+  host.setGeometry(100, 100, 820, 560);
+  host.show();
+  WarehouseHubWindow* hub = start_warehouse_module(context);
+  hub->超级按钮115->click();
+  const auto browsers = hub->findChildren<GoodsBrowserWindow*>();
+  ASSERT_EQ(browsers.size(), 1);
+  EXPECT_EQ(browsers[0]->windowTitle(), u("商品预览"));
+  EXPECT_TRUE(browsers[0]->isVisible());
+  EXPECT_GT(browsers[0]->属性分类框->count(), 0);
+  delete hub;
+}
+
+}  // namespace

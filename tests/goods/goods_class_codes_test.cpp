@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include "goods/goods_classes.h"
+
+namespace goods {
+namespace {
+
+TEST(GoodsClassCodes, SmallestMissingOrdinal) {
+  struct Case {
+    QList<int> ordinals;
+    int expected;
+  };
+  const Case cases[] = {
+      {{}, 1},
+      {{1, 2, 4}, 3},
+      {{4, 2, 1}, 3},
+      {{1, 2, 3, 4, 5, 6, 7, 8, 9}, 10},
+      {{2, 3}, 1},
+      // A repeated ordinal is still used once only; it must not be handed out.
+      {{1, 1, 2}, 3},
+      {{0, 1, 2}, 3},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(smallest_missing_ordinal(c.ordinals), c.expected) << c.ordinals.size();
+}
+
+TEST(GoodsClassCodes, NewClassTakesSmallestFreeOrdinalOfItsDepth) {
+  // 21, 22 and 24 stand anywhere in the tree at depth 2; 11 is depth 1.
+  QStringList texts{"11", "21", "新项目", "22", "12", "24"};
+  number_classes({1, 2, 2, 2, 1, 2}, &texts);
+  EXPECT_EQ(texts, (QStringList{"11", "21", "23", "22", "12", "24"}));
+}
+
+TEST(GoodsClassCodes, AfterOrdinalNineComesTen) {
+  QList<int> depths{1};
+  QStringList texts{"11"};
+  for (int ordinal = 1; ordinal <= 9; ++ordinal) {
+    depths << 2;
+    texts << QString("2%1").arg(ordinal);
+  }
+  depths << 2 << 2 << 1;
+  texts << "新项目"
+        << "新子项目"
+        << "裤子";
+  number_classes(depths, &texts);
+  // Several new classes of one depth get successive codes; a class name that is
+  // not a code never counts as one.
+  EXPECT_EQ(texts.mid(10), (QStringList{"210", "211", "12"}));
+}
+
+TEST(GoodsClassCodes, NameStartingWithDigitsIsNoCode) {
+  QStringList texts{"2024新款", "11"};
+  number_classes({1, 1}, &texts);
+  EXPECT_EQ(texts, (QStringList{"12", "11"}));
+}
+
+TEST(GoodsClassPaths, BoundaryRule) {
+  struct Case {
+    QString path;
+    QString class_path;
+    bool under;
+  };
+  const Case cases[] = {
+      {"服装", "服装", true},
+      {"服装\\男士服装", "服装", true},
+      {"服装\\男士服装\\衬衫", "服装\\男士服装", true},
+      {"服装配件", "服装", false},
+      {"服装特价\\围巾", "服装", false},
+      {"裤子", "服装", false},
+      {"", "服装", false},
+      {"服装", "", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(path_lies_under(c.path, c.class_path, kGoodsPathSeparator), c.under) << c.path.toStdString();
+  EXPECT_FALSE(path_lies_under("服装\\男士服装", "服装", kAxisPathSeparator));
+  EXPECT_EQ(replace_path_head("服装\\男士服装", "服装", "服饰", kGoodsPathSeparator), "服饰\\男士服装");
+  EXPECT_EQ(replace_path_head("服装特价", "服装", "服饰", kGoodsPathSeparator), "服装特价");
+}
+
+QList<ClassItem> tree(const QList<std::pair<QString, int>>& items) {
+  QList<ClassItem> list;
+  for (const auto& [text, depth] : items) list << ClassItem{text, 0, 0, 0, depth};
+  return list;
+}
+
+QStringList outline(const QList<ClassItem>& items) {
+  QStringList lines;
+  for (const ClassItem& item : items) lines << QString(item.depth - 1, u'.') + item.text;
+  return lines;
+}
+
+TEST(GoodsClassMoves, UpAndDownExchangeWholeSubtrees) {
+  const QList<ClassItem> start = tree({{"服装", 1},
+                                       {"男士服装", 2},
+                                       {"衬衫", 3},
+                                       {"西装", 3},
+                                       {"女士服装", 2},
+                                       {"裙子", 3},
+                                       {"裤子", 1},
+                                       {"女裤", 2}});
+  QList<ClassItem> items = start;
+  // 女士服装 (index 4) up past 男士服装 with its two sub-classes.
+  EXPECT_EQ(move_class(&items, 4, MoveDirection::kUp), 1);
+  EXPECT_EQ(outline(items),
+            (QStringList{"服装", ".女士服装", "..裙子", ".男士服装", "..衬衫", "..西装", "裤子", ".女裤"}));
+  // And down again: back to where it was.
+  EXPECT_EQ(move_class(&items, 1, MoveDirection::kDown), 4);
+  EXPECT_EQ(items, start);
+  // Top-level 服装 down past 裤子: the two whole trees change places.
+  EXPECT_EQ(move_class(&items, 0, MoveDirection::kDown), 2);
+  EXPECT_EQ(outline(items),
+            (QStringList{"裤子", ".女裤", "服装", ".男士服装", "..衬衫", "..西装", ".女士服装", "..裙子"}));
+}
+
+TEST(GoodsClassMoves, LeftAndRightChangeTheParent) {
+  QList<ClassItem> items = tree({{"服装", 1}, {"男士服装", 2}, {"衬衫", 3}, {"女士服装", 2}, {"裤子", 1}});
+  // Left: 男士服装 becomes a top-level class after the last one, with its child.
+  EXPECT_EQ(move_class(&items, 1, MoveDirection::kLeft), 3);
+  EXPECT_EQ(outline(items), (QStringList{"服装", ".女士服装", "裤子", "男士服装", ".衬衫"}));
+  // Right: it becomes the last sub-class of its previous sibling 裤子.
+  EXPECT_EQ(move_class(&items, 3, MoveDirection::kRight), 3);
+  EXPECT_EQ(outline(items), (QStringList{"服装", ".女士服装", "裤子", ".男士服装", "..衬衫"}));
+  EXPECT_EQ(class_path_at(items, 4, kGoodsPathSeparator), "裤子\\男士服装\\衬衫");
+  // Left from depth 3 lands under the grandparent, after its last child.
+  items = tree({{"服装", 1}, {"男士服装", 2}, {"衬衫", 3}, {"女士服装", 2}, {"裤子", 1}});
+  EXPECT_EQ(move_class(&items, 2, MoveDirection::kLeft), 3);
+  EXPECT_EQ(outline(items), (QStringList{"服装", ".男士服装", ".女士服装", ".衬衫", "裤子"}));
+}
+
+TEST(GoodsClassMoves, RefusedMovesChangeNothing) {
+  const QList<ClassItem> start = tree({{"服装", 1}, {"男士服装", 2}, {"女士服装", 2}, {"裤子", 1}});
+  struct Case {
+    int index;
+    MoveDirection direction;
+    QString message;
+  };
+  const Case cases[] = {
+      {0, MoveDirection::kUp, "已到本级最顶层，无法移动..."},
+      {1, MoveDirection::kUp, "已到本级最顶层，无法移动..."},
+      {2, MoveDirection::kDown, "已到本级最底层，无法移动..."},
+      {3, MoveDirection::kDown, "已到本级最底层，无法移动..."},
+      {0, MoveDirection::kLeft, "已到本级最左边，无法移动..."},
+      {1, MoveDirection::kRight, "已到本级最右边，无法移动..."},
+      {0, MoveDirection::kRight, "已到本级最右边，无法移动..."},
+  };
+  for (const Case& c : cases) {
+    QList<ClassItem> items = start;
+    EXPECT_FALSE(move_class(&items, c.index, c.direction).has_value()) << c.index;
+    EXPECT_EQ(items, start);
+    EXPECT_EQ(move_refusal_message(c.direction), c.message);
+  }
+}
+
+}  // namespace
+}  // namespace goods

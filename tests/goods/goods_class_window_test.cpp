@@ -1,0 +1,240 @@
+#include "goods/goods_class_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTest>
+
+#include "goods/default_classes.h"
+#include "platform/db/table.h"
+#include "platform/settings/passwords.h"
+#include "platform/ui/dialog_script.h"
+#include "platform/ui/screenshot.h"
+#include "support/dialog_script_check.h"
+#include "support/program_dir_fixture.h"
+
+namespace goods {
+namespace {
+
+using platform::db::Table;
+using platform::ui::DialogScript;
+using platform::ui::MessageAnswer;
+
+class GoodsClassWindowTest : public tessaro_test::ProgramDirTest {
+ protected:
+  void SetUp() override {
+    ProgramDirTest::SetUp();
+    install_sample_data();
+    ClassTables tables;
+    tables.password = platform::settings::table_password();
+    tables.goods = path("spk/spkc.edb");
+    tables.classes = path("spk/spxl.edb");
+    tables.size_classes = path("spk/cmfl.edb");
+    tables.sizes = path("spk/spcm.edb");
+    set_class_tables(tables);
+    class_windows = {};
+    using platform::db::FieldType;
+    ASSERT_TRUE(platform::db::create_table(tables.goods,
+                                           {{"分类", FieldType::kMemo, 0},
+                                            {"小分类", FieldType::kText, 30},
+                                            {"商品编号", FieldType::kText, 20},
+                                            {"商品名称", FieldType::kText, 20}},
+                                           tables.password));
+    Table goods(tables.goods, tables.password);
+    ASSERT_TRUE(goods.append({"服装\\男士服装", "服装/男士服装", "21101", "男士纯棉衬衫"}));
+    ASSERT_TRUE(goods.append({"裤子\\女裤", "裤子/女裤", "21201", "女士直筒牛仔裤"}));
+    ASSERT_TRUE(goods.append({"鞋子\\男鞋", "鞋子/男鞋", "21301", "男士休闲皮鞋"}));
+    ASSERT_TRUE(goods.append({"鞋子", "", "21302", "鞋油"}));
+    // A class whose name begins with that of another.
+    ASSERT_TRUE(goods.append({"服装特价", "", "90001", "特价T恤"}));
+  }
+  void TearDown() override {
+    window_.reset();
+    ProgramDirTest::TearDown();
+  }
+
+  GoodsClassWindow& open_window() {
+    window_ = std::make_unique<GoodsClassWindow>();
+    window_->show();
+    return *window_;
+  }
+
+  QStringList goods_classes() {
+    QStringList paths;
+    Table goods(class_tables().goods, class_tables().password);
+    for (goods.first(); !goods.eof(); goods.next()) paths << goods.text("分类");
+    paths.removeDuplicates();
+    return paths;
+  }
+
+  QStringList saved_classes() {
+    QStringList rows;
+    Table t(class_tables().classes, class_tables().password);
+    for (t.first(); !t.eof(); t.next())
+      rows << QString("%1%2 %3").arg(QString(static_cast<int>(t.number("层次")) - 1, u'.'), t.text("标题"),
+                                     t.text("编号"));
+    return rows;
+  }
+
+  int index_of(const QString& text) {
+    for (int i = 0; i < window_->分类设置框->count(); ++i) {
+      if (window_->分类设置框->text(i) == text) return i;
+    }
+    return -1;
+  }
+
+  std::unique_ptr<GoodsClassWindow> window_;
+};
+
+TEST_F(GoodsClassWindowTest, OpensWithTheTreeAndItsCodes) {
+  GoodsClassWindow& w = open_window();
+  EXPECT_EQ(w.分类设置框->count(), 17);
+  EXPECT_EQ(w.分类设置框->selected(), 0);
+  EXPECT_EQ(w.comparison_codes().mid(0, 3), (QStringList{"11", "21", "22"}));
+  EXPECT_EQ(w.comparison_codes().last(), "214");
+  EXPECT_FALSE(w.modified());
+  EXPECT_EQ(w.标签1->text(), "  商品分类");
+  w.分类设置框->expand_all_items();
+  const QString shot = path("goods_class_tree.png");
+  ASSERT_TRUE(platform::ui::save_screenshot(&w, shot)) << platform::ui::last_screenshot_error().toStdString();
+  // Kept for a look when asked for.
+  const QString keep = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
+  if (!keep.isEmpty()) {
+    QFile::remove(keep + "/goods_class_tree.png");
+    QFile::copy(shot, keep + "/goods_class_tree.png");
+  }
+}
+
+TEST_F(GoodsClassWindowTest, RenameCarriesIntoGoodsButNotIntoLongerSiblings) {
+  GoodsClassWindow& w = open_window();
+  DialogScript script;
+  script.enter("服饰");
+  w.分类设置框->select(0);
+  emit w.分类设置框->double_clicked(0);
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  ASSERT_EQ(script.shown().size(), 1u);
+  EXPECT_EQ(script.shown()[0].text, "被修改的名称是：服装");
+  EXPECT_EQ(script.shown()[0].title, "修改商品分类名称");
+  const QStringList classes = goods_classes();
+  EXPECT_TRUE(classes.contains("服饰\\男士服装"));
+  EXPECT_TRUE(classes.contains("服装特价"));
+  EXPECT_FALSE(classes.contains("服装\\男士服装"));
+  EXPECT_FALSE(classes.contains("\\服饰\\男士服装"));
+  EXPECT_TRUE(w.modified());
+  // Closing writes the tree.
+  w.close();
+  EXPECT_EQ(saved_classes().first(), "服饰 11");
+}
+
+TEST_F(GoodsClassWindowTest, NewClassesTakeFreeCodesAndOldOnesKeepTheirs) {
+  GoodsClassWindow& w = open_window();
+  DialogScript script;
+  script.enter("男士外套").enter("男士夹克").press(MessageAnswer::kOk);
+  w.分类设置框->select(index_of("男士服装"));
+  QTest::mouseClick(w.同级按钮, Qt::LeftButton);
+  // A first sub-class takes the goods filed directly in its parent.
+  w.分类设置框->select(index_of("鞋子"));
+  QTest::mouseClick(w.下级按钮, Qt::LeftButton);
+  QTest::mouseClick(w.按钮2, Qt::LeftButton);
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  EXPECT_EQ(script.shown().back().text, "完成");
+  EXPECT_FALSE(w.modified());
+  const QStringList saved = saved_classes();
+  EXPECT_EQ(saved.size(), 19);
+  EXPECT_EQ(saved[10], ".男士外套 215");
+  EXPECT_EQ(saved[11], "裤子 12");
+  EXPECT_EQ(saved.last(), ".男士夹克 216");
+  EXPECT_EQ(saved[17], ".童鞋 214");
+  EXPECT_TRUE(goods_classes().contains("鞋子\\男士夹克"));
+  EXPECT_FALSE(goods_classes().contains("鞋子"));
+  // Saving again without a change shows nothing.
+  QTest::mouseClick(w.按钮2, Qt::LeftButton);
+  EXPECT_EQ(script.shown().size(), 3u);
+}
+
+TEST_F(GoodsClassWindowTest, MovesExchangeSubtreesAndCarryGoods) {
+  GoodsClassWindow& w = open_window();
+  DialogScript script;
+  // 裤子 up past 服装: the two whole trees change places; the paths stay.
+  w.分类设置框->select(index_of("裤子"));
+  QTest::mouseClick(w.上钮, Qt::LeftButton);
+  EXPECT_EQ(w.分类设置框->selected(), 0);
+  EXPECT_EQ(w.分类设置框->text(1), "女裤");
+  EXPECT_EQ(w.分类设置框->text(3), "服装");
+  EXPECT_TRUE(goods_classes().contains("裤子\\女裤"));
+  // 男士服装 left: a top-level class of its own, with its goods.
+  w.分类设置框->select(index_of("男士服装"));
+  QTest::mouseClick(w.左钮, Qt::LeftButton);
+  EXPECT_EQ(w.分类设置框->text(w.分类设置框->selected()), "男士服装");
+  EXPECT_EQ(w.分类设置框->depth(w.分类设置框->selected()), 1);
+  EXPECT_TRUE(goods_classes().contains("男士服装"));
+  EXPECT_FALSE(goods_classes().contains("服装\\男士服装"));
+  // And once more left: refused with the message.
+  script.press(MessageAnswer::kOk);
+  QTest::mouseClick(w.左钮, Qt::LeftButton);
+  ASSERT_EQ(script.shown().size(), 1u);
+  EXPECT_EQ(script.shown()[0].text, "已到本级最左边，无法移动...");
+  EXPECT_EQ(script.shown()[0].title, "提示");
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  // Saved, each class takes the code that stood at its position.
+  w.save_class_tree();
+  const QStringList saved = saved_classes();
+  EXPECT_EQ(saved[0], "裤子 11");
+  EXPECT_EQ(saved[1], ".女裤 21");
+  EXPECT_EQ(saved[3], "服装 23");
+}
+
+TEST_F(GoodsClassWindowTest, DeleteMovesGoodsUpOrAsksForTopLevel) {
+  GoodsClassWindow& w = open_window();
+  DialogScript script;
+  w.分类设置框->select(index_of("男鞋"));
+  QTest::mouseClick(w.删除按钮, Qt::LeftButton);
+  EXPECT_TRUE(script.shown().empty());
+  EXPECT_TRUE(goods_classes().contains("鞋子"));
+  EXPECT_FALSE(goods_classes().contains("鞋子\\男鞋"));
+  EXPECT_EQ(w.分类设置框->count(), 16);
+  EXPECT_EQ(w.comparison_codes().size(), 16);
+  EXPECT_FALSE(w.comparison_codes().contains("212"));
+
+  script.press(MessageAnswer::kNo).press(MessageAnswer::kYes);
+  w.分类设置框->select(index_of("裤子"));
+  QTest::mouseClick(w.删除按钮, Qt::LeftButton);
+  EXPECT_EQ(script.shown()[0].text, "分类中有商品，删除分类将删除分类中的商品，继续删除吗？");
+  EXPECT_EQ(w.分类设置框->count(), 16);
+  QTest::mouseClick(w.删除按钮, Qt::LeftButton);
+  EXPECT_EQ(w.分类设置框->count(), 13);
+  EXPECT_FALSE(goods_classes().contains("裤子\\女裤"));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+TEST_F(GoodsClassWindowTest, RestoreDefaultsEmptiesTheGoods) {
+  Table(class_tables().classes, class_tables().password).zap();
+  GoodsClassWindow& w = open_window();
+  EXPECT_EQ(w.分类设置框->count(), 0);
+  DialogScript script;
+  script.press(MessageAnswer::kYes).press(MessageAnswer::kOk);
+  load_default_templates(1);
+  QTest::mouseClick(w.恢复分类按钮, Qt::LeftButton);
+  EXPECT_EQ(script.shown_texts().last(), "恢复完成");
+  EXPECT_EQ(w.分类设置框->count(), 17);
+  EXPECT_EQ(w.comparison_codes().last(), "214");
+  EXPECT_EQ(Table(class_tables().goods, class_tables().password).count(), 0);
+  EXPECT_FALSE(w.modified());
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  default_templates = {};
+}
+
+TEST_F(GoodsClassWindowTest, CodeListShowsCodesOfLeafClasses) {
+  GoodsClassWindow& w = open_window();
+  w.fill_class_code_grid();
+  platform::ui::Grid* grid = w.高级表格1;
+  ASSERT_EQ(grid->row_count(), 18);
+  EXPECT_EQ(grid->text(0, 0), "分类名称");
+  EXPECT_EQ(grid->text(1, 0), "服装");
+  EXPECT_EQ(grid->text(1, 1), "");
+  EXPECT_EQ(grid->text(2, 1), "21");
+  EXPECT_EQ(grid->text(17, 1), "214");
+}
+
+}  // namespace
+}  // namespace goods

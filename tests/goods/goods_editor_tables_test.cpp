@@ -1,0 +1,391 @@
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+
+#include "goods/goods_browser.h"
+#include "goods/goods_editor.h"
+#include "goods/warehouse_module.h"
+#include "goods/warehouse_state.h"
+#include "goods_test_support.h"
+#include "platform/db/table.h"
+#include "platform/ui/dialog_script.h"
+#include "support/dialog_script_check.h"
+
+namespace {
+
+using namespace goods;
+using platform::db::eq;
+using platform::db::Table;
+using platform::ui::MessageIcon;
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+class GoodsEditorTablesTest : public goods_test::WarehouseDataTest {
+ protected:
+  void SetUp() override {
+    WarehouseDataTest::SetUp();
+    prepare_warehouse_module();
+    ASSERT_EQ(warehouse.warehouse_list.size(), 2);
+  }
+
+  // Appends a goods to spkc.edb with the stock texts given.
+  void add_goods(const QString& number, const QString& flags, const QString& quantity,
+                 const QString& amount = QString(), const QString& class_path = u("服装\\测试")) {
+    GoodsRecord r;
+    r.class_path = class_path;
+    r.number = number;
+    r.name = u("测试") + number;
+    r.units = u("件");
+    r.extension_flags = flags;
+    r.total_quantity = quantity;
+    r.total_amount = amount;
+    r.stock = {{u("401"), quantity, amount}, {u("402"), QString(), QString()}};
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    ASSERT_TRUE(append_goods_record(goods, r)) << goods.error().toStdString();
+  }
+
+  GoodsRecord stored(const QString& table_path, const QString& number) {
+    Table t(table_path, warehouse.table_password);
+    t.first();
+    EXPECT_TRUE(t.find(eq(kFieldGoodsNumber, number))) << number.toStdString();
+    return read_goods_record(t);
+  }
+
+  QString rates_of(const QString& number) {
+    Table t(warehouse.commission_rates_path, warehouse.table_password);
+    t.first();
+    if (!t.find(eq(u("商品编号"), number))) return u("<none>");
+    return t.text(u("商品名称")) + u("|") + t.text(u("提成比例"));
+  }
+
+  GoodsEditorState load(const QString& number) {
+    GoodsEditorState state;
+    load_goods_state(&state, stored(warehouse.goods_table_path, number));
+    return state;
+  }
+
+  GoodsForm form_of(const GoodsRecord& r) {
+    GoodsForm f;
+    f.class_path = r.class_path;
+    f.size_class_path = r.size_class_path;
+    f.number = r.number;
+    f.name = r.name;
+    f.quick_code = r.quick_code;
+    f.units = parse_units_text(r.units);
+    f.ticks = parse_extension_flags(r.extension_flags);
+    return f;
+  }
+};
+
+TEST_F(GoodsEditorTablesTest, AutomaticNumberIsClassCodeAndListCountPlus101) {
+  QString message;
+  EXPECT_EQ(next_goods_number(u("0301"), 0, &message), u("0301101"));
+  EXPECT_EQ(next_goods_number(u("0301"), 4, &message), u("0301105"));
+  EXPECT_TRUE(message.isEmpty());
+
+  // A taken proposal is read as a number and counted on, losing the leading zero.
+  add_goods(u("0301105"), u(" 0|0|0|0|0"), QString());
+  add_goods(u("301106"), u(" 0|0|0|0|0"), QString());
+  EXPECT_EQ(next_goods_number(u("0301"), 4, &message), u("301107"));
+  EXPECT_TRUE(message.isEmpty());
+
+  add_goods(u("301107"), u(" 0|0|0|0|0"), QString());
+  add_goods(u("301108"), u(" 0|0|0|0|0"), QString());
+  add_goods(u("301109"), u(" 0|0|0|0|0"), QString());
+  EXPECT_EQ(next_goods_number(u("0301"), 4, &message), QString());
+  EXPECT_EQ(message, u("系统不能自动编号，请你手工输入编号"));
+}
+
+TEST_F(GoodsEditorTablesTest, AddingRedThenSizeSToAGoodsWithoutMatrix) {
+  add_goods(u("T1"), u("1|1|0|0|0"), QString());
+  GoodsEditorState state = load(u("T1"));
+  ASSERT_TRUE(state.chosen_colours.isEmpty());
+
+  ASSERT_TRUE(add_matrix_parameter(&state, u("红"), MatrixAxis::kColour).ok);
+  const QString first = u(" !累计&红!&合计! ");
+  EXPECT_EQ(state.working_total_quantity, first);
+  EXPECT_EQ(state.working_total_amount, first);
+  EXPECT_EQ(state.working_prices, QString());  // its flag is off
+  for (const WarehouseStock& stock : state.working_stock) {
+    EXPECT_EQ(stock.quantity, first) << stock.code.toStdString();
+    EXPECT_EQ(stock.amount, first) << stock.code.toStdString();
+  }
+
+  ASSERT_TRUE(add_matrix_parameter(&state, u("S"), MatrixAxis::kSize).ok);
+  const QString second = u(" !S!累计&红!! &合计!! ");
+  EXPECT_EQ(state.working_total_quantity, second);
+  EXPECT_EQ(state.working_total_amount, second);
+  EXPECT_EQ(state.working_stock[1].amount, second);
+
+  // The second colour goes before the total row; a colour named like the total
+  // row is a colour all the same.
+  ASSERT_TRUE(add_matrix_parameter(&state, u("合计蓝"), MatrixAxis::kColour).ok);
+  EXPECT_EQ(state.working_total_quantity, u(" !S!累计&红!! &合计蓝!! &合计!! "));
+  EXPECT_EQ(state.chosen_colours, QStringList({u("红"), u("合计蓝")}));
+  EXPECT_EQ(state.colour_positions, QList<int>({0, 0}));
+
+  int existing = -1;
+  EditorOutcome again = add_matrix_parameter(&state, u("红"), MatrixAxis::kColour, &existing);
+  EXPECT_FALSE(again.ok);
+  EXPECT_EQ(existing, 0);
+  ASSERT_EQ(again.messages.size(), 1);
+  EXPECT_EQ(again.messages[0].text, u("参数重复"));
+  EXPECT_EQ(state.chosen_colours.size(), 2);
+}
+
+TEST_F(GoodsEditorTablesTest, ColourWithQuantityCannotBeRemoved) {
+  GoodsEditorState state = load(u("21101"));  // 白色 and 浅蓝 hold stock
+  ASSERT_EQ(state.chosen_colours, QStringList({u("白色"), u("浅蓝")}));
+  const QString before = state.working_total_quantity;
+
+  EditorOutcome refused = remove_matrix_parameter(&state, 0, MatrixAxis::kColour);
+  EXPECT_FALSE(refused.ok);
+  ASSERT_EQ(refused.messages.size(), 1);
+  EXPECT_EQ(refused.messages[0].text, u("发现指定参数有数量或金额，不能删除"));
+  EXPECT_EQ(state.chosen_colours.size(), 2);
+  EXPECT_EQ(state.working_total_quantity, before);
+
+  // A size added since loading holds nothing and goes again.
+  ASSERT_TRUE(add_matrix_parameter(&state, u("特大码"), MatrixAxis::kSize).ok);
+  EXPECT_TRUE(remove_matrix_parameter(&state, 4, MatrixAxis::kSize).ok);
+  EXPECT_EQ(state.working_total_quantity, before);
+}
+
+TEST_F(GoodsEditorTablesTest, StockPostedAfterLoadingAlsoBlocksRemoval) {
+  add_goods(u("T2"), u("1|1|0|0|0"), u(" 数量 !S!累计&红!0!0&合计!0!0"), u(" 金额 !S!累计&红!0!0&合计!0!0"));
+  GoodsEditorState state = load(u("T2"));
+  Table goods(warehouse.goods_table_path, warehouse.table_password);
+  goods.first();
+  ASSERT_TRUE(goods.find(eq(kFieldGoodsNumber, u("T2"))));
+  goods.set(kFieldTotalQuantity, u(" 数量 !S!累计&红!3!3&合计!3!3"));
+  EXPECT_FALSE(remove_matrix_parameter(&state, 0, MatrixAxis::kColour).ok);
+}
+
+TEST_F(GoodsEditorTablesTest, RemovingAColourTakesItsOwnRowOnly) {
+  add_goods(u("T3"), u("1|1|0|0|0"), u(" 数量 !S!M!累计&深红!0!0!0&红!!!&合计!0!0!0"),
+            u(" 金额 !S!M!累计&深红!!!&红!!!&合计!!!"));
+  GoodsEditorState state = load(u("T3"));
+  ASSERT_EQ(state.chosen_colours, QStringList({u("深红"), u("红")}));
+  // A colour added since loading survives the removal of another.
+  ASSERT_TRUE(add_matrix_parameter(&state, u("蓝"), MatrixAxis::kColour).ok);
+
+  ASSERT_TRUE(remove_matrix_parameter(&state, 1, MatrixAxis::kColour).ok);
+  EXPECT_EQ(state.chosen_colours, QStringList({u("深红"), u("蓝")}));
+  EXPECT_EQ(state.working_total_quantity, u(" 数量 !S!M!累计&深红!0!0!0&蓝!!! &合计!0!0!0"));
+  EXPECT_EQ(state.working_total_amount, u(" 金额 !S!M!累计&深红!!! &蓝!!! &合计!!! "));
+
+  ASSERT_TRUE(remove_matrix_parameter(&state, 0, MatrixAxis::kSize).ok);
+  EXPECT_EQ(state.working_total_quantity, u(" 数量 !M!累计&深红!0!0&蓝!! &合计!0!0"));
+  EXPECT_EQ(state.working_stock[0].quantity, u(" 数量 !M!累计&深红!0!0&蓝!! &合计!0!0"));
+}
+
+TEST_F(GoodsEditorTablesTest, ModifyKeepsRatesAndStockPostedSinceTheBrowserWasFilled) {
+  ASSERT_TRUE(fill_goods_work_copy(u("服装\\男士服装")));
+  ASSERT_EQ(read_goods_work_copy().size(), 3);
+  GoodsEditorState state = load(u("21102"));
+  const QString rates_before = rates_of(u("21102"));
+  ASSERT_TRUE(rates_before.endsWith(u("|0.02&0.02&0.03")));
+
+  // A sale is posted while the editor is open: 黑色 小码 3 → 2 in total and in 401.
+  {
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    goods.first();
+    ASSERT_TRUE(goods.find(eq(kFieldGoodsNumber, u("21102"))));
+    QString q = goods.text(kFieldTotalQuantity);
+    q.replace(u("黑色!3!6!8!9!26"), u("黑色!2!6!8!9!25"));
+    ASSERT_TRUE(goods.set(kFieldTotalQuantity, q));
+    QString k = goods.text(u("K401数量"));
+    k.replace(u("黑色!1!6!8!6!21"), u("黑色!0!6!8!6!20"));
+    ASSERT_TRUE(goods.set(u("K401数量"), k));
+  }
+
+  ASSERT_TRUE(add_matrix_parameter(&state, u("白色"), MatrixAxis::kColour).ok);
+  GoodsForm form = form_of(stored(warehouse.goods_table_path, u("21102")));
+  form.name = u("男士商务西装（新）");
+  EditorOutcome out = modify_goods(&state, form, true);
+  ASSERT_TRUE(out.ok) << (out.messages.isEmpty() ? "" : out.messages[0].text.toStdString());
+  EXPECT_EQ(out.messages.last().text, u("修改成功"));
+
+  const GoodsRecord after = stored(warehouse.goods_table_path, u("21102"));
+  EXPECT_EQ(after.name, u("男士商务西装（新）"));
+  EXPECT_EQ(after.row_col, u("6&6"));
+  EXPECT_EQ(after.total_quantity,
+            u(" 数量 !小码!中码!大码!加大码!累计&黑色!2!6!8!9!25&藏青!7!5!4!1!17&灰色!1!2!2!5!10"
+              "&白色!!!!! &合计!11!13!14!15!53"));
+  EXPECT_TRUE(after.stock[0].quantity.startsWith(u(" 数量 !小码!中码!大码!加大码!累计&黑色!0!6!8!6!20&")));
+  EXPECT_TRUE(after.stock[1].quantity.contains(u("&白色!!!!! &合计!5!0!1!3!9")));
+  EXPECT_TRUE(after.price.contains(u("&白色!!!!! &合计")));
+  EXPECT_EQ(stored(warehouse.goods_work_table_path, u("21102")), after);
+
+  const QString rates_after = rates_of(u("21102"));
+  EXPECT_EQ(rates_after, u("男士商务西装（新）|0.02&0.02&0.03"));
+}
+
+TEST_F(GoodsEditorTablesTest, ModifyRefusals) {
+  GoodsEditorState state = load(u("21103"));
+  GoodsForm form = form_of(stored(warehouse.goods_table_path, u("21103")));
+  struct Case {
+    const char* what;
+    std::function<void(GoodsForm&, GoodsEditorState&, bool&)> change;
+    const char* message;
+    MessageIcon icon;
+  };
+  const Case cases[] = {
+      {"empty browser", [](GoodsForm&, GoodsEditorState&, bool& listed) { listed = false; },
+       "没有指定修改对象，请先保存", MessageIcon::kError},
+      {"not loaded", [](GoodsForm&, GoodsEditorState& s, bool&) { s.loaded_number.clear(); },
+       "指定的修改对象不存在，请先保存", MessageIcon::kError},
+      {"no sizes", [](GoodsForm&, GoodsEditorState& s, bool&) { s.chosen_sizes.clear(); },
+       "选择了表格化就必须添加表头", MessageIcon::kQuestion},
+      {"number of another goods", [](GoodsForm& f, GoodsEditorState&, bool&) { f.number = u("21101"); },
+       "编号重复。请修改。", MessageIcon::kError},
+      {"no unit", [](GoodsForm& f, GoodsEditorState&, bool&) { f.units.clear(); }, "请添加计量单位",
+       MessageIcon::kQuestion},
+  };
+  for (const Case& c : cases) {
+    GoodsForm f = form;
+    GoodsEditorState s = state;
+    bool listed = true;
+    c.change(f, s, listed);
+    EditorOutcome out = modify_goods(&s, f, listed);
+    EXPECT_FALSE(out.ok) << c.what;
+    ASSERT_EQ(out.messages.size(), 1) << c.what;
+    EXPECT_EQ(out.messages[0].text, u(c.message)) << c.what;
+    EXPECT_EQ(out.messages[0].icon, c.icon) << c.what;
+  }
+  EXPECT_EQ(stored(warehouse.goods_table_path, u("21103")).name, u("男士羊毛夹克"));
+}
+
+TEST_F(GoodsEditorTablesTest, SaveNewGoodsWritesGoodsWorkCopyAndBlankRates) {
+  ASSERT_TRUE(fill_goods_work_copy(u("服装\\男士服装")));
+  GoodsEditorState state;
+  clear_goods_state(&state);
+  GoodsForm form;
+  form.class_path = u("服装\\男士服装");
+  form.number = u("21104");
+  form.name = u("男士亚麻衬衫");
+  form.units = {{u("件"), u("1")}, {u("箱"), u("12")}};
+  form.ticks = {true, true, true, true, true};
+  state.flag_texts = form.ticks;
+
+  EditorOutcome out = save_new_goods(&state, form);
+  EXPECT_EQ(out.messages.value(0).text, u("选择了按颜色尺码定价就必须添加颜色尺码"));
+  EXPECT_EQ(out.messages.value(0).icon, MessageIcon::kNone);
+
+  for (const char* colour : {"红", "蓝", "黑"}) add_matrix_parameter(&state, u(colour), MatrixAxis::kColour);
+  for (const char* size : {"S", "M", "L", "XL"}) add_matrix_parameter(&state, u(size), MatrixAxis::kSize);
+  out = save_new_goods(&state, form);
+  ASSERT_TRUE(out.ok);
+  EXPECT_EQ(out.messages.last().text, u("保存完成"));
+
+  const GoodsRecord r = stored(warehouse.goods_table_path, u("21104"));
+  EXPECT_EQ(r.row_col, u("5&6"));
+  EXPECT_EQ(r.extension_flags, u("1|1|1|1|1"));
+  EXPECT_EQ(r.units, u("件|1/箱|12"));
+  EXPECT_EQ(r.total_quantity, u(" 数量 !S!M!L!XL!累计&红!!!!! &蓝!!!!! &黑!!!!! &合计!!!!! "));
+  EXPECT_EQ(r.barcode, u(" 条码 !S!M!L!XL!累计&红!!!!! &蓝!!!!! &黑!!!!! &合计!!!!! "));
+  EXPECT_EQ(r.stock[0].quantity, QString());
+  EXPECT_EQ(stored(warehouse.goods_work_table_path, u("21104")), r);
+  EXPECT_EQ(rates_of(u("21104")), u("男士亚麻衬衫|&& "));
+  EXPECT_EQ(state.loaded_number, u("21104"));
+  EXPECT_TRUE(state.is_new);
+
+  out = save_new_goods(&state, form);
+  EXPECT_EQ(out.messages.value(0).text, u("编号重复，请修改"));
+
+  form.number = u("21105");
+  form.units = {{u("件"), u("2")}, {u("箱"), u("12")}};
+  out = save_new_goods(&state, form);
+  ASSERT_EQ(out.messages.size(), 2);
+  EXPECT_EQ(out.messages[0].text, u("计量之间的换算数值必须有一个为1"));
+  EXPECT_EQ(out.messages[1].text, u("必须填写单位！"));
+  EXPECT_FALSE(goods_number_exists(u("21105")));
+}
+
+TEST_F(GoodsEditorTablesTest, DeleteRemovesTheGoodsFromEveryTable) {
+  ASSERT_TRUE(fill_goods_work_copy(u("服装\\男士服装")));
+  EXPECT_DOUBLE_EQ(matrix_grand_total(stored(warehouse.goods_table_path, u("21101")).total_quantity), 35);
+  EXPECT_DOUBLE_EQ(matrix_grand_total(u(" 数量 !S!累计&红!! &合计!! ")), 0);
+  EXPECT_DOUBLE_EQ(matrix_grand_total(u("8")), 8);
+  EXPECT_DOUBLE_EQ(matrix_grand_total(QString()), 0);
+
+  ASSERT_TRUE(delete_goods_records(u("21101")));
+  EXPECT_FALSE(goods_number_exists(u("21101")));
+  EXPECT_EQ(read_goods_work_copy().size(), 2);
+  EXPECT_EQ(rates_of(u("21101")), u("<none>"));
+  EXPECT_TRUE(goods_number_exists(u("21102")));
+}
+
+TEST_F(GoodsEditorTablesTest, ExtensionFlagTransitions) {
+  GoodsEditorState state = load(u("21103"));  // 1|1|0|0|0, 价格 "398"
+  ExtensionFlags ticks = state.flags;
+  const QString quantity = state.working_total_quantity;
+
+  // Unticking quantities drops every matrix and the chosen lists.
+  ticks.quantity_matrix = false;
+  apply_extension_item(&state, &ticks, kQuantityItem);
+  EXPECT_EQ(ticks, (ExtensionFlags{false, false, false, false, false}));
+  EXPECT_EQ(state.flag_texts, ticks);
+  EXPECT_TRUE(state.working_total_quantity.isEmpty());
+  EXPECT_TRUE(state.working_stock[1].amount.isEmpty());
+  EXPECT_TRUE(state.chosen_colours.isEmpty());
+
+  // Amounts cannot be ticked without quantities.
+  ticks.amount_matrix = true;
+  apply_extension_item(&state, &ticks, kAmountItem);
+  EXPECT_FALSE(ticks.amount_matrix);
+  EXPECT_FALSE(state.flag_texts.amount_matrix);
+
+  // Ticking quantities again brings the loaded matrix back, amounts empty.
+  ticks.quantity_matrix = true;
+  apply_extension_item(&state, &ticks, kQuantityItem);
+  EXPECT_EQ(state.working_total_quantity, quantity);
+  EXPECT_TRUE(state.working_total_amount.isEmpty());
+  EXPECT_TRUE(state.working_stock[0].amount.isEmpty());
+  EXPECT_EQ(state.chosen_colours, QStringList({u("黑色"), u("卡其")}));
+  EXPECT_EQ(state.chosen_sizes.size(), 4);
+
+  ticks.amount_matrix = true;
+  apply_extension_item(&state, &ticks, kAmountItem);
+  EXPECT_EQ(state.working_total_amount, state.loaded_total_amount);
+  EXPECT_EQ(state.working_stock, state.loaded_stock);
+
+  // Prices per colour and size on a goods with one price: the empty matrix of
+  // the goods' shape.
+  ticks.price_matrix = true;
+  apply_extension_item(&state, &ticks, kPriceItem);
+  EXPECT_EQ(state.working_prices, u(" 价格 !小码!中码!大码!加大码!累计&黑色!!!!! &卡其!!!!! &合计!!!!! "));
+  ticks.price_matrix = false;
+  apply_extension_item(&state, &ticks, kPriceItem);
+  EXPECT_TRUE(state.working_prices.isEmpty());
+
+  ticks.barcode_matrix = true;
+  apply_extension_item(&state, &ticks, kBarcodeItem);
+  EXPECT_TRUE(state.working_barcodes.startsWith(u(" 条码 !小码")));
+  ticks.barcode_matrix = false;
+  apply_extension_item(&state, &ticks, kBarcodeItem);
+  EXPECT_EQ(state.working_barcodes, u("6920000000036"));
+
+  ticks.several_units = true;
+  apply_extension_item(&state, &ticks, kUnitsItem);
+  EXPECT_TRUE(state.flag_texts.several_units);
+}
+
+TEST(GoodsEditorUnits, SwitchingToOneUnitKeepsTheBaseUnits) {
+  using Rows = QList<UnitRow>;
+  EXPECT_EQ(keep_base_units(Rows{{u("件"), u("1")}, {u("箱"), u("12")}}), (Rows{{u("件"), u("1")}}));
+  EXPECT_EQ(keep_base_units(Rows{{u("件"), u("2")}, {u("箱"), u("12")}}), (Rows{UnitRow{}}));
+  EXPECT_EQ(keep_base_units(Rows{{u("件"), u("2")}}), (Rows{{u("件"), u("2")}}));
+  EXPECT_EQ(keep_base_units(Rows{}), Rows{});
+}
+
+TEST(GoodsEditorMatrix, ReshapeKeepsCellsByNameAndTotals) {
+  const QString text = u(" 数量 !S!M!累计&红!1!2!3&蓝!0!4!4&合计!1!6!7");
+  EXPECT_EQ(reshape_matrix(text, {u("红"), u("蓝")}, {u("S"), u("M")}), text);
+  EXPECT_EQ(reshape_matrix(text, {u("红"), u("白")}, {u("M"), u("L")}),
+            u(" 数量 !M!L!累计&红!2!!3&白!!! &合计!6!!7"));
+  EXPECT_EQ(reshape_matrix(QString(), {u("红")}, {u("S")}), QString());
+}
+
+}  // namespace

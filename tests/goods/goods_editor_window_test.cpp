@@ -1,0 +1,263 @@
+#include "goods/goods_editor_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QToolButton>
+#include <memory>
+
+#include "goods/goods_browser.h"
+#include "goods/goods_browser_window.h"
+#include "goods/goods_classes.h"
+#include "goods/goods_editor.h"
+#include "goods/size_class_window.h"
+#include "goods/warehouse_module.h"
+#include "goods/warehouse_state.h"
+#include "goods_test_support.h"
+#include "platform/db/table.h"
+#include "platform/ui/dialog_script.h"
+#include "platform/ui/screenshot.h"
+#include "support/dialog_script_check.h"
+
+namespace {
+
+using namespace goods;
+using platform::db::eq;
+using platform::db::Table;
+using platform::ui::DialogScript;
+using platform::ui::MessageAnswer;
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+constexpr int kMensWear = 1;      // goods class 服装\男士服装 (code 21)
+constexpr int kBasicColours = 1;  // colour class 常用颜色/基本色
+constexpr int kMensSizes = 1;     // size class 服装/男士服装: 小码 中码 大码 加大码
+
+class GoodsEditorWindowTest : public goods_test::WarehouseDataTest {
+ protected:
+  void SetUp() override {
+    WarehouseDataTest::SetUp();
+    prepare_warehouse_module();
+    goods_browser = GoodsBrowserState();
+    browser_ = std::make_unique<GoodsBrowserWindow>();
+    browser_->show();
+    browser_->属性分类框->select(kMensWear);
+  }
+  void TearDown() override {
+    browser_.reset();
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+    WarehouseDataTest::TearDown();
+  }
+
+  GoodsEditorWindow* open_editor() {
+    browser_->open_goods_editor_from_browser();
+    GoodsEditorWindow* editor = browser_->editor();
+    EXPECT_NE(editor, nullptr);
+    return editor;
+  }
+  void tick(GoodsEditorWindow* e, int item, bool on) { e->表格化选择->set_checked(item, on); }
+  QStringList items(QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    return out;
+  }
+  void press_toolbar(GoodsEditorWindow* e, int button) { e->工具条1->button(button)->click(); }
+
+  DialogScript script_;
+  std::unique_ptr<GoodsBrowserWindow> browser_;
+};
+
+TEST_F(GoodsEditorWindowTest, ShowsTheGoodsOfTheBrowserRowAndPages) {
+  GoodsEditorWindow* e = open_editor();
+  EXPECT_EQ(e->windowTitle(), u("商品基本属性"));
+  EXPECT_EQ(e->名称框->text(), u("男士纯棉衬衫"));
+  EXPECT_EQ(e->上限框->text(), u("200"));
+  EXPECT_EQ(e->小分类框->text(), u("服装/男士服装"));
+  EXPECT_EQ(e->条码框->text(), u("6920000000012"));
+  EXPECT_FALSE(e->条码框->isReadOnly());
+  EXPECT_TRUE(e->表格化选择->is_checked(kPriceItem));
+  EXPECT_FALSE(e->表格化选择->is_checked(kBarcodeItem));
+  EXPECT_EQ(e->表格化选择->item_text(kUnitsItem), u("只有一个计量单位"));
+  EXPECT_EQ(items(e->已选颜色列表), QStringList({u("白色"), u("浅蓝")}));
+  EXPECT_EQ(items(e->尺码位置框), QStringList({u("2"), u("3"), u("4"), u("5")}));
+  EXPECT_TRUE(e->添加颜色按钮->isEnabled());
+  EXPECT_EQ(e->计量明细表->text(1, 0), u("件"));
+  EXPECT_TRUE(e->计量明细表->drop_down_items(1, 0).contains(u("箱")));
+
+  script_.press(MessageAnswer::kOk);
+  e->按钮1->click();
+  EXPECT_EQ(script_.shown_texts(), QStringList({u("到顶了")}));
+  e->按钮2->click();
+  EXPECT_EQ(e->编号框->text(), u("21102"));
+  EXPECT_TRUE(e->条码框->isReadOnly());  // barcodes per colour and size
+  EXPECT_TRUE(e->条码框->text().isEmpty());
+  e->按钮2->click();
+  script_.press(MessageAnswer::kOk);
+  e->按钮2->click();
+  EXPECT_EQ(e->编号框->text(), u("21103"));
+  EXPECT_EQ(script_.shown_texts().last(), u("到底了"));
+  EXPECT_EQ(browser_->导航表->current_row(), 4);
+}
+
+TEST_F(GoodsEditorWindowTest, NewGoodsWithThreeColoursAndFourSizes) {
+  GoodsEditorWindow* e = open_editor();
+  press_toolbar(e, GoodsEditorWindow::kNewButton);
+  EXPECT_EQ(e->编号框->text(), u("21104"));  // class 21, three goods listed
+  EXPECT_TRUE(e->编号框->isReadOnly());
+  EXPECT_EQ(e->分类框->text(), u("服装\\男士服装"));
+  e->名称框->setText(u("男士亚麻衬衫"));
+  e->快捷框->setText(u("YMCS"));
+  e->扩展添加->click();
+  e->计量明细表->set_text(1, 0, u("件"));
+  tick(e, kQuantityItem, true);
+  tick(e, kAmountItem, true);
+  tick(e, kPriceItem, true);
+  EXPECT_TRUE(e->添加颜色按钮->isEnabled());
+
+  e->颜色选择表->select(kBasicColours);
+  ASSERT_EQ(e->颜色列表->count(), 6);
+  for (int i = 0; i < 3; ++i) e->添加颜色按钮->click();
+  e->型号选择表->select(kMensSizes);
+  ASSERT_EQ(e->型号列表->count(), 4);
+  script_.press_on(u("到底了"), MessageAnswer::kOk);
+  for (int i = 0; i < 4; ++i) e->添加尺码按钮->click();
+  EXPECT_EQ(items(e->已选颜色列表), QStringList({u("黑色"), u("白色"), u("灰色")}));
+  EXPECT_EQ(items(e->已选型号列表), QStringList({u("小码"), u("中码"), u("大码"), u("加大码")}));
+  EXPECT_EQ(e->小分类框->text(), u("服装/男士服装"));
+
+  script_.press_on(u("保存完成"), MessageAnswer::kOk);
+  press_toolbar(e, GoodsEditorWindow::kSaveButton);
+  EXPECT_EQ(script_.shown_texts(), QStringList({u("到底了"), u("保存完成")}));
+  ASSERT_EQ(browser_->导航表->row_count(), 6);
+  EXPECT_EQ(browser_->导航表->current_row(), 5);
+  EXPECT_EQ(browser_->导航表->text(5, 1), u("男士亚麻衬衫"));
+  EXPECT_TRUE(e->编号框->isReadOnly());
+
+  Table goods(warehouse.goods_table_path, warehouse.table_password);
+  goods.first();
+  ASSERT_TRUE(goods.find(eq(kFieldGoodsNumber, u("21104"))));
+  const GoodsRecord r = read_goods_record(goods);
+  EXPECT_EQ(r.row_col, u("5&6"));
+  EXPECT_EQ(r.extension_flags, u("1|1|1|0|0"));
+  EXPECT_EQ(r.size_class_path, u("服装/男士服装"));
+  EXPECT_EQ(r.total_quantity,
+            u(" 数量 !小码!中码!大码!加大码!累计&黑色!!!!! &白色!!!!! &灰色!!!!! &合计!!!!! "));
+
+  e->resize(706, 530);
+  EXPECT_TRUE(platform::ui::save_screenshot(e, dir_ + "/goods_editor.png"));
+  const QString shots = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
+  if (!shots.isEmpty()) platform::ui::save_screenshot(e, shots + "/goods_editor.png");
+}
+
+TEST_F(GoodsEditorWindowTest, CheckListSwitchesMatricesAndUnits) {
+  GoodsEditorWindow* e = open_editor();  // 21101
+  tick(e, kQuantityItem, false);
+  EXPECT_FALSE(e->表格化选择->is_checked(kAmountItem));
+  EXPECT_FALSE(e->表格化选择->is_checked(kPriceItem));
+  EXPECT_EQ(e->已选颜色列表->count(), 0);
+  EXPECT_FALSE(e->添加尺码按钮->isEnabled());
+  tick(e, kAmountItem, true);
+  EXPECT_FALSE(e->表格化选择->is_checked(kAmountItem));
+  tick(e, kQuantityItem, true);
+  EXPECT_EQ(items(e->已选颜色列表), QStringList({u("白色"), u("浅蓝")}));
+  EXPECT_TRUE(e->state().working_total_amount.isEmpty());
+
+  // Units: one unit refuses a second row; several units back to one keep the base.
+  script_.press(MessageAnswer::kOk);
+  e->扩展添加->click();
+  EXPECT_EQ(script_.shown_texts().last(),
+            u("如果需要增加计量单位，请在下面高级设置的表格化设置中勾选只有一个计量单位"));
+  tick(e, kUnitsItem, true);
+  EXPECT_EQ(e->表格化选择->item_text(kUnitsItem), u("有多个计量单位"));
+  e->计量明细表->set_text(1, 1, u("2"));
+  e->扩展添加->click();
+  e->计量明细表->set_text(2, 0, u("箱"));
+  e->计量明细表->set_text(2, 1, u("12"));
+  tick(e, kUnitsItem, false);
+  EXPECT_EQ(e->表格化选择->item_text(kUnitsItem), u("只有一个计量单位"));
+  ASSERT_EQ(e->计量明细表->row_count(), 2);
+  EXPECT_TRUE(e->计量明细表->text(1, 0).isEmpty());
+  EXPECT_TRUE(e->计量明细表->text(1, 1).isEmpty());
+
+  tick(e, kBarcodeItem, true);
+  EXPECT_TRUE(e->条码框->isReadOnly());
+  EXPECT_TRUE(e->条码框->text().isEmpty());
+}
+
+TEST_F(GoodsEditorWindowTest, ModifyActsOnTheLoadedGoodsAndDeleteMovesOn) {
+  GoodsEditorWindow* e = open_editor();
+  e->按钮2->click();  // 21102, rates 0.02&0.02&0.03
+  e->名称框->setText(u("男士西装套装"));
+  script_.press(MessageAnswer::kOk).press_on(u("修改成功"), MessageAnswer::kOk);
+  press_toolbar(e, GoodsEditorWindow::kModifyButton);
+  EXPECT_EQ(script_.shown_texts(),
+            QStringList({u("即将修改商品，原商品将被替换，请确认操作！"), u("修改成功")}));
+  EXPECT_EQ(browser_->导航表->text(3, 1), u("男士西装套装"));
+  Table rates(warehouse.commission_rates_path, warehouse.table_password);
+  rates.first();
+  ASSERT_TRUE(rates.find(eq(u("商品编号"), u("21102"))));
+  EXPECT_EQ(rates.text(u("商品名称")), u("男士西装套装"));
+  EXPECT_EQ(rates.text(u("提成比例")), u("0.02&0.02&0.03"));
+
+  // 21102 holds 53 pieces: deleting asks twice.
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  press_toolbar(e, GoodsEditorWindow::kDeleteButton);
+  EXPECT_EQ(script_.shown_texts().mid(2),
+            QStringList({u("即将删除男士西装套装，请确认操作。"),
+                         u("发现该条商品有数量，如果一定要删除，请按确认，否则按取消"), u("删除成功")}));
+  EXPECT_FALSE(goods_number_exists(u("21102")));
+  ASSERT_EQ(browser_->导航表->row_count(), 4);
+  EXPECT_EQ(browser_->导航表->current_row(), 3);
+  EXPECT_EQ(e->编号框->text(), u("21103"));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
+TEST_F(GoodsEditorWindowTest, SizeClassesOpenAsAChildOfTheEditor) {
+  GoodsEditorWindow* e = open_editor();
+  class_windows = ClassWindowsState();
+  e->设置尺码按钮->click();
+  const auto windows = e->findChildren<SizeClassWindow*>();
+  ASSERT_EQ(windows.size(), 1);
+  EXPECT_EQ(windows[0]->windowTitle(), u("横向表头分类设置"));
+  EXPECT_TRUE(class_windows.size_window_from_goods_editor);
+  windows[0]->force_close();
+}
+
+TEST_F(GoodsEditorWindowTest, PictureAndStopMarkAreStoredWithTheGoods) {
+  GoodsEditorWindow* e = open_editor();
+  const QString picture = dir_ + "/衬衫.png";
+  QImage image(60, 40, QImage::Format_RGB32);
+  image.fill(Qt::blue);
+  ASSERT_TRUE(image.save(picture));
+
+  script_.enter(picture).cancel();
+  e->打开图片按钮->click();
+  EXPECT_EQ(e->图片路径->text(), picture);
+  EXPECT_FALSE(e->图片框1->pixmap().isNull());
+  e->打开图片按钮->click();  // cancelled: the picture stays
+  EXPECT_EQ(e->图片路径->text(), picture);
+
+  e->停售框->setChecked(true);
+  EXPECT_EQ(e->停售框->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+  script_.press(MessageAnswer::kOk).press_on(u("修改成功"), MessageAnswer::kOk);
+  press_toolbar(e, GoodsEditorWindow::kModifyButton);
+  EXPECT_TRUE(browser_->导航表->is_checked(2, 10));
+
+  Table goods(warehouse.goods_table_path, warehouse.table_password);
+  goods.first();
+  ASSERT_TRUE(goods.find(eq(kFieldGoodsNumber, u("21101"))));
+  const GoodsRecord r = read_goods_record(goods);
+  EXPECT_EQ(QString::fromUtf8(r.picture), picture);
+  EXPECT_EQ(r.stopped, kSaleStopped);
+  // The stock of the goods is as it was.
+  EXPECT_TRUE(r.total_quantity.endsWith(u("&合计!8!15!7!5!35")));
+
+  // The goods comes back with both.
+  e->按钮2->click();
+  e->按钮1->click();
+  EXPECT_TRUE(e->停售框->isChecked());
+  EXPECT_FALSE(e->图片框1->pixmap().isNull());
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
+}  // namespace

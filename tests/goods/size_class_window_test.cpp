@@ -1,0 +1,282 @@
+#include "goods/size_class_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTest>
+
+#include "goods/default_classes.h"
+#include "goods/goods_class_window.h"
+#include "goods/size_detail_list_window.h"
+#include "goods/size_detail_titles_window.h"
+#include "platform/db/table.h"
+#include "platform/settings/ini_file.h"
+#include "platform/settings/passwords.h"
+#include "platform/ui/dialog_script.h"
+#include "platform/ui/screenshot.h"
+#include "support/dialog_script_check.h"
+#include "support/program_dir_fixture.h"
+
+namespace goods {
+namespace {
+
+using platform::db::Table;
+using platform::ui::DialogScript;
+using platform::ui::MessageAnswer;
+using platform::ui::MessageIcon;
+
+class SizeClassWindowTest : public tessaro_test::ProgramDirTest {
+ protected:
+  void SetUp() override {
+    ProgramDirTest::SetUp();
+    install_sample_data();
+    ClassTables tables;
+    tables.password = platform::settings::table_password();
+    tables.classes = path("spk/spxl.edb");
+    tables.size_classes = path("spk/cmfl.edb");
+    tables.sizes = path("spk/spcm.edb");
+    tables.size_work = path("lsk/lscmk.edb");
+    set_class_tables(tables);
+    class_windows = {};
+  }
+  void TearDown() override {
+    window_.reset();
+    default_templates = {};
+    ProgramDirTest::TearDown();
+  }
+
+  SizeClassWindow& open_window() {
+    window_ = std::make_unique<SizeClassWindow>();
+    window_->show();
+    return *window_;
+  }
+
+  // Selects a class as a click does.
+  void pick_class(const QString& title) {
+    platform::ui::Tree* tree = window_->分类树型框;
+    for (int i = 0; i < tree->count(); ++i) {
+      if (tree->text(i) != title) continue;
+      tree->make_visible(i);
+      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                        tree->visualItemRect(tree->item_of(i)).center());
+      ASSERT_EQ(tree->selected(), i) << title.toStdString();
+      return;
+    }
+    FAIL() << "no class " << title.toStdString();
+  }
+
+  QStringList list_texts() {
+    QStringList texts;
+    for (int i = 0; i < window_->三级显示框->count(); ++i) texts << window_->三级显示框->item(i)->text();
+    return texts;
+  }
+
+  QStringList grid_row(int row) {
+    QStringList cells;
+    for (int column = 0; column < 5; ++column) cells << window_->尺码明细->text(row, column);
+    return cells;
+  }
+
+  QStringList size_paths() {
+    QStringList paths;
+    Table t(class_tables().sizes, class_tables().password);
+    for (t.first(); !t.eof(); t.next()) paths << t.text("一");
+    paths.removeDuplicates();
+    return paths;
+  }
+
+  std::unique_ptr<SizeClassWindow> window_;
+};
+
+TEST_F(SizeClassWindowTest, ClassSizesAndTheirDetails) {
+  SizeClassWindow& w = open_window();
+  EXPECT_EQ(w.windowTitle(), "横向表头分类设置");
+  EXPECT_EQ(w.分类树型框->count(), 17);
+  EXPECT_EQ(class_windows.size_class_path, "服装");
+  EXPECT_EQ(grid_row(0), (QStringList{"型号", "身高", "胸围", "腰围", "臀围"}));
+  pick_class("男士服装");
+  EXPECT_EQ(class_windows.size_class_path, "服装/男士服装");
+  EXPECT_EQ(list_texts(), (QStringList{"小码", "中码", "大码", "加大码"}));
+  w.三级显示框->setCurrentRow(0);
+  EXPECT_EQ(w.部门编辑框->text(), "小码");
+  ASSERT_EQ(w.尺码明细->row_count(), 2);
+  EXPECT_EQ(grid_row(1), (QStringList{"", "165", "84", "75", "88"}));
+
+  const QString shot = path("size_class_window.png");
+  ASSERT_TRUE(platform::ui::save_screenshot(&w, shot)) << platform::ui::last_screenshot_error().toStdString();
+  const QString keep = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
+  if (!keep.isEmpty()) {
+    QFile::remove(keep + "/size_class_window.png");
+    QFile::copy(shot, keep + "/size_class_window.png");
+  }
+
+  // Details typed into row 1 and saved; read back into the same cells.
+  DialogScript script;
+  script.press(MessageAnswer::kOk);
+  pick_class("男鞋");
+  w.三级显示框->setCurrentRow(0);
+  EXPECT_EQ(grid_row(1), (QStringList{"24.5(cm)", "", "", "", ""}));
+  w.尺码明细->set_text(1, 0, "24(cm)");
+  QTest::mouseClick(w.保存明细按钮, Qt::LeftButton);
+  EXPECT_EQ(script.shown_texts(), QStringList{"完成"});
+  Table sizes(class_tables().sizes, class_tables().password);
+  sizes.first();
+  ASSERT_TRUE(sizes.find(platform::db::eq("一", "鞋子/男鞋") && platform::db::eq("二", "39")));
+  EXPECT_EQ(sizes.text("四"), "24(cm)&&&&&");
+  w.三级显示框->setCurrentRow(1);
+  w.三级显示框->setCurrentRow(0);
+  EXPECT_EQ(grid_row(1), (QStringList{"24(cm)", "", "", "", ""}));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+TEST_F(SizeClassWindowTest, KeyboardSelectionShowsTheClassThatGetsTheSize) {
+  SizeClassWindow& w = open_window();
+  pick_class("男士服装");
+  QTest::keyClick(w.分类树型框, Qt::Key_Down);
+  EXPECT_EQ(w.分类树型框->text(w.分类树型框->selected()), "女士服装");
+  EXPECT_EQ(class_windows.size_class_path, "服装/女士服装");
+  EXPECT_EQ(list_texts(), (QStringList{"小码", "中码", "大码", "加大码"}));
+  w.部门编辑框->setText("特大码");
+  QTest::mouseClick(w.添加表头按钮, Qt::LeftButton);
+  EXPECT_EQ(list_texts().last(), "特大码");
+  EXPECT_TRUE(w.部门编辑框->text().isEmpty());
+  Table sizes(class_tables().sizes, class_tables().password);
+  EXPECT_EQ(sizes.count(platform::db::eq("一", "服装/女士服装") && platform::db::eq("二", "特大码")), 1);
+}
+
+TEST_F(SizeClassWindowTest, AddSizeRefusals) {
+  SizeClassWindow& w = open_window();
+  DialogScript script;
+  script.press(MessageAnswer::kOk).press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  pick_class("服装");
+  w.部门编辑框->setText("XL");
+  QTest::mouseClick(w.添加表头按钮, Qt::LeftButton);
+  pick_class("男士服装");
+  QTest::mouseClick(w.添加表头按钮, Qt::LeftButton);  // the edit box was emptied by the selection
+  // A top-level class without sub-classes.
+  pick_class("鞋子");
+  w.add_sibling_class();
+  end_tree_edit(w.分类树型框);
+  w.部门编辑框->setText("XL");
+  QTest::mouseClick(w.添加表头按钮, Qt::LeftButton);
+  EXPECT_EQ(script.shown_texts(),
+            (QStringList{"请选择最小分类", "请填写型号名称", "请添加或选择二级分类才能操作"}));
+  for (const auto& shown : script.shown()) EXPECT_EQ(shown.icon, MessageIcon::kQuestion);
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+TEST_F(SizeClassWindowTest, RenameCarriesSizesButNotLongerSiblingsAndRefusesReservedNames) {
+  {
+    Table sizes(class_tables().sizes, class_tables().password);
+    ASSERT_TRUE(sizes.append({"服装配件/围巾", "均码"}));
+  }
+  SizeClassWindow& w = open_window();
+  DialogScript script;
+  script.enter("明细").press(MessageAnswer::kOk).enter("服饰");
+  pick_class("服装");
+  QTest::mouseClick(w.修改按钮, Qt::LeftButton);
+  EXPECT_EQ(w.分类树型框->text(0), "服装");
+  EXPECT_TRUE(size_paths().contains("服装/男士服装"));
+  QTest::mouseClick(w.修改按钮, Qt::LeftButton);
+  EXPECT_EQ(script.shown()[0].title, "修改尺码型号分类名称");
+  EXPECT_EQ(script.shown()[0].text, "被修改的名称是：服装");
+  EXPECT_EQ(script.shown()[1].text, "该名称已被系统使用，请换一个名称");
+  EXPECT_EQ(w.分类树型框->text(0), "服饰");
+  const QStringList paths = size_paths();
+  EXPECT_TRUE(paths.contains("服饰/男士服装"));
+  EXPECT_FALSE(paths.contains("服装/男士服装"));
+  EXPECT_TRUE(paths.contains("服装配件/围巾"));
+  EXPECT_EQ(class_windows.size_class_path, "服饰");
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  // The tree reaches the table when the window closes.
+  w.close();
+  Table classes(class_tables().size_classes, class_tables().password);
+  classes.first();
+  EXPECT_EQ(classes.text("标题"), "服饰");
+}
+
+TEST_F(SizeClassWindowTest, ClassOwningSizesIsNotDeleted) {
+  SizeClassWindow& w = open_window();
+  DialogScript script;
+  script.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  // 裤子 owns no size itself, but its sub-classes do.
+  pick_class("裤子");
+  QTest::mouseClick(w.删除按钮, Qt::LeftButton);
+  pick_class("女裤");
+  QTest::mouseClick(w.删除按钮, Qt::LeftButton);
+  EXPECT_EQ(script.shown_texts(),
+            (QStringList{"分类中有数据，请先删除型号数据", "分类中有数据，请先删除型号数据"}));
+  EXPECT_EQ(w.分类树型框->count(), 17);
+  // An empty class goes without a question.
+  w.add_child_class();
+  end_tree_edit(w.分类树型框);
+  EXPECT_EQ(w.分类树型框->count(), 18);
+  QTest::mouseClick(w.删除按钮, Qt::LeftButton);
+  EXPECT_EQ(w.分类树型框->count(), 17);
+  EXPECT_TRUE(class_windows.size_tree_changed);
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+TEST_F(SizeClassWindowTest, TitlesWindowStoresAnEmptyFifthTitle) {
+  SizeClassWindow& w = open_window();
+  pick_class("男鞋");
+  DialogScript script;
+  script.drive_modal_as<SizeDetailTitlesWindow>([](SizeDetailTitlesWindow& titles) {
+    EXPECT_EQ(titles.标题表->text(0, 0), "型号");
+    const QStringList values{"型号", "脚长", "鞋宽", "跟高", ""};
+    for (int column = 0; column < 5; ++column) titles.标题表->set_text(0, column, values[column]);
+    QTest::mouseClick(titles.保存按钮, Qt::LeftButton);
+  });
+  QTest::mouseClick(w.标题更改按钮, Qt::LeftButton);
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  EXPECT_EQ(class_windows.title_class_name, "鞋子");
+  EXPECT_EQ(grid_row(0), (QStringList{"型号", "脚长", "鞋宽", "跟高", ""}));
+  QFile file(path("cspz.ini"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains("鞋子=型号/脚长/鞋宽/跟高/ \r\n"));
+}
+
+TEST_F(SizeClassWindowTest, DetailListGroupsSizesWithDetails) {
+  SizeDetailListWindow list;
+  list.show();
+  platform::ui::Grid* grid = list.尺码明细统计;
+  EXPECT_EQ(list.标签1->text(), "尺码明细表");
+  ASSERT_GT(grid->row_count(), 3);
+  QStringList first;
+  for (int column = 0; column < 6; ++column) first << grid->text(0, column);
+  EXPECT_EQ(first, (QStringList{"服装", "型号", "身高", "胸围", "腰围", "臀围"}));
+  EXPECT_EQ(grid->text(1, 0), "儿童服装");
+  EXPECT_EQ(grid->text(2, 0), "小码");
+  EXPECT_EQ(grid->text(2, 1), "0-2岁");
+  // 男士针织内衣 L(100) has only empty details: it is listed, with empty cells.
+  int titles_rows = 0;
+  for (int row = 0; row < grid->row_count(); ++row) {
+    if (grid->text(row, 1) == "型号") ++titles_rows;
+  }
+  EXPECT_EQ(titles_rows, 3);
+}
+
+TEST_F(SizeClassWindowTest, ImportAndRestore) {
+  {
+    Table goods_classes(class_tables().classes, class_tables().password);
+    goods_classes.last();
+    ASSERT_TRUE(goods_classes.append({"帽子", 0, 0, 18, 0, 1, 14}));
+  }
+  SizeClassWindow& w = open_window();
+  DialogScript script;
+  script.press(MessageAnswer::kOk);
+  QTest::mouseClick(w.导入按钮, Qt::LeftButton);
+  EXPECT_EQ(script.shown()[0].text, "导入分类会替换当前的型号设置，请确认是否操作");
+  EXPECT_EQ(w.分类树型框->count(), 18);
+  EXPECT_EQ(w.分类树型框->text(17), "帽子");
+
+  script.press(MessageAnswer::kYes).press(MessageAnswer::kOk);
+  QTest::mouseClick(w.恢复按钮, Qt::LeftButton);
+  EXPECT_EQ(script.shown_texts().last(), "恢复完成");
+  EXPECT_EQ(w.分类树型框->count(), 17);
+  EXPECT_EQ(Table(class_tables().classes, class_tables().password).count(), 17);
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+}  // namespace
+}  // namespace goods

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "goods/size_details.h"
+#include "platform/db/table.h"
+#include "platform/settings/ini_file.h"
+#include "platform/settings/passwords.h"
+#include "support/program_dir_fixture.h"
+
+namespace goods {
+namespace {
+
+using platform::db::FieldType;
+using platform::db::Table;
+using Kind = SizeDetailRow::Kind;
+
+class SizeDetailTitlesTest : public tessaro_test::ProgramDirTest {
+ protected:
+  // The line of the key as the file holds it.
+  QString stored_line(const QString& key) {
+    QFile file(path("cspz.ini"));
+    if (!file.open(QIODevice::ReadOnly)) return QString();
+    for (const QString& line : QString::fromUtf8(file.readAll()).split("\r\n")) {
+      if (line.startsWith(key + "=")) return line;
+    }
+    return QString();
+  }
+};
+
+TEST_F(SizeDetailTitlesTest, EmptyFifthTitleIsStoredWithASpace) {
+  ASSERT_TRUE(save_detail_titles("服装", {"型号", "身高", "胸围", "腰围", ""}));
+  EXPECT_EQ(stored_line("服装"), "服装=型号/身高/胸围/腰围/ ");
+  const QStringList titles = read_detail_titles("服装", 1);
+  EXPECT_EQ(titles.mid(0, 4), (QStringList{"型号", "身高", "胸围", "腰围"}));
+  ASSERT_EQ(titles.size(), 5);
+  EXPECT_TRUE(titles[4].trimmed().isEmpty());
+  // Saving what was read back stores the same value again.
+  ASSERT_TRUE(save_detail_titles("服装", titles));
+  EXPECT_EQ(stored_line("服装"), "服装=型号/身高/胸围/腰围/ ");
+}
+
+TEST_F(SizeDetailTitlesTest, StoredValuesAreReadAsFiveTitles) {
+  ASSERT_TRUE(platform::settings::ini_write(path("cspz.ini"), "配置", "鞋子", "脚长/鞋宽"));
+  ASSERT_TRUE(platform::settings::ini_write(path("cspz.ini"), "配置", "帽子", "a/b/c/d/e/f/g"));
+  EXPECT_EQ(read_detail_titles("鞋子", 1), (QStringList{"脚长", "鞋宽", "", "", ""}));
+  EXPECT_EQ(read_detail_titles("帽子", 1), (QStringList{"a", "b", "c", "d", "e"}));
+  // No key: the industry's default list.
+  EXPECT_EQ(read_detail_titles("裤子", 1), (QStringList{"型号", "身高", "胸围", "腰围", "臀围"}));
+  EXPECT_EQ(read_detail_titles("裤子", 3), (QStringList{"型号", "重量", "长", "宽", "高"}));
+  EXPECT_EQ(read_detail_titles("裤子", 7), (QStringList{"型号", "身高", "胸围", "腰围", "臀围"}));
+}
+
+TEST_F(SizeDetailTitlesTest, ReservedKeysAreRefused) {
+  const QString subjects = "资产类,现金,借/资产类,银行存款,借";
+  ASSERT_TRUE(platform::settings::ini_write(path("cspz.ini"), "配置", "明细", subjects));
+  for (const QString& key : {QString("明细"), QString("一级")}) {
+    EXPECT_TRUE(is_reserved_title_key(key));
+    EXPECT_FALSE(save_detail_titles(key, {"型号", "身高", "胸围", "腰围", "臀围"}));
+    // A class of that name reads the default titles, never the subject list.
+    EXPECT_EQ(read_detail_titles(key, 1), (QStringList{"型号", "身高", "胸围", "腰围", "臀围"}));
+  }
+  EXPECT_EQ(platform::settings::ini_read(path("cspz.ini"), "配置", "明细"), subjects);
+  EXPECT_FALSE(is_reserved_title_key("明细表"));
+}
+
+TEST_F(SizeDetailTitlesTest, ListGroupsSizesUnderTitlesAndClasses) {
+  const QString password = platform::settings::table_password();
+  const QString sizes = path("spcm.edb");
+  ASSERT_TRUE(platform::db::create_table(sizes,
+                                         {{"一", FieldType::kText, 120},
+                                          {"二", FieldType::kText, 20},
+                                          {"三", FieldType::kText, 20},
+                                          {"四", FieldType::kText, 120}},
+                                         password));
+  {
+    Table t(sizes, password);
+    ASSERT_TRUE(t.append({"服装/女士服装", "中码", "", "&160&84&64&88"}));
+    ASSERT_TRUE(t.append({"服装/女士服装", "小码"}));
+    ASSERT_TRUE(t.append({"服装/男士服装", "小码", "", "&165&84&75&88"}));
+    ASSERT_TRUE(t.append({"服装/男士服装", "中码"}));
+  }
+  QDir().mkpath(path("lsk"));
+  const QList<SizeWithDetails> read = read_sizes_with_details(sizes, path("lsk/lscmk.edb"), password);
+  ASSERT_EQ(read.size(), 2);
+  const QList<SizeDetailRow> rows = build_size_detail_rows(read, 1);
+  const QList<SizeDetailRow> expected{
+      {Kind::kTitles, {"服装", "型号", "身高", "胸围", "腰围", "臀围"}},
+      {Kind::kClass, {"男士服装", "", "", "", "", ""}},
+      {Kind::kSize, {"小码", "", "165", "84", "75", "88"}},
+      {Kind::kClass, {"女士服装", "", "", "", "", ""}},
+      {Kind::kSize, {"中码", "", "160", "84", "64", "88"}},
+  };
+  EXPECT_EQ(rows, expected);
+}
+
+}  // namespace
+}  // namespace goods
