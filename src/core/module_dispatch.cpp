@@ -3,9 +3,11 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "core/general_settings_window.h"
 #include "core/main_state.h"
 #include "core/main_window_units.h"
 #include "core/module_placeholders.h"
+#include "core/operator_rights_window.h"
 #include "core/program.h"
 #include "core/relogin.h"
 #include "core/update_launch.h"
@@ -56,8 +58,7 @@ const std::vector<MainCommand> kCommands = {
      }},
     {"综合设置", "综合设置",
      [](MainWindowUnits& m) {
-       const auto result =
-           stand_in::open_general_settings(context_for_general_settings(main_module_context(m)));
+       const auto result = open_general_settings(context_for_general_settings(main_module_context(m)));
        copy_back_captions(result.matrix_column_caption, result.matrix_row_caption);
      },
      // The main state follows the settings file whatever happened above.
@@ -100,8 +101,7 @@ const std::vector<MainCommand> kCommands = {
      [](MainWindowUnits& m) { stand_in::open_wage_module(context_for_wage_module(main_module_context(m))); }},
     {"操作权限", "管理员权",
      [](MainWindowUnits& m) {
-       const auto result =
-           stand_in::open_operator_rights(context_for_operator_rights(main_module_context(m)));
+       const auto result = open_operator_rights(context_for_operator_rights(main_module_context(m)));
        // The window may have changed the operator's own rights: the next command
        // uses them at once.
        main_state.operator_name = result.operator_name;

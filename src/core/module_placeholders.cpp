@@ -20,11 +20,6 @@ void open_non_modal(const char* title, const ModuleContext& context, bool over_h
   window->open_non_modal(context.host_window);
 }
 
-void open_modal(const char* title, const ModuleContext& context) {
-  PlaceholderWindow window(QString::fromUtf8(title), context, false);
-  window.open_modal(context.host_window);
-}
-
 }  // namespace
 
 PlaceholderWindow::PlaceholderWindow(const QString& title, const ModuleContext& context, bool over_host_area)
@@ -84,16 +79,6 @@ void open_cleanup_window(const ModuleContext& context) { open_non_modal(kCleanup
 void open_goods_document_window(const ModuleContext& context) {
   make_work_folder();
   open_non_modal(kGoodsDocumentTitle, context, false);
-}
-
-GeneralSettingsResult open_general_settings(const ModuleContext& context) {
-  open_modal(kGeneralSettingsTitle, context);
-  return {context.matrix_column_caption, context.matrix_row_caption};
-}
-
-OperatorRightsResult open_operator_rights(const ModuleContext& context) {
-  open_modal(kOperatorRightsTitle, context);
-  return {context.operator_name, Rights{context.right_names, context.right_flags}};
 }
 
 }  // namespace core::placeholders

@@ -3,7 +3,6 @@
 #include <QString>
 
 #include "core/shared/module_context.h"
-#include "core/shared/rights.h"
 #include "platform/ui/form_window.h"
 
 // Stand-ins for module windows that are not built yet. Each open routine opens a bare
@@ -33,14 +32,12 @@ class PlaceholderWindow : public platform::ui::FormWindow {
 
 inline constexpr const char* kFinanceDocumentsTitle = "财务单据";
 inline constexpr const char* kCommissionSchemesTitle = "提成方案设置";
-inline constexpr const char* kGeneralSettingsTitle = "综合设置";
 inline constexpr const char* kStaffRosterTitle = "职工花名册";
 inline constexpr const char* kWageTitle = "澜禾工资管理";
 inline constexpr const char* kBackupTitle = "数据备份";
 inline constexpr const char* kTransferTitle = "数据转移";
 inline constexpr const char* kRepairTitle = "数据修复";
 inline constexpr const char* kCleanupTitle = "数据清理";
-inline constexpr const char* kOperatorRightsTitle = "操作员权限设置";
 inline constexpr const char* kGoodsDocumentTitle = "商品单据";
 
 // Non-modal; each returns at once.
@@ -56,18 +53,5 @@ void open_transfer_window(const ModuleContext& context);
 void open_repair_window(const ModuleContext& context);
 void open_cleanup_window(const ModuleContext& context);
 void open_goods_document_window(const ModuleContext& context);
-
-// Modal; each hands back what the main window copies into its state, unchanged here.
-struct GeneralSettingsResult {
-  QString matrix_column_caption;
-  QString matrix_row_caption;
-};
-GeneralSettingsResult open_general_settings(const ModuleContext& context);
-
-struct OperatorRightsResult {
-  QString operator_name;
-  Rights rights;
-};
-OperatorRightsResult open_operator_rights(const ModuleContext& context);
 
 }  // namespace core::placeholders

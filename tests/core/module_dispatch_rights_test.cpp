@@ -7,6 +7,7 @@
 
 #include "core/main_state.h"
 #include "core/module_dispatch.h"
+#include "core/operator_rights.h"
 #include "core/shared/settings_ini.h"
 #include "main_window_fixture.h"
 #include "platform/process/process.h"
@@ -302,6 +303,28 @@ TEST_F(DispatchTest, HelpOpensPageOneOfTheHelpFile) {
   units_.锁定按钮1->click();
   platform::process::set_help_handler({});
   EXPECT_EQ(QFileInfo(opened).canonicalFilePath(), QFileInfo(page.fileName()).canonicalFilePath());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DispatchTest, RightsChangedInTheRightsWindowCountAtOnce) {
+  grant({"管理员权"});
+  core::main_state.operator_name = "yyy";
+  DialogScript script;
+  // The window leaves the logged-in operator with the backup right only.
+  script.drive_modal([](QDialog&) { core::operator_rights.rights = {{"数据备份"}, {1}}; });
+  run_main_command(units_, "操作权限");
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  EXPECT_EQ(core::main_state.rights.names, QStringList{"数据备份"});
+  EXPECT_EQ(core::main_state.operator_name, "yyy");
+
+  run_main_command(units_, "数据备份");
+  EXPECT_TRUE(is_open("数据备份"));
+  script.press(MessageAnswer::kOk);
+  run_main_command(units_, "操作权限");
+  EXPECT_EQ(script.shown().back().text, "你没有操作权限");
 }
 
 }  // namespace
