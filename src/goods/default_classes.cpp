@@ -1,5 +1,6 @@
 #include "goods/default_classes.h"
 
+#include "core/shared/tree_table.h"
 #include "goods/goods_classes.h"
 #include "goods/size_classes.h"
 #include "platform/db/table.h"
@@ -15,14 +16,6 @@ using platform::db::FieldType;
 
 namespace {
 
-FieldList tree_fields(bool with_code) {
-  FieldList fields{{kFieldTitle, FieldType::kText, 40},       {kFieldImage, FieldType::kInt, 0},
-                   {kFieldSelectedImage, FieldType::kInt, 0}, {kFieldItemValue, FieldType::kInt, 0},
-                   {kFieldPositionFlag, FieldType::kInt, 0},  {kFieldDepth, FieldType::kInt, 0}};
-  if (with_code) fields << FieldDef{kFieldClassCode, FieldType::kInt, 0};
-  return fields;
-}
-
 FieldList size_fields() {
   return {{kFieldOwnerPath, FieldType::kText, 120},
           {kFieldEntryName, FieldType::kText, 20},
@@ -37,7 +30,7 @@ struct Class {
 
 // Goods class rows: item values 1 … n, codes given by depth and ordinal in order.
 TableImage class_image(const QList<Class>& classes) {
-  TableImage image{tree_fields(true), {}};
+  TableImage image{core::tree_table_fields(true), {}};
   QList<int> depths;
   QStringList codes;
   for (const Class& c : classes) {
@@ -54,7 +47,7 @@ TableImage class_image(const QList<Class>& classes) {
 
 // Size class rows: the titles and depths, no images and no item values.
 TableImage size_class_image(const QList<Class>& classes) {
-  TableImage image{tree_fields(false), {}};
+  TableImage image{core::tree_table_fields(false), {}};
   for (int i = 0; i < classes.size(); ++i)
     image.rows << QVariantList{classes[i].title, 0, 0, 0, i == 0 ? kFirstRecordFlag : 0, classes[i].depth};
   return image;

@@ -8,8 +8,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/shared/busy_window.h"
+#include "core/shared/tree_table.h"
 #include "goods/default_classes.h"
+#include "goods/warehouse_module.h"
 #include "platform/db/table.h"
+#include "platform/print/grid_print.h"
 #include "platform/ui/dialogs.h"
 
 namespace goods {
@@ -20,65 +24,10 @@ using platform::ui::MessageButtons;
 using platform::ui::MessageIcon;
 using platform::ui::Tree;
 
-namespace stand_in {
-
-namespace {
-
-QString selection_path(const Tree* tree, QChar separator) {
-  const QList<ClassItem> items = tree_class_items(tree);
-  return class_path_at(items, tree->selected(), separator);
-}
-
-int add_item_under(Tree* tree, int parent, const QString& text) {
-  const int index = tree->add_under(parent, text);
-  if (index < 0) {
-    platform::ui::message_box(QStringLiteral("新建同级分组失败，请退出程序后重试一次..."),
-                              QStringLiteral("错误"), MessageIcon::kError);
-    return -1;
-  }
-  tree->make_visible(index);
-  tree->select(index);
-  tree->rename(index);
-  return index;
-}
-
-}  // namespace
-
-void load_category_tree(Tree* tree, Table& table) {
-  QList<platform::ui::TreeItemData> items;
-  int previous_depth = 0;
-  for (table.first(); !table.eof(); table.next()) {
-    platform::ui::TreeItemData item;
-    item.text = table.text(kFieldTitle);
-    item.image = static_cast<int>(table.number(kFieldImage));
-    item.selected_image = static_cast<int>(table.number(kFieldSelectedImage));
-    item.depth = std::clamp(static_cast<int>(table.number(kFieldDepth)), 1, previous_depth + 1);
-    previous_depth = item.depth;
-    items << item;
-  }
-  if (items.isEmpty()) return;
-  tree->set_items(items);
-  for (int i = 0; i < tree->count(); ++i) tree->set_value(i, i + 1);
-  tree->collapse_all_items();
-}
-
-QString tree_item_path(const Tree* tree) { return selection_path(tree, kGoodsPathSeparator); }
-QString tree_item_path_slash(const Tree* tree) { return selection_path(tree, kAxisPathSeparator); }
-
-int tree_add_child_item(Tree* tree) {
-  return add_item_under(tree, tree->selected(), QStringLiteral("新子项目"));
-}
-
-int tree_add_sibling_item(Tree* tree) {
-  const int selected = tree->selected();
-  return add_item_under(tree, selected < 0 ? -1 : tree->parent_index(selected), QStringLiteral("新项目"));
-}
-
-}  // namespace stand_in
-
-void end_tree_edit(Tree* tree) {
+void end_tree_edit(Tree* tree, bool keep_text) {
   QWidget* editor = tree->indexWidget(tree->currentIndex());
   if (editor == nullptr) return;
+  if (keep_text) QMetaObject::invokeMethod(tree, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, editor));
   QMetaObject::invokeMethod(tree, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget*, editor),
                             Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
 }
@@ -111,6 +60,8 @@ GoodsClassWindow::GoodsClassWindow(QWidget* parent) : FormWindow(QString(), QSiz
   高级表格1 = new platform::ui::Grid(this);
   高级表格1->setObjectName("高级表格1");
   高级表格1->hide();
+  // Never shown; its width sets the printed column widths.
+  高级表格1->resize(560, 400);
   时钟1 = new QTimer(this);
   时钟1->setObjectName("时钟1");
   同级按钮 = make_button("同级按钮", "添加同级(&S)", this);
@@ -186,14 +137,16 @@ void GoodsClassWindow::on_about_to_destroy() {
 void GoodsClassWindow::load_trees() {
   分类设置框->clear_items();
   Table table(class_tables().classes, class_tables().password);
-  stand_in::load_category_tree(分类设置框, table);
+  core::load_category_tree(分类设置框, table);
   comparison_ = tree_class_items(分类设置框);
   load_comparison_codes();
 }
 
 void GoodsClassWindow::load_comparison_codes() {
-  const QStringList codes = read_class_codes(class_tables().classes, class_tables().password);
-  for (int i = 0; i < comparison_.size() && i < codes.size(); ++i) comparison_[i].text = codes[i];
+  Table table(class_tables().classes, class_tables().password);
+  const QList<core::TreeTableRow> rows = core::read_tree_table(table);
+  for (int i = 0; i < comparison_.size() && i < rows.size(); ++i)
+    comparison_[i].text = QString::number(rows[i].number);
 }
 
 QStringList GoodsClassWindow::comparison_codes() const {
@@ -204,7 +157,7 @@ QStringList GoodsClassWindow::comparison_codes() const {
 
 QList<ClassItem> GoodsClassWindow::class_items() const { return tree_class_items(分类设置框); }
 
-QString GoodsClassWindow::selected_path() const { return stand_in::tree_item_path(分类设置框); }
+QString GoodsClassWindow::selected_path() const { return core::tree_item_path(分类设置框); }
 
 void GoodsClassWindow::prompt_class_name(NameMode mode, const QString& current_name) {
   const std::optional<QString> answer =
@@ -220,7 +173,7 @@ void GoodsClassWindow::prompt_class_name(NameMode mode, const QString& current_n
       if (selected < 0) {
         index = tree->add_beside(-1, name);
       } else {
-        index = stand_in::tree_add_sibling_item(tree);
+        index = core::tree_add_sibling_item(tree);
         end_tree_edit(tree);
         if (index >= 0) tree->set_text(index, name);
       }
@@ -234,7 +187,7 @@ void GoodsClassWindow::prompt_class_name(NameMode mode, const QString& current_n
     case NameMode::kChild: {
       if (selected < 0) return;
       const QString parent_path = selected_path();
-      const int index = stand_in::tree_add_child_item(tree);
+      const int index = core::tree_add_child_item(tree);
       end_tree_edit(tree);
       if (index < 0) return;
       tree->set_text(index, name);
@@ -302,14 +255,15 @@ void GoodsClassWindow::delete_class() {
 void GoodsClassWindow::move_selected(MoveDirection direction) {
   const int selected = 分类设置框->selected();
   if (selected < 0) return;
-  时钟1->start(500);
+  core::set_timer_period(时钟1, core::kBusyFlagPeriod);
+  core::open_busy_window(时钟1, this);
   const ClassTables& tables = class_tables();
   const QString old_path = selected_path();
   QList<ClassItem> items = class_items();
   const std::optional<int> moved = move_class(&items, selected, direction);
   class_windows.class_tree_modified = true;
   if (!moved) {
-    时钟1->stop();
+    core::set_timer_period(时钟1, 0);
     platform::ui::message_box(move_refusal_message(direction), QStringLiteral("提示"),
                               MessageIcon::kInformation);
     return;
@@ -322,7 +276,7 @@ void GoodsClassWindow::move_selected(MoveDirection direction) {
   分类设置框->select(*moved);
   分类设置框->expand(*moved);
   move_goods_class(tables.goods, tables.password, old_path, selected_path());
-  时钟1->stop();
+  core::set_timer_period(时钟1, 0);
 }
 
 void GoodsClassWindow::save_class_tree() {
@@ -337,6 +291,7 @@ void GoodsClassWindow::save_class_tree() {
   number_classes(depths, &codes);
   for (int i = 0; i < comparison_.size(); ++i) comparison_[i].text = codes[i];
   write_tree_table(tables.classes, tables.password, items, &codes);
+  load_class_codes();
 }
 
 void GoodsClassWindow::clear_class_tree() {
@@ -365,8 +320,10 @@ void GoodsClassWindow::restore_defaults() {
     return;
   }
   const ClassTables& tables = class_tables();
-  restore_default_classes({tables.classes, tables.size_classes, tables.sizes, tables.password},
-                          [this] { load_trees(); });
+  load_default_templates(tables.industry);
+  restore_default_classes(
+      {tables.classes, tables.size_classes, tables.sizes, tables.password}, [this] { load_trees(); },
+      open_warehouse_tables);
   Table(tables.goods, tables.password).zap();
   class_windows.class_tree_modified = false;
 }
@@ -387,11 +344,22 @@ void GoodsClassWindow::fill_class_code_grid() {
   int i = 0;
   for (table.first(); !table.eof(); table.next(), ++i) {
     const int row = grid->append_row();
-    grid->set_text(row, 0, table.text(kFieldTitle));
-    if (i < items.size() && !has_children(items, i)) grid->set_text(row, 1, table.text(kFieldClassCode));
+    grid->set_text(row, 0, table.text(core::kTreeFieldTitle));
+    if (i < items.size() && !has_children(items, i))
+      grid->set_text(row, 1, table.text(core::kTreeFieldNumber));
   }
 }
 
-void GoodsClassWindow::print_class_codes() { fill_class_code_grid(); }
+void GoodsClassWindow::print_class_codes() {
+  fill_class_code_grid();
+  platform::print::GridPrintOptions options;
+  options.title = kClassCodeListTitle;
+  options.title_font_name = QStringLiteral("宋体");
+  options.title_font_size = 24;
+  options.heading_rows = 1;
+  options.setup.left = 100;
+  options.setup.right = 100;
+  platform::print::print_grid(*高级表格1, options, kClassCodeListTitle);
+}
 
 }  // namespace goods

@@ -12,25 +12,12 @@
 
 class QGroupBox;
 
-namespace platform::db {
-class Table;
-}
-
 namespace goods {
 
-// The shared tree-box routines of the classification windows, until the core's
-// tree table helpers are available here; same names and behaviour.
-namespace stand_in {
-void load_category_tree(platform::ui::Tree* tree, platform::db::Table& table);
-QString tree_item_path(const platform::ui::Tree* tree);
-QString tree_item_path_slash(const platform::ui::Tree* tree);
-int tree_add_child_item(platform::ui::Tree* tree);
-int tree_add_sibling_item(platform::ui::Tree* tree);
-}  // namespace stand_in
-
-// Ends an in-place rename of the tree without taking the edited text, so that a
-// text set by the program is not overwritten when the editor closes.
-void end_tree_edit(platform::ui::Tree* tree);
+// Ends an in-place rename of the tree. Without `keep_text` the edited text is
+// dropped, so that a text set by the program is not overwritten when the editor
+// closes; with it the text typed so far becomes the item's.
+void end_tree_edit(platform::ui::Tree* tree, bool keep_text = false);
 // The tree's items as class items and back.
 QList<ClassItem> tree_class_items(const platform::ui::Tree* tree);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "goods/goods_table.h"
+#include "goods/warehouse_state.h"
 #include "platform/db/table.h"
 
 namespace goods {
@@ -9,30 +11,26 @@ namespace goods {
 using platform::db::Record;
 using platform::db::Table;
 
-namespace {
-// The goods record's class path field (the goods table texts will carry it).
-const QString kFieldClassPath = QStringLiteral("分类");
-}  // namespace
-
-namespace {
-ClassTables& tables_in_use() {
-  static ClassTables tables;
+ClassTables class_tables() {
+  const WarehouseState& w = warehouse;
+  ClassTables tables;
+  tables.goods = w.goods_table_path;
+  tables.classes = w.class_table_path;
+  tables.units = w.units_table_path;
+  tables.size_classes = w.size_class_table_path;
+  tables.sizes = w.size_table_path;
+  tables.colour_classes = w.colour_class_table_path;
+  tables.colours = w.colour_table_path;
+  tables.size_work = w.size_work_table_path;
+  tables.password = w.table_password;
+  tables.industry = w.industry_type;
+  if (!w.matrix_column_caption.isEmpty()) tables.column_caption = w.matrix_column_caption;
   return tables;
-}
-}  // namespace
-
-const ClassTables& class_tables() { return tables_in_use(); }
-void set_class_tables(const ClassTables& tables) { tables_in_use() = tables; }
-
-bool path_lies_under(const QString& path, const QString& class_path, QChar separator) {
-  if (class_path.isEmpty()) return false;
-  if (!path.startsWith(class_path)) return false;
-  return path.size() == class_path.size() || path.at(class_path.size()) == separator;
 }
 
 QString replace_path_head(const QString& path, const QString& old_head, const QString& new_head,
                           QChar separator) {
-  if (!path_lies_under(path, old_head, separator)) return path;
+  if (!lies_under_class(path, old_head, separator)) return path;
   return new_head + path.mid(old_head.size());
 }
 
@@ -177,22 +175,6 @@ QString move_refusal_message(MoveDirection direction) {
   return where + QStringLiteral("无法移动...");
 }
 
-QList<ClassItem> read_tree_table(const QString& path, const QString& password) {
-  QList<ClassItem> items;
-  Table table;
-  if (!table.open(path, password)) return items;
-  for (table.first(); !table.eof(); table.next()) {
-    ClassItem item;
-    item.text = table.text(kFieldTitle);
-    item.image = static_cast<int>(table.number(kFieldImage));
-    item.selected_image = static_cast<int>(table.number(kFieldSelectedImage));
-    item.value = static_cast<int>(table.number(kFieldItemValue));
-    item.depth = static_cast<int>(table.number(kFieldDepth));
-    items << item;
-  }
-  return items;
-}
-
 bool write_tree_table(const QString& path, const QString& password, const QList<ClassItem>& items,
                       const QStringList* codes) {
   Table table;
@@ -208,19 +190,11 @@ bool write_tree_table(const QString& path, const QString& password, const QList<
   return ok;
 }
 
-QStringList read_class_codes(const QString& path, const QString& password) {
-  QStringList codes;
-  Table table;
-  if (!table.open(path, password)) return codes;
-  for (table.first(); !table.eof(); table.next()) codes << table.text(kFieldClassCode);
-  return codes;
-}
-
 namespace {
 
 platform::db::Condition goods_under(const QString& class_path) {
   return platform::db::where([class_path](const Record& r) {
-    return path_lies_under(r.text(kFieldClassPath), class_path, kGoodsPathSeparator);
+    return lies_under_class(r.text(kFieldClassPath), class_path, kGoodsPathSeparator);
   });
 }
 

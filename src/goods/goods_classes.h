@@ -13,16 +13,13 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/shared/tree_table.h"
+
 namespace goods {
 
-inline const QString kClassTableName = QStringLiteral("spxl.edb");
-inline const QString kFieldTitle = QStringLiteral("标题");
-inline const QString kFieldImage = QStringLiteral("图片索引");
-inline const QString kFieldSelectedImage = QStringLiteral("选中图片");
-inline const QString kFieldItemValue = QStringLiteral("项目数值");
-inline const QString kFieldPositionFlag = QStringLiteral("标志");
-inline const QString kFieldDepth = QStringLiteral("层次");
-inline const QString kFieldClassCode = QStringLiteral("编号");
+// Field names of the tree tables, under the names this module's readers use.
+inline const QString& kFieldTitle = core::kTreeFieldTitle;
+inline const QString& kFieldDepth = core::kTreeFieldDepth;
 
 // The prompt of the class windows' rename box, followed by the current name.
 inline const QString kRenameClassPrompt = QStringLiteral("被修改的名称是：");
@@ -74,15 +71,11 @@ struct ClassTables {
   int industry = 1;
   QString column_caption = QStringLiteral("尺码");
 };
-// The tables of the module that is open.
-const ClassTables& class_tables();
-void set_class_tables(const ClassTables& tables);
+// The tables of the warehouse module, from its state.
+ClassTables class_tables();
 
 // --- Paths ------------------------------------------------------------------
 
-// Whether `path` names the class `class_path` or lies inside it: equal, or equal
-// followed by the separator. "服装" holds "服装\男士服装" but not "服装配件".
-bool path_lies_under(const QString& path, const QString& class_path, QChar separator);
 // `path` with its leading `old_head` replaced by `new_head`; unchanged when it does
 // not lie under `old_head`.
 QString replace_path_head(const QString& path, const QString& old_head, const QString& new_head,
@@ -128,14 +121,10 @@ QString move_refusal_message(MoveDirection direction);
 
 // --- Tables -----------------------------------------------------------------
 
-// The items of a tree table, in table order.
-QList<ClassItem> read_tree_table(const QString& path, const QString& password);
 // Replaces every record by the items: 标志 3 on the first record, 0 on the others,
 // 层次 the depth. `codes`, when given, fill 编号 (same length as the items).
 bool write_tree_table(const QString& path, const QString& password, const QList<ClassItem>& items,
                       const QStringList* codes = nullptr);
-// The 编号 of every record as text, in table order.
-QStringList read_class_codes(const QString& path, const QString& password);
 
 // The goods of the class: 分类 equal to the class path or lying inside it.
 bool goods_exist_under(const QString& goods_table, const QString& password, const QString& class_path);

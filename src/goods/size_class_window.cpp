@@ -4,12 +4,14 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "core/shared/tree_table.h"
 #include "goods/default_classes.h"
 #include "goods/goods_class_window.h"
 #include "goods/size_classes.h"
 #include "goods/size_detail_list_window.h"
 #include "goods/size_detail_titles_window.h"
 #include "goods/size_details.h"
+#include "goods/warehouse_module.h"
 #include "platform/db/table.h"
 #include "platform/ui/dialogs.h"
 
@@ -35,7 +37,7 @@ QLabel* make_label(const QString& name, const QString& caption, QWidget* parent)
   return label;
 }
 
-void show_message(const Refusal& refusal) {
+void show_message(const EntryRefusal& refusal) {
   platform::ui::message_box(refusal.message, QString(), refusal.icon);
 }
 
@@ -109,10 +111,10 @@ void AxisClassWindow::reload_tree() {
   const QSignalBlocker quiet(分类树型框);
   分类树型框->clear_items();
   Table table(setup_.class_table, class_tables().password);
-  stand_in::load_category_tree(分类树型框, table);
+  core::load_category_tree(分类树型框, table);
 }
 
-QString AxisClassWindow::current_path() const { return stand_in::tree_item_path_slash(分类树型框); }
+QString AxisClassWindow::current_path() const { return core::tree_item_path_slash(分类树型框); }
 
 QString AxisClassWindow::current_class_name() const {
   const int current = 分类树型框->selected();
@@ -149,11 +151,11 @@ void AxisClassWindow::entry_selected() {
 
 void AxisClassWindow::add_sibling_class() {
   if (分类树型框->selected() < 0) {
-    分类树型框->add_beside(-1, kNewSiblingTitle);
+    分类树型框->add_beside(-1, core::kNewSiblingItemText);
   } else {
     三级显示框->clear();
     部门编辑框->clear();
-    stand_in::tree_add_sibling_item(分类树型框);
+    core::tree_add_sibling_item(分类树型框);
     *setup_.class_path = current_path();
   }
   *setup_.tree_changed = true;
@@ -164,7 +166,7 @@ void AxisClassWindow::add_child_class() {
   三级显示框->clear();
   部门编辑框->clear();
   *setup_.tree_changed = true;
-  stand_in::tree_add_child_item(分类树型框);
+  core::tree_add_child_item(分类树型框);
   *setup_.class_path = current_path();
 }
 
@@ -218,7 +220,7 @@ void AxisClassWindow::delete_class() {
 void AxisClassWindow::add_entry() {
   const int current = 分类树型框->selected();
   const QString name = 部门编辑框->text();
-  const Refusal refusal =
+  const EntryRefusal refusal =
       check_add_entry(current >= 0, current >= 0 && !分类树型框->children(current).isEmpty(), name,
                       current >= 0 && 分类树型框->parent_index(current) < 0);
   if (refusal.refused()) {
@@ -440,8 +442,9 @@ void SizeClassWindow::restore_defaults() {
   三级显示框->clear();
   const ClassTables& tables = class_tables();
   load_default_templates(tables.industry);
-  restore_default_classes({tables.classes, tables.size_classes, tables.sizes, tables.password},
-                          [this] { reload_tree(); });
+  restore_default_classes(
+      {tables.classes, tables.size_classes, tables.sizes, tables.password}, [this] { reload_tree(); },
+      open_warehouse_tables);
 }
 
 void SizeClassWindow::change_titles() {

@@ -1,6 +1,7 @@
 #include "goods/size_classes.h"
 
 #include "goods/goods_classes.h"
+#include "goods/goods_table.h"
 #include "platform/db/table.h"
 #include "platform/text/gbk_text.h"
 
@@ -94,7 +95,7 @@ bool class_tree_owns_entries(const QString& table_path, const QString& password,
   Table table;
   if (!open_table(&table, table_path, password)) return false;
   return table.count(platform::db::where([&](const Record& r) {
-    return path_lies_under(trim_blanks(r.text(kFieldOwnerPath)), class_path, kAxisPathSeparator);
+    return lies_under_class(trim_blanks(r.text(kFieldOwnerPath)), class_path, kAxisPathSeparator);
   })) > 0;
 }
 
@@ -104,14 +105,14 @@ bool move_entry_paths(const QString& table_path, const QString& password, const 
   Table table;
   if (!open_table(&table, table_path, password)) return false;
   const Condition under = platform::db::where([&](const Record& r) {
-    return path_lies_under(r.text(kFieldOwnerPath), old_path, kAxisPathSeparator);
+    return lies_under_class(r.text(kFieldOwnerPath), old_path, kAxisPathSeparator);
   });
   return table.replace(under, kFieldOwnerPath, [&](const Record& r) -> QVariant {
     return replace_path_head(r.text(kFieldOwnerPath), old_path, new_path, kAxisPathSeparator);
   });
 }
 
-Refusal check_add_entry(bool has_class, bool has_sub_classes, const QString& name, bool top_level) {
+EntryRefusal check_add_entry(bool has_class, bool has_sub_classes, const QString& name, bool top_level) {
   using platform::ui::MessageIcon;
   if (!has_class) return {QStringLiteral("请选择分类"), MessageIcon::kNone};
   if (has_sub_classes) return {QStringLiteral("请选择最小分类"), MessageIcon::kQuestion};

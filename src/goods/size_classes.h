@@ -15,16 +15,10 @@
 
 namespace goods {
 
-inline const QString kSizeClassTableName = QStringLiteral("cmfl.edb");
-inline const QString kSizeTableName = QStringLiteral("spcm.edb");
-
 inline const QString kFieldOwnerPath = QStringLiteral("一");
 inline const QString kFieldEntryName = QStringLiteral("二");
 inline const QString kFieldUnused = QStringLiteral("三");
 inline const QString kFieldDetails = QStringLiteral("四");
-
-inline const QString kNewSiblingTitle = QStringLiteral("新项目");
-inline const QString kNewChildTitle = QStringLiteral("新子项目");
 
 inline const QString kRenameAxisClassTitle = QStringLiteral("修改尺码型号分类名称");
 inline const QString kClassOwnsEntriesMessage = QStringLiteral("分类中有数据，请先删除型号数据");
@@ -63,11 +57,11 @@ bool move_entry_paths(const QString& table, const QString& password, const QStri
 
 // Why a name cannot be added to the class now, checked in this order: no class,
 // a class with sub-classes, no name, a top-level class. Empty when it can.
-struct Refusal {
+struct EntryRefusal {
   QString message;
   platform::ui::MessageIcon icon = platform::ui::MessageIcon::kNone;
   bool refused() const { return !message.isEmpty(); }
 };
-Refusal check_add_entry(bool has_class, bool has_sub_classes, const QString& name, bool top_level);
+EntryRefusal check_add_entry(bool has_class, bool has_sub_classes, const QString& name, bool top_level);
 
 }  // namespace goods

@@ -1,5 +1,6 @@
 #include "goods/size_detail_list_window.h"
 
+#include "core/shared/grid_print.h"
 #include "goods/goods_classes.h"
 #include "goods/size_details.h"
 #include "platform/files/files.h"
@@ -76,6 +77,6 @@ void SizeDetailListWindow::fill_size_detail_list() {
   }
 }
 
-void SizeDetailListWindow::print_list() {}
+void SizeDetailListWindow::print_list() { core::print_grid_with_title(尺码明细统计, kSizeDetailListTitle); }
 
 }  // namespace goods

@@ -3,7 +3,11 @@
 #include <QEvent>
 #include <QMouseEvent>
 
+#include "goods/colour_class_window.h"
 #include "goods/goods_browser_window.h"
+#include "goods/goods_class_window.h"
+#include "goods/size_class_window.h"
+#include "goods/units_brands_window.h"
 #include "goods/warehouse_list_window.h"
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
@@ -146,7 +150,7 @@ void WarehouseHubWindow::warehouse_button_clicked() {
 
 void WarehouseHubWindow::class_button_clicked() {
   if (!granted(QStringLiteral("商品分类"))) return;
-  // The goods class tree window comes with the class windows.
+  (new GoodsClassWindow)->open_non_modal(this);
 }
 
 void WarehouseHubWindow::goods_button_clicked() {
@@ -168,18 +172,17 @@ void WarehouseHubWindow::stock_button_clicked() {
 
 void WarehouseHubWindow::units_label_clicked() {
   if (!granted(QStringLiteral("参数设置"))) return;
-  // The units and brands window comes with the class windows.
+  (new UnitsBrandsWindow)->open_non_modal(this);
 }
 
 void WarehouseHubWindow::colour_classes_label_clicked() {
   if (!granted(QStringLiteral("参数设置"))) return;
-  // The colour classes window "纵向表头分类设置" (opened without a parent) comes with
-  // the size and colour windows.
+  (new ColourClassWindow)->open_non_modal(nullptr);
 }
 
 void WarehouseHubWindow::size_classes_label_clicked() {
   if (!granted(QStringLiteral("参数设置"))) return;
-  // The size classes window "横向表头分类设置" comes with the size and colour windows.
+  (new SizeClassWindow)->open_non_modal(this);
 }
 
 void WarehouseHubWindow::help_clicked() { platform::process::run_program(kHelpCommand); }

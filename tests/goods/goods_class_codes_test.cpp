@@ -54,27 +54,12 @@ TEST(GoodsClassCodes, NameStartingWithDigitsIsNoCode) {
   EXPECT_EQ(texts, (QStringList{"12", "11"}));
 }
 
-TEST(GoodsClassPaths, BoundaryRule) {
-  struct Case {
-    QString path;
-    QString class_path;
-    bool under;
-  };
-  const Case cases[] = {
-      {"服装", "服装", true},
-      {"服装\\男士服装", "服装", true},
-      {"服装\\男士服装\\衬衫", "服装\\男士服装", true},
-      {"服装配件", "服装", false},
-      {"服装特价\\围巾", "服装", false},
-      {"裤子", "服装", false},
-      {"", "服装", false},
-      {"服装", "", false},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(path_lies_under(c.path, c.class_path, kGoodsPathSeparator), c.under) << c.path.toStdString();
-  EXPECT_FALSE(path_lies_under("服装\\男士服装", "服装", kAxisPathSeparator));
+TEST(GoodsClassPaths, HeadReplacedOnlyForTheClassAndWhatLiesInside) {
+  EXPECT_EQ(replace_path_head("服装", "服装", "服饰", kGoodsPathSeparator), "服饰");
   EXPECT_EQ(replace_path_head("服装\\男士服装", "服装", "服饰", kGoodsPathSeparator), "服饰\\男士服装");
   EXPECT_EQ(replace_path_head("服装特价", "服装", "服饰", kGoodsPathSeparator), "服装特价");
+  EXPECT_EQ(replace_path_head("服装/男士服装", "服装", "服饰", kGoodsPathSeparator), "服装/男士服装");
+  EXPECT_EQ(replace_path_head("服装/男士服装", "服装", "服饰", kAxisPathSeparator), "服饰/男士服装");
 }
 
 QList<ClassItem> tree(const QList<std::pair<QString, int>>& items) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/shared/tree_table.h"
 #include "goods/goods_classes.h"
 #include "platform/db/table.h"
 #include "platform/settings/passwords.h"
@@ -72,12 +73,11 @@ TEST_F(GoodsClassGoodsTest, TreeTableRoundTripWithCodes) {
   const QList<ClassItem> items{{"服装", 1, 2, 1, 1}, {"男士服装", 0, 0, 2, 2}, {"裤子", 0, 0, 3, 1}};
   const QStringList codes{"11", "21", "12"};
   ASSERT_TRUE(write_tree_table(classes, password_, items, &codes));
-  EXPECT_EQ(read_tree_table(classes, password_), items);
-  EXPECT_EQ(read_class_codes(classes, password_), codes);
   Table t(classes, password_);
-  QList<int> flags;
-  for (t.first(); !t.eof(); t.next()) flags << static_cast<int>(t.number("标志"));
-  EXPECT_EQ(flags, (QList<int>{3, 0, 0}));
+  const QList<core::TreeTableRow> rows = core::read_tree_table(t);
+  const QList<core::TreeTableRow> expected{
+      {"服装", 1, 2, 1, 3, 1, 11}, {"男士服装", 0, 0, 2, 0, 2, 21}, {"裤子", 0, 0, 3, 0, 1, 12}};
+  EXPECT_EQ(rows, expected);
 }
 
 }  // namespace

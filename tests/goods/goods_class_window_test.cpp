@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 #include "goods/default_classes.h"
+#include "goods/warehouse_state.h"
+#include "goods_test_support.h"
 #include "platform/db/table.h"
+#include "platform/print/printing.h"
 #include "platform/settings/passwords.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/screenshot.h"
 #include "support/dialog_script_check.h"
-#include "support/program_dir_fixture.h"
 
 namespace goods {
 namespace {
@@ -20,18 +23,11 @@ using platform::db::Table;
 using platform::ui::DialogScript;
 using platform::ui::MessageAnswer;
 
-class GoodsClassWindowTest : public tessaro_test::ProgramDirTest {
+class GoodsClassWindowTest : public goods_test::WarehouseDataTest {
  protected:
   void SetUp() override {
-    ProgramDirTest::SetUp();
-    install_sample_data();
-    ClassTables tables;
-    tables.password = platform::settings::table_password();
-    tables.goods = path("spk/spkc.edb");
-    tables.classes = path("spk/spxl.edb");
-    tables.size_classes = path("spk/cmfl.edb");
-    tables.sizes = path("spk/spcm.edb");
-    set_class_tables(tables);
+    WarehouseDataTest::SetUp();
+    const ClassTables tables = class_tables();
     class_windows = {};
     using platform::db::FieldType;
     ASSERT_TRUE(platform::db::create_table(tables.goods,
@@ -50,7 +46,7 @@ class GoodsClassWindowTest : public tessaro_test::ProgramDirTest {
   }
   void TearDown() override {
     window_.reset();
-    ProgramDirTest::TearDown();
+    WarehouseDataTest::TearDown();
   }
 
   GoodsClassWindow& open_window() {
@@ -103,6 +99,23 @@ TEST_F(GoodsClassWindowTest, OpensWithTheTreeAndItsCodes) {
     QFile::remove(keep + "/goods_class_tree.png");
     QFile::copy(shot, keep + "/goods_class_tree.png");
   }
+}
+
+TEST_F(GoodsClassWindowTest, RestoreIsOfferedForIndustriesWithADefaultSet) {
+  struct Case {
+    int industry;
+    bool visible;
+    bool enabled;
+  };
+  for (const Case c :
+       {Case{1, true, true}, Case{2, true, true}, Case{3, false, true}, Case{4, true, false}}) {
+    warehouse.industry_type = c.industry;
+    GoodsClassWindow& w = open_window();
+    EXPECT_EQ(w.恢复分类按钮->isVisible(), c.visible) << c.industry;
+    EXPECT_EQ(w.恢复分类按钮->isEnabled(), c.enabled) << c.industry;
+    window_.reset();
+  }
+  warehouse.industry_type = 1;
 }
 
 TEST_F(GoodsClassWindowTest, RenameCarriesIntoGoodsButNotIntoLongerSiblings) {
@@ -224,6 +237,28 @@ TEST_F(GoodsClassWindowTest, RestoreDefaultsEmptiesTheGoods) {
   default_templates = {};
 }
 
+TEST_F(GoodsClassWindowTest, ClearAndStartAgain) {
+  GoodsClassWindow& w = open_window();
+  DialogScript script;
+  script.press(MessageAnswer::kCancel).press(MessageAnswer::kOk).enter("2024新款").enter("男装");
+  QTest::mouseClick(w.清空按钮, Qt::LeftButton);
+  EXPECT_EQ(w.分类设置框->count(), 17);
+  QTest::mouseClick(w.清空按钮, Qt::LeftButton);
+  EXPECT_EQ(script.shown()[0].text, "将要清空：\r\n1、商品分类\r\n2、仓库所有商品\r\n确认要清空吗？");
+  EXPECT_EQ(script.shown()[0].title, "危险操作，请慎重");
+  EXPECT_EQ(w.分类设置框->count(), 0);
+  EXPECT_EQ(Table(class_tables().goods, class_tables().password).count(), 0);
+  EXPECT_EQ(Table(class_tables().classes, class_tables().password).count(), 0);
+  // The first class of an empty tree; a name that begins with digits is no code.
+  QTest::mouseClick(w.同级按钮, Qt::LeftButton);
+  EXPECT_EQ(w.分类设置框->count(), 1);
+  w.分类设置框->select(0);
+  QTest::mouseClick(w.下级按钮, Qt::LeftButton);
+  w.close();
+  EXPECT_EQ(saved_classes(), (QStringList{"2024新款 11", ".男装 21"}));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
 TEST_F(GoodsClassWindowTest, CodeListShowsCodesOfLeafClasses) {
   GoodsClassWindow& w = open_window();
   w.fill_class_code_grid();
@@ -234,6 +269,18 @@ TEST_F(GoodsClassWindowTest, CodeListShowsCodesOfLeafClasses) {
   EXPECT_EQ(grid->text(1, 1), "");
   EXPECT_EQ(grid->text(2, 1), "21");
   EXPECT_EQ(grid->text(17, 1), "214");
+
+  QTest::mouseClick(w.按钮1, Qt::LeftButton);
+  const QString pdf = platform::print::last_output_pdf();
+  ASSERT_FALSE(pdf.isEmpty()) << platform::print::last_error().toStdString();
+  QProcess text;
+  text.start("pdftotext", {"-layout", pdf, "-"});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+  EXPECT_TRUE(printed.contains("商品分类编号表")) << printed.toStdString();
+  EXPECT_TRUE(printed.contains("分类编号"));
+  EXPECT_TRUE(printed.contains("童鞋")) << printed.toStdString();
+  EXPECT_TRUE(printed.contains("214"));
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST(SizeClassChecks, AddRefusalsInOrder) {
       {true, false, "XL", false, "", MessageIcon::kNone},
   };
   for (const Case& c : cases) {
-    const Refusal refusal = check_add_entry(c.has_class, c.has_sub_classes, c.name, c.top_level);
+    const EntryRefusal refusal = check_add_entry(c.has_class, c.has_sub_classes, c.name, c.top_level);
     EXPECT_EQ(refusal.message, c.message);
     EXPECT_EQ(refusal.icon, c.icon);
   }

@@ -3,19 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 #include "goods/default_classes.h"
 #include "goods/goods_class_window.h"
 #include "goods/size_detail_list_window.h"
 #include "goods/size_detail_titles_window.h"
+#include "goods_test_support.h"
 #include "platform/db/table.h"
+#include "platform/print/printing.h"
 #include "platform/settings/ini_file.h"
 #include "platform/settings/passwords.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/screenshot.h"
 #include "support/dialog_script_check.h"
-#include "support/program_dir_fixture.h"
 
 namespace goods {
 namespace {
@@ -25,24 +27,16 @@ using platform::ui::DialogScript;
 using platform::ui::MessageAnswer;
 using platform::ui::MessageIcon;
 
-class SizeClassWindowTest : public tessaro_test::ProgramDirTest {
+class SizeClassWindowTest : public goods_test::WarehouseDataTest {
  protected:
   void SetUp() override {
-    ProgramDirTest::SetUp();
-    install_sample_data();
-    ClassTables tables;
-    tables.password = platform::settings::table_password();
-    tables.classes = path("spk/spxl.edb");
-    tables.size_classes = path("spk/cmfl.edb");
-    tables.sizes = path("spk/spcm.edb");
-    tables.size_work = path("lsk/lscmk.edb");
-    set_class_tables(tables);
+    WarehouseDataTest::SetUp();
     class_windows = {};
   }
   void TearDown() override {
     window_.reset();
     default_templates = {};
-    ProgramDirTest::TearDown();
+    WarehouseDataTest::TearDown();
   }
 
   SizeClassWindow& open_window() {
@@ -254,6 +248,14 @@ TEST_F(SizeClassWindowTest, DetailListGroupsSizesWithDetails) {
     if (grid->text(row, 1) == "型号") ++titles_rows;
   }
   EXPECT_EQ(titles_rows, 3);
+
+  QTest::mouseClick(list.打印按钮, Qt::LeftButton);
+  QProcess text;
+  text.start("pdftotext", {"-layout", platform::print::last_output_pdf(), "-"});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+  EXPECT_TRUE(printed.contains("型号尺寸明细参数表")) << printed.left(400).toStdString();
+  EXPECT_TRUE(printed.contains("儿童服装"));
 }
 
 TEST_F(SizeClassWindowTest, ImportAndRestore) {

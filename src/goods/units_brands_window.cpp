@@ -1,0 +1,81 @@
+#include "goods/units_brands_window.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "core/shared/tree_table.h"
+#include "goods/goods_class_window.h"
+#include "goods/goods_classes.h"
+#include "goods/size_classes.h"
+#include "platform/db/table.h"
+#include "platform/files/program_dir.h"
+
+namespace goods {
+
+using platform::db::Table;
+
+UnitsBrandsWindow::UnitsBrandsWindow(QWidget* parent) : FormWindow(QString(), QSize(300, 420), parent) {
+  标签1 = new QLabel(kUnitsBrandsLabel, this);
+  标签1->setObjectName("标签1");
+  树型框1 = new platform::ui::Tree(this);
+  树型框1->setObjectName("树型框1");
+  按钮1 = new QPushButton(QStringLiteral("+(&S)"), this);
+  按钮1->setObjectName("按钮1");
+  按钮3 = new QPushButton(QStringLiteral("-(&D)"), this);
+  按钮3->setObjectName("按钮3");
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(按钮1);
+  buttons->addWidget(按钮3);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(标签1);
+  layout->addWidget(树型框1, 1);
+  layout->addLayout(buttons);
+  resize(design_size());
+  connect(按钮1, &QPushButton::clicked, this, &UnitsBrandsWindow::add_entry);
+  connect(按钮3, &QPushButton::clicked, this, &UnitsBrandsWindow::remove_entry);
+}
+
+void UnitsBrandsWindow::on_created() {
+  const ClassTables& tables = class_tables();
+  Table table(tables.units, tables.password);
+  if (table.count() == 0) {
+    table.append({kUnitsGroupTitle, 0, 0, 2, 0, 1});
+    table.append({kBrandsGroupTitle, 0, 0, 7, 0, 1});
+  }
+  core::load_category_tree(树型框1, table);
+  set_help(platform::files::program_dir() + QStringLiteral("/软件说明/澜禾软件说明书.hlp"),
+           QStringLiteral("66"));
+}
+
+void UnitsBrandsWindow::on_about_to_destroy() { save_units_and_brands(); }
+
+void UnitsBrandsWindow::add_entry() {
+  const int selected = 树型框1->selected();
+  int added = -1;
+  if (selected < 0) {
+    added = 树型框1->add_beside(-1, core::kNewSiblingItemText);
+  } else if (树型框1->parent_index(selected) < 0) {
+    树型框1->expand(selected);
+    added = 树型框1->add_under(selected, core::kNewSiblingItemText);
+  } else {
+    added = 树型框1->add_beside(selected, core::kNewSiblingItemText);
+  }
+  if (added < 0) return;
+  树型框1->make_visible(added);
+  树型框1->select(added);
+  树型框1->rename(added);
+}
+
+void UnitsBrandsWindow::remove_entry() {
+  const int selected = 树型框1->selected();
+  if (selected < 0 || 树型框1->parent_index(selected) < 0) return;
+  树型框1->remove(selected);
+}
+
+void UnitsBrandsWindow::save_units_and_brands() {
+  end_tree_edit(树型框1, true);
+  write_tree_table(class_tables().units, class_tables().password, tree_class_items(树型框1));
+}
+
+}  // namespace goods

@@ -1,0 +1,101 @@
+#include "goods/colour_class_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "goods/goods_class_window.h"
+#include "goods_test_support.h"
+#include "platform/db/table.h"
+#include "platform/settings/passwords.h"
+#include "platform/ui/dialog_script.h"
+#include "support/dialog_script_check.h"
+
+namespace goods {
+namespace {
+
+using platform::db::Table;
+using platform::ui::DialogScript;
+using platform::ui::MessageAnswer;
+
+class ColourClassWindowTest : public goods_test::WarehouseDataTest {
+ protected:
+  void SetUp() override {
+    WarehouseDataTest::SetUp();
+    class_windows = {};
+    window_ = std::make_unique<ColourClassWindow>();
+    window_->show();
+  }
+  void TearDown() override {
+    window_.reset();
+    WarehouseDataTest::TearDown();
+  }
+
+  int index_of(const QString& title) {
+    for (int i = 0; i < window_->分类树型框->count(); ++i) {
+      if (window_->分类树型框->text(i) == title) return i;
+    }
+    return -1;
+  }
+
+  QStringList list_texts() {
+    QStringList texts;
+    for (int i = 0; i < window_->三级显示框->count(); ++i) texts << window_->三级显示框->item(i)->text();
+    return texts;
+  }
+
+  std::unique_ptr<ColourClassWindow> window_;
+};
+
+TEST_F(ColourClassWindowTest, ColoursOfAClassAndTheirRefusals) {
+  ColourClassWindow& w = *window_;
+  EXPECT_EQ(w.windowTitle(), "纵向表头分类设置");
+  EXPECT_EQ(class_windows.colour_class_path, "常用颜色");
+  w.分类树型框->select(index_of("基本色"));
+  EXPECT_EQ(class_windows.colour_class_path, "常用颜色/基本色");
+  EXPECT_EQ(list_texts().mid(0, 3), (QStringList{"黑色", "白色", "灰色"}));
+  w.三级显示框->setCurrentRow(1);
+  EXPECT_EQ(w.部门编辑框->text(), "白色");
+
+  DialogScript script;
+  script.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  w.部门编辑框->setText("银色");
+  QTest::mouseClick(w.修改表头按钮, Qt::LeftButton);
+  EXPECT_EQ(list_texts()[1], "银色");
+  w.分类树型框->select(0);  // the top-level class
+  QTest::mouseClick(w.添加表头按钮, Qt::LeftButton);
+  // A new top-level class has no sub-classes, but is still no place for colours.
+  w.add_sibling_class();
+  end_tree_edit(w.分类树型框);
+  EXPECT_EQ(w.分类树型框->depth(w.分类树型框->selected()), 1);
+  w.部门编辑框->setText("金色");
+  QTest::mouseClick(w.添加表头按钮, Qt::LeftButton);
+  EXPECT_EQ(script.shown_texts(), (QStringList{"请选择最小分类", "请添加或选择二级分类才能操作"}));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+TEST_F(ColourClassWindowTest, AddedClassKeepsItsTitleAndARenameCarriesColours) {
+  ColourClassWindow& w = *window_;
+  DialogScript script;
+  w.分类树型框->select(index_of("基本色"));
+  QTest::mouseClick(w.加下级按钮, Qt::LeftButton);  // no name is asked
+  end_tree_edit(w.分类树型框);
+  EXPECT_EQ(w.分类树型框->text(w.分类树型框->selected()), "新子项目");
+  EXPECT_TRUE(class_windows.colour_tree_changed);
+
+  script.enter("黑白灰");
+  w.分类树型框->select(index_of("基本色"));
+  QTest::mouseClick(w.修改按钮, Qt::LeftButton);
+  Table colours(class_tables().colours, class_tables().password);
+  EXPECT_EQ(colours.count(platform::db::eq("一", "常用颜色/黑白灰")), 6);
+  EXPECT_EQ(colours.count(platform::db::eq("一", "常用颜色/基本色")), 0);
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  w.close();
+  QStringList titles;
+  Table classes(class_tables().colour_classes, class_tables().password);
+  for (classes.first(); !classes.eof(); classes.next()) titles << classes.text("标题");
+  EXPECT_EQ(titles.mid(0, 3), (QStringList{"常用颜色", "黑白灰", "新子项目"}));
+}
+
+}  // namespace
+}  // namespace goods

@@ -1,0 +1,84 @@
+#include "goods/units_brands_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTest>
+
+#include "goods/goods_classes.h"
+#include "goods_test_support.h"
+#include "platform/db/table.h"
+#include "platform/settings/passwords.h"
+
+namespace goods {
+namespace {
+
+using platform::db::Table;
+
+class UnitsBrandsWindowTest : public goods_test::WarehouseDataTest {
+ protected:
+  void SetUp() override { WarehouseDataTest::SetUp(); }
+
+  QStringList saved() {
+    QStringList rows;
+    Table t(class_tables().units, class_tables().password);
+    for (t.first(); !t.eof(); t.next())
+      rows << QString(static_cast<int>(t.number("层次")) - 1, u'.') + t.text("标题") + " " +
+                  t.text("项目数值");
+    return rows;
+  }
+};
+
+TEST_F(UnitsBrandsWindowTest, EmptyTableGetsTheTwoGroups) {
+  Table(class_tables().units, class_tables().password).zap();
+  UnitsBrandsWindow w;
+  w.show();
+  EXPECT_EQ(saved(), (QStringList{"计量单位 2", "品牌 7"}));
+  EXPECT_EQ(w.树型框1->count(), 2);
+  EXPECT_EQ(w.标签1->text(), "  基本参数设置");
+  EXPECT_TRUE(w.help_file().endsWith("软件说明/澜禾软件说明书.hlp"));
+  EXPECT_EQ(w.help_topic(), "66");
+}
+
+TEST_F(UnitsBrandsWindowTest, AddAndRemoveEntries) {
+  auto* w = new UnitsBrandsWindow;
+  w->show();
+  platform::ui::Tree* tree = w->树型框1;
+  ASSERT_EQ(tree->text(0), "计量单位");
+  const int units = tree->children(0).size();
+  // On a group: a new entry under it, typed in place.
+  tree->select(0);
+  QTest::mouseClick(w->按钮1, Qt::LeftButton);
+  const int added = tree->selected();
+  EXPECT_EQ(tree->parent_index(added), 0);
+  EXPECT_EQ(tree->children(0).size(), units + 1);
+  auto* editor = qobject_cast<QLineEdit*>(tree->indexWidget(tree->currentIndex()));
+  ASSERT_NE(editor, nullptr);
+  editor->setText("盒");
+  // On an entry: beside it.
+  tree->select(1);
+  QTest::mouseClick(w->按钮1, Qt::LeftButton);
+  EXPECT_EQ(tree->selected(), 2);
+  EXPECT_EQ(tree->text(2), "新项目");
+  EXPECT_EQ(tree->parent_index(2), 0);
+  // A group is never removed; an entry is.
+  tree->select(0);
+  QTest::mouseClick(w->按钮3, Qt::LeftButton);
+  EXPECT_EQ(tree->text(0), "计量单位");
+  tree->select(2);
+  QTest::mouseClick(w->按钮3, Qt::LeftButton);
+  EXPECT_EQ(tree->children(0).size(), units + 1);
+  // With no selection: a third group at the top level.
+  tree->select(-1);
+  QTest::mouseClick(w->按钮1, Qt::LeftButton);
+  EXPECT_EQ(tree->depth(tree->selected()), 1);
+  w->close();
+  delete w;
+  const QStringList rows = saved();
+  EXPECT_EQ(rows.first(), "计量单位 1");
+  EXPECT_TRUE(rows.contains(".盒 0"));
+  EXPECT_EQ(rows.last(), "新项目 0");
+}
+
+}  // namespace
+}  // namespace goods
