@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
+#include <QTabWidget>
 
 #include "core/first_run.h"
 #include "core/login.h"
@@ -73,8 +74,8 @@ void main_window_created(MainWindow& window) {
   load_matrix_captions();
   open_login_at_start(state, &window, QStringLiteral("服装行业"));
   window.set_status_part(1, state.operator_name);
-  // The button pages and the per-start table upgrades come with the full main
-  // window and the commission set-up.
+  window.链接选择夹->setCurrentIndex(0);
+  // The per-start table upgrades come with the commission set-up.
 }
 
 bool main_window_may_close() {
