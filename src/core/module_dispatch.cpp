@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "core/commission_schemes.h"
 #include "core/general_settings_window.h"
 #include "core/main_state.h"
 #include "core/main_window_units.h"
@@ -10,6 +11,7 @@
 #include "core/operator_rights_window.h"
 #include "core/program.h"
 #include "core/relogin.h"
+#include "core/table_upgrades.h"
 #include "core/update_launch.h"
 #include "goods/warehouse_module.h"
 #include "platform/files/program_dir.h"
@@ -54,7 +56,7 @@ const std::vector<MainCommand> kCommands = {
      }},
     {"提成设置", "提成设置",
      [](MainWindowUnits& m) {
-       stand_in::open_commission_schemes(context_for_commission_schemes(main_module_context(m)));
+       open_commission_schemes(context_for_commission_schemes(main_module_context(m)));
      }},
     {"综合设置", "综合设置",
      [](MainWindowUnits& m) {
@@ -67,11 +69,16 @@ const std::vector<MainCommand> kCommands = {
      [](MainWindowUnits& m) {
        goods::start_warehouse_module(context_for_warehouse_module(main_module_context(m)));
      }},
-    // The commission and supplier table upgrades belong here as its afterwards step
-    // (after the hub and after a refusal alike) once they are built.
     {"财务管理综合", "会计凭证",
      [](MainWindowUnits& m) {
        stand_in::open_finance_module(context_for_finance_module(main_module_context(m)));
+     },
+     // The finance books read the commission and supplier tables in their current
+     // layout, so they are brought up to date after the hub and after a refusal alike.
+     [](MainWindowUnits&) {
+       const QString password = main_state.table_password();
+       upgrade_commission_tables(password);
+       upgrade_supplier_tables(password);
      }},
     {"单位管理集合", nullptr,
      [](MainWindowUnits& m) {

@@ -50,11 +50,6 @@ void open_finance_documents(const ModuleContext& context) {
   open_non_modal(kFinanceDocumentsTitle, context, false);
 }
 
-void open_commission_schemes(const ModuleContext& context) {
-  make_work_folder();
-  open_non_modal(kCommissionSchemesTitle, context, false);
-}
-
 void open_finance_module(const ModuleContext& context) { open_non_modal(kFinanceHubTitle, context, true); }
 
 void open_staff_roster(const ModuleContext& context) { open_non_modal(kStaffRosterTitle, context, false); }

@@ -43,7 +43,6 @@ inline constexpr const char* kGoodsDocumentTitle = "商品单据";
 // Non-modal; each returns at once.
 void open_customer_module(const ModuleContext& context);
 void open_finance_documents(const ModuleContext& context);
-void open_commission_schemes(const ModuleContext& context);
 void open_finance_module(const ModuleContext& context);
 void open_staff_roster(const ModuleContext& context);
 void open_statistics_module(const ModuleContext& context);

@@ -11,6 +11,7 @@
 #include "core/main_window.h"
 #include "core/shared/general_settings_keys.h"
 #include "core/shared/settings_ini.h"
+#include "core/table_upgrades.h"
 #include "platform/db/table.h"
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
@@ -75,7 +76,10 @@ void main_window_created(MainWindow& window) {
   open_login_at_start(state, &window, QStringLiteral("服装行业"));
   window.set_status_part(1, state.operator_name);
   window.链接选择夹->setCurrentIndex(0);
-  // The per-start table upgrades come with the commission set-up.
+  const QString password = state.table_password();
+  upgrade_document_lines(password, platform::files::program_dir());
+  upgrade_commission_tables(password);
+  upgrade_supplier_tables(password);
 }
 
 bool main_window_may_close() {

@@ -1,5 +1,7 @@
 #include "goods/warehouse_module.h"
 
+#include "core/shared/rights.h"
+#include "core/shared/settings_ini.h"
 #include "goods/goods_table.h"
 #include "goods/warehouse_hub_window.h"
 #include "goods/warehouse_state.h"
@@ -8,8 +10,6 @@
 #include "platform/db/table_files.h"
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
-#include "core/shared/rights.h"
-#include "core/shared/settings_ini.h"
 #include "platform/text/gbk_text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows.h"
@@ -99,10 +99,10 @@ QString pick_base_currency(const QString& names, const QString& ratios, const QS
 
 void load_currency_settings() {
   const QString settings_file = program_path(warehouse.settings_name + ".ini");
-  const QString names =
-      core::settings_ini_read(settings_file, warehouse.settings_password, core::general_settings::kCurrencyNames);
-  const QString ratios =
-      core::settings_ini_read(settings_file, warehouse.settings_password, core::general_settings::kCurrencyRatios);
+  const QString names = core::settings_ini_read(settings_file, warehouse.settings_password,
+                                                core::general_settings::kCurrencyNames);
+  const QString ratios = core::settings_ini_read(settings_file, warehouse.settings_password,
+                                                 core::general_settings::kCurrencyRatios);
   warehouse.base_currency = pick_base_currency(names, ratios, warehouse.base_currency);
 }
 
