@@ -1,5 +1,6 @@
 #include "core/commission_rates.h"
 
+#include <QHash>
 #include <algorithm>
 
 #include "platform/db/table.h"
@@ -134,14 +135,18 @@ RateSaveResult save_commission_rates(const QString& commission_folder, const QSt
   const QString path = rates_table(commission_folder);
   const QString backup = platform::files::resolve_path(kRatesBackupTable);
   if (!platform::db::table_file_copy(path, backup)) return RateSaveResult::kFailed;
+  // One pass over the table, however many goods the grid shows.
+  QHash<QString, QString> list_of;
+  for (int i = 0; i < rows.size(); ++i) list_of.insert(rows[i].goods_number, lists[i]);
+  auto number = [](const platform::db::Record& r) { return r.text(kRateGoodsNumberField); };
   bool ok = true;
   {
     Table rates;
-    ok = rates.open(path, table_password);
-    for (int i = 0; ok && i < rows.size(); ++i) {
-      ok = rates.replace(platform::db::eq(kRateGoodsNumberField, rows[i].goods_number), kRateListField,
-                         lists[i]);
-    }
+    ok = rates.open(path, table_password) &&
+         rates.replace(
+             platform::db::where([&](const platform::db::Record& r) { return list_of.contains(number(r)); }),
+             kRateListField,
+             [&](const platform::db::Record& r) { return QVariant(list_of.value(number(r))); });
   }
   if (!ok) {
     platform::db::table_file_copy(backup, path);

@@ -64,9 +64,10 @@ platform::db::Condition of_kind(StatementKind kind) {
   return platform::db::where([kind](const platform::db::Record& r) { return statement_kind(r) == kind; });
 }
 
-// The split writes dzk\cxdzd.edb last: its existence is the sign that the split
-// is done, so a split that stopped half-way is tried again at the next start. The
-// old table loses only the records that were copied out of it.
+// The split writes dzk\cxdzd.edb last, so that table exists only when every copy
+// was made. The old table loses records only after all copies succeeded, and then
+// only those that went into gjdzd, cjdzd and cxdzd: a split that stops half-way
+// loses nothing.
 void split_statement_table(const QString& password) {
   const QString old = in_program(QStringLiteral("spk\\spdzd.edb"));
   Table statements;
@@ -163,8 +164,14 @@ void upgrade_document_lines(const QString& table_password, const QString& progra
   const QString work_memo = at(QStringLiteral("lsk\\bjaaspltw.EDT"));
   auto rebuild = [&](const QString& folder, const QString& name) {
     const QString base = folder + QStringLiteral("\\") + name;
-    rebuild_line_table(work, work_memo, at(base + QStringLiteral(".edb")), at(base + QStringLiteral(".EDT")),
-                       table_password);
+    const QString old = at(base + QStringLiteral(".edb"));
+    // A table already in a newer layout (its folder was converted before) would
+    // lose 提成关联 in the older one.
+    {
+      Table probe;
+      if (probe.open(old, table_password) && probe.field_count() >= 19) return;
+    }
+    rebuild_line_table(work, work_memo, old, at(base + QStringLiteral(".EDT")), table_password);
   };
   rebuild(QStringLiteral("xsk"), QStringLiteral("bjaaspltw"));
   rebuild(QStringLiteral("cgk"), QStringLiteral("bjaaspltw"));

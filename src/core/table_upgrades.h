@@ -34,9 +34,10 @@ bool rebuild_line_table(const QString& new_table, const QString& new_memo, const
                         const QString& old_memo, const QString& table_password);
 
 // When xsk\bjaaspltw.edb (the 2011 sales lines) has fewer than 19 fields: rebuilds
-// the 2011 line tables of xsk and cgk, those of 2010 and those in ys when present,
-// and creates tck\tcb.edb from the goods table with one empty rate per sales area
-// when it does not exist yet (rates already set are never wiped).
+// the 2011 line tables of xsk and cgk, those of 2010 and those in ys when present
+// (each only while it has fewer than 19 fields), and creates tck\tcb.edb from the
+// goods table with one empty rate per sales area when it does not exist yet (rates
+// already set are never wiped).
 void upgrade_document_lines(const QString& table_password, const QString& program_directory);
 
 // When tck\fcbl.edb does not exist: creates fcbl.edb and glyg.edb and brings the

@@ -1,5 +1,6 @@
 #include "core/table_upgrades.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include "core/commission_rates.h"
@@ -57,6 +58,17 @@ TEST_P(OldLineTable, BecomesNineteenFieldsWithEveryLineAndTheRateTableIsMade) {
 
 INSTANTIATE_TEST_SUITE_P(FieldCounts, OldLineTable, ::testing::Values(17, 18));
 
+TEST_F(TableUpgradesTest, LineTablesInTheCurrentLayoutKeepTheirLinkField) {
+  make_line_table("xsk/bjaaspltw.edb", 17);
+  make_line_table("cgk/bjaaspltw.edb", 20);
+  ASSERT_TRUE(Table(path("cgk/bjaaspltw.edb"), password_).replace({}, "提成关联", "团购客户维护"));
+  core::upgrade_document_lines(password_, dir_);
+  EXPECT_EQ(field_count("xsk/bjaaspltw.edb"), 19);
+  EXPECT_EQ(field_count("cgk/bjaaspltw.edb"), 20);
+  EXPECT_EQ(column("cgk/bjaaspltw.edb", "提成关联"),
+            QStringList({"团购客户维护", "团购客户维护", "团购客户维护"}));
+}
+
 TEST_F(TableUpgradesTest, WithOneSalesAreaTheNewRatesAreEmpty) {
   ASSERT_TRUE(platform::db::table_file_delete(path("tck/tcb.edb")));
   {
@@ -75,6 +87,16 @@ TEST_F(TableUpgradesTest, RatesSurviveStartsWhateverTheLineTables) {
   ASSERT_FALSE(platform::db::table_file_exists(path("xsk/bjaaspltw.edb")));
   run_start();
   EXPECT_EQ(column("tck/tcb.edb", "提成比例"), before);
+  // Nor does a line table that cannot be read.
+  platform::files::make_folder(path("xsk"));
+  {
+    QFile broken(path("xsk/bjaaspltw.edb"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a table");
+  }
+  run_start();
+  EXPECT_EQ(column("tck/tcb.edb", "提成比例"), before);
+  ASSERT_TRUE(QFile::remove(path("xsk/bjaaspltw.edb")));
   // An old line table is converted without touching rates already set.
   make_line_table("xsk/bjaaspltw.edb", 17);
   run_start();
