@@ -63,7 +63,7 @@ CommissionRatesWindow::CommissionRatesWindow(QWidget* parent)
   connect(超级按钮2, &QPushButton::clicked, this, [this] { print_rates(); });
   connect(超级按钮4, &QPushButton::clicked, this, [this] { export_rates(); });
   connect(分类框, &platform::ui::Tree::selection_changed, this, [this](int index, int cause) {
-    if (cause == 2 || index < 0) return;
+    if (cause == platform::ui::kByKeyboard || index < 0) return;
     show_class_rates();
   });
   connect(商品表, &platform::ui::Grid::begin_edit, this,
