@@ -113,6 +113,8 @@ const std::vector<MainCommand> kCommands = {
        // uses them at once.
        main_state.operator_name = result.operator_name;
        main_state.rights = result.rights;
+       // Renaming the logged-in operator there renames the login too.
+       m.set_status_part(1, main_state.operator_name);
      }},
     {"帮助", nullptr, [](MainWindowUnits&) { open_help(); }},
     {"关于", nullptr, [](MainWindowUnits&) { show_about(); }},

@@ -76,6 +76,10 @@ void main_window_created(MainWindow& window) {
   open_login_at_start(state, &window, QStringLiteral("服装行业"));
   window.set_status_part(1, state.operator_name);
   window.链接选择夹->setCurrentIndex(0);
+  // The layout settles on its second pass. Without this one, a window shown in one
+  // step (maximised at once, or with no window manager) gets a single size change
+  // and keeps the lock and help buttons hidden under the bottom strip.
+  main_window_resized(window);
   const QString password = state.table_password();
   upgrade_document_lines(password, platform::files::program_dir());
   upgrade_commission_tables(password);

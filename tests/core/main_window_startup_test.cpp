@@ -14,6 +14,7 @@
 #include "core/program.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/screenshot.h"
+#include "platform/ui/units.h"
 #include "platform/ui/windows.h"
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
@@ -70,6 +71,26 @@ TEST_F(MainWindowStartUpTest, AfterLoginTheHomeScreenIsLaidOut) {
   const QRect tab = w.链接选择夹->geometry();
   EXPECT_EQ(tab.x(), (centre.width() - tab.width()) / 2 + centre.x());
   EXPECT_EQ(tab.y(), (centre.height() - tab.height()) / 2 + centre.y());
+}
+
+using MainWindowShownOnceTest = tessaro_test::ProgramDirTest;
+
+TEST_F(MainWindowShownOnceTest, AWindowShownInOneStepIsLaidOutInFull) {
+  core::main_state = core::MainState{};
+  core::MainWindow w;
+  DialogScript script;
+  // No login: the window is not maximised, so showing it is its only size change.
+  script.drive_modal([](QDialog&) {});
+  w.show();
+  platform::ui::process_events();
+  ASSERT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  const int H = w.客户区->height();
+  EXPECT_EQ(w.网址图片->geometry().bottom() + 1, H - 20);
+  // The lock and help buttons stay clear of the bottom strip.
+  for (const QPushButton* button : {static_cast<QPushButton*>(w.锁定按钮), static_cast<QPushButton*>(w.锁定按钮1)}) {
+    EXPECT_LE(button->geometry().bottom() + 1, w.底图框->y()) << button->objectName().toStdString();
+  }
+  w.force_close();
 }
 
 TEST_F(MainWindowStartUpTest, ResizingTheWindowClosesTheHubsItWouldMisplace) {

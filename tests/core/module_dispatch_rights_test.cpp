@@ -320,6 +320,16 @@ TEST_F(DispatchTest, RightsChangedInTheRightsWindowCountAtOnce) {
   EXPECT_EQ(core::main_state.rights.names, QStringList{"数据备份"});
   EXPECT_EQ(core::main_state.operator_name, "yyy");
 
+  // Renaming the logged-in operator there shows the new name in the status bar.
+  grant({"管理员权"});
+  script.drive_modal([](QDialog&) {
+    core::operator_rights.operator_name = "老板";
+    core::operator_rights.rights = {{"数据备份"}, {1}};
+  });
+  run_main_command(units_, "操作权限");
+  EXPECT_EQ(core::main_state.operator_name, "老板");
+  EXPECT_EQ(units_.status_part(1), "老板");
+
   run_main_command(units_, "数据备份");
   EXPECT_TRUE(is_open("数据备份"));
   script.press(MessageAnswer::kOk);
