@@ -6,9 +6,12 @@
 #include <QTest>
 
 #include "goods/goods_classes.h"
+#include "goods/goods_table.h"
 #include "goods_test_support.h"
 #include "platform/db/table.h"
 #include "platform/settings/passwords.h"
+#include "platform/ui/dialog_script.h"
+#include "support/dialog_script_check.h"
 
 namespace goods {
 namespace {
@@ -78,6 +81,37 @@ TEST_F(UnitsBrandsWindowTest, AddAndRemoveEntries) {
   EXPECT_EQ(rows.first(), "计量单位 1");
   EXPECT_TRUE(rows.contains(".盒 0"));
   EXPECT_EQ(rows.last(), "新项目 0");
+}
+
+// Unit names go into the goods' units text: one holding its separators is not
+// taken, the entry keeps its first title.
+TEST_F(UnitsBrandsWindowTest, NamesBreakingTheUnitsTextAreRefused) {
+  auto* w = new UnitsBrandsWindow;
+  w->show();
+  platform::ui::Tree* tree = w->树型框1;
+  platform::ui::DialogScript script;
+  script.press(platform::ui::MessageAnswer::kOk);
+  tree->select(0);
+  QTest::mouseClick(w->按钮1, Qt::LeftButton);
+  const int added = tree->selected();
+  auto* editor = qobject_cast<QLineEdit*>(tree->indexWidget(tree->currentIndex()));
+  ASSERT_NE(editor, nullptr);
+  editor->setText("箱|12");
+  tree->select(0);
+  EXPECT_EQ(script.shown_texts(), QStringList{kInvalidNameMessage});
+  EXPECT_EQ(tree->text(added), "新项目");
+  // Typed and left by closing the window: put back without a message.
+  QTest::mouseClick(w->按钮1, Qt::LeftButton);
+  editor = qobject_cast<QLineEdit*>(tree->indexWidget(tree->currentIndex()));
+  ASSERT_NE(editor, nullptr);
+  editor->setText("件/套");
+  w->close();
+  delete w;
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  const QStringList rows = saved();
+  EXPECT_FALSE(rows.contains(".箱|12 0"));
+  EXPECT_FALSE(rows.contains(".件/套 0"));
+  EXPECT_EQ(rows.count(".新项目 0"), 2);
 }
 
 }  // namespace
