@@ -41,9 +41,12 @@ UnitsBrandsWindow::UnitsBrandsWindow(QWidget* parent) : FormWindow(QString(), QS
 
 // A unit name is stored inside the goods' units text ("件|1/箱|12"), so a name
 // that is empty or holds a separator would break it: the entry keeps its first
-// title. Closing the window puts it back without a word.
+// title. Closing the window puts it back without a word. Brands go nowhere else
+// and may be named freely ("H&M").
 void UnitsBrandsWindow::entry_named(int index, const QString& name) {
-  if (is_valid_axis_name(name)) return;
+  int group = index;
+  while (树型框1->parent_index(group) >= 0) group = 树型框1->parent_index(group);
+  if (group == index || 树型框1->text(group) != kUnitsGroupTitle || is_valid_axis_name(name)) return;
   树型框1->set_text(index, core::kNewSiblingItemText);
   if (!closing_)
     platform::ui::message_box(kInvalidNameMessage, QString(), platform::ui::MessageIcon::kQuestion);

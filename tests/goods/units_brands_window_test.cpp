@@ -84,27 +84,33 @@ TEST_F(UnitsBrandsWindowTest, AddAndRemoveEntries) {
 }
 
 // Unit names go into the goods' units text: one holding its separators is not
-// taken, the entry keeps its first title.
+// taken, the entry keeps its first title. Brands are named freely.
 TEST_F(UnitsBrandsWindowTest, NamesBreakingTheUnitsTextAreRefused) {
   auto* w = new UnitsBrandsWindow;
   w->show();
   platform::ui::Tree* tree = w->树型框1;
+  auto type_new_entry = [&](int group, const QString& name) {
+    tree->select(group);
+    QTest::mouseClick(w->按钮1, Qt::LeftButton);
+    auto* editor = qobject_cast<QLineEdit*>(tree->indexWidget(tree->currentIndex()));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(name);
+  };
+  int brands = -1;
+  for (int i = 0; i < tree->count(); ++i) {
+    if (tree->text(i) == "品牌") brands = i;
+  }
+  ASSERT_GT(brands, 0);
   platform::ui::DialogScript script;
   script.press(platform::ui::MessageAnswer::kOk);
-  tree->select(0);
-  QTest::mouseClick(w->按钮1, Qt::LeftButton);
-  const int added = tree->selected();
-  auto* editor = qobject_cast<QLineEdit*>(tree->indexWidget(tree->currentIndex()));
-  ASSERT_NE(editor, nullptr);
-  editor->setText("箱|12");
+  type_new_entry(brands, "H&M");
+  type_new_entry(0, "箱|12");
+  const int unit = tree->selected();
   tree->select(0);
   EXPECT_EQ(script.shown_texts(), QStringList{kInvalidNameMessage});
-  EXPECT_EQ(tree->text(added), "新项目");
+  EXPECT_EQ(tree->text(unit), "新项目");
   // Typed and left by closing the window: put back without a message.
-  QTest::mouseClick(w->按钮1, Qt::LeftButton);
-  editor = qobject_cast<QLineEdit*>(tree->indexWidget(tree->currentIndex()));
-  ASSERT_NE(editor, nullptr);
-  editor->setText("件/套");
+  type_new_entry(0, "件/套");
   w->close();
   delete w;
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
@@ -112,6 +118,7 @@ TEST_F(UnitsBrandsWindowTest, NamesBreakingTheUnitsTextAreRefused) {
   EXPECT_FALSE(rows.contains(".箱|12 0"));
   EXPECT_FALSE(rows.contains(".件/套 0"));
   EXPECT_EQ(rows.count(".新项目 0"), 2);
+  EXPECT_TRUE(rows.contains(".H&M 0"));
 }
 
 }  // namespace
