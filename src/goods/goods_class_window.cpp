@@ -11,6 +11,7 @@
 #include "core/shared/busy_window.h"
 #include "core/shared/tree_table.h"
 #include "goods/default_classes.h"
+#include "goods/goods_table.h"
 #include "goods/warehouse_module.h"
 #include "platform/db/table.h"
 #include "platform/print/grid_print.h"
@@ -164,6 +165,11 @@ void GoodsClassWindow::prompt_class_name(NameMode mode, const QString& current_n
       platform::ui::input_box(kRenameClassPrompt + current_name, kRenameGoodsClassTitle, current_name);
   if (!answer) return;
   const QString name = *answer;
+  // The name becomes part of the goods' class paths.
+  if (!is_valid_axis_name(name)) {
+    platform::ui::message_box(kInvalidNameMessage, QString(), MessageIcon::kQuestion);
+    return;
+  }
   const ClassTables& tables = class_tables();
   Tree* tree = 分类设置框;
   const int selected = tree->selected();

@@ -145,6 +145,8 @@ QString first_size_matrix(const QString& size);
 // they may not be empty nor hold a separator of those texts ("&", "!", "|", "/",
 // "\").
 bool is_valid_axis_name(const QString& name);
+inline const QString kInvalidNameMessage =
+    QStringLiteral("名称不能为空，也不能含有 & ! | / \\ 这些符号，请修改");
 
 // Whether a class path lies under a class: equal to the class's path, or that
 // path followed by the separator ("\" for goods classes, "/" for colour and size

@@ -7,6 +7,7 @@
 #include "core/shared/tree_table.h"
 #include "goods/default_classes.h"
 #include "goods/goods_class_window.h"
+#include "goods/goods_table.h"
 #include "goods/size_classes.h"
 #include "goods/size_detail_list_window.h"
 #include "goods/size_detail_titles_window.h"
@@ -187,6 +188,10 @@ void AxisClassWindow::rename_class() {
   carry_rename(current, *answer);
 }
 
+QString AxisClassWindow::refuse_class_name(const QString& name) const {
+  return is_valid_axis_name(name) ? QString() : kInvalidNameMessage;
+}
+
 // The class at `index` has its new title: its names, and those of the classes
 // inside it, move to the new path at once.
 void AxisClassWindow::carry_rename(int index, const QString& new_title) {
@@ -248,6 +253,10 @@ void AxisClassWindow::rename_entry_name() {
   const QString name = 部门编辑框->text();
   if (name.isEmpty()) {
     platform::ui::message_box(QStringLiteral("请填写修改名称"), QString(), MessageIcon::kQuestion);
+    return;
+  }
+  if (!is_valid_axis_name(name)) {
+    platform::ui::message_box(kInvalidNameMessage, QString(), MessageIcon::kQuestion);
     return;
   }
   if (!rename_entry(setup_.entry_table, class_tables().password, *setup_.class_path, item->text(), name)) {
@@ -387,6 +396,8 @@ void SizeClassWindow::after_entry_selected() {
 }
 
 QString SizeClassWindow::refuse_class_name(const QString& name) const {
+  const QString refusal = AxisClassWindow::refuse_class_name(name);
+  if (!refusal.isEmpty()) return refusal;
   return is_reserved_title_key(name) ? kReservedTitleKeyMessage : QString();
 }
 

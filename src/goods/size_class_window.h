@@ -73,8 +73,10 @@ class AxisClassWindow : public platform::ui::FormWindow {
   void class_selected();
   virtual void after_class_selected() {}
   virtual void after_entry_selected() {}
-  // A refusal text for a class name, empty when the name may be used.
-  virtual QString refuse_class_name(const QString&) const { return QString(); }
+  // A refusal text for a class name, empty when the name may be used: class names
+  // end up in the class paths of the names, so they may not be empty nor hold a
+  // separator.
+  virtual QString refuse_class_name(const QString& name) const;
 
   Setup setup_;
 

@@ -118,6 +118,7 @@ EntryRefusal check_add_entry(bool has_class, bool has_sub_classes, const QString
   if (has_sub_classes) return {QStringLiteral("请选择最小分类"), MessageIcon::kQuestion};
   if (name.isEmpty()) return {QStringLiteral("请填写型号名称"), MessageIcon::kQuestion};
   if (top_level) return {QStringLiteral("请添加或选择二级分类才能操作"), MessageIcon::kQuestion};
+  if (!is_valid_axis_name(name)) return {kInvalidNameMessage, MessageIcon::kQuestion};
   return {};
 }
 

@@ -56,7 +56,8 @@ bool move_entry_paths(const QString& table, const QString& password, const QStri
                       const QString& new_path);
 
 // Why a name cannot be added to the class now, checked in this order: no class,
-// a class with sub-classes, no name, a top-level class. Empty when it can.
+// a class with sub-classes, no name, a top-level class, a name holding a separator
+// of the matrix texts. Empty when it can.
 struct EntryRefusal {
   QString message;
   platform::ui::MessageIcon icon = platform::ui::MessageIcon::kNone;

@@ -6,9 +6,11 @@
 #include "core/shared/tree_table.h"
 #include "goods/goods_class_window.h"
 #include "goods/goods_classes.h"
+#include "goods/goods_table.h"
 #include "goods/size_classes.h"
 #include "platform/db/table.h"
 #include "platform/files/program_dir.h"
+#include "platform/ui/dialogs.h"
 
 namespace goods {
 
@@ -34,6 +36,20 @@ UnitsBrandsWindow::UnitsBrandsWindow(QWidget* parent) : FormWindow(QString(), QS
   resize(design_size());
   connect(按钮1, &QPushButton::clicked, this, &UnitsBrandsWindow::add_entry);
   connect(按钮3, &QPushButton::clicked, this, &UnitsBrandsWindow::remove_entry);
+  connect(树型框1, &platform::ui::Tree::renamed, this, &UnitsBrandsWindow::entry_named);
+}
+
+// A unit name is stored inside the goods' units text ("件|1/箱|12"), so a name
+// that is empty or holds a separator would break it: the entry keeps its first
+// title. Closing the window puts it back without a word. Brands go nowhere else
+// and may be named freely ("H&M").
+void UnitsBrandsWindow::entry_named(int index, const QString& name) {
+  int group = index;
+  while (树型框1->parent_index(group) >= 0) group = 树型框1->parent_index(group);
+  if (group == index || 树型框1->text(group) != kUnitsGroupTitle || is_valid_axis_name(name)) return;
+  树型框1->set_text(index, core::kNewSiblingItemText);
+  if (!closing_)
+    platform::ui::message_box(kInvalidNameMessage, QString(), platform::ui::MessageIcon::kQuestion);
 }
 
 void UnitsBrandsWindow::on_created() {
@@ -48,7 +64,10 @@ void UnitsBrandsWindow::on_created() {
            QStringLiteral("66"));
 }
 
-void UnitsBrandsWindow::on_about_to_destroy() { save_units_and_brands(); }
+void UnitsBrandsWindow::on_about_to_destroy() {
+  closing_ = true;
+  save_units_and_brands();
+}
 
 void UnitsBrandsWindow::add_entry() {
   const int selected = 树型框1->selected();

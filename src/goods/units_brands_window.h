@@ -32,6 +32,11 @@ class UnitsBrandsWindow : public platform::ui::FormWindow {
  protected:
   void on_created() override;
   void on_about_to_destroy() override;
+
+ private:
+  void entry_named(int index, const QString& name);
+
+  bool closing_ = false;
 };
 
 }  // namespace goods

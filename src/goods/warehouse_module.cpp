@@ -2,6 +2,7 @@
 
 #include "core/shared/rights.h"
 #include "core/shared/settings_ini.h"
+#include "goods/default_classes.h"
 #include "goods/goods_table.h"
 #include "goods/warehouse_hub_window.h"
 #include "goods/warehouse_state.h"
@@ -116,7 +117,7 @@ void prepare_warehouse_module() {
   areas.close();
   w.blank_area_rates = build_blank_area_rates(area_count);
 
-  // The default class templates of the industry come with the class windows.
+  load_default_templates(w.industry_type);
   load_currency_settings();
 
   platform::db::create_table_like(w.size_work_table_path, w.size_table_path, w.table_password);

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "goods/goods_class_window.h"
+#include "goods/goods_table.h"
 #include "goods_test_support.h"
 #include "platform/db/table.h"
 #include "platform/settings/passwords.h"
@@ -95,6 +96,37 @@ TEST_F(ColourClassWindowTest, AddedClassKeepsItsTitleAndARenameCarriesColours) {
   Table classes(class_tables().colour_classes, class_tables().password);
   for (classes.first(); !classes.eof(); classes.next()) titles << classes.text("标题");
   EXPECT_EQ(titles.mid(0, 3), (QStringList{"常用颜色", "黑白灰", "新子项目"}));
+}
+
+// Colour and class names end up in the matrix texts and the class paths: a name
+// holding one of their separators, or none at all, is refused and nothing moves.
+TEST_F(ColourClassWindowTest, NamesBreakingTheMatrixTextsAreRefused) {
+  ColourClassWindow& w = *window_;
+  const int basic = index_of("基本色");
+  w.分类树型框->select(basic);
+  const QStringList colours = list_texts();
+  DialogScript script;
+  script.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  script.enter("基本/色").press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  w.部门编辑框->setText("黑|白");
+  QTest::mouseClick(w.添加表头按钮, Qt::LeftButton);
+  w.三级显示框->setCurrentRow(0);
+  w.部门编辑框->setText("黑&白");
+  QTest::mouseClick(w.修改表头按钮, Qt::LeftButton);
+  QTest::mouseClick(w.修改按钮, Qt::LeftButton);
+  // A title typed into the tree itself.
+  w.分类树型框->set_text(basic, "");
+  emit w.分类树型框->renamed(basic, "");
+  EXPECT_EQ(script.shown_texts(), (QStringList{kInvalidNameMessage, kInvalidNameMessage, "被修改的名称是：基本色",
+                                               kInvalidNameMessage, kInvalidNameMessage}));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  EXPECT_EQ(w.分类树型框->text(basic), "基本色");
+  EXPECT_EQ(class_windows.colour_class_path, "常用颜色/基本色");
+  EXPECT_EQ(list_texts(), colours);
+  EXPECT_FALSE(class_windows.colour_tree_changed);
+  Table table(class_tables().colours, class_tables().password);
+  EXPECT_EQ(table.count(platform::db::eq("一", "常用颜色/基本色")), colours.size());
+  EXPECT_EQ(table.count(platform::db::eq("二", "黑|白")), 0);
 }
 
 }  // namespace

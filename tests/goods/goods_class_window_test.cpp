@@ -1,4 +1,5 @@
 #include "goods/goods_class_window.h"
+#include "goods/goods_table.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,29 @@ TEST_F(GoodsClassWindowTest, RenameCarriesIntoGoodsButNotIntoLongerSiblings) {
   // Closing writes the tree.
   w.close();
   EXPECT_EQ(saved_classes().first(), "服饰 11");
+}
+
+// A class name becomes part of the goods' class paths: names that are empty or
+// hold a path or matrix separator are refused before anything changes.
+TEST_F(GoodsClassWindowTest, NamesBreakingTheClassPathsAreRefused) {
+  GoodsClassWindow& w = open_window();
+  DialogScript script;
+  const int classes = w.分类设置框->count();
+  w.分类设置框->select(index_of("裤子"));
+  for (const char* bad : {"", "男裤\\休闲", "A/B", "红&蓝"}) {
+    script.enter(bad).press(MessageAnswer::kOk);
+    w.add_child();
+    script.enter(bad).press(MessageAnswer::kOk);
+    w.add_sibling();
+    script.enter(bad).press(MessageAnswer::kOk);
+    w.rename_selected();
+  }
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  EXPECT_EQ(script.shown_texts().count(kInvalidNameMessage), 12);
+  EXPECT_EQ(w.分类设置框->count(), classes);
+  EXPECT_EQ(w.分类设置框->text(index_of("裤子")), "裤子");
+  EXPECT_TRUE(goods_classes().contains("裤子\\女裤"));
+  EXPECT_FALSE(w.modified());
 }
 
 TEST_F(GoodsClassWindowTest, NewClassesTakeFreeCodesAndOldOnesKeepTheirs) {

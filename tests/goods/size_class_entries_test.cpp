@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "goods/goods_table.h"
 #include "goods/size_classes.h"
 #include "platform/db/table.h"
 #include "platform/settings/passwords.h"
@@ -48,6 +49,9 @@ TEST(SizeClassChecks, AddRefusalsInOrder) {
       {true, false, "", true, "请填写型号名称", MessageIcon::kQuestion},
       {true, false, "XL", true, "请添加或选择二级分类才能操作", MessageIcon::kQuestion},
       {true, false, "XL", false, "", MessageIcon::kNone},
+      // Names land inside matrix texts and class paths.
+      {true, false, "XL/XXL", false, kInvalidNameMessage, MessageIcon::kQuestion},
+      {true, false, "红!蓝", false, kInvalidNameMessage, MessageIcon::kQuestion},
   };
   for (const Case& c : cases) {
     const EntryRefusal refusal = check_add_entry(c.has_class, c.has_sub_classes, c.name, c.top_level);

@@ -6,9 +6,12 @@
 #include <QTest>
 
 #include "goods/goods_classes.h"
+#include "goods/goods_table.h"
 #include "goods_test_support.h"
 #include "platform/db/table.h"
 #include "platform/settings/passwords.h"
+#include "platform/ui/dialog_script.h"
+#include "support/dialog_script_check.h"
 
 namespace goods {
 namespace {
@@ -78,6 +81,44 @@ TEST_F(UnitsBrandsWindowTest, AddAndRemoveEntries) {
   EXPECT_EQ(rows.first(), "计量单位 1");
   EXPECT_TRUE(rows.contains(".盒 0"));
   EXPECT_EQ(rows.last(), "新项目 0");
+}
+
+// Unit names go into the goods' units text: one holding its separators is not
+// taken, the entry keeps its first title. Brands are named freely.
+TEST_F(UnitsBrandsWindowTest, NamesBreakingTheUnitsTextAreRefused) {
+  auto* w = new UnitsBrandsWindow;
+  w->show();
+  platform::ui::Tree* tree = w->树型框1;
+  auto type_new_entry = [&](int group, const QString& name) {
+    tree->select(group);
+    QTest::mouseClick(w->按钮1, Qt::LeftButton);
+    auto* editor = qobject_cast<QLineEdit*>(tree->indexWidget(tree->currentIndex()));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(name);
+  };
+  int brands = -1;
+  for (int i = 0; i < tree->count(); ++i) {
+    if (tree->text(i) == "品牌") brands = i;
+  }
+  ASSERT_GT(brands, 0);
+  platform::ui::DialogScript script;
+  script.press(platform::ui::MessageAnswer::kOk);
+  type_new_entry(brands, "H&M");
+  type_new_entry(0, "箱|12");
+  const int unit = tree->selected();
+  tree->select(0);
+  EXPECT_EQ(script.shown_texts(), QStringList{kInvalidNameMessage});
+  EXPECT_EQ(tree->text(unit), "新项目");
+  // Typed and left by closing the window: put back without a message.
+  type_new_entry(0, "件/套");
+  w->close();
+  delete w;
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  const QStringList rows = saved();
+  EXPECT_FALSE(rows.contains(".箱|12 0"));
+  EXPECT_FALSE(rows.contains(".件/套 0"));
+  EXPECT_EQ(rows.count(".新项目 0"), 2);
+  EXPECT_TRUE(rows.contains(".H&M 0"));
 }
 
 }  // namespace

@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QImage>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmap>
 #include <QTest>
 
 #include "goods/goods_table.h"
@@ -17,6 +21,7 @@
 #include "platform/db/table_files.h"
 #include "platform/process/process.h"
 #include "platform/ui/dialog_script.h"
+#include "platform/ui/screenshot.h"
 #include "support/dialog_script_check.h"
 
 namespace {
@@ -155,6 +160,33 @@ TEST_F(WindowTest, HelpPages) {
   QTest::keyClick(list, Qt::Key_F1);
   platform::process::set_help_handler({});
   EXPECT_EQ(opened, QStringList({u("6.html"), u("65.html")}));
+}
+
+// For a look by eye: the hub where it stands over its host, and the warehouse list
+// it opens; into $TESSARO_SCREENSHOT_DIR when set, else the test's folder.
+TEST_F(WindowTest, Screenshots) {
+  QPalette palette = host_.palette();
+  palette.setColor(QPalette::Window, QColor(0xdf, 0xe7, 0xf1));
+  host_.setPalette(palette);
+  host_.setAutoFillBackground(true);
+  WarehouseHubWindow* hub = open_hub();
+  click(hub->超级按钮111);
+  WarehouseListWindow* list = hub->findChild<WarehouseListWindow*>();
+  ASSERT_NE(list, nullptr);
+  const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR", dir_);
+  // The hub is a window of its own: it is drawn onto the host at its place.
+  QPixmap shot = host_.grab();
+  QPainter painter(&shot);
+  painter.drawPixmap(host_.mapFromGlobal(hub->geometry().topLeft()), hub->grab());
+  painter.end();
+  EXPECT_TRUE(shot.save(folder + u("/warehouse_hub.png")));
+  EXPECT_TRUE(platform::ui::save_screenshot(list, folder + u("/warehouse_list.png")))
+      << platform::ui::last_screenshot_error().toStdString();
+  const QImage image(folder + u("/warehouse_hub.png"));
+  ASSERT_FALSE(image.isNull());
+  // The host shows above the hub, which covers the rest.
+  EXPECT_EQ(image.pixelColor(QPoint(400, 20)), QColor(0xdf, 0xe7, 0xf1));
+  EXPECT_NE(image.pixelColor(QPoint(400, 300)), QColor(0xdf, 0xe7, 0xf1));
 }
 
 TEST_F(WindowTest, ListShowsTheWarehouses) {
