@@ -1,5 +1,7 @@
 #include "core/general_settings.h"
 
+#include <optional>
+
 #include "core/shared/general_settings_keys.h"
 #include "core/shared/settings_ini.h"
 #include "goods/warehouse_table.h"
@@ -39,6 +41,28 @@ bool write(const QList<std::pair<const keys::Key*, QString>>& values) {
 QStringList split_list(const QString& text) { return text.isEmpty() ? QStringList() : text.split('|'); }
 
 SettingsMessage refusal(const QString& text) { return {text, QString(), MessageIcon::kInformation}; }
+
+// A text the page is about to write, checked as the settings file would take it,
+// so that a page is stored whole or not at all.
+std::optional<SettingsMessage> refused_text(const QString& label, const QString& value) {
+  if (value.trimmed().isEmpty()) return refusal(label + QStringLiteral("不能为空"));
+  if (!settings_value_storable(value)) return refusal(label + QStringLiteral("不能含有“=”或换行"));
+  return std::nullopt;
+}
+
+// The whole text read as a number ("12箱" is none).
+bool read_number(const QString& text, double* value) {
+  bool ok = false;
+  *value = text.trimmed().toDouble(&ok);
+  return ok;
+}
+
+std::optional<SettingsMessage> refused_write_off_limit(const QString& limit) {
+  if (limit.trimmed().isEmpty()) return refusal(QStringLiteral("赠送与抹尾限额不能为空"));
+  double value = 0;
+  if (!read_number(limit, &value) || value < 0) return refusal(QStringLiteral("赠送与抹尾限额必须是不小于0的数字"));
+  return std::nullopt;
+}
 
 const SettingsMessage kWriteFailed{QStringLiteral("保存失败"), QStringLiteral("提示"), MessageIcon::kError};
 
@@ -92,8 +116,15 @@ SettingsMessage save_warehouse_settings(const WarehouseChoice& retail, const War
   // A fixed warehouse without its name and number would leave the documents on the
   // warehouse the file named before.
   for (const WarehouseChoice* c : {&retail, &purchase}) {
-    if (c->fixed && (c->name.isEmpty() || c->code.isEmpty())) {
+    if (c->fixed && (c->name.trimmed().isEmpty() || c->code.trimmed().isEmpty())) {
       return {QStringLiteral("必须选择零售时出货仓库名称"), QString(), MessageIcon::kNone};
+    }
+    // Empty boxes of an unfixed warehouse are left out below; anything typed must fit.
+    if (!c->name.trimmed().isEmpty()) {
+      if (auto refused = refused_text(QStringLiteral("仓库名称"), c->name)) return *refused;
+    }
+    if (!c->code.trimmed().isEmpty()) {
+      if (auto refused = refused_text(QStringLiteral("仓库编号"), c->code)) return *refused;
     }
   }
   QList<std::pair<const keys::Key*, QString>> values;
@@ -101,8 +132,8 @@ SettingsMessage save_warehouse_settings(const WarehouseChoice& retail, const War
                        const keys::Key& code) {
     values.append({&fixed, c.fixed ? kYes : kNo});
     // An unfixed warehouse with empty boxes keeps the names the file has.
-    if (!c.name.isEmpty()) values.append({&name, c.name});
-    if (!c.code.isEmpty()) values.append({&code, c.code});
+    if (!c.name.trimmed().isEmpty()) values.append({&name, c.name});
+    if (!c.code.trimmed().isEmpty()) values.append({&code, c.code});
   };
   add(retail, keys::kRetailFixedWarehouse, keys::kRetailWarehouseName, keys::kRetailWarehouseCode);
   add(purchase, keys::kPurchaseFixedWarehouse, keys::kPurchaseWarehouseName, keys::kPurchaseWarehouseCode);
@@ -111,9 +142,9 @@ SettingsMessage save_warehouse_settings(const WarehouseChoice& retail, const War
 }
 
 SettingsMessage save_document_settings(const DocumentSettings& d) {
-  if (d.column_caption.isEmpty()) return refusal(QStringLiteral("仓库表格横向参数命名不能为空"));
-  if (d.row_caption.isEmpty()) return refusal(QStringLiteral("仓库表格纵向参数命名不能为空"));
-  if (d.write_off_limit.isEmpty()) return refusal(QStringLiteral("赠送与抹尾限额不能为空"));
+  if (auto refused = refused_text(QStringLiteral("仓库表格横向参数命名"), d.column_caption)) return *refused;
+  if (auto refused = refused_text(QStringLiteral("仓库表格纵向参数命名"), d.row_caption)) return *refused;
+  if (auto refused = refused_write_off_limit(d.write_off_limit)) return *refused;
   const bool ok = write({
       {&keys::kPurchaseDirectStock, d.direct_stock ? kYes : kNo},
       {&keys::kStockInDirect, d.direct_stock_in ? kYes : kNo},
@@ -133,13 +164,20 @@ SettingsMessage save_document_settings(const DocumentSettings& d) {
 
 SettingsMessage save_currency_settings(const QStringList& names, const QStringList& ratios,
                                        const QString& write_off_limit) {
-  // The two lists are read back by position, so every currency needs both.
+  // The two lists are read back by position, so every currency needs both, and
+  // neither may hold the bar that joins them. Amounts are converted with the ratio.
   for (qsizetype i = 0; i < names.size(); ++i) {
-    if (names[i].isEmpty() || ratios.value(i).isEmpty()) {
+    const QString& name = names[i];
+    const QString ratio = ratios.value(i);
+    if (name.trimmed().isEmpty() || ratio.trimmed().isEmpty()) {
       return refusal(QStringLiteral("货币名称和兑换比例不能为空"));
     }
+    if (auto refused = refused_text(QStringLiteral("货币名称"), name)) return *refused;
+    if (name.contains('|')) return refusal(QStringLiteral("货币名称不能含有“|”"));
+    double value = 0;
+    if (!read_number(ratio, &value) || value <= 0) return refusal(QStringLiteral("兑换比例必须是大于0的数字"));
   }
-  if (write_off_limit.isEmpty()) return refusal(QStringLiteral("赠送与抹尾限额不能为空"));
+  if (auto refused = refused_write_off_limit(write_off_limit)) return *refused;
   const bool none = names.isEmpty();
   const bool ok = write({
       {&keys::kCurrencyNames, none ? QString::fromUtf8(keys::kCurrencyNames.default_value) : names.join('|')},

@@ -80,7 +80,9 @@ struct SettingsMessage {
 };
 
 // Each save checks the page first and writes nothing when a value would be refused
-// by the settings file (an empty one); a write that fails gives "保存失败".
+// by the settings file (empty, or holding "=" or a line break) or cannot be used
+// (a limit or an exchange ratio that is no number, a currency name holding the
+// list's "|"); a write that fails all the same gives "保存失败".
 //
 // A fixed warehouse needs its name and number; an unfixed one keeps the names in the
 // file when the boxes are empty.

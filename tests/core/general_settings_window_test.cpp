@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -216,13 +218,89 @@ TEST_F(GeneralSettingsWindowTest, DocumentPageWritesItsKeysAndHandsTheCaptionsBa
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(again));
 }
 
-TEST_F(GeneralSettingsWindowTest, AKeyTheFileRefusesIsReportedAsAFailure) {
+// A value the settings file could not take back, or that later reads could not use,
+// is refused with its own message before any key of the page is written.
+struct RefusedValue {
+  const char* name;
+  void (*fill)(GeneralSettingsWindow&);
+  const char* message;
+};
+
+void add_currency(GeneralSettingsWindow& w, const QString& name, const QString& ratio) {
+  const int row = w.货币表格->append_row();
+  w.货币表格->set_text(row, 0, name);
+  w.货币表格->set_text(row, 1, ratio);
+  click(w.其他设置按钮1);
+}
+
+const RefusedValue kRefusedValues[] = {
+    {"BlankCaption",
+     [](GeneralSettingsWindow& w) {
+       w.横向编辑框->setText("  ");
+       click(w.其他设置按钮);
+     },
+     "仓库表格横向参数命名不能为空"},
+    {"CaptionWithEquals",
+     [](GeneralSettingsWindow& w) {
+       w.纵向编辑框->setText("颜=色");
+       click(w.其他设置按钮);
+     },
+     "仓库表格纵向参数命名不能含有“=”或换行"},
+    {"LimitThatIsNoNumber",
+     [](GeneralSettingsWindow& w) {
+       w.抹尾框->setText("十元");
+       click(w.其他设置按钮);
+     },
+     "赠送与抹尾限额必须是不小于0的数字"},
+    {"NegativeLimitOnTheCurrencyPage",
+     [](GeneralSettingsWindow& w) {
+       w.抹尾框->setText("-5");
+       click(w.其他设置按钮1);
+     },
+     "赠送与抹尾限额必须是不小于0的数字"},
+    {"CurrencyNameWithTheListBar", [](GeneralSettingsWindow& w) { add_currency(w, "美|元", "7"); },
+     "货币名称不能含有“|”"},
+    {"ZeroRatio", [](GeneralSettingsWindow& w) { add_currency(w, "美元", "0"); }, "兑换比例必须是大于0的数字"},
+    {"RatioThatIsNoNumber", [](GeneralSettingsWindow& w) { add_currency(w, "美元", "七"); },
+     "兑换比例必须是大于0的数字"},
+    {"WarehouseNameWithEquals",
+     [](GeneralSettingsWindow& w) {
+       w.仓库名称组合框->setEditText("主=仓");
+       click(w.零售设置按钮);
+     },
+     "仓库名称不能含有“=”或换行"},
+};
+
+class GeneralSettingsRefusalTest : public GeneralSettingsWindowTest,
+                                   public ::testing::WithParamInterface<RefusedValue> {};
+
+TEST_P(GeneralSettingsRefusalTest, IsRefusedBeforeAnyKeyIsWritten) {
+  QByteArray before;
+  ASSERT_TRUE(platform::files::read_file(file(), &before));
+  DialogScript script;
+  script.press_on(QString::fromUtf8(GetParam().message), MessageAnswer::kOk);
+  open(script, [](GeneralSettingsWindow& w) { GetParam().fill(w); });
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  const auto shown = messages(script);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].icon, MessageIcon::kInformation);
+  QByteArray after;
+  ASSERT_TRUE(platform::files::read_file(file(), &after));
+  EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, GeneralSettingsRefusalTest, ::testing::ValuesIn(kRefusedValues),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GeneralSettingsWindowTest, AFileThatCannotBeWrittenIsReportedAsAFailure) {
   DialogScript script;
   script.press_on("保存失败", MessageAnswer::kOk);
-  open(script, [](GeneralSettingsWindow& w) {
-    w.高级选择夹1->setCurrentIndex(1);
-    w.纵向编辑框->setText("颜=色");  // could never be read back
-    click(w.其他设置按钮);
+  open(script, [this](GeneralSettingsWindow& w) {
+    // The settings file turns into a folder after the window has read it.
+    ASSERT_TRUE(QFile::remove(file()));
+    ASSERT_TRUE(QDir().mkpath(file()));
+    click(w.单选框2);
+    click(w.其他设置按钮2);
   });
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
   const auto shown = messages(script);

@@ -106,7 +106,11 @@ bool print_grid_report(const platform::ui::Grid& grid, const GridReportRequest& 
   const PrintFont title_font = parse_print_font(s.title_font, QStringLiteral("黑体"), 14);
   const PrintFont table_font = parse_print_font(s.table_font, QStringLiteral("宋体"), 11);
   const int b = table_font.size;
-  const int g = whole(s.row_height);
+  // A row height that is no number (an emptied box) would lay the table out at
+  // height 0, which prints nothing of it: the caller's height stands in.
+  int g = whole(s.row_height);
+  if (g <= 0) g = whole(request.row_height);
+  if (g <= 0) g = Report::kDefaultRowHeight;
 
   report->set_row_height(1, 4, g);
   report->set_row_height(1, 2, 0);

@@ -53,7 +53,8 @@ struct GridReportRequest {
 
 // Lays the grid out into `report` and `page`, replacing what they held. A grid
 // without data rows, or with every column hidden, shows "当前没有可打印的内容。"
-// and leaves both untouched; false then.
+// and leaves both untouched; false then. A 行高 that is empty or no number takes
+// the caller's row height, so the table never prints at height 0.
 bool print_grid_report(const platform::ui::Grid& grid, const GridReportRequest& request,
                        platform::print::Report* report, platform::print::PageSetup* page);
 

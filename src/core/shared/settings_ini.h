@@ -23,6 +23,10 @@ QString settings_ini_read(const QString& path, const QString& password, const ge
 // when the file cannot be opened or saved.
 bool settings_ini_write(const QString& path, const QString& password, const QString& section,
                         const QString& key, const QString& value);
+// Whether settings_ini_write takes `value`: not blank, no "=" and no line break.
+// Windows check their values with it before writing, so that a page is stored
+// whole or not at all.
+bool settings_value_storable(const QString& value);
 
 // The line rules of the two routines over the file's lines (without line ends).
 // A section header matches when the whole untrimmed line equals "[section]"

@@ -20,18 +20,20 @@ QString settings_ini_read(const QString& path, const QString& password, const ge
                            QString::fromUtf8(key.default_value));
 }
 
+bool settings_value_storable(const QString& value) {
+  // Such a line could not be read back as the same value.
+  return !value.trimmed().isEmpty() && !value.contains('=') && !platform::settings::has_line_break(value);
+}
+
 bool settings_ini_write(const QString& path, const QString& password, const QString& section,
                         const QString& key, const QString& value) {
   using platform::settings::has_line_break;
   if (path.trimmed().isEmpty() || section.trimmed().isEmpty() || key.trimmed().isEmpty() ||
-      value.trimmed().isEmpty()) {
+      !settings_value_storable(value)) {
     return false;
   }
-  // Such a line could not be read back as the same section, key and value.
-  if (value.contains('=') || key.contains('=') || has_line_break(section) || has_line_break(key) ||
-      has_line_break(value)) {
-    return false;
-  }
+  // Nor could such a line be read back as the same section and key.
+  if (key.contains('=') || has_line_break(section) || has_line_break(key)) return false;
   EncryptedFile file;
   if (!file.open(platform::files::resolve_path(path), password, EncryptedFile::Mode::kReadWrite))
     return false;

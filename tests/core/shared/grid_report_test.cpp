@@ -179,6 +179,23 @@ TEST_F(GridReportTest, LayoutFollowsTheSection) {
   EXPECT_TRUE(report_.cell(10, 3).bottom);
 }
 
+TEST_F(GridReportTest, ARowHeightThatIsNoNumberNeverHidesTheTable) {
+  fill_stock_grid();
+  struct Case {
+    const char* stored;
+    const char* caller;
+    int height;
+  } cases[] = {{"", "60", 60}, {"abc", "65", 65}, {"0", "60", 60}, {"", "", Report::kDefaultRowHeight}};
+  for (const Case& c : cases) {
+    set(kPrintKeyRowHeight, c.stored);
+    GridReportRequest r = request();
+    r.row_height = c.caller;
+    ASSERT_TRUE(print_grid_report(grid_, r, &report_, &page_));
+    EXPECT_EQ(report_.row_height(6), c.height) << c.stored << " / " << c.caller;
+    EXPECT_EQ(report_.row_height(5), c.height * 6 / 5) << c.stored << " / " << c.caller;
+  }
+}
+
 TEST_F(GridReportTest, SerialWidthsAreMeasuredAgainstTheGridUnitButStayOnThePage) {
   fill_stock_grid();  // columns 520 wide
   set(kPrintKeySerial, "真");
