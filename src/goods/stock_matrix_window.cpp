@@ -470,7 +470,9 @@ void StockMatrixWindow::set_matrix_column_widths(Grid* grid) {
 
 void StockMatrixWindow::shape_like_quantity_grid(Grid* grid) {
   const Grid* q = 数量编辑表;
-  if (grid->row_count() == q->row_count()) return;
+  // Quantities kept as one value leave no layout to follow: the other matrices
+  // keep their own, or their cells would be lost at the next save.
+  if (!texts_.flags.quantity_matrix || grid->row_count() == q->row_count()) return;
   grid->set_column_count(q->column_count());
   grid->set_row_count(q->row_count());
   for (int r = 0; r < q->row_count(); ++r) grid->set_text(r, 0, q->text(r, 0));

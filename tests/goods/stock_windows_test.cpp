@@ -354,6 +354,36 @@ TEST_F(StockWindowTest, AWarehouseWithoutAMatrixShowsTheTotalsLayoutEmpty) {
   EXPECT_EQ(e->总数量编辑表->text(3, 5), u("35"));
 }
 
+// Quantities kept as one value while the amounts and label prices are matrices: the matrices keep their own shape and survive a save.
+TEST_F(StockWindowTest, MatricesBesideASingleQuantityKeepTheirCells) {
+  const GoodsRecord before = stored(u("21101"));
+  set_field(u("21101"), kFieldExtensionFlags, u(" 0|1|1|0|0"));
+  set_field(u("21101"), u("K401数量"), u("24"));
+  set_field(u("21101"), u("K402数量"), u("11"));
+  set_field(u("21101"), kFieldTotalQuantity, u("35"));
+  StockOverviewWindow* w = list_all();
+  StockMatrixWindow* e = open_editor(w, u("21101"));
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->数量编辑表->row_count(), 0);
+  EXPECT_EQ(e->数量编辑框->text(), u("24"));
+  ASSERT_EQ(e->金额编辑表->row_count(), 4);
+  ASSERT_EQ(e->金额编辑表->column_count(), 6);
+  EXPECT_EQ(e->金额编辑表->text(1, 1), MatrixText::parse(before.stock[0].amount).cell(1, 1));
+  EXPECT_EQ(e->金额编辑框->text(), u("1632"));
+  EXPECT_EQ(e->价格编辑表->row_count(), MatrixText::parse(before.price).row_count());
+
+  e->数量编辑框->setText(u("20"));
+  script_.press_on(kStockSaveDoneMessage, platform::ui::MessageAnswer::kOk);
+  e->保存按钮->trigger();
+  const GoodsRecord r = stored(u("21101"));
+  EXPECT_EQ(r.stock[0].quantity, u("20"));
+  EXPECT_EQ(r.total_quantity, u("31"));
+  EXPECT_EQ(MatrixText::parse(r.stock[0].amount).cell(3, 5), u("1632"));
+  EXPECT_EQ(MatrixText::parse(r.total_amount).cell(3, 5), MatrixText::parse(before.total_amount).cell(3, 5));
+  EXPECT_EQ(MatrixText::parse(r.price).row_count(), MatrixText::parse(before.price).row_count());
+  EXPECT_EQ(r.barcode, before.barcode);
+}
+
 TEST_F(StockWindowTest, PagingStopsAtTheEndsOfTheList) {
   StockOverviewWindow* w = list_all();
   Grid* g = w->库存总表;
