@@ -3,6 +3,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -158,6 +159,10 @@ StockMatrixWindow::StockMatrixWindow(StockOverviewWindow* overview)
   总金额编辑框 = named_edit("总金额编辑框", 显示移动框);
   单价编辑框 = named_edit("单价编辑框", 显示移动框);
   条码编辑框 = named_edit("条码编辑框", 显示移动框);
+  // The single values are stored as typed: only numbers are let in.
+  static const QRegularExpression kNumberText(QStringLiteral(R"([-+]?\d*\.?\d*)"));
+  for (QLineEdit* box : {数量编辑框, 金额编辑框, 单价编辑框})
+    box->setValidator(new QRegularExpressionValidator(kNumberText, box));
   标签100 = named_label(QString(), "标签100", 显示移动框);
   标签111 = named_label(QString(), "标签111", 显示移动框);
   标签112 = named_label(QString(), "标签112", 显示移动框);

@@ -326,6 +326,10 @@ TEST_F(StockWindowTest, SingleValuesAndAZeroTotalLeaveTheUnitPriceEmpty) {
   EXPECT_EQ(e->数量编辑表->row_count(), 0);
   EXPECT_EQ(e->标签2->text(), u("双"));
   screenshot(e, u("stock_matrix_editor_single_values.png"));
+  // Only numbers are typed into the single values.
+  e->数量编辑框->clear();
+  QTest::keyClicks(e->数量编辑框, u("1x2"));
+  EXPECT_EQ(e->数量编辑框->text(), u("12"));
   // 南门店仓库 holds 10: -10 here leaves nothing in all.
   e->数量编辑框->setText(u("-10"));
   emit e->数量编辑框->editingFinished();
