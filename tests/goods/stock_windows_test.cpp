@@ -170,7 +170,7 @@ TEST_F(StockWindowTest, AllGoodsAreListedWithTheirStockAndAlarmColours) {
   EXPECT_EQ(g->text(shirt, kStockColumnQuantity), u("11"));
   EXPECT_EQ(g->text(shirt, kStockColumnAmount), u("748"));
   EXPECT_EQ(g->text(shirt, kStockColumnTotalQuantity), u("35"));
-  EXPECT_TRUE(w->分类标题->text().startsWith(u("南门店仓库")));
+  EXPECT_EQ(w->分类标题->text(), u("南门店仓库商品库存明细表"));
 
   screenshot(w, u("stock_overview.png"));
 }
@@ -231,6 +231,12 @@ TEST_F(StockWindowTest, AClassChosenWithTheMouseListsItsGoods) {
   ASSERT_EQ(w->库存总表->row_count(), kStockHeaderRows + 4);
   EXPECT_EQ(w->库存总表->text(0, kStockColumnQuantity), u("男士服装"));
   EXPECT_EQ(w->分类标题->text(), u("主仓库商品分类库存表—服装\\男士服装"));
+  w->仓库名称框->setCurrentIndex(1);
+  EXPECT_EQ(w->分类标题->text(), u("南门店仓库商品分类库存表—服装\\男士服装"));
+  // All goods listed after a class: the title no longer names that class.
+  QTest::mouseClick(w->按钮4, Qt::LeftButton);
+  w->仓库名称框->setCurrentIndex(0);
+  EXPECT_EQ(w->分类标题->text(), u("主仓库商品库存明细表"));
 }
 
 TEST_F(StockWindowTest, TheEditorAsksForAListedGoods) {
