@@ -394,6 +394,29 @@ TEST_F(StockWindowTest, MatricesBesideASingleQuantityKeepTheirCells) {
   EXPECT_EQ(r.barcode, before.barcode);
 }
 
+TEST_F(StockWindowTest, AGoodsWithoutQuantityMatricesHasNothingToSave) {
+  set_field(u("21101"), u("K401数量"), QString());
+  set_field(u("21101"), u("K402数量"), QString());
+  set_field(u("21101"), kFieldTotalQuantity, QString());
+  const GoodsRecord before = stored(u("21101"));
+  StockOverviewWindow* w = list_all();
+  StockMatrixWindow* e = open_editor(w, u("21101"));
+  ASSERT_NE(e, nullptr);
+  for (Grid* g : {e->数量编辑表, e->总数量编辑表}) {
+    ASSERT_EQ(g->row_count(), 2);
+    ASSERT_EQ(g->column_count(), 2);
+    EXPECT_EQ(g->text(0, 1), u("累计"));
+    EXPECT_EQ(g->text(1, 0), u("合计"));
+    EXPECT_EQ(g->text(1, 1), QString());
+  }
+  EXPECT_EQ(e->数量编辑表->text(0, 0), kWarehouseQuantityTitle);
+  script_.press_on(kStockNothingToSaveMessage, platform::ui::MessageAnswer::kOk);
+  e->保存按钮->trigger();
+  ASSERT_EQ(script_.shown().size(), 1u);
+  EXPECT_EQ(script_.shown()[0].icon, MessageIcon::kQuestion);
+  EXPECT_EQ(stored(u("21101")), before);
+}
+
 TEST_F(StockWindowTest, PagingStopsAtTheEndsOfTheList) {
   StockOverviewWindow* w = list_all();
   Grid* g = w->库存总表;
