@@ -326,6 +326,26 @@ void StockMatrixWindow::show_matrix(QStackedLayout* stack, bool matrix) {
   stack->setCurrentIndex(matrix ? 0 : 1);
 }
 
+void StockMatrixWindow::load_matrix_pair(Grid* own_grid, Grid* total_grid, const QString& own,
+                                         const QString& totals, const PairTitles& titles) {
+  const int f = core::kMatrixFormatNumber;
+  const StockTexts& s = texts_;
+  if (!own.isEmpty()) {
+    load_matrix(own_grid, own, titles.own, f, s.rows, s.columns);
+    load_matrix(total_grid, totals, titles.total, f, s.rows, s.columns);
+  } else if (!totals.isEmpty()) {
+    // The warehouse has no matrix of its own yet: the totals' layout, no values.
+    load_matrix(own_grid, totals, titles.layout, f, s.rows, s.columns);
+    if (own_grid->row_count() > 1) {
+      own_grid->clear_range(1, 1, own_grid->row_count() - 1, own_grid->column_count() - 1);
+    }
+    load_matrix(total_grid, totals, titles.total, f, s.rows, s.columns);
+  } else {
+    make_empty_matrix_grid(own_grid, titles.own);
+    make_empty_matrix_grid(total_grid, titles.total);
+  }
+}
+
 void StockMatrixWindow::load_quantities() {
   const StockTexts& s = texts_;
   if (!s.flags.quantity_matrix) {
@@ -338,21 +358,8 @@ void StockMatrixWindow::load_quantities() {
     总数量编辑框->setReadOnly(true);
     return;
   }
-  const int f = core::kMatrixFormatNumber;
-  if (!s.quantities.isEmpty()) {
-    load_matrix(数量编辑表, s.quantities, kWarehouseQuantityTitle, f, s.rows, s.columns);
-    load_matrix(总数量编辑表, s.total_quantities, kTotalQuantityTitle, f, s.rows, s.columns);
-  } else if (!s.total_quantities.isEmpty()) {
-    // The warehouse has no matrix of its own yet: the totals' layout, no values.
-    load_matrix(数量编辑表, s.total_quantities, kTotalQuantityTitle, f, s.rows, s.columns);
-    if (数量编辑表->row_count() > 1) {
-      数量编辑表->clear_range(1, 1, 数量编辑表->row_count() - 1, 数量编辑表->column_count() - 1);
-    }
-    load_matrix(总数量编辑表, s.total_quantities, kTotalQuantityTitle, f, s.rows, s.columns);
-  } else {
-    make_empty_matrix_grid(数量编辑表, kWarehouseQuantityTitle);
-    make_empty_matrix_grid(总数量编辑表, kTotalQuantityTitle);
-  }
+  load_matrix_pair(数量编辑表, 总数量编辑表, s.quantities, s.total_quantities,
+                   {kWarehouseQuantityTitle, kTotalQuantityTitle, kTotalQuantityTitle});
   show_matrix(quantity_stack_, true);
   数量编辑框->setText(bottom_right(数量编辑表));
   总数量编辑框->setText(bottom_right(总数量编辑表));
@@ -374,20 +381,8 @@ void StockMatrixWindow::load_amounts() {
     总金额编辑框->setReadOnly(true);
     return;
   }
-  const int f = core::kMatrixFormatNumber;
-  if (!s.amounts.isEmpty()) {
-    load_matrix(金额编辑表, s.amounts, kWarehouseAmountTitle, f, s.rows, s.columns);
-    load_matrix(总金额编辑表, s.total_amounts, kTotalAmountTitle, f, s.rows, s.columns);
-  } else if (!s.total_amounts.isEmpty()) {
-    load_matrix(金额编辑表, s.total_amounts, kAmountLayoutTitle, f, s.rows, s.columns);
-    if (金额编辑表->row_count() > 1) {
-      金额编辑表->clear_range(1, 1, 金额编辑表->row_count() - 1, 金额编辑表->column_count() - 1);
-    }
-    load_matrix(总金额编辑表, s.total_amounts, kTotalAmountTitle, f, s.rows, s.columns);
-  } else {
-    make_empty_matrix_grid(金额编辑表, kWarehouseAmountTitle);
-    make_empty_matrix_grid(总金额编辑表, kTotalAmountTitle);
-  }
+  load_matrix_pair(金额编辑表, 总金额编辑表, s.amounts, s.total_amounts,
+                   {kWarehouseAmountTitle, kAmountLayoutTitle, kTotalAmountTitle});
   show_matrix(amount_stack_, true);
   shape_like_quantity_grid(金额编辑表);
   shape_like_quantity_grid(总金额编辑表);

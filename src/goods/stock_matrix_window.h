@@ -98,6 +98,16 @@ class StockMatrixWindow : public platform::ui::FormWindow {
   void load_editor_goods();
   void read_editor_record();
   void load_stock_matrices();
+  // Corner titles of a warehouse matrix, of the totals' layout shown for a
+  // warehouse without a matrix of its own, and of the totals.
+  struct PairTitles {
+    QString own;
+    QString layout;
+    QString total;
+  };
+  // This warehouse's matrix and the totals over all warehouses into their grids.
+  void load_matrix_pair(platform::ui::Grid* own_grid, platform::ui::Grid* total_grid, const QString& own,
+                        const QString& totals, const PairTitles& titles);
   void load_quantities();
   void load_amounts();
   void load_label_prices();
