@@ -397,6 +397,23 @@ void StockMatrixWindow::load_amounts() {
   set_matrix_column_widths(成本编辑表);
 }
 
+void StockMatrixWindow::load_layout_matrix(Grid* grid, QString* text, const QString& title, int format) {
+  const StockTexts& s = texts_;
+  if (!text->isEmpty()) {
+    load_matrix(grid, *text, title, format, s.rows, s.columns);
+    shape_like_quantity_grid(grid);
+  } else if (!s.total_quantities.isEmpty()) {
+    *text = clear_matrix_numbers(s.total_quantities);
+    load_matrix(grid, *text, title, format, s.rows, s.columns);
+  } else {
+    make_empty_matrix_grid(grid, title);
+  }
+  // Label prices and barcodes have no row totals.
+  if (s.columns > 0 && s.columns <= grid->column_count()) grid->set_text(0, s.columns - 1, QString());
+  set_matrix_column_widths(grid);
+  protect_total_cells(grid);
+}
+
 void StockMatrixWindow::load_label_prices() {
   StockTexts& s = texts_;
   if (!s.flags.price_matrix) {
@@ -406,23 +423,9 @@ void StockMatrixWindow::load_label_prices() {
     单价编辑框->setReadOnly(false);
     return;
   }
-  const int f = core::kMatrixFormatNumber;
-  if (!s.label_prices.isEmpty()) {
-    load_matrix(价格编辑表, s.label_prices, kLabelPriceTitle, f, s.rows, s.columns);
-    shape_like_quantity_grid(价格编辑表);
-    set_matrix_column_widths(价格编辑表);
-  } else if (!s.total_quantities.isEmpty()) {
-    s.label_prices = clear_matrix_numbers(s.total_quantities);
-    load_matrix(价格编辑表, s.label_prices, kLabelPriceTitle, f, s.rows, s.columns);
-  } else {
-    make_empty_matrix_grid(价格编辑表, kLabelPriceTitle);
-  }
+  load_layout_matrix(价格编辑表, &s.label_prices, kLabelPriceTitle, core::kMatrixFormatNumber);
   单价编辑框->setReadOnly(true);
   show_matrix(price_stack_, true);
-  // Label prices have no row totals.
-  if (s.columns > 0 && s.columns <= 价格编辑表->column_count())
-    价格编辑表->set_text(0, s.columns - 1, QString());
-  protect_total_cells(价格编辑表);
 }
 
 void StockMatrixWindow::load_barcodes() {
@@ -434,22 +437,9 @@ void StockMatrixWindow::load_barcodes() {
     条码编辑框->setReadOnly(false);
     return;
   }
-  const int f = core::kMatrixFormatBarcode;
-  if (!s.barcodes.isEmpty()) {
-    load_matrix(条码编辑表, s.barcodes, kBarcodeTitle, f, s.rows, s.columns);
-    shape_like_quantity_grid(条码编辑表);
-  } else if (!s.total_quantities.isEmpty()) {
-    s.barcodes = clear_matrix_numbers(s.total_quantities);
-    load_matrix(条码编辑表, s.barcodes, kBarcodeTitle, f, s.rows, s.columns);
-  } else {
-    make_empty_matrix_grid(条码编辑表, kBarcodeTitle);
-  }
-  show_matrix(barcode_stack_, true);
-  if (s.columns > 0 && s.columns <= 条码编辑表->column_count())
-    条码编辑表->set_text(0, s.columns - 1, QString());
-  set_matrix_column_widths(条码编辑表);
+  load_layout_matrix(条码编辑表, &s.barcodes, kBarcodeTitle, core::kMatrixFormatBarcode);
   条码编辑框->setReadOnly(true);
-  protect_total_cells(条码编辑表);
+  show_matrix(barcode_stack_, true);
 }
 
 void StockMatrixWindow::fill_unit_price_grid() {

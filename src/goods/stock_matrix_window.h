@@ -110,6 +110,9 @@ class StockMatrixWindow : public platform::ui::FormWindow {
                         const QString& totals, const PairTitles& titles);
   void load_quantities();
   void load_amounts();
+  // A label price or barcode matrix: as stored, else the layout of the total
+  // quantities without their numbers, else an empty matrix.
+  void load_layout_matrix(platform::ui::Grid* grid, QString* text, const QString& title, int format);
   void load_label_prices();
   void load_barcodes();
   void fill_unit_price_grid();

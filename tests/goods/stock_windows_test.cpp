@@ -350,6 +350,7 @@ TEST_F(StockWindowTest, SingleValuesAndAZeroTotalLeaveTheUnitPriceEmpty) {
 
 TEST_F(StockWindowTest, AWarehouseWithoutAMatrixShowsTheTotalsLayoutEmpty) {
   set_field(u("21101"), u("K402数量"), QString());
+  set_field(u("21101"), kFieldPrice, QString());
   StockOverviewWindow* w = list_all();
   StockMatrixWindow* e = open_editor(w, u("21101"));
   ASSERT_NE(e, nullptr);
@@ -362,6 +363,16 @@ TEST_F(StockWindowTest, AWarehouseWithoutAMatrixShowsTheTotalsLayoutEmpty) {
   EXPECT_EQ(q->text(1, 1), QString());
   EXPECT_EQ(q->text(3, 5), QString());
   EXPECT_EQ(e->总数量编辑表->text(3, 5), u("35"));
+  // Label prices not yet set start from the same layout, without row totals.
+  Grid* p = e->价格编辑表;
+  ASSERT_EQ(p->row_count(), 4);
+  EXPECT_EQ(p->text(0, 0), kLabelPriceTitle);
+  EXPECT_EQ(p->text(0, 1), u("小码"));
+  EXPECT_EQ(p->text(0, 5), QString());
+  EXPECT_EQ(p->text(2, 0), u("浅蓝"));
+  EXPECT_EQ(p->text(1, 1), QString());
+  EXPECT_TRUE(p->cell_editable(1, 1));
+  EXPECT_FALSE(p->cell_editable(3, 1));
 }
 
 // Quantities kept as one value while the amounts and label prices are matrices: the matrices keep their own shape and survive a save.
