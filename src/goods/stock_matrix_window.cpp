@@ -314,12 +314,16 @@ void StockMatrixWindow::load_stock_matrices() {
   load_label_prices();
   load_barcodes();
   标签2->setText(current_unit(texts_.units, texts_.flags.several_units));
+  remember_before_values();
+  for (QLabel* unit : {标签100, 标签111, 标签114}) unit->setText(标签2->text());
+  for (QLabel* currency : {标签112, 标签113}) currency->setText(warehouse.base_currency);
+}
+
+void StockMatrixWindow::remember_before_values() {
   quantity_before_ = to_number(数量编辑框->text());
   amount_before_ = to_number(金额编辑框->text());
   total_quantity_before_ = to_number(总数量编辑框->text());
   total_amount_before_ = to_number(总金额编辑框->text());
-  for (QLabel* unit : {标签100, 标签111, 标签114}) unit->setText(标签2->text());
-  for (QLabel* currency : {标签112, 标签113}) currency->setText(warehouse.base_currency);
 }
 
 void StockMatrixWindow::show_matrix(QStackedLayout* stack, bool matrix) {
@@ -584,6 +588,9 @@ void StockMatrixWindow::save_stock_matrices() {
   } else {
     总金额编辑框->setText(result.total_amounts);
   }
+  // Further typing starts from what is stored now, other warehouses' postings
+  // since the loading included.
+  remember_before_values();
   if (overview_) {
     Grid* g = overview_->库存总表;
     for (int row = kStockHeaderRows; row < g->row_count() - 1; ++row) {

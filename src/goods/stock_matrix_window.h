@@ -123,6 +123,8 @@ class StockMatrixWindow : public platform::ui::FormWindow {
   void show_matrix(QStackedLayout* stack, bool matrix);
   void cell_edit_ended(platform::ui::Grid* warehouse_grid, platform::ui::Grid* total_grid, int row,
                        int column);
+  // The single values typed changes are counted from.
+  void remember_before_values();
   void quantity_box_left();
   void amount_box_left();
   void move_to_goods(int step);

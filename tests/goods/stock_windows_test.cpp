@@ -322,6 +322,22 @@ TEST_F(StockWindowTest, SavingAddsTheOtherWarehousesStockAsItIsNow) {
   EXPECT_EQ(e->总数量编辑框->text(), total.cell(3, 5));
 }
 
+TEST_F(StockWindowTest, ASingleValueTypedAfterASaveCountsFromTheStoredTotal) {
+  StockOverviewWindow* w = list_all();
+  StockMatrixWindow* e = open_editor(w, u("11101"));
+  ASSERT_NE(e, nullptr);
+  set_field(u("11101"), u("K402数量"), u("15"));  // posted after the loading: 10 → 15
+  e->数量编辑框->setText(u("6"));
+  emit e->数量编辑框->editingFinished();
+  script_.press_on(kStockSaveDoneMessage, platform::ui::MessageAnswer::kOk);
+  e->保存按钮->trigger();
+  EXPECT_EQ(stored(u("11101")).total_quantity, u("21"));
+  EXPECT_EQ(e->总数量编辑框->text(), u("21"));
+  e->数量编辑框->setText(u("7"));
+  emit e->数量编辑框->editingFinished();
+  EXPECT_EQ(e->总数量编辑框->text(), u("22"));
+}
+
 TEST_F(StockWindowTest, SingleValuesAndAZeroTotalLeaveTheUnitPriceEmpty) {
   StockOverviewWindow* w = list_all();
   StockMatrixWindow* e = open_editor(w, u("11101"));
