@@ -522,17 +522,19 @@ void StockMatrixWindow::move_to_goods(int step) {
   if (!overview_) return;
   Grid* g = overview_->库存总表;
   const int row = g->current_row();
+  // A list refilled since leaves no goods row current: paging starts at its top.
+  const int target = row < kStockHeaderRows ? kStockHeaderRows : row + step;
   if (step < 0 && row <= kStockHeaderRows) {
     platform::ui::message_box(kTopReachedMessage, QString(), MessageIcon::kQuestion);
     return;
   }
-  if (step > 0 && row >= g->row_count() - 2) {
+  if (step > 0 && target > g->row_count() - 2) {
     platform::ui::message_box(kBottomReachedMessage, QString(), MessageIcon::kQuestion);
     return;
   }
-  g->set_current_cell(row + step, std::max(g->current_column(), 0));
-  商品编号框->setText(g->text(row + step, kStockColumnNumber));
-  商品名称框->setText(g->text(row + step, kStockColumnName));
+  g->set_current_cell(target, std::max(g->current_column(), 0));
+  商品编号框->setText(g->text(target, kStockColumnNumber));
+  商品名称框->setText(g->text(target, kStockColumnName));
   read_editor_record();
   load_stock_matrices();
 }

@@ -461,6 +461,11 @@ TEST_F(StockWindowTest, PagingStopsAtTheEndsOfTheList) {
   e->下一条按钮->trigger();
   EXPECT_EQ(g->current_row(), g->row_count() - 2);
   EXPECT_EQ(e->商品编号框->text(), g->text(g->row_count() - 2, 0));
+  // The overview listed again with no row current: the next goods is its first.
+  g->setCurrentIndex(QModelIndex());
+  e->下一条按钮->trigger();
+  EXPECT_EQ(g->current_row(), kStockHeaderRows);
+  EXPECT_EQ(e->商品编号框->text(), g->text(kStockHeaderRows, 0));
 }
 
 TEST_F(StockWindowTest, ThePrintWindowKeepsItsChoicesAndPrintsTheEditorsGoods) {
