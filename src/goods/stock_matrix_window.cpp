@@ -3,6 +3,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -158,6 +159,10 @@ StockMatrixWindow::StockMatrixWindow(StockOverviewWindow* overview)
   总金额编辑框 = named_edit("总金额编辑框", 显示移动框);
   单价编辑框 = named_edit("单价编辑框", 显示移动框);
   条码编辑框 = named_edit("条码编辑框", 显示移动框);
+  // The single values are stored as typed: only numbers are let in.
+  static const QRegularExpression kNumberText(QStringLiteral(R"([-+]?\d*\.?\d*)"));
+  for (QLineEdit* box : {数量编辑框, 金额编辑框, 单价编辑框})
+    box->setValidator(new QRegularExpressionValidator(kNumberText, box));
   标签100 = named_label(QString(), "标签100", 显示移动框);
   标签111 = named_label(QString(), "标签111", 显示移动框);
   标签112 = named_label(QString(), "标签112", 显示移动框);
@@ -309,16 +314,40 @@ void StockMatrixWindow::load_stock_matrices() {
   load_label_prices();
   load_barcodes();
   标签2->setText(current_unit(texts_.units, texts_.flags.several_units));
-  quantity_before_ = to_number(数量编辑框->text());
-  amount_before_ = to_number(金额编辑框->text());
-  total_quantity_before_ = to_number(总数量编辑框->text());
-  total_amount_before_ = to_number(总金额编辑框->text());
+  remember_before_values();
   for (QLabel* unit : {标签100, 标签111, 标签114}) unit->setText(标签2->text());
   for (QLabel* currency : {标签112, 标签113}) currency->setText(warehouse.base_currency);
 }
 
+void StockMatrixWindow::remember_before_values() {
+  quantity_before_ = to_number(数量编辑框->text());
+  amount_before_ = to_number(金额编辑框->text());
+  total_quantity_before_ = to_number(总数量编辑框->text());
+  total_amount_before_ = to_number(总金额编辑框->text());
+}
+
 void StockMatrixWindow::show_matrix(QStackedLayout* stack, bool matrix) {
   stack->setCurrentIndex(matrix ? 0 : 1);
+}
+
+void StockMatrixWindow::load_matrix_pair(Grid* own_grid, Grid* total_grid, const QString& own,
+                                         const QString& totals, const PairTitles& titles) {
+  const int f = core::kMatrixFormatNumber;
+  const StockTexts& s = texts_;
+  if (!own.isEmpty()) {
+    load_matrix(own_grid, own, titles.own, f, s.rows, s.columns);
+    load_matrix(total_grid, totals, titles.total, f, s.rows, s.columns);
+  } else if (!totals.isEmpty()) {
+    // The warehouse has no matrix of its own yet: the totals' layout, no values.
+    load_matrix(own_grid, totals, titles.layout, f, s.rows, s.columns);
+    if (own_grid->row_count() > 1) {
+      own_grid->clear_range(1, 1, own_grid->row_count() - 1, own_grid->column_count() - 1);
+    }
+    load_matrix(total_grid, totals, titles.total, f, s.rows, s.columns);
+  } else {
+    make_empty_matrix_grid(own_grid, titles.own);
+    make_empty_matrix_grid(total_grid, titles.total);
+  }
 }
 
 void StockMatrixWindow::load_quantities() {
@@ -333,21 +362,8 @@ void StockMatrixWindow::load_quantities() {
     总数量编辑框->setReadOnly(true);
     return;
   }
-  const int f = core::kMatrixFormatNumber;
-  if (!s.quantities.isEmpty()) {
-    load_matrix(数量编辑表, s.quantities, kWarehouseQuantityTitle, f, s.rows, s.columns);
-    load_matrix(总数量编辑表, s.total_quantities, kTotalQuantityTitle, f, s.rows, s.columns);
-  } else if (!s.total_quantities.isEmpty()) {
-    // The warehouse has no matrix of its own yet: the totals' layout, no values.
-    load_matrix(数量编辑表, s.total_quantities, kTotalQuantityTitle, f, s.rows, s.columns);
-    if (数量编辑表->row_count() > 1) {
-      数量编辑表->clear_range(1, 1, 数量编辑表->row_count() - 1, 数量编辑表->column_count() - 1);
-    }
-    load_matrix(总数量编辑表, s.total_quantities, kTotalQuantityTitle, f, s.rows, s.columns);
-  } else {
-    make_empty_matrix_grid(数量编辑表, kWarehouseQuantityTitle);
-    make_empty_matrix_grid(总数量编辑表, kTotalQuantityTitle);
-  }
+  load_matrix_pair(数量编辑表, 总数量编辑表, s.quantities, s.total_quantities,
+                   {kWarehouseQuantityTitle, kTotalQuantityTitle, kTotalQuantityTitle});
   show_matrix(quantity_stack_, true);
   数量编辑框->setText(bottom_right(数量编辑表));
   总数量编辑框->setText(bottom_right(总数量编辑表));
@@ -369,20 +385,8 @@ void StockMatrixWindow::load_amounts() {
     总金额编辑框->setReadOnly(true);
     return;
   }
-  const int f = core::kMatrixFormatNumber;
-  if (!s.amounts.isEmpty()) {
-    load_matrix(金额编辑表, s.amounts, kWarehouseAmountTitle, f, s.rows, s.columns);
-    load_matrix(总金额编辑表, s.total_amounts, kTotalAmountTitle, f, s.rows, s.columns);
-  } else if (!s.total_amounts.isEmpty()) {
-    load_matrix(金额编辑表, s.total_amounts, kAmountLayoutTitle, f, s.rows, s.columns);
-    if (金额编辑表->row_count() > 1) {
-      金额编辑表->clear_range(1, 1, 金额编辑表->row_count() - 1, 金额编辑表->column_count() - 1);
-    }
-    load_matrix(总金额编辑表, s.total_amounts, kTotalAmountTitle, f, s.rows, s.columns);
-  } else {
-    make_empty_matrix_grid(金额编辑表, kWarehouseAmountTitle);
-    make_empty_matrix_grid(总金额编辑表, kTotalAmountTitle);
-  }
+  load_matrix_pair(金额编辑表, 总金额编辑表, s.amounts, s.total_amounts,
+                   {kWarehouseAmountTitle, kAmountLayoutTitle, kTotalAmountTitle});
   show_matrix(amount_stack_, true);
   shape_like_quantity_grid(金额编辑表);
   shape_like_quantity_grid(总金额编辑表);
@@ -397,6 +401,23 @@ void StockMatrixWindow::load_amounts() {
   set_matrix_column_widths(成本编辑表);
 }
 
+void StockMatrixWindow::load_layout_matrix(Grid* grid, QString* text, const QString& title, int format) {
+  const StockTexts& s = texts_;
+  if (!text->isEmpty()) {
+    load_matrix(grid, *text, title, format, s.rows, s.columns);
+    shape_like_quantity_grid(grid);
+  } else if (!s.total_quantities.isEmpty()) {
+    *text = clear_matrix_numbers(s.total_quantities);
+    load_matrix(grid, *text, title, format, s.rows, s.columns);
+  } else {
+    make_empty_matrix_grid(grid, title);
+  }
+  // Label prices and barcodes have no row totals.
+  if (s.columns > 0 && s.columns <= grid->column_count()) grid->set_text(0, s.columns - 1, QString());
+  set_matrix_column_widths(grid);
+  protect_total_cells(grid);
+}
+
 void StockMatrixWindow::load_label_prices() {
   StockTexts& s = texts_;
   if (!s.flags.price_matrix) {
@@ -406,23 +427,9 @@ void StockMatrixWindow::load_label_prices() {
     单价编辑框->setReadOnly(false);
     return;
   }
-  const int f = core::kMatrixFormatNumber;
-  if (!s.label_prices.isEmpty()) {
-    load_matrix(价格编辑表, s.label_prices, kLabelPriceTitle, f, s.rows, s.columns);
-    shape_like_quantity_grid(价格编辑表);
-    set_matrix_column_widths(价格编辑表);
-  } else if (!s.total_quantities.isEmpty()) {
-    s.label_prices = clear_matrix_numbers(s.total_quantities);
-    load_matrix(价格编辑表, s.label_prices, kLabelPriceTitle, f, s.rows, s.columns);
-  } else {
-    make_empty_matrix_grid(价格编辑表, kLabelPriceTitle);
-  }
+  load_layout_matrix(价格编辑表, &s.label_prices, kLabelPriceTitle, core::kMatrixFormatNumber);
   单价编辑框->setReadOnly(true);
   show_matrix(price_stack_, true);
-  // Label prices have no row totals.
-  if (s.columns > 0 && s.columns <= 价格编辑表->column_count())
-    价格编辑表->set_text(0, s.columns - 1, QString());
-  protect_total_cells(价格编辑表);
 }
 
 void StockMatrixWindow::load_barcodes() {
@@ -434,22 +441,9 @@ void StockMatrixWindow::load_barcodes() {
     条码编辑框->setReadOnly(false);
     return;
   }
-  const int f = core::kMatrixFormatBarcode;
-  if (!s.barcodes.isEmpty()) {
-    load_matrix(条码编辑表, s.barcodes, kBarcodeTitle, f, s.rows, s.columns);
-    shape_like_quantity_grid(条码编辑表);
-  } else if (!s.total_quantities.isEmpty()) {
-    s.barcodes = clear_matrix_numbers(s.total_quantities);
-    load_matrix(条码编辑表, s.barcodes, kBarcodeTitle, f, s.rows, s.columns);
-  } else {
-    make_empty_matrix_grid(条码编辑表, kBarcodeTitle);
-  }
-  show_matrix(barcode_stack_, true);
-  if (s.columns > 0 && s.columns <= 条码编辑表->column_count())
-    条码编辑表->set_text(0, s.columns - 1, QString());
-  set_matrix_column_widths(条码编辑表);
+  load_layout_matrix(条码编辑表, &s.barcodes, kBarcodeTitle, core::kMatrixFormatBarcode);
   条码编辑框->setReadOnly(true);
-  protect_total_cells(条码编辑表);
+  show_matrix(barcode_stack_, true);
 }
 
 void StockMatrixWindow::fill_unit_price_grid() {
@@ -470,7 +464,9 @@ void StockMatrixWindow::set_matrix_column_widths(Grid* grid) {
 
 void StockMatrixWindow::shape_like_quantity_grid(Grid* grid) {
   const Grid* q = 数量编辑表;
-  if (grid->row_count() == q->row_count()) return;
+  // Quantities kept as one value leave no layout to follow: the other matrices
+  // keep their own, or their cells would be lost at the next save.
+  if (!texts_.flags.quantity_matrix || grid->row_count() == q->row_count()) return;
   grid->set_column_count(q->column_count());
   grid->set_row_count(q->row_count());
   for (int r = 0; r < q->row_count(); ++r) grid->set_text(r, 0, q->text(r, 0));
@@ -526,17 +522,19 @@ void StockMatrixWindow::move_to_goods(int step) {
   if (!overview_) return;
   Grid* g = overview_->库存总表;
   const int row = g->current_row();
+  // A list refilled since leaves no goods row current: paging starts at its top.
+  const int target = row < kStockHeaderRows ? kStockHeaderRows : row + step;
   if (step < 0 && row <= kStockHeaderRows) {
     platform::ui::message_box(kTopReachedMessage, QString(), MessageIcon::kQuestion);
     return;
   }
-  if (step > 0 && row >= g->row_count() - 2) {
+  if (step > 0 && target > g->row_count() - 2) {
     platform::ui::message_box(kBottomReachedMessage, QString(), MessageIcon::kQuestion);
     return;
   }
-  g->set_current_cell(row + step, std::max(g->current_column(), 0));
-  商品编号框->setText(g->text(row + step, kStockColumnNumber));
-  商品名称框->setText(g->text(row + step, kStockColumnName));
+  g->set_current_cell(target, std::max(g->current_column(), 0));
+  商品编号框->setText(g->text(target, kStockColumnNumber));
+  商品名称框->setText(g->text(target, kStockColumnName));
   read_editor_record();
   load_stock_matrices();
 }
@@ -592,6 +590,9 @@ void StockMatrixWindow::save_stock_matrices() {
   } else {
     总金额编辑框->setText(result.total_amounts);
   }
+  // Further typing starts from what is stored now, other warehouses' postings
+  // since the loading included.
+  remember_before_values();
   if (overview_) {
     Grid* g = overview_->库存总表;
     for (int row = kStockHeaderRows; row < g->row_count() - 1; ++row) {

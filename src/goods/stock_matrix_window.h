@@ -98,8 +98,21 @@ class StockMatrixWindow : public platform::ui::FormWindow {
   void load_editor_goods();
   void read_editor_record();
   void load_stock_matrices();
+  // Corner titles of a warehouse matrix, of the totals' layout shown for a
+  // warehouse without a matrix of its own, and of the totals.
+  struct PairTitles {
+    QString own;
+    QString layout;
+    QString total;
+  };
+  // This warehouse's matrix and the totals over all warehouses into their grids.
+  void load_matrix_pair(platform::ui::Grid* own_grid, platform::ui::Grid* total_grid, const QString& own,
+                        const QString& totals, const PairTitles& titles);
   void load_quantities();
   void load_amounts();
+  // A label price or barcode matrix: as stored, else the layout of the total
+  // quantities without their numbers, else an empty matrix.
+  void load_layout_matrix(platform::ui::Grid* grid, QString* text, const QString& title, int format);
   void load_label_prices();
   void load_barcodes();
   void fill_unit_price_grid();
@@ -110,6 +123,8 @@ class StockMatrixWindow : public platform::ui::FormWindow {
   void show_matrix(QStackedLayout* stack, bool matrix);
   void cell_edit_ended(platform::ui::Grid* warehouse_grid, platform::ui::Grid* total_grid, int row,
                        int column);
+  // The single values typed changes are counted from.
+  void remember_before_values();
   void quantity_box_left();
   void amount_box_left();
   void move_to_goods(int step);

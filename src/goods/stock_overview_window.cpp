@@ -199,6 +199,7 @@ void StockOverviewWindow::open_all_goods() {
                              warehouse.table_password, QString())) {
     return;
   }
+  selected_class_path_.clear();
   分类标题->setText(仓库名称框->currentText() + kAllGoodsTitleSuffix);
   fill_stock_grid(kAllGoodsCaption);
 }
@@ -262,7 +263,11 @@ void StockOverviewWindow::colour_stock_rows() {
 }
 
 void StockOverviewWindow::refresh_warehouse_columns() {
-  分类标题->setText(仓库名称框->currentText() + kClassTitleInfix + selected_class_path_);
+  // The title (also the printed list's) names what is listed: all goods, or the
+  // class, never a class chosen before all goods were listed.
+  分类标题->setText(selected_class_path_.isEmpty()
+                        ? 仓库名称框->currentText() + kAllGoodsTitleSuffix
+                        : 仓库名称框->currentText() + kClassTitleInfix + selected_class_path_);
   const QString code = chosen_warehouse_code();
   Table work(warehouse.stock_work_table_path, warehouse.table_password);
   int row = kStockHeaderRows;

@@ -1,11 +1,20 @@
 #include "goods_test_support.h"
 
+#include "goods/stock_overview.h"
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
 #include "platform/db/table.h"
 #include "platform/settings/passwords.h"
 
 namespace goods_test {
+
+bool make_stock_work_table(bool fill) {
+  using goods::warehouse;
+  return platform::db::create_table_like(warehouse.stock_work_table_path, warehouse.goods_table_path,
+                                         warehouse.table_password) &&
+         (!fill || goods::fill_stock_work_table(warehouse.goods_table_path, warehouse.stock_work_table_path,
+                                                warehouse.table_password, QString()));
+}
 
 ModuleContext warehouse_context(const QString& program_dir, const QStringList& refused) {
   ModuleContext c;

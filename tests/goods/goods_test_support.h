@@ -12,6 +12,10 @@ namespace goods_test {
 // directory: every right granted unless listed in `refused`.
 ModuleContext warehouse_context(const QString& program_dir, const QStringList& refused = {});
 
+// The stock overview's work table lsk\lssjk.edb with the goods table's fields;
+// with `fill`, holding every goods as a listing of all goods leaves it.
+bool make_stock_work_table(bool fill = true);
+
 // A program directory with the sample data and the module's state pointing at it.
 class WarehouseDataTest : public tessaro_test::ProgramDirTest {
  protected:

@@ -106,10 +106,7 @@ class StockSaveTest : public goods_test::WarehouseDataTest {
  protected:
   void SetUp() override {
     WarehouseDataTest::SetUp();
-    ASSERT_TRUE(platform::db::create_table_like(warehouse.stock_work_table_path, warehouse.goods_table_path,
-                                                warehouse.table_password));
-    ASSERT_TRUE(fill_stock_work_table(warehouse.goods_table_path, warehouse.stock_work_table_path,
-                                      warehouse.table_password, QString()));
+    ASSERT_TRUE(goods_test::make_stock_work_table());
   }
 
   GoodsRecord stored(const QString& table_path, const QString& number) {

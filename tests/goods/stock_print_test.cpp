@@ -34,10 +34,7 @@ class StockPrintTest : public goods_test::WarehouseDataTest {
  protected:
   void SetUp() override {
     WarehouseDataTest::SetUp();
-    ASSERT_TRUE(platform::db::create_table_like(warehouse.stock_work_table_path, warehouse.goods_table_path,
-                                                warehouse.table_password));
-    ASSERT_TRUE(fill_stock_work_table(warehouse.goods_table_path, warehouse.stock_work_table_path,
-                                      warehouse.table_password, QString()));
+    ASSERT_TRUE(goods_test::make_stock_work_table());
     settings_ = path("cspz.ini");
   }
 
@@ -130,6 +127,36 @@ TEST_F(StockPrintTest, AllGoodsAreNeverCutToTheEditorsColumns) {
   ASSERT_TRUE(build_stock_report(request(o, u("11101"), 2), &report, &page));
   EXPECT_EQ(report.column_count(), 8);  // the shoes' six sizes
   EXPECT_TRUE(rows(report).contains(u("黑色|4|1|5|5|6|5|26")));
+}
+
+TEST_F(StockPrintTest, AMatrixIsLinedAsWideAsItsLastRow) {
+  {
+    platform::db::Table work(warehouse.stock_work_table_path, warehouse.table_password);
+    ASSERT_TRUE(work.find(platform::db::eq(kFieldGoodsNumber, u("11101"))));
+    ASSERT_TRUE(work.set_values({{kFieldExtensionFlags, u("1|0|0|1|0")},
+                                 {u("K401数量"), u(" 数量 !S!M!累计&黑!1!2!3&合计!1!2")}}));
+  }
+  StockPrintOptions o = read_stock_print_options(settings_, 2);
+  o.methods = {true, false};
+  o.contents = {true, false, false, false, false, false};
+  Report report;
+  platform::print::PageSetup page;
+  ASSERT_TRUE(build_stock_report(request(o, u("11101"), 4), &report, &page));
+  const QStringList r = rows(report);
+  const int header = static_cast<int>(r.indexOf(u(" 数量 |S|M|累计"))) + 1;
+  ASSERT_GT(header, 0) << r.join(u'\n').toStdString();
+  EXPECT_EQ(r[header - 2], u("主仓库：双"));
+  EXPECT_TRUE(report.cell(header, 1).bold);
+  EXPECT_FALSE(report.cell(header + 1, 1).bold);
+  const int last = header + 2;
+  EXPECT_EQ(r[last - 1], u("合计|1|2"));
+  for (int c = 1; c <= 3; ++c) {
+    EXPECT_TRUE(report.cell(header, c).top) << c;
+    EXPECT_TRUE(report.cell(last, c).bottom) << c;
+  }
+  EXPECT_TRUE(report.cell(header, 3).right);
+  EXPECT_FALSE(report.cell(header, 4).top);
+  EXPECT_FALSE(report.cell(header, 4).right);
 }
 
 TEST_F(StockPrintTest, TheReportPrintedToPdfListsTheGoodsWithTheirMatrixRows) {

@@ -170,7 +170,7 @@ TEST_F(StockWindowTest, AllGoodsAreListedWithTheirStockAndAlarmColours) {
   EXPECT_EQ(g->text(shirt, kStockColumnQuantity), u("11"));
   EXPECT_EQ(g->text(shirt, kStockColumnAmount), u("748"));
   EXPECT_EQ(g->text(shirt, kStockColumnTotalQuantity), u("35"));
-  EXPECT_TRUE(w->分类标题->text().startsWith(u("南门店仓库")));
+  EXPECT_EQ(w->分类标题->text(), u("南门店仓库商品库存明细表"));
 
   screenshot(w, u("stock_overview.png"));
 }
@@ -231,6 +231,12 @@ TEST_F(StockWindowTest, AClassChosenWithTheMouseListsItsGoods) {
   ASSERT_EQ(w->库存总表->row_count(), kStockHeaderRows + 4);
   EXPECT_EQ(w->库存总表->text(0, kStockColumnQuantity), u("男士服装"));
   EXPECT_EQ(w->分类标题->text(), u("主仓库商品分类库存表—服装\\男士服装"));
+  w->仓库名称框->setCurrentIndex(1);
+  EXPECT_EQ(w->分类标题->text(), u("南门店仓库商品分类库存表—服装\\男士服装"));
+  // All goods listed after a class: the title no longer names that class.
+  QTest::mouseClick(w->按钮4, Qt::LeftButton);
+  w->仓库名称框->setCurrentIndex(0);
+  EXPECT_EQ(w->分类标题->text(), u("主仓库商品库存明细表"));
 }
 
 TEST_F(StockWindowTest, TheEditorAsksForAListedGoods) {
@@ -316,6 +322,22 @@ TEST_F(StockWindowTest, SavingAddsTheOtherWarehousesStockAsItIsNow) {
   EXPECT_EQ(e->总数量编辑框->text(), total.cell(3, 5));
 }
 
+TEST_F(StockWindowTest, ASingleValueTypedAfterASaveCountsFromTheStoredTotal) {
+  StockOverviewWindow* w = list_all();
+  StockMatrixWindow* e = open_editor(w, u("11101"));
+  ASSERT_NE(e, nullptr);
+  set_field(u("11101"), u("K402数量"), u("15"));  // posted after the loading: 10 → 15
+  e->数量编辑框->setText(u("6"));
+  emit e->数量编辑框->editingFinished();
+  script_.press_on(kStockSaveDoneMessage, platform::ui::MessageAnswer::kOk);
+  e->保存按钮->trigger();
+  EXPECT_EQ(stored(u("11101")).total_quantity, u("21"));
+  EXPECT_EQ(e->总数量编辑框->text(), u("21"));
+  e->数量编辑框->setText(u("7"));
+  emit e->数量编辑框->editingFinished();
+  EXPECT_EQ(e->总数量编辑框->text(), u("22"));
+}
+
 TEST_F(StockWindowTest, SingleValuesAndAZeroTotalLeaveTheUnitPriceEmpty) {
   StockOverviewWindow* w = list_all();
   StockMatrixWindow* e = open_editor(w, u("11101"));
@@ -326,6 +348,10 @@ TEST_F(StockWindowTest, SingleValuesAndAZeroTotalLeaveTheUnitPriceEmpty) {
   EXPECT_EQ(e->数量编辑表->row_count(), 0);
   EXPECT_EQ(e->标签2->text(), u("双"));
   screenshot(e, u("stock_matrix_editor_single_values.png"));
+  // Only numbers are typed into the single values.
+  e->数量编辑框->clear();
+  QTest::keyClicks(e->数量编辑框, u("1x2"));
+  EXPECT_EQ(e->数量编辑框->text(), u("12"));
   // 南门店仓库 holds 10: -10 here leaves nothing in all.
   e->数量编辑框->setText(u("-10"));
   emit e->数量编辑框->editingFinished();
@@ -340,6 +366,7 @@ TEST_F(StockWindowTest, SingleValuesAndAZeroTotalLeaveTheUnitPriceEmpty) {
 
 TEST_F(StockWindowTest, AWarehouseWithoutAMatrixShowsTheTotalsLayoutEmpty) {
   set_field(u("21101"), u("K402数量"), QString());
+  set_field(u("21101"), kFieldPrice, QString());
   StockOverviewWindow* w = list_all();
   StockMatrixWindow* e = open_editor(w, u("21101"));
   ASSERT_NE(e, nullptr);
@@ -352,6 +379,69 @@ TEST_F(StockWindowTest, AWarehouseWithoutAMatrixShowsTheTotalsLayoutEmpty) {
   EXPECT_EQ(q->text(1, 1), QString());
   EXPECT_EQ(q->text(3, 5), QString());
   EXPECT_EQ(e->总数量编辑表->text(3, 5), u("35"));
+  // Label prices not yet set start from the same layout, without row totals.
+  Grid* p = e->价格编辑表;
+  ASSERT_EQ(p->row_count(), 4);
+  EXPECT_EQ(p->text(0, 0), kLabelPriceTitle);
+  EXPECT_EQ(p->text(0, 1), u("小码"));
+  EXPECT_EQ(p->text(0, 5), QString());
+  EXPECT_EQ(p->text(2, 0), u("浅蓝"));
+  EXPECT_EQ(p->text(1, 1), QString());
+  EXPECT_TRUE(p->cell_editable(1, 1));
+  EXPECT_FALSE(p->cell_editable(3, 1));
+}
+
+// Quantities kept as one value while the amounts and label prices are matrices: the matrices keep their own shape and survive a save.
+TEST_F(StockWindowTest, MatricesBesideASingleQuantityKeepTheirCells) {
+  const GoodsRecord before = stored(u("21101"));
+  set_field(u("21101"), kFieldExtensionFlags, u(" 0|1|1|0|0"));
+  set_field(u("21101"), u("K401数量"), u("24"));
+  set_field(u("21101"), u("K402数量"), u("11"));
+  set_field(u("21101"), kFieldTotalQuantity, u("35"));
+  StockOverviewWindow* w = list_all();
+  StockMatrixWindow* e = open_editor(w, u("21101"));
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->数量编辑表->row_count(), 0);
+  EXPECT_EQ(e->数量编辑框->text(), u("24"));
+  ASSERT_EQ(e->金额编辑表->row_count(), 4);
+  ASSERT_EQ(e->金额编辑表->column_count(), 6);
+  EXPECT_EQ(e->金额编辑表->text(1, 1), MatrixText::parse(before.stock[0].amount).cell(1, 1));
+  EXPECT_EQ(e->金额编辑框->text(), u("1632"));
+  EXPECT_EQ(e->价格编辑表->row_count(), MatrixText::parse(before.price).row_count());
+
+  e->数量编辑框->setText(u("20"));
+  script_.press_on(kStockSaveDoneMessage, platform::ui::MessageAnswer::kOk);
+  e->保存按钮->trigger();
+  const GoodsRecord r = stored(u("21101"));
+  EXPECT_EQ(r.stock[0].quantity, u("20"));
+  EXPECT_EQ(r.total_quantity, u("31"));
+  EXPECT_EQ(MatrixText::parse(r.stock[0].amount).cell(3, 5), u("1632"));
+  EXPECT_EQ(MatrixText::parse(r.total_amount).cell(3, 5), MatrixText::parse(before.total_amount).cell(3, 5));
+  EXPECT_EQ(MatrixText::parse(r.price).row_count(), MatrixText::parse(before.price).row_count());
+  EXPECT_EQ(r.barcode, before.barcode);
+}
+
+TEST_F(StockWindowTest, AGoodsWithoutQuantityMatricesHasNothingToSave) {
+  set_field(u("21101"), u("K401数量"), QString());
+  set_field(u("21101"), u("K402数量"), QString());
+  set_field(u("21101"), kFieldTotalQuantity, QString());
+  const GoodsRecord before = stored(u("21101"));
+  StockOverviewWindow* w = list_all();
+  StockMatrixWindow* e = open_editor(w, u("21101"));
+  ASSERT_NE(e, nullptr);
+  for (Grid* g : {e->数量编辑表, e->总数量编辑表}) {
+    ASSERT_EQ(g->row_count(), 2);
+    ASSERT_EQ(g->column_count(), 2);
+    EXPECT_EQ(g->text(0, 1), u("累计"));
+    EXPECT_EQ(g->text(1, 0), u("合计"));
+    EXPECT_EQ(g->text(1, 1), QString());
+  }
+  EXPECT_EQ(e->数量编辑表->text(0, 0), kWarehouseQuantityTitle);
+  script_.press_on(kStockNothingToSaveMessage, platform::ui::MessageAnswer::kOk);
+  e->保存按钮->trigger();
+  ASSERT_EQ(script_.shown().size(), 1u);
+  EXPECT_EQ(script_.shown()[0].icon, MessageIcon::kQuestion);
+  EXPECT_EQ(stored(u("21101")), before);
 }
 
 TEST_F(StockWindowTest, PagingStopsAtTheEndsOfTheList) {
@@ -371,6 +461,11 @@ TEST_F(StockWindowTest, PagingStopsAtTheEndsOfTheList) {
   e->下一条按钮->trigger();
   EXPECT_EQ(g->current_row(), g->row_count() - 2);
   EXPECT_EQ(e->商品编号框->text(), g->text(g->row_count() - 2, 0));
+  // The overview listed again with no row current: the next goods is its first.
+  g->setCurrentIndex(QModelIndex());
+  e->下一条按钮->trigger();
+  EXPECT_EQ(g->current_row(), kStockHeaderRows);
+  EXPECT_EQ(e->商品编号框->text(), g->text(kStockHeaderRows, 0));
 }
 
 TEST_F(StockWindowTest, ThePrintWindowKeepsItsChoicesAndPrintsTheEditorsGoods) {
