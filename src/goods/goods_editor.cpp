@@ -164,6 +164,19 @@ QString modified_text(bool on_now, bool on_loaded, const QString& stored, const 
   return working;
 }
 
+// The stock text modify writes for a quantity or amount field. Stock kept per
+// colour and size that the goods stops keeping so becomes its grand total, the
+// single value the stock writers read when the flag is off: switching the
+// breakdown off loses no stock.
+QString modified_stock_text(bool on_now, bool on_loaded, const QString& stored, const QString& working,
+                            const QStringList& colours, const QStringList& sizes) {
+  if (!on_now && on_loaded && is_matrix(stored)) {
+    const double total = matrix_grand_total(stored);
+    return platform::text::is_zero(total) ? QString() : platform::text::to_text(total);
+  }
+  return modified_text(on_now, on_loaded, stored, working, colours, sizes);
+}
+
 int whole_number(const QString& text) { return static_cast<int>(platform::text::to_number(text)); }
 
 QString password() { return warehouse.table_password; }
@@ -220,6 +233,14 @@ void show_matrix_lists(GoodsEditorState* s, const QString& matrix_text) {
 }
 
 // --- Numbering ----------------------------------------------------------------
+
+bool read_stored_goods(const QString& number, GoodsRecord* record) {
+  Table goods(warehouse.goods_table_path, password());
+  goods.first();
+  if (number.isEmpty() || !goods.find(eq(kFieldGoodsNumber, number))) return false;
+  *record = read_goods_record(goods);
+  return true;
+}
 
 bool goods_number_exists(const QString& number) {
   Table goods(warehouse.goods_table_path, password());
@@ -358,10 +379,10 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& form, bool good
   r.stopped = form.stopped ? kSaleStopped : kOnSale;
   r.row_col = build_row_col_text(static_cast<int>(colours.size()), static_cast<int>(sizes.size()));
   r.picture = form.picture_path.toUtf8();
-  r.total_quantity = modified_text(now.quantity_matrix, was.quantity_matrix, stored.total_quantity,
-                                   s->working_total_quantity, colours, sizes);
-  r.total_amount = modified_text(now.amount_matrix, was.amount_matrix, stored.total_amount,
-                                 s->working_total_amount, colours, sizes);
+  r.total_quantity = modified_stock_text(now.quantity_matrix, was.quantity_matrix, stored.total_quantity,
+                                         s->working_total_quantity, colours, sizes);
+  r.total_amount = modified_stock_text(now.amount_matrix, was.amount_matrix, stored.total_amount,
+                                       s->working_total_amount, colours, sizes);
   r.price =
       modified_text(now.price_matrix, was.price_matrix, stored.price, s->working_prices, colours, sizes);
   if (!now.barcode_matrix && !form.barcode.isEmpty()) {
@@ -378,10 +399,10 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& form, bool good
         working_amount = w.amount;
       }
     }
-    stock.quantity = modified_text(now.quantity_matrix, was.quantity_matrix, stock.quantity, working_quantity,
-                                   colours, sizes);
-    stock.amount =
-        modified_text(now.amount_matrix, was.amount_matrix, stock.amount, working_amount, colours, sizes);
+    stock.quantity = modified_stock_text(now.quantity_matrix, was.quantity_matrix, stock.quantity,
+                                         working_quantity, colours, sizes);
+    stock.amount = modified_stock_text(now.amount_matrix, was.amount_matrix, stock.amount, working_amount,
+                                       colours, sizes);
   }
 
   goods.go(record_number);
@@ -460,13 +481,8 @@ EditorOutcome remove_matrix_parameter(GoodsEditorState* s, int index, MatrixAxis
 
   // Stock posted since the goods was loaded counts as much as the loaded stock.
   QStringList totals{s->loaded_total_quantity, s->loaded_total_amount};
-  if (!s->loaded_number.isEmpty()) {
-    Table goods(warehouse.goods_table_path, password());
-    goods.first();
-    if (goods.find(eq(kFieldGoodsNumber, s->loaded_number))) {
-      totals << goods.text(kFieldTotalQuantity) << goods.text(kFieldTotalAmount);
-    }
-  }
+  GoodsRecord stored;
+  if (read_stored_goods(s->loaded_number, &stored)) totals << stored.total_quantity << stored.total_amount;
   if (texts_hold_stock(totals, name, axis)) {
     out.messages.append({kParameterHoldsStockMessage, MessageIcon::kNone});
     return out;

@@ -113,6 +113,9 @@ void show_matrix_lists(GoodsEditorState* state, const QString& matrix_text);
 // up to five proposals. Empty, with kCannotNumberMessage in `message`, when all
 // five exist.
 QString next_goods_number(const QString& class_code, int goods_count, QString* message = nullptr);
+// The goods with this 商品编号 as spkc.edb holds it now, stock posted since the
+// browser was filled included. False when there is none.
+bool read_stored_goods(const QString& number, GoodsRecord* record);
 // Whether a goods with this 商品编号 exists in spkc.edb.
 bool goods_number_exists(const QString& number);
 
@@ -126,7 +129,8 @@ EditorOutcome save_new_goods(GoodsEditorState* state, const GoodsForm& form, Goo
 // Checks and rewrites the goods the editor loaded (state->loaded_number) in
 // spkc.edb and the work copy, and its identity in tcb.edb, keeping its rates. Stock
 // texts are read again from spkc.edb and only given the chosen colours and sizes,
-// so stock posted since loading stays. `goods_listed` is false when the browser
+// so stock posted since loading stays; a quantity or amount matrix whose flag was
+// switched off keeps its grand total as the single value. `goods_listed` is false when the browser
 // lists no goods.
 EditorOutcome modify_goods(GoodsEditorState* state, const GoodsForm& form, bool goods_listed,
                            GoodsRecord* saved = nullptr);

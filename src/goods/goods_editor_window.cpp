@@ -18,7 +18,6 @@
 
 namespace goods {
 
-using platform::db::eq;
 using platform::db::Table;
 using platform::ui::MessageAnswer;
 using platform::ui::MessageButtons;
@@ -602,11 +601,9 @@ void GoodsEditorWindow::delete_goods_clicked() {
                                 MessageIcon::kQuestion, MessageButtons::kOkCancel) != MessageAnswer::kOk) {
     return;
   }
-  Table goods(warehouse.goods_table_path, warehouse.table_password);
-  goods.first();
-  const QString quantity =
-      goods.find(eq(kFieldGoodsNumber, number)) ? goods.text(kFieldTotalQuantity) : QString();
-  if (!platform::text::is_zero(matrix_grand_total(quantity)) &&
+  GoodsRecord stored;
+  read_stored_goods(number, &stored);
+  if (!platform::text::is_zero(matrix_grand_total(stored.total_quantity)) &&
       platform::ui::message_box("发现该条商品有数量，如果一定要删除，请按确认，否则按取消", QString(),
                                 MessageIcon::kNone, MessageButtons::kOkCancel) != MessageAnswer::kOk) {
     return;
@@ -616,10 +613,15 @@ void GoodsEditorWindow::delete_goods_clicked() {
     return;
   }
   const int row = browser_ ? browser_->row_of_goods(number) : -1;
-  if (row >= 0) {
-    browser_->remove_goods_row(row);
+  if (row >= 0) browser_->remove_goods_row(row);
+  show_after_delete(row);
+  platform::ui::message_box(kDeleteDoneMessage, QString(), MessageIcon::kQuestion);
+}
+
+void GoodsEditorWindow::show_after_delete(int removed_row) {
+  if (browser_ && removed_row >= GoodsBrowserWindow::kFirstGoodsRow) {
     platform::ui::Grid* grid = browser_->导航表;
-    const int next = std::min(row, grid->row_count() - 1);
+    const int next = std::min(removed_row, grid->row_count() - 1);
     if (next >= GoodsBrowserWindow::kFirstGoodsRow) {
       grid->set_current_cell(next, 0);
       goods_browser.browser_row = next;
@@ -634,7 +636,6 @@ void GoodsEditorWindow::delete_goods_clicked() {
     clear_goods_form();
     分类框->setText(goods_browser.goods_class_path);
   }
-  platform::ui::message_box(kDeleteDoneMessage, QString(), MessageIcon::kQuestion);
 }
 
 void GoodsEditorWindow::previous_goods() {

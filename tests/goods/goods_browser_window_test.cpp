@@ -176,6 +176,47 @@ TEST_F(GoodsBrowserWindowTest, DeleteChecksRightRowAndStockThenLeavesTheCatalogu
   EXPECT_TRUE(tessaro_test::all_answers_used(script_));
 }
 
+TEST_F(GoodsBrowserWindowTest, DeleteReadsTheStockAsItIsNowAndTheEditorMovesOn) {
+  GoodsRecord sample;
+  sample.class_path = u("服装\\男士服装");
+  sample.number = u("21199");
+  sample.name = u("样衣");
+  sample.units = u("件");
+  {
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    ASSERT_TRUE(append_goods_record(goods, sample));
+  }
+  browser_->属性分类框->select(kMensWear);
+  ASSERT_EQ(grid()->text(5, 0), u("21199"));
+  grid()->set_current_cell(5, 0);
+  browser_->open_goods_editor_from_browser();
+  ASSERT_NE(browser_->editor(), nullptr);
+  ASSERT_EQ(browser_->editor()->编号框->text(), u("21199"));
+
+  // Stock taken in after the list was filled counts.
+  auto set_amount = [](const QString& amount) {
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    goods.first();
+    ASSERT_TRUE(goods.find(eq(kFieldGoodsNumber, u("21199"))));
+    ASSERT_TRUE(goods.set(kFieldTotalAmount, amount));
+  };
+  set_amount(u("150"));
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  browser_->delete_goods_from_browser();
+  EXPECT_EQ(script_.shown_texts().last(), u("发现有库存金额数据，库存金额为0才能删除"));
+  EXPECT_TRUE(goods_exists(u("21199")));
+
+  set_amount(u("0"));
+  script_.press(MessageAnswer::kOk);
+  browser_->delete_goods_from_browser();
+  EXPECT_FALSE(goods_exists(u("21199")));
+  ASSERT_EQ(grid()->row_count(), 5);
+  // The editor no longer shows the goods that is gone.
+  EXPECT_EQ(browser_->editor()->编号框->text(), u("21103"));
+  EXPECT_EQ(browser_->editor()->state().loaded_number, u("21103"));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
 TEST_F(GoodsBrowserWindowTest, PrintsTheListUnderItsTitle) {
   platform::print::set_fallback_pdf_folder(dir_);
   browser_->属性分类框->select(kMensWear);

@@ -222,6 +222,51 @@ TEST_F(GoodsEditorTablesTest, ModifyKeepsRatesAndStockPostedSinceTheBrowserWasFi
   EXPECT_EQ(rates_after, u("男士商务西装（新）|0.02&0.02&0.03"));
 }
 
+TEST_F(GoodsEditorTablesTest, SwitchingTheBreakdownOffKeepsTheStockAsSingleValues) {
+  ASSERT_TRUE(fill_goods_work_copy(u("服装\\男士服装")));
+  const GoodsRecord before = stored(warehouse.goods_table_path, u("21101"));
+  ASSERT_EQ(before.extension_flags, u("1|1|1|0|0"));
+  auto grand_total = [](const QString& text) {
+    const double total = matrix_grand_total(text);
+    return total == 0 ? QString() : QString::number(total);
+  };
+
+  // Amounts first: quantities stay per colour and size.
+  GoodsEditorState state = load(u("21101"));
+  ExtensionFlags ticks = state.flags;
+  ticks.amount_matrix = false;
+  apply_extension_item(&state, &ticks, kAmountItem);
+  GoodsForm form = form_of(before);
+  form.ticks = ticks;
+  ASSERT_TRUE(modify_goods(&state, form, true).ok);
+  GoodsRecord after = stored(warehouse.goods_table_path, u("21101"));
+  EXPECT_EQ(after.extension_flags, u("1|0|1|0|0"));
+  EXPECT_EQ(after.total_amount, u("2380"));
+  EXPECT_EQ(after.total_quantity, before.total_quantity);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(after.stock[i].amount, grand_total(before.stock[i].amount)) << i;
+    EXPECT_EQ(after.stock[i].quantity, before.stock[i].quantity) << i;
+  }
+
+  // Then quantities: the goods has no colours or sizes left, its stock stays.
+  ticks.quantity_matrix = false;
+  apply_extension_item(&state, &ticks, kQuantityItem);
+  form.ticks = ticks;
+  ASSERT_TRUE(modify_goods(&state, form, true).ok);
+  after = stored(warehouse.goods_table_path, u("21101"));
+  EXPECT_EQ(after.extension_flags, u(" 0|0|0|0|0"));
+  EXPECT_EQ(after.row_col, u("2&2"));
+  EXPECT_EQ(after.total_quantity, u("35"));
+  EXPECT_EQ(after.total_amount, u("2380"));
+  EXPECT_TRUE(after.price.isEmpty());
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(after.stock[i].quantity, grand_total(before.stock[i].quantity)) << i;
+    EXPECT_EQ(after.stock[i].amount, grand_total(before.stock[i].amount)) << i;
+  }
+  EXPECT_FALSE(after.stock[0].quantity.isEmpty());
+  EXPECT_EQ(stored(warehouse.goods_work_table_path, u("21101")), after);
+}
+
 TEST_F(GoodsEditorTablesTest, ModifyRefusals) {
   GoodsEditorState state = load(u("21103"));
   GoodsForm form = form_of(stored(warehouse.goods_table_path, u("21103")));
