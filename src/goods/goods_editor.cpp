@@ -1,5 +1,6 @@
 #include "goods/goods_editor.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/shared/matrix_text.h"
@@ -159,7 +160,12 @@ QString matrix_or_empty_shape(const GoodsEditorState& s, const QString& text, Ex
 // brings its colours and sizes (or the flag's switch) to them.
 QString modified_text(bool on_now, bool on_loaded, const QString& stored, const QString& working,
                       const QStringList& colours, const QStringList& sizes) {
-  if (on_now) return is_matrix(stored) ? reshape_matrix(stored, colours, sizes) : working;
+  if (on_now) {
+    if (is_matrix(stored)) return reshape_matrix(stored, colours, sizes);
+    // A single value has no place in a matrix; an empty text is read as the
+    // empty matrix of 行列.
+    return is_matrix(working) ? working : QString();
+  }
   if (!on_loaded) return stored;
   return working;
 }
@@ -175,6 +181,23 @@ QString modified_stock_text(bool on_now, bool on_loaded, const QString& stored, 
     return platform::text::is_zero(total) ? QString() : platform::text::to_text(total);
   }
   return modified_text(on_now, on_loaded, stored, working, colours, sizes);
+}
+
+// A quantity or amount held as a single value other than zero, in the totals or
+// in a warehouse, where the goods is now to keep it per colour and size: the
+// value cannot be given a colour and size, so the switch would lose it.
+bool single_stock_blocks_breakdown(const GoodsRecord& stored, const ExtensionFlags& now) {
+  auto holds_single = [](const QString& text) {
+    return !is_matrix(text) && !platform::text::is_zero(platform::text::to_number(text));
+  };
+  QStringList texts;
+  if (now.quantity_matrix) texts << stored.total_quantity;
+  if (now.amount_matrix) texts << stored.total_amount;
+  for (const WarehouseStock& stock : stored.stock) {
+    if (now.quantity_matrix) texts << stock.quantity;
+    if (now.amount_matrix) texts << stock.amount;
+  }
+  return std::any_of(texts.cbegin(), texts.cend(), holds_single);
 }
 
 int whole_number(const QString& text) { return static_cast<int>(platform::text::to_number(text)); }
@@ -363,6 +386,9 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& form, bool good
       dropped_parameter_holds_stock({stored.total_quantity, stored.total_amount}, colours, sizes)) {
     return refuse(kParameterHoldsStockMessage, MessageIcon::kNone);
   }
+  if (single_stock_blocks_breakdown(stored, form.ticks)) {
+    return refuse(kSingleStockBlocksMatrixMessage, MessageIcon::kNone);
+  }
 
   const ExtensionFlags& now = form.ticks;
   const ExtensionFlags& was = s->flags;
@@ -462,7 +488,8 @@ EditorOutcome add_matrix_parameter(GoodsEditorState* s, const QString& name, Mat
   }
   chosen << name;
   positions << 0;
-  if (s->working_total_quantity.isEmpty()) {
+  // A goods that held its quantity as a single value starts its matrix too.
+  if (!is_matrix(s->working_total_quantity)) {
     const QString started = start_matrix_text(name, axis);
     for (QString* text : affected_texts(s)) *text = started;
   } else {

@@ -33,6 +33,8 @@ struct EditorOutcome {
 inline const QString kCannotNumberMessage = QStringLiteral("系统不能自动编号，请你手工输入编号");
 inline const QString kDuplicateParameterMessage = QStringLiteral("参数重复");
 inline const QString kParameterHoldsStockMessage = QStringLiteral("发现指定参数有数量或金额，不能删除");
+inline const QString kSingleStockBlocksMatrixMessage =
+    QStringLiteral("发现该商品有不分颜色尺码的数量或金额，不能改为表格化");
 inline const QString kSaveDoneMessage = QStringLiteral("保存完成");
 inline const QString kModifyDoneMessage = QStringLiteral("修改成功");
 inline const QString kDeleteDoneMessage = QStringLiteral("删除成功");
@@ -130,7 +132,9 @@ EditorOutcome save_new_goods(GoodsEditorState* state, const GoodsForm& form, Goo
 // spkc.edb and the work copy, and its identity in tcb.edb, keeping its rates. Stock
 // texts are read again from spkc.edb and only given the chosen colours and sizes,
 // so stock posted since loading stays; a quantity or amount matrix whose flag was
-// switched off keeps its grand total as the single value. `goods_listed` is false when the browser
+// switched off keeps its grand total as the single value. Switching a flag on is
+// refused with kSingleStockBlocksMatrixMessage while that field holds a single
+// value other than zero. `goods_listed` is false when the browser
 // lists no goods.
 EditorOutcome modify_goods(GoodsEditorState* state, const GoodsForm& form, bool goods_listed,
                            GoodsRecord* saved = nullptr);

@@ -267,6 +267,48 @@ TEST_F(GoodsEditorTablesTest, SwitchingTheBreakdownOffKeepsTheStockAsSingleValue
   EXPECT_EQ(stored(warehouse.goods_work_table_path, u("21101")), after);
 }
 
+TEST_F(GoodsEditorTablesTest, SwitchingTheBreakdownOnStartsTheMatrixUnlessSingleStockWouldBeLost) {
+  add_goods(u("T4"), u(" 0|0|0|0|0"), u("5"), u("100"));
+  GoodsEditorState state = load(u("T4"));
+  ExtensionFlags ticks = state.flags;
+  ticks.quantity_matrix = true;
+  apply_extension_item(&state, &ticks, kQuantityItem);
+  ASSERT_EQ(state.working_total_quantity, u("5"));
+
+  // The single value gives way to the matrix of the first colour.
+  ASSERT_TRUE(add_matrix_parameter(&state, u("红"), MatrixAxis::kColour).ok);
+  ASSERT_TRUE(add_matrix_parameter(&state, u("S"), MatrixAxis::kSize).ok);
+  const QString matrix = u(" !S!累计&红!! &合计!! ");
+  EXPECT_EQ(state.working_total_quantity, matrix);
+  EXPECT_EQ(state.working_stock[0].quantity, matrix);
+
+  GoodsForm form = form_of(stored(warehouse.goods_table_path, u("T4")));
+  form.ticks = ticks;
+  EditorOutcome out = modify_goods(&state, form, true);
+  EXPECT_FALSE(out.ok);
+  ASSERT_EQ(out.messages.size(), 1);
+  EXPECT_EQ(out.messages[0].text, u("发现该商品有不分颜色尺码的数量或金额，不能改为表格化"));
+  EXPECT_EQ(stored(warehouse.goods_table_path, u("T4")).total_quantity, u("5"));
+
+  // Amounts stay single values, so only the quantities must be cleared first.
+  {
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    goods.first();
+    ASSERT_TRUE(goods.find(eq(kFieldGoodsNumber, u("T4"))));
+    ASSERT_TRUE(goods.set_values({{kFieldTotalQuantity, u("0")}, {u("K401数量"), u("0")}}));
+  }
+  out = modify_goods(&state, form, true);
+  ASSERT_TRUE(out.ok) << out.messages.value(0).text.toStdString();
+  const GoodsRecord after = stored(warehouse.goods_table_path, u("T4"));
+  EXPECT_EQ(after.extension_flags, u("1|0|0|0|0"));
+  EXPECT_EQ(after.row_col, u("3&3"));
+  EXPECT_EQ(after.total_quantity, matrix);
+  EXPECT_EQ(after.stock[0].quantity, matrix);
+  EXPECT_EQ(after.stock[1].quantity, matrix);
+  EXPECT_EQ(after.total_amount, u("100"));
+  EXPECT_EQ(after.stock[0].amount, u("100"));
+}
+
 TEST_F(GoodsEditorTablesTest, ModifyRefusals) {
   GoodsEditorState state = load(u("21103"));
   GoodsForm form = form_of(stored(warehouse.goods_table_path, u("21103")));
