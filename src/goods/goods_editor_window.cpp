@@ -450,8 +450,8 @@ void GoodsEditorWindow::remove_chosen(QListWidget* chosen, MatrixAxis axis) {
   if (index < 0) return;
   const EditorOutcome outcome = remove_matrix_parameter(&state_, index, axis);
   show_state();
-  chosen->setCurrentRow(std::min(index, chosen->count() - 1));
-  if (!outcome.ok) chosen->setCurrentRow(index);
+  // The entry that moved up into the removed one's place is the next to go.
+  chosen->setCurrentRow(index < chosen->count() ? index : -1);
   show_messages(outcome);
 }
 

@@ -184,6 +184,35 @@ TEST_F(GoodsEditorWindowTest, CheckListSwitchesMatricesAndUnits) {
   EXPECT_TRUE(e->条码框->text().isEmpty());
 }
 
+TEST_F(GoodsEditorWindowTest, RemovingChosenColours) {
+  GoodsEditorWindow* e = open_editor();  // 21101: 白色 and 浅蓝 hold stock
+  e->已选颜色列表->setCurrentRow(0);
+  EXPECT_EQ(e->颜色位置框->currentRow(), 0);
+  script_.press(MessageAnswer::kOk);
+  e->删除颜色按钮->click();
+  EXPECT_EQ(script_.shown_texts().last(), u("发现指定参数有数量或金额，不能删除"));
+  EXPECT_EQ(items(e->已选颜色列表), QStringList({u("白色"), u("浅蓝")}));
+  EXPECT_EQ(e->已选颜色列表->currentRow(), 0);
+
+  e->颜色选择表->select(kBasicColours);
+  e->颜色列表->setCurrentRow(0);
+  e->添加颜色按钮->click();  // 黑色
+  script_.press(MessageAnswer::kOk);
+  e->添加颜色按钮->click();  // 白色 is chosen already
+  EXPECT_EQ(script_.shown_texts().last(), u("参数重复"));
+  EXPECT_EQ(e->已选颜色列表->currentRow(), 0);
+  EXPECT_EQ(items(e->颜色位置框), QStringList({u("2"), u("3"), u("0")}));
+  EXPECT_TRUE(e->state().working_total_quantity.contains(u("&黑色!!!!! &合计")));
+
+  e->已选颜色列表->setCurrentRow(2);
+  e->删除颜色按钮->click();
+  EXPECT_EQ(items(e->已选颜色列表), QStringList({u("白色"), u("浅蓝")}));
+  EXPECT_EQ(items(e->颜色位置框), QStringList({u("2"), u("3")}));
+  EXPECT_EQ(e->已选颜色列表->currentRow(), -1);
+  EXPECT_FALSE(e->state().working_total_quantity.contains(u("黑色")));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
 TEST_F(GoodsEditorWindowTest, ModifyActsOnTheLoadedGoodsAndDeleteMovesOn) {
   GoodsEditorWindow* e = open_editor();
   e->按钮2->click();  // 21102, rates 0.02&0.02&0.03
