@@ -53,6 +53,17 @@ class GoodsBrowserWindowTest : public goods_test::WarehouseDataTest {
   }
 
   platform::ui::Grid* grid() { return browser_->导航表; }
+  // A further goods 21199 of 男士服装, after the three of the sample data.
+  void add_sample_goods(const QString& total_amount) {
+    GoodsRecord sample;
+    sample.class_path = u("服装\\男士服装");
+    sample.number = u("21199");
+    sample.name = u("样衣");
+    sample.units = u("件");
+    sample.total_amount = total_amount;
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    ASSERT_TRUE(append_goods_record(goods, sample));
+  }
   bool goods_exists(const QString& number) { return goods_number_exists(number); }
 
   DialogScript script_;
@@ -132,16 +143,7 @@ TEST_F(GoodsBrowserWindowTest, OpeningTheEditorNeedsALeafClass) {
 
 TEST_F(GoodsBrowserWindowTest, DeleteChecksRightRowAndStockThenLeavesTheCatalogue) {
   browser_->属性分类框->select(kMensWear);
-  GoodsRecord empty;
-  empty.class_path = u("服装\\男士服装");
-  empty.number = u("21199");
-  empty.name = u("样衣");
-  empty.units = u("件");
-  empty.total_amount = u(" 金额 !S!累计&红!0!0&合计!0! ");
-  {
-    Table goods(warehouse.goods_table_path, warehouse.table_password);
-    ASSERT_TRUE(append_goods_record(goods, empty));
-  }
+  add_sample_goods(u(" 金额 !S!累计&红!0!0&合计!0! "));
   browser_->属性分类框->select(kClothes);
   browser_->属性分类框->select(kMensWear);
   ASSERT_EQ(grid()->row_count(), 6);
@@ -177,15 +179,7 @@ TEST_F(GoodsBrowserWindowTest, DeleteChecksRightRowAndStockThenLeavesTheCatalogu
 }
 
 TEST_F(GoodsBrowserWindowTest, DeleteReadsTheStockAsItIsNowAndTheEditorMovesOn) {
-  GoodsRecord sample;
-  sample.class_path = u("服装\\男士服装");
-  sample.number = u("21199");
-  sample.name = u("样衣");
-  sample.units = u("件");
-  {
-    Table goods(warehouse.goods_table_path, warehouse.table_password);
-    ASSERT_TRUE(append_goods_record(goods, sample));
-  }
+  add_sample_goods(QString());
   browser_->属性分类框->select(kMensWear);
   ASSERT_EQ(grid()->text(5, 0), u("21199"));
   grid()->set_current_cell(5, 0);
