@@ -413,6 +413,10 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& form, bool good
       modified_text(now.price_matrix, was.price_matrix, stored.price, s->working_prices, colours, sizes);
   if (!now.barcode_matrix && !form.barcode.isEmpty()) {
     r.barcode = form.barcode;
+  } else if (!now.barcode_matrix && is_matrix(s->working_barcodes)) {
+    // Barcodes per colour and size switched off leave the goods without one:
+    // the matrix would be read, and shown in the barcode box, as its barcode.
+    r.barcode.clear();
   } else {
     r.barcode = modified_text(now.barcode_matrix, was.barcode_matrix, stored.barcode, s->working_barcodes,
                               colours, sizes);

@@ -309,6 +309,31 @@ TEST_F(GoodsEditorTablesTest, SwitchingTheBreakdownOnStartsTheMatrixUnlessSingle
   EXPECT_EQ(after.stock[0].amount, u("100"));
 }
 
+TEST_F(GoodsEditorTablesTest, BarcodesPerColourAndSizeSwitchedOff) {
+  for (const QString& typed : {QString(), u("6920000000999")}) {
+    GoodsEditorState state = load(u("21102"));  // 1|1|1|0|1
+    ASSERT_TRUE(state.loaded_barcodes.startsWith(u(" 条码 !")));
+    ExtensionFlags ticks = state.flags;
+    ticks.barcode_matrix = false;
+    apply_extension_item(&state, &ticks, kBarcodeItem);
+    GoodsForm form = form_of(stored(warehouse.goods_table_path, u("21102")));
+    form.ticks = ticks;
+    form.barcode = typed;
+    ASSERT_TRUE(modify_goods(&state, form, true).ok);
+    const GoodsRecord after = stored(warehouse.goods_table_path, u("21102"));
+    EXPECT_EQ(after.extension_flags, u("1|1|1|0|0"));
+    EXPECT_EQ(after.barcode, typed);
+
+    // Back on, for the next round: the empty matrix of the goods' shape.
+    ticks.barcode_matrix = true;
+    apply_extension_item(&state, &ticks, kBarcodeItem);
+    form.ticks = ticks;
+    form.barcode.clear();
+    ASSERT_TRUE(modify_goods(&state, form, true).ok);
+    EXPECT_TRUE(stored(warehouse.goods_table_path, u("21102")).barcode.startsWith(u(" 条码 !小码!")));
+  }
+}
+
 TEST_F(GoodsEditorTablesTest, ModifyRefusals) {
   GoodsEditorState state = load(u("21103"));
   GoodsForm form = form_of(stored(warehouse.goods_table_path, u("21103")));
