@@ -124,6 +124,15 @@ bool texts_hold_stock(const QStringList& texts, const QString& name, MatrixAxis 
 
 // A colour or size of the stored matrix that the chosen lists no longer hold and
 // that holds quantity or amount.
+// The quantity and amount texts of a goods: its totals, then every warehouse's.
+// A warehouse can hold stock where the totals show none (2 here, -2 there).
+QStringList stock_texts(const QString& total_quantity, const QString& total_amount,
+                        const QList<WarehouseStock>& stock) {
+  QStringList texts{total_quantity, total_amount};
+  for (const WarehouseStock& w : stock) texts << w.quantity << w.amount;
+  return texts;
+}
+
 bool dropped_parameter_holds_stock(const QStringList& texts, const QStringList& colours,
                                    const QStringList& sizes) {
   for (const QString& text : texts) {
@@ -383,7 +392,8 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& form, bool good
   const QStringList& colours = s->chosen_colours;
   const QStringList& sizes = s->chosen_sizes;
   if (form.ticks.quantity_matrix &&
-      dropped_parameter_holds_stock({stored.total_quantity, stored.total_amount}, colours, sizes)) {
+      dropped_parameter_holds_stock(stock_texts(stored.total_quantity, stored.total_amount, stored.stock),
+                                    colours, sizes)) {
     return refuse(kParameterHoldsStockMessage, MessageIcon::kNone);
   }
   if (single_stock_blocks_breakdown(stored, form.ticks)) {
@@ -511,10 +521,12 @@ EditorOutcome remove_matrix_parameter(GoodsEditorState* s, int index, MatrixAxis
   const QString name = chosen.at(index);
 
   // Stock posted since the goods was loaded counts as much as the loaded stock.
-  QStringList totals{s->loaded_total_quantity, s->loaded_total_amount};
+  QStringList texts = stock_texts(s->loaded_total_quantity, s->loaded_total_amount, s->loaded_stock);
   GoodsRecord stored;
-  if (read_stored_goods(s->loaded_number, &stored)) totals << stored.total_quantity << stored.total_amount;
-  if (texts_hold_stock(totals, name, axis)) {
+  if (read_stored_goods(s->loaded_number, &stored)) {
+    texts << stock_texts(stored.total_quantity, stored.total_amount, stored.stock);
+  }
+  if (texts_hold_stock(texts, name, axis)) {
     out.messages.append({kParameterHoldsStockMessage, MessageIcon::kNone});
     return out;
   }

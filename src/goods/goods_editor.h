@@ -154,8 +154,8 @@ bool delete_goods_records(const QString& number);
 EditorOutcome add_matrix_parameter(GoodsEditorState* state, const QString& name, MatrixAxis axis,
                                    int* existing_index = nullptr);
 // Removes the chosen colour or size at `index`. Refused with
-// kParameterHoldsStockMessage when the goods' stored quantity or amount totals
-// hold anything in that row or column.
+// kParameterHoldsStockMessage when the goods' stored quantity or amount texts
+// (totals or any warehouse's) hold anything in that row or column.
 EditorOutcome remove_matrix_parameter(GoodsEditorState* state, int index, MatrixAxis axis);
 
 // The matrix text with the rows of `colours` and the columns of `sizes`, in that

@@ -162,6 +162,32 @@ TEST_F(GoodsEditorTablesTest, StockPostedAfterLoadingAlsoBlocksRemoval) {
   EXPECT_FALSE(remove_matrix_parameter(&state, 0, MatrixAxis::kColour).ok);
 }
 
+TEST_F(GoodsEditorTablesTest, StockOfOneWarehouseBlocksRemovalWhenTheTotalsShowNone) {
+  GoodsRecord r;
+  r.class_path = u("服装\\测试");
+  r.number = u("T5");
+  r.units = u("件");
+  r.extension_flags = u("1|0|0|0|0");
+  r.total_quantity = u(" 数量 !S!累计&红!0!0&合计!0!0");
+  r.stock = {{u("401"), u(" 数量 !S!累计&红!2!2&合计!2!2"), QString()},
+             {u("402"), u(" 数量 !S!累计&红!-2!-2&合计!-2!-2"), QString()}};
+  {
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    ASSERT_TRUE(append_goods_record(goods, r));
+  }
+  GoodsEditorState state = load(u("T5"));
+  EXPECT_FALSE(remove_matrix_parameter(&state, 0, MatrixAxis::kColour).ok);
+  EXPECT_FALSE(remove_matrix_parameter(&state, 0, MatrixAxis::kSize).ok);
+
+  // Nor can modify drop it.
+  state.chosen_colours.clear();
+  state.chosen_colours << u("蓝");
+  GoodsForm form = form_of(r);
+  EditorOutcome out = modify_goods(&state, form, true);
+  EXPECT_FALSE(out.ok);
+  EXPECT_EQ(out.messages.value(0).text, u("发现指定参数有数量或金额，不能删除"));
+}
+
 TEST_F(GoodsEditorTablesTest, RemovingAColourTakesItsOwnRowOnly) {
   add_goods(u("T3"), u("1|1|0|0|0"), u(" 数量 !S!M!累计&深红!0!0!0&红!!!&合计!0!0!0"),
             u(" 金额 !S!M!累计&深红!!!&红!!!&合计!!!"));
