@@ -6,6 +6,7 @@
 #include "core/shared/matrix_text.h"
 #include "goods/warehouse_state.h"
 #include "platform/db/table.h"
+#include "platform/text/gbk.h"
 #include "platform/text/numbers.h"
 
 namespace goods {
@@ -209,6 +210,16 @@ bool single_stock_blocks_breakdown(const GoodsRecord& stored, const ExtensionFla
   return std::any_of(texts.cbegin(), texts.cend(), holds_single);
 }
 
+// The width of 商品编号 in GBK bytes, as the goods table defines it (0 when the
+// table cannot tell).
+int goods_number_width() {
+  Table goods(warehouse.goods_table_path, warehouse.table_password);
+  for (const platform::db::FieldDef& field : goods.fields()) {
+    if (field.name == kFieldGoodsNumber) return field.width;
+  }
+  return 0;
+}
+
 int whole_number(const QString& text) { return static_cast<int>(platform::text::to_number(text)); }
 
 QString password() { return warehouse.table_password; }
@@ -309,6 +320,15 @@ EditorOutcome save_new_goods(GoodsEditorState* s, const GoodsForm& form, GoodsRe
     return out;
   };
   if (form.number.isEmpty()) return refuse(QStringLiteral("商品编号不能空"), MessageIcon::kQuestion);
+  // The table would cut a longer number, and the cut number could be another
+  // goods' number.
+  const int number_width = goods_number_width();
+  if (number_width > 0 && platform::text::gbk_length(form.number) > number_width) {
+    return refuse(QStringLiteral("商品编号太长，最多%1个字母或数字（%2个汉字）")
+                      .arg(number_width)
+                      .arg(number_width / 2),
+                  MessageIcon::kQuestion);
+  }
   if (form.units.isEmpty()) return refuse(QStringLiteral("请添加计量单位"), MessageIcon::kQuestion);
   if (form.ticks.quantity_matrix && (s->chosen_colours.isEmpty() || s->chosen_sizes.isEmpty())) {
     return refuse(matrix_axes_needed_message(), MessageIcon::kNone);

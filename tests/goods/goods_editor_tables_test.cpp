@@ -431,6 +431,11 @@ TEST_F(GoodsEditorTablesTest, SaveNewGoodsWritesGoodsWorkCopyAndBlankRates) {
 
   out = save_new_goods(&state, form);
   EXPECT_EQ(out.messages.value(0).text, u("编号重复，请修改"));
+  // A number the table would cut could be another goods' number.
+  form.number = u("21104") + QString(16, u'0');
+  out = save_new_goods(&state, form);
+  EXPECT_EQ(out.messages.value(0).text, u("商品编号太长，最多20个字母或数字（10个汉字）"));
+  EXPECT_FALSE(goods_number_exists(form.number.left(20)));
 
   form.number = u("21105");
   form.units = {{u("件"), u("2")}, {u("箱"), u("12")}};
