@@ -556,7 +556,12 @@ void GoodsEditorWindow::new_goods() {
         next_goods_number(goods_browser.class_code, browser_ ? browser_->goods_row_count() : 0, &message));
     if (!message.isEmpty()) platform::ui::message_box(message);
   }
-  if (分类框->text().isEmpty()) 分类框->setText(goods_browser.goods_class_path);
+  // The new goods joins the list the browser shows, where its row is added and
+  // whose class code its number carries, even when another class was picked
+  // there since the goods shown was loaded.
+  if (分类框->text().isEmpty() || !goods_browser.goods_class_path.isEmpty()) {
+    分类框->setText(goods_browser.goods_class_path);
+  }
 }
 
 void GoodsEditorWindow::save_goods() {

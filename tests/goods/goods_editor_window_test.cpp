@@ -30,6 +30,7 @@ using platform::ui::MessageAnswer;
 QString u(const char* s) { return QString::fromUtf8(s); }
 
 constexpr int kMensWear = 1;      // goods class 服装\男士服装 (code 21)
+constexpr int kWomensWear = 2;    // 服装\女士服装
 constexpr int kBasicColours = 1;  // colour class 常用颜色/基本色
 constexpr int kMensSizes = 1;     // size class 服装/男士服装: 小码 中码 大码 加大码
 
@@ -147,6 +148,16 @@ TEST_F(GoodsEditorWindowTest, NewGoodsWithThreeColoursAndFourSizes) {
   EXPECT_TRUE(platform::ui::save_screenshot(e, dir_ + "/goods_editor.png"));
   const QString shots = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
   if (!shots.isEmpty()) platform::ui::save_screenshot(e, shots + "/goods_editor.png");
+}
+
+TEST_F(GoodsEditorWindowTest, NewGoodsJoinsTheClassTheBrowserShowsNow) {
+  GoodsEditorWindow* e = open_editor();  // 21101 of 服装\男士服装
+  browser_->属性分类框->select(kWomensWear);
+  ASSERT_EQ(goods_browser.goods_class_path, u("服装\\女士服装"));
+  press_toolbar(e, GoodsEditorWindow::kNewButton);
+  EXPECT_EQ(e->分类框->text(), u("服装\\女士服装"));
+  EXPECT_TRUE(e->编号框->text().startsWith(goods_browser.class_code));
+  EXPECT_NE(goods_browser.class_code, u("21"));
 }
 
 TEST_F(GoodsEditorWindowTest, CheckListSwitchesMatricesAndUnits) {
