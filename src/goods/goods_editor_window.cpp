@@ -9,8 +9,8 @@
 #include "goods/goods_browser.h"
 #include "goods/goods_browser_window.h"
 #include "goods/goods_classes.h"
-#include "goods/goods_editor_offers.h"
 #include "goods/size_class_window.h"
+#include "goods/size_classes.h"
 #include "goods/warehouse_state.h"
 #include "platform/db/table.h"
 #include "platform/text/numbers.h"
@@ -414,7 +414,7 @@ void GoodsEditorWindow::fill_offer_list(platform::ui::Tree* tree, QListWidget* l
   const int selected = tree->selected();
   if (selected < 0 || !tree->children(selected).isEmpty()) return;
   state_.chosen_class_path = core::tree_item_path_slash(tree);
-  list->addItems(goods_editor_offer_names(names_table, warehouse.table_password, state_.chosen_class_path));
+  list->addItems(list_class_entries(names_table, warehouse.table_password, state_.chosen_class_path));
   if (list->count() > 0) {
     list->setFocus();
     list->setCurrentRow(0);
