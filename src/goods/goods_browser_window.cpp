@@ -102,6 +102,8 @@ GoodsBrowserWindow::~GoodsBrowserWindow() = default;
 GoodsEditorWindow* GoodsBrowserWindow::editor() const { return editor_; }
 
 void GoodsBrowserWindow::on_created() {
+  // Nothing is selected yet: no class, no list, no print title from the last opening.
+  goods_browser = GoodsBrowserState();
   maximise();
   Table classes(warehouse.class_table_path, warehouse.table_password);
   core::load_category_tree(属性分类框, classes);

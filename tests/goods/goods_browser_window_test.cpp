@@ -81,6 +81,15 @@ TEST_F(GoodsBrowserWindowTest, LeafClassFillsTheGridParentOnlyExpands) {
 
   browser_->属性分类框->select(kMensWear);
   EXPECT_EQ(goods_browser.goods_class_path, u("服装\\男士服装"));
+  // A new opening forgets the class of the last one.
+  {
+    GoodsBrowserWindow again;
+    again.show();
+    EXPECT_TRUE(goods_browser.browser_print_title.isEmpty());
+    EXPECT_TRUE(goods_browser.goods_class_path.isEmpty());
+  }
+  browser_->属性分类框->select(kClothes);
+  browser_->属性分类框->select(kMensWear);
   EXPECT_EQ(browser_->分类编号标签->text(), u("21"));
   EXPECT_EQ(goods_browser.browser_print_title, u("仓库商品设置表-男士服装"));
   ASSERT_EQ(grid()->row_count(), 5);
