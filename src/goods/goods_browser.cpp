@@ -1,6 +1,7 @@
 #include "goods/goods_browser.h"
 
 #include "core/shared/matrix_text.h"
+#include "goods/stock_matrix.h"
 #include "goods/warehouse_state.h"
 #include "platform/db/table.h"
 
@@ -45,14 +46,6 @@ QList<GoodsRecord> read_goods_work_copy() {
   return records;
 }
 
-QString matrix_layout(const QString& text) {
-  MatrixText m = MatrixText::parse(text);
-  for (int r = 1; r < m.row_count(); ++r) {
-    for (int c = 1; c < m.row(r).size(); ++c) m.set_cell(r, c, QString());
-  }
-  return m.text();
-}
-
 int complete_goods_barcodes() {
   Table goods(warehouse.goods_table_path, warehouse.table_password);
   int completed = 0;
@@ -62,7 +55,7 @@ int complete_goods_barcodes() {
     QString source = goods.text(kFieldPrice);
     if (MatrixText::parse(source).row_count() < 2) source = goods.text(kFieldTotalQuantity);
     if (MatrixText::parse(source).row_count() < 2) continue;
-    if (goods.set(kFieldBarcode, matrix_layout(source))) ++completed;
+    if (goods.set(kFieldBarcode, clear_matrix_numbers(source))) ++completed;
   }
   return completed;
 }

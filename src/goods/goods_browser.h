@@ -54,12 +54,10 @@ GoodsBrowserRow browser_row_of(const GoodsRecord& record);
 // Every record of the work copy, in table order.
 QList<GoodsRecord> read_goods_work_copy();
 
-// The layout of a matrix without its values: header row, colour names and total
-// row caption kept, every value cell empty.
-QString matrix_layout(const QString& text);
 // Gives every goods with a barcode matrix (flag 5 of 扩展方式) and an empty 总条码
 // the layout of its price matrix (or, without one, of its quantity matrix) with
-// empty cells. Returns how many goods were completed.
+// its numbers taken out (clear_matrix_numbers). Returns how many goods were
+// completed.
 int complete_goods_barcodes();
 
 }  // namespace goods

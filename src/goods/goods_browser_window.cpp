@@ -102,6 +102,8 @@ GoodsBrowserWindow::~GoodsBrowserWindow() = default;
 GoodsEditorWindow* GoodsBrowserWindow::editor() const { return editor_; }
 
 void GoodsBrowserWindow::on_created() {
+  // Nothing is selected yet: no class, no list, no print title from the last opening.
+  goods_browser = GoodsBrowserState();
   maximise();
   Table classes(warehouse.class_table_path, warehouse.table_password);
   core::load_category_tree(属性分类框, classes);
@@ -262,9 +264,13 @@ void GoodsBrowserWindow::delete_goods_from_browser() {
                                 MessageIcon::kWarning, MessageButtons::kOkCancel) != MessageAnswer::kOk) {
     return;
   }
-  Table work(warehouse.goods_work_table_path, warehouse.table_password);
-  if (!work.go(row - 1)) return;
-  const GoodsRecord record = read_goods_record(work);
+  // The stock as it stands now, not as it stood when the list was filled.
+  GoodsRecord record;
+  if (!read_stored_goods(number, &record)) {
+    Table work(warehouse.goods_work_table_path, warehouse.table_password);
+    if (!work.go(row - 1)) return;
+    record = read_goods_record(work);
+  }
   if (!platform::text::is_zero(matrix_grand_total(record.total_amount))) {
     platform::ui::message_box("发现有库存金额数据，库存金额为0才能删除", kPromptTitle,
                               MessageIcon::kQuestion);
@@ -281,6 +287,8 @@ void GoodsBrowserWindow::delete_goods_from_browser() {
     return;
   }
   remove_goods_row(row);
+  // An editor still showing the goods moves on, so that it cannot act on it.
+  if (editor_ && editor_->state().loaded_number == record.number) editor_->show_after_delete(row);
 }
 
 void GoodsBrowserWindow::print_goods_list() {

@@ -1,10 +1,12 @@
 #include "goods/goods_editor.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/shared/matrix_text.h"
 #include "goods/warehouse_state.h"
 #include "platform/db/table.h"
+#include "platform/text/gbk.h"
 #include "platform/text/numbers.h"
 
 namespace goods {
@@ -123,6 +125,15 @@ bool texts_hold_stock(const QStringList& texts, const QString& name, MatrixAxis 
 
 // A colour or size of the stored matrix that the chosen lists no longer hold and
 // that holds quantity or amount.
+// The quantity and amount texts of a goods: its totals, then every warehouse's.
+// A warehouse can hold stock where the totals show none (2 here, -2 there).
+QStringList stock_texts(const QString& total_quantity, const QString& total_amount,
+                        const QList<WarehouseStock>& stock) {
+  QStringList texts{total_quantity, total_amount};
+  for (const WarehouseStock& w : stock) texts << w.quantity << w.amount;
+  return texts;
+}
+
 bool dropped_parameter_holds_stock(const QStringList& texts, const QStringList& colours,
                                    const QStringList& sizes) {
   for (const QString& text : texts) {
@@ -159,9 +170,54 @@ QString matrix_or_empty_shape(const GoodsEditorState& s, const QString& text, Ex
 // brings its colours and sizes (or the flag's switch) to them.
 QString modified_text(bool on_now, bool on_loaded, const QString& stored, const QString& working,
                       const QStringList& colours, const QStringList& sizes) {
-  if (on_now) return is_matrix(stored) ? reshape_matrix(stored, colours, sizes) : working;
+  if (on_now) {
+    if (is_matrix(stored)) return reshape_matrix(stored, colours, sizes);
+    // A single value has no place in a matrix; an empty text is read as the
+    // empty matrix of 行列.
+    return is_matrix(working) ? working : QString();
+  }
   if (!on_loaded) return stored;
   return working;
+}
+
+// The stock text modify writes for a quantity or amount field. Stock kept per
+// colour and size that the goods stops keeping so becomes its grand total, the
+// single value the stock writers read when the flag is off: switching the
+// breakdown off loses no stock.
+QString modified_stock_text(bool on_now, bool on_loaded, const QString& stored, const QString& working,
+                            const QStringList& colours, const QStringList& sizes) {
+  if (!on_now && on_loaded && is_matrix(stored)) {
+    const double total = matrix_grand_total(stored);
+    return platform::text::is_zero(total) ? QString() : platform::text::to_text(total);
+  }
+  return modified_text(on_now, on_loaded, stored, working, colours, sizes);
+}
+
+// A quantity or amount held as a single value other than zero, in the totals or
+// in a warehouse, where the goods is now to keep it per colour and size: the
+// value cannot be given a colour and size, so the switch would lose it.
+bool single_stock_blocks_breakdown(const GoodsRecord& stored, const ExtensionFlags& now) {
+  auto holds_single = [](const QString& text) {
+    return !is_matrix(text) && !platform::text::is_zero(platform::text::to_number(text));
+  };
+  QStringList texts;
+  if (now.quantity_matrix) texts << stored.total_quantity;
+  if (now.amount_matrix) texts << stored.total_amount;
+  for (const WarehouseStock& stock : stored.stock) {
+    if (now.quantity_matrix) texts << stock.quantity;
+    if (now.amount_matrix) texts << stock.amount;
+  }
+  return std::any_of(texts.cbegin(), texts.cend(), holds_single);
+}
+
+// The width of 商品编号 in GBK bytes, as the goods table defines it (0 when the
+// table cannot tell).
+int goods_number_width() {
+  Table goods(warehouse.goods_table_path, warehouse.table_password);
+  for (const platform::db::FieldDef& field : goods.fields()) {
+    if (field.name == kFieldGoodsNumber) return field.width;
+  }
+  return 0;
 }
 
 int whole_number(const QString& text) { return static_cast<int>(platform::text::to_number(text)); }
@@ -221,6 +277,14 @@ void show_matrix_lists(GoodsEditorState* s, const QString& matrix_text) {
 
 // --- Numbering ----------------------------------------------------------------
 
+bool read_stored_goods(const QString& number, GoodsRecord* record) {
+  Table goods(warehouse.goods_table_path, password());
+  goods.first();
+  if (number.isEmpty() || !goods.find(eq(kFieldGoodsNumber, number))) return false;
+  *record = read_goods_record(goods);
+  return true;
+}
+
 bool goods_number_exists(const QString& number) {
   Table goods(warehouse.goods_table_path, password());
   return goods.count(eq(kFieldGoodsNumber, number)) > 0;
@@ -256,6 +320,15 @@ EditorOutcome save_new_goods(GoodsEditorState* s, const GoodsForm& form, GoodsRe
     return out;
   };
   if (form.number.isEmpty()) return refuse(QStringLiteral("商品编号不能空"), MessageIcon::kQuestion);
+  // The table would cut a longer number, and the cut number could be another
+  // goods' number.
+  const int number_width = goods_number_width();
+  if (number_width > 0 && platform::text::gbk_length(form.number) > number_width) {
+    return refuse(QStringLiteral("商品编号太长，最多%1个字母或数字（%2个汉字）")
+                      .arg(number_width)
+                      .arg(number_width / 2),
+                  MessageIcon::kQuestion);
+  }
   if (form.units.isEmpty()) return refuse(QStringLiteral("请添加计量单位"), MessageIcon::kQuestion);
   if (form.ticks.quantity_matrix && (s->chosen_colours.isEmpty() || s->chosen_sizes.isEmpty())) {
     return refuse(matrix_axes_needed_message(), MessageIcon::kNone);
@@ -339,8 +412,12 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& form, bool good
   const QStringList& colours = s->chosen_colours;
   const QStringList& sizes = s->chosen_sizes;
   if (form.ticks.quantity_matrix &&
-      dropped_parameter_holds_stock({stored.total_quantity, stored.total_amount}, colours, sizes)) {
+      dropped_parameter_holds_stock(stock_texts(stored.total_quantity, stored.total_amount, stored.stock),
+                                    colours, sizes)) {
     return refuse(kParameterHoldsStockMessage, MessageIcon::kNone);
+  }
+  if (single_stock_blocks_breakdown(stored, form.ticks)) {
+    return refuse(kSingleStockBlocksMatrixMessage, MessageIcon::kNone);
   }
 
   const ExtensionFlags& now = form.ticks;
@@ -358,14 +435,18 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& form, bool good
   r.stopped = form.stopped ? kSaleStopped : kOnSale;
   r.row_col = build_row_col_text(static_cast<int>(colours.size()), static_cast<int>(sizes.size()));
   r.picture = form.picture_path.toUtf8();
-  r.total_quantity = modified_text(now.quantity_matrix, was.quantity_matrix, stored.total_quantity,
-                                   s->working_total_quantity, colours, sizes);
-  r.total_amount = modified_text(now.amount_matrix, was.amount_matrix, stored.total_amount,
-                                 s->working_total_amount, colours, sizes);
+  r.total_quantity = modified_stock_text(now.quantity_matrix, was.quantity_matrix, stored.total_quantity,
+                                         s->working_total_quantity, colours, sizes);
+  r.total_amount = modified_stock_text(now.amount_matrix, was.amount_matrix, stored.total_amount,
+                                       s->working_total_amount, colours, sizes);
   r.price =
       modified_text(now.price_matrix, was.price_matrix, stored.price, s->working_prices, colours, sizes);
   if (!now.barcode_matrix && !form.barcode.isEmpty()) {
     r.barcode = form.barcode;
+  } else if (!now.barcode_matrix && is_matrix(s->working_barcodes)) {
+    // Barcodes per colour and size switched off leave the goods without one:
+    // the matrix would be read, and shown in the barcode box, as its barcode.
+    r.barcode.clear();
   } else {
     r.barcode = modified_text(now.barcode_matrix, was.barcode_matrix, stored.barcode, s->working_barcodes,
                               colours, sizes);
@@ -378,10 +459,10 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& form, bool good
         working_amount = w.amount;
       }
     }
-    stock.quantity = modified_text(now.quantity_matrix, was.quantity_matrix, stock.quantity, working_quantity,
-                                   colours, sizes);
-    stock.amount =
-        modified_text(now.amount_matrix, was.amount_matrix, stock.amount, working_amount, colours, sizes);
+    stock.quantity = modified_stock_text(now.quantity_matrix, was.quantity_matrix, stock.quantity,
+                                         working_quantity, colours, sizes);
+    stock.amount = modified_stock_text(now.amount_matrix, was.amount_matrix, stock.amount, working_amount,
+                                       colours, sizes);
   }
 
   goods.go(record_number);
@@ -441,7 +522,8 @@ EditorOutcome add_matrix_parameter(GoodsEditorState* s, const QString& name, Mat
   }
   chosen << name;
   positions << 0;
-  if (s->working_total_quantity.isEmpty()) {
+  // A goods that held its quantity as a single value starts its matrix too.
+  if (!is_matrix(s->working_total_quantity)) {
     const QString started = start_matrix_text(name, axis);
     for (QString* text : affected_texts(s)) *text = started;
   } else {
@@ -459,15 +541,12 @@ EditorOutcome remove_matrix_parameter(GoodsEditorState* s, int index, MatrixAxis
   const QString name = chosen.at(index);
 
   // Stock posted since the goods was loaded counts as much as the loaded stock.
-  QStringList totals{s->loaded_total_quantity, s->loaded_total_amount};
-  if (!s->loaded_number.isEmpty()) {
-    Table goods(warehouse.goods_table_path, password());
-    goods.first();
-    if (goods.find(eq(kFieldGoodsNumber, s->loaded_number))) {
-      totals << goods.text(kFieldTotalQuantity) << goods.text(kFieldTotalAmount);
-    }
+  QStringList texts = stock_texts(s->loaded_total_quantity, s->loaded_total_amount, s->loaded_stock);
+  GoodsRecord stored;
+  if (read_stored_goods(s->loaded_number, &stored)) {
+    texts << stock_texts(stored.total_quantity, stored.total_amount, stored.stock);
   }
-  if (texts_hold_stock(totals, name, axis)) {
+  if (texts_hold_stock(texts, name, axis)) {
     out.messages.append({kParameterHoldsStockMessage, MessageIcon::kNone});
     return out;
   }

@@ -33,6 +33,8 @@ struct EditorOutcome {
 inline const QString kCannotNumberMessage = QStringLiteral("系统不能自动编号，请你手工输入编号");
 inline const QString kDuplicateParameterMessage = QStringLiteral("参数重复");
 inline const QString kParameterHoldsStockMessage = QStringLiteral("发现指定参数有数量或金额，不能删除");
+inline const QString kSingleStockBlocksMatrixMessage =
+    QStringLiteral("发现该商品有不分颜色尺码的数量或金额，不能改为表格化");
 inline const QString kSaveDoneMessage = QStringLiteral("保存完成");
 inline const QString kModifyDoneMessage = QStringLiteral("修改成功");
 inline const QString kDeleteDoneMessage = QStringLiteral("删除成功");
@@ -113,6 +115,9 @@ void show_matrix_lists(GoodsEditorState* state, const QString& matrix_text);
 // up to five proposals. Empty, with kCannotNumberMessage in `message`, when all
 // five exist.
 QString next_goods_number(const QString& class_code, int goods_count, QString* message = nullptr);
+// The goods with this 商品编号 as spkc.edb holds it now, stock posted since the
+// browser was filled included. False when there is none.
+bool read_stored_goods(const QString& number, GoodsRecord* record);
 // Whether a goods with this 商品编号 exists in spkc.edb.
 bool goods_number_exists(const QString& number);
 
@@ -126,7 +131,10 @@ EditorOutcome save_new_goods(GoodsEditorState* state, const GoodsForm& form, Goo
 // Checks and rewrites the goods the editor loaded (state->loaded_number) in
 // spkc.edb and the work copy, and its identity in tcb.edb, keeping its rates. Stock
 // texts are read again from spkc.edb and only given the chosen colours and sizes,
-// so stock posted since loading stays. `goods_listed` is false when the browser
+// so stock posted since loading stays; a quantity or amount matrix whose flag was
+// switched off keeps its grand total as the single value. Switching a flag on is
+// refused with kSingleStockBlocksMatrixMessage while that field holds a single
+// value other than zero. `goods_listed` is false when the browser
 // lists no goods.
 EditorOutcome modify_goods(GoodsEditorState* state, const GoodsForm& form, bool goods_listed,
                            GoodsRecord* saved = nullptr);
@@ -146,8 +154,8 @@ bool delete_goods_records(const QString& number);
 EditorOutcome add_matrix_parameter(GoodsEditorState* state, const QString& name, MatrixAxis axis,
                                    int* existing_index = nullptr);
 // Removes the chosen colour or size at `index`. Refused with
-// kParameterHoldsStockMessage when the goods' stored quantity or amount totals
-// hold anything in that row or column.
+// kParameterHoldsStockMessage when the goods' stored quantity or amount texts
+// (totals or any warehouse's) hold anything in that row or column.
 EditorOutcome remove_matrix_parameter(GoodsEditorState* state, int index, MatrixAxis axis);
 
 // The matrix text with the rows of `colours` and the columns of `sizes`, in that

@@ -9,8 +9,8 @@
 #include "goods/goods_browser.h"
 #include "goods/goods_browser_window.h"
 #include "goods/goods_classes.h"
-#include "goods/goods_editor_offers.h"
 #include "goods/size_class_window.h"
+#include "goods/size_classes.h"
 #include "goods/warehouse_state.h"
 #include "platform/db/table.h"
 #include "platform/text/numbers.h"
@@ -18,7 +18,6 @@
 
 namespace goods {
 
-using platform::db::eq;
 using platform::db::Table;
 using platform::ui::MessageAnswer;
 using platform::ui::MessageButtons;
@@ -415,7 +414,7 @@ void GoodsEditorWindow::fill_offer_list(platform::ui::Tree* tree, QListWidget* l
   const int selected = tree->selected();
   if (selected < 0 || !tree->children(selected).isEmpty()) return;
   state_.chosen_class_path = core::tree_item_path_slash(tree);
-  list->addItems(goods_editor_offer_names(names_table, warehouse.table_password, state_.chosen_class_path));
+  list->addItems(list_class_entries(names_table, warehouse.table_password, state_.chosen_class_path));
   if (list->count() > 0) {
     list->setFocus();
     list->setCurrentRow(0);
@@ -451,8 +450,8 @@ void GoodsEditorWindow::remove_chosen(QListWidget* chosen, MatrixAxis axis) {
   if (index < 0) return;
   const EditorOutcome outcome = remove_matrix_parameter(&state_, index, axis);
   show_state();
-  chosen->setCurrentRow(std::min(index, chosen->count() - 1));
-  if (!outcome.ok) chosen->setCurrentRow(index);
+  // The entry that moved up into the removed one's place is the next to go.
+  chosen->setCurrentRow(index < chosen->count() ? index : -1);
   show_messages(outcome);
 }
 
@@ -557,7 +556,12 @@ void GoodsEditorWindow::new_goods() {
         next_goods_number(goods_browser.class_code, browser_ ? browser_->goods_row_count() : 0, &message));
     if (!message.isEmpty()) platform::ui::message_box(message);
   }
-  if (分类框->text().isEmpty()) 分类框->setText(goods_browser.goods_class_path);
+  // The new goods joins the list the browser shows, where its row is added and
+  // whose class code its number carries, even when another class was picked
+  // there since the goods shown was loaded.
+  if (分类框->text().isEmpty() || !goods_browser.goods_class_path.isEmpty()) {
+    分类框->setText(goods_browser.goods_class_path);
+  }
 }
 
 void GoodsEditorWindow::save_goods() {
@@ -602,11 +606,9 @@ void GoodsEditorWindow::delete_goods_clicked() {
                                 MessageIcon::kQuestion, MessageButtons::kOkCancel) != MessageAnswer::kOk) {
     return;
   }
-  Table goods(warehouse.goods_table_path, warehouse.table_password);
-  goods.first();
-  const QString quantity =
-      goods.find(eq(kFieldGoodsNumber, number)) ? goods.text(kFieldTotalQuantity) : QString();
-  if (!platform::text::is_zero(matrix_grand_total(quantity)) &&
+  GoodsRecord stored;
+  read_stored_goods(number, &stored);
+  if (!platform::text::is_zero(matrix_grand_total(stored.total_quantity)) &&
       platform::ui::message_box("发现该条商品有数量，如果一定要删除，请按确认，否则按取消", QString(),
                                 MessageIcon::kNone, MessageButtons::kOkCancel) != MessageAnswer::kOk) {
     return;
@@ -616,10 +618,15 @@ void GoodsEditorWindow::delete_goods_clicked() {
     return;
   }
   const int row = browser_ ? browser_->row_of_goods(number) : -1;
-  if (row >= 0) {
-    browser_->remove_goods_row(row);
+  if (row >= 0) browser_->remove_goods_row(row);
+  show_after_delete(row);
+  platform::ui::message_box(kDeleteDoneMessage, QString(), MessageIcon::kQuestion);
+}
+
+void GoodsEditorWindow::show_after_delete(int removed_row) {
+  if (browser_ && removed_row >= GoodsBrowserWindow::kFirstGoodsRow) {
     platform::ui::Grid* grid = browser_->导航表;
-    const int next = std::min(row, grid->row_count() - 1);
+    const int next = std::min(removed_row, grid->row_count() - 1);
     if (next >= GoodsBrowserWindow::kFirstGoodsRow) {
       grid->set_current_cell(next, 0);
       goods_browser.browser_row = next;
@@ -634,7 +641,6 @@ void GoodsEditorWindow::delete_goods_clicked() {
     clear_goods_form();
     分类框->setText(goods_browser.goods_class_path);
   }
-  platform::ui::message_box(kDeleteDoneMessage, QString(), MessageIcon::kQuestion);
 }
 
 void GoodsEditorWindow::previous_goods() {

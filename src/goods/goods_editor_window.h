@@ -49,6 +49,9 @@ class GoodsEditorWindow : public platform::ui::FormWindow {
   void save_goods();
   void modify_goods_clicked();
   void delete_goods_clicked();
+  // The goods shown was deleted and its browser row (or -1) removed: shows the
+  // goods now in that row, or an empty form when the list is empty.
+  void show_after_delete(int removed_row);
   void previous_goods();
   void next_goods();
   void add_colour();

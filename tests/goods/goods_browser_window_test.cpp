@@ -53,6 +53,17 @@ class GoodsBrowserWindowTest : public goods_test::WarehouseDataTest {
   }
 
   platform::ui::Grid* grid() { return browser_->导航表; }
+  // A further goods 21199 of 男士服装, after the three of the sample data.
+  void add_sample_goods(const QString& total_amount) {
+    GoodsRecord sample;
+    sample.class_path = u("服装\\男士服装");
+    sample.number = u("21199");
+    sample.name = u("样衣");
+    sample.units = u("件");
+    sample.total_amount = total_amount;
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    ASSERT_TRUE(append_goods_record(goods, sample));
+  }
   bool goods_exists(const QString& number) { return goods_number_exists(number); }
 
   DialogScript script_;
@@ -70,6 +81,15 @@ TEST_F(GoodsBrowserWindowTest, LeafClassFillsTheGridParentOnlyExpands) {
 
   browser_->属性分类框->select(kMensWear);
   EXPECT_EQ(goods_browser.goods_class_path, u("服装\\男士服装"));
+  // A new opening forgets the class of the last one.
+  {
+    GoodsBrowserWindow again;
+    again.show();
+    EXPECT_TRUE(goods_browser.browser_print_title.isEmpty());
+    EXPECT_TRUE(goods_browser.goods_class_path.isEmpty());
+  }
+  browser_->属性分类框->select(kClothes);
+  browser_->属性分类框->select(kMensWear);
   EXPECT_EQ(browser_->分类编号标签->text(), u("21"));
   EXPECT_EQ(goods_browser.browser_print_title, u("仓库商品设置表-男士服装"));
   ASSERT_EQ(grid()->row_count(), 5);
@@ -132,16 +152,7 @@ TEST_F(GoodsBrowserWindowTest, OpeningTheEditorNeedsALeafClass) {
 
 TEST_F(GoodsBrowserWindowTest, DeleteChecksRightRowAndStockThenLeavesTheCatalogue) {
   browser_->属性分类框->select(kMensWear);
-  GoodsRecord empty;
-  empty.class_path = u("服装\\男士服装");
-  empty.number = u("21199");
-  empty.name = u("样衣");
-  empty.units = u("件");
-  empty.total_amount = u(" 金额 !S!累计&红!0!0&合计!0! ");
-  {
-    Table goods(warehouse.goods_table_path, warehouse.table_password);
-    ASSERT_TRUE(append_goods_record(goods, empty));
-  }
+  add_sample_goods(u(" 金额 !S!累计&红!0!0&合计!0! "));
   browser_->属性分类框->select(kClothes);
   browser_->属性分类框->select(kMensWear);
   ASSERT_EQ(grid()->row_count(), 6);
@@ -173,6 +184,39 @@ TEST_F(GoodsBrowserWindowTest, DeleteChecksRightRowAndStockThenLeavesTheCatalogu
   script_.press(MessageAnswer::kOk);
   browser_->delete_goods_from_browser();
   EXPECT_EQ(script_.shown_texts().last(), u("你没有操作权限"));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
+TEST_F(GoodsBrowserWindowTest, DeleteReadsTheStockAsItIsNowAndTheEditorMovesOn) {
+  add_sample_goods(QString());
+  browser_->属性分类框->select(kMensWear);
+  ASSERT_EQ(grid()->text(5, 0), u("21199"));
+  grid()->set_current_cell(5, 0);
+  browser_->open_goods_editor_from_browser();
+  ASSERT_NE(browser_->editor(), nullptr);
+  ASSERT_EQ(browser_->editor()->编号框->text(), u("21199"));
+
+  // Stock taken in after the list was filled counts.
+  auto set_amount = [](const QString& amount) {
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    goods.first();
+    ASSERT_TRUE(goods.find(eq(kFieldGoodsNumber, u("21199"))));
+    ASSERT_TRUE(goods.set(kFieldTotalAmount, amount));
+  };
+  set_amount(u("150"));
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  browser_->delete_goods_from_browser();
+  EXPECT_EQ(script_.shown_texts().last(), u("发现有库存金额数据，库存金额为0才能删除"));
+  EXPECT_TRUE(goods_exists(u("21199")));
+
+  set_amount(u("0"));
+  script_.press(MessageAnswer::kOk);
+  browser_->delete_goods_from_browser();
+  EXPECT_FALSE(goods_exists(u("21199")));
+  ASSERT_EQ(grid()->row_count(), 5);
+  // The editor no longer shows the goods that is gone.
+  EXPECT_EQ(browser_->editor()->编号框->text(), u("21103"));
+  EXPECT_EQ(browser_->editor()->state().loaded_number, u("21103"));
   EXPECT_TRUE(tessaro_test::all_answers_used(script_));
 }
 

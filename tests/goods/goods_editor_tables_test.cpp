@@ -162,6 +162,32 @@ TEST_F(GoodsEditorTablesTest, StockPostedAfterLoadingAlsoBlocksRemoval) {
   EXPECT_FALSE(remove_matrix_parameter(&state, 0, MatrixAxis::kColour).ok);
 }
 
+TEST_F(GoodsEditorTablesTest, StockOfOneWarehouseBlocksRemovalWhenTheTotalsShowNone) {
+  GoodsRecord r;
+  r.class_path = u("服装\\测试");
+  r.number = u("T5");
+  r.units = u("件");
+  r.extension_flags = u("1|0|0|0|0");
+  r.total_quantity = u(" 数量 !S!累计&红!0!0&合计!0!0");
+  r.stock = {{u("401"), u(" 数量 !S!累计&红!2!2&合计!2!2"), QString()},
+             {u("402"), u(" 数量 !S!累计&红!-2!-2&合计!-2!-2"), QString()}};
+  {
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    ASSERT_TRUE(append_goods_record(goods, r));
+  }
+  GoodsEditorState state = load(u("T5"));
+  EXPECT_FALSE(remove_matrix_parameter(&state, 0, MatrixAxis::kColour).ok);
+  EXPECT_FALSE(remove_matrix_parameter(&state, 0, MatrixAxis::kSize).ok);
+
+  // Nor can modify drop it.
+  state.chosen_colours.clear();
+  state.chosen_colours << u("蓝");
+  GoodsForm form = form_of(r);
+  EditorOutcome out = modify_goods(&state, form, true);
+  EXPECT_FALSE(out.ok);
+  EXPECT_EQ(out.messages.value(0).text, u("发现指定参数有数量或金额，不能删除"));
+}
+
 TEST_F(GoodsEditorTablesTest, RemovingAColourTakesItsOwnRowOnly) {
   add_goods(u("T3"), u("1|1|0|0|0"), u(" 数量 !S!M!累计&深红!0!0!0&红!!!&合计!0!0!0"),
             u(" 金额 !S!M!累计&深红!!!&红!!!&合计!!!"));
@@ -220,6 +246,118 @@ TEST_F(GoodsEditorTablesTest, ModifyKeepsRatesAndStockPostedSinceTheBrowserWasFi
 
   const QString rates_after = rates_of(u("21102"));
   EXPECT_EQ(rates_after, u("男士商务西装（新）|0.02&0.02&0.03"));
+}
+
+TEST_F(GoodsEditorTablesTest, SwitchingTheBreakdownOffKeepsTheStockAsSingleValues) {
+  ASSERT_TRUE(fill_goods_work_copy(u("服装\\男士服装")));
+  const GoodsRecord before = stored(warehouse.goods_table_path, u("21101"));
+  ASSERT_EQ(before.extension_flags, u("1|1|1|0|0"));
+  auto grand_total = [](const QString& text) {
+    const double total = matrix_grand_total(text);
+    return total == 0 ? QString() : QString::number(total);
+  };
+
+  // Amounts first: quantities stay per colour and size.
+  GoodsEditorState state = load(u("21101"));
+  ExtensionFlags ticks = state.flags;
+  ticks.amount_matrix = false;
+  apply_extension_item(&state, &ticks, kAmountItem);
+  GoodsForm form = form_of(before);
+  form.ticks = ticks;
+  ASSERT_TRUE(modify_goods(&state, form, true).ok);
+  GoodsRecord after = stored(warehouse.goods_table_path, u("21101"));
+  EXPECT_EQ(after.extension_flags, u("1|0|1|0|0"));
+  EXPECT_EQ(after.total_amount, u("2380"));
+  EXPECT_EQ(after.total_quantity, before.total_quantity);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(after.stock[i].amount, grand_total(before.stock[i].amount)) << i;
+    EXPECT_EQ(after.stock[i].quantity, before.stock[i].quantity) << i;
+  }
+
+  // Then quantities: the goods has no colours or sizes left, its stock stays.
+  ticks.quantity_matrix = false;
+  apply_extension_item(&state, &ticks, kQuantityItem);
+  form.ticks = ticks;
+  ASSERT_TRUE(modify_goods(&state, form, true).ok);
+  after = stored(warehouse.goods_table_path, u("21101"));
+  EXPECT_EQ(after.extension_flags, u(" 0|0|0|0|0"));
+  EXPECT_EQ(after.row_col, u("2&2"));
+  EXPECT_EQ(after.total_quantity, u("35"));
+  EXPECT_EQ(after.total_amount, u("2380"));
+  EXPECT_TRUE(after.price.isEmpty());
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(after.stock[i].quantity, grand_total(before.stock[i].quantity)) << i;
+    EXPECT_EQ(after.stock[i].amount, grand_total(before.stock[i].amount)) << i;
+  }
+  EXPECT_FALSE(after.stock[0].quantity.isEmpty());
+  EXPECT_EQ(stored(warehouse.goods_work_table_path, u("21101")), after);
+}
+
+TEST_F(GoodsEditorTablesTest, SwitchingTheBreakdownOnStartsTheMatrixUnlessSingleStockWouldBeLost) {
+  add_goods(u("T4"), u(" 0|0|0|0|0"), u("5"), u("100"));
+  GoodsEditorState state = load(u("T4"));
+  ExtensionFlags ticks = state.flags;
+  ticks.quantity_matrix = true;
+  apply_extension_item(&state, &ticks, kQuantityItem);
+  ASSERT_EQ(state.working_total_quantity, u("5"));
+
+  // The single value gives way to the matrix of the first colour.
+  ASSERT_TRUE(add_matrix_parameter(&state, u("红"), MatrixAxis::kColour).ok);
+  ASSERT_TRUE(add_matrix_parameter(&state, u("S"), MatrixAxis::kSize).ok);
+  const QString matrix = u(" !S!累计&红!! &合计!! ");
+  EXPECT_EQ(state.working_total_quantity, matrix);
+  EXPECT_EQ(state.working_stock[0].quantity, matrix);
+
+  GoodsForm form = form_of(stored(warehouse.goods_table_path, u("T4")));
+  form.ticks = ticks;
+  EditorOutcome out = modify_goods(&state, form, true);
+  EXPECT_FALSE(out.ok);
+  ASSERT_EQ(out.messages.size(), 1);
+  EXPECT_EQ(out.messages[0].text, u("发现该商品有不分颜色尺码的数量或金额，不能改为表格化"));
+  EXPECT_EQ(stored(warehouse.goods_table_path, u("T4")).total_quantity, u("5"));
+
+  // Amounts stay single values, so only the quantities must be cleared first.
+  {
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    goods.first();
+    ASSERT_TRUE(goods.find(eq(kFieldGoodsNumber, u("T4"))));
+    ASSERT_TRUE(goods.set_values({{kFieldTotalQuantity, u("0")}, {u("K401数量"), u("0")}}));
+  }
+  out = modify_goods(&state, form, true);
+  ASSERT_TRUE(out.ok) << out.messages.value(0).text.toStdString();
+  const GoodsRecord after = stored(warehouse.goods_table_path, u("T4"));
+  EXPECT_EQ(after.extension_flags, u("1|0|0|0|0"));
+  EXPECT_EQ(after.row_col, u("3&3"));
+  EXPECT_EQ(after.total_quantity, matrix);
+  EXPECT_EQ(after.stock[0].quantity, matrix);
+  EXPECT_EQ(after.stock[1].quantity, matrix);
+  EXPECT_EQ(after.total_amount, u("100"));
+  EXPECT_EQ(after.stock[0].amount, u("100"));
+}
+
+TEST_F(GoodsEditorTablesTest, BarcodesPerColourAndSizeSwitchedOff) {
+  for (const QString& typed : {QString(), u("6920000000999")}) {
+    GoodsEditorState state = load(u("21102"));  // 1|1|1|0|1
+    ASSERT_TRUE(state.loaded_barcodes.startsWith(u(" 条码 !")));
+    ExtensionFlags ticks = state.flags;
+    ticks.barcode_matrix = false;
+    apply_extension_item(&state, &ticks, kBarcodeItem);
+    GoodsForm form = form_of(stored(warehouse.goods_table_path, u("21102")));
+    form.ticks = ticks;
+    form.barcode = typed;
+    ASSERT_TRUE(modify_goods(&state, form, true).ok);
+    const GoodsRecord after = stored(warehouse.goods_table_path, u("21102"));
+    EXPECT_EQ(after.extension_flags, u("1|1|1|0|0"));
+    EXPECT_EQ(after.barcode, typed);
+
+    // Back on, for the next round: the empty matrix of the goods' shape.
+    ticks.barcode_matrix = true;
+    apply_extension_item(&state, &ticks, kBarcodeItem);
+    form.ticks = ticks;
+    form.barcode.clear();
+    ASSERT_TRUE(modify_goods(&state, form, true).ok);
+    EXPECT_TRUE(stored(warehouse.goods_table_path, u("21102")).barcode.startsWith(u(" 条码 !小码!")));
+  }
 }
 
 TEST_F(GoodsEditorTablesTest, ModifyRefusals) {
@@ -293,6 +431,11 @@ TEST_F(GoodsEditorTablesTest, SaveNewGoodsWritesGoodsWorkCopyAndBlankRates) {
 
   out = save_new_goods(&state, form);
   EXPECT_EQ(out.messages.value(0).text, u("编号重复，请修改"));
+  // A number the table would cut could be another goods' number.
+  form.number = u("21104") + QString(16, u'0');
+  out = save_new_goods(&state, form);
+  EXPECT_EQ(out.messages.value(0).text, u("商品编号太长，最多20个字母或数字（10个汉字）"));
+  EXPECT_FALSE(goods_number_exists(form.number.left(20)));
 
   form.number = u("21105");
   form.units = {{u("件"), u("2")}, {u("箱"), u("12")}};

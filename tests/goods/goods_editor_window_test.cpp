@@ -30,6 +30,7 @@ using platform::ui::MessageAnswer;
 QString u(const char* s) { return QString::fromUtf8(s); }
 
 constexpr int kMensWear = 1;      // goods class 服装\男士服装 (code 21)
+constexpr int kWomensWear = 2;    // 服装\女士服装
 constexpr int kBasicColours = 1;  // colour class 常用颜色/基本色
 constexpr int kMensSizes = 1;     // size class 服装/男士服装: 小码 中码 大码 加大码
 
@@ -149,6 +150,16 @@ TEST_F(GoodsEditorWindowTest, NewGoodsWithThreeColoursAndFourSizes) {
   if (!shots.isEmpty()) platform::ui::save_screenshot(e, shots + "/goods_editor.png");
 }
 
+TEST_F(GoodsEditorWindowTest, NewGoodsJoinsTheClassTheBrowserShowsNow) {
+  GoodsEditorWindow* e = open_editor();  // 21101 of 服装\男士服装
+  browser_->属性分类框->select(kWomensWear);
+  ASSERT_EQ(goods_browser.goods_class_path, u("服装\\女士服装"));
+  press_toolbar(e, GoodsEditorWindow::kNewButton);
+  EXPECT_EQ(e->分类框->text(), u("服装\\女士服装"));
+  EXPECT_TRUE(e->编号框->text().startsWith(goods_browser.class_code));
+  EXPECT_NE(goods_browser.class_code, u("21"));
+}
+
 TEST_F(GoodsEditorWindowTest, CheckListSwitchesMatricesAndUnits) {
   GoodsEditorWindow* e = open_editor();  // 21101
   tick(e, kQuantityItem, false);
@@ -182,6 +193,35 @@ TEST_F(GoodsEditorWindowTest, CheckListSwitchesMatricesAndUnits) {
   tick(e, kBarcodeItem, true);
   EXPECT_TRUE(e->条码框->isReadOnly());
   EXPECT_TRUE(e->条码框->text().isEmpty());
+}
+
+TEST_F(GoodsEditorWindowTest, RemovingChosenColours) {
+  GoodsEditorWindow* e = open_editor();  // 21101: 白色 and 浅蓝 hold stock
+  e->已选颜色列表->setCurrentRow(0);
+  EXPECT_EQ(e->颜色位置框->currentRow(), 0);
+  script_.press(MessageAnswer::kOk);
+  e->删除颜色按钮->click();
+  EXPECT_EQ(script_.shown_texts().last(), u("发现指定参数有数量或金额，不能删除"));
+  EXPECT_EQ(items(e->已选颜色列表), QStringList({u("白色"), u("浅蓝")}));
+  EXPECT_EQ(e->已选颜色列表->currentRow(), 0);
+
+  e->颜色选择表->select(kBasicColours);
+  e->颜色列表->setCurrentRow(0);
+  e->添加颜色按钮->click();  // 黑色
+  script_.press(MessageAnswer::kOk);
+  e->添加颜色按钮->click();  // 白色 is chosen already
+  EXPECT_EQ(script_.shown_texts().last(), u("参数重复"));
+  EXPECT_EQ(e->已选颜色列表->currentRow(), 0);
+  EXPECT_EQ(items(e->颜色位置框), QStringList({u("2"), u("3"), u("0")}));
+  EXPECT_TRUE(e->state().working_total_quantity.contains(u("&黑色!!!!! &合计")));
+
+  e->已选颜色列表->setCurrentRow(2);
+  e->删除颜色按钮->click();
+  EXPECT_EQ(items(e->已选颜色列表), QStringList({u("白色"), u("浅蓝")}));
+  EXPECT_EQ(items(e->颜色位置框), QStringList({u("2"), u("3")}));
+  EXPECT_EQ(e->已选颜色列表->currentRow(), -1);
+  EXPECT_FALSE(e->state().working_total_quantity.contains(u("黑色")));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
 }
 
 TEST_F(GoodsEditorWindowTest, ModifyActsOnTheLoadedGoodsAndDeleteMovesOn) {
