@@ -629,6 +629,13 @@ void Grid::keyPressEvent(QKeyEvent* event) {
   QTableWidget::keyPressEvent(event);
 }
 
+// What is painted (on screen, grabbed for a picture) shows the sums as they are now,
+// whether or not the event loop has run since the last write.
+void Grid::paintEvent(QPaintEvent* event) {
+  update_sums();
+  QTableWidget::paintEvent(event);
+}
+
 void Grid::on_item_changed(QTableWidgetItem* changed) {
   if (update_depth_ > 0 || !changed) return;
   // The user sees the sum follow the edit at once.

@@ -235,6 +235,7 @@ class Grid : public QTableWidget {
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyboardSearch(const QString& search) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   friend class GridDelegate;
