@@ -236,6 +236,7 @@ class Grid : public QTableWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void keyboardSearch(const QString& search) override;
   void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
 
  private:
   friend class GridDelegate;
