@@ -252,6 +252,10 @@ TEST_F(GridTest, ColumnSumFollowsProgramWritesRowChangesAndBatches) {
   grid.set_text(1, 2, QStringLiteral("22"));
   grid.update_sums();
   EXPECT_EQ(grid.item(4, 2)->text(), QStringLiteral("52"));
+  // A picture of the grid taken before the event loop runs shows the sum as it is.
+  grid.set_text(1, 2, QStringLiteral("23"));
+  grid.grab();
+  EXPECT_EQ(grid.item(4, 2)->text(), QStringLiteral("53"));
 
   grid.clear_range(1, 2, 3, 2);
   EXPECT_EQ(grid.text(4, 2), QStringLiteral("0"));

@@ -53,6 +53,17 @@ class GridEditingTest : public ::testing::Test {
   Grid grid;
 };
 
+TEST_F(GridEditingTest, GettingTheFocusMakesNoCellCurrent) {
+  QSignalSpy moves(&grid, &Grid::current_cell_changed);
+  grid.activateWindow();
+  grid.setFocus(Qt::TabFocusReason);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(grid.hasFocus());
+  EXPECT_EQ(grid.current_row(), -1);
+  EXPECT_EQ(grid.current_column(), -1);
+  EXPECT_EQ(moves.count(), 0);
+}
+
 TEST_F(GridEditingTest, EditingIsRefusedWhereTheGridForbidsIt) {
   struct Case {
     const char* what;

@@ -173,3 +173,17 @@ TEST(PrintGridTest, GridUnitGivesItsFixedRowsFormatsAndTicks) {
   options.heading_rows = 0;  // the caller's choice wins
   EXPECT_EQ(pp::grid_report(grid, options).heading_rows(), 1);
 }
+
+TEST(PrintGridTest, SumCellPrintsTheTotalOfCellsWrittenJustBefore) {
+  platform::ui::Grid grid;
+  grid.set_column_count(2);
+  grid.set_row_count(4);
+  ASSERT_TRUE(grid.set_sum_cell(3, 1, 1, 1, 2));
+  grid.set_text(3, 0, QStringLiteral("合计"));
+  grid.set_number(1, 1, 12);
+  grid.set_number(2, 1, 30.5);
+  // No event loop has run since the writes: the print itself must bring the sum up to date.
+  const pp::Report report = pp::grid_report(grid, pp::GridPrintOptions{});
+  EXPECT_EQ(report.text(4, 1), QStringLiteral("合计"));
+  EXPECT_EQ(report.text(4, 2), QStringLiteral("42.5"));
+}

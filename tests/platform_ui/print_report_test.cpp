@@ -26,8 +26,10 @@ using print_test::pdf_text;
 TEST(PrintPaperTest, PaperCodesGiveTheirSizes) {
   struct Case {
     int code, width, height;
-  } cases[] = {{1, 2970, 4200}, {2, 2100, 2970}, {3, 1480, 2100}, {4, 2500, 3530},  {5, 1760, 2500},
-               {6, 2700, 3900}, {7, 1950, 2700}, {8, 1350, 1950}, {1086, 2050, 900}};
+  } cases[] = {{1, 2970, 4200},  {2, 2100, 2970},  {3, 1480, 2100},  {4, 2500, 3540},  {5, 1820, 2570},
+               {6, 2150, 2750},  {7, 1460, 2150},  {8, 970, 1510},   {9, 2160, 2790},  {10, 2160, 3550},
+               {11, 1840, 2660}, {12, 1400, 2160}, {13, 2790, 4320}, {14, 2160, 2790}, {15, 4320, 2790},
+               {16, 2160, 3300}, {1086, 2050, 900}};
   for (const Case& c : cases) {
     int w = 0, h = 0;
     ASSERT_TRUE(pp::paper_size_for_code(c.code, &w, &h)) << c.code;
@@ -37,7 +39,7 @@ TEST(PrintPaperTest, PaperCodesGiveTheirSizes) {
   int w, h;
   EXPECT_FALSE(pp::paper_size_for_code(0, &w, &h));
   EXPECT_FALSE(pp::paper_size_for_code(-1, &w, &h));
-  EXPECT_FALSE(pp::paper_size_for_code(9, &w, &h));
+  EXPECT_FALSE(pp::paper_size_for_code(17, &w, &h));
 }
 
 TEST(PrintPaperTest, PrintableWidthFollowsPaperOrientationAndMargins) {

@@ -169,6 +169,19 @@ TEST_F(TreeInputTest, SelectionCarriesItsCause) {
   EXPECT_FALSE(tree.select(99));
 }
 
+TEST_F(TreeInputTest, GettingTheFocusChoosesNoItemTheFirstKeyDoes) {
+  QSignalSpy changes(&tree, &Tree::selection_changed);
+  tree.clearFocus();
+  tree.setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(tree.hasFocus());
+  EXPECT_EQ(tree.selected(), -1);
+  EXPECT_EQ(changes.count(), 0);
+
+  QTest::keyClick(tree.viewport(), Qt::Key_Down);
+  ASSERT_EQ(changes.count(), 1);
+  EXPECT_EQ(changes[0], (QList<QVariant>{0, platform::ui::kByKeyboard}));
+}
+
 TEST_F(TreeInputTest, RightClickDoubleClickAndEnterNameTheirItem) {
   tree.select(0);
   QSignalSpy changes(&tree, &Tree::selection_changed);

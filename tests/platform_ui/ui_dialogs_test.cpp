@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDialog>
+
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/dialogs.h"
 #include "support/dialog_script_check.h"
@@ -134,6 +136,31 @@ TEST(UiDialogScript, NestedScriptsRestoreTheOuterOne) {
     EXPECT_EQ(DialogScript::current(), &inner);
   }
   EXPECT_EQ(DialogScript::current(), &outer);
+}
+
+// With no script, the test main's handler hears of each dialog; none is shown, so
+// nothing waits for a user who is not there.
+TEST(UiDialogs, DialogsWithNoScriptAreReportedAndAnsweredAsCancelled) {
+  ASSERT_EQ(DialogScript::current(), nullptr);
+  QStringList reported;
+  const UnscriptedDialogHandler previous =
+      set_unscripted_dialog_handler([&](const QString& what) { reported << what; });
+
+  EXPECT_EQ(message_box(QStringLiteral("确定删除吗？"), QStringLiteral("询问"), MessageIcon::kQuestion,
+                        MessageButtons::kYesNo),
+            MessageAnswer::kNo);
+  EXPECT_EQ(input_box(QStringLiteral("请输入密码")), std::nullopt);
+  EXPECT_EQ(save_file(QStringLiteral("导出"), {}, "xlsx"), QString());
+  QDialog window;
+  window.setWindowTitle(QStringLiteral("登录"));
+  EXPECT_EQ(exec_modal(window), QDialog::Rejected);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(DialogScript::current(), nullptr);
+
+  set_unscripted_dialog_handler(previous);
+  ASSERT_EQ(reported.size(), 4);
+  EXPECT_TRUE(reported[0].contains(QStringLiteral("确定删除吗？")));
+  EXPECT_TRUE(reported[3].contains(QStringLiteral("登录")));
 }
 
 TEST(UiDialogs, FileFilterAndDefaultExtension) {

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "platform/files/program_dir.h"
+#include "platform/ui/dialogs.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -20,5 +21,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setFont(QFont("WenQuanYi Micro Hei", 9));
   platform::files::set_fallback_ys_dir(QStringLiteral(TESSARO_TEST_YS_DIR));
+  // A dialog that no test script answers would wait for ever: it fails the test instead.
+  platform::ui::set_unscripted_dialog_handler(
+      [](const QString& what) { ADD_FAILURE() << what.toStdString(); });
   return RUN_ALL_TESTS();
 }

@@ -74,6 +74,11 @@ Report grid_report(const QTableWidget& grid, const GridPrintOptions& options) {
   const int heading = options.heading_rows >= 0 ? options.heading_rows : unit ? unit->fixed_rows() : 0;
   report.set_heading_rows(top + std::clamp(heading, 0, rows));
 
+  // A column sum follows program writes lazily; a total written just before printing
+  // must not print its old value. Bringing the sums up to date changes nothing the
+  // grid holds, as reading a sum cell through Grid::text() does.
+  if (unit) const_cast<ui::Grid*>(unit)->update_sums();
+
   std::vector<bool> covered(static_cast<size_t>(rows) * cols, false);
   for (int r = 0; r < rows; ++r) {
     const int rr = r + 1 + top;

@@ -7,14 +7,15 @@
 namespace platform::print {
 
 bool paper_size_for_code(int code, int* width, int* height) {
-  // B4 and B5 are the ISO sizes, the ones sold in China as B4/B5 paper.
   struct Paper {
     int code, width, height;
   };
   static constexpr Paper kPapers[] = {
-      {kPaperA3, 2970, 4200},  {kPaperA4, 2100, 2970},  {kPaperA5, 1480, 2100},
-      {kPaperB4, 2500, 3530},  {kPaperB5, 1760, 2500},  {kPaper8K, 2700, 3900},
-      {kPaper16K, 1950, 2700}, {kPaper32K, 1350, 1950}, {kPaperA4Third, 2050, 900},
+      {kPaperA3, 2970, 4200},     {kPaperA4, 2100, 2970}, {kPaperA5, 1480, 2100},  {kPaperB4, 2500, 3540},
+      {kPaperB5, 1820, 2570},     {kPaper4K, 2150, 2750}, {kPaper16K, 1460, 2150}, {kPaper32K, 970, 1510},
+      {kPaperLetter, 2160, 2790}, {10, 2160, 3550},       {11, 1840, 2660},        {12, 1400, 2160},
+      {13, 2790, 4320},           {14, 2160, 2790},       {15, 4320, 2790},        {kPaperFolio, 2160, 3300},
+      {kPaperA4Third, 2050, 900},
   };
   for (const Paper& p : kPapers) {
     if (p.code == code) {

@@ -21,19 +21,24 @@ inline double points_from_units(double units) { return units / kUnitsPerPoint; }
 
 enum class Orientation { kPortrait = 0, kLandscape = 1 };
 
-// Paper codes of the print settings.
+// Paper codes of the print settings. The sizes are the ones the paper lists of
+// the set-up windows name beside each code ("6   ：#四开(215x275毫米)"), so
+// what prints is the paper the user chose.
 inline constexpr int kPaperCustom = 0;  // the size comes from PageSetup::custom_width/height
 inline constexpr int kPaperA3 = 1;
 inline constexpr int kPaperA4 = 2;
 inline constexpr int kPaperA5 = 3;
 inline constexpr int kPaperB4 = 4;
 inline constexpr int kPaperB5 = 5;
-inline constexpr int kPaper8K = 6;
-inline constexpr int kPaper16K = 7;
-inline constexpr int kPaper32K = 8;
+inline constexpr int kPaper4K = 6;          // 四开
+inline constexpr int kPaper16K = 7;         // 十六开
+inline constexpr int kPaper32K = 8;         // 三十二开
+inline constexpr int kPaperLetter = 9;      // 信纸; 10 to 16: legal, executive, statement,
+                                            // tabloid, note, ledger, folio
+inline constexpr int kPaperFolio = 16;      // 对开纸
 inline constexpr int kPaperA4Third = 1086;  // A4 cut in three, 205 x 90 mm
 
-// Portrait size (width, height) of a paper code in tenths of a millimetre;
+// Size (width, height) of a paper code in tenths of a millimetre, as listed;
 // false for codes without a fixed size (0, -1 and unknown codes).
 bool paper_size_for_code(int code, int* width, int* height);
 

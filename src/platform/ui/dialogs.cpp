@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <utility>
 
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/form_window.h"
@@ -18,6 +19,35 @@ namespace platform::ui {
 namespace {
 
 QWidget* dialog_parent() { return QApplication::activeWindow(); }
+
+UnscriptedDialogHandler& unscripted_handler() {
+  static UnscriptedDialogHandler handler;
+  return handler;
+}
+
+// With no script answering and an unscripted-dialog handler set, the dialog is answered
+// by an empty script: it takes every dialog as unexpected and answers it as cancelled.
+// What it met goes to the handler when the call ends.
+class UnscriptedGuard {
+ public:
+  UnscriptedGuard() {
+    if (!DialogScript::current() && unscripted_handler()) script_.emplace();
+  }
+  ~UnscriptedGuard() {
+    if (!script_) return;
+    const QStringList failures = script_->failures();
+    script_.reset();
+    for (const QString& failure : failures) {
+      if (unscripted_handler())
+        unscripted_handler()(failure + QStringLiteral(" while no DialogScript answers"));
+    }
+  }
+  UnscriptedGuard(const UnscriptedGuard&) = delete;
+  UnscriptedGuard& operator=(const UnscriptedGuard&) = delete;
+
+ private:
+  std::optional<DialogScript> script_;
+};
 
 QMessageBox::Icon qt_icon(MessageIcon icon) {
   switch (icon) {
@@ -67,6 +97,7 @@ DialogScript::Answer scripted(DialogKind kind, const QString& text, const QStrin
 
 MessageAnswer message_box(const QString& text, const QString& title, MessageIcon icon, MessageButtons buttons,
                           std::optional<MessageAnswer> default_button) {
+  const UnscriptedGuard guard;
   if (DialogScript::current()) {
     return scripted(DialogKind::kMessage, text, title, icon, buttons).button;
   }
@@ -106,6 +137,7 @@ MessageAnswer message_box(const QString& text, const QString& title, MessageIcon
 }
 
 void about_box(const QString& title, const QString& text) {
+  const UnscriptedGuard guard;
   if (DialogScript::current()) {
     scripted(DialogKind::kAbout, text, title, MessageIcon::kInformation);
     return;
@@ -115,6 +147,7 @@ void about_box(const QString& title, const QString& text) {
 
 std::optional<QString> input_box(const QString& prompt, const QString& title, const QString& initial,
                                  bool masked) {
+  const UnscriptedGuard guard;
   if (DialogScript::current()) {
     DialogScript::Answer a =
         scripted(DialogKind::kInput, prompt, title, MessageIcon::kNone, MessageButtons::kOk, initial);
@@ -129,6 +162,7 @@ std::optional<QString> input_box(const QString& prompt, const QString& title, co
 }
 
 int exec_modal(QDialog& dialog) {
+  const UnscriptedGuard guard;
   DialogScript* script = DialogScript::current();
   if (!script) return dialog.exec();
   dialog.setResult(QDialog::Rejected);
@@ -148,6 +182,10 @@ int exec_modal(QDialog& dialog) {
     }
   }
   return alive ? dialog.result() : QDialog::Rejected;
+}
+
+UnscriptedDialogHandler set_unscripted_dialog_handler(UnscriptedDialogHandler handler) {
+  return std::exchange(unscripted_handler(), std::move(handler));
 }
 
 QString qt_file_filter(const QString& filter) {
@@ -177,6 +215,7 @@ QString with_default_extension(const QString& path, const QString& default_exten
 
 QString open_file(const QString& title, const QString& filter, const QString& default_extension,
                   const QString& start_dir) {
+  const UnscriptedGuard guard;
   if (DialogScript::current()) {
     DialogScript::Answer a =
         scripted(DialogKind::kOpenFile, title, title, MessageIcon::kNone, MessageButtons::kOk, filter);
@@ -194,6 +233,7 @@ QString open_file(const QString& title, const QString& filter, const QString& de
 
 QString save_file(const QString& title, const QString& filter, const QString& default_extension,
                   const QString& start_path) {
+  const UnscriptedGuard guard;
   if (DialogScript::current()) {
     DialogScript::Answer a =
         scripted(DialogKind::kSaveFile, title, title, MessageIcon::kNone, MessageButtons::kOk, filter);
@@ -207,6 +247,7 @@ QString save_file(const QString& title, const QString& filter, const QString& de
 }
 
 QString choose_folder(const QString& prompt, const QString& start_dir) {
+  const UnscriptedGuard guard;
   if (DialogScript::current()) {
     DialogScript::Answer a =
         scripted(DialogKind::kFolder, prompt, prompt, MessageIcon::kNone, MessageButtons::kOk, start_dir);
@@ -216,6 +257,7 @@ QString choose_folder(const QString& prompt, const QString& start_dir) {
 }
 
 std::optional<FontChoice> choose_font(const QString& name, int size) {
+  const UnscriptedGuard guard;
   if (DialogScript::current()) {
     DialogScript::Answer a = scripted(DialogKind::kFont, name, QString(), MessageIcon::kNone,
                                       MessageButtons::kOk, QString::number(size));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QDialog;
@@ -52,6 +53,14 @@ std::optional<FontChoice> choose_font(const QString& name, int size);
 // closed as the user would close it; no nested event loop runs. Every modal dialog of
 // the program goes through here (FormWindow::open_modal does).
 int exec_modal(QDialog& dialog);
+
+// Where no user can answer (the test programs), a handler set here hears of every
+// dialog and modal window met while no DialogScript is answering. Such a dialog is not
+// shown: it is answered as cancelled, so a test that forgot its script fails instead of
+// waiting for ever. Normal running sets none. Returns the handler set before; an empty
+// handler removes it.
+using UnscriptedDialogHandler = std::function<void(const QString& description)>;
+UnscriptedDialogHandler set_unscripted_dialog_handler(UnscriptedDialogHandler handler);
 
 // "名称|*.jpg;*.bmp|全部|*.*" → "名称 (*.jpg *.bmp);;全部 (*.*)" as Qt's choosers want it.
 QString qt_file_filter(const QString& filter);

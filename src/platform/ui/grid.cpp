@@ -13,6 +13,7 @@
 
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
+#include "platform/ui/item_view_focus.h"
 
 namespace platform::ui {
 
@@ -627,6 +628,17 @@ void Grid::keyPressEvent(QKeyEvent* event) {
   const QString typed = event->text();
   if (!typed.isEmpty()) emit character(typed.at(0).unicode());
   QTableWidget::keyPressEvent(event);
+}
+
+void Grid::focusInEvent(QFocusEvent* event) {
+  focus_in_keeping_no_current(this, [this, event] { QTableWidget::focusInEvent(event); });
+}
+
+// What is painted (on screen, grabbed for a picture) shows the sums as they are now,
+// whether or not the event loop has run since the last write.
+void Grid::paintEvent(QPaintEvent* event) {
+  update_sums();
+  QTableWidget::paintEvent(event);
 }
 
 void Grid::on_item_changed(QTableWidgetItem* changed) {

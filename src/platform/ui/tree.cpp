@@ -5,6 +5,7 @@
 #include <QtEndian>
 
 #include "platform/text/gbk.h"
+#include "platform/ui/item_view_focus.h"
 
 namespace platform::ui {
 
@@ -392,6 +393,10 @@ void Tree::keyPressEvent(QKeyEvent* event) {
   pending_cause_ = kByKeyboard;
   QTreeWidget::keyPressEvent(event);
   pending_cause_ = kByProgram;
+}
+
+void Tree::focusInEvent(QFocusEvent* event) {
+  focus_in_keeping_no_current(this, [this, event] { QTreeWidget::focusInEvent(event); });
 }
 
 void Tree::commitData(QWidget* editor) {

@@ -55,10 +55,13 @@ void process_events() { QCoreApplication::processEvents(QEventLoop::AllEvents); 
 
 void pause_ms(int ms) {
   QDeadlineTimer deadline(ms > 0 ? ms : 0);
-  do {
+  // Events are handled once more after the last sleep: on a busy machine that sleep can
+  // overrun the deadline, and what fell due during the pause must still run.
+  for (;;) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (!deadline.hasExpired()) QThread::msleep(std::min<qint64>(5, deadline.remainingTime()));
-  } while (!deadline.hasExpired());
+    if (deadline.hasExpired()) break;
+    QThread::msleep(std::min<qint64>(5, deadline.remainingTime()));
+  }
 }
 
 void set_wait_cursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
