@@ -3,14 +3,13 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <map>
-#include <string>
-
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <map>
+#include <string>
 
 #include "platform/db/table.h"
 
@@ -188,7 +187,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::ostream& out = GetOutputStream();
     const std::string suffix = "_Table";
     for (const auto& [name, time] : real_ms_) {
-      if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+      if (name.size() < suffix.size() ||
+          name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
         continue;
       const std::string base = name.substr(0, name.size() - suffix.size());
       const auto raw = real_ms_.find(base + "_Raw");
