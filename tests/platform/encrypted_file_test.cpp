@@ -1,10 +1,10 @@
 #include "platform/settings/encrypted_file.h"
-#include "platform/settings/passwords.h"
 
 #include <QFile>
 #include <atomic>
 #include <thread>
 
+#include "platform/settings/passwords.h"
 #include "support/program_dir_fixture.h"
 
 using platform::settings::EncryptedFile;
