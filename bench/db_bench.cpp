@@ -2,6 +2,7 @@
 // each BM_*_Table figure is also given as a ratio to its BM_*_Raw neighbour.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -174,6 +175,9 @@ void BM_CopyWithCondition_Raw(benchmark::State& state) {
 // The console table, followed by "Table / Raw" time ratios of each pair.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // Colours only on a terminal, so that saved figures stay readable.
+  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
