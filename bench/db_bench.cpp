@@ -1,13 +1,16 @@
 // The record database beside raw SQLite doing the same work on the same data:
-// compare each BM_*_Table figure with its BM_*_Raw neighbour.
+// each BM_*_Table figure is also given as a ratio to its BM_*_Raw neighbour.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <map>
+#include <string>
 
 #include "platform/db/table.h"
 
@@ -169,6 +172,39 @@ void BM_CopyWithCondition_Raw(benchmark::State& state) {
   sqlite3_close(db);
 }
 
+// The console table, followed by "Table / Raw" time ratios of each pair.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  // Colours only on a terminal, so that saved figures stay readable.
+  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+        real_ms_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      }
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::ostream& out = GetOutputStream();
+    const std::string suffix = "_Table";
+    for (const auto& [name, time] : real_ms_) {
+      if (name.size() < suffix.size() ||
+          name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        continue;
+      const std::string base = name.substr(0, name.size() - suffix.size());
+      const auto raw = real_ms_.find(base + "_Raw");
+      if (raw == real_ms_.end() || raw->second <= 0) continue;
+      out << base << ": layer / raw SQLite = " << time / raw->second << "\n";
+    }
+  }
+
+ private:
+  std::map<std::string, double> real_ms_;
+};
+
 }  // namespace
 
 BENCHMARK(BM_Append_Table)->Unit(benchmark::kMillisecond);
@@ -183,7 +219,8 @@ BENCHMARK(BM_CopyWithCondition_Raw)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   close_all_tables();
   benchmark::Shutdown();
   return 0;

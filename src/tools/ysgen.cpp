@@ -15,11 +15,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <cstdio>
 
 #include "platform/db/table.h"
 #include "platform/settings/passwords.h"
+#include "platform/text/dates.h"
 
 namespace {
 
@@ -39,6 +41,32 @@ QString unescape(const QString& s) {
     }
   }
   return out;
+}
+
+// Why `value` does not fit the field, or "" when it does (empty always fits).
+QString check_value(const FieldDef& field, const QString& value) {
+  if (value.isEmpty()) return QString();
+  switch (field.type) {
+    case FieldType::kLogical:
+      return value == "真" || value == "假" || value == "1" || value == "0" ? QString() : "bool is 真 or 假";
+    case FieldType::kDateTime: {
+      QDateTime when;
+      return platform::text::parse_iso_text(value, &when) ? QString()
+                                                          : "datetime is YYYY-MM-DD [HH:MM:SS]: " + value;
+    }
+    case FieldType::kBinary: {
+      static const QRegularExpression hex("^([0-9a-fA-F]{2})*$");
+      return hex.match(value).hasMatch() ? QString() : "binary is pairs of hex digits";
+    }
+    case FieldType::kText:  // cut at its width, as every write to the field is
+    case FieldType::kMemo:
+      return QString();
+    default: {
+      bool ok = false;
+      value.toDouble(&ok);
+      return ok ? QString() : "not a number: " + value;
+    }
+  }
 }
 
 bool fail(const QString& where, const QString& why) {
@@ -85,11 +113,14 @@ bool build_table(const QString& tbl, const QString& edb) {
     QVariantList values;
     for (int i = 0; i < cells.size(); ++i) {
       const QString v = unescape(cells[i]);
+      const QString what = where + " " + fields[i].name;
+      // The table layer would quietly store 0 or the empty date for a value it
+      // cannot take: a slip in the sample data must stop the build instead.
+      const QString why = check_value(fields[i], v);
+      if (!why.isEmpty()) return fail(what, why);
       if (fields[i].type == FieldType::kBinary) {
         values << QByteArray::fromHex(v.toLatin1());
       } else if (fields[i].type == FieldType::kLogical) {
-        if (v != "真" && v != "假" && v != "1" && v != "0" && !v.isEmpty())
-          return fail(where, "bool is 真 or 假");
         values << (v == "真" || v == "1");
       } else {
         values << v;

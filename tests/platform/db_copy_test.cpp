@@ -145,3 +145,24 @@ TEST_F(ProgramDirTest, DbCreateLikeCopiesStructureOnly) {
   EXPECT_FALSE(create_table_like("lsk\\x.edb", "a.edb", "wrong"));
   EXPECT_FALSE(create_table("dup.edb", {{"a", FieldType::kInt}, {"A", FieldType::kInt}}, kPassword));
 }
+
+// A scan that copies as it goes keeps the table's cursor on a row while the copy
+// runs: every copy must still succeed, not only the first.
+TEST_F(ProgramDirTest, DbCopiesWhileTheTableIsBeingRead) {
+  make_lines("a.edb");
+  Table t("a.edb", kPassword);
+  Table other("a.edb", kPassword);
+  ASSERT_TRUE(other.go(2));
+  EXPECT_EQ(other.text("名称"), "李裤");
+  int n = 0;
+  for (t.first(); !t.eof(); t.next()) {
+    const QString code = t.text("编号");
+    ASSERT_TRUE(t.copy_to("lsk\\c" + code + ".edb", eq("编号", code))) << t.error();
+    ASSERT_TRUE(t.group_copy_to("lsk\\g" + code + ".edb", "类别", {"金额"})) << t.error();
+    ++n;
+  }
+  EXPECT_EQ(n, 5);
+  EXPECT_EQ(column("lsk\\c4.edb", "名称"), QStringList({"阿帽"}));
+  EXPECT_EQ(column("lsk\\g5.edb", "金额"), QStringList({"42.75", "30", "8"}));
+  EXPECT_EQ(other.text("名称"), "李裤");
+}

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/settings/passwords.h"
 #include "support/program_dir_fixture.h"
 
 using platform::settings::EncryptedFile;
@@ -130,4 +131,17 @@ TEST_F(ProgramDirTest, EncryptedFileSaveIsAtomicForReaders) {
   reader.join();
   EXPECT_GT(reads.load(), 0);
   EXPECT_EQ(bad.load(), 0);
+}
+
+TEST(Passwords, BuiltFromMaterialAndKeyAndDifferentPerUse) {
+  namespace ps = platform::settings;
+  const auto& m = ps::password_material();
+  const QString table = ps::build_table_password(m.material, m.key);
+  const QString settings = ps::build_settings_password(m.material, m.key);
+  EXPECT_FALSE(table.isEmpty());
+  EXPECT_NE(table, settings);
+  EXPECT_EQ(table, ps::table_password());
+  EXPECT_EQ(settings, ps::settings_password());
+  EXPECT_NE(ps::build_table_password(m.material, m.key + "x"), table);
+  EXPECT_NE(ps::build_table_password(m.material + "x", m.key), table);
 }

@@ -57,6 +57,24 @@ INSTANTIATE_TEST_SUITE_P(
                       CutCase{"商品", 2, 1, "", "", ""},     // one byte never holds a character
                       CutCase{"😀a", 1, 2, "😀", "a", "😀"}));  // a pair counts as one two-byte place
 
+TEST(GbkText, CollationFollowsGbkBytesAndKeepsOtherTextsApart) {
+  struct {
+    const char* a;
+    const char* b;
+    int sign;
+  } cases[] = {
+      {"阿", "张", -1},  // GBK puts the common characters in pinyin order
+      {"李", "王", -1}, {"B", "a", -1},      {"张", "张三", -1},
+      {"a", "阿", -1},  {"商品", "商品", 0}, {"😀", "😁", -1},  // neither has a GBK form
+      {"😀", "?", 1},
+  };
+  auto sign = [](int v) { return (v > 0) - (v < 0); };
+  for (const auto& c : cases) {
+    EXPECT_EQ(sign(gbk_compare(u(c.a), u(c.b))), c.sign) << c.a << " vs " << c.b;
+    EXPECT_EQ(sign(gbk_compare(u(c.b), u(c.a))), -c.sign) << c.b << " vs " << c.a;
+  }
+}
+
 TEST(GbkText, LengthCountsGbkBytes) {
   EXPECT_EQ(gbk_length(u(kMixed)), 7);
   EXPECT_EQ(gbk_length(u("")), 0);

@@ -1,3 +1,5 @@
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 
 #include "platform/db/table.h"
@@ -46,5 +48,37 @@ TEST_F(ProgramDirTest, YsgenBuildsTableFilesFromTableTexts) {
     EXPECT_EQ(t.text("备注"), QString::fromUtf8(r.note));
     EXPECT_EQ(t.bytes("图样"), r.picture);
     t.next();
+  }
+}
+
+// A value its field cannot hold would be stored as 0 or the empty date: ysgen
+// stops with the file, line and field instead.
+TEST_F(ProgramDirTest, YsgenRefusesValuesTheirFieldsCannotHold) {
+  const struct {
+    const char* row;
+    const char* complaint;
+  } cases[] = {
+      {"12x", "not a number"},
+      {"1\t2026-13-01", "datetime"},
+      {"1\t\t\t假的", "bool"},
+      {"1\t\t\t\t0g", "hex"},
+  };
+  for (const auto& c : cases) {
+    const QString src = path("src");
+    QDir(src).removeRecursively();
+    QDir().mkpath(src);
+    QFile f(src + "/t.tbl");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(
+        "field 数量 int\nfield 日期 datetime\nfield 名称 text 10\nfield 在售 bool\nfield 图 binary\n---\n"
+        "1\t2026-01-02\t衬衫\t真\t0a\n");
+    f.write(QByteArray(c.row) + "\n");
+    f.close();
+    QProcess ysgen;
+    ysgen.start(QStringLiteral(TESSARO_YSGEN), {src, path("out")});
+    ASSERT_TRUE(ysgen.waitForFinished(30000));
+    const QString err = QString::fromUtf8(ysgen.readAllStandardError());
+    EXPECT_NE(ysgen.exitCode(), 0) << c.row;
+    EXPECT_TRUE(err.contains("t.tbl:8") && err.contains(c.complaint)) << err.toStdString();
   }
 }

@@ -185,13 +185,17 @@ void Connection::clear_statement_cache() {
   statements_.clear();
 }
 
+void Connection::drop_holder_statements() {
+  // Copy: a holder may unregister itself while being told.
+  const std::set<StatementHolder*> holders = holders_;
+  for (StatementHolder* h : holders) h->drop_statements();
+}
+
 void Connection::close() {
   if (db_ == nullptr) return;
   QString ignored;
   commit(&ignored);
-  // Copy: a holder may unregister itself while being told.
-  const std::set<StatementHolder*> holders = holders_;
-  for (StatementHolder* h : holders) h->drop_statements();
+  drop_holder_statements();
   clear_statement_cache();
   if (in_tx_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   // A statement still running further up the stack (a scan whose callback released

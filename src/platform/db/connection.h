@@ -74,6 +74,9 @@ class Connection {
   quint64 rows_gen() const { return rows_gen_; }
   void data_changed() { ++data_gen_; }
 
+  // Tells every holder to drop its statements (a cursor left on a row keeps the
+  // database busy, and DETACH refuses a busy database).
+  void drop_holder_statements();
   void add_holder(StatementHolder* h) { holders_.insert(h); }
   void remove_holder(StatementHolder* h) { holders_.erase(h); }
 

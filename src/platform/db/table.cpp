@@ -868,6 +868,10 @@ namespace {
 bool with_attached(Connection* conn, const QString& target, const QString& sql, const CompiledCondition& c,
                    bool picks, const Condition& condition, QString* error) {
   if (!conn->commit(error)) return false;
+  // Cursors of Tables reading this file would make the DETACH below fail and leave
+  // "dst" attached, so that every later copy failed; they re-open on next read.
+  conn->drop_holder_statements();
+  conn->exec("DETACH DATABASE dst", nullptr);  // left over when a DETACH failed
   Stmt attach(conn->db(), "ATTACH DATABASE ? AS dst", error);
   if (!attach) return false;
   const QByteArray t = target.toUtf8();

@@ -126,7 +126,12 @@ int gbk_compare_utf8(const char* a, int a_len, const char* b, int b_len) {
   const int m = static_cast<int>(ga.size() < gb.size() ? ga.size() : gb.size());
   const int r = std::memcmp(ga.constData(), gb.constData(), static_cast<size_t>(m));
   if (r != 0) return r;
-  return static_cast<int>(ga.size() - gb.size());
+  if (ga.size() != gb.size()) return static_cast<int>(ga.size() - gb.size());
+  // Characters without a GBK form all become "?": different texts must still
+  // not compare equal, or sorting and range conditions would mix them up.
+  const int u = std::memcmp(a, b, static_cast<size_t>(a_len < b_len ? a_len : b_len));
+  if (u != 0) return u;
+  return a_len - b_len;
 }
 
 int gbk_compare(const QString& a, const QString& b) {
