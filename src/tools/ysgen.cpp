@@ -1,6 +1,7 @@
 // ysgen <data/ys> <out/ys>: builds the shipped data folder. A table text X.tbl
-// becomes the table file X.edb (with the table password); other files are copied
-// as they are.
+// becomes the table file X.edb (with the table password); a text X.sealed becomes
+// the settings file X enciphered with the settings password (the general settings
+// file is never stored in plain text); other files are copied as they are.
 //
 // X.tbl, UTF-8:
 //   # comment
@@ -20,6 +21,7 @@
 #include <cstdio>
 
 #include "platform/db/table.h"
+#include "platform/settings/encrypted_file.h"
 #include "platform/settings/passwords.h"
 #include "platform/text/dates.h"
 
@@ -140,6 +142,27 @@ bool build_table(const QString& tbl, const QString& edb) {
   return true;
 }
 
+// Lines of a UTF-8 text (CR LF or LF ends) written into an enciphered settings file.
+bool build_sealed_file(const QString& source, const QString& target) {
+  QFile in(source);
+  if (!in.open(QIODevice::ReadOnly)) {
+    std::fprintf(stderr, "ysgen: cannot read %s\n", qPrintable(source));
+    return false;
+  }
+  QString text = QString::fromUtf8(in.readAll());
+  text.replace("\r\n", "\n");
+  QStringList lines = text.split('\n');
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  QFile::remove(target);
+  platform::settings::EncryptedFile file;
+  bool ok = file.open(target, platform::settings::settings_password(),
+                      platform::settings::EncryptedFile::Mode::kReadWrite);
+  for (const QString& line : lines) ok = ok && file.append_line(line);
+  ok = ok && file.save();
+  if (!ok) std::fprintf(stderr, "ysgen: %s: %s\n", qPrintable(target), qPrintable(file.last_error()));
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -164,6 +187,10 @@ int main(int argc, char** argv) {
     QDir().mkpath(QFileInfo(dst + "/" + rel).path());
     if (rel.endsWith(".tbl")) {
       if (!build_table(path, dst + "/" + rel.chopped(4) + ".edb")) return 1;
+      continue;
+    }
+    if (rel.endsWith(".sealed")) {
+      if (!build_sealed_file(path, dst + "/" + rel.chopped(7))) return 1;
       continue;
     }
     QFile::remove(dst + "/" + rel);

@@ -57,7 +57,7 @@ class GeneralSettingsWindowTest : public tessaro_test::ProgramDirTest {
     context_.settings_name = keys::kBaseName;
     context_.matrix_column_caption = "尺码";
     context_.matrix_row_caption = "颜色";
-    // The first run leaves a settings file; without one every key reads empty.
+    // The shipped settings file holds the defaults; the backup folder is the shop's own.
     write(keys::kBackupFolder, path("bak"));
   }
 
@@ -117,7 +117,8 @@ TEST_F(GeneralSettingsWindowTest, WarehousePageWritesItsKeysAndShowsThemAgain) {
   EXPECT_EQ(read(keys::kRetailWarehouseName), "南门店仓库");
   EXPECT_EQ(read(keys::kRetailWarehouseCode), "402");
   EXPECT_EQ(read(keys::kPurchaseFixedWarehouse), "否");
-  EXPECT_EQ(read(keys::kPurchaseWarehouseName), "<none>");
+  // An emptied box writes nothing: the shipped name stays in the file.
+  EXPECT_EQ(read(keys::kPurchaseWarehouseName), "主仓库");
 
   DialogScript again;
   open(again, [](GeneralSettingsWindow& w) {

@@ -54,9 +54,12 @@ TEST_F(ProgramTest, StartUpOnAFreshFolderLogsTheDefaultOperatorIn) {
   EXPECT_TRUE(window.isMaximized() || window.windowState().testFlag(Qt::WindowMaximized));
   EXPECT_EQ(core::main_state.industry, 1);
   EXPECT_EQ(core::main_state.rights.names.size(), 46);
-  // A fresh installation has no general settings file yet, which reads as empty.
-  EXPECT_EQ(core::main_state.matrix_row_caption, "");
-  EXPECT_EQ(core::main_state.matrix_column_caption, "");
+  // The shipped general settings file is copied in enciphered and names the axes.
+  EXPECT_EQ(core::main_state.matrix_row_caption, "颜色");
+  EXPECT_EQ(core::main_state.matrix_column_caption, "尺码");
+  QFile settings(path("vmd.ini"));
+  ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(settings.readAll().contains(QStringLiteral("尺码").toUtf8()));
   for (const char* made : {"bfk", "vmd/vmd.edb", "vmd/pswd.edb", "hsk/slkm.edb"}) {
     EXPECT_TRUE(QFileInfo::exists(path(made))) << made;
   }

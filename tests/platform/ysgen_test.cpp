@@ -4,6 +4,7 @@
 
 #include "platform/db/table.h"
 #include "platform/files/program_dir.h"
+#include "platform/settings/encrypted_file.h"
 #include "platform/settings/passwords.h"
 #include "support/program_dir_fixture.h"
 
@@ -49,6 +50,18 @@ TEST_F(ProgramDirTest, YsgenBuildsTableFilesFromTableTexts) {
     EXPECT_EQ(t.bytes("图样"), r.picture);
     t.next();
   }
+
+  // A sealed text becomes a settings file that only the settings password opens.
+  using platform::settings::EncryptedFile;
+  const QString sealed = this->path("ys/lsk/demo.ini");
+  QFile raw(sealed);
+  ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(raw.readAll().contains(QStringLiteral("美元").toUtf8()));
+  EXPECT_FALSE(QFile::exists(sealed + ".sealed"));
+  EXPECT_FALSE(EncryptedFile().open(sealed, platform::settings::table_password(), EncryptedFile::Mode::kRead));
+  EncryptedFile settings;
+  ASSERT_TRUE(settings.open(sealed, platform::settings::settings_password(), EncryptedFile::Mode::kRead));
+  EXPECT_EQ(settings.lines(), QStringList({"[金额控制]", "货币名称=元|美元"}));
 }
 
 // A value its field cannot hold would be stored as 0 or the empty date: ysgen
