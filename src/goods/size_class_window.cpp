@@ -95,6 +95,28 @@ AxisClassWindow::AxisClassWindow(const Setup& setup, QSize design_size, QWidget*
   connect(删除表头按钮, &QPushButton::clicked, this, &AxisClassWindow::delete_entry_name);
 }
 
+QHBoxLayout* AxisClassWindow::tree_and_names_layout() {
+  auto* class_buttons = new QHBoxLayout;
+  for (QPushButton* b : {加同级按钮, 加下级按钮, 修改按钮, 删除按钮}) class_buttons->addWidget(b);
+  auto* tree_side = new QVBoxLayout;
+  tree_side->addWidget(分类标签);
+  tree_side->addWidget(分类树型框, 1);
+  tree_side->addLayout(class_buttons);
+  auto* name_buttons = new QVBoxLayout;
+  for (QPushButton* b : {添加表头按钮, 修改表头按钮, 删除表头按钮}) name_buttons->addWidget(b);
+  name_buttons->addStretch();
+  auto* list_side = new QGridLayout;
+  list_side->addWidget(名称标签, 0, 0);
+  list_side->addWidget(三级显示框, 1, 0, 3, 1);
+  list_side->addWidget(填写标签, 0, 1);
+  list_side->addWidget(部门编辑框, 1, 1);
+  list_side->addLayout(name_buttons, 2, 1);
+  auto* layout = new QHBoxLayout;
+  layout->addLayout(tree_side, 1);
+  layout->addLayout(list_side, 1);
+  return layout;
+}
+
 void AxisClassWindow::on_created() {
   reload_tree();
   *setup_.class_path = 分类树型框->count() > 0 ? 分类树型框->text(0) : QString();
@@ -307,24 +329,7 @@ SizeClassWindow::SizeClassWindow(QWidget* parent)
   标题更改按钮 = make_button("标题更改按钮", "标题更改", this);
   显示明细按钮 = make_button("显示明细按钮", "显示所有明细", this);
 
-  auto* class_buttons = new QHBoxLayout;
-  for (QPushButton* b : {加同级按钮, 加下级按钮, 修改按钮, 删除按钮}) class_buttons->addWidget(b);
-  auto* tree_side = new QVBoxLayout;
-  tree_side->addWidget(分类标签);
-  tree_side->addWidget(分类树型框, 1);
-  tree_side->addLayout(class_buttons);
-  auto* name_buttons = new QVBoxLayout;
-  for (QPushButton* b : {添加表头按钮, 修改表头按钮, 删除表头按钮}) name_buttons->addWidget(b);
-  name_buttons->addStretch();
-  auto* list_side = new QGridLayout;
-  list_side->addWidget(名称标签, 0, 0);
-  list_side->addWidget(三级显示框, 1, 0, 3, 1);
-  list_side->addWidget(填写标签, 0, 1);
-  list_side->addWidget(部门编辑框, 1, 1);
-  list_side->addLayout(name_buttons, 2, 1);
-  auto* top = new QHBoxLayout;
-  top->addLayout(tree_side, 1);
-  top->addLayout(list_side, 1);
+  QHBoxLayout* top = tree_and_names_layout();
   auto* detail_buttons = new QHBoxLayout;
   for (QPushButton* b : {保存明细按钮, 导入按钮, 恢复按钮, 标题更改按钮, 显示明细按钮})
     detail_buttons->addWidget(b);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -63,6 +64,8 @@ class AxisClassWindow : public platform::ui::FormWindow {
  protected:
   void on_created() override;
   void on_about_to_destroy() override;
+  // The class tree and its buttons beside the list of the chosen class's names.
+  QHBoxLayout* tree_and_names_layout();
 
   // The path of the current class ("服装/男士服装"); empty with none.
   QString current_path() const;
