@@ -307,7 +307,10 @@ void StockMatrixWindow::read_editor_record() {
 }
 
 void StockMatrixWindow::load_stock_matrices() {
-  for (QLineEdit* box : {数量编辑框, 总数量编辑框, 金额编辑框, 总金额编辑框, 单价编辑框}) box->clear();
+  // The barcode box too: a goods with barcodes per cell must not show the single
+  // barcode of the goods read before it.
+  for (QLineEdit* box : {数量编辑框, 总数量编辑框, 金额编辑框, 总金额编辑框, 单价编辑框, 条码编辑框})
+    box->clear();
   标签2->clear();
   load_quantities();
   load_amounts();

@@ -391,7 +391,8 @@ TEST_F(StockWindowTest, AWarehouseWithoutAMatrixShowsTheTotalsLayoutEmpty) {
   EXPECT_FALSE(p->cell_editable(3, 1));
 }
 
-// Quantities kept as one value while the amounts and label prices are matrices: the matrices keep their own shape and survive a save.
+// Quantities kept as one value while the amounts and label prices are matrices: the matrices keep their own
+// shape and survive a save.
 TEST_F(StockWindowTest, MatricesBesideASingleQuantityKeepTheirCells) {
   const GoodsRecord before = stored(u("21101"));
   set_field(u("21101"), kFieldExtensionFlags, u(" 0|1|1|0|0"));
@@ -466,6 +467,19 @@ TEST_F(StockWindowTest, PagingStopsAtTheEndsOfTheList) {
   e->下一条按钮->trigger();
   EXPECT_EQ(g->current_row(), kStockHeaderRows);
   EXPECT_EQ(e->商品编号框->text(), g->text(kStockHeaderRows, 0));
+}
+
+TEST_F(StockWindowTest, PagingToAGoodsWithABarcodeMatrixShowsNoOtherGoodsBarcode) {
+  StockOverviewWindow* w = list_all();
+  StockMatrixWindow* e = open_editor(w, u("21101"));
+  ASSERT_NE(e, nullptr);
+  ASSERT_FALSE(e->条码编辑框->text().isEmpty());  // 21101 keeps one barcode
+  e->下一条按钮->trigger();
+  ASSERT_EQ(e->商品编号框->text(), u("21102"));  // barcodes per colour and size
+  EXPECT_EQ(e->条码编辑框->text(), QString());
+  EXPECT_TRUE(e->条码编辑框->isReadOnly());
+  e->上一条按钮->trigger();
+  EXPECT_EQ(e->条码编辑框->text(), stored(u("21101")).barcode);
 }
 
 TEST_F(StockWindowTest, ThePrintWindowKeepsItsChoicesAndPrintsTheEditorsGoods) {
