@@ -281,7 +281,10 @@ void StockMatrixWindow::load_editor_goods() {
     const QSignalBlocker quiet(对应仓库);
     对应仓库->clear();
     for (const WarehouseEntry& w : warehouse.warehouse_list) 对应仓库->addItem(w.name);
-    对应仓库->setCurrentRow(overview_->仓库名称框->currentIndex());
+    const QString code = overview_->chosen_warehouse_code();
+    for (int i = 0; i < warehouse.warehouse_list.size(); ++i) {
+      if (warehouse.warehouse_list[i].code == code) 对应仓库->setCurrentRow(i);
+    }
   }
   const int row = goods_row();
   商品编号框->setText(overview_->库存总表->text(row, kStockColumnNumber));

@@ -117,6 +117,7 @@ StockOverviewWindow::StockOverviewWindow(QWidget* parent)
   connect(仓库名称框, &QComboBox::currentIndexChanged, this, [this] {
     if (库存总表->row_count() > kStockHeaderRows) refresh_warehouse_columns();
   });
+  connect(仓库名称框, &platform::ui::ComboBox::aboutToDropDown, this, [this] { fill_warehouse_names(); });
   connect(按钮1, &QPushButton::clicked, this, [this] { open_stock_matrix_editor(); });
   connect(库存总表, &platform::ui::Grid::double_clicked, this, [this](int row, int) {
     if (row >= kStockHeaderRows && !库存总表->text(row, kStockColumnNumber).isEmpty())
@@ -158,12 +159,7 @@ void StockOverviewWindow::on_created() {
   }
   resize_columns();
 
-  {
-    const QSignalBlocker quiet(仓库名称框);
-    仓库名称框->clear();
-    for (const WarehouseEntry& w : warehouse.warehouse_list) 仓库名称框->addItem(w.name);
-    仓库名称框->setCurrentIndex(仓库名称框->count() > 0 ? 0 : -1);
-  }
+  fill_warehouse_names();
   Table classes(warehouse.class_table_path, warehouse.table_password);
   const QSignalBlocker quiet(总分类框);
   core::load_category_tree(总分类框, classes);
@@ -179,10 +175,23 @@ void StockOverviewWindow::resize_columns() {
   }
 }
 
-QString StockOverviewWindow::chosen_warehouse_code() const {
-  const int i = 仓库名称框->currentIndex();
-  if (i < 0 || i >= warehouse.warehouse_list.size()) return QString();
-  return warehouse.warehouse_list[i].code;
+QString StockOverviewWindow::chosen_warehouse_code() const { return 仓库名称框->currentData().toString(); }
+
+void StockOverviewWindow::fill_warehouse_names() {
+  // Each name keeps its warehouse's code: warehouses added, renamed or deleted
+  // since the list was filled must not shift a name onto another's stock.
+  const QString chosen = chosen_warehouse_code();
+  int index = -1;
+  {
+    const QSignalBlocker quiet(仓库名称框);
+    仓库名称框->clear();
+    for (const WarehouseEntry& w : warehouse.warehouse_list) {
+      if (w.code == chosen) index = 仓库名称框->count();
+      仓库名称框->addItem(w.name, w.code);
+    }
+    仓库名称框->setCurrentIndex(index >= 0 ? index : (仓库名称框->count() > 0 ? 0 : -1));
+  }
+  if (index < 0 && !chosen.isEmpty() && 库存总表->row_count() > kStockHeaderRows) refresh_warehouse_columns();
 }
 
 void StockOverviewWindow::open_all_goods() {
@@ -268,13 +277,16 @@ void StockOverviewWindow::refresh_warehouse_columns() {
   分类标题->setText(selected_class_path_.isEmpty()
                         ? 仓库名称框->currentText() + kAllGoodsTitleSuffix
                         : 仓库名称框->currentText() + kClassTitleInfix + selected_class_path_);
+  // Each row's goods as the goods table holds it now: the work table may have
+  // been emptied by a goods-table rebuild or refilled by another listing since.
   const QString code = chosen_warehouse_code();
-  Table work(warehouse.stock_work_table_path, warehouse.table_password);
-  int row = kStockHeaderRows;
+  Table goods_table(warehouse.goods_table_path, warehouse.table_password);
   库存总表->begin_update();
-  for (work.first(); !work.eof() && row < 库存总表->row_count() - 1; work.next(), ++row) {
+  for (int row = kStockHeaderRows; row < 库存总表->row_count() - 1; ++row) {
+    const QString number = 库存总表->text(row, kStockColumnNumber);
+    if (!goods_table.first() || !goods_table.find(platform::db::eq(kFieldGoodsNumber, number))) continue;
     QString quantity, amount;
-    if (warehouse_stock_cells(read_goods_record(work), code, &quantity, &amount)) {
+    if (warehouse_stock_cells(read_goods_record(goods_table), code, &quantity, &amount)) {
       库存总表->set_text(row, kStockColumnQuantity, quantity);
       库存总表->set_text(row, kStockColumnAmount, amount);
     }

@@ -62,6 +62,8 @@ class StockOverviewWindow : public platform::ui::FormWindow {
   void colour_stock_rows();
   void colour_row(int row);
   void refresh_warehouse_columns();
+  // Fills 仓库名称框 from the warehouse list, keeping the chosen warehouse.
+  void fill_warehouse_names();
   void resize_columns();
   void class_selected(int index, int cause);
 

@@ -11,6 +11,7 @@
 #include "core/shared/matrix_text.h"
 #include "core/shared/tree_table.h"
 #include "goods/goods_table.h"
+#include "goods/goods_table_rebuild.h"
 #include "goods/stock_matrix.h"
 #include "goods/stock_matrix_window.h"
 #include "goods/stock_overview.h"
@@ -20,6 +21,7 @@
 #include "goods/warehouse_hub_window.h"
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
+#include "goods/warehouse_table.h"
 #include "goods_test_support.h"
 #include "platform/db/table.h"
 #include "platform/print/printing.h"
@@ -202,6 +204,49 @@ TEST_F(StockWindowTest, TheListIsPrintedWithItsTitleAndExportedAsAWorkbook) {
   script_.cancel();
   QTest::mouseClick(w->总导出按钮, Qt::LeftButton);
   EXPECT_EQ(script_.shown().size(), 4u);
+}
+
+// Warehouses added or deleted while the overview is open: the listing stays, and
+// changing the warehouse shows the figures of the warehouse named in the list.
+TEST_F(StockWindowTest, ChangingTheWarehouseAfterTheWarehousesChangedShowsThatWarehousesStock) {
+  StockOverviewWindow* w = list_all();
+  Grid* g = w->库存总表;
+  const int row = row_of(w, u("21101"));
+  {
+    Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
+    ASSERT_TRUE(append_warehouse(cksz, u("403"), u("东门仓库"), QString()));
+  }
+  ASSERT_TRUE(rebuild_goods_table(WarehouseChange::kAdded));  // empties the work table too
+  set_field(u("21101"), u("K403数量"),
+            u(" 数量 !小码!中码!大码!加大码!累计&白色!7!0!0!0!7&浅蓝!0!0!0!0!0&合计!7!0!0!0!7"));
+
+  w->仓库名称框->setCurrentIndex(1);
+  EXPECT_EQ(g->text(row, kStockColumnQuantity), stock_cell_value(stored(u("21101")).stock[1].quantity, true));
+  w->仓库名称框->setCurrentIndex(0);
+  EXPECT_EQ(g->text(row, kStockColumnQuantity), stock_cell_value(stored(u("21101")).stock[0].quantity, true));
+
+  // Dropping the list down offers the new warehouse.
+  w->仓库名称框->showPopup();
+  w->仓库名称框->hidePopup();
+  ASSERT_EQ(w->仓库名称框->count(), 3);
+
+  // 402 goes while the list still names it: the names after it keep their warehouses.
+  {
+    Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
+    ASSERT_TRUE(delete_warehouse(cksz, u("402")));
+  }
+  ASSERT_TRUE(rebuild_goods_table(WarehouseChange::kRemoved));
+  w->仓库名称框->setCurrentIndex(2);
+  EXPECT_EQ(w->仓库名称框->currentText(), u("东门仓库"));
+  EXPECT_EQ(g->text(row, kStockColumnQuantity), u("7"));
+  StockMatrixWindow* e = open_editor(w, u("21101"));
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->对应仓库->currentItem()->text(), u("东门仓库"));
+  EXPECT_EQ(e->数量编辑框->text(), u("7"));
+  w->仓库名称框->showPopup();
+  w->仓库名称框->hidePopup();
+  EXPECT_EQ(w->仓库名称框->count(), 2);
+  EXPECT_EQ(w->仓库名称框->currentText(), u("东门仓库"));
 }
 
 TEST_F(StockWindowTest, AClassChosenWithTheMouseListsItsGoods) {
