@@ -310,6 +310,8 @@ void StockMatrixWindow::read_editor_record() {
 }
 
 void StockMatrixWindow::load_stock_matrices() {
+  // Unsaved typing goes with the goods or warehouse it was meant for.
+  for (Grid* g : {数量编辑表, 金额编辑表, 价格编辑表, 条码编辑表}) g->finish_edit(false);
   // The barcode box too: a goods with barcodes per cell must not show the single
   // barcode of the goods read before it.
   for (QLineEdit* box : {数量编辑框, 总数量编辑框, 金额编辑框, 总金额编辑框, 单价编辑框, 条码编辑框})
@@ -546,6 +548,8 @@ void StockMatrixWindow::move_to_goods(int step) {
 }
 
 void StockMatrixWindow::save_stock_matrices() {
+  // A value still being typed into a cell counts, with its totals.
+  for (Grid* g : {数量编辑表, 金额编辑表, 价格编辑表, 条码编辑表}) g->finish_edit(true);
   const ExtensionFlags& flags = texts_.flags;
   if (flags.quantity_matrix && (数量编辑表->row_count() <= 2 || 数量编辑表->column_count() <= 2)) {
     platform::ui::message_box(kStockNothingToSaveMessage, QString(), MessageIcon::kQuestion);

@@ -345,6 +345,40 @@ TEST_F(StockWindowTest, TypingThreeOverOneRaisesEveryTotalByTwoAndTheSaveKeepsIt
   EXPECT_EQ(w->库存总表->text(row, kStockColumnUnitPrice), u("64.32"));  // 2380 / 37
 }
 
+// The user types into a cell and saves at once, without Enter: what was typed is saved.
+TEST_F(StockWindowTest, AValueStillBeingTypedIsSaved) {
+  StockOverviewWindow* w = list_all();
+  StockMatrixWindow* e = open_editor(w, u("21101"));
+  ASSERT_NE(e, nullptr);
+  Grid* q = e->数量编辑表;
+  ASSERT_EQ(q->text(1, 4), u("1"));
+  q->set_current_cell(1, 4);
+  ASSERT_TRUE(q->open_editor(1, 4));
+  auto* line = qobject_cast<QLineEdit*>(q->active_editor());
+  ASSERT_NE(line, nullptr);
+  line->selectAll();
+  QTest::keyClicks(line, u("3"));
+
+  script_.press_on(kStockSaveDoneMessage, platform::ui::MessageAnswer::kOk);
+  e->保存按钮->trigger();
+  EXPECT_EQ(q->active_editor(), nullptr);
+  const GoodsRecord r = stored(u("21101"));
+  EXPECT_EQ(MatrixText::parse(r.stock[0].quantity).cell(1, 4), u("3"));
+  EXPECT_EQ(MatrixText::parse(r.stock[0].quantity).cell(3, 5), u("26"));
+  EXPECT_EQ(MatrixText::parse(r.total_quantity).cell(3, 5), u("37"));
+  EXPECT_EQ(e->总数量编辑框->text(), u("37"));
+
+  // Typing left unsaved while paging on stays with this goods, and is dropped.
+  ASSERT_TRUE(q->open_editor(1, 4));
+  QTest::keyClicks(q->active_editor(), u("8"));
+  e->下一条按钮->trigger();
+  EXPECT_EQ(q->active_editor(), nullptr);
+  EXPECT_EQ(e->总数量编辑框->text(), stock_cell_value(stored(u("21102")).total_quantity, true));
+  e->上一条按钮->trigger();
+  EXPECT_EQ(q->text(1, 4), u("3"));
+  EXPECT_EQ(e->数量编辑框->text(), u("26"));
+}
+
 TEST_F(StockWindowTest, SavingAddsTheOtherWarehousesStockAsItIsNow) {
   StockOverviewWindow* w = list_all();
   StockMatrixWindow* e = open_editor(w, u("21101"));

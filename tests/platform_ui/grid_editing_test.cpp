@@ -137,6 +137,32 @@ TEST_F(GridEditingTest, BeginEditCanRefuseAndEndEditTellsWhetherTheValueWasAccep
   EXPECT_EQ(grid.text(2, 1), QStringLiteral("7"));
 }
 
+TEST_F(GridEditingTest, TheProgramCanFinishAnEditKeepingOrDroppingWhatWasTyped) {
+  QSignalSpy ends(&grid, &Grid::end_edit);
+  grid.finish_edit(true);  // nothing open: nothing happens
+  EXPECT_EQ(ends.count(), 0);
+
+  ASSERT_TRUE(grid.open_editor(1, 1));
+  QTest::keyClicks(grid.active_editor(), QStringLiteral("12"));
+  grid.finish_edit(true);
+  EXPECT_EQ(grid.active_editor(), nullptr);
+  EXPECT_EQ(grid.text(1, 1), QStringLiteral("12"));
+  ASSERT_EQ(ends.count(), 1);
+  EXPECT_EQ(ends[0], (QList<QVariant>{1, 1, true}));
+
+  ASSERT_TRUE(grid.open_editor(1, 1));
+  QTest::keyClicks(grid.active_editor(), QStringLiteral("99"));
+  grid.finish_edit(false);
+  EXPECT_EQ(grid.active_editor(), nullptr);
+  EXPECT_EQ(grid.text(1, 1), QStringLiteral("12"));
+  ASSERT_EQ(ends.count(), 2);
+  EXPECT_EQ(ends[1], (QList<QVariant>{1, 1, false}));
+  // The grid takes a new edit afterwards.
+  ASSERT_TRUE(grid.open_editor(2, 1));
+  type_and_enter(QStringLiteral("5"));
+  EXPECT_EQ(grid.text(2, 1), QStringLiteral("5"));
+}
+
 TEST_F(GridEditingTest, LineRemovedByTheBeginEditHandlerIsNotEdited) {
   // The goods lines do this: an incomplete line is removed when editing begins.
   grid.set_text(2, 1, QStringLiteral("incomplete"));

@@ -607,6 +607,14 @@ bool Grid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
 // with the typed letter, moving the current cell behind the program's back.
 void Grid::keyboardSearch(const QString&) {}
 
+void Grid::finish_edit(bool keep) {
+  QWidget* editor = active_editor_.data();
+  if (!editor) return;
+  if (keep) commitData(editor);
+  closeEditor(editor,
+              keep ? QAbstractItemDelegate::SubmitModelCache : QAbstractItemDelegate::RevertModelCache);
+}
+
 void Grid::commitData(QWidget* editor) {
   committed_ = true;
   QTableWidget::commitData(editor);

@@ -142,6 +142,9 @@ class Grid : public QTableWidget {
   bool open_editor(int row, int column);
   // The open editor widget, or null.
   QWidget* active_editor() const { return active_editor_.data(); }
+  // Closes an open editor as Enter (keep) or Escape would, end_edit included;
+  // for a program action that must not leave a typed value behind.
+  void finish_edit(bool keep);
 
   // --- merges ---
   bool merge(int top, int left, int bottom, int right);
