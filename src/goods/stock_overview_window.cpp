@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QVBoxLayout>
 
 #include "core/shared/grid_print.h"
@@ -280,16 +281,21 @@ void StockOverviewWindow::refresh_warehouse_columns() {
   // Each row's goods as the goods table holds it now: the work table may have
   // been emptied by a goods-table rebuild or refilled by another listing since.
   const QString code = chosen_warehouse_code();
+  QHash<QString, QStringList> cells;  // goods number -> quantity, amount
   Table goods_table(warehouse.goods_table_path, warehouse.table_password);
+  for (goods_table.first(); !goods_table.eof(); goods_table.next()) {
+    const GoodsRecord record = read_goods_record(goods_table);
+    QString quantity, amount;
+    if (warehouse_stock_cells(record, code, &quantity, &amount))
+      cells.insert(record.number, {quantity, amount});
+  }
+  goods_table.close();
   库存总表->begin_update();
   for (int row = kStockHeaderRows; row < 库存总表->row_count() - 1; ++row) {
-    const QString number = 库存总表->text(row, kStockColumnNumber);
-    if (!goods_table.first() || !goods_table.find(platform::db::eq(kFieldGoodsNumber, number))) continue;
-    QString quantity, amount;
-    if (warehouse_stock_cells(read_goods_record(goods_table), code, &quantity, &amount)) {
-      库存总表->set_text(row, kStockColumnQuantity, quantity);
-      库存总表->set_text(row, kStockColumnAmount, amount);
-    }
+    const auto found = cells.constFind(库存总表->text(row, kStockColumnNumber));
+    if (found == cells.cend()) continue;
+    库存总表->set_text(row, kStockColumnQuantity, found->at(0));
+    库存总表->set_text(row, kStockColumnAmount, found->at(1));
   }
   库存总表->end_update();
 }
