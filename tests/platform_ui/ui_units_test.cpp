@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
@@ -177,6 +178,33 @@ TEST(UiUnits, RollUpMenuToolBarComboAndSuperButton) {
   类别组合框->showPopup();
   EXPECT_EQ(类别组合框->count(), 2);
   类别组合框->hidePopup();
+}
+
+TEST(UiUnits, ChoosingTheOpenRollUpSectionAgainIsReported) {
+  RollUpMenu 导航菜单;
+  导航菜单.add_section(QStringLiteral("营业"));
+  导航菜单.add_section(QStringLiteral("仓库管理"));
+  导航菜单.resize(200, 300);
+  show_active(&导航菜单);
+  auto header = [&](const QString& title) -> QAbstractButton* {
+    for (QAbstractButton* b : 导航菜单.findChildren<QAbstractButton*>()) {
+      if (b->text() == title) return b;
+    }
+    return nullptr;
+  };
+  QAbstractButton* 仓库管理 = header(QStringLiteral("仓库管理"));
+  QAbstractButton* 营业 = header(QStringLiteral("营业"));
+  ASSERT_NE(仓库管理, nullptr);
+  ASSERT_NE(营业, nullptr);
+
+  QSignalSpy sections(&导航菜单, &RollUpMenu::sectionChosen);
+  QTest::mouseClick(仓库管理, Qt::LeftButton);  // opens it: reported once
+  QTest::mouseClick(仓库管理, Qt::LeftButton);  // already open: reported again
+  QTest::mouseClick(营业, Qt::LeftButton);
+  ASSERT_EQ(sections.count(), 3);
+  EXPECT_EQ(sections[0][0].toInt(), 1);
+  EXPECT_EQ(sections[1][0].toInt(), 1);
+  EXPECT_EQ(sections[2][0].toInt(), 0);
 }
 
 // A tool bar button is the save button of many grids: clicking it must end the
