@@ -114,7 +114,13 @@ OperatorRightsWindow::OperatorRightsWindow(QWidget* parent)
   按钮2 = button(this, "按钮2", QRect(488, 474, 124, 34), QStringLiteral("修改(&M)"));
   按钮3 = button(this, "按钮3", QRect(626, 474, 124, 34), QStringLiteral("删除(&D)"));
 
-  connect(权限表, &QListWidget::currentRowChanged, this, &OperatorRightsWindow::operator_selected);
+  // Choosing an operator selects it; the list taking the focus only makes its first
+  // item current, and showing that operator then would look like a choice that
+  // 修改 and 删除 refuse.
+  connect(权限表, &QListWidget::itemSelectionChanged, this, [this] {
+    const QList<QListWidgetItem*> chosen = 权限表->selectedItems();
+    if (!chosen.isEmpty()) operator_selected(权限表->row(chosen.first()));
+  });
   connect(按钮4, &QPushButton::clicked, this, [this] { set_all_ticks(true); });
   connect(按钮5, &QPushButton::clicked, this, [this] { set_all_ticks(false); });
   connect(按钮7, &QPushButton::clicked, this, &OperatorRightsWindow::new_clicked);

@@ -144,6 +144,27 @@ TEST_F(OperatorRightsWindowTest, NewOperatorGetsEveryRightInListOrderWithTheTick
   EXPECT_EQ(records_of("yyy").size(), 46u);
 }
 
+TEST_F(OperatorRightsWindowTest, TheListTakingTheFocusShowsNoOperatorUntilOneIsChosen) {
+  DialogScript script;
+  open(script, [](OperatorRightsWindow& w) {
+    w.activateWindow();
+    w.权限表->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w.权限表->hasFocus());
+    // Nothing is chosen, so nothing may look chosen: 修改 and 删除 would refuse it.
+    EXPECT_TRUE(w.selected_operator().isEmpty());
+    EXPECT_TRUE(w.编辑框1->text().isEmpty());
+    for (const core::RightTick& t : w.ticks()) EXPECT_FALSE(t.granted) << t.name.toStdString();
+
+    QTest::mouseClick(w.权限表->viewport(), Qt::LeftButton, {},
+                      w.权限表->visualItemRect(w.权限表->item(0)).center());
+    EXPECT_EQ(w.selected_operator(), "yyy");
+    EXPECT_EQ(w.编辑框1->text(), "yyy");
+    for (const core::RightTick& t : w.ticks()) EXPECT_TRUE(t.granted) << t.name.toStdString();
+  });
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
 TEST_F(OperatorRightsWindowTest, DeleteWithNothingSelectedAsksThenSaysSo) {
   DialogScript script;
   script.press_on("即将删除登陆权限，确定吗?", MessageAnswer::kOk);

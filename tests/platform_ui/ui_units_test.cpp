@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/form_window.h"
+#include "platform/ui/grid.h"
 #include "platform/ui/hot_keys.h"
 #include "platform/ui/roll_up_menu.h"
 #include "platform/ui/screenshot.h"
@@ -175,6 +178,69 @@ TEST(UiUnits, RollUpMenuToolBarComboAndSuperButton) {
   类别组合框->showPopup();
   EXPECT_EQ(类别组合框->count(), 2);
   类别组合框->hidePopup();
+}
+
+TEST(UiUnits, ChoosingTheOpenRollUpSectionAgainIsReported) {
+  RollUpMenu 导航菜单;
+  导航菜单.add_section(QStringLiteral("营业"));
+  导航菜单.add_section(QStringLiteral("仓库管理"));
+  导航菜单.resize(200, 300);
+  show_active(&导航菜单);
+  auto header = [&](const QString& title) -> QAbstractButton* {
+    for (QAbstractButton* b : 导航菜单.findChildren<QAbstractButton*>()) {
+      if (b->text() == title) return b;
+    }
+    return nullptr;
+  };
+  QAbstractButton* 仓库管理 = header(QStringLiteral("仓库管理"));
+  QAbstractButton* 营业 = header(QStringLiteral("营业"));
+  ASSERT_NE(仓库管理, nullptr);
+  ASSERT_NE(营业, nullptr);
+
+  QSignalSpy sections(&导航菜单, &RollUpMenu::sectionChosen);
+  QTest::mouseClick(仓库管理, Qt::LeftButton);  // opens it: reported once
+  QTest::mouseClick(仓库管理, Qt::LeftButton);  // already open: reported again
+  QTest::mouseClick(营业, Qt::LeftButton);
+  ASSERT_EQ(sections.count(), 3);
+  EXPECT_EQ(sections[0][0].toInt(), 1);
+  EXPECT_EQ(sections[1][0].toInt(), 1);
+  EXPECT_EQ(sections[2][0].toInt(), 0);
+}
+
+// A tool bar button is the save button of many grids: clicking it must end the
+// cell edit in progress, as any other button does, so the handler reads what the
+// user typed or chose.
+TEST(UiUnits, ToolBarClickEndsTheOpenCellEdit) {
+  FormWindow window(QStringLiteral("提成方案设置"), QSize(400, 300));
+  auto* 工具条 = new ToolBar(&window);
+  工具条->add_button(QStringLiteral("保存"));
+  auto* 提成人表 = new Grid(&window);
+  提成人表->setGeometry(0, 40, 400, 200);
+  提成人表->set_row_count(3);
+  提成人表->set_column_count(2);
+  提成人表->set_fixed_rows(1);
+  提成人表->set_column_kind(1, CellKind::kDropDown);
+  提成人表->set_column_items(1, {QStringLiteral("执行总额提成标准"), QStringLiteral("执行分区分商品标准")});
+  QStringList seen;
+  QObject::connect(工具条, &ToolBar::buttonClicked, 工具条, [&](int) {
+    seen = {提成人表->text(1, 0), 提成人表->text(1, 1)};
+  });
+  show_active(&window);
+
+  ASSERT_TRUE(提成人表->open_editor(1, 0));
+  auto* line = qobject_cast<QLineEdit*>(提成人表->active_editor());
+  ASSERT_NE(line, nullptr);
+  QTest::keyClicks(line, QStringLiteral("li jianguo"));
+  QTest::mouseClick(工具条->button(0), Qt::LeftButton);
+  EXPECT_EQ(seen.value(0), QStringLiteral("li jianguo"));
+
+  ASSERT_TRUE(提成人表->open_editor(1, 1));
+  auto* combo = qobject_cast<QComboBox*>(提成人表->active_editor());
+  ASSERT_NE(combo, nullptr);
+  combo->setCurrentIndex(0);
+  QTest::mouseClick(工具条->button(0), Qt::LeftButton);
+  EXPECT_EQ(seen.value(1), QStringLiteral("执行总额提成标准"));
+  EXPECT_EQ(提成人表->active_editor(), nullptr);
 }
 
 TEST(UiScreenshot, WritesAPngOfTheWindow) {

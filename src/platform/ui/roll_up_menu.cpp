@@ -1,6 +1,8 @@
 #include "platform/ui/roll_up_menu.h"
 
+#include <QAbstractButton>
 #include <QListWidget>
+#include <memory>
 
 namespace platform::ui {
 
@@ -15,6 +17,20 @@ int RollUpMenu::add_section(const QString& title, const QIcon& icon) {
   list->setFrameShape(QFrame::NoFrame);
   list->setIconSize(QSize(32, 32));
   const int section = addItem(list, icon, title);
+  // Choosing the section that is already open chooses it again: its window may have
+  // been closed meanwhile (a resize or a re-login closes them), and the user expects
+  // the click to bring it back. Opening another section is reported once, above.
+  for (QAbstractButton* header : findChildren<QAbstractButton*>(QStringLiteral("qt_toolbox_toolboxbutton"),
+                                                                Qt::FindDirectChildrenOnly)) {
+    if (header->property("roll_up_section").isValid()) continue;
+    header->setProperty("roll_up_section", true);
+    auto was_open = std::make_shared<bool>(false);
+    connect(header, &QAbstractButton::pressed, this,
+            [this, list, was_open] { *was_open = currentWidget() == list; });
+    connect(header, &QAbstractButton::clicked, this, [this, list, was_open] {
+      if (*was_open && currentWidget() == list) emit sectionChosen(indexOf(list));
+    });
+  }
   auto choose = [this, list](QListWidgetItem* item) { emit itemChosen(indexOf(list), list->row(item)); };
   connect(list, &QListWidget::itemClicked, this, choose);
   return section;

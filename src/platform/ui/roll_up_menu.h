@@ -26,7 +26,8 @@ class RollUpMenu : public QToolBox {
   QListWidget* section_list(int section) const;
 
  signals:
-  // A section was opened (by the user or by setCurrentIndex).
+  // A section was opened (by the user or by setCurrentIndex), or the user chose the
+  // open section again by clicking its title.
   void sectionChosen(int section);
   // An item was clicked.
   void itemChosen(int section, int item);

@@ -16,6 +16,9 @@ int ToolBar::add_button(const QString& text, const QIcon& icon, bool drop_down) 
   button->setText(text);
   button->setIcon(icon);
   button->setToolButtonStyle(Qt::ToolButtonFollowStyle);
+  // Taking the focus on a click ends a cell edit in progress, as any button does,
+  // so a save button reads what the user has just typed or chosen.
+  button->setFocusPolicy(Qt::StrongFocus);
   connect(button, &QToolButton::clicked, this, [this, index] { emit buttonClicked(index); });
   if (drop_down) {
     auto* menu = new QMenu(button);
