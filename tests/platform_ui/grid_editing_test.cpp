@@ -205,6 +205,19 @@ TEST_F(GridEditingTest, DropDownOffersTheItemsGivenWhenEditingBegins) {
   EXPECT_EQ(grid.text(2, 3), QStringLiteral("否"));
 }
 
+TEST_F(GridEditingTest, CommitEditWritesTheOpenEditorsValue) {
+  QSignalSpy ends(&grid, &Grid::end_edit);
+  grid.commit_edit();  // no editor: nothing happens
+  EXPECT_EQ(ends.count(), 0);
+  ASSERT_TRUE(grid.open_editor(1, 1));
+  qobject_cast<QLineEdit*>(grid.active_editor())->setText(QStringLiteral("箱"));
+  grid.commit_edit();
+  EXPECT_EQ(grid.text(1, 1), QStringLiteral("箱"));
+  EXPECT_EQ(grid.active_editor(), nullptr);
+  ASSERT_EQ(ends.count(), 1);
+  EXPECT_EQ(ends[0], (QList<QVariant>{1, 1, true}));
+}
+
 TEST_F(GridEditingTest, DateEditorWritesTheDateText) {
   grid.set_column_kind(0, CellKind::kDate);
   grid.set_text(1, 0, QStringLiteral("2024年5月1日"));

@@ -612,6 +612,13 @@ void Grid::commitData(QWidget* editor) {
   QTableWidget::commitData(editor);
 }
 
+void Grid::commit_edit() {
+  QWidget* editor = active_editor_.data();
+  if (!editor) return;
+  commitData(editor);
+  closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 void Grid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
   QTableWidget::closeEditor(editor, hint);
   const int row = editing_row_;

@@ -142,6 +142,10 @@ class Grid : public QTableWidget {
   bool open_editor(int row, int column);
   // The open editor widget, or null.
   QWidget* active_editor() const { return active_editor_.data(); }
+  // Writes the open editor's value into its cell and closes it, as leaving the cell
+  // would. A toolbar button takes no focus, so a window that acts on the grid's
+  // content from one calls this first; without an open editor it does nothing.
+  void commit_edit();
 
   // --- merges ---
   bool merge(int top, int left, int bottom, int right);
