@@ -3,6 +3,7 @@
 #include "core/shared/tree_table.h"
 #include "goods/goods_classes.h"
 #include "goods/size_classes.h"
+#include "goods/warehouse_module.h"
 #include "platform/db/table.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows.h"
@@ -275,10 +276,14 @@ bool restore_default_classes(const DefaultClassTables& tables, const std::functi
   if (default_templates.classes.fields.isEmpty() || !write_default_tables(default_templates, tables)) {
     platform::ui::message_box(kRestoreFailedMessage, QString(), MessageIcon::kError);
     if (reopen) reopen();
+    load_class_codes();  // the goods classes may have been written before the failure
     platform::ui::process_events();
     return false;
   }
   if (reopen) reopen();
+  // The goods classes were replaced: the class codes that the goods browser shows
+  // and builds goods numbers from must follow, or new goods get stale numbers.
+  load_class_codes();
   if (reload) reload();
   platform::ui::message_box(kRestoreDoneMessage, QString(), MessageIcon::kQuestion);
   platform::ui::process_events();

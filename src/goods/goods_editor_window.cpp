@@ -565,6 +565,8 @@ void GoodsEditorWindow::new_goods() {
 }
 
 void GoodsEditorWindow::save_goods() {
+  // The toolbar takes no focus: a unit still being chosen or typed would be lost.
+  计量明细表->finish_edit(true);
   分类框->setFocus();
   GoodsRecord saved;
   const EditorOutcome outcome = save_new_goods(&state_, read_form(), &saved);
@@ -581,6 +583,7 @@ void GoodsEditorWindow::modify_goods_clicked() {
                                 MessageIcon::kQuestion, MessageButtons::kOkCancel) != MessageAnswer::kOk) {
     return;
   }
+  计量明细表->finish_edit(true);
   分类框->setFocus();
   const QString previous = state_.loaded_number;
   GoodsRecord saved;

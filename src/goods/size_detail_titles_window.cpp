@@ -29,6 +29,14 @@ void SizeDetailTitlesWindow::on_created() {
   for (int column = 0; column < kDetailCount; ++column) 标题表->set_text(0, column, titles[column]);
 }
 
+// All five titles stay in view: no title hides behind a scroll bar.
+void SizeDetailTitlesWindow::on_size_changed() {
+  const int width = 标题表->viewport()->width();
+  for (int column = 0; column < 标题表->column_count(); ++column) {
+    标题表->set_column_width(column, width / kDetailCount);
+  }
+}
+
 bool SizeDetailTitlesWindow::save_detail_titles() {
   QStringList titles;
   for (int column = 0; column < kDetailCount; ++column) titles << 标题表->text(0, column);

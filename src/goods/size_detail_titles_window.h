@@ -23,6 +23,7 @@ class SizeDetailTitlesWindow : public platform::ui::FormWindow {
 
  protected:
   void on_created() override;
+  void on_size_changed() override;
 };
 
 }  // namespace goods

@@ -4,6 +4,7 @@
 #include <QMap>
 
 #include "goods/default_classes.h"
+#include "goods/warehouse_state.h"
 #include "platform/db/table.h"
 #include "platform/files/program_dir.h"
 #include "platform/settings/passwords.h"
@@ -42,6 +43,7 @@ class DefaultClassesRestoreTest : public tessaro_test::ProgramDirTest {
   }
   void TearDown() override {
     default_templates = {};
+    warehouse = WarehouseState();
     ProgramDirTest::TearDown();
   }
 
@@ -60,11 +62,16 @@ TEST_F(DefaultClassesRestoreTest, RestoreGivesTheShippedRows) {
     ASSERT_TRUE(t.append({"乱码"}));
   }
   load_default_templates(1);
+  warehouse.class_table_path = tables_.class_table;
+  warehouse.table_password = password_;
+  warehouse.class_codes = {"11", "21", "22"};  // of a tree replaced by the restore
   DialogScript script;
   script.press(platform::ui::MessageAnswer::kOk);
   int reloads = 0;
   EXPECT_TRUE(restore_default_classes(tables_, [&] { ++reloads; }));
   EXPECT_EQ(reloads, 1);
+  ASSERT_EQ(warehouse.class_codes.size(), 17);
+  EXPECT_EQ(warehouse.class_codes.last(), "214");
   EXPECT_EQ(script.shown_texts(), QStringList{"恢复完成"});
   EXPECT_EQ(script.shown().front().icon, platform::ui::MessageIcon::kQuestion);
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));

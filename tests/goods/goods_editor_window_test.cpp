@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QToolButton>
 #include <memory>
 
@@ -158,6 +160,42 @@ TEST_F(GoodsEditorWindowTest, NewGoodsJoinsTheClassTheBrowserShowsNow) {
   EXPECT_EQ(e->分类框->text(), u("服装\\女士服装"));
   EXPECT_TRUE(e->编号框->text().startsWith(goods_browser.class_code));
   EXPECT_NE(goods_browser.class_code, u("21"));
+}
+
+// The toolbar takes no focus, so the unit cell's editor is still open when 保存 or
+// 修改 is pressed: what the user chose or typed there must still be saved.
+TEST_F(GoodsEditorWindowTest, UnitStillBeingEditedIsSaved) {
+  GoodsEditorWindow* e = open_editor();
+  press_toolbar(e, GoodsEditorWindow::kNewButton);
+  e->名称框->setText(u("男士亚麻短裤"));
+  e->扩展添加->click();
+  ASSERT_TRUE(e->计量明细表->open_editor(1, 0));
+  auto* combo = qobject_cast<QComboBox*>(e->计量明细表->active_editor());
+  ASSERT_NE(combo, nullptr);
+  combo->setCurrentIndex(combo->findText(u("条")));
+  script_.press_on(u("保存完成"), MessageAnswer::kOk);
+  press_toolbar(e, GoodsEditorWindow::kSaveButton);
+  EXPECT_EQ(script_.shown_texts(), QStringList({u("保存完成")}));
+  Table goods(warehouse.goods_table_path, warehouse.table_password);
+  goods.first();
+  ASSERT_TRUE(goods.find(eq(kFieldGoodsNumber, u("21104"))));
+  EXPECT_EQ(read_goods_record(goods).units, u("条"));
+
+  tick(e, kUnitsItem, true);
+  e->计量明细表->set_text(1, 1, u("1"));
+  e->扩展添加->click();
+  e->计量明细表->set_text(2, 0, u("箱"));
+  ASSERT_TRUE(e->计量明细表->open_editor(2, 1));
+  auto* line = qobject_cast<QLineEdit*>(e->计量明细表->active_editor());
+  ASSERT_NE(line, nullptr);
+  line->setText(u("20"));
+  script_.press_on(u("即将修改商品，原商品将被替换，请确认操作！"), MessageAnswer::kOk);
+  script_.press_on(u("修改成功"), MessageAnswer::kOk);
+  press_toolbar(e, GoodsEditorWindow::kModifyButton);
+  EXPECT_EQ(script_.shown_texts().last(), u("修改成功"));
+  goods.first();
+  ASSERT_TRUE(goods.find(eq(kFieldGoodsNumber, u("21104"))));
+  EXPECT_EQ(read_goods_record(goods).units, u("条|1/箱|20"));
 }
 
 TEST_F(GoodsEditorWindowTest, CheckListSwitchesMatricesAndUnits) {

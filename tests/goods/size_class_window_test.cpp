@@ -217,6 +217,10 @@ TEST_F(SizeClassWindowTest, TitlesWindowStoresAnEmptyFifthTitle) {
   DialogScript script;
   script.drive_modal_as<SizeDetailTitlesWindow>([](SizeDetailTitlesWindow& titles) {
     EXPECT_EQ(titles.标题表->text(0, 0), "型号");
+    // All five titles in view, none behind a scroll bar.
+    const int last = titles.标题表->columnViewportPosition(4) + titles.标题表->column_width(4);
+    EXPECT_LE(last, titles.标题表->viewport()->width());
+    EXPECT_GE(titles.标题表->column_width(4), titles.标题表->viewport()->width() / 6);
     const QStringList values{"型号", "脚长", "鞋宽", "跟高", ""};
     for (int column = 0; column < 5; ++column) titles.标题表->set_text(0, column, values[column]);
     QTest::mouseClick(titles.保存按钮, Qt::LeftButton);

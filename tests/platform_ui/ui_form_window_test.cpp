@@ -241,6 +241,37 @@ TEST(UiFormWindow, ShownDirectlyLikeTheMainWindowItIsCreatedFirstAndNotDeleted) 
   EXPECT_EQ(log.count("destroyed"), 2);
 }
 
+// What a window writes when it closes must not be lost when its parent closes first
+// or the program ends with the window still open.
+TEST(UiFormWindow, OpenWindowsCloseWithTheirParentAndAtTheProgramsEnd) {
+  QStringList parent_log;
+  QStringList child_log;
+  QStringList loose_log;
+  auto* parent = new LoggingWindow(&parent_log, QStringLiteral("仓库"));
+  parent->setAttribute(Qt::WA_DeleteOnClose);
+  parent->show();
+  QPointer<LoggingWindow> child = new LoggingWindow(&child_log, QStringLiteral("分类"));
+  child->open_non_modal(parent);
+  child->ask_before_closing = true;  // the parent goes anyway: nothing is asked
+  parent->close();
+  EXPECT_EQ(child_log.mid(child_log.indexOf("about_to_destroy")), (QStringList{"about_to_destroy", "destroyed"}));
+  EXPECT_EQ(parent_log.count("destroyed"), 1);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(child.isNull());
+
+  QStringList closed_log;
+  LoggingWindow closed(&closed_log, QStringLiteral("已关"));
+  closed.show();
+  closed.close();
+  auto* loose = new LoggingWindow(&loose_log, QStringLiteral("颜色"));  // no parent
+  loose->open_non_modal(nullptr);
+  FormWindow::close_open_windows();
+  EXPECT_EQ(loose_log.count("destroyed"), 1);
+  EXPECT_EQ(loose_log.count("may_close"), 0);
+  EXPECT_EQ(closed_log.count("destroyed"), 1);  // closed once, not again
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST(UiWindows, WaitCursorAndPause) {
   set_wait_cursor();
   set_wait_cursor();

@@ -1,6 +1,7 @@
 #include "platform/ui/form_window.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QResizeEvent>
@@ -12,8 +13,48 @@
 
 namespace platform::ui {
 
+namespace {
+
+// Every window made, oldest first; a deleted one reads as null.
+QList<QPointer<FormWindow>>& all_windows() {
+  static QList<QPointer<FormWindow>> windows;
+  return windows;
+}
+
+void remember_window(FormWindow* window) {
+  static const bool hooked = [] {
+    if (QCoreApplication::instance()) {
+      QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                       [] { FormWindow::close_open_windows(); });
+    }
+    return true;
+  }();
+  (void)hooked;
+  QList<QPointer<FormWindow>>& windows = all_windows();
+  windows.removeAll(QPointer<FormWindow>());
+  windows.append(window);
+}
+
+}  // namespace
+
+void FormWindow::close_open_windows() {
+  const QList<QPointer<FormWindow>> windows = all_windows();
+  for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+    if (*it && (*it)->isVisible()) (*it)->force_close();
+  }
+}
+
+void FormWindow::close_child_windows() {
+  const QList<FormWindow*> children = findChildren<FormWindow*>(Qt::FindDirectChildrenOnly);
+  for (auto it = children.crbegin(); it != children.crend(); ++it) {
+    QPointer<FormWindow> child(*it);
+    if (child && child->isVisible()) child->force_close();
+  }
+}
+
 FormWindow::FormWindow(const QString& title, QSize design_size, QWidget* parent)
     : QDialog(parent), design_size_(design_size) {
+  remember_window(this);
   // A dialog's "?" button means nothing here; minimise and maximise do.
   setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowMinMaxButtonsHint |
                  Qt::WindowCloseButtonHint);
@@ -111,6 +152,7 @@ void FormWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   event->accept();
+  close_child_windows();
   on_about_to_destroy();
   QPointer<FormWindow> self(this);
   QDialog::done(pending_result_);  // hides and ends exec()

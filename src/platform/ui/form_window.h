@@ -42,6 +42,12 @@ class FormWindow : public QDialog {
   // Closes without asking may_close(); the destroy handlers still run.
   void force_close();
 
+  // A window that closes takes its open child windows with it, the newest first,
+  // each through its destroy handlers, as the window's destruction would. When the
+  // program ends, this runs for every window still open (newest first): what a
+  // window writes at its closing is not lost because the program ended first.
+  static void close_open_windows();
+
   void maximise();
   // 0 fully transparent .. 255 opaque.
   void set_opacity(int opacity);
@@ -78,6 +84,7 @@ class FormWindow : public QDialog {
 
  private:
   void ensure_created();
+  void close_child_windows();
 
   QSize design_size_;
   bool created_ = false;

@@ -142,8 +142,9 @@ class Grid : public QTableWidget {
   bool open_editor(int row, int column);
   // The open editor widget, or null.
   QWidget* active_editor() const { return active_editor_.data(); }
-  // Closes an open editor as Enter (keep) or Escape would, end_edit included;
-  // for a program action that must not leave a typed value behind.
+  // Closes an open editor as Enter (keep) or Escape would, end_edit included; for a
+  // program action that must not leave a typed value behind (a toolbar button may
+  // take no focus, so the editor would stay open). Without an open editor, nothing.
   void finish_edit(bool keep);
 
   // --- merges ---
