@@ -199,7 +199,7 @@ void GoodsClassWindow::prompt_class_name(NameMode mode, const QString& current_n
       tree->set_text(index, name);
       comparison_.insert(index, ClassItem{kNoCodeYet, 0, 0, 0, tree->depth(index)});
       class_windows.class_tree_modified = true;
-      move_goods_into_child(tables.goods, tables.password, parent_path, name);
+      carry_into_child(tables, parent_path, name);
       break;
     }
     case NameMode::kRename: {
@@ -210,7 +210,7 @@ void GoodsClassWindow::prompt_class_name(NameMode mode, const QString& current_n
       const QString new_path = parent_path.isEmpty() ? name : parent_path + kGoodsPathSeparator + name;
       tree->set_text(selected, name);
       class_windows.class_tree_modified = true;
-      move_goods_class(tables.goods, tables.password, old_path, new_path);
+      carry_class_path(tables, old_path, new_path);
       break;
     }
   }
@@ -247,8 +247,7 @@ void GoodsClassWindow::delete_class() {
       }
       delete_goods_under(tables.goods, tables.password, path);
     } else {
-      move_goods_class(tables.goods, tables.password, path,
-                       class_path_at(class_items(), parent, kGoodsPathSeparator));
+      carry_class_path(tables, path, class_path_at(class_items(), parent, kGoodsPathSeparator));
     }
   }
   const QList<ClassItem> items = class_items();
@@ -266,7 +265,13 @@ void GoodsClassWindow::move_selected(MoveDirection direction) {
   const ClassTables& tables = class_tables();
   const QString old_path = selected_path();
   QList<ClassItem> items = class_items();
+  // The same move on the positions of the comparison list, so that every class
+  // takes its own code along; a later delete at the class's new position then
+  // removes its code, not another class's.
+  QList<ClassItem> positions = items;
+  for (int i = 0; i < positions.size(); ++i) positions[i].value = i;
   const std::optional<int> moved = move_class(&items, selected, direction);
+  move_class(&positions, selected, direction);
   class_windows.class_tree_modified = true;
   if (!moved) {
     core::set_timer_period(时钟1, 0);
@@ -277,23 +282,27 @@ void GoodsClassWindow::move_selected(MoveDirection direction) {
   QList<platform::ui::TreeItemData> data;
   for (const ClassItem& item : items)
     data << platform::ui::TreeItemData{item.text, item.image, item.selected_image, item.value, item.depth};
+  if (positions.size() == comparison_.size()) {
+    QList<ClassItem> comparison;
+    for (const ClassItem& at : positions) comparison << comparison_[at.value];
+    comparison_ = comparison;
+  }
   分类设置框->set_items(data);
   分类设置框->make_visible(*moved);
   分类设置框->select(*moved);
   分类设置框->expand(*moved);
-  move_goods_class(tables.goods, tables.password, old_path, selected_path());
+  carry_class_path(tables, old_path, selected_path());
   core::set_timer_period(时钟1, 0);
 }
 
 void GoodsClassWindow::save_class_tree() {
   const ClassTables& tables = class_tables();
   const QList<ClassItem> items = class_items();
+  // A new class is numbered at the depth it stands at when saved.
   QList<int> depths;
+  for (const ClassItem& item : items) depths << item.depth;
   QStringList codes;
-  for (const ClassItem& item : comparison_) {
-    depths << item.depth;
-    codes << item.text;
-  }
+  for (const ClassItem& item : comparison_) codes << item.text;
   number_classes(depths, &codes);
   for (int i = 0; i < comparison_.size(); ++i) comparison_[i].text = codes[i];
   write_tree_table(tables.classes, tables.password, items, &codes);

@@ -30,9 +30,10 @@ inline const QString kRenameGoodsClassTitle = QStringLiteral("修改商品分类
 // follow their class at once.
 //
 // Beside the tree the window keeps, position by position, the code each class had
-// when the tree was loaded (a placeholder for classes added since): additions and
-// deletions change both at the same position, renames and moves only the tree, so
-// a class takes, when saved, the code that stands at its position.
+// when the tree was loaded (a placeholder for classes added since): additions,
+// deletions and moves change both alike, renames only the tree, so every class
+// keeps its own code when saved. Renames and moves carry into the goods' class
+// paths and the commission rates at once.
 class GoodsClassWindow : public platform::ui::FormWindow {
   Q_OBJECT
 

@@ -21,6 +21,7 @@ ClassTables class_tables() {
   tables.sizes = w.size_table_path;
   tables.colour_classes = w.colour_class_table_path;
   tables.colours = w.colour_table_path;
+  tables.rates = w.commission_rates_path;
   tables.size_work = w.size_work_table_path;
   tables.password = w.table_password;
   tables.industry = w.industry_type;
@@ -87,9 +88,12 @@ void number_classes(const QList<int>& depths, QStringList* texts) {
     if (is_class_code((*texts)[i])) continue;
     const QString depth_digits = QString::number(depths[i]);
     QList<int> ordinals;
-    for (int j = 0; j < texts->size() && j < depths.size(); ++j) {
-      if (depths[j] != depths[i] || !is_class_code((*texts)[j])) continue;
-      ordinals << (*texts)[j].mid(depth_digits.size()).toInt();
+    // By the code's own depth digits, not the depth its class stands at now: a
+    // class moved to another depth still holds its code.
+    for (int j = 0; j < texts->size(); ++j) {
+      const QString& code = (*texts)[j];
+      if (!is_class_code(code) || !code.startsWith(depth_digits)) continue;
+      ordinals << code.mid(depth_digits.size()).toInt();
     }
     (*texts)[i] = depth_digits + QString::number(smallest_missing_ordinal(ordinals));
   }
@@ -228,6 +232,17 @@ bool move_goods_into_child(const QString& goods_table, const QString& password, 
   if (!table.open(goods_table, password)) return false;
   return table.replace(platform::db::eq(kFieldClassPath, parent_path), kFieldClassPath,
                        QVariant(parent_path + kGoodsPathSeparator + child_name));
+}
+
+bool carry_class_path(const ClassTables& tables, const QString& old_path, const QString& new_path) {
+  const bool goods_moved = move_goods_class(tables.goods, tables.password, old_path, new_path);
+  // The rates window selects a class's goods by this path.
+  return move_goods_class(tables.rates, tables.password, old_path, new_path) && goods_moved;
+}
+
+bool carry_into_child(const ClassTables& tables, const QString& parent_path, const QString& child_name) {
+  const bool goods_moved = move_goods_into_child(tables.goods, tables.password, parent_path, child_name);
+  return move_goods_into_child(tables.rates, tables.password, parent_path, child_name) && goods_moved;
 }
 
 }  // namespace goods

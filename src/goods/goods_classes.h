@@ -66,6 +66,7 @@ struct ClassTables {
   QString sizes;           // spcm.edb
   QString colour_classes;  // ysfl.edb
   QString colours;         // spys.edb
+  QString rates;           // tck\tcb.edb: commission rates, filed by class path like the goods
   QString size_work;       // lsk\lscmk.edb
   QString password;
   int industry = 1;
@@ -95,13 +96,15 @@ QString class_path_at(const QList<ClassItem>& items, int index, QChar separator)
 // The smallest whole number from 1 up that is not in the list.
 int smallest_missing_ordinal(QList<int> ordinals);
 
-// Code texts of the classes in table order, given the depth and the text of each
-// item of the comparison tree (the code a class had when the tree was loaded, or a
-// placeholder for a class added since). A text that is a code stays; every other
-// item gets its depth followed by the smallest ordinal not used at that depth,
-// counting the codes given so far, so new classes of one depth get successive
-// ordinals: with 21, 22 and 24 at depth 2 a new one gets 23, with 21 … 29 it gets
-// 210. `texts` receives the codes.
+// Code texts of the classes in table order, given the depth of each class in the
+// tree and the text the comparison list holds for it (the code the class was
+// saved with, or a placeholder for a class added since). A text that is a code
+// stays with its class wherever the class has moved since. Every other class gets
+// its depth followed by the smallest ordinal that no code of the list holds after
+// those depth digits, counting the codes given so far, so new classes of one depth
+// get successive ordinals: with 21, 22 and 24 anywhere a new depth-2 class gets 23,
+// with 21 … 29 it gets 210. A class moved to another depth keeps its code, and its
+// ordinal stays taken. `texts` receives the codes.
 void number_classes(const QList<int>& depths, QStringList* texts);
 // Whether a comparison text is a class code (digits only, not 0).
 bool is_class_code(const QString& text);
@@ -132,8 +135,13 @@ bool delete_goods_under(const QString& goods_table, const QString& password, con
 // Every goods under `old_path` gets the new path in place of the old one.
 bool move_goods_class(const QString& goods_table, const QString& password, const QString& old_path,
                       const QString& new_path);
+// The goods of the class and their commission rates take the new class path.
+bool carry_class_path(const ClassTables& tables, const QString& old_path, const QString& new_path);
 // The goods filed directly in `parent_path` go into its new sub-class.
 bool move_goods_into_child(const QString& goods_table, const QString& password, const QString& parent_path,
                            const QString& child_name);
+// The goods filed directly in the class and their commission rates go into its new
+// sub-class.
+bool carry_into_child(const ClassTables& tables, const QString& parent_path, const QString& child_name);
 
 }  // namespace goods

@@ -48,6 +48,19 @@ TEST(GoodsClassCodes, AfterOrdinalNineComesTen) {
   EXPECT_EQ(texts.mid(10), (QStringList{"210", "211", "12"}));
 }
 
+TEST(GoodsClassCodes, CodeOfAClassMovedToAnotherDepthStaysTaken) {
+  // 215 was given at depth 2; its class now stands at the top level.
+  QStringList texts{"11", "21", "215", "新项目", "新项目"};
+  number_classes({1, 2, 1, 2, 1}, &texts);
+  EXPECT_EQ(texts, (QStringList{"11", "21", "215", "22", "12"}));
+  texts = {"11", "212", "213", "214", "215", "新项目"};
+  for (int ordinal = 1; ordinal <= 11; ++ordinal) texts << QString("2%1").arg(ordinal);
+  QList<int> depths{1, 2, 2, 2, 1, 2};
+  for (int ordinal = 1; ordinal <= 11; ++ordinal) depths << 2;
+  number_classes(depths, &texts);
+  EXPECT_EQ(texts[5], "216");
+}
+
 TEST(GoodsClassCodes, NameStartingWithDigitsIsNoCode) {
   QStringList texts{"2024新款", "11"};
   number_classes({1, 1}, &texts);

@@ -213,12 +213,95 @@ TEST_F(GoodsClassWindowTest, MovesExchangeSubtreesAndCarryGoods) {
   EXPECT_EQ(script.shown()[0].text, "已到本级最左边，无法移动...");
   EXPECT_EQ(script.shown()[0].title, "提示");
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
-  // Saved, each class takes the code that stood at its position.
+  // Saved, every class keeps its own code wherever it now stands.
   w.save_class_tree();
   const QStringList saved = saved_classes();
-  EXPECT_EQ(saved[0], "裤子 11");
-  EXPECT_EQ(saved[1], ".女裤 21");
-  EXPECT_EQ(saved[3], "服装 23");
+  EXPECT_EQ(saved[0], "裤子 12");
+  EXPECT_EQ(saved[1], ".女裤 210");
+  EXPECT_EQ(saved[3], "服装 11");
+  EXPECT_EQ(saved.last(), "男士服装 21");
+}
+
+// Codes are the heads of goods numbers: a class must keep its code through moves,
+// and deleting a moved class must take its own code away, not another's.
+TEST_F(GoodsClassWindowTest, CodesStayWithTheirClassesThroughMovesAndDeletes) {
+  GoodsClassWindow& w = open_window();
+  DialogScript script;
+  script.enter("童裤").press(MessageAnswer::kOk);
+  w.分类设置框->select(index_of("男裤"));
+  w.add_sibling();
+  QTest::mouseClick(w.按钮2, Qt::LeftButton);
+  EXPECT_EQ(saved_classes()[13], ".童裤 215");
+
+  // Left makes it the last top-level class, right the last sub-class of 鞋子.
+  w.分类设置框->select(index_of("童裤"));
+  QTest::mouseClick(w.左钮, Qt::LeftButton);
+  QTest::mouseClick(w.右钮, Qt::LeftButton);
+  w.分类设置框->select(index_of("童裤"));
+  QTest::mouseClick(w.删除按钮, Qt::LeftButton);
+  w.save_class_tree();
+  EXPECT_EQ(saved_classes().mid(13),
+            (QStringList{"鞋子 13", ".男鞋 212", ".女鞋 213", ".童鞋 214"}));
+
+  // A class moved to another depth keeps its code, and a new class of the code's
+  // depth does not get it a second time.
+  script.enter("童裤").enter("凉鞋");
+  w.分类设置框->select(index_of("男裤"));
+  w.add_sibling();
+  w.save_class_tree();
+  w.分类设置框->select(index_of("童裤"));
+  QTest::mouseClick(w.左钮, Qt::LeftButton);
+  w.分类设置框->select(index_of("童鞋"));
+  w.add_sibling();
+  w.close();
+  const QStringList saved = saved_classes();
+  EXPECT_TRUE(saved.contains("童裤 215"));
+  EXPECT_TRUE(saved.contains(".凉鞋 216"));
+  EXPECT_TRUE(saved.contains(".童鞋 214"));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+// The rates window selects a class's goods by the class path stored with the
+// rates, so that path follows the class like the goods' own.
+TEST_F(GoodsClassWindowTest, CommissionRatesFollowRenamesMovesAndDeletes) {
+  warehouse.commission_rates_path = path("tcb.edb");
+  const ClassTables tables = class_tables();
+  using platform::db::FieldType;
+  ASSERT_TRUE(platform::db::create_table(tables.rates,
+                                         {{"分类", FieldType::kMemo, 0},
+                                          {"商品编号", FieldType::kText, 20},
+                                          {"商品名称", FieldType::kText, 20},
+                                          {"提成比例", FieldType::kMemo, 0}},
+                                         tables.password));
+  {
+    Table rates(tables.rates, tables.password);
+    ASSERT_TRUE(rates.append({"鞋子\\男鞋", "21301", "男士休闲皮鞋", "0.02"}));
+    ASSERT_TRUE(rates.append({"鞋子", "21302", "鞋油", "0.01"}));
+    ASSERT_TRUE(rates.append({"鞋子特价", "90002", "特价拖鞋", "0.03"}));
+    ASSERT_TRUE(rates.append({"裤子\\女裤", "21201", "女士直筒牛仔裤", "0.02"}));
+  }
+  auto rate_classes = [&] {
+    QStringList paths;
+    Table rates(tables.rates, tables.password);
+    for (rates.first(); !rates.eof(); rates.next()) paths << rates.text("分类");
+    return paths;
+  };
+  GoodsClassWindow& w = open_window();
+  DialogScript script;
+  script.enter("鞋靴");
+  w.分类设置框->select(index_of("鞋子"));
+  w.rename_selected();
+  EXPECT_EQ(rate_classes(), (QStringList{"鞋靴\\男鞋", "鞋靴", "鞋子特价", "裤子\\女裤"}));
+  // 男鞋 left: a top-level class.
+  w.分类设置框->select(index_of("男鞋"));
+  QTest::mouseClick(w.左钮, Qt::LeftButton);
+  EXPECT_EQ(rate_classes()[0], "男鞋");
+  EXPECT_EQ(goods_classes()[2], "男鞋");
+  // Deleting a sub-class files its goods and their rates in the parent.
+  w.分类设置框->select(index_of("女裤"));
+  QTest::mouseClick(w.删除按钮, Qt::LeftButton);
+  EXPECT_EQ(rate_classes()[3], "裤子");
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
 TEST_F(GoodsClassWindowTest, DeleteMovesGoodsUpOrAsksForTopLevel) {
