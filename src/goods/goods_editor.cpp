@@ -182,11 +182,13 @@ QString modified_text(bool on_now, bool on_loaded, const QString& stored, const 
 
 // The stock text modify writes for a quantity or amount field. Stock kept per
 // colour and size that the goods stops keeping so becomes its grand total, the
-// single value the stock writers read when the flag is off: switching the
-// breakdown off loses no stock.
+// single value the stock writers read when the flag is off, and a single value
+// the field holds already stays as it is: switching the breakdown off loses no
+// stock, not even where a warehouse never got its matrix.
 QString modified_stock_text(bool on_now, bool on_loaded, const QString& stored, const QString& working,
                             const QStringList& colours, const QStringList& sizes) {
-  if (!on_now && on_loaded && is_matrix(stored)) {
+  if (!on_now && on_loaded) {
+    if (!is_matrix(stored)) return stored;
     const double total = matrix_grand_total(stored);
     return platform::text::is_zero(total) ? QString() : platform::text::to_text(total);
   }

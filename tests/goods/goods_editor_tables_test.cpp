@@ -293,6 +293,40 @@ TEST_F(GoodsEditorTablesTest, SwitchingTheBreakdownOffKeepsTheStockAsSingleValue
   EXPECT_EQ(stored(warehouse.goods_work_table_path, u("21101")), after);
 }
 
+// A warehouse can hold a single value while the goods keeps its stock per colour
+// and size (written before the breakdown was switched on); switching it off must
+// not empty that warehouse.
+TEST_F(GoodsEditorTablesTest, SwitchingTheBreakdownOffKeepsAWarehousesSingleValues) {
+  add_goods(u("T5"), u("1|1|0|0|0"), u(" 数量 !S!累计&红!5!5&合计!5!5"),
+            u(" 金额 !S!累计&红!50.5!50.5&合计!50.5!50.5"));
+  {
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    goods.first();
+    ASSERT_TRUE(goods.find(eq(kFieldGoodsNumber, u("T5"))));
+    ASSERT_TRUE(goods.set_values({{u("K401数量"), u(" 数量 !S!累计&红!2!2&合计!2!2")},
+                                  {u("K401金额"), u(" 金额 !S!累计&红!20!20&合计!20!20")},
+                                  {u("K402数量"), u("3")},
+                                  {u("K402金额"), u("30.5")}}));
+  }
+  GoodsEditorState state = load(u("T5"));
+  ExtensionFlags ticks = state.flags;
+  ticks.quantity_matrix = false;
+  apply_extension_item(&state, &ticks, kQuantityItem);
+  GoodsForm form = form_of(stored(warehouse.goods_table_path, u("T5")));
+  form.ticks = ticks;
+  ASSERT_TRUE(modify_goods(&state, form, true).ok);
+
+  const GoodsRecord after = stored(warehouse.goods_table_path, u("T5"));
+  EXPECT_EQ(after.extension_flags, u(" 0|0|0|0|0"));
+  ASSERT_EQ(after.stock.size(), 2);
+  EXPECT_EQ(after.stock[0].quantity, u("2"));
+  EXPECT_EQ(after.stock[0].amount, u("20"));
+  EXPECT_EQ(after.stock[1].quantity, u("3"));
+  EXPECT_EQ(after.stock[1].amount, u("30.5"));
+  EXPECT_EQ(after.total_quantity, u("5"));
+  EXPECT_EQ(after.total_amount, u("50.5"));
+}
+
 TEST_F(GoodsEditorTablesTest, SwitchingTheBreakdownOnStartsTheMatrixUnlessSingleStockWouldBeLost) {
   add_goods(u("T4"), u(" 0|0|0|0|0"), u("5"), u("100"));
   GoodsEditorState state = load(u("T4"));
