@@ -65,6 +65,18 @@ class GoodsEditorTablesTest : public goods_test::WarehouseDataTest {
     return state;
   }
 
+  // Loads the goods, ticks or unticks one check-list item and modifies.
+  EditorOutcome switch_item_and_modify(const QString& number, ExtensionItem item, bool on) {
+    GoodsEditorState state = load(number);
+    ExtensionFlags ticks = state.flags;
+    if (item == kQuantityItem) ticks.quantity_matrix = on;
+    if (item == kAmountItem) ticks.amount_matrix = on;
+    apply_extension_item(&state, &ticks, item);
+    GoodsForm form = form_of(stored(warehouse.goods_table_path, number));
+    form.ticks = ticks;
+    return modify_goods(&state, form, true);
+  }
+
   GoodsForm form_of(const GoodsRecord& r) {
     GoodsForm f;
     f.class_path = r.class_path;
@@ -308,13 +320,7 @@ TEST_F(GoodsEditorTablesTest, SwitchingTheBreakdownOffKeepsAWarehousesSingleValu
                                   {u("K402数量"), u("3")},
                                   {u("K402金额"), u("30.5")}}));
   }
-  GoodsEditorState state = load(u("T5"));
-  ExtensionFlags ticks = state.flags;
-  ticks.quantity_matrix = false;
-  apply_extension_item(&state, &ticks, kQuantityItem);
-  GoodsForm form = form_of(stored(warehouse.goods_table_path, u("T5")));
-  form.ticks = ticks;
-  ASSERT_TRUE(modify_goods(&state, form, true).ok);
+  ASSERT_TRUE(switch_item_and_modify(u("T5"), kQuantityItem, false).ok);
 
   const GoodsRecord after = stored(warehouse.goods_table_path, u("T5"));
   EXPECT_EQ(after.extension_flags, u(" 0|0|0|0|0"));
@@ -367,6 +373,22 @@ TEST_F(GoodsEditorTablesTest, SwitchingTheBreakdownOnStartsTheMatrixUnlessSingle
   EXPECT_EQ(after.stock[1].quantity, matrix);
   EXPECT_EQ(after.total_amount, u("100"));
   EXPECT_EQ(after.stock[0].amount, u("100"));
+}
+
+TEST_F(GoodsEditorTablesTest, SwitchingAmountsOnGivesEveryWarehouseTheEmptyMatrix) {
+  // 401 holds the amount 0 as a single value, 402 nothing.
+  add_goods(u("T6"), u("1|0|0|0|0"), u(" 数量 !S!累计&红!2!2&合计!2!2"), u("0"));
+  ASSERT_TRUE(switch_item_and_modify(u("T6"), kAmountItem, true).ok);
+
+  const GoodsRecord after = stored(warehouse.goods_table_path, u("T6"));
+  const QString empty = u(" 金额 !S!累计&红!! &合计!! ");
+  EXPECT_EQ(after.extension_flags, u("1|1|0|0|0"));
+  EXPECT_EQ(after.total_amount, empty);
+  ASSERT_EQ(after.stock.size(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(after.stock[i].amount, empty) << i;
+    EXPECT_EQ(after.stock[i].quantity, i == 0 ? after.total_quantity : QString()) << i;
+  }
 }
 
 TEST_F(GoodsEditorTablesTest, BarcodesPerColourAndSizeSwitchedOff) {
