@@ -182,15 +182,21 @@ QString modified_text(bool on_now, bool on_loaded, const QString& stored, const 
 
 // The stock text modify writes for a quantity or amount field. Stock kept per
 // colour and size that the goods stops keeping so becomes its grand total, the
-// single value the stock writers read when the flag is off: switching the
-// breakdown off loses no stock.
+// single value the stock writers read when the flag is off, and a single value
+// the field holds already stays as it is: switching the breakdown off loses no
+// stock, not even where a warehouse never got its matrix. A field switched on
+// without a matrix of its own gets `empty_matrix`, so every warehouse has its
+// cells to post to.
 QString modified_stock_text(bool on_now, bool on_loaded, const QString& stored, const QString& working,
-                            const QStringList& colours, const QStringList& sizes) {
-  if (!on_now && on_loaded && is_matrix(stored)) {
+                            const QStringList& colours, const QStringList& sizes,
+                            const QString& empty_matrix) {
+  if (!on_now && on_loaded) {
+    if (!is_matrix(stored)) return stored;
     const double total = matrix_grand_total(stored);
     return platform::text::is_zero(total) ? QString() : platform::text::to_text(total);
   }
-  return modified_text(on_now, on_loaded, stored, working, colours, sizes);
+  const QString text = modified_text(on_now, on_loaded, stored, working, colours, sizes);
+  return on_now && !on_loaded && !is_matrix(text) ? empty_matrix : text;
 }
 
 // A quantity or amount held as a single value other than zero, in the totals or
@@ -435,10 +441,12 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& form, bool good
   r.stopped = form.stopped ? kSaleStopped : kOnSale;
   r.row_col = build_row_col_text(static_cast<int>(colours.size()), static_cast<int>(sizes.size()));
   r.picture = form.picture_path.toUtf8();
+  const QString empty_quantity = matrix_or_empty_shape(*s, QString(), kQuantityItem);
+  const QString empty_amount = matrix_or_empty_shape(*s, QString(), kAmountItem);
   r.total_quantity = modified_stock_text(now.quantity_matrix, was.quantity_matrix, stored.total_quantity,
-                                         s->working_total_quantity, colours, sizes);
+                                         s->working_total_quantity, colours, sizes, empty_quantity);
   r.total_amount = modified_stock_text(now.amount_matrix, was.amount_matrix, stored.total_amount,
-                                       s->working_total_amount, colours, sizes);
+                                       s->working_total_amount, colours, sizes, empty_amount);
   r.price =
       modified_text(now.price_matrix, was.price_matrix, stored.price, s->working_prices, colours, sizes);
   if (!now.barcode_matrix && !form.barcode.isEmpty()) {
@@ -460,9 +468,9 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& form, bool good
       }
     }
     stock.quantity = modified_stock_text(now.quantity_matrix, was.quantity_matrix, stock.quantity,
-                                         working_quantity, colours, sizes);
+                                         working_quantity, colours, sizes, empty_quantity);
     stock.amount = modified_stock_text(now.amount_matrix, was.amount_matrix, stock.amount, working_amount,
-                                       colours, sizes);
+                                       colours, sizes, empty_amount);
   }
 
   goods.go(record_number);

@@ -134,8 +134,8 @@ EditorOutcome save_new_goods(GoodsEditorState* state, const GoodsForm& form, Goo
 // so stock posted since loading stays; a quantity or amount matrix whose flag was
 // switched off keeps its grand total as the single value. Switching a flag on is
 // refused with kSingleStockBlocksMatrixMessage while that field holds a single
-// value other than zero. `goods_listed` is false when the browser
-// lists no goods.
+// value other than zero; otherwise every warehouse without a matrix gets the
+// empty one. `goods_listed` is false when the browser lists no goods.
 EditorOutcome modify_goods(GoodsEditorState* state, const GoodsForm& form, bool goods_listed,
                            GoodsRecord* saved = nullptr);
 

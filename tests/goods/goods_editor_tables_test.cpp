@@ -65,6 +65,18 @@ class GoodsEditorTablesTest : public goods_test::WarehouseDataTest {
     return state;
   }
 
+  // Loads the goods, ticks or unticks one check-list item and modifies.
+  EditorOutcome switch_item_and_modify(const QString& number, ExtensionItem item, bool on) {
+    GoodsEditorState state = load(number);
+    ExtensionFlags ticks = state.flags;
+    if (item == kQuantityItem) ticks.quantity_matrix = on;
+    if (item == kAmountItem) ticks.amount_matrix = on;
+    apply_extension_item(&state, &ticks, item);
+    GoodsForm form = form_of(stored(warehouse.goods_table_path, number));
+    form.ticks = ticks;
+    return modify_goods(&state, form, true);
+  }
+
   GoodsForm form_of(const GoodsRecord& r) {
     GoodsForm f;
     f.class_path = r.class_path;
@@ -293,6 +305,34 @@ TEST_F(GoodsEditorTablesTest, SwitchingTheBreakdownOffKeepsTheStockAsSingleValue
   EXPECT_EQ(stored(warehouse.goods_work_table_path, u("21101")), after);
 }
 
+// A warehouse can hold a single value while the goods keeps its stock per colour
+// and size (written before the breakdown was switched on); switching it off must
+// not empty that warehouse.
+TEST_F(GoodsEditorTablesTest, SwitchingTheBreakdownOffKeepsAWarehousesSingleValues) {
+  add_goods(u("T5"), u("1|1|0|0|0"), u(" 数量 !S!累计&红!5!5&合计!5!5"),
+            u(" 金额 !S!累计&红!50.5!50.5&合计!50.5!50.5"));
+  {
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    goods.first();
+    ASSERT_TRUE(goods.find(eq(kFieldGoodsNumber, u("T5"))));
+    ASSERT_TRUE(goods.set_values({{u("K401数量"), u(" 数量 !S!累计&红!2!2&合计!2!2")},
+                                  {u("K401金额"), u(" 金额 !S!累计&红!20!20&合计!20!20")},
+                                  {u("K402数量"), u("3")},
+                                  {u("K402金额"), u("30.5")}}));
+  }
+  ASSERT_TRUE(switch_item_and_modify(u("T5"), kQuantityItem, false).ok);
+
+  const GoodsRecord after = stored(warehouse.goods_table_path, u("T5"));
+  EXPECT_EQ(after.extension_flags, u(" 0|0|0|0|0"));
+  ASSERT_EQ(after.stock.size(), 2);
+  EXPECT_EQ(after.stock[0].quantity, u("2"));
+  EXPECT_EQ(after.stock[0].amount, u("20"));
+  EXPECT_EQ(after.stock[1].quantity, u("3"));
+  EXPECT_EQ(after.stock[1].amount, u("30.5"));
+  EXPECT_EQ(after.total_quantity, u("5"));
+  EXPECT_EQ(after.total_amount, u("50.5"));
+}
+
 TEST_F(GoodsEditorTablesTest, SwitchingTheBreakdownOnStartsTheMatrixUnlessSingleStockWouldBeLost) {
   add_goods(u("T4"), u(" 0|0|0|0|0"), u("5"), u("100"));
   GoodsEditorState state = load(u("T4"));
@@ -333,6 +373,22 @@ TEST_F(GoodsEditorTablesTest, SwitchingTheBreakdownOnStartsTheMatrixUnlessSingle
   EXPECT_EQ(after.stock[1].quantity, matrix);
   EXPECT_EQ(after.total_amount, u("100"));
   EXPECT_EQ(after.stock[0].amount, u("100"));
+}
+
+TEST_F(GoodsEditorTablesTest, SwitchingAmountsOnGivesEveryWarehouseTheEmptyMatrix) {
+  // 401 holds the amount 0 as a single value, 402 nothing.
+  add_goods(u("T6"), u("1|0|0|0|0"), u(" 数量 !S!累计&红!2!2&合计!2!2"), u("0"));
+  ASSERT_TRUE(switch_item_and_modify(u("T6"), kAmountItem, true).ok);
+
+  const GoodsRecord after = stored(warehouse.goods_table_path, u("T6"));
+  const QString empty = u(" 金额 !S!累计&红!! &合计!! ");
+  EXPECT_EQ(after.extension_flags, u("1|1|0|0|0"));
+  EXPECT_EQ(after.total_amount, empty);
+  ASSERT_EQ(after.stock.size(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(after.stock[i].amount, empty) << i;
+    EXPECT_EQ(after.stock[i].quantity, i == 0 ? after.total_quantity : QString()) << i;
+  }
 }
 
 TEST_F(GoodsEditorTablesTest, BarcodesPerColourAndSizeSwitchedOff) {

@@ -233,6 +233,39 @@ TEST_F(GoodsEditorWindowTest, CheckListSwitchesMatricesAndUnits) {
   EXPECT_TRUE(e->条码框->text().isEmpty());
 }
 
+TEST_F(GoodsEditorWindowTest, UntickingTheQuantityMatrixThenModifyKeepsEveryWarehousesStock) {
+  GoodsEditorWindow* e = open_editor();  // 21101, stock in 401 and 402
+  GoodsRecord before;
+  ASSERT_TRUE(read_stored_goods(u("21101"), &before));
+  ASSERT_EQ(before.stock.size(), 2);
+  tick(e, kQuantityItem, false);
+  script_.press(MessageAnswer::kOk).press_on(u("修改成功"), MessageAnswer::kOk);
+  press_toolbar(e, GoodsEditorWindow::kModifyButton);
+  EXPECT_EQ(script_.shown_texts().last(), u("修改成功"));
+
+  GoodsRecord after;
+  ASSERT_TRUE(read_stored_goods(u("21101"), &after));
+  EXPECT_EQ(after.extension_flags, u(" 0|0|0|0|0"));
+  EXPECT_EQ(after.total_quantity, u("35"));
+  EXPECT_EQ(after.total_amount, u("2380"));
+  ASSERT_EQ(after.stock.size(), 2);
+  double quantity = 0, amount = 0;
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_DOUBLE_EQ(after.stock[i].quantity.toDouble(), matrix_grand_total(before.stock[i].quantity)) << i;
+    EXPECT_DOUBLE_EQ(after.stock[i].amount.toDouble(), matrix_grand_total(before.stock[i].amount)) << i;
+    EXPECT_GT(after.stock[i].quantity.toDouble(), 0) << i;
+    quantity += after.stock[i].quantity.toDouble();
+    amount += after.stock[i].amount.toDouble();
+  }
+  EXPECT_DOUBLE_EQ(quantity, 35);
+  EXPECT_DOUBLE_EQ(amount, 2380);
+  Table work(warehouse.goods_work_table_path, warehouse.table_password);
+  work.first();
+  ASSERT_TRUE(work.find(eq(kFieldGoodsNumber, u("21101"))));
+  EXPECT_EQ(read_goods_record(work), after);
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
 TEST_F(GoodsEditorWindowTest, RemovingChosenColours) {
   GoodsEditorWindow* e = open_editor();  // 21101: 白色 and 浅蓝 hold stock
   e->已选颜色列表->setCurrentRow(0);
