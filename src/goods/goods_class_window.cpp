@@ -245,7 +245,7 @@ void GoodsClassWindow::delete_class() {
                                     MessageButtons::kYesNo) != MessageAnswer::kYes) {
         return;
       }
-      delete_goods_under(tables.goods, tables.password, path);
+      delete_class_goods(tables, path);
     } else {
       carry_class_path(tables, path, class_path_at(class_items(), parent, kGoodsPathSeparator));
     }
@@ -319,7 +319,7 @@ void GoodsClassWindow::clear_class_tree() {
   }
   const ClassTables& tables = class_tables();
   Table(tables.classes, tables.password).zap();
-  Table(tables.goods, tables.password).zap();
+  delete_all_goods(tables);
   分类设置框->clear_items();
   comparison_.clear();
   class_windows.class_tree_modified = true;
@@ -339,7 +339,7 @@ void GoodsClassWindow::restore_defaults() {
   restore_default_classes(
       {tables.classes, tables.size_classes, tables.sizes, tables.password}, [this] { load_trees(); },
       open_warehouse_tables);
-  Table(tables.goods, tables.password).zap();
+  delete_all_goods(tables);
   class_windows.class_tree_modified = false;
 }
 

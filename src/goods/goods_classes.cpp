@@ -1,6 +1,8 @@
 #include "goods/goods_classes.h"
 
+#include <QSet>
 #include <algorithm>
+#include <functional>
 
 #include "goods/goods_table.h"
 #include "goods/warehouse_state.h"
@@ -214,6 +216,46 @@ bool goods_exist_under(const QString& goods_table, const QString& password, cons
 bool delete_goods_under(const QString& goods_table, const QString& password, const QString& class_path) {
   Table table;
   return table.open(goods_table, password) && table.remove(goods_under(class_path)) && table.pack();
+}
+
+namespace {
+
+// The numbers of the goods whose class path the test selects.
+QSet<QString> goods_numbers(const ClassTables& tables, const std::function<bool(const QString&)>& in_class) {
+  QSet<QString> numbers;
+  Table goods;
+  if (!goods.open(tables.goods, tables.password)) return numbers;
+  for (goods.first(); !goods.eof(); goods.next()) {
+    if (in_class(goods.text(kFieldClassPath))) numbers.insert(goods.text(kFieldGoodsNumber));
+  }
+  return numbers;
+}
+
+void delete_rates_of(const ClassTables& tables, const QSet<QString>& numbers) {
+  if (numbers.isEmpty()) return;
+  Table rates;
+  if (!rates.open(tables.rates, tables.password)) return;
+  rates.remove(platform::db::where(
+      [&numbers](const Record& r) { return numbers.contains(r.text(kFieldGoodsNumber)); }));
+  rates.pack();
+}
+
+}  // namespace
+
+bool delete_class_goods(const ClassTables& tables, const QString& class_path) {
+  const QSet<QString> numbers = goods_numbers(tables, [&class_path](const QString& path) {
+    return lies_under_class(path, class_path, kGoodsPathSeparator);
+  });
+  if (!delete_goods_under(tables.goods, tables.password, class_path)) return false;
+  delete_rates_of(tables, numbers);
+  return true;
+}
+
+bool delete_all_goods(const ClassTables& tables) {
+  const QSet<QString> numbers = goods_numbers(tables, [](const QString&) { return true; });
+  if (!Table(tables.goods, tables.password).zap()) return false;
+  delete_rates_of(tables, numbers);
+  return true;
 }
 
 bool move_goods_class(const QString& goods_table, const QString& password, const QString& old_path,

@@ -132,6 +132,12 @@ bool write_tree_table(const QString& path, const QString& password, const QList<
 // The goods of the class: 分类 equal to the class path or lying inside it.
 bool goods_exist_under(const QString& goods_table, const QString& password, const QString& class_path);
 bool delete_goods_under(const QString& goods_table, const QString& password, const QString& class_path);
+// The goods of the class and the commission rates of exactly those goods, so that a
+// goods later given one of their numbers does not find their rates. A missing rates
+// table leaves nothing to remove there.
+bool delete_class_goods(const ClassTables& tables, const QString& class_path);
+// Every goods and the commission rates of every goods removed.
+bool delete_all_goods(const ClassTables& tables);
 // Every goods under `old_path` gets the new path in place of the old one.
 bool move_goods_class(const QString& goods_table, const QString& password, const QString& old_path,
                       const QString& new_path);

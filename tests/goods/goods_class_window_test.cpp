@@ -80,6 +80,17 @@ class GoodsClassWindowTest : public goods_test::WarehouseDataTest {
     return -1;
   }
 
+  // tck\tcb.edb, where the rates window keeps one row of commission rates per goods.
+  static void create_rates_table(const ClassTables& tables) {
+    using platform::db::FieldType;
+    ASSERT_TRUE(platform::db::create_table(tables.rates,
+                                           {{"分类", FieldType::kMemo, 0},
+                                            {"商品编号", FieldType::kText, 20},
+                                            {"商品名称", FieldType::kText, 20},
+                                            {"提成比例", FieldType::kMemo, 0}},
+                                           tables.password));
+  }
+
   std::unique_ptr<GoodsClassWindow> window_;
 };
 
@@ -266,13 +277,7 @@ TEST_F(GoodsClassWindowTest, CodesStayWithTheirClassesThroughMovesAndDeletes) {
 TEST_F(GoodsClassWindowTest, CommissionRatesFollowRenamesMovesAndDeletes) {
   warehouse.commission_rates_path = path("tcb.edb");
   const ClassTables tables = class_tables();
-  using platform::db::FieldType;
-  ASSERT_TRUE(platform::db::create_table(tables.rates,
-                                         {{"分类", FieldType::kMemo, 0},
-                                          {"商品编号", FieldType::kText, 20},
-                                          {"商品名称", FieldType::kText, 20},
-                                          {"提成比例", FieldType::kMemo, 0}},
-                                         tables.password));
+  ASSERT_NO_FATAL_FAILURE(create_rates_table(tables));
   {
     Table rates(tables.rates, tables.password);
     ASSERT_TRUE(rates.append({"鞋子\\男鞋", "21301", "男士休闲皮鞋", "0.02"}));
@@ -365,6 +370,72 @@ TEST_F(GoodsClassWindowTest, ClearAndStartAgain) {
   EXPECT_EQ(saved_classes(), (QStringList{"2024新款 11", ".男装 21"}));
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
+
+// The actions that remove goods also remove the commission rates of exactly those
+// goods: a rate left behind would be read for the next goods given the same number.
+enum class RemovingAction { kDeleteTopLevelClass, kClearTree, kRestoreDefaults };
+
+class GoodsClassRatesTest : public GoodsClassWindowTest,
+                            public testing::WithParamInterface<std::tuple<RemovingAction, bool>> {};
+
+TEST_P(GoodsClassRatesTest, RemovedGoodsTakeTheirRatesAlong) {
+  const auto [action, rates_exist] = GetParam();
+  warehouse.commission_rates_path = path("tcb.edb");
+  const ClassTables tables = class_tables();
+  // A class whose name begins with that of the deleted one keeps its goods.
+  ASSERT_TRUE(Table(tables.goods, tables.password).append({"鞋子特价", "", "90002", "特价拖鞋"}));
+  auto rate_numbers = [&] {
+    QStringList numbers;
+    Table rates(tables.rates, tables.password);
+    for (rates.first(); !rates.eof(); rates.next()) numbers << rates.text("商品编号");
+    return numbers;
+  };
+  if (rates_exist) {
+    ASSERT_NO_FATAL_FAILURE(create_rates_table(tables));
+    Table rates(tables.rates, tables.password);
+    // The rates' own class paths may lag behind the goods': the goods' numbers decide.
+    ASSERT_TRUE(rates.append({"服装\\男士服装", "21101", "男士纯棉衬衫", "0.02"}));
+    ASSERT_TRUE(rates.append({"裤子\\女裤", "21201", "女士直筒牛仔裤", "0.02"}));
+    ASSERT_TRUE(rates.append({"服装", "21301", "男士休闲皮鞋", "0.02"}));
+    ASSERT_TRUE(rates.append({"鞋子", "21302", "鞋油", "0.01"}));
+    ASSERT_TRUE(rates.append({"服装特价", "90001", "特价T恤", "0.03"}));
+    ASSERT_TRUE(rates.append({"鞋子特价", "90002", "特价拖鞋", "0.03"}));
+  }
+  GoodsClassWindow& w = open_window();
+  DialogScript script;
+  QStringList kept_goods;
+  switch (action) {
+    case RemovingAction::kDeleteTopLevelClass:
+      script.press(MessageAnswer::kYes);
+      w.分类设置框->select(index_of("鞋子"));
+      QTest::mouseClick(w.删除按钮, Qt::LeftButton);
+      kept_goods = {"21101", "21201", "90001", "90002"};
+      break;
+    case RemovingAction::kClearTree:
+      script.press(MessageAnswer::kOk);
+      QTest::mouseClick(w.清空按钮, Qt::LeftButton);
+      break;
+    case RemovingAction::kRestoreDefaults:
+      script.press(MessageAnswer::kYes).press(MessageAnswer::kOk);
+      load_default_templates(1);
+      QTest::mouseClick(w.恢复分类按钮, Qt::LeftButton);
+      default_templates = {};
+      break;
+  }
+  QStringList goods_numbers;
+  Table goods(tables.goods, tables.password);
+  for (goods.first(); !goods.eof(); goods.next()) goods_numbers << goods.text("商品编号");
+  EXPECT_EQ(goods_numbers, kept_goods);
+  if (rates_exist) EXPECT_EQ(rate_numbers(), kept_goods);
+  else EXPECT_FALSE(QFile::exists(tables.rates));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, GoodsClassRatesTest,
+                         testing::Combine(testing::Values(RemovingAction::kDeleteTopLevelClass,
+                                                          RemovingAction::kClearTree,
+                                                          RemovingAction::kRestoreDefaults),
+                                          testing::Bool()));
 
 TEST_F(GoodsClassWindowTest, CodeListShowsCodesOfLeafClasses) {
   GoodsClassWindow& w = open_window();
