@@ -66,6 +66,18 @@ void report_save(bool ok) {
   }
 }
 
+// The table would cut a value longer than its field, so such a grid is refused
+// with the field named and nothing is written.
+void save_grid_rows(const QString& path, const QList<QStringList>& rows) {
+  const QString& password = commission_settings.table_password;
+  const QString refusal = overlong_value_refusal(path, password, rows);
+  if (!refusal.isEmpty()) {
+    platform::ui::message_box(refusal, QString(), MessageIcon::kWarning);
+    return;
+  }
+  report_save(replace_table_rows(path, password, rows));
+}
+
 const QStringList kEditButtons = {QStringLiteral("增加"), QStringLiteral("删除"), QStringLiteral("保存"),
                                   QStringLiteral("打印")};
 
@@ -304,14 +316,12 @@ void CommissionSchemeWindow::add_commission_person() {
 
 void CommissionSchemeWindow::save_links() {
   const CommissionSettingsState& s = commission_settings;
-  report_save(replace_table_rows(s.commission_folder + QStringLiteral("/") + kCommissionLinksTable,
-                                 s.table_password, grid_rows(关联表, 0)));
+  save_grid_rows(s.commission_folder + QStringLiteral("/") + kCommissionLinksTable, grid_rows(关联表, 0));
 }
 
 void CommissionSchemeWindow::save_split_ratios() {
   const CommissionSettingsState& s = commission_settings;
-  report_save(replace_table_rows(s.commission_folder + QStringLiteral("/") + kSplitRatiosTable,
-                                 s.table_password, grid_rows(比例表, 1)));
+  save_grid_rows(s.commission_folder + QStringLiteral("/") + kSplitRatiosTable, grid_rows(比例表, 1));
 }
 
 void CommissionSchemeWindow::save_commission_staff() {

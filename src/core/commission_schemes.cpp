@@ -7,6 +7,7 @@
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
 #include "platform/settings/ini_file.h"
+#include "platform/text/gbk.h"
 
 namespace core {
 
@@ -132,6 +133,27 @@ bool replace_table_rows(const QString& path, const QString& table_password, cons
 }
 
 QString last_save_error() { return save_error; }
+
+QString overlong_value_refusal(const QString& path, const QString& table_password,
+                               const QList<QStringList>& rows) {
+  Table table;
+  if (!table.open(path, table_password)) return QString();
+  const FieldList fields = table.fields();
+  table.close();
+  for (const QStringList& row : rows) {
+    for (int f = 0; f < fields.size() && f < row.size(); ++f) {
+      const FieldDef& field = fields[f];
+      if (field.type != FieldType::kText || field.width <= 0) continue;
+      if (platform::text::gbk_length(row[f]) > field.width) {
+        return QStringLiteral("%1太长，最多%2个字母或数字（%3个汉字）")
+            .arg(field.name)
+            .arg(field.width)
+            .arg(field.width / 2);
+      }
+    }
+  }
+  return QString();
+}
 
 bool read_commission_staff(const QString& table_password, QList<QStringList>* rows) {
   if (!read_table_rows(platform::files::resolve_path(kCommissionStaffTable), table_password, rows))

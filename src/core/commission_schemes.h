@@ -81,6 +81,11 @@ bool read_table_rows(const QString& path, const QString& table_password, QList<Q
 // failure, with the reason in last_save_error().
 bool replace_table_rows(const QString& path, const QString& table_password, const QList<QStringList>& rows);
 QString last_save_error();
+// A refusal naming the first value of `rows` that is longer than its text field of
+// the table at `path` (the table would cut it); empty when every value fits or the
+// table cannot be read.
+QString overlong_value_refusal(const QString& path, const QString& table_password,
+                               const QList<QStringList>& rows);
 
 // The commissioned staff as the grid shows them: (name, scheme text).
 bool read_commission_staff(const QString& table_password, QList<QStringList>* rows);

@@ -262,4 +262,32 @@ TEST_F(CommissionSchemesTest, SavesReportSuccessOnlyAfterTheWrites) {
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
+// fcbl holds ten bytes a value and glyg twenty-two a name: longer values would be
+// cut on saving, so the save is refused with the field named and nothing is written.
+TEST_F(CommissionSchemesTest, ValuesLongerThanTheirFieldsAreRefusedAndNothingIsWritten) {
+  DialogScript script;
+  script.press(MessageAnswer::kOk).press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  core::CommissionSchemeWindow w;
+  w.show();
+  const QStringList ratios = column("tck/fcbl.edb", "比例");
+  w.比例表->set_text(3, 4, "0.123456789");  // 11 bytes
+  w.save_split_ratios();
+  EXPECT_EQ(column("tck/fcbl.edb", "比例"), ratios);
+
+  const QStringList names = column("tck/glyg.edb", "名称");
+  ASSERT_GE(w.关联表->row_count(), 2);
+  w.关联表->set_text(1, 0, "春季新品促销活动加成奖励金");  // 13 characters, 26 bytes
+  w.save_links();
+  EXPECT_EQ(column("tck/glyg.edb", "名称"), names);
+
+  w.关联表->set_text(1, 0, "春季新品促销活动加成奖");  // 22 bytes fit
+  w.save_links();
+  EXPECT_EQ(column("tck/glyg.edb", "名称").value(0), "春季新品促销活动加成奖");
+
+  EXPECT_EQ(messages(script), QStringList({"比例太长，最多10个字母或数字（5个汉字）",
+                                           "名称太长，最多22个字母或数字（11个汉字）", "保存成功！"}));
+  EXPECT_EQ(script.shown().front().icon, MessageIcon::kWarning);
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
 }  // namespace
