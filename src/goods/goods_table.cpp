@@ -1,5 +1,6 @@
 #include "goods/goods_table.h"
 
+#include "core/shared/matrix_text.h"
 #include "platform/text/gbk_text.h"
 #include "platform/text/numbers.h"
 
@@ -9,13 +10,9 @@ using platform::text::split_text;
 
 namespace {
 
-const QString kRowSeparator = QStringLiteral("&");
-const QString kCellSeparator = QStringLiteral("!");
 const QString kFlagSeparator = QStringLiteral("|");
 const QString kUnitSeparator = QStringLiteral("/");
 const QString kAmountCorner = QStringLiteral(" 金额 ");
-const QString kSizeTotal = QStringLiteral("累计");
-const QString kTotalRow = QStringLiteral("合计");
 
 }  // namespace
 
@@ -150,30 +147,20 @@ ExtensionFlags parse_extension_flags(const QString& text) {
   return flags;
 }
 
-QString join_matrix_rows(const QList<QStringList>& rows) {
-  QStringList row_texts;
-  for (const QStringList& cells : rows) {
-    QString row = cells.join(kCellSeparator);
-    if (row.endsWith(kCellSeparator)) row += u' ';
-    row_texts << row;
-  }
-  QString text = row_texts.join(kRowSeparator);
-  if (text.endsWith(kRowSeparator)) text += u' ';
-  return text;
-}
+QString join_matrix_rows(const QList<QStringList>& rows) { return core::MatrixText(rows).text(); }
 
 QString build_empty_matrix(const QStringList& colours, const QStringList& sizes) {
   if (colours.isEmpty() && sizes.isEmpty()) return {};
   const int columns = static_cast<int>(sizes.size()) + 2;
   QList<QStringList> rows;
-  rows << (QStringList{kAmountCorner} + sizes + QStringList{kSizeTotal});
+  rows << (QStringList{kAmountCorner} + sizes + QStringList{core::kMatrixSizeTotalCaption});
   auto empty_row = [columns](const QString& first) {
     QStringList cells{first};
     for (int c = 1; c < columns; ++c) cells << QString();
     return cells;
   };
   for (const QString& colour : colours) rows << empty_row(colour);
-  rows << empty_row(kTotalRow);
+  rows << empty_row(core::kMatrixTotalRowCaption);
   return join_matrix_rows(rows);
 }
 
@@ -195,7 +182,7 @@ MatrixFields build_empty_matrix_fields(const ExtensionFlags& flags, const QStrin
 }
 
 QString build_row_col_text(int colour_count, int size_count) {
-  return QString::number(colour_count + 2) + kRowSeparator + QString::number(size_count + 2);
+  return QString::number(colour_count + 2) + core::kMatrixRowSeparator + QString::number(size_count + 2);
 }
 
 QString first_colour_matrix(const QString& colour) {

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <cmath>
 
+#include "core/shared/matrix_text.h"
 #include "goods/goods_table.h"
 #include "platform/text/gbk_text.h"
 #include "platform/text/numbers.h"
@@ -87,14 +88,13 @@ bool modify_warehouse(Table& table, const QString& code_text, const QString& nam
 }
 
 bool stock_text_holds_value(const QString& text) {
-  if (!text.contains(u'!') && !text.contains(u'&')) return !is_zero(to_number(text));
+  if (!text.contains(core::kMatrixCellSeparator) && !text.contains(core::kMatrixRowSeparator)) return !is_zero(to_number(text));
   // A matrix: every value cell counts, not only the grand total, so stock of one
   // size is not hidden by a negative quantity of another.
-  const QStringList rows = platform::text::split_text(text, QStringLiteral("&"));
-  for (qsizetype r = 1; r < rows.size(); ++r) {
-    const QStringList cells = platform::text::split_text(rows[r], QStringLiteral("!"));
-    for (qsizetype c = 1; c < cells.size(); ++c) {
-      if (!is_zero(to_number(cells[c]))) return true;
+  const core::MatrixText matrix = core::MatrixText::parse(text);
+  for (int r = 1; r < matrix.row_count(); ++r) {
+    for (int c = 1; c < matrix.row(r).size(); ++c) {
+      if (!is_zero(matrix.number(r, c))) return true;
     }
   }
   return false;
