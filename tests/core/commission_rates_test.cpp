@@ -122,8 +122,7 @@ TEST_F(CommissionRatesTest, WindowShowsGoodsByAreas) {
   EXPECT_FALSE(w.商品表->open_editor(r, 2));
   EXPECT_TRUE(w.商品表->open_editor(r, 3));
   EXPECT_GT(w.区域树型框->count(), 3);
-  const QString shots = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR", dir_);
-  EXPECT_TRUE(platform::ui::save_screenshot(&w, shots + "/commission_rates.png"));
+  EXPECT_TRUE(screenshot(&w, "commission_rates.png"));
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 

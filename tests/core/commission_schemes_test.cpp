@@ -98,8 +98,7 @@ TEST_F(CommissionSchemesTest, WindowShowsTheShippedTables) {
   EXPECT_EQ(w.提成人表->text(1, 1), "执行总额提成标准");
   EXPECT_EQ(w.提成人表->text(2, 1), "执行分区分商品标准");
 
-  const QString shots = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR", dir_);
-  EXPECT_TRUE(platform::ui::save_screenshot(&w, shots + "/commission_schemes.png"));
+  EXPECT_TRUE(screenshot(&w, "commission_schemes.png"));
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 

@@ -113,9 +113,7 @@ TEST_F(GoodsBrowserWindowTest, LeafClassFillsTheGridParentOnlyExpands) {
   EXPECT_EQ(grid()->row_count(), 5);
 
   browser_->resize(1000, 640);
-  EXPECT_TRUE(platform::ui::save_screenshot(browser_.get(), dir_ + "/goods_browser.png"));
-  const QString shots = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
-  if (!shots.isEmpty()) platform::ui::save_screenshot(browser_.get(), shots + "/goods_browser.png");
+  EXPECT_TRUE(screenshot(browser_.get(), "goods_browser.png"));
 }
 
 TEST_F(GoodsBrowserWindowTest, OpeningTheEditorNeedsALeafClass) {

@@ -103,14 +103,7 @@ TEST_F(GoodsClassWindowTest, OpensWithTheTreeAndItsCodes) {
   EXPECT_FALSE(w.modified());
   EXPECT_EQ(w.标签1->text(), "  商品分类");
   w.分类设置框->expand_all_items();
-  const QString shot = path("goods_class_tree.png");
-  ASSERT_TRUE(platform::ui::save_screenshot(&w, shot)) << platform::ui::last_screenshot_error().toStdString();
-  // Kept for a look when asked for.
-  const QString keep = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
-  if (!keep.isEmpty()) {
-    QFile::remove(keep + "/goods_class_tree.png");
-    QFile::copy(shot, keep + "/goods_class_tree.png");
-  }
+  ASSERT_TRUE(screenshot(&w, "goods_class_tree.png")) << platform::ui::last_screenshot_error().toStdString();
 }
 
 TEST_F(GoodsClassWindowTest, RestoreIsOfferedForIndustriesWithADefaultSet) {

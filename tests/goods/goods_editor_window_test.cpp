@@ -147,9 +147,7 @@ TEST_F(GoodsEditorWindowTest, NewGoodsWithThreeColoursAndFourSizes) {
             u(" 数量 !小码!中码!大码!加大码!累计&黑色!!!!! &白色!!!!! &灰色!!!!! &合计!!!!! "));
 
   e->resize(706, 530);
-  EXPECT_TRUE(platform::ui::save_screenshot(e, dir_ + "/goods_editor.png"));
-  const QString shots = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
-  if (!shots.isEmpty()) platform::ui::save_screenshot(e, shots + "/goods_editor.png");
+  EXPECT_TRUE(screenshot(e, "goods_editor.png"));
 }
 
 TEST_F(GoodsEditorWindowTest, NewGoodsJoinsTheClassTheBrowserShowsNow) {

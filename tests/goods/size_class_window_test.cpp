@@ -96,13 +96,7 @@ TEST_F(SizeClassWindowTest, ClassSizesAndTheirDetails) {
   ASSERT_EQ(w.尺码明细->row_count(), 2);
   EXPECT_EQ(grid_row(1), (QStringList{"", "165", "84", "75", "88"}));
 
-  const QString shot = path("size_class_window.png");
-  ASSERT_TRUE(platform::ui::save_screenshot(&w, shot)) << platform::ui::last_screenshot_error().toStdString();
-  const QString keep = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
-  if (!keep.isEmpty()) {
-    QFile::remove(keep + "/size_class_window.png");
-    QFile::copy(shot, keep + "/size_class_window.png");
-  }
+  ASSERT_TRUE(screenshot(&w, "size_class_window.png")) << platform::ui::last_screenshot_error().toStdString();
 
   // Details typed into row 1 and saved; read back into the same cells.
   DialogScript script;

@@ -105,18 +105,10 @@ class StockWindowTest : public goods_test::WarehouseDataTest {
     ASSERT_TRUE(t.find(platform::db::eq(kFieldGoodsNumber, number)));
     ASSERT_TRUE(t.set(field, value));
   }
-  // Saves a screenshot into the test's folder, and into TESSARO_SCREENSHOT_DIR
-  // when that is set, to be looked at.
-  void screenshot(QWidget* w, const QString& name) {
+  // Paints what is pending first, so the picture shows the window as it stands.
+  void take_screenshot(QWidget* w, const QString& name) {
     QApplication::processEvents();
-    EXPECT_TRUE(platform::ui::save_screenshot(w, path(name)))
-        << platform::ui::last_screenshot_error().toStdString();
-    const QString dir = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) {
-      QDir().mkpath(dir);
-      QFile::remove(dir + "/" + name);
-      QFile::copy(path(name), dir + "/" + name);
-    }
+    EXPECT_TRUE(screenshot(w, name)) << platform::ui::last_screenshot_error().toStdString();
   }
 
   QList<QPointer<platform::ui::FormWindow>> windows_;
@@ -174,7 +166,7 @@ TEST_F(StockWindowTest, AllGoodsAreListedWithTheirStockAndAlarmColours) {
   EXPECT_EQ(g->text(shirt, kStockColumnTotalQuantity), u("35"));
   EXPECT_EQ(w->分类标题->text(), u("南门店仓库商品库存明细表"));
 
-  screenshot(w, u("stock_overview.png"));
+  take_screenshot(w, u("stock_overview.png"));
 }
 
 TEST_F(StockWindowTest, TheListIsPrintedWithItsTitleAndExportedAsAWorkbook) {
@@ -330,7 +322,7 @@ TEST_F(StockWindowTest, TypingThreeOverOneRaisesEveryTotalByTwoAndTheSaveKeepsIt
   EXPECT_EQ(t->text(3, 5), u("37"));
   EXPECT_EQ(e->数量编辑框->text(), u("26"));
   EXPECT_EQ(e->总数量编辑框->text(), u("37"));
-  screenshot(e, u("stock_matrix_editor.png"));
+  take_screenshot(e, u("stock_matrix_editor.png"));
 
   script_.press_on(kStockSaveDoneMessage, platform::ui::MessageAnswer::kOk);
   e->保存按钮->trigger();
@@ -426,7 +418,7 @@ TEST_F(StockWindowTest, SingleValuesAndAZeroTotalLeaveTheUnitPriceEmpty) {
   EXPECT_FALSE(e->数量编辑框->isReadOnly());
   EXPECT_EQ(e->数量编辑表->row_count(), 0);
   EXPECT_EQ(e->标签2->text(), u("双"));
-  screenshot(e, u("stock_matrix_editor_single_values.png"));
+  take_screenshot(e, u("stock_matrix_editor_single_values.png"));
   // Only numbers are typed into the single values.
   e->数量编辑框->clear();
   QTest::keyClicks(e->数量编辑框, u("1x2"));

@@ -7,6 +7,7 @@
 
 #include "platform/db/table_files.h"
 #include "platform/files/program_dir.h"
+#include "platform/ui/screenshot.h"
 
 namespace tessaro_test {
 
@@ -42,6 +43,17 @@ void ProgramDirTest::install_sample_data() {
       QFile::copy(p, dir_ + "/" + rel);
     }
   }
+}
+
+bool ProgramDirTest::screenshot(QWidget* widget, const QString& name) const {
+  if (!platform::ui::save_screenshot(widget, path(name))) return false;
+  const QString keep = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
+  if (!keep.isEmpty()) {
+    QDir().mkpath(keep);
+    QFile::remove(keep + "/" + name);
+    QFile::copy(path(name), keep + "/" + name);
+  }
+  return true;
 }
 
 }  // namespace tessaro_test

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
+class QWidget;
+
 namespace tessaro_test {
 
 // Gives each test a fresh, empty program directory in a temporary folder; the
@@ -20,6 +22,10 @@ class ProgramDirTest : public ::testing::Test {
   // Copies the generated ys into the program directory's data folders, as the
   // first run does (without any of its other steps).
   void install_sample_data();
+  // Saves a picture of the widget as `name` in the test's folder and, when
+  // TESSARO_SCREENSHOT_DIR is set, there too, to be looked at. False when it could
+  // not be written (platform::ui::last_screenshot_error() says why).
+  bool screenshot(QWidget* widget, const QString& name) const;
 
   QString dir_;
 
