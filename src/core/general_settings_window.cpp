@@ -20,13 +20,7 @@ namespace {
 using platform::ui::CheckList;
 using platform::ui::Grid;
 
-template <typename T>
-T* unit(QWidget* parent, const char* name, QRect geometry) {
-  T* w = new T(parent);
-  w->setObjectName(QString::fromUtf8(name));
-  w->setGeometry(geometry);
-  return w;
-}
+using platform::ui::unit;
 
 template <typename T>
 T* captioned(QWidget* parent, const char* name, QRect geometry, const QString& text) {

@@ -13,17 +13,12 @@
 #include "platform/files/program_dir.h"
 #include "platform/process/process.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/units.h"
 
 namespace core {
 namespace {
 
-template <typename T>
-T* unit(QWidget* parent, const char* name, QRect geometry) {
-  T* w = new T(parent);
-  w->setObjectName(QString::fromUtf8(name));
-  w->setGeometry(geometry);
-  return w;
-}
+using platform::ui::unit;
 
 void show_message(const LoginMessage& message) {
   platform::ui::message_box(message.text, QString(), message.icon);

@@ -22,15 +22,7 @@ namespace core {
 namespace {
 
 using platform::ui::SuperButton;
-
-template <class Unit>
-Unit* unit(QWidget* parent, const char* name, QRect design) {
-  auto* u = new Unit;
-  u->setParent(parent);
-  u->setObjectName(QString::fromUtf8(name));
-  u->setGeometry(design);
-  return u;
-}
+using platform::ui::unit;
 
 QLabel* picture(QWidget* parent, const char* name, QRect design, const char* style) {
   auto* label = unit<QLabel>(parent, name, design);

@@ -18,13 +18,7 @@ using platform::ui::MessageAnswer;
 using platform::ui::MessageButtons;
 using platform::ui::MessageIcon;
 
-template <typename T>
-T* unit(QWidget* parent, const char* name, QRect geometry) {
-  T* w = new T(parent);
-  w->setObjectName(QString::fromUtf8(name));
-  w->setGeometry(geometry);
-  return w;
-}
+using platform::ui::unit;
 
 QLabel* label(QWidget* parent, const char* name, QRect geometry, const QString& text) {
   QLabel* l = unit<QLabel>(parent, name, geometry);

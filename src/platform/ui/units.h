@@ -4,11 +4,25 @@
 #include <QList>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRect>
 #include <QString>
 
 // Small window units that Qt has nearly but not quite. Everything else (labels, edits,
 // date boxes, tabs, status bars, menus, splitters...) is used from Qt directly.
 namespace platform::ui {
+
+// A unit of a window laid out by its design rectangles: made under `parent`, named
+// with its unit name (the objectName tests and lookups use) and placed.
+// (Made first and then given its parent, so units whose constructors take other
+// arguments first, such as SuperButton, are made the same way.)
+template <typename T>
+T* unit(QWidget* parent, const char* name, QRect geometry) {
+  T* w = new T;
+  w->setParent(parent);
+  w->setObjectName(QString::fromUtf8(name));
+  w->setGeometry(geometry);
+  return w;
+}
 
 // A button with a tip shown when the pointer rests on it.
 class SuperButton : public QPushButton {
