@@ -228,6 +228,24 @@ int goods_number_width() {
 
 int whole_number(const QString& text) { return static_cast<int>(platform::text::to_number(text)); }
 
+// What the boxes of the window say about a goods, as a new or a modified goods
+// stores it; the stock texts are the caller's.
+void apply_form_fields(const GoodsForm& form, const QString& units, int colour_count, int size_count,
+                       GoodsRecord* r) {
+  r->class_path = form.class_path;
+  r->size_class_path = form.size_class_path;
+  r->number = form.number;
+  r->name = form.name;
+  r->quick_code = form.quick_code;
+  r->stock_upper = whole_number(form.stock_upper);
+  r->stock_lower = whole_number(form.stock_lower);
+  r->units = units;
+  r->extension_flags = build_extension_flags_text(form.ticks);
+  r->stopped = form.stopped ? kSaleStopped : kOnSale;
+  r->row_col = build_row_col_text(colour_count, size_count);
+  r->picture = form.picture_path.toUtf8();
+}
+
 QString password() { return warehouse.table_password; }
 
 }  // namespace
@@ -347,19 +365,8 @@ EditorOutcome save_new_goods(GoodsEditorState* s, const GoodsForm& form, GoodsRe
   if (units.isEmpty()) return refuse(QStringLiteral("必须填写单位！"), MessageIcon::kInformation);
 
   GoodsRecord r;
-  r.class_path = form.class_path;
-  r.size_class_path = form.size_class_path;
-  r.number = form.number;
-  r.name = form.name;
-  r.quick_code = form.quick_code;
-  r.stock_upper = whole_number(form.stock_upper);
-  r.stock_lower = whole_number(form.stock_lower);
-  r.units = units;
-  r.extension_flags = build_extension_flags_text(form.ticks);
-  r.stopped = form.stopped ? kSaleStopped : kOnSale;
-  r.row_col = build_row_col_text(static_cast<int>(s->chosen_colours.size()),
-                                 static_cast<int>(s->chosen_sizes.size()));
-  r.picture = form.picture_path.toUtf8();
+  apply_form_fields(form, units, static_cast<int>(s->chosen_colours.size()),
+                    static_cast<int>(s->chosen_sizes.size()), &r);
   const MatrixFields matrices = build_empty_matrix_fields(form.ticks, s->chosen_colours, s->chosen_sizes);
   r.total_quantity = matrices.quantity;
   r.total_amount = matrices.amount;
@@ -429,18 +436,7 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& form, bool good
   const ExtensionFlags& now = form.ticks;
   const ExtensionFlags& was = s->flags;
   GoodsRecord r = stored;
-  r.class_path = form.class_path;
-  r.size_class_path = form.size_class_path;
-  r.number = form.number;
-  r.name = form.name;
-  r.quick_code = form.quick_code;
-  r.stock_upper = whole_number(form.stock_upper);
-  r.stock_lower = whole_number(form.stock_lower);
-  r.units = units;
-  r.extension_flags = build_extension_flags_text(now);
-  r.stopped = form.stopped ? kSaleStopped : kOnSale;
-  r.row_col = build_row_col_text(static_cast<int>(colours.size()), static_cast<int>(sizes.size()));
-  r.picture = form.picture_path.toUtf8();
+  apply_form_fields(form, units, static_cast<int>(colours.size()), static_cast<int>(sizes.size()), &r);
   const QString empty_quantity = matrix_or_empty_shape(*s, QString(), kQuantityItem);
   const QString empty_amount = matrix_or_empty_shape(*s, QString(), kAmountItem);
   r.total_quantity = modified_stock_text(now.quantity_matrix, was.quantity_matrix, stored.total_quantity,
