@@ -200,7 +200,7 @@ QString real(const QString& path) { return platform::files::resolve_path(path); 
 sqlite3* raw_open(const QString& path) {
   sqlite3* db = nullptr;
   sqlite3_open(real(path).toUtf8().constData(), &db);
-  sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-16384", nullptr,
+  sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-8192", nullptr,
                nullptr, nullptr);
   return db;
 }
@@ -481,6 +481,7 @@ int run_memory(int n, const QString& dir) {
     goods_browser = GoodsBrowserState();
     goods_browser.goods_class_path = kTop;
     fill_goods_work_copy(kTop);
+    std::printf("work copy filled: VmRSS %ld KiB\n", status_kib("VmRSS:"));
     browser.fill_goods_browser();
     QApplication::processEvents();
     std::printf("goods listed in the browser: %d\n", browser.goods_row_count());

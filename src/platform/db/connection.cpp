@@ -85,7 +85,7 @@ bool configure(sqlite3* db, QString* error) {
   sqlite3_create_function_v2(db, "convert_field", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                              convert_field_function, nullptr, nullptr, nullptr);
   char* msg = nullptr;
-  if (sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-16384;",
+  if (sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-8192;",
                    nullptr, nullptr, &msg) != SQLITE_OK) {
     if (error) *error = QString::fromUtf8(msg ? msg : "PRAGMA");
     sqlite3_free(msg);

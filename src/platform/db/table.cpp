@@ -742,11 +742,25 @@ bool Table::find(const Condition& condition) {
   if (!s_->indexed()) {
     const qint64 from = s_->where == State::kBof ? 0 : s_->rowid;
     qint64 found = -1;
-    if (!scan(s_->conn.get(), condition, from, &error, [&](qint64 r, const Record&) {
-          found = r;
-          return false;
-        }))
+    CompiledCondition c;
+    if (!detail::compile(condition, s_->conn->schema(), &c, &error)) FAIL(error);
+    if (!c.needs_check) {
+      // Only the rowid of the first match: an index on the condition's field
+      // answers it alone, and the statement is kept for the next find.
+      sqlite3_stmt* st = s_->conn->prepare(
+          "SELECT rowid FROM data WHERE " + c.where + " AND rowid >= ? ORDER BY rowid LIMIT 1", &error);
+      if (!st) FAIL(error);
+      sqlite3_bind_int64(st, detail::bind_values(st, c.binds, 1), from);
+      const int rc = sqlite3_step(st);
+      if (rc == SQLITE_ROW) found = sqlite3_column_int64(st, 0);
+      sqlite3_reset(st);
+      if (rc != SQLITE_ROW && rc != SQLITE_DONE) FAIL(detail::sqlite_error(s_->conn->db()));
+    } else if (!scan(s_->conn.get(), condition, from, &error, [&](qint64 r, const Record&) {
+                 found = r;
+                 return false;
+               })) {
       FAIL(error);
+    }
     if (found < 0) {
       s_->go_end();
       return false;
