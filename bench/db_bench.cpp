@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -172,6 +173,171 @@ void BM_CopyWithCondition_Raw(benchmark::State& state) {
   sqlite3_close(db);
 }
 
+// ---- wide records: 24 fields, about 1 KB each ----------------------------------
+
+constexpr int kWideRecords = 20000;
+constexpr int kWideTexts = 12;
+
+FieldList wide_fields() {
+  FieldList f = {{"编号", FieldType::kText, 20}, {"分类", FieldType::kMemo}, {"数量", FieldType::kInt},
+                 {"金额", FieldType::kDouble},   {"日期", FieldType::kDateTime}};
+  for (int i = 0; i < kWideTexts; ++i) f.append({QString("矩阵%1").arg(i), FieldType::kMemo});
+  for (int i = 0; i < 7; ++i) f.append({QString("值%1").arg(i), FieldType::kDouble});
+  return f;
+}
+
+QString wide_text(int i, int k) {
+  return QString(" 数量 !S!M!L!XL!累计&白色!%1!%2!3!4!10&黑色!5!6!7!8!26&合计!%3!8!10!12!36").arg(i % 9).arg(k).arg(i % 7);
+}
+
+QVariantList wide_row(int i) {
+  QVariantList v = {QString::number(100000 + i), QString("服装\\上衣\\类%1").arg(i % 8), i % 50, i * 0.5,
+                    QDateTime(QDate(2026, 1, 1), QTime(0, 0)).addSecs(i)};
+  for (int k = 0; k < kWideTexts; ++k) v << wide_text(i, k);
+  for (int k = 0; k < 7; ++k) v << i * 0.1 + k;
+  return v;
+}
+
+const QString& wide_file() {
+  static const QString path = [] {
+    const QString p = file("wide.edb");
+    create_table(p, wide_fields(), kPassword);
+    Table t(p, kPassword);
+    for (int i = 0; i < kWideRecords; ++i) t.append(wide_row(i));
+    t.close();
+    close_all_tables();
+    return p;
+  }();
+  return path;
+}
+
+// Every field of every wide record read, by position.
+void BM_WideScan_Table(benchmark::State& state) {
+  Table t(wide_file(), kPassword);
+  const int n = t.field_count();
+  for (auto _ : state) {
+    qsizetype bytes = 0;
+    for (t.first(); !t.eof(); t.next()) {
+      for (int k = 1; k <= n; ++k) bytes += t.text(k).size();
+    }
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetItemsProcessed(state.iterations() * kWideRecords);
+}
+
+void BM_WideScan_Raw(benchmark::State& state) {
+  sqlite3* db = raw_open(wide_file());
+  for (auto _ : state) {
+    qsizetype bytes = 0;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rowid, * FROM data ORDER BY rowid", -1, &st, nullptr);
+    const int n = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      for (int k = 1; k < n; ++k) {
+        bytes += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, k)),
+                                   sqlite3_column_bytes(st, k))
+                     .size();
+      }
+    }
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(bytes);
+  }
+  sqlite3_close(db);
+  state.SetItemsProcessed(state.iterations() * kWideRecords);
+}
+
+void BM_WideAppend_Table(benchmark::State& state) {
+  for (auto _ : state) {
+    const QString p = file("wide_append.edb");
+    create_table(p, wide_fields(), kPassword);
+    Table t(p, kPassword);
+    for (int i = 0; i < kWideRecords; ++i) t.append(wide_row(i));
+    t.close();
+    close_all_tables();
+  }
+  state.SetItemsProcessed(state.iterations() * kWideRecords);
+}
+
+void BM_WideAppend_Raw(benchmark::State& state) {
+  for (auto _ : state) {
+    const QString p = file("wide_append_raw.db");
+    QFile::remove(p);
+    sqlite3* db = raw_open(p);
+    QStringList columns, marks;
+    for (const FieldDef& f : wide_fields()) {
+      columns << """ + f.name + """;
+      marks << "?";
+    }
+    sqlite3_exec(db, ("CREATE TABLE data(" + columns.join(", ") + ")").toUtf8().constData(), nullptr, nullptr,
+                 nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, ("INSERT INTO data VALUES (" + marks.join(", ") + ")").toUtf8().constData(), -1, &st,
+                       nullptr);
+    for (int i = 0; i < kWideRecords; ++i) {
+      const QVariantList v = wide_row(i);
+      for (int k = 0; k < v.size(); ++k) {
+        if (v[k].typeId() == QMetaType::Double) {
+          sqlite3_bind_double(st, k + 1, v[k].toDouble());
+        } else if (v[k].typeId() == QMetaType::Int) {
+          sqlite3_bind_int(st, k + 1, v[k].toInt());
+        } else {
+          const QByteArray u = v[k].typeId() == QMetaType::QDateTime
+                                   ? v[k].toDateTime().toString("yyyy-MM-dd HH:mm:ss").toUtf8()
+                                   : v[k].toString().toUtf8();
+          sqlite3_bind_text(st, k + 1, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+        }
+      }
+      sqlite3_step(st);
+      sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+  state.SetItemsProcessed(state.iterations() * kWideRecords);
+}
+
+// The wide records of one class appended to an emptied table whose fields come in
+// another order.
+FieldList shuffled_wide_fields() {
+  FieldList f = wide_fields();
+  std::reverse(f.begin(), f.end());
+  return f;
+}
+
+void BM_WideAppendFrom_Table(benchmark::State& state) {
+  const QString p = file("wide_to.edb");
+  create_table(p, shuffled_wide_fields(), kPassword);
+  Table t(p, kPassword);
+  for (auto _ : state) {
+    t.zap();
+    t.append_from(wide_file(), kPassword, eq("分类", "服装\\上衣\\类3") || starts_with("分类", "服装\\上衣\\类3\\"));
+  }
+  state.SetItemsProcessed(state.iterations() * kWideRecords / 8);
+}
+
+void BM_WideAppendFrom_Raw(benchmark::State& state) {
+  const QString p = file("wide_to_raw.db");
+  QFile::remove(p);
+  sqlite3* db = raw_open(p);
+  QStringList columns;
+  for (const FieldDef& f : shuffled_wide_fields()) columns << """ + f.name + """;
+  sqlite3_exec(db, ("CREATE TABLE data(" + columns.join(", ") + ")").toUtf8().constData(), nullptr, nullptr,
+               nullptr);
+  const QByteArray attach = QString("ATTACH '%1' AS src").arg(wide_file()).toUtf8();
+  sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr);
+  const QByteArray sql = QString(
+                             "BEGIN; DELETE FROM main.data; INSERT INTO main.data(%1) SELECT %1 FROM src.data "
+                             "WHERE \"分类\" = '服装\\上衣\\类3' OR substr(\"分类\", 1, 9) = "
+                             "'服装\\上衣\\类3\\' ORDER BY rowid; COMMIT")
+                             .arg(columns.join(", "))
+                             .toUtf8();
+  for (auto _ : state) sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  state.SetItemsProcessed(state.iterations() * kWideRecords / 8);
+}
+
 // The console table, followed by "Table / Raw" time ratios of each pair.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -197,7 +363,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const std::string base = name.substr(0, name.size() - suffix.size());
       const auto raw = real_ms_.find(base + "_Raw");
       if (raw == real_ms_.end() || raw->second <= 0) continue;
-      out << base << ": layer / raw SQLite = " << time / raw->second << "\n";
+      out << base << ": tessaro / raw SQLite = " << time / raw->second << "\n";
     }
   }
 
@@ -215,6 +381,12 @@ BENCHMARK(BM_ConditionalSum_Table)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConditionalSum_Raw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyWithCondition_Table)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyWithCondition_Raw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WideAppend_Table)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WideAppend_Raw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WideScan_Table)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WideScan_Raw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WideAppendFrom_Table)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WideAppendFrom_Raw)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

@@ -15,9 +15,7 @@ bool fill_goods_work_copy(const QString& class_path) {
   if (!work.is_open() || !work.zap()) return false;
   // A plain prefix would also take the goods of a sibling class whose name begins
   // with this one's ("服装\男士" and "服装\男士休闲").
-  const platform::db::Condition in_class =
-      platform::db::eq(kFieldClassPath, class_path) ||
-      platform::db::starts_with(kFieldClassPath, class_path + QStringLiteral("\\"));
+  const platform::db::Condition in_class = platform::db::path_under(kFieldClassPath, class_path, u'\\');
   return work.append_from(warehouse.goods_table_path, warehouse.table_password, in_class);
 }
 
@@ -41,9 +39,14 @@ GoodsBrowserRow browser_row_of(const GoodsRecord& record) {
 
 QList<GoodsRecord> read_goods_work_copy() {
   QList<GoodsRecord> records;
-  Table work(warehouse.goods_work_table_path, warehouse.table_password);
-  for (work.first(); !work.eof(); work.next()) records << read_goods_record(work);
+  walk_goods_work_copy([&records](const GoodsRecord& r) { records << r; });
   return records;
+}
+
+void walk_goods_work_copy(const std::function<void(const GoodsRecord&)>& fn) {
+  Table work(warehouse.goods_work_table_path, warehouse.table_password);
+  const GoodsFieldPositions positions = goods_field_positions(work);
+  for (work.first(); !work.eof(); work.next()) fn(read_goods_record(work, positions));
 }
 
 int complete_goods_barcodes() {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "goods/goods_table.h"
 
@@ -53,6 +54,8 @@ GoodsBrowserRow browser_row_of(const GoodsRecord& record);
 
 // Every record of the work copy, in table order.
 QList<GoodsRecord> read_goods_work_copy();
+// The same records handed over one at a time, none kept.
+void walk_goods_work_copy(const std::function<void(const GoodsRecord&)>& fn);
 
 // Gives every goods with a barcode matrix (flag 5 of 扩展方式) and an empty 总条码
 // the layout of its price matrix (or, without one, of its quantity matrix) with

@@ -199,9 +199,7 @@ bool write_tree_table(const QString& path, const QString& password, const QList<
 namespace {
 
 platform::db::Condition goods_under(const QString& class_path) {
-  return platform::db::where([class_path](const Record& r) {
-    return lies_under_class(r.text(kFieldClassPath), class_path, kGoodsPathSeparator);
-  });
+  return platform::db::path_under(kFieldClassPath, class_path, kGoodsPathSeparator);
 }
 
 }  // namespace

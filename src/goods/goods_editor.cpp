@@ -491,10 +491,7 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& form, bool good
 }
 
 double matrix_grand_total(const QString& text) {
-  const MatrixText m = MatrixText::parse(text);
-  if (m.empty()) return 0;
-  const int last = m.row_count() - 1;
-  return m.number(last, static_cast<int>(m.row(last).size()) - 1);
+  return platform::text::to_number(MatrixText::last_cell(text));
 }
 
 bool delete_goods_records(const QString& number) {

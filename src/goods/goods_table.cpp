@@ -85,31 +85,73 @@ QVariantList record_values(platform::db::Table& table, const GoodsRecord& r) {
 
 }  // namespace
 
-GoodsRecord read_goods_record(platform::db::Table& t) {
-  GoodsRecord r;
-  r.class_path = t.text(kFieldClassPath);
-  r.size_class_path = t.text(kFieldSizeClassPath);
-  r.number = t.text(kFieldGoodsNumber);
-  r.name = t.text(kFieldGoodsName);
-  r.quick_code = t.text(kFieldQuickCode);
-  r.stock_upper = static_cast<int>(t.number(kFieldStockUpper));
-  r.stock_lower = static_cast<int>(t.number(kFieldStockLower));
-  r.units = t.text(kFieldUnits);
-  r.extension_flags = t.text(kFieldExtensionFlags);
-  r.misc = t.bytes(kFieldMisc);
-  r.total_quantity = t.text(kFieldTotalQuantity);
-  r.total_amount = t.text(kFieldTotalAmount);
-  r.price = t.text(kFieldPrice);
-  r.stopped = static_cast<int>(t.number(kFieldStopped));
-  r.row_col = t.text(kFieldRowCol);
-  r.picture = t.bytes(kFieldPicture);
-  r.barcode = t.text(kFieldBarcode);
-  const int fields = t.field_count();
-  for (int i = 1; i <= fields; ++i) {
-    const QString code = stock_field_code(t.field_name(i), kQuantitySuffix);
-    if (code.isEmpty()) continue;
-    r.stock.append({code, t.text(i), t.text(warehouse_amount_field(code))});
+const GoodsFieldPositions::Stock* GoodsFieldPositions::stock_of(const QString& code) const {
+  for (const Stock& s : stock) {
+    if (s.code == code) return &s;
   }
+  return nullptr;
+}
+
+GoodsFieldPositions goods_field_positions(platform::db::Table& t) {
+  GoodsFieldPositions p;
+  const platform::db::FieldList fields = t.fields();
+  auto at = [&fields](const QString& name) {
+    for (int i = 0; i < fields.size(); ++i) {
+      if (fields[i].name == name) return i + 1;
+    }
+    return 0;
+  };
+  p.class_path = at(kFieldClassPath);
+  p.size_class_path = at(kFieldSizeClassPath);
+  p.number = at(kFieldGoodsNumber);
+  p.name = at(kFieldGoodsName);
+  p.quick_code = at(kFieldQuickCode);
+  p.stock_upper = at(kFieldStockUpper);
+  p.stock_lower = at(kFieldStockLower);
+  p.units = at(kFieldUnits);
+  p.extension_flags = at(kFieldExtensionFlags);
+  p.misc = at(kFieldMisc);
+  p.total_quantity = at(kFieldTotalQuantity);
+  p.total_amount = at(kFieldTotalAmount);
+  p.price = at(kFieldPrice);
+  p.stopped = at(kFieldStopped);
+  p.row_col = at(kFieldRowCol);
+  p.picture = at(kFieldPicture);
+  p.barcode = at(kFieldBarcode);
+  for (int i = 0; i < fields.size(); ++i) {
+    const QString code = stock_field_code(fields[i].name, kQuantitySuffix);
+    if (code.isEmpty()) continue;
+    p.stock.append({code, i + 1, at(warehouse_amount_field(code))});
+  }
+  return p;
+}
+
+bool ensure_goods_number_index(platform::db::Table& table) {
+  return table.has_index(kGoodsNumberIndex) || table.create_index(kGoodsNumberIndex, kFieldGoodsNumber);
+}
+
+GoodsRecord read_goods_record(platform::db::Table& t) { return read_goods_record(t, goods_field_positions(t)); }
+
+GoodsRecord read_goods_record(platform::db::Table& t, const GoodsFieldPositions& p) {
+  GoodsRecord r;
+  r.class_path = t.text(p.class_path);
+  r.size_class_path = t.text(p.size_class_path);
+  r.number = t.text(p.number);
+  r.name = t.text(p.name);
+  r.quick_code = t.text(p.quick_code);
+  r.stock_upper = static_cast<int>(t.number(p.stock_upper));
+  r.stock_lower = static_cast<int>(t.number(p.stock_lower));
+  r.units = t.text(p.units);
+  r.extension_flags = t.text(p.extension_flags);
+  r.misc = t.bytes(p.misc);
+  r.total_quantity = t.text(p.total_quantity);
+  r.total_amount = t.text(p.total_amount);
+  r.price = t.text(p.price);
+  r.stopped = static_cast<int>(t.number(p.stopped));
+  r.row_col = t.text(p.row_col);
+  r.picture = t.bytes(p.picture);
+  r.barcode = t.text(p.barcode);
+  for (const GoodsFieldPositions::Stock& s : p.stock) r.stock.append({s.code, t.text(s.quantity), t.text(s.amount)});
   return r;
 }
 

@@ -106,8 +106,32 @@ struct GoodsRecord {
   friend bool operator==(const GoodsRecord&, const GoodsRecord&) = default;
 };
 
+// Where the fields of a goods record lie in a goods table (1-based, 0 for a field
+// the table lacks), found once per table so that reading many records asks for
+// no field by name.
+struct GoodsFieldPositions {
+  int class_path = 0, size_class_path = 0, number = 0, name = 0, quick_code = 0, stock_upper = 0,
+      stock_lower = 0, units = 0, extension_flags = 0, misc = 0, total_quantity = 0, total_amount = 0,
+      price = 0, stopped = 0, row_col = 0, picture = 0, barcode = 0;
+  struct Stock {
+    QString code;
+    int quantity = 0;
+    int amount = 0;
+  };
+  QList<Stock> stock;  // one per quantity field, in field order
+  // Position of a warehouse's quantity and amount fields (0 when the table has none).
+  const Stock* stock_of(const QString& code) const;
+};
+GoodsFieldPositions goods_field_positions(platform::db::Table& table);
+
+// Goods are looked up by number: the goods table keeps an index on it.
+inline const QString kGoodsNumberIndex = QStringLiteral("spbh");
+// Creates the index when the table lacks it.
+bool ensure_goods_number_index(platform::db::Table& table);
+
 // The current record of a goods table; the stock pairs in field order.
 GoodsRecord read_goods_record(platform::db::Table& table);
+GoodsRecord read_goods_record(platform::db::Table& table, const GoodsFieldPositions& positions);
 // Appends the record, or rewrites the current one, with every field of the table:
 // the stock pair of a warehouse the record does not list is written empty.
 bool append_goods_record(platform::db::Table& table, const GoodsRecord& record);

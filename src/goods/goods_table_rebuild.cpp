@@ -81,7 +81,8 @@ bool create_goods_table(const QString& path, const QString& password, const Fiel
 
 bool import_goods_records(const QString& goods_path, const QString& backup_path, const QString& password) {
   Table goods_table;
-  bool ok = goods_table.open(goods_path, password) && goods_table.append_from(backup_path, password);
+  bool ok = goods_table.open(goods_path, password) && goods_table.append_from(backup_path, password) &&
+            ensure_goods_number_index(goods_table);
   goods_table.close();
   platform::db::close_all_tables();
   return ok;

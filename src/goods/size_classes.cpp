@@ -104,9 +104,7 @@ bool move_entry_paths(const QString& table_path, const QString& password, const 
   if (old_path == new_path) return true;
   Table table;
   if (!open_table(&table, table_path, password)) return false;
-  const Condition under = platform::db::where([&](const Record& r) {
-    return lies_under_class(r.text(kFieldOwnerPath), old_path, kAxisPathSeparator);
-  });
+  const Condition under = platform::db::path_under(kFieldOwnerPath, old_path, kAxisPathSeparator);
   return table.replace(under, kFieldOwnerPath, [&](const Record& r) -> QVariant {
     return replace_path_head(r.text(kFieldOwnerPath), old_path, new_path, kAxisPathSeparator);
   });

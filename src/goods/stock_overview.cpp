@@ -20,10 +20,7 @@ bool fill_stock_work_table(const QString& goods_table_path, const QString& work_
   };
   if (!work.open(work_table_path, password) || !work.zap()) return fail(work.error());
   platform::db::Condition in_class;
-  if (!class_path.isEmpty()) {
-    in_class = platform::db::eq(kFieldClassPath, class_path) ||
-               platform::db::starts_with(kFieldClassPath, class_path + u'\\');
-  }
+  if (!class_path.isEmpty()) in_class = platform::db::path_under(kFieldClassPath, class_path, u'\\');
   if (!work.append_from(goods_table_path, password, in_class)) return fail(work.error());
   return true;
 }
@@ -56,6 +53,24 @@ bool warehouse_stock_cells(const GoodsRecord& record, const QString& code, QStri
   *quantity = stock_cell_value(s ? s->quantity : QString(), flags.quantity_matrix);
   *amount = stock_cell_value(s ? s->amount : QString(), flags.amount_matrix);
   return true;
+}
+
+QHash<QString, QStringList> warehouse_stock_of_goods(const QString& goods_table_path, const QString& password,
+                                                     const QStringList& numbers, const QString& code) {
+  QHash<QString, QStringList> cells;
+  Table goods;
+  if (numbers.isEmpty() || !goods.open(goods_table_path, password)) return cells;
+  const GoodsFieldPositions p = goods_field_positions(goods);
+  const GoodsFieldPositions::Stock* stock = p.stock_of(code);
+  goods.for_each(platform::db::one_of(kFieldGoodsNumber, numbers), [&](const platform::db::Record& r) {
+    GoodsRecord record;
+    record.extension_flags = r.text(p.extension_flags);
+    if (stock) record.stock.append({code, r.text(stock->quantity), r.text(stock->amount)});
+    QString quantity, amount;
+    if (warehouse_stock_cells(record, code, &quantity, &amount)) cells.insert(r.text(p.number), {quantity, amount});
+    return true;
+  });
+  return cells;
 }
 
 QStringList stock_row_cells(const GoodsRecord& r, const QString& code) {

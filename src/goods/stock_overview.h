@@ -4,6 +4,7 @@
 // row, the alarm state of a row and the spreadsheet export of the list. No
 // windows here.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -64,6 +65,12 @@ QStringList stock_row_cells(const GoodsRecord& record, const QString& code);
 // both left alone, when its flags are not five.
 bool warehouse_stock_cells(const GoodsRecord& record, const QString& code, QString* quantity,
                            QString* amount);
+
+// Columns 6 and 7 of the listed goods for the warehouse `code`, as the goods
+// table holds them now, found by number (goods number -> quantity, amount):
+// goods no longer in the table and goods without five flags are left out.
+QHash<QString, QStringList> warehouse_stock_of_goods(const QString& goods_table_path, const QString& password,
+                                                     const QStringList& numbers, const QString& code);
 
 enum class StockAlarm { kNormal, kShort, kOver };
 // Above the upper limit ("超额"), below the lower limit ("不够"), or normal. An

@@ -243,9 +243,10 @@ void StockOverviewWindow::fill_stock_grid(const QString& caption) {
   g->set_text(0, kStockColumnQuantity, caption);
   g->set_text(0, kStockColumnTotalQuantity, kWarehouseTotalsCaption);
   Table work(warehouse.stock_work_table_path, warehouse.table_password);
+  const GoodsFieldPositions positions = goods_field_positions(work);
   for (work.first(); !work.eof(); work.next()) {
     const int row = g->append_row();
-    const QStringList cells = stock_row_cells(read_goods_record(work), code);
+    const QStringList cells = stock_row_cells(read_goods_record(work, positions), code);
     for (int c = 0; c < cells.size(); ++c) g->set_text(row, c, cells[c]);
   }
   const int total_row = g->append_row();
@@ -280,16 +281,11 @@ void StockOverviewWindow::refresh_warehouse_columns() {
                         : 仓库名称框->currentText() + kClassTitleInfix + selected_class_path_);
   // Each row's goods as the goods table holds it now: the work table may have
   // been emptied by a goods-table rebuild or refilled by another listing since.
-  const QString code = chosen_warehouse_code();
-  QHash<QString, QStringList> cells;  // goods number -> quantity, amount
-  Table goods_table(warehouse.goods_table_path, warehouse.table_password);
-  for (goods_table.first(); !goods_table.eof(); goods_table.next()) {
-    const GoodsRecord record = read_goods_record(goods_table);
-    QString quantity, amount;
-    if (warehouse_stock_cells(record, code, &quantity, &amount))
-      cells.insert(record.number, {quantity, amount});
-  }
-  goods_table.close();
+  QStringList numbers;
+  for (int row = kStockHeaderRows; row < 库存总表->row_count() - 1; ++row)
+    numbers << 库存总表->text(row, kStockColumnNumber);
+  const QHash<QString, QStringList> cells = warehouse_stock_of_goods(
+      warehouse.goods_table_path, warehouse.table_password, numbers, chosen_warehouse_code());
   库存总表->begin_update();
   for (int row = kStockHeaderRows; row < 库存总表->row_count() - 1; ++row) {
     const auto found = cells.constFind(库存总表->text(row, kStockColumnNumber));

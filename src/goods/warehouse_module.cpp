@@ -121,6 +121,10 @@ void prepare_warehouse_module() {
   load_currency_settings();
 
   platform::db::create_table_like(w.size_work_table_path, w.size_table_path, w.table_password);
+  {
+    Table goods_table;
+    if (goods_table.open(w.goods_table_path, w.table_password)) ensure_goods_number_index(goods_table);
+  }
   // The safety copy; a failed copy is not reported.
   platform::db::table_file_copy(w.goods_table_path, w.goods_safety_copy_path);
   platform::db::create_table_like(w.goods_work_table_path, w.goods_table_path, w.table_password);
@@ -134,11 +138,12 @@ void prepare_warehouse_module() {
 void open_warehouse_tables() {
   WarehouseState& w = warehouse;
   w.open_tables.clear();
+  // The safety copy is only read back by hand: no window of the module opens it.
   const QString paths[] = {w.goods_table_path,        w.warehouse_table_path,  w.class_table_path,
                            w.units_table_path,        w.size_class_table_path, w.size_table_path,
-                           w.colour_class_table_path, w.colour_table_path,     w.goods_safety_copy_path,
-                           w.goods_work_table_path,   w.stock_work_table_path, w.size_work_table_path,
-                           w.supplier_table_path,     w.commission_rates_path};
+                           w.colour_class_table_path, w.colour_table_path,     w.goods_work_table_path,
+                           w.stock_work_table_path,   w.size_work_table_path,  w.supplier_table_path,
+                           w.commission_rates_path};
   for (const QString& path : paths) {
     if (path.isEmpty()) continue;
     auto table = std::make_unique<Table>();

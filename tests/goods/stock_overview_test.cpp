@@ -105,6 +105,41 @@ TEST_F(StockWorkTableTest, AClassListsItselfAndWhatLiesBelowItNeverABarePrefix) 
   EXPECT_EQ(listed(QString()).size(), goods.count());
 }
 
+TEST_F(StockWorkTableTest, AWarehouseChangeReadsOnlyTheListedGoodsAsTheyAreNow) {
+  const QStringList numbers = {u("21101"), u("21102"), u("99999")};
+  // Each listed goods as a whole-table read of the goods gives it.
+  auto expected = [&](const QString& code) {
+    QHash<QString, QStringList> cells;
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    for (goods.first(); !goods.eof(); goods.next()) {
+      const GoodsRecord r = read_goods_record(goods);
+      QString quantity, amount;
+      if (numbers.contains(r.number) && warehouse_stock_cells(r, code, &quantity, &amount))
+        cells.insert(r.number, {quantity, amount});
+    }
+    return cells;
+  };
+  for (const QString& code : {u("401"), u("402"), u("499")}) {
+    const auto got = warehouse_stock_of_goods(warehouse.goods_table_path, warehouse.table_password, numbers, code);
+    EXPECT_EQ(got, expected(code)) << code.toStdString();
+    EXPECT_EQ(got.size(), 2) << code.toStdString();
+  }
+  EXPECT_EQ(warehouse_stock_of_goods(warehouse.goods_table_path, warehouse.table_password, numbers, u("402"))
+                .value(u("21101")),
+            (QStringList{u("11"), u("748")}));
+  // A goods deleted meanwhile, and one whose flags are no longer five, drop out.
+  {
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    ASSERT_TRUE(goods.remove(platform::db::eq(kFieldGoodsNumber, u("21101"))));
+    goods.first();
+    ASSERT_TRUE(goods.find(platform::db::eq(kFieldGoodsNumber, u("21102"))));
+    ASSERT_TRUE(goods.set(kFieldExtensionFlags, u("1|1|1")));
+  }
+  EXPECT_TRUE(warehouse_stock_of_goods(warehouse.goods_table_path, warehouse.table_password, numbers, u("401"))
+                  .isEmpty());
+  EXPECT_TRUE(warehouse_stock_of_goods(warehouse.goods_table_path, warehouse.table_password, {}, u("401")).isEmpty());
+}
+
 class StockWorkbookTest : public tessaro_test::ProgramDirTest {
  protected:
   // A workbook of a small overview grid; its path.

@@ -38,6 +38,12 @@ MatrixText MatrixText::parse_sized(const QString& text, int rows, int columns) {
   return m;
 }
 
+QString MatrixText::last_cell(const QString& text) {
+  const qsizetype row_start = text.lastIndexOf(kMatrixRowSeparator) + 1;
+  const qsizetype cell_start = std::max(row_start, text.lastIndexOf(kMatrixCellSeparator) + 1);
+  return text.mid(cell_start);
+}
+
 QString MatrixText::text() const {
   QString out;
   for (qsizetype r = 0; r < rows_.size(); ++r) {

@@ -63,6 +63,9 @@ class MatrixText {
   QString value(int r, int c) const;
   // A cell read as a number (its leading number; empty and other cells read as 0).
   double number(int r, int c) const;
+  // The last cell of the last row of a matrix text (the grand total), read
+  // without splitting the text: the same cell parse() would give.
+  static QString last_cell(const QString& text);
   // Writes a cell, growing the matrix when the position lies outside it.
   void set_cell(int r, int c, const QString& text);
 

@@ -1,5 +1,7 @@
 #include "platform/db/condition.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <cmath>
 
 #include "platform/db/compiled.h"
@@ -17,10 +19,11 @@ using text::kTolerance;
 }
 
 struct Condition::Node {
-  enum Kind { kCompare, kPrefix, kDateRange, kDatePart, kTest, kAnd, kOr, kNot } kind = kTest;
+  enum Kind { kCompare, kPrefix, kList, kDateRange, kDatePart, kTest, kAnd, kOr, kNot } kind = kTest;
   enum Op { kEq, kNe, kLt, kLe, kGt, kGe } op = kEq;
   QString field;
   QVariant value;
+  QStringList values;
   QDate from, to;
   DatePart part = DatePart::kYear;
   int low = 0, high = 0;
@@ -196,6 +199,37 @@ bool compile_node(const Node* n, const Schema& schema, QString* sql, QVariantLis
       *binds << static_cast<qlonglong>(p.toUcs4().size()) << p;
       return true;
     }
+    case Node::kList: {
+      if (kind_of(f.type) != Kind::kText && kind_of(f.type) != Kind::kNumber) {
+        *sql = "1";
+        *exact = false;
+        return true;
+      }
+      if (n->values.isEmpty()) {
+        *sql = "0";
+        return true;
+      }
+      // The values travel as one JSON array; numbers are compared as numbers.
+      QJsonArray list;
+      for (const QString& v : n->values) {
+        if (kind_of(f.type) == Kind::kText) {
+          list.append(v);
+        } else {
+          list.append(operand(f.type, v).toDouble());
+        }
+      }
+      if (kind_of(f.type) == Kind::kNumber && f.type != FieldType::kFloat && f.type != FieldType::kDouble) {
+        *sql = QString("%1 IN (SELECT value FROM json_each(?))").arg(col);
+      } else if (kind_of(f.type) == Kind::kNumber) {
+        *sql = QString("EXISTS (SELECT 1 FROM json_each(?) WHERE %1 BETWEEN value - %2 AND value + %2)")
+                   .arg(col)
+                   .arg(kTolerance);
+      } else {
+        *sql = QString("%1 IN (SELECT value FROM json_each(?))").arg(col);
+      }
+      *binds << QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+      return true;
+    }
     case Node::kDateRange: {
       if (kind_of(f.type) != Kind::kDate) {
         *sql = "1";
@@ -305,6 +339,14 @@ bool eval(const Node* n, const Record& r) {
     }
     case Node::kPrefix:
       return text::begins_with(r.text(pos), n->value.toString());
+    case Node::kList: {
+      if (stored.typeId() == QMetaType::QString) return n->values.contains(stored.toString());
+      const double s = r.number(pos);
+      for (const QString& v : n->values) {
+        if (std::fabs(s - detail::variant_number(v)) <= kTolerance) return true;
+      }
+      return false;
+    }
     case Node::kDateRange: {
       const QDate d = r.date(pos).date();
       return d >= n->from && d <= n->to;
@@ -365,6 +407,18 @@ Condition starts_with(const QString& field, const QString& prefix) {
   n.field = field;
   n.value = prefix;
   return make(std::move(n));
+}
+
+Condition one_of(const QString& field, const QStringList& values) {
+  Node n;
+  n.kind = Node::kList;
+  n.field = field;
+  n.values = values;
+  return make(std::move(n));
+}
+
+Condition path_under(const QString& field, const QString& path, QChar separator) {
+  return eq(field, path) || starts_with(field, path + separator);
 }
 
 Condition date_between(const QString& field, const QDate& from, const QDate& to) {

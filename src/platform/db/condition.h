@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -50,6 +51,13 @@ Condition gt(const QString& field, const QVariant& value);
 Condition ge(const QString& field, const QVariant& value);
 // The field's GBK bytes begin with the GBK bytes of `prefix`.
 Condition starts_with(const QString& field, const QString& prefix);
+// The field equals one of the values (compared as eq() does for texts and
+// numbers); runs as SQL, through the field's index when it has one.
+Condition one_of(const QString& field, const QStringList& values);
+// A path field (names joined by `separator`) names `path` or a path below it:
+// equal to it, or beginning with it and the separator ("服装\男士" holds
+// "服装\男士\衬衫" but not "服装\男士休闲"). Runs as SQL.
+Condition path_under(const QString& field, const QString& path, QChar separator);
 // The date part of a date-time field lies in [from, to], both days included.
 Condition date_between(const QString& field, const QDate& from, const QDate& to);
 // The year, month or day number of a date-time field lies in [from, to].

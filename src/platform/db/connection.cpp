@@ -10,6 +10,7 @@
 #include <QThread>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -36,6 +37,8 @@ std::map<QString, std::weak_ptr<Connection>>& pool() {
 int gbk_collation(void*, int a_len, const void* a, int b_len, const void* b) {
   return text::gbk_compare_utf8(static_cast<const char*>(a), a_len, static_cast<const char*>(b), b_len);
 }
+
+void convert_field_function(sqlite3_context* context, int argc, sqlite3_value** argv);
 
 // Changes are committed whenever the main event loop is about to wait for input.
 void install_commit_hook() {
@@ -79,6 +82,8 @@ QString quote(const QString& identifier) {
 bool configure(sqlite3* db, QString* error) {
   sqlite3_busy_timeout(db, 5000);
   sqlite3_create_collation_v2(db, "GBK", SQLITE_UTF8, nullptr, gbk_collation, nullptr);
+  sqlite3_create_function_v2(db, "convert_field", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                             convert_field_function, nullptr, nullptr, nullptr);
   char* msg = nullptr;
   if (sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-16384;",
                    nullptr, nullptr, &msg) != SQLITE_OK) {
@@ -278,14 +283,64 @@ bool Connection::exec(const QString& sql, QString* error) {
 const std::vector<qint64>& Connection::rowids() {
   if (!rowids_valid_ && db_ != nullptr) {
     rowids_.clear();
-    sqlite3_stmt* st = prepare("SELECT rowid FROM data ORDER BY rowid", nullptr);
+    // Without an order the smallest index holding every rowid may be read instead
+    // of the records themselves.
+    sqlite3_stmt* st = prepare("SELECT rowid FROM data", nullptr);
     if (st) {
       while (sqlite3_step(st) == SQLITE_ROW) rowids_.push_back(sqlite3_column_int64(st, 0));
       sqlite3_reset(st);
     }
+    if (!std::is_sorted(rowids_.begin(), rowids_.end())) std::sort(rowids_.begin(), rowids_.end());
     rowids_valid_ = true;
   }
   return rowids_;
+}
+
+int Connection::row_count() {
+  if (rowids_valid_ || db_ == nullptr) return static_cast<int>(rowids_.size());
+  sqlite3_stmt* st = prepare("SELECT count(*) FROM data", nullptr);
+  if (st == nullptr) return 0;
+  const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+  sqlite3_reset(st);
+  return n;
+}
+
+qint64 Connection::last_rowid() {
+  if (rowids_valid_) return rowids_.empty() ? 0 : rowids_.back();
+  sqlite3_stmt* st = db_ ? prepare("SELECT coalesce(max(rowid), 0) FROM data", nullptr) : nullptr;
+  if (st == nullptr) return 0;
+  const qint64 r = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+  sqlite3_reset(st);
+  return r;
+}
+
+void Connection::rowids_appended_after(qint64 last) {
+  if (rowids_valid_ && (!rowids_.empty() && rowids_.back() > last)) rowids_valid_ = false;
+  if (rowids_valid_) {
+    sqlite3_stmt* st = prepare("SELECT rowid FROM data WHERE rowid > ? ORDER BY rowid", nullptr);
+    if (st == nullptr) {
+      rowids_valid_ = false;
+    } else {
+      sqlite3_bind_int64(st, 1, last);
+      while (sqlite3_step(st) == SQLITE_ROW) rowids_.push_back(sqlite3_column_int64(st, 0));
+      sqlite3_reset(st);
+    }
+  }
+  ++rows_gen_;
+  ++data_gen_;
+}
+
+void Connection::rowids_removed(std::vector<qint64> removed) {
+  if (rowids_valid_) {
+    std::sort(removed.begin(), removed.end());
+    std::vector<qint64> kept;
+    kept.reserve(rowids_.size() - std::min(rowids_.size(), removed.size()));
+    std::set_difference(rowids_.begin(), rowids_.end(), removed.begin(), removed.end(),
+                        std::back_inserter(kept));
+    rowids_.swap(kept);
+  }
+  ++rows_gen_;
+  ++data_gen_;
 }
 
 void Connection::rowid_appended(qint64 rowid) {
@@ -608,7 +663,12 @@ QDateTime variant_date(const QVariant& value) {
   }
 }
 
-void bind_field(sqlite3_stmt* stmt, int index, const FieldDef& field, const QVariant& value) {
+namespace {
+
+// Writes a value converted to a field's type into `sink` (a statement's parameter
+// or an SQL function's result): the one conversion every write goes through.
+template <class Sink>
+void put_field(Sink& sink, const FieldDef& field, const QVariant& value) {
   switch (field.type) {
     case FieldType::kByte:
     case FieldType::kShort:
@@ -625,23 +685,21 @@ void bind_field(sqlite3_stmt* stmt, int index, const FieldDef& field, const QVar
       if (field.type == FieldType::kByte) v = static_cast<quint8>(v);
       if (field.type == FieldType::kShort) v = static_cast<qint16>(v);
       if (field.type == FieldType::kInt) v = static_cast<qint32>(v);
-      sqlite3_bind_int64(stmt, index, v);
+      sink.integer(v);
       return;
     }
     case FieldType::kFloat:
-      sqlite3_bind_double(stmt, index, static_cast<float>(variant_number(value)));
+      sink.real(static_cast<float>(variant_number(value)));
       return;
     case FieldType::kDouble:
-      sqlite3_bind_double(stmt, index, variant_number(value));
+      sink.real(variant_number(value));
       return;
     case FieldType::kLogical:
-      sqlite3_bind_int(stmt, index, variant_logical(value) ? 1 : 0);
+      sink.integer(variant_logical(value) ? 1 : 0);
       return;
-    case FieldType::kDateTime: {
-      const QByteArray s = date_iso(variant_date(value)).toUtf8();
-      sqlite3_bind_text(stmt, index, s.constData(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    case FieldType::kDateTime:
+      sink.text(date_iso(variant_date(value)).toUtf8());
       return;
-    }
     case FieldType::kText:
     case FieldType::kMemo: {
       QString s = variant_text(value);
@@ -650,16 +708,114 @@ void bind_field(sqlite3_stmt* stmt, int index, const FieldDef& field, const QVar
       if (field.type == FieldType::kText && field.width > 0 && u.size() > field.width) {
         u = text::gbk_cut(s, field.width).toUtf8();
       }
-      sqlite3_bind_text(stmt, index, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+      sink.text(u);
       return;
     }
-    case FieldType::kBinary: {
-      const QByteArray b =
-          value.typeId() == QMetaType::QString ? text::to_gbk(value.toString()) : value.toByteArray();
-      sqlite3_bind_blob(stmt, index, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+    case FieldType::kBinary:
+      sink.blob(value.typeId() == QMetaType::QString ? text::to_gbk(value.toString()) : value.toByteArray());
       return;
-    }
   }
+}
+
+struct BindSink {
+  sqlite3_stmt* stmt;
+  int index;
+  void integer(qint64 v) { sqlite3_bind_int64(stmt, index, v); }
+  void real(double v) { sqlite3_bind_double(stmt, index, v); }
+  void text(const QByteArray& u) {
+    sqlite3_bind_text(stmt, index, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+  }
+  void blob(const QByteArray& b) {
+    sqlite3_bind_blob(stmt, index, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+  }
+};
+
+struct ResultSink {
+  sqlite3_context* context;
+  void integer(qint64 v) { sqlite3_result_int64(context, v); }
+  void real(double v) { sqlite3_result_double(context, v); }
+  void text(const QByteArray& u) {
+    sqlite3_result_text(context, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+  }
+  void blob(const QByteArray& b) {
+    sqlite3_result_blob(context, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+  }
+};
+
+// convert_field(value, from type, to type, to width): a stored value of one
+// field type as another field stores it, read and written as Table does.
+void convert_field_function(sqlite3_context* context, int, sqlite3_value** argv) {
+  FieldDef from, to;
+  from.type = static_cast<FieldType>(sqlite3_value_int(argv[1]));
+  to.type = static_cast<FieldType>(sqlite3_value_int(argv[2]));
+  to.width = sqlite3_value_int(argv[3]);
+  ResultSink sink{context};
+  put_field(sink, to, field_value(from, argv[0]));
+}
+
+}  // namespace
+
+void bind_field(sqlite3_stmt* stmt, int index, const FieldDef& field, const QVariant& value) {
+  BindSink sink{stmt, index};
+  put_field(sink, field, value);
+}
+
+QString convert_sql(const QString& column, const FieldDef& from, const FieldDef& to) {
+  const bool same_text = (from.type == FieldType::kText || from.type == FieldType::kMemo) &&
+                         (to.type == FieldType::kMemo ||
+                          (to.type == FieldType::kText &&
+                           (to.width <= 0 || (from.type == FieldType::kText && from.width > 0 &&
+                                              from.width <= to.width))));
+  const bool same = from.type == to.type && to.type != FieldType::kText && to.type != FieldType::kMemo;
+  // Stored values already have their field's form: a copy needs no conversion
+  // when the target field keeps that form.
+  if (same || same_text) return column;
+  return QString("convert_field(%1, %2, %3, %4)")
+      .arg(column)
+      .arg(static_cast<int>(from.type))
+      .arg(static_cast<int>(to.type))
+      .arg(to.width);
+}
+
+QDateTime stored_date(const char* s, int n) {
+  // The stored form is fixed: "YYYY-MM-DD HH:MM:SS".
+  if (n == 19 && s[4] == '-' && s[7] == '-' && s[10] == ' ') {
+    auto num = [s](int at, int len) {
+      int v = 0;
+      for (int i = at; i < at + len; ++i) v = v * 10 + (s[i] - '0');
+      return v;
+    };
+    const QDate d(num(0, 4), num(5, 2), num(8, 2));
+    const QTime t(num(11, 2), num(14, 2), num(17, 2));
+    if (d.isValid() && t.isValid()) return QDateTime(d, t);
+  }
+  return parse_date(QString::fromUtf8(s, n));
+}
+
+QVariant field_value(const FieldDef& f, sqlite3_value* v) {
+  switch (f.type) {
+    case FieldType::kByte:
+    case FieldType::kShort:
+    case FieldType::kInt:
+    case FieldType::kLong:
+      if (sqlite3_value_type(v) == SQLITE_FLOAT) return sqlite3_value_double(v);
+      return static_cast<qlonglong>(sqlite3_value_int64(v));
+    case FieldType::kFloat:
+    case FieldType::kDouble:
+      return sqlite3_value_double(v);
+    case FieldType::kLogical:
+      return sqlite3_value_int64(v) != 0;
+    case FieldType::kDateTime: {
+      const char* s = reinterpret_cast<const char*>(sqlite3_value_text(v));
+      return stored_date(s ? s : "", sqlite3_value_bytes(v));
+    }
+    case FieldType::kText:
+    case FieldType::kMemo:
+      return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    case FieldType::kBinary:
+      return QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+  }
+  return {};
 }
 
 }  // namespace platform::db::detail

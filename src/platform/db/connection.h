@@ -64,11 +64,18 @@ class Connection {
   bool load_schema(QString* error);
   void clear_statement_cache();
 
-  // Record order: every rowid ascending.
+  // Record order: every rowid ascending. Read on first need and then kept up to
+  // date by the changes below, so that walking a table never needs it.
   const std::vector<qint64>& rowids();
+  // The number of records (from the kept rowids when they are at hand).
+  int row_count();
+  // The highest rowid, 0 on an empty table: records appended later lie above it.
+  qint64 last_rowid();
   void rowid_appended(qint64 rowid);
   void rowid_removed(qint64 rowid);
-  void rowids_changed();  // after a bulk change
+  void rowids_appended_after(qint64 last);  // after records were appended above `last`
+  void rowids_removed(std::vector<qint64> removed);
+  void rowids_changed();  // after any other bulk change
   // Bumped on every change of data (cursor validity) and of the rowid set.
   quint64 data_gen() const { return data_gen_; }
   quint64 rows_gen() const { return rows_gen_; }
@@ -132,6 +139,14 @@ QDateTime variant_date(const QVariant& value);
 // Binds `value` converted to the field's type (cut, numeric conversion, empty value).
 void bind_field(sqlite3_stmt* stmt, int index, const FieldDef& field, const QVariant& value);
 QString column_type(FieldType type);
+// A stored value read as its field gives it (Record::value).
+QVariant field_value(const FieldDef& field, sqlite3_value* value);
+// A stored date-time text ("YYYY-MM-DD HH:MM:SS", other forms parsed).
+QDateTime stored_date(const char* text, int bytes);
+// SQL giving the stored value of `column` (a field `from`) as the field `to`
+// stores it: the column itself when the form is kept, else the registered
+// convert_field() doing what reading and writing through Table would.
+QString convert_sql(const QString& column, const FieldDef& from, const FieldDef& to);
 
 extern thread_local QString g_last_error;
 

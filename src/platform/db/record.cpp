@@ -23,29 +23,7 @@ int Record::position(const QString& field) const {
 
 QVariant Record::value(int position) const {
   if (row_ == nullptr || schema_ == nullptr || position < 1 || position > schema_->fields.size()) return {};
-  const FieldDef& f = schema_->fields[position - 1];
-  const int col = first_column_ + position - 1;
-  switch (f.type) {
-    case FieldType::kByte:
-    case FieldType::kShort:
-    case FieldType::kInt:
-    case FieldType::kLong:
-      if (sqlite3_column_type(row_, col) == SQLITE_FLOAT) return sqlite3_column_double(row_, col);
-      return static_cast<qlonglong>(sqlite3_column_int64(row_, col));
-    case FieldType::kFloat:
-    case FieldType::kDouble:
-      return sqlite3_column_double(row_, col);
-    case FieldType::kLogical:
-      return sqlite3_column_int64(row_, col) != 0;
-    case FieldType::kDateTime:
-      return date(position);
-    case FieldType::kText:
-    case FieldType::kMemo:
-      return column_string(row_, col);
-    case FieldType::kBinary:
-      return bytes(position);
-  }
-  return {};
+  return detail::field_value(schema_->fields[position - 1], sqlite3_column_value(row_, first_column_ + position - 1));
 }
 
 QString Record::text(int position) const {
@@ -107,19 +85,7 @@ QDateTime Record::date(int position) const {
     return detail::zero_date().addSecs(static_cast<qint64>(sqlite3_column_double(row_, col) * 86400.0 + 0.5));
   }
   const char* s = reinterpret_cast<const char*>(sqlite3_column_text(row_, col));
-  const int n = sqlite3_column_bytes(row_, col);
-  // The stored form is fixed: "YYYY-MM-DD HH:MM:SS".
-  if (n == 19 && s[4] == '-' && s[7] == '-' && s[10] == ' ') {
-    auto num = [s](int at, int len) {
-      int v = 0;
-      for (int i = at; i < at + len; ++i) v = v * 10 + (s[i] - '0');
-      return v;
-    };
-    const QDate d(num(0, 4), num(5, 2), num(8, 2));
-    const QTime t(num(11, 2), num(14, 2), num(17, 2));
-    if (d.isValid() && t.isValid()) return QDateTime(d, t);
-  }
-  return detail::parse_date(QString::fromUtf8(s, n));
+  return detail::stored_date(s ? s : "", sqlite3_column_bytes(row_, col));
 }
 
 QByteArray Record::bytes(int position) const {

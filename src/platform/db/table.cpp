@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include "platform/db/compiled.h"
 #include "platform/db/connection.h"
@@ -147,16 +149,55 @@ struct Table::State : detail::StatementHolder {
     }
   }
 
+  // In record order the current record is its rowid alone: walking asks SQLite
+  // for the neighbouring rowid, so opening and walking a table never reads every
+  // rowid. Positions (pos) are kept only for an index order.
+
+  // The first rowid the statement gives for `r`, or none.
+  std::optional<qint64> rowid_query(const char* sql, qint64 r) {
+    sqlite3_stmt* st = conn->prepare(sql, nullptr);
+    if (st == nullptr) return std::nullopt;
+    sqlite3_bind_int64(st, 1, r);
+    std::optional<qint64> out;
+    if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL)
+      out = sqlite3_column_int64(st, 0);
+    sqlite3_reset(st);
+    return out;
+  }
+  std::optional<qint64> rowid_from(qint64 r) {
+    return rowid_query("SELECT rowid FROM data WHERE rowid >= ? ORDER BY rowid LIMIT 1", r);
+  }
+  std::optional<qint64> rowid_before(qint64 r) {
+    return rowid_query("SELECT rowid FROM data WHERE rowid < ? ORDER BY rowid DESC LIMIT 1", r);
+  }
+
+  void at_rowid(std::optional<qint64> r, Where otherwise) {
+    pos_gen = gen();
+    pos = -1;
+    if (r) {
+      where = kAt;
+      rowid = *r;
+    } else {
+      where = otherwise;
+    }
+  }
+
+  bool empty() {
+    if (indexed()) return walk().empty();
+    return !rowid_from(std::numeric_limits<qint64>::min()).has_value();
+  }
+
   // Brings the position up to date after changes by anyone sharing the file.
   void sync() {
     if (where != kAt || pos_gen == gen()) return;
-    const auto& w = walk();
     if (!indexed()) {
-      pos = static_cast<int>(std::lower_bound(w.begin(), w.end(), rowid) - w.begin());
-    } else {
-      auto it = order_pos.constFind(rowid);
-      if (it != order_pos.constEnd()) pos = it.value();
+      // A removed record leaves the one after it current.
+      at_rowid(rowid_from(rowid), kEof);
+      return;
     }
+    const auto& w = walk();
+    auto it = order_pos.constFind(rowid);
+    if (it != order_pos.constEnd()) pos = it.value();
     pos_gen = gen();
     if (pos < 0) pos = 0;
     if (pos >= static_cast<int>(w.size())) {
@@ -187,7 +228,45 @@ struct Table::State : detail::StatementHolder {
     rowid = r;
     where = kAt;
     pos_gen = 0;
+    if (!indexed()) pos_gen = gen();  // the caller knows the record is there
     sync();
+  }
+
+  void go_first() {
+    if (indexed()) return go_pos(0);
+    at_rowid(rowid_from(std::numeric_limits<qint64>::min()), kEof);
+  }
+  void go_last() {
+    if (indexed()) return go_pos(static_cast<int>(walk().size()) - 1);
+    at_rowid(rowid_before(std::numeric_limits<qint64>::max()), kBof);
+  }
+  void go_end() {
+    if (indexed()) return go_pos(static_cast<int>(walk().size()));
+    at_rowid(std::nullopt, kEof);
+  }
+  // From a synced position that is not at the end.
+  void go_next() {
+    if (where == kBof) return go_first();
+    if (indexed()) return go_pos(pos + 1);
+    // Walking forward with the cursor already on this record: one step.
+    if (cursor != nullptr && cursor_on_row && cursor_gen == conn->data_gen() && cursor_rowid == rowid) {
+      const int rc = sqlite3_step(cursor);
+      if (rc == SQLITE_ROW) {
+        cursor_rowid = sqlite3_column_int64(cursor, 0);
+        return at_rowid(cursor_rowid, kEof);
+      }
+      cursor_on_row = false;
+      sqlite3_reset(cursor);
+      if (rc == SQLITE_DONE) return at_rowid(std::nullopt, kEof);
+    }
+    if (rowid == std::numeric_limits<qint64>::max()) return at_rowid(std::nullopt, kEof);
+    at_rowid(rowid_from(rowid + 1), kEof);
+  }
+  // From a synced position that is not at the start.
+  void go_prev() {
+    if (where == kEof) return go_last();
+    if (indexed()) return go_pos(pos - 1);
+    at_rowid(rowid_before(rowid), kBof);
   }
 
   // The statement positioned on the current record, or null at either end.
@@ -316,7 +395,7 @@ bool Table::open(const QString& path, const QString& password, const QStringList
       break;
     }
   }
-  s_->go_pos(0);
+  s_->go_first();
   error_.clear();
   return true;
 }
@@ -368,13 +447,13 @@ bool Table::reconnect() {
 
 bool Table::first() {
   REQUIRE_OPEN(false);
-  s_->go_pos(0);
+  s_->go_first();
   return s_->where == State::kAt;
 }
 
 bool Table::last() {
   REQUIRE_OPEN(false);
-  s_->go_pos(static_cast<int>(s_->walk().size()) - 1);
+  s_->go_last();
   return s_->where == State::kAt;
 }
 
@@ -382,7 +461,7 @@ bool Table::next() {
   REQUIRE_OPEN(false);
   s_->sync();
   if (s_->where == State::kEof) return false;
-  s_->go_pos(s_->where == State::kBof ? 0 : s_->pos + 1);
+  s_->go_next();
   return s_->where == State::kAt;
 }
 
@@ -390,7 +469,7 @@ bool Table::prev() {
   REQUIRE_OPEN(false);
   s_->sync();
   if (s_->where == State::kBof) return false;
-  s_->go_pos(s_->where == State::kEof ? static_cast<int>(s_->walk().size()) - 1 : s_->pos - 1);
+  s_->go_prev();
   return s_->where == State::kAt;
 }
 
@@ -402,7 +481,7 @@ bool Table::go(int record_number) {
     FAIL(QString("记录号超出范围：%1").arg(record_number));
   }
   if (record_number > static_cast<int>(rowids.size())) {
-    s_->go_pos(static_cast<int>(s_->walk().size()));
+    s_->go_end();
     FAIL(QString("记录号超出范围：%1").arg(record_number));
   }
   s_->go_rowid(rowids[record_number - 1]);
@@ -412,27 +491,29 @@ bool Table::go(int record_number) {
 bool Table::eof() {
   REQUIRE_OPEN(true);
   s_->sync();
-  return s_->where == State::kEof || s_->walk().empty();
+  if (s_->where == State::kEof) return true;
+  return s_->where == State::kBof && s_->empty();
 }
 
 bool Table::bof() {
   REQUIRE_OPEN(true);
   s_->sync();
-  return s_->where == State::kBof || s_->walk().empty();
+  if (s_->where == State::kBof) return true;
+  return s_->where == State::kEof && s_->empty();
 }
 
 int Table::recno() {
   REQUIRE_OPEN(0);
   s_->sync();
-  const auto& rowids = s_->conn->rowids();
   if (s_->where == State::kBof) return 0;
-  if (s_->where == State::kEof) return static_cast<int>(rowids.size()) + 1;
+  if (s_->where == State::kEof) return s_->conn->row_count() + 1;
+  const auto& rowids = s_->conn->rowids();
   return static_cast<int>(std::lower_bound(rowids.begin(), rowids.end(), s_->rowid) - rowids.begin()) + 1;
 }
 
 int Table::count() {
   REQUIRE_OPEN(0);
-  return static_cast<int>(s_->conn->rowids().size());
+  return s_->conn->row_count();
 }
 
 int Table::field_count() {
@@ -626,10 +707,12 @@ bool aggregate(Connection* conn, const QString& expression, const CompiledCondit
   return true;
 }
 
-// The rowids of matching records go into temp._pick, for statements that cannot
-// run the C++ part of a condition.
-bool fill_picks(Connection* conn, const Condition& condition, QString* error) {
-  if (!conn->exec("CREATE TEMP TABLE IF NOT EXISTS _pick(r INTEGER PRIMARY KEY); DELETE FROM temp._pick",
+// The rowids of records of `conn` meeting the condition go into temp._pick of
+// `into` (by default `conn`), for statements that cannot run the C++ part of a
+// condition.
+bool fill_picks(Connection* conn, const Condition& condition, QString* error, Connection* into = nullptr) {
+  if (into == nullptr) into = conn;
+  if (!into->exec("CREATE TEMP TABLE IF NOT EXISTS _pick(r INTEGER PRIMARY KEY); DELETE FROM temp._pick",
                   error))
     return false;
   std::vector<qint64> rows;
@@ -638,7 +721,7 @@ bool fill_picks(Connection* conn, const Condition& condition, QString* error) {
         return true;
       }))
     return false;
-  sqlite3_stmt* st = conn->prepare("INSERT INTO temp._pick VALUES (?)", error);
+  sqlite3_stmt* st = into->prepare("INSERT INTO temp._pick VALUES (?)", error);
   if (!st) return false;
   for (qint64 r : rows) {
     sqlite3_reset(st);
@@ -665,7 +748,7 @@ bool Table::find(const Condition& condition) {
         }))
       FAIL(error);
     if (found < 0) {
-      s_->go_pos(static_cast<int>(s_->walk().size()));
+      s_->go_end();
       return false;
     }
     s_->go_rowid(found);
@@ -735,6 +818,13 @@ double Table::sum(const NumberFn& expression, const Condition& condition) {
       }))
     return (set_error(&error_, error), 0);
   return total;
+}
+
+bool Table::for_each(const Condition& condition, const std::function<bool(const Record&)>& fn) {
+  REQUIRE_OPEN(false);
+  QString error;
+  if (!scan(s_->conn.get(), condition, 0, &error, [&](qint64, const Record& r) { return fn(r); })) FAIL(error);
+  return true;
 }
 
 namespace {
@@ -847,13 +937,18 @@ bool Table::remove(const Condition& condition) {
     c = CompiledCondition();
     c.where = "rowid IN (SELECT r FROM temp._pick)";
   }
-  sqlite3_stmt* st = s_->conn->prepare("DELETE FROM data WHERE " + c.where, &error);
+  sqlite3_stmt* st = s_->conn->prepare("DELETE FROM data WHERE " + c.where + " RETURNING rowid", &error);
   if (!st) FAIL(error);
   detail::bind_values(st, c.binds, 1);
-  const int rc = sqlite3_step(st);
+  std::vector<qint64> removed;
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) removed.push_back(sqlite3_column_int64(st, 0));
   sqlite3_reset(st);
-  s_->conn->rowids_changed();
-  if (rc != SQLITE_DONE) FAIL(detail::sqlite_error(s_->conn->db()));
+  if (rc != SQLITE_DONE) {
+    s_->conn->rowids_changed();
+    FAIL(detail::sqlite_error(s_->conn->db()));
+  }
+  s_->conn->rowids_removed(std::move(removed));
   return true;
 }
 
@@ -863,25 +958,28 @@ bool Table::zap() { return remove(Condition()); }
 
 namespace {
 
-// Runs `sql` with the file `target` attached as "dst". ATTACH cannot run inside a
-// transaction, so the source's pending changes are committed first.
-bool with_attached(Connection* conn, const QString& target, const QString& sql, const CompiledCondition& c,
-                   bool picks, const Condition& condition, QString* error) {
+// Runs `sql` with the file `other` attached as `alias`. ATTACH cannot run inside a
+// transaction, so pending changes are committed first. With `picks_from`, the
+// records of that connection meeting `condition` go into temp._pick first.
+bool with_attached(Connection* conn, const QString& other, const char* alias, const QString& sql,
+                   const CompiledCondition& c, Connection* picks_from, const Condition& condition,
+                   QString* error) {
   if (!conn->commit(error)) return false;
   // Cursors of Tables reading this file would make the DETACH below fail and leave
-  // "dst" attached, so that every later copy failed; they re-open on next read.
+  // the alias attached, so that every later copy failed; they re-open on next read.
   conn->drop_holder_statements();
-  conn->exec("DETACH DATABASE dst", nullptr);  // left over when a DETACH failed
-  Stmt attach(conn->db(), "ATTACH DATABASE ? AS dst", error);
+  const QString detach = QString("DETACH DATABASE %1").arg(alias);
+  conn->exec(detach, nullptr);  // left over when a DETACH failed
+  Stmt attach(conn->db(), QString("ATTACH DATABASE ? AS %1").arg(alias), error);
   if (!attach) return false;
-  const QByteArray t = target.toUtf8();
+  const QByteArray t = other.toUtf8();
   sqlite3_bind_text(attach.get(), 1, t.constData(), -1, SQLITE_TRANSIENT);
   if (sqlite3_step(attach.get()) != SQLITE_DONE) {
     if (error) *error = detail::sqlite_error(conn->db());
     return false;
   }
   bool ok = conn->begin(error);
-  if (ok && picks) ok = fill_picks(conn, condition, error);
+  if (ok && picks_from) ok = fill_picks(picks_from, condition, error, conn);
   if (ok) {
     Stmt st(conn->db(), sql, error);
     ok = static_cast<bool>(st);
@@ -897,8 +995,23 @@ bool with_attached(Connection* conn, const QString& target, const QString& sql, 
     conn->exec("ROLLBACK", nullptr);
     conn->commit(nullptr);
   }
-  conn->exec("DETACH DATABASE dst", nullptr);
+  conn->exec(detach, nullptr);
   return ok;
+}
+
+// Runs `sql` over the connection's own file, inside its pending changes.
+bool run_in_place(Connection* conn, const QString& sql, const CompiledCondition& c, Connection* picks_from,
+                  const Condition& condition, QString* error) {
+  if (!conn->begin(error)) return false;
+  if (picks_from && !fill_picks(picks_from, condition, error, conn)) return false;
+  Stmt st(conn->db(), sql, error);
+  if (!st) return false;
+  detail::bind_values(st.get(), c.binds, 1);
+  if (sqlite3_step(st.get()) != SQLITE_DONE) {
+    if (error) *error = detail::sqlite_error(conn->db());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -936,7 +1049,8 @@ bool Table::copy_to(const QString& path, const Condition& condition, const QStri
   if (picks) c.binds.clear();
   const QString sql = QString("INSERT INTO dst.data(%1) SELECT %1 FROM main.data WHERE %2 ORDER BY %3")
                           .arg(columns.join(", "), where, sort.join(", "));
-  if (!with_attached(s_->conn.get(), target, sql, c, picks, condition, &error)) FAIL(error);
+  if (!with_attached(s_->conn.get(), target, "dst", sql, c, picks ? s_->conn.get() : nullptr, condition, &error))
+    FAIL(error);
   return true;
 }
 
@@ -980,45 +1094,49 @@ bool Table::group_copy_to(const QString& path, const QString& group_field, const
           "INSERT INTO dst.data(%1) SELECT %1 FROM (SELECT min(rowid) AS _first, %2 FROM main.data "
           "WHERE %3 GROUP BY %4) ORDER BY _first")
           .arg(columns.join(", "), selected.join(", "), where, quote(schema.fields[g].name));
-  if (!with_attached(s_->conn.get(), target, sql, c, picks, condition, &error)) FAIL(error);
+  if (!with_attached(s_->conn.get(), target, "dst", sql, c, picks ? s_->conn.get() : nullptr, condition, &error))
+    FAIL(error);
   return true;
 }
 
 bool Table::append_from(const QString& path, const QString& password, const Condition& condition) {
   REQUIRE_OPEN(false);
   QString error;
-  auto source = detail::acquire(files::resolve_path(path), &error);
+  const QString source_path = files::resolve_path(path);
+  auto source = detail::acquire(source_path, &error);
   if (!source) FAIL(error);
   if (!source->check_password(password)) FAIL(QString("表格密码错误：%1").arg(path));
   const Schema& mine = s_->conn->schema();
   const Schema& theirs = source->schema();
-  QList<int> map;  // 1-based position in the source, 0 for none
-  for (const FieldDef& f : mine.fields) map << theirs.find(f.name) + 1;
-  std::vector<QVariantList> rows;
-  if (!scan(source.get(), condition, 0, &error, [&](qint64, const Record& r) {
-        QVariantList values;
-        values.reserve(map.size());
-        for (int p : map) values << (p > 0 ? r.value(p) : QVariant());
-        rows.push_back(std::move(values));
-        return true;
-      }))
-    FAIL(error);
-  if (rows.empty()) return true;
-  if (!s_->conn->begin(&error)) FAIL(error);
-  sqlite3_stmt* st = s_->conn->prepare(mine.insert_sql, &error);
-  if (!st) FAIL(error);
-  bool ok = true;
-  for (const QVariantList& values : rows) {
-    sqlite3_reset(st);
-    for (int i = 0; i < mine.fields.size(); ++i) detail::bind_field(st, i + 1, mine.fields[i], values[i]);
-    if (sqlite3_step(st) != SQLITE_DONE) {
-      ok = false;
-      error = detail::sqlite_error(s_->conn->db());
-      break;
-    }
+  CompiledCondition c;
+  if (!detail::compile(condition, theirs, &c, &error)) FAIL(error);
+  // One INSERT ... SELECT, fields matched by name and converted column by column
+  // inside SQLite: the source is never held in memory.
+  const bool self = source.get() == s_->conn.get();
+  const QString from = self ? QString("main.data") : QString("src.data");
+  QStringList columns, values;
+  for (const FieldDef& f : mine.fields) {
+    const int i = theirs.find(f.name);
+    if (i < 0) continue;  // left to the field's empty value
+    columns << quote(f.name);
+    values << detail::convert_sql(from + "." + quote(theirs.fields[i].name), theirs.fields[i], f);
   }
-  sqlite3_reset(st);
-  s_->conn->rowids_changed();
+  if (columns.isEmpty()) {
+    columns << "rowid";
+    values << "NULL";
+  }
+  const bool picks = c.needs_check;
+  const QString where = picks ? "rowid IN (SELECT r FROM temp._pick)" : c.where;
+  if (picks) c.binds.clear();
+  const QString sql = QString("INSERT INTO main.data(%1) SELECT %2 FROM %3 WHERE %4 ORDER BY %3.rowid")
+                          .arg(columns.join(", "), values.join(", "), from, where);
+  // The source's own pending changes are part of what it holds.
+  if (!self && !source->commit(&error)) FAIL(error);
+  const qint64 last = s_->conn->last_rowid();
+  const bool ok = self ? run_in_place(s_->conn.get(), sql, c, picks ? source.get() : nullptr, condition, &error)
+                       : with_attached(s_->conn.get(), source_path, "src", sql, c,
+                                       picks ? source.get() : nullptr, condition, &error);
+  s_->conn->rowids_appended_after(last);
   if (!ok) FAIL(error);
   return true;
 }
@@ -1076,6 +1194,16 @@ bool Table::create_index(const QString& id, const QString& field) {
   sqlite3_bind_text(st.get(), 2, b.constData(), -1, SQLITE_TRANSIENT);
   if (sqlite3_step(st.get()) != SQLITE_DONE) FAIL(detail::sqlite_error(s_->conn->db()));
   return true;
+}
+
+bool Table::has_index(const QString& id) {
+  REQUIRE_OPEN(false);
+  QString error;
+  Stmt st(s_->conn->db(), "SELECT field FROM indexes WHERE id = ?", &error);
+  if (!st) FAIL(error);
+  const QByteArray a = index_id(id).toUtf8();
+  sqlite3_bind_text(st.get(), 1, a.constData(), -1, SQLITE_TRANSIENT);
+  return sqlite3_step(st.get()) == SQLITE_ROW;
 }
 
 bool Table::use_index(const QString& id) {

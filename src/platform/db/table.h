@@ -155,6 +155,10 @@ class Table {
   int count(const Condition& condition);
   double sum(const QString& field, const Condition& condition = {});
   double sum(const NumberFn& expression, const Condition& condition = {});
+  // Hands every matching record, in record order, to `fn` (false stops) with one
+  // statement; the current record stays where it is. Record is valid only inside
+  // the call; `fn` may use this table.
+  bool for_each(const Condition& condition, const std::function<bool(const Record&)>& fn);
   double max(const QString& field, const Condition& condition = {});
   double min(const QString& field, const Condition& condition = {});
   bool replace(const Condition& condition, const QString& field, const QVariant& value);
@@ -183,6 +187,7 @@ class Table {
   // append positions.
   bool create_index(const QString& id, const QString& field);
   bool use_index(const QString& id);  // empty id: back to record order
+  bool has_index(const QString& id);
   bool reindex() { return ok_if_open(); }
   // Makes current the first record from the current one on, in index order, whose
   // key equals `key`; false (at the end) when there is none.

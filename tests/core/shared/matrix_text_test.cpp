@@ -43,6 +43,20 @@ TEST(MatrixText, WellFormedTextsComeBackByteForByte) {
   }
 }
 
+TEST(MatrixText, LastCellIsTheParsedMatrixsLastCell) {
+  const QString texts[] = {
+      kQuantities, kEmptyShoes, QStringLiteral(" !累计&黑色! &合计! "), QStringLiteral(" !S!累计&合计!! "),
+      QStringLiteral("合计!4!9"), QStringLiteral("a&b"), QStringLiteral("a!b&"), QStringLiteral("12.5"),
+      QStringLiteral("a&b!c&"), QString(),
+  };
+  for (const QString& t : texts) {
+    const MatrixText m = MatrixText::parse(t);
+    const QString parsed = m.empty() ? QString() : m.row(m.row_count() - 1).last();
+    EXPECT_EQ(MatrixText::last_cell(t), parsed) << t.toStdString();
+  }
+  EXPECT_EQ(MatrixText::last_cell(kQuantities), "33");
+}
+
 TEST(MatrixText, ReadsTheStructureOfTheGrammar) {
   const MatrixText m = MatrixText::parse(kQuantities);
   EXPECT_EQ(m.row_count(), 5);

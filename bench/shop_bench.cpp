@@ -1,0 +1,601 @@
+// A shop at scale: N goods (default 20,000) with colour x size matrices in three
+// warehouses and commission rates, made through the goods routines, and the
+// operations a user runs on it, each beside raw SQLite doing the same reads and
+// writes on the same files in the same run.
+//
+//   shop_bench [N]            the table of cases, each ending in a ratio line
+//   shop_bench --memory [N]   peak memory of listing every goods in the goods browser
+//
+// Each figure is the median of several runs; the two sides run alternately, and
+// every change is committed to its file inside the time measured.
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "core/shared/matrix_text.h"
+#include "goods/goods_browser.h"
+#include "goods/goods_browser_window.h"
+#include "goods/goods_classes.h"
+#include "goods/goods_table.h"
+#include "goods/goods_table_rebuild.h"
+#include "goods/stock_overview.h"
+#include "goods/warehouse_module.h"
+#include "goods/warehouse_state.h"
+#include "goods/warehouse_table.h"
+#include "platform/db/table.h"
+#include "platform/files/program_dir.h"
+#include "platform/settings/passwords.h"
+
+using namespace goods;
+using platform::db::Table;
+
+namespace {
+
+// ---- the shop ----------------------------------------------------------------
+
+const QString kTop = QStringLiteral("服装");
+const QStringList kSubClasses = {QStringLiteral("上衣"), QStringLiteral("裤装"), QStringLiteral("外套"),
+                                 QStringLiteral("内衣")};
+const QStringList kColours = {QStringLiteral("白色"), QStringLiteral("黑色"), QStringLiteral("蓝色")};
+const QStringList kSizes = {QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("L"), QStringLiteral("XL"),
+                            QStringLiteral("XXL")};
+const QStringList kWarehouseCodes = {QStringLiteral("401"), QStringLiteral("402"), QStringLiteral("403")};
+
+// A class of a quarter of the goods, and a class of 3/32 of them below it.
+QString big_class() { return kTop + "\\" + kSubClasses[0]; }
+QString small_class() { return big_class() + QStringLiteral("\\衬衫"); }
+
+QString class_of(int i) {
+  const QString sub = kTop + "\\" + kSubClasses[i % 4];
+  return sub + ((i / 4) % 8 < 3 ? QStringLiteral("\\衬衫") : QStringLiteral("\\其他"));
+}
+QString number_of(int i) { return QString::number(100000 + i); }
+QString plain_barcode_of(int i) { return QStringLiteral("692%1").arg(i, 10, 10, QLatin1Char('0')); }
+bool has_barcode_matrix(int i) { return i % 5 == 0; }
+
+quint32 g_seed = 12345;
+int next_random(int below) {
+  g_seed = g_seed * 1103515245u + 12345u;
+  return static_cast<int>((g_seed >> 8) % static_cast<quint32>(below));
+}
+
+// A matrix named by its corner, filled by `cell(colour, size)`, with row and
+// column totals when `totals`.
+QString matrix(const QString& corner, const std::function<QString(int, int)>& cell, bool totals) {
+  core::MatrixText m = core::MatrixText::parse(build_empty_matrix(kColours, kSizes));
+  m.set_cell(0, 0, corner);
+  const int last_row = static_cast<int>(kColours.size()) + 1;
+  const int last_col = static_cast<int>(kSizes.size()) + 1;
+  std::vector<double> col_sum(last_col + 1, 0);
+  double grand = 0;
+  for (int r = 0; r < kColours.size(); ++r) {
+    double row_sum = 0;
+    for (int c = 0; c < kSizes.size(); ++c) {
+      const QString v = cell(r, c);
+      m.set_cell(r + 1, c + 1, v);
+      row_sum += v.toDouble();
+      col_sum[c + 1] += v.toDouble();
+    }
+    if (totals) m.set_cell(r + 1, last_col, QString::number(row_sum));
+    grand += row_sum;
+  }
+  if (totals) {
+    for (int c = 1; c < last_col; ++c) m.set_cell(last_row, c, QString::number(col_sum[c]));
+    m.set_cell(last_row, last_col, QString::number(grand));
+  }
+  return m.text();
+}
+
+GoodsRecord make_goods(int i) {
+  GoodsRecord g;
+  g.class_path = class_of(i);
+  g.size_class_path = QStringLiteral("服装/尺码");
+  g.number = number_of(i);
+  g.name = QStringLiteral("商品%1").arg(i);
+  g.quick_code = QStringLiteral("SP%1").arg(i);
+  g.stock_upper = 200;
+  g.stock_lower = 10;
+  g.units = QStringLiteral("件");
+  g.extension_flags = has_barcode_matrix(i) ? QStringLiteral("1|1|1|0|1") : QStringLiteral("1|1|1|0|0");
+  g.row_col = build_row_col_text(static_cast<int>(kColours.size()), static_cast<int>(kSizes.size()));
+  g.stopped = kOnSale;
+  const double price = 50 + next_random(300);
+  std::vector<std::vector<std::vector<int>>> q(3, std::vector<std::vector<int>>(3, std::vector<int>(5)));
+  for (auto& w : q)
+    for (auto& row : w)
+      for (int& v : row) v = next_random(9);
+  for (int w = 0; w < 3; ++w) {
+    g.stock.append({kWarehouseCodes[w],
+                    matrix(QStringLiteral(" 数量 "), [&](int r, int c) { return QString::number(q[w][r][c]); }, true),
+                    matrix(QStringLiteral(" 金额 "),
+                           [&](int r, int c) { return QString::number(q[w][r][c] * price * 0.6); }, true)});
+  }
+  auto total = [&](int r, int c) { return q[0][r][c] + q[1][r][c] + q[2][r][c]; };
+  g.total_quantity =
+      matrix(QStringLiteral(" 数量 "), [&](int r, int c) { return QString::number(total(r, c)); }, true);
+  g.total_amount = matrix(QStringLiteral(" 金额 "),
+                          [&](int r, int c) { return QString::number(total(r, c) * price * 0.6); }, true);
+  g.price = matrix(QStringLiteral(" 价格 "), [&](int, int) { return QString::number(price); }, false);
+  g.barcode = has_barcode_matrix(i)
+                  ? matrix(QStringLiteral(" 条码 "),
+                           [&](int r, int c) { return plain_barcode_of(i) + QString::number(r * 5 + c); }, false)
+                  : plain_barcode_of(i);
+  return g;
+}
+
+void copy_tree(const QString& from, const QString& to) {
+  QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString p = it.next();
+    const QString target = to + "/" + QDir(from).relativeFilePath(p);
+    if (QFileInfo(p).isDir()) {
+      QDir().mkpath(target);
+    } else {
+      QDir().mkpath(QFileInfo(target).path());
+      QFile::copy(p, target);
+    }
+  }
+}
+
+ModuleContext shop_context(const QString& dir) {
+  ModuleContext c;
+  c.goods_folder = dir + "/spk";
+  c.books_folder = dir + "/hsk";
+  c.supplier_folder = dir + "/gyk";
+  c.customer_folder = dir + "/khk";
+  c.settings_name = QStringLiteral("vmd");
+  c.table_password = platform::settings::table_password();
+  c.settings_password = platform::settings::settings_password();
+  c.operator_name = QStringLiteral("系统管理员");
+  c.company_name = QStringLiteral("基准服饰");
+  c.matrix_row_caption = QStringLiteral("颜色");
+  c.matrix_column_caption = QStringLiteral("尺码");
+  return c;
+}
+
+// The sample shop's folders with its goods replaced by `n` generated ones in
+// three warehouses, and a commission rate entry per goods.
+void make_shop(const QString& dir, int n) {
+  copy_tree(platform::files::ys_dir(), dir);
+  platform::files::set_program_dir(dir);
+  set_warehouse_context(shop_context(dir));
+  const WarehouseState& w = warehouse;
+  {
+    Table cksz(w.warehouse_table_path, w.table_password);
+    cksz.append({403, QStringLiteral("北门店仓库"), QStringLiteral("王芳")});
+  }
+  platform::db::FieldList fields = build_goods_field_list();
+  add_warehouse_fields(fields, w.warehouse_table_path, w.table_password);
+  platform::db::create_table(w.goods_table_path, fields, w.table_password);
+  Table goods_table(w.goods_table_path, w.table_password);
+  Table rates(platform::files::program_dir() + "/tck/tcb.edb", w.table_password);
+  rates.zap();
+  for (int i = 0; i < n; ++i) {
+    const GoodsRecord g = make_goods(i);
+    append_goods_record(goods_table, g);
+    rates.append({g.class_path, g.number, g.name, i % 3 ? QStringLiteral("0.02&0.02&0.03") : QStringLiteral("&& ")});
+    if (i % 2000 == 1999) platform::db::commit_all_tables();
+  }
+  goods_table.close();
+  rates.close();
+  platform::db::close_all_tables();
+}
+
+// ---- raw SQLite --------------------------------------------------------------
+
+QString real(const QString& path) { return platform::files::resolve_path(path); }
+
+sqlite3* raw_open(const QString& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open(real(path).toUtf8().constData(), &db);
+  sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-16384", nullptr,
+               nullptr, nullptr);
+  return db;
+}
+
+void raw_exec(sqlite3* db, const QString& sql) { sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr); }
+
+QString q(const QString& name) { return '"' + name + '"'; }
+
+QString column_text(sqlite3_stmt* st, int col) {
+  return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col)), sqlite3_column_bytes(st, col));
+}
+
+void bind_text(sqlite3_stmt* st, int index, const QString& text) {
+  const QByteArray u = text.toUtf8();
+  sqlite3_bind_text(st, index, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+}
+
+// Rows of the query handed over one at a time.
+void raw_rows(sqlite3* db, const QString& sql, const QStringList& binds,
+              const std::function<void(sqlite3_stmt*)>& fn) {
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr);
+  for (int i = 0; i < binds.size(); ++i) bind_text(st, i + 1, binds[i]);
+  while (sqlite3_step(st) == SQLITE_ROW) fn(st);
+  sqlite3_finalize(st);
+}
+
+QString under_sql(const QString& column) {
+  return QString("(%1 = ?1 OR substr(%1, 1, length(?1) + 1) = ?1 || '\\')").arg(column);
+}
+
+// Empties the work table and copies the goods of a class into it (all goods for
+// an empty path), as one statement.
+void raw_fill_work(const QString& work_path, const QString& class_path) {
+  sqlite3* db = raw_open(work_path);
+  raw_exec(db, QString("ATTACH '%1' AS g").arg(real(warehouse.goods_table_path)));
+  raw_exec(db, "BEGIN IMMEDIATE");
+  raw_exec(db, "DELETE FROM main.data");
+  sqlite3_stmt* st = nullptr;
+  const QString where = class_path.isEmpty() ? QString("1") : under_sql(q(kFieldClassPath));
+  sqlite3_prepare_v2(db, ("INSERT INTO main.data SELECT * FROM g.data WHERE " + where + " ORDER BY rowid").toUtf8(),
+                     -1, &st, nullptr);
+  if (!class_path.isEmpty()) bind_text(st, 1, class_path);
+  sqlite3_step(st);
+  sqlite3_finalize(st);
+  raw_exec(db, "COMMIT");
+  raw_exec(db, "DETACH g");
+  sqlite3_close(db);
+}
+
+// ---- cases -------------------------------------------------------------------
+
+// The browser's rows of a class: the work copy filled, every goods turned into
+// its row.
+QList<GoodsBrowserRow> tessaro_browser(const QString& class_path) {
+  QList<GoodsBrowserRow> rows;
+  fill_goods_work_copy(class_path);
+  walk_goods_work_copy([&rows](const GoodsRecord& r) { rows << browser_row_of(r); });
+  return rows;
+}
+
+QList<GoodsBrowserRow> raw_browser(const QString& class_path) {
+  QList<GoodsBrowserRow> rows;
+  raw_fill_work(warehouse.goods_work_table_path, class_path);
+  sqlite3* db = raw_open(warehouse.goods_work_table_path);
+  raw_rows(db,
+           QString("SELECT %1, %2, %3, %4, %5, %6 FROM data ORDER BY rowid")
+               .arg(q(kFieldGoodsNumber), q(kFieldGoodsName), q(kFieldQuickCode), q(kFieldExtensionFlags),
+                    q(kFieldUnits), q(kFieldStopped)),
+           {}, [&rows](sqlite3_stmt* st) {
+             GoodsRecord r;
+             r.number = column_text(st, 0);
+             r.name = column_text(st, 1);
+             r.quick_code = column_text(st, 2);
+             r.extension_flags = column_text(st, 3);
+             r.units = column_text(st, 4);
+             r.stopped = sqlite3_column_int(st, 5);
+             rows << browser_row_of(r);
+           });
+  sqlite3_close(db);
+  return rows;
+}
+
+// The overview's rows for a warehouse: the work table filled, each goods's cells.
+QList<QStringList> tessaro_overview(const QString& class_path, const QString& code) {
+  QList<QStringList> rows;
+  fill_stock_work_table(warehouse.goods_table_path, warehouse.stock_work_table_path, warehouse.table_password,
+                        class_path);
+  Table work(warehouse.stock_work_table_path, warehouse.table_password);
+  const GoodsFieldPositions positions = goods_field_positions(work);
+  for (work.first(); !work.eof(); work.next()) rows << stock_row_cells(read_goods_record(work, positions), code);
+  return rows;
+}
+
+QList<QStringList> raw_overview(const QString& class_path, const QString& code) {
+  QList<QStringList> rows;
+  raw_fill_work(warehouse.stock_work_table_path, class_path);
+  sqlite3* db = raw_open(warehouse.stock_work_table_path);
+  raw_rows(db,
+           QString("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11 FROM data ORDER BY rowid")
+               .arg(q(kFieldGoodsNumber), q(kFieldGoodsName), q(kFieldExtensionFlags), q(kFieldStockUpper),
+                    q(kFieldStockLower), q(kFieldBarcode), q(warehouse_quantity_field(code)),
+                    q(warehouse_amount_field(code)), q(kFieldTotalQuantity))
+               .arg(q(kFieldTotalAmount), q(kFieldUnits)),
+           {}, [&](sqlite3_stmt* st) {
+             GoodsRecord r;
+             r.number = column_text(st, 0);
+             r.name = column_text(st, 1);
+             r.extension_flags = column_text(st, 2);
+             r.stock_upper = sqlite3_column_int(st, 3);
+             r.stock_lower = sqlite3_column_int(st, 4);
+             r.barcode = column_text(st, 5);
+             r.stock.append({code, column_text(st, 6), column_text(st, 7)});
+             r.total_quantity = column_text(st, 8);
+             r.total_amount = column_text(st, 9);
+             r.units = column_text(st, 10);
+             rows << stock_row_cells(r, code);
+           });
+  sqlite3_close(db);
+  return rows;
+}
+
+QHash<QString, QStringList> raw_warehouse_change(const QStringList& numbers, const QString& code) {
+  QHash<QString, QStringList> cells;
+  QJsonArray list;
+  for (const QString& n : numbers) list.append(n);
+  sqlite3* db = raw_open(warehouse.goods_table_path);
+  raw_rows(db,
+           QString("SELECT %1, %2, %3, %4 FROM data WHERE %1 IN (SELECT value FROM json_each(?))")
+               .arg(q(kFieldGoodsNumber), q(kFieldExtensionFlags), q(warehouse_quantity_field(code)),
+                    q(warehouse_amount_field(code))),
+           {QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))}, [&](sqlite3_stmt* st) {
+             GoodsRecord r;
+             r.extension_flags = column_text(st, 1);
+             r.stock.append({code, column_text(st, 2), column_text(st, 3)});
+             QString quantity, amount;
+             if (warehouse_stock_cells(r, code, &quantity, &amount)) cells.insert(column_text(st, 0), {quantity, amount});
+           });
+  sqlite3_close(db);
+  return cells;
+}
+
+// A table file made again with the schema of another, without its records.
+void raw_create_like(sqlite3* source, const QString& path) {
+  QFile::remove(real(path));
+  sqlite3* db = raw_open(path);
+  raw_exec(db, "BEGIN");
+  raw_rows(source, "SELECT sql FROM sqlite_master WHERE type = 'table'", {},
+           [db](sqlite3_stmt* st) { raw_exec(db, column_text(st, 0)); });
+  raw_exec(db, QString("ATTACH '%1' AS s").arg(QString::fromUtf8(sqlite3_db_filename(source, "main"))));
+  raw_exec(db, "INSERT INTO main.meta SELECT * FROM s.meta; INSERT INTO main.fields SELECT * FROM s.fields");
+  raw_exec(db, "COMMIT");
+  raw_exec(db, "DETACH s");
+  sqlite3_close(db);
+}
+
+void raw_rebuild() {
+  const QString goods_path = real(warehouse.goods_table_path);
+  const QString backup = real(warehouse.goods_work_table_path);
+  QFile::remove(backup);
+  QFile::copy(goods_path, backup);
+  QFile::remove(goods_path);
+  sqlite3* b = raw_open(backup);
+  sqlite3* db = raw_open(goods_path);
+  raw_exec(db, "BEGIN");
+  raw_rows(b, "SELECT sql FROM sqlite_master WHERE type = 'table'", {},
+           [db](sqlite3_stmt* st) { raw_exec(db, column_text(st, 0)); });
+  raw_exec(db, "COMMIT");
+  raw_exec(db, QString("ATTACH '%1' AS b").arg(backup));
+  raw_exec(db, "BEGIN");
+  for (const char* t : {"meta", "fields", "indexes", "data"})
+    raw_exec(db, QString("INSERT INTO main.%1 SELECT * FROM b.%1 ORDER BY rowid").arg(t));
+  raw_rows(b, "SELECT sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL", {},
+           [db](sqlite3_stmt* st) { raw_exec(db, column_text(st, 0)); });
+  raw_exec(db, "COMMIT");
+  raw_exec(db, "DETACH b");
+  raw_create_like(db, warehouse.goods_work_table_path);
+  raw_create_like(db, warehouse.stock_work_table_path);
+  sqlite3_close(db);
+  sqlite3_close(b);
+}
+
+void raw_rename(const QString& from, const QString& to) {
+  for (const QString& path : {warehouse.goods_table_path, warehouse.commission_rates_path}) {
+    sqlite3* db = raw_open(path);
+    sqlite3_stmt* st = nullptr;
+    const QString c = q(kFieldClassPath);
+    sqlite3_prepare_v2(
+        db, QString("UPDATE data SET %1 = ?2 || substr(%1, length(?1) + 1) WHERE %2").arg(c, under_sql(c)).toUtf8(),
+        -1, &st, nullptr);
+    bind_text(st, 1, from);
+    bind_text(st, 2, to);
+    sqlite3_step(st);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+  }
+}
+
+// What the hub's start does to the tables: the safety copy, three empty work
+// tables, the module's tables opened, the warehouse list and class codes read.
+void raw_hub_start() {
+  const WarehouseState& w = warehouse;
+  QFile::remove(real(w.goods_safety_copy_path));
+  QFile::copy(real(w.goods_table_path), real(w.goods_safety_copy_path));
+  sqlite3* goods_db = raw_open(w.goods_table_path);
+  sqlite3* sizes = raw_open(w.size_table_path);
+  raw_create_like(sizes, w.size_work_table_path);
+  raw_create_like(goods_db, w.goods_work_table_path);
+  raw_create_like(goods_db, w.stock_work_table_path);
+  sqlite3_close(sizes);
+  sqlite3_close(goods_db);
+  std::vector<sqlite3*> open;
+  for (const QString& path : {w.goods_table_path, w.warehouse_table_path, w.class_table_path, w.units_table_path,
+                              w.size_class_table_path, w.size_table_path, w.colour_class_table_path,
+                              w.colour_table_path, w.goods_work_table_path, w.stock_work_table_path,
+                              w.size_work_table_path, w.supplier_table_path, w.commission_rates_path}) {
+    sqlite3* db = raw_open(path);
+    raw_rows(db, "SELECT name, type, width FROM fields ORDER BY pos", {}, [](sqlite3_stmt*) {});
+    raw_rows(db, "SELECT key, value FROM meta", {}, [](sqlite3_stmt*) {});
+    open.push_back(db);
+  }
+  QStringList seen;
+  raw_rows(open[1], "SELECT * FROM data ORDER BY rowid", {}, [&](sqlite3_stmt* st) { seen << column_text(st, 1); });
+  raw_rows(open[2], "SELECT \"编号\" FROM data ORDER BY rowid", {}, [&](sqlite3_stmt* st) { seen << column_text(st, 0); });
+  for (sqlite3* db : open) sqlite3_close(db);
+}
+
+// ---- timing ------------------------------------------------------------------
+
+double median_ms(int runs, const std::function<void()>& fn) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    fn();
+    times.push_back(t.nsecsElapsed() / 1e6);
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+void report(const char* name, const char* what, int runs, const std::function<void()>& tessaro,
+            const std::function<void()>& raw) {
+  // Alternating runs: both sides see the same state of the caches.
+  std::vector<double> a, b;
+  for (int i = 0; i < runs; ++i) {
+    a.push_back(median_ms(1, tessaro));
+    b.push_back(median_ms(1, raw));
+  }
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  const double ta = a[a.size() / 2], tb = b[b.size() / 2];
+  std::printf("%-24s %-44s tessaro %9.2f ms   raw SQLite %9.2f ms\n", name, what, ta, tb);
+  std::printf("%s: tessaro / raw SQLite = %.2f\n", name, tb > 0 ? ta / tb : 0.0);
+  std::fflush(stdout);
+}
+
+long status_kib(const char* key) {
+  QFile f("/proc/self/status");
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : f.readAll().split('\n')) {
+    if (line.startsWith(key)) return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLong();
+  }
+  return -1;
+}
+
+int run_memory(int n, const QString& dir) {
+  make_shop(dir, n);
+  prepare_warehouse_module();
+  // The peak so far belongs to making the shop: start counting again.
+  QFile clear("/proc/self/clear_refs");
+  if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+  clear.close();
+  std::printf("before listing: VmRSS %ld KiB, VmHWM %ld KiB\n", status_kib("VmRSS:"), status_kib("VmHWM:"));
+  {
+    GoodsBrowserWindow browser;
+    browser.show();
+    goods_browser = GoodsBrowserState();
+    goods_browser.goods_class_path = kTop;
+    fill_goods_work_copy(kTop);
+    browser.fill_goods_browser();
+    QApplication::processEvents();
+    std::printf("goods listed in the browser: %d\n", browser.goods_row_count());
+    std::printf("after listing: VmRSS %ld KiB, VmHWM %ld KiB (%.1f MiB)\n", status_kib("VmRSS:"),
+                status_kib("VmHWM:"), status_kib("VmHWM:") / 1024.0);
+  }
+  release_warehouse_tables();
+  platform::db::close_all_tables();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QStringList args = app.arguments().mid(1);
+  const bool memory = args.removeAll("--memory") > 0;
+  const int n = args.isEmpty() ? 20000 : args.first().toInt();
+  QTemporaryDir dir;
+  if (memory) return run_memory(n, dir.path());
+
+  QElapsedTimer made;
+  made.start();
+  make_shop(dir.path(), n);
+  prepare_warehouse_module();
+  std::printf("shop of %d goods in 3 warehouses made in %.1f s, spkc.edb %.1f MB\n\n", n, made.elapsed() / 1000.0,
+              QFileInfo(real(warehouse.goods_table_path)).size() / 1e6);
+
+  const int runs = 5;
+  report("browser_all", "goods browser, every goods", runs, [] { tessaro_browser(kTop); },
+         [] { raw_browser(kTop); });
+  report("browser_class", "goods browser, a class of a quarter", runs, [] { tessaro_browser(big_class()); },
+         [] { raw_browser(big_class()); });
+  report("overview", "stock overview of a warehouse, every goods", runs, [] { tessaro_overview(QString(), "401"); },
+         [] { raw_overview(QString(), "401"); });
+
+  QStringList all_numbers, class_numbers;
+  for (const QStringList& row : tessaro_overview(QString(), "401")) all_numbers << row[kStockColumnNumber];
+  for (const QStringList& row : tessaro_overview(small_class(), "401")) class_numbers << row[kStockColumnNumber];
+  const QString what_class = QString("warehouse change, %1 goods of a class listed").arg(class_numbers.size());
+  report("warehouse_change_class", what_class.toUtf8().constData(), runs,
+         [&] { warehouse_stock_of_goods(warehouse.goods_table_path, warehouse.table_password, class_numbers, "402"); },
+         [&] { raw_warehouse_change(class_numbers, "402"); });
+  report("warehouse_change_all", "warehouse change, every goods listed", runs,
+         [&] { warehouse_stock_of_goods(warehouse.goods_table_path, warehouse.table_password, all_numbers, "402"); },
+         [&] { raw_warehouse_change(all_numbers, "402"); });
+
+  const QString xlsx = dir.path() + "/export.xlsx";
+  report("export", "overview of every goods exported to a workbook", 3,
+         [&] { write_stock_workbook(tessaro_overview(QString(), "401"), xlsx); },
+         [&] { write_stock_workbook(raw_overview(QString(), "401"), xlsx); });
+
+  const ClassTables tables = class_tables();
+  int renames = 0;
+  auto renamed = [&](int k) { return k % 2 ? big_class() + QStringLiteral("新") : big_class(); };
+  report("class_rename", "rename of a class of a quarter of the goods", runs,
+         [&] {
+           carry_class_path(tables, renamed(renames), renamed(renames + 1));
+           // Written to the files as raw SQLite's statements are.
+           platform::db::commit_all_tables();
+           ++renames;
+         },
+         [&] {
+           raw_rename(renamed(renames), renamed(renames + 1));
+           ++renames;
+         });
+  if (renames % 2) carry_class_path(tables, renamed(renames), renamed(renames + 1));
+
+  report("rebuild", "rebuild of the goods table", 3, [] { rebuild_goods_table(WarehouseChange::kRemoved); },
+         [] { raw_rebuild(); });
+
+  report("hub_start", "warehouse hub start (tables)", runs,
+         [] {
+           prepare_warehouse_module();
+           release_warehouse_tables();
+           platform::db::close_all_tables();
+         },
+         [] { raw_hub_start(); });
+  prepare_warehouse_module();
+
+  QStringList numbers, barcodes;
+  for (int i = 0; i < 200; ++i) {
+    int k = next_random(n);
+    numbers << number_of(k);
+    while (has_barcode_matrix(k)) k = (k + 1) % n;
+    barcodes << plain_barcode_of(k);
+  }
+  auto lookups = [](const QString& field, const QStringList& keys) {
+    Table goods_table(warehouse.goods_table_path, warehouse.table_password);
+    for (const QString& key : keys) {
+      goods_table.first();
+      if (goods_table.find(platform::db::eq(field, key))) goods_table.text(kFieldGoodsName);
+    }
+  };
+  auto raw_lookups = [](const QString& field, const QStringList& keys) {
+    sqlite3* db = raw_open(warehouse.goods_table_path);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, QString("SELECT rowid, * FROM data WHERE %1 = ? ORDER BY rowid LIMIT 1").arg(q(field)).toUtf8(),
+                       -1, &st, nullptr);
+    for (const QString& key : keys) {
+      sqlite3_reset(st);
+      bind_text(st, 1, key);
+      if (sqlite3_step(st) == SQLITE_ROW) column_text(st, 4);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+  };
+  report("lookup_number", "200 goods found by number", runs, [&] { lookups(kFieldGoodsNumber, numbers); },
+         [&] { raw_lookups(kFieldGoodsNumber, numbers); });
+  const QStringList few_barcodes = barcodes.mid(0, 20);
+  report("lookup_barcode", "20 goods found by barcode", 3, [&] { lookups(kFieldBarcode, few_barcodes); },
+         [&] { raw_lookups(kFieldBarcode, few_barcodes); });
+
+  release_warehouse_tables();
+  platform::db::close_all_tables();
+  return 0;
+}
