@@ -14,6 +14,7 @@
 #include "core/table_upgrades.h"
 #include "core/update_launch.h"
 #include "goods/warehouse_module.h"
+#include "partners/customer_hub_window.h"
 #include "platform/files/program_dir.h"
 #include "platform/process/process.h"
 #include "platform/ui/dialogs.h"
@@ -82,7 +83,7 @@ const std::vector<MainCommand> kCommands = {
      }},
     {"单位管理集合", nullptr,
      [](MainWindowUnits& m) {
-       stand_in::open_customer_module(context_for_customer_module(main_module_context(m)));
+       partners::open_customer_module(context_for_customer_module(main_module_context(m)));
      }},
     {"数据备份", "数据备份",
      [](MainWindowUnits& m) {

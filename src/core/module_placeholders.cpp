@@ -43,8 +43,6 @@ void PlaceholderWindow::on_created() {
   }
 }
 
-void open_customer_module(const ModuleContext& context) { open_non_modal(kCustomerHubTitle, context, true); }
-
 void open_finance_documents(const ModuleContext& context) {
   make_work_folder();
   open_non_modal(kFinanceDocumentsTitle, context, false);

@@ -41,7 +41,6 @@ inline constexpr const char* kCleanupTitle = "数据清理";
 inline constexpr const char* kGoodsDocumentTitle = "商品单据";
 
 // Non-modal; each returns at once.
-void open_customer_module(const ModuleContext& context);
 void open_finance_documents(const ModuleContext& context);
 void open_finance_module(const ModuleContext& context);
 void open_staff_roster(const ModuleContext& context);

@@ -1,0 +1,46 @@
+#include "partners/customer_module.h"
+
+#include "core/shared/rights.h"
+#include "core/shared/year_letters.h"
+#include "partners/customer_table.h"
+#include "partners/customers_state.h"
+#include "partners/member_levels.h"
+#include "partners/paths.h"
+#include "partners/points_rule.h"
+#include "platform/text/dates.h"
+
+namespace partners {
+
+void set_customer_context(const ModuleContext& context) {
+  CustomersState& c = customers;
+  c.table_password = context.table_password;
+  c.customer_folder = context.customer_folder;
+  c.goods_folder = context.goods_folder;
+  c.books_folder = context.books_folder;
+  c.supplier_folder = context.supplier_folder;
+  c.operator_name = context.operator_name;
+  c.right_names = context.right_names;
+  c.right_flags = context.right_flags;
+  c.company_name = context.company_name;
+  c.host_window = context.host_window;
+  c.host_area = context.host_area;
+  c.mode_flag = context.mode_flag;
+}
+
+SaveResult prepare_customer_hub() {
+  const QString year = QString::number(platform::text::today().year());
+  customers.year_document_table =
+      folder_file(customers.goods_folder, core::year_letters(year) + QStringLiteral("spltt.edb"));
+  return ensure_customer_indexes(customers_table_path(), customers.table_password);
+}
+
+int check_customer_right(const QString& name) {
+  customers.right_check_result = core::check_right(customers.right_names, customers.right_flags, name);
+  return customers.right_check_result;
+}
+
+QString customers_table_path() { return customer_table_path(customers.customer_folder); }
+QString levels_table_path() { return level_table_path(customers.customer_folder); }
+QString points_rule_table_path() { return points_table_path(customers.customer_folder); }
+
+}  // namespace partners

@@ -1,0 +1,30 @@
+#pragma once
+
+// The customer module's start: the context copies and what the hub does when it is
+// created. No widgets; the hub window and the open routine are in
+// customer_hub_window.h.
+
+#include <QString>
+
+#include "core/shared/module_context.h"
+#include "partners/save_result.h"
+
+namespace partners {
+
+// Copies the module's part of the context into `customers`.
+void set_customer_context(const ModuleContext& context);
+
+// The hub's start: sets customers.year_document_table from today's year and builds
+// the customer indexes again when the number index is missing.
+SaveResult prepare_customer_hub();
+
+// The flag of the operator's first right called exactly `name` (0 when missing);
+// also kept in customers.right_check_result.
+int check_customer_right(const QString& name);
+
+// Paths of the module's tables in the customer folder.
+QString customers_table_path();
+QString levels_table_path();
+QString points_rule_table_path();
+
+}  // namespace partners

@@ -1,0 +1,173 @@
+#include "partners/level_window.h"
+
+#include <QSignalBlocker>
+
+#include "core/shared/grid_print.h"
+#include "partners/hub_rights.h"
+#include "platform/text/dates.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/units.h"
+
+namespace partners {
+
+using platform::ui::CellKind;
+using platform::ui::MessageIcon;
+using platform::ui::unit;
+
+namespace {
+constexpr int kGridLeft = 10;
+constexpr int kGridTop = 40;
+constexpr int kGridWidth = 740;
+constexpr int kGridHeight = 300;
+}  // namespace
+
+LevelWindow::LevelWindow(const QString& level_table_path, const QString& customer_table_path,
+                         const QString& password, QWidget* parent)
+    : FormWindow(kLevelsTitle, QSize(760, 420), parent),
+      level_table_path_(level_table_path),
+      customer_table_path_(customer_table_path),
+      password_(password) {
+  resize(design_size());
+  工具条1 = unit<platform::ui::ToolBar>(this, "工具条1", QRect(0, 0, 760, 34));
+  工具条1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  工具条1->add_button(QStringLiteral("新增"));
+  工具条1->addSeparator();
+  工具条1->add_button(QStringLiteral("保存"));
+  工具条1->addSeparator();
+  工具条1->add_button(QStringLiteral("删除"));
+  工具条1->addSeparator();
+  工具条1->add_button(QStringLiteral("打印"));
+
+  级别高级表 =
+      unit<platform::ui::Grid>(this, "级别高级表", QRect(kGridLeft, kGridTop, kGridWidth, kGridHeight));
+  日期框1 = unit<QDateEdit>(this, "日期框1", QRect(0, 0, kGridWidth * 15 / 100, kLevelRowHeight));
+  日期框1->setCalendarPopup(true);
+  日期框1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  日期框1->hide();
+  透明标签1 = unit<QLabel>(this, "透明标签1", QRect(kGridLeft, kGridTop + kGridHeight + 16, kGridWidth, 24));
+  透明标签1->setText(kLevelHint);
+
+  connect(工具条1, &platform::ui::ToolBar::buttonClicked, this, [this](int index) {
+    switch (index) {
+      case kAddButton:
+        add_level_row();
+        break;
+      case kSaveButton:
+        save_levels_from_grid(QStringLiteral("保存"));
+        break;
+      case kDeleteButton:
+        delete_current_level();
+        break;
+      case kPrintButton:
+        core::print_grid_with_title(级别高级表, kLevelPrintTitle);
+        break;
+      default:
+        break;
+    }
+  });
+  connect(级别高级表, &platform::ui::Grid::current_cell_changed, this, [this] { place_level_date_box(); });
+  connect(级别高级表, &platform::ui::Grid::character, this, [this](int code) {
+    if (code == 13) place_level_date_box();
+  });
+  connect(日期框1, &QDateEdit::dateChanged, this, [this] { level_date_chosen(); });
+}
+
+void LevelWindow::lay_out_grid() {
+  platform::ui::Grid* grid = 级别高级表;
+  grid->set_column_count(kLevelColumnCount);
+  grid->set_row_count(1);
+  grid->set_fixed_rows(1);
+  const QStringList captions = level_column_captions();
+  for (int column = 0; column < kLevelColumnCount; ++column) {
+    grid->set_text(0, column, captions[column]);
+    grid->set_column_width(column, kGridWidth * kLevelColumnPercent[column] / 100);
+  }
+  grid->set_row_height(0, kLevelRowHeight);
+  for (int column : kYesNoColumns) {
+    grid->set_column_kind(column, CellKind::kDropDown);
+    grid->set_column_items(column, {kYes, kNo});
+  }
+  grid->set_column_kind(kDiscountColumn, CellKind::kNumber);
+  grid->set_column_kind(kCreditLimitColumn, CellKind::kNumber);
+}
+
+void LevelWindow::on_created() {
+  lay_out_grid();
+  grid_top_ = 级别高级表->y();
+  const LevelsLoad load = load_levels(level_table_path_, password_);
+  if (!load.ok) platform::ui::message_box(load.error, QString(), MessageIcon::kError);
+  for (const LevelRow& row : load.rows) {
+    const int r = 级别高级表->append_row();
+    级别高级表->set_row_height(r, kLevelRowHeight);
+    for (int column = 0; column < kLevelColumnCount; ++column)
+      级别高级表->set_text(r, column, row.value(column));
+  }
+  lock_date_cells();
+}
+
+void LevelWindow::lock_date_cells() {
+  const int last = 级别高级表->row_count() - 1;
+  if (last >= 1) 级别高级表->set_range_read_only(1, kPointsStartColumn, last, kPointsEndColumn, true);
+}
+
+QList<LevelRow> LevelWindow::grid_rows() const {
+  QList<LevelRow> rows;
+  for (int r = 1; r < 级别高级表->row_count(); ++r) {
+    LevelRow row;
+    for (int column = 0; column < kLevelColumnCount; ++column) row << 级别高级表->text(r, column);
+    rows << row;
+  }
+  return rows;
+}
+
+void LevelWindow::add_level_row() {
+  const int r = 级别高级表->append_row();
+  级别高级表->set_row_height(r, kLevelRowHeight);
+  lock_date_cells();
+}
+
+void LevelWindow::save_levels_from_grid(const QString& label) {
+  // A value still being typed belongs to the save.
+  级别高级表->finish_edit(true);
+  const SaveResult saved = save_levels(level_table_path_, customer_table_path_, password_, grid_rows());
+  if (saved.ok) {
+    platform::ui::message_box(label + QStringLiteral("成功"), QString(), MessageIcon::kInformation);
+  } else {
+    platform::ui::message_box(label + QStringLiteral("失败"), saved.error, MessageIcon::kError);
+  }
+}
+
+void LevelWindow::delete_current_level() {
+  const int row = 级别高级表->current_row();
+  if (row < 1) return;
+  if (platform::ui::message_box(kDeleteLevelQuestion, QString(), MessageIcon::kQuestion,
+                                platform::ui::MessageButtons::kOkCancel) != platform::ui::MessageAnswer::kOk)
+    return;
+  级别高级表->delete_row(row);
+}
+
+void LevelWindow::place_level_date_box() {
+  const int row = 级别高级表->current_row();
+  const int column = 级别高级表->current_column();
+  const auto position = level_date_box_position(级别高级表->x(), grid_top_, 级别高级表->width(), row, column);
+  if (!position || row < 1) return;
+  QDateTime date;
+  const QString text = 级别高级表->text(row, column);
+  if (!text.isEmpty() && platform::text::parse_date_text(text, &date)) {
+    const QSignalBlocker quiet(日期框1);
+    日期框1->setDate(date.date());
+  }
+  日期框1->move(*position);
+  日期框1->show();
+  日期框1->raise();
+}
+
+void LevelWindow::level_date_chosen() {
+  const int row = 级别高级表->current_row();
+  const int column = 级别高级表->current_column();
+  if (row >= 1 && (column == kPointsStartColumn || column == kPointsEndColumn))
+    级别高级表->set_text(row, column, platform::text::date_text(QDateTime(日期框1->date(), QTime())));
+  日期框1->hide();
+}
+
+}  // namespace partners

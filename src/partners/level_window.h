@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QString>
+
+#include "partners/member_levels.h"
+#include "platform/ui/form_window.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/tool_bar.h"
+
+namespace partners {
+
+inline const QString kLevelHint =
+    QStringLiteral("折扣数据填列方法：8折应填0.8，88折应填0.88，85折应填0.85，不折扣填1，依此类推。");
+inline const QString kDeleteLevelQuestion = QStringLiteral("确定要删除本级别内容吗");
+inline const QString kLevelPrintTitle = QStringLiteral("客户级别设置表");
+
+// "客户级别设置": the member levels in a grid, saved as a whole.
+class LevelWindow : public platform::ui::FormWindow {
+  Q_OBJECT
+
+ public:
+  // Buttons of 工具条1.
+  static constexpr int kAddButton = 0;
+  static constexpr int kSaveButton = 1;
+  static constexpr int kDeleteButton = 2;
+  static constexpr int kPrintButton = 3;
+
+  LevelWindow(const QString& level_table_path, const QString& customer_table_path, const QString& password,
+              QWidget* parent = nullptr);
+
+  platform::ui::ToolBar* 工具条1;
+  platform::ui::Grid* 级别高级表;
+  QDateEdit* 日期框1;
+  QLabel* 透明标签1;
+
+  // The grid's data rows.
+  QList<LevelRow> grid_rows() const;
+
+  void add_level_row();
+  // Saves the grid; says label + "成功" only when every write succeeded.
+  void save_levels_from_grid(const QString& label);
+  void delete_current_level();
+  void place_level_date_box();
+  void level_date_chosen();
+
+ protected:
+  void on_created() override;
+
+ private:
+  void lay_out_grid();
+  void lock_date_cells();
+
+  QString level_table_path_;
+  QString customer_table_path_;
+  QString password_;
+  int grid_top_ = 0;
+};
+
+}  // namespace partners

@@ -1,0 +1,150 @@
+#include "partners/member_levels.h"
+
+#include <QVariantList>
+
+#include "partners/customer_table.h"
+#include "partners/paths.h"
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/files/files.h"
+#include "platform/files/program_dir.h"
+#include "platform/text/dates.h"
+#include "platform/text/numbers.h"
+
+namespace partners {
+
+using platform::db::FieldDef;
+using platform::db::FieldType;
+using platform::db::Table;
+
+namespace {
+
+QString cell(const LevelRow& row, int column) { return column < row.size() ? row[column] : QString(); }
+
+QString date_cell(const QDateTime& date) {
+  return platform::text::is_empty_date(date) ? QString() : platform::text::date_text(date);
+}
+
+QVariantList level_values(const LevelRow& row) {
+  using platform::text::to_date;
+  using platform::text::to_number;
+  return {cell(row, 0),
+          cell(row, 1),
+          cell(row, 2),
+          to_number(cell(row, kDiscountColumn)),
+          cell(row, 4),
+          to_number(cell(row, kCreditLimitColumn)),
+          cell(row, kPointsRightColumn),
+          to_date(cell(row, kPointsStartColumn)),
+          to_date(cell(row, kPointsEndColumn))};
+}
+
+SaveResult write_levels(const QString& level_table_path, const QString& password,
+                        const QList<LevelRow>& rows) {
+  Table levels;
+  if (!levels.open(level_table_path, password)) return SaveResult::failure(levels.error());
+  if (!levels.zap()) return SaveResult::failure(levels.error());
+  for (const LevelRow& row : rows) {
+    if (!levels.append(level_values(row))) return SaveResult::failure(levels.error());
+  }
+  return SaveResult::success();
+}
+
+// Runs `change` over the listed table files as one change: when it fails, every
+// file is put back as it was before.
+template <class Change>
+SaveResult run_as_one_change(const QStringList& table_paths, Change change) {
+  const QString folder = platform::files::program_dir() + QStringLiteral("/lsk");
+  platform::files::make_folder(folder);
+  QStringList backups;
+  for (int i = 0; i < table_paths.size(); ++i) {
+    const QString backup = folder + QStringLiteral("/khbf%1.edb").arg(i + 1);
+    if (!platform::db::table_file_copy(table_paths[i], backup))
+      return SaveResult::failure(platform::db::last_error());
+    backups << backup;
+  }
+  SaveResult result = change();
+  if (!result.ok) {
+    for (int i = 0; i < table_paths.size(); ++i) {
+      if (!platform::db::table_file_copy(backups[i], table_paths[i]))
+        result.error += u'\n' + platform::db::last_error();
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+platform::db::FieldList level_table_fields() {
+  namespace f = level_field;
+  return {FieldDef{f::kName, FieldType::kText, 20},         FieldDef{f::kMayWaive, FieldType::kText, 2},
+          FieldDef{f::kMayDiscount, FieldType::kText, 2},   FieldDef{f::kDiscountRatio, FieldType::kDouble},
+          FieldDef{f::kMayOwe, FieldType::kText, 2},        FieldDef{f::kCreditLimit, FieldType::kDouble},
+          FieldDef{f::kMayEarnPoints, FieldType::kText, 2}, FieldDef{f::kPointsStart, FieldType::kDateTime},
+          FieldDef{f::kPointsEnd, FieldType::kDateTime}};
+}
+
+QStringList level_column_captions() {
+  QStringList captions;
+  for (const FieldDef& field : level_table_fields()) captions << field.name;
+  return captions;
+}
+
+QString level_table_path(const QString& customer_folder) {
+  return folder_file(customer_folder, kLevelTableName);
+}
+
+LevelsLoad load_levels(const QString& level_table_path, const QString& password) {
+  LevelsLoad load;
+  Table levels;
+  if (!levels.open(level_table_path, password)) {
+    load.error = levels.error();
+    return load;
+  }
+  const platform::db::FieldList fields = levels.fields();
+  for (levels.first(); !levels.eof(); levels.next()) {
+    LevelRow row;
+    for (int position = 1; position <= 7; ++position) {
+      const FieldType type = fields.value(position - 1).type;
+      row << (platform::db::is_numeric(type) ? platform::text::to_text(levels.number(position))
+                                             : levels.text(position));
+    }
+    const bool earns_points = row[kPointsRightColumn] == kYes;
+    row << (earns_points ? date_cell(levels.date(8)) : QString());
+    row << (earns_points ? date_cell(levels.date(9)) : QString());
+    load.rows << row;
+  }
+  load.ok = true;
+  return load;
+}
+
+SaveResult copy_level_discounts(const QString& customer_table_path, const QString& password,
+                                const QList<LevelRow>& rows) {
+  Table customers_table;
+  if (!customers_table.open(customer_table_path, password))
+    return SaveResult::failure(customers_table.error());
+  for (const LevelRow& row : rows) {
+    if (!customers_table.replace(platform::db::eq(customer_field::kLevel, cell(row, kLevelNameColumn)),
+                                 customer_field::kDiscount,
+                                 platform::text::to_number(cell(row, kDiscountColumn))))
+      return SaveResult::failure(customers_table.error());
+  }
+  return SaveResult::success();
+}
+
+SaveResult save_levels(const QString& level_table_path, const QString& customer_table_path,
+                       const QString& password, const QList<LevelRow>& rows) {
+  return run_as_one_change({level_table_path, customer_table_path}, [&]() -> SaveResult {
+    if (SaveResult written = write_levels(level_table_path, password, rows); !written.ok) return written;
+    return copy_level_discounts(customer_table_path, password, rows);
+  });
+}
+
+std::optional<QPoint> level_date_box_position(int grid_left, int grid_top, int grid_width, int row,
+                                              int column) {
+  if (column != kPointsStartColumn && column != kPointsEndColumn) return std::nullopt;
+  const int percent = column == kPointsStartColumn ? 67 : 82;
+  return QPoint(grid_left + grid_width * percent / 100, grid_top + row * kLevelRowHeight);
+}
+
+}  // namespace partners

@@ -1,0 +1,88 @@
+#pragma once
+
+// The member levels of khjb.edb and their save: the level window's grid is the
+// working copy, and saving replaces the table with it and carries each level's
+// discount ratio into the customers of that level. No widgets.
+
+#include <QList>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+#include "partners/save_result.h"
+#include "platform/db/field.h"
+
+namespace partners {
+
+inline const QString kLevelTableName = QStringLiteral("khjb.edb");
+
+namespace level_field {
+inline const QString kName = QStringLiteral("级别名称");
+inline const QString kMayWaive = QStringLiteral("可否免单");
+inline const QString kMayDiscount = QStringLiteral("可否折扣");
+inline const QString kDiscountRatio = QStringLiteral("折扣比例");
+inline const QString kMayOwe = QStringLiteral("可否挂账");
+inline const QString kCreditLimit = QStringLiteral("挂账限额");
+inline const QString kMayEarnPoints = QStringLiteral("可否积分");
+inline const QString kPointsStart = QStringLiteral("积分开始日期");
+inline const QString kPointsEnd = QStringLiteral("积分结束日期");
+}  // namespace level_field
+
+inline const QString kYes = QStringLiteral("可");
+inline const QString kNo = QStringLiteral("否");
+
+// The nine fields of a level, in order; the grid's columns follow them.
+platform::db::FieldList level_table_fields();
+QStringList level_column_captions();
+
+QString level_table_path(const QString& customer_folder);
+
+// The grid's columns.
+inline constexpr int kLevelColumnCount = 9;
+inline constexpr int kLevelNameColumn = 0;
+inline constexpr int kDiscountColumn = 3;
+inline constexpr int kCreditLimitColumn = 5;
+inline constexpr int kPointsRightColumn = 6;
+inline constexpr int kPointsStartColumn = 7;
+inline constexpr int kPointsEndColumn = 8;
+// Column widths in percent of the grid's width.
+inline constexpr std::array<int, kLevelColumnCount> kLevelColumnPercent = {15, 8, 8, 10, 8, 10, 8, 15, 15};
+// Columns that offer the choice 可/否.
+inline constexpr std::array<int, 4> kYesNoColumns = {1, 2, 4, 6};
+inline constexpr int kLevelRowHeight = 22;
+
+// One level as the grid shows it: nine cell texts in field order.
+using LevelRow = QStringList;
+
+struct LevelsLoad {
+  bool ok = false;
+  QList<LevelRow> rows;
+  QString error;
+};
+
+// Every level in table order. The dates are shown (as "2026年3月10日") only for a
+// level whose 可否积分 is exactly "可", and an empty date as an empty cell.
+LevelsLoad load_levels(const QString& level_table_path, const QString& password);
+
+// Replaces every level of the table with `rows` (in their order; a discount or
+// limit that is no number is stored as 0, a date that is no date as the empty
+// date), then sets 折扣 of every customer whose 级别 is a row's name to that row's
+// ratio, row by row, so a later row of the same name wins. One atomic change: when
+// any write fails, both tables are as they were.
+SaveResult save_levels(const QString& level_table_path, const QString& customer_table_path,
+                       const QString& password, const QList<LevelRow>& rows);
+
+// Sets 折扣 of every customer whose 级别 equals a row's name (byte for byte) to
+// that row's ratio, row by row; stops at the first failed write. Part of save_levels.
+SaveResult copy_level_discounts(const QString& customer_table_path, const QString& password,
+                                const QList<LevelRow>& rows);
+
+// Where the date box goes for the grid cell (row, column): over the cell, for the
+// two date columns only (nullopt otherwise). `grid` is the grid's rectangle in
+// its window.
+std::optional<QPoint> level_date_box_position(int grid_left, int grid_top, int grid_width, int row,
+                                              int column);
+
+}  // namespace partners

@@ -1,0 +1,55 @@
+#include "partners/points_rule.h"
+
+#include "partners/paths.h"
+#include "platform/db/table.h"
+#include "platform/text/numbers.h"
+
+namespace partners {
+
+using platform::db::FieldDef;
+using platform::db::FieldType;
+using platform::db::Table;
+
+platform::db::FieldList points_table_fields() {
+  return {FieldDef{QStringLiteral("换分金额"), FieldType::kDouble},
+          FieldDef{QStringLiteral("换分积分"), FieldType::kDouble},
+          FieldDef{kCashValueField, FieldType::kDouble}, FieldDef{kCashPointsField, FieldType::kDouble}};
+}
+
+QString points_table_path(const QString& customer_folder) {
+  return folder_file(customer_folder, kPointsTableName);
+}
+
+PointsRuleLoad load_points_rule(const QString& points_table_path, const QString& password) {
+  PointsRuleLoad load;
+  Table table;
+  if (!table.open(points_table_path, password)) {
+    load.error = table.error();
+    return load;
+  }
+  load.ok = true;
+  if (table.count() == 0) return load;
+  table.first();
+  load.rule = PointsRule{table.number(1), table.number(2), table.number(3), table.number(4)};
+  return load;
+}
+
+QString points_rule_refusal(const PointsRule& rule) {
+  if (platform::text::is_zero(rule.sales_amount)) return kSalesAmountZeroMessage;
+  if (platform::text::is_zero(rule.cash_points)) return kCashPointsZeroMessage;
+  return QString();
+}
+
+SaveResult save_points_rule(const QString& points_table_path, const QString& password,
+                            const PointsRule& rule) {
+  if (const QString refusal = points_rule_refusal(rule); !refusal.isEmpty())
+    return SaveResult::failure(refusal);
+  Table table;
+  if (!table.open(points_table_path, password)) return SaveResult::failure(table.error());
+  const QVariantList values = {rule.sales_amount, rule.sales_points, rule.cash_value, rule.cash_points};
+  const bool written = table.count() > 0 ? table.first() && table.rewrite(values) : table.append(values);
+  if (!written) return SaveResult::failure(table.error());
+  return SaveResult::success();
+}
+
+}  // namespace partners

@@ -1,0 +1,52 @@
+#pragma once
+
+// The shop's points rule, the first record of jfsz.edb: a sales amount A earns P
+// points, and Q points are worth C yuan. So a sale of S earns S × P ÷ A points and H
+// points pay H ÷ Q × C yuan. No widgets.
+
+#include <QString>
+#include <optional>
+
+#include "partners/save_result.h"
+#include "platform/db/field.h"
+
+namespace partners {
+
+inline const QString kPointsTableName = QStringLiteral("jfsz.edb");
+inline const QString kCashValueField = QStringLiteral("抵扣金额");
+inline const QString kCashPointsField = QStringLiteral("抵扣积分");
+
+inline const QString kSalesAmountZeroMessage = QStringLiteral("销售金额换分公式的金额不能为0，请重新填写");
+inline const QString kCashPointsZeroMessage = QStringLiteral("积分抵扣金额公式的积分不能为0，请重新填写");
+
+struct PointsRule {
+  double sales_amount = 0;  // field 1, A
+  double sales_points = 0;  // field 2, P
+  double cash_value = 0;    // field 3 抵扣金额, C
+  double cash_points = 0;   // field 4 抵扣积分, Q
+
+  double points_for_sale(double sale) const { return sale * sales_points / sales_amount; }
+  double cash_for_points(double points) const { return points / cash_points * cash_value; }
+};
+
+// The four number fields, in order.
+platform::db::FieldList points_table_fields();
+QString points_table_path(const QString& customer_folder);
+
+struct PointsRuleLoad {
+  bool ok = false;
+  std::optional<PointsRule> rule;  // none while the table is empty
+  QString error;
+};
+PointsRuleLoad load_points_rule(const QString& points_table_path, const QString& password);
+
+// The refusal for a rule that would divide by zero (the sales amount or the points
+// of the cash value being 0); empty when the rule is sound.
+QString points_rule_refusal(const PointsRule& rule);
+
+// Refuses a rule that divides by zero, with its message; otherwise rewrites the
+// first record, or appends it to an empty table. The table holds one record after.
+SaveResult save_points_rule(const QString& points_table_path, const QString& password,
+                            const PointsRule& rule);
+
+}  // namespace partners

@@ -1,0 +1,107 @@
+#include "partners/points_rule_window.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "partners/hub_rights.h"
+#include "partners/points_rule.h"
+#include "platform/text/numbers.h"
+#include "platform/ui/dialogs.h"
+
+namespace partners {
+
+using platform::ui::MessageIcon;
+
+namespace {
+
+QLineEdit* make_box(QWidget* parent, const char* name) {
+  auto* box = new QLineEdit(parent);
+  box->setObjectName(QString::fromUtf8(name));
+  box->setAlignment(Qt::AlignRight);
+  box->setMaximumWidth(90);
+  return box;
+}
+
+// "caption above the box, unit after it" twice, joined by "=".
+QGroupBox* make_formula(QWidget* parent, const char* name, const QString& title, QLineEdit* left,
+                        const QString& left_caption, const QString& left_unit, QLineEdit* right,
+                        const QString& right_caption, const QString& right_unit) {
+  auto* group = new QGroupBox(title, parent);
+  group->setObjectName(QString::fromUtf8(name));
+  auto* row = new QHBoxLayout(group);
+  const auto add_side = [&](QLineEdit* box, const QString& caption, const QString& unit_text) {
+    auto* side = new QVBoxLayout;
+    side->addWidget(new QLabel(caption, group));
+    auto* line = new QHBoxLayout;
+    line->addWidget(box);
+    line->addWidget(new QLabel(unit_text, group));
+    side->addLayout(line);
+    row->addLayout(side);
+  };
+  add_side(left, left_caption, left_unit);
+  row->addWidget(new QLabel(QStringLiteral("="), group));
+  add_side(right, right_caption, right_unit);
+  return group;
+}
+
+}  // namespace
+
+PointsRuleWindow::PointsRuleWindow(const QString& points_table_path, const QString& password, QWidget* parent)
+    : FormWindow(kPointsRuleTitle, QSize(360, 260), parent),
+      points_table_path_(points_table_path),
+      password_(password) {
+  编辑框1 = make_box(this, "编辑框1");
+  编辑框2 = make_box(this, "编辑框2");
+  编辑框3 = make_box(this, "编辑框3");
+  编辑框4 = make_box(this, "编辑框4");
+  const QString amount = QStringLiteral("金额");
+  const QString points = QStringLiteral("积分");
+  const QString yuan = QStringLiteral("元");
+  const QString fen = QStringLiteral("分");
+  分组框1 = make_formula(this, "分组框1", QStringLiteral("销售金额换分公式"), 编辑框1, amount, yuan, 编辑框2,
+                         points, fen);
+  分组框2 = make_formula(this, "分组框2", QStringLiteral("积分抵扣金额公式"), 编辑框4, points, fen, 编辑框3,
+                         amount, yuan);
+  按钮1 = new QPushButton(QStringLiteral("保存"), this);
+  按钮1->setObjectName(QStringLiteral("按钮1"));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(分组框1);
+  layout->addWidget(分组框2);
+  layout->addWidget(按钮1, 0, Qt::AlignRight);
+  resize(design_size());
+  connect(按钮1, &QPushButton::clicked, this, &PointsRuleWindow::save_points_rule_from_boxes);
+}
+
+void PointsRuleWindow::on_created() {
+  const PointsRuleLoad load = load_points_rule(points_table_path_, password_);
+  if (!load.ok) {
+    platform::ui::message_box(load.error, QString(), MessageIcon::kError);
+    return;
+  }
+  if (!load.rule) return;
+  using platform::text::to_text;
+  编辑框1->setText(to_text(load.rule->sales_amount));
+  编辑框2->setText(to_text(load.rule->sales_points));
+  编辑框3->setText(to_text(load.rule->cash_value));
+  编辑框4->setText(to_text(load.rule->cash_points));
+}
+
+void PointsRuleWindow::save_points_rule_from_boxes() {
+  using platform::text::to_number;
+  const PointsRule rule{to_number(编辑框1->text()), to_number(编辑框2->text()), to_number(编辑框3->text()),
+                        to_number(编辑框4->text())};
+  if (const QString refusal = points_rule_refusal(rule); !refusal.isEmpty()) {
+    platform::ui::message_box(refusal, QString(), MessageIcon::kWarning);
+    (refusal == kSalesAmountZeroMessage ? 编辑框1 : 编辑框4)->setFocus();
+    return;
+  }
+  const SaveResult saved = save_points_rule(points_table_path_, password_, rule);
+  if (saved.ok) {
+    platform::ui::message_box(kPointsSavedMessage, QString(), MessageIcon::kInformation);
+  } else {
+    platform::ui::message_box(kPointsSaveFailedMessage, saved.error, MessageIcon::kInformation);
+  }
+}
+
+}  // namespace partners

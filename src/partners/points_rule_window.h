@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+
+#include "platform/ui/form_window.h"
+
+namespace partners {
+
+inline const QString kPointsSavedMessage = QStringLiteral("保存完成");
+inline const QString kPointsSaveFailedMessage = QStringLiteral("保存失败");
+
+// "积分设置": the shop's points rule as two formulas.
+class PointsRuleWindow : public platform::ui::FormWindow {
+  Q_OBJECT
+
+ public:
+  PointsRuleWindow(const QString& points_table_path, const QString& password, QWidget* parent = nullptr);
+
+  QGroupBox* 分组框1;
+  QGroupBox* 分组框2;
+  QLineEdit* 编辑框1;
+  QLineEdit* 编辑框2;
+  QLineEdit* 编辑框3;
+  QLineEdit* 编辑框4;
+  QPushButton* 按钮1;
+
+  void save_points_rule_from_boxes();
+
+ protected:
+  void on_created() override;
+
+ private:
+  QString points_table_path_;
+  QString password_;
+};
+
+}  // namespace partners

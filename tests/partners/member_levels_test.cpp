@@ -1,0 +1,151 @@
+#include "partners/member_levels.h"
+
+#include <gtest/gtest.h>
+
+#include "partners/customer_table.h"
+#include "partners_test_support.h"
+#include "platform/db/table.h"
+#include "platform/text/dates.h"
+
+namespace {
+
+using partners::LevelRow;
+using partners_test::kPassword;
+using platform::db::FieldDef;
+using platform::db::FieldType;
+using platform::db::Table;
+
+QString u(const char* text) { return QString::fromUtf8(text); }
+
+class MemberLevelsTest : public partners_test::CustomerTablesTest {
+ protected:
+  void SetUp() override {
+    CustomerTablesTest::SetUp();
+    levels_ = partners::level_table_path(folder());
+    customers_ = partners::customer_table_path(folder());
+    ASSERT_TRUE(platform::db::create_table(levels_, partners::level_table_fields(), kPassword));
+    Table levels(levels_, kPassword);
+    ASSERT_TRUE(
+        levels.append({u("普通会员"), u("否"), u("否"), 1, u("否"), 0, u("可"), "2025-01-01", "2030-12-31"}));
+    ASSERT_TRUE(
+        levels.append({u("银卡会员"), u("否"), u("可"), 0.95, u("可"), 1000, u("否"), "2025-01-01", ""}));
+    levels.close();
+    make_customers({customer(800001, "王丽华", "普通会员", 1), customer(800002, "陈志远", "银卡会员", 0.95),
+                    customer(800003, "刘雅婷", "金卡会员", 0.88),
+                    customer(800004, "周晓敏", "银卡会员", 0.95)});
+  }
+
+  static QVariantList customer(int number, const char* name, const char* level, double discount) {
+    QVariantList values(19);
+    values[0] = number;
+    values[1] = u(name);
+    values[8] = u(level);
+    values[18] = discount;
+    return values;
+  }
+
+  // Every customer's name and 折扣, in record order.
+  QList<std::pair<QString, double>> discounts() {
+    QList<std::pair<QString, double>> result;
+    Table table(customers_, kPassword);
+    for (table.first(); !table.eof(); table.next())
+      result.append({table.text(QStringLiteral("单位名称")), table.number(QStringLiteral("折扣"))});
+    return result;
+  }
+
+  QList<LevelRow> stored_levels() {
+    const partners::LevelsLoad load = partners::load_levels(levels_, kPassword);
+    EXPECT_TRUE(load.ok) << load.error.toStdString();
+    return load.rows;
+  }
+
+  QString levels_;
+  QString customers_;
+};
+
+TEST_F(MemberLevelsTest, LoadShowsDatesOnlyForPointsLevels) {
+  const QList<LevelRow> rows = stored_levels();
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_EQ(rows[0], (LevelRow{u("普通会员"), u("否"), u("否"), "1", u("否"), "0", u("可"), u("2025年1月1日"),
+                               u("2030年12月31日")}));
+  // 可否积分 "否": the dates are meaningless and stay empty.
+  EXPECT_EQ(rows[1].mid(6), (LevelRow{u("否"), "", ""}));
+  EXPECT_EQ(rows[1][3], "0.95");
+}
+
+TEST_F(MemberLevelsTest, SaveReachesOnlyThatLevelsCustomers) {
+  const QList<LevelRow> rows = {
+      {u("普通会员"), u("否"), u("否"), "1", u("否"), "0", u("可"), u("2026年1月1日"), u("2026年12月31日")},
+      {u("银卡会员"), u("否"), u("可"), "0.85", u("可"), "800", u("否"), "", ""}};
+  const partners::SaveResult saved = partners::save_levels(levels_, customers_, kPassword, rows);
+  ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+
+  EXPECT_EQ(discounts(),
+            (QList<std::pair<QString, double>>{
+                {u("王丽华"), 1}, {u("陈志远"), 0.85}, {u("刘雅婷"), 0.88}, {u("周晓敏"), 0.85}}));
+  EXPECT_EQ(stored_levels(), rows);
+  Table levels(levels_, kPassword);
+  levels.last();
+  EXPECT_EQ(levels.number(partners::level_field::kCreditLimit), 800);
+  EXPECT_TRUE(platform::text::is_empty_date(levels.date(partners::level_field::kPointsEnd)));
+}
+
+TEST_F(MemberLevelsTest, TheLaterRowOfOneNameWins) {
+  const QList<LevelRow> rows = {{u("银卡会员"), u("否"), u("可"), "0.9", u("可"), "0", u("否"), "", ""},
+                                {u("银卡会员"), u("否"), u("可"), "0.8", u("可"), "0", u("否"), "", ""}};
+  ASSERT_TRUE(partners::save_levels(levels_, customers_, kPassword, rows).ok);
+  EXPECT_EQ(stored_levels().size(), 2);
+  EXPECT_EQ(discounts()[1].second, 0.8);
+  EXPECT_EQ(discounts()[3].second, 0.8);
+}
+
+TEST_F(MemberLevelsTest, CellsThatAreNoNumberOrDateAreStoredEmpty) {
+  const QList<LevelRow> rows = {
+      {u("金卡会员"), u("可"), u("可"), u("八折"), u("可"), "", u("可"), u("明年"), ""}};
+  ASSERT_TRUE(partners::save_levels(levels_, customers_, kPassword, rows).ok);
+  Table levels(levels_, kPassword);
+  EXPECT_EQ(levels.count(), 1);
+  EXPECT_EQ(levels.number(partners::level_field::kDiscountRatio), 0);
+  EXPECT_TRUE(platform::text::is_empty_date(levels.date(partners::level_field::kPointsStart)));
+}
+
+// Saving empties the level table before it writes the rows and then writes the
+// customers: a failure anywhere leaves both tables as they were.
+TEST_F(MemberLevelsTest, AFailedSaveLeavesBothTablesUnchanged) {
+  // An older customer table without 折扣: the discount step fails after the levels
+  // were written.
+  platform::db::FieldList old_fields = partners::customer_table_fields();
+  old_fields.removeLast();
+  ASSERT_TRUE(platform::db::create_table(customers_, old_fields, kPassword));
+  Table old_customers(customers_, kPassword);
+  ASSERT_TRUE(old_customers.append({800001, u("王丽华"), "", "", "", "", "", "", u("银卡会员")}));
+  old_customers.close();
+  const QList<LevelRow> before = stored_levels();
+
+  const QList<LevelRow> rows = {{u("银卡会员"), u("否"), u("可"), "0.85", u("可"), "0", u("否"), "", ""}};
+  const partners::SaveResult saved = partners::save_levels(levels_, customers_, kPassword, rows);
+  EXPECT_FALSE(saved.ok);
+  EXPECT_FALSE(saved.error.isEmpty());
+  EXPECT_EQ(stored_levels(), before);
+  Table customers(customers_, kPassword);
+  EXPECT_EQ(customers.count(), 1);
+  EXPECT_EQ(customers.fields(), old_fields);
+  EXPECT_EQ(customers.text(QStringLiteral("级别")), u("银卡会员"));
+}
+
+TEST_F(MemberLevelsTest, AMissingCustomerTableFailsTheSaveAndKeepsTheLevels) {
+  const QList<LevelRow> before = stored_levels();
+  const QList<LevelRow> rows = {{u("新级别"), u("否"), u("否"), "1", u("否"), "0", u("否"), "", ""}};
+  EXPECT_FALSE(partners::save_levels(levels_, path("khk/none.edb"), kPassword, rows).ok);
+  EXPECT_EQ(stored_levels(), before);
+}
+
+TEST(LevelDateBox, LiesOverTheDateCellOnly) {
+  // Grid at (10, 40), 600 wide: column 7 begins at 67 %, column 8 at 82 %.
+  EXPECT_EQ(partners::level_date_box_position(10, 40, 600, 4, 8), QPoint(10 + 492, 40 + 88));
+  EXPECT_EQ(partners::level_date_box_position(10, 40, 600, 1, 7), QPoint(10 + 402, 40 + 22));
+  EXPECT_FALSE(partners::level_date_box_position(10, 40, 600, 4, 3));
+  EXPECT_FALSE(partners::level_date_box_position(10, 40, 600, 2, 6));
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+
+#include "partners/customer_hub_window.h"
+#include "partners/customer_module.h"
+#include "partners/customers_state.h"
+#include "partners/hub_rights.h"
+#include "partners/level_window.h"
+#include "partners/pending_window.h"
+#include "partners/points_rule.h"
+#include "partners/points_rule_window.h"
+#include "platform/db/table.h"
+#include "platform/settings/passwords.h"
+#include "platform/ui/dialog_script.h"
+#include "platform/ui/windows.h"
+#include "support/dialog_script_check.h"
+#include "support/program_dir_fixture.h"
+
+namespace {
+
+using namespace partners;
+using platform::db::Table;
+using platform::ui::MessageAnswer;
+using platform::ui::MessageIcon;
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+void press(QWidget* w) { QTest::mousePress(w, Qt::LeftButton); }
+
+// The shipped data in a fresh program directory, the module opened over a host
+// window like the main window's centre area.
+class CustomerWindowsTest : public tessaro_test::ProgramDirTest {
+ protected:
+  void SetUp() override {
+    ProgramDirTest::SetUp();
+    install_sample_data();
+    customers.reset();
+  }
+  void TearDown() override {
+    for (QPointer<platform::ui::FormWindow>& w : windows_) {
+      if (w) w->force_close();
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+    ProgramDirTest::TearDown();
+  }
+
+  CustomerHubWindow* open_hub(const QStringList& granted) {
+    ModuleContext c;
+    c.table_password = platform::settings::table_password();
+    c.customer_folder = path("khk");
+    c.goods_folder = path("spk");
+    c.books_folder = path("hsk");
+    c.supplier_folder = path("gyk");
+    c.right_names = granted;
+    c.right_flags = QVector<int>(granted.size(), 1);
+    c.host_window = &host_;
+    c.host_area = QRect(10, 60, 800, 480);
+    host_.setGeometry(100, 100, 820, 560);
+    host_.show();
+    CustomerHubWindow* hub = open_customer_module(c);
+    windows_ << hub;
+    return hub;
+  }
+  // The windows of the hub now open, by title.
+  QStringList open_titles(CustomerHubWindow* hub) {
+    QStringList titles;
+    for (auto* w : hub->findChildren<platform::ui::FormWindow*>()) {
+      if (w->isVisible()) titles << w->windowTitle();
+    }
+    titles.sort();
+    return titles;
+  }
+  template <class W>
+  W* only_child(CustomerHubWindow* hub) {
+    const auto found = hub->findChildren<W*>();
+    EXPECT_EQ(found.size(), 1);
+    return found.isEmpty() ? nullptr : found.first();
+  }
+  QString password() const { return platform::settings::table_password(); }
+
+  QWidget host_;
+  QList<QPointer<platform::ui::FormWindow>> windows_;
+  platform::ui::DialogScript script_;
+};
+
+TEST_F(CustomerWindowsTest, HubCoversTheHostAreaAndBuildsTheIndexes) {
+  CustomerHubWindow* hub = open_hub({});
+  EXPECT_EQ(hub->windowTitle(), u("澜禾客户主窗口"));
+  EXPECT_EQ(hub->parentWidget(), &host_);
+  EXPECT_EQ(hub->geometry(), QRect(host_.mapToGlobal(QPoint(10, 60)), QSize(800, 480)));
+  EXPECT_EQ(hub->画板1->geometry(), QRect(108, 127, 584, 225));
+  EXPECT_EQ(hub->标签1->geometry(), QRect(0, 0, 800, 480));
+  EXPECT_EQ(hub->拉升图片框->geometry(), QRect(0, 480 - 88, 800 - 456, 88));
+  EXPECT_EQ(hub->定式图片框->geometry(), QRect(800 - 456, 480 - 88, 456, 88));
+  EXPECT_TRUE(hub->index_error().isEmpty()) << hub->index_error().toStdString();
+  EXPECT_TRUE(Table(path("khk/khsz.edb"), password()).use_index(u("dwbh")));
+  EXPECT_TRUE(customers.year_document_table.endsWith(u("spltt.edb")));
+  EXPECT_TRUE(screenshot(&host_, "customer_hub_host.png"));
+  EXPECT_TRUE(screenshot(hub, "customer_hub.png"));
+}
+
+// The card right alone opens the customer list, the card and the area windows;
+// the level window stays closed behind "你没有操作权限".
+TEST_F(CustomerWindowsTest, TheCardRightAloneOpensListCardAndAreasButNotLevels) {
+  CustomerHubWindow* hub = open_hub({u("储值卡充值")});
+  hub->超级按钮111->click();
+  press(hub->透明标签8);
+  press(hub->透明标签6);
+  script_.press(MessageAnswer::kOk);
+  press(hub->透明标签1);
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("你没有操作权限")});
+  EXPECT_EQ(script_.shown()[0].icon, MessageIcon::kNone);
+  EXPECT_EQ(open_titles(hub), (QStringList{u("储值卡管理"), u("公司客户信息"), u("销售区域设置")}));
+}
+
+TEST_F(CustomerWindowsTest, SupplierHubOpensModal) {
+  CustomerHubWindow* hub = open_hub({u("供应商管理")});
+  QString modal_title;
+  script_.drive_modal([&](QDialog& w) { modal_title = w.windowTitle(); });
+  hub->超级按钮412->click();
+  EXPECT_EQ(modal_title, u("澜禾供应主窗口"));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
+TEST_F(CustomerWindowsTest, LevelWindowSavesThroughTheToolBar) {
+  CustomerHubWindow* hub = open_hub({u("级别设置")});
+  press(hub->透明标签1);
+  LevelWindow* w = only_child<LevelWindow>(hub);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->级别高级表->row_count(), 4);  // header and the three shipped levels
+  EXPECT_EQ(w->级别高级表->text(2, 0), u("银卡会员"));
+  EXPECT_TRUE(w->级别高级表->read_only(3, 8));
+  EXPECT_TRUE(screenshot(w, "level_window.png"));
+
+  w->级别高级表->set_text(2, kDiscountColumn, u("0.85"));
+  script_.press(MessageAnswer::kOk);
+  w->工具条1->button(LevelWindow::kSaveButton)->click();
+  ASSERT_EQ(script_.shown_texts(), QStringList{u("保存成功")});
+  EXPECT_EQ(script_.shown()[0].icon, MessageIcon::kInformation);
+  Table customers_table(path("khk/khsz.edb"), password());
+  customers_table.first();
+  ASSERT_TRUE(customers_table.find(platform::db::eq(u("单位名称"), u("孙建国"))));
+  EXPECT_DOUBLE_EQ(customers_table.number(u("折扣")), 0.85);
+}
+
+TEST_F(CustomerWindowsTest, AFailedLevelSaveSaysSoAndKeepsTheLevels) {
+  CustomerHubWindow* hub = open_hub({u("级别设置")});
+  press(hub->透明标签1);
+  LevelWindow* w = only_child<LevelWindow>(hub);
+  ASSERT_NE(w, nullptr);
+  // A customer table without 折扣: the discounts cannot be carried over.
+  ASSERT_TRUE(platform::db::Table(path("khk/khsz.edb"), password()).rename_field(u("折扣"), u("旧折扣")));
+  w->级别高级表->delete_row(1);
+  script_.press(MessageAnswer::kOk);
+  w->工具条1->button(LevelWindow::kSaveButton)->click();
+  ASSERT_EQ(script_.shown_texts(), QStringList{u("保存失败")});
+  EXPECT_EQ(script_.shown()[0].icon, MessageIcon::kError);
+  EXPECT_EQ(Table(path("khk/khjb.edb"), password()).count(), 3);
+}
+
+TEST_F(CustomerWindowsTest, DeletingARowWritesNothingUntilSaved) {
+  CustomerHubWindow* hub = open_hub({u("级别设置")});
+  press(hub->透明标签1);
+  LevelWindow* w = only_child<LevelWindow>(hub);
+  ASSERT_NE(w, nullptr);
+  w->级别高级表->set_current_cell(3, 0);
+  script_.press_on(kDeleteLevelQuestion, MessageAnswer::kOk);
+  w->工具条1->button(LevelWindow::kDeleteButton)->click();
+  EXPECT_EQ(w->级别高级表->row_count(), 3);
+  w->force_close();
+  EXPECT_EQ(Table(path("khk/khjb.edb"), password()).count(), 3);
+}
+
+TEST_F(CustomerWindowsTest, TheDateBoxLiesOverADateCellAndFillsIt) {
+  CustomerHubWindow* hub = open_hub({u("级别设置")});
+  press(hub->透明标签1);
+  LevelWindow* w = only_child<LevelWindow>(hub);
+  ASSERT_NE(w, nullptr);
+  platform::ui::Grid* grid = w->级别高级表;
+  w->add_level_row();
+  EXPECT_TRUE(grid->read_only(4, 7));
+  grid->set_current_cell(3, kDiscountColumn);
+  EXPECT_FALSE(w->日期框1->isVisible());
+  grid->set_current_cell(3, kPointsEndColumn);
+  ASSERT_TRUE(w->日期框1->isVisible());
+  EXPECT_EQ(w->日期框1->pos(), QPoint(grid->x() + grid->width() * 82 / 100, grid->y() + 3 * 22));
+  EXPECT_EQ(w->日期框1->date(), QDate(2030, 12, 31));  // the cell's date
+  w->日期框1->setDate(QDate(2031, 6, 30));
+  EXPECT_EQ(grid->text(3, kPointsEndColumn), u("2031年6月30日"));
+  EXPECT_FALSE(w->日期框1->isVisible());
+}
+
+TEST_F(CustomerWindowsTest, PointsRuleWindowShowsSavesAndRefusesZeroDivisors) {
+  CustomerHubWindow* hub = open_hub({u("积分设置")});
+  press(hub->透明标签7);
+  PointsRuleWindow* w = only_child<PointsRuleWindow>(hub);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->编辑框1->text(), u("100"));  // the shipped rule
+  EXPECT_EQ(w->编辑框4->text(), u("100"));
+
+  w->编辑框1->setText(u("50"));
+  script_.press(MessageAnswer::kOk);
+  w->按钮1->click();
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("保存完成")});
+  w->编辑框4->setText(u("0"));
+  script_.press(MessageAnswer::kOk);
+  w->按钮1->click();
+  EXPECT_EQ(script_.shown_texts().last(), kCashPointsZeroMessage);
+
+  const PointsRuleLoad stored = load_points_rule(path("khk/jfsz.edb"), password());
+  ASSERT_TRUE(stored.rule.has_value());
+  EXPECT_EQ(stored.rule->sales_amount, 50);
+  EXPECT_EQ(stored.rule->cash_points, 100);
+  EXPECT_EQ(Table(path("khk/jfsz.edb"), password()).count(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#include "partners/points_rule.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "partners_test_support.h"
+#include "platform/db/table.h"
+
+namespace {
+
+using partners::PointsRule;
+using partners_test::kPassword;
+using platform::db::Table;
+
+class PointsRuleTest : public partners_test::CustomerTablesTest {
+ protected:
+  void SetUp() override {
+    CustomerTablesTest::SetUp();
+    table_ = partners::points_table_path(folder());
+    ASSERT_TRUE(platform::db::create_table(table_, partners::points_table_fields(), kPassword));
+  }
+  QList<QVariantList> records() {
+    QList<QVariantList> result;
+    Table table(table_, kPassword);
+    for (table.first(); !table.eof(); table.next())
+      result.append({table.number(1), table.number(2), table.number(3), table.number(4)});
+    return result;
+  }
+  QString table_;
+};
+
+TEST_F(PointsRuleTest, TheFirstSaveAppendsAndTheSecondRewrites) {
+  const partners::PointsRuleLoad empty = partners::load_points_rule(table_, kPassword);
+  ASSERT_TRUE(empty.ok);
+  EXPECT_FALSE(empty.rule.has_value());
+
+  ASSERT_TRUE(partners::save_points_rule(table_, kPassword, {100, 1, 10, 100}).ok);
+  EXPECT_EQ(records(), (QList<QVariantList>{{100.0, 1.0, 10.0, 100.0}}));
+  ASSERT_TRUE(partners::save_points_rule(table_, kPassword, {50, 1, 10, 100}).ok);
+  EXPECT_EQ(records(), (QList<QVariantList>{{50.0, 1.0, 10.0, 100.0}}));
+
+  // Read back as the window shows it on reopening; the last two fields by name too.
+  const partners::PointsRuleLoad load = partners::load_points_rule(table_, kPassword);
+  ASSERT_TRUE(load.rule.has_value());
+  EXPECT_EQ(load.rule->sales_amount, 50);
+  Table table(table_, kPassword);
+  EXPECT_EQ(table.number(partners::kCashValueField), 10);
+  EXPECT_EQ(table.number(partners::kCashPointsField), 100);
+}
+
+TEST(PointsRuleArithmetic, SalesEarnPointsAndPointsPay) {
+  const PointsRule rule{100, 1, 10, 100};
+  EXPECT_DOUBLE_EQ(rule.points_for_sale(250), 2.5);
+  EXPECT_DOUBLE_EQ(rule.cash_for_points(250), 25);
+}
+
+struct ZeroCase {
+  const char* name;
+  PointsRule rule;
+  const QString* message;
+};
+void PrintTo(const ZeroCase& c, std::ostream* os) { *os << c.name; }
+
+class ZeroDivisorTest : public PointsRuleTest, public ::testing::WithParamInterface<ZeroCase> {};
+
+// The sales amount and the points of the cash value divide: 0 there is refused
+// and the stored rule stays.
+TEST_P(ZeroDivisorTest, IsRefusedAndNothingIsWritten) {
+  ASSERT_TRUE(partners::save_points_rule(table_, kPassword, {100, 1, 10, 100}).ok);
+  const ZeroCase& c = GetParam();
+  EXPECT_EQ(partners::points_rule_refusal(c.rule), *c.message);
+  const partners::SaveResult saved = partners::save_points_rule(table_, kPassword, c.rule);
+  EXPECT_FALSE(saved.ok);
+  EXPECT_EQ(saved.error, *c.message);
+  EXPECT_EQ(records(), (QList<QVariantList>{{100.0, 1.0, 10.0, 100.0}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, ZeroDivisorTest,
+    ::testing::Values(
+        ZeroCase{"SalesAmount", {0, 1, 10, 100}, &partners::kSalesAmountZeroMessage},
+        ZeroCase{"NearlyZeroSalesAmount", {0.00000001, 1, 10, 100}, &partners::kSalesAmountZeroMessage},
+        ZeroCase{"CashPoints", {100, 1, 10, 0}, &partners::kCashPointsZeroMessage},
+        ZeroCase{"AllEmpty", {0, 0, 0, 0}, &partners::kSalesAmountZeroMessage}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PointsRuleRefusal, ZeroEarningsAndCashValueAreAllowed) {
+  EXPECT_TRUE(partners::points_rule_refusal({100, 0, 0, 100}).isEmpty());
+}
+
+}  // namespace
