@@ -265,7 +265,7 @@ void BM_WideAppend_Raw(benchmark::State& state) {
     sqlite3* db = raw_open(p);
     QStringList columns, marks;
     for (const FieldDef& f : wide_fields()) {
-      columns << """ + f.name + """;
+      columns << "\"" + f.name + "\"";
       marks << "?";
     }
     sqlite3_exec(db, ("CREATE TABLE data(" + columns.join(", ") + ")").toUtf8().constData(), nullptr, nullptr,
@@ -322,7 +322,7 @@ void BM_WideAppendFrom_Raw(benchmark::State& state) {
   QFile::remove(p);
   sqlite3* db = raw_open(p);
   QStringList columns;
-  for (const FieldDef& f : shuffled_wide_fields()) columns << """ + f.name + """;
+  for (const FieldDef& f : shuffled_wide_fields()) columns << "\"" + f.name + "\"";
   sqlite3_exec(db, ("CREATE TABLE data(" + columns.join(", ") + ")").toUtf8().constData(), nullptr, nullptr,
                nullptr);
   const QByteArray attach = QString("ATTACH '%1' AS src").arg(wide_file()).toUtf8();

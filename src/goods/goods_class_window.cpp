@@ -279,15 +279,15 @@ void GoodsClassWindow::move_selected(MoveDirection direction) {
                               MessageIcon::kInformation);
     return;
   }
-  QList<platform::ui::TreeItemData> data;
+  QList<platform::ui::TreeItemData> tree_items;
   for (const ClassItem& item : items)
-    data << platform::ui::TreeItemData{item.text, item.image, item.selected_image, item.value, item.depth};
+    tree_items << platform::ui::TreeItemData{item.text, item.image, item.selected_image, item.value, item.depth};
   if (positions.size() == comparison_.size()) {
     QList<ClassItem> comparison;
     for (const ClassItem& at : positions) comparison << comparison_[at.value];
     comparison_ = comparison;
   }
-  分类设置框->set_items(data);
+  分类设置框->set_items(tree_items);
   分类设置框->make_visible(*moved);
   分类设置框->select(*moved);
   分类设置框->expand(*moved);

@@ -12,6 +12,7 @@
 #include "platform/files/program_dir.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/dates.h"
+#include "support/case_names.h"
 #include "support/program_dir_fixture.h"
 
 namespace {
@@ -174,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SubjectCase{"an entry without three parts is left out",
                                   "[配置]\r\n明细=现金,库存现金,真/坏条目/管理费用,房租,真,多余\r\n",
                                   {"现金,库存现金,真", "管理费用,房租,真"}}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    tessaro_test::CaseByIndex());
 
 TEST(DigitsToLetters, Cases) {
   EXPECT_EQ(core::digits_to_letters("2011"), "bjaa");

@@ -16,6 +16,7 @@
 #include "platform/db/table.h"
 #include "platform/files/files.h"
 #include "platform/ui/dialog_script.h"
+#include "support/case_names.h"
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
 
@@ -113,7 +114,7 @@ TEST_P(LoginMessageTest, RefusesWithTheRightMessage) {
     EXPECT_TRUE(w.isVisible()) << "the window stays open for another try";
   });
   ASSERT_EQ(messages(script).size(), 1u);
-  const auto& shown = messages(script)[0];
+  const auto shown = messages(script)[0];
   EXPECT_EQ(shown.text.toStdString(), c.message);
   EXPECT_EQ(shown.icon, c.icon);
   EXPECT_TRUE(state_.operator_name.isEmpty());
@@ -131,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MessageCase{"yyy", "", true, "请填写现有密码", MessageIcon::kInformation},
                       MessageCase{"张三", "529", true, "用户不存在", MessageIcon::kError},
                       MessageCase{"yyy", "528", true, "密码错误", MessageIcon::kError}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    tessaro_test::CaseByIndex());
 
 TEST_F(LoginWindowTest, CapitalLetterKeysActLikeTheButtons) {
   DialogScript script;

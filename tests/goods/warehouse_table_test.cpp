@@ -10,6 +10,7 @@
 #include "goods/warehouse_state.h"
 #include "goods_test_support.h"
 #include "platform/db/table.h"
+#include "support/case_names.h"
 #include "support/program_dir_fixture.h"
 
 namespace {
@@ -61,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, NextFreeCodeTest,
                                            CodesCase{"GapBelowTheLast", {401, 499}, "402"},
                                            CodesCase{"GapBelowTheSmallest", {405, 406}, "401"},
                                            CodesCase{"OrderDoesNotMatter", {403, 401, 402}, "404"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         tessaro_test::CaseByName());
 
 TEST_F(WarehouseCodesTest, EveryCodeTakenProposesNothing) {
   std::vector<int> all;
@@ -116,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                                true},
                       SaveCase{"CodeInUse", "402", "东门店仓库", "编号重复，请修改", true},
                       SaveCase{"NameInUse", "403", "仓库401", "仓库名称重复，请修改", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tessaro_test::CaseByName());
 
 TEST_F(WarehouseCodesTest, AddModifyAndDeleteByCode) {
   Table t = make_table({401, 402});

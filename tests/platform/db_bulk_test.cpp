@@ -78,7 +78,9 @@ TEST_F(ProgramDirTest, DbAppendFromConvertsLikeRecordByRecordCopying) {
         if (c.name == std::string("a C++ condition") && src.number("整数") == 300) continue;
         ASSERT_TRUE(expected.append());
         for (const FieldDef& f : kTargetFields) {
-          if (src.has_field(f.name)) ASSERT_TRUE(expected.set(f.name, src.value(f.name)));
+          if (src.has_field(f.name)) {
+            ASSERT_TRUE(expected.set(f.name, src.value(f.name)));
+          }
         }
       }
     }
@@ -225,8 +227,8 @@ TEST_F(ProgramDirTest, DbPathConditionStopsAtTheSeparatorAndRunsAsSql) {
   for (const Case& c : cases) {
     const Condition under = path_under("分类", c.path, c.separator);
     detail::CompiledCondition compiled;
-    QString error;
-    ASSERT_TRUE(detail::compile(under, schema, &compiled, &error));
+    QString compile_error;
+    ASSERT_TRUE(detail::compile(under, schema, &compiled, &compile_error));
     EXPECT_FALSE(compiled.needs_check) << c.path;
     QList<int> selected;
     t.first();

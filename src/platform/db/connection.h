@@ -34,7 +34,7 @@ class StatementHolder {
   virtual void drop_statements() = 0;
 
  protected:
-  ~StatementHolder() = default;
+  virtual ~StatementHolder() = default;
 };
 
 class Connection {
