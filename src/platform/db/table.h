@@ -24,12 +24,15 @@
 // value, empty/0 on failure) and leaves the reason in error(); none throws, and a
 // closed or missing file only makes operations fail.
 //
-// Tables belong to the main thread: their commits follow its event loop.
+// Tables belong to the main thread.
 //
 // All Table objects of one file share one connection, so a change is seen at once
-// by every reader. Changes are committed when the event loop is about to wait, when
-// the last Table of the file closes, before a file operation on the file
-// (table_files.h) and by close_all_tables().
+// by every reader. A routine that saves commits before it says the save is done:
+// commit() or close() for one file, AtomicChange (atomic_change.h) for several;
+// both report a failed commit, and a failed commit leaves nothing of the change.
+// Changes still pending are committed when the event loop is about to wait (a
+// safety net that reports its failures), when the last Table of the file closes,
+// before a file operation on the file (table_files.h) and by close_all_tables().
 
 #include <QList>
 #include <QString>
@@ -71,8 +74,14 @@ FieldList table_fields(const QString& path, const QString& password, bool* ok = 
 QString text_refusal(const QString& path, const QString& password, const QString& field, const QString& text,
                      const QString& caption);
 
-// Commits pending changes of every open table file.
-void commit_all_tables();
+// Commits pending changes of every open table file (the files of an open
+// AtomicChange are left to it). A file whose commit fails is rolled back; false
+// then, with the reason in last_error().
+bool commit_all_tables();
+// Where commit failures nobody asked for are told: the commit when the event loop
+// is about to wait (called once the loop runs again) and a file released with
+// pending changes. Without a handler they go to the log.
+void set_commit_failure_handler(std::function<void(const QString&)> handler);
 // Commits and releases every table file; Table objects stay valid and reopen their
 // file by path on next use, keeping their current record.
 void close_all_tables();
@@ -100,7 +109,12 @@ class Table {
   // Shared use is safe, so exclusive use is an ordinary open.
   bool open_exclusive(const QString& path, const QString& password = QString());
   bool set_password(const QString& password);
-  void close();
+  // Commits the file's pending changes (see commit()) and closes the table.
+  bool close();
+  // Commits the file's pending changes: false (error()) when that failed, and
+  // then they are rolled back. Inside an AtomicChange the file takes part in,
+  // nothing happens: the change commits.
+  bool commit();
   bool is_open() const;
   QString path() const { return path_; }
   QString error() const { return error_; }
