@@ -118,7 +118,7 @@ TEST_P(LoginMessageTest, RefusesWithTheRightMessage) {
     EXPECT_TRUE(w.isVisible()) << "the window stays open for another try";
   });
   ASSERT_EQ(messages(script).size(), 1u);
-  const auto& shown = messages(script)[0];
+  const platform::ui::DialogRecord shown = messages(script)[0];
   EXPECT_EQ(shown.text.toStdString(), c.message);
   EXPECT_EQ(shown.icon, c.icon);
   EXPECT_TRUE(state_.operator_name.isEmpty());
