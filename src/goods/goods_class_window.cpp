@@ -170,6 +170,11 @@ void GoodsClassWindow::prompt_class_name(NameMode mode, const QString& current_n
     platform::ui::message_box(kInvalidNameMessage, QString(), MessageIcon::kQuestion);
     return;
   }
+  // The class table and the goods must hold the same path.
+  if (const QString refusal = core::tree_title_refusal(name); !refusal.isEmpty()) {
+    platform::ui::message_box(refusal, QString(), MessageIcon::kQuestion);
+    return;
+  }
   const ClassTables& tables = class_tables();
   Tree* tree = 分类设置框;
   const int selected = tree->selected();

@@ -305,7 +305,13 @@ void Connection::forget_cached_data() {
 }
 
 void Connection::write_failed(const QString& error) {
-  if (in_change()) change_failed(error);
+  if (in_change()) {
+    change_failed(error);
+  } else if (in_tx_ && db_ != nullptr && sqlite3_get_autocommit(db_)) {
+    // SQLite rolled back all that was pending: the failed write told its caller.
+    in_tx_ = false;
+    forget_cached_data();
+  }
 }
 
 void Connection::join_change(sqlite3* change_db, const QString& schema_name) {
@@ -801,7 +807,7 @@ namespace {
 // Writes a value converted to a field's type into `sink` (a statement's parameter
 // or an SQL function's result): the one conversion every write goes through.
 template <class Sink>
-void put_field(Sink& sink, const FieldDef& field, const QVariant& value) {
+void put_field(Sink& sink, const FieldDef& field, const QVariant& value, bool cut_texts) {
   switch (field.type) {
     case FieldType::kByte:
     case FieldType::kShort:
@@ -838,7 +844,7 @@ void put_field(Sink& sink, const FieldDef& field, const QVariant& value) {
       QString s = variant_text(value);
       QByteArray u = s.toUtf8();
       // A character takes no more bytes in GBK than in UTF-8: most texts need no cut.
-      if (field.type == FieldType::kText && field.width > 0 && u.size() > field.width) {
+      if (cut_texts && field.type == FieldType::kText && field.width > 0 && u.size() > field.width) {
         u = text::gbk_cut(s, field.width).toUtf8();
       }
       sink.text(u);
@@ -883,14 +889,19 @@ void convert_field_function(sqlite3_context* context, int, sqlite3_value** argv)
   to.type = static_cast<FieldType>(sqlite3_value_int(argv[2]));
   to.width = sqlite3_value_int(argv[3]);
   ResultSink sink{context};
-  put_field(sink, to, field_value(from, argv[0]));
+  put_field(sink, to, field_value(from, argv[0]), true);
 }
 
 }  // namespace
 
 void bind_field(sqlite3_stmt* stmt, int index, const FieldDef& field, const QVariant& value) {
   BindSink sink{stmt, index};
-  put_field(sink, field, value);
+  put_field(sink, field, value, false);
+}
+
+QString write_refusal(const FieldDef& field, const QVariant& value) {
+  if (field.type != FieldType::kText || field.width <= 0) return QString();
+  return text_fits(field, variant_text(value)) ? QString() : too_long_message(field.name, field.width);
 }
 
 QString convert_sql(const QString& column, const FieldDef& from, const FieldDef& to) {

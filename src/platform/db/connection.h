@@ -191,8 +191,12 @@ double variant_number(const QVariant& value);
 bool variant_logical(const QVariant& value);
 QString variant_text(const QVariant& value);
 QDateTime variant_date(const QVariant& value);
-// Binds `value` converted to the field's type (cut, numeric conversion, empty value).
+// Binds `value` converted to the field's type (numeric conversion, empty value).
+// A text is bound whole: writers refuse one too long first (write_refusal).
 void bind_field(sqlite3_stmt* stmt, int index, const FieldDef& field, const QVariant& value);
+// Why a record write must not store `value` in the field ("" when it may): a text
+// longer than its field is refused rather than cut, naming the field and its width.
+QString write_refusal(const FieldDef& field, const QVariant& value);
 QString column_type(FieldType type);
 // A stored value read as its field gives it (Record::value).
 QVariant field_value(const FieldDef& field, sqlite3_value* value);

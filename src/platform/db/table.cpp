@@ -342,6 +342,14 @@ FieldList table_fields(const QString& path, const QString& password, bool* ok) {
   return conn->schema().fields;
 }
 
+QString text_refusal(const QString& path, const QString& password, const QString& field, const QString& text,
+                     const QString& caption) {
+  for (const FieldDef& f : table_fields(path, password)) {
+    if (f.name == field) return text_fits(f, text) ? QString() : too_long_message(caption, f.width);
+  }
+  return QString();
+}
+
 bool create_table_like(const QString& path, const QString& source, const QString& password) {
   bool ok = false;
   const FieldList fields = table_fields(source, password, &ok);
@@ -618,6 +626,8 @@ bool Table::set_values(const QList<std::pair<QString, QVariant>>& values) {
   for (const auto& [name, value] : values) {
     const int i = schema.find(name);
     if (i < 0) FAIL(QString("字段不存在：%1").arg(name));
+    const QString refusal = detail::write_refusal(schema.fields[i], value);
+    if (!refusal.isEmpty()) FAIL(refusal);
     sets << quote(schema.fields[i].name) + " = ?";
     indexes << i;
   }
@@ -654,6 +664,10 @@ bool Table::append(const QVariantList& values) {
   const Schema& schema = s_->conn->schema();
   const int n = static_cast<int>(schema.fields.size());
   if (values.size() > n) FAIL(QString("值的个数多于字段数：%1").arg(values.size()));
+  for (int i = 0; i < values.size(); ++i) {
+    const QString refusal = detail::write_refusal(schema.fields[i], values[i]);
+    if (!refusal.isEmpty()) FAIL(refusal);
+  }
   QString error;
   if (!s_->conn->begin(&error)) FAIL(error);
   sqlite3_stmt* st = s_->conn->prepare(schema.insert_sql, &error);
@@ -921,6 +935,8 @@ bool Table::replace(const Condition& condition, const QString& field, const QVar
   QString error;
   CompiledCondition c;
   if (!detail::compile(condition, schema, &c, &error)) FAIL(error);
+  const QString refusal = detail::write_refusal(schema.fields[f], value);
+  if (!refusal.isEmpty()) FAIL(refusal);
   if (c.needs_check) {
     return replace(condition, field, ValueFn([value](const Record&) { return value; }));
   }
@@ -946,8 +962,10 @@ bool Table::replace(const Condition& condition, const QString& field, const Valu
   std::vector<std::pair<qint64, QVariant>> changes;
   if (!scan(s_->conn.get(), condition, 0, &error, [&](qint64 r, const Record& rec) {
         changes.emplace_back(r, value(rec));
-        return true;
-      }))
+        error = detail::write_refusal(schema.fields[f], changes.back().second);
+        return error.isEmpty();
+      }) ||
+      !error.isEmpty())
     FAIL(error);
   if (!s_->conn->begin(&error)) FAIL(error);
   sqlite3_stmt* st =

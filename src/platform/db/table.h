@@ -68,6 +68,11 @@ bool create_table(const QString& path, const FieldList& fields, const QString& p
 bool create_table_like(const QString& path, const QString& source, const QString& password);
 // The fields of a table file, without opening a Table (empty on failure).
 FieldList table_fields(const QString& path, const QString& password, bool* ok = nullptr);
+// Checks a text a window is about to write: the refusal naming `caption` when the
+// field of the table file cannot hold it whole (too_long_message), else empty (also
+// when the table cannot be read: the write itself then fails and says why).
+QString text_refusal(const QString& path, const QString& password, const QString& field, const QString& text,
+                     const QString& caption);
 
 // Commits pending changes of every open table file (the files of an open
 // AtomicChange are left to it). A file whose commit fails is rolled back; false
@@ -146,9 +151,11 @@ class Table {
   QByteArray bytes(const QString& field);
   QByteArray bytes(int position);
 
-  // Writes converted to the field's type: texts cut at the field width, a text in
-  // a number field gives its leading number (0 when none), an empty value the
-  // field's empty value (date-time 1899-12-30).
+  // Writes converted to the field's type: a text in a number field gives its
+  // leading number (0 when none), an empty value the field's empty value
+  // (date-time 1899-12-30). A text longer than its field is never cut: the write
+  // (and every other write of set, rewrite, append and replace) fails and changes
+  // nothing, error() naming the field and its width.
   bool set(const QString& field, const QVariant& value);
   bool set(int position, const QVariant& value);
   bool set_values(const QList<std::pair<QString, QVariant>>& values);
@@ -188,6 +195,8 @@ class Table {
   bool copy_to(const QString& path, const Condition& condition = {}, const QStringList& fields = {},
                const QList<SortKey>& order = {});
   // Appends the matching records of another table file, fields matched by name.
+  // Values are converted as a change of layout: a text wider than its new field
+  // is cut at the last whole character.
   bool append_from(const QString& path, const QString& password, const Condition& condition = {});
   // One record per distinct value of `group_field` (in order of first appearance),
   // `sum_fields` summed over the group, other fields from the group's first record.
