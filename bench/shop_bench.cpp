@@ -3,7 +3,8 @@
 // operations a user runs on it, each beside raw SQLite doing the same reads and
 // writes on the same files in the same run.
 //
-//   shop_bench [N]            the table of cases, each ending in a ratio line
+//   shop_bench [N] [CASE...]  the table of cases, each ending in a ratio line; with
+//                             CASE names only those (to repeat a noisy one)
 //   shop_bench --memory [N]   peak memory of listing every goods in the goods browser
 //   shop_bench --make DIR [N] only the shop, in DIR, to be opened by the program
 //                             (TESSARO_HOME=DIR) and measured as a user sees it
@@ -444,8 +445,11 @@ double median_ms(int runs, const std::function<void()>& fn) {
   return times[times.size() / 2];
 }
 
+QStringList g_only_cases;
+
 void report(const char* name, const char* what, int runs, const std::function<void()>& tessaro,
             const std::function<void()>& raw) {
+  if (!g_only_cases.isEmpty() && !g_only_cases.contains(QString::fromUtf8(name))) return;
   // Alternating runs: both sides see the same state of the caches.
   std::vector<double> a, b;
   for (int i = 0; i < runs; ++i) {
@@ -507,7 +511,10 @@ int main(int argc, char** argv) {
     make_only = args[at + 1];
     args.remove(at, 2);
   }
-  const int n = args.isEmpty() ? 20000 : args.first().toInt();
+  bool given = false;
+  const int asked = args.value(0).toInt(&given);
+  const int n = given ? asked : 20000;
+  g_only_cases = args.mid(given ? 1 : 0);
   if (!make_only.isEmpty()) {
     QDir().mkpath(make_only);
     make_shop(QDir(make_only).absolutePath(), n);
