@@ -283,6 +283,7 @@ void clear_goods_state(GoodsEditorState* s) {
 void load_goods_state(GoodsEditorState* s, const GoodsRecord& record) {
   clear_goods_state(s);
   s->loaded_number = record.number;
+  s->loaded_class_path = record.class_path;
   s->loaded_units = record.units;
   s->loaded_total_quantity = record.total_quantity;
   s->loaded_total_amount = record.total_amount;
@@ -460,6 +461,7 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& form, bool good
   const ExtensionFlags& was = s->flags;
   GoodsRecord r = stored;
   apply_form_fields(form, units, static_cast<int>(colours.size()), static_cast<int>(sizes.size()), &r);
+  if (form.class_path == s->loaded_class_path) r.class_path = stored.class_path;
   const QString empty_quantity = matrix_or_empty_shape(*s, QString(), kQuantityItem);
   const QString empty_amount = matrix_or_empty_shape(*s, QString(), kAmountItem);
   r.total_quantity = modified_stock_text(now.quantity_matrix, was.quantity_matrix, stored.total_quantity,
