@@ -269,9 +269,8 @@ void StockMatrixWindow::on_created() {
 }
 
 QString StockMatrixWindow::chosen_warehouse_code() const {
-  const int i = 对应仓库->currentRow();
-  if (i < 0 || i >= warehouse.warehouse_list.size()) return QString();
-  return warehouse.warehouse_list[i].code;
+  const QListWidgetItem* item = 对应仓库->currentItem();
+  return item ? item->data(Qt::UserRole).toString() : QString();
 }
 
 StockOverviewWindow* StockMatrixWindow::overview() const { return overview_; }
@@ -282,10 +281,13 @@ void StockMatrixWindow::load_editor_goods() {
   {
     const QSignalBlocker quiet(对应仓库);
     对应仓库->clear();
-    for (const WarehouseEntry& w : warehouse.warehouse_list) 对应仓库->addItem(w.name);
+    // Each name keeps its warehouse's code: a warehouse deleted while the editor
+    // is open must not shift a name onto another warehouse's stock.
     const QString code = overview_->chosen_warehouse_code();
-    for (int i = 0; i < warehouse.warehouse_list.size(); ++i) {
-      if (warehouse.warehouse_list[i].code == code) 对应仓库->setCurrentRow(i);
+    for (const WarehouseEntry& w : warehouse.warehouse_list) {
+      auto* item = new QListWidgetItem(w.name, 对应仓库);
+      item->setData(Qt::UserRole, w.code);
+      if (w.code == code) 对应仓库->setCurrentItem(item);
     }
   }
   const int row = goods_row();
@@ -565,6 +567,8 @@ void StockMatrixWindow::save_stock_matrices() {
   edit.goods_number = 商品编号框->text();
   edit.warehouse_code = chosen_warehouse_code();
   edit.flags = flags;
+  edit.loaded_flags_text = texts_.flags_text;
+  edit.loaded_row_col = texts_.row_col;
   MatrixText quantities = grid_matrix(*数量编辑表);
   MatrixText amounts = grid_matrix(*金额编辑表);
   recompute_matrix_totals(&quantities);
@@ -576,6 +580,18 @@ void StockMatrixWindow::save_stock_matrices() {
 
   const StockSaveResult result = goods::save_stock_matrices(
       edit, warehouse.goods_table_path, warehouse.stock_work_table_path, warehouse.table_password);
+  if (result.goods_changed) {
+    // Typing laid out for the old layout cannot be carried over: show the goods
+    // as it is now.
+    platform::ui::message_box(kStockGoodsChangedMessage, QString(), MessageIcon::kError);
+    read_editor_record();
+    load_stock_matrices();
+    return;
+  }
+  if (result.warehouse_gone) {
+    platform::ui::message_box(kStockWarehouseGoneMessage, QString(), MessageIcon::kError);
+    return;
+  }
   if (!result.ok) {
     platform::ui::message_box(kStockSaveFailedMessage, QString(), MessageIcon::kError);
     return;
