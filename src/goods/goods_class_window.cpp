@@ -177,7 +177,6 @@ void GoodsClassWindow::prompt_class_name(NameMode mode, const QString& current_n
     platform::ui::message_box(refusal, QString(), MessageIcon::kQuestion);
     return;
   }
-  const ClassTables& tables = class_tables();
   Tree* tree = 分类设置框;
   const int selected = tree->selected();
   if (mode != NameMode::kChild || selected >= 0) {
@@ -281,7 +280,6 @@ void GoodsClassWindow::move_selected(MoveDirection direction) {
   if (selected < 0) return;
   core::set_timer_period(时钟1, core::kBusyFlagPeriod);
   core::open_busy_window(时钟1, this);
-  const ClassTables& tables = class_tables();
   const QString old_path = selected_path();
   QList<ClassItem> items = class_items();
   // The same move on the positions of the comparison list, so that every class

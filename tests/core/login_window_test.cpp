@@ -261,7 +261,9 @@ TEST_F(LoginWindowTest, PasswordChangeThatCannotBeSavedSaysSo) {
       EXPECT_EQ(check("新密码1"), core::PasswordCheck::kWrongPassword);
     }
     // The reader keeps the file past the busy wait: this change cannot be saved.
-    if (obstacle == Obstacle::kReader) EXPECT_FALSE(changed);
+    if (obstacle == Obstacle::kReader) {
+      EXPECT_FALSE(changed);
+    }
   }
 }
 
