@@ -5,6 +5,8 @@
 //
 //   shop_bench [N]            the table of cases, each ending in a ratio line
 //   shop_bench --memory [N]   peak memory of listing every goods in the goods browser
+//   shop_bench --make DIR [N] only the shop, in DIR, to be opened by the program
+//                             (TESSARO_HOME=DIR) and measured as a user sees it
 //
 // Each figure is the median of several runs; the two sides run alternately, and
 // every change is committed to its file inside the time measured.
@@ -500,7 +502,17 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QStringList args = app.arguments().mid(1);
   const bool memory = args.removeAll("--memory") > 0;
+  QString make_only;
+  if (const int at = args.indexOf("--make"); at >= 0 && at + 1 < args.size()) {
+    make_only = args[at + 1];
+    args.remove(at, 2);
+  }
   const int n = args.isEmpty() ? 20000 : args.first().toInt();
+  if (!make_only.isEmpty()) {
+    QDir().mkpath(make_only);
+    make_shop(QDir(make_only).absolutePath(), n);
+    return 0;
+  }
   QTemporaryDir dir;
   if (memory) return run_memory(n, dir.path());
 

@@ -90,15 +90,26 @@ void init_subjects_from_ini() {
   }
   const QString list = platform::settings::ini_read(in_program("cspz.ini"), "配置", "明细");
   Table table;
-  if (!table.open(path, login.table_password())) return;
+  if (!table.open(path, login.table_password())) {
+    platform::ui::message_box(table.error(), QString(), platform::ui::MessageIcon::kInformation);
+    return;
+  }
+  // An entry the table cannot hold whole is left out and named: a cut subject
+  // could merge with another one.
+  QStringList refused;
   for (const QString& entry : list.split('/', Qt::SkipEmptyParts)) {
     const QStringList parts = entry.split(',');
     // An entry without its three parts is left out rather than written half empty.
     if (parts.size() < 3) continue;
-    table.append({QVariant(), QVariant(), parts[0], parts[1], QVariant(), parts[2]});
+    if (!table.append({QVariant(), QVariant(), parts[0], parts[1], QVariant(), parts[2]}))
+      refused << entry + QStringLiteral("：") + table.error();
     platform::ui::process_events();
   }
   table.close();
+  if (!refused.isEmpty()) {
+    platform::ui::message_box(QStringLiteral("以下科目未能写入明细科目表：\n") + refused.join('\n'), QString(),
+                              platform::ui::MessageIcon::kInformation);
+  }
 }
 
 QString digits_to_letters(const QString& text) {

@@ -222,13 +222,18 @@ void upgrade_commission_tables(const QString& table_password) {
   if (platform::db::table_file_exists(ratios)) return;
   platform::files::make_folder(in_program(QStringLiteral("tck")));
   platform::files::make_folder(in_program(QStringLiteral("lsk")));
-  platform::db::create_table(ratios, split_ratio_fields(), table_password);
-  platform::db::create_table(in_program(QStringLiteral("tck\\") + kCommissionLinksTable),
-                             commission_links_fields(), table_password);
-  convert_table(in_program(QStringLiteral("lsk\\bjaaspltt.edb")), document_header_fields(),
-                in_program(QStringLiteral("xsk\\bjaaspltt.edb")), table_password, true);
-  convert_table(in_program(QStringLiteral("lsk\\bjaaspltw.edb")), document_line_fields(),
-                in_program(QStringLiteral("xsk\\bjaaspltw.edb")), table_password, true);
+  const QString links = in_program(QStringLiteral("tck\\") + kCommissionLinksTable);
+  if (!platform::db::table_file_exists(links) &&
+      !platform::db::create_table(links, commission_links_fields(), table_password)) {
+    return;
+  }
+  // fcbl.edb marks the conversions done, so it is made only after they succeeded:
+  // a start that could not convert tries again next time.
+  const bool headers = convert_table(in_program(QStringLiteral("lsk\\bjaaspltt.edb")), document_header_fields(),
+                                     in_program(QStringLiteral("xsk\\bjaaspltt.edb")), table_password, true);
+  const bool lines = convert_table(in_program(QStringLiteral("lsk\\bjaaspltw.edb")), document_line_fields(),
+                                   in_program(QStringLiteral("xsk\\bjaaspltw.edb")), table_password, true);
+  if (headers && lines) platform::db::create_table(ratios, split_ratio_fields(), table_password);
 }
 
 void upgrade_supplier_tables(const QString& table_password) {

@@ -40,9 +40,11 @@ bool rebuild_line_table(const QString& new_table, const QString& new_memo, const
 // already set are never wiped).
 void upgrade_document_lines(const QString& table_password, const QString& program_directory);
 
-// When tck\fcbl.edb does not exist: creates fcbl.edb and glyg.edb and brings the
-// 2011 sales header and line tables to the current 17- and 20-field layouts. Also
-// creates rsk\tcyg.edb when it is missing (an existing one keeps its layout).
+// When tck\fcbl.edb does not exist: creates glyg.edb when missing, brings the
+// 2011 sales header and line tables to the current 17- and 20-field layouts and,
+// when both conversions succeeded, creates fcbl.edb (a failed conversion is tried
+// again at the next start). Also creates rsk\tcyg.edb when it is missing (an
+// existing one keeps its layout).
 void upgrade_commission_tables(const QString& table_password);
 
 // When gyk\gyfl.edb does not exist: creates the supplier class tree, rebuilds

@@ -7,6 +7,7 @@
 #include "platform/db/table_files.h"
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
+#include "platform/text/numbers.h"
 
 namespace core {
 
@@ -74,12 +75,12 @@ QList<SalesAreaCustomers> read_area_customers(const QString& customer_folder, co
                    [](const Customer& a, const Customer& b) { return a.number < b.number; });
   QList<SalesAreaCustomers> areas;
   for (const Customer& c : customers) {
-    // A customer without an area (the walk-in customer) belongs to no branch of the tree.
-    if (c.area.trimmed().isEmpty()) continue;
+    // Customers without an area (the walk-in customer) share one unnamed branch.
+    const QString area = c.area.trimmed().isEmpty() ? QString() : c.area;
     auto it = std::find_if(areas.begin(), areas.end(),
-                           [&](const SalesAreaCustomers& a) { return a.area == c.area; });
+                           [&](const SalesAreaCustomers& a) { return a.area == area; });
     if (it == areas.end()) {
-      areas.push_back({c.area, {}});
+      areas.push_back({area, {}});
       it = areas.end() - 1;
     }
     it->customers << c.name;
@@ -108,12 +109,29 @@ bool copy_rates_to_work_table(const QString& commission_folder, const QString& t
   Table rates;
   if (!rates.open(rates_table(commission_folder), table_password)) return false;
   if (class_path.isEmpty()) return rates.copy_to(work_table);
-  return rates.copy_to(work_table, platform::db::starts_with(kRateClassField, class_path));
+  return rates.copy_to(work_table, platform::db::path_under(kRateClassField, class_path, QLatin1Char('\\')));
+}
+
+bool is_valid_rate(const QString& rate) {
+  if (rate.trimmed().isEmpty()) return true;
+  const std::optional<double> value = platform::text::parse_number(rate);
+  return value && *value >= 0;
+}
+
+RateCell first_invalid_rate(const QList<RateRow>& rows) {
+  for (int i = 0; i < rows.size(); ++i) {
+    for (int j = 0; j < rows[i].rates.size(); ++j) {
+      if (!is_valid_rate(rows[i].rates[j])) return {i, j};
+    }
+  }
+  return {};
 }
 
 RateSaveResult save_commission_rates(const QString& commission_folder, const QString& table_password,
                                      const QString& work_table, const QList<RateRow>& rows) {
   if (rows.isEmpty()) return RateSaveResult::kNothing;
+  // A "&" in a cell would be one more area in the stored list.
+  if (first_invalid_rate(rows).row >= 0) return RateSaveResult::kInvalidRate;
   QStringList lists;
   for (const RateRow& row : rows) lists << build_rate_list(row.rates);
   {

@@ -39,7 +39,7 @@ using core::read_area_names;
 
 // The areas in the order in which they first occur among the customers ordered by
 // 单位编号, each with its customers' names in that order. Customers without an
-// area are left out.
+// area are listed under an area with an empty name.
 struct SalesAreaCustomers {
   QString area;
   QStringList customers;
@@ -56,13 +56,24 @@ struct RateRow {
 bool read_rate_rows(const QString& work_table, const QString& table_password, int area_count,
                     QList<RateRow>* rows);
 
-// Copies tcb.edb into a work table: all records, or those whose 分类 begins with
-// `class_path` (its bytes) when that is not empty.
+// Copies tcb.edb into a work table: all records, or those whose 分类 is
+// `class_path` or a path below it when that is not empty.
 bool copy_rates_to_work_table(const QString& commission_folder, const QString& table_password,
                               const QString& work_table, const QString& class_path = QString());
 
+// Whether a rate cell holds a rate: empty, or wholly a number not below 0.
+bool is_valid_rate(const QString& rate);
+// The first cell of `rows` that holds no rate: its row and area (index into the
+// row's rates), or {-1, -1} when every cell holds one.
+struct RateCell {
+  int row = -1;
+  int area = -1;
+};
+RateCell first_invalid_rate(const QList<RateRow>& rows);
+
 enum class RateSaveResult {
   kNothing,          // no row: nothing written, nothing to say
+  kInvalidRate,      // a cell holds no rate (first_invalid_rate): nothing written
   kWorkTableFailed,  // the work table could not be written; tcb.edb untouched
   kFailed,           // tcb.edb could not be written; it was restored from its backup
   kSaved,

@@ -158,9 +158,20 @@ void CommissionRatesWindow::save_area_rates() {
     for (int j = 0; j < area_names_.size(); ++j) row.rates << 商品表->text(r, kRateColumn + j);
     rows.push_back(row);
   }
+  const RateCell bad = first_invalid_rate(rows);
+  if (bad.row >= 0) {
+    const RateRow& row = rows[bad.row];
+    platform::ui::message_box(QStringLiteral("商品“%1 %2”在“%3”的提成比例“%4”无效：提成比例只能填不小于0的数字（5%填0.05）")
+                                  .arg(row.goods_number, row.goods_name, area_names_[bad.area],
+                                       row.rates[bad.area]),
+                              QString(), MessageIcon::kError);
+    商品表->set_current_cell(bad.row + 2, kRateColumn + bad.area);
+    return;
+  }
   switch (save_commission_rates(commission_settings.commission_folder, commission_settings.table_password,
                                 work_table, rows)) {
     case RateSaveResult::kNothing:
+    case RateSaveResult::kInvalidRate:
       break;
     case RateSaveResult::kWorkTableFailed:
       platform::ui::message_box(QStringLiteral("保存数据失败"));

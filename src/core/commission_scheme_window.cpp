@@ -326,7 +326,17 @@ void CommissionSchemeWindow::save_split_ratios() {
 
 void CommissionSchemeWindow::save_commission_staff() {
   CommissionSettingsState& s = commission_settings;
-  const bool ok = save_commission_staff_rows(s.table_password, grid_rows(提成人表, 0));
+  const QList<QStringList> rows = grid_rows(提成人表, 0);
+  // Only the names are stored as typed; the scheme column becomes its code.
+  QList<QStringList> names;
+  for (const QStringList& row : rows) names << QStringList{row.value(0)};
+  const QString refusal =
+      overlong_value_refusal(platform::files::resolve_path(kCommissionStaffTable), s.table_password, names);
+  if (!refusal.isEmpty()) {
+    platform::ui::message_box(refusal, QString(), MessageIcon::kWarning);
+    return;
+  }
+  const bool ok = save_commission_staff_rows(s.table_password, rows);
   s.commission_staff_names = load_commission_staff_names(s.table_password, s.roster_names);
   report_save(ok);
 }

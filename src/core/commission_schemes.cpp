@@ -143,13 +143,7 @@ QString overlong_value_refusal(const QString& path, const QString& table_passwor
   for (const QStringList& row : rows) {
     for (int f = 0; f < fields.size() && f < row.size(); ++f) {
       const FieldDef& field = fields[f];
-      if (field.type != FieldType::kText || field.width <= 0) continue;
-      if (platform::text::gbk_length(row[f]) > field.width) {
-        return QStringLiteral("%1太长，最多%2个字母或数字（%3个汉字）")
-            .arg(field.name)
-            .arg(field.width)
-            .arg(field.width / 2);
-      }
+      if (!platform::db::text_fits(field, row[f])) return platform::db::too_long_message(field.name, field.width);
     }
   }
   return QString();

@@ -82,8 +82,8 @@ bool read_table_rows(const QString& path, const QString& table_password, QList<Q
 bool replace_table_rows(const QString& path, const QString& table_password, const QList<QStringList>& rows);
 QString last_save_error();
 // A refusal naming the first value of `rows` that is longer than its text field of
-// the table at `path` (the table would cut it); empty when every value fits or the
-// table cannot be read.
+// the table at `path` (the table would refuse it); empty when every value fits or
+// the table cannot be read.
 QString overlong_value_refusal(const QString& path, const QString& table_password,
                                const QList<QStringList>& rows);
 

@@ -156,9 +156,10 @@ SettingsMessage save_document_settings(const DocumentSettings& d) {
       {&keys::kDefaultPurchaseType, QString::number(d.purchase_type)},
       {&keys::kDefaultStorageType, QString::number(d.storage_type)},
   });
+  // The windows show the captions the file holds: a failed write keeps the old ones.
+  if (!ok) return kWriteFailed;
   settings.matrix_column_caption = d.column_caption;
   settings.matrix_row_caption = d.row_caption;
-  if (!ok) return kWriteFailed;
   return {QStringLiteral("完成"), QStringLiteral("提示"), MessageIcon::kQuestion};
 }
 

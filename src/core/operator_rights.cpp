@@ -64,8 +64,9 @@ QString OperatorRightsState::table_password() const {
 QString operator_table_backup_path() { return work_folder() + "/lsqx.edb"; }
 QString operator_work_table_path() { return work_folder() + "/px.edb"; }
 
-QString operator_name_as_stored(const QString& name) {
-  return platform::text::gbk_cut(name, operator_table_fields().at(0).width);
+QString operator_name_refusal(const QString& name) {
+  const platform::db::FieldDef field = operator_table_fields().at(0);
+  return platform::db::text_fits(field, name) ? QString() : platform::db::too_long_message(field.name, field.width);
 }
 
 void reload_operator_rights() {
@@ -116,7 +117,10 @@ bool restore_operator_table() {
 RightsChange add_operator(const QString& name, const QString& password, const QList<RightTick>& ticks) {
   if (!backup_operator_table()) return refused(kBackupFailed);
   if (name.isEmpty() || password.isEmpty()) return refused(kNameOrPasswordEmpty);
-  const QString stored = operator_name_as_stored(name);
+  // A cut name would be stored, and could only log in, as another name.
+  if (const QString refusal = operator_name_refusal(name); !refusal.isEmpty())
+    return refused(RightsMessage{refusal});
+  const QString& stored = name;
   const QString failure = QStringLiteral("添加失败");
   QString error;
   {
@@ -144,7 +148,9 @@ RightsChange modify_operator(const QString& selected, const QString& name, const
   if (!backup_operator_table()) return refused(kBackupFailed);
   if (name.isEmpty()) return refused(kNameOrPasswordEmpty);
   if (selected.isEmpty()) return refused(RightsMessage{QStringLiteral("请选择修改对象")});
-  const QString stored = operator_name_as_stored(name);
+  if (const QString refusal = operator_name_refusal(name); !refusal.isEmpty())
+    return refused(RightsMessage{refusal});
+  const QString& stored = name;
   const QString failure = QStringLiteral("修改失败");
   {
     Table table;

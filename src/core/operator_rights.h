@@ -56,12 +56,12 @@ struct RightsMessage {
 struct RightsChange {
   bool done = false;
   QList<RightsMessage> messages;
-  // The name as stored (names longer than the 姓名 field are cut to fit it).
+  // The name as stored.
   QString stored_name;
 };
 
-// The name as the operator table can hold it.
-QString operator_name_as_stored(const QString& name);
+// The refusal of a name longer than the operator table's 姓名 holds; empty when it fits.
+QString operator_name_refusal(const QString& name);
 
 // Whether each of `items` is granted to `name`: the operator's records are copied
 // into the work table and each item takes the flag of its first record there (an

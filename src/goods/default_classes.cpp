@@ -167,6 +167,10 @@ struct Group {
   QStringList kinds;    // level 2
   QStringList brands;   // level 3 under every kind of the group
   bool sizes_by_brand;  // the size classes keep the brand level
+  // The title in the size class tree when it differs: a goods keeps its size
+  // class path in 小分类 (30 bytes), which every path must fit.
+  QString size_title = {};
+  QString size_tree_title() const { return size_title.isEmpty() ? title : size_title; }
 };
 
 const QList<Group>& building_groups() {
@@ -181,7 +185,11 @@ const QList<Group>& building_groups() {
       {u"木材"_s, {u"细木工板"_s, u"多层板"_s, u"木方"_s}, {u"兔宝宝"_s, u"莫干山"_s}, true},
       {u"门窗"_s, {u"实木门"_s, u"铝合金门窗"_s, u"塑钢窗"_s}, {u"TATA"_s, u"梦天"_s}, true},
       {u"瓷砖"_s, {u"抛光砖"_s, u"釉面砖"_s, u"仿古砖"_s, u"马赛克"_s}, {u"马可波罗"_s, u"东鹏"_s}, true},
-      {u"防水、粘接材料"_s, {u"防水涂料"_s, u"瓷砖胶"_s, u"填缝剂"_s}, {u"东方雨虹"_s, u"德高"_s}, true},
+      {u"防水、粘接材料"_s,
+       {u"防水涂料"_s, u"瓷砖胶"_s, u"填缝剂"_s},
+       {u"东方雨虹"_s, u"德高"_s},
+       true,
+       u"防水粘接材料"_s},
       {u"地暖系统"_s, {u"地暖管"_s, u"分水器"_s, u"温控器"_s}, {}, false},
       {u"油漆涂料"_s, {u"乳胶漆"_s, u"木器漆"_s, u"腻子"_s}, {u"立邦"_s, u"多乐士"_s, u"三棵树"_s}, false},
       {u"电工电料"_s, {u"开关插座"_s, u"电线"_s, u"灯具"_s}, {u"公牛"_s, u"西门子"_s}, false},
@@ -197,7 +205,7 @@ const QList<Group>& building_groups() {
 QList<Class> building_classes(bool size_tree) {
   QList<Class> classes;
   for (const Group& group : building_groups()) {
-    classes << Class{group.title, 1};
+    classes << Class{size_tree ? group.size_tree_title() : group.title, 1};
     for (const QString& kind : group.kinds) {
       classes << Class{kind, 2};
       if (size_tree && !group.sizes_by_brand) continue;
@@ -213,12 +221,12 @@ QList<ClassSizes> building_sizes() {
   QStringList leaves;
   for (const Group& group : building_groups()) {
     for (const QString& kind : group.kinds) {
+      const QString top = group.size_tree_title();
       if (!group.sizes_by_brand || group.brands.isEmpty()) {
-        leaves << group.title + kAxisPathSeparator + kind;
+        leaves << top + kAxisPathSeparator + kind;
         continue;
       }
-      for (const QString& brand : group.brands)
-        leaves << group.title + kAxisPathSeparator + kind + kAxisPathSeparator + brand;
+      for (const QString& brand : group.brands) leaves << top + kAxisPathSeparator + kind + kAxisPathSeparator + brand;
     }
   }
   for (int leaf = 0; leaf < leaves.size(); ++leaf) {

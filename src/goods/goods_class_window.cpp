@@ -170,9 +170,22 @@ void GoodsClassWindow::prompt_class_name(NameMode mode, const QString& current_n
     platform::ui::message_box(kInvalidNameMessage, QString(), MessageIcon::kQuestion);
     return;
   }
+  // The class table and the goods must hold the same path.
+  if (const QString refusal = core::tree_title_refusal(name); !refusal.isEmpty()) {
+    platform::ui::message_box(refusal, QString(), MessageIcon::kQuestion);
+    return;
+  }
   const ClassTables& tables = class_tables();
   Tree* tree = 分类设置框;
   const int selected = tree->selected();
+  if (mode != NameMode::kChild || selected >= 0) {
+    const QList<ClassItem> items = class_items();
+    const int parent = mode == NameMode::kChild ? selected : parent_of(items, selected);
+    if (sibling_named(items, parent, name, mode == NameMode::kRename ? selected : -1)) {
+      platform::ui::message_box(duplicate_class_name_message(name), QString(), MessageIcon::kQuestion);
+      return;
+    }
+  }
   switch (mode) {
     case NameMode::kSibling: {
       int index = -1;
@@ -271,14 +284,22 @@ void GoodsClassWindow::move_selected(MoveDirection direction) {
   QList<ClassItem> positions = items;
   for (int i = 0; i < positions.size(); ++i) positions[i].value = i;
   const std::optional<int> moved = move_class(&items, selected, direction);
-  move_class(&positions, selected, direction);
-  class_windows.class_tree_modified = true;
   if (!moved) {
+    class_windows.class_tree_modified = true;
     core::set_timer_period(时钟1, 0);
     platform::ui::message_box(move_refusal_message(direction), QStringLiteral("提示"),
                               MessageIcon::kInformation);
     return;
   }
+  // A class moved among siblings of its name would take their goods as its own.
+  if (sibling_named(items, parent_of(items, *moved), items[*moved].text, *moved)) {
+    core::set_timer_period(时钟1, 0);
+    platform::ui::message_box(duplicate_class_name_message(items[*moved].text), QString(),
+                              MessageIcon::kQuestion);
+    return;
+  }
+  move_class(&positions, selected, direction);
+  class_windows.class_tree_modified = true;
   QList<platform::ui::TreeItemData> data;
   for (const ClassItem& item : items)
     data << platform::ui::TreeItemData{item.text, item.image, item.selected_image, item.value, item.depth};

@@ -52,6 +52,20 @@ int subtree_end(const QList<ClassItem>& items, int index) {
   return end;
 }
 
+bool sibling_named(const QList<ClassItem>& items, int parent, const QString& name, int except) {
+  const int begin = parent < 0 ? 0 : parent + 1;
+  const int end = parent < 0 ? items.size() : subtree_end(items, parent);
+  const int depth = parent < 0 ? 1 : items[parent].depth + 1;
+  for (int i = begin; i < end; ++i) {
+    if (i != except && items[i].depth == depth && items[i].text == name) return true;
+  }
+  return false;
+}
+
+QString duplicate_class_name_message(const QString& name) {
+  return QStringLiteral("同级中已有“%1”，名称不能重复，请修改").arg(name);
+}
+
 bool has_children(const QList<ClassItem>& items, int index) {
   return index >= 0 && index + 1 < items.size() && items[index + 1].depth > items[index].depth;
 }

@@ -87,6 +87,12 @@ int parent_of(const QList<ClassItem>& items, int index);
 // One past the last item of the sub-tree of `index`.
 int subtree_end(const QList<ClassItem>& items, int index);
 bool has_children(const QList<ClassItem>& items, int index);
+// Whether a child of `parent` (-1: the top level) other than `except` is named
+// `name`, case-exact. Goods are filed by class path, so two siblings of one name
+// would share their goods.
+bool sibling_named(const QList<ClassItem>& items, int parent, const QString& name, int except = -1);
+// "同级中已有…" for a name a sibling holds.
+QString duplicate_class_name_message(const QString& name);
 // The titles from the top level down to the item, joined by the separator; empty
 // for no item.
 QString class_path_at(const QList<ClassItem>& items, int index, QChar separator);

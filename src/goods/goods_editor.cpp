@@ -216,14 +216,20 @@ bool single_stock_blocks_breakdown(const GoodsRecord& stored, const ExtensionFla
   return std::any_of(texts.cbegin(), texts.cend(), holds_single);
 }
 
-// The width of 商品编号 in GBK bytes, as the goods table defines it (0 when the
-// table cannot tell).
-int goods_number_width() {
-  Table goods(warehouse.goods_table_path, warehouse.table_password);
-  for (const platform::db::FieldDef& field : goods.fields()) {
-    if (field.name == kFieldGoodsNumber) return field.width;
+// The refusal for the first box whose text the goods table cannot hold whole,
+// naming its field. A cut number could be another goods' number, a cut name or
+// size class path would be stored different from what the window shows.
+QString overlong_form_refusal(const GoodsForm& form) {
+  const std::pair<QString, QString> texts[] = {{kFieldGoodsNumber, form.number},
+                                               {kFieldGoodsName, form.name},
+                                               {kFieldQuickCode, form.quick_code},
+                                               {kFieldSizeClassPath, form.size_class_path}};
+  for (const auto& [field, text] : texts) {
+    const QString refusal =
+        platform::db::text_refusal(warehouse.goods_table_path, warehouse.table_password, field, text, field);
+    if (!refusal.isEmpty()) return refusal;
   }
-  return 0;
+  return QString();
 }
 
 int whole_number(const QString& text) { return static_cast<int>(platform::text::to_number(text)); }
@@ -344,15 +350,8 @@ EditorOutcome save_new_goods(GoodsEditorState* s, const GoodsForm& form, GoodsRe
     return out;
   };
   if (form.number.isEmpty()) return refuse(QStringLiteral("商品编号不能空"), MessageIcon::kQuestion);
-  // The table would cut a longer number, and the cut number could be another
-  // goods' number.
-  const int number_width = goods_number_width();
-  if (number_width > 0 && platform::text::gbk_length(form.number) > number_width) {
-    return refuse(QStringLiteral("商品编号太长，最多%1个字母或数字（%2个汉字）")
-                      .arg(number_width)
-                      .arg(number_width / 2),
-                  MessageIcon::kQuestion);
-  }
+  if (const QString refusal = overlong_form_refusal(form); !refusal.isEmpty())
+    return refuse(refusal, MessageIcon::kQuestion);
   if (form.units.isEmpty()) return refuse(QStringLiteral("请添加计量单位"), MessageIcon::kQuestion);
   if (form.ticks.quantity_matrix && (s->chosen_colours.isEmpty() || s->chosen_sizes.isEmpty())) {
     return refuse(matrix_axes_needed_message(), MessageIcon::kNone);
@@ -413,6 +412,8 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& form, bool good
     return refuse(QStringLiteral("编号重复。请修改。"), MessageIcon::kError);
   }
   if (form.number.isEmpty()) return refuse(QStringLiteral("商品编号不能空"), MessageIcon::kQuestion);
+  if (const QString refusal = overlong_form_refusal(form); !refusal.isEmpty())
+    return refuse(refusal, MessageIcon::kQuestion);
   if (form.units.isEmpty()) return refuse(QStringLiteral("请添加计量单位"), MessageIcon::kQuestion);
   QString units_refusal;
   const QString units = build_units_text(form.units, form.ticks.several_units, &units_refusal);

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "core/shared/tree_table.h"
 #include "goods/default_classes.h"
@@ -53,9 +54,9 @@ AxisClassWindow::AxisClassWindow(const Setup& setup, QSize design_size, QWidget*
   分类树型框->setObjectName("分类树型框");
   分类修改 = new QMenu(this);
   分类修改->setObjectName("分类修改");
-  const QList<void (AxisClassWindow::*)()> menu_operations{
-      &AxisClassWindow::add_sibling_class, &AxisClassWindow::add_child_class, &AxisClassWindow::rename_class,
-      &AxisClassWindow::delete_class};
+  const QList<std::function<void()>> menu_operations{
+      [this] { add_sibling_class(); }, [this] { add_child_class(); }, [this] { rename_class(); },
+      [this] { delete_class(); }};
   for (int i = 0; i < menu_operations.size() && i < setup.menu_captions.size(); ++i)
     connect(分类修改->addAction(setup.menu_captions[i]), &QAction::triggered, this, menu_operations[i]);
   加同级按钮 = make_button("加同级按钮", "加同级", this);
@@ -78,12 +79,10 @@ AxisClassWindow::AxisClassWindow(const Setup& setup, QSize design_size, QWidget*
           [this](int, const QPoint& position) { 分类修改->popup(position); });
   connect(分类树型框, &Tree::renamed, this, &AxisClassWindow::carry_rename);
   connect(加同级按钮, &QPushButton::clicked, this, [this] {
-    add_sibling_class();
-    if (setup_.rename_after_add) rename_class();
+    if (add_sibling_class() && setup_.rename_after_add) rename_class();
   });
   connect(加下级按钮, &QPushButton::clicked, this, [this] {
-    add_child_class();
-    if (setup_.rename_after_add) rename_class();
+    if (add_child_class() && setup_.rename_after_add) rename_class();
   });
   connect(修改按钮, &QPushButton::clicked, this, &AxisClassWindow::rename_class);
   connect(删除按钮, &QPushButton::clicked, this, &AxisClassWindow::delete_class);
@@ -172,25 +171,59 @@ void AxisClassWindow::entry_selected() {
   after_entry_selected();
 }
 
-void AxisClassWindow::add_sibling_class() {
+bool AxisClassWindow::add_sibling_class() {
   if (分类树型框->selected() < 0) {
     分类树型框->add_beside(-1, core::kNewSiblingItemText);
   } else {
+    const int parent = 分类树型框->parent_index(分类树型框->selected());
+    if (!new_class_fits_under(parent, core::kNewSiblingItemText)) return false;
     三级显示框->clear();
     部门编辑框->clear();
     core::tree_add_sibling_item(分类树型框);
     *setup_.class_path = current_path();
   }
   *setup_.tree_changed = true;
+  return true;
 }
 
-void AxisClassWindow::add_child_class() {
-  if (分类树型框->selected() < 0) return;
+bool AxisClassWindow::add_child_class() {
+  const int current = 分类树型框->selected();
+  if (current < 0) return false;
+  if (!new_class_fits_under(current, core::kNewChildItemText)) return false;
   三级显示框->clear();
   部门编辑框->clear();
   *setup_.tree_changed = true;
   core::tree_add_child_item(分类树型框);
   *setup_.class_path = current_path();
+  return true;
+}
+
+QString AxisClassWindow::path_of(int index) const {
+  return index < 0 ? QString() : class_path_at(tree_class_items(分类树型框), index, kAxisPathSeparator);
+}
+
+QString AxisClassWindow::path_refusal(const QString& path) const {
+  return platform::db::text_refusal(setup_.entry_table, class_tables().password, kFieldOwnerPath, path,
+                                    kClassPathCaption);
+}
+
+bool AxisClassWindow::new_class_fits_under(int parent, const QString& title) {
+  const QString parent_path = path_of(parent);
+  const QString refusal =
+      path_refusal(parent_path.isEmpty() ? title : parent_path + kAxisPathSeparator + title);
+  if (refusal.isEmpty()) return true;
+  platform::ui::message_box(refusal, QString(), MessageIcon::kError);
+  return false;
+}
+
+QString AxisClassWindow::subtree_path_refusal(int index) const {
+  const QList<ClassItem> items = tree_class_items(分类树型框);
+  const int end = subtree_end(items, index);
+  for (int i = index; i < end; ++i) {
+    const QString refusal = path_refusal(class_path_at(items, i, kAxisPathSeparator));
+    if (!refusal.isEmpty()) return refusal;
+  }
+  return QString();
 }
 
 void AxisClassWindow::rename_class() {
@@ -211,14 +244,16 @@ void AxisClassWindow::rename_class() {
 }
 
 QString AxisClassWindow::refuse_class_name(const QString& name) const {
-  return is_valid_axis_name(name) ? QString() : kInvalidNameMessage;
+  return is_valid_axis_name(name) ? core::tree_title_refusal(name) : kInvalidNameMessage;
 }
 
 // The class at `index` has its new title: its names, and those of the classes
 // inside it, move to the new path at once.
 void AxisClassWindow::carry_rename(int index, const QString& new_title) {
   if (index != 分类树型框->selected()) return;
-  const QString refusal = refuse_class_name(new_title);
+  QString refusal = refuse_class_name(new_title);
+  // The names keep their class only while every path inside it still fits.
+  if (refusal.isEmpty()) refusal = subtree_path_refusal(index);
   if (!refusal.isEmpty()) {
     // An in-place edit: put the old title back.
     const QString old_path = *setup_.class_path;
@@ -254,7 +289,14 @@ void AxisClassWindow::add_entry() {
     show_message(refusal);
     return;
   }
-  if (!append_entry(setup_.entry_table, class_tables().password, current_path(), name)) {
+  const QString path = current_path();
+  QString too_long = path_refusal(path);
+  if (too_long.isEmpty()) too_long = name_refusal(name);
+  if (!too_long.isEmpty()) {
+    platform::ui::message_box(too_long, QString(), MessageIcon::kQuestion);
+    return;
+  }
+  if (!append_entry(setup_.entry_table, class_tables().password, path, name)) {
     platform::ui::message_box(QStringLiteral("添加失败"), QString(), MessageIcon::kError);
     return;
   }
@@ -281,12 +323,21 @@ void AxisClassWindow::rename_entry_name() {
     platform::ui::message_box(kInvalidNameMessage, QString(), MessageIcon::kQuestion);
     return;
   }
+  if (const QString too_long = name_refusal(name); !too_long.isEmpty()) {
+    platform::ui::message_box(too_long, QString(), MessageIcon::kQuestion);
+    return;
+  }
   if (!rename_entry(setup_.entry_table, class_tables().password, *setup_.class_path, item->text(), name)) {
     platform::ui::message_box(QStringLiteral("修改失败"), QString(), MessageIcon::kError);
     return;
   }
   item->setText(name);
   部门编辑框->clear();
+}
+
+QString AxisClassWindow::name_refusal(const QString& name) const {
+  return platform::db::text_refusal(setup_.entry_table, class_tables().password, kFieldEntryName, name,
+                                    kEntryNameCaption);
 }
 
 void AxisClassWindow::delete_entry_name() {
@@ -422,8 +473,15 @@ void SizeClassWindow::save_size_details() {
   if (尺码明细->row_count() < 2) 尺码明细->append_row();
   QStringList values;
   for (int column = 0; column < kDetailCount; ++column) values << 尺码明细->text(1, column);
+  const QString details = build_details_text(values);
+  if (const QString too_long =
+          platform::db::text_refusal(tables.sizes, tables.password, kFieldDetails, details, kDetailsCaption);
+      !too_long.isEmpty()) {
+    platform::ui::message_box(too_long, QString(), MessageIcon::kQuestion);
+    return;
+  }
   if (write_entry_details(tables.sizes, tables.password, class_windows.size_class_path, item->text(),
-                          build_details_text(values))) {
+                          details)) {
     platform::ui::message_box(QStringLiteral("完成"), QString(), MessageIcon::kQuestion);
   } else {
     platform::ui::message_box(QStringLiteral("失败"), QString(), MessageIcon::kError);

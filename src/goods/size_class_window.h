@@ -37,8 +37,9 @@ class AxisClassWindow : public platform::ui::FormWindow {
   };
   AxisClassWindow(const Setup& setup, QSize design_size, QWidget* parent);
 
-  void add_sibling_class();
-  void add_child_class();
+  // False when nothing was added (a path that would be too long is refused).
+  bool add_sibling_class();
+  bool add_child_class();
   void rename_class();
   void delete_class();
   void add_entry();
@@ -86,6 +87,17 @@ class AxisClassWindow : public platform::ui::FormWindow {
  private:
   void entry_selected();
   void carry_rename(int index, const QString& new_title);
+  // The "/" path of the class at a tree index; empty for -1.
+  QString path_of(int index) const;
+  // Refusals of a class path or a name the name table cannot hold whole (a cut
+  // path would part the names from their class).
+  QString path_refusal(const QString& path) const;
+  QString name_refusal(const QString& name) const;
+  // Says why and returns false when a class titled `title` under `parent` (-1:
+  // the top level) would have a path too long; true when it fits.
+  bool new_class_fits_under(int parent, const QString& title);
+  // The refusal for the first class in the sub-tree at `index` whose path is too long.
+  QString subtree_path_refusal(int index) const;
 };
 
 // "横向表头分类设置": the size classes and their sizes with five detail values.

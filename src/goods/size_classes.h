@@ -20,6 +20,11 @@ inline const QString kFieldEntryName = QStringLiteral("二");
 inline const QString kFieldUnused = QStringLiteral("三");
 inline const QString kFieldDetails = QStringLiteral("四");
 
+// How the windows name the fields when a text is too long for them.
+inline const QString kClassPathCaption = QStringLiteral("分类路径");
+inline const QString kEntryNameCaption = QStringLiteral("名称");
+inline const QString kDetailsCaption = QStringLiteral("明细参数");
+
 inline const QString kRenameAxisClassTitle = QStringLiteral("修改尺码型号分类名称");
 inline const QString kClassOwnsEntriesMessage = QStringLiteral("分类中有数据，请先删除型号数据");
 

@@ -104,7 +104,8 @@ StockTexts read_stock_texts(Table& t, const QString& code) {
   s.goods_name = t.text(kFieldGoodsName);
   s.flags_text = t.text(kFieldExtensionFlags);
   s.flags = read_extension_flags(s.flags_text);
-  const core::MatrixShape shape = core::matrix_shape(t.text(kFieldRowCol));
+  s.row_col = t.text(kFieldRowCol);
+  const core::MatrixShape shape = core::matrix_shape(s.row_col);
   s.rows = shape.rows;
   s.columns = shape.columns;
   s.units = t.text(kFieldUnits);
@@ -170,6 +171,11 @@ StockSaveResult save_stock_matrices(const StockEdit& edit, const QString& goods_
     return result;
   }
   const GoodsRecord fresh = read_goods_record(goods_table);
+  if (fresh.extension_flags != edit.loaded_flags_text || fresh.row_col != edit.loaded_row_col) {
+    result.goods_changed = true;
+    result.error = kStockGoodsChangedMessage;
+    return result;
+  }
   result.total_quantities = rebuild_total(fresh, edit.warehouse_code, kQuantityKind, edit.quantities,
                                           edit.flags.quantity_matrix, kTotalQuantityTitle);
   result.total_amounts = rebuild_total(fresh, edit.warehouse_code, kAmountKind, edit.amounts,

@@ -37,6 +37,8 @@ inline const QString kAmountKind = QStringLiteral("金额");
 inline const QString kStockNothingToSaveMessage = QStringLiteral("没有数据可保存");
 inline const QString kStockSaveFailedMessage = QStringLiteral("保存失败");
 inline const QString kStockSaveDoneMessage = QStringLiteral("保存成功");
+inline const QString kStockGoodsChangedMessage =
+    QStringLiteral("该商品的扩展方式或行列已被修改，未保存，请重新录入");
 
 // The extension flags as the stock windows take them: a text of exactly five
 // parts gives its flags, any other text (empty included) five cleared flags.
@@ -84,6 +86,7 @@ struct StockTexts {
   QString goods_name;
   QString flags_text;  // 扩展方式
   ExtensionFlags flags;
+  QString row_col;  // 行列
   int rows = 0;  // from 行列
   int columns = 0;
   QString units;       // 单位
@@ -108,6 +111,10 @@ struct StockEdit {
   QString goods_number;
   QString warehouse_code;
   ExtensionFlags flags;
+  // 扩展方式 and 行列 as they were when the editor read the goods: the texts it
+  // built are only right for a goods still laid out so.
+  QString loaded_flags_text;
+  QString loaded_row_col;
   QString quantities;
   QString amounts;
   QString label_prices;
@@ -117,6 +124,8 @@ struct StockEdit {
 struct StockSaveResult {
   bool ok = false;
   QString error;
+  // Not written because the goods' 扩展方式 or 行列 changed since it was read.
+  bool goods_changed = false;
   // The totals as stored (matrix texts or single values).
   QString total_quantities;
   QString total_amounts;
@@ -134,7 +143,8 @@ struct StockSaveResult {
 QString rebuild_total(const GoodsRecord& record, const QString& warehouse_code, const QString& kind,
                       const QString& warehouse_text, bool matrix, const QString& title);
 
-// Stores the edit: re-reads the goods from the goods table by its number, writes
+// Stores the edit: re-reads the goods from the goods table by its number, refuses
+// (goods_changed) when its 扩展方式 or 行列 differ from the loaded ones, writes
 // this warehouse's quantities and amounts, the totals rebuilt over all warehouses
 // from that fresh record, the label prices and the barcodes (ok when that is
 // written); then brings the goods' record in the work table (found by number)

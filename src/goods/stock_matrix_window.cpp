@@ -563,6 +563,8 @@ void StockMatrixWindow::save_stock_matrices() {
   edit.goods_number = 商品编号框->text();
   edit.warehouse_code = chosen_warehouse_code();
   edit.flags = flags;
+  edit.loaded_flags_text = texts_.flags_text;
+  edit.loaded_row_col = texts_.row_col;
   MatrixText quantities = grid_matrix(*数量编辑表);
   MatrixText amounts = grid_matrix(*金额编辑表);
   recompute_matrix_totals(&quantities);
@@ -574,6 +576,14 @@ void StockMatrixWindow::save_stock_matrices() {
 
   const StockSaveResult result = goods::save_stock_matrices(
       edit, warehouse.goods_table_path, warehouse.stock_work_table_path, warehouse.table_password);
+  if (result.goods_changed) {
+    // Typing laid out for the old layout cannot be carried over: show the goods
+    // as it is now.
+    platform::ui::message_box(kStockGoodsChangedMessage, QString(), MessageIcon::kError);
+    read_editor_record();
+    load_stock_matrices();
+    return;
+  }
   if (!result.ok) {
     platform::ui::message_box(kStockSaveFailedMessage, QString(), MessageIcon::kError);
     return;

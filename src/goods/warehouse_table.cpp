@@ -30,6 +30,15 @@ double code_number(const QString& code_text) { return to_number(code_text); }
 
 bool has_code(Table& table, const QString& field, double code) { return table.count(eq(field, code)) > 0; }
 
+// Two long names cut to the same width would be one name.
+Refusal overlong_name(Table& table, const QString& name) {
+  for (const platform::db::FieldDef& field : table.fields()) {
+    if (field.name == kFieldWarehouseName && !platform::db::text_fits(field, name))
+      return {platform::db::too_long_message(kFieldWarehouseName, field.width), true};
+  }
+  return {};
+}
+
 }  // namespace
 
 QString next_free_code(Table& table, const QString& field, int first, int last, bool* used_up) {
@@ -50,6 +59,7 @@ bool is_warehouse_code(const QString& code_text) {
 
 Refusal check_new_warehouse(Table& table, const QString& code_text, const QString& name) {
   if (name.isEmpty()) return {kEmptyContent, false};
+  if (const Refusal r = overlong_name(table, name); r.refused()) return r;
   if (!is_warehouse_code(code_text)) return {kCodeNotInRange, true};
   if (has_code(table, kFieldWarehouseCode, code_number(code_text))) return {kDuplicateCode, true};
   if (table.count(eq(kFieldWarehouseName, name)) > 0) return {kDuplicateName, true};
@@ -62,6 +72,7 @@ bool append_warehouse(Table& table, const QString& code_text, const QString& nam
 
 Refusal check_modify_warehouse(Table& table, const QString& code_text, const QString& name) {
   if (name.isEmpty()) return {kEmptyContent, false};
+  if (const Refusal r = overlong_name(table, name); r.refused()) return r;
   const double code = code_number(code_text);
   const int same_name = table.count(eq(kFieldWarehouseName, name) && !eq(kFieldWarehouseCode, code));
   if (same_name > 0) return {kDuplicateName, true};

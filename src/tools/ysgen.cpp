@@ -60,7 +60,10 @@ QString check_value(const FieldDef& field, const QString& value) {
       static const QRegularExpression hex("^([0-9a-fA-F]{2})*$");
       return hex.match(value).hasMatch() ? QString() : "binary is pairs of hex digits";
     }
-    case FieldType::kText:  // cut at its width, as every write to the field is
+    case FieldType::kText:
+      return platform::db::text_fits(field, value)
+                 ? QString()
+                 : QString("text longer than its width %1: %2").arg(field.width).arg(value);
     case FieldType::kMemo:
       return QString();
     default: {

@@ -12,6 +12,7 @@
 #include "platform/files/program_dir.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/dates.h"
+#include "platform/ui/dialog_script.h"
 #include "support/program_dir_fixture.h"
 
 namespace {
@@ -146,6 +147,7 @@ struct SubjectCase {
   const char* name;
   QByteArray ini;  // content of cspz.ini; empty: no file
   QStringList rows;
+  QStringList messages = {};
 };
 
 void PrintTo(const SubjectCase& c, std::ostream* os) { *os << c.name; }
@@ -156,7 +158,10 @@ TEST_P(InitSubjectsTest, BuildsTheTableFromTheList) {
   core::store_login_context(state_);
   platform::files::make_folder(path("hsk"));
   if (!GetParam().ini.isEmpty()) platform::files::write_file(path("cspz.ini"), GetParam().ini);
+  platform::ui::DialogScript script;
+  for (int i = 0; i < GetParam().messages.size(); ++i) script.press(platform::ui::MessageAnswer::kOk);
   app::init_subjects_from_ini();
+  EXPECT_EQ(script.shown_texts(), GetParam().messages) << GetParam().name;
   Table t(path("hsk/slkm.edb"), state_.table_password());
   ASSERT_TRUE(t.is_open()) << t.error().toStdString();
   QStringList rows;
@@ -173,7 +178,15 @@ INSTANTIATE_TEST_SUITE_P(
                       SubjectCase{"missing key", "[配置]\r\n一级=现金,资产,真\r\n", {}},
                       SubjectCase{"an entry without three parts is left out",
                                   "[配置]\r\n明细=现金,库存现金,真/坏条目/管理费用,房租,真,多余\r\n",
-                                  {"现金,库存现金,真", "管理费用,房租,真"}}),
+                                  {"现金,库存现金,真", "管理费用,房租,真"}},
+                      // Two subjects that differ after byte 30 must not become one.
+                      SubjectCase{"a subject longer than its field is left out and named",
+                                  "[配置]\r\n明细=现金,库存现金,真/一二三四五六七八九十一二三四五六x,甲,真/"
+                                  "一二三四五六七八九十一二三四五六y,乙,真\r\n",
+                                  {"现金,库存现金,真"},
+                                  {"以下科目未能写入明细科目表：\n"
+                                   "一二三四五六七八九十一二三四五六x,甲,真：总账科目太长，最多30个字母或数字（15个汉字）\n"
+                                   "一二三四五六七八九十一二三四五六y,乙,真：总账科目太长，最多30个字母或数字（15个汉字）"}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(DigitsToLetters, Cases) {

@@ -136,6 +136,25 @@ TEST_F(TableUpgradesTest, MissingCommissionTablesBringTheCurrentDocumentLayouts)
   EXPECT_EQ(record_count("xsk/bjaaspltw.edb"), 4);
 }
 
+TEST_F(TableUpgradesTest, AConversionThatFailedIsTriedAgainAtTheNextStart) {
+  ASSERT_TRUE(platform::db::table_file_delete(path("tck/fcbl.edb")));
+  platform::files::make_folder(path("xsk"));
+  // A header table that cannot be read at this start.
+  ASSERT_TRUE(platform::files::write_file(path("xsk/bjaaspltt.edb"), QByteArray(4096, 'x')));
+  app::upgrade_commission_tables(password_);
+  EXPECT_FALSE(platform::db::table_file_exists(path("tck/fcbl.edb")));
+
+  // Readable again, in its older layout: the next start converts it.
+  ASSERT_TRUE(QFile::remove(path("xsk/bjaaspltt.edb")));
+  ASSERT_TRUE(platform::db::create_table(path("xsk/bjaaspltt.edb"), app::document_header_fields().mid(0, 16),
+                                         password_));
+  ASSERT_TRUE(Table(path("xsk/bjaaspltt.edb"), password_).append({"2011-03-01", 3, "XS1103001", "王丽华"}));
+  app::upgrade_commission_tables(password_);
+  EXPECT_EQ(platform::db::table_fields(path("xsk/bjaaspltt.edb"), password_), app::document_header_fields());
+  EXPECT_EQ(column("xsk/bjaaspltt.edb", "单位名"), QStringList({"王丽华"}));
+  EXPECT_TRUE(platform::db::table_file_exists(path("tck/fcbl.edb")));
+}
+
 TEST_F(TableUpgradesTest, MissingSalesTablesAreCreatedInTheCurrentLayout) {
   ASSERT_TRUE(platform::db::table_file_delete(path("tck/fcbl.edb")));
   platform::files::make_folder(path("xsk"));

@@ -94,12 +94,16 @@ TEST_F(CommissionRatesTest, AreasInTheOrderTheyFirstOccurAmongCustomersByNumber)
   t.append({20, "乙店", "城西片区"});
   t.append({40, "丁店", "城东片区"});
   t.append({5, "零售散客", ""});
+  t.append({50, "临时客户", " "});
   const auto areas = core::read_area_customers(path("khk"), password_);
-  ASSERT_EQ(areas.size(), 2);
-  EXPECT_EQ(areas[0].area, "城东片区");
-  EXPECT_EQ(areas[0].customers, QStringList({"甲店", "丁店"}));
-  EXPECT_EQ(areas[1].area, "城西片区");
-  EXPECT_EQ(areas[1].customers, QStringList({"乙店", "丙店"}));
+  ASSERT_EQ(areas.size(), 3);
+  // Customers without an area are listed too, under an unnamed area.
+  EXPECT_EQ(areas[0].area, "");
+  EXPECT_EQ(areas[0].customers, QStringList({"零售散客", "临时客户"}));
+  EXPECT_EQ(areas[1].area, "城东片区");
+  EXPECT_EQ(areas[1].customers, QStringList({"甲店", "丁店"}));
+  EXPECT_EQ(areas[2].area, "城西片区");
+  EXPECT_EQ(areas[2].customers, QStringList({"乙店", "丙店"}));
 }
 
 TEST_F(CommissionRatesTest, WindowShowsGoodsByAreas) {
@@ -283,6 +287,73 @@ TEST_F(CommissionRatesTest, NoRowsSavesNothingAndSaysNothing) {
   w.save_area_rates();
   EXPECT_TRUE(script.shown().empty());
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+TEST_F(CommissionRatesTest, ACellThatHoldsNoRateIsNamedAndNothingIsWritten) {
+  struct Case {
+    const char* cell;
+  };
+  for (const Case& c : {Case{"0.02&0.05"}, Case{"5%"}, Case{"abc"}, Case{"-3"}, Case{"0.0.2"}}) {
+    SCOPED_TRACE(c.cell);
+    const QStringList before = column("tck/tcb.edb", "提成比例");
+    DialogScript script;
+    script.press(MessageAnswer::kOk);
+    core::CommissionRatesWindow w;
+    w.show();
+    const int r = grid_row_of(w, "21102");
+    ASSERT_GE(r, 2);
+    w.商品表->set_text(r, 3, "0.04");
+    w.商品表->set_text(r, 4, QString::fromUtf8(c.cell));
+    w.save_area_rates();
+    ASSERT_EQ(messages(script).size(), 1);
+    const QString said = messages(script).front();
+    EXPECT_TRUE(said.contains("21102") && said.contains("城西片区") && said.contains(QString::fromUtf8(c.cell)))
+        << said.toStdString();
+    EXPECT_EQ(script.shown().back().icon, MessageIcon::kError);
+    EXPECT_EQ(w.商品表->current_row(), r);
+    EXPECT_EQ(w.商品表->current_column(), 4);
+    EXPECT_EQ(column("tck/tcb.edb", "提成比例"), before);
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  }
+  // Blanks around a rate and an empty cell are rates.
+  EXPECT_TRUE(core::is_valid_rate(" 0.05 "));
+  EXPECT_TRUE(core::is_valid_rate(""));
+  EXPECT_TRUE(core::is_valid_rate("0"));
+}
+
+TEST_F(CommissionRatesTest, AClassListsItsOwnPathsNotThoseThatMerelyBeginWithItsName) {
+  {
+    Table t(path("tck/tcb.edb"), password_);
+    ASSERT_TRUE(t.append({"服装配件\\袜子", "31101", "棉袜", "0.01&0.01&0.01"}));
+    ASSERT_TRUE(t.append({"服装配件", "31102", "腰带", "0.01&0.01&0.01"}));
+  }
+  core::CommissionRatesWindow w;
+  w.show();
+  const int clothes = class_item(w, "服装");
+  ASSERT_GE(clothes, 0);
+  w.分类框->select(clothes);
+  w.show_class_rates();
+  ASSERT_GT(w.商品表->row_count(), 2);
+  for (int r = 2; r < w.商品表->row_count(); ++r) {
+    const QString path = w.商品表->text(r, 0);
+    EXPECT_TRUE(path == "服装" || path.startsWith("服装\\")) << path.toStdString();
+  }
+  EXPECT_EQ(grid_row_of(w, "31101"), -1);
+  EXPECT_EQ(grid_row_of(w, "31102"), -1);
+}
+
+TEST_F(CommissionRatesTest, CustomersWithoutAnAreaAreInTheAreaTree) {
+  {
+    Table t(path("khk/khsz.edb"), password_);
+    ASSERT_TRUE(t.is_open());
+    ASSERT_TRUE(t.append_blank());
+    ASSERT_TRUE(t.set_values({{"单位编号", 999}, {"单位名称", "无区域客户"}, {"所属区域", ""}}));
+  }
+  core::CommissionRatesWindow w;
+  w.show();
+  QStringList texts;
+  for (int i = 0; i < w.区域树型框->count(); ++i) texts << w.区域树型框->text(i);
+  EXPECT_TRUE(texts.contains("无区域客户")) << texts.join(",").toStdString();
 }
 
 }  // namespace

@@ -264,7 +264,7 @@ TEST_F(CommissionSchemesTest, SavesReportSuccessOnlyAfterTheWrites) {
 // cut on saving, so the save is refused with the field named and nothing is written.
 TEST_F(CommissionSchemesTest, ValuesLongerThanTheirFieldsAreRefusedAndNothingIsWritten) {
   DialogScript script;
-  script.press(MessageAnswer::kOk).press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  script.press(MessageAnswer::kOk).press(MessageAnswer::kOk).press(MessageAnswer::kOk).press(MessageAnswer::kOk);
   core::CommissionSchemeWindow w;
   w.show();
   const QStringList ratios = column("tck/fcbl.edb", "比例");
@@ -282,8 +282,16 @@ TEST_F(CommissionSchemesTest, ValuesLongerThanTheirFieldsAreRefusedAndNothingIsW
   w.save_links();
   EXPECT_EQ(column("tck/glyg.edb", "名称").value(0), "春季新品促销活动加成奖");
 
-  EXPECT_EQ(messages(script), QStringList({"比例太长，最多10个字母或数字（5个汉字）",
-                                           "名称太长，最多22个字母或数字（11个汉字）", "保存成功！"}));
+  // A commissioned person's name: tcyg holds ten bytes.
+  const QStringList staff = column("rsk/tcyg.edb", "提成人");
+  const int r = w.提成人表->append_row();
+  w.提成人表->set_text(r, 0, "欧阳娜娜娜娜");  // 12 bytes
+  w.save_commission_staff();
+  EXPECT_EQ(column("rsk/tcyg.edb", "提成人"), staff);
+
+  EXPECT_EQ(messages(script),
+            QStringList({"比例太长，最多10个字母或数字（5个汉字）", "名称太长，最多22个字母或数字（11个汉字）",
+                         "保存成功！", "提成人太长，最多10个字母或数字（5个汉字）"}));
   EXPECT_EQ(script.shown().front().icon, MessageIcon::kWarning);
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }

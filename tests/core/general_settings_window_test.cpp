@@ -309,6 +309,23 @@ TEST_F(GeneralSettingsWindowTest, AFileThatCannotBeWrittenIsReportedAsAFailure) 
   EXPECT_EQ(shown[0].icon, MessageIcon::kError);
 }
 
+TEST_F(GeneralSettingsWindowTest, CaptionsWhoseWriteFailedAreNotTakenOn) {
+  DialogScript script;
+  script.press_on("保存失败", MessageAnswer::kOk);
+  const core::GeneralSettingsResult result = open(script, [this](GeneralSettingsWindow& w) {
+    w.高级选择夹1->setCurrentIndex(1);
+    w.横向编辑框->setText("型号");
+    w.纵向编辑框->setText("品种");
+    ASSERT_TRUE(QFile::remove(file()));
+    ASSERT_TRUE(QDir().mkpath(file()));
+    click(w.其他设置按钮);
+  });
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  ASSERT_EQ(messages(script).size(), 1u);
+  EXPECT_EQ(result.matrix_column_caption, "尺码");
+  EXPECT_EQ(result.matrix_row_caption, "颜色");
+}
+
 TEST_F(GeneralSettingsWindowTest, CurrencyPageWritesTheRowsInOrder) {
   DialogScript script;
   script.press_on("完成", MessageAnswer::kYes);

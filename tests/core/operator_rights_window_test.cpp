@@ -234,4 +234,35 @@ TEST_F(OperatorRightsWindowTest, RenamingOntoAnotherOperatorsNameIsRefused) {
   EXPECT_EQ(result.rights.names.size(), 46);
 }
 
+// A name longer than 姓名 holds would be stored cut, and the typed name could then
+// never log in: adding and renaming refuse it and write nothing.
+TEST_F(OperatorRightsWindowTest, NamesLongerThanTheTableHoldsAreRefused) {
+  core::operator_rights.operator_table_path = context_.operator_table;
+  core::operator_rights.password_material = platform::settings::password_material();
+  core::operator_rights.operator_name = "yyy";
+  ASSERT_TRUE(core::add_operator("张三", "1", {{"商品销售", true}}).done);
+  const std::vector<Record> before = records();
+  const QString refusal = "姓名太长，最多12个字母或数字（6个汉字）";
+  const struct {
+    const char* what;
+    std::function<core::RightsChange()> change;
+  } cases[] = {
+      {"add", [] { return core::add_operator("一二三四五六七八", "1", {{"商品销售", true}}); }},
+      {"add letters", [] { return core::add_operator("abcdefghijklm", "1", {{"商品销售", true}}); }},
+      {"rename", [] { return core::modify_operator("张三", "一二三四五六七", "1", {{"商品销售", true}}); }},
+  };
+  for (const auto& c : cases) {
+    const core::RightsChange change = c.change();
+    EXPECT_FALSE(change.done) << c.what;
+    EXPECT_EQ(change.messages, (QList<core::RightsMessage>{{refusal, MessageIcon::kInformation}})) << c.what;
+    EXPECT_EQ(records().size(), before.size()) << c.what;
+  }
+  EXPECT_EQ(records_of("张三").size(), 1u);
+  // Six characters fill the field and are kept whole.
+  const core::RightsChange added = core::add_operator("一二三四五六", "1", {{"商品销售", true}});
+  EXPECT_TRUE(added.done);
+  EXPECT_EQ(added.stored_name, "一二三四五六");
+  EXPECT_EQ(records_of("一二三四五六").size(), 1u);
+}
+
 }  // namespace

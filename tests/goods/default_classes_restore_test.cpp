@@ -4,6 +4,9 @@
 #include <QMap>
 
 #include "goods/default_classes.h"
+#include "goods/goods_table.h"
+#include "goods/goods_table_rebuild.h"
+#include "goods/size_classes.h"
 #include "goods/warehouse_state.h"
 #include "platform/db/table.h"
 #include "platform/files/program_dir.h"
@@ -130,6 +133,37 @@ TEST(DefaultClasses, IndustrySets) {
   load_default_templates(3);
   EXPECT_EQ(default_templates.classes.rows.size(), 17);
   default_templates = {};
+}
+
+// The table layer refuses a text longer than its field, so a default set that did
+// not fit would fail its restore; and a goods keeps the path of its size class in
+// 小分类, so every path that owns sizes must fit there too.
+TEST(DefaultClasses, EverySetFitsItsFields) {
+  platform::db::FieldDef size_class_path;
+  for (const platform::db::FieldDef& f : build_goods_field_list()) {
+    if (f.name == kFieldSizeClassPath) size_class_path = f;
+  }
+  ASSERT_EQ(size_class_path.width, 30);
+  for (int industry : {1, 2}) {
+    const DefaultTemplates set = default_templates_of(industry);
+    const struct {
+      const char* name;
+      const TableImage& image;
+    } images[] = {{"sizes", set.sizes}, {"classes", set.classes}, {"size classes", set.size_classes}};
+    for (const auto& image : images) {
+      ASSERT_FALSE(image.image.rows.isEmpty()) << industry << " " << image.name;
+      for (const QVariantList& row : image.image.rows) {
+        for (int f = 0; f < row.size() && f < image.image.fields.size(); ++f) {
+          EXPECT_TRUE(platform::db::text_fits(image.image.fields[f], row[f].toString()))
+              << industry << " " << image.name << ": " << row[f].toString().toStdString();
+        }
+      }
+    }
+    for (const QVariantList& row : set.sizes.rows) {
+      EXPECT_TRUE(platform::db::text_fits(size_class_path, row[0].toString()))
+          << industry << ": " << row[0].toString().toStdString();
+    }
+  }
 }
 
 }  // namespace

@@ -144,27 +144,90 @@ TEST_F(GoodsClassWindowTest, RenameCarriesIntoGoodsButNotIntoLongerSiblings) {
   EXPECT_EQ(saved_classes().first(), "服饰 11");
 }
 
-// A class name becomes part of the goods' class paths: names that are empty or
-// hold a path or matrix separator are refused before anything changes.
+// A class name becomes part of the goods' class paths: names that are empty,
+// hold a path or matrix separator, or are longer than the class table's title
+// (the table and the goods would hold different paths) are refused before
+// anything changes.
 TEST_F(GoodsClassWindowTest, NamesBreakingTheClassPathsAreRefused) {
   GoodsClassWindow& w = open_window();
   DialogScript script;
   const int classes = w.分类设置框->count();
   w.分类设置框->select(index_of("裤子"));
-  for (const char* bad : {"", "男裤\\休闲", "A/B", "红&蓝"}) {
-    script.enter(bad).press(MessageAnswer::kOk);
+  const QString too_long = "分类名称太长，最多40个字母或数字（20个汉字）";
+  const struct {
+    const char* name;
+    QString refusal;
+  } cases[] = {{"", kInvalidNameMessage},
+               {"男裤\\休闲", kInvalidNameMessage},
+               {"A/B", kInvalidNameMessage},
+               {"红&蓝", kInvalidNameMessage},
+               {"夏季新款男士纯棉透气休闲运动短裤系列一二三", too_long},  // 21 characters
+               {"abcdefghijklmnopqrstuvwxyz0123456789ABCDE", too_long}};
+  for (const auto& c : cases) {
+    script.enter(c.name).press(MessageAnswer::kOk);
     w.add_child();
-    script.enter(bad).press(MessageAnswer::kOk);
+    script.enter(c.name).press(MessageAnswer::kOk);
     w.add_sibling();
-    script.enter(bad).press(MessageAnswer::kOk);
+    script.enter(c.name).press(MessageAnswer::kOk);
     w.rename_selected();
+    const QStringList shown = script.shown_texts();
+    EXPECT_EQ(shown.mid(shown.size() - 6), QStringList({"被修改的名称是：", c.refusal, "被修改的名称是：", c.refusal,
+                                                        "被修改的名称是：裤子", c.refusal}))
+        << c.name;
   }
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
-  EXPECT_EQ(script.shown_texts().count(kInvalidNameMessage), 12);
   EXPECT_EQ(w.分类设置框->count(), classes);
   EXPECT_EQ(w.分类设置框->text(index_of("裤子")), "裤子");
   EXPECT_TRUE(goods_classes().contains("裤子\\女裤"));
   EXPECT_FALSE(w.modified());
+}
+
+// Goods are filed by class path: two siblings of one name would share their goods.
+TEST_F(GoodsClassWindowTest, ASiblingsNameIsRefusedOnAddRenameAndMove) {
+  GoodsClassWindow& w = open_window();
+  DialogScript script;
+  const int classes = w.分类设置框->count();
+  struct Case {
+    const char* select;
+    const char* name;
+    void (GoodsClassWindow::*act)();
+  };
+  for (const Case& c : {Case{"裤子", "女裤", &GoodsClassWindow::add_child},
+                        Case{"女裤", "男裤", &GoodsClassWindow::add_sibling},
+                        Case{"女裤", "男裤", &GoodsClassWindow::rename_selected},
+                        Case{"裤子", "服装", &GoodsClassWindow::add_sibling},
+                        Case{"裤子", "鞋子", &GoodsClassWindow::rename_selected}}) {
+    SCOPED_TRACE(c.name);
+    w.分类设置框->select(index_of(c.select));
+    script.enter(c.name).press(MessageAnswer::kOk);
+    (w.*c.act)();
+    ASSERT_FALSE(script.shown().empty());
+    EXPECT_EQ(script.shown().back().text, duplicate_class_name_message(c.name));
+  }
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  EXPECT_EQ(w.分类设置框->count(), classes);
+  EXPECT_GE(index_of("女裤"), 0);
+  EXPECT_TRUE(goods_classes().contains("裤子\\女裤"));
+  EXPECT_FALSE(w.modified());
+  // Its own name again, and a name used under another parent, are fine.
+  w.分类设置框->select(index_of("女裤"));
+  script.enter("女裤");
+  w.rename_selected();
+  w.分类设置框->select(index_of("服装"));
+  script.enter("裤子");
+  w.add_child();
+  EXPECT_EQ(w.分类设置框->count(), classes + 1);
+  // That 服装\裤子 moved left would stand beside the top-level 裤子.
+  const int inner = w.分类设置框->selected();
+  ASSERT_EQ(w.分类设置框->text(inner), "裤子");
+  ASSERT_EQ(w.分类设置框->depth(inner), 2);
+  script.press(MessageAnswer::kOk);
+  QTest::mouseClick(w.左钮, Qt::LeftButton);
+  ASSERT_FALSE(script.shown().empty());
+  EXPECT_EQ(script.shown().back().text, duplicate_class_name_message("裤子"));
+  EXPECT_EQ(w.分类设置框->depth(w.分类设置框->selected()), 2);
+  EXPECT_TRUE(goods_classes().contains("裤子\\女裤"));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
 TEST_F(GoodsClassWindowTest, NewClassesTakeFreeCodesAndOldOnesKeepTheirs) {

@@ -436,6 +436,17 @@ TEST_F(GoodsEditorTablesTest, ModifyRefusals) {
        "编号重复。请修改。", MessageIcon::kError},
       {"no unit", [](GoodsForm& f, GoodsEditorState&, bool&) { f.units.clear(); }, "请添加计量单位",
        MessageIcon::kQuestion},
+      // Texts the goods table cannot hold whole: the window says which box.
+      {"long number", [](GoodsForm& f, GoodsEditorState&, bool&) { f.number = u("2110300000000000000001"); },
+       "商品编号太长，最多20个字母或数字（10个汉字）", MessageIcon::kQuestion},
+      {"long name",
+       [](GoodsForm& f, GoodsEditorState&, bool&) { f.name = u("男士羊毛夹克冬季加厚保暖款式新品上市特惠"); },
+       "商品名称太长，最多20个字母或数字（10个汉字）", MessageIcon::kQuestion},
+      {"long quick code", [](GoodsForm& f, GoodsEditorState&, bool&) { f.quick_code = u("NSYMJKDJJH1"); },
+       "助记码太长，最多10个字母或数字（5个汉字）", MessageIcon::kQuestion},
+      {"long size class path",
+       [](GoodsForm& f, GoodsEditorState&, bool&) { f.size_class_path = u("防水、粘接材料/防水涂料/东方雨虹"); },
+       "小分类太长，最多30个字母或数字（15个汉字）", MessageIcon::kQuestion},
   };
   for (const Case& c : cases) {
     GoodsForm f = form;
@@ -492,6 +503,12 @@ TEST_F(GoodsEditorTablesTest, SaveNewGoodsWritesGoodsWorkCopyAndBlankRates) {
   out = save_new_goods(&state, form);
   EXPECT_EQ(out.messages.value(0).text, u("商品编号太长，最多20个字母或数字（10个汉字）"));
   EXPECT_FALSE(goods_number_exists(form.number.left(20)));
+  form.number = u("21106");
+  form.name = u("男士亚麻衬衫夏季新款短袖");  // 24 bytes
+  out = save_new_goods(&state, form);
+  EXPECT_EQ(out.messages.value(0).text, u("商品名称太长，最多20个字母或数字（10个汉字）"));
+  EXPECT_FALSE(goods_number_exists(form.number));
+  form.name = u("男士亚麻衬衫");
 
   form.number = u("21105");
   form.units = {{u("件"), u("2")}, {u("箱"), u("12")}};

@@ -183,6 +183,64 @@ TEST_F(SizeClassWindowTest, RenameCarriesSizesButNotLongerSiblingsAndRefusesRese
   EXPECT_EQ(classes.text("标题"), "服饰");
 }
 
+// The size table keeps a class path in 一 (120 bytes), a name in 二 (20) and the
+// details in 四 (120): what would not fit whole is refused with the entry named,
+// so no size is parted from its class and no detail is lost.
+TEST_F(SizeClassWindowTest, TextsTheSizeTableCannotHoldAreRefused) {
+  SizeClassWindow& w = open_window();
+  const QString a = QString("甲").repeated(10), b = QString("乙").repeated(20), c = QString("丙").repeated(20);
+  const QString deep = "服装/男士服装/" + a + "/" + b + "/" + c;  // 116 bytes
+  DialogScript script;
+  script.enter(a).enter(b).enter(c);
+  pick_class("男士服装");
+  for (int level = 0; level < 3; ++level) {
+    w.add_child_class();
+    end_tree_edit(w.分类树型框);
+    QTest::mouseClick(w.修改按钮, Qt::LeftButton);
+  }
+  ASSERT_EQ(class_windows.size_class_path, deep);
+  const int count = w.分类树型框->count();
+  const QString path_refusal = "分类路径太长，最多120个字母或数字（60个汉字）";
+
+  // A name too long for 二, then one that fits under the deep class.
+  script.press(MessageAnswer::kOk);
+  w.部门编辑框->setText("一二三四五六七八九十一");
+  QTest::mouseClick(w.添加表头按钮, Qt::LeftButton);
+  w.部门编辑框->setText("XL");
+  QTest::mouseClick(w.添加表头按钮, Qt::LeftButton);
+  EXPECT_EQ(list_texts(), QStringList{"XL"});
+  EXPECT_TRUE(size_paths().contains(deep));
+
+  // Five details of thirty letters: 154 bytes.
+  script.press(MessageAnswer::kOk);
+  w.三级显示框->setCurrentRow(0);
+  for (int column = 0; column < 5; ++column) w.尺码明细->set_text(1, column, QString(30, QChar('a' + column)));
+  QTest::mouseClick(w.保存明细按钮, Qt::LeftButton);
+
+  // A class under the deep one would have a path of 125 bytes: nothing is added,
+  // and no rename is asked for.
+  script.press(MessageAnswer::kOk);
+  QTest::mouseClick(w.加下级按钮, Qt::LeftButton);
+  EXPECT_EQ(w.分类树型框->count(), count);
+
+  // Renaming an ancestor so that the deep path grows past 120 keeps the old title
+  // and the sizes where they are.
+  script.enter(b).press(MessageAnswer::kOk);
+  pick_class(a);
+  QTest::mouseClick(w.修改按钮, Qt::LeftButton);
+  EXPECT_EQ(w.分类树型框->text(w.分类树型框->selected()), a);
+  EXPECT_TRUE(size_paths().contains(deep));
+
+  EXPECT_EQ(script.shown_texts().mid(3), (QStringList{"名称太长，最多20个字母或数字（10个汉字）",
+                                                      "明细参数太长，最多120个字母或数字（60个汉字）",
+                                                      path_refusal, "被修改的名称是：" + a, path_refusal}));
+  Table sizes(class_tables().sizes, class_tables().password);
+  sizes.first();
+  ASSERT_TRUE(sizes.find(platform::db::eq("一", deep)));
+  EXPECT_EQ(sizes.text("四"), "");
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
 TEST_F(SizeClassWindowTest, ClassOwningSizesIsNotDeleted) {
   SizeClassWindow& w = open_window();
   DialogScript script;

@@ -127,6 +127,8 @@ class StockSaveTest : public goods_test::WarehouseDataTest {
     e.goods_number = r.number;
     e.warehouse_code = code;
     e.flags = read_extension_flags(r.extension_flags);
+    e.loaded_flags_text = r.extension_flags;
+    e.loaded_row_col = r.row_col;
     MatrixText w = MatrixText::parse(stock(r, code));
     MatrixText t = MatrixText::parse(r.total_quantity);
     const QString old = w.cell(row, column);
@@ -202,6 +204,9 @@ TEST_F(StockSaveTest, SingleValuesAddUpOverTheWarehouses) {
   e.amounts = u("27");
   e.label_prices = u("12");
   e.barcodes = u("6920000000296");
+  const GoodsRecord before = stored(warehouse.goods_table_path, u("11101"));
+  e.loaded_flags_text = before.extension_flags;
+  e.loaded_row_col = before.row_col;
   const StockSaveResult result = save(e);
   ASSERT_TRUE(result.ok);
   const GoodsRecord r = stored(warehouse.goods_table_path, u("11101"));
@@ -222,6 +227,40 @@ TEST_F(StockSaveTest, AGoodsNoLongerInTheGoodsTableIsNotWritten) {
   EXPECT_EQ(work.count(platform::db::eq(kFieldGoodsNumber, u("99999"))), 0);
   EXPECT_EQ(stored(warehouse.goods_table_path, u("21101")).stock,
             stored(warehouse.stock_work_table_path, u("21101")).stock);
+}
+
+// The goods editor, open beside the stock editor, changed the goods' layout
+// after the stock editor read it: texts built for the old layout must not land.
+TEST_F(StockSaveTest, AGoodsWhoseLayoutChangedSinceItWasReadIsNotWritten) {
+  struct Case {
+    const char* field;
+    QString value;
+  };
+  const Case cases[] = {
+      {"扩展方式", u(" 0|0|0|0|0")},
+      {"行列", u("9!9")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    const StockEdit e = edit_21101(2, 1, u("3"));
+    const GoodsRecord before = stored(warehouse.goods_table_path, u("21101"));
+    {
+      Table goods(warehouse.goods_table_path, warehouse.table_password);
+      ASSERT_TRUE(goods.find(platform::db::eq(kFieldGoodsNumber, u("21101"))));
+      ASSERT_TRUE(goods.set_values({{QString::fromUtf8(c.field), c.value}}));
+    }
+    const StockSaveResult result = save(e);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.goods_changed);
+    EXPECT_EQ(result.error, kStockGoodsChangedMessage);
+    const GoodsRecord after = stored(warehouse.goods_table_path, u("21101"));
+    EXPECT_EQ(after.stock, before.stock);
+    EXPECT_EQ(after.total_quantity, before.total_quantity);
+    // Put back for the next case.
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    ASSERT_TRUE(goods.find(platform::db::eq(kFieldGoodsNumber, u("21101"))));
+    ASSERT_TRUE(goods.set_values({{u("扩展方式"), before.extension_flags}, {u("行列"), before.row_col}}));
+  }
 }
 
 }  // namespace

@@ -115,7 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveCase{"AboveTheRange", "500", "东门店仓库", "仓库编号必须是401到499之间的整数",
                                true},
                       SaveCase{"CodeInUse", "402", "东门店仓库", "编号重复，请修改", true},
-                      SaveCase{"NameInUse", "403", "仓库401", "仓库名称重复，请修改", true}),
+                      SaveCase{"NameInUse", "403", "仓库401", "仓库名称重复，请修改", true},
+                      // Two long names cut to 20 bytes would be one name.
+                      SaveCase{"NameLongerThanItsField", "403", "这是一个非常非常长的仓库名称甲",
+                               "仓库名称太长，最多20个字母或数字（10个汉字）", true},
+                      SaveCase{"NameFillingItsField", "403", "这是一个非常非常长的", "", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WarehouseCodesTest, AddModifyAndDeleteByCode) {
@@ -126,6 +130,8 @@ TEST_F(WarehouseCodesTest, AddModifyAndDeleteByCode) {
   EXPECT_EQ(check_modify_warehouse(t, u("402"), u("仓库401")).text, u("仓库名称重复，请修改"));
   EXPECT_EQ(check_modify_warehouse(t, u("402"), QString()).text, u("内容不能为空"));
   EXPECT_FALSE(check_modify_warehouse(t, u("402"), u("仓库402")).refused());  // its own name
+  EXPECT_EQ(check_modify_warehouse(t, u("402"), u("这是一个非常非常长的仓库名称乙")).text,
+            u("仓库名称太长，最多20个字母或数字（10个汉字）"));
   ASSERT_TRUE(modify_warehouse(t, u("402"), u("南门店仓库"), u("李强")));
   t.go(2);
   EXPECT_EQ(t.text(kFieldWarehouseName), u("南门店仓库"));

@@ -3,6 +3,7 @@
 #include "db_test_util.h"
 #include "platform/db/compiled.h"
 #include "platform/db/table.h"
+#include "platform/text/gbk.h"
 #include "platform/files/program_dir.h"
 #include "support/program_dir_fixture.h"
 
@@ -67,7 +68,8 @@ TEST_F(ProgramDirTest, DbAppendFromConvertsLikeRecordByRecordCopying) {
       {"a C++ condition", where([](const Record& r) { return r.number("整数") != 300; })},
   };
   for (const Case& c : cases) {
-    // The reference: each record read field by field and written through Table.
+    // The reference: each record read field by field and written through Table,
+    // a text cut to its new field first (a record write refuses a longer one).
     ASSERT_TRUE(create_table("lsk\\expected.edb", kTargetFields, kPassword));
     {
       Table src("src.edb", kPassword);
@@ -78,7 +80,11 @@ TEST_F(ProgramDirTest, DbAppendFromConvertsLikeRecordByRecordCopying) {
         if (c.name == std::string("a C++ condition") && src.number("整数") == 300) continue;
         ASSERT_TRUE(expected.append());
         for (const FieldDef& f : kTargetFields) {
-          if (src.has_field(f.name)) ASSERT_TRUE(expected.set(f.name, src.value(f.name)));
+          if (!src.has_field(f.name)) continue;
+          QVariant value = src.value(f.name);
+          if (f.type == FieldType::kText && f.width > 0)
+            value = platform::text::gbk_cut(src.text(f.name), f.width);
+          ASSERT_TRUE(expected.set(f.name, value)) << expected.error().toStdString();
         }
       }
     }

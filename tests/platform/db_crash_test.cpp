@@ -1,6 +1,8 @@
 #include <signal.h>
+#include <cstdio>
 #include <sqlite3.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
@@ -78,4 +80,87 @@ TEST_F(ProgramDirTest, DbKilledWriterLeavesWholeFileAtStepBoundary) {
     steps = now;
   }
   EXPECT_GT(steps, 0);
+}
+
+namespace {
+
+// One query's first column of every row, the file opened as the next program
+// start would (a hot journal rolled back, or dropped when its super-journal is
+// gone because the change had committed).
+QStringList raw_rows(const QString& path, const char* sql) {
+  QStringList out;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(st) == SQLITE_ROW)
+        out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    } else {
+      out << QString("<%1>").arg(sqlite3_errmsg(db));
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return out;
+}
+
+// "" when the four files are whole and agree: the two accounts still hold the
+// starting total, what left account a is the sum of the amounts logged, and the
+// two logs hold the same records.
+QString check_agree(const QStringList& files, int total, int* changes) {
+  for (const QString& f : files) {
+    const QStringList integrity = raw_rows(f, "PRAGMA integrity_check");
+    if (integrity != QStringList{"ok"}) return f + ": " + integrity.join(" ");
+  }
+  const int a = raw_rows(files[0], "SELECT 金额 FROM data").value(0).toInt();
+  const int b = raw_rows(files[1], "SELECT 金额 FROM data").value(0).toInt();
+  const QStringList c = raw_rows(files[2], "SELECT 步 || ':' || 金额 FROM data ORDER BY rowid");
+  const QStringList d = raw_rows(files[3], "SELECT 步 || ':' || 金额 FROM data ORDER BY rowid");
+  int moved = 0;
+  for (const QString& r : c) moved += r.section(':', 1).toInt();
+  if (a + b != total) return QString("accounts %1 + %2 != %3").arg(a).arg(b).arg(total);
+  if (a != total / 2 - moved) return QString("account a %1, logged %2").arg(a).arg(moved);
+  if (c != d) return QString("logs differ: %1 / %2 records").arg(c.size()).arg(d.size());
+  *changes = static_cast<int>(c.size());
+  return QString();
+}
+
+}  // namespace
+
+TEST_F(ProgramDirTest, DbKilledAtomicChangeLeavesFourFilesAgreeing) {
+  const QStringList files{path("a.edb"), path("b.edb"), path("c.edb"), path("d.edb")};
+  const int total = 1000000;
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(create_table(files[i], {{"金额", FieldType::kInt}}, "pw"));
+    Table t(files[i], "pw");
+    ASSERT_TRUE(t.append({total / 2}));
+  }
+  for (int i = 2; i < 4; ++i)
+    ASSERT_TRUE(create_table(files[i], {{"步", FieldType::kInt}, {"金额", FieldType::kInt}}, "pw"));
+  close_all_tables();
+  int changes = 0, in_flight = 0;
+  const int kills = 120;
+  for (int round = 0; round < kills; ++round) {
+    QProcess child;
+    child.start(DB_CRASH_CHILD, QStringList{"--change"} + files + QStringList{"pw"});
+    ASSERT_TRUE(child.waitForStarted(5000));
+    ASSERT_TRUE(child.waitForReadyRead(5000)) << child.readAllStandardError().toStdString();
+    QThread::usleep(QRandomGenerator::global()->bounded(0, 40000));
+    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished(5000));
+    for (const QString& f : files) {
+      if (QFile::exists(f + "-journal")) {
+        ++in_flight;
+        break;
+      }
+    }
+    int now = 0;
+    const QString why = check_agree(files, total, &now);
+    ASSERT_TRUE(why.isEmpty()) << "kill " << round + 1 << ": " << why.toStdString();
+    EXPECT_GE(now, changes);
+    changes = now;
+  }
+  // Most kills must land inside a change, or the test proves little.
+  std::printf("%d kills, %d inside a change, %d changes kept\n", kills, in_flight, changes);
+  EXPECT_GT(in_flight, kills / 4);
 }

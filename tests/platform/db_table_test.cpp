@@ -1,4 +1,5 @@
 #include <QDateTime>
+#include <functional>
 
 #include "db_test_util.h"
 #include "platform/db/table.h"
@@ -101,22 +102,64 @@ TEST_F(ProgramDirTest, DbEveryFieldTypeRoundTrips) {
   EXPECT_TRUE(t.bytes("y").isEmpty());
 }
 
-TEST_F(ProgramDirTest, DbTextIsCutAtLastWholeCharacterOfWidth) {
+// A record write never stores a text other than the one given: a text wider than
+// its field is refused, naming the field and its width, and nothing changes. A
+// copy into a narrower layout cuts at the last whole character instead.
+TEST_F(ProgramDirTest, DbTextLongerThanItsFieldIsRefusedAndCopiesCutAtWholeCharacter) {
   struct Case {
     int width;
     const char* in;
-    const char* out;
+    const char* copied;
   } cases[] = {
       {5, "ab衬衫x", "ab衬"}, {4, "ab衬衫", "ab衬"},     {3, "衬衫", "衬"},
       {1, "衬", ""},          {6, "abcdefgh", "abcdef"}, {10, "短", "短"},
+      {4, "ab衬", "ab衬"},
   };
   for (const auto& c : cases) {
-    ASSERT_TRUE(create_table("w.edb", {{"名称", FieldType::kText, c.width}}, kPassword));
+    const QString in = QString::fromUtf8(c.in);
+    const bool fits = in == QString::fromUtf8(c.copied);
+    const QString refusal = QString("名称太长，最多%1个字母或数字（%2个汉字）").arg(c.width).arg(c.width / 2);
+    ASSERT_TRUE(create_table("w.edb", {{"名称", FieldType::kText, c.width}, {"号", FieldType::kInt}}, kPassword));
     Table t("w.edb", kPassword);
-    ASSERT_TRUE(t.append({QString::fromUtf8(c.in)}));
-    EXPECT_EQ(t.text("名称"), QString::fromUtf8(c.out)) << c.in << " in " << c.width;
-    ASSERT_TRUE(t.set(1, QString::fromUtf8(c.in)));
-    EXPECT_EQ(t.text(1), QString::fromUtf8(c.out)) << c.in << " set in " << c.width;
+    ASSERT_TRUE(t.append({QString("x"), 1}));
+    // Every record write, each from a record holding "x".
+    const std::function<bool()> writes[] = {
+        [&] { return t.set("名称", in); },
+        [&] { return t.set(1, in); },
+        [&] { return t.set_values({{"号", 2}, {"名称", in}}); },
+        [&] { return t.rewrite({in, 2}); },
+        [&] { return t.replace(eq("号", 1), "名称", in); },
+        [&] { return t.replace(eq("号", 1), "名称", ValueFn([&](const Record&) { return QVariant(in); })); },
+    };
+    for (const auto& write : writes) {
+      ASSERT_TRUE(t.go(1));
+      ASSERT_TRUE(t.set_values({{"名称", "x"}, {"号", 1}}));
+      EXPECT_EQ(write(), fits) << c.in << " in " << c.width;
+      ASSERT_TRUE(t.go(1));
+      EXPECT_EQ(t.text("名称"), fits ? in : QString("x")) << c.in << " in " << c.width;
+      if (!fits) {
+        EXPECT_EQ(t.number("号"), 1) << c.in << ": a refused write changes nothing";
+        EXPECT_EQ(t.error(), refusal);
+      }
+    }
+    EXPECT_EQ(t.append({in, 3}), fits) << c.in << " appended in " << c.width;
+    EXPECT_EQ(t.count(), fits ? 2 : 1);
+    if (!fits) {
+      EXPECT_EQ(last_error(), refusal);
+    }
+    t.close();
+
+    ASSERT_TRUE(create_table("wide.edb", {{"名称", FieldType::kText, 40}}, kPassword));
+    Table wide("wide.edb", kPassword);
+    ASSERT_TRUE(wide.append({in}));
+    wide.close();
+    ASSERT_TRUE(create_table("w.edb", {{"名称", FieldType::kText, c.width}}, kPassword));
+    Table narrow("w.edb", kPassword);
+    ASSERT_TRUE(narrow.append_from("wide.edb", kPassword)) << narrow.error().toStdString();
+    ASSERT_TRUE(narrow.go(1));
+    EXPECT_EQ(narrow.text("名称"), QString::fromUtf8(c.copied)) << c.in << " copied into " << c.width;
+    narrow.close();
+    close_all_tables();
   }
 }
 

@@ -81,7 +81,6 @@ TEST_F(ProgramDirTest, EncryptedFileRefusesWrongPasswordDamageAndMissingFile) {
       {"cut short", good.left(good.size() - 3), "right"},
       {"header only", good.left(8), "right"},
       {"plain text", QByteArray("[a]\r\nk=v\r\n"), "right"},
-      {"empty file", QByteArray(), "right"},
   };
   for (const Case& c : cases) {
     write_raw(c.bytes);
@@ -99,6 +98,30 @@ TEST_F(ProgramDirTest, EncryptedFileRefusesWrongPasswordDamageAndMissingFile) {
   EncryptedFile missing;
   EXPECT_FALSE(missing.open("none.ini", "right", Mode::kRead));
   EXPECT_FALSE(QFile::exists(path("none.ini")));
+}
+
+// A file of no bytes (made but never written) holds no settings: it reads as
+// empty, so every key takes its default, and it can be written again.
+TEST_F(ProgramDirTest, EncryptedFileOfNoBytesOpensEmptyAndCanBeWritten) {
+  {
+    QFile w(path("vmd.ini"));
+    ASSERT_TRUE(w.open(QIODevice::WriteOnly));
+  }
+  for (Mode mode : {Mode::kRead, Mode::kReadWrite}) {
+    EncryptedFile f;
+    ASSERT_TRUE(f.open("vmd.ini", "right", mode)) << f.last_error().toStdString();
+    EXPECT_EQ(f.line_count(), 0);
+  }
+  {
+    EncryptedFile f;
+    ASSERT_TRUE(f.open("vmd.ini", "right", Mode::kReadWrite));
+    ASSERT_TRUE(f.append_line("[a]"));
+    ASSERT_TRUE(f.append_line("k=v"));
+    ASSERT_TRUE(f.save()) << f.last_error().toStdString();
+  }
+  EncryptedFile r;
+  ASSERT_TRUE(r.open("vmd.ini", "right", Mode::kRead));
+  EXPECT_EQ(r.lines(), QStringList({"[a]", "k=v"}));
 }
 
 // A reader running beside a writer must always find one whole version of the file.

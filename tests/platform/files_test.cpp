@@ -133,6 +133,17 @@ TEST_F(ProgramDirTest, CopyFolderTreeCopiesEverythingAndCreatesTarget) {
   EXPECT_TRUE(QFileInfo(path("new/deep")).isDir());
 }
 
+TEST_F(ProgramDirTest, CopyFolderTreeDoesNotDescendIntoLinkedFolders) {
+  put(path("src/a.txt"), "a");
+  put(path("elsewhere/b.txt"), "b");
+  ASSERT_TRUE(QFile::link(path("src"), path("src/up")));  // a link back to its own parent
+  ASSERT_TRUE(QFile::link(path("elsewhere"), path("src/other")));
+  EXPECT_TRUE(files::copy_folder_tree("src", "dst"));
+  EXPECT_EQ(get(path("dst/a.txt")), "a");
+  EXPECT_FALSE(QFileInfo::exists(path("dst/up")));
+  EXPECT_FALSE(QFileInfo::exists(path("dst/other")));
+}
+
 TEST_F(ProgramDirTest, CopyFolderTreeReportsWhatCouldNotBeCopied) {
   put(path("src/a.txt"), "a");
   put(path("src/sub/b.txt"), "b");

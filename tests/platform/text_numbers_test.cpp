@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cmath>
+#include <optional>
 #include <ostream>
 
 #include "platform/text/numbers.h"
@@ -48,6 +49,19 @@ TEST(Numbers, ToNumberReadsTheLeadingNumber) {
   }
   EXPECT_FALSE(std::signbit(to_number("-0")));
   EXPECT_FALSE(std::signbit(to_number("-0.000")));
+}
+
+TEST(Numbers, ParseNumberTakesOnlyATextThatIsWhollyANumber) {
+  struct {
+    const char* text;
+    std::optional<double> expected;
+  } cases[] = {
+      {"0.05", 0.05},   {" 3 ", 3},         {"　8　", 8},      {"-3", -3},          {"1e3", 1000},
+      {".5", 0.5},      {"", std::nullopt}, {" ", std::nullopt}, {"0.02&0.05", std::nullopt},
+      {"5%", std::nullopt}, {"abc", std::nullopt}, {"1,234", std::nullopt}, {"12.3.4", std::nullopt},
+      {"1e", std::nullopt}, {"-", std::nullopt}, {"1e999", std::nullopt}, {"３", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parse_number(u(c.text)), c.expected) << c.text;
 }
 
 TEST(Numbers, ToTextIsPlainDecimal) {

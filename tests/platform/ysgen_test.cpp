@@ -37,7 +37,7 @@ TEST_F(ProgramDirTest, YsgenBuildsTableFilesFromTableTexts) {
     QByteArray picture;
   } rows[] = {
       {"纯棉衬衫", 89.5, true, "2026年3月1日", "第一行\n第二行", QByteArray("\x0a\x0b")},
-      {"牛仔裤\t长", 129, false, "2026年3月2日9时30分0秒", "反斜杠\\", QByteArray()},  // cut at 10 bytes
+      {"牛仔裤\t长", 129, false, "2026年3月2日9时30分0秒", "反斜杠\\", QByteArray()},  // 9 of 10 bytes
       {"遮阳帽", 0, false, "1899年12月30日", "", QByteArray()},
   };
   t.first();
@@ -75,6 +75,7 @@ TEST_F(ProgramDirTest, YsgenRefusesValuesTheirFieldsCannotHold) {
       {"1\t2026-13-01", "datetime"},
       {"1\t\t\t假的", "bool"},
       {"1\t\t\t\t0g", "hex"},
+      {"1\t\t一二三四五六", "text longer than its width 10"},
   };
   for (const auto& c : cases) {
     const QString src = path("src");

@@ -50,6 +50,12 @@ platform::db::FieldList tree_table_fields(bool with_number) {
   return fields;
 }
 
+QString tree_title_refusal(const QString& title) {
+  const platform::db::FieldDef field = tree_table_fields().at(0);
+  return platform::db::text_fits(field, title) ? QString()
+                                               : platform::db::too_long_message(QStringLiteral("分类名称"), field.width);
+}
+
 QList<TreeTableRow> read_tree_table(platform::db::Table& table) {
   QList<TreeTableRow> rows;
   const bool has_number = table.has_field(kTreeFieldNumber);

@@ -50,6 +50,9 @@ struct TreeTableRow {
 
 // The field list of a tree table; `with_number` adds 编号 (goods classes).
 platform::db::FieldList tree_table_fields(bool with_number = false);
+// The refusal of a class title longer than 标题 holds ("分类名称太长，…"), empty
+// when it fits: a cut title would no longer match the paths that hold it.
+QString tree_title_refusal(const QString& title);
 
 // Every record of an open tree table, in table order (编号 read when present).
 QList<TreeTableRow> read_tree_table(platform::db::Table& table);

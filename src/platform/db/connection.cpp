@@ -48,7 +48,17 @@ void install_commit_hook() {
   if (app == nullptr || QThread::currentThread() != app->thread()) return;
   QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(app->thread());
   if (dispatcher == nullptr) return;
-  QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] { commit_all(); });
+  // Only a safety net: routines commit at the end of their operation and say
+  // what happened; a failure here is still reported, never dropped.
+  QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] {
+    QStringList failures;
+    commit_all(nullptr, &failures);
+    // Told once the loop runs again: a handler may show a window.
+    for (const QString& text : failures) {
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(), [text] { report_commit_failure(text); }, Qt::QueuedConnection);
+    }
+  });
   installed = true;
 }
 
@@ -150,9 +160,10 @@ bool Connection::load_schema(QString* error) {
   clear_statement_cache();
   schema_ = Schema();
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT name, type, width FROM fields ORDER BY pos", -1, &st, nullptr) !=
-      SQLITE_OK) {
-    if (error) *error = sqlite_error(db_);
+  sqlite3* db = this->db();
+  if (sqlite3_prepare_v2(db, ("SELECT name, type, width FROM " + table("fields") + " ORDER BY pos").toUtf8(), -1,
+                         &st, nullptr) != SQLITE_OK) {
+    if (error) *error = sqlite_error(db);
     sqlite3_finalize(st);
     return false;
   }
@@ -167,11 +178,12 @@ bool Connection::load_schema(QString* error) {
     schema_.by_name_ci.insert(f.name.toLower(), i);
   }
   sqlite3_finalize(st);
-  schema_.insert_sql = "INSERT INTO data VALUES (" + QStringList(schema_.fields.size(), "?").join(", ") + ")";
+  rebuild_insert_sql();
   salt_.clear();
   verifier_.clear();
-  if (sqlite3_prepare_v2(db_, "SELECT key, value FROM meta", -1, &st, nullptr) != SQLITE_OK) {
-    if (error) *error = sqlite_error(db_);
+  if (sqlite3_prepare_v2(db, ("SELECT key, value FROM " + table("meta")).toUtf8(), -1, &st, nullptr) !=
+      SQLITE_OK) {
+    if (error) *error = sqlite_error(db);
     sqlite3_finalize(st);
     return false;
   }
@@ -183,6 +195,11 @@ bool Connection::load_schema(QString* error) {
   }
   sqlite3_finalize(st);
   return true;
+}
+
+void Connection::rebuild_insert_sql() {
+  schema_.insert_sql =
+      "INSERT INTO " + table("data") + " VALUES (" + QStringList(schema_.fields.size(), "?").join(", ") + ")";
 }
 
 void Connection::clear_statement_cache() {
@@ -197,12 +214,12 @@ void Connection::drop_holder_statements() {
 }
 
 void Connection::close() {
-  if (db_ == nullptr) return;
-  QString ignored;
-  commit(&ignored);
+  if (db_ == nullptr || in_change()) return;
+  QString why;
+  if (!finish(&why)) report_commit_failure(why);
   drop_holder_statements();
   clear_statement_cache();
-  if (in_tx_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   // A statement still running further up the stack (a scan whose callback released
   // the file) keeps the handle until it finishes; it is never finalized under it.
   sqlite3_close_v2(db_);
@@ -211,6 +228,18 @@ void Connection::close() {
 }
 
 bool Connection::begin(QString* error) {
+  if (in_change()) return change_begin(error);
+  if (change_open()) {
+    // Written beside the change, it would stay when the change is rolled back.
+    const QString why = QString("表格文件不在进行中的修改里：%1").arg(path_);
+    if (error) *error = why;
+    change_failed(why);
+    return false;
+  }
+  return begin_own(error);
+}
+
+bool Connection::begin_own(QString* error) {
   if (db_ == nullptr) {
     if (error) *error = "表格未打开";
     return false;
@@ -219,7 +248,14 @@ bool Connection::begin(QString* error) {
     if (error) *error = QString("表格文件只读：%1").arg(path_);
     return false;
   }
-  if (in_tx_ && sqlite3_get_autocommit(db_)) in_tx_ = false;
+  if (in_tx_ && sqlite3_get_autocommit(db_)) {
+    // SQLite rolled back what was pending after a failed write: say so rather
+    // than start again and commit the rest alone.
+    in_tx_ = false;
+    forget_cached_data();
+    if (error) *error = QString("表格修改未能保存，已撤销：%1").arg(path_);
+    return false;
+  }
   if (in_tx_) return true;
   if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
     if (error) *error = sqlite_error(db_);
@@ -230,21 +266,75 @@ bool Connection::begin(QString* error) {
 }
 
 bool Connection::commit(QString* error) {
-  if (db_ == nullptr || !in_tx_) return true;
+  if (db_ == nullptr || !in_tx_ || in_change()) return true;
   if (sqlite3_get_autocommit(db_)) {
+    // SQLite rolled the transaction back itself (a full disk, an I/O error): what
+    // was written since it began is gone.
     in_tx_ = false;
-    return true;
+    forget_cached_data();
+    if (error) *error = QString("表格修改未能保存，已撤销：%1").arg(path_);
+    return false;
   }
   if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    if (error) *error = sqlite_error(db_);
+    if (error) *error = QString("表格修改未能保存：%1（%2）").arg(path_, sqlite_error(db_));
+    if (sqlite3_get_autocommit(db_)) {
+      in_tx_ = false;
+      forget_cached_data();
+    }
     return false;
   }
   in_tx_ = false;
   return true;
 }
 
+bool Connection::finish(QString* error) {
+  if (commit(error)) return true;
+  if (db_ != nullptr && !sqlite3_get_autocommit(db_)) {
+    drop_holder_statements();
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    forget_cached_data();
+  }
+  in_tx_ = false;
+  return false;
+}
+
+void Connection::forget_cached_data() {
+  rowids_changed();
+  QString ignored;
+  if (db() != nullptr) load_schema(&ignored);
+}
+
+void Connection::write_failed(const QString& error) {
+  if (in_change()) {
+    change_failed(error);
+  } else if (in_tx_ && db_ != nullptr && sqlite3_get_autocommit(db_)) {
+    // SQLite rolled back all that was pending: the failed write told its caller.
+    in_tx_ = false;
+    forget_cached_data();
+  }
+}
+
+void Connection::join_change(sqlite3* change_db, const QString& schema_name) {
+  drop_holder_statements();
+  clear_statement_cache();
+  change_db_ = change_db;
+  schema_name_ = schema_name;
+  prefix_ = schema_name + ".";
+  rebuild_insert_sql();
+}
+
+void Connection::leave_change(bool rolled_back) {
+  drop_holder_statements();
+  clear_statement_cache();
+  change_db_ = nullptr;
+  schema_name_ = "main";
+  prefix_ = "main.";
+  rebuild_insert_sql();
+  if (rolled_back) forget_cached_data();
+}
+
 sqlite3_stmt* Connection::prepare(const QString& sql, QString* error) {
-  if (db_ == nullptr) {
+  if (db() == nullptr) {
     if (error) *error = "表格未打开";
     return nullptr;
   }
@@ -256,9 +346,9 @@ sqlite3_stmt* Connection::prepare(const QString& sql, QString* error) {
   }
   sqlite3_stmt* st = nullptr;
   const QByteArray s = sql.toUtf8();
-  if (sqlite3_prepare_v3(db_, s.constData(), static_cast<int>(s.size()), SQLITE_PREPARE_PERSISTENT, &st,
+  if (sqlite3_prepare_v3(db(), s.constData(), static_cast<int>(s.size()), SQLITE_PREPARE_PERSISTENT, &st,
                          nullptr) != SQLITE_OK) {
-    if (error) *error = sqlite_error(db_);
+    if (error) *error = sqlite_error(db());
     sqlite3_finalize(st);
     return nullptr;
   }
@@ -267,12 +357,12 @@ sqlite3_stmt* Connection::prepare(const QString& sql, QString* error) {
 }
 
 bool Connection::exec(const QString& sql, QString* error) {
-  if (db_ == nullptr) {
+  if (db() == nullptr) {
     if (error) *error = "表格未打开";
     return false;
   }
   char* msg = nullptr;
-  if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
+  if (sqlite3_exec(db(), sql.toUtf8().constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
     if (error) *error = QString::fromUtf8(msg ? msg : "SQL");
     sqlite3_free(msg);
     return false;
@@ -281,11 +371,11 @@ bool Connection::exec(const QString& sql, QString* error) {
 }
 
 const std::vector<qint64>& Connection::rowids() {
-  if (!rowids_valid_ && db_ != nullptr) {
+  if (!rowids_valid_ && db() != nullptr) {
     rowids_.clear();
     // Without an order the smallest index holding every rowid may be read instead
     // of the records themselves.
-    sqlite3_stmt* st = prepare("SELECT rowid FROM data", nullptr);
+    sqlite3_stmt* st = prepare("SELECT rowid FROM " + table("data"), nullptr);
     if (st) {
       while (sqlite3_step(st) == SQLITE_ROW) rowids_.push_back(sqlite3_column_int64(st, 0));
       sqlite3_reset(st);
@@ -297,8 +387,8 @@ const std::vector<qint64>& Connection::rowids() {
 }
 
 int Connection::row_count() {
-  if (rowids_valid_ || db_ == nullptr) return static_cast<int>(rowids_.size());
-  sqlite3_stmt* st = prepare("SELECT count(*) FROM data", nullptr);
+  if (rowids_valid_ || db() == nullptr) return static_cast<int>(rowids_.size());
+  sqlite3_stmt* st = prepare("SELECT count(*) FROM " + table("data"), nullptr);
   if (st == nullptr) return 0;
   const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
   sqlite3_reset(st);
@@ -307,7 +397,7 @@ int Connection::row_count() {
 
 qint64 Connection::last_rowid() {
   if (rowids_valid_) return rowids_.empty() ? 0 : rowids_.back();
-  sqlite3_stmt* st = db_ ? prepare("SELECT coalesce(max(rowid), 0) FROM data", nullptr) : nullptr;
+  sqlite3_stmt* st = db() ? prepare("SELECT coalesce(max(rowid), 0) FROM " + table("data"), nullptr) : nullptr;
   if (st == nullptr) return 0;
   const qint64 r = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
   sqlite3_reset(st);
@@ -317,7 +407,7 @@ qint64 Connection::last_rowid() {
 void Connection::rowids_appended_after(qint64 last) {
   if (rowids_valid_ && (!rowids_.empty() && rowids_.back() > last)) rowids_valid_ = false;
   if (rowids_valid_) {
-    sqlite3_stmt* st = prepare("SELECT rowid FROM data WHERE rowid > ? ORDER BY rowid", nullptr);
+    sqlite3_stmt* st = prepare("SELECT rowid FROM " + table("data") + " WHERE rowid > ? ORDER BY rowid", nullptr);
     if (st == nullptr) {
       rowids_valid_ = false;
     } else {
@@ -405,39 +495,88 @@ std::shared_ptr<Connection> find_open(const QString& real_path) {
   return c && !c->closed() ? c : nullptr;
 }
 
-void commit_path(const QString& real_path) {
+bool commit_path(const QString& real_path, QString* error) {
   std::lock_guard lock(pool_mutex());
-  if (auto c = find_open(real_path)) c->commit(nullptr);
+  auto c = find_open(real_path);
+  if (!c) return true;
+  QString why;
+  if (c->finish(&why)) return true;
+  g_last_error = why;
+  if (error) *error = why;
+  return false;
 }
 
-void release_path(const QString& real_path) {
+bool release_path(const QString& real_path, QString* error) {
   std::lock_guard lock(pool_mutex());
   const QString key = canonical_path(real_path);
+  if (in_open_change(key)) {
+    const QString why = QString("表格文件正在修改中，不能处理文件：%1").arg(key);
+    g_last_error = why;
+    if (error) *error = why;
+    return false;
+  }
   auto it = pool().find(key);
-  if (it == pool().end()) return;
+  if (it == pool().end()) return true;
   auto c = it->second.lock();
   pool().erase(it);
   if (c) c->close();
+  return true;
 }
 
 void release_under(const QString& real_folder) {
   std::lock_guard lock(pool_mutex());
   const QString prefix = canonical_path(real_folder) + "/";
   for (const auto& c : live_connections()) {
-    if (c->path().startsWith(prefix)) release_path(c->path());
+    if (c->path().startsWith(prefix) && !c->in_change()) release_path(c->path());
   }
 }
 
-void commit_all() {
+bool commit_all(QString* error, QStringList* failures) {
   std::lock_guard lock(pool_mutex());
-  for (const auto& c : live_connections()) c->commit(nullptr);
+  bool ok = true;
+  for (const auto& c : live_connections()) {
+    QString why;
+    if (c->finish(&why)) continue;
+    if (ok && error) *error = why;
+    ok = false;
+    g_last_error = why;
+    if (failures) {
+      failures->append(why);
+    } else {
+      report_commit_failure(why);
+    }
+  }
+  return ok;
+}
+
+namespace {
+std::function<void(const QString&)>& failure_handler() {
+  static std::function<void(const QString&)> handler;
+  return handler;
+}
+}  // namespace
+
+void set_commit_failure_handler(std::function<void(const QString&)> handler) {
+  failure_handler() = std::move(handler);
+}
+
+void report_commit_failure(const QString& text) {
+  g_last_error = text;
+  if (failure_handler()) {
+    failure_handler()(text);
+  } else {
+    qWarning("%s", qPrintable(text));
+  }
 }
 
 void close_all() {
   std::lock_guard lock(pool_mutex());
   const auto live = live_connections();
-  pool().clear();
-  for (const auto& c : live) c->close();
+  for (const auto& c : live) {
+    if (c->in_change()) continue;
+    pool().erase(c->path());
+    c->close();
+  }
 }
 
 // ---- table files -------------------------------------------------------------
@@ -480,7 +619,7 @@ QString column_type(FieldType type) {
 }
 
 bool remove_table_file(const QString& real_path, QString* error) {
-  release_path(real_path);
+  if (!release_path(real_path, error)) return false;
   QFile::remove(real_path + "-journal");
   if (QFileInfo::exists(real_path) && !QFile::remove(real_path)) {
     if (error) *error = QString("不能删除文件：%1").arg(real_path);
@@ -668,7 +807,7 @@ namespace {
 // Writes a value converted to a field's type into `sink` (a statement's parameter
 // or an SQL function's result): the one conversion every write goes through.
 template <class Sink>
-void put_field(Sink& sink, const FieldDef& field, const QVariant& value) {
+void put_field(Sink& sink, const FieldDef& field, const QVariant& value, bool cut_texts) {
   switch (field.type) {
     case FieldType::kByte:
     case FieldType::kShort:
@@ -705,7 +844,7 @@ void put_field(Sink& sink, const FieldDef& field, const QVariant& value) {
       QString s = variant_text(value);
       QByteArray u = s.toUtf8();
       // A character takes no more bytes in GBK than in UTF-8: most texts need no cut.
-      if (field.type == FieldType::kText && field.width > 0 && u.size() > field.width) {
+      if (cut_texts && field.type == FieldType::kText && field.width > 0 && u.size() > field.width) {
         u = text::gbk_cut(s, field.width).toUtf8();
       }
       sink.text(u);
@@ -750,14 +889,19 @@ void convert_field_function(sqlite3_context* context, int, sqlite3_value** argv)
   to.type = static_cast<FieldType>(sqlite3_value_int(argv[2]));
   to.width = sqlite3_value_int(argv[3]);
   ResultSink sink{context};
-  put_field(sink, to, field_value(from, argv[0]));
+  put_field(sink, to, field_value(from, argv[0]), true);
 }
 
 }  // namespace
 
 void bind_field(sqlite3_stmt* stmt, int index, const FieldDef& field, const QVariant& value) {
   BindSink sink{stmt, index};
-  put_field(sink, field, value);
+  put_field(sink, field, value, false);
+}
+
+QString write_refusal(const FieldDef& field, const QVariant& value) {
+  if (field.type != FieldType::kText || field.width <= 0) return QString();
+  return text_fits(field, variant_text(value)) ? QString() : too_long_message(field.name, field.width);
 }
 
 QString convert_sql(const QString& column, const FieldDef& from, const FieldDef& to) {

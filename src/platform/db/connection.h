@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <QStringList>
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -43,7 +45,14 @@ class Connection {
   ~Connection();
 
   const QString& path() const { return path_; }
-  sqlite3* db() const { return db_; }
+  // The handle statements of this file run on: its own, or that of the atomic
+  // change it takes part in.
+  sqlite3* db() const { return change_db_ ? change_db_ : db_; }
+  // One of the file's tables ("data", "fields", "meta", "indexes") named with its
+  // schema on db(): "main.data", or the file's alias inside an atomic change.
+  QString table(const char* name) const { return prefix_ + name; }
+  const QString& schema_name() const { return schema_name_; }
+  bool in_change() const { return change_db_ != nullptr; }
   bool closed() const { return db_ == nullptr; }
   bool read_only() const { return read_only_; }
   const Schema& schema() const { return schema_; }
@@ -53,10 +62,32 @@ class Connection {
 
   bool open(QString* error);
   // Commits, finalizes every statement and closes the file; holders are told first.
+  // A failed commit is rolled back and reported (report_commit_failure). A file
+  // taking part in an atomic change stays open until the change ends.
   void close();
+  // Starts (or continues) the transaction writes go into: the file's own, or that
+  // of the atomic change it takes part in. While a change is open, a file outside
+  // it is refused.
   bool begin(QString* error);
+  // The file's own transaction even while a change is open (a copy into a new file).
+  bool begin_own(QString* error);
+  // Commits pending changes; inside an atomic change nothing happens (the change
+  // commits). A failed commit leaves the transaction as SQLite left it.
   bool commit(QString* error);
-  bool in_transaction() const { return in_tx_; }
+  // Commits pending changes or, when that fails, rolls them back: afterwards
+  // nothing is pending and the result says which happened.
+  bool finish(QString* error);
+  bool in_transaction() const { return in_tx_ || (change_db_ && !sqlite3_get_autocommit(change_db_)); }
+  // A write failed: inside an atomic change nothing of the change may stay.
+  void write_failed(const QString& error);
+
+  // Entering and leaving an atomic change (atomic_change.cpp). Statements of the
+  // old handle are dropped; after a rollback the kept rowids and schema are read
+  // again.
+  void join_change(sqlite3* change_db, const QString& schema_name);
+  void leave_change(bool rolled_back);
+  // After a rollback: the kept rowids and the schema are read again.
+  void forget_cached_data();
 
   // A cached prepared statement, reset and with bindings cleared.
   sqlite3_stmt* prepare(const QString& sql, QString* error);
@@ -89,7 +120,12 @@ class Connection {
 
  private:
   QString path_;
+  void rebuild_insert_sql();
+
   sqlite3* db_ = nullptr;
+  sqlite3* change_db_ = nullptr;
+  QString schema_name_ = "main";
+  QString prefix_ = "main.";
   bool read_only_ = false;
   bool in_tx_ = false;
   Schema schema_;
@@ -107,11 +143,30 @@ QString canonical_path(const QString& real_path);
 std::shared_ptr<Connection> acquire(const QString& real_path, QString* error);
 // The open connection of a path, if any.
 std::shared_ptr<Connection> find_open(const QString& real_path);
-void commit_path(const QString& real_path);
-void release_path(const QString& real_path);
+bool commit_path(const QString& real_path, QString* error = nullptr);
+// Refused (false, error) for a file taking part in the open atomic change.
+bool release_path(const QString& real_path, QString* error = nullptr);
 void release_under(const QString& real_folder);
-void commit_all();
+// Commits every open file (a failure rolls that file back and is reported); the
+// files of an open atomic change are left to it. False when any commit failed.
+// With `failures`, failures are listed there instead of reported.
+bool commit_all(QString* error = nullptr, QStringList* failures = nullptr);
 void close_all();
+
+// Commit failures nobody asked for (the idle commit, a file closed with pending
+// changes) go to the handler set with set_commit_failure_handler (table.h).
+void report_commit_failure(const QString& text);
+void set_commit_failure_handler(std::function<void(const QString&)> handler);
+
+// The atomic change (atomic_change.cpp).
+bool change_open();
+// Starts or continues the open change's transaction.
+bool change_begin(QString* error);
+// Something written inside the change failed: it is rolled back, and so refused
+// from here on.
+void change_failed(const QString& error);
+// True when the file (canonical path) takes part in the open change.
+bool in_open_change(const QString& canonical);
 
 // Sets up an open sqlite connection: pragmas, collation.
 bool configure(sqlite3* db, QString* error);
@@ -136,8 +191,12 @@ double variant_number(const QVariant& value);
 bool variant_logical(const QVariant& value);
 QString variant_text(const QVariant& value);
 QDateTime variant_date(const QVariant& value);
-// Binds `value` converted to the field's type (cut, numeric conversion, empty value).
+// Binds `value` converted to the field's type (numeric conversion, empty value).
+// A text is bound whole: writers refuse one too long first (write_refusal).
 void bind_field(sqlite3_stmt* stmt, int index, const FieldDef& field, const QVariant& value);
+// Why a record write must not store `value` in the field ("" when it may): a text
+// longer than its field is refused rather than cut, naming the field and its width.
+QString write_refusal(const FieldDef& field, const QVariant& value);
 QString column_type(FieldType type);
 // A stored value read as its field gives it (Record::value).
 QVariant field_value(const FieldDef& field, sqlite3_value* value);

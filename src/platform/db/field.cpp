@@ -1,5 +1,7 @@
 #include "platform/db/field.h"
 
+#include "platform/text/gbk.h"
+
 namespace platform::db {
 
 namespace {
@@ -44,6 +46,17 @@ bool is_numeric(FieldType type) {
     default:
       return false;
   }
+}
+
+bool text_fits(const FieldDef& field, const QString& text) {
+  if (field.type != FieldType::kText || field.width <= 0) return true;
+  // A character takes no more bytes in GBK than in UTF-8: most texts need no count.
+  if (text.size() * 3 <= field.width) return true;
+  return text::gbk_length(text) <= field.width;
+}
+
+QString too_long_message(const QString& entry, int width) {
+  return QStringLiteral("%1太长，最多%2个字母或数字（%3个汉字）").arg(entry).arg(width).arg(width / 2);
 }
 
 }  // namespace platform::db

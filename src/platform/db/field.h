@@ -6,7 +6,8 @@
 namespace platform::db {
 
 // The kinds of field a table file holds. Texts have a width in GBK bytes; a
-// longer text is cut at the last whole character that fits.
+// longer text is refused by every record write (a copy between layouts cuts it
+// at the last whole character that fits).
 enum class FieldType {
   kByte,
   kShort,
@@ -37,5 +38,11 @@ QString field_type_name(FieldType type);
 bool parse_field_type(const QString& name, FieldType* type);
 
 bool is_numeric(FieldType type);  // byte to double
+
+// Whether `text` fits the field: always for a field that is not a text of a width.
+bool text_fits(const FieldDef& field, const QString& text);
+// The refusal of a text longer than `width` GBK bytes for the entry `entry`
+// (a field name or a window's caption of it).
+QString too_long_message(const QString& entry, int width);
 
 }  // namespace platform::db

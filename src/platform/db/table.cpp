@@ -124,7 +124,7 @@ struct Table::State : detail::StatementHolder {
     if (f < 0) return;
     const FieldType type = schema.fields[f].type;
     index_text = !is_numeric(type) && type != FieldType::kLogical;
-    Stmt st(conn->db(), "SELECT rowid, " + quote(schema.fields[f].name) + " FROM data ORDER BY rowid",
+    Stmt st(conn->db(), "SELECT rowid, " + quote(schema.fields[f].name) + " FROM " + conn->table("data") + " ORDER BY rowid",
             nullptr);
     if (!st) return;
     while (sqlite3_step(st.get()) == SQLITE_ROW) {
@@ -154,7 +154,7 @@ struct Table::State : detail::StatementHolder {
   // rowid. Positions (pos) are kept only for an index order.
 
   // The first rowid the statement gives for `r`, or none.
-  std::optional<qint64> rowid_query(const char* sql, qint64 r) {
+  std::optional<qint64> rowid_query(const QString& sql, qint64 r) {
     sqlite3_stmt* st = conn->prepare(sql, nullptr);
     if (st == nullptr) return std::nullopt;
     sqlite3_bind_int64(st, 1, r);
@@ -165,10 +165,11 @@ struct Table::State : detail::StatementHolder {
     return out;
   }
   std::optional<qint64> rowid_from(qint64 r) {
-    return rowid_query("SELECT rowid FROM data WHERE rowid >= ? ORDER BY rowid LIMIT 1", r);
+    return rowid_query("SELECT rowid FROM " + conn->table("data") + " WHERE rowid >= ? ORDER BY rowid LIMIT 1", r);
   }
   std::optional<qint64> rowid_before(qint64 r) {
-    return rowid_query("SELECT rowid FROM data WHERE rowid < ? ORDER BY rowid DESC LIMIT 1", r);
+    return rowid_query("SELECT rowid FROM " + conn->table("data") + " WHERE rowid < ? ORDER BY rowid DESC LIMIT 1",
+                       r);
   }
 
   void at_rowid(std::optional<qint64> r, Where otherwise) {
@@ -274,8 +275,9 @@ struct Table::State : detail::StatementHolder {
     sync();
     if (where != kAt) return nullptr;
     if (cursor == nullptr) {
-      if (sqlite3_prepare_v3(conn->db(), "SELECT rowid, * FROM data WHERE rowid >= ? ORDER BY rowid", -1,
-                             SQLITE_PREPARE_PERSISTENT, &cursor, nullptr) != SQLITE_OK) {
+      const QByteArray sql = ("SELECT rowid, * FROM " + conn->table("data") + " WHERE rowid >= ? ORDER BY rowid").toUtf8();
+      if (sqlite3_prepare_v3(conn->db(), sql.constData(), -1, SQLITE_PREPARE_PERSISTENT, &cursor, nullptr) !=
+          SQLITE_OK) {
         sqlite3_finalize(cursor);
         cursor = nullptr;
         return nullptr;
@@ -307,7 +309,10 @@ struct Table::State : detail::StatementHolder {
 // ---- free functions --------------------------------------------------------
 
 QString last_error() { return detail::g_last_error; }
-void commit_all_tables() { detail::commit_all(); }
+bool commit_all_tables() { return detail::commit_all(); }
+void set_commit_failure_handler(std::function<void(const QString&)> handler) {
+  detail::set_commit_failure_handler(std::move(handler));
+}
 void close_all_tables() { detail::close_all(); }
 
 bool create_table(const QString& path, const FieldList& fields, const QString& password) {
@@ -337,6 +342,14 @@ FieldList table_fields(const QString& path, const QString& password, bool* ok) {
   return conn->schema().fields;
 }
 
+QString text_refusal(const QString& path, const QString& password, const QString& field, const QString& text,
+                     const QString& caption) {
+  for (const FieldDef& f : table_fields(path, password)) {
+    if (f.name == field) return text_fits(f, text) ? QString() : too_long_message(caption, f.width);
+  }
+  return QString();
+}
+
 bool create_table_like(const QString& path, const QString& source, const QString& password) {
   bool ok = false;
   const FieldList fields = table_fields(source, password, &ok);
@@ -347,11 +360,11 @@ bool create_table_like(const QString& path, const QString& source, const QString
 
 Table::Table() = default;
 Table::Table(const QString& path, const QString& password) { open(path, password); }
-Table::~Table() { close(); }
+Table::~Table() = default;
 Table::Table(Table&& other) noexcept = default;
 Table& Table::operator=(Table&& other) noexcept {
   if (this != &other) {
-    close();
+    s_.reset();
     s_ = std::move(other.s_);
     path_ = std::move(other.path_);
     error_ = std::move(other.error_);
@@ -362,10 +375,18 @@ Table& Table::operator=(Table&& other) noexcept {
 namespace {
 // Shorthand inside Table members.
 #define FAIL(text) return (set_error(&error_, (text)), false)
+// A write that failed after it began: inside an atomic change nothing of the
+// change may stay.
+#define WRITE_FAIL(text)                                   \
+  do {                                                     \
+    const QString why_ = (text);                           \
+    if (s_ && s_->conn) s_->conn->write_failed(why_);      \
+    return (set_error(&error_, why_), false);              \
+  } while (false)
 }  // namespace
 
 bool Table::open(const QString& path, const QString& password, const QStringList& indexes) {
-  close();
+  s_.reset();
   path_ = path;
   s_ = std::make_unique<State>();
   s_->real_path = files::resolve_path(path);
@@ -386,7 +407,7 @@ bool Table::open(const QString& path, const QString& password, const QStringList
   s_->unlocked = s_->conn->check_password(password);
   for (const QString& name : indexes) {
     const QString id = index_id(name);
-    Stmt st(s_->conn->db(), "SELECT field FROM indexes WHERE id = ?", nullptr);
+    Stmt st(s_->conn->db(), "SELECT field FROM " + s_->conn->table("indexes") + " WHERE id = ?", nullptr);
     if (!st) continue;
     const QByteArray u = id.toUtf8();
     sqlite3_bind_text(st.get(), 1, u.constData(), -1, SQLITE_TRANSIENT);
@@ -417,7 +438,18 @@ bool Table::ok_if_open() {
   return true;
 }
 
-void Table::close() { s_.reset(); }
+bool Table::close() {
+  const bool ok = commit();
+  s_.reset();
+  return ok;
+}
+
+bool Table::commit() {
+  if (!s_ || !s_->conn || s_->conn->closed()) return true;
+  QString error;
+  if (s_->conn->finish(&error)) return true;
+  FAIL(error);
+}
 
 bool Table::is_open() const { return s_ != nullptr; }
 
@@ -594,21 +626,24 @@ bool Table::set_values(const QList<std::pair<QString, QVariant>>& values) {
   for (const auto& [name, value] : values) {
     const int i = schema.find(name);
     if (i < 0) FAIL(QString("字段不存在：%1").arg(name));
+    const QString refusal = detail::write_refusal(schema.fields[i], value);
+    if (!refusal.isEmpty()) FAIL(refusal);
     sets << quote(schema.fields[i].name) + " = ?";
     indexes << i;
   }
   if (sets.isEmpty()) return true;
   QString error;
   if (!s_->conn->begin(&error)) FAIL(error);
-  sqlite3_stmt* st = s_->conn->prepare("UPDATE data SET " + sets.join(", ") + " WHERE rowid = ?", &error);
-  if (!st) FAIL(error);
+  sqlite3_stmt* st =
+      s_->conn->prepare("UPDATE " + s_->conn->table("data") + " SET " + sets.join(", ") + " WHERE rowid = ?", &error);
+  if (!st) WRITE_FAIL(error);
   for (int k = 0; k < indexes.size(); ++k)
     detail::bind_field(st, k + 1, schema.fields[indexes[k]], values[k].second);
   sqlite3_bind_int64(st, static_cast<int>(indexes.size()) + 1, s_->rowid);
   const int rc = sqlite3_step(st);
   sqlite3_reset(st);
   s_->conn->data_changed();
-  if (rc != SQLITE_DONE) FAIL(detail::sqlite_error(s_->conn->db()));
+  if (rc != SQLITE_DONE) WRITE_FAIL(detail::sqlite_error(s_->conn->db()));
   return true;
 }
 
@@ -629,16 +664,20 @@ bool Table::append(const QVariantList& values) {
   const Schema& schema = s_->conn->schema();
   const int n = static_cast<int>(schema.fields.size());
   if (values.size() > n) FAIL(QString("值的个数多于字段数：%1").arg(values.size()));
+  for (int i = 0; i < values.size(); ++i) {
+    const QString refusal = detail::write_refusal(schema.fields[i], values[i]);
+    if (!refusal.isEmpty()) FAIL(refusal);
+  }
   QString error;
   if (!s_->conn->begin(&error)) FAIL(error);
   sqlite3_stmt* st = s_->conn->prepare(schema.insert_sql, &error);
-  if (!st) FAIL(error);
+  if (!st) WRITE_FAIL(error);
   static const QVariant kEmpty;
   for (int i = 0; i < n; ++i)
     detail::bind_field(st, i + 1, schema.fields[i], i < values.size() ? values[i] : kEmpty);
   const int rc = sqlite3_step(st);
   sqlite3_reset(st);
-  if (rc != SQLITE_DONE) FAIL(detail::sqlite_error(s_->conn->db()));
+  if (rc != SQLITE_DONE) WRITE_FAIL(detail::sqlite_error(s_->conn->db()));
   const qint64 rowid = sqlite3_last_insert_rowid(s_->conn->db());
   s_->conn->rowid_appended(rowid);
   s_->go_rowid(rowid);
@@ -651,12 +690,12 @@ bool Table::remove() {
   if (s_->where != State::kAt) FAIL("没有当前记录");
   QString error;
   if (!s_->conn->begin(&error)) FAIL(error);
-  sqlite3_stmt* st = s_->conn->prepare("DELETE FROM data WHERE rowid = ?", &error);
-  if (!st) FAIL(error);
+  sqlite3_stmt* st = s_->conn->prepare("DELETE FROM " + s_->conn->table("data") + " WHERE rowid = ?", &error);
+  if (!st) WRITE_FAIL(error);
   sqlite3_bind_int64(st, 1, s_->rowid);
   const int rc = sqlite3_step(st);
   sqlite3_reset(st);
-  if (rc != SQLITE_DONE) FAIL(detail::sqlite_error(s_->conn->db()));
+  if (rc != SQLITE_DONE) WRITE_FAIL(detail::sqlite_error(s_->conn->db()));
   s_->conn->rowid_removed(s_->rowid);
   // The next record (in the walk order) becomes current.
   s_->sync();
@@ -674,7 +713,9 @@ bool scan(Connection* conn, const Condition& condition, qint64 from, QString* er
           const std::function<bool(qint64, const Record&)>& fn) {
   CompiledCondition c;
   if (!detail::compile(condition, conn->schema(), &c, error)) return false;
-  Stmt st(conn->db(), "SELECT rowid, * FROM data WHERE " + c.where + " AND rowid >= ? ORDER BY rowid", error);
+  Stmt st(conn->db(),
+          "SELECT rowid, * FROM " + conn->table("data") + " WHERE " + c.where + " AND rowid >= ? ORDER BY rowid",
+          error);
   if (!st) return false;
   const int next = detail::bind_values(st.get(), c.binds, 1);
   sqlite3_bind_int64(st.get(), next, from);
@@ -694,7 +735,7 @@ bool scan(Connection* conn, const Condition& condition, qint64 from, QString* er
 // One value of an aggregate over the matching records, straight from SQL.
 bool aggregate(Connection* conn, const QString& expression, const CompiledCondition& c, double* out,
                QString* error) {
-  sqlite3_stmt* st = conn->prepare("SELECT " + expression + " FROM data WHERE " + c.where, error);
+  sqlite3_stmt* st = conn->prepare("SELECT " + expression + " FROM " + conn->table("data") + " WHERE " + c.where, error);
   if (!st) return false;
   detail::bind_values(st, c.binds, 1);
   const int rc = sqlite3_step(st);
@@ -748,7 +789,8 @@ bool Table::find(const Condition& condition) {
       // Only the rowid of the first match: an index on the condition's field
       // answers it alone, and the statement is kept for the next find.
       sqlite3_stmt* st = s_->conn->prepare(
-          "SELECT rowid FROM data WHERE " + c.where + " AND rowid >= ? ORDER BY rowid LIMIT 1", &error);
+          "SELECT rowid FROM " + s_->conn->table("data") + " WHERE " + c.where + " AND rowid >= ? ORDER BY rowid LIMIT 1",
+          &error);
       if (!st) FAIL(error);
       sqlite3_bind_int64(st, detail::bind_values(st, c.binds, 1), from);
       const int rc = sqlite3_step(st);
@@ -770,7 +812,7 @@ bool Table::find(const Condition& condition) {
   }
   CompiledCondition c;
   if (!detail::compile(condition, s_->conn->schema(), &c, &error)) FAIL(error);
-  Stmt st(s_->conn->db(), "SELECT rowid, * FROM data WHERE rowid = ?", &error);
+  Stmt st(s_->conn->db(), "SELECT rowid, * FROM " + s_->conn->table("data") + " WHERE rowid = ?", &error);
   if (!st) FAIL(error);
   const std::vector<qint64> w = s_->walk();
   for (size_t p = s_->where == State::kBof ? 0 : s_->pos; p < w.size(); ++p) {
@@ -893,19 +935,21 @@ bool Table::replace(const Condition& condition, const QString& field, const QVar
   QString error;
   CompiledCondition c;
   if (!detail::compile(condition, schema, &c, &error)) FAIL(error);
+  const QString refusal = detail::write_refusal(schema.fields[f], value);
+  if (!refusal.isEmpty()) FAIL(refusal);
   if (c.needs_check) {
     return replace(condition, field, ValueFn([value](const Record&) { return value; }));
   }
   if (!s_->conn->begin(&error)) FAIL(error);
   sqlite3_stmt* st =
-      s_->conn->prepare("UPDATE data SET " + quote(schema.fields[f].name) + " = ? WHERE " + c.where, &error);
-  if (!st) FAIL(error);
+      s_->conn->prepare("UPDATE " + s_->conn->table("data") + " SET " + quote(schema.fields[f].name) + " = ? WHERE " + c.where, &error);
+  if (!st) WRITE_FAIL(error);
   detail::bind_field(st, 1, schema.fields[f], value);
   detail::bind_values(st, c.binds, 2);
   const int rc = sqlite3_step(st);
   sqlite3_reset(st);
   s_->conn->data_changed();
-  if (rc != SQLITE_DONE) FAIL(detail::sqlite_error(s_->conn->db()));
+  if (rc != SQLITE_DONE) WRITE_FAIL(detail::sqlite_error(s_->conn->db()));
   return true;
 }
 
@@ -918,13 +962,15 @@ bool Table::replace(const Condition& condition, const QString& field, const Valu
   std::vector<std::pair<qint64, QVariant>> changes;
   if (!scan(s_->conn.get(), condition, 0, &error, [&](qint64 r, const Record& rec) {
         changes.emplace_back(r, value(rec));
-        return true;
-      }))
+        error = detail::write_refusal(schema.fields[f], changes.back().second);
+        return error.isEmpty();
+      }) ||
+      !error.isEmpty())
     FAIL(error);
   if (!s_->conn->begin(&error)) FAIL(error);
   sqlite3_stmt* st =
-      s_->conn->prepare("UPDATE data SET " + quote(schema.fields[f].name) + " = ? WHERE rowid = ?", &error);
-  if (!st) FAIL(error);
+      s_->conn->prepare("UPDATE " + s_->conn->table("data") + " SET " + quote(schema.fields[f].name) + " = ? WHERE rowid = ?", &error);
+  if (!st) WRITE_FAIL(error);
   for (const auto& [r, v] : changes) {
     sqlite3_reset(st);
     detail::bind_field(st, 1, schema.fields[f], v);
@@ -932,7 +978,7 @@ bool Table::replace(const Condition& condition, const QString& field, const Valu
     if (sqlite3_step(st) != SQLITE_DONE) {
       sqlite3_reset(st);
       s_->conn->data_changed();
-      FAIL(detail::sqlite_error(s_->conn->db()));
+      WRITE_FAIL(detail::sqlite_error(s_->conn->db()));
     }
   }
   sqlite3_reset(st);
@@ -947,12 +993,13 @@ bool Table::remove(const Condition& condition) {
   if (!detail::compile(condition, s_->conn->schema(), &c, &error)) FAIL(error);
   if (!s_->conn->begin(&error)) FAIL(error);
   if (c.needs_check) {
-    if (!fill_picks(s_->conn.get(), condition, &error)) FAIL(error);
+    if (!fill_picks(s_->conn.get(), condition, &error)) WRITE_FAIL(error);
     c = CompiledCondition();
     c.where = "rowid IN (SELECT r FROM temp._pick)";
   }
-  sqlite3_stmt* st = s_->conn->prepare("DELETE FROM data WHERE " + c.where + " RETURNING rowid", &error);
-  if (!st) FAIL(error);
+  sqlite3_stmt* st =
+      s_->conn->prepare("DELETE FROM " + s_->conn->table("data") + " WHERE " + c.where + " RETURNING rowid", &error);
+  if (!st) WRITE_FAIL(error);
   detail::bind_values(st, c.binds, 1);
   std::vector<qint64> removed;
   int rc;
@@ -960,7 +1007,7 @@ bool Table::remove(const Condition& condition) {
   sqlite3_reset(st);
   if (rc != SQLITE_DONE) {
     s_->conn->rowids_changed();
-    FAIL(detail::sqlite_error(s_->conn->db()));
+    WRITE_FAIL(detail::sqlite_error(s_->conn->db()));
   }
   s_->conn->rowids_removed(std::move(removed));
   return true;
@@ -977,8 +1024,13 @@ namespace {
 // records of that connection meeting `condition` go into temp._pick first.
 bool with_attached(Connection* conn, const QString& other, const char* alias, const QString& sql,
                    const CompiledCondition& c, Connection* picks_from, const Condition& condition,
-                   QString* error) {
-  if (!conn->commit(error)) return false;
+                   bool writes_main, QString* error) {
+  if (conn->in_change()) {
+    // The change's connection cannot attach a file in the middle of its transaction.
+    if (error) *error = QString("修改进行中不能复制表格：%1").arg(conn->path());
+    return false;
+  }
+  if (!conn->finish(error)) return false;
   // Cursors of Tables reading this file would make the DETACH below fail and leave
   // the alias attached, so that every later copy failed; they re-open on next read.
   conn->drop_holder_statements();
@@ -992,7 +1044,7 @@ bool with_attached(Connection* conn, const QString& other, const char* alias, co
     if (error) *error = detail::sqlite_error(conn->db());
     return false;
   }
-  bool ok = conn->begin(error);
+  bool ok = writes_main ? conn->begin(error) : conn->begin_own(error);
   if (ok && picks_from) ok = fill_picks(picks_from, condition, error, conn);
   if (ok) {
     Stmt st(conn->db(), sql, error);
@@ -1004,7 +1056,7 @@ bool with_attached(Connection* conn, const QString& other, const char* alias, co
     }
   }
   if (ok) {
-    ok = conn->commit(error);
+    ok = conn->finish(error);
   } else {
     conn->exec("ROLLBACK", nullptr);
     conn->commit(nullptr);
@@ -1057,13 +1109,15 @@ bool Table::copy_to(const QString& path, const Condition& condition, const QStri
   if (!detail::compile(condition, schema, &c, &error)) FAIL(error);
   const QString target = files::resolve_path(path);
   if (detail::canonical_path(target) == s_->conn->path()) FAIL("不能复制到表格自身");
+  if (s_->conn->in_change()) FAIL(QString("修改进行中不能复制表格：%1").arg(path_));
   if (!detail::write_new_table_file(target, out, s_->conn->salt(), s_->conn->verifier(), &error)) FAIL(error);
   const bool picks = c.needs_check;
   const QString where = picks ? "rowid IN (SELECT r FROM temp._pick)" : c.where;
   if (picks) c.binds.clear();
   const QString sql = QString("INSERT INTO dst.data(%1) SELECT %1 FROM main.data WHERE %2 ORDER BY %3")
                           .arg(columns.join(", "), where, sort.join(", "));
-  if (!with_attached(s_->conn.get(), target, "dst", sql, c, picks ? s_->conn.get() : nullptr, condition, &error))
+  if (!with_attached(s_->conn.get(), target, "dst", sql, c, picks ? s_->conn.get() : nullptr, condition, false,
+                     &error))
     FAIL(error);
   return true;
 }
@@ -1097,6 +1151,7 @@ bool Table::group_copy_to(const QString& path, const QString& group_field, const
   if (!detail::compile(condition, schema, &c, &error)) FAIL(error);
   const QString target = files::resolve_path(path);
   if (detail::canonical_path(target) == s_->conn->path()) FAIL("不能复制到表格自身");
+  if (s_->conn->in_change()) FAIL(QString("修改进行中不能复制表格：%1").arg(path_));
   if (!detail::write_new_table_file(target, schema.fields, s_->conn->salt(), s_->conn->verifier(), &error))
     FAIL(error);
   const bool picks = c.needs_check;
@@ -1108,7 +1163,8 @@ bool Table::group_copy_to(const QString& path, const QString& group_field, const
           "INSERT INTO dst.data(%1) SELECT %1 FROM (SELECT min(rowid) AS _first, %2 FROM main.data "
           "WHERE %3 GROUP BY %4) ORDER BY _first")
           .arg(columns.join(", "), selected.join(", "), where, quote(schema.fields[g].name));
-  if (!with_attached(s_->conn.get(), target, "dst", sql, c, picks ? s_->conn.get() : nullptr, condition, &error))
+  if (!with_attached(s_->conn.get(), target, "dst", sql, c, picks ? s_->conn.get() : nullptr, condition, false,
+                     &error))
     FAIL(error);
   return true;
 }
@@ -1126,8 +1182,12 @@ bool Table::append_from(const QString& path, const QString& password, const Cond
   if (!detail::compile(condition, theirs, &c, &error)) FAIL(error);
   // One INSERT ... SELECT, fields matched by name and converted column by column
   // inside SQLite: the source is never held in memory.
+  // Inside an atomic change both files are on the change's connection.
   const bool self = source.get() == s_->conn.get();
-  const QString from = self ? QString("main.data") : QString("src.data");
+  const bool in_place = self || (s_->conn->in_change() && source->in_change());
+  if (s_->conn->in_change() && !in_place)
+    FAIL(QString("修改进行中不能从不在修改里的表格追加：%1（把它加入这次修改）").arg(path));
+  const QString from = in_place ? source->table("data") : QString("src.data");
   QStringList columns, values;
   for (const FieldDef& f : mine.fields) {
     const int i = theirs.find(f.name);
@@ -1142,16 +1202,19 @@ bool Table::append_from(const QString& path, const QString& password, const Cond
   const bool picks = c.needs_check;
   const QString where = picks ? "rowid IN (SELECT r FROM temp._pick)" : c.where;
   if (picks) c.binds.clear();
-  const QString sql = QString("INSERT INTO main.data(%1) SELECT %2 FROM %3 WHERE %4 ORDER BY %3.rowid")
-                          .arg(columns.join(", "), values.join(", "), from, where);
+  const QString sql = QString("INSERT INTO %5(%1) SELECT %2 FROM %3 WHERE %4 ORDER BY %3.rowid")
+                          .arg(columns.join(", "), values.join(", "), from, where, s_->conn->table("data"));
   // The source's own pending changes are part of what it holds.
-  if (!self && !source->commit(&error)) FAIL(error);
+  if (!in_place && !source->finish(&error)) FAIL(error);
   const qint64 last = s_->conn->last_rowid();
-  const bool ok = self ? run_in_place(s_->conn.get(), sql, c, picks ? source.get() : nullptr, condition, &error)
-                       : with_attached(s_->conn.get(), source_path, "src", sql, c,
-                                       picks ? source.get() : nullptr, condition, &error);
+  const bool ok = in_place ? run_in_place(s_->conn.get(), sql, c, picks ? source.get() : nullptr, condition, &error)
+                           : with_attached(s_->conn.get(), source_path, "src", sql, c,
+                                           picks ? source.get() : nullptr, condition, true, &error);
   s_->conn->rowids_appended_after(last);
-  if (!ok) FAIL(error);
+  if (!ok) {
+    s_->conn->write_failed(error);
+    FAIL(error);
+  }
   return true;
 }
 
@@ -1167,20 +1230,21 @@ bool Table::rename_field(const QString& from, const QString& to) {
   if (!s_->conn->begin(&error)) FAIL(error);
   s_->conn->clear_statement_cache();
   s_->drop_statements();
-  if (!s_->conn->exec(QString("ALTER TABLE data RENAME COLUMN %1 TO %2").arg(quote(old_name), quote(to)),
+  if (!s_->conn->exec(
+          QString("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(s_->conn->table("data"), quote(old_name), quote(to)),
                       &error))
-    FAIL(error);
-  for (const char* sql :
-       {"UPDATE fields SET name = ?1 WHERE name = ?2", "UPDATE indexes SET field = ?1 WHERE field = ?2"}) {
+    WRITE_FAIL(error);
+  for (const QString& sql : {"UPDATE " + s_->conn->table("fields") + " SET name = ?1 WHERE name = ?2",
+                             "UPDATE " + s_->conn->table("indexes") + " SET field = ?1 WHERE field = ?2"}) {
     Stmt st(s_->conn->db(), sql, &error);
-    if (!st) FAIL(error);
+    if (!st) WRITE_FAIL(error);
     const QByteArray a = to.toUtf8(), b = old_name.toUtf8();
     sqlite3_bind_text(st.get(), 1, a.constData(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(st.get(), 2, b.constData(), -1, SQLITE_TRANSIENT);
-    if (sqlite3_step(st.get()) != SQLITE_DONE) FAIL(detail::sqlite_error(s_->conn->db()));
+    if (sqlite3_step(st.get()) != SQLITE_DONE) WRITE_FAIL(detail::sqlite_error(s_->conn->db()));
   }
   if (s_->index_field == old_name) s_->index_field = to;
-  if (!s_->conn->load_schema(&error)) FAIL(error);
+  if (!s_->conn->load_schema(&error)) WRITE_FAIL(error);
   s_->conn->data_changed();
   return true;
 }
@@ -1196,24 +1260,24 @@ bool Table::create_index(const QString& id, const QString& field) {
   if (name.isEmpty()) FAIL("索引名为空");
   QString error;
   if (!s_->conn->begin(&error)) FAIL(error);
-  const QString ix = quote("ix_" + name);
+  const QString ix = s_->conn->schema_name() + "." + quote("ix_" + name);
   if (!s_->conn->exec(QString("DROP INDEX IF EXISTS %1; CREATE INDEX %1 ON data(%2)")
                           .arg(ix, quote(schema.fields[f].name)),
                       &error))
-    FAIL(error);
-  Stmt st(s_->conn->db(), "INSERT OR REPLACE INTO indexes VALUES (?, ?)", &error);
-  if (!st) FAIL(error);
+    WRITE_FAIL(error);
+  Stmt st(s_->conn->db(), "INSERT OR REPLACE INTO " + s_->conn->table("indexes") + " VALUES (?, ?)", &error);
+  if (!st) WRITE_FAIL(error);
   const QByteArray a = name.toUtf8(), b = schema.fields[f].name.toUtf8();
   sqlite3_bind_text(st.get(), 1, a.constData(), -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(st.get(), 2, b.constData(), -1, SQLITE_TRANSIENT);
-  if (sqlite3_step(st.get()) != SQLITE_DONE) FAIL(detail::sqlite_error(s_->conn->db()));
+  if (sqlite3_step(st.get()) != SQLITE_DONE) WRITE_FAIL(detail::sqlite_error(s_->conn->db()));
   return true;
 }
 
 bool Table::has_index(const QString& id) {
   REQUIRE_OPEN(false);
   QString error;
-  Stmt st(s_->conn->db(), "SELECT field FROM indexes WHERE id = ?", &error);
+  Stmt st(s_->conn->db(), "SELECT field FROM " + s_->conn->table("indexes") + " WHERE id = ?", &error);
   if (!st) FAIL(error);
   const QByteArray a = index_id(id).toUtf8();
   sqlite3_bind_text(st.get(), 1, a.constData(), -1, SQLITE_TRANSIENT);
@@ -1231,7 +1295,7 @@ bool Table::use_index(const QString& id) {
     return true;
   }
   QString error;
-  Stmt st(s_->conn->db(), "SELECT field FROM indexes WHERE id = ?", &error);
+  Stmt st(s_->conn->db(), "SELECT field FROM " + s_->conn->table("indexes") + " WHERE id = ?", &error);
   if (!st) FAIL(error);
   const QByteArray a = name.toUtf8();
   sqlite3_bind_text(st.get(), 1, a.constData(), -1, SQLITE_TRANSIENT);

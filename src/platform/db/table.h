@@ -24,12 +24,15 @@
 // value, empty/0 on failure) and leaves the reason in error(); none throws, and a
 // closed or missing file only makes operations fail.
 //
-// Tables belong to the main thread: their commits follow its event loop.
+// Tables belong to the main thread.
 //
 // All Table objects of one file share one connection, so a change is seen at once
-// by every reader. Changes are committed when the event loop is about to wait, when
-// the last Table of the file closes, before a file operation on the file
-// (table_files.h) and by close_all_tables().
+// by every reader. A routine that saves commits before it says the save is done:
+// commit() or close() for one file, AtomicChange (atomic_change.h) for several;
+// both report a failed commit, and a failed commit leaves nothing of the change.
+// Changes still pending are committed when the event loop is about to wait (a
+// safety net that reports its failures), when the last Table of the file closes,
+// before a file operation on the file (table_files.h) and by close_all_tables().
 
 #include <QList>
 #include <QString>
@@ -65,9 +68,20 @@ bool create_table(const QString& path, const FieldList& fields, const QString& p
 bool create_table_like(const QString& path, const QString& source, const QString& password);
 // The fields of a table file, without opening a Table (empty on failure).
 FieldList table_fields(const QString& path, const QString& password, bool* ok = nullptr);
+// Checks a text a window is about to write: the refusal naming `caption` when the
+// field of the table file cannot hold it whole (too_long_message), else empty (also
+// when the table cannot be read: the write itself then fails and says why).
+QString text_refusal(const QString& path, const QString& password, const QString& field, const QString& text,
+                     const QString& caption);
 
-// Commits pending changes of every open table file.
-void commit_all_tables();
+// Commits pending changes of every open table file (the files of an open
+// AtomicChange are left to it). A file whose commit fails is rolled back; false
+// then, with the reason in last_error().
+bool commit_all_tables();
+// Where commit failures nobody asked for are told: the commit when the event loop
+// is about to wait (called once the loop runs again) and a file released with
+// pending changes. Without a handler they go to the log.
+void set_commit_failure_handler(std::function<void(const QString&)> handler);
 // Commits and releases every table file; Table objects stay valid and reopen their
 // file by path on next use, keeping their current record.
 void close_all_tables();
@@ -95,7 +109,12 @@ class Table {
   // Shared use is safe, so exclusive use is an ordinary open.
   bool open_exclusive(const QString& path, const QString& password = QString());
   bool set_password(const QString& password);
-  void close();
+  // Commits the file's pending changes (see commit()) and closes the table.
+  bool close();
+  // Commits the file's pending changes: false (error()) when that failed, and
+  // then they are rolled back. Inside an AtomicChange the file takes part in,
+  // nothing happens: the change commits.
+  bool commit();
   bool is_open() const;
   QString path() const { return path_; }
   QString error() const { return error_; }
@@ -132,9 +151,11 @@ class Table {
   QByteArray bytes(const QString& field);
   QByteArray bytes(int position);
 
-  // Writes converted to the field's type: texts cut at the field width, a text in
-  // a number field gives its leading number (0 when none), an empty value the
-  // field's empty value (date-time 1899-12-30).
+  // Writes converted to the field's type: a text in a number field gives its
+  // leading number (0 when none), an empty value the field's empty value
+  // (date-time 1899-12-30). A text longer than its field is never cut: the write
+  // (and every other write of set, rewrite, append and replace) fails and changes
+  // nothing, error() naming the field and its width.
   bool set(const QString& field, const QVariant& value);
   bool set(int position, const QVariant& value);
   bool set_values(const QList<std::pair<QString, QVariant>>& values);
@@ -174,6 +195,8 @@ class Table {
   bool copy_to(const QString& path, const Condition& condition = {}, const QStringList& fields = {},
                const QList<SortKey>& order = {});
   // Appends the matching records of another table file, fields matched by name.
+  // Values are converted as a change of layout: a text wider than its new field
+  // is cut at the last whole character.
   bool append_from(const QString& path, const QString& password, const Condition& condition = {});
   // One record per distinct value of `group_field` (in order of first appearance),
   // `sum_fields` summed over the group, other fields from the group's first record.

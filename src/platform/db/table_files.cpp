@@ -65,7 +65,9 @@ bool table_file_copy(const QString& from, const QString& to) {
     return fail(QString("文件不存在：%1").arg(from));
   }
   if (detail::canonical_path(src) == detail::canonical_path(dst)) return true;
-  detail::commit_path(src);
+  if (detail::in_open_change(detail::canonical_path(src)))
+    return fail(QString("表格文件正在修改中，不能复制：%1").arg(from));
+  if (!detail::commit_path(src)) return false;
   recover(src);
   QString error;
   if (!detail::remove_table_file(dst, &error)) return fail(error);
@@ -87,7 +89,7 @@ bool table_file_move(const QString& from, const QString& to) {
     return fail(QString("文件不存在：%1").arg(from));
   }
   if (detail::canonical_path(src) == detail::canonical_path(dst)) return true;
-  detail::release_path(src);
+  if (!detail::release_path(src)) return false;
   recover(src);
   detail::release_path(src);
   QString error;
@@ -123,7 +125,7 @@ bool table_file_exists(const QString& path) {
 }
 
 void release_table_file(const QString& path) { detail::release_path(files::resolve_path(path)); }
-void commit_table_file(const QString& path) { detail::commit_path(files::resolve_path(path)); }
+bool commit_table_file(const QString& path) { return detail::commit_path(files::resolve_path(path)); }
 void release_table_folder(const QString& folder) { detail::release_under(files::resolve_path(folder)); }
 
 }  // namespace platform::db

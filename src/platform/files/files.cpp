@@ -147,7 +147,9 @@ bool copy_tree(const QString& from_real, const QString& to, const QString& targe
   const QStringList folders = list_folders(from_real);
   for (const QString& name : folders) {
     pump.maybe_pump();
-    if (QFileInfo(src.filePath(name)).canonicalFilePath() == target_root) continue;
+    const QFileInfo folder(src.filePath(name));
+    // A link to a folder may lead back up the tree, round and round.
+    if (folder.isSymLink() || folder.canonicalFilePath() == target_root) continue;
     if (!copy_tree(src.filePath(name), to + "/" + name, target_root, pump)) ok = false;
   }
   if (!ok) fail(QStringLiteral("部分文件未能复制到 %1").arg(resolve_path(to)));

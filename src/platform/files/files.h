@@ -44,7 +44,8 @@ bool write_file(const QString& path, const QByteArray& bytes);
 // Copies every file and, recursively, every sub-folder whose name does not begin
 // with "." from `from` into `to`, creating folders and replacing files. Pending
 // window events are handled now and then so windows stay responsive. False when
-// any file or folder could not be copied (the rest is still copied).
+// any file or folder could not be copied (the rest is still copied). Folders that
+// are symbolic links are left out.
 bool copy_folder_tree(const QString& from, const QString& to);
 
 // The text of the last failure of any function above (this thread).

@@ -78,6 +78,12 @@ bool EncryptedFile::open(const QString& path, const QString& password, Mode mode
   }
   QByteArray sealed;
   if (!files::read_file(path_, &sealed)) return fail(files::last_error());
+  // A file left empty (made but never written, or cut to nothing) holds no
+  // settings; it is written whole at the next save.
+  if (sealed.isEmpty()) {
+    open_ = true;
+    return true;
+  }
   QByteArray plain;
   if (!unseal(sealed, key_, &plain)) {
     sodium_memzero(plain.data(), plain.size());

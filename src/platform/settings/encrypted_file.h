@@ -18,7 +18,8 @@ class EncryptedFile {
 
   EncryptedFile() = default;
 
-  // Opens and deciphers the file. kReadWrite creates a missing file (empty).
+  // Opens and deciphers the file. kReadWrite creates a missing file (empty). A
+  // file of no bytes opens as a file without lines.
   bool open(const QString& path, const QString& password, Mode mode);
   // Forgets the lines; unsaved changes are dropped.
   void close();

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace platform::text {
@@ -131,9 +132,10 @@ QString plain_text(const Decimal& d, int min_decimals, bool group) {
 bool is_blank(QChar c) { return c == u' ' || c == u'\t' || c == QChar(0x3000); }
 bool is_digit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-}  // namespace
-
-double to_number(const QString& text) {
+// The number `text` begins with, and in *end where it stops (0 when no
+// number begins there); nullopt also for a number beyond a double's range.
+std::optional<double> leading_number(const QString& text, qsizetype* end) {
+  *end = 0;
   qsizetype i = 0;
   const qsizetype n = text.size();
   while (i < n && is_blank(text.at(i))) ++i;
@@ -157,7 +159,7 @@ double to_number(const QString& text) {
       ++i;
     }
   }
-  if (!any_digit) return 0.0;
+  if (!any_digit) return std::nullopt;
   if (i < n && (text.at(i) == u'e' || text.at(i) == u'E')) {
     qsizetype j = i + 1;
     std::string exponent = "e";
@@ -171,12 +173,30 @@ double to_number(const QString& text) {
         ++j;
       }
       number += exponent;
+      i = j;
     }
   }
+  *end = i;
   double value = 0.0;
   const auto res = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (res.ec != std::errc()) return 0.0;
+  if (res.ec != std::errc() || !std::isfinite(value)) return std::nullopt;
   return value == 0.0 ? 0.0 : value;  // no -0
+}
+
+}  // namespace
+
+double to_number(const QString& text) {
+  qsizetype end = 0;
+  return leading_number(text, &end).value_or(0.0);
+}
+
+std::optional<double> parse_number(const QString& text) {
+  qsizetype end = 0;
+  const std::optional<double> value = leading_number(text, &end);
+  if (!value) return std::nullopt;
+  while (end < text.size() && is_blank(text.at(end))) ++end;
+  if (end != text.size()) return std::nullopt;
+  return value;
 }
 
 QString to_text(double value) { return plain_text(to_decimal(value), 0, false); }

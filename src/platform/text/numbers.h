@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // Numbers as the shop's data holds them: amounts and quantities are doubles,
 // read from and written to texts. Rounding and formatting work on the decimal
@@ -22,6 +23,11 @@ inline bool num_greater(double a, double b) { return a - b > kTolerance; }
 // gives 0 ("07" 7, " 12.5元" 12.5, "*" 0, "" 0, "-3.5x" -3.5, "1,234" 1), and so
 // does a number beyond the range of a double. Never -0.
 double to_number(const QString& text);
+
+// The number a text holds wholly, blanks around it allowed, as to_number reads
+// it; nullopt for an empty text, a text with anything else in it ("0.02&0.05",
+// "5%", "1,234", "abc") and a number beyond the range of a double.
+std::optional<double> parse_number(const QString& text);
 
 // Plain decimal text: no grouping, no exponent, no trailing zeros, no "-0"
 // (1200.5, -1000.5, 0, 3). Shows 15 significant digits.

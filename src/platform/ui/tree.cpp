@@ -43,7 +43,11 @@ Tree::Tree(QWidget* parent) : QTreeWidget(parent) {
           [this](QTreeWidgetItem* item, int) { emit double_clicked(index_of(item)); });
 }
 
-Tree::~Tree() = default;
+Tree::~Tree() {
+  // ~QTreeWidget resets its model after this part of the object is gone; the
+  // model's signals must no longer reach it.
+  disconnect(model(), nullptr, this, nullptr);
+}
 
 // ---------------------------------------------------------------- order
 

@@ -1,0 +1,250 @@
+#include "platform/db/atomic_change.h"
+
+#include <memory>
+#include <vector>
+
+#include "platform/db/connection.h"
+#include "platform/files/program_dir.h"
+
+namespace platform::db {
+
+namespace detail {
+
+namespace {
+
+// The open change: one SQLite connection with every file taking part attached
+// (the first is its main database, so that SQLite commits them together with a
+// super-journal beside it: an in-memory main would commit file by file).
+struct ChangeState {
+  sqlite3* db = nullptr;
+  std::vector<std::shared_ptr<Connection>> members;
+  int depth = 1;
+  bool begun = false;
+  bool failed = false;
+  QString failure;
+};
+
+ChangeState*& current() {
+  static ChangeState* state = nullptr;
+  return state;
+}
+
+void rollback(ChangeState* c) {
+  if (c->db != nullptr && !sqlite3_get_autocommit(c->db)) {
+    for (const auto& m : c->members) m->drop_holder_statements();
+    sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  for (const auto& m : c->members) m->forget_cached_data();
+}
+
+void fail(ChangeState* c, const QString& why) {
+  if (c->failed) return;
+  c->failed = true;
+  c->failure = why;
+  g_last_error = why;
+  rollback(c);
+}
+
+void end(ChangeState* c, bool committed) {
+  for (const auto& m : c->members) m->leave_change(!committed);
+  if (c->db != nullptr) sqlite3_close_v2(c->db);
+  current() = nullptr;
+  delete c;
+}
+
+bool add_file(ChangeState* c, const QString& path, QString* error) {
+  const QString real = files::resolve_path(path);
+  const QString key = canonical_path(real);
+  for (const auto& m : c->members) {
+    if (m->path() == key) return true;
+  }
+  auto refuse = [&](const QString& why) {
+    *error = why;
+    fail(c, why);
+    return false;
+  };
+  if (c->failed) return refuse(c->failure);
+  if (static_cast<int>(c->members.size()) >= AtomicChange::kMaxFiles)
+    return refuse(QString("一次修改最多涉及%1个表格文件，不能再加入：%2").arg(AtomicChange::kMaxFiles).arg(path));
+  if (c->begun) return refuse(QString("修改已经开始写入，不能再加入表格文件：%1").arg(path));
+  QString why;
+  auto conn = acquire(real, &why);
+  if (!conn) return refuse(why);
+  if (conn->read_only()) return refuse(QString("表格文件只读：%1").arg(path));
+  // What the file's own connection holds pending is an earlier change of its own.
+  if (!conn->finish(&why)) return refuse(why);
+  QString alias = "main";
+  if (c->db == nullptr) {
+    if (sqlite3_open_v2(key.toUtf8().constData(), &c->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK ||
+        !configure(c->db, &why)) {
+      if (why.isEmpty()) why = sqlite_error(c->db);
+      sqlite3_close_v2(c->db);
+      c->db = nullptr;
+      return refuse(QString("不能打开表格文件：%1（%2）").arg(path, why));
+    }
+  } else {
+    alias = QString("f%1").arg(c->members.size() + 1);
+    sqlite3_stmt* st = nullptr;
+    const QString sql = QString("ATTACH DATABASE ? AS %1").arg(alias);
+    bool attached = sqlite3_prepare_v2(c->db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK;
+    if (attached) {
+      const QByteArray k = key.toUtf8();
+      sqlite3_bind_text(st, 1, k.constData(), -1, SQLITE_TRANSIENT);
+      attached = sqlite3_step(st) == SQLITE_DONE;
+    }
+    sqlite3_finalize(st);
+    const QString pragmas = QString("PRAGMA %1.journal_mode=DELETE; PRAGMA %1.synchronous=FULL; "
+                                    "PRAGMA %1.cache_size=-8192;")
+                                .arg(alias);
+    if (!attached || sqlite3_exec(c->db, pragmas.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+      return refuse(QString("不能打开表格文件：%1（%2）").arg(path, sqlite_error(c->db)));
+  }
+  conn->join_change(c->db, alias);
+  c->members.push_back(conn);
+  return true;
+}
+
+}  // namespace
+
+bool change_open() { return current() != nullptr; }
+
+bool in_open_change(const QString& canonical) {
+  const ChangeState* c = current();
+  if (c == nullptr) return false;
+  for (const auto& m : c->members) {
+    if (m->path() == canonical) return true;
+  }
+  return false;
+}
+
+bool change_begin(QString* error) {
+  ChangeState* c = current();
+  if (c == nullptr) {
+    if (error) *error = "没有进行中的修改";
+    return false;
+  }
+  if (c->failed) {
+    if (error) *error = c->failure;
+    return false;
+  }
+  if (!c->begun) {
+    if (sqlite3_exec(c->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      const QString why = QString("不能开始修改（%1）").arg(sqlite_error(c->db));
+      if (error) *error = why;
+      fail(c, why);
+      return false;
+    }
+    c->begun = true;
+    return true;
+  }
+  if (sqlite3_get_autocommit(c->db)) {
+    // SQLite rolled the change back after a failed write (a full disk).
+    const QString why = "修改中途失败，已全部撤销";
+    if (error) *error = why;
+    fail(c, why);
+    return false;
+  }
+  return true;
+}
+
+void change_failed(const QString& error) {
+  if (ChangeState* c = current()) fail(c, error.isEmpty() ? QString("修改中途失败，已全部撤销") : error);
+}
+
+}  // namespace detail
+
+using detail::current;
+
+AtomicChange::AtomicChange(const QStringList& paths) {
+  if (current() != nullptr) {
+    ++current()->depth;
+  } else {
+    outer_ = true;
+    current() = new detail::ChangeState;
+  }
+  for (const QString& p : paths) {
+    if (!add(p)) break;
+  }
+}
+
+AtomicChange::~AtomicChange() {
+  if (!done_) abort();
+}
+
+bool AtomicChange::add(const QString& path) {
+  if (done_ || current() == nullptr) {
+    error_ = "修改已经结束";
+    return false;
+  }
+  QString why;
+  if (!detail::add_file(current(), path, &why)) {
+    error_ = why;
+    return false;
+  }
+  return true;
+}
+
+bool AtomicChange::ok() const {
+  if (!error_.isEmpty()) return false;
+  return done_ || current() == nullptr || !current()->failed;
+}
+
+QString AtomicChange::error() const {
+  if (!error_.isEmpty() || done_ || current() == nullptr) return error_;
+  return current()->failure;
+}
+
+bool AtomicChange::commit() {
+  if (done_) return error_.isEmpty();
+  done_ = true;
+  detail::ChangeState* c = current();
+  if (c == nullptr) {
+    error_ = "修改已经结束";
+    return false;
+  }
+  if (!outer_) {
+    --c->depth;
+    if (c->failed) error_ = c->failure;
+    return !c->failed;
+  }
+  bool ok = !c->failed;
+  QString why = c->failure;
+  if (ok && c->begun) {
+    if (sqlite3_get_autocommit(c->db)) {
+      ok = false;
+      why = "修改中途失败，已全部撤销";
+    } else {
+      for (const auto& m : c->members) m->drop_holder_statements();
+      if (sqlite3_exec(c->db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        ok = false;
+        why = QString("修改未能保存，已全部撤销（%1）").arg(detail::sqlite_error(c->db));
+      }
+    }
+    if (!ok) detail::rollback(c);
+  }
+  if (!ok) {
+    error_ = why;
+    detail::g_last_error = why;
+  }
+  detail::end(c, ok);
+  return ok;
+}
+
+void AtomicChange::abort() {
+  if (done_) return;
+  done_ = true;
+  detail::ChangeState* c = current();
+  if (c == nullptr) return;
+  if (!outer_) {
+    --c->depth;
+    detail::fail(c, error_.isEmpty() ? QString("修改已取消") : error_);
+    return;
+  }
+  detail::rollback(c);
+  detail::end(c, false);
+}
+
+bool AtomicChange::open() { return current() != nullptr; }
+
+}  // namespace platform::db

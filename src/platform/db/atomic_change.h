@@ -1,0 +1,72 @@
+#pragma once
+
+// One change of the record database over several table files: everything written
+// to the files taking part is committed at once, or nothing of it stays, even when
+// the program is killed or the power fails half-way.
+//
+//   AtomicChange change({"spk\\spkc.edb", "spk\\tcb.edb"});
+//   Table goods("spk\\spkc.edb", password), rates("spk\\tcb.edb", password);
+//   if (!change.ok()) return fail(change.error());
+//   if (!goods.append({code, name}) || !rates.append({code, rate}))
+//     return fail(goods.error() + rates.error());  // leaving without commit rolls back
+//   if (!change.commit()) return fail(change.error());
+//   return true;  // only now is the save done
+//
+// The files are named when the change opens (or with add() before its first write):
+// SQLite cannot take in a file once the change has started writing. Every Table of
+// a file taking part, opened before or inside the change, reads and writes through
+// the change's one SQLite connection (the files attached to it, committed with a
+// super-journal), so reads inside the change see its writes. At most kMaxFiles
+// files take part.
+//
+// While a change is open:
+// - writes to a table file not taking part are refused (name it in the change);
+// - the commit when the event loop is about to wait (a message box shown in the
+//   middle of the work) never commits it;
+// - creating, copying, moving or deleting a file taking part is refused; create
+//   new table files (a year's document files) before the change opens;
+// - a failed write rolls the whole change back at once: later writes are refused
+//   and commit() fails with the reason.
+// A change opened while another is open joins it: its files are added to the outer
+// change (before its first write), its commit() leaves the commit to the outer one,
+// and its abort (or leaving it without commit) rolls back the whole outer change.
+//
+// For the main thread only, as Table.
+
+#include <QString>
+#include <QStringList>
+
+namespace platform::db {
+
+class AtomicChange {
+ public:
+  static constexpr int kMaxFiles = 10;
+
+  explicit AtomicChange(const QStringList& paths = {});
+  // Without commit(): every file is rolled back.
+  ~AtomicChange();
+  AtomicChange(const AtomicChange&) = delete;
+  AtomicChange& operator=(const AtomicChange&) = delete;
+
+  // Takes in one more table file (path as the system writes it); refused once the
+  // change has written, for an eleventh file, and for a file that cannot be opened
+  // for writing. A refused file fails the change.
+  bool add(const QString& path);
+  // False once anything of the change failed; error() says what.
+  bool ok() const;
+  QString error() const;
+  // Makes all of the change durable at once. False: nothing of it stays.
+  bool commit();
+  // Rolls every file back.
+  void abort();
+
+  // True while a change is open.
+  static bool open();
+
+ private:
+  bool outer_ = false;
+  bool done_ = false;
+  QString error_;
+};
+
+}  // namespace platform::db

@@ -1,0 +1,340 @@
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+#include <memory>
+#include <optional>
+
+#include "db_test_util.h"
+#include "platform/db/atomic_change.h"
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "support/program_dir_fixture.h"
+
+using namespace platform::db;
+using db_test::kPassword;
+using db_test::raw_query;
+using tessaro_test::ProgramDirTest;
+
+namespace {
+
+class AtomicChangeTest : public ProgramDirTest {
+ protected:
+  // Files a.edb, b.edb, c.edb ... each holding one record (号 1, 金额 100).
+  void make_files(int n) {
+    for (int i = 0; i < n; ++i) {
+      const QString name = file(i);
+      ASSERT_TRUE(create_table(name, {{"号", FieldType::kInt}, {"金额", FieldType::kDouble}}, kPassword));
+      Table t(name, kPassword);
+      ASSERT_TRUE(t.append({1, 100}));
+      ASSERT_TRUE(t.close());
+    }
+  }
+  static QString file(int i) { return QString("%1.edb").arg(QChar('a' + i)); }
+  QStringList files(int n) const {
+    QStringList out;
+    for (int i = 0; i < n; ++i) out << file(i);
+    return out;
+  }
+  // What another program reading the file would see now.
+  QString on_disk(int i, const QString& sql = "SELECT count(*) || '/' || total(金额) FROM data") {
+    return raw_query(path(file(i)), sql);
+  }
+  // A trigger that makes every append to the file fail.
+  void refuse_appends(int i) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path(file(i)).toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER no_more BEFORE INSERT ON data BEGIN SELECT RAISE(ABORT, '满了'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  // One record appended and the first record's amount raised in each file.
+  static bool write_each(std::vector<Table>& tables) {
+    for (Table& t : tables) {
+      if (!t.go(1) || !t.set("金额", t.number("金额") + 5) || !t.append({2, 7})) return false;
+    }
+    return true;
+  }
+  std::vector<Table> open_all(int n) {
+    std::vector<Table> out;
+    for (int i = 0; i < n; ++i) out.emplace_back(file(i), kPassword);
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(AtomicChangeTest, CommitMakesEveryFileDurableAtOnce) {
+  make_files(3);
+  auto tables = open_all(2);  // open before the change, and one opened inside it
+  AtomicChange change(files(3));
+  ASSERT_TRUE(change.ok()) << change.error();
+  tables.emplace_back(file(2), kPassword);
+  ASSERT_TRUE(write_each(tables));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(on_disk(i), "1/100.0") << i;  // nothing yet
+  ASSERT_TRUE(change.commit()) << change.error();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(on_disk(i), "2/112.0") << i;
+    EXPECT_FALSE(QFile::exists(path(file(i)) + "-journal"));
+  }
+  // The tables go on by themselves after the change.
+  EXPECT_TRUE(tables[0].append({3, 1}));
+  EXPECT_TRUE(tables[0].commit());
+  EXPECT_EQ(on_disk(0), "3/113.0");
+}
+
+TEST_F(AtomicChangeTest, WhatFailsLeavesAllFilesAsBefore) {
+  // Each way a change can end without its commit: the third file's write fails
+  // (the routine then commits anyway, or returns), the change is aborted, or the
+  // routine returns early.
+  enum class End { kFailedThenCommit, kFailedThenLeave, kAbort, kLeave };
+  for (End end : {End::kFailedThenCommit, End::kFailedThenLeave, End::kAbort, End::kLeave}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    close_all_tables();
+    for (int i = 0; i < 3; ++i) table_file_delete(file(i));
+    make_files(3);
+    const bool third_fails = end == End::kFailedThenCommit || end == End::kFailedThenLeave;
+    if (third_fails) refuse_appends(2);
+    auto tables = open_all(3);
+    {
+      AtomicChange change(files(3));
+      ASSERT_TRUE(change.ok());
+      EXPECT_EQ(write_each(tables), !third_fails);
+      if (third_fails) {
+        EXPECT_FALSE(change.ok());
+        EXPECT_TRUE(change.error().contains("满了")) << change.error();
+        // Later writes of the change are refused: they would stay alone.
+        EXPECT_FALSE(tables[0].append({9, 9}));
+      }
+      if (end == End::kFailedThenCommit) EXPECT_FALSE(change.commit());
+      if (end == End::kAbort) change.abort();
+    }
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(on_disk(i), "1/100.0") << i;
+      // The open tables read the files as they are again.
+      EXPECT_EQ(tables[i].count(), 1) << i;
+      ASSERT_TRUE(tables[i].go(1));
+      EXPECT_EQ(tables[i].number("金额"), 100) << i;
+    }
+    EXPECT_TRUE(tables[0].append({3, 1}));
+    EXPECT_TRUE(tables[0].commit());
+  }
+}
+
+TEST_F(AtomicChangeTest, NestedEventLoopCommitsNothing) {
+  make_files(2);
+  auto tables = open_all(2);
+  AtomicChange change(files(2));
+  ASSERT_TRUE(tables[0].append({2, 1}));
+  // A message box in the middle of the work: its event loop waits for the user.
+  QEventLoop loop;
+  QTimer::singleShot(50, &loop, &QEventLoop::quit);
+  loop.exec();
+  commit_all_tables();  // as the loop does before waiting, called outright too
+  EXPECT_EQ(on_disk(0), "1/100.0");
+  ASSERT_TRUE(tables[1].append({2, 1}));
+  ASSERT_TRUE(change.commit());
+  EXPECT_EQ(on_disk(0), "2/101.0");
+  EXPECT_EQ(on_disk(1), "2/101.0");
+}
+
+TEST_F(AtomicChangeTest, ReadsInsideSeeTheChangesWrites) {
+  make_files(2);
+  Table before(file(0), kPassword);
+  AtomicChange change(files(2));
+  ASSERT_TRUE(before.append({2, 50}));
+  Table inside(file(0), kPassword);
+  Table other(file(1), kPassword);
+  ASSERT_TRUE(other.go(1));
+  ASSERT_TRUE(other.set("金额", 1));
+  EXPECT_EQ(inside.count(), 2);
+  EXPECT_EQ(inside.sum("金额"), 150);
+  EXPECT_TRUE(inside.find(eq("号", 2)));
+  EXPECT_EQ(inside.number("金额"), 50);
+  EXPECT_EQ(table_fields(file(0), kPassword).size(), 2);
+  ASSERT_TRUE(inside.first());
+  EXPECT_EQ(Table(file(1), kPassword).number("金额"), 1);
+  // An append from one file of the change into another reads the change's rows.
+  ASSERT_TRUE(other.append_from(file(0), kPassword, eq("号", 2)));
+  EXPECT_EQ(other.count(), 2);
+  ASSERT_TRUE(change.commit());
+  EXPECT_EQ(on_disk(1), "2/51.0");
+}
+
+TEST_F(AtomicChangeTest, NestedChangeJoinsTheOuterOne) {
+  make_files(3);
+  {
+    AtomicChange outer(files(1));
+    Table a(file(0), kPassword);
+    {
+      // The inner routine names its own files; they join before the first write.
+      AtomicChange inner({file(1), file(2)});
+      ASSERT_TRUE(inner.ok()) << inner.error();
+      Table b(file(1), kPassword), c(file(2), kPassword);
+      ASSERT_TRUE(b.append({2, 1}));
+      ASSERT_TRUE(c.append({2, 1}));
+      ASSERT_TRUE(inner.commit());
+    }
+    EXPECT_EQ(on_disk(1), "1/100.0");  // the outer change commits
+    ASSERT_TRUE(a.append({2, 1}));
+    ASSERT_TRUE(outer.commit()) << outer.error();
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(on_disk(i), "2/101.0") << i;
+  {
+    AtomicChange outer(files(2));
+    Table a(file(0), kPassword);
+    ASSERT_TRUE(a.append({3, 1}));
+    {
+      AtomicChange inner({file(1)});
+      Table b(file(1), kPassword);
+      ASSERT_TRUE(b.append({3, 1}));
+      // The inner routine fails and leaves without commit: the whole change is lost.
+    }
+    EXPECT_FALSE(outer.ok());
+    EXPECT_FALSE(a.append({4, 1}));
+    AtomicChange late({file(2)});
+    EXPECT_FALSE(late.ok());
+    EXPECT_FALSE(outer.commit());
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(on_disk(i), "2/101.0") << i;
+}
+
+TEST_F(AtomicChangeTest, FilesTheChangeCannotTakeAreRefused) {
+  make_files(11);
+  {
+    AtomicChange change(files(10));
+    ASSERT_TRUE(change.ok()) << change.error();
+    EXPECT_FALSE(change.add(file(10)));
+    EXPECT_TRUE(change.error().contains("10")) << change.error();
+    EXPECT_FALSE(change.commit());
+  }
+  {
+    AtomicChange change(files(2));
+    Table a(file(0), kPassword);
+    ASSERT_TRUE(a.append({2, 1}));
+    EXPECT_FALSE(change.add(file(2)));  // after the first write
+    EXPECT_FALSE(change.commit());
+  }
+  {
+    // A write to a file outside the change would stay when the change is rolled
+    // back; file operations on its files would not see its writes.
+    AtomicChange change(files(1));
+    Table a(file(0), kPassword), outside(file(1), kPassword);
+    ASSERT_TRUE(a.append({2, 1}));
+    EXPECT_FALSE(table_file_delete(file(0)));
+    EXPECT_FALSE(table_file_copy(file(0), "copy.edb"));
+    EXPECT_FALSE(create_table(file(0), {{"号", FieldType::kInt}}, kPassword));
+    EXPECT_FALSE(a.copy_to("copy.edb"));
+    EXPECT_TRUE(change.ok());
+    EXPECT_FALSE(outside.append({2, 1}));
+    EXPECT_FALSE(change.ok());
+    EXPECT_FALSE(change.commit());
+  }
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(on_disk(i), "1/100.0") << i;
+  EXPECT_TRUE(table_file_copy(file(0), "copy.edb"));  // once the change is over
+}
+
+namespace {
+
+// While it lives, files of this process cannot grow past `bytes` (a full disk).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit now = old_;
+    now.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &now);
+  }
+  ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &old_); }
+
+ private:
+  rlimit old_{};
+};
+
+// While it lives, another program holds a read transaction on the file.
+class Reader {
+ public:
+  explicit Reader(const QString& path) {
+    sqlite3_open(path.toUtf8().constData(), &db_);
+    sqlite3_exec(db_, "BEGIN; SELECT count(*) FROM data;", nullptr, nullptr, nullptr);
+  }
+  ~Reader() {
+    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(AtomicChangeTest, AFailedCommitIsReportedAndLeavesNothing) {
+  // How a save ends: closing its table, committing it, or an atomic change over
+  // two files; against a file that cannot grow and a reader holding the file past
+  // the busy wait.
+  enum class Save { kClose, kCommit, kChange };
+  enum class Obstacle { kCannotGrow, kReader };
+  const struct {
+    Save save;
+    Obstacle obstacle;
+  } cases[] = {{Save::kClose, Obstacle::kCannotGrow},
+               {Save::kCommit, Obstacle::kCannotGrow},
+               {Save::kChange, Obstacle::kCannotGrow},
+               {Save::kClose, Obstacle::kReader},
+               {Save::kChange, Obstacle::kReader}};
+  QStringList reported;
+  set_commit_failure_handler([&](const QString& text) { reported << text; });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QString("save %1, obstacle %2").arg(int(c.save)).arg(int(c.obstacle)).toStdString());
+    close_all_tables();
+    for (int i = 0; i < 2; ++i) table_file_delete(file(i));
+    make_files(2);
+    close_all_tables();
+    bool saved = true;
+    QString error;
+    {
+      std::unique_ptr<FileSizeLimit> limit;
+      std::unique_ptr<Reader> reader;
+      if (c.obstacle == Obstacle::kReader) reader = std::make_unique<Reader>(path(file(0)));
+      std::optional<AtomicChange> change;
+      if (c.save == Save::kChange) change.emplace(files(2));
+      Table t(file(0), kPassword), other(file(1), kPassword);
+      if (c.obstacle == Obstacle::kCannotGrow) limit = std::make_unique<FileSizeLimit>(QFile(path(file(0))).size() + 8192);
+      for (int i = 0; i < 3000; ++i) {
+        if (!t.append({i + 2, i})) {
+          saved = false;
+          break;
+        }
+      }
+      if (change) saved = other.append({2, 1}) && saved;
+      switch (c.save) {
+        case Save::kClose:
+          saved = t.close() && saved;
+          error = t.error();
+          break;
+        case Save::kCommit:
+          saved = t.commit() && saved;
+          error = t.error();
+          break;
+        case Save::kChange:
+          saved = change->commit() && saved;
+          error = change->error();
+          break;
+      }
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(on_disk(0), "1/100.0");
+    EXPECT_EQ(on_disk(1), "1/100.0");
+    EXPECT_EQ(Table(file(0), kPassword).count(), 1);
+  }
+  set_commit_failure_handler({});
+  EXPECT_TRUE(reported.isEmpty()) << reported.join("\n");  // each failure went to its caller
+}
