@@ -98,6 +98,8 @@ struct GoodsForm {
   bool stopped = false;     // 停售框
   QList<UnitRow> units;     // 计量明细表, unit rows only
   ExtensionFlags ticks;     // 表格化选择
+
+  friend bool operator==(const GoodsForm&, const GoodsForm&) = default;
 };
 
 // --- State --------------------------------------------------------------------
