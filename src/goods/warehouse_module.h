@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include "core/shared/area_rates.h"
 #include "core/shared/module_context.h"
 
 namespace goods {
@@ -24,6 +25,9 @@ void set_warehouse_context(const ModuleContext& context);
 // currency, work tables, the goods safety copy, the module's tables, the warehouse
 // list and the class codes.
 void prepare_warehouse_module();
+// Whether the goods table may replace its safety copy at the hub's start: it opens,
+// and it holds goods unless the copy holds none either.
+bool goods_table_may_replace_copy(const QString& goods_path, const QString& copy_path, const QString& password);
 
 // Opens every table of the module with the table password and keeps it open;
 // lets pending window events run.
@@ -38,9 +42,7 @@ void load_currency_settings();
 // name list is empty.
 QString pick_base_currency(const QString& names, const QString& ratios, const QString& previous);
 
-// The rate list of a new goods: one blank entry per sales area ("&& " for three
-// areas, empty for one or none).
-QString build_blank_area_rates(int area_count);
+using core::build_blank_area_rates;
 
 // Fills warehouse.warehouse_list from cksz.edb; shows "没有发现一个仓库，请及时创建，
 // 否则出错" when it has no record.
