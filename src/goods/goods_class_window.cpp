@@ -104,8 +104,7 @@ GoodsClassWindow::GoodsClassWindow(QWidget* parent) : FormWindow(QString(), QSiz
   connect(清空按钮, &QPushButton::clicked, this, &GoodsClassWindow::clear_class_tree);
   connect(按钮1, &QPushButton::clicked, this, &GoodsClassWindow::print_class_codes);
   connect(按钮2, &QPushButton::clicked, this, [this] {
-    if (!class_windows.class_tree_modified) return;
-    save_class_tree();
+    if (!class_windows.class_tree_modified || !save_class_tree()) return;
     class_windows.class_tree_modified = false;
     platform::ui::message_box(QStringLiteral("完成"), QString(), MessageIcon::kQuestion);
   });
@@ -316,7 +315,7 @@ void GoodsClassWindow::move_selected(MoveDirection direction) {
   core::set_timer_period(时钟1, 0);
 }
 
-void GoodsClassWindow::save_class_tree() {
+bool GoodsClassWindow::save_class_tree() {
   const ClassTables& tables = class_tables();
   const QList<ClassItem> items = class_items();
   // A new class is numbered at the depth it stands at when saved.
@@ -325,9 +324,14 @@ void GoodsClassWindow::save_class_tree() {
   QStringList codes;
   for (const ClassItem& item : comparison_) codes << item.text;
   number_classes(depths, &codes);
+  QString why;
+  if (!write_tree_table(tables.classes, tables.password, items, &codes, &why)) {
+    platform::ui::message_box(tree_save_failed_message(why), QString(), MessageIcon::kError);
+    return false;
+  }
   for (int i = 0; i < comparison_.size(); ++i) comparison_[i].text = codes[i];
-  write_tree_table(tables.classes, tables.password, items, &codes);
   load_class_codes();
+  return true;
 }
 
 void GoodsClassWindow::clear_class_tree() {

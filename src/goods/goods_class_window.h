@@ -48,7 +48,8 @@ class GoodsClassWindow : public platform::ui::FormWindow {
   void rename_selected();
   void delete_class();
   void move_selected(MoveDirection direction);
-  void save_class_tree();
+  // Writes the tree with its codes; a failure is said, and the tree stays modified.
+  bool save_class_tree();
   void clear_class_tree();
   void restore_defaults();
   // Fills 高级表格1 with the class names and the codes of the leaf classes.
