@@ -3,7 +3,8 @@
 // operations a user runs on it, each beside raw SQLite doing the same reads and
 // writes on the same files in the same run.
 //
-//   shop_bench [N]            the table of cases, each ending in a ratio line
+//   shop_bench [N] [CASE...]  the table of cases, each ending in a ratio line; with
+//                             CASE names only those (to repeat a noisy one)
 //   shop_bench --memory [N]   peak memory of listing every goods in the goods browser
 //   shop_bench --make DIR [N] only the shop, in DIR, to be opened by the program
 //                             (TESSARO_HOME=DIR) and measured as a user sees it
@@ -33,12 +34,15 @@
 #include "goods/goods_table.h"
 #include "goods/goods_table_rebuild.h"
 #include "goods/stock_overview.h"
+#include "goods/stock_overview_window.h"
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
 #include "goods/warehouse_table.h"
 #include "platform/db/table.h"
 #include "platform/files/program_dir.h"
 #include "platform/settings/passwords.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/tree.h"
 
 using namespace goods;
 using platform::db::Table;
@@ -177,6 +181,20 @@ void make_shop(const QString& dir, int n) {
   {
     Table cksz(w.warehouse_table_path, w.table_password);
     cksz.append({403, QStringLiteral("北门店仓库"), QStringLiteral("王芳")});
+  }
+  {
+    // The class tree holds the goods' classes, so that windows can list them.
+    QList<ClassItem> items = {{kTop, 0, 0, 0, 1}};
+    for (const QString& sub : kSubClasses) {
+      items.append({sub, 0, 0, 0, 2});
+      items.append({QStringLiteral("衬衫"), 0, 0, 0, 3});
+      items.append({QStringLiteral("其他"), 0, 0, 0, 3});
+    }
+    QList<int> depths;
+    for (const ClassItem& item : items) depths << item.depth;
+    QStringList codes;
+    number_classes(depths, &codes);
+    write_tree_table(w.class_table_path, w.table_password, items, &codes);
   }
   platform::db::FieldList fields = build_goods_field_list();
   add_warehouse_fields(fields, w.warehouse_table_path, w.table_password);
@@ -444,8 +462,11 @@ double median_ms(int runs, const std::function<void()>& fn) {
   return times[times.size() / 2];
 }
 
+QStringList g_only_cases;
+
 void report(const char* name, const char* what, int runs, const std::function<void()>& tessaro,
             const std::function<void()>& raw) {
+  if (!g_only_cases.isEmpty() && !g_only_cases.contains(QString::fromUtf8(name))) return;
   // Alternating runs: both sides see the same state of the caches.
   std::vector<double> a, b;
   for (int i = 0; i < runs; ++i) {
@@ -507,7 +528,10 @@ int main(int argc, char** argv) {
     make_only = args[at + 1];
     args.remove(at, 2);
   }
-  const int n = args.isEmpty() ? 20000 : args.first().toInt();
+  bool given = false;
+  const int asked = args.value(0).toInt(&given);
+  const int n = given ? asked : 20000;
+  g_only_cases = args.mid(given ? 1 : 0);
   if (!make_only.isEmpty()) {
     QDir().mkpath(make_only);
     make_shop(QDir(make_only).absolutePath(), n);
@@ -541,6 +565,37 @@ int main(int argc, char** argv) {
   report("warehouse_change_all", "warehouse change, every goods listed", runs,
          [&] { warehouse_stock_of_goods(warehouse.goods_table_path, warehouse.table_password, all_numbers, "402"); },
          [&] { raw_warehouse_change(all_numbers, "402"); });
+
+  {
+    // The same change in the window: the class listed in the stock overview, the
+    // warehouse chosen in its box. Raw SQLite reads the same cells and writes
+    // them into the same grid.
+    auto* overview = new StockOverviewWindow;
+    overview->open_non_modal(nullptr);
+    overview->总分类框->select(2);  // 服装\上衣\衬衫
+    overview->list_selected_class();
+    const int listed = overview->库存总表->row_count() - kStockHeaderRows - 1;
+    int choice = 0;
+    const QString what = QString("warehouse change in the overview window, %1 goods listed").arg(listed);
+    report("warehouse_change_window", what.toUtf8().constData(), runs,
+           [&] { overview->仓库名称框->setCurrentIndex(++choice % 2 ? 1 : 2); },
+           [&] {
+             platform::ui::Grid* g = overview->库存总表;
+             QStringList numbers;
+             for (int row = kStockHeaderRows; row < g->row_count() - 1; ++row) numbers << g->text(row, kStockColumnNumber);
+             const QHash<QString, QStringList> cells = raw_warehouse_change(numbers, "402");
+             g->begin_update();
+             for (int row = kStockHeaderRows; row < g->row_count() - 1; ++row) {
+               const auto found = cells.constFind(g->text(row, kStockColumnNumber));
+               if (found == cells.cend()) continue;
+               g->set_text(row, kStockColumnQuantity, found->at(0));
+               g->set_text(row, kStockColumnAmount, found->at(1));
+             }
+             g->end_update();
+           });
+    overview->close();
+    delete overview;
+  }
 
   const QString xlsx = dir.path() + "/export.xlsx";
   report("export", "overview of every goods exported to a workbook", 3,

@@ -1,14 +1,36 @@
-# tessaro_library(<name> <folder> [DEPS ...]): one library per source folder; the
-# sources are every .cpp directly in that folder, so adding a file needs no edit here.
+# tessaro_library(<name> <folder> [SUBDIRS ...] [EXCLUDE ...] [DEPS ...]): one library per
+# source folder; the sources are every .cpp directly in that folder (and in the SUBDIRS
+# given) but the EXCLUDEd ones, so adding a file needs no edit here.
 function(tessaro_library name folder)
-  cmake_parse_arguments(ARG "" "" "DEPS;SUBDIRS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;SUBDIRS;EXCLUDE" ${ARGN})
   set(globs ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
   foreach(sub ${ARG_SUBDIRS})
     list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/${sub}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/${sub}/*.h)
   endforeach()
   file(GLOB sources CONFIGURE_DEPENDS ${globs})
+  foreach(excluded ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/${excluded})
+  endforeach()
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  # A library shows its users its own headers and nothing else of src/: its
+  # include root holds links to its own folders only, so a file that includes a
+  # header of a layer above it or of a module it does not link finds nothing.
+  set(root ${CMAKE_BINARY_DIR}/include/${name})
+  set(linked ${folder})
+  if(ARG_SUBDIRS)
+    set(linked)
+    foreach(sub ${ARG_SUBDIRS})
+      list(APPEND linked ${folder}/${sub})
+    endforeach()
+  endif()
+  foreach(dir ${linked})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${dir} AND NOT IS_SYMLINK ${root}/${dir})
+      get_filename_component(parent ${root}/${dir} DIRECTORY)
+      file(MAKE_DIRECTORY ${parent})
+      file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${dir} ${root}/${dir} SYMBOLIC)
+    endif()
+  endforeach()
+  target_include_directories(${name} PUBLIC ${root})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 

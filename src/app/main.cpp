@@ -1,3 +1,3 @@
-#include "core/program.h"
+#include "app/program.h"
 
-int main(int argc, char** argv) { return core::program_entry(argc, argv); }
+int main(int argc, char** argv) { return app::program_entry(argc, argv); }

@@ -57,14 +57,6 @@ QStringList split_rate_list(const QString& list, int area_count) {
   return rates;
 }
 
-QStringList read_area_names(const QString& customer_folder, const QString& table_password) {
-  QStringList names;
-  Table areas;
-  if (!areas.open(customer_folder + QStringLiteral("/fqsz.edb"), table_password)) return names;
-  for (areas.first(); !areas.eof(); areas.next()) names << areas.text(2);
-  return names;
-}
-
 QList<SalesAreaCustomers> read_area_customers(const QString& customer_folder, const QString& table_password) {
   struct Customer {
     double number;

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/shared/area_rates.h"
 #include "platform/db/field.h"
 
 namespace core {
@@ -34,8 +35,7 @@ QString build_rate_list(const QStringList& rates);
 // read as no rate. A list with another number of entries (areas were added or
 // deleted since it was written) gives `area_count` empty rates.
 QStringList split_rate_list(const QString& list, int area_count);
-// 区域名称 (field 2) of every record of fqsz.edb in the customer folder.
-QStringList read_area_names(const QString& customer_folder, const QString& table_password);
+using core::read_area_names;
 
 // The areas in the order in which they first occur among the customers ordered by
 // 单位编号, each with its customers' names in that order. Customers without an

@@ -4,7 +4,7 @@
 
 #include "core/shared/general_settings_keys.h"
 #include "core/shared/settings_ini.h"
-#include "goods/warehouse_table.h"
+#include "core/shared/warehouse_list.h"
 #include "platform/db/table.h"
 #include "platform/files/program_dir.h"
 
@@ -79,13 +79,13 @@ QString GeneralSettingsState::settings_file() const {
 QList<WarehouseOption> read_warehouse_options(const QString& table_password) {
   QList<WarehouseOption> options;
   platform::db::Table table;
-  if (!table.open(platform::files::program_dir() + "/spk/" + goods::kWarehouseTableName, table_password)) {
+  if (!table.open(platform::files::program_dir() + "/spk/" + kWarehouseTableName, table_password)) {
     return options;
   }
   bool empty = false;
-  const QList<goods::WarehouseEntry> list = goods::read_warehouse_list(table, &empty);
+  const QList<WarehouseEntry> list = read_warehouse_list(table, &empty);
   if (empty) return options;
-  for (const goods::WarehouseEntry& w : list) options << WarehouseOption{w.name, w.code};
+  for (const WarehouseEntry& w : list) options << WarehouseOption{w.name, w.code};
   return options;
 }
 

@@ -61,8 +61,9 @@ LoginMessage change_password(const QString& name, const QString& new_password, b
   if (changed) *changed = false;
   // An empty password could never be typed at the login again.
   if (new_password.isEmpty()) return {"密码不能为空", MessageIcon::kWarning};
-  if (!set_operator_password(login.operator_table_path, login.table_password(), name, new_password)) {
-    return {"修改失败", MessageIcon::kWarning};
+  QString why;
+  if (!set_operator_password(login.operator_table_path, login.table_password(), name, new_password, &why)) {
+    return {"修改失败\n" + why, MessageIcon::kWarning};
   }
   if (changed) *changed = true;
   return {"修改成功,请用新密码登陆", MessageIcon::kInformation};

@@ -73,15 +73,20 @@ PasswordCheck check_operator_password(const QString& path, const QString& table_
 }
 
 bool set_operator_password(const QString& path, const QString& table_password, const QString& name,
-                           const QString& new_password) {
-  if (new_password.isEmpty()) return false;
+                           const QString& new_password, QString* error) {
+  auto fail = [error](const QString& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (new_password.isEmpty()) return fail("密码不能为空");
   const QString hash = hash_operator_password(new_password);
-  if (hash.isEmpty()) return false;
+  if (hash.isEmpty()) return fail("不能计算密码");
   Table table;
-  if (!table.open(path, table_password)) return false;
-  const bool ok = table.replace(eq("姓名", name), "密码", hash);
-  table.close();
-  return ok;
+  if (!table.open(path, table_password)) return fail(table.error());
+  // Committed here: the caller tells the user to log in with the new password.
+  if (!table.replace(eq("姓名", name), "密码", hash)) return fail(table.error());
+  if (!table.close()) return fail(table.error());
+  return true;
 }
 
 }  // namespace core

@@ -237,13 +237,21 @@ void GoodsBrowserWindow::open_goods_editor_from_browser() {
     platform::ui::message_box("要选择商品分类的最小层级", QString(), MessageIcon::kQuestion);
     return;
   }
+  // One editor at a time: it shows the row the browser hands it. Typing not yet
+  // saved there is not dropped without a word.
+  if (editor_ && editor_->has_unsaved_typing() &&
+      platform::ui::message_box(kDropEditorTypingQuestion, QString(), MessageIcon::kQuestion,
+                                MessageButtons::kOkCancel) != MessageAnswer::kOk) {
+    editor_->raise();
+    editor_->activateWindow();
+    return;
+  }
   if (goods_row_count() <= 0) {
     goods_browser.browser_row = 0;
   } else {
     if (导航表->current_row() < kFirstGoodsRow) 导航表->set_current_cell(kFirstGoodsRow, 0);
     goods_browser.browser_row = 导航表->current_row();
   }
-  // One editor at a time: it shows the row the browser hands it.
   if (editor_) editor_->force_close();
   editor_ = new GoodsEditorWindow(this);
   editor_->open_non_modal(this);

@@ -13,7 +13,9 @@
 #include "goods/default_classes.h"
 #include "goods/goods_table.h"
 #include "goods/warehouse_module.h"
+#include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
 #include "platform/print/grid_print.h"
 #include "platform/ui/dialogs.h"
 
@@ -104,7 +106,7 @@ GoodsClassWindow::GoodsClassWindow(QWidget* parent) : FormWindow(QString(), QSiz
   connect(清空按钮, &QPushButton::clicked, this, &GoodsClassWindow::clear_class_tree);
   connect(按钮1, &QPushButton::clicked, this, &GoodsClassWindow::print_class_codes);
   connect(按钮2, &QPushButton::clicked, this, [this] {
-    if (!class_windows.class_tree_modified || !save_class_tree()) return;
+    if (!class_windows.class_tree_modified || !save_class_tree_saying()) return;
     class_windows.class_tree_modified = false;
     platform::ui::message_box(QStringLiteral("完成"), QString(), MessageIcon::kQuestion);
   });
@@ -130,8 +132,15 @@ void GoodsClassWindow::on_created() {
 }
 
 void GoodsClassWindow::on_about_to_destroy() {
-  if (class_windows.class_tree_modified) save_class_tree();
+  if (class_windows.class_tree_modified) save_class_tree_saying();
   class_windows.class_tree_modified = false;
+}
+
+bool GoodsClassWindow::save_class_tree_saying() {
+  QString why;
+  if (save_class_tree(&why)) return true;
+  platform::ui::message_box(tree_save_failed_message(why), QString(), MessageIcon::kError);
+  return false;
 }
 
 void GoodsClassWindow::load_trees() {
@@ -200,6 +209,7 @@ void GoodsClassWindow::prompt_class_name(NameMode mode, const QString& current_n
       // placeholder at the same position, so every later class keeps its code.
       comparison_.insert(index, ClassItem{kNoCodeYet, 0, 0, 0, tree->depth(index)});
       class_windows.class_tree_modified = true;
+      save_class_change({});
       break;
     }
     case NameMode::kChild: {
@@ -211,7 +221,7 @@ void GoodsClassWindow::prompt_class_name(NameMode mode, const QString& current_n
       tree->set_text(index, name);
       comparison_.insert(index, ClassItem{kNoCodeYet, 0, 0, 0, tree->depth(index)});
       class_windows.class_tree_modified = true;
-      carry_into_child(tables, parent_path, name);
+      save_class_change([&](const ClassTables& t) { return carry_into_child(t, parent_path, name); });
       break;
     }
     case NameMode::kRename: {
@@ -222,7 +232,7 @@ void GoodsClassWindow::prompt_class_name(NameMode mode, const QString& current_n
       const QString new_path = parent_path.isEmpty() ? name : parent_path + kGoodsPathSeparator + name;
       tree->set_text(selected, name);
       class_windows.class_tree_modified = true;
-      carry_class_path(tables, old_path, new_path);
+      save_class_change([&](const ClassTables& t) { return carry_class_path(t, old_path, new_path); });
       break;
     }
   }
@@ -249,6 +259,7 @@ void GoodsClassWindow::delete_class() {
   if (selected < 0) return;
   const ClassTables& tables = class_tables();
   const QString path = selected_path();
+  std::function<bool(const ClassTables&)> carry;
   if (goods_exist_under(tables.goods, tables.password, path)) {
     const int parent = 分类设置框->parent_index(selected);
     if (parent < 0) {
@@ -257,9 +268,10 @@ void GoodsClassWindow::delete_class() {
                                     MessageButtons::kYesNo) != MessageAnswer::kYes) {
         return;
       }
-      delete_class_goods(tables, path);
+      carry = [path](const ClassTables& t) { return delete_class_goods(t, path); };
     } else {
-      carry_class_path(tables, path, class_path_at(class_items(), parent, kGoodsPathSeparator));
+      const QString parent_path = class_path_at(class_items(), parent, kGoodsPathSeparator);
+      carry = [path, parent_path](const ClassTables& t) { return carry_class_path(t, path, parent_path); };
     }
   }
   const QList<ClassItem> items = class_items();
@@ -267,6 +279,7 @@ void GoodsClassWindow::delete_class() {
   分类设置框->remove(selected);
   comparison_.remove(selected, std::min<int>(removed, comparison_.size() - selected));
   class_windows.class_tree_modified = true;
+  save_class_change(carry);
 }
 
 void GoodsClassWindow::move_selected(MoveDirection direction) {
@@ -311,11 +324,28 @@ void GoodsClassWindow::move_selected(MoveDirection direction) {
   分类设置框->make_visible(*moved);
   分类设置框->select(*moved);
   分类设置框->expand(*moved);
-  carry_class_path(tables, old_path, selected_path());
+  const QString new_path = selected_path();
+  save_class_change([&](const ClassTables& t) { return carry_class_path(t, old_path, new_path); });
   core::set_timer_period(时钟1, 0);
 }
 
-bool GoodsClassWindow::save_class_tree() {
+bool GoodsClassWindow::save_class_change(const std::function<bool(const ClassTables&)>& carry) {
+  const ClassTables& tables = class_tables();
+  QStringList files{tables.classes, tables.goods};
+  if (platform::db::table_file_exists(tables.rates)) files << tables.rates;
+  platform::db::AtomicChange change(files);
+  bool ok = change.ok() && (!carry || carry(tables)) && save_class_tree();
+  if (ok) ok = change.commit();
+  if (ok) return true;
+  const QString why = change.error().isEmpty() ? platform::db::last_error() : change.error();
+  change.abort();
+  platform::ui::message_box(QStringLiteral("保存失败\n") + why, QString(), MessageIcon::kError);
+  load_trees();
+  load_class_codes();
+  return false;
+}
+
+bool GoodsClassWindow::save_class_tree(QString* why) {
   const ClassTables& tables = class_tables();
   const QList<ClassItem> items = class_items();
   // A new class is numbered at the depth it stands at when saved.
@@ -324,11 +354,7 @@ bool GoodsClassWindow::save_class_tree() {
   QStringList codes;
   for (const ClassItem& item : comparison_) codes << item.text;
   number_classes(depths, &codes);
-  QString why;
-  if (!write_tree_table(tables.classes, tables.password, items, &codes, &why)) {
-    platform::ui::message_box(tree_save_failed_message(why), QString(), MessageIcon::kError);
-    return false;
-  }
+  if (!write_tree_table(tables.classes, tables.password, items, &codes, why)) return false;
   for (int i = 0; i < comparison_.size(); ++i) comparison_[i].text = codes[i];
   load_class_codes();
   return true;
@@ -342,12 +368,10 @@ void GoodsClassWindow::clear_class_tree() {
                                 MessageButtons::kOkCancel) != MessageAnswer::kOk) {
     return;
   }
-  const ClassTables& tables = class_tables();
-  Table(tables.classes, tables.password).zap();
-  delete_all_goods(tables);
   分类设置框->clear_items();
   comparison_.clear();
   class_windows.class_tree_modified = true;
+  save_class_change([](const ClassTables& t) { return delete_all_goods(t); });
 }
 
 void GoodsClassWindow::restore_defaults() {

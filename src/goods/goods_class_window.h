@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QLabel>
 #include <QPushButton>
 #include <QStringList>
@@ -48,8 +50,15 @@ class GoodsClassWindow : public platform::ui::FormWindow {
   void rename_selected();
   void delete_class();
   void move_selected(MoveDirection direction);
-  // Writes the tree with its codes; a failure is said, and the tree stays modified.
-  bool save_class_tree();
+  // Writes the class tree as the window shows it; false when a write failed
+  // (*why says why), the tree then stays as stored.
+  bool save_class_tree(QString* why = nullptr);
+  // save_class_tree, saying a failure.
+  bool save_class_tree_saying();
+  // One class change: `carry` (the goods and their rates following the class) and
+  // the class tree written together as one atomic change. On failure says so and
+  // shows the tree as stored again.
+  bool save_class_change(const std::function<bool(const ClassTables&)>& carry);
   void clear_class_tree();
   void restore_defaults();
   // Fills 高级表格1 with the class names and the codes of the leaf classes.

@@ -8,6 +8,7 @@
 #include "goods/warehouse_state.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
 
 namespace goods {
 
@@ -253,13 +254,13 @@ QSet<QString> goods_numbers(const ClassTables& tables, const std::function<bool(
   return numbers;
 }
 
-void delete_rates_of(const ClassTables& tables, const QSet<QString>& numbers) {
-  if (numbers.isEmpty()) return;
+// A missing rates table holds nothing to remove.
+bool delete_rates_of(const ClassTables& tables, const QSet<QString>& numbers) {
+  if (numbers.isEmpty() || !platform::db::table_file_exists(tables.rates)) return true;
   Table rates;
-  if (!rates.open(tables.rates, tables.password)) return;
-  rates.remove(platform::db::where(
-      [&numbers](const Record& r) { return numbers.contains(r.text(kFieldGoodsNumber)); }));
-  rates.pack();
+  return rates.open(tables.rates, tables.password) &&
+         rates.remove(platform::db::where(
+             [&numbers](const Record& r) { return numbers.contains(r.text(kFieldGoodsNumber)); }));
 }
 
 }  // namespace
@@ -268,16 +269,12 @@ bool delete_class_goods(const ClassTables& tables, const QString& class_path) {
   const QSet<QString> numbers = goods_numbers(tables, [&class_path](const QString& path) {
     return lies_under_class(path, class_path, kGoodsPathSeparator);
   });
-  if (!delete_goods_under(tables.goods, tables.password, class_path)) return false;
-  delete_rates_of(tables, numbers);
-  return true;
+  return delete_goods_under(tables.goods, tables.password, class_path) && delete_rates_of(tables, numbers);
 }
 
 bool delete_all_goods(const ClassTables& tables) {
   const QSet<QString> numbers = goods_numbers(tables, [](const QString&) { return true; });
-  if (!Table(tables.goods, tables.password).zap()) return false;
-  delete_rates_of(tables, numbers);
-  return true;
+  return Table(tables.goods, tables.password).zap() && delete_rates_of(tables, numbers);
 }
 
 bool move_goods_class(const QString& goods_table, const QString& password, const QString& old_path,
@@ -299,14 +296,16 @@ bool move_goods_into_child(const QString& goods_table, const QString& password, 
 }
 
 bool carry_class_path(const ClassTables& tables, const QString& old_path, const QString& new_path) {
-  const bool goods_moved = move_goods_class(tables.goods, tables.password, old_path, new_path);
+  if (!move_goods_class(tables.goods, tables.password, old_path, new_path)) return false;
   // The rates window selects a class's goods by this path.
-  return move_goods_class(tables.rates, tables.password, old_path, new_path) && goods_moved;
+  return !platform::db::table_file_exists(tables.rates) ||
+         move_goods_class(tables.rates, tables.password, old_path, new_path);
 }
 
 bool carry_into_child(const ClassTables& tables, const QString& parent_path, const QString& child_name) {
-  const bool goods_moved = move_goods_into_child(tables.goods, tables.password, parent_path, child_name);
-  return move_goods_into_child(tables.rates, tables.password, parent_path, child_name) && goods_moved;
+  if (!move_goods_into_child(tables.goods, tables.password, parent_path, child_name)) return false;
+  return !platform::db::table_file_exists(tables.rates) ||
+         move_goods_into_child(tables.rates, tables.password, parent_path, child_name);
 }
 
 }  // namespace goods

@@ -7,7 +7,9 @@
 
 #include "core/shared/matrix_text.h"
 #include "goods/warehouse_state.h"
+#include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
 #include "platform/text/gbk.h"
 #include "platform/text/numbers.h"
 
@@ -278,6 +280,17 @@ void apply_form_fields(const GoodsForm& form, const QString& units, int colour_c
 
 QString password() { return warehouse.table_password; }
 
+// A goods save writes the goods table, its work copy and the commission rates as
+// one change: a goods is never left without its rate row. The work copy and the
+// rates take part when they exist.
+QStringList goods_save_files() {
+  QStringList files{warehouse.goods_table_path};
+  for (const QString& p : {warehouse.goods_work_table_path, warehouse.commission_rates_path}) {
+    if (platform::db::table_file_exists(p)) files << p;
+  }
+  return files;
+}
+
 }  // namespace
 
 // --- State --------------------------------------------------------------------
@@ -294,6 +307,7 @@ void clear_goods_state(GoodsEditorState* s) {
 void load_goods_state(GoodsEditorState* s, const GoodsRecord& record) {
   clear_goods_state(s);
   s->loaded_number = record.number;
+  s->loaded_class_path = record.class_path;
   s->loaded_units = record.units;
   s->loaded_total_quantity = record.total_quantity;
   s->loaded_total_amount = record.total_amount;
@@ -399,14 +413,23 @@ EditorOutcome save_new_goods(GoodsEditorState* s, const GoodsForm& form, GoodsRe
   r.barcode = form.ticks.barcode_matrix ? matrices.barcode : form.barcode;
   r.stock = empty_stock();
 
+  const QStringList files = goods_save_files();
+  platform::db::AtomicChange change(files);
+  if (!change.ok()) return refuse(change.error() + QStringLiteral("，保存失败"), MessageIcon::kError);
   Table goods(warehouse.goods_table_path, password());
   if (!append_goods_record(goods, r))
     return refuse(goods.error() + QStringLiteral("，保存失败"), MessageIcon::kError);
-
-  Table work(warehouse.goods_work_table_path, password());
-  append_goods_record(work, r);
-  Table rates(warehouse.commission_rates_path, password());
-  rates.append({r.class_path, r.number, r.name, warehouse.blank_area_rates});
+  if (files.contains(warehouse.goods_work_table_path)) {
+    Table work(warehouse.goods_work_table_path, password());
+    if (!append_goods_record(work, r))
+      return refuse(work.error() + QStringLiteral("，保存失败"), MessageIcon::kError);
+  }
+  if (files.contains(warehouse.commission_rates_path)) {
+    Table rates(warehouse.commission_rates_path, password());
+    if (!rates.append({r.class_path, r.number, r.name, warehouse.blank_area_rates}))
+      return refuse(rates.error() + QStringLiteral("，保存失败"), MessageIcon::kError);
+  }
+  if (!change.commit()) return refuse(change.error() + QStringLiteral("，保存失败"), MessageIcon::kError);
 
   const bool was_new = s->is_new;
   load_goods_state(s, r);
@@ -466,6 +489,7 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& form, bool good
   const ExtensionFlags& was = s->flags;
   GoodsRecord r = stored;
   apply_form_fields(form, units, static_cast<int>(colours.size()), static_cast<int>(sizes.size()), &r);
+  if (form.class_path == s->loaded_class_path) r.class_path = stored.class_path;
   const QString empty_quantity = matrix_or_empty_shape(*s, QString(), kQuantityItem);
   const QString empty_amount = matrix_or_empty_shape(*s, QString(), kAmountItem);
   r.total_quantity = modified_stock_text(now.quantity_matrix, was.quantity_matrix, stored.total_quantity,
@@ -498,19 +522,28 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& form, bool good
                                        colours, sizes, empty_amount);
   }
 
+  const QStringList files = goods_save_files();
+  platform::db::AtomicChange change(files);
+  auto failed = [&](const QString& why) { return refuse(QStringLiteral("修改失败\n") + why, MessageIcon::kError); };
+  if (!change.ok()) return failed(change.error());
   goods.go(record_number);
-  if (!rewrite_goods_record(goods, r)) return refuse(QStringLiteral("修改失败"), MessageIcon::kError);
-
-  Table work(warehouse.goods_work_table_path, password());
-  work.first();
-  if (work.find(eq(kFieldGoodsNumber, s->loaded_number))) rewrite_goods_record(work, r);
-  // The goods' commission rates stay: only its identity follows the change.
-  Table rates(warehouse.commission_rates_path, password());
-  rates.first();
-  if (rates.find(eq(kRateFieldNumber, s->loaded_number))) {
-    rates.set_values(
-        {{kRateFieldClass, r.class_path}, {kRateFieldNumber, r.number}, {kRateFieldName, r.name}});
+  if (!rewrite_goods_record(goods, r)) return failed(goods.error());
+  if (files.contains(warehouse.goods_work_table_path)) {
+    Table work(warehouse.goods_work_table_path, password());
+    work.first();
+    if (work.find(eq(kFieldGoodsNumber, s->loaded_number)) && !rewrite_goods_record(work, r))
+      return failed(work.error());
   }
+  if (files.contains(warehouse.commission_rates_path)) {
+    // The goods' commission rates stay: only its identity follows the change.
+    Table rates(warehouse.commission_rates_path, password());
+    rates.first();
+    if (rates.find(eq(kRateFieldNumber, s->loaded_number)) &&
+        !rates.set_values(
+            {{kRateFieldClass, r.class_path}, {kRateFieldNumber, r.number}, {kRateFieldName, r.name}}))
+      return failed(rates.error());
+  }
+  if (!change.commit()) return failed(change.error());
 
   load_goods_state(s, r);
   if (saved) *saved = r;
@@ -525,15 +558,17 @@ double matrix_grand_total(const QString& text) {
 
 bool delete_goods_records(const QString& number) {
   if (number.isEmpty()) return false;
-  Table goods(warehouse.goods_table_path, password());
-  if (!goods.remove(eq(kFieldGoodsNumber, number)) || !goods.pack()) return false;
-  Table work(warehouse.goods_work_table_path, password());
-  work.remove(eq(kFieldGoodsNumber, number));
-  work.pack();
-  Table rates(warehouse.commission_rates_path, password());
-  rates.remove(eq(kRateFieldNumber, number));
-  rates.pack();
-  return true;
+  const QStringList files = goods_save_files();
+  platform::db::AtomicChange change(files);
+  if (!change.ok() || !Table(warehouse.goods_table_path, password()).remove(eq(kFieldGoodsNumber, number)))
+    return false;
+  if (files.contains(warehouse.goods_work_table_path) &&
+      !Table(warehouse.goods_work_table_path, password()).remove(eq(kFieldGoodsNumber, number)))
+    return false;
+  if (files.contains(warehouse.commission_rates_path) &&
+      !Table(warehouse.commission_rates_path, password()).remove(eq(kRateFieldNumber, number)))
+    return false;
+  return change.commit();
 }
 
 // --- Colours and sizes --------------------------------------------------------

@@ -49,6 +49,9 @@ struct GoodsEditorState {
   // The number of the goods the form shows; modify and delete act on this goods,
   // whatever the number box says. Empty for a new goods not yet saved.
   QString loaded_number;
+  // 分类 as loaded: a modify keeps the stored class unless the form's differs from
+  // it, so a class renamed or moved by the class window since is not undone.
+  QString loaded_class_path;
 
   QString loaded_units;
   QString loaded_total_quantity;
@@ -95,6 +98,8 @@ struct GoodsForm {
   bool stopped = false;     // 停售框
   QList<UnitRow> units;     // 计量明细表, unit rows only
   ExtensionFlags ticks;     // 表格化选择
+
+  friend bool operator==(const GoodsForm&, const GoodsForm&) = default;
 };
 
 // --- State --------------------------------------------------------------------

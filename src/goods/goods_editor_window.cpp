@@ -239,6 +239,19 @@ void GoodsEditorWindow::on_created() {
     分类框->setText(goods_browser.goods_class_path);
     clear_goods_form();
   }
+  remember_shown();
+}
+
+void GoodsEditorWindow::remember_shown() {
+  shown_form_ = read_form();
+  shown_colours_ = state_.chosen_colours;
+  shown_sizes_ = state_.chosen_sizes;
+}
+
+bool GoodsEditorWindow::has_unsaved_typing() const {
+  计量明细表->finish_edit(true);
+  return read_form() != shown_form_ || state_.chosen_colours != shown_colours_ ||
+         state_.chosen_sizes != shown_sizes_;
 }
 
 void GoodsEditorWindow::set_up_unit_grid() {
@@ -286,9 +299,11 @@ void GoodsEditorWindow::load_goods() {
   const int row = browser_current_row();
   if (row < GoodsBrowserWindow::kFirstGoodsRow) return;
   clear_goods_form();
-  Table work(warehouse.goods_work_table_path, warehouse.table_password);
-  if (!work.go(row - 1)) return;
-  const GoodsRecord record = read_goods_record(work);
+  // By the number the row shows: a rebuild of the goods tables (a warehouse added
+  // or deleted, the hub started again) empties the work copy the list was filled
+  // from, so the row's position no longer names a goods.
+  GoodsRecord record;
+  if (!read_stored_goods(browser_->导航表->text(row, 0), &record)) return;
   分类框->setText(record.class_path);
   // 小分类 is written back on modify, so it must come in with the goods.
   小分类框->setText(record.size_class_path);
@@ -308,6 +323,7 @@ void GoodsEditorWindow::load_goods() {
   show_units_grid(state_.working_units);
   show_state();
   set_number_box_mode();
+  remember_shown();
 }
 
 void GoodsEditorWindow::clear_goods_form() {
@@ -562,6 +578,7 @@ void GoodsEditorWindow::new_goods() {
   if (分类框->text().isEmpty() || !goods_browser.goods_class_path.isEmpty()) {
     分类框->setText(goods_browser.goods_class_path);
   }
+  remember_shown();
 }
 
 void GoodsEditorWindow::save_goods() {
@@ -574,6 +591,7 @@ void GoodsEditorWindow::save_goods() {
     if (browser_) browser_->append_goods_row(saved);
     show_state();
     set_number_box_mode();
+    remember_shown();
   }
   show_messages(outcome);
 }
@@ -595,6 +613,7 @@ void GoodsEditorWindow::modify_goods_clicked() {
     编号框->setText(saved.number);
     show_state();
     set_number_box_mode();
+    remember_shown();
   }
   show_messages(outcome);
 }
@@ -643,6 +662,7 @@ void GoodsEditorWindow::show_after_delete(int removed_row) {
     // The list is empty now: the form waits for a new goods of the class.
     clear_goods_form();
     分类框->setText(goods_browser.goods_class_path);
+    remember_shown();
   }
 }
 

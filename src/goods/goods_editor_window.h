@@ -64,6 +64,9 @@ class GoodsEditorWindow : public platform::ui::FormWindow {
 
   GoodsForm read_form() const;
   const GoodsEditorState& state() const { return state_; }
+  // Whether the boxes or the chosen colours and sizes differ from what the window
+  // showed after its last load, new goods or save.
+  bool has_unsaved_typing() const;
 
   platform::ui::ToolBar* 工具条1;
   QPushButton* 按钮1;
@@ -131,9 +134,14 @@ class GoodsEditorWindow : public platform::ui::FormWindow {
   void open_class_window(MatrixAxis axis);
   bool show_messages(const EditorOutcome& outcome);
   int browser_current_row() const;
+  // Takes what the window shows now as its unchanged content.
+  void remember_shown();
 
   QPointer<GoodsBrowserWindow> browser_;
   GoodsEditorState state_;
+  GoodsForm shown_form_;
+  QStringList shown_colours_;
+  QStringList shown_sizes_;
   bool syncing_ = false;
 };
 

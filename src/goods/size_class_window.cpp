@@ -122,7 +122,9 @@ void AxisClassWindow::on_created() {
 }
 
 void AxisClassWindow::on_about_to_destroy() {
-  if (*setup_.tree_changed) save_tree();
+  // Only a window whose own tree was edited writes it: an untouched one would put
+  // back the tree it loaded over what another window saved since.
+  if (tree_edited_) save_tree();
 }
 
 void AxisClassWindow::save_tree() {
@@ -138,6 +140,11 @@ void AxisClassWindow::reload_tree() {
   分类树型框->clear_items();
   Table table(setup_.class_table, class_tables().password);
   core::load_category_tree(分类树型框, table);
+}
+
+void AxisClassWindow::mark_tree_edited() {
+  tree_edited_ = true;
+  *setup_.tree_changed = true;
 }
 
 QString AxisClassWindow::current_path() const { return core::tree_item_path_slash(分类树型框); }
@@ -186,7 +193,7 @@ bool AxisClassWindow::add_sibling_class() {
     core::tree_add_sibling_item(分类树型框);
     *setup_.class_path = current_path();
   }
-  *setup_.tree_changed = true;
+  mark_tree_edited();
   return true;
 }
 
@@ -196,7 +203,7 @@ bool AxisClassWindow::add_child_class() {
   if (!new_class_fits_under(current, core::kNewChildItemText)) return false;
   三级显示框->clear();
   部门编辑框->clear();
-  *setup_.tree_changed = true;
+  mark_tree_edited();
   core::tree_add_child_item(分类树型框);
   *setup_.class_path = current_path();
   return true;
@@ -265,7 +272,7 @@ void AxisClassWindow::carry_rename(int index, const QString& new_title) {
     platform::ui::message_box(refusal, QString(), MessageIcon::kError);
     return;
   }
-  *setup_.tree_changed = true;
+  mark_tree_edited();
   const QString new_path = current_path();
   move_entry_paths(setup_.entry_table, class_tables().password, *setup_.class_path, new_path);
   *setup_.class_path = new_path;
@@ -280,7 +287,7 @@ void AxisClassWindow::delete_class() {
     return;
   }
   分类树型框->remove(current);
-  *setup_.tree_changed = true;
+  mark_tree_edited();
 }
 
 void AxisClassWindow::add_entry() {

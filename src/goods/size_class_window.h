@@ -85,6 +85,10 @@ class AxisClassWindow : public platform::ui::FormWindow {
   Setup setup_;
 
  private:
+  // This window's tree differs from its table; the module's flag (Setup) tells
+  // the goods editor that some class window changed the tree.
+  void mark_tree_edited();
+  bool tree_edited_ = false;
   void entry_selected();
   void carry_rename(int index, const QString& new_title);
   // The "/" path of the class at a tree index; empty for -1.

@@ -190,6 +190,11 @@ StockSaveResult save_stock_matrices(const StockEdit& edit, const QString& goods_
     result.error = QStringLiteral("goods %1 is not in the goods table").arg(edit.goods_number);
     return result;
   }
+  if (edit.warehouse_code.isEmpty() || !goods_table.has_field(warehouse_quantity_field(edit.warehouse_code))) {
+    result.warehouse_gone = true;
+    result.error = kStockWarehouseGoneMessage;
+    return result;
+  }
   const GoodsRecord fresh = read_goods_record(goods_table);
   if (fresh.extension_flags != edit.loaded_flags_text || fresh.row_col != edit.loaded_row_col) {
     result.goods_changed = true;

@@ -37,6 +37,7 @@ inline const QString kAmountKind = QStringLiteral("金额");
 inline const QString kStockNothingToSaveMessage = QStringLiteral("没有数据可保存");
 inline const QString kStockSaveFailedMessage = QStringLiteral("保存失败");
 inline const QString kStockSaveDoneMessage = QStringLiteral("保存成功");
+inline const QString kStockWarehouseGoneMessage = QStringLiteral("该仓库已被删除，保存失败");
 inline const QString kStockGoodsChangedMessage =
     QStringLiteral("该商品的扩展方式或行列已被修改，未保存，请重新录入");
 
@@ -137,6 +138,8 @@ struct StockSaveResult {
   QString error;
   // Not written because the goods' 扩展方式 or 行列 changed since it was read.
   bool goods_changed = false;
+  // Not written because the warehouse was deleted since the editor listed it.
+  bool warehouse_gone = false;
   // The totals as stored (matrix texts or single values).
   QString total_quantities;
   QString total_amounts;

@@ -268,9 +268,8 @@ void StockMatrixWindow::on_created() {
 }
 
 QString StockMatrixWindow::chosen_warehouse_code() const {
-  const int i = 对应仓库->currentRow();
-  if (i < 0 || i >= warehouse.warehouse_list.size()) return QString();
-  return warehouse.warehouse_list[i].code;
+  const QListWidgetItem* item = 对应仓库->currentItem();
+  return item ? item->data(Qt::UserRole).toString() : QString();
 }
 
 StockOverviewWindow* StockMatrixWindow::overview() const { return overview_; }
@@ -281,10 +280,13 @@ void StockMatrixWindow::load_editor_goods() {
   {
     const QSignalBlocker quiet(对应仓库);
     对应仓库->clear();
-    for (const WarehouseEntry& w : warehouse.warehouse_list) 对应仓库->addItem(w.name);
+    // Each name keeps its warehouse's code: a warehouse deleted while the editor
+    // is open must not shift a name onto another warehouse's stock.
     const QString code = overview_->chosen_warehouse_code();
-    for (int i = 0; i < warehouse.warehouse_list.size(); ++i) {
-      if (warehouse.warehouse_list[i].code == code) 对应仓库->setCurrentRow(i);
+    for (const WarehouseEntry& w : warehouse.warehouse_list) {
+      auto* item = new QListWidgetItem(w.name, 对应仓库);
+      item->setData(Qt::UserRole, w.code);
+      if (w.code == code) 对应仓库->setCurrentItem(item);
     }
   }
   const int row = goods_row();
@@ -598,6 +600,10 @@ void StockMatrixWindow::save_stock_matrices() {
     platform::ui::message_box(kStockGoodsChangedMessage, QString(), MessageIcon::kError);
     read_editor_record();
     load_stock_matrices();
+    return;
+  }
+  if (result.warehouse_gone) {
+    platform::ui::message_box(kStockWarehouseGoneMessage, QString(), MessageIcon::kError);
     return;
   }
   if (!result.ok) {

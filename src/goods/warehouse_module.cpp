@@ -79,13 +79,6 @@ WarehouseHubWindow* start_warehouse_module(const ModuleContext& context) {
   return hub;
 }
 
-QString build_blank_area_rates(int area_count) {
-  QString rates;
-  for (int i = 1; i <= area_count - 1; ++i)
-    rates += i == area_count - 1 ? QStringLiteral("& ") : QStringLiteral("&");
-  return rates;
-}
-
 QString pick_base_currency(const QString& names, const QString& ratios, const QString& previous) {
   const QStringList name_list = platform::text::split_text(names, QStringLiteral("|"));
   const QStringList ratio_list = platform::text::split_text(ratios, QStringLiteral("|"));

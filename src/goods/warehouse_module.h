@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include "core/shared/area_rates.h"
 #include "core/shared/module_context.h"
 
 namespace goods {
@@ -38,9 +39,7 @@ void load_currency_settings();
 // name list is empty.
 QString pick_base_currency(const QString& names, const QString& ratios, const QString& previous);
 
-// The rate list of a new goods: one blank entry per sales area ("&& " for three
-// areas, empty for one or none).
-QString build_blank_area_rates(int area_count);
+using core::build_blank_area_rates;
 
 // Fills warehouse.warehouse_list from cksz.edb; shows "没有发现一个仓库，请及时创建，
 // 否则出错" when it has no record.

@@ -41,19 +41,6 @@ Refusal overlong_name(Table& table, const QString& name) {
 
 }  // namespace
 
-QList<WarehouseEntry> read_warehouse_list(Table& table, bool* empty) {
-  QList<WarehouseEntry> list;
-  table.first();
-  while (!table.eof()) {
-    list.append(
-        {platform::text::to_text(table.number(kFieldWarehouseCode)), table.text(kFieldWarehouseName)});
-    table.next();
-  }
-  if (empty) *empty = list.isEmpty();
-  if (list.isEmpty()) list.append({QString(), QString()});
-  return list;
-}
-
 QString next_free_code(Table& table, const QString& field, int first, int last, bool* used_up) {
   if (used_up) *used_up = false;
   // Every gap of the range counts, also below the smallest code in use.

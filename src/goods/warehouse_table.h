@@ -9,14 +9,17 @@
 #include <QList>
 #include <QString>
 
+#include "core/shared/warehouse_list.h"
 #include "platform/db/table.h"
 
 namespace goods {
 
-inline const QString kWarehouseTableName = QStringLiteral("cksz.edb");
-inline const QString kFieldWarehouseCode = QStringLiteral("编号");
-inline const QString kFieldWarehouseName = QStringLiteral("仓库名称");
-inline const QString kFieldWarehouseKeeper = QStringLiteral("仓库保管");
+using core::kFieldWarehouseCode;
+using core::kFieldWarehouseKeeper;
+using core::kFieldWarehouseName;
+using core::kWarehouseTableName;
+using core::read_warehouse_list;
+using core::WarehouseEntry;
 
 // The range of warehouse codes.
 inline constexpr int kFirstWarehouseCode = 401;
@@ -32,18 +35,6 @@ struct Refusal {
 
   bool refused() const { return !text.isEmpty(); }
 };
-
-// One warehouse of the in-memory list: code as text and 仓库名称.
-struct WarehouseEntry {
-  QString code;
-  QString name;
-
-  friend bool operator==(const WarehouseEntry&, const WarehouseEntry&) = default;
-};
-
-// Code as text and 仓库名称 of every record, in table order; one entry of two empty
-// texts when the table has none (`empty` then tells).
-QList<WarehouseEntry> read_warehouse_list(platform::db::Table& table, bool* empty = nullptr);
 
 // The smallest whole number from `first` to `last` that no record holds in
 // `field` (within 1e-7), as text; the empty text when every code is taken

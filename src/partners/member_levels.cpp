@@ -4,10 +4,8 @@
 
 #include "partners/customer_table.h"
 #include "partners/paths.h"
+#include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
-#include "platform/db/table_files.h"
-#include "platform/files/files.h"
-#include "platform/files/program_dir.h"
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 
@@ -48,29 +46,6 @@ SaveResult write_levels(const QString& level_table_path, const QString& password
     if (!levels.append(level_values(row))) return SaveResult::failure(levels.error());
   }
   return SaveResult::success();
-}
-
-// Runs `change` over the listed table files as one change: when it fails, every
-// file is put back as it was before.
-template <class Change>
-SaveResult run_as_one_change(const QStringList& table_paths, Change change) {
-  const QString folder = platform::files::program_dir() + QStringLiteral("/lsk");
-  platform::files::make_folder(folder);
-  QStringList backups;
-  for (int i = 0; i < table_paths.size(); ++i) {
-    const QString backup = folder + QStringLiteral("/khbf%1.edb").arg(i + 1);
-    if (!platform::db::table_file_copy(table_paths[i], backup))
-      return SaveResult::failure(platform::db::last_error());
-    backups << backup;
-  }
-  SaveResult result = change();
-  if (!result.ok) {
-    for (int i = 0; i < table_paths.size(); ++i) {
-      if (!platform::db::table_file_copy(backups[i], table_paths[i]))
-        result.error += u'\n' + platform::db::last_error();
-    }
-  }
-  return result;
 }
 
 }  // namespace
@@ -134,10 +109,13 @@ SaveResult copy_level_discounts(const QString& customer_table_path, const QStrin
 
 SaveResult save_levels(const QString& level_table_path, const QString& customer_table_path,
                        const QString& password, const QList<LevelRow>& rows) {
-  return run_as_one_change({level_table_path, customer_table_path}, [&]() -> SaveResult {
-    if (SaveResult written = write_levels(level_table_path, password, rows); !written.ok) return written;
-    return copy_level_discounts(customer_table_path, password, rows);
-  });
+  platform::db::AtomicChange change({level_table_path, customer_table_path});
+  if (!change.ok()) return SaveResult::failure(change.error());
+  // Leaving without commit puts both tables back as they were.
+  if (SaveResult written = write_levels(level_table_path, password, rows); !written.ok) return written;
+  if (SaveResult copied = copy_level_discounts(customer_table_path, password, rows); !copied.ok) return copied;
+  if (!change.commit()) return SaveResult::failure(change.error());
+  return SaveResult::success();
 }
 
 std::optional<QPoint> level_date_box_position(int grid_left, int grid_top, int grid_width, int row,

@@ -5,7 +5,6 @@
 
 #include "core/commission_scheme_window.h"
 #include "core/commission_test_fixture.h"
-#include "core/table_upgrades.h"
 #include "platform/files/files.h"
 #include "platform/settings/ini_file.h"
 #include "platform/ui/screenshot.h"

@@ -1,5 +1,9 @@
 #include "core/login_window.h"
 
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -15,6 +19,7 @@
 #include "core/shared/operator_password.h"
 #include "platform/db/table.h"
 #include "platform/files/files.h"
+#include "platform/files/program_dir.h"
 #include "platform/ui/dialog_script.h"
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
@@ -203,6 +208,60 @@ TEST_F(LoginWindowTest, PasswordChange) {
   EXPECT_FALSE(hash.contains("新密码1"));
   EXPECT_TRUE(core::verify_operator_password(hash, "新密码1"));
   EXPECT_EQ(t.count(platform::db::eq("密码", hash)), 46);
+}
+
+// A password change the table cannot take: another program holds a read
+// transaction on the operator table past the busy wait, or no file can grow (a
+// full disk). The change says "修改失败" with the cause and the old password stays,
+// or it says success and the new password works.
+TEST_F(LoginWindowTest, PasswordChangeThatCannotBeSavedSaysSo) {
+  enum class Obstacle { kReader, kCannotGrow };
+  for (Obstacle obstacle : {Obstacle::kReader, Obstacle::kCannotGrow}) {
+    SCOPED_TRACE(static_cast<int>(obstacle));
+    platform::db::close_all_tables();
+    ASSERT_TRUE(core::write_operator_template(state_.operator_table_path, state_.table_password()));
+    core::store_login_context(state_);
+    const QString file = platform::files::resolve_path(state_.operator_table_path);
+    platform::db::close_all_tables();
+    core::LoginMessage said;
+    bool changed = true;
+    {
+      sqlite3* reader = nullptr;
+      rlimit old_limit{};
+      if (obstacle == Obstacle::kReader) {
+        ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &reader), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM data;", nullptr, nullptr, nullptr), SQLITE_OK);
+      } else {
+        ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &old_limit);
+        rlimit tiny = old_limit;
+        tiny.rlim_cur = 1024;
+        ::setrlimit(RLIMIT_FSIZE, &tiny);
+      }
+      said = core::change_password("yyy", "新密码1", &changed);
+      if (reader) {
+        sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(reader);
+      } else {
+        ::setrlimit(RLIMIT_FSIZE, &old_limit);
+      }
+    }
+    platform::db::close_all_tables();
+    const auto check = [&](const QString& password) {
+      return core::check_operator_password(state_.operator_table_path, state_.table_password(), "yyy", password);
+    };
+    if (changed) {
+      EXPECT_EQ(said.text.toStdString(), "修改成功,请用新密码登陆");
+      EXPECT_EQ(check("新密码1"), core::PasswordCheck::kMatches);
+    } else {
+      EXPECT_TRUE(said.text.startsWith("修改失败\n")) << said.text.toStdString();
+      EXPECT_GT(said.text.size(), 5) << "the cause is named";
+      EXPECT_EQ(check("529"), core::PasswordCheck::kMatches);
+      EXPECT_EQ(check("新密码1"), core::PasswordCheck::kWrongPassword);
+    }
+    // The reader keeps the file past the busy wait: this change cannot be saved.
+    if (obstacle == Obstacle::kReader) EXPECT_FALSE(changed);
+  }
 }
 
 TEST_F(LoginWindowTest, EmptyOrCancelledNewPasswordChangesNothing) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 #include <memory>
@@ -9,6 +10,8 @@
 #include "goods/goods_browser.h"
 #include "goods/goods_editor.h"
 #include "goods/goods_editor_window.h"
+#include "goods/goods_table_rebuild.h"
+#include "goods/warehouse_table.h"
 #include "goods/warehouse_hub_window.h"
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
@@ -146,6 +149,58 @@ TEST_F(GoodsBrowserWindowTest, OpeningTheEditorNeedsALeafClass) {
   ASSERT_NE(browser_->editor(), nullptr);
   EXPECT_TRUE(browser_->editor()->编号框->text().isEmpty());
   EXPECT_EQ(browser_->editor()->分类框->text(), goods_browser.goods_class_path);
+}
+
+// A warehouse added while the browser is open rebuilds the goods tables and
+// empties the work copy the list was filled from: the editor still opens on the
+// goods of the row picked, and 修改 acts on it.
+TEST_F(GoodsBrowserWindowTest, TheEditorOpensOnThePickedGoodsAfterTheGoodsTablesWereRebuilt) {
+  browser_->属性分类框->select(kMensWear);
+  ASSERT_EQ(grid()->text(3, 0), u("21102"));
+  {
+    Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
+    ASSERT_TRUE(append_warehouse(cksz, u("403"), u("东门仓库"), QString()));
+  }
+  ASSERT_TRUE(rebuild_goods_table(WarehouseChange::kAdded));
+  grid()->set_current_cell(3, 0);
+  browser_->open_goods_editor_from_browser();
+  GoodsEditorWindow* editor = browser_->editor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->编号框->text(), u("21102"));
+  EXPECT_EQ(editor->state().loaded_number, u("21102"));
+  EXPECT_FALSE(editor->名称框->text().isEmpty());
+}
+
+// Opening the editor again does not drop what was typed into the open one
+// without asking; cancelling keeps that editor and its typing.
+TEST_F(GoodsBrowserWindowTest, OpeningTheEditorAgainAsksBeforeDroppingTyping) {
+  browser_->属性分类框->select(kMensWear);
+  grid()->set_current_cell(2, 0);
+  browser_->open_goods_editor_from_browser();
+  QPointer<GoodsEditorWindow> first = browser_->editor();
+  ASSERT_NE(first, nullptr);
+  // Nothing typed: the next row opens without a question.
+  grid()->set_current_cell(3, 0);
+  browser_->open_goods_editor_from_browser();
+  QCoreApplication::processEvents();
+  GoodsEditorWindow* second = browser_->editor();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->编号框->text(), u("21102"));
+  EXPECT_TRUE(script_.shown_texts().isEmpty());
+
+  second->名称框->setText(u("改过的名称"));
+  grid()->set_current_cell(4, 0);
+  script_.press_on(kDropEditorTypingQuestion, MessageAnswer::kCancel);
+  browser_->open_goods_editor_from_browser();
+  EXPECT_EQ(browser_->editor(), second);
+  EXPECT_EQ(second->名称框->text(), u("改过的名称"));
+  EXPECT_EQ(second->state().loaded_number, u("21102"));
+
+  script_.press_on(kDropEditorTypingQuestion, MessageAnswer::kOk);
+  browser_->open_goods_editor_from_browser();
+  ASSERT_NE(browser_->editor(), nullptr);
+  EXPECT_EQ(browser_->editor()->编号框->text(), u("21103"));
+  EXPECT_EQ(script_.shown_texts(), QStringList({kDropEditorTypingQuestion, kDropEditorTypingQuestion}));
 }
 
 TEST_F(GoodsBrowserWindowTest, DeleteChecksRightRowAndStockThenLeavesTheCatalogue) {

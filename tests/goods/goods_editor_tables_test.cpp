@@ -308,6 +308,27 @@ TEST_F(GoodsEditorTablesTest, ModifyKeepsRatesAndStockPostedSinceTheBrowserWasFi
   EXPECT_EQ(rates_after, u("男士商务西装（新）|0.02&0.02&0.03"));
 }
 
+// The class window renamed the goods' class while the editor was open: a 修改 of
+// the name alone keeps the goods, and its commission row, under the new path.
+TEST_F(GoodsEditorTablesTest, ModifyKeepsAClassChangedSinceTheGoodsWasLoaded) {
+  GoodsEditorState state = load(u("21102"));
+  GoodsForm form = form_of(stored(warehouse.goods_table_path, u("21102")));
+  const QString moved = form.class_path + u("\\西装");
+  {
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    ASSERT_TRUE(goods.replace(eq(kFieldGoodsNumber, u("21102")), kFieldClassPath, moved));
+    Table rates(warehouse.commission_rates_path, warehouse.table_password);
+    ASSERT_TRUE(rates.replace(eq(u("商品编号"), u("21102")), u("分类"), moved));
+  }
+  form.name = u("男士商务西装（新）");
+  ASSERT_TRUE(modify_goods(&state, form, true).ok);
+  EXPECT_EQ(stored(warehouse.goods_table_path, u("21102")).class_path, moved);
+  Table rates(warehouse.commission_rates_path, warehouse.table_password);
+  ASSERT_TRUE(rates.find(eq(u("商品编号"), u("21102"))));
+  EXPECT_EQ(rates.text(u("分类")), moved);
+  EXPECT_EQ(rates.text(u("商品名称")), u("男士商务西装（新）"));
+}
+
 TEST_F(GoodsEditorTablesTest, SwitchingTheBreakdownOffKeepsTheStockAsSingleValues) {
   ASSERT_TRUE(fill_goods_work_copy(u("服装\\男士服装")));
   const GoodsRecord before = stored(warehouse.goods_table_path, u("21101"));

@@ -241,6 +241,26 @@ TEST_F(SizeClassWindowTest, TextsTheSizeTableCannotHoldAreRefused) {
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
+// Two size windows open at once: closing the untouched one after the edited one
+// keeps what the edited one saved.
+TEST_F(SizeClassWindowTest, AnUntouchedWindowDoesNotWriteItsTreeBack) {
+  auto untouched = std::make_unique<SizeClassWindow>();
+  untouched->show();
+  SizeClassWindow& w = open_window();
+  DialogScript script;
+  script.enter("服饰");
+  pick_class("服装");
+  QTest::mouseClick(w.修改按钮, Qt::LeftButton);
+  w.close();
+  window_.reset();
+  untouched->close();
+  untouched.reset();
+  Table classes(class_tables().size_classes, class_tables().password);
+  classes.first();
+  EXPECT_EQ(classes.text("标题"), "服饰");
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
 TEST_F(SizeClassWindowTest, ClassOwningSizesIsNotDeleted) {
   SizeClassWindow& w = open_window();
   DialogScript script;

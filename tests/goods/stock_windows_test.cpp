@@ -288,6 +288,50 @@ TEST_F(StockWindowTest, TheEditorAsksForAListedGoods) {
   EXPECT_EQ(script_.shown()[0].icon, MessageIcon::kQuestion);
 }
 
+// The editor keeps the warehouse it shows by code: an earlier warehouse deleted
+// while it is open does not move the save onto the next warehouse's stock, and a
+// save for a warehouse that is gone is refused.
+TEST_F(StockWindowTest, TheEditorSavesIntoTheWarehouseItShowsWhileOthersAreDeleted) {
+  {
+    Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
+    ASSERT_TRUE(append_warehouse(cksz, u("403"), u("东门仓库"), QString()));
+    ASSERT_TRUE(append_warehouse(cksz, u("404"), u("西门仓库"), QString()));
+  }
+  ASSERT_TRUE(rebuild_goods_table(WarehouseChange::kAdded));
+  const QString west = u(" 数量 !小码!中码!大码!加大码!累计&白色!7!0!0!0!7&浅蓝!0!0!0!0!0&合计!7!0!0!0!7");
+  set_field(u("21101"), u("K404数量"), west);
+  StockOverviewWindow* w = list_all();
+  w->仓库名称框->setCurrentIndex(2);
+  ASSERT_EQ(w->仓库名称框->currentText(), u("东门仓库"));
+  StockMatrixWindow* e = open_editor(w, u("21101"));
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(e->对应仓库->currentItem()->text(), u("东门仓库"));
+
+  {
+    Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
+    ASSERT_TRUE(delete_warehouse(cksz, u("402")));
+  }
+  ASSERT_TRUE(rebuild_goods_table(WarehouseChange::kRemoved));
+  type_into(e->数量编辑表, 1, 1, u("2"));
+  script_.press_on(kStockSaveDoneMessage, platform::ui::MessageAnswer::kOk);
+  e->保存按钮->trigger();
+  EXPECT_EQ(MatrixText::parse(stored(u("21101")).stock[1].quantity).cell(1, 1), u("2"));  // 东门
+  EXPECT_EQ(stored(u("21101")).stock[2].quantity, west);
+
+  // 东门 itself goes: nothing is written.
+  {
+    Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
+    ASSERT_TRUE(delete_warehouse(cksz, u("403")));
+  }
+  ASSERT_TRUE(rebuild_goods_table(WarehouseChange::kRemoved));
+  const GoodsRecord before = stored(u("21101"));
+  type_into(e->数量编辑表, 1, 1, u("5"));
+  script_.press_on(kStockWarehouseGoneMessage, platform::ui::MessageAnswer::kOk);
+  e->保存按钮->trigger();
+  EXPECT_EQ(stored(u("21101")), before);
+  EXPECT_TRUE(script_.shown_texts().contains(kStockWarehouseGoneMessage));
+}
+
 TEST_F(StockWindowTest, TypingThreeOverOneRaisesEveryTotalByTwoAndTheSaveKeepsIt) {
   StockOverviewWindow* w = list_all();
   StockMatrixWindow* e = open_editor(w, u("21101"));

@@ -1,10 +1,12 @@
 #include "partners/member_levels.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "partners/customer_table.h"
 #include "partners_test_support.h"
 #include "platform/db/table.h"
+#include "platform/files/program_dir.h"
 #include "platform/text/dates.h"
 
 namespace {
@@ -131,6 +133,26 @@ TEST_F(MemberLevelsTest, AFailedSaveLeavesBothTablesUnchanged) {
   EXPECT_EQ(customers.count(), 1);
   EXPECT_EQ(customers.fields(), old_fields);
   EXPECT_EQ(customers.text(QStringLiteral("级别")), u("银卡会员"));
+}
+
+// Every write succeeds, but another program reading the customer table keeps the
+// change from being committed: nothing of it may stay, and the save says it failed.
+TEST_F(MemberLevelsTest, ASaveThatCannotBeCommittedLeavesBothTablesUnchanged) {
+  const QList<LevelRow> before = stored_levels();
+  const auto discounts_before = discounts();
+  const QList<LevelRow> rows = {{u("银卡会员"), u("否"), u("可"), "0.85", u("可"), "0", u("否"), "", ""}};
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open(platform::files::resolve_path(customers_).toUtf8().constData(), &reader), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM data;", nullptr, nullptr, nullptr), SQLITE_OK);
+  const partners::SaveResult saved = partners::save_levels(levels_, customers_, kPassword, rows);
+  sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(reader);
+
+  EXPECT_FALSE(saved.ok);
+  EXPECT_FALSE(saved.error.isEmpty());
+  platform::db::close_all_tables();
+  EXPECT_EQ(stored_levels(), before);
+  EXPECT_EQ(discounts(), discounts_before);
 }
 
 TEST_F(MemberLevelsTest, AMissingCustomerTableFailsTheSaveAndKeepsTheLevels) {

@@ -273,11 +273,17 @@ TEST(UiFormWindow, OpenWindowsCloseWithTheirParentAndAtTheProgramsEnd) {
 }
 
 TEST(UiWindows, WaitCursorAndPause) {
+  // Two operations running: the first to end leaves the other's wait pointer.
   set_wait_cursor();
   set_wait_cursor();
   ASSERT_NE(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
   set_normal_cursor();
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  set_normal_cursor();
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  set_normal_cursor();  // one too many does no harm
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
   bool fired = false;

@@ -20,7 +20,6 @@
 
 namespace core {
 
-PrintSetupJob print_setup_job;
 
 namespace {
 
@@ -39,8 +38,8 @@ QLineEdit* labelled_edit(QGridLayout* layout, int row, int column, const QString
 
 }  // namespace
 
-PrintSetupWindow::PrintSetupWindow(QWidget* parent)
-    : FormWindow(QStringLiteral("打印设置"), QSize(560, 430), parent) {
+PrintSetupWindow::PrintSetupWindow(const PrintSetupJob& job, QWidget* parent)
+    : FormWindow(QStringLiteral("打印设置"), QSize(560, 430), parent), job_(job) {
   auto* fields_group = new QGroupBox(QStringLiteral("选择需要打印栏"));
   选择列表框 = named(new platform::ui::CheckList, "选择列表框");
   全部选择框 = named(new QCheckBox(QStringLiteral("全选")), "全部选择框");
@@ -122,13 +121,13 @@ PrintSetupWindow::PrintSetupWindow(QWidget* parent)
 }
 
 void PrintSetupWindow::on_created() {
-  setWindowTitle(print_setup_job.window_caption);
+  setWindowTitle(job_.window_caption);
   load_print_field_flags();
   show_print_settings();
 }
 
 void PrintSetupWindow::load_print_field_flags() {
-  const PrintSetupJob& job = print_setup_job;
+  const PrintSetupJob& job = job_;
   const QStringList parts = split_print_fields(
       platform::settings::ini_read(job.settings_file, job.section, kPrintKeyFields, job.defaults.fields));
   platform::ui::Grid* grid = job.grid;
@@ -140,7 +139,7 @@ void PrintSetupWindow::load_print_field_flags() {
 }
 
 void PrintSetupWindow::show_print_settings() {
-  const PrintSetupJob& job = print_setup_job;
+  const PrintSetupJob& job = job_;
   const PrintSettings s = read_print_settings_for_window(job.settings_file, job.section, job.defaults);
   单选框1->setChecked(s.preview == kPrintTrue);
   标题编辑框->setText(s.title);
@@ -166,7 +165,7 @@ void PrintSetupWindow::show_print_settings() {
 }
 
 void PrintSetupWindow::fill_print_field_list() {
-  const PrintSetupJob& job = print_setup_job;
+  const PrintSetupJob& job = job_;
   const QStringList parts = split_print_fields(
       platform::settings::ini_read(job.settings_file, job.section, kPrintKeyFields, job.defaults.fields));
   if (parts.isEmpty() || parts.size() != 选择列表框->count()) return;
@@ -181,7 +180,7 @@ void PrintSetupWindow::print_fields_select_all(bool checked) {
 void PrintSetupWindow::print_default_fields(bool checked) {
   if (!checked) return;
   全部选择框->setChecked(false);
-  const QStringList parts = split_print_fields(print_setup_job.defaults.fields);
+  const QStringList parts = split_print_fields(job_.defaults.fields);
   if (parts.size() != 选择列表框->count()) return;
   for (int i = 0; i < parts.size(); ++i) 选择列表框->set_checked(i, parts[i] != QStringLiteral("0"));
 }
@@ -231,7 +230,7 @@ void PrintSetupWindow::save_print_settings() {
   s.left = 左编辑框->text();
   s.right = 右编辑框->text();
   s.row_height = 行高->text();
-  if (!write_print_settings(print_setup_job.settings_file, print_setup_job.section, s)) {
+  if (!write_print_settings(job_.settings_file, job_.section, s)) {
     // Closing would look like a save; keep the window and say why.
     platform::ui::message_box(platform::settings::ini_last_error(), QStringLiteral("错误"),
                               platform::ui::MessageIcon::kError);
@@ -243,7 +242,7 @@ void PrintSetupWindow::save_print_settings() {
 void PrintSetupWindow::close_print_window() { close(); }
 
 void PrintSetupWindow::on_about_to_destroy() {
-  const PrintSetupJob& job = print_setup_job;
+  const PrintSetupJob& job = job_;
   platform::ui::Grid* grid = job.grid;
   if (job.apply_flag != 1 || !grid) return;
   const QStringList parts = split_print_fields(
@@ -254,8 +253,7 @@ void PrintSetupWindow::on_about_to_destroy() {
 }
 
 PrintSetupWindow* print_setup_launcher(const PrintSetupJob& job) {
-  print_setup_job = job;
-  auto* window = new PrintSetupWindow;
+  auto* window = new PrintSetupWindow(job);
   window->open_non_modal(nullptr);
   return window;
 }

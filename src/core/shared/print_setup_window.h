@@ -39,14 +39,13 @@ struct PrintSetupJob {
   int title_lock = 0;   // 1: the title cannot be edited
 };
 
-// The module's job, replaced by every launch.
-extern PrintSetupJob print_setup_job;
-
 class PrintSetupWindow : public platform::ui::FormWindow {
   Q_OBJECT
 
  public:
-  explicit PrintSetupWindow(QWidget* parent = nullptr);
+  // Each window keeps the job it was opened with: two open at once each save into
+  // their own file and section and act on their own grid.
+  explicit PrintSetupWindow(const PrintSetupJob& job, QWidget* parent = nullptr);
 
   platform::ui::CheckList* 选择列表框;
   QCheckBox* 全部选择框;
@@ -92,11 +91,11 @@ class PrintSetupWindow : public platform::ui::FormWindow {
   void choose_font_into(QLineEdit* edit);
   QString line_style_text() const;
 
+  const PrintSetupJob job_;
   QButtonGroup* line_styles_ = nullptr;
 };
 
-// Copies the job into print_setup_job and opens the window non-modally without
-// a parent. Returns the window (it deletes itself when closed).
+// Opens a window for the job non-modally without a parent. Returns the window (it deletes itself when closed).
 PrintSetupWindow* print_setup_launcher(const PrintSetupJob& job);
 
 }  // namespace core

@@ -307,7 +307,13 @@ void Connection::forget_cached_data() {
 }
 
 void Connection::write_failed(const QString& error) {
-  if (in_change()) change_failed(error);
+  if (in_change()) {
+    change_failed(error);
+  } else if (in_tx_ && db_ != nullptr && sqlite3_get_autocommit(db_)) {
+    // SQLite rolled back all that was pending: the failed write told its caller.
+    in_tx_ = false;
+    forget_cached_data();
+  }
 }
 
 void Connection::join_change(sqlite3* change_db, const QString& schema_name) {

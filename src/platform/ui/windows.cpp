@@ -67,7 +67,8 @@ void pause_ms(int ms) {
 void set_wait_cursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 
 void set_normal_cursor() {
-  while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  // Only the pointer this operation set: others still running keep theirs.
+  if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }
 
 }  // namespace platform::ui

@@ -31,8 +31,9 @@ void process_events();
 // Waits `ms` milliseconds while handling events.
 void pause_ms(int ms);
 
-// The wait (busy) and the normal mouse pointer, application-wide. The normal pointer
-// undoes every wait pointer set before.
+// The wait (busy) and the normal mouse pointer, application-wide. Each
+// set_normal_cursor undoes one set_wait_cursor: the pointer turns normal when the
+// last running operation has ended.
 void set_wait_cursor();
 void set_normal_cursor();
 

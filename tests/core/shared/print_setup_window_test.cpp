@@ -243,3 +243,40 @@ TEST_F(PrintSetupTest, ASaveThatCannotBeWrittenIsReportedAndKeepsTheWindow) {
   w->推出按钮->click();
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
 }
+
+// Two print-settings windows open at once, for two grids and sections: each saves
+// into its own section and hides the columns of its own grid.
+TEST_F(PrintSetupTest, TwoWindowsOpenAtOnceKeepTheirOwnJobs) {
+  platform::ui::Grid other;
+  other.set_column_count(3);
+  other.set_row_count(2);
+  for (int k = 0; k < 3; ++k) {
+    other.set_text(0, k, QStringLiteral("栏%1").arg(k));
+    other.set_column_width(k, 80);
+  }
+  PrintSetupJob first = job();
+  first.apply_flag = 1;
+  PrintSetupJob second = job();
+  second.grid = &other;
+  second.section = QStringLiteral("供应高级表");
+  second.defaults.fields = QStringLiteral("1,1,1");
+  second.apply_flag = 1;
+  QPointer<PrintSetupWindow> a = print_setup_launcher(first);
+  QPointer<PrintSetupWindow> b = print_setup_launcher(second);
+  ASSERT_EQ(a->选择列表框->count(), 4);
+  ASSERT_EQ(b->选择列表框->count(), 3);
+  a->标题编辑框->setText("客户名录");
+  a->保存按钮->click();
+  run_deferred_deletes();
+  EXPECT_EQ(key("标题"), "客户名录");
+  EXPECT_EQ(key("打印字段"), "1,1,0,1");
+  EXPECT_EQ(ini_read(file_, QStringLiteral("供应高级表"), QStringLiteral("标题"), "<missing>"), "<missing>");
+  // The first window hid its own grid's column; the second grid is untouched.
+  EXPECT_EQ(grid_.column_width(2), 0);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(other.column_width(k), 80) << k;
+  b->推出按钮->click();
+  run_deferred_deletes();
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(other.column_width(k), 80) << k;
+  EXPECT_EQ(grid_.column_width(3), 80);
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+}

@@ -1,0 +1,120 @@
+#include "app/first_run.h"
+
+#include "core/login.h"
+#include "core/main_state.h"
+#include "core/operator_table.h"
+#include "core/shared/general_settings_keys.h"
+#include "core/shared/settings_ini.h"
+#include "core/shared/year_letters.h"
+#include "platform/db/table.h"
+#include "platform/files/files.h"
+#include "platform/files/program_dir.h"
+#include "platform/settings/ini_file.h"
+#include "platform/text/dates.h"
+#include "platform/text/gbk.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/windows.h"
+
+namespace app {
+
+// The program stands on core: its names are used here as its own.
+using namespace core;
+namespace {
+
+using platform::db::FieldType;
+using platform::db::Table;
+
+// Present while a first run is under way: an installation that holds it was cut
+// short and is set up again, although the copied sample books already exist.
+constexpr const char* kUnfinishedMarker = "vmd\\vmd.run";
+constexpr const char* kSentinel = "vmd\\vmd.edb";
+
+QString in_program(const QString& relative) { return platform::files::resolve_path(relative); }
+
+// Sets the date fields of every record of a sample book.
+void redate_book(const QString& path, const QString& password, int year, int month, int day) {
+  Table table;
+  if (!table.open(path, password)) return;
+  table.replace({}, "年", year);
+  table.replace({}, "月", month);
+  table.replace({}, "日", day);
+  table.close();
+}
+
+}  // namespace
+
+bool is_new_installation() {
+  if (platform::files::exists(in_program(kUnfinishedMarker))) return true;
+  for (const char* test_file : {kSentinel, "spk\\spkc.edb", "hsk\\pz.edb"}) {
+    if (platform::files::exists(in_program(test_file))) return false;
+  }
+  return true;
+}
+
+void first_run_setup(MainState& state) {
+  namespace files = platform::files;
+  store_login_context(state);
+  for (const char* folder : {"lsk", "bfk", "vmd"}) files::make_folder(in_program(folder));
+  files::write_file(in_program(kUnfinishedMarker), QByteArray());
+
+  QString error;
+  write_operator_template(state.operator_table_path, state.table_password(), &error);
+
+  files::copy_folder_tree(files::ys_dir(), files::program_dir());
+
+  const QDate today = platform::text::today();
+  const QString password = state.table_password();
+  redate_book(state.books_folder + "/bb.edb", password, today.year() - 1, 12, today.day());
+  redate_book(state.books_folder + "/mxbb.edb", password, today.year() - 1, 12, today.day());
+  redate_book(state.books_folder + "/pz.edb", password, today.year(), today.month(), today.day());
+  files::move_file(state.wages_folder + "/管理人员2008年8月",
+                   state.wages_folder + QString("/管理人员%1年%2月").arg(today.year()).arg(today.month()));
+  files::copy_folder_tree(state.sales_folder, state.purchase_folder);
+
+  settings_ini_write(in_program("vmd\\vmd.ini"), QString(), general_settings::kFirstRunOpened.section,
+                     general_settings::kFirstRunOpened.key, "1");
+  init_subjects_from_ini();
+
+  files::write_file(in_program(kSentinel), QByteArray());
+  files::delete_file(in_program(kUnfinishedMarker));
+}
+
+void init_subjects_from_ini() {
+  const QString path = in_program("hsk" + login.detail_subject_table);
+  const platform::db::FieldList fields = {
+      {"年", FieldType::kInt, 0},         {"月", FieldType::kInt, 0},      {"总账科目", FieldType::kText, 30},
+      {"明细科目", FieldType::kText, 40}, {"余额", FieldType::kDouble, 0}, {"方向", FieldType::kText, 4}};
+  if (!platform::db::create_table(path, fields, login.table_password())) {
+    platform::ui::message_box(platform::db::last_error(), QString(), platform::ui::MessageIcon::kInformation);
+    return;
+  }
+  const QString list = platform::settings::ini_read(in_program("cspz.ini"), "配置", "明细");
+  Table table;
+  if (!table.open(path, login.table_password())) {
+    platform::ui::message_box(table.error(), QString(), platform::ui::MessageIcon::kInformation);
+    return;
+  }
+  // An entry the table cannot hold whole is left out and named: a cut subject
+  // could merge with another one.
+  QStringList refused;
+  for (const QString& entry : list.split('/', Qt::SkipEmptyParts)) {
+    const QStringList parts = entry.split(',');
+    // An entry without its three parts is left out rather than written half empty.
+    if (parts.size() < 3) continue;
+    if (!table.append({QVariant(), QVariant(), parts[0], parts[1], QVariant(), parts[2]}))
+      refused << entry + QStringLiteral("：") + table.error();
+    platform::ui::process_events();
+  }
+  table.close();
+  if (!refused.isEmpty()) {
+    platform::ui::message_box(QStringLiteral("以下科目未能写入明细科目表：\n") + refused.join('\n'), QString(),
+                              platform::ui::MessageIcon::kInformation);
+  }
+}
+
+QString digits_to_letters(const QString& text) {
+  // Each GBK byte counts on its own: a Chinese character gives two letters.
+  return year_letters(QString::fromLatin1(platform::text::to_gbk(text)));
+}
+
+}  // namespace app

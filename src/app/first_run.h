@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+namespace core {
+struct MainState;
+}
+
+namespace app {
+
+// True when the program directory holds none of vmd\vmd.edb, spk\spkc.edb and
+// hsk\pz.edb, or when a first run was begun and never finished.
+bool is_new_installation();
+
+// Turns the shipped sample data into a working data set: work folders, the
+// operator table template, a copy of ys over the program directory, the sample
+// books moved to today's period, the flag file and the detail subjects. The
+// sentinel vmd\vmd.edb is written last, so that a run that is cut short is done
+// again at the next start.
+void first_run_setup(core::MainState& state);
+
+// Builds hsk\slkm.edb from the subject list in cspz.ini [配置] 明细 (entries
+// "总账科目,明细科目,方向" joined by "/"), replacing the table. The data cleanup
+// runs it again after emptying the books.
+void init_subjects_from_ini();
+
+// The year letter code over the GBK bytes of `text`: "2011" gives "bjaa"; every
+// byte that is not a digit 1 to 9 gives "j".
+QString digits_to_letters(const QString& text);
+
+}  // namespace app

@@ -1,0 +1,90 @@
+#include "app/module_placeholders.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "app/module_dispatch.h"
+#include "platform/files/files.h"
+#include "platform/files/program_dir.h"
+
+namespace app::placeholders {
+
+namespace {
+
+// Module work tables live in lsk; an existing folder is fine and a failure is left to
+// the module, which reports its own table errors.
+void make_work_folder() { platform::files::make_folder(platform::files::resolve_path("lsk")); }
+
+void open_non_modal(const char* title, const ModuleContext& context, bool over_host_area) {
+  auto* window = new PlaceholderWindow(QString::fromUtf8(title), context, over_host_area);
+  window->open_non_modal(context.host_window);
+}
+
+}  // namespace
+
+PlaceholderWindow::PlaceholderWindow(const QString& title, const ModuleContext& context, bool over_host_area)
+    : FormWindow(title, QSize(640, 420)), context_(context), over_host_area_(over_host_area) {
+  setObjectName(QStringLiteral("模块窗口"));
+  auto* layout = new QVBoxLayout(this);
+  auto* label = new QLabel(title, this);
+  label->setAlignment(Qt::AlignCenter);
+  layout->addWidget(label);
+}
+
+void PlaceholderWindow::on_created() {
+  QWidget* host = context_.host_window;
+  if (!host) return;
+  if (over_host_area_ && context_.host_area.isValid()) {
+    setWindowFlag(Qt::FramelessWindowHint, true);
+    setGeometry(QRect(host->mapToGlobal(context_.host_area.topLeft()), context_.host_area.size()));
+  } else {
+    const QPoint centre = host->mapToGlobal(host->rect().center());
+    move(centre.x() - width() / 2, centre.y() - height() / 2);
+  }
+}
+
+void open_finance_documents(const ModuleContext& context) {
+  make_work_folder();
+  open_non_modal(kFinanceDocumentsTitle, context, false);
+}
+
+void open_finance_module(const ModuleContext& context) { open_non_modal(kFinanceHubTitle, context, true); }
+
+void open_staff_roster(const ModuleContext& context) { open_non_modal(kStaffRosterTitle, context, false); }
+
+void open_statistics_module(const ModuleContext& context) {
+  open_non_modal(kStatisticsHubTitle, context, true);
+}
+
+void open_wage_module(const ModuleContext& context) {
+  make_work_folder();
+  open_non_modal(kWageTitle, context, false);
+}
+
+void open_backup_window(const ModuleContext& context) { open_non_modal(kBackupTitle, context, false); }
+
+void open_transfer_window(const ModuleContext& context) { open_non_modal(kTransferTitle, context, false); }
+
+void open_repair_window(const ModuleContext& context) { open_non_modal(kRepairTitle, context, false); }
+
+void open_cleanup_window(const ModuleContext& context) { open_non_modal(kCleanupTitle, context, false); }
+
+void open_goods_document_window(const ModuleContext& context) {
+  make_work_folder();
+  open_non_modal(kGoodsDocumentTitle, context, false);
+}
+
+void offer_stand_ins(core::ModuleRoutines& routines) {
+  routines.open_statistics_module = open_statistics_module;
+  routines.open_finance_documents = open_finance_documents;
+  routines.open_finance_module = open_finance_module;
+  routines.open_staff_roster = open_staff_roster;
+  routines.open_wage_module = open_wage_module;
+  routines.open_backup_window = open_backup_window;
+  routines.open_transfer_window = open_transfer_window;
+  routines.open_repair_window = open_repair_window;
+  routines.open_cleanup_window = open_cleanup_window;
+  routines.open_goods_documents = open_goods_document_window;
+}
+
+}  // namespace app::placeholders

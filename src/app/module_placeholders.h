@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+#include "core/shared/module_context.h"
+#include "core/shared/module_routines.h"
+#include "platform/ui/form_window.h"
+
+// Stand-ins for module windows that are not built yet. Each open routine opens a bare
+// window with the module's exact title, so the main window's commands, rights, closing
+// by title and re-login work end to end. A module's own open routine replaces its
+// stand-in here and in the dispatch table.
+namespace app::placeholders {
+
+class PlaceholderWindow : public platform::ui::FormWindow {
+  Q_OBJECT
+
+ public:
+  // A hub (`over_host_area`) covers the main window's centre area; other windows
+  // open centred over their parent.
+  PlaceholderWindow(const QString& title, const ModuleContext& context, bool over_host_area);
+
+  // The values the window was opened with.
+  const ModuleContext& context() const { return context_; }
+
+ protected:
+  void on_created() override;
+
+ private:
+  ModuleContext context_;
+  bool over_host_area_;
+};
+
+inline constexpr const char* kFinanceDocumentsTitle = "财务单据";
+inline constexpr const char* kCommissionSchemesTitle = "提成方案设置";
+inline constexpr const char* kStaffRosterTitle = "职工花名册";
+inline constexpr const char* kWageTitle = "澜禾工资管理";
+inline constexpr const char* kBackupTitle = "数据备份";
+inline constexpr const char* kTransferTitle = "数据转移";
+inline constexpr const char* kRepairTitle = "数据修复";
+inline constexpr const char* kCleanupTitle = "数据清理";
+inline constexpr const char* kGoodsDocumentTitle = "商品单据";
+
+// Non-modal; each returns at once.
+void open_finance_documents(const ModuleContext& context);
+void open_finance_module(const ModuleContext& context);
+void open_staff_roster(const ModuleContext& context);
+void open_statistics_module(const ModuleContext& context);
+void open_wage_module(const ModuleContext& context);
+void open_backup_window(const ModuleContext& context);
+void open_transfer_window(const ModuleContext& context);
+void open_repair_window(const ModuleContext& context);
+void open_cleanup_window(const ModuleContext& context);
+void open_goods_document_window(const ModuleContext& context);
+
+// Puts the stand-ins into every slot of `routines` whose module is not built yet.
+void offer_stand_ins(core::ModuleRoutines& routines);
+
+}  // namespace app::placeholders

@@ -1,0 +1,123 @@
+#include "app/program.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLabel>
+#include <QTabWidget>
+
+#include "app/first_run.h"
+#include "core/login.h"
+#include "core/main_state.h"
+#include "app/main_window.h"
+#include "core/shared/general_settings_keys.h"
+#include "core/shared/settings_ini.h"
+#include "app/table_upgrades.h"
+#include "platform/db/table.h"
+#include "platform/files/files.h"
+#include "platform/files/program_dir.h"
+#include "platform/process/process.h"
+#include "platform/ui/dialogs.h"
+
+namespace app {
+
+// The program stands on core: its names are used here as its own.
+using namespace core;
+
+int program_entry(int argc, char** argv) {
+  QApplication app(argc, argv);
+  app.setFont(QFont("WenQuanYi Micro Hei", 9));
+  main_state = MainState{};
+  // Operator password hashes and the shop's data are no one else's to read.
+  platform::files::keep_shop_files_private();
+  // Whatever way the program ends, the table files are committed first.
+  platform::process::at_program_end([] { platform::db::close_all_tables(); });
+  auto* window = new MainWindow;
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
+  const int code = app.exec();
+  platform::db::close_all_tables();
+  return code;
+}
+
+int claim_single_instance() {
+  switch (platform::process::claim_single_instance(kSingleInstanceName)) {
+    case platform::process::InstanceClaim::kClaimed:
+      main_state.single_instance_event = true;
+      return 0;
+    case platform::process::InstanceClaim::kRunning:
+      return 1;
+    case platform::process::InstanceClaim::kFailed:
+      break;
+  }
+  return 2;
+}
+
+void prepare_main_window(MainWindow& window, const QString& caption, const QString& version,
+                         QLabel* caption_label) {
+  switch (claim_single_instance()) {
+    case 1:
+      platform::ui::message_box(kAlreadyRunning);
+      platform::process::end_program(0);
+    case 2:
+      // Without the lock a second copy could write beside this one.
+      platform::ui::message_box(platform::process::last_error(), QString(), platform::ui::MessageIcon::kError);
+      platform::process::end_program(1);
+    default:
+      break;
+  }
+  window.setWindowTitle(caption + version);
+  if (caption_label) caption_label->setText(window.windowTitle());
+  platform::files::make_folder(platform::files::resolve_path("bfk"));
+}
+
+void load_matrix_captions() {
+  namespace keys = general_settings;
+  const QString file = main_state.settings_file();
+  const QString password = main_state.settings_password();
+  main_state.matrix_row_caption =
+      settings_ini_read(file, password, keys::kMatrixRowCaption.section, keys::kMatrixRowCaption.key,
+                        keys::matrix_row_caption_default(main_state.industry));
+  main_state.matrix_column_caption =
+      settings_ini_read(file, password, keys::kMatrixColumnCaption.section, keys::kMatrixColumnCaption.key,
+                        keys::matrix_column_caption_default(main_state.industry));
+}
+
+void main_window_created(MainWindow& window) {
+  MainState& state = main_state;
+  prepare_main_window(window, kProductTitle, kVersionText, window.显示标签);
+  state.login_fade_in = false;
+  state.industry = 1;
+  state.password_material = platform::settings::password_material();
+  state.settings_base_name = general_settings::kBaseName;
+  state.set_data_paths();
+  if (is_new_installation()) first_run_setup(state);
+  load_matrix_captions();
+  open_login_at_start(state, &window, QStringLiteral("服装行业"));
+  window.set_status_part(1, state.operator_name);
+  window.链接选择夹->setCurrentIndex(0);
+  // The layout settles on its second pass. Without this one, a window shown in one
+  // step (maximised at once, or with no window manager) gets a single size change
+  // and keeps the lock and help buttons hidden under the bottom strip.
+  main_window_resized(window);
+  const QString password = state.table_password();
+  upgrade_document_lines(password, platform::files::program_dir());
+  upgrade_commission_tables(password);
+  upgrade_supplier_tables(password);
+}
+
+bool main_window_may_close() {
+  return platform::ui::message_box(QStringLiteral("是否关闭程序，请确认。"), QStringLiteral("提示"),
+                                   platform::ui::MessageIcon::kNone,
+                                   platform::ui::MessageButtons::kOkCancel) ==
+         platform::ui::MessageAnswer::kOk;
+}
+
+void main_window_destroyed() {
+  if (main_state.single_instance_event) {
+    platform::process::release_single_instance();
+    main_state.single_instance_event = false;
+  }
+  QCoreApplication::exit(0);
+}
+
+}  // namespace app

@@ -1,0 +1,50 @@
+#include "app/relogin.h"
+
+#include "core/login.h"
+#include "core/login_window.h"
+#include "core/main_state.h"
+#include "app/main_window_units.h"
+#include "app/module_dispatch.h"
+#include "platform/db/table.h"
+#include "platform/ui/form_window.h"
+
+namespace app {
+
+// The program stands on core: its names are used here as its own.
+using namespace core;
+
+void relogin_command(MainWindowUnits& main) {
+  platform::ui::FormWindow* window = main.main_window();
+  window->hide();
+  platform::db::close_all_tables();
+  // Transparent, so that it stays unseen until the login fades it in.
+  window->set_opacity(0);
+  main_state.rights.clear();
+  open_login_again(window, main_state.operator_name, main_state.rights, false);
+  main.set_status_part(1, main_state.operator_name);
+  // A login window closed without a login leaves no rights; the main window still
+  // comes back, so the program is never left running unseen.
+  if (!window->isVisible()) window->show();
+  window->set_opacity(255);
+}
+
+void open_login_again(platform::ui::FormWindow* main_window, QString& operator_name, Rights& rights,
+                      bool skip_window) {
+  close_windows_by_title(kHubsClosedOnRelogin);
+  store_login_context(main_state);
+  login.main_window = main_window;
+  login.operator_name = operator_name;
+  // The previous operator's rights must not come back without a login.
+  login.rights.clear();
+  login.login_fade_in = true;
+  main_state.login_fade_in = true;
+  rights.clear();
+  if (!skip_window) {
+    LoginWindow window;
+    window.open_modal();
+  }
+  operator_name = login.operator_name;
+  rights = login.rights;
+}
+
+}  // namespace app

@@ -1,0 +1,252 @@
+#include "app/table_upgrades.h"
+
+#include <QDir>
+
+#include "core/commission_rates.h"
+#include "core/commission_schemes.h"
+#include "core/shared/area_rates.h"
+#include "core/shared/tree_table.h"
+#include "platform/db/record.h"
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/files/files.h"
+#include "platform/files/program_dir.h"
+
+namespace app {
+
+// The program stands on core: its names are used here as its own.
+using namespace core;
+
+using platform::db::FieldList;
+using platform::db::FieldType;
+using platform::db::Table;
+
+namespace {
+
+FieldList fields_of(std::initializer_list<std::tuple<const char*, FieldType, int>> list) {
+  FieldList fields;
+  for (const auto& [name, type, width] : list) fields.push_back({QString::fromUtf8(name), type, width});
+  return fields;
+}
+
+QString in_program(const QString& relative) { return platform::files::resolve_path(relative); }
+
+// Writes `fields` as a new table at `work` and adds the records of `old` to it;
+// copies the result over `old` when that succeeded, or when `old` does not exist
+// and `create_missing` asks for it.
+bool convert_table(const QString& work, const FieldList& fields, const QString& old, const QString& password,
+                   bool create_missing) {
+  if (!platform::db::create_table(work, fields, password)) return false;
+  if (!platform::db::table_file_exists(old)) {
+    return create_missing && platform::db::table_file_copy(work, old);
+  }
+  {
+    Table probe;
+    if (!probe.open(old, password)) return false;
+  }
+  bool added = false;
+  {
+    Table rebuilt;
+    added = rebuilt.open(work, password) && rebuilt.append_from(old, password);
+  }
+  return added && platform::db::table_file_copy(work, old);
+}
+
+// Where each statement record goes in the split of spk\spdzd.edb.
+enum StatementKind { kPurchaseUnpaid, kPurchasePaid, kOtherPaid, kOtherUnpaid };
+
+StatementKind statement_kind(const platform::db::Record& record) {
+  const QString number = record.text(QStringLiteral("单据编号"));
+  const bool purchase = number.startsWith(QStringLiteral("CG")) || number.startsWith(QStringLiteral("CD"));
+  const bool paid = record.logical(QStringLiteral("收款"));
+  if (purchase) return paid ? kPurchasePaid : kPurchaseUnpaid;
+  return paid ? kOtherPaid : kOtherUnpaid;
+}
+
+platform::db::Condition of_kind(StatementKind kind) {
+  return platform::db::where([kind](const platform::db::Record& r) { return statement_kind(r) == kind; });
+}
+
+// The split writes dzk\cxdzd.edb last, so that table exists only when every copy
+// was made. The old table loses records only after all copies succeeded, and then
+// only those that went into gjdzd, cjdzd and cxdzd: a split that stops half-way
+// loses nothing.
+void split_statement_table(const QString& password) {
+  const QString old = in_program(QStringLiteral("spk\\spdzd.edb"));
+  Table statements;
+  if (!statements.open(old, password)) return;
+  if (!statements.has_field(QStringLiteral("单据编号")) || !statements.has_field(QStringLiteral("收款")))
+    return;
+  platform::files::make_folder(in_program(QStringLiteral("dzk")));
+  auto dzk = [](const char* name) { return in_program(QStringLiteral("dzk\\") + QString::fromUtf8(name)); };
+  const bool copied = statements.copy_to(dzk("gjdzd.edb"), of_kind(kPurchaseUnpaid)) &&
+                      statements.copy_to(dzk("cjdzd.edb"), of_kind(kPurchasePaid)) &&
+                      statements.copy_to(dzk("spdzd.edb"), of_kind(kOtherUnpaid)) &&
+                      platform::db::create_table_like(dzk("kcdzd.edb"), old, password) &&
+                      platform::db::create_table_like(dzk("kxdzd.edb"), old, password) &&
+                      statements.copy_to(dzk("cxdzd.edb"), of_kind(kOtherPaid));
+  if (!copied) return;
+  statements.remove(
+      platform::db::where([](const platform::db::Record& r) { return statement_kind(r) != kOtherUnpaid; }));
+}
+
+}  // namespace
+
+FieldList document_header_fields() {
+  return fields_of({{"日期", FieldType::kDateTime, 0},
+                    {"月", FieldType::kInt, 0},
+                    {"单据号", FieldType::kText, 20},
+                    {"单位名", FieldType::kText, 30},
+                    {"仓库名", FieldType::kText, 20},
+                    {"区域", FieldType::kText, 12},
+                    {"金额", FieldType::kDouble, 0},
+                    {"利润", FieldType::kDouble, 0},
+                    {"提成人", FieldType::kText, 10},
+                    {"提成额", FieldType::kDouble, 0},
+                    {"内容", FieldType::kMemo, 0},
+                    {"综合", FieldType::kMemo, 0},
+                    {"结算", FieldType::kMemo, 0},
+                    {"结束日期", FieldType::kDateTime, 0},
+                    {"定金", FieldType::kDouble, 0},
+                    {"审核", FieldType::kInt, 0},
+                    {"提成关联", FieldType::kText, 20}});
+}
+
+FieldList document_line_fields() {
+  return fields_of({{"日期", FieldType::kDateTime, 0},   {"月", FieldType::kInt, 0},
+                    {"单据号", FieldType::kText, 20},    {"单位名", FieldType::kText, 30},
+                    {"仓库名", FieldType::kText, 20},    {"编号", FieldType::kText, 30},
+                    {"实际编号", FieldType::kText, 30},  {"名称", FieldType::kText, 20},
+                    {"颜色", FieldType::kText, 20},      {"尺码", FieldType::kText, 20},
+                    {"数量", FieldType::kDouble, 0},     {"单位", FieldType::kText, 10},
+                    {"单价", FieldType::kDouble, 0},     {"金额", FieldType::kDouble, 0},
+                    {"利润", FieldType::kDouble, 0},     {"分类", FieldType::kText, 30},
+                    {"提成人", FieldType::kText, 10},    {"提成比例", FieldType::kDouble, 0},
+                    {"提成金额", FieldType::kDouble, 0}, {"提成关联", FieldType::kText, 20}});
+}
+
+FieldList older_document_line_fields() {
+  FieldList fields = document_line_fields();
+  fields.removeLast();
+  return fields;
+}
+
+FieldList supplier_fields() {
+  return fields_of({{"单位编号", FieldType::kInt, 0},
+                    {"单位名称", FieldType::kText, 30},
+                    {"联系人", FieldType::kText, 10},
+                    {"联系电话", FieldType::kText, 18},
+                    {"单位地址", FieldType::kText, 30},
+                    {"快捷方式", FieldType::kText, 20},
+                    {"上次单据号", FieldType::kText, 20},
+                    {"上次余额", FieldType::kDouble, 0},
+                    {"分类", FieldType::kMemo, 0}});
+}
+
+bool rebuild_line_table(const QString& new_table, const QString& new_memo, const QString& old_table,
+                        const QString& old_memo, const QString& table_password) {
+  // The memo companions live inside the table files and travel with them.
+  Q_UNUSED(new_memo);
+  Q_UNUSED(old_memo);
+  return convert_table(new_table, older_document_line_fields(), old_table, table_password, false);
+}
+
+void upgrade_document_lines(const QString& table_password, const QString& program_directory) {
+  auto at = [&program_directory](const QString& relative) {
+    QString path = relative;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return platform::files::resolve_path(QDir(program_directory).filePath(path));
+  };
+  {
+    Table lines;
+    if (!lines.open(at(QStringLiteral("xsk\\bjaaspltw.edb")), table_password)) return;
+    if (lines.field_count() >= 19) return;
+  }
+  platform::files::make_folder(at(QStringLiteral("lsk")));
+  const QString work = at(QStringLiteral("lsk\\bjaaspltw.edb"));
+  const QString work_memo = at(QStringLiteral("lsk\\bjaaspltw.EDT"));
+  auto rebuild = [&](const QString& folder, const QString& name) {
+    const QString base = folder + QStringLiteral("\\") + name;
+    const QString old = at(base + QStringLiteral(".edb"));
+    // A table already in a newer layout (its folder was converted before) would
+    // lose 提成关联 in the older one.
+    {
+      Table probe;
+      if (probe.open(old, table_password) && probe.field_count() >= 19) return;
+    }
+    rebuild_line_table(work, work_memo, old, at(base + QStringLiteral(".EDT")), table_password);
+  };
+  rebuild(QStringLiteral("xsk"), QStringLiteral("bjaaspltw"));
+  rebuild(QStringLiteral("cgk"), QStringLiteral("bjaaspltw"));
+  if (platform::db::table_file_exists(at(QStringLiteral("xsk\\bjajspltw.edb")))) {
+    rebuild(QStringLiteral("xsk"), QStringLiteral("bjajspltw"));
+    rebuild(QStringLiteral("cgk"), QStringLiteral("bjajspltw"));
+  }
+  if (platform::db::table_file_exists(at(QStringLiteral("ys\\xsk\\bjajspltw.edb")))) {
+    rebuild(QStringLiteral("ys\\xsk"), QStringLiteral("bjajspltw"));
+    rebuild(QStringLiteral("ys\\cgk"), QStringLiteral("bjajspltw"));
+  }
+
+  // The rate table starts as one row per goods with no rates; one that exists
+  // already holds rates the shop has set and is left alone.
+  const QString rates = at(QStringLiteral("tck\\tcb.edb"));
+  if (platform::db::table_file_exists(rates)) return;
+  platform::files::make_folder(at(QStringLiteral("tck")));
+  bool made = false;
+  {
+    Table goods;
+    made = goods.open(at(QStringLiteral("spk\\spkc.edb")), table_password) &&
+           goods.copy_to(
+               rates, {},
+               {kRateClassField, kRateGoodsNumberField, kRateGoodsNameField, QStringLiteral("合计数量")});
+  }
+  if (made) {
+    Table table;
+    made =
+        table.open(rates, table_password) && table.rename_field(QStringLiteral("合计数量"), kRateListField);
+  }
+  if (!made && !platform::db::create_table(rates, commission_rate_fields(), table_password)) return;
+  const QString empty =
+      core::build_blank_area_rates(read_area_names(at(QStringLiteral("khk")), table_password).size());
+  Table table;
+  if (table.open(rates, table_password)) table.replace({}, kRateListField, empty);
+}
+
+void upgrade_commission_tables(const QString& table_password) {
+  const QString staff = in_program(kCommissionStaffTable);
+  if (!platform::db::table_file_exists(staff)) {
+    platform::files::make_folder(in_program(QStringLiteral("rsk")));
+    platform::db::create_table(staff, commission_staff_fields(), table_password);
+  }
+  const QString ratios = in_program(QStringLiteral("tck\\") + kSplitRatiosTable);
+  if (platform::db::table_file_exists(ratios)) return;
+  platform::files::make_folder(in_program(QStringLiteral("tck")));
+  platform::files::make_folder(in_program(QStringLiteral("lsk")));
+  const QString links = in_program(QStringLiteral("tck\\") + kCommissionLinksTable);
+  if (!platform::db::table_file_exists(links) &&
+      !platform::db::create_table(links, commission_links_fields(), table_password)) {
+    return;
+  }
+  // fcbl.edb marks the conversions done, so it is made only after they succeeded:
+  // a start that could not convert tries again next time.
+  const bool headers = convert_table(in_program(QStringLiteral("lsk\\bjaaspltt.edb")), document_header_fields(),
+                                     in_program(QStringLiteral("xsk\\bjaaspltt.edb")), table_password, true);
+  const bool lines = convert_table(in_program(QStringLiteral("lsk\\bjaaspltw.edb")), document_line_fields(),
+                                   in_program(QStringLiteral("xsk\\bjaaspltw.edb")), table_password, true);
+  if (headers && lines) platform::db::create_table(ratios, split_ratio_fields(), table_password);
+}
+
+void upgrade_supplier_tables(const QString& table_password) {
+  const QString classes = in_program(QStringLiteral("gyk\\gyfl.edb"));
+  if (platform::db::table_file_exists(classes)) return;
+  platform::files::make_folder(in_program(QStringLiteral("gyk")));
+  platform::files::make_folder(in_program(QStringLiteral("lsk")));
+  platform::db::create_table(classes, tree_table_fields(), table_password);
+  convert_table(in_program(QStringLiteral("lsk\\gysz.edb")), supplier_fields(),
+                in_program(QStringLiteral("gyk\\gysz.edb")), table_password, false);
+  if (!platform::db::table_file_exists(in_program(QStringLiteral("dzk\\cxdzd.edb")))) {
+    split_statement_table(table_password);
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,59 @@
+#include "app/update_launch.h"
+
+#include <QFileInfo>
+
+#include "core/main_state.h"
+#include "core/shared/settings_ini.h"
+#include "platform/files/files.h"
+#include "platform/files/program_dir.h"
+#include "platform/process/process.h"
+#include "platform/settings/ini_file.h"
+#include "platform/text/gbk.h"
+#include "platform/ui/dialogs.h"
+
+namespace app {
+
+// The program stands on core: its names are used here as its own.
+using namespace core;
+
+namespace {
+
+// The caption is the 20-byte title followed by the version.
+constexpr int kNameBytes = 20;
+
+}  // namespace
+
+QString update_package_address() {
+  QString host = settings_ini_read(main_state.settings_file(), main_state.settings_password(),
+                                   QString::fromUtf8(kUpdateSection), QString::fromUtf8(kUpdateServerKey),
+                                   QString::fromUtf8(kDefaultUpdateServer))
+                     .trimmed();
+  if (host.isEmpty()) host = QString::fromUtf8(kDefaultUpdateServer);
+  while (host.endsWith('/')) host.chop(1);
+  return host + QString::fromUtf8(kUpdatePackagePath);
+}
+
+bool launch_updater(const QString& caption) {
+  using platform::files::resolve_path;
+  platform::files::make_folder(resolve_path("updata"));
+  const QString stale = resolve_path("updata\\update.edb");
+  if (platform::files::exists(stale)) platform::files::delete_file(stale);
+
+  const QString file = resolve_path(kUpdateSettingsFile);
+  const QString section = QString::fromUtf8(kUpdateSection);
+  // Split at byte 20, never inside a character.
+  const QString name = platform::text::gbk_cut(caption, kNameBytes);
+  platform::settings::ini_write(file, section, QStringLiteral("名称"), name);
+  platform::settings::ini_write(file, section, QStringLiteral("更新地址"), update_package_address());
+  platform::settings::ini_write(file, section, QStringLiteral("当前版本"), caption.mid(name.size()));
+
+  const QString updater = platform::process::program_path(kUpdaterProgram);
+  if (!QFileInfo(updater).isExecutable() || !platform::process::start_program(kUpdaterProgram)) {
+    platform::ui::message_box(QString::fromUtf8(kUpdaterMissingMessage), QStringLiteral("提示"),
+                              platform::ui::MessageIcon::kWarning);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace app

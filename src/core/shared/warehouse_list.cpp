@@ -1,0 +1,20 @@
+#include "core/shared/warehouse_list.h"
+
+#include "platform/text/numbers.h"
+
+namespace core {
+
+QList<WarehouseEntry> read_warehouse_list(platform::db::Table& table, bool* empty) {
+  QList<WarehouseEntry> list;
+  table.first();
+  while (!table.eof()) {
+    list.append(
+        {platform::text::to_text(table.number(kFieldWarehouseCode)), table.text(kFieldWarehouseName)});
+    table.next();
+  }
+  if (empty) *empty = list.isEmpty();
+  if (list.isEmpty()) list.append({QString(), QString()});
+  return list;
+}
+
+}  // namespace core

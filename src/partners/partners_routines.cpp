@@ -1,0 +1,11 @@
+#include "partners/partners_routines.h"
+
+#include "partners/customer_hub_window.h"
+
+namespace partners {
+
+void offer_open_routines(core::ModuleRoutines& routines) {
+  routines.open_customer_module = [](const ModuleContext& context) { open_customer_module(context); };
+}
+
+}  // namespace partners

@@ -1,0 +1,202 @@
+#include "app/first_run.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <ostream>
+
+#include "core/login.h"
+#include "core/main_state.h"
+#include "core/shared/settings_ini.h"
+#include "platform/db/table.h"
+#include "platform/files/files.h"
+#include "platform/files/program_dir.h"
+#include "platform/settings/ini_file.h"
+#include "platform/text/dates.h"
+#include "platform/ui/dialog_script.h"
+#include "support/program_dir_fixture.h"
+
+namespace {
+
+using platform::db::Table;
+
+class FirstRunTest : public tessaro_test::ProgramDirTest {
+ protected:
+  void SetUp() override {
+    ProgramDirTest::SetUp();
+    platform::text::set_clock_for_tests(QDateTime(QDate(2026, 3, 10), QTime(9, 30)));
+    state_.password_material = platform::settings::password_material();
+    state_.settings_base_name = "vmd";
+    state_.set_data_paths();
+  }
+  void TearDown() override {
+    platform::text::set_clock_for_tests(QDateTime());
+    ProgramDirTest::TearDown();
+  }
+
+  // Every record's 年, 月, 日 as "y-m-d", with the number of records.
+  QStringList dates_of(const QString& relative) {
+    QStringList dates;
+    Table t(path(relative), state_.table_password());
+    EXPECT_TRUE(t.is_open()) << t.error().toStdString();
+    for (t.first(); !t.eof(); t.next()) {
+      dates << QString("%1-%2-%3").arg(t.number("年")).arg(t.number("月")).arg(t.number("日"));
+    }
+    return dates;
+  }
+
+  double debit_total(const QString& file) {
+    Table t(file, state_.table_password());
+    return t.sum("借方金额");
+  }
+
+  core::MainState state_;
+};
+
+TEST_F(FirstRunTest, SetsUpTheInstallationOnAFixedDate) {
+  ASSERT_TRUE(app::is_new_installation());
+  app::first_run_setup(state_);
+
+  // Balances move to December of the previous year, on today's day; vouchers to today.
+  for (const char* book : {"hsk/bb.edb", "hsk/mxbb.edb"}) {
+    const QStringList dates = dates_of(book);
+    ASSERT_FALSE(dates.isEmpty()) << book;
+    EXPECT_EQ(dates, QStringList(dates.size(), "2025-12-10")) << book;
+  }
+  const QStringList voucher_dates = dates_of("hsk/pz.edb");
+  ASSERT_FALSE(voucher_dates.isEmpty());
+  EXPECT_EQ(voucher_dates, QStringList(voucher_dates.size(), "2026-3-10"));
+  // Nothing but the dates changed.
+  const QString ys = platform::files::ys_dir();
+  EXPECT_DOUBLE_EQ(debit_total(path("hsk/pz.edb")), debit_total(ys + "/hsk/pz.edb"));
+  EXPECT_DOUBLE_EQ(debit_total(path("hsk/mxbb.edb")), debit_total(ys + "/hsk/mxbb.edb"));
+
+  EXPECT_TRUE(QFileInfo::exists(path("gzk/管理人员2026年3月")));
+  EXPECT_FALSE(QFileInfo::exists(path("gzk/管理人员2008年8月")));
+  EXPECT_TRUE(QFileInfo(path("cgk")).isDir());
+  for (const char* folder : {"lsk", "bfk", "vmd"}) EXPECT_TRUE(QFileInfo(path(folder)).isDir()) << folder;
+
+  // The flag file is encrypted with the empty password.
+  EXPECT_EQ(core::settings_ini_read(path("vmd/vmd.ini"), QString(), "开始", "打开", "无"), "1");
+
+  // The detail subjects follow the list in cspz.ini, in its order.
+  const QStringList entries = platform::settings::ini_read(path("cspz.ini"), "配置", "明细").split('/');
+  ASSERT_GT(entries.size(), 10);
+  QStringList rows;
+  Table slkm(path("hsk/slkm.edb"), state_.table_password());
+  ASSERT_TRUE(slkm.is_open()) << slkm.error().toStdString();
+  EXPECT_EQ(slkm.field_count(), 6);
+  for (slkm.first(); !slkm.eof(); slkm.next()) {
+    rows << slkm.text("总账科目") + "," + slkm.text("明细科目") + "," + slkm.text("方向");
+    EXPECT_EQ(slkm.number("年"), 0);
+    EXPECT_EQ(slkm.number("余额"), 0);
+  }
+  EXPECT_EQ(rows, entries);
+
+  // The sentinel is the last file written, and the set-up is not run again.
+  const QDateTime sentinel = QFileInfo(path("vmd/vmd.edb")).lastModified();
+  ASSERT_TRUE(sentinel.isValid());
+  QDirIterator it(dir_, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString f = it.next();
+    EXPECT_LE(QFileInfo(f).lastModified(), sentinel) << f.toStdString();
+  }
+  EXPECT_FALSE(app::is_new_installation());
+}
+
+TEST_F(FirstRunTest, NewInstallationTest) {
+  EXPECT_TRUE(app::is_new_installation());
+  // An installation holding only the voucher table counts as set up.
+  install_sample_data();
+  EXPECT_TRUE(QFileInfo::exists(path("hsk/pz.edb")));
+  EXPECT_FALSE(app::is_new_installation());
+}
+
+TEST_F(FirstRunTest, ARunCutShortIsDoneAgain) {
+  // What a run killed after copying the sample data leaves behind: the copied
+  // books, the unfinished marker, no sentinel.
+  platform::files::make_folder(path("vmd"));
+  platform::files::write_file(path("vmd/vmd.run"), QByteArray());
+  install_sample_data();
+  ASSERT_TRUE(app::is_new_installation());
+
+  app::first_run_setup(state_);
+  EXPECT_FALSE(app::is_new_installation());
+  EXPECT_FALSE(QFileInfo::exists(path("vmd/vmd.run")));
+  EXPECT_TRUE(QFileInfo::exists(path("vmd/vmd.edb")));
+  EXPECT_EQ(dates_of("hsk/bb.edb").value(0), "2025-12-10");
+}
+
+TEST_F(FirstRunTest, ReplacesAnEarlierOperatorTable) {
+  platform::files::make_folder(path("vmd"));
+  ASSERT_TRUE(platform::db::create_table(
+      path("vmd/pswd.edb"),
+      {{"姓名", platform::db::FieldType::kText, 12}, {"密码", platform::db::FieldType::kText, 20}},
+      state_.table_password()));
+  {
+    Table t(path("vmd/pswd.edb"), state_.table_password());
+    ASSERT_TRUE(t.append({"老板", "1"}));
+  }
+  app::first_run_setup(state_);
+  Table t(path("vmd/pswd.edb"), state_.table_password());
+  ASSERT_TRUE(t.is_open()) << t.error().toStdString();
+  EXPECT_EQ(t.count(), 46);
+  EXPECT_EQ(t.count(platform::db::eq("姓名", "yyy")), 46);
+}
+
+struct SubjectCase {
+  const char* name;
+  QByteArray ini;  // content of cspz.ini; empty: no file
+  QStringList rows;
+  QStringList messages = {};
+};
+
+void PrintTo(const SubjectCase& c, std::ostream* os) { *os << c.name; }
+
+class InitSubjectsTest : public FirstRunTest, public ::testing::WithParamInterface<SubjectCase> {};
+
+TEST_P(InitSubjectsTest, BuildsTheTableFromTheList) {
+  core::store_login_context(state_);
+  platform::files::make_folder(path("hsk"));
+  if (!GetParam().ini.isEmpty()) platform::files::write_file(path("cspz.ini"), GetParam().ini);
+  platform::ui::DialogScript script;
+  for (int i = 0; i < GetParam().messages.size(); ++i) script.press(platform::ui::MessageAnswer::kOk);
+  app::init_subjects_from_ini();
+  EXPECT_EQ(script.shown_texts(), GetParam().messages) << GetParam().name;
+  Table t(path("hsk/slkm.edb"), state_.table_password());
+  ASSERT_TRUE(t.is_open()) << t.error().toStdString();
+  QStringList rows;
+  for (t.first(); !t.eof(); t.next()) rows << t.text(3) + "," + t.text(4) + "," + t.text(6);
+  EXPECT_EQ(rows, GetParam().rows) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InitSubjectsTest,
+    ::testing::Values(SubjectCase{"two entries in list order",
+                                  "[配置]\r\n明细=银行存款,建设银行,真/应付账款,其他供应商,假\r\n",
+                                  {"银行存款,建设银行,真", "应付账款,其他供应商,假"}},
+                      SubjectCase{"missing file", "", {}},
+                      SubjectCase{"missing key", "[配置]\r\n一级=现金,资产,真\r\n", {}},
+                      SubjectCase{"an entry without three parts is left out",
+                                  "[配置]\r\n明细=现金,库存现金,真/坏条目/管理费用,房租,真,多余\r\n",
+                                  {"现金,库存现金,真", "管理费用,房租,真"}},
+                      // Two subjects that differ after byte 30 must not become one.
+                      SubjectCase{"a subject longer than its field is left out and named",
+                                  "[配置]\r\n明细=现金,库存现金,真/一二三四五六七八九十一二三四五六x,甲,真/"
+                                  "一二三四五六七八九十一二三四五六y,乙,真\r\n",
+                                  {"现金,库存现金,真"},
+                                  {"以下科目未能写入明细科目表：\n"
+                                   "一二三四五六七八九十一二三四五六x,甲,真：总账科目太长，最多30个字母或数字（15个汉字）\n"
+                                   "一二三四五六七八九十一二三四五六y,乙,真：总账科目太长，最多30个字母或数字（15个汉字）"}}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(DigitsToLetters, Cases) {
+  EXPECT_EQ(app::digits_to_letters("2011"), "bjaa");
+  EXPECT_EQ(app::digits_to_letters("2010"), "bjaj");
+  EXPECT_EQ(app::digits_to_letters("2026"), "bjbf");
+  // Every GBK byte that is not a digit 1 to 9 gives a "j".
+  EXPECT_EQ(app::digits_to_letters("年9"), "jji");
+  EXPECT_EQ(app::digits_to_letters(" 1 "), "jaj");
+  EXPECT_EQ(app::digits_to_letters(""), "");
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include "app/program.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/login_window.h"
+#include "core/main_state.h"
+#include "app/main_window.h"
+#include "core/shared/settings_ini.h"
+#include "platform/settings/passwords.h"
+#include "platform/text/gbk.h"
+#include "platform/ui/dialog_script.h"
+#include "support/dialog_script_check.h"
+#include "support/program_dir_fixture.h"
+
+namespace {
+
+using platform::ui::DialogScript;
+using platform::ui::MessageAnswer;
+
+class ProgramTest : public tessaro_test::ProgramDirTest {
+ protected:
+  void SetUp() override {
+    ProgramDirTest::SetUp();
+    core::main_state = core::MainState{};
+  }
+  void TearDown() override {
+    app::main_window_destroyed();
+    ProgramDirTest::TearDown();
+  }
+};
+
+TEST_F(ProgramTest, StartUpOnAFreshFolderLogsTheDefaultOperatorIn) {
+  app::MainWindow window;
+  DialogScript script;
+  script.drive_modal([](auto& w) {
+    auto& login = static_cast<core::LoginWindow&>(w);
+    login.组合框1->setEditText("yyy");
+    login.编辑框2->setText("529");
+    login.登陆按钮->click();
+  });
+  app::main_window_created(window);
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script));
+
+  EXPECT_EQ(window.windowTitle(), "澜禾服装鞋帽全面管理3.821");
+  // The update launch splits the caption after the title's 20 GBK bytes.
+  EXPECT_EQ(platform::text::gbk_length(app::kProductTitle), 20);
+  EXPECT_EQ(window.显示标签->text(), window.windowTitle());
+  EXPECT_EQ(window.status_part(1), "yyy");
+  EXPECT_TRUE(window.isMaximized() || window.windowState().testFlag(Qt::WindowMaximized));
+  EXPECT_EQ(core::main_state.industry, 1);
+  EXPECT_EQ(core::main_state.rights.names.size(), 46);
+  // The shipped general settings file is copied in enciphered and names the axes.
+  EXPECT_EQ(core::main_state.matrix_row_caption, "颜色");
+  EXPECT_EQ(core::main_state.matrix_column_caption, "尺码");
+  QFile settings(path("vmd.ini"));
+  ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(settings.readAll().contains(QStringLiteral("尺码").toUtf8()));
+  for (const char* made : {"bfk", "vmd/vmd.edb", "vmd/pswd.edb", "hsk/slkm.edb"}) {
+    EXPECT_TRUE(QFileInfo::exists(path(made))) << made;
+  }
+}
+
+TEST_F(ProgramTest, ClosingAsksFirst) {
+  DialogScript script;
+  script.press(MessageAnswer::kCancel).press(MessageAnswer::kOk);
+  EXPECT_FALSE(app::main_window_may_close());
+  EXPECT_TRUE(app::main_window_may_close());
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  ASSERT_EQ(script.shown().size(), 2u);
+  EXPECT_EQ(script.shown()[0].text, "是否关闭程序，请确认。");
+  EXPECT_EQ(script.shown()[0].title, "提示");
+  EXPECT_EQ(script.shown()[0].buttons, platform::ui::MessageButtons::kOkCancel);
+  EXPECT_EQ(script.shown()[0].icon, platform::ui::MessageIcon::kNone);
+}
+
+TEST_F(ProgramTest, MatrixCaptions) {
+  core::main_state.industry = 1;
+  core::main_state.settings_base_name = "vmd";
+  core::main_state.password_material = platform::settings::password_material();
+  const QString file = core::main_state.settings_file();
+  const QString password = core::main_state.settings_password();
+
+  // A settings file that cannot be opened gives empty captions, not the defaults.
+  app::load_matrix_captions();
+  EXPECT_EQ(core::main_state.matrix_row_caption, "");
+  EXPECT_EQ(core::main_state.matrix_column_caption, "");
+
+  ASSERT_TRUE(core::settings_ini_write(file, password, "零售用户", "仓库名称", "主仓库"));
+  app::load_matrix_captions();
+  EXPECT_EQ(core::main_state.matrix_row_caption, "颜色");
+  EXPECT_EQ(core::main_state.matrix_column_caption, "尺码");
+
+  ASSERT_TRUE(core::settings_ini_write(file, password, "标题控制", "纵向", "款式"));
+  ASSERT_TRUE(core::settings_ini_write(file, password, "标题控制", "横向", "规格"));
+  app::load_matrix_captions();
+  EXPECT_EQ(core::main_state.matrix_row_caption, "款式");
+  EXPECT_EQ(core::main_state.matrix_column_caption, "规格");
+}
+
+}  // namespace
