@@ -390,9 +390,9 @@ EditorOutcome save_new_goods(GoodsEditorState* s, const GoodsForm& form, GoodsRe
   if (form.number.isEmpty()) return refuse(QStringLiteral("商品编号不能空"), MessageIcon::kQuestion);
   if (const QString refusal = overlong_form_refusal(form); !refusal.isEmpty())
     return refuse(refusal, MessageIcon::kQuestion);
-  if (form.units.isEmpty()) return refuse(QStringLiteral("请添加计量单位"), MessageIcon::kQuestion);
   if (const QString refusal = alarm_limit_refusal(form); !refusal.isEmpty())
     return refuse(refusal, MessageIcon::kQuestion);
+  if (form.units.isEmpty()) return refuse(QStringLiteral("请添加计量单位"), MessageIcon::kQuestion);
   if (form.ticks.quantity_matrix && (s->chosen_colours.isEmpty() || s->chosen_sizes.isEmpty())) {
     return refuse(matrix_axes_needed_message(), MessageIcon::kNone);
   }
@@ -463,9 +463,9 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& form, bool good
   if (form.number.isEmpty()) return refuse(QStringLiteral("商品编号不能空"), MessageIcon::kQuestion);
   if (const QString refusal = overlong_form_refusal(form); !refusal.isEmpty())
     return refuse(refusal, MessageIcon::kQuestion);
-  if (form.units.isEmpty()) return refuse(QStringLiteral("请添加计量单位"), MessageIcon::kQuestion);
   if (const QString refusal = alarm_limit_refusal(form); !refusal.isEmpty())
     return refuse(refusal, MessageIcon::kQuestion);
+  if (form.units.isEmpty()) return refuse(QStringLiteral("请添加计量单位"), MessageIcon::kQuestion);
   QString units_refusal;
   const QString units = build_units_text(form.units, form.ticks.several_units, &units_refusal);
   if (!units_refusal.isEmpty()) out.messages.append({units_refusal, MessageIcon::kQuestion});
