@@ -265,7 +265,7 @@ void BM_WideAppend_Raw(benchmark::State& state) {
     sqlite3* db = raw_open(p);
     QStringList columns, marks;
     for (const FieldDef& f : wide_fields()) {
-      columns << """ + f.name + """;
+      columns << '"' + f.name + '"';
       marks << "?";
     }
     sqlite3_exec(db, ("CREATE TABLE data(" + columns.join(", ") + ")").toUtf8().constData(), nullptr, nullptr,
@@ -293,7 +293,11 @@ void BM_WideAppend_Raw(benchmark::State& state) {
     }
     sqlite3_finalize(st);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM data", -1, &st, nullptr);
+    const int appended = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+    sqlite3_finalize(st);
     sqlite3_close(db);
+    if (appended != kWideRecords) state.SkipWithError("the raw records were not appended");
   }
   state.SetItemsProcessed(state.iterations() * kWideRecords);
 }
@@ -313,7 +317,9 @@ void BM_WideAppendFrom_Table(benchmark::State& state) {
   for (auto _ : state) {
     t.zap();
     t.append_from(wide_file(), kPassword, eq("分类", "服装\\上衣\\类3") || starts_with("分类", "服装\\上衣\\类3\\"));
+    commit_all_tables();  // as the raw side commits
   }
+  if (t.count() != kWideRecords / 8) state.SkipWithError("append_from did not copy the class");
   state.SetItemsProcessed(state.iterations() * kWideRecords / 8);
 }
 
@@ -322,7 +328,7 @@ void BM_WideAppendFrom_Raw(benchmark::State& state) {
   QFile::remove(p);
   sqlite3* db = raw_open(p);
   QStringList columns;
-  for (const FieldDef& f : shuffled_wide_fields()) columns << """ + f.name + """;
+  for (const FieldDef& f : shuffled_wide_fields()) columns << '"' + f.name + '"';
   sqlite3_exec(db, ("CREATE TABLE data(" + columns.join(", ") + ")").toUtf8().constData(), nullptr, nullptr,
                nullptr);
   const QByteArray attach = QString("ATTACH '%1' AS src").arg(wide_file()).toUtf8();
@@ -334,7 +340,13 @@ void BM_WideAppendFrom_Raw(benchmark::State& state) {
                              .arg(columns.join(", "))
                              .toUtf8();
   for (auto _ : state) sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+  // A statement that failed would time nothing and make the ratio meaningless.
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT count(*) FROM main.data", -1, &st, nullptr);
+  const int copied = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+  sqlite3_finalize(st);
   sqlite3_close(db);
+  if (copied != kWideRecords / 8) state.SkipWithError("the raw copy did not copy the class");
   state.SetItemsProcessed(state.iterations() * kWideRecords / 8);
 }
 

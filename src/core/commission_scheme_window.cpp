@@ -329,7 +329,13 @@ void CommissionSchemeWindow::save_commission_staff() {
   const QList<QStringList> rows = grid_rows(提成人表, 0);
   // Only the names are stored as typed; the scheme column becomes its code.
   QList<QStringList> names;
-  for (const QStringList& row : rows) names << QStringList{row.value(0)};
+  for (const QStringList& row : rows) {
+    names << QStringList{row.value(0)};
+    if (!row.value(1).isEmpty() && commission_scheme_code(row.value(1)) == 0) {
+      platform::ui::message_box(kUnknownSchemeMessage.arg(row.value(1)), QString(), MessageIcon::kWarning);
+      return;
+    }
+  }
   const QString refusal =
       overlong_value_refusal(platform::files::resolve_path(kCommissionStaffTable), s.table_password, names);
   if (!refusal.isEmpty()) {
@@ -360,7 +366,12 @@ void CommissionSchemeWindow::links_begin_edit(int row, int column, bool* allow) 
 }
 
 void CommissionSchemeWindow::staff_begin_edit(int row, int column, bool* allow) {
-  Q_UNUSED(allow);
+  // A scheme is chosen per person only when both schemes are in use; typed
+  // otherwise it could only be dropped on saving.
+  if (column == 1 && !单选框4->isChecked()) {
+    *allow = false;
+    return;
+  }
   提成人表->set_cell_items(row, column, {});
   提成人表->set_cell_kind(row, column, platform::ui::CellKind::kDefault);
   if (column == 1 && 单选框4->isChecked()) {

@@ -66,6 +66,8 @@ inline constexpr int kSchemeBySalesTotal = 1;
 inline constexpr int kSchemeByAreaAndGoods = 2;
 // 0 for any other text (no scheme chosen).
 int commission_scheme_code(const QString& text);
+inline const QString kUnknownSchemeMessage =
+    QStringLiteral("提成方案“%1”不存在，只能选择“执行总额提成标准”或“执行分区分商品标准”");
 // "" for any other code.
 QString commission_scheme_text(int code);
 

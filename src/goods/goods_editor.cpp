@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/shared/matrix_text.h"
 #include "goods/warehouse_state.h"
@@ -236,6 +237,21 @@ QString overlong_form_refusal(const GoodsForm& form) {
 
 int whole_number(const QString& text) { return static_cast<int>(platform::text::to_number(text)); }
 
+// The alarm limits are whole numbers of an int field: a value beyond its range is
+// refused with its box named rather than stored as another number.
+QString stock_limit_refusal(const GoodsForm& form) {
+  const std::pair<QString, QString> limits[] = {{QStringLiteral("报警上限"), form.stock_upper},
+                                                {QStringLiteral("报警下限"), form.stock_lower}};
+  for (const auto& [caption, text] : limits) {
+    const double value = std::trunc(platform::text::to_number(text));
+    if (!(value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()))
+      return caption + QStringLiteral("超出范围，必须在%1到%2之间")
+                           .arg(std::numeric_limits<int>::min())
+                           .arg(std::numeric_limits<int>::max());
+  }
+  return QString();
+}
+
 // What the boxes of the window say about a goods, as a new or a modified goods
 // stores it; the stock texts are the caller's.
 void apply_form_fields(const GoodsForm& form, const QString& units, int colour_count, int size_count,
@@ -366,6 +382,8 @@ EditorOutcome save_new_goods(GoodsEditorState* s, const GoodsForm& form, GoodsRe
   if (form.number.isEmpty()) return refuse(QStringLiteral("商品编号不能空"), MessageIcon::kQuestion);
   if (const QString refusal = overlong_form_refusal(form); !refusal.isEmpty())
     return refuse(refusal, MessageIcon::kQuestion);
+  if (const QString refusal = stock_limit_refusal(form); !refusal.isEmpty())
+    return refuse(refusal, MessageIcon::kQuestion);
   if (form.units.isEmpty()) return refuse(QStringLiteral("请添加计量单位"), MessageIcon::kQuestion);
   if (form.ticks.quantity_matrix && (s->chosen_colours.isEmpty() || s->chosen_sizes.isEmpty())) {
     return refuse(matrix_axes_needed_message(), MessageIcon::kNone);
@@ -436,6 +454,8 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& form, bool good
   }
   if (form.number.isEmpty()) return refuse(QStringLiteral("商品编号不能空"), MessageIcon::kQuestion);
   if (const QString refusal = overlong_form_refusal(form); !refusal.isEmpty())
+    return refuse(refusal, MessageIcon::kQuestion);
+  if (const QString refusal = stock_limit_refusal(form); !refusal.isEmpty())
     return refuse(refusal, MessageIcon::kQuestion);
   if (form.units.isEmpty()) return refuse(QStringLiteral("请添加计量单位"), MessageIcon::kQuestion);
   QString units_refusal;

@@ -20,8 +20,8 @@ using platform::ui::MessageIcon;
 
 namespace {
 
-// The memo companion beside a table file ("spk\spkc.edb" -> "spk\spkc.edt").
-QString memo_path(const QString& table_path) { return table_path.chopped(4) + ".edt"; }
+// The new goods table is built here and put in place only when complete.
+QString fresh_goods_path(const QString& goods_path) { return goods_path.chopped(4) + "_new.edb"; }
 
 void remove_last_warehouse() {
   Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
@@ -94,21 +94,19 @@ bool rebuild_goods_table(WarehouseChange change) {
   platform::db::close_all_tables();
   platform::ui::set_wait_cursor();
 
-  const bool backed_up =
-      platform::db::table_file_copy(w.goods_table_path, w.goods_work_table_path) &&
-      platform::db::table_file_copy(memo_path(w.goods_table_path), memo_path(w.goods_work_table_path));
-  if (!backed_up) {
-    if (change == WarehouseChange::kAdded) remove_last_warehouse();
-    platform::ui::message_box(kBackupFailedMessage, QString(), MessageIcon::kError);
-    open_warehouse_tables();
-    platform::ui::set_normal_cursor();
-    return false;
-  }
-
+  // The goods table is never emptied in place: a kill or power cut at any moment
+  // leaves the old table or the complete new one, which replaces it by a rename.
+  const QString fresh = fresh_goods_path(w.goods_table_path);
   FieldList fields = build_goods_field_list();
   bool ok = add_warehouse_fields(fields, w.warehouse_table_path, w.table_password) &&
-            create_goods_table(w.goods_table_path, w.table_password, fields) &&
-            import_goods_records(w.goods_table_path, w.goods_work_table_path, w.table_password);
+            create_goods_table(fresh, w.table_password, fields) &&
+            import_goods_records(fresh, w.goods_table_path, w.table_password);
+  if (ok) {
+    const int before = Table(w.goods_table_path, w.table_password).count();
+    ok = Table(fresh, w.table_password).count() == before;
+    platform::db::close_all_tables();
+  }
+  ok = ok && platform::db::table_file_move(fresh, w.goods_table_path);
   if (ok) {
     platform::db::create_table_like(w.goods_work_table_path, w.goods_table_path, w.table_password);
     platform::db::create_table_like(w.stock_work_table_path, w.goods_table_path, w.table_password);
@@ -116,8 +114,7 @@ bool rebuild_goods_table(WarehouseChange change) {
     load_warehouse_list();
   } else {
     if (change == WarehouseChange::kAdded) remove_last_warehouse();
-    platform::db::table_file_copy(w.goods_work_table_path, w.goods_table_path);
-    platform::db::table_file_copy(memo_path(w.goods_work_table_path), memo_path(w.goods_table_path));
+    if (platform::db::table_file_exists(fresh)) platform::db::table_file_delete(fresh);
     open_warehouse_tables();
     platform::ui::message_box(kCreateFailedMessage, QString(), MessageIcon::kError);
   }

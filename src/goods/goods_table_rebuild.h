@@ -1,9 +1,10 @@
 #pragma once
 
 // Rebuilding the goods table after a warehouse was added or deleted: a table file
-// cannot gain or lose fields in place, so spkc.edb is created again from a field
-// list that matches the warehouses and the goods are imported from a backup copy,
-// which is put back when any step fails.
+// cannot gain or lose fields in place, so a new goods table is built beside
+// spkc.edb from a field list that matches the warehouses, the goods are imported
+// into it, and only when it holds every goods does it replace spkc.edb by a
+// rename. Any failure leaves spkc.edb as it was.
 
 #include <QString>
 
@@ -13,7 +14,6 @@ namespace goods {
 
 enum class WarehouseChange { kAdded, kRemoved };
 
-inline const QString kBackupFailedMessage = QStringLiteral("备份失败");
 inline const QString kCreateFailedMessage = QStringLiteral("创建失败");
 
 // The 19 fixed fields of the goods table, 分类 to K401金额.
@@ -32,7 +32,7 @@ bool import_goods_records(const QString& goods_path, const QString& backup_path,
 // The whole rebuild over the module's tables (warehouse_state.h). After an added
 // warehouse whose rebuild fails, the warehouse's record (the last of cksz.edb) is
 // removed again; the caller removes its grid row when this gives false. Shows its
-// own messages ("备份失败", "创建失败"); leaves the module's tables open on every path.
+// own message ("创建失败"); leaves the module's tables open on every path.
 bool rebuild_goods_table(WarehouseChange change);
 
 }  // namespace goods

@@ -24,6 +24,7 @@ inline const QString kFieldDetails = QStringLiteral("四");
 inline const QString kClassPathCaption = QStringLiteral("分类路径");
 inline const QString kEntryNameCaption = QStringLiteral("名称");
 inline const QString kDetailsCaption = QStringLiteral("明细参数");
+inline const QString kDetailSeparatorMessage = QStringLiteral("明细参数不能含有 & 符号，请修改");
 
 inline const QString kRenameAxisClassTitle = QStringLiteral("修改尺码型号分类名称");
 inline const QString kClassOwnsEntriesMessage = QStringLiteral("分类中有数据，请先删除型号数据");

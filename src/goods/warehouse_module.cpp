@@ -66,6 +66,14 @@ WarehouseHubWindow* start_warehouse_module(const core::Session& session, const c
   return hub;
 }
 
+bool goods_table_may_replace_copy(const QString& goods_path, const QString& copy_path, const QString& password) {
+  Table goods;
+  if (!goods.open(goods_path, password)) return false;
+  if (goods.count() > 0 || !platform::db::table_file_exists(copy_path)) return true;
+  Table copy;
+  return !copy.open(copy_path, password) || copy.count() == 0;
+}
+
 QString pick_base_currency(const QString& names, const QString& ratios, const QString& previous) {
   const QStringList name_list = platform::text::split_text(names, QStringLiteral("|"));
   const QStringList ratio_list = platform::text::split_text(ratios, QStringLiteral("|"));
@@ -105,8 +113,10 @@ void prepare_warehouse_module() {
     Table goods_table;
     if (goods_table.open(w.goods_table_path, w.table_password)) ensure_goods_number_index(goods_table);
   }
-  // The safety copy; a failed copy is not reported.
-  platform::db::table_file_copy(w.goods_table_path, w.goods_safety_copy_path);
+  // The safety copy; a failed copy is not reported. A goods table that does not
+  // open, or has lost every goods the copy holds, never replaces it.
+  if (goods_table_may_replace_copy(w.goods_table_path, w.goods_safety_copy_path, w.table_password))
+    platform::db::table_file_copy(w.goods_table_path, w.goods_safety_copy_path);
   platform::db::create_table_like(w.goods_work_table_path, w.goods_table_path, w.table_password);
   platform::db::create_table_like(w.stock_work_table_path, w.goods_table_path, w.table_password);
 

@@ -25,6 +25,9 @@ void set_warehouse_session(const core::Session& session, const core::Host& host 
 // currency, work tables, the goods safety copy, the module's tables, the warehouse
 // list and the class codes.
 void prepare_warehouse_module();
+// Whether the goods table may replace its safety copy at the hub's start: it opens,
+// and it holds goods unless the copy holds none either.
+bool goods_table_may_replace_copy(const QString& goods_path, const QString& copy_path, const QString& password);
 
 // Opens every table of the module with the table password and keeps it open;
 // lets pending window events run.

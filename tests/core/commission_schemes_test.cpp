@@ -196,12 +196,30 @@ TEST_F(CommissionSchemesTest, DropDownsOfferStaffNamesAndSchemes) {
 
   w.提成人表->append_row();
   w.提成人表->append_row();
-  ASSERT_TRUE(w.提成人表->open_editor(1, 1));
+  // The scheme column takes a choice only when both schemes are in use.
+  EXPECT_FALSE(w.提成人表->open_editor(1, 1));
   EXPECT_TRUE(w.提成人表->drop_down_items(1, 1).isEmpty());
   w.提成人表->setFocus();
   w.单选框4->click();
   ASSERT_TRUE(w.提成人表->open_editor(2, 1));
   EXPECT_EQ(w.提成人表->drop_down_items(2, 1), QStringList({"执行总额提成标准", "执行分区分商品标准"}));
+}
+
+// A scheme text other than the two schemes would be stored as no scheme while
+// the window says saved: it is refused and named.
+TEST_F(CommissionSchemesTest, AStaffSchemeThatIsNoSchemeIsRefused) {
+  DialogScript script;
+  const QString refusal = core::kUnknownSchemeMessage.arg("按件提成");
+  script.press_on(refusal, MessageAnswer::kOk);
+  core::CommissionSchemeWindow w;
+  w.show();
+  const QStringList schemes = column("rsk/tcyg.edb", 2);
+  ASSERT_GE(w.提成人表->row_count(), 2);
+  w.提成人表->set_text(1, 1, "按件提成");
+  w.save_commission_staff();
+  EXPECT_EQ(messages(script), QStringList({refusal}));
+  EXPECT_EQ(column("rsk/tcyg.edb", 2), schemes);
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
 TEST_F(CommissionSchemesTest, AddingAPersonTakesTheRosterChoiceOnce) {

@@ -468,6 +468,11 @@ TEST_F(GoodsEditorTablesTest, ModifyRefusals) {
       {"long size class path",
        [](GoodsForm& f, GoodsEditorState&, bool&) { f.size_class_path = u("防水、粘接材料/防水涂料/东方雨虹"); },
        "小分类太长，最多30个字母或数字（15个汉字）", MessageIcon::kQuestion},
+      // The alarm limits are int fields: a value beyond them is not stored as another.
+      {"upper limit beyond int", [](GoodsForm& f, GoodsEditorState&, bool&) { f.stock_upper = u("99999999999"); },
+       "报警上限超出范围，必须在-2147483648到2147483647之间", MessageIcon::kQuestion},
+      {"lower limit beyond int", [](GoodsForm& f, GoodsEditorState&, bool&) { f.stock_lower = u("-3000000000"); },
+       "报警下限超出范围，必须在-2147483648到2147483647之间", MessageIcon::kQuestion},
   };
   for (const Case& c : cases) {
     GoodsForm f = form;

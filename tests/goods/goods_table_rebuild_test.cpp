@@ -114,21 +114,35 @@ TEST_F(RebuildTest, EmptyGoodsTableStaysEmpty) {
   EXPECT_EQ(Table(warehouse.goods_table_path, warehouse.table_password).count(), 0);
 }
 
-TEST_F(RebuildTest, FailedBackupRemovesTheNewWarehouseAndLeavesTheGoods) {
-  // A folder where the backup should go: the copy cannot replace it.
-  ASSERT_TRUE(QDir().mkpath(path("spk/spkcbk.edb/x")));
+TEST_F(RebuildTest, NewTableThatCannotBeBuiltRemovesTheNewWarehouseAndLeavesTheGoods) {
+  // A folder where the new goods table is built: it cannot be created.
+  ASSERT_TRUE(QDir().mkpath(path("spk/spkc_new.edb/x")));
   const QList<QVariantMap> before = records({u("商品编号"), u("K402数量")});
   add_warehouse("403");
-  script_.press(platform::ui::MessageAnswer::kOk);
+  script_.press(platform::ui::MessageAnswer::kOk).press(platform::ui::MessageAnswer::kOk);
 
   EXPECT_FALSE(rebuild_goods_table(WarehouseChange::kAdded));
-  ASSERT_EQ(script_.shown().size(), 1u);
-  EXPECT_EQ(script_.shown()[0].text, u("备份失败"));
-  EXPECT_EQ(script_.shown()[0].icon, MessageIcon::kError);
+  ASSERT_FALSE(script_.shown().empty());
+  EXPECT_EQ(script_.shown().back().text, u("创建失败"));
+  EXPECT_EQ(script_.shown().back().icon, MessageIcon::kError);
   EXPECT_EQ(warehouse_count(), 2);
   EXPECT_EQ(field_names(warehouse.goods_table_path).size(), 21);
   EXPECT_EQ(records({u("商品编号"), u("K402数量")}), before);
   EXPECT_FALSE(warehouse.open_tables.empty());
+}
+
+TEST_F(RebuildTest, NoBackupCopyIsWrittenAndNoNewTableLeftBehind) {
+  ASSERT_TRUE(platform::db::create_table_like(warehouse.goods_work_table_path, warehouse.goods_table_path,
+                                              warehouse.table_password));
+  ASSERT_TRUE(Table(warehouse.goods_work_table_path, warehouse.table_password).append({}));
+  platform::db::close_all_tables();
+  add_warehouse("403");
+  ASSERT_TRUE(rebuild_goods_table(WarehouseChange::kAdded));
+  // The work copy is the goods browser's, made again empty; the goods were never
+  // copied into it to be put back.
+  EXPECT_EQ(Table(warehouse.goods_work_table_path, warehouse.table_password).count(), 0);
+  EXPECT_FALSE(QFile::exists(path("spk/spkc_new.edb")));
+  EXPECT_EQ(Table(warehouse.goods_table_path, warehouse.table_password).count(), 31);
 }
 
 TEST_F(RebuildTest, FailedCreationRestoresTheGoodsTable) {

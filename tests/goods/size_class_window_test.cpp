@@ -9,6 +9,7 @@
 #include "goods/default_classes.h"
 #include "goods/goods_class_window.h"
 #include "goods/size_detail_list_window.h"
+#include "goods/size_classes.h"
 #include "goods/size_detail_titles_window.h"
 #include "goods_test_support.h"
 #include "platform/db/table.h"
@@ -304,6 +305,46 @@ TEST_F(SizeClassWindowTest, TitlesWindowStoresAnEmptyFifthTitle) {
   QFile file(path("cspz.ini"));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains("鞋子=型号/脚长/鞋宽/跟高/ \r\n"));
+}
+
+// The titles of a class named "S=M" cannot be a settings key: the titles window
+// says the save failed and stays open instead of closing as if saved.
+TEST_F(SizeClassWindowTest, TitlesThatCannotBeStoredKeepTheWindowOpen) {
+  SizeClassWindow& w = open_window();
+  DialogScript script;
+  script.enter("S=M");
+  pick_class("鞋子");
+  QTest::mouseClick(w.修改按钮, Qt::LeftButton);
+  pick_class("男鞋");
+  bool open_after_save = false;
+  script.drive_modal_as<SizeDetailTitlesWindow>([&](SizeDetailTitlesWindow& titles) {
+    titles.标题表->set_text(0, 1, "脚长");
+    QTest::mouseClick(titles.保存按钮, Qt::LeftButton);
+    open_after_save = titles.isVisible();
+  });
+  script.press_on("保存失败", MessageAnswer::kOk);
+  QTest::mouseClick(w.标题更改按钮, Qt::LeftButton);
+  EXPECT_EQ(class_windows.title_class_name, "S=M");
+  EXPECT_TRUE(open_after_save);
+  EXPECT_TRUE(script.shown_texts().contains("保存失败"));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+// A detail value holding the separator of the details would shift the others.
+TEST_F(SizeClassWindowTest, DetailValuesHoldingTheSeparatorAreRefused) {
+  SizeClassWindow& w = open_window();
+  pick_class("男士服装");
+  w.三级显示框->setCurrentRow(0);
+  const QStringList before = grid_row(1);
+  DialogScript script;
+  script.press(MessageAnswer::kOk);
+  w.尺码明细->set_text(1, 0, "M&L");
+  QTest::mouseClick(w.保存明细按钮, Qt::LeftButton);
+  EXPECT_EQ(script.shown_texts(), QStringList{kDetailSeparatorMessage});
+  w.三级显示框->setCurrentRow(1);
+  w.三级显示框->setCurrentRow(0);
+  EXPECT_EQ(grid_row(1), before);
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
 TEST_F(SizeClassWindowTest, DetailListGroupsSizesWithDetails) {

@@ -95,6 +95,33 @@ TEST_F(ModuleStartTest, PreparesTheModuleState) {
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
 }
 
+TEST_F(ModuleStartTest, BrokenGoodsTableNeverReplacesTheSafetyCopy) {
+  // A goods table left empty, as a 0-byte file, or not a table at all: the copy
+  // from an earlier start keeps the goods.
+  enum class Broken { kNoGoods, kZeroBytes, kNotATable };
+  for (Broken broken : {Broken::kNoGoods, Broken::kZeroBytes, Broken::kNotATable}) {
+    SCOPED_TRACE(static_cast<int>(broken));
+    ASSERT_TRUE(platform::db::table_file_copy(warehouse.goods_table_path, path("spk/good.edb")));
+    ASSERT_TRUE(platform::db::table_file_copy(warehouse.goods_table_path, warehouse.goods_safety_copy_path));
+    platform::db::close_all_tables();
+    if (broken == Broken::kNoGoods) {
+      ASSERT_TRUE(Table(warehouse.goods_table_path, warehouse.table_password).zap());
+    } else {
+      platform::db::table_file_delete(warehouse.goods_table_path);
+      QFile f(path("spk/spkc.edb"));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      if (broken == Broken::kNotATable) f.write("not a table");
+    }
+    platform::db::close_all_tables();
+    script_.press(platform::ui::MessageAnswer::kOk);  // the start may say the goods table is missing
+    prepare_warehouse_module();
+    release_warehouse_tables();
+    platform::db::close_all_tables();
+    EXPECT_EQ(Table(warehouse.goods_safety_copy_path, warehouse.table_password).count(), 31);
+    ASSERT_TRUE(platform::db::table_file_copy(path("spk/good.edb"), warehouse.goods_table_path));
+  }
+}
+
 TEST_F(ModuleStartTest, BaseCurrencyFromTheSettingsFile) {
   write_settings({u("[金额控制]"), u("货币名称=港币|元"), u("货币比例=0.9|1")});
   prepare_warehouse_module();

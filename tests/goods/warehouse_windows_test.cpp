@@ -244,15 +244,14 @@ TEST_F(WindowTest, SaveRefusals) {
 
 TEST_F(WindowTest, FailedRebuildTakesTheNewRowAway) {
   WarehouseListWindow* w = open_list();
-  // A folder where the goods backup should go: the copy cannot replace it.
-  warehouse.open_tables.clear();
-  ASSERT_TRUE(platform::db::table_file_delete(warehouse.goods_work_table_path));
-  ASSERT_TRUE(QDir().mkpath(path("spk/spkcbk.edb/x")));
+  // A folder where the new goods table is built: it cannot be created.
+  ASSERT_TRUE(QDir().mkpath(path("spk/spkc_new.edb/x")));
   w->仓库编号框->setText(u("405"));
   w->仓库名称框->setText(u("临时仓库"));
-  script_.press(MessageAnswer::kOk);
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
   click(w->保存仓库);
-  EXPECT_EQ(script_.shown_texts(), QStringList{u("备份失败")});
+  ASSERT_FALSE(script_.shown_texts().isEmpty());
+  EXPECT_EQ(script_.shown_texts().back(), u("创建失败"));
   EXPECT_EQ(w->仓库表->row_count(), 3);
   EXPECT_EQ(record_count(warehouse.warehouse_table_path), 2);
   EXPECT_EQ(field_count(warehouse.goods_table_path), 21);

@@ -1,6 +1,10 @@
 #include "platform/db/table_files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <cstdio>
 #include <QFile>
 #include <QFileInfo>
 
@@ -43,6 +47,14 @@ void recover(const QString& real_path) {
     c->rowids();
     c->close();
   }
+}
+
+// Makes a rename in the folder durable.
+void sync_folder(const QString& folder) {
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 }  // namespace
@@ -89,13 +101,20 @@ bool table_file_move(const QString& from, const QString& to) {
     return fail(QString("文件不存在：%1").arg(from));
   }
   if (detail::canonical_path(src) == detail::canonical_path(dst)) return true;
-  if (!detail::release_path(src)) return false;
+  if (!detail::release_path(src) || !detail::release_path(dst)) return false;
   recover(src);
   detail::release_path(src);
-  QString error;
-  if (!detail::remove_table_file(dst, &error)) return fail(error);
+  // A hot journal left beside the old file would be played into the new one.
+  recover(dst);
+  detail::release_path(dst);
+  if (QFileInfo::exists(dst + "-journal") && !QFile::remove(dst + "-journal"))
+    return fail(QString("不能移动文件：%1 → %2").arg(from, to));
   QDir().mkpath(QFileInfo(dst).absolutePath());
-  if (!QFile::rename(src, dst)) return fail(QString("不能移动文件：%1 → %2").arg(from, to));
+  // One rename replaces the target: it holds the old file or the new one, never
+  // neither, whenever the program or the machine stops.
+  if (::rename(QFile::encodeName(src).constData(), QFile::encodeName(dst).constData()) != 0)
+    return fail(QString("不能移动文件：%1 → %2").arg(from, to));
+  sync_folder(QFileInfo(dst).absolutePath());
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/text/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -39,20 +40,23 @@ void normalise(Decimal& d) {
 Decimal to_decimal(double value) {
   Decimal d;
   if (!std::isfinite(value) || value == 0.0) return d;
+  // Read where it is written: numbers are shown by the thousand in every list.
   char buf[64];
   const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, kDigits - 1);
-  const std::string text(buf, res.ptr);
   // "-d.dddddddddddddde+XX"
-  size_t i = 0;
-  if (text[i] == '-') {
+  const char* p = buf;
+  if (*p == '-') {
     d.negative = true;
-    ++i;
+    ++p;
   }
-  const size_t e = text.find('e');
-  for (size_t k = i; k < e; ++k) {
-    if (text[k] != '.') d.digits.push_back(text[k]);
+  const char* e = std::find(p, static_cast<const char*>(res.ptr), 'e');
+  for (const char* k = p; k < e; ++k) {
+    if (*k != '.') d.digits.push_back(*k);
   }
-  const int exponent = std::stoi(text.substr(e + 1));
+  const char* x = e + 1;
+  if (x < res.ptr && *x == '+') ++x;
+  int exponent = 0;
+  std::from_chars(x, res.ptr, exponent);
   d.scale = exponent - (static_cast<int>(d.digits.size()) - 1);
   normalise(d);
   return d;
@@ -98,34 +102,28 @@ Decimal round_decimal(Decimal d, int decimals) {
 // Plain text with at least `min_decimals` places; `group` puts "," every three
 // digits of the whole part.
 QString plain_text(const Decimal& d, int min_decimals, bool group) {
-  std::string whole;
-  std::string fraction;
-  if (d.digits.empty()) {
-    whole = "0";
-  } else if (d.scale >= 0) {
-    whole = d.digits + std::string(static_cast<size_t>(d.scale), '0');
-  } else {
-    const size_t frac_len = static_cast<size_t>(-d.scale);
-    std::string digits = d.digits;
-    if (digits.size() <= frac_len) digits.insert(0, frac_len - digits.size() + 1, '0');
-    whole = digits.substr(0, digits.size() - frac_len);
-    fraction = digits.substr(digits.size() - frac_len);
+  // The whole part's digits, then the fraction's, without temporaries.
+  const int digit_count = static_cast<int>(d.digits.size());
+  const int fraction_digits = d.digits.empty() ? 0 : std::max(0, -d.scale);
+  const int whole_count = d.digits.empty() ? 1 : std::max(1, digit_count + d.scale);
+  auto digit_at = [&](int i) -> char {  // i-th digit of the whole part followed by the fraction
+    if (d.digits.empty()) return '0';
+    // The digits begin at position whole_count - (digit_count + scale) of that sequence.
+    const int k = i - (whole_count - (digit_count + d.scale));
+    return k >= 0 && k < digit_count ? d.digits[static_cast<size_t>(k)] : '0';
+  };
+  std::string out;
+  out.reserve(static_cast<size_t>(whole_count + whole_count / 3 + std::max(fraction_digits, min_decimals) + 3));
+  if (d.negative) out.push_back('-');
+  for (int i = 0; i < whole_count; ++i) {
+    if (group && i > 0 && (whole_count - i) % 3 == 0) out.push_back(',');
+    out.push_back(digit_at(i));
   }
-  if (static_cast<int>(fraction.size()) < min_decimals) {
-    fraction.append(static_cast<size_t>(min_decimals) - fraction.size(), '0');
+  const int decimals = std::max(fraction_digits, min_decimals);
+  if (decimals > 0) {
+    out.push_back('.');
+    for (int i = 0; i < decimals; ++i) out.push_back(i < fraction_digits ? digit_at(whole_count + i) : '0');
   }
-  if (group) {
-    std::string grouped;
-    const size_t n = whole.size();
-    for (size_t i = 0; i < n; ++i) {
-      if (i > 0 && (n - i) % 3 == 0) grouped.push_back(',');
-      grouped.push_back(whole[i]);
-    }
-    whole = grouped;
-  }
-  std::string out = d.negative ? "-" : "";
-  out += whole;
-  if (!fraction.empty()) out += "." + fraction;
   return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
 }
 
@@ -216,6 +214,12 @@ double round_to(double value, int decimals) {
 double truncate_toward_zero(double value) {
   const double t = std::trunc(value);
   return t == 0.0 ? 0.0 : t;
+}
+
+int clamped_whole(double value, int low, int high) {
+  if (!(value >= low)) return low;
+  if (value >= high) return high;
+  return static_cast<int>(std::trunc(value));
 }
 
 namespace {

@@ -361,6 +361,7 @@ bool Tree::rename(int index) {
   QTreeWidgetItem* item = item_of(index);
   if (!item) return false;
   renaming_ = item;
+  renaming_from_ = item->text(0);
   editItem(item, 0);
   return true;
 }

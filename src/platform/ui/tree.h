@@ -89,6 +89,9 @@ class Tree : public QTreeWidget {
   void collapse_all_items();
   // Opens the item's text for editing in place.
   bool rename(int index);
+  // The item's text when the in-place edit now ending began (read it while
+  // `renamed` is handled): the edit may end with another item selected.
+  QString renamed_from() const { return renaming_from_; }
   int index_at(const QPoint& viewport_position) const;
 
   QTreeWidgetItem* item_of(int index) const;
@@ -120,6 +123,7 @@ class Tree : public QTreeWidget {
   QList<QIcon> icons_;
   int pending_cause_ = kByProgram;
   QTreeWidgetItem* renaming_ = nullptr;
+  QString renaming_from_;
   bool removing_ = false;
 };
 
