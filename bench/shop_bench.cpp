@@ -155,8 +155,8 @@ void copy_tree(const QString& from, const QString& to) {
   }
 }
 
-ModuleContext shop_context(const QString& dir) {
-  ModuleContext c;
+core::Session shop_session(const QString& dir) {
+  core::Session c;
   c.goods_folder = dir + "/spk";
   c.books_folder = dir + "/hsk";
   c.supplier_folder = dir + "/gyk";
@@ -176,7 +176,7 @@ ModuleContext shop_context(const QString& dir) {
 void make_shop(const QString& dir, int n) {
   copy_tree(platform::files::ys_dir(), dir);
   platform::files::set_program_dir(dir);
-  set_warehouse_context(shop_context(dir));
+  set_warehouse_session(shop_session(dir));
   const WarehouseState& w = warehouse;
   {
     Table cksz(w.warehouse_table_path, w.table_password);
