@@ -5,7 +5,7 @@
 #include "core/commission_rates_window.h"
 #include "core/commission_schemes.h"
 #include "core/commission_tiers_window.h"
-#include "core/shared/module_context.h"
+#include "core/shared/session.h"
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
 #include "platform/ui/dialogs.h"
@@ -83,15 +83,15 @@ const QStringList kEditButtons = {QStringLiteral("增加"), QStringLiteral("删�
 
 }  // namespace
 
-void open_commission_schemes(const ModuleContext& context) {
-  commission_settings.table_password = context.table_password;
-  commission_settings.goods_folder = context.goods_folder;
-  commission_settings.customer_folder = context.customer_folder;
-  commission_settings.commission_folder = context.commission_folder;
-  commission_settings.host_window = context.host_window;
+void open_commission_schemes(const Session& session, const Host& host) {
+  commission_settings.table_password = session.table_password;
+  commission_settings.goods_folder = session.goods_folder;
+  commission_settings.customer_folder = session.customer_folder;
+  commission_settings.commission_folder = session.commission_folder;
+  commission_settings.host_window = host.window;
   platform::files::make_folder(platform::files::resolve_path(QStringLiteral("lsk")));
-  auto* window = new CommissionSchemeWindow(context.host_window);
-  window->open_non_modal(context.host_window);
+  auto* window = new CommissionSchemeWindow(host.window);
+  window->open_non_modal(host.window);
 }
 
 CommissionSchemeWindow::CommissionSchemeWindow(QWidget* parent)
