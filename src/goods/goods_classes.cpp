@@ -28,7 +28,7 @@ ClassTables class_tables() {
   tables.rates = w.commission_rates_path;
   tables.size_work = w.size_work_table_path;
   tables.password = w.table_password;
-  tables.industry = w.industry_type;
+  tables.industry = w.industry;
   if (!w.matrix_column_caption.isEmpty()) tables.column_caption = w.matrix_column_caption;
   return tables;
 }

@@ -524,10 +524,10 @@ void SizeClassWindow::import_goods_classes() {
     return;
   }
   const ClassTables& tables = class_tables();
-  {
-    Table size_classes(tables.size_classes, tables.password);
-    size_classes.zap();
-    size_classes.append_from(tables.classes, tables.password);
+  QString error;
+  if (!import_goods_classes_as_size_classes(tables.size_classes, tables.classes, tables.password, &error)) {
+    platform::ui::message_box(QStringLiteral("导入失败：") + error, QString(), MessageIcon::kError);
+    return;
   }
   三级显示框->clear();
   keep_title_row_only();

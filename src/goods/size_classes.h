@@ -64,6 +64,11 @@ bool class_tree_owns_entries(const QString& table, const QString& password, cons
 bool move_entry_paths(const QString& table, const QString& password, const QString& old_path,
                       const QString& new_path);
 
+// Replaces the size class tree by the goods class tree as one change: on failure
+// the size classes stay as they were and `error` says why.
+bool import_goods_classes_as_size_classes(const QString& size_class_table, const QString& class_table,
+                                          const QString& password, QString* error);
+
 // Why a name cannot be added to the class now, checked in this order: no class,
 // a class with sub-classes, no name, a top-level class, a name holding a separator
 // of the matrix texts. Empty when it can.

@@ -116,13 +116,13 @@ TEST_F(GoodsClassWindowTest, RestoreIsOfferedForIndustriesWithADefaultSet) {
   };
   for (const Case c :
        {Case{1, true, true}, Case{2, true, true}, Case{3, false, true}, Case{4, true, false}}) {
-    warehouse.industry_type = c.industry;
+    warehouse.industry = c.industry;
     GoodsClassWindow& w = open_window();
     EXPECT_EQ(w.恢复分类按钮->isVisible(), c.visible) << c.industry;
     EXPECT_EQ(w.恢复分类按钮->isEnabled(), c.enabled) << c.industry;
     window_.reset();
   }
-  warehouse.industry_type = 1;
+  warehouse.industry = 1;
 }
 
 TEST_F(GoodsClassWindowTest, RenameCarriesIntoGoodsButNotIntoLongerSiblings) {

@@ -116,8 +116,7 @@ class StockWindowTest : public goods_test::WarehouseDataTest {
 };
 
 TEST_F(StockWindowTest, TheHubsButtonOpensTheOverview) {
-  ModuleContext c = goods_test::warehouse_context(dir_);
-  WarehouseHubWindow* hub = start_warehouse_module(c);
+  WarehouseHubWindow* hub = start_warehouse_module(goods_test::warehouse_session(dir_), {});
   windows_ << hub;
   QTest::mouseClick(hub->超级按钮113, Qt::LeftButton);
   auto* overview = hub->findChild<StockOverviewWindow*>();
