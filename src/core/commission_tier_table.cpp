@@ -26,6 +26,19 @@ int find_commission_tier(const CommissionTiers& tiers, double total) {
   return -1;
 }
 
+QString commission_tier_refusal(const QList<QStringList>& rows) {
+  const FieldList fields = commission_tier_fields();
+  for (int r = 0; r < rows.size(); ++r) {
+    for (int c = 0; c < fields.size(); ++c) {
+      const QString cell = rows[r].value(c).trimmed();
+      if (!cell.isEmpty() && !platform::text::parse_number(cell)) {
+        return QStringLiteral("第%1行%2不是数字：%3").arg(r + 1).arg(fields[c].name, cell);
+      }
+    }
+  }
+  return QString();
+}
+
 bool save_commission_tier_rows(const QString& commission_folder, const QString& table_password,
                                const QList<QStringList>& rows) {
   QList<QStringList> numbers;

@@ -22,8 +22,13 @@ bool tier_covers(double total, double start, double end);
 // The first tier in table order that covers the total; -1 when none does.
 int find_commission_tier(const CommissionTiers& tiers, double total);
 
-// Replaces the tiers by the rows (start, end, rate as texts; a text that is not a
-// number stores 0). False, with the table as it was, when a write failed.
+// Why the rows cannot be stored: the first cell that is neither empty nor wholly a
+// number ("10,000" and "20%" are not), named by its row (from 1) and field. Empty
+// when every cell is.
+QString commission_tier_refusal(const QList<QStringList>& rows);
+// Replaces the tiers by the rows (start, end, rate as texts; an empty cell stores
+// 0; check commission_tier_refusal first). False, with the table as it was, when a
+// write failed.
 bool save_commission_tier_rows(const QString& commission_folder, const QString& table_password,
                                const QList<QStringList>& rows);
 

@@ -78,6 +78,11 @@ void CommissionTiersWindow::save_commission_tiers() {
   for (int r = 1; r < 总额提成高级表->row_count(); ++r) {
     rows.push_back({总额提成高级表->text(r, 0), 总额提成高级表->text(r, 1), 总额提成高级表->text(r, 2)});
   }
+  // Only the leading digits of "10,000" or "20%" would be stored.
+  if (const QString refusal = commission_tier_refusal(rows); !refusal.isEmpty()) {
+    platform::ui::message_box(refusal, QString(), platform::ui::MessageIcon::kQuestion);
+    return;
+  }
   if (!save_commission_tier_rows(commission_settings.commission_folder, commission_settings.table_password,
                                  rows)) {
     platform::ui::message_box(QStringLiteral("保存失败"), QString(), platform::ui::MessageIcon::kError);

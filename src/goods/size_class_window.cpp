@@ -77,7 +77,8 @@ AxisClassWindow::AxisClassWindow(const Setup& setup, QSize design_size, QWidget*
   connect(分类树型框, &Tree::double_clicked, this, [this](int) { rename_class(); });
   connect(分类树型框, &Tree::right_clicked, this,
           [this](int, const QPoint& position) { 分类修改->popup(position); });
-  connect(分类树型框, &Tree::renamed, this, &AxisClassWindow::carry_rename);
+  connect(分类树型框, &Tree::renamed, this,
+          [this](int index, const QString& text) { carry_rename(index, 分类树型框->renamed_from(), text); });
   connect(加同级按钮, &QPushButton::clicked, this, [this] {
     if (add_sibling_class() && setup_.rename_after_add) rename_class();
   });
@@ -128,7 +129,11 @@ void AxisClassWindow::on_about_to_destroy() {
 }
 
 void AxisClassWindow::save_tree() {
-  write_tree_table(setup_.class_table, class_tables().password, tree_class_items(分类树型框));
+  QString why;
+  if (!write_tree_table(setup_.class_table, class_tables().password, tree_class_items(分类树型框), nullptr,
+                        &why)) {
+    platform::ui::message_box(tree_save_failed_message(why), QString(), MessageIcon::kError);
+  }
 }
 
 void AxisClassWindow::reload_tree() {
@@ -247,7 +252,7 @@ void AxisClassWindow::rename_class() {
     return;
   }
   分类树型框->set_text(current, *answer);
-  carry_rename(current, *answer);
+  carry_rename(current, title, *answer);
 }
 
 QString AxisClassWindow::refuse_class_name(const QString& name) const {
@@ -255,23 +260,24 @@ QString AxisClassWindow::refuse_class_name(const QString& name) const {
 }
 
 // The class at `index` has its new title: its names, and those of the classes
-// inside it, move to the new path at once.
-void AxisClassWindow::carry_rename(int index, const QString& new_title) {
-  if (index != 分类树型框->selected()) return;
+// inside it, move to the new path at once. An in-place edit may end with another
+// class selected, so the paths are the edited class's own, never the selection's.
+void AxisClassWindow::carry_rename(int index, const QString& old_title, const QString& new_title) {
+  if (index < 0) return;
   QString refusal = refuse_class_name(new_title);
   // The names keep their class only while every path inside it still fits.
   if (refusal.isEmpty()) refusal = subtree_path_refusal(index);
   if (!refusal.isEmpty()) {
-    // An in-place edit: put the old title back.
-    const QString old_path = *setup_.class_path;
-    分类树型框->set_text(index, old_path.mid(old_path.lastIndexOf(kAxisPathSeparator) + 1));
+    分类树型框->set_text(index, old_title);
     platform::ui::message_box(refusal, QString(), MessageIcon::kError);
     return;
   }
+  if (new_title == old_title) return;
   mark_tree_edited();
-  const QString new_path = current_path();
-  move_entry_paths(setup_.entry_table, class_tables().password, *setup_.class_path, new_path);
-  *setup_.class_path = new_path;
+  const QString parent_path = path_of(分类树型框->parent_index(index));
+  const QString old_path = parent_path.isEmpty() ? old_title : parent_path + kAxisPathSeparator + old_title;
+  move_entry_paths(setup_.entry_table, class_tables().password, old_path, path_of(index));
+  *setup_.class_path = current_path();
 }
 
 void AxisClassWindow::delete_class() {
@@ -303,6 +309,10 @@ void AxisClassWindow::add_entry() {
     platform::ui::message_box(too_long, QString(), MessageIcon::kQuestion);
     return;
   }
+  if (list_class_entries(setup_.entry_table, class_tables().password, path).contains(name)) {
+    platform::ui::message_box(duplicate_entry_message(name), QString(), MessageIcon::kQuestion);
+    return;
+  }
   if (!append_entry(setup_.entry_table, class_tables().password, path, name)) {
     platform::ui::message_box(QStringLiteral("添加失败"), QString(), MessageIcon::kError);
     return;
@@ -332,6 +342,11 @@ void AxisClassWindow::rename_entry_name() {
   }
   if (const QString too_long = name_refusal(name); !too_long.isEmpty()) {
     platform::ui::message_box(too_long, QString(), MessageIcon::kQuestion);
+    return;
+  }
+  if (name != item->text() &&
+      list_class_entries(setup_.entry_table, class_tables().password, *setup_.class_path).contains(name)) {
+    platform::ui::message_box(duplicate_entry_message(name), QString(), MessageIcon::kQuestion);
     return;
   }
   if (!rename_entry(setup_.entry_table, class_tables().password, *setup_.class_path, item->text(), name)) {
@@ -480,6 +495,13 @@ void SizeClassWindow::save_size_details() {
   if (尺码明细->row_count() < 2) 尺码明细->append_row();
   QStringList values;
   for (int column = 0; column < kDetailCount; ++column) values << 尺码明细->text(1, column);
+  // "&" parts the details: one inside a value would shift the values after it.
+  for (const QString& value : values) {
+    if (value.contains(u'&')) {
+      platform::ui::message_box(kDetailSeparatorMessage, QString(), MessageIcon::kQuestion);
+      return;
+    }
+  }
   const QString details = build_details_text(values);
   if (const QString too_long =
           platform::db::text_refusal(tables.sizes, tables.password, kFieldDetails, details, kDetailsCaption);
@@ -502,10 +524,10 @@ void SizeClassWindow::import_goods_classes() {
     return;
   }
   const ClassTables& tables = class_tables();
-  {
-    Table size_classes(tables.size_classes, tables.password);
-    size_classes.zap();
-    size_classes.append_from(tables.classes, tables.password);
+  QString error;
+  if (!import_goods_classes_as_size_classes(tables.size_classes, tables.classes, tables.password, &error)) {
+    platform::ui::message_box(QStringLiteral("导入失败：") + error, QString(), MessageIcon::kError);
+    return;
   }
   三级显示框->clear();
   keep_title_row_only();

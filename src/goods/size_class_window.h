@@ -90,7 +90,7 @@ class AxisClassWindow : public platform::ui::FormWindow {
   void mark_tree_edited();
   bool tree_edited_ = false;
   void entry_selected();
-  void carry_rename(int index, const QString& new_title);
+  void carry_rename(int index, const QString& old_title, const QString& new_title);
   // The "/" path of the class at a tree index; empty for -1.
   QString path_of(int index) const;
   // Refusals of a class path or a name the name table cannot hold whole (a cut

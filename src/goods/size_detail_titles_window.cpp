@@ -44,7 +44,12 @@ bool SizeDetailTitlesWindow::save_detail_titles() {
     platform::ui::message_box(kReservedTitleKeyMessage, QString(), platform::ui::MessageIcon::kError);
     return false;
   }
-  goods::save_detail_titles(class_windows.title_class_name, titles);
+  // A class title the settings file cannot take as a key ("S=M") is not stored:
+  // the window says so and stays open.
+  if (!goods::save_detail_titles(class_windows.title_class_name, titles)) {
+    platform::ui::message_box(QStringLiteral("保存失败"), QString(), platform::ui::MessageIcon::kError);
+    return false;
+  }
   close();
   return true;
 }

@@ -1,5 +1,7 @@
 #include "core/commission_schemes.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QToolButton>
 
@@ -120,6 +122,25 @@ TEST_F(CommissionSchemesTest, EachModeRadioWritesItsCode) {
   EXPECT_FALSE(again.关闭单选框->isChecked());
 }
 
+// A mode that could not be stored does not stay ticked: the window shows the mode
+// in force.
+TEST_F(CommissionSchemesTest, AModeThatCannotBeStoredIsNotLeftTicked) {
+  core::CommissionSchemeWindow w;
+  w.show();
+  w.单选框4->click();
+  ASSERT_EQ(platform::settings::ini_read(path("tck/tc.ini"), "tcfa", "xzfa"), "4");
+  // A folder where the file should be: nothing can be written (nor read: no mode).
+  ASSERT_TRUE(QFile::remove(path("tck/tc.ini")));
+  ASSERT_TRUE(QDir().mkpath(path("tck/tc.ini")));
+  DialogScript script;
+  script.press(MessageAnswer::kOk);
+  w.总额单选框->click();
+  EXPECT_EQ(messages(script), QStringList({"保存失败"}));
+  EXPECT_FALSE(w.总额单选框->isChecked());
+  EXPECT_TRUE(w.关闭单选框->isChecked());
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
 TEST_F(CommissionSchemesTest, RateWindowsOpenOnlyInTheModesThatUseThem) {
   struct Case {
     const char* mode;
@@ -196,12 +217,30 @@ TEST_F(CommissionSchemesTest, DropDownsOfferStaffNamesAndSchemes) {
 
   w.提成人表->append_row();
   w.提成人表->append_row();
-  ASSERT_TRUE(w.提成人表->open_editor(1, 1));
+  // The scheme column takes a choice only when both schemes are in use.
+  EXPECT_FALSE(w.提成人表->open_editor(1, 1));
   EXPECT_TRUE(w.提成人表->drop_down_items(1, 1).isEmpty());
   w.提成人表->setFocus();
   w.单选框4->click();
   ASSERT_TRUE(w.提成人表->open_editor(2, 1));
   EXPECT_EQ(w.提成人表->drop_down_items(2, 1), QStringList({"执行总额提成标准", "执行分区分商品标准"}));
+}
+
+// A scheme text other than the two schemes would be stored as no scheme while
+// the window says saved: it is refused and named.
+TEST_F(CommissionSchemesTest, AStaffSchemeThatIsNoSchemeIsRefused) {
+  DialogScript script;
+  const QString refusal = core::kUnknownSchemeMessage.arg("按件提成");
+  script.press_on(refusal, MessageAnswer::kOk);
+  core::CommissionSchemeWindow w;
+  w.show();
+  const QStringList schemes = column("rsk/tcyg.edb", 2);
+  ASSERT_GE(w.提成人表->row_count(), 2);
+  w.提成人表->set_text(1, 1, "按件提成");
+  w.save_commission_staff();
+  EXPECT_EQ(messages(script), QStringList({refusal}));
+  EXPECT_EQ(column("rsk/tcyg.edb", 2), schemes);
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
 TEST_F(CommissionSchemesTest, AddingAPersonTakesTheRosterChoiceOnce) {

@@ -45,7 +45,7 @@ TEST_F(CommissionTiersTest, WindowShowsAndSavesTiersInGridOrder) {
   // A blank row between two tiers, and a tier out of order, stay as entered.
   w.总额提成高级表->set_row_count(1);
   for (const QStringList& row :
-       {QStringList{"1000", "5000", "0.02"}, QStringList{"", "", ""}, QStringList{"0", "1000", "元"}}) {
+       {QStringList{"1000", "5000", "0.02"}, QStringList{"", "", ""}, QStringList{"0", "1000", ""}}) {
     w.按钮2->click();
     for (int c = 0; c < 3; ++c) w.总额提成高级表->set_text(w.总额提成高级表->row_count() - 1, c, row[c]);
   }
@@ -62,6 +62,34 @@ TEST_F(CommissionTiersTest, WindowShowsAndSavesTiersInGridOrder) {
   EXPECT_EQ(core::find_commission_tier(tiers, 5000), 0);
   EXPECT_EQ(core::find_commission_tier(tiers, 1000), 2);
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+// A cell that is not wholly a number is refused and named; nothing is written.
+// ("10,000" would be stored as 10 and "20%" as 20: a total of 30 earning 2000 %.)
+TEST_F(CommissionTiersTest, CellsThatAreNotWhollyNumbersAreRefused) {
+  const QStringList before = column("tck/zetc.edb", 1);
+  const struct {
+    QStringList row;
+    const char* refusal;
+  } cases[] = {
+      {{"10,000", "50,000", "0.2"}, "第1行起点不是数字：10,000"},
+      {{"10000", "50,000", "0.2"}, "第1行终点不是数字：50,000"},
+      {{"10000", "50000", "20%"}, "第1行提成比例不是数字：20%"},
+      {{"10000", "50000", "元"}, "第1行提成比例不是数字：元"},
+  };
+  core::CommissionTiersWindow w;
+  w.show();
+  for (const auto& c : cases) {
+    DialogScript script;
+    script.press(MessageAnswer::kOk);
+    w.总额提成高级表->set_row_count(1);
+    w.按钮2->click();
+    for (int col = 0; col < 3; ++col) w.总额提成高级表->set_text(1, col, c.row[col]);
+    w.按钮1->click();
+    EXPECT_EQ(messages(script), QStringList({c.refusal}));
+    EXPECT_EQ(column("tck/zetc.edb", 1), before);
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  }
 }
 
 TEST_F(CommissionTiersTest, SavingOnlyTheTitleRowEmptiesTheTable) {

@@ -6,6 +6,7 @@
 
 #include "goods/goods_class_window.h"
 #include "goods/goods_table.h"
+#include "goods/size_classes.h"
 #include "goods_test_support.h"
 #include "platform/db/table.h"
 #include "platform/settings/passwords.h"
@@ -75,6 +76,36 @@ TEST_F(ColourClassWindowTest, ColoursOfAClassAndTheirRefusals) {
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
+// An in-place edit left by a click on another class: the title is still checked
+// and the colours follow the edited class, not the one now selected.
+TEST_F(ColourClassWindowTest, AnInPlaceEditEndedByAClickElsewhereIsCheckedAndCarried) {
+  ColourClassWindow& w = *window_;
+  const int basic = index_of("基本色");
+  Table colours(class_tables().colours, class_tables().password);
+  const int count = colours.count(platform::db::eq("一", "常用颜色/基本色"));
+  ASSERT_GT(count, 0);
+  auto edit_then_click_away = [&](const QString& typed) {
+    w.分类树型框->select(basic);
+    w.分类树型框->rename(basic);
+    w.分类树型框->select(0);
+    w.分类树型框->set_text(basic, typed);
+    emit w.分类树型框->renamed(basic, typed);
+  };
+  DialogScript script;
+  script.press(MessageAnswer::kOk);
+  edit_then_click_away("红/蓝");
+  EXPECT_EQ(w.分类树型框->text(basic), "基本色");
+  EXPECT_EQ(script.shown_texts(), QStringList{kInvalidNameMessage});
+  EXPECT_EQ(colours.count(platform::db::eq("一", "常用颜色/基本色")), count);
+
+  edit_then_click_away("基础色");
+  EXPECT_EQ(w.分类树型框->text(basic), "基础色");
+  EXPECT_EQ(colours.count(platform::db::eq("一", "常用颜色/基础色")), count);
+  EXPECT_EQ(colours.count(platform::db::eq("一", "常用颜色/基本色")), 0);
+  EXPECT_EQ(class_windows.colour_class_path, "常用颜色");
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
 TEST_F(ColourClassWindowTest, AddedClassKeepsItsTitleAndARenameCarriesColours) {
   ColourClassWindow& w = *window_;
   DialogScript script;
@@ -100,6 +131,32 @@ TEST_F(ColourClassWindowTest, AddedClassKeepsItsTitleAndARenameCarriesColours) {
 
 // Colour and class names end up in the matrix texts and the class paths: a name
 // holding one of their separators, or none at all, is refused and nothing moves.
+// Two entries of one name cannot be told apart: deleting one would delete both.
+TEST_F(ColourClassWindowTest, ANameTheClassAlreadyHoldsIsRefused) {
+  ColourClassWindow& w = *window_;
+  w.分类树型框->select(index_of("基本色"));
+  const QStringList colours = list_texts();
+  ASSERT_GE(colours.size(), 2);
+  DialogScript script;
+  script.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  w.部门编辑框->setText(colours[0]);
+  QTest::mouseClick(w.添加表头按钮, Qt::LeftButton);
+  w.三级显示框->setCurrentRow(1);
+  w.部门编辑框->setText(colours[0]);
+  QTest::mouseClick(w.修改表头按钮, Qt::LeftButton);
+  EXPECT_EQ(script.shown_texts(),
+            (QStringList{duplicate_entry_message(colours[0]), duplicate_entry_message(colours[0])}));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  EXPECT_EQ(list_texts(), colours);
+  Table table(class_tables().colours, class_tables().password);
+  EXPECT_EQ(table.count(platform::db::eq("一", "常用颜色/基本色")), colours.size());
+  // The entry's own name again is no duplicate.
+  w.三级显示框->setCurrentRow(1);
+  w.部门编辑框->setText(colours[1]);
+  QTest::mouseClick(w.修改表头按钮, Qt::LeftButton);
+  EXPECT_EQ(list_texts(), colours);
+}
+
 TEST_F(ColourClassWindowTest, NamesBreakingTheMatrixTextsAreRefused) {
   ColourClassWindow& w = *window_;
   const int basic = index_of("基本色");
@@ -115,6 +172,7 @@ TEST_F(ColourClassWindowTest, NamesBreakingTheMatrixTextsAreRefused) {
   QTest::mouseClick(w.修改表头按钮, Qt::LeftButton);
   QTest::mouseClick(w.修改按钮, Qt::LeftButton);
   // A title typed into the tree itself.
+  w.分类树型框->rename(basic);
   w.分类树型框->set_text(basic, "");
   emit w.分类树型框->renamed(basic, "");
   EXPECT_EQ(script.shown_texts(), (QStringList{kInvalidNameMessage, kInvalidNameMessage, "被修改的名称是：基本色",

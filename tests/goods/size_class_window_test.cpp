@@ -9,9 +9,11 @@
 #include "goods/default_classes.h"
 #include "goods/goods_class_window.h"
 #include "goods/size_detail_list_window.h"
+#include "goods/size_classes.h"
 #include "goods/size_detail_titles_window.h"
 #include "goods_test_support.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
 #include "platform/print/printing.h"
 #include "platform/settings/ini_file.h"
 #include "platform/settings/passwords.h"
@@ -306,6 +308,46 @@ TEST_F(SizeClassWindowTest, TitlesWindowStoresAnEmptyFifthTitle) {
   EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains("鞋子=型号/脚长/鞋宽/跟高/ \r\n"));
 }
 
+// The titles of a class named "S=M" cannot be a settings key: the titles window
+// says the save failed and stays open instead of closing as if saved.
+TEST_F(SizeClassWindowTest, TitlesThatCannotBeStoredKeepTheWindowOpen) {
+  SizeClassWindow& w = open_window();
+  DialogScript script;
+  script.enter("S=M");
+  pick_class("鞋子");
+  QTest::mouseClick(w.修改按钮, Qt::LeftButton);
+  pick_class("男鞋");
+  bool open_after_save = false;
+  script.drive_modal_as<SizeDetailTitlesWindow>([&](SizeDetailTitlesWindow& titles) {
+    titles.标题表->set_text(0, 1, "脚长");
+    QTest::mouseClick(titles.保存按钮, Qt::LeftButton);
+    open_after_save = titles.isVisible();
+  });
+  script.press_on("保存失败", MessageAnswer::kOk);
+  QTest::mouseClick(w.标题更改按钮, Qt::LeftButton);
+  EXPECT_EQ(class_windows.title_class_name, "S=M");
+  EXPECT_TRUE(open_after_save);
+  EXPECT_TRUE(script.shown_texts().contains("保存失败"));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+// A detail value holding the separator of the details would shift the others.
+TEST_F(SizeClassWindowTest, DetailValuesHoldingTheSeparatorAreRefused) {
+  SizeClassWindow& w = open_window();
+  pick_class("男士服装");
+  w.三级显示框->setCurrentRow(0);
+  const QStringList before = grid_row(1);
+  DialogScript script;
+  script.press(MessageAnswer::kOk);
+  w.尺码明细->set_text(1, 0, "M&L");
+  QTest::mouseClick(w.保存明细按钮, Qt::LeftButton);
+  EXPECT_EQ(script.shown_texts(), QStringList{kDetailSeparatorMessage});
+  w.三级显示框->setCurrentRow(1);
+  w.三级显示框->setCurrentRow(0);
+  EXPECT_EQ(grid_row(1), before);
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
 TEST_F(SizeClassWindowTest, DetailListGroupsSizesWithDetails) {
   SizeDetailListWindow list;
   list.show();
@@ -332,6 +374,24 @@ TEST_F(SizeClassWindowTest, DetailListGroupsSizesWithDetails) {
   const QString printed = QString::fromUtf8(text.readAllStandardOutput());
   EXPECT_TRUE(printed.contains("型号尺寸明细参数表")) << printed.left(400).toStdString();
   EXPECT_TRUE(printed.contains("儿童服装"));
+}
+
+// An import whose copy from the goods classes fails keeps the size classes and
+// says why.
+TEST_F(SizeClassWindowTest, AFailedImportKeepsTheSizeClasses) {
+  SizeClassWindow& w = open_window();
+  const int classes = Table(class_tables().size_classes, class_tables().password).count();
+  ASSERT_GT(classes, 0);
+  ASSERT_TRUE(platform::db::table_file_delete(class_tables().classes));
+  DialogScript script;
+  script.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  QTest::mouseClick(w.导入按钮, Qt::LeftButton);
+  ASSERT_EQ(script.shown_texts().size(), 2);
+  EXPECT_TRUE(script.shown_texts()[1].startsWith("导入失败：")) << script.shown_texts()[1].toStdString();
+  EXPECT_GT(script.shown_texts()[1].size(), QString("导入失败：").size());
+  EXPECT_EQ(Table(class_tables().size_classes, class_tables().password).count(), classes);
+  EXPECT_EQ(w.分类树型框->count(), classes);
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
 TEST_F(SizeClassWindowTest, ImportAndRestore) {

@@ -157,8 +157,7 @@ TEST_F(ModuleStartTest, NoWarehouseIsReported) {
 }
 
 TEST_F(ModuleStartTest, RightsByFirstExactName) {
-  warehouse.right_names = {u("仓库增减"), u("商品分类"), u("仓库增减")};
-  warehouse.right_flags = {0, 1, 1};
+  warehouse.rights = {{u("仓库增减"), u("商品分类"), u("仓库增减")}, {0, 1, 1}};
   EXPECT_EQ(check_warehouse_right(u("仓库增减")), 0);
   EXPECT_EQ(check_warehouse_right(u("商品分类")), 1);
   EXPECT_EQ(warehouse.right_check_result, 1);

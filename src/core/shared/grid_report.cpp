@@ -24,7 +24,10 @@ constexpr int kSubHeadingRow = 4;
 constexpr int kCaptionRow = 5;
 constexpr int kFirstBodyRow = 6;
 
-int whole(double value) { return static_cast<int>(platform::text::truncate_toward_zero(value)); }
+// No length or count of a printed page comes near a million; larger settings are
+// held there, so no computation with them overflows.
+constexpr int kLargestSetting = 1000000;
+int whole(double value) { return platform::text::clamped_whole(value, -kLargestSetting, kLargestSetting); }
 int whole(const QString& text) { return whole(to_number(text)); }
 
 // Widths are rounded to two decimals, then cut to their whole part.
@@ -37,10 +40,10 @@ void lay_out_page(const PrintSettings& s, PageSetup* page) {
   *page = PageSetup();
   page->paper = paper_code_of_text(s.paper);
   page->orientation = whole(s.orientation) == 1 ? Orientation::kLandscape : Orientation::kPortrait;
-  page->left = whole(s.left);
-  page->right = whole(s.right);
-  page->top = whole(s.top);
-  page->bottom = whole(s.bottom);
+  page->left = std::max(0, whole(s.left));
+  page->right = std::max(0, whole(s.right));
+  page->top = std::max(0, whole(s.top));
+  page->bottom = std::max(0, whole(s.bottom));
   page->rows_per_page = s.rows.isEmpty() ? 0 : std::max(0, whole(s.rows));
 }
 
@@ -84,10 +87,17 @@ bool print_grid_report(const platform::ui::Grid& grid, const GridReportRequest& 
   const int rows = data_rows + kHeadingRows;
   const int last_row = rows;
 
+  lay_out_page(s, page);
+  // Margins as wide or high as the sheet leave no room for the table.
+  if (page->printable_width() <= 0 || page->printable_height() <= 0) {
+    platform::ui::message_box(kMarginsFillThePageMessage, kNothingToPrintTitle,
+                              platform::ui::MessageIcon::kInformation);
+    platform::ui::set_normal_cursor();
+    return false;
+  }
   report->clear();
   report->set_size(rows, q);
   report->set_heading_rows(kHeadingRows);
-  lay_out_page(s, page);
   const double w = page->printable_width();
 
   // Column widths: shares of the printable width in proportion to the grid's.

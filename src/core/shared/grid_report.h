@@ -23,6 +23,7 @@ namespace core {
 
 inline const QString kNothingToPrintMessage = QStringLiteral("当前没有可打印的内容。");
 inline const QString kNothingToPrintTitle = QStringLiteral("温馨提示");
+inline const QString kMarginsFillThePageMessage = QStringLiteral("页边距超出了纸张，没有可打印的地方，请修改打印设置。");
 
 // The sub-heading row of heading type 2: up to three texts, each block ending at
 // a grid column number (1-based, the serial column not counted). A middle or

@@ -1,5 +1,6 @@
 #include "core/shared/print_settings.h"
 
+#include <limits>
 #include <utility>
 
 #include "platform/settings/ini_file.h"
@@ -66,7 +67,8 @@ int paper_position_of_text(const QString& paper) {
 }
 
 int paper_code_of_text(const QString& paper) {
-  const int code = static_cast<int>(platform::text::truncate_toward_zero(platform::text::to_number(paper)));
+  const int code = platform::text::clamped_whole(platform::text::to_number(paper), std::numeric_limits<int>::min(),
+                                                 std::numeric_limits<int>::max());
   return code == 9 ? kPaperCodeA4Third : code;
 }
 
@@ -120,8 +122,9 @@ PrintFont parse_print_font(const QString& text, const QString& default_name, int
   const QStringList parts = text.split(u',');
   if (!parts[0].trimmed().isEmpty()) font.name = parts[0].trimmed();
   if (parts.size() > 1) {
-    const int size = static_cast<int>(platform::text::to_number(parts[1]));
-    if (size > 0) font.size = size;
+    // A size beyond any font's is no size: the default stands, as for none.
+    const double size = platform::text::to_number(parts[1]);
+    if (size >= 1 && size <= kLargestFontSize) font.size = static_cast<int>(size);
   }
   return font;
 }

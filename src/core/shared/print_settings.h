@@ -97,8 +97,10 @@ bool write_print_settings(const QString& file, const QString& section, const Pri
 // the preview, "假" prints at once, anything else does neither.
 QString read_print_preview_flag(const QString& file, const QString& section);
 
-// "黑体,14" → name and whole size. A text without a size keeps its name with
-// `default_size`; an empty text gives both defaults.
+// "黑体,14" → name and whole size. A text without a size, or with a size outside
+// 1 to kLargestFontSize, keeps its name with `default_size`; an empty text gives
+// both defaults.
+inline constexpr int kLargestFontSize = 500;
 struct PrintFont {
   QString name;
   int size = 0;

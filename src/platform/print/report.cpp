@@ -67,9 +67,14 @@ int PageSetup::page_height() const {
   return orientation == Orientation::kLandscape ? paper_width() : paper_height();
 }
 
-int PageSetup::printable_width() const { return std::max(0, page_width() - left - right); }
+// Counted wide: margins of any int size never overflow.
+int PageSetup::printable_width() const {
+  return static_cast<int>(std::max<long long>(0, static_cast<long long>(page_width()) - left - right));
+}
 
-int PageSetup::printable_height() const { return std::max(0, page_height() - top - bottom); }
+int PageSetup::printable_height() const {
+  return static_cast<int>(std::max<long long>(0, static_cast<long long>(page_height()) - top - bottom));
+}
 
 void Report::set_size(int rows, int cols) {
   rows = std::max(0, rows);

@@ -216,6 +216,12 @@ double truncate_toward_zero(double value) {
   return t == 0.0 ? 0.0 : t;
 }
 
+int clamped_whole(double value, int low, int high) {
+  if (!(value >= low)) return low;
+  if (value >= high) return high;
+  return static_cast<int>(std::trunc(value));
+}
+
 namespace {
 
 const char16_t kFigures[] = u"零壹贰叁肆伍陆柒捌玖";

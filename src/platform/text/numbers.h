@@ -46,6 +46,9 @@ double round_to(double value, int decimals);
 
 // Drops the fraction, toward zero (-2.7 -> -2).
 double truncate_toward_zero(double value);
+// The value truncated toward zero and held within [low, high] (NaN gives low): a
+// number typed into a setting never reaches an int conversion out of its range.
+int clamped_whole(double value, int low, int high);
 
 // The amount in Chinese capital figures as written on bills and vouchers, after
 // rounding to fen: 壹佰元零伍分, 壹仟零肆元整, 负叁元贰角整, 零元整. Amounts of

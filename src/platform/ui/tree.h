@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QList>
+#include <QPersistentModelIndex>
 #include <QString>
 #include <QTreeWidget>
 #include <QVariant>
@@ -33,7 +34,8 @@ enum TreeCause : int { kByProgram = 0, kByMouse = 1, kByKeyboard = 2 };
 // The user selects with the mouse or the keyboard; each change of the selected item
 // raises selection_changed with its cause. A selection made by the program raises it
 // too, with cause kByProgram. Items are renamed in place only when the program asks
-// (rename); the user's new text arrives with `renamed`.
+// (rename); the user's new text arrives with `renamed`, once the editor has
+// closed, so its handlers may show messages.
 class Tree : public QTreeWidget {
   Q_OBJECT
 
@@ -89,6 +91,9 @@ class Tree : public QTreeWidget {
   void collapse_all_items();
   // Opens the item's text for editing in place.
   bool rename(int index);
+  // The item's text when the in-place edit now ending began (read it while
+  // `renamed` is handled): the edit may end with another item selected.
+  QString renamed_from() const { return renaming_from_; }
   int index_at(const QPoint& viewport_position) const;
 
   QTreeWidgetItem* item_of(int index) const;
@@ -120,6 +125,8 @@ class Tree : public QTreeWidget {
   QList<QIcon> icons_;
   int pending_cause_ = kByProgram;
   QTreeWidgetItem* renaming_ = nullptr;
+  QString renaming_from_;
+  QPersistentModelIndex renamed_item_;  // committed, told when its editor has closed
   bool removing_ = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <limits>
 #include <QProcess>
 
 #include "core/shared/print_settings.h"
@@ -253,6 +254,51 @@ TEST_F(GridReportTest, NothingToPrintLeavesTheReportAlone) {
   EXPECT_EQ(script_.shown()[0].icon, platform::ui::MessageIcon::kInformation);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+}
+
+// Margins beyond the int range are held to a page's scale, negative ones count as
+// none, and margins that leave no room for the table fail with a message instead
+// of printing headings without data.
+TEST_F(GridReportTest, MarginsOutOfRangeAreHeldAndMarginsFillingThePageFail) {
+  fill_stock_grid();
+  set(kPrintKeyLeft, "-99999999999");
+  set(kPrintKeyRight, "-50");
+  set(kPrintKeyTop, "99999999999.5");
+  set(kPrintKeyBottom, "0");
+  set(kPrintKeyTableFont, "宋体,-3000000000");
+  script_.press_on(kMarginsFillThePageMessage, platform::ui::MessageAnswer::kOk)
+      .press_on(kMarginsFillThePageMessage, platform::ui::MessageAnswer::kOk);
+  report_.set_size(2, 2);
+  report_.set_text(1, 1, "earlier");
+  EXPECT_FALSE(print_grid_report(grid_, request(), &report_, &page_));  // the top margin fills the page
+  EXPECT_EQ(page_.left, 0);
+  EXPECT_EQ(page_.right, 0);
+  EXPECT_EQ(page_.top, 1000000);
+
+  set(kPrintKeyTop, "100");
+  set(kPrintKeyLeft, "1100");
+  set(kPrintKeyRight, "1000");  // A4 is 2100 wide
+  EXPECT_FALSE(print_grid_report(grid_, request(), &report_, &page_));
+  EXPECT_EQ(report_.text(1, 1), "earlier");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  set(kPrintKeyLeft, "100");
+  ASSERT_TRUE(print_grid_report(grid_, request(), &report_, &page_));
+  EXPECT_EQ(page_.printable_width(), 1000);
+  const double font_size = report_.cell(7, 2).font_size;
+  EXPECT_EQ(script_.shown_texts(), QStringList({kMarginsFillThePageMessage, kMarginsFillThePageMessage}));
+  set(kPrintKeyTableFont, "宋体,11");
+  ASSERT_TRUE(print_grid_report(grid_, request(), &report_, &page_));
+  EXPECT_EQ(report_.cell(7, 2).font_size, font_size);  // the default size, not a negative one
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+
+  // The page's own arithmetic holds for any int margins.
+  PageSetup wide;
+  wide.left = std::numeric_limits<int>::min();
+  wide.right = std::numeric_limits<int>::min();
+  wide.top = std::numeric_limits<int>::max();
+  EXPECT_EQ(wide.printable_height(), 0);
+  EXPECT_GT(wide.printable_width(), 0);
 }
 
 TEST_F(GridReportTest, OneAndTwoDataRowsReadOnlyRowsTheGridHas) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <limits>
 
 #include "core/shared/print_settings.h"
 #include "matrix_test_print.h"
@@ -74,7 +75,8 @@ TEST(PrintSettingsTexts, PaperFontAndFieldTexts) {
     int code;
     int position;
   } papers[] = {{"1", 1, 0},   {"2", 2, 1}, {"8", 8, 7},  {"9", 1086, 8}, {"1086", 1086, 8},
-                {"2.7", 2, 1}, {"", 0, -1}, {"x", 0, -1}, {"10", 10, -1}};
+                {"2.7", 2, 1}, {"", 0, -1}, {"x", 0, -1}, {"10", 10, -1},
+                {"99999999999", std::numeric_limits<int>::max(), -1}};
   for (const auto& p : papers) {
     EXPECT_EQ(paper_code_of_text(p.text), p.code) << p.text;
     EXPECT_EQ(paper_position_of_text(p.text), p.position) << p.text;
@@ -88,7 +90,10 @@ TEST(PrintSettingsTexts, PaperFontAndFieldTexts) {
     const char* name;
     int size;
   } fonts[] = {{"黑体,14", "黑体", 14}, {"楷体,12.8", "楷体", 12}, {"", "宋体", 11},
-               {"楷体", "楷体", 11},    {",16", "宋体", 16},       {"隶书,0", "隶书", 11}};
+               {"楷体", "楷体", 11},    {",16", "宋体", 16},       {"隶书,0", "隶书", 11},
+               // Sizes no font has: the default, never an int conversion out of range.
+               {"黑体,-12", "黑体", 11}, {"黑体,99999999999", "黑体", 11}, {"黑体,501", "黑体", 11},
+               {"黑体,500", "黑体", 500}};
   for (const auto& f : fonts) {
     const PrintFont font = parse_print_font(QString::fromUtf8(f.text), "宋体", 11);
     EXPECT_EQ(font.name, QString::fromUtf8(f.name)) << f.text;
