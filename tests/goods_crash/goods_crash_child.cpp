@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     std::exit(3);
   });
   const QString dir = platform::files::program_dir();
-  ModuleContext c;
+  core::Session c;
   c.goods_folder = dir + "/spk";
   c.books_folder = dir + "/hsk";
   c.supplier_folder = dir + "/gyk";
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
   c.operator_name = "系统管理员";
   c.matrix_row_caption = "颜色";
   c.matrix_column_caption = "尺码";
-  goods::set_warehouse_context(c);
+  goods::set_warehouse_session(c);
   goods::prepare_warehouse_module();
   const QString mode = argv[1];
   if (mode == "warehouse") return run_steps(add_or_delete_warehouse);
