@@ -53,6 +53,10 @@ QStringList list_class_entries(const QString& table_path, const QString& passwor
   return names;
 }
 
+QString duplicate_entry_message(const QString& name) {
+  return QStringLiteral("该类别中已有“%1”，名称不能重复，请修改").arg(name);
+}
+
 bool append_entry(const QString& table_path, const QString& password, const QString& class_path,
                   const QString& name) {
   Table table;

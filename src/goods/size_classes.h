@@ -40,6 +40,9 @@ QStringList parse_details_text(const QString& text);
 // The names of a class, in record order: 二 of every record whose 一, without
 // blanks at either end, equals the path.
 QStringList list_class_entries(const QString& table, const QString& password, const QString& class_path);
+// "…已有…" for a name the class already holds: a second entry of one name
+// could not be told apart, and deleting one would delete both.
+QString duplicate_entry_message(const QString& name);
 // Appends (path, name, "", "").
 bool append_entry(const QString& table, const QString& password, const QString& class_path,
                   const QString& name);

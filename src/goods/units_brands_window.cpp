@@ -102,7 +102,9 @@ void UnitsBrandsWindow::remove_entry() {
 
 void UnitsBrandsWindow::save_units_and_brands() {
   end_tree_edit(树型框1, true);
-  write_tree_table(class_tables().units, class_tables().password, tree_class_items(树型框1));
+  QString why;
+  if (!write_tree_table(class_tables().units, class_tables().password, tree_class_items(树型框1), nullptr, &why))
+    platform::ui::message_box(tree_save_failed_message(why), QString(), platform::ui::MessageIcon::kError);
 }
 
 }  // namespace goods
