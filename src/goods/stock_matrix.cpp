@@ -139,7 +139,8 @@ StockTexts read_stock_texts(Table& t, const QString& code) {
 }
 
 QString current_unit(const QString& units, bool several_units) {
-  if (!several_units) return units;
+  // A unit text without conversions names one unit, whatever the flags say.
+  if (!several_units || !units.contains(u'|')) return units;
   return core::find_matrix_flag_row(units, u'/', u'|');
 }
 

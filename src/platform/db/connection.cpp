@@ -75,10 +75,21 @@ std::vector<std::shared_ptr<Connection>> live_connections() {
 }  // namespace
 
 int Schema::find(const QString& name) const {
-  auto it = by_name.constFind(name);
-  if (it != by_name.constEnd()) return it.value();
-  auto ci = by_name_ci.constFind(name.toLower());
-  return ci == by_name_ci.constEnd() ? -1 : ci.value();
+  for (int i = 0; i < kRecentNames; ++i) {
+    if (recent_names[i].size() == name.size() && !name.isEmpty() && recent_names[i] == name) return recent_index[i];
+  }
+  int index = -1;
+  if (auto it = by_name.constFind(name); it != by_name.constEnd()) {
+    index = it.value();
+  } else if (auto ci = by_name_ci.constFind(name.toLower()); ci != by_name_ci.constEnd()) {
+    index = ci.value();
+  }
+  if (index >= 0) {
+    recent_names[recent_next] = name;
+    recent_index[recent_next] = index;
+    recent_next = (recent_next + 1) % kRecentNames;
+  }
+  return index;
 }
 
 QString sqlite_error(sqlite3* db) {
