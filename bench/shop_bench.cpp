@@ -155,8 +155,8 @@ void copy_tree(const QString& from, const QString& to) {
   }
 }
 
-ModuleContext shop_context(const QString& dir) {
-  ModuleContext c;
+core::Session shop_session(const QString& dir) {
+  core::Session c;
   c.goods_folder = dir + "/spk";
   c.books_folder = dir + "/hsk";
   c.supplier_folder = dir + "/gyk";
@@ -176,7 +176,7 @@ ModuleContext shop_context(const QString& dir) {
 void make_shop(const QString& dir, int n) {
   copy_tree(platform::files::ys_dir(), dir);
   platform::files::set_program_dir(dir);
-  set_warehouse_context(shop_context(dir));
+  set_warehouse_session(shop_session(dir));
   const WarehouseState& w = warehouse;
   {
     Table cksz(w.warehouse_table_path, w.table_password);
@@ -278,7 +278,7 @@ void raw_fill_work(const QString& work_path, const QString& class_path) {
 QList<GoodsBrowserRow> tessaro_browser(const QString& class_path) {
   QList<GoodsBrowserRow> rows;
   fill_goods_work_copy(class_path);
-  walk_goods_work_copy([&rows](const GoodsRecord& r) { rows << browser_row_of(r); });
+  walk_goods_work_copy([&rows](const GoodsRecord& r) { rows << browser_row_of(r); }, GoodsRead::kListFields);
   return rows;
 }
 
@@ -286,10 +286,13 @@ QList<GoodsBrowserRow> raw_browser(const QString& class_path) {
   QList<GoodsBrowserRow> rows;
   raw_fill_work(warehouse.goods_work_table_path, class_path);
   sqlite3* db = raw_open(warehouse.goods_work_table_path);
+  // The fields the browser reads of each goods.
   raw_rows(db,
-           QString("SELECT %1, %2, %3, %4, %5, %6 FROM data ORDER BY rowid")
+           QString("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11 FROM data ORDER BY rowid")
                .arg(q(kFieldGoodsNumber), q(kFieldGoodsName), q(kFieldQuickCode), q(kFieldExtensionFlags),
-                    q(kFieldUnits), q(kFieldStopped)),
+                    q(kFieldUnits), q(kFieldStopped), q(kFieldClassPath), q(kFieldSizeClassPath),
+                    q(kFieldStockUpper))
+               .arg(q(kFieldStockLower), q(kFieldRowCol)),
            {}, [&rows](sqlite3_stmt* st) {
              GoodsRecord r;
              r.number = column_text(st, 0);
@@ -298,6 +301,11 @@ QList<GoodsBrowserRow> raw_browser(const QString& class_path) {
              r.extension_flags = column_text(st, 3);
              r.units = column_text(st, 4);
              r.stopped = sqlite3_column_int(st, 5);
+             r.class_path = column_text(st, 6);
+             r.size_class_path = column_text(st, 7);
+             r.stock_upper = sqlite3_column_int(st, 8);
+             r.stock_lower = sqlite3_column_int(st, 9);
+             r.row_col = column_text(st, 10);
              rows << browser_row_of(r);
            });
   sqlite3_close(db);

@@ -5,8 +5,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "core/shared/module_context.h"
 #include "core/shared/module_routines.h"
+#include "core/shared/session.h"
 
 class QWidget;
 
@@ -59,26 +59,10 @@ void run_main_command(MainWindowUnits& main, const QString& command);
 // The centre area 分类选择夹 in the main window's coordinates, as it is now.
 QRect host_area_of(const MainWindowUnits& main);
 
-// Every value a module may be handed, from the main state and the main window. Each
-// open routine is handed only its own part of it (the context_for_* routines below).
-ModuleContext main_module_context(const MainWindowUnits& main);
-
-// The part of the context each open routine takes, copied from `all`.
-ModuleContext context_for_customer_module(const ModuleContext& all);
-ModuleContext context_for_finance_documents(const ModuleContext& all);
-ModuleContext context_for_commission_schemes(const ModuleContext& all);
-ModuleContext context_for_general_settings(const ModuleContext& all);
-ModuleContext context_for_warehouse_module(const ModuleContext& all);
-ModuleContext context_for_finance_module(const ModuleContext& all);
-ModuleContext context_for_staff_roster(const ModuleContext& all);
-ModuleContext context_for_statistics_module(const ModuleContext& all);
-ModuleContext context_for_wage_module(const ModuleContext& all);
-ModuleContext context_for_maintenance_window(const ModuleContext& all);
-ModuleContext context_for_cleanup_window(const ModuleContext& all);
-ModuleContext context_for_operator_rights(const ModuleContext& all);
-// document_mode 1 sales, 2 purchase, 3 storage.
-ModuleContext context_for_goods_documents(const ModuleContext& all, int document_mode,
-                                          int may_change_discount);
+// The session every module is opened with, from the main state as it is now.
+core::Session main_session();
+// The main window and its centre area as they are now.
+core::Host main_host(const MainWindowUnits& main);
 
 // The modules' open routines: the stand-ins, then what each built module offers.
 const core::ModuleRoutines& module_routines();

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "app/module_dispatch.h"
 #include "platform/files/files.h"
@@ -15,15 +16,21 @@ namespace {
 // the module, which reports its own table errors.
 void make_work_folder() { platform::files::make_folder(platform::files::resolve_path("lsk")); }
 
-void open_non_modal(const char* title, const ModuleContext& context, bool over_host_area) {
-  auto* window = new PlaceholderWindow(QString::fromUtf8(title), context, over_host_area);
-  window->open_non_modal(context.host_window);
+void open_non_modal(const char* title, const core::Session& session, const core::Host& host,
+                    bool over_host_area, std::optional<core::DocumentOpening> opening = std::nullopt) {
+  auto* window = new PlaceholderWindow(QString::fromUtf8(title), session, host, over_host_area, opening);
+  window->open_non_modal(host.window);
 }
 
 }  // namespace
 
-PlaceholderWindow::PlaceholderWindow(const QString& title, const ModuleContext& context, bool over_host_area)
-    : FormWindow(title, QSize(640, 420)), context_(context), over_host_area_(over_host_area) {
+PlaceholderWindow::PlaceholderWindow(const QString& title, const core::Session& session, const core::Host& host,
+                                     bool over_host_area, std::optional<core::DocumentOpening> opening)
+    : FormWindow(title, QSize(640, 420)),
+      session_(session),
+      host_(host),
+      opening_(opening),
+      over_host_area_(over_host_area) {
   setObjectName(QStringLiteral("模块窗口"));
   auto* layout = new QVBoxLayout(this);
   auto* label = new QLabel(title, this);
@@ -32,46 +39,47 @@ PlaceholderWindow::PlaceholderWindow(const QString& title, const ModuleContext& 
 }
 
 void PlaceholderWindow::on_created() {
-  QWidget* host = context_.host_window;
+  QWidget* host = host_.window;
   if (!host) return;
-  if (over_host_area_ && context_.host_area.isValid()) {
+  if (over_host_area_ && host_.area.isValid()) {
     setWindowFlag(Qt::FramelessWindowHint, true);
-    setGeometry(QRect(host->mapToGlobal(context_.host_area.topLeft()), context_.host_area.size()));
+    setGeometry(QRect(host->mapToGlobal(host_.area.topLeft()), host_.area.size()));
   } else {
     const QPoint centre = host->mapToGlobal(host->rect().center());
     move(centre.x() - width() / 2, centre.y() - height() / 2);
   }
 }
 
-void open_finance_documents(const ModuleContext& context) {
+void open_finance_documents(const core::Session& session, const core::Host& host) {
   make_work_folder();
-  open_non_modal(kFinanceDocumentsTitle, context, false);
+  open_non_modal(kFinanceDocumentsTitle, session, host, false);
 }
 
-void open_finance_module(const ModuleContext& context) { open_non_modal(kFinanceHubTitle, context, true); }
+void open_finance_module(const core::Session& session, const core::Host& host) { open_non_modal(kFinanceHubTitle, session, host, true); }
 
-void open_staff_roster(const ModuleContext& context) { open_non_modal(kStaffRosterTitle, context, false); }
+void open_staff_roster(const core::Session& session, const core::Host& host) { open_non_modal(kStaffRosterTitle, session, host, false); }
 
-void open_statistics_module(const ModuleContext& context) {
-  open_non_modal(kStatisticsHubTitle, context, true);
+void open_statistics_module(const core::Session& session, const core::Host& host) {
+  open_non_modal(kStatisticsHubTitle, session, host, true);
 }
 
-void open_wage_module(const ModuleContext& context) {
+void open_wage_module(const core::Session& session, const core::Host& host) {
   make_work_folder();
-  open_non_modal(kWageTitle, context, false);
+  open_non_modal(kWageTitle, session, host, false);
 }
 
-void open_backup_window(const ModuleContext& context) { open_non_modal(kBackupTitle, context, false); }
+void open_backup_window(const core::Session& session, const core::Host& host) { open_non_modal(kBackupTitle, session, host, false); }
 
-void open_transfer_window(const ModuleContext& context) { open_non_modal(kTransferTitle, context, false); }
+void open_transfer_window(const core::Session& session, const core::Host& host) { open_non_modal(kTransferTitle, session, host, false); }
 
-void open_repair_window(const ModuleContext& context) { open_non_modal(kRepairTitle, context, false); }
+void open_repair_window(const core::Session& session, const core::Host& host) { open_non_modal(kRepairTitle, session, host, false); }
 
-void open_cleanup_window(const ModuleContext& context) { open_non_modal(kCleanupTitle, context, false); }
+void open_cleanup_window(const core::Session& session, const core::Host& host) { open_non_modal(kCleanupTitle, session, host, false); }
 
-void open_goods_document_window(const ModuleContext& context) {
+void open_goods_document_window(const core::Session& session, const core::Host& host,
+                                const core::DocumentOpening& opening) {
   make_work_folder();
-  open_non_modal(kGoodsDocumentTitle, context, false);
+  open_non_modal(kGoodsDocumentTitle, session, host, false, opening);
 }
 
 void offer_stand_ins(core::ModuleRoutines& routines) {

@@ -2,8 +2,10 @@
 
 #include <QString>
 
-#include "core/shared/module_context.h"
+#include <optional>
+
 #include "core/shared/module_routines.h"
+#include "core/shared/session.h"
 #include "platform/ui/form_window.h"
 
 // Stand-ins for module windows that are not built yet. Each open routine opens a bare
@@ -18,16 +20,21 @@ class PlaceholderWindow : public platform::ui::FormWindow {
  public:
   // A hub (`over_host_area`) covers the main window's centre area; other windows
   // open centred over their parent.
-  PlaceholderWindow(const QString& title, const ModuleContext& context, bool over_host_area);
+  PlaceholderWindow(const QString& title, const core::Session& session, const core::Host& host,
+                    bool over_host_area, std::optional<core::DocumentOpening> opening = std::nullopt);
 
   // The values the window was opened with.
-  const ModuleContext& context() const { return context_; }
+  const core::Session& session() const { return session_; }
+  // The goods documents' own parameters; empty for every other window.
+  const std::optional<core::DocumentOpening>& document_opening() const { return opening_; }
 
  protected:
   void on_created() override;
 
  private:
-  ModuleContext context_;
+  core::Session session_;
+  core::Host host_;
+  std::optional<core::DocumentOpening> opening_;
   bool over_host_area_;
 };
 
@@ -42,16 +49,17 @@ inline constexpr const char* kCleanupTitle = "数据清理";
 inline constexpr const char* kGoodsDocumentTitle = "商品单据";
 
 // Non-modal; each returns at once.
-void open_finance_documents(const ModuleContext& context);
-void open_finance_module(const ModuleContext& context);
-void open_staff_roster(const ModuleContext& context);
-void open_statistics_module(const ModuleContext& context);
-void open_wage_module(const ModuleContext& context);
-void open_backup_window(const ModuleContext& context);
-void open_transfer_window(const ModuleContext& context);
-void open_repair_window(const ModuleContext& context);
-void open_cleanup_window(const ModuleContext& context);
-void open_goods_document_window(const ModuleContext& context);
+void open_finance_documents(const core::Session& session, const core::Host& host);
+void open_finance_module(const core::Session& session, const core::Host& host);
+void open_staff_roster(const core::Session& session, const core::Host& host);
+void open_statistics_module(const core::Session& session, const core::Host& host);
+void open_wage_module(const core::Session& session, const core::Host& host);
+void open_backup_window(const core::Session& session, const core::Host& host);
+void open_transfer_window(const core::Session& session, const core::Host& host);
+void open_repair_window(const core::Session& session, const core::Host& host);
+void open_cleanup_window(const core::Session& session, const core::Host& host);
+void open_goods_document_window(const core::Session& session, const core::Host& host,
+                                const core::DocumentOpening& opening);
 
 // Puts the stand-ins into every slot of `routines` whose module is not built yet.
 void offer_stand_ins(core::ModuleRoutines& routines);

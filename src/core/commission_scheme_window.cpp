@@ -5,7 +5,7 @@
 #include "core/commission_rates_window.h"
 #include "core/commission_schemes.h"
 #include "core/commission_tiers_window.h"
-#include "core/shared/module_context.h"
+#include "core/shared/session.h"
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
 #include "platform/ui/dialogs.h"
@@ -83,15 +83,15 @@ const QStringList kEditButtons = {QStringLiteral("增加"), QStringLiteral("删�
 
 }  // namespace
 
-void open_commission_schemes(const ModuleContext& context) {
-  commission_settings.table_password = context.table_password;
-  commission_settings.goods_folder = context.goods_folder;
-  commission_settings.customer_folder = context.customer_folder;
-  commission_settings.commission_folder = context.commission_folder;
-  commission_settings.host_window = context.host_window;
+void open_commission_schemes(const Session& session, const Host& host) {
+  commission_settings.table_password = session.table_password;
+  commission_settings.goods_folder = session.goods_folder;
+  commission_settings.customer_folder = session.customer_folder;
+  commission_settings.commission_folder = session.commission_folder;
+  commission_settings.host_window = host.window;
   platform::files::make_folder(platform::files::resolve_path(QStringLiteral("lsk")));
-  auto* window = new CommissionSchemeWindow(context.host_window);
-  window->open_non_modal(context.host_window);
+  auto* window = new CommissionSchemeWindow(host.window);
+  window->open_non_modal(host.window);
 }
 
 CommissionSchemeWindow::CommissionSchemeWindow(QWidget* parent)
@@ -180,21 +180,7 @@ void CommissionSchemeWindow::show_commission_schemes() {
   CommissionSettingsState& s = commission_settings;
   lay_out_grids();
 
-  for (QRadioButton* radio : {总额单选框, 单位单选框, 单选框4, 关闭单选框}) {
-    radio->setAutoExclusive(false);
-    radio->setChecked(false);
-    radio->setAutoExclusive(true);
-  }
-  const QString mode = read_commission_mode(s.commission_folder);
-  if (mode == kModeBySalesTotal) {
-    总额单选框->setChecked(true);
-  } else if (mode == kModeByAreaAndGoods) {
-    单位单选框->setChecked(true);
-  } else if (mode == kModeBoth) {
-    单选框4->setChecked(true);
-  } else {
-    关闭单选框->setChecked(true);
-  }
+  show_stored_mode();
 
   s.roster_names = read_roster_names(s.table_password);
   列表框1->clear();
@@ -351,6 +337,26 @@ void CommissionSchemeWindow::mode_clicked(QRadioButton* radio, const QString& co
   if (!radio->isChecked()) return;
   if (!write_commission_mode(commission_settings.commission_folder, code)) {
     platform::ui::message_box(kSaveFailed, QString(), MessageIcon::kError);
+    // The tick shows the mode in force, not the one that could not be stored.
+    show_stored_mode();
+  }
+}
+
+void CommissionSchemeWindow::show_stored_mode() {
+  for (QRadioButton* radio : {总额单选框, 单位单选框, 单选框4, 关闭单选框}) {
+    radio->setAutoExclusive(false);
+    radio->setChecked(false);
+    radio->setAutoExclusive(true);
+  }
+  const QString mode = read_commission_mode(commission_settings.commission_folder);
+  if (mode == kModeBySalesTotal) {
+    总额单选框->setChecked(true);
+  } else if (mode == kModeByAreaAndGoods) {
+    单位单选框->setChecked(true);
+  } else if (mode == kModeBoth) {
+    单选框4->setChecked(true);
+  } else {
+    关闭单选框->setChecked(true);
   }
 }
 

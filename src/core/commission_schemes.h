@@ -11,9 +11,11 @@
 #include "platform/db/field.h"
 
 class QWidget;
-struct ModuleContext;
 
 namespace core {
+
+struct Session;
+struct Host;
 
 // The settings module's state while a commission window is open: what the main
 // window handed over. The rate and tier windows take their folders from here too.
@@ -94,8 +96,8 @@ bool read_commission_staff(const QString& table_password, QList<QStringList>* ro
 // Stores (name, scheme text) rows, the scheme as its code.
 bool save_commission_staff_rows(const QString& table_password, const QList<QStringList>& rows);
 
-// Opens the commission scheme window "提成方案设置" non-modally over the context's
-// host window after taking over the folders and the table password.
-void open_commission_schemes(const ModuleContext& context);
+// Opens the commission scheme window "提成方案设置" non-modally over the host window
+// after taking over the session's folders and table password.
+void open_commission_schemes(const Session& session, const Host& host);
 
 }  // namespace core

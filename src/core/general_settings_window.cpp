@@ -300,15 +300,15 @@ void GeneralSettingsWindow::save_price_page() {
   show_message(save_price_mode(mode));
 }
 
-GeneralSettingsResult open_general_settings(const ModuleContext& context) {
+GeneralSettingsResult open_general_settings(const Session& session, const Host& host) {
   settings = GeneralSettingsState{};
-  settings.table_password = context.table_password;
-  settings.settings_base_name = context.settings_name;
-  settings.settings_password = context.settings_password;
-  settings.matrix_column_caption = context.matrix_column_caption;
-  settings.matrix_row_caption = context.matrix_row_caption;
-  GeneralSettingsWindow window(context.host_window);
-  window.open_modal(context.host_window);
+  settings.table_password = session.table_password;
+  settings.settings_base_name = session.settings_name;
+  settings.settings_password = session.settings_password;
+  settings.matrix_column_caption = session.matrix_column_caption;
+  settings.matrix_row_caption = session.matrix_row_caption;
+  GeneralSettingsWindow window(host.window);
+  window.open_modal(host.window);
   return {settings.matrix_column_caption, settings.matrix_row_caption};
 }
 

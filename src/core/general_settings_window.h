@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/general_settings.h"
-#include "core/shared/module_context.h"
+#include "core/shared/session.h"
 #include "platform/ui/form_window.h"
 
 class QCheckBox;
@@ -92,13 +92,13 @@ class GeneralSettingsWindow : public platform::ui::FormWindow {
   void on_created() override;
 };
 
-// Opens the general settings window modally over context.host_window with the table
+// Opens the general settings window modally over the host window with the table
 // and settings passwords, the settings base name and the matrix captions. The
 // result is the two captions as the window leaves them, for the main window.
 struct GeneralSettingsResult {
   QString matrix_column_caption;
   QString matrix_row_caption;
 };
-GeneralSettingsResult open_general_settings(const ModuleContext& context);
+GeneralSettingsResult open_general_settings(const Session& session, const Host& host);
 
 }  // namespace core

@@ -24,7 +24,6 @@ namespace core {
 struct OperatorRightsState {
   QString operator_table_path;
   platform::settings::PasswordMaterial password_material;
-  int open_mode = 0;
   // The logged-in operator and the rights the window reloads after every change.
   QString operator_name;
   Rights rights;

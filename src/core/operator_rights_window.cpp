@@ -208,16 +208,14 @@ void OperatorRightsWindow::new_clicked() {
   set_all_ticks(false);
 }
 
-OperatorRightsResult open_operator_rights(const ModuleContext& context) {
+OperatorRightsResult open_operator_rights(const Session& session, const Host& host) {
   operator_rights = OperatorRightsState{};
-  operator_rights.password_material = {context.password_material, context.password_key};
-  operator_rights.operator_table_path = context.operator_table;
-  operator_rights.open_mode = context.open_mode;
-  operator_rights.operator_name = context.operator_name;
-  operator_rights.rights.names = context.right_names;
-  operator_rights.rights.flags = context.right_flags;
-  OperatorRightsWindow window(context.host_window);
-  window.open_modal(context.host_window);
+  operator_rights.password_material = session.password_material;
+  operator_rights.operator_table_path = session.operator_table;
+  operator_rights.operator_name = session.operator_name;
+  operator_rights.rights = session.rights;
+  OperatorRightsWindow window(host.window);
+  window.open_modal(host.window);
   return {operator_rights.operator_name, operator_rights.rights};
 }
 

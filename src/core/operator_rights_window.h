@@ -3,7 +3,7 @@
 #include <QList>
 
 #include "core/operator_rights.h"
-#include "core/shared/module_context.h"
+#include "core/shared/session.h"
 #include "platform/ui/form_window.h"
 
 class QLabel;
@@ -66,8 +66,8 @@ class OperatorRightsWindow : public platform::ui::FormWindow {
   void on_created() override;
 };
 
-// Opens the rights window modally over context.host_window with the operator table,
-// the password material, the open mode, the logged-in operator and the rights. The
+// Opens the rights window modally over the host window with the session's operator
+// table, password material, logged-in operator and rights. The
 // result is what the main window copies back when the window has closed: the rights
 // reloaded after the last change, and the logged-in operator's name (which changes
 // when the operator renamed itself).
@@ -75,6 +75,6 @@ struct OperatorRightsResult {
   QString operator_name;
   Rights rights;
 };
-OperatorRightsResult open_operator_rights(const ModuleContext& context);
+OperatorRightsResult open_operator_rights(const Session& session, const Host& host);
 
 }  // namespace core

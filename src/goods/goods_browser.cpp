@@ -43,10 +43,12 @@ QList<GoodsRecord> read_goods_work_copy() {
   return records;
 }
 
-void walk_goods_work_copy(const std::function<void(const GoodsRecord&)>& fn) {
+void walk_goods_work_copy(const std::function<void(const GoodsRecord&)>& fn, GoodsRead read) {
   Table work(warehouse.goods_work_table_path, warehouse.table_password);
   const GoodsFieldPositions positions = goods_field_positions(work);
-  for (work.first(); !work.eof(); work.next()) fn(read_goods_record(work, positions));
+  for (work.first(); !work.eof(); work.next()) {
+    fn(read == GoodsRead::kWhole ? read_goods_record(work, positions) : read_goods_list_fields(work, positions));
+  }
 }
 
 int complete_goods_barcodes() {

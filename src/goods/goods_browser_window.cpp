@@ -172,12 +172,14 @@ void GoodsBrowserWindow::fill_goods_browser() {
   导航表->set_row_count(kFirstGoodsRow);
   goods_browser.browser_units.clear();
   goods_browser.browser_expansion_flags.clear();
-  walk_goods_work_copy([this](const GoodsRecord& record) {
-    导航表->append_row();
-    goods_browser.browser_units << record.units;
-    goods_browser.browser_expansion_flags << record.extension_flags;
-    show_goods_row(导航表->row_count() - 1, record);
-  });
+  walk_goods_work_copy(
+      [this](const GoodsRecord& record) {
+        导航表->append_row();
+        goods_browser.browser_units << record.units;
+        goods_browser.browser_expansion_flags << record.extension_flags;
+        show_goods_row(导航表->row_count() - 1, record);
+      },
+      GoodsRead::kListFields);
   导航表->end_update();
 }
 

@@ -5,7 +5,9 @@
 namespace goods {
 
 void offer_open_routines(core::ModuleRoutines& routines) {
-  routines.open_warehouse_module = [](const ModuleContext& context) { start_warehouse_module(context); };
+  routines.open_warehouse_module = [](const core::Session& session, const core::Host& host) {
+    start_warehouse_module(session, host);
+  };
 }
 
 }  // namespace goods

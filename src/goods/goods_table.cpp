@@ -132,7 +132,7 @@ bool ensure_goods_number_index(platform::db::Table& table) {
 
 GoodsRecord read_goods_record(platform::db::Table& t) { return read_goods_record(t, goods_field_positions(t)); }
 
-GoodsRecord read_goods_record(platform::db::Table& t, const GoodsFieldPositions& p) {
+GoodsRecord read_goods_list_fields(platform::db::Table& t, const GoodsFieldPositions& p) {
   GoodsRecord r;
   r.class_path = t.text(p.class_path);
   r.size_class_path = t.text(p.size_class_path);
@@ -143,12 +143,17 @@ GoodsRecord read_goods_record(platform::db::Table& t, const GoodsFieldPositions&
   r.stock_lower = static_cast<int>(t.number(p.stock_lower));
   r.units = t.text(p.units);
   r.extension_flags = t.text(p.extension_flags);
+  r.stopped = static_cast<int>(t.number(p.stopped));
+  r.row_col = t.text(p.row_col);
+  return r;
+}
+
+GoodsRecord read_goods_record(platform::db::Table& t, const GoodsFieldPositions& p) {
+  GoodsRecord r = read_goods_list_fields(t, p);
   r.misc = t.bytes(p.misc);
   r.total_quantity = t.text(p.total_quantity);
   r.total_amount = t.text(p.total_amount);
   r.price = t.text(p.price);
-  r.stopped = static_cast<int>(t.number(p.stopped));
-  r.row_col = t.text(p.row_col);
   r.picture = t.bytes(p.picture);
   r.barcode = t.text(p.barcode);
   for (const GoodsFieldPositions::Stock& s : p.stock) r.stock.append({s.code, t.text(s.quantity), t.text(s.amount)});

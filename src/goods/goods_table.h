@@ -132,6 +132,10 @@ bool ensure_goods_number_index(platform::db::Table& table);
 // The current record of a goods table; the stock pairs in field order.
 GoodsRecord read_goods_record(platform::db::Table& table);
 GoodsRecord read_goods_record(platform::db::Table& table, const GoodsFieldPositions& positions);
+// Only what a list of goods shows: 分类, 小分类, 商品编号, 商品名称, 助记码, the stock
+// bounds, 单位, 扩展方式, 停售 and 行列; the matrices, 总条码, 综合, 图片 and the
+// warehouses' stock stay empty. A list of every goods reads a fraction of the text.
+GoodsRecord read_goods_list_fields(platform::db::Table& table, const GoodsFieldPositions& positions);
 // Appends the record, or rewrites the current one, with every field of the table:
 // the stock pair of a warehouse the record does not list is written empty.
 bool append_goods_record(platform::db::Table& table, const GoodsRecord& record);

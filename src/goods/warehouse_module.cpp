@@ -4,6 +4,7 @@
 #include "core/shared/settings_ini.h"
 #include "goods/default_classes.h"
 #include "goods/goods_table.h"
+#include "goods/goods_table_rebuild.h"
 #include "goods/warehouse_hub_window.h"
 #include "goods/warehouse_state.h"
 #include "goods/warehouse_table.h"
@@ -31,25 +32,12 @@ QString program_path(const QString& relative) { return in_folder(platform::files
 
 }  // namespace
 
-void set_warehouse_context(const ModuleContext& c) {
+void set_warehouse_session(const core::Session& session, const core::Host& host) {
   WarehouseState& w = warehouse;
-  w.goods_folder = c.goods_folder;
-  w.books_folder = c.books_folder;
-  w.supplier_folder = c.supplier_folder;
-  w.settings_name = c.settings_name;
-  w.table_password = c.table_password;
-  w.settings_password = c.settings_password;
-  w.operator_name = c.operator_name;
-  w.company_name = c.company_name;
-  w.right_names = c.right_names;
-  w.right_flags = c.right_flags;
-  w.host_window = c.host_window;
-  w.industry_type = c.industry_type;
-  w.matrix_row_caption = c.matrix_row_caption;
-  w.matrix_column_caption = c.matrix_column_caption;
-  w.password_key = c.password_key;
-  w.host_area = c.host_area;
-  w.mode_flag = c.mode_flag;
+  static_cast<core::Session&>(w) = session;
+  w.host_window = host.window;
+  w.host_area = host.area;
+  const core::Session& c = session;
 
   w.goods_table_path = in_folder(c.goods_folder, kGoodsTableName);
   w.warehouse_table_path = in_folder(c.goods_folder, kWarehouseTableName);
@@ -71,11 +59,11 @@ void set_warehouse_context(const ModuleContext& c) {
   w.supplier_table_path = in_folder(c.supplier_folder, QStringLiteral("gysz.edb"));
 }
 
-WarehouseHubWindow* start_warehouse_module(const ModuleContext& context) {
-  set_warehouse_context(context);
+WarehouseHubWindow* start_warehouse_module(const core::Session& session, const core::Host& host) {
+  set_warehouse_session(session, host);
   platform::files::make_folder(program_path(QStringLiteral("lsk")));
   auto* hub = new WarehouseHubWindow;
-  hub->open_non_modal(context.host_window);
+  hub->open_non_modal(host.window);
   return hub;
 }
 
@@ -118,7 +106,7 @@ void prepare_warehouse_module() {
   areas.close();
   w.blank_area_rates = build_blank_area_rates(area_count);
 
-  load_default_templates(w.industry_type);
+  load_default_templates(w.industry);
   load_currency_settings();
 
   platform::db::create_table_like(w.size_work_table_path, w.size_table_path, w.table_password);
@@ -126,6 +114,11 @@ void prepare_warehouse_module() {
     Table goods_table;
     if (goods_table.open(w.goods_table_path, w.table_password)) ensure_goods_number_index(goods_table);
   }
+  // A rebuild the program did not live to end: the warehouse table is the truth.
+  if (platform::db::table_file_exists(w.goods_table_path) &&
+      platform::db::table_file_exists(w.warehouse_table_path) &&
+      goods_fields_differ_from_warehouses(w.goods_table_path, w.warehouse_table_path, w.table_password))
+    rebuild_goods_table(WarehouseChange::kRemoved);
   // The safety copy; a failed copy is not reported. A goods table that does not
   // open, or has lost every goods the copy holds, never replaces it.
   if (goods_table_may_replace_copy(w.goods_table_path, w.goods_safety_copy_path, w.table_password))
@@ -176,7 +169,7 @@ void load_class_codes() {
 }
 
 int check_warehouse_right(const QString& name) {
-  warehouse.right_check_result = core::check_right(warehouse.right_names, warehouse.right_flags, name);
+  warehouse.right_check_result = core::check_right(warehouse.rights, name);
   return warehouse.right_check_result;
 }
 

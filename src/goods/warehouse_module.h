@@ -7,7 +7,7 @@
 #include <QString>
 
 #include "core/shared/area_rates.h"
-#include "core/shared/module_context.h"
+#include "core/shared/session.h"
 
 namespace goods {
 
@@ -15,11 +15,11 @@ inline const QString kNoRightMessage = QStringLiteral("你没有操作权限");
 
 class WarehouseHubWindow;
 
-// The open routine: copies the context, derives the table paths, makes lsk and
+// The open routine: copies the session, derives the table paths, makes lsk and
 // opens the hub "澜禾仓库主窗口" non-modal over the host area. Returns the hub.
-WarehouseHubWindow* start_warehouse_module(const ModuleContext& context);
-// The first part of the above, without the window: context copies and paths.
-void set_warehouse_context(const ModuleContext& context);
+WarehouseHubWindow* start_warehouse_module(const core::Session& session, const core::Host& host);
+// The first part of the above, without the window: the session's copy and the paths.
+void set_warehouse_session(const core::Session& session, const core::Host& host = {});
 
 // The hub's start sequence: commission rates path and blank rate list, base
 // currency, work tables, the goods safety copy, the module's tables, the warehouse

@@ -10,34 +10,19 @@
 #include <memory>
 #include <vector>
 
+#include "core/shared/session.h"
 #include "goods/warehouse_table.h"
 #include "platform/db/table.h"
 
 namespace goods {
 
-// The state of the warehouse module: the copies of the module context taken when
-// the module opens, the table paths derived from them, and what the hub's start
-// prepares for the module's other windows. Every window of the module reads it;
-// the windows that change it refresh it.
-struct WarehouseState {
-  // Copies of the module context.
-  QString goods_folder;
-  QString books_folder;
-  QString supplier_folder;
-  QString settings_name;
-  QString table_password;
-  QString settings_password;
-  QString operator_name;
-  QString company_name;
-  QStringList right_names;
-  QVector<int> right_flags;
+// The state of the warehouse module: the session it was opened with (its own copy),
+// the table paths derived from it, and what the hub's start prepares for the
+// module's other windows. Every window of the module reads it; the windows that
+// change it refresh it.
+struct WarehouseState : core::Session {
   QPointer<QWidget> host_window;
   QRect host_area;
-  int industry_type = 1;
-  QString matrix_row_caption;
-  QString matrix_column_caption;
-  QString password_key;
-  int mode_flag = 0;
 
   // Table paths (as the system writes them; the record database resolves them).
   QString goods_table_path;         // spkc.edb in the goods folder

@@ -115,7 +115,7 @@ bool CustomerHubWindow::eventFilter(QObject* watched, QEvent* event) {
 void CustomerHubWindow::open_for(const QString& unit_name) {
   const HubAction* action = find_hub_action(unit_name);
   if (!action) return;
-  if (!hub_action_granted(*action, customers.right_names, customers.right_flags)) {
+  if (!hub_action_granted(*action, customers.rights.names, customers.rights.flags)) {
     platform::ui::message_box(kNoRightMessage);
     return;
   }
@@ -135,10 +135,10 @@ void CustomerHubWindow::open_for(const QString& unit_name) {
   window->open_non_modal(this);
 }
 
-CustomerHubWindow* open_customer_module(const ModuleContext& context) {
-  set_customer_context(context);
+CustomerHubWindow* open_customer_module(const core::Session& session, const core::Host& host) {
+  set_customer_session(session, host);
   auto* hub = new CustomerHubWindow;
-  hub->open_non_modal(context.host_window);
+  hub->open_non_modal(host.window);
   return hub;
 }
 

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "core/shared/module_context.h"
+#include "core/shared/session.h"
 #include "platform/ui/form_window.h"
 #include "platform/ui/units.h"
 
@@ -47,8 +47,8 @@ class CustomerHubWindow : public platform::ui::FormWindow {
   QString index_error_;
 };
 
-// The module's open routine: copies the context into `customers` and opens the hub
+// The module's open routine: copies the session into `customers` and opens the hub
 // non-modal over the host window's centre area. Returns the hub.
-CustomerHubWindow* open_customer_module(const ModuleContext& context);
+CustomerHubWindow* open_customer_module(const core::Session& session, const core::Host& host);
 
 }  // namespace partners

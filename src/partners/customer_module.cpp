@@ -11,20 +11,10 @@
 
 namespace partners {
 
-void set_customer_context(const ModuleContext& context) {
-  CustomersState& c = customers;
-  c.table_password = context.table_password;
-  c.customer_folder = context.customer_folder;
-  c.goods_folder = context.goods_folder;
-  c.books_folder = context.books_folder;
-  c.supplier_folder = context.supplier_folder;
-  c.operator_name = context.operator_name;
-  c.right_names = context.right_names;
-  c.right_flags = context.right_flags;
-  c.company_name = context.company_name;
-  c.host_window = context.host_window;
-  c.host_area = context.host_area;
-  c.mode_flag = context.mode_flag;
+void set_customer_session(const core::Session& session, const core::Host& host) {
+  static_cast<core::Session&>(customers) = session;
+  customers.host_window = host.window;
+  customers.host_area = host.area;
 }
 
 SaveResult prepare_customer_hub() {
@@ -35,7 +25,7 @@ SaveResult prepare_customer_hub() {
 }
 
 int check_customer_right(const QString& name) {
-  customers.right_check_result = core::check_right(customers.right_names, customers.right_flags, name);
+  customers.right_check_result = core::check_right(customers.rights, name);
   return customers.right_check_result;
 }
 

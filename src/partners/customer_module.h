@@ -1,18 +1,18 @@
 #pragma once
 
-// The customer module's start: the context copies and what the hub does when it is
+// The customer module's start: the session's copy and what the hub does when it is
 // created. No widgets; the hub window and the open routine are in
 // customer_hub_window.h.
 
 #include <QString>
 
-#include "core/shared/module_context.h"
+#include "core/shared/session.h"
 #include "partners/save_result.h"
 
 namespace partners {
 
-// Copies the module's part of the context into `customers`.
-void set_customer_context(const ModuleContext& context);
+// Copies the session and the host into `customers`.
+void set_customer_session(const core::Session& session, const core::Host& host = {});
 
 // The hub's start: sets customers.year_document_table from today's year and builds
 // the customer indexes again when the number index is missing.

@@ -5,29 +5,20 @@
 #include <QStringList>
 #include <QVector>
 
+#include "core/shared/session.h"
+
 class QWidget;
 
 namespace partners {
 
-// The state of the customer module: the copies of the module context taken when the
-// module opens and what the hub prepares for the module's other windows. One
-// instance, `customers`; tests start from reset().
-struct CustomersState {
-  // Copies of the module context.
-  QString table_password;
-  QString customer_folder;  // khk
-  QString goods_folder;     // spk
-  QString books_folder;     // hsk
-  QString supplier_folder;  // gyk, also the other receivables
-  QString operator_name;
-  QStringList right_names;
-  QVector<int> right_flags;
-  QString company_name;
+// The state of the customer module: the session it was opened with (its own copy;
+// the supplier folder also holds the other receivables) and what the hub prepares
+// for the module's other windows. One instance, `customers`; tests start from reset().
+struct CustomersState : core::Session {
   // The main window; it owns the hub, so it outlives every window of the module.
   QWidget* host_window = nullptr;
   // The main window's centre area at open time, in its own coordinates.
   QRect host_area;
-  int mode_flag = 0;
 
   // The card journal of the current year in the goods folder (<year letters>spltt.edb),
   // set when the hub is created.

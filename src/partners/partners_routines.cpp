@@ -5,7 +5,9 @@
 namespace partners {
 
 void offer_open_routines(core::ModuleRoutines& routines) {
-  routines.open_customer_module = [](const ModuleContext& context) { open_customer_module(context); };
+  routines.open_customer_module = [](const core::Session& session, const core::Host& host) {
+    open_customer_module(session, host);
+  };
 }
 
 }  // namespace partners

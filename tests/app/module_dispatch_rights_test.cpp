@@ -149,18 +149,19 @@ TEST_F(DispatchTest, ARightCountsByItsFirstOccurrenceAndOnlyFlagOneGrants) {
 }
 
 TEST_F(DispatchTest, GoodsDocumentsCarryModeTypesAndTheDiscountRight) {
+  using core::DocumentFamily;
   struct Case {
     const char* command;
     bool discount_right;
-    int mode;
+    DocumentFamily family;
     const char* types;
-    int may_change_discount;
+    bool may_change_discount;
   };
   const Case cases[] = {
-      {"商品销售", true, 1, "1/2/3/4", 1},
-      {"商品销售", false, 1, "1/2/3/4", 0},
-      {"商品采购", true, 2, "5/6/7", 0},
-      {"商品仓储", true, 3, "8/9/10/11/12", 0},
+      {"商品销售", true, DocumentFamily::kSales, "1/2/3/4", true},
+      {"商品销售", false, DocumentFamily::kSales, "1/2/3/4", false},
+      {"商品采购", true, DocumentFamily::kPurchase, "5/6/7", false},
+      {"商品仓储", true, DocumentFamily::kStorage, "8/9/10/11/12", false},
   };
   for (const Case& c : cases) {
     core::main_state.rights = {};
@@ -170,11 +171,11 @@ TEST_F(DispatchTest, GoodsDocumentsCarryModeTypesAndTheDiscountRight) {
     run_main_command(units_, QString::fromUtf8(c.command));
     auto* w = module_window("商品单据");
     ASSERT_NE(w, nullptr) << c.command;
-    EXPECT_EQ(w->context().document_mode, c.mode) << c.command;
-    EXPECT_EQ(w->context().document_type_list, c.types) << c.command;
-    EXPECT_EQ(w->context().may_change_discount, c.may_change_discount) << c.command << c.discount_right;
-    EXPECT_EQ(w->context().sales_entry_flag, 1);
-    EXPECT_EQ(w->context().right_names, QStringList{}) << "the document window checks no rights of its own";
+    ASSERT_TRUE(w->document_opening().has_value()) << c.command;
+    const core::DocumentOpening& opening = *w->document_opening();
+    EXPECT_EQ(opening.family, c.family) << c.command;
+    EXPECT_EQ(core::document_types(opening.family), c.types) << c.command;
+    EXPECT_EQ(opening.may_change_discount, c.may_change_discount) << c.command << c.discount_right;
     // The sales check of 修改折扣 must not leave its result as the command's own.
     EXPECT_EQ(core::main_state.right_check_result, 1);
     w->force_close();
@@ -182,32 +183,35 @@ TEST_F(DispatchTest, GoodsDocumentsCarryModeTypesAndTheDiscountRight) {
   }
 }
 
-TEST_F(DispatchTest, EachModuleGetsItsOwnCopyOfTheContext) {
+TEST_F(DispatchTest, EachModuleKeepsTheSessionItWasOpenedWith) {
   grant({"工资管理", "数据清理"});
   core::main_state.operator_name = "甲";
   core::main_state.company_name = "澜禾服饰";
+  core::main_state.matrix_row_caption = "颜色";
   DialogScript script;
   run_main_command(units_, "工资管理");
   run_main_command(units_, "数据清理");
   run_main_command(units_, "统计查询");
+  // A later change of the main state reaches none of the open modules.
   core::main_state.operator_name = "乙";
+  core::main_state.rights = {};
+  core::main_state.matrix_row_caption = "款式";
 
   auto* wages = module_window("澜禾工资管理");
   ASSERT_NE(wages, nullptr);
-  EXPECT_EQ(wages->context().mode_flag, 1);
-  EXPECT_EQ(wages->context().operator_name, "甲");
-  EXPECT_EQ(wages->context().wages_folder, core::main_state.wages_folder);
+  EXPECT_EQ(wages->session().operator_name, "甲");
+  EXPECT_EQ(wages->session().wages_folder, core::main_state.wages_folder);
+  EXPECT_FALSE(wages->document_opening().has_value());
   EXPECT_TRUE(QFileInfo(path("lsk")).isDir());
 
   auto* cleanup = module_window("数据清理");
   ASSERT_NE(cleanup, nullptr);
-  EXPECT_EQ(cleanup->context().open_mode, 1);
-  EXPECT_EQ(cleanup->context().cleanup_variant, 0);
-  EXPECT_EQ(cleanup->context().operator_name, "");
+  EXPECT_EQ(cleanup->session().operator_name, "甲");
+  EXPECT_EQ(cleanup->session().rights.names, (QStringList{"工资管理", "数据清理"}));
 
   auto* statistics = module_window("澜禾统计主窗口");
   ASSERT_NE(statistics, nullptr);
-  const ModuleContext& c = statistics->context();
+  const core::Session& c = statistics->session();
   EXPECT_EQ(c.goods_folder, path("spk"));
   EXPECT_EQ(c.finance_documents_folder, path("cwk"));
   EXPECT_EQ(c.operator_name, "甲");
@@ -216,10 +220,11 @@ TEST_F(DispatchTest, EachModuleGetsItsOwnCopyOfTheContext) {
   EXPECT_EQ(c.company_name, "澜禾服饰");
   EXPECT_EQ(c.table_password, core::main_state.table_password());
   EXPECT_EQ(c.settings_password, core::main_state.settings_password());
-  EXPECT_EQ(c.password_key, core::main_state.password_material.key);
-  EXPECT_TRUE(c.password_material.isEmpty()) << "the statistics module takes the key text only";
-  EXPECT_EQ(c.right_names, core::main_state.rights.names);
-  EXPECT_EQ(c.industry_type, 1);
+  EXPECT_EQ(c.password_material.key, core::main_state.password_material.key);
+  EXPECT_EQ(c.password_material.material, core::main_state.password_material.material);
+  EXPECT_EQ(c.rights.names, (QStringList{"工资管理", "数据清理"}));
+  EXPECT_EQ(c.matrix_row_caption, "颜色");
+  EXPECT_EQ(c.industry, 1);
 }
 
 TEST_F(DispatchTest, GeneralSettingsRereadsTheCaptionsAlsoAfterARefusal) {

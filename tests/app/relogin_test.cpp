@@ -73,7 +73,9 @@ TEST_F(ReloginTest, ClosesTheFiveHubsAndTakesTheNewOperatorsRights) {
   }
   auto* document = module_window("商品单据");
   ASSERT_NE(document, nullptr);
-  ASSERT_EQ(document->context().may_change_discount, 1);
+  ASSERT_TRUE(document->document_opening().has_value());
+  ASSERT_TRUE(document->document_opening()->may_change_discount);
+  const QString first_operator = core::main_state.operator_name;
 
   DialogScript script;
   log_in_next(script, "乙");
@@ -85,7 +87,8 @@ TEST_F(ReloginTest, ClosesTheFiveHubsAndTakesTheNewOperatorsRights) {
   for (const auto& hub : hubs) EXPECT_EQ(hub, nullptr) << "a hub survived the re-login";
   // The goods document window stays, with what it was opened with.
   ASSERT_EQ(module_window("商品单据"), document);
-  EXPECT_EQ(document->context().may_change_discount, 1);
+  EXPECT_TRUE(document->document_opening()->may_change_discount);
+  EXPECT_EQ(document->session().operator_name, first_operator);
 
   EXPECT_EQ(core::main_state.operator_name, "乙");
   EXPECT_EQ(core::main_state.rights.names, (QStringList{"商品销售", "数据备份"}));
@@ -122,6 +125,9 @@ TEST_F(ReloginTest, ALoginWindowClosedWithoutALoginLeavesNoRights) {
   app::relogin_command(units_);
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
   EXPECT_TRUE(core::main_state.rights.empty());
+  // No operator is named, as at start-up.
+  EXPECT_TRUE(core::main_state.operator_name.isEmpty());
+  EXPECT_EQ(units_.status_part(1), QString());
   // The main window is not left hidden.
   EXPECT_TRUE(window_->isVisible());
   EXPECT_EQ(window_->opacity(), 255);

@@ -64,7 +64,7 @@ class GeneralSettingsWindowTest : public tessaro_test::ProgramDirTest {
 
   core::GeneralSettingsResult open(DialogScript& script, std::function<void(GeneralSettingsWindow&)> driver) {
     script.drive_modal_as<GeneralSettingsWindow>(driver);
-    return core::open_general_settings(context_);
+    return core::open_general_settings(context_, {});
   }
 
   QString file() const { return path(keys::kFileName); }
@@ -88,7 +88,7 @@ class GeneralSettingsWindowTest : public tessaro_test::ProgramDirTest {
     EXPECT_EQ(shown[0].buttons, buttons);
   }
 
-  ModuleContext context_;
+  core::Session context_;
 };
 
 TEST_F(GeneralSettingsWindowTest, WarehousePageWritesItsKeysAndShowsThemAgain) {

@@ -51,23 +51,20 @@ class OperatorRightsWindowTest : public tessaro_test::ProgramDirTest {
     ProgramDirTest::SetUp();
     install_sample_data();
     const platform::settings::PasswordMaterial& material = platform::settings::password_material();
-    context_.password_material = material.material;
-    context_.password_key = material.key;
+    context_.password_material = material;
     context_.operator_table = path("vmd/pswd.edb");
-    context_.open_mode = 11;
     context_.operator_name = "yyy";
     platform::files::make_folder(path("vmd"));
     ASSERT_TRUE(core::write_operator_template(context_.operator_table, table_password()));
     const core::Rights rights = core::read_operator_rights(context_.operator_table, table_password(), "yyy");
-    context_.right_names = rights.names;
-    context_.right_flags = rights.flags;
+    context_.rights = rights;
   }
 
   static QString table_password() { return platform::settings::table_password(); }
 
   core::OperatorRightsResult open(DialogScript& script, std::function<void(OperatorRightsWindow&)> driver) {
     script.drive_modal_as<OperatorRightsWindow>(driver);
-    return core::open_operator_rights(context_);
+    return core::open_operator_rights(context_, {});
   }
 
   std::vector<Record> records() {
@@ -93,7 +90,7 @@ class OperatorRightsWindowTest : public tessaro_test::ProgramDirTest {
     w.权限表->setCurrentItem(items.first());
   }
 
-  ModuleContext context_;
+  core::Session context_;
 };
 
 TEST_F(OperatorRightsWindowTest, NewOperatorGetsEveryRightInListOrderWithTheTicks) {

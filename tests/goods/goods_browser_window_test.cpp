@@ -43,8 +43,8 @@ class GoodsBrowserWindowTest : public goods_test::WarehouseDataTest {
   void SetUp() override {
     WarehouseDataTest::SetUp();
     prepare_warehouse_module();
-    warehouse.right_names << u("数量修改");
-    warehouse.right_flags << 1;
+    warehouse.rights.names << u("数量修改");
+    warehouse.rights.flags << 1;
     goods_browser = GoodsBrowserState();
     browser_ = std::make_unique<GoodsBrowserWindow>();
     browser_->show();
@@ -233,7 +233,7 @@ TEST_F(GoodsBrowserWindowTest, DeleteChecksRightRowAndStockThenLeavesTheCatalogu
   EXPECT_FALSE(goods_exists(u("21199")));
   EXPECT_TRUE(goods_exists(u("21101")));
 
-  warehouse.right_flags.last() = 0;
+  warehouse.rights.flags.last() = 0;
   script_.press(MessageAnswer::kOk);
   browser_->delete_goods_from_browser();
   EXPECT_EQ(script_.shown_texts().last(), u("你没有操作权限"));
@@ -307,12 +307,11 @@ TEST_F(GoodsBrowserWindowTest, OpeningFillsEmptyBarcodeMatrices) {
 
 TEST_F(GoodsBrowserWindowTest, HubGoodsButtonOpensTheBrowser) {
   QWidget host;
-  ModuleContext context = goods_test::warehouse_context(dir_);
-  context.host_window = &host;
-  context.host_area = QRect(10, 60, 800, 480);
+  const core::Session context = goods_test::warehouse_session(dir_);
+  const core::Host host_of_hub{&host, QRect(10, 60, 800, 480)};
   host.setGeometry(100, 100, 820, 560);
   host.show();
-  WarehouseHubWindow* hub = start_warehouse_module(context);
+  WarehouseHubWindow* hub = start_warehouse_module(context, host_of_hub);
   hub->超级按钮115->click();
   const auto browsers = hub->findChildren<GoodsBrowserWindow*>();
   ASSERT_EQ(browsers.size(), 1);

@@ -35,12 +35,11 @@ class GoodsClassHubTest : public goods_test::WarehouseDataTest {
 };
 
 TEST_F(GoodsClassHubTest, HubOpensTheClassWindows) {
-  ModuleContext c = goods_test::warehouse_context(dir_);
-  c.host_window = &host_;
-  c.host_area = QRect(10, 60, 800, 480);
+  const core::Session c = goods_test::warehouse_session(dir_);
+  const core::Host host_of_hub{&host_, QRect(10, 60, 800, 480)};
   host_.setGeometry(100, 100, 820, 560);
   host_.show();
-  WarehouseHubWindow* hub = start_warehouse_module(c);
+  WarehouseHubWindow* hub = start_warehouse_module(c, host_of_hub);
   windows_ << hub;
   EXPECT_EQ(warehouse.class_codes.size(), 17);
 

@@ -16,8 +16,8 @@ bool make_stock_work_table(bool fill) {
                                                 warehouse.table_password, QString()));
 }
 
-ModuleContext warehouse_context(const QString& program_dir, const QStringList& refused) {
-  ModuleContext c;
+core::Session warehouse_session(const QString& program_dir, const QStringList& refused) {
+  core::Session c;
   c.goods_folder = program_dir + "/spk";
   c.books_folder = program_dir + "/hsk";
   c.supplier_folder = program_dir + "/gyk";
@@ -29,8 +29,8 @@ ModuleContext warehouse_context(const QString& program_dir, const QStringList& r
   c.company_name = QStringLiteral("澜禾服饰");
   for (const char* right : {"仓库增减", "商品分类", "商品添加", "仓库总况", "参数设置"}) {
     const QString name = QString::fromUtf8(right);
-    c.right_names << name;
-    c.right_flags << (refused.contains(name) ? 0 : 1);
+    c.rights.names << name;
+    c.rights.flags << (refused.contains(name) ? 0 : 1);
   }
   c.matrix_row_caption = QStringLiteral("颜色");
   c.matrix_column_caption = QStringLiteral("尺码");
@@ -40,7 +40,7 @@ ModuleContext warehouse_context(const QString& program_dir, const QStringList& r
 void WarehouseDataTest::SetUp() {
   ProgramDirTest::SetUp();
   install_sample_data();
-  goods::set_warehouse_context(warehouse_context(dir_));
+  goods::set_warehouse_session(warehouse_session(dir_));
 }
 
 void WarehouseDataTest::TearDown() {

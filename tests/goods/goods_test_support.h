@@ -3,14 +3,14 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/shared/module_context.h"
+#include "core/shared/session.h"
 #include "support/program_dir_fixture.h"
 
 namespace goods_test {
 
-// The context the main window hands the warehouse module, over a test's program
+// The session the main window hands the warehouse module, over a test's program
 // directory: every right granted unless listed in `refused`.
-ModuleContext warehouse_context(const QString& program_dir, const QStringList& refused = {});
+core::Session warehouse_session(const QString& program_dir, const QStringList& refused = {});
 
 // The stock overview's work table lsk\lssjk.edb with the goods table's fields;
 // with `fill`, holding every goods as a listing of all goods leaves it.

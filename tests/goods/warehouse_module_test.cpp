@@ -8,6 +8,7 @@
 #include "goods/default_classes.h"
 #include "goods/goods_table.h"
 #include "goods/warehouse_state.h"
+#include "goods/warehouse_table.h"
 #include "goods_test_support.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -123,6 +124,20 @@ TEST_F(ModuleStartTest, BrokenGoodsTableNeverReplacesTheSafetyCopy) {
   }
 }
 
+TEST_F(ModuleStartTest, AWarehouseWhoseRebuildNeverEndedGetsItsFields) {
+  // The program stopped after the warehouse was listed, before the goods table
+  // was rebuilt: the next start rebuilds it, keeping every goods.
+  {
+    Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
+    ASSERT_TRUE(append_warehouse(cksz, u("403"), u("东门仓库"), QString()));
+  }
+  prepare_warehouse_module();
+  EXPECT_TRUE(Table(warehouse.goods_table_path, warehouse.table_password).has_field(u("K403数量")));
+  EXPECT_EQ(Table(warehouse.goods_table_path, warehouse.table_password).count(), 31);
+  EXPECT_EQ(warehouse.warehouse_list.size(), 3);
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+}
+
 TEST_F(ModuleStartTest, BaseCurrencyFromTheSettingsFile) {
   write_settings({u("[金额控制]"), u("货币名称=港币|元"), u("货币比例=0.9|1")});
   prepare_warehouse_module();
@@ -143,8 +158,7 @@ TEST_F(ModuleStartTest, NoWarehouseIsReported) {
 }
 
 TEST_F(ModuleStartTest, RightsByFirstExactName) {
-  warehouse.right_names = {u("仓库增减"), u("商品分类"), u("仓库增减")};
-  warehouse.right_flags = {0, 1, 1};
+  warehouse.rights = {{u("仓库增减"), u("商品分类"), u("仓库增减")}, {0, 1, 1}};
   EXPECT_EQ(check_warehouse_right(u("仓库增减")), 0);
   EXPECT_EQ(check_warehouse_right(u("商品分类")), 1);
   EXPECT_EQ(warehouse.right_check_result, 1);

@@ -56,12 +56,11 @@ class WindowTest : public goods_test::WarehouseDataTest {
     WarehouseDataTest::TearDown();
   }
   WarehouseHubWindow* open_hub(const QStringList& refused = {}) {
-    ModuleContext c = goods_test::warehouse_context(dir_, refused);
-    c.host_window = &host_;
-    c.host_area = QRect(10, 60, 800, 480);
+    const core::Session c = goods_test::warehouse_session(dir_, refused);
+    const core::Host host_of_hub{&host_, QRect(10, 60, 800, 480)};
     host_.setGeometry(100, 100, 820, 560);
     host_.show();
-    WarehouseHubWindow* hub = start_warehouse_module(c);
+    WarehouseHubWindow* hub = start_warehouse_module(c, host_of_hub);
     windows_ << hub;
     return hub;
   }

@@ -61,11 +61,11 @@ using ShippedCustomerDataTest = partners_test::CustomerTablesTest;
 TEST_F(ShippedCustomerDataTest, HubStartSetsTheYearTableAndBuildsTheIndexes) {
   install_sample_data();
   partners::customers.reset();
-  ModuleContext context;
+  core::Session context;
   context.customer_folder = path("khk");
   context.goods_folder = QStringLiteral("spk");
   context.table_password = platform::settings::table_password();
-  partners::set_customer_context(context);
+  partners::set_customer_session(context);
   platform::text::set_clock_for_tests(QDateTime(QDate(2011, 5, 3), QTime(9, 0)));
   const partners::SaveResult prepared = partners::prepare_customer_hub();
   platform::text::set_clock_for_tests(QDateTime());

@@ -50,19 +50,16 @@ class CustomerWindowsTest : public tessaro_test::ProgramDirTest {
   }
 
   CustomerHubWindow* open_hub(const QStringList& granted) {
-    ModuleContext c;
+    core::Session c;
     c.table_password = platform::settings::table_password();
     c.customer_folder = path("khk");
     c.goods_folder = path("spk");
     c.books_folder = path("hsk");
     c.supplier_folder = path("gyk");
-    c.right_names = granted;
-    c.right_flags = QVector<int>(granted.size(), 1);
-    c.host_window = &host_;
-    c.host_area = QRect(10, 60, 800, 480);
+    c.rights = {granted, QList<int>(granted.size(), 1)};
     host_.setGeometry(100, 100, 820, 560);
     host_.show();
-    CustomerHubWindow* hub = open_customer_module(c);
+    CustomerHubWindow* hub = open_customer_module(c, {&host_, QRect(10, 60, 800, 480)});
     windows_ << hub;
     return hub;
   }

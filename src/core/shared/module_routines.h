@@ -6,13 +6,39 @@
 // nobody refers to, so modules cannot register themselves). A slot no module has
 // filled holds the stand-in of a module not built yet.
 
+#include <QString>
 #include <functional>
 
-#include "core/shared/module_context.h"
+#include "core/shared/session.h"
 
 namespace core {
 
-using OpenRoutine = std::function<void(const ModuleContext&)>;
+// The three families of goods documents, each with its own document types.
+enum class DocumentFamily { kSales = 1, kPurchase = 2, kStorage = 3 };
+
+// What differs from one opening of the goods documents to the next.
+struct DocumentOpening {
+  DocumentFamily family = DocumentFamily::kSales;
+  // Only a sales opening by an operator with the right 修改折扣 may change discounts.
+  bool may_change_discount = false;
+};
+
+// The document types of a family, "/"-separated: sales "1/2/3/4", purchase "5/6/7",
+// storage "8/9/10/11/12".
+inline QString document_types(DocumentFamily family) {
+  switch (family) {
+    case DocumentFamily::kSales:
+      return QStringLiteral("1/2/3/4");
+    case DocumentFamily::kPurchase:
+      return QStringLiteral("5/6/7");
+    case DocumentFamily::kStorage:
+      break;
+  }
+  return QStringLiteral("8/9/10/11/12");
+}
+
+using OpenRoutine = std::function<void(const Session&, const Host&)>;
+using DocumentOpenRoutine = std::function<void(const Session&, const Host&, const DocumentOpening&)>;
 
 struct ModuleRoutines {
   OpenRoutine open_warehouse_module;
@@ -26,7 +52,7 @@ struct ModuleRoutines {
   OpenRoutine open_transfer_window;
   OpenRoutine open_repair_window;
   OpenRoutine open_cleanup_window;
-  OpenRoutine open_goods_documents;
+  DocumentOpenRoutine open_goods_documents;
 };
 
 }  // namespace core
