@@ -15,6 +15,7 @@
 #include "platform/db/table.h"
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
+#include "platform/print/printing.h"
 #include "platform/process/process.h"
 #include "platform/ui/dialogs.h"
 
@@ -29,6 +30,11 @@ int program_entry(int argc, char** argv) {
   main_state = MainState{};
   // Operator password hashes and the shop's data are no one else's to read.
   platform::files::keep_shop_files_private();
+  // A printout without a printer is kept as a PDF: the user is told where.
+  platform::print::set_no_printer_notice([](const QString& pdf) {
+    platform::ui::message_box(platform::print::no_printer_message(pdf), QString(),
+                              platform::ui::MessageIcon::kInformation);
+  });
   // Whatever way the program ends, the table files are committed first.
   platform::process::at_program_end([] { platform::db::close_all_tables(); });
   auto* window = new MainWindow;
