@@ -70,7 +70,7 @@ class OperatorRightsRestoreTest : public tessaro_test::ProgramDirTest,
   QString table_;
 };
 
-TEST_P(OperatorRightsRestoreTest, AFailedWriteRestoresTheTableFromItsBackup) {
+TEST_P(OperatorRightsRestoreTest, AFailedWriteLeavesTheTableAsItWas) {
   const QStringList before = table_rows(table_);
   ASSERT_EQ(before.size(), 46);
   refuse_records_of("数据备份");
@@ -84,7 +84,8 @@ TEST_P(OperatorRightsRestoreTest, AFailedWriteRestoresTheTableFromItsBackup) {
   EXPECT_FALSE(change.messages[0].text.isEmpty());  // the table's own error text
   EXPECT_EQ(change.messages[0].icon, MessageIcon::kInformation);
   EXPECT_EQ(change.messages[1], (core::RightsMessage{GetParam().failure, MessageIcon::kError}));
-  EXPECT_TRUE(platform::files::exists(core::operator_table_backup_path()));
+  // Nothing needed a copy to be put back: the failed change left nothing.
+  EXPECT_FALSE(platform::files::exists(path("lsk/lsqx.edb")));
   EXPECT_EQ(table_rows(table_), before);
   // The rights of the logged-in operator were not reloaded from a half-written table.
   EXPECT_EQ(core::operator_rights.operator_name, "yyy");
@@ -93,16 +94,16 @@ TEST_P(OperatorRightsRestoreTest, AFailedWriteRestoresTheTableFromItsBackup) {
 INSTANTIATE_TEST_SUITE_P(
     Changes, OperatorRightsRestoreTest,
     ::testing::Values(FailingChange{"Add",
-                                    [](const QList<core::RightTick>& t) {
-                                      return core::add_operator("张三", "1", t);
+                                    [](const QList<core::RightTick>& ticks) {
+                                      return core::add_operator("张三", "1", ticks);
                                     },
                                     "添加失败"},
                       // A change deletes the operator's records before writing them again.
                       FailingChange{"Modify",
-                                    [](const QList<core::RightTick>& t) {
-                                      return core::modify_operator("yyy", "yyy", "", t);
+                                    [](const QList<core::RightTick>& ticks) {
+                                      return core::modify_operator("yyy", "yyy", "", ticks);
                                     },
                                     "修改失败"}),
-    [](const ::testing::TestParamInfo<FailingChange>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<FailingChange>& case_info) { return std::string(case_info.param.label); });
 
 }  // namespace

@@ -284,8 +284,8 @@ TEST_F(ProgramDirTest, DbPathConditionStopsAtTheSeparatorAndRunsAsSql) {
   for (const Case& c : cases) {
     const Condition under = path_under("分类", c.path, c.separator);
     detail::CompiledCondition compiled;
-    QString error;
-    ASSERT_TRUE(detail::compile(under, schema, &compiled, &error));
+    QString compile_error;
+    ASSERT_TRUE(detail::compile(under, schema, &compiled, &compile_error));
     EXPECT_FALSE(compiled.needs_check) << c.path;
     QList<int> selected;
     t.first();
