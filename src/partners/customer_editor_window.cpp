@@ -10,6 +10,7 @@
 #include "partners/free_numbers.h"
 #include "partners/hub_rights.h"
 #include "partners/member_levels.h"
+#include "partners/number_proposal.h"
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
@@ -275,13 +276,7 @@ void CustomerEditorWindow::prepare_new_customer() {
   const FreeNumber proposal = next_free_number_indexed(customers_table_path(), kNumberIndex, customer_field::kNumber,
                                                        customers.table_password, kCustomerNumbers);
   platform::ui::set_normal_cursor();
-  if (proposal.proposed()) {
-    编号编辑框->setText(proposal.text);
-  } else if (proposal.outcome == FreeNumber::Outcome::kRangeFull) {
-    platform::ui::message_box(kNumbersFullMessage);
-  } else {
-    platform::ui::message_box(proposal.error, QString(), MessageIcon::kError);
-  }
+  编号编辑框->setText(proposed_number_or_say_why(proposal));
   名称编辑框->setFocus();
 }
 

@@ -12,6 +12,7 @@
 #include "partners/customers_state.h"
 #include "partners/free_numbers.h"
 #include "partners/hub_rights.h"
+#include "partners/number_proposal.h"
 #include "partners/paths.h"
 #include "platform/print/report.h"
 #include "platform/settings/ini_file.h"
@@ -204,15 +205,7 @@ void CustomerListWindow::open_editor(bool new_customer) {
   if (new_customer && customer_numbering_automatic()) {
     const FreeNumber proposal = next_free_number_indexed(customers_table_path(), kNumberIndex, customer_field::kNumber,
                                                          customers.table_password, kCustomerNumbers);
-    if (proposal.proposed()) {
-      编号预留->setText(proposal.text);
-    } else if (proposal.outcome == FreeNumber::Outcome::kRangeFull) {
-      编号预留->clear();
-      platform::ui::message_box(kNumbersFullMessage);
-    } else {
-      编号预留->clear();
-      platform::ui::message_box(proposal.error, QString(), MessageIcon::kError);
-    }
+    编号预留->setText(proposed_number_or_say_why(proposal));
   }
   if (editor_) editor_->force_close();
   editor_ = new CustomerEditorWindow(this, new_customer);

@@ -12,7 +12,10 @@
 #include "partners/customer_module.h"
 #include "partners/customer_query_window.h"
 #include "partners/customers_state.h"
+#include "partners/customer_table.h"
 #include "platform/db/table.h"
+#include "platform/print/printing.h"
+#include "platform/settings/ini_file.h"
 #include "platform/settings/passwords.h"
 #include "platform/ui/dialog_script.h"
 #include "support/dialog_script_check.h"
@@ -143,6 +146,28 @@ TEST_F(CustomerListWindowTest, QuickSearchAndChosenMatchNarrowTheList) {
   EXPECT_EQ(list_->客户高级表->row_count(), 2);
   EXPECT_EQ(list_->客户高级表->text(1, 1), u("刘雅婷"));
   EXPECT_TRUE(screenshot(query, "customer_query.png"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CustomerListWindowTest, AnEmptyListIsNeitherPreviewedNorPrinted) {
+  // A query that finds nobody leaves the header row only.
+  script_.press(MessageAnswer::kOk);
+  ASSERT_TRUE(platform::db::create_table(path("khk/none.edb"), partners::customer_table_fields(),
+                                         platform::settings::table_password()));
+  list_->fill_customer_grid(path("khk/none.edb"), false);
+  ASSERT_EQ(list_->客户高级表->row_count(), 1);
+  list_->print_customer_list();
+  // Only the message: no preview window is met.
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("当前没有可打印的内容。")});
+
+  // With 预览 "假" the list goes straight to the printer under its title.
+  ASSERT_TRUE(platform::settings::ini_write(path("khk/dycc.ini"), u("客户高级表"), u("预览"), u("假")));
+  list_->fill_customer_grid(path("khk/khsz.edb"), true);
+  list_->print_customer_list();
+  EXPECT_TRUE(platform::print::last_output_pdf().contains(u("公司客户信息"))) << platform::print::last_output_pdf().toStdString();
 }
 
 }  // namespace
