@@ -151,7 +151,7 @@ void run_main_command(MainWindowUnits& main, const QString& command) {
     may_change_discount_checked = check_main_right(QStringLiteral("修改折扣")) == 1;
   }
   if (c->right && check_main_right(QString::fromUtf8(c->right)) != 1) {
-    platform::ui::message_box(QString::fromUtf8(kNoRightMessage), QString(),
+    platform::ui::message_box(kNoRightMessage, QString(),
                               platform::ui::MessageIcon::kError);
   } else {
     c->run(main);
