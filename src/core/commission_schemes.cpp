@@ -20,8 +20,6 @@ CommissionSettingsState commission_settings;
 
 namespace {
 
-QString save_error;
-
 QString mode_file(const QString& commission_folder) {
   return commission_folder + QStringLiteral("/") + kCommissionSettingsFile;
 }
@@ -101,10 +99,10 @@ bool read_table_rows(const QString& path, const QString& table_password, QList<Q
 }
 
 bool replace_table_rows(const QString& path, const QString& table_password, const QList<QStringList>& rows) {
-  save_error.clear();
+  commission_settings.save_error.clear();
   Table table;
   if (!table.open(path, table_password)) {
-    save_error = table.error();
+    commission_settings.save_error = table.error();
     return false;
   }
   table.close();
@@ -114,7 +112,7 @@ bool replace_table_rows(const QString& path, const QString& table_password, cons
   const QString backup =
       work_folder + QStringLiteral("/") + QFileInfo(path).completeBaseName() + QStringLiteral("_bf.edb");
   if (!platform::db::table_file_copy(path, backup)) {
-    save_error = platform::db::last_error();
+    commission_settings.save_error = platform::db::last_error();
     return false;
   }
   bool ok = table.open(path, table_password) && table.zap();
@@ -126,13 +124,13 @@ bool replace_table_rows(const QString& path, const QString& table_password, cons
     ok = table.append(values);
   }
   if (ok) return true;
-  save_error = table.error();
+  commission_settings.save_error = table.error();
   table.close();
   platform::db::table_file_copy(backup, path);
   return false;
 }
 
-QString last_save_error() { return save_error; }
+QString last_save_error() { return commission_settings.save_error; }
 
 QString overlong_value_refusal(const QString& path, const QString& table_password,
                                const QList<QStringList>& rows) {
