@@ -1,6 +1,7 @@
 // A second process for the process tests. Its program directory comes from
 // TESSARO_HOME.
-//   claim: exit 0 when the single-instance lock was claimed, 3 when refused
+//   claim: exit 0 when the single-instance lock was claimed, 3 when another
+//          process holds it, 4 when it could not be taken at all
 //   hold:  claim, print "claimed" and wait until killed (3 when refused)
 //   wait:  print "ready" and wait until killed
 //   end:   end the program with code 7; its end handler writes "ended" beside it
@@ -27,7 +28,14 @@ int main(int argc, char** argv) {
     platform::process::end_program(7);
   }
   if (std::strcmp(mode, "wait") != 0) {
-    if (!platform::process::claim_single_instance("myappname")) return 3;
+    switch (platform::process::claim_single_instance("myappname")) {
+      case platform::process::InstanceClaim::kClaimed:
+        break;
+      case platform::process::InstanceClaim::kRunning:
+        return 3;
+      case platform::process::InstanceClaim::kFailed:
+        return 4;
+    }
     if (std::strcmp(mode, "claim") == 0) return 0;
     std::puts("claimed");
   } else {

@@ -15,6 +15,7 @@
 #include "platform/db/table.h"
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
+#include "platform/print/printing.h"
 #include "platform/process/process.h"
 #include "platform/ui/dialogs.h"
 
@@ -27,6 +28,13 @@ int program_entry(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setFont(QFont("WenQuanYi Micro Hei", 9));
   main_state = MainState{};
+  // Operator password hashes and the shop's data are no one else's to read.
+  platform::files::keep_shop_files_private();
+  // A printout without a printer is kept as a PDF: the user is told where.
+  platform::print::set_no_printer_notice([](const QString& pdf) {
+    platform::ui::message_box(platform::print::no_printer_message(pdf), QString(),
+                              platform::ui::MessageIcon::kInformation);
+  });
   // Whatever way the program ends, the table files are committed first.
   platform::process::at_program_end([] { platform::db::close_all_tables(); });
   auto* window = new MainWindow;
@@ -38,16 +46,30 @@ int program_entry(int argc, char** argv) {
 }
 
 int claim_single_instance() {
-  if (!platform::process::claim_single_instance(kSingleInstanceName)) return 1;
-  main_state.single_instance_event = true;
-  return 0;
+  switch (platform::process::claim_single_instance(kSingleInstanceName)) {
+    case platform::process::InstanceClaim::kClaimed:
+      main_state.single_instance_event = true;
+      return 0;
+    case platform::process::InstanceClaim::kRunning:
+      return 1;
+    case platform::process::InstanceClaim::kFailed:
+      break;
+  }
+  return 2;
 }
 
 void prepare_main_window(MainWindow& window, const QString& caption, const QString& version,
                          QLabel* caption_label) {
-  if (claim_single_instance() == 1) {
-    platform::ui::message_box(kAlreadyRunning);
-    platform::process::end_program(0);
+  switch (claim_single_instance()) {
+    case 1:
+      platform::ui::message_box(kAlreadyRunning);
+      platform::process::end_program(0);
+    case 2:
+      // Without the lock a second copy could write beside this one.
+      platform::ui::message_box(platform::process::last_error(), QString(), platform::ui::MessageIcon::kError);
+      platform::process::end_program(1);
+    default:
+      break;
   }
   window.setWindowTitle(caption + version);
   if (caption_label) caption_label->setText(window.windowTitle());

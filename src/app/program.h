@@ -24,10 +24,12 @@ bool main_window_may_close();
 // Releases the single-instance lock and ends the event loop.
 void main_window_destroyed();
 
-// 1 when another copy runs against this program directory, else 0 after taking the
-// lock.
+// 0 after taking the lock, 1 when another copy runs against this program
+// directory, 2 when the lock could not be taken for another reason
+// (platform::process::last_error() says which).
 int claim_single_instance();
-// Single-instance test (a second copy says so and ends with code 0), the caption
+// Single-instance test (a second copy says so and ends with code 0; a lock that
+// cannot be taken is shown with its cause and ends with code 1), the caption
 // (title followed by the version) also shown in `caption_label`, and the folder bfk.
 void prepare_main_window(MainWindow& window, const QString& caption, const QString& version,
                          QLabel* caption_label);

@@ -33,7 +33,9 @@ void open_login_again(platform::ui::FormWindow* main_window, QString& operator_n
   close_windows_by_title(kHubsClosedOnRelogin);
   store_login_context(main_state);
   login.main_window = main_window;
-  login.operator_name = operator_name;
+  // Only a login names an operator again: a window closed without one leaves
+  // none, as at start-up, so no name is shown for rights that are gone.
+  login.operator_name = skip_window ? operator_name : QString();
   // The previous operator's rights must not come back without a login.
   login.rights.clear();
   login.login_fade_in = true;

@@ -180,21 +180,7 @@ void CommissionSchemeWindow::show_commission_schemes() {
   CommissionSettingsState& s = commission_settings;
   lay_out_grids();
 
-  for (QRadioButton* radio : {总额单选框, 单位单选框, 单选框4, 关闭单选框}) {
-    radio->setAutoExclusive(false);
-    radio->setChecked(false);
-    radio->setAutoExclusive(true);
-  }
-  const QString mode = read_commission_mode(s.commission_folder);
-  if (mode == kModeBySalesTotal) {
-    总额单选框->setChecked(true);
-  } else if (mode == kModeByAreaAndGoods) {
-    单位单选框->setChecked(true);
-  } else if (mode == kModeBoth) {
-    单选框4->setChecked(true);
-  } else {
-    关闭单选框->setChecked(true);
-  }
+  show_stored_mode();
 
   s.roster_names = read_roster_names(s.table_password);
   列表框1->clear();
@@ -351,6 +337,26 @@ void CommissionSchemeWindow::mode_clicked(QRadioButton* radio, const QString& co
   if (!radio->isChecked()) return;
   if (!write_commission_mode(commission_settings.commission_folder, code)) {
     platform::ui::message_box(kSaveFailed, QString(), MessageIcon::kError);
+    // The tick shows the mode in force, not the one that could not be stored.
+    show_stored_mode();
+  }
+}
+
+void CommissionSchemeWindow::show_stored_mode() {
+  for (QRadioButton* radio : {总额单选框, 单位单选框, 单选框4, 关闭单选框}) {
+    radio->setAutoExclusive(false);
+    radio->setChecked(false);
+    radio->setAutoExclusive(true);
+  }
+  const QString mode = read_commission_mode(commission_settings.commission_folder);
+  if (mode == kModeBySalesTotal) {
+    总额单选框->setChecked(true);
+  } else if (mode == kModeByAreaAndGoods) {
+    单位单选框->setChecked(true);
+  } else if (mode == kModeBoth) {
+    单选框4->setChecked(true);
+  } else {
+    关闭单选框->setChecked(true);
   }
 }
 

@@ -56,6 +56,8 @@ class CommissionSchemeWindow : public platform::ui::FormWindow {
   void load_grids();
   void colour_ratio_row(int row, bool fixed_ratio);
   void mode_clicked(QRadioButton* radio, const QString& code);
+  // Ticks the radio of the mode tc.ini holds.
+  void show_stored_mode();
   void links_begin_edit(int row, int column, bool* allow);
   void staff_begin_edit(int row, int column, bool* allow);
   void ratios_begin_edit(int row, int column, bool* allow);

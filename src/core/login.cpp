@@ -30,7 +30,10 @@ void load_operator_rights() {
 std::optional<LoginMessage> log_in(const QString& name, const QString& password) {
   if (name.isEmpty()) return LoginMessage{"请填写用户名称", MessageIcon::kInformation};
   if (password.isEmpty()) return LoginMessage{"请填写密码", MessageIcon::kInformation};
-  switch (check_operator_password(login.operator_table_path, login.table_password(), name, password)) {
+  QString error;
+  switch (check_operator_password(login.operator_table_path, login.table_password(), name, password, &error)) {
+    case PasswordCheck::kTableUnreadable:
+      return LoginMessage{kOperatorTableUnreadable + error, MessageIcon::kError};
     case PasswordCheck::kNoSuchOperator:
       return LoginMessage{"用户不存在", MessageIcon::kError};
     case PasswordCheck::kWrongPassword:
@@ -46,7 +49,10 @@ std::optional<LoginMessage> log_in(const QString& name, const QString& password)
 std::optional<LoginMessage> check_before_password_change(const QString& name, const QString& current) {
   if (name.isEmpty()) return LoginMessage{"请填写用户名称", MessageIcon::kInformation};
   if (current.isEmpty()) return LoginMessage{"请填写现有密码", MessageIcon::kInformation};
-  switch (check_operator_password(login.operator_table_path, login.table_password(), name, current)) {
+  QString error;
+  switch (check_operator_password(login.operator_table_path, login.table_password(), name, current, &error)) {
+    case PasswordCheck::kTableUnreadable:
+      return LoginMessage{kOperatorTableUnreadable + error, MessageIcon::kError};
     case PasswordCheck::kNoSuchOperator:
       return LoginMessage{"用户不存在", MessageIcon::kError};
     case PasswordCheck::kWrongPassword:

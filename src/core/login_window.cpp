@@ -70,10 +70,16 @@ LoginWindow::LoginWindow() : FormWindow(QStringLiteral("操作员登录"), QSize
 
 void LoginWindow::on_created() {
   标签4->setText("欢迎使用澜禾" + login.industry_name + "管理软件");
-  组合框1->addItems(read_operator_names(login.operator_table_path, login.table_password()));
+  QString error;
+  const QStringList names = read_operator_names(login.operator_table_path, login.table_password(), &error);
+  组合框1->addItems(names);
   组合框1->setCurrentIndex(-1);
   组合框1->setEditText(QString());
   set_help(platform::files::program_dir() + "/软件说明/澜禾工资管理系统.hlp", QStringLiteral("6"));
+  // No names listed because the table cannot be read: say why, not later
+  // "用户不存在" for every name typed.
+  if (!error.isEmpty())
+    platform::ui::message_box(kOperatorTableUnreadable + error, QString(), platform::ui::MessageIcon::kError);
 }
 
 void LoginWindow::log_in_clicked() {

@@ -52,19 +52,25 @@ Rights read_operator_rights(const QString& path, const QString& table_password, 
   return rights;
 }
 
-QStringList read_operator_names(const QString& path, const QString& table_password) {
+QStringList read_operator_names(const QString& path, const QString& table_password, QString* error) {
   platform::text::DistinctTextSet names;
   Table table;
-  if (!table.open(path, table_password)) return {};
+  if (!table.open(path, table_password)) {
+    if (error) *error = table.error();
+    return {};
+  }
   for (table.first(); !table.eof(); table.next()) names.add(table.text("姓名"));
   table.close();
   return names.items();
 }
 
 PasswordCheck check_operator_password(const QString& path, const QString& table_password, const QString& name,
-                                      const QString& typed) {
+                                      const QString& typed, QString* error) {
   Table table;
-  if (!table.open(path, table_password)) return PasswordCheck::kNoSuchOperator;
+  if (!table.open(path, table_password)) {
+    if (error) *error = table.error();
+    return PasswordCheck::kTableUnreadable;
+  }
   table.first();
   if (!table.find(eq("姓名", name))) return PasswordCheck::kNoSuchOperator;
   const QString stored = table.text("密码");

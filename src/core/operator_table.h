@@ -27,14 +27,17 @@ bool write_operator_template(const QString& path, const QString& table_password,
 // table that cannot be opened.
 Rights read_operator_rights(const QString& path, const QString& table_password, const QString& name);
 
-// The distinct operator names in the order of their first record.
-QStringList read_operator_names(const QString& path, const QString& table_password);
+// The distinct operator names in the order of their first record; empty, with
+// the table's error in `error`, when the table cannot be read.
+QStringList read_operator_names(const QString& path, const QString& table_password, QString* error = nullptr);
 
-enum class PasswordCheck { kMatches, kNoSuchOperator, kWrongPassword };
-// Checks `typed` against the first record of `name` (a table that cannot be opened
-// has no operators).
+// A table that cannot be read is said as such, not as an unknown operator.
+enum class PasswordCheck { kMatches, kNoSuchOperator, kWrongPassword, kTableUnreadable };
+inline const QString kOperatorTableUnreadable = QStringLiteral("无法读取操作员表：");
+// Checks `typed` against the first record of `name`; kTableUnreadable with the
+// table's error in `error` when the table cannot be read.
 PasswordCheck check_operator_password(const QString& path, const QString& table_password, const QString& name,
-                                      const QString& typed);
+                                      const QString& typed, QString* error = nullptr);
 
 // Stores the hash of `new_password` in every record of `name` and commits it.
 // Refuses an empty password: nobody could log in with it again. False with the

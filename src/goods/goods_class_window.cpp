@@ -107,8 +107,7 @@ GoodsClassWindow::GoodsClassWindow(QWidget* parent) : FormWindow(QString(), QSiz
   connect(清空按钮, &QPushButton::clicked, this, &GoodsClassWindow::clear_class_tree);
   connect(按钮1, &QPushButton::clicked, this, &GoodsClassWindow::print_class_codes);
   connect(按钮2, &QPushButton::clicked, this, [this] {
-    if (!warehouse.class_windows.class_tree_modified) return;
-    save_class_tree();
+    if (!warehouse.class_windows.class_tree_modified || !save_class_tree_saying()) return;
     warehouse.class_windows.class_tree_modified = false;
     platform::ui::message_box(QStringLiteral("完成"), QString(), MessageIcon::kQuestion);
   });
@@ -136,8 +135,15 @@ void GoodsClassWindow::on_created() {
 bool GoodsClassWindow::modified() const { return warehouse.class_windows.class_tree_modified; }
 
 void GoodsClassWindow::on_about_to_destroy() {
-  if (warehouse.class_windows.class_tree_modified) save_class_tree();
+  if (warehouse.class_windows.class_tree_modified) save_class_tree_saying();
   warehouse.class_windows.class_tree_modified = false;
+}
+
+bool GoodsClassWindow::save_class_tree_saying() {
+  QString why;
+  if (save_class_tree(&why)) return true;
+  platform::ui::message_box(tree_save_failed_message(why), QString(), MessageIcon::kError);
+  return false;
 }
 
 void GoodsClassWindow::load_trees() {
@@ -342,7 +348,7 @@ bool GoodsClassWindow::save_class_change(const std::function<bool(const ClassTab
   return false;
 }
 
-bool GoodsClassWindow::save_class_tree() {
+bool GoodsClassWindow::save_class_tree(QString* why) {
   const ClassTables& tables = class_tables();
   const QList<ClassItem> items = class_items();
   // A new class is numbered at the depth it stands at when saved.
@@ -351,10 +357,10 @@ bool GoodsClassWindow::save_class_tree() {
   QStringList codes;
   for (const ClassItem& item : comparison_) codes << item.text;
   number_classes(depths, &codes);
+  if (!write_tree_table(tables.classes, tables.password, items, &codes, why)) return false;
   for (int i = 0; i < comparison_.size(); ++i) comparison_[i].text = codes[i];
-  const bool ok = write_tree_table(tables.classes, tables.password, items, &codes);
   load_class_codes();
-  return ok;
+  return true;
 }
 
 void GoodsClassWindow::clear_class_tree() {

@@ -50,8 +50,11 @@ class GoodsClassWindow : public platform::ui::FormWindow {
   void rename_selected();
   void delete_class();
   void move_selected(MoveDirection direction);
-  // Writes the class tree as the window shows it; false when a write failed.
-  bool save_class_tree();
+  // Writes the class tree as the window shows it; false when a write failed
+  // (*why says why), the tree then stays as stored.
+  bool save_class_tree(QString* why = nullptr);
+  // save_class_tree, saying a failure.
+  bool save_class_tree_saying();
   // One class change: `carry` (the goods and their rates following the class) and
   // the class tree written together as one atomic change. On failure says so and
   // shows the tree as stored again.

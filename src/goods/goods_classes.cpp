@@ -6,6 +6,7 @@
 
 #include "goods/goods_table.h"
 #include "goods/warehouse_state.h"
+#include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 
@@ -197,19 +198,28 @@ QString move_refusal_message(MoveDirection direction) {
 }
 
 bool write_tree_table(const QString& path, const QString& password, const QList<ClassItem>& items,
-                      const QStringList* codes) {
+                      const QStringList* codes, QString* error) {
+  // Emptied and refilled as one change: a failure half-way leaves the old tree.
+  platform::db::AtomicChange change({path});
   Table table;
-  if (!table.open(path, password) || !table.zap()) return false;
-  bool ok = true;
+  auto fail = [error](const QString& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (!change.ok()) return fail(change.error());
+  if (!table.open(path, password) || !table.zap()) return fail(table.error());
   for (int i = 0; i < items.size(); ++i) {
     const ClassItem& item = items[i];
     QVariantList values{item.text, item.image, item.selected_image, item.value, i == 0 ? kFirstRecordFlag : 0,
                         item.depth};
     if (codes != nullptr) values << (i < codes->size() ? (*codes)[i].toInt() : 0);
-    ok = table.append(values) && ok;
+    if (!table.append(values)) return fail(table.error());
   }
-  return ok;
+  if (!change.commit()) return fail(change.error());
+  return true;
 }
+
+QString tree_save_failed_message(const QString& why) { return QStringLiteral("保存失败：") + why; }
 
 namespace {
 

@@ -127,9 +127,12 @@ QString move_refusal_message(MoveDirection direction);
 // --- Tables -----------------------------------------------------------------
 
 // Replaces every record by the items: 标志 3 on the first record, 0 on the others,
-// 层次 the depth. `codes`, when given, fill 编号 (same length as the items).
+// 层次 the depth. `codes`, when given, fill 编号 (same length as the items). One
+// atomic change: on failure (false, *error says why) the table keeps its old tree.
 bool write_tree_table(const QString& path, const QString& password, const QList<ClassItem>& items,
-                      const QStringList* codes = nullptr);
+                      const QStringList* codes = nullptr, QString* error = nullptr);
+// "保存失败：<why>" for a tree that could not be written.
+QString tree_save_failed_message(const QString& why);
 
 // The goods of the class: 分类 equal to the class path or lying inside it.
 bool goods_exist_under(const QString& goods_table, const QString& password, const QString& class_path);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "core/shared/matrix_text.h"
 #include "goods/warehouse_state.h"
@@ -235,19 +236,26 @@ QString overlong_form_refusal(const GoodsForm& form) {
   return QString();
 }
 
-int whole_number(const QString& text) { return static_cast<int>(platform::text::to_number(text)); }
+// An alarm limit as typed: empty for none (0), else a whole number from 0 up to
+// what the int field holds.
+std::optional<int> alarm_limit(const QString& text) {
+  if (text.trimmed().isEmpty()) return 0;
+  const std::optional<double> value = platform::text::parse_number(text);
+  if (!value || *value < 0 || *value > std::numeric_limits<qint32>::max() || *value != std::floor(*value))
+    return std::nullopt;
+  return static_cast<int>(*value);
+}
 
-// The alarm limits are whole numbers of an int field: a value beyond its range is
-// refused with its box named rather than stored as another number.
-QString stock_limit_refusal(const GoodsForm& form) {
+// The refusal of the first alarm limit that is not one, naming its box.
+QString alarm_limit_refusal(const GoodsForm& form) {
   const std::pair<QString, QString> limits[] = {{QStringLiteral("报警上限"), form.stock_upper},
                                                 {QStringLiteral("报警下限"), form.stock_lower}};
-  for (const auto& [caption, text] : limits) {
-    const double value = std::trunc(platform::text::to_number(text));
-    if (!(value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()))
-      return caption + QStringLiteral("超出范围，必须在%1到%2之间")
-                           .arg(std::numeric_limits<int>::min())
-                           .arg(std::numeric_limits<int>::max());
+  for (const auto& [label, text] : limits) {
+    if (!alarm_limit(text)) {
+      return QStringLiteral("%1“%2”无效：请填0到%3之间的整数")
+          .arg(label, text)
+          .arg(std::numeric_limits<qint32>::max());
+    }
   }
   return QString();
 }
@@ -261,8 +269,8 @@ void apply_form_fields(const GoodsForm& form, const QString& units, int colour_c
   r->number = form.number;
   r->name = form.name;
   r->quick_code = form.quick_code;
-  r->stock_upper = whole_number(form.stock_upper);
-  r->stock_lower = whole_number(form.stock_lower);
+  r->stock_upper = alarm_limit(form.stock_upper).value_or(0);
+  r->stock_lower = alarm_limit(form.stock_lower).value_or(0);
   r->units = units;
   r->extension_flags = build_extension_flags_text(form.ticks);
   r->stopped = form.stopped ? kSaleStopped : kOnSale;
@@ -382,7 +390,7 @@ EditorOutcome save_new_goods(GoodsEditorState* s, const GoodsForm& form, GoodsRe
   if (form.number.isEmpty()) return refuse(QStringLiteral("商品编号不能空"), MessageIcon::kQuestion);
   if (const QString refusal = overlong_form_refusal(form); !refusal.isEmpty())
     return refuse(refusal, MessageIcon::kQuestion);
-  if (const QString refusal = stock_limit_refusal(form); !refusal.isEmpty())
+  if (const QString refusal = alarm_limit_refusal(form); !refusal.isEmpty())
     return refuse(refusal, MessageIcon::kQuestion);
   if (form.units.isEmpty()) return refuse(QStringLiteral("请添加计量单位"), MessageIcon::kQuestion);
   if (form.ticks.quantity_matrix && (s->chosen_colours.isEmpty() || s->chosen_sizes.isEmpty())) {
@@ -455,7 +463,7 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& form, bool good
   if (form.number.isEmpty()) return refuse(QStringLiteral("商品编号不能空"), MessageIcon::kQuestion);
   if (const QString refusal = overlong_form_refusal(form); !refusal.isEmpty())
     return refuse(refusal, MessageIcon::kQuestion);
-  if (const QString refusal = stock_limit_refusal(form); !refusal.isEmpty())
+  if (const QString refusal = alarm_limit_refusal(form); !refusal.isEmpty())
     return refuse(refusal, MessageIcon::kQuestion);
   if (form.units.isEmpty()) return refuse(QStringLiteral("请添加计量单位"), MessageIcon::kQuestion);
   QString units_refusal;

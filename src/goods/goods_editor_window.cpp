@@ -342,9 +342,12 @@ void GoodsEditorWindow::clear_goods_form() {
 }
 
 void GoodsEditorWindow::set_number_box_mode() {
-  // A goods that is stored keeps its number: modify and delete act on it.
-  const bool stored = !state_.loaded_number.isEmpty();
-  编号框->setReadOnly(stored || !选择框1->isChecked());
+  // A number is typed only by hand (手动); for a stored goods it is the new
+  // number 修改 gives it, while modify and delete still find the goods by the
+  // number it was loaded with.
+  const bool manual = 选择框1->isChecked();
+  if (!manual && !state_.loaded_number.isEmpty()) 编号框->setText(state_.loaded_number);
+  编号框->setReadOnly(!manual);
 }
 
 void GoodsEditorWindow::show_stopped_colour() {

@@ -73,6 +73,14 @@ bool add_warehouse_fields(FieldList& fields, const QString& warehouse_table_path
   return true;
 }
 
+bool goods_fields_differ_from_warehouses(const QString& goods_path, const QString& warehouse_table_path,
+                                         const QString& password) {
+  FieldList wanted = build_goods_field_list();
+  bool ok = false;
+  const FieldList have = platform::db::table_fields(goods_path, password, &ok);
+  return ok && add_warehouse_fields(wanted, warehouse_table_path, password) && have != wanted;
+}
+
 bool create_goods_table(const QString& path, const QString& password, const FieldList& fields) {
   if (platform::db::create_table(path, fields, password)) return true;
   platform::ui::message_box(platform::db::last_error());

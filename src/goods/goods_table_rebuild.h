@@ -29,6 +29,12 @@ bool create_goods_table(const QString& path, const QString& password, const plat
 // the same names (fields only one of them has are left out or stay empty).
 bool import_goods_records(const QString& goods_path, const QString& backup_path, const QString& password);
 
+// Whether the goods table and the warehouse table both read well and the goods
+// table's fields differ from those the warehouses ask for: a warehouse added or
+// deleted while the program stopped before its rebuild ended.
+bool goods_fields_differ_from_warehouses(const QString& goods_path, const QString& warehouse_table_path,
+                                         const QString& password);
+
 // The whole rebuild over the module's tables (warehouse_state.h). After an added
 // warehouse whose rebuild fails, the warehouse's record (the last of cksz.edb) is
 // removed again; the caller removes its grid row when this gives false. Shows its

@@ -131,7 +131,11 @@ void AxisClassWindow::on_about_to_destroy() {
 }
 
 void AxisClassWindow::save_tree() {
-  write_tree_table(setup_.class_table, class_tables().password, tree_class_items(分类树型框));
+  QString why;
+  if (!write_tree_table(setup_.class_table, class_tables().password, tree_class_items(分类树型框), nullptr,
+                        &why)) {
+    platform::ui::message_box(tree_save_failed_message(why), QString(), MessageIcon::kError);
+  }
 }
 
 void AxisClassWindow::reload_tree() {
@@ -306,6 +310,10 @@ void AxisClassWindow::add_entry() {
     platform::ui::message_box(too_long, QString(), MessageIcon::kQuestion);
     return;
   }
+  if (list_class_entries(setup_.entry_table, class_tables().password, path).contains(name)) {
+    platform::ui::message_box(duplicate_entry_message(name), QString(), MessageIcon::kQuestion);
+    return;
+  }
   if (!append_entry(setup_.entry_table, class_tables().password, path, name)) {
     platform::ui::message_box(QStringLiteral("添加失败"), QString(), MessageIcon::kError);
     return;
@@ -335,6 +343,11 @@ void AxisClassWindow::rename_entry_name() {
   }
   if (const QString too_long = name_refusal(name); !too_long.isEmpty()) {
     platform::ui::message_box(too_long, QString(), MessageIcon::kQuestion);
+    return;
+  }
+  if (name != item->text() &&
+      list_class_entries(setup_.entry_table, class_tables().password, *setup_.class_path).contains(name)) {
+    platform::ui::message_box(duplicate_entry_message(name), QString(), MessageIcon::kQuestion);
     return;
   }
   if (!rename_entry(setup_.entry_table, class_tables().password, *setup_.class_path, item->text(), name)) {
@@ -511,10 +524,10 @@ void SizeClassWindow::import_goods_classes() {
     return;
   }
   const ClassTables& tables = class_tables();
-  {
-    Table size_classes(tables.size_classes, tables.password);
-    size_classes.zap();
-    size_classes.append_from(tables.classes, tables.password);
+  QString error;
+  if (!import_goods_classes_as_size_classes(tables.size_classes, tables.classes, tables.password, &error)) {
+    platform::ui::message_box(QStringLiteral("导入失败：") + error, QString(), MessageIcon::kError);
+    return;
   }
   三级显示框->clear();
   keep_title_row_only();

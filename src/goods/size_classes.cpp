@@ -2,6 +2,7 @@
 
 #include "goods/goods_classes.h"
 #include "goods/goods_table.h"
+#include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/text/gbk_text.h"
 
@@ -50,6 +51,10 @@ QStringList list_class_entries(const QString& table_path, const QString& passwor
     if (trim_blanks(table.text(kFieldOwnerPath)) == class_path) names << table.text(kFieldEntryName);
   }
   return names;
+}
+
+QString duplicate_entry_message(const QString& name) {
+  return QStringLiteral("该类别中已有“%1”，名称不能重复，请修改").arg(name);
 }
 
 bool append_entry(const QString& table_path, const QString& password, const QString& class_path,
@@ -108,6 +113,20 @@ bool move_entry_paths(const QString& table_path, const QString& password, const 
   return table.replace(under, kFieldOwnerPath, [&](const Record& r) -> QVariant {
     return replace_path_head(r.text(kFieldOwnerPath), old_path, new_path, kAxisPathSeparator);
   });
+}
+
+bool import_goods_classes_as_size_classes(const QString& size_class_table, const QString& class_table,
+                                          const QString& password, QString* error) {
+  // The goods classes are read inside the change, so they take part too.
+  platform::db::AtomicChange change({size_class_table, class_table});
+  Table size_classes(size_class_table, password);
+  if (change.ok() && size_classes.is_open() && size_classes.zap() &&
+      size_classes.append_from(class_table, password) && change.commit()) {
+    return true;
+  }
+  *error = !change.ok() ? change.error() : size_classes.error();
+  if (error->isEmpty()) *error = change.error();
+  return false;
 }
 
 EntryRefusal check_add_entry(bool has_class, bool has_sub_classes, const QString& name, bool top_level) {

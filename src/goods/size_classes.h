@@ -40,6 +40,9 @@ QStringList parse_details_text(const QString& text);
 // The names of a class, in record order: 二 of every record whose 一, without
 // blanks at either end, equals the path.
 QStringList list_class_entries(const QString& table, const QString& password, const QString& class_path);
+// "…已有…" for a name the class already holds: a second entry of one name
+// could not be told apart, and deleting one would delete both.
+QString duplicate_entry_message(const QString& name);
 // Appends (path, name, "", "").
 bool append_entry(const QString& table, const QString& password, const QString& class_path,
                   const QString& name);
@@ -60,6 +63,11 @@ bool class_tree_owns_entries(const QString& table, const QString& password, cons
 // new path. Classes whose title merely begins with the old one keep theirs.
 bool move_entry_paths(const QString& table, const QString& password, const QString& old_path,
                       const QString& new_path);
+
+// Replaces the size class tree by the goods class tree as one change: on failure
+// the size classes stay as they were and `error` says why.
+bool import_goods_classes_as_size_classes(const QString& size_class_table, const QString& class_table,
+                                          const QString& password, QString* error);
 
 // Why a name cannot be added to the class now, checked in this order: no class,
 // a class with sub-classes, no name, a top-level class, a name holding a separator

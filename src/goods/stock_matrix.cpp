@@ -11,6 +11,7 @@ namespace goods {
 
 using core::MatrixText;
 using platform::db::Table;
+using platform::ui::Grid;
 using platform::text::to_number;
 using platform::text::to_text;
 
@@ -98,6 +99,25 @@ void apply_cell_edit(MatrixText* w, MatrixText* t, int r, int c, const QString& 
   update_totals_through(w, r, c);
 }
 
+GridCell first_cell_with_separator(const Grid& grid) {
+  for (int r = 0; r < grid.row_count(); ++r) {
+    for (int c = 0; c < grid.column_count(); ++c) {
+      const QString text = grid.text(r, c);
+      if (text.contains(QChar(core::kMatrixRowSeparator)) || text.contains(QChar(core::kMatrixCellSeparator)))
+        return {r, c};
+    }
+  }
+  return {};
+}
+
+QString separator_in_cell_message(const QString& title, const Grid& grid, GridCell cell) {
+  return QStringLiteral("%1第%2行第%3列的“%4”不能含有“!”或“&”")
+      .arg(title)
+      .arg(cell.row + 1)
+      .arg(cell.column + 1)
+      .arg(grid.text(cell.row, cell.column));
+}
+
 StockTexts read_stock_texts(Table& t, const QString& code) {
   StockTexts s;
   s.goods_number = t.text(kFieldGoodsNumber);
@@ -119,7 +139,8 @@ StockTexts read_stock_texts(Table& t, const QString& code) {
 }
 
 QString current_unit(const QString& units, bool several_units) {
-  if (!several_units) return units;
+  // A unit text without conversions names one unit, whatever the flags say.
+  if (!several_units || !units.contains(u'|')) return units;
   return core::find_matrix_flag_row(units, u'/', u'|');
 }
 

@@ -58,6 +58,17 @@ QString grid_to_matrix_text(const platform::ui::Grid& grid);
 // The grid's cells as a matrix (every row as wide as the grid).
 core::MatrixText grid_matrix(const platform::ui::Grid& grid);
 
+// The first cell of the grid whose text holds a matrix separator ("!" or "&"),
+// which would shift the cells after it once stored: its row and column, or
+// {-1, -1}.
+struct GridCell {
+  int row = -1;
+  int column = -1;
+};
+GridCell first_cell_with_separator(const platform::ui::Grid& grid);
+// "…第r行第c列的“text”不能含有“!”或“&”" for that cell of a grid shown under `title`.
+QString separator_in_cell_message(const QString& title, const platform::ui::Grid& grid, GridCell cell);
+
 // Total amount / total quantity rounded to 2 decimals, as text; empty when the
 // quantity is 0 (within 1e-7).
 QString unit_price_text(double amount, double quantity);

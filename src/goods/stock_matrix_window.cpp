@@ -6,6 +6,7 @@
 #include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <array>
 
 #include "core/shared/matrix_grid.h"
 #include "goods/stock_overview.h"
@@ -555,6 +556,21 @@ void StockMatrixWindow::save_stock_matrices() {
   const ExtensionFlags& flags = texts_.flags;
   if (flags.quantity_matrix && (数量编辑表->row_count() <= 2 || 数量编辑表->column_count() <= 2)) {
     platform::ui::message_box(kStockNothingToSaveMessage, QString(), MessageIcon::kQuestion);
+    return;
+  }
+  // A separator typed into a cell would shift every later cell of the stored matrix.
+  const std::pair<bool, int> grids[] = {{flags.quantity_matrix, 0},
+                                        {flags.amount_matrix, 1},
+                                        {flags.price_matrix, 2},
+                                        {flags.barcode_matrix, 3}};
+  for (const auto& [on, page] : grids) {
+    Grid* g = std::array{数量编辑表, 金额编辑表, 价格编辑表, 条码编辑表}[page];
+    const GridCell bad = on ? first_cell_with_separator(*g) : GridCell{};
+    if (bad.row < 0) continue;
+    数量金额选择夹->setCurrentIndex(page);
+    g->set_current_cell(bad.row, bad.column);
+    platform::ui::message_box(separator_in_cell_message(数量金额选择夹->tabText(page), *g, bad), QString(),
+                              MessageIcon::kError);
     return;
   }
   // A single value still being typed counts.

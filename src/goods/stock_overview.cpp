@@ -1,5 +1,7 @@
 #include "goods/stock_overview.h"
 
+#include <optional>
+
 #include "goods/goods_editor.h"
 #include "goods/stock_matrix.h"
 #include "platform/db/table.h"
@@ -110,12 +112,17 @@ int stock_alarm_colour(StockAlarm alarm) {
 }
 
 bool write_stock_workbook(const QList<QStringList>& rows, const QString& path, QString* saved_path,
-                          QString* error) {
+                          QString* error, const QList<int>& number_columns) {
   platform::xlsx::Workbook book(kExcelSheetName);
   bool ok = true;
   for (int r = 0; r < rows.size() && ok; ++r) {
     for (int c = 0; c < rows[r].size() && ok; ++c) {
-      if (!rows[r][c].isEmpty()) ok = book.write_text(r, c, rows[r][c]);
+      const QString& cell = rows[r][c];
+      if (cell.isEmpty()) continue;
+      const std::optional<double> number = r >= kStockHeaderRows && number_columns.contains(c)
+                                               ? platform::text::parse_number(cell)
+                                               : std::nullopt;
+      ok = number ? book.write_number(r, c, *number) : book.write_text(r, c, cell);
     }
   }
   ok = ok && book.save(path);

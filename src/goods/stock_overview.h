@@ -85,10 +85,18 @@ inline const QString kExcelFailedMessage = QStringLiteral("创建EXCEL文件失�
 inline const QString kExcelFailedTitle = QStringLiteral("失败");
 inline const QString kExcelSheetName = QStringLiteral("sheet1");
 
-// Writes the cells (rows of texts) into a workbook with the one sheet "sheet1",
-// cell by cell as texts, and saves it under `path` as .xlsx. False, with `error`,
-// when it cannot be written; `saved_path` tells the name used.
+// The overview's columns that hold numbers (limits, quantities, amounts, unit price).
+inline const QList<int> kStockNumberColumns = {kStockColumnUpper,         kStockColumnLower,
+                                               kStockColumnQuantity,      kStockColumnAmount,
+                                               kStockColumnTotalQuantity, kStockColumnTotalAmount,
+                                               kStockColumnUnitPrice};
+
+// Writes the cells (rows of texts) into a workbook with the one sheet "sheet1"
+// and saves it under `path` as .xlsx: below the header rows, a cell of one of
+// `number_columns` that holds a number is written as a number (a spreadsheet adds
+// it up), every other cell as text (goods numbers keep their leading zeros).
+// False, with `error`, when it cannot be written; `saved_path` tells the name used.
 bool write_stock_workbook(const QList<QStringList>& rows, const QString& path, QString* saved_path = nullptr,
-                          QString* error = nullptr);
+                          QString* error = nullptr, const QList<int>& number_columns = kStockNumberColumns);
 
 }  // namespace goods

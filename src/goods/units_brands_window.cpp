@@ -37,19 +37,27 @@ UnitsBrandsWindow::UnitsBrandsWindow(QWidget* parent) : FormWindow(QString(), QS
   connect(按钮1, &QPushButton::clicked, this, &UnitsBrandsWindow::add_entry);
   connect(按钮3, &QPushButton::clicked, this, &UnitsBrandsWindow::remove_entry);
   connect(树型框1, &platform::ui::Tree::renamed, this, &UnitsBrandsWindow::entry_named);
+  // An entry (never a group) is renamed in place, with the checks of a new one.
+  connect(树型框1, &platform::ui::Tree::double_clicked, this, [this](int index) {
+    if (index >= 0 && 树型框1->parent_index(index) >= 0) 树型框1->rename(index);
+  });
 }
 
 // A unit name is stored inside the goods' units text ("件|1/箱|12"), so a name
-// that is empty or holds a separator would break it: the entry keeps its first
-// title. Closing the window puts it back without a word. Brands go nowhere else
-// and may be named freely ("H&M").
+// that is empty or holds a separator would break it; no name may be longer than
+// the table's title. A refused name leaves the entry its title from before the
+// edit. Closing the window puts it back without a word. Brands go nowhere else
+// and may hold the separators ("H&M").
 void UnitsBrandsWindow::entry_named(int index, const QString& name) {
   int group = index;
   while (树型框1->parent_index(group) >= 0) group = 树型框1->parent_index(group);
-  if (group == index || 树型框1->text(group) != kUnitsGroupTitle || is_valid_axis_name(name)) return;
-  树型框1->set_text(index, core::kNewSiblingItemText);
-  if (!closing_)
-    platform::ui::message_box(kInvalidNameMessage, QString(), platform::ui::MessageIcon::kQuestion);
+  if (group == index) return;
+  QString refusal = core::tree_title_refusal(name);
+  if (refusal.isEmpty() && 树型框1->text(group) == kUnitsGroupTitle && !is_valid_axis_name(name))
+    refusal = kInvalidNameMessage;
+  if (refusal.isEmpty()) return;
+  树型框1->set_text(index, 树型框1->renamed_from());
+  if (!closing_) platform::ui::message_box(refusal, QString(), platform::ui::MessageIcon::kQuestion);
 }
 
 void UnitsBrandsWindow::on_created() {
@@ -94,7 +102,9 @@ void UnitsBrandsWindow::remove_entry() {
 
 void UnitsBrandsWindow::save_units_and_brands() {
   end_tree_edit(树型框1, true);
-  write_tree_table(class_tables().units, class_tables().password, tree_class_items(树型框1));
+  QString why;
+  if (!write_tree_table(class_tables().units, class_tables().password, tree_class_items(树型框1), nullptr, &why))
+    platform::ui::message_box(tree_save_failed_message(why), QString(), platform::ui::MessageIcon::kError);
 }
 
 }  // namespace goods

@@ -4,6 +4,7 @@
 #include "core/shared/settings_ini.h"
 #include "goods/default_classes.h"
 #include "goods/goods_table.h"
+#include "goods/goods_table_rebuild.h"
 #include "goods/warehouse_hub_window.h"
 #include "goods/warehouse_state.h"
 #include "goods/warehouse_table.h"
@@ -113,6 +114,11 @@ void prepare_warehouse_module() {
     Table goods_table;
     if (goods_table.open(w.goods_table_path, w.table_password)) ensure_goods_number_index(goods_table);
   }
+  // A rebuild the program did not live to end: the warehouse table is the truth.
+  if (platform::db::table_file_exists(w.goods_table_path) &&
+      platform::db::table_file_exists(w.warehouse_table_path) &&
+      goods_fields_differ_from_warehouses(w.goods_table_path, w.warehouse_table_path, w.table_password))
+    rebuild_goods_table(WarehouseChange::kRemoved);
   // The safety copy; a failed copy is not reported. A goods table that does not
   // open, or has lost every goods the copy holds, never replaces it.
   if (goods_table_may_replace_copy(w.goods_table_path, w.goods_safety_copy_path, w.table_password))

@@ -125,6 +125,9 @@ TEST_F(ReloginTest, ALoginWindowClosedWithoutALoginLeavesNoRights) {
   app::relogin_command(units_);
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
   EXPECT_TRUE(core::main_state.rights.empty());
+  // No operator is named, as at start-up.
+  EXPECT_TRUE(core::main_state.operator_name.isEmpty());
+  EXPECT_EQ(units_.status_part(1), QString());
   // The main window is not left hidden.
   EXPECT_TRUE(window_->isVisible());
   EXPECT_EQ(window_->opacity(), 255);

@@ -1,5 +1,7 @@
 #include "core/commission_schemes.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QToolButton>
 
@@ -118,6 +120,25 @@ TEST_F(CommissionSchemesTest, EachModeRadioWritesItsCode) {
   again.show();
   EXPECT_TRUE(again.单选框4->isChecked());
   EXPECT_FALSE(again.关闭单选框->isChecked());
+}
+
+// A mode that could not be stored does not stay ticked: the window shows the mode
+// in force.
+TEST_F(CommissionSchemesTest, AModeThatCannotBeStoredIsNotLeftTicked) {
+  core::CommissionSchemeWindow w;
+  w.show();
+  w.单选框4->click();
+  ASSERT_EQ(platform::settings::ini_read(path("tck/tc.ini"), "tcfa", "xzfa"), "4");
+  // A folder where the file should be: nothing can be written (nor read: no mode).
+  ASSERT_TRUE(QFile::remove(path("tck/tc.ini")));
+  ASSERT_TRUE(QDir().mkpath(path("tck/tc.ini")));
+  DialogScript script;
+  script.press(MessageAnswer::kOk);
+  w.总额单选框->click();
+  EXPECT_EQ(messages(script), QStringList({"保存失败"}));
+  EXPECT_FALSE(w.总额单选框->isChecked());
+  EXPECT_TRUE(w.关闭单选框->isChecked());
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
 TEST_F(CommissionSchemesTest, RateWindowsOpenOnlyInTheModesThatUseThem) {

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -138,6 +139,38 @@ INSTANTIATE_TEST_SUITE_P(
                       MessageCase{"张三", "529", true, "用户不存在", MessageIcon::kError},
                       MessageCase{"yyy", "528", true, "密码错误", MessageIcon::kError}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// An operator table that is missing or damaged is said as such, with its error:
+// not as "用户不存在" for every name typed.
+TEST_F(LoginWindowTest, AnUnreadableOperatorTableIsSaidWithItsError) {
+  const struct {
+    const char* what;
+    QByteArray content;  // empty: no file
+  } cases[] = {{"missing", QByteArray()}, {"damaged", QByteArray("not a table file at all")}};
+  for (const auto& c : cases) {
+    platform::db::close_all_tables();
+    QFile::remove(state_.operator_table_path);
+    ASSERT_FALSE(QFile::exists(state_.operator_table_path)) << c.what;
+    if (!c.content.isEmpty()) platform::files::write_file(state_.operator_table_path, c.content);
+    DialogScript script;
+    script.press(MessageAnswer::kOk).press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+    open_login(script, [](core::LoginWindow& w) {
+      EXPECT_EQ(w.组合框1->count(), 0);
+      w.组合框1->setEditText("yyy");
+      w.编辑框2->setText("529");
+      w.登陆按钮->click();
+      w.登录修改按钮->click();
+    });
+    const auto shown = messages(script);
+    ASSERT_EQ(shown.size(), 3u) << c.what;
+    for (const auto& m : shown) {
+      EXPECT_TRUE(m.text.startsWith(core::kOperatorTableUnreadable)) << c.what << ": " << m.text.toStdString();
+      EXPECT_GT(m.text.size(), core::kOperatorTableUnreadable.size()) << c.what << ": the table's error follows";
+      EXPECT_EQ(m.icon, MessageIcon::kError);
+    }
+    EXPECT_TRUE(state_.operator_name.isEmpty());
+  }
+}
 
 TEST_F(LoginWindowTest, CapitalLetterKeysActLikeTheButtons) {
   DialogScript script;

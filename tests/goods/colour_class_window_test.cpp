@@ -6,6 +6,7 @@
 
 #include "goods/goods_class_window.h"
 #include "goods/goods_table.h"
+#include "goods/size_classes.h"
 #include "goods/warehouse_state.h"
 #include "goods_test_support.h"
 #include "platform/db/table.h"
@@ -131,6 +132,32 @@ TEST_F(ColourClassWindowTest, AddedClassKeepsItsTitleAndARenameCarriesColours) {
 
 // Colour and class names end up in the matrix texts and the class paths: a name
 // holding one of their separators, or none at all, is refused and nothing moves.
+// Two entries of one name cannot be told apart: deleting one would delete both.
+TEST_F(ColourClassWindowTest, ANameTheClassAlreadyHoldsIsRefused) {
+  ColourClassWindow& w = *window_;
+  w.分类树型框->select(index_of("基本色"));
+  const QStringList colours = list_texts();
+  ASSERT_GE(colours.size(), 2);
+  DialogScript script;
+  script.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  w.部门编辑框->setText(colours[0]);
+  QTest::mouseClick(w.添加表头按钮, Qt::LeftButton);
+  w.三级显示框->setCurrentRow(1);
+  w.部门编辑框->setText(colours[0]);
+  QTest::mouseClick(w.修改表头按钮, Qt::LeftButton);
+  EXPECT_EQ(script.shown_texts(),
+            (QStringList{duplicate_entry_message(colours[0]), duplicate_entry_message(colours[0])}));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  EXPECT_EQ(list_texts(), colours);
+  Table table(class_tables().colours, class_tables().password);
+  EXPECT_EQ(table.count(platform::db::eq("一", "常用颜色/基本色")), colours.size());
+  // The entry's own name again is no duplicate.
+  w.三级显示框->setCurrentRow(1);
+  w.部门编辑框->setText(colours[1]);
+  QTest::mouseClick(w.修改表头按钮, Qt::LeftButton);
+  EXPECT_EQ(list_texts(), colours);
+}
+
 TEST_F(ColourClassWindowTest, NamesBreakingTheMatrixTextsAreRefused) {
   ColourClassWindow& w = *window_;
   const int basic = index_of("基本色");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QDir>
 #include <QProcess>
 #include <QTest>
 
@@ -11,6 +12,7 @@
 #include "goods/warehouse_state.h"
 #include "goods_test_support.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
 #include "platform/print/printing.h"
 #include "platform/settings/passwords.h"
 #include "platform/ui/dialog_script.h"
@@ -228,6 +230,29 @@ TEST_F(GoodsClassWindowTest, ASiblingsNameIsRefusedOnAddRenameAndMove) {
   EXPECT_EQ(w.分类设置框->depth(w.分类设置框->selected()), 2);
   EXPECT_TRUE(goods_classes().contains("裤子\\女裤"));
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+// The tree is written whole or not at all, and a failure is said instead of "完成".
+TEST_F(GoodsClassWindowTest, ATreeThatCannotBeWrittenIsSaidAndStaysModified) {
+  GoodsClassWindow& w = open_window();
+  DialogScript script;
+  script.enter("服饰");
+  w.分类设置框->select(0);
+  w.rename_selected();
+  ASSERT_TRUE(w.modified());
+  ASSERT_TRUE(platform::db::table_file_delete(class_tables().classes));
+  ASSERT_TRUE(QDir().mkpath(class_tables().classes));  // a folder where the table was
+  script.press(MessageAnswer::kOk);
+  QTest::mouseClick(w.按钮2, Qt::LeftButton);
+  ASSERT_EQ(script.shown().size(), 2u);
+  EXPECT_TRUE(script.shown()[1].text.startsWith("保存失败：")) << script.shown()[1].text.toStdString();
+  EXPECT_TRUE(w.modified());
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  // Closing tries again and says so too.
+  script.press(MessageAnswer::kOk);
+  w.close();
+  ASSERT_EQ(script.shown().size(), 3u);
+  EXPECT_TRUE(script.shown()[2].text.startsWith("保存失败："));
 }
 
 TEST_F(GoodsClassWindowTest, NewClassesTakeFreeCodesAndOldOnesKeepTheirs) {

@@ -218,6 +218,54 @@ TEST_F(GoodsEditorTablesTest, RemovingAColourTakesItsOwnRowOnly) {
   EXPECT_EQ(state.working_stock[0].quantity, u(" 数量 !M!累计&深红!0!0&蓝!! &合计!0!0"));
 }
 
+// The alarm limits are whole numbers the int field holds, not below 0; anything
+// else is refused with the box named, before anything is written.
+TEST_F(GoodsEditorTablesTest, AlarmLimitsThatAreNoLimitsAreRefused) {
+  struct Case {
+    const char* upper;
+    const char* lower;
+    const char* named;  // empty: taken
+    int stored_upper = 0;
+    int stored_lower = 0;
+  };
+  const Case cases[] = {
+      {"abc", "", "报警上限"},        {"", "-5", "报警下限"},          {"99999999999", "", "报警上限"},
+      {"2.5", "", "报警上限"},        {"", "1e300", "报警下限"},       {"12件", "", "报警上限"},
+      {" 40 ", "5", "", 40, 5},       {"", "", "", 0, 0},              {"2147483647", "0", "", 2147483647, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.upper) + " / " + c.lower);
+    const GoodsRecord before = stored(warehouse.goods_table_path, u("21102"));
+    GoodsEditorState state = load(u("21102"));
+    GoodsForm form = form_of(before);
+    form.stock_upper = u(c.upper);
+    form.stock_lower = u(c.lower);
+    const EditorOutcome modified = modify_goods(&state, form, true);
+    GoodsEditorState fresh = load(u("21102"));
+    form.number = u("T21");
+    const EditorOutcome added = save_new_goods(&fresh, form);
+    if (*c.named) {
+      for (const EditorOutcome& out : {modified, added}) {
+        EXPECT_FALSE(out.ok);
+        ASSERT_EQ(out.messages.size(), 1);
+        EXPECT_TRUE(out.messages[0].text.startsWith(u(c.named))) << out.messages[0].text.toStdString();
+      }
+      EXPECT_EQ(stored(warehouse.goods_table_path, u("21102")), before);
+      Table goods(warehouse.goods_table_path, warehouse.table_password);
+      EXPECT_EQ(goods.count(eq(kFieldGoodsNumber, u("T21"))), 0);
+    } else {
+      ASSERT_TRUE(modified.ok);
+      ASSERT_TRUE(added.ok);
+      for (const QString& number : {u("21102"), u("T21")}) {
+        const GoodsRecord after = stored(warehouse.goods_table_path, number);
+        EXPECT_EQ(after.stock_upper, c.stored_upper);
+        EXPECT_EQ(after.stock_lower, c.stored_lower);
+      }
+      ASSERT_TRUE(delete_goods_records(u("T21")));
+    }
+  }
+}
+
 TEST_F(GoodsEditorTablesTest, ModifyKeepsRatesAndStockPostedSinceTheBrowserWasFilled) {
   ASSERT_TRUE(fill_goods_work_copy(u("服装\\男士服装")));
   ASSERT_EQ(read_goods_work_copy().size(), 3);
@@ -470,9 +518,9 @@ TEST_F(GoodsEditorTablesTest, ModifyRefusals) {
        "小分类太长，最多30个字母或数字（15个汉字）", MessageIcon::kQuestion},
       // The alarm limits are int fields: a value beyond them is not stored as another.
       {"upper limit beyond int", [](GoodsForm& f, GoodsEditorState&, bool&) { f.stock_upper = u("99999999999"); },
-       "报警上限超出范围，必须在-2147483648到2147483647之间", MessageIcon::kQuestion},
+       "报警上限“99999999999”无效：请填0到2147483647之间的整数", MessageIcon::kQuestion},
       {"lower limit beyond int", [](GoodsForm& f, GoodsEditorState&, bool&) { f.stock_lower = u("-3000000000"); },
-       "报警下限超出范围，必须在-2147483648到2147483647之间", MessageIcon::kQuestion},
+       "报警下限“-3000000000”无效：请填0到2147483647之间的整数", MessageIcon::kQuestion},
   };
   for (const Case& c : cases) {
     GoodsForm f = form;

@@ -293,6 +293,51 @@ TEST_F(GoodsEditorWindowTest, RemovingChosenColours) {
   EXPECT_TRUE(tessaro_test::all_answers_used(script_));
 }
 
+// With 手动 ticked a loaded goods takes a new number on 修改, checked as a new
+// goods' number is; its browser copy and its commission rates follow.
+TEST_F(GoodsEditorWindowTest, ALoadedGoodsIsRenumberedByHand) {
+  GoodsEditorWindow* e = open_editor();
+  e->按钮2->click();  // 21102, rates 0.02&0.02&0.03
+  ASSERT_EQ(e->编号框->text(), u("21102"));
+  EXPECT_TRUE(e->编号框->isReadOnly());
+  e->选择框1->setChecked(true);
+  EXPECT_FALSE(e->编号框->isReadOnly());
+  // Refused: another goods' number, and one longer than the field.
+  struct Case {
+    const char* number;
+    const char* message;
+  };
+  for (const Case& c : {Case{"21101", "编号重复。请修改。"},
+                        Case{"2110300000000000000001", "商品编号太长，最多20个字母或数字（10个汉字）"}}) {
+    e->编号框->setText(u(c.number));
+    script_.press(MessageAnswer::kOk).press_on(u(c.message), MessageAnswer::kOk);
+    press_toolbar(e, GoodsEditorWindow::kModifyButton);
+    EXPECT_EQ(script_.shown_texts().last(), u(c.message));
+    EXPECT_TRUE(goods_number_exists(u("21102")));
+  }
+  e->编号框->setText(u("21199"));
+  script_.press(MessageAnswer::kOk).press_on(u("修改成功"), MessageAnswer::kOk);
+  press_toolbar(e, GoodsEditorWindow::kModifyButton);
+  EXPECT_EQ(script_.shown_texts().last(), u("修改成功"));
+  EXPECT_FALSE(goods_number_exists(u("21102")));
+  EXPECT_TRUE(goods_number_exists(u("21199")));
+  for (const QString& table : {warehouse.goods_work_table_path, warehouse.commission_rates_path}) {
+    Table t(table, warehouse.table_password);
+    EXPECT_EQ(t.count(eq(u("商品编号"), u("21102"))), 0) << table.toStdString();
+    EXPECT_EQ(t.count(eq(u("商品编号"), u("21199"))), 1) << table.toStdString();
+  }
+  Table rates(warehouse.commission_rates_path, warehouse.table_password);
+  ASSERT_TRUE(rates.find(eq(u("商品编号"), u("21199"))));
+  EXPECT_EQ(rates.text(u("提成比例")), u("0.02&0.02&0.03"));
+  EXPECT_EQ(browser_->导航表->text(3, 0), u("21199"));
+  // Back to 自动: the box shows the stored number again and cannot be typed in.
+  e->编号框->setText(u("99"));
+  e->选择框1->setChecked(false);
+  EXPECT_EQ(e->编号框->text(), u("21199"));
+  EXPECT_TRUE(e->编号框->isReadOnly());
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
 TEST_F(GoodsEditorWindowTest, ModifyActsOnTheLoadedGoodsAndDeleteMovesOn) {
   GoodsEditorWindow* e = open_editor();
   e->按钮2->click();  // 21102, rates 0.02&0.02&0.03

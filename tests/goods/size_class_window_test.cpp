@@ -14,6 +14,7 @@
 #include "goods/warehouse_state.h"
 #include "goods_test_support.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
 #include "platform/print/printing.h"
 #include "platform/settings/ini_file.h"
 #include "platform/settings/passwords.h"
@@ -376,6 +377,24 @@ TEST_F(SizeClassWindowTest, DetailListGroupsSizesWithDetails) {
   const QString printed = QString::fromUtf8(text.readAllStandardOutput());
   EXPECT_TRUE(printed.contains("型号尺寸明细参数表")) << printed.left(400).toStdString();
   EXPECT_TRUE(printed.contains("儿童服装"));
+}
+
+// An import whose copy from the goods classes fails keeps the size classes and
+// says why.
+TEST_F(SizeClassWindowTest, AFailedImportKeepsTheSizeClasses) {
+  SizeClassWindow& w = open_window();
+  const int classes = Table(class_tables().size_classes, class_tables().password).count();
+  ASSERT_GT(classes, 0);
+  ASSERT_TRUE(platform::db::table_file_delete(class_tables().classes));
+  DialogScript script;
+  script.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  QTest::mouseClick(w.导入按钮, Qt::LeftButton);
+  ASSERT_EQ(script.shown_texts().size(), 2);
+  EXPECT_TRUE(script.shown_texts()[1].startsWith("导入失败：")) << script.shown_texts()[1].toStdString();
+  EXPECT_GT(script.shown_texts()[1].size(), QString("导入失败：").size());
+  EXPECT_EQ(Table(class_tables().size_classes, class_tables().password).count(), classes);
+  EXPECT_EQ(w.分类树型框->count(), classes);
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
 TEST_F(SizeClassWindowTest, ImportAndRestore) {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
 #include <ostream>
@@ -181,6 +182,31 @@ TEST_F(StockWorkbookTest, LibreOfficeReadsTheExportedCells) {
   ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
   const QString text = QString::fromUtf8(csv.readAll());
   EXPECT_TRUE(text.contains(u("21101,男士纯棉衬衫,24")));
+}
+
+// Quantities and amounts go in as numbers, so that a spreadsheet adds them up;
+// goods numbers, names and headings stay texts.
+TEST_F(StockWorkbookTest, NumbersAreWrittenAsNumbersAndTextsAsTexts) {
+  const QList<QStringList> rows = {{u("商品编号"), u("商品名称"), u("库存数量"), u("库存金额")},
+                                   {QString(), QString(), u("10"), u("20")},
+                                   {u("01101"), u("男士纯棉衬衫"), u("24"), u("1200.5")},
+                                   {u("合计"), QString(), u("24"), u("1200.5")}};
+  QString saved;
+  ASSERT_TRUE(write_stock_workbook(rows, path("库存.xlsx"), &saved, nullptr, {2, 3}));
+  if (QStandardPaths::findExecutable(u("unzip")).isEmpty()) GTEST_SKIP() << "unzip is not installed";
+  QProcess cat;
+  cat.start(u("unzip"), {u("-p"), saved, u("xl/worksheets/sheet1.xml")});
+  ASSERT_TRUE(cat.waitForFinished(30000));
+  const QString xml = QString::fromUtf8(cat.readAllStandardOutput());
+  auto is_number = [&](const char* cell) {
+    const QRegularExpression tag(u("<c r=\"%1\"([^>]*)>").arg(u(cell)));
+    const QRegularExpressionMatch m = tag.match(xml);
+    EXPECT_TRUE(m.hasMatch()) << cell;
+    return m.hasMatch() && !m.captured(1).contains(u("t=\""));
+  };
+  for (const char* cell : {"C3", "D3", "C4", "D4"}) EXPECT_TRUE(is_number(cell)) << cell;
+  for (const char* cell : {"A3", "B3", "A4", "C1", "C2"}) EXPECT_FALSE(is_number(cell)) << cell;
+  EXPECT_TRUE(xml.contains(u("<v>1200.5</v>")));
 }
 
 TEST_F(StockWorkbookTest, AnUnwritablePlaceFails) {

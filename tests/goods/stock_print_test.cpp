@@ -119,6 +119,26 @@ TEST_F(StockPrintTest, TheCurrentGoodsPrintsItsMatricesAndSingleValuesPrintOnOne
   EXPECT_TRUE(single.contains(u("商品库存单价：4.5元/双")));
 }
 
+// A single unit whose 扩展方式 has fewer than four parts is still the goods' unit.
+TEST_F(StockPrintTest, ASingleUnitIsTheCurrentUnitWhateverTheFlagsText) {
+  for (const char* flags : {"0|0|0", "", "0"}) {
+    {
+      platform::db::Table work(warehouse.stock_work_table_path, warehouse.table_password);
+      ASSERT_TRUE(work.find(platform::db::eq(kFieldGoodsNumber, u("11101"))));
+      ASSERT_TRUE(work.set_values({{kFieldUnits, u("双")}, {kFieldExtensionFlags, u(flags)}}));
+    }
+    StockPrintOptions o = read_stock_print_options(settings_, 2);
+    o.methods = {true, false};
+    Report report;
+    platform::print::PageSetup page;
+    ASSERT_TRUE(build_stock_report(request(o, u("11101"), 2), &report, &page));
+    const QStringList r = rows(report);
+    EXPECT_TRUE(r.contains(u("可选计量单位：双    当前计量单位：双"))) << flags << "\n"
+                                                                    << r.join(u'\n').toStdString();
+    EXPECT_TRUE(r.contains(u("主仓库库存数量：80双"))) << flags;
+  }
+}
+
 TEST_F(StockPrintTest, AllGoodsAreNeverCutToTheEditorsColumns) {
   StockPrintOptions o = read_stock_print_options(settings_, 2);
   o.methods = {true, true};

@@ -559,6 +559,36 @@ TEST_F(StockWindowTest, AGoodsWithoutQuantityMatricesHasNothingToSave) {
   EXPECT_EQ(stored(u("21101")), before);
 }
 
+// "!" and "&" separate the cells and rows of a stored matrix: typed into a cell
+// they would shift every later cell.
+TEST_F(StockWindowTest, ACellHoldingAMatrixSeparatorIsRefusedAndNamed) {
+  // 21102 keeps its barcodes per colour and size.
+  const GoodsRecord before = stored(u("21102"));
+  StockOverviewWindow* w = list_all();
+  StockMatrixWindow* e = open_editor(w, u("21102"));
+  ASSERT_NE(e, nullptr);
+  struct Case {
+    Grid* grid;
+    int page;
+    const char* text;
+  };
+  for (const Case& c : {Case{e->条码编辑表, 3, "AB!12"}, Case{e->条码编辑表, 3, "A&B"},
+                        Case{e->数量编辑表, 0, "3&4"}}) {
+    SCOPED_TRACE(c.text);
+    ASSERT_GT(c.grid->row_count(), 2);
+    const QString old = c.grid->text(2, 1);
+    c.grid->set_text(2, 1, u(c.text));
+    script_.press(platform::ui::MessageAnswer::kOk);
+    e->保存按钮->trigger();
+    ASSERT_FALSE(script_.shown().empty());
+    EXPECT_EQ(script_.shown().back().icon, MessageIcon::kError);
+    EXPECT_TRUE(script_.shown().back().text.contains(u(c.text))) << script_.shown().back().text.toStdString();
+    EXPECT_EQ(e->数量金额选择夹->currentIndex(), c.page);
+    EXPECT_EQ(stored(u("21102")), before);
+    c.grid->set_text(2, 1, old);
+  }
+}
+
 TEST_F(StockWindowTest, PagingStopsAtTheEndsOfTheList) {
   StockOverviewWindow* w = list_all();
   Grid* g = w->库存总表;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "goods/goods_classes.h"
@@ -119,6 +120,44 @@ TEST_F(UnitsBrandsWindowTest, NamesBreakingTheUnitsTextAreRefused) {
   EXPECT_FALSE(rows.contains(".件/套 0"));
   EXPECT_EQ(rows.count(".新项目 0"), 2);
   EXPECT_TRUE(rows.contains(".H&M 0"));
+}
+
+// Existing entries are renamed in place, with the checks of a new entry: a refused
+// name leaves the entry its old title.
+TEST_F(UnitsBrandsWindowTest, ExistingEntriesAreRenamedInPlace) {
+  auto* w = new UnitsBrandsWindow;
+  w->show();
+  platform::ui::Tree* tree = w->树型框1;
+  ASSERT_FALSE(tree->children(0).isEmpty());
+  const int unit = tree->children(0).first();
+  const QString old_title = tree->text(unit);
+  auto rename_to = [&](int index, const QString& name) {
+    tree->select(index);
+    emit tree->double_clicked(index);
+    auto* editor = qobject_cast<QLineEdit*>(tree->indexWidget(tree->currentIndex()));
+    ASSERT_NE(editor, nullptr) << name.toStdString();
+    editor->setText(name);
+    tree->select(0);  // the edit ends
+  };
+  platform::ui::DialogScript script;
+  script.press(platform::ui::MessageAnswer::kOk).press(platform::ui::MessageAnswer::kOk);
+  rename_to(unit, "件/套");
+  EXPECT_EQ(tree->text(unit), old_title);
+  rename_to(unit, QString("很").repeated(21));
+  EXPECT_EQ(tree->text(unit), old_title);
+  rename_to(unit, "袋");
+  EXPECT_EQ(tree->text(unit), "袋");
+  // A group is not renamed.
+  emit tree->double_clicked(0);
+  EXPECT_EQ(tree->indexWidget(tree->currentIndex()), nullptr);
+  EXPECT_EQ(script.shown_texts(),
+            QStringList({kInvalidNameMessage, "分类名称太长，最多40个字母或数字（20个汉字）"}));
+  w->close();
+  delete w;
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  const QStringList rows = saved();
+  EXPECT_EQ(rows.filter(QRegularExpression("^\\.袋 \\d+$")).size(), 1) << rows.join(",").toStdString();
+  EXPECT_TRUE(rows.filter(QRegularExpression("^\\." + QRegularExpression::escape(old_title) + " ")).isEmpty());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "goods/default_classes.h"
 #include "goods/goods_table.h"
 #include "goods/warehouse_state.h"
+#include "goods/warehouse_table.h"
 #include "goods_test_support.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -120,6 +121,20 @@ TEST_F(ModuleStartTest, BrokenGoodsTableNeverReplacesTheSafetyCopy) {
     EXPECT_EQ(Table(warehouse.goods_safety_copy_path, warehouse.table_password).count(), 31);
     ASSERT_TRUE(platform::db::table_file_copy(path("spk/good.edb"), warehouse.goods_table_path));
   }
+}
+
+TEST_F(ModuleStartTest, AWarehouseWhoseRebuildNeverEndedGetsItsFields) {
+  // The program stopped after the warehouse was listed, before the goods table
+  // was rebuilt: the next start rebuilds it, keeping every goods.
+  {
+    Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
+    ASSERT_TRUE(append_warehouse(cksz, u("403"), u("东门仓库"), QString()));
+  }
+  prepare_warehouse_module();
+  EXPECT_TRUE(Table(warehouse.goods_table_path, warehouse.table_password).has_field(u("K403数量")));
+  EXPECT_EQ(Table(warehouse.goods_table_path, warehouse.table_password).count(), 31);
+  EXPECT_EQ(warehouse.warehouse_list.size(), 3);
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
 }
 
 TEST_F(ModuleStartTest, BaseCurrencyFromTheSettingsFile) {

@@ -1,4 +1,5 @@
 #include <QDateTime>
+#include <cmath>
 #include <functional>
 
 #include "db_test_util.h"
@@ -100,6 +101,35 @@ TEST_F(ProgramDirTest, DbEveryFieldTypeRoundTrips) {
   EXPECT_FALSE(t.logical("g"));
   EXPECT_EQ(t.text("t"), "1899年12月30日");
   EXPECT_TRUE(t.bytes("y").isEmpty());
+}
+
+// Dates are stored as "YYYY-MM-DD HH:MM:SS" and compared as texts: only years
+// of four digits keep that order, and a day count must not leave the calendar.
+TEST_F(ProgramDirTest, DbDatesStayWithinTheFourDigitYears) {
+  ASSERT_TRUE(create_table("d.edb", {{"日期", FieldType::kDateTime}, {"天数", FieldType::kDouble}}, kPassword));
+  Table t("d.edb", kPassword);
+  const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
+  struct Case {
+    const char* name;
+    QVariant written;
+    QDateTime read;
+  } cases[] = {
+      {"year 12000", QDateTime(QDate(12000, 1, 1), QTime(0, 0)), zero},
+      {"year -5", QDateTime(QDate(-5, 1, 1), QTime(0, 0)), zero},
+      {"year 9999", QDateTime(QDate(9999, 12, 31), QTime(0, 0)), QDateTime(QDate(9999, 12, 31), QTime(0, 0))},
+      {"huge day count", 1e300, zero},
+      {"day count past 9999", 3e6, zero},
+      {"negative day count", -1e12, zero},
+      {"not a number", std::nan(""), zero},
+      {"a day count", 46027.5, QDateTime(QDate(2026, 1, 5), QTime(12, 0))},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(t.append({c.written, c.written.typeId() == QMetaType::Double ? c.written : QVariant(0)}))
+        << c.name;
+    EXPECT_EQ(t.date("日期"), c.read) << c.name;
+    EXPECT_EQ(t.date("天数"), c.written.typeId() == QMetaType::Double ? c.read : zero) << c.name;
+  }
+  EXPECT_EQ(t.count(gt("日期", QDateTime(QDate(9000, 1, 1), QTime(0, 0)))), 1);
 }
 
 // A record write never stores a text other than the one given: a text wider than

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include "platform/files/program_dir.h"
@@ -19,16 +20,18 @@ namespace {
 const QString kChild = QStringLiteral(PLATFORM_LOCK_CHILD);
 
 // Starts the child program in `mode` with `home` as its program directory.
-void start_child(QProcess& p, const QString& home, const QString& mode, const QString& program = kChild) {
+void start_child(QProcess& p, const QString& home, const QString& mode, const QString& program = kChild,
+                 const QString& runtime_dir = QString()) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("TESSARO_HOME", home);
+  if (!runtime_dir.isEmpty()) env.insert("XDG_RUNTIME_DIR", runtime_dir);
   p.setProcessEnvironment(env);
   p.start(program, {mode});
 }
 
-int run_child(const QString& home, const QString& mode) {
+int run_child(const QString& home, const QString& mode, const QString& runtime_dir = QString()) {
   QProcess p;
-  start_child(p, home, mode);
+  start_child(p, home, mode, kChild, runtime_dir);
   if (!p.waitForFinished(20000)) return -1;
   return p.exitCode();
 }
@@ -63,8 +66,8 @@ TEST_F(ProgramDirTest, SingleInstanceAcrossProcessesSurvivesAKilledHolder) {
   ASSERT_TRUE(wait_for_line(first, "claimed"));
 
   EXPECT_EQ(run_child(dir_, "claim"), 3);  // a second process is refused
-  EXPECT_FALSE(process::claim_single_instance("myappname"));
-  EXPECT_FALSE(process::last_error().isEmpty());
+  EXPECT_EQ(process::claim_single_instance("myappname"), process::InstanceClaim::kRunning);
+  EXPECT_EQ(process::last_error(), "程序已经运行！");
   QTemporaryDir other;
   EXPECT_EQ(run_child(other.path(), "claim"), 0);  // another program directory is free
 
@@ -72,11 +75,37 @@ TEST_F(ProgramDirTest, SingleInstanceAcrossProcessesSurvivesAKilledHolder) {
   ASSERT_TRUE(first.waitForFinished(20000));
   EXPECT_EQ(run_child(dir_, "claim"), 0);
 
-  ASSERT_TRUE(process::claim_single_instance("myappname"));
-  EXPECT_TRUE(process::claim_single_instance("myappname"));  // already ours
+  ASSERT_EQ(process::claim_single_instance("myappname"), process::InstanceClaim::kClaimed);
+  EXPECT_EQ(process::claim_single_instance("myappname"), process::InstanceClaim::kClaimed);  // already ours
   EXPECT_EQ(run_child(dir_, "claim"), 3);
   process::release_single_instance();
   EXPECT_EQ(run_child(dir_, "claim"), 0);
+}
+
+// Two users of one shop have runtime folders of their own, but start the program
+// from one program directory: they meet the same lock there.
+TEST_F(ProgramDirTest, SingleInstanceHoldsForEveryUserOfTheProgramDirectory) {
+  QTemporaryDir first_runtime, second_runtime;
+  QProcess first;
+  start_child(first, dir_, "hold", kChild, first_runtime.path());
+  ASSERT_TRUE(wait_for_line(first, "claimed"));
+  EXPECT_EQ(run_child(dir_, "claim", second_runtime.path()), 3);
+  // Any user may open the lock file.
+  const QFileInfo lock(path(".tessaro-myappname.lock"));
+  ASSERT_TRUE(lock.exists());
+  EXPECT_TRUE(lock.permissions() & QFileDevice::ReadOther);
+  ::kill(first.processId(), SIGKILL);
+  ASSERT_TRUE(first.waitForFinished(20000));
+  EXPECT_EQ(run_child(dir_, "claim", second_runtime.path()), 0);
+}
+
+// Only a lock held by another running copy means the program already runs.
+TEST_F(ProgramDirTest, ALockFileThatCannotBeMadeIsNotTakenForARunningCopy) {
+  ASSERT_TRUE(QDir().mkpath(path(".tessaro-myappname.lock")));  // a folder in its place
+  EXPECT_EQ(process::claim_single_instance("myappname"), process::InstanceClaim::kFailed);
+  EXPECT_NE(process::last_error(), "程序已经运行！");
+  EXPECT_TRUE(process::last_error().contains(".tessaro-myappname.lock")) << process::last_error().toStdString();
+  EXPECT_EQ(run_child(dir_, "claim"), 4);
 }
 
 TEST_F(ProgramDirTest, EndProgramRunsHandlersNewestFirstAndExitsWithTheCode) {

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <cmath>
 
 #include "platform/text/dates.h"
 
@@ -78,6 +79,30 @@ TEST(Dates, ZeroDateIsTheEmptyDate) {
   EXPECT_TRUE(is_empty_date_text(u("100年1月1日")));
   EXPECT_FALSE(is_empty_date_text(u("2026年3月10日")));
   EXPECT_FALSE(is_empty_date_text(u("")));
+}
+
+TEST(Dates, DayCountsOutsideTheFourDigitYearsGiveTheZeroDate) {
+  struct Case {
+    double days;
+    QDateTime expected;
+  } cases[] = {
+      {0, zero_date()},
+      {46027.5, at(2026, 1, 5, 12)},
+      {1e300, zero_date()},
+      {-1e300, zero_date()},
+      {3e6, zero_date()},
+      {std::nan(""), zero_date()},
+      {HUGE_VAL, zero_date()},
+      {2958465, at(9999, 12, 31)},
+      {2958466, zero_date()},
+      {-693593, at(1, 1, 1)},
+      {-693594, zero_date()},
+  };
+  for (const Case& c : cases) EXPECT_EQ(from_day_count(c.days), c.expected) << c.days;
+  QDateTime out;
+  EXPECT_FALSE(parse_date_text(u("0年1月1日"), &out));
+  EXPECT_FALSE(is_storable_date(QDateTime(QDate(10000, 1, 1), QTime(0, 0))));
+  EXPECT_TRUE(is_storable_date(at(9999, 12, 31, 23, 59, 59)));
 }
 
 TEST(Dates, IsoTextRoundTripsAndIsReadExactly) {

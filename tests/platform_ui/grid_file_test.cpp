@@ -181,4 +181,43 @@ TEST_F(GridFileTest, CellsOutsideTheSavedShapeAreRefused) {
   EXPECT_EQ(g.row_count(), 0);
 }
 
+// A damaged file claiming millions of rows, columns or cells is refused from its
+// size alone, before anything that large is made.
+TEST_F(GridFileTest, CountsTheFileCannotHoldAreRefusedAtOnce) {
+  struct Case {
+    const char* what;
+    qint32 rows, columns, merges, sums, cells;
+  };
+  const Case cases[] = {
+      {"rows", 20'000'000, 1, 0, 0, 0},
+      {"columns", 1, 2'000'000, 0, 0, 0},
+      {"merges", 1, 1, 10'000'000, 0, 0},
+      {"sums", 1, 1, 0, 10'000'000, 0},
+      {"cells", 1, 1, 0, 0, 10'000'000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << Grid::kFileMagic << Grid::kFileVersion << c.rows << c.columns << qint32(0) << qint32(0) << true;
+    if (c.rows == 1 && c.columns == 1) {
+      out << qint32(50) << qint32(20) << qint8(0) << QStringList();
+      out << c.merges;
+      if (c.merges == 0) out << c.sums;
+      if (c.merges == 0 && c.sums == 0) out << c.cells;
+    }
+    bytes.append(QByteArray(64, '\0'));
+    const QString file = path(QStringLiteral("claims"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+    Grid g;
+    EXPECT_FALSE(g.load_from_file(file));
+    EXPECT_EQ(g.last_error(), QStringLiteral("grid file claims more than it holds"));
+    EXPECT_EQ(g.row_count(), 0);
+  }
+}
+
 }  // namespace

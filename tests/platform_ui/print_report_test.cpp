@@ -271,12 +271,17 @@ TEST_F(PrintPdfTest, PageSizeAndOrientationReachThePdf) {
   }
 }
 
-TEST_F(PrintPdfTest, PrintNowWithoutPrinterWritesPdfIntoFallbackFolder) {
+TEST_F(PrintPdfTest, PrintNowWithoutPrinterWritesPdfIntoFallbackFolderAndSaysWhere) {
   pp::set_fallback_pdf_folder(path(QStringLiteral("lsk")));
+  QStringList told;
+  pp::set_no_printer_notice([&told](const QString& pdf) { told << pdf; });
   const pp::Report report = goods_report();
   ASSERT_TRUE(pp::print_now(report, pp::PageSetup{}, QStringLiteral("商品统计表")));
   const QString pdf = pp::last_output_pdf();
   pp::set_fallback_pdf_folder(QString());
+  pp::set_no_printer_notice({});
+  EXPECT_EQ(told, QStringList{pdf});
+  EXPECT_TRUE(pp::no_printer_message(pdf).contains(QFileInfo(pdf).fileName()));
   ASSERT_TRUE(pdf.startsWith(path(QStringLiteral("lsk/")))) << pdf.toStdString();
   EXPECT_TRUE(QFileInfo(pdf).fileName().startsWith(QStringLiteral("商品统计表")));
   EXPECT_TRUE(pdf_text(pdf).contains(QStringLiteral("衬衫30号")));

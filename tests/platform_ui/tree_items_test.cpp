@@ -4,9 +4,11 @@
 
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtEndian>
+#include <functional>
 
 #include "platform/ui/tree.h"
 
@@ -227,6 +229,41 @@ TEST_F(TreeInputTest, RenameInPlaceReportsTheNewText) {
   EXPECT_EQ(tree.text(0), QStringLiteral("服装"));
   EXPECT_EQ(renames.count(), 1);
   EXPECT_FALSE(tree.rename(17));
+}
+
+// A handler of `renamed` may show a message box: by then the editor has closed,
+// however the edit ended.
+TEST_F(TreeInputTest, ARenameIsToldOnlyAfterItsEditorHasClosed) {
+  struct Case {
+    const char* how;
+    std::function<void(QLineEdit*)> end;
+  };
+  const Case cases[] = {
+      {"Enter", [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_Return); }},
+      {"another item chosen", [this](QLineEdit*) { tree.select(1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    bool editing_when_told = true;
+    int told = 0;
+    QPointer<QLineEdit> open_editor;
+    const auto connection = QObject::connect(&tree, &Tree::renamed, &tree, [&](int, const QString&) {
+      ++told;
+      editing_when_told = open_editor && open_editor->isVisible();
+    });
+    tree.select(3);
+    ASSERT_TRUE(tree.rename(3));
+    auto* editor = tree.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    open_editor = editor;
+    editor->setText(QStringLiteral("盒/装"));
+    c.end(editor);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(editing_when_told);
+    QObject::disconnect(connection);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 TEST_F(TreeInputTest, DeletingTheSelectedItemSelectsAnotherWithProgramCause) {

@@ -128,8 +128,12 @@ MatrixShape matrix_shape(const QString& row_col_text) {
   QString rows_text, columns_text;
   split_row_col(row_col_text, &rows_text, &columns_text);
   MatrixShape shape;
-  shape.rows = std::max(0, static_cast<int>(platform::text::to_number(rows_text)));
-  shape.columns = std::max(0, static_cast<int>(platform::text::to_number(columns_text)));
+  // Clamped as doubles: a count beyond the range of int has no defined cast.
+  auto count = [](const QString& text) {
+    return static_cast<int>(std::clamp(platform::text::to_number(text), 0.0, double(kMaxMatrixExtent)));
+  };
+  shape.rows = count(rows_text);
+  shape.columns = count(columns_text);
   return shape;
 }
 

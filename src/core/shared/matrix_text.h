@@ -91,7 +91,10 @@ bool matrix_cell_empty(const QString& cell);
 // columns text after it. Without "&" the rows text is empty and the columns text
 // is the whole text.
 void split_row_col(const QString& text, QString* rows_text, QString* columns_text);
-// `行列` as numbers (a part without a leading number gives 0).
+// The most rows or columns a matrix may have: more than a window can show.
+inline constexpr int kMaxMatrixExtent = 200;
+// `行列` as numbers (a part without a leading number gives 0), each within
+// 0 .. kMaxMatrixExtent.
 struct MatrixShape {
   int rows = 0;
   int columns = 0;

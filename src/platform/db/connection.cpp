@@ -1,6 +1,7 @@
 #include "platform/db/connection.h"
 
 #include <sodium.h>
+#include <sys/stat.h>
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/files/program_dir.h"
 #include "platform/text/dates.h"
 #include "platform/text/gbk.h"
 #include "platform/text/numbers.h"
@@ -73,10 +75,21 @@ std::vector<std::shared_ptr<Connection>> live_connections() {
 }  // namespace
 
 int Schema::find(const QString& name) const {
-  auto it = by_name.constFind(name);
-  if (it != by_name.constEnd()) return it.value();
-  auto ci = by_name_ci.constFind(name.toLower());
-  return ci == by_name_ci.constEnd() ? -1 : ci.value();
+  for (int i = 0; i < kRecentNames; ++i) {
+    if (recent_names[i].size() == name.size() && !name.isEmpty() && recent_names[i] == name) return recent_index[i];
+  }
+  int index = -1;
+  if (auto it = by_name.constFind(name); it != by_name.constEnd()) {
+    index = it.value();
+  } else if (auto ci = by_name_ci.constFind(name.toLower()); ci != by_name_ci.constEnd()) {
+    index = ci.value();
+  }
+  if (index >= 0) {
+    recent_names[recent_next] = name;
+    recent_index[recent_next] = index;
+    recent_next = (recent_next + 1) % kRecentNames;
+  }
+  return index;
 }
 
 QString sqlite_error(sqlite3* db) {
@@ -653,6 +666,9 @@ bool write_new_table_file(const QString& real_path, const FieldList& fields, con
     sqlite3_close(db);
     return false;
   }
+  // SQLite makes the file 0644 whatever the program's mask; its journals follow
+  // the file's mode.
+  ::chmod(p.constData(), platform::files::new_file_mode());
   bool ok = configure(db, error);
   auto run = [&](const QString& sql) {
     if (!ok) return;
@@ -720,7 +736,10 @@ QString number_text(double value, FieldType type) {
 
 QDateTime zero_date() { return text::zero_date(); }
 
-QString date_iso(const QDateTime& value) { return value.isValid() ? text::iso_text(value) : kZeroDateIso; }
+// A date beyond the four-digit years would not compare as text with the others.
+QString date_iso(const QDateTime& value) {
+  return text::is_storable_date(value) ? text::iso_text(value) : kZeroDateIso;
+}
 
 QDateTime parse_date(const QString& text) { return text::to_date(text); }
 
@@ -798,7 +817,7 @@ QDateTime variant_date(const QVariant& value) {
     case QMetaType::UnknownType:
       return zero_date();
     default:
-      return zero_date().addSecs(static_cast<qint64>(variant_number(value) * 86400.0 + 0.5));
+      return text::from_day_count(variant_number(value));
   }
 }
 

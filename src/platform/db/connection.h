@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QStringList>
 #include <functional>
+#include <array>
 #include <memory>
 #include <set>
 #include <vector>
@@ -27,6 +28,13 @@ struct Schema {
   QHash<QString, int> by_name_ci;  // ASCII lower case
   QString insert_sql;              // a record with every field
   int find(const QString& name) const;
+
+  // The names found last: a loop reads the same few fields of every record, and
+  // comparing a short name costs a fraction of hashing it.
+  static constexpr int kRecentNames = 8;
+  mutable std::array<QString, kRecentNames> recent_names;
+  mutable std::array<int, kRecentNames> recent_index{};
+  mutable int recent_next = 0;
 };
 
 // Something that holds statements of a connection and must drop them before the

@@ -1,6 +1,7 @@
 #include "platform/db/record.h"
 
 #include "platform/db/connection.h"
+#include "platform/text/dates.h"
 #include "platform/text/gbk.h"
 
 namespace platform::db {
@@ -82,7 +83,7 @@ QDateTime Record::date(int position) const {
   const int col = first_column_ + position - 1;
   const FieldDef& f = schema_->fields[position - 1];
   if (is_numeric(f.type)) {
-    return detail::zero_date().addSecs(static_cast<qint64>(sqlite3_column_double(row_, col) * 86400.0 + 0.5));
+    return platform::text::from_day_count(sqlite3_column_double(row_, col));
   }
   const char* s = reinterpret_cast<const char*>(sqlite3_column_text(row_, col));
   return detail::stored_date(s ? s : "", sqlite3_column_bytes(row_, col));

@@ -1,9 +1,13 @@
 #include "platform/files/program_dir.h"
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <atomic>
 
 namespace platform::files {
 namespace {
@@ -37,6 +41,33 @@ QString match_entry(const QString& dir, const QString& name) {
 }
 
 }  // namespace
+
+namespace {
+
+// The process's file creation mask as last set here, or as found at the first use.
+std::atomic<unsigned>& file_mask() {
+  static std::atomic<unsigned> mask = [] {
+    const mode_t found = ::umask(022);
+    ::umask(found);
+    return static_cast<unsigned>(found);
+  }();
+  return mask;
+}
+
+}  // namespace
+
+unsigned keep_shop_files_private() {
+  struct stat folder {};
+  const QByteArray dir = QFile::encodeName(program_dir());
+  const bool shared = ::stat(dir.constData(), &folder) == 0 && (folder.st_mode & S_IWGRP) != 0;
+  const mode_t mask = shared ? 007 : 077;
+  file_mask();  // found before it is changed
+  ::umask(mask);
+  file_mask() = mask;
+  return mask;
+}
+
+unsigned new_file_mode() { return 0666u & ~file_mask().load(); }
 
 QString program_dir() {
   QMutexLocker lock(&g_mutex);

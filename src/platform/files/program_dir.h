@@ -9,6 +9,17 @@ QString program_dir();
 // Points the program directory elsewhere (tests, or a caller that knows better).
 void set_program_dir(const QString& dir);
 
+// Keeps what the program makes from here on private to the shop: folders and
+// files are made for their owner alone, or also for the group of the program
+// directory when that directory is writable by its group (a shop whose accounts
+// share one group). Sets the file creation mask of the process, which every
+// folder and file made afterwards follows; returns the mask set.
+unsigned keep_shop_files_private();
+// The mode a new file gets under that mask (0666 without the mask's bits), for
+// files made by code that does not follow the mask itself (SQLite makes its files
+// 0644 whatever the mask).
+unsigned new_file_mode();
+
 // The pristine data folder `ys`: the one inside the program directory when present,
 // else the one beside the executable (or the build's generated one for tests).
 QString ys_dir();

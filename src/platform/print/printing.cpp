@@ -27,6 +27,7 @@ QString g_last_error;
 QString g_fallback_folder;
 QString g_last_output_pdf;
 PreviewRunner g_preview_runner;
+std::function<void(const QString&)> g_no_printer_notice;
 
 // Paints every page onto an active painter; returns false on failure.
 using PaintJob = std::function<bool(QPainter*, QPagedPaintDevice*)>;
@@ -95,6 +96,7 @@ bool output_now(const PageSetup& setup, const QString& job_name, const PaintJob&
                     QStringLiteral(".pdf"));
   if (!write_pdf(path, setup, job_name, job)) return false;
   g_last_output_pdf = path;
+  if (g_no_printer_notice) g_no_printer_notice(path);
   return true;
 }
 
@@ -132,6 +134,14 @@ QString fallback_pdf_folder() {
 }
 
 QString last_output_pdf() { return g_last_output_pdf; }
+
+void set_no_printer_notice(std::function<void(const QString& pdf)> notice) {
+  g_no_printer_notice = std::move(notice);
+}
+
+QString no_printer_message(const QString& pdf) {
+  return QStringLiteral("没有可用的打印机，打印内容已保存为PDF文件：\n%1").arg(QDir::toNativeSeparators(pdf));
+}
 
 void set_use_printers(bool use) { g_use_printers = use; }
 

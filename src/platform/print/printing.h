@@ -26,6 +26,12 @@ QString fallback_pdf_folder();
 // The PDF that the last print without a printer wrote; empty after a printout
 // on a real printer.
 QString last_output_pdf();
+// Called with the PDF's path each time a printout went into the fallback folder
+// for want of a printer, so that the user hears where it went (the program shows
+// no_printer_message); none by default.
+void set_no_printer_notice(std::function<void(const QString& pdf)> notice);
+// "没有可用的打印机，打印内容已保存为PDF文件：…"
+QString no_printer_message(const QString& pdf);
 
 // false: printing without a dialog always writes into the fallback folder,
 // as on a machine without a printer. On the offscreen platform that is so

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,8 +15,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/files/program_dir.h"
@@ -44,14 +45,11 @@ QMap<QString, int> g_locks;  // lock name -> descriptor holding the lock
 std::vector<std::function<void()>> g_end_handlers;
 std::function<void(const QString&)> g_help_handler;
 
-// One lock file per program directory and name, in the user's runtime folder
-// (the program directory when there is none).
+// One lock file per program directory and name, in the program directory itself:
+// every user of the shop starts the program from there, so every user meets the
+// same lock whatever their own runtime folder.
 QString lock_file_path(const QString& name) {
-  const QString dir = QDir(files::program_dir()).canonicalPath();
-  const QByteArray key = QCryptographicHash::hash(dir.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
-  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  const QString folder = (!runtime.isEmpty() && QFileInfo(runtime).isDir()) ? runtime : dir;
-  return folder + "/tessaro-" + QString::fromLatin1(key) + "-" + name + ".lock";
+  return QDir(files::program_dir()).absoluteFilePath(QStringLiteral(".tessaro-%1.lock").arg(name));
 }
 
 QByteArray read_proc(const QString& path) {
@@ -137,18 +135,36 @@ bool run_program(const QString& command_line) {
   return start_program(parts[0], parts.mid(1));
 }
 
-bool claim_single_instance(const QString& name) {
+InstanceClaim claim_single_instance(const QString& name) {
   QMutexLocker lock(&g_mutex);
-  if (g_locks.contains(name)) return true;
+  if (g_locks.contains(name)) return InstanceClaim::kClaimed;
   const QByteArray path = QFile::encodeName(lock_file_path(name));
-  const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return fail(QStringLiteral("无法创建锁文件：%1").arg(QString::fromLocal8Bit(path)));
+  // The file holds nothing: any user of the shop may open it, and a user who may
+  // not write it still locks it through a read-only descriptor.
+  int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd >= 0) {
+    ::fchmod(fd, 0644);
+  } else if (errno == EACCES || errno == EPERM || errno == EROFS) {
+    fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+  }
+  if (fd < 0) {
+    fail(QStringLiteral("无法创建锁文件 %1：%2")
+             .arg(QString::fromLocal8Bit(path), QString::fromLocal8Bit(std::strerror(errno))));
+    return InstanceClaim::kFailed;
+  }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int why = errno;
     ::close(fd);
-    return fail(QStringLiteral("程序已经运行！"));
+    if (why == EWOULDBLOCK) {
+      fail(QStringLiteral("程序已经运行！"));
+      return InstanceClaim::kRunning;
+    }
+    fail(QStringLiteral("无法锁定锁文件 %1：%2")
+             .arg(QString::fromLocal8Bit(path), QString::fromLocal8Bit(std::strerror(why))));
+    return InstanceClaim::kFailed;
   }
   g_locks.insert(name, fd);
-  return true;
+  return InstanceClaim::kClaimed;
 }
 
 void release_single_instance() {

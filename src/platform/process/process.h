@@ -22,11 +22,14 @@ bool start_program(const QString& program, const QStringList& arguments = {});
 // open_help() with the file and page of its argument.
 bool run_program(const QString& command_line);
 
-// Claims the single-instance lock `name` of this program directory. False when
-// another running process holds it. The lock lives as long as the process (or
-// until release_single_instance()); the system drops it when the process dies in
-// any way, so a later start succeeds.
-bool claim_single_instance(const QString& name);
+// Claims the single-instance lock `name` of this program directory, for every
+// user of the directory alike (the lock file lies in it). kRunning when another
+// running process holds it; kFailed, with last_error(), when the lock file cannot
+// be made, opened or locked. The lock lives as long as the process (or until
+// release_single_instance()); the system drops it when the process dies in any
+// way, so a later start succeeds.
+enum class InstanceClaim { kClaimed, kRunning, kFailed };
+InstanceClaim claim_single_instance(const QString& name);
 void release_single_instance();
 
 // Runs the handlers registered with at_program_end() (newest first), then ends

@@ -2,6 +2,7 @@
 
 #include <QMutex>
 #include <QRegularExpression>
+#include <cmath>
 
 namespace platform::text {
 namespace {
@@ -14,7 +15,7 @@ QString two_digits(int n) { return QStringLiteral("%1").arg(n % 100, 2, 10, QLat
 bool build(int year, int month, int day, int hour, int minute, int second, QDateTime* out) {
   const QDate date(year, month, day);
   const QTime time(hour, minute, second);
-  if (!date.isValid() || !time.isValid()) return false;
+  if (!date.isValid() || !time.isValid() || year < kFirstYear || year > kLastYear) return false;
   *out = QDateTime(date, time);
   return true;
 }
@@ -39,6 +40,18 @@ QDateTime now() {
 QDate today() { return now().date(); }
 
 QDateTime zero_date() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
+
+bool is_storable_date(const QDateTime& value) {
+  return value.isValid() && value.date().year() >= kFirstYear && value.date().year() <= kLastYear;
+}
+
+QDateTime from_day_count(double days) {
+  static const double first = zero_date().date().daysTo(QDate(kFirstYear, 1, 1));
+  static const double last = zero_date().date().daysTo(QDate(kLastYear, 12, 31)) + 1;
+  // Checked as a double: a cast of a count beyond the range of qint64 is undefined.
+  if (!std::isfinite(days) || days < first || days >= last) return zero_date();
+  return zero_date().addSecs(static_cast<qint64>(std::floor(days * 86400.0 + 0.5)));
+}
 
 bool is_empty_date(const QDateTime& value) {
   if (!value.isValid()) return true;

@@ -17,6 +17,16 @@ QDateTime now();
 QDate today();
 
 QDateTime zero_date();
+// Years a stored date may have: the stored text has four digits for the year, so
+// that comparing texts compares dates.
+inline constexpr int kFirstYear = 1;
+inline constexpr int kLastYear = 9999;
+// Whether the date is valid and its year within kFirstYear .. kLastYear.
+bool is_storable_date(const QDateTime& value);
+// The zero date moved by a number of days (fractions are the time of day, to
+// the nearest second); the zero date for a count that is not finite or leads
+// outside the storable years.
+QDateTime from_day_count(double days);
 // Invalid, the zero date or 100-01-01, whatever the time part.
 bool is_empty_date(const QDateTime& value);
 // "1899年12月30日" or "100年1月1日" (the text form of an empty date).
@@ -37,7 +47,7 @@ QString date_text(const QDateTime& value);
 QString date_time_text(const QDateTime& value);
 // Reads "2026年3月10日" (optionally followed by "14时5分9秒"), the ISO forms
 // below, and "2026/3/10" or "2026-3-10"; blanks around are ignored. False for
-// anything else or an impossible date, leaving *out unchanged.
+// anything else or an impossible date (year 0 included), leaving *out unchanged.
 bool parse_date_text(const QString& text, QDateTime* out);
 // parse_date_text, with the zero date for a text that is not a date.
 QDateTime to_date(const QString& text);

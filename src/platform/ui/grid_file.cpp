@@ -65,6 +65,20 @@ bool in_grid(const SavedGrid& g, qint32 row, qint32 column) {
   return row >= 0 && column >= 0 && row < g.rows && column < g.columns;
 }
 
+// The fewest bytes one entry takes in a grid file: a row its height; a column its
+// width, kind and (possibly empty) item list; a merge four numbers; a sum five;
+// a cell every property with empty texts.
+constexpr qint64 kRowBytes = 4;
+constexpr qint64 kColumnBytes = 4 + 1 + 4;
+constexpr qint64 kMergeBytes = 4 * 4;
+constexpr qint64 kSumBytes = 5 * 4;
+constexpr qint64 kCellBytes = 4 + 4 + 4 + 4 + 4 + 1 + 1 + 4 + 8 + 1 + 1 + 1 + 4 + 1;
+const QString kClaimsTooMuch = QStringLiteral("grid file claims more than it holds");
+
+bool bytes_left_for(QDataStream& in, qint64 bytes) {
+  return in.device() == nullptr || bytes <= in.device()->bytesAvailable();
+}
+
 bool read_grid(QDataStream& in, SavedGrid& g, QString& error) {
   quint32 magic = 0;
   quint16 version = 0;
@@ -84,6 +98,12 @@ bool read_grid(QDataStream& in, SavedGrid& g, QString& error) {
     error = QStringLiteral("grid file has a bad shape");
     return false;
   }
+  // Every row and column takes bytes of its own in the file: a count the file's
+  // size cannot hold is damage, refused before anything is made that large.
+  if (!bytes_left_for(in, qint64(g.rows) * kRowBytes + qint64(g.columns) * kColumnBytes)) {
+    error = kClaimsTooMuch;
+    return false;
+  }
   g.widths.resize(g.columns);
   for (qint32& w : g.widths) in >> w;
   g.heights.resize(g.rows);
@@ -95,6 +115,7 @@ bool read_grid(QDataStream& in, SavedGrid& g, QString& error) {
   qint32 count = 0;
   in >> count;
   if (count < 0 || count > kMaxCells) return error = QStringLiteral("grid file is damaged"), false;
+  if (!bytes_left_for(in, qint64(count) * kMergeBytes)) return error = kClaimsTooMuch, false;
   for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
     qint32 top, left, bottom, right;
     in >> top >> left >> bottom >> right;
@@ -105,6 +126,7 @@ bool read_grid(QDataStream& in, SavedGrid& g, QString& error) {
   }
   in >> count;
   if (count < 0 || count > kMaxCells) return error = QStringLiteral("grid file is damaged"), false;
+  if (!bytes_left_for(in, qint64(count) * kSumBytes)) return error = kClaimsTooMuch, false;
   for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
     qint32 row, column, source, first, last;
     in >> row >> column >> source >> first >> last;
@@ -115,6 +137,7 @@ bool read_grid(QDataStream& in, SavedGrid& g, QString& error) {
   }
   in >> count;
   if (count < 0 || count > kMaxCells) return error = QStringLiteral("grid file is damaged"), false;
+  if (!bytes_left_for(in, qint64(count) * kCellBytes)) return error = kClaimsTooMuch, false;
   for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
     SavedCell c;
     in >> c;

@@ -406,12 +406,21 @@ void Tree::focusInEvent(QFocusEvent* event) {
 
 void Tree::commitData(QWidget* editor) {
   QTreeWidget::commitData(editor);
-  if (renaming_) emit renamed(index_of(renaming_), renaming_->text(0));
+  if (renaming_) renamed_item_ = QPersistentModelIndex(indexFromItem(renaming_));
 }
 
 void Tree::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
   QTreeWidget::closeEditor(editor, hint);
   renaming_ = nullptr;
+  // Told only now that the editor has closed: a handler that opens a message box
+  // while the view is still committing runs an event loop under the editor being
+  // closed, which has crashed the program. The editor itself is deleted later,
+  // when control is back in the loop that closed it.
+  const QPersistentModelIndex item = renamed_item_;
+  renamed_item_ = QPersistentModelIndex();
+  if (!item.isValid()) return;
+  QTreeWidgetItem* renamed_item = itemFromIndex(item);
+  emit renamed(index_of(renamed_item), renamed_item->text(0));
 }
 
 }  // namespace platform::ui

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QList>
+#include <QPersistentModelIndex>
 #include <QString>
 #include <QTreeWidget>
 #include <QVariant>
@@ -33,7 +34,8 @@ enum TreeCause : int { kByProgram = 0, kByMouse = 1, kByKeyboard = 2 };
 // The user selects with the mouse or the keyboard; each change of the selected item
 // raises selection_changed with its cause. A selection made by the program raises it
 // too, with cause kByProgram. Items are renamed in place only when the program asks
-// (rename); the user's new text arrives with `renamed`.
+// (rename); the user's new text arrives with `renamed`, once the editor has
+// closed, so its handlers may show messages.
 class Tree : public QTreeWidget {
   Q_OBJECT
 
@@ -124,6 +126,7 @@ class Tree : public QTreeWidget {
   int pending_cause_ = kByProgram;
   QTreeWidgetItem* renaming_ = nullptr;
   QString renaming_from_;
+  QPersistentModelIndex renamed_item_;  // committed, told when its editor has closed
   bool removing_ = false;
 };
 

@@ -144,6 +144,11 @@ TEST(MatrixText, SplitRowCol) {
   EXPECT_EQ(matrix_shape("5&6").columns, 6);
   EXPECT_EQ(matrix_shape("7").rows, 0);
   EXPECT_EQ(matrix_shape("x&y").columns, 0);
+  // Counts beyond what a window can show, beyond int and beyond double.
+  EXPECT_EQ(matrix_shape("3000000000&5").rows, core::kMaxMatrixExtent);
+  EXPECT_EQ(matrix_shape("5&1e300").columns, core::kMaxMatrixExtent);
+  EXPECT_EQ(matrix_shape("-3000000000&201").rows, 0);
+  EXPECT_EQ(matrix_shape("-3000000000&201").columns, core::kMaxMatrixExtent);
 }
 
 TEST(MatrixText, CompositeBarcodeIsFoundOnlyInBodyCells) {

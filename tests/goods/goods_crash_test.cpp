@@ -1,0 +1,149 @@
+// Kills the goods module's saves at random moments (goods_crash_child) and checks
+// the files the next start finds.
+#include <signal.h>
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QThread>
+#include <cstdio>
+
+#include "goods/warehouse_module.h"
+#include "goods/warehouse_state.h"
+#include "goods_test_support.h"
+#include "platform/db/table.h"
+
+namespace {
+
+// The first column of every row, the file opened as the next start would (a hot
+// journal rolled back); "<error>" rows when the file is not a whole table file.
+QStringList rows(const QString& path, const QString& sql) {
+  QStringList out;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(st) == SQLITE_ROW)
+        out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    } else {
+      out << "<error> " + QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    sqlite3_finalize(st);
+  } else {
+    out << "<error> open";
+  }
+  sqlite3_close(db);
+  return out;
+}
+
+QString whole(const QString& path) {
+  const QStringList check = rows(path, "PRAGMA integrity_check");
+  return check == QStringList{"ok"} ? QString() : path + ": " + check.join(" ");
+}
+
+QSet<QString> as_set(const QStringList& list) { return QSet<QString>(list.begin(), list.end()); }
+
+class GoodsCrashTest : public goods_test::WarehouseDataTest {
+ protected:
+  QString goods() const { return path("spk/spkc.edb"); }
+  QString classes() const { return path("spk/spxl.edb"); }
+  QString rates() const { return path("tck/tcb.edb"); }
+  QString work() const { return path("spk/spkcbk.edb"); }
+
+  // Whether a change was under way when the child died: a journal or the new
+  // goods table lies about.
+  bool in_flight() const {
+    for (const QString& folder : {path("spk"), path("tck")}) {
+      for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+        if (name.contains("-journal") || name.contains("-mj") || name == "spkc_new.edb") return true;
+      }
+    }
+    return false;
+  }
+
+  // Runs the child `kills` times, killing it at a random moment after its first
+  // save, and hands each result to `check` ("" when sound).
+  void kill_repeatedly(const QString& mode, int kills, int max_delay_ms, const std::function<QString()>& check) {
+    goods::release_warehouse_tables();
+    platform::db::close_all_tables();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TESSARO_HOME", dir_);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    int flying = 0;
+    for (int round = 0; round < kills; ++round) {
+      QProcess child;
+      child.setProcessEnvironment(env);
+      child.start(GOODS_CRASH_CHILD, mode.split(' '));
+      ASSERT_TRUE(child.waitForStarted(10000));
+      ASSERT_TRUE(child.waitForReadyRead(20000)) << child.readAllStandardError().toStdString();
+      QThread::usleep(QRandomGenerator::global()->bounded(0, max_delay_ms * 1000));
+      ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+      ASSERT_TRUE(child.waitForFinished(10000));
+      if (in_flight()) ++flying;
+      const QString why = check();
+      ASSERT_TRUE(why.isEmpty()) << mode.toStdString() << ", kill " << round + 1 << ": " << why.toStdString();
+    }
+    std::printf("%s: %d kills, %d inside a save\n", qPrintable(mode), kills, flying);
+    EXPECT_GT(flying, kills / 5) << "the kills must land inside the saves";
+  }
+};
+
+TEST_F(GoodsCrashTest, KilledWarehouseAddKeepsEveryGoods) {
+  const QSet<QString> numbers = as_set(rows(goods(), "SELECT 商品编号 FROM data"));
+  ASSERT_EQ(numbers.size(), 31);
+  kill_repeatedly("warehouse", 50, 80, [&]() -> QString {
+    if (QString why = whole(goods()); !why.isEmpty()) return why;
+    if (as_set(rows(goods(), "SELECT 商品编号 FROM data")) != numbers) return "goods lost";
+    const QStringList fields = rows(goods(), "SELECT name FROM fields");
+    if (!fields.contains("K402数量") || fields.contains("K403数量") != fields.contains("K403金额"))
+      return "fields: " + fields.join(",");
+    return QString();
+  });
+}
+
+TEST_F(GoodsCrashTest, KilledClassRenameLeavesTreeGoodsAndRatesAgreeing) {
+  const QString name = rows(goods(), "SELECT 分类 FROM data ORDER BY rowid LIMIT 1").value(0).section('\\', 0, 0);
+  const QString other = name + "改";
+  const int goods_in_class = rows(goods(), QString("SELECT 分类 FROM data WHERE 分类 = '%1' OR 分类 LIKE '%1\\%'").arg(name)).size();
+  const int rates_in_class = rows(rates(), QString("SELECT 分类 FROM data WHERE 分类 = '%1' OR 分类 LIKE '%1\\%'").arg(name)).size();
+  ASSERT_GT(goods_in_class, 0);
+  ASSERT_GT(rates_in_class, 0);
+  kill_repeatedly("rename " + name + " " + other, 50, 40, [&]() -> QString {
+    for (const QString& f : {goods(), classes(), rates()}) {
+      if (QString why = whole(f); !why.isEmpty()) return why;
+    }
+    const QStringList top = rows(classes(), "SELECT 标题 FROM data WHERE 层次 = 1");
+    const bool old_tree = top.contains(name), new_tree = top.contains(other);
+    if (old_tree == new_tree) return "class tree: " + top.join(",");
+    const QString now = new_tree ? other : name;
+    auto count_under = [](const QString& file, const QString& cls) {
+      return rows(file, QString("SELECT 分类 FROM data WHERE 分类 = '%1' OR 分类 LIKE '%1\\%'").arg(cls)).size();
+    };
+    if (count_under(goods(), now) != goods_in_class || count_under(rates(), now) != rates_in_class)
+      return QString("tree says %1, goods %2 of %3, rates %4 of %5")
+          .arg(now)
+          .arg(count_under(goods(), now))
+          .arg(goods_in_class)
+          .arg(count_under(rates(), now))
+          .arg(rates_in_class);
+    return QString();
+  });
+}
+
+TEST_F(GoodsCrashTest, KilledNewGoodsSaveLeavesGoodsAndRateRowTogether) {
+  const QString added = "SELECT 商品编号 FROM data WHERE 商品编号 LIKE 'N%'";
+  kill_repeatedly("goods", 50, 30, [&]() -> QString {
+    // The work copy takes part too, but every start of the module empties it.
+    for (const QString& f : {goods(), rates(), work()}) {
+      if (QString why = whole(f); !why.isEmpty()) return why;
+    }
+    return as_set(rows(rates(), added)) == as_set(rows(goods(), added)) ? QString() : "goods and rates differ";
+  });
+  EXPECT_GT(rows(goods(), added).size(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// Child of the goods saves' kill tests: goods_crash_child <mode>, run in a program
+// directory (TESSARO_HOME) holding the sample data. Repeats one save of the goods
+// module until it is killed, saying "ready" after the first:
+//   warehouse  adds warehouse 403 (the goods table rebuilt), then deletes it again;
+//   rename A B renames the top-level class A to B and back in the class window
+//              (class tree, goods and rates);
+//   goods      saves a new goods numbered N1, N2, ... in the goods editor.
+#include <QApplication>
+#include <QTimer>
+#include <functional>
+#include <cstdio>
+#include <cstdlib>
+
+#include "goods/goods_class_window.h"
+#include "goods/goods_editor.h"
+#include "goods/goods_table.h"
+#include "goods/goods_table_rebuild.h"
+#include "goods/warehouse_module.h"
+#include "goods/warehouse_state.h"
+#include "goods/warehouse_table.h"
+#include "platform/db/table.h"
+#include "platform/files/program_dir.h"
+#include "platform/settings/passwords.h"
+#include "platform/ui/dialog_script.h"
+#include "platform/ui/dialogs.h"
+
+namespace {
+
+using platform::db::Table;
+
+// Saves run from the event loop, as the user's clicks do: what the saves leave
+// pending is committed when the loop is about to wait.
+int run_steps(const std::function<QString()>& step) {
+  bool told = false;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    const QString why = step();
+    if (!why.isEmpty()) {
+      std::fprintf(stderr, "%s\n", qPrintable(why));
+      std::exit(1);
+    }
+    if (!told) {
+      std::printf("ready\n");
+      std::fflush(stdout);
+      told = true;
+    }
+  });
+  timer.start(0);
+  return QCoreApplication::exec();
+}
+
+QString add_or_delete_warehouse() {
+  // Listed already when an earlier run was killed after adding it.
+  bool listed = false;
+  for (const goods::WarehouseEntry& e : goods::warehouse.warehouse_list) listed = listed || e.code == "403";
+  {
+    Table cksz(goods::warehouse.warehouse_table_path, goods::warehouse.table_password);
+    const bool written = listed ? goods::delete_warehouse(cksz, "403")
+                                : goods::append_warehouse(cksz, "403", "临时仓库", QString());
+    if (!written) return cksz.error();
+  }
+  if (!goods::rebuild_goods_table(listed ? goods::WarehouseChange::kRemoved : goods::WarehouseChange::kAdded))
+    return "rebuild";
+  return QString();
+}
+
+QString rename_class(goods::GoodsClassWindow* window, const QString& name, const QString& other) {
+  int at = -1;
+  QString to;
+  for (int i = 0; i < window->分类设置框->count(); ++i) {
+    const QString text = window->分类设置框->text(i);
+    if (window->分类设置框->depth(i) == 1 && (text == name || text == other)) {
+      at = i;
+      to = text == name ? other : name;
+    }
+  }
+  if (at < 0) return "no class " + name;
+  platform::ui::DialogScript script;
+  script.enter(to);
+  window->分类设置框->select(at);
+  window->rename_selected();
+  if (!script.failures().isEmpty() || script.shown().size() != 1) return "rename to " + to;
+  return QString();
+}
+
+QString save_new_goods() {
+  goods::GoodsEditorState state;
+  goods::clear_goods_state(&state);
+  goods::GoodsForm form;
+  Table goods_table(goods::warehouse.goods_table_path, goods::warehouse.table_password);
+  form.class_path = goods_table.text(goods::kFieldClassPath);
+  form.number = QString("N%1").arg(goods_table.count());
+  form.name = "新商品";
+  form.units = {{"件", "1"}};
+  const goods::EditorOutcome out = goods::save_new_goods(&state, form);
+  return out.ok ? QString() : out.messages.value(0).text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc < 2) return 2;
+  // A message nobody answers would stop the saves: tell the test and end.
+  platform::ui::set_unscripted_dialog_handler([](const QString& what) {
+    std::fprintf(stderr, "message: %s\n", qPrintable(what));
+    std::exit(3);
+  });
+  const QString dir = platform::files::program_dir();
+  core::Session c;
+  c.goods_folder = dir + "/spk";
+  c.books_folder = dir + "/hsk";
+  c.supplier_folder = dir + "/gyk";
+  c.customer_folder = dir + "/khk";
+  c.settings_name = "vmd";
+  c.table_password = platform::settings::table_password();
+  c.settings_password = platform::settings::settings_password();
+  c.operator_name = "系统管理员";
+  c.matrix_row_caption = "颜色";
+  c.matrix_column_caption = "尺码";
+  goods::set_warehouse_session(c);
+  goods::prepare_warehouse_module();
+  const QString mode = argv[1];
+  if (mode == "warehouse") return run_steps(add_or_delete_warehouse);
+  if (mode == "rename" && argc == 4) {
+    goods::GoodsClassWindow window;
+    window.show();
+    const QString name = argv[2], other = argv[3];
+    return run_steps([&] { return rename_class(&window, name, other); });
+  }
+  if (mode == "goods") return run_steps(save_new_goods);
+  return 2;
+}
