@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 
 using namespace platform::db;
@@ -350,6 +352,101 @@ void BM_WideAppendFrom_Raw(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kWideRecords / 8);
 }
 
+// One change of 20 records over 6 files: 12 records appended and 8 rewritten,
+// committed at once. The tables stay open across changes, as a window's do.
+constexpr int kChangeFiles = 6;
+constexpr int kChangeRecords = 20;
+
+QString change_file(int i, const char* side) { return file(QString("change_%1_%2.edb").arg(side).arg(i).toUtf8()); }
+
+void BM_AtomicChange_Table(benchmark::State& state) {
+  QStringList paths;
+  std::vector<Table> tables;
+  for (int i = 0; i < kChangeFiles; ++i) {
+    paths << change_file(i, "table");
+    create_table(paths.back(), fields(), kPassword);
+    tables.emplace_back(paths.back(), kPassword);
+    tables.back().append({0, "起始", 0, 0, 0.0});
+  }
+  commit_all_tables();
+  int n = 0;
+  for (auto _ : state) {
+    AtomicChange change(paths);
+    for (int k = 0; k < kChangeRecords; ++k) {
+      Table& t = tables[k % kChangeFiles];
+      if (k < 12) {
+        t.append({++n, "记录", k, 1, 2.5});
+      } else {
+        t.first();
+        t.set("金额", t.number("金额") + 1);
+      }
+    }
+    if (!change.commit()) state.SkipWithError(change.error().toUtf8().constData());
+  }
+  state.SetItemsProcessed(state.iterations() * kChangeRecords);
+}
+
+void BM_AtomicChange_Raw(benchmark::State& state) {
+  sqlite3* db = nullptr;
+  for (int i = 0; i < kChangeFiles; ++i) {
+    const QString p = change_file(i, "raw");
+    QFile::remove(p);
+    sqlite3* one = raw_open(p);
+    sqlite3_exec(one, kRawSchema, nullptr, nullptr, nullptr);
+    sqlite3_exec(one, "INSERT INTO data(\"编号\", \"名称\") VALUES (0, '起始')", nullptr, nullptr, nullptr);
+    sqlite3_close(one);
+    if (i == 0) {
+      db = raw_open(p);
+    } else {
+      const QByteArray attach = QString("ATTACH '%1' AS f%2").arg(p).arg(i + 1).toUtf8();
+      sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr);
+    }
+  }
+  auto schema = [](int i) { return i == 0 ? QString("main") : QString("f%1").arg(i + 1); };
+  std::vector<sqlite3_stmt*> inserts, updates;
+  for (int i = 0; i < kChangeFiles; ++i) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       QString("INSERT INTO %1.data VALUES (?, ?, ?, ?, ?, '1899-12-30 00:00:00')")
+                           .arg(schema(i))
+                           .toUtf8()
+                           .constData(),
+                       -1, &st, nullptr);
+    inserts.push_back(st);
+    sqlite3_prepare_v2(db,
+                       QString("UPDATE %1.data SET \"金额\" = \"金额\" + 1 WHERE rowid = "
+                               "(SELECT min(rowid) FROM %1.data)")
+                           .arg(schema(i))
+                           .toUtf8()
+                           .constData(),
+                       -1, &st, nullptr);
+    updates.push_back(st);
+  }
+  int n = 0;
+  bool ok = true;
+  for (auto _ : state) {
+    ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
+    for (int k = 0; k < kChangeRecords; ++k) {
+      sqlite3_stmt* st = k < 12 ? inserts[k % kChangeFiles] : updates[k % kChangeFiles];
+      sqlite3_reset(st);
+      if (k < 12) {
+        sqlite3_bind_int(st, 1, ++n);
+        sqlite3_bind_text(st, 2, "记录", -1, SQLITE_STATIC);
+        sqlite3_bind_int(st, 3, k);
+        sqlite3_bind_int(st, 4, 1);
+        sqlite3_bind_double(st, 5, 2.5);
+      }
+      ok = sqlite3_step(st) == SQLITE_DONE && ok;
+    }
+    ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
+  }
+  for (sqlite3_stmt* st : inserts) sqlite3_finalize(st);
+  for (sqlite3_stmt* st : updates) sqlite3_finalize(st);
+  sqlite3_close(db);
+  if (!ok) state.SkipWithError("the raw change failed");
+  state.SetItemsProcessed(state.iterations() * kChangeRecords);
+}
+
 // The console table, followed by "Table / Raw" time ratios of each pair.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -399,6 +496,8 @@ BENCHMARK(BM_WideScan_Table)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WideScan_Raw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WideAppendFrom_Table)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WideAppendFrom_Raw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AtomicChange_Table)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AtomicChange_Raw)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

@@ -639,9 +639,12 @@ int main(int argc, char** argv) {
   prepare_warehouse_module();
 
   QStringList numbers, barcodes;
-  for (int i = 0; i < 200; ++i) {
+  // Enough lookups by number that a few milliseconds of another program's work
+  // do not decide the ratio.
+  for (int i = 0; i < 2000; ++i) {
     int k = next_random(n);
     numbers << number_of(k);
+    if (i >= 20) continue;
     while (has_barcode_matrix(k)) k = (k + 1) % n;
     barcodes << plain_barcode_of(k);
   }
@@ -665,11 +668,10 @@ int main(int argc, char** argv) {
     sqlite3_finalize(st);
     sqlite3_close(db);
   };
-  report("lookup_number", "200 goods found by number", runs, [&] { lookups(kFieldGoodsNumber, numbers); },
+  report("lookup_number", "2,000 goods found by number", runs, [&] { lookups(kFieldGoodsNumber, numbers); },
          [&] { raw_lookups(kFieldGoodsNumber, numbers); });
-  const QStringList few_barcodes = barcodes.mid(0, 20);
-  report("lookup_barcode", "20 goods found by barcode", 3, [&] { lookups(kFieldBarcode, few_barcodes); },
-         [&] { raw_lookups(kFieldBarcode, few_barcodes); });
+  report("lookup_barcode", "20 goods found by barcode", 3, [&] { lookups(kFieldBarcode, barcodes); },
+         [&] { raw_lookups(kFieldBarcode, barcodes); });
 
   release_warehouse_tables();
   platform::db::close_all_tables();

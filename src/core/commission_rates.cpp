@@ -3,6 +3,7 @@
 #include <QHash>
 #include <algorithm>
 
+#include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/files/files.h"
@@ -134,6 +135,12 @@ RateSaveResult save_commission_rates(const QString& commission_folder, const QSt
   if (first_invalid_rate(rows).row >= 0) return RateSaveResult::kInvalidRate;
   QStringList lists;
   for (const RateRow& row : rows) lists << build_rate_list(row.rates);
+  make_work_folder();
+  const QString path = rates_table(commission_folder);
+  // The work table and tcb.edb change together or not at all.
+  platform::db::AtomicChange change({work_table});
+  if (!change.ok()) return RateSaveResult::kWorkTableFailed;
+  if (!change.add(path)) return RateSaveResult::kFailed;
   {
     Table work;
     if (!work.open(work_table, table_password)) return RateSaveResult::kWorkTableFailed;
@@ -141,10 +148,6 @@ RateSaveResult save_commission_rates(const QString& commission_folder, const QSt
       if (!work.go(i + 1) || !work.set(kRateListField, lists[i])) return RateSaveResult::kWorkTableFailed;
     }
   }
-  make_work_folder();
-  const QString path = rates_table(commission_folder);
-  const QString backup = platform::files::resolve_path(kRatesBackupTable);
-  if (!platform::db::table_file_copy(path, backup)) return RateSaveResult::kFailed;
   // One pass over the table, however many goods the grid shows.
   QHash<QString, QString> list_of;
   for (int i = 0; i < rows.size(); ++i) list_of.insert(rows[i].goods_number, lists[i]);
@@ -158,10 +161,7 @@ RateSaveResult save_commission_rates(const QString& commission_folder, const QSt
              kRateListField,
              [&](const platform::db::Record& r) { return QVariant(list_of.value(number(r))); });
   }
-  if (!ok) {
-    platform::db::table_file_copy(backup, path);
-    return RateSaveResult::kFailed;
-  }
+  if (!ok || !change.commit()) return RateSaveResult::kFailed;
   copy_rates_to_work_table(commission_folder, table_password,
                            platform::files::resolve_path(kRatesAllGoodsWorkTable));
   return RateSaveResult::kSaved;

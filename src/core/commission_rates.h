@@ -25,7 +25,6 @@ inline const QString kRateListField = QStringLiteral("提成比例");
 // Work tables of the rates window under the program directory (scratch).
 inline const QString kRatesAllGoodsWorkTable = QStringLiteral("lsk\\tcbzk.edb");
 inline const QString kRatesClassWorkTable = QStringLiteral("lsk\\tcbfl.edb");
-inline const QString kRatesBackupTable = QStringLiteral("lsk\\tcbbf.edb");
 
 platform::db::FieldList commission_rate_fields();
 
@@ -74,14 +73,14 @@ RateCell first_invalid_rate(const QList<RateRow>& rows);
 enum class RateSaveResult {
   kNothing,          // no row: nothing written, nothing to say
   kInvalidRate,      // a cell holds no rate (first_invalid_rate): nothing written
-  kWorkTableFailed,  // the work table could not be written; tcb.edb untouched
-  kFailed,           // tcb.edb could not be written; it was restored from its backup
+  kWorkTableFailed,  // the work table could not be written; neither table changed
+  kFailed,           // tcb.edb could not be written; neither table changed
   kSaved,
 };
 // Saves the rows of the grid: each row's list goes into record i of the work
 // table it was filled from, then into every tcb.edb record of its goods number.
-// tcb.edb is backed up just before and restored on failure; goods that other
-// windows added or deleted meanwhile stay as they are. After a save the
+// Both are one atomic change; goods that other windows added or deleted meanwhile
+// stay as they are. After a save the
 // all-goods work table is renewed from tcb.edb.
 RateSaveResult save_commission_rates(const QString& commission_folder, const QString& table_password,
                                      const QString& work_table, const QList<RateRow>& rows);

@@ -2,6 +2,7 @@
 
 #include "core/operator_table.h"
 #include "core/shared/operator_password.h"
+#include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/files/files.h"
@@ -18,7 +19,6 @@ OperatorRightsState operator_rights;
 
 namespace {
 
-const RightsMessage kBackupFailed{QStringLiteral("备份文件失败，数据不能保存"), MessageIcon::kError};
 const RightsMessage kNameOrPasswordEmpty{QStringLiteral("姓名密码内容不能为空"), MessageIcon::kInformation};
 const RightsMessage kNameTaken{QStringLiteral("姓名不能重复，请修改"), MessageIcon::kInformation};
 
@@ -30,14 +30,22 @@ RightsChange refused(const RightsMessage& message) {
   return change;
 }
 
+// Each add, change or delete of an operator is one change of the operator table:
+// a failed write leaves nothing of it.
+platform::db::AtomicChange open_change() {
+  platform::db::close_all_tables();
+  return platform::db::AtomicChange({operator_rights.operator_table_path});
+}
+
 // A failed change: the table's own error first (when there is one), then the
-// failure message; the table goes back to the backup.
-RightsChange failed(const QString& table_error, const QString& failure) {
+// failure message; the change is rolled back.
+RightsChange failed(platform::db::AtomicChange& table_change, const QString& table_error,
+                    const QString& failure) {
+  table_change.abort();
   RightsChange change;
   if (!table_error.isEmpty()) change.messages << RightsMessage{table_error, MessageIcon::kInformation};
   change.messages << RightsMessage{failure, MessageIcon::kError};
   platform::db::close_all_tables();
-  restore_operator_table();
   return change;
 }
 
@@ -104,18 +112,7 @@ bool write_all_rights(Table& table, const QString& name, const QString& password
   return true;
 }
 
-bool backup_operator_table() {
-  platform::db::close_all_tables();
-  platform::files::make_folder(work_folder());
-  return platform::db::table_file_copy(operator_rights.operator_table_path, operator_table_backup_path());
-}
-
-bool restore_operator_table() {
-  return platform::db::table_file_copy(operator_table_backup_path(), operator_rights.operator_table_path);
-}
-
 RightsChange add_operator(const QString& name, const QString& password, const QList<RightTick>& ticks) {
-  if (!backup_operator_table()) return refused(kBackupFailed);
   if (name.isEmpty() || password.isEmpty()) return refused(kNameOrPasswordEmpty);
   // A cut name would be stored, and could only log in, as another name.
   if (const QString refusal = operator_name_refusal(name); !refusal.isEmpty())
@@ -123,10 +120,11 @@ RightsChange add_operator(const QString& name, const QString& password, const QL
   const QString& stored = name;
   const QString failure = QStringLiteral("添加失败");
   QString error;
+  platform::db::AtomicChange table_change = open_change();
   {
     Table table;
-    if (!table.open(operator_rights.operator_table_path, operator_rights.table_password())) {
-      return failed(QString(), failure);
+    if (!table_change.ok() || !table.open(operator_rights.operator_table_path, operator_rights.table_password())) {
+      return failed(table_change, table_change.error(), failure);
     }
     table.first();
     const QByteArray spare = table.bytes("备用");
@@ -135,9 +133,10 @@ RightsChange add_operator(const QString& name, const QString& password, const QL
       return refused(kNameTaken);
     }
     const QString hash = hash_operator_password(password);
-    if (hash.isEmpty()) return failed(QString(), failure);
-    if (!write_all_rights(table, stored, hash, spare, ticks, &error)) return failed(error, failure);
+    if (hash.isEmpty()) return failed(table_change, QString(), failure);
+    if (!write_all_rights(table, stored, hash, spare, ticks, &error)) return failed(table_change, error, failure);
   }
+  if (!table_change.commit()) return failed(table_change, table_change.error(), failure);
   RightsChange change = succeeded(QStringLiteral("添加成功"), stored);
   platform::db::close_all_tables();
   return change;
@@ -145,17 +144,17 @@ RightsChange add_operator(const QString& name, const QString& password, const QL
 
 RightsChange modify_operator(const QString& selected, const QString& name, const QString& password,
                              const QList<RightTick>& ticks) {
-  if (!backup_operator_table()) return refused(kBackupFailed);
   if (name.isEmpty()) return refused(kNameOrPasswordEmpty);
   if (selected.isEmpty()) return refused(RightsMessage{QStringLiteral("请选择修改对象")});
   if (const QString refusal = operator_name_refusal(name); !refusal.isEmpty())
     return refused(RightsMessage{refusal});
   const QString& stored = name;
   const QString failure = QStringLiteral("修改失败");
+  platform::db::AtomicChange table_change = open_change();
   {
     Table table;
-    if (!table.open(operator_rights.operator_table_path, operator_rights.table_password())) {
-      return failed(QString(), failure);
+    if (!table_change.ok() || !table.open(operator_rights.operator_table_path, operator_rights.table_password())) {
+      return failed(table_change, table_change.error(), failure);
     }
     table.first();
     const QByteArray spare = table.bytes("备用");
@@ -174,14 +173,15 @@ RightsChange modify_operator(const QString& selected, const QString& name, const
       hash = table.text("密码");
     } else {
       hash = hash_operator_password(password);
-      if (hash.isEmpty()) return failed(QString(), failure);
+      if (hash.isEmpty()) return failed(table_change, QString(), failure);
     }
     if (!table.remove(eq("姓名", selected) || eq("姓名", QString())) || !table.pack()) {
-      return failed(QString(), failure);
+      return failed(table_change, QString(), failure);
     }
     QString error;
-    if (!write_all_rights(table, stored, hash, spare, ticks, &error)) return failed(error, failure);
+    if (!write_all_rights(table, stored, hash, spare, ticks, &error)) return failed(table_change, error, failure);
   }
+  if (!table_change.commit()) return failed(table_change, table_change.error(), failure);
   // The logged-in operator keeps its rights under the new name.
   if (selected == operator_rights.operator_name) operator_rights.operator_name = stored;
   return succeeded(QStringLiteral("修改成功"), stored);
@@ -190,17 +190,18 @@ RightsChange modify_operator(const QString& selected, const QString& name, const
 RightsChange delete_operator(const QString& selected, const std::function<bool(const QString&)>& confirm) {
   if (selected == operator_rights.operator_name)
     return refused(RightsMessage{QStringLiteral("不能删除自身")});
-  if (!backup_operator_table()) return refused(kBackupFailed);
   if (!confirm(QStringLiteral("即将删除") + selected + QStringLiteral("登陆权限，确定吗?"))) return {};
   if (selected.isEmpty()) return refused(RightsMessage{QStringLiteral("请选择删除对象")});
   const QString failure = QStringLiteral("删除失败");
+  platform::db::AtomicChange table_change = open_change();
   {
     Table table;
-    if (!table.open(operator_rights.operator_table_path, operator_rights.table_password())) {
-      return failed(QString(), failure);
+    if (!table_change.ok() || !table.open(operator_rights.operator_table_path, operator_rights.table_password())) {
+      return failed(table_change, table_change.error(), failure);
     }
-    if (!table.remove(eq("姓名", selected)) || !table.pack()) return failed(QString(), failure);
+    if (!table.remove(eq("姓名", selected)) || !table.pack()) return failed(table_change, QString(), failure);
   }
+  if (!table_change.commit()) return failed(table_change, table_change.error(), failure);
   return succeeded(QStringLiteral("删除成功"), selected);
 }
 

@@ -34,9 +34,7 @@ struct OperatorRightsState {
 
 extern OperatorRightsState operator_rights;
 
-// The backup of the operator table taken before each change, and the table holding
-// the records of the operator being shown.
-QString operator_table_backup_path();
+// The table holding the records of the operator being shown.
 QString operator_work_table_path();
 
 // One item of the rights window's check lists, in the window's list order.
@@ -73,11 +71,6 @@ QList<bool> read_operator_ticks(const QString& name, const QStringList& items);
 // *error.
 bool write_all_rights(platform::db::Table& table, const QString& name, const QString& password_hash,
                       const QByteArray& spare, const QList<RightTick>& ticks, QString* error);
-
-// Commits and releases every table, then copies the operator table over the backup.
-bool backup_operator_table();
-// Copies the backup back over the operator table.
-bool restore_operator_table();
 
 // Reloads operator_rights.rights for the logged-in operator.
 void reload_operator_rights();

@@ -257,7 +257,11 @@ void AxisClassWindow::rename_class() {
 }
 
 QString AxisClassWindow::refuse_class_name(const QString& name) const {
-  return is_valid_axis_name(name) ? core::tree_title_refusal(name) : kInvalidNameMessage;
+  if (!is_valid_axis_name(name)) return kInvalidNameMessage;
+  // A class title is the key of its size-detail titles in the settings file.
+  if (name.contains(u'=') || name.trimmed().startsWith(u'['))
+    return QStringLiteral("名称不能含有“=”，也不能以“[”开头，请修改");
+  return core::tree_title_refusal(name);
 }
 
 // The class at `index` has its new title: its names, and those of the classes

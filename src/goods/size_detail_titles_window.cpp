@@ -46,6 +46,10 @@ bool SizeDetailTitlesWindow::save_detail_titles() {
   }
   // A class title the settings file cannot take as a key ("S=M") is not stored:
   // the window says so and stays open.
+  if (const QString refusal = detail_titles_refusal(class_name_, titles); !refusal.isEmpty()) {
+    platform::ui::message_box(refusal, QString(), platform::ui::MessageIcon::kError);
+    return false;
+  }
   if (!goods::save_detail_titles(class_name_, titles)) {
     platform::ui::message_box(QStringLiteral("保存失败"), QString(), platform::ui::MessageIcon::kError);
     return false;

@@ -39,9 +39,18 @@ QStringList split_detail_titles(const QString& value) {
 QString join_detail_titles(const QStringList& titles) {
   QStringList five = titles.mid(0, kDetailCount);
   while (five.size() < kDetailCount) five << QString();
-  QString value = five.join(u'/');
-  if (value.endsWith(u'/')) value += u' ';
-  return value;
+  return five.join(u'/');
+}
+
+QString detail_titles_refusal(const QString& class_title, const QStringList& titles) {
+  for (const QString& title : titles) {
+    if (title.contains(u'/') || title.contains(u'\r') || title.contains(u'\n'))
+      return QStringLiteral("明细标题“%1”不能含有“/”或换行").arg(title);
+  }
+  const QString key = platform::text::trim_blanks(class_title);
+  if (key.contains(u'=') || key.startsWith(u'[') || key.contains(u'\r') || key.contains(u'\n'))
+    return QStringLiteral("类别名称“%1”不能含有“=”、换行，也不能以“[”开头，无法保存明细标题").arg(class_title);
+  return QString();
 }
 
 bool is_reserved_title_key(const QString& class_title) {
@@ -55,13 +64,17 @@ QStringList read_detail_titles(const QString& class_title, int industry) {
   if (platform::text::trim_blanks(class_title).isEmpty() || is_reserved_title_key(class_title))
     return split_detail_titles(fallback);
   return split_detail_titles(
-      platform::settings::ini_read(titles_file(), kDetailTitlesSection, class_title, fallback));
+      platform::settings::ini_read(titles_file(), kDetailTitlesSection, class_title, fallback,
+                                   platform::settings::KeyMatch::kExact));
 }
 
 bool save_detail_titles(const QString& class_title, const QStringList& titles) {
-  if (is_reserved_title_key(class_title)) return false;
+  if (is_reserved_title_key(class_title) || !detail_titles_refusal(class_title, titles).isEmpty()) return false;
+  // Blanks around a title would not be read back.
+  QStringList trimmed;
+  for (const QString& title : titles) trimmed << title.trimmed();
   return platform::settings::ini_write(titles_file(), kDetailTitlesSection, class_title,
-                                       join_detail_titles(titles));
+                                       join_detail_titles(trimmed), platform::settings::KeyMatch::kExact);
 }
 
 QList<SizeDetailRow> build_size_detail_rows(const QList<SizeWithDetails>& sizes, int industry) {

@@ -21,9 +21,12 @@ inline const QString kReservedTitleKeyMessage = QStringLiteral("该名称已被�
 QString default_detail_titles(int industry);
 // Exactly five titles: the first five pieces at "/", missing ones empty.
 QStringList split_detail_titles(const QString& value);
-// The five titles joined by "/"; a text ending in "/" gets one space, so an empty
-// fifth title is not lost when read back.
+// The five titles joined by "/" (empty ones too: they are read back by position).
 QString join_detail_titles(const QStringList& titles);
+// Why the titles cannot be stored under the class title: a title holding "/" or a
+// line break, or a class title the settings line cannot take as its key ("=",
+// a leading "[", a line break). Empty when they can.
+QString detail_titles_refusal(const QString& class_title, const QStringList& titles);
 
 // The other keys of 配置 hold the built-in subject lists; a class of that name
 // would overwrite them.
@@ -31,7 +34,9 @@ bool is_reserved_title_key(const QString& class_title);
 
 // The five titles of a class title, from cspz.ini or the industry's default.
 QStringList read_detail_titles(const QString& class_title, int industry);
-// Stores the five titles under the class title; refused for a reserved key.
+// Stores the five titles under the class title (matched case-exactly: "S" and
+// "s" are two classes); refused for a reserved key and what
+// detail_titles_refusal refuses.
 bool save_detail_titles(const QString& class_title, const QStringList& titles);
 
 // One row of the size-detail list: six cells.

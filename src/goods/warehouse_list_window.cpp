@@ -155,7 +155,7 @@ void WarehouseListWindow::save_warehouse() {
   const QString name = 仓库名称框->text();
   const QString keeper = 保管框->currentText();
   Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
-  const Refusal refusal = check_new_warehouse(cksz, code, name);
+  const Refusal refusal = check_new_warehouse(cksz, code, name, keeper);
   if (refusal.refused()) {
     show_refusal(refusal);
     return;
@@ -185,7 +185,7 @@ void WarehouseListWindow::modify_warehouse() {
   const QString name = 仓库名称框->text();
   const QString keeper = 保管框->currentText();
   Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
-  const Refusal refusal = check_modify_warehouse(cksz, code, name);
+  const Refusal refusal = check_modify_warehouse(cksz, code, name, keeper);
   if (refusal.refused()) {
     show_refusal(refusal);
     return;

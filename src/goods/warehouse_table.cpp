@@ -30,11 +30,15 @@ double code_number(const QString& code_text) { return to_number(code_text); }
 
 bool has_code(Table& table, const QString& field, double code) { return table.count(eq(field, code)) > 0; }
 
-// Two long names cut to the same width would be one name.
-Refusal overlong_name(Table& table, const QString& name) {
+// The table refuses a text longer than its field; two long names cut to one width
+// would be one name.
+Refusal overlong_text(Table& table, const QString& name, const QString& keeper) {
   for (const platform::db::FieldDef& field : table.fields()) {
-    if (field.name == kFieldWarehouseName && !platform::db::text_fits(field, name))
-      return {platform::db::too_long_message(kFieldWarehouseName, field.width), true};
+    const QString* text = field.name == kFieldWarehouseName     ? &name
+                          : field.name == kFieldWarehouseKeeper ? &keeper
+                                                                : nullptr;
+    if (text && !platform::db::text_fits(field, *text))
+      return {platform::db::too_long_message(field.name, field.width), true};
   }
   return {};
 }
@@ -57,9 +61,9 @@ bool is_warehouse_code(const QString& code_text) {
   return ok && code >= kFirstWarehouseCode && code <= kLastWarehouseCode;
 }
 
-Refusal check_new_warehouse(Table& table, const QString& code_text, const QString& name) {
+Refusal check_new_warehouse(Table& table, const QString& code_text, const QString& name, const QString& keeper) {
   if (name.isEmpty()) return {kEmptyContent, false};
-  if (const Refusal r = overlong_name(table, name); r.refused()) return r;
+  if (const Refusal r = overlong_text(table, name, keeper); r.refused()) return r;
   if (!is_warehouse_code(code_text)) return {kCodeNotInRange, true};
   if (has_code(table, kFieldWarehouseCode, code_number(code_text))) return {kDuplicateCode, true};
   if (table.count(eq(kFieldWarehouseName, name)) > 0) return {kDuplicateName, true};
@@ -70,9 +74,10 @@ bool append_warehouse(Table& table, const QString& code_text, const QString& nam
   return table.append({code_number(code_text), name, keeper});
 }
 
-Refusal check_modify_warehouse(Table& table, const QString& code_text, const QString& name) {
+Refusal check_modify_warehouse(Table& table, const QString& code_text, const QString& name,
+                               const QString& keeper) {
   if (name.isEmpty()) return {kEmptyContent, false};
-  if (const Refusal r = overlong_name(table, name); r.refused()) return r;
+  if (const Refusal r = overlong_text(table, name, keeper); r.refused()) return r;
   const double code = code_number(code_text);
   const int same_name = table.count(eq(kFieldWarehouseName, name) && !eq(kFieldWarehouseCode, code));
   if (same_name > 0) return {kDuplicateName, true};

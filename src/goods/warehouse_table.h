@@ -45,16 +45,18 @@ QString next_free_code(platform::db::Table& table, const QString& field, int fir
 // Whether `code_text` is a whole number within the warehouse range.
 bool is_warehouse_code(const QString& code_text);
 
-// Checks for saving a new warehouse: a name that fits its field, a code of the
-// range, a code and a name not yet used.
-Refusal check_new_warehouse(platform::db::Table& table, const QString& code_text, const QString& name);
+// Checks for saving a new warehouse: a name (and keeper) that fit their fields, a
+// code of the range, a code and a name not yet used.
+Refusal check_new_warehouse(platform::db::Table& table, const QString& code_text, const QString& name,
+                            const QString& keeper = QString());
 // Appends the warehouse; false with the table's error.
 bool append_warehouse(platform::db::Table& table, const QString& code_text, const QString& name,
                       const QString& keeper);
 
-// Checks for renaming the warehouse `code_text`: a name that fits its field and
-// that no other warehouse has.
-Refusal check_modify_warehouse(platform::db::Table& table, const QString& code_text, const QString& name);
+// Checks for renaming the warehouse `code_text`: a name (and keeper) that fit
+// their fields, a name that no other warehouse has.
+Refusal check_modify_warehouse(platform::db::Table& table, const QString& code_text, const QString& name,
+                               const QString& keeper = QString());
 // Replaces 仓库名称 and 仓库保管 of the warehouse `code_text`; the code stays.
 bool modify_warehouse(platform::db::Table& table, const QString& code_text, const QString& name,
                       const QString& keeper);

@@ -157,7 +157,9 @@ class InitSubjectsTest : public FirstRunTest, public ::testing::WithParamInterfa
 TEST_P(InitSubjectsTest, BuildsTheTableFromTheList) {
   core::store_login_context(state_);
   platform::files::make_folder(path("hsk"));
-  if (!GetParam().ini.isEmpty()) platform::files::write_file(path("cspz.ini"), GetParam().ini);
+  // Marked as the program writes its settings files (an unmarked file reads as GBK).
+  if (!GetParam().ini.isEmpty())
+    platform::files::write_file(path("cspz.ini"), QByteArray("\xEF\xBB\xBF") + GetParam().ini);
   platform::ui::DialogScript script;
   for (int i = 0; i < GetParam().messages.size(); ++i) script.press(platform::ui::MessageAnswer::kOk);
   app::init_subjects_from_ini();

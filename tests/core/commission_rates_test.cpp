@@ -1,5 +1,7 @@
 #include "core/commission_rates.h"
 
+#include <sqlite3.h>
+
 #include <QFileInfo>
 #include <QProcess>
 
@@ -357,3 +359,37 @@ TEST_F(CommissionRatesTest, CustomersWithoutAnAreaAreInTheAreaTree) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rates table refuses every change of its rate lists, as a full disk would.
+void refuse_rate_changes(const QString& file) {
+  platform::db::close_all_tables();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TRIGGER refuse BEFORE UPDATE ON data BEGIN SELECT RAISE(ABORT, "
+                         "'database or disk is full'); END",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+}
+
+}  // namespace
+
+TEST_F(CommissionRatesTest, ASaveTheRateTableRefusesLeavesTheWorkTableAsWell) {
+  const QString work = path("lsk/tcbzk.edb");
+  platform::files::make_folder(path("lsk"));
+  ASSERT_TRUE(core::copy_rates_to_work_table(path("tck"), password_, work));
+  QList<core::RateRow> rows;
+  ASSERT_TRUE(core::read_rate_rows(work, password_, 3, &rows));
+  ASSERT_FALSE(rows.isEmpty());
+  const QStringList work_before = column("lsk/tcbzk.edb", core::kRateListField);
+  const QStringList rates_before = column("tck/tcb.edb", core::kRateListField);
+  for (QString& rate : rows[0].rates) rate = "0.09";
+  refuse_rate_changes(path("tck/tcb.edb"));
+  EXPECT_EQ(core::save_commission_rates(path("tck"), password_, work, rows), core::RateSaveResult::kFailed);
+  EXPECT_EQ(column("lsk/tcbzk.edb", core::kRateListField), work_before);
+  EXPECT_EQ(column("tck/tcb.edb", core::kRateListField), rates_before);
+  EXPECT_FALSE(platform::files::exists(path("lsk/tcbbf.edb")));  // no copy to put back
+}

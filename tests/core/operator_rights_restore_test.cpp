@@ -70,7 +70,7 @@ class OperatorRightsRestoreTest : public tessaro_test::ProgramDirTest,
   QString table_;
 };
 
-TEST_P(OperatorRightsRestoreTest, AFailedWriteRestoresTheTableFromItsBackup) {
+TEST_P(OperatorRightsRestoreTest, AFailedWriteLeavesTheTableAsItWas) {
   const QStringList before = table_rows(table_);
   ASSERT_EQ(before.size(), 46);
   refuse_records_of("数据备份");
@@ -84,7 +84,8 @@ TEST_P(OperatorRightsRestoreTest, AFailedWriteRestoresTheTableFromItsBackup) {
   EXPECT_FALSE(change.messages[0].text.isEmpty());  // the table's own error text
   EXPECT_EQ(change.messages[0].icon, MessageIcon::kInformation);
   EXPECT_EQ(change.messages[1], (core::RightsMessage{GetParam().failure, MessageIcon::kError}));
-  EXPECT_TRUE(platform::files::exists(core::operator_table_backup_path()));
+  // Nothing needed a copy to be put back: the failed change left nothing.
+  EXPECT_FALSE(platform::files::exists(path("lsk/lsqx.edb")));
   EXPECT_EQ(table_rows(table_), before);
   // The rights of the logged-in operator were not reloaded from a half-written table.
   EXPECT_EQ(core::operator_rights.operator_name, "yyy");

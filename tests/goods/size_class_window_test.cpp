@@ -306,32 +306,23 @@ TEST_F(SizeClassWindowTest, TitlesWindowStoresAnEmptyFifthTitle) {
   EXPECT_EQ(grid_row(0), (QStringList{"型号", "脚长", "鞋宽", "跟高", ""}));
   QFile file(path("cspz.ini"));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains("鞋子=型号/脚长/鞋宽/跟高/ \r\n"));
+  EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains("鞋子=型号/脚长/鞋宽/跟高/\r\n"));
 }
 
-// The titles of a class named "S=M" cannot be a settings key: the titles window
-// says the save failed and stays open instead of closing as if saved.
-TEST_F(SizeClassWindowTest, TitlesThatCannotBeStoredKeepTheWindowOpen) {
+// A class title is the key of its detail titles in the settings file: a title
+// that cannot be such a key ("S=M", "[特价]") is refused when the class is named.
+TEST_F(SizeClassWindowTest, ClassTitlesThatCannotBeSettingsKeysAreRefused) {
   SizeClassWindow& w = open_window();
   DialogScript script;
-  script.enter("S=M");
-  pick_class("鞋子");
-  QTest::mouseClick(w.修改按钮, Qt::LeftButton);
-  pick_class("男鞋");
-  bool open_after_save = false;
-  QString class_name;
-  script.drive_modal_as<SizeDetailTitlesWindow>([&](SizeDetailTitlesWindow& titles) {
-    class_name = titles.class_name();
-    titles.标题表->set_text(0, 1, "脚长");
-    QTest::mouseClick(titles.保存按钮, Qt::LeftButton);
-    open_after_save = titles.isVisible();
-  });
-  script.press_on("保存失败", MessageAnswer::kOk);
-  QTest::mouseClick(w.标题更改按钮, Qt::LeftButton);
-  EXPECT_EQ(class_name, "S=M");
-  EXPECT_TRUE(open_after_save);
-  EXPECT_TRUE(script.shown_texts().contains("保存失败"));
+  for (const char* title : {"S=M", "[特价]"}) {
+    script.enter(title).press(MessageAnswer::kOk);
+    pick_class("鞋子");
+    QTest::mouseClick(w.修改按钮, Qt::LeftButton);
+  }
+  EXPECT_EQ(script.shown_texts().count("名称不能含有“=”，也不能以“[”开头，请修改"), 2);
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  pick_class("鞋子");
+  EXPECT_EQ(w.分类树型框->text(w.分类树型框->selected()), "鞋子");
 }
 
 // A detail value holding the separator of the details would shift the others.

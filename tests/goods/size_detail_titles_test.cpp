@@ -29,16 +29,41 @@ class SizeDetailTitlesTest : public tessaro_test::ProgramDirTest {
   }
 };
 
-TEST_F(SizeDetailTitlesTest, EmptyFifthTitleIsStoredWithASpace) {
+// The value is stored as it reads back: an empty fifth title is an empty last
+// piece, with no blank after it that reading would drop.
+TEST_F(SizeDetailTitlesTest, EmptyFifthTitleIsStoredAsItReadsBack) {
   ASSERT_TRUE(save_detail_titles("服装", {"型号", "身高", "胸围", "腰围", ""}));
-  EXPECT_EQ(stored_line("服装"), "服装=型号/身高/胸围/腰围/ ");
+  EXPECT_EQ(stored_line("服装"), "服装=型号/身高/胸围/腰围/");
   const QStringList titles = read_detail_titles("服装", 1);
-  EXPECT_EQ(titles.mid(0, 4), (QStringList{"型号", "身高", "胸围", "腰围"}));
-  ASSERT_EQ(titles.size(), 5);
-  EXPECT_TRUE(titles[4].trimmed().isEmpty());
+  EXPECT_EQ(titles, (QStringList{"型号", "身高", "胸围", "腰围", ""}));
   // Saving what was read back stores the same value again.
   ASSERT_TRUE(save_detail_titles("服装", titles));
-  EXPECT_EQ(stored_line("服装"), "服装=型号/身高/胸围/腰围/ ");
+  EXPECT_EQ(stored_line("服装"), "服装=型号/身高/胸围/腰围/");
+}
+
+// A title holding "/" would split into two when read back, and the fifth would be
+// lost; a class title the settings line cannot hold as its key is no key.
+TEST_F(SizeDetailTitlesTest, TitlesAndClassNamesThatBreakTheLineAreRefused) {
+  struct Case {
+    const char* class_title;
+    QStringList titles;
+  };
+  const Case cases[] = {
+      {"服装", {"型号", "身高/cm", "胸围", "腰围", "臀围"}},
+      {"[特价]", {"型号", "身高", "胸围", "腰围", "臀围"}},
+      {"S=M", {"型号", "身高", "胸围", "腰围", "臀围"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.class_title);
+    EXPECT_FALSE(detail_titles_refusal(QString::fromUtf8(c.class_title), c.titles).isEmpty());
+    EXPECT_FALSE(save_detail_titles(QString::fromUtf8(c.class_title), c.titles));
+  }
+  EXPECT_FALSE(QFile::exists(path("cspz.ini")));
+  // Class titles are told apart by case: "S" and "s" are two classes.
+  ASSERT_TRUE(save_detail_titles("S", {"a", "b", "c", "d", "e"}));
+  ASSERT_TRUE(save_detail_titles("s", {"v", "w", "x", "y", "z"}));
+  EXPECT_EQ(read_detail_titles("S", 1), (QStringList{"a", "b", "c", "d", "e"}));
+  EXPECT_EQ(read_detail_titles("s", 1), (QStringList{"v", "w", "x", "y", "z"}));
 }
 
 TEST_F(SizeDetailTitlesTest, StoredValuesAreReadAsFiveTitles) {

@@ -132,6 +132,11 @@ TEST_F(WarehouseCodesTest, AddModifyAndDeleteByCode) {
   EXPECT_FALSE(check_modify_warehouse(t, u("402"), u("仓库402")).refused());  // its own name
   EXPECT_EQ(check_modify_warehouse(t, u("402"), u("这是一个非常非常长的仓库名称乙")).text,
             u("仓库名称太长，最多20个字母或数字（10个汉字）"));
+  EXPECT_EQ(check_modify_warehouse(t, u("402"), u("仓库402"), u("欧阳娜娜娜娜")).text,
+            u("仓库保管太长，最多10个字母或数字（5个汉字）"));
+  EXPECT_EQ(check_new_warehouse(t, u("404"), u("仓库404"), u("欧阳娜娜娜娜")).text,
+            u("仓库保管太长，最多10个字母或数字（5个汉字）"));
+  EXPECT_FALSE(check_new_warehouse(t, u("404"), u("仓库404"), u("欧阳娜娜娜")).refused());
   ASSERT_TRUE(modify_warehouse(t, u("402"), u("南门店仓库"), u("李强")));
   t.go(2);
   EXPECT_EQ(t.text(kFieldWarehouseName), u("南门店仓库"));

@@ -261,6 +261,9 @@ TEST_F(ProgramDirTest, DbWritesReplaceAndRewriteTheCurrentRecord) {
   ASSERT_TRUE(t.rename_field("单价", "金额"));
   EXPECT_EQ(t.field_name(3), "金额");
   EXPECT_EQ(t.number("金额"), 8.25);
+  // A name read just before the rename is gone with it.
+  EXPECT_EQ(t.number("单价"), 0);
+  EXPECT_TRUE(t.error().contains("单价")) << t.error();
   close_all_tables();
   Table again("r.edb", kPassword);
   EXPECT_TRUE(again.has_field("金额"));

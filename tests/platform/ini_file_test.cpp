@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "platform/files/files.h"
+#include "platform/settings/settings_text.h"
 #include "platform/text/gbk.h"
 #include "support/program_dir_fixture.h"
 
@@ -27,6 +28,7 @@ void put(const QString& path, const QByteArray& bytes) {
 
 TEST_F(ProgramDirTest, IniReadFindsKeysByProfileRules) {
   put(path("a.ini"),
+      "\xEF\xBB\xBF"
       " [Print] \r\n"
       "  Title  =  月报表 = 2  \r\n"
       "纸型=A4\r\n"
@@ -63,12 +65,13 @@ TEST_F(ProgramDirTest, IniWritePlacesKeysAndKeepsTheRest) {
   ASSERT_TRUE(ini_write("new.ini", "打印", "行数", "30"));
   ASSERT_TRUE(ini_write("NEW.ini", "打印", "标题", "采购单"));  // replaces
   EXPECT_EQ(file_bytes(path("new.ini")),
-            QByteArray("[打印]\r\n标题=采购单\r\n纸型=9\r\n行数=30\r\n[其他]\r\nx=1\r\n"));
+            QByteArray("\xEF\xBB\xBF[打印]\r\n标题=采购单\r\n纸型=9\r\n行数=30\r\n[其他]\r\nx=1\r\n"));
 
   put(path("b.ini"), "[A]\r\nKey = old \r\n\r\n[B]\r\nk=1\r\n");
   ASSERT_TRUE(ini_write("b.ini", "a", "KEY", "new"));
   ASSERT_TRUE(ini_write("b.ini", "a", "second", "2"));
-  EXPECT_EQ(file_bytes(path("b.ini")), QByteArray("[A]\r\nKey =new\r\nsecond=2\r\n\r\n[B]\r\nk=1\r\n"));
+  EXPECT_EQ(file_bytes(path("b.ini")),
+            QByteArray("\xEF\xBB\xBF[A]\r\nKey =new\r\nsecond=2\r\n\r\n[B]\r\nk=1\r\n"));
   EXPECT_EQ(ini_read("b.ini", "A", "key"), "new");
 }
 
@@ -82,6 +85,9 @@ TEST_F(ProgramDirTest, IniWriteRefusesWhatCannotBeReadBack) {
   } cases[] = {
       {"s", "k", "two\r\nlines"}, {"s", "k", "line\nbreak"}, {"s", "a=b", "v"}, {"", "k", "v"},
       {"s", "  ", "v"},           {"s\nt", "k", "v"},
+      // Read back without the blanks at their ends, or as a section header.
+      {"s", "k", " v"},           {"s", "k", "v "},           {"s", "k", "v　"},
+      {"s", "[特价]", "v"},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(ini_write("c.ini", QString::fromUtf8(c.section), QString::fromUtf8(c.key),
@@ -93,11 +99,30 @@ TEST_F(ProgramDirTest, IniWriteRefusesWhatCannotBeReadBack) {
   EXPECT_EQ(ini_read("c.ini", "s", "k"), "v");
 }
 
+// Only the mark says UTF-8: GBK bytes may happen to be valid UTF-8 ("职位").
+TEST_F(ProgramDirTest, IniReadsUnmarkedFilesAsGbkAndMarkedOnesAsUtf8) {
+  put(path("gbk.ini"), platform::text::to_gbk("[人员]\r\n职位=店长\r\n"));
+  EXPECT_EQ(ini_read("gbk.ini", "人员", "职位"), "店长");
+  put(path("utf8.ini"), QByteArray("\xEF\xBB\xBF") + QString("[人员]\r\n职位=店长\r\n").toUtf8());
+  EXPECT_EQ(ini_read("utf8.ini", "人员", "职位"), "店长");
+  EXPECT_EQ(platform::settings::decode_settings_text(platform::text::to_gbk("职位")), "职位");
+  EXPECT_TRUE(platform::settings::join_settings_lines({"a"}).startsWith("\xEF\xBB\xBF"));
+}
+
+TEST_F(ProgramDirTest, IniKeysMatchedExactlyWhenAskedTo) {
+  using platform::settings::KeyMatch;
+  ASSERT_TRUE(ini_write("k.ini", "配置", "S", "a", KeyMatch::kExact));
+  ASSERT_TRUE(ini_write("k.ini", "配置", "s", "b", KeyMatch::kExact));
+  EXPECT_EQ(ini_read("k.ini", "配置", "S", "", KeyMatch::kExact), "a");
+  EXPECT_EQ(ini_read("k.ini", "配置", "s", "", KeyMatch::kExact), "b");
+  EXPECT_EQ(ini_read("k.ini", "配置", "s"), "a");  // the classic rule: the first of either case
+}
+
 TEST_F(ProgramDirTest, IniReadsGbkFilesAndRewritesThemAsUtf8) {
   put(path("gbk.ini"), platform::text::to_gbk("[记帐凭证]\r\n标题=记账凭证\r\n"));
   EXPECT_EQ(ini_read("gbk.ini", "记帐凭证", "标题"), "记账凭证");
   ASSERT_TRUE(ini_write("gbk.ini", "记帐凭证", "行数", "5"));
-  EXPECT_EQ(file_bytes(path("gbk.ini")), QByteArray("[记帐凭证]\r\n标题=记账凭证\r\n行数=5\r\n"));
+  EXPECT_EQ(file_bytes(path("gbk.ini")), QByteArray("\xEF\xBB\xBF[记帐凭证]\r\n标题=记账凭证\r\n行数=5\r\n"));
   // A file with bare LF line ends reads the same.
   put(path("lf.ini"), "[s]\nk=v\n");
   EXPECT_EQ(ini_read("lf.ini", "s", "k"), "v");

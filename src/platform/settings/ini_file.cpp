@@ -44,12 +44,15 @@ int find_section(const QStringList& lines, const QString& section) {
 
 // Index of the entry line of `key` in the section whose header is at `header`,
 // or -1; `*section_end` gets the index of the next header (or the line count).
-int find_key(const QStringList& lines, int header, const QString& key, int* section_end) {
+int find_key(const QStringList& lines, int header, const QString& key, KeyMatch match, int* section_end) {
   int i = header + 1;
   int found = -1;
   for (; i < lines.size() && !is_header(lines[i]); ++i) {
     const int eq = lines[i].indexOf('=');
-    if (found < 0 && eq >= 0 && same_ascii_ci(lines[i].left(eq).trimmed(), key)) found = i;
+    if (found < 0 && eq >= 0) {
+      const QString name = lines[i].left(eq).trimmed();
+      if (match == KeyMatch::kExact ? name == key : same_ascii_ci(name, key)) found = i;
+    }
   }
   *section_end = i;
   return found;
@@ -67,23 +70,28 @@ bool load(const QString& file, QStringList* lines) {
 
 QString ini_last_error() { return t_error; }
 
-QString ini_read(const QString& file, const QString& section, const QString& key,
-                 const QString& default_value) {
+QString ini_read(const QString& file, const QString& section, const QString& key, const QString& default_value,
+                 KeyMatch match) {
   QStringList lines;
   if (!files::exists(file) || !load(file, &lines)) return default_value;
   const int header = find_section(lines, section.trimmed());
   if (header < 0) return default_value;
   int end = 0;
-  const int at = find_key(lines, header, key.trimmed(), &end);
+  const int at = find_key(lines, header, key.trimmed(), match, &end);
   if (at < 0) return default_value;
   return lines[at].mid(lines[at].indexOf('=') + 1).trimmed();
 }
 
-bool ini_write(const QString& file, const QString& section, const QString& key, const QString& value) {
+bool ini_write(const QString& file, const QString& section, const QString& key, const QString& value,
+               KeyMatch match) {
   const QString s = section.trimmed();
   const QString k = key.trimmed();
   if (s.isEmpty() || k.isEmpty()) return fail(QStringLiteral("节名和键名不能为空"));
   if (k.contains('=')) return fail(QStringLiteral("键名不能含有“=”"));
+  // "[特价]=…" would be read as the header of another section.
+  if (k.startsWith('[')) return fail(QStringLiteral("键名不能以“[”开头"));
+  // Values are read without the blanks at their ends (the full-width one too).
+  if (value != value.trimmed()) return fail(QStringLiteral("值的首尾不能有空格"));
   if (has_line_break(s) || has_line_break(k) || has_line_break(value)) {
     return fail(QStringLiteral("节名、键名和值不能含有换行"));
   }
@@ -95,7 +103,7 @@ bool ini_write(const QString& file, const QString& section, const QString& key, 
     lines << "[" + s + "]" << entry;
   } else {
     int end = 0;
-    const int at = find_key(lines, header, k, &end);
+    const int at = find_key(lines, header, k, match, &end);
     if (at >= 0) {
       lines[at] = lines[at].left(lines[at].indexOf('=')) + "=" + value;
     } else {

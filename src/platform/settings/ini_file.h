@@ -7,20 +7,27 @@
 // and key names compared without regard to ASCII case, blanks around names and
 // values removed, the value being everything after the first "=".
 //
-// Files are written as UTF-8 with CR LF line ends, always as a whole through a
-// temporary file; GBK files are still read (and become UTF-8 when next written).
+// Files are written as marked UTF-8 with CR LF line ends (settings_text.h), always
+// as a whole through a temporary file; unmarked files are read as GBK (and become
+// marked UTF-8 when next written).
 namespace platform::settings {
+
+// How keys are matched: without regard to ASCII case (the classic rule), or
+// exactly (keys that are names the user tells apart by case, "S" and "s").
+enum class KeyMatch { kIgnoreAsciiCase, kExact };
 
 // The value, or `default_value` when the file, the section or the key is missing.
 QString ini_read(const QString& file, const QString& section, const QString& key,
-                 const QString& default_value = QString());
+                 const QString& default_value = QString(), KeyMatch match = KeyMatch::kIgnoreAsciiCase);
 
 // Stores key=value: creates the file and the section when missing, replaces the
 // value of an existing key (first occurrence), and adds a missing key at the end
 // of its section, before the next section. Refuses (false) an empty section or key,
-// a key holding "=", and any name or value holding a line break, since none of
-// them could be read back.
-bool ini_write(const QString& file, const QString& section, const QString& key, const QString& value);
+// a key holding "=" or beginning with "[", a value with blanks at either end, and
+// any name or value holding a line break, since none of them could be read back
+// as written.
+bool ini_write(const QString& file, const QString& section, const QString& key, const QString& value,
+               KeyMatch match = KeyMatch::kIgnoreAsciiCase);
 
 // The text of the last failure of ini_write (this thread).
 QString ini_last_error();

@@ -7,12 +7,9 @@
 namespace platform::settings {
 
 QString decode_settings_text(const QByteArray& bytes) {
-  QByteArray body = bytes;
-  if (body.startsWith("\xEF\xBB\xBF")) body.remove(0, 3);
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = utf8(body);
-  if (!utf8.hasError()) return text;
-  return platform::text::from_gbk(body);
+  // Only the mark says UTF-8: GBK text can be valid UTF-8 by chance ("职位").
+  if (bytes.startsWith(kUtf8Mark)) return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+  return platform::text::from_gbk(bytes);
 }
 
 QStringList split_settings_lines(const QString& text) {
@@ -33,7 +30,7 @@ QStringList split_settings_lines(const QString& text) {
 }
 
 QByteArray join_settings_lines(const QStringList& lines) {
-  QByteArray out;
+  QByteArray out = kUtf8Mark;
   for (const QString& line : lines) {
     out += line.toUtf8();
     out += "\r\n";
