@@ -3,6 +3,7 @@
 #include "core/login.h"
 #include "core/main_state.h"
 #include "core/operator_table.h"
+#include "core/shared/detail_subjects.h"
 #include "core/shared/general_settings_keys.h"
 #include "core/shared/settings_ini.h"
 #include "core/shared/year_letters.h"
@@ -21,7 +22,6 @@ namespace app {
 using namespace core;
 namespace {
 
-using platform::db::FieldType;
 using platform::db::Table;
 
 // Present while a first run is under way: an installation that holds it was cut
@@ -81,10 +81,7 @@ void first_run_setup(MainState& state) {
 
 void init_subjects_from_ini() {
   const QString path = in_program("hsk" + login.detail_subject_table);
-  const platform::db::FieldList fields = {
-      {"年", FieldType::kInt, 0},         {"月", FieldType::kInt, 0},      {"总账科目", FieldType::kText, 30},
-      {"明细科目", FieldType::kText, 40}, {"余额", FieldType::kDouble, 0}, {"方向", FieldType::kText, 4}};
-  if (!platform::db::create_table(path, fields, login.table_password())) {
+  if (!platform::db::create_table(path, core::detail_subject_fields(), login.table_password())) {
     platform::ui::message_box(platform::db::last_error(), QString(), platform::ui::MessageIcon::kInformation);
     return;
   }

@@ -192,24 +192,30 @@ void upgrade_document_lines(const QString& table_password, const QString& progra
   const QString rates = at(QStringLiteral("tck\\tcb.edb"));
   if (platform::db::table_file_exists(rates)) return;
   platform::files::make_folder(at(QStringLiteral("tck")));
+  // Built beside and put in place whole: a start stopped half-way leaves no rate
+  // table that the next start would take as made.
+  const QString fresh = at(QStringLiteral("lsk\\tcb_new.edb"));
   bool made = false;
   {
     Table goods;
     made = goods.open(at(QStringLiteral("spk\\spkc.edb")), table_password) &&
            goods.copy_to(
-               rates, {},
+               fresh, {},
                {kRateClassField, kRateGoodsNumberField, kRateGoodsNameField, QStringLiteral("合计数量")});
   }
   if (made) {
     Table table;
     made =
-        table.open(rates, table_password) && table.rename_field(QStringLiteral("合计数量"), kRateListField);
+        table.open(fresh, table_password) && table.rename_field(QStringLiteral("合计数量"), kRateListField);
   }
-  if (!made && !platform::db::create_table(rates, commission_rate_fields(), table_password)) return;
+  if (!made && !platform::db::create_table(fresh, commission_rate_fields(), table_password)) return;
   const QString empty =
       core::build_blank_area_rates(read_area_names(at(QStringLiteral("khk")), table_password).size());
-  Table table;
-  if (table.open(rates, table_password)) table.replace({}, kRateListField, empty);
+  {
+    Table table;
+    if (!table.open(fresh, table_password) || !table.replace({}, kRateListField, empty) || !table.close()) return;
+  }
+  platform::db::table_file_move(fresh, rates);
 }
 
 void upgrade_commission_tables(const QString& table_password) {

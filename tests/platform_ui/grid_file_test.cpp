@@ -220,4 +220,33 @@ TEST_F(GridFileTest, CountsTheFileCannotHoldAreRefusedAtOnce) {
   }
 }
 
+// A drop-down list claiming four thousand million items (found by fuzzing): read
+// with a count checked against the file, never reserved up front.
+TEST_F(GridFileTest, ATextListClaimingMoreThanTheFileHoldsIsRefused) {
+  for (const bool in_column : {true, false}) {
+    SCOPED_TRACE(in_column ? "column items" : "cell items");
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << Grid::kFileMagic << Grid::kFileVersion << qint32(1) << qint32(1) << qint32(0) << qint32(0) << true;
+    out << qint32(50) << qint32(20) << qint8(0);
+    if (in_column) {
+      out << quint32(0xFFFFFFF0);
+    } else {
+      out << QStringList() << qint32(0) << qint32(0) << qint32(1);
+      out << qint32(0) << qint32(0) << QStringLiteral("x") << qint32(-1) << qint32(-1) << qint8(0) << false
+          << QString() << 0.0 << false << false << qint8(0) << quint32(0xFFFFFFF0);
+    }
+    bytes.append(QByteArray(64, '\0'));
+    const QString file = path(QStringLiteral("items"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+    Grid g;
+    EXPECT_FALSE(g.load_from_file(file));
+    EXPECT_EQ(g.row_count(), 0);
+  }
+}
+
 }  // namespace

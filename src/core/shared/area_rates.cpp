@@ -11,6 +11,13 @@ QString build_blank_area_rates(int area_count) {
   return rates;
 }
 
+QString remove_rate_list_element(const QString& list, int position) {
+  QStringList elements = list.split(QLatin1Char('&'));
+  if (position >= 1 && position <= elements.size()) elements.removeAt(position - 1);
+  if (elements.size() >= 2 && elements.last().isEmpty()) elements.last() = QStringLiteral(" ");
+  return elements.join(QLatin1Char('&'));
+}
+
 QStringList read_area_names(const QString& customer_folder, const QString& table_password) {
   QStringList names;
   platform::db::Table areas;

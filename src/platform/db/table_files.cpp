@@ -57,6 +57,28 @@ void sync_folder(const QString& folder) {
   ::close(fd);
 }
 
+bool sync_file(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// Puts the whole table file `fresh` in place of `dst` by one rename, so that `dst`
+// holds the old file or the new one, never neither. False (nothing changed) for a
+// target taking part in an open atomic change.
+bool replace_by_rename(const QString& fresh, const QString& dst) {
+  if (!detail::release_path(dst)) return false;
+  // A hot journal left beside the old file would be played into the new one.
+  recover(dst);
+  detail::release_path(dst);
+  if (QFileInfo::exists(dst + "-journal") && !QFile::remove(dst + "-journal")) return false;
+  if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(dst).constData()) != 0) return false;
+  sync_folder(QFileInfo(dst).absolutePath());
+  return true;
+}
+
 }  // namespace
 
 bool is_table_file_path(const QString& path) {
@@ -81,10 +103,16 @@ bool table_file_copy(const QString& from, const QString& to) {
     return fail(QString("表格文件正在修改中，不能复制：%1").arg(from));
   if (!detail::commit_path(src)) return false;
   recover(src);
-  QString error;
-  if (!detail::remove_table_file(dst, &error)) return fail(error);
+  // The copy is made beside the target and put in place by one rename: the target
+  // is the old file or the whole copy whenever the program or the machine stops.
   QDir().mkpath(QFileInfo(dst).absolutePath());
-  if (!QFile::copy(src, dst)) return fail(QString("不能复制文件：%1 → %2").arg(from, to));
+  const QString part = dst + ".part";
+  QFile::remove(part);
+  const bool copied = QFile::copy(src, part) && sync_file(part);
+  if (!copied || !replace_by_rename(part, dst)) {
+    QFile::remove(part);
+    return fail(QString("不能复制文件：%1 → %2").arg(from, to));
+  }
   return true;
 }
 
@@ -101,20 +129,11 @@ bool table_file_move(const QString& from, const QString& to) {
     return fail(QString("文件不存在：%1").arg(from));
   }
   if (detail::canonical_path(src) == detail::canonical_path(dst)) return true;
-  if (!detail::release_path(src) || !detail::release_path(dst)) return false;
+  if (!detail::release_path(src)) return false;
   recover(src);
   detail::release_path(src);
-  // A hot journal left beside the old file would be played into the new one.
-  recover(dst);
-  detail::release_path(dst);
-  if (QFileInfo::exists(dst + "-journal") && !QFile::remove(dst + "-journal"))
-    return fail(QString("不能移动文件：%1 → %2").arg(from, to));
   QDir().mkpath(QFileInfo(dst).absolutePath());
-  // One rename replaces the target: it holds the old file or the new one, never
-  // neither, whenever the program or the machine stops.
-  if (::rename(QFile::encodeName(src).constData(), QFile::encodeName(dst).constData()) != 0)
-    return fail(QString("不能移动文件：%1 → %2").arg(from, to));
-  sync_folder(QFileInfo(dst).absolutePath());
+  if (!replace_by_rename(src, dst)) return fail(QString("不能移动文件：%1 → %2").arg(from, to));
   return true;
 }
 

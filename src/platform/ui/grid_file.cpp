@@ -56,9 +56,30 @@ QDataStream& operator<<(QDataStream& out, const SavedCell& c) {
              << c.font_name << c.font_size << c.read_only << c.caption << c.kind << c.items << c.check;
 }
 
+// A text list as QDataStream writes it, read without trusting its count: Qt
+// reserves room for the count it reads first, so a damaged count of four thousand
+// million would ask for tens of gigabytes. Each text takes at least four bytes.
+QDataStream& read_text_list(QDataStream& in, QStringList& list) {
+  list.clear();
+  quint32 count = 0;
+  in >> count;
+  if (in.status() != QDataStream::Ok) return in;
+  if (in.device() != nullptr && qint64(count) * 4 > in.device()->bytesAvailable()) {
+    in.setStatus(QDataStream::ReadCorruptData);
+    return in;
+  }
+  for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+    QString text;
+    in >> text;
+    list.append(text);
+  }
+  return in;
+}
+
 QDataStream& operator>>(QDataStream& in, SavedCell& c) {
-  return in >> c.row >> c.column >> c.text >> c.text_colour >> c.background >> c.alignment >> c.bold >>
-         c.font_name >> c.font_size >> c.read_only >> c.caption >> c.kind >> c.items >> c.check;
+  in >> c.row >> c.column >> c.text >> c.text_colour >> c.background >> c.alignment >> c.bold >> c.font_name >>
+      c.font_size >> c.read_only >> c.caption >> c.kind;
+  return read_text_list(in, c.items) >> c.check;
 }
 
 bool in_grid(const SavedGrid& g, qint32 row, qint32 column) {
@@ -110,7 +131,7 @@ bool read_grid(QDataStream& in, SavedGrid& g, QString& error) {
   for (qint32& h : g.heights) in >> h;
   g.column_kinds.resize(g.columns);
   g.column_items.resize(g.columns);
-  for (int c = 0; c < g.columns; ++c) in >> g.column_kinds[c] >> g.column_items[c];
+  for (int c = 0; c < g.columns; ++c) read_text_list(in >> g.column_kinds[c], g.column_items[c]);
 
   qint32 count = 0;
   in >> count;

@@ -1,0 +1,31 @@
+#pragma once
+
+// The three-column detail subject table slkm.edb of the books folder: its record
+// layout, as the first run creates it and as the partner windows keep each
+// partner's sub-account in it. The pair (总账科目, 明细科目) names one detail subject.
+
+#include <QString>
+
+#include "platform/db/field.h"
+
+namespace core {
+
+inline const QString kDetailSubjectTableName = QStringLiteral("slkm.edb");
+
+namespace detail_subject_field {
+inline const QString kYear = QStringLiteral("年");
+inline const QString kMonth = QStringLiteral("月");
+inline const QString kSubject = QStringLiteral("总账科目");  // the first-level subject
+inline const QString kDetail = QStringLiteral("明细科目");   // the detail subject's name
+inline const QString kBalance = QStringLiteral("余额");
+inline const QString kDirection = QStringLiteral("方向");  // "真" asset, "假" liability and equity
+}  // namespace detail_subject_field
+
+// The six fields in order: 年 int, 月 int, 总账科目 text 30, 明细科目 text 40,
+// 余额 double, 方向 text 4.
+platform::db::FieldList detail_subject_fields();
+
+// slkm.edb in a books folder.
+QString detail_subject_table_path(const QString& books_folder);
+
+}  // namespace core

@@ -1,0 +1,191 @@
+#include "partners/customer_records.h"
+
+#include <QVariantList>
+
+#include "partners/customer_table.h"
+#include "partners/partner_accounts.h"
+#include "platform/db/table.h"
+#include "platform/text/dates.h"
+#include "platform/text/gbk_text.h"
+#include "platform/text/numbers.h"
+
+namespace partners {
+
+namespace f = customer_field;
+using platform::db::eq;
+using platform::db::Table;
+using platform::text::to_number;
+
+namespace {
+
+CustomerOutcome refused(const QString& text, bool error_icon = false) { return {false, {{text, error_icon}}}; }
+
+QString date_cell(const QDateTime& date) {
+  return platform::text::is_empty_date(date) ? QString() : platform::text::date_text(date);
+}
+
+// The stored date: the day without its time.
+QVariant stored_date(const QDateTime& date) {
+  if (platform::text::is_empty_date(date)) return QVariant();
+  return QDateTime(date.date(), QTime(0, 0));
+}
+
+bool number_missing(const QString& number) {
+  return platform::text::trim_blanks(number).isEmpty() || platform::text::is_zero(to_number(number));
+}
+
+// Whether a customer other than the one at `own_record` (0: none) has `value` in `field`.
+bool taken_by_other(Table& table, const platform::db::Condition& condition, int own_record, QString* error) {
+  bool taken = false;
+  table.first();
+  while (table.find(condition) && !table.eof()) {
+    if (table.recno() != own_record) {
+      taken = true;
+      break;
+    }
+    table.next();
+  }
+  *error = table.error();
+  return taken;
+}
+
+}  // namespace
+
+QVariantList customer_values(const CustomerForm& form) {
+  return {to_number(form.number), form.name,          form.shortcut,          form.contact,
+          form.phone,             form.mobile,        form.address,           form.area,
+          form.level,             to_number(form.points), form.card_number,   form.card_password,
+          to_number(form.card_balance), form.last_document, to_number(form.balance), stored_date(form.opened),
+          form.id_number,         form.note,          to_number(form.discount)};
+}
+
+QStringList customer_row_texts(const CustomerForm& form) {
+  return {form.number,      form.name,        form.shortcut,      form.contact,       form.phone,
+          form.mobile,      form.address,     form.area,          form.level,         form.points,
+          form.card_number, form.card_password, form.card_balance, form.last_document, form.balance,
+          date_cell(form.opened), form.id_number, form.note,        form.discount};
+}
+
+CustomerForm customer_form_from_row(const QStringList& row) {
+  auto cell = [&](int column) { return column < row.size() ? row[column] : QString(); };
+  CustomerForm form;
+  form.number = cell(0);
+  form.name = cell(1);
+  form.shortcut = cell(2);
+  form.contact = cell(3);
+  form.phone = cell(4);
+  form.mobile = cell(5);
+  form.address = cell(6);
+  form.area = cell(7);
+  form.level = cell(8);
+  form.points = cell(9);
+  form.card_number = cell(10);
+  form.card_password = cell(11);
+  form.card_balance = cell(12);
+  form.last_document = cell(13);
+  form.balance = cell(14);
+  form.opened = cell(15).isEmpty() ? QDateTime() : platform::text::to_date(cell(15));
+  form.id_number = cell(16);
+  form.note = cell(17);
+  form.discount = cell(18);
+  return form;
+}
+
+CustomerOutcome save_new_customer(const CustomerTables& tables, const CustomerForm& form) {
+  if (form.name.isEmpty()) return refused(kCustomerNameEmptyMessage);
+  if (number_missing(form.number)) return refused(kCustomerNumberEmptyMessage);
+  if (form.may_owe.isEmpty()) return refused(kMayOweEmptyMessage);
+  if (form.may_owe == QStringLiteral("可") && form.area.isEmpty()) return refused(kChooseAreaMessage);
+
+  Table customers;
+  if (!customers.open(tables.customer_table, tables.password)) return refused(customers.error(), true);
+  QString error;
+  if (taken_by_other(customers, eq(f::kNumber, to_number(form.number)), 0, &error))
+    return refused(kNumberTakenMessage);
+  if (taken_by_other(customers, eq(f::kName, form.name), 0, &error)) return refused(kNameTakenMessage);
+  if (!error.isEmpty()) return refused(error, true);
+
+  const SaveResult saved = run_partner_change(
+      tables.customer_table, tables.subject_table,
+      [&] {
+        return customers.append(customer_values(form)) ? SaveResult::success()
+                                                        : SaveResult::failure(customers.error());
+      },
+      [&] {
+        return add_partner_sub_account(tables.subject_table, tables.password, PartnerKind::kCustomer, form.name);
+      });
+  if (!saved.ok) return {false, {{saved.error, true}, {kSaveFailedMessage, true}}};
+  return {true, {}};
+}
+
+CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey& selected, const CustomerForm& form) {
+  if (form.level.isEmpty()) return refused(kLevelEmptyMessage, true);
+  if (selected.number != form.number) return refused(kNumberDiffersMessage);
+  if (form.name.isEmpty()) return refused(kCustomerNameEmptyMessage);
+  if (number_missing(form.number)) return refused(kCustomerNumberEmptyMessage);
+
+  Table customers;
+  if (!customers.open(tables.customer_table, tables.password)) return refused(customers.error(), true);
+  const double number = to_number(form.number);
+  customers.first();
+  if (!customers.find(eq(f::kNumber, number) && eq(f::kName, selected.name)) || customers.eof())
+    return {false, {{kNumberMissingMessage, true}, {kModifyFailedMessage, true}}};
+  const int own = customers.recno();
+  QString error;
+  if (taken_by_other(customers, eq(f::kNumber, number), own, &error)) return refused(kNumberTakenMessage);
+  if (taken_by_other(customers, eq(f::kName, form.name), own, &error)) return refused(kNameTakenMessage);
+  if (!error.isEmpty()) return refused(error, true);
+
+  const SaveResult saved = run_partner_change(
+      tables.customer_table, tables.subject_table,
+      [&] {
+        if (!customers.go(own) ||
+            !customers.set_values({{f::kName, form.name},
+                                   {f::kShortcut, form.shortcut},
+                                   {f::kContact, form.contact},
+                                   {f::kPhone, form.phone},
+                                   {f::kMobile, form.mobile},
+                                   {f::kAddress, form.address},
+                                   {f::kArea, form.area},
+                                   {f::kLevel, form.level},
+                                   {f::kOpened, stored_date(form.opened)},
+                                   {f::kIdNumber, form.id_number},
+                                   {f::kNote, form.note},
+                                   {f::kDiscount, to_number(form.discount)}}))
+          return SaveResult::failure(customers.error());
+        return SaveResult::success();
+      },
+      [&] {
+        return rename_partner_sub_account(tables.subject_table, tables.password, PartnerKind::kCustomer,
+                                          selected.name, form.name);
+      });
+  if (!saved.ok) return {false, {{saved.error, true}, {kModifyFailedMessage, true}}};
+  return {true, {}};
+}
+
+CustomerOutcome delete_customer(const CustomerTables& tables, const CustomerKey& selected) {
+  if (selected.number.isEmpty() && selected.name.isEmpty()) return refused(kChooseDeleteMessage);
+  const SaveResult deleted = run_partner_change(
+      tables.customer_table, tables.subject_table,
+      [&] {
+        return delete_partner_sub_account(tables.subject_table, tables.password, PartnerKind::kCustomer,
+                                          selected.name);
+      },
+      [&] {
+        Table customers;
+        if (!customers.open(tables.customer_table, tables.password) ||
+            !customers.remove(eq(f::kNumber, to_number(selected.number)) && eq(f::kName, selected.name)) ||
+            !customers.pack())
+          return SaveResult::failure(customers.error());
+        return SaveResult::success();
+      });
+  if (!deleted.ok) return refused(kDeleteFailedMessage, true);
+  return {true, {}};
+}
+
+int row_after_delete(int deleted, int last_row) {
+  if (last_row < 1) return 0;
+  return deleted <= last_row ? deleted : last_row;
+}
+
+}  // namespace partners

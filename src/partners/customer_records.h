@@ -1,0 +1,105 @@
+#pragma once
+
+// Adding, changing and deleting customers, each one atomic change over khsz.edb and
+// the customers' sub-accounts in slkm.edb. The editor and the list window hand in
+// what their boxes and the selected row show; nothing here touches a widget.
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace partners {
+
+// The tables a customer change writes.
+struct CustomerTables {
+  QString customer_table;  // khsz.edb
+  QString subject_table;   // slkm.edb of the books
+  QString password;
+};
+
+// The editor's boxes as texts (numbers as typed; an empty box is 0).
+struct CustomerForm {
+  QString number;
+  QString name;
+  QString shortcut;
+  QString contact;
+  QString phone;
+  QString mobile;
+  QString address;
+  QString area;
+  QString level;
+  QString points;
+  QString card_number;
+  QString card_password;
+  QString card_balance;
+  QString last_document;
+  QString balance;
+  QDateTime opened;
+  QString id_number;
+  QString note;
+  QString discount;
+  // 可否挂账 of the chosen level, as the level box shows it ("可", "否", empty).
+  QString may_owe;
+};
+
+// The customer a list row shows: the number and the name identify it.
+struct CustomerKey {
+  QString number;
+  QString name;
+};
+
+struct CustomerMessage {
+  QString text;
+  bool error_icon = false;
+  friend bool operator==(const CustomerMessage&, const CustomerMessage&) = default;
+};
+
+struct CustomerOutcome {
+  bool ok = false;
+  QList<CustomerMessage> messages;  // shown in this order
+};
+
+inline const QString kCustomerNameEmptyMessage = QStringLiteral("客户名称不能为空");
+inline const QString kCustomerNumberEmptyMessage = QStringLiteral("客户编号不能为空");
+inline const QString kMayOweEmptyMessage = QStringLiteral("可否挂账不能为空");
+inline const QString kChooseAreaMessage = QStringLiteral("请选择区域");
+inline const QString kNumberTakenMessage = QStringLiteral("编号重复，请修改");
+inline const QString kNameTakenMessage = QStringLiteral("名称重复，请修改");
+inline const QString kSaveFailedMessage = QStringLiteral("保存失败");
+inline const QString kLevelEmptyMessage = QStringLiteral("请客户级别");
+inline const QString kNumberDiffersMessage = QStringLiteral("编号不一致，请用保存方式");
+inline const QString kModifyFailedMessage = QStringLiteral("修改失败");
+inline const QString kNumberMissingMessage = QStringLiteral("修改的编号不存在");
+inline const QString kChooseDeleteMessage = QStringLiteral("请选择删除对象");
+inline const QString kDeleteFailedMessage = QStringLiteral("删除失败");
+
+// The 19 field values of a new customer, in field order.
+QVariantList customer_values(const CustomerForm& form);
+// The 19 cell texts of a list row for the form (the zero date an empty cell).
+QStringList customer_row_texts(const CustomerForm& form);
+// The form a list row shows (19 cell texts in field order; the level flag stays empty).
+CustomerForm customer_form_from_row(const QStringList& row);
+
+// A new customer and its 应收账款 sub-account. Refused (nothing written): an empty
+// name, an empty or zero number, no level flag, a level that may owe without an
+// area, a number or a name another customer has.
+CustomerOutcome save_new_customer(const CustomerTables& tables, const CustomerForm& form);
+
+// Changes the customer of the selected row and renames its sub-account. Only the
+// fields the editor offers for change are written; the account fields that postings
+// and the card windows keep (累计积分, 储值卡号, 储值卡密码, 储值金额, 上次单据号,
+// 上次金额) keep their stored values whatever the boxes show. The number cannot
+// change; a name or a number another customer has is refused.
+CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey& selected, const CustomerForm& form);
+
+// Deletes the customer of the selected row (the record with that number and name)
+// with its sub-account.
+CustomerOutcome delete_customer(const CustomerTables& tables, const CustomerKey& selected);
+
+// The row to select after deleting row `deleted` of a list whose last row is now
+// `last_row` (header row 0): the row that moved into its place, else the new last
+// row; 0 when no customer row is left.
+int row_after_delete(int deleted, int last_row);
+
+}  // namespace partners

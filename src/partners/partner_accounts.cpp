@@ -1,0 +1,76 @@
+#include "partners/partner_accounts.h"
+
+#include "core/shared/detail_subjects.h"
+#include "platform/db/atomic_change.h"
+#include "platform/db/table.h"
+
+namespace partners {
+
+namespace field = core::detail_subject_field;
+using platform::db::Table;
+
+QString partner_subject(PartnerKind kind) {
+  switch (kind) {
+    case PartnerKind::kCustomer:
+      return QStringLiteral("应收账款");
+    case PartnerKind::kSupplier:
+      return QStringLiteral("应付账款");
+    case PartnerKind::kOtherDebtor:
+      break;
+  }
+  return QStringLiteral("其他应收款");
+}
+
+QString partner_direction(PartnerKind kind) {
+  return kind == PartnerKind::kSupplier ? QStringLiteral("假") : QStringLiteral("真");
+}
+
+platform::db::Condition cond_partner_sub_account(PartnerKind kind, const QString& name) {
+  return platform::db::eq(field::kSubject, partner_subject(kind)) && platform::db::eq(field::kDetail, name);
+}
+
+SaveResult add_partner_sub_account(const QString& subject_table, const QString& password, PartnerKind kind,
+                                   const QString& name) {
+  Table table;
+  if (!table.open(subject_table, password)) return SaveResult::failure(table.error());
+  if (!table.append({QVariant(), QVariant(), partner_subject(kind), name, QVariant(), partner_direction(kind)}))
+    return SaveResult::failure(table.error());
+  return SaveResult::success();
+}
+
+SaveResult rename_partner_sub_account(const QString& subject_table, const QString& password, PartnerKind kind,
+                                      const QString& old_name, const QString& new_name) {
+  Table table;
+  if (!table.open(subject_table, password)) return SaveResult::failure(table.error());
+  table.first();
+  if (!table.find(cond_partner_sub_account(kind, old_name)) || table.eof()) {
+    const QString error = table.error();
+    return SaveResult::failure(error.isEmpty() ? QStringLiteral("找不到往来单位的明细科目：") + old_name : error);
+  }
+  if (!table.set_values({{field::kSubject, partner_subject(kind)},
+                         {field::kDetail, new_name},
+                         {field::kDirection, partner_direction(kind)}}))
+    return SaveResult::failure(table.error());
+  return SaveResult::success();
+}
+
+SaveResult delete_partner_sub_account(const QString& subject_table, const QString& password, PartnerKind kind,
+                                      const QString& name) {
+  Table table;
+  if (!table.open(subject_table, password)) return SaveResult::failure(table.error());
+  if (!table.remove(cond_partner_sub_account(kind, name)) || !table.pack()) return SaveResult::failure(table.error());
+  return SaveResult::success();
+}
+
+SaveResult run_partner_change(const QString& partner_table, const QString& subject_table,
+                              const std::function<SaveResult()>& first, const std::function<SaveResult()>& second) {
+  platform::db::AtomicChange change({partner_table, subject_table});
+  if (!change.ok()) return SaveResult::failure(change.error());
+  // Leaving without commit puts both files back as they were.
+  if (SaveResult done = first(); !done.ok) return done;
+  if (SaveResult done = second(); !done.ok) return done;
+  if (!change.commit()) return SaveResult::failure(change.error());
+  return SaveResult::success();
+}
+
+}  // namespace partners

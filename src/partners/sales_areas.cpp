@@ -1,0 +1,86 @@
+#include "partners/sales_areas.h"
+
+#include <QStringList>
+
+#include "core/shared/area_rates.h"
+#include "partners/customer_table.h"
+#include "platform/db/atomic_change.h"
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/text/numbers.h"
+
+namespace partners {
+
+using platform::db::eq;
+using platform::db::Table;
+
+namespace {
+
+platform::db::Condition area_is(const SalesArea& area) {
+  return eq(kAreaNumberField, platform::text::to_number(area.number)) && eq(kAreaNameField, area.name);
+}
+
+const QString kAreaMissingMessage = QStringLiteral("找不到该区域");
+
+}  // namespace
+
+bool load_areas(const QString& area_table, const QString& password, QList<SalesArea>* areas, QString* error) {
+  areas->clear();
+  Table table;
+  if (!table.open(area_table, password)) return (*error = table.error(), false);
+  for (table.first(); !table.eof(); table.next())
+    areas->append({table.text(kAreaNumberField), table.text(kAreaNameField)});
+  return true;
+}
+
+FreeNumber propose_area_number(const QString& area_table, const QString& password) {
+  return next_free_number(area_table, kAreaNumberField, password, kAreaNumbers);
+}
+
+SaveResult rename_area(const SalesAreaTables& tables, const SalesArea& selected, const QString& new_name) {
+  Table areas;
+  if (!areas.open(tables.area_table, tables.password)) return SaveResult::failure(areas.error());
+  areas.first();
+  if (areas.find(eq(kAreaNameField, new_name)) && !areas.eof()) return SaveResult::failure(kAreaNameTakenMessage);
+
+  platform::db::AtomicChange change({tables.area_table, tables.customer_table});
+  Table customers;
+  if (!change.ok()) return SaveResult::failure(change.error());
+  areas.first();
+  if (!areas.find(area_is(selected)) || areas.eof())
+    return SaveResult::failure(areas.error().isEmpty() ? kAreaMissingMessage : areas.error());
+  if (!areas.set(kAreaNameField, new_name)) return SaveResult::failure(areas.error());
+  if (!customers.open(tables.customer_table, tables.password) ||
+      !customers.replace(eq(customer_field::kArea, selected.name), customer_field::kArea, new_name))
+    return SaveResult::failure(customers.error());
+  if (!change.commit()) return SaveResult::failure(change.error());
+  return SaveResult::success();
+}
+
+SaveResult delete_area(const SalesAreaTables& tables, const SalesArea& selected) {
+  const bool has_rates = platform::db::table_file_exists(tables.rate_table);
+  QStringList files{tables.area_table};
+  if (has_rates) files << tables.rate_table;
+  platform::db::AtomicChange change(files);
+  if (!change.ok()) return SaveResult::failure(change.error());
+  Table areas;
+  if (!areas.open(tables.area_table, tables.password)) return SaveResult::failure(areas.error());
+  areas.first();
+  if (!areas.find(area_is(selected)) || areas.eof())
+    return SaveResult::failure(areas.error().isEmpty() ? kAreaMissingMessage : areas.error());
+  // The area's place in record order is its element in every rate list.
+  const int position = areas.recno();
+  if (!areas.remove() || !areas.pack()) return SaveResult::failure(areas.error());
+  if (has_rates) {
+    Table rates;
+    if (!rates.open(tables.rate_table, tables.password) ||
+        !rates.replace({}, kRateListField, platform::db::ValueFn([position](const platform::db::Record& record) {
+                         return QVariant(core::remove_rate_list_element(record.text(kRateListField), position));
+                       })))
+      return SaveResult::failure(rates.error());
+  }
+  if (!change.commit()) return SaveResult::failure(change.error());
+  return SaveResult::success();
+}
+
+}  // namespace partners

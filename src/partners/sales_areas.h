@@ -1,0 +1,52 @@
+#pragma once
+
+// The sales areas of fqsz.edb: their order is the order of the elements of every
+// commission rate list (提成比例 of tck\tcb.edb), and customers name their area in
+// 所属区域. Renaming and deleting an area keep those in step, each as one atomic
+// change. No widgets.
+
+#include <QList>
+#include <QString>
+
+#include "partners/free_numbers.h"
+#include "partners/save_result.h"
+
+namespace partners {
+
+inline const QString kAreaTableName = QStringLiteral("fqsz.edb");
+inline const QString kAreaNumberField = QStringLiteral("区域编号");
+inline const QString kAreaNameField = QStringLiteral("区域名称");
+inline const QString kRateListField = QStringLiteral("提成比例");
+
+inline const QString kAreaNameTakenMessage = QStringLiteral("名称不能相同");
+inline const QString kChooseModifyMessage = QStringLiteral("请选择修改对象");
+
+struct SalesAreaTables {
+  QString area_table;      // khk\fqsz.edb
+  QString customer_table;  // khk\khsz.edb
+  QString rate_table;      // tck\tcb.edb
+  QString password;
+};
+
+struct SalesArea {
+  QString number;  // as text
+  QString name;
+};
+
+// Every area in record order; false with the table's error when it cannot be read.
+bool load_areas(const QString& area_table, const QString& password, QList<SalesArea>* areas, QString* error);
+
+// The number proposed for a new area (10001 to 19999).
+FreeNumber propose_area_number(const QString& area_table, const QString& password);
+
+// Gives the area (number and name of the selected row) the name `new_name`; its
+// number stays. The customers of the area follow into 所属区域 in the same change.
+// A name some area already has (the area itself too) is refused with
+// kAreaNameTakenMessage and nothing written.
+SaveResult rename_area(const SalesAreaTables& tables, const SalesArea& selected, const QString& new_name);
+
+// Deletes the area (number and name of the selected row) and, in the same change,
+// its element from every commission rate list (a missing rate table is skipped).
+SaveResult delete_area(const SalesAreaTables& tables, const SalesArea& selected);
+
+}  // namespace partners

@@ -1,0 +1,229 @@
+#include "partners/customer_records.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <functional>
+
+#include "core/shared/detail_subjects.h"
+#include "partners/customer_table.h"
+#include "partners/partner_accounts.h"
+#include "partners_test_support.h"
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+
+namespace {
+
+using partners::CustomerForm;
+using partners::CustomerKey;
+using partners::CustomerMessage;
+using partners::PartnerKind;
+using partners_test::kPassword;
+using platform::db::Table;
+
+QString u(const char* text) { return QString::fromUtf8(text); }
+
+class CustomerRecordsTest : public partners_test::CustomerTablesTest {
+ protected:
+  void SetUp() override {
+    CustomerTablesTest::SetUp();
+    ASSERT_TRUE(QDir().mkpath(path("hsk")));
+    tables_ = {partners::customer_table_path(folder()), core::detail_subject_table_path(path("hsk")), kPassword};
+    make_customers({customer(800001, "王丽华", 0), customer(800002, "陈志远", 350.5)});
+    make_subjects(core::detail_subject_fields());
+  }
+
+  void make_subjects(const platform::db::FieldList& fields) {
+    ASSERT_TRUE(platform::db::create_table(tables_.subject_table, fields, kPassword));
+    Table subjects(tables_.subject_table, kPassword);
+    ASSERT_TRUE(subjects.append({QVariant(), QVariant(), u("应收账款"), u("王丽华"), QVariant(), u("真")}));
+    ASSERT_TRUE(subjects.append({2026, 3, u("应收账款"), u("陈志远"), 120.0, u("真")}));
+    // A supplier named like a customer: its own row under 应付账款.
+    ASSERT_TRUE(subjects.append({QVariant(), QVariant(), u("应付账款"), u("陈志远"), QVariant(), u("假")}));
+    ASSERT_TRUE(subjects.append({QVariant(), QVariant(), u("银行存款"), u("工商银行"), QVariant(), u("真")}));
+  }
+
+  static QVariantList customer(int number, const char* name, double balance) {
+    QVariantList values(19);
+    values[0] = number;
+    values[1] = u(name);
+    values[8] = u("普通会员");
+    values[14] = balance;
+    values[18] = 1;
+    return values;
+  }
+
+  static CustomerForm form(const char* number, const char* name) {
+    CustomerForm f;
+    f.number = number;
+    f.name = u(name);
+    f.level = u("普通会员");
+    f.may_owe = u("否");
+    f.discount = "1";
+    return f;
+  }
+
+  // Every sub-account as "总账科目/明细科目/方向/余额", in record order.
+  QStringList subjects() {
+    QStringList rows;
+    Table table(tables_.subject_table, kPassword);
+    for (table.first(); !table.eof(); table.next())
+      rows << table.text("总账科目") + "/" + table.text("明细科目") + "/" + table.text("方向") + "/" +
+                  table.text("余额");
+    return rows;
+  }
+
+  // Every customer as "编号/名称/上次金额", in record order.
+  QStringList customers() {
+    QStringList rows;
+    Table table(tables_.customer_table, kPassword);
+    for (table.first(); !table.eof(); table.next())
+      rows << table.text("单位编号") + "/" + table.text("单位名称") + "/" + table.text("上次金额");
+    return rows;
+  }
+
+  partners::CustomerTables tables_;
+};
+
+TEST_F(CustomerRecordsTest, AddRenameDeleteMoveTheReceivableRowOnly) {
+  const QStringList before = subjects();
+  ASSERT_EQ(before[2], u("应付账款/陈志远/假/0"));
+
+  const partners::CustomerOutcome added = partners::save_new_customer(tables_, form("800003", "刘雅婷"));
+  ASSERT_TRUE(added.ok) << added.messages.value(0).text.toStdString();
+  EXPECT_EQ(customers().last(), u("800003/刘雅婷/0"));
+  EXPECT_EQ(subjects(), before + QStringList{u("应收账款/刘雅婷/真/0")});
+
+  // Renaming 陈志远 keeps the row's year, month and balance and leaves the supplier's row.
+  CustomerForm renamed = form("800002", "陈志强");
+  const partners::CustomerOutcome modified =
+      partners::modify_customer(tables_, CustomerKey{"800002", u("陈志远")}, renamed);
+  ASSERT_TRUE(modified.ok) << modified.messages.value(0).text.toStdString();
+  EXPECT_EQ(subjects()[1], u("应收账款/陈志强/真/120"));
+  EXPECT_EQ(subjects()[2], u("应付账款/陈志远/假/0"));
+
+  ASSERT_TRUE(partners::delete_customer(tables_, CustomerKey{"800002", u("陈志强")}).ok);
+  EXPECT_EQ(customers(), (QStringList{u("800001/王丽华/0"), u("800003/刘雅婷/0")}));
+  EXPECT_EQ(subjects(), (QStringList{u("应收账款/王丽华/真/0"), u("应付账款/陈志远/假/0"), u("银行存款/工商银行/真/0"),
+                                     u("应收账款/刘雅婷/真/0")}));
+}
+
+TEST_F(CustomerRecordsTest, FailedSubAccountStepLeavesBothTablesAsTheyWere) {
+  // A customer whose sub-account row was removed in the books cannot be renamed.
+  {
+    Table subjects(tables_.subject_table, kPassword);
+    ASSERT_TRUE(subjects.remove(partners::cond_partner_sub_account(PartnerKind::kCustomer, u("王丽华"))));
+  }
+  const QStringList customers_before = customers();
+  const QStringList subjects_before = subjects();
+  const partners::CustomerOutcome modified =
+      partners::modify_customer(tables_, CustomerKey{"800001", u("王丽华")}, form("800001", "王丽"));
+  EXPECT_FALSE(modified.ok);
+  EXPECT_EQ(modified.messages.last(), (CustomerMessage{u("修改失败"), true}));
+  EXPECT_EQ(customers(), customers_before);
+  EXPECT_EQ(subjects(), subjects_before);
+
+  // A sub-account the books cannot hold undoes the customer's append.
+  ASSERT_TRUE(platform::db::table_file_delete(tables_.subject_table));
+  platform::db::FieldList narrow = core::detail_subject_fields();
+  narrow[3].width = 8;
+  make_subjects(narrow);
+  const QStringList narrow_before = subjects();
+  const partners::CustomerOutcome added = partners::save_new_customer(tables_, form("800003", "欧阳晓明华"));
+  EXPECT_FALSE(added.ok);
+  EXPECT_EQ(added.messages.last(), (CustomerMessage{u("保存失败"), true}));
+  EXPECT_EQ(customers(), customers_before);
+  EXPECT_EQ(subjects(), narrow_before);
+
+  // A delete whose customer step fails leaves the sub-account too.
+  EXPECT_FALSE(partners::delete_customer({tables_.customer_table + "x", tables_.subject_table, kPassword},
+                                         CustomerKey{"800002", u("陈志远")})
+                   .ok);
+  EXPECT_EQ(subjects(), narrow_before);
+}
+
+TEST_F(CustomerRecordsTest, ModifyKeepsTheAccountFieldsAPostingChanged) {
+  // The editor shows the row as the list read it, before a posting changed the balance.
+  CustomerForm stale = form("800002", "陈志远");
+  stale.balance = "350.5";
+  stale.points = "10";
+  stale.card_balance = "99";
+  stale.last_document = "LS0001";
+  stale.phone = "0571-1234";
+  {
+    Table table(tables_.customer_table, kPassword);
+    ASSERT_TRUE(table.find(platform::db::eq("单位编号", 800002)));
+    ASSERT_TRUE(table.set_values({{"上次金额", 800.25}, {"上次单据号", u("PF0007")}, {"储值金额", 50}}));
+  }
+  ASSERT_TRUE(partners::modify_customer(tables_, CustomerKey{"800002", u("陈志远")}, stale).ok);
+  Table table(tables_.customer_table, kPassword);
+  ASSERT_TRUE(table.find(platform::db::eq("单位编号", 800002)));
+  EXPECT_EQ(table.number("上次金额"), 800.25);
+  EXPECT_EQ(table.text("上次单据号"), u("PF0007"));
+  EXPECT_EQ(table.number("储值金额"), 50);
+  EXPECT_EQ(table.number("累计积分"), 0);
+  EXPECT_EQ(table.text("联系电话"), u("0571-1234"));
+}
+
+TEST_F(CustomerRecordsTest, RefusalsWriteNothing) {
+  struct Case {
+    const char* what;
+    std::function<partners::CustomerOutcome()> run;
+    CustomerMessage message;
+  };
+  const CustomerKey wang{"800001", u("王丽华")};
+  CustomerForm owing = form("800003", "刘雅婷");
+  owing.may_owe = u("可");
+  CustomerForm no_level = form("800001", "王丽华");
+  no_level.level.clear();
+  const QList<Case> cases = {
+      {"new: number taken", [&] { return partners::save_new_customer(tables_, form("800002", "刘雅婷")); },
+       {u("编号重复，请修改"), false}},
+      {"new: name taken", [&] { return partners::save_new_customer(tables_, form("800003", "陈志远")); },
+       {u("名称重复，请修改"), false}},
+      {"new: empty number", [&] { return partners::save_new_customer(tables_, form("", "刘雅婷")); },
+       {u("客户编号不能为空"), false}},
+      {"new: zero number", [&] { return partners::save_new_customer(tables_, form("0", "刘雅婷")); },
+       {u("客户编号不能为空"), false}},
+      {"new: empty name", [&] { return partners::save_new_customer(tables_, form("800003", "")); },
+       {u("客户名称不能为空"), false}},
+      {"new: owing without area", [&] { return partners::save_new_customer(tables_, owing); },
+       {u("请选择区域"), false}},
+      {"modify: another's name", [&] { return partners::modify_customer(tables_, wang, form("800001", "陈志远")); },
+       {u("名称重复，请修改"), false}},
+      {"modify: number changed", [&] { return partners::modify_customer(tables_, wang, form("800009", "王丽华")); },
+       {u("编号不一致，请用保存方式"), false}},
+      {"modify: no level", [&] { return partners::modify_customer(tables_, wang, no_level); },
+       {u("请客户级别"), true}},
+  };
+  const QStringList customers_before = customers();
+  const QStringList subjects_before = subjects();
+  for (const Case& c : cases) {
+    const partners::CustomerOutcome outcome = c.run();
+    EXPECT_FALSE(outcome.ok) << c.what;
+    EXPECT_EQ(outcome.messages, QList<CustomerMessage>{c.message}) << c.what;
+  }
+  EXPECT_EQ(customers(), customers_before);
+  EXPECT_EQ(subjects(), subjects_before);
+
+  // Two records with one number (left by an old save): a modify refuses to pick one.
+  {
+    Table table(tables_.customer_table, kPassword);
+    ASSERT_TRUE(table.append(customer(800001, "李强", 0)));
+  }
+  const QList<CustomerMessage> taken{{u("编号重复，请修改"), false}};
+  EXPECT_EQ(partners::modify_customer(tables_, wang, form("800001", "王丽华")).messages, taken);
+  // Keeping its own name is no duplicate.
+  CustomerForm same = form("800002", "陈志远");
+  EXPECT_TRUE(partners::modify_customer(tables_, CustomerKey{"800002", u("陈志远")}, same).ok);
+}
+
+TEST(CustomerRowAfterDelete, TheRowThatMovedUpIsSelected) {
+  struct Case {
+    int deleted, last_row, expected;
+  };
+  for (const Case& c : {Case{2, 4, 2}, Case{4, 4, 4}, Case{5, 4, 4}, Case{1, 0, 0}, Case{1, 1, 1}})
+    EXPECT_EQ(partners::row_after_delete(c.deleted, c.last_row), c.expected) << c.deleted << " " << c.last_row;
+}
+
+}  // namespace
