@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/files/files.h"
@@ -100,22 +101,11 @@ bool read_table_rows(const QString& path, const QString& table_password, QList<Q
 
 bool replace_table_rows(const QString& path, const QString& table_password, const QList<QStringList>& rows) {
   commission_settings.save_error.clear();
+  // Emptied and refilled as one change: a write that fails leaves the rows as
+  // they were, and the save is done only once committed.
+  platform::db::AtomicChange change({path});
   Table table;
-  if (!table.open(path, table_password)) {
-    commission_settings.save_error = table.error();
-    return false;
-  }
-  table.close();
-  // The copy aside lives in the work folder, named after the table.
-  const QString work_folder = platform::files::resolve_path(QStringLiteral("lsk"));
-  platform::files::make_folder(work_folder);
-  const QString backup =
-      work_folder + QStringLiteral("/") + QFileInfo(path).completeBaseName() + QStringLiteral("_bf.edb");
-  if (!platform::db::table_file_copy(path, backup)) {
-    commission_settings.save_error = platform::db::last_error();
-    return false;
-  }
-  bool ok = table.open(path, table_password) && table.zap();
+  bool ok = change.ok() && table.open(path, table_password) && table.zap();
   const int fields = ok ? table.field_count() : 0;
   for (const QStringList& row : rows) {
     if (!ok) break;
@@ -123,10 +113,8 @@ bool replace_table_rows(const QString& path, const QString& table_password, cons
     for (int f = 0; f < fields; ++f) values << (f < row.size() ? QVariant(row[f]) : QVariant(QString()));
     ok = table.append(values);
   }
-  if (ok) return true;
-  commission_settings.save_error = table.error();
-  table.close();
-  platform::db::table_file_copy(backup, path);
+  if (ok && change.commit()) return true;
+  commission_settings.save_error = !change.error().isEmpty() ? change.error() : table.error();
   return false;
 }
 

@@ -84,9 +84,9 @@ QStringList load_commission_staff_names(const QString& table_password, const QSt
 // table cannot be opened.
 bool read_table_rows(const QString& path, const QString& table_password, QList<QStringList>* rows);
 // Replaces every record of an existing table by `rows`, value j going into field
-// j + 1 (converted to the field's type). The table is copied aside first and put
-// back when any write fails, so a failed save leaves it as it was. False on any
-// failure, with the reason in last_save_error().
+// j + 1 (converted to the field's type), as one atomic change committed before it
+// returns: a failed save leaves the table as it was. False on any failure, with
+// the reason in last_save_error().
 bool replace_table_rows(const QString& path, const QString& table_password, const QList<QStringList>& rows);
 QString last_save_error();
 // A refusal naming the first value of `rows` that is longer than its text field of

@@ -12,11 +12,11 @@ using platform::db::Table;
 
 bool fill_goods_work_copy(const QString& class_path) {
   Table work(warehouse.goods_work_table_path, warehouse.table_password);
-  if (!work.is_open() || !work.zap()) return false;
+  if (!work.is_open()) return false;
   // A plain prefix would also take the goods of a sibling class whose name begins
   // with this one's ("服装\男士" and "服装\男士休闲").
   const platform::db::Condition in_class = platform::db::path_under(kFieldClassPath, class_path, u'\\');
-  return work.append_from(warehouse.goods_table_path, warehouse.table_password, in_class);
+  return work.replace_from(warehouse.goods_table_path, warehouse.table_password, in_class);
 }
 
 GoodsBrowserRow browser_row_of(const GoodsRecord& record) {

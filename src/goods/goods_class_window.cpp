@@ -186,7 +186,6 @@ void GoodsClassWindow::prompt_class_name(NameMode mode, const QString& current_n
     platform::ui::message_box(refusal, QString(), MessageIcon::kQuestion);
     return;
   }
-  const ClassTables& tables = class_tables();
   Tree* tree = 分类设置框;
   const int selected = tree->selected();
   if (mode != NameMode::kChild || selected >= 0) {
@@ -290,7 +289,6 @@ void GoodsClassWindow::move_selected(MoveDirection direction) {
   if (selected < 0) return;
   core::set_timer_period(时钟1, core::kBusyFlagPeriod);
   core::open_busy_window(时钟1, this);
-  const ClassTables& tables = class_tables();
   const QString old_path = selected_path();
   QList<ClassItem> items = class_items();
   // The same move on the positions of the comparison list, so that every class
@@ -315,15 +313,15 @@ void GoodsClassWindow::move_selected(MoveDirection direction) {
   }
   move_class(&positions, selected, direction);
   warehouse.class_windows.class_tree_modified = true;
-  QList<platform::ui::TreeItemData> data;
+  QList<platform::ui::TreeItemData> tree_items;
   for (const ClassItem& item : items)
-    data << platform::ui::TreeItemData{item.text, item.image, item.selected_image, item.value, item.depth};
+    tree_items << platform::ui::TreeItemData{item.text, item.image, item.selected_image, item.value, item.depth};
   if (positions.size() == comparison_.size()) {
     QList<ClassItem> comparison;
     for (const ClassItem& at : positions) comparison << comparison_[at.value];
     comparison_ = comparison;
   }
-  分类设置框->set_items(data);
+  分类设置框->set_items(tree_items);
   分类设置框->make_visible(*moved);
   分类设置框->select(*moved);
   分类设置框->expand(*moved);

@@ -93,7 +93,7 @@ bool write_entry_details(const QString& table_path, const QString& password, con
   Table table;
   if (!open_table(&table, table_path, password)) return false;
   table.first();
-  return table.find(entry_of(class_path, name)) && table.set(kFieldDetails, details);
+  return table.find(entry_of(class_path, name)) && table.set(kFieldDetails, details) && table.close();
 }
 
 bool class_tree_owns_entries(const QString& table_path, const QString& password, const QString& class_path) {

@@ -214,7 +214,8 @@ StockSaveResult save_stock_matrices(const StockEdit& edit, const QString& goods_
       {kFieldPrice, edit.label_prices},
       {kFieldBarcode, edit.barcodes},
   });
-  if (!written) {
+  // Committed before the window says the save is done.
+  if (!written || !goods_table.commit()) {
     result.error = goods_table.error();
     return result;
   }

@@ -233,7 +233,9 @@ StockMatrixWindow::StockMatrixWindow(StockOverviewWindow* overview)
     static const char* titles[] = {"浏览总库数量", "浏览总库金额", "浏览库存单价"};
     if (page >= 0 && page < 3) 夹2标题->setText(QString::fromUtf8(titles[page]));
   });
-  for (auto [w, t] : {std::pair{数量编辑表, 总数量编辑表}, std::pair{金额编辑表, 总金额编辑表}}) {
+  for (const auto& [edited, total] : {std::pair{数量编辑表, 总数量编辑表}, std::pair{金额编辑表, 总金额编辑表}}) {
+    Grid* const w = edited;
+    Grid* const t = total;
     connect(w, &Grid::begin_edit, this,
             [this, w](int row, int column, bool*) { old_cell_text_ = w->text(row, column); });
     connect(w, &Grid::end_edit, this,

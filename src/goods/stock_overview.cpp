@@ -20,10 +20,10 @@ bool fill_stock_work_table(const QString& goods_table_path, const QString& work_
     if (error) *error = text;
     return false;
   };
-  if (!work.open(work_table_path, password) || !work.zap()) return fail(work.error());
+  if (!work.open(work_table_path, password)) return fail(work.error());
   platform::db::Condition in_class;
   if (!class_path.isEmpty()) in_class = platform::db::path_under(kFieldClassPath, class_path, u'\\');
-  if (!work.append_from(goods_table_path, password, in_class)) return fail(work.error());
+  if (!work.replace_from(goods_table_path, password, in_class)) return fail(work.error());
   return true;
 }
 

@@ -190,8 +190,7 @@ void WarehouseListWindow::modify_warehouse() {
     show_refusal(refusal);
     return;
   }
-  const bool ok = goods::modify_warehouse(cksz, code, name, keeper);
-  cksz.close();
+  const bool ok = goods::modify_warehouse(cksz, code, name, keeper) && cksz.close();
   if (ok) {
     仓库表->set_text(row, 1, name);
     仓库表->set_text(row, 2, keeper);

@@ -7,6 +7,7 @@
 #include "partners/customers_state.h"
 #include "partners/hub_rights.h"
 #include "partners/level_window.h"
+#include "partners/sales_area_window.h"
 #include "partners/pending_window.h"
 #include "partners/points_rule_window.h"
 #include "platform/process/process.h"
@@ -129,6 +130,8 @@ void CustomerHubWindow::open_for(const QString& unit_name) {
     window = new LevelWindow(levels_table_path(), customers_table_path(), customers.table_password);
   } else if (action->target == kPointsRuleTitle) {
     window = new PointsRuleWindow(points_rule_table_path(), customers.table_password);
+  } else if (action->target == kAreasTitle) {
+    window = new SalesAreaWindow(sales_area_tables());
   } else {
     window = new PendingWindow(action->target);
   }

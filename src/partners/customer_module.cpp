@@ -1,5 +1,6 @@
 #include "partners/customer_module.h"
 
+#include "core/shared/detail_subjects.h"
 #include "core/shared/rights.h"
 #include "core/shared/year_letters.h"
 #include "partners/customer_table.h"
@@ -32,5 +33,14 @@ int check_customer_right(const QString& name) {
 QString customers_table_path() { return customer_table_path(customers.customer_folder); }
 QString levels_table_path() { return level_table_path(customers.customer_folder); }
 QString points_rule_table_path() { return points_table_path(customers.customer_folder); }
+
+CustomerTables customer_tables() {
+  return {customers_table_path(), core::detail_subject_table_path(customers.books_folder), customers.table_password};
+}
+
+SalesAreaTables sales_area_tables() {
+  return {folder_file(customers.customer_folder, kAreaTableName), customers_table_path(),
+          folder_file(customers.commission_folder, QStringLiteral("tcb.edb")), customers.table_password};
+}
 
 }  // namespace partners

@@ -7,6 +7,8 @@
 #include <QString>
 
 #include "core/shared/session.h"
+#include "partners/customer_records.h"
+#include "partners/sales_areas.h"
 #include "partners/save_result.h"
 
 namespace partners {
@@ -26,5 +28,9 @@ int check_customer_right(const QString& name);
 QString customers_table_path();
 QString levels_table_path();
 QString points_rule_table_path();
+
+// The tables a customer change and an area change write, from the module's session.
+CustomerTables customer_tables();
+SalesAreaTables sales_area_tables();
 
 }  // namespace partners

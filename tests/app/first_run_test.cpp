@@ -13,6 +13,7 @@
 #include "platform/settings/ini_file.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialog_script.h"
+#include "support/case_names.h"
 #include "support/program_dir_fixture.h"
 
 namespace {
@@ -189,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"以下科目未能写入明细科目表：\n"
                                    "一二三四五六七八九十一二三四五六x,甲,真：总账科目太长，最多30个字母或数字（15个汉字）\n"
                                    "一二三四五六七八九十一二三四五六y,乙,真：总账科目太长，最多30个字母或数字（15个汉字）"}}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    tessaro_test::CaseByIndex());
 
 TEST(DigitsToLetters, Cases) {
   EXPECT_EQ(app::digits_to_letters("2011"), "bjaa");

@@ -91,7 +91,7 @@ TEST_P(GuardedCommandTest, AllowedWithTheRight) {
 void PrintTo(const GuardedCommand& c, std::ostream* os) { *os << c.command; }
 
 INSTANTIATE_TEST_SUITE_P(Commands, GuardedCommandTest, ::testing::ValuesIn(kGuarded),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         [](const auto& case_info) { return std::to_string(case_info.index); });
 
 using DispatchTest = tessaro_test::MainWindowTest;
 

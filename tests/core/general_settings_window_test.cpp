@@ -19,6 +19,7 @@
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/units.h"
+#include "support/case_names.h"
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
 
@@ -292,7 +293,7 @@ TEST_P(GeneralSettingsRefusalTest, IsRefusedBeforeAnyKeyIsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, GeneralSettingsRefusalTest, ::testing::ValuesIn(kRefusedValues),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         tessaro_test::CaseByName());
 
 TEST_F(GeneralSettingsWindowTest, AFileThatCannotBeWrittenIsReportedAsAFailure) {
   DialogScript script;

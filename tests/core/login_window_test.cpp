@@ -22,6 +22,7 @@
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
 #include "platform/ui/dialog_script.h"
+#include "support/case_names.h"
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
 
@@ -138,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MessageCase{"yyy", "", true, "请填写现有密码", MessageIcon::kInformation},
                       MessageCase{"张三", "529", true, "用户不存在", MessageIcon::kError},
                       MessageCase{"yyy", "528", true, "密码错误", MessageIcon::kError}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    tessaro_test::CaseByIndex());
 
 // An operator table that is missing or damaged is said as such, with its error:
 // not as "用户不存在" for every name typed.
@@ -294,7 +295,9 @@ TEST_F(LoginWindowTest, PasswordChangeThatCannotBeSavedSaysSo) {
       EXPECT_EQ(check("新密码1"), core::PasswordCheck::kWrongPassword);
     }
     // The reader keeps the file past the busy wait: this change cannot be saved.
-    if (obstacle == Obstacle::kReader) EXPECT_FALSE(changed);
+    if (obstacle == Obstacle::kReader) {
+      EXPECT_FALSE(changed);
+    }
   }
 }
 

@@ -94,16 +94,16 @@ TEST_P(OperatorRightsRestoreTest, AFailedWriteLeavesTheTableAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Changes, OperatorRightsRestoreTest,
     ::testing::Values(FailingChange{"Add",
-                                    [](const QList<core::RightTick>& t) {
-                                      return core::add_operator("张三", "1", t);
+                                    [](const QList<core::RightTick>& ticks) {
+                                      return core::add_operator("张三", "1", ticks);
                                     },
                                     "添加失败"},
                       // A change deletes the operator's records before writing them again.
                       FailingChange{"Modify",
-                                    [](const QList<core::RightTick>& t) {
-                                      return core::modify_operator("yyy", "yyy", "", t);
+                                    [](const QList<core::RightTick>& ticks) {
+                                      return core::modify_operator("yyy", "yyy", "", ticks);
                                     },
                                     "修改失败"}),
-    [](const ::testing::TestParamInfo<FailingChange>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<FailingChange>& case_info) { return std::string(case_info.param.label); });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "goods/warehouse_state.h"
 #include "goods_test_support.h"
 #include "platform/db/table.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MatrixCase{"ColoursOnly", list({"红"}), {}, "3&2", " 金额 !累计&红! &合计! "},
                       MatrixCase{"SizesOnly", {}, list({"39", "40"}), "2&4", " 金额 !39!40!累计&合计!!! "},
                       MatrixCase{"Nothing", {}, {}, "2&2", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tessaro_test::CaseByName());
 
 TEST(GoodsMatrixFields, EachFieldGetsItsCornerOnlyWhenItsFlagIsOn) {
   const QStringList colours = list({"黑色", "藏青", "灰色"});
@@ -160,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false},
         UnitsCase{"TwelveAndSixRefused", {{u("箱"), u("12")}, {u("包"), u("6")}}, true, "", true},
         UnitsCase{"ABaseValueWithoutNameRefused", {{u(""), u("1")}, {u("箱"), u("12")}}, true, "", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tessaro_test::CaseByName());
 
 TEST(UnitsText, ReadsBackIntoRows) {
   EXPECT_EQ(parse_units_text(u("件")), (QList<UnitRow>{{u("件"), u("")}}));

@@ -11,6 +11,7 @@
 #include "goods_test_support.h"
 #include "platform/db/table.h"
 #include "platform/ui/grid.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 " 数量 !36!39.5!累计&黑!!0! &合计!!0! "},
                       ClearCase{"TextsAndBlanksStay", " !S!累计&白!x! &合计!! ", " !S!累计&白!x! &合计!! "},
                       ClearCase{"Empty", "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tessaro_test::CaseByName());
 
 TEST(StockFlagsTest, OnlyFivePartsCarryFlags) {
   EXPECT_TRUE(read_extension_flags(u("1|1|0|0|1")).quantity_matrix);

@@ -15,6 +15,7 @@
 #include "goods_test_support.h"
 #include "platform/db/table.h"
 #include "platform/ui/grid.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, StockAlarmTest,
                                            // An upper limit never set is no limit.
                                            AlarmCase{"NoUpperLimit", 35, 0, 10, StockAlarm::kNormal},
                                            AlarmCase{"NoLimitsAndNoStock", 0, 0, 0, StockAlarm::kNormal}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         tessaro_test::CaseByName());
 
 TEST(StockAlarmColourTest, BlackDarkRedTeal) {
   EXPECT_EQ(stock_alarm_colour(StockAlarm::kNormal), platform::ui::colour_number(0, 0, 0));

@@ -14,6 +14,7 @@
 #include "platform/db/table_files.h"
 #include "platform/settings/encrypted_file.h"
 #include "platform/ui/dialog_script.h"
+#include "support/case_names.h"
 #include "support/dialog_script_check.h"
 
 namespace {
@@ -56,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CurrencyCase{"NoOneKeepsThePrevious", "元|美元", "1.0|0.15", "港币", "港币"},
                       CurrencyCase{"ANameWithoutRatio", "元|美元", "1", "", "元"},
                       CurrencyCase{"NoNames", "", "", "美元", "元"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tessaro_test::CaseByName());
 
 class ModuleStartTest : public goods_test::WarehouseDataTest {
  protected:

@@ -10,6 +10,7 @@
 #include "goods/warehouse_state.h"
 #include "goods_test_support.h"
 #include "platform/db/table.h"
+#include "support/case_names.h"
 #include "support/program_dir_fixture.h"
 
 namespace {
@@ -61,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, NextFreeCodeTest,
                                            CodesCase{"GapBelowTheLast", {401, 499}, "402"},
                                            CodesCase{"GapBelowTheSmallest", {405, 406}, "401"},
                                            CodesCase{"OrderDoesNotMatter", {403, 401, 402}, "404"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         tessaro_test::CaseByName());
 
 TEST_F(WarehouseCodesTest, EveryCodeTakenProposesNothing) {
   std::vector<int> all;
@@ -120,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveCase{"NameLongerThanItsField", "403", "这是一个非常非常长的仓库名称甲",
                                "仓库名称太长，最多20个字母或数字（10个汉字）", true},
                       SaveCase{"NameFillingItsField", "403", "这是一个非常非常长的", "", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tessaro_test::CaseByName());
 
 TEST_F(WarehouseCodesTest, AddModifyAndDeleteByCode) {
   Table t = make_table({401, 402});

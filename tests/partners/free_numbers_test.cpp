@@ -7,6 +7,7 @@
 #include "partners/customer_table.h"
 #include "partners_test_support.h"
 #include "platform/db/table.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
             "ZeroNumberIgnored", partners::kCustomerNumbers, {0, 800001, 800002}, kProposed, "800003"},
         FreeNumberCase{"OnlyZeroNumbers", partners::kCustomerNumbers, {0, 0}, kProposed, "800001"},
         FreeNumberCase{"ZeroAndGap", partners::kSupplierNumbers, {900002, 0, 900004}, kProposed, "900003"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tessaro_test::CaseByName());
 
 using FreeNumberFailureTest = partners_test::CustomerTablesTest;
 

@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+#include "support/case_names.h"
+
 namespace {
 
 struct RightsCase {
@@ -44,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {1, 1, 1},
                    {"超级按钮412", "超级按钮413", "透明标签7"}},
         RightsCase{"NoRights", {}, {}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tessaro_test::CaseByName());
 
 TEST(HubActions, SupplierAndReceivablesOpenModal) {
   for (const partners::HubAction& action : partners::hub_actions())

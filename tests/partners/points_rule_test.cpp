@@ -6,6 +6,7 @@
 
 #include "partners_test_support.h"
 #include "platform/db/table.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         ZeroCase{"NearlyZeroSalesAmount", {0.00000001, 1, 10, 100}, &partners::kSalesAmountZeroMessage},
         ZeroCase{"CashPoints", {100, 1, 10, 0}, &partners::kCashPointsZeroMessage},
         ZeroCase{"AllEmpty", {0, 0, 0, 0}, &partners::kSalesAmountZeroMessage}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tessaro_test::CaseByName());
 
 TEST(PointsRuleRefusal, ZeroEarningsAndCashValueAreAllowed) {
   EXPECT_TRUE(partners::points_rule_refusal({100, 0, 0, 100}).isEmpty());

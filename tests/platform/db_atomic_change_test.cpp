@@ -111,7 +111,9 @@ TEST_F(AtomicChangeTest, WhatFailsLeavesAllFilesAsBefore) {
         // Later writes of the change are refused: they would stay alone.
         EXPECT_FALSE(tables[0].append({9, 9}));
       }
-      if (end == End::kFailedThenCommit) EXPECT_FALSE(change.commit());
+      if (end == End::kFailedThenCommit) {
+        EXPECT_FALSE(change.commit());
+      }
       if (end == End::kAbort) change.abort();
     }
     for (int i = 0; i < 3; ++i) {

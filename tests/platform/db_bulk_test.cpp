@@ -1,6 +1,7 @@
 // Bulk paths of the record database that run as SQL: appending another table's
 // records, record numbers after bulk deletes and appends, path conditions.
 #include "db_test_util.h"
+#include "platform/db/atomic_change.h"
 #include "platform/db/compiled.h"
 #include "platform/db/table.h"
 #include "platform/text/gbk.h"
@@ -147,6 +148,58 @@ TEST_F(ProgramDirTest, DbAppendFromLargeSourceKeepsRecordOrder) {
   EXPECT_EQ(to.number("号"), 3000);
 }
 
+// Refilling a work copy: the matching records of the source take the place of
+// every record, numbered from 1, seen at once by another Table of the file; when
+// the source cannot be read the old records stay (emptying first would lose them).
+TEST_F(ProgramDirTest, DbReplaceFromTakesThePlaceOfEveryRecordOrOfNone) {
+  ASSERT_TRUE(create_table("src.edb", {{"名", FieldType::kText, 10}, {"号", FieldType::kInt}}, kPassword));
+  {
+    Table src("src.edb", kPassword);
+    for (int i = 1; i <= 6; ++i) ASSERT_TRUE(src.append({QString("名%1").arg(i), i}));
+  }
+  // Fields in another order.
+  ASSERT_TRUE(create_table("work.edb", {{"号", FieldType::kInt}, {"名", FieldType::kText, 10}}, kPassword));
+  Table work("work.edb", kPassword);
+  for (int i = 100; i < 104; ++i) ASSERT_TRUE(work.append({i, "旧"}));
+  Table other("work.edb", kPassword);
+  ASSERT_TRUE(other.go(3));
+  auto numbers = [](Table& t) {
+    QList<int> out;
+    for (t.first(); !t.eof(); t.next()) out << static_cast<int>(t.number("号"));
+    return out;
+  };
+
+  ASSERT_TRUE(work.replace_from("src.edb", kPassword, ge("号", 4))) << work.error().toStdString();
+  EXPECT_EQ(numbers(work), QList<int>({4, 5, 6}));
+  EXPECT_EQ(other.count(), 3);
+  ASSERT_TRUE(other.go(2));
+  EXPECT_EQ(other.text("名"), "名5");
+  EXPECT_EQ(other.recno(), 2);
+
+  const struct {
+    const char* name;
+    const char* source;
+    QString password;
+  } failures[] = {{"missing source", "none.edb", kPassword},
+                  {"wrong password", "src.edb", "wrong"},
+                  {"the file itself", "work.edb", kPassword}};
+  for (const auto& f : failures) {
+    EXPECT_FALSE(work.replace_from(f.source, f.password)) << f.name;
+    EXPECT_FALSE(work.error().isEmpty()) << f.name;
+    EXPECT_EQ(numbers(work), QList<int>({4, 5, 6})) << f.name;
+  }
+  close_all_tables();
+  EXPECT_EQ(numbers(work), QList<int>({4, 5, 6}));  // and so on disk
+
+  // Inside a change over both files it belongs to the change.
+  {
+    AtomicChange change({"work.edb", "src.edb"});
+    ASSERT_TRUE(work.replace_from("src.edb", kPassword, le("号", 2)));
+    EXPECT_EQ(numbers(work), QList<int>({1, 2}));
+  }  // left without commit
+  EXPECT_EQ(numbers(work), QList<int>({4, 5, 6}));
+}
+
 TEST_F(ProgramDirTest, DbRecordNumbersFollowBulkDeletesAndAppends) {
   ASSERT_TRUE(create_table("n.edb", {{"号", FieldType::kInt}}, kPassword));
   Table t("n.edb", kPassword);
@@ -231,8 +284,8 @@ TEST_F(ProgramDirTest, DbPathConditionStopsAtTheSeparatorAndRunsAsSql) {
   for (const Case& c : cases) {
     const Condition under = path_under("分类", c.path, c.separator);
     detail::CompiledCondition compiled;
-    QString error;
-    ASSERT_TRUE(detail::compile(under, schema, &compiled, &error));
+    QString compile_error;
+    ASSERT_TRUE(detail::compile(under, schema, &compiled, &compile_error));
     EXPECT_FALSE(compiled.needs_check) << c.path;
     QList<int> selected;
     t.first();

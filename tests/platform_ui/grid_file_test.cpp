@@ -181,6 +181,14 @@ TEST_F(GridFileTest, CellsOutsideTheSavedShapeAreRefused) {
   EXPECT_EQ(g.row_count(), 0);
 }
 
+// A hand-made grid file at `file` of the bytes, with some padding after them.
+QString damaged_file(const QString& file, QByteArray bytes) {
+  bytes.append(QByteArray(64, '\0'));
+  QFile f(file);
+  if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+  return file;
+}
+
 // A damaged file claiming millions of rows, columns or cells is refused from its
 // size alone, before anything that large is made.
 TEST_F(GridFileTest, CountsTheFileCannotHoldAreRefusedAtOnce) {
@@ -207,14 +215,8 @@ TEST_F(GridFileTest, CountsTheFileCannotHoldAreRefusedAtOnce) {
       if (c.merges == 0) out << c.sums;
       if (c.merges == 0 && c.sums == 0) out << c.cells;
     }
-    bytes.append(QByteArray(64, '\0'));
-    const QString file = path(QStringLiteral("claims"));
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-    f.close();
     Grid g;
-    EXPECT_FALSE(g.load_from_file(file));
+    EXPECT_FALSE(g.load_from_file(damaged_file(path(QStringLiteral("damaged")), bytes)));
     EXPECT_EQ(g.last_error(), QStringLiteral("grid file claims more than it holds"));
     EXPECT_EQ(g.row_count(), 0);
   }
@@ -237,14 +239,8 @@ TEST_F(GridFileTest, ATextListClaimingMoreThanTheFileHoldsIsRefused) {
       out << qint32(0) << qint32(0) << QStringLiteral("x") << qint32(-1) << qint32(-1) << qint8(0) << false
           << QString() << 0.0 << false << false << qint8(0) << quint32(0xFFFFFFF0);
     }
-    bytes.append(QByteArray(64, '\0'));
-    const QString file = path(QStringLiteral("items"));
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-    f.close();
     Grid g;
-    EXPECT_FALSE(g.load_from_file(file));
+    EXPECT_FALSE(g.load_from_file(damaged_file(path(QStringLiteral("damaged")), bytes)));
     EXPECT_EQ(g.row_count(), 0);
   }
 }

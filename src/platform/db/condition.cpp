@@ -90,12 +90,6 @@ int date_part_of(const QDateTime& d, DatePart p) {
   return 0;
 }
 
-bool contains_test(const Node* n) {
-  if (n == nullptr) return false;
-  if (n->kind == Node::kTest) return true;
-  return contains_test(n->a.get()) || contains_test(n->b.get());
-}
-
 // Returns false on an unknown field. `exact` tells whether the SQL says all of the
 // node; when not, the SQL is a superset ("1") and the C++ check decides.
 bool compile_node(const Node* n, const Schema& schema, QString* sql, QVariantList* binds, bool* exact,

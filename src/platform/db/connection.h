@@ -44,7 +44,7 @@ class StatementHolder {
   virtual void drop_statements() = 0;
 
  protected:
-  ~StatementHolder() = default;
+  virtual ~StatementHolder() = default;
 };
 
 class Connection {

@@ -1024,7 +1024,7 @@ namespace {
 // records of that connection meeting `condition` go into temp._pick first.
 bool with_attached(Connection* conn, const QString& other, const char* alias, const QString& sql,
                    const CompiledCondition& c, Connection* picks_from, const Condition& condition,
-                   bool writes_main, QString* error) {
+                   bool writes_main, QString* error, const QString& first_sql = QString()) {
   if (conn->in_change()) {
     // The change's connection cannot attach a file in the middle of its transaction.
     if (error) *error = QString("修改进行中不能复制表格：%1").arg(conn->path());
@@ -1045,6 +1045,7 @@ bool with_attached(Connection* conn, const QString& other, const char* alias, co
     return false;
   }
   bool ok = writes_main ? conn->begin(error) : conn->begin_own(error);
+  if (ok && !first_sql.isEmpty()) ok = conn->exec(first_sql, error);
   if (ok && picks_from) ok = fill_picks(picks_from, condition, error, conn);
   if (ok) {
     Stmt st(conn->db(), sql, error);
@@ -1170,6 +1171,14 @@ bool Table::group_copy_to(const QString& path, const QString& group_field, const
 }
 
 bool Table::append_from(const QString& path, const QString& password, const Condition& condition) {
+  return copy_in(path, password, condition, false);
+}
+
+bool Table::replace_from(const QString& path, const QString& password, const Condition& condition) {
+  return copy_in(path, password, condition, true);
+}
+
+bool Table::copy_in(const QString& path, const QString& password, const Condition& condition, bool replace) {
   REQUIRE_OPEN(false);
   QString error;
   const QString source_path = files::resolve_path(path);
@@ -1184,6 +1193,7 @@ bool Table::append_from(const QString& path, const QString& password, const Cond
   // inside SQLite: the source is never held in memory.
   // Inside an atomic change both files are on the change's connection.
   const bool self = source.get() == s_->conn.get();
+  if (replace && self) FAIL(QString("不能用表格自己的记录替换它：%1").arg(path));
   const bool in_place = self || (s_->conn->in_change() && source->in_change());
   if (s_->conn->in_change() && !in_place)
     FAIL(QString("修改进行中不能从不在修改里的表格追加：%1（把它加入这次修改）").arg(path));
@@ -1206,11 +1216,19 @@ bool Table::append_from(const QString& path, const QString& password, const Cond
                           .arg(columns.join(", "), values.join(", "), from, where, s_->conn->table("data"));
   // The source's own pending changes are part of what it holds.
   if (!in_place && !source->finish(&error)) FAIL(error);
+  // Inside a change the removal is part of the change's one commit anyway.
+  if (replace && in_place && !remove(Condition())) return false;
   const qint64 last = s_->conn->last_rowid();
+  const QString removal = replace && !in_place ? "DELETE FROM " + s_->conn->table("data") : QString();
   const bool ok = in_place ? run_in_place(s_->conn.get(), sql, c, picks ? source.get() : nullptr, condition, &error)
                            : with_attached(s_->conn.get(), source_path, "src", sql, c,
-                                           picks ? source.get() : nullptr, condition, true, &error);
-  s_->conn->rowids_appended_after(last);
+                                           picks ? source.get() : nullptr, condition, true, &error, removal);
+  if (removal.isEmpty()) {
+    s_->conn->rowids_appended_after(last);
+  } else {
+    s_->conn->rowids_changed();
+    s_->conn->data_changed();
+  }
   if (!ok) {
     s_->conn->write_failed(error);
     FAIL(error);

@@ -198,6 +198,10 @@ class Table {
   // Values are converted as a change of layout: a text wider than its new field
   // is cut at the last whole character.
   bool append_from(const QString& path, const QString& password, const Condition& condition = {});
+  // Replaces every record with the matching records of another table file (not
+  // this one), as append_from does, in one commit: a work copy refilled costs one
+  // write to disk, and a failure leaves the records as they were.
+  bool replace_from(const QString& path, const QString& password, const Condition& condition = {});
   // One record per distinct value of `group_field` (in order of first appearance),
   // `sum_fields` summed over the group, other fields from the group's first record.
   bool group_copy_to(const QString& path, const QString& group_field, const QStringList& sum_fields,
@@ -220,6 +224,7 @@ class Table {
   struct State;
   bool ok_if_open();
   bool reconnect();
+  bool copy_in(const QString& path, const QString& password, const Condition& condition, bool replace);
   std::unique_ptr<State> s_;
   QString path_;
   QString error_;

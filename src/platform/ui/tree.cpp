@@ -230,10 +230,10 @@ QString Tree::value_text(int index) const {
   return item ? item->data(0, kValueRole).toString() : QString();
 }
 
-bool Tree::set_value(int index, const QVariant& data) {
+bool Tree::set_value(int index, const QVariant& value) {
   QTreeWidgetItem* item = item_of(index);
   if (!item) return false;
-  item->setData(0, kValueRole, data);
+  item->setData(0, kValueRole, value);
   return true;
 }
 

@@ -318,7 +318,9 @@ TEST_F(GridReportTest, OneAndTwoDataRowsReadOnlyRowsTheGridHas) {
     ASSERT_EQ(report_.row_count(), data_rows + 5);
     EXPECT_EQ(report_.text(5 + data_rows, 1), QString("品%1").arg(data_rows));
     EXPECT_EQ(report_.cell(5 + data_rows, 2).alignment, 3) << data_rows;
-    if (data_rows == 2) EXPECT_EQ(report_.cell(6, 2).alignment, 2);
+    if (data_rows == 2) {
+      EXPECT_EQ(report_.cell(6, 2).alignment, 2);
+    }
   }
 }
 

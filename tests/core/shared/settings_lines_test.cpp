@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "core/shared/settings_ini.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"a header with blanks inside does not open", "空格", "键", "默认"},
                       ReadCase{"missing section", "无此节", "键", "默认"},
                       ReadCase{"missing key", "零售用户", "仓库编号", "默认"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    tessaro_test::CaseByIndex());
 
 struct WriteCase {
   const char* name;
@@ -111,6 +112,6 @@ INSTANTIATE_TEST_SUITE_P(
                   {"[a]", "x=v", "[b]"}},
         WriteCase{
             "section found regardless of ASCII case", {"[abc]", "x=1"}, "ABC", "x", "2", {"[abc]", "x=2"}}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    tessaro_test::CaseByIndex());
 
 }  // namespace

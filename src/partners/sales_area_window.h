@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "partners/sales_areas.h"
+#include "platform/ui/form_window.h"
+#include "platform/ui/grid.h"
+
+namespace partners {
+
+// "销售区域设置": the sales areas in record order; a number proposed for a new
+// area, an area renamed or deleted with what depends on it.
+class SalesAreaWindow : public platform::ui::FormWindow {
+  Q_OBJECT
+
+ public:
+  explicit SalesAreaWindow(const SalesAreaTables& tables, QWidget* parent = nullptr);
+
+  platform::ui::Grid* 区域设置高级表;
+  QLineEdit* 编号框;
+  QLineEdit* 名称框;
+  QPushButton* 按钮1;  // 新建
+  QPushButton* 按钮2;  // 保存
+  QPushButton* 按钮6;  // 修改
+  QPushButton* 按钮4;  // 删除
+
+  void propose_number();
+  void show_area_row();
+  void modify_area();
+  void delete_selected_area();
+
+ protected:
+  void on_created() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // The area of the current row; nullopt when no area row is current.
+  std::optional<SalesArea> selected_area() const;
+
+  SalesAreaTables tables_;
+};
+
+}  // namespace partners
