@@ -146,7 +146,7 @@ void run_main_command(MainWindowUnits& main, const QString& command) {
   const MainCommand* c = find_main_command(command);
   if (!c) return;
   if (c->right && check_main_right(QString::fromUtf8(c->right)) != 1) {
-    platform::ui::message_box(QString::fromUtf8(kNoRightMessage), QString(),
+    platform::ui::message_box(kNoRightMessage, QString(),
                               platform::ui::MessageIcon::kError);
   } else {
     c->run(main);

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "core/shared/messages.h"
 #include "core/shared/module_routines.h"
 #include "core/shared/session.h"
 
@@ -14,7 +15,7 @@ namespace app {
 
 class MainWindowUnits;
 
-inline constexpr const char* kNoRightMessage = "你没有操作权限";
+using core::kNoRightMessage;
 
 // The module main windows (hubs) that the main window finds by their exact titles.
 inline constexpr const char* kWarehouseHubTitle = "澜禾仓库主窗口";

@@ -1,6 +1,7 @@
 #include "core/operator_rights.h"
 
 #include "core/operator_table.h"
+#include "core/shared/messages.h"
 #include "core/shared/operator_password.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
@@ -192,7 +193,7 @@ RightsChange delete_operator(const QString& selected, const std::function<bool(c
     return refused(RightsMessage{QStringLiteral("不能删除自身")});
   if (!confirm(QStringLiteral("即将删除") + selected + QStringLiteral("登陆权限，确定吗?"))) return {};
   if (selected.isEmpty()) return refused(RightsMessage{QStringLiteral("请选择删除对象")});
-  const QString failure = QStringLiteral("删除失败");
+  const QString failure = kDeleteFailed;
   platform::db::AtomicChange table_change = open_change();
   {
     Table table;

@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "core/shared/grid_print.h"
+#include "core/shared/messages.h"
 #include "core/shared/tree_table.h"
 #include "goods/goods_browser.h"
 #include "goods/goods_editor.h"
@@ -292,7 +293,7 @@ void GoodsBrowserWindow::delete_goods_from_browser() {
     return;
   }
   if (!delete_goods_records(record.number)) {
-    platform::ui::message_box("删除失败", QString(), MessageIcon::kError);
+    platform::ui::message_box(core::kDeleteFailed, QString(), MessageIcon::kError);
     return;
   }
   remove_goods_row(row);

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPixmap>
 
+#include "core/shared/messages.h"
 #include "core/shared/tree_table.h"
 #include "goods/colour_class_window.h"
 #include "goods/goods_browser.h"
@@ -637,7 +638,7 @@ void GoodsEditorWindow::delete_goods_clicked() {
     return;
   }
   if (!delete_goods_records(number)) {
-    platform::ui::message_box("删除失败", QString(), MessageIcon::kError);
+    platform::ui::message_box(core::kDeleteFailed, QString(), MessageIcon::kError);
     return;
   }
   const int row = browser_ ? browser_->row_of_goods(number) : -1;

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <functional>
 
+#include "core/shared/messages.h"
 #include "core/shared/tree_table.h"
 #include "goods/default_classes.h"
 #include "goods/goods_class_window.h"
@@ -374,7 +375,7 @@ void AxisClassWindow::delete_entry_name() {
     return;
   }
   if (!delete_entries(setup_.entry_table, class_tables().password, *setup_.class_path, item->text())) {
-    platform::ui::message_box(QStringLiteral("删除失败"), QString(), MessageIcon::kError);
+    platform::ui::message_box(core::kDeleteFailed, QString(), MessageIcon::kError);
     return;
   }
   {

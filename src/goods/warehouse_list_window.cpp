@@ -2,6 +2,7 @@
 
 #include <QEvent>
 
+#include "core/shared/messages.h"
 #include "goods/goods_table_rebuild.h"
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
@@ -21,7 +22,6 @@ namespace {
 const QString kChooseToModify = QStringLiteral("请选择修改对象");
 const QString kChooseToDelete = QStringLiteral("请选择删除对象");
 const QString kAddFailed = QStringLiteral("添加失败");
-const QString kDeleteFailed = QStringLiteral("删除失败");
 const QString kModified = QStringLiteral("修改成功");
 
 void show_refusal(const Refusal& refusal) {
@@ -220,7 +220,7 @@ void WarehouseListWindow::delete_warehouse() {
   const bool ok = goods::delete_warehouse(cksz, code);
   cksz.close();
   if (!ok) {
-    platform::ui::message_box(kDeleteFailed, QString(), MessageIcon::kError);
+    platform::ui::message_box(core::kDeleteFailed, QString(), MessageIcon::kError);
     return;
   }
   clear_boxes();

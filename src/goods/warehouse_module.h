@@ -7,11 +7,12 @@
 #include <QString>
 
 #include "core/shared/area_rates.h"
+#include "core/shared/messages.h"
 #include "core/shared/session.h"
 
 namespace goods {
 
-inline const QString kNoRightMessage = QStringLiteral("你没有操作权限");
+using core::kNoRightMessage;
 
 class WarehouseHubWindow;
 

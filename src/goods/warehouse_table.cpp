@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/shared/matrix_text.h"
+#include "core/shared/messages.h"
 #include "goods/goods_table.h"
 #include "platform/text/gbk_text.h"
 #include "platform/text/numbers.h"
@@ -22,7 +23,6 @@ const QString kCodeNotInRange = QStringLiteral("仓库编号必须是401到499�
 const QString kDuplicateCode = QStringLiteral("编号重复，请修改");
 const QString kDuplicateName = QStringLiteral("仓库名称重复，请修改");
 const QString kDefaultNotDeletable = QStringLiteral("默认仓库不能删除");
-const QString kDeleteFailed = QStringLiteral("删除失败");
 const QString kWarehouseHoldsStock = QStringLiteral("该仓库尚有余额，只有仓库余额为0时才能删除仓库");
 
 // The code as the table stores it, read back as a number.
@@ -108,7 +108,7 @@ Refusal check_delete_warehouse(Table& goods_table, const QString& code_text) {
   const QString quantity_field = warehouse_quantity_field(code_text);
   const QString amount_field = warehouse_amount_field(code_text);
   // Without the goods table nothing shows the warehouse empty.
-  if (!goods_table.is_open()) return {kDeleteFailed, true};
+  if (!goods_table.is_open()) return {core::kDeleteFailed, true};
   if (!goods_table.has_field(quantity_field)) return {};
   goods_table.first();
   while (!goods_table.eof()) {

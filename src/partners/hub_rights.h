@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/shared/messages.h"
+
 namespace partners {
 
 inline const QString kCustomerHubTitle = QStringLiteral("澜禾客户主窗口");
@@ -17,7 +19,7 @@ inline const QString kPointsRuleTitle = QStringLiteral("积分设置");
 inline const QString kCardsTitle = QStringLiteral("储值卡管理");
 inline const QString kLevelsTitle = QStringLiteral("客户级别设置");
 
-inline const QString kNoRightMessage = QStringLiteral("你没有操作权限");
+using core::kNoRightMessage;
 
 // A button or hot spot of the hub: the rights that open its window (either
 // suffices, the first asked first), the window, and whether it opens modal.
