@@ -510,8 +510,8 @@ int run_memory(int n, const QString& dir) {
   {
     GoodsBrowserWindow browser;
     browser.show();
-    goods_browser = GoodsBrowserState();
-    goods_browser.goods_class_path = kTop;
+    warehouse.browser = GoodsBrowserState();
+    warehouse.browser.goods_class_path = kTop;
     fill_goods_work_copy(kTop);
     std::printf("work copy filled: VmRSS %ld KiB\n", status_kib("VmRSS:"));
     browser.fill_goods_browser();

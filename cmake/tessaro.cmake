@@ -1,8 +1,8 @@
-# tessaro_library(<name> <folder> [SUBDIRS ...] [EXCLUDE ...] [DEPS ...]): one library per
+# tessaro_library(<name> <folder> [SUBDIRS ...] [EXCLUDE ...] [ENGINE ... ENGINE_DEPS ...] [DEPS ...]): one library per
 # source folder; the sources are every .cpp directly in that folder (and in the SUBDIRS
 # given) but the EXCLUDEd ones, so adding a file needs no edit here.
 function(tessaro_library name folder)
-  cmake_parse_arguments(ARG "" "" "DEPS;SUBDIRS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;SUBDIRS;EXCLUDE;ENGINE;ENGINE_DEPS" ${ARGN})
   set(globs ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
   foreach(sub ${ARG_SUBDIRS})
     list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/${sub}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/${sub}/*.h)
@@ -32,6 +32,28 @@ function(tessaro_library name folder)
   endforeach()
   target_include_directories(${name} PUBLIC ${root})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+
+  # The widget-free part: the ENGINE files (and their headers) form <name>_engine,
+  # which links only ENGINE_DEPS (QtCore-only libraries), so a widget header among
+  # them does not compile. The library itself links it.
+  if(ARG_ENGINE)
+    set(engine_sources)
+    foreach(file ${ARG_ENGINE})
+      set(path ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/${file})
+      list(APPEND engine_sources ${path})
+      string(REGEX REPLACE "\\.cpp$" ".h" header ${path})
+      if(EXISTS ${header})
+        list(APPEND engine_sources ${header})
+      endif()
+    endforeach()
+    add_library(${name}_engine STATIC ${engine_sources})
+    target_include_directories(${name}_engine PUBLIC ${root})
+    target_link_libraries(${name}_engine PUBLIC ${ARG_ENGINE_DEPS})
+    get_target_property(all_sources ${name} SOURCES)
+    list(REMOVE_ITEM all_sources ${engine_sources})
+    set_property(TARGET ${name} PROPERTY SOURCES ${all_sources})
+    target_link_libraries(${name} PUBLIC ${name}_engine)
+  endif()
 endfunction()
 
 # tessaro_test(<name> <folder> DEPS ...): one GoogleTest executable per test folder.

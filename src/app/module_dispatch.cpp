@@ -28,13 +28,11 @@ using namespace core;
 
 namespace {
 
-// Whether the operator may change discounts, checked by the sales command before
-// its own right.
-bool may_change_discount_checked = false;
-
 void open_goods_documents(MainWindowUnits& main, core::DocumentFamily family) {
-  // Only a sales document may change discounts, and only with the right.
-  const bool may_change_discount = family == core::DocumentFamily::kSales && may_change_discount_checked;
+  // Only a sales document may change discounts, and only with the right; the check
+  // leaves main_state.right_check_result to the command's own right.
+  const bool may_change_discount = family == core::DocumentFamily::kSales &&
+                                   check_right(main_state.rights, QStringLiteral("修改折扣")) == 1;
   module_routines().open_goods_documents(main_session(), main_host(main), {family, may_change_discount});
 }
 
@@ -147,9 +145,6 @@ const MainCommand* find_main_command(const QString& command) {
 void run_main_command(MainWindowUnits& main, const QString& command) {
   const MainCommand* c = find_main_command(command);
   if (!c) return;
-  if (command == QStringLiteral("商品销售")) {
-    may_change_discount_checked = check_main_right(QStringLiteral("修改折扣")) == 1;
-  }
   if (c->right && check_main_right(QString::fromUtf8(c->right)) != 1) {
     platform::ui::message_box(kNoRightMessage, QString(),
                               platform::ui::MessageIcon::kError);

@@ -21,8 +21,6 @@ CommissionSettingsState commission_settings;
 
 namespace {
 
-QString save_error;
-
 QString mode_file(const QString& commission_folder) {
   return commission_folder + QStringLiteral("/") + kCommissionSettingsFile;
 }
@@ -102,7 +100,7 @@ bool read_table_rows(const QString& path, const QString& table_password, QList<Q
 }
 
 bool replace_table_rows(const QString& path, const QString& table_password, const QList<QStringList>& rows) {
-  save_error.clear();
+  commission_settings.save_error.clear();
   // Emptied and refilled as one change: a write that fails leaves the rows as
   // they were, and the save is done only once committed.
   platform::db::AtomicChange change({path});
@@ -116,11 +114,11 @@ bool replace_table_rows(const QString& path, const QString& table_password, cons
     ok = table.append(values);
   }
   if (ok && change.commit()) return true;
-  save_error = !change.error().isEmpty() ? change.error() : table.error();
+  commission_settings.save_error = !change.error().isEmpty() ? change.error() : table.error();
   return false;
 }
 
-QString last_save_error() { return save_error; }
+QString last_save_error() { return commission_settings.save_error; }
 
 QString overlong_value_refusal(const QString& path, const QString& table_password,
                                const QList<QStringList>& rows) {

@@ -27,6 +27,10 @@ struct CommissionSettingsState {
   QWidget* host_window = nullptr;
   QStringList roster_names;
   QStringList commission_staff_names;
+  // Why the last save of the commissioned staff failed; empty after a success.
+  QString save_error;
+
+  void reset() { *this = CommissionSettingsState{}; }
 };
 extern CommissionSettingsState commission_settings;
 

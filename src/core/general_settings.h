@@ -22,6 +22,7 @@ struct GeneralSettingsState {
 
   // The general settings file: the program directory, the base name and ".ini".
   QString settings_file() const;
+  void reset() { *this = GeneralSettingsState{}; }
 };
 
 extern GeneralSettingsState settings;

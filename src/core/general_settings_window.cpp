@@ -301,7 +301,7 @@ void GeneralSettingsWindow::save_price_page() {
 }
 
 GeneralSettingsResult open_general_settings(const Session& session, const Host& host) {
-  settings = GeneralSettingsState{};
+  settings.reset();
   settings.table_password = session.table_password;
   settings.settings_base_name = session.settings_name;
   settings.settings_password = session.settings_password;

@@ -31,6 +31,7 @@ struct LoginState {
   Rights rights;
 
   QString table_password() const;
+  void reset() { *this = LoginState{}; }
 };
 
 extern LoginState login;

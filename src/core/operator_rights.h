@@ -29,6 +29,7 @@ struct OperatorRightsState {
   Rights rights;
 
   QString table_password() const;
+  void reset() { *this = OperatorRightsState{}; }
 };
 
 extern OperatorRightsState operator_rights;

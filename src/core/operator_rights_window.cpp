@@ -209,7 +209,7 @@ void OperatorRightsWindow::new_clicked() {
 }
 
 OperatorRightsResult open_operator_rights(const Session& session, const Host& host) {
-  operator_rights = OperatorRightsState{};
+  operator_rights.reset();
   operator_rights.password_material = session.password_material;
   operator_rights.operator_table_path = session.operator_table;
   operator_rights.operator_name = session.operator_name;

@@ -1,4 +1,5 @@
 #include "goods/colour_class_window.h"
+#include "goods/warehouse_state.h"
 
 namespace goods {
 
@@ -10,8 +11,7 @@ ColourClassWindow::ColourClassWindow(QWidget* parent)
                        {QStringLiteral("添加颜色同级"), QStringLiteral("添加颜色下级"),
                         QStringLiteral("修改颜色"), QStringLiteral("删除颜色")},
                        false,
-                       &class_windows.colour_class_path,
-                       &class_windows.colour_tree_changed},
+                       &warehouse.class_windows.colour_class_path},
                       QSize(560, 400), parent) {
   添加表头按钮->setText(QStringLiteral("添加表头(&A)"));
   修改表头按钮->setText(QStringLiteral("修改表头(&S)"));

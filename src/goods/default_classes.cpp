@@ -4,6 +4,7 @@
 #include "goods/goods_classes.h"
 #include "goods/size_classes.h"
 #include "goods/warehouse_module.h"
+#include "goods/warehouse_state.h"
 #include "platform/db/table.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows.h"
@@ -258,7 +259,7 @@ DefaultTemplates default_templates_of(int industry) {
 }
 
 void load_default_templates(int industry) {
-  if (has_default_classes(industry)) default_templates = default_templates_of(industry);
+  if (has_default_classes(industry)) warehouse.default_templates = default_templates_of(industry);
 }
 
 bool write_table_image(const QString& path, const TableImage& image, const QString& password) {
@@ -281,7 +282,7 @@ bool restore_default_classes(const DefaultClassTables& tables, const std::functi
                              const std::function<void()>& reopen) {
   using platform::ui::MessageIcon;
   platform::db::close_all_tables();
-  if (default_templates.classes.fields.isEmpty() || !write_default_tables(default_templates, tables)) {
+  if (warehouse.default_templates.classes.fields.isEmpty() || !write_default_tables(warehouse.default_templates, tables)) {
     platform::ui::message_box(kRestoreFailedMessage, QString(), MessageIcon::kError);
     if (reopen) reopen();
     load_class_codes();  // the goods classes may have been written before the failure

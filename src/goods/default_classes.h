@@ -29,8 +29,6 @@ struct DefaultTemplates {
   TableImage classes;       // spxl.edb
   TableImage size_classes;  // cmfl.edb
 };
-// The images of the module's industry, loaded at the hub's start.
-inline DefaultTemplates default_templates;
 
 bool has_default_classes(int industry);
 // The set of industry 1 or 2; empty images for any other.

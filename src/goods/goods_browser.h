@@ -15,11 +15,9 @@ namespace goods {
 
 inline const QString kBrowserPrintTitlePrefix = QStringLiteral("仓库商品设置表-");
 
-// What the browser hands the goods editor, and the per-row lists that run
+// The browser's selected class, and the per-row lists that run
 // parallel to its goods rows (element k for work-copy record k + 1).
 struct GoodsBrowserState {
-  // The grid row the editor was opened on; 0 for a new goods.
-  int browser_row = 0;
   // "\"-joined path of the selected class, as 分类 holds it.
   QString goods_class_path;
   // The selected class's 编号 (the label 分类编号标签).
@@ -29,7 +27,6 @@ struct GoodsBrowserState {
   // "仓库商品设置表-" + the class title; empty until a leaf class was selected.
   QString browser_print_title;
 };
-inline GoodsBrowserState goods_browser;
 
 // Empties the work copy and fills it with the goods of the class: those whose
 // 分类 is the class path or lies under it. False when either step failed.

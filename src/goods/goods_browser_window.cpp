@@ -104,7 +104,7 @@ GoodsEditorWindow* GoodsBrowserWindow::editor() const { return editor_; }
 
 void GoodsBrowserWindow::on_created() {
   // Nothing is selected yet: no class, no list, no print title from the last opening.
-  goods_browser = GoodsBrowserState();
+  warehouse.browser = GoodsBrowserState();
   maximise();
   Table classes(warehouse.class_table_path, warehouse.table_password);
   core::load_category_tree(属性分类框, classes);
@@ -160,24 +160,24 @@ void GoodsBrowserWindow::select_goods_class(int index, int cause) {
     属性分类框->expand(index);
     return;
   }
-  goods_browser.goods_class_path = core::tree_item_path(属性分类框);
-  goods_browser.class_code = warehouse.class_codes.value(index);
-  分类编号标签->setText(goods_browser.class_code);
-  if (!fill_goods_work_copy(goods_browser.goods_class_path)) return;
+  warehouse.browser.goods_class_path = core::tree_item_path(属性分类框);
+  warehouse.browser.class_code = warehouse.class_codes.value(index);
+  分类编号标签->setText(warehouse.browser.class_code);
+  if (!fill_goods_work_copy(warehouse.browser.goods_class_path)) return;
   fill_goods_browser();
-  goods_browser.browser_print_title = kBrowserPrintTitlePrefix + 属性分类框->text(index);
+  warehouse.browser.browser_print_title = kBrowserPrintTitlePrefix + 属性分类框->text(index);
 }
 
 void GoodsBrowserWindow::fill_goods_browser() {
   导航表->begin_update();
   导航表->set_row_count(kFirstGoodsRow);
-  goods_browser.browser_units.clear();
-  goods_browser.browser_expansion_flags.clear();
+  warehouse.browser.browser_units.clear();
+  warehouse.browser.browser_expansion_flags.clear();
   walk_goods_work_copy(
       [this](const GoodsRecord& record) {
         导航表->append_row();
-        goods_browser.browser_units << record.units;
-        goods_browser.browser_expansion_flags << record.extension_flags;
+        warehouse.browser.browser_units << record.units;
+        warehouse.browser.browser_expansion_flags << record.extension_flags;
         show_goods_row(导航表->row_count() - 1, record);
       },
       GoodsRead::kListFields);
@@ -201,16 +201,16 @@ void GoodsBrowserWindow::show_goods_row(int row, const GoodsRecord& record) {
   g->set_text(row, 8, cells.base_unit);
   g->set_text(row, 9, cells.unit_names);
   const int k = row - kFirstGoodsRow;
-  if (k >= 0 && k < goods_browser.browser_units.size()) {
-    goods_browser.browser_units[k] = record.units;
-    goods_browser.browser_expansion_flags[k] = record.extension_flags;
+  if (k >= 0 && k < warehouse.browser.browser_units.size()) {
+    warehouse.browser.browser_units[k] = record.units;
+    warehouse.browser.browser_expansion_flags[k] = record.extension_flags;
   }
 }
 
 void GoodsBrowserWindow::append_goods_row(const GoodsRecord& record) {
   const int row = 导航表->append_row();
-  goods_browser.browser_units << record.units;
-  goods_browser.browser_expansion_flags << record.extension_flags;
+  warehouse.browser.browser_units << record.units;
+  warehouse.browser.browser_expansion_flags << record.extension_flags;
   show_goods_row(row, record);
   导航表->set_current_cell(row, 0);
 }
@@ -225,8 +225,8 @@ int GoodsBrowserWindow::row_of_goods(const QString& number) const {
 void GoodsBrowserWindow::remove_goods_row(int row) {
   if (row < kFirstGoodsRow || row >= 导航表->row_count()) return;
   const int k = row - kFirstGoodsRow;
-  if (k < goods_browser.browser_units.size()) goods_browser.browser_units.removeAt(k);
-  if (k < goods_browser.browser_expansion_flags.size()) goods_browser.browser_expansion_flags.removeAt(k);
+  if (k < warehouse.browser.browser_units.size()) warehouse.browser.browser_units.removeAt(k);
+  if (k < warehouse.browser.browser_expansion_flags.size()) warehouse.browser.browser_expansion_flags.removeAt(k);
   导航表->delete_row(row);
 }
 
@@ -249,14 +249,13 @@ void GoodsBrowserWindow::open_goods_editor_from_browser() {
     editor_->activateWindow();
     return;
   }
-  if (goods_row_count() <= 0) {
-    goods_browser.browser_row = 0;
-  } else {
+  int row = 0;
+  if (goods_row_count() > 0) {
     if (导航表->current_row() < kFirstGoodsRow) 导航表->set_current_cell(kFirstGoodsRow, 0);
-    goods_browser.browser_row = 导航表->current_row();
+    row = 导航表->current_row();
   }
   if (editor_) editor_->force_close();
-  editor_ = new GoodsEditorWindow(this);
+  editor_ = new GoodsEditorWindow(this, row);
   editor_->open_non_modal(this);
 }
 
@@ -303,7 +302,7 @@ void GoodsBrowserWindow::delete_goods_from_browser() {
 }
 
 void GoodsBrowserWindow::print_goods_list() {
-  core::print_grid_with_title(导航表, goods_browser.browser_print_title);
+  core::print_grid_with_title(导航表, warehouse.browser.browser_print_title);
 }
 
 }  // namespace goods

@@ -13,6 +13,7 @@
 #include "goods/default_classes.h"
 #include "goods/goods_table.h"
 #include "goods/warehouse_module.h"
+#include "goods/warehouse_state.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -106,8 +107,8 @@ GoodsClassWindow::GoodsClassWindow(QWidget* parent) : FormWindow(QString(), QSiz
   connect(清空按钮, &QPushButton::clicked, this, &GoodsClassWindow::clear_class_tree);
   connect(按钮1, &QPushButton::clicked, this, &GoodsClassWindow::print_class_codes);
   connect(按钮2, &QPushButton::clicked, this, [this] {
-    if (!class_windows.class_tree_modified || !save_class_tree_saying()) return;
-    class_windows.class_tree_modified = false;
+    if (!warehouse.class_windows.class_tree_modified || !save_class_tree_saying()) return;
+    warehouse.class_windows.class_tree_modified = false;
     platform::ui::message_box(QStringLiteral("完成"), QString(), MessageIcon::kQuestion);
   });
   connect(上钮, &QPushButton::clicked, this, [this] { move_selected(MoveDirection::kUp); });
@@ -128,12 +129,14 @@ void GoodsClassWindow::on_created() {
   load_trees();
   分类设置框->select(-1);
   if (分类设置框->count() > 0) 分类设置框->select(0);
-  class_windows.class_tree_modified = false;
+  warehouse.class_windows.class_tree_modified = false;
 }
 
+bool GoodsClassWindow::modified() const { return warehouse.class_windows.class_tree_modified; }
+
 void GoodsClassWindow::on_about_to_destroy() {
-  if (class_windows.class_tree_modified) save_class_tree_saying();
-  class_windows.class_tree_modified = false;
+  if (warehouse.class_windows.class_tree_modified) save_class_tree_saying();
+  warehouse.class_windows.class_tree_modified = false;
 }
 
 bool GoodsClassWindow::save_class_tree_saying() {
@@ -207,7 +210,7 @@ void GoodsClassWindow::prompt_class_name(NameMode mode, const QString& current_n
       // The new class stands at `index` in the tree; the comparison list gets a
       // placeholder at the same position, so every later class keeps its code.
       comparison_.insert(index, ClassItem{kNoCodeYet, 0, 0, 0, tree->depth(index)});
-      class_windows.class_tree_modified = true;
+      warehouse.class_windows.class_tree_modified = true;
       save_class_change({});
       break;
     }
@@ -219,7 +222,7 @@ void GoodsClassWindow::prompt_class_name(NameMode mode, const QString& current_n
       if (index < 0) return;
       tree->set_text(index, name);
       comparison_.insert(index, ClassItem{kNoCodeYet, 0, 0, 0, tree->depth(index)});
-      class_windows.class_tree_modified = true;
+      warehouse.class_windows.class_tree_modified = true;
       save_class_change([&](const ClassTables& t) { return carry_into_child(t, parent_path, name); });
       break;
     }
@@ -230,7 +233,7 @@ void GoodsClassWindow::prompt_class_name(NameMode mode, const QString& current_n
           class_path_at(class_items(), tree->parent_index(selected), kGoodsPathSeparator);
       const QString new_path = parent_path.isEmpty() ? name : parent_path + kGoodsPathSeparator + name;
       tree->set_text(selected, name);
-      class_windows.class_tree_modified = true;
+      warehouse.class_windows.class_tree_modified = true;
       save_class_change([&](const ClassTables& t) { return carry_class_path(t, old_path, new_path); });
       break;
     }
@@ -277,7 +280,7 @@ void GoodsClassWindow::delete_class() {
   const int removed = subtree_end(items, selected) - selected;
   分类设置框->remove(selected);
   comparison_.remove(selected, std::min<int>(removed, comparison_.size() - selected));
-  class_windows.class_tree_modified = true;
+  warehouse.class_windows.class_tree_modified = true;
   save_class_change(carry);
 }
 
@@ -295,7 +298,7 @@ void GoodsClassWindow::move_selected(MoveDirection direction) {
   for (int i = 0; i < positions.size(); ++i) positions[i].value = i;
   const std::optional<int> moved = move_class(&items, selected, direction);
   if (!moved) {
-    class_windows.class_tree_modified = true;
+    warehouse.class_windows.class_tree_modified = true;
     core::set_timer_period(时钟1, 0);
     platform::ui::message_box(move_refusal_message(direction), QStringLiteral("提示"),
                               MessageIcon::kInformation);
@@ -309,7 +312,7 @@ void GoodsClassWindow::move_selected(MoveDirection direction) {
     return;
   }
   move_class(&positions, selected, direction);
-  class_windows.class_tree_modified = true;
+  warehouse.class_windows.class_tree_modified = true;
   QList<platform::ui::TreeItemData> tree_items;
   for (const ClassItem& item : items)
     tree_items << platform::ui::TreeItemData{item.text, item.image, item.selected_image, item.value, item.depth};
@@ -368,7 +371,7 @@ void GoodsClassWindow::clear_class_tree() {
   }
   分类设置框->clear_items();
   comparison_.clear();
-  class_windows.class_tree_modified = true;
+  warehouse.class_windows.class_tree_modified = true;
   save_class_change([](const ClassTables& t) { return delete_all_goods(t); });
 }
 
@@ -387,7 +390,7 @@ void GoodsClassWindow::restore_defaults() {
       {tables.classes, tables.size_classes, tables.sizes, tables.password}, [this] { load_trees(); },
       open_warehouse_tables);
   delete_all_goods(tables);
-  class_windows.class_tree_modified = false;
+  warehouse.class_windows.class_tree_modified = false;
 }
 
 void GoodsClassWindow::fill_class_code_grid() {

@@ -65,7 +65,7 @@ class GoodsClassWindow : public platform::ui::FormWindow {
   void fill_class_code_grid();
   void print_class_codes();
 
-  bool modified() const { return class_windows.class_tree_modified; }
+  bool modified() const;
   QStringList comparison_codes() const;
 
   QLabel* 标签1;

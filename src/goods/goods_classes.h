@@ -47,15 +47,11 @@ struct ClassItem {
 struct ClassWindowsState {
   bool class_tree_modified = false;  // the class tree window differs from spxl.edb
   QString size_class_path;
-  bool size_tree_changed = false;
   bool size_window_from_goods_editor = false;
   QString colour_class_path;
-  bool colour_tree_changed = false;
   bool colour_window_from_goods_editor = false;
   QStringList size_detail_titles;  // the five titles read last
-  QString title_class_name;        // the class whose titles the titles window edits
 };
-inline ClassWindowsState class_windows;
 
 // The module's tables and settings as the class windows use them.
 struct ClassTables {

@@ -73,8 +73,8 @@ void set_list(QListWidget* list, const QStringList& items) {
 
 }  // namespace
 
-GoodsEditorWindow::GoodsEditorWindow(GoodsBrowserWindow* browser)
-    : FormWindow(kGoodsEditorTitle, QSize(706, 530), browser), browser_(browser) {
+GoodsEditorWindow::GoodsEditorWindow(GoodsBrowserWindow* browser, int browser_row)
+    : FormWindow(kGoodsEditorTitle, QSize(706, 530), browser), browser_(browser), browser_row_(browser_row) {
   工具条1 = new platform::ui::ToolBar(this);
   工具条1->setObjectName("工具条1");
   工具条1->add_button("新建(&N)");
@@ -234,10 +234,10 @@ void GoodsEditorWindow::on_created() {
   set_up_unit_grid();
   load_unit_names();
   load_class_trees();
-  if (goods_browser.browser_row != 0) {
+  if (browser_row_ != 0) {
     load_goods();
   } else {
-    分类框->setText(goods_browser.goods_class_path);
+    分类框->setText(warehouse.browser.goods_class_path);
     clear_goods_form();
   }
   remember_shown();
@@ -478,16 +478,14 @@ void GoodsEditorWindow::remove_chosen(QListWidget* chosen, MatrixAxis axis) {
 void GoodsEditorWindow::open_class_window(MatrixAxis axis) {
   AxisClassWindow* window = nullptr;
   if (axis == MatrixAxis::kSize) {
-    class_windows.size_window_from_goods_editor = true;
+    warehouse.class_windows.size_window_from_goods_editor = true;
     window = new SizeClassWindow(this);
   } else {
-    class_windows.colour_window_from_goods_editor = true;
+    warehouse.class_windows.colour_window_from_goods_editor = true;
     window = new ColourClassWindow(this);
   }
   // The classes may have changed: the editor's tree follows.
-  connect(window, &QObject::destroyed, this, [this, axis] {
-    const bool changed =
-        axis == MatrixAxis::kSize ? class_windows.size_tree_changed : class_windows.colour_tree_changed;
+  connect(window, &AxisClassWindow::closing, this, [this, axis](bool changed) {
     if (!changed) return;
     platform::ui::Tree* tree = axis == MatrixAxis::kSize ? 型号选择表 : 颜色选择表;
     Table classes(
@@ -573,14 +571,14 @@ void GoodsEditorWindow::new_goods() {
   if (!选择框1->isChecked()) {
     QString message;
     编号框->setText(
-        next_goods_number(goods_browser.class_code, browser_ ? browser_->goods_row_count() : 0, &message));
+        next_goods_number(warehouse.browser.class_code, browser_ ? browser_->goods_row_count() : 0, &message));
     if (!message.isEmpty()) platform::ui::message_box(message);
   }
   // The new goods joins the list the browser shows, where its row is added and
   // whose class code its number carries, even when another class was picked
   // there since the goods shown was loaded.
-  if (分类框->text().isEmpty() || !goods_browser.goods_class_path.isEmpty()) {
-    分类框->setText(goods_browser.goods_class_path);
+  if (分类框->text().isEmpty() || !warehouse.browser.goods_class_path.isEmpty()) {
+    分类框->setText(warehouse.browser.goods_class_path);
   }
   remember_shown();
 }
@@ -655,9 +653,9 @@ void GoodsEditorWindow::show_after_delete(int removed_row) {
     const int next = std::min(removed_row, grid->row_count() - 1);
     if (next >= GoodsBrowserWindow::kFirstGoodsRow) {
       grid->set_current_cell(next, 0);
-      goods_browser.browser_row = next;
+      browser_row_ = next;
     } else {
-      goods_browser.browser_row = 0;
+      browser_row_ = 0;
     }
   }
   if (browser_current_row() >= GoodsBrowserWindow::kFirstGoodsRow) {
@@ -665,7 +663,7 @@ void GoodsEditorWindow::show_after_delete(int removed_row) {
   } else {
     // The list is empty now: the form waits for a new goods of the class.
     clear_goods_form();
-    分类框->setText(goods_browser.goods_class_path);
+    分类框->setText(warehouse.browser.goods_class_path);
     remember_shown();
   }
 }

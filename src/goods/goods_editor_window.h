@@ -23,14 +23,17 @@ inline const QString kGoodsEditorTitle = QStringLiteral("商品基本属性");
 class GoodsBrowserWindow;
 
 // "商品基本属性": one goods at a time, opened by the goods browser on the row it
-// hands over (goods_browser.browser_row; 0 for a new goods). The table work is in
+// hands over (`browser_row`; 0 for a new goods). The table work is in
 // goods_editor.h; this window reads its boxes into a GoodsForm, shows what those
 // routines answer and keeps the browser's list in step.
 class GoodsEditorWindow : public platform::ui::FormWindow {
   Q_OBJECT
 
  public:
-  explicit GoodsEditorWindow(GoodsBrowserWindow* browser);
+  GoodsEditorWindow(GoodsBrowserWindow* browser, int browser_row);
+
+  // The browser row of the goods shown; 0 while the form waits for a new goods.
+  int browser_row() const { return browser_row_; }
 
   // Toolbar buttons, in order.
   enum ToolButton {
@@ -138,6 +141,7 @@ class GoodsEditorWindow : public platform::ui::FormWindow {
   void remember_shown();
 
   QPointer<GoodsBrowserWindow> browser_;
+  int browser_row_ = 0;
   GoodsEditorState state_;
   GoodsForm shown_form_;
   QStringList shown_colours_;

@@ -15,6 +15,7 @@
 #include "goods/size_detail_titles_window.h"
 #include "goods/size_details.h"
 #include "goods/warehouse_module.h"
+#include "goods/warehouse_state.h"
 #include "platform/db/table.h"
 #include "platform/ui/dialogs.h"
 
@@ -127,6 +128,7 @@ void AxisClassWindow::on_about_to_destroy() {
   // Only a window whose own tree was edited writes it: an untouched one would put
   // back the tree it loaded over what another window saved since.
   if (tree_edited_) save_tree();
+  emit closing(tree_edited_);
 }
 
 void AxisClassWindow::save_tree() {
@@ -146,7 +148,6 @@ void AxisClassWindow::reload_tree() {
 
 void AxisClassWindow::mark_tree_edited() {
   tree_edited_ = true;
-  *setup_.tree_changed = true;
 }
 
 QString AxisClassWindow::current_path() const { return core::tree_item_path_slash(分类树型框); }
@@ -395,8 +396,7 @@ SizeClassWindow::SizeClassWindow(QWidget* parent)
                        {QStringLiteral("添加同级"), QStringLiteral("添加下级"), QStringLiteral("修改"),
                         QStringLiteral("删除")},
                        true,
-                       &class_windows.size_class_path,
-                       &class_windows.size_tree_changed},
+                       &warehouse.class_windows.size_class_path},
                       QSize(640, 480), parent) {
   明细标签 = make_label("明细标签", "横向表头明细参数", this);
   尺码明细 = new platform::ui::Grid(this);
@@ -444,7 +444,7 @@ void SizeClassWindow::on_created() {
     分类树型框->select(0);
   }
   show_detail_titles();
-  class_windows.size_class_path = 分类树型框->count() > 0 ? 分类树型框->text(0) : QString();
+  warehouse.class_windows.size_class_path = 分类树型框->count() > 0 ? 分类树型框->text(0) : QString();
 }
 
 void SizeClassWindow::on_size_changed() {
@@ -455,7 +455,7 @@ void SizeClassWindow::on_size_changed() {
 
 void SizeClassWindow::show_detail_titles() {
   const QStringList titles = read_detail_titles(current_class_name(), class_tables().industry);
-  class_windows.size_detail_titles = titles;
+  warehouse.class_windows.size_detail_titles = titles;
   for (int column = 0; column < kDetailCount; ++column) 尺码明细->set_text(0, column, titles[column]);
 }
 
@@ -471,7 +471,7 @@ void SizeClassWindow::after_entry_selected() {
   const int row = 尺码明细->append_row();
   bool found = false;
   const QString details =
-      read_entry_details(class_tables().sizes, class_tables().password, class_windows.size_class_path,
+      read_entry_details(class_tables().sizes, class_tables().password, warehouse.class_windows.size_class_path,
                          三级显示框->currentItem()->text(), &found);
   if (!found || details.isEmpty()) return;
   const QStringList values = parse_details_text(details);
@@ -492,7 +492,7 @@ void SizeClassWindow::save_size_details() {
   }
   const ClassTables& tables = class_tables();
   bool found = false;
-  read_entry_details(tables.sizes, tables.password, class_windows.size_class_path, item->text(), &found);
+  read_entry_details(tables.sizes, tables.password, warehouse.class_windows.size_class_path, item->text(), &found);
   if (!found) {
     platform::ui::message_box(QStringLiteral("尺码名称尚未保存，失败"), QString(), MessageIcon::kError);
     return;
@@ -514,7 +514,7 @@ void SizeClassWindow::save_size_details() {
     platform::ui::message_box(too_long, QString(), MessageIcon::kQuestion);
     return;
   }
-  if (write_entry_details(tables.sizes, tables.password, class_windows.size_class_path, item->text(),
+  if (write_entry_details(tables.sizes, tables.password, warehouse.class_windows.size_class_path, item->text(),
                           details)) {
     platform::ui::message_box(QStringLiteral("完成"), QString(), MessageIcon::kQuestion);
   } else {
@@ -557,8 +557,7 @@ void SizeClassWindow::restore_defaults() {
 
 void SizeClassWindow::change_titles() {
   if (分类树型框->selected() < 0 && 分类树型框->count() > 0) 分类树型框->select(0);
-  class_windows.title_class_name = current_class_name();
-  SizeDetailTitlesWindow titles(this);
+  SizeDetailTitlesWindow titles(current_class_name(), this);
   titles.open_modal(this);
   show_detail_titles();
 }

@@ -33,7 +33,6 @@ class AxisClassWindow : public platform::ui::FormWindow {
     QStringList menu_captions;  // add sibling, add child, rename, delete
     bool rename_after_add = false;
     QString* class_path = nullptr;
-    bool* tree_changed = nullptr;
   };
   AxisClassWindow(const Setup& setup, QSize design_size, QWidget* parent);
 
@@ -46,6 +45,8 @@ class AxisClassWindow : public platform::ui::FormWindow {
   void rename_entry_name();
   void delete_entry_name();
   void save_tree();
+  // Whether the class tree was edited in this window (it is written when the window closes).
+  bool tree_changed() const { return tree_edited_; }
 
   QLabel* 分类标签;
   platform::ui::Tree* 分类树型框;
@@ -61,6 +62,11 @@ class AxisClassWindow : public platform::ui::FormWindow {
   QPushButton* 添加表头按钮;
   QPushButton* 修改表头按钮;
   QPushButton* 删除表头按钮;
+
+ signals:
+  // The window is closing, its tree written when it was edited: windows showing
+  // the classes read them again when `tree_changed`.
+  void closing(bool tree_changed);
 
  protected:
   void on_created() override;

@@ -9,8 +9,8 @@
 
 namespace goods {
 
-SizeDetailTitlesWindow::SizeDetailTitlesWindow(QWidget* parent)
-    : FormWindow(QString(), QSize(411, 135), parent) {
+SizeDetailTitlesWindow::SizeDetailTitlesWindow(const QString& class_name, QWidget* parent)
+    : FormWindow(QString(), QSize(411, 135), parent), class_name_(class_name) {
   标题表 = new platform::ui::Grid(this);
   标题表->setObjectName("标题表");
   保存按钮 = new QPushButton(QStringLiteral("保存"), this);
@@ -25,7 +25,7 @@ SizeDetailTitlesWindow::SizeDetailTitlesWindow(QWidget* parent)
 void SizeDetailTitlesWindow::on_created() {
   标题表->set_column_count(kDetailCount);
   标题表->set_row_count(1);
-  const QStringList titles = read_detail_titles(class_windows.title_class_name, class_tables().industry);
+  const QStringList titles = read_detail_titles(class_name_, class_tables().industry);
   for (int column = 0; column < kDetailCount; ++column) 标题表->set_text(0, column, titles[column]);
 }
 
@@ -40,17 +40,17 @@ void SizeDetailTitlesWindow::on_size_changed() {
 bool SizeDetailTitlesWindow::save_detail_titles() {
   QStringList titles;
   for (int column = 0; column < kDetailCount; ++column) titles << 标题表->text(0, column);
-  if (is_reserved_title_key(class_windows.title_class_name)) {
+  if (is_reserved_title_key(class_name_)) {
     platform::ui::message_box(kReservedTitleKeyMessage, QString(), platform::ui::MessageIcon::kError);
     return false;
   }
   // A class title the settings file cannot take as a key ("S=M") is not stored:
   // the window says so and stays open.
-  if (const QString refusal = detail_titles_refusal(class_windows.title_class_name, titles); !refusal.isEmpty()) {
+  if (const QString refusal = detail_titles_refusal(class_name_, titles); !refusal.isEmpty()) {
     platform::ui::message_box(refusal, QString(), platform::ui::MessageIcon::kError);
     return false;
   }
-  if (!goods::save_detail_titles(class_windows.title_class_name, titles)) {
+  if (!goods::save_detail_titles(class_name_, titles)) {
     platform::ui::message_box(QStringLiteral("保存失败"), QString(), platform::ui::MessageIcon::kError);
     return false;
   }

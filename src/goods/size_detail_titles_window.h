@@ -7,13 +7,16 @@
 
 namespace goods {
 
-// The five detail titles of one size class (class_windows.title_class_name),
-// edited in place and stored in cspz.ini by 保存.
+// The five detail titles of one size class, edited in place and stored in cspz.ini
+// by 保存.
 class SizeDetailTitlesWindow : public platform::ui::FormWindow {
   Q_OBJECT
 
  public:
-  explicit SizeDetailTitlesWindow(QWidget* parent = nullptr);
+  explicit SizeDetailTitlesWindow(const QString& class_name, QWidget* parent = nullptr);
+
+  // The size class whose titles the window edits.
+  const QString& class_name() const { return class_name_; }
 
   // Stores the titles and closes; false (window stays) for a reserved class name.
   bool save_detail_titles();
@@ -24,6 +27,9 @@ class SizeDetailTitlesWindow : public platform::ui::FormWindow {
  protected:
   void on_created() override;
   void on_size_changed() override;
+
+ private:
+  QString class_name_;
 };
 
 }  // namespace goods

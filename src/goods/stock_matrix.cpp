@@ -5,13 +5,11 @@
 
 #include "platform/db/table.h"
 #include "platform/text/numbers.h"
-#include "platform/ui/grid.h"
 
 namespace goods {
 
 using core::MatrixText;
 using platform::db::Table;
-using platform::ui::Grid;
 using platform::text::to_number;
 using platform::text::to_text;
 
@@ -29,18 +27,6 @@ QString clear_matrix_numbers(const QString& text) {
   }
   return m.text();
 }
-
-MatrixText grid_matrix(const platform::ui::Grid& grid) {
-  QList<QStringList> rows;
-  for (int r = 0; r < grid.row_count(); ++r) {
-    QStringList cells;
-    for (int c = 0; c < grid.column_count(); ++c) cells << grid.text(r, c);
-    rows << cells;
-  }
-  return MatrixText(rows);
-}
-
-QString grid_to_matrix_text(const platform::ui::Grid& grid) { return grid_matrix(grid).text(); }
 
 QString unit_price_text(double amount, double quantity) {
   if (platform::text::is_zero(quantity)) return QString();
@@ -99,10 +85,10 @@ void apply_cell_edit(MatrixText* w, MatrixText* t, int r, int c, const QString& 
   update_totals_through(w, r, c);
 }
 
-GridCell first_cell_with_separator(const Grid& grid) {
-  for (int r = 0; r < grid.row_count(); ++r) {
-    for (int c = 0; c < grid.column_count(); ++c) {
-      const QString text = grid.text(r, c);
+GridCell first_cell_with_separator(const MatrixText& matrix) {
+  for (int r = 0; r < matrix.row_count(); ++r) {
+    for (int c = 0; c < matrix.row(r).size(); ++c) {
+      const QString text = matrix.cell(r, c);
       if (text.contains(QChar(core::kMatrixRowSeparator)) || text.contains(QChar(core::kMatrixCellSeparator)))
         return {r, c};
     }
@@ -110,12 +96,12 @@ GridCell first_cell_with_separator(const Grid& grid) {
   return {};
 }
 
-QString separator_in_cell_message(const QString& title, const Grid& grid, GridCell cell) {
+QString separator_in_cell_message(const QString& title, const MatrixText& matrix, GridCell cell) {
   return QStringLiteral("%1第%2行第%3列的“%4”不能含有“!”或“&”")
       .arg(title)
       .arg(cell.row + 1)
       .arg(cell.column + 1)
-      .arg(grid.text(cell.row, cell.column));
+      .arg(matrix.cell(cell.row, cell.column));
 }
 
 StockTexts read_stock_texts(Table& t, const QString& code) {

@@ -14,9 +14,6 @@
 namespace platform::db {
 class Table;
 }
-namespace platform::ui {
-class Grid;
-}
 
 namespace goods {
 
@@ -51,12 +48,6 @@ ExtensionFlags read_extension_flags(const QString& text);
 // other cell that reads as a number other than 0 becomes empty.
 QString clear_matrix_numbers(const QString& text);
 
-// The grid's cells as a matrix text: each row's cells from column 0 joined by
-// "!", rows from row 0 joined by "&", with the trailing separator rule of stored
-// matrices. A grid without rows gives the empty text.
-QString grid_to_matrix_text(const platform::ui::Grid& grid);
-// The grid's cells as a matrix (every row as wide as the grid).
-core::MatrixText grid_matrix(const platform::ui::Grid& grid);
 
 // The first cell of the grid whose text holds a matrix separator ("!" or "&"),
 // which would shift the cells after it once stored: its row and column, or
@@ -65,9 +56,9 @@ struct GridCell {
   int row = -1;
   int column = -1;
 };
-GridCell first_cell_with_separator(const platform::ui::Grid& grid);
+GridCell first_cell_with_separator(const core::MatrixText& matrix);
 // "…第r行第c列的“text”不能含有“!”或“&”" for that cell of a grid shown under `title`.
-QString separator_in_cell_message(const QString& title, const platform::ui::Grid& grid, GridCell cell);
+QString separator_in_cell_message(const QString& title, const core::MatrixText& matrix, GridCell cell);
 
 // Total amount / total quantity rounded to 2 decimals, as text; empty when the
 // quantity is 0 (within 1e-7).

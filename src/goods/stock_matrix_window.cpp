@@ -460,7 +460,7 @@ void StockMatrixWindow::load_barcodes() {
 }
 
 void StockMatrixWindow::fill_unit_price_grid() {
-  const MatrixText prices = unit_price_matrix(grid_matrix(*总数量编辑表), grid_matrix(*总金额编辑表));
+  const MatrixText prices = unit_price_matrix(core::grid_matrix(*总数量编辑表), core::grid_matrix(*总金额编辑表));
   load_matrix(成本编辑表, prices.text(), kUnitPriceTitle, core::kMatrixFormatNumber,
               总数量编辑表->row_count(), 总数量编辑表->column_count());
 }
@@ -503,8 +503,8 @@ void StockMatrixWindow::protect_total_cells(Grid* grid) {
 }
 
 void StockMatrixWindow::cell_edit_ended(Grid* w, Grid* t, int row, int column) {
-  MatrixText warehouse_matrix = grid_matrix(*w);
-  MatrixText total_matrix = grid_matrix(*t);
+  MatrixText warehouse_matrix = core::grid_matrix(*w);
+  MatrixText total_matrix = core::grid_matrix(*t);
   apply_cell_edit(&warehouse_matrix, &total_matrix, row, column, old_cell_text_);
   show_cells(w, warehouse_matrix);
   show_cells(t, total_matrix);
@@ -567,11 +567,11 @@ void StockMatrixWindow::save_stock_matrices() {
                                         {flags.barcode_matrix, 3}};
   for (const auto& [on, page] : grids) {
     Grid* g = std::array{数量编辑表, 金额编辑表, 价格编辑表, 条码编辑表}[page];
-    const GridCell bad = on ? first_cell_with_separator(*g) : GridCell{};
+    const GridCell bad = on ? first_cell_with_separator(core::grid_matrix(*g)) : GridCell{};
     if (bad.row < 0) continue;
     数量金额选择夹->setCurrentIndex(page);
     g->set_current_cell(bad.row, bad.column);
-    platform::ui::message_box(separator_in_cell_message(数量金额选择夹->tabText(page), *g, bad), QString(),
+    platform::ui::message_box(separator_in_cell_message(数量金额选择夹->tabText(page), core::grid_matrix(*g), bad), QString(),
                               MessageIcon::kError);
     return;
   }
@@ -585,14 +585,14 @@ void StockMatrixWindow::save_stock_matrices() {
   edit.flags = flags;
   edit.loaded_flags_text = texts_.flags_text;
   edit.loaded_row_col = texts_.row_col;
-  MatrixText quantities = grid_matrix(*数量编辑表);
-  MatrixText amounts = grid_matrix(*金额编辑表);
+  MatrixText quantities = core::grid_matrix(*数量编辑表);
+  MatrixText amounts = core::grid_matrix(*金额编辑表);
   recompute_matrix_totals(&quantities);
   recompute_matrix_totals(&amounts);
   edit.quantities = flags.quantity_matrix ? quantities.text() : 数量编辑框->text();
   edit.amounts = flags.amount_matrix ? amounts.text() : 金额编辑框->text();
-  edit.label_prices = flags.price_matrix ? grid_to_matrix_text(*价格编辑表) : 单价编辑框->text();
-  edit.barcodes = flags.barcode_matrix ? grid_to_matrix_text(*条码编辑表) : 条码编辑框->text();
+  edit.label_prices = flags.price_matrix ? core::grid_to_matrix_text(*价格编辑表) : 单价编辑框->text();
+  edit.barcodes = flags.barcode_matrix ? core::grid_to_matrix_text(*条码编辑表) : 条码编辑框->text();
 
   const StockSaveResult result = goods::save_stock_matrices(
       edit, warehouse.goods_table_path, warehouse.stock_work_table_path, warehouse.table_password);

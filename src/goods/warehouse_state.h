@@ -11,15 +11,19 @@
 #include <vector>
 
 #include "core/shared/session.h"
+#include "goods/default_classes.h"
+#include "goods/goods_browser.h"
+#include "goods/goods_classes.h"
 #include "goods/warehouse_table.h"
 #include "platform/db/table.h"
 
 namespace goods {
 
-// The state of the warehouse module: the session it was opened with (its own copy),
-// the table paths derived from it, and what the hub's start prepares for the
-// module's other windows. Every window of the module reads it; the windows that
-// change it refresh it.
+// The state of the warehouse module, its one instance `warehouse`: the session it
+// was opened with (its own copy), the table paths derived from it, what the hub's
+// start prepares for the module's other windows, and the browser's and class
+// windows' parts. Every window of the module reads it; the windows that change it
+// refresh it. Tests start from reset().
 struct WarehouseState : core::Session {
   QPointer<QWidget> host_window;
   QRect host_area;
@@ -52,8 +56,17 @@ struct WarehouseState : core::Session {
   QStringList class_codes;
   int right_check_result = 0;
 
+  // The images of the module's industry, loaded at the hub's start.
+  DefaultTemplates default_templates;
+  // The goods browser's selection and its per-row lists.
+  GoodsBrowserState browser;
+  // The class windows' flags and remembered paths.
+  ClassWindowsState class_windows;
+
   // The module's tables, held open while the hub exists.
   std::vector<std::unique_ptr<platform::db::Table>> open_tables;
+
+  void reset() { *this = WarehouseState{}; }
 };
 
 inline WarehouseState warehouse;

@@ -6,6 +6,7 @@
 #include "partners/customer_module.h"
 #include "partners/customers_state.h"
 #include "partners/hub_rights.h"
+#include "partners/customer_list_window.h"
 #include "partners/level_window.h"
 #include "partners/sales_area_window.h"
 #include "partners/pending_window.h"
@@ -130,6 +131,8 @@ void CustomerHubWindow::open_for(const QString& unit_name) {
     window = new LevelWindow(levels_table_path(), customers_table_path(), customers.table_password);
   } else if (action->target == kPointsRuleTitle) {
     window = new PointsRuleWindow(points_rule_table_path(), customers.table_password);
+  } else if (action->target == kCustomerListTitle) {
+    window = new CustomerListWindow;
   } else if (action->target == kAreasTitle) {
     window = new SalesAreaWindow(sales_area_tables());
   } else {

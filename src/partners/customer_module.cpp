@@ -8,6 +8,8 @@
 #include "partners/member_levels.h"
 #include "partners/paths.h"
 #include "partners/points_rule.h"
+#include "platform/files/program_dir.h"
+#include "platform/settings/ini_file.h"
 #include "platform/text/dates.h"
 
 namespace partners {
@@ -33,6 +35,22 @@ int check_customer_right(const QString& name) {
 QString customers_table_path() { return customer_table_path(customers.customer_folder); }
 QString levels_table_path() { return level_table_path(customers.customer_folder); }
 QString points_rule_table_path() { return points_table_path(customers.customer_folder); }
+
+namespace {
+QString numbering_settings_file() { return platform::files::program_dir() + QStringLiteral("/dycc.ini"); }
+const QString kNumberingSection = QStringLiteral("客户编号设置");
+const QString kNumberingKey = QStringLiteral("是否自动");
+}  // namespace
+
+bool customer_numbering_automatic() {
+  return platform::settings::ini_read(numbering_settings_file(), kNumberingSection, kNumberingKey,
+                                      QStringLiteral("是")) != QStringLiteral("否");
+}
+
+bool set_customer_numbering_automatic(bool automatic) {
+  return platform::settings::ini_write(numbering_settings_file(), kNumberingSection, kNumberingKey,
+                                       automatic ? QStringLiteral("是") : QStringLiteral("否"));
+}
 
 CustomerTables customer_tables() {
   return {customers_table_path(), core::detail_subject_table_path(customers.books_folder), customers.table_password};

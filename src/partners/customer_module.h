@@ -29,6 +29,11 @@ QString customers_table_path();
 QString levels_table_path();
 QString points_rule_table_path();
 
+// The numbering mode of new customers: 是否自动 of [客户编号设置] in dycc.ini of the
+// program directory; "否" is manual, anything else (a missing key too) automatic.
+bool customer_numbering_automatic();
+bool set_customer_numbering_automatic(bool automatic);
+
 // The tables a customer change and an area change write, from the module's session.
 CustomerTables customer_tables();
 SalesAreaTables sales_area_tables();

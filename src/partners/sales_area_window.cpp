@@ -5,6 +5,7 @@
 
 #include "partners/hub_rights.h"
 #include "partners/customer_records.h"
+#include "partners/number_proposal.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/units.h"
 
@@ -66,14 +67,7 @@ bool SalesAreaWindow::eventFilter(QObject* watched, QEvent* event) {
 void SalesAreaWindow::propose_number() {
   编号框->clear();
   名称框->clear();
-  const FreeNumber proposal = propose_area_number(tables_.area_table, tables_.password);
-  if (proposal.proposed()) {
-    编号框->setText(proposal.text);
-  } else if (proposal.outcome == FreeNumber::Outcome::kRangeFull) {
-    platform::ui::message_box(kNumbersFullMessage);
-  } else {
-    platform::ui::message_box(proposal.error, QString(), MessageIcon::kError);
-  }
+  编号框->setText(proposed_number_or_say_why(propose_area_number(tables_.area_table, tables_.password)));
   if (!名称框->hasFocus()) 名称框->setFocus();
 }
 

@@ -19,7 +19,7 @@ class CommissionTest : public ProgramDirTest {
     ProgramDirTest::SetUp();
     install_sample_data();
     password_ = platform::settings::table_password();
-    core::commission_settings = {};
+    core::commission_settings.reset();
     core::commission_settings.table_password = password_;
     core::commission_settings.goods_folder = path("spk");
     core::commission_settings.customer_folder = path("khk");

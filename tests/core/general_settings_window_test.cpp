@@ -53,6 +53,7 @@ class GeneralSettingsWindowTest : public tessaro_test::ProgramDirTest {
   void SetUp() override {
     ProgramDirTest::SetUp();
     install_sample_data();
+    core::settings.reset();
     context_.table_password = platform::settings::table_password();
     context_.settings_password = platform::settings::settings_password();
     context_.settings_name = keys::kBaseName;

@@ -46,6 +46,7 @@ class LoginWindowTest : public tessaro_test::ProgramDirTest {
  protected:
   void SetUp() override {
     ProgramDirTest::SetUp();
+    core::login.reset();
     state_.password_material = platform::settings::password_material();
     state_.set_data_paths();
     EXPECT_TRUE(platform::files::make_folder(path("vmd")));

@@ -45,7 +45,7 @@ class OperatorRightsRestoreTest : public tessaro_test::ProgramDirTest,
     table_ = path("vmd/pswd.edb");
     EXPECT_TRUE(platform::files::make_folder(path("vmd")));
     ASSERT_TRUE(core::write_operator_template(table_, platform::settings::table_password()));
-    core::operator_rights = core::OperatorRightsState{};
+    core::operator_rights.reset();
     core::operator_rights.operator_table_path = table_;
     core::operator_rights.password_material = platform::settings::password_material();
     core::operator_rights.operator_name = "yyy";

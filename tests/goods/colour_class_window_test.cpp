@@ -7,6 +7,7 @@
 #include "goods/goods_class_window.h"
 #include "goods/goods_table.h"
 #include "goods/size_classes.h"
+#include "goods/warehouse_state.h"
 #include "goods_test_support.h"
 #include "platform/db/table.h"
 #include "platform/settings/passwords.h"
@@ -24,7 +25,7 @@ class ColourClassWindowTest : public goods_test::WarehouseDataTest {
  protected:
   void SetUp() override {
     WarehouseDataTest::SetUp();
-    class_windows = {};
+    warehouse.class_windows = {};
     window_ = std::make_unique<ColourClassWindow>();
     window_->show();
   }
@@ -52,9 +53,9 @@ class ColourClassWindowTest : public goods_test::WarehouseDataTest {
 TEST_F(ColourClassWindowTest, ColoursOfAClassAndTheirRefusals) {
   ColourClassWindow& w = *window_;
   EXPECT_EQ(w.windowTitle(), "纵向表头分类设置");
-  EXPECT_EQ(class_windows.colour_class_path, "常用颜色");
+  EXPECT_EQ(warehouse.class_windows.colour_class_path, "常用颜色");
   w.分类树型框->select(index_of("基本色"));
-  EXPECT_EQ(class_windows.colour_class_path, "常用颜色/基本色");
+  EXPECT_EQ(warehouse.class_windows.colour_class_path, "常用颜色/基本色");
   EXPECT_EQ(list_texts().mid(0, 3), (QStringList{"黑色", "白色", "灰色"}));
   w.三级显示框->setCurrentRow(1);
   EXPECT_EQ(w.部门编辑框->text(), "白色");
@@ -102,7 +103,7 @@ TEST_F(ColourClassWindowTest, AnInPlaceEditEndedByAClickElsewhereIsCheckedAndCar
   EXPECT_EQ(w.分类树型框->text(basic), "基础色");
   EXPECT_EQ(colours.count(platform::db::eq("一", "常用颜色/基础色")), count);
   EXPECT_EQ(colours.count(platform::db::eq("一", "常用颜色/基本色")), 0);
-  EXPECT_EQ(class_windows.colour_class_path, "常用颜色");
+  EXPECT_EQ(warehouse.class_windows.colour_class_path, "常用颜色");
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
@@ -113,7 +114,7 @@ TEST_F(ColourClassWindowTest, AddedClassKeepsItsTitleAndARenameCarriesColours) {
   QTest::mouseClick(w.加下级按钮, Qt::LeftButton);  // no name is asked
   end_tree_edit(w.分类树型框);
   EXPECT_EQ(w.分类树型框->text(w.分类树型框->selected()), "新子项目");
-  EXPECT_TRUE(class_windows.colour_tree_changed);
+  EXPECT_TRUE(w.tree_changed());
 
   script.enter("黑白灰");
   w.分类树型框->select(index_of("基本色"));
@@ -179,9 +180,9 @@ TEST_F(ColourClassWindowTest, NamesBreakingTheMatrixTextsAreRefused) {
                                                kInvalidNameMessage, kInvalidNameMessage}));
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
   EXPECT_EQ(w.分类树型框->text(basic), "基本色");
-  EXPECT_EQ(class_windows.colour_class_path, "常用颜色/基本色");
+  EXPECT_EQ(warehouse.class_windows.colour_class_path, "常用颜色/基本色");
   EXPECT_EQ(list_texts(), colours);
-  EXPECT_FALSE(class_windows.colour_tree_changed);
+  EXPECT_FALSE(w.tree_changed());
   Table table(class_tables().colours, class_tables().password);
   EXPECT_EQ(table.count(platform::db::eq("一", "常用颜色/基本色")), colours.size());
   EXPECT_EQ(table.count(platform::db::eq("二", "黑|白")), 0);

@@ -42,11 +42,11 @@ class DefaultClassesRestoreTest : public tessaro_test::ProgramDirTest {
     install_sample_data();
     password_ = platform::settings::table_password();
     tables_ = {path("spk/spxl.edb"), path("spk/cmfl.edb"), path("spk/spcm.edb"), password_};
-    default_templates = {};
+    warehouse.default_templates = {};
   }
   void TearDown() override {
-    default_templates = {};
-    warehouse = WarehouseState();
+    warehouse.default_templates = {};
+    warehouse.reset();
     ProgramDirTest::TearDown();
   }
 
@@ -131,8 +131,8 @@ TEST(DefaultClasses, IndustrySets) {
   // An industry without a set leaves the loaded images alone.
   load_default_templates(1);
   load_default_templates(3);
-  EXPECT_EQ(default_templates.classes.rows.size(), 17);
-  default_templates = {};
+  EXPECT_EQ(warehouse.default_templates.classes.rows.size(), 17);
+  warehouse.default_templates = {};
 }
 
 // The table layer refuses a text longer than its field, so a default set that did

@@ -45,7 +45,7 @@ class GoodsBrowserWindowTest : public goods_test::WarehouseDataTest {
     prepare_warehouse_module();
     warehouse.rights.names << u("数量修改");
     warehouse.rights.flags << 1;
-    goods_browser = GoodsBrowserState();
+    warehouse.browser = GoodsBrowserState();
     browser_ = std::make_unique<GoodsBrowserWindow>();
     browser_->show();
   }
@@ -80,21 +80,21 @@ TEST_F(GoodsBrowserWindowTest, LeafClassFillsTheGridParentOnlyExpands) {
   browser_->属性分类框->select(kClothes);
   EXPECT_EQ(grid()->row_count(), 2);
   EXPECT_TRUE(browser_->属性分类框->is_expanded(kClothes));
-  EXPECT_TRUE(goods_browser.browser_print_title.isEmpty());
+  EXPECT_TRUE(warehouse.browser.browser_print_title.isEmpty());
 
   browser_->属性分类框->select(kMensWear);
-  EXPECT_EQ(goods_browser.goods_class_path, u("服装\\男士服装"));
+  EXPECT_EQ(warehouse.browser.goods_class_path, u("服装\\男士服装"));
   // A new opening forgets the class of the last one.
   {
     GoodsBrowserWindow again;
     again.show();
-    EXPECT_TRUE(goods_browser.browser_print_title.isEmpty());
-    EXPECT_TRUE(goods_browser.goods_class_path.isEmpty());
+    EXPECT_TRUE(warehouse.browser.browser_print_title.isEmpty());
+    EXPECT_TRUE(warehouse.browser.goods_class_path.isEmpty());
   }
   browser_->属性分类框->select(kClothes);
   browser_->属性分类框->select(kMensWear);
   EXPECT_EQ(browser_->分类编号标签->text(), u("21"));
-  EXPECT_EQ(goods_browser.browser_print_title, u("仓库商品设置表-男士服装"));
+  EXPECT_EQ(warehouse.browser.browser_print_title, u("仓库商品设置表-男士服装"));
   ASSERT_EQ(grid()->row_count(), 5);
   EXPECT_EQ(grid()->text(0, 4), u("表格化情况"));
   EXPECT_EQ(grid()->text(1, 9), u("全部"));
@@ -108,15 +108,15 @@ TEST_F(GoodsBrowserWindowTest, LeafClassFillsTheGridParentOnlyExpands) {
   EXPECT_EQ(grid()->text(3, 8), u("套"));
   EXPECT_EQ(grid()->text(3, 9), u("套"));
   EXPECT_FALSE(grid()->is_checked(4, 6));  // 21103 has one price
-  EXPECT_EQ(goods_browser.browser_units.size(), 3);
-  EXPECT_EQ(goods_browser.browser_expansion_flags.value(1), u("1|1|1|0|1"));
+  EXPECT_EQ(warehouse.browser.browser_units.size(), 3);
+  EXPECT_EQ(warehouse.browser.browser_expansion_flags.value(1), u("1|1|1|0|1"));
 
   // Selecting the parent again leaves the list as it is.
   browser_->属性分类框->select(kClothes);
   EXPECT_EQ(grid()->row_count(), 5);
 
   browser_->resize(1000, 640);
-  EXPECT_TRUE(screenshot(browser_.get(), "goods_browser.png"));
+  EXPECT_TRUE(screenshot(browser_.get(), "warehouse.browser.png"));
 }
 
 TEST_F(GoodsBrowserWindowTest, OpeningTheEditorNeedsALeafClass) {
@@ -131,8 +131,8 @@ TEST_F(GoodsBrowserWindowTest, OpeningTheEditorNeedsALeafClass) {
   // Goods listed, none current: the first one opens.
   browser_->属性分类框->select(kMensWear);
   browser_->open_goods_editor_from_browser();
-  EXPECT_EQ(goods_browser.browser_row, 2);
   ASSERT_NE(browser_->editor(), nullptr);
+  EXPECT_EQ(browser_->editor()->browser_row(), 2);
   EXPECT_EQ(browser_->editor()->编号框->text(), u("21101"));
   EXPECT_TRUE(browser_->editor()->编号框->isReadOnly());
 
@@ -145,10 +145,10 @@ TEST_F(GoodsBrowserWindowTest, OpeningTheEditorNeedsALeafClass) {
   ASSERT_EQ(browser_->属性分类框->text(kChildrensShoes), u("童鞋"));
   ASSERT_EQ(grid()->row_count(), 2);
   browser_->open_goods_editor_from_browser();
-  EXPECT_EQ(goods_browser.browser_row, 0);
   ASSERT_NE(browser_->editor(), nullptr);
+  EXPECT_EQ(browser_->editor()->browser_row(), 0);
   EXPECT_TRUE(browser_->editor()->编号框->text().isEmpty());
-  EXPECT_EQ(browser_->editor()->分类框->text(), goods_browser.goods_class_path);
+  EXPECT_EQ(browser_->editor()->分类框->text(), warehouse.browser.goods_class_path);
 }
 
 // A warehouse added while the browser is open rebuilds the goods tables and
@@ -229,7 +229,7 @@ TEST_F(GoodsBrowserWindowTest, DeleteChecksRightRowAndStockThenLeavesTheCatalogu
   script_.press(MessageAnswer::kOk);
   browser_->delete_goods_from_browser();
   EXPECT_EQ(grid()->row_count(), 5);
-  EXPECT_EQ(goods_browser.browser_units.size(), 3);
+  EXPECT_EQ(warehouse.browser.browser_units.size(), 3);
   EXPECT_FALSE(goods_exists(u("21199")));
   EXPECT_TRUE(goods_exists(u("21101")));
 

@@ -31,7 +31,7 @@ class GoodsClassWindowTest : public goods_test::WarehouseDataTest {
   void SetUp() override {
     WarehouseDataTest::SetUp();
     const ClassTables tables = class_tables();
-    class_windows = {};
+    warehouse.class_windows = {};
     using platform::db::FieldType;
     ASSERT_TRUE(platform::db::create_table(tables.goods,
                                            {{"分类", FieldType::kMemo, 0},
@@ -427,7 +427,7 @@ TEST_F(GoodsClassWindowTest, RestoreDefaultsEmptiesTheGoods) {
   EXPECT_EQ(Table(class_tables().goods, class_tables().password).count(), 0);
   EXPECT_FALSE(w.modified());
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
-  default_templates = {};
+  warehouse.default_templates = {};
 }
 
 TEST_F(GoodsClassWindowTest, ClearAndStartAgain) {
@@ -500,7 +500,7 @@ TEST_P(GoodsClassRatesTest, RemovedGoodsTakeTheirRatesAlong) {
       script.press(MessageAnswer::kYes).press(MessageAnswer::kOk);
       load_default_templates(1);
       QTest::mouseClick(w.恢复分类按钮, Qt::LeftButton);
-      default_templates = {};
+      warehouse.default_templates = {};
       break;
   }
   QStringList goods_numbers;

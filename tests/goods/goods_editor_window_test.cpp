@@ -41,7 +41,7 @@ class GoodsEditorWindowTest : public goods_test::WarehouseDataTest {
   void SetUp() override {
     WarehouseDataTest::SetUp();
     prepare_warehouse_module();
-    goods_browser = GoodsBrowserState();
+    warehouse.browser = GoodsBrowserState();
     browser_ = std::make_unique<GoodsBrowserWindow>();
     browser_->show();
     browser_->属性分类框->select(kMensWear);
@@ -153,11 +153,11 @@ TEST_F(GoodsEditorWindowTest, NewGoodsWithThreeColoursAndFourSizes) {
 TEST_F(GoodsEditorWindowTest, NewGoodsJoinsTheClassTheBrowserShowsNow) {
   GoodsEditorWindow* e = open_editor();  // 21101 of 服装\男士服装
   browser_->属性分类框->select(kWomensWear);
-  ASSERT_EQ(goods_browser.goods_class_path, u("服装\\女士服装"));
+  ASSERT_EQ(warehouse.browser.goods_class_path, u("服装\\女士服装"));
   press_toolbar(e, GoodsEditorWindow::kNewButton);
   EXPECT_EQ(e->分类框->text(), u("服装\\女士服装"));
-  EXPECT_TRUE(e->编号框->text().startsWith(goods_browser.class_code));
-  EXPECT_NE(goods_browser.class_code, u("21"));
+  EXPECT_TRUE(e->编号框->text().startsWith(warehouse.browser.class_code));
+  EXPECT_NE(warehouse.browser.class_code, u("21"));
 }
 
 // The toolbar takes no focus, so the unit cell's editor is still open when 保存 or
@@ -368,12 +368,12 @@ TEST_F(GoodsEditorWindowTest, ModifyActsOnTheLoadedGoodsAndDeleteMovesOn) {
 
 TEST_F(GoodsEditorWindowTest, SizeClassesOpenAsAChildOfTheEditor) {
   GoodsEditorWindow* e = open_editor();
-  class_windows = ClassWindowsState();
+  warehouse.class_windows = ClassWindowsState();
   e->设置尺码按钮->click();
   const auto windows = e->findChildren<SizeClassWindow*>();
   ASSERT_EQ(windows.size(), 1);
   EXPECT_EQ(windows[0]->windowTitle(), u("横向表头分类设置"));
-  EXPECT_TRUE(class_windows.size_window_from_goods_editor);
+  EXPECT_TRUE(warehouse.class_windows.size_window_from_goods_editor);
   windows[0]->force_close();
 }
 

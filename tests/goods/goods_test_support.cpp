@@ -40,6 +40,7 @@ core::Session warehouse_session(const QString& program_dir, const QStringList& r
 void WarehouseDataTest::SetUp() {
   ProgramDirTest::SetUp();
   install_sample_data();
+  goods::warehouse.reset();
   goods::set_warehouse_session(warehouse_session(dir_));
 }
 

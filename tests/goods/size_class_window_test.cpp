@@ -11,6 +11,7 @@
 #include "goods/size_detail_list_window.h"
 #include "goods/size_classes.h"
 #include "goods/size_detail_titles_window.h"
+#include "goods/warehouse_state.h"
 #include "goods_test_support.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -33,11 +34,11 @@ class SizeClassWindowTest : public goods_test::WarehouseDataTest {
  protected:
   void SetUp() override {
     WarehouseDataTest::SetUp();
-    class_windows = {};
+    warehouse.class_windows = {};
   }
   void TearDown() override {
     window_.reset();
-    default_templates = {};
+    warehouse.default_templates = {};
     WarehouseDataTest::TearDown();
   }
 
@@ -88,10 +89,10 @@ TEST_F(SizeClassWindowTest, ClassSizesAndTheirDetails) {
   SizeClassWindow& w = open_window();
   EXPECT_EQ(w.windowTitle(), "横向表头分类设置");
   EXPECT_EQ(w.分类树型框->count(), 17);
-  EXPECT_EQ(class_windows.size_class_path, "服装");
+  EXPECT_EQ(warehouse.class_windows.size_class_path, "服装");
   EXPECT_EQ(grid_row(0), (QStringList{"型号", "身高", "胸围", "腰围", "臀围"}));
   pick_class("男士服装");
-  EXPECT_EQ(class_windows.size_class_path, "服装/男士服装");
+  EXPECT_EQ(warehouse.class_windows.size_class_path, "服装/男士服装");
   EXPECT_EQ(list_texts(), (QStringList{"小码", "中码", "大码", "加大码"}));
   w.三级显示框->setCurrentRow(0);
   EXPECT_EQ(w.部门编辑框->text(), "小码");
@@ -124,7 +125,7 @@ TEST_F(SizeClassWindowTest, KeyboardSelectionShowsTheClassThatGetsTheSize) {
   pick_class("男士服装");
   QTest::keyClick(w.分类树型框, Qt::Key_Down);
   EXPECT_EQ(w.分类树型框->text(w.分类树型框->selected()), "女士服装");
-  EXPECT_EQ(class_windows.size_class_path, "服装/女士服装");
+  EXPECT_EQ(warehouse.class_windows.size_class_path, "服装/女士服装");
   EXPECT_EQ(list_texts(), (QStringList{"小码", "中码", "大码", "加大码"}));
   w.部门编辑框->setText("特大码");
   QTest::mouseClick(w.添加表头按钮, Qt::LeftButton);
@@ -176,7 +177,7 @@ TEST_F(SizeClassWindowTest, RenameCarriesSizesButNotLongerSiblingsAndRefusesRese
   EXPECT_TRUE(paths.contains("服饰/男士服装"));
   EXPECT_FALSE(paths.contains("服装/男士服装"));
   EXPECT_TRUE(paths.contains("服装配件/围巾"));
-  EXPECT_EQ(class_windows.size_class_path, "服饰");
+  EXPECT_EQ(warehouse.class_windows.size_class_path, "服饰");
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
   // The tree reaches the table when the window closes.
   w.close();
@@ -200,7 +201,7 @@ TEST_F(SizeClassWindowTest, TextsTheSizeTableCannotHoldAreRefused) {
     end_tree_edit(w.分类树型框);
     QTest::mouseClick(w.修改按钮, Qt::LeftButton);
   }
-  ASSERT_EQ(class_windows.size_class_path, deep);
+  ASSERT_EQ(warehouse.class_windows.size_class_path, deep);
   const int count = w.分类树型框->count();
   const QString path_refusal = "分类路径太长，最多120个字母或数字（60个汉字）";
 
@@ -281,7 +282,7 @@ TEST_F(SizeClassWindowTest, ClassOwningSizesIsNotDeleted) {
   EXPECT_EQ(w.分类树型框->count(), 18);
   QTest::mouseClick(w.删除按钮, Qt::LeftButton);
   EXPECT_EQ(w.分类树型框->count(), 17);
-  EXPECT_TRUE(class_windows.size_tree_changed);
+  EXPECT_TRUE(w.tree_changed());
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
@@ -290,6 +291,7 @@ TEST_F(SizeClassWindowTest, TitlesWindowStoresAnEmptyFifthTitle) {
   pick_class("男鞋");
   DialogScript script;
   script.drive_modal_as<SizeDetailTitlesWindow>([](SizeDetailTitlesWindow& titles) {
+    EXPECT_EQ(titles.class_name(), "鞋子");
     EXPECT_EQ(titles.标题表->text(0, 0), "型号");
     // All five titles in view, none behind a scroll bar.
     const int last = titles.标题表->columnViewportPosition(4) + titles.标题表->column_width(4);
@@ -301,7 +303,6 @@ TEST_F(SizeClassWindowTest, TitlesWindowStoresAnEmptyFifthTitle) {
   });
   QTest::mouseClick(w.标题更改按钮, Qt::LeftButton);
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
-  EXPECT_EQ(class_windows.title_class_name, "鞋子");
   EXPECT_EQ(grid_row(0), (QStringList{"型号", "脚长", "鞋宽", "跟高", ""}));
   QFile file(path("cspz.ini"));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));

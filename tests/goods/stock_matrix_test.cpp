@@ -5,6 +5,7 @@
 #include <QString>
 #include <ostream>
 
+#include "core/shared/matrix_grid.h"
 #include "goods/goods_table.h"
 #include "goods/stock_overview.h"
 #include "goods/warehouse_state.h"
@@ -92,13 +93,13 @@ TEST(StockUnitPriceTest, EveryCellIsAmountOverQuantityAndEmptyWithoutQuantity) {
 
 TEST(StockGridTextTest, AGridBecomesItsStoredMatrixText) {
   platform::ui::Grid grid;
-  EXPECT_EQ(grid_to_matrix_text(grid), QString());
+  EXPECT_EQ(core::grid_to_matrix_text(grid), QString());
   grid.set_column_count(3);
   grid.set_row_count(3);
   const QStringList cells = {u("单库数量"), u("S"),    u("累计"), u("红"), u("2"),
                              u("2"),        u("合计"), u("2"),    ""};
   for (int i = 0; i < cells.size(); ++i) grid.set_text(i / 3, i % 3, cells[i]);
-  EXPECT_EQ(grid_to_matrix_text(grid), u("单库数量!S!累计&红!2!2&合计!2! "));
+  EXPECT_EQ(core::grid_to_matrix_text(grid), u("单库数量!S!累计&红!2!2&合计!2! "));
 }
 
 // The goods 21101 of the sample shop: 白色 小码 holds 4 in warehouse 401 and 0 in

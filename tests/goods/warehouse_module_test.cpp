@@ -77,7 +77,7 @@ class ModuleStartTest : public goods_test::WarehouseDataTest {
 TEST_F(ModuleStartTest, PreparesTheModuleState) {
   // The safety copy replaces an older one.
   ASSERT_TRUE(platform::db::table_file_copy(path("spk/cksz.edb"), path("spk/spkcbak.edb")));
-  default_templates = {};
+  warehouse.default_templates = {};
   prepare_warehouse_module();
 
   EXPECT_EQ(warehouse.commission_rates_path.replace('\\', '/'), dir_ + "/tck/tcb.edb");
@@ -93,8 +93,8 @@ TEST_F(ModuleStartTest, PreparesTheModuleState) {
   }
   EXPECT_FALSE(warehouse.open_tables.empty());
   // The class windows find the industry's default set and the class codes ready.
-  EXPECT_EQ(default_templates.classes.rows.size(), 17);
-  EXPECT_EQ(default_templates.sizes.rows.size(), 84);
+  EXPECT_EQ(warehouse.default_templates.classes.rows.size(), 17);
+  EXPECT_EQ(warehouse.default_templates.sizes.rows.size(), 84);
   EXPECT_EQ(warehouse.class_codes.mid(0, 2), (QStringList{u("11"), u("21")}));
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
 }

@@ -37,6 +37,14 @@ TEST_F(ProgramDirTest, FoldersAndFilesMadeAfterwardsArePrivateToTheShop) {
     EXPECT_EQ(QFile::permissions(folder), c.folder);
     EXPECT_EQ(QFile::permissions(folder + "/a.ini"), c.file);
     EXPECT_EQ(QFile::permissions(folder + "/t.edb"), c.file);
+    // Copies of files readable by anyone are the shop's too.
+    for (const char* name : {"a.ini", "t.edb"}) {
+      ASSERT_TRUE(QFile::setPermissions(folder + "/" + name, owner | QFile::ReadGroup | QFile::ReadOther));
+      ASSERT_TRUE(platform::files::copy_file(folder + "/" + name, folder + "/copy-" + name));
+      EXPECT_EQ(QFile::permissions(folder + "/copy-" + name),
+                owner | (c.file & group ? QFile::Permissions(QFile::ReadGroup) : QFile::Permissions()))
+          << name;
+    }
   }
   ::umask(before);
 }

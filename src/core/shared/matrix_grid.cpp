@@ -26,4 +26,16 @@ void load_matrix_into_grid(platform::ui::Grid* grid, const QString& matrix_text,
   grid->end_update();
 }
 
+MatrixText grid_matrix(const platform::ui::Grid& grid) {
+  QList<QStringList> rows;
+  for (int r = 0; r < grid.row_count(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < grid.column_count(); ++c) cells << grid.text(r, c);
+    rows << cells;
+  }
+  return MatrixText(rows);
+}
+
+QString grid_to_matrix_text(const platform::ui::Grid& grid) { return grid_matrix(grid).text(); }
+
 }  // namespace core

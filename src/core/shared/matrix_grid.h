@@ -1,6 +1,7 @@
 #pragma once
 
-// Shows a colour × size matrix text in a grid, one matrix cell per grid cell.
+// Shows a colour × size matrix text in a grid, one matrix cell per grid cell, and
+// reads a grid's cells back as a matrix: the window side of matrix_text.h.
 
 #include <QString>
 
@@ -25,5 +26,12 @@ inline constexpr int kMatrixFormatBarcode = 1;
 void load_matrix_into_grid(platform::ui::Grid* grid, const QString& matrix_text,
                            const QString& corner_caption, int column_format, QChar row_separator,
                            QChar cell_separator, int rows, int columns);
+
+// The grid's cells as a matrix (every row as wide as the grid).
+MatrixText grid_matrix(const platform::ui::Grid& grid);
+// The grid's cells as a matrix text: each row's cells from column 0 joined by
+// "!", rows by "&", with the padding of MatrixText::text(). A grid without rows
+// gives the empty text.
+QString grid_to_matrix_text(const platform::ui::Grid& grid);
 
 }  // namespace core

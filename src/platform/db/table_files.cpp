@@ -109,6 +109,7 @@ bool table_file_copy(const QString& from, const QString& to) {
   const QString part = dst + ".part";
   QFile::remove(part);
   const bool copied = QFile::copy(src, part) && sync_file(part);
+  if (copied) files::set_copied_file_mode(src, part);
   if (!copied || !replace_by_rename(part, dst)) {
     QFile::remove(part);
     return fail(QString("不能复制文件：%1 → %2").arg(from, to));

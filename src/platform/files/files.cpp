@@ -115,7 +115,8 @@ bool copy_plain(const QString& src, const QString& dst) {
     }
   }
   if (!out.commit()) return fail(QStringLiteral("无法写入 %1：%2").arg(dst, out.errorString()));
-  QFile::setPermissions(dst, info.permissions());
+  // The copy is the shop's like every file the program makes.
+  set_copied_file_mode(src, dst);
   return true;
 }
 

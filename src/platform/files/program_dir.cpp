@@ -69,6 +69,12 @@ unsigned keep_shop_files_private() {
 
 unsigned new_file_mode() { return 0666u & ~file_mask().load(); }
 
+void set_copied_file_mode(const QString& source, const QString& copy) {
+  struct stat st {};
+  const mode_t mode = ::stat(QFile::encodeName(source).constData(), &st) == 0 ? st.st_mode & 0777 : 0600;
+  ::chmod(QFile::encodeName(copy).constData(), mode & ~file_mask().load());
+}
+
 QString program_dir() {
   QMutexLocker lock(&g_mutex);
   if (!g_program_dir.isEmpty()) return g_program_dir;

@@ -1,0 +1,322 @@
+#include "partners/customer_editor_window.h"
+
+#include <QLabel>
+
+#include "core/shared/area_rates.h"
+#include "partners/customer_list_window.h"
+#include "partners/customer_module.h"
+#include "partners/customer_table.h"
+#include "partners/customers_state.h"
+#include "partners/free_numbers.h"
+#include "partners/hub_rights.h"
+#include "partners/member_levels.h"
+#include "partners/number_proposal.h"
+#include "platform/text/dates.h"
+#include "platform/text/numbers.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/windows.h"
+
+namespace partners {
+
+using platform::ui::MessageIcon;
+using platform::ui::unit;
+
+namespace {
+constexpr int kColumnLeft[] = {10, 275, 540};
+constexpr int kLabelWidth = 90;
+constexpr int kBoxWidth = 150;
+constexpr int kRowTop = 44;
+constexpr int kRowStep = 30;
+const QString kEditorTitle = QStringLiteral("客户资料编辑");
+const QString kAutomatic = QStringLiteral("自动");
+const QString kManual = QStringLiteral("手动");
+}  // namespace
+
+QLineEdit* CustomerEditorWindow::box(const char* name, const char* caption, int column, int row) {
+  const int top = kRowTop + row * kRowStep;
+  auto* label = new QLabel(QString::fromUtf8(caption), this);
+  label->setGeometry(kColumnLeft[column], top, kLabelWidth, 22);
+  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return unit<QLineEdit>(this, name, QRect(kColumnLeft[column] + kLabelWidth + 4, top, kBoxWidth, 22));
+}
+
+CustomerEditorWindow::CustomerEditorWindow(CustomerListWindow* list, bool new_customer)
+    : FormWindow(kEditorTitle, QSize(800, 353), list), list_(list), new_customer_(new_customer) {
+  resize(design_size());
+  工具条1 = unit<platform::ui::ToolBar>(this, "工具条1", QRect(0, 0, 800, 34));
+  工具条1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  工具条1->add_button(QStringLiteral("前一个"));
+  工具条1->add_button(QStringLiteral("后一个"));
+  工具条1->addSeparator();
+  工具条1->add_button(QStringLiteral("新增"));
+  工具条1->add_button(QStringLiteral("保存"));
+  工具条1->add_button(QStringLiteral("修改"));
+
+  编号编辑框 = box("编号编辑框", "*客户编号：", 0, 0);
+  名称编辑框 = box("名称编辑框", "*客户名称：", 0, 1);
+  快捷编辑框 = box("快捷编辑框", "快捷方式：", 0, 2);
+  人编辑框 = box("人编辑框", "联系人：", 0, 3);
+  电话编辑框 = box("电话编辑框", "固定电话：", 0, 4);
+  手机编辑框 = box("手机编辑框", "手机号码：", 0, 5);
+  地址编辑框 = box("地址编辑框", "联系地址：", 0, 6);
+  区域编辑框 = box("区域编辑框", "*所属区域：", 0, 7);
+  级别框 = box("级别框", "客户级别：", 1, 0);
+  折扣比例编辑框 = box("折扣比例编辑框", "折扣比例：", 1, 1);
+  免单编辑框 = box("免单编辑框", "可否免单：", 1, 2);
+  折扣编辑框 = box("折扣编辑框", "可否折扣：", 1, 3);
+  挂账编辑框 = box("挂账编辑框", "可否挂帐：", 1, 4);
+  挂账限额编辑框 = box("挂账限额编辑框", "挂账限额：", 1, 5);
+  积分编辑框 = box("积分编辑框", "可否积分：", 1, 6);
+  积分开始编辑框 = box("积分开始编辑框", "积分开始日：", 1, 7);
+  积分结束编辑框 = box("积分结束编辑框", "积分结束日：", 1, 8);
+  累计积分编辑框 = box("累计积分编辑框", "累计积分：", 2, 0);
+  卡号编辑框 = box("卡号编辑框", "储值卡号：", 2, 1);
+  密码编辑框 = box("密码编辑框", "储值卡密码：", 2, 2);
+  储值金额编辑框 = box("储值金额编辑框", "储值金额：", 2, 3);
+  上次单据编辑框 = box("上次单据编辑框", "上次单据号：", 2, 4);
+  期末余额编辑框 = box("期末余额编辑框", "挂账金额：", 2, 5);
+  证件编辑框 = box("证件编辑框", "证件号码：", 2, 6);
+  备注编辑框 = box("备注编辑框", "备注：", 2, 7);
+  auto* opened_label = new QLabel(QStringLiteral("开户日期："), this);
+  opened_label->setGeometry(kColumnLeft[2], kRowTop + 8 * kRowStep, kLabelWidth, 22);
+  opened_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  日期框1 = unit<QDateEdit>(this, "日期框1", QRect(kColumnLeft[2] + kLabelWidth + 4, kRowTop + 8 * kRowStep, kBoxWidth, 22));
+  日期框1->setCalendarPopup(true);
+  日期框1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  日期框1->setDate(platform::text::today());
+  (new QLabel(QStringLiteral("元"), this))->setGeometry(期末余额编辑框->geometry().right() + 4, 期末余额编辑框->y(), 20, 22);
+
+  // The choice lists lie over the right end of their boxes, which show the choice.
+  区域列表框 = unit<platform::ui::ComboBox>(this, "区域列表框", QRect(区域编辑框->geometry().right() - 18, 区域编辑框->y(), 20, 22));
+  级别列表框 = unit<platform::ui::ComboBox>(this, "级别列表框", QRect(级别框->geometry().right() - 18, 级别框->y(), 20, 22));
+  区域编辑框->setReadOnly(true);
+  级别框->setReadOnly(true);
+  for (QLineEdit* level_box : {折扣比例编辑框, 免单编辑框, 折扣编辑框, 挂账编辑框, 挂账限额编辑框, 积分编辑框,
+                               积分开始编辑框, 积分结束编辑框})
+    level_box->setReadOnly(true);
+  编号方式选择框 = unit<QCheckBox>(this, "编号方式选择框", QRect(kColumnLeft[0] + kLabelWidth + kBoxWidth + 8, kRowTop, 60, 22));
+
+  connect(工具条1, &platform::ui::ToolBar::buttonClicked, this, [this](int index) {
+    switch (index) {
+      case kPreviousButton:
+        step(-1);
+        break;
+      case kNextButton:
+        step(1);
+        break;
+      case kNewButton:
+        prepare_new_customer();
+        break;
+      case kSaveButton:
+        save_customer();
+        break;
+      case kModifyButton:
+        if (check_customer_right(QStringLiteral("级别设置")) != 1) {
+          platform::ui::message_box(kNoRightMessage);
+        } else {
+          modify_selected_customer();
+        }
+        break;
+      default:
+        break;
+    }
+  });
+  connect(编号方式选择框, &QCheckBox::clicked, this, [this] { numbering_mode_clicked(); });
+  connect(区域列表框, &platform::ui::ComboBox::aboutToDropDown, this, [this] {
+    区域列表框->clear();
+    区域列表框->addItems(core::read_area_names(customers.customer_folder, customers.table_password));
+  });
+  connect(区域列表框, &QComboBox::activated, this, [this] { 区域编辑框->setText(区域列表框->currentText()); });
+  connect(级别列表框, &platform::ui::ComboBox::aboutToDropDown, this, [this] {
+    级别列表框->clear();
+    const LevelsLoad load = load_levels(levels_table_path(), customers.table_password);
+    for (const LevelRow& row : load.rows) 级别列表框->addItem(row.value(kLevelNameColumn));
+  });
+  connect(级别列表框, &QComboBox::activated, this, [this] {
+    级别框->setText(级别列表框->currentText());
+    load_level_boxes();
+  });
+}
+
+void CustomerEditorWindow::on_created() {
+  const bool automatic = customer_numbering_automatic();
+  编号方式选择框->setChecked(automatic);
+  编号方式选择框->setText(automatic ? kAutomatic : kManual);
+  编号编辑框->setReadOnly(automatic);
+  if (new_customer_) {
+    编号编辑框->setText(list_->编号预留->text());
+    set_account_boxes_editable(true);
+    return;
+  }
+  if (list_->selected_row() < 1) return;
+  load_editor_from_list_row();
+  clear_level_boxes();
+  load_level_boxes();
+}
+
+void CustomerEditorWindow::numbering_mode_clicked() {
+  const bool automatic = 编号方式选择框->isChecked();
+  编号方式选择框->setText(automatic ? kAutomatic : kManual);
+  编号编辑框->setReadOnly(automatic);
+  if (!set_customer_numbering_automatic(automatic))
+    platform::ui::message_box(QStringLiteral("编号方式未能保存"), QString(), MessageIcon::kError);
+}
+
+void CustomerEditorWindow::set_account_boxes_editable(bool editable) {
+  for (QLineEdit* account : {累计积分编辑框, 卡号编辑框, 密码编辑框, 储值金额编辑框, 上次单据编辑框, 期末余额编辑框})
+    account->setReadOnly(!editable);
+}
+
+void CustomerEditorWindow::show_form(const CustomerForm& f) {
+  编号编辑框->setText(f.number);
+  名称编辑框->setText(f.name);
+  快捷编辑框->setText(f.shortcut);
+  人编辑框->setText(f.contact);
+  电话编辑框->setText(f.phone);
+  手机编辑框->setText(f.mobile);
+  地址编辑框->setText(f.address);
+  区域编辑框->setText(f.area);
+  级别框->setText(f.level);
+  累计积分编辑框->setText(f.points);
+  卡号编辑框->setText(f.card_number);
+  密码编辑框->setText(f.card_password);
+  储值金额编辑框->setText(f.card_balance);
+  上次单据编辑框->setText(f.last_document);
+  期末余额编辑框->setText(f.balance);
+  if (f.opened.isValid() && !platform::text::is_empty_date(f.opened)) 日期框1->setDate(f.opened.date());
+  证件编辑框->setText(f.id_number);
+  备注编辑框->setText(f.note);
+}
+
+CustomerForm CustomerEditorWindow::form() const {
+  CustomerForm f;
+  f.number = 编号编辑框->text();
+  f.name = 名称编辑框->text();
+  f.shortcut = 快捷编辑框->text();
+  f.contact = 人编辑框->text();
+  f.phone = 电话编辑框->text();
+  f.mobile = 手机编辑框->text();
+  f.address = 地址编辑框->text();
+  f.area = 区域编辑框->text();
+  f.level = 级别框->text();
+  f.points = 累计积分编辑框->text();
+  f.card_number = 卡号编辑框->text();
+  f.card_password = 密码编辑框->text();
+  f.card_balance = 储值金额编辑框->text();
+  f.last_document = 上次单据编辑框->text();
+  f.balance = 期末余额编辑框->text();
+  f.opened = QDateTime(日期框1->date(), QTime(0, 0));
+  f.id_number = 证件编辑框->text();
+  f.note = 备注编辑框->text();
+  f.discount = 折扣比例编辑框->text();
+  f.may_owe = 挂账编辑框->text();
+  return f;
+}
+
+void CustomerEditorWindow::load_editor_from_list_row() {
+  const CustomerForm f = customer_form_from_row(list_->row_texts(list_->selected_row()));
+  show_form(f);
+  set_account_boxes_editable(false);
+  const bool has_card = !f.card_number.isEmpty() || !f.card_password.isEmpty() ||
+                        !platform::text::is_zero(platform::text::to_number(f.card_balance));
+  for (QLineEdit* card : {卡号编辑框, 密码编辑框, 储值金额编辑框}) card->setEnabled(has_card);
+}
+
+void CustomerEditorWindow::clear_level_boxes() {
+  for (QLineEdit* level_box : {积分编辑框, 挂账编辑框, 免单编辑框, 折扣比例编辑框, 挂账限额编辑框, 积分开始编辑框,
+                               积分结束编辑框, 折扣编辑框})
+    level_box->clear();
+}
+
+void CustomerEditorWindow::load_level_boxes() {
+  const LevelsLoad load = load_levels(levels_table_path(), customers.table_password);
+  for (const LevelRow& row : load.rows) {
+    if (row.value(kLevelNameColumn) != 级别框->text()) continue;
+    免单编辑框->setText(row.value(1));
+    折扣编辑框->setText(row.value(2));
+    折扣比例编辑框->setText(row.value(kDiscountColumn));
+    挂账编辑框->setText(row.value(4));
+    挂账限额编辑框->setText(row.value(kCreditLimitColumn));
+    积分编辑框->setText(row.value(kPointsRightColumn));
+    积分开始编辑框->setText(row.value(kPointsStartColumn));
+    积分结束编辑框->setText(row.value(kPointsEndColumn));
+    return;
+  }
+}
+
+void CustomerEditorWindow::step(int delta) {
+  platform::ui::Grid* grid = list_->客户高级表;
+  if (grid->row_count() < 2) return;
+  编号编辑框->setFocus();
+  const int row = list_->selected_row();
+  if (row < 1) return;
+  if (delta < 0 && row == 1) {
+    platform::ui::message_box(QStringLiteral("到顶了"));
+    return;
+  }
+  if (delta > 0 && row == grid->row_count() - 1) {
+    platform::ui::message_box(QStringLiteral("到底了"));
+    return;
+  }
+  grid->set_current_cell(row + delta, 0);
+  load_editor_from_list_row();
+  clear_level_boxes();
+  load_level_boxes();
+}
+
+void CustomerEditorWindow::prepare_new_customer() {
+  clear_level_boxes();
+  show_form(CustomerForm{});
+  set_account_boxes_editable(true);
+  if (编号方式选择框->text() != kAutomatic) {
+    编号编辑框->setFocus();
+    return;
+  }
+  platform::ui::set_wait_cursor();
+  const FreeNumber proposal = next_free_number_indexed(customers_table_path(), kNumberIndex, customer_field::kNumber,
+                                                       customers.table_password, kCustomerNumbers);
+  platform::ui::set_normal_cursor();
+  编号编辑框->setText(proposed_number_or_say_why(proposal));
+  名称编辑框->setFocus();
+}
+
+void CustomerEditorWindow::show_messages(const QList<CustomerMessage>& messages) {
+  for (const CustomerMessage& message : messages)
+    if (!message.text.isEmpty())
+      platform::ui::message_box(message.text, QString(), message.error_icon ? MessageIcon::kError : MessageIcon::kNone);
+}
+
+void CustomerEditorWindow::save_customer() {
+  const CustomerForm f = form();
+  const CustomerOutcome saved = save_new_customer(customer_tables(), f);
+  if (!saved.ok) {
+    show_messages(saved.messages);
+    return;
+  }
+  platform::ui::Grid* grid = list_->客户高级表;
+  const int row = grid->append_row();
+  const QStringList texts = customer_row_texts(f);
+  for (int column = 0; column < texts.size() && column < grid->column_count(); ++column)
+    grid->set_text(row, column, texts[column]);
+  grid->set_current_cell(row, 0);
+}
+
+void CustomerEditorWindow::modify_selected_customer() {
+  const int row = list_->selected_row();
+  if (row < 1) {
+    platform::ui::message_box(kChooseModifyMessage);
+    return;
+  }
+  const CustomerForm f = form();
+  const CustomerOutcome modified = modify_customer(customer_tables(), list_->row_key(row), f);
+  if (!modified.ok) {
+    show_messages(modified.messages);
+    return;
+  }
+  // The account columns keep what the table holds; the rest show the boxes.
+  platform::ui::Grid* grid = list_->客户高级表;
+  const QStringList texts = customer_row_texts(f);
+  for (int column : {1, 2, 3, 4, 5, 6, 7, 8, 15, 16, 17, 18}) grid->set_text(row, column, texts[column]);
+}
+
+}  // namespace partners

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+
+#include "partners/customer_records.h"
+#include "platform/ui/form_window.h"
+#include "platform/ui/tool_bar.h"
+#include "platform/ui/units.h"
+
+namespace partners {
+
+class CustomerListWindow;
+
+// "客户资料编辑": one customer of the list window's grid at a time; a new customer
+// saved, the shown one changed. It works on the list: reads its selected row, moves
+// its selection and writes saved values back into it.
+class CustomerEditorWindow : public platform::ui::FormWindow {
+  Q_OBJECT
+
+ public:
+  // Buttons of 工具条1.
+  static constexpr int kPreviousButton = 0;
+  static constexpr int kNextButton = 1;
+  static constexpr int kNewButton = 3;
+  static constexpr int kSaveButton = 4;
+  static constexpr int kModifyButton = 5;
+
+  CustomerEditorWindow(CustomerListWindow* list, bool new_customer);
+
+  platform::ui::ToolBar* 工具条1;
+  QCheckBox* 编号方式选择框;
+  QLineEdit* 编号编辑框;
+  QLineEdit* 名称编辑框;
+  QLineEdit* 快捷编辑框;
+  QLineEdit* 人编辑框;
+  QLineEdit* 电话编辑框;
+  QLineEdit* 手机编辑框;
+  QLineEdit* 地址编辑框;
+  QLineEdit* 区域编辑框;
+  platform::ui::ComboBox* 区域列表框;
+  QLineEdit* 级别框;
+  platform::ui::ComboBox* 级别列表框;
+  QLineEdit* 累计积分编辑框;
+  QLineEdit* 卡号编辑框;
+  QLineEdit* 密码编辑框;
+  QLineEdit* 储值金额编辑框;
+  QLineEdit* 上次单据编辑框;
+  QLineEdit* 期末余额编辑框;
+  QDateEdit* 日期框1;
+  QLineEdit* 证件编辑框;
+  QLineEdit* 备注编辑框;
+  QLineEdit* 折扣比例编辑框;
+  // The chosen level's values, shown only.
+  QLineEdit* 免单编辑框;
+  QLineEdit* 折扣编辑框;
+  QLineEdit* 挂账编辑框;
+  QLineEdit* 挂账限额编辑框;
+  QLineEdit* 积分编辑框;
+  QLineEdit* 积分开始编辑框;
+  QLineEdit* 积分结束编辑框;
+
+  CustomerForm form() const;
+  void load_editor_from_list_row();
+  void clear_level_boxes();
+  void load_level_boxes();
+  void step(int delta);
+  void prepare_new_customer();
+  void save_customer();
+  void modify_selected_customer();
+  void numbering_mode_clicked();
+
+ protected:
+  void on_created() override;
+
+ private:
+  QLineEdit* box(const char* name, const char* caption, int column, int row);
+  void show_form(const CustomerForm& form);
+  // The account fields postings and the card windows keep: editable only for a new customer.
+  void set_account_boxes_editable(bool editable);
+  void show_messages(const QList<CustomerMessage>& messages);
+
+  CustomerListWindow* list_;
+  bool new_customer_;
+};
+
+}  // namespace partners

@@ -1,0 +1,173 @@
+#include "partners/customer_list_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+
+#include "core/shared/detail_subjects.h"
+#include "partners/customer_editor_window.h"
+#include "partners/customer_module.h"
+#include "partners/customer_query_window.h"
+#include "partners/customers_state.h"
+#include "partners/customer_table.h"
+#include "platform/db/table.h"
+#include "platform/print/printing.h"
+#include "platform/settings/ini_file.h"
+#include "platform/settings/passwords.h"
+#include "platform/ui/dialog_script.h"
+#include "support/dialog_script_check.h"
+#include "support/program_dir_fixture.h"
+
+namespace {
+
+using namespace partners;
+using platform::db::Table;
+using platform::ui::MessageAnswer;
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+// The shipped customers in a fresh program directory, with their sub-accounts.
+class CustomerListWindowTest : public tessaro_test::ProgramDirTest {
+ protected:
+  void SetUp() override {
+    ProgramDirTest::SetUp();
+    install_sample_data();
+    customers.reset();
+    core::Session session;
+    session.table_password = platform::settings::table_password();
+    session.customer_folder = path("khk");
+    session.books_folder = path("hsk");
+    session.commission_folder = path("tck");
+    session.rights = {{u("级别设置")}, {1}};
+    set_customer_session(session);
+    const QString subjects = core::detail_subject_table_path(path("hsk"));
+    ASSERT_TRUE(platform::db::create_table(subjects, core::detail_subject_fields(), session.table_password));
+    Table slkm(subjects, session.table_password);
+    Table khsz(path("khk/khsz.edb"), session.table_password);
+    for (khsz.first(); !khsz.eof(); khsz.next())
+      ASSERT_TRUE(slkm.append({QVariant(), QVariant(), u("应收账款"), khsz.text(u("单位名称")), QVariant(), u("真")}));
+    list_ = new CustomerListWindow;
+    list_->open_non_modal(nullptr);
+  }
+  void TearDown() override {
+    if (list_) list_->force_close();
+    QApplication::processEvents();
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+    ProgramDirTest::TearDown();
+  }
+
+  QList<int> hidden_columns() const {
+    QList<int> hidden;
+    for (int column = 0; column < list_->客户高级表->column_count(); ++column)
+      if (list_->客户高级表->column_width(column) == 0) hidden << column;
+    return hidden;
+  }
+
+  platform::ui::DialogScript script_;
+  QPointer<CustomerListWindow> list_;
+};
+
+TEST_F(CustomerListWindowTest, PrintFieldsStayHiddenUntilAllIsOpened) {
+  platform::ui::Grid* grid = list_->客户高级表;
+  EXPECT_EQ(grid->row_count(), 9);
+  EXPECT_EQ(grid->text(0, 1), u("单位名称"));
+  EXPECT_EQ(grid->text(2, 1), u("王丽华"));
+  EXPECT_EQ(hidden_columns(), (QList<int>{9, 10, 11, 12, 15, 16, 17}));
+  list_->客户工具条->button(CustomerListWindow::kOpenAllButton)->click();
+  EXPECT_EQ(hidden_columns(), QList<int>{});
+  list_->maximise();
+  list_->resize(1280, 720);
+  EXPECT_TRUE(screenshot(list_, "customer_list.png"));
+}
+
+TEST_F(CustomerListWindowTest, DeleteSelectsTheRowThatMovedUp) {
+  platform::ui::Grid* grid = list_->客户高级表;
+  script_.press(MessageAnswer::kOk);
+  list_->delete_selected_customer();
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("请选择删除对象")});
+
+  grid->set_current_cell(3, 0);
+  list_->delete_selected_customer();
+  EXPECT_EQ(grid->row_count(), 8);
+  EXPECT_EQ(grid->current_row(), 3);
+  EXPECT_EQ(grid->text(3, 1), u("刘雅婷"));
+  grid->set_current_cell(7, 0);
+  list_->delete_selected_customer();
+  EXPECT_EQ(grid->current_row(), 6);
+  Table slkm(core::detail_subject_table_path(path("hsk")), platform::settings::table_password());
+  EXPECT_EQ(slkm.count(platform::db::eq(u("明细科目"), u("陈志远"))), 0);
+}
+
+TEST_F(CustomerListWindowTest, EditorShowsTheSelectedCustomerAndSavesChanges) {
+  platform::ui::Grid* grid = list_->客户高级表;
+  grid->set_current_cell(2, 0);
+  list_->open_editor(false);
+  CustomerEditorWindow* editor = list_->editor();
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(editor->名称编辑框->text(), u("王丽华"));
+  EXPECT_EQ(editor->级别框->text(), u("金卡会员"));
+  EXPECT_EQ(editor->折扣比例编辑框->text(), "0.88");
+  EXPECT_TRUE(editor->期末余额编辑框->isReadOnly());
+  EXPECT_TRUE(screenshot(editor, "customer_editor.png"));
+
+  editor->电话编辑框->setText("0571-1111");
+  editor->modify_selected_customer();
+  EXPECT_EQ(grid->text(2, 4), "0571-1111");
+
+  // 新增 proposes the next number; a save adds a row and its sub-account.
+  editor->prepare_new_customer();
+  EXPECT_EQ(editor->编号编辑框->text(), "800009");
+  editor->名称编辑框->setText(u("赵敏"));
+  editor->级别框->setText(u("普通会员"));
+  editor->load_level_boxes();
+  editor->save_customer();
+  EXPECT_EQ(grid->row_count(), 10);
+  EXPECT_EQ(grid->text(9, 1), u("赵敏"));
+  script_.press(MessageAnswer::kOk);
+  editor->save_customer();
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("编号重复，请修改")});
+}
+
+TEST_F(CustomerListWindowTest, QuickSearchAndChosenMatchNarrowTheList) {
+  list_->open_query();
+  auto* query = list_->findChild<CustomerQueryWindow*>();
+  ASSERT_TRUE(query);
+  query->客户查询编辑框->setText("L");
+  EXPECT_EQ(query->客户查询表->row_count(), 4);  // LSSK, LYT, LXY
+  query->客户查询编辑框->setText("l");
+  EXPECT_EQ(query->客户查询表->row_count(), 1);
+  query->客户查询编辑框->setText("LY");
+  ASSERT_EQ(query->客户查询表->row_count(), 2);
+  query->客户查询表->set_current_cell(1, 0);
+  query->show_queried_customer();
+  EXPECT_EQ(list_->客户高级表->row_count(), 2);
+  EXPECT_EQ(list_->客户高级表->text(1, 1), u("刘雅婷"));
+  EXPECT_TRUE(screenshot(query, "customer_query.png"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CustomerListWindowTest, AnEmptyListIsNeitherPreviewedNorPrinted) {
+  // A query that finds nobody leaves the header row only.
+  script_.press(MessageAnswer::kOk);
+  ASSERT_TRUE(platform::db::create_table(path("khk/none.edb"), partners::customer_table_fields(),
+                                         platform::settings::table_password()));
+  list_->fill_customer_grid(path("khk/none.edb"), false);
+  ASSERT_EQ(list_->客户高级表->row_count(), 1);
+  list_->print_customer_list();
+  // Only the message: no preview window is met.
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("当前没有可打印的内容。")});
+
+  // With 预览 "假" the list goes straight to the printer under its title.
+  ASSERT_TRUE(platform::settings::ini_write(path("khk/dycc.ini"), u("客户高级表"), u("预览"), u("假")));
+  list_->fill_customer_grid(path("khk/khsz.edb"), true);
+  list_->print_customer_list();
+  EXPECT_TRUE(platform::print::last_output_pdf().contains(u("公司客户信息"))) << platform::print::last_output_pdf().toStdString();
+}
+
+}  // namespace
