@@ -92,6 +92,12 @@ TEST_F(FirstRunTest, SetsUpTheInstallationOnAFixedDate) {
     EXPECT_EQ(slkm.number("余额"), 0);
   }
   EXPECT_EQ(rows, entries);
+  // Every shipped customer has its 应收账款 sub-account, so it can be changed and deleted.
+  Table customers(path("khk/khsz.edb"), state_.table_password());
+  ASSERT_TRUE(customers.is_open()) << customers.error().toStdString();
+  for (customers.first(); !customers.eof(); customers.next())
+    EXPECT_TRUE(rows.contains(QString::fromUtf8("应收账款,") + customers.text("单位名称") + QString::fromUtf8(",真")))
+        << customers.text("单位名称").toStdString();
 
   // The sentinel is the last file written, and the set-up is not run again.
   const QDateTime sentinel = QFileInfo(path("vmd/vmd.edb")).lastModified();
