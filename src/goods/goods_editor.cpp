@@ -552,10 +552,6 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& form, bool good
   return out;
 }
 
-double matrix_grand_total(const QString& text) {
-  return platform::text::to_number(MatrixText::last_cell(text));
-}
-
 bool delete_goods_records(const QString& number) {
   if (number.isEmpty()) return false;
   const QStringList files = goods_save_files();

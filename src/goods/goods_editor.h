@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include "goods/goods_table.h"
+#include "goods/stock_matrix.h"
 #include "platform/ui/dialogs.h"
 
 namespace goods {
@@ -143,9 +144,6 @@ EditorOutcome save_new_goods(GoodsEditorState* state, const GoodsForm& form, Goo
 // empty one. `goods_listed` is false when the browser lists no goods.
 EditorOutcome modify_goods(GoodsEditorState* state, const GoodsForm& form, bool goods_listed,
                            GoodsRecord* saved = nullptr);
-
-// The grand total of a quantity or amount text: its last cell, as a number.
-double matrix_grand_total(const QString& text);
 
 // Removes the goods from spkc.edb, then from the work copy and tcb.edb. False when
 // spkc.edb could not be changed (the others are then left alone).

@@ -124,6 +124,8 @@ StockTexts read_stock_texts(Table& t, const QString& code) {
   return s;
 }
 
+double matrix_grand_total(const QString& text) { return to_number(MatrixText::last_cell(text)); }
+
 QString current_unit(const QString& units, bool several_units) {
   // A unit text without conversions names one unit, whatever the flags say.
   if (!several_units || !units.contains(u'|')) return units;

@@ -104,6 +104,9 @@ struct StockTexts {
 // The stock texts of the current record of a goods table for the warehouse `code`.
 StockTexts read_stock_texts(platform::db::Table& table, const QString& code);
 
+// The grand total of a quantity or amount text: its last cell, as a number.
+double matrix_grand_total(const QString& text);
+
 // The unit the stock windows show for a units text: the base unit (the entry of
 // value 1) when the goods has several units, else the text itself.
 QString current_unit(const QString& units, bool several_units);

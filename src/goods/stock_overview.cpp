@@ -2,11 +2,9 @@
 
 #include <optional>
 
-#include "goods/goods_editor.h"
 #include "goods/stock_matrix.h"
 #include "platform/db/table.h"
 #include "platform/text/numbers.h"
-#include "platform/ui/grid.h"
 #include "platform/xlsx/workbook.h"
 
 namespace goods {
@@ -99,16 +97,23 @@ StockAlarm stock_alarm(double quantity, double upper, double lower) {
   return StockAlarm::kShort;
 }
 
-int stock_alarm_colour(StockAlarm alarm) {
-  switch (alarm) {
-    case StockAlarm::kOver:
-      return platform::ui::colour_number(0, 128, 128);
-    case StockAlarm::kShort:
-      return platform::ui::colour_number(128, 0, 0);
-    case StockAlarm::kNormal:
-      break;
+StockAlarm stock_row_alarm(const QStringList& cells) {
+  using platform::text::to_number;
+  return stock_alarm(to_number(cells.value(kStockColumnTotalQuantity)), to_number(cells.value(kStockColumnUpper)),
+                     to_number(cells.value(kStockColumnLower)));
+}
+
+StockOverviewRows stock_overview_rows(const QString& work_table_path, const QString& password,
+                                      const QString& code) {
+  StockOverviewRows list;
+  Table work;
+  if (!work.open(work_table_path, password)) return list;
+  const GoodsFieldPositions positions = goods_field_positions(work);
+  for (work.first(); !work.eof(); work.next()) {
+    list.rows << stock_row_cells(read_goods_record(work, positions), code);
+    list.alarms << stock_row_alarm(list.rows.last());
   }
-  return platform::ui::colour_number(0, 0, 0);
+  return list;
 }
 
 bool write_stock_workbook(const QList<QStringList>& rows, const QString& path, QString* saved_path,

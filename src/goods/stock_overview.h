@@ -1,8 +1,7 @@
 #pragma once
 
-// The stock overview's data: the work table it lists from, the texts of one goods
-// row, the alarm state of a row and the spreadsheet export of the list. No
-// windows here.
+// The stock overview's data: the work table it lists from, the rows it lists, the
+// alarm state of a row and the spreadsheet export of the list. No windows here.
 
 #include <QHash>
 #include <QList>
@@ -76,8 +75,24 @@ enum class StockAlarm { kNormal, kShort, kOver };
 // Above the upper limit ("超额"), below the lower limit ("不够"), or normal. An
 // upper limit of 0 is no limit.
 StockAlarm stock_alarm(double quantity, double upper, double lower);
-// Text colour numbers of the three states: black, dark red, teal.
-int stock_alarm_colour(StockAlarm alarm);
+// The alarm state of an overview row from its cells: its total quantity against
+// its limits.
+StockAlarm stock_row_alarm(const QStringList& cells);
+
+// The columns the totals row adds up: amounts add up over the goods, quantities
+// of different goods (in different units) do not.
+inline const QList<int> kStockSumColumns = {kStockColumnAmount, kStockColumnTotalAmount};
+
+// The goods rows of the overview, one per work-table record in its order, with
+// their alarm states.
+struct StockOverviewRows {
+  QList<QStringList> rows;
+  QList<StockAlarm> alarms;
+};
+// Reads the work table and makes the goods rows for the warehouse `code`. An
+// unreadable work table gives no rows.
+StockOverviewRows stock_overview_rows(const QString& work_table_path, const QString& password,
+                                      const QString& code);
 
 inline const QString kExcelFilter = QStringLiteral("EXCEL文件|*.xlsx");
 inline const QString kExcelExtension = QStringLiteral(".xlsx");

@@ -47,6 +47,18 @@ QWidget* colour_sample(const QString& name, int red, int green, int blue, QWidge
 
 }  // namespace
 
+int stock_alarm_colour(StockAlarm alarm) {
+  switch (alarm) {
+    case StockAlarm::kOver:
+      return platform::ui::colour_number(0, 128, 128);
+    case StockAlarm::kShort:
+      return platform::ui::colour_number(128, 0, 0);
+    case StockAlarm::kNormal:
+      break;
+  }
+  return platform::ui::colour_number(0, 0, 0);
+}
+
 StockOverviewWindow::StockOverviewWindow(QWidget* parent)
     : FormWindow(kStockOverviewTitle, QSize(1000, 640), parent) {
   分类标题 = new QLabel(this);
@@ -242,35 +254,27 @@ void StockOverviewWindow::fill_stock_grid(const QString& caption) {
   g->set_row_count(kStockHeaderRows);
   g->set_text(0, kStockColumnQuantity, caption);
   g->set_text(0, kStockColumnTotalQuantity, kWarehouseTotalsCaption);
-  Table work(warehouse.stock_work_table_path, warehouse.table_password);
-  const GoodsFieldPositions positions = goods_field_positions(work);
-  for (work.first(); !work.eof(); work.next()) {
+  const StockOverviewRows list =
+      stock_overview_rows(warehouse.stock_work_table_path, warehouse.table_password, code);
+  for (int i = 0; i < list.rows.size(); ++i) {
     const int row = g->append_row();
-    const QStringList cells = stock_row_cells(read_goods_record(work, positions), code);
+    const QStringList& cells = list.rows[i];
     for (int c = 0; c < cells.size(); ++c) g->set_text(row, c, cells[c]);
+    colour_row(row, list.alarms[i]);
   }
   const int total_row = g->append_row();
   g->set_text(total_row, kStockColumnNumber, kStockTotalRowCaption);
-  colour_stock_rows();
-  // Amounts add up over the goods; quantities of different goods do not.
+  colour_row(total_row, StockAlarm::kNormal);
+  // The sums follow a row's figures changed by the stock matrix editor's save.
   if (total_row > kStockHeaderRows) {
-    for (int c : {kStockColumnAmount, kStockColumnTotalAmount}) {
-      g->set_sum_cell(total_row, c, c, kStockHeaderRows, total_row - 1);
-    }
+    for (int c : kStockSumColumns) g->set_sum_cell(total_row, c, c, kStockHeaderRows, total_row - 1);
   }
   g->end_update();
   resize_columns();
 }
 
-void StockOverviewWindow::colour_row(int row) {
-  const StockAlarm alarm =
-      stock_alarm(库存总表->number(row, kStockColumnTotalQuantity), 库存总表->number(row, kStockColumnUpper),
-                  库存总表->number(row, kStockColumnLower));
+void StockOverviewWindow::colour_row(int row, StockAlarm alarm) {
   库存总表->set_range_text_colour(row, 0, row, kStockColumnCount - 1, stock_alarm_colour(alarm));
-}
-
-void StockOverviewWindow::colour_stock_rows() {
-  for (int row = kStockHeaderRows; row < 库存总表->row_count(); ++row) colour_row(row);
 }
 
 void StockOverviewWindow::refresh_warehouse_columns() {
@@ -322,7 +326,9 @@ void StockOverviewWindow::show_saved_goods(int row, const GoodsRecord& record) {
   库存总表->set_text(row, kStockColumnUnitPrice,
                      unit_price_text(platform::text::to_number(cells[kStockColumnTotalAmount]),
                                      platform::text::to_number(cells[kStockColumnTotalQuantity])));
-  colour_row(row);
+  QStringList shown;
+  for (int c = 0; c < kStockColumnCount; ++c) shown << 库存总表->text(row, c);
+  colour_row(row, stock_row_alarm(shown));
 }
 
 void StockOverviewWindow::export_grid_to_excel() {

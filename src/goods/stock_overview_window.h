@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "goods/goods_table.h"
+#include "goods/stock_overview.h"
 #include "platform/ui/form_window.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/tree.h"
@@ -16,6 +17,9 @@ inline const QString kStockOverviewTitle = QStringLiteral("仓库总况");
 inline const QString kChooseWarehouseMessage = QStringLiteral("请选择对应仓库");
 inline const QString kNoGoodsChosenMessage = QStringLiteral("没有选择商品");
 inline const QString kEmptyGoodsNumberMessage = QStringLiteral("商品编号不能空，请修改");
+
+// Text colour numbers of the stock alarm states: black, dark red, teal.
+int stock_alarm_colour(StockAlarm alarm);
 
 // The stock overview: the goods of all classes or of one class with their stock in
 // the chosen warehouse and in all warehouses, coloured by their stock limits; it
@@ -59,8 +63,7 @@ class StockOverviewWindow : public platform::ui::FormWindow {
 
  private:
   void fill_stock_grid(const QString& caption);
-  void colour_stock_rows();
-  void colour_row(int row);
+  void colour_row(int row, StockAlarm alarm);
   void refresh_warehouse_columns();
   // Fills 仓库名称框 from the warehouse list, keeping the chosen warehouse.
   void fill_warehouse_names();

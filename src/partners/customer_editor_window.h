@@ -20,12 +20,12 @@ class CustomerEditorWindow : public platform::ui::FormWindow {
   Q_OBJECT
 
  public:
-  // Buttons of 工具条1.
+  // Buttons of 工具条1 (the separator after 后一个 is no button).
   static constexpr int kPreviousButton = 0;
   static constexpr int kNextButton = 1;
-  static constexpr int kNewButton = 3;
-  static constexpr int kSaveButton = 4;
-  static constexpr int kModifyButton = 5;
+  static constexpr int kNewButton = 2;
+  static constexpr int kSaveButton = 3;
+  static constexpr int kModifyButton = 4;
 
   CustomerEditorWindow(CustomerListWindow* list, bool new_customer);
 

@@ -1,4 +1,5 @@
 #include "goods/stock_overview.h"
+#include "goods/stock_overview_window.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,71 @@ TEST_F(StockWorkTableTest, AWarehouseChangeReadsOnlyTheListedGoodsAsTheyAreNow) 
                   .isEmpty());
   EXPECT_TRUE(warehouse_stock_of_goods(warehouse.goods_table_path, warehouse.table_password, {}, u("401")).isEmpty());
 }
+
+TEST_F(StockWorkTableTest, TheListedRowsFollowTheWorkTableWithTheirAlarms) {
+  {
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    const struct {
+      const char* number;
+      QString field;
+      int value;
+    } limits[] = {{"21101", kFieldStockUpper, 0},    // 35 in stock, no upper limit: normal
+                  {"21102", kFieldStockUpper, 50},   // 53 in stock: too many
+                  {"21103", kFieldStockLower, 40}};  // 38 in stock: too few
+    for (const auto& l : limits) {
+      goods.first();
+      ASSERT_TRUE(goods.find(platform::db::eq(kFieldGoodsNumber, u(l.number))));
+      ASSERT_TRUE(goods.set(l.field, l.value));
+    }
+  }
+  ASSERT_EQ(listed(u("服装\\男士服装")), (QStringList{u("21101"), u("21102"), u("21103")}));
+  for (const QString& code : {u("401"), u("402")}) {
+    QList<QStringList> expected;
+    Table work(warehouse.stock_work_table_path, warehouse.table_password);
+    for (work.first(); !work.eof(); work.next()) expected << stock_row_cells(read_goods_record(work), code);
+    const StockOverviewRows list =
+        stock_overview_rows(warehouse.stock_work_table_path, warehouse.table_password, code);
+    EXPECT_EQ(list.rows, expected) << code.toStdString();
+    EXPECT_EQ(list.alarms, (QList<StockAlarm>{StockAlarm::kNormal, StockAlarm::kOver, StockAlarm::kShort}))
+        << code.toStdString();
+  }
+  // A work table that cannot be opened lists nothing rather than stale rows.
+  const StockOverviewRows none =
+      stock_overview_rows(path("无此表.edb"), warehouse.table_password, u("401"));
+  EXPECT_TRUE(none.rows.isEmpty());
+  EXPECT_TRUE(none.alarms.isEmpty());
+}
+
+struct RowAlarmCase {
+  const char* name;
+  const char *total_quantity, *upper, *lower;
+  StockAlarm alarm;
+};
+void PrintTo(const RowAlarmCase& c, std::ostream* os) { *os << c.name; }
+
+class StockRowAlarmTest : public ::testing::TestWithParam<RowAlarmCase> {};
+
+TEST_P(StockRowAlarmTest, ARowIsJudgedByItsTotalQuantityAndLimits) {
+  const RowAlarmCase& c = GetParam();
+  QStringList cells(kStockColumnCount);
+  cells[kStockColumnTotalQuantity] = u(c.total_quantity);
+  cells[kStockColumnUpper] = u(c.upper);
+  cells[kStockColumnLower] = u(c.lower);
+  // This warehouse's quantity never decides the alarm.
+  cells[kStockColumnQuantity] = u("99999");
+  EXPECT_EQ(stock_row_alarm(cells), c.alarm);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StockRowAlarmTest,
+    ::testing::Values(RowAlarmCase{"Over", "201", "200", "10", StockAlarm::kOver},
+                      RowAlarmCase{"Short", "9.5", "200", "10", StockAlarm::kShort},
+                      RowAlarmCase{"Normal", "50", "200", "10", StockAlarm::kNormal},
+                      // Goods without five flags show no figures: no alarm without limits.
+                      RowAlarmCase{"NoFiguresNoLimits", "", "0", "0", StockAlarm::kNormal},
+                      // The totals row has only its caption.
+                      RowAlarmCase{"TotalsRow", "", "", "", StockAlarm::kNormal}),
+    tessaro_test::CaseByName());
 
 class StockWorkbookTest : public tessaro_test::ProgramDirTest {
  protected:

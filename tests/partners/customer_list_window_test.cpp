@@ -113,9 +113,23 @@ TEST_F(CustomerListWindowTest, EditorShowsTheSelectedCustomerAndSavesChanges) {
   EXPECT_TRUE(editor->期末余额编辑框->isReadOnly());
   EXPECT_TRUE(screenshot(editor, "customer_editor.png"));
 
+  // Through the toolbar, as the user clicks: 修改 renames the customer and its sub-account.
   editor->电话编辑框->setText("0571-1111");
-  editor->modify_selected_customer();
+  editor->名称编辑框->setText(u("王丽花"));
+  editor->工具条1->button(CustomerEditorWindow::kModifyButton)->click();
   EXPECT_EQ(grid->text(2, 4), "0571-1111");
+  EXPECT_EQ(grid->text(2, 1), u("王丽花"));
+  {
+    Table slkm(core::detail_subject_table_path(path("hsk")), platform::settings::table_password());
+    EXPECT_EQ(slkm.count(platform::db::eq(u("明细科目"), u("王丽花"))), 1);
+  }
+  // 前一个 on the first row says so and stays.
+  script_.press(MessageAnswer::kOk);
+  editor->工具条1->button(CustomerEditorWindow::kPreviousButton)->click();
+  editor->工具条1->button(CustomerEditorWindow::kPreviousButton)->click();
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("到顶了")});
+  EXPECT_EQ(grid->current_row(), 1);
+  EXPECT_EQ(editor->名称编辑框->text(), u("零售散客"));
 
   // 新增 proposes the next number; a save adds a row and its sub-account.
   editor->prepare_new_customer();
@@ -127,8 +141,8 @@ TEST_F(CustomerListWindowTest, EditorShowsTheSelectedCustomerAndSavesChanges) {
   EXPECT_EQ(grid->row_count(), 10);
   EXPECT_EQ(grid->text(9, 1), u("赵敏"));
   script_.press(MessageAnswer::kOk);
-  editor->save_customer();
-  EXPECT_EQ(script_.shown_texts(), QStringList{u("编号重复，请修改")});
+  editor->工具条1->button(CustomerEditorWindow::kSaveButton)->click();
+  EXPECT_EQ(script_.shown_texts().last(), u("编号重复，请修改"));
 }
 
 TEST_F(CustomerListWindowTest, QuickSearchAndChosenMatchNarrowTheList) {
