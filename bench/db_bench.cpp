@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 
@@ -52,11 +53,11 @@ sqlite3* raw_open(const QString& path) {
 }
 
 void fill_table(const QString& path) {
-  create_table(path, fields(), kPassword);
+  must(create_table(path, fields(), kPassword));
   Table t(path, kPassword);
   const QDateTime day(QDate(2026, 1, 1), QTime(0, 0));
   for (int i = 0; i < kRecords; ++i) {
-    t.append({i, QString("商品%1").arg(i % 5000), i % 50, i % 7, i * 0.25, day.addSecs(i * 60)});
+    must(t.append({i, QString("商品%1").arg(i % 5000), i % 50, i % 7, i * 0.25, day.addSecs(i * 60)}));
   }
   t.close();
 }
@@ -67,7 +68,7 @@ const QString& data_file() {
     const QString p = file("data.edb");
     fill_table(p);
     Table t(p, kPassword);
-    t.create_index("lb", "类别");
+    must(t.create_index("lb", "类别"));
     t.close();
     close_all_tables();
     return p;
@@ -155,7 +156,7 @@ void BM_ConditionalSum_Raw(benchmark::State& state) {
 
 void BM_CopyWithCondition_Table(benchmark::State& state) {
   Table t(data_file(), kPassword);
-  for (auto _ : state) t.copy_to(file("copy.edb"), lt("数量", 3));
+  for (auto _ : state) must(t.copy_to(file("copy.edb"), lt("数量", 3)));
 }
 
 void BM_CopyWithCondition_Raw(benchmark::State& state) {
@@ -203,9 +204,9 @@ QVariantList wide_row(int i) {
 const QString& wide_file() {
   static const QString path = [] {
     const QString p = file("wide.edb");
-    create_table(p, wide_fields(), kPassword);
+    must(create_table(p, wide_fields(), kPassword));
     Table t(p, kPassword);
-    for (int i = 0; i < kWideRecords; ++i) t.append(wide_row(i));
+    for (int i = 0; i < kWideRecords; ++i) must(t.append(wide_row(i)));
     t.close();
     close_all_tables();
     return p;
@@ -251,9 +252,9 @@ void BM_WideScan_Raw(benchmark::State& state) {
 void BM_WideAppend_Table(benchmark::State& state) {
   for (auto _ : state) {
     const QString p = file("wide_append.edb");
-    create_table(p, wide_fields(), kPassword);
+    must(create_table(p, wide_fields(), kPassword));
     Table t(p, kPassword);
-    for (int i = 0; i < kWideRecords; ++i) t.append(wide_row(i));
+    for (int i = 0; i < kWideRecords; ++i) must(t.append(wide_row(i)));
     t.close();
     close_all_tables();
   }
@@ -314,12 +315,12 @@ FieldList shuffled_wide_fields() {
 
 void BM_WideAppendFrom_Table(benchmark::State& state) {
   const QString p = file("wide_to.edb");
-  create_table(p, shuffled_wide_fields(), kPassword);
+  must(create_table(p, shuffled_wide_fields(), kPassword));
   Table t(p, kPassword);
   for (auto _ : state) {
-    t.zap();
-    t.append_from(wide_file(), kPassword, eq("分类", "服装\\上衣\\类3") || starts_with("分类", "服装\\上衣\\类3\\"));
-    commit_all_tables();  // as the raw side commits
+    must(t.zap());
+    must(t.append_from(wide_file(), kPassword, eq("分类", "服装\\上衣\\类3") || starts_with("分类", "服装\\上衣\\类3\\")));
+    must(commit_all_tables());  // as the raw side commits
   }
   if (t.count() != kWideRecords / 8) state.SkipWithError("append_from did not copy the class");
   state.SetItemsProcessed(state.iterations() * kWideRecords / 8);
@@ -364,21 +365,21 @@ void BM_AtomicChange_Table(benchmark::State& state) {
   std::vector<Table> tables;
   for (int i = 0; i < kChangeFiles; ++i) {
     paths << change_file(i, "table");
-    create_table(paths.back(), fields(), kPassword);
+    must(create_table(paths.back(), fields(), kPassword));
     tables.emplace_back(paths.back(), kPassword);
-    tables.back().append({0, "起始", 0, 0, 0.0});
+    must(tables.back().append({0, "起始", 0, 0, 0.0}));
   }
-  commit_all_tables();
+  must(commit_all_tables());
   int n = 0;
   for (auto _ : state) {
     AtomicChange change(paths);
     for (int k = 0; k < kChangeRecords; ++k) {
       Table& t = tables[k % kChangeFiles];
       if (k < 12) {
-        t.append({++n, "记录", k, 1, 2.5});
+        must(t.append({++n, "记录", k, 1, 2.5}));
       } else {
         t.first();
-        t.set("金额", t.number("金额") + 1);
+        must(t.set("金额", t.number("金额") + 1));
       }
     }
     if (!change.commit()) state.SkipWithError(change.error().toUtf8().constData());

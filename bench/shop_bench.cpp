@@ -27,6 +27,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench_support.h"
 #include "core/shared/matrix_text.h"
 #include "goods/goods_browser.h"
 #include "goods/goods_browser_window.h"
@@ -180,7 +181,7 @@ void make_shop(const QString& dir, int n) {
   const WarehouseState& w = warehouse;
   {
     Table cksz(w.warehouse_table_path, w.table_password);
-    cksz.append({403, QStringLiteral("北门店仓库"), QStringLiteral("王芳")});
+    must(cksz.append({403, QStringLiteral("北门店仓库"), QStringLiteral("王芳")}));
   }
   {
     // The class tree holds the goods' classes, so that windows can list them.
@@ -198,15 +199,15 @@ void make_shop(const QString& dir, int n) {
   }
   platform::db::FieldList fields = build_goods_field_list();
   add_warehouse_fields(fields, w.warehouse_table_path, w.table_password);
-  platform::db::create_table(w.goods_table_path, fields, w.table_password);
+  must(platform::db::create_table(w.goods_table_path, fields, w.table_password));
   Table goods_table(w.goods_table_path, w.table_password);
   Table rates(platform::files::program_dir() + "/tck/tcb.edb", w.table_password);
-  rates.zap();
+  must(rates.zap());
   for (int i = 0; i < n; ++i) {
     const GoodsRecord g = make_goods(i);
     append_goods_record(goods_table, g);
-    rates.append({g.class_path, g.number, g.name, i % 3 ? QStringLiteral("0.02&0.02&0.03") : QStringLiteral("&& ")});
-    if (i % 2000 == 1999) platform::db::commit_all_tables();
+    must(rates.append({g.class_path, g.number, g.name, i % 3 ? QStringLiteral("0.02&0.02&0.03") : QStringLiteral("&& ")}));
+    if (i % 2000 == 1999) must(platform::db::commit_all_tables());
   }
   goods_table.close();
   rates.close();
@@ -617,7 +618,7 @@ int main(int argc, char** argv) {
          [&] {
            carry_class_path(tables, renamed(renames), renamed(renames + 1));
            // Written to the files as raw SQLite's statements are.
-           platform::db::commit_all_tables();
+           must(platform::db::commit_all_tables());
            ++renames;
          },
          [&] {

@@ -1,5 +1,7 @@
 #include "app/first_run.h"
 
+#include <tuple>
+
 #include "core/login.h"
 #include "core/main_state.h"
 #include "core/operator_table.h"
@@ -8,6 +10,7 @@
 #include "core/shared/settings_ini.h"
 #include "core/shared/year_letters.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
 #include "platform/settings/ini_file.h"
@@ -31,14 +34,15 @@ constexpr const char* kSentinel = "vmd\\vmd.edb";
 
 QString in_program(const QString& relative) { return platform::files::resolve_path(relative); }
 
-// Sets the date fields of every record of a sample book.
-void redate_book(const QString& path, const QString& password, int year, int month, int day) {
+// Sets the date fields of every record of a sample book; a book the sample data
+// does not hold is left alone. False, with the table's error, when a write failed.
+bool redate_book(const QString& path, const QString& password, int year, int month, int day, QString* error) {
+  if (!platform::db::table_file_exists(path)) return true;
   Table table;
-  if (!table.open(path, password)) return;
-  table.replace({}, "年", year);
-  table.replace({}, "月", month);
-  table.replace({}, "日", day);
-  table.close();
+  const bool ok = table.open(path, password) && table.replace({}, "年", year) &&
+                  table.replace({}, "月", month) && table.replace({}, "日", day) && table.close();
+  if (!ok) *error = table.error();
+  return ok;
 }
 
 }  // namespace
@@ -54,29 +58,43 @@ bool is_new_installation() {
 void first_run_setup(MainState& state) {
   namespace files = platform::files;
   store_login_context(state);
-  for (const char* folder : {"lsk", "bfk", "vmd"}) files::make_folder(in_program(folder));
-  files::write_file(in_program(kUnfinishedMarker), QByteArray());
+  // A step that failed stops the run before the sentinel: the unfinished marker
+  // stays, and the next start sets the installation up again.
+  const auto stop = [](const QString& error) {
+    platform::ui::message_box(error, QString(), platform::ui::MessageIcon::kError);
+  };
+  for (const char* folder : {"lsk", "bfk", "vmd"}) {
+    if (!files::make_folder(in_program(folder))) return stop(files::last_error());
+  }
+  if (!files::write_file(in_program(kUnfinishedMarker), QByteArray())) return stop(files::last_error());
 
   QString error;
-  write_operator_template(state.operator_table_path, state.table_password(), &error);
+  if (!write_operator_template(state.operator_table_path, state.table_password(), &error)) return stop(error);
 
-  files::copy_folder_tree(files::ys_dir(), files::program_dir());
+  if (!files::copy_folder_tree(files::ys_dir(), files::program_dir())) return stop(files::last_error());
 
   const QDate today = platform::text::today();
   const QString password = state.table_password();
-  redate_book(state.books_folder + "/bb.edb", password, today.year() - 1, 12, today.day());
-  redate_book(state.books_folder + "/mxbb.edb", password, today.year() - 1, 12, today.day());
-  redate_book(state.books_folder + "/pz.edb", password, today.year(), today.month(), today.day());
-  files::move_file(state.wages_folder + "/管理人员2008年8月",
-                   state.wages_folder + QString("/管理人员%1年%2月").arg(today.year()).arg(today.month()));
-  files::copy_folder_tree(state.sales_folder, state.purchase_folder);
+  if (!redate_book(state.books_folder + "/bb.edb", password, today.year() - 1, 12, today.day(), &error) ||
+      !redate_book(state.books_folder + "/mxbb.edb", password, today.year() - 1, 12, today.day(), &error) ||
+      !redate_book(state.books_folder + "/pz.edb", password, today.year(), today.month(), today.day(), &error))
+    return stop(error);
+  const QString sample_wages = state.wages_folder + "/管理人员2008年8月";
+  if (files::exists(sample_wages) &&
+      !files::move_file(sample_wages,
+                        state.wages_folder + QString("/管理人员%1年%2月").arg(today.year()).arg(today.month())))
+    return stop(files::last_error());
+  if (!files::copy_folder_tree(state.sales_folder, state.purchase_folder)) return stop(files::last_error());
 
-  settings_ini_write(in_program("vmd\\vmd.ini"), QString(), general_settings::kFirstRunOpened.section,
-                     general_settings::kFirstRunOpened.key, "1");
+  if (!settings_ini_write(in_program("vmd\\vmd.ini"), QString(), general_settings::kFirstRunOpened.section,
+                          general_settings::kFirstRunOpened.key, "1"))
+    return stop(QStringLiteral("不能写入 vmd\\vmd.ini"));
   init_subjects_from_ini();
 
-  files::write_file(in_program(kSentinel), QByteArray());
-  files::delete_file(in_program(kUnfinishedMarker));
+  if (!files::write_file(in_program(kSentinel), QByteArray())) return stop(files::last_error());
+  // Should the marker stay, the next start sets up again over a finished run:
+  // wasted work, but nothing lost.
+  std::ignore = files::delete_file(in_program(kUnfinishedMarker));
 }
 
 void init_subjects_from_ini() {

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <optional>
+#include <tuple>
 
 #include "app/module_dispatch.h"
 #include "platform/files/files.h"
@@ -14,7 +15,7 @@ namespace {
 
 // Module work tables live in lsk; an existing folder is fine and a failure is left to
 // the module, which reports its own table errors.
-void make_work_folder() { platform::files::make_folder(platform::files::resolve_path("lsk")); }
+void make_work_folder() { std::ignore = platform::files::make_folder(platform::files::resolve_path("lsk")); }
 
 void open_non_modal(const char* title, const core::Session& session, const core::Host& host,
                     bool over_host_area, std::optional<core::DocumentOpening> opening = std::nullopt) {

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QTabWidget>
+#include <tuple>
 
 #include "app/first_run.h"
 #include "core/login.h"
@@ -77,7 +78,8 @@ void prepare_main_window(MainWindow& window, const QString& caption, const QStri
   }
   window.setWindowTitle(caption + version);
   if (caption_label) caption_label->setText(window.windowTitle());
-  platform::files::make_folder(platform::files::resolve_path("bfk"));
+  // A missing folder makes the writes into it fail, and those say so.
+  std::ignore = platform::files::make_folder(platform::files::resolve_path("bfk"));
 }
 
 void load_matrix_captions() {

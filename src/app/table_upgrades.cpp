@@ -1,6 +1,7 @@
 #include "app/table_upgrades.h"
 
 #include <QDir>
+#include <tuple>
 
 #include "core/commission_rates.h"
 #include "core/commission_schemes.h"
@@ -11,8 +12,12 @@
 #include "platform/db/table_files.h"
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
+#include "platform/ui/dialogs.h"
 
 namespace app {
+
+// The folders below are made with their result ignored: a missing folder makes the
+// table writes into it fail, and those are checked.
 
 // The program stands on core: its names are used here as its own.
 using namespace core;
@@ -77,7 +82,7 @@ void split_statement_table(const QString& password) {
   if (!statements.open(old, password)) return;
   if (!statements.has_field(QStringLiteral("单据编号")) || !statements.has_field(QStringLiteral("收款")))
     return;
-  platform::files::make_folder(in_program(QStringLiteral("dzk")));
+  std::ignore = platform::files::make_folder(in_program(QStringLiteral("dzk")));
   auto dzk = [](const char* name) { return in_program(QStringLiteral("dzk\\") + QString::fromUtf8(name)); };
   const bool copied = statements.copy_to(dzk("gjdzd.edb"), of_kind(kPurchaseUnpaid)) &&
                       statements.copy_to(dzk("cjdzd.edb"), of_kind(kPurchasePaid)) &&
@@ -86,8 +91,9 @@ void split_statement_table(const QString& password) {
                       platform::db::create_table_like(dzk("kxdzd.edb"), old, password) &&
                       statements.copy_to(dzk("cxdzd.edb"), of_kind(kOtherPaid));
   if (!copied) return;
-  statements.remove(
-      platform::db::where([](const platform::db::Record& r) { return statement_kind(r) != kOtherUnpaid; }));
+  if (!statements.remove(
+          platform::db::where([](const platform::db::Record& r) { return statement_kind(r) != kOtherUnpaid; })))
+    platform::ui::message_box(statements.error(), QString(), platform::ui::MessageIcon::kError);
 }
 
 }  // namespace
@@ -162,7 +168,7 @@ void upgrade_document_lines(const QString& table_password, const QString& progra
     if (!lines.open(at(QStringLiteral("xsk\\bjaaspltw.edb")), table_password)) return;
     if (lines.field_count() >= 19) return;
   }
-  platform::files::make_folder(at(QStringLiteral("lsk")));
+  std::ignore = platform::files::make_folder(at(QStringLiteral("lsk")));
   const QString work = at(QStringLiteral("lsk\\bjaaspltw.edb"));
   const QString work_memo = at(QStringLiteral("lsk\\bjaaspltw.EDT"));
   auto rebuild = [&](const QString& folder, const QString& name) {
@@ -191,7 +197,7 @@ void upgrade_document_lines(const QString& table_password, const QString& progra
   // already holds rates the shop has set and is left alone.
   const QString rates = at(QStringLiteral("tck\\tcb.edb"));
   if (platform::db::table_file_exists(rates)) return;
-  platform::files::make_folder(at(QStringLiteral("tck")));
+  std::ignore = platform::files::make_folder(at(QStringLiteral("tck")));
   // Built beside and put in place whole: a start stopped half-way leaves no rate
   // table that the next start would take as made.
   const QString fresh = at(QStringLiteral("lsk\\tcb_new.edb"));
@@ -215,19 +221,21 @@ void upgrade_document_lines(const QString& table_password, const QString& progra
     Table table;
     if (!table.open(fresh, table_password) || !table.replace({}, kRateListField, empty) || !table.close()) return;
   }
-  platform::db::table_file_move(fresh, rates);
+  // Should the move fail, the table is still missing and the next start builds it again.
+  std::ignore = platform::db::table_file_move(fresh, rates);
 }
 
 void upgrade_commission_tables(const QString& table_password) {
   const QString staff = in_program(kCommissionStaffTable);
   if (!platform::db::table_file_exists(staff)) {
-    platform::files::make_folder(in_program(QStringLiteral("rsk")));
-    platform::db::create_table(staff, commission_staff_fields(), table_password);
+    std::ignore = platform::files::make_folder(in_program(QStringLiteral("rsk")));
+    // A table that could not be made is made at the next start.
+    std::ignore = platform::db::create_table(staff, commission_staff_fields(), table_password);
   }
   const QString ratios = in_program(QStringLiteral("tck\\") + kSplitRatiosTable);
   if (platform::db::table_file_exists(ratios)) return;
-  platform::files::make_folder(in_program(QStringLiteral("tck")));
-  platform::files::make_folder(in_program(QStringLiteral("lsk")));
+  std::ignore = platform::files::make_folder(in_program(QStringLiteral("tck")));
+  std::ignore = platform::files::make_folder(in_program(QStringLiteral("lsk")));
   const QString links = in_program(QStringLiteral("tck\\") + kCommissionLinksTable);
   if (!platform::db::table_file_exists(links) &&
       !platform::db::create_table(links, commission_links_fields(), table_password)) {
@@ -239,15 +247,16 @@ void upgrade_commission_tables(const QString& table_password) {
                                      in_program(QStringLiteral("xsk\\bjaaspltt.edb")), table_password, true);
   const bool lines = convert_table(in_program(QStringLiteral("lsk\\bjaaspltw.edb")), document_line_fields(),
                                    in_program(QStringLiteral("xsk\\bjaaspltw.edb")), table_password, true);
-  if (headers && lines) platform::db::create_table(ratios, split_ratio_fields(), table_password);
+  // Made last: while it is missing, the next start converts again.
+  if (headers && lines) std::ignore = platform::db::create_table(ratios, split_ratio_fields(), table_password);
 }
 
 void upgrade_supplier_tables(const QString& table_password) {
   const QString classes = in_program(QStringLiteral("gyk\\gyfl.edb"));
   if (platform::db::table_file_exists(classes)) return;
-  platform::files::make_folder(in_program(QStringLiteral("gyk")));
-  platform::files::make_folder(in_program(QStringLiteral("lsk")));
-  platform::db::create_table(classes, tree_table_fields(), table_password);
+  std::ignore = platform::files::make_folder(in_program(QStringLiteral("gyk")));
+  std::ignore = platform::files::make_folder(in_program(QStringLiteral("lsk")));
+  if (!platform::db::create_table(classes, tree_table_fields(), table_password)) return;
   convert_table(in_program(QStringLiteral("lsk\\gysz.edb")), supplier_fields(),
                 in_program(QStringLiteral("gyk\\gysz.edb")), table_password, false);
   if (!platform::db::table_file_exists(in_program(QStringLiteral("dzk\\cxdzd.edb")))) {

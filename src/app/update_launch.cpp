@@ -35,17 +35,24 @@ QString update_package_address() {
 
 bool launch_updater(const QString& caption) {
   using platform::files::resolve_path;
-  platform::files::make_folder(resolve_path("updata"));
   const QString stale = resolve_path("updata\\update.edb");
-  if (platform::files::exists(stale)) platform::files::delete_file(stale);
+  // The updater must not take an earlier run's package for this one.
+  if (!platform::files::make_folder(resolve_path("updata")) ||
+      (platform::files::exists(stale) && !platform::files::delete_file(stale))) {
+    platform::ui::message_box(platform::files::last_error(), QString(), platform::ui::MessageIcon::kError);
+    return false;
+  }
 
   const QString file = resolve_path(kUpdateSettingsFile);
   const QString section = QString::fromUtf8(kUpdateSection);
   // Split at byte 20, never inside a character.
   const QString name = platform::text::gbk_cut(caption, kNameBytes);
-  platform::settings::ini_write(file, section, QStringLiteral("名称"), name);
-  platform::settings::ini_write(file, section, QStringLiteral("更新地址"), update_package_address());
-  platform::settings::ini_write(file, section, QStringLiteral("当前版本"), caption.mid(name.size()));
+  if (!platform::settings::ini_write(file, section, QStringLiteral("名称"), name) ||
+      !platform::settings::ini_write(file, section, QStringLiteral("更新地址"), update_package_address()) ||
+      !platform::settings::ini_write(file, section, QStringLiteral("当前版本"), caption.mid(name.size()))) {
+    platform::ui::message_box(QStringLiteral("不能写入 ") + file, QString(), platform::ui::MessageIcon::kError);
+    return false;
+  }
 
   const QString updater = platform::process::program_path(kUpdaterProgram);
   if (!QFileInfo(updater).isExecutable() || !platform::process::start_program(kUpdaterProgram)) {

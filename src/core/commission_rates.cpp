@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <tuple>
 
 #include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
@@ -23,7 +24,8 @@ QString rates_table(const QString& commission_folder) {
 }
 
 void make_work_folder() {
-  platform::files::make_folder(platform::files::resolve_path(QStringLiteral("lsk")));
+  // A missing folder makes the writes into it fail, and those say so.
+  std::ignore = platform::files::make_folder(platform::files::resolve_path(QStringLiteral("lsk")));
 }
 
 }  // namespace
@@ -106,7 +108,7 @@ bool copy_rates_to_work_table(const QString& commission_folder, const QString& t
                               const QString& work_table, const QString& class_path) {
   make_work_folder();
   // A copy left from an earlier opening must not stand in for a table that cannot be read now.
-  platform::db::table_file_delete(work_table);
+  if (!platform::db::table_file_delete(work_table) && platform::db::table_file_exists(work_table)) return false;
   Table rates;
   if (!rates.open(rates_table(commission_folder), table_password)) return false;
   if (class_path.isEmpty()) return rates.copy_to(work_table);

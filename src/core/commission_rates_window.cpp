@@ -197,10 +197,12 @@ void CommissionRatesWindow::export_rates() {
   if (file.isEmpty()) return;
   // Column 0 (the class path) is hidden on screen and stays out of the sheet too.
   platform::xlsx::Workbook book;
+  bool written = true;
   for (int r = 0; r < 商品表->row_count(); ++r) {
-    for (int c = 1; c < 商品表->column_count(); ++c) book.write_text(r, c - 1, 商品表->text(r, c));
+    for (int c = 1; c < 商品表->column_count(); ++c)
+      written = book.write_text(r, c - 1, 商品表->text(r, c)) && written;
   }
-  if (!book.save(file)) {
+  if (!written || !book.save(file)) {
     platform::ui::message_box(QStringLiteral("导出失败"), QString(), MessageIcon::kError);
   }
 }

@@ -1,6 +1,7 @@
 #include "core/commission_scheme_window.h"
 
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "core/commission_rates_window.h"
 #include "core/commission_schemes.h"
@@ -89,7 +90,8 @@ void open_commission_schemes(const Session& session, const Host& host) {
   commission_settings.customer_folder = session.customer_folder;
   commission_settings.commission_folder = session.commission_folder;
   commission_settings.host_window = host.window;
-  platform::files::make_folder(platform::files::resolve_path(QStringLiteral("lsk")));
+  // A missing folder makes the writes into it fail, and those say so.
+  std::ignore = platform::files::make_folder(platform::files::resolve_path(QStringLiteral("lsk")));
   auto* window = new CommissionSchemeWindow(host.window);
   window->open_non_modal(host.window);
 }

@@ -1,5 +1,7 @@
 #include "core/operator_rights.h"
 
+#include <tuple>
+
 #include "core/operator_table.h"
 #include "core/shared/messages.h"
 #include "core/shared/operator_password.h"
@@ -87,7 +89,8 @@ void reload_operator_rights() {
 QList<bool> read_operator_ticks(const QString& name, const QStringList& items) {
   QList<bool> ticks(items.size(), false);
   const QString password = operator_rights.table_password();
-  platform::files::make_folder(work_folder());
+  // A missing folder makes the writes into it fail, and those say so.
+  std::ignore = platform::files::make_folder(work_folder());
   {
     Table table;
     if (!table.open(operator_rights.operator_table_path, password)) return ticks;

@@ -1,5 +1,7 @@
 #include "goods/goods_table_rebuild.h"
 
+#include <tuple>
+
 #include "goods/goods_table.h"
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
@@ -25,10 +27,9 @@ QString fresh_goods_path(const QString& goods_path) { return goods_path.chopped(
 
 void remove_last_warehouse() {
   Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
-  if (cksz.last()) {
-    cksz.remove();
-    cksz.pack();
-  }
+  // Should this fail, the next opening finds the goods table's warehouse columns
+  // differ from the warehouse table and builds the goods table again.
+  if (cksz.last()) std::ignore = cksz.remove();
   cksz.close();
 }
 
@@ -116,13 +117,15 @@ bool rebuild_goods_table(WarehouseChange change) {
   }
   ok = ok && platform::db::table_file_move(fresh, w.goods_table_path);
   if (ok) {
-    platform::db::create_table_like(w.goods_work_table_path, w.goods_table_path, w.table_password);
-    platform::db::create_table_like(w.stock_work_table_path, w.goods_table_path, w.table_password);
+    // Scratch copies: one that could not be made fails the editor's writes into it.
+    std::ignore = platform::db::create_table_like(w.goods_work_table_path, w.goods_table_path, w.table_password);
+    std::ignore = platform::db::create_table_like(w.stock_work_table_path, w.goods_table_path, w.table_password);
     open_warehouse_tables();
     load_warehouse_list();
   } else {
     if (change == WarehouseChange::kAdded) remove_last_warehouse();
-    if (platform::db::table_file_exists(fresh)) platform::db::table_file_delete(fresh);
+    // A table left at the fresh path is replaced by the next rebuild.
+    if (platform::db::table_file_exists(fresh)) std::ignore = platform::db::table_file_delete(fresh);
     open_warehouse_tables();
     platform::ui::message_box(kCreateFailedMessage, QString(), MessageIcon::kError);
   }

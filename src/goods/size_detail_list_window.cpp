@@ -1,5 +1,7 @@
 #include "goods/size_detail_list_window.h"
 
+#include <tuple>
+
 #include "core/shared/grid_print.h"
 #include "goods/goods_classes.h"
 #include "goods/size_details.h"
@@ -52,7 +54,8 @@ void SizeDetailListWindow::fill_size_detail_list() {
   grid->set_column_count(kColumns);
   grid->set_row_count(0);
   grid->set_fixed_rows(0);
-  platform::files::make_folder(platform::files::program_dir() + "/lsk");
+  // A missing folder makes the writes into it fail, and those say so.
+  std::ignore = platform::files::make_folder(platform::files::program_dir() + "/lsk");
   const QList<SizeDetailRow> rows = build_size_detail_rows(
       read_sizes_with_details(tables.sizes, tables.size_work, tables.password), tables.industry);
   for (const SizeDetailRow& row : rows) {

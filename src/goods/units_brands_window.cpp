@@ -63,9 +63,9 @@ void UnitsBrandsWindow::entry_named(int index, const QString& name) {
 void UnitsBrandsWindow::on_created() {
   const ClassTables& tables = class_tables();
   Table table(tables.units, tables.password);
-  if (table.count() == 0) {
-    table.append({kUnitsGroupTitle, 0, 0, 2, 0, 1});
-    table.append({kBrandsGroupTitle, 0, 0, 7, 0, 1});
+  if (table.count() == 0 &&
+      !(table.append({kUnitsGroupTitle, 0, 0, 2, 0, 1}) && table.append({kBrandsGroupTitle, 0, 0, 7, 0, 1}))) {
+    platform::ui::message_box(table.error(), QString(), platform::ui::MessageIcon::kError);
   }
   core::load_category_tree(树型框1, table);
   set_help(platform::files::program_dir() + QStringLiteral("/软件说明/澜禾软件说明书.hlp"),

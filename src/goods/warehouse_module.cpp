@@ -1,5 +1,7 @@
 #include "goods/warehouse_module.h"
 
+#include <tuple>
+
 #include "core/shared/rights.h"
 #include "core/shared/settings_ini.h"
 #include "goods/default_classes.h"
@@ -61,7 +63,8 @@ void set_warehouse_session(const core::Session& session, const core::Host& host)
 
 WarehouseHubWindow* start_warehouse_module(const core::Session& session, const core::Host& host) {
   set_warehouse_session(session, host);
-  platform::files::make_folder(program_path(QStringLiteral("lsk")));
+  // A missing folder makes the writes into it fail, and those say so.
+  std::ignore = platform::files::make_folder(program_path(QStringLiteral("lsk")));
   auto* hub = new WarehouseHubWindow;
   hub->open_non_modal(host.window);
   return hub;
@@ -109,7 +112,9 @@ void prepare_warehouse_module() {
   load_default_templates(w.industry);
   load_currency_settings();
 
-  platform::db::create_table_like(w.size_work_table_path, w.size_table_path, w.table_password);
+  // The work tables are scratch copies made at each opening: one that could not be
+  // made fails the editor's own writes into it, and the editor says so.
+  std::ignore = platform::db::create_table_like(w.size_work_table_path, w.size_table_path, w.table_password);
   {
     Table goods_table;
     if (goods_table.open(w.goods_table_path, w.table_password)) ensure_goods_number_index(goods_table);
@@ -122,9 +127,9 @@ void prepare_warehouse_module() {
   // The safety copy; a failed copy is not reported. A goods table that does not
   // open, or has lost every goods the copy holds, never replaces it.
   if (goods_table_may_replace_copy(w.goods_table_path, w.goods_safety_copy_path, w.table_password))
-    platform::db::table_file_copy(w.goods_table_path, w.goods_safety_copy_path);
-  platform::db::create_table_like(w.goods_work_table_path, w.goods_table_path, w.table_password);
-  platform::db::create_table_like(w.stock_work_table_path, w.goods_table_path, w.table_password);
+    std::ignore = platform::db::table_file_copy(w.goods_table_path, w.goods_safety_copy_path);
+  std::ignore = platform::db::create_table_like(w.goods_work_table_path, w.goods_table_path, w.table_password);
+  std::ignore = platform::db::create_table_like(w.stock_work_table_path, w.goods_table_path, w.table_password);
 
   open_warehouse_tables();
   load_warehouse_list();

@@ -1,6 +1,7 @@
 #include "partners/customer_query_window.h"
 
 #include <QKeyEvent>
+#include <tuple>
 
 #include "core/shared/area_rates.h"
 #include "partners/customer_list_window.h"
@@ -107,7 +108,8 @@ void CustomerQueryWindow::show_result(bool ok, const QString& error) {
 void CustomerQueryWindow::show_queried_customer() {
   const int row = 客户查询表->current_row();
   if (row < 1) return;
-  platform::files::make_folder(platform::files::program_dir() + QStringLiteral("/lsk"));
+  // A missing folder makes the writes into it fail, and those say so.
+  std::ignore = platform::files::make_folder(platform::files::program_dir() + QStringLiteral("/lsk"));
   QString error;
   const bool ok = write_query_result(customers_table_path(), customers.table_password, result_table(),
                                      cond_unit_in_grid_row({客户查询表->text(row, 0), 客户查询表->text(row, 1)}), &error);
@@ -136,7 +138,8 @@ void CustomerQueryWindow::class_chosen() {
 
 void CustomerQueryWindow::value_chosen() {
   const QString value = 客户区域组合框->currentText();
-  platform::files::make_folder(platform::files::program_dir() + QStringLiteral("/lsk"));
+  // A missing folder makes the writes into it fail, and those say so.
+  std::ignore = platform::files::make_folder(platform::files::program_dir() + QStringLiteral("/lsk"));
   QString error;
   switch (分类组合框->currentIndex()) {
     case kArea:
@@ -165,7 +168,8 @@ void CustomerQueryWindow::value_chosen() {
 }
 
 void CustomerQueryWindow::query_by_date() {
-  platform::files::make_folder(platform::files::program_dir() + QStringLiteral("/lsk"));
+  // A missing folder makes the writes into it fail, and those say so.
+  std::ignore = platform::files::make_folder(platform::files::program_dir() + QStringLiteral("/lsk"));
   QString error;
   const bool ok = write_query_result(customers_table_path(), customers.table_password, result_table(),
                                      opened_between(日期框1->date(), 日期框2->date()), &error);

@@ -121,8 +121,8 @@ TEST_F(FirstRunTest, NewInstallationTest) {
 TEST_F(FirstRunTest, ARunCutShortIsDoneAgain) {
   // What a run killed after copying the sample data leaves behind: the copied
   // books, the unfinished marker, no sentinel.
-  platform::files::make_folder(path("vmd"));
-  platform::files::write_file(path("vmd/vmd.run"), QByteArray());
+  EXPECT_TRUE(platform::files::make_folder(path("vmd")));
+  EXPECT_TRUE(platform::files::write_file(path("vmd/vmd.run"), QByteArray()));
   install_sample_data();
   ASSERT_TRUE(app::is_new_installation());
 
@@ -133,8 +133,24 @@ TEST_F(FirstRunTest, ARunCutShortIsDoneAgain) {
   EXPECT_EQ(dates_of("hsk/bb.edb").value(0), "2025-12-10");
 }
 
+TEST_F(FirstRunTest, AFailedCopyOfTheSampleDataIsToldAndLeavesNoSentinel) {
+  // A file where ys has a folder: the copy of that folder cannot be made.
+  ASSERT_TRUE(platform::files::write_file(path("spk"), QByteArray("not a folder")));
+  platform::ui::DialogScript script;
+  script.press(platform::ui::MessageAnswer::kOk);
+  app::first_run_setup(state_);
+
+  ASSERT_EQ(script.shown().size(), 1u);
+  EXPECT_EQ(script.shown()[0].icon, platform::ui::MessageIcon::kError);
+  EXPECT_FALSE(script.shown()[0].text.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(path("vmd/vmd.edb")));
+  EXPECT_TRUE(QFileInfo::exists(path("vmd/vmd.run")));
+  // So the next start sets the installation up again.
+  EXPECT_TRUE(app::is_new_installation());
+}
+
 TEST_F(FirstRunTest, ReplacesAnEarlierOperatorTable) {
-  platform::files::make_folder(path("vmd"));
+  EXPECT_TRUE(platform::files::make_folder(path("vmd")));
   ASSERT_TRUE(platform::db::create_table(
       path("vmd/pswd.edb"),
       {{"姓名", platform::db::FieldType::kText, 12}, {"密码", platform::db::FieldType::kText, 20}},
@@ -163,10 +179,11 @@ class InitSubjectsTest : public FirstRunTest, public ::testing::WithParamInterfa
 
 TEST_P(InitSubjectsTest, BuildsTheTableFromTheList) {
   core::store_login_context(state_);
-  platform::files::make_folder(path("hsk"));
+  EXPECT_TRUE(platform::files::make_folder(path("hsk")));
   // Marked as the program writes its settings files (an unmarked file reads as GBK).
-  if (!GetParam().ini.isEmpty())
-    platform::files::write_file(path("cspz.ini"), QByteArray("\xEF\xBB\xBF") + GetParam().ini);
+  if (!GetParam().ini.isEmpty()) {
+    EXPECT_TRUE(platform::files::write_file(path("cspz.ini"), QByteArray("\xEF\xBB\xBF") + GetParam().ini));
+  }
   platform::ui::DialogScript script;
   for (int i = 0; i < GetParam().messages.size(); ++i) script.press(platform::ui::MessageAnswer::kOk);
   app::init_subjects_from_ini();

@@ -23,7 +23,7 @@ class ReloginTest : public tessaro_test::MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
-    platform::files::make_folder(path("vmd"));
+    EXPECT_TRUE(platform::files::make_folder(path("vmd")));
     const QString table_path = core::main_state.operator_table_path;
     const QString password = core::main_state.table_password();
     ASSERT_TRUE(core::write_operator_template(table_path, password));

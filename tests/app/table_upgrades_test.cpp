@@ -20,7 +20,7 @@ class TableUpgradesTest : public tessaro_test::CommissionTest {
   // A line table of an older version: the first `fields` fields of the line layout,
   // with three lines.
   void make_line_table(const QString& relative, int fields) {
-    platform::files::make_folder(QFileInfo(path(relative)).path());
+    EXPECT_TRUE(platform::files::make_folder(QFileInfo(path(relative)).path()));
     ASSERT_TRUE(
         platform::db::create_table(path(relative), app::document_line_fields().mid(0, fields), password_));
     Table t(path(relative), password_);
@@ -88,7 +88,7 @@ TEST_F(TableUpgradesTest, RatesSurviveStartsWhateverTheLineTables) {
   run_start();
   EXPECT_EQ(column("tck/tcb.edb", "提成比例"), before);
   // Nor does a line table that cannot be read.
-  platform::files::make_folder(path("xsk"));
+  EXPECT_TRUE(platform::files::make_folder(path("xsk")));
   {
     QFile broken(path("xsk/bjaaspltw.edb"));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
@@ -138,7 +138,7 @@ TEST_F(TableUpgradesTest, MissingCommissionTablesBringTheCurrentDocumentLayouts)
 
 TEST_F(TableUpgradesTest, AConversionThatFailedIsTriedAgainAtTheNextStart) {
   ASSERT_TRUE(platform::db::table_file_delete(path("tck/fcbl.edb")));
-  platform::files::make_folder(path("xsk"));
+  EXPECT_TRUE(platform::files::make_folder(path("xsk")));
   // A header table that cannot be read at this start.
   ASSERT_TRUE(platform::files::write_file(path("xsk/bjaaspltt.edb"), QByteArray(4096, 'x')));
   app::upgrade_commission_tables(password_);
@@ -157,7 +157,7 @@ TEST_F(TableUpgradesTest, AConversionThatFailedIsTriedAgainAtTheNextStart) {
 
 TEST_F(TableUpgradesTest, MissingSalesTablesAreCreatedInTheCurrentLayout) {
   ASSERT_TRUE(platform::db::table_file_delete(path("tck/fcbl.edb")));
-  platform::files::make_folder(path("xsk"));
+  EXPECT_TRUE(platform::files::make_folder(path("xsk")));
   app::upgrade_commission_tables(password_);
   EXPECT_EQ(platform::db::table_fields(path("xsk/bjaaspltw.edb"), password_), app::document_line_fields());
   EXPECT_EQ(platform::db::table_fields(path("xsk/bjaaspltt.edb"), password_), app::document_header_fields());
@@ -205,7 +205,7 @@ TEST_F(TableUpgradesTest, StatementSplitPutsEachRecordInExactlyOneTable) {
 }
 
 TEST_F(TableUpgradesTest, OldSupplierTableKeepsEverySupplier) {
-  platform::files::make_folder(path("gyk"));
+  EXPECT_TRUE(platform::files::make_folder(path("gyk")));
   ASSERT_TRUE(platform::db::create_table(path("gyk/gysz.edb"),
                                          {{"单位编号", FieldType::kInt, 0},
                                           {"单位名称", FieldType::kText, 30},

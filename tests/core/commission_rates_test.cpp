@@ -91,12 +91,12 @@ TEST_F(CommissionRatesTest, AreasInTheOrderTheyFirstOccurAmongCustomersByNumber)
                                           {"所属区域", platform::db::FieldType::kText, 20}},
                                          password_));
   Table t(path("khk/khsz.edb"), password_);
-  t.append({30, "丙店", "城西片区"});
-  t.append({10, "甲店", "城东片区"});
-  t.append({20, "乙店", "城西片区"});
-  t.append({40, "丁店", "城东片区"});
-  t.append({5, "零售散客", ""});
-  t.append({50, "临时客户", " "});
+  EXPECT_TRUE(t.append({30, "丙店", "城西片区"}));
+  EXPECT_TRUE(t.append({10, "甲店", "城东片区"}));
+  EXPECT_TRUE(t.append({20, "乙店", "城西片区"}));
+  EXPECT_TRUE(t.append({40, "丁店", "城东片区"}));
+  EXPECT_TRUE(t.append({5, "零售散客", ""}));
+  EXPECT_TRUE(t.append({50, "临时客户", " "}));
   const auto areas = core::read_area_customers(path("khk"), password_);
   ASSERT_EQ(areas.size(), 3);
   // Customers without an area are listed too, under an unnamed area.
@@ -145,7 +145,7 @@ TEST_F(CommissionRatesTest, WholeListSaveWritesRatesByGoodsNumber) {
   // Meanwhile another window adds one goods and deletes another.
   {
     Table t(path("tck/tcb.edb"), password_);
-    t.append({"服装\\男士服装", "21199", "男士新品", "0.09&0.09&0.09"});
+    EXPECT_TRUE(t.append({"服装\\男士服装", "21199", "男士新品", "0.09&0.09&0.09"}));
     ASSERT_TRUE(t.remove(platform::db::eq("商品编号", "21103")));
   }
   w.save_area_rates();
@@ -379,7 +379,7 @@ void refuse_rate_changes(const QString& file) {
 
 TEST_F(CommissionRatesTest, ASaveTheRateTableRefusesLeavesTheWorkTableAsWell) {
   const QString work = path("lsk/tcbzk.edb");
-  platform::files::make_folder(path("lsk"));
+  EXPECT_TRUE(platform::files::make_folder(path("lsk")));
   ASSERT_TRUE(core::copy_rates_to_work_table(path("tck"), password_, work));
   QList<core::RateRow> rows;
   ASSERT_TRUE(core::read_rate_rows(work, password_, 3, &rows));

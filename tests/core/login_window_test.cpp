@@ -49,7 +49,7 @@ class LoginWindowTest : public tessaro_test::ProgramDirTest {
     core::login.reset();
     state_.password_material = platform::settings::password_material();
     state_.set_data_paths();
-    platform::files::make_folder(path("vmd"));
+    EXPECT_TRUE(platform::files::make_folder(path("vmd")));
     ASSERT_TRUE(core::write_operator_template(state_.operator_table_path, state_.table_password()));
   }
 
@@ -152,7 +152,9 @@ TEST_F(LoginWindowTest, AnUnreadableOperatorTableIsSaidWithItsError) {
     platform::db::close_all_tables();
     QFile::remove(state_.operator_table_path);
     ASSERT_FALSE(QFile::exists(state_.operator_table_path)) << c.what;
-    if (!c.content.isEmpty()) platform::files::write_file(state_.operator_table_path, c.content);
+    if (!c.content.isEmpty()) {
+      EXPECT_TRUE(platform::files::write_file(state_.operator_table_path, c.content));
+    }
     DialogScript script;
     script.press(MessageAnswer::kOk).press(MessageAnswer::kOk).press(MessageAnswer::kOk);
     open_login(script, [](core::LoginWindow& w) {

@@ -43,7 +43,7 @@ class OperatorRightsRestoreTest : public tessaro_test::ProgramDirTest,
     ProgramDirTest::SetUp();
     install_sample_data();
     table_ = path("vmd/pswd.edb");
-    platform::files::make_folder(path("vmd"));
+    EXPECT_TRUE(platform::files::make_folder(path("vmd")));
     ASSERT_TRUE(core::write_operator_template(table_, platform::settings::table_password()));
     core::operator_rights.reset();
     core::operator_rights.operator_table_path = table_;

@@ -18,7 +18,7 @@ class OperatorRightsTest : public tessaro_test::ProgramDirTest {
     state.password_material = platform::settings::password_material();
     state.set_data_paths();
     core::store_login_context(state);
-    platform::files::make_folder(path("vmd"));
+    EXPECT_TRUE(platform::files::make_folder(path("vmd")));
     ASSERT_TRUE(core::write_operator_template(core::login.operator_table_path, core::login.table_password()));
   }
 };
@@ -56,8 +56,8 @@ TEST_F(OperatorRightsTest, AnotherNameHasNoRights) {
 TEST_F(OperatorRightsTest, RightsFollowTheRecordsFlags) {
   {
     platform::db::Table t(core::login.operator_table_path, core::login.table_password());
-    t.replace(platform::db::eq("对象", "会计报表"), "权限", false);
-    t.append({"张三", "x", "商品销售", true});
+    EXPECT_TRUE(t.replace(platform::db::eq("对象", "会计报表"), "权限", false));
+    EXPECT_TRUE(t.append({"张三", "x", "商品销售", true}));
   }
   core::login.operator_name = "yyy";
   core::load_operator_rights();

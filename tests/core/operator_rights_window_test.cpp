@@ -54,7 +54,7 @@ class OperatorRightsWindowTest : public tessaro_test::ProgramDirTest {
     context_.password_material = material;
     context_.operator_table = path("vmd/pswd.edb");
     context_.operator_name = "yyy";
-    platform::files::make_folder(path("vmd"));
+    EXPECT_TRUE(platform::files::make_folder(path("vmd")));
     ASSERT_TRUE(core::write_operator_template(context_.operator_table, table_password()));
     const core::Rights rights = core::read_operator_rights(context_.operator_table, table_password(), "yyy");
     context_.rights = rights;

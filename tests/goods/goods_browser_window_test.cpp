@@ -294,7 +294,7 @@ TEST_F(GoodsBrowserWindowTest, OpeningFillsEmptyBarcodeMatrices) {
     Table goods(warehouse.goods_table_path, warehouse.table_password);
     goods.first();
     ASSERT_TRUE(goods.find(eq(kFieldGoodsNumber, u("21101"))));
-    goods.set_values({{kFieldExtensionFlags, u("1|1|1|0|1")}, {kFieldBarcode, QString()}});
+    EXPECT_TRUE(goods.set_values({{kFieldExtensionFlags, u("1|1|1|0|1")}, {kFieldBarcode, QString()}}));
   }
   browser_ = std::make_unique<GoodsBrowserWindow>();
   browser_->show();

@@ -414,7 +414,7 @@ TEST_F(GoodsClassWindowTest, DeleteMovesGoodsUpOrAsksForTopLevel) {
 }
 
 TEST_F(GoodsClassWindowTest, RestoreDefaultsEmptiesTheGoods) {
-  Table(class_tables().classes, class_tables().password).zap();
+  EXPECT_TRUE(Table(class_tables().classes, class_tables().password).zap());
   GoodsClassWindow& w = open_window();
   EXPECT_EQ(w.分类设置框->count(), 0);
   DialogScript script;

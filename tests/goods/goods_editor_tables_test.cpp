@@ -170,7 +170,7 @@ TEST_F(GoodsEditorTablesTest, StockPostedAfterLoadingAlsoBlocksRemoval) {
   Table goods(warehouse.goods_table_path, warehouse.table_password);
   goods.first();
   ASSERT_TRUE(goods.find(eq(kFieldGoodsNumber, u("T2"))));
-  goods.set(kFieldTotalQuantity, u(" 数量 !S!累计&红!3!3&合计!3!3"));
+  EXPECT_TRUE(goods.set(kFieldTotalQuantity, u(" 数量 !S!累计&红!3!3&合计!3!3")));
   EXPECT_FALSE(remove_matrix_parameter(&state, 0, MatrixAxis::kColour).ok);
 }
 

@@ -34,7 +34,7 @@ class UnitsBrandsWindowTest : public goods_test::WarehouseDataTest {
 };
 
 TEST_F(UnitsBrandsWindowTest, EmptyTableGetsTheTwoGroups) {
-  Table(class_tables().units, class_tables().password).zap();
+  EXPECT_TRUE(Table(class_tables().units, class_tables().password).zap());
   UnitsBrandsWindow w;
   w.show();
   EXPECT_EQ(saved(), (QStringList{"计量单位 2", "品牌 7"}));

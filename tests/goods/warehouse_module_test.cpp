@@ -66,7 +66,9 @@ class ModuleStartTest : public goods_test::WarehouseDataTest {
     platform::settings::EncryptedFile f;
     ASSERT_TRUE(f.open(path("vmd.ini"), warehouse.settings_password,
                        platform::settings::EncryptedFile::Mode::kReadWrite));
-    for (const QString& line : lines) f.append_line(line);
+    for (const QString& line : lines) {
+      EXPECT_TRUE(f.append_line(line));
+    }
     ASSERT_TRUE(f.save());
   }
   platform::ui::DialogScript script_;
@@ -109,7 +111,7 @@ TEST_F(ModuleStartTest, BrokenGoodsTableNeverReplacesTheSafetyCopy) {
     if (broken == Broken::kNoGoods) {
       ASSERT_TRUE(Table(warehouse.goods_table_path, warehouse.table_password).zap());
     } else {
-      platform::db::table_file_delete(warehouse.goods_table_path);
+      EXPECT_TRUE(platform::db::table_file_delete(warehouse.goods_table_path));
       QFile f(path("spk/spkc.edb"));
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
       if (broken == Broken::kNotATable) f.write("not a table");

@@ -32,7 +32,9 @@ class WarehouseCodesTest : public tessaro_test::ProgramDirTest {
                                             {kFieldWarehouseKeeper, FieldType::kText, 10}},
                                            QString()));
     Table t(file);
-    for (int code : codes) t.append({code, u("仓库") + QString::number(code), u("张敏")});
+    for (int code : codes) {
+      EXPECT_TRUE(t.append({code, u("仓库") + QString::number(code), u("张敏")}));
+    }
     return t;
   }
 };
@@ -202,12 +204,12 @@ TEST_F(DeleteCheckTest, StockAnywhereBlocksTheDelete) {
   t.first();
   ASSERT_TRUE(t.find(platform::db::eq(kFieldGoodsNumber, u("13101"))));
   ASSERT_EQ(parse_extension_flags(t.text(kFieldExtensionFlags)).quantity_matrix, false);
-  t.set(u("K402数量"), u("3"));
+  EXPECT_TRUE(t.set(u("K402数量"), u("3")));
   EXPECT_TRUE(check_delete_warehouse(t, u("402")).refused());
 
   // So does an amount left without quantity.
-  t.set(u("K402数量"), QString());
-  t.set(u("K402金额"), u("12.5"));
+  EXPECT_TRUE(t.set(u("K402数量"), QString()));
+  EXPECT_TRUE(t.set(u("K402金额"), u("12.5")));
   EXPECT_TRUE(check_delete_warehouse(t, u("402")).refused());
 }
 

@@ -96,7 +96,9 @@ TEST_F(AtomicChangeTest, WhatFailsLeavesAllFilesAsBefore) {
   for (End end : {End::kFailedThenCommit, End::kFailedThenLeave, End::kAbort, End::kLeave}) {
     SCOPED_TRACE(static_cast<int>(end));
     close_all_tables();
-    for (int i = 0; i < 3; ++i) table_file_delete(file(i));
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(!table_file_exists(file(i)) || table_file_delete(file(i)));
+    }
     make_files(3);
     const bool third_fails = end == End::kFailedThenCommit || end == End::kFailedThenLeave;
     if (third_fails) refuse_appends(2);
@@ -137,7 +139,7 @@ TEST_F(AtomicChangeTest, NestedEventLoopCommitsNothing) {
   QEventLoop loop;
   QTimer::singleShot(50, &loop, &QEventLoop::quit);
   loop.exec();
-  commit_all_tables();  // as the loop does before waiting, called outright too
+  EXPECT_TRUE(commit_all_tables());  // as the loop does before waiting, called outright too
   EXPECT_EQ(on_disk(0), "1/100.0");
   ASSERT_TRUE(tables[1].append({2, 1}));
   ASSERT_TRUE(change.commit());
@@ -296,7 +298,9 @@ TEST_F(AtomicChangeTest, AFailedCommitIsReportedAndLeavesNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(QString("save %1, obstacle %2").arg(int(c.save)).arg(int(c.obstacle)).toStdString());
     close_all_tables();
-    for (int i = 0; i < 2; ++i) table_file_delete(file(i));
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_TRUE(!table_file_exists(file(i)) || table_file_delete(file(i)));
+    }
     make_files(2);
     close_all_tables();
     bool saved = true;

@@ -1,6 +1,8 @@
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
+#include <functional>
 
 #include "db_test_util.h"
 #include "platform/db/table.h"
@@ -126,4 +128,30 @@ TEST_F(ProgramDirTest, DbChangesAreCommittedWhenTheEventLoopWaits) {
   loop.exec();
   EXPECT_EQ(raw_query(path("a.edb"), "SELECT count(*) FROM data"), "2");
   EXPECT_FALSE(QFile::exists(path("a.edb-journal")));
+}
+
+// A copy that fails leaves the target as it was: it is never removed before the
+// whole copy stands beside it.
+TEST_F(ProgramDirTest, DbFailedFileCopyLeavesTheTargetWhole) {
+  struct Case {
+    const char* name;
+    std::function<void()> obstacle;
+    QString from;
+  } cases[] = {
+      {"a missing source", [] {}, "spk\\missing.edb"},
+      {"the copy cannot be written",
+       [this] { ASSERT_TRUE(QDir().mkpath(path("bak/a.edb.part/blocked"))); }, "spk\\a.edb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    make_numbers("spk\\a.edb", 7);
+    make_numbers("bak\\a.edb", 3);
+    c.obstacle();
+    EXPECT_FALSE(table_file_copy(c.from, "bak\\a.edb"));
+    Table target("bak\\a.edb", kPassword);
+    ASSERT_TRUE(target.is_open()) << target.error().toStdString();
+    EXPECT_EQ(target.count(), 3);
+    target.close();
+    QDir(path("bak/a.edb.part")).removeRecursively();
+  }
 }

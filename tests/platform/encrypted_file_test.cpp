@@ -131,7 +131,7 @@ TEST_F(ProgramDirTest, EncryptedFileSaveIsAtomicForReaders) {
   {
     EncryptedFile f;
     ASSERT_TRUE(f.open("race.ini", "pw", Mode::kReadWrite));
-    for (const QString& l : a) f.append_line(l);
+    for (const QString& l : a) ASSERT_TRUE(f.append_line(l));
     ASSERT_TRUE(f.save());
   }
   std::atomic<bool> stop{false};
@@ -146,8 +146,8 @@ TEST_F(ProgramDirTest, EncryptedFileSaveIsAtomicForReaders) {
   EncryptedFile w;
   ASSERT_TRUE(w.open("race.ini", "pw", Mode::kReadWrite));
   for (int i = 0; i < 200; ++i) {
-    while (w.line_count() > 0) w.remove_line(0);
-    for (const QString& l : (i % 2 ? a : b)) w.append_line(l);
+    while (w.line_count() > 0) ASSERT_TRUE(w.remove_line(0));
+    for (const QString& l : (i % 2 ? a : b)) ASSERT_TRUE(w.append_line(l));
     ASSERT_TRUE(w.save());
   }
   stop = true;

@@ -86,7 +86,7 @@ TEST_F(ProgramDirTest, XlsxWorkbookReportsFailures) {
   EXPECT_FALSE(QFile::exists(dir_ + "/x.xlsx.part"));
 
   Workbook book;
-  book.write_text("a1", "x");
+  ASSERT_TRUE(book.write_text("a1", "x"));
   EXPECT_FALSE(book.save(dir_ + "/no/such/folder/x.xlsx"));
   EXPECT_FALSE(book.last_error().isEmpty());
 }

@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
@@ -70,9 +71,11 @@ int main(int argc, char** argv) {
   QObject::connect(&timer, &QTimer::timeout, [&] {
     t.go(1);
     const int step = static_cast<int>(t.number("值")) + 1;
-    for (int i = 0; i < 3; ++i) t.append({step, 0, QString("第%1步").arg(step)});
+    for (int i = 0; i < 3; ++i) {
+      if (!t.append({step, 0, QString("第%1步").arg(step)})) std::abort();
+    }
     t.go(1);
-    t.set("值", step);
+    if (!t.set("值", step)) std::abort();
     say_ready(&told);
   });
   timer.start(1);

@@ -41,7 +41,11 @@ int estimated_text_width(const QString& text, const QFont& font) {
   // One wide character or two narrow ones: the width of two bytes.
   const int sample = metrics.horizontalAdvance(platform::text::gbk_cut(text, 2));
   const int per_byte = static_cast<int>(sample / 2.0 * 0.85);
-  return per_byte * platform::text::gbk_length(text) + 12;
+  const int estimate = per_byte * platform::text::gbk_length(text) + 12;
+  // The byte estimate runs short of the drawn text (0.85 of a character per
+  // character), which cut every Chinese heading; a column is never narrower
+  // than its text as drawn.
+  return std::max(estimate, metrics.horizontalAdvance(text) + 12);
 }
 
 void autofit_grid_columns(platform::ui::Grid* grid) {

@@ -39,8 +39,12 @@ bool settings_ini_write(const QString& path, const QString& password, const QStr
     return false;
   QStringList lines = file.lines();
   settings_lines_write(lines, section, key, value);
-  while (file.line_count() > 0) file.remove_line(file.line_count() - 1);
-  for (const QString& line : lines) file.append_line(line);
+  while (file.line_count() > 0) {
+    if (!file.remove_line(file.line_count() - 1)) return false;
+  }
+  for (const QString& line : lines) {
+    if (!file.append_line(line)) return false;
+  }
   return file.save();
 }
 

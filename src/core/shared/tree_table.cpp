@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <tuple>
 
 #include "platform/db/table.h"
 #include "platform/files/files.h"
@@ -89,10 +90,12 @@ void load_category_tree(platform::ui::Tree* tree, platform::db::Table& table) {
     items.append(item);
   }
   tree->set_items(items);
-  // The image of the records stays on disk for the savers and older readers.
+  // The image of the records stays on disk for older readers. The program itself
+  // never reads it back (the tree box was filled from the records above), so a
+  // failed write costs nothing here.
   const QString image_path = platform::files::resolve_path(kTreeImageFile);
-  platform::files::make_folder(QFileInfo(image_path).path());
-  platform::files::write_file(image_path, tree->image_bytes());
+  std::ignore = platform::files::make_folder(QFileInfo(image_path).path()) &&
+                platform::files::write_file(image_path, tree->image_bytes());
   for (int i = 0; i < tree->count(); ++i) tree->set_value(i, i + 1);
   tree->collapse_all_items();
 }

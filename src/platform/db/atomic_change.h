@@ -56,7 +56,7 @@ class AtomicChange {
   bool ok() const;
   QString error() const;
   // Makes all of the change durable at once. False: nothing of it stays.
-  bool commit();
+  [[nodiscard]] bool commit();
   // Rolls every file back.
   void abort();
 

@@ -182,7 +182,7 @@ QString sqlite_error(sqlite3* db);
 QString quote(const QString& identifier);
 
 // Writes a new table file (the path must be free): schema, meta, no records.
-bool write_new_table_file(const QString& real_path, const FieldList& fields, const QByteArray& salt,
+[[nodiscard]] bool write_new_table_file(const QString& real_path, const FieldList& fields, const QByteArray& salt,
                           const QByteArray& verifier, QString* error);
 void make_verifier(const QString& password, QByteArray* salt, QByteArray* verifier);
 // Removes a table file and a journal beside it.

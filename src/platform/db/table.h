@@ -63,9 +63,9 @@ using NumberFn = std::function<double(const Record&)>;
 
 // Creates a table file from a field list, replacing any file at `path` (open Tables
 // of that file are released first). The password protects the table's opening.
-bool create_table(const QString& path, const FieldList& fields, const QString& password);
+[[nodiscard]] bool create_table(const QString& path, const FieldList& fields, const QString& password);
 // Creates an empty table file with the fields of the table file `source`.
-bool create_table_like(const QString& path, const QString& source, const QString& password);
+[[nodiscard]] bool create_table_like(const QString& path, const QString& source, const QString& password);
 // The fields of a table file, without opening a Table (empty on failure).
 FieldList table_fields(const QString& path, const QString& password, bool* ok = nullptr);
 // Checks a text a window is about to write: the refusal naming `caption` when the
@@ -77,7 +77,7 @@ QString text_refusal(const QString& path, const QString& password, const QString
 // Commits pending changes of every open table file (the files of an open
 // AtomicChange are left to it). A file whose commit fails is rolled back; false
 // then, with the reason in last_error().
-bool commit_all_tables();
+[[nodiscard]] bool commit_all_tables();
 // Where commit failures nobody asked for are told: the commit when the event loop
 // is about to wait (called once the loop runs again) and a file released with
 // pending changes. Without a handler they go to the log.
@@ -108,13 +108,13 @@ class Table {
   bool open(const QString& path, const QString& password = QString(), const QStringList& indexes = {});
   // Shared use is safe, so exclusive use is an ordinary open.
   bool open_exclusive(const QString& path, const QString& password = QString());
-  bool set_password(const QString& password);
+  [[nodiscard]] bool set_password(const QString& password);
   // Commits the file's pending changes (see commit()) and closes the table.
   bool close();
   // Commits the file's pending changes: false (error()) when that failed, and
   // then they are rolled back. Inside an AtomicChange the file takes part in,
   // nothing happens: the change commits.
-  bool commit();
+  [[nodiscard]] bool commit();
   bool is_open() const;
   QString path() const { return path_; }
   QString error() const { return error_; }
@@ -156,18 +156,18 @@ class Table {
   // (date-time 1899-12-30). A text longer than its field is never cut: the write
   // (and every other write of set, rewrite, append and replace) fails and changes
   // nothing, error() naming the field and its width.
-  bool set(const QString& field, const QVariant& value);
-  bool set(int position, const QVariant& value);
-  bool set_values(const QList<std::pair<QString, QVariant>>& values);
+  [[nodiscard]] bool set(const QString& field, const QVariant& value);
+  [[nodiscard]] bool set(int position, const QVariant& value);
+  [[nodiscard]] bool set_values(const QList<std::pair<QString, QVariant>>& values);
   // Rewrites the current record with values in field order; fields after the last
   // value, and invalid QVariants, keep their stored value.
-  bool rewrite(const QVariantList& values);
+  [[nodiscard]] bool rewrite(const QVariantList& values);
   // Appends a record with values in field order (missing ones empty) and makes it
   // current.
-  bool append(const QVariantList& values = {});
-  bool append_blank() { return append({}); }
+  [[nodiscard]] bool append(const QVariantList& values = {});
+  [[nodiscard]] bool append_blank() { return append({}); }
   // Deletes the current record; the record after it becomes current.
-  bool remove();
+  [[nodiscard]] bool remove();
 
   // Per-condition operations. find() looks from the current record on (in the
   // current index's order when one is in use) and makes the first match current;
@@ -182,37 +182,37 @@ class Table {
   bool for_each(const Condition& condition, const std::function<bool(const Record&)>& fn);
   double max(const QString& field, const Condition& condition = {});
   double min(const QString& field, const Condition& condition = {});
-  bool replace(const Condition& condition, const QString& field, const QVariant& value);
-  bool replace(const Condition& condition, const QString& field, const ValueFn& value);
-  bool remove(const Condition& condition);
-  bool zap();  // removes every record
+  [[nodiscard]] bool replace(const Condition& condition, const QString& field, const QVariant& value);
+  [[nodiscard]] bool replace(const Condition& condition, const QString& field, const ValueFn& value);
+  [[nodiscard]] bool remove(const Condition& condition);
+  [[nodiscard]] bool zap();  // removes every record
   bool pack() { return ok_if_open(); }
 
   // Copies the matching records into a new table file (replacing it), with all
   // fields or the listed ones in the listed order (keeping their definitions),
   // sorted by up to two keys (empty: record order). The copy has this table's
   // password.
-  bool copy_to(const QString& path, const Condition& condition = {}, const QStringList& fields = {},
+  [[nodiscard]] bool copy_to(const QString& path, const Condition& condition = {}, const QStringList& fields = {},
                const QList<SortKey>& order = {});
   // Appends the matching records of another table file, fields matched by name.
   // Values are converted as a change of layout: a text wider than its new field
   // is cut at the last whole character.
-  bool append_from(const QString& path, const QString& password, const Condition& condition = {});
+  [[nodiscard]] bool append_from(const QString& path, const QString& password, const Condition& condition = {});
   // Replaces every record with the matching records of another table file (not
   // this one), as append_from does, in one commit: a work copy refilled costs one
   // write to disk, and a failure leaves the records as they were.
   bool replace_from(const QString& path, const QString& password, const Condition& condition = {});
   // One record per distinct value of `group_field` (in order of first appearance),
   // `sum_fields` summed over the group, other fields from the group's first record.
-  bool group_copy_to(const QString& path, const QString& group_field, const QStringList& sum_fields,
+  [[nodiscard]] bool group_copy_to(const QString& path, const QString& group_field, const QStringList& sum_fields,
                      const Condition& condition = {});
-  bool rename_field(const QString& from, const QString& to);
+  [[nodiscard]] bool rename_field(const QString& from, const QString& to);
 
   // Indexes live inside the table file under an identifier (a bare name; a path or
   // ".enx" ending is reduced to its base name). With an index in use, first/next/
   // prev/last/find walk in key order (texts in GBK order); record numbers stay
   // append positions.
-  bool create_index(const QString& id, const QString& field);
+  [[nodiscard]] bool create_index(const QString& id, const QString& field);
   bool use_index(const QString& id);  // empty id: back to record order
   bool has_index(const QString& id);
   bool reindex() { return ok_if_open(); }

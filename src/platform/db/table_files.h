@@ -19,15 +19,15 @@
 // released: those operations fail (its changes are not yet committed).
 namespace platform::db {
 
-bool table_file_copy(const QString& from, const QString& to);
-bool table_file_move(const QString& from, const QString& to);
-bool table_file_delete(const QString& path);
+[[nodiscard]] bool table_file_copy(const QString& from, const QString& to);
+[[nodiscard]] bool table_file_move(const QString& from, const QString& to);
+[[nodiscard]] bool table_file_delete(const QString& path);
 bool table_file_exists(const QString& path);
 // Commits pending changes of the file and closes its pooled connection.
 void release_table_file(const QString& path);
 // Commits pending changes of the file, leaving it open; false (last_error()) when
 // that failed, and then they are rolled back.
-bool commit_table_file(const QString& path);
+[[nodiscard]] bool commit_table_file(const QString& path);
 // Releases every open table file inside a folder (before copying or removing it).
 void release_table_folder(const QString& folder);
 // True for paths ending in .edb, .edt, .enx or .edb-journal (ASCII case ignored).

@@ -16,15 +16,15 @@ bool exists(const QString& path);
 bool is_folder(const QString& path);
 
 // Copies a file, replacing the target. A missing source is a failure.
-bool copy_file(const QString& from, const QString& to);
+[[nodiscard]] bool copy_file(const QString& from, const QString& to);
 // Moves or renames a file or folder, replacing a target file.
-bool move_file(const QString& from, const QString& to);
-bool delete_file(const QString& path);
+[[nodiscard]] bool move_file(const QString& from, const QString& to);
+[[nodiscard]] bool delete_file(const QString& path);
 
 // Makes the folder and its missing parents; an existing folder is fine.
-bool make_folder(const QString& path);
+[[nodiscard]] bool make_folder(const QString& path);
 // Removes the folder with everything in it. A missing folder is fine.
-bool remove_folder(const QString& path);
+[[nodiscard]] bool remove_folder(const QString& path);
 
 // Names (not paths) of the files directly in `folder` that match `pattern` with
 // the meaning the system's file search gives it: "*.*" every file, "*.edb" the
@@ -39,14 +39,14 @@ bool matches_pattern(const QString& name, const QString& pattern);
 bool read_file(const QString& path, QByteArray* bytes);
 // Writes the whole file through a temporary file in the same folder, so the file
 // on disk is always either the old or the new whole content.
-bool write_file(const QString& path, const QByteArray& bytes);
+[[nodiscard]] bool write_file(const QString& path, const QByteArray& bytes);
 
 // Copies every file and, recursively, every sub-folder whose name does not begin
 // with "." from `from` into `to`, creating folders and replacing files. Pending
 // window events are handled now and then so windows stay responsive. False when
 // any file or folder could not be copied (the rest is still copied). Folders that
 // are symbolic links are left out.
-bool copy_folder_tree(const QString& from, const QString& to);
+[[nodiscard]] bool copy_folder_tree(const QString& from, const QString& to);
 
 // The text of the last failure of any function above (this thread).
 QString last_error();
@@ -61,7 +61,7 @@ class AppendFile {
   AppendFile& operator=(const AppendFile&) = delete;
 
   bool open(const QString& path);
-  bool append_line(const QString& line);
+  [[nodiscard]] bool append_line(const QString& line);
   void close();
   bool is_open() const { return file_.isOpen(); }
   QString last_error() const { return error_; }

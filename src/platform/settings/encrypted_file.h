@@ -35,14 +35,14 @@ class EncryptedFile {
   // The index of the line that starts at `position`, or -1.
   int line_at(qint64 position) const;
 
-  bool remove_line(int index);
+  [[nodiscard]] bool remove_line(int index);
   // Inserts before `index`; index == line_count() appends. A text holding a line
   // break is refused.
-  bool insert_line(int index, const QString& text);
-  bool append_line(const QString& text);
+  [[nodiscard]] bool insert_line(int index, const QString& text);
+  [[nodiscard]] bool append_line(const QString& text);
 
   // Enciphers and writes the lines (kReadWrite only).
-  bool save();
+  [[nodiscard]] bool save();
 
   QString path() const { return path_; }
   QString last_error() const { return error_; }

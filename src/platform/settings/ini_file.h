@@ -26,7 +26,7 @@ QString ini_read(const QString& file, const QString& section, const QString& key
 // a key holding "=" or beginning with "[", a value with blanks at either end, and
 // any name or value holding a line break, since none of them could be read back
 // as written.
-bool ini_write(const QString& file, const QString& section, const QString& key, const QString& value,
+[[nodiscard]] bool ini_write(const QString& file, const QString& section, const QString& key, const QString& value,
                KeyMatch match = KeyMatch::kIgnoreAsciiCase);
 
 // The text of the last failure of ini_write (this thread).

@@ -202,7 +202,7 @@ class Grid : public QTableWidget {
 
   // --- files ---
   // Saves everything listed in the format below; the file is replaced whole or not at all.
-  bool save_to_file(const QString& path);
+  [[nodiscard]] bool save_to_file(const QString& path);
   // Replaces the grid's content by a saved one; on failure the grid is unchanged.
   bool load_from_file(const QString& path);
   QString last_error() const { return last_error_; }

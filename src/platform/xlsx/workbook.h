@@ -20,15 +20,15 @@ class Workbook {
   void set_sheet_name(const QString& name) { sheet_name_ = name; }
   QString sheet_name() const { return sheet_name_; }
 
-  bool write_text(const QString& address, const QString& text);
-  bool write_number(const QString& address, double value);
-  bool write_text(int row, int column, const QString& text);
-  bool write_number(int row, int column, double value);
+  [[nodiscard]] bool write_text(const QString& address, const QString& text);
+  [[nodiscard]] bool write_number(const QString& address, double value);
+  [[nodiscard]] bool write_text(int row, int column, const QString& text);
+  [[nodiscard]] bool write_number(int row, int column, double value);
 
   // Writes the workbook under `path`, replacing the file. The file always gets
   // the ".xlsx" suffix (an ".xls" name becomes ".xlsx"); saved_path() tells the
   // name used. May be called again after further writes.
-  bool save(const QString& path);
+  [[nodiscard]] bool save(const QString& path);
   QString saved_path() const { return saved_path_; }
 
   QString last_error() const { return error_; }

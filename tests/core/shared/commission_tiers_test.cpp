@@ -11,7 +11,7 @@ class CommissionTiersTest : public tessaro_test::ProgramDirTest {
  protected:
   void SetUp() override {
     ProgramDirTest::SetUp();
-    platform::files::make_folder(path("tck"));
+    ASSERT_TRUE(platform::files::make_folder(path("tck")));
     using platform::db::FieldType;
     ASSERT_TRUE(platform::db::create_table(path("tck/zetc.edb"),
                                            {{"起点", FieldType::kDouble},

@@ -50,10 +50,16 @@ TEST_F(GridPrintTest, ColumnsFitTheirWidestEstimatedText) {
   EXPECT_LT(grid_.column_width(2), grid_.column_width(0));
   const QFont font = grid_.effective_font(2, 1);
   const int han = QFontMetrics(font).horizontalAdvance("女");
-  EXPECT_EQ(grid_.column_width(1), static_cast<int>(han / 2.0 * 0.85) * 16 + 12);
+  const QFontMetrics metrics(font);
+  // Every column holds its widest text as drawn, Chinese headings included.
+  EXPECT_GE(grid_.column_width(1), metrics.horizontalAdvance("女士长款风衣外套") + 12);
   EXPECT_GT(grid_.column_width(1), grid_.column_width(0));
-  // A wide first character sets the per-byte width for the digits after it.
-  EXPECT_EQ(estimated_text_width("号12345", font), static_cast<int>(han / 2.0 * 0.85) * 7 + 12);
+  for (const char* text : {"单位编号", "女士长款风衣外套", "号12345", "WWWWWWWW", "iiiiiiii"}) {
+    const QString t = QString::fromUtf8(text);
+    EXPECT_GE(estimated_text_width(t, font), metrics.horizontalAdvance(t) + 12) << text;
+  }
+  // A wide first character still sets the per-byte width for the digits after it.
+  EXPECT_GE(estimated_text_width("号12345", font), static_cast<int>(han / 2.0 * 0.85) * 7 + 12);
   EXPECT_EQ(estimated_text_width("", font), 12);
 }
 

@@ -66,7 +66,7 @@ TEST_F(SettingsIniTest, UnreadableFileReadsEmptyWhateverTheDefault) {
 }
 
 TEST_F(SettingsIniTest, FlagFileWithTheEmptyPassword) {
-  platform::files::make_folder(path("vmd"));
+  ASSERT_TRUE(platform::files::make_folder(path("vmd")));
   EXPECT_TRUE(core::settings_ini_write(path("vmd/vmd.ini"), QString(), "开始", "打开", "1"));
   EXPECT_EQ(core::settings_ini_read(path("vmd/vmd.ini"), QString(), "开始", "打开"), "1");
 }
