@@ -290,12 +290,8 @@ void GoodsClassWindow::move_selected(MoveDirection direction) {
   core::set_timer_period(时钟1, core::kBusyFlagPeriod);
   core::open_busy_window(时钟1, this);
   const QString old_path = selected_path();
-  QList<ClassItem> items = class_items();
-  // The same move on the positions of the comparison list, so that every class
-  // takes its own code along; a later delete at the class's new position then
-  // removes its code, not another class's.
-  QList<ClassItem> positions = items;
-  for (int i = 0; i < positions.size(); ++i) positions[i].value = i;
+  const QList<ClassItem> before = class_items();
+  QList<ClassItem> items = before;
   const std::optional<int> moved = move_class(&items, selected, direction);
   if (!moved) {
     warehouse.class_windows.class_tree_modified = true;
@@ -311,16 +307,13 @@ void GoodsClassWindow::move_selected(MoveDirection direction) {
                               MessageIcon::kQuestion);
     return;
   }
-  move_class(&positions, selected, direction);
   warehouse.class_windows.class_tree_modified = true;
   QList<platform::ui::TreeItemData> tree_items;
   for (const ClassItem& item : items)
     tree_items << platform::ui::TreeItemData{item.text, item.image, item.selected_image, item.value, item.depth};
-  if (positions.size() == comparison_.size()) {
-    QList<ClassItem> comparison;
-    for (const ClassItem& at : positions) comparison << comparison_[at.value];
-    comparison_ = comparison;
-  }
+  // Every class takes its own code along; a later delete at the class's new
+  // position then removes its code, not another class's.
+  comparison_ = move_class_codes(before, comparison_, selected, direction);
   分类设置框->set_items(tree_items);
   分类设置框->make_visible(*moved);
   分类设置框->select(*moved);
@@ -350,11 +343,7 @@ bool GoodsClassWindow::save_class_tree(QString* why) {
   const ClassTables& tables = class_tables();
   const QList<ClassItem> items = class_items();
   // A new class is numbered at the depth it stands at when saved.
-  QList<int> depths;
-  for (const ClassItem& item : items) depths << item.depth;
-  QStringList codes;
-  for (const ClassItem& item : comparison_) codes << item.text;
-  number_classes(depths, &codes);
+  QStringList codes = class_codes_to_save(items, comparison_);
   if (!write_tree_table(tables.classes, tables.password, items, &codes, why)) return false;
   for (int i = 0; i < comparison_.size(); ++i) comparison_[i].text = codes[i];
   load_class_codes();
@@ -404,14 +393,10 @@ void GoodsClassWindow::fill_class_code_grid() {
   grid->set_column_width(0, grid->width() * 64 / 100);
   grid->set_column_width(1, grid->width() * 30 / 100);
   const ClassTables& tables = class_tables();
-  const QList<ClassItem> items = class_items();
-  Table table(tables.classes, tables.password);
-  int i = 0;
-  for (table.first(); !table.eof(); table.next(), ++i) {
+  for (const QStringList& cells : class_code_list(tables.classes, tables.password, class_items())) {
     const int row = grid->append_row();
-    grid->set_text(row, 0, table.text(core::kTreeFieldTitle));
-    if (i < items.size() && !has_children(items, i))
-      grid->set_text(row, 1, table.text(core::kTreeFieldNumber));
+    grid->set_text(row, 0, cells[0]);
+    grid->set_text(row, 1, cells[1]);
   }
 }
 

@@ -178,6 +178,39 @@ std::optional<int> move_class(QList<ClassItem>* items, int index, MoveDirection 
   return std::nullopt;
 }
 
+QList<ClassItem> move_class_codes(const QList<ClassItem>& before, const QList<ClassItem>& comparison, int index,
+                                  MoveDirection direction) {
+  if (before.size() != comparison.size()) return comparison;
+  QList<ClassItem> positions = before;
+  for (int i = 0; i < positions.size(); ++i) positions[i].value = i;
+  if (!move_class(&positions, index, direction)) return comparison;
+  QList<ClassItem> moved;
+  for (const ClassItem& at : positions) moved << comparison[at.value];
+  return moved;
+}
+
+QStringList class_codes_to_save(const QList<ClassItem>& items, const QList<ClassItem>& comparison) {
+  QList<int> depths;
+  for (const ClassItem& item : items) depths << item.depth;
+  QStringList codes;
+  for (const ClassItem& item : comparison) codes << item.text;
+  number_classes(depths, &codes);
+  return codes;
+}
+
+QList<QStringList> class_code_list(const QString& class_table, const QString& password,
+                                   const QList<ClassItem>& items) {
+  QList<QStringList> rows;
+  Table table;
+  if (!table.open(class_table, password)) return rows;
+  int i = 0;
+  for (table.first(); !table.eof(); table.next(), ++i) {
+    const bool leaf = i < items.size() && !has_children(items, i);
+    rows << QStringList{table.text(core::kTreeFieldTitle), leaf ? table.text(core::kTreeFieldNumber) : QString()};
+  }
+  return rows;
+}
+
 QString move_refusal_message(MoveDirection direction) {
   QString where;
   switch (direction) {

@@ -110,6 +110,14 @@ int smallest_missing_ordinal(QList<int> ordinals);
 void number_classes(const QList<int>& depths, QStringList* texts);
 // Whether a comparison text is a class code (digits only, not 0).
 bool is_class_code(const QString& text);
+// The codes to save for the tree `items`: the comparison list's texts (per
+// position the code the class was saved with, or a placeholder), numbered by
+// number_classes at the depths the classes stand at now.
+QStringList class_codes_to_save(const QList<ClassItem>& items, const QList<ClassItem>& comparison);
+// The class code list: per record of the class table its name and, for a class
+// without sub-classes in `items`, its code.
+QList<QStringList> class_code_list(const QString& class_table, const QString& password,
+                                   const QList<ClassItem>& items);
 
 // --- Moves ------------------------------------------------------------------
 
@@ -121,6 +129,11 @@ enum class MoveDirection { kUp = 1, kDown = 2, kLeft = 3, kRight = 4 };
 // its previous sibling. Returns the item's new index, or nothing when there is no
 // place to go (items unchanged).
 std::optional<int> move_class(QList<ClassItem>* items, int index, MoveDirection direction);
+// The comparison list after the move of the class at `index` of the tree `before`:
+// the same move made on the positions, so that every class takes its own code
+// along. A list not of the tree's length is returned as it is.
+QList<ClassItem> move_class_codes(const QList<ClassItem>& before, const QList<ClassItem>& comparison, int index,
+                                  MoveDirection direction);
 // "已到本级最顶层，无法移动..." and its siblings.
 QString move_refusal_message(MoveDirection direction);
 

@@ -2,6 +2,10 @@
 
 #include "goods/goods_classes.h"
 
+#include "goods/warehouse_state.h"
+#include "goods_test_support.h"
+#include "platform/db/table.h"
+
 namespace goods {
 namespace {
 
@@ -147,6 +151,80 @@ TEST(GoodsClassMoves, RefusedMovesChangeNothing) {
     EXPECT_EQ(items, start);
     EXPECT_EQ(move_refusal_message(c.direction), c.message);
   }
+}
+
+QList<ClassItem> codes(const QStringList& texts) {
+  QList<ClassItem> list;
+  for (const QString& text : texts) list << ClassItem{text, 0, 0, 0, 1};
+  return list;
+}
+
+TEST(GoodsClassMoves, EveryClassTakesItsOwnCodeAlong) {
+  const QList<ClassItem> start =
+      tree({{"服装", 1}, {"男士服装", 2}, {"衬衫", 3}, {"女士服装", 2}, {"裤子", 1}});
+  const QStringList start_codes{"11", "21", "31", "22", "12"};
+  struct Case {
+    int index;
+    MoveDirection direction;
+    QStringList expected;
+  };
+  const Case cases[] = {
+      {1, MoveDirection::kDown, {"11", "22", "21", "31", "12"}},  // with its sub-class
+      {4, MoveDirection::kUp, {"12", "11", "21", "31", "22"}},
+      {2, MoveDirection::kLeft, {"11", "21", "22", "31", "12"}},
+      {3, MoveDirection::kRight, start_codes},
+      {0, MoveDirection::kUp, start_codes},  // refused: nothing moves
+  };
+  for (const Case& c : cases) {
+    QList<ClassItem> items = start;
+    move_class(&items, c.index, c.direction);
+    const QList<ClassItem> moved = move_class_codes(start, codes(start_codes), c.index, c.direction);
+    EXPECT_EQ(moved, codes(c.expected)) << c.index << " " << int(c.direction);
+    // The class names travel the same way as the codes.
+    QStringList names, expected_names;
+    for (const ClassItem& item : items) names << item.text;
+    for (const QString& code : c.expected) expected_names << start[start_codes.indexOf(code)].text;
+    EXPECT_EQ(names, expected_names) << c.index << " " << int(c.direction);
+  }
+  // A list out of step with the tree is left as it is rather than mixed up.
+  const QList<ClassItem> short_list = codes({"11", "21"});
+  EXPECT_EQ(move_class_codes(start, short_list, 4, MoveDirection::kUp), short_list);
+}
+
+TEST(GoodsClassCodes, AClassAddedAndMovedIsNumberedAtItsNewDepth) {
+  const QList<ClassItem> start =
+      tree({{"服装", 1}, {"男士服装", 2}, {"衬衫", 3}, {"女士服装", 2}, {"裤子", 1}});
+  const QList<ClassItem> comparison = codes({"11", "21", "新项目", "22", "12"});
+  QList<ClassItem> items = start;
+  ASSERT_EQ(move_class(&items, 2, MoveDirection::kLeft), 3);
+  const QList<ClassItem> moved = move_class_codes(start, comparison, 2, MoveDirection::kLeft);
+  EXPECT_EQ(class_codes_to_save(items, moved), (QStringList{"11", "21", "22", "23", "12"}));
+  // Unmoved, it is numbered at depth 3.
+  EXPECT_EQ(class_codes_to_save(start, comparison), (QStringList{"11", "21", "31", "22", "12"}));
+}
+
+class GoodsClassCodeListTest : public goods_test::WarehouseDataTest {};
+
+TEST_F(GoodsClassCodeListTest, OnlyClassesWithoutSubClassesShowTheirCodes) {
+  QList<ClassItem> items;
+  {
+    platform::db::Table table(warehouse.class_table_path, warehouse.table_password);
+    for (const core::TreeTableRow& row : core::read_tree_table(table))
+      items << ClassItem{row.title, 0, 0, 0, row.depth};
+  }
+  const QList<QStringList> list = class_code_list(warehouse.class_table_path, warehouse.table_password, items);
+  ASSERT_EQ(list.size(), items.size());
+  ASSERT_EQ(list.size(), 17);
+  EXPECT_EQ(list[0], (QStringList{"服装", ""}));
+  EXPECT_EQ(list[1][1], "21");
+  EXPECT_EQ(list[16][1], "214");
+  for (int i = 0; i < items.size(); ++i) EXPECT_EQ(list[i][1].isEmpty(), has_children(items, i)) << i;
+  // Records beyond the tree shown are named without a code.
+  const QList<QStringList> shorter =
+      class_code_list(warehouse.class_table_path, warehouse.table_password, items.mid(0, 2));
+  ASSERT_EQ(shorter.size(), 17);
+  EXPECT_EQ(shorter[16], (QStringList{list[16][0], ""}));
+  EXPECT_TRUE(class_code_list(path("无此表.edb"), warehouse.table_password, items).isEmpty());
 }
 
 }  // namespace
