@@ -195,17 +195,17 @@ void make_shop(const QString& dir, int n) {
     for (const ClassItem& item : items) depths << item.depth;
     QStringList codes;
     number_classes(depths, &codes);
-    write_tree_table(w.class_table_path, w.table_password, items, &codes);
+    must(write_tree_table(w.class_table_path, w.table_password, items, &codes));
   }
   platform::db::FieldList fields = build_goods_field_list();
-  add_warehouse_fields(fields, w.warehouse_table_path, w.table_password);
+  must(add_warehouse_fields(fields, w.warehouse_table_path, w.table_password));
   must(platform::db::create_table(w.goods_table_path, fields, w.table_password));
   Table goods_table(w.goods_table_path, w.table_password);
   Table rates(platform::files::program_dir() + "/tck/tcb.edb", w.table_password);
   must(rates.zap());
   for (int i = 0; i < n; ++i) {
     const GoodsRecord g = make_goods(i);
-    append_goods_record(goods_table, g);
+    must(append_goods_record(goods_table, g));
     must(rates.append({g.class_path, g.number, g.name, i % 3 ? QStringLiteral("0.02&0.02&0.03") : QStringLiteral("&& ")}));
     if (i % 2000 == 1999) must(platform::db::commit_all_tables());
   }
@@ -608,15 +608,15 @@ int main(int argc, char** argv) {
 
   const QString xlsx = dir.path() + "/export.xlsx";
   report("export", "overview of every goods exported to a workbook", 3,
-         [&] { write_stock_workbook(tessaro_overview(QString(), "401"), xlsx); },
-         [&] { write_stock_workbook(raw_overview(QString(), "401"), xlsx); });
+         [&] { must(write_stock_workbook(tessaro_overview(QString(), "401"), xlsx)); },
+         [&] { must(write_stock_workbook(raw_overview(QString(), "401"), xlsx)); });
 
   const ClassTables tables = class_tables();
   int renames = 0;
   auto renamed = [&](int k) { return k % 2 ? big_class() + QStringLiteral("新") : big_class(); };
   report("class_rename", "rename of a class of a quarter of the goods", runs,
          [&] {
-           carry_class_path(tables, renamed(renames), renamed(renames + 1));
+           must(carry_class_path(tables, renamed(renames), renamed(renames + 1)));
            // Written to the files as raw SQLite's statements are.
            must(platform::db::commit_all_tables());
            ++renames;
@@ -625,9 +625,9 @@ int main(int argc, char** argv) {
            raw_rename(renamed(renames), renamed(renames + 1));
            ++renames;
          });
-  if (renames % 2) carry_class_path(tables, renamed(renames), renamed(renames + 1));
+  if (renames % 2) must(carry_class_path(tables, renamed(renames), renamed(renames + 1)));
 
-  report("rebuild", "rebuild of the goods table", 3, [] { rebuild_goods_table(WarehouseChange::kRemoved); },
+  report("rebuild", "rebuild of the goods table", 3, [] { must(rebuild_goods_table(WarehouseChange::kRemoved)); },
          [] { raw_rebuild(); });
 
   report("hub_start", "warehouse hub start (tables)", runs,

@@ -180,7 +180,8 @@ void upgrade_document_lines(const QString& table_password, const QString& progra
       Table probe;
       if (probe.open(old, table_password) && probe.field_count() >= 19) return;
     }
-    rebuild_line_table(work, work_memo, old, at(base + QStringLiteral(".EDT")), table_password);
+    // Until it succeeds the old table stays short of fields, and the next start tries again.
+    std::ignore = rebuild_line_table(work, work_memo, old, at(base + QStringLiteral(".EDT")), table_password);
   };
   rebuild(QStringLiteral("xsk"), QStringLiteral("bjaaspltw"));
   rebuild(QStringLiteral("cgk"), QStringLiteral("bjaaspltw"));

@@ -30,7 +30,7 @@ platform::db::FieldList supplier_fields();             // gyk\gysz.edb, 9 fields
 // that succeeded, the new file is copied over the old one. A missing or unreadable
 // old table stays as it is. The memo paths name the companions, which live inside
 // the table files. True when the old table was replaced.
-bool rebuild_line_table(const QString& new_table, const QString& new_memo, const QString& old_table,
+[[nodiscard]] bool rebuild_line_table(const QString& new_table, const QString& new_memo, const QString& old_table,
                         const QString& old_memo, const QString& table_password);
 
 // When xsk\bjaaspltw.edb (the 2011 sales lines) has fewer than 19 fields: rebuilds

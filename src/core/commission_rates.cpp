@@ -164,8 +164,9 @@ RateSaveResult save_commission_rates(const QString& commission_folder, const QSt
              [&](const platform::db::Record& r) { return QVariant(list_of.value(number(r))); });
   }
   if (!ok || !change.commit()) return RateSaveResult::kFailed;
-  copy_rates_to_work_table(commission_folder, table_password,
-                           platform::files::resolve_path(kRatesAllGoodsWorkTable));
+  // The rates are saved; the work copy is made again at the next showing.
+  std::ignore = copy_rates_to_work_table(commission_folder, table_password,
+                                         platform::files::resolve_path(kRatesAllGoodsWorkTable));
   return RateSaveResult::kSaved;
 }
 

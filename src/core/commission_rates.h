@@ -57,7 +57,7 @@ bool read_rate_rows(const QString& work_table, const QString& table_password, in
 
 // Copies tcb.edb into a work table: all records, or those whose 分类 is
 // `class_path` or a path below it when that is not empty.
-bool copy_rates_to_work_table(const QString& commission_folder, const QString& table_password,
+[[nodiscard]] bool copy_rates_to_work_table(const QString& commission_folder, const QString& table_password,
                               const QString& work_table, const QString& class_path = QString());
 
 // Whether a rate cell holds a rate: empty, or wholly a number not below 0.

@@ -83,7 +83,8 @@ void CommissionRatesWindow::show_area_rates() {
   }
   build_area_tree();
   area_names_ = read_area_names(s.customer_folder, s.table_password);
-  copy_rates_to_work_table(s.commission_folder, s.table_password, work_path(kRatesAllGoodsWorkTable));
+  if (!copy_rates_to_work_table(s.commission_folder, s.table_password, work_path(kRatesAllGoodsWorkTable)))
+    platform::ui::message_box(platform::db::last_error(), QString(), MessageIcon::kError);
   lay_out_titles();
   fill_rate_grid(work_path(kRatesAllGoodsWorkTable));
   分类框->select(-1);
@@ -143,8 +144,9 @@ void CommissionRatesWindow::show_all_goods() {
 void CommissionRatesWindow::show_class_rates() {
   platform::ui::set_wait_cursor();
   selected_class_path_ = tree_item_path(分类框);
-  copy_rates_to_work_table(commission_settings.commission_folder, commission_settings.table_password,
-                           work_path(kRatesClassWorkTable), selected_class_path_);
+  if (!copy_rates_to_work_table(commission_settings.commission_folder, commission_settings.table_password,
+                                work_path(kRatesClassWorkTable), selected_class_path_))
+    platform::ui::message_box(platform::db::last_error(), QString(), MessageIcon::kError);
   fill_rate_grid(work_path(kRatesClassWorkTable));
   platform::ui::set_normal_cursor();
 }

@@ -46,7 +46,7 @@ inline const QString kModeBoth = QStringLiteral("4");
 
 // The mode as stored; "" when the file or the key is missing.
 QString read_commission_mode(const QString& commission_folder);
-bool write_commission_mode(const QString& commission_folder, const QString& code);
+[[nodiscard]] bool write_commission_mode(const QString& commission_folder, const QString& code);
 
 // Table files of the set-up.
 inline const QString kCommissionLinksTable = QStringLiteral("glyg.edb");
@@ -87,7 +87,7 @@ bool read_table_rows(const QString& path, const QString& table_password, QList<Q
 // j + 1 (converted to the field's type), as one atomic change committed before it
 // returns: a failed save leaves the table as it was. False on any failure, with
 // the reason in last_save_error().
-bool replace_table_rows(const QString& path, const QString& table_password, const QList<QStringList>& rows);
+[[nodiscard]] bool replace_table_rows(const QString& path, const QString& table_password, const QList<QStringList>& rows);
 QString last_save_error();
 // A refusal naming the first value of `rows` that is longer than its text field of
 // the table at `path` (the table would refuse it); empty when every value fits or
@@ -98,7 +98,7 @@ QString overlong_value_refusal(const QString& path, const QString& table_passwor
 // The commissioned staff as the grid shows them: (name, scheme text).
 bool read_commission_staff(const QString& table_password, QList<QStringList>* rows);
 // Stores (name, scheme text) rows, the scheme as its code.
-bool save_commission_staff_rows(const QString& table_password, const QList<QStringList>& rows);
+[[nodiscard]] bool save_commission_staff_rows(const QString& table_password, const QList<QStringList>& rows);
 
 // Opens the commission scheme window "提成方案设置" non-modally over the host window
 // after taking over the session's folders and table password.

@@ -29,7 +29,7 @@ QString commission_tier_refusal(const QList<QStringList>& rows);
 // Replaces the tiers by the rows (start, end, rate as texts; an empty cell stores
 // 0; check commission_tier_refusal first). False, with the table as it was, when a
 // write failed.
-bool save_commission_tier_rows(const QString& commission_folder, const QString& table_password,
+[[nodiscard]] bool save_commission_tier_rows(const QString& commission_folder, const QString& table_password,
                                const QList<QStringList>& rows);
 
 }  // namespace core

@@ -69,7 +69,7 @@ QList<bool> read_operator_ticks(const QString& name, const QStringList& items);
 // Appends one record per tick (姓名, 密码, 对象, 权限, 备用) to the open operator
 // table. Stops at the first append that fails, leaving the table's error text in
 // *error.
-bool write_all_rights(platform::db::Table& table, const QString& name, const QString& password_hash,
+[[nodiscard]] bool write_all_rights(platform::db::Table& table, const QString& name, const QString& password_hash,
                       const QByteArray& spare, const QList<RightTick>& ticks, QString* error);
 
 // Reloads operator_rights.rights for the logged-in operator.

@@ -21,7 +21,7 @@ platform::db::FieldList operator_table_fields();
 // operator with every right of operator_template_rights() granted and the default
 // password. False, with the table's error text in *error, when it could not be
 // written.
-bool write_operator_template(const QString& path, const QString& table_password, QString* error = nullptr);
+[[nodiscard]] bool write_operator_template(const QString& path, const QString& table_password, QString* error = nullptr);
 
 // The rights of `name` in the table's record order; empty for an unknown name or a
 // table that cannot be opened.

@@ -46,16 +46,16 @@ struct DefaultClassTables {
 };
 
 // Replaces a table file by an image; the file gets the password.
-bool write_table_image(const QString& path, const TableImage& image, const QString& password);
+[[nodiscard]] bool write_table_image(const QString& path, const TableImage& image, const QString& password);
 // Writes the class image, then the size image, then the size class image,
 // stopping at the first failure; the tables written before it keep the default
 // content.
-bool write_default_tables(const DefaultTemplates& templates, const DefaultClassTables& tables);
+[[nodiscard]] bool write_default_tables(const DefaultTemplates& templates, const DefaultClassTables& tables);
 
 // Writes default_templates over the three tables and reports "恢复完成" or
 // "恢复失败". On success `reload` reloads the caller's trees from their table;
 // `reopen` (both cases) lets the module take its tables up again.
-bool restore_default_classes(const DefaultClassTables& tables, const std::function<void()>& reload,
+[[nodiscard]] bool restore_default_classes(const DefaultClassTables& tables, const std::function<void()>& reload,
                              const std::function<void()>& reopen = {});
 
 }  // namespace goods

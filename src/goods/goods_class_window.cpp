@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "core/shared/busy_window.h"
+#include "core/shared/messages.h"
 #include "core/shared/tree_table.h"
 #include "goods/default_classes.h"
 #include "goods/goods_table.h"
@@ -375,10 +376,11 @@ void GoodsClassWindow::restore_defaults() {
   }
   const ClassTables& tables = class_tables();
   load_default_templates(tables.industry);
-  restore_default_classes(
-      {tables.classes, tables.size_classes, tables.sizes, tables.password}, [this] { load_trees(); },
-      open_warehouse_tables);
-  delete_all_goods(tables);
+  // The goods go only once the classes they would have stood under are back.
+  if (!restore_default_classes({tables.classes, tables.size_classes, tables.sizes, tables.password},
+                               [this] { load_trees(); }, open_warehouse_tables))
+    return;
+  if (!delete_all_goods(tables)) platform::ui::message_box(core::kDeleteFailed, QString(), MessageIcon::kError);
   warehouse.class_windows.class_tree_modified = false;
 }
 

@@ -142,30 +142,30 @@ QString move_refusal_message(MoveDirection direction);
 // Replaces every record by the items: 标志 3 on the first record, 0 on the others,
 // 层次 the depth. `codes`, when given, fill 编号 (same length as the items). One
 // atomic change: on failure (false, *error says why) the table keeps its old tree.
-bool write_tree_table(const QString& path, const QString& password, const QList<ClassItem>& items,
+[[nodiscard]] bool write_tree_table(const QString& path, const QString& password, const QList<ClassItem>& items,
                       const QStringList* codes = nullptr, QString* error = nullptr);
 // "保存失败：<why>" for a tree that could not be written.
 QString tree_save_failed_message(const QString& why);
 
 // The goods of the class: 分类 equal to the class path or lying inside it.
 bool goods_exist_under(const QString& goods_table, const QString& password, const QString& class_path);
-bool delete_goods_under(const QString& goods_table, const QString& password, const QString& class_path);
+[[nodiscard]] bool delete_goods_under(const QString& goods_table, const QString& password, const QString& class_path);
 // The goods of the class and the commission rates of exactly those goods, so that a
 // goods later given one of their numbers does not find their rates. A missing rates
 // table leaves nothing to remove there.
-bool delete_class_goods(const ClassTables& tables, const QString& class_path);
+[[nodiscard]] bool delete_class_goods(const ClassTables& tables, const QString& class_path);
 // Every goods and the commission rates of every goods removed.
-bool delete_all_goods(const ClassTables& tables);
+[[nodiscard]] bool delete_all_goods(const ClassTables& tables);
 // Every goods under `old_path` gets the new path in place of the old one.
 bool move_goods_class(const QString& goods_table, const QString& password, const QString& old_path,
                       const QString& new_path);
 // The goods of the class and their commission rates take the new class path.
-bool carry_class_path(const ClassTables& tables, const QString& old_path, const QString& new_path);
+[[nodiscard]] bool carry_class_path(const ClassTables& tables, const QString& old_path, const QString& new_path);
 // The goods filed directly in `parent_path` go into its new sub-class.
 bool move_goods_into_child(const QString& goods_table, const QString& password, const QString& parent_path,
                            const QString& child_name);
 // The goods filed directly in the class and their commission rates go into its new
 // sub-class.
-bool carry_into_child(const ClassTables& tables, const QString& parent_path, const QString& child_name);
+[[nodiscard]] bool carry_into_child(const ClassTables& tables, const QString& parent_path, const QString& child_name);
 
 }  // namespace goods

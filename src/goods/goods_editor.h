@@ -147,7 +147,7 @@ EditorOutcome modify_goods(GoodsEditorState* state, const GoodsForm& form, bool 
 
 // Removes the goods from spkc.edb, then from the work copy and tcb.edb. False when
 // spkc.edb could not be changed (the others are then left alone).
-bool delete_goods_records(const QString& number);
+[[nodiscard]] bool delete_goods_records(const QString& number);
 
 // --- Colours and sizes --------------------------------------------------------
 

@@ -138,7 +138,7 @@ GoodsRecord read_goods_record(platform::db::Table& table, const GoodsFieldPositi
 GoodsRecord read_goods_list_fields(platform::db::Table& table, const GoodsFieldPositions& positions);
 // Appends the record, or rewrites the current one, with every field of the table:
 // the stock pair of a warehouse the record does not list is written empty.
-bool append_goods_record(platform::db::Table& table, const GoodsRecord& record);
+[[nodiscard]] bool append_goods_record(platform::db::Table& table, const GoodsRecord& record);
 bool rewrite_goods_record(platform::db::Table& table, const GoodsRecord& record);
 
 // The matrix fields of a new goods.

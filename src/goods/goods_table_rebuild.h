@@ -20,14 +20,14 @@ inline const QString kCreateFailedMessage = QStringLiteral("创建失败");
 platform::db::FieldList build_goods_field_list();
 // Appends K<code>数量 and K<code>金额 for every warehouse of the warehouse table
 // other than the default one, in table order. False when the table cannot be read.
-bool add_warehouse_fields(platform::db::FieldList& fields, const QString& warehouse_table_path,
+[[nodiscard]] bool add_warehouse_fields(platform::db::FieldList& fields, const QString& warehouse_table_path,
                           const QString& password);
 // Creates the goods table file from the field list with the password, replacing
 // the file. On failure shows the table error text (no icon) and gives false.
-bool create_goods_table(const QString& path, const QString& password, const platform::db::FieldList& fields);
+[[nodiscard]] bool create_goods_table(const QString& path, const QString& password, const platform::db::FieldList& fields);
 // Copies every record of the backup into the new goods table, field by field under
 // the same names (fields only one of them has are left out or stay empty).
-bool import_goods_records(const QString& goods_path, const QString& backup_path, const QString& password);
+[[nodiscard]] bool import_goods_records(const QString& goods_path, const QString& backup_path, const QString& password);
 
 // Whether the goods table and the warehouse table both read well and the goods
 // table's fields differ from those the warehouses ask for: a warehouse added or
@@ -39,6 +39,6 @@ bool goods_fields_differ_from_warehouses(const QString& goods_path, const QStrin
 // warehouse whose rebuild fails, the warehouse's record (the last of cksz.edb) is
 // removed again; the caller removes its grid row when this gives false. Shows its
 // own message ("创建失败"); leaves the module's tables open on every path.
-bool rebuild_goods_table(WarehouseChange change);
+[[nodiscard]] bool rebuild_goods_table(WarehouseChange change);
 
 }  // namespace goods

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <functional>
+#include <tuple>
 
 #include "core/shared/messages.h"
 #include "core/shared/tree_table.h"
@@ -550,9 +551,9 @@ void SizeClassWindow::restore_defaults() {
   三级显示框->clear();
   const ClassTables& tables = class_tables();
   load_default_templates(tables.industry);
-  restore_default_classes(
-      {tables.classes, tables.size_classes, tables.sizes, tables.password}, [this] { reload_tree(); },
-      open_warehouse_tables);
+  // It says "恢复完成" or "恢复失败" itself.
+  std::ignore = restore_default_classes({tables.classes, tables.size_classes, tables.sizes, tables.password},
+                                        [this] { reload_tree(); }, open_warehouse_tables);
 }
 
 void SizeClassWindow::change_titles() {

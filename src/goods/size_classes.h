@@ -44,18 +44,18 @@ QStringList list_class_entries(const QString& table, const QString& password, co
 // could not be told apart, and deleting one would delete both.
 QString duplicate_entry_message(const QString& name);
 // Appends (path, name, "", "").
-bool append_entry(const QString& table, const QString& password, const QString& class_path,
+[[nodiscard]] bool append_entry(const QString& table, const QString& password, const QString& class_path,
                   const QString& name);
 // Renames the first entry of the class with that name; false when there is none.
 bool rename_entry(const QString& table, const QString& password, const QString& class_path,
                   const QString& old_name, const QString& new_name);
 // Deletes every entry of the class with that name.
-bool delete_entries(const QString& table, const QString& password, const QString& class_path,
+[[nodiscard]] bool delete_entries(const QString& table, const QString& password, const QString& class_path,
                     const QString& name);
 // 四 of the first entry of the class with that name; `found` says whether there is one.
 QString read_entry_details(const QString& table, const QString& password, const QString& class_path,
                            const QString& name, bool* found);
-bool write_entry_details(const QString& table, const QString& password, const QString& class_path,
+[[nodiscard]] bool write_entry_details(const QString& table, const QString& password, const QString& class_path,
                          const QString& name, const QString& details);
 // Whether the class or any class inside it owns an entry.
 bool class_tree_owns_entries(const QString& table, const QString& password, const QString& class_path);
@@ -66,7 +66,7 @@ bool move_entry_paths(const QString& table, const QString& password, const QStri
 
 // Replaces the size class tree by the goods class tree as one change: on failure
 // the size classes stay as they were and `error` says why.
-bool import_goods_classes_as_size_classes(const QString& size_class_table, const QString& class_table,
+[[nodiscard]] bool import_goods_classes_as_size_classes(const QString& size_class_table, const QString& class_table,
                                           const QString& password, QString* error);
 
 // Why a name cannot be added to the class now, checked in this order: no class,

@@ -37,7 +37,7 @@ QStringList read_detail_titles(const QString& class_title, int industry);
 // Stores the five titles under the class title (matched case-exactly: "S" and
 // "s" are two classes); refused for a reserved key and what
 // detail_titles_refusal refuses.
-bool save_detail_titles(const QString& class_title, const QStringList& titles);
+[[nodiscard]] bool save_detail_titles(const QString& class_title, const QStringList& titles);
 
 // One row of the size-detail list: six cells.
 struct SizeDetailRow {

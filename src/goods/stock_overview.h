@@ -111,7 +111,7 @@ inline const QList<int> kStockNumberColumns = {kStockColumnUpper,         kStock
 // `number_columns` that holds a number is written as a number (a spreadsheet adds
 // it up), every other cell as text (goods numbers keep their leading zeros).
 // False, with `error`, when it cannot be written; `saved_path` tells the name used.
-bool write_stock_workbook(const QList<QStringList>& rows, const QString& path, QString* saved_path = nullptr,
+[[nodiscard]] bool write_stock_workbook(const QList<QStringList>& rows, const QString& path, QString* saved_path = nullptr,
                           QString* error = nullptr, const QList<int>& number_columns = kStockNumberColumns);
 
 }  // namespace goods

@@ -54,7 +54,7 @@ struct StockPrintOptions {
 // The choices of [仓库打印] in `settings_file`: all six contents, "全部商品" and
 // only the first warehouse, portrait, where the section says nothing.
 StockPrintOptions read_stock_print_options(const QString& settings_file, int warehouse_count);
-bool save_stock_print_options(const QString& settings_file, const StockPrintOptions& options);
+[[nodiscard]] bool save_stock_print_options(const QString& settings_file, const StockPrintOptions& options);
 
 // What a stock report is made from.
 struct StockReportRequest {

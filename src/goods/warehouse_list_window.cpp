@@ -1,6 +1,7 @@
 #include "goods/warehouse_list_window.h"
 
 #include <QEvent>
+#include <tuple>
 
 #include "core/shared/messages.h"
 #include "goods/goods_table_rebuild.h"
@@ -224,7 +225,9 @@ void WarehouseListWindow::delete_warehouse() {
     return;
   }
   clear_boxes();
-  rebuild_goods_table(WarehouseChange::kRemoved);
+  // The warehouse is gone from its table either way; a failed rebuild says so itself,
+  // and the next opening builds the goods table again.
+  std::ignore = rebuild_goods_table(WarehouseChange::kRemoved);
   仓库表->delete_row(row);
 }
 

@@ -123,7 +123,7 @@ void prepare_warehouse_module() {
   if (platform::db::table_file_exists(w.goods_table_path) &&
       platform::db::table_file_exists(w.warehouse_table_path) &&
       goods_fields_differ_from_warehouses(w.goods_table_path, w.warehouse_table_path, w.table_password))
-    rebuild_goods_table(WarehouseChange::kRemoved);
+    std::ignore = rebuild_goods_table(WarehouseChange::kRemoved);  // a failure says so itself
   // The safety copy; a failed copy is not reported. A goods table that does not
   // open, or has lost every goods the copy holds, never replaces it.
   if (goods_table_may_replace_copy(w.goods_table_path, w.goods_safety_copy_path, w.table_password))

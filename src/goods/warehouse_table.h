@@ -50,7 +50,7 @@ bool is_warehouse_code(const QString& code_text);
 Refusal check_new_warehouse(platform::db::Table& table, const QString& code_text, const QString& name,
                             const QString& keeper = QString());
 // Appends the warehouse; false with the table's error.
-bool append_warehouse(platform::db::Table& table, const QString& code_text, const QString& name,
+[[nodiscard]] bool append_warehouse(platform::db::Table& table, const QString& code_text, const QString& name,
                       const QString& keeper);
 
 // Checks for renaming the warehouse `code_text`: a name (and keeper) that fit
@@ -58,7 +58,7 @@ bool append_warehouse(platform::db::Table& table, const QString& code_text, cons
 Refusal check_modify_warehouse(platform::db::Table& table, const QString& code_text, const QString& name,
                                const QString& keeper = QString());
 // Replaces 仓库名称 and 仓库保管 of the warehouse `code_text`; the code stays.
-bool modify_warehouse(platform::db::Table& table, const QString& code_text, const QString& name,
+[[nodiscard]] bool modify_warehouse(platform::db::Table& table, const QString& code_text, const QString& name,
                       const QString& keeper);
 
 // Checks for deleting the warehouse `code_text`: not the default warehouse, and no
@@ -67,6 +67,6 @@ Refusal check_delete_warehouse(platform::db::Table& goods_table, const QString& 
 // Whether a stock text (a matrix text or a plain number) holds anything but zero.
 bool stock_text_holds_value(const QString& text);
 // Deletes the warehouse `code_text`; false when there is none or the delete failed.
-bool delete_warehouse(platform::db::Table& table, const QString& code_text);
+[[nodiscard]] bool delete_warehouse(platform::db::Table& table, const QString& code_text);
 
 }  // namespace goods

@@ -53,11 +53,11 @@ QStringList levels_with_flag(const QString& level_table, const QString& password
                              bool allowed);
 
 // Writes the customers matching `condition` into `result_table` as a new table.
-bool write_query_result(const QString& customer_table, const QString& password, const QString& result_table,
+[[nodiscard]] bool write_query_result(const QString& customer_table, const QString& password, const QString& result_table,
                         const platform::db::Condition& condition, QString* error);
 // The customers of the levels, level by level in the order given; no level gives an
 // empty result.
-bool write_level_query_result(const QString& customer_table, const QString& password, const QString& result_table,
+[[nodiscard]] bool write_level_query_result(const QString& customer_table, const QString& password, const QString& result_table,
                               const QStringList& levels, QString* error);
 
 // Customers whose 开户日期 lies in [from, to], both days included.

@@ -91,7 +91,7 @@ PrintSettings read_print_settings_for_report(const QString& file, const QString&
                                              const PrintSettingsDefaults& defaults);
 // Writes every key the window saves, in the window's order, with 保存配置 "真".
 // Stops at the first key that cannot be written (see ini_last_error()).
-bool write_print_settings(const QString& file, const QString& section, const PrintSettings& settings);
+[[nodiscard]] bool write_print_settings(const QString& file, const QString& section, const PrintSettings& settings);
 
 // The one key a caller reads after laying a report out: "真" (the default) shows
 // the preview, "假" prints at once, anything else does neither.

@@ -49,6 +49,6 @@ struct VoucherLine {
 // written "假" whatever the line holds. On failure shows the table's error text in a
 // message box and returns false; the caller reports its own message and restores
 // its backups.
-bool append_voucher_line(platform::db::Table& table, const VoucherLine& line);
+[[nodiscard]] bool append_voucher_line(platform::db::Table& table, const VoucherLine& line);
 
 }  // namespace core
