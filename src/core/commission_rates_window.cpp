@@ -1,5 +1,7 @@
 #include "core/commission_rates_window.h"
 
+#include <tuple>
+
 #include "core/commission_rates.h"
 #include "core/commission_schemes.h"
 #include "core/shared/grid_print.h"
@@ -83,8 +85,9 @@ void CommissionRatesWindow::show_area_rates() {
   }
   build_area_tree();
   area_names_ = read_area_names(s.customer_folder, s.table_password);
-  if (!copy_rates_to_work_table(s.commission_folder, s.table_password, work_path(kRatesAllGoodsWorkTable)))
-    platform::ui::message_box(platform::db::last_error(), QString(), MessageIcon::kError);
+  // Without a readable rate table there is no work copy, and the grid shows no rates, as
+  // for a shop that has none yet (the copy never leaves an earlier one in its place).
+  std::ignore = copy_rates_to_work_table(s.commission_folder, s.table_password, work_path(kRatesAllGoodsWorkTable));
   lay_out_titles();
   fill_rate_grid(work_path(kRatesAllGoodsWorkTable));
   分类框->select(-1);
@@ -144,9 +147,9 @@ void CommissionRatesWindow::show_all_goods() {
 void CommissionRatesWindow::show_class_rates() {
   platform::ui::set_wait_cursor();
   selected_class_path_ = tree_item_path(分类框);
-  if (!copy_rates_to_work_table(commission_settings.commission_folder, commission_settings.table_password,
-                                work_path(kRatesClassWorkTable), selected_class_path_))
-    platform::ui::message_box(platform::db::last_error(), QString(), MessageIcon::kError);
+  // As at the opening: no readable rates, no rates shown.
+  std::ignore = copy_rates_to_work_table(commission_settings.commission_folder, commission_settings.table_password,
+                                         work_path(kRatesClassWorkTable), selected_class_path_);
   fill_rate_grid(work_path(kRatesClassWorkTable));
   platform::ui::set_normal_cursor();
 }
