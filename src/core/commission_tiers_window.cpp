@@ -5,19 +5,9 @@
 #include "core/shared/commission_tiers.h"
 #include "platform/files/program_dir.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/units.h"
 
 namespace core {
-
-namespace {
-
-QPushButton* make_button(QWidget* parent, const QString& name, const QString& caption, int left) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  button->setGeometry(left, 240, 96, 28);
-  return button;
-}
-
-}  // namespace
 
 CommissionTiersWindow::CommissionTiersWindow(QWidget* parent)
     : FormWindow(QStringLiteral("按销售总额设置提成标准"), QSize(444, 283), parent) {
@@ -28,9 +18,9 @@ CommissionTiersWindow::CommissionTiersWindow(QWidget* parent)
   总额提成高级表 = new platform::ui::Grid(this);
   总额提成高级表->setObjectName(QStringLiteral("总额提成高级表"));
   总额提成高级表->setGeometry(12, 36, 420, 194);
-  按钮2 = make_button(this, QStringLiteral("按钮2"), QStringLiteral("添加行"), 60);
-  按钮3 = make_button(this, QStringLiteral("按钮3"), QStringLiteral("删除行"), 174);
-  按钮1 = make_button(this, QStringLiteral("按钮1"), QStringLiteral("保存"), 288);
+  按钮2 = platform::ui::unit<QPushButton>(this, "按钮2", QRect(60, 240, 96, 28), QStringLiteral("添加行"));
+  按钮3 = platform::ui::unit<QPushButton>(this, "按钮3", QRect(174, 240, 96, 28), QStringLiteral("删除行"));
+  按钮1 = platform::ui::unit<QPushButton>(this, "按钮1", QRect(288, 240, 96, 28), QStringLiteral("保存"));
   connect(按钮2, &QPushButton::clicked, this, [this] { 总额提成高级表->append_row(); });
   connect(按钮3, &QPushButton::clicked, this, [this] { delete_tier_row(); });
   connect(按钮1, &QPushButton::clicked, this, [this] { save_commission_tiers(); });

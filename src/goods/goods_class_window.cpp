@@ -20,6 +20,7 @@
 #include "platform/db/table_files.h"
 #include "platform/print/grid_print.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/units.h"
 
 namespace goods {
 
@@ -49,17 +50,10 @@ namespace {
 // What stands in the comparison list for a class that has no code yet.
 const QString kNoCodeYet = QStringLiteral("新项目");
 
-QPushButton* make_button(const QString& name, const QString& caption, QWidget* parent) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  return button;
-}
-
 }  // namespace
 
 GoodsClassWindow::GoodsClassWindow(QWidget* parent) : FormWindow(QString(), QSize(600, 450), parent) {
-  标签1 = new QLabel(kClassWindowLabel, this);
-  标签1->setObjectName("标签1");
+  标签1 = platform::ui::unit<QLabel>(this, "标签1", QRect(), kClassWindowLabel);
   分类设置框 = new Tree(this);
   分类设置框->setObjectName("分类设置框");
   高级表格1 = new platform::ui::Grid(this);
@@ -69,19 +63,19 @@ GoodsClassWindow::GoodsClassWindow(QWidget* parent) : FormWindow(QString(), QSiz
   高级表格1->resize(560, 400);
   时钟1 = new QTimer(this);
   时钟1->setObjectName("时钟1");
-  同级按钮 = make_button("同级按钮", "添加同级(&S)", this);
-  下级按钮 = make_button("下级按钮", "添加下级(&Q)", this);
-  删除按钮 = make_button("删除按钮", "删除(&D)", this);
-  恢复分类按钮 = make_button("恢复分类按钮", "恢复默认", this);
-  清空按钮 = make_button("清空按钮", "清空重填", this);
-  按钮1 = make_button("按钮1", "编号打印", this);
-  按钮2 = make_button("按钮2", "保存(&W)", this);
+  同级按钮 = platform::ui::unit<QPushButton>(this, "同级按钮", QRect(), "添加同级(&S)");
+  下级按钮 = platform::ui::unit<QPushButton>(this, "下级按钮", QRect(), "添加下级(&Q)");
+  删除按钮 = platform::ui::unit<QPushButton>(this, "删除按钮", QRect(), "删除(&D)");
+  恢复分类按钮 = platform::ui::unit<QPushButton>(this, "恢复分类按钮", QRect(), "恢复默认");
+  清空按钮 = platform::ui::unit<QPushButton>(this, "清空按钮", QRect(), "清空重填");
+  按钮1 = platform::ui::unit<QPushButton>(this, "按钮1", QRect(), "编号打印");
+  按钮2 = platform::ui::unit<QPushButton>(this, "按钮2", QRect(), "保存(&W)");
   排序框 = new QGroupBox(QStringLiteral("排序"), this);
   排序框->setObjectName("排序框");
-  上钮 = make_button("上钮", "上", 排序框);
-  下钮 = make_button("下钮", "下", 排序框);
-  左钮 = make_button("左钮", "左", 排序框);
-  右钮 = make_button("右钮", "右", 排序框);
+  上钮 = platform::ui::unit<QPushButton>(排序框, "上钮", QRect(), "上");
+  下钮 = platform::ui::unit<QPushButton>(排序框, "下钮", QRect(), "下");
+  左钮 = platform::ui::unit<QPushButton>(排序框, "左钮", QRect(), "左");
+  右钮 = platform::ui::unit<QPushButton>(排序框, "右钮", QRect(), "右");
 
   auto* moves = new QGridLayout(排序框);
   moves->addWidget(上钮, 0, 1);
@@ -311,7 +305,8 @@ void GoodsClassWindow::move_selected(MoveDirection direction) {
   warehouse.class_windows.class_tree_modified = true;
   QList<platform::ui::TreeItemData> tree_items;
   for (const ClassItem& item : items)
-    tree_items << platform::ui::TreeItemData{item.text, item.image, item.selected_image, item.value, item.depth};
+    tree_items << platform::ui::TreeItemData{item.text, item.image, item.selected_image, item.value,
+                                             item.depth};
   // Every class takes its own code along; a later delete at the class's new
   // position then removes its code, not another class's.
   comparison_ = move_class_codes(before, comparison_, selected, direction);
@@ -377,10 +372,12 @@ void GoodsClassWindow::restore_defaults() {
   const ClassTables& tables = class_tables();
   load_default_templates(tables.industry);
   // The goods go only once the classes they would have stood under are back.
-  if (!restore_default_classes({tables.classes, tables.size_classes, tables.sizes, tables.password},
-                               [this] { load_trees(); }, open_warehouse_tables))
+  if (!restore_default_classes(
+          {tables.classes, tables.size_classes, tables.sizes, tables.password}, [this] { load_trees(); },
+          open_warehouse_tables))
     return;
-  if (!delete_all_goods(tables)) platform::ui::message_box(core::kDeleteFailed, QString(), MessageIcon::kError);
+  if (!delete_all_goods(tables))
+    platform::ui::message_box(core::kDeleteFailed, QString(), MessageIcon::kError);
   warehouse.class_windows.class_tree_modified = false;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/db/table.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/units.h"
 
 namespace goods {
 
@@ -35,35 +36,6 @@ QLabel* label(const QString& text, QWidget* parent, int x, int y, int w = 80) {
   auto* l = new QLabel(text, parent);
   l->setGeometry(x, y, w, 20);
   return l;
-}
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent, QRect geometry) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QString::fromUtf8(name));
-  b->setGeometry(geometry);
-  return b;
-}
-
-QLineEdit* line_edit(const char* name, QWidget* parent, QRect geometry) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QString::fromUtf8(name));
-  e->setGeometry(geometry);
-  return e;
-}
-
-QListWidget* list_box(const char* name, QWidget* parent, QRect geometry) {
-  auto* l = new QListWidget(parent);
-  l->setObjectName(QString::fromUtf8(name));
-  l->setGeometry(geometry);
-  return l;
-}
-
-platform::ui::Tree* tree_box(const char* name, QWidget* parent, QRect geometry) {
-  auto* t = new platform::ui::Tree(parent);
-  t->setObjectName(QString::fromUtf8(name));
-  t->setGeometry(geometry);
-  t->setHeaderHidden(true);
-  return t;
 }
 
 void set_list(QListWidget* list, const QStringList& items) {
@@ -87,17 +59,17 @@ GoodsEditorWindow::GoodsEditorWindow(GoodsBrowserWindow* browser, int browser_ro
   工具条1->addSeparator();
   工具条1->add_button("退出(&C)");
   工具条1->setGeometry(0, 0, 520, 30);
-  按钮1 = button("按钮1", "上一条(&U)", this, {526, 3, 86, 24});
-  按钮2 = button("按钮2", "下一条(&N)", this, {614, 3, 86, 24});
+  按钮1 = platform::ui::unit<QPushButton>(this, "按钮1", QRect{526, 3, 86, 24}, "上一条(&U)");
+  按钮2 = platform::ui::unit<QPushButton>(this, "按钮2", QRect{614, 3, 86, 24}, "下一条(&N)");
   build_basic_area();
   build_advanced_area();
 
   // Units that hold state without being seen.
-  分类框 = line_edit("分类框", this, {0, 0, 10, 10});
-  小分类框 = line_edit("小分类框", this, {0, 0, 10, 10});
-  图片路径 = line_edit("图片路径", this, {0, 0, 10, 10});
-  颜色位置框 = list_box("颜色位置框", this, {0, 0, 10, 10});
-  尺码位置框 = list_box("尺码位置框", this, {0, 0, 10, 10});
+  分类框 = platform::ui::unit<QLineEdit>(this, "分类框", QRect{0, 0, 10, 10});
+  小分类框 = platform::ui::unit<QLineEdit>(this, "小分类框", QRect{0, 0, 10, 10});
+  图片路径 = platform::ui::unit<QLineEdit>(this, "图片路径", QRect{0, 0, 10, 10});
+  颜色位置框 = platform::ui::unit<QListWidget>(this, "颜色位置框", QRect{0, 0, 10, 10});
+  尺码位置框 = platform::ui::unit<QListWidget>(this, "尺码位置框", QRect{0, 0, 10, 10});
   for (QWidget* hidden :
        {static_cast<QWidget*>(分类框), static_cast<QWidget*>(小分类框), static_cast<QWidget*>(图片路径),
         static_cast<QWidget*>(颜色位置框), static_cast<QWidget*>(尺码位置框)}) {
@@ -160,36 +132,36 @@ void GoodsEditorWindow::build_basic_area() {
   QWidget* f = 外形框1;
   label("基本参数", f, 8, 4);
   label("商品编号：", f, 8, 30);
-  编号框 = line_edit("编号框", f, {80, 28, 150, 22});
+  编号框 = platform::ui::unit<QLineEdit>(f, "编号框", QRect{80, 28, 150, 22});
   选择框1 = new QCheckBox("自动", f);
   选择框1->setObjectName("选择框1");
   选择框1->setGeometry(238, 28, 60, 22);
   label("商品名称：", f, 8, 58);
-  名称框 = line_edit("名称框", f, {80, 56, 200, 22});
+  名称框 = platform::ui::unit<QLineEdit>(f, "名称框", QRect{80, 56, 200, 22});
   停售框 = new QCheckBox("停售", f);
   停售框->setObjectName("停售框");
   停售框->setGeometry(286, 56, 50, 22);
   label("助记码：", f, 8, 86);
-  快捷框 = line_edit("快捷框", f, {80, 84, 200, 22});
+  快捷框 = platform::ui::unit<QLineEdit>(f, "快捷框", QRect{80, 84, 200, 22});
   label("条形码：", f, 8, 114);
-  条码框 = line_edit("条码框", f, {80, 112, 200, 22});
+  条码框 = platform::ui::unit<QLineEdit>(f, "条码框", QRect{80, 112, 200, 22});
   label("报警上限", f, 8, 142);
-  上限框 = line_edit("上限框", f, {80, 140, 70, 22});
+  上限框 = platform::ui::unit<QLineEdit>(f, "上限框", QRect{80, 140, 70, 22});
   label("报警下限", f, 160, 142, 60);
-  报警下限 = line_edit("报警下限", f, {220, 140, 60, 22});
+  报警下限 = platform::ui::unit<QLineEdit>(f, "报警下限", QRect{220, 140, 60, 22});
   label("计量单位:", f, 344, 4);
   计量明细表 = new platform::ui::Grid(f);
   计量明细表->setObjectName("计量明细表");
   计量明细表->setGeometry(344, 26, 196, 140);
-  扩展添加 = button("扩展添加", "添加计量", f, {344, 174, 94, 24});
-  扩展删除 = button("扩展删除", "删除", f, {446, 174, 94, 24});
+  扩展添加 = platform::ui::unit<QPushButton>(f, "扩展添加", QRect{344, 174, 94, 24}, "添加计量");
+  扩展删除 = platform::ui::unit<QPushButton>(f, "扩展删除", QRect{446, 174, 94, 24}, "删除");
   label("图片(宽138*116)", f, 550, 4, 140);
   图片框1 = new QLabel(f);
   图片框1->setObjectName("图片框1");
   图片框1->setGeometry(550, 26, 138, 116);
   图片框1->setFrameShape(QFrame::Box);
   图片框1->setAlignment(Qt::AlignCenter);
-  打开图片按钮 = button("打开图片按钮", "打开图片", f, {550, 174, 138, 24});
+  打开图片按钮 = platform::ui::unit<QPushButton>(f, "打开图片按钮", QRect{550, 174, 138, 24}, "打开图片");
 }
 
 void GoodsEditorWindow::build_advanced_area() {
@@ -207,27 +179,32 @@ void GoodsEditorWindow::build_advanced_area() {
     表格化选择->add_item(QString::fromUtf8(item));
   }
   label("纵向表头：", f, 146, 26);
-  已选颜色列表 = list_box("已选颜色列表", f, {146, 48, 110, 194});
-  删除颜色按钮 = button("删除颜色按钮", "删除纵向", f, {146, 248, 110, 24});
+  已选颜色列表 = platform::ui::unit<QListWidget>(f, "已选颜色列表", QRect{146, 48, 110, 194});
+  删除颜色按钮 = platform::ui::unit<QPushButton>(f, "删除颜色按钮", QRect{146, 248, 110, 24}, "删除纵向");
   label("横向表头：", f, 264, 26);
-  已选型号列表 = list_box("已选型号列表", f, {264, 48, 110, 194});
-  删除尺码按钮 = button("删除尺码按钮", "删除横向", f, {264, 248, 110, 24});
+  已选型号列表 = platform::ui::unit<QListWidget>(f, "已选型号列表", QRect{264, 48, 110, 194});
+  删除尺码按钮 = platform::ui::unit<QPushButton>(f, "删除尺码按钮", QRect{264, 248, 110, 24}, "删除横向");
 
   色码选择夹 = new QTabWidget(f);
   色码选择夹->setObjectName("色码选择夹");
   色码选择夹->setGeometry(382, 6, 308, 270);
-  auto* colours = new QWidget;
-  颜色选择表 = tree_box("颜色选择表", colours, {4, 4, 140, 200});
-  颜色列表 = list_box("颜色列表", colours, {150, 4, 148, 200});
-  添加颜色按钮 = button("添加颜色按钮", "添加纵向", colours, {4, 210, 140, 24});
-  设置颜色按钮 = button("设置颜色按钮", "增减纵向表头", colours, {150, 210, 148, 24});
-  色码选择夹->addTab(colours, "供选纵向");
-  auto* sizes = new QWidget;
-  型号选择表 = tree_box("型号选择表", sizes, {4, 4, 140, 200});
-  型号列表 = list_box("型号列表", sizes, {150, 4, 148, 200});
-  添加尺码按钮 = button("添加尺码按钮", "添加横向", sizes, {4, 210, 140, 24});
-  设置尺码按钮 = button("设置尺码按钮", "增减横向表头", sizes, {150, 210, 148, 24});
-  色码选择夹->addTab(sizes, "供选横向");
+  // One page of choices for each direction of the matrix headings.
+  const auto choice_page = [this](const char* tab, platform::ui::Tree*& tree, const char* tree_name,
+                                  QListWidget*& list, const char* list_name, QPushButton*& add,
+                                  const char* add_name, const QString& add_caption, QPushButton*& set,
+                                  const char* set_name, const QString& set_caption) {
+    auto* page = new QWidget;
+    tree = platform::ui::unit<platform::ui::Tree>(page, tree_name, QRect{4, 4, 140, 200});
+    tree->setHeaderHidden(true);
+    list = platform::ui::unit<QListWidget>(page, list_name, QRect{150, 4, 148, 200});
+    add = platform::ui::unit<QPushButton>(page, add_name, QRect{4, 210, 140, 24}, add_caption);
+    set = platform::ui::unit<QPushButton>(page, set_name, QRect{150, 210, 148, 24}, set_caption);
+    色码选择夹->addTab(page, QString::fromUtf8(tab));
+  };
+  choice_page("供选纵向", 颜色选择表, "颜色选择表", 颜色列表, "颜色列表", 添加颜色按钮, "添加颜色按钮",
+              QStringLiteral("添加纵向"), 设置颜色按钮, "设置颜色按钮", QStringLiteral("增减纵向表头"));
+  choice_page("供选横向", 型号选择表, "型号选择表", 型号列表, "型号列表", 添加尺码按钮, "添加尺码按钮",
+              QStringLiteral("添加横向"), 设置尺码按钮, "设置尺码按钮", QStringLiteral("增减横向表头"));
 }
 
 void GoodsEditorWindow::on_created() {
@@ -570,8 +547,8 @@ void GoodsEditorWindow::new_goods() {
   clear_goods_form();
   if (!选择框1->isChecked()) {
     QString message;
-    编号框->setText(
-        next_goods_number(warehouse.browser.class_code, browser_ ? browser_->goods_row_count() : 0, &message));
+    编号框->setText(next_goods_number(warehouse.browser.class_code,
+                                      browser_ ? browser_->goods_row_count() : 0, &message));
     if (!message.isEmpty()) platform::ui::message_box(message);
   }
   // The new goods joins the list the browser shows, where its row is added and

@@ -19,6 +19,7 @@
 #include "goods/warehouse_state.h"
 #include "platform/db/table.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/units.h"
 
 namespace goods {
 
@@ -30,18 +31,6 @@ using platform::ui::Tree;
 
 namespace {
 
-QPushButton* make_button(const QString& name, const QString& caption, QWidget* parent) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  return button;
-}
-
-QLabel* make_label(const QString& name, const QString& caption, QWidget* parent) {
-  auto* label = new QLabel(caption, parent);
-  label->setObjectName(name);
-  return label;
-}
-
 void show_message(const EntryRefusal& refusal) {
   platform::ui::message_box(refusal.message, QString(), refusal.icon);
 }
@@ -52,29 +41,29 @@ void show_message(const EntryRefusal& refusal) {
 
 AxisClassWindow::AxisClassWindow(const Setup& setup, QSize design_size, QWidget* parent)
     : FormWindow(setup.title, design_size, parent), setup_(setup) {
-  分类标签 = make_label("分类标签", setup.tree_label, this);
+  分类标签 = platform::ui::unit<QLabel>(this, "分类标签", QRect(), setup.tree_label);
   分类树型框 = new Tree(this);
   分类树型框->setObjectName("分类树型框");
   分类修改 = new QMenu(this);
   分类修改->setObjectName("分类修改");
-  const QList<std::function<void()>> menu_operations{
-      [this] { add_sibling_class(); }, [this] { add_child_class(); }, [this] { rename_class(); },
-      [this] { delete_class(); }};
+  const QList<std::function<void()>> menu_operations{[this] { add_sibling_class(); },
+                                                     [this] { add_child_class(); },
+                                                     [this] { rename_class(); }, [this] { delete_class(); }};
   for (int i = 0; i < menu_operations.size() && i < setup.menu_captions.size(); ++i)
     connect(分类修改->addAction(setup.menu_captions[i]), &QAction::triggered, this, menu_operations[i]);
-  加同级按钮 = make_button("加同级按钮", "加同级", this);
-  加下级按钮 = make_button("加下级按钮", "加下级", this);
-  修改按钮 = make_button("修改按钮", "修改", this);
-  删除按钮 = make_button("删除按钮", "删除", this);
-  名称标签 = make_label("名称标签", "表头名称", this);
+  加同级按钮 = platform::ui::unit<QPushButton>(this, "加同级按钮", QRect(), "加同级");
+  加下级按钮 = platform::ui::unit<QPushButton>(this, "加下级按钮", QRect(), "加下级");
+  修改按钮 = platform::ui::unit<QPushButton>(this, "修改按钮", QRect(), "修改");
+  删除按钮 = platform::ui::unit<QPushButton>(this, "删除按钮", QRect(), "删除");
+  名称标签 = platform::ui::unit<QLabel>(this, "名称标签", QRect(), "表头名称");
   三级显示框 = new QListWidget(this);
   三级显示框->setObjectName("三级显示框");
-  填写标签 = make_label("填写标签", "填写表头名称", this);
+  填写标签 = platform::ui::unit<QLabel>(this, "填写标签", QRect(), "填写表头名称");
   部门编辑框 = new QLineEdit(this);
   部门编辑框->setObjectName("部门编辑框");
-  添加表头按钮 = make_button("添加表头按钮", "添加表头(&S)", this);
-  修改表头按钮 = make_button("修改表头按钮", "修改表头(&A)", this);
-  删除表头按钮 = make_button("删除表头按钮", "删除表头(&D)", this);
+  添加表头按钮 = platform::ui::unit<QPushButton>(this, "添加表头按钮", QRect(), "添加表头(&S)");
+  修改表头按钮 = platform::ui::unit<QPushButton>(this, "修改表头按钮", QRect(), "修改表头(&A)");
+  删除表头按钮 = platform::ui::unit<QPushButton>(this, "删除表头按钮", QRect(), "删除表头(&D)");
 
   connect(分类树型框, &Tree::selection_changed, this, [this](int, int) { class_selected(); });
   connect(分类树型框, &Tree::double_clicked, this, [this](int) { rename_class(); });
@@ -147,9 +136,7 @@ void AxisClassWindow::reload_tree() {
   core::load_category_tree(分类树型框, table);
 }
 
-void AxisClassWindow::mark_tree_edited() {
-  tree_edited_ = true;
-}
+void AxisClassWindow::mark_tree_edited() { tree_edited_ = true; }
 
 QString AxisClassWindow::current_path() const { return core::tree_item_path_slash(分类树型框); }
 
@@ -399,14 +386,14 @@ SizeClassWindow::SizeClassWindow(QWidget* parent)
                        true,
                        &warehouse.class_windows.size_class_path},
                       QSize(640, 480), parent) {
-  明细标签 = make_label("明细标签", "横向表头明细参数", this);
+  明细标签 = platform::ui::unit<QLabel>(this, "明细标签", QRect(), "横向表头明细参数");
   尺码明细 = new platform::ui::Grid(this);
   尺码明细->setObjectName("尺码明细");
-  保存明细按钮 = make_button("保存明细按钮", "保存明细", this);
-  导入按钮 = make_button("导入按钮", "导入商品分类", this);
-  恢复按钮 = make_button("恢复按钮", "恢复默认参数", this);
-  标题更改按钮 = make_button("标题更改按钮", "标题更改", this);
-  显示明细按钮 = make_button("显示明细按钮", "显示所有明细", this);
+  保存明细按钮 = platform::ui::unit<QPushButton>(this, "保存明细按钮", QRect(), "保存明细");
+  导入按钮 = platform::ui::unit<QPushButton>(this, "导入按钮", QRect(), "导入商品分类");
+  恢复按钮 = platform::ui::unit<QPushButton>(this, "恢复按钮", QRect(), "恢复默认参数");
+  标题更改按钮 = platform::ui::unit<QPushButton>(this, "标题更改按钮", QRect(), "标题更改");
+  显示明细按钮 = platform::ui::unit<QPushButton>(this, "显示明细按钮", QRect(), "显示所有明细");
 
   QHBoxLayout* top = tree_and_names_layout();
   auto* detail_buttons = new QHBoxLayout;
@@ -472,8 +459,8 @@ void SizeClassWindow::after_entry_selected() {
   const int row = 尺码明细->append_row();
   bool found = false;
   const QString details =
-      read_entry_details(class_tables().sizes, class_tables().password, warehouse.class_windows.size_class_path,
-                         三级显示框->currentItem()->text(), &found);
+      read_entry_details(class_tables().sizes, class_tables().password,
+                         warehouse.class_windows.size_class_path, 三级显示框->currentItem()->text(), &found);
   if (!found || details.isEmpty()) return;
   const QStringList values = parse_details_text(details);
   for (int column = 0; column < kDetailCount; ++column) 尺码明细->set_text(row, column, values[column]);
@@ -493,7 +480,8 @@ void SizeClassWindow::save_size_details() {
   }
   const ClassTables& tables = class_tables();
   bool found = false;
-  read_entry_details(tables.sizes, tables.password, warehouse.class_windows.size_class_path, item->text(), &found);
+  read_entry_details(tables.sizes, tables.password, warehouse.class_windows.size_class_path, item->text(),
+                     &found);
   if (!found) {
     platform::ui::message_box(QStringLiteral("尺码名称尚未保存，失败"), QString(), MessageIcon::kError);
     return;
@@ -515,8 +503,8 @@ void SizeClassWindow::save_size_details() {
     platform::ui::message_box(too_long, QString(), MessageIcon::kQuestion);
     return;
   }
-  if (write_entry_details(tables.sizes, tables.password, warehouse.class_windows.size_class_path, item->text(),
-                          details)) {
+  if (write_entry_details(tables.sizes, tables.password, warehouse.class_windows.size_class_path,
+                          item->text(), details)) {
     platform::ui::message_box(QStringLiteral("完成"), QString(), MessageIcon::kQuestion);
   } else {
     platform::ui::message_box(QStringLiteral("失败"), QString(), MessageIcon::kError);
@@ -552,8 +540,9 @@ void SizeClassWindow::restore_defaults() {
   const ClassTables& tables = class_tables();
   load_default_templates(tables.industry);
   // It says "恢复完成" or "恢复失败" itself.
-  std::ignore = restore_default_classes({tables.classes, tables.size_classes, tables.sizes, tables.password},
-                                        [this] { reload_tree(); }, open_warehouse_tables);
+  std::ignore = restore_default_classes(
+      {tables.classes, tables.size_classes, tables.sizes, tables.password}, [this] { reload_tree(); },
+      open_warehouse_tables);
 }
 
 void SizeClassWindow::change_titles() {

@@ -16,6 +16,7 @@
 #include "platform/db/table.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/units.h"
 
 namespace goods {
 
@@ -27,18 +28,6 @@ using platform::ui::Grid;
 using platform::ui::MessageIcon;
 
 namespace {
-
-QLabel* named_label(const QString& text, const char* name, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QString::fromUtf8(name));
-  return label;
-}
-
-QLineEdit* named_edit(const char* name, QWidget* parent) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(QString::fromUtf8(name));
-  return edit;
-}
 
 // A box with a caption before it and a unit label after it.
 QWidget* boxed(QLineEdit* edit, QLabel* unit, QWidget* parent) {
@@ -84,7 +73,7 @@ StockMatrixWindow::StockMatrixWindow(StockOverviewWindow* overview)
   QAction* up = paging->addAction(QStringLiteral("上"));
   QAction* down = paging->addAction(QStringLiteral("下"));
 
-  欢迎图片框 = named_label(kStockMatrixTitle, "欢迎图片框", this);
+  欢迎图片框 = platform::ui::unit<QLabel>(this, "欢迎图片框", QRect(), kStockMatrixTitle);
   QFont banner_font = 欢迎图片框->font();
   banner_font.setPointSize(14);
   banner_font.setBold(true);
@@ -107,7 +96,7 @@ StockMatrixWindow::StockMatrixWindow(StockOverviewWindow* overview)
 
   // Upper tab: this warehouse's matrices, each over the label shown when the
   // goods keeps that figure as one value.
-  夹1标题 = named_label(QStringLiteral("编辑库存数量"), "夹1标题", this);
+  夹1标题 = platform::ui::unit<QLabel>(this, "夹1标题", QRect(), QStringLiteral("编辑库存数量"));
   数量金额选择夹 = new QTabWidget(this);
   数量金额选择夹->setObjectName(QStringLiteral("数量金额选择夹"));
   数量金额选择夹->addTab(grid_page(&数量编辑表, "数量编辑表", &数量标签, "数量标签",
@@ -124,7 +113,7 @@ StockMatrixWindow::StockMatrixWindow(StockOverviewWindow* overview)
                          QStringLiteral("设置商品条码"));
 
   // Lower tab: the totals over all warehouses and the unit prices, to browse.
-  夹2标题 = named_label(QStringLiteral("浏览库存总量"), "夹2标题", this);
+  夹2标题 = platform::ui::unit<QLabel>(this, "夹2标题", QRect(), QStringLiteral("浏览库存总量"));
   价格选择夹 = new QTabWidget(this);
   价格选择夹->setObjectName(QStringLiteral("价格选择夹"));
   struct Browse {
@@ -147,28 +136,28 @@ StockMatrixWindow::StockMatrixWindow(StockOverviewWindow* overview)
   显示图框->setFrameShape(QFrame::StyledPanel);
   显示移动框 = new QFrame(显示图框);
   显示移动框->setObjectName(QStringLiteral("显示移动框"));
-  商品名称框 = named_edit("商品名称框", 显示移动框);
-  商品编号框 = named_edit("商品编号框", 显示移动框);
+  商品名称框 = platform::ui::unit<QLineEdit>(显示移动框, "商品名称框", QRect());
+  商品编号框 = platform::ui::unit<QLineEdit>(显示移动框, "商品编号框", QRect());
   商品名称框->setReadOnly(true);
   // The goods is the one loaded; saving finds it by this number.
   商品编号框->setReadOnly(true);
   对应仓库 = new QListWidget(显示移动框);
   对应仓库->setObjectName(QStringLiteral("对应仓库"));
-  数量编辑框 = named_edit("数量编辑框", 显示移动框);
-  总数量编辑框 = named_edit("总数量编辑框", 显示移动框);
-  金额编辑框 = named_edit("金额编辑框", 显示移动框);
-  总金额编辑框 = named_edit("总金额编辑框", 显示移动框);
-  单价编辑框 = named_edit("单价编辑框", 显示移动框);
-  条码编辑框 = named_edit("条码编辑框", 显示移动框);
+  数量编辑框 = platform::ui::unit<QLineEdit>(显示移动框, "数量编辑框", QRect());
+  总数量编辑框 = platform::ui::unit<QLineEdit>(显示移动框, "总数量编辑框", QRect());
+  金额编辑框 = platform::ui::unit<QLineEdit>(显示移动框, "金额编辑框", QRect());
+  总金额编辑框 = platform::ui::unit<QLineEdit>(显示移动框, "总金额编辑框", QRect());
+  单价编辑框 = platform::ui::unit<QLineEdit>(显示移动框, "单价编辑框", QRect());
+  条码编辑框 = platform::ui::unit<QLineEdit>(显示移动框, "条码编辑框", QRect());
   // The single values are stored as typed: only numbers are let in.
   static const QRegularExpression kNumberText(QStringLiteral(R"([-+]?\d*\.?\d*)"));
   for (QLineEdit* box : {数量编辑框, 金额编辑框, 单价编辑框})
     box->setValidator(new QRegularExpressionValidator(kNumberText, box));
-  标签100 = named_label(QString(), "标签100", 显示移动框);
-  标签111 = named_label(QString(), "标签111", 显示移动框);
-  标签112 = named_label(QString(), "标签112", 显示移动框);
-  标签113 = named_label(QString(), "标签113", 显示移动框);
-  标签114 = named_label(QString(), "标签114", 显示移动框);
+  标签100 = platform::ui::unit<QLabel>(显示移动框, "标签100", QRect());
+  标签111 = platform::ui::unit<QLabel>(显示移动框, "标签111", QRect());
+  标签112 = platform::ui::unit<QLabel>(显示移动框, "标签112", QRect());
+  标签113 = platform::ui::unit<QLabel>(显示移动框, "标签113", QRect());
+  标签114 = platform::ui::unit<QLabel>(显示移动框, "标签114", QRect());
   auto* form = new QFormLayout(显示移动框);
   form->addRow(QStringLiteral("商品名称："), 商品名称框);
   form->addRow(QStringLiteral("商品编号："), 商品编号框);
@@ -187,7 +176,7 @@ StockMatrixWindow::StockMatrixWindow(StockOverviewWindow* overview)
   计量图片框 = new QFrame(this);
   计量图片框->setObjectName(QStringLiteral("计量图片框"));
   计量图片框->setFrameShape(QFrame::StyledPanel);
-  标签2 = named_label(QString(), "标签2", 计量图片框);
+  标签2 = platform::ui::unit<QLabel>(计量图片框, "标签2", QRect());
   auto* unit_row = new QHBoxLayout(计量图片框);
   unit_row->addWidget(new QLabel(QStringLiteral("基本计量： "), 计量图片框));
   unit_row->addWidget(标签2, 1);
@@ -233,7 +222,8 @@ StockMatrixWindow::StockMatrixWindow(StockOverviewWindow* overview)
     static const char* titles[] = {"浏览总库数量", "浏览总库金额", "浏览库存单价"};
     if (page >= 0 && page < 3) 夹2标题->setText(QString::fromUtf8(titles[page]));
   });
-  for (const auto& [edited, total] : {std::pair{数量编辑表, 总数量编辑表}, std::pair{金额编辑表, 总金额编辑表}}) {
+  for (const auto& [edited, total] :
+       {std::pair{数量编辑表, 总数量编辑表}, std::pair{金额编辑表, 总金额编辑表}}) {
     Grid* const w = edited;
     Grid* const t = total;
     connect(w, &Grid::begin_edit, this,
@@ -252,7 +242,7 @@ QWidget* StockMatrixWindow::grid_page(Grid** grid, const char* grid_name, QLabel
   *stack = new QStackedLayout(page);
   *grid = new Grid(page);
   (*grid)->setObjectName(QString::fromUtf8(grid_name));
-  *label = named_label(closed_text, label_name, page);
+  *label = platform::ui::unit<QLabel>(page, label_name, QRect(), closed_text);
   (*label)->setAlignment(Qt::AlignCenter);
   (*stack)->addWidget(*grid);
   (*stack)->addWidget(*label);
@@ -460,7 +450,8 @@ void StockMatrixWindow::load_barcodes() {
 }
 
 void StockMatrixWindow::fill_unit_price_grid() {
-  const MatrixText prices = unit_price_matrix(core::grid_matrix(*总数量编辑表), core::grid_matrix(*总金额编辑表));
+  const MatrixText prices =
+      unit_price_matrix(core::grid_matrix(*总数量编辑表), core::grid_matrix(*总金额编辑表));
   load_matrix(成本编辑表, prices.text(), kUnitPriceTitle, core::kMatrixFormatNumber,
               总数量编辑表->row_count(), 总数量编辑表->column_count());
 }
@@ -571,8 +562,9 @@ void StockMatrixWindow::save_stock_matrices() {
     if (bad.row < 0) continue;
     数量金额选择夹->setCurrentIndex(page);
     g->set_current_cell(bad.row, bad.column);
-    platform::ui::message_box(separator_in_cell_message(数量金额选择夹->tabText(page), core::grid_matrix(*g), bad), QString(),
-                              MessageIcon::kError);
+    platform::ui::message_box(
+        separator_in_cell_message(数量金额选择夹->tabText(page), core::grid_matrix(*g), bad), QString(),
+        MessageIcon::kError);
     return;
   }
   // A single value still being typed counts.

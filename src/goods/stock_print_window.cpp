@@ -13,6 +13,7 @@
 #include "platform/print/printing.h"
 #include "platform/settings/ini_file.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/units.h"
 
 namespace goods {
 
@@ -30,18 +31,6 @@ void set_ticks(CheckList* list, const QList<bool>& ticked) {
   for (int i = 0; i < list->count(); ++i) list->set_checked(i, ticked.value(i));
 }
 
-CheckList* named_list(const char* name, QWidget* parent) {
-  auto* list = new CheckList(parent);
-  list->setObjectName(QString::fromUtf8(name));
-  return list;
-}
-
-QPushButton* named_button(const char* name, const QString& caption, QWidget* parent) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QString::fromUtf8(name));
-  return button;
-}
-
 QGroupBox* titled(const QString& title, QWidget* content, QWidget* parent) {
   auto* box = new QGroupBox(title, parent);
   auto* layout = new QVBoxLayout(box);
@@ -53,19 +42,19 @@ QGroupBox* titled(const QString& title, QWidget* content, QWidget* parent) {
 
 StockPrintWindow::StockPrintWindow(StockMatrixWindow* editor)
     : FormWindow(kStockPrintTitle, QSize(560, 360), editor), editor_(editor) {
-  仓库列表框 = named_list("仓库列表框", this);
+  仓库列表框 = platform::ui::unit<CheckList>(this, "仓库列表框", QRect());
   仓库编号框 = new QListWidget(this);
   仓库编号框->setObjectName(QStringLiteral("仓库编号框"));
   仓库编号框->hide();
-  选择列表框 = named_list("选择列表框", this);
-  方法列表框 = named_list("方法列表框", this);
+  选择列表框 = platform::ui::unit<CheckList>(this, "选择列表框", QRect());
+  方法列表框 = platform::ui::unit<CheckList>(this, "方法列表框", QRect());
   选择框1 = new QCheckBox(QStringLiteral("纵向打印"), this);
   选择框1->setObjectName(QStringLiteral("选择框1"));
-  按钮3 = named_button("按钮3", QStringLiteral("打印表格"), this);
-  按钮2 = named_button("按钮2", QStringLiteral("保存设置"), this);
-  按钮4 = named_button("按钮4", QStringLiteral("打印表格标签"), this);
-  按钮5 = named_button("按钮5", QStringLiteral("打印标签"), this);
-  按钮1 = named_button("按钮1", QStringLiteral("标签设置"), this);
+  按钮3 = platform::ui::unit<QPushButton>(this, "按钮3", QRect(), QStringLiteral("打印表格"));
+  按钮2 = platform::ui::unit<QPushButton>(this, "按钮2", QRect(), QStringLiteral("保存设置"));
+  按钮4 = platform::ui::unit<QPushButton>(this, "按钮4", QRect(), QStringLiteral("打印表格标签"));
+  按钮5 = platform::ui::unit<QPushButton>(this, "按钮5", QRect(), QStringLiteral("打印标签"));
+  按钮1 = platform::ui::unit<QPushButton>(this, "按钮1", QRect(), QStringLiteral("标签设置"));
 
   auto* lists = new QGridLayout;
   lists->addWidget(titled(QStringLiteral("选择要打印的仓库"), 仓库列表框, this), 0, 0, 2, 1);

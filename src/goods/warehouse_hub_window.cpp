@@ -16,6 +16,7 @@
 #include "platform/db/table.h"
 #include "platform/process/process.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/units.h"
 
 namespace goods {
 
@@ -30,16 +31,8 @@ const QString kHelpCommand = QStringLiteral("hh.exe 软件说明\\澜禾软件�
 constexpr int kBandHeight = 32;
 constexpr int kFixedBandWidth = 456;
 
-QLabel* make_label(QWidget* parent, const QString& name, const QString& text = QString()) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  return label;
-}
-
-SuperButton* make_super_button(QWidget* parent, const QString& name, const QString& caption, int left) {
-  auto* button = new SuperButton(caption, parent);
-  button->setObjectName(name);
-  button->setGeometry(left, 22, 128, 180);
+SuperButton* make_super_button(QWidget* parent, const char* name, const QString& caption, int left) {
+  auto* button = platform::ui::unit<SuperButton>(parent, name, QRect(left, 22, 128, 180), caption);
   button->setStyleSheet(
       QStringLiteral("QPushButton { font-size: 15pt; font-weight: bold; color: #1d3f6e; background: #f4f8fc;"
                      " border: 1px solid #9db7d5; border-radius: 8px; }"
@@ -54,29 +47,31 @@ WarehouseHubWindow::WarehouseHubWindow(QWidget* parent)
   // It covers the main window's centre area: no frame of its own.
   setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
 
-  标签1 = make_label(this, QStringLiteral("标签1"));
+  标签1 = platform::ui::unit<QLabel>(this, "标签1", QRect());
   标签1->setStyleSheet(QStringLiteral(
       "QLabel { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #eaf2fb, stop:1 #c9dcf0); }"));
 
   画板1 = new QWidget(this);
   画板1->setObjectName(QStringLiteral("画板1"));
   画板1->resize(584, 225);
-  超级按钮111 = make_super_button(画板1, QStringLiteral("超级按钮111"), QStringLiteral("仓库增减"), 12);
-  超级按钮112 = make_super_button(画板1, QStringLiteral("超级按钮112"), QStringLiteral("商品分类"), 155);
-  超级按钮115 = make_super_button(画板1, QStringLiteral("超级按钮115"), QStringLiteral("商品添加"), 298);
-  超级按钮113 = make_super_button(画板1, QStringLiteral("超级按钮113"), QStringLiteral("数量修改"), 441);
+  超级按钮111 = make_super_button(画板1, "超级按钮111", QStringLiteral("仓库增减"), 12);
+  超级按钮112 = make_super_button(画板1, "超级按钮112", QStringLiteral("商品分类"), 155);
+  超级按钮115 = make_super_button(画板1, "超级按钮115", QStringLiteral("商品添加"), 298);
+  超级按钮113 = make_super_button(画板1, "超级按钮113", QStringLiteral("数量修改"), 441);
 
-  拉升图片框 = make_label(this, QStringLiteral("拉升图片框"));
+  拉升图片框 = platform::ui::unit<QLabel>(this, "拉升图片框", QRect());
   拉升图片框->resize(138, kBandHeight);
   拉升图片框->setStyleSheet(QStringLiteral("QLabel { background: #7fa3cc; }"));
-  定式图片框 = make_label(this, QStringLiteral("定式图片框"));
+  定式图片框 = platform::ui::unit<QLabel>(this, "定式图片框", QRect());
   定式图片框->resize(kFixedBandWidth, kBandHeight);
   定式图片框->setStyleSheet(QStringLiteral("QLabel { background: #7fa3cc; }"));
 
   const QString link_style = QStringLiteral("QLabel { color: white; background: transparent; }");
-  透明标签6 = make_label(定式图片框, QStringLiteral("透明标签6"), QStringLiteral("基本参数设置|"));
-  透明标签7 = make_label(定式图片框, QStringLiteral("透明标签7"), QStringLiteral("纵向表头分类设置|"));
-  透明标签8 = make_label(定式图片框, QStringLiteral("透明标签8"), QStringLiteral("横向表头分类设置"));
+  透明标签6 = platform::ui::unit<QLabel>(定式图片框, "透明标签6", QRect(), QStringLiteral("基本参数设置|"));
+  透明标签7 =
+      platform::ui::unit<QLabel>(定式图片框, "透明标签7", QRect(), QStringLiteral("纵向表头分类设置|"));
+  透明标签8 =
+      platform::ui::unit<QLabel>(定式图片框, "透明标签8", QRect(), QStringLiteral("横向表头分类设置"));
   int left = 20;
   for (QLabel* link : {透明标签6, 透明标签7, 透明标签8}) {
     link->setStyleSheet(link_style);
@@ -86,7 +81,7 @@ WarehouseHubWindow::WarehouseHubWindow(QWidget* parent)
     left += link->width() + 6;
     link->installEventFilter(this);
   }
-  图片框3 = make_label(定式图片框, QStringLiteral("图片框3"), QStringLiteral("?"));
+  图片框3 = platform::ui::unit<QLabel>(定式图片框, "图片框3", QRect(), QStringLiteral("?"));
   图片框3->setAlignment(Qt::AlignCenter);
   图片框3->setStyleSheet(QStringLiteral(
       "QLabel { color: #1d3f6e; background: white; border-radius: 11px; font-weight: bold; }"));

@@ -12,6 +12,7 @@
 #include "platform/files/program_dir.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/units.h"
 
 namespace goods {
 
@@ -30,47 +31,33 @@ void show_refusal(const Refusal& refusal) {
                             refusal.error ? MessageIcon::kError : MessageIcon::kQuestion);
 }
 
-QLabel* make_label(QWidget* parent, const QString& name, const QString& text, const QRect& geometry) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  label->setGeometry(geometry);
-  return label;
-}
-
-QPushButton* make_button(QWidget* parent, const QString& name, const QString& caption, int left) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  button->setGeometry(left, 100, 90, 28);
-  return button;
-}
-
 }  // namespace
 
 WarehouseListWindow::WarehouseListWindow(QWidget* parent) : FormWindow(QString(), QSize(531, 381), parent) {
   标题标签 =
-      make_label(this, QStringLiteral("标题标签"), QStringLiteral("  增减仓库设置"), QRect(0, 0, 531, 34));
+      platform::ui::unit<QLabel>(this, "标题标签", QRect(0, 0, 531, 34), QStringLiteral("  增减仓库设置"));
   标题标签->setStyleSheet(
       QStringLiteral("QLabel { font-size: 13pt; font-weight: bold; color: white; background: #5d87b8; }"));
 
-  编号标签 = make_label(this, QStringLiteral("编号标签"), QStringLiteral("编号："), QRect(16, 52, 44, 24));
-  仓库编号框 = new QLineEdit(QStringLiteral("*"), this);
-  仓库编号框->setObjectName(QStringLiteral("仓库编号框"));
-  仓库编号框->setGeometry(60, 52, 80, 24);
-  名称标签 = make_label(this, QStringLiteral("名称标签"), QStringLiteral("名称："), QRect(152, 52, 44, 24));
-  仓库名称框 = new QLineEdit(this);
-  仓库名称框->setObjectName(QStringLiteral("仓库名称框"));
-  仓库名称框->setGeometry(196, 52, 150, 24);
+  编号标签 = platform::ui::unit<QLabel>(this, "编号标签", QRect(16, 52, 44, 24), QStringLiteral("编号："));
+  仓库编号框 = platform::ui::unit<QLineEdit>(this, "仓库编号框", QRect(60, 52, 80, 24), QStringLiteral("*"));
+  名称标签 = platform::ui::unit<QLabel>(this, "名称标签", QRect(152, 52, 44, 24), QStringLiteral("名称："));
+  仓库名称框 = platform::ui::unit<QLineEdit>(this, "仓库名称框", QRect(196, 52, 150, 24));
   仓库名称框->installEventFilter(this);
-  保管标签 = make_label(this, QStringLiteral("保管标签"), QStringLiteral("保管员："), QRect(358, 52, 56, 24));
+  保管标签 = platform::ui::unit<QLabel>(this, "保管标签", QRect(358, 52, 56, 24), QStringLiteral("保管员："));
   保管框 = new platform::ui::ComboBox(this);
   保管框->setObjectName(QStringLiteral("保管框"));
   保管框->setEditable(true);
   保管框->setGeometry(414, 52, 100, 24);
 
-  新建仓库 = make_button(this, QStringLiteral("新建仓库"), QStringLiteral("新建(&N)"), 60);
-  保存仓库 = make_button(this, QStringLiteral("保存仓库"), QStringLiteral("保存(&S)"), 170);
-  修改仓库 = make_button(this, QStringLiteral("修改仓库"), QStringLiteral("修改(&A)"), 280);
-  删除仓库 = make_button(this, QStringLiteral("删除仓库"), QStringLiteral("删除(&D)"), 390);
+  新建仓库 =
+      platform::ui::unit<QPushButton>(this, "新建仓库", QRect(60, 100, 90, 28), QStringLiteral("新建(&N)"));
+  保存仓库 =
+      platform::ui::unit<QPushButton>(this, "保存仓库", QRect(170, 100, 90, 28), QStringLiteral("保存(&S)"));
+  修改仓库 =
+      platform::ui::unit<QPushButton>(this, "修改仓库", QRect(280, 100, 90, 28), QStringLiteral("修改(&A)"));
+  删除仓库 =
+      platform::ui::unit<QPushButton>(this, "删除仓库", QRect(390, 100, 90, 28), QStringLiteral("删除(&D)"));
 
   仓库表 = new platform::ui::Grid(this);
   仓库表->setObjectName(QStringLiteral("仓库表"));

@@ -8,6 +8,7 @@
 #include "partners/points_rule.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/units.h"
 
 namespace partners {
 
@@ -16,8 +17,7 @@ using platform::ui::MessageIcon;
 namespace {
 
 QLineEdit* make_box(QWidget* parent, const char* name) {
-  auto* box = new QLineEdit(parent);
-  box->setObjectName(QString::fromUtf8(name));
+  auto* box = platform::ui::unit<QLineEdit>(parent, name, QRect());
   box->setAlignment(Qt::AlignRight);
   box->setMaximumWidth(90);
   return box;

@@ -20,7 +20,16 @@ T* unit(QWidget* parent, const char* name, QRect geometry) {
   T* w = new T;
   w->setParent(parent);
   w->setObjectName(QString::fromUtf8(name));
-  w->setGeometry(geometry);
+  // A null rectangle leaves the placing to the layout the unit is put in.
+  if (!geometry.isNull()) w->setGeometry(geometry);
+  return w;
+}
+
+// The same for a unit that shows a text from the start: a label's text, a button's caption.
+template <typename T>
+T* unit(QWidget* parent, const char* name, QRect geometry, const QString& text) {
+  T* w = unit<T>(parent, name, geometry);
+  w->setText(text);
   return w;
 }
 
