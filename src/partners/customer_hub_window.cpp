@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 
+#include "core/shared/hub_layout.h"
 #include "partners/customer_module.h"
 #include "partners/customers_state.h"
 #include "partners/hub_rights.h"
@@ -86,20 +87,12 @@ void CustomerHubWindow::on_created() {
 }
 
 void CustomerHubWindow::place_over_host_area() {
-  const QRect area = customers.host_area;
-  if (!area.isValid()) return;
-  QRect target(area.topLeft(), area.size());
-  if (QWidget* host = customers.host_window) target.moveTopLeft(host->mapToGlobal(area.topLeft()));
-  if (geometry() != target) setGeometry(target);
+  core::place_over_host_area(this, customers.host_area, customers.host_window);
 }
 
 void CustomerHubWindow::on_size_changed() {
   place_over_host_area();
-  标签1->setGeometry(0, 0, width(), height());
-  画板1->move((width() - 画板1->width()) / 2, (height() - 画板1->height()) / 2);
-  拉升图片框->setGeometry(标签1->x(), 标签1->y() + 标签1->height() - 拉升图片框->height(),
-                          标签1->width() - 定式图片框->width(), 拉升图片框->height());
-  定式图片框->move(拉升图片框->x() + 拉升图片框->width(), 拉升图片框->y());
+  core::lay_out_hub(this, 标签1, 画板1, 拉升图片框, 定式图片框);
 }
 
 bool CustomerHubWindow::eventFilter(QObject* watched, QEvent* event) {
