@@ -31,9 +31,19 @@ TEST(DocumentFiles, TableNamesFollowTheYearOfTheDocumentDate) {
 }
 
 TEST(DocumentFiles, MemosKeepTheirPartsAndNeverEndInTheSeparator) {
-  const SettlementAmounts paid{120.5, 100, 20.5, 0, 0, 0};
-  EXPECT_EQ(join_settlement(paid), u("120.5$100$20.5$0$0$0"));
-  EXPECT_EQ(split_settlement(join_settlement(paid)), paid);
+  PaymentSplit paid;
+  paid.checkout_total = 120.5;
+  paid.cash_amount = 100;
+  paid.credit_amount = 20.5;
+  paid.gift_amount = -0.5;
+  EXPECT_EQ(join_settlement(paid), u("120.5$100$20.5$0$0$-0.5"));
+  const PaymentSplit back = split_settlement(join_settlement(paid));
+  EXPECT_EQ(back.checkout_total, 120.5);
+  EXPECT_EQ(back.cash_amount, 100);
+  EXPECT_EQ(back.credit_amount, 20.5);
+  EXPECT_EQ(back.card_amount, 0);
+  EXPECT_EQ(back.points_amount, 0);
+  EXPECT_EQ(back.gift_amount, -0.5);
   EXPECT_EQ(join_settlement({}), u("0$0$0$0$0$0"));
 
   GeneralParts general{u("张敏"), u("管理员"), u("急件"), u("上次单据编号为：LS270101t1"),
@@ -98,9 +108,11 @@ PostedDocument sale(const QString& date_text) {
   d.deposit_text = u("0");
   d.edited_number = u("LS270102t1");
   d.warehouse_number = u("401");
-  d.statement_hint = u("本次余额为：0");
   d.lines_text = u("A001￥衬衫$A001￥衬衫");
-  d.payment = {297, 300, 0, 0, 0, -3};
+  d.payment.checkout_total = 297;
+  d.payment.cash_amount = 300;
+  d.payment.gift_amount = -3;
+  d.payment.statement_hint = u("本次余额为：0");
   d.lines = {line_row("A001", "衬衫", "红", "M", "198", "A00123", "2", "110"),
              line_row("A001", "衬衫", "蓝", "L", "99", "A00134", "1", "110")};
   return d;

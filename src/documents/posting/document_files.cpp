@@ -154,15 +154,21 @@ QString line_grid_cell(const LineRows& rows, int row, int column) {
   return column >= 0 && column < cells.size() ? cells.at(column) : QString();
 }
 
-QString join_settlement(const SettlementAmounts& a) {
-  return join_parts({to_text(a.total), to_text(a.cash), to_text(a.credit), to_text(a.card), to_text(a.points),
-                     to_text(a.gift)});
+QString join_settlement(const PaymentSplit& a) {
+  return join_parts({to_text(a.checkout_total), to_text(a.cash_amount), to_text(a.credit_amount),
+                     to_text(a.card_amount), to_text(a.points_amount), to_text(a.gift_amount)});
 }
 
-SettlementAmounts split_settlement(const QString& text) {
+PaymentSplit split_settlement(const QString& text) {
   const QStringList p = text.split(u'$');
-  return {to_number(part(p, 0)), to_number(part(p, 1)), to_number(part(p, 2)),
-          to_number(part(p, 3)), to_number(part(p, 4)), to_number(part(p, 5))};
+  PaymentSplit a;
+  a.checkout_total = to_number(part(p, 0));
+  a.cash_amount = to_number(part(p, 1));
+  a.credit_amount = to_number(part(p, 2));
+  a.card_amount = to_number(part(p, 3));
+  a.points_amount = to_number(part(p, 4));
+  a.gift_amount = to_number(part(p, 5));
+  return a;
 }
 
 QString join_general(const GeneralParts& g) {
@@ -205,7 +211,7 @@ DocumentHeader document_header(const PostedDocument& d, int review) {
   h.person = d.person;
   h.commission = to_number(d.commission_text);
   h.content = d.lines_text;
-  h.general = join_general({d.person, d.preparer, d.comment, d.statement_hint, d.phone, d.discount_text,
+  h.general = join_general({d.person, d.preparer, d.comment, d.payment.statement_hint, d.phone, d.discount_text,
                             d.partner_number, d.warehouse_number});
   h.settlement = join_settlement(d.payment);
   h.end_date = platform::text::to_date(d.end_date_text);

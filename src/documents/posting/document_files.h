@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "documents/posting/payment_split.h"
 #include "platform/db/condition.h"
 #include "platform/db/field.h"
 
@@ -66,22 +67,13 @@ using LineRows = QList<QStringList>;
 // row); empty outside the rows or columns given.
 QString line_grid_cell(const LineRows& rows, int row, int column);
 
-// The six amounts of the checkout, in the order of the memo 结算. A document posted
-// without the checkout carries six zeros.
-struct SettlementAmounts {
-  double total = 0;   // amount due including the deposit
-  double cash = 0;    // 现收
-  double credit = 0;  // 挂账
-  double card = 0;    // 储值卡
-  double points = 0;  // 积分, in money
-  double gift = 0;    // 赠送 or round-off
-
-  friend bool operator==(const SettlementAmounts&, const SettlementAmounts&) = default;
-};
-// "120$100$20$0$0$0"; a text ending in "$" gets one " " appended.
-QString join_settlement(const SettlementAmounts& amounts);
-// The amounts of a stored 结算 text; missing parts read 0.
-SettlementAmounts split_settlement(const QString& text);
+// The memo 结算: the six amounts of the checkout joined by "$" in the order total
+// (amount due with the deposit), cash, credit, card, points, gift ("120$100$20$0$0$0");
+// a document posted without the checkout carries six zeros. A text ending in "$"
+// gets one " " appended.
+QString join_settlement(const PaymentSplit& payment);
+// The amounts of a stored 结算 text (missing parts read 0); no statement hint.
+PaymentSplit split_settlement(const QString& text);
 
 // The eight texts of the memo 综合.
 struct GeneralParts {
@@ -184,9 +176,10 @@ struct PostedDocument {
   QString deposit_text;     // 定金金额框
   QString edited_number;    // 正在编辑单据框: the number its saved copy is kept under
   QString warehouse_number;  // documents.warehouse_number
-  QString statement_hint;    // the checkout's hint, or 窗底表 (2,1) without the checkout
   QString lines_text;        // documents.lines_text
-  SettlementAmounts payment;
+  // The checkout's split, its statement hint included (窗底表 (2,1) for a document
+  // posted without the checkout, whose amounts are all 0).
+  PaymentSplit payment;
   LineRows lines;
 };
 
