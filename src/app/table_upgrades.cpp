@@ -7,6 +7,7 @@
 #include "core/commission_schemes.h"
 #include "core/shared/area_rates.h"
 #include "core/shared/tree_table.h"
+#include "partners/supplier_records.h"
 #include "platform/db/record.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -137,17 +138,7 @@ FieldList older_document_line_fields() {
   return fields;
 }
 
-FieldList supplier_fields() {
-  return fields_of({{"单位编号", FieldType::kInt, 0},
-                    {"单位名称", FieldType::kText, 30},
-                    {"联系人", FieldType::kText, 10},
-                    {"联系电话", FieldType::kText, 18},
-                    {"单位地址", FieldType::kText, 30},
-                    {"快捷方式", FieldType::kText, 20},
-                    {"上次单据号", FieldType::kText, 20},
-                    {"上次余额", FieldType::kDouble, 0},
-                    {"分类", FieldType::kMemo, 0}});
-}
+FieldList supplier_fields() { return partners::supplier_table_fields(); }
 
 bool rebuild_line_table(const QString& new_table, const QString& new_memo, const QString& old_table,
                         const QString& old_memo, const QString& table_password) {
