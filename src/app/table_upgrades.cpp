@@ -7,6 +7,7 @@
 #include "core/commission_schemes.h"
 #include "core/shared/area_rates.h"
 #include "core/shared/tree_table.h"
+#include "documents/posting/document_files.h"
 #include "partners/supplier_records.h"
 #include "platform/db/record.h"
 #include "platform/db/table.h"
@@ -99,41 +100,8 @@ void split_statement_table(const QString& password) {
 
 }  // namespace
 
-FieldList document_header_fields() {
-  return fields_of({{"日期", FieldType::kDateTime, 0},
-                    {"月", FieldType::kInt, 0},
-                    {"单据号", FieldType::kText, 20},
-                    {"单位名", FieldType::kText, 30},
-                    {"仓库名", FieldType::kText, 20},
-                    {"区域", FieldType::kText, 12},
-                    {"金额", FieldType::kDouble, 0},
-                    {"利润", FieldType::kDouble, 0},
-                    {"提成人", FieldType::kText, 10},
-                    {"提成额", FieldType::kDouble, 0},
-                    {"内容", FieldType::kMemo, 0},
-                    {"综合", FieldType::kMemo, 0},
-                    {"结算", FieldType::kMemo, 0},
-                    {"结束日期", FieldType::kDateTime, 0},
-                    {"定金", FieldType::kDouble, 0},
-                    {"审核", FieldType::kInt, 0},
-                    {"提成关联", FieldType::kText, 20}});
-}
-
-FieldList document_line_fields() {
-  return fields_of({{"日期", FieldType::kDateTime, 0},   {"月", FieldType::kInt, 0},
-                    {"单据号", FieldType::kText, 20},    {"单位名", FieldType::kText, 30},
-                    {"仓库名", FieldType::kText, 20},    {"编号", FieldType::kText, 30},
-                    {"实际编号", FieldType::kText, 30},  {"名称", FieldType::kText, 20},
-                    {"颜色", FieldType::kText, 20},      {"尺码", FieldType::kText, 20},
-                    {"数量", FieldType::kDouble, 0},     {"单位", FieldType::kText, 10},
-                    {"单价", FieldType::kDouble, 0},     {"金额", FieldType::kDouble, 0},
-                    {"利润", FieldType::kDouble, 0},     {"分类", FieldType::kText, 30},
-                    {"提成人", FieldType::kText, 10},    {"提成比例", FieldType::kDouble, 0},
-                    {"提成金额", FieldType::kDouble, 0}, {"提成关联", FieldType::kText, 20}});
-}
-
 FieldList older_document_line_fields() {
-  FieldList fields = document_line_fields();
+  FieldList fields = documents::document_line_fields();
   fields.removeLast();
   return fields;
 }
@@ -235,9 +203,9 @@ void upgrade_commission_tables(const QString& table_password) {
   }
   // fcbl.edb marks the conversions done, so it is made only after they succeeded:
   // a start that could not convert tries again next time.
-  const bool headers = convert_table(in_program(QStringLiteral("lsk\\bjaaspltt.edb")), document_header_fields(),
+  const bool headers = convert_table(in_program(QStringLiteral("lsk\\bjaaspltt.edb")), documents::document_header_fields(),
                                      in_program(QStringLiteral("xsk\\bjaaspltt.edb")), table_password, true);
-  const bool lines = convert_table(in_program(QStringLiteral("lsk\\bjaaspltw.edb")), document_line_fields(),
+  const bool lines = convert_table(in_program(QStringLiteral("lsk\\bjaaspltw.edb")), documents::document_line_fields(),
                                    in_program(QStringLiteral("xsk\\bjaaspltw.edb")), table_password, true);
   // Made last: while it is missing, the next start converts again.
   if (headers && lines) std::ignore = platform::db::create_table(ratios, split_ratio_fields(), table_password);

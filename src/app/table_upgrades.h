@@ -20,9 +20,9 @@
 namespace app {
 
 // The table templates (field lists) the conversions write.
-platform::db::FieldList document_header_fields();      // spltt.edb, 17 fields
-platform::db::FieldList document_line_fields();        // spltw.edb, 20 fields
-platform::db::FieldList older_document_line_fields();  // the first 19 of them, without 提成关联
+// (the current document file layouts are documents::document_header_fields and
+// documents::document_line_fields)
+platform::db::FieldList older_document_line_fields();  // the first 19 line fields, without 提成关联
 platform::db::FieldList supplier_fields();             // gyk\gysz.edb, 9 fields
 
 // One line-table rebuild in the older 19-field layout: the template is written to

@@ -7,6 +7,7 @@
 #include "core/commission_schemes.h"
 #include "core/commission_test_fixture.h"
 #include "core/shared/tree_table.h"
+#include "documents/posting/document_files.h"
 #include "platform/files/files.h"
 
 namespace {
@@ -22,7 +23,7 @@ class TableUpgradesTest : public tessaro_test::CommissionTest {
   void make_line_table(const QString& relative, int fields) {
     EXPECT_TRUE(platform::files::make_folder(QFileInfo(path(relative)).path()));
     ASSERT_TRUE(
-        platform::db::create_table(path(relative), app::document_line_fields().mid(0, fields), password_));
+        platform::db::create_table(path(relative), documents::document_line_fields().mid(0, fields), password_));
     Table t(path(relative), password_);
     for (int i = 1; i <= 3; ++i) {
       ASSERT_TRUE(t.append({QStringLiteral("2011-03-0%1").arg(i), 3, QStringLiteral("XS110300%1").arg(i),
@@ -111,7 +112,7 @@ TEST_F(TableUpgradesTest, MissingCommissionTablesBringTheCurrentDocumentLayouts)
   make_line_table("xsk/bjaaspltw.edb", 17);
   make_line_table("cgk/bjaaspltw.edb", 17);
   // A 2011 header table of 16 fields, without 提成关联.
-  ASSERT_TRUE(platform::db::create_table(path("xsk/bjaaspltt.edb"), app::document_header_fields().mid(0, 16),
+  ASSERT_TRUE(platform::db::create_table(path("xsk/bjaaspltt.edb"), documents::document_header_fields().mid(0, 16),
                                          password_));
   ASSERT_TRUE(Table(path("xsk/bjaaspltt.edb"), password_).append({"2011-03-01", 3, "XS1103001", "王丽华"}));
 
@@ -120,8 +121,8 @@ TEST_F(TableUpgradesTest, MissingCommissionTablesBringTheCurrentDocumentLayouts)
   EXPECT_EQ(platform::db::table_fields(path("tck/glyg.edb"), password_), core::commission_links_fields());
   EXPECT_EQ(platform::db::table_fields(path("rsk/tcyg.edb"), password_), core::commission_staff_fields());
   EXPECT_EQ(record_count("tck/fcbl.edb"), 0);
-  EXPECT_EQ(platform::db::table_fields(path("xsk/bjaaspltw.edb"), password_), app::document_line_fields());
-  EXPECT_EQ(platform::db::table_fields(path("xsk/bjaaspltt.edb"), password_), app::document_header_fields());
+  EXPECT_EQ(platform::db::table_fields(path("xsk/bjaaspltw.edb"), password_), documents::document_line_fields());
+  EXPECT_EQ(platform::db::table_fields(path("xsk/bjaaspltt.edb"), password_), documents::document_header_fields());
   EXPECT_EQ(column("xsk/bjaaspltw.edb", "单据号").size(), 3);
   EXPECT_EQ(column("xsk/bjaaspltt.edb", "单位名"), QStringList({"王丽华"}));
   EXPECT_EQ(field_count("cgk/bjaaspltw.edb"), 19);  // only the sales folder goes to 20
@@ -146,11 +147,11 @@ TEST_F(TableUpgradesTest, AConversionThatFailedIsTriedAgainAtTheNextStart) {
 
   // Readable again, in its older layout: the next start converts it.
   ASSERT_TRUE(QFile::remove(path("xsk/bjaaspltt.edb")));
-  ASSERT_TRUE(platform::db::create_table(path("xsk/bjaaspltt.edb"), app::document_header_fields().mid(0, 16),
+  ASSERT_TRUE(platform::db::create_table(path("xsk/bjaaspltt.edb"), documents::document_header_fields().mid(0, 16),
                                          password_));
   ASSERT_TRUE(Table(path("xsk/bjaaspltt.edb"), password_).append({"2011-03-01", 3, "XS1103001", "王丽华"}));
   app::upgrade_commission_tables(password_);
-  EXPECT_EQ(platform::db::table_fields(path("xsk/bjaaspltt.edb"), password_), app::document_header_fields());
+  EXPECT_EQ(platform::db::table_fields(path("xsk/bjaaspltt.edb"), password_), documents::document_header_fields());
   EXPECT_EQ(column("xsk/bjaaspltt.edb", "单位名"), QStringList({"王丽华"}));
   EXPECT_TRUE(platform::db::table_file_exists(path("tck/fcbl.edb")));
 }
@@ -159,8 +160,8 @@ TEST_F(TableUpgradesTest, MissingSalesTablesAreCreatedInTheCurrentLayout) {
   ASSERT_TRUE(platform::db::table_file_delete(path("tck/fcbl.edb")));
   EXPECT_TRUE(platform::files::make_folder(path("xsk")));
   app::upgrade_commission_tables(password_);
-  EXPECT_EQ(platform::db::table_fields(path("xsk/bjaaspltw.edb"), password_), app::document_line_fields());
-  EXPECT_EQ(platform::db::table_fields(path("xsk/bjaaspltt.edb"), password_), app::document_header_fields());
+  EXPECT_EQ(platform::db::table_fields(path("xsk/bjaaspltw.edb"), password_), documents::document_line_fields());
+  EXPECT_EQ(platform::db::table_fields(path("xsk/bjaaspltt.edb"), password_), documents::document_header_fields());
   EXPECT_EQ(record_count("xsk/bjaaspltw.edb"), 0);
 }
 

@@ -1,5 +1,6 @@
 #include "core/shared/voucher_line.h"
 
+#include "platform/db/condition.h"
 #include "platform/db/table.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
@@ -19,6 +20,13 @@ bool append_voucher_line(platform::db::Table& table, const VoucherLine& line) {
   if (table.append(values)) return true;
   platform::ui::message_box(table.error(), QString(), platform::ui::MessageIcon::kInformation);
   return false;
+}
+
+int next_voucher_number(platform::db::Table& vouchers, int year, int month) {
+  using platform::db::eq;
+  const platform::db::Condition in_month = eq(QStringLiteral("年"), year) && eq(QStringLiteral("月"), month);
+  if (vouchers.count(in_month) == 0) return 1;
+  return static_cast<int>(vouchers.max(QStringLiteral("号"), in_month)) + 1;
 }
 
 }  // namespace core

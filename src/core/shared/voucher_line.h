@@ -51,4 +51,9 @@ struct VoucherLine {
 // its backups.
 [[nodiscard]] bool append_voucher_line(platform::db::Table& table, const VoucherLine& line);
 
+// The number a new voucher of `year`/`month` takes in the open voucher table: one
+// past the largest 号 among the lines of that year and month, 1 in an empty month.
+// Numbers restart every month, so lines of other months never count.
+[[nodiscard]] int next_voucher_number(platform::db::Table& vouchers, int year, int month);
+
 }  // namespace core

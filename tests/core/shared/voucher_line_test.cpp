@@ -80,4 +80,29 @@ TEST_F(VoucherLineTest, AFailedAppendShowsTheTablesError) {
   EXPECT_EQ(script.shown()[0].icon, platform::ui::MessageIcon::kInformation);
 }
 
+TEST_F(VoucherLineTest, TheNextNumberIsOnePastTheLargestOfItsMonth) {
+  EXPECT_EQ(core::next_voucher_number(table_, 2026, 3), 1);  // empty table
+
+  // Voucher numbers of March 2026 up to 7 (out of order, several lines per voucher);
+  // the other months and years carry larger numbers that must not count.
+  const struct {
+    const char* year;
+    const char* month;
+    int number;
+  } lines[] = {{"2026", "03", 3}, {"2026", "03", 7}, {"2026", "03", 7}, {"2026", "03", 5},
+               {"2026", "04", 40}, {"2026", "02", 90}, {"2025", "03", 60}};
+  for (const auto& l : lines) {
+    core::VoucherLine line;
+    line.year = l.year;
+    line.month = l.month;
+    line.day = "01";
+    line.number = l.number;
+    ASSERT_TRUE(core::append_voucher_line(table_, line));
+  }
+  EXPECT_EQ(core::next_voucher_number(table_, 2026, 3), 8);
+  EXPECT_EQ(core::next_voucher_number(table_, 2026, 4), 41);
+  EXPECT_EQ(core::next_voucher_number(table_, 2026, 5), 1);
+  EXPECT_EQ(core::next_voucher_number(table_, 2024, 3), 1);
+}
+
 }  // namespace
