@@ -25,16 +25,9 @@ namespace app {
 using namespace core;
 
 using platform::db::FieldList;
-using platform::db::FieldType;
 using platform::db::Table;
 
 namespace {
-
-FieldList fields_of(std::initializer_list<std::tuple<const char*, FieldType, int>> list) {
-  FieldList fields;
-  for (const auto& [name, type, width] : list) fields.push_back({QString::fromUtf8(name), type, width});
-  return fields;
-}
 
 QString in_program(const QString& relative) { return platform::files::resolve_path(relative); }
 
