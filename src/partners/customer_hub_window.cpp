@@ -9,9 +9,11 @@
 #include "partners/hub_rights.h"
 #include "partners/customer_list_window.h"
 #include "partners/level_window.h"
+#include "partners/other_receivables_window.h"
 #include "partners/sales_area_window.h"
 #include "partners/pending_window.h"
 #include "partners/points_rule_window.h"
+#include "partners/supplier_hub_window.h"
 #include "platform/process/process.h"
 #include "platform/ui/dialogs.h"
 
@@ -112,6 +114,16 @@ void CustomerHubWindow::open_for(const QString& unit_name) {
   if (!action) return;
   if (!hub_action_granted(*action, customers.rights.names, customers.rights.flags)) {
     platform::ui::message_box(kNoRightMessage);
+    return;
+  }
+  if (action->target == kSupplierHubTitle) {
+    SupplierHubWindow window;
+    window.open_modal(this);
+    return;
+  }
+  if (action->target == kReceivablesTitle) {
+    OtherReceivablesWindow window;
+    window.open_modal(this);
     return;
   }
   if (action->modal) {
