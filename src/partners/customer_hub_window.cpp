@@ -11,7 +11,7 @@
 #include "partners/level_window.h"
 #include "partners/other_receivables_window.h"
 #include "partners/sales_area_window.h"
-#include "partners/pending_window.h"
+#include "partners/stored_value_card_window.h"
 #include "partners/points_rule_window.h"
 #include "partners/supplier_hub_window.h"
 #include "platform/process/process.h"
@@ -116,6 +116,7 @@ void CustomerHubWindow::open_for(const QString& unit_name) {
     platform::ui::message_box(kNoRightMessage);
     return;
   }
+  // The supplier hub and the debtors open modal, the others beside the hub.
   if (action->target == kSupplierHubTitle) {
     SupplierHubWindow window;
     window.open_modal(this);
@@ -123,11 +124,6 @@ void CustomerHubWindow::open_for(const QString& unit_name) {
   }
   if (action->target == kReceivablesTitle) {
     OtherReceivablesWindow window;
-    window.open_modal(this);
-    return;
-  }
-  if (action->modal) {
-    PendingWindow window(action->target);
     window.open_modal(this);
     return;
   }
@@ -140,8 +136,11 @@ void CustomerHubWindow::open_for(const QString& unit_name) {
     window = new CustomerListWindow;
   } else if (action->target == kAreasTitle) {
     window = new SalesAreaWindow(sales_area_tables());
+  } else if (action->target == kCardsTitle) {
+    window = new StoredValueCardWindow({card_tables(), sales_area_tables().area_table,
+                                        levels_table_path(), card_clerk(), customers.rights});
   } else {
-    window = new PendingWindow(action->target);
+    return;
   }
   window->open_non_modal(this);
 }
