@@ -8,6 +8,7 @@
 #include "core/shared/area_rates.h"
 #include "core/shared/tree_table.h"
 #include "documents/posting/document_files.h"
+#include "partners/supplier_records.h"
 #include "platform/db/record.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -24,16 +25,9 @@ namespace app {
 using namespace core;
 
 using platform::db::FieldList;
-using platform::db::FieldType;
 using platform::db::Table;
 
 namespace {
-
-FieldList fields_of(std::initializer_list<std::tuple<const char*, FieldType, int>> list) {
-  FieldList fields;
-  for (const auto& [name, type, width] : list) fields.push_back({QString::fromUtf8(name), type, width});
-  return fields;
-}
 
 QString in_program(const QString& relative) { return platform::files::resolve_path(relative); }
 
@@ -105,17 +99,7 @@ FieldList older_document_line_fields() {
   return fields;
 }
 
-FieldList supplier_fields() {
-  return fields_of({{"单位编号", FieldType::kInt, 0},
-                    {"单位名称", FieldType::kText, 30},
-                    {"联系人", FieldType::kText, 10},
-                    {"联系电话", FieldType::kText, 18},
-                    {"单位地址", FieldType::kText, 30},
-                    {"快捷方式", FieldType::kText, 20},
-                    {"上次单据号", FieldType::kText, 20},
-                    {"上次余额", FieldType::kDouble, 0},
-                    {"分类", FieldType::kMemo, 0}});
-}
+FieldList supplier_fields() { return partners::supplier_table_fields(); }
 
 bool rebuild_line_table(const QString& new_table, const QString& new_memo, const QString& old_table,
                         const QString& old_memo, const QString& table_password) {

@@ -132,6 +132,281 @@ QString current_unit(const QString& units, bool several_units) {
   return core::find_matrix_flag_row(units, u'/', u'|');
 }
 
+StockTexts read_editor_stock(const QString& goods_table_path, const QString& work_table_path,
+                             const QString& password, const QString& number, int work_record,
+                             const QString& code) {
+  Table goods_table(goods_table_path, password);
+  if (goods_table.find(platform::db::eq(kFieldGoodsNumber, number))) return read_stock_texts(goods_table, code);
+  Table work(work_table_path, password);
+  work.go(work_record);
+  return read_stock_texts(work, code);
+}
+
+namespace {
+
+// A matrix text as the editor shows it: `rows` x `columns` cells (none when
+// either is 0), the corner replaced by `title` unless that is empty.
+MatrixText sized_matrix(const QString& text, int rows, int columns, const QString& title) {
+  if (rows <= 0 || columns <= 0) return {};
+  MatrixText m = MatrixText::parse(text);
+  m.resize(rows, columns);
+  if (!title.isEmpty()) m.set_cell(0, 0, title);
+  return m;
+}
+
+// The matrix shown when a goods has neither its own nor total figures.
+MatrixText empty_matrix(const QString& title) {
+  return sized_matrix(QStringLiteral("!累计&合计!"), 2, 2, title);
+}
+
+QString bottom_right(const MatrixText& m) {
+  if (m.empty()) return QString();
+  return m.cell(m.row_count() - 1, m.column_count() - 1);
+}
+
+}  // namespace
+
+bool stock_matrix_on(const ExtensionFlags& flags, StockMatrix which) {
+  switch (which) {
+    case kStockQuantities:
+    case kStockTotalQuantities:
+      return flags.quantity_matrix;
+    case kStockAmounts:
+    case kStockTotalAmounts:
+    case kStockUnitPrices:
+      return flags.amount_matrix;
+    case kStockLabelPrices:
+      return flags.price_matrix;
+    case kStockBarcodes:
+      return flags.barcode_matrix;
+    case kStockMatrixCount:
+      break;
+  }
+  return false;
+}
+
+namespace {
+
+// Corner titles of a warehouse matrix, of the totals' layout shown for a
+// warehouse without a matrix of its own, and of the totals.
+struct PairTitles {
+  QString own;
+  QString layout;
+  QString total;
+};
+
+void load_matrix_pair(const StockTexts& s, const QString& own_text, const QString& totals_text,
+                      const PairTitles& titles, MatrixText* own, MatrixText* total) {
+  if (!own_text.isEmpty()) {
+    *own = sized_matrix(own_text, s.rows, s.columns, titles.own);
+    *total = sized_matrix(totals_text, s.rows, s.columns, titles.total);
+  } else if (!totals_text.isEmpty()) {
+    // The warehouse has no matrix of its own yet: the totals' layout, no values.
+    *own = sized_matrix(totals_text, s.rows, s.columns, titles.layout);
+    for (int r = 1; r < own->row_count(); ++r) {
+      for (int c = 1; c < own->column_count(); ++c) own->set_cell(r, c, QString());
+    }
+    *total = sized_matrix(totals_text, s.rows, s.columns, titles.total);
+  } else {
+    *own = empty_matrix(titles.own);
+    *total = empty_matrix(titles.total);
+  }
+}
+
+// The shape, colour names and size names of the quantities, for a matrix laid
+// out otherwise. Quantities kept as one value leave no layout to follow: the
+// other matrices keep their own, or their cells would be lost at the next save.
+void shape_like_quantities(const StockMatrixState& state, MatrixText* m) {
+  const MatrixText& q = state.matrices[kStockQuantities];
+  if (!state.texts.flags.quantity_matrix || m->row_count() == q.row_count()) return;
+  m->resize(q.row_count(), q.column_count());
+  for (int r = 0; r < q.row_count(); ++r) m->set_cell(r, 0, q.cell(r, 0));
+  for (int c = 0; c < q.column_count(); ++c) m->set_cell(0, c, q.cell(0, c));
+}
+
+// A label price or barcode matrix: as stored, else the layout of the total
+// quantities without their numbers, else the empty matrix; without row totals.
+MatrixText layout_matrix(const StockMatrixState& state, const QString& text, const QString& title) {
+  const StockTexts& s = state.texts;
+  MatrixText m;
+  if (!text.isEmpty()) {
+    m = sized_matrix(text, s.rows, s.columns, title);
+    shape_like_quantities(state, &m);
+  } else if (!s.total_quantities.isEmpty()) {
+    m = sized_matrix(clear_matrix_numbers(s.total_quantities), s.rows, s.columns, title);
+  } else {
+    m = empty_matrix(title);
+  }
+  if (s.columns > 0 && s.columns <= m.column_count()) m.set_cell(0, s.columns - 1, QString());
+  return m;
+}
+
+void refresh_unit_prices(StockMatrixState* state) {
+  const MatrixText& tq = state->matrices[kStockTotalQuantities];
+  state->matrices[kStockUnitPrices] =
+      sized_matrix(unit_price_matrix(tq, state->matrices[kStockTotalAmounts]).text(), tq.row_count(),
+                   tq.column_count(), kUnitPriceTitle);
+}
+
+void remember_before_values(StockMatrixState* state) {
+  state->quantity_before = to_number(state->quantity);
+  state->total_quantity_before = to_number(state->total_quantity);
+  state->amount_before = to_number(state->amount);
+  state->total_amount_before = to_number(state->total_amount);
+}
+
+}  // namespace
+
+void load_stock_state(StockMatrixState* state, const StockTexts& texts) {
+  *state = StockMatrixState{};
+  state->texts = texts;
+  const StockTexts& s = state->texts;
+  auto& m = state->matrices;
+
+  if (s.flags.quantity_matrix) {
+    load_matrix_pair(s, s.quantities, s.total_quantities,
+                     {kWarehouseQuantityTitle, kTotalQuantityTitle, kTotalQuantityTitle}, &m[kStockQuantities],
+                     &m[kStockTotalQuantities]);
+    state->quantity = bottom_right(m[kStockQuantities]);
+    state->total_quantity = bottom_right(m[kStockTotalQuantities]);
+  } else {
+    state->quantity = to_text(to_number(s.quantities));
+    state->total_quantity = s.total_quantities;
+  }
+
+  if (s.flags.amount_matrix) {
+    load_matrix_pair(s, s.amounts, s.total_amounts, {kWarehouseAmountTitle, kAmountLayoutTitle, kTotalAmountTitle},
+                     &m[kStockAmounts], &m[kStockTotalAmounts]);
+    shape_like_quantities(*state, &m[kStockAmounts]);
+    shape_like_quantities(*state, &m[kStockTotalAmounts]);
+    state->amount = bottom_right(m[kStockAmounts]);
+    state->total_amount = bottom_right(m[kStockTotalAmounts]);
+    refresh_unit_prices(state);
+  } else {
+    state->amount = to_text(to_number(s.amounts));
+    state->total_amount = to_text(to_number(s.total_amounts));
+  }
+
+  if (s.flags.price_matrix) {
+    m[kStockLabelPrices] = layout_matrix(*state, s.label_prices, kLabelPriceTitle);
+  } else {
+    state->label_price = to_text(to_number(s.label_prices));
+  }
+  if (s.flags.barcode_matrix) {
+    m[kStockBarcodes] = layout_matrix(*state, s.barcodes, kBarcodeTitle);
+  } else {
+    state->barcode = s.barcodes;
+  }
+  state->unit = current_unit(s.units, s.flags.several_units);
+  remember_before_values(state);
+}
+
+QList<StockMatrix> edit_stock_cell(StockMatrixState* state, StockMatrix which, int row, int column,
+                                   const QString& text) {
+  if (which > kStockBarcodes || !stock_matrix_on(state->texts.flags, which)) return {};
+  MatrixText& m = state->matrices[which];
+  if (row < 0 || column < 0 || row >= m.row_count() || column >= m.column_count()) return {};
+  const QString old_text = m.cell(row, column);
+  m.set_cell(row, column, text);
+  if (which == kStockLabelPrices || which == kStockBarcodes) return {which};
+
+  const bool quantities = which == kStockQuantities;
+  const StockMatrix total = quantities ? kStockTotalQuantities : kStockTotalAmounts;
+  apply_cell_edit(&m, &state->matrices[total], row, column, old_text);
+  (quantities ? state->quantity : state->amount) = bottom_right(m);
+  (quantities ? state->total_quantity : state->total_amount) = bottom_right(state->matrices[total]);
+  QList<StockMatrix> changed{which, total};
+  if (state->texts.flags.amount_matrix) {
+    refresh_unit_prices(state);
+    changed << kStockUnitPrices;
+  }
+  return changed;
+}
+
+void type_stock_value(StockMatrixState* state, StockFigure figure, const QString& text) {
+  const ExtensionFlags& flags = state->texts.flags;
+  switch (figure) {
+    case StockFigure::kQuantity:
+      if (flags.quantity_matrix) return;
+      state->quantity = text;
+      state->total_quantity = to_text(state->total_quantity_before - state->quantity_before + to_number(text));
+      return;
+    case StockFigure::kAmount:
+      if (flags.amount_matrix) return;
+      state->amount = text;
+      state->total_amount = to_text(state->total_amount_before - state->amount_before + to_number(text));
+      return;
+    case StockFigure::kLabelPrice:
+      if (!flags.price_matrix) state->label_price = text;
+      return;
+    case StockFigure::kBarcode:
+      if (!flags.barcode_matrix) state->barcode = text;
+      return;
+  }
+}
+
+bool stock_has_nothing_to_save(const StockMatrixState& state) {
+  const MatrixText& q = state.matrices[kStockQuantities];
+  return state.texts.flags.quantity_matrix && (q.row_count() <= 2 || q.column_count() <= 2);
+}
+
+GridCell first_stock_cell_with_separator(const StockMatrixState& state, StockMatrix* which) {
+  for (StockMatrix m : {kStockQuantities, kStockAmounts, kStockLabelPrices, kStockBarcodes}) {
+    if (!stock_matrix_on(state.texts.flags, m)) continue;
+    const GridCell cell = first_cell_with_separator(state.matrices[m]);
+    if (cell.row < 0) continue;
+    if (which) *which = m;
+    return cell;
+  }
+  return {};
+}
+
+StockEdit stock_edit(const StockMatrixState& state, const QString& number, const QString& code) {
+  const ExtensionFlags& flags = state.texts.flags;
+  StockEdit edit;
+  edit.goods_number = number;
+  edit.warehouse_code = code;
+  edit.flags = flags;
+  edit.loaded_flags_text = state.texts.flags_text;
+  edit.loaded_row_col = state.texts.row_col;
+  MatrixText quantities = state.matrices[kStockQuantities];
+  MatrixText amounts = state.matrices[kStockAmounts];
+  recompute_matrix_totals(&quantities);
+  recompute_matrix_totals(&amounts);
+  edit.quantities = flags.quantity_matrix ? quantities.text() : state.quantity;
+  edit.amounts = flags.amount_matrix ? amounts.text() : state.amount;
+  edit.label_prices = flags.price_matrix ? state.matrices[kStockLabelPrices].text() : state.label_price;
+  edit.barcodes = flags.barcode_matrix ? state.matrices[kStockBarcodes].text() : state.barcode;
+  return edit;
+}
+
+void stock_saved(StockMatrixState* state, const StockEdit& edit, const StockSaveResult& result) {
+  auto& m = state->matrices;
+  if (edit.flags.quantity_matrix) {
+    MatrixText& q = m[kStockQuantities];
+    recompute_matrix_totals(&q);
+    m[kStockTotalQuantities] =
+        sized_matrix(result.total_quantities, q.row_count(), q.column_count(), kTotalQuantityTitle);
+    state->quantity = bottom_right(q);
+    state->total_quantity = bottom_right(m[kStockTotalQuantities]);
+  } else {
+    state->total_quantity = result.total_quantities;
+  }
+  if (edit.flags.amount_matrix) {
+    MatrixText& a = m[kStockAmounts];
+    recompute_matrix_totals(&a);
+    m[kStockTotalAmounts] = sized_matrix(result.total_amounts, a.row_count(), a.column_count(), kTotalAmountTitle);
+    state->amount = bottom_right(a);
+    state->total_amount = bottom_right(m[kStockTotalAmounts]);
+    refresh_unit_prices(state);
+  } else {
+    state->total_amount = result.total_amounts;
+  }
+  // Further typing starts from what is stored now, other warehouses' postings
+  // since the loading included.
+  remember_before_values(state);
+}
+
 QString rebuild_total(const GoodsRecord& record, const QString& code, const QString& kind,
                       const QString& warehouse_text, bool matrix, const QString& title) {
   const bool quantity = kind == kQuantityKind;

@@ -6,7 +6,9 @@
 // saving a warehouse's stock back into the goods table with the totals over all
 // warehouses recomputed. No windows here.
 
+#include <QList>
 #include <QString>
+#include <array>
 
 #include "core/shared/matrix_text.h"
 #include "goods/goods_table.h"
@@ -111,6 +113,95 @@ double matrix_grand_total(const QString& text);
 // value 1) when the goods has several units, else the text itself.
 QString current_unit(const QString& units, bool several_units);
 
+// The stock texts the editor shows for the goods `number` and the warehouse
+// `code`: as the goods table holds them now; the work table's record
+// `work_record` (counted from 1) only when the goods has gone from the goods
+// table since the overview listed it (a save then fails). Empty texts when
+// neither table opens.
+StockTexts read_editor_stock(const QString& goods_table_path, const QString& work_table_path,
+                             const QString& password, const QString& number, int work_record,
+                             const QString& code);
+
+// The matrices of the stock matrix editor: this warehouse's four, which are typed
+// into, and the three shown to browse.
+enum StockMatrix : int {
+  kStockQuantities,
+  kStockAmounts,
+  kStockLabelPrices,
+  kStockBarcodes,
+  kStockTotalQuantities,
+  kStockTotalAmounts,
+  kStockUnitPrices,
+  kStockMatrixCount
+};
+// The figures kept as one value when their matrix is switched off, in the
+// editor's boxes.
+enum class StockFigure { kQuantity, kAmount, kLabelPrice, kBarcode };
+
+// Whether the flags keep that matrix (else the figure is one value).
+bool stock_matrix_on(const ExtensionFlags& flags, StockMatrix which);
+
+// What the stock matrix editor shows for one goods and one warehouse, laid out as
+// its grids and boxes draw it. The window draws from it, hands it what is typed
+// and asks it for what to store.
+struct StockMatrixState {
+  StockTexts texts;
+  // Each matrix as its grid shows it; a matrix switched off by the flags is empty.
+  std::array<core::MatrixText, kStockMatrixCount> matrices;
+  // The boxes: a figure's single value, or the grand total of its matrix.
+  QString quantity;
+  QString total_quantity;
+  QString amount;
+  QString total_amount;
+  QString label_price;
+  QString barcode;
+  QString unit;  // the base unit shown beside the quantities
+  // The single values typed changes are counted from.
+  double quantity_before = 0;
+  double total_quantity_before = 0;
+  double amount_before = 0;
+  double total_amount_before = 0;
+
+  const core::MatrixText& matrix(StockMatrix which) const { return matrices[which]; }
+};
+
+// Lays out the stock texts of a goods for the editor:
+// - a warehouse matrix and the totals over all warehouses each sized from 行列,
+//   their corners the editor's titles; a warehouse without a matrix of its own
+//   shows the totals' layout without values (corner "库存总量" / "库存金额"); with
+//   neither, both are the empty matrix (corner, 累计, 合计, one empty cell);
+// - the amounts, label prices set and barcodes set take the shape, colour names
+//   and size names of the quantities when they differ in rows (not when the
+//   quantities are one value: they keep their own cells);
+// - label prices or barcodes not set yet start from the total quantities without
+//   their numbers; neither has a row total;
+// - the unit prices follow the totals (see unit_price_matrix);
+// - a figure whose matrix is off is its single value: quantities, amounts and
+//   label prices read as numbers, the total quantities and barcodes as stored.
+void load_stock_state(StockMatrixState* state, const StockTexts& texts);
+
+// Whether a cell of a matrix is typed into: the value cells only, never the
+// header row, the colour column, the 合计 row or the 累计 column.
+bool is_stock_value_cell(const core::MatrixText& matrix, int row, int column);
+
+// The user typed `text` into a cell of one of this warehouse's matrices. For the
+// quantities and amounts the totals over all warehouses move by the change (see
+// apply_cell_edit), the boxes show the new grand totals and the unit prices
+// follow. Returns the matrices redrawn.
+QList<StockMatrix> edit_stock_cell(StockMatrixState* state, StockMatrix which, int row, int column,
+                                   const QString& text);
+
+// The user typed a single value into a box. A quantity or amount moves its total
+// over all warehouses by the change from the value last loaded or stored.
+void type_stock_value(StockMatrixState* state, StockFigure figure, const QString& text);
+
+// The state holds nothing to store: the quantities are a matrix without a value cell.
+bool stock_has_nothing_to_save(const StockMatrixState& state);
+
+// The first cell, in the order quantities, amounts, label prices, barcodes, of a
+// matrix that is on and holds a matrix separator: the matrix in `which`.
+GridCell first_stock_cell_with_separator(const StockMatrixState& state, StockMatrix* which);
+
 // What the editor stores for one goods and one warehouse. The flags are those the
 // editor showed: a matrix text where a flag is on, a single value where it is off.
 struct StockEdit {
@@ -142,6 +233,16 @@ struct StockSaveResult {
   // Whether the goods' record in the work table was brought up to it.
   bool work_copy_updated = false;
 };
+
+// What the state stores for the goods `number` in the warehouse `code`: the
+// matrices that are on with their row and column totals recomputed, the single
+// values as typed.
+StockEdit stock_edit(const StockMatrixState& state, const QString& number, const QString& code);
+
+// A save succeeded: the state shows what was stored (this warehouse's matrices
+// with their totals, the totals over all warehouses as rebuilt) and further
+// typing counts from it.
+void stock_saved(StockMatrixState* state, const StockEdit& edit, const StockSaveResult& result);
 
 // The totals over all warehouses of one stock kind ("数量" or "金额"): this
 // warehouse's new text plus every other warehouse's stored text of `record`,

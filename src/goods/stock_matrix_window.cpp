@@ -13,17 +13,11 @@
 #include "goods/stock_overview_window.h"
 #include "goods/stock_print_window.h"
 #include "goods/warehouse_state.h"
-#include "platform/db/table.h"
-#include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/units.h"
 
 namespace goods {
 
-using core::MatrixText;
-using platform::db::Table;
-using platform::text::to_number;
-using platform::text::to_text;
 using platform::ui::Grid;
 using platform::ui::MessageIcon;
 
@@ -37,26 +31,6 @@ QWidget* boxed(QLineEdit* edit, QLabel* unit, QWidget* parent) {
   row->addWidget(edit, 1);
   if (unit) row->addWidget(unit);
   return w;
-}
-
-void load_matrix(Grid* grid, const QString& text, const QString& title, int format, int rows, int columns) {
-  core::load_matrix_into_grid(grid, text, title, format, core::kMatrixRowSeparator,
-                              core::kMatrixCellSeparator, rows, columns);
-}
-
-// Writes the cells of a matrix back into the grid where they differ.
-void show_cells(Grid* grid, const MatrixText& m) {
-  for (int r = 0; r < grid->row_count() && r < m.row_count(); ++r) {
-    for (int c = 0; c < grid->column_count(); ++c) {
-      const QString text = m.cell(r, c);
-      if (grid->text(r, c) != text) grid->set_text(r, c, text);
-    }
-  }
-}
-
-QString bottom_right(const Grid* grid) {
-  if (grid->row_count() == 0 || grid->column_count() == 0) return QString();
-  return grid->text(grid->row_count() - 1, grid->column_count() - 1);
 }
 
 }  // namespace
@@ -222,14 +196,9 @@ StockMatrixWindow::StockMatrixWindow(StockOverviewWindow* overview)
     static const char* titles[] = {"浏览总库数量", "浏览总库金额", "浏览库存单价"};
     if (page >= 0 && page < 3) 夹2标题->setText(QString::fromUtf8(titles[page]));
   });
-  for (const auto& [edited, total] :
-       {std::pair{数量编辑表, 总数量编辑表}, std::pair{金额编辑表, 总金额编辑表}}) {
-    Grid* const w = edited;
-    Grid* const t = total;
-    connect(w, &Grid::begin_edit, this,
-            [this, w](int row, int column, bool*) { old_cell_text_ = w->text(row, column); });
-    connect(w, &Grid::end_edit, this,
-            [this, w, t](int row, int column, bool) { cell_edit_ended(w, t, row, column); });
+  for (StockMatrix which : {kStockQuantities, kStockAmounts, kStockLabelPrices, kStockBarcodes}) {
+    connect(grid_of(which), &Grid::end_edit, this,
+            [this, which](int row, int column, bool) { cell_edit_ended(which, row, column); });
   }
   connect(数量编辑框, &QLineEdit::editingFinished, this, [this] { quantity_box_left(); });
   connect(金额编辑框, &QLineEdit::editingFinished, this, [this] { amount_box_left(); });
@@ -291,190 +260,59 @@ void StockMatrixWindow::load_editor_goods() {
 }
 
 void StockMatrixWindow::read_editor_record() {
-  // The goods as it stands now in the goods table; the overview's copy only when
-  // the goods has gone from there since it was listed (a save then fails).
-  const QString code = chosen_warehouse_code();
-  Table goods_table(warehouse.goods_table_path, warehouse.table_password);
-  if (goods_table.find(platform::db::eq(kFieldGoodsNumber, 商品编号框->text()))) {
-    texts_ = read_stock_texts(goods_table, code);
-    return;
-  }
-  Table work(warehouse.stock_work_table_path, warehouse.table_password);
-  work.go(goods_row() - 1);
-  texts_ = read_stock_texts(work, code);
+  // Unsaved typing goes with the goods or warehouse it was meant for.
+  for (Grid* g : {数量编辑表, 金额编辑表, 价格编辑表, 条码编辑表}) g->finish_edit(false);
+  load_stock_state(&state_, read_editor_stock(warehouse.goods_table_path, warehouse.stock_work_table_path,
+                                              warehouse.table_password, 商品编号框->text(), goods_row() - 1,
+                                              chosen_warehouse_code()));
+}
+
+Grid* StockMatrixWindow::grid_of(StockMatrix which) const {
+  return std::array{数量编辑表, 金额编辑表, 价格编辑表, 条码编辑表, 总数量编辑表, 总金额编辑表, 成本编辑表}[which];
 }
 
 void StockMatrixWindow::load_stock_matrices() {
-  // Unsaved typing goes with the goods or warehouse it was meant for.
-  for (Grid* g : {数量编辑表, 金额编辑表, 价格编辑表, 条码编辑表}) g->finish_edit(false);
+  for (int m = 0; m < kStockMatrixCount; ++m) draw_matrix(static_cast<StockMatrix>(m));
+  const ExtensionFlags& flags = state_.texts.flags;
+  show_matrix(quantity_stack_, flags.quantity_matrix);
+  show_matrix(amount_stack_, flags.amount_matrix);
+  show_matrix(price_stack_, flags.price_matrix);
+  show_matrix(barcode_stack_, flags.barcode_matrix);
   // The barcode box too: a goods with barcodes per cell must not show the single
   // barcode of the goods read before it.
-  for (QLineEdit* box : {数量编辑框, 总数量编辑框, 金额编辑框, 总金额编辑框, 单价编辑框, 条码编辑框})
-    box->clear();
-  标签2->clear();
-  load_quantities();
-  load_amounts();
-  load_label_prices();
-  load_barcodes();
-  标签2->setText(current_unit(texts_.units, texts_.flags.several_units));
-  remember_before_values();
-  for (QLabel* unit : {标签100, 标签111, 标签114}) unit->setText(标签2->text());
+  数量编辑框->setText(state_.quantity);
+  总数量编辑框->setText(state_.total_quantity);
+  金额编辑框->setText(state_.amount);
+  总金额编辑框->setText(state_.total_amount);
+  单价编辑框->setText(state_.label_price);
+  条码编辑框->setText(state_.barcode);
+  // A figure kept as a matrix shows its grand total; a single value is typed.
+  数量编辑框->setReadOnly(flags.quantity_matrix);
+  金额编辑框->setReadOnly(flags.amount_matrix);
+  单价编辑框->setReadOnly(flags.price_matrix);
+  条码编辑框->setReadOnly(flags.barcode_matrix);
+  for (QLineEdit* total : {总数量编辑框, 总金额编辑框}) total->setReadOnly(true);
+  标签2->setText(state_.unit);
+  for (QLabel* unit : {标签100, 标签111, 标签114}) unit->setText(state_.unit);
   for (QLabel* currency : {标签112, 标签113}) currency->setText(warehouse.base_currency);
 }
 
-void StockMatrixWindow::remember_before_values() {
-  quantity_before_ = to_number(数量编辑框->text());
-  amount_before_ = to_number(金额编辑框->text());
-  total_quantity_before_ = to_number(总数量编辑框->text());
-  total_amount_before_ = to_number(总金额编辑框->text());
+void StockMatrixWindow::draw_matrix(StockMatrix which) {
+  Grid* grid = grid_of(which);
+  core::load_matrix_into_grid(grid, state_.matrix(which));
+  if (!stock_matrix_on(state_.texts.flags, which)) return;
+  set_matrix_column_widths(grid);
+  if (which <= kStockBarcodes) protect_total_cells(grid);
 }
 
 void StockMatrixWindow::show_matrix(QStackedLayout* stack, bool matrix) {
   stack->setCurrentIndex(matrix ? 0 : 1);
 }
 
-void StockMatrixWindow::load_matrix_pair(Grid* own_grid, Grid* total_grid, const QString& own,
-                                         const QString& totals, const PairTitles& titles) {
-  const int f = core::kMatrixFormatNumber;
-  const StockTexts& s = texts_;
-  if (!own.isEmpty()) {
-    load_matrix(own_grid, own, titles.own, f, s.rows, s.columns);
-    load_matrix(total_grid, totals, titles.total, f, s.rows, s.columns);
-  } else if (!totals.isEmpty()) {
-    // The warehouse has no matrix of its own yet: the totals' layout, no values.
-    load_matrix(own_grid, totals, titles.layout, f, s.rows, s.columns);
-    if (own_grid->row_count() > 1) {
-      own_grid->clear_range(1, 1, own_grid->row_count() - 1, own_grid->column_count() - 1);
-    }
-    load_matrix(total_grid, totals, titles.total, f, s.rows, s.columns);
-  } else {
-    make_empty_matrix_grid(own_grid, titles.own);
-    make_empty_matrix_grid(total_grid, titles.total);
-  }
-}
-
-void StockMatrixWindow::load_quantities() {
-  const StockTexts& s = texts_;
-  if (!s.flags.quantity_matrix) {
-    数量编辑表->set_row_count(0);
-    总数量编辑表->set_row_count(0);
-    show_matrix(quantity_stack_, false);
-    数量编辑框->setText(to_text(to_number(s.quantities)));
-    总数量编辑框->setText(s.total_quantities);
-    数量编辑框->setReadOnly(false);
-    总数量编辑框->setReadOnly(true);
-    return;
-  }
-  load_matrix_pair(数量编辑表, 总数量编辑表, s.quantities, s.total_quantities,
-                   {kWarehouseQuantityTitle, kTotalQuantityTitle, kTotalQuantityTitle});
-  show_matrix(quantity_stack_, true);
-  数量编辑框->setText(bottom_right(数量编辑表));
-  总数量编辑框->setText(bottom_right(总数量编辑表));
-  set_matrix_column_widths(数量编辑表);
-  set_matrix_column_widths(总数量编辑表);
-  数量编辑框->setReadOnly(true);
-  总数量编辑框->setReadOnly(true);
-  protect_total_cells(数量编辑表);
-}
-
-void StockMatrixWindow::load_amounts() {
-  const StockTexts& s = texts_;
-  if (!s.flags.amount_matrix) {
-    for (Grid* g : {金额编辑表, 总金额编辑表, 成本编辑表}) g->set_row_count(0);
-    show_matrix(amount_stack_, false);
-    金额编辑框->setText(to_text(to_number(s.amounts)));
-    总金额编辑框->setText(to_text(to_number(s.total_amounts)));
-    金额编辑框->setReadOnly(false);
-    总金额编辑框->setReadOnly(true);
-    return;
-  }
-  load_matrix_pair(金额编辑表, 总金额编辑表, s.amounts, s.total_amounts,
-                   {kWarehouseAmountTitle, kAmountLayoutTitle, kTotalAmountTitle});
-  show_matrix(amount_stack_, true);
-  shape_like_quantity_grid(金额编辑表);
-  shape_like_quantity_grid(总金额编辑表);
-  金额编辑框->setText(bottom_right(金额编辑表));
-  总金额编辑框->setText(bottom_right(总金额编辑表));
-  金额编辑框->setReadOnly(true);
-  总金额编辑框->setReadOnly(true);
-  set_matrix_column_widths(金额编辑表);
-  set_matrix_column_widths(总金额编辑表);
-  protect_total_cells(金额编辑表);
-  fill_unit_price_grid();
-  set_matrix_column_widths(成本编辑表);
-}
-
-void StockMatrixWindow::load_layout_matrix(Grid* grid, QString* text, const QString& title, int format) {
-  const StockTexts& s = texts_;
-  if (!text->isEmpty()) {
-    load_matrix(grid, *text, title, format, s.rows, s.columns);
-    shape_like_quantity_grid(grid);
-  } else if (!s.total_quantities.isEmpty()) {
-    *text = clear_matrix_numbers(s.total_quantities);
-    load_matrix(grid, *text, title, format, s.rows, s.columns);
-  } else {
-    make_empty_matrix_grid(grid, title);
-  }
-  // Label prices and barcodes have no row totals.
-  if (s.columns > 0 && s.columns <= grid->column_count()) grid->set_text(0, s.columns - 1, QString());
-  set_matrix_column_widths(grid);
-  protect_total_cells(grid);
-}
-
-void StockMatrixWindow::load_label_prices() {
-  StockTexts& s = texts_;
-  if (!s.flags.price_matrix) {
-    价格编辑表->set_row_count(0);
-    show_matrix(price_stack_, false);
-    单价编辑框->setText(to_text(to_number(s.label_prices)));
-    单价编辑框->setReadOnly(false);
-    return;
-  }
-  load_layout_matrix(价格编辑表, &s.label_prices, kLabelPriceTitle, core::kMatrixFormatNumber);
-  单价编辑框->setReadOnly(true);
-  show_matrix(price_stack_, true);
-}
-
-void StockMatrixWindow::load_barcodes() {
-  StockTexts& s = texts_;
-  if (!s.flags.barcode_matrix) {
-    条码编辑表->set_row_count(0);
-    show_matrix(barcode_stack_, false);
-    条码编辑框->setText(s.barcodes);
-    条码编辑框->setReadOnly(false);
-    return;
-  }
-  load_layout_matrix(条码编辑表, &s.barcodes, kBarcodeTitle, core::kMatrixFormatBarcode);
-  条码编辑框->setReadOnly(true);
-  show_matrix(barcode_stack_, true);
-}
-
-void StockMatrixWindow::fill_unit_price_grid() {
-  const MatrixText prices =
-      unit_price_matrix(core::grid_matrix(*总数量编辑表), core::grid_matrix(*总金额编辑表));
-  load_matrix(成本编辑表, prices.text(), kUnitPriceTitle, core::kMatrixFormatNumber,
-              总数量编辑表->row_count(), 总数量编辑表->column_count());
-}
-
-void StockMatrixWindow::make_empty_matrix_grid(Grid* grid, const QString& title) {
-  load_matrix(grid, QStringLiteral("!累计&合计!"), title, core::kMatrixFormatNumber, 2, 2);
-}
-
 void StockMatrixWindow::set_matrix_column_widths(Grid* grid) {
   for (int c = 0; c < grid->column_count(); ++c) {
     grid->set_column_width(c, c == grid->column_count() - 1 ? 80 : 120);
   }
-}
-
-void StockMatrixWindow::shape_like_quantity_grid(Grid* grid) {
-  const Grid* q = 数量编辑表;
-  // Quantities kept as one value leave no layout to follow: the other matrices
-  // keep their own, or their cells would be lost at the next save.
-  if (!texts_.flags.quantity_matrix || grid->row_count() == q->row_count()) return;
-  grid->set_column_count(q->column_count());
-  grid->set_row_count(q->row_count());
-  for (int r = 0; r < q->row_count(); ++r) grid->set_text(r, 0, q->text(r, 0));
-  for (int c = 0; c < q->column_count(); ++c) grid->set_text(0, c, q->text(0, c));
 }
 
 void StockMatrixWindow::protect_total_cells(Grid* grid) {
@@ -493,30 +331,35 @@ void StockMatrixWindow::protect_total_cells(Grid* grid) {
   grid->set_range_read_only(0, last_column, last_row, last_column, true);
 }
 
-void StockMatrixWindow::cell_edit_ended(Grid* w, Grid* t, int row, int column) {
-  MatrixText warehouse_matrix = core::grid_matrix(*w);
-  MatrixText total_matrix = core::grid_matrix(*t);
-  apply_cell_edit(&warehouse_matrix, &total_matrix, row, column, old_cell_text_);
-  show_cells(w, warehouse_matrix);
-  show_cells(t, total_matrix);
-  if (w == 数量编辑表) {
-    数量编辑框->setText(bottom_right(w));
-    总数量编辑框->setText(bottom_right(t));
-  } else {
-    金额编辑框->setText(bottom_right(w));
-    总金额编辑框->setText(bottom_right(t));
+void StockMatrixWindow::cell_edit_ended(StockMatrix which, int row, int column) {
+  const QString text = grid_of(which)->text(row, column);
+  for (StockMatrix changed : edit_stock_cell(&state_, which, row, column, text)) {
+    // The unit prices are browsed only: drawn anew.
+    if (changed == kStockUnitPrices) {
+      draw_matrix(changed);
+    } else {
+      core::show_matrix_cells(grid_of(changed), state_.matrix(changed));
+    }
   }
-  if (texts_.flags.amount_matrix) fill_unit_price_grid();
+  if (which == kStockQuantities) {
+    数量编辑框->setText(state_.quantity);
+    总数量编辑框->setText(state_.total_quantity);
+  } else if (which == kStockAmounts) {
+    金额编辑框->setText(state_.amount);
+    总金额编辑框->setText(state_.total_amount);
+  }
 }
 
 void StockMatrixWindow::quantity_box_left() {
   if (数量编辑框->isReadOnly()) return;
-  总数量编辑框->setText(to_text(total_quantity_before_ - quantity_before_ + to_number(数量编辑框->text())));
+  type_stock_value(&state_, StockFigure::kQuantity, 数量编辑框->text());
+  总数量编辑框->setText(state_.total_quantity);
 }
 
 void StockMatrixWindow::amount_box_left() {
   if (金额编辑框->isReadOnly()) return;
-  总金额编辑框->setText(to_text(total_amount_before_ - amount_before_ + to_number(金额编辑框->text())));
+  type_stock_value(&state_, StockFigure::kAmount, 金额编辑框->text());
+  总金额编辑框->setText(state_.total_amount);
 }
 
 void StockMatrixWindow::previous_goods() { move_to_goods(-1); }
@@ -546,46 +389,31 @@ void StockMatrixWindow::move_to_goods(int step) {
 void StockMatrixWindow::save_stock_matrices() {
   // A value still being typed into a cell counts, with its totals.
   for (Grid* g : {数量编辑表, 金额编辑表, 价格编辑表, 条码编辑表}) g->finish_edit(true);
-  const ExtensionFlags& flags = texts_.flags;
-  if (flags.quantity_matrix && (数量编辑表->row_count() <= 2 || 数量编辑表->column_count() <= 2)) {
+  // What the grids typed into hold is what is stored.
+  for (StockMatrix which : {kStockQuantities, kStockAmounts, kStockLabelPrices, kStockBarcodes})
+    state_.matrices[which] = core::grid_matrix(*grid_of(which));
+  if (stock_has_nothing_to_save(state_)) {
     platform::ui::message_box(kStockNothingToSaveMessage, QString(), MessageIcon::kQuestion);
     return;
   }
   // A separator typed into a cell would shift every later cell of the stored matrix.
-  const std::pair<bool, int> grids[] = {{flags.quantity_matrix, 0},
-                                        {flags.amount_matrix, 1},
-                                        {flags.price_matrix, 2},
-                                        {flags.barcode_matrix, 3}};
-  for (const auto& [on, page] : grids) {
-    Grid* g = std::array{数量编辑表, 金额编辑表, 价格编辑表, 条码编辑表}[page];
-    const GridCell bad = on ? first_cell_with_separator(core::grid_matrix(*g)) : GridCell{};
-    if (bad.row < 0) continue;
-    数量金额选择夹->setCurrentIndex(page);
-    g->set_current_cell(bad.row, bad.column);
+  StockMatrix bad_matrix = kStockQuantities;
+  const GridCell bad = first_stock_cell_with_separator(state_, &bad_matrix);
+  if (bad.row >= 0) {
+    数量金额选择夹->setCurrentIndex(bad_matrix);
+    grid_of(bad_matrix)->set_current_cell(bad.row, bad.column);
     platform::ui::message_box(
-        separator_in_cell_message(数量金额选择夹->tabText(page), core::grid_matrix(*g), bad), QString(),
+        separator_in_cell_message(数量金额选择夹->tabText(bad_matrix), state_.matrix(bad_matrix), bad), QString(),
         MessageIcon::kError);
     return;
   }
   // A single value still being typed counts.
   quantity_box_left();
   amount_box_left();
+  type_stock_value(&state_, StockFigure::kLabelPrice, 单价编辑框->text());
+  type_stock_value(&state_, StockFigure::kBarcode, 条码编辑框->text());
 
-  StockEdit edit;
-  edit.goods_number = 商品编号框->text();
-  edit.warehouse_code = chosen_warehouse_code();
-  edit.flags = flags;
-  edit.loaded_flags_text = texts_.flags_text;
-  edit.loaded_row_col = texts_.row_col;
-  MatrixText quantities = core::grid_matrix(*数量编辑表);
-  MatrixText amounts = core::grid_matrix(*金额编辑表);
-  recompute_matrix_totals(&quantities);
-  recompute_matrix_totals(&amounts);
-  edit.quantities = flags.quantity_matrix ? quantities.text() : 数量编辑框->text();
-  edit.amounts = flags.amount_matrix ? amounts.text() : 金额编辑框->text();
-  edit.label_prices = flags.price_matrix ? core::grid_to_matrix_text(*价格编辑表) : 单价编辑框->text();
-  edit.barcodes = flags.barcode_matrix ? core::grid_to_matrix_text(*条码编辑表) : 条码编辑框->text();
-
+  const StockEdit edit = stock_edit(state_, 商品编号框->text(), chosen_warehouse_code());
   const StockSaveResult result = goods::save_stock_matrices(
       edit, warehouse.goods_table_path, warehouse.stock_work_table_path, warehouse.table_password);
   if (result.goods_changed) {
@@ -605,30 +433,20 @@ void StockMatrixWindow::save_stock_matrices() {
     return;
   }
   // The grids show what was stored, the totals as rebuilt over all warehouses.
-  if (flags.quantity_matrix) {
-    show_cells(数量编辑表, quantities);
-    load_matrix(总数量编辑表, result.total_quantities, kTotalQuantityTitle, core::kMatrixFormatNumber,
-                数量编辑表->row_count(), 数量编辑表->column_count());
-    数量编辑框->setText(bottom_right(数量编辑表));
-    总数量编辑框->setText(bottom_right(总数量编辑表));
-    set_matrix_column_widths(总数量编辑表);
-  } else {
-    总数量编辑框->setText(result.total_quantities);
+  stock_saved(&state_, edit, result);
+  if (edit.flags.quantity_matrix) {
+    core::show_matrix_cells(数量编辑表, state_.matrix(kStockQuantities));
+    draw_matrix(kStockTotalQuantities);
+    数量编辑框->setText(state_.quantity);
   }
-  if (flags.amount_matrix) {
-    show_cells(金额编辑表, amounts);
-    load_matrix(总金额编辑表, result.total_amounts, kTotalAmountTitle, core::kMatrixFormatNumber,
-                金额编辑表->row_count(), 金额编辑表->column_count());
-    金额编辑框->setText(bottom_right(金额编辑表));
-    总金额编辑框->setText(bottom_right(总金额编辑表));
-    set_matrix_column_widths(总金额编辑表);
-    fill_unit_price_grid();
-  } else {
-    总金额编辑框->setText(result.total_amounts);
+  总数量编辑框->setText(state_.total_quantity);
+  if (edit.flags.amount_matrix) {
+    core::show_matrix_cells(金额编辑表, state_.matrix(kStockAmounts));
+    draw_matrix(kStockTotalAmounts);
+    draw_matrix(kStockUnitPrices);
+    金额编辑框->setText(state_.amount);
   }
-  // Further typing starts from what is stored now, other warehouses' postings
-  // since the loading included.
-  remember_before_values();
+  总金额编辑框->setText(state_.total_amount);
   if (overview_) {
     Grid* g = overview_->库存总表;
     for (int row = kStockHeaderRows; row < g->row_count() - 1; ++row) {

@@ -88,6 +88,8 @@ class StockMatrixWindow : public platform::ui::FormWindow {
   QString chosen_warehouse_code() const;
   // The overview this window edits for.
   StockOverviewWindow* overview() const;
+  // What the window shows.
+  const StockMatrixState& state() const { return state_; }
 
  protected:
   void on_created() override;
@@ -97,34 +99,16 @@ class StockMatrixWindow : public platform::ui::FormWindow {
                      const QString& closed_text, QStackedLayout** stack);
   void load_editor_goods();
   void read_editor_record();
+  // Draws the state: every grid, the boxes and the units.
   void load_stock_matrices();
-  // Corner titles of a warehouse matrix, of the totals' layout shown for a
-  // warehouse without a matrix of its own, and of the totals.
-  struct PairTitles {
-    QString own;
-    QString layout;
-    QString total;
-  };
-  // This warehouse's matrix and the totals over all warehouses into their grids.
-  void load_matrix_pair(platform::ui::Grid* own_grid, platform::ui::Grid* total_grid, const QString& own,
-                        const QString& totals, const PairTitles& titles);
-  void load_quantities();
-  void load_amounts();
-  // A label price or barcode matrix: as stored, else the layout of the total
-  // quantities without their numbers, else an empty matrix.
-  void load_layout_matrix(platform::ui::Grid* grid, QString* text, const QString& title, int format);
-  void load_label_prices();
-  void load_barcodes();
-  void fill_unit_price_grid();
-  void make_empty_matrix_grid(platform::ui::Grid* grid, const QString& title);
+  platform::ui::Grid* grid_of(StockMatrix which) const;
+  // One matrix of the state into its grid, with the column widths and, for a
+  // grid typed into, the cells the user may not type into.
+  void draw_matrix(StockMatrix which);
   void set_matrix_column_widths(platform::ui::Grid* grid);
-  void shape_like_quantity_grid(platform::ui::Grid* grid);
   void protect_total_cells(platform::ui::Grid* grid);
   void show_matrix(QStackedLayout* stack, bool matrix);
-  void cell_edit_ended(platform::ui::Grid* warehouse_grid, platform::ui::Grid* total_grid, int row,
-                       int column);
-  // The single values typed changes are counted from.
-  void remember_before_values();
+  void cell_edit_ended(StockMatrix which, int row, int column);
   void quantity_box_left();
   void amount_box_left();
   void move_to_goods(int step);
@@ -136,13 +120,8 @@ class StockMatrixWindow : public platform::ui::FormWindow {
   QStackedLayout* price_stack_ = nullptr;
   QStackedLayout* barcode_stack_ = nullptr;
 
-  // Working texts of the goods and warehouse being edited.
-  StockTexts texts_;
-  QString old_cell_text_;
-  double quantity_before_ = 0;
-  double total_quantity_before_ = 0;
-  double amount_before_ = 0;
-  double total_amount_before_ = 0;
+  // The goods and warehouse being edited, as the grids and boxes show them.
+  StockMatrixState state_;
 };
 
 }  // namespace goods

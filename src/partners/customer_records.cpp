@@ -18,8 +18,6 @@ using platform::text::to_number;
 
 namespace {
 
-CustomerOutcome refused(const QString& text, bool error_icon = false) { return {false, {{text, error_icon}}}; }
-
 QString date_cell(const QDateTime& date) {
   return platform::text::is_empty_date(date) ? QString() : platform::text::date_text(date);
 }
@@ -28,25 +26,6 @@ QString date_cell(const QDateTime& date) {
 QVariant stored_date(const QDateTime& date) {
   if (platform::text::is_empty_date(date)) return QVariant();
   return QDateTime(date.date(), QTime(0, 0));
-}
-
-bool number_missing(const QString& number) {
-  return platform::text::trim_blanks(number).isEmpty() || platform::text::is_zero(to_number(number));
-}
-
-// Whether a customer other than the one at `own_record` (0: none) has `value` in `field`.
-bool taken_by_other(Table& table, const platform::db::Condition& condition, int own_record, QString* error) {
-  bool taken = false;
-  table.first();
-  while (table.find(condition) && !table.eof()) {
-    if (table.recno() != own_record) {
-      taken = true;
-      break;
-    }
-    table.next();
-  }
-  *error = table.error();
-  return taken;
 }
 
 }  // namespace
@@ -92,18 +71,18 @@ CustomerForm customer_form_from_row(const QStringList& row) {
 }
 
 CustomerOutcome save_new_customer(const CustomerTables& tables, const CustomerForm& form) {
-  if (form.name.isEmpty()) return refused(kCustomerNameEmptyMessage);
-  if (number_missing(form.number)) return refused(kCustomerNumberEmptyMessage);
-  if (form.may_owe.isEmpty()) return refused(kMayOweEmptyMessage);
-  if (form.may_owe == QStringLiteral("可") && form.area.isEmpty()) return refused(kChooseAreaMessage);
+  if (form.name.isEmpty()) return partner_refused(kCustomerNameEmptyMessage);
+  if (partner_number_missing(form.number)) return partner_refused(kCustomerNumberEmptyMessage);
+  if (form.may_owe.isEmpty()) return partner_refused(kMayOweEmptyMessage);
+  if (form.may_owe == QStringLiteral("可") && form.area.isEmpty()) return partner_refused(kChooseAreaMessage);
 
   Table customers;
-  if (!customers.open(tables.customer_table, tables.password)) return refused(customers.error(), true);
+  if (!customers.open(tables.customer_table, tables.password)) return partner_refused(customers.error(), true);
   QString error;
   if (taken_by_other(customers, eq(f::kNumber, to_number(form.number)), 0, &error))
-    return refused(kNumberTakenMessage);
-  if (taken_by_other(customers, eq(f::kName, form.name), 0, &error)) return refused(kNameTakenMessage);
-  if (!error.isEmpty()) return refused(error, true);
+    return partner_refused(kNumberTakenMessage);
+  if (taken_by_other(customers, eq(f::kName, form.name), 0, &error)) return partner_refused(kNameTakenMessage);
+  if (!error.isEmpty()) return partner_refused(error, true);
 
   const SaveResult saved = run_partner_change(
       tables.customer_table, tables.subject_table,
@@ -119,22 +98,22 @@ CustomerOutcome save_new_customer(const CustomerTables& tables, const CustomerFo
 }
 
 CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey& selected, const CustomerForm& form) {
-  if (form.level.isEmpty()) return refused(kLevelEmptyMessage, true);
-  if (selected.number != form.number) return refused(kNumberDiffersMessage);
-  if (form.name.isEmpty()) return refused(kCustomerNameEmptyMessage);
-  if (number_missing(form.number)) return refused(kCustomerNumberEmptyMessage);
+  if (form.level.isEmpty()) return partner_refused(kLevelEmptyMessage, true);
+  if (selected.number != form.number) return partner_refused(kNumberDiffersMessage);
+  if (form.name.isEmpty()) return partner_refused(kCustomerNameEmptyMessage);
+  if (partner_number_missing(form.number)) return partner_refused(kCustomerNumberEmptyMessage);
 
   Table customers;
-  if (!customers.open(tables.customer_table, tables.password)) return refused(customers.error(), true);
+  if (!customers.open(tables.customer_table, tables.password)) return partner_refused(customers.error(), true);
   const double number = to_number(form.number);
   customers.first();
   if (!customers.find(eq(f::kNumber, number) && eq(f::kName, selected.name)) || customers.eof())
     return {false, {{kNumberMissingMessage, true}, {kModifyFailedMessage, true}}};
   const int own = customers.recno();
   QString error;
-  if (taken_by_other(customers, eq(f::kNumber, number), own, &error)) return refused(kNumberTakenMessage);
-  if (taken_by_other(customers, eq(f::kName, form.name), own, &error)) return refused(kNameTakenMessage);
-  if (!error.isEmpty()) return refused(error, true);
+  if (taken_by_other(customers, eq(f::kNumber, number), own, &error)) return partner_refused(kNumberTakenMessage);
+  if (taken_by_other(customers, eq(f::kName, form.name), own, &error)) return partner_refused(kNameTakenMessage);
+  if (!error.isEmpty()) return partner_refused(error, true);
 
   const SaveResult saved = run_partner_change(
       tables.customer_table, tables.subject_table,
@@ -164,23 +143,8 @@ CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey&
 }
 
 CustomerOutcome delete_customer(const CustomerTables& tables, const CustomerKey& selected) {
-  if (selected.number.isEmpty() && selected.name.isEmpty()) return refused(kChooseDeleteMessage);
-  const SaveResult deleted = run_partner_change(
-      tables.customer_table, tables.subject_table,
-      [&] {
-        return delete_partner_sub_account(tables.subject_table, tables.password, PartnerKind::kCustomer,
-                                          selected.name);
-      },
-      [&] {
-        Table customers;
-        if (!customers.open(tables.customer_table, tables.password) ||
-            !customers.remove(eq(f::kNumber, to_number(selected.number)) && eq(f::kName, selected.name)) ||
-            !customers.pack())
-          return SaveResult::failure(customers.error());
-        return SaveResult::success();
-      });
-  if (!deleted.ok) return refused(kDeleteFailedMessage, true);
-  return {true, {}};
+  return delete_partner(PartnerKind::kCustomer, {tables.customer_table, tables.subject_table, tables.password},
+                        {selected.number, selected.name});
 }
 
 int row_after_delete(int deleted, int last_row) {

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "partners/partner_records.h"
+
 namespace partners {
 
 // The tables a customer change writes.
@@ -49,30 +51,22 @@ struct CustomerKey {
   QString name;
 };
 
-struct CustomerMessage {
-  QString text;
-  bool error_icon = false;
-  friend bool operator==(const CustomerMessage&, const CustomerMessage&) = default;
-};
-
-struct CustomerOutcome {
-  bool ok = false;
-  QList<CustomerMessage> messages;  // shown in this order
-};
+using CustomerMessage = PartnerMessage;
+using CustomerOutcome = PartnerOutcome;
 
 inline const QString kCustomerNameEmptyMessage = QStringLiteral("客户名称不能为空");
 inline const QString kCustomerNumberEmptyMessage = QStringLiteral("客户编号不能为空");
 inline const QString kMayOweEmptyMessage = QStringLiteral("可否挂账不能为空");
 inline const QString kChooseAreaMessage = QStringLiteral("请选择区域");
-inline const QString kNumberTakenMessage = QStringLiteral("编号重复，请修改");
-inline const QString kNameTakenMessage = QStringLiteral("名称重复，请修改");
+inline const QString& kNumberTakenMessage = kPartnerNumberTakenMessage;
+inline const QString& kNameTakenMessage = kPartnerNameTakenMessage;
 inline const QString kSaveFailedMessage = QStringLiteral("保存失败");
 inline const QString kLevelEmptyMessage = QStringLiteral("请客户级别");
 inline const QString kNumberDiffersMessage = QStringLiteral("编号不一致，请用保存方式");
 inline const QString kModifyFailedMessage = QStringLiteral("修改失败");
 inline const QString kNumberMissingMessage = QStringLiteral("修改的编号不存在");
-inline const QString kChooseDeleteMessage = QStringLiteral("请选择删除对象");
-inline const QString kDeleteFailedMessage = QStringLiteral("删除失败");
+inline const QString& kChooseDeleteMessage = kChoosePartnerDeleteMessage;
+inline const QString& kDeleteFailedMessage = kPartnerDeleteFailedMessage;
 
 // The 19 field values of a new customer, in field order.
 QVariantList customer_values(const CustomerForm& form);

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "partners/free_numbers.h"
+#include "partners/partner_records.h"
 #include "partners/save_result.h"
 
 namespace partners {
@@ -19,7 +20,6 @@ inline const QString kAreaNameField = QStringLiteral("区域名称");
 inline const QString kRateListField = QStringLiteral("提成比例");
 
 inline const QString kAreaNameTakenMessage = QStringLiteral("名称不能相同");
-inline const QString kChooseModifyMessage = QStringLiteral("请选择修改对象");
 
 struct SalesAreaTables {
   QString area_table;      // khk\fqsz.edb

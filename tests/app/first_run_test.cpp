@@ -3,6 +3,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <ostream>
+#include <tuple>
 
 #include "core/login.h"
 #include "core/main_state.h"
@@ -98,6 +99,17 @@ TEST_F(FirstRunTest, SetsUpTheInstallationOnAFixedDate) {
   for (customers.first(); !customers.eof(); customers.next())
     EXPECT_TRUE(rows.contains(QString::fromUtf8("应收账款,") + customers.text("单位名称") + QString::fromUtf8(",真")))
         << customers.text("单位名称").toStdString();
+  // So has every shipped supplier under 应付账款 and every other debtor under 其他应收款.
+  for (const auto& [table_file, subject, direction] :
+       {std::tuple{"gyk/gysz.edb", "应付账款", "假"}, std::tuple{"gyk/yssz.edb", "其他应收款", "真"}}) {
+    Table partners(path(table_file), state_.table_password());
+    ASSERT_TRUE(partners.is_open()) << partners.error().toStdString();
+    EXPECT_GT(partners.count(), 0) << table_file;
+    for (partners.first(); !partners.eof(); partners.next())
+      EXPECT_TRUE(rows.contains(QString::fromUtf8(subject) + "," + partners.text("单位名称") + "," +
+                                QString::fromUtf8(direction)))
+          << partners.text("单位名称").toStdString();
+  }
 
   // The sentinel is the last file written, and the set-up is not run again.
   const QDateTime sentinel = QFileInfo(path("vmd/vmd.edb")).lastModified();

@@ -31,6 +31,8 @@ class TableUpgradesTest : public tessaro_test::CommissionTest {
     }
   }
   int field_count(const QString& relative) { return Table(path(relative), password_).field_count(); }
+  // Installations older than the statement tables of dzk kept theirs in spk.
+  void without_statement_folder() { ASSERT_TRUE(platform::files::remove_folder(path("dzk"))); }
   void run_start() {
     app::upgrade_document_lines(password_, dir_);
     app::upgrade_commission_tables(password_);
@@ -166,6 +168,7 @@ TEST_F(TableUpgradesTest, MissingSalesTablesAreCreatedInTheCurrentLayout) {
 }
 
 TEST_F(TableUpgradesTest, StatementSplitPutsEachRecordInExactlyOneTable) {
+  without_statement_folder();
   const FieldList fields = {
       {"单据编号", FieldType::kText, 20}, {"收款", FieldType::kLogical, 0}, {"金额", FieldType::kDouble, 0}};
   ASSERT_TRUE(platform::db::create_table(path("spk/spdzd.edb"), fields, password_));
@@ -226,6 +229,7 @@ TEST_F(TableUpgradesTest, OldSupplierTableKeepsEverySupplier) {
 }
 
 TEST_F(TableUpgradesTest, MissingOldTablesStayMissing) {
+  without_statement_folder();
   ASSERT_FALSE(app::rebuild_line_table(path("lsk/bjaaspltw.edb"), path("lsk/bjaaspltw.EDT"),
                                         path("xsk/bjaaspltw.edb"), path("xsk/bjaaspltw.EDT"), password_));
   EXPECT_FALSE(platform::db::table_file_exists(path("xsk/bjaaspltw.edb")));

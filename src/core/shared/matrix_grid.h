@@ -27,6 +27,15 @@ void load_matrix_into_grid(platform::ui::Grid* grid, const QString& matrix_text,
                            const QString& corner_caption, int column_format, QChar row_separator,
                            QChar cell_separator, int rows, int columns);
 
+// Empties the grid, then shows the matrix cell for cell, as wide as its header
+// row (no rows for an empty matrix). A non-empty corner is shown centred, red and
+// bold. How an editor draws its grids from the matrices of its state.
+void load_matrix_into_grid(platform::ui::Grid* grid, const MatrixText& matrix);
+// Writes the cells of the matrix into the grid where they differ, leaving the
+// grid's shape, formats and current cell alone: an editor's grid brought up to
+// its state after an edit.
+void show_matrix_cells(platform::ui::Grid* grid, const MatrixText& matrix);
+
 // The grid's cells as a matrix (every row as wide as the grid).
 MatrixText grid_matrix(const platform::ui::Grid& grid);
 // The grid's cells as a matrix text: each row's cells from column 0 joined by

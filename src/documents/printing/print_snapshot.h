@@ -28,7 +28,7 @@ inline constexpr int kLineAmount = 8;
 
 // The parts of a payment: the document window's boxes 应收金额, 现收金额,
 // 挂账金额, 赠送金额, 储卡金额, 积分金额, or the checkout window's 结账… boxes.
-struct PaymentSplit {
+struct PaymentBoxes {
   QString amount_due;
   QString cash;
   QString credit;
@@ -76,7 +76,7 @@ struct DocumentPrintSnapshot {
   QString original_total;      // 原始金额, the total before the discount
 
   // The document window's payment boxes.
-  PaymentSplit payment;
+  PaymentBoxes payment;
 
   // The line grid: its columns and one row of texts per goods line (a row may
   // be shorter than the columns; missing cells are empty).

@@ -12,7 +12,7 @@ using platform::text::to_text;
 
 }  // namespace
 
-ReceiptContent make_receipt_content(const DocumentPrintSnapshot& d, const PaymentSplit& pay,
+ReceiptContent make_receipt_content(const DocumentPrintSnapshot& d, const PaymentBoxes& pay,
                                     const ReceiptSettings& s, ReceiptSource source) {
   const bool checkout = source == ReceiptSource::kCheckout;
   ReceiptContent c;

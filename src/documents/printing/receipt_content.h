@@ -36,7 +36,7 @@ struct ReceiptContent {
   int copies = 1;
 };
 
-ReceiptContent make_receipt_content(const DocumentPrintSnapshot& document, const PaymentSplit& payment,
+ReceiptContent make_receipt_content(const DocumentPrintSnapshot& document, const PaymentBoxes& payment,
                                     const ReceiptSettings& settings, ReceiptSource source);
 
 // The receipt's sheet in tenths of a millimetre.

@@ -128,7 +128,7 @@ bool print_receipt(const DocumentPrintSnapshot& document, const QString& setting
       receipt_paper(settings), pdf_path);
 }
 
-bool print_checkout_receipt(const DocumentPrintSnapshot& document, const PaymentSplit& checkout_payment,
+bool print_checkout_receipt(const DocumentPrintSnapshot& document, const PaymentBoxes& checkout_payment,
                             const QString& settings_file, const QString& pdf_path) {
   const ReceiptSettings settings = read_receipt_settings(settings_file);
   return print_receipt_content(make_receipt_content(document, checkout_payment, settings, ReceiptSource::kCheckout),

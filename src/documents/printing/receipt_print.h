@@ -32,7 +32,7 @@ bool print_receipt(const DocumentPrintSnapshot& document, const QString& setting
                    const QString& pdf_path = QString());
 // Button 打印按钮 of the checkout: the amounts of the checkout's boxes, which
 // may differ from the document window's until the checkout is settled.
-bool print_checkout_receipt(const DocumentPrintSnapshot& document, const PaymentSplit& checkout_payment,
+bool print_checkout_receipt(const DocumentPrintSnapshot& document, const PaymentBoxes& checkout_payment,
                             const QString& settings_file, const QString& pdf_path = QString());
 
 }  // namespace documents

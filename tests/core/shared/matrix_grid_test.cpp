@@ -64,3 +64,31 @@ TEST(MatrixGrid, CornerCaptionReplacesTheCornerCell) {
   EXPECT_FALSE(g.bold(0, 1));
   EXPECT_EQ(g.text(0, 1), "S");
 }
+
+// An editor's grid drawn from its state: the matrix as it is, then brought up to
+// it after an edit without losing the current cell or the formats.
+TEST(MatrixGrid, AGridIsDrawnFromAMatrixAndFollowsItsChanges) {
+  platform::ui::Grid g;
+  MatrixText m = MatrixText::parse(QStringLiteral("单库数量!S!累计&红!1!1&合计!1! "));
+  load_matrix_into_grid(&g, m);
+  ASSERT_EQ(g.row_count(), 3);
+  ASSERT_EQ(g.column_count(), 3);
+  EXPECT_EQ(grid_row(g, 2), QStringList({"合计", "1", " "}));
+  EXPECT_TRUE(g.bold(0, 0));
+  EXPECT_EQ(grid_matrix(g), m);
+
+  g.set_current_cell(1, 1);
+  g.set_background(1, 2, 255);
+  m.set_cell(1, 1, QStringLiteral("4"));
+  m.set_cell(1, 2, QStringLiteral("4"));
+  show_matrix_cells(&g, m);
+  EXPECT_EQ(grid_row(g, 1), QStringList({"红", "4", "4"}));
+  EXPECT_EQ(g.current_row(), 1);
+  EXPECT_EQ(g.background(1, 2), 255);
+
+  // A matrix without a corner caption or without rows.
+  load_matrix_into_grid(&g, MatrixText::parse(QStringLiteral("!S&红!1")));
+  EXPECT_FALSE(g.bold(0, 0));
+  load_matrix_into_grid(&g, MatrixText());
+  EXPECT_EQ(g.row_count(), 0);
+}

@@ -1,0 +1,81 @@
+#include "partners/other_receivables.h"
+
+#include "core/shared/detail_subjects.h"
+#include "partners/customers_state.h"
+#include "partners/paths.h"
+#include "platform/db/table.h"
+#include "platform/files/program_dir.h"
+#include "platform/text/numbers.h"
+
+namespace partners {
+
+namespace f = receivable_field;
+using platform::db::FieldType;
+using platform::db::Table;
+using platform::text::to_number;
+
+platform::db::FieldList receivable_table_fields() {
+  return {{f::kNumber, FieldType::kInt, 0},         {f::kName, FieldType::kText, 30},
+          {f::kPhone, FieldType::kText, 18},        {f::kShortcut, FieldType::kText, 20},
+          {f::kLastDocument, FieldType::kText, 20}, {f::kBalance, FieldType::kDouble, 0}};
+}
+
+ReceivableRows read_receivable_rows(const QString& table_path, const QString& password) {
+  ReceivableRows list;
+  Table table;
+  if (!table.open(table_path, password)) {
+    list.error = table.error();
+    return list;
+  }
+  for (table.first(); !table.eof(); table.next())
+    list.rows << QStringList{table.text(f::kNumber),   table.text(f::kName),         table.text(f::kPhone),
+                             table.text(f::kShortcut), table.text(f::kLastDocument), table.text(f::kBalance)};
+  list.ok = true;
+  return list;
+}
+
+PartnerOutcome add_receivable(const PartnerTables& tables, const ReceivableForm& form) {
+  return add_partner(PartnerKind::kOtherDebtor, tables, form.number, form.name,
+                     {to_number(form.number), form.name, form.phone, form.shortcut, QString(),
+                      to_number(form.balance)});
+}
+
+PartnerOutcome modify_receivable(const PartnerTables& tables, const PartnerKey& selected,
+                                 const ReceivableForm& form) {
+  if (selected.number.isEmpty() && selected.name.isEmpty()) return partner_refused(kChooseModifyMessage);
+  if (selected.number != form.number) return partner_refused(kUseSaveForNewNumberMessage);
+  return modify_partner(PartnerKind::kOtherDebtor, tables, selected, form.number, form.name,
+                        {{f::kPhone, form.phone}, {f::kShortcut, form.shortcut}});
+}
+
+PartnerOutcome delete_receivable(const PartnerTables& tables, const PartnerKey& selected) {
+  return delete_partner(PartnerKind::kOtherDebtor, tables, selected);
+}
+
+QList<StaffMember> load_staff_rows(const QString& roster_table, const QString& staff_copy, const QString& password) {
+  const QString kName = QStringLiteral("姓名");
+  const QString kFileNumber = QStringLiteral("档案编号");
+  QList<StaffMember> staff;
+  {
+    Table roster;
+    if (roster.open(roster_table, password) &&
+        roster.copy_to(staff_copy, {}, {}, {platform::db::SortKey{kName, false}})) {
+      Table copy;
+      if (copy.open(staff_copy, password))
+        for (copy.first(); !copy.eof(); copy.next()) staff.append({copy.text(kName), copy.text(kFileNumber)});
+    }
+  }
+  if (staff.isEmpty()) staff = {StaffMember{}, StaffMember{}};
+  return staff;
+}
+
+PartnerTables receivable_tables() {
+  return {folder_file(customers.supplier_folder, kReceivableTableName),
+          core::detail_subject_table_path(customers.books_folder), customers.table_password};
+}
+
+QString staff_roster_path() { return folder_file(customers.staff_folder, QStringLiteral("hmc.edb")); }
+
+QString staff_copy_path() { return platform::files::program_dir() + QStringLiteral("/lsk/lsrsk.edb"); }
+
+}  // namespace partners

@@ -1,0 +1,114 @@
+#include "partners/partner_records.h"
+
+#include <optional>
+
+#include "platform/db/table.h"
+#include "platform/text/gbk_text.h"
+#include "platform/text/numbers.h"
+
+namespace partners {
+
+namespace f = partner_field;
+using platform::db::eq;
+using platform::db::Table;
+using platform::text::to_number;
+
+PartnerOutcome partner_refused(const QString& text, bool error_icon) { return {false, {{text, error_icon}}}; }
+
+bool partner_number_missing(const QString& number) {
+  return platform::text::trim_blanks(number).isEmpty() || platform::text::is_zero(to_number(number));
+}
+
+bool taken_by_other(Table& table, const platform::db::Condition& condition, int own_record, QString* error) {
+  bool taken = false;
+  table.first();
+  while (table.find(condition) && !table.eof()) {
+    if (table.recno() != own_record) {
+      taken = true;
+      break;
+    }
+    table.next();
+  }
+  *error = table.error();
+  return taken;
+}
+
+platform::db::Condition cond_partner_key(const PartnerKey& key) {
+  return eq(f::kNumber, to_number(key.number)) && eq(f::kName, key.name);
+}
+
+namespace {
+
+// The refusal of a number or name another partner than the one at `own` holds;
+// nothing when both are free.
+std::optional<PartnerOutcome> taken_refusal(Table& table, const QString& number, const QString& name, int own) {
+  QString error;
+  if (taken_by_other(table, eq(f::kNumber, to_number(number)), own, &error))
+    return partner_refused(kPartnerNumberTakenMessage);
+  if (error.isEmpty() && taken_by_other(table, eq(f::kName, name), own, &error))
+    return partner_refused(kPartnerNameTakenMessage);
+  if (!error.isEmpty()) return partner_refused(error, true);
+  return std::nullopt;
+}
+
+}  // namespace
+
+PartnerOutcome add_partner(PartnerKind kind, const PartnerTables& tables, const QString& number, const QString& name,
+                           const QVariantList& values) {
+  if (name.isEmpty() || partner_number_missing(number)) return partner_refused(kRequiredEmptyMessage);
+  Table partners;
+  if (!partners.open(tables.partner_table, tables.password)) return partner_refused(partners.error(), true);
+  if (auto refusal = taken_refusal(partners, number, name, 0)) return *refusal;
+
+  const SaveResult saved = run_partner_change(
+      tables.partner_table, tables.subject_table,
+      [&] { return partners.append(values) ? SaveResult::success() : SaveResult::failure(partners.error()); },
+      [&] { return add_partner_sub_account(tables.subject_table, tables.password, kind, name); });
+  if (!saved.ok) return {false, {{saved.error, true}, {kPartnerAddFailedMessage, false}}};
+  return {true, {}};
+}
+
+PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, const PartnerKey& selected,
+                              const QString& number, const QString& name,
+                              const QList<std::pair<QString, QVariant>>& fields) {
+  if (selected.number.isEmpty() && selected.name.isEmpty()) return partner_refused(kChooseModifyMessage);
+  if (name.isEmpty() || partner_number_missing(number)) return partner_refused(kRequiredEmptyMessage);
+  Table partners;
+  if (!partners.open(tables.partner_table, tables.password)) return partner_refused(partners.error(), true);
+  partners.first();
+  if (!partners.find(cond_partner_key(selected)) || partners.eof())
+    return partner_refused(kPartnerAddFailedMessage, true);
+  const int own = partners.recno();
+  if (auto refusal = taken_refusal(partners, number, name, own)) return *refusal;
+
+  QList<std::pair<QString, QVariant>> values{{f::kNumber, to_number(number)}, {f::kName, name}};
+  values << fields;
+  const SaveResult saved = run_partner_change(
+      tables.partner_table, tables.subject_table,
+      [&] {
+        if (!partners.go(own) || !partners.set_values(values)) return SaveResult::failure(partners.error());
+        return SaveResult::success();
+      },
+      [&] { return rename_partner_sub_account(tables.subject_table, tables.password, kind, selected.name, name); });
+  if (!saved.ok) return {false, {{saved.error, true}, {kPartnerAddFailedMessage, true}}};
+  return {true, {}};
+}
+
+PartnerOutcome delete_partner(PartnerKind kind, const PartnerTables& tables, const PartnerKey& selected) {
+  if (selected.number.isEmpty() && selected.name.isEmpty())
+    return partner_refused(kChoosePartnerDeleteMessage);
+  const SaveResult deleted = run_partner_change(
+      tables.partner_table, tables.subject_table,
+      [&] { return delete_partner_sub_account(tables.subject_table, tables.password, kind, selected.name); },
+      [&] {
+        Table partners;
+        if (!partners.open(tables.partner_table, tables.password) || !partners.remove(cond_partner_key(selected)) ||
+            !partners.pack())
+          return SaveResult::failure(partners.error());
+        return SaveResult::success();
+      });
+  if (!deleted.ok) return partner_refused(kPartnerDeleteFailedMessage, true);
+  return {true, {}};
+}
+
+}  // namespace partners

@@ -1,0 +1,97 @@
+#pragma once
+
+// What the partner windows (customers, suppliers, other debtors) share when they
+// add, change and delete a partner: the fields every partner table has, the
+// refusals of numbers and names in use, and the messages they return. Each change
+// of a partner and its sub-account is one atomic change (partner_accounts.h). No
+// widgets.
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <utility>
+
+#include "partners/partner_accounts.h"
+#include "platform/db/condition.h"
+
+namespace platform::db {
+class Table;
+}
+
+namespace partners {
+
+// Fields every partner table (khsz, gysz, yssz) has under the same names.
+namespace partner_field {
+inline const QString kNumber = QStringLiteral("单位编号");
+inline const QString kName = QStringLiteral("单位名称");
+inline const QString kShortcut = QStringLiteral("快捷方式");
+inline const QString kPhone = QStringLiteral("联系电话");
+}  // namespace partner_field
+
+struct PartnerMessage {
+  QString text;
+  bool error_icon = false;
+  friend bool operator==(const PartnerMessage&, const PartnerMessage&) = default;
+};
+
+struct PartnerOutcome {
+  bool ok = false;
+  QList<PartnerMessage> messages;  // shown in this order
+};
+
+// The tables a supplier or debtor change writes.
+struct PartnerTables {
+  QString partner_table;  // gysz.edb or yssz.edb
+  QString subject_table;  // slkm.edb of the books
+  QString password;
+};
+
+// The partner a list row shows: its number and name identify it.
+struct PartnerKey {
+  QString number;
+  QString name;
+};
+
+inline const QString kRequiredEmptyMessage = QStringLiteral("*内容不能为空");
+inline const QString kPartnerNumberTakenMessage = QStringLiteral("编号重复，请修改");
+inline const QString kPartnerNameTakenMessage = QStringLiteral("名称重复，请修改");
+inline const QString kPartnerAddFailedMessage = QStringLiteral("添加失败");
+inline const QString kChooseModifyMessage = QStringLiteral("请选择修改对象");
+inline const QString kChoosePartnerDeleteMessage = QStringLiteral("请选择删除对象");
+inline const QString kPartnerDeleteFailedMessage = QStringLiteral("删除失败");
+
+PartnerOutcome partner_refused(const QString& text, bool error_icon = false);
+
+// An empty number box, or one that reads as 0: no partner number.
+bool partner_number_missing(const QString& number);
+
+// Whether a record other than the one at `own_record` (0: none) meets `condition`.
+// *error holds the table's error, empty when the search went through.
+bool taken_by_other(platform::db::Table& table, const platform::db::Condition& condition, int own_record,
+                    QString* error);
+
+// The record of the partner a row shows: its number (within 1e-7) and its name.
+platform::db::Condition cond_partner_key(const PartnerKey& key);
+
+// A new partner record (values in field order) and its sub-account. Refused with
+// "*内容不能为空" (nothing written) for an empty name or an empty or zero number,
+// "编号重复，请修改"/"名称重复，请修改" for a number or a name in use; "添加失败"
+// when a write failed (neither table changed).
+PartnerOutcome add_partner(PartnerKind kind, const PartnerTables& tables, const QString& number, const QString& name,
+                           const QVariantList& values);
+
+// Rewrites the named fields of the partner `selected` and renames its sub-account,
+// as one change. Refused: no partner selected ("请选择修改对象"), an empty name or
+// an empty or zero new number, a number or a name another partner has. The partner
+// or its sub-account missing, or a failed write: "添加失败" with the error icon,
+// neither table changed.
+PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, const PartnerKey& selected,
+                              const QString& number, const QString& name,
+                              const QList<std::pair<QString, QVariant>>& fields);
+
+// Deletes the partner `selected` (the records with its number and name) and its
+// sub-account, as one change: "请选择删除对象" without a partner, "删除失败" with
+// the error icon when a write failed (neither table changed).
+PartnerOutcome delete_partner(PartnerKind kind, const PartnerTables& tables, const PartnerKey& selected);
+
+}  // namespace partners

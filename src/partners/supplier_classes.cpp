@@ -1,0 +1,68 @@
+#include "partners/supplier_classes.h"
+
+#include "partners/supplier_records.h"
+#include "platform/db/atomic_change.h"
+#include "platform/db/table.h"
+
+namespace partners {
+
+using platform::db::Table;
+
+QStringList stored_class_paths(const QList<goods::ClassItem>& stored) {
+  QStringList paths;
+  for (int i = 0; i < stored.size(); ++i) paths << goods::class_path_at(stored, i, kSupplierPathSeparator);
+  return paths;
+}
+
+QList<ClassMove> class_moves(const QList<goods::ClassItem>& items, const QStringList& stored_paths) {
+  QList<ClassMove> moves;
+  for (int i = 0; i < items.size(); ++i) {
+    const int value = items[i].value;
+    if (value < 1 || value > stored_paths.size()) continue;
+    moves.append({stored_paths[value - 1], goods::class_path_at(items, i, kSupplierPathSeparator)});
+  }
+  return moves;
+}
+
+QString carried_class_path(const QList<ClassMove>& moves, const QString& path) {
+  const ClassMove* best = nullptr;
+  for (const ClassMove& move : moves) {
+    const bool under = path == move.stored_path || path.startsWith(move.stored_path + kSupplierPathSeparator);
+    if (under && (!best || move.stored_path.size() > best->stored_path.size())) best = &move;
+  }
+  if (!best) return path;
+  return best->new_path + path.mid(best->stored_path.size());
+}
+
+bool suppliers_under_classes(const QString& supplier_table, const QString& password, const QStringList& paths,
+                             QString* error) {
+  error->clear();
+  Table table;
+  if (!table.open(supplier_table, password)) return (*error = table.error(), false);
+  for (const QString& path : paths) {
+    if (path.isEmpty()) continue;
+    if (table.count(suppliers_of_class(path)) > 0) return true;
+  }
+  *error = table.error();
+  return false;
+}
+
+bool save_supplier_classes(const QString& class_table, const QString& supplier_table, const QString& password,
+                           const QList<goods::ClassItem>& items, const QList<ClassMove>& moves, QString* error) {
+  platform::db::AtomicChange change({class_table, supplier_table});
+  if (!change.ok()) return (*error = change.error(), false);
+  // The tree joins this change: a failed supplier write leaves the old tree too.
+  if (!goods::write_tree_table(class_table, password, items, nullptr, error)) return false;
+  Table suppliers;
+  if (!suppliers.open(supplier_table, password)) return (*error = suppliers.error(), false);
+  for (suppliers.first(); !suppliers.eof(); suppliers.next()) {
+    const QString stored = suppliers.text(supplier_field::kClass);
+    const QString carried = carried_class_path(moves, stored);
+    if (carried != stored && !suppliers.set(supplier_field::kClass, carried))
+      return (*error = suppliers.error(), false);
+  }
+  if (!change.commit()) return (*error = change.error(), false);
+  return true;
+}
+
+}  // namespace partners

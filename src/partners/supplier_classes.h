@@ -1,0 +1,54 @@
+#pragma once
+
+// The supplier class tree gyfl.edb and the suppliers filed under its classes. A
+// supplier's 分类 is its class path (titles from the top level down, joined by
+// "\"). The class window edits the tree as class items in display order; it knows
+// each class loaded from the table by its item value (1 … n in table order, 0 for a
+// class added since), and so which stored path every class had. No widgets.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "goods/goods_classes.h"
+
+namespace partners {
+
+inline constexpr QChar kSupplierPathSeparator = u'\\';
+
+// A class path as it was stored and as the tree now has it.
+struct ClassMove {
+  QString stored_path;
+  QString new_path;
+  friend bool operator==(const ClassMove&, const ClassMove&) = default;
+};
+
+// The path of every class as the tree stores it: per record of the tree table,
+// in table order (position k belongs to item value k + 1).
+QStringList stored_class_paths(const QList<goods::ClassItem>& stored);
+
+// For every class loaded from the table (item value 1 … n, `stored_paths` from the
+// loading), its stored path and its path in `items` now, in display order.
+QList<ClassMove> class_moves(const QList<goods::ClassItem>& items, const QStringList& stored_paths);
+
+// The path a supplier filed under `path` has after the moves: the longest stored
+// path that `path` equals or lies under (at a "\") gives way to its new path;
+// unchanged when none.
+QString carried_class_path(const QList<ClassMove>& moves, const QString& path);
+
+// Whether a supplier is filed under one of the paths or a class below it (empty
+// paths are skipped). *error holds the table's error, empty when it could be read.
+bool suppliers_under_classes(const QString& supplier_table, const QString& password, const QStringList& paths,
+                             QString* error);
+
+inline const QString kClassHasSuppliersMessage = QStringLiteral("分类中有数据，请先删除型号数据");
+
+// `save_supplier_classes`: writes the tree into gyfl.edb (标志 3 on the first
+// record, 0 on the others, 层次 the depth) and carries every supplier's 分类 along
+// the moves, as one atomic change: on failure (false, *error says why) neither
+// table changed.
+[[nodiscard]] bool save_supplier_classes(const QString& class_table, const QString& supplier_table,
+                                         const QString& password, const QList<goods::ClassItem>& items,
+                                         const QList<ClassMove>& moves, QString* error);
+
+}  // namespace partners

@@ -1,0 +1,91 @@
+#include "partners/supplier_records.h"
+
+#include "core/shared/detail_subjects.h"
+#include "partners/customers_state.h"
+#include "partners/paths.h"
+#include "platform/db/table.h"
+#include "platform/files/program_dir.h"
+#include "platform/text/numbers.h"
+
+namespace partners {
+
+namespace f = supplier_field;
+using platform::db::FieldType;
+using platform::db::Table;
+using platform::text::to_number;
+
+platform::db::FieldList supplier_table_fields() {
+  return {{f::kNumber, FieldType::kInt, 0},       {f::kName, FieldType::kText, 30},
+          {f::kContact, FieldType::kText, 10},    {f::kPhone, FieldType::kText, 18},
+          {f::kAddress, FieldType::kText, 30},    {f::kShortcut, FieldType::kText, 20},
+          {f::kLastDocument, FieldType::kText, 20}, {f::kBalance, FieldType::kDouble, 0},
+          {f::kClass, FieldType::kMemo, 0}};
+}
+
+namespace {
+
+SupplierRow supplier_row(Table& table) {
+  return {{table.text(f::kNumber), table.text(f::kName), table.text(f::kContact), table.text(f::kPhone),
+           table.text(f::kAddress), table.text(f::kShortcut), table.text(f::kLastDocument), table.text(f::kBalance)},
+          table.text(f::kClass)};
+}
+
+}  // namespace
+
+SupplierRows read_supplier_rows(const QString& table_path, const QString& password) {
+  SupplierRows list;
+  Table table;
+  if (!table.open(table_path, password)) {
+    list.error = table.error();
+    return list;
+  }
+  for (table.first(); !table.eof(); table.next()) list.rows << supplier_row(table);
+  list.ok = true;
+  return list;
+}
+
+std::optional<SupplierRow> read_supplier(const QString& table_path, const QString& password, const PartnerKey& key) {
+  Table table;
+  if (!table.open(table_path, password)) return std::nullopt;
+  table.first();
+  if (!table.find(cond_partner_key(key)) || table.eof()) return std::nullopt;
+  return supplier_row(table);
+}
+
+platform::db::Condition suppliers_of_class(const QString& class_path) {
+  return platform::db::path_under(f::kClass, class_path, u'\\');
+}
+
+QVariantList supplier_values(const SupplierForm& form) {
+  return {to_number(form.number), form.name,      form.contact,           form.phone,     form.address,
+          form.shortcut,          QString(),      to_number(form.balance), form.class_path};
+}
+
+PartnerOutcome add_supplier(const PartnerTables& tables, const SupplierForm& form) {
+  return add_partner(PartnerKind::kSupplier, tables, form.number, form.name, supplier_values(form));
+}
+
+PartnerOutcome modify_supplier(const PartnerTables& tables, const PartnerKey& selected, const SupplierForm& form,
+                               const std::optional<QString>& picked_class) {
+  QList<std::pair<QString, QVariant>> fields{{f::kContact, form.contact},
+                                             {f::kPhone, form.phone},
+                                             {f::kAddress, form.address},
+                                             {f::kShortcut, form.shortcut}};
+  if (picked_class) fields.append({f::kClass, *picked_class});
+  return modify_partner(PartnerKind::kSupplier, tables, selected, form.number, form.name, fields);
+}
+
+PartnerOutcome delete_supplier(const PartnerTables& tables, const PartnerKey& selected) {
+  return delete_partner(PartnerKind::kSupplier, tables, selected);
+}
+
+PartnerTables supplier_tables() {
+  return {folder_file(customers.supplier_folder, kSupplierTableName),
+          core::detail_subject_table_path(customers.books_folder), customers.table_password};
+}
+
+QString supplier_class_table_path() { return folder_file(customers.supplier_folder, kSupplierClassTableName); }
+
+QString partner_work_table_path() { return platform::files::program_dir() + QStringLiteral("/lsk/lsbyk.edb"); }
+
+}  // namespace partners

@@ -1,0 +1,268 @@
+#include "partners/supplier_records.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "core/shared/detail_subjects.h"
+#include "partners/other_receivables.h"
+#include "partners/partner_accounts.h"
+#include "partners_test_support.h"
+#include "platform/db/table.h"
+
+namespace {
+
+using partners::PartnerKey;
+using partners::PartnerKind;
+using partners::PartnerMessage;
+using partners::PartnerOutcome;
+using partners::PartnerTables;
+using partners::ReceivableForm;
+using partners::SupplierForm;
+using partners_test::kPassword;
+using platform::db::Table;
+
+QString u(const char* text) { return QString::fromUtf8(text); }
+
+// One plain message box.
+QList<PartnerMessage> said(const char* text) { return {PartnerMessage{u(text), false}}; }
+
+// Two suppliers and two other debtors, each with its sub-account, beside a
+// customer sharing a supplier's name.
+class PartnerRecordsTest : public tessaro_test::ProgramDirTest {
+ protected:
+  void SetUp() override {
+    ProgramDirTest::SetUp();
+    ASSERT_TRUE(QDir().mkpath(path("gyk")));
+    ASSERT_TRUE(QDir().mkpath(path("hsk")));
+    const QString subjects = core::detail_subject_table_path(path("hsk"));
+    suppliers_ = {path("gyk/gysz.edb"), subjects, kPassword};
+    debtors_ = {path("gyk/yssz.edb"), subjects, kPassword};
+    ASSERT_TRUE(platform::db::create_table(suppliers_.partner_table, partners::supplier_table_fields(), kPassword));
+    ASSERT_TRUE(platform::db::create_table(debtors_.partner_table, partners::receivable_table_fields(), kPassword));
+    ASSERT_TRUE(platform::db::create_table(subjects, core::detail_subject_fields(), kPassword));
+    Table gysz(suppliers_.partner_table, kPassword);
+    ASSERT_TRUE(gysz.append({900001, u("白马男装"), u("黄志明"), "020", u("广州"), "BM", "CG0001", 120.0, u("服装\\男装")}));
+    ASSERT_TRUE(gysz.append({900002, u("鹿城鞋业"), u("郑国平"), "0577", u("温州"), "LC", "", 0.0, u("鞋帽")}));
+    Table yssz(debtors_.partner_table, kPassword);
+    ASSERT_TRUE(yssz.append({700001, u("备用金"), "", "BYJ", "FK0003", 1000.0}));
+    ASSERT_TRUE(yssz.append({1003, u("王丽"), "139", "WL", "", 0.0}));
+    Table slkm(subjects, kPassword);
+    for (const auto& [subject, name, direction] :
+         {std::tuple{"应付账款", "白马男装", "假"}, std::tuple{"应付账款", "鹿城鞋业", "假"},
+          std::tuple{"应收账款", "鹿城鞋业", "真"}, std::tuple{"其他应收款", "备用金", "真"},
+          std::tuple{"其他应收款", "王丽", "真"}})
+      ASSERT_TRUE(slkm.append({QVariant(), QVariant(), u(subject), u(name), QVariant(), u(direction)}));
+  }
+
+  // Every record as its field texts joined by "/", in record order.
+  static QStringList records(const QString& table_path) {
+    QStringList rows;
+    Table table(table_path, kPassword);
+    const int fields = table.field_count();
+    for (table.first(); !table.eof(); table.next()) {
+      QStringList cells;
+      for (int i = 1; i <= fields; ++i) cells << table.text(i);
+      rows << cells.join('/');
+    }
+    return rows;
+  }
+  // Every sub-account as "总账科目/明细科目/方向".
+  QStringList subjects() const {
+    QStringList rows;
+    Table table(suppliers_.subject_table, kPassword);
+    for (table.first(); !table.eof(); table.next())
+      rows << table.text("总账科目") + "/" + table.text("明细科目") + "/" + table.text("方向");
+    return rows;
+  }
+
+  static SupplierForm supplier(const char* number, const char* name, const char* class_path = "") {
+    SupplierForm form;
+    form.number = number;
+    form.name = u(name);
+    form.contact = u("联系人");
+    form.phone = "0571";
+    form.address = u("地址");
+    form.shortcut = "SC";
+    form.balance = "55";
+    form.class_path = u(class_path);
+    return form;
+  }
+  static ReceivableForm debtor(const char* number, const char* name) {
+    return {number, u(name), "0571", "SC", "55"};
+  }
+
+  PartnerTables suppliers_;
+  PartnerTables debtors_;
+};
+
+TEST_F(PartnerRecordsTest, AddWritesThePartnerAndItsSubAccountWithTheKindsDirection) {
+  ASSERT_TRUE(partners::add_supplier(suppliers_, supplier("900003", "义乌帽饰", "鞋帽")).ok);
+  EXPECT_EQ(records(suppliers_.partner_table).last(), u("900003/义乌帽饰/联系人/0571/地址/SC//55/鞋帽"));
+  ASSERT_TRUE(partners::add_receivable(debtors_, debtor("700002", "义乌帽饰")).ok);
+  EXPECT_EQ(records(debtors_.partner_table).last(), u("700002/义乌帽饰/0571/SC//55"));
+  EXPECT_EQ(subjects().mid(5), (QStringList{u("应付账款/义乌帽饰/假"), u("其他应收款/义乌帽饰/真")}));
+}
+
+// Refusals write nothing: empty or zero numbers and names, numbers and names in use.
+TEST_F(PartnerRecordsTest, AddRefusesMissingAndTakenNumbersAndNames) {
+  struct Case {
+    const char* number;
+    const char* name;
+    const char* message;
+  };
+  const QStringList suppliers_before = records(suppliers_.partner_table);
+  const QStringList debtors_before = records(debtors_.partner_table);
+  const QStringList subjects_before = subjects();
+  for (const Case& c : {Case{"", "新供应商", "*内容不能为空"}, Case{"0", "新供应商", "*内容不能为空"},
+                        Case{"900009", "", "*内容不能为空"}, Case{"900002", "新供应商", "编号重复，请修改"},
+                        Case{"900009", "鹿城鞋业", "名称重复，请修改"}}) {
+    const PartnerOutcome added = partners::add_supplier(suppliers_, supplier(c.number, c.name));
+    EXPECT_FALSE(added.ok) << c.number << c.name;
+    EXPECT_EQ(added.messages, said(c.message)) << c.number << c.name;
+  }
+  for (const Case& c : {Case{"", "新欠款人", "*内容不能为空"}, Case{"1003", "新欠款人", "编号重复，请修改"},
+                        Case{"700009", "备用金", "名称重复，请修改"}}) {
+    const PartnerOutcome added = partners::add_receivable(debtors_, debtor(c.number, c.name));
+    EXPECT_EQ(added.messages, said(c.message)) << c.number << c.name;
+  }
+  EXPECT_EQ(records(suppliers_.partner_table), suppliers_before);
+  EXPECT_EQ(records(debtors_.partner_table), debtors_before);
+  EXPECT_EQ(subjects(), subjects_before);
+}
+
+// 上次单据号 and 上次余额 belong to the postings: a change made meanwhile survives a
+// modify from boxes that still show the old balance.
+TEST_F(PartnerRecordsTest, ModifyKeepsTheBalanceAndLastDocumentWrittenMeanwhile) {
+  {
+    Table gysz(suppliers_.partner_table, kPassword);
+    ASSERT_TRUE(gysz.replace(platform::db::eq("单位编号", 900001), "上次余额", 8720.5));
+    ASSERT_TRUE(gysz.replace(platform::db::eq("单位编号", 900001), "上次单据号", "CG0009"));
+    Table yssz(debtors_.partner_table, kPassword);
+    ASSERT_TRUE(yssz.replace(platform::db::eq("单位编号", 700001), "上次余额", 1500));
+  }
+  SupplierForm changed = supplier("900001", "白马男装城");
+  changed.balance = "120";  // what the grid showed before the posting
+  ASSERT_TRUE(partners::modify_supplier(suppliers_, PartnerKey{"900001", u("白马男装")}, changed, std::nullopt).ok);
+  EXPECT_EQ(records(suppliers_.partner_table).first(), u("900001/白马男装城/联系人/0571/地址/SC/CG0009/8720.5/服装\\男装"));
+  ReceivableForm renamed = debtor("700001", "备用金账户");
+  renamed.balance = "1000";
+  ASSERT_TRUE(partners::modify_receivable(debtors_, PartnerKey{"700001", u("备用金")}, renamed).ok);
+  EXPECT_EQ(records(debtors_.partner_table).first(), u("700001/备用金账户/0571/SC/FK0003/1500"));
+  EXPECT_EQ(subjects(), (QStringList{u("应付账款/白马男装城/假"), u("应付账款/鹿城鞋业/假"),
+                                     u("应收账款/鹿城鞋业/真"), u("其他应收款/备用金账户/真"),
+                                     u("其他应收款/王丽/真")}));
+}
+
+// The stored class stays unless another was picked for the supplier.
+TEST_F(PartnerRecordsTest, ModifyWritesTheClassOnlyWhenOneWasPicked) {
+  const PartnerKey key{"900002", u("鹿城鞋业")};
+  ASSERT_TRUE(partners::modify_supplier(suppliers_, key, supplier("900002", "鹿城鞋业", "服装"), std::nullopt).ok);
+  EXPECT_TRUE(records(suppliers_.partner_table)[1].endsWith(u("/鞋帽")));
+  ASSERT_TRUE(partners::modify_supplier(suppliers_, key, supplier("900002", "鹿城鞋业"), u("服装\\女装")).ok);
+  EXPECT_TRUE(records(suppliers_.partner_table)[1].endsWith(u("/服装\\女装")));
+}
+
+TEST_F(PartnerRecordsTest, ModifyRefusesNumbersAndNamesOfOthersAndNewDebtorNumbers) {
+  struct Case {
+    const char* number;
+    const char* name;
+    const char* message;
+  };
+  const PartnerKey selected{"900001", u("白马男装")};
+  const QStringList before = records(suppliers_.partner_table);
+  for (const Case& c : {Case{"900002", "白马男装", "编号重复，请修改"}, Case{"900001", "鹿城鞋业", "名称重复，请修改"},
+                        Case{"0", "白马男装", "*内容不能为空"}}) {
+    const PartnerOutcome modified = partners::modify_supplier(suppliers_, selected, supplier(c.number, c.name), {});
+    EXPECT_EQ(modified.messages, said(c.message)) << c.number << c.name;
+  }
+  EXPECT_EQ(records(suppliers_.partner_table), before);
+  // A supplier may take a free number; a debtor keeps its own.
+  EXPECT_TRUE(partners::modify_supplier(suppliers_, selected, supplier("900007", "白马男装"), {}).ok);
+  EXPECT_EQ(partners::modify_receivable(debtors_, PartnerKey{"700001", u("备用金")}, debtor("700005", "备用金"))
+                .messages,
+            said("编号不一致，请用保存方式"));
+  EXPECT_EQ(partners::modify_receivable(debtors_, PartnerKey{}, debtor("700001", "备用金")).messages,
+            said("请选择修改对象"));
+}
+
+// A partner whose sub-account was removed in the books cannot be modified: both
+// tables stay as they were and "添加失败" is said with the error icon.
+TEST_F(PartnerRecordsTest, MissingSubAccountMakesModifyFailWithBothTablesUnchanged) {
+  {
+    Table slkm(suppliers_.subject_table, kPassword);
+    ASSERT_TRUE(slkm.remove(partners::cond_partner_sub_account(PartnerKind::kOtherDebtor, u("王丽"))));
+    ASSERT_TRUE(slkm.remove(partners::cond_partner_sub_account(PartnerKind::kSupplier, u("鹿城鞋业"))));
+  }
+  const QStringList suppliers_before = records(suppliers_.partner_table);
+  const QStringList debtors_before = records(debtors_.partner_table);
+  const QStringList subjects_before = subjects();
+  const PartnerOutcome debtor_modified =
+      partners::modify_receivable(debtors_, PartnerKey{"1003", u("王丽")}, debtor("1003", "王丽娟"));
+  EXPECT_FALSE(debtor_modified.ok);
+  EXPECT_EQ(debtor_modified.messages.last(), (PartnerMessage{u("添加失败"), true}));
+  const PartnerOutcome supplier_modified = partners::modify_supplier(
+      suppliers_, PartnerKey{"900002", u("鹿城鞋业")}, supplier("900002", "鹿城鞋业公司"), u("其他"));
+  EXPECT_FALSE(supplier_modified.ok);
+  EXPECT_EQ(supplier_modified.messages.last(), (PartnerMessage{u("添加失败"), true}));
+  EXPECT_EQ(records(suppliers_.partner_table), suppliers_before);
+  EXPECT_EQ(records(debtors_.partner_table), debtors_before);
+  EXPECT_EQ(subjects(), subjects_before);
+}
+
+// Deleting a supplier takes its 应付账款 row only, not the customer's of the same name.
+TEST_F(PartnerRecordsTest, DeleteRemovesThePartnerAndOnlyItsKindsSubAccount) {
+  ASSERT_TRUE(partners::delete_supplier(suppliers_, PartnerKey{"900002", u("鹿城鞋业")}).ok);
+  ASSERT_TRUE(partners::delete_receivable(debtors_, PartnerKey{"700001", u("备用金")}).ok);
+  EXPECT_EQ(records(suppliers_.partner_table).size(), 1);
+  EXPECT_EQ(records(debtors_.partner_table), QStringList{u("1003/王丽/139/WL//0")});
+  EXPECT_EQ(subjects(), (QStringList{u("应付账款/白马男装/假"), u("应收账款/鹿城鞋业/真"),
+                                     u("其他应收款/王丽/真")}));
+  EXPECT_EQ(partners::delete_supplier(suppliers_, PartnerKey{}).messages,
+            said("请选择删除对象"));
+}
+
+TEST_F(PartnerRecordsTest, ClassConditionTakesTheClassAndItsSubClassesOnly) {
+  {
+    Table gysz(suppliers_.partner_table, kPassword);
+    ASSERT_TRUE(gysz.append({900003, u("甲"), "", "", "", "", "", 0.0, u("A")}));
+    ASSERT_TRUE(gysz.append({900004, u("乙"), "", "", "", "", "", 0.0, u("A\\B")}));
+    ASSERT_TRUE(gysz.append({900005, u("丙"), "", "", "", "", "", 0.0, u("AB\\C")}));
+    ASSERT_TRUE(gysz.append({900006, u("丁"), "", "", "", "", "", 0.0, u("AB")}));
+  }
+  auto names_of = [&](const char* class_path) {
+    QStringList names;
+    Table gysz(suppliers_.partner_table, kPassword);
+    (void)gysz.for_each(partners::suppliers_of_class(u(class_path)), [&](const platform::db::Record& r) {
+      names << r.text("单位名称");
+      return true;
+    });
+    return names;
+  };
+  EXPECT_EQ(names_of("A"), (QStringList{u("甲"), u("乙")}));
+  EXPECT_EQ(names_of("A\\B"), QStringList{u("乙")});
+  EXPECT_EQ(names_of("AB"), (QStringList{u("丙"), u("丁")}));
+  EXPECT_EQ(names_of("服装"), QStringList{u("白马男装")});
+}
+
+TEST_F(PartnerRecordsTest, StaffPickersTakeTheRosterOrderedByName) {
+  ASSERT_TRUE(QDir().mkpath(path("rsk")));
+  ASSERT_TRUE(QDir().mkpath(path("lsk")));
+  const QString roster = path("rsk/hmc.edb");
+  ASSERT_TRUE(platform::db::create_table(
+      roster, {{u("档案编号"), platform::db::FieldType::kText, 10}, {u("姓名"), platform::db::FieldType::kText, 10}},
+      kPassword));
+  // Nobody on the roster: two empty entries.
+  EXPECT_EQ(partners::load_staff_rows(roster, path("lsk/lsrsk.edb"), kPassword),
+            (QList<partners::StaffMember>{{}, {}}));
+  {
+    Table staff(roster, kPassword);
+    ASSERT_TRUE(staff.append({"1002", u("王丽")}));
+    ASSERT_TRUE(staff.append({"1001", u("张晓燕")}));
+    ASSERT_TRUE(staff.append({"1003", u("李建国")}));
+  }
+  EXPECT_EQ(partners::load_staff_rows(roster, path("lsk/lsrsk.edb"), kPassword),
+            (QList<partners::StaffMember>{{u("李建国"), "1003"}, {u("王丽"), "1002"}, {u("张晓燕"), "1001"}}));
+}
+
+}  // namespace
