@@ -43,8 +43,10 @@ SuperButton* make_super_button(QWidget* parent, const char* name, const QString&
 
 }  // namespace
 
-WarehouseHubWindow::WarehouseHubWindow(QWidget* parent)
-    : FormWindow(QStringLiteral("澜禾仓库主窗口"), QSize(594, 350), parent) {
+WarehouseHubWindow::WarehouseHubWindow(const core::Host& host)
+    : FormWindow(QStringLiteral("澜禾仓库主窗口"), QSize(594, 350), nullptr),
+      host_window_(host.window),
+      host_area_(host.area) {
   // It covers the main window's centre area: no frame of its own.
   setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
 
@@ -102,7 +104,7 @@ WarehouseHubWindow::WarehouseHubWindow(QWidget* parent)
 void WarehouseHubWindow::on_created() { prepare_warehouse_module(); }
 
 void WarehouseHubWindow::place_over_host_area() {
-  core::place_over_host_area(this, warehouse.host_area, warehouse.host_window);
+  core::place_over_host_area(this, host_area_, host_window_);
 }
 
 void WarehouseHubWindow::on_size_changed() {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QLabel>
+#include <QPointer>
+#include <QRect>
 #include <QTimer>
 #include <QWidget>
 
+#include "core/shared/session.h"
 #include "platform/ui/form_window.h"
 #include "platform/ui/units.h"
 
@@ -12,11 +15,12 @@ namespace goods {
 // The hub of the warehouse module, "澜禾仓库主窗口": it lies over the main window's
 // centre area, prepares the module's state when it is created and opens the
 // module's windows, each behind an operator right. Destroying it closes every table.
+// It keeps the host it was opened over (the main window and its centre area).
 class WarehouseHubWindow : public platform::ui::FormWindow {
   Q_OBJECT
 
  public:
-  explicit WarehouseHubWindow(QWidget* parent = nullptr);
+  explicit WarehouseHubWindow(const core::Host& host = {});
 
   QLabel* 标签1;
   QWidget* 画板1;
@@ -50,6 +54,9 @@ class WarehouseHubWindow : public platform::ui::FormWindow {
   void size_classes_label_clicked();
   void help_clicked();
   void place_over_host_area();
+
+  QPointer<QWidget> host_window_;
+  QRect host_area_;
 };
 
 }  // namespace goods

@@ -34,11 +34,9 @@ QString program_path(const QString& relative) { return in_folder(platform::files
 
 }  // namespace
 
-void set_warehouse_session(const core::Session& session, const core::Host& host) {
+void set_warehouse_session(const core::Session& session) {
   WarehouseState& w = warehouse;
   static_cast<core::Session&>(w) = session;
-  w.host_window = host.window;
-  w.host_area = host.area;
   const core::Session& c = session;
 
   w.goods_table_path = in_folder(c.goods_folder, kGoodsTableName);
@@ -62,10 +60,10 @@ void set_warehouse_session(const core::Session& session, const core::Host& host)
 }
 
 WarehouseHubWindow* start_warehouse_module(const core::Session& session, const core::Host& host) {
-  set_warehouse_session(session, host);
+  set_warehouse_session(session);
   // A missing folder makes the writes into it fail, and those say so.
   std::ignore = platform::files::make_folder(program_path(QStringLiteral("lsk")));
-  auto* hub = new WarehouseHubWindow;
+  auto* hub = new WarehouseHubWindow(host);
   hub->open_non_modal(host.window);
   return hub;
 }

@@ -20,7 +20,7 @@ class WarehouseHubWindow;
 // opens the hub "澜禾仓库主窗口" non-modal over the host area. Returns the hub.
 WarehouseHubWindow* start_warehouse_module(const core::Session& session, const core::Host& host);
 // The first part of the above, without the window: the session's copy and the paths.
-void set_warehouse_session(const core::Session& session, const core::Host& host = {});
+void set_warehouse_session(const core::Session& session);
 
 // The hub's start sequence: commission rates path and blank rate list, base
 // currency, work tables, the goods safety copy, the module's tables, the warehouse

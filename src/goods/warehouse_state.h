@@ -1,12 +1,9 @@
 #pragma once
 
 #include <QList>
-#include <QPointer>
-#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QVector>
-#include <QWidget>
 #include <memory>
 #include <vector>
 
@@ -23,11 +20,9 @@ namespace goods {
 // was opened with (its own copy), the table paths derived from it, what the hub's
 // start prepares for the module's other windows, and the browser's and class
 // windows' parts. Every window of the module reads it; the windows that change it
-// refresh it. Tests start from reset().
+// refresh it. Tests start from reset(). It holds no widget (the hub keeps the host
+// it lies over), so the widget-free files of the module read it too.
 struct WarehouseState : core::Session {
-  QPointer<QWidget> host_window;
-  QRect host_area;
-
   // Table paths (as the system writes them; the record database resolves them).
   QString goods_table_path;         // spkc.edb in the goods folder
   QString warehouse_table_path;     // cksz.edb

@@ -10,6 +10,7 @@
 #include "partners/customer_list_window.h"
 #include "partners/level_window.h"
 #include "partners/sales_area_window.h"
+#include "partners/stored_value_card_window.h"
 #include "partners/pending_window.h"
 #include "partners/points_rule_window.h"
 #include "platform/process/process.h"
@@ -128,6 +129,9 @@ void CustomerHubWindow::open_for(const QString& unit_name) {
     window = new CustomerListWindow;
   } else if (action->target == kAreasTitle) {
     window = new SalesAreaWindow(sales_area_tables());
+  } else if (action->target == kCardsTitle) {
+    window = new StoredValueCardWindow({card_tables(), sales_area_tables().area_table,
+                                        levels_table_path(), card_clerk(), customers.rights});
   } else {
     window = new PendingWindow(action->target);
   }

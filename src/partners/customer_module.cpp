@@ -61,4 +61,11 @@ SalesAreaTables sales_area_tables() {
           folder_file(customers.commission_folder, QStringLiteral("tcb.edb")), customers.table_password};
 }
 
+CardTables card_tables() {
+  return {customers_table_path(), customers.goods_folder, folder_file(customers.books_folder, QStringLiteral("pz.edb")),
+          customers.table_password};
+}
+
+CardClerk card_clerk() { return {customers.operator_name, customers.company_name}; }
+
 }  // namespace partners

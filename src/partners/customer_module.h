@@ -10,6 +10,7 @@
 #include "partners/customer_records.h"
 #include "partners/sales_areas.h"
 #include "partners/save_result.h"
+#include "partners/stored_value_cards.h"
 
 namespace partners {
 
@@ -37,5 +38,8 @@ bool set_customer_numbering_automatic(bool automatic);
 // The tables a customer change and an area change write, from the module's session.
 CustomerTables customer_tables();
 SalesAreaTables sales_area_tables();
+// The tables the card bookings write, and who books them.
+CardTables card_tables();
+CardClerk card_clerk();
 
 }  // namespace partners

@@ -31,14 +31,14 @@ const char* kShirtTotalAmounts = " 金额 !S!M!L!累计&红!160!240!120!520&蓝!
 // A goods row of the line grid with the cells stock posting reads.
 QStringList line(const char* goods, const char* flags, int row, int column, const char* quantity,
                  const char* cost, const char* amount) {
-  QStringList cells(kLineColumnCount);
-  cells[kLineGoodsNumber] = u(goods);
-  cells[kLineFlags] = u(flags);
-  cells[kLineMatrixRow] = QString::number(row);
-  cells[kLineMatrixColumn] = QString::number(column);
-  cells[kLineBaseQuantity] = u(quantity);
-  cells[kLineBaseCost] = u(cost);
-  cells[kLineAmount] = u(amount);
+  QStringList cells(kLineColumns);
+  cells[kGoodsNumber] = u(goods);
+  cells[kExtensionFlags] = u(flags);
+  cells[kMatrixRow] = QString::number(row);
+  cells[kMatrixColumn] = QString::number(column);
+  cells[kBaseQuantity] = u(quantity);
+  cells[kBaseCost] = u(cost);
+  cells[kAmount] = u(amount);
   return cells;
 }
 const char* kMatrixFlags = "1|1|0|0|0";

@@ -156,18 +156,18 @@ WriteResult update_stock_from_lines(const StockPosting& p) {
   for (int r = 1; r <= p.lines.size(); ++r) {
     auto cell = [&](int column) { return line_grid_cell(p.lines, r, column); };
     goods.first();
-    if (!goods.find(platform::db::eq(goods::kFieldGoodsNumber, cell(kLineGoodsNumber)))) {
+    if (!goods.find(platform::db::eq(goods::kFieldGoodsNumber, cell(kGoodsNumber)))) {
       return {false, kGoodsNumberMissingMessage};
     }
     if (direction == StockDirection::kNone) continue;
     const double sign = direction == StockDirection::kSubtract ? -1 : 1;
-    const double quantity = to_number(cell(kLineBaseQuantity));
+    const double quantity = to_number(cell(kBaseQuantity));
     // Sales move stock at cost, whatever the line was sold for.
-    const double amount = sales_family(p.document_type) ? quantity * to_number(cell(kLineBaseCost))
-                                                        : to_number(cell(kLineAmount));
-    const int row = static_cast<int>(to_number(cell(kLineMatrixRow)));
-    const int column = static_cast<int>(to_number(cell(kLineMatrixColumn)));
-    const goods::ExtensionFlags flags = goods::read_extension_flags(cell(kLineFlags));
+    const double amount = sales_family(p.document_type) ? quantity * to_number(cell(kBaseCost))
+                                                        : to_number(cell(kAmount));
+    const int row = static_cast<int>(to_number(cell(kMatrixRow)));
+    const int column = static_cast<int>(to_number(cell(kMatrixColumn)));
+    const goods::ExtensionFlags flags = goods::read_extension_flags(cell(kExtensionFlags));
     WriteResult done =
         post_kind(quantities, direction, p, flags.quantity_matrix, {row, column, sign * quantity});
     if (done.ok) {

@@ -1,0 +1,106 @@
+#pragma once
+
+// The document window's behaviour without the window: what opening, choosing a
+// type, choosing a partner, editing the header and bottom grids and recomputing the
+// totals do to the module state and to the form the window draws. Every routine
+// works on a DocumentsState (the module's instance `documents` in the program) and
+// returns the messages the window shows.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "core/shared/module_routines.h"
+#include "core/shared/session.h"
+#include "documents/editor/documents_state.h"
+
+namespace documents {
+
+// A message the window shows: text, title and whether it asks (question icon) or tells.
+struct Notice {
+  QString text;
+  QString title;
+  bool question = false;
+};
+using Notices = QList<Notice>;
+
+inline const QString kDefaultPartner = QStringLiteral("默认");
+inline const QString kUnavailable = QStringLiteral("不可用");
+inline const QString kPointsRight = QStringLiteral("可");
+
+// Copies the session and the opening's parameters into the state and derives the
+// table paths (the open routine of the document window).
+void set_document_context(DocumentsState& s, const core::Session& session, const core::Host& host,
+                          const core::DocumentOpening& opening);
+
+// The family's type numbers (empty when the type list holds none) and names.
+QList<int> family_types(const DocumentsState& s);
+QStringList family_type_names(const DocumentsState& s);
+
+// The whole opening up to the window's own units: type table, date, settings,
+// lookups, currencies, the resumed or new document, the fixed captions. False
+// (with the message) when the window cannot go on.
+bool open_document_state(DocumentsState& s, const QDate& date, Notices* notices);
+
+// The year boxes and the per-year table paths from the date cell (0,5).
+void set_year_table_paths(DocumentsState& s);
+// The per-year table paths of the document folder from the year box.
+void name_year_tables(DocumentsState& s);
+// Empties the form for a new document; keep_type keeps the type cell.
+void reset_document_form(DocumentsState& s, bool keep_type);
+// Starts a new document of the type at form.type_position.
+void apply_document_type(DocumentsState& s);
+// The captions, buttons and warehouse defaults of s.document_type.
+void apply_type_captions(DocumentsState& s);
+void set_fixed_captions(DocumentsState& s);
+void set_member_grid_captions(DocumentsState& s);
+
+// The partner chosen from row `row` (1-based) of the lookup the list was built from.
+void show_partner_details(DocumentsState& s, int row);
+void show_member_panel(DocumentsState& s, int row);
+// Points held × 抵扣金额 ÷ 抵扣积分, rounded to cents; "0" when the rule gives no value.
+QString points_cash_value(double points, double points_per_unit, double amount_per_unit);
+
+// The totals of the lines, and (after a load or a hand-back) the sales profits and
+// the partner balance note.
+void recalculate_document_totals(DocumentsState& s);
+void show_profit_and_balance_note(DocumentsState& s);
+struct BalanceNoteSettings {
+  QString title;
+  bool last_number = true;
+  bool last_balance = true;
+  bool new_balance = true;
+};
+BalanceNoteSettings read_balance_note_settings(const DocumentsState& s);
+QString balance_note(int type, const QString& last_number, double owed, double total,
+                     const BalanceNoteSettings& settings);
+
+// The currency box: the default currency (the last whose ratio is exactly "1"),
+// and the deposit shown in a currency (row of currency_list).
+QString default_currency(const LookupRows& currency_list);
+QString converted_deposit(const QString& deposit, const LookupRows& currency_list, int row);
+
+// Which cells of the header and bottom grids the user may edit.
+bool header_cell_editable(const DocumentsState& s, int row, int column);
+bool bottom_cell_editable(const DocumentsState& s, int row, int column);
+// A typed discount: empty when it is kept (a discount above 1 becomes "1"),
+// otherwise the refusal; a discount of 0 or less is never taken.
+QString discount_refusal(const QString& text);
+QString accept_discount(const QString& text);
+
+// The hot-key summary: "  单据类别/F1  客户名称/F2 ..." from the key names.
+QString shortcut_summary(const QString& key_names);
+
+// The shared list's entries for a picker (mode 1 unit, 2 warehouse), with the
+// lookup row each stands for in s.picker_rows. The person and link pickers read
+// tables: see document_lookups.h.
+QStringList unit_picker_entries(DocumentsState& s);
+QStringList warehouse_picker_entries(DocumentsState& s);
+// The partners whose shortcut begins with `typed` (GBK bytes, case kept).
+QStringList shortcut_search_entries(DocumentsState& s, const QString& typed);
+// Applies entry `index` of the shared list in mode 1 / 2 / 3.
+void apply_unit_choice(DocumentsState& s, int index, const QString& text);
+void apply_warehouse_choice(DocumentsState& s, int index, const QString& text);
+void apply_person_choice(DocumentsState& s, const QString& text);
+
+}  // namespace documents

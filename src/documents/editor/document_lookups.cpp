@@ -1,0 +1,210 @@
+#include "documents/editor/document_lookups.h"
+
+#include "core/shared/general_settings_keys.h"
+#include "core/shared/settings_ini.h"
+#include "documents/editor/document_texts.h"
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/settings/ini_file.h"
+#include "platform/text/gbk_text.h"
+
+namespace documents {
+
+using core::DocumentFamily;
+using platform::db::Table;
+using platform::text::split_text;
+
+namespace {
+
+// Rows of the named fields (taken as text) of every record; a table without records,
+// or one that cannot be opened, gives two rows of empty texts so the pickers always
+// have rows to show.
+LookupRows read_rows(const QString& path, const QString& password, const QStringList& fields) {
+  LookupRows rows;
+  Table table;
+  if (table.open(path, password)) {
+    for (table.first(); !table.eof(); table.next()) {
+      QStringList row;
+      row.reserve(fields.size());
+      for (const QString& field : fields) row.append(table.text(field));
+      rows.append(row);
+    }
+    table.close();
+  }
+  if (rows.isEmpty()) rows = LookupRows(2, QStringList(fields.size(), QString()));
+  return rows;
+}
+
+}  // namespace
+
+QString read_general_setting(const DocumentsState& s, const QString& section, const QString& key,
+                             const QString& default_value) {
+  return core::settings_ini_read(s.settings_file, s.settings_password, section, key, default_value);
+}
+
+QString read_general_setting(const DocumentsState& s, const core::general_settings::Key& key) {
+  return read_general_setting(s, QString::fromUtf8(key.section), QString::fromUtf8(key.key),
+                              QString::fromUtf8(key.default_value));
+}
+
+QString read_display_setting(const DocumentsState& s, const QString& section, const QString& key,
+                             const QString& default_value) {
+  return platform::settings::ini_read(in_folder(s.document_folder, QStringLiteral("dycc.ini")), section, key,
+                                      default_value);
+}
+
+void load_area_names(DocumentsState& s) {
+  Table areas;
+  if (!areas.open(s.area_table_path, s.table_password)) return;
+  for (areas.first(); !areas.eof(); areas.next()) s.area_names.append(areas.text(QStringLiteral("区域名称")));
+  areas.close();
+}
+
+void load_document_settings(DocumentsState& s, Notices* notices) {
+  s.document_folder = s.family == DocumentFamily::kSales ? s.sales_folder : s.purchase_folder;
+  name_year_tables(s);
+
+  load_warehouse_rows(s, notices);
+  if (s.family == DocumentFamily::kSales) {
+    load_customer_rows(s);
+    load_level_rows(s);
+  } else {
+    load_supplier_rows(s);
+  }
+
+  const QString price_mode = read_general_setting(s, core::general_settings::kPriceMode);
+  if (price_mode == QLatin1String("1")) {
+    s.discount_editable = s.may_change_discount;
+    s.price_editable = false;
+  } else if (price_mode == QLatin1String("3")) {
+    s.discount_editable = true;
+    s.price_editable = true;
+  } else {
+    s.discount_editable = false;
+    s.price_editable = false;
+  }
+  s.direct_stock_in = !(s.family == DocumentFamily::kPurchase &&
+                        read_general_setting(s, core::general_settings::kPurchaseDirectStock) != QStringLiteral("是"));
+  s.auto_numbering = read_general_setting(s, core::general_settings::kAutomaticDocumentNumbers) == QStringLiteral("真");
+  if (s.family == DocumentFamily::kSales)
+    s.fixed_warehouse = read_general_setting(s, core::general_settings::kRetailFixedWarehouse) == QStringLiteral("是");
+  else if (s.family == DocumentFamily::kPurchase)
+    s.fixed_warehouse = read_general_setting(s, core::general_settings::kPurchaseFixedWarehouse) == QStringLiteral("是");
+  // The storage family decides by the type it applies (apply_type_captions).
+}
+
+void load_warehouse_rows(DocumentsState& s, Notices* notices) {
+  if (!platform::db::table_file_exists(s.warehouse_table_path)) {
+    notices->append({QStringLiteral("请创建仓库，否则不能开单"), QString(), false});
+    return;
+  }
+  s.warehouse_rows = read_rows(s.warehouse_table_path, s.table_password, {QStringLiteral("编号"), QStringLiteral("仓库名称")});
+}
+
+void load_customer_rows(DocumentsState& s) {
+  s.customer_rows = read_rows(s.customer_table_path, s.table_password,
+                              QStringLiteral("单位名称/单位编号/所属区域/快捷方式/联系电话/级别/累计积分/储值卡号/"
+                                             "储值卡密码/储值金额/上次单据号/上次金额")
+                                  .split(u'/'));
+}
+
+void load_level_rows(DocumentsState& s) {
+  s.level_rows = read_rows(s.level_table_path, s.table_password,
+                           QStringLiteral("级别名称/可否积分/可否挂账/可否免单/可否折扣/折扣比例/挂账限额/积分开始日期/"
+                                          "积分结束日期")
+                               .split(u'/'));
+}
+
+void load_supplier_rows(DocumentsState& s) {
+  s.supplier_rows = read_rows(s.supplier_table_path, s.table_password,
+                              QStringLiteral("单位名称/单位编号/快捷方式/联系电话/上次单据号/上次余额").split(u'/'));
+}
+
+void load_currencies(DocumentsState& s) {
+  const QStringList names = split_text(read_general_setting(s, core::general_settings::kCurrencyNames), QStringLiteral("|"));
+  const QStringList ratios = split_text(read_general_setting(s, core::general_settings::kCurrencyRatios), QStringLiteral("|"));
+  s.currency_list.clear();
+  // A name the ratio list has no ratio for counts at par.
+  for (int i = 0; i < names.size(); ++i)
+    s.currency_list.append({names[i], i < ratios.size() ? ratios[i] : QStringLiteral("1")});
+  if (s.currency_list.isEmpty()) s.currency_list.append({QStringLiteral("元"), QStringLiteral("1")});
+}
+
+void load_commission_lookups(DocumentsState& s) {
+  Table split;
+  if (split.open(in_folder(s.commission_folder, QStringLiteral("fcbl.edb")), s.table_password)) {
+    split.first();
+    s.commission_reduction = split.text(QStringLiteral("降低"));
+    split.close();
+  }
+  Table links;
+  if (links.open(in_folder(s.commission_folder, QStringLiteral("glyg.edb")), s.table_password) && links.count() > 0) {
+    s.commission_link_names.clear();
+    for (links.first(); !links.eof(); links.next()) s.commission_link_names.append(links.text(1));
+  }
+  links.close();
+}
+
+void load_points_rule(DocumentsState& s) {
+  Table rule;
+  if (!rule.open(s.points_table_path, s.table_password)) return;
+  rule.first();
+  MemberPanel& p = s.form.panel;
+  if (!rule.eof()) {
+    p.rule_amount = rule.text(1);
+    p.rule_points = rule.text(2);
+    p.rule_to_amount = rule.text(3);
+    p.rule_to_points = rule.text(4);
+  }
+  rule.close();
+}
+
+QString commission_mode(const DocumentsState& s) {
+  return platform::settings::ini_read(in_folder(s.commission_folder, QStringLiteral("tc.ini")), QStringLiteral("tcfa"),
+                                      QStringLiteral("xzfa"), QString());
+}
+
+Notice person_picker_refusal(const DocumentsState& s) {
+  if (s.family != DocumentFamily::kSales) return {};
+  const QString mode = commission_mode(s);
+  if (mode == QLatin1String("3"))
+    return {QStringLiteral("提成已关闭，请到提成设置中打开！"), QStringLiteral("提示"), true};
+  if (mode == QLatin1String("2") && s.form.header[1][1] == kDefaultPartner)
+    return {QStringLiteral("要确保提成准确，必须首先选择销售单位"), QString(), true};
+  return {};
+}
+
+QStringList staff_names(const DocumentsState& s) {
+  QStringList names;
+  Table staff;
+  if (staff.open(s.staff_table_path, s.table_password) && staff.count() > 0) {
+    // The commissioned staff are named by 提成人, the handlers by 姓名.
+    const QString field = staff.has_field(QStringLiteral("提成人")) ? QStringLiteral("提成人") : QStringLiteral("姓名");
+    for (staff.first(); !staff.eof(); staff.next()) names.append(staff.text(field));
+    staff.close();
+    return names;
+  }
+  staff.close();
+  Table roster;
+  if (roster.open(s.roster_table_path, s.table_password)) {
+    for (roster.first(); !roster.eof(); roster.next()) names.append(roster.text(QStringLiteral("姓名")));
+    roster.close();
+  }
+  return names;
+}
+
+QList<int> shortcut_key_codes(const DocumentsState& s, int kind) {
+  const QString codes = read_display_setting(s, QStringLiteral("商品单据快捷"),
+                                             kind == 2 ? QStringLiteral("明细数") : QStringLiteral("物流数"),
+                                             QStringLiteral("112/113/114/115/116/117/118/119"));
+  QList<int> result;
+  for (const QString& part : split_text(codes, QStringLiteral("/"))) result.append(part.toInt());
+  return result;
+}
+
+QString load_shortcut_names(const DocumentsState& s) {
+  return shortcut_summary(
+      read_display_setting(s, QStringLiteral("商品单据快捷"), QStringLiteral("物流名"), QStringLiteral("F1/F2/F3/F4/F5/F6/F7/F8")));
+}
+
+}  // namespace documents

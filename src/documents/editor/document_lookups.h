@@ -1,0 +1,50 @@
+#pragma once
+
+// What the document window reads from tables and settings files: the lookup
+// arrays read once at the opening, the settings flags, the person picker's
+// names, the commission mode and the display settings of the document folder.
+
+#include <QString>
+#include <QStringList>
+
+#include "core/shared/general_settings_keys.h"
+#include "documents/editor/document_editor.h"
+#include "documents/editor/documents_state.h"
+
+namespace documents {
+
+// A key of the general settings file (vmd.ini) with the reader's default.
+QString read_general_setting(const DocumentsState& s, const QString& section, const QString& key,
+                             const QString& default_value);
+QString read_general_setting(const DocumentsState& s, const core::general_settings::Key& key);
+// A key of dycc.ini in the document folder with the reader's default: the one
+// place this module reads the display settings through.
+QString read_display_setting(const DocumentsState& s, const QString& section, const QString& key,
+                             const QString& default_value);
+
+// 区域名称 of every sales area.
+void load_area_names(DocumentsState& s);
+// The folder, per-year paths, lookups and settings flags of the opening.
+void load_document_settings(DocumentsState& s, Notices* notices);
+void load_warehouse_rows(DocumentsState& s, Notices* notices);
+void load_customer_rows(DocumentsState& s);
+void load_level_rows(DocumentsState& s);
+void load_supplier_rows(DocumentsState& s);
+void load_currencies(DocumentsState& s);
+void load_commission_lookups(DocumentsState& s);
+// Fields 1 to 4 of the points rule's first record into 元, 分, 到元 and 到分.
+void load_points_rule(DocumentsState& s);
+
+// The commission mode: [tcfa] xzfa of tc.ini in the commission folder.
+QString commission_mode(const DocumentsState& s);
+// The person picker: what stops it (empty when it may open), and its names:
+// the person field of the staff table, else 姓名 of the roster.
+Notice person_picker_refusal(const DocumentsState& s);
+QStringList staff_names(const DocumentsState& s);
+
+// The eight key codes of the document window (kind 1) or the detail window (2).
+QList<int> shortcut_key_codes(const DocumentsState& s, int kind);
+// [商品单据快捷] 物流名 as the summary of 窗底表 (3,3).
+QString load_shortcut_names(const DocumentsState& s);
+
+}  // namespace documents

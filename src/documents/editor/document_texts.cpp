@@ -1,0 +1,131 @@
+#include "documents/editor/document_texts.h"
+
+#include "platform/text/gbk_text.h"
+
+namespace documents {
+
+using platform::text::join_texts;
+using platform::text::split_text;
+
+namespace {
+
+const char* const kTypeLiteral =
+    "商品零售、LS、1/商品批发、PF、2/客户订货、XD、3/客户退货、XT、4/商品采购、CG、5/采购订货、CD、6/"
+    "智能补货、CT、7/商品入库、RK、8/入库退货、RT、9/商品调拨、DB、10/商品报损、BS、11/商品报溢、BY、12";
+
+// A part that ends in its separator would lose its empty last cell when split again.
+QString joined(const QStringList& parts, const QString& separator) {
+  QString text = join_texts(parts, separator);
+  if (text.endsWith(separator)) text += u' ';
+  return text;
+}
+
+}  // namespace
+
+QStringList line_column_captions() {
+  return QStringLiteral(
+             "商品编号/商品名称/颜色/尺码/数量/单位/单价/折扣/金额/利润/大类名称/单据编号/行列/对应仓库/扩展方式/"
+             "数量/金额/价格/单位/合计数量/合计金额/实际编号/行/列/基本数量/基本单位/基本单价/基本成本/换算/"
+             "提成比例/提成金额")
+      .split(u'/');
+}
+
+DocumentTypeTable build_document_types() {
+  DocumentTypeTable table;
+  for (const QString& entry : split_text(QString::fromUtf8(kTypeLiteral), QStringLiteral("/"))) {
+    const QStringList parts = split_text(entry, QStringLiteral("、"));
+    table.append({parts.value(0), parts.value(1), parts.value(2)});
+  }
+  return table;
+}
+
+int find_document_type(const DocumentTypeTable& table, int column, const QString& text) {
+  for (int i = 0; i < table.size() && i < 12; ++i) {
+    const DocumentTypeRow& row = table[i];
+    const QString& cell = column == 1 ? row.name : column == 2 ? row.prefix : row.number;
+    if (column >= 1 && column <= 3 && cell == text) return i + 1;
+  }
+  return 0;
+}
+
+QString document_type_name(const DocumentTypeTable& table, int type) {
+  return type >= 1 && type <= table.size() ? table[type - 1].name : QString();
+}
+
+QString join_lines_text(const QVector<QStringList>& lines) {
+  QStringList rows;
+  rows.reserve(lines.size());
+  for (const QStringList& line : lines) rows.append(joined(line, kCellSeparator));
+  return joined(rows, kLineSeparator);
+}
+
+QVector<QStringList> split_lines_text(const QString& text, int columns) {
+  QVector<QStringList> lines;
+  if (text.isEmpty()) return lines;
+  for (const QString& row : split_text(text, kLineSeparator)) {
+    QStringList cells = split_text(row, kCellSeparator);
+    // The blank that kept an empty last cell is no part of the cell.
+    if (cells.size() > 1 && cells.last() == QLatin1String(" ")) cells.last().clear();
+    while (cells.size() < columns) cells.append(QString());
+    if (cells.size() > columns) cells = cells.mid(0, columns);
+    lines.append(cells);
+  }
+  return lines;
+}
+
+QString compose_retained_header_text(const RetainedHeader& h) {
+  const QString link = h.commission_link.isEmpty() ? QStringLiteral(" ") : h.commission_link;
+  return join_texts({QString::number(h.type_position), h.partner_name, h.partner_number, h.warehouse_name,
+                     h.person, h.maker, h.note, h.discount, h.warehouse_code, h.area, link},
+                    kLineSeparator);
+}
+
+bool parse_retained_header_text(const QString& text, RetainedHeader* h) {
+  const QStringList parts = split_text(text, kLineSeparator);
+  if (parts.isEmpty()) return false;
+  *h = RetainedHeader{};
+  h->type_position = parts.value(0).toInt();
+  h->partner_name = parts.value(1);
+  h->partner_number = parts.value(2);
+  h->warehouse_name = parts.value(3);
+  h->person = parts.value(4);
+  h->maker = parts.value(5);
+  h->note = parts.value(6);
+  h->discount = parts.value(7);
+  h->warehouse_code = parts.value(8);
+  h->area = parts.value(9);
+  h->has_link = parts.size() == 11;
+  if (h->has_link) h->commission_link = parts.value(10);
+  return true;
+}
+
+QString separator_refusal(const QString& text, const QString& entry) {
+  if (!text.contains(kLineSeparator) && !text.contains(kCellSeparator)) return QString();
+  return entry + QStringLiteral("中不能含有“$”或“￥”，请修改");
+}
+
+QList<int> split_extension_flags(const QString& text) {
+  QList<int> flags(5, 0);
+  if (text.isEmpty()) return flags;
+  const QStringList parts = split_text(text, QStringLiteral("|"));
+  if (parts.size() != 5) return flags;
+  for (int i = 0; i < 5; ++i) flags[i] = parts[i] == QLatin1String("1") ? 1 : 0;
+  return flags;
+}
+
+QVector<QStringList> parse_matrix_text(const QString& text, const QString& row_separator,
+                                       const QString& cell_separator) {
+  QVector<QStringList> result;
+  if (text.isEmpty()) return result;
+  const QStringList rows = split_text(text, row_separator);
+  if (rows.isEmpty()) return result;
+  const int columns = static_cast<int>(split_text(rows.first(), cell_separator).size());
+  for (const QString& row : rows) {
+    QStringList cells = split_text(row, cell_separator);
+    while (cells.size() < columns) cells.append(QString());
+    result.append(cells.mid(0, columns));
+  }
+  return result;
+}
+
+}  // namespace documents

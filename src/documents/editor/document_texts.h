@@ -1,0 +1,70 @@
+#pragma once
+
+// The packed texts of goods documents and the document type table: the lines text
+// ("$" between lines, "￥" between the 31 cells), the retained header text ("$"
+// between its eleven parts), the goods' five extension flags and the colour × size
+// matrix text, each split and joined in one place.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include "documents/editor/documents_state.h"
+
+namespace documents {
+
+inline const QString kLineSeparator = QStringLiteral("$");
+inline const QString kCellSeparator = QStringLiteral("￥");
+
+// The twelve types, built from the one literal of the system.
+DocumentTypeTable build_document_types();
+// The type (1 to 12) of the first row whose column (1 name, 2 prefix, 3 number)
+// equals `text` exactly; 0 when none does.
+int find_document_type(const DocumentTypeTable& table, int column, const QString& text);
+// The name of a type ("" outside 1..12).
+QString document_type_name(const DocumentTypeTable& table, int type);
+
+// The lines text of a grid's data rows: cells joined by "￥" (a row ending in "￥"
+// gets " "), rows by "$" (a whole ending in "$" gets " "); no rows give "".
+QString join_lines_text(const QVector<QStringList>& lines);
+// The rows of a lines text (a last cell that is only the padding blank is empty),
+// each padded or cut to `columns` cells (a stored line
+// never has more than the grid's columns; one that has would push cells into
+// the wrong columns, so the surplus is dropped).
+QVector<QStringList> split_lines_text(const QString& text, int columns = kLineColumns);
+
+// The retained header text: eleven parts joined by "$"; an empty part 11 is " ".
+struct RetainedHeader {
+  int type_position = 0;  // position in the family's type list
+  QString partner_name;
+  QString partner_number;
+  QString warehouse_name;
+  QString person;
+  QString maker;
+  QString note;
+  QString discount;
+  QString warehouse_code;
+  QString area;
+  QString commission_link;
+  bool has_link = false;  // the text held an eleventh part
+};
+QString compose_retained_header_text(const RetainedHeader& header);
+// false when the text holds no part at all.
+bool parse_retained_header_text(const QString& text, RetainedHeader* header);
+
+// The refusal of a text typed into a cell that goes into the lines or the header
+// text: "$" and "￥" are their separators. Empty when the text may be kept.
+QString separator_refusal(const QString& text, const QString& entry);
+
+// The goods' 扩展方式: always five flags (0 or 1, a missing or unreadable part 0).
+// Flag i is 1 only when the text has exactly five parts and part i is "1".
+QList<int> split_extension_flags(const QString& text);
+
+// A colour × size matrix text as rows × columns cells, the column count that of
+// row 1; a shorter row leaves its last cells empty, a longer row is cut. An empty
+// text (or one without rows) gives no rows.
+QVector<QStringList> parse_matrix_text(const QString& text, const QString& row_separator = QStringLiteral("&"),
+                                       const QString& cell_separator = QStringLiteral("!"));
+
+}  // namespace documents

@@ -1,0 +1,306 @@
+#include "documents/editor/retained_documents.h"
+
+#include "documents/editor/document_texts.h"
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/text/dates.h"
+#include "platform/text/gbk_text.h"
+#include "platform/text/numbers.h"
+
+namespace documents {
+
+using platform::db::eq;
+using platform::db::FieldDef;
+using platform::db::FieldType;
+using platform::db::Table;
+using platform::text::is_zero;
+using platform::text::num_greater;
+using platform::text::to_number;
+using platform::text::to_text;
+
+namespace {
+
+const QString kNumber = QStringLiteral("单据号");
+const QString kHeader = QStringLiteral("基本");
+const QString kLines = QStringLiteral("内容");
+const QString kPartner = QStringLiteral("单位名");
+const QString kEndDate = QStringLiteral("结束日期");
+const QString kDeposit = QStringLiteral("定金");
+const QString kReview = QStringLiteral("审核");
+const QString kDate = QStringLiteral("日期");
+
+bool is_order(int type) { return type == 3 || type == 6; }
+
+QDateTime cell_date(const QString& text) { return platform::text::to_date(text); }
+
+QString date_cell(const QDateTime& date) {
+  return platform::text::is_empty_date(date) ? QString() : date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// The record numbers of every record carrying `number`.
+QList<int> records_numbered(Table& table, const QString& number) {
+  QList<int> found;
+  for (table.first(); !table.eof(); table.next())
+    if (table.text(kNumber) == number) found.append(table.recno());
+  return found;
+}
+
+bool belongs_to_family(core::DocumentFamily family, const QString& number) {
+  const bool purchase = number.startsWith(QLatin1String("CG")) || number.startsWith(QLatin1String("CD"));
+  switch (family) {
+    case core::DocumentFamily::kSales:
+      return true;
+    case core::DocumentFamily::kPurchase:
+      return purchase;
+    case core::DocumentFamily::kStorage:
+      break;
+  }
+  return !purchase;
+}
+
+}  // namespace
+
+platform::db::FieldList retained_document_fields() {
+  return {FieldDef{kDate, FieldType::kDateTime},      FieldDef{kNumber, FieldType::kText, 20},
+          FieldDef{kHeader, FieldType::kMemo},        FieldDef{kLines, FieldType::kMemo},
+          FieldDef{kPartner, FieldType::kText, 30},   FieldDef{kEndDate, FieldType::kDateTime},
+          FieldDef{kDeposit, FieldType::kDouble},     FieldDef{kReview, FieldType::kInt},
+          FieldDef{QStringLiteral("审核意见"), FieldType::kText, 60}};
+}
+
+bool ensure_retained_table(const QString& path, const QString& password) {
+  if (platform::db::table_file_exists(path)) return true;
+  return platform::db::create_table(path, retained_document_fields(), password);
+}
+
+QString compose_retained_header(const DocumentsState& s) {
+  const DocumentForm& f = s.form;
+  RetainedHeader h;
+  h.type_position = f.type_position;
+  h.partner_name = f.header[1][1];
+  h.partner_number = f.panel.partner_number;
+  h.warehouse_name = f.header[2][1];
+  h.person = f.header[1][3];
+  h.maker = f.bottom[1][5];
+  h.note = f.bottom[3][1];
+  h.discount = f.bottom[1][3];
+  h.warehouse_code = s.warehouse_code;
+  h.area = f.panel.area;
+  h.commission_link = f.header[2][3];
+  return compose_retained_header_text(h);
+}
+
+void find_open_retained_document(DocumentsState& s) {
+  Table table;
+  if (table.open(s.retained_table_path, s.table_password) && table.count() > 0) {
+    for (int record = table.count(); record >= 1; --record) {
+      if (!table.go(record)) break;
+      if (!is_zero(table.number(kReview))) continue;
+      const QString number = table.text(kNumber);
+      if (!belongs_to_family(s.family, number)) continue;
+      s.form.editing_number = number;
+      break;
+    }
+  }
+  table.close();
+  s.form.header[0][3] = s.form.editing_number;
+}
+
+void restore_retained_state(DocumentsState& s, const QString& path, const QString& number) {
+  Table table;
+  if (!table.open(path, s.table_password)) return;
+  table.first();
+  if (!table.find(eq(kNumber, number))) {
+    table.close();
+    return;
+  }
+  const QString header_text = table.text(kHeader);
+  s.lines_text = table.text(kLines);
+  const QDateTime end_date = table.date(kEndDate);
+  const double deposit = table.number(kDeposit);
+  table.close();
+
+  RetainedHeader h;
+  if (!parse_retained_header_text(header_text, &h)) {
+    s.form.editing_number.clear();
+    return;
+  }
+  DocumentForm& f = s.form;
+  f.type_position = h.type_position;
+  QStringList names;
+  for (int t = s.first_type; t <= s.last_type; ++t) names.append(s.document_types.value(t - 1).name);
+  f.header[0][1] = names.value(h.type_position);
+  s.document_type = find_document_type(s.document_types, 1, f.header[0][1]);
+  // The restored document has its record: its partner, discount and delete button stand.
+  s.retained_loaded = true;
+  apply_type_captions(s);
+  f.toolbar[kDetailButton] = QStringLiteral("商品明细");
+  if (is_order(s.document_type)) {
+    f.header[1][5] = date_cell(end_date);
+    f.bottom[1][1] = to_text(deposit);
+    f.deposit_box = to_text(deposit);
+  }
+  f.header[1][1] = h.partner_name;
+  f.panel.partner_number = h.partner_number;
+  if (s.document_type == 10 || s.document_type == 12) s.partner_warehouse_code = h.partner_number;
+  f.header[2][1] = h.warehouse_name;
+  f.header[1][3] = h.person;
+  f.bottom[1][5] = h.maker;
+  f.bottom[3][1] = h.note;
+  f.bottom[1][3] = h.discount;
+  s.warehouse_code = h.warehouse_code;
+  f.member_grid[0][5] = h.area;
+  f.panel.area = h.area;
+  if (h.has_link) f.header[2][3] = h.commission_link.trimmed().isEmpty() ? QString() : h.commission_link;
+
+  if (f.header[1][1] == kDefaultPartner && f.panel.partner_number.isEmpty()) return;
+  const bool sales = s.family == core::DocumentFamily::kSales;
+  const LookupRows& rows = sales ? s.customer_rows
+                           : s.document_type == 10 || s.document_type == 12 ? s.warehouse_rows
+                                                                              : s.supplier_rows;
+  const int name_column = !sales && (s.document_type == 10 || s.document_type == 12) ? 1 : 0;
+  for (int i = 0; i < rows.size(); ++i) {
+    if (rows[i].value(name_column) == f.header[1][1]) {
+      // The document's own discount stays what it was saved with.
+      const QString discount = f.bottom[1][3];
+      show_partner_details(s, i + 1);
+      f.bottom[1][3] = discount;
+      break;
+    }
+  }
+}
+
+void open_retained_document(DocumentsState& s) {
+  restore_retained_state(s, s.retained_table_path, s.form.editing_number);
+  s.form.lines = split_lines_text(s.lines_text);
+  recalculate_document_totals(s);
+  show_profit_and_balance_note(s);
+  s.form.finance_stamp = Stamp::kFinancePending;
+  s.form.warehouse_stamp = Stamp::kWarehousePending;
+  s.form.execution_stamp = Stamp::kNone;
+}
+
+Notices save_retained_document(DocumentsState& s) {
+  Notices notices;
+  DocumentForm& f = s.form;
+  s.step_ok = false;
+  const Notice failed{QStringLiteral("数据保存失败"), QString(), true};
+  const QString discount_refused = discount_refusal(f.bottom[1][3]);
+  if (!discount_refused.isEmpty()) {
+    notices.append({discount_refused, QString(), false});
+    return notices;
+  }
+  const QString number = f.header[0][3];
+  if (number != f.editing_number && retained_number_exists(s, number)) {
+    notices.append({QStringLiteral("单据编号重复，请修改"), QString(), false});
+    return notices;
+  }
+  for (const auto& [text, entry] : {std::pair{f.header[1][1], QStringLiteral("单位名称")},
+                                    {f.header[1][3], QStringLiteral("经手人")},
+                                    {f.bottom[3][1], QStringLiteral("备注")},
+                                    {number, QStringLiteral("单据编号")}}) {
+    const QString refused = separator_refusal(text, entry);
+    if (!refused.isEmpty()) {
+      notices.append({refused, QString(), false});
+      return notices;
+    }
+  }
+
+  double discount = to_number(f.bottom[1][3]);
+  if (num_greater(discount, 1)) discount = 1;
+  for (QStringList& line : f.lines) {
+    while (line.size() < kLineColumns) line.append(QString());
+    line[kDiscount] = to_text(discount);
+    const double amount = to_number(line[kQuantity]) * to_number(line[kPrice]) * discount;
+    line[kAmount] = to_text(amount);
+    line[kProfit] = to_text(amount - to_number(line[kBaseQuantity]) * to_number(line[kBaseCost]));
+  }
+  recalculate_document_totals(s);
+  s.lines_text = join_lines_text(f.lines);
+
+  Table table;
+  bool ok = table.open(s.retained_table_path, s.table_password);
+  const QList<int> records = ok ? records_numbered(table, f.editing_number) : QList<int>{};
+  ok = ok && !records.isEmpty();
+  QList<std::pair<QString, QVariant>> values{{kNumber, number}, {kHeader, compose_retained_header(s)},
+                                             {kLines, s.lines_text}};
+  if (is_order(s.document_type)) {
+    values.append({kDeposit, to_number(f.deposit_box)});
+    values.append({kEndDate, cell_date(f.header[1][5])});
+  }
+  for (int i = 0; ok && i < records.size(); ++i) {
+    // Every record of the number takes the new number; the first one the document.
+    ok = table.go(records[i]) && (i == 0 ? table.set_values(values) : table.set(kNumber, number));
+  }
+  ok = ok && table.commit();
+  table.close();
+  if (ok) {
+    f.editing_number = number;
+    s.step_ok = true;
+  } else if (!records.isEmpty()) {
+    notices.append(failed);
+  }
+  s.discount_before_edit = to_number(f.bottom[1][3]);
+  return notices;
+}
+
+bool append_retained_document(DocumentsState& s, const QString& number) {
+  const DocumentForm& f = s.form;
+  s.step_ok = false;
+  if (!ensure_retained_table(s.retained_table_path, s.table_password)) return false;
+  Table table;
+  if (!table.open(s.retained_table_path, s.table_password)) return false;
+  QVariantList values{cell_date(f.header[0][5]), number, compose_retained_header(s), QString(), f.header[1][1]};
+  if (is_order(s.document_type)) {
+    values << cell_date(f.header[1][5]) << to_number(f.deposit_box);
+  } else {
+    values << QVariant() << QVariant();
+  }
+  values << 0;
+  s.step_ok = table.append(values) && table.commit();
+  table.close();
+  return s.step_ok;
+}
+
+bool retained_number_exists(const DocumentsState& s, const QString& number) {
+  Table table;
+  if (!table.open(s.retained_table_path, s.table_password)) return false;
+  table.first();
+  const bool found = table.find(eq(kNumber, number));
+  table.close();
+  return found;
+}
+
+bool rewrite_retained_document(DocumentsState& s, const QString& number) {
+  const DocumentForm& f = s.form;
+  s.step_ok = false;
+  Table table;
+  if (!table.open(s.retained_table_path, s.table_password)) return false;
+  const QList<int> records = records_numbered(table, f.editing_number);
+  if (records.isEmpty()) return false;
+  table.go(records.first());
+  s.lines_text = table.text(kLines);
+  QList<std::pair<QString, QVariant>> values{{kHeader, compose_retained_header(s)}, {kDate, cell_date(f.header[0][5])}};
+  if (is_order(s.document_type)) {
+    values.append({kEndDate, cell_date(f.header[1][5])});
+    values.append({kDeposit, to_number(f.deposit_box)});
+  }
+  values.append({kReview, 0});
+  values.append({kPartner, f.header[1][1]});
+  values.append({kNumber, number});
+  bool ok = true;
+  for (int record : records) ok = ok && table.go(record) && table.set_values(values);
+  s.step_ok = ok && table.commit();
+  table.close();
+  return s.step_ok;
+}
+
+bool remove_retained_document(DocumentsState& s, const QString& number) {
+  Table table;
+  s.step_ok = table.open(s.retained_table_path, s.table_password) && table.remove(eq(kNumber, number)) &&
+              table.pack() && table.commit();
+  table.close();
+  return s.step_ok;
+}
+
+}  // namespace documents

@@ -1,0 +1,42 @@
+#pragma once
+
+// Retained documents: one record of lszdt.edb in the document folder for every goods
+// document saved but not posted, holding the header state text, the lines text and
+// the review state.
+
+#include <QString>
+
+#include "documents/editor/document_editor.h"
+#include "documents/editor/documents_state.h"
+#include "platform/db/field.h"
+
+namespace documents {
+
+inline const QString kRetainedTableName = QStringLiteral("lszdt.edb");
+
+// 日期, 单据号, 基本, 内容, 单位名, 结束日期, 定金, 审核, 审核意见.
+platform::db::FieldList retained_document_fields();
+// Creates the table when the file is missing; false when that failed.
+[[nodiscard]] bool ensure_retained_table(const QString& path, const QString& password);
+
+// The retained header text of the form as it stands.
+QString compose_retained_header(const DocumentsState& s);
+// The newest unfinished (审核 0) record of the family: its number into the editing
+// box and the number cell.
+void find_open_retained_document(DocumentsState& s);
+// Restores the record whose number stands in the editing box: header, lines, totals,
+// balance note and stamps.
+void open_retained_document(DocumentsState& s);
+// The header part of the above.
+void restore_retained_state(DocumentsState& s, const QString& path, const QString& number);
+
+// Applies the document discount to every line, recomputes the totals and writes
+// the form into its record (renamed to the number cell). Sets step_ok.
+Notices save_retained_document(DocumentsState& s);
+[[nodiscard]] bool append_retained_document(DocumentsState& s, const QString& number);
+bool retained_number_exists(const DocumentsState& s, const QString& number);
+[[nodiscard]] bool rewrite_retained_document(DocumentsState& s, const QString& number);
+// Deletes every record with the number; sets step_ok.
+[[nodiscard]] bool remove_retained_document(DocumentsState& s, const QString& number);
+
+}  // namespace documents

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "partners/stored_value_cards.h"
+#include "platform/ui/form_window.h"
+
+namespace partners {
+
+inline const QString kTopUpTitle = QStringLiteral("储值卡充值");
+
+// "储值卡充值": tops up the card of one row of the card list. After a top-up 确定
+// stays disabled until a new amount is typed, so one amount is never booked twice.
+class CardTopUpWindow : public platform::ui::FormWindow {
+  Q_OBJECT
+
+ public:
+  CardTopUpWindow(const CardTables& tables, const CardClerk& clerk, const CardRow& card, QWidget* parent = nullptr);
+
+  QDateEdit* 日期框1;
+  QLineEdit* 充值编号;
+  QLineEdit* 充值卡号;
+  QLineEdit* 充值卡人;
+  QLineEdit* 充值当前余额;
+  QLineEdit* 编辑框5;
+  QLineEdit* 充值后金额;
+  QPushButton* 按钮1;  // 确定
+
+  // 充值后金额 from the current balance and the amount, both read as numbers.
+  void show_balance_after();
+  void post_top_up();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  CardTables tables_;
+  CardClerk clerk_;
+};
+
+}  // namespace partners

@@ -1,0 +1,372 @@
+#include "partners/stored_value_cards.h"
+
+#include <QVariantList>
+#include <optional>
+
+#include "core/shared/voucher_line.h"
+#include "core/shared/year_letters.h"
+#include "partners/customer_table.h"
+#include "partners/paths.h"
+#include "platform/db/atomic_change.h"
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/print/printing.h"
+#include "platform/text/dates.h"
+#include "platform/text/numbers.h"
+
+namespace partners {
+
+namespace f = customer_field;
+using platform::db::eq;
+using platform::db::FieldDef;
+using platform::db::FieldType;
+using platform::db::Table;
+using platform::text::to_number;
+using platform::text::to_text;
+
+namespace {
+
+constexpr int kJournalFieldCount = 28;
+constexpr int kStatementFieldCount = 14;
+const QString kCashSubject = QStringLiteral("现金");
+const QString kCardMoneySubject = QStringLiteral("储值金");
+
+CardOutcome refused(const QString& text) { return {false, {{text, false}}, {}, 0, {}}; }
+// A write that failed: the table's reason, then what was not done.
+CardOutcome failed(const QString& error, const QString& not_done) {
+  CardOutcome outcome;
+  if (!error.isEmpty()) outcome.messages << CardMessage{error, true};
+  outcome.messages << CardMessage{not_done, true};
+  return outcome;
+}
+
+bool blank(const QString& text) { return text.trimmed().isEmpty(); }
+
+bool ensure_table(const QString& path, const platform::db::FieldList& fields, const QString& password,
+                  QString* error) {
+  if (platform::db::table_file_exists(path)) return true;
+  if (platform::db::create_table(path, fields, password)) return true;
+  *error = platform::db::last_error();
+  return false;
+}
+
+// One booking of card money, opening or top-up.
+struct Booking {
+  bool opening = false;
+  QString number;  // as its box shows it
+  double amount = 0;
+  QDate date;
+  CardOpening card;  // the opening's boxes
+};
+
+QVariantList journal_values(const QDate& date, const CardSerial& serial, const QString& holder, double number,
+                            double amount, const QString& operator_name) {
+  QVariantList values(kJournalFieldCount);
+  values[0] = QDateTime(date, QTime(0, 0));
+  values[1] = kCardBookingKind;
+  values[2] = serial.text;
+  values[3] = holder;
+  values[4] = number;
+  values[7] = serial.day_number;
+  values[12] = operator_name;
+  values[23] = amount;
+  values[24] = amount;
+  return values;
+}
+
+QVariantList statement_values(const QDate& date, const CardSerial& serial, const QString& holder, double amount,
+                              const QString& operator_name) {
+  QVariantList values(kStatementFieldCount);
+  values[0] = QDateTime(date, QTime(0, 0));
+  values[1] = kCardBookingKind;
+  values[2] = 0;
+  values[3] = serial.text;
+  values[4] = holder;
+  values[6] = amount;
+  values[7] = amount;
+  values[12] = operator_name;
+  return values;
+}
+
+// Cash in on the debit side, the holder's card money owed on the credit side, as
+// one voucher of the booking's month.
+bool append_card_voucher(Table& vouchers, const Booking& booking, const QString& holder, const QString& serial,
+                         const QString& operator_name) {
+  core::VoucherLine line;
+  line.year = QString::number(booking.date.year());
+  line.month = QString::number(booking.date.month());
+  line.day = QString::number(booking.date.day());
+  line.number = core::next_voucher_number(vouchers, booking.date.year(), booking.date.month());
+  line.summary = booking.opening ? kOpeningSummary : kTopUpSummary;
+  line.maker = operator_name;
+  line.source_number = serial;
+  line.system_made = true;
+
+  core::VoucherLine cash = line;
+  cash.line_no = 1;
+  cash.ledger_subject = kCashSubject;
+  cash.account_subject = kCashSubject;
+  cash.detail_subject = kCashSubject;
+  cash.debit = booking.amount;
+  cash.direction = QStringLiteral("真");
+
+  core::VoucherLine owed = line;
+  owed.line_no = 2;
+  owed.ledger_subject = kCardMoneySubject;
+  owed.account_subject = kCardMoneySubject;
+  owed.detail_subject = holder;
+  owed.credit = booking.amount;
+  owed.direction = QStringLiteral("假");
+  return core::append_voucher_line(vouchers, cash) && core::append_voucher_line(vouchers, owed);
+}
+
+int next_day_number(Table& journal, const QDate& date) {
+  using platform::db::day_is;
+  using platform::db::month_is;
+  const platform::db::Condition same_day = month_is(QStringLiteral("日期"), date.month()) &&
+                                           day_is(QStringLiteral("日期"), date.day());
+  if (journal.count(same_day) == 0) return 1;
+  return static_cast<int>(journal.max(kCardJournalDayField, same_day)) + 1;
+}
+
+// The whole booking in one atomic change: nothing of it stays unless every write
+// succeeded and the change committed.
+CardOutcome book_card_money(const CardTables& tables, const Booking& booking, const CardClerk& clerk) {
+  const QString not_done = booking.opening ? kOpeningFailedMessage : kTopUpFailedMessage;
+  const QString journal_path = card_journal_path(tables.goods_folder, booking.date.year());
+  const QString statement_path = card_statement_path(tables.goods_folder);
+  // New table files are made before the change: a change cannot take them in later.
+  QString error;
+  if (!ensure_table(journal_path, card_journal_fields(), tables.password, &error) ||
+      !ensure_table(statement_path, card_statement_fields(), tables.password, &error))
+    return failed(error, not_done);
+
+  platform::db::AtomicChange change({tables.customer_table, journal_path, statement_path, tables.voucher_table});
+  if (!change.ok()) return failed(change.error(), not_done);
+
+  Table customers;
+  if (!customers.open(tables.customer_table, tables.password)) return failed(customers.error(), not_done);
+  const double number = to_number(booking.number);
+  customers.first();
+  if (!customers.find(eq(f::kNumber, number)) || customers.eof()) {
+    if (!customers.error().isEmpty()) return failed(customers.error(), not_done);
+    return refused(kCardCustomerMissingMessage);
+  }
+  const int record = customers.recno();
+  const QString holder = customers.text(f::kName);
+  double balance = booking.amount;
+  if (booking.opening) {
+    if (!blank(customers.text(f::kCardNumber)) || customers.count(eq(f::kCardNumber, booking.card.card)) > 0)
+      return refused(kCardExistsMessage);
+    customers.go(record);
+    if (!customers.set_values({{f::kCardNumber, booking.card.card},
+                               {f::kCardPassword, booking.card.password},
+                               {f::kCardBalance, balance}}))
+      return failed(customers.error(), not_done);
+  } else {
+    balance += customers.number(f::kCardBalance);
+    if (!customers.set(f::kCardBalance, balance)) return failed(customers.error(), not_done);
+  }
+
+  Table journal;
+  if (!journal.open(journal_path, tables.password)) return failed(journal.error(), not_done);
+  const CardSerial serial = card_serial(booking.number, booking.date, next_day_number(journal, booking.date));
+  if (!journal.error().isEmpty() ||
+      !journal.append(journal_values(booking.date, serial, holder, number, booking.amount, clerk.operator_name)))
+    return failed(journal.error(), not_done);
+
+  Table statement;
+  if (!statement.open(statement_path, tables.password) ||
+      !statement.append(statement_values(booking.date, serial, holder, booking.amount, clerk.operator_name)))
+    return failed(statement.error(), not_done);
+
+  Table vouchers;
+  if (!vouchers.open(tables.voucher_table, tables.password)) return failed(vouchers.error(), not_done);
+  // The shared append has said the table's reason itself.
+  if (!append_card_voucher(vouchers, booking, holder, serial.text, clerk.operator_name))
+    return failed(QString(), not_done);
+
+  if (!change.commit()) return failed(change.error(), not_done);
+  CardOutcome outcome;
+  outcome.ok = true;
+  outcome.serial = serial.text;
+  outcome.balance = balance;
+  outcome.holder = holder;
+  return outcome;
+}
+
+}  // namespace
+
+platform::db::FieldList card_journal_fields() {
+  return {
+      FieldDef{QStringLiteral("日期"), FieldType::kDateTime},
+      FieldDef{QStringLiteral("类型"), FieldType::kText, 10},
+      FieldDef{QStringLiteral("单据号"), FieldType::kText, 40},
+      FieldDef{QStringLiteral("单位名"), FieldType::kText, 30},
+      FieldDef{QStringLiteral("单位编号"), FieldType::kDouble},
+      FieldDef{QStringLiteral("仓库名"), FieldType::kText, 20},
+      FieldDef{QStringLiteral("区域"), FieldType::kText, 20},
+      FieldDef{kCardJournalDayField, FieldType::kInt},
+      FieldDef{QStringLiteral("数量"), FieldType::kDouble},
+      FieldDef{QStringLiteral("成本"), FieldType::kDouble},
+      FieldDef{QStringLiteral("利润"), FieldType::kDouble},
+      FieldDef{QStringLiteral("提成人"), FieldType::kText, 10},
+      FieldDef{QStringLiteral("制单人"), FieldType::kText, 20},
+      FieldDef{QStringLiteral("审核人"), FieldType::kText, 20},
+      FieldDef{QStringLiteral("内容"), FieldType::kMemo},
+      FieldDef{QStringLiteral("综合"), FieldType::kMemo},
+      FieldDef{QStringLiteral("结算"), FieldType::kMemo},
+      FieldDef{QStringLiteral("结束日期"), FieldType::kDateTime},
+      FieldDef{QStringLiteral("定金"), FieldType::kDouble},
+      FieldDef{QStringLiteral("备注"), FieldType::kText, 60},
+      FieldDef{QStringLiteral("现收金额"), FieldType::kDouble},
+      FieldDef{QStringLiteral("挂账金额"), FieldType::kDouble},
+      FieldDef{QStringLiteral("优惠金额"), FieldType::kDouble},
+      FieldDef{QStringLiteral("应收金额"), FieldType::kDouble},
+      FieldDef{QStringLiteral("实收金额"), FieldType::kDouble},
+      FieldDef{QStringLiteral("积分"), FieldType::kDouble},
+      FieldDef{QStringLiteral("储值抵扣"), FieldType::kDouble},
+      FieldDef{QStringLiteral("提成关联"), FieldType::kText, 20},
+  };
+}
+
+platform::db::FieldList card_statement_fields() {
+  return {
+      FieldDef{QStringLiteral("日期"), FieldType::kDateTime},
+      FieldDef{QStringLiteral("摘要"), FieldType::kText, 20},
+      FieldDef{QStringLiteral("类别"), FieldType::kInt},
+      FieldDef{QStringLiteral("流水号"), FieldType::kText, 40},
+      FieldDef{QStringLiteral("单位名"), FieldType::kText, 30},
+      FieldDef{QStringLiteral("应收金额"), FieldType::kDouble},
+      FieldDef{QStringLiteral("充值金额"), FieldType::kDouble},
+      FieldDef{QStringLiteral("实收金额"), FieldType::kDouble},
+      FieldDef{QStringLiteral("挂账金额"), FieldType::kDouble},
+      FieldDef{QStringLiteral("卡抵金额"), FieldType::kDouble},
+      FieldDef{QStringLiteral("分抵金额"), FieldType::kDouble},
+      FieldDef{QStringLiteral("赠送金额"), FieldType::kDouble},
+      FieldDef{QStringLiteral("收款人"), FieldType::kText, 20},
+      FieldDef{QStringLiteral("备注"), FieldType::kText, 60},
+  };
+}
+
+QString card_journal_path(const QString& goods_folder, int year) {
+  return folder_file(goods_folder, core::year_letters(QString::number(year)) + QStringLiteral("spltt.edb"));
+}
+
+QString card_statement_path(const QString& goods_folder) { return folder_file(goods_folder, kCardStatementName); }
+
+CardSerial card_serial(const QString& customer_number, const QDate& date, int day_number) {
+  // Two digits for month and day: 1 November and 11 January stay apart.
+  const QString day = date.toString(QStringLiteral("yyMMdd"));
+  return {QStringLiteral("CZ") + customer_number.trimmed() + day + QStringLiteral("t") +
+              QString::number(day_number),
+          day_number};
+}
+
+bool read_card_list(const QString& customer_table, const QString& password, CardFilter filter,
+                    const QString& chosen, CardList* list, QString* error) {
+  *list = CardList{};
+  Table customers;
+  if (!customers.open(customer_table, password)) {
+    *error = customers.error();
+    return false;
+  }
+  platform::db::Condition condition;
+  if (filter == CardFilter::kLevel) condition = eq(f::kLevel, chosen);
+  if (filter == CardFilter::kArea) condition = eq(f::kArea, chosen);
+  const bool read = customers.for_each(condition, [&](const platform::db::Record& r) {
+    const CardHolder holder{r.text(f::kNumber), r.text(f::kName)};
+    list->holders << holder;
+    if (!blank(r.text(f::kCardNumber))) {
+      list->cards << CardRow{holder.number, r.text(f::kCardNumber), holder.name, r.text(f::kCardPassword),
+                             to_text(r.number(f::kCardBalance))};
+    }
+    return true;
+  });
+  if (!read) *error = customers.error();
+  return read;
+}
+
+CardOutcome open_card(const CardTables& tables, const CardOpening& opening, const CardClerk& clerk,
+                      const QDate& date) {
+  if (blank(opening.number) || blank(opening.card) || blank(opening.holder) || blank(opening.password))
+    return refused(kCardFieldsEmptyMessage);
+  const std::optional<double> amount =
+      blank(opening.balance) ? std::optional<double>(0) : platform::text::parse_number(opening.balance);
+  if (!amount || platform::text::num_less(*amount, 0)) return refused(kOpeningAmountMessage);
+  Booking booking;
+  booking.opening = true;
+  booking.number = opening.number;
+  booking.amount = *amount;
+  booking.date = date;
+  booking.card = opening;
+  return book_card_money(tables, booking, clerk);
+}
+
+CardOutcome top_up_card(const CardTables& tables, const QString& number, const QString& amount,
+                        const CardClerk& clerk, const QDate& date) {
+  const std::optional<double> value = platform::text::parse_number(amount);
+  if (!value || !platform::text::num_greater(*value, 0)) return refused(kCardAmountMessage);
+  Booking booking;
+  booking.number = number;
+  booking.amount = *value;
+  booking.date = date;
+  return book_card_money(tables, booking, clerk);
+}
+
+SaveResult change_card_password(const QString& customer_table, const QString& password, const QString& number,
+                                const QString& card_password) {
+  Table customers;
+  if (!customers.open(customer_table, password)) return SaveResult::failure(customers.error());
+  customers.first();
+  if (!customers.find(eq(f::kNumber, to_number(number))) || customers.eof())
+    return SaveResult::failure(customers.error().isEmpty() ? kCardCustomerMissingMessage : customers.error());
+  if (!customers.set(f::kCardPassword, card_password) || !customers.commit())
+    return SaveResult::failure(customers.error());
+  return SaveResult::success();
+}
+
+QStringList opening_receipt_lines(const CardOpening& opening, const QString& holder, const CardClerk& clerk,
+                                  const QDateTime& now) {
+  return {QStringLiteral("储值卡开户收据"),
+          QStringLiteral("开户日期：") + platform::text::date_time_text(now),
+          QStringLiteral("开户人：") + holder,
+          QStringLiteral("卡号：") + opening.card,
+          QStringLiteral("当前余额：") + opening.balance,
+          QStringLiteral("收款人：") + clerk.operator_name,
+          QStringLiteral("收款单位：") + clerk.company_name};
+}
+
+QStringList top_up_receipt_lines(const QDate& date, const QString& holder, const QString& card,
+                                 const QString& amount, const QString& balance, const CardClerk& clerk) {
+  return {QStringLiteral("储值卡充值收据"),
+          QStringLiteral("充值日期：") + platform::text::date_text(QDateTime(date, QTime(0, 0))),
+          QStringLiteral("持卡人：") + holder,
+          QStringLiteral("卡号：") + card,
+          QStringLiteral("充值金额：") + amount + QStringLiteral("元"),
+          QStringLiteral("当前余额：") + balance + QStringLiteral("元"),
+          QStringLiteral("收款人：") + clerk.operator_name,
+          QStringLiteral("收款单位：") + clerk.company_name};
+}
+
+bool print_card_receipt(const QStringList& lines, const QString& pdf, QString* error) {
+  if (lines.isEmpty()) return false;
+  platform::print::PageSetup roll;  // an 80 mm receipt roll
+  roll.paper = platform::print::kPaperCustom;
+  roll.custom_width = 800;
+  roll.custom_height = 1200;
+  roll.left = roll.right = roll.top = roll.bottom = 50;
+  platform::print::LinePrinter printer;
+  printer.set_job_name(lines.first());
+  if (!pdf.isEmpty()) printer.set_output_pdf(pdf);
+  printer.start(roll);
+  printer.set_bold(true);
+  printer.print(lines.first());
+  printer.set_bold(false);
+  for (qsizetype i = 1; i < lines.size(); ++i) printer.print(lines[i]);
+  if (printer.end()) return true;
+  if (error) *error = platform::print::last_error();
+  return false;
+}
+
+}  // namespace partners

@@ -1,0 +1,156 @@
+#include "documents/editor/retained_documents.h"
+
+#include <gtest/gtest.h>
+
+#include "document_test_support.h"
+#include "documents/editor/document_texts.h"
+#include "platform/db/table.h"
+
+namespace {
+
+using namespace documents;
+using core::DocumentFamily;
+using platform::db::eq;
+using platform::db::Table;
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+class RetainedDocumentsTest : public documents_test::DocumentDataTest {
+ protected:
+  // A sales document of 王丽华 with two lines, numbered and saved as the detail
+  // entry and the 修改 button would.
+  void make_saved_document(const QString& number) {
+    DocumentsState& s = documents::documents;
+    s.form.type_position = 1;
+    apply_document_type(s);
+    const int row = customer_row(u("王丽华"));
+    apply_unit_choice(s, row - 1, u("王丽华"));
+    s.form.header[1][3] = u("张晓燕");
+    s.form.header[2][3] = u("团购客户维护");
+    s.form.bottom[3][1] = u("送货上门");
+    s.form.header[0][3] = number;
+    ASSERT_TRUE(append_retained_document(s, number));
+    s.form.editing_number = number;
+    s.retained_loaded = true;
+    s.form.lines = {documents_test::line("A001", 2, 50, 1, 30), documents_test::line("B002", 1, 30, 1, 20)};
+    const Notices notices = save_retained_document(s);
+    EXPECT_TRUE(notices.isEmpty());
+    ASSERT_TRUE(s.step_ok);
+  }
+};
+
+TEST_F(RetainedDocumentsTest, ASavedDocumentIsResumedWithEveryCell) {
+  open(DocumentFamily::kSales);
+  make_saved_document(u("PF260310t1"));
+  const DocumentForm saved = documents::documents.form;
+  // The discount of the level went into every line.
+  EXPECT_EQ(saved.lines[0][kDiscount], u("0.88"));
+  EXPECT_EQ(saved.lines[0][kAmount], u("88"));
+  EXPECT_EQ(saved.lines[0][kProfit], u("28"));
+  EXPECT_EQ(saved.bottom[0][3], u("114.4"));
+
+  // Closing and opening the window again.
+  documents::documents.form = DocumentForm{};
+  open(DocumentFamily::kSales);
+  const DocumentsState& s = documents::documents;
+  const DocumentForm& f = s.form;
+  EXPECT_TRUE(s.retained_loaded);
+  EXPECT_EQ(f.editing_number, u("PF260310t1"));
+  EXPECT_EQ(s.document_type, 2);
+  EXPECT_EQ(f.header, saved.header);
+  EXPECT_EQ(f.bottom[1][3], u("0.88"));
+  EXPECT_EQ(f.bottom[3][1], u("送货上门"));
+  EXPECT_EQ(f.bottom[0][3], u("114.4"));
+  EXPECT_EQ(f.lines, saved.lines);
+  EXPECT_EQ(f.panel.partner_number, u("800002"));
+  EXPECT_EQ(f.panel.level, u("金卡会员"));
+  EXPECT_EQ(f.panel.points_cash, u("236"));
+  EXPECT_EQ(f.toolbar[kDeleteButton], u("删除"));
+  EXPECT_EQ(s.warehouse_code, u("401"));
+}
+
+TEST_F(RetainedDocumentsTest, TheNewestUnfinishedDocumentOfTheFamilyIsResumed) {
+  open(DocumentFamily::kPurchase);
+  DocumentsState& s = documents::documents;
+  ASSERT_TRUE(append_retained_document(s, u("CG260310t1")));
+  ASSERT_TRUE(append_retained_document(s, u("RK260310t2")));
+  ASSERT_TRUE(append_retained_document(s, u("CD260310t3")));
+  {
+    Table t(s.retained_table_path, s.table_password);
+    t.first();
+    ASSERT_TRUE(t.find(eq(u("单据号"), u("CD260310t3"))));
+    ASSERT_TRUE(t.set(u("审核"), 1));
+    t.close();
+  }
+  s.form.editing_number.clear();
+  find_open_retained_document(s);
+  EXPECT_EQ(s.form.editing_number, u("CG260310t1"));
+  EXPECT_EQ(s.form.header[0][3], u("CG260310t1"));
+  s.family = DocumentFamily::kStorage;
+  s.form.editing_number.clear();
+  find_open_retained_document(s);
+  EXPECT_EQ(s.form.editing_number, u("RK260310t2"));
+}
+
+TEST_F(RetainedDocumentsTest, ATypedNumberTakenByAnotherRecordIsRefused) {
+  open(DocumentFamily::kSales);
+  make_saved_document(u("PF260310t1"));
+  DocumentsState& s = documents::documents;
+  ASSERT_TRUE(append_retained_document(s, u("PF260310t2")));
+  s.form.header[0][3] = u("PF260310t2");
+  const Notices notices = save_retained_document(s);
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_EQ(notices[0].text, u("单据编号重复，请修改"));
+  EXPECT_FALSE(s.step_ok);
+  EXPECT_EQ(s.form.editing_number, u("PF260310t1"));
+  // A free number renames the record; the old number finds nothing any more.
+  s.form.header[0][3] = u("PF260310t9");
+  EXPECT_TRUE(save_retained_document(s).isEmpty());
+  EXPECT_TRUE(s.step_ok);
+  EXPECT_TRUE(retained_number_exists(s, u("PF260310t9")));
+  EXPECT_FALSE(retained_number_exists(s, u("PF260310t1")));
+}
+
+TEST_F(RetainedDocumentsTest, SavingRefusesWhatWouldBreakTheTexts) {
+  open(DocumentFamily::kSales);
+  make_saved_document(u("PF260310t1"));
+  DocumentsState& s = documents::documents;
+  struct Case {
+    int row, column;
+    const char* text;
+    bool bottom;
+  };
+  for (const Case& c : {Case{3, 1, "付50$", true}, Case{1, 3, "张￥", false}, Case{1, 3, "0", true}, Case{1, 3, "-1", true}}) {
+    const DocumentForm before = s.form;
+    (c.bottom ? s.form.bottom[c.row][c.column] : s.form.header[c.row][c.column]) = u(c.text);
+    EXPECT_EQ(save_retained_document(s).size(), 1) << c.text;
+    EXPECT_FALSE(s.step_ok) << c.text;
+    s.form = before;
+  }
+  // A discount above 1 saves the lines undiscounted but keeps the typed figure.
+  s.form.bottom[1][3] = u("1.2");
+  EXPECT_TRUE(save_retained_document(s).isEmpty());
+  EXPECT_EQ(s.form.lines[0][kDiscount], u("1"));
+  EXPECT_EQ(s.form.lines[0][kAmount], u("100"));
+  EXPECT_DOUBLE_EQ(s.discount_before_edit, 1.2);
+}
+
+TEST_F(RetainedDocumentsTest, AnOrderKeepsItsDeadlineAndDeposit) {
+  open(DocumentFamily::kSales);
+  DocumentsState& s = documents::documents;
+  s.form.type_position = 2;
+  apply_document_type(s);
+  s.form.header[1][5] = u("2026-04-01");
+  s.form.deposit_box = u("100");
+  ASSERT_TRUE(append_retained_document(s, u("XD260310t1")));
+  s.form = DocumentForm{};
+  open(DocumentFamily::kSales);
+  EXPECT_EQ(s.document_type, 3);
+  EXPECT_EQ(s.form.header[1][5], u("2026-04-01"));
+  EXPECT_EQ(s.form.bottom[1][1], u("100"));
+  EXPECT_EQ(s.form.deposit_box, u("100"));
+  ASSERT_TRUE(remove_retained_document(s, u("XD260310t1")));
+  EXPECT_FALSE(retained_number_exists(s, u("XD260310t1")));
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+#include "partners/stored_value_card_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+
+#include "partners/card_top_up_window.h"
+#include "platform/db/table.h"
+#include "platform/settings/passwords.h"
+#include "platform/text/dates.h"
+#include "platform/ui/dialog_script.h"
+#include "support/dialog_script_check.h"
+#include "support/program_dir_fixture.h"
+
+namespace {
+
+using namespace partners;
+using platform::db::eq;
+using platform::db::Table;
+using platform::ui::MessageAnswer;
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+// The card window over the shipped data, opened by an operator with the given rights.
+class CardWindowTest : public tessaro_test::ProgramDirTest {
+ protected:
+  void SetUp() override {
+    ProgramDirTest::SetUp();
+    install_sample_data();
+    platform::text::set_clock_for_tests(QDateTime(QDate(2026, 3, 5), QTime(9, 30)));
+  }
+  void TearDown() override {
+    if (window_) window_->force_close();
+    QApplication::processEvents();
+    platform::text::set_clock_for_tests(QDateTime());
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+    ProgramDirTest::TearDown();
+  }
+  CardTables tables() const {
+    return {path("khk/khsz.edb"), path("spk"), path("hsk/pz.edb"), platform::settings::table_password()};
+  }
+  StoredValueCardWindow* open_window(const QStringList& granted = {u("级别设置")}) {
+    CardWindowInputs inputs{tables(), path("khk/fqsz.edb"), path("khk/khjb.edb"), {u("yyy"), u("杭州澜禾服饰")},
+                            {granted, QList<int>(granted.size(), 1)}};
+    window_ = new StoredValueCardWindow(inputs);
+    window_->open_non_modal(nullptr);
+    return window_;
+  }
+  QStringList column(int c) {
+    QStringList texts;
+    for (int row = 1; row < window_->储值卡表->row_count(); ++row) texts << window_->储值卡表->text(row, c);
+    return texts;
+  }
+  double stored_balance(int number) {
+    Table t(path("khk/khsz.edb"), platform::settings::table_password());
+    return t.find(eq(u("单位编号"), number)) ? t.number(u("储值金额")) : -1;
+  }
+  int journal_records() {
+    Table t(card_journal_path(path("spk"), 2026), platform::settings::table_password());
+    return t.count();
+  }
+
+  platform::ui::DialogScript script_;
+  QPointer<StoredValueCardWindow> window_;
+};
+
+TEST_F(CardWindowTest, OpensACardForAHolderChosenFromTheList) {
+  StoredValueCardWindow* w = open_window();
+  EXPECT_EQ(column(0), (QStringList{u("800002"), u("800004"), u("800007")}));
+  EXPECT_FALSE(w->储值编号框->isEnabled());
+  EXPECT_FALSE(w->组合框1->isEnabled());
+
+  w->按钮1->click();
+  EXPECT_TRUE(w->储值编号框->isEnabled());
+  w->组合框1->setCurrentIndex(2);
+  emit w->组合框1->activated(2);
+  EXPECT_EQ(w->储值编号框->text(), u("800003"));
+  EXPECT_EQ(w->储值卡人框->text(), u("陈志远"));
+  w->储值卡号框->setText(u("A1"));
+  w->密码框->setText(u("1234"));
+  w->储值当前余额框->setText(u("100"));
+  script_.press_on(u("是否打印收据"), MessageAnswer::kCancel);
+  w->按钮3->click();
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("是否打印收据")});
+  EXPECT_EQ(column(0), (QStringList{u("800002"), u("800004"), u("800007"), u("800003")}));
+  EXPECT_EQ(column(4).last(), u("100"));
+  EXPECT_EQ(stored_balance(800003), 100);
+
+  // The same customer again: refused by what the customer table holds.
+  script_.press(MessageAnswer::kOk);
+  w->储值卡号框->setText(u("A2"));
+  w->按钮3->click();
+  EXPECT_EQ(script_.shown_texts().last(), u("用户信息存在，请使用充值按钮"));
+  EXPECT_EQ(column(0).size(), 4);
+  EXPECT_EQ(journal_records(), 1);
+}
+
+TEST_F(CardWindowTest, AfterAQueryTheHolderChoiceGivesThatHoldersOwnNumber) {
+  StoredValueCardWindow* w = open_window();
+  w->组合框2->setCurrentIndex(1);  // 区域
+  emit w->组合框2->activated(1);
+  ASSERT_GT(w->列表框2->count(), 1);
+  const QList<QListWidgetItem*> west = w->列表框2->findItems(u("城西片区"), Qt::MatchExactly);
+  ASSERT_EQ(west.size(), 1);
+  w->列表框2->setCurrentItem(west[0]);
+  emit w->列表框2->itemClicked(west[0]);
+  EXPECT_EQ(column(0), QStringList{});  // no card holder in that area
+  ASSERT_EQ(w->组合框1->count(), 3);
+  w->按钮1->click();
+  emit w->组合框1->activated(2);
+  EXPECT_EQ(w->储值卡人框->text(), u("李秀英"));
+  EXPECT_EQ(w->储值编号框->text(), u("800008"));
+
+  w->组合框2->setCurrentIndex(0);  // 级别
+  emit w->组合框2->activated(0);
+  const QList<QListWidgetItem*> silver = w->列表框2->findItems(u("银卡会员"), Qt::MatchExactly);
+  ASSERT_EQ(silver.size(), 1);
+  w->列表框2->setCurrentItem(silver[0]);
+  emit w->列表框2->itemClicked(silver[0]);
+  EXPECT_EQ(column(0), (QStringList{u("800004"), u("800007")}));
+}
+
+TEST_F(CardWindowTest, PasswordsChangeOnlyWithTheLevelRight) {
+  StoredValueCardWindow* w = open_window({u("储值卡充值")});
+  w->储值卡表->set_current_cell(1, 0);
+  script_.press(MessageAnswer::kOk);
+  w->按钮4->click();
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("你没有操作权限")});
+  EXPECT_EQ(w->按钮4->text(), u("修改密码"));
+  EXPECT_FALSE(w->密码框->isEnabled());
+  w->force_close();
+  QApplication::processEvents();
+
+  w = open_window();
+  w->储值卡表->set_current_cell(2, 0);
+  EXPECT_EQ(w->储值编号框->text(), u("800004"));
+  w->按钮4->click();
+  EXPECT_EQ(w->按钮4->text(), u("保存密码"));
+  EXPECT_TRUE(w->密码框->isEnabled());
+  w->密码框->setText(u("9999"));
+  w->按钮4->click();
+  EXPECT_EQ(w->按钮4->text(), u("修改密码"));
+  EXPECT_FALSE(w->密码框->isEnabled());
+  EXPECT_EQ(column(3), (QStringList{u("8812"), u("9999"), u("3315")}));
+  Table t(path("khk/khsz.edb"), platform::settings::table_password());
+  ASSERT_TRUE(t.find(eq(u("单位编号"), 800004)));
+  EXPECT_EQ(t.text(u("储值卡密码")), u("9999"));
+}
+
+TEST_F(CardWindowTest, TopUpNeedsAChosenRowAndBooksOneAmountOnce) {
+  StoredValueCardWindow* w = open_window();
+  script_.press(MessageAnswer::kOk);
+  w->按钮2->click();
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("请选择充值对象")});
+
+  // The list says 500 for 800002; a checkout has spent 100 of it since.
+  {
+    Table t(path("khk/khsz.edb"), platform::settings::table_password());
+    ASSERT_TRUE(t.find(eq(u("单位编号"), 800002)));
+    ASSERT_TRUE(t.set(u("储值金额"), 400));
+  }
+  w->储值卡表->set_current_cell(1, 0);
+  QString after_first, after_typing;
+  script_.drive_modal_as<CardTopUpWindow>([&](CardTopUpWindow& top_up) {
+    EXPECT_EQ(top_up.windowTitle(), u("储值卡充值"));
+    EXPECT_EQ(top_up.充值编号->text(), u("800002"));
+    EXPECT_EQ(top_up.充值卡号->text(), u("VIP0001"));
+    EXPECT_EQ(top_up.充值卡人->text(), u("王丽华"));
+    EXPECT_EQ(top_up.充值当前余额->text(), u("500"));
+    EXPECT_FALSE(top_up.充值当前余额->isEnabled());
+    QTest::keyClicks(top_up.编辑框5, u("50"));
+    top_up.show_balance_after();
+    EXPECT_EQ(top_up.充值后金额->text(), u("550"));
+    top_up.按钮1->click();
+    after_first = top_up.充值后金额->text();
+    top_up.按钮1->click();  // the same amount again: nothing happens
+    EXPECT_FALSE(top_up.按钮1->isEnabled());
+    QTest::keyClicks(top_up.编辑框5, u("0"));  // a new amount: 500
+    EXPECT_TRUE(top_up.按钮1->isEnabled());
+    top_up.show_balance_after();
+    after_typing = top_up.充值后金额->text();
+  });
+  script_.press_on(u("充值成功"), MessageAnswer::kOk).press_on(u("是否打印收据"), MessageAnswer::kNo);
+  w->按钮2->click();
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_EQ(after_first, u("450"));
+  EXPECT_EQ(after_typing, u("950"));
+  EXPECT_EQ(stored_balance(800002), 450);
+  EXPECT_EQ(journal_records(), 1);
+  EXPECT_EQ(column(4).first(), u("450"));  // the list is read again when the window closes
+}
+
+// The card window of two card holders, as the user sees it.
+TEST_F(CardWindowTest, Screenshot) {
+  {
+    Table t(path("khk/khsz.edb"), platform::settings::table_password());
+    ASSERT_TRUE(t.find(eq(u("单位编号"), 800007)));
+    ASSERT_TRUE(t.set_values({{u("储值卡号"), QString()}, {u("储值卡密码"), QString()}, {u("储值金额"), 0}}));
+  }
+  StoredValueCardWindow* w = open_window();
+  EXPECT_EQ(column(1), (QStringList{u("VIP0001"), u("VIP0002")}));
+  w->储值卡表->set_current_cell(2, 0);
+  EXPECT_TRUE(screenshot(w, "stored_value_cards.png"));
+}
+
+}  // namespace

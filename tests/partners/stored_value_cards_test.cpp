@@ -1,0 +1,335 @@
+#include "partners/stored_value_cards.h"
+
+#include <gtest/gtest.h>
+
+#include <QStandardPaths>
+
+#include "core/shared/voucher_line.h"
+#include "partners/customer_table.h"
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/settings/passwords.h"
+#include "platform/text/numbers.h"
+#include "platform/ui/dialog_script.h"
+#include "platform_ui/print_test_support.h"
+#include "support/dialog_script_check.h"
+#include "support/program_dir_fixture.h"
+
+namespace {
+
+using namespace partners;
+using platform::db::eq;
+using platform::db::Table;
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+const QDate kDay(2026, 3, 5);
+
+// The shipped data (eight customers; 800002, 800004 and 800007 hold cards) in a
+// fresh program directory.
+class StoredValueCardsTest : public tessaro_test::ProgramDirTest {
+ protected:
+  void SetUp() override {
+    ProgramDirTest::SetUp();
+    install_sample_data();
+    tables_ = {path("khk/khsz.edb"), path("spk"), path("hsk/pz.edb"), platform::settings::table_password()};
+  }
+  void TearDown() override {
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+    ProgramDirTest::TearDown();
+  }
+
+  QString pw() const { return tables_.password; }
+  QString journal(int year = 2026) const { return card_journal_path(tables_.goods_folder, year); }
+  int records(const QString& table_path, const platform::db::Condition& c = {}) {
+    if (!platform::db::table_file_exists(table_path)) return 0;
+    Table t(table_path, pw());
+    return t.count(c);
+  }
+  // The customer's card fields as text: 储值卡号|储值卡密码|储值金额.
+  QString card_of(int number) {
+    Table t(tables_.customer_table, pw());
+    if (!t.find(eq(u("单位编号"), number)) || t.eof()) return u("missing");
+    return t.text(u("储值卡号")) + u("|") + t.text(u("储值卡密码")) + u("|") +
+           platform::text::to_text(t.number(u("储值金额")));
+  }
+  // What every booking writes, to tell that a refused or failed one wrote nothing.
+  QString footprint() {
+    Table customers(tables_.customer_table, pw());
+    QString all;
+    customers.for_each({}, [&](const platform::db::Record& r) {
+      all += r.text(u("储值卡号")) + r.text(u("储值卡密码")) + r.text(u("储值金额")) + u(";");
+      return true;
+    });
+    return all + QStringLiteral("|%1|%2|%3")
+                     .arg(records(journal()))
+                     .arg(records(card_statement_path(tables_.goods_folder)))
+                     .arg(records(tables_.voucher_table));
+  }
+  CardOutcome open(const QString& number, const QString& card, const QString& amount,
+                   const QString& holder = u("陈志远"), const QDate& day = kDay) {
+    return open_card(tables_, {number, card, holder, u("1234"), amount}, clerk_, day);
+  }
+
+  CardTables tables_;
+  CardClerk clerk_{u("yyy"), u("杭州澜禾服饰")};
+  platform::ui::DialogScript script_;
+};
+
+TEST_F(StoredValueCardsTest, OpeningACardSetsItsFieldsAndBooksJournalStatementAndTwoVoucherLines) {
+  const int vouchers_before = records(tables_.voucher_table);
+  // The holder box may say anything: the booking goes to the customer the number names.
+  const CardOutcome outcome = open(u("800003"), u("A1"), u("100"), u("随便写的名字"));
+  ASSERT_TRUE(outcome.ok) << outcome.messages.value(0).text.toStdString();
+  EXPECT_TRUE(outcome.messages.isEmpty());
+  EXPECT_EQ(outcome.serial, u("CZ800003260305t1"));
+  EXPECT_EQ(outcome.holder, u("陈志远"));
+  EXPECT_EQ(card_of(800003), u("A1|1234|100"));
+
+  Table j(journal(), pw());
+  ASSERT_EQ(j.count(), 1);
+  ASSERT_EQ(j.field_count(), 28);
+  j.first();
+  EXPECT_EQ(j.date(1), QDateTime(kDay, QTime(0, 0)));
+  EXPECT_EQ(j.text(2), u("充值"));
+  EXPECT_EQ(j.text(3), u("CZ800003260305t1"));
+  EXPECT_EQ(j.text(4), u("陈志远"));
+  EXPECT_EQ(j.number(5), 800003);
+  EXPECT_EQ(j.number(u("总流水号")), 1);
+  EXPECT_EQ(j.text(13), u("yyy"));
+  EXPECT_EQ(j.number(24), 100);
+  EXPECT_EQ(j.number(25), 100);
+
+  Table s(card_statement_path(tables_.goods_folder), pw());
+  ASSERT_EQ(s.count(), 1);
+  ASSERT_EQ(s.field_count(), 14);
+  s.first();
+  EXPECT_EQ(s.date(1), QDateTime(kDay, QTime(0, 0)));
+  EXPECT_EQ(s.text(2), u("充值"));
+  EXPECT_EQ(s.number(3), 0);
+  EXPECT_EQ(s.text(4), u("CZ800003260305t1"));
+  EXPECT_EQ(s.text(5), u("陈志远"));
+  EXPECT_EQ(s.number(7), 100);
+  EXPECT_EQ(s.number(8), 100);
+  EXPECT_EQ(s.text(13), u("yyy"));
+
+  Table pz(tables_.voucher_table, pw());
+  ASSERT_EQ(pz.count(), vouchers_before + 2);
+  const auto line = eq(u("来源单号"), u("CZ800003260305t1"));
+  ASSERT_EQ(pz.count(line), 2);
+  pz.first();
+  ASSERT_TRUE(pz.find(line));
+  struct Expected {
+    int line_no;
+    const char* ledger;
+    const char* detail;
+    double debit, credit;
+    const char* direction;
+  } expected[] = {{1, "现金", "现金", 100, 0, "真"}, {2, "储值金", "陈志远", 0, 100, "假"}};
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.line_no);
+    EXPECT_EQ(pz.number(u("年")), 2026);
+    EXPECT_EQ(pz.number(u("月")), 3);
+    EXPECT_EQ(pz.number(u("日")), 5);
+    EXPECT_EQ(pz.number(u("号")), 1);  // the sample vouchers are of another month
+    EXPECT_EQ(pz.number(u("行次")), e.line_no);
+    EXPECT_EQ(pz.text(u("颜色")), u("假"));
+    EXPECT_EQ(pz.text(u("摘要")), u("储值卡开户"));
+    EXPECT_EQ(pz.text(u("总账科目")), u(e.ledger));
+    EXPECT_EQ(pz.text(u("核算科目")), u(e.ledger));
+    EXPECT_EQ(pz.text(u("明细科目")), u(e.detail));
+    EXPECT_EQ(pz.number(u("借方金额")), e.debit);
+    EXPECT_EQ(pz.number(u("贷方金额")), e.credit);
+    EXPECT_EQ(pz.text(u("方向")), u(e.direction));
+    EXPECT_EQ(pz.text(u("制单")), u("yyy"));
+    EXPECT_TRUE(pz.logical(u("系统生成")));
+    pz.next();
+  }
+}
+
+TEST_F(StoredValueCardsTest, AnOpeningTheCustomerTableDoesNotAllowBooksNothing) {
+  const QString before = footprint();
+  const struct {
+    const char* number;
+    const char* card;
+    const char* holder;
+    const char* amount;
+    const char* message;
+  } cases[] = {
+      {"800002", "NEW1", "王丽华", "100", "用户信息存在，请使用充值按钮"},   // already holds a card
+      {"800003", "VIP0002", "陈志远", "100", "用户信息存在，请使用充值按钮"},  // 800004's card number
+      {"812345", "NEW2", "无名氏", "100", "编号不存在"},
+      {"800003", "", "陈志远", "100", "*号内容不能空"},
+      {"800003", "NEW3", " ", "100", "*号内容不能空"},
+      {"800003", "NEW4", "陈志远", "-5", "当前余额必须是不小于0的数字"},
+      {"800003", "NEW5", "陈志远", "一百", "当前余额必须是不小于0的数字"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.number) + " " + c.card + " " + c.amount);
+    const CardOutcome outcome = open(u(c.number), u(c.card), u(c.amount), u(c.holder));
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.messages, (QList<CardMessage>{{u(c.message), false}}));
+    EXPECT_EQ(footprint(), before);
+  }
+  // Once 800003 holds a card, a second opening for it is refused too.
+  ASSERT_TRUE(open(u("800003"), u("A1"), u("")).ok);
+  EXPECT_EQ(card_of(800003), u("A1|1234|0"));  // an empty balance books 0
+  const QString opened = footprint();
+  EXPECT_EQ(open(u("800003"), u("A2"), u("10")).messages.value(0).text, u("用户信息存在，请使用充值按钮"));
+  EXPECT_EQ(open(u("800006"), u("A1"), u("10"), u("周晓敏")).messages.value(0).text,
+            u("用户信息存在，请使用充值按钮"));
+  EXPECT_EQ(footprint(), opened);
+}
+
+TEST_F(StoredValueCardsTest, ATopUpAddsToTheStoredBalanceAndBooksTheAmount) {
+  ASSERT_TRUE(open(u("800003"), u("A1"), u("120")).ok);
+  CardOutcome outcome = top_up_card(tables_, u("800003"), u("50"), clerk_, kDay);
+  ASSERT_TRUE(outcome.ok);
+  EXPECT_EQ(outcome.balance, 170);
+  EXPECT_EQ(card_of(800003), u("A1|1234|170"));
+  EXPECT_EQ(outcome.serial, u("CZ800003260305t2"));
+  Table pz(tables_.voucher_table, pw());
+  const auto top_up_lines = eq(u("来源单号"), outcome.serial);
+  ASSERT_EQ(pz.count(top_up_lines), 2);
+  EXPECT_EQ(pz.sum(u("借方金额"), top_up_lines), 50);
+  EXPECT_EQ(pz.sum(u("贷方金额"), top_up_lines), 50);
+  EXPECT_EQ(pz.max(u("号"), top_up_lines), 2);  // the opening took 1
+  EXPECT_EQ(pz.count(top_up_lines && eq(u("摘要"), u("储值卡充值"))), 2);
+
+  // A checkout spent 40 of the card meanwhile: the next top-up adds to what is stored.
+  {
+    Table customers(tables_.customer_table, pw());
+    ASSERT_TRUE(customers.find(eq(u("单位编号"), 800003)));
+    ASSERT_TRUE(customers.set(u("储值金额"), 130));
+  }
+  outcome = top_up_card(tables_, u("800003"), u("50"), clerk_, kDay);
+  ASSERT_TRUE(outcome.ok);
+  EXPECT_EQ(outcome.balance, 180);
+  EXPECT_EQ(card_of(800003), u("A1|1234|180"));
+}
+
+TEST_F(StoredValueCardsTest, AnAmountThatIsNoPositiveNumberIsRefused) {
+  const QString before = footprint();
+  for (const char* amount : {"", " ", "abc", "50元", "0", "-20", "1,000"}) {
+    SCOPED_TRACE(amount);
+    const CardOutcome outcome = top_up_card(tables_, u("800002"), u(amount), clerk_, kDay);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.messages, (QList<CardMessage>{{u("充值金额必须是大于0的数字"), false}}));
+  }
+  EXPECT_EQ(top_up_card(tables_, u("812345"), u("50"), clerk_, kDay).messages.value(0).text, u("编号不存在"));
+  EXPECT_EQ(footprint(), before);
+}
+
+TEST_F(StoredValueCardsTest, AFailingVoucherWriteKeepsNothingOfTheBooking) {
+  const QString before = footprint();
+  // 制单 of the voucher table holds 12 bytes; this operator's name takes 14.
+  const CardClerk long_name{u("欧阳长名字收银"), u("杭州澜禾服饰")};
+  script_.press(platform::ui::MessageAnswer::kOk);  // the shared append says the table's reason
+  const CardOutcome outcome = top_up_card(tables_, u("800002"), u("50"), long_name, kDay);
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.messages, (QList<CardMessage>{{u("充值失败"), true}}));
+  ASSERT_EQ(script_.shown().size(), 1u);
+  EXPECT_TRUE(script_.shown()[0].text.contains(u("制单"))) << script_.shown()[0].text.toStdString();
+  EXPECT_EQ(card_of(800002), u("VIP0001|8812|500"));
+  EXPECT_EQ(footprint(), before);
+
+  script_.press(platform::ui::MessageAnswer::kOk);
+  EXPECT_FALSE(open_card(tables_, {u("800003"), u("A1"), u("陈志远"), u("1"), u("100")}, long_name, kDay).ok);
+  EXPECT_EQ(footprint(), before);
+}
+
+TEST_F(StoredValueCardsTest, SerialsCountTheBookingsOfADayOverAllCards) {
+  const struct {
+    const char* number;
+    QDate day;
+    const char* serial;
+  } bookings[] = {
+      {"800002", kDay, "CZ800002260305t1"},
+      {"800002", kDay, "CZ800002260305t2"},
+      {"800004", kDay, "CZ800004260305t3"},
+      {"800004", QDate(2026, 3, 6), "CZ800004260306t1"},
+      // Month and day in two digits: 11 January and 1 November stay apart.
+      {"800007", QDate(2026, 1, 11), "CZ800007260111t1"},
+      {"800007", QDate(2026, 11, 1), "CZ800007261101t1"},
+      // Another year's bookings go into that year's journal and count there.
+      {"800002", QDate(2011, 3, 5), "CZ800002110305t1"},
+  };
+  for (const auto& b : bookings) {
+    const CardOutcome outcome = top_up_card(tables_, u(b.number), u("10"), clerk_, b.day);
+    ASSERT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.serial, u(b.serial));
+  }
+  EXPECT_EQ(records(journal(2026)), 6);
+  EXPECT_EQ(records(journal(2011)), 1);
+  EXPECT_TRUE(journal(2011).endsWith(u("bjaaspltt.edb")));
+  EXPECT_EQ(card_of(800002), u("VIP0001|8812|530"));
+}
+
+TEST_F(StoredValueCardsTest, CardVouchersTakeTheNextNumberOfTheirMonth) {
+  {
+    Table pz(tables_.voucher_table, pw());
+    ASSERT_TRUE(pz.zap());
+    core::VoucherLine line;
+    line.year = u("2026");
+    line.month = u("3");
+    line.day = u("1");
+    line.number = 7;
+    ASSERT_TRUE(core::append_voucher_line(pz, line));
+    line.month = u("4");
+    line.number = 30;
+    ASSERT_TRUE(core::append_voucher_line(pz, line));
+  }
+  EXPECT_TRUE(top_up_card(tables_, u("800002"), u("10"), clerk_, kDay).ok);
+  EXPECT_TRUE(top_up_card(tables_, u("800002"), u("10"), clerk_, QDate(2026, 5, 2)).ok);
+  Table pz(tables_.voucher_table, pw());
+  EXPECT_EQ(pz.count(eq(u("月"), 3) && eq(u("号"), 8)), 2);
+  EXPECT_EQ(pz.count(eq(u("月"), 5) && eq(u("号"), 1)), 2);
+}
+
+TEST_F(StoredValueCardsTest, ListsCardsOfAllOrOfOneLevelOrArea) {
+  CardList list;
+  QString error;
+  ASSERT_TRUE(read_card_list(tables_.customer_table, pw(), CardFilter::kAll, {}, &list, &error));
+  EXPECT_EQ(list.cards, (QList<CardRow>{{u("800002"), u("VIP0001"), u("王丽华"), u("8812"), u("500")},
+                                        {u("800004"), u("VIP0002"), u("刘雅婷"), u("6620"), u("200")},
+                                        {u("800007"), u("VIP0003"), u("孙建国"), u("3315"), u("150")}}));
+  EXPECT_EQ(list.holders.size(), 8);
+  ASSERT_TRUE(read_card_list(tables_.customer_table, pw(), CardFilter::kArea, u("城西片区"), &list, &error));
+  EXPECT_EQ(list.cards, QList<CardRow>{});
+  EXPECT_EQ(list.holders, (QList<CardHolder>{{u("800003"), u("陈志远")},
+                                             {u("800005"), u("杭州悦衣服饰有限公司")},
+                                             {u("800008"), u("李秀英")}}));
+  ASSERT_TRUE(read_card_list(tables_.customer_table, pw(), CardFilter::kLevel, u("银卡会员"), &list, &error));
+  EXPECT_EQ(list.cards.size(), 2);
+  EXPECT_EQ(list.holders.size(), 2);
+}
+
+TEST_F(StoredValueCardsTest, TheShippedStatementTableHasTheStatementFields) {
+  EXPECT_EQ(platform::db::table_fields(path("spk/spdzd.edb"), pw()), card_statement_fields());
+  EXPECT_EQ(card_journal_fields().size(), 28);
+  EXPECT_EQ(card_journal_fields()[0].name, u("日期"));
+  EXPECT_EQ(card_journal_fields()[7].name, u("总流水号"));
+}
+
+TEST_F(StoredValueCardsTest, TheReceiptPrintsOnRollPaperInOrder) {
+  if (QStandardPaths::findExecutable(u("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext not installed";
+  const QString pdf = path("receipt.pdf");
+  const QStringList lines =
+      top_up_receipt_lines(kDay, u("陈志远"), u("A1"), u("50"), u("170"), clerk_);
+  ASSERT_TRUE(print_card_receipt(lines, pdf));
+  EXPECT_EQ(print_test::pdf_pages(pdf), 1);
+  EXPECT_TRUE(print_test::pdf_info(pdf).contains(u("227 x 340"))) << print_test::pdf_info(pdf).toStdString();
+  const QString text = print_test::pdf_text(pdf);
+  const QRegularExpression order(
+      u("储值卡充值收据\\s+充值日期：2026年3月5日\\s+持卡人：陈志远\\s+卡号：A1\\s+充值金额：50元\\s+"
+        "当前余额：170元\\s+收款人：yyy\\s+收款单位：杭州澜禾服饰"));
+  EXPECT_TRUE(text.contains(order)) << text.toStdString();
+
+  const QStringList opening = opening_receipt_lines({u("800003"), u("A1"), u("x"), u("1"), u("100")}, u("陈志远"),
+                                                    clerk_, QDateTime(kDay, QTime(9, 30)));
+  EXPECT_EQ(opening, (QStringList{u("储值卡开户收据"), u("开户日期：2026年3月5日9时30分0秒"), u("开户人：陈志远"),
+                                  u("卡号：A1"), u("当前余额：100"), u("收款人：yyy"),
+                                  u("收款单位：杭州澜禾服饰")}));
+}
+
+}  // namespace
