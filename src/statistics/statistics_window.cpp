@@ -54,10 +54,10 @@ StatisticsWindow::StatisticsWindow(StatisticsKind kind, QWidget* parent)
 
   欢迎图片框 = unit<QLabel>(this, "欢迎图片框", QRect(0, 0, width(), kBannerHeight));
   欢迎图片框->setStyleSheet(QStringLiteral(
-      "QLabel { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #4b3a6b, stop:1 #8a76ad); }"));
+      "QLabel#欢迎图片框 { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #4b3a6b, stop:1 #8a76ad); }"
+      "QLabel { color: white; background: transparent; }"));
   标签5 = unit<QLabel>(欢迎图片框, "标签5", QRect(12, 8, 420, 22));
   标签10 = unit<QLabel>(欢迎图片框, "标签10", QRect(12, 34, 600, 22));
-  for (QLabel* line : {标签5, 标签10}) line->setStyleSheet(QStringLiteral("QLabel { color: white; }"));
 
   标签3 = unit<QLabel>(this, "标签3", QRect(8, kBannerHeight, 600, 36),
                       sales ? QStringLiteral("  商品销售综合统计表") : QStringLiteral("商品采购综合统计表"));

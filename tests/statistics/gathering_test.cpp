@@ -17,7 +17,7 @@ using statistics_test::Line;
 class GatheringTest : public statistics_test::StatisticsTablesTest {
  protected:
   Gathering gathering(const QString& folder, const QDate& start, const QDate& end) const {
-    return {folder, statistics_test::kPassword, start, end, work(), full_copy(), returns()};
+    return {folder, statistics_test::password(), start, end, work(), full_copy(), returns()};
   }
   // The work table, after checking that the full copy holds the same records.
   QStringList gathered() const {
@@ -64,7 +64,7 @@ TEST_F(GatheringTest, SalesReturnsAreNegatedAfterTheForwardLinesOnlyWhenMixed) {
   EXPECT_EQ(gathered(), (QStringList{"LS260502t1 1 10 2", "PF260502t1 4 40 8", "XD260502t1 5 50 10",
                                      "XT260502t1 -2 -30 -6", "XT260502t2 0 -15 0"}));
   EXPECT_EQ(rows(returns()), (QStringList{"XT260502t1 -2 -30 -6", "XT260502t2 0 -15 0"}));
-  platform::db::Table work(this->work(), statistics_test::kPassword);
+  platform::db::Table work(this->work(), statistics_test::password());
   ASSERT_TRUE(work.go(5));
   EXPECT_FALSE(std::signbit(work.number("数量")));
   EXPECT_FALSE(std::signbit(work.number("利润")));

@@ -24,9 +24,9 @@ void StatisticsTablesTest::post(const QString& folder, const QList<Line>& lines)
   for (const Line& line : lines) {
     const QString table = folder + "/" + documents::document_line_table_name(line.date.date());
     if (!platform::db::table_file_exists(table)) {
-      ASSERT_TRUE(platform::db::create_table(table, documents::document_line_fields(), kPassword));
+      ASSERT_TRUE(platform::db::create_table(table, documents::document_line_fields(), password()));
     }
-    Table t(table, kPassword);
+    Table t(table, password());
     ASSERT_TRUE(t.append({line.date, line.date.date().month(), line.number, line.partner, QStringLiteral("主仓库"),
                           line.goods, line.goods + "22", QStringLiteral("衬衫"), QStringLiteral("红"),
                           QStringLiteral("M"), line.quantity, QStringLiteral("件"), 10.0, line.amount, line.profit,
@@ -37,7 +37,7 @@ void StatisticsTablesTest::post(const QString& folder, const QList<Line>& lines)
 
 QStringList StatisticsTablesTest::rows(const QString& table_path) const {
   QStringList out;
-  Table t(table_path, kPassword);
+  Table t(table_path, password());
   if (!t.is_open()) return {QStringLiteral("<missing>")};
   for (t.first(); !t.eof(); t.next()) {
     out << QStringLiteral("%1 %2 %3 %4")

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <ostream>
 
+#include "platform/settings/passwords.h"
 #include "support/program_dir_fixture.h"
 
 // Readable failure messages for Qt texts.
@@ -14,7 +15,8 @@ inline void PrintTo(const QStringList& s, std::ostream* os) { *os << '[' << s.jo
 
 namespace statistics_test {
 
-inline const QString kPassword = QStringLiteral("tjmm");
+// The shipped tables' password, so that the sample goods table opens with it too.
+inline QString password() { return platform::settings::table_password(); }
 
 // One posted document line: the fields the statistics read.
 struct Line {
