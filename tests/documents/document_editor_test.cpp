@@ -5,6 +5,7 @@
 #include "document_test_support.h"
 #include "documents/editor/document_lookups.h"
 #include "documents/editor/document_texts.h"
+#include "platform/db/table_files.h"
 #include "platform/settings/ini_file.h"
 
 namespace {
@@ -267,6 +268,9 @@ TEST_F(DocumentEditorTest, ThePersonPickerListsTheCommissionedStaffByTheirField)
 }
 
 TEST_F(DocumentEditorTest, PurchaseOpeningUsesTheRosterWithoutHandlers) {
+  // A shop without suppliers and handlers.
+  ASSERT_TRUE(platform::db::table_file_delete(path("gyk/gysz.edb")));
+  ASSERT_TRUE(platform::db::table_file_delete(path("rsk/jsyg.edb")));
   open(DocumentFamily::kPurchase);
   DocumentsState& s = documents::documents;
   EXPECT_EQ(s.document_type, 5);
