@@ -91,6 +91,7 @@ struct DocumentForm {
   QString original_amount;  // 原始金额: before the discounts
   QString stock_cost;       // 库存成本框
   QString gross_profit;     // 毛利润框
+  QString commission_total; // 提成总数: the lines' commission amounts summed
   QString amount_due;       // 应收金额
   QString amount_received;  // 现收金额
   QString year_box, month_box, day_box;  // 年编辑框, 月编辑框, 日编辑框
