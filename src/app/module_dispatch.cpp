@@ -20,6 +20,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form_window.h"
 #include "platform/ui/windows.h"
+#include "statistics/statistics_routines.h"
 
 namespace app {
 
@@ -115,6 +116,7 @@ const core::ModuleRoutines& module_routines() {
     placeholders::offer_stand_ins(r);
     goods::offer_open_routines(r);
     partners::offer_open_routines(r);
+    statistics::offer_open_routines(r);
     return r;
   }();
   return routines;
