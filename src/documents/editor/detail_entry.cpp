@@ -99,7 +99,7 @@ QStringList new_line(const DocumentsState& s, const QStringList& nav) {
   line[kClassName] = nav[kNavClass];
   line[kRowCol] = nav[kNavRowCol];
   line[kWarehouseCode] = s.warehouse_code;
-  line[kExtension] = nav[kNavExtension];
+  line[kExtensionFlags] = nav[kNavExtension];
   line[kStockQuantity] = nav[kNavStockQuantity];
   line[kStockAmount] = nav[kNavStockAmount];
   line[kGoodsPrice] = nav[kNavPrice];
@@ -196,7 +196,7 @@ bool barcode_matches(const GoodsLineFields& g, const QString& barcode, BarcodeHi
 // True when the line's row and column lie inside every matrix its goods keeps per
 // colour × size.
 bool inside_goods_matrices(const QStringList& line) {
-  const QString flags = line[kExtension];
+  const QString flags = line[kExtensionFlags];
   if (!flag(flags, 0)) return true;
   // Row or column 0: that axis is not chosen yet.
   const int row = static_cast<int>(to_number(line[kMatrixRow]));
@@ -345,7 +345,7 @@ bool add_line_by_barcode(DocumentsState& s, const QString& barcode, const AskYes
   QStringList& l = d.lines[r];
   l[kFactor] = QStringLiteral("1");
   QString unit = l[kGoodsUnits];
-  if (flag(l[kExtension], 3)) {
+  if (flag(l[kExtensionFlags], 3)) {
     unit = core::find_matrix_flag_row(l[kGoodsUnits], u'/', u'|');
     if (unit.isEmpty()) {
       d.lines.remove(r);
@@ -358,7 +358,7 @@ bool add_line_by_barcode(DocumentsState& s, const QString& barcode, const AskYes
 
   const int row = static_cast<int>(to_number(hit.row));
   const int column = static_cast<int>(to_number(hit.column));
-  const bool per_cell_amount = flag(l[kExtension], 1);
+  const bool per_cell_amount = flag(l[kExtensionFlags], 1);
   const QString amount = per_cell_amount ? matrix_cell_text(row, column, l[kTotalAmount], "&", "!") : l[kTotalAmount];
   const QString quantity =
       per_cell_amount ? matrix_cell_text(row, column, l[kTotalQuantity], "&", "!") : l[kTotalQuantity];
@@ -366,7 +366,7 @@ bool add_line_by_barcode(DocumentsState& s, const QString& barcode, const AskYes
 
   if (is_sales(s)) {
     const QString price =
-        flag(l[kExtension], 2) ? matrix_cell_text(row, column, l[kGoodsPrice], "&", "!") : l[kGoodsPrice];
+        flag(l[kExtensionFlags], 2) ? matrix_cell_text(row, column, l[kGoodsPrice], "&", "!") : l[kGoodsPrice];
     l[kPrice] = price;
     l[kBasePrice] = price;
     set_line_commission_rate(s, r);
@@ -568,7 +568,7 @@ CellChoices load_line_working_set(DocumentsState& s, DetailMessages* messages) {
   if (r < 0 || r >= d.lines.size()) return {};
   const DetailMessage incomplete{QStringLiteral("本商品设置不完整，不能填表"), MessageKind::kInformation};
   if (d.detail_loaded_line == d.detail_current_line) {
-    if (!d.lines[r][kExtension].isEmpty()) return offer_cell_choices(s);
+    if (!d.lines[r][kExtensionFlags].isEmpty()) return offer_cell_choices(s);
     remove_line(s, r);
     messages->append(incomplete);
     return {};
@@ -579,12 +579,12 @@ CellChoices load_line_working_set(DocumentsState& s, DetailMessages* messages) {
   d.total_amount_matrix.clear();
   d.unit_table.clear();
   s.expansion_flags.clear();
-  if (d.lines[r][kExtension].isEmpty()) {
+  if (d.lines[r][kExtensionFlags].isEmpty()) {
     remove_line(s, r);
     messages->append(incomplete);
     return {};
   }
-  s.expansion_flags = split_extension_flags(d.lines[r][kExtension]);
+  s.expansion_flags = split_extension_flags(d.lines[r][kExtensionFlags]);
   if (!fill_line_from_stock(s, r, messages)) {
     d.detail_loaded_line = -1;
     return {};

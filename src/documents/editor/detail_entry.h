@@ -18,29 +18,6 @@
 
 namespace documents {
 
-// The working columns of a line (the first ones are LineColumn of document_form.h).
-enum DetailColumn {
-  kClassName = 10,         // 大类名称
-  kDocumentNumber = 11,    // 单据编号
-  kRowCol = 12,            // 行列
-  kWarehouseCode = 13,     // 对应仓库
-  kExtension = 14,         // 扩展方式
-  kStockQuantity = 15,     // 数量 of the warehouse
-  kStockAmount = 16,       // 金额 of the warehouse
-  kGoodsPrice = 17,        // 价格
-  kGoodsUnits = 18,        // 单位 (the goods' unit list)
-  kTotalQuantity = 19,     // 合计数量
-  kTotalAmount = 20,       // 合计金额
-  kActualNumber = 21,      // 实际编号
-  kMatrixRow = 22,         // 行
-  kMatrixColumn = 23,      // 列
-  kBaseUnit = 25,          // 基本单位
-  kBasePrice = 26,         // 基本单价
-  kFactor = 28,            // 换算
-  kCommissionRate = 29,    // 提成比例
-  kCommissionAmount = 30,  // 提成金额
-};
-
 // The columns of a NavigationRow (明细导航表).
 enum NavigationColumn {
   kNavClass = 0,
