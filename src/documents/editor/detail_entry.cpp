@@ -289,6 +289,18 @@ void start_detail_entry(DocumentsState& s) {
   s.expansion_flags.clear();
 }
 
+QString detail_key_captions(const DocumentsState& s) {
+  const QStringList names = platform::text::split_text(
+      read_display_setting(s, QStringLiteral("商品单据快捷"), QStringLiteral("明细名"),
+                           QStringLiteral("F1/F2/F3/F4/F5/F6/F7/F8")),
+      QStringLiteral("/"));
+  const QStringList captions =
+      QStringLiteral("分类筛选商品/商品明细导航/商品编辑表/条码框/快捷框/名称框/编号框/保存").split(u'/');
+  QString strip;
+  for (int i = 0; i < captions.size(); ++i) strip += QStringLiteral("  ") + captions[i] + "/" + names.value(i);
+  return strip;
+}
+
 // ---- goods lookup ---------------------------------------------------------------
 
 bool add_line_by_barcode(DocumentsState& s, const QString& barcode, const AskYesNo& ask, DetailMessages* messages) {
