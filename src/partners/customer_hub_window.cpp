@@ -9,10 +9,11 @@
 #include "partners/hub_rights.h"
 #include "partners/customer_list_window.h"
 #include "partners/level_window.h"
+#include "partners/other_receivables_window.h"
 #include "partners/sales_area_window.h"
 #include "partners/stored_value_card_window.h"
-#include "partners/pending_window.h"
 #include "partners/points_rule_window.h"
+#include "partners/supplier_hub_window.h"
 #include "platform/process/process.h"
 #include "platform/ui/dialogs.h"
 
@@ -46,8 +47,8 @@ QLabel* make_hot_spot(QWidget* band, const char* name, const QString& text, QRec
 
 }  // namespace
 
-CustomerHubWindow::CustomerHubWindow(QWidget* parent)
-    : FormWindow(kCustomerHubTitle, QSize(577, 350), parent) {
+CustomerHubWindow::CustomerHubWindow(const core::Host& host)
+    : FormWindow(kCustomerHubTitle, QSize(577, 350), nullptr), host_window_(host.window), host_area_(host.area) {
   // It covers the main window's centre area: no frame of its own.
   setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
   resize(design_size());
@@ -88,7 +89,7 @@ void CustomerHubWindow::on_created() {
 }
 
 void CustomerHubWindow::place_over_host_area() {
-  core::place_over_host_area(this, customers.host_area, customers.host_window);
+  core::place_over_host_area(this, host_area_, host_window_);
 }
 
 void CustomerHubWindow::on_size_changed() {
@@ -115,8 +116,14 @@ void CustomerHubWindow::open_for(const QString& unit_name) {
     platform::ui::message_box(kNoRightMessage);
     return;
   }
-  if (action->modal) {
-    PendingWindow window(action->target);
+  // The supplier hub and the debtors open modal, the others beside the hub.
+  if (action->target == kSupplierHubTitle) {
+    SupplierHubWindow window;
+    window.open_modal(this);
+    return;
+  }
+  if (action->target == kReceivablesTitle) {
+    OtherReceivablesWindow window;
     window.open_modal(this);
     return;
   }
@@ -133,14 +140,14 @@ void CustomerHubWindow::open_for(const QString& unit_name) {
     window = new StoredValueCardWindow({card_tables(), sales_area_tables().area_table,
                                         levels_table_path(), card_clerk(), customers.rights});
   } else {
-    window = new PendingWindow(action->target);
+    return;
   }
   window->open_non_modal(this);
 }
 
 CustomerHubWindow* open_customer_module(const core::Session& session, const core::Host& host) {
-  set_customer_session(session, host);
-  auto* hub = new CustomerHubWindow;
+  set_customer_session(session);
+  auto* hub = new CustomerHubWindow(host);
   hub->open_non_modal(host.window);
   return hub;
 }
