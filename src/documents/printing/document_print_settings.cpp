@@ -207,7 +207,7 @@ int setting_whole_number(const QString& text, int low, int high, int fallback) {
   return platform::text::clamped_whole(*value, low, high);
 }
 
-int bill_rows_per_page(const QString& rows) { return setting_whole_number(rows, 1, 100000, kDefaultBillRows); }
+int bill_rows_per_page(const QString& rows) { return setting_whole_number(rows, 1, kMostBillRows, kDefaultBillRows); }
 
 int bill_page_count(int lines, int rows_per_page) {
   if (rows_per_page < 1 || lines < 1) return 1;

@@ -220,8 +220,9 @@ QStringList split_shortcut_list(const QString& stored, const QString& default_li
 int bill_paper_code(const QString& paper);
 
 // Goods rows per bill page: `行数` as a whole number; 0, a negative number or no
-// number at all gives the default 6.
+// number at all gives the default 6, and a page never holds more than 1000.
 inline constexpr int kDefaultBillRows = 6;
+inline constexpr int kMostBillRows = 1000;
 int bill_rows_per_page(const QString& rows);
 
 // Bill pages for a number of goods lines: every line on a page, at least one
