@@ -276,8 +276,8 @@ TEST_F(DocumentEditorTest, PurchaseOpeningUsesTheRosterWithoutHandlers) {
   EXPECT_EQ(s.form.toolbar[kCheckoutButton], u("直接入库"));
   EXPECT_TRUE(s.statement_table_path.endsWith(u("dzk\\gjdzd.edb")));
   EXPECT_TRUE(s.header_table_path.startsWith(path("cgk")));
-  // No supplier table yet: two blank rows.
-  EXPECT_EQ(s.supplier_rows.size(), 2);
+  ASSERT_FALSE(s.supplier_rows.isEmpty());
+  EXPECT_EQ(s.supplier_rows[0].size(), 6);
   // jsyg.edb does not exist: the roster's names.
   EXPECT_FALSE(staff_names(s).isEmpty());
   EXPECT_TRUE(person_picker_refusal(s).text.isEmpty());

@@ -1,6 +1,7 @@
 #include "documents/editor/document_editor.h"
 
 #include <QDate>
+#include <tuple>
 
 #include "core/shared/general_settings_keys.h"
 #include "core/shared/year_letters.h"
@@ -77,10 +78,8 @@ void write_type_caption_cells(DocumentsState& s) {
 
 }  // namespace
 
-void set_document_context(DocumentsState& s, const core::Session& session, const core::Host& host,
-                          const core::DocumentOpening& opening) {
+void set_document_context(DocumentsState& s, const core::Session& session, const core::DocumentOpening& opening) {
   static_cast<core::Session&>(s) = session;
-  s.host = host;
   s.family = opening.family;
   s.may_change_discount = opening.family == DocumentFamily::kSales && opening.may_change_discount;
   s.document_type_list = core::document_types(opening.family);
@@ -151,6 +150,8 @@ bool open_document_state(DocumentsState& s, const QDate& date, Notices* notices)
   s.form.header[0][5] = date.toString(QStringLiteral("yyyy-MM-dd"));
   set_year_table_paths(s);
   load_document_settings(s, notices);
+  // A table that cannot be made fails the first save into it, which says so.
+  std::ignore = ensure_retained_table(s.retained_table_path, s.table_password);
   s.form.bottom[3][3] = load_shortcut_names(s);
   load_currencies(s);
   s.form.currency_text = default_currency(s.currency_list);

@@ -6,6 +6,7 @@
 // works on a DocumentsState (the module's instance `documents` in the program) and
 // returns the messages the window shows.
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,8 +31,7 @@ inline const QString kPointsRight = QStringLiteral("可");
 
 // Copies the session and the opening's parameters into the state and derives the
 // table paths (the open routine of the document window).
-void set_document_context(DocumentsState& s, const core::Session& session, const core::Host& host,
-                          const core::DocumentOpening& opening);
+void set_document_context(DocumentsState& s, const core::Session& session, const core::DocumentOpening& opening);
 
 // The family's type numbers (empty when the type list holds none) and names.
 QList<int> family_types(const DocumentsState& s);

@@ -4,8 +4,10 @@
 #include "core/shared/settings_ini.h"
 #include "documents/editor/document_texts.h"
 #include "platform/db/table.h"
+#include "platform/files/program_dir.h"
 #include "platform/db/table_files.h"
 #include "platform/settings/ini_file.h"
+#include "platform/text/dates.h"
 #include "platform/text/gbk_text.h"
 
 namespace documents {
@@ -23,10 +25,23 @@ LookupRows read_rows(const QString& path, const QString& password, const QString
   LookupRows rows;
   Table table;
   if (table.open(path, password)) {
+    QList<bool> dates;
+    for (const QString& field : fields) {
+      bool is_date = false;
+      for (const platform::db::FieldDef& def : table.fields())
+        if (def.name == field) is_date = def.type == platform::db::FieldType::kDateTime;
+      dates.append(is_date);
+    }
     for (table.first(); !table.eof(); table.next()) {
       QStringList row;
       row.reserve(fields.size());
-      for (const QString& field : fields) row.append(table.text(field));
+      for (int i = 0; i < fields.size(); ++i) {
+        // Dates as "2026-03-10" (the zero date empty): short enough for the member grid.
+        const QDateTime date = dates[i] ? table.date(fields[i]) : QDateTime();
+        row.append(!dates[i] ? table.text(fields[i])
+                   : platform::text::is_empty_date(date) ? QString()
+                                                         : platform::text::iso_date_text(date));
+      }
       rows.append(row);
     }
     table.close();
@@ -205,6 +220,18 @@ QList<int> shortcut_key_codes(const DocumentsState& s, int kind) {
 QString load_shortcut_names(const DocumentsState& s) {
   return shortcut_summary(
       read_display_setting(s, QStringLiteral("商品单据快捷"), QStringLiteral("物流名"), QStringLiteral("F1/F2/F3/F4/F5/F6/F7/F8")));
+}
+
+bool side_panel_shown() {
+  return platform::settings::ini_read(in_folder(platform::files::program_dir(), QStringLiteral("cspz.ini")),
+                                      QStringLiteral("收拉"), QStringLiteral("营业"), QStringLiteral("1")) ==
+         QStringLiteral("1");
+}
+
+bool remember_side_panel(bool shown) {
+  return platform::settings::ini_write(in_folder(platform::files::program_dir(), QStringLiteral("cspz.ini")),
+                                       QStringLiteral("收拉"), QStringLiteral("营业"),
+                                       shown ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 }  // namespace documents

@@ -47,4 +47,9 @@ QList<int> shortcut_key_codes(const DocumentsState& s, int kind);
 // [商品单据快捷] 物流名 as the summary of 窗底表 (3,3).
 QString load_shortcut_names(const DocumentsState& s);
 
+// The side panel's state, cspz.ini [收拉] 营业 in the program directory ("1" shown,
+// the default; "0" folded).
+bool side_panel_shown();
+[[nodiscard]] bool remember_side_panel(bool shown);
+
 }  // namespace documents

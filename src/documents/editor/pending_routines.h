@@ -1,0 +1,25 @@
+#pragma once
+
+// The routines the document window starts that belong to the detail entry, the
+// order workflow, the checkout and posting, and the printing. Until each is built it
+// says plainly that it is not available yet and does nothing else.
+
+namespace documents {
+
+// The checkout and posting of the open document (toolbar 1, menu 结账, hot key 7).
+void check_and_open_checkout();
+// The bill of the open document (toolbar 4, menu 账单打印, hot key 8).
+void print_bill_command();
+// The receipt of the open document (toolbar 5, menu 小票打印).
+void print_receipt();
+// The goods detail entry (toolbar 3, menu 明细, hot key 5, a double click on the lines).
+void open_detail_entry();
+// The workflow step the toolbar's button 0 names (执行订货, 交库验收); true when it
+// succeeded.
+bool process_workflow_action();
+// The print set-up window 打印设置 (toolbar 10, menu 综合设置).
+void open_print_setup_window();
+// The summary of the ticked documents (批量按钮).
+void open_summary_window();
+
+}  // namespace documents
