@@ -21,6 +21,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form_window.h"
 #include "platform/ui/windows.h"
+#include "statistics/statistics_routines.h"
 
 namespace app {
 
@@ -117,6 +118,7 @@ const core::ModuleRoutines& module_routines() {
     goods::offer_open_routines(r);
     partners::offer_open_routines(r);
     documents::offer_open_routines(r);
+    statistics::offer_open_routines(r);
     return r;
   }();
   return routines;

@@ -58,10 +58,6 @@ void open_finance_module(const core::Session& session, const core::Host& host) {
 
 void open_staff_roster(const core::Session& session, const core::Host& host) { open_non_modal(kStaffRosterTitle, session, host, false); }
 
-void open_statistics_module(const core::Session& session, const core::Host& host) {
-  open_non_modal(kStatisticsHubTitle, session, host, true);
-}
-
 void open_wage_module(const core::Session& session, const core::Host& host) {
   make_work_folder();
   open_non_modal(kWageTitle, session, host, false);
@@ -76,7 +72,6 @@ void open_repair_window(const core::Session& session, const core::Host& host) { 
 void open_cleanup_window(const core::Session& session, const core::Host& host) { open_non_modal(kCleanupTitle, session, host, false); }
 
 void offer_stand_ins(core::ModuleRoutines& routines) {
-  routines.open_statistics_module = open_statistics_module;
   routines.open_finance_documents = open_finance_documents;
   routines.open_finance_module = open_finance_module;
   routines.open_staff_roster = open_staff_roster;

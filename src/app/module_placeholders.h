@@ -47,7 +47,6 @@ inline constexpr const char* kCleanupTitle = "数据清理";
 void open_finance_documents(const core::Session& session, const core::Host& host);
 void open_finance_module(const core::Session& session, const core::Host& host);
 void open_staff_roster(const core::Session& session, const core::Host& host);
-void open_statistics_module(const core::Session& session, const core::Host& host);
 void open_wage_module(const core::Session& session, const core::Host& host);
 void open_backup_window(const core::Session& session, const core::Host& host);
 void open_transfer_window(const core::Session& session, const core::Host& host);

@@ -9,6 +9,7 @@
 #include "platform/db/table.h"
 #include "platform/files/program_dir.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/units.h"
 #include "platform/ui/windows.h"
 #include "platform/xlsx/workbook.h"
 
@@ -18,12 +19,6 @@ using platform::ui::MessageIcon;
 
 namespace {
 
-template <class Unit>
-Unit* named(Unit* unit, const QString& name) {
-  unit->setObjectName(name);
-  return unit;
-}
-
 constexpr int kRateColumn = 3;  // the first area column
 
 QString work_path(const QString& relative) { return platform::files::resolve_path(relative); }
@@ -32,32 +27,30 @@ QString work_path(const QString& relative) { return platform::files::resolve_pat
 
 CommissionRatesWindow::CommissionRatesWindow(QWidget* parent)
     : FormWindow(QStringLiteral("按商品与区域制定提成比例"), QSize(800, 600), parent) {
-  外形框2 = named(new QFrame(this), QStringLiteral("外形框2"));
+  using platform::ui::unit;
+  外形框2 = unit<QFrame>(this, "外形框2", QRect());
   外形框2->setFrameShape(QFrame::Panel);
-  标题标签 =
-      named(new QLabel(QStringLiteral("  数据填列方法：在表格中直接编辑，2个点填0.02,5%填0.05，依此类推。"),
-                       外形框2),
-            QStringLiteral("标题标签"));
-  标签1 = named(new QLabel(QStringLiteral("销售区域与单位"), this), QStringLiteral("标签1"));
-  区域树型框 = named(new platform::ui::Tree(this), QStringLiteral("区域树型框"));
-  商品表 = named(new platform::ui::Grid(this), QStringLiteral("商品表"));
-  商品大类标签 = named(new QLabel(QStringLiteral("商品分类"), this), QStringLiteral("商品大类标签"));
-  分类框 = named(new platform::ui::Tree(this), QStringLiteral("分类框"));
-  外形框1 = named(new QFrame(this), QStringLiteral("外形框1"));
+  标题标签 = unit<QLabel>(外形框2, "标题标签", QRect(),
+                          QStringLiteral("  数据填列方法：在表格中直接编辑，2个点填0.02,5%填0.05，依此类推。"));
+  标签1 = unit<QLabel>(this, "标签1", QRect(), QStringLiteral("销售区域与单位"));
+  区域树型框 = unit<platform::ui::Tree>(this, "区域树型框", QRect());
+  商品表 = unit<platform::ui::Grid>(this, "商品表", QRect());
+  商品大类标签 = unit<QLabel>(this, "商品大类标签", QRect(), QStringLiteral("商品分类"));
+  分类框 = unit<platform::ui::Tree>(this, "分类框", QRect());
+  外形框1 = unit<QFrame>(this, "外形框1", QRect());
   外形框1->setFrameShape(QFrame::Panel);
   int top = 8;
-  auto button = [&](const QString& name, const QString& caption) {
-    auto* b = named(new platform::ui::SuperButton(caption, 外形框1), name);
-    b->setGeometry(8, top, 124, 30);
+  auto button = [&](const char* name, const QString& caption) {
+    auto* b = unit<platform::ui::SuperButton>(外形框1, name, QRect(8, top, 124, 30), caption);
     top += 36;
     return b;
   };
-  超级按钮3 = button(QStringLiteral("超级按钮3"), QStringLiteral("全部商品"));
-  超级按钮1 = button(QStringLiteral("超级按钮1"), QStringLiteral("保存"));
-  超级按钮2 = button(QStringLiteral("超级按钮2"), QStringLiteral("打印"));
-  超级按钮4 = button(QStringLiteral("超级按钮4"), QStringLiteral("导出（Excel）"));
+  超级按钮3 = button("超级按钮3", QStringLiteral("全部商品"));
+  超级按钮1 = button("超级按钮1", QStringLiteral("保存"));
+  超级按钮2 = button("超级按钮2", QStringLiteral("打印"));
+  超级按钮4 = button("超级按钮4", QStringLiteral("导出（Excel）"));
   外形框1->resize(140, top + 2);
-  说明栏 = named(new QLabel(this), QStringLiteral("说明栏"));
+  说明栏 = unit<QLabel>(this, "说明栏", QRect());
   区域树型框->resize(200, 400);
 
   connect(超级按钮3, &QPushButton::clicked, this, [this] { show_all_goods(); });

@@ -10,6 +10,7 @@
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/units.h"
 
 namespace core {
 
@@ -26,22 +27,11 @@ const QString kTieredRatio = QStringLiteral("分段比例");
 const int kGrey = platform::ui::colour_number(192, 192, 192);
 const int kTierColour = platform::ui::colour_number(216, 216, 0);
 
-template <class Unit>
-Unit* named(Unit* unit, const QString& name) {
-  unit->setObjectName(name);
-  return unit;
-}
-
-platform::ui::ToolBar* make_tool_bar(QWidget* parent, const QString& name, const QStringList& captions) {
-  auto* bar = named(new platform::ui::ToolBar(parent), name);
+platform::ui::ToolBar* make_tool_bar(QWidget* parent, const char* name, QRect geometry,
+                                     const QStringList& captions) {
+  auto* bar = platform::ui::unit<platform::ui::ToolBar>(parent, name, geometry);
   for (const QString& caption : captions) bar->add_button(caption);
   return bar;
-}
-
-Grid* make_grid(QWidget* parent, const QString& name, const QRect& geometry) {
-  auto* grid = named(new Grid(parent), name);
-  grid->setGeometry(geometry);
-  return grid;
 }
 
 void set_width_percent(Grid* grid, int column, int percent) {
@@ -100,51 +90,35 @@ CommissionSchemeWindow::CommissionSchemeWindow(QWidget* parent)
     : FormWindow(QStringLiteral("提成方案设置"), QSize(800, 600), parent) {
   setFixedSize(800, 600);
 
-  分组框4 = named(new QGroupBox(QStringLiteral("编辑提成方案"), this), QStringLiteral("分组框4"));
-  分组框4->setGeometry(8, 8, 384, 176);
-  总额单选框 =
-      named(new QRadioButton(QStringLiteral("1、按销售总额定比例"), 分组框4), QStringLiteral("总额单选框"));
-  单位单选框 = named(new QRadioButton(QStringLiteral("2、按分区和商品结合定比例"), 分组框4),
-                     QStringLiteral("单位单选框"));
-  单选框4 =
-      named(new QRadioButton(QStringLiteral("3、按1、2结合定比例"), 分组框4), QStringLiteral("单选框4"));
-  关闭单选框 =
-      named(new QRadioButton(QStringLiteral("4、关闭系统提成"), 分组框4), QStringLiteral("关闭单选框"));
-  int top = 24;
-  for (QRadioButton* radio : {总额单选框, 单位单选框, 单选框4, 关闭单选框}) {
-    radio->setGeometry(16, top, 340, 24);
-    top += 26;
-  }
-  工具条4 = make_tool_bar(分组框4, QStringLiteral("工具条4"),
+  using platform::ui::unit;
+  分组框4 = unit<QGroupBox>(this, "分组框4", QRect(8, 8, 384, 176), QStringLiteral("编辑提成方案"));
+  总额单选框 = unit<QRadioButton>(分组框4, "总额单选框", QRect(16, 24, 340, 24),
+                                  QStringLiteral("1、按销售总额定比例"));
+  单位单选框 = unit<QRadioButton>(分组框4, "单位单选框", QRect(16, 50, 340, 24),
+                                  QStringLiteral("2、按分区和商品结合定比例"));
+  单选框4 = unit<QRadioButton>(分组框4, "单选框4", QRect(16, 76, 340, 24), QStringLiteral("3、按1、2结合定比例"));
+  关闭单选框 = unit<QRadioButton>(分组框4, "关闭单选框", QRect(16, 102, 340, 24), QStringLiteral("4、关闭系统提成"));
+  工具条4 = make_tool_bar(分组框4, "工具条4", QRect(16, 134, 352, 32),
                           {QStringLiteral("制定总额提成比例"), QStringLiteral("制定分区提成比例")});
-  工具条4->setGeometry(16, 134, 352, 32);
 
-  分组框1 = named(new QGroupBox(QStringLiteral("编辑业务附加对象"), this), QStringLiteral("分组框1"));
-  分组框1->setGeometry(400, 8, 392, 280);
-  工具条1 = make_tool_bar(分组框1, QStringLiteral("工具条1"), kEditButtons);
-  工具条1->setGeometry(8, 20, 376, 30);
-  关联表 = make_grid(分组框1, QStringLiteral("关联表"), QRect(8, 54, 376, 218));
+  分组框1 = unit<QGroupBox>(this, "分组框1", QRect(400, 8, 392, 280), QStringLiteral("编辑业务附加对象"));
+  工具条1 = make_tool_bar(分组框1, "工具条1", QRect(8, 20, 376, 30), kEditButtons);
+  关联表 = unit<Grid>(分组框1, "关联表", QRect(8, 54, 376, 218));
 
-  分组框2 = named(new QGroupBox(QStringLiteral("编辑业务附加比例"), this), QStringLiteral("分组框2"));
-  分组框2->setGeometry(400, 296, 392, 296);
-  工具条2 = make_tool_bar(分组框2, QStringLiteral("工具条2"), kEditButtons);
-  工具条2->setGeometry(8, 20, 376, 30);
-  比例表 = make_grid(分组框2, QStringLiteral("比例表"), QRect(8, 54, 376, 234));
+  分组框2 = unit<QGroupBox>(this, "分组框2", QRect(400, 296, 392, 296), QStringLiteral("编辑业务附加比例"));
+  工具条2 = make_tool_bar(分组框2, "工具条2", QRect(8, 20, 376, 30), kEditButtons);
+  比例表 = unit<Grid>(分组框2, "比例表", QRect(8, 54, 376, 234));
 
-  分组框3 = named(new QGroupBox(QStringLiteral("选择提成人"), this), QStringLiteral("分组框3"));
-  分组框3->setGeometry(8, 192, 384, 400);
-  工具条3 = make_tool_bar(分组框3, QStringLiteral("工具条3"), kEditButtons);
-  工具条3->setGeometry(8, 20, 368, 30);
-  状态条1 = named(new QStatusBar(分组框3), QStringLiteral("状态条1"));
+  分组框3 = unit<QGroupBox>(this, "分组框3", QRect(8, 192, 384, 400), QStringLiteral("选择提成人"));
+  工具条3 = make_tool_bar(分组框3, "工具条3", QRect(8, 20, 368, 30), kEditButtons);
+  状态条1 = unit<QStatusBar>(分组框3, "状态条1", QRect(8, 52, 368, 22));
   状态条1->setSizeGripEnabled(false);
-  状态条1->setGeometry(8, 52, 368, 22);
   auto* roster_part = new QLabel(QStringLiteral("花名册"), 状态条1);
   roster_part->setMinimumWidth(110);
   状态条1->addWidget(roster_part);
   状态条1->addWidget(new QLabel(QStringLiteral("提成人"), 状态条1), 1);
-  列表框1 = named(new QListWidget(分组框3), QStringLiteral("列表框1"));
-  列表框1->setGeometry(8, 76, 116, 316);
-  提成人表 = make_grid(分组框3, QStringLiteral("提成人表"), QRect(128, 76, 248, 316));
+  列表框1 = unit<QListWidget>(分组框3, "列表框1", QRect(8, 76, 116, 316));
+  提成人表 = unit<Grid>(分组框3, "提成人表", QRect(128, 76, 248, 316));
 
   connect(总额单选框, &QRadioButton::clicked, this, [this] { mode_clicked(总额单选框, kModeBySalesTotal); });
   connect(单位单选框, &QRadioButton::clicked, this,

@@ -7,7 +7,6 @@
 #include "platform/db/table_files.h"
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
-#include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
 
 namespace core {
@@ -18,24 +17,6 @@ using platform::db::FieldType;
 using platform::db::Table;
 
 CommissionSettingsState commission_settings;
-
-namespace {
-
-QString mode_file(const QString& commission_folder) {
-  return commission_folder + QStringLiteral("/") + kCommissionSettingsFile;
-}
-
-}  // namespace
-
-QString read_commission_mode(const QString& commission_folder) {
-  return platform::settings::ini_read(mode_file(commission_folder), kCommissionModeSection,
-                                      kCommissionModeKey);
-}
-
-bool write_commission_mode(const QString& commission_folder, const QString& code) {
-  return platform::settings::ini_write(mode_file(commission_folder), kCommissionModeSection,
-                                       kCommissionModeKey, code);
-}
 
 FieldList commission_links_fields() {
   return {{QStringLiteral("名称"), FieldType::kText, 22},

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/shared/commission_mode.h"
 #include "platform/db/field.h"
 
 class QWidget;
@@ -34,19 +35,6 @@ struct CommissionSettingsState {
 };
 extern CommissionSettingsState commission_settings;
 
-// Commission mode: tc.ini [tcfa] xzfa. "4" (both) and "3" (off) are the stored
-// codes; the window's captions number the options differently.
-inline const QString kCommissionSettingsFile = QStringLiteral("tc.ini");
-inline const QString kCommissionModeSection = QStringLiteral("tcfa");
-inline const QString kCommissionModeKey = QStringLiteral("xzfa");
-inline const QString kModeBySalesTotal = QStringLiteral("1");
-inline const QString kModeByAreaAndGoods = QStringLiteral("2");
-inline const QString kModeOff = QStringLiteral("3");
-inline const QString kModeBoth = QStringLiteral("4");
-
-// The mode as stored; "" when the file or the key is missing.
-QString read_commission_mode(const QString& commission_folder);
-[[nodiscard]] bool write_commission_mode(const QString& commission_folder, const QString& code);
 
 // Table files of the set-up.
 inline const QString kCommissionLinksTable = QStringLiteral("glyg.edb");

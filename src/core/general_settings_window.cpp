@@ -22,15 +22,8 @@ using platform::ui::Grid;
 
 using platform::ui::unit;
 
-template <typename T>
-T* captioned(QWidget* parent, const char* name, QRect geometry, const QString& text) {
-  T* w = unit<T>(parent, name, geometry);
-  w->setText(text);
-  return w;
-}
-
 QPushButton* save_button(QWidget* page, const char* name) {
-  auto* b = captioned<QPushButton>(page, name, QRect(372, 188, 100, 30), QStringLiteral("保存设置"));
+  auto* b = unit<QPushButton>(page, name, QRect(372, 188, 100, 30), QStringLiteral("保存设置"));
   b->setAutoDefault(false);
   return b;
 }
@@ -71,7 +64,7 @@ GeneralSettingsWindow::GeneralSettingsWindow(QWidget* parent)
   setObjectName(QStringLiteral("综合设置"));
   setFixedSize(design_size());
 
-  标签4 = captioned<QLabel>(this, "标签4", QRect(16, 8, 400, 32), QStringLiteral("商品单据综合设置"));
+  标签4 = unit<QLabel>(this, "标签4", QRect(16, 8, 400, 32), QStringLiteral("商品单据综合设置"));
   QFont header = 标签4->font();
   header.setPointSize(14);
   header.setBold(true);
@@ -93,44 +86,44 @@ GeneralSettingsWindow::GeneralSettingsWindow(QWidget* parent)
   高级选择夹1->addTab(prices, QStringLiteral("销售价格模式"));
 
   // Warehouses.
-  确定仓库选择框 = captioned<QCheckBox>(warehouses, "确定仓库选择框", QRect(16, 14, 300, 24),
+  确定仓库选择框 = unit<QCheckBox>(warehouses, "确定仓库选择框", QRect(16, 14, 300, 24),
                                         QStringLiteral("销售时是否固定出货仓库"));
   确定仓库选择框->setToolTip(QStringLiteral(
       "本项选择，在零售窗口开单时，将不能任意选择出货仓库，本项选择后，必须在其后选择一个仓库名称，"
       "以便所有的零售单据从本仓库出货。"));
   标签68 =
-      captioned<QLabel>(warehouses, "标签68", QRect(36, 46, 136, 24), QStringLiteral("确定销售出货仓库名"));
+      unit<QLabel>(warehouses, "标签68", QRect(36, 46, 136, 24), QStringLiteral("确定销售出货仓库名"));
   仓库名称组合框 = combo(warehouses, "仓库名称组合框", QRect(176, 46, 170, 26));
   仓库编号组合框 = combo(warehouses, "仓库编号组合框", QRect(352, 46, 80, 26));
-  确定仓库选择框1 = captioned<QCheckBox>(warehouses, "确定仓库选择框1", QRect(16, 96, 300, 24),
+  确定仓库选择框1 = unit<QCheckBox>(warehouses, "确定仓库选择框1", QRect(16, 96, 300, 24),
                                          QStringLiteral("采购时是否固定入货仓库"));
   标签8 =
-      captioned<QLabel>(warehouses, "标签8", QRect(36, 128, 136, 24), QStringLiteral("确定采购入库仓库名"));
+      unit<QLabel>(warehouses, "标签8", QRect(36, 128, 136, 24), QStringLiteral("确定采购入库仓库名"));
   仓库名称组合框1 = combo(warehouses, "仓库名称组合框1", QRect(176, 128, 170, 26));
   仓库编号组合框1 = combo(warehouses, "仓库编号组合框1", QRect(352, 128, 80, 26));
   零售设置按钮 = save_button(warehouses, "零售设置按钮");
 
   // Documents: the switches and captions on the left, the default types on the right.
   标签70 =
-      captioned<QLabel>(documents, "标签70", QRect(8, 8, 150, 24), QStringLiteral("采购是否可以直接入库"));
+      unit<QLabel>(documents, "标签70", QRect(8, 8, 150, 24), QStringLiteral("采购是否可以直接入库"));
   直接入库选择框 = unit<QCheckBox>(documents, "直接入库选择框", QRect(160, 8, 24, 24));
   标签71 =
-      captioned<QLabel>(documents, "标签71", QRect(8, 36, 150, 24), QStringLiteral("仓库是否可以直接开单"));
+      unit<QLabel>(documents, "标签71", QRect(8, 36, 150, 24), QStringLiteral("仓库是否可以直接开单"));
   仓库开单选择框 = unit<QCheckBox>(documents, "仓库开单选择框", QRect(160, 36, 24, 24));
-  标签72 = captioned<QLabel>(documents, "标签72", QRect(8, 66, 104, 24), QStringLiteral("赠送与抹尾限额"));
+  标签72 = unit<QLabel>(documents, "标签72", QRect(8, 66, 104, 24), QStringLiteral("赠送与抹尾限额"));
   抹尾框 = unit<QLineEdit>(documents, "抹尾框", QRect(112, 66, 96, 24));
-  标签74 = captioned<QLabel>(documents, "标签74", QRect(212, 66, 20, 24), QStringLiteral("元"));
-  标签7 = captioned<QLabel>(documents, "标签7", QRect(8, 96, 90, 24), QStringLiteral("编号方式——>"));
+  标签74 = unit<QLabel>(documents, "标签74", QRect(212, 66, 20, 24), QStringLiteral("元"));
+  标签7 = unit<QLabel>(documents, "标签7", QRect(8, 96, 90, 24), QStringLiteral("编号方式——>"));
   单据编号方式 = unit<QCheckBox>(documents, "单据编号方式", QRect(100, 96, 130, 24));
   标签1 =
-      captioned<QLabel>(documents, "标签1", QRect(8, 126, 150, 24), QStringLiteral("仓库表格横向参数命名"));
+      unit<QLabel>(documents, "标签1", QRect(8, 126, 150, 24), QStringLiteral("仓库表格横向参数命名"));
   横向编辑框 = unit<QLineEdit>(documents, "横向编辑框", QRect(160, 126, 72, 24));
   标签2 =
-      captioned<QLabel>(documents, "标签2", QRect(8, 156, 150, 24), QStringLiteral("仓库表格纵向参数命名"));
+      unit<QLabel>(documents, "标签2", QRect(8, 156, 150, 24), QStringLiteral("仓库表格纵向参数命名"));
   纵向编辑框 = unit<QLineEdit>(documents, "纵向编辑框", QRect(160, 156, 72, 24));
   // Captions narrow enough to break into two lines of four characters.
   auto type_label = [documents](const char* name, int x, const QString& caption) {
-    auto* l = captioned<QLabel>(documents, name, QRect(x + 10, 2, 56, 38), caption);
+    auto* l = unit<QLabel>(documents, name, QRect(x + 10, 2, 56, 38), caption);
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignCenter);
     return l;
@@ -155,20 +148,20 @@ GeneralSettingsWindow::GeneralSettingsWindow(QWidget* parent)
   货币表格->set_fixed_rows(1);
   货币表格->set_column_width(0, 147);
   货币表格->set_column_width(1, 147);
-  按钮9 = captioned<QPushButton>(currencies, "按钮9", QRect(324, 8, 100, 30), QStringLiteral("添加行"));
-  按钮11 = captioned<QPushButton>(currencies, "按钮11", QRect(324, 46, 100, 30), QStringLiteral("删除行"));
+  按钮9 = unit<QPushButton>(currencies, "按钮9", QRect(324, 8, 100, 30), QStringLiteral("添加行"));
+  按钮11 = unit<QPushButton>(currencies, "按钮11", QRect(324, 46, 100, 30), QStringLiteral("删除行"));
   for (QPushButton* b : {按钮9, 按钮11}) b->setAutoDefault(false);
   其他设置按钮1 = save_button(currencies, "其他设置按钮1");
 
   // Price modes.
-  标签12 = captioned<QLabel>(prices, "标签12", QRect(16, 20, 24, 24), QStringLiteral("1："));
-  单选框1 = captioned<QRadioButton>(prices, "单选框1", QRect(40, 20, 430, 24),
+  标签12 = unit<QLabel>(prices, "标签12", QRect(16, 20, 24, 24), QStringLiteral("1："));
+  单选框1 = unit<QRadioButton>(prices, "单选框1", QRect(40, 20, 430, 24),
                                     QStringLiteral("默认定价（标签价格+客户级别折扣+收银员权限控制）"));
-  标签13 = captioned<QLabel>(prices, "标签13", QRect(16, 60, 24, 24), QStringLiteral("2："));
-  单选框2 = captioned<QRadioButton>(prices, "单选框2", QRect(40, 60, 430, 24),
+  标签13 = unit<QLabel>(prices, "标签13", QRect(16, 60, 24, 24), QStringLiteral("2："));
+  单选框2 = unit<QRadioButton>(prices, "单选框2", QRect(40, 60, 430, 24),
                                     QStringLiteral("简单定价（标签价格）"));
-  标签14 = captioned<QLabel>(prices, "标签14", QRect(16, 100, 24, 24), QStringLiteral("3："));
-  单选框3 = captioned<QRadioButton>(prices, "单选框3", QRect(40, 100, 430, 24),
+  标签14 = unit<QLabel>(prices, "标签14", QRect(16, 100, 24, 24), QStringLiteral("3："));
+  单选框3 = unit<QRadioButton>(prices, "单选框3", QRect(40, 100, 430, 24),
                                     QStringLiteral("手工输入（自定单价+自定折扣）"));
   其他设置按钮2 = save_button(prices, "其他设置按钮2");
 

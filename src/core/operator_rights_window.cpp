@@ -20,24 +20,17 @@ using platform::ui::MessageIcon;
 
 using platform::ui::unit;
 
-QLabel* label(QWidget* parent, const char* name, QRect geometry, const QString& text) {
-  QLabel* l = unit<QLabel>(parent, name, geometry);
-  l->setText(text);
-  return l;
-}
-
 // A label whose text runs downwards, one character a line.
 QLabel* vertical_label(QWidget* parent, const char* name, QRect geometry, const QString& text) {
   QStringList characters;
   for (const QChar c : text) characters << QString(c);
-  QLabel* l = label(parent, name, geometry, characters.join('\n'));
+  QLabel* l = unit<QLabel>(parent, name, geometry, characters.join('\n'));
   l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   return l;
 }
 
 QPushButton* button(QWidget* parent, const char* name, QRect geometry, const QString& text) {
-  QPushButton* b = unit<QPushButton>(parent, name, geometry);
-  b->setText(text);
+  QPushButton* b = unit<QPushButton>(parent, name, geometry, text);
   b->setAutoDefault(false);
   return b;
 }
@@ -53,7 +46,7 @@ OperatorRightsWindow::OperatorRightsWindow(QWidget* parent)
   setObjectName(QStringLiteral("操作员权限设置"));
   setFixedSize(design_size());
 
-  标签1 = label(this, "标签1", QRect(0, 8, 770, 36), QStringLiteral("操作员权限设置"));
+  标签1 = unit<QLabel>(this, "标签1", QRect(0, 8, 770, 36), QStringLiteral("操作员权限设置"));
   标签1->setAlignment(Qt::AlignCenter);
   QFont title_font = 标签1->font();
   title_font.setPointSize(16);
@@ -92,14 +85,14 @@ OperatorRightsWindow::OperatorRightsWindow(QWidget* parent)
       if (QString::fromUtf8(g.check_list) == QString::fromUtf8(p.list_name))
         caption = QString::fromUtf8(g.label);
     }
-    label(this, p.label_name, p.label, caption);
+    unit<QLabel>(this, p.label_name, p.label, caption);
   }
 
   按钮4 = button(this, "按钮4", QRect(212, 430, 130, 28), QStringLiteral("选择全部权限(A)"));
   按钮5 = button(this, "按钮5", QRect(348, 430, 130, 28), QStringLiteral("关闭全部权限(&C)"));
-  标签10 = label(this, "标签10", QRect(488, 434, 56, 20), QStringLiteral("用户名："));
+  标签10 = unit<QLabel>(this, "标签10", QRect(488, 434, 56, 20), QStringLiteral("用户名："));
   编辑框1 = unit<QLineEdit>(this, "编辑框1", QRect(544, 431, 92, 26));
-  标签11 = label(this, "标签11", QRect(644, 434, 40, 20), QStringLiteral("密码："));
+  标签11 = unit<QLabel>(this, "标签11", QRect(644, 434, 40, 20), QStringLiteral("密码："));
   编辑框2 = unit<QLineEdit>(this, "编辑框2", QRect(684, 431, 78, 26));
   编辑框2->setEchoMode(QLineEdit::Password);
 

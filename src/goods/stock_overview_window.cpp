@@ -34,17 +34,6 @@ struct WaitPointer {
 // Column widths in per cent of the grid's width.
 constexpr int kColumnPercent[kStockColumnCount] = {16, 20, 0, 0, 0, 0, 10, 10, 10, 10, 10, 10};
 
-QWidget* colour_sample(const QString& name, int red, int green, int blue, QWidget* parent) {
-  auto* sample = new QFrame(parent);
-  sample->setObjectName(name);
-  sample->setFixedSize(14, 14);
-  sample->setAutoFillBackground(true);
-  QPalette p = sample->palette();
-  p.setColor(QPalette::Window, QColor(red, green, blue));
-  sample->setPalette(p);
-  return sample;
-}
-
 }  // namespace
 
 int stock_alarm_colour(StockAlarm alarm) {
@@ -77,12 +66,24 @@ StockOverviewWindow::StockOverviewWindow(QWidget* parent)
   总分类框 = new platform::ui::Tree(打开方式);
   总分类框->setObjectName(QStringLiteral("总分类框"));
   auto* legend = new QHBoxLayout;
-  legend->addWidget(colour_sample(QStringLiteral("正常色"), 0, 0, 0, 打开方式));
-  legend->addWidget(new QLabel(QStringLiteral("正常"), 打开方式));
-  legend->addWidget(colour_sample(QStringLiteral("不够色"), 128, 0, 0, 打开方式));
-  legend->addWidget(new QLabel(QStringLiteral("不够"), 打开方式));
-  legend->addWidget(colour_sample(QStringLiteral("超额色"), 0, 128, 128, 打开方式));
-  legend->addWidget(new QLabel(QStringLiteral("超额"), 打开方式));
+  // The legend shows each alarm in the colour its rows are drawn in.
+  struct LegendEntry {
+    const char* sample;
+    StockAlarm alarm;
+    const char* caption;
+  };
+  for (const LegendEntry& entry : {LegendEntry{"正常色", StockAlarm::kNormal, "正常"},
+                                   LegendEntry{"不够色", StockAlarm::kShort, "不够"},
+                                   LegendEntry{"超额色", StockAlarm::kOver, "超额"}}) {
+    auto* sample = platform::ui::unit<QFrame>(打开方式, entry.sample, QRect());
+    sample->setFixedSize(14, 14);
+    sample->setAutoFillBackground(true);
+    QPalette palette = sample->palette();
+    palette.setColor(QPalette::Window, platform::ui::colour_from_number(stock_alarm_colour(entry.alarm)));
+    sample->setPalette(palette);
+    legend->addWidget(sample);
+    legend->addWidget(new QLabel(QString::fromUtf8(entry.caption), 打开方式));
+  }
   legend->addStretch();
   auto* left = new QVBoxLayout(打开方式);
   left->addWidget(按钮4);

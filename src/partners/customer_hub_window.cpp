@@ -9,10 +9,11 @@
 #include "partners/hub_rights.h"
 #include "partners/customer_list_window.h"
 #include "partners/level_window.h"
+#include "partners/other_receivables_window.h"
 #include "partners/sales_area_window.h"
 #include "partners/stored_value_card_window.h"
-#include "partners/pending_window.h"
 #include "partners/points_rule_window.h"
+#include "partners/supplier_hub_window.h"
 #include "platform/process/process.h"
 #include "platform/ui/dialogs.h"
 
@@ -115,8 +116,14 @@ void CustomerHubWindow::open_for(const QString& unit_name) {
     platform::ui::message_box(kNoRightMessage);
     return;
   }
-  if (action->modal) {
-    PendingWindow window(action->target);
+  // The supplier hub and the debtors open modal, the others beside the hub.
+  if (action->target == kSupplierHubTitle) {
+    SupplierHubWindow window;
+    window.open_modal(this);
+    return;
+  }
+  if (action->target == kReceivablesTitle) {
+    OtherReceivablesWindow window;
     window.open_modal(this);
     return;
   }
@@ -133,7 +140,7 @@ void CustomerHubWindow::open_for(const QString& unit_name) {
     window = new StoredValueCardWindow({card_tables(), sales_area_tables().area_table,
                                         levels_table_path(), card_clerk(), customers.rights});
   } else {
-    window = new PendingWindow(action->target);
+    return;
   }
   window->open_non_modal(this);
 }

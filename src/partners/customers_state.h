@@ -25,6 +25,9 @@ struct CustomersState : core::Session {
   QString year_document_table;
   // The flag of the last right checked (1 granted).
   int right_check_result = 0;
+  // The class path last chosen in a tree of the supplier hub; kept between its
+  // openings, and the class a new supplier goes into.
+  QString supplier_class_path;
 
   void reset() { *this = CustomersState{}; }
 };

@@ -14,6 +14,7 @@ inline const QString kCustomerHubTitle = QStringLiteral("澜禾客户主窗口")
 inline const QString kCustomerListTitle = QStringLiteral("公司客户信息");
 inline const QString kSupplierHubTitle = QStringLiteral("澜禾供应主窗口");
 inline const QString kReceivablesTitle = QStringLiteral("其他应收信息");
+inline const QString kSupplierClassesTitle = QStringLiteral("供应商分类");
 inline const QString kAreasTitle = QStringLiteral("销售区域设置");
 inline const QString kPointsRuleTitle = QStringLiteral("积分设置");
 inline const QString kCardsTitle = QStringLiteral("储值卡管理");

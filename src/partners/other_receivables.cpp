@@ -20,6 +20,15 @@ platform::db::FieldList receivable_table_fields() {
           {f::kLastDocument, FieldType::kText, 20}, {f::kBalance, FieldType::kDouble, 0}};
 }
 
+namespace {
+
+QStringList receivable_row(Table& table) {
+  return {table.text(f::kNumber),   table.text(f::kName),         table.text(f::kPhone),
+          table.text(f::kShortcut), table.text(f::kLastDocument), table.text(f::kBalance)};
+}
+
+}  // namespace
+
 ReceivableRows read_receivable_rows(const QString& table_path, const QString& password) {
   ReceivableRows list;
   Table table;
@@ -27,11 +36,17 @@ ReceivableRows read_receivable_rows(const QString& table_path, const QString& pa
     list.error = table.error();
     return list;
   }
-  for (table.first(); !table.eof(); table.next())
-    list.rows << QStringList{table.text(f::kNumber),   table.text(f::kName),         table.text(f::kPhone),
-                             table.text(f::kShortcut), table.text(f::kLastDocument), table.text(f::kBalance)};
+  for (table.first(); !table.eof(); table.next()) list.rows << receivable_row(table);
   list.ok = true;
   return list;
+}
+
+std::optional<QStringList> read_receivable(const QString& table_path, const QString& password, const PartnerKey& key) {
+  Table table;
+  if (!table.open(table_path, password)) return std::nullopt;
+  table.first();
+  if (!table.find(cond_partner_key(key)) || table.eof()) return std::nullopt;
+  return receivable_row(table);
 }
 
 PartnerOutcome add_receivable(const PartnerTables& tables, const ReceivableForm& form) {

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "partners/partner_records.h"
 #include "platform/db/field.h"
@@ -45,6 +46,8 @@ struct ReceivableRows {
   QList<QStringList> rows;
 };
 ReceivableRows read_receivable_rows(const QString& table_path, const QString& password);
+// The row of the debtor `key` as stored now; nothing when it is gone.
+std::optional<QStringList> read_receivable(const QString& table_path, const QString& password, const PartnerKey& key);
 
 // A new debtor with its sub-account: 上次单据号 empty, 上次余额 the balance box.
 // Refusals as add_partner.

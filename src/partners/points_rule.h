@@ -1,8 +1,9 @@
 #pragma once
 
 // The shop's points rule, the first record of jfsz.edb: a sales amount A earns P
-// points, and Q points are worth C yuan. So a sale of S earns S × P ÷ A points and H
-// points pay H ÷ Q × C yuan. No widgets.
+// points, and Q points are worth C yuan. So a sale of S earns S × P ÷ A points, H
+// points pay H ÷ Q × C yuan and M yuan paid with points cost M × Q ÷ C points. No
+// widgets.
 
 #include <QString>
 #include <optional>
@@ -27,6 +28,7 @@ struct PointsRule {
 
   double points_for_sale(double sale) const { return sale * sales_points / sales_amount; }
   double cash_for_points(double points) const { return points / cash_points * cash_value; }
+  double points_for_cash(double cash) const { return cash * cash_points / cash_value; }
 };
 
 // The four number fields, in order.

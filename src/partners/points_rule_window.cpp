@@ -27,8 +27,7 @@ QLineEdit* make_box(QWidget* parent, const char* name) {
 QGroupBox* make_formula(QWidget* parent, const char* name, const QString& title, QLineEdit* left,
                         const QString& left_caption, const QString& left_unit, QLineEdit* right,
                         const QString& right_caption, const QString& right_unit) {
-  auto* group = new QGroupBox(title, parent);
-  group->setObjectName(QString::fromUtf8(name));
+  auto* group = platform::ui::unit<QGroupBox>(parent, name, QRect(), title);
   auto* row = new QHBoxLayout(group);
   const auto add_side = [&](QLineEdit* box, const QString& caption, const QString& unit_text) {
     auto* side = new QVBoxLayout;
@@ -63,8 +62,7 @@ PointsRuleWindow::PointsRuleWindow(const QString& points_table_path, const QStri
                          points, fen);
   分组框2 = make_formula(this, "分组框2", QStringLiteral("积分抵扣金额公式"), 编辑框4, points, fen, 编辑框3,
                          amount, yuan);
-  按钮1 = new QPushButton(QStringLiteral("保存"), this);
-  按钮1->setObjectName(QStringLiteral("按钮1"));
+  按钮1 = platform::ui::unit<QPushButton>(this, "按钮1", QRect(), QStringLiteral("保存"));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(分组框1);
   layout->addWidget(分组框2);

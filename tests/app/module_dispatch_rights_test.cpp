@@ -13,6 +13,7 @@
 #include "main_window_fixture.h"
 #include "platform/process/process.h"
 #include "platform/ui/units.h"
+#include "statistics/statistics_state.h"
 
 namespace {
 
@@ -208,9 +209,8 @@ TEST_F(DispatchTest, EachModuleKeepsTheSessionItWasOpenedWith) {
   EXPECT_EQ(cleanup->session().operator_name, "甲");
   EXPECT_EQ(cleanup->session().rights.names, (QStringList{"工资管理", "数据清理"}));
 
-  auto* statistics = module_window("澜禾统计主窗口");
-  ASSERT_NE(statistics, nullptr);
-  const core::Session& c = statistics->session();
+  EXPECT_TRUE(is_open("澜禾统计主窗口"));
+  const core::Session& c = statistics::state;
   EXPECT_EQ(c.goods_folder, path("spk"));
   EXPECT_EQ(c.finance_documents_folder, path("cwk"));
   EXPECT_EQ(c.operator_name, "甲");

@@ -31,8 +31,17 @@ class TableUpgradesTest : public tessaro_test::CommissionTest {
     }
   }
   int field_count(const QString& relative) { return Table(path(relative), password_).field_count(); }
-  // Installations older than the statement tables of dzk kept theirs in spk.
-  void without_statement_folder() { ASSERT_TRUE(platform::files::remove_folder(path("dzk"))); }
+  // Installations older than the supplier classes and the statement tables of dzk
+  // had no gyk\gyfl.edb, kept their statements in spk and their suppliers in an
+  // older layout (made by the test where it needs one).
+  void as_older_installation() {
+    ASSERT_TRUE(platform::files::remove_folder(path("dzk")));
+    for (const char* table : {"gyk/gyfl.edb", "gyk/gysz.edb"}) {
+      if (platform::db::table_file_exists(path(table))) {
+        ASSERT_TRUE(platform::db::table_file_delete(path(table)));
+      }
+    }
+  }
   void run_start() {
     app::upgrade_document_lines(password_, dir_);
     app::upgrade_commission_tables(password_);
@@ -168,7 +177,7 @@ TEST_F(TableUpgradesTest, MissingSalesTablesAreCreatedInTheCurrentLayout) {
 }
 
 TEST_F(TableUpgradesTest, StatementSplitPutsEachRecordInExactlyOneTable) {
-  without_statement_folder();
+  as_older_installation();
   const FieldList fields = {
       {"单据编号", FieldType::kText, 20}, {"收款", FieldType::kLogical, 0}, {"金额", FieldType::kDouble, 0}};
   ASSERT_TRUE(platform::db::create_table(path("spk/spdzd.edb"), fields, password_));
@@ -209,6 +218,7 @@ TEST_F(TableUpgradesTest, StatementSplitPutsEachRecordInExactlyOneTable) {
 }
 
 TEST_F(TableUpgradesTest, OldSupplierTableKeepsEverySupplier) {
+  as_older_installation();
   EXPECT_TRUE(platform::files::make_folder(path("gyk")));
   ASSERT_TRUE(platform::db::create_table(path("gyk/gysz.edb"),
                                          {{"单位编号", FieldType::kInt, 0},
@@ -229,7 +239,7 @@ TEST_F(TableUpgradesTest, OldSupplierTableKeepsEverySupplier) {
 }
 
 TEST_F(TableUpgradesTest, MissingOldTablesStayMissing) {
-  without_statement_folder();
+  as_older_installation();
   ASSERT_FALSE(app::rebuild_line_table(path("lsk/bjaaspltw.edb"), path("lsk/bjaaspltw.EDT"),
                                         path("xsk/bjaaspltw.edb"), path("xsk/bjaaspltw.EDT"), password_));
   EXPECT_FALSE(platform::db::table_file_exists(path("xsk/bjaaspltw.edb")));

@@ -10,7 +10,6 @@
 #include "partners/customers_state.h"
 #include "partners/hub_rights.h"
 #include "partners/level_window.h"
-#include "partners/pending_window.h"
 #include "partners/points_rule.h"
 #include "partners/points_rule_window.h"
 #include "platform/db/table.h"

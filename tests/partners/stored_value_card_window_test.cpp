@@ -4,13 +4,16 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QTest>
 
 #include "partners/card_top_up_window.h"
 #include "platform/db/table.h"
+#include "platform/print/printing.h"
 #include "platform/settings/passwords.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialog_script.h"
+#include "platform_ui/print_test_support.h"
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
 
@@ -190,6 +193,19 @@ TEST_F(CardWindowTest, TopUpNeedsAChosenRowAndBooksOneAmountOnce) {
   EXPECT_EQ(stored_balance(800002), 450);
   EXPECT_EQ(journal_records(), 1);
   EXPECT_EQ(column(4).first(), u("450"));  // the list is read again when the window closes
+}
+
+TEST_F(CardWindowTest, PrintsTheCardListUnderItsTitle) {
+  if (QStandardPaths::findExecutable(u("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext not installed";
+  platform::print::set_fallback_pdf_folder(path("lsk"));
+  StoredValueCardWindow* w = open_window();
+  w->按钮5->click();
+  const QString pdf = platform::print::last_output_pdf();
+  platform::print::set_fallback_pdf_folder(QString());
+  ASSERT_FALSE(pdf.isEmpty()) << platform::print::last_error().toStdString();
+  const QString text = print_test::pdf_text(pdf);
+  EXPECT_TRUE(text.contains(QRegularExpression(u("客户储值一览表[\\s\\S]*VIP0001[\\s\\S]*孙建国"))))
+      << text.toStdString();
 }
 
 // The card window of two card holders, as the user sees it.

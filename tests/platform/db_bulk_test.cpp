@@ -352,3 +352,24 @@ TEST_F(ProgramDirTest, DbOneOfSelectsTheListedValuesAsSql) {
   EXPECT_EQ(seen, 2);
   EXPECT_EQ(t.recno(), 4);
 }
+
+// Negation runs as one statement over the matching records; values within 1e-7 of
+// zero stay as stored, so no record turns into -0, and a C++ test still narrows it.
+TEST_F(ProgramDirTest, DbNegateTurnsMatchingNumbersAndLeavesZeroAlone) {
+  const FieldList fields = {{"号", FieldType::kText, 8}, {"数", FieldType::kDouble}, {"整", FieldType::kInt},
+                            {"名", FieldType::kText, 8}};
+  ASSERT_TRUE(create_table("n.edb", fields, kPassword));
+  Table t("n.edb", kPassword);
+  ASSERT_TRUE(t.append({"RT1", 2.5, 3, "a"}));
+  ASSERT_TRUE(t.append({"RT2", 0.0, -4, "b"}));
+  ASSERT_TRUE(t.append({"RT3", 5e-8, 0, "c"}));
+  ASSERT_TRUE(t.append({"CG1", 7.0, 1, "d"}));
+  ASSERT_TRUE(t.negate("数", starts_with("号", "RT")));
+  ASSERT_TRUE(t.negate("整", starts_with("号", "RT") && where([](const Record& r) { return r.text("名") != "b"; })));
+  QStringList seen;
+  for (t.first(); !t.eof(); t.next()) seen << QString("%1 %2 %3").arg(t.text("号")).arg(t.number("数")).arg(t.number("整"));
+  EXPECT_EQ(seen, (QStringList{"RT1 -2.5 -3", "RT2 0 -4", "RT3 5e-08 0", "CG1 7 1"}));
+  EXPECT_EQ(db_test::raw_query(path("n.edb"), "SELECT count(*) FROM data WHERE CAST(数 AS TEXT) LIKE '-0%'"), "0");
+  EXPECT_FALSE(t.negate("名"));
+  EXPECT_FALSE(t.negate("无此字段"));
+}

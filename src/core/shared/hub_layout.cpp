@@ -2,7 +2,19 @@
 
 #include <QWidget>
 
+#include "platform/ui/units.h"
+
 namespace core {
+
+platform::ui::SuperButton* make_hub_button(QWidget* board, const char* name, const QString& caption,
+                                           const QRect& geometry) {
+  auto* button = platform::ui::unit<platform::ui::SuperButton>(board, name, geometry, caption);
+  button->setStyleSheet(
+      QStringLiteral("QPushButton { font-size: 15pt; font-weight: bold; color: #1d3f6e; background: #f4f8fc;"
+                     " border: 1px solid #9db7d5; border-radius: 8px; }"
+                     "QPushButton:hover { background: #e3eef9; }"));
+  return button;
+}
 
 void place_over_host_area(QWidget* hub, const QRect& area, QWidget* host) {
   if (!area.isValid()) return;

@@ -1,10 +1,19 @@
 #pragma once
 
 #include <QRect>
+#include <QString>
 
 class QWidget;
 
+namespace platform::ui {
+class SuperButton;
+}
+
 namespace core {
+
+// A large button on a hub's board, in the hubs' common look.
+platform::ui::SuperButton* make_hub_button(QWidget* board, const char* name, const QString& caption,
+                                           const QRect& geometry);
 
 // A module's hub covers the main window's host area; the area is given in the
 // host window's coordinates, the hub is a top-level window placed on screen.

@@ -21,17 +21,13 @@
 namespace core {
 
 
-namespace {
+using platform::ui::unit;
 
-template <typename T>
-T* named(T* unit, const char* name) {
-  unit->setObjectName(QString::fromUtf8(name));
-  return unit;
-}
+namespace {
 
 QLineEdit* labelled_edit(QGridLayout* layout, int row, int column, const QString& label, const char* name) {
   layout->addWidget(new QLabel(label), row, column);
-  auto* edit = named(new QLineEdit, name);
+  auto* edit = unit<QLineEdit>(nullptr, name, QRect());
   layout->addWidget(edit, row, column + 1);
   return edit;
 }
@@ -41,9 +37,9 @@ QLineEdit* labelled_edit(QGridLayout* layout, int row, int column, const QString
 PrintSetupWindow::PrintSetupWindow(const PrintSetupJob& job, QWidget* parent)
     : FormWindow(QStringLiteral("打印设置"), QSize(560, 430), parent), job_(job) {
   auto* fields_group = new QGroupBox(QStringLiteral("选择需要打印栏"));
-  选择列表框 = named(new platform::ui::CheckList, "选择列表框");
-  全部选择框 = named(new QCheckBox(QStringLiteral("全选")), "全部选择框");
-  全部选择框1 = named(new QCheckBox(QStringLiteral("默认")), "全部选择框1");
+  选择列表框 = unit<platform::ui::CheckList>(nullptr, "选择列表框", QRect());
+  全部选择框 = unit<QCheckBox>(nullptr, "全部选择框", QRect(), QStringLiteral("全选"));
+  全部选择框1 = unit<QCheckBox>(nullptr, "全部选择框1", QRect(), QStringLiteral("默认"));
   auto* fields_layout = new QVBoxLayout(fields_group);
   fields_layout->addWidget(选择列表框);
   auto* ticks = new QHBoxLayout;
@@ -54,21 +50,21 @@ PrintSetupWindow::PrintSetupWindow(const PrintSetupJob& job, QWidget* parent)
   auto* form = new QGridLayout;
   标题编辑框 = labelled_edit(form, 0, 0, QStringLiteral("打印标题"), "标题编辑框");
   字体编辑框 = labelled_edit(form, 1, 0, QStringLiteral("标题字体"), "字体编辑框");
-  按钮3 = named(new QPushButton(QStringLiteral("…")), "按钮3");
+  按钮3 = unit<QPushButton>(nullptr, "按钮3", QRect(), QStringLiteral("…"));
   form->addWidget(按钮3, 1, 2);
   字体大小 = labelled_edit(form, 2, 0, QStringLiteral("表格字体"), "字体大小");
-  按钮1 = named(new QPushButton(QStringLiteral("…")), "按钮1");
+  按钮1 = unit<QPushButton>(nullptr, "按钮1", QRect(), QStringLiteral("…"));
   form->addWidget(按钮1, 2, 2);
   按钮3->setFixedWidth(32);
   按钮1->setFixedWidth(32);
   行数编辑框 = labelled_edit(form, 3, 0, QStringLiteral("每页行数"), "行数编辑框");
   行高 = labelled_edit(form, 4, 0, QStringLiteral("打印行高"), "行高");
   form->addWidget(new QLabel(QStringLiteral("打印纸型")), 5, 0);
-  纸型组合框 = named(new QComboBox, "纸型组合框");
+  纸型组合框 = unit<QComboBox>(nullptr, "纸型组合框", QRect());
   纸型组合框->addItems(print_paper_entries());
   form->addWidget(纸型组合框, 5, 1);
   form->addWidget(new QLabel(QStringLiteral("打印方向")), 6, 0);
-  打印方向组合框 = named(new QComboBox, "打印方向组合框");
+  打印方向组合框 = unit<QComboBox>(nullptr, "打印方向组合框", QRect());
   打印方向组合框->addItems(print_orientation_entries());
   form->addWidget(打印方向组合框, 6, 1);
 
@@ -81,10 +77,10 @@ PrintSetupWindow::PrintSetupWindow(const PrintSetupJob& job, QWidget* parent)
 
   auto* lines_group = new QGroupBox(QStringLiteral("线条类别:"));
   auto* lines = new QGridLayout(lines_group);
-  线型1 = named(new QRadioButton(QStringLiteral("全部线条")), "线型1");
-  线型2 = named(new QRadioButton(QStringLiteral("外框和表头线")), "线型2");
-  线型3 = named(new QRadioButton(QStringLiteral("外框和行线")), "线型3");
-  线型4 = named(new QRadioButton(QStringLiteral("外框、表头框和列线")), "线型4");
+  线型1 = unit<QRadioButton>(nullptr, "线型1", QRect(), QStringLiteral("全部线条"));
+  线型2 = unit<QRadioButton>(nullptr, "线型2", QRect(), QStringLiteral("外框和表头线"));
+  线型3 = unit<QRadioButton>(nullptr, "线型3", QRect(), QStringLiteral("外框和行线"));
+  线型4 = unit<QRadioButton>(nullptr, "线型4", QRect(), QStringLiteral("外框、表头框和列线"));
   line_styles_ = new QButtonGroup(this);
   QRadioButton* styles[] = {线型1, 线型2, 线型3, 线型4};
   for (int i = 0; i < 4; ++i) {
@@ -92,10 +88,10 @@ PrintSetupWindow::PrintSetupWindow(const PrintSetupJob& job, QWidget* parent)
     lines->addWidget(styles[i], i / 2, i % 2);
   }
 
-  序号 = named(new QCheckBox(QStringLiteral("加序号")), "序号");
-  单选框1 = named(new QCheckBox(QStringLiteral("是否启用打印预览画面")), "单选框1");
-  保存按钮 = named(new QPushButton(QStringLiteral("保存设置")), "保存按钮");
-  推出按钮 = named(new QPushButton(QStringLiteral("退出(&E)")), "推出按钮");
+  序号 = unit<QCheckBox>(nullptr, "序号", QRect(), QStringLiteral("加序号"));
+  单选框1 = unit<QCheckBox>(nullptr, "单选框1", QRect(), QStringLiteral("是否启用打印预览画面"));
+  保存按钮 = unit<QPushButton>(nullptr, "保存按钮", QRect(), QStringLiteral("保存设置"));
+  推出按钮 = unit<QPushButton>(nullptr, "推出按钮", QRect(), QStringLiteral("退出(&E)"));
 
   auto* right = new QVBoxLayout;
   right->addLayout(form);

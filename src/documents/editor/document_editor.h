@@ -14,6 +14,7 @@
 #include "core/shared/module_routines.h"
 #include "core/shared/session.h"
 #include "documents/editor/documents_state.h"
+#include "documents/printing/print_snapshot.h"
 
 namespace documents {
 
@@ -102,5 +103,8 @@ QStringList shortcut_search_entries(DocumentsState& s, const QString& typed);
 void apply_unit_choice(DocumentsState& s, int index, const QString& text);
 void apply_warehouse_choice(DocumentsState& s, int index, const QString& text);
 void apply_person_choice(DocumentsState& s, const QString& text);
+
+// The open document as the bill and the receipt print it.
+DocumentPrintSnapshot print_snapshot(const DocumentsState& s);
 
 }  // namespace documents

@@ -15,6 +15,9 @@
 #include "documents/editor/documents_state.h"
 #include "documents/editor/pending_routines.h"
 #include "documents/editor/retained_documents.h"
+#include "documents/printing/bill_report.h"
+#include "documents/printing/document_print_settings.h"
+#include "documents/printing/receipt_print.h"
 #include "platform/process/process.h"
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
@@ -250,8 +253,8 @@ void DocumentWindow::build_menus() {
       "QMenuBar { background: transparent; color: white; } QMenuBar::item:selected { background: rgba(255,255,255,60); }"));
   打印操作 = 菜单条->addMenu(QStringLiteral("打印操作"));
   打印操作->setObjectName(QStringLiteral("打印操作"));
-  打印操作->addAction(QStringLiteral("账单打印"), this, [] { print_bill_command(); });
-  打印操作->addAction(QStringLiteral("小票打印"), this, [] { print_receipt(); });
+  打印操作->addAction(QStringLiteral("账单打印"), this, [this] { print_bill(); });
+  打印操作->addAction(QStringLiteral("小票打印"), this, [this] { print_document_receipt(); });
   主要操作 = 菜单条->addMenu(QStringLiteral("主要操作"));
   主要操作->setObjectName(QStringLiteral("主要操作"));
   主要操作->addAction(QStringLiteral("结账"), this, [] { check_and_open_checkout(); });
@@ -541,10 +544,10 @@ void DocumentWindow::document_toolbar_clicked(int index) {
       open_detail_entry();
       break;
     case kBillButton:
-      print_bill_command();
+      print_bill();
       break;
     case kReceiptButton:
-      print_receipt();
+      print_document_receipt();
       break;
     case kModifyButton:
       modify_button();
@@ -588,11 +591,19 @@ void DocumentWindow::dispatch_shortcut_key(int id) {
       check_and_open_checkout();
       break;
     case 8:
-      print_bill_command();
+      print_bill();
       break;
     default:
       break;
   }
+}
+
+void DocumentWindow::print_bill() {
+  print_bill_command(print_snapshot(documents), document_print_settings_file(documents.document_folder), this);
+}
+
+void DocumentWindow::print_document_receipt() {
+  print_receipt(print_snapshot(documents), document_print_settings_file(documents.document_folder));
 }
 
 void DocumentWindow::toggle_type_list() {

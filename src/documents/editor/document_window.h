@@ -66,6 +66,9 @@ class DocumentWindow : public platform::ui::FormWindow {
   void open_link_picker();
   void apply_picker_choice();
   void toggle_side_panel();
+  // The bill and the receipt of the open document.
+  void print_bill();
+  void print_document_receipt();
 
   QLabel* 欢迎图片框;
   platform::ui::ToolBar* 单据工具条;

@@ -18,10 +18,6 @@ void not_available(const char* what) {
 
 void check_and_open_checkout() { not_available("结账"); }
 
-void print_bill_command() { not_available("账单打印"); }
-
-void print_receipt() { not_available("小票打印"); }
-
 void open_detail_entry() { not_available("商品明细"); }
 
 bool process_workflow_action() {

@@ -1013,6 +1013,36 @@ bool Table::remove(const Condition& condition) {
   return true;
 }
 
+bool Table::negate(const QString& field, const Condition& condition) {
+  REQUIRE_OPEN(false);
+  const Schema& schema = s_->conn->schema();
+  const int f = schema.find(field);
+  if (f < 0) FAIL(QString("字段不存在：%1").arg(field));
+  if (!is_numeric(schema.fields[f].type)) FAIL(QString("不是数字字段：%1").arg(field));
+  QString error;
+  CompiledCondition c;
+  if (!detail::compile(condition, schema, &c, &error)) FAIL(error);
+  if (!s_->conn->begin(&error)) FAIL(error);
+  if (c.needs_check) {
+    if (!fill_picks(s_->conn.get(), condition, &error)) WRITE_FAIL(error);
+    c = CompiledCondition();
+    c.where = "rowid IN (SELECT r FROM temp._pick)";
+  }
+  const QString col = quote(schema.fields[f].name);
+  sqlite3_stmt* st = s_->conn->prepare(QString("UPDATE %1 SET %2 = -%2 WHERE abs(%2) > %3 AND %4")
+                                           .arg(s_->conn->table("data"), col)
+                                           .arg(text::kTolerance)
+                                           .arg(c.where),
+                                       &error);
+  if (!st) WRITE_FAIL(error);
+  detail::bind_values(st, c.binds, 1);
+  const int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  s_->conn->data_changed();
+  if (rc != SQLITE_DONE) WRITE_FAIL(detail::sqlite_error(s_->conn->db()));
+  return true;
+}
+
 bool Table::zap() { return remove(Condition()); }
 
 // ---- copies ------------------------------------------------------------------

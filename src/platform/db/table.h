@@ -185,6 +185,9 @@ class Table {
   [[nodiscard]] bool replace(const Condition& condition, const QString& field, const QVariant& value);
   [[nodiscard]] bool replace(const Condition& condition, const QString& field, const ValueFn& value);
   [[nodiscard]] bool remove(const Condition& condition);
+  // Turns the number field of the matching records into its negative, in one
+  // statement; a value within 1e-7 of zero stays as stored (never -0).
+  [[nodiscard]] bool negate(const QString& field, const Condition& condition = {});
   [[nodiscard]] bool zap();  // removes every record
   bool pack() { return ok_if_open(); }
 

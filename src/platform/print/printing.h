@@ -76,6 +76,8 @@ class LinePrinter {
   // orientation; a line starts at its left margin). Drops anything not ended.
   void start(const PageSetup& setup);
   bool started() const { return started_; }
+  // The set-up of the job started last.
+  const PageSetup& setup() const { return setup_; }
 
   void set_position(int x, int y) {
     x_ = x;

@@ -25,11 +25,16 @@ T* unit(QWidget* parent, const char* name, QRect geometry) {
   return w;
 }
 
-// The same for a unit that shows a text from the start: a label's text, a button's caption.
+// The same for a unit that shows a text from the start: a label's text, a button's
+// caption, a group box's title.
 template <typename T>
 T* unit(QWidget* parent, const char* name, QRect geometry, const QString& text) {
   T* w = unit<T>(parent, name, geometry);
-  w->setText(text);
+  if constexpr (requires { w->setText(text); }) {
+    w->setText(text);
+  } else {
+    w->setTitle(text);
+  }
   return w;
 }
 

@@ -1,0 +1,223 @@
+#include "documents/printing/document_print_settings.h"
+
+#include <QDir>
+#include <cmath>
+
+#include "platform/settings/ini_file.h"
+#include "platform/text/numbers.h"
+
+namespace documents {
+
+namespace {
+
+using platform::settings::ini_read;
+
+bool setup(SettingsReader reader) { return reader == SettingsReader::kSetupWindow; }
+
+// Placeholder company texts a new installation shows until the shop enters its own.
+const QStringList kSampleCompanyTexts = {
+    QStringLiteral("本店名称"),       QStringLiteral("本店地址"),      QStringLiteral("www.example.com"),
+    QStringLiteral("0000-00000000"), QStringLiteral("13000000000"),  QStringLiteral("0000-00000001"),
+    QStringLiteral("shop@example.com"), QStringLiteral("10000"),
+};
+
+}  // namespace
+
+QString document_print_settings_file(const QString& document_folder) {
+  return QDir(document_folder).filePath(kDocumentPrintSettingsFileName);
+}
+
+BillSettings bill_settings_defaults(SettingsReader reader) {
+  BillSettings d;
+  d.paper = QString();
+  d.orientation = QStringLiteral("0");
+  d.title_font = QStringLiteral("黑体,18");
+  d.table_font = setup(reader) ? QStringLiteral("宋体,11") : QStringLiteral("宋体,10");
+  d.statement_font = QStringLiteral("宋体,9");
+  d.rows = QStringLiteral("6");
+  d.row_height = QStringLiteral("60");
+  d.copies = QStringLiteral("1");
+  d.top = QStringLiteral("100");
+  d.bottom = QStringLiteral("100");
+  d.left = QStringLiteral("120");
+  d.right = QStringLiteral("120");
+  d.print_at_once = kNo;
+  d.statement_block = kYes;
+  d.hint_title = QString();
+  d.hint_last_number = kYes;
+  d.hint_last_balance = kYes;
+  d.hint_new_balance = kYes;
+  d.hint_end = QString();
+  return d;
+}
+
+BillSettings read_bill_settings(const QString& file, SettingsReader reader) {
+  using namespace bill_keys;
+  const BillSettings d = bill_settings_defaults(reader);
+  auto read = [&](const QString& key, const QString& fallback) { return ini_read(file, kBillSection, key, fallback); };
+  BillSettings s;
+  s.paper = read(kPaper, d.paper);
+  s.orientation = read(kOrientation, d.orientation);
+  s.title_font = read(kTitleFont, d.title_font);
+  s.table_font = read(kTableFont, d.table_font);
+  s.statement_font = read(kStatementFont, d.statement_font);
+  s.rows = read(kRows, d.rows);
+  s.row_height = read(kRowHeight, d.row_height);
+  s.copies = read(kCopies, d.copies);
+  s.top = read(kTop, d.top);
+  s.bottom = read(kBottom, d.bottom);
+  s.left = read(kLeft, d.left);
+  s.right = read(kRight, d.right);
+  s.print_at_once = read(kPrintAtOnce, d.print_at_once);
+  s.statement_block = read(kStatementBlock, d.statement_block);
+  s.hint_title = read(kHintTitle, d.hint_title);
+  s.hint_last_number = read(kHintLastNumber, d.hint_last_number);
+  s.hint_last_balance = read(kHintLastBalance, d.hint_last_balance);
+  s.hint_new_balance = read(kHintNewBalance, d.hint_new_balance);
+  s.hint_end = read(kHintEnd, d.hint_end);
+  return s;
+}
+
+QStringList receipt_item_keys() {
+  return {QStringLiteral("日期"),     QStringLiteral("客户姓名"), QStringLiteral("客户级别"),
+          QStringLiteral("折扣比例"), QStringLiteral("折扣金额"), QStringLiteral("现收金额"),
+          QStringLiteral("挂账金额"), QStringLiteral("赠送金额"), QStringLiteral("卡抵金额"),
+          QStringLiteral("分抵金额"), QStringLiteral("备注")};
+}
+
+namespace {
+
+// The line switches in the order of receipt_item_keys(), then 应收金额.
+std::array<QString*, 12> receipt_switches(ReceiptSettings& s) {
+  return {&s.date, &s.customer_name, &s.customer_level, &s.discount_ratio, &s.discount_amount, &s.cash,
+          &s.credit, &s.gift, &s.card, &s.points, &s.comment, &s.amount_due};
+}
+
+}  // namespace
+
+ReceiptSettings receipt_settings_defaults(SettingsReader reader) {
+  ReceiptSettings d;
+  d.title = kDefaultReceiptTitle;
+  d.paper = setup(reader) ? kReceiptPaperA4 : kReceiptPaperRoll;
+  d.orientation = QStringLiteral("1");
+  d.width = QStringLiteral("2100");
+  d.height = setup(reader) ? QStringLiteral("2900") : QStringLiteral("2970");
+  d.top = d.bottom = d.left = d.right = QStringLiteral("50");
+  d.footer1 = setup(reader) ? QStringLiteral("欢迎光临") : QString();
+  d.footer2 = setup(reader) ? QStringLiteral("谢谢惠顾") : QString();
+  d.copies = QStringLiteral("1");
+  for (QString* item : receipt_switches(d)) *item = kTrue;
+  // No 备注 line unless the set-up window switched it on.
+  if (!setup(reader)) d.comment = QString();
+  return d;
+}
+
+ReceiptSettings read_receipt_settings(const QString& file, SettingsReader reader) {
+  using namespace receipt_keys;
+  ReceiptSettings d = receipt_settings_defaults(reader);
+  auto read = [&](const QString& key, const QString& fallback) {
+    return ini_read(file, kReceiptSection, key, fallback);
+  };
+  ReceiptSettings s;
+  s.title = read(kTitle, d.title);
+  s.paper = read(kPaper, d.paper);
+  s.orientation = read(kOrientation, d.orientation);
+  s.width = read(kWidth, d.width);
+  s.height = read(kHeight, d.height);
+  s.top = read(kTop, d.top);
+  s.bottom = read(kBottom, d.bottom);
+  s.left = read(kLeft, d.left);
+  s.right = read(kRight, d.right);
+  s.footer1 = read(kFooter1, d.footer1);
+  s.footer2 = read(kFooter2, d.footer2);
+  s.copies = read(kCopies, d.copies);
+  QStringList keys = receipt_item_keys();
+  keys << kAmountDue;
+  const auto defaults = receipt_switches(d);
+  const auto values = receipt_switches(s);
+  for (size_t i = 0; i < values.size(); ++i) *values[i] = read(keys[static_cast<int>(i)], *defaults[i]);
+  return s;
+}
+
+ApprovalSettings approval_settings_defaults(SettingsReader reader) {
+  if (setup(reader)) return {QStringLiteral("审核"), QStringLiteral("-1")};
+  return {};
+}
+
+ApprovalSettings read_approval_settings(const QString& file, SettingsReader reader) {
+  const ApprovalSettings d = approval_settings_defaults(reader);
+  return {ini_read(file, kApprovalSection, approval_keys::kCaption, d.caption),
+          ini_read(file, kApprovalSection, approval_keys::kKind, d.kind)};
+}
+
+QString default_company_flags() {
+  QStringList flags;
+  for (int i = 0; i < kCompanyParts; ++i) flags << kFlagOn;
+  return flags.join(u'|');
+}
+
+QString default_company_texts() { return (QStringList{kDefaultCompanyFont} + kSampleCompanyTexts).join(u'|'); }
+
+CompanySettings company_settings_from_lists(const QString& flags, const QString& texts) {
+  CompanySettings s;
+  const QStringList flag_parts = flags.split(u'|');
+  const QStringList text_parts = texts.split(u'|');
+  for (int i = 0; i < kCompanyParts; ++i) {
+    s.flags[i] = i < flag_parts.size() ? flag_parts[i] : kFlagOn;
+    s.text_stored[i] = i < text_parts.size();
+    s.texts[i] = s.text_stored[i] ? text_parts[i] : QString();
+  }
+  if (s.texts[0].trimmed().isEmpty()) s.texts[0] = kDefaultCompanyFont;
+  return s;
+}
+
+CompanySettings read_company_settings(const QString& file) {
+  return company_settings_from_lists(ini_read(file, kCompanySection, company_keys::kFlags, default_company_flags()),
+                                     ini_read(file, kCompanySection, company_keys::kTexts, default_company_texts()));
+}
+
+QStringList split_shortcut_list(const QString& stored, const QString& default_list) {
+  QStringList parts = stored.split(u'/');
+  const QStringList defaults = default_list.split(u'/');
+  if (parts.size() > kShortcutCount) parts = parts.mid(0, kShortcutCount);
+  while (parts.size() < kShortcutCount) parts << defaults.value(parts.size());
+  return parts;
+}
+
+ShortcutSettings read_shortcut_settings(const QString& file) {
+  auto list = [&](const QString& key, const QString& fallback) {
+    return split_shortcut_list(ini_read(file, kShortcutSection, key, fallback), fallback);
+  };
+  ShortcutSettings s;
+  s.document_names = list(shortcut_keys::kDocumentNames, kDefaultShortcutNames);
+  s.document_codes = list(shortcut_keys::kDocumentCodes, kDefaultShortcutCodes);
+  s.detail_names = list(shortcut_keys::kDetailNames, kDefaultShortcutNames);
+  s.detail_codes = list(shortcut_keys::kDetailCodes, kDefaultShortcutCodes);
+  return s;
+}
+
+int bill_paper_code(const QString& paper) {
+  if (paper.isEmpty()) return 2;
+  return platform::text::clamped_whole(platform::text::to_number(paper.left(4).trimmed()), -1, 99999);
+}
+
+int setting_whole_number(const QString& text, int low, int high, int fallback) {
+  const std::optional<double> value = platform::text::parse_number(text);
+  if (!value || std::floor(*value) < low) return fallback;
+  return platform::text::clamped_whole(*value, low, high);
+}
+
+int bill_rows_per_page(const QString& rows) { return setting_whole_number(rows, 1, 100000, kDefaultBillRows); }
+
+int bill_page_count(int lines, int rows_per_page) {
+  if (rows_per_page < 1 || lines < 1) return 1;
+  return (lines + rows_per_page - 1) / rows_per_page;
+}
+
+int receipt_copies(const QString& copies) {
+  const std::optional<double> value = platform::text::parse_number(copies);
+  if (!value || *value < 1) return 1;
+  return platform::text::clamped_whole(*value, 1, kMostReceiptCopies);
+}
+
+}  // namespace documents

@@ -1,0 +1,101 @@
+#include "partners/account_postings.h"
+
+#include "partners/customer_table.h"
+#include "partners/supplier_records.h"
+#include "platform/db/condition.h"
+#include "platform/db/table.h"
+#include "platform/text/numbers.h"
+
+namespace partners {
+
+using platform::db::Table;
+using platform::text::kTolerance;
+using platform::text::round_to;
+
+namespace {
+
+// 单位编号 is a number field compared as the text the document window shows.
+platform::db::Condition number_is(const QString& number) {
+  return platform::db::where(
+      [number](const platform::db::Record& r) { return r.text(partner_field::kNumber) == number; });
+}
+
+bool collects_points(const CustomerPosting& p) {
+  return p.points_allowed && p.points_end.isValid() && p.points_end > p.document_date;
+}
+
+}  // namespace
+
+double points_used(const CustomerPosting& p) {
+  if (!collects_points(p) || p.rule.cash_value <= kTolerance) return 0;
+  return round_to(p.rule.points_for_cash(p.points), 2);
+}
+
+double points_earned(const CustomerPosting& p) {
+  if (!collects_points(p) || p.rule.sales_amount <= kTolerance) return 0;
+  return round_to(p.rule.points_for_sale(p.document_amount), 2);
+}
+
+QString customer_posting_refusal(const CustomerAccount& before, const CustomerPosting& posting) {
+  if (!posting.is_return && platform::text::num_greater(posting.card, before.card_balance))
+    return kCardBalanceShortMessage;
+  return QString();
+}
+
+CustomerAccount customer_account_after(const CustomerAccount& before, const CustomerPosting& posting) {
+  const double sign = posting.is_return ? -1 : 1;
+  CustomerAccount after;
+  after.balance = before.balance + sign * posting.credit;
+  after.card_balance = before.card_balance - sign * posting.card;
+  after.points = before.points + sign * (points_earned(posting) - points_used(posting));
+  if (platform::text::num_less(after.points, 0)) after.points = 0;
+  after.last_document = posting.document_number;
+  return after;
+}
+
+CustomerAccountUpdate post_customer_account(const QString& customer_table, const QString& password,
+                                            const CustomerPosting& posting) {
+  namespace f = customer_field;
+  Table customers;
+  if (!customers.open(customer_table, password)) return {SaveResult::failure(customers.error()), std::nullopt};
+  customers.first();
+  if (!customers.find(number_is(posting.customer_number))) {
+    const QString refusal = customer_posting_refusal(CustomerAccount{}, posting);
+    if (!refusal.isEmpty()) return {SaveResult::failure(refusal), std::nullopt};
+    return {SaveResult::success(), std::nullopt};
+  }
+  CustomerAccount before;
+  before.balance = customers.number(f::kBalance);
+  before.card_balance = customers.number(f::kCardBalance);
+  before.points = customers.number(f::kPoints);
+  before.last_document = customers.text(f::kLastDocument);
+  const QString refusal = customer_posting_refusal(before, posting);
+  if (!refusal.isEmpty()) return {SaveResult::failure(refusal), std::nullopt};
+
+  const CustomerAccount after = customer_account_after(before, posting);
+  if (!customers.set_values({{f::kBalance, after.balance},
+                             {f::kCardBalance, after.card_balance},
+                             {f::kPoints, after.points},
+                             {f::kLastDocument, after.last_document}}) ||
+      !customers.close())
+    return {SaveResult::failure(customers.error()), std::nullopt};
+  return {SaveResult::success(), after};
+}
+
+SupplierAccountUpdate post_supplier_account(const QString& supplier_table, const QString& password,
+                                            const SupplierPosting& posting) {
+  namespace f = supplier_field;
+  Table suppliers;
+  if (!suppliers.open(supplier_table, password)) return {SaveResult::failure(suppliers.error()), std::nullopt};
+  suppliers.first();
+  if (!suppliers.find(number_is(posting.supplier_number))) return {SaveResult::success(), std::nullopt};
+  SupplierAccount after;
+  after.balance = suppliers.number(f::kBalance) + (posting.is_return ? -posting.credit : posting.credit);
+  after.last_document = posting.document_number;
+  if (!suppliers.set_values({{f::kBalance, after.balance}, {f::kLastDocument, after.last_document}}) ||
+      !suppliers.close())
+    return {SaveResult::failure(suppliers.error()), std::nullopt};
+  return {SaveResult::success(), after};
+}
+
+}  // namespace partners

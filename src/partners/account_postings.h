@@ -1,0 +1,102 @@
+#pragma once
+
+// What a posted goods document changes in its partner's account: a customer's
+// running credit balance, stored-value card balance, points and last document; a
+// supplier's running balance and last document. The posting hands in the figures of
+// the document and its checkout; nothing here touches a widget or shows a message.
+//
+// Each routine opens the partner table, changes the partner's record and closes it.
+// Inside an open platform::db::AtomicChange the table must take part in it and the
+// change commits the write; otherwise the write is committed before the routine
+// returns. A partner that is not in its table is no failure: nothing changes.
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+#include "partners/points_rule.h"
+#include "partners/save_result.h"
+
+namespace partners {
+
+inline const QString kCardBalanceShortMessage = QStringLiteral("储值卡余额不足");
+
+// A sales document as its customer's account sees it.
+struct CustomerPosting {
+  QString customer_number;  // 单位编号, compared as text
+  QString document_number;
+  QDate document_date;
+  bool is_return = false;       // a customer return gives every part back
+  double document_amount = 0;   // the amount points are earned on
+  double credit = 0;            // part put on credit
+  double card = 0;              // part paid from the stored-value card
+  double points = 0;            // part paid with points, in money
+  bool points_allowed = false;  // the customer's level collects points
+  QDate points_end;             // last day of the level's points period
+  PointsRule rule;              // 元 earns 分, 到分 are worth 到元
+};
+
+// The account fields of a customer record.
+struct CustomerAccount {
+  double balance = 0;       // 上次金额, the running credit balance
+  double card_balance = 0;  // 储值金额
+  double points = 0;        // 累计积分
+  QString last_document;    // 上次单据号
+
+  friend bool operator==(const CustomerAccount&, const CustomerAccount&) = default;
+};
+
+// Points are used and earned only while the level collects points and before the
+// last day of its period; a rule whose divisor is not above 1e-7 moves none. Both
+// are rounded to 2 decimals.
+double points_used(const CustomerPosting& posting);
+double points_earned(const CustomerPosting& posting);
+
+// Why the posting cannot go into an account holding `before`: a card part above the
+// card balance (the card never goes below 0). Empty when it can.
+QString customer_posting_refusal(const CustomerAccount& before, const CustomerPosting& posting);
+
+// The account after the posting. A sale adds its credit part, takes its card part
+// off the card and its points part (as points) off the points, and adds the points
+// its amount earns; a return gives back the credit, card and points parts and takes
+// back the points its amount earned. Points never fall below 0.
+CustomerAccount customer_account_after(const CustomerAccount& before, const CustomerPosting& posting);
+
+struct CustomerAccountUpdate {
+  SaveResult result;
+  std::optional<CustomerAccount> account;  // as stored after; none for an unknown customer
+};
+
+// Applies the posting to the first customer of khsz.edb whose number is the
+// posting's. A refused posting (kCardBalanceShortMessage) writes nothing; a card
+// part for a customer who is not in the table is refused as well, having no card
+// to be paid from.
+CustomerAccountUpdate post_customer_account(const QString& customer_table, const QString& password,
+                                            const CustomerPosting& posting);
+
+// A purchase-family document as its supplier's account sees it.
+struct SupplierPosting {
+  QString supplier_number;  // 单位编号, compared as text
+  QString document_number;
+  bool is_return = false;  // goods returned to the supplier
+  double credit = 0;       // part put on credit
+};
+
+struct SupplierAccount {
+  double balance = 0;     // 上次余额
+  QString last_document;  // 上次单据号
+
+  friend bool operator==(const SupplierAccount&, const SupplierAccount&) = default;
+};
+
+struct SupplierAccountUpdate {
+  SaveResult result;
+  std::optional<SupplierAccount> account;  // as stored after; none for an unknown supplier
+};
+
+// Adds the credit part to the supplier's balance (a return takes it off) and
+// remembers the document, in the first supplier of gysz.edb with that number.
+SupplierAccountUpdate post_supplier_account(const QString& supplier_table, const QString& password,
+                                            const SupplierPosting& posting);
+
+}  // namespace partners

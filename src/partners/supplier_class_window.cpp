@@ -1,0 +1,129 @@
+#include "partners/supplier_class_window.h"
+
+#include <tuple>
+
+#include "core/shared/tree_table.h"
+#include "partners/hub_rights.h"
+#include "platform/db/table.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/units.h"
+
+namespace partners {
+
+using platform::ui::MessageIcon;
+using platform::ui::unit;
+
+namespace {
+const QString kRenamePrompt = QStringLiteral("被修改的名称是：");
+const QString kRenameTitle = QStringLiteral("修改尺码型号分类名称");
+}  // namespace
+
+SupplierClassWindow::SupplierClassWindow(const QString& class_table, const QString& supplier_table,
+                                         const QString& password, QWidget* parent)
+    : FormWindow(kSupplierClassesTitle, QSize(330, 420), parent),
+      class_table_(class_table),
+      supplier_table_(supplier_table),
+      password_(password) {
+  resize(design_size());
+  供应分类树型框 = unit<platform::ui::Tree>(this, "供应分类树型框", QRect(8, 8, 314, 360));
+  int left = 8;
+  for (auto [button, name, caption] : {std::tuple{&按钮5, "按钮5", "加同级"}, std::tuple{&按钮6, "按钮6", "加下级"},
+                                       std::tuple{&按钮7, "按钮7", "修改"}, std::tuple{&按钮8, "按钮8", "删除"},
+                                       std::tuple{&按钮1, "按钮1", "保存"}}) {
+    *button = unit<QPushButton>(this, name, QRect(left, 380, 58, 28));
+    (*button)->setText(QString::fromUtf8(caption));
+    left += 63;
+  }
+  分类修改 = new QMenu(QStringLiteral("分类修改"), this);
+  分类修改->addAction(QStringLiteral("添加分类同级"), this, [this] { add_sibling(); });
+  分类修改->addAction(QStringLiteral("添加分类下级"), this, [this] { add_child(); });
+  分类修改->addAction(QStringLiteral("修改分类"), this, [this] { rename_selected(); });
+  分类修改->addAction(QStringLiteral("删除分类"), this, [this] { delete_selected(); });
+
+  connect(按钮5, &QPushButton::clicked, this, [this] { add_sibling(); });
+  connect(按钮6, &QPushButton::clicked, this, [this] { add_child(); });
+  connect(按钮7, &QPushButton::clicked, this, [this] { rename_selected(); });
+  connect(按钮8, &QPushButton::clicked, this, [this] { delete_selected(); });
+  connect(按钮1, &QPushButton::clicked, this, [this] { std::ignore = save_classes(); });
+  connect(供应分类树型框, &platform::ui::Tree::double_clicked, this, [this] { rename_selected(); });
+  connect(供应分类树型框, &platform::ui::Tree::right_clicked, this,
+          [this](int, const QPoint& at) { 分类修改->popup(at); });
+}
+
+void SupplierClassWindow::on_created() { load_classes(); }
+
+void SupplierClassWindow::load_classes() {
+  platform::db::Table table;
+  if (!table.open(class_table_, password_)) {
+    platform::ui::message_box(table.error(), QString(), MessageIcon::kError);
+    return;
+  }
+  供应分类树型框->clear_items();
+  core::load_category_tree(供应分类树型框, table);
+  stored_paths_ = stored_class_paths(tree_items());
+}
+
+QList<goods::ClassItem> SupplierClassWindow::tree_items() const {
+  QList<goods::ClassItem> items;
+  for (const platform::ui::TreeItemData& item : 供应分类树型框->items())
+    items.append({item.text, item.image, item.selected_image, item.value, item.depth});
+  return items;
+}
+
+void SupplierClassWindow::add_sibling() { std::ignore = core::tree_add_sibling_item(供应分类树型框); }
+
+void SupplierClassWindow::add_child() {
+  if (供应分类树型框->selected() < 0) return;
+  std::ignore = core::tree_add_child_item(供应分类树型框);
+}
+
+void SupplierClassWindow::rename_selected() {
+  const int index = 供应分类树型框->selected();
+  if (index < 0) return;
+  const QString title = 供应分类树型框->text(index);
+  const std::optional<QString> entered = platform::ui::input_box(kRenamePrompt + title, kRenameTitle, title);
+  if (!entered) return;
+  // A title the table cannot hold would fail the save; a cut one would lose its suppliers.
+  if (const QString refusal = core::tree_title_refusal(*entered); !refusal.isEmpty()) {
+    platform::ui::message_box(refusal);
+    return;
+  }
+  供应分类树型框->set_text(index, *entered);
+}
+
+void SupplierClassWindow::delete_selected() {
+  const int index = 供应分类树型框->selected();
+  if (index < 0) return;
+  // The class as the tree names it now and as the suppliers know it, each with the
+  // classes below it.
+  QStringList paths{core::tree_item_path(供应分类树型框)};
+  const int value = 供应分类树型框->value(index);
+  if (value >= 1 && value <= stored_paths_.size()) paths << stored_paths_[value - 1];
+  QString error;
+  const bool has_suppliers = suppliers_under_classes(supplier_table_, password_, paths, &error);
+  if (!error.isEmpty()) {
+    platform::ui::message_box(error, QString(), MessageIcon::kError);
+    return;
+  }
+  if (has_suppliers) {
+    platform::ui::message_box(kClassHasSuppliersMessage, QString(), MessageIcon::kError);
+    return;
+  }
+  供应分类树型框->remove(index);
+}
+
+bool SupplierClassWindow::save_classes() {
+  const QList<goods::ClassItem> items = tree_items();
+  const QList<ClassMove> moves = class_moves(items, stored_paths_);
+  QString error;
+  if (!save_supplier_classes(class_table_, supplier_table_, password_, items, moves, &error)) {
+    platform::ui::message_box(goods::tree_save_failed_message(error), QString(), MessageIcon::kError);
+    return false;
+  }
+  last_moves_ = moves;
+  load_classes();
+  emit saved();
+  return true;
+}
+
+}  // namespace partners

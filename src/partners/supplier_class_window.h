@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QList>
+#include <QMenu>
+#include <QPushButton>
+#include <QStringList>
+
+#include "partners/supplier_classes.h"
+#include "platform/ui/form_window.h"
+#include "platform/ui/tree.h"
+
+namespace partners {
+
+// "供应商分类": the supplier class tree, edited in the tree box and written with
+// 保存 (save_supplier_classes), which also carries renamed classes into the
+// suppliers' 分类. Edits not saved are lost when the window closes. Says `saved`
+// after a save; last_moves() then holds the class paths that moved.
+class SupplierClassWindow : public platform::ui::FormWindow {
+  Q_OBJECT
+
+ public:
+  SupplierClassWindow(const QString& class_table, const QString& supplier_table, const QString& password,
+                      QWidget* parent = nullptr);
+
+  platform::ui::Tree* 供应分类树型框;
+  QPushButton* 按钮5;
+  QPushButton* 按钮6;
+  QPushButton* 按钮7;
+  QPushButton* 按钮8;
+  QPushButton* 按钮1;
+  QMenu* 分类修改;
+
+  void add_sibling();
+  void add_child();
+  void rename_selected();
+  void delete_selected();
+  // save_supplier_classes on the tree as shown; false (said) when a write failed.
+  bool save_classes();
+
+  const QList<ClassMove>& last_moves() const { return last_moves_; }
+
+ signals:
+  void saved();
+
+ protected:
+  void on_created() override;
+
+ private:
+  QList<goods::ClassItem> tree_items() const;
+  // The tree from gyfl.edb, and the stored path of every class in it.
+  void load_classes();
+
+  QString class_table_;
+  QString supplier_table_;
+  QString password_;
+  QStringList stored_paths_;
+  QList<ClassMove> last_moves_;
+};
+
+}  // namespace partners

@@ -1,0 +1,395 @@
+#include "partners/supplier_hub_window.h"
+
+#include <QEvent>
+#include <QIntValidator>
+#include <QDoubleValidator>
+#include <tuple>
+
+#include "core/shared/tree_table.h"
+#include "partners/customer_records.h"
+#include "partners/customers_state.h"
+#include "partners/free_numbers.h"
+#include "partners/hub_rights.h"
+#include "partners/number_proposal.h"
+#include "partners/partner_list_support.h"
+#include "partners/supplier_class_window.h"
+#include "partners/supplier_classes.h"
+#include "platform/db/table.h"
+#include "platform/files/files.h"
+#include "platform/files/program_dir.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/windows.h"
+
+namespace partners {
+
+using platform::ui::MessageIcon;
+using platform::ui::unit;
+
+namespace {
+
+const QString kNumberTip = QStringLiteral("系统自动填列，不能修改");
+const PartnerListPrint kSupplierListPrint{QStringLiteral("供应高级表"), QStringLiteral("供应商信息表"),
+                                          QStringLiteral("65"), QStringLiteral("供应商打印设置")};
+constexpr int kColumnPercents[] = {9, 17, 9, 14, 17, 9, 13, 9};
+
+QLineEdit* labelled_box(QWidget* page, const char* label_name, const QString& caption, const char* box_name,
+                        int left, int top) {
+  unit<QLabel>(page, label_name, QRect(left, top, 80, 22))->setText(caption);
+  return unit<QLineEdit>(page, box_name, QRect(left + 82, top, 150, 22));
+}
+
+}  // namespace
+
+SupplierHubWindow::SupplierHubWindow(QWidget* parent) : FormWindow(kSupplierHubTitle, QSize(800, 600), parent) {
+  resize(design_size());
+  供应工具条 = unit<platform::ui::ToolBar>(this, "供应工具条", QRect(0, 0, 800, 34));
+  供应工具条->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  for (const char* caption : {"新建", "全部打开", "打印", "打印设置", "查询", "分类"})
+    供应工具条->add_button(QString::fromUtf8(caption));
+  供应分类框 = unit<platform::ui::Tree>(this, "供应分类框", QRect(0, 42, 180, 550));
+  供应高级表 = unit<platform::ui::Grid>(this, "供应高级表", QRect(188, 42, 604, 550));
+
+  供应选择夹 = unit<QTabWidget>(this, "供应选择夹", QRect(140, 120, 560, 340));
+  auto* query_page = new QWidget;
+  标签18 = unit<QLabel>(query_page, "标签18", QRect(12, 12, 80, 22));
+  标签18->setText(QStringLiteral("快捷查询："));
+  供应查询编辑框 = unit<QLineEdit>(query_page, "供应查询编辑框", QRect(94, 12, 200, 22));
+  供应查询表 = unit<platform::ui::Grid>(query_page, "供应查询表", QRect(12, 44, 530, 250));
+  auto* record_page = new QWidget;
+  供应工具条1 = unit<platform::ui::ToolBar>(record_page, "供应工具条1", QRect(0, 0, 556, 32));
+  供应工具条1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  for (const char* caption : {"保存", "修改", "删除", "", "", "上一条", "", "下一条"})
+    供应工具条1->add_button(QString::fromUtf8(caption));
+  编号编辑框11 = labelled_box(record_page, "标签2", QStringLiteral("*单位编号："), "编号编辑框11", 8, 44);
+  名称编辑框11 = labelled_box(record_page, "标签3", QStringLiteral("*单位名称："), "名称编辑框11", 8, 76);
+  地址编辑框11 = labelled_box(record_page, "标签4", QStringLiteral("单位地址："), "地址编辑框11", 8, 108);
+  快捷编辑框11 = labelled_box(record_page, "标签5", QStringLiteral("快捷方式："), "快捷编辑框11", 8, 140);
+  人编辑框11 = labelled_box(record_page, "标签6", QStringLiteral("联系人："), "人编辑框11", 8, 172);
+  电话编辑框11 = labelled_box(record_page, "标签7", QStringLiteral("联系电话："), "电话编辑框11", 8, 204);
+  账款编辑框11 = labelled_box(record_page, "标签8", QStringLiteral("挂账金额："), "账款编辑框11", 8, 236);
+  编号编辑框11->setValidator(new QIntValidator(编号编辑框11));
+  编号编辑框11->setToolTip(kNumberTip);
+  账款编辑框11->setValidator(new QDoubleValidator(账款编辑框11));
+  标签1 = unit<QLabel>(record_page, "标签1", QRect(260, 44, 80, 22));
+  标签1->setText(QStringLiteral("修改分类"));
+  编辑框1 = unit<QLineEdit>(record_page, "编辑框1", QRect(342, 44, 200, 22));
+  编辑框1->setReadOnly(true);
+  显示分类框 = unit<platform::ui::Tree>(record_page, "显示分类框", QRect(260, 76, 282, 182));
+  供应选择夹->addTab(query_page, QStringLiteral("单据项目"));
+  供应选择夹->addTab(record_page, QStringLiteral("基本情况"));
+  超级按钮1 = unit<platform::ui::SuperButton>(供应选择夹, "超级按钮1", QRect(530, 0, 26, 22));
+  超级按钮1->setText(QStringLiteral("×"));
+  供应选择夹->hide();
+
+  名称编辑框11->installEventFilter(this);
+  connect(供应工具条, &platform::ui::ToolBar::buttonClicked, this, [this](int index) {
+    switch (index) {
+      case kNewButton:
+        new_supplier();
+        break;
+      case kOpenAllButton:
+        open_all();
+        break;
+      case kPrintButton:
+        print_list();
+        break;
+      case kPrintSetupButton:
+        open_print_setup();
+        break;
+      case kQueryButton:
+        show_tab_page(0);
+        break;
+      case kClassesButton:
+        open_class_window();
+        break;
+      default:
+        break;
+    }
+  });
+  connect(供应工具条1, &platform::ui::ToolBar::buttonClicked, this, [this](int index) {
+    switch (index) {
+      case kSaveButton:
+        add_supplier_from_boxes();
+        break;
+      case kModifyButton:
+        modify_selected_supplier();
+        break;
+      case kDeleteButton:
+        delete_selected_supplier();
+        break;
+      case kPreviousButton:
+        step_row(-1);
+        break;
+      case kNextButton:
+        step_row(1);
+        break;
+      default:
+        break;
+    }
+  });
+  connect(供应高级表, &platform::ui::Grid::current_cell_changed, this, [this] {
+    if (selected_row() >= 1) show_supplier_row();
+  });
+  connect(供应高级表, &platform::ui::Grid::double_clicked, this, [this] { show_tab_page(1); });
+  connect(供应分类框, &platform::ui::Tree::selection_changed, this, [this](int index, int cause) {
+    if (cause != platform::ui::kByKeyboard && index >= 0) filter_by_class(index);
+  });
+  connect(显示分类框, &platform::ui::Tree::selection_changed, this, [this](int index, int cause) {
+    if (cause == platform::ui::kByKeyboard || index < 0 || syncing_trees_) return;
+    customers.supplier_class_path = core::tree_item_path(显示分类框);
+    编辑框1->setText(customers.supplier_class_path);
+    picked_class_ = customers.supplier_class_path;
+  });
+  connect(超级按钮1, &QPushButton::clicked, 供应选择夹, &QWidget::hide);
+  connect_quick_search(this, 供应查询编辑框, 供应查询表, 供应高级表, supplier_tables().partner_table,
+                       [this](const platform::db::Condition& condition) { list_suppliers(condition); },
+                       [this] { show_supplier_row(); });
+}
+
+void SupplierHubWindow::on_created() {
+  maximise();
+  // A missing folder makes the work table's writes fail, and those say so.
+  std::ignore = platform::files::make_folder(platform::files::program_dir() + QStringLiteral("/lsk"));
+  platform::ui::Grid* grid = 供应高级表;
+  grid->set_editable(false);
+  grid->set_column_count(8);
+  grid->set_row_count(1);
+  grid->set_fixed_rows(1);
+  int column = 0;
+  for (const char* caption : {"编号", "单位名称", "联系人", "联系电话", "单位地址", "快捷方式", "上次单据号", "挂账金额"})
+    grid->set_text(0, column++, QString::fromUtf8(caption));
+  供应查询表->set_editable(false);
+  供应查询表->set_column_count(2);
+  供应查询表->set_row_count(1);
+  供应查询表->set_fixed_rows(1);
+  供应查询表->set_text(0, 0, QStringLiteral("编号"));
+  供应查询表->set_text(0, 1, QStringLiteral("单位名称"));
+  load_class_trees();
+  open_all();
+  grid->setStyleSheet(QStringLiteral("QTableWidget { background: %1; }").arg(palette().window().color().name()));
+}
+
+void SupplierHubWindow::on_size_changed() {
+  const int W = width();
+  const int H = height();
+  const int T = 供应工具条->height();
+  供应工具条->setGeometry(0, 0, W, T);
+  // The tree and the grid end 8 above the window's foot, so their last rows stay in sight.
+  供应分类框->setGeometry(0, T + 8, 供应分类框->width(), std::max(0, H - T - 16));
+  供应高级表->setGeometry(供应分类框->width() + 8, T + 8, std::max(0, W - 16 - 供应分类框->width()),
+                        供应分类框->height());
+  供应选择夹->move((W - 供应选择夹->width()) / 2, (H - 供应选择夹->height()) / 2);
+  供应选择夹->hide();
+  const int grid_width = 供应高级表->viewport()->width();
+  for (int c = 0; c < 8; ++c) 供应高级表->set_column_width(c, grid_width * kColumnPercents[c] / 100);
+}
+
+bool SupplierHubWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == 名称编辑框11 && event->type() == QEvent::FocusIn && 编号编辑框11->text().isEmpty() &&
+      !proposing_)
+    new_supplier();
+  return FormWindow::eventFilter(watched, event);
+}
+
+void SupplierHubWindow::show_tab_page(int page) {
+  供应选择夹->setTabVisible(page, true);
+  供应选择夹->setTabVisible(1 - page, false);
+  供应选择夹->setCurrentIndex(page);
+  超级按钮1->show();
+  供应选择夹->show();
+  供应选择夹->raise();
+}
+
+void SupplierHubWindow::load_class_trees() {
+  platform::db::Table table;
+  if (!table.open(supplier_class_table_path(), customers.table_password)) {
+    platform::ui::message_box(table.error(), QString(), MessageIcon::kError);
+    return;
+  }
+  for (platform::ui::Tree* tree : {供应分类框, 显示分类框}) {
+    if (table.count() == 0) tree->clear_items();
+    core::load_category_tree(tree, table);
+  }
+}
+
+void SupplierHubWindow::list_suppliers(const platform::db::Condition& condition) {
+  platform::ui::set_wait_cursor();
+  QString error;
+  const PartnerTables tables = supplier_tables();
+  if (!write_query_result(tables.partner_table, tables.password, partner_work_table_path(), condition, &error)) {
+    platform::ui::set_normal_cursor();
+    platform::ui::message_box(error, QString(), MessageIcon::kError);
+    return;
+  }
+  fill_supplier_grid();
+  platform::ui::set_normal_cursor();
+}
+
+void SupplierHubWindow::fill_supplier_grid() {
+  const SupplierRows list = read_supplier_rows(partner_work_table_path(), customers.table_password);
+  rows_ = list.rows;
+  platform::ui::Grid* grid = 供应高级表;
+  grid->begin_update();
+  grid->set_row_count(1);
+  grid->set_row_count(rows_.size() + 1);
+  for (int r = 0; r < rows_.size(); ++r)
+    for (int c = 0; c < rows_[r].cells.size(); ++c) grid->set_text(r + 1, c, rows_[r].cells[c]);
+  grid->end_update();
+  if (!list.ok) platform::ui::message_box(list.error, QString(), MessageIcon::kError);
+}
+
+void SupplierHubWindow::open_all() {
+  供应选择夹->hide();
+  list_suppliers({});
+}
+
+void SupplierHubWindow::filter_by_class(int index) {
+  供应选择夹->hide();
+  customers.supplier_class_path = core::tree_item_path(供应分类框);
+  list_suppliers(suppliers_of_class(customers.supplier_class_path));
+  syncing_trees_ = true;
+  显示分类框->select(index);
+  syncing_trees_ = false;
+}
+
+int SupplierHubWindow::selected_row() const {
+  const int row = 供应高级表->current_row();
+  return row >= 1 && row < 供应高级表->row_count() && row <= rows_.size() ? row : -1;
+}
+
+PartnerKey SupplierHubWindow::row_key(int row) const {
+  return {供应高级表->text(row, 0), 供应高级表->text(row, 1)};
+}
+
+void SupplierHubWindow::show_supplier_row() {
+  const int row = selected_row();
+  if (row < 1) return;
+  const SupplierRow& supplier = rows_[row - 1];
+  编号编辑框11->setText(supplier.cells.value(0));
+  名称编辑框11->setText(supplier.cells.value(1));
+  人编辑框11->setText(supplier.cells.value(2));
+  电话编辑框11->setText(supplier.cells.value(3));
+  地址编辑框11->setText(supplier.cells.value(4));
+  快捷编辑框11->setText(supplier.cells.value(5));
+  账款编辑框11->setText(supplier.cells.value(7));
+  编辑框1->setText(supplier.class_path);
+  picked_class_.reset();
+}
+
+SupplierForm SupplierHubWindow::form() const {
+  return {编号编辑框11->text(), 名称编辑框11->text(), 人编辑框11->text(), 电话编辑框11->text(),
+          地址编辑框11->text(), 快捷编辑框11->text(), 账款编辑框11->text(), 编辑框1->text()};
+}
+
+void SupplierHubWindow::set_row(int row, const SupplierRow& supplier) {
+  for (int c = 0; c < supplier.cells.size(); ++c) 供应高级表->set_text(row, c, supplier.cells[c]);
+  rows_[row - 1] = supplier;
+}
+
+void SupplierHubWindow::new_supplier() {
+  proposing_ = true;
+  for (QLineEdit* box : {编号编辑框11, 名称编辑框11, 人编辑框11, 电话编辑框11, 地址编辑框11, 快捷编辑框11, 账款编辑框11})
+    box->clear();
+  // A new supplier goes into the class last chosen in a tree, unless one is picked for it.
+  编辑框1->setText(customers.supplier_class_path);
+  picked_class_.reset();
+  编号编辑框11->setText(proposed_number_or_say_why(next_free_number(
+      supplier_tables().partner_table, supplier_field::kNumber, customers.table_password, kSupplierNumbers)));
+  show_tab_page(1);
+  if (!名称编辑框11->hasFocus()) 名称编辑框11->setFocus();
+  proposing_ = false;
+}
+
+void SupplierHubWindow::add_supplier_from_boxes() {
+  platform::ui::set_wait_cursor();
+  const SupplierForm boxes = form();
+  const PartnerOutcome added = add_supplier(supplier_tables(), boxes);
+  platform::ui::set_normal_cursor();
+  if (!added.ok) {
+    say_partner_outcome(added, true);
+    return;
+  }
+  const int row = 供应高级表->append_row();
+  rows_.append({{boxes.number, boxes.name, boxes.contact, boxes.phone, boxes.address, boxes.shortcut, QString(),
+                 boxes.balance},
+                boxes.class_path});
+  set_row(row, rows_.last());
+  供应高级表->set_current_cell(row, 0);
+  new_supplier();
+}
+
+void SupplierHubWindow::modify_selected_supplier() {
+  const int row = selected_row();
+  if (row < 1) {
+    platform::ui::message_box(kChooseModifyMessage);
+    return;
+  }
+  const SupplierForm boxes = form();
+  const PartnerTables tables = supplier_tables();
+  const PartnerOutcome modified = modify_supplier(tables, row_key(row), boxes, picked_class_);
+  if (!modified.ok) {
+    say_partner_outcome(modified);
+    return;
+  }
+  // The row shows the supplier as stored now, balance and last document included.
+  if (const auto stored = read_supplier(tables.partner_table, tables.password, {boxes.number, boxes.name})) {
+    set_row(row, *stored);
+    账款编辑框11->setText(stored->cells.value(7));
+    编辑框1->setText(stored->class_path);
+  }
+  picked_class_.reset();
+}
+
+void SupplierHubWindow::delete_selected_supplier() {
+  const int row = selected_row();
+  if (row < 1) {
+    platform::ui::message_box(kChoosePartnerDeleteMessage, QString(), MessageIcon::kInformation);
+    return;
+  }
+  const PartnerOutcome deleted = delete_supplier(supplier_tables(), row_key(row));
+  if (!deleted.ok) {
+    say_partner_outcome(deleted);
+    return;
+  }
+  供应高级表->delete_row(row);
+  rows_.removeAt(row - 1);
+  const int next = row_after_delete(row, 供应高级表->row_count() - 1);
+  if (next >= 1) 供应高级表->set_current_cell(next, 0);
+  for (QLineEdit* box : {编号编辑框11, 名称编辑框11, 人编辑框11, 电话编辑框11, 地址编辑框11, 快捷编辑框11, 账款编辑框11})
+    box->clear();
+  picked_class_.reset();
+}
+
+void SupplierHubWindow::step_row(int step) {
+  const int current = 供应高级表->current_row();
+  const int column = std::max(0, 供应高级表->current_column());
+  int target = current + step;
+  if (current < 1) target = step > 0 ? 1 : -1;
+  if (target < 1 || target >= 供应高级表->row_count()) return;
+  供应高级表->set_current_cell(target, column);
+  show_supplier_row();
+}
+
+void SupplierHubWindow::open_class_window() {
+  供应选择夹->hide();
+  SupplierClassWindow window(supplier_class_table_path(), supplier_tables().partner_table, customers.table_password);
+  connect(&window, &SupplierClassWindow::saved, this, [this, &window] {
+    customers.supplier_class_path = carried_class_path(window.last_moves(), customers.supplier_class_path);
+    load_class_trees();
+    open_all();
+  });
+  window.open_modal(this);
+}
+
+void SupplierHubWindow::print_list() {
+  供应选择夹->hide();
+  print_partner_list(供应高级表, kSupplierListPrint, this);
+}
+
+void SupplierHubWindow::open_print_setup() {
+  供应选择夹->hide();
+  on_size_changed();
+  open_partner_print_setup(供应高级表, kSupplierListPrint);
+}
+
+}  // namespace partners

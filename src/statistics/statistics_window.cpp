@@ -1,0 +1,306 @@
+#include "statistics/statistics_window.h"
+
+#include <QEvent>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <tuple>
+
+#include "core/shared/busy_window.h"
+#include "core/shared/grid_report.h"
+#include "core/shared/print_settings.h"
+#include "core/shared/print_setup_window.h"
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/text/dates.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/windows.h"
+#include "statistics/statistics_state.h"
+#include "statistics/statistics_tables.h"
+
+namespace statistics {
+
+using platform::ui::unit;
+
+namespace {
+
+constexpr int kPanelWidth = 200;
+constexpr int kBannerHeight = 64;
+constexpr int kButtonHeight = 26;
+
+QLabel* caption(QWidget* parent, const char* text, QRect geometry) {
+  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  label->setGeometry(geometry);
+  return label;
+}
+
+QDateEdit* date_box(QWidget* parent, const char* name, QRect geometry) {
+  auto* box = unit<QDateEdit>(parent, name, geometry);
+  box->setCalendarPopup(true);
+  box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  return box;
+}
+
+}  // namespace
+
+const QString StatisticsWindow::kPrintSection = QStringLiteral("商品统计表");
+
+StatisticsWindow::StatisticsWindow(StatisticsKind kind, QWidget* parent)
+    : FormWindow(kind == StatisticsKind::kSales ? QStringLiteral("商品销售综合统计表")
+                                                : QStringLiteral("商品采购综合统计表"),
+                 QSize(1000, 660), parent),
+      kind_(kind) {
+  const bool sales = kind == StatisticsKind::kSales;
+  resize(design_size());
+
+  欢迎图片框 = unit<QLabel>(this, "欢迎图片框", QRect(0, 0, width(), kBannerHeight));
+  欢迎图片框->setStyleSheet(QStringLiteral(
+      "QLabel#欢迎图片框 { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #4b3a6b, stop:1 #8a76ad); }"
+      "QLabel { color: white; background: transparent; }"));
+  标签5 = unit<QLabel>(欢迎图片框, "标签5", QRect(12, 8, 420, 22));
+  标签10 = unit<QLabel>(欢迎图片框, "标签10", QRect(12, 34, 600, 22));
+
+  标签3 = unit<QLabel>(this, "标签3", QRect(8, kBannerHeight, 600, 36),
+                      sales ? QStringLiteral("  商品销售综合统计表") : QStringLiteral("商品采购综合统计表"));
+  QFont title_font = 标签3->font();
+  title_font.setPointSize(15);
+  title_font.setBold(true);
+  标签3->setFont(title_font);
+  标签3->setAlignment(Qt::AlignCenter);
+
+  统计表 = unit<platform::ui::Grid>(this, sales ? "销售统计表" : "商品采购统计表", QRect(8, 104, 600, 400));
+  统计表->set_editable(false);
+
+  外形框1 = unit<QFrame>(this, "外形框1", QRect(800, kBannerHeight, kPanelWidth, 560));
+  外形框1->setFrameShape(QFrame::StyledPanel);
+  caption(外形框1, "时间规则", QRect(8, 4, 184, 18));
+  caption(外形框1, "开始", QRect(8, 24, 34, 22));
+  日期框1 = date_box(外形框1, "日期框1", QRect(44, 24, 148, 22));
+  caption(外形框1, "结束", QRect(8, 50, 34, 22));
+  日期框2 = date_box(外形框1, "日期框2", QRect(44, 50, 148, 22));
+  caption(外形框1, "单据来源", QRect(8, 76, 184, 18));
+  单据来源列表框 = unit<platform::ui::CheckList>(外形框1, "单据来源列表框", QRect(8, 94, 184, 62));
+  for (const QString& item : source_items(kind)) 单据来源列表框->add_item(item);
+  caption(外形框1, "统计方式", QRect(8, 160, 184, 18));
+  统计方式列表框 = unit<QListWidget>(外形框1, "统计方式列表框", QRect(8, 178, 184, 62));
+  统计方式列表框->addItems(mode_items());
+  caption(外形框1, "分类目录", QRect(8, 244, 184, 18));
+  分类目录树型框 = unit<platform::ui::Tree>(外形框1, "分类目录树型框", QRect(8, 262, 184, 84));
+  caption(外形框1, "明细目录", QRect(8, 350, 184, 18));
+  明细树型框 = unit<platform::ui::Tree>(外形框1, "明细树型框", QRect(8, 368, 184, 60));
+  图片框1 = unit<QFrame>(外形框1, "图片框1", QRect(8, 430, 184, 56));
+  组合框1 = unit<platform::ui::ComboBox>(图片框1, "组合框1", QRect(0, 2, 184, 24));
+  组合框1->addItems(lookup_items(kind));
+  快捷编辑框 = unit<QLineEdit>(图片框1, "快捷编辑框", QRect(0, 30, 184, 24));
+  快捷编辑框->installEventFilter(this);
+  明细按钮 = unit<QPushButton>(外形框1, "明细按钮", QRect(8, 488, 184, kButtonHeight), QStringLiteral("颜色尺码明细"));
+  打印按钮 = unit<QPushButton>(外形框1, "打印按钮", QRect(8, 514, 184, kButtonHeight), QStringLiteral("打印"));
+  设置按钮 = unit<QPushButton>(外形框1, "设置按钮", QRect(8, 540, 184, kButtonHeight), QStringLiteral("打印设置"));
+
+  时钟1 = new QTimer(this);
+  时钟1->setObjectName(QStringLiteral("时钟1"));
+
+  {
+    // The date boxes start on the current day; setting them is no change of the user's.
+    const QSignalBlocker quiet1(日期框1), quiet2(日期框2);
+    日期框1->setDate(platform::text::today());
+    日期框2->setDate(platform::text::today());
+  }
+  connect(日期框1, &QDateEdit::dateChanged, this, [this] { set_statistics_period(true); });
+  connect(日期框2, &QDateEdit::dateChanged, this, [this] { set_statistics_period(false); });
+  connect(单据来源列表框, &QListWidget::itemClicked, this, [this] { clear_statistics_results(); });
+  connect(单据来源列表框, &platform::ui::CheckList::checkChanged, this, [this] { clear_statistics_results(); });
+  connect(统计方式列表框, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row >= 0) mode_selected(row);
+  });
+  connect(打印按钮, &QPushButton::clicked, this, [this] { print_statistics_grid(); });
+  connect(设置按钮, &QPushButton::clicked, this, [this] { set_up_statistics_print(); });
+}
+
+QString StatisticsWindow::folder() const {
+  return kind_ == StatisticsKind::kSales ? state.sales_folder : state.purchase_folder;
+}
+
+QString& StatisticsWindow::range_title() {
+  return kind_ == StatisticsKind::kSales ? state.sales_range_title : state.purchase_range_title;
+}
+
+QString StatisticsWindow::report_caption() const {
+  return kind_ == StatisticsKind::kSales ? state.sales_report_caption : state.purchase_report_caption;
+}
+
+QString StatisticsWindow::print_settings_file() const {
+  return in_folder(folder(), core::kPrintSettingsFileName);
+}
+
+void StatisticsWindow::choose_year(const QDate& day) {
+  const YearTables tables = year_tables(folder(), day.year());
+  state.year_letters = tables.year_letters;
+  state.header_table_path = tables.header_table_path;
+  state.lines_table_path = tables.lines_table_path;
+}
+
+void StatisticsWindow::on_created() {
+  maximise();
+  choose_year(日期框1->date());
+  if (!platform::db::table_file_exists(state.header_table_path)) show_notice(kNoDataMessage, {}, NoticeIcon::kNone);
+  if (!platform::db::table_file_exists(state.lines_table_path)) show_notice(kNoDataMessage, {}, NoticeIcon::kNone);
+  if (platform::db::table_file_exists(state.goods_table_path)) {
+    QString error;
+    if (!write_goods_lookup_table(state.goods_table_path, state.table_password, state.lookup_table_path, &error))
+      show_notice(error, {}, NoticeIcon::kNone);
+  } else {
+    show_notice(kNoDataMessage, {}, NoticeIcon::kNone);
+  }
+  标签5->setText(period_label(日期框1->date(), 日期框2->date()));
+  统计表->set_row_count(1);
+  统计表->set_column_count(kind_ == StatisticsKind::kSales ? 10 : 9);
+  组合框1->setCurrentIndex(kind_ == StatisticsKind::kSales ? 0 : -1);
+  lay_out();
+}
+
+void StatisticsWindow::on_size_changed() { lay_out(); }
+
+void StatisticsWindow::lay_out() {
+  const int w = width(), h = height();
+  欢迎图片框->setGeometry(0, 0, w, 欢迎图片框->height());
+  const int top = 欢迎图片框->height();
+  标签3->setGeometry(8, top, w - 16 - 外形框1->width(), 标签3->height());
+  外形框1->setGeometry(w - 外形框1->width(), top, 外形框1->width(), std::max(0, h - top - 8));
+  const int tree_height = 外形框1->height() - 明细树型框->y() - 打印按钮->height() - 设置按钮->height() -
+                          图片框1->height() - 明细按钮->height() - 6;
+  明细树型框->resize(明细树型框->width(), std::max(0, tree_height));
+  图片框1->move(图片框1->x(), 明细树型框->y() + 明细树型框->height() + 2);
+  明细按钮->move(明细按钮->x(), 图片框1->y() + 图片框1->height() + 2);
+  打印按钮->move(打印按钮->x(), 明细按钮->y() + 明细按钮->height());
+  设置按钮->move(设置按钮->x(), 打印按钮->y() + 打印按钮->height());
+  const int grid_top = 标签3->y() + 标签3->height() + 4;
+  统计表->setGeometry(标签3->x(), grid_top, 标签3->width(), std::max(0, h - grid_top - 8));
+}
+
+void StatisticsWindow::on_about_to_destroy() {
+  if (kind_ == StatisticsKind::kSales) platform::db::close_all_tables();
+}
+
+bool StatisticsWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == 快捷编辑框 && event->type() == QEvent::FocusIn) {
+    快捷编辑框->clear();
+    明细树型框->clear_items();
+  }
+  return FormWindow::eventFilter(watched, event);
+}
+
+void StatisticsWindow::clear_trees() {
+  const QSignalBlocker quiet1(分类目录树型框), quiet2(明细树型框);
+  分类目录树型框->clear_items();
+  明细树型框->clear_items();
+}
+
+void StatisticsWindow::set_statistics_period(bool start_box_changed) {
+  // The purchase window keeps the start date's year whichever box changed.
+  const bool end_year = kind_ == StatisticsKind::kSales && !start_box_changed;
+  choose_year(end_year ? 日期框2->date() : 日期框1->date());
+  标签5->setText(period_label(日期框1->date(), 日期框2->date()));
+  clear_trees();
+}
+
+void StatisticsWindow::clear_statistics_results() {
+  统计表->set_row_count(0);
+  {
+    const QSignalBlocker quiet(统计方式列表框);
+    统计方式列表框->setCurrentRow(-1);
+    统计方式列表框->clearSelection();
+  }
+  clear_trees();
+  // Scratch tables: the next mode choice gathers them anew whatever is left here.
+  std::ignore = clear_gathered_tables(state.work_table_path, state.full_copy_path, state.table_password);
+}
+
+void StatisticsWindow::mode_selected(int mode) {
+  const QDate start = 日期框1->date(), end = 日期框2->date();
+  const QString refusal = period_refusal(kind_, start, end);
+  if (!refusal.isEmpty()) {
+    show_notice(refusal, {}, NoticeIcon::kError);
+    return;
+  }
+  if (core::timer_period(时钟1) != 0) {
+    // An earlier step never finished: start afresh.
+    platform::ui::pause_ms(10);
+    platform::db::close_all_tables();
+    core::set_timer_period(时钟1, 0);
+  }
+  platform::db::close_all_tables();
+  core::set_timer_period(时钟1, core::kBusyFlagPeriod);
+  core::open_busy_window(时钟1, this);
+
+  QList<int> ticked;
+  for (int i = 0; i < 单据来源列表框->count(); ++i) {
+    if (单据来源列表框->is_checked(i)) ticked << i;
+    platform::ui::process_events();
+  }
+  const SourceChoice choice = choose_sources(kind_, ticked);
+  if (!choice.refusal.isEmpty()) {
+    core::set_timer_period(时钟1, 0);
+    show_notice(choice.refusal, {}, choice.icon);
+    return;
+  }
+  range_title() = choice.range_title;
+  标签3->setText(choice.range_title + kFirstLevelSuffix);
+  const Gathering gathering{folder(), state.table_password, start, end, state.work_table_path,
+                            state.full_copy_path, state.returns_table_path};
+  QString error;
+  const bool gathered = run_gathering(choice, gathering, &error);
+
+  图片框1->hide();
+  clear_trees();
+  统计表->set_row_count(0);
+  统计表->set_row_count(1);
+  {
+    const QSignalBlocker quiet(分类目录树型框);
+    QList<platform::ui::TreeItemData> entries;
+    for (const QString& entry : mode_tree_entries(mode)) entries << platform::ui::TreeItemData{entry};
+    分类目录树型框->set_items(entries);
+    分类目录树型框->select(-1);
+  }
+  core::set_timer_period(时钟1, 0);
+  if (!gathered) show_notice(error, {}, NoticeIcon::kNone);
+}
+
+void StatisticsWindow::print_statistics_grid() {
+  const bool sales = kind_ == StatisticsKind::kSales;
+  core::GridReportRequest request;
+  request.settings_file = print_settings_file();
+  request.section = kPrintSection;
+  request.title = 标签3->text();
+  request.paper = QStringLiteral("1");
+  request.orientation = QStringLiteral("2");
+  request.title_font = QStringLiteral("黑体,12");
+  request.table_font = sales ? QStringLiteral("宋体,10") : QStringLiteral("宋体,11");
+  request.row_height = QStringLiteral("60");
+  request.heading.type = 2;
+  request.heading.left_text = QStringLiteral("统计时间：") + report_caption();
+  request.heading.left_end = 统计表->column_count();
+  platform::print::Report report;
+  platform::print::PageSetup page;
+  // An empty grid was said already; nothing more follows.
+  if (!core::print_grid_report(*统计表, request, &report, &page)) return;
+  if (!core::show_grid_report(report, page, print_settings_file(), kPrintSection, 标签3->text(), this))
+    show_notice(QStringLiteral("打印失败"), {}, NoticeIcon::kError);
+}
+
+void StatisticsWindow::set_up_statistics_print() {
+  core::PrintSetupJob job;
+  job.grid = 统计表;
+  job.settings_file = print_settings_file();
+  job.window_caption = QStringLiteral("商品统计表打印设置");
+  job.caller_caption = report_caption() + 标签3->text();
+  job.section = kPrintSection;
+  job.defaults.paper = QStringLiteral("2");
+  job.defaults.orientation = QStringLiteral("1");
+  job.defaults.title_font = QStringLiteral("黑体,12");
+  job.defaults.table_font = QStringLiteral("宋体,11");
+  job.defaults.row_height = QStringLiteral("60");
+  job.title_lock = 1;
+  core::print_setup_launcher(job);
+}
+
+}  // namespace statistics

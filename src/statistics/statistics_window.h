@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QDateEdit>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include "platform/ui/form_window.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/tree.h"
+#include "platform/ui/units.h"
+#include "statistics/statistics_choices.h"
+
+namespace statistics {
+
+// A message box of the module.
+void show_notice(const QString& text, const QString& title, NoticeIcon icon);
+
+// The twin statistics windows: "商品销售综合统计表" over the sales documents of the
+// sales folder and "商品采购综合统计表" over the purchase and storage documents of
+// the purchase folder. Each shows one period (two date boxes), gathers the lines
+// of the ticked sources when a mode is chosen, and lists the mode's entries in its
+// class tree, from which the views fill the grid. It opens maximised, over the main
+// window.
+class StatisticsWindow : public platform::ui::FormWindow {
+  Q_OBJECT
+
+ public:
+  explicit StatisticsWindow(StatisticsKind kind, QWidget* parent = nullptr);
+
+  StatisticsKind kind() const { return kind_; }
+
+  QLabel* 欢迎图片框;
+  QLabel* 标签3;   // the title
+  QLabel* 标签5;   // the period line
+  QLabel* 标签10;  // the statistics object line
+  platform::ui::Grid* 统计表;  // 销售统计表 / 商品采购统计表
+  QFrame* 外形框1;
+  QDateEdit* 日期框1;
+  QDateEdit* 日期框2;
+  platform::ui::CheckList* 单据来源列表框;
+  QListWidget* 统计方式列表框;
+  platform::ui::Tree* 分类目录树型框;
+  platform::ui::Tree* 明细树型框;
+  QFrame* 图片框1;
+  platform::ui::ComboBox* 组合框1;
+  QLineEdit* 快捷编辑框;
+  QPushButton* 明细按钮;
+  QPushButton* 打印按钮;
+  QPushButton* 设置按钮;
+  QTimer* 时钟1;
+
+  // A change of 日期框1 (true) or 日期框2: the year of the tables, the period line,
+  // both trees emptied.
+  void set_statistics_period(bool start_box_changed);
+  // A click on a source: the results and the gathered tables are emptied and no
+  // mode is chosen, so that the same mode can be chosen again.
+  void clear_statistics_results();
+  // A mode chosen in 统计方式列表框 (0 分类汇总, 1 商品统计, 2 单位排行).
+  void mode_selected(int mode);
+  void print_statistics_grid();
+  void set_up_statistics_print();
+
+  // The print settings file of the window's folder and its section.
+  QString print_settings_file() const;
+  static const QString kPrintSection;
+
+ protected:
+  void on_created() override;
+  void on_size_changed() override;
+  void on_about_to_destroy() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QString folder() const;
+  QString& range_title();
+  QString report_caption() const;
+  // Sets the module's year and its document tables from the year of `day`.
+  void choose_year(const QDate& day);
+  void clear_trees();
+  void lay_out();
+
+  const StatisticsKind kind_;
+};
+
+}  // namespace statistics

@@ -1,0 +1,108 @@
+#include "partners/account_postings.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+
+#include "support/case_names.h"
+
+namespace {
+
+using partners::CustomerAccount;
+using partners::CustomerPosting;
+
+// 1 yuan earns 1 point; 100 points are worth 1 yuan.
+const partners::PointsRule kRule{1, 1, 1, 100};
+
+CustomerPosting sale(double amount, double points_part, const QDate& end) {
+  CustomerPosting p;
+  p.customer_number = QStringLiteral("800002");
+  p.document_number = QStringLiteral("LS261212t1");
+  p.document_date = QDate(2026, 12, 12);
+  p.document_amount = amount;
+  p.points = points_part;
+  p.points_allowed = true;
+  p.points_end = end;
+  p.rule = kRule;
+  return p;
+}
+
+struct PointsCase {
+  const char* name;
+  CustomerPosting posting;
+  double points_before;
+  double points_after;
+};
+
+void PrintTo(const PointsCase& c, std::ostream* out) { *out << c.name; }
+
+class PointsMoves : public ::testing::TestWithParam<PointsCase> {};
+
+TEST_P(PointsMoves, AccumulatedPointsAfterThePosting) {
+  const PointsCase& c = GetParam();
+  CustomerAccount before;
+  before.points = c.points_before;
+  EXPECT_DOUBLE_EQ(partners::customer_account_after(before, c.posting).points, c.points_after);
+}
+
+CustomerPosting with(CustomerPosting p, const std::function<void(CustomerPosting&)>& change) {
+  change(p);
+  return p;
+}
+
+const QDate kNextMonth(2027, 1, 12);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PointsMoves,
+    ::testing::Values(
+        // 20 yuan in points cost 2000 points; 200 yuan earn 200.
+        PointsCase{"SaleUsesAndEarns", sale(200, 20, kNextMonth), 5000, 3200},
+        // On the last day of the period nothing is used or earned.
+        PointsCase{"LastDayOfThePeriod", sale(200, 20, QDate(2026, 12, 12)), 5000, 5000},
+        PointsCase{"LevelWithoutPoints",
+                   with(sale(200, 20, kNextMonth), [](CustomerPosting& p) { p.points_allowed = false; }), 5000, 5000},
+        // 200 points used of 150, none earned: 0, never −50.
+        PointsCase{"NeverBelowZero", sale(0, 2, kNextMonth), 150, 0},
+        // Earned points are rounded to 2 decimals: 33.333 yuan earn 33.33.
+        PointsCase{"EarnedRoundedToTwoDecimals", sale(33.333, 0, kNextMonth), 0, 33.33},
+        // A return earns nothing and takes back what its amount earned.
+        PointsCase{"ReturnTakesPointsBack",
+                   with(sale(300, 0, kNextMonth), [](CustomerPosting& p) { p.is_return = true; }), 5000, 4700},
+        PointsCase{"ReturnTakesBackNoMoreThanThereIs",
+                   with(sale(300, 0, kNextMonth), [](CustomerPosting& p) { p.is_return = true; }), 120, 0},
+        // A rule whose divisor is (almost) 0 moves no points instead of dividing by it.
+        PointsCase{"NoEarningWithoutSalesAmount",
+                   with(sale(200, 0, kNextMonth), [](CustomerPosting& p) { p.rule.sales_amount = 0.00000005; }),
+                   5000, 5000},
+        PointsCase{"NoUseWithoutCashValue",
+                   with(sale(0, 20, kNextMonth), [](CustomerPosting& p) { p.rule.cash_value = 0; }), 5000, 5000}),
+    tessaro_test::CaseByName());
+
+// Credit, card and points parts of a sale; a return gives every part back.
+TEST(CustomerAccountAfter, SaleAndReturnMoveEveryBalanceByItsPart) {
+  CustomerPosting p = sale(200, 20, kNextMonth);
+  p.credit = 50;
+  p.card = 30;
+  const CustomerAccount before{10, 100, 5000, QStringLiteral("LS261201t1")};
+  EXPECT_EQ(partners::customer_account_after(before, p), (CustomerAccount{60, 70, 3200, "LS261212t1"}));
+  p.is_return = true;
+  p.document_number = QStringLiteral("XT261212t1");
+  EXPECT_EQ(partners::customer_account_after(before, p), (CustomerAccount{-40, 130, 6800, "XT261212t1"}));
+}
+
+// The card never goes below 0: a card part above the balance is refused, one equal
+// to it (within 1e-7) is not; a return puts the card part back and is never refused.
+TEST(CustomerAccountAfter, ACardPartAboveTheBalanceIsRefused) {
+  CustomerPosting p = sale(200, 0, kNextMonth);
+  CustomerAccount before;
+  before.card_balance = 30;
+  p.card = 30.00000005;
+  EXPECT_TRUE(partners::customer_posting_refusal(before, p).isEmpty());
+  p.card = 30.01;
+  EXPECT_EQ(partners::customer_posting_refusal(before, p), partners::kCardBalanceShortMessage);
+  p.is_return = true;
+  EXPECT_TRUE(partners::customer_posting_refusal(before, p).isEmpty());
+}
+
+}  // namespace

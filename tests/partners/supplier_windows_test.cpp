@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QToolButton>
+
+#include "core/shared/detail_subjects.h"
+#include "partners/customers_state.h"
+#include "partners/customer_module.h"
+#include "partners/other_receivables_window.h"
+#include "partners/supplier_class_window.h"
+#include "partners/supplier_hub_window.h"
+#include "platform/db/table.h"
+#include "platform/settings/ini_file.h"
+#include "platform/settings/passwords.h"
+#include "platform/ui/dialog_script.h"
+#include "support/dialog_script_check.h"
+#include "support/program_dir_fixture.h"
+
+namespace {
+
+using namespace partners;
+using platform::db::Table;
+using platform::ui::MessageAnswer;
+using platform::ui::MessageIcon;
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+// The shipped suppliers, classes, debtors and staff in a fresh program directory.
+class SupplierWindowsTest : public tessaro_test::ProgramDirTest {
+ protected:
+  void SetUp() override {
+    ProgramDirTest::SetUp();
+    install_sample_data();
+    customers.reset();
+    core::Session session;
+    session.table_password = password();
+    session.customer_folder = path("khk");
+    session.supplier_folder = path("gyk");
+    session.books_folder = path("hsk");
+    session.staff_folder = path("rsk");
+    set_customer_session(session);
+    // The sub-accounts as the first run makes them from the shipped list.
+    ASSERT_TRUE(platform::db::create_table(path("hsk/slkm.edb"), core::detail_subject_fields(), password()));
+    Table slkm(path("hsk/slkm.edb"), password());
+    for (const QString& entry : platform::settings::ini_read(path("cspz.ini"), u("配置"), u("明细")).split('/')) {
+      const QStringList parts = entry.split(',');
+      if (parts.size() == 3) {
+        ASSERT_TRUE(slkm.append({QVariant(), QVariant(), parts[0], parts[1], QVariant(), parts[2]}));
+      }
+    }
+  }
+  void TearDown() override {
+    for (QPointer<platform::ui::FormWindow>& w : windows_)
+      if (w) w->force_close();
+    QApplication::processEvents();
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+    ProgramDirTest::TearDown();
+  }
+  template <class W>
+  W* open() {
+    auto* window = new W;
+    window->open_non_modal(nullptr);
+    windows_ << window;
+    return window;
+  }
+  QString password() const { return platform::settings::table_password(); }
+  static QStringList column(const platform::ui::Grid* grid, int c) {
+    QStringList texts;
+    for (int row = 1; row < grid->row_count(); ++row) texts << grid->text(row, c);
+    return texts;
+  }
+  // 分类 of the supplier named `name` as stored.
+  QString stored_class(const char* name) {
+    Table gysz(path("gyk/gysz.edb"), password());
+    gysz.first();
+    return gysz.find(platform::db::eq("单位名称", u(name))) ? gysz.text("分类") : u("(none)");
+  }
+
+  QList<QPointer<platform::ui::FormWindow>> windows_;
+  platform::ui::DialogScript script_;
+};
+
+TEST_F(SupplierWindowsTest, HubOpensMaximisedWithTheClassTreeAndEverySupplier) {
+  SupplierHubWindow* hub = open<SupplierHubWindow>();
+  EXPECT_EQ(hub->windowTitle(), u("澜禾供应主窗口"));
+  EXPECT_TRUE(hub->isMaximized());
+  EXPECT_FALSE(hub->供应选择夹->isVisible());
+  QStringList classes;
+  for (const auto& item : hub->供应分类框->items()) classes << QString(item.depth - 1, u' ') + item.text;
+  EXPECT_EQ(classes, (QStringList{u("服装"), u(" 男装"), u(" 女装"), u("鞋帽"), u("其他")}));
+  EXPECT_EQ(hub->显示分类框->count(), 5);
+  EXPECT_EQ(column(hub->供应高级表, 1), (QStringList{u("广州白马男装有限公司"), u("杭州四季青女装批发行"),
+                                                  u("温州鹿城鞋业有限公司"), u("义乌帽饰商行"), u("其他供应商")}));
+  // The grid runs to 8 above the window's foot.
+  EXPECT_EQ(hub->供应高级表->geometry().bottom() + 1, hub->height() - 8);
+  EXPECT_TRUE(screenshot(hub, "supplier_hub.png"));
+}
+
+// A parent class lists its own suppliers and those below it; a supplier shown after
+// filtering keeps its stored class when modified, and a new one goes into the class.
+TEST_F(SupplierWindowsTest, ClassFilterListsTheSubTreeAndModifyKeepsTheStoredClass) {
+  SupplierHubWindow* hub = open<SupplierHubWindow>();
+  hub->供应分类框->select(0);  // 服装
+  EXPECT_EQ(customers.supplier_class_path, u("服装"));
+  EXPECT_EQ(column(hub->供应高级表, 1), (QStringList{u("广州白马男装有限公司"), u("杭州四季青女装批发行")}));
+  hub->供应高级表->set_current_cell(2, 0);
+  hub->show_supplier_row();
+  EXPECT_EQ(hub->编辑框1->text(), u("服装\\女装"));
+  hub->电话编辑框11->setText("0571-1");
+  hub->供应工具条1->button(SupplierHubWindow::kModifyButton)->click();
+  EXPECT_EQ(stored_class("杭州四季青女装批发行"), u("服装\\女装"));
+  EXPECT_EQ(hub->供应高级表->text(2, 3), "0571-1");
+
+  // Picking a class in the record's tree moves it there.
+  hub->显示分类框->select(3);  // 鞋帽
+  hub->供应工具条1->button(SupplierHubWindow::kModifyButton)->click();
+  EXPECT_EQ(stored_class("杭州四季青女装批发行"), u("鞋帽"));
+
+  // A new supplier goes into the class last chosen.
+  hub->供应分类框->select(1);  // 服装\男装
+  hub->供应工具条->button(SupplierHubWindow::kNewButton)->click();
+  EXPECT_TRUE(hub->供应选择夹->isVisible());
+  EXPECT_EQ(hub->编号编辑框11->text(), "900006");
+  hub->名称编辑框11->setText(u("石狮男装厂"));
+  hub->供应工具条1->button(SupplierHubWindow::kSaveButton)->click();
+  EXPECT_EQ(stored_class("石狮男装厂"), u("服装\\男装"));
+  EXPECT_EQ(hub->编号编辑框11->text(), "900007");
+  EXPECT_TRUE(Table(path("hsk/slkm.edb"), password()).find(platform::db::eq("明细科目", u("石狮男装厂")) &&
+                                                          platform::db::eq("总账科目", u("应付账款"))));
+}
+
+TEST_F(SupplierWindowsTest, PreviousAndNextStopAtTheEndsAndKeepTheColumn) {
+  SupplierHubWindow* hub = open<SupplierHubWindow>();
+  platform::ui::Grid* grid = hub->供应高级表;
+  grid->set_current_cell(4, 2);
+  hub->step_row(1);
+  EXPECT_EQ(grid->current_row(), 5);
+  EXPECT_EQ(grid->current_column(), 2);
+  EXPECT_EQ(hub->名称编辑框11->text(), u("其他供应商"));
+  hub->step_row(1);
+  EXPECT_EQ(grid->current_row(), 5);
+  grid->set_current_cell(1, 0);
+  hub->step_row(-1);
+  EXPECT_EQ(grid->current_row(), 1);
+}
+
+// A class with suppliers, or with suppliers in a class below it, stays; a rename and
+// save carries the suppliers along and reloads the hub's trees.
+TEST_F(SupplierWindowsTest, ClassWindowRefusesClassesWithSuppliersAndCarriesRenames) {
+  SupplierHubWindow* hub = open<SupplierHubWindow>();
+  SupplierClassWindow* window =
+      new SupplierClassWindow(path("gyk/gyfl.edb"), path("gyk/gysz.edb"), password(), hub);
+  window->open_non_modal(hub);
+  windows_ << window;
+  QObject::connect(window, &SupplierClassWindow::saved, hub, [hub] { hub->load_class_trees(); });
+  platform::ui::Tree* tree = window->供应分类树型框;
+  ASSERT_EQ(tree->count(), 5);
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  tree->select(0);  // 服装: its suppliers are all in 男装 and 女装
+  window->按钮8->click();
+  tree->select(1);  // 服装\男装
+  window->按钮8->click();
+  EXPECT_EQ(script_.shown_texts(), (QStringList{u("分类中有数据，请先删除型号数据"), u("分类中有数据，请先删除型号数据")}));
+  EXPECT_EQ(script_.shown()[0].icon, MessageIcon::kError);
+  EXPECT_EQ(tree->count(), 5);
+
+  // 服装 renamed to 成衣: still refused under its new name, as its suppliers follow it.
+  script_.enter(u("成衣")).press(MessageAnswer::kOk);
+  tree->select(0);
+  window->按钮7->click();
+  EXPECT_EQ(tree->text(0), u("成衣"));
+  window->按钮8->click();
+  EXPECT_EQ(tree->count(), 5);
+  ASSERT_TRUE(window->save_classes());
+  EXPECT_EQ(stored_class("广州白马男装有限公司"), u("成衣\\男装"));
+  EXPECT_EQ(stored_class("杭州四季青女装批发行"), u("成衣\\女装"));
+  EXPECT_EQ(hub->供应分类框->text(0), u("成衣"));
+  EXPECT_EQ(hub->显示分类框->text(0), u("成衣"));
+
+  // A class of its own, added and deleted: nothing refers to it.
+  tree->select(4);
+  window->按钮6->click();
+  EXPECT_EQ(tree->count(), 6);
+  window->按钮8->click();
+  EXPECT_EQ(tree->count(), 5);
+}
+
+TEST_F(SupplierWindowsTest, FirstDebtorGets700001AndAChosenStaffMembersNumber) {
+  {
+    Table yssz(path("gyk/yssz.edb"), password());
+    ASSERT_TRUE(yssz.zap());
+  }
+  OtherReceivablesWindow* window = open<OtherReceivablesWindow>();
+  EXPECT_EQ(window->应收高级表->row_count(), 1);
+  window->应收新增按钮->click();
+  EXPECT_EQ(window->编号编辑框11->text(), "700001");
+  window->名称编辑框11->setText(u("外借押金"));
+  window->应收保存按钮->click();
+  EXPECT_EQ(column(window->应收高级表, 0), QStringList{"700001"});
+  EXPECT_EQ(window->编号编辑框11->text(), "700002");
+
+  // The staff roster ordered by name; choosing 李建国 by name gives his file number.
+  ASSERT_GE(window->staff().size(), 8);
+  int li = -1;
+  for (int i = 0; i < window->staff().size(); ++i)
+    if (window->staff()[i].name == u("李建国")) li = i;
+  ASSERT_GE(li, 0);
+  emit window->姓名框->aboutToDropDown();
+  EXPECT_EQ(window->姓名框->count(), window->staff().size());
+  window->姓名框->setCurrentIndex(li);
+  emit window->姓名框->activated(li);
+  EXPECT_EQ(window->编号编辑框11->text(), "1002");
+  EXPECT_EQ(window->名称编辑框11->text(), u("李建国"));
+  window->应收保存按钮->click();
+  EXPECT_EQ(column(window->应收高级表, 0), (QStringList{"700001", "1002"}));
+  Table yssz(path("gyk/yssz.edb"), password());
+  yssz.last();
+  EXPECT_EQ(yssz.number("单位编号"), 1002);
+  EXPECT_EQ(yssz.text("单位名称"), u("李建国"));
+}
+
+// An empty list says so and prints nothing.
+TEST_F(SupplierWindowsTest, PrintingAnEmptyListOnlySaysSo) {
+  {
+    Table yssz(path("gyk/yssz.edb"), password());
+    ASSERT_TRUE(yssz.zap());
+  }
+  OtherReceivablesWindow* window = open<OtherReceivablesWindow>();
+  script_.press(MessageAnswer::kOk);
+  window->应收打印按钮->click();
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("当前没有可打印的内容。")});
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
+}  // namespace
+
+namespace {
+
+// Typing a shortcut lists its suppliers; Enter leaves only the first match in the
+// list, with its boxes filled.
+TEST_F(SupplierWindowsTest, QuickSearchNarrowsTheListToTheChosenSupplier) {
+  SupplierHubWindow* hub = open<SupplierHubWindow>();
+  hub->供应工具条->button(SupplierHubWindow::kQueryButton)->click();
+  EXPECT_TRUE(hub->供应选择夹->isVisible());
+  hub->供应查询编辑框->setText("W");
+  EXPECT_EQ(column(hub->供应查询表, 1), QStringList{u("温州鹿城鞋业有限公司")});
+  hub->供应查询编辑框->setText("Y");
+  EXPECT_EQ(column(hub->供应查询表, 0), QStringList{"900004"});
+  emit hub->供应查询编辑框->returnPressed();
+  EXPECT_EQ(column(hub->供应高级表, 1), QStringList{u("义乌帽饰商行")});
+  EXPECT_EQ(hub->名称编辑框11->text(), u("义乌帽饰商行"));
+  hub->供应查询编辑框->clear();
+  EXPECT_EQ(hub->供应查询表->row_count(), 1);
+}
+
+}  // namespace

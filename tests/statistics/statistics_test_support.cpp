@@ -1,0 +1,50 @@
+#include "statistics_test_support.h"
+
+#include <QDir>
+
+#include "documents/posting/document_files.h"
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/text/numbers.h"
+
+namespace statistics_test {
+
+using platform::db::Table;
+
+QDateTime at(int year, int month, int day, int hour, int minute, int second) {
+  return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
+}
+
+void StatisticsTablesTest::SetUp() {
+  ProgramDirTest::SetUp();
+  for (const char* folder : {"xsk", "cgk", "lsk"}) ASSERT_TRUE(QDir(dir_).mkpath(QString::fromUtf8(folder)));
+}
+
+void StatisticsTablesTest::post(const QString& folder, const QList<Line>& lines) {
+  for (const Line& line : lines) {
+    const QString table = folder + "/" + documents::document_line_table_name(line.date.date());
+    if (!platform::db::table_file_exists(table)) {
+      ASSERT_TRUE(platform::db::create_table(table, documents::document_line_fields(), password()));
+    }
+    Table t(table, password());
+    ASSERT_TRUE(t.append({line.date, line.date.date().month(), line.number, line.partner, QStringLiteral("主仓库"),
+                          line.goods, line.goods + "22", QStringLiteral("衬衫"), QStringLiteral("红"),
+                          QStringLiteral("M"), line.quantity, QStringLiteral("件"), 10.0, line.amount, line.profit,
+                          QStringLiteral("服装"), QStringLiteral("李四"), 0.0, 0.0, QString()}))
+        << t.error().toStdString();
+  }
+}
+
+QStringList StatisticsTablesTest::rows(const QString& table_path) const {
+  QStringList out;
+  Table t(table_path, password());
+  if (!t.is_open()) return {QStringLiteral("<missing>")};
+  for (t.first(); !t.eof(); t.next()) {
+    out << QStringLiteral("%1 %2 %3 %4")
+               .arg(t.text("单据号"), platform::text::to_text(t.number("数量")),
+                    platform::text::to_text(t.number("金额")), platform::text::to_text(t.number("利润")));
+  }
+  return out;
+}
+
+}  // namespace statistics_test

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <ostream>
+
+#include "platform/settings/passwords.h"
+#include "support/program_dir_fixture.h"
+
+// Readable failure messages for Qt texts.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& s, std::ostream* os) { *os << '[' << s.join(" | ").toStdString() << ']'; }
+
+namespace statistics_test {
+
+// The shipped tables' password, so that the sample goods table opens with it too.
+inline QString password() { return platform::settings::table_password(); }
+
+// One posted document line: the fields the statistics read.
+struct Line {
+  QDateTime date;
+  QString number;  // 单据号
+  double quantity = 1;
+  double amount = 10;
+  double profit = 2;
+  QString goods = QStringLiteral("A001");
+  QString partner = QStringLiteral("张三");
+};
+
+// A program directory with the sales and purchase folders; the per-year line
+// tables are made from the document line layout and filled directly.
+class StatisticsTablesTest : public tessaro_test::ProgramDirTest {
+ protected:
+  void SetUp() override;
+
+  QString sales_folder() const { return path("xsk"); }
+  QString purchase_folder() const { return path("cgk"); }
+  // Appends the lines to the line table of their year in `folder` (made when missing).
+  void post(const QString& folder, const QList<Line>& lines);
+  // "单据号 数量 金额 利润" of every record of a table, in record order.
+  QStringList rows(const QString& table_path) const;
+  QString work() const { return path("lsk/sjk.edb"); }
+  QString full_copy() const { return path("lsk/ysmxk.edb"); }
+  QString returns() const { return path("lsk/fhsjk.edb"); }
+};
+
+QDateTime at(int year, int month, int day, int hour = 10, int minute = 0, int second = 0);
+
+}  // namespace statistics_test
