@@ -47,8 +47,8 @@ QLabel* make_hot_spot(QWidget* band, const char* name, const QString& text, QRec
 
 }  // namespace
 
-CustomerHubWindow::CustomerHubWindow(QWidget* parent)
-    : FormWindow(kCustomerHubTitle, QSize(577, 350), parent) {
+CustomerHubWindow::CustomerHubWindow(const core::Host& host)
+    : FormWindow(kCustomerHubTitle, QSize(577, 350), nullptr), host_window_(host.window), host_area_(host.area) {
   // It covers the main window's centre area: no frame of its own.
   setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
   resize(design_size());
@@ -89,7 +89,7 @@ void CustomerHubWindow::on_created() {
 }
 
 void CustomerHubWindow::place_over_host_area() {
-  core::place_over_host_area(this, customers.host_area, customers.host_window);
+  core::place_over_host_area(this, host_area_, host_window_);
 }
 
 void CustomerHubWindow::on_size_changed() {
@@ -146,8 +146,8 @@ void CustomerHubWindow::open_for(const QString& unit_name) {
 }
 
 CustomerHubWindow* open_customer_module(const core::Session& session, const core::Host& host) {
-  set_customer_session(session, host);
-  auto* hub = new CustomerHubWindow;
+  set_customer_session(session);
+  auto* hub = new CustomerHubWindow(host);
   hub->open_non_modal(host.window);
   return hub;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QLabel>
+#include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 #include "core/shared/session.h"
@@ -11,11 +13,12 @@ namespace partners {
 
 // The hub of the customer module, "澜禾客户主窗口": it lies over the main window's
 // centre area and opens the module's windows, each behind the operator's rights.
+// It keeps the host it was opened over (the main window and its centre area).
 class CustomerHubWindow : public platform::ui::FormWindow {
   Q_OBJECT
 
  public:
-  explicit CustomerHubWindow(QWidget* parent = nullptr);
+  explicit CustomerHubWindow(const core::Host& host = {});
 
   QLabel* 标签1;
   QWidget* 画板1;
@@ -45,6 +48,8 @@ class CustomerHubWindow : public platform::ui::FormWindow {
   void place_over_host_area();
 
   QString index_error_;
+  QPointer<QWidget> host_window_;
+  QRect host_area_;
 };
 
 // The module's open routine: copies the session into `customers` and opens the hub

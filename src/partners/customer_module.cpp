@@ -14,10 +14,8 @@
 
 namespace partners {
 
-void set_customer_session(const core::Session& session, const core::Host& host) {
+void set_customer_session(const core::Session& session) {
   static_cast<core::Session&>(customers) = session;
-  customers.host_window = host.window;
-  customers.host_area = host.area;
 }
 
 SaveResult prepare_customer_hub() {

@@ -14,8 +14,8 @@
 
 namespace partners {
 
-// Copies the session and the host into `customers`.
-void set_customer_session(const core::Session& session, const core::Host& host = {});
+// Copies the session into `customers`.
+void set_customer_session(const core::Session& session);
 
 // The hub's start: sets customers.year_document_table from today's year and builds
 // the customer indexes again when the number index is missing.
