@@ -24,7 +24,6 @@ class SupplierClassesTest : public tessaro_test::ProgramDirTest {
  protected:
   void SetUp() override {
     ProgramDirTest::SetUp();
-    // The test's own program directory exists only now.
     classes_ = path("gyk/gyfl.edb");
     suppliers_ = path("gyk/gysz.edb");
     ASSERT_TRUE(QDir().mkpath(path("gyk")));
