@@ -445,9 +445,9 @@ void recalculate_document_totals(DocumentsState& s) {
 }
 
 BalanceNoteSettings read_balance_note_settings(const DocumentsState& s) {
-  const BillSettings bill = read_bill_settings(document_print_settings_file(s.document_folder));
-  return {bill.hint_title, bill.hint_last_number == kYes, bill.hint_last_balance == kYes,
-          bill.hint_new_balance == kYes};
+  const BillSettings b = read_bill_settings(in_folder(s.document_folder, kDocumentPrintSettingsFileName));
+  return {b.hint_title, b.hint_last_number == kSettingYes, b.hint_last_balance == kSettingYes,
+          b.hint_new_balance == kSettingYes};
 }
 
 QString balance_note(int type, const QString& last_number, double owed, double total,

@@ -204,15 +204,15 @@ QStringList staff_names(const DocumentsState& s) {
 }
 
 QList<int> shortcut_key_codes(const DocumentsState& s, int kind) {
-  const ShortcutSettings keys = read_shortcut_settings(document_print_settings_file(s.document_folder));
+  const ShortcutSettings keys = read_shortcut_settings(in_folder(s.document_folder, kDocumentPrintSettingsFileName));
   QList<int> result;
-  for (const QString& code : kind == 2 ? keys.detail_codes : keys.document_codes) result.append(code.toInt());
+  for (const QString& part : kind == 2 ? keys.detail_codes : keys.document_codes) result.append(part.toInt());
   return result;
 }
 
 QString load_shortcut_names(const DocumentsState& s) {
   return shortcut_summary(
-      read_shortcut_settings(document_print_settings_file(s.document_folder)).document_names.join(u'/'));
+      read_shortcut_settings(in_folder(s.document_folder, kDocumentPrintSettingsFileName)).document_names.join(u'/'));
 }
 
 bool side_panel_shown() {
