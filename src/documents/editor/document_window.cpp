@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "documents/editor/deposit_entries.h"
+#include "documents/editor/detail_entry_window.h"
 #include "documents/editor/document_hot_keys.h"
 #include "documents/editor/document_lookups.h"
 #include "documents/editor/document_texts.h"
@@ -193,7 +194,7 @@ DocumentWindow::DocumentWindow(const core::Host& host)
   setup_line_grid(物流高级表);
   物流高级表->set_editable(false);
   connect(物流高级表, &Grid::double_clicked, this, [this](int, int) {
-    if (物流高级表->row_count() > 1 && 单据工具条->is_button_enabled(kToolbarIndex[kDetailButton])) open_detail_entry();
+    if (物流高级表->row_count() > 1 && 单据工具条->is_button_enabled(kToolbarIndex[kDetailButton])) open_detail();
   });
 
   窗底表 = unit<Grid>(this, "窗底表", QRect());
@@ -259,7 +260,7 @@ void DocumentWindow::build_menus() {
   主要操作->setObjectName(QStringLiteral("主要操作"));
   主要操作->addAction(QStringLiteral("结账"), this, [] { check_and_open_checkout(); });
   主要操作->addAction(QStringLiteral("预定"), this, [this] { workflow_button(); });
-  主要操作->addAction(QStringLiteral("明细"), this, [] { open_detail_entry(); });
+  主要操作->addAction(QStringLiteral("明细"), this, [this] { open_detail(); });
   主要操作->addAction(QStringLiteral("综合设置"), this, [this] { open_settings(); });
   主要操作->addAction(QStringLiteral("帮助"), this,
                       [] { platform::process::run_program(QStringLiteral("hh.exe 软件说明\\物流说明.chm")); });
@@ -541,7 +542,7 @@ void DocumentWindow::document_toolbar_clicked(int index) {
       check_and_open_checkout();
       break;
     case kDetailButton:
-      open_detail_entry();
+      open_detail();
       break;
     case kBillButton:
       print_bill();
@@ -582,7 +583,7 @@ void DocumentWindow::dispatch_shortcut_key(int id) {
       open_warehouse_picker();
       break;
     case 5:
-      open_detail_entry();
+      open_detail();
       break;
     case 6:
       workflow_button();
@@ -604,6 +605,28 @@ void DocumentWindow::print_bill() {
 
 void DocumentWindow::print_document_receipt() {
   print_receipt(print_snapshot(documents), document_print_settings_file(documents.document_folder));
+}
+
+void DocumentWindow::open_detail() {
+  DetailWindowHost host;
+  host.window = this;
+  // The detail window covers the lines and the totals under them.
+  const QRect lines = 物流高级表->geometry().united(窗底表->geometry());
+  host.area = QRect(mapToGlobal(lines.topLeft()), lines.size());
+  host.current_row = 物流高级表->current_row();
+  host.set_document_enabled = [this](bool enabled) {
+    综合选择夹->setEnabled(enabled);
+    单据工具条->setEnabled(enabled);
+    菜单条->setEnabled(enabled);
+  };
+  host.redraw_document = [this] { draw_form(); };
+  open_detail_entry(host);
+  // The eight keys are the detail window's while it is open.
+  if (auto* detail = findChild<DetailEntryWindow*>(); detail && detail->isVisible()) {
+    release_shortcut_keys();
+    connect(detail, &QObject::destroyed, this, [] { load_shortcut_keys(1); });
+  }
+  draw_form();
 }
 
 void DocumentWindow::toggle_type_list() {

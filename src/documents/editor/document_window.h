@@ -69,6 +69,8 @@ class DocumentWindow : public platform::ui::FormWindow {
   // The bill and the receipt of the open document.
   void print_bill();
   void print_document_receipt();
+  // The goods detail entry over the lines (toolbar 3, menu 明细, hot key 5, a double click).
+  void open_detail();
 
   QLabel* 欢迎图片框;
   platform::ui::ToolBar* 单据工具条;

@@ -18,8 +18,6 @@ void not_available(const char* what) {
 
 void check_and_open_checkout() { not_available("结账"); }
 
-void open_detail_entry() { not_available("商品明细"); }
-
 bool process_workflow_action() {
   not_available("预定处理");
   return false;

@@ -8,8 +8,6 @@ namespace documents {
 
 // The checkout and posting of the open document (toolbar 1, menu 结账, hot key 7).
 void check_and_open_checkout();
-// The goods detail entry (toolbar 3, menu 明细, hot key 5, a double click on the lines).
-void open_detail_entry();
 // The workflow step the toolbar's button 0 names (执行订货, 交库验收); true when it
 // succeeded.
 bool process_workflow_action();
