@@ -1,8 +1,14 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "platform/db/table.h"
 
@@ -12,3 +18,38 @@ inline void must(bool ok) {
   std::fprintf(stderr, "%s\n", qPrintable(platform::db::last_error()));
   std::abort();
 }
+
+// The console table, followed by "Table / Raw" time ratios of each pair.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  // Colours only on a terminal, so that saved figures stay readable.
+  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+        // A case run with a fixed count is named "BM_x_Table/iterations:5".
+        const std::string name = run.benchmark_name();
+        real_ms_[name.substr(0, name.find('/'))] = run.GetAdjustedRealTime();
+      }
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::ostream& out = GetOutputStream();
+    const std::string suffix = "_Table";
+    for (const auto& [name, time] : real_ms_) {
+      if (name.size() < suffix.size() ||
+          name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        continue;
+      const std::string base = name.substr(0, name.size() - suffix.size());
+      const auto raw = real_ms_.find(base + "_Raw");
+      if (raw == real_ms_.end() || raw->second <= 0) continue;
+      out << base << ": tessaro / raw SQLite = " << time / raw->second << "\n";
+    }
+  }
+
+ private:
+  std::map<std::string, double> real_ms_;
+};

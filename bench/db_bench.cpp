@@ -448,39 +448,6 @@ void BM_AtomicChange_Raw(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kChangeRecords);
 }
 
-// The console table, followed by "Table / Raw" time ratios of each pair.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  // Colours only on a terminal, so that saved figures stay readable.
-  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        real_ms_[run.benchmark_name()] = run.GetAdjustedRealTime();
-      }
-    }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::ostream& out = GetOutputStream();
-    const std::string suffix = "_Table";
-    for (const auto& [name, time] : real_ms_) {
-      if (name.size() < suffix.size() ||
-          name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-        continue;
-      const std::string base = name.substr(0, name.size() - suffix.size());
-      const auto raw = real_ms_.find(base + "_Raw");
-      if (raw == real_ms_.end() || raw->second <= 0) continue;
-      out << base << ": tessaro / raw SQLite = " << time / raw->second << "\n";
-    }
-  }
-
- private:
-  std::map<std::string, double> real_ms_;
-};
-
 }  // namespace
 
 BENCHMARK(BM_Append_Table)->Unit(benchmark::kMillisecond);

@@ -58,9 +58,9 @@ TEST(DocumentFiles, MemosKeepTheirPartsAndNeverEndInTheSeparator) {
 
 TEST(DocumentFiles, LineGridCellsCountRowsAsTheGridDoes) {
   const LineRows rows = {{u("A001"), u("衬衫")}, {u("B002")}};
-  EXPECT_EQ(line_grid_cell(rows, 1, kLineGoodsNumber), u("A001"));
-  EXPECT_EQ(line_grid_cell(rows, 2, kLineGoodsNumber), u("B002"));
-  EXPECT_EQ(line_grid_cell(rows, 2, kLineGoodsName), QString());
+  EXPECT_EQ(line_grid_cell(rows, 1, kGoodsNumber), u("A001"));
+  EXPECT_EQ(line_grid_cell(rows, 2, kGoodsNumber), u("B002"));
+  EXPECT_EQ(line_grid_cell(rows, 2, kGoodsName), QString());
   EXPECT_EQ(line_grid_cell(rows, 0, 0), QString());
   EXPECT_EQ(line_grid_cell(rows, 3, 0), QString());
 }
@@ -68,22 +68,22 @@ TEST(DocumentFiles, LineGridCellsCountRowsAsTheGridDoes) {
 // A goods row of the line grid with the columns posting reads filled.
 QStringList line_row(const char* goods, const char* name, const char* colour, const char* size, const char* amount,
                      const char* actual, const char* quantity, const char* price) {
-  QStringList cells(kLineColumnCount);
-  cells[kLineGoodsNumber] = u(goods);
-  cells[kLineGoodsName] = u(name);
-  cells[kLineColour] = u(colour);
-  cells[kLineSize] = u(size);
+  QStringList cells(kLineColumns);
+  cells[kGoodsNumber] = u(goods);
+  cells[kGoodsName] = u(name);
+  cells[kColour] = u(colour);
+  cells[kSize] = u(size);
   cells[4] = u(quantity);
   cells[5] = u("件");
-  cells[kLineAmount] = u(amount);
-  cells[kLineProfit] = u("30");
-  cells[kLineClass] = u("服装\\男士服装");
-  cells[kLineActualNumber] = u(actual);
-  cells[kLineBaseQuantity] = u(quantity);
-  cells[kLineBaseUnit] = u("件");
-  cells[kLineBasePrice] = u(price);
-  cells[kLineCommissionRate] = u("0.05");
-  cells[kLineCommissionAmount] = u("6");
+  cells[kAmount] = u(amount);
+  cells[kProfit] = u("30");
+  cells[kClassName] = u("服装\\男士服装");
+  cells[kActualNumber] = u(actual);
+  cells[kBaseQuantity] = u(quantity);
+  cells[kBaseUnit] = u("件");
+  cells[kBasePrice] = u(price);
+  cells[kCommissionRate] = u("0.05");
+  cells[kCommissionAmount] = u("6");
   return cells;
 }
 
@@ -268,7 +268,7 @@ TEST_F(DocumentFilesTest, AFailedLineLeavesNothingWritten) {
   make_retained(u("xsk"), {{"LS270102t1", 0}});
   const DocumentFilePaths paths = document_file_paths(u("xsk"), QDate(2027, 1, 2), password_);
   PostedDocument broken = sale(u("2027-01-02"));
-  broken.lines[1][kLineGoodsName] = u("一个名称长得放不进二十个字节的商品");
+  broken.lines[1][kGoodsName] = u("一个名称长得放不进二十个字节的商品");
   const WriteResult result = write_document_files(broken, paths);
   EXPECT_FALSE(result.ok);
   EXPECT_FALSE(result.message.isEmpty());

@@ -27,8 +27,17 @@ enum LineColumn {
   kDiscount = 7,
   kAmount = 8,
   kProfit = 9,
+  kClassName = 10,        // 大类名称
+  kExtensionFlags = 14,   // 扩展方式
+  kActualNumber = 21,     // 实际编号
+  kMatrixRow = 22,        // 行: matrix row of the colour, the first colour at 2
+  kMatrixColumn = 23,     // 列: matrix column of the size, the first size at 2
   kBaseQuantity = 24,
+  kBaseUnit = 25,
+  kBasePrice = 26,
   kBaseCost = 27,
+  kCommissionRate = 29,   // 提成比例
+  kCommissionAmount = 30, // 提成金额
 };
 
 // The 31 captions of a line grid's row 0.

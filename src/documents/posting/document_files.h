@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "documents/editor/document_form.h"
 #include "documents/posting/payment_split.h"
 #include "platform/db/condition.h"
 #include "platform/db/field.h"
@@ -37,31 +38,8 @@ QString document_line_table_name(const QDate& date);
 // The table of saved documents not yet posted, one per document folder.
 inline const QString kRetainedTableName = QStringLiteral("lszdt.edb");
 
-// The columns of the line grid 物流高级表 (column 0 `商品编号` … 30 `提成金额`) that
-// posting reads.
-enum LineColumn {
-  kLineGoodsNumber = 0,    // 商品编号
-  kLineGoodsName = 1,      // 商品名称
-  kLineColour = 2,         // 颜色
-  kLineSize = 3,           // 尺码
-  kLineAmount = 8,         // 金额
-  kLineProfit = 9,         // 利润
-  kLineClass = 10,         // 大类名称
-  kLineFlags = 14,         // 扩展方式
-  kLineActualNumber = 21,  // 实际编号
-  kLineMatrixRow = 22,     // 行: matrix row of the colour, the first colour is 2
-  kLineMatrixColumn = 23,  // 列: matrix column of the size, the first size is 2
-  kLineBaseQuantity = 24,  // 基本数量
-  kLineBaseUnit = 25,      // 基本单位
-  kLineBasePrice = 26,     // 基本单价
-  kLineBaseCost = 27,      // 基本成本
-  kLineCommissionRate = 29,    // 提成比例
-  kLineCommissionAmount = 30,  // 提成金额
-};
-inline constexpr int kLineColumnCount = 31;
-
-// The goods rows of the line grid (its rows 1 to n-1, without the caption row),
-// each the texts of its columns.
+// The goods rows of the line grid 物流高级表 (its rows 1 to n-1, without the caption
+// row), each the texts of its columns (LineColumn).
 using LineRows = QList<QStringList>;
 // The text of one cell, rows counted as the grid counts them (1 = the first goods
 // row); empty outside the rows or columns given.

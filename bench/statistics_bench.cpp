@@ -1,0 +1,173 @@
+// The statistics gathering over a busy shop's year: 500,000 posted sales lines
+// (retail, wholesale, customer orders and returns) gathered for all three sales
+// sources, beside raw SQLite doing the same work on the same file in the same
+// run: the forward lines into the work table, the returns into the returns table
+// with 数量, 金额 and 利润 negated, the returns after the forward lines, and the
+// full copy. Ends with "GatherYearAllSales: tessaro / raw SQLite = <ratio>".
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "bench_support.h"
+#include "documents/posting/document_files.h"
+#include "platform/db/table.h"
+#include "statistics/gathering.h"
+
+using namespace platform::db;
+
+namespace {
+
+constexpr int kLines = 500000;
+constexpr int kYear = 2026;
+const char* kPassword = "bench";
+
+QTemporaryDir& dir() {
+  static QTemporaryDir d;
+  return d;
+}
+QString file(const QString& name) { return dir().path() + "/" + name; }
+
+sqlite3* raw_open(const QString& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.toUtf8().constData(), &db);
+  sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-8192", nullptr, nullptr,
+               nullptr);
+  return db;
+}
+
+bool raw_exec(sqlite3* db, const QString& sql) {
+  char* message = nullptr;
+  const bool ok = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK;
+  if (!ok) std::fprintf(stderr, "%s\n", message ? message : "?");
+  sqlite3_free(message);
+  return ok;
+}
+
+// The sales folder with the year's line table, filled once in one transaction:
+// 55 % retail, 25 % wholesale, 10 % customer orders, 10 % returns, spread over the
+// year, 5,000 goods, 300 customers.
+const QString& sales_folder() {
+  static const QString folder = [] {
+    const QString xsk = file("xsk");
+    must(QDir().mkpath(xsk));
+    const QString lines = xsk + "/" + documents::document_line_table_name(QDate(kYear, 1, 1));
+    must(create_table(lines, documents::document_line_fields(), kPassword));
+    close_all_tables();
+    sqlite3* db = raw_open(lines);
+    must(raw_exec(db, "BEGIN"));
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO data VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)", -1, &st, nullptr);
+    static const char* kPrefixes[20] = {"LS", "LS", "LS", "LS", "LS", "LS", "LS", "LS", "LS", "LS",
+                                        "LS", "PF", "PF", "PF", "PF", "PF", "XD", "XD", "XT", "XT"};
+    const QDateTime first(QDate(kYear, 1, 1), QTime(8, 0));
+    for (int i = 0; i < kLines; ++i) {
+      const QDateTime when = first.addSecs(qint64(i) * 63);  // 500,000 lines over the year
+      const QString goods = QString("A%1").arg(i % 5000, 5, 10, QChar('0'));
+      auto text = [&](int column, const QString& value) {
+        const QByteArray bytes = value.toUtf8();
+        sqlite3_bind_text(st, column, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+      };
+      text(1, when.toString("yyyy-MM-dd HH:mm:ss"));
+      sqlite3_bind_int(st, 2, when.date().month());
+      text(3, QString("%1%2t%3").arg(kPrefixes[i % 20], when.toString("yyMMdd")).arg(i % 97 + 1));
+      text(4, QString("客户%1").arg(i % 300));
+      text(5, "主仓库");
+      text(6, goods);
+      text(7, goods + QString::number(2 + i % 4) + QString::number(2 + i % 6));
+      text(8, QString("商品%1").arg(i % 5000));
+      text(9, "红色");
+      text(10, "XL");
+      sqlite3_bind_double(st, 11, 1 + i % 5);
+      text(12, "件");
+      sqlite3_bind_double(st, 13, 59.5);
+      sqlite3_bind_double(st, 14, 59.5 * (1 + i % 5));
+      sqlite3_bind_double(st, 15, i % 11 == 0 ? 0.0 : 12.25 * (1 + i % 5));
+      text(16, "服装\\男装\\衬衫");
+      text(17, "李四");
+      sqlite3_bind_double(st, 18, 0.02);
+      sqlite3_bind_double(st, 19, 1.19);
+      text(20, "");
+      must(sqlite3_step(st) == SQLITE_DONE);
+      sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    must(raw_exec(db, "COMMIT"));
+    sqlite3_close(db);
+    return xsk;
+  }();
+  return folder;
+}
+
+void BM_GatherYearAllSales_Table(benchmark::State& state) {
+  const statistics::Gathering gathering{sales_folder(), kPassword, QDate(kYear, 1, 1), QDate(kYear, 12, 31),
+                                        file("sjk.edb"), file("ysmxk.edb"), file("fhsjk.edb")};
+  for (auto _ : state) {
+    QString error;
+    if (!statistics::gather_sales_mixed(gathering, statistics::SalesMix::kAllThree, &error))
+      state.SkipWithError(error.toUtf8().constData());
+    close_all_tables();
+  }
+  Table work(file("sjk.edb"), kPassword);
+  state.counters["lines"] = work.count();
+  state.SetItemsProcessed(state.iterations() * kLines);
+}
+
+// The same three files, each made new with the line table's layout, filled by
+// INSERT … SELECT with the period and the prefixes, the returns negated by UPDATE.
+void BM_GatherYearAllSales_Raw(benchmark::State& state) {
+  const QString source = sales_folder() + "/" + documents::document_line_table_name(QDate(kYear, 1, 1));
+  QString schema;
+  {
+    sqlite3* db = raw_open(source);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE name = 'data'", -1, &st, nullptr);
+    if (sqlite3_step(st) == SQLITE_ROW) schema = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+  }
+  const QString period = "\"日期\" >= '2026-01-01' AND \"日期\" < '2027-01-01'";
+  bool ok = true;
+  for (auto _ : state) {
+    for (const char* name : {"raw_sjk.db", "raw_fhsjk.db", "raw_ysmxk.db"}) {
+      QFile::remove(file(name));
+      sqlite3* db = raw_open(file(name));
+      ok = raw_exec(db, schema) && ok;
+      sqlite3_close(db);
+    }
+    sqlite3* work = raw_open(file("raw_sjk.db"));
+    ok = raw_exec(work, QString("ATTACH '%1' AS src").arg(source)) && ok;
+    ok = raw_exec(work, "INSERT INTO data SELECT * FROM src.data WHERE " + period +
+                            " AND substr(\"单据号\", 1, 2) IN ('LS', 'PF', 'XD') ORDER BY rowid") && ok;
+    ok = raw_exec(work, QString("ATTACH '%1' AS ret").arg(file("raw_fhsjk.db"))) && ok;
+    ok = raw_exec(work, "BEGIN") && ok;
+    ok = raw_exec(work, "INSERT INTO ret.data SELECT * FROM src.data WHERE " + period +
+                            " AND substr(\"单据号\", 1, 2) = 'XT' ORDER BY rowid") && ok;
+    for (const char* field : {"数量", "金额", "利润"})
+      ok = raw_exec(work, QString("UPDATE ret.data SET \"%1\" = -\"%1\" WHERE abs(\"%1\") > 1e-7").arg(field)) && ok;
+    ok = raw_exec(work, "COMMIT") && ok;
+    ok = raw_exec(work, "INSERT INTO data SELECT * FROM ret.data ORDER BY rowid") && ok;
+    ok = raw_exec(work, QString("ATTACH '%1' AS full").arg(file("raw_ysmxk.db"))) && ok;
+    ok = raw_exec(work, "INSERT INTO full.data SELECT * FROM data ORDER BY rowid") && ok;
+    sqlite3_close(work);
+  }
+  if (!ok) state.SkipWithError("the raw gathering failed");
+  state.SetItemsProcessed(state.iterations() * kLines);
+}
+
+}  // namespace
+
+BENCHMARK(BM_GatherYearAllSales_Table)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GatherYearAllSales_Raw)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  close_all_tables();
+  benchmark::Shutdown();
+  return 0;
+}

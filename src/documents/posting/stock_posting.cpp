@@ -1,0 +1,184 @@
+#include "documents/posting/stock_posting.h"
+
+#include "goods/goods_table.h"
+#include "goods/stock_matrix.h"
+#include "platform/db/atomic_change.h"
+#include "platform/db/table.h"
+#include "platform/text/numbers.h"
+
+namespace documents {
+
+using core::MatrixText;
+using platform::db::Table;
+using platform::text::to_number;
+using platform::text::to_text;
+
+namespace {
+
+constexpr int kAdd = 1;
+constexpr int kSubtract = 2;
+
+// A colour x size cell: neither the header row nor the colour column, nor the
+// totals in the last row and column.
+bool is_value_cell(const MatrixText& m, int r, int c) {
+  return r >= 1 && c >= 1 && r < m.row_count() - 1 && c < m.column_count() - 1;
+}
+
+void add_at(MatrixText* m, int r, int c, double value) {
+  const int last_row = m->row_count() - 1;
+  const int last_column = m->column_count() - 1;
+  for (const auto& [i, j] : {std::pair{r, c}, std::pair{r, last_column}, std::pair{last_row, c},
+                             std::pair{last_row, last_column}}) {
+    m->set_cell(i, j, to_text(m->number(i, j) + value));
+  }
+}
+
+// One kind of stock ("数量" or "金额") of the current goods record.
+class StockFields {
+ public:
+  StockFields(Table& goods, const QString& kind)
+      : goods_(goods),
+        kind_(kind),
+        total_field_(kind == goods::kQuantityKind ? goods::kFieldTotalQuantity : goods::kFieldTotalAmount) {}
+
+  QString warehouse_field(const QString& code) const {
+    return kind_ == goods::kQuantityKind ? goods::warehouse_quantity_field(code) : goods::warehouse_amount_field(code);
+  }
+
+  // Plain numbers: the field's number moved by `value`.
+  WriteResult add_number(const QString& field, double value) {
+    if (goods_.set(field, to_text(to_number(goods_.text(field)) + value))) return {true, {}};
+    return {false, goods_.error()};
+  }
+
+  // The warehouse's matrix moved by `value` (signed) at the line's cell, and with
+  // `with_total` the matrix of the totals too. The stored texts are read afresh:
+  // a transfer within one warehouse moves the same field twice.
+  WriteResult add_matrix(const QString& code, bool with_total, int row, int column, double value) {
+    const QString field = warehouse_field(code);
+    const MatrixText stored_total = MatrixText::parse(goods_.text(total_field_));
+    MatrixText warehouse = MatrixText::parse(goods_.text(field));
+    if (warehouse.empty()) warehouse = blank_matrix_from_total(stored_total);
+    if (warehouse.empty()) return {false, kNoMatrixLayoutMessage};
+    MatrixText total = with_total ? stored_total : MatrixText();
+    if (!apply_matrix_quantity(&warehouse, &total, row, column, value, kAdd)) {
+      return {false, kNoMatrixLayoutMessage};
+    }
+    if (!goods_.set(field, warehouse.text())) return {false, goods_.error()};
+    if (!total.empty() && !goods_.set(total_field_, total.text())) return {false, goods_.error()};
+    return {true, {}};
+  }
+
+  const QString& total_field() const { return total_field_; }
+
+ private:
+  Table& goods_;
+  QString kind_;
+  QString total_field_;
+};
+
+struct LineStock {
+  int row = 0;
+  int column = 0;
+  double value = 0;  // signed: negative takes stock out
+};
+
+// One kind of stock of one line, as the direction moves it.
+WriteResult post_kind(StockFields& fields, StockDirection direction, const StockPosting& p, bool matrix,
+                      const LineStock& line) {
+  auto move = [&](const QString& code, bool with_total, double value) -> WriteResult {
+    if (matrix) return fields.add_matrix(code, with_total, line.row, line.column, value);
+    WriteResult done = fields.add_number(fields.warehouse_field(code), value);
+    if (done.ok && with_total) done = fields.add_number(fields.total_field(), value);
+    return done;
+  };
+  if (direction != StockDirection::kMove) {
+    const QString& code = p.document_type == 12 ? p.partner_warehouse_number : p.warehouse_number;
+    return move(code, true, line.value);
+  }
+  const WriteResult out = move(p.warehouse_number, false, -line.value);
+  return out.ok ? move(p.partner_warehouse_number, false, line.value) : out;
+}
+
+bool sales_family(int document_type) { return document_type >= 1 && document_type <= 4; }
+
+}  // namespace
+
+StockDirection stock_direction(int document_type) {
+  switch (document_type) {
+    case 1:
+    case 2:
+    case 3:
+    case 9:
+    case 11:
+      return StockDirection::kSubtract;
+    case 4:
+    case 5:
+    case 6:
+    case 8:
+    case 12:
+      return StockDirection::kAdd;
+    case 10:
+      return StockDirection::kMove;
+    default:
+      return StockDirection::kNone;
+  }
+}
+
+bool apply_matrix_quantity(MatrixText* warehouse, MatrixText* total, int row, int column, double value,
+                           int direction) {
+  const int r = row - 1;
+  const int c = column - 1;
+  if (!is_value_cell(*warehouse, r, c)) return false;
+  if (total != nullptr && !total->empty() && !is_value_cell(*total, r, c)) return false;
+  const double signed_value = direction == kSubtract ? -value : value;
+  add_at(warehouse, r, c, signed_value);
+  if (total != nullptr && !total->empty()) add_at(total, r, c, signed_value);
+  return true;
+}
+
+MatrixText blank_matrix_from_total(const MatrixText& total) {
+  MatrixText blank = total;
+  for (int r = 1; r < blank.row_count(); ++r) {
+    for (int c = 1; c < blank.row(r).size(); ++c) blank.set_cell(r, c, QString());
+  }
+  return blank;
+}
+
+WriteResult update_stock_from_lines(const StockPosting& p) {
+  platform::db::AtomicChange change({p.goods_table_path});
+  if (!change.ok()) return {false, change.error()};
+  Table goods;
+  if (!goods.open(p.goods_table_path, p.password)) return {false, goods.error()};
+  const StockDirection direction = stock_direction(p.document_type);
+  StockFields quantities(goods, goods::kQuantityKind);
+  StockFields amounts(goods, goods::kAmountKind);
+  for (int r = 1; r <= p.lines.size(); ++r) {
+    auto cell = [&](int column) { return line_grid_cell(p.lines, r, column); };
+    goods.first();
+    if (!goods.find(platform::db::eq(goods::kFieldGoodsNumber, cell(kGoodsNumber)))) {
+      return {false, kGoodsNumberMissingMessage};
+    }
+    if (direction == StockDirection::kNone) continue;
+    const double sign = direction == StockDirection::kSubtract ? -1 : 1;
+    const double quantity = to_number(cell(kBaseQuantity));
+    // Sales move stock at cost, whatever the line was sold for.
+    const double amount = sales_family(p.document_type) ? quantity * to_number(cell(kBaseCost))
+                                                        : to_number(cell(kAmount));
+    const int row = static_cast<int>(to_number(cell(kMatrixRow)));
+    const int column = static_cast<int>(to_number(cell(kMatrixColumn)));
+    const goods::ExtensionFlags flags = goods::read_extension_flags(cell(kExtensionFlags));
+    WriteResult done =
+        post_kind(quantities, direction, p, flags.quantity_matrix, {row, column, sign * quantity});
+    if (done.ok) {
+      done = post_kind(amounts, direction, p, flags.quantity_matrix && flags.amount_matrix,
+                       {row, column, sign * amount});
+    }
+    if (!done.ok) return done;
+  }
+  goods.close();
+  if (!change.commit()) return {false, change.error()};
+  return {true, {}};
+}
+
+}  // namespace documents
