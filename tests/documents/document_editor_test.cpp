@@ -276,10 +276,11 @@ TEST_F(DocumentEditorTest, PurchaseOpeningUsesTheRosterWithoutHandlers) {
   EXPECT_EQ(s.form.toolbar[kCheckoutButton], u("直接入库"));
   EXPECT_TRUE(s.statement_table_path.endsWith(u("dzk\\gjdzd.edb")));
   EXPECT_TRUE(s.header_table_path.startsWith(path("cgk")));
-  // No supplier table yet: two blank rows.
-  EXPECT_EQ(s.supplier_rows.size(), 2);
-  // jsyg.edb does not exist: the roster's names.
-  EXPECT_FALSE(staff_names(s).isEmpty());
+  // The shipped suppliers, in table order.
+  ASSERT_EQ(s.supplier_rows.size(), 5);
+  EXPECT_EQ(s.supplier_rows[0].value(0), u("广州白马男装有限公司"));
+  // The shipped handlers of jsyg.edb.
+  EXPECT_EQ(staff_names(s), QStringList({u("张晓燕"), u("李建国"), u("孙伟")}));
   EXPECT_TRUE(person_picker_refusal(s).text.isEmpty());
 }
 
