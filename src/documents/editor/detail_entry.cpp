@@ -7,6 +7,7 @@
 #include "documents/editor/document_texts.h"
 #include "documents/editor/retained_documents.h"
 #include "documents/posting/document_numbers.h"
+#include "documents/printing/document_print_settings.h"
 #include "goods/goods_table.h"
 #include "goods/stock_matrix.h"
 #include "platform/db/table.h"
@@ -287,6 +288,16 @@ void start_detail_entry(DocumentsState& s) {
   d.lines = split_lines_text(s.lines_text);
   d.total_text = s.form.bottom[0][3];
   s.expansion_flags.clear();
+}
+
+QString detail_key_captions(const DocumentsState& s) {
+  const QStringList names =
+      read_shortcut_settings(document_print_settings_file(s.document_folder)).detail_names;
+  const QStringList captions =
+      QStringLiteral("分类筛选商品/商品明细导航/商品编辑表/条码框/快捷框/名称框/编号框/保存").split(u'/');
+  QString strip;
+  for (int i = 0; i < captions.size(); ++i) strip += QStringLiteral("  ") + captions[i] + "/" + names.value(i);
+  return strip;
 }
 
 // ---- goods lookup ---------------------------------------------------------------
