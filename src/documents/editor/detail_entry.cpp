@@ -7,6 +7,7 @@
 #include "documents/editor/document_texts.h"
 #include "documents/editor/retained_documents.h"
 #include "documents/posting/document_numbers.h"
+#include "documents/printing/document_print_settings.h"
 #include "goods/goods_table.h"
 #include "goods/stock_matrix.h"
 #include "platform/db/table.h"
@@ -304,10 +305,8 @@ void start_detail_entry(DocumentsState& s) {
 }
 
 QString detail_key_captions(const DocumentsState& s) {
-  const QStringList names = platform::text::split_text(
-      read_display_setting(s, QStringLiteral("商品单据快捷"), QStringLiteral("明细名"),
-                           QStringLiteral("F1/F2/F3/F4/F5/F6/F7/F8")),
-      QStringLiteral("/"));
+  const QStringList names =
+      read_shortcut_settings(document_print_settings_file(s.document_folder)).detail_names;
   const QStringList captions =
       QStringLiteral("分类筛选商品/商品明细导航/商品编辑表/条码框/快捷框/名称框/编号框/保存").split(u'/');
   QString strip;
