@@ -1,7 +1,7 @@
 #include "documents/editor/workflow.h"
 
 #include "documents/editor/document_lists.h"
-#include "documents/editor/document_lookups.h"
+#include "documents/printing/document_print_settings.h"
 #include "platform/db/table.h"
 #include "platform/text/numbers.h"
 
@@ -94,8 +94,7 @@ Notices process_workflow_action(DocumentsState& s, const AskReason& ask_reason, 
   if (!set_review_state(s, step->state, step->list, step->label, reason)) return {report_processing_result(s)};
 
   Notices notices{report_processing_result(s)};
-  if (read_display_setting(s, QStringLiteral("商品单据设置"), QStringLiteral("立即打印"), QStringLiteral("否")) ==
-          QStringLiteral("是") &&
+  if (read_bill_settings(document_print_settings_file(s.document_folder)).print_at_once == QStringLiteral("是") &&
       print_bill)
     print_bill();
   const QString number = f.editing_number;
