@@ -18,11 +18,6 @@ void not_available(const char* what) {
 
 void check_and_open_checkout() { not_available("结账"); }
 
-bool process_workflow_action() {
-  not_available("预定处理");
-  return false;
-}
-
 void open_print_setup_window() {
   not_available("单据设置");
   // The set-up window gives the keys back when it closes; without it they come back at once.
