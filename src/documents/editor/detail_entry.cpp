@@ -5,6 +5,7 @@
 #include "core/shared/matrix_text.h"
 #include "documents/editor/document_lookups.h"
 #include "documents/editor/document_texts.h"
+#include "documents/editor/line_commission.h"
 #include "documents/editor/retained_documents.h"
 #include "documents/posting/document_numbers.h"
 #include "documents/printing/document_print_settings.h"
@@ -36,13 +37,6 @@ const QString kRetainedLines = QStringLiteral("内容");
 QString rounded(double value) { return to_text(round_to(value, 2)); }
 double cell_number(const QStringList& line, int column) { return to_number(line.value(column)); }
 
-// Flag i (0..4) of the goods' 扩展方式; a missing or unreadable flag is "0".
-bool flag(const QString& text, int i) { return split_extension_flags(text).value(i) == 1; }
-bool flag(const DocumentsState& s, int i) { return s.expansion_flags.value(i) == 1; }
-
-bool is_sales(const DocumentsState& s) { return s.family == core::DocumentFamily::kSales; }
-bool is_cost_priced(int type) { return type == 10 || type == 11 || type == 12; }
-
 // Row `row` (from 1) of a text whose rows are joined by `separator`, without
 // copying; empty outside the text.
 QStringView part_view(QStringView text, int index, QStringView separator) {
@@ -56,6 +50,18 @@ QStringView part_view(QStringView text, int index, QStringView separator) {
   return text.mid(start, end < 0 ? text.size() - start : end - start);
 }
 QStringView row_view(const QString& text, int row) { return part_view(text, row, u"&"); }
+
+// Flag i (0..4) of the goods' 扩展方式, read as split_extension_flags reads it
+// (exactly five parts, the flag's part "1"; anything else "0") without splitting
+// the text: a scan reads the flags of its goods several times.
+bool flag(const QString& text, int i) {
+  if (text.count(u'|') != 4 || text.endsWith(u'|')) return false;
+  return part_view(text, i + 1, u"|") == u"1";
+}
+bool flag(const DocumentsState& s, int i) { return s.expansion_flags.value(i) == 1; }
+
+bool is_sales(const DocumentsState& s) { return s.family == core::DocumentFamily::kSales; }
+bool is_cost_priced(int type) { return type == 10 || type == 11 || type == 12; }
 
 // A cell of a parsed matrix, [row][column] from 0; empty outside it.
 QString matrix_cell(const QVector<QStringList>& m, int row, int column) {
@@ -208,19 +214,20 @@ bool barcode_matches(const GoodsLineFields& g, const QString& barcode, BarcodeHi
   return !is_zero(to_number(hit->row));
 }
 
-// True when the line's row and column lie inside every matrix its goods keeps per
-// colour × size.
+// True when the line's row and column name a colour × size cell (neither the
+// header row, the 合计 row, the colour column nor 累计) of every matrix its goods
+// keeps per colour × size: the stock posting moves only such cells. A row or
+// column of 0 is not chosen yet.
 bool inside_goods_matrices(const QStringList& line) {
   const QString flags = line[kExtensionFlags];
   if (!flag(flags, 0)) return true;
-  // Row or column 0: that axis is not chosen yet.
   const int row = static_cast<int>(to_number(line[kMatrixRow]));
   const int column = static_cast<int>(to_number(line[kMatrixColumn]));
   auto inside = [&](const QString& text) {
-    if (row < 0 || column < 0) return false;
-    if (row == 0) return column <= static_cast<int>(row_view(text, 1).count(u'!')) + 1;
-    if (row > static_cast<int>(text.count(u'&')) + 1) return false;
-    return column <= static_cast<int>(row_view(text, row).count(u'!')) + 1;
+    const int rows = static_cast<int>(text.count(u'&')) + 1;
+    if (row != 0 && (row < 2 || row > rows - 1)) return false;
+    const int columns = static_cast<int>(row_view(text, row == 0 ? 1 : row).count(u'!')) + 1;
+    return column == 0 || (column >= 2 && column <= columns - 1);
   };
   if (!inside(line[kStockQuantity]) || !inside(line[kTotalQuantity])) return false;
   if (flag(flags, 1) && !inside(line[kTotalAmount])) return false;
@@ -559,29 +566,10 @@ void set_line_commission_rate(DocumentsState& s, int line) {
   DetailState& d = s.detail;
   if (line < 0 || line >= d.lines.size()) return;
   if (commission_mode(s) != QLatin1String("2") || s.form.panel.area.isEmpty()) return;
-  QString rates;
-  bool found = false;
-  {
-    Table table;
-    if (table.open(in_folder(s.commission_folder, QStringLiteral("tcb.edb")), s.table_password)) {
-      table.first();
-      if (table.find(eq(goods::kFieldGoodsNumber, d.lines[line][kGoodsNumber]))) {
-        rates = table.text(QStringLiteral("提成比例"));
-        found = true;
-      }
-    }
-    table.close();
-  }
-  if (!found) return;
-  const QStringList parts = platform::text::split_text(rates, QStringLiteral("&"));
-  const qsizetype position = s.area_names.indexOf(s.form.panel.area);
-  // A rate list shorter than the area list gives no rate for the later areas.
-  if (position < 0 || position >= parts.size()) return;
-  const QString rate = parts[position];
+  const std::optional<QString> rate = goods_area_rate(s, d.lines[line][kGoodsNumber], s.form.panel.area);
+  if (!rate) return;
   d.lines[line][kCommissionRate] =
-      s.form.header[2][3].isEmpty()
-          ? rate
-          : to_text(round_to(to_number(rate) * to_number(s.commission_reduction), 3));
+      s.form.header[2][3].isEmpty() ? *rate : linked_rate(*rate, s.commission_reduction);
 }
 
 // ---- filling and editing lines --------------------------------------------------
