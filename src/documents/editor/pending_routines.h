@@ -8,8 +8,6 @@ namespace documents {
 
 // The checkout and posting of the open document (toolbar 1, menu 结账, hot key 7).
 void check_and_open_checkout();
-// The print set-up window 打印设置 (toolbar 10, menu 综合设置).
-void open_print_setup_window();
 // The summary of the ticked documents (批量按钮).
 void open_summary_window();
 
