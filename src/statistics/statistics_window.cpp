@@ -1,6 +1,7 @@
 #include "statistics/statistics_window.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <tuple>
@@ -134,6 +135,8 @@ StatisticsWindow::StatisticsWindow(StatisticsKind kind, QWidget* parent)
   });
   connect(分类目录树型框, &platform::ui::Tree::selection_changed, this, [this] { class_tree_item_selected(); });
   connect(明细树型框, &platform::ui::Tree::selection_changed, this, [this] { detail_tree_item_selected(); });
+  connect(明细按钮, &QPushButton::clicked, this, [this] { open_all_goods_detail(); });
+  connect(统计表, &platform::ui::Grid::double_clicked, this, [this] { open_goods_colour_size_detail(); });
   connect(打印按钮, &QPushButton::clicked, this, [this] { print_statistics_grid(); });
   connect(设置按钮, &QPushButton::clicked, this, [this] { set_up_statistics_print(); });
 }
@@ -215,6 +218,13 @@ bool StatisticsWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == 快捷编辑框 && event->type() == QEvent::FocusIn) {
     快捷编辑框->clear();
     明细树型框->clear_items();
+  }
+  if (watched == 快捷编辑框 && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      lookup_key_pressed(13);
+      return true;
+    }
   }
   return FormWindow::eventFilter(watched, event);
 }

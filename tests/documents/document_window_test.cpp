@@ -24,13 +24,16 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 class DocumentWindowTest : public documents_test::DocumentDataTest {
  protected:
   void TearDown() override {
-    if (window_) window_->force_close();
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<DocumentWindow*>(w); d && d->isVisible()) d->force_close();
     QApplication::processEvents();
     EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
     DocumentDataTest::TearDown();
   }
   DocumentWindow* open_window(DocumentFamily family) {
-    open_goods_document_window(session(), {}, {family, true});
+    if (!window_ || !window_->isVisible() || documents::documents.family != family)
+      open_goods_document_window(session(), {}, {family, true});
+    window_ = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (auto* d = qobject_cast<DocumentWindow*>(w); d && d->isVisible()) window_ = d;
     }
@@ -104,6 +107,24 @@ TEST_F(DocumentWindowTest, TheTypeListStartsANewDocumentOfTheChosenType) {
   // The module state outlives the window.
   EXPECT_EQ(documents::documents.document_type, 3);
   EXPECT_TRUE(documents::documents.shortcut_key_codes.isEmpty());
+}
+
+TEST_F(DocumentWindowTest, OneDocumentWindowAtATime) {
+  DocumentWindow* sales = open_window(DocumentFamily::kSales);
+  ASSERT_NE(sales, nullptr);
+  QPointer<DocumentWindow> first = sales;
+  // The same family brings the open window forward.
+  open_goods_document_window(session(), {}, {DocumentFamily::kSales, true});
+  EXPECT_EQ(open_window(DocumentFamily::kSales), first.data());
+  // Another family takes the module over: the first window closes.
+  open_goods_document_window(session(), {}, {DocumentFamily::kPurchase, true});
+  QApplication::processEvents();
+  int open = 0;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<DocumentWindow*>(w) && w->isVisible()) ++open;
+  EXPECT_EQ(open, 1);
+  EXPECT_EQ(documents::documents.family, DocumentFamily::kPurchase);
+  EXPECT_TRUE(first.isNull() || !first->isVisible());
 }
 
 TEST_F(DocumentWindowTest, ToolbarEntriesNotBuiltYetSaySo) {

@@ -208,19 +208,20 @@ bool barcode_matches(const GoodsLineFields& g, const QString& barcode, BarcodeHi
   return !is_zero(to_number(hit->row));
 }
 
-// True when the line's row and column lie inside every matrix its goods keeps per
-// colour × size.
+// True when the line's row and column name a colour × size cell (neither the
+// header row, the 合计 row, the colour column nor 累计) of every matrix its goods
+// keeps per colour × size: the stock posting moves only such cells. A row or
+// column of 0 is not chosen yet.
 bool inside_goods_matrices(const QStringList& line) {
   const QString flags = line[kExtensionFlags];
   if (!flag(flags, 0)) return true;
-  // Row or column 0: that axis is not chosen yet.
   const int row = static_cast<int>(to_number(line[kMatrixRow]));
   const int column = static_cast<int>(to_number(line[kMatrixColumn]));
   auto inside = [&](const QString& text) {
-    if (row < 0 || column < 0) return false;
-    if (row == 0) return column <= static_cast<int>(row_view(text, 1).count(u'!')) + 1;
-    if (row > static_cast<int>(text.count(u'&')) + 1) return false;
-    return column <= static_cast<int>(row_view(text, row).count(u'!')) + 1;
+    const int rows = static_cast<int>(text.count(u'&')) + 1;
+    if (row != 0 && (row < 2 || row > rows - 1)) return false;
+    const int columns = static_cast<int>(row_view(text, row == 0 ? 1 : row).count(u'!')) + 1;
+    return column == 0 || (column >= 2 && column <= columns - 1);
   };
   if (!inside(line[kStockQuantity]) || !inside(line[kTotalQuantity])) return false;
   if (flag(flags, 1) && !inside(line[kTotalAmount])) return false;

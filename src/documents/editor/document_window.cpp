@@ -510,6 +510,8 @@ void DocumentWindow::draw_form() {
   单位按钮->setEnabled(f.unit_button_enabled);
   仓库按钮->setEnabled(f.warehouse_button_enabled);
   关联按钮->setEnabled(f.link_button_enabled);
+  // Only sales documents have a commission link: elsewhere its cell has no caption either.
+  关联按钮->setVisible(f.link_button_enabled);
   财务图章->setPixmap(stamp_picture(f.finance_stamp));
   仓库图章->setPixmap(stamp_picture(f.warehouse_stamp));
   执行图章->setPixmap(stamp_picture(f.execution_stamp));
