@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -14,6 +15,10 @@
 #include <QTest>
 #include <QWidget>
 
+#include "document_test_support.h"
+#include "documents/editor/document_lookups.h"
+#include "documents/editor/document_routines.h"
+#include "documents/editor/document_window.h"
 #include "documents/printing/print_setup.h"
 #include "platform/settings/ini_file.h"
 #include "platform/ui/dialog_script.h"
@@ -346,6 +351,85 @@ TEST_F(DocumentSetupWindowTest, EveryPageShowsWhole) {
     }
   }
   w.force_close();
+}
+
+}  // namespace
+
+// Opened from the goods document window: its keys are released while the set-up
+// window is open and registered from the file when it closes.
+namespace {
+
+class DocumentSetupFromWindowTest : public documents_test::DocumentDataTest {
+ protected:
+  void TearDown() override {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* form = qobject_cast<platform::ui::FormWindow*>(w); form && form->isVisible()) form->force_close();
+    }
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+    DocumentDataTest::TearDown();
+  }
+  template <class Window>
+  Window* shown_window() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* found = qobject_cast<Window*>(w); found && found->isVisible()) return found;
+    }
+    return nullptr;
+  }
+  DocumentWindow* open_window(core::DocumentFamily family) {
+    open_goods_document_window(session(), {}, {family, true});
+    return shown_window<DocumentWindow>();
+  }
+  // The document window of the family and the set-up window its 综合设置 button opened.
+  std::pair<DocumentWindow*, DocumentSetupWindow*> open_setup(core::DocumentFamily family) {
+    DocumentWindow* doc = open_window(family);
+    if (!doc) return {nullptr, nullptr};
+    doc->document_toolbar_clicked(kSettingsButton);
+    return {doc, shown_window<DocumentSetupWindow>()};
+  }
+  void close_and_settle(QWidget* w) {
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  DialogScript script_;
+};
+
+TEST_F(DocumentSetupFromWindowTest, UnsavedCapturesAreLostAndTheOldKeysComeBack) {
+  const auto [doc, setup] = open_setup(core::DocumentFamily::kSales);
+  ASSERT_NE(setup, nullptr);
+  const QString file = document_print_settings_file(documents::documents.document_folder);
+  const QByteArray before = file_bytes(file);
+  EXPECT_TRUE(documents::documents.shortcut_key_codes.isEmpty()) << "released while the set-up window is open";
+  EXPECT_TRUE(setup->高级选择夹1->isTabEnabled(5));
+  QTest::keyClick(setup->key_boxes[2], Qt::Key_F5);
+  EXPECT_EQ(setup->key_boxes[2]->text(), u("F5"));
+  EXPECT_EQ(setup->captured_keys().document_codes[2], u("116"));
+  close_and_settle(setup);
+  EXPECT_EQ(file_bytes(file), before);
+  ASSERT_EQ(documents::documents.shortcut_key_codes.size(), 8);
+  for (int id : documents::documents.shortcut_key_codes) EXPECT_GT(id, 0);
+  EXPECT_EQ(shortcut_key_codes(documents::documents, 1)[2], 114) << "F3 is the third key again";
+}
+
+TEST_F(DocumentSetupFromWindowTest, SavedKeysShowInTheDocumentWindowAndAreRegisteredOnClose) {
+  const auto [doc, setup] = open_setup(core::DocumentFamily::kSales);
+  ASSERT_NE(setup, nullptr);
+  QTest::keyClick(setup->key_boxes[2], Qt::Key_F9);
+  script_.press(MessageAnswer::kOk);
+  setup->快捷设置按钮->click();
+  EXPECT_EQ(doc->窗底表->text(3, 3), documents::documents.form.bottom[3][3]);
+  EXPECT_TRUE(doc->窗底表->text(3, 3).contains(u("F9"))) << doc->窗底表->text(3, 3).toStdString();
+  close_and_settle(setup);
+  ASSERT_EQ(documents::documents.shortcut_key_codes.size(), 8);
+  EXPECT_EQ(shortcut_key_codes(documents::documents, 1)[2], 120);
+}
+
+TEST_F(DocumentSetupFromWindowTest, APurchaseWindowOpensItWithoutOtherSettings) {
+  const auto [doc, setup] = open_setup(core::DocumentFamily::kPurchase);
+  ASSERT_NE(setup, nullptr);
+  EXPECT_FALSE(setup->高级选择夹1->isTabEnabled(5));
+  close_and_settle(setup);
 }
 
 }  // namespace

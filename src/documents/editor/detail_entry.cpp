@@ -5,6 +5,7 @@
 #include "core/shared/matrix_text.h"
 #include "documents/editor/document_lookups.h"
 #include "documents/editor/document_texts.h"
+#include "documents/editor/line_commission.h"
 #include "documents/editor/retained_documents.h"
 #include "documents/posting/document_numbers.h"
 #include "documents/printing/document_print_settings.h"
@@ -560,29 +561,10 @@ void set_line_commission_rate(DocumentsState& s, int line) {
   DetailState& d = s.detail;
   if (line < 0 || line >= d.lines.size()) return;
   if (commission_mode(s) != QLatin1String("2") || s.form.panel.area.isEmpty()) return;
-  QString rates;
-  bool found = false;
-  {
-    Table table;
-    if (table.open(in_folder(s.commission_folder, QStringLiteral("tcb.edb")), s.table_password)) {
-      table.first();
-      if (table.find(eq(goods::kFieldGoodsNumber, d.lines[line][kGoodsNumber]))) {
-        rates = table.text(QStringLiteral("提成比例"));
-        found = true;
-      }
-    }
-    table.close();
-  }
-  if (!found) return;
-  const QStringList parts = platform::text::split_text(rates, QStringLiteral("&"));
-  const qsizetype position = s.area_names.indexOf(s.form.panel.area);
-  // A rate list shorter than the area list gives no rate for the later areas.
-  if (position < 0 || position >= parts.size()) return;
-  const QString rate = parts[position];
+  const std::optional<QString> rate = goods_area_rate(s, d.lines[line][kGoodsNumber], s.form.panel.area);
+  if (!rate) return;
   d.lines[line][kCommissionRate] =
-      s.form.header[2][3].isEmpty()
-          ? rate
-          : to_text(round_to(to_number(rate) * to_number(s.commission_reduction), 3));
+      s.form.header[2][3].isEmpty() ? *rate : linked_rate(*rate, s.commission_reduction);
 }
 
 // ---- filling and editing lines --------------------------------------------------

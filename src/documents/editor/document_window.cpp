@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QToolButton>
 #include <tuple>
 
@@ -18,6 +19,7 @@
 #include "documents/editor/retained_documents.h"
 #include "documents/printing/bill_report.h"
 #include "documents/printing/document_print_settings.h"
+#include "documents/printing/document_setup_window.h"
 #include "documents/printing/receipt_print.h"
 #include "platform/process/process.h"
 #include "platform/text/dates.h"
@@ -862,8 +864,24 @@ void DocumentWindow::delete_button() {
 }
 
 void DocumentWindow::open_settings() {
+  // The keys are free while the set-up window is open, so they can be pressed into it.
   release_shortcut_keys();
-  open_print_setup_window();
+  QPointer<DocumentWindow> self(this);
+  open_document_setup_window(
+      documents,
+      [self] {
+        if (!self) return;
+        documents.form.bottom[3][3] = load_shortcut_names(documents);
+        self->draw_form();
+      },
+      [self] {
+        if (!self) return;
+        // What the file holds now: saved keys take effect, unsaved captures are lost.
+        set_hotkey_target(self, [self](int id) {
+          if (self) self->dispatch_shortcut_key(id);
+        });
+        load_shortcut_keys(1);
+      });
 }
 
 void DocumentWindow::on_size_changed() {
