@@ -111,7 +111,7 @@ StatisticsWindow::StatisticsWindow(StatisticsKind kind, QWidget* parent)
   组合框1->addItems(lookup_items(kind));
   快捷编辑框 = unit<QLineEdit>(图片框1, "快捷编辑框", QRect(0, 30, 184, 24));
   快捷编辑框->installEventFilter(this);
-  明细按钮 = unit<QPushButton>(外形框1, "明细按钮", QRect(8, 488, 184, kButtonHeight), QStringLiteral("颜色尺码明细"));
+  明细按钮 = unit<QPushButton>(外形框1, "明细按钮", QRect(8, 488, 184, kButtonHeight), QStringLiteral("生成明细"));
   打印按钮 = unit<QPushButton>(外形框1, "打印按钮", QRect(8, 514, 184, kButtonHeight), QStringLiteral("打印"));
   设置按钮 = unit<QPushButton>(外形框1, "设置按钮", QRect(8, 540, 184, kButtonHeight), QStringLiteral("打印设置"));
 
