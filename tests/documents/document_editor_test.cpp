@@ -54,6 +54,10 @@ TEST_F(DocumentEditorTest, SalesOpeningWithDefaultsStartsAWholesaleDocument) {
   EXPECT_EQ(s.customer_rows.size(), 8);
   EXPECT_EQ(s.level_rows.size(), 3);
   EXPECT_EQ(s.area_names.size(), 3);
+  // A second opening reads them again rather than adding to the first.
+  open(DocumentFamily::kSales);
+  EXPECT_EQ(s.area_names.size(), 3);
+  EXPECT_EQ(s.document_type, 2);
   EXPECT_EQ(s.commission_link_names.value(0), u("团购客户维护"));
 }
 
