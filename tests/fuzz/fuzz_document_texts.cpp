@@ -72,8 +72,9 @@ void check_extension_flags(const QString& input) {
   const QList<int> flags = documents::split_extension_flags(input);
   FUZZ_CHECK(flags.size() == 5);
   for (int f : flags) FUZZ_CHECK(f == 0 || f == 1);
+  // A text ending in "|" has no empty part after it (four parts and a bar are not five).
   const QStringList parts = input.split(u'|');
-  if (parts.size() == 5) {
+  if (parts.size() == 5 && !input.endsWith(u'|')) {
     for (int i = 0; i < 5; ++i) FUZZ_CHECK(flags[i] == (parts[i] == QLatin1String("1") ? 1 : 0));
   }
 }
