@@ -773,6 +773,14 @@ void DocumentWindow::header_end_edit(int row, int column) {
       return;
     }
   }
+  if ((row == 0 && column == 5) || (row == 1 && column == 5 && !text.isEmpty())) {
+    const QString refused = date_refusal(text);
+    if (!refused.isEmpty()) {
+      platform::ui::message_box(refused, QString(), MessageIcon::kInformation);
+      draw_form();
+      return;
+    }
+  }
   f.header[row][column] = row == 2 && column == 5 ? QString() : text;
   if (row == 0 && column == 5) set_year_table_paths(documents);
   draw_form();
