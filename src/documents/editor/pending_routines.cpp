@@ -17,6 +17,4 @@ void not_available(const char* what) {
 
 void check_and_open_checkout() { not_available("结账"); }
 
-void open_summary_window() { not_available("批量汇总"); }
-
 }  // namespace documents

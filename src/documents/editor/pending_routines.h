@@ -8,7 +8,5 @@ namespace documents {
 
 // The checkout and posting of the open document (toolbar 1, menu 结账, hot key 7).
 void check_and_open_checkout();
-// The summary of the ticked documents (批量按钮).
-void open_summary_window();
 
 }  // namespace documents
