@@ -211,6 +211,11 @@ TEST_F(DocumentEditorTest, DiscountsAreTakenBetweenZeroAndOne) {
   EXPECT_EQ(accept_discount(u("0.85")), u("0.85"));
 }
 
+TEST(DocumentDates, OnlyDatesAreTaken) {
+  for (const char* date : {"2011-03-05", "2011-3-5", "2011年3月5日"}) EXPECT_TRUE(date_refusal(u(date)).isEmpty()) << date;
+  for (const char* other : {"", "明天", "2011-13-40"}) EXPECT_FALSE(date_refusal(u(other)).isEmpty()) << other;
+}
+
 TEST_F(DocumentEditorTest, EditableCellsFollowTheTypeAndSettings) {
   open(DocumentFamily::kSales);
   DocumentsState& s = documents::documents;

@@ -6,6 +6,7 @@
 #include "documents/editor/document_lookups.h"
 #include "documents/editor/document_texts.h"
 #include "documents/editor/line_commission.h"
+#include "documents/editor/line_commission.h"
 #include "documents/editor/retained_documents.h"
 #include "documents/posting/document_numbers.h"
 #include "documents/printing/document_print_settings.h"
@@ -566,6 +567,8 @@ void set_line_commission_rate(DocumentsState& s, int line) {
   DetailState& d = s.detail;
   if (line < 0 || line >= d.lines.size()) return;
   if (commission_mode(s) != QLatin1String("2") || s.form.panel.area.isEmpty()) return;
+  // A goods without a rate record, an area not listed or a rate list shorter than
+  // the areas leave the line's rate as it was.
   const std::optional<QString> rate = goods_area_rate(s, d.lines[line][kGoodsNumber], s.form.panel.area);
   if (!rate) return;
   d.lines[line][kCommissionRate] =

@@ -17,11 +17,6 @@ void not_available(const char* what) {
 
 void check_and_open_checkout() { not_available("结账"); }
 
-bool process_workflow_action() {
-  not_available("预定处理");
-  return false;
-}
-
 void open_summary_window() { not_available("批量汇总"); }
 
 }  // namespace documents
