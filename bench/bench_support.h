@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
@@ -53,3 +54,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
  private:
   std::map<std::string, double> real_ms_;
 };
+
+// The main of a ratio benchmark: the cases, the table and the ratio lines.
+inline int run_ratio_benchmarks(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  platform::db::close_all_tables();
+  benchmark::Shutdown();
+  return 0;
+}

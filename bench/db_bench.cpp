@@ -467,12 +467,4 @@ BENCHMARK(BM_WideAppendFrom_Raw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AtomicChange_Table)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AtomicChange_Raw)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  close_all_tables();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return run_ratio_benchmarks(argc, argv); }

@@ -162,12 +162,4 @@ void BM_GatherYearAllSales_Raw(benchmark::State& state) {
 BENCHMARK(BM_GatherYearAllSales_Table)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_GatherYearAllSales_Raw)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  close_all_tables();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return run_ratio_benchmarks(argc, argv); }

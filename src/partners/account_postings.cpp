@@ -60,6 +60,7 @@ CustomerAccountUpdate post_customer_account(const QString& customer_table, const
   if (!customers.open(customer_table, password)) return {SaveResult::failure(customers.error()), std::nullopt};
   customers.first();
   if (!customers.find(number_is(posting.customer_number))) {
+    if (!customers.error().isEmpty()) return {SaveResult::failure(customers.error()), std::nullopt};
     const QString refusal = customer_posting_refusal(CustomerAccount{}, posting);
     if (!refusal.isEmpty()) return {SaveResult::failure(refusal), std::nullopt};
     return {SaveResult::success(), std::nullopt};
@@ -88,7 +89,10 @@ SupplierAccountUpdate post_supplier_account(const QString& supplier_table, const
   Table suppliers;
   if (!suppliers.open(supplier_table, password)) return {SaveResult::failure(suppliers.error()), std::nullopt};
   suppliers.first();
-  if (!suppliers.find(number_is(posting.supplier_number))) return {SaveResult::success(), std::nullopt};
+  if (!suppliers.find(number_is(posting.supplier_number))) {
+    if (!suppliers.error().isEmpty()) return {SaveResult::failure(suppliers.error()), std::nullopt};
+    return {SaveResult::success(), std::nullopt};
+  }
   SupplierAccount after;
   after.balance = suppliers.number(f::kBalance) + (posting.is_return ? -posting.credit : posting.credit);
   after.last_document = posting.document_number;

@@ -208,9 +208,11 @@ void OtherReceivablesWindow::add_receivable_from_boxes() {
   say_partner_outcome(added, true);
   if (!added.ok) return;
   const int row = 应收高级表->append_row();
-  for (auto [column, text] : {std::pair{0, boxes.number}, std::pair{1, boxes.name}, std::pair{2, boxes.phone},
-                              std::pair{3, boxes.shortcut}, std::pair{5, boxes.balance}})
-    应收高级表->set_text(row, column, text);
+  // The row shows the debtor as stored (an empty balance box is 0).
+  const QStringList stored =
+      read_receivable(receivable_tables().partner_table, customers.table_password, {boxes.number, boxes.name})
+          .value_or(QStringList{boxes.number, boxes.name, boxes.phone, boxes.shortcut, QString(), boxes.balance});
+  for (int c = 0; c < stored.size(); ++c) 应收高级表->set_text(row, c, stored[c]);
   应收高级表->set_current_cell(row, 0);
   new_receivable();
 }

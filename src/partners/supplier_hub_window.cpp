@@ -310,9 +310,11 @@ void SupplierHubWindow::add_supplier_from_boxes() {
     return;
   }
   const int row = 供应高级表->append_row();
-  rows_.append({{boxes.number, boxes.name, boxes.contact, boxes.phone, boxes.address, boxes.shortcut, QString(),
-                 boxes.balance},
-                boxes.class_path});
+  // The row shows the supplier as stored (an empty balance box is 0).
+  rows_.append(read_supplier(supplier_tables().partner_table, customers.table_password, {boxes.number, boxes.name})
+                   .value_or(SupplierRow{{boxes.number, boxes.name, boxes.contact, boxes.phone, boxes.address,
+                                          boxes.shortcut, QString(), boxes.balance},
+                                         boxes.class_path}));
   set_row(row, rows_.last());
   供应高级表->set_current_cell(row, 0);
   new_supplier();

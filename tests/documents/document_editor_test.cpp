@@ -279,8 +279,8 @@ TEST_F(DocumentEditorTest, PurchaseOpeningUsesTheRosterWithoutHandlers) {
   // The shipped suppliers, in table order.
   ASSERT_EQ(s.supplier_rows.size(), 5);
   EXPECT_EQ(s.supplier_rows[0].value(0), u("广州白马男装有限公司"));
-  // jsyg.edb does not exist: the roster's names.
-  EXPECT_FALSE(staff_names(s).isEmpty());
+  // The shipped handlers of jsyg.edb.
+  EXPECT_EQ(staff_names(s), QStringList({u("张晓燕"), u("李建国"), u("孙伟")}));
   EXPECT_TRUE(person_picker_refusal(s).text.isEmpty());
 }
 

@@ -143,7 +143,7 @@ TEST(DocumentPrintValues, PaperRowsPagesAndCopiesAsTheReadersTakeThem) {
   for (const auto& [text, code] : papers) EXPECT_EQ(bill_paper_code(u(text)), code) << text;
 
   const std::pair<const char*, int> rows[] = {{"6", 6},   {"10", 10}, {"300", 300}, {"0", 6},
-                                              {"", 6},    {"abc", 6}, {"-3", 6},    {"7.8", 7}};
+                                              {"", 6},    {"abc", 6}, {"-3", 6},    {"7.8", 7}, {"1e9", 1000}};
   for (const auto& [text, count] : rows) EXPECT_EQ(bill_rows_per_page(u(text)), count) << text;
 
   struct Pages {

@@ -24,6 +24,8 @@ class SupplierClassesTest : public tessaro_test::ProgramDirTest {
  protected:
   void SetUp() override {
     ProgramDirTest::SetUp();
+    classes_ = path("gyk/gyfl.edb");
+    suppliers_ = path("gyk/gysz.edb");
     ASSERT_TRUE(QDir().mkpath(path("gyk")));
     ASSERT_TRUE(platform::db::create_table(classes_, core::tree_table_fields(), kPassword));
     ASSERT_TRUE(platform::db::create_table(suppliers_, partners::supplier_table_fields(), kPassword));
@@ -46,8 +48,8 @@ class SupplierClassesTest : public tessaro_test::ProgramDirTest {
     return found;
   }
 
-  QString classes_ = path("gyk/gyfl.edb");
-  QString suppliers_ = path("gyk/gysz.edb");
+  QString classes_;
+  QString suppliers_;
 };
 
 TEST_F(SupplierClassesTest, SavingWritesDepthsAndTheFirstRecordsFlag) {

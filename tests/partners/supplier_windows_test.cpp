@@ -10,10 +10,12 @@
 #include "partners/other_receivables_window.h"
 #include "partners/supplier_class_window.h"
 #include "partners/supplier_hub_window.h"
+#include "core/shared/print_setup_window.h"
 #include "platform/db/table.h"
 #include "platform/settings/ini_file.h"
 #include "platform/settings/passwords.h"
 #include "platform/ui/dialog_script.h"
+#include "platform/ui/windows.h"
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
 
@@ -252,6 +254,29 @@ TEST_F(SupplierWindowsTest, QuickSearchNarrowsTheListToTheChosenSupplier) {
   EXPECT_EQ(hub->名称编辑框11->text(), u("义乌帽饰商行"));
   hub->供应查询编辑框->clear();
   EXPECT_EQ(hub->供应查询表->row_count(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Each list's print set-up has its own caption and offers the font its print uses.
+TEST_F(SupplierWindowsTest, PrintSetUpsCarryTheirOwnCaptionAndThePrintsFont) {
+  OtherReceivablesWindow* debtors = open<OtherReceivablesWindow>();
+  debtors->应收打印设置按钮->click();
+  SupplierHubWindow* hub = open<SupplierHubWindow>();
+  hub->供应工具条->button(SupplierHubWindow::kPrintSetupButton)->click();
+  struct Case {
+    const char* caption;
+    const char* title;
+  };
+  for (const Case& c : {Case{"其他应收打印设置", "其他应收信息"}, Case{"供应商打印设置", "供应商信息表"}}) {
+    auto* setup = qobject_cast<core::PrintSetupWindow*>(platform::ui::find_window(u(c.caption)));
+    ASSERT_TRUE(setup) << c.caption;
+    windows_ << setup;
+    EXPECT_EQ(setup->字体编辑框->text(), u("黑体,14")) << c.caption;
+    EXPECT_EQ(setup->标题编辑框->text(), u(c.title)) << c.caption;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "documents/editor/document_lookups.h"
 #include "documents/editor/document_texts.h"
 #include "documents/editor/retained_documents.h"
+#include "documents/printing/document_print_settings.h"
 #include "platform/files/program_dir.h"
 #include "platform/text/dates.h"
 #include "platform/text/gbk.h"
@@ -443,12 +444,9 @@ void recalculate_document_totals(DocumentsState& s) {
 }
 
 BalanceNoteSettings read_balance_note_settings(const DocumentsState& s) {
-  const QString section = QStringLiteral("商品单据设置");
-  auto yes = [&](const char* key) {
-    return read_display_setting(s, section, QString::fromUtf8(key), QStringLiteral("是")) == QStringLiteral("是");
-  };
-  return {read_display_setting(s, section, QStringLiteral("信息标题"), QString()), yes("上次单号"), yes("上次余额"),
-          yes("本次余额")};
+  const BillSettings b = read_bill_settings(in_folder(s.document_folder, kDocumentPrintSettingsFileName));
+  return {b.hint_title, b.hint_last_number == kSettingYes, b.hint_last_balance == kSettingYes,
+          b.hint_new_balance == kSettingYes};
 }
 
 QString balance_note(int type, const QString& last_number, double owed, double total,

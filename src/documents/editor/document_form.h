@@ -28,7 +28,16 @@ enum LineColumn {
   kAmount = 8,
   kProfit = 9,
   kClassName = 10,        // 大类名称
+  kDocumentNumber = 11,   // 单据编号
+  kRowCol = 12,           // 行列
+  kWarehouseCode = 13,    // 对应仓库
   kExtensionFlags = 14,   // 扩展方式
+  kStockQuantity = 15,    // 数量 of the document's warehouse
+  kStockAmount = 16,      // 金额 of the document's warehouse
+  kGoodsPrice = 17,       // 价格
+  kGoodsUnits = 18,       // 单位: the goods' unit list
+  kTotalQuantity = 19,    // 合计数量
+  kTotalAmount = 20,      // 合计金额
   kActualNumber = 21,     // 实际编号
   kMatrixRow = 22,        // 行: matrix row of the colour, the first colour at 2
   kMatrixColumn = 23,     // 列: matrix column of the size, the first size at 2
@@ -36,6 +45,7 @@ enum LineColumn {
   kBaseUnit = 25,
   kBasePrice = 26,
   kBaseCost = 27,
+  kFactor = 28,           // 换算
   kCommissionRate = 29,   // 提成比例
   kCommissionAmount = 30, // 提成金额
 };
@@ -100,6 +110,7 @@ struct DocumentForm {
   QString original_amount;  // 原始金额: before the discounts
   QString stock_cost;       // 库存成本框
   QString gross_profit;     // 毛利润框
+  QString commission_total; // 提成总数: the lines' commission amounts summed
   QString amount_due;       // 应收金额
   QString amount_received;  // 现收金额
   QString year_box, month_box, day_box;  // 年编辑框, 月编辑框, 日编辑框

@@ -3,6 +3,7 @@
 #include "core/shared/general_settings_keys.h"
 #include "core/shared/settings_ini.h"
 #include "documents/editor/document_texts.h"
+#include "documents/printing/document_print_settings.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/settings/ini_file.h"
@@ -194,17 +195,15 @@ QStringList staff_names(const DocumentsState& s) {
 }
 
 QList<int> shortcut_key_codes(const DocumentsState& s, int kind) {
-  const QString codes = read_display_setting(s, QStringLiteral("商品单据快捷"),
-                                             kind == 2 ? QStringLiteral("明细数") : QStringLiteral("物流数"),
-                                             QStringLiteral("112/113/114/115/116/117/118/119"));
+  const ShortcutSettings keys = read_shortcut_settings(in_folder(s.document_folder, kDocumentPrintSettingsFileName));
   QList<int> result;
-  for (const QString& part : split_text(codes, QStringLiteral("/"))) result.append(part.toInt());
+  for (const QString& part : kind == 2 ? keys.detail_codes : keys.document_codes) result.append(part.toInt());
   return result;
 }
 
 QString load_shortcut_names(const DocumentsState& s) {
   return shortcut_summary(
-      read_display_setting(s, QStringLiteral("商品单据快捷"), QStringLiteral("物流名"), QStringLiteral("F1/F2/F3/F4/F5/F6/F7/F8")));
+      read_shortcut_settings(in_folder(s.document_folder, kDocumentPrintSettingsFileName)).document_names.join(u'/'));
 }
 
 }  // namespace documents

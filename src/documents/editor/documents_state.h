@@ -17,6 +17,7 @@
 
 #include "core/shared/module_routines.h"
 #include "core/shared/session.h"
+#include "documents/editor/detail_state.h"
 #include "documents/editor/document_form.h"
 #include "documents/posting/payment_split.h"
 
@@ -107,6 +108,9 @@ struct DocumentsState : core::Session {
   int picker_mode = 0;
   // The lookup row each entry of the shared list stands for (1-based).
   QList<int> picker_rows;
+
+  // The goods detail window's lines, navigation list and working set.
+  DetailState detail;
 
   // Packed goods texts split by the helpers of the line filling and the stock posting.
   QList<int> expansion_flags;

@@ -161,9 +161,9 @@ BillLayout lay_out_bill(const QString& settings_file, const QString& note, const
   const BillFont company_font = bill_font(header.at(4, 1), kDefaultCompanyFont);
 
   BillLayout l;
-  l.print_at_once = s.print_at_once != kNo;
+  l.print_at_once = s.print_at_once != kSettingNo;
   l.rows_per_page = bill_rows_per_page(s.rows);
-  const bool statement = s.statement_block == kYes;
+  const bool statement = s.statement_block == kSettingYes;
   const QString company = header.at(3, 4);
   l.block_rows = l.rows_per_page + 7 + (statement ? 1 : 0) + (company.isEmpty() ? 0 : 1);
   const std::vector<BillPage> pages = bill_pages(body, l.rows_per_page);

@@ -41,12 +41,12 @@ BillSettings bill_settings_defaults(SettingsReader reader) {
   d.bottom = QStringLiteral("100");
   d.left = QStringLiteral("120");
   d.right = QStringLiteral("120");
-  d.print_at_once = kNo;
-  d.statement_block = kYes;
+  d.print_at_once = kSettingNo;
+  d.statement_block = kSettingYes;
   d.hint_title = QString();
-  d.hint_last_number = kYes;
-  d.hint_last_balance = kYes;
-  d.hint_new_balance = kYes;
+  d.hint_last_number = kSettingYes;
+  d.hint_last_balance = kSettingYes;
+  d.hint_new_balance = kSettingYes;
   d.hint_end = QString();
   return d;
 }
@@ -106,7 +106,7 @@ ReceiptSettings receipt_settings_defaults(SettingsReader reader) {
   d.footer1 = setup(reader) ? QStringLiteral("欢迎光临") : QString();
   d.footer2 = setup(reader) ? QStringLiteral("谢谢惠顾") : QString();
   d.copies = QStringLiteral("1");
-  for (QString* item : receipt_switches(d)) *item = kTrue;
+  for (QString* item : receipt_switches(d)) *item = kSettingTrue;
   // No 备注 line unless the set-up window switched it on.
   if (!setup(reader)) d.comment = QString();
   return d;
@@ -152,7 +152,7 @@ ApprovalSettings read_approval_settings(const QString& file, SettingsReader read
 
 QString default_company_flags() {
   QStringList flags;
-  for (int i = 0; i < kCompanyParts; ++i) flags << kFlagOn;
+  for (int i = 0; i < kCompanyParts; ++i) flags << kCompanyFlagOn;
   return flags.join(u'|');
 }
 
@@ -163,7 +163,7 @@ CompanySettings company_settings_from_lists(const QString& flags, const QString&
   const QStringList flag_parts = flags.split(u'|');
   const QStringList text_parts = texts.split(u'|');
   for (int i = 0; i < kCompanyParts; ++i) {
-    s.flags[i] = i < flag_parts.size() ? flag_parts[i] : kFlagOn;
+    s.flags[i] = i < flag_parts.size() ? flag_parts[i] : kCompanyFlagOn;
     s.text_stored[i] = i < text_parts.size();
     s.texts[i] = s.text_stored[i] ? text_parts[i] : QString();
   }
@@ -207,7 +207,7 @@ int setting_whole_number(const QString& text, int low, int high, int fallback) {
   return platform::text::clamped_whole(*value, low, high);
 }
 
-int bill_rows_per_page(const QString& rows) { return setting_whole_number(rows, 1, 100000, kDefaultBillRows); }
+int bill_rows_per_page(const QString& rows) { return setting_whole_number(rows, 1, kMostBillRows, kDefaultBillRows); }
 
 int bill_page_count(int lines, int rows_per_page) {
   if (rows_per_page < 1 || lines < 1) return 1;

@@ -30,12 +30,12 @@ inline const QString kCompanySection = QStringLiteral("用户信息");
 inline const QString kShortcutSection = QStringLiteral("商品单据快捷");
 
 // Flags as the set-up window writes them.
-inline const QString kYes = QStringLiteral("是");
-inline const QString kNo = QStringLiteral("否");
-inline const QString kTrue = QStringLiteral("真");
-inline const QString kFalse = QStringLiteral("假");
-inline const QString kFlagOn = QStringLiteral("a");
-inline const QString kFlagOff = QStringLiteral("b");
+inline const QString kSettingYes = QStringLiteral("是");
+inline const QString kSettingNo = QStringLiteral("否");
+inline const QString kSettingTrue = QStringLiteral("真");
+inline const QString kSettingFalse = QStringLiteral("假");
+inline const QString kCompanyFlagOn = QStringLiteral("a");
+inline const QString kCompanyFlagOff = QStringLiteral("b");
 
 enum class SettingsReader {
   kSetupWindow,  // what the set-up window shows for a missing key
@@ -173,7 +173,7 @@ struct CompanySettings {
   // Whether text n was stored: a list shorter than nine parts leaves the rest out.
   std::array<bool, kCompanyParts> text_stored{};
 
-  bool flag_on(int part) const { return flags[part - 1] == kFlagOn; }
+  bool flag_on(int part) const { return flags[part - 1] == kCompanyFlagOn; }
   const QString& text(int part) const { return texts[part - 1]; }
 };
 // The stored lists, as the set-up window writes them ("a|a|…", "宋体,11|…").
@@ -220,8 +220,9 @@ QStringList split_shortcut_list(const QString& stored, const QString& default_li
 int bill_paper_code(const QString& paper);
 
 // Goods rows per bill page: `行数` as a whole number; 0, a negative number or no
-// number at all gives the default 6.
+// number at all gives the default 6, and a page never holds more than 1000.
 inline constexpr int kDefaultBillRows = 6;
+inline constexpr int kMostBillRows = 1000;
 int bill_rows_per_page(const QString& rows);
 
 // Bill pages for a number of goods lines: every line on a page, at least one

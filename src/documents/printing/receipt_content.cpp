@@ -18,7 +18,7 @@ ReceiptContent make_receipt_content(const DocumentPrintSnapshot& d, const Paymen
   ReceiptContent c;
   c.title = s.title;
 
-  if (s.date == kTrue) {
+  if (s.date == kSettingTrue) {
     QString date = d.date_text;
     // The document window prints the day alone; a text that is no date prints as shown.
     QDateTime value;
@@ -26,8 +26,8 @@ ReceiptContent make_receipt_content(const DocumentPrintSnapshot& d, const Paymen
       date = platform::text::date_text(value);
     c.info_lines << QStringLiteral("销售时间：") + date;
   }
-  if (s.customer_name == kTrue) c.info_lines << QStringLiteral("单位名称：") + d.partner;
-  if (s.customer_level == kTrue) c.info_lines << QStringLiteral("客户级别：") + d.customer_level;
+  if (s.customer_name == kSettingTrue) c.info_lines << QStringLiteral("单位名称：") + d.partner;
+  if (s.customer_level == kSettingTrue) c.info_lines << QStringLiteral("客户级别：") + d.customer_level;
 
   c.heading = {QStringLiteral("商品名称"), QStringLiteral("数量"), QStringLiteral("单位"), QStringLiteral("单价"),
                checkout ? QStringLiteral("折后金额") : QStringLiteral("金额")};
@@ -38,12 +38,12 @@ ReceiptContent make_receipt_content(const DocumentPrintSnapshot& d, const Paymen
   c.total = pay.amount_due;
 
   const QString yuan = QStringLiteral("元");
-  if (s.discount_ratio == kTrue) {
+  if (s.discount_ratio == kSettingTrue) {
     double tenths = to_number(d.discount_ratio) * 10;
     if (checkout) tenths = platform::text::round_to(tenths, 1);
     c.payment_lines << QStringLiteral("折扣比例：") + to_text(tenths) + QStringLiteral("折");
   }
-  if (s.discount_amount == kTrue) {
+  if (s.discount_amount == kSettingTrue) {
     c.payment_lines << QStringLiteral("折扣金额：") + to_text(to_number(d.original_total) - to_number(d.total_after_discount)) +
                            yuan;
   }
@@ -54,9 +54,9 @@ ReceiptContent make_receipt_content(const DocumentPrintSnapshot& d, const Paymen
   const QString captions[] = {QStringLiteral("应收金额："), QStringLiteral("现收金额："), QStringLiteral("挂账金额："),
                               QStringLiteral("赠送金额："), QStringLiteral("卡抵金额："), QStringLiteral("分抵金额：")};
   for (int i = 0; i < 6; ++i) {
-    if (*amounts[i].first == kTrue) c.payment_lines << captions[i] + *amounts[i].second + yuan;
+    if (*amounts[i].first == kSettingTrue) c.payment_lines << captions[i] + *amounts[i].second + yuan;
   }
-  if (s.comment == kTrue) c.payment_lines << QStringLiteral("备注：") + d.comment;
+  if (s.comment == kSettingTrue) c.payment_lines << QStringLiteral("备注：") + d.comment;
 
   c.footer1 = s.footer1;
   c.footer2 = s.footer2;

@@ -119,6 +119,9 @@ class Connection {
   quint64 data_gen() const { return data_gen_; }
   quint64 rows_gen() const { return rows_gen_; }
   void data_changed() { ++data_gen_; }
+  // Different for every connection ever opened in this run: a file closed and
+  // opened again (or copied over) counts as changed.
+  quint64 serial() const { return serial_; }
 
   // Tells every holder to drop its statements (a cursor left on a row keeps the
   // database busy, and DETACH refuses a busy database).
@@ -143,6 +146,11 @@ class Connection {
   bool rowids_valid_ = false;
   quint64 data_gen_ = 1;
   quint64 rows_gen_ = 1;
+  quint64 serial_ = next_serial();
+  static quint64 next_serial() {
+    static quint64 serial = 0;
+    return ++serial;
+  }
   std::set<StatementHolder*> holders_;
 };
 

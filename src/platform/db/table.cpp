@@ -453,6 +453,11 @@ bool Table::commit() {
 
 bool Table::is_open() const { return s_ != nullptr; }
 
+QString Table::data_stamp() {
+  if (!reconnect()) return QString();
+  return QStringLiteral("%1:%2").arg(s_->conn->serial()).arg(s_->conn->data_gen());
+}
+
 // Every operation starts here: reopens the file after close_all_tables() or a file
 // operation released it, and checks the password.
 bool Table::reconnect() {

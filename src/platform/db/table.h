@@ -116,6 +116,10 @@ class Table {
   // nothing happens: the change commits.
   [[nodiscard]] bool commit();
   bool is_open() const;
+  // Changes whenever the file's records may have changed: a value kept with
+  // something computed from the records says whether it still holds. Empty when
+  // the table cannot be opened.
+  QString data_stamp();
   QString path() const { return path_; }
   QString error() const { return error_; }
 

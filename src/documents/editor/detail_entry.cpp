@@ -1,0 +1,906 @@
+#include "documents/editor/detail_entry.h"
+
+#include <QHash>
+
+#include "core/shared/matrix_text.h"
+#include "documents/editor/document_lookups.h"
+#include "documents/editor/document_texts.h"
+#include "documents/editor/retained_documents.h"
+#include "documents/posting/document_numbers.h"
+#include "goods/goods_table.h"
+#include "goods/stock_matrix.h"
+#include "platform/db/table.h"
+#include "platform/files/program_dir.h"
+#include "platform/text/dates.h"
+#include "platform/text/gbk_text.h"
+#include "platform/text/numbers.h"
+
+namespace documents {
+
+using platform::db::eq;
+using platform::db::ne;
+using platform::db::Table;
+using platform::text::is_zero;
+using platform::text::num_greater;
+using platform::text::round_to;
+using platform::text::to_number;
+using platform::text::to_text;
+
+namespace {
+
+const QString kComposite = QStringLiteral("综合");
+const QString kRetainedNumber = QStringLiteral("单据号");
+const QString kRetainedLines = QStringLiteral("内容");
+
+QString rounded(double value) { return to_text(round_to(value, 2)); }
+double cell_number(const QStringList& line, int column) { return to_number(line.value(column)); }
+
+// Flag i (0..4) of the goods' 扩展方式; a missing or unreadable flag is "0".
+bool flag(const QString& text, int i) { return split_extension_flags(text).value(i) == 1; }
+bool flag(const DocumentsState& s, int i) { return s.expansion_flags.value(i) == 1; }
+
+bool is_sales(const DocumentsState& s) { return s.family == core::DocumentFamily::kSales; }
+bool is_cost_priced(int type) { return type == 10 || type == 11 || type == 12; }
+
+// A cell of a parsed matrix, [row][column] from 0; empty outside it.
+QString matrix_cell(const QVector<QStringList>& m, int row, int column) {
+  if (row < 0 || row >= m.size()) return QString();
+  return m[row].value(column);
+}
+
+// The goods record's fields a line takes, read by position.
+struct GoodsLineFields {
+  QString class_path, number, name, units, flags, total_quantity, total_amount, price, stopped, row_col, barcode,
+      stock_quantity, stock_amount;
+  bool stopped_sale() const { return platform::text::num_equal(to_number(stopped), goods::kSaleStopped); }
+};
+
+struct GoodsReader {
+  goods::GoodsFieldPositions positions;
+  int stock_quantity = 0;
+  int stock_amount = 0;
+
+  GoodsReader(Table& table, const QString& warehouse_code) : positions(goods::goods_field_positions(table)) {
+    if (const auto* stock = positions.stock_of(warehouse_code)) {
+      stock_quantity = stock->quantity;
+      stock_amount = stock->amount;
+    }
+  }
+  // The fields of the current record of a Table, or of a Record handed over by a walk.
+  template <class Source>
+  static QString at(Source& source, int position) {
+    return position > 0 ? source.text(position) : QString();
+  }
+  template <class Source>
+  GoodsLineFields read(Source& t) const {
+    const goods::GoodsFieldPositions& p = positions;
+    return {at(t, p.class_path),     at(t, p.number),         at(t, p.name),    at(t, p.units),
+            at(t, p.extension_flags), at(t, p.total_quantity), at(t, p.total_amount), at(t, p.price),
+            at(t, p.stopped),        at(t, p.row_col),        at(t, p.barcode), at(t, stock_quantity),
+            at(t, stock_amount)};
+  }
+};
+
+QStringList navigation_row(const GoodsLineFields& g) {
+  return {g.class_path, g.number, g.name,         g.units,    g.flags,          g.stopped,
+          g.total_quantity, g.total_amount, g.price, g.row_col, g.stock_quantity, g.stock_amount};
+}
+
+QString document_discount(const DocumentsState& s) {
+  const QString discount = s.form.bottom[1][3];
+  return discount.isEmpty() ? QStringLiteral("1") : discount;
+}
+
+// A new line of the goods: the goods' and the document's cells.
+QStringList new_line(const DocumentsState& s, const QStringList& nav) {
+  QStringList line(kLineColumns, QString());
+  line[kGoodsNumber] = nav[kNavNumber];
+  line[kGoodsName] = nav[kNavName];
+  line[kClassName] = nav[kNavClass];
+  line[kRowCol] = nav[kNavRowCol];
+  line[kWarehouseCode] = s.warehouse_code;
+  line[kExtensionFlags] = nav[kNavExtension];
+  line[kStockQuantity] = nav[kNavStockQuantity];
+  line[kStockAmount] = nav[kNavStockAmount];
+  line[kGoodsPrice] = nav[kNavPrice];
+  line[kGoodsUnits] = nav[kNavUnits];
+  line[kTotalQuantity] = nav[kNavTotalQuantity];
+  line[kTotalAmount] = nav[kNavTotalAmount];
+  line[kDocumentNumber] = s.form.editing_number;
+  line[kDiscount] = document_discount(s);
+  return line;
+}
+
+// A goods without stock in the document's warehouse takes the shape of its total
+// matrix with empty cells.
+void blank_missing_stock(QStringList& line) {
+  if (!line[kStockQuantity].isEmpty() || line[kTotalQuantity].isEmpty()) return;
+  line[kStockQuantity] = blank_matrix_values(line[kTotalQuantity]);
+  line[kStockAmount] = line[kStockQuantity];
+}
+
+void remove_line(DocumentsState& s, int line) {
+  DetailState& d = s.detail;
+  if (line < 0 || line >= d.lines.size()) return;
+  d.lines.remove(line);
+  d.current_line = -1;
+  d.current_column = -1;
+  update_detail_totals(s);
+  d.detail_loaded_line = -1;
+}
+
+// ---- the barcode index ----------------------------------------------------------
+
+// Every text that stands whole in a goods' 总条码 (the one barcode, or each cell of
+// the barcode matrix) leads to the goods' record numbers in record order. The scan
+// rule decides: the index only names the goods worth checking, so a lookup costs
+// a few records, not the table. It is built again whenever the goods table changed.
+struct BarcodeIndex {
+  QString path;
+  QString stamp;
+  QHash<QString, QList<int>> records;
+};
+
+BarcodeIndex& barcode_index() {
+  static BarcodeIndex index;
+  return index;
+}
+
+void add_key(QHash<QString, QList<int>>& records, const QString& key, int record) {
+  if (key.isEmpty()) return;
+  QList<int>& list = records[key];
+  if (list.isEmpty() || list.last() != record) list.append(record);
+}
+
+const QHash<QString, QList<int>>& barcode_records(Table& table) {
+  BarcodeIndex& index = barcode_index();
+  const QString stamp = table.data_stamp();
+  if (index.path == table.path() && index.stamp == stamp && !stamp.isEmpty()) return index.records;
+  index.records.clear();
+  index.path = table.path();
+  index.stamp = stamp;
+  const goods::GoodsFieldPositions positions = goods::goods_field_positions(table);
+  int record = 0;
+  table.for_each({}, [&](const platform::db::Record& r) {
+    ++record;
+    const QString barcode = GoodsReader::at(r, positions.barcode);
+    if (barcode.isEmpty()) return true;
+    if (!flag(GoodsReader::at(r, positions.extension_flags), 4)) {
+      add_key(index.records, barcode, record);
+      return true;
+    }
+    for (const QString& row : barcode.split(core::kMatrixRowSeparator))
+      for (const QString& cell : row.split(core::kMatrixCellSeparator)) add_key(index.records, cell, record);
+    return true;
+  });
+  return index.records;
+}
+
+struct BarcodeHit {
+  QString colour, size, row, column;
+};
+
+// The rule for one goods record: a goods without a barcode matrix by its one
+// barcode, else by a cell of the colour rows and size columns of its matrix.
+bool barcode_matches(const GoodsLineFields& g, const QString& barcode, BarcodeHit* hit) {
+  if (!flag(g.flags, 4)) {
+    if (g.barcode != barcode) return false;
+    *hit = {kComposite, kComposite, QStringLiteral("1"), QStringLiteral("1")};
+    return true;
+  }
+  if (g.barcode.isEmpty()) return false;
+  core::parse_composite_barcode(g.barcode, barcode, &hit->row, &hit->column, &hit->size, &hit->colour);
+  return !is_zero(to_number(hit->row));
+}
+
+// True when the line's row and column lie inside every matrix its goods keeps per
+// colour × size.
+bool inside_goods_matrices(const QStringList& line) {
+  const QString flags = line[kExtensionFlags];
+  if (!flag(flags, 0)) return true;
+  // Row or column 0: that axis is not chosen yet.
+  const int row = static_cast<int>(to_number(line[kMatrixRow]));
+  const int column = static_cast<int>(to_number(line[kMatrixColumn]));
+  auto inside = [&](const QString& text) {
+    const core::MatrixText m = core::MatrixText::parse(text);
+    if (row < 0 || row > m.row_count() || column < 0) return false;
+    const int columns = row > 0 ? static_cast<int>(m.row(row - 1).size()) : m.column_count();
+    return column <= columns;
+  };
+  if (!inside(line[kStockQuantity]) || !inside(line[kTotalQuantity])) return false;
+  if (flag(flags, 1) && !inside(line[kTotalAmount])) return false;
+  if (flag(flags, 2) && !inside(line[kGoodsPrice])) return false;
+  return true;
+}
+
+const DetailMessage kNoMatrixCell{QStringLiteral("没有设置扩展尺码信息，请修改"), MessageKind::kWarning};
+
+}  // namespace
+
+// ---- numbering and opening ------------------------------------------------------
+
+QString new_document_number(const DocumentsState& s) {
+  const DocumentForm& f = s.form;
+  const QDateTime date = platform::text::to_date(f.header[0][5]);
+  const QString serial =
+      next_document_serial(s.retained_table_path, s.table_password, kRetainedNumber, date.date());
+  return s.document_types.value(s.document_type - 1).prefix + f.year_box.right(2) + f.month_box + f.day_box +
+         QStringLiteral("t") + serial;
+}
+
+bool allocate_document_number(DocumentsState& s) {
+  DocumentForm& f = s.form;
+  QString& cell = f.header[0][3];
+  auto settle = [&](const QString& number) {
+    f.editing_number = number;
+    cell = number;
+    return true;
+  };
+  if (s.auto_numbering) {
+    if (f.editing_number.isEmpty()) {
+      const QString number = new_document_number(s);
+      return append_retained_document(s, number) && settle(number);
+    }
+    if (cell == f.editing_number) return true;
+    cell = f.editing_number;  // an automatic number is not the user's to change
+    return false;
+  }
+  if (cell.isEmpty()) {
+    const QString number = new_document_number(s);
+    cell = number;
+    // A document that already has its record keeps it, under the new number.
+    const bool ok = f.editing_number.isEmpty() ? append_retained_document(s, number)
+                                               : rewrite_retained_document(s, number);
+    return ok && settle(number);
+  }
+  if (cell == f.editing_number) return true;
+  const QString prefix = s.document_types.value(s.document_type - 1).prefix;
+  const QString number = cell.left(2) == prefix ? cell : prefix + cell;
+  if (number != f.editing_number && retained_number_exists(s, number)) return false;
+  if (f.editing_number.isEmpty()) return append_retained_document(s, number) && settle(number);
+  return rewrite_retained_document(s, number) && settle(number);
+}
+
+bool prepare_detail_entry(DocumentsState& s, Notices* notices) {
+  DocumentForm& f = s.form;
+  if (f.toolbar[kDetailButton] == kUnavailable) return false;
+  auto refuse = [&](const char* text) {
+    notices->append({QString::fromUtf8(text), QString(), true});
+    return false;
+  };
+  const int type = s.document_type;
+  if (type != 12 ? f.header[2][1].isEmpty() : f.panel.partner_number.isEmpty()) return refuse("请选择仓库");
+  if (type == 10) {
+    if (f.header[2][1].isEmpty() || f.panel.partner_number.isEmpty()) return refuse("请选择仓库");
+    if (s.warehouse_code == s.partner_warehouse_code) return refuse("调入调出仓库不能相同");
+  }
+  if (!allocate_document_number(s)) return refuse("单据编号重复或保存错误");
+  s.retained_loaded = true;
+  f.bottom[2][1].clear();
+  return true;
+}
+
+void start_detail_entry(DocumentsState& s) {
+  s.detail = DetailState{};
+  DetailState& d = s.detail;
+  d.class_filter_table_path = in_folder(platform::files::program_dir(), kDetailWorkTableName);
+  d.lines = split_lines_text(s.lines_text);
+  d.total_text = s.form.bottom[0][3];
+  s.expansion_flags.clear();
+}
+
+// ---- goods lookup ---------------------------------------------------------------
+
+bool add_line_by_barcode(DocumentsState& s, const QString& barcode, const AskYesNo& ask, DetailMessages* messages) {
+  DetailState& d = s.detail;
+  if (d.busy) {
+    d.busy = false;
+    return false;
+  }
+  d.busy = true;
+  GoodsLineFields goods;
+  BarcodeHit hit;
+  bool found = false;
+  {
+    Table table;
+    if (!barcode.isEmpty() && table.open(s.goods_table_path, s.table_password)) {
+      const GoodsReader reader(table, s.warehouse_code);
+      for (int record : barcode_records(table).value(barcode)) {
+        if (!table.go(record)) continue;
+        goods = reader.read(table);
+        if (barcode_matches(goods, barcode, &hit)) {
+          found = true;
+          break;
+        }
+      }
+    }
+    table.close();
+  }
+  auto stop = [&](const QString& text, MessageKind kind) {
+    d.busy = false;
+    if (!text.isEmpty()) messages->append({text, kind});
+    return false;
+  };
+  if (!found) return stop(QStringLiteral("指定的查询对象不存在"), MessageKind::kQuestion);
+  if (goods.stopped_sale()) return stop(QStringLiteral("指定的商品已停售"), MessageKind::kQuestion);
+
+  QStringList line = new_line(s, navigation_row(goods));
+  line[kSize] = hit.size;
+  line[kColour] = hit.colour;
+  line[kMatrixRow] = hit.row;
+  line[kMatrixColumn] = hit.column;
+  blank_missing_stock(line);
+  line[kActualNumber] = line[kGoodsNumber] + hit.row + hit.column;
+  if (!inside_goods_matrices(line)) {
+    messages->append(kNoMatrixCell);
+    return stop(QString(), MessageKind::kInformation);
+  }
+  d.lines.append(line);
+  const int r = static_cast<int>(d.lines.size()) - 1;
+  d.current_line = r;
+  d.current_column = kQuantity;
+  d.detail_current_line = r;
+  if (check_duplicate_line(s, hit.row, hit.column, ask)) return stop(QString(), MessageKind::kInformation);
+
+  QStringList& l = d.lines[r];
+  l[kFactor] = QStringLiteral("1");
+  QString unit = l[kGoodsUnits];
+  if (flag(l[kExtensionFlags], 3)) {
+    unit = core::find_matrix_flag_row(l[kGoodsUnits], u'/', u'|');
+    if (unit.isEmpty()) {
+      d.lines.remove(r);
+      d.current_line = d.current_column = -1;
+      return stop(QStringLiteral("基本计量单位设置错误，不能继续操作！"), MessageKind::kError);
+    }
+  }
+  l[kUnit] = unit;
+  l[kBaseUnit] = unit;
+
+  const int row = static_cast<int>(to_number(hit.row));
+  const int column = static_cast<int>(to_number(hit.column));
+  const bool per_cell_amount = flag(l[kExtensionFlags], 1);
+  const QString amount = per_cell_amount ? matrix_cell_text(row, column, l[kTotalAmount], "&", "!") : l[kTotalAmount];
+  const QString quantity =
+      per_cell_amount ? matrix_cell_text(row, column, l[kTotalQuantity], "&", "!") : l[kTotalQuantity];
+  l[kBaseCost] = is_zero(to_number(quantity)) ? QStringLiteral("0") : rounded(to_number(amount) / to_number(quantity));
+
+  if (is_sales(s)) {
+    const QString price =
+        flag(l[kExtensionFlags], 2) ? matrix_cell_text(row, column, l[kGoodsPrice], "&", "!") : l[kGoodsPrice];
+    l[kPrice] = price;
+    l[kBasePrice] = price;
+    set_line_commission_rate(s, r);
+  } else if (is_cost_priced(s.document_type)) {
+    l[kPrice] = l[kBaseCost];
+    l[kBasePrice] = l[kBaseCost];
+  } else {
+    l[kPrice].clear();
+    l[kBasePrice].clear();
+  }
+  d.busy = false;
+  return true;
+}
+
+bool add_line_by_field(DocumentsState& s, const QString& field, const QString& value, DetailMessages* messages) {
+  DetailState& d = s.detail;
+  if (d.busy) return false;
+  d.busy = true;
+  GoodsLineFields goods;
+  bool found = false;
+  {
+    Table table;
+    if (table.open(s.goods_table_path, s.table_password)) {
+      const GoodsReader reader(table, s.warehouse_code);
+      table.first();
+      if (table.find(eq(field, value))) {
+        goods = reader.read(table);
+        found = true;
+      }
+    }
+    table.close();
+  }
+  d.busy = false;
+  if (!found || goods.stopped_sale()) {
+    messages->append({found ? QStringLiteral("指定的商品已停售") : QStringLiteral("指定的查询对象不存在"),
+                      MessageKind::kQuestion});
+    return false;
+  }
+  d.lines.append(new_line(s, navigation_row(goods)));
+  d.current_line = static_cast<int>(d.lines.size()) - 1;
+  d.current_column = kColour;
+  return true;
+}
+
+void list_goods_by_prefix(DocumentsState& s, const QString& field, const QString& prefix) {
+  DetailState& d = s.detail;
+  d.navigation.clear();
+  Table table;
+  if (table.open(s.goods_table_path, s.table_password)) {
+    const GoodsReader reader(table, s.warehouse_code);
+    table.for_each(platform::db::starts_with(field, prefix) && ne(goods::kFieldStopped, goods::kSaleStopped),
+                   [&](const platform::db::Record& record) {
+                     d.navigation.append(navigation_row(reader.read(record)));
+                     return true;
+                   });
+  }
+  table.close();
+}
+
+void filter_goods_by_class(DocumentsState& s, const QString& class_path, DetailMessages* messages) {
+  DetailState& d = s.detail;
+  if (d.busy) return;
+  d.busy = true;
+  d.selected_class_path = class_path;
+  Table table;
+  if (!table.open(s.goods_table_path, s.table_password)) {
+    d.busy = false;
+    return;
+  }
+  const QString quantity_field = goods::warehouse_quantity_field(s.warehouse_code);
+  if (!table.has_field(quantity_field)) {
+    table.close();
+    d.busy = false;
+    messages->append({QStringLiteral("仓库数据不存在"), MessageKind::kError});
+    return;
+  }
+  // A class holds the goods of its own path and of the paths below it, never those
+  // of a class whose name merely begins the same way.
+  platform::db::Condition condition = ne(goods::kFieldStopped, goods::kSaleStopped);
+  if (!class_path.isEmpty())
+    condition = platform::db::path_under(goods::kFieldClassPath, class_path, u'\\') && condition;
+  using namespace goods;
+  const QStringList fields = {kFieldClassPath,     kFieldGoodsNumber, kFieldGoodsName, kFieldUnits,
+                              kFieldExtensionFlags, kFieldStopped,     kFieldTotalQuantity, kFieldTotalAmount,
+                              kFieldPrice,          kFieldRowCol,      quantity_field, warehouse_amount_field(s.warehouse_code)};
+  const bool copied = table.copy_to(d.class_filter_table_path, condition, fields);
+  table.close();
+  d.navigation.clear();
+  if (copied) {
+    Table work;
+    if (work.open(d.class_filter_table_path, s.table_password)) {
+      for (work.first(); !work.eof(); work.next()) {
+        QStringList row;
+        for (int j = 1; j <= kNavigationColumns; ++j) row.append(work.text(j));
+        d.navigation.append(row);
+      }
+    }
+    work.close();
+  }
+  d.busy = false;
+}
+
+bool find_goods_barcodes(const DocumentsState& s, const QString& field, const QString& text, GoodsBarcodes* found,
+                         DetailMessages* messages) {
+  *found = {};
+  if (text.isEmpty()) {
+    messages->append({QStringLiteral("请填写查询字符"), MessageKind::kInformation});
+    return false;
+  }
+  Table table;
+  bool hit = false;
+  if (table.open(s.goods_table_path, s.table_password) && table.has_field(field)) {
+    table.first();
+    if (table.find(eq(field, text))) {
+      hit = true;
+      found->row_col = table.text(goods::kFieldRowCol);
+      const QString barcode = table.text(goods::kFieldBarcode);
+      if (flag(table.text(goods::kFieldExtensionFlags), 4) && !barcode.isEmpty()) found->matrix_text = barcode;
+    }
+  }
+  table.close();
+  if (!hit) messages->append({QStringLiteral("对象不存在"), MessageKind::kInformation});
+  return hit;
+}
+
+bool check_duplicate_line(DocumentsState& s, const QString& row_index, const QString& column_index,
+                          const AskYesNo& ask) {
+  DetailState& d = s.detail;
+  const int c = d.current_line;
+  if (c < 0 || c >= d.lines.size()) return false;
+  const QString key = d.lines[c][kGoodsNumber] + row_index + column_index;
+  int duplicate = -1;
+  for (int i = 0; i < d.lines.size(); ++i) {
+    if (i != c && d.lines[i].value(kActualNumber) == key) {
+      duplicate = i;
+      break;
+    }
+  }
+  if (duplicate < 0) {
+    d.lines[c][kActualNumber] = key;
+    return false;
+  }
+  if (d.lines[c][kColour].isEmpty()) return false;
+  if (ask && ask(QStringLiteral("单据存在，需要重复添加吗"), QStringLiteral("询问"))) return false;
+  d.lines.remove(c);
+  d.current_line = duplicate > c ? duplicate - 1 : duplicate;
+  d.current_column = kQuantity;
+  d.detail_loaded_line = -1;
+  return true;
+}
+
+QString blank_matrix_values(const QString& text) {
+  const QString blank = goods::clear_matrix_numbers(text);
+  return blank.isEmpty() ? QStringLiteral(" ") : blank;
+}
+
+QString matrix_cell_text(int row, int column, const QString& text, const QString& row_separator,
+                         const QString& cell_separator) {
+  if (row < 1 || column < 1) return QString();
+  const QStringList rows = text.split(row_separator);
+  if (row > rows.size()) return QString();
+  return rows[row - 1].split(cell_separator).value(column - 1);
+}
+
+void set_line_commission_rate(DocumentsState& s, int line) {
+  DetailState& d = s.detail;
+  if (line < 0 || line >= d.lines.size()) return;
+  if (commission_mode(s) != QLatin1String("2") || s.form.panel.area.isEmpty()) return;
+  QString rates;
+  bool found = false;
+  {
+    Table table;
+    if (table.open(in_folder(s.commission_folder, QStringLiteral("tcb.edb")), s.table_password)) {
+      table.first();
+      if (table.find(eq(goods::kFieldGoodsNumber, d.lines[line][kGoodsNumber]))) {
+        rates = table.text(QStringLiteral("提成比例"));
+        found = true;
+      }
+    }
+    table.close();
+  }
+  if (!found) return;
+  const QStringList parts = platform::text::split_text(rates, QStringLiteral("&"));
+  const qsizetype position = s.area_names.indexOf(s.form.panel.area);
+  // A rate list shorter than the area list gives no rate for the later areas.
+  if (position < 0 || position >= parts.size()) return;
+  const QString rate = parts[position];
+  d.lines[line][kCommissionRate] =
+      s.form.header[2][3].isEmpty()
+          ? rate
+          : to_text(round_to(to_number(rate) * to_number(s.commission_reduction), 3));
+}
+
+// ---- filling and editing lines --------------------------------------------------
+
+CellChoices load_line_working_set(DocumentsState& s, DetailMessages* messages) {
+  DetailState& d = s.detail;
+  const int r = d.current_line;
+  if (r < 0 || r >= d.lines.size()) return {};
+  const DetailMessage incomplete{QStringLiteral("本商品设置不完整，不能填表"), MessageKind::kInformation};
+  if (d.detail_loaded_line == d.detail_current_line) {
+    if (!d.lines[r][kExtensionFlags].isEmpty()) return offer_cell_choices(s);
+    remove_line(s, r);
+    messages->append(incomplete);
+    return {};
+  }
+  d.stock_quantity_matrix.clear();
+  d.price_matrix.clear();
+  d.total_quantity_matrix.clear();
+  d.total_amount_matrix.clear();
+  d.unit_table.clear();
+  s.expansion_flags.clear();
+  if (d.lines[r][kExtensionFlags].isEmpty()) {
+    remove_line(s, r);
+    messages->append(incomplete);
+    return {};
+  }
+  s.expansion_flags = split_extension_flags(d.lines[r][kExtensionFlags]);
+  if (!fill_line_from_stock(s, r, messages)) {
+    d.detail_loaded_line = -1;
+    return {};
+  }
+  d.detail_loaded_line = r;
+  return offer_cell_choices(s);
+}
+
+bool fill_line_from_stock(DocumentsState& s, int r, DetailMessages* messages) {
+  DetailState& d = s.detail;
+  QStringList& l = d.lines[r];
+  auto refuse = [&](const DetailMessage& message) {
+    remove_line(s, r);
+    messages->append(message);
+    return false;
+  };
+  for (int column : {kStockQuantity, kStockAmount, kGoodsPrice, kTotalQuantity, kTotalAmount}) {
+    if (l[column].isEmpty())
+      return refuse({QStringLiteral("本条商品仓库内容不完整,仓库没有数量金额或价格"), MessageKind::kWarning});
+  }
+  if (flag(s, 0)) {
+    if (!inside_goods_matrices(l)) return refuse(kNoMatrixCell);
+    d.stock_quantity_matrix = parse_matrix_text(l[kStockQuantity]);
+    d.total_quantity_matrix = parse_matrix_text(l[kTotalQuantity]);
+    if (flag(s, 1)) {
+      d.total_amount_matrix = parse_matrix_text(l[kTotalAmount]);
+    } else {
+      auto grand_total = [](const QString& text) { return to_number(text.mid(text.lastIndexOf(u'!') + 1)); };
+      const double quantity = grand_total(l[kTotalQuantity]);
+      if (!is_zero(quantity)) {
+        l[kBaseCost] = rounded(grand_total(l[kTotalAmount]) / quantity);
+      } else {
+        l[kBaseCost].clear();
+        messages->append({QStringLiteral("发现该商品没有库存金额数据，继续操作将使仓库成本不准"),
+                          MessageKind::kInformation});
+      }
+    }
+    if (flag(s, 2)) {
+      d.price_matrix = parse_matrix_text(l[kGoodsPrice]);
+    } else if (is_sales(s)) {
+      if (!is_zero(to_number(l[kGoodsPrice]))) {
+        l[kBasePrice] = l[kGoodsPrice];
+      } else {
+        l[kBasePrice].clear();
+        messages->append({QStringLiteral("该商品价格没有设置"), MessageKind::kInformation});
+      }
+    }
+  } else {
+    l[kColour] = kComposite;
+    l[kSize] = kComposite;
+    l[kMatrixRow] = QStringLiteral("1");
+    l[kMatrixColumn] = QStringLiteral("1");
+    if (!is_zero(to_number(l[kStockQuantity]))) {
+      l[kPrice] = l[kGoodsPrice];
+      l[kBasePrice] = l[kGoodsPrice];
+      const double total = to_number(l[kTotalQuantity]);
+      if (!is_zero(total)) l[kBaseCost] = rounded(to_number(l[kTotalAmount]) / total);
+    } else {
+      l[kBaseCost].clear();
+      messages->append({QStringLiteral("发现没有库存数量，仓库将出现负库存，毛利润会虚增"), MessageKind::kWarning});
+    }
+  }
+  if (flag(s, 3)) {
+    if (l[kGoodsUnits].isEmpty())
+      return refuse({QStringLiteral("仓库设置中未设置计量单位"), MessageKind::kError});
+    for (const QString& item : platform::text::split_text(l[kGoodsUnits], QStringLiteral("/"))) {
+      const qsizetype bar = item.indexOf(u'|');
+      const QString name = bar < 0 ? item : item.left(bar);
+      const QString factor = bar < 0 ? QString() : item.mid(bar + 1);
+      d.unit_table.append({name, factor});
+      if (platform::text::num_equal(to_number(factor), 1)) l[kBaseUnit] = name;
+    }
+  } else {
+    l[kUnit] = l[kGoodsUnits];
+    l[kBaseUnit] = l[kGoodsUnits];
+    l[kFactor] = QStringLiteral("1");
+  }
+  const core::MatrixShape shape = core::matrix_shape(l[kRowCol]);
+  d.matrix_rows = shape.rows;
+  d.matrix_columns = shape.columns;
+  return true;
+}
+
+CellChoices offer_cell_choices(DocumentsState& s) {
+  DetailState& d = s.detail;
+  const int r = d.current_line;
+  CellChoices choices;
+  if (r < 0 || r >= d.lines.size()) return choices;
+  switch (d.current_column) {
+    case kUnit:
+      for (const QStringList& unit : d.unit_table) choices.items.append(unit.value(0));
+      if (flag(s, 3)) {
+        choices.mode = CellChoices::kDropDown;
+      } else {
+        choices.mode = CellChoices::kPlainText;
+        d.lines[r][kUnit] = d.lines[r][kGoodsUnits];
+      }
+      break;
+    case kSize:
+      if (flag(s, 0)) {
+        for (int c = 1; c <= d.matrix_columns - 2; ++c) choices.items.append(matrix_cell(d.stock_quantity_matrix, 0, c));
+        choices.mode = CellChoices::kDropDown;
+      } else {
+        choices.mode = CellChoices::kPlainText;
+      }
+      break;
+    case kColour:
+      for (int row = 1; row <= d.matrix_rows - 2; ++row) {
+        if (row < d.stock_quantity_matrix.size()) choices.items.append(matrix_cell(d.stock_quantity_matrix, row, 0));
+      }
+      choices.mode = CellChoices::kDropDown;
+      break;
+    default:
+      break;
+  }
+  return choices;
+}
+
+CellLock lock_cell_by_column(DocumentsState& s, int line, int column) {
+  DetailState& d = s.detail;
+  d.current_line = line;
+  d.current_column = line < 0 ? -1 : column;
+  if (line < 0) return CellLock::kUnchanged;
+  d.detail_current_line = line;
+  const int type = s.document_type;
+  auto editable = [](bool yes) { return yes ? CellLock::kEditable : CellLock::kReadOnly; };
+  switch (column) {
+    case kGoodsNumber:
+    case kGoodsName:
+    case kAmount:
+      return CellLock::kReadOnly;
+    case kDiscount:
+      return editable(is_sales(s) && (type == 4 || s.discount_editable));
+    case kUnit:
+      if (s.expansion_flags.isEmpty()) return CellLock::kUnchanged;
+      return editable(flag(s, 3));
+    case kPrice:
+      if (is_sales(s)) return editable(type == 4 || s.price_editable);
+      return editable(!is_cost_priced(type));
+    default:
+      return CellLock::kUnchanged;
+  }
+}
+
+void line_cell_edited(DocumentsState& s, const AskYesNo& ask, DetailMessages* messages) {
+  DetailState& d = s.detail;
+  const int r = d.current_line;
+  const int c = d.current_column;
+  if (r < 0 || r >= d.lines.size()) return;
+  int i = 0;
+  int k = 0;
+  bool resolved = false;
+  if (c == kUnit) {
+    if (d.unit_table.isEmpty()) {
+      d.lines[r][kFactor] = QStringLiteral("1");
+    } else {
+      for (int u = 0; u < d.unit_table.size(); ++u) {
+        if (d.unit_table[u].value(0) != d.lines[r][kUnit]) continue;
+        d.found_index = u + 1;
+        d.lines[r][kFactor] = d.unit_table[u].value(1);
+        break;
+      }
+    }
+  } else if (c == kSize && !d.stock_quantity_matrix.isEmpty()) {
+    for (int column = 1; column <= d.matrix_columns; ++column) {
+      if (matrix_cell(d.stock_quantity_matrix, 0, column - 1) != d.lines[r][kSize]) continue;
+      d.found_index = column;
+      d.lines[r][kMatrixColumn] = QString::number(column);
+      k = column;
+      i = static_cast<int>(cell_number(d.lines[r], kMatrixRow));
+      resolved = true;
+      break;
+    }
+  } else if (c == kColour && !d.stock_quantity_matrix.isEmpty()) {
+    for (int row = 1; row <= d.matrix_rows; ++row) {
+      if (matrix_cell(d.stock_quantity_matrix, row - 1, 0) != d.lines[r][kColour]) continue;
+      d.found_index = row;
+      d.lines[r][kMatrixRow] = QString::number(row);
+      i = row;
+      k = static_cast<int>(cell_number(d.lines[r], kMatrixColumn));
+      resolved = true;
+      break;
+    }
+  }
+  if (resolved) {
+    if (is_sales(s) && flag(s, 2) && i != 0 && k != 0)
+      d.lines[r][kBasePrice] = matrix_cell(d.price_matrix, i - 1, k - 1);
+    if (check_duplicate_line(s, QString::number(i), QString::number(k), ask)) return;
+    QStringList& l = d.lines[r];
+    if (flag(s, 1)) {
+      if (i != 0 && k != 0) {
+        const double quantity = to_number(matrix_cell(d.total_quantity_matrix, i - 1, k - 1));
+        const double amount = to_number(matrix_cell(d.total_amount_matrix, i - 1, k - 1));
+        l[kBaseCost] = is_zero(quantity) ? QStringLiteral("0") : rounded(amount / quantity);
+      }
+    } else if (!d.total_quantity_matrix.isEmpty()) {
+      const QVector<QStringList>& m = d.total_quantity_matrix;
+      const int rows = static_cast<int>(m.size());
+      const int columns = static_cast<int>(m.first().size());
+      if (rows > 0 && columns > 0) {
+        const QString grand = matrix_cell(m, rows - 1, columns - 1);
+        const double total = to_number(grand);
+        l[kBaseCost] = grand.isEmpty() || is_zero(total) ? QStringLiteral("0")
+                                                         : rounded(to_number(l[kTotalAmount]) / total);
+      }
+    }
+  }
+  QStringList& l = d.lines[r];
+  if (c == kDiscount && num_greater(to_number(l[kDiscount]), 1)) l[kDiscount] = QStringLiteral("1");
+  if (is_cost_priced(s.document_type)) {
+    l[kPrice] = l[kBaseCost];
+    l[kBasePrice] = l[kBaseCost];
+  }
+  recalculate_line(s, r, c, messages);
+  update_detail_totals(s);
+}
+
+void recalculate_line(DocumentsState& s, int r, int column, DetailMessages* messages) {
+  DetailState& d = s.detail;
+  if (r < 0 || r >= d.lines.size()) return;
+  QStringList& l = d.lines[r];
+  const int type = s.document_type;
+  const double q = cell_number(l, kQuantity);
+  const double f = cell_number(l, kFactor);
+  // A quotient by an empty or zero factor has no value: the cell stays empty.
+  auto per_base_unit = [&](double price) { return is_zero(f) ? QString() : rounded(price / f); };
+  auto sales_amounts = [&](bool with_commission) {
+    l[kBaseQuantity] = rounded(q * f);
+    const double amount = round_to(cell_number(l, kDiscount) * round_to(q * cell_number(l, kPrice), 2), 2);
+    l[kAmount] = to_text(amount);
+    l[kProfit] = rounded(amount - round_to(cell_number(l, kBaseCost) * cell_number(l, kBaseQuantity), 2));
+    if (with_commission) l[kCommissionAmount] = rounded(cell_number(l, kCommissionRate) * amount);
+  };
+  if (type >= 1 && type <= 3) {
+    l[kPrice] = rounded(cell_number(l, kBasePrice) * f);
+    sales_amounts(true);
+  } else if (type == 4) {
+    if (column == kPrice) {
+      l[kBasePrice] = per_base_unit(cell_number(l, kPrice));
+    } else {
+      l[kPrice] = rounded(cell_number(l, kBasePrice) * f);
+    }
+    sales_amounts(false);
+  } else if (type == 5 || type == 6 || type == 8 || type == 9) {
+    l[kBaseQuantity] = rounded(q * f);
+    l[kBasePrice] = per_base_unit(cell_number(l, kPrice));
+    l[kAmount] = rounded(q * cell_number(l, kPrice));
+  } else if (is_cost_priced(type)) {
+    l[kBaseQuantity] = rounded(q * f);
+    l[kBasePrice] = l[kBaseCost];
+    l[kPrice] = to_text(cell_number(l, kBaseCost) * f);
+    l[kAmount] = rounded(q * cell_number(l, kPrice));
+  } else {
+    messages->append({QStringLiteral("没有此单据"), MessageKind::kQuestion});
+  }
+}
+
+double commission_total_of(const QVector<QStringList>& lines) {
+  double total = 0;
+  for (const QStringList& line : lines) total += cell_number(line, kCommissionAmount);
+  return total;
+}
+
+void update_detail_totals(DocumentsState& s) {
+  DetailState& d = s.detail;
+  double amount = 0;
+  for (const QStringList& line : d.lines) amount += cell_number(line, kAmount);
+  d.total_text = to_text(amount);
+  s.form.bottom[0][3] = d.total_text;
+  s.form.bottom[0][1] = platform::text::to_capital_amount(amount);
+  s.form.commission_total = to_text(commission_total_of(d.lines));
+}
+
+void remove_current_line(DocumentsState& s) { remove_line(s, s.detail.current_line); }
+
+void add_line_from_navigation(DocumentsState& s, int row) {
+  DetailState& d = s.detail;
+  if (row < 0 || row >= d.navigation.size()) return;
+  const QStringList& nav = d.navigation[row];
+  for (int i = 0; i < d.lines.size(); ++i) {
+    const QStringList& line = d.lines[i];
+    if (line[kGoodsNumber] == nav.value(kNavNumber) && (line[kColour].isEmpty() || line[kSize].isEmpty())) {
+      d.current_line = i;
+      d.current_column = kColour;
+      return;
+    }
+  }
+  QStringList line = new_line(s, nav);
+  blank_missing_stock(line);
+  d.lines.append(line);
+  const int r = static_cast<int>(d.lines.size()) - 1;
+  set_line_commission_rate(s, r);
+  d.current_line = r;
+  d.current_column = kColour;
+}
+
+// ---- writing back ---------------------------------------------------------------
+
+bool save_detail_lines(DocumentsState& s) {
+  s.lines_text = join_lines_text(s.detail.lines);
+  Table table;
+  const auto numbered = eq(kRetainedNumber, s.form.editing_number);
+  // The save stands on its own write: a record that is not there, or a write or
+  // commit that failed, is a failed save.
+  bool ok = table.open(s.retained_table_path, s.table_password) && table.count(numbered) > 0 &&
+            table.replace(numbered, kRetainedLines, s.lines_text) && table.commit();
+  table.close();
+  s.step_ok = ok;
+  return ok;
+}
+
+void hand_back_detail_lines(DocumentsState& s) {
+  s.form.lines = split_lines_text(s.lines_text);
+  recalculate_document_totals(s);
+  show_profit_and_balance_note(s);
+  s.form.commission_total = to_text(commission_total_of(s.form.lines));
+}
+
+}  // namespace documents

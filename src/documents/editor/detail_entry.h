@@ -1,0 +1,147 @@
+#pragma once
+
+// The goods detail entry without its window: numbering the document and making
+// its retained record, finding goods by barcode, name, number, quick code or class,
+// filling a line from the goods' colour × size matrices and the warehouse stock,
+// editing a line's cells with the recalculation of its document type, the totals,
+// and writing the lines back into the retained record. Every routine works on a
+// DocumentsState (the module's `documents` in the program) and its `detail` part,
+// and returns the messages the window shows.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "documents/editor/document_editor.h"
+#include "documents/editor/documents_state.h"
+
+namespace documents {
+
+// The columns of a NavigationRow (明细导航表).
+enum NavigationColumn {
+  kNavClass = 0,
+  kNavNumber = 1,
+  kNavName = 2,
+  kNavUnits = 3,
+  kNavExtension = 4,
+  kNavStopped = 5,
+  kNavTotalQuantity = 6,
+  kNavTotalAmount = 7,
+  kNavPrice = 8,
+  kNavRowCol = 9,
+  kNavStockQuantity = 10,
+  kNavStockAmount = 11,
+};
+inline constexpr int kNavigationColumns = 12;
+
+enum class MessageKind { kInformation, kWarning, kError, kQuestion };
+struct DetailMessage {
+  QString text;
+  MessageKind kind = MessageKind::kInformation;
+  friend bool operator==(const DetailMessage&, const DetailMessage&) = default;
+};
+using DetailMessages = QList<DetailMessage>;
+
+// Asks a Yes / No question (text, title); true for Yes.
+using AskYesNo = std::function<bool(const QString& text, const QString& title)>;
+
+inline const QString kDetailWorkTableName = QStringLiteral("lsk\\lsmxxzk.edb");
+
+// ---- numbering and opening ------------------------------------------------------
+
+// The next automatic number: type prefix, two-digit year, month, day, "t" and the
+// day's next serial among the family's retained documents.
+QString new_document_number(const DocumentsState& s);
+// Settles the number and makes sure a retained record carries it (appended, or
+// the open one renamed); false when the number is taken or the write failed.
+bool allocate_document_number(DocumentsState& s);
+// The checks and the numbering before the detail window opens; false (with the
+// message) when it may not open. On success the document counts as retained and
+// the statement hint is cleared.
+bool prepare_detail_entry(DocumentsState& s, Notices* notices);
+// The detail window's start: its lines from documents.lines_text, no line loaded,
+// the work table's path and the total.
+void start_detail_entry(DocumentsState& s);
+
+// ---- goods lookup ---------------------------------------------------------------
+
+// Adds the goods whose barcode (its one barcode, or a cell of its barcode matrix)
+// equals `barcode` as a complete line in the colour and size the barcode names.
+// True when a line was added.
+bool add_line_by_barcode(DocumentsState& s, const QString& barcode, const AskYesNo& ask, DetailMessages* messages);
+// Adds the first goods whose field (商品名称 or 商品编号) equals `value` as a line
+// whose colour is still to be chosen. True when a line was added.
+bool add_line_by_field(DocumentsState& s, const QString& field, const QString& value, DetailMessages* messages);
+// The goods on sale whose field begins with `prefix` into the navigation list.
+void list_goods_by_prefix(DocumentsState& s, const QString& field, const QString& prefix);
+// The goods on sale of a class (its path, or a path below it) copied into the
+// work table lsmxxzk.edb and listed in the navigation list. An empty path lists
+// every goods on sale.
+void filter_goods_by_class(DocumentsState& s, const QString& class_path, DetailMessages* messages);
+// The barcode box: the first goods whose field (商品编号, 商品名称 or 助记码) equals
+// `text`. True when found; its barcode matrix (empty when it has none) and 行列.
+struct GoodsBarcodes {
+  QString matrix_text;
+  QString row_col;
+};
+bool find_goods_barcodes(const DocumentsState& s, const QString& field, const QString& text, GoodsBarcodes* found,
+                         DetailMessages* messages);
+
+// True when the current line was removed as an unwanted duplicate of another line
+// with the same 实际编号 (goods number, row and column index).
+bool check_duplicate_line(DocumentsState& s, const QString& row_index, const QString& column_index,
+                          const AskYesNo& ask);
+// The matrix with its value cells emptied: every cell but the colour names of
+// column 0 and the size names of row 0 that reads as a number other than 0.
+QString blank_matrix_values(const QString& text);
+// One cell of a matrix text, row and column from 1; empty outside the text.
+QString matrix_cell_text(int row, int column, const QString& text, const QString& row_separator,
+                         const QString& cell_separator);
+// The sales-area commission rate of the goods of line `line` into its 提成比例.
+void set_line_commission_rate(DocumentsState& s, int line);
+
+// ---- filling and editing lines --------------------------------------------------
+
+// How the cell that is about to be edited offers its choices.
+struct CellChoices {
+  enum Mode { kNone, kDropDown, kPlainText };
+  Mode mode = kNone;
+  QStringList items;
+};
+// The begin-edit of the current cell: loads the line's working set when another
+// line was loaded (completing the line from the goods and the stock; a line that
+// cannot be completed is removed) and gives the cell's choices.
+CellChoices load_line_working_set(DocumentsState& s, DetailMessages* messages);
+// Completes line `line` from its matrices; false when the line was removed.
+bool fill_line_from_stock(DocumentsState& s, int line, DetailMessages* messages);
+CellChoices offer_cell_choices(DocumentsState& s);
+
+// Whether the cell that just became current may be edited.
+enum class CellLock { kUnchanged, kReadOnly, kEditable };
+// Makes (line, column) the current cell (line -1: none) and says how it is locked.
+CellLock lock_cell_by_column(DocumentsState& s, int line, int column);
+// The end of an edit of the current cell: resolves a chosen unit, colour or size,
+// recalculates the line and the totals.
+void line_cell_edited(DocumentsState& s, const AskYesNo& ask, DetailMessages* messages);
+// Recomputes the current line by the document type; `column` is the edited one.
+void recalculate_line(DocumentsState& s, int line, int column, DetailMessages* messages);
+// The totals of the lines: 合计标签, the document window's 金额合计 and its words,
+// and the commission total.
+void update_detail_totals(DocumentsState& s);
+// The commission amounts of lines summed.
+double commission_total_of(const QVector<QStringList>& lines);
+void remove_current_line(DocumentsState& s);
+// Adds navigation row `row` as a line, or moves to its pending line.
+void add_line_from_navigation(DocumentsState& s, int row);
+
+// ---- writing back ---------------------------------------------------------------
+
+// Builds the lines text and writes it into the retained record; false (nothing
+// else changed in the table) when that write failed.
+bool save_detail_lines(DocumentsState& s);
+// The document window after the detail window went away: its lines from
+// documents.lines_text, its totals, commission total and balance note.
+void hand_back_detail_lines(DocumentsState& s);
+
+}  // namespace documents

@@ -1,0 +1,50 @@
+#pragma once
+
+// What the goods detail window works on, as data: its line grid 单据编辑表, the
+// navigation list 明细导航表, the current cell, the working set of the line whose
+// matrices are loaded, and its totals. Part of the module state (documents.detail);
+// the detail window draws itself from it.
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace documents {
+
+struct DetailState {
+  // Data rows of 单据编辑表, 31 cells each; line i stands in grid row i + 1.
+  QVector<QStringList> lines;
+  // The grid's current cell: line index and column, -1 when there is none.
+  int current_line = -1;
+  int current_column = -1;
+  // The line that last became current, and the line whose working set is loaded
+  // (-2 when the window opens, -1 after a line was removed): they differ while no
+  // line counts as loaded.
+  int detail_current_line = -1;
+  int detail_loaded_line = -2;
+
+  // The class filter's work table (lsk\lsmxxzk.edb) and the class it listed.
+  QString class_filter_table_path;
+  QString selected_class_path;
+  // Data rows of 明细导航表: the twelve NavigationRow cells.
+  QVector<QStringList> navigation;
+
+  // The working set of the loaded line: its matrices [row][column], its units
+  // (name, factor), the matrix shape of 行列 and the index the last colour, size
+  // or unit search found (1-based).
+  QVector<QStringList> stock_quantity_matrix;
+  QVector<QStringList> price_matrix;
+  QVector<QStringList> total_quantity_matrix;
+  QVector<QStringList> total_amount_matrix;
+  QVector<QStringList> unit_table;
+  int matrix_rows = 0;
+  int matrix_columns = 0;
+  int found_index = 0;
+
+  // 合计标签: the sum of the lines' amounts.
+  QString total_text;
+  // A lookup is running (the busy flag).
+  bool busy = false;
+};
+
+}  // namespace documents

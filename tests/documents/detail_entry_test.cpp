@@ -1,0 +1,657 @@
+#include "documents/editor/detail_entry.h"
+
+#include <gtest/gtest.h>
+
+#include "document_test_support.h"
+#include "documents/editor/document_texts.h"
+#include "documents/editor/retained_documents.h"
+#include "goods/goods_table.h"
+#include "platform/db/table.h"
+#include "platform/settings/ini_file.h"
+
+namespace {
+
+using namespace documents;
+using core::DocumentFamily;
+using platform::db::eq;
+using platform::db::Table;
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+// The barcode matrix of the tests: sizes S and M, one colour 红 with A01 and A02;
+// H01 stands in the header row and T01 in the 合计 row.
+const char* kBarcodes = " 条码 !S!M!H01&红!A01!A02! &合计!T01!! ";
+
+class DetailEntryTest : public documents_test::DocumentDataTest {
+ protected:
+  DocumentsState& s = documents::documents;
+
+  // The document window opened for a family on a day, with a type and warehouse 401.
+  void open_document(DocumentFamily family, int type, QDate day = QDate(2026, 3, 10)) {
+    open(family, day);
+    s.document_type = type;
+    s.form.header[2][1] = u("主仓库");
+    s.warehouse_code = u("401");
+    s.form.header[0][5] = day.toString(u("yyyy-MM-dd"));
+    set_year_table_paths(s);
+  }
+
+  // A goods record of 3 colours × 4 sizes whose quantities, amounts and prices are
+  // kept per colour × size, stock in warehouse 401.
+  goods::GoodsRecord matrix_goods(const QString& number) {
+    goods::GoodsRecord g;
+    g.class_path = u("测试\\矩阵");
+    g.number = number;
+    g.name = u("矩阵商品") + number;
+    g.quick_code = u("JZ") + number;
+    g.units = u("件");
+    g.extension_flags = u("1|1|1|0|1");
+    g.row_col = u("5&6");
+    g.total_quantity = u(" 数量 !S!M!L!XL!累计&红!1!2!3!4!10&黄!0!2!0!2!4&蓝!1!1!1!1!4&合计!2!5!4!7!18");
+    g.total_amount = u(" 金额 !S!M!L!XL!累计&红!60!120!180!240!600&黄!0!130!0!130!260&蓝!60!60!60!60!240&合计!120!310!240!430!1100");
+    g.price = u(" 价格 !S!M!L!XL!累计&红!100!100!100!110! &黄!100!100!100!110! &蓝!100!100!100!110! &合计!!!!! ");
+    g.barcode = u(" 条码 !S!M!L!XL!累计&红!R1!R2!R3!R4! &黄!Y1!Y2!Y3!Y4! &蓝!B1!B2!B3!B4! &合计!!!!! ");
+    g.stock = {{u("401"), g.total_quantity, g.total_amount}};
+    return g;
+  }
+
+  // A goods without colour × size: one barcode, one number per field.
+  goods::GoodsRecord plain_goods(const QString& number, const QString& flags, const QString& barcode) {
+    goods::GoodsRecord g;
+    g.class_path = u("测试\\单品");
+    g.number = number;
+    g.name = u("单品") + number;
+    g.units = u("支");
+    g.extension_flags = flags;
+    g.row_col = u("2&2");
+    g.total_quantity = u("10");
+    g.total_amount = u("45");
+    g.price = u("8");
+    g.barcode = barcode;
+    g.stock = {{u("401"), u("10"), u("45")}};
+    return g;
+  }
+
+  void add_goods(const goods::GoodsRecord& g) {
+    Table table(path("spk/spkc.edb"), s.table_password);
+    ASSERT_TRUE(goods::append_goods_record(table, g)) << qPrintable(table.error());
+    ASSERT_TRUE(table.commit());
+  }
+
+  // Answers every question with `yes` and counts the questions.
+  AskYesNo answer(bool yes) {
+    return [this, yes](const QString& text, const QString& title) {
+      asked.append(text + "|" + title);
+      return yes;
+    };
+  }
+  QStringList asked;
+
+  QStringList& line(int i) { return s.detail.lines[i]; }
+  int retained_count(const QString& number) {
+    Table table(s.retained_table_path, s.table_password);
+    return table.count(eq(u("单据号"), number));
+  }
+};
+
+// ---- numbering -----------------------------------------------------------------------
+
+TEST_F(DetailEntryTest, AutomaticNumbersTakeTheDaysNextSerialOfEveryType) {
+  open_document(DocumentFamily::kSales, 1, QDate(2011, 5, 3));
+  s.auto_numbering = true;
+  for (const char* number : {"LS110503t1", "PF110503t4"}) ASSERT_TRUE(append_retained_document(s, u(number)));
+  // A record of another day does not count.
+  s.form.header[0][5] = u("2011-05-04");
+  ASSERT_TRUE(append_retained_document(s, u("LS110504t9")));
+  s.form.header[0][5] = u("2011-05-03");
+  s.form.editing_number.clear();
+
+  ASSERT_TRUE(allocate_document_number(s));
+  EXPECT_EQ(s.form.editing_number, u("LS110503t5"));
+  EXPECT_EQ(s.form.header[0][3], u("LS110503t5"));
+  EXPECT_EQ(retained_count(u("LS110503t5")), 1);
+
+  // A second entry with the number unchanged writes nothing; an edited automatic
+  // number is set back and refused.
+  ASSERT_TRUE(allocate_document_number(s));
+  EXPECT_EQ(retained_count(u("LS110503t5")), 1);
+  s.form.header[0][3] = u("LS999");
+  EXPECT_FALSE(allocate_document_number(s));
+  EXPECT_EQ(s.form.header[0][3], u("LS110503t5"));
+}
+
+TEST_F(DetailEntryTest, TypedNumbersGetThePrefixAndAreNeverTakenTwice) {
+  open_document(DocumentFamily::kPurchase, 5, QDate(2011, 5, 3));
+  s.auto_numbering = false;
+  s.form.header[0][3] = u("8812");
+  ASSERT_TRUE(allocate_document_number(s));
+  EXPECT_EQ(s.form.editing_number, u("CG8812"));
+  EXPECT_EQ(s.form.header[0][3], u("CG8812"));
+
+  // A second new document typed CG8812 is refused.
+  const DocumentForm first = s.form;
+  s.form.editing_number.clear();
+  s.form.header[0][3] = u("CG8812");
+  Notices notices;
+  EXPECT_FALSE(prepare_detail_entry(s, &notices));
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_EQ(notices[0].text, u("单据编号重复或保存错误"));
+  EXPECT_EQ(retained_count(u("CG8812")), 1);
+
+  // The open document renamed by typing 8813: one record, under CG8813.
+  s.form = first;
+  s.form.header[0][3] = u("8813");
+  ASSERT_TRUE(allocate_document_number(s));
+  EXPECT_EQ(s.form.editing_number, u("CG8813"));
+  EXPECT_EQ(retained_count(u("CG8812")), 0);
+  EXPECT_EQ(retained_count(u("CG8813")), 1);
+
+  // An emptied number cell gives a new number to the same record, not a second one.
+  s.form.header[0][3].clear();
+  ASSERT_TRUE(allocate_document_number(s));
+  EXPECT_EQ(s.form.editing_number, u("CG110503t1"));
+  EXPECT_EQ(retained_count(u("CG8813")), 0);
+  EXPECT_EQ(retained_count(u("CG110503t1")), 1);
+  Table table(s.retained_table_path, s.table_password);
+  EXPECT_EQ(table.count(), 1);
+}
+
+TEST_F(DetailEntryTest, TheEntryNeedsItsWarehousesBeforeAnyNumber) {
+  struct Case {
+    int type;
+    const char* warehouse;
+    const char* partner_number;
+    const char* partner_code;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {5, "", "", "", "请选择仓库"},
+      {12, "主仓库", "", "", "请选择仓库"},
+      {10, "主仓库", "", "", "请选择仓库"},
+      {10, "主仓库", "401", "401", "调入调出仓库不能相同"},
+  };
+  for (const Case& c : cases) {
+    open_document(DocumentFamily::kStorage, c.type);
+    s.form.header[2][1] = u(c.warehouse);
+    s.form.panel.partner_number = u(c.partner_number);
+    s.partner_warehouse_code = u(c.partner_code);
+    s.form.editing_number.clear();
+    Notices notices;
+    EXPECT_FALSE(prepare_detail_entry(s, &notices)) << c.type;
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].text, u(c.refusal));
+    EXPECT_TRUE(notices[0].question);
+    EXPECT_TRUE(s.form.editing_number.isEmpty());
+  }
+  Table table(s.retained_table_path, s.table_password);
+  EXPECT_EQ(table.count(), 0);
+
+  // Two different warehouses: numbered, retained, the statement hint cleared.
+  s.partner_warehouse_code = u("402");
+  s.form.panel.partner_number = u("402");
+  s.form.bottom[2][1] = u("往来对账提示");
+  s.auto_numbering = true;
+  Notices notices;
+  ASSERT_TRUE(prepare_detail_entry(s, &notices));
+  EXPECT_EQ(s.form.editing_number, u("DB260310t1"));
+  EXPECT_TRUE(s.retained_loaded);
+  EXPECT_TRUE(s.form.bottom[2][1].isEmpty());
+}
+
+// ---- goods lookup ----------------------------------------------------------------------
+
+TEST_F(DetailEntryTest, ABarcodeFindsItsColourAndSizeAndNeverAHeaderOrTotalCell) {
+  open_document(DocumentFamily::kSales, 1);
+  goods::GoodsRecord g = matrix_goods(u("9001"));
+  g.barcode = u(kBarcodes);
+  g.row_col = u("3&4");
+  g.total_quantity = u(" 数量 !S!M!累计&红!2!4!6&合计!2!4!6");
+  g.total_amount = u(" 金额 !S!M!累计&红!100!240!340&合计!100!240!340");
+  g.price = u(" 价格 !S!M!累计&红!90!95! &合计!!! ");
+  g.stock = {};
+  add_goods(g);
+  start_detail_entry(s);
+
+  DetailMessages messages;
+  ASSERT_TRUE(add_line_by_barcode(s, u("A02"), answer(false), &messages));
+  ASSERT_EQ(s.detail.lines.size(), 1);
+  const QStringList& l = line(0);
+  EXPECT_EQ(l[kColour], u("红"));
+  EXPECT_EQ(l[kSize], u("M"));
+  EXPECT_EQ(l[kMatrixRow], u("2"));
+  EXPECT_EQ(l[kMatrixColumn], u("3"));
+  EXPECT_EQ(l[kActualNumber], u("900123"));
+  EXPECT_EQ(l[kBaseCost], u("60"));  // 240 / 4 at 红, M
+  EXPECT_EQ(l[kPrice], u("95"));
+  EXPECT_EQ(l[kBasePrice], u("95"));
+  EXPECT_EQ(l[kFactor], u("1"));
+  EXPECT_EQ(l[kUnit], u("件"));
+  // No stock in warehouse 401: the total matrix's shape with its values emptied.
+  EXPECT_EQ(l[kStockQuantity], u(" 数量 !S!M!累计&红!!! &合计!!! "));
+  EXPECT_EQ(s.detail.current_line, 0);
+  EXPECT_EQ(s.detail.current_column, kQuantity);
+  EXPECT_TRUE(messages.isEmpty());
+
+  for (const char* never : {"H01", "T01", "S", "红", ""}) {
+    messages.clear();
+    EXPECT_FALSE(add_line_by_barcode(s, u(never), answer(false), &messages)) << never;
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].text, u("指定的查询对象不存在"));
+  }
+  EXPECT_EQ(s.detail.lines.size(), 1);
+}
+
+TEST_F(DetailEntryTest, APlainBarcodeIsFoundWhatEverItsFlagsAndNewGoodsAreFoundAtOnce) {
+  open_document(DocumentFamily::kStorage, 10);
+  add_goods(plain_goods(u("9101"), QString(), u("P9101")));       // no flags at all
+  add_goods(plain_goods(u("9102"), u(" 0|0|0|0|0"), u("P9102")));  // the goods editor's form
+  start_detail_entry(s);
+  DetailMessages messages;
+  ASSERT_TRUE(add_line_by_barcode(s, u("P9101"), answer(false), &messages));
+  ASSERT_TRUE(add_line_by_barcode(s, u("P9102"), answer(false), &messages));
+  ASSERT_EQ(s.detail.lines.size(), 2);
+  EXPECT_EQ(line(0)[kColour], u("综合"));
+  EXPECT_EQ(line(0)[kActualNumber], u("910111"));
+  // A transfer line is priced at its cost: 45 / 10.
+  EXPECT_EQ(line(1)[kBaseCost], u("4.5"));
+  EXPECT_EQ(line(1)[kPrice], u("4.5"));
+
+  // A goods added after the first lookup is found, and one changed no longer by
+  // its old barcode.
+  add_goods(plain_goods(u("9103"), u("1|1|1|0|0"), u("P9103")));
+  EXPECT_TRUE(add_line_by_barcode(s, u("P9103"), answer(false), &messages));
+  {
+    Table table(path("spk/spkc.edb"), s.table_password);
+    table.first();
+    ASSERT_TRUE(table.find(eq(goods::kFieldGoodsNumber, u("9101"))));
+    ASSERT_TRUE(table.set(goods::kFieldBarcode, u("P9101-NEW")));
+    ASSERT_TRUE(table.commit());
+  }
+  messages.clear();
+  EXPECT_FALSE(add_line_by_barcode(s, u("P9101"), answer(false), &messages));
+  EXPECT_TRUE(add_line_by_barcode(s, u("P9101-NEW"), answer(true), &messages));
+}
+
+TEST_F(DetailEntryTest, TheSameBarcodeTwiceAsksBeforeASecondLine) {
+  open_document(DocumentFamily::kSales, 1);
+  add_goods(matrix_goods(u("9001")));
+  start_detail_entry(s);
+  DetailMessages messages;
+  ASSERT_TRUE(add_line_by_barcode(s, u("Y2"), answer(false), &messages));
+  ASSERT_TRUE(add_line_by_barcode(s, u("R1"), answer(false), &messages));
+  EXPECT_TRUE(asked.isEmpty());
+
+  // No: the new line goes, the cursor stands on the quantity of the first.
+  EXPECT_FALSE(add_line_by_barcode(s, u("Y2"), answer(false), &messages));
+  EXPECT_EQ(asked, QStringList{u("单据存在，需要重复添加吗|询问")});
+  EXPECT_EQ(s.detail.lines.size(), 2);
+  EXPECT_EQ(s.detail.current_line, 0);
+  EXPECT_EQ(s.detail.current_column, kQuantity);
+  EXPECT_EQ(s.detail.detail_loaded_line, -1);
+
+  // Yes: both lines stay.
+  EXPECT_TRUE(add_line_by_barcode(s, u("Y2"), answer(true), &messages));
+  EXPECT_EQ(s.detail.lines.size(), 3);
+}
+
+TEST_F(DetailEntryTest, ClassesHoldTheirOwnPathAndThePathsBelowOnly) {
+  open_document(DocumentFamily::kSales, 1);
+  goods::GoodsRecord a = matrix_goods(u("9001"));
+  a.class_path = u("测试\\上衣");
+  goods::GoodsRecord b = matrix_goods(u("9002"));
+  b.class_path = u("测试\\上衣\\衬衫");
+  goods::GoodsRecord c = matrix_goods(u("9003"));
+  c.class_path = u("测试\\上衣类");
+  goods::GoodsRecord stopped = matrix_goods(u("9004"));
+  stopped.class_path = u("测试\\上衣");
+  stopped.stopped = goods::kSaleStopped;
+  for (const auto& g : {a, b, c, stopped}) add_goods(g);
+  start_detail_entry(s);
+
+  DetailMessages messages;
+  filter_goods_by_class(s, u("测试\\上衣"), &messages);
+  EXPECT_TRUE(messages.isEmpty());
+  QStringList numbers;
+  for (const QStringList& row : s.detail.navigation) numbers << row[kNavNumber];
+  EXPECT_EQ(numbers, (QStringList{u("9001"), u("9002")}));
+  EXPECT_EQ(s.detail.navigation[0][kNavStockQuantity], a.total_quantity);
+  EXPECT_EQ(s.detail.navigation[0].size(), kNavigationColumns);
+  // The work table holds the twelve fields of a navigation row.
+  Table work(s.detail.class_filter_table_path, s.table_password);
+  EXPECT_EQ(work.count(), 2);
+  EXPECT_EQ(work.field_count(), kNavigationColumns);
+  EXPECT_EQ(work.field_name(11), u("K401数量"));
+
+  // The quick code lists by its beginning, case kept, stopped goods left out.
+  list_goods_by_prefix(s, goods::kFieldQuickCode, u("JZ900"));
+  EXPECT_EQ(s.detail.navigation.size(), 3);
+  list_goods_by_prefix(s, goods::kFieldQuickCode, u("jz900"));
+  EXPECT_TRUE(s.detail.navigation.isEmpty());
+
+  // A warehouse the goods table has no stock fields for.
+  s.warehouse_code = u("499");
+  filter_goods_by_class(s, u("测试"), &messages);
+  EXPECT_EQ(messages, (DetailMessages{{u("仓库数据不存在"), MessageKind::kError}}));
+}
+
+TEST_F(DetailEntryTest, TheBarcodeBoxShowsTheMatrixOfTheGoodsFound) {
+  open_document(DocumentFamily::kSales, 1);
+  add_goods(matrix_goods(u("9001")));
+  GoodsBarcodes found;
+  DetailMessages messages;
+  ASSERT_TRUE(find_goods_barcodes(s, goods::kFieldQuickCode, u("JZ9001"), &found, &messages));
+  EXPECT_EQ(found.row_col, u("5&6"));
+  EXPECT_TRUE(found.matrix_text.startsWith(u(" 条码 !S!M")));
+  EXPECT_FALSE(find_goods_barcodes(s, goods::kFieldGoodsNumber, QString(), &found, &messages));
+  EXPECT_FALSE(find_goods_barcodes(s, goods::kFieldGoodsNumber, u("nothing"), &found, &messages));
+  EXPECT_EQ(messages, (DetailMessages{{u("请填写查询字符"), MessageKind::kInformation},
+                                      {u("对象不存在"), MessageKind::kInformation}}));
+}
+
+TEST(DetailMatrixTexts, BlankMatricesKeepTheirNamesAndCellsAreReadFromOne) {
+  EXPECT_EQ(blank_matrix_values(u("尺码!S!M!累计&红!2!0!2&合计!2!0!2")), u("尺码!S!M!累计&红!!0! &合计!!0! "));
+  // Sizes named by numbers stay: only the values go.
+  EXPECT_EQ(blank_matrix_values(u(" 数量 !36!37!累计&黑!3!3!6&合计!3!3!6")), u(" 数量 !36!37!累计&黑!!! &合计!!! "));
+  EXPECT_EQ(matrix_cell_text(2, 3, u("a!b!c&d!e!f"), u("&"), u("!")), u("f"));
+  EXPECT_EQ(matrix_cell_text(3, 1, u("a!b!c&d!e!f"), u("&"), u("!")), QString());
+  EXPECT_EQ(matrix_cell_text(1, 9, u("a!b!c&d!e!f"), u("&"), u("!")), QString());
+}
+
+// ---- filling lines ----------------------------------------------------------------------
+
+TEST_F(DetailEntryTest, ALineIsCompletedFromItsGoodsWhenItsFirstCellIsEdited) {
+  open_document(DocumentFamily::kSales, 1);
+  goods::GoodsRecord units = plain_goods(u("9201"), u("0|0|0|1|0"), u("U1"));
+  units.units = u("件|1/箱|12");
+  add_goods(units);
+  goods::GoodsRecord bare = plain_goods(u("9202"), QString(), u("U2"));
+  bare.name = u("不完整");
+  add_goods(bare);
+  add_goods(matrix_goods(u("9001")));
+  start_detail_entry(s);
+  DetailMessages messages;
+
+  ASSERT_TRUE(add_line_by_field(s, goods::kFieldGoodsNumber, u("9201"), &messages));
+  EXPECT_EQ(s.detail.current_column, kColour);
+  lock_cell_by_column(s, 0, kUnit);
+  const CellChoices choices = load_line_working_set(s, &messages);
+  EXPECT_EQ(choices.mode, CellChoices::kDropDown);
+  EXPECT_EQ(choices.items, (QStringList{u("件"), u("箱")}));
+  EXPECT_EQ(s.detail.unit_table, (QVector<QStringList>{{u("件"), u("1")}, {u("箱"), u("12")}}));
+  EXPECT_EQ(line(0)[kBaseUnit], u("件"));
+  EXPECT_EQ(line(0)[kColour], u("综合"));
+  EXPECT_EQ(line(0)[kMatrixRow], u("1"));
+  EXPECT_EQ(s.detail.detail_loaded_line, 0);
+  EXPECT_EQ(lock_cell_by_column(s, 0, kUnit), CellLock::kEditable);
+
+  // A goods whose 扩展方式 is empty cannot be entered.
+  ASSERT_TRUE(add_line_by_field(s, goods::kFieldGoodsName, u("不完整"), &messages));
+  lock_cell_by_column(s, 1, kQuantity);
+  load_line_working_set(s, &messages);
+  EXPECT_EQ(s.detail.lines.size(), 1);
+  EXPECT_EQ(messages.last(), (DetailMessage{u("本商品设置不完整，不能填表"), MessageKind::kInformation}));
+  EXPECT_EQ(s.detail.detail_loaded_line, -1);
+
+  // Colour and size chosen from the lists: row, column, price and cost of the cell.
+  ASSERT_TRUE(add_line_by_field(s, goods::kFieldGoodsNumber, u("9001"), &messages));
+  lock_cell_by_column(s, 1, kColour);
+  EXPECT_EQ(load_line_working_set(s, &messages).items, (QStringList{u("红"), u("黄"), u("蓝")}));
+  line(1)[kColour] = u("黄");
+  line_cell_edited(s, answer(false), &messages);
+  lock_cell_by_column(s, 1, kSize);
+  EXPECT_EQ(load_line_working_set(s, &messages).items, (QStringList{u("S"), u("M"), u("L"), u("XL")}));
+  line(1)[kSize] = u("XL");
+  line_cell_edited(s, answer(false), &messages);
+  EXPECT_EQ(line(1)[kMatrixRow], u("3"));
+  EXPECT_EQ(line(1)[kMatrixColumn], u("5"));
+  EXPECT_EQ(line(1)[kBasePrice], u("110"));
+  EXPECT_EQ(line(1)[kBaseCost], u("65"));  // 130 / 2
+  EXPECT_EQ(line(1)[kActualNumber], u("900135"));
+  line(1)[kQuantity] = u("2");
+  lock_cell_by_column(s, 1, kQuantity);
+  line_cell_edited(s, answer(false), &messages);
+  EXPECT_EQ(line(1)[kPrice], u("110"));
+  EXPECT_EQ(line(1)[kAmount], u("220"));
+  EXPECT_EQ(s.form.bottom[0][3], u("220"));
+}
+
+TEST_F(DetailEntryTest, ALineOutsideItsGoodsMatrixOrWithoutStockCellsIsRefused) {
+  open_document(DocumentFamily::kSales, 1);
+  add_goods(matrix_goods(u("9001")));
+  start_detail_entry(s);
+  DetailMessages messages;
+  // A barcode matrix larger than the goods' quantities.
+  {
+    Table table(path("spk/spkc.edb"), s.table_password);
+    table.first();
+    ASSERT_TRUE(table.find(eq(goods::kFieldGoodsNumber, u("9001"))));
+    ASSERT_TRUE(table.set(goods::kFieldBarcode,
+                          u(" 条码 !S!M!L!XL!XXL!XXXL!累计&红!R1!R2!R3!R4!R5!R6! &合计!!!!!!! ")));
+    ASSERT_TRUE(table.commit());
+  }
+  EXPECT_FALSE(add_line_by_barcode(s, u("R6"), answer(false), &messages));
+  EXPECT_EQ(messages, (DetailMessages{{u("没有设置扩展尺码信息，请修改"), MessageKind::kWarning}}));
+  EXPECT_TRUE(s.detail.lines.isEmpty());
+  EXPECT_FALSE(s.detail.busy);
+
+  // A stored line whose row lies below the matrix.
+  ASSERT_TRUE(add_line_by_barcode(s, u("R2"), answer(false), &messages));
+  line(0)[kMatrixRow] = u("7");
+  lock_cell_by_column(s, 0, kQuantity);
+  messages.clear();
+  load_line_working_set(s, &messages);
+  EXPECT_TRUE(s.detail.lines.isEmpty());
+  EXPECT_EQ(messages, (DetailMessages{{u("没有设置扩展尺码信息，请修改"), MessageKind::kWarning}}));
+
+  // A line without its warehouse cells.
+  ASSERT_TRUE(add_line_by_barcode(s, u("R2"), answer(false), &messages));
+  line(0)[kStockAmount].clear();
+  lock_cell_by_column(s, 0, kQuantity);
+  messages.clear();
+  load_line_working_set(s, &messages);
+  EXPECT_TRUE(s.detail.lines.isEmpty());
+  EXPECT_EQ(messages.value(0).text, u("本条商品仓库内容不完整,仓库没有数量金额或价格"));
+}
+
+// ---- recalculation ----------------------------------------------------------------------
+
+TEST_F(DetailEntryTest, ALineIsRecalculatedByItsDocumentType) {
+  struct Case {
+    DocumentFamily family;
+    int type;
+    int column;  // the cell edited
+    const char* quantity;
+    const char* price;
+    const char* base_price;
+    const char* discount;
+    const char* cost;
+    const char* factor;
+    const char* rate;
+    // expected
+    const char* base_quantity;
+    const char* new_price;
+    const char* new_base_price;
+    const char* amount;
+    const char* profit;
+    const char* commission;
+    const char* new_discount;
+  };
+  const Case cases[] = {
+      // A sale: 100 × 3 at 0.9 with cost 60.
+      {DocumentFamily::kSales, 1, kQuantity, "3", "", "100", "0.9", "60", "1", "0.05", "3", "100", "100", "270", "90",
+       "13.5", "0.9"},
+      // A return whose unit price was typed: the base price follows it.
+      {DocumentFamily::kSales, 4, kPrice, "1", "120", "", "1", "5", "12", "0.05", "12", "120", "10", "120", "60", "",
+       "1"},
+      // A purchase of 2 cartons of 12 at 240.
+      {DocumentFamily::kPurchase, 5, kPrice, "2", "240", "", "1", "", "12", "", "24", "240", "20", "480", "", "",
+       "1"},
+      // A purchase whose unit factor is still empty: no base price.
+      {DocumentFamily::kPurchase, 5, kPrice, "2", "240", "", "1", "", "", "", "0", "240", "", "480", "", "", "1"},
+      // A transfer at its cost.
+      {DocumentFamily::kStorage, 10, kQuantity, "3", "", "", "1", "8.5", "2", "", "6", "17", "8.5", "51", "", "",
+       "1"},
+      // A discount above 1 is taken as 1.
+      {DocumentFamily::kSales, 2, kDiscount, "2", "", "50", "1.2", "30", "1", "", "2", "50", "50", "100", "40", "0",
+       "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    s.family = c.family;
+    s.document_type = c.type;
+    s.detail = DetailState{};
+    QStringList l(kLineColumns, QString());
+    l[kQuantity] = u(c.quantity);
+    l[kPrice] = u(c.price);
+    l[kBasePrice] = u(c.base_price);
+    l[kDiscount] = u(c.discount);
+    l[kBaseCost] = u(c.cost);
+    l[kFactor] = u(c.factor);
+    l[kCommissionRate] = u(c.rate);
+    s.detail.lines = {l};
+    lock_cell_by_column(s, 0, c.column);
+    DetailMessages messages;
+    line_cell_edited(s, answer(false), &messages);
+    EXPECT_TRUE(messages.isEmpty());
+    const QStringList& r = line(0);
+    EXPECT_EQ(r[kBaseQuantity], u(c.base_quantity));
+    EXPECT_EQ(r[kPrice], u(c.new_price));
+    EXPECT_EQ(r[kBasePrice], u(c.new_base_price));
+    EXPECT_EQ(r[kAmount], u(c.amount));
+    EXPECT_EQ(r[kProfit], u(c.profit));
+    EXPECT_EQ(r[kCommissionAmount], u(c.commission));
+    EXPECT_EQ(r[kDiscount], u(c.new_discount));
+  }
+  s.document_type = 7;
+  DetailMessages messages;
+  line_cell_edited(s, answer(false), &messages);
+  EXPECT_EQ(messages, (DetailMessages{{u("没有此单据"), MessageKind::kQuestion}}));
+}
+
+TEST_F(DetailEntryTest, CellsAreLockedByColumnAndDocumentType) {
+  open_document(DocumentFamily::kSales, 1);
+  s.detail.lines = {QStringList(kLineColumns, QString())};
+  s.discount_editable = false;
+  s.price_editable = false;
+  EXPECT_EQ(lock_cell_by_column(s, 0, kAmount), CellLock::kReadOnly);
+  EXPECT_EQ(lock_cell_by_column(s, 0, kDiscount), CellLock::kReadOnly);
+  EXPECT_EQ(lock_cell_by_column(s, 0, kPrice), CellLock::kReadOnly);
+  EXPECT_EQ(lock_cell_by_column(s, 0, kUnit), CellLock::kUnchanged);  // no line loaded
+  EXPECT_EQ(lock_cell_by_column(s, 0, kQuantity), CellLock::kUnchanged);
+  s.document_type = 4;
+  EXPECT_EQ(lock_cell_by_column(s, 0, kDiscount), CellLock::kEditable);
+  EXPECT_EQ(lock_cell_by_column(s, 0, kPrice), CellLock::kEditable);
+  s.family = DocumentFamily::kStorage;
+  s.document_type = 11;
+  EXPECT_EQ(lock_cell_by_column(s, 0, kPrice), CellLock::kReadOnly);
+  EXPECT_EQ(lock_cell_by_column(s, 0, kDiscount), CellLock::kReadOnly);
+  s.document_type = 8;
+  EXPECT_EQ(lock_cell_by_column(s, 0, kPrice), CellLock::kEditable);
+}
+
+TEST_F(DetailEntryTest, TheNavigationListAddsALineOrMovesToTheGoodsPendingLine) {
+  open_document(DocumentFamily::kSales, 1);
+  s.form.bottom[1][3] = u("0.88");
+  goods::GoodsRecord g = matrix_goods(u("9001"));
+  g.stock = {};
+  add_goods(g);
+  start_detail_entry(s);
+  DetailMessages messages;
+  filter_goods_by_class(s, u("测试"), &messages);
+  ASSERT_EQ(s.detail.navigation.size(), 1);
+  add_line_from_navigation(s, 0);
+  ASSERT_EQ(s.detail.lines.size(), 1);
+  EXPECT_EQ(line(0)[kDiscount], u("0.88"));
+  EXPECT_EQ(line(0)[kStockQuantity], blank_matrix_values(g.total_quantity));
+  EXPECT_EQ(line(0)[kStockAmount], line(0)[kStockQuantity]);
+  // Its colour is still open: the cursor goes back to it.
+  s.detail.current_line = -1;
+  add_line_from_navigation(s, 0);
+  EXPECT_EQ(s.detail.lines.size(), 1);
+  EXPECT_EQ(s.detail.current_line, 0);
+  EXPECT_EQ(s.detail.current_column, kColour);
+  line(0)[kColour] = u("红");
+  line(0)[kSize] = u("S");
+  add_line_from_navigation(s, 0);
+  EXPECT_EQ(s.detail.lines.size(), 2);
+}
+
+TEST_F(DetailEntryTest, TheSalesAreaGivesANewLineItsCommissionRate) {
+  open_document(DocumentFamily::kSales, 1);
+  add_goods(matrix_goods(u("9001")));
+  {
+    Table rates(path("tck/tcb.edb"), s.table_password);
+    ASSERT_TRUE(rates.append({u("测试\\矩阵"), u("9001"), u("矩阵商品"), u("0.02&0.05")}));
+    ASSERT_TRUE(rates.commit());
+  }
+  ASSERT_TRUE(platform::settings::ini_write(path("tck/tc.ini"), u("tcfa"), u("xzfa"), u("2")));
+  s.area_names = {u("东区"), u("西区"), u("南区")};
+  start_detail_entry(s);
+  DetailMessages messages;
+  for (const auto& [area, link, expected] : {std::tuple{"西区", "", "0.05"}, {"西区", "张三", "0.04"},
+                                              {"南区", "", ""}, {"", "", ""}}) {
+    s.form.panel.area = u(area);
+    s.form.header[2][3] = u(link);
+    s.commission_reduction = u("0.8");
+    s.detail.lines.clear();
+    ASSERT_TRUE(add_line_by_barcode(s, u("R1"), answer(true), &messages));
+    EXPECT_EQ(line(0)[kCommissionRate], u(expected)) << area << link;
+  }
+}
+
+// ---- writing back ----------------------------------------------------------------------
+
+TEST_F(DetailEntryTest, SavedLinesComeBackCellForCellAndTheTotalsFollowThem) {
+  open_document(DocumentFamily::kSales, 1);
+  add_goods(matrix_goods(u("9001")));
+  s.auto_numbering = true;
+  Notices notices;
+  ASSERT_TRUE(prepare_detail_entry(s, &notices));
+  start_detail_entry(s);
+  DetailMessages messages;
+  ASSERT_TRUE(add_line_by_barcode(s, u("R1"), answer(true), &messages));
+  ASSERT_TRUE(add_line_by_barcode(s, u("B4"), answer(true), &messages));
+  line(0)[kCommissionRate] = u("0.1");
+  lock_cell_by_column(s, 0, kQuantity);
+  line(0)[kQuantity] = u("3");
+  line_cell_edited(s, answer(true), &messages);
+  lock_cell_by_column(s, 1, kQuantity);
+  line(1)[kQuantity] = u("1");
+  line_cell_edited(s, answer(true), &messages);
+  EXPECT_EQ(s.form.bottom[0][3], u("410"));
+  EXPECT_EQ(s.form.commission_total, u("30"));
+  // A line without commission: its last cell is empty.
+  line(1)[kCommissionAmount].clear();
+
+  const QVector<QStringList> entered = s.detail.lines;
+  ASSERT_TRUE(save_detail_lines(s));
+  EXPECT_EQ(s.lines_text.count(u'$'), 1);
+  EXPECT_TRUE(s.lines_text.endsWith(u("￥ ")));
+  {
+    Table table(s.retained_table_path, s.table_password);
+    table.first();
+    ASSERT_TRUE(table.find(eq(u("单据号"), s.form.editing_number)));
+    EXPECT_EQ(table.text(u("内容")), s.lines_text);
+  }
+  EXPECT_EQ(split_lines_text(s.lines_text), entered);
+
+  // The document window takes the lines, its totals and the commission total.
+  s.form.commission_total = u("999");
+  hand_back_detail_lines(s);
+  EXPECT_EQ(s.form.lines, entered);
+  EXPECT_EQ(s.form.bottom[0][3], u("410"));
+  EXPECT_EQ(s.form.commission_total, u("30"));
+
+  // Removing every line leaves the totals at 0; a save without a record fails.
+  s.detail.current_line = 0;
+  remove_current_line(s);
+  s.detail.current_line = 0;
+  remove_current_line(s);
+  EXPECT_EQ(s.form.bottom[0][3], u("0"));
+  EXPECT_EQ(s.form.commission_total, u("0"));
+  s.form.editing_number = u("LS000000t404");
+  EXPECT_FALSE(save_detail_lines(s));
+  EXPECT_FALSE(s.step_ok);
+}
+
+}  // namespace
