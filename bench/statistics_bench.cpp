@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "bench_support.h"
+#include "raw_sqlite.h"
 #include "documents/posting/document_files.h"
 #include "platform/db/table.h"
 #include "statistics/gathering.h"
@@ -29,22 +30,6 @@ QTemporaryDir& dir() {
   return d;
 }
 QString file(const QString& name) { return dir().path() + "/" + name; }
-
-sqlite3* raw_open(const QString& path) {
-  sqlite3* db = nullptr;
-  sqlite3_open(path.toUtf8().constData(), &db);
-  sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-8192", nullptr, nullptr,
-               nullptr);
-  return db;
-}
-
-bool raw_exec(sqlite3* db, const QString& sql) {
-  char* message = nullptr;
-  const bool ok = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK;
-  if (!ok) std::fprintf(stderr, "%s\n", message ? message : "?");
-  sqlite3_free(message);
-  return ok;
-}
 
 // The sales folder with the year's line table, filled once in one transaction:
 // 55 % retail, 25 % wholesale, 10 % customer orders, 10 % returns, spread over the

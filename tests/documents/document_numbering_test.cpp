@@ -4,6 +4,8 @@
 
 #include "document_test_support.h"
 #include "documents/posting/document_files.h"
+#include "documents/posting/document_numbers.h"
+#include "platform/db/table_files.h"
 #include "platform/db/table.h"
 
 namespace {
@@ -55,16 +57,17 @@ class DocumentNumbering : public DocumentDataTest {
 // days do not count.
 TEST_F(DocumentNumbering, TheSerialRunsOnFromTheLargestOfTheDay) {
   const QString table = path("xsk") + "\\" + document_header_table_name(QDate(2011, 1, 1));
-  EXPECT_EQ(next_document_serial(table, u("单据号"), u("2011-03-25"), password()), u("1")) << "no table yet";
+  EXPECT_EQ(next_document_serial(table, password(), u("单据号"), QDate(2011, 3, 25)), u("1")) << "no table yet";
+  EXPECT_FALSE(platform::db::table_file_exists(table));
   store_headers({{"LS110325t1", QDate(2011, 3, 25)},
                  {"PF110325t2", QDate(2011, 3, 25)},
                  {"XT110325t9", QDate(2011, 3, 25)},
                  {"ABC", QDate(2011, 3, 25)},
                  {"LS110325tX", QDate(2011, 3, 25)},
                  {"LS110324t50", QDate(2011, 3, 24)}});
-  EXPECT_EQ(next_document_serial(table, u("单据号"), u("2011-03-25"), password()), u("10"));
-  EXPECT_EQ(next_document_serial(table, u("单据号"), u("2011-03-24"), password()), u("51"));
-  EXPECT_EQ(next_document_serial(table, u("单据号"), u("2011-04-01"), password()), u("1"));
+  EXPECT_EQ(next_document_serial(table, password(), u("单据号"), QDate(2011, 3, 25)), u("10"));
+  EXPECT_EQ(next_document_serial(table, password(), u("单据号"), QDate(2011, 3, 24)), u("51"));
+  EXPECT_EQ(next_document_serial(table, password(), u("单据号"), QDate(2011, 4, 1)), u("1"));
 
   start(1, "2011-03-25");
   ASSERT_TRUE(make_document_number(documents::documents));

@@ -9,11 +9,11 @@
 #include "documents/posting/document_numbering.h"
 #include "documents/printing/document_print_settings.h"
 #include "goods/goods_table.h"
-#include "goods/goods_table_rebuild.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialog_script.h"
+#include "posting_fixture.h"
 #include "support/dialog_script_check.h"
 
 namespace {
@@ -42,72 +42,22 @@ class PostingSequence : public DocumentDataTest {
  protected:
   void SetUp() override {
     DocumentDataTest::SetUp();
-    // Goods kept as plain numbers in warehouse 401 and 402: 20 pieces of A001 at a
-    // cost of 40, 10 of B002 at 25.
-    platform::db::FieldList fields = goods::build_goods_field_list();
-    fields.append({u("K402数量"), platform::db::FieldType::kMemo, 0});
-    fields.append({u("K402金额"), platform::db::FieldType::kMemo, 0});
-    ASSERT_TRUE(platform::db::create_table(path("spk\\spkc.edb"), fields, password()));
-    add_goods("A001", "20", "800");
-    add_goods("B002", "10", "250");
+    // 20 pieces of A001 and 10 of B002 in warehouse 401.
+    ASSERT_TRUE(documents_test::make_plain_goods_table(path("spk\\spkc.edb"), password(), {{"A001", 20}, {"B002", 10}}, 40));
   }
   QString password() const { return state().table_password; }
-  void add_goods(const char* number, const char* quantity, const char* amount) {
-    Table t(path("spk\\spkc.edb"), password());
-    ASSERT_TRUE(t.append({}));
-    ASSERT_TRUE(t.set_values({{goods::kFieldGoodsNumber, u(number)},
-                              {goods::kFieldExtensionFlags, u("0|0|0|0|0")},
-                              {goods::kFieldTotalQuantity, u(quantity)},
-                              {goods::kFieldTotalAmount, u(amount)},
-                              {u("K401数量"), u(quantity)},
-                              {u("K401金额"), u(amount)},
-                              {u("K402数量"), u("0")},
-                              {u("K402金额"), u("0")}}));
-  }
   double stock(const char* number, const char* field = "K401数量") {
     Table t(path("spk\\spkc.edb"), password());
     EXPECT_TRUE(t.find(platform::db::eq(goods::kFieldGoodsNumber, u(number))));
     return t.number(u(field));
   }
-  // A complete goods line of plain stock.
   static QStringList goods_line(const char* number, double quantity, double price, double cost) {
-    QStringList cells = documents_test::line(number, quantity, price, 1, cost);
-    cells[kGoodsName] = u("衬衫");
-    cells[kColour] = u("均色");
-    cells[kSize] = u("均码");
-    cells[kUnit] = u("件");
-    cells[kBaseUnit] = u("件");
-    cells[kBasePrice] = QString::number(price);
-    cells[kAmount] = QString::number(quantity * price);
-    cells[kExtensionFlags] = u("0|0|0|0|0");
-    cells[kMatrixRow] = u("1");
-    cells[kMatrixColumn] = u("1");
-    cells[kActualNumber] = u(number) + "11";
-    return cells;
+    return documents_test::plain_goods_line(u(number), quantity, price, cost);
   }
-  // Starts a document of `type` dated `date` with `lines`, for partner `partner_row`
-  // of the family's list, in warehouse 401; numbered and checked as 结账 does.
-  void start(int type, const QList<QStringList>& lines, int partner_row = 1, const char* date = "2026-03-10") {
-    DocumentsState& s = state();
-    s.form.header[0][5] = u(date);
-    set_year_table_paths(s);
-    s.form.type_position = family_types(s).indexOf(type);
-    apply_document_type(s);
-    ASSERT_EQ(s.document_type, type);
-    s.warehouse_code = u("401");
-    s.form.header[2][1] = u("总仓");
-    if (type == 10) {
-      s.partner_warehouse_code = u("402");
-      s.form.header[1][1] = u("分仓");
-    } else {
-      show_partner_details(s, partner_row);
-      const LookupRows& partners = type <= 4 ? s.customer_rows : s.supplier_rows;
-      s.form.header[1][1] = partners.value(partner_row - 1).value(0);
-    }
-    s.form.bottom[1][5] = u("管理员");
-    s.form.lines = QVector<QStringList>(lines.begin(), lines.end());
-    recalculate_document_totals(s);
-    const CheckoutEntry entry = check_and_open_checkout(s);
+  // Starts the document as the window leaves it and numbers and checks it as 结账 does.
+  void start(int type, const QList<QStringList>& lines) {
+    ASSERT_TRUE(documents_test::start_document(state(), type, lines));
+    const CheckoutEntry entry = check_and_open_checkout(state());
     ASSERT_NE(entry.route, CheckoutRoute::kNone) << (entry.notices.isEmpty() ? "" : entry.notices[0].text.toStdString());
   }
   void pay(double cash, double credit = 0) {

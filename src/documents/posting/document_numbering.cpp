@@ -1,8 +1,8 @@
 #include "documents/posting/document_numbering.h"
 
 #include <QDate>
-#include <cmath>
 
+#include "documents/posting/document_numbers.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/text/dates.h"
@@ -13,41 +13,23 @@ namespace documents {
 namespace {
 
 const QString kNumberField = QStringLiteral("单据号");
-const QString kDateField = QStringLiteral("日期");
 
 Notice question(const QString& text) { return Notice{text, QString(), true}; }
 
 }  // namespace
-
-QString next_document_serial(const QString& header_table_path, const QString& number_field, const QString& date_text,
-                             const QString& password) {
-  // The day's numbers are read straight from the year's table: a work table left
-  // by an earlier run (another day, another year) can never feed the serial.
-  const QDate day = platform::text::to_date(date_text).date();
-  if (!day.isValid() || !platform::db::table_file_exists(header_table_path)) return QStringLiteral("1");
-  platform::db::Table header(header_table_path, password);
-  if (!header.is_open()) return QStringLiteral("1");
-  long long largest = 0;
-  bool any = false;
-  header.for_each(platform::db::date_between(kDateField, day, day), [&](const platform::db::Record& record) {
-    const QStringList parts = record.text(number_field).split(u't');
-    if (parts.size() < 2) return true;
-    const double value = platform::text::to_number(parts[1]);
-    const long long serial = std::isfinite(value) ? static_cast<long long>(std::trunc(value)) : 0;
-    if (!any || serial > largest) largest = serial;
-    any = true;
-    return true;
-  });
-  return any ? QString::number(largest + 1) : QStringLiteral("1");
-}
 
 bool make_document_number(DocumentsState& s) {
   QString& cell = s.form.header[0][3];
   if (s.auto_numbering || cell.isEmpty()) {
     const int type = s.document_type;
     const QString prefix = type >= 1 && type <= s.document_types.size() ? s.document_types[type - 1].prefix : QString();
-    cell = prefix + s.form.year_box.right(2) + s.form.month_box + s.form.day_box + "t" +
-           next_document_serial(s.header_table_path, kNumberField, s.form.header[0][5], s.table_password);
+    // The day's numbers are read straight from the year's table: without the
+    // table (a new year) the day has none, whatever an earlier run left.
+    const QDate day = platform::text::to_date(s.form.header[0][5]).date();
+    const QString serial = platform::db::table_file_exists(s.header_table_path)
+                               ? next_document_serial(s.header_table_path, s.table_password, kNumberField, day)
+                               : QStringLiteral("1");
+    cell = prefix + s.form.year_box.right(2) + s.form.month_box + s.form.day_box + "t" + serial;
     return true;
   }
   // A typed number: refused when a document of the year already has it.

@@ -17,14 +17,6 @@ inline const QString kNoNumberMessage = QStringLiteral("没有单据编号或编
 inline const QString kNoTypeMessage = QStringLiteral("请选择单据类型");
 inline const QString kIncompleteRowMessage = QStringLiteral("单据表中光标行填列不完整，请修改或删除");
 
-// The next serial of the day `date_text` (the date cell's text) among the numbers
-// in `number_field` of the header table: one past the largest number between the
-// first and the second "t" of the day's numbers, whatever their type; "1" for the
-// first document of a day and when the year's table does not exist yet. A number
-// without "t" does not count; one whose serial is not a number counts as 0.
-QString next_document_serial(const QString& header_table_path, const QString& number_field, const QString& date_text,
-                             const QString& password);
-
 // Numbers the open document: with automatic numbering, or when the number cell is
 // empty, a new number goes into the cell (a typed number is replaced). Otherwise
 // the typed number is kept when no document of the year's header table has it.

@@ -236,7 +236,7 @@ PostingOutcome post_goods_document(DocumentsState& s, const std::function<void()
     else
       s.supplier_rows = suppliers;
   }
-  if (print_bill && read_bill_settings(document_print_settings_file(s.document_folder)).print_at_once == kYes) {
+  if (print_bill && read_bill_settings(document_print_settings_file(s.document_folder)).print_at_once == kSettingYes) {
     print_bill();
   }
   // Ready for the next document, of the family's default type.
