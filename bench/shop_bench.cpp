@@ -278,7 +278,7 @@ void raw_fill_work(const QString& work_path, const QString& class_path) {
 // its row.
 QList<GoodsBrowserRow> tessaro_browser(const QString& class_path) {
   QList<GoodsBrowserRow> rows;
-  fill_goods_work_copy(class_path);
+  must(fill_goods_work_copy(class_path));
   walk_goods_work_copy([&rows](const GoodsRecord& r) { rows << browser_row_of(r); }, GoodsRead::kListFields);
   return rows;
 }
@@ -316,8 +316,8 @@ QList<GoodsBrowserRow> raw_browser(const QString& class_path) {
 // The overview's rows for a warehouse: the work table filled, each goods's cells.
 QList<QStringList> tessaro_overview(const QString& class_path, const QString& code) {
   QList<QStringList> rows;
-  fill_stock_work_table(warehouse.goods_table_path, warehouse.stock_work_table_path, warehouse.table_password,
-                        class_path);
+  must(fill_stock_work_table(warehouse.goods_table_path, warehouse.stock_work_table_path,
+                             warehouse.table_password, class_path));
   Table work(warehouse.stock_work_table_path, warehouse.table_password);
   const GoodsFieldPositions positions = goods_field_positions(work);
   for (work.first(); !work.eof(); work.next()) rows << stock_row_cells(read_goods_record(work, positions), code);
@@ -512,7 +512,7 @@ int run_memory(int n, const QString& dir) {
     browser.show();
     warehouse.browser = GoodsBrowserState();
     warehouse.browser.goods_class_path = kTop;
-    fill_goods_work_copy(kTop);
+    must(fill_goods_work_copy(kTop));
     std::printf("work copy filled: VmRSS %ld KiB\n", status_kib("VmRSS:"));
     browser.fill_goods_browser();
     QApplication::processEvents();

@@ -1,3 +1,10 @@
+# Qt's include root is shared by all its parts, so <QtWidgets/QWidget> would be found
+# by a target that links QtCore alone: the guard headers of cmake/engine_guard, found
+# first, stop such an include in the widget-free files of `target`.
+function(tessaro_engine_guard target)
+  target_include_directories(${target} BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/cmake/engine_guard)
+endfunction()
+
 # tessaro_library(<name> <folder> [SUBDIRS ...] [EXCLUDE ...] [ENGINE ... ENGINE_DEPS ...] [DEPS ...]): one library per
 # source folder; the sources are every .cpp directly in that folder (and in the SUBDIRS
 # given) but the EXCLUDEd ones, so adding a file needs no edit here.
@@ -48,6 +55,7 @@ function(tessaro_library name folder)
     endforeach()
     add_library(${name}_engine STATIC ${engine_sources})
     target_include_directories(${name}_engine PUBLIC ${root})
+    tessaro_engine_guard(${name}_engine)
     target_link_libraries(${name}_engine PUBLIC ${ARG_ENGINE_DEPS})
     get_target_property(all_sources ${name} SOURCES)
     list(REMOVE_ITEM all_sources ${engine_sources})

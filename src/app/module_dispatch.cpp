@@ -13,6 +13,7 @@
 #include "app/relogin.h"
 #include "app/table_upgrades.h"
 #include "app/update_launch.h"
+#include "documents/editor/document_routines.h"
 #include "goods/goods_routines.h"
 #include "partners/partners_routines.h"
 #include "platform/files/program_dir.h"
@@ -116,6 +117,7 @@ const core::ModuleRoutines& module_routines() {
     placeholders::offer_stand_ins(r);
     goods::offer_open_routines(r);
     partners::offer_open_routines(r);
+    documents::offer_open_routines(r);
     statistics::offer_open_routines(r);
     return r;
   }();

@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QVBoxLayout>
-#include <optional>
 #include <tuple>
 
 #include "app/module_dispatch.h"
@@ -18,19 +17,18 @@ namespace {
 void make_work_folder() { std::ignore = platform::files::make_folder(platform::files::resolve_path("lsk")); }
 
 void open_non_modal(const char* title, const core::Session& session, const core::Host& host,
-                    bool over_host_area, std::optional<core::DocumentOpening> opening = std::nullopt) {
-  auto* window = new PlaceholderWindow(QString::fromUtf8(title), session, host, over_host_area, opening);
+                    bool over_host_area) {
+  auto* window = new PlaceholderWindow(QString::fromUtf8(title), session, host, over_host_area);
   window->open_non_modal(host.window);
 }
 
 }  // namespace
 
 PlaceholderWindow::PlaceholderWindow(const QString& title, const core::Session& session, const core::Host& host,
-                                     bool over_host_area, std::optional<core::DocumentOpening> opening)
+                                     bool over_host_area)
     : FormWindow(title, QSize(640, 420)),
       session_(session),
       host_(host),
-      opening_(opening),
       over_host_area_(over_host_area) {
   setObjectName(QStringLiteral("模块窗口"));
   auto* layout = new QVBoxLayout(this);
@@ -73,12 +71,6 @@ void open_repair_window(const core::Session& session, const core::Host& host) { 
 
 void open_cleanup_window(const core::Session& session, const core::Host& host) { open_non_modal(kCleanupTitle, session, host, false); }
 
-void open_goods_document_window(const core::Session& session, const core::Host& host,
-                                const core::DocumentOpening& opening) {
-  make_work_folder();
-  open_non_modal(kGoodsDocumentTitle, session, host, false, opening);
-}
-
 void offer_stand_ins(core::ModuleRoutines& routines) {
   routines.open_finance_documents = open_finance_documents;
   routines.open_finance_module = open_finance_module;
@@ -88,7 +80,6 @@ void offer_stand_ins(core::ModuleRoutines& routines) {
   routines.open_transfer_window = open_transfer_window;
   routines.open_repair_window = open_repair_window;
   routines.open_cleanup_window = open_cleanup_window;
-  routines.open_goods_documents = open_goods_document_window;
 }
 
 }  // namespace app::placeholders

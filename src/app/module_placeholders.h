@@ -2,7 +2,6 @@
 
 #include <QString>
 
-#include <optional>
 
 #include "core/shared/module_routines.h"
 #include "core/shared/session.h"
@@ -21,12 +20,10 @@ class PlaceholderWindow : public platform::ui::FormWindow {
   // A hub (`over_host_area`) covers the main window's centre area; other windows
   // open centred over their parent.
   PlaceholderWindow(const QString& title, const core::Session& session, const core::Host& host,
-                    bool over_host_area, std::optional<core::DocumentOpening> opening = std::nullopt);
+                    bool over_host_area);
 
   // The values the window was opened with.
   const core::Session& session() const { return session_; }
-  // The goods documents' own parameters; empty for every other window.
-  const std::optional<core::DocumentOpening>& document_opening() const { return opening_; }
 
  protected:
   void on_created() override;
@@ -34,7 +31,6 @@ class PlaceholderWindow : public platform::ui::FormWindow {
  private:
   core::Session session_;
   core::Host host_;
-  std::optional<core::DocumentOpening> opening_;
   bool over_host_area_;
 };
 
@@ -46,7 +42,6 @@ inline constexpr const char* kBackupTitle = "数据备份";
 inline constexpr const char* kTransferTitle = "数据转移";
 inline constexpr const char* kRepairTitle = "数据修复";
 inline constexpr const char* kCleanupTitle = "数据清理";
-inline constexpr const char* kGoodsDocumentTitle = "商品单据";
 
 // Non-modal; each returns at once.
 void open_finance_documents(const core::Session& session, const core::Host& host);
@@ -57,8 +52,6 @@ void open_backup_window(const core::Session& session, const core::Host& host);
 void open_transfer_window(const core::Session& session, const core::Host& host);
 void open_repair_window(const core::Session& session, const core::Host& host);
 void open_cleanup_window(const core::Session& session, const core::Host& host);
-void open_goods_document_window(const core::Session& session, const core::Host& host,
-                                const core::DocumentOpening& opening);
 
 // Puts the stand-ins into every slot of `routines` whose module is not built yet.
 void offer_stand_ins(core::ModuleRoutines& routines);

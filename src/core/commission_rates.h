@@ -82,7 +82,7 @@ enum class RateSaveResult {
 // Both are one atomic change; goods that other windows added or deleted meanwhile
 // stay as they are. After a save the
 // all-goods work table is renewed from tcb.edb.
-RateSaveResult save_commission_rates(const QString& commission_folder, const QString& table_password,
+[[nodiscard]] RateSaveResult save_commission_rates(const QString& commission_folder, const QString& table_password,
                                      const QString& work_table, const QList<RateRow>& rows);
 
 }  // namespace core

@@ -79,7 +79,6 @@ void open_commission_schemes(const Session& session, const Host& host) {
   commission_settings.goods_folder = session.goods_folder;
   commission_settings.customer_folder = session.customer_folder;
   commission_settings.commission_folder = session.commission_folder;
-  commission_settings.host_window = host.window;
   // A missing folder makes the writes into it fail, and those say so.
   std::ignore = platform::files::make_folder(platform::files::resolve_path(QStringLiteral("lsk")));
   auto* window = new CommissionSchemeWindow(host.window);
@@ -87,7 +86,7 @@ void open_commission_schemes(const Session& session, const Host& host) {
 }
 
 CommissionSchemeWindow::CommissionSchemeWindow(QWidget* parent)
-    : FormWindow(QStringLiteral("提成方案设置"), QSize(800, 600), parent) {
+    : FormWindow(QStringLiteral("提成方案设置"), QSize(800, 600), parent), host_window_(parent) {
   setFixedSize(800, 600);
 
   using platform::ui::unit;
@@ -373,14 +372,14 @@ void CommissionSchemeWindow::ratios_begin_edit(int row, int column, bool* allow)
 
 void CommissionSchemeWindow::open_tiers_window() {
   if (单位单选框->isChecked() || 关闭单选框->isChecked()) return;
-  auto* window = new CommissionTiersWindow(commission_settings.host_window);
-  window->open_non_modal(commission_settings.host_window);
+  auto* window = new CommissionTiersWindow(host_window_);
+  window->open_non_modal(host_window_);
 }
 
 void CommissionSchemeWindow::open_rates_window() {
   if (总额单选框->isChecked() || 关闭单选框->isChecked()) return;
-  auto* window = new CommissionRatesWindow(commission_settings.host_window);
-  window->open_non_modal(commission_settings.host_window);
+  auto* window = new CommissionRatesWindow(host_window_);
+  window->open_non_modal(host_window_);
 }
 
 }  // namespace core

@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QRadioButton>
 #include <QStatusBar>
 
@@ -63,6 +64,9 @@ class CommissionSchemeWindow : public platform::ui::FormWindow {
   void ratios_begin_edit(int row, int column, bool* allow);
   void open_tiers_window();
   void open_rates_window();
+
+  // The window it was opened over (the main window): the rate windows open over it too.
+  QPointer<QWidget> host_window_;
 };
 
 }  // namespace core

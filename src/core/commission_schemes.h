@@ -11,8 +11,6 @@
 #include "core/shared/commission_mode.h"
 #include "platform/db/field.h"
 
-class QWidget;
-
 namespace core {
 
 struct Session;
@@ -25,7 +23,6 @@ struct CommissionSettingsState {
   QString goods_folder;
   QString customer_folder;
   QString commission_folder;
-  QWidget* host_window = nullptr;
   QStringList roster_names;
   QStringList commission_staff_names;
   // Why the last save of the commissioned staff failed; empty after a success.

@@ -153,7 +153,7 @@ RightsChange modify_operator(const QString& selected, const QString& name, const
   if (const QString refusal = operator_name_refusal(name); !refusal.isEmpty())
     return refused(RightsMessage{refusal});
   const QString& stored = name;
-  const QString failure = QStringLiteral("修改失败");
+  const QString& failure = kModifyFailed;
   platform::db::AtomicChange table_change = open_change();
   {
     Table table;

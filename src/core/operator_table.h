@@ -42,7 +42,7 @@ PasswordCheck check_operator_password(const QString& path, const QString& table_
 // Stores the hash of `new_password` in every record of `name` and commits it.
 // Refuses an empty password: nobody could log in with it again. False with the
 // reason in `error` when nothing was changed.
-bool set_operator_password(const QString& path, const QString& table_password, const QString& name,
+[[nodiscard]] bool set_operator_password(const QString& path, const QString& table_password, const QString& name,
                            const QString& new_password, QString* error = nullptr);
 
 }  // namespace core

@@ -30,7 +30,7 @@ struct GoodsBrowserState {
 
 // Empties the work copy and fills it with the goods of the class: those whose
 // 分类 is the class path or lies under it. False when either step failed.
-bool fill_goods_work_copy(const QString& class_path);
+[[nodiscard]] bool fill_goods_work_copy(const QString& class_path);
 
 // The cells of one browser row.
 struct GoodsBrowserRow {

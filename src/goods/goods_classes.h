@@ -157,12 +157,12 @@ bool goods_exist_under(const QString& goods_table, const QString& password, cons
 // Every goods and the commission rates of every goods removed.
 [[nodiscard]] bool delete_all_goods(const ClassTables& tables);
 // Every goods under `old_path` gets the new path in place of the old one.
-bool move_goods_class(const QString& goods_table, const QString& password, const QString& old_path,
+[[nodiscard]] bool move_goods_class(const QString& goods_table, const QString& password, const QString& old_path,
                       const QString& new_path);
 // The goods of the class and their commission rates take the new class path.
 [[nodiscard]] bool carry_class_path(const ClassTables& tables, const QString& old_path, const QString& new_path);
 // The goods filed directly in `parent_path` go into its new sub-class.
-bool move_goods_into_child(const QString& goods_table, const QString& password, const QString& parent_path,
+[[nodiscard]] bool move_goods_into_child(const QString& goods_table, const QString& password, const QString& parent_path,
                            const QString& child_name);
 // The goods filed directly in the class and their commission rates go into its new
 // sub-class.

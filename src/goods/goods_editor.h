@@ -132,7 +132,7 @@ bool goods_number_exists(const QString& number);
 // Checks and appends a new goods to spkc.edb, the work copy and tcb.edb (with the
 // blank rate list). On success `saved` holds the record as stored and the state
 // shows it (its number becomes the loaded number).
-EditorOutcome save_new_goods(GoodsEditorState* state, const GoodsForm& form, GoodsRecord* saved = nullptr);
+[[nodiscard]] EditorOutcome save_new_goods(GoodsEditorState* state, const GoodsForm& form, GoodsRecord* saved = nullptr);
 
 // Checks and rewrites the goods the editor loaded (state->loaded_number) in
 // spkc.edb and the work copy, and its identity in tcb.edb, keeping its rates. Stock
@@ -142,7 +142,7 @@ EditorOutcome save_new_goods(GoodsEditorState* state, const GoodsForm& form, Goo
 // refused with kSingleStockBlocksMatrixMessage while that field holds a single
 // value other than zero; otherwise every warehouse without a matrix gets the
 // empty one. `goods_listed` is false when the browser lists no goods.
-EditorOutcome modify_goods(GoodsEditorState* state, const GoodsForm& form, bool goods_listed,
+[[nodiscard]] EditorOutcome modify_goods(GoodsEditorState* state, const GoodsForm& form, bool goods_listed,
                            GoodsRecord* saved = nullptr);
 
 // Removes the goods from spkc.edb, then from the work copy and tcb.edb. False when

@@ -127,7 +127,7 @@ GoodsFieldPositions goods_field_positions(platform::db::Table& table);
 // Goods are looked up by number: the goods table keeps an index on it.
 inline const QString kGoodsNumberIndex = QStringLiteral("spbh");
 // Creates the index when the table lacks it.
-bool ensure_goods_number_index(platform::db::Table& table);
+[[nodiscard]] bool ensure_goods_number_index(platform::db::Table& table);
 
 // The current record of a goods table; the stock pairs in field order.
 GoodsRecord read_goods_record(platform::db::Table& table);
@@ -139,7 +139,7 @@ GoodsRecord read_goods_list_fields(platform::db::Table& table, const GoodsFieldP
 // Appends the record, or rewrites the current one, with every field of the table:
 // the stock pair of a warehouse the record does not list is written empty.
 [[nodiscard]] bool append_goods_record(platform::db::Table& table, const GoodsRecord& record);
-bool rewrite_goods_record(platform::db::Table& table, const GoodsRecord& record);
+[[nodiscard]] bool rewrite_goods_record(platform::db::Table& table, const GoodsRecord& record);
 
 // The matrix fields of a new goods.
 struct MatrixFields {

@@ -267,10 +267,16 @@ void AxisClassWindow::carry_rename(int index, const QString& old_title, const QS
     return;
   }
   if (new_title == old_title) return;
-  mark_tree_edited();
   const QString parent_path = path_of(分类树型框->parent_index(index));
   const QString old_path = parent_path.isEmpty() ? old_title : parent_path + kAxisPathSeparator + old_title;
-  move_entry_paths(setup_.entry_table, class_tables().password, old_path, path_of(index));
+  // A class renamed while its names stay on the old path would lose them: the
+  // title goes back when they cannot follow.
+  if (!move_entry_paths(setup_.entry_table, class_tables().password, old_path, path_of(index))) {
+    分类树型框->set_text(index, old_title);
+    platform::ui::message_box(core::kModifyFailed, QString(), MessageIcon::kError);
+    return;
+  }
+  mark_tree_edited();
   *setup_.class_path = current_path();
 }
 
@@ -344,7 +350,7 @@ void AxisClassWindow::rename_entry_name() {
     return;
   }
   if (!rename_entry(setup_.entry_table, class_tables().password, *setup_.class_path, item->text(), name)) {
-    platform::ui::message_box(QStringLiteral("修改失败"), QString(), MessageIcon::kError);
+    platform::ui::message_box(core::kModifyFailed, QString(), MessageIcon::kError);
     return;
   }
   item->setText(name);

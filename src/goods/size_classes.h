@@ -47,7 +47,7 @@ QString duplicate_entry_message(const QString& name);
 [[nodiscard]] bool append_entry(const QString& table, const QString& password, const QString& class_path,
                   const QString& name);
 // Renames the first entry of the class with that name; false when there is none.
-bool rename_entry(const QString& table, const QString& password, const QString& class_path,
+[[nodiscard]] bool rename_entry(const QString& table, const QString& password, const QString& class_path,
                   const QString& old_name, const QString& new_name);
 // Deletes every entry of the class with that name.
 [[nodiscard]] bool delete_entries(const QString& table, const QString& password, const QString& class_path,
@@ -61,7 +61,7 @@ QString read_entry_details(const QString& table, const QString& password, const 
 bool class_tree_owns_entries(const QString& table, const QString& password, const QString& class_path);
 // Carries a renamed class's entries, and those of the classes inside it, to the
 // new path. Classes whose title merely begins with the old one keep theirs.
-bool move_entry_paths(const QString& table, const QString& password, const QString& old_path,
+[[nodiscard]] bool move_entry_paths(const QString& table, const QString& password, const QString& old_path,
                       const QString& new_path);
 
 // Replaces the size class tree by the goods class tree as one change: on failure

@@ -259,7 +259,7 @@ QString rebuild_total(const GoodsRecord& record, const QString& warehouse_code, 
 // written); then brings the goods' record in the work table (found by number)
 // up to the goods table's. A goods that is no longer in the goods table is not
 // written.
-StockSaveResult save_stock_matrices(const StockEdit& edit, const QString& goods_table_path,
+[[nodiscard]] StockSaveResult save_stock_matrices(const StockEdit& edit, const QString& goods_table_path,
                                     const QString& work_table_path, const QString& password);
 
 }  // namespace goods

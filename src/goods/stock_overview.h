@@ -45,7 +45,7 @@ inline constexpr int kStockHeaderRows = 2;
 // only those of the class `class_path` (the class itself and the classes below
 // it, "\"-joined: 服装\男士 does not take 服装\男士服装). False, with `error`, when
 // the work table could not be emptied or filled.
-bool fill_stock_work_table(const QString& goods_table_path, const QString& work_table_path,
+[[nodiscard]] bool fill_stock_work_table(const QString& goods_table_path, const QString& work_table_path,
                            const QString& password, const QString& class_path, QString* error = nullptr);
 
 // Whether an extension flags text has exactly five parts: only such goods show

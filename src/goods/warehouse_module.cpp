@@ -115,7 +115,9 @@ void prepare_warehouse_module() {
   std::ignore = platform::db::create_table_like(w.size_work_table_path, w.size_table_path, w.table_password);
   {
     Table goods_table;
-    if (goods_table.open(w.goods_table_path, w.table_password)) ensure_goods_number_index(goods_table);
+    // The index only speeds the finds by number: without it they still find.
+    if (goods_table.open(w.goods_table_path, w.table_password))
+      std::ignore = ensure_goods_number_index(goods_table);
   }
   // A rebuild the program did not live to end: the warehouse table is the truth.
   if (platform::db::table_file_exists(w.goods_table_path) &&

@@ -108,7 +108,7 @@ CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey&
   const double number = to_number(form.number);
   customers.first();
   if (!customers.find(eq(f::kNumber, number) && eq(f::kName, selected.name)) || customers.eof())
-    return {false, {{kNumberMissingMessage, true}, {kModifyFailedMessage, true}}};
+    return {false, {{kNumberMissingMessage, true}, {kModifyFailed, true}}};
   const int own = customers.recno();
   QString error;
   if (taken_by_other(customers, eq(f::kNumber, number), own, &error)) return partner_refused(kNumberTakenMessage);
@@ -138,7 +138,7 @@ CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey&
         return rename_partner_sub_account(tables.subject_table, tables.password, PartnerKind::kCustomer,
                                           selected.name, form.name);
       });
-  if (!saved.ok) return {false, {{saved.error, true}, {kModifyFailedMessage, true}}};
+  if (!saved.ok) return {false, {{saved.error, true}, {kModifyFailed, true}}};
   return {true, {}};
 }
 

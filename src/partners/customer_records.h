@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/shared/messages.h"
 #include "partners/partner_records.h"
 
 namespace partners {
@@ -63,7 +64,7 @@ inline const QString& kNameTakenMessage = kPartnerNameTakenMessage;
 inline const QString kSaveFailedMessage = QStringLiteral("保存失败");
 inline const QString kLevelEmptyMessage = QStringLiteral("请客户级别");
 inline const QString kNumberDiffersMessage = QStringLiteral("编号不一致，请用保存方式");
-inline const QString kModifyFailedMessage = QStringLiteral("修改失败");
+using core::kModifyFailed;
 inline const QString kNumberMissingMessage = QStringLiteral("修改的编号不存在");
 inline const QString& kChooseDeleteMessage = kChoosePartnerDeleteMessage;
 inline const QString& kDeleteFailedMessage = kPartnerDeleteFailedMessage;

@@ -98,7 +98,7 @@ void SalesAreaWindow::modify_area() {
   } else if (renamed.error == kAreaNameTakenMessage) {
     platform::ui::message_box(kAreaNameTakenMessage);
   } else {
-    platform::ui::message_box(kModifyFailedMessage, renamed.error, MessageIcon::kError);
+    platform::ui::message_box(kModifyFailed, renamed.error, MessageIcon::kError);
   }
 }
 

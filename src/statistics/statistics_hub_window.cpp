@@ -6,7 +6,6 @@
 #include "core/shared/hub_layout.h"
 #include "platform/files/program_dir.h"
 #include "platform/process/process.h"
-#include "platform/ui/dialogs.h"
 #include "statistics/pending_report_window.h"
 #include "statistics/statistics_state.h"
 #include "statistics/statistics_tables.h"
@@ -20,20 +19,6 @@ namespace {
 
 const QString kHelpCommand = QStringLiteral("hh.exe 软件说明\\澜禾软件说明书.chm::/53.htm");
 
-platform::ui::MessageIcon message_icon(NoticeIcon icon) {
-  switch (icon) {
-    case NoticeIcon::kInformation:
-      return platform::ui::MessageIcon::kInformation;
-    case NoticeIcon::kQuestion:
-      return platform::ui::MessageIcon::kQuestion;
-    case NoticeIcon::kError:
-      return platform::ui::MessageIcon::kError;
-    case NoticeIcon::kNone:
-      break;
-  }
-  return platform::ui::MessageIcon::kNone;
-}
-
 QPushButton* make_small_button(QWidget* board, const char* name, const QString& caption, QRect geometry) {
   auto* button = unit<QPushButton>(board, name, geometry, caption);
   button->setStyleSheet(QStringLiteral(
@@ -43,10 +28,6 @@ QPushButton* make_small_button(QWidget* board, const char* name, const QString& 
 }
 
 }  // namespace
-
-void show_notice(const QString& text, const QString& title, NoticeIcon icon) {
-  platform::ui::message_box(text, title, message_icon(icon));
-}
 
 StatisticsHubWindow::StatisticsHubWindow(QWidget* parent)
     : FormWindow(kStatisticsHubTitle, QSize(600, 344), parent) {

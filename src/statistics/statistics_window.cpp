@@ -33,6 +33,20 @@ QLabel* caption(QWidget* parent, const char* text, QRect geometry) {
   return label;
 }
 
+platform::ui::MessageIcon message_icon(NoticeIcon icon) {
+  switch (icon) {
+    case NoticeIcon::kInformation:
+      return platform::ui::MessageIcon::kInformation;
+    case NoticeIcon::kQuestion:
+      return platform::ui::MessageIcon::kQuestion;
+    case NoticeIcon::kError:
+      return platform::ui::MessageIcon::kError;
+    case NoticeIcon::kNone:
+      break;
+  }
+  return platform::ui::MessageIcon::kNone;
+}
+
 QDateEdit* date_box(QWidget* parent, const char* name, QRect geometry) {
   auto* box = unit<QDateEdit>(parent, name, geometry);
   box->setCalendarPopup(true);
@@ -41,6 +55,10 @@ QDateEdit* date_box(QWidget* parent, const char* name, QRect geometry) {
 }
 
 }  // namespace
+
+void show_notice(const QString& text, const QString& title, NoticeIcon icon) {
+  platform::ui::message_box(text, title, message_icon(icon));
+}
 
 const QString StatisticsWindow::kPrintSection = QStringLiteral("商品统计表");
 

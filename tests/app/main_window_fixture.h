@@ -52,7 +52,15 @@ class MainWindowTest : public ProgramDirTest {
   static app::placeholders::PlaceholderWindow* module_window(const QString& title) {
     return dynamic_cast<app::placeholders::PlaceholderWindow*>(platform::ui::find_window(title));
   }
-  static bool is_open(const QString& title) { return platform::ui::find_window(title) != nullptr; }
+  // The open window titled so or, for a window whose caption follows its content (the
+  // goods document window), whose unit name is so.
+  static QWidget* open_window(const QString& title) {
+    if (QWidget* w = platform::ui::find_window(title)) return w;
+    for (const platform::ui::WindowEntry& e : platform::ui::top_level_windows())
+      if (e.window->objectName() == title) return e.window;
+    return nullptr;
+  }
+  static bool is_open(const QString& title) { return open_window(title) != nullptr; }
 
   std::unique_ptr<platform::ui::FormWindow> window_;
   app::MainWindowUnits units_;

@@ -9,6 +9,7 @@
 #include "app/module_dispatch.h"
 #include "core/operator_rights.h"
 #include "core/shared/settings_ini.h"
+#include "documents/editor/documents_state.h"
 #include "main_window_fixture.h"
 #include "platform/process/process.h"
 #include "platform/ui/units.h"
@@ -170,12 +171,11 @@ TEST_F(DispatchTest, GoodsDocumentsCarryModeTypesAndTheDiscountRight) {
     if (c.discount_right) grant({"修改折扣"});
     DialogScript script;
     run_main_command(units_, QString::fromUtf8(c.command));
-    auto* w = module_window("商品单据");
+    auto* w = qobject_cast<platform::ui::FormWindow*>(open_window("商品单据"));
     ASSERT_NE(w, nullptr) << c.command;
-    ASSERT_TRUE(w->document_opening().has_value()) << c.command;
-    const core::DocumentOpening& opening = *w->document_opening();
+    const documents::DocumentsState& opening = documents::documents;
     EXPECT_EQ(opening.family, c.family) << c.command;
-    EXPECT_EQ(core::document_types(opening.family), c.types) << c.command;
+    EXPECT_EQ(opening.document_type_list, c.types) << c.command;
     EXPECT_EQ(opening.may_change_discount, c.may_change_discount) << c.command << c.discount_right;
     // The sales check of 修改折扣 must not leave its result as the command's own.
     EXPECT_EQ(core::main_state.right_check_result, 1);
@@ -202,7 +202,6 @@ TEST_F(DispatchTest, EachModuleKeepsTheSessionItWasOpenedWith) {
   ASSERT_NE(wages, nullptr);
   EXPECT_EQ(wages->session().operator_name, "甲");
   EXPECT_EQ(wages->session().wages_folder, core::main_state.wages_folder);
-  EXPECT_FALSE(wages->document_opening().has_value());
   EXPECT_TRUE(QFileInfo(path("lsk")).isDir());
 
   auto* cleanup = module_window("数据清理");

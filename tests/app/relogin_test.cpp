@@ -10,6 +10,7 @@
 #include "core/login_window.h"
 #include "app/module_dispatch.h"
 #include "core/operator_table.h"
+#include "documents/editor/documents_state.h"
 #include "main_window_fixture.h"
 #include "platform/db/table.h"
 #include "platform/files/files.h"
@@ -71,10 +72,9 @@ TEST_F(ReloginTest, ClosesTheFiveHubsAndTakesTheNewOperatorsRights) {
     hubs.emplace_back(platform::ui::find_window(QString::fromUtf8(title)));
     ASSERT_NE(hubs.back(), nullptr) << title;
   }
-  auto* document = module_window("商品单据");
+  QWidget* document = open_window("商品单据");
   ASSERT_NE(document, nullptr);
-  ASSERT_TRUE(document->document_opening().has_value());
-  ASSERT_TRUE(document->document_opening()->may_change_discount);
+  ASSERT_TRUE(documents::documents.may_change_discount);
   const QString first_operator = core::main_state.operator_name;
 
   DialogScript script;
@@ -86,9 +86,9 @@ TEST_F(ReloginTest, ClosesTheFiveHubsAndTakesTheNewOperatorsRights) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   for (const auto& hub : hubs) EXPECT_EQ(hub, nullptr) << "a hub survived the re-login";
   // The goods document window stays, with what it was opened with.
-  ASSERT_EQ(module_window("商品单据"), document);
-  EXPECT_TRUE(document->document_opening()->may_change_discount);
-  EXPECT_EQ(document->session().operator_name, first_operator);
+  ASSERT_EQ(open_window("商品单据"), document);
+  EXPECT_TRUE(documents::documents.may_change_discount);
+  EXPECT_EQ(documents::documents.operator_name, first_operator);
 
   EXPECT_EQ(core::main_state.operator_name, "乙");
   EXPECT_EQ(core::main_state.rights.names, (QStringList{"商品销售", "数据备份"}));

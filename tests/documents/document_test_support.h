@@ -51,7 +51,7 @@ class DocumentDataTest : public tessaro_test::ProgramDirTest {
   }
   // Opens the family's documents as the window does, without the window.
   documents::Notices open(core::DocumentFamily family, QDate date = QDate(2026, 3, 10)) {
-    documents::set_document_context(documents::documents, session(), {}, {family, true});
+    documents::set_document_context(documents::documents, session(), {family, true});
     documents::Notices notices;
     EXPECT_TRUE(documents::open_document_state(documents::documents, date, &notices));
     return notices;

@@ -13,6 +13,8 @@
 #include "goods/size_detail_titles_window.h"
 #include "goods/warehouse_state.h"
 #include "goods_test_support.h"
+#include "core/shared/messages.h"
+#include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/print/printing.h"
@@ -184,6 +186,33 @@ TEST_F(SizeClassWindowTest, RenameCarriesSizesButNotLongerSiblingsAndRefusesRese
   Table classes(class_tables().size_classes, class_tables().password);
   classes.first();
   EXPECT_EQ(classes.text("标题"), "服饰");
+}
+
+// A class renamed while its sizes cannot follow would part them from it: the old
+// title comes back and the failure is said.
+TEST_F(SizeClassWindowTest, ARenameWhoseSizesCannotFollowKeepsTheOldTitle) {
+  SizeClassWindow& w = open_window();
+  pick_class("服装");
+  const QStringList before = size_paths();
+  ASSERT_TRUE(before.contains("服装/男士服装"));
+  DialogScript script;
+  script.enter("服饰").press(MessageAnswer::kOk);
+  {
+    // A change over another table file refuses every other write while it is open.
+    platform::db::AtomicChange other({class_tables().colours});
+    ASSERT_TRUE(other.ok());
+    QTest::mouseClick(w.修改按钮, Qt::LeftButton);
+  }
+  ASSERT_EQ(script.shown_texts().size(), 2);
+  EXPECT_EQ(script.shown_texts()[1], core::kModifyFailed);
+  EXPECT_EQ(w.分类树型框->text(0), "服装");
+  EXPECT_EQ(size_paths(), before);
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  // Nothing was changed: closing writes no tree back.
+  w.close();
+  Table classes(class_tables().size_classes, class_tables().password);
+  classes.first();
+  EXPECT_EQ(classes.text("标题"), "服装");
 }
 
 // The size table keeps a class path in 一 (120 bytes), a name in 二 (20) and the

@@ -21,7 +21,7 @@ QString settings_ini_read(const QString& path, const QString& password, const ge
 // needed. False, with the file untouched, when the path, section, key or value is
 // blank, when the value holds "=" or a line break (it could not be read back), and
 // when the file cannot be opened or saved.
-bool settings_ini_write(const QString& path, const QString& password, const QString& section,
+[[nodiscard]] bool settings_ini_write(const QString& path, const QString& password, const QString& section,
                         const QString& key, const QString& value);
 // Whether settings_ini_write takes `value`: not blank, no "=" and no line break.
 // Windows check their values with it before writing, so that a page is stored

@@ -7,6 +7,7 @@
 #include "documents/editor/document_texts.h"
 #include "documents/editor/retained_documents.h"
 #include "documents/posting/document_numbers.h"
+#include "documents/printing/document_print_settings.h"
 #include "goods/goods_table.h"
 #include "goods/stock_matrix.h"
 #include "platform/db/table.h"
@@ -41,6 +42,20 @@ bool flag(const DocumentsState& s, int i) { return s.expansion_flags.value(i) ==
 
 bool is_sales(const DocumentsState& s) { return s.family == core::DocumentFamily::kSales; }
 bool is_cost_priced(int type) { return type == 10 || type == 11 || type == 12; }
+
+// Row `row` (from 1) of a text whose rows are joined by `separator`, without
+// copying; empty outside the text.
+QStringView part_view(QStringView text, int index, QStringView separator) {
+  qsizetype start = 0;
+  for (int i = 1; i < index; ++i) {
+    const qsizetype next = text.indexOf(separator, start);
+    if (next < 0) return {};
+    start = next + separator.size();
+  }
+  const qsizetype end = text.indexOf(separator, start);
+  return text.mid(start, end < 0 ? text.size() - start : end - start);
+}
+QStringView row_view(const QString& text, int row) { return part_view(text, row, u"&"); }
 
 // A cell of a parsed matrix, [row][column] from 0; empty outside it.
 QString matrix_cell(const QVector<QStringList>& m, int row, int column) {
@@ -202,10 +217,10 @@ bool inside_goods_matrices(const QStringList& line) {
   const int row = static_cast<int>(to_number(line[kMatrixRow]));
   const int column = static_cast<int>(to_number(line[kMatrixColumn]));
   auto inside = [&](const QString& text) {
-    const core::MatrixText m = core::MatrixText::parse(text);
-    if (row < 0 || row > m.row_count() || column < 0) return false;
-    const int columns = row > 0 ? static_cast<int>(m.row(row - 1).size()) : m.column_count();
-    return column <= columns;
+    if (row < 0 || column < 0) return false;
+    if (row == 0) return column <= static_cast<int>(row_view(text, 1).count(u'!')) + 1;
+    if (row > static_cast<int>(text.count(u'&')) + 1) return false;
+    return column <= static_cast<int>(row_view(text, row).count(u'!')) + 1;
   };
   if (!inside(line[kStockQuantity]) || !inside(line[kTotalQuantity])) return false;
   if (flag(flags, 1) && !inside(line[kTotalAmount])) return false;
@@ -289,6 +304,16 @@ void start_detail_entry(DocumentsState& s) {
   s.expansion_flags.clear();
 }
 
+QString detail_key_captions(const DocumentsState& s) {
+  const QStringList names =
+      read_shortcut_settings(document_print_settings_file(s.document_folder)).detail_names;
+  const QStringList captions =
+      QStringLiteral("分类筛选商品/商品明细导航/商品编辑表/条码框/快捷框/名称框/编号框/保存").split(u'/');
+  QString strip;
+  for (int i = 0; i < captions.size(); ++i) strip += QStringLiteral("  ") + captions[i] + "/" + names.value(i);
+  return strip;
+}
+
 // ---- goods lookup ---------------------------------------------------------------
 
 bool add_line_by_barcode(DocumentsState& s, const QString& barcode, const AskYesNo& ask, DetailMessages* messages) {
@@ -301,20 +326,21 @@ bool add_line_by_barcode(DocumentsState& s, const QString& barcode, const AskYes
   GoodsLineFields goods;
   BarcodeHit hit;
   bool found = false;
-  {
-    Table table;
-    if (!barcode.isEmpty() && table.open(s.goods_table_path, s.table_password)) {
-      const GoodsReader reader(table, s.warehouse_code);
-      for (int record : barcode_records(table).value(barcode)) {
-        if (!table.go(record)) continue;
-        goods = reader.read(table);
-        if (barcode_matches(goods, barcode, &hit)) {
-          found = true;
-          break;
-        }
+  if (!d.goods_table || d.goods_table->path() != s.goods_table_path) {
+    d.goods_table = std::make_shared<Table>();
+    d.goods_table->open(s.goods_table_path, s.table_password);
+  }
+  Table& table = *d.goods_table;
+  if (!barcode.isEmpty() && table.is_open()) {
+    const GoodsReader reader(table, s.warehouse_code);
+    for (int record : barcode_records(table).value(barcode)) {
+      if (!table.go(record)) continue;
+      goods = reader.read(table);
+      if (barcode_matches(goods, barcode, &hit)) {
+        found = true;
+        break;
       }
     }
-    table.close();
   }
   auto stop = [&](const QString& text, MessageKind kind) {
     d.busy = false;
@@ -526,9 +552,7 @@ QString blank_matrix_values(const QString& text) {
 QString matrix_cell_text(int row, int column, const QString& text, const QString& row_separator,
                          const QString& cell_separator) {
   if (row < 1 || column < 1) return QString();
-  const QStringList rows = text.split(row_separator);
-  if (row > rows.size()) return QString();
-  return rows[row - 1].split(cell_separator).value(column - 1);
+  return part_view(part_view(text, row, row_separator), column, cell_separator).toString();
 }
 
 void set_line_commission_rate(DocumentsState& s, int line) {
@@ -897,6 +921,7 @@ bool save_detail_lines(DocumentsState& s) {
 }
 
 void hand_back_detail_lines(DocumentsState& s) {
+  s.detail.goods_table.reset();
   s.form.lines = split_lines_text(s.lines_text);
   recalculate_document_totals(s);
   show_profit_and_balance_note(s);

@@ -64,6 +64,10 @@ bool prepare_detail_entry(DocumentsState& s, Notices* notices);
 // the work table's path and the total.
 void start_detail_entry(DocumentsState& s);
 
+// The caption strip of the detail window: "  分类筛选商品/F1  商品明细导航/F2 ..." from
+// [商品单据快捷] 明细名 of the document folder's dycc.ini.
+QString detail_key_captions(const DocumentsState& s);
+
 // ---- goods lookup ---------------------------------------------------------------
 
 // Adds the goods whose barcode (its one barcode, or a cell of its barcode matrix)

@@ -8,6 +8,11 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <memory>
+
+namespace platform::db {
+class Table;
+}
 
 namespace documents {
 
@@ -45,6 +50,9 @@ struct DetailState {
   QString total_text;
   // A lookup is running (the busy flag).
   bool busy = false;
+  // The goods table, held open while the window is open: its barcode index stays
+  // valid from one scan to the next until the goods change.
+  std::shared_ptr<platform::db::Table> goods_table;
 };
 
 }  // namespace documents

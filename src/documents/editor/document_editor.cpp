@@ -1,6 +1,7 @@
 #include "documents/editor/document_editor.h"
 
 #include <QDate>
+#include <tuple>
 
 #include "core/shared/general_settings_keys.h"
 #include "core/shared/year_letters.h"
@@ -78,10 +79,8 @@ void write_type_caption_cells(DocumentsState& s) {
 
 }  // namespace
 
-void set_document_context(DocumentsState& s, const core::Session& session, const core::Host& host,
-                          const core::DocumentOpening& opening) {
+void set_document_context(DocumentsState& s, const core::Session& session, const core::DocumentOpening& opening) {
   static_cast<core::Session&>(s) = session;
-  s.host = host;
   s.family = opening.family;
   s.may_change_discount = opening.family == DocumentFamily::kSales && opening.may_change_discount;
   s.document_type_list = core::document_types(opening.family);
@@ -152,6 +151,8 @@ bool open_document_state(DocumentsState& s, const QDate& date, Notices* notices)
   s.form.header[0][5] = date.toString(QStringLiteral("yyyy-MM-dd"));
   set_year_table_paths(s);
   load_document_settings(s, notices);
+  // A table that cannot be made fails the first save into it, which says so.
+  std::ignore = ensure_retained_table(s.retained_table_path, s.table_password);
   s.form.bottom[3][3] = load_shortcut_names(s);
   load_currencies(s);
   s.form.currency_text = default_currency(s.currency_list);
@@ -592,5 +593,52 @@ void apply_warehouse_choice(DocumentsState& s, int index, const QString& text) {
 }
 
 void apply_person_choice(DocumentsState& s, const QString& text) { s.form.header[1][3] = text; }
+
+DocumentPrintSnapshot print_snapshot(const DocumentsState& s) {
+  const DocumentForm& f = s.form;
+  DocumentPrintSnapshot d;
+  d.document_type = s.document_type;
+  d.document_family = static_cast<int>(s.family);
+  d.company_name = s.company_name;
+  d.window_caption = f.window_caption;
+  if (!s.matrix_row_caption.isEmpty()) d.matrix_row_caption = s.matrix_row_caption;
+  if (!s.matrix_column_caption.isEmpty()) d.matrix_column_caption = s.matrix_column_caption;
+  d.document_number = f.header[0][3];
+  d.date_text = f.header[0][5];
+  d.partner_caption = f.header[1][0];
+  d.partner = f.header[1][1];
+  d.handler = f.header[1][3];
+  d.warehouse_caption = f.header[2][0];
+  d.warehouse = f.header[2][1];
+  d.business_extra = f.header[2][3];
+  d.year = f.year_box;
+  d.month = f.month_box;
+  d.day = f.day_box;
+  d.total_after_discount = f.bottom[0][3];
+  d.deposit = f.bottom[1][1];
+  d.preparer = f.bottom[1][5];
+  d.statement_hint = f.bottom[2][1];
+  d.comment = f.bottom[3][1];
+  d.card_number = f.member_grid[1][1];
+  d.member_level = f.member_grid[0][3];
+  d.sales_area = f.member_grid[0][5];
+  d.accumulated_points = f.member_grid[1][9];
+  d.customer_phone = f.panel.phone;
+  d.customer_level = f.panel.level;
+  d.discount_ratio = f.panel.discount_ratio;
+  d.original_total = f.original_amount;
+  d.payment.amount_due = f.amount_due;
+  d.payment.cash = f.amount_received;
+  const QStringList captions = line_column_captions();
+  for (int c = 0; c < kLineColumns; ++c) {
+    QString caption = captions.value(c);
+    if (c == kColour) caption = d.matrix_row_caption;
+    if (c == kSize) caption = d.matrix_column_caption;
+    // The lines grid shows columns 0 to 8.
+    d.line_columns.push_back({caption, c <= kAmount});
+  }
+  for (const QStringList& line : f.lines) d.lines.push_back(line);
+  return d;
+}
 
 }  // namespace documents

@@ -6,6 +6,7 @@
 // works on a DocumentsState (the module's instance `documents` in the program) and
 // returns the messages the window shows.
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,7 @@
 #include "core/shared/module_routines.h"
 #include "core/shared/session.h"
 #include "documents/editor/documents_state.h"
+#include "documents/printing/print_snapshot.h"
 
 namespace documents {
 
@@ -30,8 +32,7 @@ inline const QString kPointsRight = QStringLiteral("可");
 
 // Copies the session and the opening's parameters into the state and derives the
 // table paths (the open routine of the document window).
-void set_document_context(DocumentsState& s, const core::Session& session, const core::Host& host,
-                          const core::DocumentOpening& opening);
+void set_document_context(DocumentsState& s, const core::Session& session, const core::DocumentOpening& opening);
 
 // The family's type numbers (empty when the type list holds none) and names.
 QList<int> family_types(const DocumentsState& s);
@@ -102,5 +103,8 @@ QStringList shortcut_search_entries(DocumentsState& s, const QString& typed);
 void apply_unit_choice(DocumentsState& s, int index, const QString& text);
 void apply_warehouse_choice(DocumentsState& s, int index, const QString& text);
 void apply_person_choice(DocumentsState& s, const QString& text);
+
+// The open document as the bill and the receipt print it.
+DocumentPrintSnapshot print_snapshot(const DocumentsState& s);
 
 }  // namespace documents

@@ -5,8 +5,10 @@
 #include "documents/editor/document_texts.h"
 #include "documents/printing/document_print_settings.h"
 #include "platform/db/table.h"
+#include "platform/files/program_dir.h"
 #include "platform/db/table_files.h"
 #include "platform/settings/ini_file.h"
+#include "platform/text/dates.h"
 #include "platform/text/gbk_text.h"
 
 namespace documents {
@@ -24,10 +26,23 @@ LookupRows read_rows(const QString& path, const QString& password, const QString
   LookupRows rows;
   Table table;
   if (table.open(path, password)) {
+    QList<bool> dates;
+    for (const QString& field : fields) {
+      bool is_date = false;
+      for (const platform::db::FieldDef& def : table.fields())
+        if (def.name == field) is_date = def.type == platform::db::FieldType::kDateTime;
+      dates.append(is_date);
+    }
     for (table.first(); !table.eof(); table.next()) {
       QStringList row;
       row.reserve(fields.size());
-      for (const QString& field : fields) row.append(table.text(field));
+      for (int i = 0; i < fields.size(); ++i) {
+        // Dates as "2026-03-10" (the zero date empty): short enough for the member grid.
+        const QDateTime date = dates[i] ? table.date(fields[i]) : QDateTime();
+        row.append(!dates[i] ? table.text(fields[i])
+                   : platform::text::is_empty_date(date) ? QString()
+                                                         : platform::text::iso_date_text(date));
+      }
       rows.append(row);
     }
     table.close();
@@ -46,12 +61,6 @@ QString read_general_setting(const DocumentsState& s, const QString& section, co
 QString read_general_setting(const DocumentsState& s, const core::general_settings::Key& key) {
   return read_general_setting(s, QString::fromUtf8(key.section), QString::fromUtf8(key.key),
                               QString::fromUtf8(key.default_value));
-}
-
-QString read_display_setting(const DocumentsState& s, const QString& section, const QString& key,
-                             const QString& default_value) {
-  return platform::settings::ini_read(in_folder(s.document_folder, QStringLiteral("dycc.ini")), section, key,
-                                      default_value);
 }
 
 void load_area_names(DocumentsState& s) {
@@ -204,6 +213,18 @@ QList<int> shortcut_key_codes(const DocumentsState& s, int kind) {
 QString load_shortcut_names(const DocumentsState& s) {
   return shortcut_summary(
       read_shortcut_settings(in_folder(s.document_folder, kDocumentPrintSettingsFileName)).document_names.join(u'/'));
+}
+
+bool side_panel_shown() {
+  return platform::settings::ini_read(in_folder(platform::files::program_dir(), QStringLiteral("cspz.ini")),
+                                      QStringLiteral("收拉"), QStringLiteral("营业"), QStringLiteral("1")) ==
+         QStringLiteral("1");
+}
+
+bool remember_side_panel(bool shown) {
+  return platform::settings::ini_write(in_folder(platform::files::program_dir(), QStringLiteral("cspz.ini")),
+                                       QStringLiteral("收拉"), QStringLiteral("营业"),
+                                       shown ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 }  // namespace documents

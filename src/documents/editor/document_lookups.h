@@ -17,10 +17,6 @@ namespace documents {
 QString read_general_setting(const DocumentsState& s, const QString& section, const QString& key,
                              const QString& default_value);
 QString read_general_setting(const DocumentsState& s, const core::general_settings::Key& key);
-// A key of dycc.ini in the document folder with the reader's default: the one
-// place this module reads the display settings through.
-QString read_display_setting(const DocumentsState& s, const QString& section, const QString& key,
-                             const QString& default_value);
 
 // 区域名称 of every sales area.
 void load_area_names(DocumentsState& s);
@@ -42,9 +38,15 @@ QString commission_mode(const DocumentsState& s);
 Notice person_picker_refusal(const DocumentsState& s);
 QStringList staff_names(const DocumentsState& s);
 
-// The eight key codes of the document window (kind 1) or the detail window (2).
+// The eight key codes of the document window (kind 1) or the detail window (2),
+// from the document folder's dycc.ini (read by the print settings' readers).
 QList<int> shortcut_key_codes(const DocumentsState& s, int kind);
 // [商品单据快捷] 物流名 as the summary of 窗底表 (3,3).
 QString load_shortcut_names(const DocumentsState& s);
+
+// The side panel's state, cspz.ini [收拉] 营业 in the program directory ("1" shown,
+// the default; "0" folded).
+bool side_panel_shown();
+[[nodiscard]] bool remember_side_panel(bool shown);
 
 }  // namespace documents

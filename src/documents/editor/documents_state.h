@@ -8,8 +8,6 @@
 // left, the document type above all. Tests start from reset().
 
 #include <QList>
-#include <QPointer>
-#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -36,8 +34,6 @@ using DocumentTypeTable = QVector<DocumentTypeRow>;
 using LookupRows = QVector<QStringList>;
 
 struct DocumentsState : core::Session {
-  // Where the main window stands: the parent of the document window.
-  core::Host host;
   core::DocumentFamily family = core::DocumentFamily::kSales;  // document_family
   bool may_change_discount = false;  // the right 修改折扣, kept for the sales family only
   QString document_type_list;        // "1/2/3/4", "5/6/7" or "8/9/10/11/12"
@@ -115,10 +111,8 @@ struct DocumentsState : core::Session {
   // Packed goods texts split by the helpers of the line filling and the stock posting.
   QList<int> expansion_flags;
 
-  // The hot keys: the window that owns them, the unit their presses go to, and the
-  // identifiers of the eight registrations in key order.
-  QPointer<QObject> hotkey_window;
-  QPointer<QObject> hotkey_label;
+  // The identifiers of the eight hot keys registered, in key order (the window that
+  // owns them is the window side's: document_hot_keys.h).
   QList<int> shortcut_key_codes;
 
   void reset() { *this = DocumentsState{}; }

@@ -194,7 +194,7 @@ QString quote(const QString& identifier);
                           const QByteArray& verifier, QString* error);
 void make_verifier(const QString& password, QByteArray* salt, QByteArray* verifier);
 // Removes a table file and a journal beside it.
-bool remove_table_file(const QString& real_path, QString* error);
+[[nodiscard]] bool remove_table_file(const QString& real_path, QString* error);
 
 // Field value conversions shared by Table, Record and Condition.
 double leading_number(const QString& text);

@@ -208,7 +208,7 @@ class Table {
   // Replaces every record with the matching records of another table file (not
   // this one), as append_from does, in one commit: a work copy refilled costs one
   // write to disk, and a failure leaves the records as they were.
-  bool replace_from(const QString& path, const QString& password, const Condition& condition = {});
+  [[nodiscard]] bool replace_from(const QString& path, const QString& password, const Condition& condition = {});
   // One record per distinct value of `group_field` (in order of first appearance),
   // `sum_fields` summed over the group, other fields from the group's first record.
   [[nodiscard]] bool group_copy_to(const QString& path, const QString& group_field, const QStringList& sum_fields,

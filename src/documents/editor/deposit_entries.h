@@ -1,0 +1,40 @@
+#pragma once
+
+// The deposit entries of orders (types 3 and 6): a statement record in the family's
+// statement table carrying the deposit when the order is executed or saved again,
+// and a second one carrying it back when the order is deleted.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include "documents/editor/documents_state.h"
+
+namespace documents {
+
+// What an entry records, taken from the window before the action that leads to it
+// runs (the action may empty the window).
+struct DepositEntry {
+  QDate date;
+  QString number;
+  QString partner;
+  QString maker;
+  double amount = 0;  // positive for a customer order, negated for a purchase order
+};
+
+// The entry of the open order; none (number empty) for other types.
+DepositEntry capture_deposit_entry(const DocumentsState& s);
+// Whether the entry has a deposit worth recording.
+bool has_deposit(const DepositEntry& entry);
+
+// Appends "(定金)" for an executed order; false when the write failed.
+[[nodiscard]] bool append_deposit_entry(const DocumentsState& s, const DepositEntry& entry);
+// After 修改: rewrites the order's entry, or appends one when the order is among the
+// executed orders listed (`executed_numbers`) and has a deposit. Sets step_ok when it
+// wrote; true when nothing needed writing or the write succeeded.
+[[nodiscard]] bool update_deposit_statement(DocumentsState& s, const QStringList& executed_numbers);
+// After the order's retained record was deleted: "(删单)" with the deposit carried
+// back, when the order has an entry. True when nothing needed writing or it was written.
+[[nodiscard]] bool write_deletion_statement(const DocumentsState& s, const DepositEntry& entry);
+
+}  // namespace documents

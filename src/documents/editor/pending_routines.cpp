@@ -1,0 +1,34 @@
+#include "documents/editor/pending_routines.h"
+
+#include <QString>
+
+#include "documents/editor/document_hot_keys.h"
+#include "platform/ui/dialogs.h"
+
+namespace documents {
+
+namespace {
+
+void not_available(const char* what) {
+  platform::ui::message_box(QString::fromUtf8(what) + QStringLiteral("暂不可用，此功能尚未提供。"),
+                            QStringLiteral("提示"), platform::ui::MessageIcon::kInformation);
+}
+
+}  // namespace
+
+void check_and_open_checkout() { not_available("结账"); }
+
+bool process_workflow_action() {
+  not_available("预定处理");
+  return false;
+}
+
+void open_print_setup_window() {
+  not_available("单据设置");
+  // The set-up window gives the keys back when it closes; without it they come back at once.
+  load_shortcut_keys(1);
+}
+
+void open_summary_window() { not_available("批量汇总"); }
+
+}  // namespace documents

@@ -1,0 +1,148 @@
+#include "statistics/goods_lookup.h"
+
+#include "core/shared/matrix_text.h"
+#include "documents/editor/document_texts.h"
+#include "documents/posting/document_files.h"
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/text/dates.h"
+#include "platform/text/numbers.h"
+#include "statistics/gathering.h"
+
+namespace statistics {
+
+using platform::db::Condition;
+using platform::db::Record;
+using platform::db::Table;
+
+namespace {
+
+const QString kMnemonicField = QStringLiteral("助记码");
+const QString kNumberField = QStringLiteral("商品编号");
+const QString kNameField = QStringLiteral("商品名称");
+const QString kComposite = QStringLiteral("综合");
+
+// The fields of the detail table a barcode writes, in their order.
+const QStringList kBarcodeDetailFields = {
+    QStringLiteral("编号"), QStringLiteral("实际编号"), QStringLiteral("名称"), QStringLiteral("颜色"),
+    QStringLiteral("尺码"), QStringLiteral("数量"),     QStringLiteral("单位"), QStringLiteral("金额"),
+    QStringLiteral("利润"), QStringLiteral("日期"),     QStringLiteral("单据号")};
+
+bool fail(QString* error, const QString& reason) {
+  if (error) *error = reason;
+  return false;
+}
+
+QString item_text(const Record& r) { return r.text(kNumberField) + u'/' + r.text(kNameField); }
+
+// The items of the lookup table's records that meet `which`, in table order; the
+// first one only when `first_only`.
+bool lookup(const QString& lookup_table_path, const QString& password, const Condition& which, bool first_only,
+            QStringList* items, QString* error) {
+  items->clear();
+  Table t;
+  if (!t.open(lookup_table_path, password)) return fail(error, t.error());
+  const bool read = t.for_each(which, [&](const Record& r) {
+    items->append(item_text(r));
+    return !first_only;
+  });
+  if (!read) return fail(error, t.error());
+  t.close();
+  return true;
+}
+
+}  // namespace
+
+LookupWay lookup_way(StatisticsKind kind, int entry_index) {
+  switch (entry_index) {
+    case 0:
+      return LookupWay::kMnemonic;
+    case 1:
+      return LookupWay::kName;
+    case 2:
+      return kind == StatisticsKind::kSales ? LookupWay::kNumber : LookupWay::kBarcode;
+    case 3:
+      return kind == StatisticsKind::kSales ? LookupWay::kBarcode : LookupWay::kNone;
+    default:
+      return LookupWay::kNone;
+  }
+}
+
+bool lookup_goods_by_mnemonic(const QString& lookup_table_path, const QString& password, const QString& key,
+                              QStringList* items, QString* error) {
+  // An empty prefix would list every goods.
+  if (key.isEmpty()) return true;
+  return lookup(lookup_table_path, password, platform::db::starts_with(kMnemonicField, key), false, items, error);
+}
+
+bool lookup_goods_by_name(const QString& lookup_table_path, const QString& password, const QString& key,
+                          QStringList* items, QString* error) {
+  if (key.isEmpty()) return true;
+  return lookup(lookup_table_path, password, platform::db::eq(kNameField, key), true, items, error);
+}
+
+bool lookup_goods_by_number(const QString& lookup_table_path, const QString& password, const QString& key,
+                            QStringList* items, QString* error) {
+  if (key.isEmpty()) return true;
+  return lookup(lookup_table_path, password, platform::db::eq(kNumberField, key), true, items, error);
+}
+
+bool find_goods_by_barcode(const QString& goods_table_path, const QString& password, const QString& barcode,
+                           BarcodeItem* item, bool* found, QString* error) {
+  *found = false;
+  // An empty scan would find the first goods that has no barcode yet.
+  if (barcode.isEmpty()) return true;
+  Table t;
+  if (!t.open(goods_table_path, password)) return fail(error, t.error());
+  const bool read = t.for_each({}, [&](const Record& r) {
+    const QString barcodes = r.text(QStringLiteral("总条码"));
+    if (barcodes.isEmpty()) return true;
+    if (documents::split_extension_flags(r.text(QStringLiteral("扩展方式"))).value(4) != 1) {
+      if (barcodes != barcode) return true;
+      *item = {r.text(kNumberField), kComposite, kComposite};
+    } else {
+      QString row, column, size, colour;
+      core::parse_composite_barcode(barcodes, barcode, &row, &column, &size, &colour);
+      if (platform::text::to_number(row) == 0) return true;
+      *item = {r.text(kNumberField), colour, size};
+    }
+    *found = true;
+    return false;
+  });
+  if (!read) return fail(error, t.error());
+  t.close();
+  return true;
+}
+
+bool write_barcode_detail(const QString& lines_table_path, const QString& password,
+                          const QString& detail_table_path, const BarcodeItem& item, const QDate& start,
+                          const QDate& end, QString* error) {
+  if (!platform::db::table_file_exists(lines_table_path)) {
+    // No lines that year: the detail shows no items.
+    const platform::db::FieldList lines = documents::document_line_fields();
+    platform::db::FieldList ordered;
+    for (const QString& name : kBarcodeDetailFields) {
+      for (const platform::db::FieldDef& f : lines)
+        if (f.name == name) ordered << f;
+    }
+    if (!platform::db::create_table(detail_table_path, ordered, password))
+      return fail(error, platform::db::last_error());
+    return true;
+  }
+  Table t;
+  const Condition wanted = platform::db::eq(QStringLiteral("编号"), item.goods_number) &&
+                           platform::db::eq(QStringLiteral("颜色"), item.colour) &&
+                           platform::db::eq(QStringLiteral("尺码"), item.size) && period_condition(start, end);
+  if (!t.open(lines_table_path, password) ||
+      !t.copy_to(detail_table_path, wanted, kBarcodeDetailFields, {{QStringLiteral("编号")}}))
+    return fail(error, t.error());
+  t.close();
+  return true;
+}
+
+QString barcode_report_caption(const QDate& start, const QDate& end) {
+  return platform::text::date_text(QDateTime(start, QTime(0, 0))) + QStringLiteral("——") +
+         platform::text::date_text(QDateTime(end, QTime(0, 0))) + QStringLiteral("      统计对象：");
+}
+
+}  // namespace statistics

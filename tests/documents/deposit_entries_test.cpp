@@ -1,0 +1,108 @@
+#include "documents/editor/deposit_entries.h"
+
+#include <gtest/gtest.h>
+
+#include "document_test_support.h"
+#include "documents/editor/retained_documents.h"
+#include "platform/db/table.h"
+
+namespace {
+
+using namespace documents;
+using core::DocumentFamily;
+using platform::db::Table;
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+struct Entry {
+  QString number;
+  QString partner;
+  QString maker;
+  double amount;
+};
+
+class DepositEntriesTest : public documents_test::DocumentDataTest {
+ protected:
+  // An order of the family with a deposit of 100, saved as a retained document.
+  void make_order(DocumentFamily family, const QString& number) {
+    open(family);
+    DocumentsState& s = documents::documents;
+    s.form.type_position = family == DocumentFamily::kSales ? 2 : 1;
+    apply_document_type(s);
+    s.form.header[1][1] = family == DocumentFamily::kSales ? u("王丽华") : u("默认");
+    s.form.header[1][5] = u("2026-04-01");
+    s.form.deposit_box = u("100");
+    s.form.header[0][3] = number;
+    ASSERT_TRUE(append_retained_document(s, number));
+    s.form.editing_number = number;
+    s.retained_loaded = true;
+  }
+  QList<Entry> entries() {
+    QList<Entry> list;
+    Table t(documents::documents.statement_table_path, documents::documents.table_password);
+    for (t.first(); !t.eof(); t.next())
+      list.append({t.text(2), t.text(3), t.text(4), t.number(6)});
+    return list;
+  }
+};
+
+TEST_F(DepositEntriesTest, AnExecutedOrderRecordsItsDepositAndItsDeletionCarriesItBack) {
+  make_order(DocumentFamily::kSales, u("XD260310t1"));
+  DocumentsState& s = documents::documents;
+  const DepositEntry entry = capture_deposit_entry(s);
+  ASSERT_TRUE(has_deposit(entry));
+  ASSERT_TRUE(append_deposit_entry(s, entry));
+  // The record is deleted first; only then is the deletion entry written.
+  const DepositEntry deleted = capture_deposit_entry(s);
+  ASSERT_TRUE(remove_retained_document(s, deleted.number));
+  ASSERT_TRUE(write_deletion_statement(s, deleted));
+  const QList<Entry> list = entries();
+  ASSERT_EQ(list.size(), 2);
+  EXPECT_EQ(list[0].number, u("XD260310t1"));
+  EXPECT_EQ(list[0].partner, u("王丽华(定金)"));
+  EXPECT_EQ(list[0].maker, u("管理员"));
+  EXPECT_DOUBLE_EQ(list[0].amount, 100);
+  EXPECT_EQ(list[1].partner, u("王丽华(删单)"));
+  EXPECT_DOUBLE_EQ(list[1].amount, -100);
+  Table t(s.statement_table_path, s.table_password);
+  t.first();
+  EXPECT_EQ(t.date(1).date(), QDate(2026, 3, 10));
+}
+
+TEST_F(DepositEntriesTest, APurchaseOrderPaysItsDepositOut) {
+  make_order(DocumentFamily::kPurchase, u("CD260310t1"));
+  DocumentsState& s = documents::documents;
+  EXPECT_EQ(s.document_type, 6);
+  EXPECT_TRUE(s.statement_table_path.endsWith(u("gjdzd.edb")));
+  ASSERT_TRUE(append_deposit_entry(s, capture_deposit_entry(s)));
+  ASSERT_TRUE(write_deletion_statement(s, capture_deposit_entry(s)));
+  const QList<Entry> list = entries();
+  ASSERT_EQ(list.size(), 2);
+  EXPECT_DOUBLE_EQ(list[0].amount, -100);
+  EXPECT_DOUBLE_EQ(list[1].amount, 100);
+}
+
+TEST_F(DepositEntriesTest, SavingAgainRewritesTheEntryInsteadOfAddingOne) {
+  make_order(DocumentFamily::kSales, u("XD260310t1"));
+  DocumentsState& s = documents::documents;
+  // Not executed yet: saving writes nothing.
+  ASSERT_TRUE(update_deposit_statement(s, {}));
+  EXPECT_TRUE(entries().isEmpty());
+  // Executed (listed among the orders): the first save appends, the next rewrites.
+  ASSERT_TRUE(update_deposit_statement(s, {u("XD260310t1")}));
+  s.form.deposit_box = u("150");
+  ASSERT_TRUE(update_deposit_statement(s, {u("XD260310t1")}));
+  EXPECT_TRUE(s.step_ok);
+  const QList<Entry> list = entries();
+  ASSERT_EQ(list.size(), 1);
+  EXPECT_DOUBLE_EQ(list[0].amount, 150);
+  // A document that is no order has no entry to write.
+  s.form.type_position = 1;
+  apply_document_type(s);
+  EXPECT_TRUE(capture_deposit_entry(s).number.isEmpty());
+  // Deleting an order that never had an entry writes none.
+  EXPECT_TRUE(write_deletion_statement(s, {QDate(2026, 3, 10), u("XD260310t9"), u("王丽华"), u("管理员"), 50}));
+  EXPECT_EQ(entries().size(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+#include "documents/editor/detail_entry_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+
+#include "detail_test_support.h"
+#include "documents/editor/document_texts.h"
+#include "platform/settings/ini_file.h"
+#include "platform/ui/dialog_script.h"
+#include "support/dialog_script_check.h"
+
+namespace {
+
+using namespace detail_test;
+using platform::ui::MessageAnswer;
+
+class DetailEntryWindowTest : public DetailDataTest {
+ protected:
+  void SetUp() override {
+    DetailDataTest::SetUp();
+    open_document(DocumentFamily::kSales, 1);
+    s.auto_numbering = true;
+    add_goods(matrix_goods(u("9001")));
+    add_goods(plain_goods(u("9101"), u("1|0|0|0|0"), u("P9101")));
+    goods::GoodsRecord oil = plain_goods(u("9102"), u(" 0|0|0|0|0"), u("P9102"));
+    oil.name = u("黑色鞋油");
+    add_goods(oil);
+    host_.resize(1000, 640);
+    host_.show();
+  }
+  void TearDown() override {
+    if (window_) window_->force_close();
+    QApplication::processEvents();
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+    DetailDataTest::TearDown();
+  }
+
+  DetailEntryWindow* open_window() {
+    Notices notices;
+    EXPECT_TRUE(prepare_detail_entry(s, &notices));
+    DetailWindowHost host;
+    host.window = &host_;
+    host.area = QRect(host_.mapToGlobal(QPoint(4, 90)), QSize(992, 520));
+    host.set_document_enabled = [this](bool enabled) { document_enabled_.append(enabled); };
+    host.redraw_document = [this] { ++redraws_; };
+    window_ = new DetailEntryWindow(host);
+    window_->open_non_modal(&host_);
+    QApplication::processEvents();
+    return window_;
+  }
+  void scan(const char* barcode) {
+    window_->show_quick_box(1);
+    window_->综合框->setText(u(barcode));
+    window_->quick_box_key(13);
+    window_->hide_quick_boxes();
+  }
+
+  QWidget host_;
+  QPointer<DetailEntryWindow> window_;
+  platform::ui::DialogScript script_;
+  QList<bool> document_enabled_;
+  int redraws_ = 0;
+};
+
+TEST_F(DetailEntryWindowTest, ScannedGoodsBecomeLinesAndTheClassTreeListsTheirClass) {
+  DetailEntryWindow* w = open_window();
+  EXPECT_EQ(document_enabled_, QList<bool>{false});
+  EXPECT_TRUE(w->明细快捷框->text().startsWith(u("  分类筛选商品/F1  商品明细导航/F2")));
+  EXPECT_GT(w->明细分类框->count(), 10);
+  // The tree starts on its second item, a class without sub-classes, and lists it.
+  EXPECT_EQ(w->明细分类框->selected(), 1);
+  EXPECT_GT(w->明细导航表->row_count(), 1);
+
+  scan("Y3");
+  scan("P9101");
+  scan("P9102");
+  platform::ui::Grid* g = w->单据编辑表;
+  ASSERT_EQ(g->row_count(), 4);
+  EXPECT_EQ(g->text(1, kColour), u("黄"));
+  EXPECT_EQ(g->text(1, kSize), u("L"));
+  EXPECT_EQ(g->text(2, kColour), u("综合"));
+  EXPECT_EQ(g->text(3, kGoodsName), u("黑色鞋油"));
+
+  // Quantities typed into the lines; the totals follow.
+  for (int row : {1, 2, 3}) {
+    g->set_current_cell(row, kQuantity);
+    ASSERT_TRUE(g->open_editor(row, kQuantity));
+    auto* editor = qobject_cast<QLineEdit*>(g->active_editor());
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QString::number(row + 1));
+    g->finish_edit(true);
+  }
+  EXPECT_EQ(g->text(1, kAmount), u("200"));
+  EXPECT_EQ(w->合计标签->text(), s.detail.total_text);
+
+  // The barcode box showing the 3 × 4 barcode matrix of the first line's goods.
+  w->快捷条码框->show();
+  w->编辑框1->setText(u("9001"));
+  w->组合框1->setCurrentIndex(0);
+  w->find_goods_barcodes();
+  EXPECT_EQ(w->条码表->row_count(), 5);
+  EXPECT_EQ(w->条码表->column_count(), 6);
+  EXPECT_EQ(w->条码表->text(2, 2), u("Y2"));
+  QApplication::processEvents();
+  EXPECT_TRUE(screenshot(w, u("detail_window.png")));
+
+  // Hidden side panel: the lines take the whole width, and the state is kept.
+  w->hide_quick_boxes();
+  w->toggle_detail_side_panel();
+  EXPECT_EQ(w->明细收啦->text(), u("《"));
+  EXPECT_EQ(w->单据编辑框->width(), w->width());
+  EXPECT_EQ(platform::settings::ini_read(path("cspz.ini"), u("收拉"), u("明细")), u("0"));
+  w->toggle_detail_side_panel();
+  EXPECT_EQ(w->明细收啦->text(), u("》"));
+}
+
+TEST_F(DetailEntryWindowTest, SavingWithAnOpenEditorStoresTheTypedValueAndHandsTheLinesBack) {
+  DetailEntryWindow* w = open_window();
+  scan("R2");
+  platform::ui::Grid* g = w->单据编辑表;
+  g->setFocus();
+  g->set_current_cell(1, kQuantity);
+  ASSERT_TRUE(g->open_editor(1, kQuantity));
+  auto* editor = qobject_cast<QLineEdit*>(g->active_editor());
+  ASSERT_NE(editor, nullptr);
+  editor->setText(u("4"));
+  // F8's save, with the editor still open.
+  ASSERT_TRUE(w->save_detail_lines());
+  QApplication::processEvents();
+  EXPECT_TRUE(window_.isNull());
+
+  Table table(s.retained_table_path, s.table_password);
+  table.first();
+  ASSERT_TRUE(table.find(eq(u("单据号"), s.form.editing_number)));
+  const QVector<QStringList> stored = split_lines_text(table.text(u("内容")));
+  ASSERT_EQ(stored.size(), 1);
+  EXPECT_EQ(stored[0][kQuantity], u("4"));
+  EXPECT_EQ(stored[0][kAmount], u("400"));
+  // Handed back: the document window's lines, totals, and its header freed again.
+  EXPECT_EQ(s.form.lines, stored);
+  EXPECT_EQ(s.form.bottom[0][3], u("400"));
+  EXPECT_EQ(document_enabled_, (QList<bool>{false, true}));
+  EXPECT_EQ(redraws_, 1);
+}
+
+TEST_F(DetailEntryWindowTest, AFailedSaveKeepsTheWindowOpen) {
+  DetailEntryWindow* w = open_window();
+  scan("R1");
+  s.form.editing_number = u("LS000000t404");
+  script_.press_on(u("保存失败"), MessageAnswer::kOk);
+  EXPECT_FALSE(w->save_detail_lines());
+  QApplication::processEvents();
+  EXPECT_FALSE(window_.isNull());
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("保存失败")});
+}
+
+TEST_F(DetailEntryWindowTest, AnUnknownBarcodeIsToldAndTheBoxEmptied) {
+  DetailEntryWindow* w = open_window();
+  script_.press_on(u("指定的查询对象不存在"), MessageAnswer::kOk);
+  w->show_quick_box(1);
+  EXPECT_EQ(w->综合标->text(), u("条码"));
+  w->综合框->setText(u("NOPE"));
+  w->quick_box_key(13);
+  EXPECT_TRUE(w->综合框->text().isEmpty());
+  EXPECT_EQ(w->单据编辑表->row_count(), 1);
+  // The hot key toggles the box.
+  w->show_quick_box(1);
+  EXPECT_FALSE(w->快捷分组框->isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+#include "documents/editor/document_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+
+#include "document_test_support.h"
+#include "documents/editor/document_routines.h"
+#include "documents/editor/retained_documents.h"
+#include "platform/ui/dialog_script.h"
+#include "platform/ui/windows.h"
+#include "support/dialog_script_check.h"
+
+namespace {
+
+using namespace documents;
+using core::DocumentFamily;
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+class DocumentWindowTest : public documents_test::DocumentDataTest {
+ protected:
+  void TearDown() override {
+    if (window_) window_->force_close();
+    QApplication::processEvents();
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+    DocumentDataTest::TearDown();
+  }
+  DocumentWindow* open_window(DocumentFamily family) {
+    open_goods_document_window(session(), {}, {family, true});
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* d = qobject_cast<DocumentWindow*>(w); d && d->isVisible()) window_ = d;
+    }
+    return window_;
+  }
+  void pick(QListWidget* list, const QString& text) {
+    const auto items = list->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1) << text.toStdString();
+    list->setCurrentItem(items[0]);
+    emit list->itemDoubleClicked(items[0]);
+  }
+  QPointer<DocumentWindow> window_;
+  platform::ui::DialogScript script_;
+};
+
+TEST_F(DocumentWindowTest, ASalesWindowShowsACustomerAndTheMemberPanel) {
+  DocumentWindow* w = open_window(DocumentFamily::kSales);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle(), u("商品批发单"));
+  EXPECT_EQ(w->基本表->text(0, 1), u("商品批发"));
+  EXPECT_EQ(w->基本表->text(1, 1), u("默认"));
+  EXPECT_EQ(w->窗底表->text(1, 3), u("1"));
+  EXPECT_EQ(w->单据工具条->button_text(1), u("结账"));
+  EXPECT_FALSE(w->综合选择夹->isTabVisible(5));
+  EXPECT_FALSE(w->综合选择夹->isTabVisible(4));
+
+  // The second hot key (F2) opens the customer list under its button.
+  ASSERT_EQ(documents::documents.shortcut_key_codes.size(), 8);
+  w->dispatch_shortcut_key(documents::documents.shortcut_key_codes[1]);
+  ASSERT_TRUE(w->变动列表选择->isVisible());
+  EXPECT_EQ(w->变动列表选择->count(), 8);
+  pick(w->变动列表选择, u("王丽华"));
+  EXPECT_FALSE(w->变动列表选择->isVisible());
+  EXPECT_EQ(w->基本表->text(1, 1), u("王丽华"));
+  EXPECT_EQ(w->窗底表->text(1, 3), u("0.88"));
+  EXPECT_EQ(w->查询表->text(0, 3), u("金卡会员"));
+  EXPECT_EQ(w->查询表->text(2, 9), u("236"));
+  EXPECT_EQ(w->findChild<QLabel*>(u("可抵现金标签"))->text(), u("236"));
+  // The person picker lists the commissioned staff.
+  w->open_person_picker();
+  pick(w->变动列表选择, u("张晓燕"));
+  EXPECT_EQ(w->基本表->text(1, 3), u("张晓燕"));
+
+  w->综合选择夹->setCurrentIndex(1);
+  w->showNormal();
+  w->resize(1024, 768);
+  QApplication::processEvents();
+  EXPECT_TRUE(screenshot(w, u("document_window_sales_member_panel.png")));
+  w->综合选择夹->setCurrentIndex(0);
+  QApplication::processEvents();
+  EXPECT_TRUE(screenshot(w, u("document_window_sales_1024.png")));
+  w->showMaximized();
+  QApplication::processEvents();
+  EXPECT_TRUE(screenshot(w, u("document_window_sales_maximised.png")));
+}
+
+TEST_F(DocumentWindowTest, TheTypeListStartsANewDocumentOfTheChosenType) {
+  DocumentWindow* w = open_window(DocumentFamily::kSales);
+  ASSERT_NE(w, nullptr);
+  w->toggle_type_list();
+  ASSERT_TRUE(w->单据类型选择->isVisible());
+  const auto item = w->单据类型选择->item(2);
+  emit w->单据类型选择->itemClicked(item);
+  EXPECT_EQ(documents::documents.document_type, 3);
+  EXPECT_EQ(w->windowTitle(), u("客户订货单"));
+  EXPECT_EQ(w->窗底表->text(1, 0), u("收到定金"));
+  EXPECT_TRUE(w->定金金额框->isEnabled());
+  EXPECT_FALSE(w->单据类型选择->isVisible());
+  w->force_close();
+  QApplication::processEvents();
+  // The module state outlives the window.
+  EXPECT_EQ(documents::documents.document_type, 3);
+  EXPECT_TRUE(documents::documents.shortcut_key_codes.isEmpty());
+}
+
+TEST_F(DocumentWindowTest, ToolbarEntriesNotBuiltYetSaySo) {
+  DocumentWindow* w = open_window(DocumentFamily::kSales);
+  ASSERT_NE(w, nullptr);
+  script_.press(platform::ui::MessageAnswer::kOk);
+  w->document_toolbar_clicked(kCheckoutButton);
+  ASSERT_EQ(script_.shown().size(), 1u);
+  EXPECT_TRUE(script_.shown()[0].text.contains(u("尚未提供")));
+  // A button reading 不可用 does nothing.
+  w->document_toolbar_clicked(kWorkflowButton);
+  EXPECT_EQ(script_.shown().size(), 1u);
+}
+
+TEST_F(DocumentWindowTest, ThePurchaseAndStorageWindows) {
+  DocumentWindow* w = open_window(DocumentFamily::kPurchase);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle(), u("商品采购单"));
+  EXPECT_TRUE(w->综合选择夹->isTabVisible(2));
+  EXPECT_FALSE(w->综合选择夹->isTabVisible(1));
+  w->open_unit_picker();
+  ASSERT_TRUE(w->变动列表选择->isVisible());
+  ASSERT_GT(w->变动列表选择->count(), 0);
+  pick(w->变动列表选择, w->变动列表选择->item(0)->text());
+  w->综合选择夹->setCurrentIndex(2);
+  w->showNormal();
+  w->resize(1024, 768);
+  QApplication::processEvents();
+  EXPECT_TRUE(screenshot(w, u("document_window_purchase_1024.png")));
+  w->showMaximized();
+  QApplication::processEvents();
+  EXPECT_TRUE(screenshot(w, u("document_window_purchase_maximised.png")));
+  w->force_close();
+  QApplication::processEvents();
+
+  w = open_window(DocumentFamily::kStorage);
+  ASSERT_NE(w, nullptr);
+  w->toggle_type_list();
+  emit w->单据类型选择->itemClicked(w->单据类型选择->item(2));
+  EXPECT_EQ(w->windowTitle(), u("商品调拨单"));
+  EXPECT_EQ(w->基本表->text(1, 0), u("调入仓库"));
+  w->open_unit_picker();
+  pick(w->变动列表选择, u("南门店仓库"));
+  EXPECT_EQ(documents::documents.partner_warehouse_code, u("402"));
+  w->open_warehouse_picker();
+  pick(w->变动列表选择, u("主仓库"));
+  EXPECT_EQ(documents::documents.warehouse_code, u("401"));
+  w->showNormal();
+  w->resize(1024, 768);
+  QApplication::processEvents();
+  EXPECT_TRUE(screenshot(w, u("document_window_storage_transfer_1024.png")));
+  w->showMaximized();
+  QApplication::processEvents();
+  EXPECT_TRUE(screenshot(w, u("document_window_storage_transfer_maximised.png")));
+}
+
+}  // namespace
