@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   c.jgk_folder = dir + "/jgk";
   c.operator_name = "管理员";
   documents::DocumentsState& s = documents::documents;
-  documents::set_document_context(s, c, {}, {core::DocumentFamily::kSales, true});
+  documents::set_document_context(s, c, {core::DocumentFamily::kSales, true});
   documents::Notices notices;
   if (!documents::open_document_state(s, documents_test::kPostingDate, &notices)) return 4;
   bool told = false;

@@ -16,8 +16,6 @@ void not_available(const char* what) {
 
 }  // namespace
 
-void check_and_open_checkout() { not_available("结账"); }
-
 bool process_workflow_action() {
   not_available("预定处理");
   return false;

@@ -1,13 +1,11 @@
 #pragma once
 
 // The routines the document window starts that belong to the detail entry, the
-// order workflow, the checkout and posting, and the printing. Until each is built it
+// order workflow and the printing. Until each is built it
 // says plainly that it is not available yet and does nothing else.
 
 namespace documents {
 
-// The checkout and posting of the open document (toolbar 1, menu 结账, hot key 7).
-void check_and_open_checkout();
 // The workflow step the toolbar's button 0 names (执行订货, 交库验收); true when it
 // succeeded.
 bool process_workflow_action();

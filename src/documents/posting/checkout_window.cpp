@@ -1,9 +1,15 @@
 #include "documents/posting/checkout_window.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 
+#include "documents/editor/document_window.h"
 #include "documents/posting/document_numbering.h"
 #include "documents/posting/posting_sequence.h"
+#include "documents/printing/bill_report.h"
+#include "documents/printing/document_print_settings.h"
+#include "documents/printing/receipt_print.h"
+#include "platform/print/printing.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/units.h"
 
@@ -194,6 +200,40 @@ bool CheckoutWindow::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return FormWindow::eventFilter(watched, event);
+}
+
+void check_and_open_checkout(DocumentWindow* window) {
+  const CheckoutEntry entry = check_and_open_checkout(documents);
+  window->draw_form();
+  for (const Notice& n : entry.notices) platform::ui::message_box(n.text, n.title, MessageIcon::kQuestion);
+  if (entry.incomplete_row > 0) window->物流高级表->set_current_cell(entry.incomplete_row, 0);
+  const QString settings = document_print_settings_file(documents.document_folder);
+  // The bill right after a posting, when 立即打印 says so, with the posted document
+  // still in the window.
+  auto print_bill = [window, settings] {
+    print_document_bill(print_snapshot(documents), documents.payment.statement_hint, settings, window);
+  };
+  if (entry.route == CheckoutRoute::kPostAtOnce) {
+    const PostingOutcome outcome = post_goods_document(documents, print_bill);
+    for (const Notice& n : outcome.notices) platform::ui::message_box(n.text, n.title, MessageIcon::kNone);
+    window->draw_form();
+    return;
+  }
+  if (entry.route != CheckoutRoute::kCheckout) return;
+  CheckoutHooks hooks;
+  hooks.print_bill = print_bill;
+  hooks.print_receipt = [settings](const PaymentBoxes& boxes) {
+    if (!print_checkout_receipt(print_snapshot(documents), boxes, settings))
+      platform::ui::message_box(platform::print::last_error(), QString(), MessageIcon::kError);
+  };
+  hooks.after_posting = [window] { window->draw_form(); };
+  auto* checkout = new CheckoutWindow(std::move(hooks), window);
+  window->单据工具条->setEnabled(false);
+  QPointer<platform::ui::ToolBar> toolbar = window->单据工具条;
+  QObject::connect(checkout, &QObject::destroyed, window, [toolbar] {
+    if (toolbar) toolbar->setEnabled(true);
+  });
+  checkout->open_non_modal(window);
 }
 
 }  // namespace documents

@@ -14,6 +14,8 @@
 
 namespace documents {
 
+class DocumentWindow;
+
 inline const QString kCheckoutTitle = QStringLiteral("结账");
 
 // What the checkout asks of the document window: printing the open document's
@@ -81,5 +83,11 @@ class CheckoutWindow : public platform::ui::FormWindow {
   std::array<QLineEdit*, kCheckoutBoxes> boxes_{};
   bool posted_ = false;
 };
+
+// The 结账 entry of the document window (menu 结账, toolbar button 1, hot key 7):
+// numbers and checks the open document, then opens the checkout over the window
+// (its toolbar disabled while the checkout is open) or posts a document that
+// takes no payment at once.
+void check_and_open_checkout(DocumentWindow* window);
 
 }  // namespace documents
