@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "core/shared/session.h"
+#include "statistics/colour_size_detail.h"
 
 class QWidget;
 
@@ -51,6 +52,14 @@ struct StatisticsState : core::Session {
   // Written by the views of the statistics grid; printed under the title.
   QString sales_report_caption;
   QString purchase_report_caption;
+
+  // The statistics object of the next colour × size detail window: the goods name
+  // of a double-clicked goods row, else empty (the window then names the current
+  // tree item or the lookup key).
+  QString sales_detail_object;
+  QString purchase_detail_object;
+  // What a double-click on a detail item hands its single goods summary.
+  SummaryRequest summary_request;
 
   void reset() { *this = StatisticsState{}; }
 };

@@ -1,6 +1,7 @@
 #include "statistics/statistics_window.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <tuple>
@@ -110,7 +111,7 @@ StatisticsWindow::StatisticsWindow(StatisticsKind kind, QWidget* parent)
   组合框1->addItems(lookup_items(kind));
   快捷编辑框 = unit<QLineEdit>(图片框1, "快捷编辑框", QRect(0, 30, 184, 24));
   快捷编辑框->installEventFilter(this);
-  明细按钮 = unit<QPushButton>(外形框1, "明细按钮", QRect(8, 488, 184, kButtonHeight), QStringLiteral("颜色尺码明细"));
+  明细按钮 = unit<QPushButton>(外形框1, "明细按钮", QRect(8, 488, 184, kButtonHeight), QStringLiteral("生成明细"));
   打印按钮 = unit<QPushButton>(外形框1, "打印按钮", QRect(8, 514, 184, kButtonHeight), QStringLiteral("打印"));
   设置按钮 = unit<QPushButton>(外形框1, "设置按钮", QRect(8, 540, 184, kButtonHeight), QStringLiteral("打印设置"));
 
@@ -130,6 +131,8 @@ StatisticsWindow::StatisticsWindow(StatisticsKind kind, QWidget* parent)
   connect(统计方式列表框, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row >= 0) mode_selected(row);
   });
+  connect(明细按钮, &QPushButton::clicked, this, [this] { open_all_goods_detail(); });
+  connect(统计表, &platform::ui::Grid::double_clicked, this, [this] { open_goods_colour_size_detail(); });
   connect(打印按钮, &QPushButton::clicked, this, [this] { print_statistics_grid(); });
   connect(设置按钮, &QPushButton::clicked, this, [this] { set_up_statistics_print(); });
 }
@@ -203,6 +206,13 @@ bool StatisticsWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == 快捷编辑框 && event->type() == QEvent::FocusIn) {
     快捷编辑框->clear();
     明细树型框->clear_items();
+  }
+  if (watched == 快捷编辑框 && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      lookup_key_pressed(13);
+      return true;
+    }
   }
   return FormWindow::eventFilter(watched, event);
 }

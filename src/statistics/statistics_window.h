@@ -63,6 +63,13 @@ class StatisticsWindow : public platform::ui::FormWindow {
   void mode_selected(int mode);
   void print_statistics_grid();
   void set_up_statistics_print();
+  // 明细按钮: the colour × size detail of every goods of the period, when the grid
+  // holds a goods statistics table.
+  void open_all_goods_detail();
+  // A double-click on a goods row of the grid: the colour × size detail of that goods.
+  void open_goods_colour_size_detail();
+  // A character typed into 快捷编辑框: Enter looks the key up the way 组合框1 names.
+  void lookup_key_pressed(int code);
 
   // The print settings file of the window's folder and its section.
   QString print_settings_file() const;
@@ -82,6 +89,7 @@ class StatisticsWindow : public platform::ui::FormWindow {
   void choose_year(const QDate& day);
   void clear_trees();
   void lay_out();
+  void lookup_goods_by_barcode();
 
   const StatisticsKind kind_;
 };

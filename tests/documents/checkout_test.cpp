@@ -125,6 +125,14 @@ TEST_F(CheckoutTest, CashReceivedGivesTheChangeInTheChosenCurrency) {
   EXPECT_TRUE(check_received_amount(c, &notices));
   EXPECT_EQ(c.change, u("20"));
 
+  // The change in cents, not the rest of a binary fraction.
+  c.boxes[kCashBox] = u("1240.64");
+  set_received_amount(c, u("1300"));
+  EXPECT_EQ(c.change, u("59.36"));
+  EXPECT_TRUE(check_received_amount(c, &notices));
+  EXPECT_EQ(c.change, u("59.36"));
+  c.boxes[kCashBox] = u("100");
+
   set_received_amount(c, u("20"));
   c.currency = 1;  // 美元 at 6.5
   EXPECT_TRUE(check_received_amount(c, &notices));

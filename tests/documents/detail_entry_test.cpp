@@ -183,7 +183,7 @@ TEST_F(DetailEntryTest, APlainBarcodeIsFoundWhatEverItsFlagsAndNewGoodsAreFoundA
 
   // A goods added after the first lookup is found, and one changed no longer by
   // its old barcode.
-  add_goods(plain_goods(u("9103"), u("1|1|1|0|0"), u("P9103")));
+  add_goods(plain_goods(u("9103"), u("0|0|0|0|0"), u("P9103")));
   EXPECT_TRUE(add_line_by_barcode(s, u("P9103"), answer(false), &messages));
   {
     Table table(path("spk/spkc.edb"), s.table_password);
@@ -195,6 +195,13 @@ TEST_F(DetailEntryTest, APlainBarcodeIsFoundWhatEverItsFlagsAndNewGoodsAreFoundA
   messages.clear();
   EXPECT_FALSE(add_line_by_barcode(s, u("P9101"), answer(false), &messages));
   EXPECT_TRUE(add_line_by_barcode(s, u("P9101-NEW"), answer(true), &messages));
+
+  // A goods kept per colour × size but scanned by its one barcode would land on the
+  // matrix's corner, which no stock posting can move: refused.
+  add_goods(plain_goods(u("9104"), u("1|1|1|0|0"), u("P9104")));
+  messages.clear();
+  EXPECT_FALSE(add_line_by_barcode(s, u("P9104"), answer(false), &messages));
+  EXPECT_EQ(messages, (DetailMessages{{u("没有设置扩展尺码信息，请修改"), MessageKind::kWarning}}));
 }
 
 TEST_F(DetailEntryTest, TheSameBarcodeTwiceAsksBeforeASecondLine) {

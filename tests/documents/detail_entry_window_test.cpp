@@ -25,7 +25,7 @@ class DetailEntryWindowTest : public DetailDataTest {
     open_document(DocumentFamily::kSales, 1);
     s.auto_numbering = true;
     add_goods(matrix_goods(u("9001")));
-    add_goods(plain_goods(u("9101"), u("1|0|0|0|0"), u("P9101")));
+    add_goods(plain_goods(u("9101"), u("0|0|0|0|0"), u("P9101")));
     goods::GoodsRecord oil = plain_goods(u("9102"), u(" 0|0|0|0|0"), u("P9102"));
     oil.name = u("黑色鞋油");
     add_goods(oil);

@@ -274,6 +274,9 @@ TEST_F(DocumentEditorTest, PurchaseOpeningUsesTheRosterWithoutHandlers) {
   EXPECT_EQ(s.form.header[1][0], u("供应商"));
   EXPECT_EQ(s.form.header[1][1], u("默认"));
   EXPECT_EQ(s.form.toolbar[kCheckoutButton], u("直接入库"));
+  EXPECT_TRUE(s.fixed_warehouse);
+  EXPECT_EQ(s.form.header[2][1], u("主仓库"));
+  EXPECT_EQ(s.warehouse_code, u("401"));
   EXPECT_TRUE(s.statement_table_path.endsWith(u("dzk\\gjdzd.edb")));
   EXPECT_TRUE(s.header_table_path.startsWith(path("cgk")));
   // The shipped suppliers, in table order.

@@ -9,7 +9,9 @@
 
 #include "document_test_support.h"
 #include "documents/editor/document_routines.h"
+#include "documents/editor/deposit_entries.h"
 #include "documents/editor/retained_documents.h"
+#include "platform/db/table.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/windows.h"
 #include "support/dialog_script_check.h"
@@ -24,13 +26,16 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 class DocumentWindowTest : public documents_test::DocumentDataTest {
  protected:
   void TearDown() override {
-    if (window_) window_->force_close();
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<DocumentWindow*>(w); d && d->isVisible()) d->force_close();
     QApplication::processEvents();
     EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
     DocumentDataTest::TearDown();
   }
   DocumentWindow* open_window(DocumentFamily family) {
-    open_goods_document_window(session(), {}, {family, true});
+    if (!window_ || !window_->isVisible() || documents::documents.family != family)
+      open_goods_document_window(session(), {}, {family, true});
+    window_ = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (auto* d = qobject_cast<DocumentWindow*>(w); d && d->isVisible()) window_ = d;
     }
@@ -106,6 +111,24 @@ TEST_F(DocumentWindowTest, TheTypeListStartsANewDocumentOfTheChosenType) {
   EXPECT_TRUE(documents::documents.shortcut_key_codes.isEmpty());
 }
 
+TEST_F(DocumentWindowTest, OneDocumentWindowAtATime) {
+  DocumentWindow* sales = open_window(DocumentFamily::kSales);
+  ASSERT_NE(sales, nullptr);
+  QPointer<DocumentWindow> first = sales;
+  // The same family brings the open window forward.
+  open_goods_document_window(session(), {}, {DocumentFamily::kSales, true});
+  EXPECT_EQ(open_window(DocumentFamily::kSales), first.data());
+  // Another family takes the module over: the first window closes.
+  open_goods_document_window(session(), {}, {DocumentFamily::kPurchase, true});
+  QApplication::processEvents();
+  int open = 0;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<DocumentWindow*>(w) && w->isVisible()) ++open;
+  EXPECT_EQ(open, 1);
+  EXPECT_EQ(documents::documents.family, DocumentFamily::kPurchase);
+  EXPECT_TRUE(first.isNull() || !first->isVisible());
+}
+
 TEST_F(DocumentWindowTest, CheckoutOfAnEmptyDocumentAsksForLines) {
   DocumentWindow* w = open_window(DocumentFamily::kSales);
   ASSERT_NE(w, nullptr);
@@ -117,6 +140,80 @@ TEST_F(DocumentWindowTest, CheckoutOfAnEmptyDocumentAsksForLines) {
   // A button reading 不可用 does nothing.
   w->document_toolbar_clicked(kWorkflowButton);
   EXPECT_EQ(script_.shown().size(), 1u);
+}
+
+// A customer order of 王丽华 with a deposit of 100, retained and executed (its deposit
+// entry written), that the sales window resumes when it opens.
+class RetainedOrderWindowTest : public DocumentWindowTest {
+ protected:
+  void SetUp() override {
+    DocumentWindowTest::SetUp();
+    open(DocumentFamily::kSales);
+    DocumentsState& s = documents::documents;
+    s.form.type_position = 2;
+    apply_document_type(s);
+    s.form.header[1][1] = u("王丽华");
+    s.form.header[1][5] = u("2026-04-01");
+    s.form.deposit_box = u("100");
+    s.form.header[0][3] = u("XD260310t1");
+    ASSERT_TRUE(append_retained_document(s, u("XD260310t1")));
+    s.form.editing_number = u("XD260310t1");
+    ASSERT_TRUE(append_deposit_entry(s, capture_deposit_entry(s)));
+    documents::documents.reset();
+  }
+  QStringList statement_partners() {
+    QStringList partners;
+    platform::db::Table t(documents::documents.statement_table_path, documents::documents.table_password);
+    for (t.first(); !t.eof(); t.next()) partners << t.text(3) + " " + t.text(6);
+    return partners;
+  }
+};
+
+TEST_F(RetainedOrderWindowTest, DeletingTheOrderCarriesTheDepositBackAfterTheRecordIsGone) {
+  DocumentWindow* w = open_window(DocumentFamily::kSales);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->正在编辑单据框->text(), u("XD260310t1"));
+  EXPECT_EQ(w->定金金额框->text(), u("100"));
+  EXPECT_EQ(w->单据工具条->button_text(6), u("删除"));
+  script_.press_on(u("即将删除单据，请确认"), platform::ui::MessageAnswer::kOk);
+  script_.press_on(u("处理成功"), platform::ui::MessageAnswer::kOk);
+  w->document_toolbar_clicked(kDeleteButton);
+  EXPECT_EQ(script_.shown_texts(), QStringList({u("即将删除单据，请确认"), u("处理成功")}));
+  EXPECT_FALSE(retained_number_exists(documents::documents, u("XD260310t1")));
+  EXPECT_EQ(statement_partners(), QStringList({u("王丽华(定金) 100"), u("王丽华(删单) -100")}));
+  // The window is empty for the next document.
+  EXPECT_TRUE(w->基本表->text(0, 1).isEmpty());
+  EXPECT_TRUE(w->正在编辑单据框->text().isEmpty());
+}
+
+TEST_F(RetainedOrderWindowTest, CancellingTheDeletionKeepsTheOrderButEmptiesTheWindow) {
+  DocumentWindow* w = open_window(DocumentFamily::kSales);
+  ASSERT_NE(w, nullptr);
+  script_.press_on(u("即将删除单据，请确认"), platform::ui::MessageAnswer::kCancel);
+  w->document_toolbar_clicked(kDeleteButton);
+  EXPECT_TRUE(retained_number_exists(documents::documents, u("XD260310t1")));
+  EXPECT_EQ(statement_partners(), QStringList({u("王丽华(定金) 100")}));
+  EXPECT_TRUE(w->正在编辑单据框->text().isEmpty());
+}
+
+TEST_F(RetainedOrderWindowTest, TheWorkflowStandInWritesNoDeposit) {
+  DocumentWindow* w = open_window(DocumentFamily::kSales);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->单据工具条->button_text(0), u("执行订货"));
+  script_.press(platform::ui::MessageAnswer::kOk);
+  w->document_toolbar_clicked(kWorkflowButton);
+  // The step did not run, so no second deposit entry.
+  EXPECT_EQ(statement_partners(), QStringList({u("王丽华(定金) 100")}));
+}
+
+TEST_F(RetainedOrderWindowTest, ModifyingRewritesTheDepositEntry) {
+  DocumentWindow* w = open_window(DocumentFamily::kSales);
+  ASSERT_NE(w, nullptr);
+  documents::documents.form.deposit_box = u("150");
+  script_.press_on(u("修改成功"), platform::ui::MessageAnswer::kOk);
+  w->document_toolbar_clicked(kModifyButton);
+  EXPECT_EQ(script_.shown_texts(), QStringList({u("修改成功")}));
+  EXPECT_EQ(statement_partners(), QStringList({u("王丽华(定金) 150")}));
 }
 
 TEST_F(DocumentWindowTest, ThePurchaseAndStorageWindows) {

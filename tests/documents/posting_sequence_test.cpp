@@ -11,6 +11,7 @@
 #include "goods/goods_table.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
+#include "platform/text/gbk.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialog_script.h"
 #include "posting_fixture.h"
@@ -246,6 +247,25 @@ TEST_F(PostingSequence, NumbersAndVoucherNumbersRunOnWithinTheDayAndTheMonth) {
     }
     EXPECT_EQ(voucher_numbers, c.vouchers);
   }
+}
+
+// A partner with a long history has a statement hint longer than the voucher
+// table's 对账信息: the vouchers carry as much of it as the field holds.
+TEST_F(PostingSequence, ALongStatementHintIsCutToTheVoucherField) {
+  open(core::DocumentFamily::kSales);
+  DocumentsState& s = state();
+  start(1, {goods_line("A001", 1, 100, 40)});
+  pay(100);
+  s.payment.statement_hint = u("\r\n上次单据号：PF261212t1，上次应收账：0元，应收账累计：376.5元，\r\n");
+  const QString number = s.form.header[0][3];
+  const PostingOutcome outcome = post_goods_document(s);
+  ASSERT_TRUE(outcome.ok) << notice_texts(outcome).join(u" / ").toStdString();
+  Table vouchers(s.voucher_table_path, password());
+  ASSERT_TRUE(vouchers.find(platform::db::eq(u("来源单号"), number)));
+  const QString stored = vouchers.text(u("对账信息"));
+  EXPECT_FALSE(stored.isEmpty());
+  EXPECT_TRUE(u("\r\n上次单据号：PF261212t1，上次应收账：0元，应收账累计：376.5元，\r\n").startsWith(stored));
+  EXPECT_LE(platform::text::gbk_length(stored), 60);
 }
 
 // A transfer never saved (no table of saved copies at all) posts at once.

@@ -39,6 +39,13 @@ TEST(GridKeyCodes, MapQtKeysToTheCodesHandlersCompare) {
   EXPECT_EQ(platform::ui::windows_key_code(Qt::Key_F8), 119);
   EXPECT_EQ(platform::ui::windows_key_code(Qt::Key_A), 65);
   EXPECT_EQ(platform::ui::windows_key_code(Qt::Key_Down), 40);
+  // The punctuation and lock keys a hot key may be set to.
+  EXPECT_EQ(platform::ui::windows_key_code(Qt::Key_Semicolon), 186);
+  EXPECT_EQ(platform::ui::windows_key_code(Qt::Key_Equal), 187);
+  EXPECT_EQ(platform::ui::windows_key_code(Qt::Key_Comma), 188);
+  EXPECT_EQ(platform::ui::windows_key_code(Qt::Key_QuoteLeft), 192);
+  EXPECT_EQ(platform::ui::windows_key_code(Qt::Key_NumLock), 144);
+  EXPECT_EQ(platform::ui::windows_key_code(Qt::Key_ScrollLock), 145);
 }
 
 class GridTest : public ::testing::Test {

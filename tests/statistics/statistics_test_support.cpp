@@ -1,11 +1,14 @@
 #include "statistics_test_support.h"
 
+#include <QApplication>
 #include <QDir>
 
 #include "documents/posting/document_files.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
+#include "platform/text/dates.h"
 #include "platform/text/numbers.h"
+#include "platform/ui/form_window.h"
 
 namespace statistics_test {
 
@@ -13,6 +16,14 @@ using platform::db::Table;
 
 QDateTime at(int year, int month, int day, int hour, int minute, int second) {
   return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
+}
+
+void close_test_windows() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* f = qobject_cast<platform::ui::FormWindow*>(w)) f->force_close();
+  }
+  QApplication::processEvents();
+  platform::text::set_clock_for_tests({});
 }
 
 void StatisticsTablesTest::SetUp() {

@@ -46,6 +46,9 @@ class StatisticsTablesTest : public tessaro_test::ProgramDirTest {
   QString returns() const { return path("lsk/fhsjk.edb"); }
 };
 
+// The end of a window test: every window still open is closed, the clock runs on.
+void close_test_windows();
+
 QDateTime at(int year, int month, int day, int hour = 10, int minute = 0, int second = 0);
 
 }  // namespace statistics_test

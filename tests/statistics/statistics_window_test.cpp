@@ -47,11 +47,7 @@ class StatisticsWindowTest : public statistics_test::StatisticsTablesTest {
     set_statistics_session(c, {&host_, {}});
   }
   void TearDown() override {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (auto* f = qobject_cast<platform::ui::FormWindow*>(w)) f->force_close();
-    }
-    QApplication::processEvents();
-    platform::text::set_clock_for_tests({});
+    statistics_test::close_test_windows();
     EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
     StatisticsTablesTest::TearDown();
   }

@@ -5,6 +5,7 @@
 #include "core/shared/matrix_text.h"
 #include "documents/editor/document_lookups.h"
 #include "documents/editor/document_texts.h"
+#include "documents/editor/line_commission.h"
 #include "documents/editor/retained_documents.h"
 #include "documents/posting/document_numbers.h"
 #include "documents/printing/document_print_settings.h"
@@ -208,19 +209,20 @@ bool barcode_matches(const GoodsLineFields& g, const QString& barcode, BarcodeHi
   return !is_zero(to_number(hit->row));
 }
 
-// True when the line's row and column lie inside every matrix its goods keeps per
-// colour × size.
+// True when the line's row and column name a colour × size cell (neither the
+// header row, the 合计 row, the colour column nor 累计) of every matrix its goods
+// keeps per colour × size: the stock posting moves only such cells. A row or
+// column of 0 is not chosen yet.
 bool inside_goods_matrices(const QStringList& line) {
   const QString flags = line[kExtensionFlags];
   if (!flag(flags, 0)) return true;
-  // Row or column 0: that axis is not chosen yet.
   const int row = static_cast<int>(to_number(line[kMatrixRow]));
   const int column = static_cast<int>(to_number(line[kMatrixColumn]));
   auto inside = [&](const QString& text) {
-    if (row < 0 || column < 0) return false;
-    if (row == 0) return column <= static_cast<int>(row_view(text, 1).count(u'!')) + 1;
-    if (row > static_cast<int>(text.count(u'&')) + 1) return false;
-    return column <= static_cast<int>(row_view(text, row).count(u'!')) + 1;
+    const int rows = static_cast<int>(text.count(u'&')) + 1;
+    if (row != 0 && (row < 2 || row > rows - 1)) return false;
+    const int columns = static_cast<int>(row_view(text, row == 0 ? 1 : row).count(u'!')) + 1;
+    return column == 0 || (column >= 2 && column <= columns - 1);
   };
   if (!inside(line[kStockQuantity]) || !inside(line[kTotalQuantity])) return false;
   if (flag(flags, 1) && !inside(line[kTotalAmount])) return false;
@@ -559,29 +561,10 @@ void set_line_commission_rate(DocumentsState& s, int line) {
   DetailState& d = s.detail;
   if (line < 0 || line >= d.lines.size()) return;
   if (commission_mode(s) != QLatin1String("2") || s.form.panel.area.isEmpty()) return;
-  QString rates;
-  bool found = false;
-  {
-    Table table;
-    if (table.open(in_folder(s.commission_folder, QStringLiteral("tcb.edb")), s.table_password)) {
-      table.first();
-      if (table.find(eq(goods::kFieldGoodsNumber, d.lines[line][kGoodsNumber]))) {
-        rates = table.text(QStringLiteral("提成比例"));
-        found = true;
-      }
-    }
-    table.close();
-  }
-  if (!found) return;
-  const QStringList parts = platform::text::split_text(rates, QStringLiteral("&"));
-  const qsizetype position = s.area_names.indexOf(s.form.panel.area);
-  // A rate list shorter than the area list gives no rate for the later areas.
-  if (position < 0 || position >= parts.size()) return;
-  const QString rate = parts[position];
+  const std::optional<QString> rate = goods_area_rate(s, d.lines[line][kGoodsNumber], s.form.panel.area);
+  if (!rate) return;
   d.lines[line][kCommissionRate] =
-      s.form.header[2][3].isEmpty()
-          ? rate
-          : to_text(round_to(to_number(rate) * to_number(s.commission_reduction), 3));
+      s.form.header[2][3].isEmpty() ? *rate : linked_rate(*rate, s.commission_reduction);
 }
 
 // ---- filling and editing lines --------------------------------------------------

@@ -426,12 +426,19 @@ void DetailEntryWindow::show_quick_box(int mode) {
   static const char* const kModes[] = {"条码", "快捷", "名称", "编号"};
   综合标->setText(QString::fromUtf8(kModes[qBound(1, mode, 4) - 1]));
   const int limit = 明细快捷框->y() - 快捷分组框->height() - 10;
+  // Just under the last line.
   const int top = 快捷分组框->y() >= limit ? limit
-                                            : 单据编辑框->y() + 单据编辑表->row_count() * kQuickRowHeight + 8;
+                                            : 单据编辑框->y() + 单据编辑表->y() +
+                                                  单据编辑表->row_count() * quick_row_height() + 8;
   快捷分组框->move(快捷分组框->x(), qMin(top, limit));
   快捷分组框->show();
   快捷分组框->raise();
   综合框->setFocus();
+}
+
+// The height of a line of 单据编辑表: the quick box steps down by it.
+int DetailEntryWindow::quick_row_height() const {
+  return 单据编辑表->row_count() > 0 ? 单据编辑表->row_height(0) : kQuickRowHeight;
 }
 
 void DetailEntryWindow::hide_quick_boxes() {
@@ -441,7 +448,7 @@ void DetailEntryWindow::hide_quick_boxes() {
 
 void DetailEntryWindow::move_quick_box_down() {
   const int limit = 明细快捷框->y() - 快捷分组框->height() - 10;
-  快捷分组框->move(快捷分组框->x(), 快捷分组框->y() >= limit ? limit : qMin(limit, 快捷分组框->y() + kQuickRowHeight));
+  快捷分组框->move(快捷分组框->x(), 快捷分组框->y() >= limit ? limit : qMin(limit, 快捷分组框->y() + quick_row_height()));
 }
 
 void DetailEntryWindow::quick_box_key(int code) {

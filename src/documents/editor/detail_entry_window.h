@@ -107,6 +107,7 @@ class DetailEntryWindow : public platform::ui::FormWindow {
   void show_messages(const DetailMessages& messages);
   AskYesNo ask();
   void move_quick_box_down();
+  int quick_row_height() const;
   void begin_line_edit(int row, int column, bool* allow);
   void end_line_edit(int row, int column, bool accepted);
   void current_line_cell_changed(int row, int column);

@@ -1,5 +1,6 @@
 #include "documents/editor/document_routines.h"
 
+#include <QApplication>
 #include <tuple>
 
 #include "documents/editor/document_editor.h"
@@ -12,6 +13,18 @@ namespace documents {
 
 void open_goods_document_window(const core::Session& session, const core::Host& host,
                                 const core::DocumentOpening& opening) {
+  // One document window at a time: the module state is one. The same family comes to
+  // the front; another family closes it first (its document is kept as retained).
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* open = qobject_cast<DocumentWindow*>(widget);
+    if (!open || !open->isVisible()) continue;
+    if (documents.family == opening.family) {
+      open->raise();
+      open->activateWindow();
+      return;
+    }
+    open->force_close();
+  }
   set_document_context(documents, session, opening);
   // Work tables live in lsk; a folder that cannot be made fails their own writes, which say so.
   std::ignore = platform::files::make_folder(in_folder(platform::files::program_dir(), QStringLiteral("lsk")));

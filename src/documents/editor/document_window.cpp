@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QToolButton>
 #include <tuple>
 
@@ -19,6 +20,7 @@
 #include "documents/posting/checkout_window.h"
 #include "documents/printing/bill_report.h"
 #include "documents/printing/document_print_settings.h"
+#include "documents/printing/document_setup_window.h"
 #include "documents/printing/receipt_print.h"
 #include "platform/process/process.h"
 #include "platform/text/dates.h"
@@ -511,6 +513,8 @@ void DocumentWindow::draw_form() {
   单位按钮->setEnabled(f.unit_button_enabled);
   仓库按钮->setEnabled(f.warehouse_button_enabled);
   关联按钮->setEnabled(f.link_button_enabled);
+  // Only sales documents have a commission link: elsewhere its cell has no caption either.
+  关联按钮->setVisible(f.link_button_enabled);
   财务图章->setPixmap(stamp_picture(f.finance_stamp));
   仓库图章->setPixmap(stamp_picture(f.warehouse_stamp));
   执行图章->setPixmap(stamp_picture(f.execution_stamp));
@@ -861,8 +865,24 @@ void DocumentWindow::delete_button() {
 }
 
 void DocumentWindow::open_settings() {
+  // The keys are free while the set-up window is open, so they can be pressed into it.
   release_shortcut_keys();
-  open_print_setup_window();
+  QPointer<DocumentWindow> self(this);
+  open_document_setup_window(
+      documents,
+      [self] {
+        if (!self) return;
+        documents.form.bottom[3][3] = load_shortcut_names(documents);
+        self->draw_form();
+      },
+      [self] {
+        if (!self) return;
+        // What the file holds now: saved keys take effect, unsaved captures are lost.
+        set_hotkey_target(self, [self](int id) {
+          if (self) self->dispatch_shortcut_key(id);
+        });
+        load_shortcut_keys(1);
+      });
 }
 
 void DocumentWindow::on_size_changed() {

@@ -17,6 +17,7 @@
 #include "core/shared/session.h"
 #include "documents/editor/detail_state.h"
 #include "documents/editor/document_form.h"
+#include "documents/editor/list_state.h"
 #include "documents/posting/payment_split.h"
 
 namespace documents {
@@ -104,6 +105,10 @@ struct DocumentsState : core::Session {
   int picker_mode = 0;
   // The lookup row each entry of the shared list stands for (1-based).
   QList<int> picker_rows;
+
+  // The order and review lists and the side panel's number lists.
+  DocumentLists lists;
+  QueryPanelState queries;
 
   // The goods detail window's lines, navigation list and working set.
   DetailState detail;

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-#include "documents/editor/document_hot_keys.h"
 #include "platform/ui/dialogs.h"
 
 namespace documents {
@@ -19,12 +18,6 @@ void not_available(const char* what) {
 bool process_workflow_action() {
   not_available("预定处理");
   return false;
-}
-
-void open_print_setup_window() {
-  not_available("单据设置");
-  // The set-up window gives the keys back when it closes; without it they come back at once.
-  load_shortcut_keys(1);
 }
 
 void open_summary_window() { not_available("批量汇总"); }

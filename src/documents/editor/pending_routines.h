@@ -9,8 +9,6 @@ namespace documents {
 // The workflow step the toolbar's button 0 names (执行订货, 交库验收); true when it
 // succeeded.
 bool process_workflow_action();
-// The print set-up window 打印设置 (toolbar 10, menu 综合设置).
-void open_print_setup_window();
 // The summary of the ticked documents (批量按钮).
 void open_summary_window();
 

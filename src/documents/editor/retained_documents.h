@@ -8,11 +8,10 @@
 
 #include "documents/editor/document_editor.h"
 #include "documents/editor/documents_state.h"
+#include "documents/posting/document_files.h"  // kRetainedTableName
 #include "platform/db/field.h"
 
 namespace documents {
-
-inline const QString kRetainedTableName = QStringLiteral("lszdt.edb");
 
 // 日期, 单据号, 基本, 内容, 单位名, 结束日期, 定金, 审核, 审核意见.
 platform::db::FieldList retained_document_fields();

@@ -175,7 +175,7 @@ Notices edit_checkout_amount(Checkout& c, CheckoutBox box, const QString& text) 
 
 void set_received_amount(Checkout& c, const QString& text) {
   c.received = text;
-  if (!text.isEmpty() && c.currency == 0) c.change = to_text(to_number(text) - c.value(kCashBox));
+  if (!text.isEmpty() && c.currency == 0) c.change = to_text(money(to_number(text) - c.value(kCashBox)));
 }
 
 bool check_received_amount(Checkout& c, Notices* notices) {
@@ -190,7 +190,7 @@ bool check_received_amount(Checkout& c, Notices* notices) {
   const double received = to_number(c.received);
   const double converted = money(received * *ratio);
   if (num_greater(converted, cash)) {
-    c.change = to_text(converted - cash);
+    c.change = to_text(money(converted - cash));
     return true;
   }
   if (!num_less(converted, cash)) {

@@ -7,8 +7,10 @@
 #include "documents/posting/statement_records.h"
 #include "documents/printing/document_print_settings.h"
 #include "platform/db/atomic_change.h"
+#include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/text/dates.h"
+#include "platform/text/gbk.h"
 #include "platform/text/numbers.h"
 
 namespace documents {
@@ -61,6 +63,16 @@ VoucherRoutine voucher_routine(int type) {
     default:
       return nullptr;
   }
+}
+
+// The statement hint as the voucher table's 对账信息 holds it: the hint of a partner
+// with a long history is longer than the field, which would refuse the line.
+QString voucher_hint(const QString& voucher_table, const QString& password, const QString& hint) {
+  for (const platform::db::FieldDef& field : platform::db::table_fields(voucher_table, password)) {
+    if (field.name == QStringLiteral("对账信息") && field.type == platform::db::FieldType::kText && field.width > 0)
+      return platform::text::gbk_cut(hint, field.width);
+  }
+  return hint;
 }
 
 Notice plain(const QString& text) { return Notice{text, QString(), false}; }
@@ -165,6 +177,7 @@ VoucherDocument voucher_document(const DocumentsState& s) {
   d.document_amount = to_number(f.bottom[0][3]);
   d.stock_cost = to_number(f.stock_cost);
   d.payment = s.payment;
+  d.payment.statement_hint = voucher_hint(s.voucher_table_path, s.table_password, s.payment.statement_hint);
   d.operator_name = s.operator_name;
   return d;
 }
@@ -196,6 +209,9 @@ PostingOutcome post_goods_document(DocumentsState& s, const std::function<void()
   // opens: files taking part in a change are neither created nor replaced.
   if (const QString why = prepare_document_files(paths); !why.isEmpty()) return failed(why, kDocumentFilesStepFailed);
 
+  // Read before the change opens: the voucher table's layout decides how much of
+  // the hint its lines carry.
+  const VoucherDocument vouchers_input = voucher_document(s);
   QList<QStringList> customers = s.customer_rows;
   QList<QStringList> suppliers = s.supplier_rows;
   {
@@ -218,7 +234,7 @@ PostingOutcome post_goods_document(DocumentsState& s, const std::function<void()
       return failed(stock.message, kStockStepFailed);
     }
     if (const VoucherRoutine routine = voucher_routine(type)) {
-      const VoucherPosting vouchers = routine(s.voucher_table_path, s.table_password, voucher_document(s));
+      const VoucherPosting vouchers = routine(s.voucher_table_path, s.table_password, vouchers_input);
       // A failed append has shown the table's error already.
       if (!vouchers.ok) return failed(vouchers.number == 0 ? vouchers.error : QString(), kVoucherStepFailed);
     }

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "platform/settings/ini_file.h"
 #include "platform/text/numbers.h"
@@ -11,6 +13,27 @@ namespace documents {
 namespace {
 
 using platform::settings::ini_read;
+
+using KeyValues = QList<std::pair<QString, QString>>;
+
+// Writes the keys of one page in order. Every value is checked first, so a page
+// the file cannot take is refused whole instead of half written.
+bool write_page(const QString& file, const QString& section, const KeyValues& values, QString* error) {
+  for (const auto& [key, value] : values) {
+    const QString v = value.trimmed();
+    if (v.contains(u'\n') || v.contains(u'\r')) {
+      if (error) *error = QStringLiteral("%1不能含有换行").arg(key);
+      return false;
+    }
+  }
+  for (const auto& [key, value] : values) {
+    if (!platform::settings::ini_write(file, section, key, value.trimmed())) {
+      if (error) *error = platform::settings::ini_last_error();
+      return false;
+    }
+  }
+  return true;
+}
 
 bool setup(SettingsReader reader) { return reader == SettingsReader::kSetupWindow; }
 
@@ -78,6 +101,35 @@ BillSettings read_bill_settings(const QString& file, SettingsReader reader) {
   return s;
 }
 
+bool write_bill_settings(const QString& file, const BillSettings& s, QString* error) {
+  using namespace bill_keys;
+  const std::optional<double> rows = platform::text::parse_number(s.rows.trimmed());
+  if (!rows || *rows < 1 || *rows != std::floor(*rows) || *rows > kMostBillRows) {
+    if (error) *error = kBillRowsRefusal;
+    return false;
+  }
+  return write_page(file, kBillSection,
+                    {{kTitleFont, s.title_font},
+                     {kTableFont, s.table_font},
+                     {kStatementFont, s.statement_font},
+                     {kRowHeight, s.row_height},
+                     {kRows, s.rows},
+                     {kCopies, s.copies},
+                     {kPaper, s.paper},
+                     {kOrientation, s.orientation},
+                     {kTop, s.top},
+                     {kBottom, s.bottom},
+                     {kLeft, s.left},
+                     {kRight, s.right},
+                     {kStatementBlock, s.statement_block},
+                     {kHintTitle, s.hint_title},
+                     {kHintLastNumber, s.hint_last_number},
+                     {kHintLastBalance, s.hint_last_balance},
+                     {kHintNewBalance, s.hint_new_balance},
+                     {kPrintAtOnce, s.print_at_once}},
+                    error);
+}
+
 QStringList receipt_item_keys() {
   return {QStringLiteral("日期"),     QStringLiteral("客户姓名"), QStringLiteral("客户级别"),
           QStringLiteral("折扣比例"), QStringLiteral("折扣金额"), QStringLiteral("现收金额"),
@@ -85,15 +137,10 @@ QStringList receipt_item_keys() {
           QStringLiteral("分抵金额"), QStringLiteral("备注")};
 }
 
-namespace {
-
-// The line switches in the order of receipt_item_keys(), then 应收金额.
-std::array<QString*, 12> receipt_switches(ReceiptSettings& s) {
+std::array<QString*, 12> receipt_line_switches(ReceiptSettings& s) {
   return {&s.date, &s.customer_name, &s.customer_level, &s.discount_ratio, &s.discount_amount, &s.cash,
           &s.credit, &s.gift, &s.card, &s.points, &s.comment, &s.amount_due};
 }
-
-}  // namespace
 
 ReceiptSettings receipt_settings_defaults(SettingsReader reader) {
   ReceiptSettings d;
@@ -106,7 +153,7 @@ ReceiptSettings receipt_settings_defaults(SettingsReader reader) {
   d.footer1 = setup(reader) ? QStringLiteral("欢迎光临") : QString();
   d.footer2 = setup(reader) ? QStringLiteral("谢谢惠顾") : QString();
   d.copies = QStringLiteral("1");
-  for (QString* item : receipt_switches(d)) *item = kSettingTrue;
+  for (QString* item : receipt_line_switches(d)) *item = kSettingTrue;
   // No 备注 line unless the set-up window switched it on.
   if (!setup(reader)) d.comment = QString();
   return d;
@@ -133,10 +180,23 @@ ReceiptSettings read_receipt_settings(const QString& file, SettingsReader reader
   s.copies = read(kCopies, d.copies);
   QStringList keys = receipt_item_keys();
   keys << kAmountDue;
-  const auto defaults = receipt_switches(d);
-  const auto values = receipt_switches(s);
+  const auto defaults = receipt_line_switches(d);
+  const auto values = receipt_line_switches(s);
   for (size_t i = 0; i < values.size(); ++i) *values[i] = read(keys[static_cast<int>(i)], *defaults[i]);
   return s;
+}
+
+bool write_receipt_settings(const QString& file, const ReceiptSettings& settings, QString* error) {
+  using namespace receipt_keys;
+  ReceiptSettings s = settings;
+  KeyValues values = {{kTitle, s.title},     {kWidth, s.width},     {kHeight, s.height},
+                      {kTop, s.top},         {kBottom, s.bottom},   {kLeft, s.left},
+                      {kRight, s.right},     {kFooter1, s.footer1}, {kFooter2, s.footer2},
+                      {kOrientation, s.orientation}, {kPaper, s.paper}, {kCopies, s.copies}};
+  const QStringList keys = receipt_item_keys();
+  const auto switches = receipt_line_switches(s);
+  for (int i = 0; i < keys.size(); ++i) values.append({keys[i], *switches[static_cast<size_t>(i)]});
+  return write_page(file, kReceiptSection, values, error);
 }
 
 ApprovalSettings approval_settings_defaults(SettingsReader reader) {
@@ -148,6 +208,11 @@ ApprovalSettings read_approval_settings(const QString& file, SettingsReader read
   const ApprovalSettings d = approval_settings_defaults(reader);
   return {ini_read(file, kApprovalSection, approval_keys::kCaption, d.caption),
           ini_read(file, kApprovalSection, approval_keys::kKind, d.kind)};
+}
+
+bool write_approval_settings(const QString& file, const ApprovalSettings& s, QString* error) {
+  return write_page(file, kApprovalSection, {{approval_keys::kCaption, s.caption}, {approval_keys::kKind, s.kind}},
+                    error);
 }
 
 QString default_company_flags() {
@@ -176,6 +241,17 @@ CompanySettings read_company_settings(const QString& file) {
                                      ini_read(file, kCompanySection, company_keys::kTexts, default_company_texts()));
 }
 
+bool write_company_settings(const QString& file, const CompanySettings& s, QString* error) {
+  QStringList flags, texts;
+  for (int i = 0; i < kCompanyParts; ++i) {
+    flags << s.flags[i];
+    // A blank at either end of a part would be lost at the ends of the value.
+    texts << s.texts[i].trimmed();
+  }
+  return write_page(file, kCompanySection,
+                    {{company_keys::kFlags, flags.join(u'|')}, {company_keys::kTexts, texts.join(u'|')}}, error);
+}
+
 QStringList split_shortcut_list(const QString& stored, const QString& default_list) {
   QStringList parts = stored.split(u'/');
   const QStringList defaults = default_list.split(u'/');
@@ -194,6 +270,22 @@ ShortcutSettings read_shortcut_settings(const QString& file) {
   s.detail_names = list(shortcut_keys::kDetailNames, kDefaultShortcutNames);
   s.detail_codes = list(shortcut_keys::kDetailCodes, kDefaultShortcutCodes);
   return s;
+}
+
+ShortcutSettings default_shortcut_settings() {
+  const QStringList names = kDefaultShortcutNames.split(u'/');
+  const QStringList codes = kDefaultShortcutCodes.split(u'/');
+  return {names, codes, names, codes};
+}
+
+bool write_shortcut_settings(const QString& file, const ShortcutSettings& s, QString* error) {
+  using namespace shortcut_keys;
+  return write_page(file, kShortcutSection,
+                    {{kDocumentNames, s.document_names.join(u'/')},
+                     {kDocumentCodes, s.document_codes.join(u'/')},
+                     {kDetailNames, s.detail_names.join(u'/')},
+                     {kDetailCodes, s.detail_codes.join(u'/')}},
+                    error);
 }
 
 int bill_paper_code(const QString& paper) {

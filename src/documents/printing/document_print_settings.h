@@ -12,6 +12,11 @@
 // the `审核栏` keys). Posting, the statement hints and the hot-key readers read
 // with the printers' defaults, which are theirs wherever they read the same key.
 // Nothing is cached: a changed setting counts from the next read.
+//
+// The writers store one page of the set-up window each, every key of the page,
+// values trimmed (the file gives them back trimmed). A page whose values cannot
+// all be stored is refused before anything is written; the refusal, or the reason
+// a write failed, comes back as the error text.
 
 #include <QString>
 #include <QStringList>
@@ -88,6 +93,10 @@ struct BillSettings {
 };
 BillSettings bill_settings_defaults(SettingsReader reader);
 BillSettings read_bill_settings(const QString& file, SettingsReader reader = SettingsReader::kPrinting);
+// Pages 单据打印设置 and 对账信息设置 together (信息结尾 is not theirs and stays).
+// 行数 must be a whole number of at least 1 (kBillRowsRefusal).
+inline const QString kBillRowsRefusal = QStringLiteral("行数必须是不小于1的整数");
+[[nodiscard]] bool write_bill_settings(const QString& file, const BillSettings& settings, QString* error);
 
 // ---- 小票: the receipt ------------------------------------------------------
 
@@ -137,7 +146,12 @@ struct ReceiptSettings {
   friend bool operator==(const ReceiptSettings&, const ReceiptSettings&) = default;
 };
 ReceiptSettings receipt_settings_defaults(SettingsReader reader);
+// The line switches in the order of receipt_item_keys(), then 应收金额.
+std::array<QString*, 12> receipt_line_switches(ReceiptSettings& settings);
 ReceiptSettings read_receipt_settings(const QString& file, SettingsReader reader = SettingsReader::kPrinting);
+// The receipt page, the copies under 小票分数 and the eleven line switches of the
+// list 小票项目 (应收金额 has no box and stays as it is).
+[[nodiscard]] bool write_receipt_settings(const QString& file, const ReceiptSettings& settings, QString* error);
 
 // ---- 审核栏: the bill's approval cell ----------------------------------------
 
@@ -154,6 +168,7 @@ struct ApprovalSettings {
 };
 ApprovalSettings approval_settings_defaults(SettingsReader reader);
 ApprovalSettings read_approval_settings(const QString& file, SettingsReader reader = SettingsReader::kPrinting);
+[[nodiscard]] bool write_approval_settings(const QString& file, const ApprovalSettings& settings, QString* error);
 
 // ---- 用户信息: the bill's company block ---------------------------------------
 
@@ -184,6 +199,9 @@ QString default_company_texts();
 // not stored, and a missing or empty first part gives the default font.
 CompanySettings read_company_settings(const QString& file);
 CompanySettings company_settings_from_lists(const QString& flags, const QString& texts);
+// Stores the nine flags and the nine texts joined by "|" (every part kept, an
+// empty last text included, so the stored list always has nine parts).
+[[nodiscard]] bool write_company_settings(const QString& file, const CompanySettings& settings, QString* error);
 
 // ---- 商品单据快捷: hot keys --------------------------------------------------
 
@@ -211,6 +229,9 @@ struct ShortcutSettings {
 // stored list takes the default's entries for the rest, a longer one is cut.
 ShortcutSettings read_shortcut_settings(const QString& file);
 QStringList split_shortcut_list(const QString& stored, const QString& default_list);
+// The four lists joined by "/", in the order 物流名, 物流数, 明细名, 明细数.
+[[nodiscard]] bool write_shortcut_settings(const QString& file, const ShortcutSettings& settings, QString* error);
+ShortcutSettings default_shortcut_settings();
 
 // ---- Values as the readers take them ---------------------------------------
 

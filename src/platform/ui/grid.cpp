@@ -119,6 +119,18 @@ int windows_key_code(int qt_key) {
       return 45;
     case Qt::Key_Delete:
       return 46;
+    case Qt::Key_NumLock:
+      return 144;
+    case Qt::Key_ScrollLock:
+      return 145;
+    case Qt::Key_Semicolon:
+      return 186;
+    case Qt::Key_Equal:
+      return 187;
+    case Qt::Key_Comma:
+      return 188;
+    case Qt::Key_QuoteLeft:
+      return 192;
     case Qt::Key_Asterisk:
       return 106;
     case Qt::Key_Plus:

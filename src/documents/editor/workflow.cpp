@@ -1,0 +1,119 @@
+#include "documents/editor/workflow.h"
+
+#include "documents/editor/document_lists.h"
+#include "documents/printing/document_print_settings.h"
+#include "platform/db/table.h"
+#include "platform/text/numbers.h"
+
+namespace documents {
+
+using platform::db::eq;
+using platform::db::Table;
+
+namespace {
+
+const QString kNumber = QStringLiteral("单据号");
+
+}  // namespace
+
+std::optional<WorkflowStep> workflow_step(const QString& caption) {
+  if (caption == QStringLiteral("执行订货")) return WorkflowStep{kReviewExecuted, ListKind::kOrders, {}, {}, {}};
+  if (caption == QStringLiteral("交库验收") || caption == QStringLiteral("重新提交"))
+    return WorkflowStep{kReviewPending, ListKind::kPending, {}, {}, {}};
+  if (caption == QStringLiteral("申请退回"))
+    return WorkflowStep{kReviewReturnAsked, ListKind::kReturned, QStringLiteral("自退"),
+                        QStringLiteral("请简要填写申请原因"), QStringLiteral("申请退回采购报库单")};
+  if (caption == QStringLiteral("审验驳回"))
+    return WorkflowStep{kReviewRejected, ListKind::kReturned, QStringLiteral("驳回"),
+                        QStringLiteral("请简要填写驳回原因"), QStringLiteral("驳回采购报库单")};
+  return std::nullopt;
+}
+
+bool set_review_state(DocumentsState& s, int state, ListKind list, const QString& label, const QString& reason) {
+  const QString number = s.form.editing_number;
+  QList<std::pair<QString, QVariant>> values{{QStringLiteral("审核"), state},
+                                             {QStringLiteral("定金"), platform::text::to_number(s.form.deposit_box)}};
+  if (!reason.isEmpty()) values.append({QStringLiteral("审核意见"), reason});
+  Table table;
+  bool ok = !number.isEmpty() && table.open(s.retained_table_path, s.table_password);
+  int written = 0;
+  if (ok) {
+    for (table.first(); ok && table.find(eq(kNumber, number)); table.next()) {
+      ok = table.set_values(values);
+      ++written;
+    }
+    ok = ok && written > 0 && table.commit();
+  }
+  if (ok) {
+    table.first();
+    table.find(eq(kNumber, number));
+    switch (list) {
+      case ListKind::kOrders:
+        add_to_order_lists(s.lists, table);
+        break;
+      case ListKind::kPending:
+        add_to_pending_list(s.lists, table, QStringLiteral("待审"));
+        // A purchase order handed to the warehouse leaves the order lists.
+        if (s.document_type == 6 && !remove_list_row(s.lists.in_term, number)) remove_list_row(s.lists.overdue, number);
+        break;
+      case ListKind::kReturned:
+        add_to_returned_list(s.lists, table, label, reason);
+        break;
+    }
+  }
+  table.close();
+  s.step_ok = ok;
+  return ok;
+}
+
+Notice report_processing_result(const DocumentsState& s) {
+  return s.step_ok ? Notice{kProcessedMessage, QString(), true} : Notice{kProcessingFailedMessage, QString(), false};
+}
+
+void remove_from_history_list(DocumentsState& s) {
+  QueryPanelState& q = s.queries;
+  const qsizetype i = q.retained_numbers.indexOf(s.form.editing_number);
+  if (i < 0) return;
+  q.retained_numbers.removeAt(i);
+  if (q.retained_current >= q.retained_numbers.size()) q.retained_current = -1;
+}
+
+Notices process_workflow_action(DocumentsState& s, const AskReason& ask_reason, const PrintBill& print_bill) {
+  DocumentForm& f = s.form;
+  s.step_ok = false;
+  if (f.header[0][1].isEmpty()) return {{QStringLiteral("请选择单据类型"), QString(), true}};
+  if (f.lines.isEmpty()) return {};
+  const std::optional<WorkflowStep> step = workflow_step(f.toolbar[kWorkflowButton]);
+  if (!step) return {};
+  QString reason;
+  if (!step->prompt.isEmpty()) {
+    const std::optional<QString> typed = ask_reason(step->prompt, step->title);
+    if (!typed) return {};
+    reason = *typed;
+  }
+  if (!set_review_state(s, step->state, step->list, step->label, reason)) return {report_processing_result(s)};
+
+  Notices notices{report_processing_result(s)};
+  if (read_bill_settings(document_print_settings_file(s.document_folder)).print_at_once == QStringLiteral("是") &&
+      print_bill)
+    print_bill();
+  const QString number = f.editing_number;
+  switch (step->state) {
+    case kReviewExecuted:
+      remove_from_history_list(s);
+      break;
+    case kReviewPending:
+      // A resubmitted document leaves the returned list it was opened from.
+      remove_list_row(s.lists.returned, number);
+      break;
+    default:
+      remove_list_row(s.lists.pending, number);
+      break;
+  }
+  reset_document_form(s, false);
+  s.lines_text.clear();
+  s.retained_loaded = false;
+  return notices;
+}
+
+}  // namespace documents

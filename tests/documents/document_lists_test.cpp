@@ -1,0 +1,245 @@
+#include "documents/editor/document_lists.h"
+
+#include <gtest/gtest.h>
+
+#include "documents/editor/document_texts.h"
+#include "documents/editor/retained_documents.h"
+#include "documents/posting/document_files.h"
+#include "platform/db/table.h"
+#include "platform/text/dates.h"
+#include "today_fixture.h"
+
+namespace {
+
+using namespace documents;
+using core::DocumentFamily;
+using platform::db::Table;
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+using documents_test::kToday;
+
+class DocumentListsTest : public documents_test::TodayDocumentTest {
+ protected:
+  // A retained record: number, date, partner, end date, deposit, state, note.
+  void retain(const char* number, int state, const QDate& end = kToday, const char* note = "") {
+    DocumentsState& s = documents::documents;
+    ASSERT_TRUE(ensure_retained_table(s.retained_table_path, s.table_password));
+    Table t(s.retained_table_path, s.table_password);
+    ASSERT_TRUE(t.append({QDateTime(kToday, QTime(0, 0)), u(number), QString(), QString(), u("王丽华"),
+                          QDateTime(end, QTime(0, 0)), 100.0, state, u(note)}));
+    ASSERT_TRUE(t.commit());
+  }
+  // A posted header of <Y>spltt.edb in the document folder.
+  void post(const QString& number, const QDate& date) {
+    DocumentsState& s = documents::documents;
+    const DocumentFilePaths paths = document_file_paths(s.document_folder, date, s.table_password);
+    ASSERT_TRUE(prepare_document_files(paths).isEmpty());
+    DocumentHeader h;
+    h.date = QDateTime(date, QTime(0, 0));
+    h.month = date.month();
+    h.number = number;
+    h.partner = u("王丽华");
+    h.warehouse = u("总仓");
+    h.area = u("东区");
+    h.amount = 120;
+    h.person = u("张晓燕");
+    QStringList cells(12, u("x"));
+    cells[0] = u("A001");
+    cells[4] = u("2");
+    cells[6] = u("60");
+    cells[7] = u("1");
+    cells[8] = u("120");
+    h.content = join_lines_text({cells});
+    h.general = join_general({u("张晓燕"), u("管理员"), u("送货"), u("对账"), u("13800000000"), u("1"), u("800002"),
+                              u("401")});
+    h.settlement = u("120$100$20$0$0$0");
+    h.commission_link = u("团购客户维护");
+    Table t(paths.header, s.table_password);
+    ASSERT_TRUE(t.append(document_header_values(h)));
+    ASSERT_TRUE(t.commit());
+  }
+};
+
+TEST_F(DocumentListsTest, TheListsAreBuiltFromTheReviewStates) {
+  open(DocumentFamily::kPurchase);
+  DocumentsState& s = documents::documents;
+  retain("CG260310t1", 0);
+  fill_order_deadline_lists(s);
+  fill_review_lists(s);
+  for (const ListRows* list : {&s.lists.in_term, &s.lists.overdue, &s.lists.pending, &s.lists.returned})
+    EXPECT_TRUE(list->rows.isEmpty());
+
+  retain("CD260310t2", 1, kToday.addDays(-3));
+  retain("CG260310t3", 2);
+  retain("CG260310t4", 3, kToday, "少一箱");
+  retain("CD260310t5", 1, kToday.addDays(1));
+  retain("CG260310t6", 4, kToday, "不合格品");
+  fill_order_deadline_lists(s);
+  fill_review_lists(s);
+  EXPECT_EQ(s.lists.in_term.rows,
+            (QVector<QStringList>{{u("1"), u("CD260310t5"), u("2026-03-10"), u("2026-03-11"), u("100"), u("1")}}));
+  EXPECT_EQ(s.lists.overdue.rows,
+            (QVector<QStringList>{{u("1"), u("CD260310t2"), u("2026-03-10"), u("2026-03-07"), u("100"), u("3")}}));
+  EXPECT_EQ(s.lists.pending.rows,
+            (QVector<QStringList>{{u("1"), u("CG260310t3"), u("王丽华"), u("2026-03-10"), u("待审"), QString()}}));
+  EXPECT_EQ(s.lists.returned.rows,
+            (QVector<QStringList>{{u("1"), u("CG260310t4"), u("王丽华"), u("2026-03-10"), u("申请退回"), u("少一箱")},
+                                  {u("2"), u("CG260310t6"), u("王丽华"), u("2026-03-10"), u("不合格"), u("不合格品")}}));
+}
+
+TEST_F(DocumentListsTest, RowsOfThePendingAndReturnedListsOpenOnlyWithDirectStockIn) {
+  open(DocumentFamily::kPurchase);
+  DocumentsState& s = documents::documents;
+  retain("CG260310t3", 2);
+  retain("CG260310t4", 3);
+  fill_review_lists(s);
+  s.direct_stock_in = false;
+  s.lists.pending.current = 0;
+  s.lists.returned.current = 0;
+  s.form.header[0][3] = u("未动");
+  EXPECT_FALSE(open_pending_document(s));
+  EXPECT_FALSE(open_returned_document(s));
+  EXPECT_EQ(s.form.header[0][3], u("未动"));
+
+  s.direct_stock_in = true;
+  s.lists.pending.current = -1;
+  EXPECT_FALSE(open_pending_document(s));
+  s.lists.pending.current = 0;
+  ASSERT_TRUE(open_pending_document(s));
+  EXPECT_EQ(s.form.header[0][3], u("CG260310t3"));
+  EXPECT_EQ(s.form.toolbar[kWorkflowButton], u("申请退回"));
+  for (int button : {kDetailButton, kModifyButton, kDeleteButton}) EXPECT_EQ(s.form.toolbar[button], u("不可用"));
+  EXPECT_EQ(s.form.execution_stamp, Stamp::kExecuting);
+  ASSERT_TRUE(open_returned_document(s));
+  EXPECT_EQ(s.form.toolbar[kWorkflowButton], u("重新提交"));
+  EXPECT_EQ(s.form.toolbar[kModifyButton], u("修改"));
+  EXPECT_EQ(s.form.toolbar[kDetailButton], u("商品明细"));
+}
+
+TEST_F(DocumentListsTest, UntickingATypeRemovesOnlyItsRetainedNumbers) {
+  open(DocumentFamily::kSales);
+  DocumentsState& s = documents::documents;
+  retain("LS260310t1", 0);
+  retain("PF260310t2", 0);
+  retain("LS260310t3", 0);
+  list_retained_by_type(s, 0, true);
+  EXPECT_EQ(s.queries.retained_numbers, (QStringList{u("LS260310t1"), u("LS260310t3")}));
+  list_retained_by_type(s, 1, true);
+  EXPECT_EQ(s.queries.retained_numbers, (QStringList{u("LS260310t1"), u("LS260310t3"), u("PF260310t2")}));
+  list_retained_by_type(s, 0, false);
+  EXPECT_EQ(s.queries.retained_numbers, QStringList{u("PF260310t2")});
+  list_retained_by_type(s, 0, true);
+  EXPECT_EQ(s.queries.retained_numbers, (QStringList{u("PF260310t2"), u("LS260310t1"), u("LS260310t3")}));
+}
+
+TEST_F(DocumentListsTest, PostedNumbersAreListedWithinTheQueryDatesOfOneYear) {
+  open(DocumentFamily::kSales);
+  DocumentsState& s = documents::documents;
+  post(u("PF260301t1"), QDate(2026, 3, 1));
+  post(u("PF260305t1"), QDate(2026, 3, 5));
+  post(u("PF260306t1"), QDate(2026, 3, 6));
+  post(u("PF251230t1"), QDate(2025, 12, 30));
+  s.queries.from = QDate(2026, 3, 1);
+  s.queries.to = QDate(2026, 3, 5);
+  ASSERT_TRUE(list_posted_by_type(s, 1, true));
+  // Both days included; the day after the end is not.
+  EXPECT_EQ(s.queries.posted_numbers,
+            (QList<CheckedNumber>{{u("PF260301t1"), false}, {u("PF260305t1"), false}}));
+
+  // The year of the query dates names the table, whatever year the window shows.
+  s.queries.from = QDate(2025, 12, 1);
+  s.queries.to = QDate(2025, 12, 31);
+  ASSERT_TRUE(list_posted_by_type(s, 1, true));
+  EXPECT_EQ(s.queries.posted_numbers, (QList<CheckedNumber>{{u("PF251230t1"), false}}));
+
+  s.queries.from = QDate(2025, 12, 20);
+  s.queries.to = QDate(2026, 1, 5);
+  EXPECT_FALSE(same_query_year(s.queries));
+  EXPECT_FALSE(list_posted_by_type(s, 1, false));
+  EXPECT_EQ(s.queries.posted_numbers, (QList<CheckedNumber>{{u("PF251230t1"), false}}));
+
+  // 全选 and 全取消.
+  EXPECT_EQ(toggle_all_results(s, true), u("全取消"));
+  EXPECT_TRUE(s.queries.posted_numbers[0].ticked);
+  EXPECT_EQ(toggle_all_results(s, false), u("全选"));
+  EXPECT_FALSE(s.queries.posted_numbers[0].ticked);
+}
+
+TEST_F(DocumentListsTest, ATickedPostedDocumentIsShownReadOnly) {
+  open(DocumentFamily::kSales);
+  DocumentsState& s = documents::documents;
+  s.commission_link_names = {u("团购客户维护")};
+  post(u("PF260305t1"), QDate(2026, 3, 5));
+  s.queries.from = QDate(2026, 3, 1);
+  s.queries.to = QDate(2026, 3, 31);
+  ASSERT_TRUE(list_posted_by_type(s, 1, true));
+  s.queries.posted_current = 0;
+  s.form.header[0][3] = u("未动");
+  EXPECT_FALSE(open_posted_document(s));
+  EXPECT_EQ(s.form.header[0][3], u("未动"));
+
+  s.queries.posted_numbers[0].ticked = true;
+  ASSERT_TRUE(open_posted_document(s));
+  const DocumentForm& f = s.form;
+  EXPECT_EQ(s.document_type, 2);
+  EXPECT_EQ(f.header[0][1], u("商品批发"));
+  EXPECT_EQ(f.header[0][3], u("PF260305t1"));
+  EXPECT_EQ(f.header[1][1], u("王丽华"));
+  EXPECT_EQ(f.header[1][3], u("张晓燕"));
+  EXPECT_EQ(f.header[2][1], u("总仓"));
+  EXPECT_EQ(f.header[2][3], u("团购客户维护"));
+  EXPECT_EQ(f.panel.area, u("东区"));
+  EXPECT_EQ(f.panel.partner_number, u("800002"));
+  EXPECT_EQ(f.bottom[3][1], u("送货"));
+  EXPECT_EQ(s.warehouse_code, u("401"));
+  ASSERT_EQ(f.lines.size(), 1);
+  EXPECT_EQ(f.lines[0][kAmount], u("120"));
+  // Only the goods cells (商品编号 to 利润) are shown.
+  EXPECT_EQ(f.lines[0][kProfit], u("x"));
+  EXPECT_TRUE(f.lines[0][kClassName].isEmpty());
+  EXPECT_EQ(f.lines[0].size(), kLineColumns);
+  EXPECT_EQ(f.bottom[0][3], u("120"));
+  EXPECT_EQ(f.amount_due, u("120"));
+  EXPECT_EQ(f.amount_received, u("100"));
+  EXPECT_EQ(s.queries.posted_payment.credit, u("20"));
+  for (int button : {kWorkflowButton, kCheckoutButton, kDetailButton, kModifyButton, kDeleteButton})
+    EXPECT_EQ(f.toolbar[button], u("不可用"));
+  EXPECT_EQ(f.warehouse_stamp, Stamp::kWarehouseChecked);
+  EXPECT_EQ(f.execution_stamp, Stamp::kExecuted);
+  EXPECT_TRUE(f.editing_number.isEmpty());
+}
+
+TEST_F(DocumentListsTest, AnOrderOpenedFromTheInTermListIsReadyForItsNextStep) {
+  open(DocumentFamily::kSales);
+  DocumentsState& s = documents::documents;
+  s.form.type_position = 2;
+  apply_document_type(s);
+  s.form.header[0][5] = u("2026-03-10");
+  s.form.header[1][5] = u("2026-03-20");
+  s.form.deposit_box = u("50");
+  ASSERT_TRUE(append_retained_document(s, u("XD260310t1")));
+  {
+    Table t(s.retained_table_path, s.table_password);
+    t.first();
+    ASSERT_TRUE(t.set(u("审核"), 1));
+  }
+  fill_order_deadline_lists(s);
+  ASSERT_EQ(s.lists.in_term.rows.size(), 1);
+  EXPECT_EQ(s.lists.in_term.rows[0].value(5), u("10"));
+  reset_document_form(s, false);
+  s.lists.in_term.current = 0;
+  ASSERT_TRUE(open_current_order(s));
+  EXPECT_EQ(s.document_type, 3);
+  EXPECT_EQ(s.form.header[0][3], u("XD260310t1"));
+  EXPECT_EQ(s.form.header[1][5], u("2026-03-20"));
+  EXPECT_EQ(s.form.toolbar[kWorkflowButton], u("不可用"));
+  EXPECT_EQ(s.form.toolbar[kCheckoutButton], u("结账"));
+  EXPECT_EQ(s.form.execution_stamp, Stamp::kExecuting);
+
+  // The storage family has no orders.
+  documents::documents.family = DocumentFamily::kStorage;
+  EXPECT_FALSE(open_current_order(s));
+}
+
+}  // namespace

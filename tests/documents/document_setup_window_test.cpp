@@ -1,0 +1,435 @@
+#include "documents/printing/document_setup_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QWidget>
+
+#include "document_test_support.h"
+#include "documents/editor/document_lookups.h"
+#include "documents/editor/document_routines.h"
+#include "documents/editor/document_window.h"
+#include "documents/printing/print_setup.h"
+#include "platform/settings/ini_file.h"
+#include "platform/ui/dialog_script.h"
+#include "platform/ui/hot_keys.h"
+#include "platform/ui/units.h"
+#include "support/dialog_script_check.h"
+#include "support/program_dir_fixture.h"
+
+namespace {
+
+using namespace documents;
+using platform::settings::ini_read;
+using platform::settings::ini_write;
+using platform::ui::DialogScript;
+using platform::ui::MessageAnswer;
+using platform::ui::MessageIcon;
+
+QString u(const char* text) { return QString::fromUtf8(text); }
+
+QByteArray file_bytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
+
+class DocumentSetupWindowTest : public tessaro_test::ProgramDirTest {
+ protected:
+  void SetUp() override {
+    ProgramDirTest::SetUp();
+    QDir().mkpath(path("xsk"));
+    file_ = document_print_settings_file(path("xsk"));
+  }
+
+  DocumentSetupJob job(bool sales = true) {
+    DocumentSetupJob j;
+    j.settings_file = file_;
+    j.sales_family = sales;
+    j.staff_folder = path("rsk");
+    j.shortcut_names_changed = [this] { ++names_refreshed_; };
+    j.closed = [this] { ++closed_; };
+    return j;
+  }
+  QString key(const QString& section, const char* name) { return ini_read(file_, section, u(name), u("<missing>")); }
+  void write(const QString& section, const char* name, const char* value) {
+    ASSERT_TRUE(ini_write(file_, section, u(name), u(value)));
+  }
+
+  QString file_;
+  int names_refreshed_ = 0;
+  int closed_ = 0;
+};
+
+// A new installation shows the set-up window's own defaults.
+TEST_F(DocumentSetupWindowTest, ANewInstallationShowsTheWindowsDefaults) {
+  DocumentSetupWindow w(job());
+  w.show();
+  EXPECT_EQ(w.纸张组合框->currentText(), u("2   ：#A4纸(210x297毫米)"));
+  EXPECT_EQ(w.方向组合框->currentText(), u("0、纵向"));
+  EXPECT_EQ(w.表格字体框->text(), u("宋体,11"));
+  EXPECT_EQ(w.行数框->text(), u("6"));
+  EXPECT_EQ(w.上次编号选择框->text(), u("是"));
+  EXPECT_TRUE(w.上次编号选择框->isChecked());
+  EXPECT_EQ(w.组合框1->currentIndex(), -1);
+  EXPECT_EQ(w.编辑框1->text(), u("审核"));
+  EXPECT_EQ(w.小票纸张->currentIndex(), 0);
+  EXPECT_EQ(w.小票方向->currentText(), u("纵向"));
+  EXPECT_EQ(w.小票页脚1->text(), u("欢迎光临"));
+  EXPECT_EQ(w.小票分数->text(), u("1"));
+  EXPECT_TRUE(w.图片框2->isHidden());
+  EXPECT_EQ(w.key_boxes[2]->text(), u("F3"));
+  EXPECT_EQ(w.key_boxes[15]->text(), u("F8"));
+  EXPECT_FALSE(w.key_boxes[10]->isEnabled());
+  EXPECT_FALSE(w.key_boxes[11]->isEnabled());
+  EXPECT_TRUE(w.用户信息选择框->isChecked());
+  EXPECT_EQ(w.用户字体框->text(), u("宋体,11"));
+  EXPECT_FALSE(QFile::exists(file_)) << "opening writes nothing";
+  w.force_close();
+}
+
+TEST_F(DocumentSetupWindowTest, KeysPressedInTheBoxesAreCapturedByTheirCodes) {
+  DocumentSetupWindow w(job());
+  w.show();
+  QLineEdit* box3 = w.key_boxes[2];
+  QTest::keyClick(box3, Qt::Key_F5);
+  EXPECT_EQ(box3->text(), u("F5"));
+  EXPECT_EQ(box3->cursorPosition(), 2);
+  EXPECT_EQ(w.captured_keys().document_names[2], u("F5"));
+  EXPECT_EQ(w.captured_keys().document_codes[2], u("116"));
+  QTest::keyClick(w.key_boxes[0], Qt::Key_A);
+  EXPECT_EQ(w.key_boxes[0]->text(), u("A"));
+  EXPECT_EQ(w.captured_keys().document_codes[0], u("65"));
+  QTest::keyClick(w.key_boxes[12], Qt::Key_Right);
+  EXPECT_EQ(w.key_boxes[12]->text(), u("->"));
+  EXPECT_EQ(w.captured_keys().detail_codes[4], u("39"));
+  QTest::keyClick(w.key_boxes[13], Qt::Key_Tab);
+  EXPECT_EQ(w.key_boxes[13]->text(), u("Tab"));
+  // Saving the page stores the captured lists and refreshes the window's captions.
+  {
+    DialogScript script;
+    script.press(MessageAnswer::kOk);
+    w.快捷设置按钮->click();
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].text, u("完成"));
+    EXPECT_EQ(script.shown()[0].title, u("提示"));
+    EXPECT_EQ(script.shown()[0].icon, MessageIcon::kQuestion);
+  }
+  EXPECT_EQ(key(kShortcutSection, "物流名"), u("A/F2/F5/F4/F5/F6/F7/F8"));
+  EXPECT_EQ(key(kShortcutSection, "物流数"), u("65/113/116/115/116/117/118/119"));
+  EXPECT_EQ(key(kShortcutSection, "明细名"), u("F1/F2/F3/F4/->/Tab/F7/F8"));
+  EXPECT_EQ(key(kShortcutSection, "明细数"), u("112/113/114/115/39/9/118/119"));
+  EXPECT_EQ(names_refreshed_, 1);
+  // 恢复默认 writes the defaults at once and shows nothing.
+  {
+    DialogScript script;
+    w.按钮6->click();
+    EXPECT_TRUE(script.shown().empty());
+  }
+  EXPECT_EQ(key(kShortcutSection, "物流数"), kDefaultShortcutCodes);
+  EXPECT_EQ(key(kShortcutSection, "明细名"), kDefaultShortcutNames);
+  EXPECT_EQ(w.key_boxes[0]->text(), u("F1"));
+  EXPECT_EQ(names_refreshed_, 2);
+  w.force_close();
+}
+
+// The document window's keys are released while the set-up window is open and
+// registered from the file when it closes: unsaved captures are lost.
+TEST_F(DocumentSetupWindowTest, ClosingWithoutSavingKeepsTheFileAndRegistersTheOldKeysAgain) {
+  write(kShortcutSection, "物流名", "F1/F2/F9/F4/F5/F6/F7/F8");
+  write(kShortcutSection, "物流数", "112/113/120/115/116/117/118/119");
+  const QByteArray before = file_bytes(file_);
+
+  QWidget document_window;
+  platform::ui::HotKeys hot_keys(&document_window);
+  QList<int> ids;
+  auto register_keys = [&] {
+    ids.clear();
+    for (const QString& code : read_shortcut_settings(file_).document_codes)
+      ids << hot_keys.register_key(platform::ui::qt_key_from_virtual_key(code.toInt()));
+  };
+  register_keys();
+  hot_keys.release_all();  // the opener releases them
+
+  DocumentSetupJob j = job();
+  j.closed = [&] {
+    ++closed_;
+    register_keys();
+  };
+  auto* w = new DocumentSetupWindow(j);
+  w->show();
+  QTest::keyClick(w->key_boxes[2], Qt::Key_F5);
+  EXPECT_EQ(w->key_boxes[2]->text(), u("F5"));
+  w->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  delete w;
+
+  EXPECT_EQ(closed_, 1);
+  EXPECT_EQ(file_bytes(file_), before);
+  ASSERT_EQ(ids.size(), 8);
+  for (int id : ids) EXPECT_TRUE(hot_keys.is_registered(id));
+  // F9 (the stored third key) is registered again, so F5 is free only as the fifth.
+  EXPECT_EQ(hot_keys.register_key(Qt::Key_F9), 0);
+  EXPECT_NE(hot_keys.register_key(Qt::Key_F3), 0) << "F3 was not the document window's key";
+}
+
+TEST_F(DocumentSetupWindowTest, OtherSettingsAreForTheSalesFamilyOnly) {
+  DocumentSetupWindow purchase(job(false));
+  purchase.show();
+  EXPECT_FALSE(purchase.高级选择夹1->isTabEnabled(5));
+  for (int page = 0; page < 5; ++page) EXPECT_TRUE(purchase.高级选择夹1->isTabEnabled(page)) << page;
+  purchase.force_close();
+  DocumentSetupWindow sales(job(true));
+  sales.show();
+  EXPECT_TRUE(sales.高级选择夹1->isTabEnabled(5));
+  sales.force_close();
+}
+
+// Both buttons of pages 0 and 1 run one save; 行数 must be a whole number of at least 1.
+TEST_F(DocumentSetupWindowTest, TheBillPagesSaveTogetherAndRefuseRowsThatAreNoWholeNumber) {
+  DocumentSetupWindow w(job());
+  w.show();
+  for (const char* rows : {"0", "2.5", "abc", "", "-3"}) {
+    w.行数框->setText(u(rows));
+    DialogScript script;
+    script.press(MessageAnswer::kOk);
+    w.对账信息按钮->click();
+    ASSERT_EQ(script.shown().size(), 1u) << rows;
+    EXPECT_EQ(script.shown()[0].text, kBillRowsRefusal) << rows;
+    EXPECT_FALSE(QFile::exists(file_)) << rows << ": nothing of the page is written";
+  }
+  w.行数框->setText(u("8"));
+  w.对账字体框->setText(u("宋体,9"));
+  w.纸张组合框->setCurrentIndex(16);
+  w.方向组合框->setCurrentIndex(1);
+  w.对账标题框->setText(u("  对账："));
+  w.往来余额选择框->click();
+  EXPECT_EQ(w.往来余额选择框->text(), u("否"));
+  w.立即打印单选框->setChecked(true);
+  {
+    DialogScript script;
+    script.press(MessageAnswer::kOk);
+    w.对账信息按钮->click();
+    EXPECT_EQ(script.shown_texts(), QStringList{u("完成")});
+  }
+  EXPECT_EQ(key(kBillSection, "行数"), u("8"));
+  EXPECT_EQ(key(kBillSection, "对账字体"), u("宋体,9"));
+  EXPECT_EQ(key(kBillSection, "纸张"), u("1086"));
+  EXPECT_EQ(key(kBillSection, "方向"), u("1"));
+  EXPECT_EQ(key(kBillSection, "信息标题"), u("对账："));
+  EXPECT_EQ(key(kBillSection, "上次余额"), u("否"));
+  EXPECT_EQ(key(kBillSection, "上次单号"), u("是"));
+  EXPECT_EQ(key(kBillSection, "立即打印"), u("是"));
+  EXPECT_EQ(key(kBillSection, "信息结尾"), u("<missing>"));
+  EXPECT_EQ(bill_rows_per_page(read_bill_settings(file_).rows), 8);
+  // Page 0's button writes the same keys.
+  w.纸张组合框->setCurrentIndex(15);
+  {
+    DialogScript script;
+    script.press(MessageAnswer::kOk);
+    w.打印设置按钮->click();
+  }
+  EXPECT_EQ(key(kBillSection, "纸张"), u("16"));
+  w.force_close();
+}
+
+// The copies box is stored under the key the receipts read.
+TEST_F(DocumentSetupWindowTest, TheReceiptPageSavesItsCopiesAndLineSwitches) {
+  DocumentSetupWindow w(job());
+  w.show();
+  w.小票纸张->setCurrentIndex(3);
+  emit w.小票纸张->activated(3);
+  EXPECT_FALSE(w.图片框2->isHidden());
+  w.小票宽->setText(u("800"));
+  emit w.小票纸张->activated(2);
+  EXPECT_TRUE(w.图片框2->isHidden());
+  w.小票纸张->setCurrentIndex(2);
+  w.小票分数->setText(u("3"));
+  w.小票项目->set_checked(10, false);
+  w.小票项目->set_checked(1, false);
+  {
+    DialogScript script;
+    script.press(MessageAnswer::kOk);
+    w.小票设置按钮->click();
+    EXPECT_EQ(script.shown_texts(), QStringList{u("完成")});
+  }
+  const ReceiptSettings receipt = read_receipt_settings(file_);
+  EXPECT_EQ(receipt_copies(receipt.copies), 3);
+  EXPECT_EQ(key(kReceiptSection, "小票分数"), u("3"));
+  EXPECT_EQ(receipt.paper, u("2"));
+  EXPECT_EQ(receipt.width, u("800")) << "the hidden boxes are saved too";
+  EXPECT_EQ(receipt.comment, u("假"));
+  EXPECT_EQ(receipt.customer_name, u("假"));
+  EXPECT_EQ(receipt.date, u("真"));
+  EXPECT_EQ(key(kReceiptSection, "应收金额"), u("<missing>"));
+  w.force_close();
+  // Opened again, the window shows what was saved.
+  DocumentSetupWindow again(job());
+  again.show();
+  EXPECT_EQ(again.小票分数->text(), u("3"));
+  EXPECT_FALSE(again.小票项目->is_checked(10));
+  EXPECT_TRUE(again.小票项目->is_checked(0));
+  again.force_close();
+}
+
+TEST_F(DocumentSetupWindowTest, TheCompanyAndApprovalPagesSaveTheirLists) {
+  DocumentSetupWindow w(job());
+  w.show();
+  w.company_boxes[2]->setChecked(false);
+  w.company_texts[0]->setText(u("南门店"));
+  w.company_texts[7]->clear();
+  {
+    DialogScript script;
+    script.press(MessageAnswer::kOk);
+    w.对账信息按钮1->click();
+  }
+  EXPECT_EQ(key(kCompanySection, "用户有"), u("a|a|a|b|a|a|a|a|a"));
+  const QString texts = key(kCompanySection, "用户名");
+  EXPECT_EQ(texts.split(u'|').size(), kCompanyParts);
+  EXPECT_TRUE(texts.startsWith(u("宋体,11|南门店|")));
+  EXPECT_TRUE(read_company_settings(file_).text_stored[8]);
+
+  w.编辑框1->setText(u("库管"));
+  w.组合框1->setCurrentIndex(3);
+  {
+    DialogScript script;
+    script.press(MessageAnswer::kOk);
+    w.对账信息按钮2->click();
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].text, u("完成"));
+    EXPECT_EQ(script.shown()[0].title, QString());
+  }
+  EXPECT_EQ(key(kApprovalSection, "名称"), u("库管"));
+  EXPECT_EQ(key(kApprovalSection, "编号"), u("3"));
+  w.force_close();
+}
+
+TEST_F(DocumentSetupWindowTest, AFontBoxTakesTheDialogsChoiceOrKeepsWhatItStartedWith) {
+  DocumentSetupWindow w(job());
+  w.show();
+  w.标题字体框->setText(u("黑体"));
+  {
+    DialogScript script;
+    script.cancel();
+    w.标题字体按钮->click();
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].text, u("宋体"));
+  }
+  EXPECT_EQ(w.标题字体框->text(), u("宋体,14"));
+  {
+    DialogScript script;
+    script.pick_font(u("黑体"), 20);
+    w.按钮8->click();
+  }
+  EXPECT_EQ(w.对账字体框->text(), u("黑体,20"));
+  w.force_close();
+}
+
+TEST_F(DocumentSetupWindowTest, EveryPageShowsWhole) {
+  DocumentSetupWindow w(job());
+  w.show();
+  w.小票纸张->setCurrentIndex(3);
+  emit w.小票纸张->activated(3);
+  for (int page = 0; page < 6; ++page) {
+    w.高级选择夹1->setCurrentIndex(page);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(screenshot(&w, QStringLiteral("document_setup_page%1.png").arg(page))) << page;
+    // Every unit of the page lies inside it.
+    QWidget* shown = w.高级选择夹1->currentWidget();
+    for (QWidget* child : shown->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (!child->isVisible()) continue;
+      EXPECT_TRUE(shown->rect().contains(child->geometry())) << page << " " << child->objectName().toStdString();
+    }
+  }
+  w.force_close();
+}
+
+}  // namespace
+
+// Opened from the goods document window: its keys are released while the set-up
+// window is open and registered from the file when it closes.
+namespace {
+
+class DocumentSetupFromWindowTest : public documents_test::DocumentDataTest {
+ protected:
+  void TearDown() override {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* form = qobject_cast<platform::ui::FormWindow*>(w); form && form->isVisible()) form->force_close();
+    }
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+    DocumentDataTest::TearDown();
+  }
+  template <class Window>
+  Window* shown_window() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* found = qobject_cast<Window*>(w); found && found->isVisible()) return found;
+    }
+    return nullptr;
+  }
+  DocumentWindow* open_window(core::DocumentFamily family) {
+    open_goods_document_window(session(), {}, {family, true});
+    return shown_window<DocumentWindow>();
+  }
+  // The document window of the family and the set-up window its 综合设置 button opened.
+  std::pair<DocumentWindow*, DocumentSetupWindow*> open_setup(core::DocumentFamily family) {
+    DocumentWindow* doc = open_window(family);
+    if (!doc) return {nullptr, nullptr};
+    doc->document_toolbar_clicked(kSettingsButton);
+    return {doc, shown_window<DocumentSetupWindow>()};
+  }
+  void close_and_settle(QWidget* w) {
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  DialogScript script_;
+};
+
+TEST_F(DocumentSetupFromWindowTest, UnsavedCapturesAreLostAndTheOldKeysComeBack) {
+  const auto [doc, setup] = open_setup(core::DocumentFamily::kSales);
+  ASSERT_NE(setup, nullptr);
+  const QString file = document_print_settings_file(documents::documents.document_folder);
+  const QByteArray before = file_bytes(file);
+  EXPECT_TRUE(documents::documents.shortcut_key_codes.isEmpty()) << "released while the set-up window is open";
+  EXPECT_TRUE(setup->高级选择夹1->isTabEnabled(5));
+  QTest::keyClick(setup->key_boxes[2], Qt::Key_F5);
+  EXPECT_EQ(setup->key_boxes[2]->text(), u("F5"));
+  EXPECT_EQ(setup->captured_keys().document_codes[2], u("116"));
+  close_and_settle(setup);
+  EXPECT_EQ(file_bytes(file), before);
+  ASSERT_EQ(documents::documents.shortcut_key_codes.size(), 8);
+  for (int id : documents::documents.shortcut_key_codes) EXPECT_GT(id, 0);
+  EXPECT_EQ(shortcut_key_codes(documents::documents, 1)[2], 114) << "F3 is the third key again";
+}
+
+TEST_F(DocumentSetupFromWindowTest, SavedKeysShowInTheDocumentWindowAndAreRegisteredOnClose) {
+  const auto [doc, setup] = open_setup(core::DocumentFamily::kSales);
+  ASSERT_NE(setup, nullptr);
+  QTest::keyClick(setup->key_boxes[2], Qt::Key_F9);
+  script_.press(MessageAnswer::kOk);
+  setup->快捷设置按钮->click();
+  EXPECT_EQ(doc->窗底表->text(3, 3), documents::documents.form.bottom[3][3]);
+  EXPECT_TRUE(doc->窗底表->text(3, 3).contains(u("F9"))) << doc->窗底表->text(3, 3).toStdString();
+  close_and_settle(setup);
+  ASSERT_EQ(documents::documents.shortcut_key_codes.size(), 8);
+  EXPECT_EQ(shortcut_key_codes(documents::documents, 1)[2], 120);
+}
+
+TEST_F(DocumentSetupFromWindowTest, APurchaseWindowOpensItWithoutOtherSettings) {
+  const auto [doc, setup] = open_setup(core::DocumentFamily::kPurchase);
+  ASSERT_NE(setup, nullptr);
+  EXPECT_FALSE(setup->高级选择夹1->isTabEnabled(5));
+  close_and_settle(setup);
+}
+
+}  // namespace

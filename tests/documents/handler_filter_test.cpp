@@ -1,0 +1,131 @@
+#include "documents/printing/handler_filter.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "documents/printing/handler_filter_window.h"
+#include "platform/db/table.h"
+#include "platform/settings/passwords.h"
+#include "platform/ui/dialog_script.h"
+#include "support/program_dir_fixture.h"
+
+namespace {
+
+using namespace documents;
+using platform::ui::DialogScript;
+using platform::ui::MessageAnswer;
+
+QString u(const char* text) { return QString::fromUtf8(text); }
+
+class HandlerFilterTest : public tessaro_test::ProgramDirTest {
+ protected:
+  void SetUp() override {
+    ProgramDirTest::SetUp();
+    install_sample_data();
+    password_ = platform::settings::table_password();
+    roster_ = path("rsk/hmc.edb");
+    list_ = path("rsk/jsyg.edb");
+  }
+  bool save(const QStringList& names, QString* error = nullptr) {
+    QString reason;
+    const bool saved = save_handler_names(list_, roster_, password_, names, &reason);
+    if (error) *error = reason;
+    return saved;
+  }
+  QStringList handlers() { return read_staff_names(list_, password_); }
+  HandlerFilterJob job() { return {kHandlerFilterMode, roster_, list_, password_, 1}; }
+
+  QString password_, roster_, list_;
+};
+
+TEST_F(HandlerFilterTest, TheListIsRewrittenInOrderUnderTheNameTheDocumentWindowReads) {
+  const QStringList roster = read_staff_names(roster_, password_);
+  ASSERT_GE(roster.size(), 3);
+  ASSERT_FALSE(handlers().isEmpty()) << "the sample shop ships handlers";
+  const QStringList chosen = {roster[2], roster[0], roster[2]};
+  ASSERT_TRUE(save(chosen));
+  EXPECT_EQ(handlers(), chosen) << "order kept, duplicates not refused";
+  // An empty right list empties the table: the document window offers the roster again.
+  ASSERT_TRUE(save({}));
+  platform::db::Table list(list_, password_);
+  EXPECT_EQ(list.count(), 0);
+}
+
+TEST_F(HandlerFilterTest, AMissingListIsMadeAndAFailedSaveLeavesTheListAsItWas) {
+  ASSERT_TRUE(QFile::remove(list_));
+  EXPECT_TRUE(handlers().isEmpty());
+  ASSERT_TRUE(save({u("张晓燕")}));
+  EXPECT_EQ(handlers(), QStringList{u("张晓燕")});
+  platform::db::Table made(list_, password_);
+  EXPECT_EQ(made.fields(), platform::db::table_fields(roster_, password_)) << "made in the roster's layout";
+  made.close();
+  // The second name does not fit 姓名: nothing of the save stays, the old list included.
+  QString error;
+  EXPECT_FALSE(save({u("李四"), QString(30, u'名')}, &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(handlers(), QStringList{u("张晓燕")});
+}
+
+TEST(MoveListItemTest, MovesToTheEndOfTheOtherListAndSelectsTheNextAtTheSamePlace) {
+  const struct {
+    int index;
+    int selected;
+    const char* from;
+    const char* to;
+  } cases[] = {{0, 0, "B/C", "X/A"}, {1, 1, "A/C", "X/B"}, {2, -1, "A/B", "X/C"}, {-1, -2, "A/B/C", "X"},
+               {3, -2, "A/B/C", "X"}};
+  for (const auto& c : cases) {
+    QStringList from = u("A/B/C").split(u'/');
+    QStringList to = {u("X")};
+    EXPECT_EQ(move_list_item(from, to, c.index), c.selected) << c.index;
+    EXPECT_EQ(from.join(u'/'), u(c.from)) << c.index;
+    EXPECT_EQ(to.join(u'/'), u(c.to)) << c.index;
+  }
+}
+
+TEST_F(HandlerFilterTest, TheWindowMovesNamesAndSavesTheRightList) {
+  HandlerFilterWindow w(job());
+  w.show();
+  EXPECT_EQ(w.windowTitle(), u("经手人过滤"));
+  EXPECT_FALSE(w.编辑框1->isVisible());
+  EXPECT_FALSE(w.按钮4->isVisible());
+  const int roster = w.列表框1->count();
+  ASSERT_GT(roster, 1);
+  // Nothing selected: a message and no change.
+  {
+    DialogScript script;
+    script.press(MessageAnswer::kOk);
+    w.列表框1->setCurrentRow(-1);
+    w.按钮1->click();
+    EXPECT_EQ(script.shown_texts(), QStringList{u("请选择对象")});
+  }
+  EXPECT_EQ(w.列表框1->count(), roster);
+  // Empty the right list and save: jsyg.edb holds no records.
+  while (w.列表框2->count() > 0) {
+    w.列表框2->setCurrentRow(0);
+    w.按钮2->click();
+  }
+  {
+    DialogScript script;
+    w.按钮3->click();
+    EXPECT_TRUE(script.shown().empty()) << "a save says nothing";
+  }
+  EXPECT_TRUE(handlers().isEmpty());
+  w.列表框1->setCurrentRow(1);
+  const QString name = w.列表框1->item(1)->text();
+  w.按钮1->click();
+  EXPECT_EQ(w.列表框2->item(w.列表框2->count() - 1)->text(), name);
+  EXPECT_EQ(w.列表框1->currentRow(), 1);
+  {
+    DialogScript script;
+    w.按钮3->click();
+  }
+  EXPECT_EQ(handlers(), QStringList{name});
+  w.force_close();
+}
+
+}  // namespace
