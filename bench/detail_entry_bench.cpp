@@ -1,8 +1,10 @@
 // A scanner read at the counter: a barcode found in a goods table of 20,000 goods
 // and the document line filled from the goods' matrices, beside raw SQLite finding
 // the same barcode through an index on 总条码 and reading the same fields, in the
-// same run. A fifth of the goods keep a barcode per colour × size; the barcodes
-// scanned are plain ones spread over the table, so raw SQLite's index finds them.
+// same run. Every goods keeps its stock per colour × size; a fifth of them keep a
+// barcode per colour × size, and the barcodes scanned are cells of those matrices,
+// spread over the table. Raw SQLite finds them through a table of every barcode
+// with an index, made once beside the goods.
 // Ends with "BM_BarcodeLineFill: tessaro / raw SQLite = <ratio>".
 #include <sqlite3.h>
 
@@ -33,6 +35,7 @@ QTemporaryDir& dir() {
 
 QString plain_barcode(int i) { return QStringLiteral("692%1").arg(i, 10, 10, QLatin1Char('0')); }
 bool barcode_matrix(int i) { return i % 5 == 0; }
+QString matrix_barcode(int i, int r, int c) { return QString::number(i * 100.0 + r * 10 + c); }
 
 // A 3 × 4 matrix named by its corner, every cell `cell(r, c)`, with totals.
 QString matrix(const QString& corner, const std::function<double(int, int)>& cell) {
@@ -81,27 +84,55 @@ QString goods_table_path() {
       g.price = matrix(QStringLiteral(" 价格 "), [price](int, int) { return price; });
       g.barcode = barcode_matrix(i) ? matrix(QStringLiteral(" 条码 "), [i](int r, int c) { return i * 100.0 + r * 10 + c; })
                                     : plain_barcode(i);
+      // The matrix helper fills the totals: a barcode matrix has none.
+      if (barcode_matrix(i)) {
+        core::MatrixText m = core::MatrixText::parse(g.barcode);
+        for (int r = 0; r < 5; ++r) m.set_cell(r, 5, r == 0 ? QStringLiteral("累计") : QString());
+        for (int c = 1; c < 6; ++c) m.set_cell(4, c, QString());
+        g.barcode = m.text();
+      }
       g.stock = {{QStringLiteral("401"), g.total_quantity, g.total_amount}};
       must(goods::append_goods_record(table, g));
       if (i % 2000 == 1999) must(table.commit());
     }
     must(table.close());
     close_all_tables();
-    // Raw SQLite's side gets its index on the barcode.
+    // Raw SQLite's side gets its barcode table: each barcode, or each cell of a
+    // barcode matrix, with its goods.
     sqlite3* db = nullptr;
     sqlite3_open(file.toUtf8().constData(), &db);
-    sqlite3_exec(db, "CREATE INDEX raw_barcode ON data(\"总条码\")", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "BEGIN; CREATE TABLE raw_barcodes(code TEXT PRIMARY KEY, goods INTEGER) WITHOUT ROWID", nullptr,
+                 nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO raw_barcodes VALUES (?, ?)", -1, &insert, nullptr);
+    for (int i = 0; i < kGoods; ++i) {
+      QStringList codes;
+      if (barcode_matrix(i)) {
+        for (int r = 1; r <= 3; ++r)
+          for (int c = 1; c <= 4; ++c) codes << matrix_barcode(i, r, c);
+      } else {
+        codes << plain_barcode(i);
+      }
+      for (const QString& code : codes) {
+        const QByteArray bytes = code.toUtf8();
+        sqlite3_reset(insert);
+        sqlite3_bind_text(insert, 1, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(insert, 2, i + 1);
+        sqlite3_step(insert);
+      }
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return file;
   }();
   return path;
 }
 
-// Barcodes of plain goods spread over the whole table.
+// Cells of barcode matrices spread over the whole table.
 QStringList scanned_barcodes() {
   QStringList codes;
-  for (int i = 7; i < kGoods; i += 997)
-    codes << plain_barcode(barcode_matrix(i) ? i + 1 : i);
+  for (int i = 5; i < kGoods; i += 995) codes << matrix_barcode(i - i % 5, 1 + i % 3, 1 + i % 4);
   return codes;
 }
 
@@ -140,7 +171,7 @@ void BM_BarcodeLineFill_Raw(benchmark::State& state) {
   sqlite3_prepare_v2(db,
                      "SELECT \"分类\", \"商品编号\", \"商品名称\", \"单位\", \"扩展方式\", \"停售\", \"合计数量\", "
                      "\"合计金额\", \"价格\", \"行列\", \"K401数量\", \"K401金额\", \"总条码\" FROM data "
-                     "WHERE \"总条码\" = ? ORDER BY rowid LIMIT 1",
+                     "WHERE rowid = (SELECT goods FROM raw_barcodes WHERE code = ?)",
                      -1, &st, nullptr);
   const QStringList codes = scanned_barcodes();
   int k = 0;

@@ -14,17 +14,6 @@ using platform::db::Table;
 
 namespace {
 
-const QString kDateField = QStringLiteral("日期");
-const QString kNumberField = QStringLiteral("单据号");
-const QString kQuantityField = QStringLiteral("数量");
-const QString kAmountField = QStringLiteral("金额");
-const QString kProfitField = QStringLiteral("利润");
-
-bool fail(QString* error, const QString& reason) {
-  if (error) *error = reason;
-  return false;
-}
-
 // A new, empty table of the document line layout at `path`.
 bool create_line_table(const QString& path, const QString& password, QString* error) {
   if (platform::db::create_table(path, documents::document_line_fields(), password)) return true;

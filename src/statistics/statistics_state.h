@@ -49,6 +49,9 @@ struct StatisticsState : core::Session {
   // Set at each gathering: "商品批零区段" and the like.
   QString sales_range_title;
   QString purchase_range_title;
+  // The class path of the detail tree item last chosen in 分类汇总 ("服装\男装").
+  QString sales_class_path;
+  QString purchase_class_path;
   // Written by the views of the statistics grid; printed under the title.
   QString sales_report_caption;
   QString purchase_report_caption;

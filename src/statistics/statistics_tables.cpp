@@ -7,6 +7,11 @@ namespace statistics {
 
 using platform::db::Table;
 
+bool fail(QString* error, const QString& reason) {
+  if (error) *error = reason;
+  return false;
+}
+
 QString in_folder(const QString& folder, const QString& name) {
   if (folder.endsWith(u'\\') || folder.endsWith(u'/')) return folder + name;
   return folder + u'\\' + name;

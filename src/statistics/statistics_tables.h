@@ -8,6 +8,20 @@
 
 namespace statistics {
 
+// The fields of the work table and its copies (the document line layout) that the
+// statistics name.
+inline const QString kDateField = QStringLiteral("日期");
+inline const QString kNumberField = QStringLiteral("单据号");
+inline const QString kPartnerField = QStringLiteral("单位名");
+inline const QString kGoodsField = QStringLiteral("编号");
+inline const QString kQuantityField = QStringLiteral("数量");
+inline const QString kAmountField = QStringLiteral("金额");
+inline const QString kProfitField = QStringLiteral("利润");
+inline const QString kClassField = QStringLiteral("分类");
+
+// Leaves the reason in *error, when one is asked for, and gives false.
+bool fail(QString* error, const QString& reason);
+
 // `name` in `folder`, written as the system writes paths.
 QString in_folder(const QString& folder, const QString& name);
 

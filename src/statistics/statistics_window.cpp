@@ -10,6 +10,7 @@
 #include "core/shared/grid_report.h"
 #include "core/shared/print_settings.h"
 #include "core/shared/print_setup_window.h"
+#include "core/shared/tree_table.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/text/dates.h"
@@ -20,6 +21,7 @@
 
 namespace statistics {
 
+using platform::db::Table;
 using platform::ui::unit;
 
 namespace {
@@ -131,6 +133,8 @@ StatisticsWindow::StatisticsWindow(StatisticsKind kind, QWidget* parent)
   connect(统计方式列表框, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row >= 0) mode_selected(row);
   });
+  connect(分类目录树型框, &platform::ui::Tree::selection_changed, this, [this] { class_tree_item_selected(); });
+  connect(明细树型框, &platform::ui::Tree::selection_changed, this, [this] { detail_tree_item_selected(); });
   connect(明细按钮, &QPushButton::clicked, this, [this] { open_all_goods_detail(); });
   connect(统计表, &platform::ui::Grid::double_clicked, this, [this] { open_goods_colour_size_detail(); });
   connect(打印按钮, &QPushButton::clicked, this, [this] { print_statistics_grid(); });
@@ -145,8 +149,16 @@ QString& StatisticsWindow::range_title() {
   return kind_ == StatisticsKind::kSales ? state.sales_range_title : state.purchase_range_title;
 }
 
-QString StatisticsWindow::report_caption() const {
+QString& StatisticsWindow::report_caption() {
   return kind_ == StatisticsKind::kSales ? state.sales_report_caption : state.purchase_report_caption;
+}
+
+QString& StatisticsWindow::class_path() {
+  return kind_ == StatisticsKind::kSales ? state.sales_class_path : state.purchase_class_path;
+}
+
+StatisticsFiles StatisticsWindow::statistics_files() const {
+  return {state.work_table_path, state.sorted_table_path, state.table_password};
 }
 
 QString StatisticsWindow::print_settings_file() const {
@@ -221,6 +233,105 @@ void StatisticsWindow::clear_trees() {
   const QSignalBlocker quiet1(分类目录树型框), quiet2(明细树型框);
   分类目录树型框->clear_items();
   明细树型框->clear_items();
+}
+
+void StatisticsWindow::clear_detail_tree() {
+  const QSignalBlocker quiet(明细树型框);
+  明细树型框->clear_items();
+}
+
+void StatisticsWindow::show_grid(const StatisticsGrid& content) {
+  const int columns = int(content.width_percents.size());
+  统计表->begin_update();
+  统计表->set_row_count(0);
+  统计表->set_column_count(columns);
+  统计表->set_row_count(int(content.rows.size()));
+  for (int c = 0; c < columns; ++c) 统计表->set_column_width(c, 统计表->width() * content.width_percents[c] / 100);
+  for (int r = 0; r < content.rows.size(); ++r) {
+    for (int c = 0; c < columns; ++c) 统计表->set_text(r, c, content.rows[r][c]);
+  }
+  统计表->set_range_alignment(0, 0, 0, columns - 1, platform::ui::kAlignCentre);
+  统计表->set_range_caption(0, 0, 0, columns - 1, true);
+  统计表->end_update();
+}
+
+void StatisticsWindow::class_tree_item_selected() {
+  QString error;
+  core::run_with_busy_window(时钟1, this, [&] {
+    platform::db::close_all_tables();
+    图片框1->hide();
+    const int current = 分类目录树型框->selected();
+    const QString item = current < 0 ? QString() : 分类目录树型框->text(current);
+    if (item.isEmpty()) return;
+    统计表->set_row_count(0);
+    统计表->set_row_count(1);
+    clear_detail_tree();
+    StatisticsGrid content;
+    if (item == kClassEntry) {
+      Table classes;
+      if (classes.open(in_folder(state.goods_folder, QStringLiteral("spxl.edb")), state.table_password)) {
+        const QSignalBlocker quiet(明细树型框);
+        core::load_category_tree(明细树型框, classes);
+      } else {
+        error = classes.error();
+      }
+    } else if (item == kAllGoodsEntry) {
+      report_caption() = class_entry_caption(kind_, item, 日期框1->date(), 日期框2->date());
+      if (fill_goods_statistics_table(statistics_files(), kind_, {}, &content, &error)) show_grid(content);
+    } else if (item == kOneGoodsEntry) {
+      图片框1->show();
+    } else if (item == kAllPartnersEntry) {
+      标签10->setText(kPartnerRankingObject);
+      report_caption() = class_entry_caption(kind_, item, 日期框1->date(), 日期框2->date());
+      if (fill_partner_ranking(statistics_files(), kind_, &content, &error)) show_grid(content);
+    } else if (item == kOnePartnerEntry) {
+      QStringList partners;
+      const bool read = partner_items(kind_,
+                                      kind_ == StatisticsKind::kSales ? state.customer_table_path
+                                                                      : state.supplier_table_path,
+                                      state.table_password, &partners, &error);
+      if (read) {
+        QList<platform::ui::TreeItemData> items;
+        for (const QString& partner : partners) items << platform::ui::TreeItemData{partner};
+        const QSignalBlocker quiet(明细树型框);
+        明细树型框->set_items(items);
+      }
+    }
+  });
+  if (!error.isEmpty()) show_notice(error, {}, NoticeIcon::kNone);
+}
+
+void StatisticsWindow::detail_tree_item_selected() {
+  QString error;
+  core::run_with_busy_window(时钟1, this, [&] {
+    platform::db::close_all_tables();
+    const int current = 明细树型框->selected();
+    const QString item = current < 0 ? QString() : 明细树型框->text(current);
+    if (item.isEmpty() || (kind_ == StatisticsKind::kPurchase && item == kLookupPrompt)) return;
+    统计表->set_row_count(0);
+    统计表->set_row_count(1);
+    const int mode_row = 统计方式列表框->currentRow();
+    const QString mode = mode_row < 0 ? QString() : 统计方式列表框->item(mode_row)->text();
+    platform::db::Condition lines;
+    QString object = item;
+    if (mode == kClassMode) {
+      class_path() = core::tree_path_of_selection(明细树型框);
+      lines = class_lines(class_path());
+    } else if (mode == kGoodsMode) {
+      const int entry = 分类目录树型框->selected();
+      if (entry < 0 || 分类目录树型框->text(entry) != kOneGoodsEntry) return;
+      lines = goods_lines(goods_number_of_item(item));
+      object = goods_name_of_item(item);
+    } else if (mode == kPartnerMode) {
+      lines = partner_lines(item);
+    } else {
+      return;
+    }
+    report_caption() = detail_item_caption(kind_, mode, 日期框1->date(), 日期框2->date(), object);
+    StatisticsGrid content;
+    if (fill_goods_statistics_table(statistics_files(), kind_, lines, &content, &error)) show_grid(content);
+  });
+  if (!error.isEmpty()) show_notice(error, {}, NoticeIcon::kNone);
 }
 
 void StatisticsWindow::set_statistics_period(bool start_box_changed) {

@@ -12,6 +12,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/tree.h"
 #include "platform/ui/units.h"
+#include "statistics/goods_statistics.h"
 #include "statistics/statistics_choices.h"
 
 namespace statistics {
@@ -61,6 +62,13 @@ class StatisticsWindow : public platform::ui::FormWindow {
   void clear_statistics_results();
   // A mode chosen in 统计方式列表框 (0 分类汇总, 1 商品统计, 2 单位排行).
   void mode_selected(int mode);
+  // The current item of 分类目录树型框 chosen: the goods statistics table of all
+  // goods, the partner ranking, or the classes, partners or the goods lookup that
+  // the detail tree offers next.
+  void class_tree_item_selected();
+  // The current item of 明细树型框 chosen: the goods statistics table of that goods
+  // class, goods or partner.
+  void detail_tree_item_selected();
   void print_statistics_grid();
   void set_up_statistics_print();
   // 明细按钮: the colour × size detail of every goods of the period, when the grid
@@ -84,10 +92,15 @@ class StatisticsWindow : public platform::ui::FormWindow {
  private:
   QString folder() const;
   QString& range_title();
-  QString report_caption() const;
+  QString& report_caption();
+  QString& class_path();
   // Sets the module's year and its document tables from the year of `day`.
   void choose_year(const QDate& day);
   void clear_trees();
+  void clear_detail_tree();
+  // Shows a view's rows in the grid, the widths taken from the grid's width now.
+  void show_grid(const StatisticsGrid& content);
+  StatisticsFiles statistics_files() const;
   void lay_out();
   void lookup_goods_by_barcode();
 

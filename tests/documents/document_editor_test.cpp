@@ -54,6 +54,10 @@ TEST_F(DocumentEditorTest, SalesOpeningWithDefaultsStartsAWholesaleDocument) {
   EXPECT_EQ(s.customer_rows.size(), 8);
   EXPECT_EQ(s.level_rows.size(), 3);
   EXPECT_EQ(s.area_names.size(), 3);
+  // A second opening reads them again rather than adding to the first.
+  open(DocumentFamily::kSales);
+  EXPECT_EQ(s.area_names.size(), 3);
+  EXPECT_EQ(s.document_type, 2);
   EXPECT_EQ(s.commission_link_names.value(0), u("团购客户维护"));
 }
 
@@ -205,6 +209,11 @@ TEST_F(DocumentEditorTest, DiscountsAreTakenBetweenZeroAndOne) {
   for (const char* taken : {"0.9", "1", "1.5"}) EXPECT_TRUE(discount_refusal(u(taken)).isEmpty()) << taken;
   EXPECT_EQ(accept_discount(u("1.5")), u("1"));
   EXPECT_EQ(accept_discount(u("0.85")), u("0.85"));
+}
+
+TEST(DocumentDates, OnlyDatesAreTaken) {
+  for (const char* date : {"2011-03-05", "2011-3-5", "2011年3月5日"}) EXPECT_TRUE(date_refusal(u(date)).isEmpty()) << date;
+  for (const char* other : {"", "明天", "2011-13-40"}) EXPECT_FALSE(date_refusal(u(other)).isEmpty()) << other;
 }
 
 TEST_F(DocumentEditorTest, EditableCellsFollowTheTypeAndSettings) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/shared/print_settings.h"
+
 namespace {
 
 using namespace documents;
@@ -82,6 +84,18 @@ TEST(FontBoxTest, ATextWithoutASizeStartsTheDialogFromTheDefault) {
   f = font_of_box_text(QString(), u("宋体,12"));
   EXPECT_EQ(f.name + QString::number(f.size), u("宋体12"));
   EXPECT_EQ(font_box_text(u("宋体"), 9), u("宋体,9"));
+}
+
+TEST(FontBoxTest, ASizeNoFontHasStartsTheDialogAtTheDefaultSize) {
+  // Stored sizes beyond an int once reached the int conversion unchecked.
+  for (const char* stored : {"黑体,99999999999", "黑体,1e300", "黑体,-3", "黑体,0", "黑体,abc", "黑体,"}) {
+    const FontText f = font_of_box_text(QString::fromUtf8(stored), u("宋体,14"));
+    EXPECT_EQ(f.name + QString::number(f.size), u("黑体14")) << stored;
+  }
+  const FontText none = font_of_box_text(u("黑体,1e12"), u("宋体"));
+  EXPECT_EQ(none.name + QString::number(none.size), u("黑体0"));
+  const FontText largest = font_of_box_text(u("黑体,500"), u("宋体,14"));
+  EXPECT_EQ(largest.size, core::kLargestFontSize);
 }
 
 }  // namespace

@@ -137,6 +137,33 @@ TEST_F(ProgramDirTest, DbGroupedCopySumsPerGroup) {
   EXPECT_EQ(g2.number("数量"), 5);
 }
 
+// Grouped with listed fields and sorted by the group: the groups in GBK order of
+// the key, the plain fields from each group's first record, a key differing only
+// in letter case its own group.
+TEST_F(ProgramDirTest, DbGroupedCopyListsFieldsInKeyOrder) {
+  make_lines("a.edb");
+  Table t("a.edb", kPassword);
+  ASSERT_TRUE(t.append({6, "小帽", "Peishi", 1, 1.5}));
+  ASSERT_TRUE(t.append({7, "大帽", "peishi", 2, 2.5}));
+  ASSERT_TRUE(t.append({8, "围巾", "配饰", 4, 4.0}));
+  ASSERT_TRUE(t.group_copy_to("g.edb", "类别", {"数量", "金额"}, ne("编号", 2), {"类别", "名称", "金额", "数量"},
+                              {{"类别"}}));
+  const FieldList expected = {{"类别", FieldType::kText, 6},
+                              {"名称", FieldType::kText, 10},
+                              {"金额", FieldType::kDouble, 0},
+                              {"数量", FieldType::kInt, 0}};
+  EXPECT_EQ(table_fields("g.edb", kPassword), expected);
+  EXPECT_EQ(column("g.edb", "类别"), QStringList({"Peishi", "peishi", "配饰", "上衣"}));
+  EXPECT_EQ(column("g.edb", "名称"), QStringList({"小帽", "大帽", "阿帽", "张衫"}));
+  EXPECT_EQ(column("g.edb", "数量"), QStringList({"1", "2", "7", "8"}));
+  EXPECT_EQ(column("g.edb", "金额"), QStringList({"1.5", "2.5", "12", "42.75"}));
+  // A sort key outside the listed fields still orders the groups.
+  ASSERT_TRUE(t.group_copy_to("g2.edb", "类别", {"金额"}, {}, {"类别"}, {{"编号", true}}));
+  EXPECT_EQ(column("g2.edb", "类别"), QStringList({"peishi", "Peishi", "配饰", "下装", "上衣"}));
+  EXPECT_FALSE(t.group_copy_to("g3.edb", "类别", {"金额"}, {}, {"类别", "颜色"}));
+  EXPECT_FALSE(t.group_copy_to("g3.edb", "类别", {"金额"}, {}, {"类别"}, {{"颜色"}}));
+}
+
 TEST_F(ProgramDirTest, DbCreateLikeCopiesStructureOnly) {
   make_lines("a.edb");
   ASSERT_TRUE(create_table_like("lsk\\empty.edb", "a.edb", kPassword));

@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QProcess>
 
 #include "core/shared/busy_window.h"
 #include "documents/posting/document_files.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
+#include "platform/print/printing.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialog_script.h"
 #include "statistics/colour_size_detail_window.h"
@@ -247,6 +249,32 @@ TEST_F(DrillDownWindowTest, PurchaseBarcodeOpensThePurchaseDetail) {
   EXPECT_EQ(column(g, 8), (QStringList{"40", "40"}));
   EXPECT_EQ(column(g, 9), (QStringList{"", ""}));
   EXPECT_EQ(g->column_width(9), 0);
+}
+
+TEST_F(DrillDownWindowTest, EachLevelPrintsUnderItsTitle) {
+  StatisticsWindow* w = gathered(StatisticsKind::kSales);
+  show_goods_table(w);
+  w->统计表->set_current_cell(1, 1);
+  emit w->统计表->double_clicked(1, 1);
+  ASSERT_EQ(details(w).size(), 1);
+  ColourSizeDetailWindow* d = details(w).first();
+  d->open_single_goods_summary(3);
+  ASSERT_EQ(d->findChildren<SingleGoodsSummaryWindow*>().size(), 1);
+  platform::print::set_fallback_pdf_folder(path("lsk"));
+  auto printed = [](QPushButton* print_button) {
+    print_button->click();
+    QProcess p;
+    p.start("pdftotext", {"-layout", platform::print::last_output_pdf(), "-"});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return QString::fromUtf8(p.readAllStandardOutput());
+  };
+  const QString detail = printed(d->按钮1);
+  EXPECT_LT(detail.indexOf(u("商品批零区段二级统计表")), detail.indexOf(u("时间区段"))) << detail.toStdString();
+  EXPECT_LT(detail.indexOf(u("时间区段")), detail.indexOf(u("累计")));
+  const QString summary = printed(d->findChildren<SingleGoodsSummaryWindow*>().first()->按钮1);
+  EXPECT_LT(summary.indexOf(u("商品批零区段三级统计表")), summary.indexOf(u("商品编号：A001"))) << summary.toStdString();
+  EXPECT_GE(summary.indexOf("LS0002"), 0);
+  platform::print::set_fallback_pdf_folder(QString());
 }
 
 }  // namespace

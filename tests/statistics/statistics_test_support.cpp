@@ -32,16 +32,19 @@ void StatisticsTablesTest::SetUp() {
 }
 
 void StatisticsTablesTest::post(const QString& folder, const QList<Line>& lines) {
+  for (const Line& line : lines) append_lines(folder + "/" + documents::document_line_table_name(line.date.date()), {line});
+}
+
+void StatisticsTablesTest::append_lines(const QString& table_path, const QList<Line>& lines) {
+  if (!platform::db::table_file_exists(table_path)) {
+    ASSERT_TRUE(platform::db::create_table(table_path, documents::document_line_fields(), password()));
+  }
+  Table t(table_path, password());
   for (const Line& line : lines) {
-    const QString table = folder + "/" + documents::document_line_table_name(line.date.date());
-    if (!platform::db::table_file_exists(table)) {
-      ASSERT_TRUE(platform::db::create_table(table, documents::document_line_fields(), password()));
-    }
-    Table t(table, password());
     ASSERT_TRUE(t.append({line.date, line.date.date().month(), line.number, line.partner, QStringLiteral("主仓库"),
                           line.goods, line.goods + "22", QStringLiteral("衬衫"), QStringLiteral("红"),
                           QStringLiteral("M"), line.quantity, QStringLiteral("件"), 10.0, line.amount, line.profit,
-                          QStringLiteral("服装"), QStringLiteral("李四"), 0.0, 0.0, QString()}))
+                          line.goods_class, QStringLiteral("李四"), 0.0, 0.0, QString()}))
         << t.error().toStdString();
   }
 }

@@ -27,6 +27,7 @@ struct Line {
   double profit = 2;
   QString goods = QStringLiteral("A001");
   QString partner = QStringLiteral("张三");
+  QString goods_class = QStringLiteral("服装");  // 分类
 };
 
 // A program directory with the sales and purchase folders; the per-year line
@@ -39,6 +40,8 @@ class StatisticsTablesTest : public tessaro_test::ProgramDirTest {
   QString purchase_folder() const { return path("cgk"); }
   // Appends the lines to the line table of their year in `folder` (made when missing).
   void post(const QString& folder, const QList<Line>& lines);
+  // Appends the lines to a table of the document line layout (made when missing).
+  void append_lines(const QString& table_path, const QList<Line>& lines);
   // "单据号 数量 金额 利润" of every record of a table, in record order.
   QStringList rows(const QString& table_path) const;
   QString work() const { return path("lsk/sjk.edb"); }

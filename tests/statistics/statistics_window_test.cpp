@@ -241,4 +241,180 @@ TEST_F(StatisticsWindowTest, SalesWindowOverAMonthOfSales) {
   EXPECT_TRUE(screenshot(w, "sales_statistics_month.png"));
 }
 
+// A month of sales over goods of several classes and customers of the sample data.
+class StatisticsViewsTest : public StatisticsWindowTest {
+ protected:
+  void post_month() {
+    auto line = [](int day, const char* number, const char* goods, const char* goods_class, const char* partner,
+                   double quantity, double amount, double profit) {
+      Line l{at(2026, 3, day), u(number), quantity, amount, profit, u(goods), u(partner)};
+      l.goods_class = u(goods_class);
+      return l;
+    };
+    post(sales_folder(), {line(2, "LS260302t1", "A001", "服装\\男士服装", "王丽华", 2, 200, 80),
+                          line(3, "PF260303t1", "B001", "裤子\\男裤", "陈志远", 5, 400, 100),
+                          line(4, "LS260304t1", "A002", "服装\\男士休闲", "王丽华", 3, 10, 1),
+                          line(5, "PF260305t1", "A001", "服装\\男士服装", "陈志远", 1, 100, 40),
+                          line(6, "LS260306t1", "C001", "服装鞋帽", "默认", 1, 50, 5),
+                          line(7, "XT260307t1", "A002", "服装\\男士休闲", "王丽华", 1, 4, 1)});
+    post(purchase_folder(), {line(2, "CG260302t1", "A001", "服装\\男士服装", "广州白马男装有限公司", 10, 800, 0),
+                             line(3, "RT260303t1", "A001", "服装\\男士服装", "广州白马男装有限公司", 2, 160, 0)});
+  }
+  StatisticsWindow* gathered(StatisticsKind kind, int mode) {
+    StatisticsWindow* w = open(kind);
+    w->resize(1100, 700);
+    w->日期框1->setDate(QDate(2026, 3, 1));
+    tick(w, kind == StatisticsKind::kSales ? QList<int>{0, 1, 2} : QList<int>{0, 1});
+    w->统计方式列表框->setCurrentRow(mode);
+    return w;
+  }
+  static QStringList grid_row(platform::ui::Grid* grid, int row) {
+    QStringList out;
+    for (int c = 0; c < grid->column_count(); ++c) out << grid->text(row, c);
+    return out;
+  }
+  // Column 1 of the lines between the captions and 累计.
+  static QStringList grid_keys(platform::ui::Grid* grid) {
+    QStringList out;
+    for (int r = 1; r + 1 < grid->row_count(); ++r) out << grid->text(r, 1);
+    return out;
+  }
+  static int index_of(platform::ui::Tree* tree, const QString& text) {
+    for (int i = 0; i < tree->count(); ++i) {
+      if (tree->text(i) == text) return i;
+    }
+    return -1;
+  }
+};
+
+// 商品统计: all goods at once; 指定商品 the lookup panel, then a goods item "N/M"
+// of the detail tree takes the lines of goods number N exactly.
+TEST_F(StatisticsViewsTest, SalesGoodsTableOfAllGoodsAndOfOneGoods) {
+  post_month();
+  StatisticsWindow* w = gathered(StatisticsKind::kSales, 1);
+  w->分类目录树型框->select(index_of(w->分类目录树型框, u("全部商品")));
+  platform::ui::Grid* grid = w->统计表;
+  ASSERT_EQ(grid->column_count(), 12);
+  EXPECT_EQ(grid_row(grid, 0), (QStringList{u("序号"), u("商品编号"), u("商品名称"), u("颜色"), u("尺码"), u("数量"),
+                                            u("单位"), u("均价"), u("金额"), u("成本"), u("利润"), u("实际编号")}));
+  EXPECT_EQ(grid_keys(grid), (QStringList{"A001", "A002", "B001", "C001"}));
+  EXPECT_EQ(grid_row(grid, 1), (QStringList{"1", "A001", u("衬衫"), "", "", "3", u("件"), "100", "300", "180", "120",
+                                            "A00122"}));
+  // The sale of 3 and the return of 1 gathered together: 2 for 6.
+  EXPECT_EQ(grid_row(grid, 2)[7], "3");
+  EXPECT_EQ(grid_row(grid, 5), (QStringList{"", u("累计"), "", "", "", "11", "", "", "756", "531", "225", ""}));
+  EXPECT_TRUE(grid->caption(0, 5));
+  EXPECT_EQ(grid->alignment(0, 5), platform::ui::kAlignCentre);
+  EXPECT_EQ(grid->column_width(3), 0);
+  EXPECT_EQ(grid->column_width(2), grid->width() * 24 / 100);
+  EXPECT_EQ(state.sales_report_caption, u("2026年3月1日-2026年3月31日全部商品统计"));
+  EXPECT_EQ(core::timer_period(w->时钟1), 0);
+  EXPECT_TRUE(screenshot(w, "sales_statistics_all_goods.png"));
+
+  w->分类目录树型框->select(index_of(w->分类目录树型框, u("指定商品")));
+  EXPECT_FALSE(w->图片框1->isHidden());
+  EXPECT_EQ(w->明细树型框->count(), 0);
+  EXPECT_EQ(grid->row_count(), 1);
+
+  // What the quick goods lookup lists.
+  w->明细树型框->set_items({{u("a001/衬衫")}, {u("A001/衬衫")}});
+  w->明细树型框->select(1);
+  EXPECT_EQ(grid_keys(grid), QStringList{"A001"});
+  EXPECT_EQ(state.sales_report_caption, u("2026年3月1日——2026年3月31日      统计对象：衬衫"));
+  w->明细树型框->select(0);
+  EXPECT_EQ(grid_keys(grid), QStringList{});
+  EXPECT_EQ(grid_row(grid, 1)[1], u("累计"));
+  EXPECT_EQ(core::timer_period(w->时钟1), 0);
+}
+
+// 分类汇总: the goods classes in the detail tree; a class takes its own lines and
+// those of the classes below it, never a class whose title only begins like it.
+TEST_F(StatisticsViewsTest, SalesGoodsTableOfAGoodsClass) {
+  post_month();
+  StatisticsWindow* w = gathered(StatisticsKind::kSales, 0);
+  w->分类目录树型框->select(0);
+  EXPECT_EQ(w->明细树型框->text(0), u("服装"));
+  EXPECT_EQ(w->明细树型框->count(), 17);
+  EXPECT_EQ(w->统计表->row_count(), 1);
+
+  w->明细树型框->select(0);
+  EXPECT_EQ(state.sales_class_path, u("服装"));
+  EXPECT_EQ(grid_keys(w->统计表), (QStringList{"A001", "A002"}));
+  EXPECT_EQ(state.sales_report_caption, u("2026年3月1日——2026年3月31日      统计对象：服装"));
+  EXPECT_TRUE(screenshot(w, "sales_statistics_class.png"));
+  w->明细树型框->select(index_of(w->明细树型框, u("男士服装")));
+  EXPECT_EQ(state.sales_class_path, u("服装\\男士服装"));
+  EXPECT_EQ(grid_keys(w->统计表), QStringList{"A001"});
+  w->明细树型框->select(index_of(w->明细树型框, u("男裤")));
+  EXPECT_EQ(grid_keys(w->统计表), QStringList{"B001"});
+
+  // While another operation of the window runs, a choice changes nothing.
+  core::set_timer_period(w->时钟1, core::kBusyFlagPeriod);
+  w->明细树型框->select(0);
+  w->分类目录树型框->select(-1);
+  EXPECT_EQ(grid_keys(w->统计表), QStringList{"B001"});
+  core::set_timer_period(w->时钟1, 0);
+}
+
+// 单位排行: all partners ranked by name; 指定单位 lists "默认" and the customers,
+// and a partner chosen there shows the goods of its documents.
+TEST_F(StatisticsViewsTest, SalesPartnerRankingAndOnePartner) {
+  post_month();
+  StatisticsWindow* w = gathered(StatisticsKind::kSales, 2);
+  w->分类目录树型框->select(index_of(w->分类目录树型框, u("所有单位")));
+  EXPECT_EQ(w->标签10->text(), u("统计对象：小类汇总"));
+  ASSERT_EQ(w->统计表->column_count(), 5);
+  EXPECT_EQ(grid_row(w->统计表, 0), (QStringList{u("序号"), u("单位名称"), u("金额合计"), u("成本合计"), u("利润合计")}));
+  EXPECT_EQ(grid_row(w->统计表, 1), (QStringList{"1", u("陈志远"), "500", "360", "140"}));
+  EXPECT_EQ(grid_keys(w->统计表), (QStringList{u("陈志远"), u("默认"), u("王丽华")}));
+  EXPECT_EQ(grid_row(w->统计表, 4), (QStringList{"", u("累计"), "756", "531", "225"}));
+  EXPECT_EQ(state.sales_report_caption, u("2026年3月1日-2026年3月31日所有单位统计"));
+
+  w->分类目录树型框->select(index_of(w->分类目录树型框, u("指定单位")));
+  platform::db::Table customers(path("khk/khsz.edb"), statistics_test::password());
+  EXPECT_EQ(w->明细树型框->count(), customers.count() + 1);
+  EXPECT_EQ(w->明细树型框->text(0), u("默认"));
+  w->明细树型框->select(index_of(w->明细树型框, u("王丽华")));
+  ASSERT_EQ(w->统计表->column_count(), 12);
+  EXPECT_EQ(grid_keys(w->统计表), (QStringList{"A001", "A002"}));
+  EXPECT_EQ(state.sales_report_caption, u("2026年3月1日——2026年3月31日      统计对象：王丽华"));
+  w->明细树型框->select(0);
+  EXPECT_EQ(grid_keys(w->统计表), QStringList{"C001"});
+}
+
+// The purchase window: nine goods columns, a three-column ranking, the suppliers
+// only, and the lookup prompt is no goods.
+TEST_F(StatisticsViewsTest, PurchaseWindowViews) {
+  post_month();
+  StatisticsWindow* w = gathered(StatisticsKind::kPurchase, 1);
+  w->分类目录树型框->select(0);
+  ASSERT_EQ(w->统计表->column_count(), 9);
+  EXPECT_EQ(grid_row(w->统计表, 1), (QStringList{"1", "A001", u("衬衫"), "", "", "8", u("件"), "80", "640"}));
+  EXPECT_EQ(grid_row(w->统计表, 2), (QStringList{"", u("累计"), "", "", "", "8", "", "", "640"}));
+  EXPECT_EQ(state.purchase_report_caption, u("2026年3月1日-2026年3月31日      统计对象：全部商品"));
+
+  w->分类目录树型框->select(1);
+  w->明细树型框->set_items({{u("请输入商品快捷方式")}, {u("A001/衬衫")}});
+  w->明细树型框->select(0);
+  EXPECT_EQ(w->统计表->row_count(), 1);
+  EXPECT_EQ(core::timer_period(w->时钟1), 0);
+  w->明细树型框->select(1);
+  EXPECT_EQ(grid_keys(w->统计表), QStringList{"A001"});
+  EXPECT_EQ(state.purchase_report_caption, u("2026年3月1日-2026年3月31日      统计对象：衬衫"));
+
+  w->统计方式列表框->setCurrentRow(2);
+  w->分类目录树型框->select(0);
+  ASSERT_EQ(w->统计表->column_count(), 3);
+  EXPECT_EQ(grid_row(w->统计表, 1), (QStringList{"1", u("广州白马男装有限公司"), "640"}));
+  EXPECT_EQ(grid_row(w->统计表, 2), (QStringList{"", u("累计"), "640"}));
+  w->分类目录树型框->select(1);
+  platform::db::Table suppliers(path("gyk/gysz.edb"), statistics_test::password());
+  EXPECT_EQ(w->明细树型框->count(), suppliers.count());
+  EXPECT_EQ(w->明细树型框->text(0), u("广州白马男装有限公司"));
+  w->明细树型框->select(0);
+  EXPECT_EQ(state.purchase_report_caption,
+            u("2026年3月1日—2026年3月31日       统计对象：广州白马男装有限公司"));
+  EXPECT_EQ(grid_keys(w->统计表), QStringList{"A001"});
+}
+
 }  // namespace

@@ -143,22 +143,24 @@ QString matrix_shape_text(int rows, int columns) {
 
 void parse_composite_barcode(const QString& matrix_text, const QString& barcode, QString* row,
                              QString* column, QString* size_name, QString* colour_name) {
-  const MatrixText m = MatrixText::parse(matrix_text);
-  if (m.empty()) {
+  if (matrix_text.isEmpty()) {
     *row = QString();
     *column = QString();
     return;
   }
+  // A scanner reads one barcode after another: the matrix is walked in place, not
+  // copied cell by cell.
+  const QList<QStringView> rows = QStringView(matrix_text).split(kMatrixRowSeparator);
   // A blank scan would otherwise land on the first cell that has no barcode yet.
   if (!matrix_cell_empty(barcode)) {
-    for (int r = 1; r + 1 < m.row_count(); ++r) {
-      const QStringList& cells = m.row(r);
-      for (int c = 1; c + 1 < cells.size(); ++c) {
+    for (qsizetype r = 1; r + 1 < rows.size(); ++r) {
+      const QList<QStringView> cells = rows[r].split(kMatrixCellSeparator);
+      for (qsizetype c = 1; c + 1 < cells.size(); ++c) {
         if (cells[c] != barcode) continue;
         *row = QString::number(r + 1);
         *column = QString::number(c + 1);
-        *size_name = m.cell(0, c);
-        *colour_name = cells[0];
+        *size_name = rows[0].split(kMatrixCellSeparator).value(c).toString();
+        *colour_name = cells[0].toString();
         return;
       }
     }

@@ -6,6 +6,7 @@
 #include "documents/editor/document_lookups.h"
 #include "documents/editor/document_texts.h"
 #include "documents/editor/line_commission.h"
+#include "documents/editor/line_commission.h"
 #include "documents/editor/retained_documents.h"
 #include "documents/posting/document_numbers.h"
 #include "documents/printing/document_print_settings.h"
@@ -37,13 +38,6 @@ const QString kRetainedLines = QStringLiteral("内容");
 QString rounded(double value) { return to_text(round_to(value, 2)); }
 double cell_number(const QStringList& line, int column) { return to_number(line.value(column)); }
 
-// Flag i (0..4) of the goods' 扩展方式; a missing or unreadable flag is "0".
-bool flag(const QString& text, int i) { return split_extension_flags(text).value(i) == 1; }
-bool flag(const DocumentsState& s, int i) { return s.expansion_flags.value(i) == 1; }
-
-bool is_sales(const DocumentsState& s) { return s.family == core::DocumentFamily::kSales; }
-bool is_cost_priced(int type) { return type == 10 || type == 11 || type == 12; }
-
 // Row `row` (from 1) of a text whose rows are joined by `separator`, without
 // copying; empty outside the text.
 QStringView part_view(QStringView text, int index, QStringView separator) {
@@ -57,6 +51,18 @@ QStringView part_view(QStringView text, int index, QStringView separator) {
   return text.mid(start, end < 0 ? text.size() - start : end - start);
 }
 QStringView row_view(const QString& text, int row) { return part_view(text, row, u"&"); }
+
+// Flag i (0..4) of the goods' 扩展方式, read as split_extension_flags reads it
+// (exactly five parts, the flag's part "1"; anything else "0") without splitting
+// the text: a scan reads the flags of its goods several times.
+bool flag(const QString& text, int i) {
+  if (text.count(u'|') != 4 || text.endsWith(u'|')) return false;
+  return part_view(text, i + 1, u"|") == u"1";
+}
+bool flag(const DocumentsState& s, int i) { return s.expansion_flags.value(i) == 1; }
+
+bool is_sales(const DocumentsState& s) { return s.family == core::DocumentFamily::kSales; }
+bool is_cost_priced(int type) { return type == 10 || type == 11 || type == 12; }
 
 // A cell of a parsed matrix, [row][column] from 0; empty outside it.
 QString matrix_cell(const QVector<QStringList>& m, int row, int column) {
@@ -561,6 +567,8 @@ void set_line_commission_rate(DocumentsState& s, int line) {
   DetailState& d = s.detail;
   if (line < 0 || line >= d.lines.size()) return;
   if (commission_mode(s) != QLatin1String("2") || s.form.panel.area.isEmpty()) return;
+  // A goods without a rate record, an area not listed or a rate list shorter than
+  // the areas leave the line's rate as it was.
   const std::optional<QString> rate = goods_area_rate(s, d.lines[line][kGoodsNumber], s.form.panel.area);
   if (!rate) return;
   d.lines[line][kCommissionRate] =

@@ -514,6 +514,12 @@ QString accept_discount(const QString& text) {
   return num_greater(to_number(text), 1) ? QStringLiteral("1") : text;
 }
 
+QString date_refusal(const QString& text) {
+  QDateTime date;
+  if (platform::text::parse_date_text(text, &date)) return QString();
+  return QStringLiteral("日期不对，请按“2026-03-10”的样子输入");
+}
+
 QString shortcut_summary(const QString& key_names) {
   const QStringList names = split_text(key_names, QStringLiteral("/"));
   const QStringList captions =

@@ -88,6 +88,9 @@ bool bottom_cell_editable(const DocumentsState& s, int row, int column);
 // otherwise the refusal; a discount of 0 or less is never taken.
 QString discount_refusal(const QString& text);
 QString accept_discount(const QString& text);
+// A typed document date or order deadline: empty when it is a date, else the refusal
+// (a date that is none would name year tables of no year).
+QString date_refusal(const QString& text);
 
 // The hot-key summary: "  单据类别/F1  客户名称/F2 ..." from the key names.
 QString shortcut_summary(const QString& key_names);

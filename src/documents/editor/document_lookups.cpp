@@ -64,6 +64,8 @@ QString read_general_setting(const DocumentsState& s, const core::general_settin
 }
 
 void load_area_names(DocumentsState& s) {
+  // Read afresh at every opening: the areas may have changed since the last one.
+  s.area_names.clear();
   Table areas;
   if (!areas.open(s.area_table_path, s.table_password)) return;
   for (areas.first(); !areas.eof(); areas.next()) s.area_names.append(areas.text(QStringLiteral("区域名称")));

@@ -12,8 +12,11 @@
 #include "documents/editor/deposit_entries.h"
 #include "documents/editor/detail_entry_window.h"
 #include "documents/editor/document_hot_keys.h"
+#include "documents/editor/document_lists.h"
+#include "documents/editor/document_lists_view.h"
 #include "documents/editor/document_lookups.h"
 #include "documents/editor/document_texts.h"
+#include "documents/editor/line_commission.h"
 #include "documents/editor/documents_state.h"
 #include "documents/editor/pending_routines.h"
 #include "documents/editor/retained_documents.h"
@@ -103,16 +106,6 @@ int grid_height(const Grid* grid) {
   int height = 2 * grid->frameWidth();
   for (int r = 0; r < grid->row_count(); ++r) height += grid->rowHeight(r);
   return height;
-}
-
-void remove_list_row(Grid* grid, const QString& number) {
-  if (grid->row_count() < 2) return;
-  for (int r = 1; r < grid->row_count(); ++r) {
-    if (grid->text(r, 1) == number) {
-      grid->delete_row(r);
-      return;
-    }
-  }
 }
 
 }  // namespace
@@ -459,6 +452,12 @@ void DocumentWindow::on_created() {
   欢迎图片框->setText(family == core::DocumentFamily::kSales      ? QStringLiteral("商品销售")
                      : family == core::DocumentFamily::kPurchase ? QStringLiteral("商品采购")
                                                                  : QStringLiteral("商品仓储"));
+  lists_view_ = new DocumentListsView(
+      this,
+      {期内表格, 过期表格, 待验表格, 退回表格, 查询条件框, 历史单据组合框, 日期框1, 日期框2, 草稿类别选择框, 查询结果框,
+       选择框1, 挂账金额, 储卡金额, 积分金额, 赠送金额},
+      [this] { draw_form(); }, [this] { print_bill(); });
+  lists_view_->fill();
   draw_form();
   类别按钮->setFocus();
 }
@@ -478,6 +477,7 @@ void DocumentWindow::show_notices(const Notices& notices) {
 
 void DocumentWindow::draw_form() {
   drawing_ = true;
+  if (lists_view_) lists_view_->draw();
   const DocumentForm& f = documents.form;
   setWindowTitle(f.window_caption.isEmpty() ? QStringLiteral("商品单据") : f.window_caption);
   for (int r = 0; r < 3; ++r)
@@ -687,8 +687,14 @@ void DocumentWindow::open_person_picker() {
 
 void DocumentWindow::open_link_picker() {
   if (!关联按钮->isEnabled()) return;
+  QStringList entries;
+  if (const std::optional<Notice> refusal = link_picker_entries(documents, &entries)) {
+    platform::ui::message_box(refusal->text, QString(), MessageIcon::kInformation);
+    return;
+  }
+  if (entries.isEmpty()) return;
   documents.picker_mode = 4;
-  open_picker(关联按钮, 3, documents.commission_link_names);
+  open_picker(关联按钮, 3, entries);
 }
 
 void DocumentWindow::apply_picker_choice() {
@@ -701,7 +707,10 @@ void DocumentWindow::apply_picker_choice() {
       if (text.isEmpty()) return;
       apply_unit_choice(s, index, text);
       仓库按钮->setFocus();
-      if (s.family == core::DocumentFamily::kSales && !s.form.lines.isEmpty()) show_notices(save_retained_document(s));
+      if (s.family == core::DocumentFamily::kSales && !s.form.lines.isEmpty()) {
+        show_notices(save_retained_document(s));
+        if (commission_mode(s) == QStringLiteral("2") && !s.form.panel.area.isEmpty()) rate_lines_by_area(s);
+      }
       单位名称框1->hide();
       break;
     case 2:
@@ -714,8 +723,8 @@ void DocumentWindow::apply_picker_choice() {
       变动列表选择->hide();
       break;
     case 4:
-      s.form.header[2][3] = text;
       变动列表选择->hide();
+      apply_link_choice(s, index, 变动列表选择->count(), text);
       break;
     default:
       break;
@@ -759,6 +768,14 @@ void DocumentWindow::header_end_edit(int row, int column) {
   const QString text = 基本表->text(row, column);
   if (row == 0 && column == 3) {
     const QString refused = separator_refusal(text, QStringLiteral("单据编号"));
+    if (!refused.isEmpty()) {
+      platform::ui::message_box(refused, QString(), MessageIcon::kInformation);
+      draw_form();
+      return;
+    }
+  }
+  if ((row == 0 && column == 5) || (row == 1 && column == 5 && !text.isEmpty())) {
+    const QString refused = date_refusal(text);
     if (!refused.isEmpty()) {
       platform::ui::message_box(refused, QString(), MessageIcon::kInformation);
       draw_form();
@@ -816,7 +833,7 @@ void DocumentWindow::workflow_button() {
   if (s.form.toolbar[kWorkflowButton] == kUnavailable) return;
   // What the entry records is taken before the step, which may empty the window.
   const DepositEntry entry = capture_deposit_entry(s);
-  s.step_ok = process_workflow_action();
+  s.step_ok = lists_view_ && lists_view_->run_workflow_step();
   if (s.step_ok && has_deposit(entry) && !append_deposit_entry(s, entry)) {
     s.step_ok = false;
     platform::ui::message_box(QStringLiteral("数据库操作失败"), QString(), MessageIcon::kInformation);
@@ -851,10 +868,9 @@ void DocumentWindow::delete_button() {
     // The deletion entry follows the deletion, never goes ahead of it.
     if (remove_retained_document(s, number) && !write_deletion_statement(s, entry)) s.step_ok = false;
     if (s.step_ok) {
-      for (Grid* grid : {期内表格, 过期表格, 退回表格, 待验表格}) remove_list_row(grid, number);
-      for (int i = 0; i < 历史单据组合框->count(); ++i) {
-        if (历史单据组合框->item(i)->text() == number) delete 历史单据组合框->takeItem(i--);
-      }
+      for (ListRows* list : {&s.lists.in_term, &s.lists.overdue, &s.lists.returned, &s.lists.pending})
+        remove_list_row(*list, number);
+      s.queries.retained_numbers.removeAll(number);
     }
     platform::ui::message_box(s.step_ok ? QStringLiteral("处理成功") : QStringLiteral("单据处理失败"), QString(),
                               MessageIcon::kInformation);

@@ -166,6 +166,7 @@ class DocumentWindow : public platform::ui::FormWindow {
   QStringList executed_order_numbers() const;
 
   core::Host host_;
+  class DocumentListsView* lists_view_ = nullptr;
   QList<QLabel*> labels_;
   bool drawing_ = false;
 };

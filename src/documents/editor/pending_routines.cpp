@@ -15,11 +15,6 @@ void not_available(const char* what) {
 
 }  // namespace
 
-bool process_workflow_action() {
-  not_available("预定处理");
-  return false;
-}
-
 void open_summary_window() { not_available("批量汇总"); }
 
 }  // namespace documents

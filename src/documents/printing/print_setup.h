@@ -80,7 +80,8 @@ struct FontText {
   int size = 0;
 };
 // The face and size a font box starts the font dialog with: a text without a ","
-// takes `default_text` instead.
+// takes `default_text` instead, and a size no font has (below 1, above
+// core::kLargestFontSize, or none) the size of `default_text` (0 when it has none).
 FontText font_of_box_text(const QString& text, const QString& default_text);
 // What the box shows after the dialog: "宋体,11".
 QString font_box_text(const QString& name, int size);

@@ -1118,29 +1118,55 @@ bool run_in_place(Connection* conn, const QString& sql, const CompiledCondition&
 
 }  // namespace
 
+namespace {
+
+// The definitions of the listed fields in the listed order (all fields when none
+// is listed).
+bool listed_fields(const Schema& schema, const QStringList& names, QList<int>* out, QString* error) {
+  out->clear();
+  for (const QString& name : names) {
+    const int i = schema.find(name);
+    if (i < 0) return (*error = QString("字段不存在：%1").arg(name), false);
+    *out << i;
+  }
+  if (names.isEmpty()) {
+    for (int i = 0; i < schema.fields.size(); ++i) *out << i;
+  }
+  return true;
+}
+
+// The ORDER BY terms of the sort keys, texts in GBK order; `keys` gets their fields.
+bool sort_terms(const Schema& schema, const QList<SortKey>& order, QStringList* terms, QList<int>* keys,
+                QString* error) {
+  for (const SortKey& k : order) {
+    const int i = schema.find(k.field);
+    if (i < 0) return (*error = QString("字段不存在：%1").arg(k.field), false);
+    const FieldType type = schema.fields[i].type;
+    const bool text = type == FieldType::kText || type == FieldType::kMemo;
+    *terms << quote(schema.fields[i].name) + (text ? " COLLATE GBK" : "") + (k.descending ? " DESC" : "");
+    *keys << i;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool Table::copy_to(const QString& path, const Condition& condition, const QStringList& fields,
                     const QList<SortKey>& order) {
   REQUIRE_OPEN(false);
   const Schema& schema = s_->conn->schema();
+  QString error;
+  QList<int> picked, keys;
+  QStringList sort;
+  if (!listed_fields(schema, fields, &picked, &error) || !sort_terms(schema, order, &sort, &keys, &error))
+    FAIL(error);
   FieldList out;
   QStringList columns;
-  for (const QString& name : fields.isEmpty() ? QStringList() : fields) {
-    const int i = schema.find(name);
-    if (i < 0) FAIL(QString("字段不存在：%1").arg(name));
+  for (int i : picked) {
     out << schema.fields[i];
-  }
-  if (fields.isEmpty()) out = schema.fields;
-  for (const FieldDef& f : out) columns << quote(f.name);
-  QStringList sort;
-  for (const SortKey& k : order) {
-    const int i = schema.find(k.field);
-    if (i < 0) FAIL(QString("字段不存在：%1").arg(k.field));
-    const FieldType type = schema.fields[i].type;
-    const bool text = type == FieldType::kText || type == FieldType::kMemo;
-    sort << quote(schema.fields[i].name) + (text ? " COLLATE GBK" : "") + (k.descending ? " DESC" : "");
+    columns << quote(schema.fields[i].name);
   }
   sort << "rowid";
-  QString error;
   CompiledCondition c;
   if (!detail::compile(condition, schema, &c, &error)) FAIL(error);
   const QString target = files::resolve_path(path);
@@ -1159,7 +1185,7 @@ bool Table::copy_to(const QString& path, const Condition& condition, const QStri
 }
 
 bool Table::group_copy_to(const QString& path, const QString& group_field, const QStringList& sum_fields,
-                          const Condition& condition) {
+                          const Condition& condition, const QStringList& fields, const QList<SortKey>& order) {
   REQUIRE_OPEN(false);
   const Schema& schema = s_->conn->schema();
   const int g = schema.find(group_field);
@@ -1170,11 +1196,26 @@ bool Table::group_copy_to(const QString& path, const QString& group_field, const
     if (i < 0) FAIL(QString("字段不存在：%1").arg(name));
     sums << i;
   }
+  QString error;
+  QList<int> picked, keys;
+  QStringList sort;
+  if (!listed_fields(schema, fields, &picked, &error) || !sort_terms(schema, order, &sort, &keys, &error))
+    FAIL(error);
+  sort << "_first";
+  // The grouping reads only the fields it writes or sorts by.
+  QList<int> read = picked;
+  for (int k : keys) {
+    if (!read.contains(k)) read << k;
+  }
+  FieldList out;
   QStringList columns, selected;
-  for (int i = 0; i < schema.fields.size(); ++i) {
+  for (int i : picked) {
+    out << schema.fields[i];
+    columns << quote(schema.fields[i].name);
+  }
+  for (int i : read) {
     const FieldDef& f = schema.fields[i];
     const QString col = quote(f.name);
-    columns << col;
     if (sums.contains(i)) {
       const bool whole = f.type != FieldType::kFloat && f.type != FieldType::kDouble;
       selected << QString("%1(%2) AS %2").arg(whole ? "sum" : "total", col);
@@ -1182,14 +1223,12 @@ bool Table::group_copy_to(const QString& path, const QString& group_field, const
       selected << col;
     }
   }
-  QString error;
   CompiledCondition c;
   if (!detail::compile(condition, schema, &c, &error)) FAIL(error);
   const QString target = files::resolve_path(path);
   if (detail::canonical_path(target) == s_->conn->path()) FAIL("不能复制到表格自身");
   if (s_->conn->in_change()) FAIL(QString("修改进行中不能复制表格：%1").arg(path_));
-  if (!detail::write_new_table_file(target, schema.fields, s_->conn->salt(), s_->conn->verifier(), &error))
-    FAIL(error);
+  if (!detail::write_new_table_file(target, out, s_->conn->salt(), s_->conn->verifier(), &error)) FAIL(error);
   const bool picks = c.needs_check;
   const QString where = picks ? "rowid IN (SELECT r FROM temp._pick)" : c.where;
   if (picks) c.binds.clear();
@@ -1197,8 +1236,8 @@ bool Table::group_copy_to(const QString& path, const QString& group_field, const
   const QString sql =
       QString(
           "INSERT INTO dst.data(%1) SELECT %1 FROM (SELECT min(rowid) AS _first, %2 FROM main.data "
-          "WHERE %3 GROUP BY %4) ORDER BY _first")
-          .arg(columns.join(", "), selected.join(", "), where, quote(schema.fields[g].name));
+          "WHERE %3 GROUP BY %4) ORDER BY %5")
+          .arg(columns.join(", "), selected.join(", "), where, quote(schema.fields[g].name), sort.join(", "));
   if (!with_attached(s_->conn.get(), target, "dst", sql, c, picks ? s_->conn.get() : nullptr, condition, false,
                      &error))
     FAIL(error);

@@ -209,10 +209,13 @@ class Table {
   // this one), as append_from does, in one commit: a work copy refilled costs one
   // write to disk, and a failure leaves the records as they were.
   [[nodiscard]] bool replace_from(const QString& path, const QString& password, const Condition& condition = {});
-  // One record per distinct value of `group_field` (in order of first appearance),
-  // `sum_fields` summed over the group, other fields from the group's first record.
+  // One record per distinct value of `group_field` (byte-exact), `sum_fields`
+  // summed over the group, other fields from the group's first record; with all
+  // fields or the listed ones in the listed order. The groups follow the sort keys
+  // (texts in GBK order), then their first appearance.
   [[nodiscard]] bool group_copy_to(const QString& path, const QString& group_field, const QStringList& sum_fields,
-                     const Condition& condition = {});
+                                   const Condition& condition = {}, const QStringList& fields = {},
+                                   const QList<SortKey>& order = {});
   [[nodiscard]] bool rename_field(const QString& from, const QString& to);
 
   // Indexes live inside the table file under an identifier (a bare name; a path or

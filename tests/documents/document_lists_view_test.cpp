@@ -1,0 +1,109 @@
+#include "documents/editor/document_lists_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+
+#include "documents/editor/document_routines.h"
+#include "documents/editor/document_window.h"
+#include "documents/editor/retained_documents.h"
+#include "platform/db/table.h"
+#include "platform/ui/dialog_script.h"
+#include "support/dialog_script_check.h"
+#include "today_fixture.h"
+
+namespace {
+
+using namespace documents;
+using core::DocumentFamily;
+using documents_test::kToday;
+using platform::ui::MessageAnswer;
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+class DocumentListsViewTest : public documents_test::TodayDocumentTest {
+ protected:
+  void TearDown() override {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<DocumentWindow*>(w); d && d->isVisible()) d->force_close();
+    QApplication::processEvents();
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+    TodayDocumentTest::TearDown();
+  }
+  DocumentWindow* open_window(DocumentFamily family) {
+    open_goods_document_window(session(), {}, {family, true});
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<DocumentWindow*>(w); d && d->isVisible()) return d;
+    return nullptr;
+  }
+  // A customer order of 王丽华 with one line, saved; executed when `state` is 1.
+  void make_order(const QString& number, const QDate& end, int state) {
+    DocumentsState& s = documents::documents;
+    s.form.type_position = 2;
+    apply_document_type(s);
+    apply_unit_choice(s, 1, u("王丽华"));
+    s.form.header[0][3] = number;
+    s.form.header[0][5] = u("2026-03-08");
+    s.form.header[1][5] = end.toString(u("yyyy-MM-dd"));
+    s.form.deposit_box = u("300");
+    ASSERT_TRUE(append_retained_document(s, number));
+    s.form.editing_number = number;
+    s.retained_loaded = true;
+    s.form.lines = {documents_test::line("A001", 2, 150, 1, 80)};
+    ASSERT_TRUE(save_retained_document(s).isEmpty());
+    platform::db::Table t(s.retained_table_path, s.table_password);
+    t.first();
+    ASSERT_TRUE(t.find(platform::db::eq(u("单据号"), number)));
+    ASSERT_TRUE(t.set(u("审核"), state));
+    ASSERT_TRUE(t.commit());
+  }
+  platform::ui::DialogScript script_;
+};
+
+TEST_F(DocumentListsViewTest, TheSalesWindowListsOrdersByTheirTermAndOpensThemForTheNextStep) {
+  open(DocumentFamily::kSales);
+  make_order(u("XD260308t1"), kToday.addDays(6), 1);
+  make_order(u("XD260308t2"), kToday.addDays(-2), 1);
+  make_order(u("XD260308t3"), kToday.addDays(3), 0);
+  documents::documents.form = DocumentForm{};
+  QPointer<DocumentWindow> w = open_window(DocumentFamily::kSales);
+  ASSERT_NE(w, nullptr);
+  // The opening resumed the unfinished order; the executed ones are listed.
+  ASSERT_EQ(w->期内表格->row_count(), 2);
+  EXPECT_EQ(w->期内表格->text(1, 1), u("XD260308t1"));
+  EXPECT_EQ(w->期内表格->text(1, 5), u("6"));
+  ASSERT_EQ(w->过期表格->row_count(), 2);
+  EXPECT_EQ(w->过期表格->text(1, 1), u("XD260308t2"));
+  EXPECT_EQ(w->过期表格->text(1, 5), u("2"));
+
+  // 执行订货 on the resumed order moves it into 期内表格.
+  EXPECT_EQ(w->单据工具条->button_text(0), u("执行订货"));
+  script_.press_on(u("处理成功"), MessageAnswer::kOk);
+  w->document_toolbar_clicked(kWorkflowButton);
+  ASSERT_EQ(w->期内表格->row_count(), 3);
+  EXPECT_EQ(w->期内表格->text(2, 1), u("XD260308t3"));
+  EXPECT_EQ(w->期内表格->text(2, 5), u("3"));
+  EXPECT_TRUE(w->物流高级表->row_count() <= 1);
+
+  // A double click on an in-term order opens it for checkout, with its stamps.
+  emit w->期内表格->double_clicked(1, 1);
+  EXPECT_EQ(w->基本表->text(0, 3), u("XD260308t1"));
+  EXPECT_EQ(w->基本表->text(1, 1), u("王丽华"));
+  EXPECT_EQ(w->单据工具条->button_text(0), u("不可用"));
+  EXPECT_EQ(w->单据工具条->button_text(1), u("结账"));
+  EXPECT_EQ(documents::documents.form.execution_stamp, Stamp::kExecuting);
+  EXPECT_FALSE(w->执行图章->pixmap().isNull());
+
+  w->showNormal();
+  w->resize(1024, 768);
+  w->综合选择夹->setCurrentIndex(0);
+  QApplication::processEvents();
+  EXPECT_TRUE(screenshot(w, u("document_window_order_stamps.png")));
+  for (int i = 0; i < w->综合选择夹->count(); ++i)
+    if (w->综合选择夹->tabText(i) == u("预定查询")) w->综合选择夹->setCurrentIndex(i);
+  QApplication::processEvents();
+  EXPECT_TRUE(screenshot(w, u("document_window_order_lists.png")));
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// The packed texts of goods documents as the saved-document table and the goods
+// records hold them: the lines text ("$" between lines, "￥" between cells), the
+// retained header text, the extension flags and the colour × size matrix texts.
+#include "documents/editor/document_texts.h"
+#include "fuzz_support.h"
+
+namespace {
+
+using documents::kCellSeparator;
+using documents::kLineSeparator;
+
+QString without_separators(QString text) {
+  return text.remove(kLineSeparator).remove(kCellSeparator);
+}
+
+// The input as rows of cells: lines by "\n", cells by "\t", both separators of
+// the stored texts taken out (the window refuses them in every cell).
+QVector<QStringList> rows_of(const QString& input, int columns) {
+  QVector<QStringList> rows;
+  for (const QString& line : input.split(u'\n')) {
+    QStringList cells = without_separators(line).split(u'\t');
+    while (cells.size() < columns) cells.append(QString());
+    rows.append(cells.mid(0, columns));
+  }
+  return rows;
+}
+
+void check_lines_text(const QString& input, int columns) {
+  // Whatever the stored text holds, every line has the grid's columns.
+  const QVector<QStringList> stored = documents::split_lines_text(input, columns);
+  for (const QStringList& line : stored) FUZZ_CHECK(line.size() == columns);
+
+  // Lines the window writes read back as written; only a last cell that is the
+  // padding blank itself reads back empty.
+  QVector<QStringList> lines = rows_of(input, columns);
+  const QVector<QStringList> back = documents::split_lines_text(documents::join_lines_text(lines), columns);
+  for (QStringList& line : lines) {
+    if (line.last() == QLatin1String(" ")) line.last().clear();
+  }
+  FUZZ_CHECK(back == lines);
+}
+
+void check_retained_header(const QString& input) {
+  documents::RetainedHeader any;
+  documents::parse_retained_header_text(input, &any);
+
+  const QStringList p = without_separators(input).split(u'\t');
+  documents::RetainedHeader h;
+  h.type_position = static_cast<int>(static_cast<uint8_t>(p.value(0).size()));
+  h.partner_name = p.value(1);
+  h.partner_number = p.value(2);
+  h.warehouse_name = p.value(3);
+  h.person = p.value(4);
+  h.maker = p.value(5);
+  h.note = p.value(6);
+  h.discount = p.value(7);
+  h.warehouse_code = p.value(8);
+  h.area = p.value(9);
+  h.commission_link = p.value(10);
+  documents::RetainedHeader back;
+  FUZZ_CHECK(documents::parse_retained_header_text(documents::compose_retained_header_text(h), &back));
+  FUZZ_CHECK(back.has_link);
+  FUZZ_CHECK(back.type_position == h.type_position && back.partner_name == h.partner_name &&
+             back.partner_number == h.partner_number && back.warehouse_name == h.warehouse_name &&
+             back.person == h.person && back.maker == h.maker && back.note == h.note &&
+             back.discount == h.discount && back.warehouse_code == h.warehouse_code && back.area == h.area);
+  // An empty link is stored as the blank that keeps the eleventh part.
+  FUZZ_CHECK(back.commission_link == (h.commission_link.isEmpty() ? QStringLiteral(" ") : h.commission_link));
+}
+
+void check_extension_flags(const QString& input) {
+  const QList<int> flags = documents::split_extension_flags(input);
+  FUZZ_CHECK(flags.size() == 5);
+  for (int f : flags) FUZZ_CHECK(f == 0 || f == 1);
+  const QStringList parts = input.split(u'|');
+  if (parts.size() == 5) {
+    for (int i = 0; i < 5; ++i) FUZZ_CHECK(flags[i] == (parts[i] == QLatin1String("1") ? 1 : 0));
+  }
+}
+
+void check_matrix(const QString& input, const QString& row_separator, const QString& cell_separator) {
+  const QVector<QStringList> matrix = documents::parse_matrix_text(input, row_separator, cell_separator);
+  if (matrix.isEmpty()) return;
+  const QStringList rows = input.split(row_separator);
+  FUZZ_CHECK(matrix.size() <= rows.size());
+  const qsizetype columns = matrix.first().size();
+  for (int r = 0; r < matrix.size(); ++r) {
+    FUZZ_CHECK(matrix[r].size() == columns);
+    // Every cell is the row's own cell at that place.
+    const QStringList cells = rows[r].split(cell_separator);
+    for (int c = 0; c < columns; ++c) FUZZ_CHECK(matrix[r][c] == (c < cells.size() ? cells[c] : QString()));
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const QString input = fuzz::text(data, size);
+  check_lines_text(input, documents::kLineColumns);
+  check_lines_text(input, 2);
+  check_retained_header(input);
+  check_extension_flags(input);
+  check_matrix(input, QStringLiteral("&"), QStringLiteral("!"));
+  check_matrix(input, QStringLiteral("$"), QStringLiteral("￥"));
+  return 0;
+}
