@@ -4,6 +4,9 @@
 // run: the forward lines into the work table, the returns into the returns table
 // with 数量, 金额 and 利润 negated, the returns after the forward lines, and the
 // full copy. Ends with "GatherYearAllSales: tessaro / raw SQLite = <ratio>".
+// The colour × size detail of 明细按钮 over the same year: the lines copied into
+// the detail table by goods name, then a row per item with its sums, in the order
+// of the item's first line ("ColourSizeDetailYear: …").
 #include <sqlite3.h>
 
 #include <QCoreApplication>
@@ -12,9 +15,10 @@
 #include <QTemporaryDir>
 
 #include "bench_support.h"
-#include "raw_sqlite.h"
 #include "documents/posting/document_files.h"
+#include "raw_sqlite.h"
 #include "platform/db/table.h"
+#include "statistics/colour_size_detail.h"
 #include "statistics/gathering.h"
 
 using namespace platform::db;
@@ -30,6 +34,18 @@ QTemporaryDir& dir() {
   return d;
 }
 QString file(const QString& name) { return dir().path() + "/" + name; }
+
+// The CREATE statement of a table file's records.
+QString table_schema(const QString& path) {
+  QString schema;
+  sqlite3* db = raw_open(path);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE name = 'data'", -1, &st, nullptr);
+  if (sqlite3_step(st) == SQLITE_ROW) schema = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return schema;
+}
 
 // The sales folder with the year's line table, filled once in one transaction:
 // 55 % retail, 25 % wholesale, 10 % customer orders, 10 % returns, spread over the
@@ -104,15 +120,7 @@ void BM_GatherYearAllSales_Table(benchmark::State& state) {
 // INSERT … SELECT with the period and the prefixes, the returns negated by UPDATE.
 void BM_GatherYearAllSales_Raw(benchmark::State& state) {
   const QString source = sales_folder() + "/" + documents::document_line_table_name(QDate(kYear, 1, 1));
-  QString schema;
-  {
-    sqlite3* db = raw_open(source);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE name = 'data'", -1, &st, nullptr);
-    if (sqlite3_step(st) == SQLITE_ROW) schema = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-  }
+  const QString schema = table_schema(source);
   const QString period = "\"日期\" >= '2026-01-01' AND \"日期\" < '2027-01-01'";
   bool ok = true;
   for (auto _ : state) {
@@ -142,9 +150,63 @@ void BM_GatherYearAllSales_Raw(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kLines);
 }
 
+void BM_ColourSizeDetailYear_Table(benchmark::State& state) {
+  const QString source = sales_folder() + "/" + documents::document_line_table_name(QDate(kYear, 1, 1));
+  qsizetype items = 0;
+  for (auto _ : state) {
+    QString error;
+    QList<QStringList> rows;
+    if (!statistics::write_all_goods_detail(source, file("lstjmxk.edb"), kPassword, &error) ||
+        !statistics::fill_colour_size_detail(file("lstjmxk.edb"), kPassword, false, &rows, &error))
+      state.SkipWithError(error.toUtf8().constData());
+    items = rows.size() - 1;
+    close_all_tables();
+  }
+  state.counters["items"] = double(items);
+  state.SetItemsProcessed(state.iterations() * kLines);
+}
+
+// The same detail file by INSERT … SELECT … ORDER BY 名称, then one GROUP BY over
+// it read into the same rows of texts. Raw SQLite orders the names by their UTF-8
+// bytes; the record database orders them in GBK, as the shop reads them, through a
+// collation of its own, which is most of the difference.
+void BM_ColourSizeDetailYear_Raw(benchmark::State& state) {
+  const QString source = sales_folder() + "/" + documents::document_line_table_name(QDate(kYear, 1, 1));
+  const QString schema = table_schema(source);
+  bool ok = true;
+  qsizetype items = 0;
+  for (auto _ : state) {
+    QFile::remove(file("raw_lstjmxk.db"));
+    sqlite3* db = raw_open(file("raw_lstjmxk.db"));
+    ok = raw_exec(db, schema) && ok;
+    ok = raw_exec(db, QString("ATTACH '%1' AS src").arg(source)) && ok;
+    ok = raw_exec(db, "INSERT INTO data SELECT * FROM src.data ORDER BY \"名称\"") && ok;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT \"实际编号\", \"名称\", \"颜色\", \"尺码\", \"单位\", \"编号\", total(\"数量\"), "
+                       "total(\"金额\"), total(\"利润\") FROM data GROUP BY \"实际编号\" ORDER BY min(rowid)",
+                       -1, &st, nullptr);
+    QList<QStringList> rows;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      QStringList row;
+      for (int c = 0; c < 6; ++c) row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+      for (int c = 6; c < 9; ++c) row << QString::number(sqlite3_column_double(st, c));
+      rows << row;
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    items = rows.size();
+  }
+  if (!ok) state.SkipWithError("the raw detail failed");
+  state.counters["items"] = double(items);
+  state.SetItemsProcessed(state.iterations() * kLines);
+}
+
 }  // namespace
 
 BENCHMARK(BM_GatherYearAllSales_Table)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_GatherYearAllSales_Raw)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ColourSizeDetailYear_Table)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ColourSizeDetailYear_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) { return run_ratio_benchmarks(argc, argv); }

@@ -106,4 +106,25 @@ TEST_F(DocumentListsViewTest, TheSalesWindowListsOrdersByTheirTermAndOpensThemFo
   EXPECT_TRUE(screenshot(w, u("document_window_order_lists.png")));
 }
 
+TEST_F(DocumentListsViewTest, TheSidePanelListsNumbersByTypeAndRefusesTwoYears) {
+  open(DocumentFamily::kSales);
+  make_order(u("XD260308t1"), kToday, 0);
+  QPointer<DocumentWindow> w = open_window(DocumentFamily::kSales);
+  ASSERT_NE(w, nullptr);
+  w->查询条件框->set_checked(2, true);
+  ASSERT_EQ(w->历史单据组合框->count(), 1);
+  EXPECT_EQ(w->历史单据组合框->item(0)->text(), u("XD260308t1"));
+  w->查询条件框->set_checked(2, false);
+  EXPECT_EQ(w->历史单据组合框->count(), 0);
+
+  script_.press_on(u("必须选择同一年"), MessageAnswer::kOk).press_on(u("必须选择同一年"), MessageAnswer::kOk);
+  w->日期框1->setDate(QDate(2025, 12, 20));
+  w->草稿类别选择框->set_checked(1, true);
+  // The type goes back unticked: nothing was listed.
+  EXPECT_FALSE(w->草稿类别选择框->is_checked(1));
+  EXPECT_EQ(w->查询结果框->count(), 0);
+  ASSERT_EQ(script_.shown().size(), 2u);
+  EXPECT_EQ(script_.shown()[1].text, u("必须选择同一年"));
+}
+
 }  // namespace

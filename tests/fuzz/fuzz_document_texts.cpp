@@ -1,7 +1,10 @@
 // The packed texts of goods documents as the saved-document table and the goods
 // records hold them: the lines text ("$" between lines, "￥" between cells), the
-// retained header text, the extension flags and the colour × size matrix texts.
+// retained header text, the extension flags and the colour × size matrix texts;
+// the lines of a posted document (内容) and a goods' per-area commission rates.
+#include "documents/editor/document_lists.h"
 #include "documents/editor/document_texts.h"
+#include "documents/editor/line_commission.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -72,8 +75,9 @@ void check_extension_flags(const QString& input) {
   const QList<int> flags = documents::split_extension_flags(input);
   FUZZ_CHECK(flags.size() == 5);
   for (int f : flags) FUZZ_CHECK(f == 0 || f == 1);
+  // A text ending in "|" has no empty part after it (four parts and a bar are not five).
   const QStringList parts = input.split(u'|');
-  if (parts.size() == 5) {
+  if (parts.size() == 5 && !input.endsWith(u'|')) {
     for (int i = 0; i < 5; ++i) FUZZ_CHECK(flags[i] == (parts[i] == QLatin1String("1") ? 1 : 0));
   }
 }
@@ -92,6 +96,26 @@ void check_matrix(const QString& input, const QString& row_separator, const QStr
   }
 }
 
+void check_posted_lines(const QString& input) {
+  // Ten stored cells, every line as wide as the grid.
+  for (const QStringList& line : documents::read_posted_lines(input)) {
+    FUZZ_CHECK(line.size() == documents::kLineColumns);
+    for (int c = 10; c < documents::kLineColumns; ++c) FUZZ_CHECK(line[c].isEmpty());
+  }
+}
+
+void check_area_rate(const QString& input) {
+  // The areas: the first line's words; the rates: the rest.
+  const qsizetype newline = input.indexOf(u'\n');
+  const QStringList areas = input.left(newline < 0 ? 0 : newline).split(u' ');
+  const QString rates = newline < 0 ? input : input.mid(newline + 1);
+  const QStringList parts = rates.split(QStringLiteral("&"));
+  for (const QString& area : areas) {
+    const std::optional<QString> rate = documents::area_rate(rates, areas, area);
+    if (rate) FUZZ_CHECK(parts.contains(*rate));
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -102,5 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check_extension_flags(input);
   check_matrix(input, QStringLiteral("&"), QStringLiteral("!"));
   check_matrix(input, QStringLiteral("$"), QStringLiteral("￥"));
+  check_posted_lines(input);
+  check_area_rate(input);
   return 0;
 }
