@@ -1,12 +1,17 @@
-// The statistics gathering over a busy shop's year: 500,000 posted sales lines
-// (retail, wholesale, customer orders and returns) gathered for all three sales
-// sources, beside raw SQLite doing the same work on the same file in the same
-// run: the forward lines into the work table, the returns into the returns table
-// with 数量, 金额 and 利润 negated, the returns after the forward lines, and the
-// full copy. Ends with "GatherYearAllSales: tessaro / raw SQLite = <ratio>".
-// The colour × size detail of 明细按钮 over the same year: the lines copied into
-// the detail table by goods name, then a row per item with its sums, in the order
-// of the item's first line ("ColourSizeDetailYear: …").
+// The sales statistics over a busy shop's year: 500,000 posted sales lines
+// (retail, wholesale, customer orders and returns) over 5,000 goods, each case
+// beside raw SQLite doing the same work on the same file in the same run.
+// - GatherYearAllSales: gathered for all three sales sources: the forward lines
+//   into the work table, the returns into the returns table with 数量, 金额 and
+//   利润 negated, the returns after the forward lines, and the full copy.
+// - ColourSizeDetailYear: the colour × size detail of 明细按钮: the lines copied
+//   into the detail table by goods name, then a row per item with its sums, in
+//   the order of the item's first line.
+// - GoodsStatisticsYear: the goods statistics table of all goods of the gathered
+//   work table: one record per goods with its sums written as lsk\zztj.edb and
+//   read back into the table's lines; raw SQLite runs the same GROUP BY into a
+//   new file and reads it back.
+// Each ends with "<case>: tessaro / raw SQLite = <ratio>".
 #include <sqlite3.h>
 
 #include <QCoreApplication>
@@ -20,6 +25,7 @@
 #include "platform/db/table.h"
 #include "statistics/colour_size_detail.h"
 #include "statistics/gathering.h"
+#include "statistics/goods_statistics.h"
 
 using namespace platform::db;
 
@@ -150,6 +156,78 @@ void BM_GatherYearAllSales_Raw(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kLines);
 }
 
+// The year gathered once for all three sales sources: 500,000 lines.
+const QString& year_work_table() {
+  static const QString work = [] {
+    const statistics::Gathering gathering{sales_folder(),         kPassword,
+                                          QDate(kYear, 1, 1),     QDate(kYear, 12, 31),
+                                          file("year_sjk.edb"),   file("year_ysmxk.edb"),
+                                          file("year_fhsjk.edb")};
+    QString error;
+    must(statistics::gather_sales_mixed(gathering, statistics::SalesMix::kAllThree, &error));
+    close_all_tables();
+    return gathering.work_table_path;
+  }();
+  return work;
+}
+
+void BM_GoodsStatisticsYear_Table(benchmark::State& state) {
+  const statistics::StatisticsFiles files{year_work_table(), file("zztj.edb"), kPassword};
+  qsizetype lines = 0;
+  for (auto _ : state) {
+    statistics::StatisticsGrid grid;
+    QString error;
+    if (!statistics::fill_goods_statistics_table(files, statistics::StatisticsKind::kSales, {}, &grid, &error))
+      state.SkipWithError(error.toUtf8().constData());
+    lines = grid.rows.size() - 2;
+    close_all_tables();
+  }
+  state.counters["goods"] = double(lines);
+  state.SetItemsProcessed(state.iterations() * kLines);
+}
+
+// The same grouped records into a new file of the eleven fields, in goods number
+// order, each goods' other fields from its first line, then every record read.
+void BM_GoodsStatisticsYear_Raw(benchmark::State& state) {
+  const QString work = year_work_table();
+  const QString target = file("raw_zztj.db");
+  bool ok = true;
+  int goods = 0;
+  for (auto _ : state) {
+    QFile::remove(target);
+    sqlite3* out = raw_open(target);
+    ok = raw_exec(out,
+                  "CREATE TABLE data(\"编号\" TEXT, \"实际编号\" TEXT, \"名称\" TEXT, \"颜色\" TEXT, \"尺码\" TEXT, "
+                  "\"数量\" REAL, \"单位\" TEXT, \"金额\" REAL, \"利润\" REAL, \"日期\" TEXT, \"单据号\" TEXT)") &&
+         ok;
+    sqlite3_close(out);
+    sqlite3* db = raw_open(work);
+    ok = raw_exec(db, QString("ATTACH '%1' AS dst").arg(target)) && ok;
+    ok = raw_exec(db,
+                  "INSERT INTO dst.data SELECT \"编号\", \"实际编号\", \"名称\", \"颜色\", \"尺码\", \"数量\", \"单位\", "
+                  "\"金额\", \"利润\", \"日期\", \"单据号\" FROM (SELECT min(rowid) AS _first, \"编号\", \"实际编号\", "
+                  "\"名称\", \"颜色\", \"尺码\", total(\"数量\") AS \"数量\", \"单位\", total(\"金额\") AS \"金额\", "
+                  "total(\"利润\") AS \"利润\", \"日期\", \"单据号\" FROM main.data GROUP BY \"编号\") "
+                  "ORDER BY \"编号\", _first") &&
+         ok;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM dst.data ORDER BY rowid", -1, &st, nullptr);
+    goods = 0;
+    double totals = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      for (int c : {0, 1, 2, 6}) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+      totals += sqlite3_column_double(st, 5) + sqlite3_column_double(st, 7) + sqlite3_column_double(st, 8);
+      ++goods;
+    }
+    benchmark::DoNotOptimize(totals);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+  }
+  if (!ok) state.SkipWithError("the raw goods statistics failed");
+  state.counters["goods"] = goods;
+  state.SetItemsProcessed(state.iterations() * kLines);
+}
+
 void BM_ColourSizeDetailYear_Table(benchmark::State& state) {
   const QString source = sales_folder() + "/" + documents::document_line_table_name(QDate(kYear, 1, 1));
   qsizetype items = 0;
@@ -208,5 +286,7 @@ BENCHMARK(BM_GatherYearAllSales_Table)->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(BM_GatherYearAllSales_Raw)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ColourSizeDetailYear_Table)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ColourSizeDetailYear_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GoodsStatisticsYear_Table)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GoodsStatisticsYear_Raw)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) { return run_ratio_benchmarks(argc, argv); }

@@ -11,7 +11,10 @@
 #include "documents/editor/document_routines.h"
 #include "documents/editor/deposit_entries.h"
 #include "documents/editor/retained_documents.h"
+#include "documents/posting/document_files.h"
+#include "documents/printing/document_summary_window.h"
 #include "platform/db/table.h"
+#include "platform/ui/grid.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/windows.h"
 #include "support/dialog_script_check.h"
@@ -140,6 +143,42 @@ TEST_F(DocumentWindowTest, CheckoutOfAnEmptyDocumentAsksForLines) {
   // A button reading 不可用 does nothing.
   w->document_toolbar_clicked(kWorkflowButton);
   EXPECT_EQ(script_.shown().size(), 1u);
+}
+
+// 批量按钮 sums the documents ticked in the history list, read from the header table
+// of the query dates' year, in a window over the line grid.
+TEST_F(DocumentWindowTest, TheBatchButtonSumsTheTickedDocuments) {
+  DocumentWindow* w = open_window(DocumentFamily::kSales);
+  ASSERT_NE(w, nullptr);
+  const QDate day(2026, 3, 10);
+  const QString headers = path("xsk/") + document_header_table_name(day);
+  ASSERT_TRUE(platform::db::create_table(headers, document_header_fields(), documents::documents.table_password));
+  platform::db::Table t(headers, documents::documents.table_password);
+  for (const auto& [number, settlement] : {std::pair{"PF260310t1", "120$100$20$0$0$0"}, std::pair{"PF260310t2", "80$80$0$0$0$0"},
+                                          std::pair{"PF260310t3", "5$5$0$0$0$0"}}) {
+    DocumentHeader h;
+    h.date = QDateTime(day, QTime(9, 0));
+    h.number = u(number);
+    h.settlement = u(settlement);
+    ASSERT_TRUE(t.append(document_header_values(h)));
+  }
+  ASSERT_TRUE(t.close());
+  w->日期框1->setDate(day);
+  w->日期框2->setDate(day);
+  w->查询结果框->clear();
+  w->查询结果框->add_item(u("PF260310t1"), true);
+  w->查询结果框->add_item(u("PF260310t2"), false);
+  w->查询结果框->add_item(u("PF260310t3"), true);
+  QTest::mouseClick(w->批量按钮, Qt::LeftButton);
+  DocumentSummaryWindow* summary = w->findChild<DocumentSummaryWindow*>();
+  ASSERT_NE(summary, nullptr);
+  const platform::ui::Grid& g = *summary->商品头表;
+  ASSERT_EQ(g.row_count(), 4);
+  EXPECT_EQ(g.text(1, 2), u("PF260310t1"));
+  EXPECT_EQ(g.text(2, 2), u("PF260310t3"));
+  EXPECT_DOUBLE_EQ(g.number(3, 5), 125);
+  EXPECT_DOUBLE_EQ(g.number(3, 6), 105);
+  summary->force_close();
 }
 
 // A customer order of 王丽华 with a deposit of 100, retained and executed (its deposit

@@ -277,4 +277,30 @@ TEST_F(DrillDownWindowTest, EachLevelPrintsUnderItsTitle) {
   platform::print::set_fallback_pdf_folder(QString());
 }
 
+// The goods statistics table and the partner ranking as the class tree builds them.
+TEST_F(DrillDownWindowTest, DrillDownStartsFromTheGoodsTableNeverTheRanking) {
+  StatisticsWindow* w = gathered(StatisticsKind::kSales);
+  w->分类目录树型框->select(0);  // 全部商品
+  const platform::ui::Grid* grid = w->统计表;
+  int goods_row = -1;
+  for (int r = 1; r < grid->row_count(); ++r) {
+    if (grid->text(r, 1) == "A001") goods_row = r;
+  }
+  ASSERT_GT(goods_row, 0);
+  w->统计表->set_current_cell(goods_row, 1);
+  emit w->统计表->double_clicked(goods_row, 1);
+  ASSERT_EQ(details(w).size(), 1);
+  EXPECT_EQ(column(details(w).first()->grid(), 3), (QStringList{u("白"), u("黑"), u("红"), ""}));
+  details(w).first()->force_close();
+  QApplication::processEvents();
+
+  w->统计方式列表框->setCurrentRow(2);  // 单位排行
+  w->分类目录树型框->select(0);         // 所有单位
+  ASSERT_GT(grid->row_count(), 2);
+  w->明细按钮->click();
+  w->统计表->set_current_cell(1, 1);
+  emit w->统计表->double_clicked(1, 1);
+  EXPECT_TRUE(details(w).isEmpty());
+}
+
 }  // namespace

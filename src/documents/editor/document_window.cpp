@@ -18,12 +18,12 @@
 #include "documents/editor/document_texts.h"
 #include "documents/editor/line_commission.h"
 #include "documents/editor/documents_state.h"
-#include "documents/editor/pending_routines.h"
 #include "documents/editor/retained_documents.h"
 #include "documents/posting/checkout_window.h"
 #include "documents/printing/bill_report.h"
 #include "documents/printing/document_print_settings.h"
 #include "documents/printing/document_setup_window.h"
+#include "documents/printing/document_summary_window.h"
 #include "documents/printing/receipt_print.h"
 #include "platform/process/process.h"
 #include "platform/text/dates.h"
@@ -421,7 +421,7 @@ void DocumentWindow::build_side_panel() {
   导入图片->setStyleSheet(QStringLiteral("QLabel { background: #dfe8f3; color: #1d3f6e; }"));
   查询结果框 = unit<platform::ui::CheckList>(results, "查询结果框", QRect());
   批量按钮 = unit<QPushButton>(results, "批量按钮", QRect(), QStringLiteral("批量汇总"));
-  connect(批量按钮, &QPushButton::clicked, this, [] { open_summary_window(); });
+  connect(批量按钮, &QPushButton::clicked, this, &DocumentWindow::open_summary_window);
   选择框1 = unit<QCheckBox>(results, "选择框1", QRect(), QStringLiteral("全选"));
   收啦按钮 = unit<QPushButton>(this, "收啦按钮", QRect(), QStringLiteral("》"));
   connect(收啦按钮, &QPushButton::clicked, this, &DocumentWindow::toggle_side_panel);
@@ -878,6 +878,21 @@ void DocumentWindow::delete_button() {
   reset_document_form(s, false);
   s.retained_loaded = false;
   draw_form();
+}
+
+// The summary of the documents ticked in the history query, over the line grid; it
+// reads the header table the query searched.
+void DocumentWindow::open_summary_window() {
+  DocumentSummaryJob job;
+  for (const int index : 查询结果框->checked_indexes()) job.numbers << 查询结果框->item_text(index);
+  job.from = 日期框1->date();
+  job.to = 日期框2->date();
+  job.header_table_path = posted_header_table_path(documents);
+  job.table_password = documents.table_password;
+  job.settings_file = document_print_settings_file(documents.document_folder);
+  auto* summary = new DocumentSummaryWindow(job);
+  summary->setGeometry(QRect(物流高级表->mapToGlobal(QPoint(0, 0)), 物流高级表->size()));
+  summary->open_non_modal(this);
 }
 
 void DocumentWindow::open_settings() {

@@ -159,6 +159,7 @@ class DocumentWindow : public platform::ui::FormWindow {
   void modify_button();
   void delete_button();
   void open_settings();
+  void open_summary_window();
   void splitter_moved(int position);
   void layout_header_grid_columns();
   void place_header_buttons();
