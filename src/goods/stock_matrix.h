@@ -40,8 +40,10 @@ inline const QString kStockWarehouseGoneMessage = QStringLiteral("该仓库已�
 inline const QString kStockGoodsChangedMessage =
     QStringLiteral("该商品的扩展方式或行列已被修改，未保存，请重新录入");
 
-// The extension flags as the stock windows take them: a text of exactly five
-// parts gives its flags, any other text (empty included) five cleared flags.
+// The extension flags as every reader of stored goods takes them: split at "|"
+// (empty parts kept), a text of exactly five parts gives its flags (a part is on
+// only when it is exactly "1"), any other text (empty included) five cleared
+// flags.
 ExtensionFlags read_extension_flags(const QString& text);
 
 // A matrix text with its numbers taken out, for a label price or barcode matrix

@@ -26,22 +26,12 @@ using core::DocumentFamily;
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
-class DocumentWindowTest : public documents_test::DocumentDataTest {
+class DocumentWindowTest : public documents_test::DocumentWindowFixture<documents_test::DocumentDataTest> {
  protected:
-  void TearDown() override {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* d = qobject_cast<DocumentWindow*>(w); d && d->isVisible()) d->force_close();
-    QApplication::processEvents();
-    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
-    DocumentDataTest::TearDown();
-  }
   DocumentWindow* open_window(DocumentFamily family) {
     if (!window_ || !window_->isVisible() || documents::documents.family != family)
       open_goods_document_window(session(), {}, {family, true});
-    window_ = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (auto* d = qobject_cast<DocumentWindow*>(w); d && d->isVisible()) window_ = d;
-    }
+    window_ = documents_test::visible_document_window();
     return window_;
   }
   void pick(QListWidget* list, const QString& text) {
@@ -51,7 +41,6 @@ class DocumentWindowTest : public documents_test::DocumentDataTest {
     emit list->itemDoubleClicked(items[0]);
   }
   QPointer<DocumentWindow> window_;
-  platform::ui::DialogScript script_;
 };
 
 TEST_F(DocumentWindowTest, ASalesWindowShowsACustomerAndTheMemberPanel) {

@@ -6,6 +6,7 @@
 #include "documents/editor/document_texts.h"
 #include "documents/editor/line_commission.h"
 #include "fuzz_support.h"
+#include "goods/stock_matrix.h"
 
 namespace {
 
@@ -72,13 +73,10 @@ void check_retained_header(const QString& input) {
 }
 
 void check_extension_flags(const QString& input) {
-  const QList<int> flags = documents::split_extension_flags(input);
-  FUZZ_CHECK(flags.size() == 5);
-  for (int f : flags) FUZZ_CHECK(f == 0 || f == 1);
-  // A text ending in "|" has no empty part after it (four parts and a bar are not five).
+  const goods::ExtensionFlags flags = goods::read_extension_flags(input);
   const QStringList parts = input.split(u'|');
-  if (parts.size() == 5 && !input.endsWith(u'|')) {
-    for (int i = 0; i < 5; ++i) FUZZ_CHECK(flags[i] == (parts[i] == QLatin1String("1") ? 1 : 0));
+  for (int i = 0; i < 5; ++i) {
+    FUZZ_CHECK(flags.at(i) == (parts.size() == 5 && parts[i] == QLatin1String("1")));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <array>
 #include <ostream>
 
 #include "core/shared/matrix_grid.h"
@@ -56,6 +57,19 @@ TEST(StockFlagsTest, OnlyFivePartsCarryFlags) {
   EXPECT_EQ(read_extension_flags(u("1|1|1|1|1|1")), ExtensionFlags{});
   EXPECT_EQ(read_extension_flags(QString()), ExtensionFlags{});
   EXPECT_FALSE(read_extension_flags(u(" 0|1|1|1|1")).quantity_matrix);
+  // Flags by position; an unreadable part is off, and an empty last part is a
+  // fifth part that is off, not a text of four.
+  struct Case {
+    const char* text;
+    std::array<bool, 5> flags;
+  };
+  for (const Case& c : {Case{"1|0|1|1|0", {true, false, true, true, false}},
+                        Case{"1|x|1|  |1", {true, false, true, false, true}},
+                        Case{"1|1|1|1|", {true, true, true, true, false}}, Case{"1|1", {}}}) {
+    const ExtensionFlags flags = read_extension_flags(u(c.text));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(flags.at(i), c.flags[i]) << c.text << " flag " << i;
+  }
+  EXPECT_FALSE(ExtensionFlags{}.at(5));
 }
 
 TEST(StockCellEditTest, RaisingACellFromOneToThreeRaisesEveryTotalByTwo) {

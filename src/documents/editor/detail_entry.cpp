@@ -52,13 +52,8 @@ QStringView part_view(QStringView text, int index, QStringView separator) {
 }
 QStringView row_view(const QString& text, int row) { return part_view(text, row, u"&"); }
 
-// Flag i (0..4) of the goods' 扩展方式, read as split_extension_flags reads it
-// (exactly five parts, the flag's part "1"; anything else "0") without splitting
-// the text: a scan reads the flags of its goods several times.
-bool flag(const QString& text, int i) {
-  if (text.count(u'|') != 4 || text.endsWith(u'|')) return false;
-  return part_view(text, i + 1, u"|") == u"1";
-}
+// Flag i (0..4) of the goods' 扩展方式.
+bool flag(const QString& text, int i) { return goods::read_extension_flags(text).at(i); }
 bool flag(const DocumentsState& s, int i) { return s.expansion_flags.value(i) == 1; }
 
 bool is_sales(const DocumentsState& s) { return s.family == core::DocumentFamily::kSales; }
@@ -599,7 +594,8 @@ CellChoices load_line_working_set(DocumentsState& s, DetailMessages* messages) {
     messages->append(incomplete);
     return {};
   }
-  s.expansion_flags = split_extension_flags(d.lines[r][kExtensionFlags]);
+  const goods::ExtensionFlags flags = goods::read_extension_flags(d.lines[r][kExtensionFlags]);
+  for (int i = 0; i < 5; ++i) s.expansion_flags.append(flags.at(i) ? 1 : 0);
   if (!fill_line_from_stock(s, r, messages)) {
     d.detail_loaded_line = -1;
     return {};
