@@ -51,6 +51,10 @@ ExtensionFlags read_extension_flags(const QString& text);
 // names such as 36 or 39.5 included) and so does every row's first cell; every
 // other cell that reads as a number other than 0 becomes empty.
 QString clear_matrix_numbers(const QString& text);
+// The layout of a quantity or amount matrix for a warehouse that has no matrix
+// of its own yet: the header row and the colour names stay, every other cell
+// (values, 合计 row, 累计 column) is empty.
+core::MatrixText matrix_layout(const core::MatrixText& matrix);
 
 
 // The first cell of the grid whose text holds a matrix separator ("!" or "&"),

@@ -121,13 +121,14 @@ TEST_F(DocumentWindowTest, OneDocumentWindowAtATime) {
   EXPECT_TRUE(first.isNull() || !first->isVisible());
 }
 
-TEST_F(DocumentWindowTest, ToolbarEntriesNotBuiltYetSaySo) {
+TEST_F(DocumentWindowTest, CheckoutOfAnEmptyDocumentAsksForLines) {
   DocumentWindow* w = open_window(DocumentFamily::kSales);
   ASSERT_NE(w, nullptr);
   script_.press(platform::ui::MessageAnswer::kOk);
   w->document_toolbar_clicked(kCheckoutButton);
   ASSERT_EQ(script_.shown().size(), 1u);
-  EXPECT_TRUE(script_.shown()[0].text.contains(u("尚未提供")));
+  EXPECT_EQ(script_.shown()[0].text, u("单据表中光标行填列不完整，请修改或删除"));
+  EXPECT_EQ(script_.shown()[0].icon, platform::ui::MessageIcon::kQuestion);
   // A button reading 不可用 does nothing.
   w->document_toolbar_clicked(kWorkflowButton);
   EXPECT_EQ(script_.shown().size(), 1u);

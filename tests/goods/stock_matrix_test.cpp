@@ -49,6 +49,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ClearCase{"Empty", "", ""}),
     tessaro_test::CaseByName());
 
+TEST(StockMatrixTest, LayoutKeepsHeaderAndColoursOnly) {
+  EXPECT_EQ(matrix_layout(MatrixText::parse(u(" 数量 !S!M!L!累计&红!4!0!x!13&蓝!1!6!6!13&合计!5!12!9!26"))).text(),
+            u(" 数量 !S!M!L!累计&红!!!! &蓝!!!! &合计!!!! "));
+  EXPECT_TRUE(matrix_layout(MatrixText()).empty());
+}
+
 TEST(StockFlagsTest, OnlyFivePartsCarryFlags) {
   EXPECT_TRUE(read_extension_flags(u("1|1|0|0|1")).quantity_matrix);
   EXPECT_TRUE(read_extension_flags(u("1|1|0|0|1")).barcode_matrix);

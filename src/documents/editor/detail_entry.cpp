@@ -618,15 +618,14 @@ bool fill_line_from_stock(DocumentsState& s, int r, DetailMessages* messages) {
   }
   if (flag(s, 0)) {
     if (!inside_goods_matrices(l)) return refuse(kNoMatrixCell);
-    d.stock_quantity_matrix = parse_matrix_text(l[kStockQuantity]);
-    d.total_quantity_matrix = parse_matrix_text(l[kTotalQuantity]);
+    d.stock_quantity_matrix = core::MatrixText::parse_to_header(l[kStockQuantity]).rows();
+    d.total_quantity_matrix = core::MatrixText::parse_to_header(l[kTotalQuantity]).rows();
     if (flag(s, 1)) {
-      d.total_amount_matrix = parse_matrix_text(l[kTotalAmount]);
+      d.total_amount_matrix = core::MatrixText::parse_to_header(l[kTotalAmount]).rows();
     } else {
-      auto grand_total = [](const QString& text) { return to_number(text.mid(text.lastIndexOf(u'!') + 1)); };
-      const double quantity = grand_total(l[kTotalQuantity]);
+      const double quantity = goods::matrix_grand_total(l[kTotalQuantity]);
       if (!is_zero(quantity)) {
-        l[kBaseCost] = rounded(grand_total(l[kTotalAmount]) / quantity);
+        l[kBaseCost] = rounded(goods::matrix_grand_total(l[kTotalAmount]) / quantity);
       } else {
         l[kBaseCost].clear();
         messages->append({QStringLiteral("发现该商品没有库存金额数据，继续操作将使仓库成本不准"),
@@ -634,7 +633,7 @@ bool fill_line_from_stock(DocumentsState& s, int r, DetailMessages* messages) {
       }
     }
     if (flag(s, 2)) {
-      d.price_matrix = parse_matrix_text(l[kGoodsPrice]);
+      d.price_matrix = core::MatrixText::parse_to_header(l[kGoodsPrice]).rows();
     } else if (is_sales(s)) {
       if (!is_zero(to_number(l[kGoodsPrice]))) {
         l[kBasePrice] = l[kGoodsPrice];

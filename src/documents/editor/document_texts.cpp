@@ -104,19 +104,4 @@ QString separator_refusal(const QString& text, const QString& entry) {
   return entry + QStringLiteral("中不能含有“$”或“￥”，请修改");
 }
 
-QVector<QStringList> parse_matrix_text(const QString& text, const QString& row_separator,
-                                       const QString& cell_separator) {
-  QVector<QStringList> result;
-  if (text.isEmpty()) return result;
-  const QStringList rows = split_text(text, row_separator);
-  if (rows.isEmpty()) return result;
-  const int columns = static_cast<int>(split_text(rows.first(), cell_separator).size());
-  for (const QString& row : rows) {
-    QStringList cells = split_text(row, cell_separator);
-    while (cells.size() < columns) cells.append(QString());
-    result.append(cells.mid(0, columns));
-  }
-  return result;
-}
-
 }  // namespace documents
