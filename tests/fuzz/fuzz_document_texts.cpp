@@ -8,6 +8,7 @@
 #include "core/shared/matrix_text.h"
 #include "fuzz_support.h"
 #include "goods/stock_matrix.h"
+#include "goods/stock_matrix.h"
 
 namespace {
 
@@ -74,11 +75,11 @@ void check_retained_header(const QString& input) {
 }
 
 void check_extension_flags(const QString& input) {
+  // Five flags, each on only when the text has exactly five parts and its part is "1".
   const goods::ExtensionFlags flags = goods::read_extension_flags(input);
   const QStringList parts = input.split(u'|');
-  for (int i = 0; i < 5; ++i) {
-    FUZZ_CHECK(flags.at(i) == (parts.size() == 5 && parts[i] == QLatin1String("1")));
-  }
+  for (int i = 0; i < 5; ++i) FUZZ_CHECK(flags.at(i) == (parts.size() == 5 && parts[i] == QLatin1String("1")));
+  FUZZ_CHECK(!flags.at(5) && !flags.at(-1));
 }
 
 void check_matrix(const QString& input, QChar row_separator, QChar cell_separator) {
