@@ -21,6 +21,7 @@
 
 #include "bench_support.h"
 #include "documents/posting/document_files.h"
+#include "raw_sqlite.h"
 #include "platform/db/table.h"
 #include "statistics/colour_size_detail.h"
 #include "statistics/gathering.h"
@@ -39,22 +40,6 @@ QTemporaryDir& dir() {
   return d;
 }
 QString file(const QString& name) { return dir().path() + "/" + name; }
-
-sqlite3* raw_open(const QString& path) {
-  sqlite3* db = nullptr;
-  sqlite3_open(path.toUtf8().constData(), &db);
-  sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-8192", nullptr, nullptr,
-               nullptr);
-  return db;
-}
-
-bool raw_exec(sqlite3* db, const QString& sql) {
-  char* message = nullptr;
-  const bool ok = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK;
-  if (!ok) std::fprintf(stderr, "%s\n", message ? message : "?");
-  sqlite3_free(message);
-  return ok;
-}
 
 // The CREATE statement of a table file's records.
 QString table_schema(const QString& path) {

@@ -63,6 +63,18 @@ struct ExtensionFlags {
   bool several_units = false;    // 只有一个计量单位 (several units while on)
   bool barcode_matrix = false;   // 条码表格化
 
+  // Flag i (0..4) in stored order; false outside.
+  bool at(int i) const {
+    switch (i) {
+      case 0: return quantity_matrix;
+      case 1: return amount_matrix;
+      case 2: return price_matrix;
+      case 3: return several_units;
+      case 4: return barcode_matrix;
+      default: return false;
+    }
+  }
+
   friend bool operator==(const ExtensionFlags&, const ExtensionFlags&) = default;
 };
 

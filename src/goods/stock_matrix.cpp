@@ -28,6 +28,14 @@ QString clear_matrix_numbers(const QString& text) {
   return m.text();
 }
 
+MatrixText matrix_layout(const MatrixText& matrix) {
+  MatrixText layout = matrix;
+  for (int r = 1; r < layout.row_count(); ++r) {
+    for (int c = 1; c < layout.row(r).size(); ++c) layout.set_cell(r, c, QString());
+  }
+  return layout;
+}
+
 QString unit_price_text(double amount, double quantity) {
   if (platform::text::is_zero(quantity)) return QString();
   return to_text(platform::text::round_to(amount / quantity, 2));
@@ -202,10 +210,7 @@ void load_matrix_pair(const StockTexts& s, const QString& own_text, const QStrin
     *total = sized_matrix(totals_text, s.rows, s.columns, titles.total);
   } else if (!totals_text.isEmpty()) {
     // The warehouse has no matrix of its own yet: the totals' layout, no values.
-    *own = sized_matrix(totals_text, s.rows, s.columns, titles.layout);
-    for (int r = 1; r < own->row_count(); ++r) {
-      for (int c = 1; c < own->column_count(); ++c) own->set_cell(r, c, QString());
-    }
+    *own = matrix_layout(sized_matrix(totals_text, s.rows, s.columns, titles.layout));
     *total = sized_matrix(totals_text, s.rows, s.columns, titles.total);
   } else {
     *own = empty_matrix(titles.own);

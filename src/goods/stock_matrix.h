@@ -40,8 +40,10 @@ inline const QString kStockWarehouseGoneMessage = QStringLiteral("该仓库已�
 inline const QString kStockGoodsChangedMessage =
     QStringLiteral("该商品的扩展方式或行列已被修改，未保存，请重新录入");
 
-// The extension flags as the stock windows take them: a text of exactly five
-// parts gives its flags, any other text (empty included) five cleared flags.
+// The extension flags as every reader of stored goods takes them: split at "|"
+// (empty parts kept), a text of exactly five parts gives its flags (a part is on
+// only when it is exactly "1"), any other text (empty included) five cleared
+// flags.
 ExtensionFlags read_extension_flags(const QString& text);
 
 // A matrix text with its numbers taken out, for a label price or barcode matrix
@@ -49,6 +51,10 @@ ExtensionFlags read_extension_flags(const QString& text);
 // names such as 36 or 39.5 included) and so does every row's first cell; every
 // other cell that reads as a number other than 0 becomes empty.
 QString clear_matrix_numbers(const QString& text);
+// The layout of a quantity or amount matrix for a warehouse that has no matrix
+// of its own yet: the header row and the colour names stay, every other cell
+// (values, 合计 row, 累计 column) is empty.
+core::MatrixText matrix_layout(const core::MatrixText& matrix);
 
 
 // The first cell of the grid whose text holds a matrix separator ("!" or "&"),

@@ -3,6 +3,7 @@
 #include "core/shared/matrix_text.h"
 #include "documents/editor/document_texts.h"
 #include "documents/posting/document_files.h"
+#include "goods/stock_matrix.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/text/dates.h"
@@ -97,7 +98,7 @@ bool find_goods_by_barcode(const QString& goods_table_path, const QString& passw
   const bool read = t.for_each({}, [&](const Record& r) {
     const QString barcodes = r.text(QStringLiteral("总条码"));
     if (barcodes.isEmpty()) return true;
-    if (documents::split_extension_flags(r.text(QStringLiteral("扩展方式"))).value(4) != 1) {
+    if (!goods::read_extension_flags(r.text(QStringLiteral("扩展方式"))).barcode_matrix) {
       if (barcodes != barcode) return true;
       *item = {r.text(kNumberField), kComposite, kComposite};
     } else {
@@ -138,11 +139,6 @@ bool write_barcode_detail(const QString& lines_table_path, const QString& passwo
     return fail(error, t.error());
   t.close();
   return true;
-}
-
-QString barcode_report_caption(const QDate& start, const QDate& end) {
-  return platform::text::date_text(QDateTime(start, QTime(0, 0))) + QStringLiteral("——") +
-         platform::text::date_text(QDateTime(end, QTime(0, 0))) + QStringLiteral("      统计对象：");
 }
 
 }  // namespace statistics

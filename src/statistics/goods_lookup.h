@@ -56,7 +56,5 @@ struct BarcodeItem {
 [[nodiscard]] bool write_barcode_detail(const QString& lines_table_path, const QString& password,
                                         const QString& detail_table_path, const BarcodeItem& item, const QDate& start,
                                         const QDate& end, QString* error);
-// The report caption of a barcode detail: the dates and an empty object.
-QString barcode_report_caption(const QDate& start, const QDate& end);
 
 }  // namespace statistics

@@ -8,6 +8,7 @@
 #include "statistics/colour_size_detail.h"
 #include "statistics/colour_size_detail_window.h"
 #include "statistics/goods_lookup.h"
+#include "statistics/goods_statistics.h"
 #include "statistics/statistics_state.h"
 #include "statistics/statistics_window.h"
 
@@ -93,7 +94,8 @@ void StatisticsWindow::lookup_goods_by_barcode() {
                                    日期框1->date(), 日期框2->date(), &error);
     if (!written) return;
     QString& caption = kind_ == StatisticsKind::kSales ? state.sales_report_caption : state.purchase_report_caption;
-    caption = barcode_report_caption(日期框1->date(), 日期框2->date());
+    // A barcode detail names no object, and its caption takes the sales form on either side.
+    caption = detail_item_caption(StatisticsKind::kSales, QString(), 日期框1->date(), 日期框2->date(), QString());
     detail_object_of(kind_).clear();
   });
   if (!error.isEmpty())

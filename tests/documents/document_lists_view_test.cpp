@@ -22,20 +22,11 @@ using platform::ui::MessageAnswer;
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
-class DocumentListsViewTest : public documents_test::TodayDocumentTest {
+class DocumentListsViewTest : public documents_test::DocumentWindowFixture<documents_test::TodayDocumentTest> {
  protected:
-  void TearDown() override {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* d = qobject_cast<DocumentWindow*>(w); d && d->isVisible()) d->force_close();
-    QApplication::processEvents();
-    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
-    TodayDocumentTest::TearDown();
-  }
   DocumentWindow* open_window(DocumentFamily family) {
     open_goods_document_window(session(), {}, {family, true});
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* d = qobject_cast<DocumentWindow*>(w); d && d->isVisible()) return d;
-    return nullptr;
+    return documents_test::visible_document_window();
   }
   // A customer order of 王丽华 with one line, saved; executed when `state` is 1.
   void make_order(const QString& number, const QDate& end, int state) {
@@ -58,7 +49,6 @@ class DocumentListsViewTest : public documents_test::TodayDocumentTest {
     ASSERT_TRUE(t.set(u("审核"), state));
     ASSERT_TRUE(t.commit());
   }
-  platform::ui::DialogScript script_;
 };
 
 TEST_F(DocumentListsViewTest, TheSalesWindowListsOrdersByTheirTermAndOpensThemForTheNextStep) {

@@ -3,13 +3,17 @@
 // The shipped sample data in a fresh program directory and the documents module
 // opened over it for one family.
 
+#include <QApplication>
 #include <QDate>
 #include <QStringList>
 
 #include "core/shared/settings_ini.h"
 #include "documents/editor/document_editor.h"
+#include "documents/editor/document_window.h"
 #include "documents/editor/documents_state.h"
 #include "platform/settings/passwords.h"
+#include "platform/ui/dialog_script.h"
+#include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
 
 namespace documents_test {
@@ -62,6 +66,30 @@ class DocumentDataTest : public tessaro_test::ProgramDirTest {
       if (documents::documents.customer_rows[i].value(0) == name) return i + 1;
     return 0;
   }
+};
+
+// The document window shown, or nullptr.
+inline documents::DocumentWindow* visible_document_window() {
+  documents::DocumentWindow* shown = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* d = qobject_cast<documents::DocumentWindow*>(w); d && d->isVisible()) shown = d;
+  }
+  return shown;
+}
+
+// A fixture whose tests open document windows: every window still shown is
+// closed after the test, and no dialog may have come up unscripted.
+template <class Base>
+class DocumentWindowFixture : public Base {
+ protected:
+  void TearDown() override {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<documents::DocumentWindow*>(w); d && d->isVisible()) d->force_close();
+    QApplication::processEvents();
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+    Base::TearDown();
+  }
+  platform::ui::DialogScript script_;
 };
 
 inline QStringList line(const char* number, double quantity, double price, double discount, double base_cost = 0) {

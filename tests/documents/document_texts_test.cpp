@@ -80,27 +80,4 @@ TEST(SeparatorRefusal, DollarAndYenAreRefused) {
   EXPECT_TRUE(separator_refusal(u("价¥"), u("备注")).isEmpty());  // the half-width sign is no separator
 }
 
-TEST(ExtensionFlags, AlwaysFiveFlags) {
-  struct Case {
-    const char* text;
-    QList<int> flags;
-  };
-  for (const Case& c : {Case{"1|0|1|1|0", {1, 0, 1, 1, 0}}, Case{"1|1", {0, 0, 0, 0, 0}}, Case{"", {0, 0, 0, 0, 0}},
-                        Case{"1|1|1|1|1|1", {0, 0, 0, 0, 0}}, Case{"1|x|1|  |1", {1, 0, 1, 0, 1}}}) {
-    EXPECT_EQ(split_extension_flags(u(c.text)), c.flags) << c.text;
-  }
-}
-
-TEST(MatrixText, RowsTakeTheColumnsOfTheFirstRow) {
-  const auto m = parse_matrix_text(u("!S!M!累计&红!1!2!3&合计!1!2!3"));
-  ASSERT_EQ(m.size(), 3);
-  EXPECT_EQ(m[1], QStringList({u("红"), u("1"), u("2"), u("3")}));
-  // A short row is padded, a long one cut: nothing lands outside the matrix.
-  const auto uneven = parse_matrix_text(u("!S!累计&红!1&蓝!1!2!3!4"));
-  ASSERT_EQ(uneven.size(), 3);
-  EXPECT_EQ(uneven[1], QStringList({u("红"), u("1"), QString()}));
-  EXPECT_EQ(uneven[2], QStringList({u("蓝"), u("1"), u("2")}));
-  EXPECT_TRUE(parse_matrix_text(QString()).isEmpty());
-}
-
 }  // namespace

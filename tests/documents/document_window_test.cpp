@@ -26,22 +26,12 @@ using core::DocumentFamily;
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
-class DocumentWindowTest : public documents_test::DocumentDataTest {
+class DocumentWindowTest : public documents_test::DocumentWindowFixture<documents_test::DocumentDataTest> {
  protected:
-  void TearDown() override {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* d = qobject_cast<DocumentWindow*>(w); d && d->isVisible()) d->force_close();
-    QApplication::processEvents();
-    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
-    DocumentDataTest::TearDown();
-  }
   DocumentWindow* open_window(DocumentFamily family) {
     if (!window_ || !window_->isVisible() || documents::documents.family != family)
       open_goods_document_window(session(), {}, {family, true});
-    window_ = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (auto* d = qobject_cast<DocumentWindow*>(w); d && d->isVisible()) window_ = d;
-    }
+    window_ = documents_test::visible_document_window();
     return window_;
   }
   void pick(QListWidget* list, const QString& text) {
@@ -51,7 +41,6 @@ class DocumentWindowTest : public documents_test::DocumentDataTest {
     emit list->itemDoubleClicked(items[0]);
   }
   QPointer<DocumentWindow> window_;
-  platform::ui::DialogScript script_;
 };
 
 TEST_F(DocumentWindowTest, ASalesWindowShowsACustomerAndTheMemberPanel) {
@@ -132,13 +121,14 @@ TEST_F(DocumentWindowTest, OneDocumentWindowAtATime) {
   EXPECT_TRUE(first.isNull() || !first->isVisible());
 }
 
-TEST_F(DocumentWindowTest, ToolbarEntriesNotBuiltYetSaySo) {
+TEST_F(DocumentWindowTest, CheckoutOfAnEmptyDocumentAsksForLines) {
   DocumentWindow* w = open_window(DocumentFamily::kSales);
   ASSERT_NE(w, nullptr);
   script_.press(platform::ui::MessageAnswer::kOk);
   w->document_toolbar_clicked(kCheckoutButton);
   ASSERT_EQ(script_.shown().size(), 1u);
-  EXPECT_TRUE(script_.shown()[0].text.contains(u("尚未提供")));
+  EXPECT_EQ(script_.shown()[0].text, u("单据表中光标行填列不完整，请修改或删除"));
+  EXPECT_EQ(script_.shown()[0].icon, platform::ui::MessageIcon::kQuestion);
   // A button reading 不可用 does nothing.
   w->document_toolbar_clicked(kWorkflowButton);
   EXPECT_EQ(script_.shown().size(), 1u);

@@ -269,12 +269,6 @@ TEST_F(StockPostingTest, WritesWithinThePostingsChange) {
   EXPECT_EQ(snapshot().value(u("B002/K401数量")), u("10"));
 }
 
-TEST(StockMatrix, BlankLayoutKeepsHeaderAndColoursOnly) {
-  EXPECT_EQ(blank_matrix_from_total(MatrixText::parse(u(kShirtTotalQuantities))).text(),
-            u(" 数量 !S!M!L!累计&红!!!! &蓝!!!! &合计!!!! "));
-  EXPECT_TRUE(blank_matrix_from_total(MatrixText()).empty());
-}
-
 TEST(StockMatrix, ApplyMovesTheCellItsTotalsAndTheTotalMatrix) {
   MatrixText warehouse = MatrixText::parse(u(kShirt401Quantities));
   MatrixText total = MatrixText::parse(u(kShirtTotalQuantities));

@@ -5,7 +5,10 @@
 #include "documents/editor/document_lists.h"
 #include "documents/editor/document_texts.h"
 #include "documents/editor/line_commission.h"
+#include "core/shared/matrix_text.h"
 #include "fuzz_support.h"
+#include "goods/stock_matrix.h"
+#include "goods/stock_matrix.h"
 
 namespace {
 
@@ -72,27 +75,24 @@ void check_retained_header(const QString& input) {
 }
 
 void check_extension_flags(const QString& input) {
-  const QList<int> flags = documents::split_extension_flags(input);
-  FUZZ_CHECK(flags.size() == 5);
-  for (int f : flags) FUZZ_CHECK(f == 0 || f == 1);
-  // A text ending in "|" has no empty part after it (four parts and a bar are not five).
+  // Five flags, each on only when the text has exactly five parts and its part is "1".
+  const goods::ExtensionFlags flags = goods::read_extension_flags(input);
   const QStringList parts = input.split(u'|');
-  if (parts.size() == 5 && !input.endsWith(u'|')) {
-    for (int i = 0; i < 5; ++i) FUZZ_CHECK(flags[i] == (parts[i] == QLatin1String("1") ? 1 : 0));
-  }
+  for (int i = 0; i < 5; ++i) FUZZ_CHECK(flags.at(i) == (parts.size() == 5 && parts[i] == QLatin1String("1")));
+  FUZZ_CHECK(!flags.at(5) && !flags.at(-1));
 }
 
-void check_matrix(const QString& input, const QString& row_separator, const QString& cell_separator) {
-  const QVector<QStringList> matrix = documents::parse_matrix_text(input, row_separator, cell_separator);
-  if (matrix.isEmpty()) return;
+void check_matrix(const QString& input, QChar row_separator, QChar cell_separator) {
+  const core::MatrixText matrix = core::MatrixText::parse_to_header(input, row_separator, cell_separator);
+  if (matrix.empty()) return;
   const QStringList rows = input.split(row_separator);
-  FUZZ_CHECK(matrix.size() <= rows.size());
-  const qsizetype columns = matrix.first().size();
-  for (int r = 0; r < matrix.size(); ++r) {
-    FUZZ_CHECK(matrix[r].size() == columns);
+  FUZZ_CHECK(matrix.row_count() == rows.size());
+  const int columns = matrix.column_count();
+  for (int r = 0; r < matrix.row_count(); ++r) {
+    FUZZ_CHECK(matrix.row(r).size() == columns);
     // Every cell is the row's own cell at that place.
     const QStringList cells = rows[r].split(cell_separator);
-    for (int c = 0; c < columns; ++c) FUZZ_CHECK(matrix[r][c] == (c < cells.size() ? cells[c] : QString()));
+    for (int c = 0; c < columns; ++c) FUZZ_CHECK(matrix.cell(r, c) == (c < cells.size() ? cells[c] : QString()));
   }
 }
 
@@ -124,8 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check_lines_text(input, 2);
   check_retained_header(input);
   check_extension_flags(input);
-  check_matrix(input, QStringLiteral("&"), QStringLiteral("!"));
-  check_matrix(input, QStringLiteral("$"), QStringLiteral("￥"));
+  check_matrix(input, u'&', u'!');
+  check_matrix(input, u'$', u'￥');
   check_posted_lines(input);
   check_area_rate(input);
   return 0;

@@ -1,7 +1,6 @@
 // Kills the goods module's saves at random moments (goods_crash_child) and checks
 // the files the next start finds.
 #include <signal.h>
-#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -16,29 +15,11 @@
 #include "goods/warehouse_state.h"
 #include "goods_test_support.h"
 #include "platform/db/table.h"
+#include "support/sqlite_rows.h"
 
 namespace {
 
-// The first column of every row, the file opened as the next start would (a hot
-// journal rolled back); "<error>" rows when the file is not a whole table file.
-QStringList rows(const QString& path, const QString& sql) {
-  QStringList out;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
-      while (sqlite3_step(st) == SQLITE_ROW)
-        out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    } else {
-      out << "<error> " + QString::fromUtf8(sqlite3_errmsg(db));
-    }
-    sqlite3_finalize(st);
-  } else {
-    out << "<error> open";
-  }
-  sqlite3_close(db);
-  return out;
-}
+QStringList rows(const QString& path, const QString& sql) { return tessaro_test::sqlite_rows(path, sql); }
 
 QString whole(const QString& path) {
   const QStringList check = rows(path, "PRAGMA integrity_check");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <array>
 #include <ostream>
 
 #include "core/shared/matrix_grid.h"
@@ -48,6 +49,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ClearCase{"Empty", "", ""}),
     tessaro_test::CaseByName());
 
+TEST(StockMatrixTest, LayoutKeepsHeaderAndColoursOnly) {
+  EXPECT_EQ(matrix_layout(MatrixText::parse(u(" 数量 !S!M!L!累计&红!4!0!x!13&蓝!1!6!6!13&合计!5!12!9!26"))).text(),
+            u(" 数量 !S!M!L!累计&红!!!! &蓝!!!! &合计!!!! "));
+  EXPECT_TRUE(matrix_layout(MatrixText()).empty());
+}
+
 TEST(StockFlagsTest, OnlyFivePartsCarryFlags) {
   EXPECT_TRUE(read_extension_flags(u("1|1|0|0|1")).quantity_matrix);
   EXPECT_TRUE(read_extension_flags(u("1|1|0|0|1")).barcode_matrix);
@@ -56,6 +63,19 @@ TEST(StockFlagsTest, OnlyFivePartsCarryFlags) {
   EXPECT_EQ(read_extension_flags(u("1|1|1|1|1|1")), ExtensionFlags{});
   EXPECT_EQ(read_extension_flags(QString()), ExtensionFlags{});
   EXPECT_FALSE(read_extension_flags(u(" 0|1|1|1|1")).quantity_matrix);
+  // Flags by position; an unreadable part is off, and an empty last part is a
+  // fifth part that is off, not a text of four.
+  struct Case {
+    const char* text;
+    std::array<bool, 5> flags;
+  };
+  for (const Case& c : {Case{"1|0|1|1|0", {true, false, true, true, false}},
+                        Case{"1|x|1|  |1", {true, false, true, false, true}},
+                        Case{"1|1|1|1|", {true, true, true, true, false}}, Case{"1|1", {}}}) {
+    const ExtensionFlags flags = read_extension_flags(u(c.text));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(flags.at(i), c.flags[i]) << c.text << " flag " << i;
+  }
+  EXPECT_FALSE(ExtensionFlags{}.at(5));
 }
 
 TEST(StockCellEditTest, RaisingACellFromOneToThreeRaisesEveryTotalByTwo) {

@@ -38,6 +38,12 @@ MatrixText MatrixText::parse_sized(const QString& text, int rows, int columns) {
   return m;
 }
 
+MatrixText MatrixText::parse_to_header(const QString& text, QChar row_separator, QChar cell_separator) {
+  MatrixText m = parse(text, row_separator, cell_separator);
+  m.resize(m.row_count(), m.column_count());
+  return m;
+}
+
 QString MatrixText::last_cell(const QString& text) {
   const qsizetype row_start = text.lastIndexOf(kMatrixRowSeparator) + 1;
   const qsizetype cell_start = std::max(row_start, text.lastIndexOf(kMatrixCellSeparator) + 1);

@@ -41,6 +41,10 @@ class MatrixText {
   // As readers take a matrix: sized from `行列` (R rows of C cells), padding
   // missing rows and cells with empty cells and ignoring extra ones.
   static MatrixText parse_sized(const QString& text, int rows, int columns);
+  // As a grid takes a matrix whose size it does not know: every row padded or
+  // cut to the cells of the header row, so no cell lands outside the matrix.
+  static MatrixText parse_to_header(const QString& text, QChar row_separator = kMatrixRowSeparator,
+                                    QChar cell_separator = kMatrixCellSeparator);
 
   // The stored form: cells joined by "!", rows by "&"; a row text that would end
   // with "!" gets " " appended, and so does a whole text that would end with "&".

@@ -52,13 +52,8 @@ QStringView part_view(QStringView text, int index, QStringView separator) {
 }
 QStringView row_view(const QString& text, int row) { return part_view(text, row, u"&"); }
 
-// Flag i (0..4) of the goods' 扩展方式, read as split_extension_flags reads it
-// (exactly five parts, the flag's part "1"; anything else "0") without splitting
-// the text: a scan reads the flags of its goods several times.
-bool flag(const QString& text, int i) {
-  if (text.count(u'|') != 4 || text.endsWith(u'|')) return false;
-  return part_view(text, i + 1, u"|") == u"1";
-}
+// Flag i (0..4) of the goods' 扩展方式.
+bool flag(const QString& text, int i) { return goods::read_extension_flags(text).at(i); }
 bool flag(const DocumentsState& s, int i) { return s.expansion_flags.value(i) == 1; }
 
 bool is_sales(const DocumentsState& s) { return s.family == core::DocumentFamily::kSales; }
@@ -599,7 +594,8 @@ CellChoices load_line_working_set(DocumentsState& s, DetailMessages* messages) {
     messages->append(incomplete);
     return {};
   }
-  s.expansion_flags = split_extension_flags(d.lines[r][kExtensionFlags]);
+  const goods::ExtensionFlags flags = goods::read_extension_flags(d.lines[r][kExtensionFlags]);
+  for (int i = 0; i < 5; ++i) s.expansion_flags.append(flags.at(i) ? 1 : 0);
   if (!fill_line_from_stock(s, r, messages)) {
     d.detail_loaded_line = -1;
     return {};
@@ -622,15 +618,14 @@ bool fill_line_from_stock(DocumentsState& s, int r, DetailMessages* messages) {
   }
   if (flag(s, 0)) {
     if (!inside_goods_matrices(l)) return refuse(kNoMatrixCell);
-    d.stock_quantity_matrix = parse_matrix_text(l[kStockQuantity]);
-    d.total_quantity_matrix = parse_matrix_text(l[kTotalQuantity]);
+    d.stock_quantity_matrix = core::MatrixText::parse_to_header(l[kStockQuantity]).rows();
+    d.total_quantity_matrix = core::MatrixText::parse_to_header(l[kTotalQuantity]).rows();
     if (flag(s, 1)) {
-      d.total_amount_matrix = parse_matrix_text(l[kTotalAmount]);
+      d.total_amount_matrix = core::MatrixText::parse_to_header(l[kTotalAmount]).rows();
     } else {
-      auto grand_total = [](const QString& text) { return to_number(text.mid(text.lastIndexOf(u'!') + 1)); };
-      const double quantity = grand_total(l[kTotalQuantity]);
+      const double quantity = goods::matrix_grand_total(l[kTotalQuantity]);
       if (!is_zero(quantity)) {
-        l[kBaseCost] = rounded(grand_total(l[kTotalAmount]) / quantity);
+        l[kBaseCost] = rounded(goods::matrix_grand_total(l[kTotalAmount]) / quantity);
       } else {
         l[kBaseCost].clear();
         messages->append({QStringLiteral("发现该商品没有库存金额数据，继续操作将使仓库成本不准"),
@@ -638,7 +633,7 @@ bool fill_line_from_stock(DocumentsState& s, int r, DetailMessages* messages) {
       }
     }
     if (flag(s, 2)) {
-      d.price_matrix = parse_matrix_text(l[kGoodsPrice]);
+      d.price_matrix = core::MatrixText::parse_to_header(l[kGoodsPrice]).rows();
     } else if (is_sales(s)) {
       if (!is_zero(to_number(l[kGoodsPrice]))) {
         l[kBasePrice] = l[kGoodsPrice];

@@ -104,28 +104,4 @@ QString separator_refusal(const QString& text, const QString& entry) {
   return entry + QStringLiteral("中不能含有“$”或“￥”，请修改");
 }
 
-QList<int> split_extension_flags(const QString& text) {
-  QList<int> flags(5, 0);
-  if (text.isEmpty()) return flags;
-  const QStringList parts = split_text(text, QStringLiteral("|"));
-  if (parts.size() != 5) return flags;
-  for (int i = 0; i < 5; ++i) flags[i] = parts[i] == QLatin1String("1") ? 1 : 0;
-  return flags;
-}
-
-QVector<QStringList> parse_matrix_text(const QString& text, const QString& row_separator,
-                                       const QString& cell_separator) {
-  QVector<QStringList> result;
-  if (text.isEmpty()) return result;
-  const QStringList rows = split_text(text, row_separator);
-  if (rows.isEmpty()) return result;
-  const int columns = static_cast<int>(split_text(rows.first(), cell_separator).size());
-  for (const QString& row : rows) {
-    QStringList cells = split_text(row, cell_separator);
-    while (cells.size() < columns) cells.append(QString());
-    result.append(cells.mid(0, columns));
-  }
-  return result;
-}
-
 }  // namespace documents

@@ -2,8 +2,8 @@
 
 // The packed texts of goods documents and the document type table: the lines text
 // ("$" between lines, "￥" between the 31 cells), the retained header text ("$"
-// between its eleven parts), the goods' five extension flags and the colour × size
-// matrix text, each split and joined in one place.
+// between its eleven parts), each split and joined in one
+// place.
 
 #include <QList>
 #include <QString>
@@ -56,15 +56,5 @@ bool parse_retained_header_text(const QString& text, RetainedHeader* header);
 // The refusal of a text typed into a cell that goes into the lines or the header
 // text: "$" and "￥" are their separators. Empty when the text may be kept.
 QString separator_refusal(const QString& text, const QString& entry);
-
-// The goods' 扩展方式: always five flags (0 or 1, a missing or unreadable part 0).
-// Flag i is 1 only when the text has exactly five parts and part i is "1".
-QList<int> split_extension_flags(const QString& text);
-
-// A colour × size matrix text as rows × columns cells, the column count that of
-// row 1; a shorter row leaves its last cells empty, a longer row is cut. An empty
-// text (or one without rows) gives no rows.
-QVector<QStringList> parse_matrix_text(const QString& text, const QString& row_separator = QStringLiteral("&"),
-                                       const QString& cell_separator = QStringLiteral("!"));
 
 }  // namespace documents

@@ -18,8 +18,8 @@
 #include "documents/editor/document_texts.h"
 #include "documents/editor/line_commission.h"
 #include "documents/editor/documents_state.h"
-#include "documents/editor/pending_routines.h"
 #include "documents/editor/retained_documents.h"
+#include "documents/posting/checkout_window.h"
 #include "documents/printing/bill_report.h"
 #include "documents/printing/document_print_settings.h"
 #include "documents/printing/document_setup_window.h"
@@ -254,7 +254,7 @@ void DocumentWindow::build_menus() {
   打印操作->addAction(QStringLiteral("小票打印"), this, [this] { print_document_receipt(); });
   主要操作 = 菜单条->addMenu(QStringLiteral("主要操作"));
   主要操作->setObjectName(QStringLiteral("主要操作"));
-  主要操作->addAction(QStringLiteral("结账"), this, [] { check_and_open_checkout(); });
+  主要操作->addAction(QStringLiteral("结账"), this, [this] { check_and_open_checkout(this); });
   主要操作->addAction(QStringLiteral("预定"), this, [this] { workflow_button(); });
   主要操作->addAction(QStringLiteral("明细"), this, [this] { open_detail(); });
   主要操作->addAction(QStringLiteral("综合设置"), this, [this] { open_settings(); });
@@ -544,7 +544,7 @@ void DocumentWindow::document_toolbar_clicked(int index) {
       workflow_button();
       break;
     case kCheckoutButton:
-      check_and_open_checkout();
+      check_and_open_checkout(this);
       break;
     case kDetailButton:
       open_detail();
@@ -594,7 +594,7 @@ void DocumentWindow::dispatch_shortcut_key(int id) {
       workflow_button();
       break;
     case 7:
-      check_and_open_checkout();
+      check_and_open_checkout(this);
       break;
     case 8:
       print_bill();

@@ -18,6 +18,7 @@
 #include "documents/editor/detail_state.h"
 #include "documents/editor/document_form.h"
 #include "documents/editor/list_state.h"
+#include "documents/posting/payment_split.h"
 
 namespace documents {
 
@@ -96,6 +97,10 @@ struct DocumentsState : core::Session {
   QString partner_warehouse_code;
   double discount_before_edit = 1;
   bool step_ok = false;
+  // Posting: the checkout's split (all 0 for a document posted without it), and
+  // the type an order was entered as while it is checked out as what it becomes.
+  PaymentSplit payment;
+  int entered_type = 0;
   // The shared drop-down list: 1 unit, 2 warehouse, 3 person, 4 commission link.
   int picker_mode = 0;
   // The lookup row each entry of the shared list stands for (1-based).

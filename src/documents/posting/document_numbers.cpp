@@ -1,6 +1,7 @@
 #include "documents/posting/document_numbers.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/db/table.h"
 #include "platform/text/numbers.h"
@@ -22,7 +23,7 @@ QString next_document_serial(const QString& table_path, const QString& password,
     table.for_each(platform::db::date_between(QStringLiteral("日期"), day, day),
                    [&](const platform::db::Record& record) {
                      const QString number = record.text(number_field);
-                     if (number.contains(u't')) largest = std::max(largest, document_serial_of(number));
+                     if (number.contains(u't')) largest = std::max(largest, std::trunc(document_serial_of(number)));
                      return true;
                    });
   }

@@ -58,7 +58,7 @@ class StockFields {
     const QString field = warehouse_field(code);
     const MatrixText stored_total = MatrixText::parse(goods_.text(total_field_));
     MatrixText warehouse = MatrixText::parse(goods_.text(field));
-    if (warehouse.empty()) warehouse = blank_matrix_from_total(stored_total);
+    if (warehouse.empty()) warehouse = goods::matrix_layout(stored_total);
     if (warehouse.empty()) return {false, kNoMatrixLayoutMessage};
     MatrixText total = with_total ? stored_total : MatrixText();
     if (!apply_matrix_quantity(&warehouse, &total, row, column, value, kAdd)) {
@@ -135,14 +135,6 @@ bool apply_matrix_quantity(MatrixText* warehouse, MatrixText* total, int row, in
   add_at(warehouse, r, c, signed_value);
   if (total != nullptr && !total->empty()) add_at(total, r, c, signed_value);
   return true;
-}
-
-MatrixText blank_matrix_from_total(const MatrixText& total) {
-  MatrixText blank = total;
-  for (int r = 1; r < blank.row_count(); ++r) {
-    for (int c = 1; c < blank.row(r).size(); ++c) blank.set_cell(r, c, QString());
-  }
-  return blank;
 }
 
 WriteResult update_stock_from_lines(const StockPosting& p) {

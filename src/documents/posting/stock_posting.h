@@ -51,8 +51,4 @@ WriteResult update_stock_from_lines(const StockPosting& posting);
 bool apply_matrix_quantity(core::MatrixText* warehouse, core::MatrixText* total, int row, int column, double value,
                            int direction);
 
-// The layout of a total matrix with every value emptied: its header row and colour
-// names stay.
-core::MatrixText blank_matrix_from_total(const core::MatrixText& total);
-
 }  // namespace documents

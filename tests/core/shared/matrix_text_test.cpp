@@ -125,6 +125,21 @@ TEST(MatrixText, ReadersSizeTheMatrixFromRowCol) {
   EXPECT_TRUE(MatrixText::parse_sized(kQuantities, 0, 7).empty());
 }
 
+TEST(MatrixText, GridsTakeTheColumnsOfTheHeaderRow) {
+  const MatrixText m = MatrixText::parse_to_header(QStringLiteral("!S!M!累计&红!1!2!3&合计!1!2!3"));
+  ASSERT_EQ(m.row_count(), 3);
+  EXPECT_EQ(m.row(1), QStringList({QStringLiteral("红"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+  // A short row is padded, a long one cut: nothing lands outside the matrix.
+  const MatrixText uneven = MatrixText::parse_to_header(QStringLiteral("!S!累计&红!1&蓝!1!2!3!4"));
+  ASSERT_EQ(uneven.row_count(), 3);
+  EXPECT_EQ(uneven.row(1), QStringList({QStringLiteral("红"), QStringLiteral("1"), QString()}));
+  EXPECT_EQ(uneven.row(2), QStringList({QStringLiteral("蓝"), QStringLiteral("1"), QStringLiteral("2")}));
+  // An empty last cell is a cell: the header's padding decides the width.
+  EXPECT_EQ(MatrixText::parse_to_header(QStringLiteral("!S!&红!1")).row(1),
+            QStringList({QStringLiteral("红"), QStringLiteral("1"), QString()}));
+  EXPECT_TRUE(MatrixText::parse_to_header(QString()).empty());
+}
+
 TEST(MatrixText, SplitRowCol) {
   struct Case {
     const char* text;

@@ -1,0 +1,265 @@
+#include "documents/posting/checkout.h"
+
+#include <cmath>
+
+#include "core/shared/settings_ini.h"
+#include "documents/printing/document_print_settings.h"
+#include "platform/text/numbers.h"
+
+namespace documents {
+
+namespace {
+
+using platform::text::num_greater;
+using platform::text::num_less;
+using platform::text::round_to;
+using platform::text::to_number;
+using platform::text::to_text;
+
+double money(double x) { return round_to(x, 2); }
+
+bool is_sale(int type) { return type >= 1 && type <= 3; }
+
+// The part the rebalancing of an edit of `box` changes.
+CheckoutBox absorbing_box(CheckoutBox box) { return box == kCashBox ? kCreditBox : kCashBox; }
+
+void close_box(Checkout& c, CheckoutBox box, bool zero = true) {
+  c.open[box] = false;
+  if (zero) c.boxes[box] = QStringLiteral("0");
+}
+
+// The round-off limit for the parts as they stand.
+double gift_limit_now(const Checkout& c) {
+  const double room = c.total() - c.value(kPointsBox) - c.value(kCardBox) - c.value(kCreditBox);
+  return num_greater(c.gift_limit, room) ? room : c.gift_limit;
+}
+// The card part may not exceed the card balance nor what the points leave to pay.
+double card_limit_now(const Checkout& c) { return std::min(c.card_cap, c.total() - c.value(kPointsBox)); }
+
+Notice notice(const QString& text) { return Notice{text, QString(), false}; }
+
+}  // namespace
+
+double Checkout::value(CheckoutBox box) const { return to_number(boxes[box]); }
+double Checkout::total() const { return value(kDueBox) + value(kDepositBox); }
+
+CheckoutCaptions checkout_captions(int type, bool sales_family) {
+  if (type == 4) return {"应付金额", "赠送金额", "现付金额", "抵扣挂账", "付现"};
+  if (type == 5 || type == 6 || type == 8) return {"应付金额", "受赠金额", "现付金额", "挂账金额", "付现"};
+  if (type == 9) return {"应退总额", "受赠金额", "现收金额", "抵扣挂账", "付现"};
+  return {"应收金额", "赠送金额", "现收金额", "挂账金额", sales_family ? "收现" : "付现"};
+}
+
+Checkout open_checkout(const DocumentsState& s) {
+  const MemberPanel& p = s.form.panel;
+  Checkout c;
+  c.document_type = s.document_type;
+  c.sales_family = s.family == core::DocumentFamily::kSales;
+  c.currencies = s.currency_list;
+  if (c.currencies.isEmpty()) c.currencies = {{QStringLiteral("元"), QStringLiteral("1")}};
+  c.gift_limit = to_number(core::settings_ini_read(s.settings_file, s.settings_password, QStringLiteral("金额控制"),
+                                                   QStringLiteral("抹尾限额"), QStringLiteral("10000000")));
+  const double amount = to_number(s.form.bottom[0][3]);
+  const double deposit = to_number(s.form.deposit_box);
+  c.boxes[kDepositBox] = to_text(deposit);
+  c.boxes[kDueBox] = to_text(amount - deposit);
+  c.captions = checkout_captions(c.document_type, c.sales_family);
+  c.open = {false, true, true, true, true, true, false};
+  c.points_value = to_number(p.points_cash);
+  c.card_balance = to_number(p.card_balance);
+  const double total = c.total();
+  const bool may_points = p.may_points == kPointsRight;
+  const bool may_credit = p.may_credit == kPointsRight;
+  const double owed = to_number(p.owed);
+  const int type = c.document_type;
+
+  if (c.sales_family && is_sale(type)) {
+    if (!may_points || !num_greater(c.points_value, 0)) close_box(c, kPointsBox);
+    const double headroom = to_number(p.credit_limit) - owed;
+    if (may_credit && num_greater(headroom, 0)) {
+      c.credit_cap = std::min(money(headroom), total);
+    } else {
+      close_box(c, kCreditBox);
+      c.credit_cap = 0;
+    }
+    if (!num_greater(c.card_balance, 0)) close_box(c, kCardBox);
+  } else if (c.sales_family && type == 4) {
+    close_box(c, kPointsBox);
+    close_box(c, kCardBox);
+    // A return takes off at most what the customer owes, and never more than
+    // the document is worth.
+    c.credit_cap = may_credit ? std::max(0.0, std::min(amount, owed)) : 0;
+    if (!num_greater(c.credit_cap, 0)) close_box(c, kCreditBox);
+  } else {
+    close_box(c, kPointsBox, false);
+    close_box(c, kCardBox, false);
+    c.credit_cap = total;
+  }
+
+  if (c.sales_family) {
+    c.points_cap = money(c.points_value);
+    if (c.open[kPointsBox]) {
+      c.boxes[kPointsBox] = num_less(c.points_cap, total) ? to_text(c.points_cap) : c.boxes[kDueBox];
+    }
+    c.card_cap = money(c.card_balance);
+    if (c.open[kCardBox]) {
+      const double rest = total - c.value(kPointsBox);
+      c.boxes[kCardBox] = num_less(c.card_cap, rest) ? to_text(c.card_cap) : to_text(money(rest));
+    }
+    if (c.open[kCreditBox]) {
+      const double rest = total - c.value(kPointsBox) - c.value(kCardBox);
+      c.boxes[kCreditBox] = num_less(c.credit_cap, rest) ? to_text(c.credit_cap) : to_text(money(rest));
+    }
+  }
+  c.boxes[kCashBox] = to_text(money(total - c.value(kPointsBox) - c.value(kCardBox) - c.value(kCreditBox) -
+                                    c.value(kGiftBox)));
+  if (platform::text::is_zero(total) && (type == 1 || type == 2 || type == 4)) {
+    c.amounts_enabled = false;
+    c.settle_enabled = false;
+  }
+  c.hint = checkout_statement_hint(s, c);
+  c.snapshot = c.boxes;
+  c.ready = true;
+  return c;
+}
+
+Notices edit_checkout_amount(Checkout& c, CheckoutBox box, const QString& text) {
+  Notices notices;
+  c.boxes[box] = text;
+  const double entry = c.value(box);
+  const double total = c.total();
+  // No part is ever negative.
+  if (box != kCashBox && num_less(entry, 0)) c.boxes[box] = QStringLiteral("0");
+  switch (box) {
+    case kPointsBox:
+      if (platform::text::is_zero(c.points_value)) {
+        c.boxes[box] = QStringLiteral("0");
+      } else if (num_greater(entry, c.points_value)) {
+        c.boxes[box] = num_greater(c.points_value, c.value(kDueBox)) ? c.boxes[kDueBox] : to_text(c.points_value);
+      }
+      break;
+    case kCardBox:
+      if (num_greater(entry, card_limit_now(c))) c.boxes[box] = to_text(std::max(0.0, card_limit_now(c)));
+      break;
+    case kCreditBox:
+      if (num_greater(entry, c.credit_cap)) c.boxes[box] = to_text(c.credit_cap);
+      break;
+    case kGiftBox: {
+      const double limit = gift_limit_now(c);
+      if (num_greater(entry, limit)) {
+        notices.append(Notice{kGiftAboveLimitMessage, QString(), false});
+        c.boxes[box] = to_text(std::max(0.0, limit));
+      }
+      break;
+    }
+    case kCashBox: {
+      const double room = total - c.value(kPointsBox) - c.value(kCardBox) - c.value(kGiftBox);
+      const double lowest = num_greater(c.credit_cap, room) ? 0 : room - c.credit_cap;
+      if (num_greater(entry, room)) c.boxes[box] = to_text(room);
+      if (num_less(c.value(box), lowest)) c.boxes[box] = to_text(lowest);
+      break;
+    }
+    default:
+      return notices;
+  }
+  c.received.clear();
+  c.change.clear();
+  if (!c.ready) return notices;
+  const CheckoutBox other = absorbing_box(box);
+  const double absorbed = to_number(c.snapshot[box]) + to_number(c.snapshot[other]) - c.value(box);
+  c.snapshot[box] = c.boxes[box];
+  c.snapshot[other] = to_text(absorbed);
+  c.boxes = c.snapshot;
+  return notices;
+}
+
+void set_received_amount(Checkout& c, const QString& text) {
+  c.received = text;
+  if (!text.isEmpty() && c.currency == 0) c.change = to_text(money(to_number(text) - c.value(kCashBox)));
+}
+
+bool check_received_amount(Checkout& c, Notices* notices) {
+  if (c.received.isEmpty()) return true;
+  const QStringList currency = c.currencies.value(c.currency);
+  const std::optional<double> ratio = platform::text::parse_number(currency.value(1));
+  if (!ratio || !std::isfinite(*ratio) || !num_greater(*ratio, 0)) {
+    if (notices) notices->append(notice(kCurrencyRatioMessage));
+    return false;
+  }
+  const double cash = c.value(kCashBox);
+  const double received = to_number(c.received);
+  const double converted = money(received * *ratio);
+  if (num_greater(converted, cash)) {
+    c.change = to_text(money(converted - cash));
+    return true;
+  }
+  if (!num_less(converted, cash)) {
+    c.change = QStringLiteral("0");
+    return true;
+  }
+  const double due = money(cash / *ratio);
+  if (notices) notices->append(notice(kPaymentShortMessage + to_text(due - received) + currency.value(0)));
+  return false;
+}
+
+QString checkout_statement_hint(const DocumentsState& s, const Checkout& c) {
+  const BillSettings settings = read_bill_settings(document_print_settings_file(s.document_folder));
+  const MemberPanel& p = s.form.panel;
+  const double owed = to_number(p.owed);
+  const double credit = c.value(kCreditBox);
+  double balance = 0;
+  switch (c.document_type) {
+    case 1:
+    case 2:
+    case 3:
+    case 5:
+    case 6:
+    case 8:
+      balance = owed + credit;
+      break;
+    case 4:
+    case 9:
+      balance = owed - credit;
+      break;
+    default:
+      break;
+  }
+  QString parts;
+  if (settings.hint_last_number == kSettingYes) parts += QStringLiteral("上次单据号：") + p.last_number;
+  if (settings.hint_last_balance == kSettingYes) {
+    parts += (c.sales_family ? QStringLiteral("，上次应收账：") : QStringLiteral("，上次应付账：")) + to_text(owed) +
+             QStringLiteral("元，");
+  }
+  if (settings.hint_new_balance == kSettingYes) {
+    parts += (c.sales_family ? QStringLiteral("应收账累计：") : QStringLiteral("应付账累计：")) + to_text(balance) +
+             QStringLiteral("元，");
+  }
+  return settings.hint_title + "\r\n" + parts + "\r\n" + settings.hint_end;
+}
+
+QString settle_refusal(const Checkout& c) {
+  for (CheckoutBox box : {kPointsBox, kCardBox, kCreditBox, kGiftBox, kCashBox}) {
+    if (num_less(c.value(box), 0)) return kSplitOutOfBoundsMessage;
+  }
+  const bool beyond = num_greater(c.value(kPointsBox), c.open[kPointsBox] ? c.points_value : 0) ||
+                      num_greater(c.value(kCardBox), c.open[kCardBox] ? card_limit_now(c) : 0) ||
+                      num_greater(c.value(kCreditBox), c.credit_cap) || num_greater(c.value(kGiftBox), gift_limit_now(c));
+  const double parts =
+      c.value(kPointsBox) + c.value(kCardBox) + c.value(kCreditBox) + c.value(kGiftBox) + c.value(kCashBox);
+  if (beyond || !platform::text::num_equal(parts, c.total())) return kSplitOutOfBoundsMessage;
+  return QString();
+}
+
+PaymentSplit checkout_split(const Checkout& c) {
+  PaymentSplit split;
+  split.checkout_total = c.total();
+  split.cash_amount = c.value(kCashBox);
+  split.card_amount = c.value(kCardBox);
+  split.points_amount = c.value(kPointsBox);
+  split.credit_amount = c.value(kCreditBox);
+  split.gift_amount = c.value(kGiftBox);
+  split.statement_hint = c.hint;
+  return split;
+}
+
+}  // namespace documents

@@ -1,0 +1,55 @@
+#pragma once
+
+// The checks a goods document passes before it is posted, and its number: the
+// type's two-letter prefix, the date as yymmdd, "t" and the day's serial in the
+// family's header table (LS110325t3). Retail sales, wholesale, orders and returns
+// of one day share one sequence in the sales folder; purchase and storage
+// documents share one in the purchase folder.
+
+#include <QString>
+
+#include "documents/editor/document_editor.h"
+#include "documents/editor/documents_state.h"
+
+namespace documents {
+
+inline const QString kNoNumberMessage = QStringLiteral("没有单据编号或编号重复。");
+inline const QString kNoTypeMessage = QStringLiteral("请选择单据类型");
+inline const QString kIncompleteRowMessage = QStringLiteral("单据表中光标行填列不完整，请修改或删除");
+
+// Numbers the open document: with automatic numbering, or when the number cell is
+// empty, a new number goes into the cell (a typed number is replaced). Otherwise
+// the typed number is kept when no document of the year's header table has it.
+// False when the cell holds no usable number afterwards.
+bool make_document_number(DocumentsState& s);
+
+// Every line row complete: colour row and size column chosen, colour, size and
+// unit named. False for the first incomplete row (its grid row, from 1, in
+// `*incomplete_row`) and for a document without lines (row 1).
+bool check_line_rows(const DocumentsState& s, int* incomplete_row = nullptr);
+
+enum class CheckoutRoute {
+  kNone,        // a check failed, or the document may not be posted in its state
+  kCheckout,    // open the checkout window
+  kPostAtOnce,  // types that take no payment: post without the checkout
+};
+
+struct CheckoutEntry {
+  CheckoutRoute route = CheckoutRoute::kNone;
+  Notices notices;         // the refusal, with the question icon
+  int incomplete_row = 0;  // the line row the cursor goes to (from 1), 0 for none
+};
+
+// The entry of posting (结账): numbers and checks the document, posts a customer
+// order as wholesale (3 → 2) and a purchase order as a purchase (6 → 5) keeping
+// the number it got as an order, sets the payment split to nothing, and says where
+// the document goes. For the post-at-once route the split carries the window's
+// statement hint. The caller opens the checkout or posts; a checkout closed
+// without posting calls undo_checkout_type_mapping.
+CheckoutEntry check_and_open_checkout(DocumentsState& s);
+
+// Back to the type the document was entered as (an order stays an order when its
+// checkout is left without posting).
+void undo_checkout_type_mapping(DocumentsState& s);
+
+}  // namespace documents

@@ -1,0 +1,269 @@
+#include "documents/posting/posting_sequence.h"
+
+#include <cmath>
+
+#include "core/shared/settings_ini.h"
+#include "documents/editor/document_texts.h"
+#include "documents/posting/statement_records.h"
+#include "documents/printing/document_print_settings.h"
+#include "platform/db/atomic_change.h"
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/text/dates.h"
+#include "platform/text/gbk.h"
+#include "platform/text/numbers.h"
+
+namespace documents {
+
+namespace {
+
+using platform::text::to_number;
+
+QDate document_date(const DocumentsState& s) { return platform::text::to_date(s.form.header[0][5]).date(); }
+
+bool has_partner_step(int type) {
+  switch (type) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 8:
+    case 9:
+      return true;
+    default:
+      return false;
+  }
+}
+bool is_sales_type(int type) { return type >= 1 && type <= 4; }
+
+using VoucherRoutine = VoucherPosting (*)(const QString&, const QString&, const VoucherDocument&);
+// The voucher routine of a type; none for replenishment, which moves no value.
+VoucherRoutine voucher_routine(int type) {
+  switch (type) {
+    case 1:
+    case 2:
+    case 3:
+      return post_sale_vouchers;
+    case 4:
+      return post_customer_return_vouchers;
+    case 5:
+    case 6:
+    case 8:
+      return post_purchase_vouchers;
+    case 9:
+      return post_purchase_return_vouchers;
+    case 10:
+      return post_transfer_vouchers;
+    case 11:
+      return post_loss_vouchers;
+    case 12:
+      return post_surplus_vouchers;
+    default:
+      return nullptr;
+  }
+}
+
+// The statement hint as the voucher table's 对账信息 holds it: the hint of a partner
+// with a long history is longer than the field, which would refuse the line.
+QString voucher_hint(const QString& voucher_table, const QString& password, const QString& hint) {
+  for (const platform::db::FieldDef& field : platform::db::table_fields(voucher_table, password)) {
+    if (field.name == QStringLiteral("对账信息") && field.type == platform::db::FieldType::kText && field.width > 0)
+      return platform::text::gbk_cut(hint, field.width);
+  }
+  return hint;
+}
+
+Notice plain(const QString& text) { return Notice{text, QString(), false}; }
+
+PostingOutcome failed(const QString& reason, const QString& step_message) {
+  PostingOutcome out;
+  if (!reason.isEmpty()) out.notices.append(plain(reason));
+  out.notices.append(plain(step_message));
+  return out;
+}
+
+// The position of the family's default type in the type list.
+int default_type_position(const DocumentsState& s) {
+  const char* key = "销售";
+  const char* fallback = "1";
+  if (s.family == core::DocumentFamily::kPurchase) {
+    key = "采购";
+    fallback = "0";
+  } else if (s.family == core::DocumentFamily::kStorage) {
+    key = "仓储";
+    fallback = "0";
+  }
+  const double value = to_number(core::settings_ini_read(s.settings_file, s.settings_password,
+                                                         QStringLiteral("默认形式"), QString::fromUtf8(key),
+                                                         QString::fromUtf8(fallback)));
+  return std::isfinite(value) ? static_cast<int>(std::trunc(value)) : 0;
+}
+
+}  // namespace
+
+PostedDocument posted_document(const DocumentsState& s) {
+  const DocumentForm& f = s.form;
+  PostedDocument d;
+  d.number = f.header[0][3];
+  d.date_text = f.header[0][5];
+  d.partner = f.header[1][1];
+  d.person = f.header[1][3];
+  d.end_date_text = f.header[1][5];
+  d.warehouse = f.header[2][1];
+  d.commission_link = f.header[2][3];
+  d.amount_text = f.bottom[0][3];
+  d.discount_text = f.bottom[1][3];
+  d.preparer = f.bottom[1][5];
+  d.comment = f.bottom[3][1];
+  d.area = f.panel.area;
+  d.phone = f.panel.phone;
+  d.partner_number = f.panel.partner_number;
+  d.profit_text = f.gross_profit;
+  double commission = 0;
+  for (const QStringList& line : f.lines) commission += to_number(line.value(kCommissionAmount));
+  d.commission_text = platform::text::to_text(commission);
+  d.deposit_text = f.deposit_box;
+  d.edited_number = f.editing_number;
+  d.warehouse_number = s.warehouse_code;
+  // The lines as they stand, whatever the window last serialized.
+  d.lines_text = join_lines_text(f.lines);
+  d.payment = s.payment;
+  d.lines = LineRows(f.lines.begin(), f.lines.end());
+  return d;
+}
+
+PartnerAccountPosting partner_account_posting(const DocumentsState& s) {
+  const MemberPanel& p = s.form.panel;
+  PartnerAccountPosting posting;
+  posting.document_type = s.document_type;
+  posting.document_number = s.form.header[0][3];
+  posting.document_date = document_date(s);
+  posting.partner_number = p.partner_number;
+  posting.document_amount = to_number(s.form.bottom[0][3]);
+  posting.payment = s.payment;
+  posting.points_allowed = p.may_points == kPointsRight;
+  posting.points_end = platform::text::to_date(p.points_end).date();
+  posting.points_rule.sales_amount = to_number(p.rule_amount);
+  posting.points_rule.sales_points = to_number(p.rule_points);
+  posting.points_rule.cash_value = to_number(p.rule_to_amount);
+  posting.points_rule.cash_points = to_number(p.rule_to_points);
+  posting.customer_table = s.customer_table_path;
+  posting.supplier_table = s.supplier_table_path;
+  posting.password = s.table_password;
+  return posting;
+}
+
+StockPosting stock_posting(const DocumentsState& s) {
+  StockPosting posting;
+  posting.document_type = s.document_type;
+  posting.warehouse_number = s.warehouse_code;
+  posting.partner_warehouse_number = s.partner_warehouse_code;
+  posting.lines = LineRows(s.form.lines.begin(), s.form.lines.end());
+  posting.goods_table_path = s.goods_table_path;
+  posting.password = s.table_password;
+  return posting;
+}
+
+VoucherDocument voucher_document(const DocumentsState& s) {
+  const DocumentForm& f = s.form;
+  VoucherDocument d;
+  d.date = document_date(s);
+  d.document_number = f.header[0][3];
+  d.partner = f.header[1][1];
+  d.warehouse = f.header[2][1];
+  d.comment = f.bottom[3][1];
+  d.document_amount = to_number(f.bottom[0][3]);
+  d.stock_cost = to_number(f.stock_cost);
+  d.payment = s.payment;
+  d.payment.statement_hint = voucher_hint(s.voucher_table_path, s.table_password, s.payment.statement_hint);
+  d.operator_name = s.operator_name;
+  return d;
+}
+
+DocumentFilePaths posting_file_paths(const DocumentsState& s) {
+  return document_file_paths(s.document_folder, document_date(s), s.table_password);
+}
+
+QStringList posting_files(const DocumentsState& s) {
+  const int type = s.document_type;
+  QStringList files;
+  if (has_partner_step(type)) {
+    files << (is_sales_type(type) ? s.customer_table_path : s.supplier_table_path) << s.statement_table_path;
+  }
+  files << s.goods_table_path;
+  if (voucher_routine(type)) files << s.voucher_table_path;
+  const DocumentFilePaths paths = posting_file_paths(s);
+  // A document never saved may meet no table of saved copies at all.
+  if (platform::db::table_file_exists(paths.retained)) files << paths.retained;
+  files << paths.header << paths.lines;
+  return files;
+}
+
+PostingOutcome post_goods_document(DocumentsState& s, const std::function<void()>& print_bill) {
+  s.step_ok = false;
+  const int type = s.document_type;
+  const DocumentFilePaths paths = posting_file_paths(s);
+  // A new year's files are made (and older layouts converted) before the change
+  // opens: files taking part in a change are neither created nor replaced.
+  if (const QString why = prepare_document_files(paths); !why.isEmpty()) return failed(why, kDocumentFilesStepFailed);
+
+  // Read before the change opens: the voucher table's layout decides how much of
+  // the hint its lines carry.
+  const VoucherDocument vouchers_input = voucher_document(s);
+  QList<QStringList> customers = s.customer_rows;
+  QList<QStringList> suppliers = s.supplier_rows;
+  {
+    // Leaving this block without commit rolls every file of the posting back.
+    platform::db::AtomicChange change(posting_files(s));
+    if (!change.ok()) {
+      return failed(change.error(), has_partner_step(type) ? kPartnerStepFailed : kStockStepFailed);
+    }
+    if (has_partner_step(type)) {
+      const partners::SaveResult account = update_partner_account(partner_account_posting(s), customers, suppliers);
+      if (!account.ok) return failed(account.error, kPartnerStepFailed);
+      if (const std::optional<StatementRecord> record =
+              posting_statement_record(type, document_date(s), s.form.header[0][3], s.form.header[1][1],
+                                       s.form.bottom[1][5], s.payment)) {
+        const partners::SaveResult written = write_statement_record(s.statement_table_path, s.table_password, *record);
+        if (!written.ok) return failed(written.error, kStatementStepFailed);
+      }
+    }
+    if (const WriteResult stock = update_stock_from_lines(stock_posting(s)); !stock.ok) {
+      return failed(stock.message, kStockStepFailed);
+    }
+    if (const VoucherRoutine routine = voucher_routine(type)) {
+      const VoucherPosting vouchers = routine(s.voucher_table_path, s.table_password, vouchers_input);
+      // A failed append has shown the table's error already.
+      if (!vouchers.ok) return failed(vouchers.number == 0 ? vouchers.error : QString(), kVoucherStepFailed);
+    }
+    if (const WriteResult files = write_document_files(posted_document(s), paths); !files.ok) {
+      return failed(files.message, kDocumentFilesStepFailed);
+    }
+    if (!change.commit()) return failed(change.error(), kDocumentFilesStepFailed);
+  }
+  s.step_ok = true;
+
+  // The window's partner list shows the new balance, card and points from now on.
+  if (has_partner_step(type)) {
+    if (is_sales_type(type))
+      s.customer_rows = customers;
+    else
+      s.supplier_rows = suppliers;
+  }
+  if (print_bill && read_bill_settings(document_print_settings_file(s.document_folder)).print_at_once == kSettingYes) {
+    print_bill();
+  }
+  // Ready for the next document, of the family's default type.
+  s.form.lines.clear();
+  s.lines_text.clear();
+  reset_document_form(s, false);
+  set_year_table_paths(s);
+  s.form.type_position = default_type_position(s);
+  apply_document_type(s);
+  s.entered_type = 0;
+  return PostingOutcome{true, {}};
+}
+
+}  // namespace documents

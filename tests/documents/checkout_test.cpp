@@ -1,0 +1,203 @@
+#include "documents/posting/checkout.h"
+
+#include <gtest/gtest.h>
+
+#include "document_test_support.h"
+#include "platform/settings/ini_file.h"
+
+namespace {
+
+using namespace documents;
+using documents_test::DocumentDataTest;
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+DocumentsState& state() { return documents::documents; }
+
+class CheckoutTest : public DocumentDataTest {
+ protected:
+  void SetUp() override {
+    DocumentDataTest::SetUp();
+    open(core::DocumentFamily::kSales);
+    state().currency_list = {{u("元"), u("1")}, {u("美元"), u("6.5")}};
+  }
+  // A document of `type` worth `amount`, for a customer whose level allows points
+  // and credit as given, with the card balance, points value, credit limit and
+  // credit outstanding given.
+  Checkout open_for(int type, double amount, bool points, bool credit, double card, double points_cash,
+                    double limit = 0, double owed = 0) {
+    DocumentsState& s = state();
+    s.document_type = type;
+    s.form.bottom[0][3] = QString::number(amount);
+    s.form.deposit_box.clear();
+    MemberPanel& p = s.form.panel;
+    p.may_points = points ? kPointsRight : QString();
+    p.may_credit = credit ? kPointsRight : QString();
+    p.card_balance = QString::number(card);
+    p.points_cash = QString::number(points_cash);
+    p.credit_limit = QString::number(limit);
+    p.owed = QString::number(owed);
+    p.last_number = u("LS260301t1");
+    return open_checkout(s);
+  }
+  static QStringList amounts(const Checkout& c) {
+    return {c.boxes[kPointsBox], c.boxes[kCardBox], c.boxes[kCreditBox], c.boxes[kGiftBox], c.boxes[kCashBox]};
+  }
+};
+
+// The split proposed when the checkout opens, within the customer's limits.
+TEST_F(CheckoutTest, TheProposedSplitTakesPointsCardAndCreditBeforeCash) {
+  struct Case {
+    const char* what;
+    bool points, credit;
+    double card, points_cash, limit, owed;
+    QStringList split;  // points, card, credit, gift, cash
+    std::array<bool, 3> open;  // points, card, credit
+  };
+  const Case cases[] = {
+      {"cash only", false, false, 0, 0, 0, 0, {"0", "0", "0", "", "100"}, {false, false, false}},
+      {"points and card", true, false, 30, 10, 0, 0, {"10", "30", "0", "", "60"}, {true, true, false}},
+      {"credit headroom", false, true, 0, 0, 500, 450, {"0", "0", "50", "", "50"}, {false, false, true}},
+      {"points beyond the total", true, false, 0, 150, 0, 0, {"100", "0", "0", "", "0"}, {true, false, false}},
+      {"card beyond the rest", true, false, 500, 10, 0, 0, {"10", "90", "0", "", "0"}, {true, true, false}},
+      {"no headroom", false, true, 0, 0, 500, 500, {"0", "0", "0", "", "100"}, {false, false, false}},
+  };
+  for (const Case& c : cases) {
+    const Checkout checkout = open_for(1, 100, c.points, c.credit, c.card, c.points_cash, c.limit, c.owed);
+    EXPECT_EQ(amounts(checkout), c.split) << c.what;
+    EXPECT_EQ(checkout.open[kPointsBox], c.open[0]) << c.what;
+    EXPECT_EQ(checkout.open[kCardBox], c.open[1]) << c.what;
+    EXPECT_EQ(checkout.open[kCreditBox], c.open[2]) << c.what;
+    EXPECT_EQ(checkout.captions.received, u("收现"));
+    EXPECT_TRUE(settle_refusal(checkout).isEmpty()) << c.what;
+  }
+}
+
+TEST_F(CheckoutTest, EditsStayWithinTheirBoundsAndTheDifferenceGoesToCashOrCredit) {
+  Checkout c = open_for(1, 100, true, true, 30, 10, 500, 400);
+  ASSERT_EQ(amounts(c), QStringList({"10", "30", "60", "", "0"}));
+  EXPECT_EQ(c.credit_cap, 100);
+  edit_checkout_amount(c, kPointsBox, u("5"));
+  EXPECT_EQ(amounts(c), QStringList({"5", "30", "60", "", "5"}));
+  // Lowering the cash raises the credit; the cash cannot go above its room.
+  edit_checkout_amount(c, kCashBox, u("0"));
+  EXPECT_EQ(amounts(c), QStringList({"5", "30", "65", "", "0"}));
+  edit_checkout_amount(c, kCashBox, u("80"));
+  EXPECT_EQ(amounts(c), QStringList({"5", "30", "0", "", "65"}));
+  // Credit above its cap, points above their value, a card part above the card
+  // balance or a negative part are held back; a credit part that leaves the cash
+  // negative is refused when settling.
+  edit_checkout_amount(c, kCreditBox, u("500"));
+  EXPECT_EQ(amounts(c), QStringList({"5", "30", "100", "", "-35"}));
+  EXPECT_EQ(settle_refusal(c), kSplitOutOfBoundsMessage);
+  edit_checkout_amount(c, kCashBox, u("65"));
+  EXPECT_EQ(amounts(c), QStringList({"5", "30", "0", "", "65"}));
+  edit_checkout_amount(c, kPointsBox, u("50"));
+  EXPECT_EQ(amounts(c), QStringList({"10", "30", "0", "", "60"}));
+  edit_checkout_amount(c, kCardBox, u("80"));
+  EXPECT_EQ(c.boxes[kCardBox], u("30"));
+  edit_checkout_amount(c, kCardBox, u("-20"));
+  EXPECT_EQ(amounts(c), QStringList({"10", "0", "0", "", "90"}));
+  EXPECT_TRUE(settle_refusal(c).isEmpty()) << settle_refusal(c).toStdString();
+
+  // Without credit the cash cannot go below what the other parts leave.
+  Checkout cash_only = open_for(1, 100, false, false, 0, 0);
+  edit_checkout_amount(cash_only, kCashBox, u("60"));
+  EXPECT_EQ(cash_only.boxes[kCashBox], u("100"));
+  EXPECT_EQ(cash_only.boxes[kCreditBox], u("0"));
+}
+
+TEST_F(CheckoutTest, TheGiftIsHeldToTheRoundOffLimit) {
+  set_setting("金额控制", "抹尾限额", "5");
+  Checkout c = open_for(1, 100, false, false, 0, 0);
+  const Notices notices = edit_checkout_amount(c, kGiftBox, u("8"));
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_EQ(notices[0].text, kGiftAboveLimitMessage);
+  EXPECT_EQ(amounts(c), QStringList({"0", "0", "0", "5", "95"}));
+  EXPECT_TRUE(edit_checkout_amount(c, kGiftBox, u("3")).isEmpty());
+  EXPECT_EQ(amounts(c), QStringList({"0", "0", "0", "3", "97"}));
+}
+
+TEST_F(CheckoutTest, CashReceivedGivesTheChangeInTheChosenCurrency) {
+  Checkout c = open_for(1, 100, false, false, 0, 0);
+  set_received_amount(c, u("120"));
+  EXPECT_EQ(c.change, u("20"));
+  Notices notices;
+  EXPECT_TRUE(check_received_amount(c, &notices));
+  EXPECT_EQ(c.change, u("20"));
+
+  // The change in cents, not the rest of a binary fraction.
+  c.boxes[kCashBox] = u("1240.64");
+  set_received_amount(c, u("1300"));
+  EXPECT_EQ(c.change, u("59.36"));
+  EXPECT_TRUE(check_received_amount(c, &notices));
+  EXPECT_EQ(c.change, u("59.36"));
+  c.boxes[kCashBox] = u("100");
+
+  set_received_amount(c, u("20"));
+  c.currency = 1;  // 美元 at 6.5
+  EXPECT_TRUE(check_received_amount(c, &notices));
+  EXPECT_EQ(c.change, u("30"));
+
+  set_received_amount(c, u("10"));
+  EXPECT_FALSE(check_received_amount(c, &notices));
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_EQ(notices[0].text, kPaymentShortMessage + u("5.38美元"));
+
+  // A ratio of 0 or not a number is refused rather than divided by.
+  for (const char* ratio : {"0", "abc", "-2"}) {
+    c.currencies[1][1] = u(ratio);
+    notices.clear();
+    EXPECT_FALSE(check_received_amount(c, &notices)) << ratio;
+    EXPECT_EQ(notices.value(0).text, kCurrencyRatioMessage) << ratio;
+  }
+}
+
+TEST_F(CheckoutTest, ReturnsNothingToPayAndThePurchaseFamilyOpenAsTheirTypesSay) {
+  // A return takes off at most the credit outstanding and the document amount.
+  Checkout back = open_for(4, 100, true, true, 50, 10, 500, 30);
+  EXPECT_EQ(back.captions.due, u("应付金额"));
+  EXPECT_EQ(back.captions.cash, u("现付金额"));
+  EXPECT_EQ(back.captions.credit, u("抵扣挂账"));
+  EXPECT_EQ(back.captions.received, u("付现"));
+  EXPECT_FALSE(back.open[kPointsBox]);
+  EXPECT_FALSE(back.open[kCardBox]);
+  EXPECT_EQ(back.credit_cap, 30);
+  EXPECT_EQ(open_for(4, 20, false, true, 0, 0, 500, 30).credit_cap, 20);
+
+  Checkout nothing = open_for(2, 0, false, false, 0, 0);
+  EXPECT_FALSE(nothing.amounts_enabled);
+  EXPECT_FALSE(nothing.settle_enabled);
+
+  open(core::DocumentFamily::kPurchase);
+  Checkout purchase = open_for(5, 100, false, false, 0, 0);
+  EXPECT_EQ(purchase.captions.gift, u("受赠金额"));
+  EXPECT_EQ(purchase.credit_cap, 100);
+  EXPECT_TRUE(purchase.open[kCreditBox]);
+  EXPECT_FALSE(purchase.open[kCardBox]);
+  EXPECT_EQ(amounts(purchase), QStringList({"", "", "", "", "100"}));
+  edit_checkout_amount(purchase, kCashBox, u("40"));
+  EXPECT_EQ(checkout_split(purchase).credit_amount, 60);
+  EXPECT_EQ(checkout_split(purchase).checkout_total, 100);
+}
+
+TEST_F(CheckoutTest, SettlingChecksTheSplitAgainAndCarriesTheStatementHint) {
+  Checkout c = open_for(1, 100, true, true, 30, 10, 500, 400);
+  EXPECT_EQ(c.hint, u("\r\n上次单据号：LS260301t1，上次应收账：400元，应收账累计：460元，\r\n"));
+  const PaymentSplit split = checkout_split(c);
+  EXPECT_EQ(split.points_amount, 10);
+  EXPECT_EQ(split.card_amount, 30);
+  EXPECT_EQ(split.credit_amount, 60);
+  EXPECT_EQ(split.statement_hint, c.hint);
+  struct Case {
+    CheckoutBox box;
+    const char* text;
+  };
+  for (const Case& bad : {Case{kCashBox, "-5"}, Case{kCardBox, "40"}, Case{kCreditBox, "200"}, Case{kPointsBox, "11"},
+                          Case{kCashBox, "1"}}) {
+    Checkout broken = c;
+    broken.boxes[bad.box] = u(bad.text);
+    EXPECT_EQ(settle_refusal(broken), kSplitOutOfBoundsMessage) << bad.box << " " << bad.text;
+  }
+}
+
+}  // namespace

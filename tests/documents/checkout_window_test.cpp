@@ -1,0 +1,129 @@
+#include "documents/posting/checkout_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+
+#include "document_test_support.h"
+#include "documents/posting/document_numbering.h"
+#include "documents/posting/posting_sequence.h"
+#include "platform/db/table.h"
+#include "platform/ui/dialog_script.h"
+#include "posting_fixture.h"
+#include "support/dialog_script_check.h"
+
+namespace {
+
+using namespace documents;
+using documents_test::DocumentDataTest;
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+DocumentsState& state() { return documents::documents; }
+
+class CheckoutWindowTest : public DocumentDataTest {
+ protected:
+  void SetUp() override {
+    DocumentDataTest::SetUp();
+    open(core::DocumentFamily::kSales);
+    ASSERT_TRUE(documents_test::make_plain_goods_table(path("spk\\spkc.edb"), state().table_password,
+                                                       {{"A001", 20}, {"B002", 10}}, 40));
+  }
+  // A sale of `lines` to the first customer, as 结账 leaves it for the checkout.
+  void start(int type, const QList<QStringList>& lines) {
+    ASSERT_TRUE(documents_test::start_document(state(), type, lines));
+    // A customer paying cash only.
+    state().form.panel.may_points.clear();
+    state().form.panel.may_credit.clear();
+    state().form.panel.card_balance = u("0");
+    // An order as its workflow lets it be posted.
+    if (type == 3) state().form.toolbar[kCheckoutButton] = u("结账");
+    ASSERT_EQ(check_and_open_checkout(state()).route, CheckoutRoute::kCheckout);
+  }
+  int posted(const QString& number) {
+    platform::db::Table headers(state().header_table_path, state().table_password);
+    return headers.count(platform::db::eq(u("单据号"), number));
+  }
+};
+
+// Cash received, Enter: the change is shown, the sale is posted and the window
+// closes; the document window is told to start the next document.
+TEST_F(CheckoutWindowTest, EnterOnTheCashReceivedSettlesAndPosts) {
+  start(1, {documents_test::plain_goods_line(u("A001"), 2, 100, 40)});
+  const QString number = state().form.header[0][3];
+  int after_posting = 0;
+  QPointer<CheckoutWindow> window = new CheckoutWindow({{}, {}, [&] { ++after_posting; }});
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
+  EXPECT_EQ(window->应收标签->text(), u("应收金额"));
+  EXPECT_EQ(window->结账应收金额->text(), u("200"));
+  EXPECT_EQ(window->结账现收金额->text(), u("200"));
+  EXPECT_TRUE(window->结账挂账金额->isReadOnly());
+  EXPECT_EQ(window->收现标签->text(), u("收现"));
+  QTest::keyClicks(window->实收框, u("250"));
+  EXPECT_EQ(window->找零框->text(), u("50"));
+  QTest::keyClick(window->实收框, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(after_posting, 1);
+  EXPECT_TRUE(window.isNull()) << "the window closes after a complete posting";
+  EXPECT_EQ(posted(number), 1);
+  EXPECT_EQ(state().payment.cash_amount, 200);
+  EXPECT_TRUE(state().form.lines.isEmpty());
+}
+
+// Short of the cash part nothing is settled; a failed posting keeps the window
+// open with its split, to be settled again.
+TEST_F(CheckoutWindowTest, AShortPaymentOrAFailedPostingKeepsTheWindowOpen) {
+  start(1, {documents_test::plain_goods_line(u("Z999"), 1, 100, 40)});
+  const QString number = state().form.header[0][3];
+  CheckoutWindow window({});
+  window.show();
+  {
+    platform::ui::DialogScript script;
+    script.press_on(kPaymentShortMessage + u("20元"), platform::ui::MessageAnswer::kOk);
+    QTest::keyClicks(window.实收框, u("80"));
+    QTest::keyClick(window.实收框, Qt::Key_Return);
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+    EXPECT_TRUE(tessaro_test::all_answers_used(script));
+  }
+  EXPECT_EQ(posted(number), 0);
+  {
+    platform::ui::DialogScript script;
+    script.press_on(kGoodsNumberMissingMessage, platform::ui::MessageAnswer::kOk)
+        .press_on(kStockStepFailed, platform::ui::MessageAnswer::kOk);
+    window.结帐按钮->click();
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+    EXPECT_TRUE(tessaro_test::all_answers_used(script));
+  }
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(window.结账现收金额->text(), u("100"));
+  EXPECT_EQ(posted(number), 0);
+  EXPECT_EQ(state().form.header[0][3], number);
+}
+
+// An order left at the checkout is an order again.
+TEST_F(CheckoutWindowTest, LeavingTheCheckoutOfAnOrderMakesItAnOrderAgain) {
+  start(3, {documents_test::plain_goods_line(u("A001"), 1, 100, 40)});
+  EXPECT_EQ(state().document_type, 2);
+  {
+    CheckoutWindow window({});
+    window.show();
+    window.结帐按钮1->click();
+  }
+  EXPECT_EQ(state().document_type, 3);
+}
+
+// The receipt button hands over the checkout's own amounts.
+TEST_F(CheckoutWindowTest, TheReceiptPrintsTheCheckoutsAmounts) {
+  start(1, {documents_test::plain_goods_line(u("A001"), 1, 100, 40)});
+  PaymentBoxes printed;
+  CheckoutWindow window({{}, [&](const PaymentBoxes& boxes) { printed = boxes; }, {}});
+  window.show();
+  window.打印按钮->click();
+  EXPECT_EQ(printed.amount_due, u("100"));
+  EXPECT_EQ(printed.cash, u("100"));
+  EXPECT_EQ(printed.card, u("0"));
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// Kills retail sales at random moments of their posting (posting_crash_child) and
+// checks what the next start finds: every table file whole, and each sale either
+// wholly posted (header, lines, statement record, vouchers, stock, customer's
+// balance) or not at all.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QMap>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+#include <cmath>
+#include <cstdio>
+
+#include "document_test_support.h"
+#include "documents/posting/document_files.h"
+#include "platform/db/table.h"
+#include "support/sqlite_rows.h"
+#include "posting_fixture.h"
+
+namespace {
+
+QStringList rows(const QString& path, const QString& sql) { return tessaro_test::sqlite_rows(path, sql); }
+
+double number(const QString& path, const QString& sql) { return rows(path, sql).value(0).toDouble(); }
+
+class PostingCrashTest : public documents_test::DocumentDataTest {
+ protected:
+  QString customers() const { return path("khk/khsz.edb"); }
+  QString statement() const { return path("dzk/spdzd.edb"); }
+  QString goods() const { return path("spk/spkc.edb"); }
+  QString vouchers() const { return path("hsk/pz.edb"); }
+  QString headers() const { return path("xsk/" + documents::document_header_table_name(documents_test::kPostingDate)); }
+  QString lines() const { return path("xsk/" + documents::document_line_table_name(documents_test::kPostingDate)); }
+  QString retained() const { return path("xsk/lszdt.edb"); }
+
+  bool in_flight() const {
+    for (const char* folder : {"khk", "dzk", "spk", "hsk", "xsk"}) {
+      for (const QString& name : QDir(path(folder)).entryList(QDir::Files)) {
+        if (name.contains("-journal") || name.contains("-mj")) return true;
+      }
+    }
+    return false;
+  }
+};
+
+TEST_F(PostingCrashTest, AKilledSaleIsWhollyPostedOrNotAtAll) {
+  open(core::DocumentFamily::kSales);
+  const QString customer = documents::documents.customer_rows.value(0).value(1);
+  ASSERT_FALSE(customer.isEmpty());
+  ASSERT_TRUE(documents_test::make_plain_goods_table(goods(), documents::documents.table_password,
+                                                     {{"A001", 100000}, {"B002", 100000}}, 10));
+  documents::documents.reset();
+  platform::db::close_all_tables();
+  const QString balance_sql = QString("SELECT 上次金额 FROM data WHERE 单位编号 = '%1'").arg(customer);
+  const double balance_before = number(customers(), balance_sql);
+
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("TESSARO_HOME", dir_);
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  const int kills = 200;
+  int flying = 0;
+  for (int round = 0; round < kills; ++round) {
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(POSTING_CRASH_CHILD, QStringList());
+    ASSERT_TRUE(child.waitForStarted(10000));
+    ASSERT_TRUE(child.waitForReadyRead(20000)) << child.readAllStandardError().toStdString();
+    QThread::usleep(QRandomGenerator::global()->bounded(0, 25000));
+    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished(10000));
+    if (in_flight()) ++flying;
+    SCOPED_TRACE(round + 1);
+
+    for (const QString& f : {customers(), statement(), goods(), vouchers(), headers(), lines(), retained()}) {
+      if (!QFile::exists(f)) continue;
+      ASSERT_EQ(rows(f, "PRAGMA integrity_check"), QStringList{"ok"}) << f.toStdString();
+    }
+    const QStringList posted = rows(headers(), "SELECT 单据号 FROM data WHERE 单据号 LIKE 'LS260310t%' ORDER BY 单据号");
+    const int n = posted.size();
+    ASSERT_EQ(rows(headers(), "SELECT DISTINCT 单据号 FROM data WHERE 单据号 LIKE 'LS260310t%'").size(), n) << "a number twice";
+    QStringList with_two_lines;
+    for (const QString& number_text : posted) with_two_lines << number_text + ":2";
+    // Every posted sale with its two lines, its statement record and both its
+    // vouchers, and nothing of any other sale.
+    EXPECT_EQ(rows(lines(), "SELECT 单据号 || ':' || count(*) FROM data WHERE 单据号 LIKE 'LS260310t%' GROUP BY 单据号 "
+                            "ORDER BY 单据号"),
+              with_two_lines);
+    EXPECT_EQ(rows(statement(), "SELECT 单据编号 FROM data WHERE 单据编号 LIKE 'LS260310t%' ORDER BY 单据编号"), posted);
+    EXPECT_EQ(rows(vouchers(), "SELECT 来源单号 FROM data WHERE 来源单号 LIKE 'LS260310t%' GROUP BY 来源单号 "
+                               "HAVING count(DISTINCT 号) = 2 AND abs(sum(借方金额) - sum(贷方金额)) < 0.0001 "
+                               "ORDER BY 来源单号"),
+              posted);
+    EXPECT_EQ(rows(vouchers(), "SELECT DISTINCT 来源单号 FROM data WHERE 来源单号 LIKE 'LS260310t%'").size(), n);
+    // Stock moved = lines posted; the customer owes 50 more per sale.
+    EXPECT_EQ(number(goods(), "SELECT K401数量 FROM data WHERE 商品编号 = 'A001'"), 100000 - n);
+    EXPECT_EQ(number(goods(), "SELECT K401数量 FROM data WHERE 商品编号 = 'B002'"), 100000 - 2 * n);
+    EXPECT_EQ(number(lines(), "SELECT coalesce(sum(数量), 0) FROM data WHERE 单据号 LIKE 'LS260310t%'"), 3 * n);
+    EXPECT_NEAR(number(customers(), balance_sql), balance_before + 50 * n, 1e-6);
+    if (HasFailure()) return;
+  }
+  std::printf("%d kills, %d inside a posting, %d sales posted\n", kills, flying,
+              static_cast<int>(rows(headers(), "SELECT 单据号 FROM data WHERE 单据号 LIKE 'LS260310t%'").size()));
+  EXPECT_GT(flying, kills / 5) << "the kills must land inside the postings";
+}
+
+}  // namespace

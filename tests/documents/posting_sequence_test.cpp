@@ -1,0 +1,290 @@
+#include "documents/posting/posting_sequence.h"
+
+#include <gtest/gtest.h>
+
+#include <QMap>
+
+#include "platform/settings/ini_file.h"
+#include "document_test_support.h"
+#include "documents/posting/document_numbering.h"
+#include "documents/printing/document_print_settings.h"
+#include "goods/goods_table.h"
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/text/gbk.h"
+#include "platform/text/numbers.h"
+#include "platform/ui/dialog_script.h"
+#include "posting_fixture.h"
+#include "support/dialog_script_check.h"
+
+namespace {
+
+using namespace documents;
+using documents_test::DocumentDataTest;
+using platform::db::Table;
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+DocumentsState& state() { return documents::documents; }
+
+// Every record of a table file as text, one line per record: what "unchanged" means.
+QStringList table_dump(const QString& path, const QString& password) {
+  QStringList rows;
+  if (!platform::db::table_file_exists(path)) return rows;
+  Table t(path, password);
+  for (bool ok = t.first(); ok && !t.eof(); ok = t.next()) {
+    QStringList cells;
+    for (int i = 1; i <= t.field_count(); ++i) cells << t.text(i);
+    rows << cells.join(u"|");
+  }
+  return rows;
+}
+
+class PostingSequence : public DocumentDataTest {
+ protected:
+  void SetUp() override {
+    DocumentDataTest::SetUp();
+    // 20 pieces of A001 and 10 of B002 in warehouse 401.
+    ASSERT_TRUE(documents_test::make_plain_goods_table(path("spk\\spkc.edb"), password(), {{"A001", 20}, {"B002", 10}}, 40));
+  }
+  QString password() const { return state().table_password; }
+  double stock(const char* number, const char* field = "K401数量") {
+    Table t(path("spk\\spkc.edb"), password());
+    EXPECT_TRUE(t.find(platform::db::eq(goods::kFieldGoodsNumber, u(number))));
+    return t.number(u(field));
+  }
+  static QStringList goods_line(const char* number, double quantity, double price, double cost) {
+    return documents_test::plain_goods_line(u(number), quantity, price, cost);
+  }
+  // Starts the document as the window leaves it and numbers and checks it as 结账 does.
+  void start(int type, const QList<QStringList>& lines) {
+    ASSERT_TRUE(documents_test::start_document(state(), type, lines));
+    const CheckoutEntry entry = check_and_open_checkout(state());
+    ASSERT_NE(entry.route, CheckoutRoute::kNone) << (entry.notices.isEmpty() ? "" : entry.notices[0].text.toStdString());
+  }
+  void pay(double cash, double credit = 0) {
+    PaymentSplit& p = state().payment;
+    p.checkout_total = cash + credit;
+    p.cash_amount = cash;
+    p.credit_amount = credit;
+    p.statement_hint = u("对账提示");
+  }
+  QString file(const char* folder, const char* name) const { return path(folder) + "\\" + u(name); }
+  QString year_file(const char* folder, const char* suffix) const {
+    return path(folder) + "\\" + state().year_letters + u(suffix);
+  }
+  QStringList notice_texts(const PostingOutcome& outcome) {
+    QStringList texts;
+    for (const Notice& n : outcome.notices) texts << n.text;
+    return texts;
+  }
+};
+
+// A sale whose stock step fails leaves every table as it was, keeps the document
+// and the window's customer list; posted again without the unknown goods, it
+// moves everything at once and the window shows the customer's new balance.
+TEST_F(PostingSequence, AFailedStockStepLeavesEverythingAsItWasAndTheRetrySucceeds) {
+  open(core::DocumentFamily::kSales);
+  DocumentsState& s = state();
+  ASSERT_FALSE(s.customer_rows.isEmpty());
+  start(1, {goods_line("A001", 2, 100, 40), goods_line("Z999", 1, 50, 10)});
+  pay(150, 100);
+  const QString customer_number = s.form.panel.partner_number;
+  const QString customers_path = s.customer_table_path;
+  const QMap<QString, QStringList> before{{u("customers"), table_dump(customers_path, password())},
+                                          {u("statement"), table_dump(s.statement_table_path, password())},
+                                          {u("goods"), table_dump(s.goods_table_path, password())},
+                                          {u("vouchers"), table_dump(s.voucher_table_path, password())}};
+  const LookupRows rows_before = s.customer_rows;
+  const QString number = s.form.header[0][3];
+
+  const PostingOutcome failed = post_goods_document(s);
+  EXPECT_FALSE(failed.ok);
+  EXPECT_FALSE(s.step_ok);
+  EXPECT_EQ(notice_texts(failed), QStringList({kGoodsNumberMissingMessage, kStockStepFailed}));
+  EXPECT_FALSE(failed.notices[1].question);
+  const QMap<QString, QStringList> after{{u("customers"), table_dump(customers_path, password())},
+                                         {u("statement"), table_dump(s.statement_table_path, password())},
+                                         {u("goods"), table_dump(s.goods_table_path, password())},
+                                         {u("vouchers"), table_dump(s.voucher_table_path, password())}};
+  EXPECT_EQ(after, before);
+  EXPECT_TRUE(table_dump(year_file("xsk", "spltt.edb"), password()).filter(number).isEmpty());
+  EXPECT_EQ(s.customer_rows, rows_before);
+  EXPECT_EQ(s.form.header[0][3], number);
+  EXPECT_EQ(s.form.lines.size(), 2);
+
+  s.form.lines.removeLast();
+  recalculate_document_totals(s);
+  pay(100, 100);
+  const PostingOutcome posted = post_goods_document(s);
+  ASSERT_TRUE(posted.ok) << notice_texts(posted).join(u" / ").toStdString();
+  EXPECT_TRUE(s.step_ok);
+  EXPECT_EQ(stock("A001"), 18);
+  EXPECT_EQ(stock("A001", "合计数量"), 18);
+  EXPECT_EQ(table_dump(s.statement_table_path, password()).filter(number).size(), 1);
+  EXPECT_FALSE(table_dump(s.voucher_table_path, password()).filter(number).isEmpty());
+  EXPECT_EQ(table_dump(year_file("xsk", "spltt.edb"), password()).filter(number).size(), 1);
+  EXPECT_EQ(table_dump(year_file("xsk", "spltw.edb"), password()).filter(number).size(), 1);
+  // The window's list shows the balance with this document's credit.
+  for (const QStringList& row : s.customer_rows) {
+    if (row.value(customer_row::kNumber) != customer_number) continue;
+    const QStringList old = rows_before.value(s.customer_rows.indexOf(row));
+    EXPECT_EQ(platform::text::to_number(row.value(customer_row::kBalance)),
+              platform::text::to_number(old.value(customer_row::kBalance)) + 100);
+    EXPECT_EQ(row.value(customer_row::kLastDocument), number);
+    break;
+  }
+  // Ready for the next customer: empty document, the default type (position 1).
+  EXPECT_TRUE(s.form.lines.isEmpty());
+  EXPECT_TRUE(s.form.header[0][3].isEmpty());
+  EXPECT_EQ(s.form.type_position, 1);
+  EXPECT_EQ(s.document_type, 2);
+  EXPECT_EQ(s.form.header[0][1], u("商品批发"));
+}
+
+// A transfer whose voucher lines cannot be written: stock and vouchers stay as
+// they were, and the customer and statement tables are not part of it at all.
+TEST_F(PostingSequence, ATransferWhoseVoucherStepFailsMovesNoStock) {
+  open(core::DocumentFamily::kStorage);
+  DocumentsState& s = state();
+  start(10, {goods_line("A001", 5, 40, 40)});
+  // A voucher table that takes no voucher line.
+  ASSERT_TRUE(platform::db::create_table(s.voucher_table_path,
+                                         {{u("年"), platform::db::FieldType::kDouble, 0},
+                                          {u("月"), platform::db::FieldType::kDouble, 0},
+                                          {u("号"), platform::db::FieldType::kInt, 0}},
+                                         password()));
+  EXPECT_FALSE(posting_files(s).contains(s.customer_table_path));
+  EXPECT_FALSE(posting_files(s).contains(s.statement_table_path));
+  const QStringList goods_before = table_dump(s.goods_table_path, password());
+  PostingOutcome outcome;
+  {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);  // the voucher table's own error
+    outcome = post_goods_document(s);
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  }
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(notice_texts(outcome).value(notice_texts(outcome).size() - 1), kVoucherStepFailed);
+  EXPECT_EQ(table_dump(s.goods_table_path, password()), goods_before);
+  EXPECT_EQ(stock("A001", "K402数量"), 0);
+  EXPECT_TRUE(table_dump(s.voucher_table_path, password()).isEmpty());
+  EXPECT_EQ(s.form.lines.size(), 1);
+}
+
+// A purchase failing in its last step (a line the line table cannot hold): the
+// supplier, the statement, the stock and the vouchers are back as they were too.
+TEST_F(PostingSequence, APurchaseFailingInTheDocumentFilesStepUndoesTheEarlierSteps) {
+  open(core::DocumentFamily::kPurchase);
+  DocumentsState& s = state();
+  ASSERT_FALSE(s.supplier_rows.isEmpty());
+  QStringList broken = goods_line("B002", 4, 25, 25);
+  broken[kColour] = QString(300, u'红');
+  start(5, {broken});
+  pay(60, 40);
+  const QStringList watched = {s.supplier_table_path, s.statement_table_path, s.goods_table_path,
+                               s.voucher_table_path, year_file("cgk", "spltt.edb"), year_file("cgk", "spltw.edb")};
+  QList<QStringList> before;
+  for (const QString& f : watched) before << table_dump(f, password());
+  const LookupRows suppliers_before = s.supplier_rows;
+
+  const PostingOutcome outcome = post_goods_document(s);
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(notice_texts(outcome).size(), 2);
+  EXPECT_EQ(notice_texts(outcome).value(1), kDocumentFilesStepFailed);
+  QList<QStringList> after;
+  for (const QString& f : watched) after << table_dump(f, password());
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(s.supplier_rows, suppliers_before);
+  EXPECT_EQ(stock("B002"), 10);
+}
+
+// 立即打印 "是" prints the bill while the posted document is still in the window;
+// any other value prints nothing.
+TEST_F(PostingSequence, ImmediatePrintingPrintsThePostedDocumentBeforeTheReset) {
+  open(core::DocumentFamily::kSales);
+  DocumentsState& s = state();
+  const QString settings = document_print_settings_file(s.document_folder);
+  for (const char* value : {"是", "否", "1"}) {
+    ASSERT_TRUE(platform::settings::ini_write(settings, kBillSection, bill_keys::kPrintAtOnce, u(value)));
+    start(1, {goods_line("A001", 1, 100, 40)});
+    pay(100);
+    const QString number = s.form.header[0][3];
+    QStringList printed;
+    ASSERT_TRUE(post_goods_document(s, [&] { printed << s.form.header[0][3]; }).ok);
+    EXPECT_EQ(printed, u(value) == u("是") ? QStringList{number} : QStringList{}) << value;
+  }
+}
+
+// Two documents of one day and one month: serials 1 and 2, vouchers numbered 1
+// and 2 (a sale also writes its cost voucher: 1, 2 and then 3, 4).
+TEST_F(PostingSequence, NumbersAndVoucherNumbersRunOnWithinTheDayAndTheMonth) {
+  struct Case {
+    core::DocumentFamily family;
+    int type;
+    const char* first;
+    const char* second;
+    QList<int> vouchers;
+  };
+  for (const Case& c : {Case{core::DocumentFamily::kPurchase, 5, "CG260310t1", "CG260310t2", {1, 2}},
+                        Case{core::DocumentFamily::kSales, 1, "LS260310t1", "LS260310t2", {1, 2, 3, 4}}}) {
+    SCOPED_TRACE(c.type);
+    open(c.family);
+    DocumentsState& s = state();
+    ASSERT_TRUE(platform::db::create_table(s.voucher_table_path, platform::db::table_fields(s.voucher_table_path, password()), password()));
+    QStringList numbers;
+    for (int i = 0; i < 2; ++i) {
+      start(c.type, {goods_line("A001", 1, 100, 40)});
+      pay(100);
+      numbers << s.form.header[0][3];
+      ASSERT_TRUE(post_goods_document(s).ok);
+    }
+    EXPECT_EQ(numbers, QStringList({u(c.first), u(c.second)}));
+    QList<int> voucher_numbers;
+    Table vouchers(s.voucher_table_path, password());
+    for (bool ok = vouchers.first(); ok && !vouchers.eof(); ok = vouchers.next()) {
+      const int n = static_cast<int>(vouchers.number(u("号")));
+      if (!voucher_numbers.contains(n)) voucher_numbers << n;
+    }
+    EXPECT_EQ(voucher_numbers, c.vouchers);
+  }
+}
+
+// A partner with a long history has a statement hint longer than the voucher
+// table's 对账信息: the vouchers carry as much of it as the field holds.
+TEST_F(PostingSequence, ALongStatementHintIsCutToTheVoucherField) {
+  open(core::DocumentFamily::kSales);
+  DocumentsState& s = state();
+  start(1, {goods_line("A001", 1, 100, 40)});
+  pay(100);
+  s.payment.statement_hint = u("\r\n上次单据号：PF261212t1，上次应收账：0元，应收账累计：376.5元，\r\n");
+  const QString number = s.form.header[0][3];
+  const PostingOutcome outcome = post_goods_document(s);
+  ASSERT_TRUE(outcome.ok) << notice_texts(outcome).join(u" / ").toStdString();
+  Table vouchers(s.voucher_table_path, password());
+  ASSERT_TRUE(vouchers.find(platform::db::eq(u("来源单号"), number)));
+  const QString stored = vouchers.text(u("对账信息"));
+  EXPECT_FALSE(stored.isEmpty());
+  EXPECT_TRUE(u("\r\n上次单据号：PF261212t1，上次应收账：0元，应收账累计：376.5元，\r\n").startsWith(stored));
+  EXPECT_LE(platform::text::gbk_length(stored), 60);
+}
+
+// A transfer never saved (no table of saved copies at all) posts at once.
+TEST_F(PostingSequence, ANeverSavedTransferPosts) {
+  open(core::DocumentFamily::kStorage);
+  DocumentsState& s = state();
+  if (platform::db::table_file_exists(s.retained_table_path)) {
+    ASSERT_TRUE(platform::db::table_file_delete(s.retained_table_path)) << platform::db::last_error().toStdString();
+  }
+  start(10, {goods_line("A001", 5, 40, 40)});
+  EXPECT_EQ(s.payment.cash_amount, 0);
+  const QString number = s.form.header[0][3];
+  const PostingOutcome outcome = post_goods_document(s);
+  ASSERT_TRUE(outcome.ok) << notice_texts(outcome).join(u" / ").toStdString();
+  EXPECT_EQ(stock("A001"), 15);
+  EXPECT_EQ(stock("A001", "K402数量"), 5);
+  EXPECT_EQ(stock("A001", "合计数量"), 20);
+  EXPECT_EQ(table_dump(year_file("cgk", "spltt.edb"), password()).filter(number).size(), 1);
+  EXPECT_FALSE(platform::db::table_file_exists(s.retained_table_path));
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// Child of the posting kill test: run in a program directory (TESSARO_HOME) holding
+// the sample data and the plain goods A001 and B002, it posts retail sales to the
+// first customer until it is killed, saying "ready" after the first. Each sale: one
+// A001 at 100 and two B002 at 25, paid 100 in cash and 50 on credit.
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+
+#include "documents/editor/document_editor.h"
+#include "documents/editor/documents_state.h"
+#include "documents/posting/document_numbering.h"
+#include "documents/posting/posting_sequence.h"
+#include "documents/posting_fixture.h"
+#include "platform/files/program_dir.h"
+#include "platform/settings/passwords.h"
+#include "platform/ui/dialogs.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  // A message nobody answers would stop the postings: tell the test and end.
+  platform::ui::set_unscripted_dialog_handler([](const QString& what) {
+    std::fprintf(stderr, "message: %s\n", qPrintable(what));
+    std::exit(3);
+  });
+  const QString dir = platform::files::program_dir();
+  core::Session c;
+  c.table_password = platform::settings::table_password();
+  c.settings_password = platform::settings::settings_password();
+  c.settings_name = "vmd";
+  c.goods_folder = dir + "/spk";
+  c.sales_folder = dir + "/xsk";
+  c.purchase_folder = dir + "/cgk";
+  c.books_folder = dir + "/hsk";
+  c.customer_folder = dir + "/khk";
+  c.supplier_folder = dir + "/gyk";
+  c.staff_folder = dir + "/rsk";
+  c.commission_folder = dir + "/tck";
+  c.jgk_folder = dir + "/jgk";
+  c.operator_name = "管理员";
+  documents::DocumentsState& s = documents::documents;
+  documents::set_document_context(s, c, {core::DocumentFamily::kSales, true});
+  documents::Notices notices;
+  if (!documents::open_document_state(s, documents_test::kPostingDate, &notices)) return 4;
+  bool told = false;
+  for (;;) {
+    documents_test::start_document(s, 1, {documents_test::plain_goods_line("A001", 1, 100, 40),
+                                          documents_test::plain_goods_line("B002", 2, 25, 10)});
+    if (documents::check_and_open_checkout(s).route != documents::CheckoutRoute::kCheckout) return 5;
+    s.payment.checkout_total = 150;
+    s.payment.cash_amount = 100;
+    s.payment.credit_amount = 50;
+    const documents::PostingOutcome out = documents::post_goods_document(s);
+    if (!out.ok) {
+      for (const documents::Notice& n : out.notices) std::fprintf(stderr, "%s\n", qPrintable(n.text));
+      return 1;
+    }
+    if (!told) {
+      std::printf("ready\n");
+      std::fflush(stdout);
+      told = true;
+    }
+  }
+}
