@@ -5,6 +5,7 @@
 #include "detail_test_support.h"
 #include "documents/editor/document_texts.h"
 #include "documents/editor/retained_documents.h"
+#include "documents/posting/document_files.h"
 #include "goods/goods_table.h"
 #include "platform/db/table.h"
 #include "platform/settings/ini_file.h"
@@ -43,6 +44,25 @@ TEST_F(DetailEntryTest, AutomaticNumbersTakeTheDaysNextSerialOfEveryType) {
   s.form.header[0][3] = u("LS999");
   EXPECT_FALSE(allocate_document_number(s));
   EXPECT_EQ(s.form.header[0][3], u("LS110503t5"));
+}
+
+// A posted document has left the retained table; its number is still taken.
+TEST_F(DetailEntryTest, AutomaticNumbersFollowTheDaysPostedDocumentsToo) {
+  open_document(DocumentFamily::kSales, 2, QDate(2011, 5, 3));
+  s.auto_numbering = true;
+  const QString headers = s.document_folder + QStringLiteral("/") + document_header_table_name(QDate(2011, 5, 3));
+  ASSERT_TRUE(platform::db::create_table(headers, document_header_fields(), s.table_password));
+  Table posted(headers, s.table_password);
+  DocumentHeader h;
+  h.date = QDateTime(QDate(2011, 5, 3), QTime(10, 0));
+  h.number = u("PF110503t3");
+  ASSERT_TRUE(posted.append(document_header_values(h)));
+  ASSERT_TRUE(posted.close());
+  ASSERT_TRUE(append_retained_document(s, u("LS110503t1")));
+  s.form.editing_number.clear();
+
+  ASSERT_TRUE(allocate_document_number(s));
+  EXPECT_EQ(s.form.editing_number, u("PF110503t4"));
 }
 
 TEST_F(DetailEntryTest, TypedNumbersGetThePrefixAndAreNeverTakenTwice) {

@@ -1,13 +1,14 @@
 #include "documents/editor/detail_entry.h"
 
 #include <QHash>
+#include <algorithm>
 
 #include "core/shared/matrix_text.h"
 #include "documents/editor/document_lookups.h"
 #include "documents/editor/document_texts.h"
 #include "documents/editor/line_commission.h"
-#include "documents/editor/line_commission.h"
 #include "documents/editor/retained_documents.h"
+#include "documents/posting/document_files.h"
 #include "documents/posting/document_numbers.h"
 #include "documents/printing/document_print_settings.h"
 #include "goods/goods_table.h"
@@ -240,10 +241,14 @@ const DetailMessage kNoMatrixCell{QStringLiteral("没有设置扩展尺码信息
 QString new_document_number(const DocumentsState& s) {
   const DocumentForm& f = s.form;
   const QDateTime date = platform::text::to_date(f.header[0][5]);
-  const QString serial =
-      next_document_serial(s.retained_table_path, s.table_password, kRetainedNumber, date.date());
+  // The day's serials of the posted documents count too: a posted document leaves the
+  // retained table, and its number must not be handed out again.
+  const QString posted_headers = in_folder(s.document_folder, document_header_table_name(date.date()));
+  const double serial = std::max(
+      platform::text::to_number(next_document_serial(s.retained_table_path, s.table_password, kRetainedNumber, date.date())),
+      platform::text::to_number(next_document_serial(posted_headers, s.table_password, kRetainedNumber, date.date())));
   return s.document_types.value(s.document_type - 1).prefix + f.year_box.right(2) + f.month_box + f.day_box +
-         QStringLiteral("t") + serial;
+         QStringLiteral("t") + platform::text::to_text(serial);
 }
 
 bool allocate_document_number(DocumentsState& s) {
