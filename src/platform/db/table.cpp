@@ -326,6 +326,12 @@ bool create_table(const QString& path, const FieldList& fields, const QString& p
   return true;
 }
 
+bool make_table_if_missing(const QString& path, const FieldList& fields, const QString& password) {
+  const QFileInfo info(files::resolve_path(path));
+  if (info.isFile() && info.size() > 0) return true;
+  return create_table(path, fields, password);
+}
+
 FieldList table_fields(const QString& path, const QString& password, bool* ok) {
   if (ok) *ok = false;
   QString error;
