@@ -10,7 +10,7 @@
 namespace platform::ui {
 
 void take_numbers_only(QLineEdit* box, const QString& name) {
-  static const QRegularExpression kEntry(QLatin1String(platform::text::kNumberEntryPattern));
+  static const QRegularExpression kEntry{QString::fromLatin1(platform::text::kNumberEntryPattern)};
   box->setValidator(new QRegularExpressionValidator(kEntry, box));
   if (name.isEmpty()) return;
   QObject::connect(box, &QLineEdit::inputRejected, box, [box, name] {
