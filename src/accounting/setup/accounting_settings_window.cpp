@@ -1,14 +1,17 @@
 #include "accounting/setup/accounting_settings_window.h"
 
-#include <QEvent>
+#include <QCoreApplication>
 #include <array>
+#include <QEvent>
 #include <QGroupBox>
 #include <QSignalBlocker>
 #include <QTimer>
 
 #include "accounting/setup/accounting_state.h"
 #include "accounting/setup/first_level_subjects.h"
+#include "accounting/setup/multi_column_books.h"
 #include "accounting/setup/settings_frame.h"
+#include "accounting/setup/three_column_details.h"
 #include "core/shared/busy_window.h"
 #include "core/shared/detail_subjects.h"
 #include "core/shared/grid_report.h"
@@ -138,6 +141,15 @@ void AccountingSettingsWindow::build_subject_page(QWidget* page) {
           [this] { state.current_direction = 单选框1->isChecked() ? kAssetDirection : QString(); });
   connect(单选框2, &QRadioButton::clicked, this,
           [this] { state.current_direction = 单选框2->isChecked() ? kLiabilityDirection : QString(); });
+  connect(列表框7, &QListWidget::currentTextChanged, this, [this](const QString& text) {
+    if (列表框7->currentRow() >= 0) 编辑框8->setText(text);
+  });
+  connect(按钮10, &QPushButton::clicked, this, [this] { add_three_column_detail_item(); });
+  connect(按钮27, &QPushButton::clicked, this, [this] { rename_three_column_detail_item(); });
+  connect(按钮11, &QPushButton::clicked, this, [this] { delete_three_column_detail_item(); });
+  connect(按钮2, &QPushButton::clicked, this, [this] { add_multi_column_detail_item(); });
+  connect(超级按钮3, &QPushButton::clicked, this, [this] { delete_multi_column_detail_item(); });
+  connect(按钮3, &QPushButton::clicked, this, [this] { save_multi_column_structure(); });
   connect(超级按钮1, &QPushButton::clicked, this, [this] { move_multi_column_item_up(); });
   connect(超级按钮2, &QPushButton::clicked, this, [this] { move_multi_column_item_down(); });
   // Each find box empties the other when it gets the focus: one criterion at a time.
@@ -428,6 +440,87 @@ void AccountingSettingsWindow::reorder_multi_column_list(int (*reorder)(QStringL
 void AccountingSettingsWindow::move_multi_column_item_up() { reorder_multi_column_list(move_item_up); }
 
 void AccountingSettingsWindow::move_multi_column_item_down() { reorder_multi_column_list(move_item_down); }
+
+std::optional<QString> AccountingSettingsWindow::chosen_subject() const {
+  const int row = 科目表->current_row();
+  if (row < 1) return std::nullopt;
+  return 科目表->text(row, 0);
+}
+
+std::optional<QString> AccountingSettingsWindow::selected_text(QListWidget* list) const {
+  const int row = list->currentRow();
+  if (row < 0 || !list->item(row)->isSelected()) return std::nullopt;
+  return list->item(row)->text();
+}
+
+void AccountingSettingsWindow::add_three_column_detail_item() {
+  const DetailOutcome outcome =
+      add_three_column_detail({chosen_subject(), selected_text(列表框7), 编辑框8->text()}, 多栏列表框->count());
+  if (outcome.notice) show_notice(*outcome.notice);
+  if (!outcome.done) return;
+  列表框7->addItem(编辑框8->text());
+  编辑框8->clear();
+  编辑框8->setFocus();
+}
+
+void AccountingSettingsWindow::rename_three_column_detail_item() {
+  const std::optional<QString> selected = selected_text(列表框7);
+  DetailOutcome outcome;
+  if (!core::run_with_busy_window(时钟1, this, [&] {
+        outcome = rename_three_column_detail({chosen_subject(), selected, 编辑框8->text()});
+      }))
+    return;
+  if (outcome.notice) show_notice(*outcome.notice);
+  if (!outcome.done) return;
+  列表框7->currentItem()->setText(编辑框8->text());
+  编辑框8->clear();
+  编辑框8->setFocus();
+}
+
+void AccountingSettingsWindow::delete_three_column_detail_item() {
+  const DetailOutcome outcome = delete_three_column_detail({chosen_subject(), selected_text(列表框7), 编辑框8->text()});
+  if (outcome.notice) show_notice(*outcome.notice);
+  if (outcome.done) delete 列表框7->takeItem(列表框7->currentRow());
+}
+
+void AccountingSettingsWindow::add_multi_column_detail_item() {
+  const BookOutcome outcome = add_multi_column_detail(chosen_subject(), 列表框7->count(), 编辑框2->text());
+  for (const Notice& notice : outcome.notices) show_notice(notice);
+  if (!outcome.done) return;
+  多栏列表框->addItem(编辑框2->text());
+  编辑框2->clear();
+  编辑框2->setFocus();
+}
+
+void AccountingSettingsWindow::delete_multi_column_detail_item() {
+  const BookOutcome outcome = delete_multi_column_detail(chosen_subject(), selected_text(多栏列表框));
+  for (const Notice& notice : outcome.notices) show_notice(notice);
+  if (!outcome.done) return;
+  list_multi_column_details();
+  if (多栏列表框->count() > 0) 多栏列表框->setCurrentRow(0);
+}
+
+void AccountingSettingsWindow::save_multi_column_structure() {
+  QStringList details;
+  for (int i = 0; i < 多栏列表框->count(); ++i) details << 多栏列表框->item(i)->text();
+  BookOutcome outcome;
+  if (core::timer_period(时钟1) != 0) return;
+  core::set_timer_period(时钟1, core::kBusyFlagPeriod);
+  core::BusyWindow* busy = core::open_busy_window(时钟1, this);
+  auto* progress = new QLabel(busy);
+  progress->setGeometry(busy->rect());
+  progress->setAlignment(Qt::AlignCenter);
+  progress->show();
+  outcome = save_multi_column_book(chosen_subject(), details, [progress](int step, int steps) {
+    progress->setText(QStringLiteral("正在建立多栏账簿：%1/%2").arg(step).arg(steps));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  });
+  core::set_timer_period(时钟1, 0);
+  for (const Notice& notice : outcome.notices) show_notice(notice);
+  if (!outcome.done) return;
+  list_multi_column_details();
+  if (多栏列表框->count() > 0) 多栏列表框->setCurrentRow(多栏列表框->count() - 1);
+}
 
 void AccountingSettingsWindow::fill_partner_subject_list() {
   列表框12->clear();

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <optional>
 
 #include "platform/ui/form_window.h"
 #include "platform/ui/grid.h"
@@ -126,6 +127,14 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   // The subject list laid out as the print shows it; false (and said) when there
   // is nothing to print.
   bool lay_out_subject_report(platform::print::Report* report, platform::print::PageSetup* page);
+  // 外形框6: the three-column details of the chosen subject.
+  void add_three_column_detail_item();
+  void rename_three_column_detail_item();
+  void delete_three_column_detail_item();
+  // 外形框7 and "-删除": the multi-column details and the subject's book.
+  void add_multi_column_detail_item();
+  void delete_multi_column_detail_item();
+  void save_multi_column_structure();
   void move_multi_column_item_up();
   void move_multi_column_item_down();
   void fill_partner_subject_list();
@@ -146,6 +155,9 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   QString subject_print_file() const;
   void show_fund_type(const QString& caption);
   void reorder_multi_column_list(int (*reorder)(QStringList&, int));
+  // The subject of the current row of 科目表; none on the caption row or no row.
+  std::optional<QString> chosen_subject() const;
+  std::optional<QString> selected_text(QListWidget* list) const;
 
   bool changing_page_ = false;
 };
