@@ -163,28 +163,33 @@ void AccountingSettingsWindow::build_first_level_balance_page(QWidget* page) {
   按钮9 = make_button(page, "按钮9", "打开", QRect(572, 14, 64, 26));
   按钮21 = make_button(page, "按钮21", "打印设置", QRect(642, 14, 70, 26));
   按钮20 = make_button(page, "按钮20", "打印", QRect(716, 14, 60, 26));
-  上年借方表 = unit<platform::ui::Grid>(page, "上年借方表", QRect(8, 80, 776, 408));
+  上年借方表 = unit<platform::ui::Grid>(page, "上年借方表", QRect(8, 48, 776, 384));
+  上年借方表->set_editable(false);
+  build_balance_entry_units(page);
 }
 
 void AccountingSettingsWindow::build_detail_balance_page(QWidget* page) {
   make_period_units(page, {"上明单选框", "本明单选框", "编辑框11", "编辑框12"}, &上明单选框, &本明单选框, &编辑框11, &编辑框12);
-  按钮15 = make_button(page, "按钮15", "打开", QRect(496, 14, 64, 26));
+  按钮15 = make_button(page, "按钮15", "打开", QRect(568, 14, 72, 26));
   const char* captions[] = {"一级科目", "二级科目", "借方金额", "贷方金额", "余额"};
   QListWidget** lists[] = {&总账列表框, &明细列表框, &借方列表框, &贷方列表框, &余额列表框};
   const char* names[] = {"总账列表框", "明细列表框", "借方列表框", "贷方列表框", "余额列表框"};
+  const int heights[] = {376, 352, 352, 352, 328};
   for (int i = 0; i < 5; ++i) {
-    make_label(page, captions[i], QRect(8 + i * 154, 56, 150, 22));
-    *lists[i] = unit<QListWidget>(page, names[i], QRect(8 + i * 154, 80, 150, 360));
+    make_label(page, captions[i], QRect(16 + i * 152, 64, 144, 22));
+    *lists[i] = unit<QListWidget>(page, names[i], QRect(16 + i * 152, 88, 144, heights[i]));
   }
-  编辑框51 = make_box(page, "编辑框51", QRect(316, 448, 150, 22));
-  编辑框52 = make_box(page, "编辑框52", QRect(470, 448, 150, 22));
-  编辑框53 = make_box(page, "编辑框53", QRect(624, 448, 150, 22));
-  按钮13 = make_button(page, "按钮13", "合计", QRect(8, 448, 64, 24));
-  合计编辑框 = make_box(page, "合计编辑框", QRect(76, 448, 150, 22));
-  外形框2 = unit<QGroupBox>(page, "外形框2", QRect(316, 476, 458, 48));
-  单选框3 = unit<QRadioButton>(外形框2, "单选框3", QRect(8, 14, 80, 22), kAssetCaption);
-  单选框4 = unit<QRadioButton>(外形框2, "单选框4", QRect(96, 14, 100, 22), kLiabilityCaption);
-  按钮19 = make_button(外形框2, "按钮19", "添加修改", QRect(360, 12, 88, 26));
+  标签35 = unit<QLabel>(page, "标签35", QRect(169, 440, 144, 24), QStringLiteral("填写借贷方数"));
+  编辑框51 = make_box(page, "编辑框51", QRect(320, 440, 144, 24));
+  编辑框52 = make_box(page, "编辑框52", QRect(472, 440, 144, 24));
+  编辑框53 = make_box(page, "编辑框53", QRect(624, 440, 144, 24));
+  按钮13 = make_button(page, "按钮13", "合计", QRect(624, 416, 41, 24));
+  合计编辑框 = make_box(page, "合计编辑框", QRect(665, 416, 103, 24));
+  外形框2 = unit<QGroupBox>(page, "外形框2", QRect(168, 476, 456, 40));
+  单选框3 = unit<QRadioButton>(外形框2, "单选框3", QRect(16, 10, 70, 20), kAssetCaption);
+  单选框4 = unit<QRadioButton>(外形框2, "单选框4", QRect(88, 10, 100, 20), kLiabilityCaption);
+  按钮19 = make_button(外形框2, "按钮19", "添加修改", QRect(376, 4, 72, 32));
+  connect_detail_balance_units();
 }
 
 void AccountingSettingsWindow::build_partner_page(QWidget* page) {
@@ -240,6 +245,9 @@ bool AccountingSettingsWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn) {
     if (watched == 编辑框37) 编辑框38->clear();
     if (watched == 编辑框38) 编辑框37->clear();
+    if (watched == 编辑框6) compute_balance_box(BalanceSide::kAsset);
+    if (watched == 编辑框7) compute_balance_box(BalanceSide::kLiability);
+    if (watched == 编辑框53) compute_detail_balance();
   }
   return FormWindow::eventFilter(watched, event);
 }
