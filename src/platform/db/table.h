@@ -225,6 +225,11 @@ class Table {
                                    const Condition& condition = {}, const QStringList& fields = {},
                                    const QList<SortKey>& order = {});
   [[nodiscard]] bool rename_field(const QString& from, const QString& to);
+  // Gives the table the field list `fields`: a field of the same name keeps its
+  // values (converted as append_from converts), a new one starts empty, one left
+  // out goes; the records keep their order. One transaction (inside an atomic
+  // change, part of it); the table's indexes are dropped.
+  [[nodiscard]] bool change_fields(const FieldList& fields);
 
   // Indexes live inside the table file under an identifier (a bare name; a path or
   // ".enx" ending is reduced to its base name). With an index in use, first/next/
