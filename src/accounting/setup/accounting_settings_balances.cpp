@@ -292,8 +292,8 @@ void AccountingSettingsWindow::connect_detail_balance_units() {
     connect(list, &QListWidget::currentRowChanged, this, [this](int row) { sync_detail_balance_rows(row); });
   connect(按钮19, &QPushButton::clicked, this, [this] { save_detail_row(); });
   connect(按钮13, &QPushButton::clicked, this, [this] { total_detail_balances(); });
-  connect(单选框3, &QRadioButton::clicked, this, [this] { state.current_direction = kAssetDirection; });
-  connect(单选框4, &QRadioButton::clicked, this, [this] { state.current_direction = kLiabilityDirection; });
+  connect(单选框3, &QRadioButton::clicked, this, [] { state.current_direction = kAssetDirection; });
+  connect(单选框4, &QRadioButton::clicked, this, [] { state.current_direction = kLiabilityDirection; });
   编辑框53->installEventFilter(this);
 }
 
