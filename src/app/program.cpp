@@ -37,7 +37,11 @@ int program_entry(int argc, char** argv) {
     platform::ui::message_box(platform::print::no_printer_message(pdf), QString(),
                               platform::ui::MessageIcon::kInformation);
   });
-  // Whatever way the program ends, the table files are closed first.
+  // A change left pending by a routine and then not saved is said, never dropped.
+  platform::db::set_commit_failure_handler([](const QString& text) {
+    platform::ui::message_box(QStringLiteral("数据未能保存\n") + text, QString(), platform::ui::MessageIcon::kError);
+  });
+  // Whatever way the program ends, the table files are committed first.
   platform::process::at_program_end([] { platform::db::close_all_tables(); });
   auto* window = new MainWindow;
   window->setAttribute(Qt::WA_DeleteOnClose);

@@ -12,6 +12,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
@@ -83,7 +84,7 @@ namespace {
 int g_busy_wait = 5000;
 }  // namespace
 
-void set_busy_wait(int milliseconds) { g_busy_wait = milliseconds; }
+int set_busy_wait(int milliseconds) { return std::exchange(g_busy_wait, milliseconds); }
 
 bool configure(sqlite3* db, QString* error) {
   sqlite3_busy_timeout(db, g_busy_wait);
@@ -538,6 +539,44 @@ void release_under(const QString& real_folder) {
   const QString prefix = canonical_path(real_folder) + "/";
   for (const auto& c : live_connections()) {
     if (c->path().startsWith(prefix) && !c->in_change()) release_path(c->path());
+  }
+}
+
+bool commit_all(QString* error, QStringList* failures) {
+  std::lock_guard lock(pool_mutex());
+  bool ok = true;
+  for (const auto& c : live_connections()) {
+    QString why;
+    if (c->finish(&why)) continue;
+    if (ok && error) *error = why;
+    ok = false;
+    g_last_error = why;
+    if (failures) {
+      failures->append(why);
+    } else {
+      report_commit_failure(why);
+    }
+  }
+  return ok;
+}
+
+namespace {
+std::function<void(const QString&)>& failure_handler() {
+  static std::function<void(const QString&)> handler;
+  return handler;
+}
+}  // namespace
+
+void set_commit_failure_handler(std::function<void(const QString&)> handler) {
+  failure_handler() = std::move(handler);
+}
+
+void report_commit_failure(const QString& text) {
+  g_last_error = text;
+  if (failure_handler()) {
+    failure_handler()(text);
+  } else {
+    qWarning("%s", qPrintable(text));
   }
 }
 

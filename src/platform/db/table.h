@@ -27,11 +27,12 @@
 // Tables belong to the main thread.
 //
 // All Table objects of one file share one connection, so a change is seen at once
-// by every reader. Outside an AtomicChange (atomic_change.h) every write commits
-// before it returns: its result is final when the caller reads it, and a write
-// whose commit failed (another program reading the file past the busy wait, a full
-// disk) returns false and leaves nothing. Several writes that belong together, or
-// many records at once, go into one AtomicChange, which commits them together.
+// by every reader. A routine that saves commits before it says the save is done:
+// commit() or close() for one file, AtomicChange (atomic_change.h) for several;
+// both report a failed commit, and a failed commit leaves nothing of the change.
+// Changes still pending are committed when the event loop is about to wait (a
+// safety net that reports its failures), when the last Table of the file closes,
+// before a file operation on the file (table_files.h) and by close_all_tables().
 
 #include <QList>
 #include <QString>
@@ -81,9 +82,16 @@ FieldList table_fields(const QString& path, const QString& password, bool* ok = 
 QString text_refusal(const QString& path, const QString& password, const QString& field, const QString& text,
                      const QString& caption);
 
-// Releases every table file (not those of an open AtomicChange); Table objects
-// stay valid and reopen their file by path on next use, keeping their current
-// record.
+// Commits pending changes of every open table file (the files of an open
+// AtomicChange are left to it). A file whose commit fails is rolled back; false
+// then, with the reason in last_error().
+[[nodiscard]] bool commit_all_tables();
+// Where commit failures nobody asked for are told: the commit when the event loop
+// is about to wait (called once the loop runs again) and a file released with
+// pending changes. Without a handler they go to the log.
+void set_commit_failure_handler(std::function<void(const QString&)> handler);
+// Commits and releases every table file; Table objects stay valid and reopen their
+// file by path on next use, keeping their current record.
 void close_all_tables();
 
 // The text of the last failure of any table operation in this thread.
@@ -109,10 +117,11 @@ class Table {
   // Shared use is safe, so exclusive use is an ordinary open.
   bool open_exclusive(const QString& path, const QString& password = QString());
   [[nodiscard]] bool set_password(const QString& password);
-  // Closes the table.
+  // Commits the file's pending changes (see commit()) and closes the table.
   bool close();
-  // Nothing of a file outside an AtomicChange is ever left pending (each write
-  // commits), so this only says true; inside a change the change commits.
+  // Commits the file's pending changes: false (error()) when that failed, and
+  // then they are rolled back. Inside an AtomicChange the file takes part in,
+  // nothing happens: the change commits.
   [[nodiscard]] bool commit();
   bool is_open() const;
   // Changes whenever the file's records may have changed: a value kept with
@@ -237,9 +246,6 @@ class Table {
  private:
   struct State;
   bool ok_if_open();
-  // Ends a write that succeeded (Connection::end_write): false, error(), when its
-  // commit failed and so nothing of it stayed.
-  bool written();
   bool reconnect();
   bool copy_in(const QString& path, const QString& password, const Condition& condition, bool replace);
   std::unique_ptr<State> s_;
