@@ -392,6 +392,15 @@ void BM_AtomicChange_Table(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kChangeRecords);
 }
 
+// The record the raw side's inserts write: {n, "记录", k, 1, 2.5}.
+void bind_record(sqlite3_stmt* st, int n, int k) {
+  sqlite3_bind_int(st, 1, n);
+  sqlite3_bind_text(st, 2, "记录", -1, SQLITE_STATIC);
+  sqlite3_bind_int(st, 3, k);
+  sqlite3_bind_int(st, 4, 1);
+  sqlite3_bind_double(st, 5, 2.5);
+}
+
 void BM_AtomicChange_Raw(benchmark::State& state) {
   sqlite3* db = nullptr;
   for (int i = 0; i < kChangeFiles; ++i) {
@@ -435,13 +444,7 @@ void BM_AtomicChange_Raw(benchmark::State& state) {
     for (int k = 0; k < kChangeRecords; ++k) {
       sqlite3_stmt* st = k < 12 ? inserts[k % kChangeFiles] : updates[k % kChangeFiles];
       sqlite3_reset(st);
-      if (k < 12) {
-        sqlite3_bind_int(st, 1, ++n);
-        sqlite3_bind_text(st, 2, "记录", -1, SQLITE_STATIC);
-        sqlite3_bind_int(st, 3, k);
-        sqlite3_bind_int(st, 4, 1);
-        sqlite3_bind_double(st, 5, 2.5);
-      }
+      if (k < 12) bind_record(st, ++n, k);
       ok = sqlite3_step(st) == SQLITE_DONE && ok;
     }
     ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
@@ -492,13 +495,7 @@ void BM_SingleWrite_Raw(benchmark::State& state) {
     for (int k = 0; k < kSingleWrites; ++k) {
       sqlite3_stmt* st = k % 2 == 0 ? insert : update;
       sqlite3_reset(st);
-      if (k % 2 == 0) {
-        sqlite3_bind_int(st, 1, ++n);
-        sqlite3_bind_text(st, 2, "记录", -1, SQLITE_STATIC);
-        sqlite3_bind_int(st, 3, k);
-        sqlite3_bind_int(st, 4, 1);
-        sqlite3_bind_double(st, 5, 2.5);
-      }
+      if (k % 2 == 0) bind_record(st, ++n, k);
       ok = sqlite3_step(st) == SQLITE_DONE && ok;
     }
   }
