@@ -185,6 +185,8 @@ void RosterWindow::load_roster_grids() {
   导航表->set_text(0, 0, QStringLiteral("编号"));
   导航表->set_text(0, 1, kStaffNameField);
   导航表->set_editable(false);
+  导航表->set_column_width(0, 52);
+  导航表->set_column_width(1, 70);
   const QStringList& names = roster_field_names();
   for (int j = 0; j < names.size() && j < 人事表->column_count(); ++j) 人事表->set_text(0, j, names[j]);
   人事表->set_range_alignment(0, 0, 人事表->row_count() - 1, 人事表->column_count() - 1, platform::ui::kAlignCentre);
@@ -298,8 +300,13 @@ void RosterWindow::layout_roster_window() {
   基本情况外形->resize(基本情况外形->width(), frame_height);
   基本设置外形->resize(基本设置外形->width(), frame_height);
   基本情况表->resize(基本情况表->width(), std::max(40, frame_height - 基本情况表->y() - 2));
-  for (QListWidget* list : {一级显示框, 二级显示框, 三级显示框}) {
-    list->resize(list->width(), std::max(40, frame_height - list->y() - 2 - 200));
+  // The name box, its buttons and the hint stay under the three lists.
+  const int below_lists = 标签16->y() + 标签16->height() - 标签10->y() + 8;
+  const int list_height = std::max(40, frame_height - 一级显示框->y() - 2 - below_lists);
+  for (QListWidget* list : {一级显示框, 二级显示框, 三级显示框}) list->resize(list->width(), list_height);
+  const int shift = 一级显示框->y() + list_height + 8 - 标签10->y();
+  for (QWidget* below : std::initializer_list<QWidget*>{标签10, 部门编辑框, 按钮16, 按钮10, 按钮14, 按钮9, 标签16}) {
+    below->move(below->x(), below->y() + shift);
   }
   const int below_top = 编辑表->y() + 编辑表->height() + 4;
   下方内容表->setGeometry(下方内容表->x(), below_top, 下方内容表->width(),
