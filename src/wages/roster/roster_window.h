@@ -160,6 +160,7 @@ class RosterWindow : public platform::ui::FormWindow {
   QString roster_title() const;
   void set_count_label();
   DepartmentPath chosen_path() const;
+  QListWidget* department_list(int level) const;  // level 1, 2 or 3
   bool chosen(const QListWidget* list) const;
   QList<OptionList> option_tree_lists() const;
 

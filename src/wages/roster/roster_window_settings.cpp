@@ -98,6 +98,10 @@ bool RosterWindow::chosen(const QListWidget* list) const {
   return list->currentItem() != nullptr && list->currentItem()->isSelected();
 }
 
+QListWidget* RosterWindow::department_list(int level) const {
+  return level <= 1 ? 一级显示框 : level == 2 ? 二级显示框 : 三级显示框;
+}
+
 DepartmentPath RosterWindow::chosen_path() const {
   DepartmentPath path;
   if (!chosen(一级显示框)) return path;
@@ -147,27 +151,19 @@ void RosterWindow::add_department() {
   const RosterOutcome outcome = wages::add_department(files_, parent, name);
   show_outcome(outcome);
   if (outcome.message == kDepartmentNameRepeated) return;
-  if (outcome.done) {
-    QListWidget* lists[] = {一级显示框, 二级显示框, 三级显示框};
-    lists[parent.level - 1]->addItem(name);
-  }
+  if (outcome.done) department_list(parent.level)->addItem(name);
   部门编辑框->clear();
   部门编辑框->setFocus();
 }
 
 void RosterWindow::rename_department() {
   const DepartmentPath path = chosen_path();
-  if (path.level == 0) {
-    platform::ui::message_box(kNoDepartmentChosen);
-    return;
-  }
   const QString name = 部门编辑框->text();
   const RosterOutcome outcome = wages::rename_department(files_, path, name);
   show_outcome(outcome);
-  if (outcome.message == kDepartmentNameRepeated) return;
+  if (outcome.message == kDepartmentNameRepeated || outcome.message == kNoDepartmentChosen) return;
   if (outcome.done) {
-    QListWidget* lists[] = {一级显示框, 二级显示框, 三级显示框};
-    lists[path.level - 1]->currentItem()->setText(name);
+    department_list(path.level)->currentItem()->setText(name);
     // The staff records carrying the department changed with it.
     const int record = current_record();
     load_roster_grids();
@@ -181,20 +177,16 @@ void RosterWindow::rename_department() {
 
 void RosterWindow::delete_department() {
   const DepartmentPath path = chosen_path();
-  if (path.level == 0) {
-    platform::ui::message_box(kNoDepartmentChosen);
-    return;
-  }
   const RosterOutcome outcome = wages::delete_department(files_, path);
   if (!outcome.done) {
     show_outcome(outcome);
     return;
   }
-  QListWidget* lists[] = {一级显示框, 二级显示框, 三级显示框};
-  delete lists[path.level - 1]->takeItem(lists[path.level - 1]->currentRow());
-  for (int level = path.level; level < 3; ++level) lists[level]->clear();
-  lists[path.level - 1]->clearSelection();
-  lists[path.level - 1]->setCurrentItem(nullptr);
+  QListWidget* list = department_list(path.level);
+  delete list->takeItem(list->currentRow());
+  list->clearSelection();
+  list->setCurrentItem(nullptr);
+  for (int level = path.level + 1; level <= 3; ++level) department_list(level)->clear();
 }
 
 void RosterWindow::load_option_tree() {
