@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <ostream>
 
 #include "accounting/books/voucher_table.h"
 #include "core/shared/voucher_line.h"
@@ -16,6 +17,9 @@
 #include "platform/files/files.h"
 #include "platform/settings/passwords.h"
 #include "support/program_dir_fixture.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& s, std::ostream* os) { *os << s.join(" | ").toStdString(); }
 
 namespace voucher_test {
 
