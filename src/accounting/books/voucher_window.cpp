@@ -14,7 +14,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "accounting/books/voucher_print.h"
 #include "core/shared/busy_window.h"
+#include "platform/print/printing.h"
 #include "platform/process/process.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialogs.h"
@@ -307,7 +309,7 @@ void VoucherWindow::read_header() {
   h.year = 电子年框->text().trimmed();
   h.month = 电子月框->text().trimmed();
   h.day = 电子日框->text().trimmed();
-  h.number = 电子号框->text().trimmed();
+  h.number = 电子号框->value() == 电子号框->minimum() ? QString() : QString::number(电子号框->value());
   h.attachments = 附件框->text().trimmed();
   h.chief = 电子主管框->text();
   h.cashier = 电子出纳框->text();
@@ -639,17 +641,40 @@ void VoucherWindow::not_available_yet(const QString& what) {
 
 void VoucherWindow::run_save() {
   if (!state_.buttons.save) return;
-  not_available_yet(QStringLiteral("保存"));
+  store_voucher(&save_voucher);
 }
 
 void VoucherWindow::run_modify() {
   if (!state_.buttons.modify) return;
-  not_available_yet(QStringLiteral("修改"));
+  store_voucher(&modify_voucher);
 }
 
-void VoucherWindow::run_print() { not_available_yet(QStringLiteral("打印")); }
+void VoucherWindow::store_voucher(SaveOutcome (*how)(VoucherEditorState&)) {
+  // What is being typed belongs to the voucher.
+  凭证表->finish_edit(true);
+  read_header();
+  SaveOutcome out;
+  bool ran = false;
+  run_busy([&] {
+    out = how(state_);
+    ran = true;
+  });
+  if (!ran) return;
+  show_header();
+  show_numbers();
+  show_lines();
+  show_totals();
+  show_buttons();
+  show_messages(out.messages);
+}
 
-void VoucherWindow::run_print_setup() { not_available_yet(QStringLiteral("打印设置")); }
+void VoucherWindow::run_print() {
+  凭证表->finish_edit(true);
+  read_header();
+  if (!print_voucher(state_, this)) platform::ui::message_box(platform::print::last_error());
+}
+
+void VoucherWindow::run_print_setup() { voucher_print_setup(凭证表, files_.print_settings()); }
 
 void VoucherWindow::run_allocation() { not_available_yet(QStringLiteral("多栏科目分摊")); }
 

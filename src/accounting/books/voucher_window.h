@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "accounting/books/voucher_editor.h"
+#include "accounting/books/voucher_save.h"
 #include "platform/ui/form_window.h"
 
 class QComboBox;
@@ -137,6 +138,7 @@ class VoucherWindow : public platform::ui::FormWindow {
   void run_balance_check();
   void run_save();
   void run_modify();
+  void store_voucher(SaveOutcome (*how)(VoucherEditorState&));
   void run_print();
   void run_print_setup();
   void run_allocation();
