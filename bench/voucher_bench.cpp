@@ -20,6 +20,8 @@
 #include "bench_support.h"
 #include "core/shared/voucher_line.h"
 #include "platform/db/table.h"
+#include "platform/files/program_dir.h"
+#include "platform/settings/passwords.h"
 #include "raw_sqlite.h"
 
 using namespace platform::db;
@@ -31,34 +33,20 @@ constexpr int kLinesPerYear = 20000;
 constexpr int kLinesPerVoucher = 4;
 constexpr int kCurrentYear = 2026;
 constexpr int kMonth = 3;
-const char* kPassword = "bench";
+// The shipped tables open with the table password.
+QString password() { return platform::settings::table_password(); }
 
 QTemporaryDir& dir() {
   static QTemporaryDir d;
   return d;
 }
 
-FieldList voucher_fields() {
-  FieldList fields;
-  for (const char* name : core::kVoucherFieldNames) {
-    const QString n = QString::fromUtf8(name);
-    FieldType type = FieldType::kText;
-    int width = 30;
-    if (n == "年" || n == "月" || n == "日" || n.endsWith("金额") || n.startsWith("备用金额") || n == "余额")
-      type = FieldType::kDouble;
-    if (n == "号" || n == "行次" || n == "附件") type = FieldType::kInt;
-    if (n == "系统生成") type = FieldType::kLogical;
-    if (n == "对账信息") width = 60;
-    fields.append({n, type, type == FieldType::kText ? width : 0});
-  }
-  return fields;
-}
-
 accounting::VoucherFiles& files() {
   static accounting::VoucherFiles f = [] {
-    accounting::VoucherFiles v{dir().path() + "/hsk", dir().path() + "/lsk", dir().path() + "/ftk", kPassword};
+    accounting::VoucherFiles v{dir().path() + "/hsk", dir().path() + "/lsk", dir().path() + "/ftk", password()};
     for (const char* folder : {"hsk", "lsk", "ftk", "raw"}) must(QDir().mkpath(dir().path() + "/" + folder));
-    must(create_table(v.voucher_table(), voucher_fields(), kPassword));
+    // The shipped voucher table's layout.
+    must(create_table_like(v.voucher_table(), platform::files::ys_dir() + "/hsk/pz.edb", password()));
     close_all_tables();
     sqlite3* db = raw_open(v.voucher_table());
     must(raw_exec(db, "BEGIN"));
@@ -163,14 +151,14 @@ void make_books(const accounting::VoucherFiles& f) {
   made = true;
   must(create_table(f.first_level_subjects(),
                     {{"总账科目", FieldType::kText, 30}, {"快捷方式", FieldType::kText, 20}, {"方向", FieldType::kText, 4}},
-                    kPassword));
+                    password()));
   must(create_table(f.multi_column_details(),
                     {{"总账科目", FieldType::kText, 30}, {"明细科目", FieldType::kText, 40}, {"方向", FieldType::kText, 4}},
-                    kPassword));
-  Table details(f.multi_column_details(), kPassword);
+                    password()));
+  Table details(f.multi_column_details(), password());
   must(details.append({kSubject, "房租", "真"}) && details.append({kSubject, "水电", "真"}) && details.close());
-  must(create_table(f.books_folder + "/" + kSubject + accounting::kBookTemplateSuffix, book_fields(), kPassword));
-  must(create_table(f.books_folder + "/" + kSubject + accounting::kBookSuffix, book_fields(), kPassword));
+  must(create_table(f.books_folder + "/" + kSubject + accounting::kBookTemplateSuffix, book_fields(), password()));
+  must(create_table(f.books_folder + "/" + kSubject + accounting::kBookSuffix, book_fields(), password()));
   close_all_tables();
 }
 
@@ -196,8 +184,8 @@ void enter_voucher(accounting::VoucherEditorState& s) {
   s.lines.push_back(entry("假", "营业收入", 0, 170, 10));
   const QString work = *accounting::subject_file_path(s.files.allocation_folder, kSubject,
                                                       accounting::kAllocationWorkSuffix);
-  must(create_table(work, book_fields(), kPassword));
-  Table t(work, kPassword);
+  must(create_table(work, book_fields(), password()));
+  Table t(work, password());
   must(t.append({kCurrentYear, kMonth, 10, 0, "日常费用", 90, 0, 0, 1, "真", 60, 30}) && t.close());
 }
 

@@ -13,6 +13,7 @@
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/grid.h"
 #include "support/dialog_script_check.h"
+#include "support/sqlite_rows.h"
 #include "voucher_test_support.h"
 
 namespace {
@@ -179,6 +180,32 @@ TEST_F(VoucherWindowTest, FollowBoxFiltersTheFirstLevelSubjects) {
   EXPECT_EQ(w->凭证表->text(2, accounting::kColKind), "真");
   EXPECT_FALSE(w->科目列表框->isVisible());
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+TEST_F(VoucherWindowTest, ModifyThroughTheToolbarStoresTheBoxes) {
+  store({{2026, 3, 4, 1, 1, "假", "一", "现金", "现金", "", 5, 0, "真"},
+         {2026, 3, 4, 1, 2, "假", "一", "应付账款", "应付账款", "", 0, 5, "假"},
+         {2026, 3, 4, 2, 1, "假", "系统", "现金", "现金", "", 1, 0, "真", true},
+         {2026, 3, 4, 2, 2, "假", "系统", "现金", "现金", "", 0, 1, "真", true}});
+  DialogScript script;
+  auto w = open_window();
+  w->电子号列表框->setCurrentRow(1);
+  script.press(MessageAnswer::kOk);
+  w->press_tool(accounting::kToolModify);
+  EXPECT_EQ(script.shown_texts(), QStringList{"该凭证为系统自动生成，不能修改"});
+
+  w->电子号列表框->setCurrentRow(0);
+  w->附件框->setText("3");
+  w->电子审核框->setText("张审核");
+  script.press(MessageAnswer::kOk);
+  w->press_tool(accounting::kToolModify);
+  EXPECT_EQ(script.shown_texts().last(), "保存成功");
+  EXPECT_EQ(tessaro_test::sqlite_rows(files_.voucher_table(), "SELECT DISTINCT 附件 || 审核 FROM data WHERE 号 = 1"),
+            QStringList{"3张审核"});
+  EXPECT_EQ(w->附件框->text(), "3");
+  EXPECT_TRUE(w->tool_enabled(accounting::kToolModify));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script));
 }
 
 }  // namespace

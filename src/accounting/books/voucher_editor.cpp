@@ -20,11 +20,9 @@ using platform::text::to_text;
 
 namespace {
 
-const QString kSubjectField = QStringLiteral("总账科目");
 const QString kDetailField = QStringLiteral("明细科目");
 const QString kDirectionField = QStringLiteral("方向");
 const QString kCodeField = QStringLiteral("快捷方式");
-const QString kLineNoField = QStringLiteral("行次");
 
 void add_error(VoucherMessages* messages, const QString& text) {
   if (messages && !text.isEmpty()) messages->append({text, VoucherMessage::Style::kError, false});
@@ -36,7 +34,7 @@ QList<DetailSubject> read_details(const QString& path, const QString& password) 
   Table t;
   if (!t.open(path, password)) return details;
   std::ignore = t.for_each({}, [&](const platform::db::Record& r) {
-    details.append({r.text(kSubjectField), r.text(kDetailField), r.text(kDirectionField)});
+    details.append({r.text(kFieldSubject), r.text(kDetailField), r.text(kDirectionField)});
     return true;
   });
   return details;
@@ -60,7 +58,7 @@ void hide_list(VoucherEditorState& s) {
 bool drop_allocation_records(const VoucherEditorState& s, int line_no, QString* error) {
   for (const QString& path : allocation_work_tables(s.files)) {
     Table t;
-    if (!t.open(path, s.files.password) || !t.remove(eq(kLineNoField, line_no)) || !t.commit()) {
+    if (!t.open(path, s.files.password) || !t.remove(eq(kFieldLineNo, line_no)) || !t.commit()) {
       if (error) *error = t.error();
       return false;
     }
@@ -96,7 +94,7 @@ void read_subject_lists(VoucherEditorState& s) {
     Table t;
     if (t.open(path, s.files.password)) {
       std::ignore = t.for_each({}, [&](const platform::db::Record& r) {
-        s.first_level.append({r.text(kSubjectField), r.text(kCodeField), r.text(kDirectionField)});
+        s.first_level.append({r.text(kFieldSubject), r.text(kCodeField), r.text(kDirectionField)});
         return true;
       });
     }
@@ -283,9 +281,9 @@ bool delete_voucher_line(VoucherEditorState& s, int line, VoucherMessages* messa
       if (!ok) break;
       Table t;
       ok = t.open(path, s.files.password);
-      if (ok && !deleted_no.isEmpty()) ok = t.remove(eq(kLineNoField, to_number(deleted_no)));
+      if (ok && !deleted_no.isEmpty()) ok = t.remove(eq(kFieldLineNo, to_number(deleted_no)));
       for (const Move& m : moves) {
-        if (ok) ok = t.replace(eq(kLineNoField, m.from), kLineNoField, m.to);
+        if (ok) ok = t.replace(eq(kFieldLineNo, m.from), kFieldLineNo, m.to);
       }
       if (ok) ok = t.commit();
       if (!ok) error = t.error();

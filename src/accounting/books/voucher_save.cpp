@@ -22,13 +22,6 @@ namespace {
 
 enum class Mode { kNew = 1, kReplace = 2 };
 
-const QString kYear = QStringLiteral("年");
-const QString kMonth = QStringLiteral("月");
-const QString kDay = QStringLiteral("日");
-const QString kNumber = QStringLiteral("号");
-const QString kLineNo = QStringLiteral("行次");
-const QString kKind = QStringLiteral("颜色");
-const QString kSubject = QStringLiteral("总账科目");
 
 const QString kSaved = QStringLiteral("保存成功");
 const QString kSaveFailed = QStringLiteral("保存失败");
@@ -148,7 +141,7 @@ bool read_allocations(const VoucherEditorState& s, QList<BookRow>* rows, Voucher
       return false;
     }
     Table t;
-    if (!t.open(*work, s.files.password) || !t.find(eq(kLineNo, line_no))) {
+    if (!t.open(*work, s.files.password) || !t.find(eq(kFieldLineNo, line_no))) {
       error(m, kNotAllocated2);
       return false;
     }
@@ -164,10 +157,10 @@ QStringList stored_multi_column_subjects(const VoucherFiles& files, const Vouche
   QStringList subjects;
   Table pz;
   if (!pz.open(files.voucher_table(), files.password)) return subjects;
-  std::ignore = pz.for_each(eq(kYear, key.year) && eq(kMonth, key.month) && eq(kNumber, key.number) &&
-                                eq(kKind, kKindMultiColumn),
+  std::ignore = pz.for_each(eq(kFieldYear, key.year) && eq(kFieldMonth, key.month) && eq(kFieldNumber, key.number) &&
+                                eq(kFieldKind, kKindMultiColumn),
                             [&](const platform::db::Record& r) {
-                              const QString subject = r.text(kSubject);
+                              const QString subject = r.text(kFieldSubject);
                               if (!subjects.contains(subject)) subjects << subject;
                               return true;
                             });
@@ -244,7 +237,7 @@ SaveOutcome run_save(VoucherEditorState& s, Mode mode) {
   const VoucherHeader& h = s.header;
   const VoucherKey key{static_cast<int>(to_number(h.year)), s.month, static_cast<int>(to_number(h.number))};
   const auto in_voucher = [&](const VoucherKey& k) {
-    return eq(kYear, k.year) && eq(kMonth, k.month) && eq(kNumber, k.number);
+    return eq(kFieldYear, k.year) && eq(kFieldMonth, k.month) && eq(kFieldNumber, k.number);
   };
   if (mode == Mode::kNew) {
     // pz itself, not the month copy: other modules append vouchers while the
@@ -346,11 +339,11 @@ SaveOutcome run_save(VoucherEditorState& s, Mode mode) {
             if (field == name) v = value;
           }
           // Stamped here: the allocation may have been made under another number.
-          if (name == kYear) v = key.year;
-          if (name == kMonth) v = key.month;
-          if (name == kDay) v = to_number(h.day);
-          if (name == kNumber) v = key.number;
-          if (name == kLineNo) v = r.line_no;
+          if (name == kFieldYear) v = key.year;
+          if (name == kFieldMonth) v = key.month;
+          if (name == kFieldDay) v = to_number(h.day);
+          if (name == kFieldNumber) v = key.number;
+          if (name == kFieldLineNo) v = r.line_no;
           values << v;
         }
         if (!book.append(values)) {

@@ -14,11 +14,6 @@ using platform::db::Table;
 
 namespace {
 
-const QString kYear = QStringLiteral("年");
-const QString kMonth = QStringLiteral("月");
-const QString kNumber = QStringLiteral("号");
-const QString kLineNo = QStringLiteral("行次");
-
 bool fail(QString* error, const QString& why) {
   if (error) *error = why;
   return false;
@@ -35,21 +30,21 @@ bool ensure_voucher_index(const VoucherFiles& files, QString* error) {
   Table pz;
   if (!pz.open(files.voucher_table(), files.password)) return fail(error, pz.error());
   if (pz.has_index(kVoucherYearIndex)) return true;
-  if (!pz.create_index(kVoucherYearIndex, kYear) || !pz.commit()) return fail(error, pz.error());
+  if (!pz.create_index(kVoucherYearIndex, kFieldYear) || !pz.commit()) return fail(error, pz.error());
   return true;
 }
 
 bool make_year_copy(const VoucherFiles& files, int year, QString* error) {
   Table pz;
   if (!pz.open(files.voucher_table(), files.password)) return fail(error, pz.error());
-  if (!pz.copy_to(files.year_copy(), eq(kYear, year))) return fail(error, pz.error());
+  if (!pz.copy_to(files.year_copy(), eq(kFieldYear, year))) return fail(error, pz.error());
   return true;
 }
 
 bool make_month_copy(const VoucherFiles& files, int month, QString* error) {
   Table year;
   if (!year.open(files.year_copy(), files.password)) return fail(error, year.error());
-  if (!year.copy_to(files.month_copy(), eq(kMonth, month), {}, {{kNumber}})) return fail(error, year.error());
+  if (!year.copy_to(files.month_copy(), eq(kFieldMonth, month), {}, {{kFieldNumber}})) return fail(error, year.error());
   return true;
 }
 
@@ -64,7 +59,7 @@ QStringList month_voucher_numbers(const VoucherFiles& files, QString* error) {
   QString last;
   bool any = false;
   std::ignore = month.for_each({}, [&](const platform::db::Record& r) {
-    const QString n = r.text(kNumber);
+    const QString n = r.text(kFieldNumber);
     if (!any || n != last) numbers << n;
     last = n;
     any = true;
@@ -81,7 +76,7 @@ std::vector<VoucherCells> load_voucher_lines(const VoucherFiles& files, int numb
     return lines;
   }
   if (!platform::files::is_folder(files.work_folder)) std::ignore = platform::files::make_folder(files.work_folder);
-  if (!month.copy_to(files.voucher_copy(), eq(kNumber, number), {}, {{kLineNo}})) {
+  if (!month.copy_to(files.voucher_copy(), eq(kFieldNumber, number), {}, {{kFieldLineNo}})) {
     fail(error, month.error());
     return lines;
   }

@@ -17,6 +17,16 @@ namespace accounting {
 
 inline constexpr int kVoucherFields = 25;
 
+// The voucher fields the routines match on; the multi-column books and the
+// allocation work tables name theirs alike.
+inline const QString kFieldYear = QStringLiteral("年");
+inline const QString kFieldMonth = QStringLiteral("月");
+inline const QString kFieldDay = QStringLiteral("日");
+inline const QString kFieldNumber = QStringLiteral("号");
+inline const QString kFieldLineNo = QStringLiteral("行次");
+inline const QString kFieldKind = QStringLiteral("颜色");
+inline const QString kFieldSubject = QStringLiteral("总账科目");
+
 // Where the voucher window's tables lie and how they open.
 struct VoucherFiles {
   QString books_folder;       // hsk
