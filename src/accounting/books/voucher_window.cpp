@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+#include <utility>
 
 #include "accounting/books/voucher_print.h"
 #include "core/shared/busy_window.h"
@@ -201,10 +202,16 @@ VoucherWindow::VoucherWindow(const VoucherFiles& files, const QString& operator_
 
   set_up_voucher_grid();
 
-  connect(电子月列表框, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* item) { month_list_selected(电子月列表框->row(item)); });
+  // A click on the month already selected chooses it again (after a change of the
+  // year box that asks the year question); a new row is chosen once.
   connect(电子月列表框, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (!drawing_ && row >= 0 && row + 1 != state_.month) month_list_selected(row);
+    if (drawing_ || row < 0) return;
+    month_row_changed_ = true;
+    QTimer::singleShot(0, this, [this] { month_row_changed_ = false; });
+    month_list_selected(row);
+  });
+  connect(电子月列表框, &QListWidget::itemPressed, this, [this](QListWidgetItem* item) {
+    if (!std::exchange(month_row_changed_, false)) month_list_selected(电子月列表框->row(item));
   });
   connect(月组合框, &QComboBox::activated, this, [this](int index) { month_combo_selected(index); });
   connect(日组合框, &QComboBox::activated, this, [this](int) { 电子日框->setText(日组合框->currentText()); });

@@ -157,6 +157,7 @@ class VoucherWindow : public platform::ui::FormWindow {
   const QString operator_name_;
   QImage allocation_picture_;
   bool drawing_ = false;  // the window's own writes raise no actions
+  bool month_row_changed_ = false;
 };
 
 }  // namespace accounting
