@@ -132,7 +132,9 @@ VoucherWindow::VoucherWindow(const VoucherFiles& files, const QString& operator_
   platform::ui::unit<QLabel>(顶框, "日标签", QRect(262, 50, 18, 24), QStringLiteral("日"));
   platform::ui::unit<QLabel>(顶框, "号标签1", QRect(470, 50, 18, 24), QStringLiteral("第"));
   电子号框 = platform::ui::unit<QSpinBox>(顶框, "电子号框", QRect(490, 50, 80, 24));
-  电子号框->setRange(0, 1000);
+  // Postings number a voucher per sale, so a month may pass 1000 vouchers: a box
+  // that cut the number would save or modify another number than the one shown.
+  电子号框->setRange(0, 999999);
   电子号框->setSpecialValueText(QStringLiteral(" "));
   platform::ui::unit<QLabel>(顶框, "号标签2", QRect(574, 50, 18, 24), QStringLiteral("号"));
   // The combo boxes lie over their boxes: what is chosen is what the box holds.
