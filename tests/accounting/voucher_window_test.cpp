@@ -12,6 +12,7 @@
 #include "platform/text/dates.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/windows.h"
 #include "support/dialog_script_check.h"
 #include "support/sqlite_rows.h"
 #include "voucher_test_support.h"
@@ -204,6 +205,12 @@ TEST_F(VoucherWindowTest, ModifyThroughTheToolbarStoresTheBoxes) {
             QStringList{"3张审核"});
   EXPECT_EQ(w->附件框->text(), "3");
   EXPECT_TRUE(w->tool_enabled(accounting::kToolModify));
+
+  // 打印设置 opens the shared print settings window on the voucher's section.
+  w->press_tool(accounting::kToolPrintSetup);
+  QApplication::processEvents();
+  EXPECT_NE(platform::ui::find_window("会计凭证打印设置"), nullptr);
+  EXPECT_TRUE(platform::ui::close_window_by_title("会计凭证打印设置"));
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
   EXPECT_TRUE(tessaro_test::all_answers_used(script));
 }
