@@ -1,0 +1,1 @@
+#include "accounting/setup/first_level_subjects.h"

@@ -1,0 +1,1 @@
+#include "accounting/setup/settings_frame.h"
