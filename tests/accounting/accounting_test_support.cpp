@@ -5,7 +5,9 @@
 
 #include "accounting/setup/accounting_module.h"
 #include "accounting/setup/accounting_state.h"
+#include "core/shared/detail_subjects.h"
 #include "platform/db/table.h"
+#include "platform/settings/ini_file.h"
 #include "platform/settings/passwords.h"
 #include "platform/ui/form_window.h"
 #include "support/dialog_script_check.h"
@@ -16,6 +18,16 @@ void AccountingTest::SetUp() {
   ProgramDirTest::SetUp();
   install_sample_data();
   ASSERT_TRUE(QDir(dir_).mkpath("lsk"));
+  // The first run makes the three-column detail subjects from cspz.ini's built-in list.
+  const QString details = path("hsk/slkm.edb");
+  const QString password = platform::settings::table_password();
+  ASSERT_TRUE(platform::db::create_table(details, core::detail_subject_fields(), password));
+  platform::db::Table table(details, password);
+  for (const QString& entry : platform::settings::ini_read(path("cspz.ini"), "配置", "明细").split('/')) {
+    const QStringList parts = entry.split(',');
+    ASSERT_TRUE(table.append({0, 0, parts.value(0), parts.value(1), 0, parts.value(2)}));
+  }
+  ASSERT_TRUE(table.close());
   accounting::state.reset();
   host_.setGeometry(100, 100, 820, 560);
   host_.show();
