@@ -5,6 +5,7 @@
 
 #include "accounting/setup/accounting_settings_window.h"
 #include "accounting/setup/accounting_state.h"
+#include "accounting/setup/multi_column_books.h"
 #include "accounting/setup/settings_frame.h"
 #include "accounting_test_support.h"
 #include "platform/print/printing.h"
@@ -174,6 +175,61 @@ TEST_F(SettingsWindowTest, UnprintedColumnsAreHiddenOnScreenAndInThePrint) {
   EXPECT_TRUE(text.contains(u("负债权益类")));
   EXPECT_FALSE(text.contains(u("快捷方式")));
   EXPECT_FALSE(text.contains(u("yhck")));
+}
+
+}  // namespace
+
+namespace {
+
+// Page 科目设置 builds a multi-column subject through its units: the details
+// added, ordered and saved as the book; the three-column list of another subject
+// renamed in place.
+TEST_F(SettingsWindowTest, DetailSubjectsThroughTheirUnits) {
+  AccountingSettingsWindow* w = open_window({u("科目设置")});
+  const auto items = [](QListWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+    return texts;
+  };
+  w->科目表->set_current_cell(row_of(w, u("待摊费用")), 0);
+  for (const char* d : {"房租", "工资", "水电费"}) {
+    w->编辑框2->setText(u(d));
+    w->按钮2->click();
+  }
+  w->多栏列表框->setCurrentRow(1);
+  w->超级按钮1->click();
+  EXPECT_EQ(items(w->多栏列表框), (QStringList{u("工资"), u("房租"), u("水电费")}));
+  script_.press(MessageAnswer::kOk);
+  w->按钮3->click();
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("待摊费用账户创建成功")});
+  EXPECT_EQ(book_detail_columns(u("待摊费用")), (QStringList{u("工资"), u("房租"), u("水电费")}));
+  EXPECT_EQ(w->多栏列表框->currentRow(), 2);
+  // The three-column add is refused while the subject has multi-column details.
+  script_.press(MessageAnswer::kOk);
+  w->编辑框8->setText(u("x"));
+  w->按钮10->click();
+  EXPECT_EQ(script_.shown_texts().last(), u("存在多栏时不能添加三栏"));
+  EXPECT_TRUE(screenshot(w, "accounting_settings_multi_column.png"));
+
+  w->科目表->set_current_cell(row_of(w, u("银行存款")), 0);
+  w->编辑框8->setText(u("交通银行"));
+  w->按钮10->click();
+  EXPECT_EQ(items(w->列表框7).last(), u("交通银行"));
+  w->列表框7->setCurrentRow(3);
+  EXPECT_EQ(w->编辑框8->text(), u("交通银行"));
+  w->编辑框8->setText(u("招商银行"));
+  w->按钮27->click();
+  EXPECT_EQ(items(w->列表框7), (QStringList{u("工商银行"), u("建设银行"), u("农业银行"), u("招商银行")}));
+  w->列表框7->setCurrentRow(3);
+  w->按钮11->click();
+  EXPECT_EQ(items(w->列表框7), (QStringList{u("工商银行"), u("建设银行"), u("农业银行")}));
+  // A built-in bank stays.
+  script_.press(MessageAnswer::kOk);
+  w->列表框7->setCurrentRow(0);
+  w->按钮11->click();
+  EXPECT_EQ(script_.shown_texts().last(), u("软件内置项目，不能删除"));
+  EXPECT_TRUE(screenshot(w, "accounting_settings_three_column.png"));
+  EXPECT_EQ(script_.shown().size(), 3u);
 }
 
 }  // namespace

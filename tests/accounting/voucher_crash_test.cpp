@@ -2,16 +2,12 @@
 // inside them and checks what the next start finds: every table file whole, every
 // multi-column line of pz with exactly its one row in its book, no book row
 // without its line, and every voucher balanced.
-#include <signal.h>
-
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QProcess>
-#include <QRandomGenerator>
-#include <QThread>
 #include <cstdio>
 
+#include "support/marked_child.h"
 #include "support/sqlite_rows.h"
 #include "voucher_test_support.h"
 
@@ -28,13 +24,6 @@ class VoucherCrashTest : public voucher_test::BooksTest {
     make_book(QStringLiteral("管理费用"), {"房租", "水电"});
     make_book(QStringLiteral("销售费用"), {"运费"});
     platform::db::close_all_tables();
-  }
-
-  bool in_flight() const {
-    for (const QString& name : QDir(path("hsk")).entryList(QDir::Files)) {
-      if (name.contains("-journal") || name.contains("-mj")) return true;
-    }
-    return false;
   }
 
   // A line of a book, or a multi-column line of pz: 年/月/号/行次/amount.
@@ -56,25 +45,11 @@ TEST_F(VoucherCrashTest, AKilledSaveLeavesEveryVoucherWithItsBookRows) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("TESSARO_HOME", dir_);
   const int kills = 60;
-  int flying = 0;
+  int inside = 0;
   for (int round = 0; round < kills; ++round) {
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.start(VOUCHER_CRASH_CHILD, QStringList());
-    ASSERT_TRUE(child.waitForStarted(10000));
-    // Kill inside one of the next saves: a few marks on, then a moment later.
-    const int marks = QRandomGenerator::global()->bounded(2, 5);
-    int seen = 0;
-    QByteArray out;
-    while (seen < marks) {
-      ASSERT_TRUE(child.waitForReadyRead(30000)) << child.readAllStandardError().toStdString();
-      out += child.readAllStandardOutput();
-      seen = static_cast<int>(out.count("s\n"));
-    }
-    QThread::usleep(QRandomGenerator::global()->bounded(0, 40000));
-    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
-    ASSERT_TRUE(child.waitForFinished(10000));
-    if (in_flight()) ++flying;
+    const tessaro_test::KillOutcome killed = tessaro_test::kill_inside_operation(VOUCHER_CRASH_CHILD, {}, env);
+    ASSERT_TRUE(killed.started) << killed.error.toStdString();
+    if (killed.inside) ++inside;
     SCOPED_TRACE(round + 1);
 
     for (const QString& name : QDir(path("hsk")).entryList({"*.edb"}, QDir::Files)) {
@@ -90,8 +65,10 @@ TEST_F(VoucherCrashTest, AKilledSaveLeavesEveryVoucherWithItsBookRows) {
     if (HasFailure()) return;
   }
   const int vouchers = rows(files_.voucher_table(), "SELECT DISTINCT 号 FROM data").size();
-  std::printf("%d kills, %d inside a write, %d vouchers saved\n", kills, flying, vouchers);
+  std::printf("%d kills, %d inside a save or modify, %d vouchers saved\n", kills, inside, vouchers);
   EXPECT_GT(vouchers, 0);
+  // The kills are placed inside the operations: most of them must land there.
+  EXPECT_GT(inside, kills / 2);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Child of the voucher kill test: run in a program directory (TESSARO_HOME) whose
 // books folder holds pz, the subject tables and the multi-column books of 管理费用
 // and 销售费用, it saves a new voucher with two multi-column lines and then
-// modifies it, again and again until it is killed. It prints "ready" after the
-// first save and "s" as it enters each save or modify.
+// modifies it, again and again until it is killed. It marks each save and each
+// modify as it enters and leaves it (support/marked_child.h).
 #include <QCoreApplication>
 #include <cstdio>
 
@@ -12,6 +12,7 @@
 #include "platform/db/table_files.h"
 #include "platform/files/program_dir.h"
 #include "platform/settings/passwords.h"
+#include "support/marked_child.h"
 
 namespace {
 
@@ -43,11 +44,6 @@ bool allocate(const VoucherEditorState& s, const QString& subject, int line_no, 
          t.close();
 }
 
-void mark(const char* text) {
-  std::printf("%s\n", text);
-  std::fflush(stdout);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,33 +52,30 @@ int main(int argc, char** argv) {
   VoucherEditorState s;
   const accounting::VoucherFiles files = accounting::voucher_files(dir + "/hsk", platform::settings::table_password());
   accounting::open_voucher_editor(s, files, QStringLiteral("李会计"), QDate(2026, 3, 10));
-  bool told = false;
   for (int round = 1;; ++round) {
     if (!accounting::new_voucher(s, QDate(2026, 3, 10)).isEmpty()) return 4;
     const double a = round % 7 + 1;
     const double b = round % 5 + 2;
     s.lines = {line("真假", "管理费用", a, 0, 1), line("真假", "销售费用", b, 0, 2), line("假", "现金", 0, a + b, 3)};
     if (!allocate(s, "管理费用", 1, a) || !allocate(s, "销售费用", 2, b)) return 5;
-    mark("s");
+    tessaro_test::mark_in();
     accounting::SaveOutcome out = accounting::save_voucher(s);
     if (!out.saved) {
       for (const auto& m : out.messages) std::fprintf(stderr, "%s\n", qPrintable(m.text));
       return 1;
     }
-    if (!told) {
-      mark("ready");
-      told = true;
-    }
+    tessaro_test::mark_out();
     // The saved voucher, shown again, modified: both amounts change.
     s.lines[0][accounting::kColDebit] = QString::number(a + 10);
     s.lines[1][accounting::kColDebit] = QString::number(b + 10);
     s.lines[2][accounting::kColCredit] = QString::number(a + b + 20);
     if (!allocate(s, "管理费用", 1, a + 10) || !allocate(s, "销售费用", 2, b + 10)) return 6;
-    mark("s");
+    tessaro_test::mark_in();
     out = accounting::modify_voucher(s);
     if (!out.saved) {
       for (const auto& m : out.messages) std::fprintf(stderr, "%s\n", qPrintable(m.text));
       return 2;
     }
+    tessaro_test::mark_out();
   }
 }

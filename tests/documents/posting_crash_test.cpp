@@ -2,21 +2,17 @@
 // checks what the next start finds: every table file whole, and each sale either
 // wholly posted (header, lines, statement record, vouchers, stock, customer's
 // balance) or not at all.
-#include <signal.h>
-
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QMap>
-#include <QProcess>
-#include <QRandomGenerator>
-#include <QThread>
 #include <cmath>
 #include <cstdio>
 
 #include "document_test_support.h"
 #include "documents/posting/document_files.h"
 #include "platform/db/table.h"
+#include "support/marked_child.h"
 #include "support/sqlite_rows.h"
 #include "posting_fixture.h"
 
@@ -36,14 +32,6 @@ class PostingCrashTest : public documents_test::DocumentDataTest {
   QString lines() const { return path("xsk/" + documents::document_line_table_name(documents_test::kPostingDate)); }
   QString retained() const { return path("xsk/lszdt.edb"); }
 
-  bool in_flight() const {
-    for (const char* folder : {"khk", "dzk", "spk", "hsk", "xsk"}) {
-      for (const QString& name : QDir(path(folder)).entryList(QDir::Files)) {
-        if (name.contains("-journal") || name.contains("-mj")) return true;
-      }
-    }
-    return false;
-  }
 };
 
 TEST_F(PostingCrashTest, AKilledSaleIsWhollyPostedOrNotAtAll) {
@@ -61,17 +49,11 @@ TEST_F(PostingCrashTest, AKilledSaleIsWhollyPostedOrNotAtAll) {
   env.insert("TESSARO_HOME", dir_);
   env.insert("QT_QPA_PLATFORM", "offscreen");
   const int kills = 200;
-  int flying = 0;
+  int inside = 0;
   for (int round = 0; round < kills; ++round) {
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.start(POSTING_CRASH_CHILD, QStringList());
-    ASSERT_TRUE(child.waitForStarted(10000));
-    ASSERT_TRUE(child.waitForReadyRead(20000)) << child.readAllStandardError().toStdString();
-    QThread::usleep(QRandomGenerator::global()->bounded(0, 25000));
-    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
-    ASSERT_TRUE(child.waitForFinished(10000));
-    if (in_flight()) ++flying;
+    const tessaro_test::KillOutcome kill = tessaro_test::kill_inside_operation(POSTING_CRASH_CHILD, {}, env);
+    ASSERT_TRUE(kill.started) << kill.error.toStdString();
+    if (kill.inside) ++inside;
     SCOPED_TRACE(round + 1);
 
     for (const QString& f : {customers(), statement(), goods(), vouchers(), headers(), lines(), retained()}) {
@@ -101,9 +83,9 @@ TEST_F(PostingCrashTest, AKilledSaleIsWhollyPostedOrNotAtAll) {
     EXPECT_NEAR(number(customers(), balance_sql), balance_before + 50 * n, 1e-6);
     if (HasFailure()) return;
   }
-  std::printf("%d kills, %d inside a posting, %d sales posted\n", kills, flying,
+  std::printf("%d kills, %d inside a posting, %d sales posted\n", kills, inside,
               static_cast<int>(rows(headers(), "SELECT 单据号 FROM data WHERE 单据号 LIKE 'LS260310t%'").size()));
-  EXPECT_GT(flying, kills / 5) << "the kills must land inside the postings";
+  EXPECT_GT(inside, kills / 2) << "the kills must land inside the postings";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Child of the posting kill test: run in a program directory (TESSARO_HOME) holding
 // the sample data and the plain goods A001 and B002, it posts retail sales to the
-// first customer until it is killed, saying "ready" after the first. Each sale: one
+// first customer until it is killed, marking each (support/marked_child.h). Each sale: one
 // A001 at 100 and two B002 at 25, paid 100 in cash and 50 on credit.
 #include <QApplication>
 #include <cstdio>
@@ -14,6 +14,7 @@
 #include "platform/files/program_dir.h"
 #include "platform/settings/passwords.h"
 #include "platform/ui/dialogs.h"
+#include "support/marked_child.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -41,7 +42,6 @@ int main(int argc, char** argv) {
   documents::set_document_context(s, c, {core::DocumentFamily::kSales, true});
   documents::Notices notices;
   if (!documents::open_document_state(s, documents_test::kPostingDate, &notices)) return 4;
-  bool told = false;
   for (;;) {
     documents_test::start_document(s, 1, {documents_test::plain_goods_line("A001", 1, 100, 40),
                                           documents_test::plain_goods_line("B002", 2, 25, 10)});
@@ -49,15 +49,12 @@ int main(int argc, char** argv) {
     s.payment.checkout_total = 150;
     s.payment.cash_amount = 100;
     s.payment.credit_amount = 50;
+    tessaro_test::mark_in();
     const documents::PostingOutcome out = documents::post_goods_document(s);
     if (!out.ok) {
       for (const documents::Notice& n : out.notices) std::fprintf(stderr, "%s\n", qPrintable(n.text));
       return 1;
     }
-    if (!told) {
-      std::printf("ready\n");
-      std::fflush(stdout);
-      told = true;
-    }
+    tessaro_test::mark_out();
   }
 }

@@ -20,6 +20,7 @@
 #include "platform/print/printing.h"
 #include "platform/process/process.h"
 #include "platform/text/dates.h"
+#include "platform/ui/actions.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/tool_bar.h"
@@ -95,12 +96,13 @@ VoucherWindow::VoucherWindow(const VoucherFiles& files, const QString& operator_
   菜单条->setObjectName(QStringLiteral("菜单条"));
   QMenu* keys = 菜单条->addMenu(QStringLiteral("功能键"));
   keys->setObjectName(QStringLiteral("功能键"));
-  connect(keys->addAction(QStringLiteral("&新建")), &QAction::triggered, this, [this] { run_new_voucher(); });
-  connect(keys->addAction(QStringLiteral("&插入")), &QAction::triggered, this, [this] { run_insert_line(); });
-  connect(keys->addAction(QStringLiteral("&删除")), &QAction::triggered, this, [this] { run_delete_line(); });
-  connect(keys->addAction(QStringLiteral("&打印")), &QAction::triggered, this, [this] { run_print(); });
-  connect(keys->addAction(QStringLiteral("&修改")), &QAction::triggered, this, [this] { run_modify(); });
-  keys->addAction(QStringLiteral("&保存"));  // does nothing: saving is the toolbar's
+  platform::ui::add_action(keys, QStringLiteral("&新建"), this, [this] { run_new_voucher(); });
+  platform::ui::add_action(keys, QStringLiteral("&插入"), this, [this] { run_insert_line(); });
+  platform::ui::add_action(keys, QStringLiteral("&删除"), this, [this] { run_delete_line(); });
+  platform::ui::add_action(keys, QStringLiteral("&打印"), this, [this] { run_print(); });
+  platform::ui::add_action(keys, QStringLiteral("&修改"), this, [this] { run_modify(); });
+  // Saving is the toolbar's: the menu's entry stays in its place, disabled.
+  platform::ui::leave_without_action(keys->addAction(QStringLiteral("&保存")));
 
   欢迎图片框 = platform::ui::unit<QLabel>(this, "欢迎图片框", QRect());
   欢迎图片框->setAutoFillBackground(true);
@@ -186,7 +188,8 @@ VoucherWindow::VoucherWindow(const VoucherFiles& files, const QString& operator_
     if (*caption == '\0') {
       工具条1->addSeparator();
     } else {
-      工具条1->add_button(QString::fromUtf8(caption));
+      const int index = 工具条1->add_button(QString::fromUtf8(caption));
+      工具条1->set_handler(index, [this, index] { tool_clicked(index); });
     }
   }
 
@@ -222,7 +225,6 @@ VoucherWindow::VoucherWindow(const VoucherFiles& files, const QString& operator_
     if (!drawing_ && row >= 0) number_list_selected(row);
   });
   connect(查询按钮, &QPushButton::clicked, this, [this] { find_number(); });
-  connect(工具条1, &platform::ui::ToolBar::buttonClicked, this, [this](int index) { tool_clicked(index); });
   connect(凭证表, &Grid::double_clicked, this, [this](int row, int column) { cell_action(row, column); });
   connect(凭证表, &Grid::character, this, [this](int code) {
     if (code == 13) cell_action(凭证表->current_row(), 凭证表->current_column());

@@ -1,14 +1,17 @@
 #include "accounting/setup/accounting_settings_window.h"
 
-#include <QEvent>
+#include <QCoreApplication>
 #include <array>
+#include <QEvent>
 #include <QGroupBox>
 #include <QSignalBlocker>
 #include <QTimer>
 
 #include "accounting/setup/accounting_state.h"
 #include "accounting/setup/first_level_subjects.h"
+#include "accounting/setup/multi_column_books.h"
 #include "accounting/setup/settings_frame.h"
+#include "accounting/setup/three_column_details.h"
 #include "core/shared/busy_window.h"
 #include "core/shared/detail_subjects.h"
 #include "core/shared/grid_report.h"
@@ -138,6 +141,15 @@ void AccountingSettingsWindow::build_subject_page(QWidget* page) {
           [this] { state.current_direction = 单选框1->isChecked() ? kAssetDirection : QString(); });
   connect(单选框2, &QRadioButton::clicked, this,
           [this] { state.current_direction = 单选框2->isChecked() ? kLiabilityDirection : QString(); });
+  connect(列表框7, &QListWidget::currentTextChanged, this, [this](const QString& text) {
+    if (列表框7->currentRow() >= 0) 编辑框8->setText(text);
+  });
+  connect(按钮10, &QPushButton::clicked, this, [this] { add_three_column_detail_item(); });
+  connect(按钮27, &QPushButton::clicked, this, [this] { rename_three_column_detail_item(); });
+  connect(按钮11, &QPushButton::clicked, this, [this] { delete_three_column_detail_item(); });
+  connect(按钮2, &QPushButton::clicked, this, [this] { add_multi_column_detail_item(); });
+  connect(超级按钮3, &QPushButton::clicked, this, [this] { delete_multi_column_detail_item(); });
+  connect(按钮3, &QPushButton::clicked, this, [this] { save_multi_column_structure(); });
   connect(超级按钮1, &QPushButton::clicked, this, [this] { move_multi_column_item_up(); });
   connect(超级按钮2, &QPushButton::clicked, this, [this] { move_multi_column_item_down(); });
   // Each find box empties the other when it gets the focus: one criterion at a time.
@@ -151,28 +163,33 @@ void AccountingSettingsWindow::build_first_level_balance_page(QWidget* page) {
   按钮9 = make_button(page, "按钮9", "打开", QRect(572, 14, 64, 26));
   按钮21 = make_button(page, "按钮21", "打印设置", QRect(642, 14, 70, 26));
   按钮20 = make_button(page, "按钮20", "打印", QRect(716, 14, 60, 26));
-  上年借方表 = unit<platform::ui::Grid>(page, "上年借方表", QRect(8, 80, 776, 408));
+  上年借方表 = unit<platform::ui::Grid>(page, "上年借方表", QRect(8, 48, 776, 384));
+  上年借方表->set_editable(false);
+  build_balance_entry_units(page);
 }
 
 void AccountingSettingsWindow::build_detail_balance_page(QWidget* page) {
   make_period_units(page, {"上明单选框", "本明单选框", "编辑框11", "编辑框12"}, &上明单选框, &本明单选框, &编辑框11, &编辑框12);
-  按钮15 = make_button(page, "按钮15", "打开", QRect(496, 14, 64, 26));
+  按钮15 = make_button(page, "按钮15", "打开", QRect(568, 14, 72, 26));
   const char* captions[] = {"一级科目", "二级科目", "借方金额", "贷方金额", "余额"};
   QListWidget** lists[] = {&总账列表框, &明细列表框, &借方列表框, &贷方列表框, &余额列表框};
   const char* names[] = {"总账列表框", "明细列表框", "借方列表框", "贷方列表框", "余额列表框"};
+  const int heights[] = {376, 352, 352, 352, 328};
   for (int i = 0; i < 5; ++i) {
-    make_label(page, captions[i], QRect(8 + i * 154, 56, 150, 22));
-    *lists[i] = unit<QListWidget>(page, names[i], QRect(8 + i * 154, 80, 150, 360));
+    make_label(page, captions[i], QRect(16 + i * 152, 64, 144, 22));
+    *lists[i] = unit<QListWidget>(page, names[i], QRect(16 + i * 152, 88, 144, heights[i]));
   }
-  编辑框51 = make_box(page, "编辑框51", QRect(316, 448, 150, 22));
-  编辑框52 = make_box(page, "编辑框52", QRect(470, 448, 150, 22));
-  编辑框53 = make_box(page, "编辑框53", QRect(624, 448, 150, 22));
-  按钮13 = make_button(page, "按钮13", "合计", QRect(8, 448, 64, 24));
-  合计编辑框 = make_box(page, "合计编辑框", QRect(76, 448, 150, 22));
-  外形框2 = unit<QGroupBox>(page, "外形框2", QRect(316, 476, 458, 48));
-  单选框3 = unit<QRadioButton>(外形框2, "单选框3", QRect(8, 14, 80, 22), kAssetCaption);
-  单选框4 = unit<QRadioButton>(外形框2, "单选框4", QRect(96, 14, 100, 22), kLiabilityCaption);
-  按钮19 = make_button(外形框2, "按钮19", "添加修改", QRect(360, 12, 88, 26));
+  标签35 = unit<QLabel>(page, "标签35", QRect(169, 440, 144, 24), QStringLiteral("填写借贷方数"));
+  编辑框51 = make_box(page, "编辑框51", QRect(320, 440, 144, 24));
+  编辑框52 = make_box(page, "编辑框52", QRect(472, 440, 144, 24));
+  编辑框53 = make_box(page, "编辑框53", QRect(624, 440, 144, 24));
+  按钮13 = make_button(page, "按钮13", "合计", QRect(624, 416, 41, 24));
+  合计编辑框 = make_box(page, "合计编辑框", QRect(665, 416, 103, 24));
+  外形框2 = unit<QGroupBox>(page, "外形框2", QRect(168, 476, 456, 40));
+  单选框3 = unit<QRadioButton>(外形框2, "单选框3", QRect(16, 10, 70, 20), kAssetCaption);
+  单选框4 = unit<QRadioButton>(外形框2, "单选框4", QRect(88, 10, 100, 20), kLiabilityCaption);
+  按钮19 = make_button(外形框2, "按钮19", "添加修改", QRect(376, 4, 72, 32));
+  connect_detail_balance_units();
 }
 
 void AccountingSettingsWindow::build_partner_page(QWidget* page) {
@@ -228,6 +245,9 @@ bool AccountingSettingsWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn) {
     if (watched == 编辑框37) 编辑框38->clear();
     if (watched == 编辑框38) 编辑框37->clear();
+    if (watched == 编辑框6) compute_balance_box(BalanceSide::kAsset);
+    if (watched == 编辑框7) compute_balance_box(BalanceSide::kLiability);
+    if (watched == 编辑框53) compute_detail_balance();
   }
   return FormWindow::eventFilter(watched, event);
 }
@@ -428,6 +448,87 @@ void AccountingSettingsWindow::reorder_multi_column_list(int (*reorder)(QStringL
 void AccountingSettingsWindow::move_multi_column_item_up() { reorder_multi_column_list(move_item_up); }
 
 void AccountingSettingsWindow::move_multi_column_item_down() { reorder_multi_column_list(move_item_down); }
+
+std::optional<QString> AccountingSettingsWindow::chosen_subject() const {
+  const int row = 科目表->current_row();
+  if (row < 1) return std::nullopt;
+  return 科目表->text(row, 0);
+}
+
+std::optional<QString> AccountingSettingsWindow::selected_text(QListWidget* list) const {
+  const int row = list->currentRow();
+  if (row < 0 || !list->item(row)->isSelected()) return std::nullopt;
+  return list->item(row)->text();
+}
+
+void AccountingSettingsWindow::add_three_column_detail_item() {
+  const DetailOutcome outcome =
+      add_three_column_detail({chosen_subject(), selected_text(列表框7), 编辑框8->text()}, 多栏列表框->count());
+  if (outcome.notice) show_notice(*outcome.notice);
+  if (!outcome.done) return;
+  列表框7->addItem(编辑框8->text());
+  编辑框8->clear();
+  编辑框8->setFocus();
+}
+
+void AccountingSettingsWindow::rename_three_column_detail_item() {
+  const std::optional<QString> selected = selected_text(列表框7);
+  DetailOutcome outcome;
+  if (!core::run_with_busy_window(时钟1, this, [&] {
+        outcome = rename_three_column_detail({chosen_subject(), selected, 编辑框8->text()});
+      }))
+    return;
+  if (outcome.notice) show_notice(*outcome.notice);
+  if (!outcome.done) return;
+  列表框7->currentItem()->setText(编辑框8->text());
+  编辑框8->clear();
+  编辑框8->setFocus();
+}
+
+void AccountingSettingsWindow::delete_three_column_detail_item() {
+  const DetailOutcome outcome = delete_three_column_detail({chosen_subject(), selected_text(列表框7), 编辑框8->text()});
+  if (outcome.notice) show_notice(*outcome.notice);
+  if (outcome.done) delete 列表框7->takeItem(列表框7->currentRow());
+}
+
+void AccountingSettingsWindow::add_multi_column_detail_item() {
+  const BookOutcome outcome = add_multi_column_detail(chosen_subject(), 列表框7->count(), 编辑框2->text());
+  for (const Notice& notice : outcome.notices) show_notice(notice);
+  if (!outcome.done) return;
+  多栏列表框->addItem(编辑框2->text());
+  编辑框2->clear();
+  编辑框2->setFocus();
+}
+
+void AccountingSettingsWindow::delete_multi_column_detail_item() {
+  const BookOutcome outcome = delete_multi_column_detail(chosen_subject(), selected_text(多栏列表框));
+  for (const Notice& notice : outcome.notices) show_notice(notice);
+  if (!outcome.done) return;
+  list_multi_column_details();
+  if (多栏列表框->count() > 0) 多栏列表框->setCurrentRow(0);
+}
+
+void AccountingSettingsWindow::save_multi_column_structure() {
+  QStringList details;
+  for (int i = 0; i < 多栏列表框->count(); ++i) details << 多栏列表框->item(i)->text();
+  BookOutcome outcome;
+  if (core::timer_period(时钟1) != 0) return;
+  core::set_timer_period(时钟1, core::kBusyFlagPeriod);
+  core::BusyWindow* busy = core::open_busy_window(时钟1, this);
+  auto* progress = new QLabel(busy);
+  progress->setGeometry(busy->rect());
+  progress->setAlignment(Qt::AlignCenter);
+  progress->show();
+  outcome = save_multi_column_book(chosen_subject(), details, [progress](int step, int steps) {
+    progress->setText(QStringLiteral("正在建立多栏账簿：%1/%2").arg(step).arg(steps));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  });
+  core::set_timer_period(时钟1, 0);
+  for (const Notice& notice : outcome.notices) show_notice(notice);
+  if (!outcome.done) return;
+  list_multi_column_details();
+  if (多栏列表框->count() > 0) 多栏列表框->setCurrentRow(多栏列表框->count() - 1);
+}
 
 void AccountingSettingsWindow::fill_partner_subject_list() {
   列表框12->clear();

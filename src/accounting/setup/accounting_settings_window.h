@@ -8,7 +8,9 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <optional>
 
+#include "accounting/setup/opening_balances.h"
 #include "platform/ui/form_window.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/units.h"
@@ -81,6 +83,20 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   QPushButton* 按钮21;  // 打印设置
   QPushButton* 按钮20;  // 打印
   platform::ui::Grid* 上年借方表;
+  QLabel* 标签6;  // the asset subject of the current row
+  QLineEdit* 编辑框31;  // debit
+  QLineEdit* 编辑框32;  // credit
+  QLineEdit* 编辑框6;   // balance
+  QPushButton* 按钮6;   // 添加
+  QPushButton* 按钮23;  // ↑
+  QPushButton* 按钮24;  // ↓
+  QLabel* 标签7;  // the liability or equity subject of the current row
+  QLineEdit* 编辑框34;
+  QLineEdit* 编辑框35;
+  QLineEdit* 编辑框7;
+  QPushButton* 按钮7;
+  QPushButton* 按钮25;
+  QPushButton* 按钮26;
 
   // Page 2, 明细科目余额结转.
   QRadioButton* 上明单选框;
@@ -93,6 +109,7 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   QListWidget* 借方列表框;
   QListWidget* 贷方列表框;
   QListWidget* 余额列表框;
+  QLabel* 标签35;  // the chosen detail subject
   QLineEdit* 编辑框51;
   QLineEdit* 编辑框52;
   QLineEdit* 编辑框53;
@@ -126,9 +143,37 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   // The subject list laid out as the print shows it; false (and said) when there
   // is nothing to print.
   bool lay_out_subject_report(platform::print::Report* report, platform::print::PageSetup* page);
+  // 外形框6: the three-column details of the chosen subject.
+  void add_three_column_detail_item();
+  void rename_three_column_detail_item();
+  void delete_three_column_detail_item();
+  // 外形框7 and "-删除": the multi-column details and the subject's book.
+  void add_multi_column_detail_item();
+  void delete_multi_column_detail_item();
+  void save_multi_column_structure();
   void move_multi_column_item_up();
   void move_multi_column_item_down();
   void fill_partner_subject_list();
+
+  // Page 1: the first-level opening balances of the period opened.
+  void choose_first_level_period(BalancePeriodKind kind);
+  void open_first_level_period();
+  void show_balance_row();
+  void balance_row_up();
+  void balance_row_down();
+  void compute_balance_box(BalanceSide side);
+  void add_first_level_balance(BalanceSide side);
+  void reset_first_level_period();
+  void print_first_level_balances();
+  void first_level_balance_print_setup();
+  // Page 2: the detail opening balances of the subject loaded.
+  void choose_detail_period(BalancePeriodKind kind);
+  void list_detail_subjects();
+  void load_detail_subject();
+  void sync_detail_balance_rows(int row);
+  void compute_detail_balance();
+  void save_detail_row();
+  void total_detail_balances();
 
   // The tab's page change: a page without its right returns to page 0.
   void page_changed(int page);
@@ -146,8 +191,21 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   QString subject_print_file() const;
   void show_fund_type(const QString& caption);
   void reorder_multi_column_list(int (*reorder)(QStringList&, int));
+  // The subject of the current row of 科目表; none on the caption row or no row.
+  std::optional<QString> chosen_subject() const;
+  std::optional<QString> selected_text(QListWidget* list) const;
+
+  void build_balance_entry_units(QWidget* page);
+  void connect_detail_balance_units();
+  bool first_level_page_refused();
+  bool detail_page_refused();
+  void clear_detail_lists(bool with_subjects);
 
   bool changing_page_ = false;
+  std::optional<BalancePeriod> opened_first_level_;
+  std::optional<BalancePeriod> opened_detail_;
+  QStringList detail_directions_;  // parallel to 总账列表框
+  bool syncing_detail_rows_ = false;
 };
 
 // Opens "会计设置" non-modal over `parent` (the main window).
