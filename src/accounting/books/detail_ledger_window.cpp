@@ -27,6 +27,15 @@ constexpr int kRightMiddleAlignment = 6;
 
 }  // namespace
 
+void name_detail_in_heading(platform::print::Report& report, const QString& unit, const QString& detail) {
+  for (int c = 1; c <= report.column_count(); ++c) report.set_text(kSubHeadingRow, c, QString());
+  report.merge(kSubHeadingRow, 1, 1, 5);
+  report.set_text(kSubHeadingRow, 1, unit);
+  report.merge(kSubHeadingRow, 6, 1, 2);
+  report.set_text(kSubHeadingRow, 6, detail);
+  report.set_alignment(kSubHeadingRow, 6, 1, 2, kRightMiddleAlignment);
+}
+
 DetailLedgerWindow::DetailLedgerWindow(const LedgerFiles& files, const QString& company, QWidget* parent)
     : LedgerWindow(kDetailLedgerTitle, files, company, "三栏表", "多栏标题", parent) {
   多栏标题 = title_label();
@@ -111,24 +120,10 @@ void DetailLedgerWindow::build_detail_ledger() {
 }
 
 void DetailLedgerWindow::print_detail_ledger() {
-  core::GridReportHeading heading;
-  heading.type = 2;
-  heading.left_text = QStringLiteral("核算时间：") + 编辑框5->text() + QStringLiteral("年");
-  heading.right_text = QStringLiteral("核算单位：") + company();
-  heading.left_end = 4;
-  heading.middle_end = 4;
-  heading.right_end = 7;
-  // Row 4 names the unit at the left and the detail at the right; the year is in the title.
-  const QString unit = heading.right_text;
+  const QString unit = unit_text();
   const QString detail = QStringLiteral("明细科目：") + chosen_detail_;
-  print_page(多栏标题->text(), heading, [&](platform::print::Report& report) {
-    for (int c = 1; c <= report.column_count(); ++c) report.set_text(kSubHeadingRow, c, QString());
-    report.merge(kSubHeadingRow, 1, 1, 5);
-    report.set_text(kSubHeadingRow, 1, unit);
-    report.merge(kSubHeadingRow, 6, 1, 2);
-    report.set_text(kSubHeadingRow, 6, detail);
-    report.set_alignment(kSubHeadingRow, 6, 1, 2, kRightMiddleAlignment);
-  });
+  print_page(多栏标题->text(), QStringLiteral("核算时间：") + 编辑框5->text() + QStringLiteral("年"),
+             [&](platform::print::Report& report) { name_detail_in_heading(report, unit, detail); });
 }
 
 }  // namespace accounting

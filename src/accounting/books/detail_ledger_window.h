@@ -7,10 +7,15 @@
 #include <QList>
 
 #include "accounting/books/ledger_window.h"
+#include "platform/print/report.h"
 
 namespace accounting {
 
 inline const QString kDetailLedgerTitle = QStringLiteral("二级科目明细账");
+
+// The printed page's row 4: the unit over columns 1 to 5, the detail over 6 and 7
+// (right-aligned); the year is in the title.
+void name_detail_in_heading(platform::print::Report& report, const QString& unit, const QString& detail);
 
 class DetailLedgerWindow : public LedgerWindow {
   Q_OBJECT

@@ -102,6 +102,13 @@ bool FirstLevelLedgerWindow::eventFilter(QObject* watched, QEvent* event) {
   return LedgerWindow::eventFilter(watched, event);
 }
 
+void FirstLevelLedgerWindow::year_switched() {
+  filling_ = true;
+  编辑框4->clear();
+  名称列表->setCurrentRow(-1);
+  filling_ = false;
+}
+
 void FirstLevelLedgerWindow::list_subjects(const QList<int>& rows) {
   filling_ = true;
   名称列表->clear();
@@ -178,14 +185,7 @@ void FirstLevelLedgerWindow::apply_ledger_print_flags() {
 }
 
 void FirstLevelLedgerWindow::print_first_level_ledger() {
-  core::GridReportHeading heading;
-  heading.type = 2;
-  heading.left_text = QStringLiteral("年度：") + 编辑框5->text() + QStringLiteral("年");
-  heading.right_text = QStringLiteral("核算单位：") + company();
-  heading.left_end = 4;
-  heading.middle_end = 4;
-  heading.right_end = 7;
-  print_page(总账标题->text(), heading);
+  print_page(总账标题->text(), QStringLiteral("年度：") + 编辑框5->text() + QStringLiteral("年"));
 }
 
 void FirstLevelLedgerWindow::open_ledger_print_setup() {

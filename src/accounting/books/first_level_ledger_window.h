@@ -36,6 +36,7 @@ class FirstLevelLedgerWindow : public LedgerWindow {
   void on_created() override;
   void on_size_changed() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void year_switched() override;
 
  private:
   void choose_listed_subject();

@@ -98,6 +98,7 @@ bool LedgerWindow::year_switch_asked() {
     return true;
   }
   clear_page();
+  year_switched();
   QString error;
   run_busy([&] {
     if (!load_ledger_year(files_, 编辑框5->text(), &error)) return;
@@ -180,8 +181,15 @@ bool LedgerWindow::run_busy(const std::function<void()>& work) {
 
 bool LedgerWindow::busy() const { return core::timer_period(时钟1) != 0; }
 
-void LedgerWindow::print_page(const QString& title, const core::GridReportHeading& heading,
+void LedgerWindow::print_page(const QString& title, const QString& left_text,
                               const std::function<void(platform::print::Report&)>& rewrite) {
+  core::GridReportHeading heading;
+  heading.type = 2;
+  heading.left_text = left_text;
+  heading.right_text = unit_text();
+  heading.left_end = 4;
+  heading.middle_end = 4;
+  heading.right_end = 7;
   core::GridReportRequest request;
   request.settings_file = files_.print_settings();
   request.section = kLedgerPrintSection;

@@ -61,7 +61,6 @@ class LedgerWindow : public platform::ui::FormWindow {
   // `files` name the window's own work folder (ledger_files()).
   LedgerWindow(const QString& caption, const LedgerFiles& files, const QString& company, const char* grid_name,
                const char* title_name, QWidget* parent);
-  const QString& company() const { return company_; }
 
   // The banner's title and the page grid, under the names each window gives them.
   QLabel* title_label() const { return title_label_; }
@@ -86,14 +85,19 @@ class LedgerWindow : public platform::ui::FormWindow {
   // returns the grid's width.
   int lay_out_frame();
 
+  // After a year switch the user chooses again.
+  virtual void year_switched() {}
+
   // The busy window over a step of the window's own; false when one runs already.
   bool run_busy(const std::function<void()>& work);
   bool busy() const;
 
   // The page printed through the grid report printer with the section's
-  // settings; `rewrite` may change the report before it is shown or printed.
-  void print_page(const QString& title, const core::GridReportHeading& heading,
+  // settings, under a sub-heading of `left_text` and the accounting unit;
+  // `rewrite` may change the report before it is shown or printed.
+  void print_page(const QString& title, const QString& left_text,
                   const std::function<void(platform::print::Report&)>& rewrite = {});
+  QString unit_text() const { return QStringLiteral("核算单位：") + company_; }
 
   void show_error(const QString& text);
 
