@@ -71,8 +71,9 @@ UpdaterWindow::UpdaterWindow(QWidget* parent)
   setFixedSize(494, 318);
   标签12 = unit<QLabel>(this, "标签12", QRect(0, 0, 494, 36), QString::fromUtf8(kHeading));
   标签12->setStyleSheet(QStringLiteral("background:#1f4e8c; color:white; font-weight:bold; font-size:15px;"));
-  图片框3 = unit<QLabel>(this, "图片框3", QRect(8, 6, 24, 24));
-  图片框3->setPixmap(round_picture(QSize(24, 24), QColor(240, 160, 40), QStringLiteral("澜")));
+  标签12->setIndent(12);  // the five leading blanks and this clear the icon
+  图片框3 = unit<QLabel>(this, "图片框3", QRect(6, 8, 20, 20));
+  图片框3->setPixmap(round_picture(QSize(20, 20), QColor(240, 160, 40), QStringLiteral("澜")));
   图形按钮1 = unit<QToolButton>(this, "图形按钮1", QRect(466, 8, 20, 20));
   图形按钮1->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
   图形按钮1->setAutoRaise(true);
