@@ -159,8 +159,8 @@ void UpdaterWindow::on_created() {
 }
 
 bool UpdaterWindow::may_close() {
-  if (ended_) return true;
-  ask_exit(false);
+  // The title bar's close is the close picture's.
+  if (!ended_ && confirm_exit(false)) stop_update();
   return ended_;
 }
 
@@ -265,8 +265,7 @@ void UpdaterWindow::on_install_failed(const QString& message) {
   end_updater();
 }
 
-void UpdaterWindow::ask_exit(bool from_exit_button) {
-  if (ended_) return;
+bool UpdaterWindow::confirm_exit(bool from_exit_button) {
   if (!from_exit_button) {
     progress_.bar1 = 100;
     进度条1->setValue(100);
@@ -274,13 +273,17 @@ void UpdaterWindow::ask_exit(bool from_exit_button) {
   if (platform::ui::message_box(QString::fromUtf8(kExitQuestion), QString::fromUtf8(kWindowTitle),
                                 MessageIcon::kQuestion, MessageButtons::kYesNo,
                                 MessageAnswer::kNo) != MessageAnswer::kYes) {
-    return;
+    return false;
   }
   if (from_exit_button) {
     progress_.bar1 = 100;
     进度条1->setValue(100);
   }
-  end_updater();
+  return true;
+}
+
+void UpdaterWindow::ask_exit(bool from_exit_button) {
+  if (!ended_ && confirm_exit(from_exit_button)) end_updater();
 }
 
 void UpdaterWindow::finish_clicked() {
@@ -293,6 +296,11 @@ void UpdaterWindow::finish_clicked() {
 
 void UpdaterWindow::end_updater() {
   if (ended_) return;
+  stop_update();
+  force_close();
+}
+
+void UpdaterWindow::stop_update() {
   ended_ = true;
   时钟1->stop();
   时钟2->stop();
@@ -306,7 +314,6 @@ void UpdaterWindow::end_updater() {
     remove_update_leftovers();
   }
   emit ended();
-  force_close();
 }
 
 }  // namespace updater

@@ -77,6 +77,8 @@ class UpdaterWindow : public platform::ui::FormWindow {
   void next_clicked();
   void timer1_tick();
   void timer2_tick();
+  // The exit question; true on Yes.
+  bool confirm_exit(bool from_exit_button);
   void ask_exit(bool from_exit_button);
   void finish_clicked();
   void show_picture(bool working);
@@ -86,8 +88,9 @@ class UpdaterWindow : public platform::ui::FormWindow {
   void on_installed(double newest);
   void on_install_failed(const QString& message);
   // Ends the updater: stops the work between two steps, removes what the update
-  // left, closes the window.
+  // left (stop_update), and closes the window.
   void end_updater();
+  void stop_update();
 
   UpdateSettings settings_;
   UpdateWorker* worker_ = nullptr;

@@ -332,6 +332,18 @@ TEST_F(UpdaterWindowTest, TheExitQuestionEndsOnlyOnYes) {
     EXPECT_TRUE(w.has_ended());
     EXPECT_EQ(w.进度条1->value(), 100);
   }
+  // The title bar's close asks the same.
+  {
+    UpdaterWindow w;
+    w.show();
+    script_.press_on(text(updater::kExitQuestion), MessageAnswer::kNo);
+    w.close();
+    EXPECT_TRUE(w.isVisible());
+    script_.press_on(text(updater::kExitQuestion), MessageAnswer::kYes);
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(w.has_ended());
+  }
   // During a slow download: the updater ends, nothing is left and nothing changed.
   server_.set(text(updater::kSecondPackagePath), LocalHttpServer::Reply{200, tessaro_test::package('B', false), -1, 3000});
   UpdaterWindow w;
