@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QThread>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -212,10 +213,17 @@ VersionCheck check_version(const UpdateSettings& settings, UpdateControl& contro
 }
 
 bool end_main_program(QString* error) {
-  if (platform::process::end_single_instance_holder(QString::fromUtf8(platform::process::kMainProgramLock),
-                                                    kEndMainProgramMs)) {
-    return true;
+  const QString lock = QString::fromUtf8(platform::process::kMainProgramLock);
+  // A main program of an earlier version holds the lock without saying its id:
+  // it is found by its file name. (One that is claiming the lock right now
+  // writes its id at once, so the look is repeated first.)
+  if (platform::process::single_instance_holder(lock) == -1) {
+    QThread::msleep(500);
+    if (platform::process::single_instance_holder(lock) == -1) {
+      platform::process::terminate_processes(QString::fromUtf8(kMainProgram));
+    }
   }
+  if (platform::process::end_single_instance_holder(lock, kEndMainProgramMs)) return true;
   *error = QStringLiteral("无法关闭正在运行的程序，更新没有进行。\n") + platform::process::last_error();
   return false;
 }

@@ -256,6 +256,34 @@ TEST_F(UpdaterWindowTest, ARunningMainProgramIsEndedOnlyWhenTheUserAgrees) {
   }
 }
 
+// A main program that cannot be ended in a few seconds stops the update before
+// anything is downloaded. (Its lock names no process: one the updater cannot
+// find.)
+TEST_F(UpdaterWindowTest, AMainProgramThatDoesNotEndStopsTheUpdate) {
+  QProcess main_program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("TESSARO_HOME", dir_);
+  main_program.setProcessEnvironment(env);
+  main_program.start(PLATFORM_LOCK_CHILD, {"hold"});
+  ASSERT_TRUE(main_program.waitForReadyRead(20000));
+  QFile lock(path(".tessaro-myappname.lock"));
+  ASSERT_TRUE(lock.resize(0));
+  script_.press_on(updater::running_question(3.9), MessageAnswer::kYes);
+  script_.press(MessageAnswer::kOk);
+  UpdaterWindow w;
+  start(w);
+  ASSERT_TRUE(settle(w));
+  EXPECT_TRUE(w.has_ended());
+  ASSERT_EQ(script_.shown().size(), 2u);
+  EXPECT_TRUE(script_.shown()[1].text.startsWith("无法关闭正在运行的程序")) << script_.shown()[1].text.toStdString();
+  EXPECT_EQ(script_.shown()[1].title, "错误");
+  EXPECT_FALSE(package_requested());
+  expect_old_installation_untouched();
+  EXPECT_EQ(main_program.state(), QProcess::Running);
+  main_program.kill();
+  main_program.waitForFinished();
+}
+
 // Any failing step leaves the program directory as it was and never shows the
 // finish page.
 TEST_F(UpdaterWindowTest, AFailedStepLeavesTheInstallationAsItWas) {
@@ -265,10 +293,12 @@ TEST_F(UpdaterWindowTest, AFailedStepLeavesTheInstallationAsItWas) {
     LocalHttpServer::Reply reply;
     const char* said;
   };
+  // A name of this test's own beside the program directory.
+  const QString escaped = QFileInfo(dir_).fileName() + "-escaped";
   QByteArray escaping;
   {
     QTemporaryDir dir;
-    ASSERT_TRUE(tessaro_test::write_zip(dir.filePath("e.zip"), {{"tessup", "new"}, {"../x", "escaped"}}));
+    ASSERT_TRUE(tessaro_test::write_zip(dir.filePath("e.zip"), {{"tessup", "new"}, {"../" + escaped.toUtf8(), "escaped"}}));
     QFile f(dir.filePath("e.zip"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     escaping = f.readAll();
@@ -278,7 +308,7 @@ TEST_F(UpdaterWindowTest, AFailedStepLeavesTheInstallationAsItWas) {
       {"gg.zip missing", text(updater::kSecondPackagePath), {404, "", -1, 0}, "HTTP 404"},
       {"gx.zip cut short", tessaro_test::kPackagePath, {200, gg.left(gg.size() / 2), gg.size(), 0}, "gx.zip"},
       {"gg.zip not a zip", text(updater::kSecondPackagePath), {200, "<html>", -1, 0}, "gg.zip"},
-      {"entry leaving the folder", text(updater::kSecondPackagePath), {200, escaping, -1, 0}, "../x"},
+      {"entry leaving the folder", text(updater::kSecondPackagePath), {200, escaping, -1, 0}, "-escaped"},
   };
   for (const Case& c : cases) {
     tessaro_test::serve_version(server_, 'B', "3.9");
@@ -294,7 +324,7 @@ TEST_F(UpdaterWindowTest, AFailedStepLeavesTheInstallationAsItWas) {
     EXPECT_EQ(script.shown()[0].title, "错误");
     EXPECT_TRUE(script.shown()[0].text.contains(QString::fromUtf8(c.said))) << script.shown()[0].text.toStdString();
     expect_old_installation_untouched();
-    EXPECT_FALSE(QFileInfo::exists(dir_ + "/../x"));
+    EXPECT_FALSE(QFileInfo::exists(dir_ + "/../" + escaped));
   }
 }
 

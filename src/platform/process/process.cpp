@@ -217,20 +217,25 @@ qint64 single_instance_holder(const QString& name) {
 bool end_single_instance_holder(const QString& name, int wait_ms) {
   QElapsedTimer timer;
   timer.start();
+  pid_t signalled = 0;
   bool killed = false;
   for (;;) {
-    const qint64 pid = single_instance_holder(name);
+    // While the process asked to end lives, only it is watched: probing the lock
+    // itself could, for a moment, keep a program starting now from claiming it.
+    const qint64 pid = signalled > 0 && alive(signalled) ? signalled : single_instance_holder(name);
     if (pid == 0) return true;
     if (pid == ::getpid()) return fail(QStringLiteral("锁由本程序持有"));
     if (pid > 0) {
       // Asked first, so the program may finish what it writes; killed when it
       // does not go.
       const bool late = timer.elapsed() >= wait_ms / 2;
-      const int signal = late ? SIGKILL : SIGTERM;
-      if ((!killed || late) && ::kill(static_cast<pid_t>(pid), signal) != 0 && errno == EPERM) {
-        return fail(QStringLiteral("无权结束正在运行的程序（进程 %1）").arg(pid));
+      if (pid != signalled || (late && !killed)) {
+        if (::kill(static_cast<pid_t>(pid), late ? SIGKILL : SIGTERM) != 0 && errno == EPERM) {
+          return fail(QStringLiteral("无权结束正在运行的程序（进程 %1）").arg(pid));
+        }
+        signalled = static_cast<pid_t>(pid);
+        killed = late;
       }
-      killed = true;
     }
     if (timer.elapsed() > wait_ms) {
       return fail(QStringLiteral("正在运行的程序没有在 %1 秒内结束").arg(wait_ms / 1000.0));
