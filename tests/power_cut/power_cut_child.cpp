@@ -55,7 +55,7 @@ Step prepare(const QString& operation, const QString& dir) {
     documents::Notices notices;
     if (!documents::open_document_state(s, documents_test::kPostingDate, &notices)) return {};
     if (!sale(s).isEmpty()) return {};
-    return [&s] { return sale(s); };
+    return [] { return sale(documents::documents); };
   }
   if (operation == "top_up") {
     const partners::CardTables tables{dir + "/khk/khsz.edb", dir + "/spk", dir + "/hsk/pz.edb", password};
