@@ -275,7 +275,8 @@ void apply_type_captions(DocumentsState& s) {
       f.panel.partner_number.clear();
       f.bottom[1][3] = QStringLiteral("1");
     }
-  } else if (type == 5 || type == 6 || type == 8 || type == 9) {
+  } else if ((type == 5 || type == 6 || type == 8 || type == 9) && !s.retained_loaded) {
+    // A reopened document keeps the supplier it was saved with.
     f.header[1][1] = kDefaultPartner;
     f.panel.partner_number.clear();
   }
