@@ -1,7 +1,9 @@
-// Kills retail sales at random moments of their posting (posting_crash_child) and
-// checks what the next start finds: every table file whole, and each sale either
-// wholly posted (header, lines, statement record, vouchers, stock, customer's
-// balance) or not at all.
+// Kills retail sales inside their settle (posting_crash_child marks where each settle
+// starts and ends; the kills are placed after a start mark, within the time the
+// child's settles take) and checks what the next start finds: every table file
+// whole, and each sale either wholly posted (header, lines, statement record,
+// balanced vouchers, stock, customer's balance, its saved copy gone) or not at all
+// (its saved copy kept), one header per number.
 #include <signal.h>
 
 #include <gtest/gtest.h>
@@ -11,7 +13,9 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <cstdio>
 
 #include "document_test_support.h"
@@ -22,7 +26,10 @@
 
 namespace {
 
-QStringList rows(const QString& path, const QString& sql) { return tessaro_test::sqlite_rows(path, sql); }
+// A file a killed child never made holds no rows.
+QStringList rows(const QString& path, const QString& sql) {
+  return QFile::exists(path) ? tessaro_test::sqlite_rows(path, sql) : QStringList();
+}
 
 double number(const QString& path, const QString& sql) { return rows(path, sql).value(0).toDouble(); }
 
@@ -35,16 +42,25 @@ class PostingCrashTest : public documents_test::DocumentDataTest {
   QString headers() const { return path("xsk/" + documents::document_header_table_name(documents_test::kPostingDate)); }
   QString lines() const { return path("xsk/" + documents::document_line_table_name(documents_test::kPostingDate)); }
   QString retained() const { return path("xsk/lszdt.edb"); }
-
-  bool in_flight() const {
-    for (const char* folder : {"khk", "dzk", "spk", "hsk", "xsk"}) {
-      for (const QString& name : QDir(path(folder)).entryList(QDir::Files)) {
-        if (name.contains("-journal") || name.contains("-mj")) return true;
-      }
-    }
-    return false;
-  }
 };
+
+// The marks the child printed, as (kind, sale, microseconds).
+struct Mark {
+  QString kind;
+  int sale = 0;
+  qint64 took = 0;
+};
+QList<Mark> read_marks(QProcess& child, QByteArray* pending) {
+  pending->append(child.readAllStandardOutput());
+  QList<Mark> marks;
+  qsizetype end;
+  while ((end = pending->indexOf('\n')) >= 0) {
+    const QList<QByteArray> parts = pending->left(end).trimmed().split(' ');
+    pending->remove(0, end + 1);
+    if (parts.size() >= 2) marks.append({QString::fromLatin1(parts[0]), parts[1].toInt(), parts.value(2).toLongLong()});
+  }
+  return marks;
+}
 
 TEST_F(PostingCrashTest, AKilledSaleIsWhollyPostedOrNotAtAll) {
   open(core::DocumentFamily::kSales);
@@ -60,19 +76,43 @@ TEST_F(PostingCrashTest, AKilledSaleIsWhollyPostedOrNotAtAll) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("TESSARO_HOME", dir_);
   env.insert("QT_QPA_PLATFORM", "offscreen");
-  const int kills = 200;
-  int flying = 0;
-  for (int round = 0; round < kills; ++round) {
+  const int wanted = 45;  // kills that land inside a settle
+  const int most_rounds = 200;
+  QList<qint64> durations;  // of the settles the children reported, in microseconds
+  int landed = 0;
+  int round = 0;
+  for (; round < most_rounds && landed < wanted; ++round) {
+    SCOPED_TRACE(round + 1);
     QProcess child;
     child.setProcessEnvironment(env);
     child.start(POSTING_CRASH_CHILD, QStringList());
     ASSERT_TRUE(child.waitForStarted(10000));
-    ASSERT_TRUE(child.waitForReadyRead(20000)) << child.readAllStandardError().toStdString();
-    QThread::usleep(QRandomGenerator::global()->bounded(0, 25000));
+    // The settle to kill in: the first, second or third of this child's.
+    const int target = 1 + static_cast<int>(QRandomGenerator::global()->bounded(3));
+    QByteArray pending;
+    QString last;  // the child's last mark
+    bool inside = false;
+    while (!inside) {
+      ASSERT_TRUE(child.waitForReadyRead(30000)) << child.readAllStandardError().toStdString();
+      for (const Mark& m : read_marks(child, &pending)) {
+        if (m.kind == "out") durations.append(m.took);
+        if (m.kind == "in" && m.sale >= target) inside = true;
+        last = m.kind;
+      }
+    }
+    // Somewhere within a typical settle from its start mark.
+    std::vector<qint64> sorted(durations.begin(), durations.end());
+    std::sort(sorted.begin(), sorted.end());
+    const qint64 typical = sorted.empty() ? 5000 : sorted[sorted.size() / 2];
+    QThread::usleep(static_cast<unsigned long>(QRandomGenerator::global()->bounded(std::max<qint64>(typical, 1))));
     ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
     ASSERT_TRUE(child.waitForFinished(10000));
-    if (in_flight()) ++flying;
-    SCOPED_TRACE(round + 1);
+    // Landed when the child's last mark is a start without its end.
+    for (const Mark& m : read_marks(child, &pending)) {
+      if (m.kind == "out") durations.append(m.took);
+      last = m.kind;
+    }
+    if (last == "in") ++landed;
 
     for (const QString& f : {customers(), statement(), goods(), vouchers(), headers(), lines(), retained()}) {
       if (!QFile::exists(f)) continue;
@@ -84,7 +124,7 @@ TEST_F(PostingCrashTest, AKilledSaleIsWhollyPostedOrNotAtAll) {
     QStringList with_two_lines;
     for (const QString& number_text : posted) with_two_lines << number_text + ":2";
     // Every posted sale with its two lines, its statement record and both its
-    // vouchers, and nothing of any other sale.
+    // vouchers balanced, and nothing of any other sale.
     EXPECT_EQ(rows(lines(), "SELECT 单据号 || ':' || count(*) FROM data WHERE 单据号 LIKE 'LS260310t%' GROUP BY 单据号 "
                             "ORDER BY 单据号"),
               with_two_lines);
@@ -94,6 +134,11 @@ TEST_F(PostingCrashTest, AKilledSaleIsWhollyPostedOrNotAtAll) {
                                "ORDER BY 来源单号"),
               posted);
     EXPECT_EQ(rows(vouchers(), "SELECT DISTINCT 来源单号 FROM data WHERE 来源单号 LIKE 'LS260310t%'").size(), n);
+    EXPECT_EQ(rows(vouchers(), "SELECT 号 FROM data GROUP BY 号 HAVING abs(sum(借方金额) - sum(贷方金额)) >= 0.0001"),
+              QStringList());
+    // The saved copy goes with the posting and stays without it.
+    const QStringList saved = rows(retained(), "SELECT 单据号 FROM data WHERE 单据号 LIKE 'LS260310t%'");
+    for (const QString& number_text : saved) EXPECT_FALSE(posted.contains(number_text)) << number_text.toStdString();
     // Stock moved = lines posted; the customer owes 50 more per sale.
     EXPECT_EQ(number(goods(), "SELECT K401数量 FROM data WHERE 商品编号 = 'A001'"), 100000 - n);
     EXPECT_EQ(number(goods(), "SELECT K401数量 FROM data WHERE 商品编号 = 'B002'"), 100000 - 2 * n);
@@ -101,9 +146,9 @@ TEST_F(PostingCrashTest, AKilledSaleIsWhollyPostedOrNotAtAll) {
     EXPECT_NEAR(number(customers(), balance_sql), balance_before + 50 * n, 1e-6);
     if (HasFailure()) return;
   }
-  std::printf("%d kills, %d inside a posting, %d sales posted\n", kills, flying,
+  std::printf("%d kills, %d inside a settle, %d sales posted\n", round, landed,
               static_cast<int>(rows(headers(), "SELECT 单据号 FROM data WHERE 单据号 LIKE 'LS260310t%'").size()));
-  EXPECT_GT(flying, kills / 5) << "the kills must land inside the postings";
+  EXPECT_GE(landed, wanted) << "the kills must land inside the settles";
 }
 
 }  // namespace
