@@ -14,9 +14,11 @@
 #include "documents/editor/detail_entry_window.h"
 #include "documents/posting/checkout_window.h"
 #include "documents/editor/retained_documents.h"
+#include "documents/editor/workflow.h"
 #include "documents/posting/document_files.h"
 #include "documents/printing/document_summary_window.h"
 #include "platform/db/table.h"
+#include "platform/text/dates.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/windows.h"
@@ -288,6 +290,50 @@ TEST_F(DocumentWindowTest, ThePurchaseAndStorageWindows) {
   w->showMaximized();
   QApplication::processEvents();
   EXPECT_TRUE(screenshot(w, u("document_window_storage_transfer_maximised.png")));
+}
+
+// An executed order reopened from 历史单据组合框 shows the buttons of its state, and a
+// step offered by a stale caption is refused: one deposit entry, one 期内 row.
+TEST_F(DocumentWindowTest, AnExecutedOrderReopenedIsNotExecutedAgain) {
+  DocumentWindow* w = open_window(DocumentFamily::kSales);
+  ASSERT_NE(w, nullptr);
+  DocumentsState& s = documents::documents;
+  s.form.type_position = 2;
+  apply_document_type(s);
+  s.form.header[2][1] = u("总仓");
+  s.warehouse_code = u("401");
+  s.form.header[1][5] = platform::text::today().addDays(30).toString(u("yyyy-MM-dd"));
+  s.form.deposit_box = u("100");
+  s.form.lines = {documents_test::plain_goods_line(u("A001"), 2, 100, 40)};
+  Notices notices;
+  ASSERT_TRUE(prepare_detail_entry(s, &notices));
+  ASSERT_TRUE(save_retained_document(s).isEmpty());
+  const QString number = s.form.editing_number;
+  w->draw_form();
+  ASSERT_EQ(w->单据工具条->button_text(0), u("执行订货"));
+  auto deposit_entries = [&] {
+    platform::db::Table t(s.statement_table_path, s.table_password);
+    return t.count(platform::db::eq(u("单据编号"), number));
+  };
+  script_.press_on(u("处理成功"), platform::ui::MessageAnswer::kOk);
+  w->document_toolbar_clicked(kWorkflowButton);
+  ASSERT_EQ(deposit_entries(), 1);
+  ASSERT_EQ(w->期内表格->row_count(), 2);
+
+  s.queries.retained_numbers = {number};
+  w->draw_form();
+  w->历史单据组合框->setCurrentRow(0);
+  emit w->历史单据组合框->itemActivated(w->历史单据组合框->item(0));
+  EXPECT_EQ(w->正在编辑单据框->text(), number);
+  EXPECT_EQ(w->单据工具条->button_text(0), u("不可用"));
+  w->document_toolbar_clicked(kWorkflowButton);
+  s.form.toolbar[kWorkflowButton] = u("执行订货");
+  w->draw_form();
+  script_.press_on(kStateChangedMessage, platform::ui::MessageAnswer::kOk);
+  w->document_toolbar_clicked(kWorkflowButton);
+  EXPECT_EQ(script_.shown_texts(), QStringList({u("处理成功"), kStateChangedMessage}));
+  EXPECT_EQ(deposit_entries(), 1);
+  EXPECT_EQ(w->期内表格->row_count(), 2);
 }
 
 // Two saved retail sales, B listed in 历史单据组合框 and A open in the window, each
