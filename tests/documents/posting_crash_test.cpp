@@ -87,8 +87,10 @@ TEST_F(PostingCrashTest, AKilledSaleIsWhollyPostedOrNotAtAll) {
     child.setProcessEnvironment(env);
     child.start(POSTING_CRASH_CHILD, QStringList());
     ASSERT_TRUE(child.waitForStarted(10000));
-    // The settle to kill in: the first, second or third of this child's.
-    const int target = 1 + static_cast<int>(QRandomGenerator::global()->bounded(3));
+    // The settle to kill in: the second, third or fourth of this child's. The first
+    // run's first settle also makes the year's document files, whose creation is
+    // not the posting's change; kills there are left to the table files' own tests.
+    const int target = 2 + static_cast<int>(QRandomGenerator::global()->bounded(3));
     QByteArray pending;
     QString last;  // the child's last mark
     bool inside = false;
