@@ -1,26 +1,20 @@
 // Kills retail sales inside their settle (posting_crash_child marks where each settle
-// starts and ends; the kills are placed after a start mark, within the time the
-// child's settles take) and checks what the next start finds: every table file
-// whole, and each sale either wholly posted (header, lines, statement record,
-// balanced vouchers, stock, customer's balance, its saved copy gone) or not at all
-// (its saved copy kept), one header per number.
-#include <signal.h>
-
+// starts and ends; support/marked_child.h places the kills from those marks) and
+// checks what the next start finds: every table file whole, and each sale either
+// wholly posted (header, lines, statement record, balanced vouchers, stock,
+// customer's balance, its saved copy gone) or not at all (its saved copy kept), one
+// header per number.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QMap>
-#include <QProcess>
-#include <QRandomGenerator>
-#include <QThread>
-#include <algorithm>
 #include <cmath>
-#include <vector>
 #include <cstdio>
 
 #include "document_test_support.h"
 #include "documents/posting/document_files.h"
 #include "platform/db/table.h"
+#include "support/marked_child.h"
 #include "support/sqlite_rows.h"
 #include "posting_fixture.h"
 
@@ -44,24 +38,6 @@ class PostingCrashTest : public documents_test::DocumentDataTest {
   QString retained() const { return path("xsk/lszdt.edb"); }
 };
 
-// The marks the child printed, as (kind, sale, microseconds).
-struct Mark {
-  QString kind;
-  int sale = 0;
-  qint64 took = 0;
-};
-QList<Mark> read_marks(QProcess& child, QByteArray* pending) {
-  pending->append(child.readAllStandardOutput());
-  QList<Mark> marks;
-  qsizetype end;
-  while ((end = pending->indexOf('\n')) >= 0) {
-    const QList<QByteArray> parts = pending->left(end).trimmed().split(' ');
-    pending->remove(0, end + 1);
-    if (parts.size() >= 2) marks.append({QString::fromLatin1(parts[0]), parts[1].toInt(), parts.value(2).toLongLong()});
-  }
-  return marks;
-}
-
 TEST_F(PostingCrashTest, AKilledSaleIsWhollyPostedOrNotAtAll) {
   open(core::DocumentFamily::kSales);
   const QString customer = documents::documents.customer_rows.value(0).value(1);
@@ -76,45 +52,16 @@ TEST_F(PostingCrashTest, AKilledSaleIsWhollyPostedOrNotAtAll) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("TESSARO_HOME", dir_);
   env.insert("QT_QPA_PLATFORM", "offscreen");
-  const int wanted = 45;  // kills that land inside a settle
-  const int most_rounds = 200;
-  QList<qint64> durations;  // of the settles the children reported, in microseconds
-  int landed = 0;
-  int round = 0;
-  for (; round < most_rounds && landed < wanted; ++round) {
+  const int kills = 200;
+  int inside = 0;
+  for (int round = 0; round < kills; ++round) {
+    // The child's first settle runs whole (the first run's also makes the year's
+    // document files, whose creation is not the posting's change); the kill lands
+    // in its second.
+    const tessaro_test::KillOutcome kill = tessaro_test::kill_inside_operation(POSTING_CRASH_CHILD, {}, env);
+    ASSERT_TRUE(kill.started) << kill.error.toStdString();
+    if (kill.inside) ++inside;
     SCOPED_TRACE(round + 1);
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.start(POSTING_CRASH_CHILD, QStringList());
-    ASSERT_TRUE(child.waitForStarted(10000));
-    // The settle to kill in: the second, third or fourth of this child's. The first
-    // run's first settle also makes the year's document files, whose creation is
-    // not the posting's change; kills there are left to the table files' own tests.
-    const int target = 2 + static_cast<int>(QRandomGenerator::global()->bounded(3));
-    QByteArray pending;
-    QString last;  // the child's last mark
-    bool inside = false;
-    while (!inside) {
-      ASSERT_TRUE(child.waitForReadyRead(30000)) << child.readAllStandardError().toStdString();
-      for (const Mark& m : read_marks(child, &pending)) {
-        if (m.kind == "out") durations.append(m.took);
-        if (m.kind == "in" && m.sale >= target) inside = true;
-        last = m.kind;
-      }
-    }
-    // Somewhere within a typical settle from its start mark.
-    std::vector<qint64> sorted(durations.begin(), durations.end());
-    std::sort(sorted.begin(), sorted.end());
-    const qint64 typical = sorted.empty() ? 5000 : sorted[sorted.size() / 2];
-    QThread::usleep(static_cast<unsigned long>(QRandomGenerator::global()->bounded(std::max<qint64>(typical, 1))));
-    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
-    ASSERT_TRUE(child.waitForFinished(10000));
-    // Landed when the child's last mark is a start without its end.
-    for (const Mark& m : read_marks(child, &pending)) {
-      if (m.kind == "out") durations.append(m.took);
-      last = m.kind;
-    }
-    if (last == "in") ++landed;
 
     for (const QString& f : {customers(), statement(), goods(), vouchers(), headers(), lines(), retained()}) {
       if (!QFile::exists(f)) continue;
@@ -148,9 +95,9 @@ TEST_F(PostingCrashTest, AKilledSaleIsWhollyPostedOrNotAtAll) {
     EXPECT_NEAR(number(customers(), balance_sql), balance_before + 50 * n, 1e-6);
     if (HasFailure()) return;
   }
-  std::printf("%d kills, %d inside a settle, %d sales posted\n", round, landed,
+  std::printf("%d kills, %d inside a settle, %d sales posted\n", kills, inside,
               static_cast<int>(rows(headers(), "SELECT 单据号 FROM data WHERE 单据号 LIKE 'LS260310t%'").size()));
-  EXPECT_GE(landed, wanted) << "the kills must land inside the settles";
+  EXPECT_GT(inside, kills / 2) << "the kills must land inside the settles";
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
+#include <QFile>
+#include <QFileInfo>
 #include <QMap>
+#include <functional>
 
 #include "platform/settings/ini_file.h"
 #include "document_test_support.h"
@@ -13,6 +14,7 @@
 #include "goods/goods_table.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
+#include "platform/files/program_dir.h"
 #include "platform/text/gbk.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialog_script.h"
@@ -198,6 +200,66 @@ TEST_F(PostingSequence, APurchaseFailingInTheDocumentFilesStepUndoesTheEarlierSt
   EXPECT_EQ(after, before);
   EXPECT_EQ(s.supplier_rows, suppliers_before);
   EXPECT_EQ(stock("B002"), 10);
+}
+
+// A table file that cannot take part refuses the sale with the table's reason and
+// the message of the step that writes it, and nothing is written; an empty year
+// file (an older version stopped while making it) is made again and the sale posts.
+TEST_F(PostingSequence, AnUnreadableFileNamesItsStepAndAnEmptyYearFileIsMadeAgain) {
+  open(core::DocumentFamily::kSales);
+  DocumentsState& s = state();
+  struct Case {
+    QString file;
+    QString step;  // empty: the sale posts
+    QByteArray bytes;
+  };
+  const QByteArray garbage(4096, 'x');
+  const Case cases[] = {{s.customer_table_path, kPartnerStepFailed, garbage},
+                        {s.statement_table_path, kStatementStepFailed, garbage},
+                        {s.goods_table_path, kStockStepFailed, garbage},
+                        {s.voucher_table_path, kVoucherStepFailed, garbage},
+                        {year_file("xsk", "spltw.edb"), kDocumentFilesStepFailed, garbage},
+                        {year_file("xsk", "spltw.edb"), QString(), QByteArray()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    platform::db::close_all_tables();
+    const QString real = platform::files::resolve_path(c.file);
+    QByteArray kept;
+    {
+      QFile f(real);
+      if (f.open(QIODevice::ReadOnly)) kept = f.readAll();
+    }
+    {
+      QFile f(real);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(c.bytes);
+    }
+    const QStringList watched = {s.customer_table_path, s.statement_table_path, s.goods_table_path,
+                                 s.voucher_table_path, year_file("xsk", "spltt.edb")};
+    QList<QStringList> before;
+    for (const QString& f : watched) before << table_dump(f, password());
+    start(1, {goods_line("A001", 1, 100, 40)});
+    pay(100);
+    const PostingOutcome outcome = post_goods_document(s);
+    if (c.step.isEmpty()) {
+      EXPECT_TRUE(outcome.ok) << notice_texts(outcome).join(u" / ").toStdString();
+      EXPECT_EQ(table_dump(year_file("xsk", "spltw.edb"), password()).size(), 1);
+      continue;
+    }
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(notice_texts(outcome).size(), 2);
+    EXPECT_TRUE(notice_texts(outcome).value(0).contains(QFileInfo(real).fileName()))
+        << notice_texts(outcome).join(u" / ").toStdString();
+    EXPECT_EQ(notice_texts(outcome).value(1), c.step);
+    QList<QStringList> after;
+    for (const QString& f : watched) after << table_dump(f, password());
+    EXPECT_EQ(after, before);
+    s.form.lines.clear();
+    platform::db::close_all_tables();
+    QFile f(real);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(kept);
+  }
 }
 
 // 立即打印 "是" prints the bill while the posted document is still in the window;

@@ -1,12 +1,10 @@
 // Child of the posting kill test: run in a program directory (TESSARO_HOME) holding
 // the sample data and the plain goods A001 and B002, it saves and settles retail
-// sales to the first customer until it is killed. Each sale: one A001 at 100 and two
-// B002 at 25, saved as a retained document first, then settled as the checkout does,
-// 100 in cash and 50 on credit. It marks each settle on stdout: "in <n>" as it
-// starts, "out <n> <microseconds>" when it has returned, so the test can place its
-// kills inside the settles.
+// sales to the first customer until it is killed, marking each settle
+// (support/marked_child.h). Each sale: one A001 at 100 and two B002 at 25, saved as a
+// retained document first, then settled as the checkout does, 100 in cash and 50 on
+// credit.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <cstdio>
 #include <cstdlib>
 
@@ -19,15 +17,7 @@
 #include "platform/files/program_dir.h"
 #include "platform/settings/passwords.h"
 #include "platform/ui/dialogs.h"
-
-namespace {
-
-void mark(const char* text) {
-  std::fputs(text, stdout);
-  std::fflush(stdout);
-}
-
-}  // namespace
+#include "support/marked_child.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -55,7 +45,7 @@ int main(int argc, char** argv) {
   documents::set_document_context(s, c, {core::DocumentFamily::kSales, true});
   documents::Notices notices;
   if (!documents::open_document_state(s, documents_test::kPostingDate, &notices)) return 4;
-  for (int sale = 1;; ++sale) {
+  for (;;) {
     documents_test::start_document(s, 1, {documents_test::plain_goods_line("A001", 1, 100, 40),
                                           documents_test::plain_goods_line("B002", 2, 25, 10)});
     // Saved first, as the detail entry does: the settle then deletes the saved copy.
@@ -69,15 +59,12 @@ int main(int argc, char** argv) {
     split.checkout_total = 150;
     split.cash_amount = 100;
     split.credit_amount = 50;
-    mark(qPrintable(QStringLiteral("in %1\n").arg(sale)));
-    QElapsedTimer timer;
-    timer.start();
+    tessaro_test::mark_in();
     const documents::PostingOutcome out = documents::settle_goods_document(s, opened, split);
-    const qint64 took = timer.nsecsElapsed() / 1000;
     if (!out.ok) {
       for (const documents::Notice& n : out.notices) std::fprintf(stderr, "%s\n", qPrintable(n.text));
       return 1;
     }
-    mark(qPrintable(QStringLiteral("out %1 %2\n").arg(sale).arg(took)));
+    tessaro_test::mark_out();
   }
 }

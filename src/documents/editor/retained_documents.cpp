@@ -71,8 +71,7 @@ platform::db::FieldList retained_document_fields() {
 }
 
 bool ensure_retained_table(const QString& path, const QString& password) {
-  if (platform::db::table_file_exists(path)) return true;
-  return platform::db::create_table(path, retained_document_fields(), password);
+  return platform::db::make_table_if_missing(path, retained_document_fields(), password);
 }
 
 QString compose_retained_header(const DocumentsState& s) {

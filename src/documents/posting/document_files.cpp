@@ -84,9 +84,7 @@ DocumentLine line_from(Source& s) {
 // Makes a missing file, or converts one whose fields are the first fields of the
 // current layout; empty when the file is ready.
 QString prepare_file(const QString& path, const FieldList& fields, const QString& password) {
-  if (!platform::db::table_file_exists(path)) {
-    return platform::db::create_table(path, fields, password) ? QString() : platform::db::last_error();
-  }
+  if (!platform::db::make_table_if_missing(path, fields, password)) return platform::db::last_error();
   bool read = false;
   const FieldList present = platform::db::table_fields(path, password, &read);
   if (!read) return platform::db::last_error();

@@ -219,6 +219,20 @@ QStringList posting_files(const DocumentsState& s) {
   return files;
 }
 
+namespace {
+
+// The failure message of the step that writes `file` (one of posting_files()): a
+// file that cannot take part is that step's failure.
+QString step_failed_message(const DocumentsState& s, const QString& file) {
+  if (file == s.customer_table_path || file == s.supplier_table_path) return kPartnerStepFailed;
+  if (file == s.statement_table_path) return kStatementStepFailed;
+  if (file == s.goods_table_path) return kStockStepFailed;
+  if (file == s.voucher_table_path) return kVoucherStepFailed;
+  return kDocumentFilesStepFailed;
+}
+
+}  // namespace
+
 PostingOutcome post_goods_document(DocumentsState& s, const std::function<void()>& print_bill) {
   s.step_ok = false;
   const int type = s.document_type;
@@ -235,9 +249,9 @@ PostingOutcome post_goods_document(DocumentsState& s, const std::function<void()
   QList<QStringList> suppliers = s.supplier_rows;
   {
     // Leaving this block without commit rolls every file of the posting back.
-    platform::db::AtomicChange change(posting_files(s));
-    if (!change.ok()) {
-      return failed(change.error(), has_partner_step(type) ? kPartnerStepFailed : kStockStepFailed);
+    platform::db::AtomicChange change;
+    for (const QString& file : posting_files(s)) {
+      if (!change.add(file)) return failed(change.error(), step_failed_message(s, file));
     }
     if (has_partner_step(type)) {
       const partners::SaveResult account = update_partner_account(partner_account_posting(s), customers, suppliers);

@@ -1,0 +1,18 @@
+#include "accounting/books/book_windows.h"
+
+#include "accounting/setup/pending_window.h"
+
+namespace accounting {
+
+// Windows still to be built open bare under their captions.
+void open_year_end_carry_forward_window(QWidget* parent) { open_pending_window(FinanceTarget::kYearEndCarryForward, parent); }
+
+void open_voucher_window(QWidget* parent) { open_pending_window(FinanceTarget::kVouchers, parent); }
+
+void open_first_level_ledger_window(QWidget* parent) { open_pending_window(FinanceTarget::kFirstLevelLedger, parent); }
+
+void open_detail_ledger_window(QWidget* parent) { open_pending_window(FinanceTarget::kDetailLedger, parent); }
+
+void open_multi_column_ledger_window(QWidget* parent) { open_pending_window(FinanceTarget::kMultiColumnLedger, parent); }
+
+}  // namespace accounting
