@@ -143,11 +143,11 @@ void CheckoutWindow::choose_currency(int index) {
 }
 
 void CheckoutWindow::settle_checkout() {
+  checkout_.hint = 正式提示信息框->text();
   if (const QString refusal = settle_refusal(checkout_); !refusal.isEmpty()) {
     platform::ui::message_box(refusal, QString(), MessageIcon::kWarning);
     return;
   }
-  checkout_.hint = 正式提示信息框->text();
   documents.payment = checkout_split(checkout_);
   const PostingOutcome outcome = post_goods_document(documents, hooks_.print_bill);
   show_notices(outcome.notices, MessageIcon::kNone);
