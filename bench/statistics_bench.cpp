@@ -234,7 +234,7 @@ void BM_ColourSizeDetailYear_Table(benchmark::State& state) {
   for (auto _ : state) {
     QString error;
     QList<QStringList> rows;
-    if (!statistics::write_all_goods_detail(source, file("lstjmxk.edb"), kPassword, &error) ||
+    if (!statistics::write_all_goods_detail(source, file("lstjmxk.edb"), kPassword, {}, &error) ||
         !statistics::fill_colour_size_detail(file("lstjmxk.edb"), kPassword, false, &rows, &error))
       state.SkipWithError(error.toUtf8().constData());
     items = rows.size() - 1;

@@ -42,14 +42,22 @@ QString date_of(const QDate& day) { return platform::text::date_text(QDateTime(d
 }  // namespace
 
 bool write_all_goods_detail(const QString& full_copy_path, const QString& detail_table_path, const QString& password,
-                            QString* error) {
-  return sorted_copy(full_copy_path, detail_table_path, password, {}, kNameField, error);
+                            const platform::db::Condition& lines, QString* error) {
+  return sorted_copy(full_copy_path, detail_table_path, password, lines, kNameField, error);
 }
 
 bool write_goods_detail(const QString& full_copy_path, const QString& detail_table_path, const QString& password,
-                        const QString& goods_number, QString* error) {
-  return sorted_copy(full_copy_path, detail_table_path, password, platform::db::eq(kGoodsNumberField, goods_number),
-                     kColourField, error);
+                        const platform::db::Condition& lines, const QString& goods_number, QString* error) {
+  return sorted_copy(full_copy_path, detail_table_path, password,
+                     lines && platform::db::eq(kGoodsNumberField, goods_number), kColourField, error);
+}
+
+QString row_axis_caption(const core::Session& session) {
+  return session.matrix_row_caption.isEmpty() ? QStringLiteral("颜色") : session.matrix_row_caption;
+}
+
+QString column_axis_caption(const core::Session& session) {
+  return session.matrix_column_caption.isEmpty() ? QStringLiteral("尺码") : session.matrix_column_caption;
 }
 
 bool grid_holds_goods_table(StatisticsKind kind, int rows, int columns) {

@@ -3,15 +3,19 @@
 // The drill-down of the statistics below the goods statistics table: the colour ×
 // size detail (second level, a row per goods × colour × size item with its sums)
 // and the single goods summary (third level, the document lines of one item).
-// Both read the detail table lsk\lstjmxk.edb, which the opener writes from the
-// full copy lsk\ysmxk.edb (or from the year's lines, for a barcode) as one sorted
-// copy inside the record database; the detail then counts its lines in one pass.
+// Each detail window reads a detail table of its own, lsk\lstjmxk with a suffix of
+// its own, which its opener writes from its statistics window's full copy (or from
+// the year tables, for a barcode) as one sorted copy inside the record database;
+// the detail then counts its lines in one pass, and its summaries read the same
+// table.
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include "core/shared/session.h"
+#include "platform/db/condition.h"
 #include "statistics/statistics_choices.h"
 
 namespace statistics {
@@ -26,13 +30,35 @@ inline constexpr int kSummaryColumns = 10;
 // The period line, the range (object) line and the header row come first.
 inline constexpr int kHeadingRows = 3;
 
-// The detail table of 明细按钮: every line of the full copy, ordered by 名称.
+// The detail table of 明细按钮: the lines of the full copy that the statistics grid
+// counts (`lines`: a class, a goods, a partner or all), ordered by 名称.
 [[nodiscard]] bool write_all_goods_detail(const QString& full_copy_path, const QString& detail_table_path,
-                                          const QString& password, QString* error);
-// The detail table of a goods row: the lines whose 编号 is the goods number
-// (exactly), ordered by 颜色.
+                                          const QString& password, const platform::db::Condition& lines,
+                                          QString* error);
+// The detail table of a goods row: those of the grid's lines whose 编号 is the goods
+// number (exactly), ordered by 颜色.
 [[nodiscard]] bool write_goods_detail(const QString& full_copy_path, const QString& detail_table_path,
-                                      const QString& password, const QString& goods_number, QString* error);
+                                      const QString& password, const platform::db::Condition& lines,
+                                      const QString& goods_number, QString* error);
+
+// The axis captions of the colour × size matrix, 颜色 and 尺码 when the session
+// gives none.
+QString row_axis_caption(const core::Session& session);
+QString column_axis_caption(const core::Session& session);
+
+// What a colour × size detail window opens with; it keeps all of it, so what its
+// statistics window does next never changes it.
+struct DetailSetup {
+  QString table_path;  // its own detail table, written by the opener; removed when it closes
+  QString password;
+  QDate start;  // the period its lines were gathered for
+  QDate end;
+  QString mode;         // the statistics mode of the range line
+  QString object;       // the statistics object of the range line
+  QString range_title;  // "商品零售区段" and the like
+  QString row_caption = QStringLiteral("颜色");
+  QString column_caption = QStringLiteral("尺码");
+};
 
 // 明细按钮 opens a detail only over a goods statistics table: more than 2 rows and
 // more than 8 columns (purchases: 6); the partner ranking is narrower.
@@ -65,9 +91,10 @@ QList<int> colour_size_detail_widths(bool purchase);
 [[nodiscard]] bool fill_colour_size_detail(const QString& detail_table_path, const QString& password, bool purchase,
                                            QList<QStringList>* rows, QString* error);
 
-// What a double-click on a detail item hands the single goods summary.
+// What a double-click on a detail item hands the single goods summary, which keeps
+// it.
 struct SummaryRequest {
-  QString table_path;  // the detail table
+  QString table_path;  // the detail window's own table
   QString key_field = QStringLiteral("实际编号");
   QString key_value;
   int left = 0;
@@ -78,6 +105,8 @@ struct SummaryRequest {
   QString period_text;
   QString object_text;
   int purchase_flag = 0;
+  QString row_caption = QStringLiteral("颜色");
+  QString column_caption = QStringLiteral("尺码");
 };
 
 QStringList single_goods_summary_headers(const QString& row_caption, const QString& column_caption);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "statistics/colour_size_detail.h"
 #include "statistics/drill_down_window.h"
 #include "statistics/statistics_choices.h"
 
@@ -8,15 +9,17 @@ namespace statistics {
 class StatisticsWindow;
 
 // "颜色尺码明细统计": the second level below a statistics window, a row per goods
-// × colour × size item of the detail table lsk\lstjmxk.edb that its opener has
-// just written, with the totals row. A double-click on an item opens its single
-// goods summary. While it is open the statistics window's side panel is disabled.
+// × colour × size item of its own detail table, with the totals row. A
+// double-click on an item opens its single goods summary over the same table.
+// While it is open the statistics window's side panel is disabled; closing it
+// removes its table.
 class ColourSizeDetailWindow : public DrillDownWindow {
   Q_OBJECT
 
  public:
-  explicit ColourSizeDetailWindow(StatisticsWindow* owner);
+  ColourSizeDetailWindow(StatisticsWindow* owner, const DetailSetup& setup);
 
+  const DetailSetup& setup() const { return setup_; }
   // A double-click on row `row`: the single goods summary of its item.
   void open_single_goods_summary(int row);
 
@@ -27,14 +30,12 @@ class ColourSizeDetailWindow : public DrillDownWindow {
 
  private:
   bool purchase() const;
-  // The statistics object of the range line; filled from the statistics window's
-  // trees and lookup box when the opener left it empty.
-  QString detail_object() const;
 
   StatisticsWindow* owner_;
+  const DetailSetup setup_;
 };
 
 // Loads a detail window over the statistics window, not modal.
-ColourSizeDetailWindow* open_colour_size_detail_window(StatisticsWindow* owner);
+ColourSizeDetailWindow* open_colour_size_detail_window(StatisticsWindow* owner, const DetailSetup& setup);
 
 }  // namespace statistics

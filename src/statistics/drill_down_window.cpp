@@ -3,7 +3,6 @@
 #include "core/shared/grid_print.h"
 #include "platform/ui/units.h"
 #include "statistics/colour_size_detail.h"
-#include "statistics/statistics_state.h"
 
 namespace statistics {
 
@@ -15,14 +14,6 @@ constexpr int kBarHeight = 32;
 constexpr int kGridTop = 36;
 
 }  // namespace
-
-QString row_axis_caption() {
-  return state.matrix_row_caption.isEmpty() ? QStringLiteral("颜色") : state.matrix_row_caption;
-}
-
-QString column_axis_caption() {
-  return state.matrix_column_caption.isEmpty() ? QStringLiteral("尺码") : state.matrix_column_caption;
-}
 
 DrillDownWindow::DrillDownWindow(const QString& caption, const char* grid_name, const QString& form_caption,
                                  QWidget* parent)

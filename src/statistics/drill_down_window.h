@@ -48,8 +48,4 @@ class DrillDownWindow : public platform::ui::FormWindow {
   platform::ui::Grid* grid_;
 };
 
-// The axis captions of the colour × size matrix, 颜色 and 尺码 when unset.
-QString row_axis_caption();
-QString column_axis_caption();
-
 }  // namespace statistics

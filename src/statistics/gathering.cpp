@@ -20,19 +20,10 @@ bool create_line_table(const QString& path, const QString& password, QString* er
   return fail(error, platform::db::last_error());
 }
 
-// Replaces `target` with the period's lines that meet `selection`, from every year
-// table the period covers, in year and record order.
+// Replaces `target` with the period's lines that meet `selection`.
 bool copy_period_lines(const Gathering& g, const QString& target, const Condition& selection, QString* error) {
-  if (!create_line_table(target, g.table_password, error)) return false;
-  Table out;
-  if (!out.open(target, g.table_password)) return fail(error, out.error());
-  const Condition wanted = period_condition(g.start, g.end) && selection;
-  for (const QString& source : period_line_tables(g.folder, g.start, g.end)) {
-    if (!platform::db::table_file_exists(source)) continue;
-    if (!out.append_from(source, g.table_password, wanted)) return fail(error, out.error());
-  }
-  if (!out.close()) return fail(error, out.error());
-  return true;
+  return create_line_table(target, g.table_password, error) &&
+         append_period_lines(target, g.folder, g.table_password, g.start, g.end, selection, error);
 }
 
 bool negate_fields(const QString& path, const QString& password, const QStringList& fields,
@@ -94,7 +85,7 @@ QStringList sales_source_prefixes(SalesSource source) {
 }
 
 QStringList purchase_source_prefixes(PurchaseSource source) {
-  if (source == PurchaseSource::kPurchases) return {QStringLiteral("CG"), QStringLiteral("CD")};
+  if (source == PurchaseSource::kPurchases) return {QStringLiteral("CG"), QStringLiteral("CD"), QStringLiteral("RK")};
   return {QStringLiteral("RT")};
 }
 
@@ -126,6 +117,19 @@ QStringList period_line_tables(const QString& folder, const QDate& start, const 
   for (int year : period_years(start, end))
     tables << in_folder(folder, documents::document_line_table_name(QDate(year, 1, 1)));
   return tables;
+}
+
+bool append_period_lines(const QString& target, const QString& folder, const QString& password, const QDate& start,
+                         const QDate& end, const Condition& selection, QString* error) {
+  Table out;
+  if (!out.open(target, password)) return fail(error, out.error());
+  const Condition wanted = period_condition(start, end) && selection;
+  for (const QString& source : period_line_tables(folder, start, end)) {
+    if (!platform::db::table_file_exists(source)) continue;
+    if (!out.append_from(source, password, wanted)) return fail(error, out.error());
+  }
+  if (!out.close()) return fail(error, out.error());
+  return true;
 }
 
 bool gather_sales_one_source(const Gathering& g, SalesSource source, QString* error) {

@@ -41,9 +41,12 @@ enum class SalesMix { kRetailAndWholesale = 1, kAllThree = 2 };
 enum class PurchaseSource { kPurchases = 1, kReturns = 2 };
 
 // The number prefixes of a source. Wholesale counts the posted customer orders
-// ("XD", posted as wholesale) with "PF", so that no posted sale is missing; the
-// purchases are "CG" and the posted purchase orders "CD", never transfers, losses,
-// gains, replenishments or stock-ins.
+// ("XD", posted as wholesale) with "PF", so that no posted sale is missing. The
+// purchases are "CG", the posted purchase orders "CD" and the stock-ins "RK": a
+// stock-in is posted like a purchase (the supplier's account, purchase vouchers) and
+// its return "RT" is counted against the purchases, so leaving it out would let the
+// returns outweigh what came in. Transfers, losses, gains and replenishments are no
+// purchases.
 QStringList sales_source_prefixes(SalesSource source);
 QStringList purchase_source_prefixes(PurchaseSource source);
 
@@ -56,6 +59,13 @@ platform::db::Condition period_condition(const QDate& start, const QDate& end);
 QList<int> period_years(const QDate& start, const QDate& end);
 // The line tables of those years in `folder` (whether they exist or not).
 QStringList period_line_tables(const QString& folder, const QDate& start, const QDate& end);
+
+// Appends to the table at `target` the lines of the period that meet `selection`,
+// from every year table of the period in `folder`, in year and record order
+// (fields matched by name); a year table that does not exist adds nothing.
+[[nodiscard]] bool append_period_lines(const QString& target, const QString& folder, const QString& password,
+                                       const QDate& start, const QDate& end, const platform::db::Condition& selection,
+                                       QString* error);
 
 // The four gatherings. Each replaces the work table and its full copy; a year
 // table that does not exist adds nothing. Returns negated: with the forward

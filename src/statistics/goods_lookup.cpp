@@ -34,17 +34,15 @@ bool fail(QString* error, const QString& reason) {
   return false;
 }
 
-QString item_text(const Record& r) { return r.text(kNumberField) + u'/' + r.text(kNameField); }
-
 // The items of the lookup table's records that meet `which`, in table order; the
 // first one only when `first_only`.
 bool lookup(const QString& lookup_table_path, const QString& password, const Condition& which, bool first_only,
-            QStringList* items, QString* error) {
+            QList<LookupItem>* items, QString* error) {
   items->clear();
   Table t;
   if (!t.open(lookup_table_path, password)) return fail(error, t.error());
   const bool read = t.for_each(which, [&](const Record& r) {
-    items->append(item_text(r));
+    items->append({r.text(kNumberField), r.text(kNameField)});
     return !first_only;
   });
   if (!read) return fail(error, t.error());
@@ -70,20 +68,20 @@ LookupWay lookup_way(StatisticsKind kind, int entry_index) {
 }
 
 bool lookup_goods_by_mnemonic(const QString& lookup_table_path, const QString& password, const QString& key,
-                              QStringList* items, QString* error) {
+                              QList<LookupItem>* items, QString* error) {
   // An empty prefix would list every goods.
   if (key.isEmpty()) return true;
   return lookup(lookup_table_path, password, platform::db::starts_with(kMnemonicField, key), false, items, error);
 }
 
 bool lookup_goods_by_name(const QString& lookup_table_path, const QString& password, const QString& key,
-                          QStringList* items, QString* error) {
+                          QList<LookupItem>* items, QString* error) {
   if (key.isEmpty()) return true;
   return lookup(lookup_table_path, password, platform::db::eq(kNameField, key), true, items, error);
 }
 
 bool lookup_goods_by_number(const QString& lookup_table_path, const QString& password, const QString& key,
-                            QStringList* items, QString* error) {
+                            QList<LookupItem>* items, QString* error) {
   if (key.isEmpty()) return true;
   return lookup(lookup_table_path, password, platform::db::eq(kNumberField, key), true, items, error);
 }
@@ -115,30 +113,20 @@ bool find_goods_by_barcode(const QString& goods_table_path, const QString& passw
   return true;
 }
 
-bool write_barcode_detail(const QString& lines_table_path, const QString& password,
-                          const QString& detail_table_path, const BarcodeItem& item, const QDate& start,
-                          const QDate& end, QString* error) {
-  if (!platform::db::table_file_exists(lines_table_path)) {
-    // No lines that year: the detail shows no items.
-    const platform::db::FieldList lines = documents::document_line_fields();
-    platform::db::FieldList ordered;
-    for (const QString& name : kBarcodeDetailFields) {
-      for (const platform::db::FieldDef& f : lines)
-        if (f.name == name) ordered << f;
-    }
-    if (!platform::db::create_table(detail_table_path, ordered, password))
-      return fail(error, platform::db::last_error());
-    return true;
+bool write_barcode_detail(const QString& folder, const QString& password, const QString& detail_table_path,
+                          const BarcodeItem& item, const QDate& start, const QDate& end, QString* error) {
+  const platform::db::FieldList lines = documents::document_line_fields();
+  platform::db::FieldList ordered;
+  for (const QString& name : kBarcodeDetailFields) {
+    for (const platform::db::FieldDef& f : lines)
+      if (f.name == name) ordered << f;
   }
-  Table t;
+  if (!platform::db::create_table(detail_table_path, ordered, password))
+    return fail(error, platform::db::last_error());
   const Condition wanted = platform::db::eq(QStringLiteral("编号"), item.goods_number) &&
                            platform::db::eq(QStringLiteral("颜色"), item.colour) &&
-                           platform::db::eq(QStringLiteral("尺码"), item.size) && period_condition(start, end);
-  if (!t.open(lines_table_path, password) ||
-      !t.copy_to(detail_table_path, wanted, kBarcodeDetailFields, {{QStringLiteral("编号")}}))
-    return fail(error, t.error());
-  t.close();
-  return true;
+                           platform::db::eq(QStringLiteral("尺码"), item.size);
+  return append_period_lines(detail_table_path, folder, password, start, end, wanted, error);
 }
 
 }  // namespace statistics

@@ -8,6 +8,7 @@
 // then shows. Texts compare byte for byte: letter case counts, nothing is trimmed.
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -24,18 +25,27 @@ enum class LookupWay { kNone, kMnemonic, kName, kNumber, kBarcode };
 // 商品号, 条码; the purchase list 助记码, 商品名, 条码.
 LookupWay lookup_way(StatisticsKind kind, int entry_index);
 
+// A goods found: the detail tree shows "goods number/goods name" and keeps the goods
+// number with the item, since either part may itself hold a "/".
+struct LookupItem {
+  QString goods_number;
+  QString goods_name;
+  QString text() const { return goods_number + u'/' + goods_name; }
+  bool operator==(const LookupItem&) const = default;
+};
+
 // Each lookup gives its detail tree items in lookup table order. An empty key
 // looks up nothing (the caller leaves its tree as it is).
 // 助记码 begins with the key (a shorter 助记码 never matches).
 [[nodiscard]] bool lookup_goods_by_mnemonic(const QString& lookup_table_path, const QString& password,
-                                            const QString& key, QStringList* items, QString* error);
+                                            const QString& key, QList<LookupItem>* items, QString* error);
 // The first goods whose 商品名称 equals the key; goods sharing the name after it
 // are not listed.
 [[nodiscard]] bool lookup_goods_by_name(const QString& lookup_table_path, const QString& password,
-                                        const QString& key, QStringList* items, QString* error);
+                                        const QString& key, QList<LookupItem>* items, QString* error);
 // The goods whose 商品编号 equals the key.
 [[nodiscard]] bool lookup_goods_by_number(const QString& lookup_table_path, const QString& password,
-                                          const QString& key, QStringList* items, QString* error);
+                                          const QString& key, QList<LookupItem>* items, QString* error);
 
 // The goods, colour and size a barcode denotes.
 struct BarcodeItem {
@@ -50,10 +60,11 @@ struct BarcodeItem {
 // reason when the table could not be read; *found says whether a goods was found.
 [[nodiscard]] bool find_goods_by_barcode(const QString& goods_table_path, const QString& password,
                                          const QString& barcode, BarcodeItem* item, bool* found, QString* error);
-// Writes the detail table from the lines of one year's line table: the item's
-// lines of the period (goods number, colour and size exactly), the eleven fields
-// the detail reads, ordered by 编号.
-[[nodiscard]] bool write_barcode_detail(const QString& lines_table_path, const QString& password,
+// Writes the detail table from the line tables of every year of the period in
+// `folder`, as the gathering reads them: the item's lines of the period (goods
+// number, colour and size exactly) in year and record order, with the eleven fields
+// the detail reads. A year without its table adds nothing.
+[[nodiscard]] bool write_barcode_detail(const QString& folder, const QString& password,
                                         const QString& detail_table_path, const BarcodeItem& item, const QDate& start,
                                         const QDate& end, QString* error);
 

@@ -67,9 +67,11 @@ platform::db::Condition goods_lines(const QString& goods_number) { return platfo
 
 platform::db::Condition partner_lines(const QString& partner) { return platform::db::eq(kPartnerField, partner); }
 
-QString goods_number_of_item(const QString& item) { return item.section(u'/', 0, 0); }
-
-QString goods_name_of_item(const QString& item) { return item.section(u'/', -1); }
+QString goods_name_of_item(const QString& item, const QString& goods_number) {
+  const QString lead = goods_number + u'/';
+  if (!goods_number.isEmpty() && item.startsWith(lead)) return item.mid(lead.size());
+  return item.section(u'/', -1);
+}
 
 bool fill_goods_statistics_table(const StatisticsFiles& files, StatisticsKind kind,
                                  const platform::db::Condition& lines, StatisticsGrid* grid, QString* error) {

@@ -62,11 +62,11 @@ platform::db::Condition goods_lines(const QString& goods_number);
 // One partner: 单位名 exactly.
 platform::db::Condition partner_lines(const QString& partner);
 
-// A detail item of the quick goods lookup, goods number "/" goods name: the number
-// is the part before the first "/", the name the part after the last (the whole
-// text for both when it holds no "/").
-QString goods_number_of_item(const QString& item);
-QString goods_name_of_item(const QString& item);
+// The goods name of a detail item of the quick goods lookup, goods number "/"
+// goods name, whose goods number the item keeps: what follows the number and its
+// "/" ("JK/01/夹克" of JK/01 is 夹克). An item that does not begin with its number
+// gives the part after its last "/" (the whole text when it holds none).
+QString goods_name_of_item(const QString& item, const QString& goods_number);
 
 // Writes lsk\zztj.edb from the work table's `lines` (one record per goods, by
 // goods number: 编号, 实际编号, 名称, 颜色, 尺码, 数量, 单位, 金额 and, for sales,

@@ -6,21 +6,22 @@
 namespace statistics {
 
 // "单一商品汇总": the third level, the document lines of one goods × colour × size
-// item with their totals, built once from the module's summary request.
+// item with their totals, built once from the request its detail window handed it.
 class SingleGoodsSummaryWindow : public DrillDownWindow {
   Q_OBJECT
 
  public:
-  explicit SingleGoodsSummaryWindow(QWidget* parent);
+  SingleGoodsSummaryWindow(const SummaryRequest& request, const QString& password, QWidget* parent);
+
+  const SummaryRequest& request() const { return request_; }
 
  protected:
   void on_created() override;
   QList<int> column_percents() const override;
 
  private:
-  // The request as it stood when the window opened; the next double-click may
-  // overwrite the module's.
-  SummaryRequest request_;
+  const SummaryRequest request_;
+  const QString password_;
 };
 
 }  // namespace statistics

@@ -113,6 +113,19 @@ QStringList mode_tree_entries(int mode) {
   return {};
 }
 
+QString statistics_folder(StatisticsKind kind, const core::Session& session) {
+  return kind == StatisticsKind::kSales ? session.sales_folder : session.purchase_folder;
+}
+
+QString goods_table_of(const core::Session& session) {
+  return in_folder(session.goods_folder, QStringLiteral("spkc.edb"));
+}
+
+QString partner_table_of(StatisticsKind kind, const core::Session& session) {
+  if (kind == StatisticsKind::kSales) return in_folder(session.customer_folder, QStringLiteral("khsz.edb"));
+  return in_folder(session.supplier_folder, QStringLiteral("gysz.edb"));
+}
+
 YearTables year_tables(const QString& folder, int year) {
   const QDate day(year, 1, 1);
   return {core::year_letters(QString::number(year)),

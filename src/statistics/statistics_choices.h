@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/shared/session.h"
 #include "statistics/gathering.h"
 
 namespace statistics {
@@ -53,6 +54,22 @@ SourceChoice choose_sources(StatisticsKind kind, const QList<int>& ticked);
 
 // The class tree's entries for a mode (its index in the mode list).
 QStringList mode_tree_entries(int mode);
+
+// The tables a window of `kind` reads, from the session it opened with: the folder of
+// its document tables (sales xsk, purchases cgk), the goods table spkc.edb and its
+// partner table (khsz.edb of the customers, gysz.edb of the suppliers).
+QString statistics_folder(StatisticsKind kind, const core::Session& session);
+QString goods_table_of(const core::Session& session);
+QString partner_table_of(StatisticsKind kind, const core::Session& session);
+
+// What one gathering of a window gathered: the period of the date boxes then, the
+// mode chosen and the range title ("商品批零区段" and the like).
+struct GatheredPeriod {
+  QDate start;
+  QDate end;
+  QString mode;
+  QString range_title;
+};
 
 // The document tables of a year in a window's folder.
 struct YearTables {

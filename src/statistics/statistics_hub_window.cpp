@@ -4,11 +4,9 @@
 #include <QMouseEvent>
 
 #include "core/shared/hub_layout.h"
-#include "platform/files/program_dir.h"
 #include "platform/process/process.h"
 #include "statistics/pending_report_window.h"
 #include "statistics/statistics_state.h"
-#include "statistics/statistics_tables.h"
 #include "statistics/statistics_window.h"
 
 namespace statistics {
@@ -108,11 +106,9 @@ void StatisticsHubWindow::run_unit(HubUnit hub_unit) {
 void StatisticsHubWindow::open_target(HubTarget target) {
   switch (hub_target_opening(target)) {
     case HubOpening::kOverMainWindow: {
-      state.detail_table_path =
-          in_folder(platform::files::program_dir(), QStringLiteral("lsk\\lstjmxk.edb"));
       const StatisticsKind kind =
           target == HubTarget::kSalesStatistics ? StatisticsKind::kSales : StatisticsKind::kPurchase;
-      auto* window = new StatisticsWindow(kind);
+      auto* window = new StatisticsWindow(kind, state);
       window->open_non_modal(state.host_window);
       return;
     }

@@ -10,27 +10,14 @@
 
 namespace statistics {
 
-namespace {
-
-QString work_file(const QString& name) {
-  return in_folder(platform::files::program_dir(), QStringLiteral("lsk\\") + name);
-}
-
-}  // namespace
-
 void set_statistics_session(const core::Session& session, const core::Host& host) {
   state.reset();
   static_cast<core::Session&>(state) = session;
   state.host_window = host.window;
   state.host_area = host.area;
-  state.goods_table_path = in_folder(session.goods_folder, QStringLiteral("spkc.edb"));
-  state.work_table_path = work_file(QStringLiteral("sjk.edb"));
-  state.full_copy_path = work_file(QStringLiteral("ysmxk.edb"));
-  state.returns_table_path = work_file(QStringLiteral("fhsjk.edb"));
-  state.sorted_table_path = work_file(QStringLiteral("zztj.edb"));
-  state.lookup_table_path = work_file(QStringLiteral("lskj.edb"));
-  state.customer_table_path = in_folder(session.customer_folder, QStringLiteral("khsz.edb"));
-  state.supplier_table_path = in_folder(session.supplier_folder, QStringLiteral("gysz.edb"));
+  state.goods_table_path = goods_table_of(session);
+  state.customer_table_path = partner_table_of(StatisticsKind::kSales, session);
+  state.supplier_table_path = partner_table_of(StatisticsKind::kPurchase, session);
 }
 
 StatisticsHubWindow* open_statistics_module(const core::Session& session, const core::Host& host) {

@@ -8,7 +8,8 @@ namespace statistics {
 
 class StatisticsHubWindow;
 
-// Copies the session into `state` and derives the module's paths.
+// Copies the session into `state` and derives the tables it names; open windows
+// keep what they opened with.
 void set_statistics_session(const core::Session& session, const core::Host& host = {});
 
 // The open routine: the session's copy, the work folder lsk, and the hub

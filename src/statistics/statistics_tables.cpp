@@ -1,7 +1,10 @@
 #include "statistics/statistics_tables.h"
 
+#include <tuple>
+
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
+#include "platform/files/program_dir.h"
 
 namespace statistics {
 
@@ -15,6 +18,33 @@ bool fail(QString* error, const QString& reason) {
 QString in_folder(const QString& folder, const QString& name) {
   if (folder.endsWith(u'\\') || folder.endsWith(u'/')) return folder + name;
   return folder + u'\\' + name;
+}
+
+namespace {
+
+QString work_file(const QString& name, const QString& suffix) {
+  return in_folder(platform::files::program_dir(), QStringLiteral("lsk\\") + name + suffix + QStringLiteral(".edb"));
+}
+
+}  // namespace
+
+WorkFiles window_work_files(const QString& suffix) {
+  return {work_file(QStringLiteral("sjk"), suffix), work_file(QStringLiteral("ysmxk"), suffix),
+          work_file(QStringLiteral("fhsjk"), suffix), work_file(QStringLiteral("zztj"), suffix),
+          work_file(QStringLiteral("lskj"), suffix)};
+}
+
+QString detail_table_file(const QString& suffix) { return work_file(QStringLiteral("lstjmxk"), suffix); }
+
+QString new_window_suffix(const QString& tag) {
+  static int serial = 0;
+  return u'_' + tag + QString::number(++serial);
+}
+
+void remove_scratch_tables(const QStringList& paths) {
+  for (const QString& path : paths) {
+    if (platform::db::table_file_exists(path)) std::ignore = platform::db::table_file_delete(path);
+  }
 }
 
 bool write_goods_lookup_table(const QString& goods_table_path, const QString& password,

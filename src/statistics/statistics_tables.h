@@ -1,10 +1,12 @@
 #pragma once
 
-// The statistics module's work files besides the gathering: the goods lookup
-// table lsk\lskj.edb that the quick goods lookup reads, and the emptying of the
-// work table and its full copy when a window's sources change.
+// The statistics module's work files: the scratch tables each window keeps in lsk
+// under names of its own, the goods lookup table lskj that the quick goods lookup
+// reads, and the emptying of the work table and its full copy when a window's
+// sources change.
 
 #include <QString>
+#include <QStringList>
 
 namespace statistics {
 
@@ -24,6 +26,26 @@ bool fail(QString* error, const QString& reason);
 
 // `name` in `folder`, written as the system writes paths.
 QString in_folder(const QString& folder, const QString& name);
+
+// The scratch tables of one statistics window in lsk: each the module's table name
+// followed by the window's own suffix (lsk\sjk_xs1.edb), so that windows open side
+// by side never gather, sort or look up in one another's tables.
+struct WorkFiles {
+  QString work_table;     // sjk: the gathered lines
+  QString full_copy;      // ysmxk: their full copy, for the colour × size details
+  QString returns_table;  // fhsjk: the sales returns of a mixed gathering
+  QString sorted_table;   // zztj: the grouped copy a view reads
+  QString lookup_table;   // lskj: 助记码, 商品编号, 商品名称 of every goods
+  QStringList all() const { return {work_table, full_copy, returns_table, sorted_table, lookup_table}; }
+};
+WorkFiles window_work_files(const QString& suffix);
+// The detail table of one colour × size detail window: lstjmxk and its suffix.
+QString detail_table_file(const QString& suffix);
+// A suffix that no other window of this run carries: "_", the tag, a serial.
+QString new_window_suffix(const QString& tag);
+// Removes the scratch tables a window leaves behind when it closes; a table that
+// cannot be removed now is replaced by the next window that takes its name.
+void remove_scratch_tables(const QStringList& paths);
 
 // lsk\lskj.edb: 助记码, 商品编号 and 商品名称 of every goods of the goods table,
 // ordered by 商品编号.

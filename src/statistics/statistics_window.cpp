@@ -16,7 +16,6 @@
 #include "platform/text/dates.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows.h"
-#include "statistics/statistics_state.h"
 #include "statistics/statistics_tables.h"
 
 namespace statistics {
@@ -65,11 +64,14 @@ void show_notice(const QString& text, const QString& title, NoticeIcon icon) {
 
 const QString StatisticsWindow::kPrintSection = QStringLiteral("商品统计表");
 
-StatisticsWindow::StatisticsWindow(StatisticsKind kind, QWidget* parent)
+StatisticsWindow::StatisticsWindow(StatisticsKind kind, const core::Session& session, QWidget* parent)
     : FormWindow(kind == StatisticsKind::kSales ? QStringLiteral("商品销售综合统计表")
                                                 : QStringLiteral("商品采购综合统计表"),
                  QSize(1000, 660), parent),
-      kind_(kind) {
+      kind_(kind),
+      session_(session),
+      suffix_(new_window_suffix(kind == StatisticsKind::kSales ? QStringLiteral("xs") : QStringLiteral("cg"))),
+      files_(window_work_files(suffix_)) {
   const bool sales = kind == StatisticsKind::kSales;
   resize(design_size());
 
@@ -141,45 +143,27 @@ StatisticsWindow::StatisticsWindow(StatisticsKind kind, QWidget* parent)
   connect(设置按钮, &QPushButton::clicked, this, [this] { set_up_statistics_print(); });
 }
 
-QString StatisticsWindow::folder() const {
-  return kind_ == StatisticsKind::kSales ? state.sales_folder : state.purchase_folder;
-}
-
-QString& StatisticsWindow::range_title() {
-  return kind_ == StatisticsKind::kSales ? state.sales_range_title : state.purchase_range_title;
-}
-
-QString& StatisticsWindow::report_caption() {
-  return kind_ == StatisticsKind::kSales ? state.sales_report_caption : state.purchase_report_caption;
-}
-
-QString& StatisticsWindow::class_path() {
-  return kind_ == StatisticsKind::kSales ? state.sales_class_path : state.purchase_class_path;
-}
+QString StatisticsWindow::folder() const { return statistics_folder(kind_, session_); }
 
 StatisticsFiles StatisticsWindow::statistics_files() const {
-  return {state.work_table_path, state.sorted_table_path, state.table_password};
+  return {files_.work_table, files_.sorted_table, session_.table_password};
 }
 
 QString StatisticsWindow::print_settings_file() const {
   return in_folder(folder(), core::kPrintSettingsFileName);
 }
 
-void StatisticsWindow::choose_year(const QDate& day) {
-  const YearTables tables = year_tables(folder(), day.year());
-  state.year_letters = tables.year_letters;
-  state.header_table_path = tables.header_table_path;
-  state.lines_table_path = tables.lines_table_path;
-}
+void StatisticsWindow::choose_year(const QDate& day) { year_ = year_tables(folder(), day.year()); }
 
 void StatisticsWindow::on_created() {
   maximise();
   choose_year(日期框1->date());
-  if (!platform::db::table_file_exists(state.header_table_path)) show_notice(kNoDataMessage, {}, NoticeIcon::kNone);
-  if (!platform::db::table_file_exists(state.lines_table_path)) show_notice(kNoDataMessage, {}, NoticeIcon::kNone);
-  if (platform::db::table_file_exists(state.goods_table_path)) {
+  if (!platform::db::table_file_exists(year_.header_table_path)) show_notice(kNoDataMessage, {}, NoticeIcon::kNone);
+  if (!platform::db::table_file_exists(year_.lines_table_path)) show_notice(kNoDataMessage, {}, NoticeIcon::kNone);
+  const QString goods_table = goods_table_of(session_);
+  if (platform::db::table_file_exists(goods_table)) {
     QString error;
-    if (!write_goods_lookup_table(state.goods_table_path, state.table_password, state.lookup_table_path, &error))
+    if (!write_goods_lookup_table(goods_table, session_.table_password, files_.lookup_table, &error))
       show_notice(error, {}, NoticeIcon::kNone);
   } else {
     show_notice(kNoDataMessage, {}, NoticeIcon::kNone);
@@ -212,6 +196,7 @@ void StatisticsWindow::lay_out() {
 
 void StatisticsWindow::on_about_to_destroy() {
   if (kind_ == StatisticsKind::kSales) platform::db::close_all_tables();
+  remove_scratch_tables(files_.all());
 }
 
 bool StatisticsWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -255,6 +240,15 @@ void StatisticsWindow::show_grid(const StatisticsGrid& content) {
   统计表->end_update();
 }
 
+void StatisticsWindow::show_goods_table(const platform::db::Condition& lines, const QString& object,
+                                        QString* error) {
+  StatisticsGrid content;
+  if (!fill_goods_statistics_table(statistics_files(), kind_, lines, &content, error)) return;
+  shown_lines_ = lines;
+  shown_object_ = object;
+  show_grid(content);
+}
+
 void StatisticsWindow::class_tree_item_selected() {
   QString error;
   core::run_with_busy_window(时钟1, this, [&] {
@@ -269,27 +263,30 @@ void StatisticsWindow::class_tree_item_selected() {
     StatisticsGrid content;
     if (item == kClassEntry) {
       Table classes;
-      if (classes.open(in_folder(state.goods_folder, QStringLiteral("spxl.edb")), state.table_password)) {
+      if (classes.open(in_folder(session_.goods_folder, QStringLiteral("spxl.edb")), session_.table_password)) {
         const QSignalBlocker quiet(明细树型框);
         core::load_category_tree(明细树型框, classes);
       } else {
         error = classes.error();
       }
     } else if (item == kAllGoodsEntry) {
-      report_caption() = class_entry_caption(kind_, item, 日期框1->date(), 日期框2->date());
-      if (fill_goods_statistics_table(statistics_files(), kind_, {}, &content, &error)) show_grid(content);
+      report_caption_ = class_entry_caption(kind_, item, gathered_.start, gathered_.end);
+      show_goods_table({}, item, &error);
     } else if (item == kOneGoodsEntry) {
       图片框1->show();
     } else if (item == kAllPartnersEntry) {
       标签10->setText(kPartnerRankingObject);
-      report_caption() = class_entry_caption(kind_, item, 日期框1->date(), 日期框2->date());
-      if (fill_partner_ranking(statistics_files(), kind_, &content, &error)) show_grid(content);
+      report_caption_ = class_entry_caption(kind_, item, gathered_.start, gathered_.end);
+      if (fill_partner_ranking(statistics_files(), kind_, &content, &error)) {
+        // A ranking row names a partner, never a goods: its double-click finds no lines.
+        shown_lines_ = {};
+        shown_object_ = item;
+        show_grid(content);
+      }
     } else if (item == kOnePartnerEntry) {
       QStringList partners;
-      const bool read = partner_items(kind_,
-                                      kind_ == StatisticsKind::kSales ? state.customer_table_path
-                                                                      : state.supplier_table_path,
-                                      state.table_password, &partners, &error);
+      const bool read =
+          partner_items(kind_, partner_table_of(kind_, session_), session_.table_password, &partners, &error);
       if (read) {
         QList<platform::ui::TreeItemData> items;
         for (const QString& partner : partners) items << platform::ui::TreeItemData{partner};
@@ -315,21 +312,23 @@ void StatisticsWindow::detail_tree_item_selected() {
     platform::db::Condition lines;
     QString object = item;
     if (mode == kClassMode) {
-      class_path() = core::tree_path_of_selection(明细树型框);
-      lines = class_lines(class_path());
+      class_path_ = core::tree_path_of_selection(明细树型框);
+      lines = class_lines(class_path_);
     } else if (mode == kGoodsMode) {
       const int entry = 分类目录树型框->selected();
       if (entry < 0 || 分类目录树型框->text(entry) != kOneGoodsEntry) return;
-      lines = goods_lines(goods_number_of_item(item));
-      object = goods_name_of_item(item);
+      // The lookup keeps the goods number with the item: the shown text may hold
+      // more than one "/".
+      const QString goods_number = 明细树型框->value_text(current);
+      lines = goods_lines(goods_number);
+      object = goods_name_of_item(item, goods_number);
     } else if (mode == kPartnerMode) {
       lines = partner_lines(item);
     } else {
       return;
     }
-    report_caption() = detail_item_caption(kind_, mode, 日期框1->date(), 日期框2->date(), object);
-    StatisticsGrid content;
-    if (fill_goods_statistics_table(statistics_files(), kind_, lines, &content, &error)) show_grid(content);
+    report_caption_ = detail_item_caption(kind_, mode, gathered_.start, gathered_.end, object);
+    show_goods_table(lines, item, &error);
   });
   if (!error.isEmpty()) show_notice(error, {}, NoticeIcon::kNone);
 }
@@ -340,24 +339,30 @@ void StatisticsWindow::set_statistics_period(bool start_box_changed) {
   choose_year(end_year ? 日期框2->date() : 日期框1->date());
   标签5->setText(period_label(日期框1->date(), 日期框2->date()));
   clear_trees();
+  // The grid keeps what was gathered for the old period; the next mode chosen,
+  // whichever it is, gathers the new one.
+  unselect_mode();
+}
+
+void StatisticsWindow::unselect_mode() {
+  const QSignalBlocker quiet(统计方式列表框);
+  统计方式列表框->setCurrentRow(-1);
+  统计方式列表框->clearSelection();
 }
 
 void StatisticsWindow::clear_statistics_results() {
   统计表->set_row_count(0);
-  {
-    const QSignalBlocker quiet(统计方式列表框);
-    统计方式列表框->setCurrentRow(-1);
-    统计方式列表框->clearSelection();
-  }
+  unselect_mode();
   clear_trees();
   // Scratch tables: the next mode choice gathers them anew whatever is left here.
-  std::ignore = clear_gathered_tables(state.work_table_path, state.full_copy_path, state.table_password);
+  std::ignore = clear_gathered_tables(files_.work_table, files_.full_copy, session_.table_password);
 }
 
 void StatisticsWindow::mode_selected(int mode) {
   const QDate start = 日期框1->date(), end = 日期框2->date();
   const QString refusal = period_refusal(kind_, start, end);
   if (!refusal.isEmpty()) {
+    unselect_mode();
     show_notice(refusal, {}, NoticeIcon::kError);
     return;
   }
@@ -379,13 +384,14 @@ void StatisticsWindow::mode_selected(int mode) {
   const SourceChoice choice = choose_sources(kind_, ticked);
   if (!choice.refusal.isEmpty()) {
     core::set_timer_period(时钟1, 0);
+    unselect_mode();
     show_notice(choice.refusal, {}, choice.icon);
     return;
   }
-  range_title() = choice.range_title;
+  gathered_ = {start, end, 统计方式列表框->item(mode)->text(), choice.range_title};
   标签3->setText(choice.range_title + kFirstLevelSuffix);
-  const Gathering gathering{folder(), state.table_password, start, end, state.work_table_path,
-                            state.full_copy_path, state.returns_table_path};
+  const Gathering gathering{folder(),         session_.table_password, start, end, files_.work_table,
+                            files_.full_copy, files_.returns_table};
   QString error;
   const bool gathered = run_gathering(choice, gathering, &error);
 
@@ -416,7 +422,7 @@ void StatisticsWindow::print_statistics_grid() {
   request.table_font = sales ? QStringLiteral("宋体,10") : QStringLiteral("宋体,11");
   request.row_height = QStringLiteral("60");
   request.heading.type = 2;
-  request.heading.left_text = QStringLiteral("统计时间：") + report_caption();
+  request.heading.left_text = QStringLiteral("统计时间：") + report_caption_;
   request.heading.left_end = 统计表->column_count();
   platform::print::Report report;
   platform::print::PageSetup page;
@@ -431,7 +437,7 @@ void StatisticsWindow::set_up_statistics_print() {
   job.grid = 统计表;
   job.settings_file = print_settings_file();
   job.window_caption = QStringLiteral("商品统计表打印设置");
-  job.caller_caption = report_caption() + 标签3->text();
+  job.caller_caption = report_caption_ + 标签3->text();
   job.section = kPrintSection;
   job.defaults.paper = QStringLiteral("2");
   job.defaults.orientation = QStringLiteral("1");

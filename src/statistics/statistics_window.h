@@ -12,8 +12,11 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/tree.h"
 #include "platform/ui/units.h"
+#include "core/shared/session.h"
+#include "platform/db/condition.h"
 #include "statistics/goods_statistics.h"
 #include "statistics/statistics_choices.h"
+#include "statistics/statistics_tables.h"
 
 namespace statistics {
 
@@ -26,13 +29,30 @@ void show_notice(const QString& text, const QString& title, NoticeIcon icon);
 // of the ticked sources when a mode is chosen, and lists the mode's entries in its
 // class tree, from which the views fill the grid. It opens maximised, over the main
 // window.
+//
+// Everything it works on is its own: the session it opened with, the year its date
+// boxes chose, its scratch tables in lsk (named with its own suffix, removed when it
+// closes), the period, mode and range title of its last gathering and the report
+// caption of its grid. Windows open side by side, and the hub opened again, leave
+// it alone.
 class StatisticsWindow : public platform::ui::FormWindow {
   Q_OBJECT
 
  public:
-  explicit StatisticsWindow(StatisticsKind kind, QWidget* parent = nullptr);
+  StatisticsWindow(StatisticsKind kind, const core::Session& session, QWidget* parent = nullptr);
 
   StatisticsKind kind() const { return kind_; }
+  const core::Session& session() const { return session_; }
+  // The year whose document tables the date boxes chose last.
+  const YearTables& year() const { return year_; }
+  const WorkFiles& work_files() const { return files_; }
+  // What the last gathering gathered; its period stands in every view and detail
+  // of its lines, whatever the date boxes show since.
+  const GatheredPeriod& gathered() const { return gathered_; }
+  // Printed after "统计时间：", written by the view the grid shows.
+  const QString& report_caption() const { return report_caption_; }
+  // The class path of the detail tree item last chosen in 分类汇总 ("服装\男装").
+  const QString& class_path() const { return class_path_; }
 
   QLabel* 欢迎图片框;
   QLabel* 标签3;   // the title
@@ -91,20 +111,39 @@ class StatisticsWindow : public platform::ui::FormWindow {
 
  private:
   QString folder() const;
-  QString& range_title();
-  QString& report_caption();
-  QString& class_path();
-  // Sets the module's year and its document tables from the year of `day`.
+  // Sets the window's year and its document tables from the year of `day`.
   void choose_year(const QDate& day);
   void clear_trees();
   void clear_detail_tree();
+  // No mode stays chosen, so that a click on any mode gathers.
+  void unselect_mode();
   // Shows a view's rows in the grid, the widths taken from the grid's width now.
   void show_grid(const StatisticsGrid& content);
+  // Shows the goods statistics table of the gathered `lines`, the statistics object
+  // `object`; a detail of the grid takes the same lines and names the same object.
+  void show_goods_table(const platform::db::Condition& lines, const QString& object, QString* error);
   StatisticsFiles statistics_files() const;
   void lay_out();
   void lookup_goods_by_barcode();
+  // The statistics object of a barcode detail: the current item of the detail tree, else the lookup key, else the current item
+  // of the class tree.
+  QString tree_object() const;
+  // Opens a colour × size detail window over `detail_table`, which the caller has
+  // just written and which the detail window owns from now on.
+  void open_detail(const QString& detail_table, const QString& object, const QDate& start, const QDate& end,
+                   const QString& mode);
 
   const StatisticsKind kind_;
+  const core::Session session_;
+  const QString suffix_;
+  const WorkFiles files_;
+  YearTables year_;
+  GatheredPeriod gathered_;
+  QString report_caption_;
+  QString class_path_;
+  // What the grid's goods statistics table counts, and its statistics object.
+  platform::db::Condition shown_lines_;
+  QString shown_object_;
 };
 
 }  // namespace statistics

@@ -1,5 +1,8 @@
+#include <QDir>
+
 #include "db_test_util.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
 #include "support/program_dir_fixture.h"
 
 using namespace platform::db;
@@ -192,4 +195,36 @@ TEST_F(ProgramDirTest, DbCopiesWhileTheTableIsBeingRead) {
   EXPECT_EQ(column("lsk\\c4.edb", "名称"), QStringList({"阿帽"}));
   EXPECT_EQ(column("lsk\\g5.edb", "金额"), QStringList({"42.75", "30", "8"}));
   EXPECT_EQ(other.text("名称"), "李裤");
+}
+
+// An empty path would resolve to the program folder: every operation refuses it
+// before touching any file, and the folder keeps what it holds.
+TEST_F(ProgramDirTest, DbRefusesAnEmptyPathBeforeAnyFileOperation) {
+  make_lines("a.edb");
+  const QString refusal = "没有指定表格文件";
+  Table t("a.edb", kPassword);
+  const QStringList before = QDir(dir_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+  for (const QString& empty : {QString(), QString(" ")}) {
+    SCOPED_TRACE(empty.toStdString());
+    EXPECT_FALSE(create_table(empty, {{"a", FieldType::kInt}}, kPassword));
+    EXPECT_EQ(last_error(), refusal);
+    EXPECT_FALSE(create_table_like(empty, "a.edb", kPassword));
+    EXPECT_TRUE(table_fields(empty, kPassword).isEmpty());
+    Table none;
+    EXPECT_FALSE(none.open(empty, kPassword));
+    EXPECT_EQ(none.error(), refusal);
+    EXPECT_FALSE(t.copy_to(empty));
+    EXPECT_EQ(t.error(), refusal);
+    EXPECT_FALSE(t.group_copy_to(empty, "类别", {"金额"}));
+    EXPECT_EQ(t.error(), refusal);
+    EXPECT_FALSE(t.append_from(empty, kPassword));
+    EXPECT_EQ(t.error(), refusal);
+    EXPECT_FALSE(table_file_copy("a.edb", empty));
+    EXPECT_FALSE(table_file_copy(empty, "b.edb"));
+    EXPECT_FALSE(table_file_move(empty, "b.edb"));
+    EXPECT_FALSE(table_file_delete(empty));
+    EXPECT_EQ(last_error(), refusal);
+  }
+  EXPECT_EQ(QDir(dir_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+  EXPECT_EQ(t.count(), 5);
 }

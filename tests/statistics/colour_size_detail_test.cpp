@@ -63,7 +63,7 @@ TEST_F(ColourSizeDetailTest, GoodsRowDetailListsItsItemsInColourOrderWithSums) {
                    {"A001", "A00111", u("衬衫"), u("红"), "M", -1, -15, -2, "XT0001"},
                    {"a001", "a00111", u("衬衫"), u("红"), "M", 7, 70, 7}});
   QString error;
-  ASSERT_TRUE(write_goods_detail(full_copy(), detail_table(), pw(), "A001", &error)) << error.toStdString();
+  ASSERT_TRUE(write_goods_detail(full_copy(), detail_table(), pw(), {}, "A001", &error)) << error.toStdString();
   const QList<QStringList> rows = detail();
   // Ascending 颜色 (白 黑 红 in GBK order), the name on the first row only; the
   // return is counted into its item; 3 and 10 give the average 3.33.
@@ -84,7 +84,7 @@ TEST_F(ColourSizeDetailTest, AllGoodsDetailRunsByNameAndHidesPurchaseCost) {
                    {"A001", "A00111", u("衬衫"), u("红"), "M", -2, -20, 0},
                    {"C003", "C00311", u("长裤"), u("黑"), "M", 1, 8, 0}});
   QString error;
-  ASSERT_TRUE(write_all_goods_detail(full_copy(), detail_table(), pw(), &error)) << error.toStdString();
+  ASSERT_TRUE(write_all_goods_detail(full_copy(), detail_table(), pw(), {}, &error)) << error.toStdString();
   const QList<QStringList> rows = detail(true);
   // Two goods of one name share a run; no average for a quantity of 0 or less;
   // purchases leave 成本 and 利润 empty.
@@ -103,7 +103,7 @@ TEST_F(ColourSizeDetailTest, SingleGoodsSummaryTotalsEqualTheDetailRow) {
                    {"A001", "A00111", u("衬衫"), u("红"), "M", 4, 44, 0, "PF0003"},
                    {"A001", "A00111", u("衬衫"), u("红"), "M", -1, -15, -2, "XT0004"}});
   QString error;
-  ASSERT_TRUE(write_goods_detail(full_copy(), detail_table(), pw(), "A001", &error));
+  ASSERT_TRUE(write_goods_detail(full_copy(), detail_table(), pw(), {}, "A001", &error));
   const QList<QStringList> rows = detail();
   const QStringList& clicked = rows[1];
   ASSERT_EQ(clicked[1], "A00111");
@@ -128,7 +128,7 @@ TEST_F(ColourSizeDetailTest, SingleGoodsSummaryTotalsEqualTheDetailRow) {
 TEST_F(ColourSizeDetailTest, SummaryWithoutMatchGivesZeroTotals) {
   write_full_copy({{"A001", "A00111", u("衬衫"), u("红"), "M", 2, 30, 5}});
   QString error;
-  ASSERT_TRUE(write_all_goods_detail(full_copy(), detail_table(), pw(), &error));
+  ASSERT_TRUE(write_all_goods_detail(full_copy(), detail_table(), pw(), {}, &error));
   SummaryRequest request;
   request.table_path = detail_table();
   request.key_value = "a00111";  // letter case counts

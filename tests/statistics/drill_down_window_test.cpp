@@ -15,7 +15,6 @@
 #include "statistics/colour_size_detail_window.h"
 #include "statistics/single_goods_summary_window.h"
 #include "statistics/statistics_module.h"
-#include "statistics/statistics_state.h"
 #include "statistics/statistics_window.h"
 #include "statistics_test_support.h"
 #include "support/dialog_script_check.h"
@@ -71,7 +70,7 @@ class DrillDownWindowTest : public statistics_test::StatisticsTablesTest {
     c.sales_folder = sales_folder();
     c.purchase_folder = purchase_folder();
     set_statistics_session(c, {&host_, {}});
-    state.detail_table_path = path("lsk/lstjmxk.edb");
+    session_ = c;
   }
   void TearDown() override {
     statistics_test::close_test_windows();
@@ -88,7 +87,7 @@ class DrillDownWindowTest : public statistics_test::StatisticsTablesTest {
   // A window of the given kind with the period's lines of all its sources gathered
   // by 商品统计.
   StatisticsWindow* gathered(StatisticsKind kind) {
-    auto* w = new StatisticsWindow(kind);
+    auto* w = new StatisticsWindow(kind, session_);
     w->open_non_modal(&host_);
     for (int i = 0; i < w->单据来源列表框->count(); ++i) w->单据来源列表框->set_checked(i, i < 2);
     w->统计方式列表框->setCurrentRow(1);
@@ -123,6 +122,7 @@ class DrillDownWindowTest : public statistics_test::StatisticsTablesTest {
 
   QWidget host_;
   DialogScript script_;
+  core::Session session_;
 };
 
 TEST_F(DrillDownWindowTest, DetailButtonOpensOnlyOverAGoodsTable) {
@@ -229,7 +229,7 @@ TEST_F(DrillDownWindowTest, EnterLooksTheKeyUp) {
   const platform::ui::Grid* g = details(w).first()->grid();
   EXPECT_EQ(column(g, 0), (QStringList{"1", ""}));
   EXPECT_EQ(column(g, 5), (QStringList{"6", "6"}));
-  EXPECT_EQ(state.sales_report_caption, u("2026年3月31日——2026年3月31日      统计对象："));
+  EXPECT_EQ(w->report_caption(), u("2026年3月31日——2026年3月31日      统计对象："));
 }
 
 TEST_F(DrillDownWindowTest, PurchaseBarcodeOpensThePurchaseDetail) {

@@ -94,8 +94,9 @@ TEST_F(GatheringTest, PeriodOverTwoYearsReadsEveryYearTable) {
   EXPECT_EQ(period_years(QDate(2025, 12, 1), QDate(2027, 1, 1)), (QList<int>{2025, 2026, 2027}));
 }
 
-// 商品采购 is purchases and posted purchase orders only; with 商品退库 the stock-in
-// returns follow in record order with 数量 and 金额 negated and 利润 as stored.
+// 商品采购 is purchases, posted purchase orders and stock-ins, never transfers,
+// losses or gains; with 商品退库 the stock-in returns stand in record order with
+// 数量 and 金额 negated and 利润 as stored, so a stock-in and its return net out.
 TEST_F(GatheringTest, PurchaseSourcesTakeThePurchasePrefixesAndNegateReturnsWhenBoth) {
   const QDate day(2026, 6, 1);
   post(purchase_folder(), {{at(2026, 6, 1), "CG260601t1", 3, 30, 0},
@@ -108,11 +109,12 @@ TEST_F(GatheringTest, PurchaseSourcesTakeThePurchasePrefixesAndNegateReturnsWhen
                            {at(2026, 6, 1), "CD260601t1", 2, 20, 0}});
   QString error;
   ASSERT_TRUE(gather_purchase_one_source(gathering(purchase_folder(), day, day), PurchaseSource::kPurchases, &error));
-  EXPECT_EQ(gathered(), (QStringList{"CG260601t1 3 30 0", "CD260601t1 2 20 0"}));
+  EXPECT_EQ(gathered(), (QStringList{"CG260601t1 3 30 0", "RK260601t1 1 10 2", "CD260601t1 2 20 0"}));
   ASSERT_TRUE(gather_purchase_one_source(gathering(purchase_folder(), day, day), PurchaseSource::kReturns, &error));
   EXPECT_EQ(gathered(), (QStringList{"RT260601t1 1 12 5"}));
   ASSERT_TRUE(gather_purchase_both(gathering(purchase_folder(), day, day), &error));
-  EXPECT_EQ(gathered(), (QStringList{"CG260601t1 3 30 0", "RT260601t1 -1 -12 5", "CD260601t1 2 20 0"}));
+  EXPECT_EQ(gathered(), (QStringList{"CG260601t1 3 30 0", "RT260601t1 -1 -12 5", "RK260601t1 1 10 2",
+                                     "CD260601t1 2 20 0"}));
 }
 
 // The purchase window lets a start after the end through: the end day alone.

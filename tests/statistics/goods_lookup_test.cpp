@@ -12,6 +12,7 @@ using namespace statistics;
 using platform::db::FieldType;
 using platform::db::Table;
 using statistics_test::at;
+using statistics_test::Line;
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
@@ -42,15 +43,22 @@ class GoodsLookupTest : public statistics_test::StatisticsTablesTest {
     Table t(goods_table(), pw());
     for (const QStringList& g : goods) ASSERT_TRUE(t.append({g[0], g[1], g[2]}));
   }
+  // The items' texts, each checked to keep its goods number.
   QStringList found(LookupWay way, const QString& key) {
-    QStringList items = {u("<untouched>")};
+    QList<LookupItem> items = {{u("<untouched>"), {}}};
     QString error;
     bool ok = false;
     if (way == LookupWay::kMnemonic) ok = lookup_goods_by_mnemonic(lookup_table(), pw(), key, &items, &error);
     if (way == LookupWay::kName) ok = lookup_goods_by_name(lookup_table(), pw(), key, &items, &error);
     if (way == LookupWay::kNumber) ok = lookup_goods_by_number(lookup_table(), pw(), key, &items, &error);
     EXPECT_TRUE(ok) << error.toStdString();
-    return items;
+    if (items.size() == 1 && items[0].goods_number == u("<untouched>")) return {u("<untouched>")};
+    QStringList texts;
+    for (const LookupItem& item : items) {
+      EXPECT_TRUE(item.text().startsWith(item.goods_number + u'/')) << item.text().toStdString();
+      texts << item.text();
+    }
+    return texts;
   }
   QString barcode(const QString& key) {
     BarcodeItem item;
@@ -66,7 +74,8 @@ TEST_F(GoodsLookupTest, MnemonicNameAndNumberCompareByteForByte) {
                       {"AB", "A002", u("长裤")},
                       {"abc", "A003", u("衬衫")},
                       {"a", "A004", u("夹克")},
-                      {"xab", "A005", u("夹克")}});
+                      {"xab", "A005", u("夹克")},
+                      {"jk", "JK/01", u("夹克")}});
   struct Case {
     LookupWay way;
     const char* key;
@@ -80,6 +89,7 @@ TEST_F(GoodsLookupTest, MnemonicNameAndNumberCompareByteForByte) {
       {LookupWay::kName, "衬", {}},
       {LookupWay::kNumber, "A004", {u("A004/夹克")}},
       {LookupWay::kNumber, "a004", {}},
+      {LookupWay::kNumber, "JK/01", {u("JK/01/夹克")}},
       // An empty key looks nothing up and leaves the list as it was.
       {LookupWay::kMnemonic, "", {u("<untouched>")}},
       {LookupWay::kName, "", {u("<untouched>")}},
@@ -120,25 +130,26 @@ TEST_F(GoodsLookupTest, BarcodeFoundOnlyInInnerMatrixCells) {
   }
 }
 
+// The item's lines of the period from every year table the period covers, as
+// the gathering reads them.
 TEST_F(GoodsLookupTest, BarcodeDetailHoldsTheItemsLinesOfThePeriod) {
-  const QString lines = path("xsk/26spltw.edb");
-  ASSERT_TRUE(platform::db::create_table(lines, documents::document_line_fields(), pw()));
-  {
-    Table t(lines, pw());
-    auto line = [&](const QDateTime& when, const char* number, const char* goods, const char* colour,
-                    const char* size) {
-      ASSERT_TRUE(t.append({when, when.date().month(), number, u("张三"), u("主仓库"), u(goods), u(goods) + "11",
-                            u("衬衫"), u(colour), u(size), 2.0, u("件"), 10.0, 20.0, 4.0}));
-    };
-    line(at(2026, 3, 1, 23, 59), "LS0001", "A001", "红", "M");
-    line(at(2026, 2, 28), "LS0002", "A001", "红", "M");  // before the period
-    line(at(2026, 3, 5), "XT0003", "A001", "红", "M");   // a return, as stored
-    line(at(2026, 3, 5), "LS0004", "A001", "红", "L");
-    line(at(2026, 3, 5), "LS0005", "a001", "红", "M");
-    line(at(2026, 3, 5), "LS0006", "A001", "紅", "M");
-  }
+  auto line = [&](const QDateTime& when, const char* number, const char* goods, const char* colour,
+                  const char* size) {
+    Line l{when, u(number), 2, 20, 4, u(goods)};
+    l.colour = u(colour);
+    l.size = u(size);
+    return l;
+  };
+  post(sales_folder(), {line(at(2026, 3, 1, 23, 59), "LS0001", "A001", "红", "M"),
+                        line(at(2026, 2, 28), "LS0002", "A001", "红", "M"),  // before the period
+                        line(at(2026, 3, 5), "XT0003", "A001", "红", "M"),   // a return, as stored
+                        line(at(2026, 3, 5), "LS0004", "A001", "红", "L"),
+                        line(at(2026, 3, 5), "LS0005", "a001", "红", "M"),
+                        line(at(2026, 3, 5), "LS0006", "A001", "紅", "M"),
+                        line(at(2025, 12, 30), "LS0007", "A001", "红", "M"),
+                        line(at(2025, 11, 30), "LS0008", "A001", "红", "M")});
   QString error;
-  ASSERT_TRUE(write_barcode_detail(lines, pw(), detail_table(), {"A001", u("红"), "M"}, QDate(2026, 3, 1),
+  ASSERT_TRUE(write_barcode_detail(sales_folder(), pw(), detail_table(), {"A001", u("红"), "M"}, QDate(2026, 3, 1),
                                    QDate(2026, 3, 31), &error))
       << error.toStdString();
   EXPECT_EQ(rows(detail_table()), (QStringList{"LS0001 2 20 4", "XT0003 2 20 4"}));
@@ -148,10 +159,17 @@ TEST_F(GoodsLookupTest, BarcodeDetailHoldsTheItemsLinesOfThePeriod) {
   EXPECT_EQ(names.join(u' '), u("编号 实际编号 名称 颜色 尺码 数量 单位 金额 利润 日期 单据号"));
   detail.close();
 
+  // A period over the turn of the year: both years' lines, in year order.
+  ASSERT_TRUE(write_barcode_detail(sales_folder(), pw(), detail_table(), {"A001", u("红"), "M"}, QDate(2025, 12, 1),
+                                   QDate(2026, 3, 31), &error));
+  EXPECT_EQ(rows(detail_table()), (QStringList{"LS0007 2 20 4", "LS0001 2 20 4", "LS0002 2 20 4", "XT0003 2 20 4"}));
+
   // A year without lines gives an empty detail of the same fields.
-  ASSERT_TRUE(write_barcode_detail(path("xsk/27spltw.edb"), pw(), detail_table(), {"A001", u("红"), "M"},
-                                   QDate(2027, 3, 1), QDate(2027, 3, 31), &error));
+  ASSERT_TRUE(write_barcode_detail(sales_folder(), pw(), detail_table(), {"A001", u("红"), "M"}, QDate(2027, 3, 1),
+                                   QDate(2027, 3, 31), &error));
   EXPECT_EQ(rows(detail_table()), QStringList{});
+  Table empty(detail_table(), pw());
+  EXPECT_EQ(empty.field_count(), 11);
 }
 
 TEST(GoodsLookupWays, EntriesOfEachWindow) {

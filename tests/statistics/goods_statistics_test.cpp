@@ -128,8 +128,8 @@ TEST_F(GoodsStatisticsTest, DetailConditionsTakeTheirLinesOnly) {
       {"second level", class_lines(u("服装\\男装")), {"A02", "A03"}},
       {"third level", class_lines(u("服装\\男装\\衬衫")), {"A03"}},
       {"prefix of a sibling", class_lines(u("服装\\男")), {}},
-      {"goods number exactly", goods_lines(goods_number_of_item(u("A01/衬衫"))), {"A01"}},
-      {"goods number in its letter case", goods_lines(goods_number_of_item(u("a01/衬衫"))), {"a01"}},
+      {"goods number exactly", goods_lines(u("A01")), {"A01"}},
+      {"goods number in its letter case", goods_lines(u("a01")), {"a01"}},
       {"partner exactly", partner_lines(u("张三")), {"A01", "A03", "A04"}},
       {"no partner name", partner_lines(QString()), {"a01"}},
   };
@@ -139,16 +139,16 @@ TEST_F(GoodsStatisticsTest, DetailConditionsTakeTheirLinesOnly) {
   }
 }
 
-TEST_F(GoodsStatisticsTest, GoodsItemSplitsIntoNumberAndName) {
+// The item keeps its goods number: the name is what follows it, whatever "/" the
+// number or the name holds.
+TEST_F(GoodsStatisticsTest, GoodsNameOfAnItemFollowsItsNumber) {
   struct Case {
     const char* item;
     const char* number;
     const char* name;
-  } cases[] = {{"N01/衬衫", "N01", "衬衫"}, {"N01/男/衬衫", "N01", "衬衫"}, {"N01", "N01", "N01"}, {"", "", ""}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(goods_number_of_item(u(c.item)), u(c.number)) << c.item;
-    EXPECT_EQ(goods_name_of_item(u(c.item)), u(c.name)) << c.item;
-  }
+  } cases[] = {{"N01/衬衫", "N01", "衬衫"},  {"JK/01/夹克", "JK/01", "夹克"}, {"N01/男/衬衫", "N01", "男/衬衫"},
+               {"N01/衬衫", "", "衬衫"},     {"N01", "", "N01"},             {"", "", ""}};
+  for (const Case& c : cases) EXPECT_EQ(goods_name_of_item(u(c.item), u(c.number)), u(c.name)) << c.item;
 }
 
 // One line per partner name in name order, signed sums, an empty name its own

@@ -174,7 +174,8 @@ TEST_F(StatisticsHubTest, RightsDecideWhichStatisticsOpen) {
   ASSERT_EQ(windows.size(), 1);
   EXPECT_EQ(windows[0]->kind(), StatisticsKind::kPurchase);
   EXPECT_EQ(windows[0]->parentWidget(), &host_);
-  EXPECT_EQ(state.detail_table_path, dir_ + u("\\lsk\\lstjmxk.edb"));
+  // Its scratch tables carry a name of its own.
+  EXPECT_TRUE(windows[0]->work_files().work_table.startsWith(dir_ + u("\\lsk\\sjk_cg")));
 }
 
 // tc.ini missing: the commission statistics say commission is off, the business

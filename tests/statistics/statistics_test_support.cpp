@@ -42,8 +42,8 @@ void StatisticsTablesTest::append_lines(const QString& table_path, const QList<L
   Table t(table_path, password());
   for (const Line& line : lines) {
     ASSERT_TRUE(t.append({line.date, line.date.date().month(), line.number, line.partner, QStringLiteral("主仓库"),
-                          line.goods, line.goods + "22", QStringLiteral("衬衫"), QStringLiteral("红"),
-                          QStringLiteral("M"), line.quantity, QStringLiteral("件"), 10.0, line.amount, line.profit,
+                          line.goods, line.goods + "22", QStringLiteral("衬衫"), line.colour, line.size,
+                          line.quantity, QStringLiteral("件"), 10.0, line.amount, line.profit,
                           line.goods_class, QStringLiteral("李四"), 0.0, 0.0, QString()}))
         << t.error().toStdString();
   }

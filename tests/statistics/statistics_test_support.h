@@ -28,6 +28,8 @@ struct Line {
   QString goods = QStringLiteral("A001");
   QString partner = QStringLiteral("张三");
   QString goods_class = QStringLiteral("服装");  // 分类
+  QString colour = QStringLiteral("红");
+  QString size = QStringLiteral("M");
 };
 
 // A program directory with the sales and purchase folders; the per-year line

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QSignalBlocker>
 
 #include "core/shared/busy_window.h"
 #include "documents/posting/document_files.h"
@@ -11,7 +12,6 @@
 #include "platform/text/dates.h"
 #include "platform/ui/dialog_script.h"
 #include "statistics/statistics_module.h"
-#include "statistics/statistics_state.h"
 #include "statistics_test_support.h"
 #include "support/dialog_script_check.h"
 
@@ -45,6 +45,7 @@ class StatisticsWindowTest : public statistics_test::StatisticsTablesTest {
     c.customer_folder = path("khk");
     c.supplier_folder = path("gyk");
     set_statistics_session(c, {&host_, {}});
+    session_ = c;
   }
   void TearDown() override {
     statistics_test::close_test_windows();
@@ -59,7 +60,7 @@ class StatisticsWindowTest : public statistics_test::StatisticsTablesTest {
                                            documents::document_line_fields(), statistics_test::password()));
   }
   StatisticsWindow* open(StatisticsKind kind) {
-    auto* window = new StatisticsWindow(kind);
+    auto* window = new StatisticsWindow(kind, session_);
     window->open_non_modal(&host_);
     return window;
   }
@@ -72,8 +73,18 @@ class StatisticsWindowTest : public statistics_test::StatisticsTablesTest {
     return out;
   }
 
+  // Items of the quick goods lookup: the text shown and the goods number kept.
+  static void list_goods(StatisticsWindow* w, const QList<QPair<QString, QString>>& items) {
+    QList<platform::ui::TreeItemData> entries;
+    for (const auto& item : items) entries << platform::ui::TreeItemData{item.first};
+    const QSignalBlocker quiet(w->明细树型框);
+    w->明细树型框->set_items(entries);
+    for (int i = 0; i < items.size(); ++i) w->明细树型框->set_value(i, items[i].second);
+  }
+
   QWidget host_;
   DialogScript script_;
+  core::Session session_;
 };
 
 TEST_F(StatisticsWindowTest, CreationNamesTheYearAndWritesTheGoodsLookupTable) {
@@ -86,10 +97,10 @@ TEST_F(StatisticsWindowTest, CreationNamesTheYearAndWritesTheGoodsLookupTable) {
   EXPECT_EQ(w->统计表->row_count(), 1);
   EXPECT_EQ(w->统计表->column_count(), 10);
   EXPECT_EQ(w->组合框1->currentText(), u("助记码"));
-  EXPECT_EQ(state.year_letters, u("bjbf"));
-  EXPECT_EQ(state.lines_table_path, sales_folder() + u("\\bjbfspltw.edb"));
+  EXPECT_EQ(w->year().year_letters, u("bjbf"));
+  EXPECT_EQ(w->year().lines_table_path, sales_folder() + u("\\bjbfspltw.edb"));
 
-  platform::db::Table lookup(path("lsk/lskj.edb"), statistics_test::password());
+  platform::db::Table lookup(w->work_files().lookup_table, statistics_test::password());
   platform::db::Table goods(path("spk/spkc.edb"), statistics_test::password());
   ASSERT_TRUE(lookup.is_open());
   EXPECT_EQ(lookup.field_count(), 3);
@@ -126,7 +137,7 @@ TEST_F(StatisticsWindowTest, SalesSourceMixesAndThePeriodAreChecked) {
   w->mode_selected(1);
   ASSERT_EQ(script_.shown_texts(), QStringList{u("时间填写错误，请修改")});
   EXPECT_EQ(script_.shown()[0].icon, MessageIcon::kError);
-  EXPECT_FALSE(platform::db::table_file_exists(work()));
+  EXPECT_FALSE(platform::db::table_file_exists(w->work_files().work_table));
   w->日期框1->setDate(QDate(2026, 3, 31));
 
   struct Case {
@@ -158,8 +169,8 @@ TEST_F(StatisticsWindowTest, SalesSourceMixesAndThePeriodAreChecked) {
     EXPECT_EQ(core::timer_period(w->时钟1), 0);
   }
   // All three: the returns negated after the sale, the mode's entries in the tree.
-  EXPECT_EQ(rows(work()), (QStringList{"LS260331t1 1 10 2", "XT260331t1 -1 -5 -1"}));
-  EXPECT_EQ(state.sales_range_title, u("商品批零区段"));
+  EXPECT_EQ(rows(w->work_files().work_table), (QStringList{"LS260331t1 1 10 2", "XT260331t1 -1 -5 -1"}));
+  EXPECT_EQ(w->gathered().range_title, u("商品批零区段"));
   EXPECT_EQ(tree_entries(w->分类目录树型框), (QStringList{u("全部商品"), u("指定商品")}));
   EXPECT_FALSE(w->图片框1->isVisible());
   EXPECT_EQ(w->统计表->row_count(), 1);
@@ -170,12 +181,39 @@ TEST_F(StatisticsWindowTest, SalesSourceMixesAndThePeriodAreChecked) {
   EXPECT_EQ(w->统计方式列表框->currentRow(), -1);
   EXPECT_EQ(w->统计表->row_count(), 0);
   EXPECT_EQ(w->分类目录树型框->count(), 0);
-  EXPECT_EQ(rows(work()), QStringList{});
-  EXPECT_EQ(rows(full_copy()), QStringList{});
+  EXPECT_EQ(rows(w->work_files().work_table), QStringList{});
+  EXPECT_EQ(rows(w->work_files().full_copy), QStringList{});
   w->单据来源列表框->set_checked(0, true);
   w->统计方式列表框->setCurrentRow(0);
-  EXPECT_EQ(rows(work()).size(), 2);
+  EXPECT_EQ(rows(w->work_files().work_table).size(), 2);
   EXPECT_EQ(tree_entries(w->分类目录树型框), QStringList{u("指定类别")});
+}
+
+// A date change or a refusal leaves no mode chosen: a click on the mode that was
+// chosen gathers the new period at once.
+TEST_F(StatisticsWindowTest, AModeGathersAgainAfterADateChangeOrARefusal) {
+  post(sales_folder(), {{at(2026, 3, 30), "LS260330t1"}, {at(2026, 3, 31), "LS260331t1"}});
+  StatisticsWindow* w = open(StatisticsKind::kSales);
+  tick(w, {0});
+  w->统计方式列表框->setCurrentRow(1);
+  EXPECT_EQ(rows(w->work_files().work_table).size(), 1);
+  w->日期框1->setDate(QDate(2026, 3, 30));
+  EXPECT_EQ(w->统计方式列表框->currentRow(), -1);
+  w->统计方式列表框->setCurrentRow(1);
+  EXPECT_EQ(rows(w->work_files().work_table).size(), 2);
+  EXPECT_EQ(w->gathered().start, QDate(2026, 3, 30));
+
+  // Refused each time it is chosen, the old gathering kept.
+  w->日期框1->setDate(QDate(2026, 4, 2));
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  w->统计方式列表框->setCurrentRow(1);
+  w->统计方式列表框->setCurrentRow(1);
+  EXPECT_EQ(script_.shown_texts(), (QStringList{u("时间填写错误，请修改"), u("时间填写错误，请修改")}));
+  EXPECT_EQ(w->统计方式列表框->currentRow(), -1);
+  EXPECT_EQ(w->gathered().start, QDate(2026, 3, 30));
+  w->日期框1->setDate(QDate(2026, 3, 31));
+  w->统计方式列表框->setCurrentRow(1);
+  EXPECT_EQ(rows(w->work_files().work_table), QStringList{"LS260331t1 1 10 2"});
 }
 
 // The sales window follows the year of the box that changed; the purchase window
@@ -186,20 +224,20 @@ TEST_F(StatisticsWindowTest, YearOfTheTablesFollowsTheDateBoxes) {
   post(purchase_folder(), {{at(2026, 12, 30), "CG261230t1"}, {at(2027, 1, 2), "RT270102t1"}});
   StatisticsWindow* sales = open(StatisticsKind::kSales);
   sales->日期框1->setDate(QDate(2026, 12, 1));
-  EXPECT_EQ(state.year_letters, u("bjbf"));
+  EXPECT_EQ(sales->year().year_letters, u("bjbf"));
   sales->日期框2->setDate(QDate(2027, 1, 15));
-  EXPECT_EQ(state.year_letters, u("bjbg"));
+  EXPECT_EQ(sales->year().year_letters, u("bjbg"));
   EXPECT_EQ(sales->标签5->text(), u("时间范围：2026-12-01-2027-01-15"));
   tick(sales, {1});
   sales->统计方式列表框->setCurrentRow(2);
-  EXPECT_EQ(rows(work()), (QStringList{"PF261230t1 1 10 2", "XD270102t1 1 10 2"}));
+  EXPECT_EQ(rows(sales->work_files().work_table), (QStringList{"PF261230t1 1 10 2", "XD270102t1 1 10 2"}));
   EXPECT_EQ(tree_entries(sales->分类目录树型框), (QStringList{u("所有单位"), u("指定单位")}));
 
   StatisticsWindow* purchase = open(StatisticsKind::kPurchase);
   purchase->日期框1->setDate(QDate(2026, 12, 1));
   purchase->日期框2->setDate(QDate(2027, 1, 15));
-  EXPECT_EQ(state.year_letters, u("bjbf"));
-  EXPECT_EQ(state.header_table_path, purchase_folder() + u("\\bjbfspltt.edb"));
+  EXPECT_EQ(purchase->year().year_letters, u("bjbf"));
+  EXPECT_EQ(purchase->year().header_table_path, purchase_folder() + u("\\bjbfspltt.edb"));
   script_.press(MessageAnswer::kOk);
   purchase->统计方式列表框->setCurrentRow(0);
   ASSERT_EQ(script_.shown_texts(), QStringList{u("没有选择单据来源")});
@@ -207,7 +245,7 @@ TEST_F(StatisticsWindowTest, YearOfTheTablesFollowsTheDateBoxes) {
   tick(purchase, {0, 1});
   purchase->统计方式列表框->setCurrentRow(0);
   EXPECT_EQ(purchase->标签3->text(), u("商品入库区段一级统计表"));
-  EXPECT_EQ(rows(work()), (QStringList{"CG261230t1 1 10 2", "RT270102t1 -1 -10 2"}));
+  EXPECT_EQ(rows(purchase->work_files().work_table), (QStringList{"CG261230t1 1 10 2", "RT270102t1 -1 -10 2"}));
 }
 
 TEST_F(StatisticsWindowTest, PrintingAnEmptyGridPrintsNothing) {
@@ -235,8 +273,8 @@ TEST_F(StatisticsWindowTest, SalesWindowOverAMonthOfSales) {
   w->日期框1->setDate(QDate(2026, 3, 1));
   tick(w, {0, 1, 2});
   w->统计方式列表框->setCurrentRow(1);
-  EXPECT_EQ(rows(work()).size(), 31 * 12);
-  EXPECT_EQ(rows(work()).last().split(' ')[0].left(2), u("XT"));
+  EXPECT_EQ(rows(w->work_files().work_table).size(), 31 * 12);
+  EXPECT_EQ(rows(w->work_files().work_table).last().split(' ')[0].left(2), u("XT"));
   EXPECT_EQ(w->标签5->text(), u("时间范围：2026-03-01-2026-03-31"));
   EXPECT_TRUE(screenshot(w, "sales_statistics_month.png"));
 }
@@ -307,7 +345,7 @@ TEST_F(StatisticsViewsTest, SalesGoodsTableOfAllGoodsAndOfOneGoods) {
   EXPECT_EQ(grid->alignment(0, 5), platform::ui::kAlignCentre);
   EXPECT_EQ(grid->column_width(3), 0);
   EXPECT_EQ(grid->column_width(2), grid->width() * 24 / 100);
-  EXPECT_EQ(state.sales_report_caption, u("2026年3月1日-2026年3月31日全部商品统计"));
+  EXPECT_EQ(w->report_caption(), u("2026年3月1日-2026年3月31日全部商品统计"));
   EXPECT_EQ(core::timer_period(w->时钟1), 0);
   EXPECT_TRUE(screenshot(w, "sales_statistics_all_goods.png"));
 
@@ -317,10 +355,10 @@ TEST_F(StatisticsViewsTest, SalesGoodsTableOfAllGoodsAndOfOneGoods) {
   EXPECT_EQ(grid->row_count(), 1);
 
   // What the quick goods lookup lists.
-  w->明细树型框->set_items({{u("a001/衬衫")}, {u("A001/衬衫")}});
+  list_goods(w, {{u("a001/衬衫"), u("a001")}, {u("A001/衬衫"), u("A001")}});
   w->明细树型框->select(1);
   EXPECT_EQ(grid_keys(grid), QStringList{"A001"});
-  EXPECT_EQ(state.sales_report_caption, u("2026年3月1日——2026年3月31日      统计对象：衬衫"));
+  EXPECT_EQ(w->report_caption(), u("2026年3月1日——2026年3月31日      统计对象：衬衫"));
   w->明细树型框->select(0);
   EXPECT_EQ(grid_keys(grid), QStringList{});
   EXPECT_EQ(grid_row(grid, 1)[1], u("累计"));
@@ -338,12 +376,12 @@ TEST_F(StatisticsViewsTest, SalesGoodsTableOfAGoodsClass) {
   EXPECT_EQ(w->统计表->row_count(), 1);
 
   w->明细树型框->select(0);
-  EXPECT_EQ(state.sales_class_path, u("服装"));
+  EXPECT_EQ(w->class_path(), u("服装"));
   EXPECT_EQ(grid_keys(w->统计表), (QStringList{"A001", "A002"}));
-  EXPECT_EQ(state.sales_report_caption, u("2026年3月1日——2026年3月31日      统计对象：服装"));
+  EXPECT_EQ(w->report_caption(), u("2026年3月1日——2026年3月31日      统计对象：服装"));
   EXPECT_TRUE(screenshot(w, "sales_statistics_class.png"));
   w->明细树型框->select(index_of(w->明细树型框, u("男士服装")));
-  EXPECT_EQ(state.sales_class_path, u("服装\\男士服装"));
+  EXPECT_EQ(w->class_path(), u("服装\\男士服装"));
   EXPECT_EQ(grid_keys(w->统计表), QStringList{"A001"});
   w->明细树型框->select(index_of(w->明细树型框, u("男裤")));
   EXPECT_EQ(grid_keys(w->统计表), QStringList{"B001"});
@@ -368,7 +406,7 @@ TEST_F(StatisticsViewsTest, SalesPartnerRankingAndOnePartner) {
   EXPECT_EQ(grid_row(w->统计表, 1), (QStringList{"1", u("陈志远"), "500", "360", "140"}));
   EXPECT_EQ(grid_keys(w->统计表), (QStringList{u("陈志远"), u("默认"), u("王丽华")}));
   EXPECT_EQ(grid_row(w->统计表, 4), (QStringList{"", u("累计"), "756", "531", "225"}));
-  EXPECT_EQ(state.sales_report_caption, u("2026年3月1日-2026年3月31日所有单位统计"));
+  EXPECT_EQ(w->report_caption(), u("2026年3月1日-2026年3月31日所有单位统计"));
 
   w->分类目录树型框->select(index_of(w->分类目录树型框, u("指定单位")));
   platform::db::Table customers(path("khk/khsz.edb"), statistics_test::password());
@@ -377,7 +415,7 @@ TEST_F(StatisticsViewsTest, SalesPartnerRankingAndOnePartner) {
   w->明细树型框->select(index_of(w->明细树型框, u("王丽华")));
   ASSERT_EQ(w->统计表->column_count(), 12);
   EXPECT_EQ(grid_keys(w->统计表), (QStringList{"A001", "A002"}));
-  EXPECT_EQ(state.sales_report_caption, u("2026年3月1日——2026年3月31日      统计对象：王丽华"));
+  EXPECT_EQ(w->report_caption(), u("2026年3月1日——2026年3月31日      统计对象：王丽华"));
   w->明细树型框->select(0);
   EXPECT_EQ(grid_keys(w->统计表), QStringList{"C001"});
 }
@@ -391,16 +429,16 @@ TEST_F(StatisticsViewsTest, PurchaseWindowViews) {
   ASSERT_EQ(w->统计表->column_count(), 9);
   EXPECT_EQ(grid_row(w->统计表, 1), (QStringList{"1", "A001", u("衬衫"), "", "", "8", u("件"), "80", "640"}));
   EXPECT_EQ(grid_row(w->统计表, 2), (QStringList{"", u("累计"), "", "", "", "8", "", "", "640"}));
-  EXPECT_EQ(state.purchase_report_caption, u("2026年3月1日-2026年3月31日      统计对象：全部商品"));
+  EXPECT_EQ(w->report_caption(), u("2026年3月1日-2026年3月31日      统计对象：全部商品"));
 
   w->分类目录树型框->select(1);
-  w->明细树型框->set_items({{u("请输入商品快捷方式")}, {u("A001/衬衫")}});
+  list_goods(w, {{u("请输入商品快捷方式"), QString()}, {u("A001/衬衫"), u("A001")}});
   w->明细树型框->select(0);
   EXPECT_EQ(w->统计表->row_count(), 1);
   EXPECT_EQ(core::timer_period(w->时钟1), 0);
   w->明细树型框->select(1);
   EXPECT_EQ(grid_keys(w->统计表), QStringList{"A001"});
-  EXPECT_EQ(state.purchase_report_caption, u("2026年3月1日-2026年3月31日      统计对象：衬衫"));
+  EXPECT_EQ(w->report_caption(), u("2026年3月1日-2026年3月31日      统计对象：衬衫"));
 
   w->统计方式列表框->setCurrentRow(2);
   w->分类目录树型框->select(0);
@@ -412,7 +450,7 @@ TEST_F(StatisticsViewsTest, PurchaseWindowViews) {
   EXPECT_EQ(w->明细树型框->count(), suppliers.count());
   EXPECT_EQ(w->明细树型框->text(0), u("广州白马男装有限公司"));
   w->明细树型框->select(0);
-  EXPECT_EQ(state.purchase_report_caption,
+  EXPECT_EQ(w->report_caption(),
             u("2026年3月1日—2026年3月31日       统计对象：广州白马男装有限公司"));
   EXPECT_EQ(grid_keys(w->统计表), QStringList{"A001"});
 }

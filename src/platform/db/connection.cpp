@@ -473,6 +473,11 @@ void Connection::rowids_changed() {
   ++data_gen_;
 }
 
+QString path_refusal(const QString& path) {
+  if (path.trimmed().isEmpty()) return QStringLiteral("没有指定表格文件");
+  return {};
+}
+
 // ---- pool ------------------------------------------------------------------
 
 QString canonical_path(const QString& real_path) {

@@ -154,6 +154,11 @@ class Connection {
   std::set<StatementHolder*> holders_;
 };
 
+// Why a path as a caller gave it names no table file, or empty. An empty path
+// resolves to the program folder itself: no table operation may start from it, least
+// of all one that replaces or removes the file it names.
+QString path_refusal(const QString& path);
+
 // The pool. Paths are real paths (already resolved); they are made canonical here.
 QString canonical_path(const QString& real_path);
 std::shared_ptr<Connection> acquire(const QString& real_path, QString* error);

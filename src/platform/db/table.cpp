@@ -316,6 +316,10 @@ void set_commit_failure_handler(std::function<void(const QString&)> handler) {
 void close_all_tables() { detail::close_all(); }
 
 bool create_table(const QString& path, const FieldList& fields, const QString& password) {
+  if (const QString refusal = detail::path_refusal(path); !refusal.isEmpty()) {
+    set_error(nullptr, refusal);
+    return false;
+  }
   QByteArray salt, verifier;
   detail::make_verifier(password, &salt, &verifier);
   QString error;
@@ -328,7 +332,11 @@ bool create_table(const QString& path, const FieldList& fields, const QString& p
 
 FieldList table_fields(const QString& path, const QString& password, bool* ok) {
   if (ok) *ok = false;
-  QString error;
+  QString error = detail::path_refusal(path);
+  if (!error.isEmpty()) {
+    set_error(nullptr, error);
+    return {};
+  }
   auto conn = detail::acquire(files::resolve_path(path), &error);
   if (!conn) {
     set_error(nullptr, error);
@@ -432,6 +440,7 @@ namespace {
 bool Table::open(const QString& path, const QString& password, const QStringList& indexes) {
   s_.reset();
   path_ = path;
+  if (const QString refusal = detail::path_refusal(path); !refusal.isEmpty()) FAIL(refusal);
   s_ = std::make_unique<State>();
   s_->real_path = files::resolve_path(path);
   QString error;
@@ -1213,6 +1222,7 @@ bool Table::copy_to(const QString& path, const Condition& condition, const QStri
   sort << "rowid";
   CompiledCondition c;
   if (!detail::compile(condition, schema, &c, &error)) FAIL(error);
+  if (const QString refusal = detail::path_refusal(path); !refusal.isEmpty()) FAIL(refusal);
   const QString target = files::resolve_path(path);
   if (detail::canonical_path(target) == s_->conn->path()) FAIL("不能复制到表格自身");
   if (s_->conn->in_change()) FAIL(QString("修改进行中不能复制表格：%1").arg(path_));
@@ -1269,6 +1279,7 @@ bool Table::group_copy_to(const QString& path, const QString& group_field, const
   }
   CompiledCondition c;
   if (!detail::compile(condition, schema, &c, &error)) FAIL(error);
+  if (const QString refusal = detail::path_refusal(path); !refusal.isEmpty()) FAIL(refusal);
   const QString target = files::resolve_path(path);
   if (detail::canonical_path(target) == s_->conn->path()) FAIL("不能复制到表格自身");
   if (s_->conn->in_change()) FAIL(QString("修改进行中不能复制表格：%1").arg(path_));
@@ -1298,7 +1309,8 @@ bool Table::replace_from(const QString& path, const QString& password, const Con
 
 bool Table::copy_in(const QString& path, const QString& password, const Condition& condition, bool replace) {
   REQUIRE_OPEN(false);
-  QString error;
+  QString error = detail::path_refusal(path);
+  if (!error.isEmpty()) FAIL(error);
   const QString source_path = files::resolve_path(path);
   auto source = detail::acquire(source_path, &error);
   if (!source) FAIL(error);

@@ -87,6 +87,9 @@ bool is_table_file_path(const QString& path) {
 }
 
 bool table_file_copy(const QString& from, const QString& to) {
+  for (const QString& path : {from, to}) {
+    if (const QString refusal = detail::path_refusal(path); !refusal.isEmpty()) return fail(refusal);
+  }
   const QString src = files::resolve_path(from);
   const QString dst = files::resolve_path(to);
   if (is_journal(src) || is_journal(dst)) {
@@ -118,6 +121,9 @@ bool table_file_copy(const QString& from, const QString& to) {
 }
 
 bool table_file_move(const QString& from, const QString& to) {
+  for (const QString& path : {from, to}) {
+    if (const QString refusal = detail::path_refusal(path); !refusal.isEmpty()) return fail(refusal);
+  }
   const QString src = files::resolve_path(from);
   const QString dst = files::resolve_path(to);
   if (is_journal(src) || is_journal(dst)) {
@@ -139,6 +145,7 @@ bool table_file_move(const QString& from, const QString& to) {
 }
 
 bool table_file_delete(const QString& path) {
+  if (const QString refusal = detail::path_refusal(path); !refusal.isEmpty()) return fail(refusal);
   const QString real = files::resolve_path(path);
   if (is_journal(real)) {
     detail::commit_path(table_of_journal(real));
