@@ -83,6 +83,9 @@ CustomerEditorWindow::CustomerEditorWindow(CustomerListWindow* list, bool new_cu
   日期框1 = unit<QDateEdit>(this, "日期框1", QRect(kColumnLeft[2] + kLabelWidth + 4, kRowTop + 8 * kRowStep, kBoxWidth, 22));
   日期框1->setCalendarPopup(true);
   日期框1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  // The zero date is shown empty: a customer without an opening date keeps none.
+  日期框1->setMinimumDate(platform::text::zero_date().date());
+  日期框1->setSpecialValueText(QStringLiteral(" "));
   日期框1->setDate(platform::text::today());
   (new QLabel(QStringLiteral("元"), this))->setGeometry(期末余额编辑框->geometry().right() + 4, 期末余额编辑框->y(), 20, 22);
 
@@ -152,7 +155,10 @@ void CustomerEditorWindow::on_created() {
   load_editor_from_list_row();
   clear_level_boxes();
   load_level_boxes();
+  remember_loaded();
 }
+
+void CustomerEditorWindow::remember_loaded() { loaded_ = form(); }
 
 void CustomerEditorWindow::numbering_mode_clicked() {
   const bool automatic = 编号方式选择框->isChecked();
@@ -163,8 +169,8 @@ void CustomerEditorWindow::numbering_mode_clicked() {
 }
 
 void CustomerEditorWindow::set_account_boxes_editable(bool editable) {
-  for (QLineEdit* account : {累计积分编辑框, 卡号编辑框, 密码编辑框, 储值金额编辑框, 上次单据编辑框, 期末余额编辑框})
-    account->setReadOnly(!editable);
+  for (QLineEdit* account : {累计积分编辑框, 上次单据编辑框, 期末余额编辑框}) account->setReadOnly(!editable);
+  for (QLineEdit* card : {卡号编辑框, 密码编辑框, 储值金额编辑框}) card->setReadOnly(true);
 }
 
 void CustomerEditorWindow::show_form(const CustomerForm& f) {
@@ -183,7 +189,8 @@ void CustomerEditorWindow::show_form(const CustomerForm& f) {
   储值金额编辑框->setText(f.card_balance);
   上次单据编辑框->setText(f.last_document);
   期末余额编辑框->setText(f.balance);
-  if (f.opened.isValid() && !platform::text::is_empty_date(f.opened)) 日期框1->setDate(f.opened.date());
+  日期框1->setDate(f.opened.isValid() && !platform::text::is_empty_date(f.opened) ? f.opened.date()
+                                                                                 : 日期框1->minimumDate());
   证件编辑框->setText(f.id_number);
   备注编辑框->setText(f.note);
 }
@@ -205,7 +212,7 @@ CustomerForm CustomerEditorWindow::form() const {
   f.card_balance = 储值金额编辑框->text();
   f.last_document = 上次单据编辑框->text();
   f.balance = 期末余额编辑框->text();
-  f.opened = QDateTime(日期框1->date(), QTime(0, 0));
+  if (日期框1->date() != 日期框1->minimumDate()) f.opened = QDateTime(日期框1->date(), QTime(0, 0));
   f.id_number = 证件编辑框->text();
   f.note = 备注编辑框->text();
   f.discount = 折扣比例编辑框->text();
@@ -262,12 +269,19 @@ void CustomerEditorWindow::step(int delta) {
   load_editor_from_list_row();
   clear_level_boxes();
   load_level_boxes();
+  remember_loaded();
 }
 
 void CustomerEditorWindow::prepare_new_customer() {
   clear_level_boxes();
-  show_form(CustomerForm{});
+  // The date box keeps its date; a new customer opens today when it shows none.
+  CustomerForm blank;
+  blank.opened = form().opened;
+  if (platform::text::is_empty_date(blank.opened)) blank.opened = QDateTime(platform::text::today(), QTime(0, 0));
+  show_form(blank);
   set_account_boxes_editable(true);
+  for (QLineEdit* card : {卡号编辑框, 密码编辑框, 储值金额编辑框}) card->setEnabled(false);
+  loaded_.reset();
   if (编号方式选择框->text() != kAutomatic) {
     编号编辑框->setFocus();
     return;
@@ -299,6 +313,7 @@ void CustomerEditorWindow::save_customer() {
   for (int column = 0; column < texts.size() && column < grid->column_count(); ++column)
     grid->set_text(row, column, texts[column]);
   grid->set_current_cell(row, 0);
+  loaded_ = f;
 }
 
 void CustomerEditorWindow::modify_selected_customer() {
@@ -308,11 +323,12 @@ void CustomerEditorWindow::modify_selected_customer() {
     return;
   }
   const CustomerForm f = form();
-  const CustomerOutcome modified = modify_customer(customer_tables(), list_->row_key(row), f);
+  const CustomerOutcome modified = modify_customer(customer_tables(), list_->row_key(row), f, loaded_);
   if (!modified.ok) {
     show_messages(modified.messages);
     return;
   }
+  loaded_ = f;
   // The account columns keep what the table holds; the rest show the boxes.
   platform::ui::Grid* grid = list_->客户高级表;
   const QStringList texts = customer_row_texts(f);

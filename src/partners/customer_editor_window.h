@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <optional>
 
 #include "partners/customer_records.h"
 #include "platform/ui/form_window.h"
@@ -77,12 +78,19 @@ class CustomerEditorWindow : public platform::ui::FormWindow {
  private:
   QLineEdit* box(const char* name, const char* caption, int column, int row);
   void show_form(const CustomerForm& form);
-  // The account fields postings and the card windows keep: editable only for a new customer.
+  // The account fields postings and the card windows keep: editable only for a new
+  // customer, and even then not the card's (the card window opens cards and books
+  // their money).
   void set_account_boxes_editable(bool editable);
   void show_messages(const QList<CustomerMessage>& messages);
 
+  // The boxes as loaded from the list row (and the level): a modify writes only what
+  // the user changed since.
+  void remember_loaded();
+
   CustomerListWindow* list_;
   bool new_customer_;
+  std::optional<CustomerForm> loaded_;
 };
 
 }  // namespace partners

@@ -127,6 +127,14 @@ void CustomerHubWindow::open_for(const QString& unit_name) {
     window.open_modal(this);
     return;
   }
+  QPointer<platform::ui::FormWindow>* single = action->target == kLevelsTitle      ? &level_window_
+                                               : action->target == kPointsRuleTitle ? &points_window_
+                                                                                    : nullptr;
+  if (single && *single && (*single)->isVisible()) {
+    (*single)->raise();
+    (*single)->activateWindow();
+    return;
+  }
   platform::ui::FormWindow* window = nullptr;
   if (action->target == kLevelsTitle) {
     window = new LevelWindow(levels_table_path(), customers_table_path(), customers.table_password);
@@ -142,6 +150,7 @@ void CustomerHubWindow::open_for(const QString& unit_name) {
   } else {
     return;
   }
+  if (single) *single = window;
   window->open_non_modal(this);
 }
 

@@ -43,11 +43,16 @@ class CustomerHubWindow : public platform::ui::FormWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Checks the unit's rights ("你没有操作权限" when refused) and opens its window.
+  // Checks the unit's rights ("你没有操作权限" when refused) and opens its window;
+  // the level and points windows are raised when one is open already.
   void open_for(const QString& unit);
   void place_over_host_area();
 
   QString index_error_;
+  // The open windows that rewrite a whole table (the levels, the points rule): one
+  // of each, so one window's save cannot undo the other's.
+  QPointer<platform::ui::FormWindow> level_window_;
+  QPointer<platform::ui::FormWindow> points_window_;
   QPointer<QWidget> host_window_;
   QRect host_area_;
 };

@@ -1,6 +1,7 @@
 #include "partners/customer_records.h"
 
 #include <QVariantList>
+#include <optional>
 
 #include "partners/customer_table.h"
 #include "partners/partner_accounts.h"
@@ -70,11 +71,19 @@ CustomerForm customer_form_from_row(const QStringList& row) {
   return form;
 }
 
-CustomerOutcome save_new_customer(const CustomerTables& tables, const CustomerForm& form) {
+CustomerOutcome save_new_customer(const CustomerTables& tables, const CustomerForm& typed) {
+  // Cards are opened in the card window, which books the money they hold.
+  CustomerForm form = typed;
+  form.card_number.clear();
+  form.card_password.clear();
+  form.card_balance.clear();
   if (form.name.isEmpty()) return partner_refused(kCustomerNameEmptyMessage);
   if (partner_number_missing(form.number)) return partner_refused(kCustomerNumberEmptyMessage);
   if (form.may_owe.isEmpty()) return partner_refused(kMayOweEmptyMessage);
   if (form.may_owe == QStringLiteral("可") && form.area.isEmpty()) return partner_refused(kChooseAreaMessage);
+  if (const QString refusal = number_refusal(tables.customer_table, tables.password, form.number, kNumberCaption);
+      !refusal.isEmpty())
+    return partner_refused(refusal);
 
   Table customers;
   if (!customers.open(tables.customer_table, tables.password)) return partner_refused(customers.error(), true);
@@ -97,7 +106,34 @@ CustomerOutcome save_new_customer(const CustomerTables& tables, const CustomerFo
   return {true, {}};
 }
 
-CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey& selected, const CustomerForm& form) {
+namespace {
+
+// The fields the editor offers for change, each with its value in the form.
+FieldValues editable_values(const CustomerForm& form) {
+  return {{f::kName, form.name},
+          {f::kShortcut, form.shortcut},
+          {f::kContact, form.contact},
+          {f::kPhone, form.phone},
+          {f::kMobile, form.mobile},
+          {f::kAddress, form.address},
+          {f::kArea, form.area},
+          {f::kLevel, form.level},
+          {f::kOpened, stored_date(form.opened)},
+          {f::kIdNumber, form.id_number},
+          {f::kNote, form.note},
+          {f::kDiscount, to_number(form.discount)}};
+}
+
+// The values of `form` that differ from `loaded`; all of them without `loaded`.
+FieldValues changed_values(const CustomerForm& form, const std::optional<CustomerForm>& loaded) {
+  return changed_fields(editable_values(form),
+                        loaded ? std::optional<FieldValues>(editable_values(*loaded)) : std::nullopt);
+}
+
+}  // namespace
+
+CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey& selected, const CustomerForm& form,
+                                const std::optional<CustomerForm>& loaded) {
   if (form.level.isEmpty()) return partner_refused(kLevelEmptyMessage, true);
   if (selected.number != form.number) return partner_refused(kNumberDiffersMessage);
   if (form.name.isEmpty()) return partner_refused(kCustomerNameEmptyMessage);
@@ -118,19 +154,7 @@ CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey&
   const SaveResult saved = run_partner_change(
       tables.customer_table, tables.subject_table,
       [&] {
-        if (!customers.go(own) ||
-            !customers.set_values({{f::kName, form.name},
-                                   {f::kShortcut, form.shortcut},
-                                   {f::kContact, form.contact},
-                                   {f::kPhone, form.phone},
-                                   {f::kMobile, form.mobile},
-                                   {f::kAddress, form.address},
-                                   {f::kArea, form.area},
-                                   {f::kLevel, form.level},
-                                   {f::kOpened, stored_date(form.opened)},
-                                   {f::kIdNumber, form.id_number},
-                                   {f::kNote, form.note},
-                                   {f::kDiscount, to_number(form.discount)}}))
+        if (!customers.go(own) || !customers.set_values(changed_values(form, loaded)))
           return SaveResult::failure(customers.error());
         return SaveResult::success();
       },

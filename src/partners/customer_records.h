@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "core/shared/messages.h"
 #include "partners/partner_records.h"
@@ -55,6 +56,8 @@ struct CustomerKey {
 using CustomerMessage = PartnerMessage;
 using CustomerOutcome = PartnerOutcome;
 
+// The caption of the editor's number box, named when the number is refused.
+inline const QString kNumberCaption = QStringLiteral("客户编号");
 inline const QString kCustomerNameEmptyMessage = QStringLiteral("客户名称不能为空");
 inline const QString kCustomerNumberEmptyMessage = QStringLiteral("客户编号不能为空");
 inline const QString kMayOweEmptyMessage = QStringLiteral("可否挂账不能为空");
@@ -78,15 +81,22 @@ CustomerForm customer_form_from_row(const QStringList& row);
 
 // A new customer and its 应收账款 sub-account. Refused (nothing written): an empty
 // name, an empty or zero number, no level flag, a level that may owe without an
-// area, a number or a name another customer has.
+// area, a number the number field cannot hold (number_refusal, naming 客户编号), a
+// number or a name another customer has. A new customer holds no card: cards are
+// opened, and their money booked, in the card window, so the card fields of the
+// form are not stored.
 CustomerOutcome save_new_customer(const CustomerTables& tables, const CustomerForm& form);
 
 // Changes the customer of the selected row and renames its sub-account. Only the
-// fields the editor offers for change are written; the account fields that postings
-// and the card windows keep (累计积分, 储值卡号, 储值卡密码, 储值金额, 上次单据号,
-// 上次金额) keep their stored values whatever the boxes show. The number cannot
-// change; a name or a number another customer has is refused.
-CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey& selected, const CustomerForm& form);
+// fields the editor offers for change are written, and with `loaded` (the form as
+// the editor showed the customer) only those the user changed since, so an editor
+// opened before another window's change writes none of its old values back. The
+// account fields that postings and the card windows keep (累计积分, 储值卡号,
+// 储值卡密码, 储值金额, 上次单据号, 上次金额) keep their stored values whatever the
+// boxes show. The number cannot change; a name or a number another customer has is
+// refused.
+CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey& selected, const CustomerForm& form,
+                                const std::optional<CustomerForm>& loaded = std::nullopt);
 
 // Deletes the customer of the selected row (the record with that number and name)
 // with its sub-account.

@@ -96,6 +96,7 @@ void LevelWindow::on_created() {
   grid_top_ = 级别高级表->y();
   const LevelsLoad load = load_levels(level_table_path_, password_);
   if (!load.ok) platform::ui::message_box(load.error, QString(), MessageIcon::kError);
+  loaded_ = load.rows;
   for (const LevelRow& row : load.rows) {
     const int r = 级别高级表->append_row();
     级别高级表->set_row_height(r, kLevelRowHeight);
@@ -129,9 +130,19 @@ void LevelWindow::add_level_row() {
 void LevelWindow::save_levels_from_grid(const QString& label) {
   // A value still being typed belongs to the save.
   级别高级表->finish_edit(true);
-  const SaveResult saved = save_levels(level_table_path_, customer_table_path_, password_, grid_rows());
+  const QList<LevelRow> rows = grid_rows();
+  if (const int refused = refused_level_row(rows); refused > 0) {
+    platform::ui::message_box(level_ratio_refusal(rows), QString(), MessageIcon::kWarning);
+    级别高级表->set_current_cell(refused, kDiscountColumn);
+    return;
+  }
+  const SaveResult saved = save_levels(level_table_path_, customer_table_path_, password_, rows, loaded_);
   if (saved.ok) {
+    const LevelsLoad stored = load_levels(level_table_path_, password_);
+    if (stored.ok) loaded_ = stored.rows;
     platform::ui::message_box(label + QStringLiteral("成功"), QString(), MessageIcon::kInformation);
+  } else if (saved.error == kLevelsChangedMessage) {
+    platform::ui::message_box(kLevelsChangedMessage, QString(), MessageIcon::kError);
   } else {
     platform::ui::message_box(label + QStringLiteral("失败"), saved.error, MessageIcon::kError);
   }

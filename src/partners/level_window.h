@@ -55,6 +55,9 @@ class LevelWindow : public platform::ui::FormWindow {
   QString level_table_path_;
   QString customer_table_path_;
   QString password_;
+  // The levels as the table held them when the grid was filled or last saved: a
+  // save over levels another window changed since is refused.
+  QList<LevelRow> loaded_;
   int grid_top_ = 0;
 };
 

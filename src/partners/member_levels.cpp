@@ -107,10 +107,36 @@ SaveResult copy_level_discounts(const QString& customer_table_path, const QStrin
   return SaveResult::success();
 }
 
+int refused_level_row(const QList<LevelRow>& rows) {
+  for (int i = 0; i < rows.size(); ++i) {
+    bool number = false;
+    const double ratio = cell(rows[i], kDiscountColumn).trimmed().toDouble(&number);
+    if (!number || ratio <= 1e-7 || ratio > 1 + 1e-7) return i + 1;
+  }
+  return 0;
+}
+
+QString level_ratio_refusal(const QList<LevelRow>& rows) {
+  const int row = refused_level_row(rows);
+  if (row == 0) return QString();
+  const QString name = cell(rows[row - 1], kLevelNameColumn);
+  return QStringLiteral("第%1行%2的折扣比例应大于0且不大于1，不折扣填1")
+      .arg(row)
+      .arg(name.isEmpty() ? QString() : QStringLiteral("（%1）").arg(name));
+}
+
 SaveResult save_levels(const QString& level_table_path, const QString& customer_table_path,
-                       const QString& password, const QList<LevelRow>& rows) {
+                       const QString& password, const QList<LevelRow>& rows,
+                       const std::optional<QList<LevelRow>>& loaded) {
+  if (const QString refusal = level_ratio_refusal(rows); !refusal.isEmpty()) return SaveResult::failure(refusal);
   platform::db::AtomicChange change({level_table_path, customer_table_path});
   if (!change.ok()) return SaveResult::failure(change.error());
+  // Read inside the change: no other save can come between this look and the writes.
+  if (loaded) {
+    const LevelsLoad now = load_levels(level_table_path, password);
+    if (!now.ok) return SaveResult::failure(now.error);
+    if (now.rows != *loaded) return SaveResult::failure(kLevelsChangedMessage);
+  }
   // Leaving without commit puts both tables back as they were.
   if (SaveResult written = write_levels(level_table_path, password, rows); !written.ok) return written;
   if (SaveResult copied = copy_level_discounts(customer_table_path, password, rows); !copied.ok) return copied;

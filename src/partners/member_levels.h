@@ -66,13 +66,26 @@ struct LevelsLoad {
 // level whose 可否积分 is exactly "可", and an empty date as an empty cell.
 LevelsLoad load_levels(const QString& level_table_path, const QString& password);
 
-// Replaces every level of the table with `rows` (in their order; a discount or
-// limit that is no number is stored as 0, a date that is no date as the empty
-// date), then sets 折扣 of every customer whose 级别 is a row's name to that row's
-// ratio, row by row, so a later row of the same name wins. One atomic change: when
-// any write fails, both tables are as they were.
+inline const QString kLevelsChangedMessage = QStringLiteral("客户级别已在别处修改，请关闭本窗口后重新打开");
+
+// The refusal of the first row whose 折扣比例 is empty, no number, 0 or less or
+// above 1 (a sale to its members would be priced at nothing or above the price),
+// naming the row (counted from 1) and its level; empty when every ratio is sound.
+QString level_ratio_refusal(const QList<LevelRow>& rows);
+// The row (counted from 1) level_ratio_refusal names, 0 when none.
+int refused_level_row(const QList<LevelRow>& rows);
+
+// Replaces every level of the table with `rows` (in their order; a limit that is
+// no number is stored as 0, a date that is no date as the empty date), then sets
+// 折扣 of every customer whose 级别 is a row's name to that row's ratio, row by row,
+// so a later row of the same name wins. One atomic change: when any write fails,
+// both tables are as they were. Refused, nothing written: a ratio
+// level_ratio_refusal refuses; with `loaded`, levels that differ from `loaded` (the
+// table as load_levels gave it when the grid was filled: another window saved since,
+// kLevelsChangedMessage).
 SaveResult save_levels(const QString& level_table_path, const QString& customer_table_path,
-                       const QString& password, const QList<LevelRow>& rows);
+                       const QString& password, const QList<LevelRow>& rows,
+                       const std::optional<QList<LevelRow>>& loaded = std::nullopt);
 
 // Sets 折扣 of every customer whose 级别 equals a row's name (byte for byte) to
 // that row's ratio, row by row; stops at the first failed write. Part of save_levels.

@@ -56,11 +56,15 @@ PartnerOutcome add_receivable(const PartnerTables& tables, const ReceivableForm&
 }
 
 PartnerOutcome modify_receivable(const PartnerTables& tables, const PartnerKey& selected,
-                                 const ReceivableForm& form) {
+                                 const ReceivableForm& form, const std::optional<ReceivableForm>& shown) {
   if (selected.number.isEmpty() && selected.name.isEmpty()) return partner_refused(kChooseModifyMessage);
   if (selected.number != form.number) return partner_refused(kUseSaveForNewNumberMessage);
+  const auto editable = [](const ReceivableForm& values) {
+    return FieldValues{{f::kPhone, values.phone}, {f::kShortcut, values.shortcut}};
+  };
   return modify_partner(PartnerKind::kOtherDebtor, tables, selected, form.number, form.name,
-                        {{f::kPhone, form.phone}, {f::kShortcut, form.shortcut}});
+                        changed_fields(editable(form),
+                                       shown ? std::optional<FieldValues>(editable(*shown)) : std::nullopt));
 }
 
 PartnerOutcome delete_receivable(const PartnerTables& tables, const PartnerKey& selected) {

@@ -59,8 +59,10 @@ inline const QString kUseSaveForNewNumberMessage = QStringLiteral("编号不一�
 // telephone and shortcut. The number never changes ("编号不一致，请用保存方式"
 // when the box holds another); 上次单据号 and 上次余额 belong to the finance
 // documents and keep their stored values. A name another debtor has is refused.
+// With `shown` (the debtor as the window showed it), telephone and shortcut are
+// written only where the boxes differ from it.
 PartnerOutcome modify_receivable(const PartnerTables& tables, const PartnerKey& selected,
-                                 const ReceivableForm& form);
+                                 const ReceivableForm& form, const std::optional<ReceivableForm>& shown = std::nullopt);
 
 PartnerOutcome delete_receivable(const PartnerTables& tables, const PartnerKey& selected);
 

@@ -222,7 +222,12 @@ void OtherReceivablesWindow::modify_selected_receivable() {
   const PartnerKey key = row >= 1 ? PartnerKey{应收高级表->text(row, 0), 应收高级表->text(row, 1)} : PartnerKey{};
   const PartnerTables tables = receivable_tables();
   const ReceivableForm boxes = form();
-  const PartnerOutcome modified = modify_receivable(tables, key, boxes);
+  // The row shows the debtor as this window last read it: only what differs from it is written.
+  std::optional<ReceivableForm> shown;
+  if (row >= 1)
+    shown = ReceivableForm{应收高级表->text(row, 0), 应收高级表->text(row, 1), 应收高级表->text(row, 2),
+                           应收高级表->text(row, 3), 应收高级表->text(row, 5)};
+  const PartnerOutcome modified = modify_receivable(tables, key, boxes, shown);
   say_partner_outcome(modified);
   if (!modified.ok) return;
   // The row shows the debtor as stored now, balance and last document included.

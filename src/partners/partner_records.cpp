@@ -19,6 +19,19 @@ bool partner_number_missing(const QString& number) {
   return platform::text::trim_blanks(number).isEmpty() || platform::text::is_zero(to_number(number));
 }
 
+QString number_refusal(const QString& partner_table, const QString& password, const QString& number,
+                       const QString& caption) {
+  return platform::db::text_refusal(partner_table, password, f::kNumber, number, caption);
+}
+
+FieldValues changed_fields(const FieldValues& now, const std::optional<FieldValues>& before) {
+  if (!before) return now;
+  FieldValues changed;
+  for (int i = 0; i < now.size(); ++i)
+    if (i >= before->size() || now[i].second != (*before)[i].second) changed << now[i];
+  return changed;
+}
+
 bool taken_by_other(Table& table, const platform::db::Condition& condition, int own_record, QString* error) {
   bool taken = false;
   table.first();
@@ -56,6 +69,8 @@ std::optional<PartnerOutcome> taken_refusal(Table& table, const QString& number,
 PartnerOutcome add_partner(PartnerKind kind, const PartnerTables& tables, const QString& number, const QString& name,
                            const QVariantList& values) {
   if (name.isEmpty() || partner_number_missing(number)) return partner_refused(kRequiredEmptyMessage);
+  if (const QString refusal = number_refusal(tables.partner_table, tables.password, number); !refusal.isEmpty())
+    return partner_refused(refusal);
   Table partners;
   if (!partners.open(tables.partner_table, tables.password)) return partner_refused(partners.error(), true);
   if (auto refusal = taken_refusal(partners, number, name, 0)) return *refusal;
@@ -73,6 +88,8 @@ PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, con
                               const QList<std::pair<QString, QVariant>>& fields) {
   if (selected.number.isEmpty() && selected.name.isEmpty()) return partner_refused(kChooseModifyMessage);
   if (name.isEmpty() || partner_number_missing(number)) return partner_refused(kRequiredEmptyMessage);
+  if (const QString refusal = number_refusal(tables.partner_table, tables.password, number); !refusal.isEmpty())
+    return partner_refused(refusal);
   Table partners;
   if (!partners.open(tables.partner_table, tables.password)) return partner_refused(partners.error(), true);
   partners.first();
@@ -102,8 +119,11 @@ PartnerOutcome delete_partner(PartnerKind kind, const PartnerTables& tables, con
       [&] { return delete_partner_sub_account(tables.subject_table, tables.password, kind, selected.name); },
       [&] {
         Table partners;
-        if (!partners.open(tables.partner_table, tables.password) || !partners.remove(cond_partner_key(selected)) ||
-            !partners.pack())
+        if (!partners.open(tables.partner_table, tables.password)) return SaveResult::failure(partners.error());
+        // A row another window renamed or deleted names no partner: nothing to delete is a failure.
+        if (partners.count(cond_partner_key(selected)) == 0)
+          return SaveResult::failure(partners.error().isEmpty() ? kPartnerDeleteFailedMessage : partners.error());
+        if (!partners.remove(cond_partner_key(selected)) || !partners.pack())
           return SaveResult::failure(partners.error());
         return SaveResult::success();
       });

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QVariantList>
+#include <optional>
 #include <utility>
 
 #include "partners/partner_accounts.h"
@@ -65,6 +66,19 @@ PartnerOutcome partner_refused(const QString& text, bool error_icon = false);
 // An empty number box, or one that reads as 0: no partner number.
 bool partner_number_missing(const QString& number);
 
+// The refusal of a typed number the table's 单位编号 cannot hold (not a whole
+// number, outside the field's range), naming `caption`; empty when it can.
+QString number_refusal(const QString& partner_table, const QString& password, const QString& number,
+                       const QString& caption = partner_field::kNumber);
+
+using FieldValues = QList<std::pair<QString, QVariant>>;
+
+// The fields of `now` whose value differs from the same field in `before` (both
+// listing the same fields in one order); all of `now` without `before`. A window
+// that shows a partner writes only what its user changed since it showed it, so a
+// value another window stored meanwhile stays.
+FieldValues changed_fields(const FieldValues& now, const std::optional<FieldValues>& before);
+
 // Whether a record other than the one at `own_record` (0: none) meets `condition`.
 // *error holds the table's error, empty when the search went through.
 bool taken_by_other(platform::db::Table& table, const platform::db::Condition& condition, int own_record,
@@ -75,7 +89,7 @@ platform::db::Condition cond_partner_key(const PartnerKey& key);
 
 // A new partner record (values in field order) and its sub-account. Refused with
 // "*内容不能为空" (nothing written) for an empty name or an empty or zero number,
-// "编号重复，请修改"/"名称重复，请修改" for a number or a name in use; "添加失败"
+// number_refusal's message for a number the table cannot hold, "编号重复，请修改"/"名称重复，请修改" for a number or a name in use; "添加失败"
 // when a write failed (neither table changed).
 PartnerOutcome add_partner(PartnerKind kind, const PartnerTables& tables, const QString& number, const QString& name,
                            const QVariantList& values);

@@ -41,14 +41,20 @@ QString points_rule_refusal(const PointsRule& rule) {
 }
 
 SaveResult save_points_rule(const QString& points_table_path, const QString& password,
-                            const PointsRule& rule) {
+                            const PointsRule& rule, const std::optional<std::optional<PointsRule>>& loaded) {
   if (const QString refusal = points_rule_refusal(rule); !refusal.isEmpty())
     return SaveResult::failure(refusal);
+  if (loaded) {
+    const PointsRuleLoad now = load_points_rule(points_table_path, password);
+    if (!now.ok) return SaveResult::failure(now.error);
+    if (now.rule != *loaded) return SaveResult::failure(kPointsRuleChangedMessage);
+  }
   Table table;
   if (!table.open(points_table_path, password)) return SaveResult::failure(table.error());
   const QVariantList values = {rule.sales_amount, rule.sales_points, rule.cash_value, rule.cash_points};
   const bool written = table.count() > 0 ? table.first() && table.rewrite(values) : table.append(values);
-  if (!written) return SaveResult::failure(table.error());
+  // Only a committed rule is saved: a reader holding the file keeps it from the disk.
+  if (!written || !table.commit()) return SaveResult::failure(table.error());
   return SaveResult::success();
 }
 

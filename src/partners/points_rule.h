@@ -29,6 +29,8 @@ struct PointsRule {
   double points_for_sale(double sale) const { return sale * sales_points / sales_amount; }
   double cash_for_points(double points) const { return points / cash_points * cash_value; }
   double points_for_cash(double cash) const { return cash * cash_points / cash_value; }
+
+  friend bool operator==(const PointsRule&, const PointsRule&) = default;
 };
 
 // The four number fields, in order.
@@ -46,9 +48,15 @@ PointsRuleLoad load_points_rule(const QString& points_table_path, const QString&
 // of the cash value being 0); empty when the rule is sound.
 QString points_rule_refusal(const PointsRule& rule);
 
+inline const QString kPointsRuleChangedMessage = QStringLiteral("积分设置已在别处修改，请关闭本窗口后重新打开");
+
 // Refuses a rule that divides by zero, with its message; otherwise rewrites the
-// first record, or appends it to an empty table. The table holds one record after.
+// first record, or appends it to an empty table, and commits: success only when the
+// rule is stored. The table holds one record after. With `loaded` (the rule as the
+// window read it, none for an empty table), a stored rule that differs from it
+// (another window saved since) is refused with kPointsRuleChangedMessage.
 SaveResult save_points_rule(const QString& points_table_path, const QString& password,
-                            const PointsRule& rule);
+                            const PointsRule& rule,
+                            const std::optional<std::optional<PointsRule>>& loaded = std::nullopt);
 
 }  // namespace partners

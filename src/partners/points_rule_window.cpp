@@ -77,6 +77,7 @@ void PointsRuleWindow::on_created() {
     platform::ui::message_box(load.error, QString(), MessageIcon::kError);
     return;
   }
+  loaded_ = load.rule;
   if (!load.rule) return;
   using platform::text::to_text;
   编辑框1->setText(to_text(load.rule->sales_amount));
@@ -94,9 +95,14 @@ void PointsRuleWindow::save_points_rule_from_boxes() {
     (refusal == kSalesAmountZeroMessage ? 编辑框1 : 编辑框4)->setFocus();
     return;
   }
-  const SaveResult saved = save_points_rule(points_table_path_, password_, rule);
+  // A rule that could not be read when the window opened is saved without the look
+  // for another window's save: there was nothing to compare with.
+  const SaveResult saved = save_points_rule(points_table_path_, password_, rule, loaded_);
   if (saved.ok) {
+    loaded_ = rule;
     platform::ui::message_box(kPointsSavedMessage, QString(), MessageIcon::kInformation);
+  } else if (saved.error == kPointsRuleChangedMessage) {
+    platform::ui::message_box(kPointsRuleChangedMessage, QString(), MessageIcon::kError);
   } else {
     platform::ui::message_box(kPointsSaveFailedMessage, saved.error, MessageIcon::kInformation);
   }

@@ -4,7 +4,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
+#include <optional>
 
+#include "partners/points_rule.h"
 #include "platform/ui/form_window.h"
 
 namespace partners {
@@ -35,6 +37,9 @@ class PointsRuleWindow : public platform::ui::FormWindow {
  private:
   QString points_table_path_;
   QString password_;
+  // The rule as the table held it when the boxes were filled or last saved (none:
+  // an empty table); unset when it could not be read.
+  std::optional<std::optional<PointsRule>> loaded_;
 };
 
 }  // namespace partners

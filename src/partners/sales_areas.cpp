@@ -38,6 +38,7 @@ FreeNumber propose_area_number(const QString& area_table, const QString& passwor
 }
 
 SaveResult rename_area(const SalesAreaTables& tables, const SalesArea& selected, const QString& new_name) {
+  if (new_name.trimmed().isEmpty()) return SaveResult::failure(kAreaNameEmptyMessage);
   Table areas;
   if (!areas.open(tables.area_table, tables.password)) return SaveResult::failure(areas.error());
   areas.first();

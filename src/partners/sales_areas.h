@@ -20,6 +20,7 @@ inline const QString kAreaNameField = QStringLiteral("区域名称");
 inline const QString kRateListField = QStringLiteral("提成比例");
 
 inline const QString kAreaNameTakenMessage = QStringLiteral("名称不能相同");
+inline const QString kAreaNameEmptyMessage = QStringLiteral("区域名称不能为空");
 
 struct SalesAreaTables {
   QString area_table;      // khk\fqsz.edb
@@ -42,7 +43,8 @@ FreeNumber propose_area_number(const QString& area_table, const QString& passwor
 // Gives the area (number and name of the selected row) the name `new_name`; its
 // number stays. The customers of the area follow into 所属区域 in the same change.
 // A name some area already has (the area itself too) is refused with
-// kAreaNameTakenMessage and nothing written.
+// kAreaNameTakenMessage, an empty or blank one (its customers would lose their
+// area) with kAreaNameEmptyMessage; nothing written then.
 SaveResult rename_area(const SalesAreaTables& tables, const SalesArea& selected, const QString& new_name);
 
 // Deletes the area (number and name of the selected row) and, in the same change,

@@ -45,6 +45,7 @@ SupplierClassWindow::SupplierClassWindow(const QString& class_table, const QStri
   connect(按钮7, &QPushButton::clicked, this, [this] { rename_selected(); });
   connect(按钮8, &QPushButton::clicked, this, [this] { delete_selected(); });
   connect(按钮1, &QPushButton::clicked, this, [this] { std::ignore = save_classes(); });
+  connect(供应分类树型框, &platform::ui::Tree::renamed, this, &SupplierClassWindow::item_renamed);
   connect(供应分类树型框, &platform::ui::Tree::double_clicked, this, [this] { rename_selected(); });
   connect(供应分类树型框, &platform::ui::Tree::right_clicked, this,
           [this](int, const QPoint& at) { 分类修改->popup(at); });
@@ -61,6 +62,14 @@ void SupplierClassWindow::load_classes() {
   供应分类树型框->clear_items();
   core::load_category_tree(供应分类树型框, table);
   stored_paths_ = stored_class_paths(tree_items());
+  loaded_rows_ = core::read_tree_table(table);
+}
+
+void SupplierClassWindow::item_renamed(int index, const QString& title) {
+  const QString refusal = core::tree_title_refusal(title);
+  if (refusal.isEmpty()) return;
+  供应分类树型框->set_text(index, 供应分类树型框->renamed_from());
+  platform::ui::message_box(refusal);
 }
 
 QList<goods::ClassItem> SupplierClassWindow::tree_items() const {
@@ -116,7 +125,7 @@ bool SupplierClassWindow::save_classes() {
   const QList<goods::ClassItem> items = tree_items();
   const QList<ClassMove> moves = class_moves(items, stored_paths_);
   QString error;
-  if (!save_supplier_classes(class_table_, supplier_table_, password_, items, moves, &error)) {
+  if (!save_supplier_classes(class_table_, supplier_table_, password_, items, moves, &error, loaded_rows_)) {
     platform::ui::message_box(goods::tree_save_failed_message(error), QString(), MessageIcon::kError);
     return false;
   }

@@ -47,6 +47,8 @@ class SupplierClassWindow : public platform::ui::FormWindow {
 
  private:
   QList<goods::ClassItem> tree_items() const;
+  // A title typed in the tree box itself is checked like one typed in the input box.
+  void item_renamed(int index, const QString& title);
   // The tree from gyfl.edb, and the stored path of every class in it.
   void load_classes();
 
@@ -54,6 +56,9 @@ class SupplierClassWindow : public platform::ui::FormWindow {
   QString supplier_table_;
   QString password_;
   QStringList stored_paths_;
+  // The table's records when the tree was filled: a save over a table another
+  // window changed since is refused.
+  QList<core::TreeTableRow> loaded_rows_;
   QList<ClassMove> last_moves_;
 };
 

@@ -47,10 +47,30 @@ bool suppliers_under_classes(const QString& supplier_table, const QString& passw
   return false;
 }
 
+bool read_supplier_class_rows(const QString& class_table, const QString& password,
+                              QList<core::TreeTableRow>* rows, QString* error) {
+  Table table;
+  if (!table.open(class_table, password)) return (*error = table.error(), false);
+  *rows = core::read_tree_table(table);
+  *error = table.error();
+  return error->isEmpty();
+}
+
 bool save_supplier_classes(const QString& class_table, const QString& supplier_table, const QString& password,
-                           const QList<goods::ClassItem>& items, const QList<ClassMove>& moves, QString* error) {
+                           const QList<goods::ClassItem>& items, const QList<ClassMove>& moves, QString* error,
+                           const std::optional<QList<core::TreeTableRow>>& loaded) {
+  for (const goods::ClassItem& item : items) {
+    if (const QString refusal = core::tree_title_refusal(item.text); !refusal.isEmpty())
+      return (*error = refusal, false);
+  }
   platform::db::AtomicChange change({class_table, supplier_table});
   if (!change.ok()) return (*error = change.error(), false);
+  // Read inside the change: no other save can come between this look and the writes.
+  if (loaded) {
+    QList<core::TreeTableRow> now;
+    if (!read_supplier_class_rows(class_table, password, &now, error)) return false;
+    if (now != *loaded) return (*error = kClassesChangedMessage, false);
+  }
   // The tree joins this change: a failed supplier write leaves the old tree too.
   if (!goods::write_tree_table(class_table, password, items, nullptr, error)) return false;
   Table suppliers;

@@ -9,7 +9,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
+#include "core/shared/tree_table.h"
 #include "goods/goods_classes.h"
 
 namespace partners {
@@ -43,12 +45,21 @@ bool suppliers_under_classes(const QString& supplier_table, const QString& passw
 
 inline const QString kClassHasSuppliersMessage = QStringLiteral("分类中有数据，请先删除型号数据");
 
+inline const QString kClassesChangedMessage = QStringLiteral("供应商分类已在别处修改，请关闭本窗口后重新打开");
+
+// Every record of the class table as stored; false with the table's error.
+bool read_supplier_class_rows(const QString& class_table, const QString& password,
+                              QList<core::TreeTableRow>* rows, QString* error);
+
 // `save_supplier_classes`: writes the tree into gyfl.edb (标志 3 on the first
 // record, 0 on the others, 层次 the depth) and carries every supplier's 分类 along
 // the moves, as one atomic change: on failure (false, *error says why) neither
-// table changed.
+// table changed. Refused, nothing written: a title tree_title_refusal refuses, and,
+// with `loaded`, a table whose records differ from `loaded` (what the window read
+// when it filled its tree: another window saved since, kClassesChangedMessage).
 [[nodiscard]] bool save_supplier_classes(const QString& class_table, const QString& supplier_table,
                                          const QString& password, const QList<goods::ClassItem>& items,
-                                         const QList<ClassMove>& moves, QString* error);
+                                         const QList<ClassMove>& moves, QString* error,
+                                         const std::optional<QList<core::TreeTableRow>>& loaded = std::nullopt);
 
 }  // namespace partners

@@ -328,7 +328,11 @@ void SupplierHubWindow::modify_selected_supplier() {
   }
   const SupplierForm boxes = form();
   const PartnerTables tables = supplier_tables();
-  const PartnerOutcome modified = modify_supplier(tables, row_key(row), boxes, picked_class_);
+  // The row shows the supplier as this window last read it: only what differs from it is written.
+  const QStringList& cells = rows_[row - 1].cells;
+  const SupplierForm shown{cells.value(0), cells.value(1), cells.value(2), cells.value(3),
+                           cells.value(4), cells.value(5), cells.value(7), rows_[row - 1].class_path};
+  const PartnerOutcome modified = modify_supplier(tables, row_key(row), boxes, picked_class_, shown);
   if (!modified.ok) {
     say_partner_outcome(modified);
     return;

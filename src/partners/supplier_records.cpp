@@ -65,12 +65,19 @@ PartnerOutcome add_supplier(const PartnerTables& tables, const SupplierForm& for
   return add_partner(PartnerKind::kSupplier, tables, form.number, form.name, supplier_values(form));
 }
 
+namespace {
+
+FieldValues editable_values(const SupplierForm& form) {
+  return {{f::kContact, form.contact}, {f::kPhone, form.phone}, {f::kAddress, form.address},
+          {f::kShortcut, form.shortcut}};
+}
+
+}  // namespace
+
 PartnerOutcome modify_supplier(const PartnerTables& tables, const PartnerKey& selected, const SupplierForm& form,
-                               const std::optional<QString>& picked_class) {
-  QList<std::pair<QString, QVariant>> fields{{f::kContact, form.contact},
-                                             {f::kPhone, form.phone},
-                                             {f::kAddress, form.address},
-                                             {f::kShortcut, form.shortcut}};
+                               const std::optional<QString>& picked_class, const std::optional<SupplierForm>& shown) {
+  FieldValues fields = changed_fields(
+      editable_values(form), shown ? std::optional<FieldValues>(editable_values(*shown)) : std::nullopt);
   if (picked_class) fields.append({f::kClass, *picked_class});
   return modify_partner(PartnerKind::kSupplier, tables, selected, form.number, form.name, fields);
 }

@@ -82,9 +82,12 @@ PartnerOutcome add_supplier(const PartnerTables& tables, const SupplierForm& for
 // was picked for it (`picked_class`), so the supplier keeps its stored class
 // otherwise. 上次单据号 and 上次余额 belong to the postings and finance documents
 // and keep their stored values. A number or a name another supplier has, and an
-// empty or zero number, are refused.
+// empty or zero number, are refused. With `shown` (the supplier as the window
+// showed it), contact, telephone, address and shortcut are written only where the
+// boxes differ from it: what another window stored meanwhile stays.
 PartnerOutcome modify_supplier(const PartnerTables& tables, const PartnerKey& selected, const SupplierForm& form,
-                               const std::optional<QString>& picked_class);
+                               const std::optional<QString>& picked_class,
+                               const std::optional<SupplierForm>& shown = std::nullopt);
 
 PartnerOutcome delete_supplier(const PartnerTables& tables, const PartnerKey& selected);
 

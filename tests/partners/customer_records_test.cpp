@@ -11,6 +11,7 @@
 #include "partners_test_support.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
+#include "platform/text/dates.h"
 
 namespace {
 
@@ -189,6 +190,11 @@ TEST_F(CustomerRecordsTest, RefusalsWriteNothing) {
        {u("客户名称不能为空"), false}},
       {"new: owing without area", [&] { return partners::save_new_customer(tables_, owing); },
        {u("请选择区域"), false}},
+      // Cut and wrapped, these would be stored as 800001, the number of 王丽华.
+      {"new: number not whole", [&] { return partners::save_new_customer(tables_, form("800001.5", "刘雅婷")); },
+       {u("客户编号只能是-2147483648到2147483647之间的整数"), false}},
+      {"new: number past the field", [&] { return partners::save_new_customer(tables_, form("4295767297", "刘雅婷")); },
+       {u("客户编号只能是-2147483648到2147483647之间的整数"), false}},
       {"modify: another's name", [&] { return partners::modify_customer(tables_, wang, form("800001", "陈志远")); },
        {u("名称重复，请修改"), false}},
       {"modify: number changed", [&] { return partners::modify_customer(tables_, wang, form("800009", "王丽华")); },
@@ -216,6 +222,42 @@ TEST_F(CustomerRecordsTest, RefusalsWriteNothing) {
   // Keeping its own name is no duplicate.
   CustomerForm same = form("800002", "陈志远");
   EXPECT_TRUE(partners::modify_customer(tables_, CustomerKey{"800002", u("陈志远")}, same).ok);
+}
+
+// An editor opened before another window's change writes only what its user
+// changed: the area renamed meanwhile and the empty opening date stay.
+TEST_F(CustomerRecordsTest, ModifyFromAStaleEditorWritesOnlyWhatItsUserChanged) {
+  CustomerForm shown = form("800002", "陈志远");
+  shown.area = u("城东");
+  {
+    Table table(tables_.customer_table, kPassword);
+    ASSERT_TRUE(table.find(platform::db::eq("单位编号", 800002)));
+    ASSERT_TRUE(table.set_values({{"所属区域", u("城东新区")}, {"联系人", u("老陈")}}));
+  }
+  CustomerForm edited = shown;
+  edited.phone = "0571-1234";
+  ASSERT_TRUE(partners::modify_customer(tables_, CustomerKey{"800002", u("陈志远")}, edited, shown).ok);
+  Table table(tables_.customer_table, kPassword);
+  ASSERT_TRUE(table.find(platform::db::eq("单位编号", 800002)));
+  EXPECT_EQ(table.text("联系电话"), u("0571-1234"));
+  EXPECT_EQ(table.text("所属区域"), u("城东新区"));
+  EXPECT_EQ(table.text("联系人"), u("老陈"));
+  EXPECT_TRUE(platform::text::is_empty_date(table.date("开户日期")));
+}
+
+// A customer's card is opened, and its money booked, in the card window: a new
+// customer holds none, whatever the form says.
+TEST_F(CustomerRecordsTest, ANewCustomerHoldsNoCard) {
+  CustomerForm with_card = form("800003", "刘雅婷");
+  with_card.card_number = "A1";
+  with_card.card_password = "1234";
+  with_card.card_balance = "1000";
+  ASSERT_TRUE(partners::save_new_customer(tables_, with_card).ok);
+  Table table(tables_.customer_table, kPassword);
+  ASSERT_TRUE(table.find(platform::db::eq("单位编号", 800003)));
+  EXPECT_EQ(table.text("储值卡号"), QString());
+  EXPECT_EQ(table.text("储值卡密码"), QString());
+  EXPECT_EQ(table.number("储值金额"), 0);
 }
 
 TEST(CustomerRowAfterDelete, TheRowThatMovedUpIsSelected) {

@@ -103,12 +103,49 @@ TEST_F(MemberLevelsTest, TheLaterRowOfOneNameWins) {
 
 TEST_F(MemberLevelsTest, CellsThatAreNoNumberOrDateAreStoredEmpty) {
   const QList<LevelRow> rows = {
-      {u("金卡会员"), u("可"), u("可"), u("八折"), u("可"), "", u("可"), u("明年"), ""}};
+      {u("金卡会员"), u("可"), u("可"), "0.9", u("可"), "", u("可"), u("明年"), ""}};
   ASSERT_TRUE(partners::save_levels(levels_, customers_, kPassword, rows).ok);
   Table levels(levels_, kPassword);
   EXPECT_EQ(levels.count(), 1);
-  EXPECT_EQ(levels.number(partners::level_field::kDiscountRatio), 0);
+  EXPECT_EQ(levels.number(partners::level_field::kCreditLimit), 0);
   EXPECT_TRUE(platform::text::is_empty_date(levels.date(partners::level_field::kPointsStart)));
+}
+
+// A ratio stored as 0 would price every sale to the level's members at nothing: a
+// ratio that is empty, no number, 0 or less or above 1 is refused, naming its row,
+// and neither table changes.
+TEST_F(MemberLevelsTest, ARatioOutsideZeroToOneIsRefusedNamingItsRow) {
+  const QList<LevelRow> before = stored_levels();
+  const auto discounts_before = discounts();
+  for (const char* ratio : {"", " ", "八折", "0", "-0.5", "1.2", "0.8折"}) {
+    const QList<LevelRow> rows = {{u("普通会员"), u("否"), u("否"), "1", u("否"), "0", u("否"), "", ""},
+                                  {u("银卡会员"), u("否"), u("可"), u(ratio), u("可"), "0", u("否"), "", ""}};
+    const partners::SaveResult saved = partners::save_levels(levels_, customers_, kPassword, rows);
+    EXPECT_FALSE(saved.ok) << ratio;
+    EXPECT_EQ(saved.error, u("第2行（银卡会员）的折扣比例应大于0且不大于1，不折扣填1")) << ratio;
+    EXPECT_EQ(partners::refused_level_row(rows), 2) << ratio;
+  }
+  EXPECT_EQ(stored_levels(), before);
+  EXPECT_EQ(discounts(), discounts_before);
+  const QList<LevelRow> sound = {{u("银卡会员"), u("否"), u("可"), "1", u("可"), "0", u("否"), "", ""},
+                                 {u("金卡会员"), u("否"), u("可"), " 0.01 ", u("可"), "0", u("否"), "", ""}};
+  EXPECT_TRUE(partners::level_ratio_refusal(sound).isEmpty());
+}
+
+// Two level windows: the later save, made from levels read before the earlier one,
+// would put back the levels as they were. It is refused and the earlier save stays.
+TEST_F(MemberLevelsTest, ASaveOverLevelsChangedSinceTheyWereLoadedIsRefused) {
+  const QList<LevelRow> loaded = stored_levels();
+  QList<LevelRow> first = loaded;
+  first.append({u("金卡会员"), u("可"), u("可"), "0.88", u("可"), "5000", u("否"), "", ""});
+  ASSERT_TRUE(partners::save_levels(levels_, customers_, kPassword, first, loaded).ok);
+  QList<LevelRow> second = loaded;
+  second[1][partners::kDiscountColumn] = "0.9";
+  const partners::SaveResult saved = partners::save_levels(levels_, customers_, kPassword, second, loaded);
+  EXPECT_FALSE(saved.ok);
+  EXPECT_EQ(saved.error, partners::kLevelsChangedMessage);
+  EXPECT_EQ(stored_levels(), first);
+  EXPECT_EQ(discounts()[1].second, 0.95);
 }
 
 // Saving empties the level table before it writes the rows and then writes the

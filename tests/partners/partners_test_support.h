@@ -5,9 +5,24 @@
 
 #include "support/program_dir_fixture.h"
 
+struct sqlite3;
+
 namespace partners_test {
 
 inline const QString kPassword = QStringLiteral("khmm");
+
+// While it lives, another program holds a read transaction on the table file, so
+// no commit of the file gets through (past the busy wait).
+class FileReader {
+ public:
+  explicit FileReader(const QString& table_path);
+  ~FileReader();
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+ private:
+  ::sqlite3* db_ = nullptr;
+};
 
 // A program directory with an empty customer folder and tables made on demand.
 class CustomerTablesTest : public tessaro_test::ProgramDirTest {
@@ -20,6 +35,15 @@ class CustomerTablesTest : public tessaro_test::ProgramDirTest {
   // Removes an index from a table file, as if its companion file had been deleted.
   void drop_index(const QString& table_path, const QString& index);
   bool has_index(const QString& table_path, const QString& index);
+};
+
+// The shipped shop in a fresh program directory: the customer module's session set
+// (every folder, every partner right), the customer indexes built and the
+// sub-accounts in slkm.edb as the first run makes them from cspz.ini.
+class SampleShopTest : public tessaro_test::ProgramDirTest {
+ protected:
+  void SetUp() override;
+  QString password() const;
 };
 
 }  // namespace partners_test

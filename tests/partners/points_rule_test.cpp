@@ -50,6 +50,32 @@ TEST_F(PointsRuleTest, TheFirstSaveAppendsAndTheSecondRewrites) {
   EXPECT_EQ(table.number(partners::kCashPointsField), 100);
 }
 
+// The save says it is done only once the rule is on the disk: a reader holding the
+// file keeps the commit out, and the save says it failed with the rule unchanged.
+TEST_F(PointsRuleTest, ASaveThatCannotBeCommittedSaysSo) {
+  ASSERT_TRUE(partners::save_points_rule(table_, kPassword, {100, 1, 10, 100}).ok);
+  {
+    partners_test::FileReader reader(table_);
+    const partners::SaveResult saved = partners::save_points_rule(table_, kPassword, {50, 1, 10, 100});
+    EXPECT_FALSE(saved.ok);
+    EXPECT_FALSE(saved.error.isEmpty());
+  }
+  platform::db::close_all_tables();
+  EXPECT_EQ(records(), (QList<QVariantList>{{100.0, 1.0, 10.0, 100.0}}));
+}
+
+// Two windows: the one that read the rule before the other saved would write its
+// old numbers back. Its save is refused and the other's rule stays.
+TEST_F(PointsRuleTest, ASaveOverARuleChangedSinceItWasReadIsRefused) {
+  ASSERT_TRUE(partners::save_points_rule(table_, kPassword, {100, 1, 10, 100}, std::optional<PointsRule>()).ok);
+  const std::optional<PointsRule> read = PointsRule{100, 1, 10, 100};
+  ASSERT_TRUE(partners::save_points_rule(table_, kPassword, {50, 1, 10, 100}, read).ok);
+  const partners::SaveResult stale = partners::save_points_rule(table_, kPassword, {100, 2, 10, 100}, read);
+  EXPECT_FALSE(stale.ok);
+  EXPECT_EQ(stale.error, partners::kPointsRuleChangedMessage);
+  EXPECT_EQ(records(), (QList<QVariantList>{{50.0, 1.0, 10.0, 100.0}}));
+}
+
 TEST(PointsRuleArithmetic, SalesEarnPointsAndPointsPay) {
   const PointsRule rule{100, 1, 10, 100};
   EXPECT_DOUBLE_EQ(rule.points_for_sale(250), 2.5);

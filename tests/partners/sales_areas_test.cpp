@@ -114,6 +114,13 @@ TEST_F(SalesAreasTest, RenameKeepsTheNumberAndTakesTheCustomersAlong) {
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.error, u("名称不能相同"));
   }
+  // No name at all would take every customer of the area out of it.
+  for (const char* blank : {"", "  ", "\t"}) {
+    const partners::SaveResult refused = partners::rename_area(tables_, SalesArea{"10002", u("西湖")}, u(blank));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, u("区域名称不能为空"));
+  }
+  EXPECT_EQ(customer_areas(), (QStringList{u("西湖"), u("城南")}));
   // A name the customer table cannot hold (the area table can) undoes the area's rename too.
   const QString too_long = u("一二三四五六七八九十一");
   EXPECT_FALSE(partners::rename_area(tables_, SalesArea{"10003", u("城南")}, too_long).ok);

@@ -123,4 +123,44 @@ TEST_F(SupplierClassesTest, ARenameReachesTheSuppliers) {
   EXPECT_EQ(table.text("标题"), u("甲"));
 }
 
+// A title holding "\" names another class's path ("A\B" at the top is child B of
+// A), and an empty one names none: a rename to either would carry suppliers to the
+// wrong class or to none. Refused by the title check and by the save alike.
+TEST_F(SupplierClassesTest, TitlesWithTheSeparatorOrNoTextAreRefused) {
+  for (const char* title : {"", "   ", "A\\B", "\\"}) {
+    EXPECT_FALSE(core::tree_title_refusal(u(title)).isEmpty()) << title;
+    const QList<ClassItem> stored{item("A", 1, 1), item("B", 2, 2), item("AB", 1, 3), item("C", 1, 4)};
+    QList<ClassItem> renamed = stored;
+    renamed[2].text = u(title);
+    QString error;
+    EXPECT_FALSE(partners::save_supplier_classes(classes_, suppliers_, kPassword, renamed,
+                                                 partners::class_moves(renamed, partners::stored_class_paths(stored)),
+                                                 &error))
+        << title;
+    EXPECT_EQ(error, core::tree_title_refusal(u(title)));
+  }
+  EXPECT_EQ(core::tree_title_refusal(u("A\\B")), u("分类名称不能含有“\\”"));
+  EXPECT_EQ(core::tree_title_refusal(u(" ")), u("分类名称不能为空"));
+  EXPECT_TRUE(core::tree_title_refusal(u("男装 夏季")).isEmpty());
+  EXPECT_EQ(supplier_classes(), (QStringList{"A", "A\\B", "AB", "C"}));
+  EXPECT_EQ(Table(classes_, kPassword).count(), 0);
+}
+
+// Two class windows: the later save, from a tree read before the earlier one, would
+// undo it. It is refused and the earlier save stays.
+TEST_F(SupplierClassesTest, ASaveOverATreeChangedSinceItWasReadIsRefused) {
+  QString error;
+  ASSERT_TRUE(partners::save_supplier_classes(classes_, suppliers_, kPassword,
+                                              {item("A", 1), item("B", 2), item("C", 1)}, {}, &error));
+  QList<core::TreeTableRow> loaded;
+  ASSERT_TRUE(partners::read_supplier_class_rows(classes_, kPassword, &loaded, &error));
+  ASSERT_TRUE(partners::save_supplier_classes(classes_, suppliers_, kPassword,
+                                              {item("A", 1), item("B", 2), item("C", 1), item("D", 1)}, {}, &error,
+                                              loaded));
+  EXPECT_FALSE(partners::save_supplier_classes(classes_, suppliers_, kPassword,
+                                               {item("A", 1), item("C", 1)}, {}, &error, loaded));
+  EXPECT_EQ(error, partners::kClassesChangedMessage);
+  EXPECT_EQ(Table(classes_, kPassword).count(), 4);
+}
+
 }  // namespace

@@ -114,15 +114,18 @@ TEST_F(PartnerRecordsTest, AddRefusesMissingAndTakenNumbersAndNames) {
   const QStringList suppliers_before = records(suppliers_.partner_table);
   const QStringList debtors_before = records(debtors_.partner_table);
   const QStringList subjects_before = subjects();
+  // A number the field cannot hold would be stored as another partner's number.
+  const char* kNotHeld = "单位编号只能是-2147483648到2147483647之间的整数";
   for (const Case& c : {Case{"", "新供应商", "*内容不能为空"}, Case{"0", "新供应商", "*内容不能为空"},
                         Case{"900009", "", "*内容不能为空"}, Case{"900002", "新供应商", "编号重复，请修改"},
-                        Case{"900009", "鹿城鞋业", "名称重复，请修改"}}) {
+                        Case{"900009", "鹿城鞋业", "名称重复，请修改"}, Case{"900002.5", "新供应商", kNotHeld},
+                        Case{"4295867298", "新供应商", kNotHeld}}) {
     const PartnerOutcome added = partners::add_supplier(suppliers_, supplier(c.number, c.name));
     EXPECT_FALSE(added.ok) << c.number << c.name;
     EXPECT_EQ(added.messages, said(c.message)) << c.number << c.name;
   }
   for (const Case& c : {Case{"", "新欠款人", "*内容不能为空"}, Case{"1003", "新欠款人", "编号重复，请修改"},
-                        Case{"700009", "备用金", "名称重复，请修改"}}) {
+                        Case{"700009", "备用金", "名称重复，请修改"}, Case{"4295668299", "新欠款人", kNotHeld}}) {
     const PartnerOutcome added = partners::add_receivable(debtors_, debtor(c.number, c.name));
     EXPECT_EQ(added.messages, said(c.message)) << c.number << c.name;
   }
@@ -220,6 +223,48 @@ TEST_F(PartnerRecordsTest, DeleteRemovesThePartnerAndOnlyItsKindsSubAccount) {
                                      u("其他应收款/王丽/真")}));
   EXPECT_EQ(partners::delete_supplier(suppliers_, PartnerKey{}).messages,
             said("请选择删除对象"));
+}
+
+// A row another window renamed or deleted since names no partner: the delete finds
+// nothing and says it failed, and the partner renamed meanwhile stays.
+TEST_F(PartnerRecordsTest, ADeleteThatFindsNoPartnerFails) {
+  ASSERT_TRUE(partners::modify_supplier(suppliers_, PartnerKey{"900002", u("鹿城鞋业")},
+                                        supplier("900002", "鹿城鞋业公司"), std::nullopt)
+                  .ok);
+  const QStringList suppliers_before = records(suppliers_.partner_table);
+  const QStringList subjects_before = subjects();
+  const PartnerOutcome deleted = partners::delete_supplier(suppliers_, PartnerKey{"900002", u("鹿城鞋业")});
+  EXPECT_FALSE(deleted.ok);
+  EXPECT_EQ(deleted.messages, (QList<PartnerMessage>{{u("删除失败"), true}}));
+  EXPECT_EQ(partners::delete_receivable(debtors_, PartnerKey{"700009", u("备用金")}).messages,
+            (QList<PartnerMessage>{{u("删除失败"), true}}));
+  EXPECT_EQ(records(suppliers_.partner_table), suppliers_before);
+  EXPECT_EQ(subjects(), subjects_before);
+}
+
+// A window writes only what its user changed since it showed the partner: what
+// another window stored meanwhile is not written back.
+TEST_F(PartnerRecordsTest, ModifyWritesOnlyWhatDiffersFromWhatTheWindowShowed) {
+  const SupplierForm shown = supplier("900002", "鹿城鞋业");
+  SupplierForm other = shown;
+  other.phone = "0577-1";
+  ASSERT_TRUE(partners::modify_supplier(suppliers_, PartnerKey{"900002", u("鹿城鞋业")}, other, std::nullopt, shown).ok);
+  SupplierForm mine = shown;
+  mine.address = u("新地址");
+  ASSERT_TRUE(partners::modify_supplier(suppliers_, PartnerKey{"900002", u("鹿城鞋业")}, mine, std::nullopt, shown).ok);
+  Table gysz(suppliers_.partner_table, kPassword);
+  ASSERT_TRUE(gysz.find(platform::db::eq("单位编号", 900002)));
+  EXPECT_EQ(gysz.text("联系电话"), "0577-1");
+  EXPECT_EQ(gysz.text("单位地址"), u("新地址"));
+
+  const ReceivableForm debtor_shown{"1003", u("王丽"), "139", "WL", "0"};
+  ASSERT_TRUE(partners::modify_receivable(debtors_, PartnerKey{"1003", u("王丽")},
+                                          {"1003", u("王丽"), "138", "WL", "0"}, debtor_shown)
+                  .ok);
+  ASSERT_TRUE(partners::modify_receivable(debtors_, PartnerKey{"1003", u("王丽")},
+                                          {"1003", u("王丽"), "139", "WLL", "0"}, debtor_shown)
+                  .ok);
+  EXPECT_EQ(records(debtors_.partner_table).last(), u("1003/王丽/138/WLL//0"));
 }
 
 TEST_F(PartnerRecordsTest, ClassConditionTakesTheClassAndItsSubClassesOnly) {

@@ -17,6 +17,7 @@
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/windows.h"
 #include "support/dialog_script_check.h"
+#include "partners_test_support.h"
 #include "support/program_dir_fixture.h"
 
 namespace {
@@ -29,29 +30,8 @@ using platform::ui::MessageIcon;
 QString u(const char* s) { return QString::fromUtf8(s); }
 
 // The shipped suppliers, classes, debtors and staff in a fresh program directory.
-class SupplierWindowsTest : public tessaro_test::ProgramDirTest {
+class SupplierWindowsTest : public partners_test::SampleShopTest {
  protected:
-  void SetUp() override {
-    ProgramDirTest::SetUp();
-    install_sample_data();
-    customers.reset();
-    core::Session session;
-    session.table_password = password();
-    session.customer_folder = path("khk");
-    session.supplier_folder = path("gyk");
-    session.books_folder = path("hsk");
-    session.staff_folder = path("rsk");
-    set_customer_session(session);
-    // The sub-accounts as the first run makes them from the shipped list.
-    ASSERT_TRUE(platform::db::create_table(path("hsk/slkm.edb"), core::detail_subject_fields(), password()));
-    Table slkm(path("hsk/slkm.edb"), password());
-    for (const QString& entry : platform::settings::ini_read(path("cspz.ini"), u("配置"), u("明细")).split('/')) {
-      const QStringList parts = entry.split(',');
-      if (parts.size() == 3) {
-        ASSERT_TRUE(slkm.append({QVariant(), QVariant(), parts[0], parts[1], QVariant(), parts[2]}));
-      }
-    }
-  }
   void TearDown() override {
     for (QPointer<platform::ui::FormWindow>& w : windows_)
       if (w) w->force_close();
@@ -66,7 +46,6 @@ class SupplierWindowsTest : public tessaro_test::ProgramDirTest {
     windows_ << window;
     return window;
   }
-  QString password() const { return platform::settings::table_password(); }
   static QStringList column(const platform::ui::Grid* grid, int c) {
     QStringList texts;
     for (int row = 1; row < grid->row_count(); ++row) texts << grid->text(row, c);

@@ -1,5 +1,7 @@
 // Bulk paths of the record database that run as SQL: appending another table's
 // records, record numbers after bulk deletes and appends, path conditions.
+#include <cmath>
+
 #include "db_test_util.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/compiled.h"
@@ -70,7 +72,8 @@ TEST_F(ProgramDirTest, DbAppendFromConvertsLikeRecordByRecordCopying) {
   };
   for (const Case& c : cases) {
     // The reference: each record read field by field and written through Table,
-    // a text cut to its new field first (a record write refuses a longer one).
+    // a text cut to its new field and a number made whole and wrapped into its new
+    // field's range first (a record write refuses either).
     ASSERT_TRUE(create_table("lsk\\expected.edb", kTargetFields, kPassword));
     {
       Table src("src.edb", kPassword);
@@ -85,6 +88,8 @@ TEST_F(ProgramDirTest, DbAppendFromConvertsLikeRecordByRecordCopying) {
           QVariant value = src.value(f.name);
           if (f.type == FieldType::kText && f.width > 0)
             value = platform::text::gbk_cut(src.text(f.name), f.width);
+          if (f.type == FieldType::kShort) value = qint16(qint64(std::trunc(src.number(f.name))));
+          if (f.type == FieldType::kInt) value = qint32(qint64(std::trunc(src.number(f.name))));
           ASSERT_TRUE(expected.set(f.name, value)) << expected.error().toStdString();
         }
       }

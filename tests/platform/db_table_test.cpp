@@ -37,7 +37,7 @@ TEST_F(ProgramDirTest, DbEveryFieldTypeRoundTrips) {
       {"short", {"s", FieldType::kShort}, -5, qlonglong(-5), "-5", -5},
       {"int", {"i", FieldType::kInt}, 123456, qlonglong(123456), "123456", 123456},
       {"long", {"l", FieldType::kLong}, qlonglong(5000000000), qlonglong(5000000000), "5000000000", 5e9},
-      {"int from double cuts", {"i2", FieldType::kInt}, 7.9, qlonglong(7), "7", 7},
+      {"int from a whole double", {"i2", FieldType::kInt}, 7.0, qlonglong(7), "7", 7},
       {"float", {"f", FieldType::kFloat}, 1.5, 1.5, "1.5", 1.5},
       {"double", {"d", FieldType::kDouble}, 1200.25, 1200.25, "1200.25", 1200.25},
       {"large double",
@@ -191,6 +191,75 @@ TEST_F(ProgramDirTest, DbTextLongerThanItsFieldIsRefusedAndCopiesCutAtWholeChara
     narrow.close();
     close_all_tables();
   }
+}
+
+// A number field of whole numbers stores the number given or nothing: a value
+// that is not whole, or lies outside the field's range, is refused naming the
+// field and its range, rather than cut and wrapped into another record's number.
+TEST_F(ProgramDirTest, DbIntegerFieldRefusesWhatItCannotHold) {
+  struct Case {
+    FieldType type;
+    QVariant value;
+    bool fits;
+    double stored;
+  } cases[] = {
+      {FieldType::kInt, 800002, true, 800002},
+      {FieldType::kInt, 800002.0, true, 800002},
+      {FieldType::kInt, QString("800002"), true, 800002},
+      {FieldType::kInt, 800001.99999999, true, 800002},
+      {FieldType::kInt, QString(""), true, 0},
+      {FieldType::kInt, 800001.5, false, 0},
+      {FieldType::kInt, QString("800001.5"), false, 0},
+      {FieldType::kInt, QString("4295767297"), false, 0},
+      {FieldType::kInt, 4295767297.0, false, 0},
+      {FieldType::kInt, qlonglong(4295767297), false, 0},
+      {FieldType::kInt, -2147483648.0, true, -2147483648.0},
+      {FieldType::kInt, std::nan(""), true, 0},
+      {FieldType::kShort, 32767, true, 32767},
+      {FieldType::kShort, 32768, false, 0},
+      {FieldType::kByte, 255, true, 255},
+      {FieldType::kByte, -1, false, 0},
+      {FieldType::kLong, qlonglong(4295767297), true, 4295767297.0},
+      {FieldType::kLong, 1e19, false, 0},
+      {FieldType::kLong, 2.5, false, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string name = field_type_name(c.type).toStdString() + " " + c.value.toString().toStdString();
+    ASSERT_TRUE(create_table("n.edb", {{"单位编号", c.type}, {"名", FieldType::kText, 4}}, kPassword));
+    Table t("n.edb", kPassword);
+    ASSERT_TRUE(t.append({1, "x"}));
+    const std::function<bool()> writes[] = {
+        [&] { return t.set("单位编号", c.value); },
+        [&] { return t.set_values({{"名", "y"}, {"单位编号", c.value}}); },
+        [&] { return t.rewrite({c.value, "y"}); },
+        [&] { return t.replace(eq("名", "x"), "单位编号", c.value); },
+        [&] { return t.replace({}, "单位编号", ValueFn([&](const Record&) { return c.value; })); },
+    };
+    for (const auto& write : writes) {
+      ASSERT_TRUE(t.go(1));
+      ASSERT_TRUE(t.set_values({{"单位编号", 1}, {"名", "x"}}));
+      EXPECT_EQ(write(), c.fits) << name;
+      ASSERT_TRUE(t.go(1));
+      EXPECT_EQ(t.number("单位编号"), c.fits ? c.stored : 1) << name;
+      if (!c.fits) {
+        EXPECT_EQ(t.text("名"), "x") << name << ": a refused write changes nothing";
+        EXPECT_TRUE(t.error().startsWith("单位编号只能是")) << t.error().toStdString();
+      }
+    }
+    EXPECT_EQ(t.append({c.value, "z"}), c.fits) << name;
+    EXPECT_EQ(t.count(), c.fits ? 2 : 1) << name;
+    t.close();
+    // A window's check of a typed number says the same, naming its own entry.
+    if (c.value.typeId() == QMetaType::QString) {
+      EXPECT_EQ(text_refusal("n.edb", kPassword, "单位编号", c.value.toString(), "客户编号").isEmpty(), c.fits)
+          << name;
+    }
+    close_all_tables();
+  }
+  ASSERT_TRUE(create_table("n.edb", {{"单位编号", FieldType::kInt}}, kPassword));
+  EXPECT_EQ(text_refusal("n.edb", kPassword, "单位编号", "abc", "客户编号"),
+            "客户编号只能是-2147483648到2147483647之间的整数");
+  EXPECT_EQ(text_refusal("n.edb", kPassword, "单位编号", " 12 ", "客户编号"), "");
 }
 
 TEST_F(ProgramDirTest, DbRecordNumbersCloseUpAfterDelete) {

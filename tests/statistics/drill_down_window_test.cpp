@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QKeyEvent>
 #include <QProcess>
 
@@ -22,7 +21,6 @@
 namespace {
 
 using namespace statistics;
-using platform::db::FieldType;
 using platform::db::Table;
 using platform::ui::DialogScript;
 using platform::ui::MessageAnswer;
@@ -37,27 +35,9 @@ class DrillDownWindowTest : public statistics_test::StatisticsTablesTest {
  protected:
   void SetUp() override {
     StatisticsTablesTest::SetUp();
-    ASSERT_TRUE(QDir(dir_).mkpath("spk"));
     platform::text::set_clock_for_tests(at(2026, 3, 31, 9, 0));
-    ASSERT_TRUE(platform::db::create_table(path("spk/spkc.edb"),
-                                           {{"商品编号", FieldType::kText, 20},
-                                            {"商品名称", FieldType::kText, 20},
-                                            {"助记码", FieldType::kText, 10},
-                                            {"扩展方式", FieldType::kText, 20},
-                                            {"总条码", FieldType::kMemo, 0}},
-                                           pw()));
-    {
-      Table goods(path("spk/spkc.edb"), pw());
-      ASSERT_TRUE(goods.append({"B002", u("长裤"), "ck", u(" 0|0|0|0|0"), "777"}));
-      ASSERT_TRUE(goods.append({"A001", u("衬衫"), "cs", u("1|0|0|0|1"),
-                                u("颜色!M!L!合计&红!6901!6902!6909&白!6911!6912!6919&黑!6921!6922!6929&合计!1!2!3")}));
-    }
-    for (const QString& folder : {sales_folder(), purchase_folder()}) {
-      ASSERT_TRUE(platform::db::create_table(folder + "/" + documents::document_header_table_name(QDate(2026, 1, 1)),
-                                             documents::document_header_fields(), pw()));
-      ASSERT_TRUE(platform::db::create_table(folder + "/" + documents::document_line_table_name(QDate(2026, 1, 1)),
-                                             documents::document_line_fields(), pw()));
-    }
+    write_two_goods();
+    for (const QString& folder : {sales_folder(), purchase_folder()}) make_year_tables(folder, 2026);
     line(sales_folder(), "LS0001", "A001", "A00121", u("衬衫"), u("红"), "M", 2, 30, 5);
     line(sales_folder(), "LS0002", "A001", "A00131", u("衬衫"), u("白"), "M", 1, 10, 0);
     line(sales_folder(), "PF0003", "A001", "A00141", u("衬衫"), u("黑"), "L", 3, 10, 1);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QSignalBlocker>
 
 #include "documents/posting/document_files.h"
@@ -23,14 +22,13 @@
 namespace {
 
 using namespace statistics;
-using platform::db::FieldType;
 using platform::db::Table;
 using platform::ui::DialogScript;
 using statistics_test::at;
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
-// A shop of two goods over March 2026. Sales: A001 衬衫 red M 2 + 4, white M 1;
+// The two goods over March 2026. Sales: A001 衬衫 red M 2 + 4, white M 1;
 // B002 长裤 9; and a red M sale of April 2. Purchases: A001 white M bought 5, red
 // M taken in 2 by a stock-in of which 1 went back, and a transfer that is no
 // purchase.
@@ -38,28 +36,9 @@ class SideBySideTest : public statistics_test::StatisticsTablesTest {
  protected:
   void SetUp() override {
     StatisticsTablesTest::SetUp();
-    ASSERT_TRUE(QDir(dir_).mkpath("spk"));
     platform::text::set_clock_for_tests(at(2026, 3, 31, 9, 0));
-    ASSERT_TRUE(platform::db::create_table(path("spk/spkc.edb"),
-                                           {{"商品编号", FieldType::kText, 20},
-                                            {"商品名称", FieldType::kText, 20},
-                                            {"助记码", FieldType::kText, 10},
-                                            {"扩展方式", FieldType::kText, 20},
-                                            {"总条码", FieldType::kMemo, 0}},
-                                           pw()));
-    {
-      Table goods(path("spk/spkc.edb"), pw());
-      ASSERT_TRUE(goods.append({"A001", u("衬衫"), "cs", u("1|0|0|0|1"),
-                                u("颜色!M!L!合计&红!6901!6902!6909&白!6911!6912!6919&合计!1!2!3")}));
-      ASSERT_TRUE(goods.append({"B002", u("长裤"), "ck", u(" 0|0|0|0|0"), "777"}));
-    }
-    for (const QString& folder : {sales_folder(), purchase_folder()}) {
-      const QDate year(2026, 1, 1);
-      ASSERT_TRUE(platform::db::create_table(folder + "/" + documents::document_header_table_name(year),
-                                             documents::document_header_fields(), pw()));
-      ASSERT_TRUE(platform::db::create_table(folder + "/" + documents::document_line_table_name(year),
-                                             documents::document_line_fields(), pw()));
-    }
+    write_two_goods();
+    for (const QString& folder : {sales_folder(), purchase_folder()}) make_year_tables(folder, 2026);
     line(sales_folder(), at(2026, 3, 15), "LS0001", u("张三"), "A001", u("红"), "M", 2, 30, 5);
     line(sales_folder(), at(2026, 3, 15), "LS0002", u("李四"), "A001", u("白"), "M", 1, 10, 0);
     line(sales_folder(), at(2026, 3, 20), "PF0003", u("李四"), "A001", u("红"), "M", 4, 44, 4);

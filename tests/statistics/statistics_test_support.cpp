@@ -31,6 +31,31 @@ void StatisticsTablesTest::SetUp() {
   for (const char* folder : {"xsk", "cgk", "lsk"}) ASSERT_TRUE(QDir(dir_).mkpath(QString::fromUtf8(folder)));
 }
 
+void StatisticsTablesTest::make_year_tables(const QString& folder, int year) {
+  const QDate day(year, 1, 1);
+  ASSERT_TRUE(platform::db::create_table(folder + "/" + documents::document_header_table_name(day),
+                                         documents::document_header_fields(), password()));
+  ASSERT_TRUE(platform::db::create_table(folder + "/" + documents::document_line_table_name(day),
+                                         documents::document_line_fields(), password()));
+}
+
+void StatisticsTablesTest::write_two_goods() {
+  using platform::db::FieldType;
+  ASSERT_TRUE(QDir(dir_).mkpath("spk"));
+  ASSERT_TRUE(platform::db::create_table(path("spk/spkc.edb"),
+                                         {{"商品编号", FieldType::kText, 20},
+                                          {"商品名称", FieldType::kText, 20},
+                                          {"助记码", FieldType::kText, 10},
+                                          {"扩展方式", FieldType::kText, 20},
+                                          {"总条码", FieldType::kMemo, 0}},
+                                         password()));
+  Table goods(path("spk/spkc.edb"), password());
+  ASSERT_TRUE(goods.append({"B002", QStringLiteral("长裤"), "ck", QStringLiteral(" 0|0|0|0|0"), "777"}));
+  ASSERT_TRUE(goods.append(
+      {"A001", QStringLiteral("衬衫"), "cs", QStringLiteral("1|0|0|0|1"),
+       QStringLiteral("颜色!M!L!合计&红!6901!6902!6909&白!6911!6912!6919&黑!6921!6922!6929&合计!1!2!3")}));
+}
+
 void StatisticsTablesTest::post(const QString& folder, const QList<Line>& lines) {
   for (const Line& line : lines) append_lines(folder + "/" + documents::document_line_table_name(line.date.date()), {line});
 }

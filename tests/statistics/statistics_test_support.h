@@ -40,6 +40,11 @@ class StatisticsTablesTest : public tessaro_test::ProgramDirTest {
 
   QString sales_folder() const { return path("xsk"); }
   QString purchase_folder() const { return path("cgk"); }
+  // The empty header and line tables of a year in `folder`.
+  void make_year_tables(const QString& folder, int year);
+  // spk\spkc.edb with two goods: B002 长裤 of one barcode "777", and A001 衬衫 with a
+  // barcode matrix (红 6901/6902, 白 6911/6912, 黑 6921/6922 for M/L).
+  void write_two_goods();
   // Appends the lines to the line table of their year in `folder` (made when missing).
   void post(const QString& folder, const QList<Line>& lines);
   // Appends the lines to a table of the document line layout (made when missing).

@@ -52,13 +52,6 @@ class StatisticsWindowTest : public statistics_test::StatisticsTablesTest {
     EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
     StatisticsTablesTest::TearDown();
   }
-  void make_year_tables(const QString& folder, int year) {
-    const QDate day(year, 1, 1);
-    ASSERT_TRUE(platform::db::create_table(folder + "/" + documents::document_header_table_name(day),
-                                           documents::document_header_fields(), statistics_test::password()));
-    ASSERT_TRUE(platform::db::create_table(folder + "/" + documents::document_line_table_name(day),
-                                           documents::document_line_fields(), statistics_test::password()));
-  }
   StatisticsWindow* open(StatisticsKind kind) {
     auto* window = new StatisticsWindow(kind, session_);
     window->open_non_modal(&host_);

@@ -52,6 +52,8 @@ platform::db::FieldList tree_table_fields(bool with_number) {
 }
 
 QString tree_title_refusal(const QString& title) {
+  if (title.trimmed().isEmpty()) return kTreeTitleEmptyMessage;
+  if (title.contains(u'\\')) return kTreeTitleSeparatorMessage;
   const platform::db::FieldDef field = tree_table_fields().at(0);
   return platform::db::text_fits(field, title) ? QString()
                                                : platform::db::too_long_message(QStringLiteral("分类名称"), field.width);

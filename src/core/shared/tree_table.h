@@ -50,8 +50,13 @@ struct TreeTableRow {
 
 // The field list of a tree table; `with_number` adds 编号 (goods classes).
 platform::db::FieldList tree_table_fields(bool with_number = false);
-// The refusal of a class title longer than 标题 holds ("分类名称太长，…"), empty
-// when it fits: a cut title would no longer match the paths that hold it.
+inline const QString kTreeTitleEmptyMessage = QStringLiteral("分类名称不能为空");
+inline const QString kTreeTitleSeparatorMessage = QStringLiteral("分类名称不能含有“\\”");
+
+// The refusal of a class title, empty when it may be stored: an empty or blank
+// title (kTreeTitleEmptyMessage) and one holding "\" (kTreeTitleSeparatorMessage)
+// would name another class's path or none, and one longer than 标题 holds
+// ("分类名称太长，…") would be cut and no longer match the paths that hold it.
 QString tree_title_refusal(const QString& title);
 
 // Every record of an open tree table, in table order (编号 read when present).

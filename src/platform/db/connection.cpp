@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <mutex>
 
@@ -842,7 +843,11 @@ void put_field(Sink& sink, const FieldDef& field, const QVariant& value, bool cu
           value.typeId() == QMetaType::UInt || value.typeId() == QMetaType::ULongLong) {
         v = value.toLongLong();
       } else {
-        const double d = std::trunc(variant_number(value));
+        // A value within 1e-7 of a whole number is that number (a record write
+        // refuses any other; a bulk copy cuts it toward zero).
+        double d = variant_number(value);
+        const double whole = std::nearbyint(d);
+        d = std::fabs(d - whole) <= 1e-7 ? whole : std::trunc(d);
         v = d >= 9.2e18 || d <= -9.2e18 ? 0 : static_cast<qint64>(d);
       }
       if (field.type == FieldType::kByte) v = static_cast<quint8>(v);
@@ -924,6 +929,16 @@ void bind_field(sqlite3_stmt* stmt, int index, const FieldDef& field, const QVar
 }
 
 QString write_refusal(const FieldDef& field, const QVariant& value) {
+  if (is_integer(field.type)) {
+    // A whole number is checked as one: a double cannot tell 64-bit values apart.
+    if (value.typeId() == QMetaType::ULongLong && value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+      return whole_number_message(field.name, field.type);
+    const bool integral = value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int ||
+                          value.typeId() == QMetaType::UInt || value.typeId() == QMetaType::ULongLong;
+    if (integral && field.type == FieldType::kLong) return QString();
+    const double number = integral ? double(value.toLongLong()) : variant_number(value);
+    return number_fits(field, number) ? QString() : whole_number_message(field.name, field.type);
+  }
   if (field.type != FieldType::kText || field.width <= 0) return QString();
   return text_fits(field, variant_text(value)) ? QString() : too_long_message(field.name, field.width);
 }

@@ -216,7 +216,9 @@ QDateTime variant_date(const QVariant& value);
 // A text is bound whole: writers refuse one too long first (write_refusal).
 void bind_field(sqlite3_stmt* stmt, int index, const FieldDef& field, const QVariant& value);
 // Why a record write must not store `value` in the field ("" when it may): a text
-// longer than its field is refused rather than cut, naming the field and its width.
+// longer than its field is refused rather than cut, naming the field and its width;
+// a number an integer field cannot hold (not whole, outside its range) rather than
+// cut or wrapped, naming the field and its range.
 QString write_refusal(const FieldDef& field, const QVariant& value);
 QString column_type(FieldType type);
 // A stored value read as its field gives it (Record::value).

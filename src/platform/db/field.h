@@ -45,4 +45,11 @@ bool text_fits(const FieldDef& field, const QString& text);
 // (a field name or a window's caption of it).
 QString too_long_message(const QString& entry, int width);
 
+bool is_integer(FieldType type);  // byte to long
+// Whether an integer field holds `number` as it is: a whole number (within 1e-7)
+// inside the field's range. Always for a field that is no integer field.
+bool number_fits(const FieldDef& field, double number);
+// The refusal of a number an integer field cannot hold, for the entry `entry`.
+QString whole_number_message(const QString& entry, FieldType type);
+
 }  // namespace platform::db

@@ -353,7 +353,15 @@ FieldList table_fields(const QString& path, const QString& password, bool* ok) {
 QString text_refusal(const QString& path, const QString& password, const QString& field, const QString& text,
                      const QString& caption) {
   for (const FieldDef& f : table_fields(path, password)) {
-    if (f.name == field) return text_fits(f, text) ? QString() : too_long_message(caption, f.width);
+    if (f.name != field) continue;
+    if (is_integer(f.type)) {
+      const QString typed = text.trimmed();
+      bool number = false;
+      const double value = typed.toDouble(&number);
+      if (typed.isEmpty()) return QString();
+      return number && number_fits(f, value) ? QString() : whole_number_message(caption, f.type);
+    }
+    return text_fits(f, text) ? QString() : too_long_message(caption, f.width);
   }
   return QString();
 }

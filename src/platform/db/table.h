@@ -69,8 +69,10 @@ using NumberFn = std::function<double(const Record&)>;
 // The fields of a table file, without opening a Table (empty on failure).
 FieldList table_fields(const QString& path, const QString& password, bool* ok = nullptr);
 // Checks a text a window is about to write: the refusal naming `caption` when the
-// field of the table file cannot hold it whole (too_long_message), else empty (also
-// when the table cannot be read: the write itself then fails and says why).
+// field of the table file cannot hold it whole (too_long_message) or, for an
+// integer field, when the text is no whole number in the field's range
+// (whole_number_message; an empty text is the empty number), else empty (also when
+// the table cannot be read: the write itself then fails and says why).
 QString text_refusal(const QString& path, const QString& password, const QString& field, const QString& text,
                      const QString& caption);
 // Lets the text fields of a table file hold what the same fields of `wanted` hold

@@ -1,0 +1,490 @@
+// Partner windows side by side: two of a kind, or one beside the hub's other window
+// over the same table. What one saves is never lost by the other's save, and no
+// window writes back a value it showed before the other's change; a save that would
+// is refused and says so. And every partner save says it failed, with its table as
+// it was, while another program holds the table file.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+
+#include "core/shared/detail_subjects.h"
+#include "core/shared/tree_table.h"
+#include "partners/customer_editor_window.h"
+#include "partners/customer_hub_window.h"
+#include "partners/customer_list_window.h"
+#include "partners/customer_module.h"
+#include "partners/customers_state.h"
+#include "partners/level_window.h"
+#include "partners/member_levels.h"
+#include "partners/other_receivables.h"
+#include "partners/other_receivables_window.h"
+#include "partners/points_rule.h"
+#include "partners/points_rule_window.h"
+#include "partners/sales_area_window.h"
+#include "partners/stored_value_card_window.h"
+#include "partners/supplier_class_window.h"
+#include "partners/supplier_classes.h"
+#include "partners/supplier_hub_window.h"
+#include "partners/supplier_records.h"
+#include "partners_test_support.h"
+#include "platform/db/table.h"
+#include "platform/settings/ini_file.h"
+#include "platform/settings/passwords.h"
+#include "platform/text/dates.h"
+#include "platform/ui/dialog_script.h"
+#include "support/dialog_script_check.h"
+#include "support/program_dir_fixture.h"
+
+namespace {
+
+using namespace partners;
+using platform::db::eq;
+using platform::db::Table;
+using platform::ui::MessageAnswer;
+using platform::ui::MessageIcon;
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+class SideBySideTest : public partners_test::SampleShopTest {
+ protected:
+  void TearDown() override {
+    for (QPointer<platform::ui::FormWindow>& w : windows_)
+      if (w) w->force_close();
+    QApplication::processEvents();
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+    ProgramDirTest::TearDown();
+  }
+  template <class W>
+  W* keep(W* window) {
+    window->open_non_modal(nullptr);
+    windows_ << window;
+    return window;
+  }
+  // A field of the record whose 单位编号 is `number`, as text.
+  QString stored(const char* table, int number, const char* field) {
+    Table t(path(table), password());
+    return t.find(eq(u("单位编号"), number)) ? t.text(u(field)) : u("(none)");
+  }
+  CustomerEditorWindow* editor_on(CustomerListWindow* list, int row) {
+    list->客户高级表->set_current_cell(row, 0);
+    return keep(new CustomerEditorWindow(list, false));
+  }
+
+  QList<QPointer<platform::ui::FormWindow>> windows_;
+  platform::ui::DialogScript script_;
+};
+
+// The windows that rewrite a whole table open once: the hub raises the open one.
+TEST_F(SideBySideTest, TheHubOpensOneLevelAndOnePointsWindow) {
+  QWidget host;
+  host.setGeometry(100, 100, 820, 560);
+  host.show();
+  const core::Session session = customers;
+  CustomerHubWindow* hub = open_customer_module(session, {&host, QRect(10, 60, 800, 480)});
+  windows_ << hub;
+  const auto shown = [hub]<class W>(W*) {
+    int count = 0;
+    for (W* w : hub->findChildren<W*>()) count += w->isVisible() ? 1 : 0;
+    return count;
+  };
+  for (QLabel* spot : {hub->透明标签1, hub->透明标签7, hub->透明标签1, hub->透明标签7})
+    QTest::mousePress(spot, Qt::LeftButton);
+  EXPECT_EQ(shown(static_cast<LevelWindow*>(nullptr)), 1);
+  EXPECT_EQ(shown(static_cast<PointsRuleWindow*>(nullptr)), 1);
+  // Closed, it opens again.
+  hub->findChildren<LevelWindow*>().first()->force_close();
+  QTest::mousePress(hub->透明标签1, Qt::LeftButton);
+  EXPECT_EQ(shown(static_cast<LevelWindow*>(nullptr)), 1);
+  hub->force_close();
+  QApplication::processEvents();
+}
+
+// Two level windows: the second save, from levels read before the first, would
+// delete the level the first added. It is refused; the first save stays.
+TEST_F(SideBySideTest, TwoLevelWindows) {
+  LevelWindow* first = keep(new LevelWindow(levels_table_path(), customers_table_path(), password()));
+  LevelWindow* second = keep(new LevelWindow(levels_table_path(), customers_table_path(), password()));
+  first->add_level_row();
+  const LevelRow diamond = {u("钻石会员"), u("可"), u("可"), "0.8", u("可"), "9000", u("否"), "", ""};
+  for (int column = 0; column < kLevelColumnCount; ++column) first->级别高级表->set_text(4, column, diamond[column]);
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  first->工具条1->button(LevelWindow::kSaveButton)->click();
+  second->级别高级表->set_text(2, kDiscountColumn, "0.9");
+  second->工具条1->button(LevelWindow::kSaveButton)->click();
+  EXPECT_EQ(script_.shown_texts(), (QStringList{u("保存成功"), kLevelsChangedMessage}));
+  EXPECT_EQ(script_.shown()[1].icon, MessageIcon::kError);
+  const LevelsLoad levels = load_levels(levels_table_path(), password());
+  ASSERT_EQ(levels.rows.size(), 4);
+  EXPECT_EQ(levels.rows[3], diamond);
+  EXPECT_EQ(levels.rows[1][kDiscountColumn], "0.95");
+  EXPECT_EQ(stored("khk/khsz.edb", 800007, "折扣"), "0.95");
+  // The first window saves again from what it saved: nothing came between.
+  script_.press(MessageAnswer::kOk);
+  first->工具条1->button(LevelWindow::kSaveButton)->click();
+  EXPECT_EQ(script_.shown_texts().last(), u("保存成功"));
+}
+
+// A level without a ratio would sell at 0: refused in the window, naming the row.
+TEST_F(SideBySideTest, ALevelRowWithoutARatioIsRefused) {
+  LevelWindow* window = keep(new LevelWindow(levels_table_path(), customers_table_path(), password()));
+  window->add_level_row();
+  window->级别高级表->set_text(4, 0, u("新会员"));
+  script_.press(MessageAnswer::kOk);
+  window->工具条1->button(LevelWindow::kSaveButton)->click();
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("第4行（新会员）的折扣比例应大于0且不大于1，不折扣填1")});
+  EXPECT_EQ(window->级别高级表->current_row(), 4);
+  EXPECT_EQ(load_levels(levels_table_path(), password()).rows.size(), 3);
+}
+
+// Two points windows: the second would write its old numbers over the first's.
+TEST_F(SideBySideTest, TwoPointsRuleWindows) {
+  auto* first = keep(new PointsRuleWindow(points_rule_table_path(), password()));
+  auto* second = keep(new PointsRuleWindow(points_rule_table_path(), password()));
+  first->编辑框1->setText("50");
+  second->编辑框2->setText("2");
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  first->按钮1->click();
+  second->按钮1->click();
+  EXPECT_EQ(script_.shown_texts(), (QStringList{u("保存完成"), kPointsRuleChangedMessage}));
+  const PointsRuleLoad rule = load_points_rule(points_rule_table_path(), password());
+  ASSERT_TRUE(rule.rule);
+  EXPECT_EQ(*rule.rule, (PointsRule{50, 1, 10, 100}));
+}
+
+// The level window and an editor opened before its save: the editor's change of a
+// telephone leaves the discount the levels gave the customer.
+TEST_F(SideBySideTest, LevelWindowAndCustomerEditor) {
+  CustomerListWindow* list = keep(new CustomerListWindow);
+  CustomerEditorWindow* editor = editor_on(list, 7);  // 孙建国, 银卡会员
+  ASSERT_EQ(editor->折扣比例编辑框->text(), "0.95");
+  LevelWindow* levels = keep(new LevelWindow(levels_table_path(), customers_table_path(), password()));
+  levels->级别高级表->set_text(2, kDiscountColumn, "0.9");
+  script_.press(MessageAnswer::kOk);
+  levels->工具条1->button(LevelWindow::kSaveButton)->click();
+  editor->电话编辑框->setText("0571-5555");
+  editor->工具条1->button(CustomerEditorWindow::kModifyButton)->click();
+  EXPECT_EQ(stored("khk/khsz.edb", 800007, "折扣"), "0.9");
+  EXPECT_EQ(stored("khk/khsz.edb", 800007, "联系电话"), "0571-5555");
+}
+
+// Two area windows and an editor opened before a rename: the stale window's rename
+// and delete find no area of the old name and say so; the editor's change keeps the
+// customer in the renamed area.
+TEST_F(SideBySideTest, TwoAreaWindowsAndCustomerEditor) {
+  CustomerListWindow* list = keep(new CustomerListWindow);
+  CustomerEditorWindow* editor = editor_on(list, 2);  // 王丽华, 城东片区
+  auto* first = keep(new SalesAreaWindow(sales_area_tables()));
+  auto* second = keep(new SalesAreaWindow(sales_area_tables()));
+  first->区域设置高级表->set_current_cell(1, 0);
+  first->名称框->setText(u("城东新区"));
+  first->按钮6->click();
+  second->区域设置高级表->set_current_cell(1, 0);
+  second->名称框->setText(u("城东老区"));
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  second->按钮6->click();
+  second->按钮4->click();
+  first->名称框->setText(u("  "));
+  first->按钮6->click();
+  EXPECT_EQ(script_.shown_texts(), (QStringList{u("修改失败"), u("删除失败"), u("区域名称不能为空")}));
+  EXPECT_EQ(second->区域设置高级表->row_count(), 4);
+  editor->电话编辑框->setText("0571-5555");
+  editor->工具条1->button(CustomerEditorWindow::kModifyButton)->click();
+  EXPECT_EQ(stored("khk/khsz.edb", 800002, "所属区域"), u("城东新区"));
+  EXPECT_EQ(stored("khk/khsz.edb", 800002, "联系电话"), "0571-5555");
+  Table areas(path("khk/fqsz.edb"), password());
+  EXPECT_EQ(areas.count(), 3);
+  ASSERT_TRUE(areas.go(1));
+  EXPECT_EQ(areas.text(2), u("城东新区"));
+}
+
+// Two customer lists with an editor each: the editors' changes of one customer both
+// stay; a delete from the list that still shows a deleted customer says it failed
+// and keeps the row, and its editor's modify finds no customer.
+TEST_F(SideBySideTest, TwoCustomerListsWithTheirEditors) {
+  CustomerListWindow* first = keep(new CustomerListWindow);
+  CustomerListWindow* second = keep(new CustomerListWindow);
+  CustomerEditorWindow* first_editor = editor_on(first, 2);    // 王丽华
+  CustomerEditorWindow* second_editor = editor_on(second, 2);  // 王丽华
+  first_editor->电话编辑框->setText("0571-1111");
+  first_editor->工具条1->button(CustomerEditorWindow::kModifyButton)->click();
+  second_editor->地址编辑框->setText(u("东新路1号"));
+  second_editor->工具条1->button(CustomerEditorWindow::kModifyButton)->click();
+  EXPECT_EQ(stored("khk/khsz.edb", 800002, "联系电话"), "0571-1111");
+  EXPECT_EQ(stored("khk/khsz.edb", 800002, "联系地址"), u("东新路1号"));
+  EXPECT_EQ(stored("khk/khsz.edb", 800002, "储值卡号"), "VIP0001");
+
+  first->客户高级表->set_current_cell(8, 0);  // 李秀英
+  first->客户工具条->button(CustomerListWindow::kDeleteButton)->click();
+  EXPECT_EQ(stored("khk/khsz.edb", 800008, "单位名称"), u("(none)"));
+  CustomerEditorWindow* stale_editor = editor_on(second, 8);
+  second->客户高级表->set_current_cell(8, 0);
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  second->客户工具条->button(CustomerListWindow::kDeleteButton)->click();
+  EXPECT_EQ(second->客户高级表->row_count(), 9);
+  stale_editor->电话编辑框->setText("0571-2222");
+  stale_editor->工具条1->button(CustomerEditorWindow::kModifyButton)->click();
+  EXPECT_EQ(script_.shown_texts(), (QStringList{u("删除失败"), u("修改的编号不存在"), u("修改失败")}));
+  EXPECT_EQ(Table(path("khk/khsz.edb"), password()).count(), 7);
+}
+
+// A customer without an opening date keeps none when an editor that showed another
+// customer's date before changes it.
+TEST_F(SideBySideTest, AnEmptyOpeningDateStaysEmpty) {
+  {
+    Table khsz(path("khk/khsz.edb"), password());
+    ASSERT_TRUE(khsz.find(eq(u("单位编号"), 800003)));
+    ASSERT_TRUE(khsz.set(u("开户日期"), QVariant()));
+  }
+  CustomerListWindow* list = keep(new CustomerListWindow);
+  CustomerEditorWindow* editor = editor_on(list, 2);  // 王丽华, 2025-03-08
+  editor->step(1);                                    // 陈志远, no date
+  editor->电话编辑框->setText("0571-3333");
+  editor->工具条1->button(CustomerEditorWindow::kModifyButton)->click();
+  Table khsz(path("khk/khsz.edb"), password());
+  ASSERT_TRUE(khsz.find(eq(u("单位编号"), 800003)));
+  EXPECT_TRUE(platform::text::is_empty_date(khsz.date(u("开户日期"))));
+  EXPECT_EQ(list->客户高级表->text(3, 15), QString());
+}
+
+// A new customer brings no card money: the card boxes stay read-only.
+TEST_F(SideBySideTest, ANewCustomersCardBoxesAreReadOnly) {
+  CustomerListWindow* list = keep(new CustomerListWindow);
+  CustomerEditorWindow* editor = keep(new CustomerEditorWindow(list, true));
+  for (QLineEdit* card : {editor->卡号编辑框, editor->密码编辑框, editor->储值金额编辑框})
+    EXPECT_TRUE(card->isReadOnly());
+  // 新增 after a card holder was shown.
+  CustomerEditorWindow* other = editor_on(list, 2);
+  ASSERT_EQ(other->卡号编辑框->text(), "VIP0001");
+  other->prepare_new_customer();
+  for (QLineEdit* card : {other->卡号编辑框, other->密码编辑框, other->储值金额编辑框})
+    EXPECT_TRUE(card->isReadOnly());
+}
+
+// Two card windows: the second, whose list does not show the card the first opened,
+// cannot open another card for that customer or hand out that card number again.
+TEST_F(SideBySideTest, TwoCardWindows) {
+  const CardWindowInputs inputs{card_tables(), path("khk/fqsz.edb"), path("khk/khjb.edb"), card_clerk(),
+                                customers.rights};
+  auto* first = keep(new StoredValueCardWindow(inputs));
+  auto* second = keep(new StoredValueCardWindow(inputs));
+  const auto open = [](StoredValueCardWindow* w, const char* number, const char* card, const char* holder) {
+    w->按钮1->click();
+    w->储值编号框->setText(number);
+    w->储值卡号框->setText(card);
+    w->储值卡人框->setText(u(holder));
+    w->密码框->setText("1234");
+    w->储值当前余额框->setText("100");
+    w->按钮3->click();
+  };
+  script_.press_on(u("是否打印收据"), MessageAnswer::kCancel)
+      .press(MessageAnswer::kOk)
+      .press(MessageAnswer::kOk);
+  open(first, "800003", "A1", "陈志远");
+  open(second, "800003", "A9", "陈志远");
+  open(second, "800006", "A1", "周晓敏");
+  EXPECT_EQ(script_.shown_texts(),
+            (QStringList{u("是否打印收据"), u("用户信息存在，请使用充值按钮"), u("用户信息存在，请使用充值按钮")}));
+  EXPECT_EQ(stored("khk/khsz.edb", 800003, "储值卡号"), "A1");
+  EXPECT_EQ(stored("khk/khsz.edb", 800003, "储值金额"), "100");
+  EXPECT_EQ(stored("khk/khsz.edb", 800006, "储值卡号"), QString());
+}
+
+// Two supplier hubs: each writes only what its user changed; the stale one's delete
+// of a supplier the other deleted says it failed and keeps the row.
+TEST_F(SideBySideTest, TwoSupplierHubs) {
+  auto* first = keep(new SupplierHubWindow);
+  auto* second = keep(new SupplierHubWindow);
+  for (SupplierHubWindow* hub : {first, second}) {
+    hub->供应高级表->set_current_cell(3, 0);  // 温州鹿城鞋业有限公司
+    hub->show_supplier_row();
+  }
+  first->电话编辑框11->setText("0577-1");
+  first->供应工具条1->button(SupplierHubWindow::kModifyButton)->click();
+  second->地址编辑框11->setText(u("温州市鞋都二路"));
+  second->供应工具条1->button(SupplierHubWindow::kModifyButton)->click();
+  EXPECT_EQ(stored("gyk/gysz.edb", 900003, "联系电话"), "0577-1");
+  EXPECT_EQ(stored("gyk/gysz.edb", 900003, "单位地址"), u("温州市鞋都二路"));
+
+  first->供应工具条1->button(SupplierHubWindow::kDeleteButton)->click();
+  EXPECT_EQ(stored("gyk/gysz.edb", 900003, "单位名称"), u("(none)"));
+  script_.press(MessageAnswer::kOk);
+  second->供应工具条1->button(SupplierHubWindow::kDeleteButton)->click();
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("删除失败")});
+  EXPECT_EQ(second->供应高级表->row_count(), 6);
+}
+
+// Two class windows: the second save, from the tree read before the first, would
+// undo its rename and strand the suppliers it carried. It is refused.
+TEST_F(SideBySideTest, TwoSupplierClassWindows) {
+  auto* first = keep(new SupplierClassWindow(supplier_class_table_path(), supplier_tables().partner_table, password()));
+  auto* second = keep(new SupplierClassWindow(supplier_class_table_path(), supplier_tables().partner_table, password()));
+  script_.enter(u("鞋类"));
+  first->供应分类树型框->select(3);  // 鞋帽
+  first->rename_selected();
+  ASSERT_TRUE(first->save_classes());
+  script_.press(MessageAnswer::kOk);
+  EXPECT_FALSE(second->save_classes());
+  EXPECT_EQ(script_.shown_texts().last(), goods::tree_save_failed_message(kClassesChangedMessage));
+  EXPECT_EQ(stored("gyk/gysz.edb", 900003, "分类"), u("鞋类"));
+  Table gyfl(supplier_class_table_path(), password());
+  EXPECT_EQ(gyfl.count(), 5);
+  ASSERT_TRUE(gyfl.go(4));
+  EXPECT_EQ(gyfl.text(core::kTreeFieldTitle), u("鞋类"));
+}
+
+// A class named in the tree box itself ("\" or nothing) keeps the title it had.
+TEST_F(SideBySideTest, AClassTitleTypedInTheTreeIsChecked) {
+  auto* window = keep(new SupplierClassWindow(supplier_class_table_path(), supplier_tables().partner_table, password()));
+  platform::ui::Tree* tree = window->供应分类树型框;
+  tree->select(4);
+  window->add_sibling();
+  const int added = tree->selected();
+  ASSERT_EQ(tree->text(added), core::kNewSiblingItemText);
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  for (const char* title : {"服装\\男装", " "}) {
+    tree->select(added);
+    tree->rename(added);
+    auto* editor = qobject_cast<QLineEdit*>(tree->indexWidget(tree->currentIndex()));
+    ASSERT_NE(editor, nullptr) << title;
+    editor->setText(u(title));
+    tree->select(0);  // the edit ends
+    EXPECT_EQ(tree->text(added), core::kNewSiblingItemText) << title;
+  }
+  EXPECT_EQ(script_.shown_texts(), (QStringList{core::kTreeTitleSeparatorMessage, core::kTreeTitleEmptyMessage}));
+}
+
+// Two debtor windows: each writes only what its user changed; the stale delete fails.
+TEST_F(SideBySideTest, TwoReceivablesWindows) {
+  auto* first = keep(new OtherReceivablesWindow);
+  auto* second = keep(new OtherReceivablesWindow);
+  for (OtherReceivablesWindow* w : {first, second}) {
+    w->应收高级表->set_current_cell(1, 0);  // 备用金
+    w->show_receivable_row();
+  }
+  first->电话编辑框11->setText("0571-9");
+  first->应收修改按钮->click();
+  second->快捷编辑框11->setText("BYJJ");
+  second->应收修改按钮->click();
+  EXPECT_EQ(stored("gyk/yssz.edb", 700001, "联系电话"), "0571-9");
+  EXPECT_EQ(stored("gyk/yssz.edb", 700001, "快捷方式"), "BYJJ");
+  first->应收删除按钮->click();
+  EXPECT_EQ(stored("gyk/yssz.edb", 700001, "单位名称"), u("(none)"));
+  script_.press(MessageAnswer::kOk);
+  second->应收删除按钮->click();
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("删除失败")});
+  EXPECT_EQ(second->应收高级表->row_count(), 2);
+}
+
+// ---- a reader holding the file ------------------------------------------------
+
+struct HeldSave {
+  const char* name;
+  const char* held;  // the table file another program reads
+  std::function<bool()> save;
+};
+
+// Every record of a table file, field texts joined.
+QStringList records(const QString& table_path) {
+  QStringList rows;
+  Table table(table_path, platform::settings::table_password());
+  for (table.first(); !table.eof(); table.next()) {
+    QStringList cells;
+    for (int i = 1; i <= table.field_count(); ++i) cells << table.text(i);
+    rows << cells.join('|');
+  }
+  return rows;
+}
+
+QList<HeldSave> held_saves() {
+  const auto customer = [](const char* number, const char* name) {
+    CustomerForm form;
+    form.number = number;
+    form.name = u(name);
+    form.level = u("普通会员");
+    form.may_owe = u("否");
+    form.discount = "1";
+    return form;
+  };
+  const auto supplier = [](const char* number, const char* name) {
+    return SupplierForm{number, u(name), u("黄"), "020", u("广州"), "XX", "0", u("鞋帽")};
+  };
+  const CardClerk clerk{u("yyy"), u("杭州澜禾服饰")};
+  const QDate today(2026, 3, 5);
+  return {
+      {"customer_new", "khk/khsz.edb", [=] { return save_new_customer(customer_tables(), customer("800009", "新客户")).ok; }},
+      {"customer_modify", "khk/khsz.edb",
+       [=] { return modify_customer(customer_tables(), {"800003", u("陈志远")}, customer("800003", "陈志强")).ok; }},
+      {"customer_delete", "khk/khsz.edb",
+       [] { return delete_customer(customer_tables(), {"800008", u("李秀英")}).ok; }},
+      {"levels", "khk/khjb.edb",
+       [] {
+         return save_levels(levels_table_path(), customers_table_path(), customers.table_password,
+                            {{u("普通会员"), u("否"), u("否"), "0.9", u("否"), "0", u("否"), "", ""}})
+             .ok;
+       }},
+      {"area_rename", "khk/fqsz.edb",
+       [] { return rename_area(sales_area_tables(), {"10001", u("城东片区")}, u("城东新区")).ok; }},
+      {"area_delete", "khk/fqsz.edb", [] { return delete_area(sales_area_tables(), {"10003", u("城南片区")}).ok; }},
+      {"points_rule", "khk/jfsz.edb",
+       [] { return save_points_rule(points_rule_table_path(), customers.table_password, {50, 1, 10, 100}).ok; }},
+      {"card_open", "khk/khsz.edb",
+       [=] {
+         return open_card(card_tables(), {"800003", "A1", u("陈志远"), "1234", "100"}, clerk, today).ok;
+       }},
+      {"card_top_up", "khk/khsz.edb", [=] { return top_up_card(card_tables(), "800002", "50", clerk, today).ok; }},
+      {"card_password", "khk/khsz.edb",
+       [] { return change_card_password(customers_table_path(), customers.table_password, "800002", "9999").ok; }},
+      {"supplier_add", "gyk/gysz.edb", [=] { return add_supplier(supplier_tables(), supplier("900009", "新供应商")).ok; }},
+      {"supplier_modify", "gyk/gysz.edb",
+       [=] {
+         return modify_supplier(supplier_tables(), {"900003", u("温州鹿城鞋业有限公司")},
+                                supplier("900003", "温州鹿城鞋业"), std::nullopt)
+             .ok;
+       }},
+      {"supplier_delete", "gyk/gysz.edb",
+       [] { return delete_supplier(supplier_tables(), {"900003", u("温州鹿城鞋业有限公司")}).ok; }},
+      {"supplier_classes", "gyk/gyfl.edb",
+       [] {
+         QString error;
+         return save_supplier_classes(supplier_class_table_path(), supplier_tables().partner_table,
+                                      customers.table_password, {{u("服装"), 0, 0, 1, 1}, {u("鞋帽"), 0, 0, 4, 1}},
+                                      {}, &error);
+       }},
+      {"receivable_add", "gyk/yssz.edb",
+       [] { return add_receivable(receivable_tables(), {"700002", u("押金"), "", "YJ", "0"}).ok; }},
+      {"receivable_modify", "gyk/yssz.edb",
+       [] {
+         return modify_receivable(receivable_tables(), {"700001", u("备用金")}, {"700001", u("备用金"), "1", "B", "0"})
+             .ok;
+       }},
+      {"receivable_delete", "gyk/yssz.edb",
+       [] { return delete_receivable(receivable_tables(), {"700001", u("备用金")}).ok; }},
+  };
+}
+
+class HeldFileTest : public SideBySideTest, public testing::WithParamInterface<HeldSave> {};
+
+TEST_P(HeldFileTest, TheSaveSaysItFailedAndTheTableStaysAsItWas) {
+  const HeldSave& c = GetParam();
+  const QStringList before = records(path(c.held));
+  const QStringList subjects_before = records(path("hsk/slkm.edb"));
+  platform::db::close_all_tables();
+  {
+    partners_test::FileReader reader(path(c.held));
+    EXPECT_FALSE(c.save()) << c.name;
+  }
+  platform::db::close_all_tables();
+  EXPECT_EQ(records(path(c.held)), before) << c.name;
+  EXPECT_EQ(records(path("hsk/slkm.edb")), subjects_before) << c.name;
+  // With the file free again the same save goes through: the reader alone stopped it.
+  EXPECT_TRUE(c.save()) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPartnerSave, HeldFileTest, testing::ValuesIn(held_saves()),
+                         [](const testing::TestParamInfo<HeldSave>& held) { return std::string(held.param.name); });
+
+}  // namespace
