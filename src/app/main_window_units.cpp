@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "app/module_dispatch.h"
+#include "platform/ui/actions.h"
 #include "platform/ui/form_window.h"
 #include "platform/ui/roll_up_menu.h"
 #include "platform/ui/units.h"
@@ -87,8 +88,7 @@ void MainWindowUnits::build_main_window_units(platform::ui::FormWindow* window) 
       const QString caption = QString::fromUtf8(item);
       QAction* action = menu->addAction(caption);
       action->setObjectName(caption);
-      QObject::connect(action, &QAction::triggered, window,
-                       [&self, caption] { run_main_command(self, caption); });
+      platform::ui::on_triggered(action, window, [&self, caption] { run_main_command(self, caption); });
       menu_items_.append(action);
     }
   }

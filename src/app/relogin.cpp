@@ -1,12 +1,16 @@
 #include "app/relogin.h"
 
+#include <QPointer>
+#include <vector>
+
+#include "app/main_window_units.h"
+#include "app/module_dispatch.h"
 #include "core/login.h"
 #include "core/login_window.h"
 #include "core/main_state.h"
-#include "app/main_window_units.h"
-#include "app/module_dispatch.h"
 #include "platform/db/table.h"
 #include "platform/ui/form_window.h"
+#include "platform/ui/windows.h"
 
 namespace app {
 
@@ -31,6 +35,17 @@ void relogin_command(MainWindowUnits& main) {
 void open_login_again(platform::ui::FormWindow* main_window, QString& operator_name, Rights& rights,
                       bool skip_window) {
   close_windows_by_title(kHubsClosedOnRelogin);
+  // Every other window of the previous operator closes too (statistics, documents,
+  // lists), each as at program end, so that nothing opened under one operator's
+  // rights is left for the next one to use.
+  std::vector<QPointer<platform::ui::FormWindow>> left;
+  for (const platform::ui::WindowEntry& entry : platform::ui::top_level_windows()) {
+    auto* window = qobject_cast<platform::ui::FormWindow*>(entry.window);
+    if (window && window != main_window) left.emplace_back(window);
+  }
+  for (auto it = left.rbegin(); it != left.rend(); ++it) {
+    if (*it && (*it)->isVisible()) (*it)->force_close();
+  }
   store_login_context(main_state);
   login.main_window = main_window;
   // Only a login names an operator again: a window closed without one leaves

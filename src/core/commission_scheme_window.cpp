@@ -124,25 +124,25 @@ CommissionSchemeWindow::CommissionSchemeWindow(QWidget* parent)
           [this] { mode_clicked(单位单选框, kModeByAreaAndGoods); });
   connect(单选框4, &QRadioButton::clicked, this, [this] { mode_clicked(单选框4, kModeBoth); });
   connect(关闭单选框, &QRadioButton::clicked, this, [this] { mode_clicked(关闭单选框, kModeOff); });
-  connect(工具条1, &platform::ui::ToolBar::buttonClicked, this, [this](int index) {
-    if (index == 0) 关联表->append_row();
-    if (index == 1 && 关联表->current_row() >= 1) 关联表->delete_row(关联表->current_row());
-    if (index == 2) save_links();
+  工具条1->set_handler(0, [this] { 关联表->append_row(); });
+  工具条1->set_handler(1, [this] {
+    if (关联表->current_row() >= 1) 关联表->delete_row(关联表->current_row());
   });
-  connect(工具条2, &platform::ui::ToolBar::buttonClicked, this, [this](int index) {
-    if (index == 0) add_tier_row();
-    if (index == 1 && 比例表->current_row() > 3) 比例表->delete_row(比例表->current_row());
-    if (index == 2) save_split_ratios();
+  工具条1->set_handler(2, [this] { save_links(); });
+  工具条2->set_handler(0, [this] { add_tier_row(); });
+  工具条2->set_handler(1, [this] {
+    if (比例表->current_row() > 3) 比例表->delete_row(比例表->current_row());
   });
-  connect(工具条3, &platform::ui::ToolBar::buttonClicked, this, [this](int index) {
-    if (index == 0) add_commission_person();
-    if (index == 1 && 提成人表->current_row() >= 1) 提成人表->delete_row(提成人表->current_row());
-    if (index == 2) save_commission_staff();
+  工具条2->set_handler(2, [this] { save_split_ratios(); });
+  工具条3->set_handler(0, [this] { add_commission_person(); });
+  工具条3->set_handler(1, [this] {
+    if (提成人表->current_row() >= 1) 提成人表->delete_row(提成人表->current_row());
   });
-  connect(工具条4, &platform::ui::ToolBar::buttonClicked, this, [this](int index) {
-    if (index == 0) open_tiers_window();
-    if (index == 1) open_rates_window();
-  });
+  工具条3->set_handler(2, [this] { save_commission_staff(); });
+  // The three grids are not printed from here.
+  for (platform::ui::ToolBar* bar : {工具条1, 工具条2, 工具条3}) bar->set_without_action(3);
+  工具条4->set_handler(0, [this] { open_tiers_window(); });
+  工具条4->set_handler(1, [this] { open_rates_window(); });
   connect(列表框1, &QListWidget::itemDoubleClicked, this, [this] { add_commission_person(); });
   connect(关联表, &Grid::begin_edit, this, &CommissionSchemeWindow::links_begin_edit);
   connect(提成人表, &Grid::begin_edit, this, &CommissionSchemeWindow::staff_begin_edit);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTabWidget>
 
@@ -178,6 +179,18 @@ GeneralSettingsWindow::GeneralSettingsWindow(QWidget* parent)
   connect(仓库名称组合框1, &QComboBox::activated, this,
           [this](int index) { set_combo_text(仓库编号组合框1, 仓库编号组合框1->itemText(index)); });
   connect(单据编号方式, &QCheckBox::clicked, this, &GeneralSettingsWindow::numbering_clicked);
+  // Each list names one default type: ticking an item unticks the others, and the
+  // one ticked stays ticked until another is.
+  for (CheckList* list : {选择列表框1, 选择列表框2, 选择列表框3}) {
+    connect(list, &CheckList::checkChanged, this, [list](int index, bool ticked) {
+      const QSignalBlocker quiet(list);
+      if (ticked) {
+        tick_only(list, index);
+      } else if (list->checked_indexes().isEmpty()) {
+        list->set_checked(index, true);
+      }
+    });
+  }
   connect(按钮9, &QPushButton::clicked, this, &GeneralSettingsWindow::add_currency_row);
   connect(按钮11, &QPushButton::clicked, this, &GeneralSettingsWindow::delete_currency_row);
   connect(零售设置按钮, &QPushButton::clicked, this, &GeneralSettingsWindow::save_warehouse_page);

@@ -15,6 +15,7 @@
 #include "platform/db/table.h"
 #include "platform/files/program_dir.h"
 #include "platform/text/numbers.h"
+#include "platform/ui/actions.h"
 #include "platform/ui/dialogs.h"
 
 namespace goods {
@@ -85,13 +86,13 @@ GoodsBrowserWindow::GoodsBrowserWindow(QWidget* parent)
   导航表 = new Grid(this);
   导航表->setObjectName("导航表");
 
-  connect(添加商品, &QAction::triggered, this, &GoodsBrowserWindow::open_goods_editor_from_browser);
-  connect(删除商品, &QAction::triggered, this, &GoodsBrowserWindow::delete_goods_from_browser);
-  connect(表格打印, &QAction::triggered, this, &GoodsBrowserWindow::print_goods_list);
-  connect(工具条1, &platform::ui::ToolBar::buttonClicked, this, [this](int index) {
-    if (index == 0) open_goods_editor_from_browser();
-    if (index == 2) print_goods_list();
-  });
+  platform::ui::on_triggered(添加商品, this, [this] { open_goods_editor_from_browser(); });
+  platform::ui::on_triggered(删除商品, this, [this] { delete_goods_from_browser(); });
+  platform::ui::on_triggered(表格打印, this, [this] { print_goods_list(); });
+  工具条1->set_handler(0, [this] { open_goods_editor_from_browser(); });
+  // Classes are rearranged in the class window, not here.
+  工具条1->set_without_action(1);
+  工具条1->set_handler(2, [this] { print_goods_list(); });
   connect(属性分类框, &Tree::selection_changed, this, &GoodsBrowserWindow::select_goods_class);
   connect(导航表, &Grid::double_clicked, this, [this](int row, int) {
     if (row >= kFirstGoodsRow) open_goods_editor_from_browser();

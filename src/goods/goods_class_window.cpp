@@ -52,7 +52,8 @@ const QString kNoCodeYet = QStringLiteral("新项目");
 
 }  // namespace
 
-GoodsClassWindow::GoodsClassWindow(QWidget* parent) : FormWindow(QString(), QSize(600, 450), parent) {
+GoodsClassWindow::GoodsClassWindow(QWidget* parent)
+    : FormWindow(kClassWindowLabel.trimmed(), QSize(600, 450), parent) {
   标签1 = platform::ui::unit<QLabel>(this, "标签1", QRect(), kClassWindowLabel);
   分类设置框 = new Tree(this);
   分类设置框->setObjectName("分类设置框");

@@ -50,7 +50,8 @@ GoodsEditorWindow::GoodsEditorWindow(GoodsBrowserWindow* browser, int browser_ro
   工具条1 = new platform::ui::ToolBar(this);
   工具条1->setObjectName("工具条1");
   工具条1->add_button("新建(&N)");
-  工具条1->add_button("保存(&N)");
+  // Each button its own key: a mnemonic two buttons share clicks neither.
+  工具条1->add_button("保存(&S)");
   工具条1->add_button("修改(&M)");
   工具条1->add_button("删除(&D)");
   工具条1->addSeparator();
@@ -60,7 +61,7 @@ GoodsEditorWindow::GoodsEditorWindow(GoodsBrowserWindow* browser, int browser_ro
   工具条1->add_button("退出(&C)");
   工具条1->setGeometry(0, 0, 520, 30);
   按钮1 = platform::ui::unit<QPushButton>(this, "按钮1", QRect{526, 3, 86, 24}, "上一条(&U)");
-  按钮2 = platform::ui::unit<QPushButton>(this, "按钮2", QRect{614, 3, 86, 24}, "下一条(&N)");
+  按钮2 = platform::ui::unit<QPushButton>(this, "按钮2", QRect{614, 3, 86, 24}, "下一条(&X)");
   build_basic_area();
   build_advanced_area();
 
@@ -76,24 +77,14 @@ GoodsEditorWindow::GoodsEditorWindow(GoodsBrowserWindow* browser, int browser_ro
     hidden->hide();
   }
 
-  connect(工具条1, &platform::ui::ToolBar::buttonClicked, this, [this](int index) {
-    switch (index) {
-      case kNewButton:
-        new_goods();
-        break;
-      case kSaveButton:
-        save_goods();
-        break;
-      case kModifyButton:
-        modify_goods_clicked();
-        break;
-      case kDeleteButton:
-        delete_goods_clicked();
-        break;
-      default:
-        break;
-    }
-  });
+  工具条1->set_handler(kNewButton, [this] { new_goods(); });
+  工具条1->set_handler(kSaveButton, [this] { save_goods(); });
+  工具条1->set_handler(kModifyButton, [this] { modify_goods_clicked(); });
+  工具条1->set_handler(kDeleteButton, [this] { delete_goods_clicked(); });
+  // Finding and importing goods are not part of this system.
+  工具条1->set_without_action(kFindButton);
+  工具条1->set_without_action(kImportButton);
+  工具条1->set_handler(kExitButton, [this] { close(); });
   connect(按钮1, &QPushButton::clicked, this, &GoodsEditorWindow::previous_goods);
   connect(按钮2, &QPushButton::clicked, this, &GoodsEditorWindow::next_goods);
   connect(选择框1, &QCheckBox::toggled, this, [this](bool manual) {

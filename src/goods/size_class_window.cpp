@@ -18,6 +18,7 @@
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
 #include "platform/db/table.h"
+#include "platform/ui/actions.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/units.h"
 
@@ -50,7 +51,7 @@ AxisClassWindow::AxisClassWindow(const Setup& setup, QSize design_size, QWidget*
                                                      [this] { add_child_class(); },
                                                      [this] { rename_class(); }, [this] { delete_class(); }};
   for (int i = 0; i < menu_operations.size() && i < setup.menu_captions.size(); ++i)
-    connect(分类修改->addAction(setup.menu_captions[i]), &QAction::triggered, this, menu_operations[i]);
+    platform::ui::add_action(分类修改, setup.menu_captions[i], this, menu_operations[i]);
   加同级按钮 = platform::ui::unit<QPushButton>(this, "加同级按钮", QRect(), "加同级");
   加下级按钮 = platform::ui::unit<QPushButton>(this, "加下级按钮", QRect(), "加下级");
   修改按钮 = platform::ui::unit<QPushButton>(this, "修改按钮", QRect(), "修改");

@@ -18,7 +18,8 @@ const int kTitleBackground = platform::ui::colour_number(236, 236, 236);
 
 }  // namespace
 
-SizeDetailListWindow::SizeDetailListWindow(QWidget* parent) : FormWindow(QString(), QSize(800, 600), parent) {
+SizeDetailListWindow::SizeDetailListWindow(QWidget* parent)
+    : FormWindow(kSizeDetailListTitle, QSize(800, 600), parent) {
   标签1 = new QLabel(this);
   标签1->setObjectName("标签1");
   标签1->setAlignment(Qt::AlignCenter);

@@ -10,7 +10,7 @@
 namespace goods {
 
 SizeDetailTitlesWindow::SizeDetailTitlesWindow(const QString& class_name, QWidget* parent)
-    : FormWindow(QString(), QSize(411, 135), parent), class_name_(class_name) {
+    : FormWindow(QStringLiteral("标题更改"), QSize(411, 135), parent), class_name_(class_name) {
   标题表 = new platform::ui::Grid(this);
   标题表->setObjectName("标题表");
   保存按钮 = new QPushButton(QStringLiteral("保存"), this);

@@ -3,7 +3,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <array>
@@ -13,7 +12,9 @@
 #include "goods/stock_overview_window.h"
 #include "goods/stock_print_window.h"
 #include "goods/warehouse_state.h"
+#include "platform/ui/actions.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/number_box.h"
 #include "platform/ui/units.h"
 
 namespace goods {
@@ -40,8 +41,10 @@ StockMatrixWindow::StockMatrixWindow(StockOverviewWindow* overview)
   菜单条 = new QMenuBar(this);
   菜单条->setObjectName(QStringLiteral("菜单条"));
   QMenu* operations = 菜单条->addMenu(QStringLiteral("操作"));
+  // Colours and sizes are added and removed in the goods editor: these stay
+  // without action here.
   for (const char* idle : {"添加颜色", "添加型号", "删除颜色", "删除型号"})
-    operations->addAction(QString::fromUtf8(idle));
+    platform::ui::leave_without_action(operations->addAction(QString::fromUtf8(idle)));
   保存数据 = operations->addAction(QStringLiteral("保存数据"));
   QMenu* paging = 菜单条->addMenu(QStringLiteral("翻动"));
   QAction* up = paging->addAction(QStringLiteral("上"));
@@ -60,6 +63,7 @@ StockMatrixWindow::StockMatrixWindow(StockOverviewWindow* overview)
   打印按钮 = 工具条2->addAction(QStringLiteral("打印"));
   工具条2->addSeparator();
   查找按钮 = 工具条2->addAction(QStringLiteral("查找(&F)"));
+  platform::ui::leave_without_action(查找按钮);
   工具条2->addSeparator();
   上一条按钮 = 工具条2->addAction(QStringLiteral("上一条(&U)"));
   工具条2->addSeparator();
@@ -124,9 +128,7 @@ StockMatrixWindow::StockMatrixWindow(StockOverviewWindow* overview)
   单价编辑框 = platform::ui::unit<QLineEdit>(显示移动框, "单价编辑框", QRect());
   条码编辑框 = platform::ui::unit<QLineEdit>(显示移动框, "条码编辑框", QRect());
   // The single values are stored as typed: only numbers are let in.
-  static const QRegularExpression kNumberText(QStringLiteral(R"([-+]?\d*\.?\d*)"));
-  for (QLineEdit* box : {数量编辑框, 金额编辑框, 单价编辑框})
-    box->setValidator(new QRegularExpressionValidator(kNumberText, box));
+  for (QLineEdit* box : {数量编辑框, 金额编辑框, 单价编辑框}) platform::ui::take_numbers_only(box);
   标签100 = platform::ui::unit<QLabel>(显示移动框, "标签100", QRect());
   标签111 = platform::ui::unit<QLabel>(显示移动框, "标签111", QRect());
   标签112 = platform::ui::unit<QLabel>(显示移动框, "标签112", QRect());
@@ -174,16 +176,16 @@ StockMatrixWindow::StockMatrixWindow(StockOverviewWindow* overview)
   all->addWidget(数量金额选择夹, 1);
   all->addLayout(lower, 1);
 
-  connect(保存按钮, &QAction::triggered, this, [this] { save_stock_matrices(); });
-  connect(保存数据, &QAction::triggered, this, [this] { save_stock_matrices(); });
-  connect(打印按钮, &QAction::triggered, this, [this] {
+  platform::ui::on_triggered(保存按钮, this, [this] { save_stock_matrices(); });
+  platform::ui::on_triggered(保存数据, this, [this] { save_stock_matrices(); });
+  platform::ui::on_triggered(打印按钮, this, [this] {
     auto* print = new StockPrintWindow(this);
     print->open_non_modal(this);
   });
-  connect(上一条按钮, &QAction::triggered, this, [this] { previous_goods(); });
-  connect(up, &QAction::triggered, this, [this] { previous_goods(); });
-  connect(下一条按钮, &QAction::triggered, this, [this] { next_goods(); });
-  connect(down, &QAction::triggered, this, [this] { next_goods(); });
+  platform::ui::on_triggered(上一条按钮, this, [this] { previous_goods(); });
+  platform::ui::on_triggered(up, this, [this] { previous_goods(); });
+  platform::ui::on_triggered(下一条按钮, this, [this] { next_goods(); });
+  platform::ui::on_triggered(down, this, [this] { next_goods(); });
   connect(对应仓库, &QListWidget::currentRowChanged, this, [this] {
     read_editor_record();
     load_stock_matrices();

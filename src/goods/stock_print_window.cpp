@@ -12,6 +12,7 @@
 #include "platform/files/program_dir.h"
 #include "platform/print/printing.h"
 #include "platform/settings/ini_file.h"
+#include "platform/ui/actions.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/units.h"
 
@@ -55,6 +56,8 @@ StockPrintWindow::StockPrintWindow(StockMatrixWindow* editor)
   按钮4 = platform::ui::unit<QPushButton>(this, "按钮4", QRect(), QStringLiteral("打印表格标签"));
   按钮5 = platform::ui::unit<QPushButton>(this, "按钮5", QRect(), QStringLiteral("打印标签"));
   按钮1 = platform::ui::unit<QPushButton>(this, "按钮1", QRect(), QStringLiteral("标签设置"));
+  // Labels are not designed or printed in this system: the three stay disabled.
+  for (QPushButton* label_button : {按钮4, 按钮5, 按钮1}) platform::ui::mark_without_action(label_button);
 
   auto* lists = new QGridLayout;
   lists->addWidget(titled(QStringLiteral("选择要打印的仓库"), 仓库列表框, this), 0, 0, 2, 1);

@@ -16,7 +16,8 @@ namespace goods {
 
 using platform::db::Table;
 
-UnitsBrandsWindow::UnitsBrandsWindow(QWidget* parent) : FormWindow(QString(), QSize(300, 420), parent) {
+UnitsBrandsWindow::UnitsBrandsWindow(QWidget* parent)
+    : FormWindow(kUnitsBrandsLabel.trimmed(), QSize(300, 420), parent) {
   标签1 = new QLabel(kUnitsBrandsLabel, this);
   标签1->setObjectName("标签1");
   树型框1 = new platform::ui::Tree(this);

@@ -33,7 +33,8 @@ void show_refusal(const Refusal& refusal) {
 
 }  // namespace
 
-WarehouseListWindow::WarehouseListWindow(QWidget* parent) : FormWindow(QString(), QSize(531, 381), parent) {
+WarehouseListWindow::WarehouseListWindow(QWidget* parent)
+    : FormWindow(QStringLiteral("增减仓库设置"), QSize(531, 381), parent) {
   标题标签 =
       platform::ui::unit<QLabel>(this, "标题标签", QRect(0, 0, 531, 34), QStringLiteral("  增减仓库设置"));
   标题标签->setStyleSheet(

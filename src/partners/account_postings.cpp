@@ -45,9 +45,11 @@ QString customer_posting_refusal(const CustomerAccount& before, const CustomerPo
 CustomerAccount customer_account_after(const CustomerAccount& before, const CustomerPosting& posting) {
   const double sign = posting.is_return ? -1 : 1;
   CustomerAccount after;
-  after.balance = before.balance + sign * posting.credit;
-  after.card_balance = before.card_balance - sign * posting.card;
-  after.points = before.points + sign * (points_earned(posting) - points_used(posting));
+  // Stored to the cent and to the hundredth of a point, as they are computed: a
+  // sum of doubles left as it comes out drifts (4.3 becomes 4.299999999999999).
+  after.balance = round_to(before.balance + sign * posting.credit, 2);
+  after.card_balance = round_to(before.card_balance - sign * posting.card, 2);
+  after.points = round_to(before.points + sign * (points_earned(posting) - points_used(posting)), 2);
   if (platform::text::num_less(after.points, 0)) after.points = 0;
   after.last_document = posting.document_number;
   return after;

@@ -99,29 +99,15 @@ CustomerEditorWindow::CustomerEditorWindow(CustomerListWindow* list, bool new_cu
     level_box->setReadOnly(true);
   编号方式选择框 = unit<QCheckBox>(this, "编号方式选择框", QRect(kColumnLeft[0] + kLabelWidth + kBoxWidth + 8, kRowTop, 60, 22));
 
-  connect(工具条1, &platform::ui::ToolBar::buttonClicked, this, [this](int index) {
-    switch (index) {
-      case kPreviousButton:
-        step(-1);
-        break;
-      case kNextButton:
-        step(1);
-        break;
-      case kNewButton:
-        prepare_new_customer();
-        break;
-      case kSaveButton:
-        save_customer();
-        break;
-      case kModifyButton:
-        if (check_customer_right(QStringLiteral("级别设置")) != 1) {
-          platform::ui::message_box(kNoRightMessage);
-        } else {
-          modify_selected_customer();
-        }
-        break;
-      default:
-        break;
+  工具条1->set_handler(kPreviousButton, [this] { step(-1); });
+  工具条1->set_handler(kNextButton, [this] { step(1); });
+  工具条1->set_handler(kNewButton, [this] { prepare_new_customer(); });
+  工具条1->set_handler(kSaveButton, [this] { save_customer(); });
+  工具条1->set_handler(kModifyButton, [this] {
+    if (check_customer_right(QStringLiteral("级别设置")) != 1) {
+      platform::ui::message_box(kNoRightMessage);
+    } else {
+      modify_selected_customer();
     }
   });
   connect(编号方式选择框, &QCheckBox::clicked, this, [this] { numbering_mode_clicked(); });

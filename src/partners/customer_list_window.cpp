@@ -40,37 +40,21 @@ CustomerListWindow::CustomerListWindow(QWidget* parent)
   编号预留 = unit<QLineEdit>(this, "编号预留", QRect(0, 0, 80, 22));
   编号预留->hide();
 
-  connect(客户工具条, &platform::ui::ToolBar::buttonClicked, this, [this](int index) {
-    switch (index) {
-      case kNewButton:
-        open_editor(true);
-        break;
-      case kModifyButton:
-        if (selected_row() >= 1) open_editor(false);
-        break;
-      case kDeleteButton:
-        if (check_customer_right(QStringLiteral("级别设置")) != 1) {
-          platform::ui::message_box(kNoRightMessage);
-        } else {
-          delete_selected_customer();
-        }
-        break;
-      case kPrintButton:
-        print_customer_list();
-        break;
-      case kPrintSetupButton:
-        open_print_setup();
-        break;
-      case kQueryButton:
-        open_query();
-        break;
-      case kOpenAllButton:
-        fill_customer_grid(customers_table_path(), false);
-        break;
-      default:
-        break;
+  客户工具条->set_handler(kNewButton, [this] { open_editor(true); });
+  客户工具条->set_handler(kModifyButton, [this] {
+    if (selected_row() >= 1) open_editor(false);
+  });
+  客户工具条->set_handler(kDeleteButton, [this] {
+    if (check_customer_right(QStringLiteral("级别设置")) != 1) {
+      platform::ui::message_box(kNoRightMessage);
+    } else {
+      delete_selected_customer();
     }
   });
+  客户工具条->set_handler(kPrintButton, [this] { print_customer_list(); });
+  客户工具条->set_handler(kPrintSetupButton, [this] { open_print_setup(); });
+  客户工具条->set_handler(kQueryButton, [this] { open_query(); });
+  客户工具条->set_handler(kOpenAllButton, [this] { fill_customer_grid(customers_table_path(), false); });
   connect(客户高级表, &platform::ui::Grid::current_cell_changed, this, [this] {
     if (客户高级表->current_row() >= 1) remembered_row_ = 客户高级表->current_row();
   });

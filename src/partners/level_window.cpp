@@ -43,28 +43,18 @@ LevelWindow::LevelWindow(const QString& level_table_path, const QString& custome
   日期框1 = unit<QDateEdit>(this, "日期框1", QRect(0, 0, kGridWidth * 15 / 100, kLevelRowHeight));
   日期框1->setCalendarPopup(true);
   日期框1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  // A typed date is taken when it is complete (Enter, or the box left), not at
+  // the first key, which would end the typing; the calendar still takes its date
+  // at once. The box holds only real dates.
+  日期框1->setKeyboardTracking(false);
   日期框1->hide();
   透明标签1 = unit<QLabel>(this, "透明标签1", QRect(kGridLeft, kGridTop + kGridHeight + 16, kGridWidth, 24));
   透明标签1->setText(kLevelHint);
 
-  connect(工具条1, &platform::ui::ToolBar::buttonClicked, this, [this](int index) {
-    switch (index) {
-      case kAddButton:
-        add_level_row();
-        break;
-      case kSaveButton:
-        save_levels_from_grid(QStringLiteral("保存"));
-        break;
-      case kDeleteButton:
-        delete_current_level();
-        break;
-      case kPrintButton:
-        core::print_grid_with_title(级别高级表, kLevelPrintTitle);
-        break;
-      default:
-        break;
-    }
-  });
+  工具条1->set_handler(kAddButton, [this] { add_level_row(); });
+  工具条1->set_handler(kSaveButton, [this] { save_levels_from_grid(QStringLiteral("保存")); });
+  工具条1->set_handler(kDeleteButton, [this] { delete_current_level(); });
+  工具条1->set_handler(kPrintButton, [this] { core::print_grid_with_title(级别高级表, kLevelPrintTitle); });
   connect(级别高级表, &platform::ui::Grid::current_cell_changed, this, [this] { place_level_date_box(); });
   connect(级别高级表, &platform::ui::Grid::character, this, [this](int code) {
     if (code == 13) place_level_date_box();

@@ -202,6 +202,14 @@ void StoredValueCardWindow::open_top_up_window() {
   CardTopUpWindow window(inputs_.tables, inputs_.clerk, card);
   window.open_modal(this);
   load_card_list();
+  // The boxes show the card as stored now, its new balance among them.
+  for (int r = 1; r < 储值卡表->row_count(); ++r) {
+    if (储值卡表->text(r, 0) != card.number) continue;
+    储值卡表->set_current_cell(r, 0);
+    show_card_row();
+    return;
+  }
+  for (QLineEdit* box : {储值编号框, 储值卡号框, 储值卡人框, 密码框, 储值当前余额框}) box->clear();
 }
 
 void StoredValueCardWindow::fill_query_list() {

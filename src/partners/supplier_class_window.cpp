@@ -5,6 +5,7 @@
 #include "core/shared/tree_table.h"
 #include "partners/hub_rights.h"
 #include "platform/db/table.h"
+#include "platform/ui/actions.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/units.h"
 
@@ -35,10 +36,10 @@ SupplierClassWindow::SupplierClassWindow(const QString& class_table, const QStri
     left += 63;
   }
   分类修改 = new QMenu(QStringLiteral("分类修改"), this);
-  分类修改->addAction(QStringLiteral("添加分类同级"), this, [this] { add_sibling(); });
-  分类修改->addAction(QStringLiteral("添加分类下级"), this, [this] { add_child(); });
-  分类修改->addAction(QStringLiteral("修改分类"), this, [this] { rename_selected(); });
-  分类修改->addAction(QStringLiteral("删除分类"), this, [this] { delete_selected(); });
+  platform::ui::add_action(分类修改, QStringLiteral("添加分类同级"), this, [this] { add_sibling(); });
+  platform::ui::add_action(分类修改, QStringLiteral("添加分类下级"), this, [this] { add_child(); });
+  platform::ui::add_action(分类修改, QStringLiteral("修改分类"), this, [this] { rename_selected(); });
+  platform::ui::add_action(分类修改, QStringLiteral("删除分类"), this, [this] { delete_selected(); });
 
   connect(按钮5, &QPushButton::clicked, this, [this] { add_sibling(); });
   connect(按钮6, &QPushButton::clicked, this, [this] { add_child(); });

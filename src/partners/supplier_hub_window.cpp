@@ -82,51 +82,20 @@ SupplierHubWindow::SupplierHubWindow(QWidget* parent) : FormWindow(kSupplierHubT
   供应选择夹->hide();
 
   名称编辑框11->installEventFilter(this);
-  connect(供应工具条, &platform::ui::ToolBar::buttonClicked, this, [this](int index) {
-    switch (index) {
-      case kNewButton:
-        new_supplier();
-        break;
-      case kOpenAllButton:
-        open_all();
-        break;
-      case kPrintButton:
-        print_list();
-        break;
-      case kPrintSetupButton:
-        open_print_setup();
-        break;
-      case kQueryButton:
-        show_tab_page(0);
-        break;
-      case kClassesButton:
-        open_class_window();
-        break;
-      default:
-        break;
-    }
-  });
-  connect(供应工具条1, &platform::ui::ToolBar::buttonClicked, this, [this](int index) {
-    switch (index) {
-      case kSaveButton:
-        add_supplier_from_boxes();
-        break;
-      case kModifyButton:
-        modify_selected_supplier();
-        break;
-      case kDeleteButton:
-        delete_selected_supplier();
-        break;
-      case kPreviousButton:
-        step_row(-1);
-        break;
-      case kNextButton:
-        step_row(1);
-        break;
-      default:
-        break;
-    }
-  });
+  供应工具条->set_handler(kNewButton, [this] { new_supplier(); });
+  供应工具条->set_handler(kOpenAllButton, [this] { open_all(); });
+  供应工具条->set_handler(kPrintButton, [this] { print_list(); });
+  供应工具条->set_handler(kPrintSetupButton, [this] { open_print_setup(); });
+  供应工具条->set_handler(kQueryButton, [this] { show_tab_page(0); });
+  供应工具条->set_handler(kClassesButton, [this] { open_class_window(); });
+  供应工具条1->set_handler(kSaveButton, [this] { add_supplier_from_boxes(); });
+  供应工具条1->set_handler(kModifyButton, [this] { modify_selected_supplier(); });
+  供应工具条1->set_handler(kDeleteButton, [this] { delete_selected_supplier(); });
+  供应工具条1->set_handler(kPreviousButton, [this] { step_row(-1); });
+  供应工具条1->set_handler(kNextButton, [this] { step_row(1); });
+  // The blank buttons between them only keep the others in their places.
+  for (int index = 0; index < 供应工具条1->button_count(); ++index)
+    if (!供应工具条1->has_handler(index)) 供应工具条1->set_without_action(index);
   connect(供应高级表, &platform::ui::Grid::current_cell_changed, this, [this] {
     if (selected_row() >= 1) show_supplier_row();
   });

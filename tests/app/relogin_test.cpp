@@ -4,13 +4,13 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
+#include "app/module_dispatch.h"
 #include "core/login.h"
 #include "core/login_window.h"
-#include "app/module_dispatch.h"
 #include "core/operator_table.h"
-#include "documents/editor/documents_state.h"
 #include "main_window_fixture.h"
 #include "platform/db/table.h"
 #include "platform/files/files.h"
@@ -72,10 +72,13 @@ TEST_F(ReloginTest, ClosesTheFiveHubsAndTakesTheNewOperatorsRights) {
     hubs.emplace_back(platform::ui::find_window(QString::fromUtf8(title)));
     ASSERT_NE(hubs.back(), nullptr) << title;
   }
-  QWidget* document = open_window("商品单据");
+  QPointer<QWidget> document = open_window("商品单据");
   ASSERT_NE(document, nullptr);
-  ASSERT_TRUE(documents::documents.may_change_discount);
-  const QString first_operator = core::main_state.operator_name;
+  // A module window opened over the main window rather than its hub, as the
+  // statistics windows are.
+  QPointer<platform::ui::FormWindow> statistics =
+      new platform::ui::FormWindow(QStringLiteral("  商品销售综合统计表"));
+  statistics->open_non_modal(window_.get());
 
   DialogScript script;
   log_in_next(script, "乙");
@@ -85,10 +88,9 @@ TEST_F(ReloginTest, ClosesTheFiveHubsAndTakesTheNewOperatorsRights) {
 
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   for (const auto& hub : hubs) EXPECT_EQ(hub, nullptr) << "a hub survived the re-login";
-  // The goods document window stays, with what it was opened with.
-  ASSERT_EQ(open_window("商品单据"), document);
-  EXPECT_TRUE(documents::documents.may_change_discount);
-  EXPECT_EQ(documents::documents.operator_name, first_operator);
+  // No window opened under the first operator's rights is left to the next one.
+  EXPECT_TRUE(document.isNull()) << "the goods document window survived the re-login";
+  EXPECT_TRUE(statistics.isNull()) << "a statistics window survived the re-login";
 
   EXPECT_EQ(core::main_state.operator_name, "乙");
   EXPECT_EQ(core::main_state.rights.names, (QStringList{"商品销售", "数据备份"}));

@@ -178,12 +178,16 @@ TEST_F(GeneralSettingsWindowTest, DocumentPageWritesItsKeysAndHandsTheCaptionsBa
     w.抹尾框->setText("50");
     click(w.单据编号方式);
     EXPECT_EQ(w.单据编号方式->text(), "单据手工编号");
-    w.选择列表框1->set_checked(1, false);
+    // One default type a list: ticking one unticks the other, and the one ticked
+    // cannot be unticked but by ticking another.
+    w.选择列表框1->set_checked(3, true);
+    EXPECT_EQ(w.选择列表框1->checked_indexes(), QList<int>{3});
     w.选择列表框1->set_checked(2, true);
-    w.选择列表框1->set_checked(3, true);   // the first ticked one counts
-    w.选择列表框2->set_checked(0, false);  // none ticked: "0"
-    w.选择列表框3->set_checked(0, false);
+    EXPECT_EQ(w.选择列表框1->checked_indexes(), QList<int>{2});
+    w.选择列表框2->set_checked(0, false);
+    EXPECT_EQ(w.选择列表框2->checked_indexes(), QList<int>{0});
     w.选择列表框3->set_checked(4, true);
+    EXPECT_EQ(w.选择列表框3->checked_indexes(), QList<int>{4});
     click(w.其他设置按钮);
   });
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));

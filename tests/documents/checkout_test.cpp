@@ -242,4 +242,42 @@ TEST_F(CheckoutTest, TheSplitIsCheckedAtTheCent) {
   EXPECT_EQ(settle_refusal(hinted), separator_refusal(hinted.hint, u("往来对账提示")));
 }
 
+// A text that is no number never stands in an amount box: the box keeps what it
+// held, names itself in the refusal, and neither the settle nor the change takes
+// letters for a zero.
+TEST_F(CheckoutTest, ATextThatIsNoNumberIsRefusedNamingItsBox) {
+  struct Case {
+    CheckoutBox box;
+    const char* text;
+    const char* name;
+  };
+  const Case cases[] = {
+      {kPointsBox, "xy", "积分支付"}, {kCardBox, "3a", "储卡支付"},     {kCreditBox, "1,5", "挂账金额"},
+      {kGiftBox, "零", "赠送金额"},   {kCashBox, "29.9bc", "现收金额"}, {kCashBox, "1.2.3", "现收金额"},
+  };
+  for (const Case& k : cases) {
+    Checkout c = open_for(1, 100, true, true, 30, 10, 500, 400);
+    const QStringList before = amounts(c);
+    const Notices notices = edit_checkout_amount(c, k.box, u(k.text));
+    ASSERT_EQ(notices.size(), 1) << k.text;
+    EXPECT_EQ(notices[0].text, u(k.name) + u("只能填写数字")) << k.text;
+    EXPECT_EQ(amounts(c), before) << k.text;
+    EXPECT_TRUE(settle_refusal(c).isEmpty()) << k.text;
+    // A box that came to hold one all the same is refused at the settle.
+    c.boxes[k.box] = u(k.text);
+    EXPECT_EQ(settle_refusal(c), u(k.name) + u("只能填写数字")) << k.text;
+  }
+  // Entries on the way to a number are taken.
+  Checkout c = open_for(1, 100, false, false, 0, 0);
+  for (const char* typing : {"", "-", ".", "5.", " 5 "})
+    EXPECT_TRUE(edit_checkout_amount(c, kGiftBox, u(typing)).isEmpty()) << typing;
+
+  set_received_amount(c, u("abc"));
+  EXPECT_TRUE(c.change.isEmpty());
+  Notices notices;
+  EXPECT_FALSE(check_received_amount(c, &notices));
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_EQ(notices[0].text, u("收现只能填写数字"));
+}
+
 }  // namespace

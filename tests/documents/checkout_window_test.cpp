@@ -3,15 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QPainter>
 #include <QPointer>
 #include <QTest>
+#include <QToolTip>
 
 #include "document_test_support.h"
 #include "documents/posting/document_numbering.h"
 #include "documents/posting/posting_sequence.h"
+#include "documents/printing/document_print_settings.h"
+#include "documents/printing/receipt_print.h"
 #include "platform/db/table.h"
+#include "platform/text/numbers.h"
 #include "platform/ui/dialog_script.h"
+#include "platform/ui/screenshot.h"
 #include "posting_fixture.h"
+#include "print_test_documents.h"
 #include "support/dialog_script_check.h"
 
 namespace {
@@ -124,6 +132,95 @@ TEST_F(CheckoutWindowTest, TheReceiptPrintsTheCheckoutsAmounts) {
   EXPECT_EQ(printed.amount_due, u("100"));
   EXPECT_EQ(printed.cash, u("100"));
   EXPECT_EQ(printed.card, u("0"));
+}
+
+// The window with the tip a refused key shows beside its box, as the user sees it.
+void save_with_tip(QWidget* window, const QString& path) {
+  QPixmap picture = window->grab();
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->inherits("QTipLabel") && top->isVisible()) {
+      QPainter painter(&picture);
+      painter.drawPixmap(top->pos() - window->mapToGlobal(QPoint(0, 0)), top->grab());
+    }
+  }
+  ASSERT_TRUE(picture.save(path));
+  const QString keep = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
+  if (keep.isEmpty()) return;
+  QDir().mkpath(keep);
+  const QString kept = keep + "/" + QFileInfo(path).fileName();
+  QFile::remove(kept);
+  ASSERT_TRUE(QFile::copy(path, kept));
+}
+
+// Letters typed into the amount boxes or the cash received never stand there:
+// the key is refused with a tip naming the box, the split stays as it was, and
+// the receipt and the posting see only numbers.
+TEST_F(CheckoutWindowTest, AmountBoxesTakeNumbersOnly) {
+  start(1, {documents_test::plain_goods_line(u("A001"), 1, 29.9, 10)});
+  state().form.panel.may_points = kPointsRight;
+  state().form.panel.points_cash = u("10");
+  PaymentBoxes printed;
+  CheckoutWindow window({{}, [&](const PaymentBoxes& boxes) { printed = boxes; }, {}});
+  window.show();
+  ASSERT_EQ(window.结账积分金额->text(), u("10"));
+  ASSERT_EQ(window.结账现收金额->text(), u("19.9"));
+
+  window.结账积分金额->setFocus();
+  window.结账积分金额->end(false);
+  QTest::keyClicks(window.结账积分金额, u("xy"));
+  EXPECT_EQ(window.结账积分金额->text(), u("10"));
+  EXPECT_EQ(window.结账现收金额->text(), u("19.9"));
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), u("积分支付只能填写数字"));
+  save_with_tip(&window, path("checkout-refused-letter.png"));
+
+  window.结账现收金额->setFocus();
+  window.结账现收金额->end(false);
+  QTest::keyClicks(window.结账现收金额, u("abc"));
+  EXPECT_EQ(window.结账现收金额->text(), u("19.9"));
+  EXPECT_EQ(QToolTip::text(), u("现收金额只能填写数字"));
+  QTest::keyClicks(window.实收框, u("2x0"));
+  EXPECT_EQ(window.实收框->text(), u("20"));
+
+  window.打印按钮->click();
+  for (const QString& amount :
+       {printed.amount_due, printed.cash, printed.credit, printed.gift, printed.card, printed.points})
+    EXPECT_TRUE(amount.isEmpty() || platform::text::parse_number(amount)) << amount.toStdString();
+  EXPECT_EQ(printed.points, u("10"));
+}
+
+// The checkout's receipt of a sale without a gift prints the empty gift box as 0,
+// read back from the printed PDF.
+TEST_F(CheckoutWindowTest, TheReceiptPrintsAnEmptyAmountAsNought) {
+  if (!print_test::have_pdf_tools()) GTEST_SKIP() << "pdftotext/pdfinfo not installed";
+  start(1, {documents_test::plain_goods_line(u("A001"), 1, 30, 10)});
+  state().form.panel.may_points = kPointsRight;
+  state().form.panel.points_cash = u("4.3");
+  const QString pdf = path("checkout-receipt.pdf");
+  const QString settings = document_print_settings_file(state().document_folder);
+  CheckoutWindow window({{},
+                         [&](const PaymentBoxes& boxes) {
+                           ASSERT_TRUE(print_checkout_receipt(print_snapshot(state()), boxes, settings, pdf));
+                         },
+                         {}});
+  window.show();
+  ASSERT_TRUE(window.结账赠送金额->text().isEmpty());
+  window.打印按钮->click();
+  print_test::keep_artefact(pdf);
+  const QString text = print_test::pdf_text(pdf).simplified().remove(QLatin1Char(' '));
+  EXPECT_TRUE(text.contains(u("赠送金额：0元"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(u("分抵金额：4.3元"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(u("现收金额：25.7元"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(u("：元"))) << text.toStdString();
+  // A picture of the receipt, to be looked at.
+  const QString keep = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
+  if (!keep.isEmpty() && !QStandardPaths::findExecutable(u("pdftoppm")).isEmpty()) {
+    QDir().mkpath(keep);
+    QProcess render;
+    render.start(u("pdftoppm"),
+                 {u("-png"), u("-r"), u("110"), u("-singlefile"), pdf, keep + u("/checkout-receipt")});
+    EXPECT_TRUE(render.waitForFinished(30000));
+  }
 }
 
 }  // namespace

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTest>
 #include <QToolButton>
 #include <memory>
 
@@ -412,6 +417,29 @@ TEST_F(GoodsEditorWindowTest, PictureAndStopMarkAreStoredWithTheGoods) {
   EXPECT_TRUE(e->停售框->isChecked());
   EXPECT_FALSE(e->图片框1->pixmap().isNull());
   EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
+// 退出 closes the editor; no two buttons share a key (a shared one only moves the
+// focus), so Alt+N is 新建's and Alt+C 退出's alone.
+TEST_F(GoodsEditorWindowTest, ExitClosesTheEditorAndEveryButtonHasAKeyOfItsOwn) {
+  GoodsEditorWindow* e = open_editor();
+  QStringList keys;
+  for (const QAbstractButton* button : e->findChildren<QAbstractButton*>()) {
+    const QRegularExpressionMatch key = QRegularExpression(QStringLiteral("&(\\w)")).match(button->text());
+    if (!key.hasMatch()) continue;
+    EXPECT_FALSE(keys.contains(key.captured(1).toUpper())) << button->text().toStdString();
+    keys << key.captured(1).toUpper();
+  }
+  EXPECT_EQ(e->工具条1->button_text(GoodsEditorWindow::kSaveButton), u("保存(&S)"));
+
+  EXPECT_EQ(e->工具条1->button(GoodsEditorWindow::kNewButton)->shortcut(), QKeySequence(Qt::ALT | Qt::Key_N));
+  // Alt+C is 退出's alone: the key clicks it, and the click closes the editor.
+  EXPECT_EQ(e->工具条1->button(GoodsEditorWindow::kExitButton)->shortcut(), QKeySequence(Qt::ALT | Qt::Key_C));
+  QPointer<GoodsEditorWindow> by_button(e);
+  ASSERT_TRUE(by_button->isVisible());
+  press_toolbar(e, GoodsEditorWindow::kExitButton);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(by_button.isNull() || !by_button->isVisible());
 }
 
 }  // namespace

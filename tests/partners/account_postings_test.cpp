@@ -105,4 +105,20 @@ TEST(CustomerAccountAfter, ACardPartAboveTheBalanceIsRefused) {
   EXPECT_TRUE(partners::customer_posting_refusal(before, p).isEmpty());
 }
 
+// Posting after posting, each figure is stored as the cents and hundredths of a
+// point it comes to, never a double that has drifted off them (1.1 + 3.2 is
+// 4.300000000000001 as a sum of doubles).
+TEST(CustomerAccountAfter, FiguresStayOnTheirDecimalsOverSeveralPostings) {
+  CustomerAccount account{0, 0.3, 0, QString()};
+  for (const double amount : {1.1, 3.2}) {
+    CustomerPosting p = sale(amount, 0, kNextMonth);
+    p.credit = amount / 11;  // 0.1, then about 0.29
+    p.card = 0.1;
+    account = partners::customer_account_after(account, p);
+  }
+  EXPECT_EQ(account.points, 4.3);
+  EXPECT_EQ(account.balance, 0.39);
+  EXPECT_EQ(account.card_balance, 0.1);  // 0.3 - 0.1 - 0.1 is 0.09999999999999998
+}
+
 }  // namespace

@@ -191,6 +191,28 @@ TEST_F(CustomerWindowsTest, TheDateBoxLiesOverADateCellAndFillsIt) {
   EXPECT_FALSE(w->日期框1->isVisible());
 }
 
+// A date typed into the date box is taken whole when it is complete, not at the
+// first key.
+TEST_F(CustomerWindowsTest, ADateTypedIntoTheDateBoxIsTakenWhenComplete) {
+  CustomerHubWindow* hub = open_hub({u("级别设置")});
+  press(hub->透明标签1);
+  LevelWindow* w = only_child<LevelWindow>(hub);
+  ASSERT_NE(w, nullptr);
+  platform::ui::Grid* grid = w->级别高级表;
+  grid->set_current_cell(3, kPointsEndColumn);
+  ASSERT_TRUE(w->日期框1->isVisible());
+  ASSERT_EQ(w->日期框1->date(), QDate(2030, 12, 31));
+  w->日期框1->setFocus();
+  w->日期框1->setSelectedSection(QDateTimeEdit::MonthSection);
+  QTest::keyClicks(w->日期框1, u("11"));
+  EXPECT_TRUE(w->日期框1->isVisible()) << "the box closed while the date was being typed";
+  w->日期框1->setSelectedSection(QDateTimeEdit::DaySection);
+  QTest::keyClicks(w->日期框1, u("05"));
+  QTest::keyClick(w->日期框1, Qt::Key_Return);
+  EXPECT_EQ(grid->text(3, kPointsEndColumn), u("2030年11月5日"));
+  EXPECT_FALSE(w->日期框1->isVisible());
+}
+
 TEST_F(CustomerWindowsTest, PointsRuleWindowShowsSavesAndRefusesZeroDivisors) {
   CustomerHubWindow* hub = open_hub({u("积分设置")});
   press(hub->透明标签7);

@@ -193,6 +193,9 @@ TEST_F(CardWindowTest, TopUpNeedsAChosenRowAndBooksOneAmountOnce) {
   EXPECT_EQ(stored_balance(800002), 450);
   EXPECT_EQ(journal_records(), 1);
   EXPECT_EQ(column(4).first(), u("450"));  // the list is read again when the window closes
+  // and so are the card's boxes.
+  EXPECT_EQ(w->储值编号框->text(), u("800002"));
+  EXPECT_EQ(w->储值当前余额框->text(), u("450"));
 }
 
 TEST_F(CardWindowTest, PrintsTheCardListUnderItsTitle) {

@@ -213,18 +213,15 @@ TEST(UiUnits, ChoosingTheOpenRollUpSectionAgainIsReported) {
 TEST(UiUnits, ToolBarClickEndsTheOpenCellEdit) {
   FormWindow window(QStringLiteral("提成方案设置"), QSize(400, 300));
   auto* 工具条 = new ToolBar(&window);
-  工具条->add_button(QStringLiteral("保存"));
+  QStringList seen;
   auto* 提成人表 = new Grid(&window);
+  工具条->add_button(QStringLiteral("保存"), [&] { seen = {提成人表->text(1, 0), 提成人表->text(1, 1)}; });
   提成人表->setGeometry(0, 40, 400, 200);
   提成人表->set_row_count(3);
   提成人表->set_column_count(2);
   提成人表->set_fixed_rows(1);
   提成人表->set_column_kind(1, CellKind::kDropDown);
   提成人表->set_column_items(1, {QStringLiteral("执行总额提成标准"), QStringLiteral("执行分区分商品标准")});
-  QStringList seen;
-  QObject::connect(工具条, &ToolBar::buttonClicked, 工具条, [&](int) {
-    seen = {提成人表->text(1, 0), 提成人表->text(1, 1)};
-  });
   show_active(&window);
 
   ASSERT_TRUE(提成人表->open_editor(1, 0));

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "platform/files/program_dir.h"
+#include "platform/ui/actions.h"
 #include "platform/ui/dialogs.h"
 
 int main(int argc, char** argv) {
@@ -23,6 +24,10 @@ int main(int argc, char** argv) {
   platform::files::set_fallback_ys_dir(QStringLiteral(TESSARO_TEST_YS_DIR));
   // A dialog that no test script answers would wait for ever: it fails the test instead.
   platform::ui::set_unscripted_dialog_handler(
+      [](const QString& what) { ADD_FAILURE() << what.toStdString(); });
+  // Every window a test shows has its toolbar buttons and menu entries walked: one
+  // that does nothing when chosen fails the test.
+  platform::ui::set_unhandled_action_handler(
       [](const QString& what) { ADD_FAILURE() << what.toStdString(); });
   return RUN_ALL_TESTS();
 }

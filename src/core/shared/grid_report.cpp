@@ -204,10 +204,11 @@ bool print_grid_report(const platform::ui::Grid& grid, const GridReportRequest& 
 
 bool show_grid_report(const Report& report, const PageSetup& page, const QString& settings_file,
                       const QString& section, const QString& job_name, QWidget* parent) {
-  const QString preview = read_print_preview_flag(settings_file, section);
-  if (preview == kPrintTrue) return platform::print::preview(report, page, parent, job_name);
-  if (preview == kPrintFalse) return platform::print::print_now(report, page, job_name);
-  return true;
+  // Only "假" prints at once; any other value is read as the default "真", so a
+  // damaged setting still shows the report instead of doing nothing.
+  if (read_print_preview_flag(settings_file, section) == kPrintFalse)
+    return platform::print::print_now(report, page, job_name);
+  return platform::print::preview(report, page, parent, job_name);
 }
 
 }  // namespace core

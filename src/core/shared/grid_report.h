@@ -59,8 +59,8 @@ struct GridReportRequest {
 bool print_grid_report(const platform::ui::Grid& grid, const GridReportRequest& request,
                        platform::print::Report* report, platform::print::PageSetup* page);
 
-// What a caller does next, by `预览` of the section: "真" (the default) shows the
-// preview, "假" prints at once under `job_name`, any other value does neither.
+// What a caller does next, by `预览` of the section: "假" prints at once under
+// `job_name`; "真" (the default) and any other value show the preview.
 // False when printing failed.
 bool show_grid_report(const platform::print::Report& report, const platform::print::PageSetup& page,
                       const QString& settings_file, const QString& section, const QString& job_name,

@@ -137,7 +137,7 @@ void PrintSetupWindow::load_print_field_flags() {
 void PrintSetupWindow::show_print_settings() {
   const PrintSetupJob& job = job_;
   const PrintSettings s = read_print_settings_for_window(job.settings_file, job.section, job.defaults);
-  单选框1->setChecked(s.preview == kPrintTrue);
+  单选框1->setChecked(s.preview != kPrintFalse);
   标题编辑框->setText(s.title);
   字体编辑框->setText(s.title_font);
   字体大小->setText(s.table_font);

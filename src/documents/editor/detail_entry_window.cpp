@@ -13,6 +13,7 @@
 #include "platform/files/program_dir.h"
 #include "platform/process/process.h"
 #include "platform/settings/ini_file.h"
+#include "platform/ui/actions.h"
 #include "platform/ui/dialogs.h"
 
 namespace documents {
@@ -82,21 +83,24 @@ void DetailEntryWindow::build_units() {
   工具条1 = new platform::ui::ToolBar(this);
   for (const char* text : {"删除行", "", "保存", "", "帮助", "退出"}) {
     const int index = 工具条1->add_button(QString::fromUtf8(text));
-    if (*text == '\0') 工具条1->set_button_enabled(index, false);
+    if (*text == '\0') {
+      工具条1->set_without_action(index);
+    } else {
+      工具条1->set_handler(index, [this, index] { detail_toolbar_clicked(index); });
+    }
   }
-  connect(工具条1, &platform::ui::ToolBar::buttonClicked, this, &DetailEntryWindow::detail_toolbar_clicked);
 
   菜单条 = new QMenuBar(this);
   QMenu* operations = 菜单条->addMenu(QStringLiteral("操作"));
-  operations->addAction(QStringLiteral("现定价格"));
-  operations->addAction(QStringLiteral("自动价格"));
+  // Prices are set in the lines themselves: these two stay without action.
+  platform::ui::leave_without_action(operations->addAction(QStringLiteral("现定价格")));
+  platform::ui::leave_without_action(operations->addAction(QStringLiteral("自动价格")));
   operations->addSeparator();
-  connect(operations->addAction(QStringLiteral("删除")), &QAction::triggered, this,
-          &DetailEntryWindow::remove_current_line);
+  platform::ui::add_action(operations, QStringLiteral("删除"), this, [this] { remove_current_line(); });
   operations->addSeparator();
-  operations->addAction(QStringLiteral("保存"));
+  platform::ui::add_action(operations, QStringLiteral("保存"), this, [this] { save_detail_lines(); });
   operations->addSeparator();
-  connect(operations->addAction(QStringLiteral("退出")), &QAction::triggered, this, [this] { close(); });
+  platform::ui::add_action(operations, QStringLiteral("退出"), this, [this] { close(); });
 
   单据编辑框 = new QGroupBox(this);
   单据编辑表 = new Grid(单据编辑框);

@@ -28,6 +28,7 @@
 #include "platform/process/process.h"
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
+#include "platform/ui/actions.h"
 #include "platform/ui/dialogs.h"
 
 namespace documents {
@@ -169,10 +170,9 @@ DocumentWindow::DocumentWindow(const core::Host& host)
       单据工具条->addSeparator();
       continue;
     }
-    单据工具条->add_button(QString(), QIcon(), index == kBillButton);
+    const int button = 单据工具条->add_button(QString(), QIcon(), index == kBillButton);
+    单据工具条->set_handler(button, [this, button] { document_toolbar_clicked(kSystemIndex[button]); });
   }
-  connect(单据工具条, &platform::ui::ToolBar::buttonClicked, this,
-          [this](int button) { document_toolbar_clicked(kSystemIndex[button]); });
 
   build_menus();
 
@@ -250,16 +250,17 @@ void DocumentWindow::build_menus() {
       "QMenuBar { background: transparent; color: white; } QMenuBar::item:selected { background: rgba(255,255,255,60); }"));
   打印操作 = 菜单条->addMenu(QStringLiteral("打印操作"));
   打印操作->setObjectName(QStringLiteral("打印操作"));
-  打印操作->addAction(QStringLiteral("账单打印"), this, [this] { print_bill(); });
-  打印操作->addAction(QStringLiteral("小票打印"), this, [this] { print_document_receipt(); });
+  platform::ui::add_action(打印操作, QStringLiteral("账单打印"), this, [this] { print_bill(); });
+  platform::ui::add_action(打印操作, QStringLiteral("小票打印"), this, [this] { print_document_receipt(); });
   主要操作 = 菜单条->addMenu(QStringLiteral("主要操作"));
   主要操作->setObjectName(QStringLiteral("主要操作"));
-  主要操作->addAction(QStringLiteral("结账"), this, [this] { check_and_open_checkout(this); });
-  主要操作->addAction(QStringLiteral("预定"), this, [this] { workflow_button(); });
-  主要操作->addAction(QStringLiteral("明细"), this, [this] { open_detail(); });
-  主要操作->addAction(QStringLiteral("综合设置"), this, [this] { open_settings(); });
-  主要操作->addAction(QStringLiteral("帮助"), this,
-                      [] { platform::process::run_program(QStringLiteral("hh.exe 软件说明\\物流说明.chm")); });
+  platform::ui::add_action(主要操作, QStringLiteral("结账"), this, [this] { check_and_open_checkout(this); });
+  platform::ui::add_action(主要操作, QStringLiteral("预定"), this, [this] { workflow_button(); });
+  platform::ui::add_action(主要操作, QStringLiteral("明细"), this, [this] { open_detail(); });
+  platform::ui::add_action(主要操作, QStringLiteral("综合设置"), this, [this] { open_settings(); });
+  platform::ui::add_action(主要操作, QStringLiteral("帮助"), this, [] {
+    platform::process::run_program(QStringLiteral("hh.exe 软件说明\\物流说明.chm"));
+  });
   单据工具条->drop_down_menu(kToolbarIndex[kBillButton])->addActions(打印操作->actions());
 }
 

@@ -5,12 +5,14 @@
 #include "core/shared/settings_ini.h"
 #include "documents/editor/document_texts.h"
 #include "documents/printing/document_print_settings.h"
+#include "platform/text/number_entry.h"
 #include "platform/text/numbers.h"
 
 namespace documents {
 
 namespace {
 
+using platform::text::is_number_entry;
 using platform::text::num_greater;
 using platform::text::num_less;
 using platform::text::round_to;
@@ -44,6 +46,25 @@ Notice notice(const QString& text) { return Notice{text, QString(), false}; }
 double Checkout::value(CheckoutBox box) const { return to_number(boxes[box]); }
 double Checkout::total() const { return value(kDueBox); }
 double Checkout::document_amount() const { return money(value(kDueBox) + value(kDepositBox)); }
+
+QString checkout_box_name(const Checkout& c, CheckoutBox box) {
+  switch (box) {
+    case kPointsBox:
+      return QStringLiteral("积分支付");
+    case kCardBox:
+      return QStringLiteral("储卡支付");
+    case kCreditBox:
+      return c.captions.credit;
+    case kGiftBox:
+      return c.captions.gift;
+    case kCashBox:
+      return c.captions.cash;
+    case kDepositBox:
+      return QStringLiteral("定金抵扣");
+    default:
+      return c.captions.due;
+  }
+}
 
 CheckoutCaptions checkout_captions(int type, bool sales_family) {
   if (type == 4) return {"应付金额", "赠送金额", "现付金额", "抵扣挂账", "付现"};
@@ -128,6 +149,10 @@ Checkout open_checkout(const DocumentsState& s) {
 
 Notices edit_checkout_amount(Checkout& c, CheckoutBox box, const QString& text) {
   Notices notices;
+  if (!is_number_entry(text)) {
+    notices.append(notice(platform::text::number_entry_refusal(checkout_box_name(c, box))));
+    return notices;
+  }
   c.boxes[box] = text;
   const double entry = c.value(box);
   const double total = c.total();
@@ -178,11 +203,16 @@ Notices edit_checkout_amount(Checkout& c, CheckoutBox box, const QString& text) 
 
 void set_received_amount(Checkout& c, const QString& text) {
   c.received = text;
-  if (!text.isEmpty() && c.currency == 0) c.change = to_text(money(to_number(text) - c.value(kCashBox)));
+  if (!text.isEmpty() && is_number_entry(text) && c.currency == 0)
+    c.change = to_text(money(to_number(text) - c.value(kCashBox)));
 }
 
 bool check_received_amount(Checkout& c, Notices* notices) {
   if (c.received.isEmpty()) return true;
+  if (!is_number_entry(c.received)) {
+    if (notices) notices->append(notice(platform::text::number_entry_refusal(c.captions.received)));
+    return false;
+  }
   const QStringList currency = c.currencies.value(c.currency);
   const std::optional<double> ratio = platform::text::parse_number(currency.value(1));
   if (!ratio || !std::isfinite(*ratio) || !num_greater(*ratio, 0)) {
@@ -241,6 +271,11 @@ QString checkout_statement_hint(const DocumentsState& s, const Checkout& c) {
 }
 
 QString settle_refusal(const Checkout& c) {
+  for (int i = 0; i < kCheckoutBoxes; ++i) {
+    const auto box = static_cast<CheckoutBox>(i);
+    if (!is_number_entry(c.boxes[box]))
+      return platform::text::number_entry_refusal(checkout_box_name(c, box));
+  }
   // The hint is kept among the posted document's "$"-separated parts.
   if (const QString refused = separator_refusal(c.hint, QStringLiteral("往来对账提示")); !refused.isEmpty())
     return refused;

@@ -71,6 +71,10 @@ struct Checkout {
   double document_amount() const;  // amount due plus deposit
 };
 
+// The caption a box is known by in messages: 积分支付, 储卡支付, then the credit,
+// gift and cash captions of the type.
+QString checkout_box_name(const Checkout& c, CheckoutBox box);
+
 // The checkout as the window opens over the open document of `s`: captions, open
 // boxes, limits and the proposed split, the first currency and the statement hint.
 Checkout open_checkout(const DocumentsState& s);
@@ -78,7 +82,8 @@ Checkout open_checkout(const DocumentsState& s);
 // The user typed `text` into the points, card, credit, gift or cash box: the entry
 // is held to its bounds and the difference goes into the cash box (into the credit
 // box for an edit of the cash). Empties the cash received and the change. Returns
-// the message to show (a gift above the limit).
+// the message to show (a gift above the limit). A text that is no number is
+// refused, the box naming itself, and the box keeps what it held.
 Notices edit_checkout_amount(Checkout& c, CheckoutBox box, const QString& text);
 
 // The cash received changed: the change, when it is counted in the first currency.
@@ -86,7 +91,7 @@ void set_received_amount(Checkout& c, const QString& text);
 // A currency chosen or Enter in the cash received: the received amount converted
 // at the currency's ratio against the cash part. True when it covers it (the
 // change shown); false with the shortfall message, or with a refusal of a ratio
-// that is not a number above 0.
+// that is not a number above 0, or of a received amount that is no number.
 bool check_received_amount(Checkout& c, Notices* notices);
 
 // The statement hint from the document folder's settings and the partner's last
@@ -95,8 +100,9 @@ QString checkout_statement_hint(const DocumentsState& s, const Checkout& c);
 
 // Why the split may not be settled: a negative part, a part above its limit (the
 // points value, the card balance and total less points, the credit limit, the
-// round-off limit), parts not adding up to the total at the cent, or a statement
-// hint holding a separator of the stored texts. Empty when it may.
+// round-off limit), a box whose text is no number, parts not adding up to the
+// total at the cent, or a statement hint holding a separator of the stored texts.
+// Empty when it may.
 QString settle_refusal(const Checkout& c);
 // The split posting takes.
 PaymentSplit checkout_split(const Checkout& c);

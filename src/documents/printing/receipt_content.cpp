@@ -10,6 +10,14 @@ namespace {
 using platform::text::to_number;
 using platform::text::to_text;
 
+// An amount prints as its box holds it; an empty box prints 0 and a text that is
+// no number the number posting reads from it, so a receipt never shows a bare
+// "元" or letters where an amount belongs.
+QString receipt_amount(const QString& text) {
+  if (platform::text::parse_number(text)) return text.trimmed();
+  return to_text(to_number(text));
+}
+
 }  // namespace
 
 ReceiptContent make_receipt_content(const DocumentPrintSnapshot& d, const PaymentBoxes& pay,
@@ -35,7 +43,7 @@ ReceiptContent make_receipt_content(const DocumentPrintSnapshot& d, const Paymen
     c.rows.push_back({line.value(kLineGoodsName), line.value(kLineQuantity), line.value(kLineUnit),
                       line.value(kLineUnitPrice), line.value(kLineAmount)});
   }
-  c.total = pay.amount_due;
+  c.total = receipt_amount(pay.amount_due);
 
   const QString yuan = QStringLiteral("元");
   if (s.discount_ratio == kSettingTrue) {
@@ -54,7 +62,8 @@ ReceiptContent make_receipt_content(const DocumentPrintSnapshot& d, const Paymen
   const QString captions[] = {QStringLiteral("应收金额："), QStringLiteral("现收金额："), QStringLiteral("挂账金额："),
                               QStringLiteral("赠送金额："), QStringLiteral("卡抵金额："), QStringLiteral("分抵金额：")};
   for (int i = 0; i < 6; ++i) {
-    if (*amounts[i].first == kSettingTrue) c.payment_lines << captions[i] + *amounts[i].second + yuan;
+    if (*amounts[i].first == kSettingTrue)
+      c.payment_lines << captions[i] + receipt_amount(*amounts[i].second) + yuan;
   }
   if (s.comment == kSettingTrue) c.payment_lines << QStringLiteral("备注：") + d.comment;
 

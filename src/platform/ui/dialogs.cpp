@@ -13,6 +13,7 @@
 
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/form_window.h"
+#include "platform/ui/windows.h"
 
 namespace platform::ui {
 
@@ -95,13 +96,21 @@ DialogScript::Answer scripted(DialogKind kind, const QString& text, const QStrin
 
 }  // namespace
 
+QString dialog_caption(const QString& title) {
+  if (!title.trimmed().isEmpty()) return title;
+  const QWidget* owner = dialog_parent();
+  const QString caption = owner ? owner->window()->windowTitle().trimmed() : QString();
+  // A blank, where the window has no caption either: still not the file name.
+  return caption.isEmpty() ? QStringLiteral(" ") : caption;
+}
+
 MessageAnswer message_box(const QString& text, const QString& title, MessageIcon icon, MessageButtons buttons,
                           std::optional<MessageAnswer> default_button) {
   const UnscriptedGuard guard;
   if (DialogScript::current()) {
     return scripted(DialogKind::kMessage, text, title, icon, buttons).button;
   }
-  QMessageBox box(qt_icon(icon), title, text, QMessageBox::NoButton, dialog_parent());
+  QMessageBox box(qt_icon(icon), dialog_caption(title), text, QMessageBox::NoButton, dialog_parent());
   MessageAnswer first = MessageAnswer::kOk;
   MessageAnswer escape = MessageAnswer::kOk;
   switch (buttons) {
@@ -155,7 +164,7 @@ std::optional<QString> input_box(const QString& prompt, const QString& title, co
     return a.text;
   }
   bool ok = false;
-  QString text = QInputDialog::getText(dialog_parent(), title, prompt,
+  QString text = QInputDialog::getText(dialog_parent(), dialog_caption(title), prompt,
                                        masked ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
   if (!ok) return std::nullopt;
   return text;

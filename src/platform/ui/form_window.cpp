@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/process/process.h"
+#include "platform/ui/actions.h"
 #include "platform/ui/dialogs.h"
 
 namespace platform::ui {
@@ -136,6 +137,7 @@ void FormWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!event->spontaneous() && !shown_once_) {
     shown_once_ = true;
+    check_window_actions(this);
     on_size_changed();
   }
 }

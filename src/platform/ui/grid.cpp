@@ -5,8 +5,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
@@ -14,6 +12,7 @@
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/item_view_focus.h"
+#include "platform/ui/number_box.h"
 
 namespace platform::ui {
 
@@ -158,8 +157,7 @@ class GridDelegate : public QStyledItemDelegate {
     switch (grid_->cell_kind(index.row(), index.column())) {
       case CellKind::kNumber: {
         auto* line = new QLineEdit(parent);
-        static const QRegularExpression kNumber(QStringLiteral(R"([-+]?\d*\.?\d*)"));
-        line->setValidator(new QRegularExpressionValidator(kNumber, line));
+        take_numbers_only(line);
         editor = line;
         break;
       }

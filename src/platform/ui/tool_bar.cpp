@@ -1,7 +1,10 @@
 #include "platform/ui/tool_bar.h"
 
 #include <QMenu>
+#include <QPointer>
 #include <QToolButton>
+
+#include "platform/ui/actions.h"
 
 namespace platform::ui {
 
@@ -19,7 +22,14 @@ int ToolBar::add_button(const QString& text, const QIcon& icon, bool drop_down) 
   // Taking the focus on a click ends a cell edit in progress, as any button does,
   // so a save button reads what the user has just typed or chosen.
   button->setFocusPolicy(Qt::StrongFocus);
-  connect(button, &QToolButton::clicked, this, [this, index] { emit buttonClicked(index); });
+  connect(button, &QToolButton::clicked, this, [this, index] {
+    const QPointer<ToolBar> self(this);
+    emit buttonClicked(index);
+    if (!self) return;
+    // A copy: the handler may give the button another one, or close the window.
+    const std::function<void()> handler = handlers_[static_cast<size_t>(index)];
+    if (handler) handler();
+  });
   if (drop_down) {
     auto* menu = new QMenu(button);
     button->setMenu(menu);
@@ -28,7 +38,27 @@ int ToolBar::add_button(const QString& text, const QIcon& icon, bool drop_down) 
   }
   addWidget(button);
   buttons_.push_back(button);
+  handlers_.emplace_back();
   return index;
+}
+
+int ToolBar::add_button(const QString& text, std::function<void()> handler) {
+  const int index = add_button(text);
+  set_handler(index, std::move(handler));
+  return index;
+}
+
+void ToolBar::set_handler(int index, std::function<void()> handler) {
+  if (!button(index)) return;
+  handlers_[static_cast<size_t>(index)] = std::move(handler);
+}
+
+void ToolBar::set_without_action(int index) {
+  if (QToolButton* b = button(index)) mark_without_action(b);
+}
+
+bool ToolBar::has_handler(int index) const {
+  return index >= 0 && index < button_count() && handlers_[static_cast<size_t>(index)] != nullptr;
 }
 
 QToolButton* ToolBar::button(int index) const {

@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QString>
 #include <QToolBar>
+#include <functional>
 #include <vector>
 
 class QMenu;
@@ -18,8 +19,15 @@ class ToolBar : public QToolBar {
  public:
   explicit ToolBar(QWidget* parent = nullptr);
 
-  // A button with an optional drop-down arrow; returns its index.
+  // A button with an optional drop-down arrow; returns its index. Every button is
+  // given what a click does (set_handler) or is left without action, disabled
+  // (set_without_action): the walk of a window's actions (actions.h) tells a
+  // button that has neither.
   int add_button(const QString& text, const QIcon& icon = QIcon(), bool drop_down = false);
+  int add_button(const QString& text, std::function<void()> handler);
+  void set_handler(int index, std::function<void()> handler);
+  void set_without_action(int index);
+  bool has_handler(int index) const;
   int button_count() const { return static_cast<int>(buttons_.size()); }
   QToolButton* button(int index) const;
 
@@ -37,6 +45,7 @@ class ToolBar : public QToolBar {
 
  private:
   std::vector<QToolButton*> buttons_;
+  std::vector<std::function<void()>> handlers_;
 };
 
 }  // namespace platform::ui

@@ -25,6 +25,11 @@ QWidget* find_window(const QString& title);
 // window was found and has closed; false when none was found or it refused.
 bool close_window_by_title(const QString& title);
 
+// The caption a message or input box shows: its own title, else the caption of the
+// window it stands over (the active window), never the program's file name that
+// the system puts on a window without one.
+QString dialog_caption(const QString& title);
+
 // Handles the events waiting now (input, timers, repaints).
 void process_events();
 

@@ -341,9 +341,12 @@ TEST_F(GridReportTest, PreviewFlagDecidesWhatHappensNext) {
   EXPECT_EQ(previews, 1);
   EXPECT_TRUE(pdf_text(platform::print::last_output_pdf()).contains("男士衬衫"));
 
-  set(kPrintKeyPreview, "否");
-  EXPECT_TRUE(show_grid_report(report_, page_, file_, "仓库库存表", "库存"));
-  EXPECT_EQ(previews, 1);
+  // Any other value is read as the default: a preview, never a silent nothing.
+  for (const char* other : {"否", "", "yes"}) {
+    set(kPrintKeyPreview, other);
+    EXPECT_TRUE(show_grid_report(report_, page_, file_, "仓库库存表", "库存"));
+  }
+  EXPECT_EQ(previews, 4);
   platform::print::set_preview_runner({});
   platform::print::set_fallback_pdf_folder(QString());
 }
