@@ -13,6 +13,7 @@
 #include "app/relogin.h"
 #include "app/table_upgrades.h"
 #include "app/update_launch.h"
+#include "accounting/setup/accounting_routines.h"
 #include "documents/editor/document_routines.h"
 #include "goods/goods_routines.h"
 #include "partners/partners_routines.h"
@@ -118,6 +119,7 @@ const core::ModuleRoutines& module_routines() {
     goods::offer_open_routines(r);
     partners::offer_open_routines(r);
     documents::offer_open_routines(r);
+    accounting::offer_open_routines(r);
     statistics::offer_open_routines(r);
     return r;
   }();

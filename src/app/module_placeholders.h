@@ -45,7 +45,6 @@ inline constexpr const char* kCleanupTitle = "数据清理";
 
 // Non-modal; each returns at once.
 void open_finance_documents(const core::Session& session, const core::Host& host);
-void open_finance_module(const core::Session& session, const core::Host& host);
 void open_staff_roster(const core::Session& session, const core::Host& host);
 void open_wage_module(const core::Session& session, const core::Host& host);
 void open_backup_window(const core::Session& session, const core::Host& host);

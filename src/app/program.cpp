@@ -14,6 +14,7 @@
 #include "core/shared/settings_ini.h"
 #include "app/table_upgrades.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
 #include "platform/print/printing.h"
@@ -80,6 +81,10 @@ void prepare_main_window(MainWindow& window, const QString& caption, const QStri
   if (caption_label) caption_label->setText(window.windowTitle());
   // A missing folder makes the writes into it fail, and those say so.
   std::ignore = platform::files::make_folder(platform::files::resolve_path("bfk"));
+  // What a stop in the middle of a change left is put right before any table opens
+  // (only now: another copy of the program may have been writing until the claim).
+  const QString home = platform::files::program_dir();
+  for (const QString& folder : platform::files::list_folders(home)) platform::db::recover_table_folder(home + "/" + folder);
 }
 
 void load_matrix_captions() {

@@ -44,8 +44,7 @@ bool blank(const QString& text) { return text.trimmed().isEmpty(); }
 
 bool ensure_table(const QString& path, const platform::db::FieldList& fields, const QString& password,
                   QString* error) {
-  if (platform::db::table_file_exists(path)) return true;
-  if (platform::db::create_table(path, fields, password)) return true;
+  if (platform::db::make_table_if_missing(path, fields, password)) return true;
   *error = platform::db::last_error();
   return false;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <functional>
 
@@ -14,6 +16,7 @@
 #include "goods/goods_table.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
+#include "platform/files/program_dir.h"
 #include "platform/text/gbk.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialog_script.h"
@@ -199,6 +202,66 @@ TEST_F(PostingSequence, APurchaseFailingInTheDocumentFilesStepUndoesTheEarlierSt
   EXPECT_EQ(after, before);
   EXPECT_EQ(s.supplier_rows, suppliers_before);
   EXPECT_EQ(stock("B002"), 10);
+}
+
+// A table file that cannot take part refuses the sale with the table's reason and
+// the message of the step that writes it, and nothing is written; an empty year
+// file (an older version stopped while making it) is made again and the sale posts.
+TEST_F(PostingSequence, AnUnreadableFileNamesItsStepAndAnEmptyYearFileIsMadeAgain) {
+  open(core::DocumentFamily::kSales);
+  DocumentsState& s = state();
+  struct Case {
+    QString file;
+    QString step;  // empty: the sale posts
+    QByteArray bytes;
+  };
+  const QByteArray garbage(4096, 'x');
+  const Case cases[] = {{s.customer_table_path, kPartnerStepFailed, garbage},
+                        {s.statement_table_path, kStatementStepFailed, garbage},
+                        {s.goods_table_path, kStockStepFailed, garbage},
+                        {s.voucher_table_path, kVoucherStepFailed, garbage},
+                        {year_file("xsk", "spltw.edb"), kDocumentFilesStepFailed, garbage},
+                        {year_file("xsk", "spltw.edb"), QString(), QByteArray()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    platform::db::close_all_tables();
+    const QString real = platform::files::resolve_path(c.file);
+    QByteArray kept;
+    {
+      QFile f(real);
+      if (f.open(QIODevice::ReadOnly)) kept = f.readAll();
+    }
+    {
+      QFile f(real);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(c.bytes);
+    }
+    const QStringList watched = {s.customer_table_path, s.statement_table_path, s.goods_table_path,
+                                 s.voucher_table_path, year_file("xsk", "spltt.edb")};
+    QList<QStringList> before;
+    for (const QString& f : watched) before << table_dump(f, password());
+    start(1, {goods_line("A001", 1, 100, 40)});
+    pay(100);
+    const PostingOutcome outcome = post_goods_document(s);
+    if (c.step.isEmpty()) {
+      EXPECT_TRUE(outcome.ok) << notice_texts(outcome).join(u" / ").toStdString();
+      EXPECT_EQ(table_dump(year_file("xsk", "spltw.edb"), password()).size(), 1);
+      continue;
+    }
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(notice_texts(outcome).size(), 2);
+    EXPECT_TRUE(notice_texts(outcome).value(0).contains(QFileInfo(real).fileName()))
+        << notice_texts(outcome).join(u" / ").toStdString();
+    EXPECT_EQ(notice_texts(outcome).value(1), c.step);
+    QList<QStringList> after;
+    for (const QString& f : watched) after << table_dump(f, password());
+    EXPECT_EQ(after, before);
+    s.form.lines.clear();
+    platform::db::close_all_tables();
+    QFile f(real);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(kept);
+  }
 }
 
 // 立即打印 "是" prints the bill while the posted document is still in the window;
@@ -394,6 +457,44 @@ TEST_F(PostingSequence, ANeverSavedTransferPosts) {
   EXPECT_EQ(stock("A001", "合计数量"), 20);
   EXPECT_EQ(table_dump(year_file("cgk", "spltt.edb"), password()).filter(number).size(), 1);
   EXPECT_FALSE(platform::db::table_file_exists(s.retained_table_path));
+}
+
+// A document without lines or number, or one whose number the year's documents
+// already hold, is not posted: nothing of any table changes.
+TEST_F(PostingSequence, NothingIsPostedWithoutLinesNumberOrWithAPostedNumber) {
+  open(core::DocumentFamily::kSales);
+  start(1, {goods_line("A001", 1, 100, 40)});
+  pay(100);
+  ASSERT_TRUE(post_goods_document(state()).ok);
+  const QString posted_number = documents_test::kPostingDate.toString(u("'LS'yyMMdd't1'"));
+  const QStringList files{year_file("xsk", "spltt.edb"), year_file("xsk", "spltw.edb"), file("hsk", "pz.edb"),
+                          file("spk", "spkc.edb"), file("khk", "khsz.edb"), file("dzk", "spdzd.edb")};
+  auto dump = [&] {
+    QStringList all;
+    for (const QString& f : files) all << table_dump(f, password());
+    return all;
+  };
+  const QStringList before = dump();
+  struct Case {
+    const char* what;
+    std::function<void(DocumentsState&)> apply;
+    QString refusal;
+  };
+  const Case cases[] = {
+      {"no lines", [](DocumentsState& s) { s.form.lines.clear(); }, kIncompleteRowMessage},
+      {"no number", [](DocumentsState& s) { s.form.header[0][3].clear(); }, kNoNumberMessage},
+      {"posted number", [&](DocumentsState& s) { s.form.header[0][3] = posted_number; }, kNoNumberMessage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    start(1, {goods_line("A001", 1, 100, 40)});
+    pay(100);
+    c.apply(state());
+    const PostingOutcome outcome = post_goods_document(state());
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(notice_texts(outcome), QStringList{c.refusal});
+    EXPECT_EQ(dump(), before);
+  }
 }
 
 }  // namespace

@@ -1,20 +1,17 @@
 // Kills the goods module's saves at random moments (goods_crash_child) and checks
 // the files the next start finds.
-#include <signal.h>
-
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QSet>
-#include <QThread>
 #include <cstdio>
 
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
 #include "goods_test_support.h"
 #include "platform/db/table.h"
+#include "support/marked_child.h"
 #include "support/sqlite_rows.h"
 
 namespace {
@@ -35,48 +32,31 @@ class GoodsCrashTest : public goods_test::WarehouseDataTest {
   QString rates() const { return path("tck/tcb.edb"); }
   QString work() const { return path("spk/spkcbk.edb"); }
 
-  // Whether a change was under way when the child died: a journal or the new
-  // goods table lies about.
-  bool in_flight() const {
-    for (const QString& folder : {path("spk"), path("tck")}) {
-      for (const QString& name : QDir(folder).entryList(QDir::Files)) {
-        if (name.contains("-journal") || name.contains("-mj") || name == "spkc_new.edb") return true;
-      }
-    }
-    return false;
-  }
-
-  // Runs the child `kills` times, killing it at a random moment after its first
-  // save, and hands each result to `check` ("" when sound).
-  void kill_repeatedly(const QString& mode, int kills, int max_delay_ms, const std::function<QString()>& check) {
+  // Runs the child `kills` times, killing it at a random moment inside a save,
+  // and hands each result to `check` ("" when sound).
+  void kill_repeatedly(const QString& mode, int kills, const std::function<QString()>& check) {
     goods::release_warehouse_tables();
     platform::db::close_all_tables();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TESSARO_HOME", dir_);
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    int flying = 0;
+    int inside = 0;
     for (int round = 0; round < kills; ++round) {
-      QProcess child;
-      child.setProcessEnvironment(env);
-      child.start(GOODS_CRASH_CHILD, mode.split(' '));
-      ASSERT_TRUE(child.waitForStarted(10000));
-      ASSERT_TRUE(child.waitForReadyRead(20000)) << child.readAllStandardError().toStdString();
-      QThread::usleep(QRandomGenerator::global()->bounded(0, max_delay_ms * 1000));
-      ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
-      ASSERT_TRUE(child.waitForFinished(10000));
-      if (in_flight()) ++flying;
+      const tessaro_test::KillOutcome kill = tessaro_test::kill_inside_operation(GOODS_CRASH_CHILD, mode.split(' '), env);
+      ASSERT_TRUE(kill.started) << mode.toStdString() << ": " << kill.error.toStdString();
+      if (kill.inside) ++inside;
       const QString why = check();
       ASSERT_TRUE(why.isEmpty()) << mode.toStdString() << ", kill " << round + 1 << ": " << why.toStdString();
     }
-    std::printf("%s: %d kills, %d inside a save\n", qPrintable(mode), kills, flying);
-    EXPECT_GT(flying, kills / 5) << "the kills must land inside the saves";
+    std::printf("%s: %d kills, %d inside a save\n", qPrintable(mode), kills, inside);
+    EXPECT_GT(inside, kills / 2) << "the kills must land inside the saves";
   }
 };
 
 TEST_F(GoodsCrashTest, KilledWarehouseAddKeepsEveryGoods) {
   const QSet<QString> numbers = as_set(rows(goods(), "SELECT 商品编号 FROM data"));
   ASSERT_EQ(numbers.size(), 31);
-  kill_repeatedly("warehouse", 50, 80, [&]() -> QString {
+  kill_repeatedly("warehouse", 50, [&]() -> QString {
     if (QString why = whole(goods()); !why.isEmpty()) return why;
     if (as_set(rows(goods(), "SELECT 商品编号 FROM data")) != numbers) return "goods lost";
     const QStringList fields = rows(goods(), "SELECT name FROM fields");
@@ -93,7 +73,7 @@ TEST_F(GoodsCrashTest, KilledClassRenameLeavesTreeGoodsAndRatesAgreeing) {
   const int rates_in_class = rows(rates(), QString("SELECT 分类 FROM data WHERE 分类 = '%1' OR 分类 LIKE '%1\\%'").arg(name)).size();
   ASSERT_GT(goods_in_class, 0);
   ASSERT_GT(rates_in_class, 0);
-  kill_repeatedly("rename " + name + " " + other, 50, 40, [&]() -> QString {
+  kill_repeatedly("rename " + name + " " + other, 50, [&]() -> QString {
     for (const QString& f : {goods(), classes(), rates()}) {
       if (QString why = whole(f); !why.isEmpty()) return why;
     }
@@ -117,7 +97,7 @@ TEST_F(GoodsCrashTest, KilledClassRenameLeavesTreeGoodsAndRatesAgreeing) {
 
 TEST_F(GoodsCrashTest, KilledNewGoodsSaveLeavesGoodsAndRateRowTogether) {
   const QString added = "SELECT 商品编号 FROM data WHERE 商品编号 LIKE 'N%'";
-  kill_repeatedly("goods", 50, 30, [&]() -> QString {
+  kill_repeatedly("goods", 50, [&]() -> QString {
     // The work copy takes part too, but every start of the module empties it.
     for (const QString& f : {goods(), rates(), work()}) {
       if (QString why = whole(f); !why.isEmpty()) return why;

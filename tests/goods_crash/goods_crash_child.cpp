@@ -1,6 +1,6 @@
 // Child of the goods saves' kill tests: goods_crash_child <mode>, run in a program
 // directory (TESSARO_HOME) holding the sample data. Repeats one save of the goods
-// module until it is killed, saying "ready" after the first:
+// module until it is killed, marking each (support/marked_child.h):
 //   warehouse  adds warehouse 403 (the goods table rebuilt), then deletes it again;
 //   rename A B renames the top-level class A to B and back in the class window
 //              (class tree, goods and rates);
@@ -23,27 +23,24 @@
 #include "platform/settings/passwords.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/dialogs.h"
+#include "support/marked_child.h"
 
 namespace {
 
 using platform::db::Table;
 
-// Saves run from the event loop, as the user's clicks do: what the saves leave
-// pending is committed when the loop is about to wait.
+// Saves run from the event loop, as the user's clicks do, each marked for the
+// parent that places the kills ("in" as it starts, "out" once it is done).
 int run_steps(const std::function<QString()>& step) {
-  bool told = false;
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&] {
+    tessaro_test::mark_in();
     const QString why = step();
     if (!why.isEmpty()) {
       std::fprintf(stderr, "%s\n", qPrintable(why));
       std::exit(1);
     }
-    if (!told) {
-      std::printf("ready\n");
-      std::fflush(stdout);
-      told = true;
-    }
+    tessaro_test::mark_out();
   });
   timer.start(0);
   return QCoreApplication::exec();

@@ -2,12 +2,14 @@
 #include <cstdio>
 #include <sqlite3.h>
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QRandomGenerator>
-#include <QThread>
+#include <QFileInfo>
 
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "support/marked_child.h"
 #include "support/program_dir_fixture.h"
 
 using namespace platform::db;
@@ -66,13 +68,8 @@ TEST_F(ProgramDirTest, DbKilledWriterLeavesWholeFileAtStepBoundary) {
   close_all_tables();
   int steps = 0;
   for (int round = 0; round < 10; ++round) {
-    QProcess child;
-    child.start(DB_CRASH_CHILD, {file, "pw"});
-    ASSERT_TRUE(child.waitForStarted(5000));
-    ASSERT_TRUE(child.waitForReadyRead(5000)) << child.readAllStandardError().toStdString();
-    QThread::msleep(QRandomGenerator::global()->bounded(5, 150));
-    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
-    ASSERT_TRUE(child.waitForFinished(5000));
+    const tessaro_test::KillOutcome kill = tessaro_test::kill_inside_operation(DB_CRASH_CHILD, {file, "pw"});
+    ASSERT_TRUE(kill.started) << kill.error.toStdString();
     int now = 0;
     const QString why = check_whole(file, &now);
     ASSERT_TRUE(why.isEmpty()) << "round " << round << ": " << why.toStdString();
@@ -138,22 +135,13 @@ TEST_F(ProgramDirTest, DbKilledAtomicChangeLeavesFourFilesAgreeing) {
   for (int i = 2; i < 4; ++i)
     ASSERT_TRUE(create_table(files[i], {{"步", FieldType::kInt}, {"金额", FieldType::kInt}}, "pw"));
   close_all_tables();
-  int changes = 0, in_flight = 0;
+  int changes = 0, inside = 0;
   const int kills = 120;
   for (int round = 0; round < kills; ++round) {
-    QProcess child;
-    child.start(DB_CRASH_CHILD, QStringList{"--change"} + files + QStringList{"pw"});
-    ASSERT_TRUE(child.waitForStarted(5000));
-    ASSERT_TRUE(child.waitForReadyRead(5000)) << child.readAllStandardError().toStdString();
-    QThread::usleep(QRandomGenerator::global()->bounded(0, 40000));
-    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
-    ASSERT_TRUE(child.waitForFinished(5000));
-    for (const QString& f : files) {
-      if (QFile::exists(f + "-journal")) {
-        ++in_flight;
-        break;
-      }
-    }
+    const tessaro_test::KillOutcome kill =
+        tessaro_test::kill_inside_operation(DB_CRASH_CHILD, QStringList{"--change"} + files + QStringList{"pw"});
+    ASSERT_TRUE(kill.started) << kill.error.toStdString();
+    if (kill.inside) ++inside;
     int now = 0;
     const QString why = check_agree(files, total, &now);
     ASSERT_TRUE(why.isEmpty()) << "kill " << round + 1 << ": " << why.toStdString();
@@ -161,6 +149,59 @@ TEST_F(ProgramDirTest, DbKilledAtomicChangeLeavesFourFilesAgreeing) {
     changes = now;
   }
   // Most kills must land inside a change, or the test proves little.
-  std::printf("%d kills, %d inside a change, %d changes kept\n", kills, in_flight, changes);
-  EXPECT_GT(in_flight, kills / 4);
+  std::printf("%d kills, %d inside a change, %d changes kept\n", kills, inside, changes);
+  EXPECT_GT(inside, kills / 2);
+  // A kill between the super-journal and the members naming it leaves it behind:
+  // the next start removes it once the members are rolled back.
+  recover_table_folder(dir_);
+  EXPECT_TRUE(QDir(dir_).entryList({"*-mj*"}, QDir::Files).isEmpty())
+      << QDir(dir_).entryList(QDir::Files).join(" ").toStdString();
+  std::string why = check_agree(files, total, &changes).toStdString();
+  EXPECT_EQ(why, "");
+}
+
+// A table file being made when the program is killed is either missing afterwards
+// or whole, never a cut-off file that every later open would refuse.
+TEST_F(ProgramDirTest, DbKilledCreateLeavesTheFileMissingOrWhole) {
+  const QString file = path("xsk/lsmx2026.edb");
+  int kills = 0, inside = 0, made = 0;
+  for (int round = 0; round < 150 && inside < 50; ++round, ++kills) {
+    const tessaro_test::KillOutcome kill = tessaro_test::kill_inside_operation(DB_CRASH_CHILD, {"--create", file, "pw"});
+    ASSERT_TRUE(kill.started) << kill.error.toStdString();
+    if (kill.inside) ++inside;
+    recover_table_folder(path("xsk"));
+    if (!QFileInfo::exists(file)) continue;
+    ++made;
+    bool read = false;
+    const FieldList fields = table_fields(file, "pw", &read);
+    ASSERT_TRUE(read) << "kill " << round + 1 << ": " << last_error().toStdString();
+    ASSERT_EQ(fields.size(), 3);
+    close_all_tables();
+  }
+  std::printf("%d kills, %d inside the making, %d files whole\n", kills, inside, made);
+  EXPECT_GE(inside, 50);
+  EXPECT_TRUE(QDir(path("xsk")).entryList({"*.new*"}, QDir::Files).isEmpty());
+  // Whatever the last kill left, the file can be made and written.
+  ASSERT_TRUE(make_table_if_missing(file, {{"日期", FieldType::kDateTime}, {"单据号", FieldType::kText, 20}}, "pw"));
+  Table t(file, "pw");
+  EXPECT_TRUE(t.append({QDateTime::currentDateTime(), "LS1"})) << t.error().toStdString();
+}
+
+// An empty table file (an older version stopped while making it) is missing to the
+// program: made again, not refused as damaged.
+TEST_F(ProgramDirTest, DbEmptyTableFileIsMadeAgain) {
+  const QString file = path("lsmx2026.edb");
+  QFile empty(file);
+  ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+  empty.close();
+  ASSERT_TRUE(make_table_if_missing(file, {{"号", FieldType::kInt}}, "pw"));
+  {
+    Table t(file, "pw");
+    EXPECT_TRUE(t.append({1}));
+    EXPECT_TRUE(t.close());
+  }
+  // A table file there is kept with its records.
+  ASSERT_TRUE(make_table_if_missing(file, {{"号", FieldType::kInt}}, "pw"));
+  Table t(file, "pw");
+  EXPECT_EQ(t.count(), 1);
 }

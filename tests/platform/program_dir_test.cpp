@@ -1,11 +1,16 @@
-#include <QDir>
-#include <QFile>
-
+#include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
 
 #include "platform/db/table.h"
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
+#include "platform/settings/passwords.h"
 #include "support/program_dir_fixture.h"
 
 using tessaro_test::ProgramDirTest;
@@ -37,16 +42,48 @@ TEST_F(ProgramDirTest, FoldersAndFilesMadeAfterwardsArePrivateToTheShop) {
     EXPECT_EQ(QFile::permissions(folder), c.folder);
     EXPECT_EQ(QFile::permissions(folder + "/a.ini"), c.file);
     EXPECT_EQ(QFile::permissions(folder + "/t.edb"), c.file);
-    // Copies of files readable by anyone are the shop's too.
+    // A copy is a new file of the shop, whatever the source's mode.
     for (const char* name : {"a.ini", "t.edb"}) {
       ASSERT_TRUE(QFile::setPermissions(folder + "/" + name, owner | QFile::ReadGroup | QFile::ReadOther));
       ASSERT_TRUE(platform::files::copy_file(folder + "/" + name, folder + "/copy-" + name));
-      EXPECT_EQ(QFile::permissions(folder + "/copy-" + name),
-                owner | (c.file & group ? QFile::Permissions(QFile::ReadGroup) : QFile::Permissions()))
-          << name;
+      EXPECT_EQ(QFile::permissions(folder + "/copy-" + name), c.file) << name;
     }
   }
   ::umask(before);
+}
+
+// In a program folder shared with its group (2770), everything the first run
+// copies from ys is the group's to write, and another account of the group writes
+// the customer table.
+TEST_F(ProgramDirTest, AnotherAccountOfTheGroupWritesWhatTheFirstRunCopied) {
+  const gid_t group = 65534;
+  const uid_t other = 65534;
+  ASSERT_EQ(::chmod(QFile::encodeName(dir_).constData(), 02770), 0);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(QFile::encodeName(dir_).constData(), ::geteuid(), group), 0);
+  }
+  const mode_t before = ::umask(022);
+  platform::files::keep_shop_files_private();
+  ASSERT_TRUE(platform::files::copy_folder_tree(TESSARO_TEST_YS_DIR, dir_));
+  QDirIterator it(dir_, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  int files = 0;
+  while (it.hasNext()) {
+    const QFileInfo info(it.next());
+    const auto group_rw = QFile::ReadGroup | QFile::WriteGroup;
+    EXPECT_EQ(info.permissions() & group_rw, group_rw) << info.filePath().toStdString();
+    files += info.isFile();
+  }
+  EXPECT_GT(files, 20);
+  ::umask(before);
+  if (!root) GTEST_SKIP() << "another account of the group can be played by root only";
+  QProcess child;
+  child.setChildProcessModifier([] {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(other) != 0) ::_exit(9);
+  });
+  child.start(DB_CRASH_CHILD, {"--append", path("khk/khsz.edb"), platform::settings::table_password()});
+  ASSERT_TRUE(child.waitForFinished(30000));
+  EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
 }
 
 TEST_F(ProgramDirTest, ResolvePathMatchesExistingNamesWithoutAsciiCase) {

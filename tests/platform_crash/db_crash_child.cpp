@@ -1,83 +1,102 @@
-// Child of the record database's crash tests, killed while it writes.
+// Child of the record database's kill tests, killed while it writes. It marks each
+// operation on its standard output ("in", "out": support/marked_child.h) so that
+// the parent places its kills inside them.
 //
 // db_crash_child <table file> <password>: writes steps to the table until it is
-// killed. One step, run by a timer, reads the step counter in record 1, appends
-// three records carrying the next step number and writes that number into record 1;
-// the event loop commits between steps.
+// killed. One step reads the step counter in record 1, appends three records
+// carrying the next step number and writes that number into record 1.
 //
 // db_crash_child --change <a> <b> <c> <d> <password>: atomic changes over four
 // files until killed. Each change moves an amount between the accounts in record 1
 // of a and b and appends the same (step, amount) record to c and d.
+//
+// db_crash_child --create <table file> <password>: deletes the table file and makes
+// it again, until killed.
+//
+// db_crash_child --append <table file> <password>: appends one blank record and
+// ends (0), or says why not (1): a write by another account of the shop.
 #include <QCoreApplication>
 #include <QRandomGenerator>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "support/marked_child.h"
 
 namespace {
 
-void say_ready(bool* told) {
-  if (*told) return;
-  std::printf("ready\n");
-  std::fflush(stdout);
-  *told = true;
+using platform::db::AtomicChange;
+using platform::db::Table;
+
+int fail(const QString& why) {
+  std::fprintf(stderr, "%s\n", qPrintable(why));
+  return 1;
 }
 
 int run_changes(const QStringList& files, const QString& password) {
-  using platform::db::AtomicChange;
-  using platform::db::Table;
-  bool told = false;
   for (;;) {
+    tessaro_test::mark_in();
     AtomicChange change(files);
     Table a(files[0], password), b(files[1], password), c(files[2], password), d(files[3], password);
-    if (!change.ok() || !a.is_open() || !b.is_open() || !c.is_open() || !d.is_open()) {
-      std::fprintf(stderr, "%s\n", qPrintable(change.error() + a.error() + b.error() + c.error() + d.error()));
-      return 1;
-    }
+    if (!change.ok() || !a.is_open() || !b.is_open() || !c.is_open() || !d.is_open())
+      return fail(change.error() + a.error() + b.error() + c.error() + d.error());
     const int step = c.count() + 1;
     const int amount = static_cast<int>(QRandomGenerator::global()->bounded(1, 1000)) * (step % 2 ? 1 : -1);
     a.go(1);
     b.go(1);
     const bool written = a.set("金额", a.number("金额") - amount) && b.set("金额", b.number("金额") + amount) &&
                          c.append({step, amount}) && d.append({step, amount});
-    if (!written || !change.commit()) {
-      std::fprintf(stderr, "%s\n", qPrintable(change.error()));
-      return 1;
-    }
-    say_ready(&told);
+    if (!written || !change.commit()) return fail(change.error());
+    tessaro_test::mark_out();
   }
+}
+
+int run_steps(const QString& file, const QString& password) {
+  Table t(file, password);
+  if (!t.is_open()) return fail(t.error());
+  for (;;) {
+    tessaro_test::mark_in();
+    AtomicChange change({file});
+    t.go(1);
+    const int step = static_cast<int>(t.number("值")) + 1;
+    for (int i = 0; i < 3; ++i) {
+      if (!t.append({step, 0, QString("第%1步").arg(step)})) return fail(t.error());
+    }
+    t.go(1);
+    if (!t.set("值", step) || !change.commit()) return fail(t.error() + change.error());
+    tessaro_test::mark_out();
+  }
+}
+
+int run_creates(const QString& file, const QString& password) {
+  const platform::db::FieldList fields{{"日期", platform::db::FieldType::kDateTime},
+                                       {"单据号", platform::db::FieldType::kText, 20},
+                                       {"数量", platform::db::FieldType::kDouble}};
+  for (;;) {
+    if (platform::db::table_file_exists(file) && !platform::db::table_file_delete(file))
+      return fail(platform::db::last_error());
+    tessaro_test::mark_in();
+    if (!platform::db::create_table(file, fields, password)) return fail(platform::db::last_error());
+    tessaro_test::mark_out();
+  }
+}
+
+int append_one(const QString& file, const QString& password) {
+  Table t(file, password);
+  if (!t.append_blank() || !t.commit()) return fail(t.error());
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  if (argc == 7 && QString(argv[1]) == "--change") {
-    QStringList files;
-    for (int i = 2; i < 6; ++i) files << QString::fromLocal8Bit(argv[i]);
-    return run_changes(files, QString::fromLocal8Bit(argv[6]));
-  }
-  if (argc != 3) return 2;
-  platform::db::Table t(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
-  if (!t.is_open()) {
-    std::fprintf(stderr, "%s\n", qPrintable(t.error()));
-    return 1;
-  }
-  bool told = false;
-  QTimer timer;
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    t.go(1);
-    const int step = static_cast<int>(t.number("值")) + 1;
-    for (int i = 0; i < 3; ++i) {
-      if (!t.append({step, 0, QString("第%1步").arg(step)})) std::abort();
-    }
-    t.go(1);
-    if (!t.set("值", step)) std::abort();
-    say_ready(&told);
-  });
-  timer.start(1);
-  return app.exec();
+  const QStringList args = app.arguments().mid(1);
+  if (args.size() == 6 && args[0] == "--change") return run_changes(args.mid(1, 4), args[5]);
+  if (args.size() == 3 && args[0] == "--append") return append_one(args[1], args[2]);
+  if (args.size() == 3 && args[0] == "--create") return run_creates(args[1], args[2]);
+  if (args.size() == 2) return run_steps(args[0], args[1]);
+  return 2;
 }

@@ -7,6 +7,27 @@
 
 namespace core {
 
+platform::db::FieldList voucher_table_fields() {
+  using platform::db::FieldType;
+  platform::db::FieldList fields;
+  for (const char* name : kVoucherFieldNames) {
+    const QString n = QString::fromUtf8(name);
+    FieldType type = FieldType::kText;
+    int width = 12;
+    if (n == "年" || n == "月" || n == "日" || n.endsWith("金额") || n.startsWith("备用金额") || n == "余额")
+      type = FieldType::kDouble;
+    if (n == "号" || n == "行次" || n == "附件") type = FieldType::kInt;
+    if (n == "系统生成") type = FieldType::kLogical;
+    if (n == "颜色" || n == "方向") width = 4;
+    if (n == "摘要" || n == "对账信息") width = 60;
+    if (n == "总账科目" || n == "核算科目") width = 30;
+    if (n == "明细科目") width = 40;
+    if (n == "来源单号" || n == "备用文本") width = 20;
+    fields.append({n, type, type == FieldType::kText ? width : 0});
+  }
+  return fields;
+}
+
 bool append_voucher_line(platform::db::Table& table, const VoucherLine& line) {
   using platform::text::to_number;
   const QVariantList values = {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <array>
 
+#include "platform/db/field.h"
+
 namespace platform::db {
 class Table;
 }
@@ -15,6 +17,9 @@ inline constexpr std::array<const char*, 25> kVoucherFieldNames = {
     "总账科目",  "核算科目", "明细科目", "借方金额", "贷方金额", "方向", "备用金额1",
     "备用金额2", "附件",     "会计主管", "出纳",     "审核",     "制单", "余额",
     "对账信息",  "来源单号", "备用文本", "系统生成"};
+
+// The voucher table's fields in field order, as the shipped hsk\pz.edb has them.
+platform::db::FieldList voucher_table_fields();
 
 // One line of the voucher table, field by field in field order.
 struct VoucherLine {

@@ -29,8 +29,7 @@ StatementRecord record_of(const DepositEntry& entry, const QString& mark, double
 
 // The statement table of a fresh program directory is made by the first entry.
 bool ensure_statement_table(const DocumentsState& s) {
-  return platform::db::table_file_exists(s.statement_table_path) ||
-         platform::db::create_table(s.statement_table_path, statement_record_fields(), s.table_password);
+  return platform::db::make_table_if_missing(s.statement_table_path, statement_record_fields(), s.table_password);
 }
 
 // What the statement holds as received on the order so far: its "(定金)" entry as

@@ -85,9 +85,7 @@ DocumentLine line_from(Source& s) {
 // Makes a missing file, or converts one whose fields are the first fields of the
 // current layout; empty when the file is ready.
 QString prepare_file(const QString& path, const FieldList& fields, const QString& password) {
-  if (!platform::db::table_file_exists(path)) {
-    return platform::db::create_table(path, fields, password) ? QString() : platform::db::last_error();
-  }
+  if (!platform::db::make_table_if_missing(path, fields, password)) return platform::db::last_error();
   // A year file made before its fields held what their sources hold is widened
   // in place: its texts all fit, so no record is copied.
   if (!platform::db::widen_text_fields(path, password, fields)) return platform::db::last_error();

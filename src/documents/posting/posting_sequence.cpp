@@ -93,6 +93,24 @@ int default_type_position(const DocumentsState& s) {
 
 }  // namespace
 
+QString posting_refusal(const DocumentsState& s, const QString& header_table) {
+  if (s.form.lines.isEmpty()) return kIncompleteRowMessage;
+  const QString number = s.form.header[0][3];
+  if (number.isEmpty()) return kNoNumberMessage;
+  // A number of the year's posted documents is never posted a second time.
+  if (platform::db::table_file_exists(header_table)) {
+    platform::db::Table headers;
+    if (!headers.open(header_table, s.table_password)) return headers.error();
+    headers.first();
+    const bool posted = headers.find(platform::db::eq(QStringLiteral("单据号"), number));
+    const QString error = headers.error();
+    headers.close();
+    if (posted) return kNoNumberMessage;
+    if (!error.isEmpty()) return error;
+  }
+  return QString();
+}
+
 PostedDocument posted_document(const DocumentsState& s) {
   const DocumentForm& f = s.form;
   PostedDocument d;
@@ -188,10 +206,25 @@ QStringList posting_files(const DocumentsState& s) {
   return files;
 }
 
+namespace {
+
+// The failure message of the step that writes `file` (one of posting_files()): a
+// file that cannot take part is that step's failure.
+QString step_failed_message(const DocumentsState& s, const QString& file) {
+  if (file == s.customer_table_path || file == s.supplier_table_path) return kPartnerStepFailed;
+  if (file == s.statement_table_path) return kStatementStepFailed;
+  if (file == s.goods_table_path) return kStockStepFailed;
+  if (file == s.voucher_table_path) return kVoucherStepFailed;
+  return kDocumentFilesStepFailed;
+}
+
+}  // namespace
+
 PostingOutcome post_goods_document(DocumentsState& s, const std::function<void()>& print_bill) {
   s.step_ok = false;
   const int type = s.document_type;
   const DocumentFilePaths paths = posting_file_paths(s);
+  if (const QString refusal = posting_refusal(s, paths.header); !refusal.isEmpty()) return PostingOutcome{false, {plain(refusal)}};
   // A new year's files are made (and older layouts converted) before the change
   // opens: files taking part in a change are neither created nor replaced.
   if (const QString why = prepare_document_files(paths); !why.isEmpty()) return failed(why, kDocumentFilesStepFailed);
@@ -204,9 +237,9 @@ PostingOutcome post_goods_document(DocumentsState& s, const std::function<void()
   QList<QStringList> suppliers = s.supplier_rows;
   {
     // Leaving this block without commit rolls every file of the posting back.
-    platform::db::AtomicChange change(posting_files(s));
-    if (!change.ok()) {
-      return failed(change.error(), has_partner_step(type) ? kPartnerStepFailed : kStockStepFailed);
+    platform::db::AtomicChange change;
+    for (const QString& file : posting_files(s)) {
+      if (!change.add(file)) return failed(change.error(), step_failed_message(s, file));
     }
     if (has_partner_step(type)) {
       const partners::SaveResult account = update_partner_account(partner_account_posting(s), customers, suppliers);
@@ -252,6 +285,16 @@ PostingOutcome post_goods_document(DocumentsState& s, const std::function<void()
   apply_document_type(s);
   s.entered_type = 0;
   return PostingOutcome{true, {}};
+}
+
+PostingOutcome settle_goods_document(DocumentsState& s, const CheckoutDocument& opened, const PaymentSplit& split,
+                                     const std::function<void()>& print_bill) {
+  if (const QString changed = changed_document_refusal(opened, s); !changed.isEmpty()) {
+    s.step_ok = false;
+    return PostingOutcome{false, {plain(changed)}};
+  }
+  s.payment = split;
+  return post_goods_document(s, print_bill);
 }
 
 }  // namespace documents

@@ -16,6 +16,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/files/files.h"
 #include "platform/files/program_dir.h"
 #include "platform/text/dates.h"
 #include "platform/text/gbk.h"
@@ -663,13 +664,18 @@ bool write_new_table_file(const QString& real_path, const FieldList& fields, con
     if (error) *error = "没有字段";
     return false;
   }
-  if (!remove_table_file(real_path, error)) return false;
+  // Written beside and renamed into place: a kill or a power cut while the file is
+  // being made leaves no cut-off file that every later open would refuse.
   QDir().mkpath(QFileInfo(real_path).absolutePath());
+  const QString fresh = real_path + ".new";
+  QFile::remove(fresh);
+  QFile::remove(fresh + "-journal");
   sqlite3* db = nullptr;
-  const QByteArray p = real_path.toUtf8();
+  const QByteArray p = fresh.toUtf8();
   if (sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
     if (error) *error = QString("不能建立表格文件：%1（%2）").arg(real_path, sqlite_error(db));
     sqlite3_close(db);
+    QFile::remove(fresh);
     return false;
   }
   // SQLite makes the file 0644 whatever the program's mask; its journals follow
@@ -685,6 +691,10 @@ bool write_new_table_file(const QString& real_path, const FieldList& fields, con
     }
     sqlite3_free(msg);
   };
+  // Nobody reads the file before it is renamed into place, and it is synced
+  // once, whole, before that.
+  run("PRAGMA journal_mode=OFF");
+  run("PRAGMA synchronous=OFF");
   run("BEGIN");
   run("CREATE TABLE meta(key TEXT PRIMARY KEY, value)");
   run("CREATE TABLE fields(pos INTEGER PRIMARY KEY, name TEXT NOT NULL, type TEXT NOT NULL, "
@@ -725,8 +735,13 @@ bool write_new_table_file(const QString& real_path, const FieldList& fields, con
     if (!ok && error && error->isEmpty()) *error = sqlite_error(db);
   }
   run("COMMIT");
-  sqlite3_close(db);
-  if (!ok) QFile::remove(real_path);
+  if (sqlite3_close(db) != SQLITE_OK) ok = false;
+  if (ok && !platform::files::sync_file(fresh)) {
+    if (error) *error = platform::files::last_error();
+    ok = false;
+  }
+  if (ok && !replace_table_file(fresh, real_path, error)) ok = false;
+  if (!ok) QFile::remove(fresh);
   return ok;
 }
 

@@ -194,10 +194,16 @@ bool configure(sqlite3* db, QString* error);
 QString sqlite_error(sqlite3* db);
 QString quote(const QString& identifier);
 
-// Writes a new table file (the path must be free): schema, meta, no records.
+// Writes a new table file in place of any file at the path: schema, meta, no
+// records. The file is written beside, synced and renamed into place, so the path
+// holds a whole table file or none at every moment.
 [[nodiscard]] bool write_new_table_file(const QString& real_path, const FieldList& fields, const QByteArray& salt,
                           const QByteArray& verifier, QString* error);
 void make_verifier(const QString& password, QByteArray* salt, QByteArray* verifier);
+// Puts the whole table file `fresh` (synced) in place of `dst` by one rename and
+// syncs the folder, so that `dst` holds the old file or the new one at any stop.
+// False, nothing changed, for a target taking part in an open atomic change.
+[[nodiscard]] bool replace_table_file(const QString& fresh, const QString& dst, QString* error);
 // Removes a table file and a journal beside it.
 [[nodiscard]] bool remove_table_file(const QString& real_path, QString* error);
 

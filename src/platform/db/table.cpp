@@ -330,6 +330,12 @@ bool create_table(const QString& path, const FieldList& fields, const QString& p
   return true;
 }
 
+bool make_table_if_missing(const QString& path, const FieldList& fields, const QString& password) {
+  const QFileInfo info(files::resolve_path(path));
+  if (info.isFile() && info.size() > 0) return true;
+  return create_table(path, fields, password);
+}
+
 FieldList table_fields(const QString& path, const QString& password, bool* ok) {
   if (ok) *ok = false;
   QString error = detail::path_refusal(path);
@@ -1401,6 +1407,59 @@ bool Table::rename_field(const QString& from, const QString& to) {
   }
   if (s_->index_field == old_name) s_->index_field = to;
   if (!s_->conn->load_schema(&error)) WRITE_FAIL(error);
+  s_->conn->data_changed();
+  return true;
+}
+
+bool Table::change_fields(const FieldList& fields) {
+  REQUIRE_OPEN(false);
+  const Schema& schema = s_->conn->schema();
+  QStringList seen, columns;
+  for (const FieldDef& f : fields) {
+    if (f.name.isEmpty() || seen.contains(f.name.toLower())) FAIL(QString("字段名为空或重复：%1").arg(f.name));
+    seen << f.name.toLower();
+    columns << quote(f.name) + " " + detail::column_type(f.type);
+  }
+  if (fields.isEmpty()) FAIL("没有字段");
+  QString error;
+  if (!s_->conn->begin(&error)) FAIL(error);
+  s_->conn->clear_statement_cache();
+  s_->drop_statements();
+  const QString data = s_->conn->table("data");
+  const QString fresh = s_->conn->table("data_fields_changed");
+  QStringList kept, values;
+  for (const FieldDef& f : fields) {
+    const int i = schema.find(f.name);
+    if (i < 0) continue;  // a new field starts empty
+    kept << quote(f.name);
+    values << detail::convert_sql(data + "." + quote(schema.fields[i].name), schema.fields[i], f);
+  }
+  QStringList statements = {"DROP TABLE IF EXISTS " + fresh, "CREATE TABLE " + fresh + "(" + columns.join(", ") + ")"};
+  // The records keep their rowids, and so their order.
+  statements << QString("INSERT INTO %1(rowid%2) SELECT rowid%3 FROM %4 ORDER BY rowid")
+                    .arg(fresh, kept.isEmpty() ? QString() : ", " + kept.join(", "),
+                         values.isEmpty() ? QString() : ", " + values.join(", "), data);
+  statements << "DROP TABLE " + data << "ALTER TABLE " + fresh + " RENAME TO data"
+             << "DELETE FROM " + s_->conn->table("fields")
+             << "DELETE FROM " + s_->conn->table("indexes");
+  for (const QString& sql : statements) {
+    if (!s_->conn->exec(sql, &error)) WRITE_FAIL(error);
+  }
+  Stmt st(s_->conn->db(), "INSERT INTO " + s_->conn->table("fields") + " VALUES (?1, ?2, ?3, ?4)", &error);
+  if (!st) WRITE_FAIL(error);
+  for (int i = 0; i < fields.size(); ++i) {
+    sqlite3_reset(st.get());
+    const QByteArray name = fields[i].name.toUtf8();
+    const QByteArray type = field_type_name(fields[i].type).toUtf8();
+    sqlite3_bind_int(st.get(), 1, i + 1);
+    sqlite3_bind_text(st.get(), 2, name.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st.get(), 3, type.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(st.get(), 4, fields[i].type == FieldType::kText ? fields[i].width : 0);
+    if (sqlite3_step(st.get()) != SQLITE_DONE) WRITE_FAIL(detail::sqlite_error(s_->conn->db()));
+  }
+  s_->index_field.clear();
+  if (!s_->conn->load_schema(&error)) WRITE_FAIL(error);
+  s_->conn->rowids_changed();
   s_->conn->data_changed();
   return true;
 }

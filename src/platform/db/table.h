@@ -63,7 +63,13 @@ using NumberFn = std::function<double(const Record&)>;
 
 // Creates a table file from a field list, replacing any file at `path` (open Tables
 // of that file are released first). The password protects the table's opening.
+// The file is written beside, synced and renamed into place: `path` holds the old
+// file or the whole new one at any stop.
 [[nodiscard]] bool create_table(const QString& path, const FieldList& fields, const QString& password);
+// Creates the table file when it is missing, or empty: no table file is ever
+// empty, and an empty one is what an older version left when it was stopped while
+// making the file. A table file already there is left as it is.
+[[nodiscard]] bool make_table_if_missing(const QString& path, const FieldList& fields, const QString& password);
 // Creates an empty table file with the fields of the table file `source`.
 [[nodiscard]] bool create_table_like(const QString& path, const QString& source, const QString& password);
 // The fields of a table file, without opening a Table (empty on failure).
@@ -225,6 +231,11 @@ class Table {
                                    const Condition& condition = {}, const QStringList& fields = {},
                                    const QList<SortKey>& order = {});
   [[nodiscard]] bool rename_field(const QString& from, const QString& to);
+  // Gives the table the field list `fields`: a field of the same name keeps its
+  // values (converted as append_from converts), a new one starts empty, one left
+  // out goes; the records keep their order. One transaction (inside an atomic
+  // change, part of it); the table's indexes are dropped.
+  [[nodiscard]] bool change_fields(const FieldList& fields);
 
   // Indexes live inside the table file under an identifier (a bare name; a path or
   // ".enx" ending is reduced to its base name). With an index in use, first/next/

@@ -5,10 +5,12 @@
 
 #include <QDir>
 #include <cstdio>
+#include <cstring>
 #include <QFile>
 #include <QFileInfo>
 
 #include "platform/db/connection.h"
+#include "platform/files/files.h"
 #include "platform/files/program_dir.h"
 
 namespace platform::db {
@@ -49,37 +51,28 @@ void recover(const QString& real_path) {
   }
 }
 
-// Makes a rename in the folder durable.
-void sync_folder(const QString& folder) {
-  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
+}  // namespace
 
-bool sync_file(const QString& path) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
+namespace detail {
 
-// Puts the whole table file `fresh` in place of `dst` by one rename, so that `dst`
-// holds the old file or the new one, never neither. False (nothing changed) for a
-// target taking part in an open atomic change.
-bool replace_by_rename(const QString& fresh, const QString& dst) {
-  if (!detail::release_path(dst)) return false;
+bool replace_table_file(const QString& fresh, const QString& dst, QString* error) {
+  if (!release_path(dst, error)) return false;
   // A hot journal left beside the old file would be played into the new one.
   recover(dst);
-  detail::release_path(dst);
-  if (QFileInfo::exists(dst + "-journal") && !QFile::remove(dst + "-journal")) return false;
-  if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(dst).constData()) != 0) return false;
-  sync_folder(QFileInfo(dst).absolutePath());
+  release_path(dst);
+  const auto refuse = [&](const QString& what) {
+    if (error) *error = QString("%1：%2（%3）").arg(what, dst, QString::fromLocal8Bit(std::strerror(errno)));
+    return false;
+  };
+  if (QFileInfo::exists(dst + "-journal") && ::unlink(QFile::encodeName(dst + "-journal").constData()) != 0)
+    return refuse("不能删除文件");
+  if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(dst).constData()) != 0)
+    return refuse("不能替换文件");
+  files::sync_folder(QFileInfo(dst).absolutePath());
   return true;
 }
 
-}  // namespace
+}  // namespace detail
 
 bool is_table_file_path(const QString& path) {
   const QString lower = path.toLower();
@@ -111,9 +104,9 @@ bool table_file_copy(const QString& from, const QString& to) {
   QDir().mkpath(QFileInfo(dst).absolutePath());
   const QString part = dst + ".part";
   QFile::remove(part);
-  const bool copied = QFile::copy(src, part) && sync_file(part);
+  const bool copied = QFile::copy(src, part) && files::sync_file(part);
   if (copied) files::set_copied_file_mode(src, part);
-  if (!copied || !replace_by_rename(part, dst)) {
+  if (!copied || !detail::replace_table_file(part, dst, nullptr)) {
     QFile::remove(part);
     return fail(QString("不能复制文件：%1 → %2").arg(from, to));
   }
@@ -140,7 +133,7 @@ bool table_file_move(const QString& from, const QString& to) {
   recover(src);
   detail::release_path(src);
   QDir().mkpath(QFileInfo(dst).absolutePath());
-  if (!replace_by_rename(src, dst)) return fail(QString("不能移动文件：%1 → %2").arg(from, to));
+  if (!detail::replace_table_file(src, dst, nullptr)) return fail(QString("不能移动文件：%1 → %2").arg(from, to));
   return true;
 }
 
@@ -168,6 +161,40 @@ bool table_file_exists(const QString& path) {
     return QFileInfo(real).isFile();
   }
   return QFileInfo(real).isFile() || table_of_companion_exists(real);
+}
+
+void recover_table_folder(const QString& folder) {
+  const QDir dir(files::resolve_path(folder));
+  for (const QString& name : dir.entryList({"*.edb.new", "*.edb.part", "*.edb.new-journal"}, QDir::Files))
+    QFile::remove(dir.filePath(name));
+  // A super-journal lists its members' journals. Opening a member whose journal is
+  // hot rolls it back. A kill before the members' journals were made hot (their
+  // header is written last) leaves the super-journal behind for good: once no hot
+  // member journal names it, it tells nothing.
+  for (const QString& name : dir.entryList({"*.edb-mj*"}, QDir::Files)) {
+    const QString super = dir.filePath(name);
+    QFile file(super);
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    const QList<QByteArray> members = file.readAll().split('\0');
+    file.close();
+    bool named = false;
+    for (const QByteArray& member : members) {
+      const QString journal = QFile::decodeName(member);
+      if (!journal.endsWith("-journal") || !QFileInfo::exists(journal)) continue;
+      recover(table_of_journal(journal));
+      QFile left(journal);
+      if (!left.open(QIODevice::ReadOnly)) {
+        named = true;  // unknown: kept
+        continue;
+      }
+      const QByteArray bytes = left.readAll();
+      static const QByteArray kHot("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+      named = named || (bytes.startsWith(kHot) && bytes.contains(QFile::encodeName(name)));
+    }
+    if (!named && QFileInfo::exists(super)) QFile::remove(super);
+  }
+  for (const QString& name : dir.entryList({"*.edb-journal"}, QDir::Files)) recover(table_of_journal(dir.filePath(name)));
+  files::sync_folder(dir.path());
 }
 
 void release_table_file(const QString& path) { detail::release_path(files::resolve_path(path)); }

@@ -30,6 +30,12 @@ void release_table_file(const QString& path);
 [[nodiscard]] bool commit_table_file(const QString& path);
 // Releases every open table file inside a folder (before copying or removing it).
 void release_table_folder(const QString& folder);
+// For the program's start, before any table of the folder is opened (and while no
+// other copy of the program runs on it): rolls back each change a stop left
+// half-done in the folder's table files, and removes what such a stop left beside
+// them: a super-journal of an atomic change that no member names any more, a table
+// file or copy not yet renamed into place.
+void recover_table_folder(const QString& folder);
 // True for paths ending in .edb, .edt, .enx or .edb-journal (ASCII case ignored).
 bool is_table_file_path(const QString& path);
 

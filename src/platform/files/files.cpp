@@ -1,5 +1,8 @@
 #include "platform/files/files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -117,6 +120,7 @@ bool copy_plain(const QString& src, const QString& dst) {
   if (!out.commit()) return fail(QStringLiteral("无法写入 %1：%2").arg(dst, out.errorString()));
   // The copy is the shop's like every file the program makes.
   set_copied_file_mode(src, dst);
+  sync_folder(QFileInfo(dst).absolutePath());
   return true;
 }
 
@@ -265,7 +269,27 @@ bool write_file(const QString& path, const QByteArray& bytes) {
   if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
     return fail(QStringLiteral("无法写入 %1：%2").arg(f.fileName(), f.errorString()));
   }
+  // The file's data was synced before the rename; the rename is the folder's.
+  sync_folder(QFileInfo(f.fileName()).absolutePath());
   return true;
+}
+
+bool sync_file(const QString& real_path) {
+  const int fd = ::open(QFile::encodeName(real_path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(QStringLiteral("无法打开 %1：%2").arg(real_path, QString::fromLocal8Bit(strerror(errno))));
+  const bool ok = ::fsync(fd) == 0;
+  const int err = errno;
+  ::close(fd);
+  if (!ok) return fail(QStringLiteral("无法写入 %1：%2").arg(real_path, QString::fromLocal8Bit(strerror(err))));
+  return true;
+}
+
+bool sync_folder(const QString& real_folder) {
+  const int fd = ::open(QFile::encodeName(real_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return fail(QStringLiteral("无法打开文件夹 %1").arg(real_folder));
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok || fail(QStringLiteral("无法写入文件夹 %1").arg(real_folder));
 }
 
 bool copy_folder_tree(const QString& from, const QString& to) {

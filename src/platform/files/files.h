@@ -48,6 +48,11 @@ bool read_file(const QString& path, QByteArray* bytes);
 // are symbolic links are left out.
 [[nodiscard]] bool copy_folder_tree(const QString& from, const QString& to);
 
+// Makes what was written to the file durable (fsync). A name made, renamed or
+// removed in a folder is durable only once the folder is synced too.
+bool sync_file(const QString& real_path);
+bool sync_folder(const QString& real_folder);
+
 // The text of the last failure of any function above (this thread).
 QString last_error();
 

@@ -71,8 +71,10 @@ unsigned new_file_mode() { return 0666u & ~file_mask().load(); }
 
 void set_copied_file_mode(const QString& source, const QString& copy) {
   struct stat st {};
-  const mode_t mode = ::stat(QFile::encodeName(source).constData(), &st) == 0 ? st.st_mode & 0777 : 0600;
-  ::chmod(QFile::encodeName(copy).constData(), mode & ~file_mask().load());
+  const bool runs = ::stat(QFile::encodeName(source).constData(), &st) == 0 && (st.st_mode & 0111) != 0;
+  // A copy is a new file of the shop: in a folder shared with the group, a sample
+  // file that was 0640 where it came from must be writable by the group here.
+  ::chmod(QFile::encodeName(copy).constData(), (runs ? 0777u : 0666u) & ~file_mask().load());
 }
 
 QString program_dir() {

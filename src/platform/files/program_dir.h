@@ -19,8 +19,8 @@ unsigned keep_shop_files_private();
 // files made by code that does not follow the mask itself (SQLite makes its files
 // 0644 whatever the mask).
 unsigned new_file_mode();
-// Gives the copy of a file the source's mode without what the mask takes away
-// (a copy of a 0644 file in a private shop is 0600).
+// Gives the copy of a file the mode of a new file (new_file_mode), whatever the
+// source's mode; a program stays runnable by those who may read it.
 void set_copied_file_mode(const QString& source, const QString& copy);
 
 // The pristine data folder `ys`: the one inside the program directory when present,

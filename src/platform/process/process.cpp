@@ -139,12 +139,11 @@ InstanceClaim claim_single_instance(const QString& name) {
   QMutexLocker lock(&g_mutex);
   if (g_locks.contains(name)) return InstanceClaim::kClaimed;
   const QByteArray path = QFile::encodeName(lock_file_path(name));
-  // The file holds nothing: any user of the shop may open it, and a user who may
-  // not write it still locks it through a read-only descriptor.
-  int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd >= 0) {
-    ::fchmod(fd, 0644);
-  } else if (errno == EACCES || errno == EPERM || errno == EROFS) {
+  // The file holds nothing. It is made as the shop's other files are (writable by
+  // the group in a folder shared with it); a user who may not write it still
+  // locks it through a read-only descriptor.
+  int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, platform::files::new_file_mode());
+  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
     fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
   }
   if (fd < 0) {

@@ -1,0 +1,417 @@
+// The two balance pages of "会计设置": first-level opening balances on the grid
+// 上年借方表 and detail opening balances in the five lists of page 2. Each page
+// keeps the period it opened (opened_first_level_, opened_detail_) and writes
+// into that one.
+#include <QLabel>
+#include <QRegularExpressionValidator>
+
+#include "accounting/setup/accounting_settings_window.h"
+#include "accounting/setup/accounting_state.h"
+#include "accounting/setup/first_level_subjects.h"
+#include "accounting/setup/opening_balances.h"
+#include "core/shared/grid_report.h"
+#include "core/shared/messages.h"
+#include "core/shared/print_settings.h"
+#include "core/shared/print_setup_window.h"
+#include "platform/print/report.h"
+#include "platform/text/dates.h"
+#include "platform/text/numbers.h"
+#include "platform/ui/dialogs.h"
+
+namespace accounting {
+
+using platform::text::to_text;
+using platform::ui::unit;
+
+namespace {
+
+const QString kBalanceSection = QStringLiteral("上年总账余额");
+const QString kAssetTotal = QStringLiteral("资产合计");
+const QString kLiabilityTotal = QStringLiteral("负债权益合计");
+constexpr int kAssetColumn = 0;
+constexpr int kLiabilityColumn = 5;
+
+void say(const QString& text) { platform::ui::message_box(text); }
+void say(const std::optional<Notice>& notice) {
+  if (notice) say(notice->text);
+}
+
+// An amount box: decimal numbers only.
+void take_numbers_only(QLineEdit* box) {
+  box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*\\.?\\d*")), box));
+}
+
+// A box's text as a number when it is one (an empty box is 0); nullopt otherwise.
+std::optional<double> strict_number(const QString& text) {
+  if (text.isEmpty()) return 0.0;
+  bool ok = false;
+  const double value = text.toDouble(&ok);
+  if (!ok) return std::nullopt;
+  return value;
+}
+
+double number_of(const QLineEdit* box) { return platform::text::to_number(box->text()); }
+
+}  // namespace
+
+void AccountingSettingsWindow::build_balance_entry_units(QWidget* page) {
+  struct Side {
+    int x;
+    const char* names[8];  // label, subject label, debit, credit, balance, add, up, down
+    const char* captions[3];
+  };
+  const Side sides[] = {
+      {8, {"标签1", "标签6", "编辑框31", "编辑框32", "编辑框6", "按钮6", "按钮23", "按钮24"}, {"标签9", "标签12", "标签13"}},
+      {396, {"标签8", "标签7", "编辑框34", "编辑框35", "编辑框7", "按钮7", "按钮25", "按钮26"}, {"标签34", "标签31", "标签16"}},
+  };
+  QLabel** subjects[] = {&标签6, &标签7};
+  QLineEdit** boxes[2][3] = {{&编辑框31, &编辑框32, &编辑框6}, {&编辑框34, &编辑框35, &编辑框7}};
+  QPushButton** buttons[2][3] = {{&按钮6, &按钮23, &按钮24}, {&按钮7, &按钮25, &按钮26}};
+  const char* hints[] = {"↑填写借方累计", "↑填写贷方累计", "↑自动计算余额"};
+  for (int s = 0; s < 2; ++s) {
+    const Side& side = sides[s];
+    unit<QLabel>(page, side.names[0], QRect(side.x, 440, 64, 22), QStringLiteral("科目名称："));
+    *subjects[s] = unit<QLabel>(page, side.names[1], QRect(side.x + 64, 440, 92, 22));
+    for (int b = 0; b < 3; ++b) {
+      *boxes[s][b] = unit<QLineEdit>(page, side.names[2 + b], QRect(side.x + 160 + b * 76, 440, 72, 22));
+      take_numbers_only(*boxes[s][b]);
+      auto* hint = unit<QLabel>(page, side.captions[b], QRect(side.x + 160 + b * 76, 464, 76, 18),
+                                QString::fromUtf8(hints[b]));
+      hint->setStyleSheet(QStringLiteral("QLabel { font-size: 8pt; color: #555; }"));
+    }
+    *buttons[s][0] = unit<QPushButton>(page, side.names[5], QRect(side.x + 160, 488, 72, 24), QStringLiteral("添加"));
+    *buttons[s][1] = unit<QPushButton>(page, side.names[6], QRect(side.x + 236, 488, 34, 24), QStringLiteral("↑"));
+    *buttons[s][2] = unit<QPushButton>(page, side.names[7], QRect(side.x + 274, 488, 34, 24), QStringLiteral("↓"));
+  }
+  connect(上总单选框, &QRadioButton::clicked, this, [this] { choose_first_level_period(BalancePeriodKind::kLastYear); });
+  connect(本总单选框, &QRadioButton::clicked, this, [this] { choose_first_level_period(BalancePeriodKind::kThisYear); });
+  connect(按钮9, &QPushButton::clicked, this, [this] { open_first_level_period(); });
+  connect(按钮12, &QPushButton::clicked, this, [this] { reset_first_level_period(); });
+  connect(按钮20, &QPushButton::clicked, this, [this] { print_first_level_balances(); });
+  connect(按钮21, &QPushButton::clicked, this, [this] { first_level_balance_print_setup(); });
+  connect(上年借方表, &platform::ui::Grid::current_cell_changed, this, [this] { show_balance_row(); });
+  connect(按钮23, &QPushButton::clicked, this, [this] { balance_row_up(); });
+  connect(按钮25, &QPushButton::clicked, this, [this] { balance_row_up(); });
+  connect(按钮24, &QPushButton::clicked, this, [this] { balance_row_down(); });
+  connect(按钮26, &QPushButton::clicked, this, [this] { balance_row_down(); });
+  connect(按钮6, &QPushButton::clicked, this, [this] { add_first_level_balance(BalanceSide::kAsset); });
+  connect(按钮7, &QPushButton::clicked, this, [this] { add_first_level_balance(BalanceSide::kLiability); });
+  编辑框6->installEventFilter(this);
+  编辑框7->installEventFilter(this);
+}
+
+bool AccountingSettingsWindow::first_level_page_refused() {
+  if (state.mode_flag == 1 && state.may_edit_first_level_balances == 0) {
+    say(core::kNoRightMessage);
+    return true;
+  }
+  return false;
+}
+
+void AccountingSettingsWindow::choose_first_level_period(BalancePeriodKind kind) {
+  const PeriodBoxes boxes = proposed_period(kind, platform::text::today());
+  state.first_level_balance_mode = kind;
+  state.first_level_balance_table = first_level_balance_table(kind);
+  编辑框4->setText(boxes.year);
+  编辑框5->setText(boxes.month);
+  上年借方表->set_row_count(1);
+  opened_first_level_ = {};
+}
+
+void AccountingSettingsWindow::open_first_level_period() {
+  if (first_level_page_refused()) return;
+  上年借方表->set_row_count(1);
+  opened_first_level_ = {};
+  if (state.first_level_balance_mode == BalancePeriodKind::kNone) return say(QStringLiteral("请选择会计时间"));
+  if (编辑框4->text().isEmpty() || 编辑框5->text().isEmpty()) return say(QStringLiteral("请填写会计年度"));
+  const BalancePeriod period{state.first_level_balance_mode, static_cast<int>(number_of(编辑框4)),
+                             static_cast<int>(number_of(编辑框5))};
+  const FirstLevelBalanceSheet sheet = open_first_level_balances(period);
+  const int rows = static_cast<int>(std::max(sheet.left.size(), sheet.right.size()));
+  上年借方表->set_row_count(rows + 2);
+  const auto show = [this](int row, int column, const std::optional<Figures>& f) {
+    if (!f) return;
+    上年借方表->set_text(row, column + 1, to_text(f->debit));
+    上年借方表->set_text(row, column + 2, to_text(f->credit));
+    上年借方表->set_text(row, column + 3, to_text(f->balance));
+  };
+  for (int i = 0; i < sheet.left.size(); ++i) {
+    上年借方表->set_text(i + 1, kAssetColumn, sheet.left[i]);
+    show(i + 1, kAssetColumn, sheet.left_figures[i]);
+  }
+  for (int i = 0; i < sheet.right.size(); ++i) {
+    上年借方表->set_text(i + 1, kLiabilityColumn, sheet.right[i]);
+    show(i + 1, kLiabilityColumn, sheet.right_figures[i]);
+  }
+  const int last = rows + 1;
+  上年借方表->set_text(last, kAssetColumn, kAssetTotal);
+  上年借方表->set_text(last, kLiabilityColumn, kLiabilityTotal);
+  show(last, kAssetColumn, sheet.left_total);
+  show(last, kLiabilityColumn, sheet.right_total);
+  上年借方表->set_range_alignment(1, kAssetColumn, last, kAssetColumn, 1);
+  上年借方表->set_range_alignment(1, kLiabilityColumn, last, kLiabilityColumn, 1);
+  opened_first_level_ = period;
+}
+
+void AccountingSettingsWindow::show_balance_row() {
+  const int row = 上年借方表->current_row();
+  if (row < 0) return;
+  QLineEdit* boxes[] = {编辑框31, 编辑框32, 编辑框6, 编辑框34, 编辑框35, 编辑框7};
+  const int columns[] = {1, 2, 3, 6, 7, 8};
+  for (int i = 0; i < 6; ++i) boxes[i]->setText(上年借方表->text(row, columns[i]));
+  标签6->setText(上年借方表->text(row, kAssetColumn));
+  标签7->setText(上年借方表->text(row, kLiabilityColumn));
+}
+
+void AccountingSettingsWindow::balance_row_up() {
+  const int row = 上年借方表->current_row();
+  if (row <= 1) return;
+  上年借方表->set_current_cell(row - 1, 0);
+  show_balance_row();
+}
+
+void AccountingSettingsWindow::balance_row_down() {
+  const int row = 上年借方表->current_row();
+  if (row < 0 || row >= 上年借方表->row_count() - 1) return;
+  上年借方表->set_current_cell(row + 1, 0);
+  show_balance_row();
+}
+
+void AccountingSettingsWindow::compute_balance_box(BalanceSide side) {
+  QLineEdit* debit = side == BalanceSide::kAsset ? 编辑框31 : 编辑框34;
+  QLineEdit* credit = side == BalanceSide::kAsset ? 编辑框32 : 编辑框35;
+  QLineEdit* balance = side == BalanceSide::kAsset ? 编辑框6 : 编辑框7;
+  balance->setText(to_text(side_balance(side, number_of(debit), number_of(credit))));
+}
+
+void AccountingSettingsWindow::add_first_level_balance(BalanceSide side) {
+  if (first_level_page_refused()) return;
+  compute_balance_box(side);
+  if (!opened_first_level_) return say(QStringLiteral("请选择会计时间"));
+  if (编辑框4->text().isEmpty() || 编辑框5->text().isEmpty()) return say(QStringLiteral("请填写上年12月余额时间"));
+  const int row = 上年借方表->current_row();
+  const int column = side == BalanceSide::kAsset ? kAssetColumn : kLiabilityColumn;
+  const int last = 上年借方表->row_count() - 1;
+  // The totals row and an empty cell of the shorter side name no subject.
+  if (row < 1 || row >= last || 上年借方表->text(row, column).isEmpty()) return say(QStringLiteral("请选择科目名称"));
+  QLineEdit* boxes[] = {side == BalanceSide::kAsset ? 编辑框31 : 编辑框34, side == BalanceSide::kAsset ? 编辑框32 : 编辑框35,
+                        side == BalanceSide::kAsset ? 编辑框6 : 编辑框7};
+  const Figures figures{number_of(boxes[0]), number_of(boxes[1]), number_of(boxes[2])};
+  if (!platform::text::num_equal(side_balance(side, figures.debit, figures.credit), figures.balance))
+    return say(QStringLiteral("借贷余不相等，请修改"));
+  const BalanceOutcome outcome = write_first_level_balance(*opened_first_level_, side, 上年借方表->text(row, column), figures);
+  if (!outcome.done) return say(outcome.notice);
+  // Only what was written shows: the totals move by the difference.
+  for (int b = 0; b < 3; ++b) {
+    const int cell = column + 1 + b;
+    const double total = 上年借方表->number(last, cell) - 上年借方表->number(row, cell) + number_of(boxes[b]);
+    上年借方表->set_text(last, cell, to_text(total));
+    上年借方表->set_text(row, cell, boxes[b]->text().isEmpty() ? to_text(0) : to_text(number_of(boxes[b])));
+  }
+  for (QLineEdit* box : boxes) box->clear();
+  boxes[0]->setFocus();
+}
+
+void AccountingSettingsWindow::reset_first_level_period() {
+  if (first_level_page_refused()) return;
+  if (!上总单选框->isChecked() && !本总单选框->isChecked()) return say(QStringLiteral("请选择打开余额的会计时间"));
+  if (!opened_first_level_) return say(QStringLiteral("请选择会计时间"));
+  if (platform::ui::message_box(QStringLiteral("真的要删除当前余额并重新设置吗？"), QString(), platform::ui::MessageIcon::kNone,
+                                platform::ui::MessageButtons::kOkCancel) != platform::ui::MessageAnswer::kOk)
+    return;
+  const BalancePeriod period = *opened_first_level_;
+  const BalanceOutcome outcome = reset_first_level_balances(period);
+  if (!outcome.done) {
+    platform::ui::message_box(outcome.notice->text, QString(), platform::ui::MessageIcon::kError);
+    return;
+  }
+  // The page shows the period it reset, whatever the boxes say now.
+  编辑框4->setText(QString::number(period.year));
+  编辑框5->setText(QString::number(period.month));
+  state.first_level_balance_mode = period.kind;
+  open_first_level_period();
+}
+
+void AccountingSettingsWindow::print_first_level_balances() {
+  QString title, subtitle;
+  const QString period = 编辑框4->text() + QStringLiteral("年") + 编辑框5->text() + QStringLiteral("月");
+  if (上总单选框->isChecked()) {
+    title = QStringLiteral("上年总账科目余额结转表--上年初始化");
+    subtitle = QStringLiteral("结转年度：") + period;
+  } else if (本总单选框->isChecked()) {
+    title = QStringLiteral("本年上月总账科目实际发生额累计表");
+    subtitle = QStringLiteral("结转月份：") + period;
+  }
+  core::GridReportRequest request;
+  request.settings_file = book_file(core::kPrintSettingsFileName);
+  request.section = kBalanceSection;
+  request.title = title;
+  request.paper = QStringLiteral("1");
+  request.orientation = QStringLiteral("1");
+  request.title_font = QStringLiteral("黑体,14");
+  request.table_font = QStringLiteral("宋体,11");
+  request.row_height = QStringLiteral("60");
+  request.heading.type = 2;
+  request.heading.left_text = QStringLiteral("核算单位：") + state.company_name;
+  request.heading.right_text = subtitle;
+  request.heading.left_end = 5;
+  request.heading.middle_end = 5;
+  request.heading.right_end = 9;
+  platform::print::Report report;
+  platform::print::PageSetup page;
+  if (!core::print_grid_report(*上年借方表, request, &report, &page)) return;
+  if (!core::show_grid_report(report, page, request.settings_file, kBalanceSection, QStringLiteral("一级科目设置汇总表"), this))
+    platform::ui::message_box(QStringLiteral("打印失败"), QString(), platform::ui::MessageIcon::kError);
+}
+
+void AccountingSettingsWindow::first_level_balance_print_setup() {
+  core::PrintSetupJob job;
+  job.grid = 上年借方表;
+  job.settings_file = book_file(core::kPrintSettingsFileName);
+  job.window_caption = QStringLiteral("上年总账余额打印设置");
+  job.section = kBalanceSection;
+  job.defaults.paper = QStringLiteral("1");
+  job.defaults.orientation = QStringLiteral("0");
+  job.defaults.title_font = QStringLiteral("黑体,12");
+  job.defaults.table_font = QStringLiteral("宋体,11");
+  job.apply_flag = 0;
+  job.caption_row = 1;
+  job.title_lock = 1;
+  core::print_setup_launcher(job);
+}
+
+// ---- page 2: detail opening balances ----
+
+void AccountingSettingsWindow::connect_detail_balance_units() {
+  take_numbers_only(编辑框53);
+  connect(上明单选框, &QRadioButton::clicked, this, [this] { choose_detail_period(BalancePeriodKind::kLastYear); });
+  connect(本明单选框, &QRadioButton::clicked, this, [this] { choose_detail_period(BalancePeriodKind::kThisYear); });
+  connect(按钮15, &QPushButton::clicked, this, [this] { list_detail_subjects(); });
+  connect(总账列表框, &QListWidget::itemClicked, this, [this] { load_detail_subject(); });
+  for (QListWidget* list : {明细列表框, 借方列表框, 贷方列表框, 余额列表框})
+    connect(list, &QListWidget::currentRowChanged, this, [this](int row) { sync_detail_balance_rows(row); });
+  connect(按钮19, &QPushButton::clicked, this, [this] { save_detail_row(); });
+  connect(按钮13, &QPushButton::clicked, this, [this] { total_detail_balances(); });
+  connect(单选框3, &QRadioButton::clicked, this, [] { state.current_direction = kAssetDirection; });
+  connect(单选框4, &QRadioButton::clicked, this, [] { state.current_direction = kLiabilityDirection; });
+  编辑框53->installEventFilter(this);
+}
+
+bool AccountingSettingsWindow::detail_page_refused() {
+  if (state.mode_flag == 1 && state.may_edit_detail_balances == 0) {
+    say(core::kNoRightMessage);
+    return true;
+  }
+  return false;
+}
+
+void AccountingSettingsWindow::clear_detail_lists(bool with_subjects) {
+  for (QListWidget* list : {明细列表框, 借方列表框, 贷方列表框, 余额列表框}) list->clear();
+  if (with_subjects) {
+    总账列表框->clear();
+    detail_directions_.clear();
+  }
+}
+
+void AccountingSettingsWindow::choose_detail_period(BalancePeriodKind kind) {
+  clear_detail_lists(true);
+  const PeriodBoxes boxes = proposed_period(kind, platform::text::today());
+  state.detail_balance_mode = kind;
+  state.detail_balance_table = detail_balance_table(kind);
+  编辑框11->setText(boxes.year);
+  编辑框12->setText(boxes.month);
+  opened_detail_ = {};
+}
+
+void AccountingSettingsWindow::list_detail_subjects() {
+  if (detail_page_refused()) return;
+  if (state.detail_balance_mode == BalancePeriodKind::kNone) return say(QStringLiteral("请选择设置数据类型"));
+  clear_detail_lists(true);
+  const DetailBalanceSubjects list = list_detail_balance_subjects();
+  总账列表框->addItems(list.subjects);
+  detail_directions_ = list.directions;
+}
+
+void AccountingSettingsWindow::load_detail_subject() {
+  const int index = 总账列表框->currentRow();
+  if (index < 0) return;
+  if (编辑框11->text().isEmpty() || 编辑框12->text().isEmpty()) return say(QStringLiteral("请填写会计期间"));
+  clear_detail_lists(false);
+  opened_detail_ = {};
+  const QString direction = detail_directions_.value(index);
+  if (direction == kAssetDirection || direction == kLiabilityDirection) {
+    state.current_direction = direction;
+    单选框3->setChecked(direction == kAssetDirection);
+    单选框4->setChecked(direction == kLiabilityDirection);
+  }
+  const BalancePeriod period{state.detail_balance_mode, static_cast<int>(number_of(编辑框11)),
+                             static_cast<int>(number_of(编辑框12))};
+  if (period.kind == BalancePeriodKind::kNone) return;
+  const DetailBalanceLoad load = load_detail_balances(period, 总账列表框->item(index)->text(), state.current_direction);
+  if (!load.ok) return say(load.notice);
+  for (const DetailBalanceRow& row : load.rows) {
+    明细列表框->addItem(row.detail);
+    借方列表框->addItem(to_text(row.figures.debit));
+    贷方列表框->addItem(to_text(row.figures.credit));
+    余额列表框->addItem(to_text(row.figures.balance));
+  }
+  opened_detail_ = period;
+  if (load.from_table) total_detail_balances();
+}
+
+void AccountingSettingsWindow::sync_detail_balance_rows(int row) {
+  if (syncing_detail_rows_) return;
+  syncing_detail_rows_ = true;
+  for (QListWidget* list : {明细列表框, 借方列表框, 贷方列表框, 余额列表框}) list->setCurrentRow(row);
+  syncing_detail_rows_ = false;
+  const auto text = [row](QListWidget* list) { return row >= 0 && list->item(row) ? list->item(row)->text() : QString(); };
+  标签35->setText(text(明细列表框));
+  编辑框51->setText(text(借方列表框));
+  编辑框52->setText(text(贷方列表框));
+  编辑框53->setText(text(余额列表框));
+}
+
+void AccountingSettingsWindow::compute_detail_balance() {
+  const double debit = number_of(编辑框51), credit = number_of(编辑框52);
+  if (state.current_direction == kAssetDirection) 编辑框53->setText(to_text(debit - credit));
+  if (state.current_direction == kLiabilityDirection) 编辑框53->setText(to_text(credit - debit));
+}
+
+void AccountingSettingsWindow::save_detail_row() {
+  if (detail_page_refused()) return;
+  // Neither or both fund types: the save stops rather than write a stale direction.
+  if (单选框3->isChecked() == 单选框4->isChecked()) return say(QStringLiteral("请选择科目方向"));
+  state.current_direction = 单选框3->isChecked() ? kAssetDirection : kLiabilityDirection;
+  for (auto [box, caption] : {std::pair{编辑框51, "借方金额"}, std::pair{编辑框52, "贷方金额"}}) {
+    if (!strict_number(box->text())) return say(QString::fromUtf8(caption) + QStringLiteral("必须是数字"));
+  }
+  compute_detail_balance();
+  if (编辑框11->text().isEmpty() || 编辑框12->text().isEmpty()) return say(QStringLiteral("请填写上年（月）余额时间"));
+  if (总账列表框->currentRow() < 0 || !opened_detail_) return say(QStringLiteral("请选择总账科目名称"));
+  const int row = 明细列表框->currentRow();
+  if (row < 0) return say(QStringLiteral("请选择明细科目名称"));
+  const Figures figures{number_of(编辑框51), number_of(编辑框52), number_of(编辑框53)};
+  const double expected = state.current_direction == kAssetDirection ? figures.debit - figures.credit
+                                                                      : figures.credit - figures.debit;
+  if (!platform::text::num_equal(expected, figures.balance)) return say(QStringLiteral("数据填列错误"));
+  const BalanceOutcome outcome = save_detail_balance(*opened_detail_, 总账列表框->currentItem()->text(),
+                                                     明细列表框->item(row)->text(), state.current_direction, figures);
+  if (!outcome.done) return say(outcome.notice);
+  借方列表框->item(row)->setText(to_text(figures.debit));
+  贷方列表框->item(row)->setText(to_text(figures.credit));
+  余额列表框->item(row)->setText(to_text(figures.balance));
+  sync_detail_balance_rows(row + 1 < 明细列表框->count() ? row + 1 : -1);
+  编辑框51->clear();
+  编辑框52->clear();
+  编辑框53->clear();
+  编辑框51->setFocus();
+}
+
+void AccountingSettingsWindow::total_detail_balances() {
+  if (detail_page_refused()) return;
+  QStringList balances;
+  for (int i = 0; i < 余额列表框->count(); ++i) balances << 余额列表框->item(i)->text();
+  合计编辑框->setText(to_text(total_of(balances)));
+}
+
+}  // namespace accounting

@@ -1,0 +1,557 @@
+#include "accounting/setup/accounting_settings_window.h"
+
+#include <QCoreApplication>
+#include <array>
+#include <QEvent>
+#include <QGroupBox>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include "accounting/setup/accounting_state.h"
+#include "accounting/setup/first_level_subjects.h"
+#include "accounting/setup/multi_column_books.h"
+#include "accounting/setup/settings_frame.h"
+#include "accounting/setup/three_column_details.h"
+#include "core/shared/busy_window.h"
+#include "core/shared/detail_subjects.h"
+#include "core/shared/grid_report.h"
+#include "core/shared/print_settings.h"
+#include "core/shared/print_setup_window.h"
+#include "platform/files/program_dir.h"
+#include "platform/print/report.h"
+#include "platform/settings/ini_file.h"
+#include "platform/ui/dialogs.h"
+
+namespace accounting {
+
+using platform::ui::unit;
+
+namespace {
+
+const QString kHelpFile = QStringLiteral("软件说明\\澜禾软件说明书.hlp");
+const QString kSubjectSection = QStringLiteral("科目表");
+const QString kSubjectReportTitle = QStringLiteral("一级科目设置表");
+const QString kSubjectReportJob = QStringLiteral("一级科目设置汇总表");
+const QString kPaper = QStringLiteral("2");
+const QString kPortrait = QStringLiteral("0");
+const QString kTitleFont = QStringLiteral("黑体,12");
+const QString kTableFont = QStringLiteral("宋体,11");
+const QString kRowHeight = QStringLiteral("60");
+
+void show_notice(const Notice& notice) {
+  platform::ui::MessageIcon icon = platform::ui::MessageIcon::kNone;
+  if (notice.icon == NoticeIcon::kWarning) icon = platform::ui::MessageIcon::kWarning;
+  if (notice.icon == NoticeIcon::kError) icon = platform::ui::MessageIcon::kError;
+  platform::ui::message_box(notice.text, QString(), icon);
+}
+
+QLineEdit* make_box(QWidget* parent, const char* name, QRect geometry) { return unit<QLineEdit>(parent, name, geometry); }
+
+QPushButton* make_button(QWidget* parent, const char* name, const char* caption, QRect geometry) {
+  return unit<QPushButton>(parent, name, geometry, QString::fromUtf8(caption));
+}
+
+QLabel* make_label(QWidget* parent, const char* caption, QRect geometry) {
+  return unit<QLabel>(parent, "", geometry, QString::fromUtf8(caption));
+}
+
+// The period units of a balance page: the two period kinds, the year and the month.
+void make_period_units(QWidget* page, const std::array<const char*, 4>& names, QRadioButton** last_year,
+                       QRadioButton** this_year, QLineEdit** year, QLineEdit** month) {
+  *last_year = unit<QRadioButton>(page, names[0], QRect(8, 16, 100, 22), QStringLiteral("上年结转数"));
+  *this_year = unit<QRadioButton>(page, names[1], QRect(112, 16, 220, 22), QStringLiteral("本年元月-上月累计(不含上年)"));
+  *year = make_box(page, names[2], QRect(340, 16, 60, 22));
+  make_label(page, "年", QRect(402, 16, 20, 22));
+  *month = make_box(page, names[3], QRect(424, 16, 40, 22));
+  make_label(page, "月", QRect(466, 16, 20, 22));
+}
+
+}  // namespace
+
+AccountingSettingsWindow::AccountingSettingsWindow(QWidget* parent)
+    : FormWindow(kAccountingSettingsTitle, QSize(800, 593), parent) {
+  resize(design_size());
+  时钟1 = new QTimer(this);
+  时钟1->setObjectName(QStringLiteral("时钟1"));
+  会计设置选择夹 = unit<QTabWidget>(this, "会计设置选择夹", QRect(4, 8, 786, 560));
+  for (int page = 0; page < kSettingsPageCount; ++page) {
+    auto* widget = new QWidget;
+    widget->setObjectName(settings_page_caption(page));
+    会计设置选择夹->addTab(widget, settings_page_caption(page));
+  }
+  build_subject_page(会计设置选择夹->widget(0));
+  build_first_level_balance_page(会计设置选择夹->widget(1));
+  build_detail_balance_page(会计设置选择夹->widget(2));
+  build_partner_page(会计设置选择夹->widget(3));
+  connect(会计设置选择夹, &QTabWidget::currentChanged, this, [this](int page) { page_changed(page); });
+}
+
+void AccountingSettingsWindow::build_subject_page(QWidget* page) {
+  科目表 = unit<platform::ui::Grid>(page, "科目表", QRect(64, 56, 280, 296));
+  科目表->set_editable(false);
+  编辑框37 = make_box(page, "编辑框37", QRect(64, 354, 104, 22));
+  按钮18 = make_button(page, "按钮18", "查找", QRect(172, 353, 64, 24));
+  编辑框38 = make_box(page, "编辑框38", QRect(240, 354, 104, 22));
+  编辑框37->setPlaceholderText(QStringLiteral("科目名称"));
+  编辑框38->setPlaceholderText(QStringLiteral("快捷方式"));
+
+  外形框5 = unit<QGroupBox>(page, "外形框5", QRect(64, 380, 280, 148));
+  make_label(外形框5, "1、科目名称：", QRect(8, 8, 88, 22));
+  编辑框1 = make_box(外形框5, "编辑框1", QRect(96, 8, 176, 22));
+  make_label(外形框5, "2、快捷方式：", QRect(8, 34, 88, 22));
+  编辑框14 = make_box(外形框5, "编辑框14", QRect(96, 34, 176, 22));
+  make_label(外形框5, "3、资金\r\n类型：", QRect(8, 58, 60, 30));
+  单选框1 = unit<QRadioButton>(外形框5, "单选框1", QRect(96, 62, 80, 22), kAssetCaption);
+  单选框2 = unit<QRadioButton>(外形框5, "单选框2", QRect(176, 62, 96, 22), kLiabilityCaption);
+  按钮1 = make_button(外形框5, "按钮1", "保存", QRect(8, 92, 62, 24));
+  按钮14 = make_button(外形框5, "按钮14", "修改", QRect(74, 92, 62, 24));
+  按钮4 = make_button(外形框5, "按钮4", "删除", QRect(140, 92, 62, 24));
+  按钮22 = make_button(外形框5, "按钮22", "导入", QRect(206, 92, 62, 24));
+  按钮8 = make_button(外形框5, "按钮8", "打印设置", QRect(8, 120, 128, 24));
+  按钮5 = make_button(外形框5, "按钮5", "打印", QRect(140, 120, 128, 24));
+
+  标签10 = unit<QLabel>(page, "标签10", QRect(353, 56, 210, 22), QStringLiteral("三栏二级科目名称"));
+  列表框7 = unit<QListWidget>(page, "列表框7", QRect(353, 80, 210, 296));
+  外形框6 = unit<QGroupBox>(page, "外形框6", QRect(353, 380, 208, 148));
+  make_label(外形框6, "明细科目名称", QRect(8, 12, 192, 22));
+  编辑框8 = make_box(外形框6, "编辑框8", QRect(8, 40, 192, 22));
+  按钮10 = make_button(外形框6, "按钮10", "保存", QRect(8, 104, 60, 24));
+  按钮27 = make_button(外形框6, "按钮27", "修改", QRect(72, 104, 60, 24));
+  按钮11 = make_button(外形框6, "按钮11", "删除", QRect(136, 104, 60, 24));
+
+  标签2 = unit<QLabel>(page, "标签2", QRect(576, 56, 144, 22), QStringLiteral("多栏二级科目名称"));
+  多栏列表框 = unit<QListWidget>(page, "多栏列表框", QRect(576, 80, 144, 296));
+  超级按钮1 = unit<platform::ui::SuperButton>(page, "超级按钮1", QRect(728, 136, 48, 24), QStringLiteral("↑上移"));
+  超级按钮3 = unit<platform::ui::SuperButton>(page, "超级按钮3", QRect(728, 176, 48, 24), QStringLiteral("-删除"));
+  超级按钮2 = unit<platform::ui::SuperButton>(page, "超级按钮2", QRect(728, 224, 48, 24), QStringLiteral("↓下移"));
+  外形框7 = unit<QGroupBox>(page, "外形框7", QRect(576, 380, 144, 148));
+  make_label(外形框7, "明细科目名称", QRect(8, 12, 128, 22));
+  编辑框2 = make_box(外形框7, "编辑框2", QRect(8, 40, 128, 22));
+  按钮2 = make_button(外形框7, "按钮2", "添加", QRect(8, 104, 60, 24));
+  按钮3 = make_button(外形框7, "按钮3", "保存", QRect(76, 104, 60, 24));
+
+  connect(科目表, &platform::ui::Grid::current_cell_changed, this, [this] { show_subject_row(); });
+  connect(按钮1, &QPushButton::clicked, this, [this] { add_subject(); });
+  connect(按钮14, &QPushButton::clicked, this, [this] { change_subject(); });
+  connect(按钮4, &QPushButton::clicked, this, [this] { delete_subject(); });
+  connect(按钮18, &QPushButton::clicked, this, [this] { find_subject(); });
+  connect(按钮5, &QPushButton::clicked, this, [this] { print_subjects(); });
+  connect(按钮8, &QPushButton::clicked, this, [this] { open_subject_print_setup(); });
+  connect(单选框1, &QRadioButton::clicked, this,
+          [this] { state.current_direction = 单选框1->isChecked() ? kAssetDirection : QString(); });
+  connect(单选框2, &QRadioButton::clicked, this,
+          [this] { state.current_direction = 单选框2->isChecked() ? kLiabilityDirection : QString(); });
+  connect(列表框7, &QListWidget::currentTextChanged, this, [this](const QString& text) {
+    if (列表框7->currentRow() >= 0) 编辑框8->setText(text);
+  });
+  connect(按钮10, &QPushButton::clicked, this, [this] { add_three_column_detail_item(); });
+  connect(按钮27, &QPushButton::clicked, this, [this] { rename_three_column_detail_item(); });
+  connect(按钮11, &QPushButton::clicked, this, [this] { delete_three_column_detail_item(); });
+  connect(按钮2, &QPushButton::clicked, this, [this] { add_multi_column_detail_item(); });
+  connect(超级按钮3, &QPushButton::clicked, this, [this] { delete_multi_column_detail_item(); });
+  connect(按钮3, &QPushButton::clicked, this, [this] { save_multi_column_structure(); });
+  connect(超级按钮1, &QPushButton::clicked, this, [this] { move_multi_column_item_up(); });
+  connect(超级按钮2, &QPushButton::clicked, this, [this] { move_multi_column_item_down(); });
+  // Each find box empties the other when it gets the focus: one criterion at a time.
+  编辑框37->installEventFilter(this);
+  编辑框38->installEventFilter(this);
+}
+
+void AccountingSettingsWindow::build_first_level_balance_page(QWidget* page) {
+  make_period_units(page, {"上总单选框", "本总单选框", "编辑框4", "编辑框5"}, &上总单选框, &本总单选框, &编辑框4, &编辑框5);
+  按钮12 = make_button(page, "按钮12", "重新设置", QRect(496, 14, 70, 26));
+  按钮9 = make_button(page, "按钮9", "打开", QRect(572, 14, 64, 26));
+  按钮21 = make_button(page, "按钮21", "打印设置", QRect(642, 14, 70, 26));
+  按钮20 = make_button(page, "按钮20", "打印", QRect(716, 14, 60, 26));
+  上年借方表 = unit<platform::ui::Grid>(page, "上年借方表", QRect(8, 48, 776, 384));
+  上年借方表->set_editable(false);
+  build_balance_entry_units(page);
+}
+
+void AccountingSettingsWindow::build_detail_balance_page(QWidget* page) {
+  make_period_units(page, {"上明单选框", "本明单选框", "编辑框11", "编辑框12"}, &上明单选框, &本明单选框, &编辑框11, &编辑框12);
+  按钮15 = make_button(page, "按钮15", "打开", QRect(568, 14, 72, 26));
+  const char* captions[] = {"一级科目", "二级科目", "借方金额", "贷方金额", "余额"};
+  QListWidget** lists[] = {&总账列表框, &明细列表框, &借方列表框, &贷方列表框, &余额列表框};
+  const char* names[] = {"总账列表框", "明细列表框", "借方列表框", "贷方列表框", "余额列表框"};
+  const int heights[] = {376, 352, 352, 352, 328};
+  for (int i = 0; i < 5; ++i) {
+    make_label(page, captions[i], QRect(16 + i * 152, 64, 144, 22));
+    *lists[i] = unit<QListWidget>(page, names[i], QRect(16 + i * 152, 88, 144, heights[i]));
+  }
+  标签35 = unit<QLabel>(page, "标签35", QRect(169, 440, 144, 24), QStringLiteral("填写借贷方数"));
+  编辑框51 = make_box(page, "编辑框51", QRect(320, 440, 144, 24));
+  编辑框52 = make_box(page, "编辑框52", QRect(472, 440, 144, 24));
+  编辑框53 = make_box(page, "编辑框53", QRect(624, 440, 144, 24));
+  按钮13 = make_button(page, "按钮13", "合计", QRect(624, 416, 41, 24));
+  合计编辑框 = make_box(page, "合计编辑框", QRect(665, 416, 103, 24));
+  外形框2 = unit<QGroupBox>(page, "外形框2", QRect(168, 476, 456, 40));
+  单选框3 = unit<QRadioButton>(外形框2, "单选框3", QRect(16, 10, 70, 20), kAssetCaption);
+  单选框4 = unit<QRadioButton>(外形框2, "单选框4", QRect(88, 10, 100, 20), kLiabilityCaption);
+  按钮19 = make_button(外形框2, "按钮19", "添加修改", QRect(376, 4, 72, 32));
+  connect_detail_balance_units();
+}
+
+void AccountingSettingsWindow::build_partner_page(QWidget* page) {
+  make_label(page, "一级科目：", QRect(8, 56, 152, 22));
+  列表框12 = unit<QListWidget>(page, "列表框12", QRect(8, 80, 152, 456));
+  make_label(page, "单位名称：", QRect(168, 56, 328, 22));
+  列表框13 = unit<QListWidget>(page, "列表框13", QRect(168, 80, 328, 456));
+  分组框10 = unit<QGroupBox>(page, "分组框10", QRect(504, 80, 272, 456));
+  按钮16 = make_button(分组框10, "按钮16", "保存", QRect(8, 420, 120, 26));
+  按钮17 = make_button(分组框10, "按钮17", "查询", QRect(144, 420, 120, 26));
+}
+
+void AccountingSettingsWindow::on_created() {
+  set_help(platform::files::resolve_path(kHelpFile), QStringLiteral("711"));
+  state.first_level_balance_mode = BalancePeriodKind::kNone;
+  state.detail_balance_mode = BalancePeriodKind::kNone;
+  state.first_level_balance_table.clear();
+  state.detail_balance_table.clear();
+
+  科目表->set_row_count(1);
+  科目表->set_column_count(3);
+  科目表->set_fixed_rows(1);
+  const char* captions[] = {"一级科目名称", "快捷方式", "资金类型"};
+  for (int c = 0; c < 3; ++c) 科目表->set_text(0, c, QString::fromUtf8(captions[c]));
+  科目表->set_range_bold(0, 0, 0, 2, true);
+  layout_subject_grid();
+  hide_unprinted_subject_columns();
+
+  上年借方表->set_row_count(1);
+  上年借方表->set_column_count(9);
+  上年借方表->set_fixed_rows(1);
+  const char* balance_captions[] = {"资产类科目", "借方额", "贷方额", "余额", "", "负债权益类科目", "借方额", "贷方额", "余额"};
+  const int shares[] = {18, 10, 10, 10, 1, 18, 10, 10, 10};
+  for (int c = 0; c < 9; ++c) {
+    上年借方表->set_text(0, c, QString::fromUtf8(balance_captions[c]));
+    上年借方表->set_column_width(c, 上年借方表->width() * shares[c] / 100);
+  }
+  上年借方表->set_range_bold(0, 0, 0, 8, true);
+
+  按钮22->setEnabled(state.mode_flag == 1);
+  set_up_settings_rights();
+  fill_partner_subject_list();
+  fill_subject_grid();
+  会计设置选择夹->setCurrentIndex(0);
+}
+
+void AccountingSettingsWindow::on_size_changed() {
+  layout_subject_grid();
+  hide_unprinted_subject_columns();
+}
+
+bool AccountingSettingsWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn) {
+    if (watched == 编辑框37) 编辑框38->clear();
+    if (watched == 编辑框38) 编辑框37->clear();
+    if (watched == 编辑框6) compute_balance_box(BalanceSide::kAsset);
+    if (watched == 编辑框7) compute_balance_box(BalanceSide::kLiability);
+    if (watched == 编辑框53) compute_detail_balance();
+  }
+  return FormWindow::eventFilter(watched, event);
+}
+
+QString AccountingSettingsWindow::subject_print_file() const { return book_file(core::kPrintSettingsFileName); }
+
+void AccountingSettingsWindow::layout_subject_grid() {
+  const int width = 科目表->width();
+  科目表->set_column_width(0, width * 45 / 100);
+  科目表->set_column_width(1, width * 23 / 100);
+  科目表->set_column_width(2, width * 26 / 100);
+}
+
+void AccountingSettingsWindow::hide_unprinted_subject_columns() {
+  const QString fields =
+      platform::settings::ini_read(subject_print_file(), kSubjectSection, core::kPrintKeyFields, QStringLiteral("1,1,1"));
+  const QStringList flags = core::split_print_fields(fields);
+  for (int i = 0; i < flags.size() && i < 3; ++i) {
+    if (flags[i] == QStringLiteral("0")) 科目表->set_column_width(i, 0);
+  }
+}
+
+void AccountingSettingsWindow::fill_subject_grid() {
+  科目表->set_row_count(1);
+  for (const FirstLevelSubject& subject : read_first_level_subjects()) {
+    const int row = 科目表->append_row();
+    科目表->set_text(row, 0, subject.name);
+    科目表->set_text(row, 1, subject.shortcut);
+    科目表->set_text(row, 2, fund_type_caption(subject.direction));
+  }
+}
+
+void AccountingSettingsWindow::show_fund_type(const QString& caption) {
+  if (caption == kAssetCaption) {
+    单选框1->setChecked(true);
+    state.current_direction = kAssetDirection;
+  } else if (caption == kLiabilityCaption) {
+    单选框2->setChecked(true);
+    state.current_direction = kLiabilityDirection;
+  } else if (caption.isEmpty()) {
+    platform::ui::message_box(QStringLiteral("本科目未设置资金类型，请立即修改，以免出现错误"));
+  }
+}
+
+void AccountingSettingsWindow::show_subject_row() {
+  const int row = 科目表->current_row();
+  if (row < 1) return;
+  编辑框1->setText(科目表->text(row, 0));
+  编辑框14->setText(科目表->text(row, 1));
+  show_fund_type(科目表->text(row, 2));
+  list_multi_column_details();
+  list_three_column_details();
+}
+
+void AccountingSettingsWindow::list_multi_column_details() {
+  多栏列表框->clear();
+  多栏列表框->addItems(read_detail_names(kMultiColumnDetailTableName, 科目表->text(科目表->current_row(), 0)));
+}
+
+void AccountingSettingsWindow::list_three_column_details() {
+  列表框7->clear();
+  列表框7->addItems(read_detail_names(core::kDetailSubjectTableName, 科目表->text(科目表->current_row(), 0)));
+}
+
+void AccountingSettingsWindow::add_subject() {
+  const SubjectEntry entry{编辑框1->text(), 编辑框14->text(), 单选框1->isChecked(), 单选框2->isChecked()};
+  const SubjectOutcome outcome = add_first_level_subject(entry);
+  if (outcome.notice) show_notice(*outcome.notice);
+  if (!outcome.done) return;
+  const int row = 科目表->append_row();
+  科目表->set_text(row, 0, entry.name);
+  科目表->set_text(row, 1, entry.shortcut);
+  科目表->set_text(row, 2, fund_type_caption(outcome.direction));
+  编辑框1->clear();
+  编辑框14->clear();
+  {
+    // The new row becomes current without filling the boxes just emptied.
+    const QSignalBlocker quiet(科目表);
+    科目表->set_current_cell(row, 0);
+  }
+  编辑框1->setFocus();
+}
+
+void AccountingSettingsWindow::change_subject() {
+  const int row = 科目表->current_row();
+  if (state.may_change_settings == 0) return show_notice({kNoPageRightMessage, NoticeIcon::kWarning});
+  if (row < 1) return;
+  const SubjectEntry entry{编辑框1->text(), 编辑框14->text(), 单选框1->isChecked(), 单选框2->isChecked()};
+  SubjectOutcome outcome;
+  if (!core::run_with_busy_window(时钟1, this,
+                                  [&] { outcome = change_first_level_subject(科目表->text(row, 0), entry); }))
+    return;
+  if (outcome.notice) show_notice(*outcome.notice);
+  if (!outcome.done) return;
+  科目表->set_text(row, 0, entry.name);
+  科目表->set_text(row, 1, entry.shortcut);
+  科目表->set_text(row, 2, fund_type_caption(outcome.direction));
+  编辑框1->clear();
+  编辑框14->clear();
+  {
+    const QSignalBlocker quiet(科目表);
+    科目表->set_current_cell(科目表->row_count() - 1, 0);
+  }
+  编辑框1->setFocus();
+}
+
+void AccountingSettingsWindow::delete_subject() {
+  const int row = 科目表->current_row();
+  if (state.may_change_settings == 0) return show_notice({kNoPageRightMessage, NoticeIcon::kWarning});
+  if (row < 1) return;
+  SubjectOutcome outcome;
+  if (!core::run_with_busy_window(时钟1, this, [&] { outcome = delete_first_level_subject(科目表->text(row, 0)); }))
+    return;
+  if (outcome.notice) show_notice(*outcome.notice);
+  if (!outcome.done) return;
+  科目表->delete_row(row);
+  多栏列表框->clear();
+  列表框7->clear();
+  编辑框1->clear();
+  编辑框14->clear();
+}
+
+void AccountingSettingsWindow::find_subject() {
+  if (state.may_change_settings == 0) return show_notice({kNoPageRightMessage, NoticeIcon::kWarning});
+  const QString name = 编辑框37->text();
+  const QString shortcut = 编辑框38->text();
+  if (name.isEmpty() && shortcut.isEmpty())
+    return show_notice({QStringLiteral("请填写查找科目的完整名称或快捷方式")});
+  const int column = name.isEmpty() ? 1 : 0;
+  const QString sought = name.isEmpty() ? shortcut : name;
+  for (int row = 1; row < 科目表->row_count(); ++row) {
+    if (科目表->text(row, column) != sought) continue;
+    {
+      const QSignalBlocker quiet(科目表);
+      科目表->set_current_cell(row, 0);
+    }
+    show_subject_row();
+    return;
+  }
+}
+
+bool AccountingSettingsWindow::lay_out_subject_report(platform::print::Report* report, platform::print::PageSetup* page) {
+  core::GridReportRequest request;
+  request.settings_file = subject_print_file();
+  request.section = kSubjectSection;
+  request.title = kSubjectReportTitle;
+  request.paper = kPaper;
+  request.orientation = kPortrait;
+  request.title_font = kTitleFont;
+  request.table_font = kTableFont;
+  request.row_height = kRowHeight;
+  request.heading.type = 2;
+  request.heading.left_text = QStringLiteral("核算单位：") + state.company_name;
+  request.heading.left_end = 3;
+  return core::print_grid_report(*科目表, request, report, page);
+}
+
+void AccountingSettingsWindow::print_subjects() {
+  platform::print::Report report;
+  platform::print::PageSetup page;
+  if (!lay_out_subject_report(&report, &page)) return;
+  if (!core::show_grid_report(report, page, subject_print_file(), kSubjectSection, kSubjectReportJob, this))
+    platform::ui::message_box(QStringLiteral("打印失败"), QString(), platform::ui::MessageIcon::kError);
+}
+
+void AccountingSettingsWindow::open_subject_print_setup() {
+  layout_subject_grid();
+  core::PrintSetupJob job;
+  job.grid = 科目表;
+  job.settings_file = subject_print_file();
+  job.window_caption = QStringLiteral("一级科目打印设置");
+  job.caller_caption = kSubjectReportJob;
+  job.section = kSubjectSection;
+  job.defaults.title = kSubjectReportTitle;
+  job.defaults.paper = kPaper;
+  job.defaults.orientation = kPortrait;
+  job.defaults.title_font = kTitleFont;
+  job.defaults.table_font = kTableFont;
+  job.defaults.row_height = kRowHeight;
+  job.defaults.fields = QStringLiteral("1,1,1");
+  job.apply_flag = 1;
+  job.caption_row = 0;
+  job.title_lock = 1;
+  core::print_setup_launcher(job);
+}
+
+void AccountingSettingsWindow::reorder_multi_column_list(int (*reorder)(QStringList&, int)) {
+  QStringList items;
+  for (int i = 0; i < 多栏列表框->count(); ++i) items << 多栏列表框->item(i)->text();
+  const int selected = 多栏列表框->currentRow();
+  const int moved = reorder(items, selected);
+  if (moved == selected) return;
+  多栏列表框->clear();
+  多栏列表框->addItems(items);
+  多栏列表框->setCurrentRow(moved);
+}
+
+void AccountingSettingsWindow::move_multi_column_item_up() { reorder_multi_column_list(move_item_up); }
+
+void AccountingSettingsWindow::move_multi_column_item_down() { reorder_multi_column_list(move_item_down); }
+
+std::optional<QString> AccountingSettingsWindow::chosen_subject() const {
+  const int row = 科目表->current_row();
+  if (row < 1) return std::nullopt;
+  return 科目表->text(row, 0);
+}
+
+std::optional<QString> AccountingSettingsWindow::selected_text(QListWidget* list) const {
+  const int row = list->currentRow();
+  if (row < 0 || !list->item(row)->isSelected()) return std::nullopt;
+  return list->item(row)->text();
+}
+
+void AccountingSettingsWindow::add_three_column_detail_item() {
+  const DetailOutcome outcome =
+      add_three_column_detail({chosen_subject(), selected_text(列表框7), 编辑框8->text()}, 多栏列表框->count());
+  if (outcome.notice) show_notice(*outcome.notice);
+  if (!outcome.done) return;
+  列表框7->addItem(编辑框8->text());
+  编辑框8->clear();
+  编辑框8->setFocus();
+}
+
+void AccountingSettingsWindow::rename_three_column_detail_item() {
+  const std::optional<QString> selected = selected_text(列表框7);
+  DetailOutcome outcome;
+  if (!core::run_with_busy_window(时钟1, this, [&] {
+        outcome = rename_three_column_detail({chosen_subject(), selected, 编辑框8->text()});
+      }))
+    return;
+  if (outcome.notice) show_notice(*outcome.notice);
+  if (!outcome.done) return;
+  列表框7->currentItem()->setText(编辑框8->text());
+  编辑框8->clear();
+  编辑框8->setFocus();
+}
+
+void AccountingSettingsWindow::delete_three_column_detail_item() {
+  const DetailOutcome outcome = delete_three_column_detail({chosen_subject(), selected_text(列表框7), 编辑框8->text()});
+  if (outcome.notice) show_notice(*outcome.notice);
+  if (outcome.done) delete 列表框7->takeItem(列表框7->currentRow());
+}
+
+void AccountingSettingsWindow::add_multi_column_detail_item() {
+  const BookOutcome outcome = add_multi_column_detail(chosen_subject(), 列表框7->count(), 编辑框2->text());
+  for (const Notice& notice : outcome.notices) show_notice(notice);
+  if (!outcome.done) return;
+  多栏列表框->addItem(编辑框2->text());
+  编辑框2->clear();
+  编辑框2->setFocus();
+}
+
+void AccountingSettingsWindow::delete_multi_column_detail_item() {
+  const BookOutcome outcome = delete_multi_column_detail(chosen_subject(), selected_text(多栏列表框));
+  for (const Notice& notice : outcome.notices) show_notice(notice);
+  if (!outcome.done) return;
+  list_multi_column_details();
+  if (多栏列表框->count() > 0) 多栏列表框->setCurrentRow(0);
+}
+
+void AccountingSettingsWindow::save_multi_column_structure() {
+  QStringList details;
+  for (int i = 0; i < 多栏列表框->count(); ++i) details << 多栏列表框->item(i)->text();
+  BookOutcome outcome;
+  if (core::timer_period(时钟1) != 0) return;
+  core::set_timer_period(时钟1, core::kBusyFlagPeriod);
+  core::BusyWindow* busy = core::open_busy_window(时钟1, this);
+  auto* progress = new QLabel(busy);
+  progress->setGeometry(busy->rect());
+  progress->setAlignment(Qt::AlignCenter);
+  progress->show();
+  outcome = save_multi_column_book(chosen_subject(), details, [progress](int step, int steps) {
+    progress->setText(QStringLiteral("正在建立多栏账簿：%1/%2").arg(step).arg(steps));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  });
+  core::set_timer_period(时钟1, 0);
+  for (const Notice& notice : outcome.notices) show_notice(notice);
+  if (!outcome.done) return;
+  list_multi_column_details();
+  if (多栏列表框->count() > 0) 多栏列表框->setCurrentRow(多栏列表框->count() - 1);
+}
+
+void AccountingSettingsWindow::fill_partner_subject_list() {
+  列表框12->clear();
+  列表框13->clear();
+  列表框12->addItems(partner_subject_list(state.books_folder, state.table_password));
+}
+
+void AccountingSettingsWindow::page_changed(int page) {
+  if (changing_page_) return;
+  static const char* const kTopics[] = {"711", "712", "713"};
+  if (page_right(page) != 1) {
+    changing_page_ = true;
+    会计设置选择夹->setCurrentIndex(0);
+    changing_page_ = false;
+    show_notice({kNoPageRightMessage, NoticeIcon::kWarning});
+  }
+  if (page >= 0 && page < 3) set_help(help_file(), QString::fromUtf8(kTopics[page]));
+  if (page == static_cast<int>(SettingsPage::kDetailBalances)) 按钮13->setText(QStringLiteral("合计"));
+}
+
+void open_accounting_settings_window(QWidget* parent) {
+  auto* window = new AccountingSettingsWindow(parent);
+  window->open_non_modal(parent);
+}
+
+}  // namespace accounting

@@ -1,0 +1,214 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <optional>
+
+#include "accounting/setup/opening_balances.h"
+#include "platform/ui/form_window.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/units.h"
+
+class QGroupBox;
+
+namespace platform::print {
+class Report;
+struct PageSetup;
+}  // namespace platform::print
+
+namespace accounting {
+
+inline const QString kAccountingSettingsTitle = QStringLiteral("会计设置");
+
+// "会计设置": the chart of subjects (first-level, three-column and multi-column
+// detail subjects), the opening balances of first-level and detail subjects, and
+// the partner information, on the four pages of 会计设置选择夹. Its page rights
+// and built-in subjects are set in the module state each time it opens.
+class AccountingSettingsWindow : public platform::ui::FormWindow {
+  Q_OBJECT
+
+ public:
+  explicit AccountingSettingsWindow(QWidget* parent = nullptr);
+
+  QTabWidget* 会计设置选择夹;
+  // Runs while a change of the chart runs: the busy window watches it.
+  QTimer* 时钟1;
+
+  // Page 0, 科目设置.
+  platform::ui::Grid* 科目表;
+  QLineEdit* 编辑框37;
+  QPushButton* 按钮18;  // 查找
+  QLineEdit* 编辑框38;
+  QGroupBox* 外形框5;
+  QLineEdit* 编辑框1;   // 科目名称
+  QLineEdit* 编辑框14;  // 快捷方式
+  QRadioButton* 单选框1;  // 资产类
+  QRadioButton* 单选框2;  // 负债权益类
+  QPushButton* 按钮1;   // 保存
+  QPushButton* 按钮14;  // 修改
+  QPushButton* 按钮4;   // 删除
+  QPushButton* 按钮22;  // 导入
+  QPushButton* 按钮8;   // 打印设置
+  QPushButton* 按钮5;   // 打印
+  QLabel* 标签10;
+  QListWidget* 列表框7;  // three-column details
+  QGroupBox* 外形框6;
+  QLineEdit* 编辑框8;
+  QPushButton* 按钮10;  // 保存
+  QPushButton* 按钮27;  // 修改
+  QPushButton* 按钮11;  // 删除
+  QLabel* 标签2;
+  QListWidget* 多栏列表框;  // multi-column details, in column order
+  platform::ui::SuperButton* 超级按钮1;  // ↑上移
+  platform::ui::SuperButton* 超级按钮2;  // ↓下移
+  platform::ui::SuperButton* 超级按钮3;  // -删除
+  QGroupBox* 外形框7;
+  QLineEdit* 编辑框2;
+  QPushButton* 按钮2;  // 添加
+  QPushButton* 按钮3;  // 保存
+
+  // Page 1, 一级科目余额结转.
+  QRadioButton* 上总单选框;
+  QRadioButton* 本总单选框;
+  QLineEdit* 编辑框4;  // year
+  QLineEdit* 编辑框5;  // month
+  QPushButton* 按钮12;  // 重新设置
+  QPushButton* 按钮9;   // 打开
+  QPushButton* 按钮21;  // 打印设置
+  QPushButton* 按钮20;  // 打印
+  platform::ui::Grid* 上年借方表;
+  QLabel* 标签6;  // the asset subject of the current row
+  QLineEdit* 编辑框31;  // debit
+  QLineEdit* 编辑框32;  // credit
+  QLineEdit* 编辑框6;   // balance
+  QPushButton* 按钮6;   // 添加
+  QPushButton* 按钮23;  // ↑
+  QPushButton* 按钮24;  // ↓
+  QLabel* 标签7;  // the liability or equity subject of the current row
+  QLineEdit* 编辑框34;
+  QLineEdit* 编辑框35;
+  QLineEdit* 编辑框7;
+  QPushButton* 按钮7;
+  QPushButton* 按钮25;
+  QPushButton* 按钮26;
+
+  // Page 2, 明细科目余额结转.
+  QRadioButton* 上明单选框;
+  QRadioButton* 本明单选框;
+  QLineEdit* 编辑框11;  // year
+  QLineEdit* 编辑框12;  // month
+  QPushButton* 按钮15;  // 打开
+  QListWidget* 总账列表框;
+  QListWidget* 明细列表框;
+  QListWidget* 借方列表框;
+  QListWidget* 贷方列表框;
+  QListWidget* 余额列表框;
+  QLabel* 标签35;  // the chosen detail subject
+  QLineEdit* 编辑框51;
+  QLineEdit* 编辑框52;
+  QLineEdit* 编辑框53;
+  QPushButton* 按钮13;  // 合计
+  QLineEdit* 合计编辑框;
+  QGroupBox* 外形框2;
+  QRadioButton* 单选框3;  // 资产类
+  QRadioButton* 单选框4;  // 负债权益类
+  QPushButton* 按钮19;   // 添加修改
+
+  // Page 3, 往来单位信息设置.
+  QListWidget* 列表框12;  // first-level subjects with three-column details
+  QListWidget* 列表框13;  // their units
+  QGroupBox* 分组框10;
+  QPushButton* 按钮16;  // 保存
+  QPushButton* 按钮17;  // 查询
+
+  // Page 0's routines, as their units run them.
+  void layout_subject_grid();
+  void hide_unprinted_subject_columns();
+  void fill_subject_grid();
+  void show_subject_row();
+  void list_multi_column_details();
+  void list_three_column_details();
+  void add_subject();
+  void change_subject();
+  void delete_subject();
+  void find_subject();
+  void print_subjects();
+  void open_subject_print_setup();
+  // The subject list laid out as the print shows it; false (and said) when there
+  // is nothing to print.
+  bool lay_out_subject_report(platform::print::Report* report, platform::print::PageSetup* page);
+  // 外形框6: the three-column details of the chosen subject.
+  void add_three_column_detail_item();
+  void rename_three_column_detail_item();
+  void delete_three_column_detail_item();
+  // 外形框7 and "-删除": the multi-column details and the subject's book.
+  void add_multi_column_detail_item();
+  void delete_multi_column_detail_item();
+  void save_multi_column_structure();
+  void move_multi_column_item_up();
+  void move_multi_column_item_down();
+  void fill_partner_subject_list();
+
+  // Page 1: the first-level opening balances of the period opened.
+  void choose_first_level_period(BalancePeriodKind kind);
+  void open_first_level_period();
+  void show_balance_row();
+  void balance_row_up();
+  void balance_row_down();
+  void compute_balance_box(BalanceSide side);
+  void add_first_level_balance(BalanceSide side);
+  void reset_first_level_period();
+  void print_first_level_balances();
+  void first_level_balance_print_setup();
+  // Page 2: the detail opening balances of the subject loaded.
+  void choose_detail_period(BalancePeriodKind kind);
+  void list_detail_subjects();
+  void load_detail_subject();
+  void sync_detail_balance_rows(int row);
+  void compute_detail_balance();
+  void save_detail_row();
+  void total_detail_balances();
+
+  // The tab's page change: a page without its right returns to page 0.
+  void page_changed(int page);
+
+ protected:
+  void on_created() override;
+  void on_size_changed() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void build_subject_page(QWidget* page);
+  void build_first_level_balance_page(QWidget* page);
+  void build_detail_balance_page(QWidget* page);
+  void build_partner_page(QWidget* page);
+  QString subject_print_file() const;
+  void show_fund_type(const QString& caption);
+  void reorder_multi_column_list(int (*reorder)(QStringList&, int));
+  // The subject of the current row of 科目表; none on the caption row or no row.
+  std::optional<QString> chosen_subject() const;
+  std::optional<QString> selected_text(QListWidget* list) const;
+
+  void build_balance_entry_units(QWidget* page);
+  void connect_detail_balance_units();
+  bool first_level_page_refused();
+  bool detail_page_refused();
+  void clear_detail_lists(bool with_subjects);
+
+  bool changing_page_ = false;
+  std::optional<BalancePeriod> opened_first_level_;
+  std::optional<BalancePeriod> opened_detail_;
+  QStringList detail_directions_;  // parallel to 总账列表框
+  bool syncing_detail_rows_ = false;
+};
+
+// Opens "会计设置" non-modal over `parent` (the main window).
+void open_accounting_settings_window(QWidget* parent);
+
+}  // namespace accounting

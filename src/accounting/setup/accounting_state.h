@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QList>
+
+#include "core/shared/session.h"
+
+class QWidget;
+
+namespace accounting {
+
+// How the module was opened: the main window opens it in mode 0 (the page rights
+// all granted, the built-in subjects protected); mode 1 looks every page right up
+// and protects no subject.
+struct FinanceOpening {
+  int mode_flag = 0;
+};
+
+// One entry of a built-in subject list of cspz.ini: its three ","-separated parts.
+struct BuiltinSubject {
+  QString part1;
+  QString part2;
+  QString part3;
+  friend bool operator==(const BuiltinSubject&, const BuiltinSubject&) = default;
+};
+
+// The balance pages' period kinds: none chosen yet, last year's carried-forward
+// figures (December of the previous year), or this year's figures up to last month.
+enum class BalancePeriodKind { kNone = 0, kLastYear = 1, kThisYear = 2 };
+
+// The state of the accounting module, its one instance `state`: the session it was
+// opened with (its own copy), the paths derived from it, and what its windows share
+// (the page rights and the built-in subject lists the settings window sets when it
+// opens, the fund type of the subject being edited). Windows take their own inputs
+// as constructor arguments. Tests start from reset().
+struct AccountingState : core::Session {
+  // The main window: the parent of every window the hub opens.
+  QWidget* host_window = nullptr;
+  // The main window's centre area at open time, in its own coordinates.
+  QRect host_area;
+
+  QString voucher_table_path;  // pz.edb in the books folder
+  int mode_flag = 0;
+
+  // The flag of the right last checked (1 granted).
+  int right_check_result = 0;
+
+  // The settings window's page rights, set each time it opens.
+  int may_change_settings = 0;
+  int may_edit_first_level_balances = 0;
+  int may_edit_detail_balances = 0;
+  int may_edit_partner_information = 0;
+  QList<BuiltinSubject> builtin_first_level_subjects;
+  QList<BuiltinSubject> builtin_detail_subjects;
+
+  // The fund type of the subject being edited: "真", "假" or empty.
+  QString current_direction;
+
+  // The balance pages' chosen period kinds and their tables.
+  BalancePeriodKind first_level_balance_mode = BalancePeriodKind::kNone;
+  BalancePeriodKind detail_balance_mode = BalancePeriodKind::kNone;
+  QString first_level_balance_table;
+  QString detail_balance_table;
+
+  void reset() { *this = AccountingState{}; }
+};
+
+inline AccountingState state;
+
+}  // namespace accounting

@@ -1,0 +1,195 @@
+#include "accounting/setup/first_level_subjects.h"
+
+#include "core/shared/detail_subjects.h"
+#include "platform/db/atomic_change.h"
+#include "platform/db/condition.h"
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/text/gbk.h"
+
+namespace accounting {
+
+namespace {
+
+using platform::db::eq;
+using platform::db::ne;
+using platform::db::Table;
+namespace field = subject_field;
+
+constexpr int kSubjectNameWidth = 30;
+const QString kNameCaption = QStringLiteral("科目名称");
+const QString kShortcutCaption = QStringLiteral("快捷方式");
+
+Notice plain(const char* text) { return {QString::fromUtf8(text), NoticeIcon::kNone}; }
+SubjectOutcome refused(const Notice& notice) { return {false, notice, {}}; }
+
+// The checks add and change share after the right: the three entries, then the name.
+std::optional<Notice> entry_refusal(const SubjectEntry& entry) {
+  if (entry.name.isEmpty()) return plain("请填写科目名称");
+  if (!entry.asset && !entry.liability) return plain("请选择资金类型");
+  if (entry.shortcut.isEmpty()) return plain("请输入快捷方式");
+  if (QString refusal = subject_name_refusal(entry.name); !refusal.isEmpty()) return Notice{refusal};
+  const QString table = book_file(kFirstLevelSubjectTableName);
+  if (QString refusal = platform::db::text_refusal(table, state.table_password, field::kShortcut, entry.shortcut,
+                                                   kShortcutCaption);
+      !refusal.isEmpty())
+    return Notice{refusal};
+  return std::nullopt;
+}
+
+bool subject_exists(Table& subjects, const QString& name) {
+  subjects.first();
+  return subjects.find(eq(field::kSubject, name));
+}
+
+// The files of the books that name a first-level subject in 总账科目, beside zzkm.edb.
+QStringList files_naming_subjects() {
+  QStringList files;
+  for (const QString& name : {core::kDetailSubjectTableName, kMultiColumnDetailTableName, kBalanceTableName,
+                              kDetailBalanceTableName, kAllocationSchemeTableName, kPartnerInformationTableName}) {
+    const QString path = book_file(name);
+    if (platform::db::table_file_exists(path)) files << path;
+  }
+  return files;
+}
+
+}  // namespace
+
+platform::db::FieldList first_level_subject_fields() {
+  using platform::db::FieldType;
+  return {{field::kSubject, FieldType::kText, kSubjectNameWidth},
+          {field::kDirection, FieldType::kText, 4},
+          {field::kShortcut, FieldType::kText, 20}};
+}
+
+QString book_file(const QString& name) { return state.books_folder + u'\\' + name; }
+
+QString multi_column_template_path(const QString& subject) { return book_file(subject + QStringLiteral("fzpzmb.edb")); }
+
+QString multi_column_lines_path(const QString& subject) { return book_file(subject + QStringLiteral("fzpz.edb")); }
+
+QList<FirstLevelSubject> read_first_level_subjects() {
+  QList<FirstLevelSubject> subjects;
+  Table table;
+  if (!table.open(book_file(kFirstLevelSubjectTableName), state.table_password)) return subjects;
+  table.for_each(ne(field::kSubject, QString()), [&](const platform::db::Record& r) {
+    subjects.append({r.text(field::kSubject), r.text(field::kDirection), r.text(field::kShortcut)});
+    return true;
+  });
+  return subjects;
+}
+
+QString fund_type_caption(const QString& direction) {
+  if (direction == kAssetDirection) return kAssetCaption;
+  if (direction == kLiabilityDirection) return kLiabilityCaption;
+  return {};
+}
+
+QStringList read_detail_names(const QString& table_name, const QString& subject) {
+  QStringList names;
+  Table table;
+  if (!table.open(book_file(table_name), state.table_password)) return names;
+  table.for_each(eq(field::kSubject, subject), [&](const platform::db::Record& r) {
+    names << r.text(field::kDetail);
+    return true;
+  });
+  return names;
+}
+
+QString subject_name_refusal(const QString& name) {
+  for (const QChar c : name) {
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f || QStringLiteral("\\/:*?\"<>|").contains(c))
+      return kNameCaption + QStringLiteral("不能含有 \\ / : * ? \" < > | 或控制字符");
+  }
+  if (name == QStringLiteral(".") || name == QStringLiteral(".."))
+    return kNameCaption + QStringLiteral("不能是 . 或 ..");
+  if (platform::text::gbk_length(name) > kSubjectNameWidth)
+    return platform::db::too_long_message(kNameCaption, kSubjectNameWidth);
+  return {};
+}
+
+SubjectOutcome add_first_level_subject(const SubjectEntry& entry) {
+  if (state.may_change_settings == 0) return refused({kNoPageRightMessage, NoticeIcon::kWarning});
+  if (auto refusal = entry_refusal(entry)) return refused(*refusal);
+  state.current_direction = entry.asset ? kAssetDirection : kLiabilityDirection;
+  Table subjects;
+  if (!subjects.open(book_file(kFirstLevelSubjectTableName), state.table_password))
+    return refused({subjects.error(), NoticeIcon::kError});
+  if (subject_exists(subjects, entry.name)) return refused(plain("名称重复"));
+  if (!subjects.append({entry.name, state.current_direction, entry.shortcut}) || !subjects.close())
+    return refused({QStringLiteral("保存失败：") + subjects.error(), NoticeIcon::kError});
+  return {true, std::nullopt, state.current_direction};
+}
+
+SubjectOutcome change_first_level_subject(const QString& old_name, const SubjectEntry& entry) {
+  if (state.may_change_settings == 0) return refused({kNoPageRightMessage, NoticeIcon::kWarning});
+  if (is_builtin_first_level(old_name)) return refused(plain("系统内置项目不能修改"));
+  if (auto refusal = entry_refusal(entry)) return refused(*refusal);
+  state.current_direction = entry.asset ? kAssetDirection : kLiabilityDirection;
+  const Notice failed{QStringLiteral("修改失败"), NoticeIcon::kError};
+  const bool renamed = entry.name != old_name;
+  const QString subjects_path = book_file(kFirstLevelSubjectTableName);
+  {
+    Table subjects;
+    if (!subjects.open(subjects_path, state.table_password)) return refused(failed);
+    if (renamed && subject_exists(subjects, entry.name)) return refused(plain("名称重复"));
+  }
+  // The book's files carry the subject's name, and renaming files cannot join the
+  // change: a subject with a multi-column book keeps its name.
+  if (renamed && platform::db::table_file_exists(multi_column_template_path(old_name)))
+    return refused(plain("该科目已建立多栏账簿，不能修改名称"));
+
+  QStringList files = {subjects_path};
+  if (renamed) {
+    files << files_naming_subjects();
+    if (platform::db::table_file_exists(state.voucher_table_path)) files << state.voucher_table_path;
+  }
+  platform::db::AtomicChange change(files);
+  if (!change.ok()) return refused(failed);
+  Table subjects;
+  if (!subjects.open(subjects_path, state.table_password) || !subject_exists(subjects, old_name) ||
+      !subjects.rewrite({entry.name, state.current_direction, entry.shortcut}))
+    return refused(failed);
+  if (renamed) {
+    for (const QString& path : files.mid(1)) {
+      Table table;
+      if (!table.open(path, state.table_password) ||
+          !table.replace(eq(field::kSubject, old_name), field::kSubject, entry.name))
+        return refused(failed);
+      if (path == state.voucher_table_path &&
+          !table.replace(eq(field::kAccountSubject, old_name), field::kAccountSubject, entry.name))
+        return refused(failed);
+    }
+  }
+  if (!change.commit()) return refused(failed);
+  return {true, std::nullopt, state.current_direction};
+}
+
+SubjectOutcome delete_first_level_subject(const QString& name) {
+  if (state.may_change_settings == 0) return refused({kNoPageRightMessage, NoticeIcon::kWarning});
+  if (is_builtin_first_level(name)) return refused(plain("系统内置科目不能删除"));
+  const Notice failed = plain("删除失败");
+  if (platform::db::table_file_exists(state.voucher_table_path)) {
+    Table vouchers;
+    if (!vouchers.open(state.voucher_table_path, state.table_password)) return refused(failed);
+    const auto has_amount = ne(field::kDebit, 0.0) || ne(field::kCredit, 0.0);
+    if (vouchers.count(eq(field::kAccountSubject, name) && has_amount) > 0)
+      return refused(plain("发现该科目已制作凭证且借贷方金额不为0，不能删除"));
+  }
+  QStringList files;
+  for (const QString& table_name :
+       {kMultiColumnDetailTableName, core::kDetailSubjectTableName, kFirstLevelSubjectTableName}) {
+    const QString path = book_file(table_name);
+    if (platform::db::table_file_exists(path)) files << path;
+  }
+  platform::db::AtomicChange change(files);
+  if (!change.ok()) return refused(failed);
+  for (const QString& path : files) {
+    Table table;
+    if (!table.open(path, state.table_password) || !table.remove(eq(field::kSubject, name))) return refused(failed);
+  }
+  if (!change.commit()) return refused(failed);
+  return {true, std::nullopt, {}};
+}
+
+}  // namespace accounting

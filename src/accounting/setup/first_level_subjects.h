@@ -1,0 +1,92 @@
+#pragma once
+
+// The chart of first-level subjects, zzkm.edb of the books folder, and the routines
+// of page 科目设置 that keep it: add, change (the name carried into every table that
+// names the subject) and delete, each as one atomic change. Widget-free: the window
+// hands in what its units hold and shows the notice returned.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "accounting/setup/settings_frame.h"
+#include "platform/db/field.h"
+
+namespace accounting {
+
+inline const QString kFirstLevelSubjectTableName = QStringLiteral("zzkm.edb");
+inline const QString kMultiColumnDetailTableName = QStringLiteral("dlkm.edb");
+inline const QString kBalanceTableName = QStringLiteral("bb.edb");
+inline const QString kDetailBalanceTableName = QStringLiteral("mxbb.edb");
+inline const QString kAllocationSchemeTableName = QStringLiteral("fpfa.edb");
+inline const QString kPartnerInformationTableName = QStringLiteral("dwxx.edb");
+
+namespace subject_field {
+inline const QString kSubject = QStringLiteral("总账科目");
+inline const QString kDirection = QStringLiteral("方向");
+inline const QString kShortcut = QStringLiteral("快捷方式");
+inline const QString kDetail = QStringLiteral("明细科目");
+inline const QString kAccountSubject = QStringLiteral("核算科目");  // of the voucher lines
+inline const QString kDebit = QStringLiteral("借方金额");
+inline const QString kCredit = QStringLiteral("贷方金额");
+}  // namespace subject_field
+
+// 方向: "真" an asset subject, "假" a liability-and-equity subject.
+inline const QString kAssetDirection = QStringLiteral("真");
+inline const QString kLiabilityDirection = QStringLiteral("假");
+inline const QString kAssetCaption = QStringLiteral("资产类");
+inline const QString kLiabilityCaption = QStringLiteral("负债权益类");
+
+// 总账科目 text 30, 方向 text 4, 快捷方式 text 20.
+platform::db::FieldList first_level_subject_fields();
+
+// A file of the books folder the module was opened with.
+QString book_file(const QString& name);
+// The multi-column book of a subject: its template (which holds the structure and
+// says the book exists) and its lines.
+QString multi_column_template_path(const QString& subject);
+QString multi_column_lines_path(const QString& subject);
+
+struct FirstLevelSubject {
+  QString name;
+  QString direction;
+  QString shortcut;
+};
+
+// The subjects with a name, in table order; a missing or unreadable table gives none.
+QList<FirstLevelSubject> read_first_level_subjects();
+// "资产类" for "真", "负债权益类" for "假", empty otherwise.
+QString fund_type_caption(const QString& direction);
+// The 明细科目 of the records of `table_name` (slkm.edb or dlkm.edb) whose
+// 总账科目 is `subject`, in table order.
+QStringList read_detail_names(const QString& table_name, const QString& subject);
+
+// What the frame 外形框5 holds when 保存 or 修改 is pressed.
+struct SubjectEntry {
+  QString name;      // 编辑框1
+  QString shortcut;  // 编辑框14
+  bool asset = false;      // 单选框1 on
+  bool liability = false;  // 单选框2 on
+};
+
+struct SubjectOutcome {
+  bool done = false;  // the tables were written
+  std::optional<Notice> notice;
+  QString direction;  // the 方向 written
+};
+
+// Why a name cannot be a subject's (it becomes part of file names and must fit the
+// name fields); empty when it can.
+QString subject_name_refusal(const QString& name);
+
+SubjectOutcome add_first_level_subject(const SubjectEntry& entry);
+// Changes the subject `old_name` to the entry: the record of zzkm.edb and, when the
+// name changes, 总账科目 in slkm, dlkm, bb, mxbb, fpfa, dwxx and 总账科目 and
+// 核算科目 in pz, all in one atomic change.
+SubjectOutcome change_first_level_subject(const QString& old_name, const SubjectEntry& entry);
+// Deletes the subject and its detail subjects (zzkm, slkm, dlkm) in one atomic
+// change, unless a voucher line books an amount on it.
+SubjectOutcome delete_first_level_subject(const QString& name);
+
+}  // namespace accounting

@@ -1,0 +1,185 @@
+#include "accounting/setup/multi_column_books.h"
+
+#include "accounting/setup/first_level_subjects.h"
+#include "core/shared/detail_subjects.h"
+#include "platform/db/atomic_change.h"
+#include "platform/db/condition.h"
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/text/gbk_text.h"
+
+#include <tuple>
+
+namespace accounting {
+
+namespace {
+
+using platform::db::eq;
+using platform::db::FieldType;
+using platform::db::Table;
+namespace field = subject_field;
+
+const QString kDetailCaption = QStringLiteral("明细科目名称");
+
+Notice plain(const QString& text) { return {text, NoticeIcon::kNone}; }
+BookOutcome refused(const Notice& notice) { return {false, {notice}}; }
+
+}  // namespace
+
+QStringList fixed_book_field_names() {
+  return {QStringLiteral("年"),       QStringLiteral("月"),       QStringLiteral("日"),   QStringLiteral("号"),
+          QStringLiteral("摘要"),     QStringLiteral("借方金额"), QStringLiteral("贷方金额"), QStringLiteral("余额"),
+          QStringLiteral("行次"),     QStringLiteral("方向")};
+}
+
+platform::db::FieldList build_multi_column_book_fields(const QStringList& details) {
+  const QStringList names = fixed_book_field_names();
+  platform::db::FieldList fields = {{names[0], FieldType::kInt, 0},     {names[1], FieldType::kInt, 0},
+                                    {names[2], FieldType::kInt, 0},     {names[3], FieldType::kInt, 0},
+                                    {names[4], FieldType::kText, 20},   {names[5], FieldType::kDouble, 0},
+                                    {names[6], FieldType::kDouble, 0},  {names[7], FieldType::kDouble, 0},
+                                    {names[8], FieldType::kInt, 0},     {names[9], FieldType::kText, 4}};
+  for (const QString& detail : details) {
+    if (!detail.isEmpty()) fields.append({detail, FieldType::kDouble, 0});
+  }
+  return fields;
+}
+
+QStringList book_detail_columns(const QString& subject) {
+  QStringList columns;
+  const QString path = multi_column_template_path(subject);
+  if (!platform::db::table_file_exists(path)) return columns;
+  const platform::db::FieldList fields = platform::db::table_fields(path, state.table_password);
+  for (int i = 10; i < fields.size(); ++i) columns << fields[i].name;
+  return columns;
+}
+
+BookOutcome add_multi_column_detail(const std::optional<QString>& subject, int three_column_items,
+                                    const QString& name) {
+  if (state.may_change_settings == 0) return refused({kNoPageRightMessage, NoticeIcon::kWarning});
+  if (three_column_items > 0) return refused(plain(QStringLiteral("存在三栏时不能添加多栏")));
+  if (!subject) return refused(plain(QStringLiteral("请选择总账科目名称")));
+  const QString path = book_file(kMultiColumnDetailTableName);
+  Table details;
+  if (!details.open(path, state.table_password)) return refused({details.error(), NoticeIcon::kError});
+  if (details.count(eq(field::kSubject, *subject) && eq(field::kDetail, name)) > 0)
+    return refused(plain(QStringLiteral("名称重复，请修改")));
+  if (name.isEmpty()) return refused(plain(QStringLiteral("请填写明细科目名称")));
+  // A detail becomes a column of the book: it cannot take a fixed field's name, nor
+  // another detail's (column names ignore ASCII case).
+  for (const QString& fixed : fixed_book_field_names()) {
+    if (platform::text::ascii_upper(fixed) == platform::text::ascii_upper(name))
+      return refused(plain(kDetailCaption + QStringLiteral("不能是多栏账的固定栏目：") + fixed));
+  }
+  for (const QString& other : read_detail_names(kMultiColumnDetailTableName, *subject)) {
+    if (platform::text::ascii_upper(other) == platform::text::ascii_upper(name))
+      return refused(plain(QStringLiteral("名称重复，请修改")));
+  }
+  if (QString refusal = platform::db::text_refusal(path, state.table_password, field::kDetail, name, kDetailCaption);
+      !refusal.isEmpty())
+    return refused(plain(refusal));
+  if (!details.append({0, 0, *subject, name, state.current_direction}) || !details.close())
+    return refused({QStringLiteral("添加失败：") + details.error(), NoticeIcon::kError});
+  return {true, {}};
+}
+
+BookOutcome delete_multi_column_detail(const std::optional<QString>& subject, const std::optional<QString>& selected) {
+  if (state.may_change_settings == 0) return refused({kNoPageRightMessage, NoticeIcon::kWarning});
+  if (!subject || !selected) return {};
+  if (state.mode_flag == 0 && (*selected == QStringLiteral("工资") || *selected == QStringLiteral("商品消耗")))
+    return refused(plain(QStringLiteral("软件内置项目，不能删除")));
+  const Notice in_use = plain(QStringLiteral("在凭证中存在数据，不能删除"));
+  const Notice failed = plain(QStringLiteral("删除失败"));
+  if (platform::db::table_file_exists(state.voucher_table_path)) {
+    Table vouchers;
+    if (!vouchers.open(state.voucher_table_path, state.table_password)) return refused(failed);
+    if (vouchers.count(eq(field::kSubject, *subject) && eq(field::kDetail, *selected)) > 0) return refused(in_use);
+  }
+  // The book's lines hold the amounts; the structure table is empty after a save.
+  const QString lines_path = multi_column_lines_path(*subject);
+  if (platform::db::table_file_exists(lines_path)) {
+    Table lines;
+    if (!lines.open(lines_path, state.table_password)) return refused(failed);
+    if (lines.has_field(*selected) && lines.count(platform::db::ne(*selected, 0.0)) > 0) return refused(in_use);
+  }
+  Table details;
+  if (!details.open(book_file(kMultiColumnDetailTableName), state.table_password) ||
+      !details.remove(eq(field::kSubject, *subject) && eq(field::kDetail, *selected)) || !details.close())
+    return refused(failed);
+  return {true, {}};
+}
+
+BookOutcome save_multi_column_book(const std::optional<QString>& subject, const QStringList& details,
+                                   const std::function<void(int, int)>& progress) {
+  if (state.may_change_settings == 0) return refused({kNoPageRightMessage, NoticeIcon::kWarning});
+  if (!subject) return refused(plain(QStringLiteral("请选择总账科目名称")));
+  const QString s = *subject;
+  if (!read_detail_names(core::kDetailSubjectTableName, s).isEmpty())
+    return refused(plain(QStringLiteral("存在三栏时不能添加多栏")));
+  QStringList columns;
+  for (const QString& d : details) {
+    if (!d.isEmpty()) columns << d;
+  }
+  const QString template_path = multi_column_template_path(s);
+  const QString lines_path = multi_column_lines_path(s);
+  if (columns.isEmpty() && !platform::db::table_file_exists(template_path))
+    return refused(plain(QStringLiteral("请填写明细科目名称")));
+
+  const platform::db::FieldList fields = build_multi_column_book_fields(columns);
+  const auto fail = [&](const QString& error, const QStringList& created) {
+    for (const QString& path : created) std::ignore = platform::db::table_file_delete(path);
+    return BookOutcome{false, {plain(s + QStringLiteral("创建失败")), {error, NoticeIcon::kError}}};
+  };
+  const auto step = [&](int n) {
+    if (progress) progress(n, 5);
+  };
+  // New files cannot join a change once it has started: a first save makes them
+  // first, and takes them away again when the save fails.
+  QStringList created;
+  for (const QString& path : {template_path, lines_path}) {
+    if (platform::db::table_file_exists(path)) continue;
+    if (!platform::db::create_table(path, fields, state.table_password)) return fail(platform::db::last_error(), created);
+    created << path;
+  }
+  const QString details_path = book_file(kMultiColumnDetailTableName);
+  const QString schemes_path = book_file(kAllocationSchemeTableName);
+  QStringList files = {details_path, template_path, lines_path};
+  if (platform::db::table_file_exists(schemes_path)) files << schemes_path;
+  step(1);
+  QString error;
+  bool ok = false;
+  {
+    platform::db::AtomicChange change(files);
+    Table list, structure, lines, schemes;
+    // The first failing table's error, else the change's.
+    const auto failed = [&](const Table& table) {
+      error = table.error().isEmpty() ? change.error() : table.error();
+      return false;
+    };
+    ok = [&] {
+      if (!change.ok()) return (error = change.error(), false);
+      if (!list.open(details_path, state.table_password) || !list.remove(eq(field::kSubject, s))) return failed(list);
+      for (const QString& column : columns) {
+        if (!list.append({0, 0, s, column, state.current_direction})) return failed(list);
+      }
+      step(2);
+      if (!structure.open(template_path, state.table_password) || !structure.change_fields(fields) ||
+          !structure.zap())
+        return failed(structure);
+      step(3);
+      if (!lines.open(lines_path, state.table_password) || !lines.change_fields(fields)) return failed(lines);
+      step(4);
+      if (files.size() == 4 &&
+          (!schemes.open(schemes_path, state.table_password) || !schemes.remove(eq(field::kSubject, s))))
+        return failed(schemes);
+      if (!change.commit()) return (error = change.error(), false);
+      return true;
+    }();
+  }
+  // Leaving the change without its commit rolled every file back.
+  if (!ok) return fail(error, created);
+  step(5);
+  return {true, {plain(s + QStringLiteral("账户创建成功"))}};
+}
+
+}  // namespace accounting

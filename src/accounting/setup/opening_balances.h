@@ -1,0 +1,107 @@
+#pragma once
+
+// The opening balances of the two balance pages of "会计设置": last year's
+// carried-forward figures (December of the previous year, bb.edb and mxbb.edb) or
+// this year's figures up to last month (opening lines of pz.edb: 号 0, 摘要
+// "\并入手工帐数据"). Every read and write acts on the period that was opened,
+// whatever the period boxes show later.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "accounting/setup/accounting_state.h"
+#include "accounting/setup/settings_frame.h"
+
+namespace accounting {
+
+inline const QString kOpeningSummary = QStringLiteral("\\并入手工帐数据");
+
+// The period of a balance page as it was opened.
+struct BalancePeriod {
+  BalancePeriodKind kind = BalancePeriodKind::kNone;
+  int year = 0;
+  int month = 0;
+};
+
+// The period boxes a kind proposes on `today`: last year's December, or this
+// year's last month (December of the previous year in January).
+struct PeriodBoxes {
+  QString year;
+  QString month;
+};
+PeriodBoxes proposed_period(BalancePeriodKind kind, const QDate& today);
+
+// The table a kind keeps its figures in: bb.edb / mxbb.edb for kind 1, pz.edb for 2.
+QString first_level_balance_table(BalancePeriodKind kind);
+QString detail_balance_table(BalancePeriodKind kind);
+
+struct Figures {
+  double debit = 0;
+  double credit = 0;
+  double balance = 0;
+};
+
+// Page 一级科目余额结转: the asset subjects on the left, the liability and equity
+// subjects on the right, each with its figures when the period holds some.
+struct FirstLevelBalanceSheet {
+  QStringList left;
+  QStringList right;
+  QList<std::optional<Figures>> left_figures;
+  QList<std::optional<Figures>> right_figures;
+  Figures left_total;
+  Figures right_total;
+};
+
+// `list_first_level_subjects` and `fill_first_level_figures`: kind 1 lists every
+// first-level subject with its bb.edb figures, kind 2 those without detail
+// subjects with their first-level opening lines. Both read the tables themselves:
+// copying them into work tables first would cost more than the reading.
+FirstLevelBalanceSheet open_first_level_balances(const BalancePeriod& period);
+
+enum class BalanceSide { kAsset, kLiability };
+// The balance a side computes: debit − credit for assets, credit − debit otherwise.
+double side_balance(BalanceSide side, double debit, double credit);
+
+struct BalanceOutcome {
+  bool done = false;
+  std::optional<Notice> notice;
+};
+
+// `write_first_level_balance`: the subject's record of bb.edb (kind 1) or its
+// first-level opening line (kind 2) rewritten, or appended when there is none.
+BalanceOutcome write_first_level_balance(const BalancePeriod& period, BalanceSide side, const QString& subject,
+                                         const Figures& figures);
+// Deletes the period's records of bb.edb (kind 1) or its first-level opening
+// lines (kind 2).
+BalanceOutcome reset_first_level_balances(const BalancePeriod& period);
+
+// Page 明细科目余额结转: the first-level subjects with detail subjects (slkm.edb,
+// then dlkm.edb), each once, with the 方向 of its first record.
+struct DetailBalanceSubjects {
+  QStringList subjects;
+  QStringList directions;
+};
+DetailBalanceSubjects list_detail_balance_subjects();
+
+struct DetailBalanceRow {
+  QString detail;
+  Figures figures;
+};
+// The subject's detail figures of the period. A subject without figures lists its three-column details (else
+// its multi-column ones) with zeros and writes those zero records, in one change.
+struct DetailBalanceLoad {
+  bool ok = true;
+  std::optional<Notice> notice;
+  QList<DetailBalanceRow> rows;
+  bool from_table = false;  // the figures were stored (not zero records just written)
+};
+DetailBalanceLoad load_detail_balances(const BalancePeriod& period, const QString& subject, const QString& direction);
+BalanceOutcome save_detail_balance(const BalancePeriod& period, const QString& subject, const QString& detail,
+                                   const QString& direction, const Figures& figures);
+// "合计": the numbers of the balance texts added (a text that is no number adds 0).
+double total_of(const QStringList& texts);
+
+}  // namespace accounting

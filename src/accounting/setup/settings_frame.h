@@ -1,0 +1,59 @@
+#pragma once
+
+// The frame of the accounting settings window, without widgets: the page rights
+// and the mode, the built-in subject lists of cspz.ini, the partner subject list,
+// and the order of the multi-column detail list.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "accounting/setup/accounting_state.h"
+
+namespace accounting {
+
+inline const QString kNoPageRightMessage = QStringLiteral("你没有操作权限！");
+
+// How a message of the accounting settings shows.
+enum class NoticeIcon { kNone, kWarning, kError };
+struct Notice {
+  QString text;
+  NoticeIcon icon = NoticeIcon::kNone;
+  friend bool operator==(const Notice&, const Notice&) = default;
+};
+
+// The pages of 会计设置选择夹.
+enum class SettingsPage { kSubjects = 0, kFirstLevelBalances = 1, kDetailBalances = 2, kPartnerInformation = 3 };
+inline constexpr int kSettingsPageCount = 4;
+// The captions of the pages, which are also the names of their rights.
+QString settings_page_caption(int page);
+
+// A "/"-separated list of ","-separated entries: one row per entry, its first three
+// parts (a missing part empty). An empty text has no rows.
+QList<BuiltinSubject> parse_builtin_subjects(const QString& text);
+
+// The settings window's opening: in mode 1 the page rights are looked up by the
+// page captions and no subject is built in; otherwise every page is granted and
+// the built-in lists are read from the program directory's cspz.ini [配置].
+void set_up_settings_rights();
+void load_builtin_subject_lists();
+void check_page_rights();
+
+// Whether `name` is part 1 of an entry of the built-in list (only mode 0 protects).
+bool is_builtin_first_level(const QString& name);
+
+// The right a page needs: 1 when the user may enter it (page 0 needs none).
+int page_right(int page);
+
+// The first-level subjects that have three-column details (partner sub-accounts
+// among them), each once, in order of first appearance in slkm.edb. A missing or
+// unreadable table gives none.
+QStringList partner_subject_list(const QString& books_folder, const QString& password);
+
+// "↑上移" and "↓下移" of the multi-column detail list: the item at `selected`
+// changes places with its neighbour; the result is the new selection. No selection
+// (-1), the first item for up and the last for down change nothing.
+int move_item_up(QStringList& items, int selected);
+int move_item_down(QStringList& items, int selected);
+
+}  // namespace accounting

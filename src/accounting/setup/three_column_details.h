@@ -1,0 +1,42 @@
+#pragma once
+
+// The three-column detail subjects of slkm.edb under the subject chosen on page
+// 科目设置: add, rename (the vouchers, the carried-forward detail balances and the
+// partner information following, in one atomic change) and delete while unused.
+// The partner sub-accounts and the built-in detail subjects stay protected.
+
+#include <QString>
+#include <optional>
+
+#include "accounting/setup/settings_frame.h"
+
+namespace accounting {
+
+inline const QString kPartnerSubjectMessage = QStringLiteral(
+    "往来单位名称不能在此添加，如果是客户，请从客户设置中添加，如果是供应商，请从供应设置中添加，系统会自动在此添加科目明细");
+
+// 应收账款, 应付账款 and 其他应收款: their details are the partners' sub-accounts.
+bool is_partner_subject(const QString& subject);
+// Whether (subject, detail) is a built-in detail subject (only mode 0 protects).
+bool is_builtin_detail_subject(const QString& subject, const QString& detail);
+
+// What the page holds when a button of 外形框6 is pressed: the chosen first-level
+// subject (none when no row of 科目表 is current), the selected item of 列表框7
+// (none when nothing is selected) and 编辑框8.
+struct DetailEntry {
+  std::optional<QString> subject;
+  std::optional<QString> selected;
+  QString name;
+};
+
+struct DetailOutcome {
+  bool done = false;
+  std::optional<Notice> notice;
+};
+
+// `multi_column_items`: the number of items of 多栏列表框, which forbid the add.
+DetailOutcome add_three_column_detail(const DetailEntry& entry, int multi_column_items);
+DetailOutcome rename_three_column_detail(const DetailEntry& entry);
+DetailOutcome delete_three_column_detail(const DetailEntry& entry);
+
+}  // namespace accounting

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QProcess>
+
+#include "accounting/setup/accounting_settings_window.h"
+#include "accounting/setup/accounting_state.h"
+#include "accounting/setup/multi_column_books.h"
+#include "accounting/setup/settings_frame.h"
+#include "accounting_test_support.h"
+#include "platform/print/printing.h"
+#include "platform/print/report.h"
+#include "platform/settings/ini_file.h"
+
+namespace {
+
+using namespace accounting;
+using accounting_test::u;
+using platform::ui::MessageAnswer;
+using platform::ui::MessageIcon;
+
+class SettingsWindowTest : public accounting_test::AccountingTest {
+ protected:
+  AccountingSettingsWindow* open_window(const QStringList& rights, int mode_flag = 0) {
+    start_module(rights, mode_flag);
+    auto* window = new AccountingSettingsWindow(&host_);
+    window->open_non_modal(&host_);
+    return window;
+  }
+  static int row_of(AccountingSettingsWindow* w, const QString& name) {
+    for (int row = 1; row < w->科目表->row_count(); ++row) {
+      if (w->科目表->text(row, 0) == name) return row;
+    }
+    return -1;
+  }
+};
+
+TEST_F(SettingsWindowTest, OpensOnTheChartWithASubjectShown) {
+  AccountingSettingsWindow* w = open_window({u("科目设置")});
+  EXPECT_EQ(w->windowTitle(), u("会计设置"));
+  EXPECT_EQ(w->会计设置选择夹->currentIndex(), 0);
+  EXPECT_FALSE(w->按钮22->isEnabled());
+  EXPECT_EQ(state.may_edit_detail_balances, 1);
+  EXPECT_EQ(w->科目表->text(0, 0), u("一级科目名称"));
+  const int row = row_of(w, u("银行存款"));
+  ASSERT_GT(row, 0);
+  EXPECT_EQ(w->科目表->text(row, 1), u("yhck"));
+  EXPECT_EQ(w->科目表->text(row, 2), u("资产类"));
+  EXPECT_EQ(w->科目表->column_width(0), w->科目表->width() * 45 / 100);
+  w->科目表->set_current_cell(row, 0);
+  EXPECT_EQ(w->编辑框1->text(), u("银行存款"));
+  EXPECT_TRUE(w->单选框1->isChecked());
+  EXPECT_EQ(state.current_direction, u("真"));
+  QStringList banks;
+  for (int i = 0; i < w->列表框7->count(); ++i) banks << w->列表框7->item(i)->text();
+  EXPECT_EQ(banks, (QStringList{u("工商银行"), u("建设银行"), u("农业银行")}));
+  // The partner page lists each subject with three-column details once.
+  ASSERT_GT(w->列表框12->count(), 0);
+  EXPECT_EQ(w->列表框12->item(0)->text(), u("现金"));
+  EXPECT_EQ(w->列表框12->count(), 13);
+  EXPECT_TRUE(screenshot(w, "accounting_settings_subjects.png"));
+
+  // Find by shortcut, then by name (the name wins when both are filled).
+  w->编辑框38->setText(u("yfzk"));
+  w->find_subject();
+  EXPECT_EQ(w->编辑框1->text(), u("应付账款"));
+  EXPECT_TRUE(w->单选框2->isChecked());
+  w->编辑框37->setText(u("现金"));
+  w->find_subject();
+  EXPECT_EQ(w->科目表->text(w->科目表->current_row(), 0), u("现金"));
+  w->编辑框37->clear();
+  w->编辑框38->clear();
+  script_.press(MessageAnswer::kOk);
+  w->find_subject();
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("请填写查找科目的完整名称或快捷方式")});
+}
+
+TEST_F(SettingsWindowTest, AddAndChangeAndDeleteKeepTheGridInStep) {
+  AccountingSettingsWindow* w = open_window({u("科目设置")});
+  const int rows = w->科目表->row_count();
+  w->编辑框1->setText(u("预付账款"));
+  w->编辑框14->setText(u("yfzk2"));
+  w->单选框1->click();
+  w->add_subject();
+  ASSERT_EQ(w->科目表->row_count(), rows + 1);
+  EXPECT_EQ(w->科目表->text(rows, 0), u("预付账款"));
+  EXPECT_EQ(w->科目表->text(rows, 2), u("资产类"));
+  EXPECT_EQ(w->科目表->current_row(), rows);
+  EXPECT_TRUE(w->编辑框1->text().isEmpty());
+
+  w->科目表->set_current_cell(1, 0);
+  w->科目表->set_current_cell(rows, 0);
+  EXPECT_EQ(w->编辑框14->text(), u("yfzk2"));
+  w->编辑框1->setText(u("预付款"));
+  w->change_subject();
+  EXPECT_EQ(w->科目表->text(rows, 0), u("预付款"));
+  w->科目表->set_current_cell(1, 0);
+  w->科目表->set_current_cell(rows, 0);
+  w->delete_subject();
+  EXPECT_EQ(w->科目表->row_count(), rows);
+  EXPECT_EQ(row_of(w, u("预付款")), -1);
+  EXPECT_TRUE(script_.shown().empty());
+}
+
+// In mode 1 each page needs the right named by its caption: a page without it
+// returns to page 0 with "你没有操作权限！".
+TEST_F(SettingsWindowTest, PagesWithoutTheirRightReturnToTheChart) {
+  AccountingSettingsWindow* w = open_window({u("科目设置"), u("一级科目余额结转")}, 1);
+  EXPECT_TRUE(w->按钮22->isEnabled());
+  EXPECT_EQ(state.may_edit_first_level_balances, 1);
+  EXPECT_EQ(state.may_edit_detail_balances, 0);
+  w->会计设置选择夹->setCurrentIndex(1);
+  EXPECT_EQ(w->会计设置选择夹->currentIndex(), 1);
+  EXPECT_EQ(w->help_topic(), u("712"));
+  for (int page : {2, 3}) {
+    script_.press(MessageAnswer::kOk);
+    w->会计设置选择夹->setCurrentIndex(page);
+    EXPECT_EQ(w->会计设置选择夹->currentIndex(), 0);
+    ASSERT_FALSE(script_.shown().empty());
+    EXPECT_EQ(script_.shown().back().text, u("你没有操作权限！"));
+    EXPECT_EQ(script_.shown().back().icon, MessageIcon::kWarning);
+  }
+  EXPECT_EQ(script_.shown().size(), 2u);
+  EXPECT_EQ(w->按钮13->text(), u("合计"));
+}
+
+TEST_F(SettingsWindowTest, UpAndDownSwapTheChosenDetailWithItsNeighbour) {
+  AccountingSettingsWindow* w = open_window({u("科目设置")});
+  const auto items = [w] {
+    QStringList texts;
+    for (int i = 0; i < w->多栏列表框->count(); ++i) texts << w->多栏列表框->item(i)->text();
+    return texts;
+  };
+  w->多栏列表框->addItems({u("1"), u("2"), u("3")});
+  w->多栏列表框->setCurrentRow(1);
+  w->超级按钮1->click();
+  EXPECT_EQ(items(), (QStringList{u("2"), u("1"), u("3")}));
+  EXPECT_EQ(w->多栏列表框->currentRow(), 0);
+  w->超级按钮1->click();  // the first item goes no higher
+  EXPECT_EQ(items(), (QStringList{u("2"), u("1"), u("3")}));
+  w->多栏列表框->setCurrentRow(2);
+  w->超级按钮2->click();  // nor the last lower
+  EXPECT_EQ(items(), (QStringList{u("2"), u("1"), u("3")}));
+  w->多栏列表框->setCurrentRow(0);
+  w->超级按钮2->click();
+  EXPECT_EQ(items(), (QStringList{u("1"), u("2"), u("3")}));
+  EXPECT_EQ(w->多栏列表框->currentRow(), 1);
+  w->多栏列表框->setCurrentRow(-1);
+  w->超级按钮2->click();
+  w->超级按钮1->click();
+  EXPECT_EQ(items(), (QStringList{u("1"), u("2"), u("3")}));
+}
+
+// 打印字段 "1,0,1" hides 快捷方式 on screen and leaves it out of the print.
+TEST_F(SettingsWindowTest, UnprintedColumnsAreHiddenOnScreenAndInThePrint) {
+  ASSERT_TRUE(platform::settings::ini_write(path("hsk/dycc.ini"), u("科目表"), u("打印字段"), u("1,0,1")));
+  AccountingSettingsWindow* w = open_window({u("科目设置")});
+  EXPECT_EQ(w->科目表->column_width(1), 0);
+  EXPECT_GT(w->科目表->column_width(2), 0);
+  if (QProcess::execute(u("sh"), {u("-c"), u("command -v pdftotext >/dev/null")}) != 0) {
+    GTEST_SKIP() << "pdftotext is not installed";
+  }
+  platform::print::Report report;
+  platform::print::PageSetup page;
+  ASSERT_TRUE(w->lay_out_subject_report(&report, &page));
+  const QString pdf = path("subjects.pdf");
+  ASSERT_TRUE(platform::print::print_to_pdf(report, page, pdf, u("一级科目设置汇总表")));
+  QProcess p;
+  p.start(u("pdftotext"), {u("-layout"), pdf, u("-")});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  const QString text = QString::fromUtf8(p.readAllStandardOutput());
+  EXPECT_TRUE(text.contains(u("一级科目设置表")));
+  EXPECT_TRUE(text.contains(u("核算单位：澜禾服饰")));
+  EXPECT_TRUE(text.contains(u("银行存款")));
+  EXPECT_TRUE(text.contains(u("负债权益类")));
+  EXPECT_FALSE(text.contains(u("快捷方式")));
+  EXPECT_FALSE(text.contains(u("yhck")));
+}
+
+}  // namespace
+
+namespace {
+
+// Page 科目设置 builds a multi-column subject through its units: the details
+// added, ordered and saved as the book; the three-column list of another subject
+// renamed in place.
+TEST_F(SettingsWindowTest, DetailSubjectsThroughTheirUnits) {
+  AccountingSettingsWindow* w = open_window({u("科目设置")});
+  const auto items = [](QListWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+    return texts;
+  };
+  w->科目表->set_current_cell(row_of(w, u("待摊费用")), 0);
+  for (const char* d : {"房租", "工资", "水电费"}) {
+    w->编辑框2->setText(u(d));
+    w->按钮2->click();
+  }
+  w->多栏列表框->setCurrentRow(1);
+  w->超级按钮1->click();
+  EXPECT_EQ(items(w->多栏列表框), (QStringList{u("工资"), u("房租"), u("水电费")}));
+  script_.press(MessageAnswer::kOk);
+  w->按钮3->click();
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("待摊费用账户创建成功")});
+  EXPECT_EQ(book_detail_columns(u("待摊费用")), (QStringList{u("工资"), u("房租"), u("水电费")}));
+  EXPECT_EQ(w->多栏列表框->currentRow(), 2);
+  // The three-column add is refused while the subject has multi-column details.
+  script_.press(MessageAnswer::kOk);
+  w->编辑框8->setText(u("x"));
+  w->按钮10->click();
+  EXPECT_EQ(script_.shown_texts().last(), u("存在多栏时不能添加三栏"));
+  EXPECT_TRUE(screenshot(w, "accounting_settings_multi_column.png"));
+
+  w->科目表->set_current_cell(row_of(w, u("银行存款")), 0);
+  w->编辑框8->setText(u("交通银行"));
+  w->按钮10->click();
+  EXPECT_EQ(items(w->列表框7).last(), u("交通银行"));
+  w->列表框7->setCurrentRow(3);
+  EXPECT_EQ(w->编辑框8->text(), u("交通银行"));
+  w->编辑框8->setText(u("招商银行"));
+  w->按钮27->click();
+  EXPECT_EQ(items(w->列表框7), (QStringList{u("工商银行"), u("建设银行"), u("农业银行"), u("招商银行")}));
+  w->列表框7->setCurrentRow(3);
+  w->按钮11->click();
+  EXPECT_EQ(items(w->列表框7), (QStringList{u("工商银行"), u("建设银行"), u("农业银行")}));
+  // A built-in bank stays.
+  script_.press(MessageAnswer::kOk);
+  w->列表框7->setCurrentRow(0);
+  w->按钮11->click();
+  EXPECT_EQ(script_.shown_texts().last(), u("软件内置项目，不能删除"));
+  EXPECT_TRUE(screenshot(w, "accounting_settings_three_column.png"));
+  EXPECT_EQ(script_.shown().size(), 3u);
+}
+
+}  // namespace

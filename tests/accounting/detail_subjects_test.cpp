@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <sqlite3.h>
+
+#include "accounting/setup/accounting_state.h"
+#include "accounting/setup/first_level_subjects.h"
+#include "accounting/setup/multi_column_books.h"
+#include "accounting/setup/settings_frame.h"
+#include "accounting/setup/three_column_details.h"
+#include "accounting_test_support.h"
+#include "platform/db/condition.h"
+#include "platform/db/table.h"
+#include "support/sqlite_rows.h"
+
+namespace {
+
+using namespace accounting;
+using accounting_test::u;
+using platform::db::eq;
+using platform::db::FieldType;
+using platform::db::Table;
+
+class DetailSubjectsTest : public accounting_test::AccountingTest {
+ protected:
+  void SetUp() override {
+    AccountingTest::SetUp();
+    start_module({u("科目设置")});
+    set_up_settings_rights();
+    state.current_direction = u("真");
+  }
+  QString book(const QString& name) const { return path("hsk") + u("/") + name; }
+  int count(const QString& table, const platform::db::Condition& c) {
+    Table t(book(table), state.table_password);
+    return t.count(c);
+  }
+  static platform::db::Condition pair(const char* subject, const char* detail) {
+    return eq(u("总账科目"), u(subject)) && eq(u("明细科目"), u(detail));
+  }
+  void add_voucher_line(const char* ledger, const char* account, const char* detail, double debit) {
+    Table pz(book("pz.edb"), state.table_password);
+    ASSERT_TRUE(pz.append({}));
+    ASSERT_TRUE(pz.set_values({{u("总账科目"), u(ledger)}, {u("核算科目"), u(account)}, {u("明细科目"), u(detail)},
+                               {u("借方金额"), debit}}));
+    ASSERT_TRUE(pz.close());
+  }
+  static QString text_of(const DetailOutcome& o) { return o.notice ? o.notice->text : QString(); }
+  static QString text_of(const BookOutcome& o) { return o.notices.isEmpty() ? QString() : o.notices[0].text; }
+};
+
+TEST_F(DetailSubjectsTest, ThreeColumnAddChecksInOrder) {
+  // The multi-column list forbids the add before anything else is looked at.
+  EXPECT_EQ(text_of(add_three_column_detail({std::nullopt, std::nullopt, QString()}, 1)), u("存在多栏时不能添加三栏"));
+  EXPECT_EQ(text_of(add_three_column_detail({std::nullopt, std::nullopt, u("x")}, 0)), u("请选择总账科目名称"));
+  state.current_direction.clear();
+  EXPECT_EQ(text_of(add_three_column_detail({u("银行存款"), std::nullopt, u("招商银行")}, 0)), u("请选择资金类型"));
+  state.current_direction = u("真");
+  EXPECT_EQ(text_of(add_three_column_detail({u("银行存款"), std::nullopt, QString()}, 0)), u("请填写明细科目名称"));
+  EXPECT_TRUE(add_three_column_detail({u("银行存款"), std::nullopt, u("招商银行")}, 0).done);
+  EXPECT_EQ(text_of(add_three_column_detail({u("银行存款"), std::nullopt, u("招商银行")}, 0)), u("名称重复，请修改"));
+  EXPECT_TRUE(add_three_column_detail({u("现金"), std::nullopt, u("招商银行")}, 0).done);
+  EXPECT_EQ(count(u("slkm.edb"), pair("银行存款", "招商银行")), 1);
+  // Under a partner subject: a new name is sent to the partner set-up, a
+  // customer's name is a duplicate first.
+  EXPECT_EQ(text_of(add_three_column_detail({u("应收账款"), std::nullopt, u("新客户")}, 0)), kPartnerSubjectMessage);
+  EXPECT_EQ(text_of(add_three_column_detail({u("应收账款"), std::nullopt, u("王丽华")}, 0)), u("名称重复，请修改"));
+  state.may_change_settings = 0;
+  EXPECT_EQ(add_three_column_detail({u("现金"), std::nullopt, u("y")}, 0).notice,
+            (Notice{u("你没有操作权限！"), NoticeIcon::kWarning}));
+}
+
+TEST_F(DetailSubjectsTest, ThreeColumnRenameCarriesTheNameIntoVouchersBalancesAndPartners) {
+  state.mode_flag = 1;  // the banks are built in otherwise
+  ASSERT_TRUE(platform::db::create_table(book(u("dwxx.edb")),
+                                         {{u("总账科目"), FieldType::kText, 30}, {u("单位编码"), FieldType::kText, 20},
+                                          {u("单位名称"), FieldType::kText, 40}},
+                                         state.table_password));
+  {
+    Table dwxx(book(u("dwxx.edb")), state.table_password);
+    ASSERT_TRUE(dwxx.append({u("银行存款"), u("01"), u("工商银行")}));
+    ASSERT_TRUE(dwxx.append({u("其他"), u("02"), u("工商银行")}));
+    ASSERT_TRUE(dwxx.close());
+  }
+  add_voucher_line("", "银行存款", "工商银行", 5);
+  add_voucher_line("", "其他应收款", "工商银行", 6);
+  const int lines = count(u("pz.edb"), eq(u("核算科目"), u("银行存款")) && eq(u("明细科目"), u("工商银行")));
+  ASSERT_GE(lines, 2);
+  const DetailOutcome outcome = rename_three_column_detail({u("银行存款"), u("工商银行"), u("工商银行城东")});
+  ASSERT_TRUE(outcome.done) << text_of(outcome).toStdString();
+  EXPECT_EQ(count(u("slkm.edb"), pair("银行存款", "工商银行城东")), 1);
+  EXPECT_EQ(count(u("slkm.edb"), pair("银行存款", "工商银行")), 0);
+  EXPECT_EQ(count(u("pz.edb"), eq(u("核算科目"), u("银行存款")) && eq(u("明细科目"), u("工商银行城东"))), lines);
+  EXPECT_EQ(count(u("pz.edb"), eq(u("核算科目"), u("其他应收款")) && eq(u("明细科目"), u("工商银行"))), 1);
+  EXPECT_EQ(count(u("mxbb.edb"), pair("银行存款", "工商银行城东")), 1);
+  EXPECT_EQ(count(u("mxbb.edb"), pair("银行存款", "工商银行")), 0);
+  EXPECT_EQ(count(u("dwxx.edb"), eq(u("总账科目"), u("银行存款")) && eq(u("单位名称"), u("工商银行城东"))), 1);
+  EXPECT_EQ(count(u("dwxx.edb"), eq(u("总账科目"), u("其他")) && eq(u("单位名称"), u("工商银行"))), 1);
+
+  EXPECT_EQ(text_of(rename_three_column_detail({u("银行存款"), u("工商银行城东"), u("建设银行")})), u("名称重复，请修改"));
+  EXPECT_EQ(text_of(rename_three_column_detail({u("银行存款"), u("工商银行城东"), QString()})), u("请填写明细科目名称"));
+  EXPECT_EQ(text_of(rename_three_column_detail({u("应收账款"), u("王丽华"), u("王丽")})), kPartnerSubjectMessage);
+  EXPECT_FALSE(rename_three_column_detail({u("银行存款"), std::nullopt, u("x")}).notice);
+}
+
+TEST_F(DetailSubjectsTest, ThreeColumnDeleteIsRefusedWhileAVoucherUsesTheDetail) {
+  {
+    Table slkm(book(u("slkm.edb")), state.table_password);
+    ASSERT_TRUE(slkm.append({0, 0, u("财务费用"), u("汇兑损益"), 0, u("真")}));
+    ASSERT_TRUE(slkm.append({0, 0, u("财务费用"), u("汇兑损益"), 0, u("真")}));
+    ASSERT_TRUE(slkm.close());
+  }
+  add_voucher_line("", "财务费用", "汇兑损益", 0);
+  EXPECT_EQ(text_of(delete_three_column_detail({u("财务费用"), u("汇兑损益"), QString()})), u("发现该科目已制作凭证，不能删除"));
+  {
+    Table pz(book(u("pz.edb")), state.table_password);
+    ASSERT_TRUE(pz.remove(eq(u("明细科目"), u("汇兑损益"))));
+    ASSERT_TRUE(pz.close());
+  }
+  EXPECT_TRUE(delete_three_column_detail({u("财务费用"), u("汇兑损益"), QString()}).done);
+  EXPECT_EQ(count(u("slkm.edb"), pair("财务费用", "汇兑损益")), 0);
+  // Built-in and partner details stay.
+  EXPECT_EQ(text_of(delete_three_column_detail({u("财务费用"), u("利息"), QString()})), u("软件内置项目，不能删除"));
+  EXPECT_EQ(text_of(delete_three_column_detail({u("应付账款"), u("新供应商"), QString()})), kPartnerSubjectMessage);
+  // A voucher table that cannot be read might hold the detail.
+  QFile::remove(book(u("pz.edb")));
+  ASSERT_TRUE(QFile(book(u("pz.edb"))).open(QIODevice::WriteOnly));
+  EXPECT_EQ(text_of(delete_three_column_detail({u("财务费用"), u("手续费"), QString()})), u("软件内置项目，不能删除"));
+  state.mode_flag = 1;
+  EXPECT_EQ(text_of(delete_three_column_detail({u("财务费用"), u("手续费"), QString()})), u("删除失败"));
+  QFile::remove(book(u("pz.edb")));
+  EXPECT_TRUE(delete_three_column_detail({u("财务费用"), u("手续费"), QString()}).done);
+}
+
+// 管理费用 as a multi-column subject with a book of two lines.
+class MultiColumnBookTest : public DetailSubjectsTest {
+ protected:
+  void SetUp() override {
+    DetailSubjectsTest::SetUp();
+    state.mode_flag = 1;  // 工资 is an ordinary detail here
+    ASSERT_TRUE(add_multi_column_detail(u("营业费用x"), 0, u("工资")).done);
+    for (const char* d : {"工资", "房租", "水电费"}) ASSERT_TRUE(add_multi_column_detail(kSubject, 0, u(d)).done);
+    ASSERT_TRUE(save_multi_column_book(kSubject, {u("工资"), u("房租"), u("水电费")}).done);
+    Table lines(multi_column_lines_path(kSubject), state.table_password);
+    ASSERT_TRUE(lines.append({2026, 1, 5, 1, u("一"), 120.0, 0.0, 0.0, 1, u("真"), 100.0, 0.0, 20.0}));
+    ASSERT_TRUE(lines.append({2026, 1, 6, 2, u("二"), 305.0, 0.0, 0.0, 1, u("真"), 0.0, 300.0, 5.0}));
+    ASSERT_TRUE(lines.close());
+    ASSERT_TRUE(platform::db::create_table(book(u("fpfa.edb")),
+                                           {{u("方案名称"), FieldType::kText, 20}, {u("总账科目"), FieldType::kText, 30},
+                                            {u("明细科目"), FieldType::kText, 40}, {u("分配比例"), FieldType::kDouble, 0}},
+                                           state.table_password));
+    Table fpfa(book(u("fpfa.edb")), state.table_password);
+    ASSERT_TRUE(fpfa.append({u("一"), kSubject, u("工资"), 0.5}));
+    ASSERT_TRUE(fpfa.append({u("二"), u("营业费用"), u("广告费"), 1.0}));
+    ASSERT_TRUE(fpfa.close());
+  }
+  QStringList line_rows(const QString& columns) {
+    platform::db::close_all_tables();
+    return tessaro_test::sqlite_rows(path("hsk/") + kSubject + u("fzpz.edb"),
+                                     u("SELECT %1 FROM data ORDER BY rowid").arg(columns));
+  }
+  const QString kSubject = u("营业外支出");
+};
+
+TEST_F(MultiColumnBookTest, ASaveRebuildsTheBookKeepingEveryAmountUnderItsName) {
+  EXPECT_EQ(book_detail_columns(kSubject), (QStringList{u("工资"), u("房租"), u("水电费")}));
+  EXPECT_EQ(platform::db::table_fields(multi_column_template_path(kSubject), state.table_password).size(), 13);
+  ASSERT_TRUE(add_multi_column_detail(kSubject, 0, u("办公费")).done);
+  const BookOutcome saved = save_multi_column_book(kSubject, {u("水电费"), u("工资"), u("房租"), u("办公费")});
+  ASSERT_TRUE(saved.done) << text_of(saved).toStdString();
+  EXPECT_EQ(saved.notices[0].text, kSubject + u("账户创建成功"));
+  EXPECT_EQ(book_detail_columns(kSubject), (QStringList{u("水电费"), u("工资"), u("房租"), u("办公费")}));
+  EXPECT_EQ(read_detail_names(kMultiColumnDetailTableName, kSubject),
+            (QStringList{u("水电费"), u("工资"), u("房租"), u("办公费")}));
+  EXPECT_EQ(line_rows(u("摘要, 水电费, 工资, 房租, 办公费")),
+            (QStringList{u("一|20.0|100.0|0.0|0.0"), u("二|5.0|0.0|300.0|0.0")}));
+  platform::db::close_all_tables();
+  EXPECT_EQ(tessaro_test::sqlite_rows(path("hsk/") + kSubject + u("fzpzmb.edb"), u("SELECT count(*) FROM data")),
+            QStringList{u("0")});
+  // The subject's schemes went, the other subject's stayed.
+  EXPECT_EQ(count(u("fpfa.edb"), eq(u("总账科目"), kSubject)), 0);
+  EXPECT_EQ(count(u("fpfa.edb"), eq(u("总账科目"), u("营业费用"))), 1);
+  EXPECT_EQ(count(u("dlkm.edb"), eq(u("总账科目"), u("营业费用x"))), 1);
+}
+
+TEST_F(MultiColumnBookTest, ADetailWithAmountsOrBuiltInCannotBeDeleted) {
+  EXPECT_EQ(text_of(delete_multi_column_detail(kSubject, u("房租"))), u("在凭证中存在数据，不能删除"));
+  add_voucher_line("营业外支出", "营业外支出", "水电费", 0);
+  EXPECT_EQ(text_of(delete_multi_column_detail(kSubject, u("水电费"))), u("在凭证中存在数据，不能删除"));
+  state.mode_flag = 0;
+  for (const char* builtin : {"工资", "商品消耗"})
+    EXPECT_EQ(text_of(delete_multi_column_detail(kSubject, u(builtin))), u("软件内置项目，不能删除"));
+  state.mode_flag = 1;
+  // "-删除" alone changes the list, not the book.
+  {
+    Table lines(multi_column_lines_path(kSubject), state.table_password);
+    ASSERT_TRUE(lines.replace({}, u("工资"), 0.0));
+    ASSERT_TRUE(lines.close());
+  }
+  EXPECT_TRUE(delete_multi_column_detail(kSubject, u("工资")).done);
+  EXPECT_EQ(read_detail_names(kMultiColumnDetailTableName, kSubject), (QStringList{u("房租"), u("水电费")}));
+  EXPECT_EQ(book_detail_columns(kSubject), (QStringList{u("工资"), u("房租"), u("水电费")}));
+  EXPECT_TRUE(delete_multi_column_detail(kSubject, std::nullopt).notices.isEmpty());
+}
+
+TEST_F(MultiColumnBookTest, AddRefusesNamesThatCannotBeColumns) {
+  EXPECT_EQ(text_of(add_multi_column_detail(kSubject, 1, QString())), u("存在三栏时不能添加多栏"));
+  EXPECT_EQ(text_of(add_multi_column_detail(std::nullopt, 0, u("x"))), u("请选择总账科目名称"));
+  EXPECT_EQ(text_of(add_multi_column_detail(kSubject, 0, u("房租"))), u("名称重复，请修改"));
+  EXPECT_EQ(text_of(add_multi_column_detail(kSubject, 0, QString())), u("请填写明细科目名称"));
+  for (const char* fixed : {"年", "摘要", "借方金额", "方向", "行次"})
+    EXPECT_TRUE(text_of(add_multi_column_detail(kSubject, 0, u(fixed))).startsWith(u("明细科目名称"))) << fixed;
+  ASSERT_TRUE(add_multi_column_detail(kSubject, 0, u("Fee")).done);
+  EXPECT_EQ(text_of(add_multi_column_detail(kSubject, 0, u("fee"))), u("名称重复，请修改"));
+  EXPECT_TRUE(text_of(add_multi_column_detail(kSubject, 0, QString(41, u'x'))).startsWith(u("明细科目名称")));
+}
+
+TEST_F(MultiColumnBookTest, SaveChecksFirst) {
+  EXPECT_EQ(text_of(save_multi_column_book(std::nullopt, {u("a")})), u("请选择总账科目名称"));
+  EXPECT_EQ(text_of(save_multi_column_book(u("银行存款"), {u("a")})), u("存在三栏时不能添加多栏"));
+  EXPECT_EQ(text_of(save_multi_column_book(u("待摊费用"), {})), u("请填写明细科目名称"));
+  EXPECT_FALSE(QFile::exists(multi_column_template_path(u("待摊费用"))));
+}
+
+// The last step of the save fails: dlkm, fpfa and both book tables stay byte for byte.
+TEST_F(MultiColumnBookTest, AFailedSaveLeavesEveryTableAsItWas) {
+  platform::db::close_all_tables();
+  const QStringList files = {book(u("dlkm.edb")), book(u("fpfa.edb")), book(kSubject + u("fzpzmb.edb")),
+                             book(kSubject + u("fzpz.edb"))};
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(book(u("fpfa.edb")).toUtf8().constData(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "CREATE TRIGGER refuse BEFORE DELETE ON data BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  const auto digests = [&] {
+    platform::db::close_all_tables();
+    QStringList sums;
+    for (const QString& f : files) {
+      QFile file(f);
+      EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << f.toStdString();
+      sums << QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex();
+    }
+    return sums;
+  };
+  const QStringList before = digests();
+  const BookOutcome outcome = save_multi_column_book(kSubject, {u("水电费"), u("房租")});
+  EXPECT_FALSE(outcome.done);
+  ASSERT_EQ(outcome.notices.size(), 2);
+  EXPECT_EQ(outcome.notices[0].text, kSubject + u("创建失败"));
+  EXPECT_TRUE(outcome.notices[1].text.contains(u("disk full"))) << outcome.notices[1].text.toStdString();
+  EXPECT_EQ(digests(), before);
+}
+
+}  // namespace

@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+#include "accounting/setup/accounting_settings_window.h"
+#include "accounting/setup/accounting_state.h"
+#include "accounting/setup/first_level_subjects.h"
+#include "accounting/setup/opening_balances.h"
+#include "accounting_test_support.h"
+#include "platform/db/condition.h"
+#include "platform/db/table.h"
+#include "platform/text/dates.h"
+#include "platform/text/numbers.h"
+
+namespace {
+
+using namespace accounting;
+using accounting_test::u;
+using platform::db::eq;
+using platform::db::Table;
+using platform::text::to_text;
+using platform::ui::MessageAnswer;
+
+// The sample books' carried-forward figures lie in December 2007: the clock
+// stands in 2008.
+class OpeningBalancesTest : public accounting_test::AccountingTest {
+ protected:
+  void SetUp() override {
+    AccountingTest::SetUp();
+    platform::text::set_clock_for_tests(QDateTime(QDate(2008, 9, 15), QTime(10, 0)));
+    start_module({u("科目设置")});
+  }
+  void TearDown() override {
+    platform::text::set_clock_for_tests(QDateTime());
+    AccountingTest::TearDown();
+  }
+  AccountingSettingsWindow* open_window() {
+    start_module({u("科目设置")});
+    auto* window = new AccountingSettingsWindow(&host_);
+    window->open_non_modal(&host_);
+    return window;
+  }
+  QString book(const char* name) const { return path("hsk/") + u(name); }
+  static int row_of(platform::ui::Grid* grid, int column, const QString& subject) {
+    for (int row = 1; row < grid->row_count(); ++row) {
+      if (grid->text(row, column) == subject) return row;
+    }
+    return -1;
+  }
+  void add_line(int year, int month, int number, const char* summary, const char* subject, const char* detail,
+                double debit) {
+    Table pz(book("pz.edb"), state.table_password);
+    ASSERT_TRUE(pz.append({}));
+    ASSERT_TRUE(pz.set_values({{u("年"), year}, {u("月"), month}, {u("号"), number}, {u("摘要"), u(summary)},
+                               {u("总账科目"), u(subject)}, {u("核算科目"), u(subject)}, {u("明细科目"), u(detail)},
+                               {u("借方金额"), debit}, {u("余额"), debit}}));
+    ASSERT_TRUE(pz.close());
+  }
+};
+
+TEST_F(OpeningBalancesTest, TheKindsProposeTheirPeriods) {
+  EXPECT_EQ(proposed_period(BalancePeriodKind::kLastYear, QDate(2026, 3, 10)).year, u("2025"));
+  EXPECT_EQ(proposed_period(BalancePeriodKind::kLastYear, QDate(2026, 3, 10)).month, u("12"));
+  EXPECT_EQ(proposed_period(BalancePeriodKind::kThisYear, QDate(2026, 3, 10)).month, u("2"));
+  const PeriodBoxes january = proposed_period(BalancePeriodKind::kThisYear, QDate(2026, 1, 31));
+  EXPECT_EQ(january.year, u("2025"));
+  EXPECT_EQ(january.month, u("12"));
+}
+
+// The shipped December figures: every subject listed, the two sides' balances
+// equal, and each first-level balance the sum of its details' on page 2.
+TEST_F(OpeningBalancesTest, TheShippedBooksBalance) {
+  AccountingSettingsWindow* w = open_window();
+  w->会计设置选择夹->setCurrentIndex(1);
+  w->上总单选框->click();
+  EXPECT_EQ(w->编辑框4->text(), u("2007"));
+  w->按钮9->click();
+  platform::ui::Grid* g = w->上年借方表;
+  const int last = g->row_count() - 1;
+  EXPECT_EQ(g->text(last, 0), u("资产合计"));
+  EXPECT_EQ(g->text(last, 5), u("负债权益合计"));
+  EXPECT_EQ(g->text(last, 3), u("194700"));
+  EXPECT_EQ(g->text(last, 8), g->text(last, 3));
+  EXPECT_EQ(g->text(row_of(g, 0, u("银行存款")), 3), u("56000"));
+  EXPECT_TRUE(g->text(row_of(g, 5, u("其他应付款")), 6).isEmpty());
+  EXPECT_TRUE(screenshot(w, "accounting_settings_first_level_balances.png"));
+
+  // A pair of figures on each side keeps the books balanced.
+  g->set_current_cell(row_of(g, 0, u("现金")), 0);
+  w->编辑框31->setText(u("190000"));
+  w->编辑框32->setText(u("178300"));
+  w->按钮6->click();
+  g->set_current_cell(row_of(g, 5, u("实收资本")), 5);
+  w->编辑框34->setText(u("0"));
+  w->编辑框35->setText(u("103500"));
+  w->按钮7->click();
+  EXPECT_EQ(g->text(last, 3), u("198200"));
+  EXPECT_EQ(g->text(last, 8), g->text(last, 3));
+  EXPECT_TRUE(script_.shown().empty());
+
+  w->会计设置选择夹->setCurrentIndex(2);
+  w->上明单选框->click();
+  w->按钮15->click();
+  QStringList subjects;
+  for (int i = 0; i < w->总账列表框->count(); ++i) subjects << w->总账列表框->item(i)->text();
+  for (const char* subject : {"银行存款", "库存商品", "应付账款", "管理费用"}) {
+    SCOPED_TRACE(subject);
+    const int index = subjects.indexOf(u(subject));
+    ASSERT_GE(index, 0);
+    w->总账列表框->setCurrentRow(index);
+    w->load_detail_subject();
+    double sum = 0;
+    for (int i = 0; i < w->余额列表框->count(); ++i) sum += w->余额列表框->item(i)->text().toDouble();
+    Table bb(book("bb.edb"), state.table_password);
+    ASSERT_TRUE(bb.find(eq(u("年"), 2007) && eq(u("月"), 12) && eq(u("总账科目"), u(subject))));
+    EXPECT_NEAR(sum, bb.number(u("余额")), 1e-7);
+  }
+  w->总账列表框->setCurrentRow(subjects.indexOf(u("银行存款")));
+  w->load_detail_subject();
+  EXPECT_EQ(w->合计编辑框->text(), u("56000"));
+  EXPECT_TRUE(screenshot(w, "accounting_settings_detail_balances.png"));
+  EXPECT_TRUE(script_.shown().empty());
+}
+
+TEST_F(OpeningBalancesTest, KindTwoListsSubjectsWithoutDetailsAndOnlyTheirOpeningLines) {
+  add_line(2008, 8, 0, "\\并入手工帐数据", "固定资产", "", 5000);
+  add_line(2008, 8, 0, "\\并入手工帐数据", "固定资产", "", 7000);  // the second record of a subject
+  add_line(2008, 8, 0, "\\并入手工帐数据", "累计折旧", "某项", 100);
+  add_line(2008, 8, 1, "\\并入手工帐数据", "累计折旧", "", 200);
+  add_line(2008, 8, 0, "其他摘要", "累计折旧", "", 300);
+  const FirstLevelBalanceSheet sheet = open_first_level_balances({BalancePeriodKind::kThisYear, 2008, 8});
+  EXPECT_TRUE(sheet.left.contains(u("固定资产")));
+  EXPECT_FALSE(sheet.left.contains(u("银行存款")));  // it has three-column details
+  EXPECT_TRUE(sheet.right.contains(u("累计折旧")));
+  const int fixed = sheet.left.indexOf(u("固定资产"));
+  ASSERT_TRUE(sheet.left_figures[fixed]);
+  EXPECT_EQ(sheet.left_figures[fixed]->debit, 5000);
+  EXPECT_FALSE(sheet.right_figures[sheet.right.indexOf(u("累计折旧"))]);
+  EXPECT_EQ(sheet.left_total.debit, 5000);
+  EXPECT_EQ(sheet.right_total.balance, 0);
+
+  const FirstLevelBalanceSheet all = open_first_level_balances({BalancePeriodKind::kLastYear, 2008, 8});
+  EXPECT_TRUE(all.left.contains(u("银行存款")));
+  EXPECT_EQ(all.left.size() + all.right.size(), read_first_level_subjects().size());
+  for (const auto& f : all.left_figures) EXPECT_FALSE(f);  // no figures in that period
+}
+
+TEST_F(OpeningBalancesTest, WritesActOnTheOpenedPeriodAndRewriteTheirOneRecord) {
+  AccountingSettingsWindow* w = open_window();
+  w->本总单选框->click();
+  EXPECT_EQ(w->编辑框4->text(), u("2008"));
+  EXPECT_EQ(w->编辑框5->text(), u("8"));
+  w->按钮9->click();
+  platform::ui::Grid* g = w->上年借方表;
+  const int last = g->row_count() - 1;
+  EXPECT_EQ(g->text(last, 1), u("0"));
+  const int row = row_of(g, 0, u("固定资产"));
+  ASSERT_GT(row, 0);
+  // A box changed after 打开 does not move the write.
+  w->编辑框5->setText(u("3"));
+  for (double debit : {100.0, 250.0}) {
+    g->set_current_cell(row, 0);
+    w->编辑框31->setText(to_text(debit));
+    w->编辑框32->setText(u("30"));
+    w->按钮6->click();
+  }
+  EXPECT_EQ(g->text(row, 3), u("220"));
+  EXPECT_EQ(g->text(last, 1), u("250"));
+  EXPECT_EQ(g->text(last, 3), u("220"));
+  Table pz(book("pz.edb"), state.table_password);
+  const auto opening = eq(u("号"), 0) && eq(u("摘要"), u("\\并入手工帐数据")) && eq(u("总账科目"), u("固定资产"));
+  EXPECT_EQ(pz.count(opening), 1);
+  ASSERT_TRUE(pz.find(opening));
+  EXPECT_EQ(pz.number(u("月")), 8);
+  EXPECT_EQ(pz.text(u("明细科目")), QString());
+  EXPECT_EQ(pz.text(u("颜色")), u("假"));
+  EXPECT_FALSE(pz.logical(u("系统生成")));
+  EXPECT_EQ(pz.number(u("余额")), 220);
+  EXPECT_EQ(pz.text(u("方向")), u("真"));
+
+  // The liability side: credit − debit.
+  const int right = row_of(g, 5, u("短期借款"));
+  g->set_current_cell(right, 5);
+  w->编辑框34->setText(u("100"));
+  w->编辑框35->setText(u("30"));
+  w->按钮7->click();
+  EXPECT_EQ(g->text(right, 8), u("-70"));
+  // The totals row and an empty cell name no subject.
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  g->set_current_cell(last, 0);
+  w->按钮6->click();
+  g->set_current_cell(last - 1, 0);  // below the two asset subjects of this year's page
+  ASSERT_TRUE(g->text(last - 1, 0).isEmpty());
+  w->按钮6->click();
+  EXPECT_EQ(script_.shown_texts(), (QStringList{u("请选择科目名称"), u("请选择科目名称")}));
+}
+
+TEST_F(OpeningBalancesTest, RowsMoveWithinTheSubjectsAndTheTotals) {
+  AccountingSettingsWindow* w = open_window();
+  script_.press(MessageAnswer::kOk);
+  w->按钮9->click();  // no period kind yet
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("请选择会计时间")});
+  EXPECT_EQ(w->上年借方表->row_count(), 1);
+  w->上总单选框->click();
+  w->按钮9->click();
+  platform::ui::Grid* g = w->上年借方表;
+  g->set_current_cell(1, 0);
+  w->按钮23->click();
+  EXPECT_EQ(g->current_row(), 1);
+  g->set_current_cell(g->row_count() - 2, 0);
+  w->按钮24->click();
+  EXPECT_EQ(g->current_row(), g->row_count() - 1);
+  w->按钮26->click();
+  EXPECT_EQ(g->current_row(), g->row_count() - 1);
+  EXPECT_EQ(w->标签6->text(), u("资产合计"));
+}
+
+TEST_F(OpeningBalancesTest, ResetDeletesOnlyThePeriodsFirstLevelFigures) {
+  add_line(2008, 8, 0, "\\并入手工帐数据", "固定资产", "", 5000);
+  add_line(2008, 8, 0, "\\并入手工帐数据", "银行存款", "工商银行", 100);
+  add_line(2008, 8, 3, "付房租", "管理费用", "", 300);
+  ASSERT_TRUE(reset_first_level_balances({BalancePeriodKind::kThisYear, 2008, 8}).done);
+  Table pz(book("pz.edb"), state.table_password);
+  EXPECT_EQ(pz.count(eq(u("总账科目"), u("固定资产"))), 0);
+  EXPECT_EQ(pz.count(eq(u("明细科目"), u("工商银行")) && eq(u("号"), 0)), 1);
+  EXPECT_EQ(pz.count(eq(u("摘要"), u("付房租"))), 1);
+
+  Table bb(book("bb.edb"), state.table_password);
+  ASSERT_TRUE(bb.append({}));
+  ASSERT_TRUE(bb.set_values({{u("年"), 2007}, {u("月"), 11}, {u("总账科目"), u("现金")}}));
+  ASSERT_TRUE(bb.close());
+  ASSERT_TRUE(reset_first_level_balances({BalancePeriodKind::kLastYear, 2007, 12}).done);
+  Table again(book("bb.edb"), state.table_password);
+  EXPECT_EQ(again.count(eq(u("月"), 12)), 0);
+  EXPECT_EQ(again.count(eq(u("月"), 11)), 1);
+}
+
+TEST_F(OpeningBalancesTest, DetailSubjectsStartAtZeroAndSaveTheirFigures) {
+  {
+    Table dlkm(book("dlkm.edb"), state.table_password);
+    ASSERT_TRUE(dlkm.append({0, 0, u("银行存款"), u("多栏项"), u("真")}));
+    ASSERT_TRUE(dlkm.append({0, 0, u("待摊费用"), u("保险费"), u("真")}));
+    ASSERT_TRUE(dlkm.close());
+  }
+  const DetailBalanceSubjects list = list_detail_balance_subjects();
+  EXPECT_EQ(list.subjects.count(u("银行存款")), 1);
+  EXPECT_EQ(list.subjects.last(), u("待摊费用"));
+  EXPECT_EQ(list.directions.size(), list.subjects.size());
+
+  const BalancePeriod period{BalancePeriodKind::kThisYear, 2008, 8};
+  const DetailBalanceLoad first = load_detail_balances(period, u("银行存款"), u("真"));
+  ASSERT_TRUE(first.ok);
+  EXPECT_FALSE(first.from_table);
+  QStringList details;
+  for (const DetailBalanceRow& r : first.rows) details << r.detail;
+  EXPECT_EQ(details, (QStringList{u("工商银行"), u("建设银行"), u("农业银行")}));
+  Table pz(book("pz.edb"), state.table_password);
+  EXPECT_EQ(pz.count(eq(u("号"), 0) && eq(u("总账科目"), u("银行存款")) && eq(u("月"), 8)), 3);
+  ASSERT_TRUE(pz.close());
+  ASSERT_TRUE(save_detail_balance(period, u("银行存款"), u("建设银行"), u("真"), {500, 200, 300}).done);
+  ASSERT_TRUE(save_detail_balance(period, u("银行存款"), u("建设银行"), u("真"), {600, 200, 400}).done);
+  const DetailBalanceLoad again = load_detail_balances(period, u("银行存款"), u("真"));
+  ASSERT_EQ(again.rows.size(), 3);
+  EXPECT_TRUE(again.from_table);
+  EXPECT_EQ(again.rows[1].figures.balance, 400);
+  EXPECT_EQ(total_of({u("100"), u("-20"), u("abc")}), 80);
+  // A multi-column subject without figures starts from its multi-column details.
+  const DetailBalanceLoad multi = load_detail_balances({BalancePeriodKind::kLastYear, 2007, 12}, u("待摊费用"), u("真"));
+  ASSERT_EQ(multi.rows.size(), 1);
+  EXPECT_EQ(multi.rows[0].detail, u("保险费"));
+  Table mxbb(book("mxbb.edb"), state.table_password);
+  EXPECT_EQ(mxbb.count(eq(u("总账科目"), u("待摊费用"))), 1);
+}
+
+TEST_F(OpeningBalancesTest, TheDetailPageRefusesWhatItCannotWrite) {
+  AccountingSettingsWindow* w = open_window();
+  w->会计设置选择夹->setCurrentIndex(2);
+  w->上明单选框->click();
+  w->按钮15->click();
+  w->总账列表框->setCurrentRow(1);  // 银行存款
+  w->load_detail_subject();
+  ASSERT_EQ(w->明细列表框->count(), 2);
+  w->明细列表框->setCurrentRow(0);
+  EXPECT_EQ(w->编辑框51->text(), u("452000"));
+  w->编辑框51->setText(u("12x"));
+  script_.press(MessageAnswer::kOk);
+  w->按钮19->click();
+  EXPECT_EQ(script_.shown_texts().last(), u("借方金额必须是数字"));
+  // Without a fund type the save stops.
+  w->单选框3->setAutoExclusive(false);
+  w->单选框3->setChecked(false);
+  w->编辑框51->setText(u("460000"));
+  script_.press(MessageAnswer::kOk);
+  w->按钮19->click();
+  EXPECT_EQ(script_.shown_texts().last(), u("请选择科目方向"));
+  EXPECT_EQ(w->余额列表框->item(0)->text(), u("36000"));
+  w->单选框3->setChecked(true);
+  w->按钮19->click();
+  EXPECT_EQ(w->余额列表框->item(0)->text(), u("44000"));
+  EXPECT_EQ(w->明细列表框->currentRow(), 1);
+  w->按钮13->click();
+  EXPECT_EQ(w->合计编辑框->text(), u("64000"));
+  EXPECT_EQ(script_.shown().size(), 2u);
+  Table mxbb(book("mxbb.edb"), state.table_password);
+  ASSERT_TRUE(mxbb.find(eq(u("明细科目"), u("工商银行"))));
+  EXPECT_EQ(mxbb.number(u("余额")), 44000);
+}
+
+}  // namespace
