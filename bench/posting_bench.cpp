@@ -296,7 +296,7 @@ void start_sale(documents::DocumentsState& s, const Shop& shop, int serial) {
     cells[kBaseCost] = "40";
     f.lines.append(cells);
   }
-  s.payment = PaymentSplit{2000, 1500, 0, 0, 500, 0, "对账提示"};
+  s.payment = PaymentSplit{2000, 1500, 0, 0, 500, 0, "对账提示", 0};
 }
 
 void post_on(benchmark::State& state, const Shop& shop) {

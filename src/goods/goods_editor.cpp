@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "core/shared/document_separators.h"
 #include "core/shared/matrix_text.h"
 #include "goods/warehouse_state.h"
 #include "platform/db/atomic_change.h"
@@ -222,7 +223,8 @@ bool single_stock_blocks_breakdown(const GoodsRecord& stored, const ExtensionFla
 
 // The refusal for the first box whose text the goods table cannot hold whole,
 // naming its field. A cut number could be another goods' number, a cut name or
-// size class path would be stored different from what the window shows.
+// size class path would be stored different from what the window shows. Also
+// the refusal of a number or name holding a separator of the documents' texts.
 QString overlong_form_refusal(const GoodsForm& form) {
   const std::pair<QString, QString> texts[] = {{kFieldGoodsNumber, form.number},
                                                {kFieldGoodsName, form.name},
@@ -231,6 +233,11 @@ QString overlong_form_refusal(const GoodsForm& form) {
   for (const auto& [field, text] : texts) {
     const QString refusal =
         platform::db::text_refusal(warehouse.goods_table_path, warehouse.table_password, field, text, field);
+    if (!refusal.isEmpty()) return refusal;
+  }
+  // The number and the name go into the goods documents' packed lines texts.
+  for (const auto& [field, text] : {std::pair{kFieldGoodsNumber, form.number}, {kFieldGoodsName, form.name}}) {
+    const QString refusal = core::document_separator_refusal(text, field);
     if (!refusal.isEmpty()) return refusal;
   }
   return QString();

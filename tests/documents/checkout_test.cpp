@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "document_test_support.h"
+#include "documents/editor/document_texts.h"
 #include "platform/settings/ini_file.h"
 
 namespace {
@@ -198,6 +199,47 @@ TEST_F(CheckoutTest, SettlingChecksTheSplitAgainAndCarriesTheStatementHint) {
     broken.boxes[bad.box] = u(bad.text);
     EXPECT_EQ(settle_refusal(broken), kSplitOutOfBoundsMessage) << bad.box << " " << bad.text;
   }
+}
+
+// An order's deposit came in when the order was taken: the checkout asks for the
+// rest only, and the split carries the deposit beside what is paid now.
+TEST_F(CheckoutTest, AnOrdersDepositIsNotAskedForAgain) {
+  DocumentsState& s = state();
+  s.document_type = 2;
+  s.form.bottom[0][3] = u("1000");
+  s.form.deposit_box = u("300");
+  Checkout c = open_checkout(s);
+  EXPECT_EQ(c.boxes[kDueBox], u("700"));
+  EXPECT_EQ(c.boxes[kDepositBox], u("300"));
+  EXPECT_EQ(c.boxes[kCashBox], u("700"));
+  set_received_amount(c, u("700"));
+  Notices notices;
+  EXPECT_TRUE(check_received_amount(c, &notices));
+  EXPECT_TRUE(notices.isEmpty());
+  EXPECT_TRUE(settle_refusal(c).isEmpty()) << settle_refusal(c).toStdString();
+  const PaymentSplit split = checkout_split(c);
+  EXPECT_EQ(split.checkout_total, 1000);
+  EXPECT_EQ(split.deposit_amount, 300);
+  EXPECT_EQ(split.cash_amount, 700);
+  // Paying the whole document again is more than is due.
+  edit_checkout_amount(c, kCashBox, u("1000"));
+  EXPECT_EQ(c.boxes[kCashBox], u("700"));
+}
+
+// Money is settled at the cent: a total the document window rounded, and parts
+// that add up to it at the cent, settle; a cent short does not.
+TEST_F(CheckoutTest, TheSplitIsCheckedAtTheCent) {
+  Checkout c = open_for(1, 84.92, false, false, 0, 0);
+  EXPECT_EQ(c.boxes[kCashBox], u("84.92"));
+  EXPECT_TRUE(settle_refusal(c).isEmpty()) << settle_refusal(c).toStdString();
+  c.boxes[kCashBox] = u("84.919999999");
+  EXPECT_TRUE(settle_refusal(c).isEmpty()) << settle_refusal(c).toStdString();
+  c.boxes[kCashBox] = u("84.91");
+  EXPECT_EQ(settle_refusal(c), kSplitOutOfBoundsMessage);
+  // A hint holding "$" would shift the posted document's stored parts.
+  Checkout hinted = open_for(1, 100, false, false, 0, 0);
+  hinted.hint = u("本店$欢迎");
+  EXPECT_EQ(settle_refusal(hinted), separator_refusal(hinted.hint, u("往来对账提示")));
 }
 
 // A text that is no number never stands in an amount box: the box keeps what it

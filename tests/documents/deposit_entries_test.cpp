@@ -105,4 +105,21 @@ TEST_F(DepositEntriesTest, SavingAgainRewritesTheEntryInsteadOfAddingOne) {
   EXPECT_EQ(entries().size(), 1);
 }
 
+// The deletion carries back what the statement booked for the order, not what the
+// deposit box was changed to afterwards: nothing is left on the statement.
+TEST_F(DepositEntriesTest, TheDeletionCarriesBackTheBookedDepositNotTheBox) {
+  make_order(DocumentFamily::kSales, u("XD260310t1"));
+  DocumentsState& s = documents::documents;
+  ASSERT_TRUE(append_deposit_entry(s, capture_deposit_entry(s)));
+  s.form.deposit_box = u("80");
+  const DepositEntry deleted = capture_deposit_entry(s);
+  ASSERT_TRUE(remove_retained_document(s, deleted.number));
+  ASSERT_TRUE(write_deletion_statement(s, deleted));
+  const QList<Entry> list = entries();
+  ASSERT_EQ(list.size(), 2);
+  EXPECT_EQ(list[1].partner, u("王丽华(删单)"));
+  EXPECT_DOUBLE_EQ(list[1].amount, -100);
+  EXPECT_DOUBLE_EQ(list[0].amount + list[1].amount, 0);
+}
+
 }  // namespace

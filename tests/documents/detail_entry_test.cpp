@@ -432,6 +432,10 @@ TEST_F(DetailEntryTest, ALineIsRecalculatedByItsDocumentType) {
       // A sale: 100 × 3 at 0.9 with cost 60.
       {DocumentFamily::kSales, 1, kQuantity, "3", "", "100", "0.9", "60", "1", "0.05", "3", "100", "100", "270", "90",
        "13.5", "0.9"},
+      // A sale whose unit price was typed (the price strategy lets it): the base
+      // price follows it, the amount is to the cent (89.991 is 89.99).
+      {DocumentFamily::kSales, 1, kPrice, "3", "33.33", "", "0.9", "10", "1", "0.1", "3", "33.33", "33.33", "89.99",
+       "59.99", "9", "0.9"},
       // A return whose unit price was typed: the base price follows it.
       {DocumentFamily::kSales, 4, kPrice, "1", "120", "", "1", "5", "12", "0.05", "12", "120", "10", "120", "60", "",
        "1"},
@@ -575,6 +579,15 @@ TEST_F(DetailEntryTest, SavedLinesComeBackCellForCellAndTheTotalsFollowThem) {
   // A line without commission: its last cell is empty.
   line(1)[kCommissionAmount].clear();
 
+  // A cell holding a separator of the lines text is refused, nothing written.
+  {
+    const QVector<QStringList> kept = s.detail.lines;
+    line(1)[kPrice] = u("￥120");
+    QString refusal;
+    EXPECT_FALSE(save_detail_lines(s, &refusal));
+    EXPECT_EQ(refusal, separator_refusal(u("￥120"), u("单价")));
+    s.detail.lines = kept;
+  }
   const QVector<QStringList> entered = s.detail.lines;
   ASSERT_TRUE(save_detail_lines(s));
   EXPECT_EQ(s.lines_text.count(u'$'), 1);

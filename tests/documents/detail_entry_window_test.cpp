@@ -168,4 +168,24 @@ TEST_F(DetailEntryWindowTest, AnUnknownBarcodeIsToldAndTheBoxEmptied) {
   EXPECT_FALSE(w->快捷分组框->isVisible());
 }
 
+// A typed cell holding a separator of the lines text is refused as it is typed:
+// the line keeps what it had.
+TEST_F(DetailEntryWindowTest, ATypedSeparatorIsRefusedAndTheCellKeepsItsValue) {
+  DetailEntryWindow* w = open_window();
+  scan("R1");
+  platform::ui::Grid* g = w->单据编辑表;
+  const QString quantity = g->text(1, kQuantity);
+  const QString refusal = separator_refusal(u("2$"), u("数量"));
+  script_.press_on(refusal, MessageAnswer::kOk);
+  g->set_current_cell(1, kQuantity);
+  ASSERT_TRUE(g->open_editor(1, kQuantity));
+  auto* editor = qobject_cast<QLineEdit*>(g->active_editor());
+  ASSERT_NE(editor, nullptr);
+  editor->setText(u("2$"));
+  g->finish_edit(true);
+  EXPECT_EQ(script_.shown_texts(), QStringList{refusal});
+  EXPECT_EQ(s.detail.lines[0][kQuantity], quantity);
+  EXPECT_EQ(g->text(1, kQuantity), quantity);
+}
+
 }  // namespace

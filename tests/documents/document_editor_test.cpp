@@ -166,17 +166,25 @@ TEST_F(DocumentEditorTest, TotalsOfTheLines) {
   EXPECT_EQ(s.form.stock_cost, u("80"));
   EXPECT_EQ(s.form.gross_profit, u("40"));
   EXPECT_FALSE(s.form.bottom[0][1].isEmpty());
-  // An empty discount counts nothing towards the total, its gross towards the rest.
-  s.form.lines[1][kDiscount].clear();
+  // The total is what the lines' amounts add up to, to the cent, and so is every
+  // other sum: 3 × 33.33 at 0.9 is a line of 89.99 and a total of 89.99, not 89.991.
+  s.form.lines = {documents_test::line("A", 3, 33.33, 0.9, 10), documents_test::line("B", 1, 99.9, 0.85, 10.005)};
+  EXPECT_EQ(s.form.lines[0][kAmount], u("89.99"));
+  EXPECT_EQ(s.form.lines[1][kAmount], u("84.92"));
   recalculate_document_totals(s);
-  EXPECT_EQ(s.form.bottom[0][3], u("90"));
-  EXPECT_EQ(s.form.original_amount, u("130"));
+  EXPECT_EQ(s.form.bottom[0][3], u("174.91"));
+  EXPECT_EQ(s.form.amount_due, u("174.91"));
+  EXPECT_EQ(s.form.original_amount, u("199.89"));
+  EXPECT_EQ(s.form.stock_cost, u("40.01"));
+  EXPECT_EQ(s.form.gross_profit, u("134.9"));
+  s.form.lines = {documents_test::line("A", 2, 50, 0.9, 30), documents_test::line("B", 1, 30, 1, 20)};
+  recalculate_document_totals(s);
   // Sales documents take their profit from the lines.
   s.form.lines[0][kProfit] = u("25");
   s.form.lines[1][kProfit] = u("5");
   show_profit_and_balance_note(s);
   EXPECT_EQ(s.form.gross_profit, u("30"));
-  EXPECT_EQ(s.form.stock_cost, u("60"));
+  EXPECT_EQ(s.form.stock_cost, u("90"));
 }
 
 TEST(BalanceNote, NamesTheLastDocumentAndBothBalances) {
@@ -209,6 +217,15 @@ TEST_F(DocumentEditorTest, DiscountsAreTakenBetweenZeroAndOne) {
   for (const char* taken : {"0.9", "1", "1.5"}) EXPECT_TRUE(discount_refusal(u(taken)).isEmpty()) << taken;
   EXPECT_EQ(accept_discount(u("1.5")), u("1"));
   EXPECT_EQ(accept_discount(u("0.85")), u("0.85"));
+}
+
+// A deposit is a plain number or nothing: "1,000" would be taken as 1, "１００" as 0
+// and "100元" as 100 by the number conversion, none of them what was meant.
+TEST(Deposits, OnlyPlainNumbersAreTaken) {
+  for (const char* refused : {"1,000", "１００", "100元", "abc", "-5", "1e400"})
+    EXPECT_EQ(deposit_refusal(u(refused)), kDepositRefusal) << refused;
+  for (const char* taken : {"", " ", "0", "100", " 80.5 ", "1000.25"})
+    EXPECT_TRUE(deposit_refusal(u(taken)).isEmpty()) << taken;
 }
 
 TEST(DocumentDates, OnlyDatesAreTaken) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 
 #include "platform/settings/ini_file.h"
 #include "support/program_dir_fixture.h"
@@ -134,6 +135,43 @@ TEST_F(DocumentPrintSettingsTest, ShortAndLongListsAreCompletedOrCut) {
 
   // An empty first part of 用户名 gives the company block its default font.
   EXPECT_EQ(company_settings_from_lists(u("a"), u("")).text(1), kDefaultCompanyFont);
+}
+
+// A value holding the separator of its stored list (a "/" key in the hot-key
+// lists, a "|" in a company text, a "$" in the hint title that the posted
+// document's parts are separated by) is refused with a message and the file
+// stays as it was.
+TEST_F(DocumentPrintSettingsTest, AValueHoldingItsListsSeparatorIsRefusedAndNothingWritten) {
+  write(sales_, kCompanySection, "用户名", "宋体,12|澜禾服饰");
+  ShortcutSettings keys = default_shortcut_settings();
+  ASSERT_TRUE(write_shortcut_settings(sales_, keys, nullptr));
+  QFile file(sales_);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+
+  QString error;
+  keys.document_names[2] = u("/");
+  keys.document_codes[2] = u("191");
+  EXPECT_FALSE(write_shortcut_settings(sales_, keys, &error));
+  EXPECT_EQ(error, u("快捷键不能含有“/”，请修改"));
+
+  CompanySettings company = read_company_settings(sales_);
+  company.texts[1] = u("澜禾|服饰");
+  error.clear();
+  EXPECT_FALSE(write_company_settings(sales_, company, &error));
+  EXPECT_EQ(error, u("用户信息不能含有“|”，请修改"));
+
+  BillSettings bill = read_bill_settings(sales_, SettingsReader::kSetupWindow);
+  bill.hint_title = u("对账$");
+  error.clear();
+  EXPECT_FALSE(write_bill_settings(sales_, bill, &error));
+  EXPECT_FALSE(error.isEmpty());
+
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
+  EXPECT_EQ(read_shortcut_settings(sales_), default_shortcut_settings());
+  EXPECT_EQ(read_company_settings(sales_).text(2), u("澜禾服饰"));
 }
 
 TEST(DocumentPrintValues, PaperRowsPagesAndCopiesAsTheReadersTakeThem) {

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "core/shared/settings_ini.h"
+#include "documents/editor/detail_entry.h"
 #include "documents/editor/document_editor.h"
 #include "documents/editor/document_window.h"
 #include "documents/editor/documents_state.h"
@@ -98,6 +99,7 @@ inline QStringList line(const char* number, double quantity, double price, doubl
   cells[documents::kQuantity] = QString::number(quantity);
   cells[documents::kPrice] = QString::number(price);
   cells[documents::kDiscount] = QString::number(discount);
+  cells[documents::kAmount] = QString::number(documents::line_amount(quantity, price, discount));
   cells[documents::kBaseQuantity] = QString::number(quantity);
   cells[documents::kBaseCost] = QString::number(base_cost);
   return cells;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
+#include <QLineEdit>
 #include <QToolButton>
 
 #include "document_test_support.h"
@@ -290,6 +291,40 @@ TEST_F(DocumentWindowTest, ThePurchaseAndStorageWindows) {
   w->showMaximized();
   QApplication::processEvents();
   EXPECT_TRUE(screenshot(w, u("document_window_storage_transfer_maximised.png")));
+}
+
+// A deposit that is not a plain number is refused where it is typed, in the
+// footer cell and in the deposit box alike, and the deposit stays what it was.
+TEST_F(DocumentWindowTest, ADepositThatIsNoPlainNumberIsRefusedWhereItIsTyped) {
+  DocumentWindow* w = open_window(DocumentFamily::kSales);
+  ASSERT_NE(w, nullptr);
+  w->toggle_type_list();
+  emit w->单据类型选择->itemClicked(w->单据类型选择->item(2));
+  ASSERT_EQ(documents::documents.document_type, 3);
+  platform::ui::Grid* g = w->窗底表;
+  for (const char* typed : {"1,000", "１００", "100元"}) {
+    script_.press_on(kDepositRefusal, platform::ui::MessageAnswer::kOk);
+    ASSERT_TRUE(g->open_editor(1, 1)) << typed;
+    auto* editor = qobject_cast<QLineEdit*>(g->active_editor());
+    ASSERT_NE(editor, nullptr);
+    editor->setText(u(typed));
+    g->finish_edit(true);
+    EXPECT_TRUE(documents::documents.form.deposit_box.isEmpty()) << typed;
+    EXPECT_TRUE(documents::documents.form.bottom[1][1].isEmpty()) << typed;
+
+    script_.press_on(kDepositRefusal, platform::ui::MessageAnswer::kOk);
+    w->定金金额框->setText(u(typed));
+    emit w->定金金额框->textEdited(u(typed));
+    emit w->定金金额框->editingFinished();
+    EXPECT_TRUE(documents::documents.form.deposit_box.isEmpty()) << typed;
+    EXPECT_TRUE(w->定金金额框->text().isEmpty()) << typed;
+  }
+  EXPECT_EQ(script_.shown_texts().size(), 6);
+  // A plain number is taken.
+  ASSERT_TRUE(g->open_editor(1, 1));
+  qobject_cast<QLineEdit*>(g->active_editor())->setText(u("300"));
+  g->finish_edit(true);
+  EXPECT_EQ(documents::documents.form.deposit_box, u("300"));
 }
 
 // An executed order reopened from 历史单据组合框 shows the buttons of its state, and a

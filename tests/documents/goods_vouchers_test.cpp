@@ -75,7 +75,7 @@ const QList<Line> kSaleCost = {{1, 1, "备注A", "营业成本", "原材料", 12
 
 const VoucherCase kCases[] = {
     // Every part of the checkout gets its line, the revenue takes the document amount.
-    {"SaleWithEveryPart", documents::post_sale_vouchers, document(kCustomer, 200, {200, 100, 30, 20, 40, 10, {}}),
+    {"SaleWithEveryPart", documents::post_sale_vouchers, document(kCustomer, 200, {200, 100, 30, 20, 40, 10, {}, 0}),
      QList<Line>{{0, 1, "备注A", "现金", "", 100, 0, "真"},
                  {0, 2, "备注A", "应收账款", "王丽华", 40, 0, "真"},
                  {0, 3, "备注A", "储值金", "王丽华", 30, 0, "假"},
@@ -84,30 +84,35 @@ const VoucherCase kCases[] = {
                  {0, 6, "备注A", "营业收入", "", 0, 200, "假"}} +
          kSaleCost},
     // Paid in cash: two lines numbered 1 and 2; 0.00000005 on the card counts as 0.
-    {"SaleInCash", documents::post_sale_vouchers, document(kCustomer, 200, {200, 200, 0.00000005, 0, 0, 0, {}}),
+    {"SaleInCash", documents::post_sale_vouchers, document(kCustomer, 200, {200, 200, 0.00000005, 0, 0, 0, {}, 0}),
      QList<Line>{{0, 1, "备注A", "现金", "", 200, 0, "真"}, {0, 2, "备注A", "营业收入", "", 0, 200, "假"}} +
+         kSaleCost},
+    // An order's deposit came in when it was taken: the cash line holds it with
+    // what is paid now, and the voucher balances the document amount.
+    {"OrderWithDeposit", documents::post_sale_vouchers, document(kCustomer, 1000, {1000, 700, 0, 0, 0, 0, {}, 300}),
+     QList<Line>{{0, 1, "备注A", "现金", "", 1000, 0, "真"}, {0, 2, "备注A", "营业收入", "", 0, 1000, "假"}} +
          kSaleCost},
     // Nothing to pay: the revenue line is still written, as line 1.
     {"SaleOfNothing", documents::post_sale_vouchers, document(kCustomer, 0, {}),
      QList<Line>{{0, 1, "备注A", "营业收入", "", 0, 0, "假"}} + kSaleCost},
     {"CustomerReturn", documents::post_customer_return_vouchers,
-     document(kCustomer, 200, {200, 160, 0, 0, 40, 0, {}}),
+     document(kCustomer, 200, {200, 160, 0, 0, 40, 0, {}, 0}),
      {{0, 1, "备注A", "现金", "", 0, 160, "真"},
       {0, 2, "备注A", "应收账款", "王丽华", 0, 40, "真"},
       {0, 3, "备注A", "营业收入", "", 200, 0, "假"},
       {1, 1, "备注A", "营业成本", "原材料", 0, 120, "真"},
       {1, 2, "备注A", "存货", "主仓库", 120, 0, "真"}}},
     // The supplier's gift is a negative debit of 营业成本.
-    {"PurchaseWithGift", documents::post_purchase_vouchers, document(kSupplier, 500, {500, 300, 0, 0, 190, 10, {}}),
+    {"PurchaseWithGift", documents::post_purchase_vouchers, document(kSupplier, 500, {500, 300, 0, 0, 190, 10, {}, 0}),
      {{0, 1, "主仓库-杭州四季青-备注A", "存货", "主仓库", 500, 0, "真"},
       {0, 2, "备注A", "现金", "", 0, 300, "真"},
       {0, 3, "备注A", "应付账款", "杭州四季青", 0, 190, "假"},
       {0, 4, "采购免单抵扣，备注A", "营业成本", "免单", -10, 0, "真"}}},
-    {"StockInOnCredit", documents::post_purchase_vouchers, document(kSupplier, 500, {500, 0, 0, 0, 500, 0, {}}),
+    {"StockInOnCredit", documents::post_purchase_vouchers, document(kSupplier, 500, {500, 0, 0, 0, 500, 0, {}, 0}),
      {{0, 1, "主仓库-杭州四季青-备注A", "存货", "主仓库", 500, 0, "真"},
       {0, 2, "备注A", "应付账款", "杭州四季青", 0, 500, "假"}}},
     {"PurchaseReturn", documents::post_purchase_return_vouchers,
-     document(kSupplier, 500, {500, 300, 0, 0, 150, 50, {}}),
+     document(kSupplier, 500, {500, 300, 0, 0, 150, 50, {}, 0}),
      {{0, 1, "主仓库采购退货，杭州四季青,备注A", "存货", "主仓库", 0, 500, "真"},
       {0, 2, "退货退款，备注A", "现金", "", 300, 0, "真"},
       {0, 3, "备注A", "应付账款", "杭州四季青", 150, 0, "假"},
@@ -199,7 +204,7 @@ TEST_F(GoodsVouchersTest, NumbersRunOnFromTheLargestOfTheMonth) {
   other_line(2026, 12, 3);
   other_line(2026, 11, 30);
   other_line(2025, 12, 50);
-  const VoucherDocument sale = document(kCustomer, 200, {200, 200, 0, 0, 0, 0, {}});
+  const VoucherDocument sale = document(kCustomer, 200, {200, 200, 0, 0, 0, 0, {}, 0});
   const VoucherPosting posted = documents::post_sale_vouchers(vouchers_, password_, sale);
   ASSERT_TRUE(posted.ok);
   EXPECT_EQ(posted.number, 8);

@@ -99,6 +99,20 @@ TEST_F(LineCommissionTest, ACustomerChoiceRatesTheLinesByTheArea) {
   EXPECT_EQ(split_lines_text(stored_lines()), s.form.lines);
 }
 
+// A customer chosen while a link stands rates the lines by the new area lowered
+// by the link, as a line added in the detail entry is.
+TEST_F(LineCommissionTest, ACustomerChoiceUnderALinkKeepsTheLinksReduction) {
+  DocumentsState& s = documents::documents;
+  apply_link_choice(s, 0, 3, u("团购客户维护"));
+  s.form.panel.area = u("西区");
+  rate_lines_by_area(s);
+  EXPECT_EQ(rates(), (QStringList{u("0.015"), u("0.05"), QString()}));
+  EXPECT_EQ(s.form.lines[0][kCommissionAmount], u("3"));
+  EXPECT_EQ(s.form.lines[1][kCommissionAmount], u("15"));
+  EXPECT_EQ(s.form.commission_total, u("18"));
+  EXPECT_EQ(split_lines_text(stored_lines()), s.form.lines);
+}
+
 TEST_F(LineCommissionTest, ChoosingAndClearingALinkRerateTheLinesAndTheirCommission) {
   DocumentsState& s = documents::documents;
   QStringList entries;

@@ -70,7 +70,7 @@ class PartnerAccountTest : public tessaro_test::ProgramDirTest {
     p.document_date = QDate(2026, 12, 12);
     p.partner_number = QStringLiteral("800002");
     p.document_amount = 200;
-    p.payment = {200, 100, 30, 20, 50, 0, QString()};
+    p.payment = {200, 100, 30, 20, 50, 0, QString(), 0};
     p.points_allowed = true;
     p.points_end = QDate(2027, 1, 12);
     p.points_rule = {1, 1, 1, 100};
@@ -118,7 +118,7 @@ TEST_F(PartnerAccountTest, AReturnGivesTheCreditBackAndTakesBackThePointsItsAmou
   p.document_type = 4;
   p.document_number = QStringLiteral("XT261212t1");
   p.document_amount = 300;
-  p.payment = {300, 260, 0, 0, 40, 0, QString()};
+  p.payment = {300, 260, 0, 0, 40, 0, QString(), 0};
   ASSERT_TRUE(post(p).ok);
   EXPECT_EQ(customer(800002), (Account{-30, 100, 4700, "XT261212t1"}));
   EXPECT_EQ(customer_rows_[1][6], "4700");
@@ -182,7 +182,7 @@ TEST_F(PartnerAccountTest, PurchasesAndStockInsOweTheSupplierTheirCreditPartAndR
                         Step{9, "RT261212t1", 50, 1450}}) {
     p.document_type = s.type;
     p.document_number = QString::fromUtf8(s.number);
-    p.payment = {500, 500 - s.credit, 0, 0, s.credit, 0, QString()};
+    p.payment = {500, 500 - s.credit, 0, 0, s.credit, 0, QString(), 0};
     ASSERT_TRUE(post(p).ok) << s.type;
     EXPECT_EQ(supplier(), std::make_pair(s.balance, QString::fromUtf8(s.number))) << s.type;
     EXPECT_EQ(supplier_rows_[0][4], QString::fromUtf8(s.number));

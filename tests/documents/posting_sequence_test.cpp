@@ -9,6 +9,8 @@
 
 #include "platform/settings/ini_file.h"
 #include "document_test_support.h"
+#include "documents/editor/document_texts.h"
+#include "documents/posting/document_files.h"
 #include "documents/posting/document_numbering.h"
 #include "documents/printing/document_print_settings.h"
 #include "goods/goods_table.h"
@@ -330,6 +332,112 @@ TEST_F(PostingSequence, ALongStatementHintIsCutToTheVoucherField) {
   EXPECT_FALSE(stored.isEmpty());
   EXPECT_TRUE(u("\r\n上次单据号：PF261212t1，上次应收账：0元，应收账累计：376.5元，\r\n").startsWith(stored));
   EXPECT_LE(platform::text::gbk_length(stored), 60);
+}
+
+// A goods name holding "￥" or a typed comment holding "$" would shift the stored
+// columns of the posted document: the posting is refused before any step and
+// changes nothing.
+TEST_F(PostingSequence, TextsHoldingTheirSeparatorsAreRefusedBeforeAnyStep) {
+  open(core::DocumentFamily::kSales);
+  DocumentsState& s = state();
+  const QStringList files{s.customer_table_path, s.statement_table_path, s.goods_table_path, s.voucher_table_path};
+  QStringList before;
+  for (const QString& f : files) before << table_dump(f, password());
+  struct Case {
+    const char* what;
+    std::function<void()> put;
+    QString refusal;
+  };
+  const QList<Case> cases = {
+      {"goods name", [&] { s.form.lines[0][kGoodsName] = u("特价￥99衬衫"); },
+       separator_refusal(u("特价￥99衬衫"), u("商品名称"))},
+      {"hint", [&] { s.payment.statement_hint = u("对账$"); }, separator_refusal(u("对账$"), u("往来对账提示"))},
+  };
+  for (const Case& c : cases) {
+    start(1, {goods_line("A001", 1, 100, 40)});
+    pay(100);
+    c.put();
+    const PostingOutcome outcome = post_goods_document(s);
+    EXPECT_FALSE(outcome.ok) << c.what;
+    EXPECT_EQ(notice_texts(outcome).value(0), c.refusal) << c.what;
+    QStringList after;
+    for (const QString& f : files) after << table_dump(f, password());
+    EXPECT_EQ(after, before) << c.what;
+    EXPECT_FALSE(platform::db::table_file_exists(year_file("xsk", "spltt.edb")) &&
+                 !table_dump(year_file("xsk", "spltt.edb"), password()).isEmpty())
+        << c.what;
+  }
+}
+
+// Each text a posting stores, at the full width its source holds, posts and reads
+// back whole; the voucher summary, composed from the comment, is cut at a
+// character boundary. The year's files exist from before, in the narrower layout
+// they were once made in, holding a document: they are widened and keep it.
+TEST_F(PostingSequence, TextsAtTheirSourcesFullWidthPostAndReadBackWhole) {
+  open(core::DocumentFamily::kSales);
+  DocumentsState& s = state();
+  const DocumentFilePaths paths = document_file_paths(s.document_folder, documents_test::kPostingDate, password());
+  platform::db::FieldList old_header = document_header_fields(), old_lines = document_line_fields();
+  for (platform::db::FieldList* fields : {&old_header, &old_lines}) {
+    for (platform::db::FieldDef& f : *fields) {
+      if (f.name == u("区域")) f.width = 12;
+      if (f.name == u("颜色") || f.name == u("尺码") || f.name == u("提成关联")) f.width = 20;
+      if (f.name == u("分类")) f = {f.name, platform::db::FieldType::kText, 30};
+    }
+  }
+  ASSERT_TRUE(platform::db::create_table(paths.header, old_header, password()));
+  ASSERT_TRUE(platform::db::create_table(paths.lines, old_lines, password()));
+  {
+    Table old(paths.lines, password());
+    ASSERT_TRUE(old.append({}) && old.set_values({{u("单据号"), u("LS000000t1")}, {u("分类"), u("男装/衬衫")}}) &&
+                old.commit());
+  }
+
+  const QString area = u("东南西北中区域十个区");                    // 20 bytes
+  const QString link = u("团购客户维护一二三四五");                  // 22 bytes
+  const QString colour = u("一二三四五六七八九十一二三四五六七八九十");  // 40 bytes
+  const QString size = u("特大特大特大特大特大特大特大特大特大特大");    // 40 bytes
+  const QString class_path = u("男装/上装/衬衫/长袖衬衫/商务正装长袖衬衫/纯棉免烫");
+  const QString comment = u("这一批货要在周五之前送到城东分店并且请店长当面签收后回电话确认数量和金额");
+  struct Case {
+    const char* field;
+    QString stored;
+    QString expected;
+  };
+  start(1, {goods_line("A001", 1, 100, 40)});
+  s.form.panel.area = area;
+  s.form.header[1][3] = u("张晓燕");
+  s.form.header[2][3] = link;
+  s.form.lines[0][kColour] = colour;
+  s.form.lines[0][kSize] = size;
+  s.form.lines[0][kClassName] = class_path;
+  s.form.bottom[3][1] = comment;
+  pay(100);
+  const QString number = s.form.header[0][3];
+  const PostingOutcome outcome = post_goods_document(s);
+  ASSERT_TRUE(outcome.ok) << notice_texts(outcome).join(u" / ").toStdString();
+
+  Table headers(paths.header, password()), lines(paths.lines, password()), vouchers(s.voucher_table_path, password());
+  ASSERT_TRUE(headers.find(platform::db::eq(u("单据号"), number)));
+  ASSERT_TRUE(lines.find(platform::db::eq(u("单据号"), number)));
+  ASSERT_TRUE(vouchers.find(platform::db::eq(u("来源单号"), number)));
+  const QString summary = platform::text::gbk_cut(comment, 60);
+  ASSERT_LT(summary.size(), comment.size());
+  const QList<Case> cases = {{"区域", headers.text(u("区域")), area},
+                             {"提成关联", headers.text(u("提成关联")), link},
+                             {"颜色", lines.text(u("颜色")), colour},
+                             {"尺码", lines.text(u("尺码")), size},
+                             {"分类", lines.text(u("分类")), class_path},
+                             {"提成关联", lines.text(u("提成关联")), link},
+                             {"摘要", vouchers.text(u("摘要")), summary}};
+  for (const Case& c : cases) EXPECT_EQ(c.stored, c.expected) << c.field;
+  EXPECT_EQ(split_general(headers.text(u("综合"))).comment, comment);
+
+  Table old(paths.lines, password());
+  ASSERT_TRUE(old.find(platform::db::eq(u("单据号"), u("LS000000t1"))));
+  EXPECT_EQ(old.text(u("分类")), u("男装/衬衫"));
+  EXPECT_EQ(platform::db::table_fields(paths.lines, password()), document_line_fields());
+  EXPECT_EQ(platform::db::table_fields(paths.header, password()), document_header_fields());
 }
 
 // A transfer never saved (no table of saved copies at all) posts at once.

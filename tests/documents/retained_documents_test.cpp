@@ -160,12 +160,45 @@ TEST_F(RetainedDocumentsTest, SavingRefusesWhatWouldBreakTheTexts) {
     EXPECT_FALSE(s.step_ok) << c.text;
     s.form = before;
   }
+  // A line cell holding a separator: a goods named with "￥", a typed "2$".
+  for (const auto& [column, text] : {std::pair{kGoodsName, "特价￥99衬衫"}, {kQuantity, "2$"}, {kPrice, "￥120"}}) {
+    const DocumentForm before = s.form;
+    s.form.lines[0][column] = u(text);
+    const Notices notices = save_retained_document(s);
+    ASSERT_EQ(notices.size(), 1) << text;
+    EXPECT_EQ(notices[0].text, separator_refusal(u(text), line_column_captions()[column])) << text;
+    EXPECT_FALSE(s.step_ok) << text;
+    s.form = before;
+  }
   // A discount above 1 saves the lines undiscounted but keeps the typed figure.
   s.form.bottom[1][3] = u("1.2");
   EXPECT_TRUE(save_retained_document(s).isEmpty());
   EXPECT_EQ(s.form.lines[0][kDiscount], u("1"));
   EXPECT_EQ(s.form.lines[0][kAmount], u("100"));
   EXPECT_DOUBLE_EQ(s.discount_before_edit, 1.2);
+}
+
+// A new whole-document discount recomputes every amount to the cent and the
+// commission earned on it.
+TEST_F(RetainedDocumentsTest, ADiscountChangeCarriesTheAmountsAndTheCommission) {
+  open(DocumentFamily::kSales);
+  make_saved_document(u("PF260310t1"));
+  DocumentsState& s = documents::documents;
+  s.form.lines = {documents_test::line("A001", 3, 100, 0.9, 30), documents_test::line("B002", 3, 33.33, 0.9, 20)};
+  s.form.lines[0][kCommissionRate] = u("0.05");
+  s.form.lines[1][kCommissionRate] = u("0.1");
+  s.form.bottom[1][3] = u("0.85");
+  ASSERT_TRUE(save_retained_document(s).isEmpty());
+  const QVector<QStringList>& lines = s.form.lines;
+  EXPECT_EQ(lines[0][kAmount], u("255"));
+  EXPECT_EQ(lines[0][kCommissionAmount], u("12.75"));
+  EXPECT_EQ(lines[1][kAmount], u("84.99"));
+  EXPECT_EQ(lines[1][kProfit], u("24.99"));
+  EXPECT_EQ(lines[1][kCommissionAmount], u("8.5"));
+  EXPECT_EQ(s.form.commission_total, u("21.25"));
+  EXPECT_EQ(s.form.bottom[0][3], u("339.99"));
+  // And so it is stored.
+  EXPECT_EQ(split_lines_text(s.lines_text), lines);
 }
 
 TEST_F(RetainedDocumentsTest, AnOrderKeepsItsDeadlineAndDeposit) {

@@ -516,6 +516,11 @@ TEST_F(GoodsEditorTablesTest, ModifyRefusals) {
       {"long size class path",
        [](GoodsForm& f, GoodsEditorState&, bool&) { f.size_class_path = u("防水、粘接材料/防水涂料/东方雨虹"); },
        "小分类太长，最多30个字母或数字（15个汉字）", MessageIcon::kQuestion},
+      // The number and the name go into the goods documents' packed lines texts.
+      {"name holding a separator", [](GoodsForm& f, GoodsEditorState&, bool&) { f.name = u("特价￥99衬衫"); },
+       "商品名称中不能含有“$”或“￥”，请修改", MessageIcon::kQuestion},
+      {"number holding a separator", [](GoodsForm& f, GoodsEditorState&, bool&) { f.number = u("211$03"); },
+       "商品编号中不能含有“$”或“￥”，请修改", MessageIcon::kQuestion},
       // The alarm limits are int fields: a value beyond them is not stored as another.
       {"upper limit beyond int", [](GoodsForm& f, GoodsEditorState&, bool&) { f.stock_upper = u("99999999999"); },
        "报警上限“99999999999”无效：请填0到2147483647之间的整数", MessageIcon::kQuestion},

@@ -228,3 +228,37 @@ TEST_F(ProgramDirTest, DbRefusesAnEmptyPathBeforeAnyFileOperation) {
   EXPECT_EQ(QDir(dir_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
   EXPECT_EQ(t.count(), 5);
 }
+
+// A file made with narrower texts takes the wider widths (or the memo form) of a
+// field list in place: its records stay, a longer text then fits, and a field
+// whose name or kind differs is left as it was.
+TEST_F(ProgramDirTest, DbTextFieldsAreWidenedInPlace) {
+  make_lines("a.edb");
+  Table open_before("a.edb", kPassword);
+  ASSERT_TRUE(open_before.first());
+  const FieldList wanted = {{"编号", FieldType::kText, 20},
+                            {"名称", FieldType::kText, 40},
+                            {"类别", FieldType::kMemo, 0},
+                            {"数量", FieldType::kInt},
+                            {"备注", FieldType::kText, 60}};
+  ASSERT_TRUE(widen_text_fields("a.edb", kPassword, wanted)) << last_error().toStdString();
+  const FieldList widened = {{"编号", FieldType::kInt},
+                             {"名称", FieldType::kText, 40},
+                             {"类别", FieldType::kMemo, 0},
+                             {"数量", FieldType::kInt},
+                             {"金额", FieldType::kDouble}};
+  EXPECT_EQ(table_fields("a.edb", kPassword), widened);
+  EXPECT_EQ(column("a.edb", "名称"), QStringList({"张衫", "李裤", "王衫", "阿帽", "李衫"}));
+  const QString long_name = QString::fromUtf8("男士纯棉免烫长袖商务衬衫");
+  ASSERT_TRUE(open_before.set("名称", long_name)) << open_before.error().toStdString();
+  ASSERT_TRUE(open_before.set("类别", QString(200, u'上'))) << open_before.error().toStdString();
+  ASSERT_TRUE(open_before.commit());
+  open_before.close();
+  release_table_file("a.edb");
+  EXPECT_EQ(table_fields("a.edb", kPassword), widened);
+  EXPECT_EQ(column("a.edb", "名称").value(0), long_name);
+  // Narrower widths never shrink a field; a wrong password changes nothing.
+  ASSERT_TRUE(widen_text_fields("a.edb", kPassword, {{"编号", FieldType::kInt}, {"名称", FieldType::kText, 4}}));
+  EXPECT_EQ(table_fields("a.edb", kPassword), widened);
+  EXPECT_FALSE(widen_text_fields("a.edb", "wrong", wanted));
+}

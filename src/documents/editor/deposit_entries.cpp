@@ -1,5 +1,7 @@
 #include "documents/editor/deposit_entries.h"
 
+#include <optional>
+
 #include "documents/posting/statement_records.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -30,13 +32,16 @@ bool ensure_statement_table(const DocumentsState& s) {
   return platform::db::make_table_if_missing(s.statement_table_path, statement_record_fields(), s.table_password);
 }
 
-bool entry_exists(const DocumentsState& s, const QString& number) {
+// What the statement holds as received on the order so far: its "(定金)" entry as
+// it was booked (and anything carried back since), whatever the window's box says now.
+std::optional<double> booked_deposit(const DocumentsState& s, const QString& number) {
   Table table;
-  if (!table.open(s.statement_table_path, s.table_password)) return false;
-  table.first();
-  const bool found = table.find(eq(kNumberField, number));
+  if (!table.open(s.statement_table_path, s.table_password)) return std::nullopt;
+  const auto numbered = eq(kNumberField, number);
+  std::optional<double> booked;
+  if (table.count(numbered) > 0) booked = platform::text::round_to(table.sum(QStringLiteral("现收金额"), numbered), 2);
   table.close();
-  return found;
+  return booked;
 }
 
 }  // namespace
@@ -83,9 +88,11 @@ bool update_deposit_statement(DocumentsState& s, const QStringList& executed_num
 }
 
 bool write_deletion_statement(const DocumentsState& s, const DepositEntry& entry) {
-  if (entry.number.isEmpty() || !entry_exists(s, entry.number)) return true;
+  if (entry.number.isEmpty()) return true;
+  const std::optional<double> booked = booked_deposit(s, entry.number);
+  if (!booked) return true;
   return write_statement_record(s.statement_table_path, s.table_password,
-                                record_of(entry, QStringLiteral("(删单)"), -entry.amount))
+                                record_of(entry, QStringLiteral("(删单)"), -*booked))
       .ok;
 }
 

@@ -33,8 +33,9 @@ bool has_deposit(const DepositEntry& entry);
 // executed orders listed (`executed_numbers`) and has a deposit. Sets step_ok when it
 // wrote; true when nothing needed writing or the write succeeded.
 [[nodiscard]] bool update_deposit_statement(DocumentsState& s, const QStringList& executed_numbers);
-// After the order's retained record was deleted: "(删单)" with the deposit carried
-// back, when the order has an entry. True when nothing needed writing or it was written.
+// After the order's retained record was deleted: "(删单)" carrying back the deposit
+// the statement booked for the order (not the window's box, which may have been
+// changed since), when the order has an entry. True when nothing needed writing or it was written.
 [[nodiscard]] bool write_deletion_statement(const DocumentsState& s, const DepositEntry& entry);
 
 }  // namespace documents

@@ -558,8 +558,7 @@ void set_line_commission_rate(DocumentsState& s, int line) {
   // the areas leave the line's rate as it was.
   const std::optional<QString> rate = goods_area_rate(s, d.lines[line][kGoodsNumber], s.form.panel.area);
   if (!rate) return;
-  d.lines[line][kCommissionRate] =
-      s.form.header[2][3].isEmpty() ? *rate : linked_rate(*rate, s.commission_reduction);
+  d.lines[line][kCommissionRate] = document_line_rate(s, *rate);
 }
 
 // ---- filling and editing lines --------------------------------------------------
@@ -815,21 +814,20 @@ void recalculate_line(DocumentsState& s, int r, int column, DetailMessages* mess
   auto per_base_unit = [&](double price) { return is_zero(f) ? QString() : rounded(price / f); };
   auto sales_amounts = [&](bool with_commission) {
     l[kBaseQuantity] = rounded(q * f);
-    const double amount = round_to(cell_number(l, kDiscount) * round_to(q * cell_number(l, kPrice), 2), 2);
+    const double amount = line_amount(q, cell_number(l, kPrice), cell_number(l, kDiscount));
     l[kAmount] = to_text(amount);
     l[kProfit] = rounded(amount - round_to(cell_number(l, kBaseCost) * cell_number(l, kBaseQuantity), 2));
-    if (with_commission) l[kCommissionAmount] = rounded(cell_number(l, kCommissionRate) * amount);
+    if (with_commission) l[kCommissionAmount] = to_text(line_commission_amount(cell_number(l, kCommissionRate), amount));
   };
-  if (type >= 1 && type <= 3) {
-    l[kPrice] = rounded(cell_number(l, kBasePrice) * f);
-    sales_amounts(true);
-  } else if (type == 4) {
+  if (type >= 1 && type <= 4) {
+    // A price typed where the cell lets the user (a return, or the sales when the
+    // price strategy allows it) stands; the base price follows it.
     if (column == kPrice) {
       l[kBasePrice] = per_base_unit(cell_number(l, kPrice));
     } else {
       l[kPrice] = rounded(cell_number(l, kBasePrice) * f);
     }
-    sales_amounts(false);
+    sales_amounts(earns_commission(type));
   } else if (type == 5 || type == 6 || type == 8 || type == 9) {
     l[kBaseQuantity] = rounded(q * f);
     l[kBasePrice] = per_base_unit(cell_number(l, kPrice));
@@ -847,13 +845,22 @@ void recalculate_line(DocumentsState& s, int r, int column, DetailMessages* mess
 double commission_total_of(const QVector<QStringList>& lines) {
   double total = 0;
   for (const QStringList& line : lines) total += cell_number(line, kCommissionAmount);
-  return total;
+  return round_to(total, 2);
 }
+
+double line_amount(double quantity, double price, double discount) {
+  return round_to(discount * round_to(quantity * price, 2), 2);
+}
+
+double line_commission_amount(double rate, double amount) { return round_to(rate * amount, 2); }
+
+bool earns_commission(int document_type) { return document_type >= 1 && document_type <= 3; }
 
 void update_detail_totals(DocumentsState& s) {
   DetailState& d = s.detail;
   double amount = 0;
   for (const QStringList& line : d.lines) amount += cell_number(line, kAmount);
+  amount = round_to(amount, 2);
   d.total_text = to_text(amount);
   s.form.bottom[0][3] = d.total_text;
   s.form.bottom[0][1] = platform::text::to_capital_amount(amount);
@@ -885,7 +892,12 @@ void add_line_from_navigation(DocumentsState& s, int row) {
 
 // ---- writing back ---------------------------------------------------------------
 
-bool save_detail_lines(DocumentsState& s) {
+bool save_detail_lines(DocumentsState& s, QString* refusal) {
+  if (const QString refused = lines_separator_refusal(s.detail.lines); !refused.isEmpty()) {
+    if (refusal) *refusal = refused;
+    s.step_ok = false;
+    return false;
+  }
   s.lines_text = join_lines_text(s.detail.lines);
   Table table;
   const auto numbered = eq(kRetainedNumber, s.form.editing_number);

@@ -132,6 +132,15 @@ void recalculate_line(DocumentsState& s, int line, int column, DetailMessages* m
 void update_detail_totals(DocumentsState& s);
 // The commission amounts of lines summed.
 double commission_total_of(const QVector<QStringList>& lines);
+
+// The money of a line, to the cent: 金额 is the discount on quantity × price, each
+// product rounded; the commission is the rate on that amount. The document's
+// total is the sum of these amounts, so every figure derived from a line is one
+// that stands on the bill.
+double line_amount(double quantity, double price, double discount);
+double line_commission_amount(double rate, double amount);
+// Whether lines of the document type earn commission (the sales, not returns).
+bool earns_commission(int document_type);
 void remove_current_line(DocumentsState& s);
 // Adds navigation row `row` as a line, or moves to its pending line.
 void add_line_from_navigation(DocumentsState& s, int row);
@@ -139,8 +148,9 @@ void add_line_from_navigation(DocumentsState& s, int row);
 // ---- writing back ---------------------------------------------------------------
 
 // Builds the lines text and writes it into the retained record; false (nothing
-// else changed in the table) when that write failed.
-bool save_detail_lines(DocumentsState& s);
+// else changed in the table) when that write failed, or, with `refusal` set,
+// when a cell holds a separator of the lines text and nothing was written.
+bool save_detail_lines(DocumentsState& s, QString* refusal = nullptr);
 // The document window after the detail window went away: its lines from
 // documents.lines_text, its totals, commission total and balance note.
 void hand_back_detail_lines(DocumentsState& s);

@@ -396,7 +396,13 @@ void DetailEntryWindow::begin_line_edit(int row, int column, bool* allow) {
 void DetailEntryWindow::end_line_edit(int row, int column, bool accepted) {
   DocumentsState& s = documents::documents;
   if (!accepted || row < 1 || row - 1 >= s.detail.lines.size()) return;
-  s.detail.lines[row - 1][column] = 单据编辑表->text(row, column);
+  const QString text = 单据编辑表->text(row, column);
+  if (const QString refused = separator_refusal(text, line_column_captions().value(column)); !refused.isEmpty()) {
+    draw_lines();
+    show_messages({{refused, MessageKind::kWarning}});
+    return;
+  }
+  s.detail.lines[row - 1][column] = text;
   s.detail.current_line = row - 1;
   s.detail.current_column = column;
   DetailMessages messages;
@@ -590,8 +596,10 @@ void DetailEntryWindow::detail_hotkey(int id) {
 bool DetailEntryWindow::save_detail_lines() {
   // A cell still being edited ends its edit first, so its line is recalculated.
   单据编辑表->finish_edit(true);
-  if (!documents::save_detail_lines(documents::documents)) {
-    platform::ui::message_box(QStringLiteral("保存失败"), QString(), MessageIcon::kError);
+  QString refusal;
+  if (!documents::save_detail_lines(documents::documents, &refusal)) {
+    platform::ui::message_box(refusal.isEmpty() ? QStringLiteral("保存失败") : refusal, QString(),
+                              refusal.isEmpty() ? MessageIcon::kError : MessageIcon::kInformation);
     return false;
   }
   close();

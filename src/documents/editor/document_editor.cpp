@@ -1,6 +1,7 @@
 #include "documents/editor/document_editor.h"
 
 #include <QDate>
+#include <cmath>
 #include <tuple>
 
 #include "core/shared/general_settings_keys.h"
@@ -431,16 +432,18 @@ void recalculate_document_totals(DocumentsState& s) {
   double undiscounted = 0;
   double total = 0;
   double cost = 0;
+  // The total is what the lines' 金额 add up to, to the cent: the bill, the
+  // checkout and the vouchers then all show one figure.
   for (const QStringList& line : f.lines) {
-    const double gross = to_number(line.value(kQuantity)) * to_number(line.value(kPrice));
-    undiscounted += gross;
-    total += gross * to_number(line.value(kDiscount));
-    cost += to_number(line.value(kBaseQuantity)) * to_number(line.value(kBaseCost));
+    undiscounted += platform::text::round_to(to_number(line.value(kQuantity)) * to_number(line.value(kPrice)), 2);
+    total += to_number(line.value(kAmount));
+    cost += platform::text::round_to(to_number(line.value(kBaseQuantity)) * to_number(line.value(kBaseCost)), 2);
   }
+  total = platform::text::round_to(total, 2);
   f.bottom[0][3] = to_text(total);
-  f.original_amount = to_text(undiscounted);
-  f.stock_cost = to_text(cost);
-  f.gross_profit = to_text(total - cost);
+  f.original_amount = to_text(platform::text::round_to(undiscounted, 2));
+  f.stock_cost = to_text(platform::text::round_to(cost, 2));
+  f.gross_profit = to_text(platform::text::round_to(total - cost, 2));
   f.bottom[0][1] = platform::text::to_capital_amount(to_number(f.bottom[0][3]));
   f.amount_due = f.bottom[0][3];
   f.amount_received = f.bottom[0][3];
@@ -471,8 +474,9 @@ void show_profit_and_balance_note(DocumentsState& s) {
   if (is_sales(s)) {
     double profit = 0;
     for (const QStringList& line : f.lines) profit += to_number(line.value(kProfit));
+    profit = platform::text::round_to(profit, 2);
     f.gross_profit = to_text(profit);
-    f.stock_cost = to_text(to_number(f.bottom[0][3]) - profit);
+    f.stock_cost = to_text(platform::text::round_to(to_number(f.bottom[0][3]) - profit, 2));
   }
   f.bottom[2][1] = balance_note(s.document_type, f.panel.last_number, to_number(f.panel.owed),
                                 to_number(f.bottom[0][3]), read_balance_note_settings(s));
@@ -511,6 +515,13 @@ bool bottom_cell_editable(const DocumentsState& s, int row, int column) {
 QString discount_refusal(const QString& text) {
   const auto value = platform::text::parse_number(text.trimmed());
   if (!value || !num_greater(*value, 0)) return QStringLiteral("折扣必须是大于0的数字，请重新输入");
+  return QString();
+}
+
+QString deposit_refusal(const QString& text) {
+  if (text.trimmed().isEmpty()) return QString();
+  const auto value = platform::text::parse_number(text.trimmed());
+  if (!value || !std::isfinite(*value) || platform::text::num_less(*value, 0)) return kDepositRefusal;
   return QString();
 }
 

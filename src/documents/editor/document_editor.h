@@ -29,6 +29,7 @@ using Notices = QList<Notice>;
 inline const QString kDefaultPartner = QStringLiteral("默认");
 inline const QString kUnavailable = QStringLiteral("不可用");
 inline const QString kPointsRight = QStringLiteral("可");
+inline const QString kDepositRefusal = QStringLiteral("定金必须是不小于0的数字，请重新输入");
 
 // Copies the session and the opening's parameters into the state and derives the
 // table paths (the open routine of the document window).
@@ -88,6 +89,10 @@ bool bottom_cell_editable(const DocumentsState& s, int row, int column);
 // otherwise the refusal; a discount of 0 or less is never taken.
 QString discount_refusal(const QString& text);
 QString accept_discount(const QString& text);
+// A typed deposit (定金金额框, 窗底表 (1,1)): empty when it may be kept (nothing, or a
+// plain number of 0 or more), otherwise the refusal. "1,000", "１００" or "100元"
+// would be read as another amount than the one meant.
+QString deposit_refusal(const QString& text);
 // A typed document date or order deadline: empty when it is a date, else the refusal
 // (a date that is none would name year tables of no year).
 QString date_refusal(const QString& text);

@@ -100,8 +100,18 @@ bool parse_retained_header_text(const QString& text, RetainedHeader* h) {
 }
 
 QString separator_refusal(const QString& text, const QString& entry) {
-  if (!text.contains(kLineSeparator) && !text.contains(kCellSeparator)) return QString();
-  return entry + QStringLiteral("中不能含有“$”或“￥”，请修改");
+  return core::document_separator_refusal(text, entry);
+}
+
+QString lines_separator_refusal(const QVector<QStringList>& lines) {
+  const QStringList captions = line_column_captions();
+  for (const QStringList& line : lines) {
+    for (qsizetype c = 0; c < line.size(); ++c) {
+      const QString refused = separator_refusal(line[c], captions.value(c));
+      if (!refused.isEmpty()) return refused;
+    }
+  }
+  return QString();
 }
 
 }  // namespace documents

@@ -10,12 +10,13 @@
 #include <QStringList>
 #include <QVector>
 
+#include "core/shared/document_separators.h"
 #include "documents/editor/documents_state.h"
 
 namespace documents {
 
-inline const QString kLineSeparator = QStringLiteral("$");
-inline const QString kCellSeparator = QStringLiteral("￥");
+inline const QString kLineSeparator = core::kDocumentLineSeparator;
+inline const QString kCellSeparator = core::kDocumentCellSeparator;
 
 // The twelve types, built from the one literal of the system.
 DocumentTypeTable build_document_types();
@@ -56,5 +57,8 @@ bool parse_retained_header_text(const QString& text, RetainedHeader* header);
 // The refusal of a text typed into a cell that goes into the lines or the header
 // text: "$" and "￥" are their separators. Empty when the text may be kept.
 QString separator_refusal(const QString& text, const QString& entry);
+// The refusal of lines that cannot be joined into the lines text: the first cell
+// holding a separator, named by its column caption. Empty when they can.
+QString lines_separator_refusal(const QVector<QStringList>& lines);
 
 }  // namespace documents

@@ -312,6 +312,15 @@ void DocumentWindow::build_header_page() {
     }
     documents.form.deposit_box = text;
   });
+  connect(定金金额框, &QLineEdit::editingFinished, this, [this] {
+    DocumentsState& s = documents;
+    const QString refused = deposit_refusal(s.form.deposit_box);
+    if (refused.isEmpty()) return;
+    // Back to the deposit of the footer cell, the last one taken.
+    s.form.deposit_box = converted_deposit(s.form.bottom[1][1], s.currency_list, std::max(0, 货币单位框->currentIndex()));
+    platform::ui::message_box(refused, QString(), MessageIcon::kInformation);
+    draw_form();
+  });
   编辑单据标签 = unit<QLabel>(单据项目页, "编辑单据标签", QRect(), QStringLiteral("正在编辑"));
   正在编辑单据框 = unit<QLineEdit>(单据项目页, "正在编辑单据框", QRect());
   正在编辑单据框->setReadOnly(true);
@@ -863,6 +872,11 @@ void DocumentWindow::bottom_end_edit(int row, int column) {
     }
     s.form.bottom[3][1] = text;
   } else if (row == 1 && column == 1) {
+    if (const QString refused = deposit_refusal(text); !refused.isEmpty()) {
+      platform::ui::message_box(refused, QString(), MessageIcon::kInformation);
+      draw_form();
+      return;
+    }
     s.form.bottom[1][1] = text;
     s.form.deposit_box = converted_deposit(text, s.currency_list, std::max(0, 货币单位框->currentIndex()));
   }

@@ -18,13 +18,13 @@ using platform::text::to_text;
 
 namespace {
 
-enum class Rating { kKeepMissing, kClearMissing, kClearMissingWithLink };
+enum class Rating { kKeepMissing, kClearMissing };
 
 // The commission amount of a line from its rate, as the line recalculation
 // computes it for the sales types that earn commission.
 void update_commission_amount(const DocumentsState& s, QStringList& line) {
-  if (s.document_type < 1 || s.document_type > 3) return;
-  line[kCommissionAmount] = to_text(round_to(to_number(line[kCommissionRate]) * to_number(line[kAmount]), 2));
+  if (!earns_commission(s.document_type)) return;
+  line[kCommissionAmount] = to_text(line_commission_amount(to_number(line[kCommissionRate]), to_number(line[kAmount])));
 }
 
 // Rates every line, then writes the lines and the header into the retained record.
@@ -34,8 +34,7 @@ bool rate_lines(DocumentsState& s, Rating rating) {
     while (line.size() < kLineColumns) line.append(QString());
     const std::optional<QString> rate = goods_area_rate(s, line[kGoodsNumber], f.panel.area);
     if (rate) {
-      line[kCommissionRate] = rating == Rating::kClearMissingWithLink ? linked_rate(*rate, s.commission_reduction)
-                                                                      : *rate;
+      line[kCommissionRate] = document_line_rate(s, *rate);
     } else if (rating != Rating::kKeepMissing) {
       line[kCommissionRate].clear();
     }
@@ -43,9 +42,10 @@ bool rate_lines(DocumentsState& s, Rating rating) {
   }
   recalculate_document_totals(s);
   f.commission_total = to_text(commission_total_of(f.lines));
-  s.lines_text = join_lines_text(f.lines);
   Table table;
-  bool ok = table.open(s.retained_table_path, s.table_password);
+  bool ok = lines_separator_refusal(f.lines).isEmpty();
+  if (ok) s.lines_text = join_lines_text(f.lines);
+  ok = ok && table.open(s.retained_table_path, s.table_password);
   if (ok) {
     table.first();
     ok = table.find(eq(QStringLiteral("单据号"), f.editing_number)) &&
@@ -86,6 +86,10 @@ QString linked_rate(const QString& rate, const QString& reduction) {
   return to_text(round_to(to_number(rate) * to_number(reduction), 3));
 }
 
+QString document_line_rate(const DocumentsState& s, const QString& area_rate) {
+  return s.form.header[2][3].isEmpty() ? area_rate : linked_rate(area_rate, s.commission_reduction);
+}
+
 std::optional<Notice> link_picker_entries(const DocumentsState& s, QStringList* entries) {
   entries->clear();
   if (s.commission_link_names.isEmpty()) return std::nullopt;
@@ -115,7 +119,7 @@ bool rerate_lines_by_area(DocumentsState& s) {
 
 bool rerate_lines_with_link(DocumentsState& s) {
   if (!may_rerate(s)) return false;
-  return rate_lines(s, Rating::kClearMissingWithLink);
+  return rate_lines(s, Rating::kClearMissing);
 }
 
 }  // namespace documents

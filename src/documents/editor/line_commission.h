@@ -23,6 +23,9 @@ std::optional<QString> area_rate(const QString& rate_list, const QStringList& ar
 std::optional<QString> goods_area_rate(const DocumentsState& s, const QString& goods_number, const QString& area);
 // A rate shrunk by the link's factor: rate × reduction, to three decimal places.
 QString linked_rate(const QString& rate, const QString& reduction);
+// The rate a line of the open document takes from its goods' area rate: lowered
+// by the link's factor while a commission link (基本表 (2,3)) stands.
+QString document_line_rate(const DocumentsState& s, const QString& area_rate);
 
 // The link picker: "请先选择提成人" when it may not open (nothing when the shop has
 // no links: `*entries` stays empty), else the link names and a last "清空本栏".

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "documents/editor/detail_entry.h"
 #include "documents/editor/document_texts.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -17,6 +18,7 @@ using platform::db::FieldType;
 using platform::db::Table;
 using platform::text::is_zero;
 using platform::text::num_greater;
+using platform::text::round_to;
 using platform::text::to_number;
 using platform::text::to_text;
 
@@ -191,6 +193,12 @@ Notices save_retained_document(DocumentsState& s) {
     notices.append({discount_refused, QString(), false});
     return notices;
   }
+  if (is_order(s.document_type)) {
+    if (const QString refused = deposit_refusal(f.deposit_box); !refused.isEmpty()) {
+      notices.append({refused, QString(), false});
+      return notices;
+    }
+  }
   if (f.header[0][3].isEmpty()) {
     notices.append({kEmptyNumberMessage, QString(), false});
     return notices;
@@ -211,17 +219,26 @@ Notices save_retained_document(DocumentsState& s) {
       return notices;
     }
   }
+  if (const QString refused = lines_separator_refusal(f.lines); !refused.isEmpty()) {
+    notices.append({refused, QString(), false});
+    return notices;
+  }
 
   double discount = to_number(f.bottom[1][3]);
   if (num_greater(discount, 1)) discount = 1;
   for (QStringList& line : f.lines) {
     while (line.size() < kLineColumns) line.append(QString());
     line[kDiscount] = to_text(discount);
-    const double amount = to_number(line[kQuantity]) * to_number(line[kPrice]) * discount;
+    const double amount = line_amount(to_number(line[kQuantity]), to_number(line[kPrice]), discount);
     line[kAmount] = to_text(amount);
-    line[kProfit] = to_text(amount - to_number(line[kBaseQuantity]) * to_number(line[kBaseCost]));
+    line[kProfit] =
+        to_text(round_to(amount - round_to(to_number(line[kBaseQuantity]) * to_number(line[kBaseCost]), 2), 2));
+    // The commission is earned on the amount, so it follows every change of it.
+    if (earns_commission(s.document_type))
+      line[kCommissionAmount] = to_text(line_commission_amount(to_number(line[kCommissionRate]), amount));
   }
   recalculate_document_totals(s);
+  f.commission_total = to_text(commission_total_of(f.lines));
   s.lines_text = join_lines_text(f.lines);
 
   Table table;

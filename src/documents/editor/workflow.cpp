@@ -1,5 +1,6 @@
 #include "documents/editor/workflow.h"
 
+#include "documents/editor/document_editor.h"
 #include "documents/editor/document_lists.h"
 #include "documents/editor/retained_documents.h"
 #include "documents/printing/document_print_settings.h"
@@ -99,6 +100,7 @@ Notices process_workflow_action(DocumentsState& s, const AskReason& ask_reason, 
   s.step_ok = false;
   if (f.header[0][1].isEmpty()) return {{QStringLiteral("请选择单据类型"), QString(), true}};
   if (f.lines.isEmpty()) return {};
+  if (const QString refused = deposit_refusal(f.deposit_box); !refused.isEmpty()) return {{refused, QString(), false}};
   const std::optional<WorkflowStep> step = workflow_step(f.toolbar[kWorkflowButton]);
   if (!step) return {};
   // What the record says now, not what the buttons were given: a document reopened

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/shared/settings_ini.h"
+#include "documents/editor/document_texts.h"
 #include "documents/printing/document_print_settings.h"
 #include "platform/text/number_entry.h"
 #include "platform/text/numbers.h"
@@ -43,7 +44,8 @@ Notice notice(const QString& text) { return Notice{text, QString(), false}; }
 }  // namespace
 
 double Checkout::value(CheckoutBox box) const { return to_number(boxes[box]); }
-double Checkout::total() const { return value(kDueBox) + value(kDepositBox); }
+double Checkout::total() const { return value(kDueBox); }
+double Checkout::document_amount() const { return money(value(kDueBox) + value(kDepositBox)); }
 
 QString checkout_box_name(const Checkout& c, CheckoutBox box) {
   switch (box) {
@@ -83,7 +85,8 @@ Checkout open_checkout(const DocumentsState& s) {
   const double amount = to_number(s.form.bottom[0][3]);
   const double deposit = to_number(s.form.deposit_box);
   c.boxes[kDepositBox] = to_text(deposit);
-  c.boxes[kDueBox] = to_text(amount - deposit);
+  // The deposit was received with the order: only the rest is paid now.
+  c.boxes[kDueBox] = to_text(money(amount - deposit));
   c.captions = checkout_captions(c.document_type, c.sales_family);
   c.open = {false, true, true, true, true, true, false};
   c.points_value = to_number(p.points_cash);
@@ -109,7 +112,7 @@ Checkout open_checkout(const DocumentsState& s) {
     close_box(c, kCardBox);
     // A return takes off at most what the customer owes, and never more than
     // the document is worth.
-    c.credit_cap = may_credit ? std::max(0.0, std::min(amount, owed)) : 0;
+    c.credit_cap = may_credit ? std::max(0.0, std::min(total, owed)) : 0;
     if (!num_greater(c.credit_cap, 0)) close_box(c, kCreditBox);
   } else {
     close_box(c, kPointsBox, false);
@@ -273,6 +276,9 @@ QString settle_refusal(const Checkout& c) {
     if (!is_number_entry(c.boxes[box]))
       return platform::text::number_entry_refusal(checkout_box_name(c, box));
   }
+  // The hint is kept among the posted document's "$"-separated parts.
+  if (const QString refused = separator_refusal(c.hint, QStringLiteral("往来对账提示")); !refused.isEmpty())
+    return refused;
   for (CheckoutBox box : {kPointsBox, kCardBox, kCreditBox, kGiftBox, kCashBox}) {
     if (num_less(c.value(box), 0)) return kSplitOutOfBoundsMessage;
   }
@@ -281,13 +287,15 @@ QString settle_refusal(const Checkout& c) {
                       num_greater(c.value(kCreditBox), c.credit_cap) || num_greater(c.value(kGiftBox), gift_limit_now(c));
   const double parts =
       c.value(kPointsBox) + c.value(kCardBox) + c.value(kCreditBox) + c.value(kGiftBox) + c.value(kCashBox);
-  if (beyond || !platform::text::num_equal(parts, c.total())) return kSplitOutOfBoundsMessage;
+  // Money is counted in cents: parts that add up to the total at the cent settle.
+  if (beyond || !platform::text::num_equal(money(parts), money(c.total()))) return kSplitOutOfBoundsMessage;
   return QString();
 }
 
 PaymentSplit checkout_split(const Checkout& c) {
   PaymentSplit split;
-  split.checkout_total = c.total();
+  split.checkout_total = c.document_amount();
+  split.deposit_amount = c.value(kDepositBox);
   split.cash_amount = c.value(kCashBox);
   split.card_amount = c.value(kCardBox);
   split.points_amount = c.value(kPointsBox);

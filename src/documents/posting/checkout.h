@@ -22,7 +22,7 @@ inline const QString kSplitOutOfBoundsMessage = QStringLiteral("支付金额为�
 
 // The seven amount boxes in the order the checkout keeps them.
 enum CheckoutBox {
-  kDueBox = 0,  // 结账应收金额: document amount less deposit
+  kDueBox = 0,  // 结账应收金额: document amount less deposit, what is paid now
   kPointsBox,   // 结账积分金额
   kCardBox,     // 结账储卡金额
   kCreditBox,   // 结账挂账金额
@@ -67,7 +67,8 @@ struct Checkout {
   QString hint;           // 正式提示信息框
 
   double value(CheckoutBox box) const;
-  double total() const;  // amount due plus deposit: the document amount
+  double total() const;            // the amount due: what the parts add up to
+  double document_amount() const;  // amount due plus deposit
 };
 
 // The caption a box is known by in messages: 积分支付, 储卡支付, then the credit,
@@ -99,8 +100,9 @@ QString checkout_statement_hint(const DocumentsState& s, const Checkout& c);
 
 // Why the split may not be settled: a negative part, a part above its limit (the
 // points value, the card balance and total less points, the credit limit, the
-// round-off limit), a box whose text is no number, or parts not adding up to the
-// total. Empty when it may.
+// round-off limit), a box whose text is no number, parts not adding up to the
+// total at the cent, or a statement hint holding a separator of the stored texts.
+// Empty when it may.
 QString settle_refusal(const Checkout& c);
 // The split posting takes.
 PaymentSplit checkout_split(const Checkout& c);

@@ -150,11 +150,11 @@ void CheckoutWindow::choose_currency(int index) {
 
 void CheckoutWindow::settle_checkout() {
   if (posted_ || left_) return;
+  checkout_.hint = 正式提示信息框->text();
   if (const QString refusal = settle_refusal(checkout_); !refusal.isEmpty()) {
     platform::ui::message_box(refusal, QString(), MessageIcon::kWarning);
     return;
   }
-  checkout_.hint = 正式提示信息框->text();
   // Posted only while the document is the one the split was taken from.
   const PostingOutcome outcome = settle_goods_document(documents, opened_on_, checkout_split(checkout_), hooks_.print_bill);
   show_notices(outcome.notices, MessageIcon::kNone);

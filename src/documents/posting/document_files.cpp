@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "core/shared/year_letters.h"
+#include "documents/editor/document_texts.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/record.h"
 #include "platform/db/table.h"
@@ -85,6 +86,9 @@ DocumentLine line_from(Source& s) {
 // current layout; empty when the file is ready.
 QString prepare_file(const QString& path, const FieldList& fields, const QString& password) {
   if (!platform::db::make_table_if_missing(path, fields, password)) return platform::db::last_error();
+  // A year file made before its fields held what their sources hold is widened
+  // in place: its texts all fit, so no record is copied.
+  if (!platform::db::widen_text_fields(path, password, fields)) return platform::db::last_error();
   bool read = false;
   const FieldList present = platform::db::table_fields(path, password, &read);
   if (!read) return platform::db::last_error();
@@ -115,7 +119,7 @@ FieldList document_header_fields() {
                     {"单据号", FieldType::kText, 20},
                     {"单位名", FieldType::kText, 30},
                     {"仓库名", FieldType::kText, 20},
-                    {"区域", FieldType::kText, 12},
+                    {"区域", FieldType::kText, 20},
                     {"金额", FieldType::kDouble, 0},
                     {"利润", FieldType::kDouble, 0},
                     {"提成人", FieldType::kText, 10},
@@ -126,7 +130,7 @@ FieldList document_header_fields() {
                     {"结束日期", FieldType::kDateTime, 0},
                     {"定金", FieldType::kDouble, 0},
                     {"审核", FieldType::kInt, 0},
-                    {"提成关联", FieldType::kText, 20}};
+                    {"提成关联", FieldType::kText, 22}};
 }
 
 FieldList document_line_fields() {
@@ -134,12 +138,12 @@ FieldList document_line_fields() {
                     {"单据号", FieldType::kText, 20},    {"单位名", FieldType::kText, 30},
                     {"仓库名", FieldType::kText, 20},    {"编号", FieldType::kText, 30},
                     {"实际编号", FieldType::kText, 30},  {"名称", FieldType::kText, 20},
-                    {"颜色", FieldType::kText, 20},      {"尺码", FieldType::kText, 20},
+                    {"颜色", FieldType::kText, 40},      {"尺码", FieldType::kText, 40},
                     {"数量", FieldType::kDouble, 0},     {"单位", FieldType::kText, 10},
                     {"单价", FieldType::kDouble, 0},     {"金额", FieldType::kDouble, 0},
-                    {"利润", FieldType::kDouble, 0},     {"分类", FieldType::kText, 30},
+                    {"利润", FieldType::kDouble, 0},     {"分类", FieldType::kMemo, 0},   
                     {"提成人", FieldType::kText, 10},    {"提成比例", FieldType::kDouble, 0},
-                    {"提成金额", FieldType::kDouble, 0}, {"提成关联", FieldType::kText, 20}};
+                    {"提成金额", FieldType::kDouble, 0}, {"提成关联", FieldType::kText, 22}};
 }
 
 QString document_header_table_name(const QDate& date) { return year_of(date) + QStringLiteral("spltt.edb"); }
@@ -261,7 +265,21 @@ QString prepare_document_files(const DocumentFilePaths& paths) {
   return why;
 }
 
+QString packed_text_refusal(const PostedDocument& d) {
+  const std::pair<QString, const char*> general[] = {
+      {d.person, "提成人"},     {d.preparer, "制单人"},         {d.comment, "备注"},
+      {d.payment.statement_hint, "往来对账提示"}, {d.phone, "电话"}, {d.discount_text, "折扣"},
+      {d.partner_number, "单位编号"}, {d.warehouse_number, "仓库编号"}};
+  for (const auto& [text, entry] : general) {
+    if (const QString refused = separator_refusal(text, QString::fromUtf8(entry)); !refused.isEmpty()) return refused;
+  }
+  return lines_separator_refusal(QVector<QStringList>(d.lines.begin(), d.lines.end()));
+}
+
 WriteResult write_document_files(const PostedDocument& document, const DocumentFilePaths& paths) {
+  // A part holding its separator would shift every part after it in the stored
+  // texts: such a document is refused, never stored shifted.
+  if (const QString why = packed_text_refusal(document); !why.isEmpty()) return {false, why};
   if (const QString why = prepare_document_files(paths); !why.isEmpty()) return {false, why};
   // A document that was never saved has no copy to read 审核 from or to remove, and
   // neither may there be a table of saved copies yet.

@@ -195,6 +195,10 @@ struct WriteResult {
   QString message;  // why not, for the user (the table's own error text)
 };
 
+// Why the document's texts cannot be packed into its stored texts: the first part
+// of 综合 or cell of the lines holding its separator ("$", "￥"). Empty when they can.
+QString packed_text_refusal(const PostedDocument& document);
+
 // The posting step: appends the header and then one line record per goods row, and
 // deletes the document's saved copy from lszdt.edb (a document never saved has
 // none, and its 审核 reads 0). Files a new year lacks are made first

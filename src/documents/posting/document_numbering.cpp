@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include "documents/editor/document_editor.h"
 #include "documents/posting/document_files.h"
 #include "documents/posting/document_numbers.h"
 #include "platform/db/table.h"
@@ -80,6 +81,10 @@ CheckoutEntry check_and_open_checkout(DocumentsState& s) {
     return entry;
   }
   if (s.form.toolbar[kCheckoutButton] == kUnavailable) return entry;
+  if (const QString refused = deposit_refusal(s.form.deposit_box); !refused.isEmpty()) {
+    entry.notices.append(Notice{refused, QString(), false});
+    return entry;
+  }
   if (!make_document_number(s)) {
     entry.notices.append(question(kNoNumberMessage));
     return entry;

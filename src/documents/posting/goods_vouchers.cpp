@@ -5,6 +5,7 @@
 #include "partners/partner_accounts.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
+#include "platform/text/gbk.h"
 #include "platform/text/numbers.h"
 
 namespace documents {
@@ -64,7 +65,9 @@ QList<Entry> swapped(QList<Entry> entries) {
 
 QList<Entry> sale_entries(const VoucherDocument& d) {
   const PaymentSplit& p = d.payment;
-  return {{subject::kCash, QString(), p.cash_amount, 0, kDebitSide, d.comment},
+  // An order's deposit came in as cash when it was taken; the books meet it here,
+  // once, with the rest of the document.
+  return {{subject::kCash, QString(), platform::text::round_to(p.cash_amount + p.deposit_amount, 2), 0, kDebitSide, d.comment},
           {partners::partner_subject(PartnerKind::kCustomer), d.partner, p.credit_amount, 0,
            partners::partner_direction(PartnerKind::kCustomer), d.comment},
           {subject::kCardMoney, d.partner, p.card_amount, 0, kCreditSide, d.comment},
@@ -79,6 +82,18 @@ QList<Entry> cost_entries(const VoucherDocument& d) {
           {subject::kStock, d.warehouse, 0, d.stock_cost, kDebitSide, d.comment, true}};
 }
 
+const QString kSummaryField = QStringLiteral("摘要");
+const QString kReconciliationField = QStringLiteral("对账信息");
+
+// `text` cut at a character boundary to the width of the text field `name`.
+QString fitted(const platform::db::FieldList& fields, const QString& name, const QString& text) {
+  for (const platform::db::FieldDef& field : fields) {
+    if (field.name == name && field.type == platform::db::FieldType::kText && field.width > 0)
+      return platform::text::gbk_cut(text, field.width);
+  }
+  return text;
+}
+
 using LinesOf = std::function<QList<VoucherLine>(const VoucherDocument&, int)>;
 
 VoucherPosting post(const QString& voucher_table, const QString& password, const VoucherDocument& d,
@@ -89,7 +104,13 @@ VoucherPosting post(const QString& voucher_table, const QString& password, const
   if (!change.ok()) return {false, change.error(), 0};
   if (!vouchers.open(voucher_table, password)) return {false, vouchers.error(), 0};
   const int number = core::next_voucher_number(vouchers, d.date.year(), d.date.month());
-  for (const VoucherLine& line : lines_of(d, number)) {
+  const platform::db::FieldList fields = vouchers.fields();
+  for (VoucherLine line : lines_of(d, number)) {
+    // The summary joins the warehouse, the partner and the user's comment, and the
+    // statement hint grows with the partner's history: either may be longer than
+    // its field, which would refuse the whole posting. Both are cut to fit.
+    line.summary = fitted(fields, kSummaryField, line.summary);
+    line.reconciliation = fitted(fields, kReconciliationField, line.reconciliation);
     if (!core::append_voucher_line(vouchers, line)) return {false, vouchers.error(), number};
   }
   if (!vouchers.close()) return {false, vouchers.error(), number};
@@ -113,7 +134,7 @@ QList<VoucherLine> purchase_voucher_lines(const VoucherDocument& d, int number) 
       d, number,
       {{subject::kStock, d.warehouse, d.document_amount, 0, kDebitSide,
         d.warehouse + "-" + d.partner + "-" + d.comment, true},
-       {subject::kCash, QString(), 0, p.cash_amount, kDebitSide, d.comment},
+       {subject::kCash, QString(), 0, platform::text::round_to(p.cash_amount + p.deposit_amount, 2), kDebitSide, d.comment},
        {partners::partner_subject(PartnerKind::kSupplier), d.partner, 0, p.credit_amount,
         partners::partner_direction(PartnerKind::kSupplier), d.comment},
        // The supplier's gift lowers the cost of the goods.

@@ -15,6 +15,9 @@ struct PaymentSplit {
   double credit_amount = 0;  // put on credit
   double gift_amount = 0;    // given away or rounded off
   QString statement_hint;    // the document's statement hint text
+  // The deposit an order took: its statement entry counted it as received then,
+  // so the cash part here is only what is received now.
+  double deposit_amount = 0;
 };
 
 }  // namespace documents

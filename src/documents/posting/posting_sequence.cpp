@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/shared/settings_ini.h"
+#include "documents/editor/detail_entry.h"
 #include "documents/editor/document_texts.h"
 #include "documents/posting/statement_records.h"
 #include "documents/printing/document_print_settings.h"
@@ -10,7 +11,6 @@
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/text/dates.h"
-#include "platform/text/gbk.h"
 #include "platform/text/numbers.h"
 
 namespace documents {
@@ -63,16 +63,6 @@ VoucherRoutine voucher_routine(int type) {
     default:
       return nullptr;
   }
-}
-
-// The statement hint as the voucher table's 对账信息 holds it: the hint of a partner
-// with a long history is longer than the field, which would refuse the line.
-QString voucher_hint(const QString& voucher_table, const QString& password, const QString& hint) {
-  for (const platform::db::FieldDef& field : platform::db::table_fields(voucher_table, password)) {
-    if (field.name == QStringLiteral("对账信息") && field.type == platform::db::FieldType::kText && field.width > 0)
-      return platform::text::gbk_cut(hint, field.width);
-  }
-  return hint;
 }
 
 Notice plain(const QString& text) { return Notice{text, QString(), false}; }
@@ -139,9 +129,7 @@ PostedDocument posted_document(const DocumentsState& s) {
   d.phone = f.panel.phone;
   d.partner_number = f.panel.partner_number;
   d.profit_text = f.gross_profit;
-  double commission = 0;
-  for (const QStringList& line : f.lines) commission += to_number(line.value(kCommissionAmount));
-  d.commission_text = platform::text::to_text(commission);
+  d.commission_text = platform::text::to_text(commission_total_of(f.lines));
   d.deposit_text = f.deposit_box;
   d.edited_number = f.editing_number;
   d.warehouse_number = s.warehouse_code;
@@ -195,7 +183,6 @@ VoucherDocument voucher_document(const DocumentsState& s) {
   d.document_amount = to_number(f.bottom[0][3]);
   d.stock_cost = to_number(f.stock_cost);
   d.payment = s.payment;
-  d.payment.statement_hint = voucher_hint(s.voucher_table_path, s.table_password, s.payment.statement_hint);
   d.operator_name = s.operator_name;
   return d;
 }
@@ -241,9 +228,10 @@ PostingOutcome post_goods_document(DocumentsState& s, const std::function<void()
   // A new year's files are made (and older layouts converted) before the change
   // opens: files taking part in a change are neither created nor replaced.
   if (const QString why = prepare_document_files(paths); !why.isEmpty()) return failed(why, kDocumentFilesStepFailed);
+  // Told before any step runs rather than by the last step's rollback.
+  if (const QString why = packed_text_refusal(posted_document(s)); !why.isEmpty())
+    return failed(why, kDocumentFilesStepFailed);
 
-  // Read before the change opens: the voucher table's layout decides how much of
-  // the hint its lines carry.
   const VoucherDocument vouchers_input = voucher_document(s);
   QList<QStringList> customers = s.customer_rows;
   QList<QStringList> suppliers = s.supplier_rows;

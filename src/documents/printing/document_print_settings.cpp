@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "documents/editor/document_texts.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/numbers.h"
 
@@ -36,6 +37,17 @@ bool write_page(const QString& file, const QString& section, const KeyValues& va
 }
 
 bool setup(SettingsReader reader) { return reader == SettingsReader::kSetupWindow; }
+
+// A stored list joins its parts with `separator`: a part holding it would shift
+// every part after it when the list is read again.
+bool refuse_separator(const QStringList& parts, QChar separator, const QString& entry, QString* error) {
+  for (const QString& part : parts) {
+    if (!part.contains(separator)) continue;
+    if (error) *error = QStringLiteral("%1不能含有“%2”，请修改").arg(entry, separator);
+    return true;
+  }
+  return false;
+}
 
 // Placeholder company texts a new installation shows until the shop enters its own.
 const QStringList kSampleCompanyTexts = {
@@ -106,6 +118,12 @@ bool write_bill_settings(const QString& file, const BillSettings& s, QString* er
   const std::optional<double> rows = platform::text::parse_number(s.rows.trimmed());
   if (!rows || *rows < 1 || *rows != std::floor(*rows) || *rows > kMostBillRows) {
     if (error) *error = kBillRowsRefusal;
+    return false;
+  }
+  // The title opens the statement hint, which the posted document keeps among
+  // its "$"-separated parts.
+  if (const QString refused = separator_refusal(s.hint_title, QStringLiteral("信息标题")); !refused.isEmpty()) {
+    if (error) *error = refused;
     return false;
   }
   return write_page(file, kBillSection,
@@ -248,6 +266,7 @@ bool write_company_settings(const QString& file, const CompanySettings& s, QStri
     // A blank at either end of a part would be lost at the ends of the value.
     texts << s.texts[i].trimmed();
   }
+  if (refuse_separator(flags + texts, u'|', QStringLiteral("用户信息"), error)) return false;
   return write_page(file, kCompanySection,
                     {{company_keys::kFlags, flags.join(u'|')}, {company_keys::kTexts, texts.join(u'|')}}, error);
 }
@@ -280,6 +299,9 @@ ShortcutSettings default_shortcut_settings() {
 
 bool write_shortcut_settings(const QString& file, const ShortcutSettings& s, QString* error) {
   using namespace shortcut_keys;
+  if (refuse_separator(s.document_names + s.document_codes + s.detail_names + s.detail_codes, u'/',
+                       QStringLiteral("快捷键"), error))
+    return false;
   return write_page(file, kShortcutSection,
                     {{kDocumentNames, s.document_names.join(u'/')},
                      {kDocumentCodes, s.document_codes.join(u'/')},

@@ -372,6 +372,50 @@ QString text_refusal(const QString& path, const QString& password, const QString
   return QString();
 }
 
+bool widen_text_fields(const QString& path, const QString& password, const FieldList& wanted) {
+  QString error;
+  auto conn = detail::acquire(files::resolve_path(path), &error);
+  if (!conn) {
+    set_error(nullptr, error);
+    return false;
+  }
+  if (!conn->check_password(password)) {
+    set_error(nullptr, QString("表格密码错误：%1").arg(path));
+    return false;
+  }
+  const FieldList present = conn->schema().fields;
+  QStringList changes;
+  for (qsizetype i = 0; i < std::min(present.size(), wanted.size()); ++i) {
+    const FieldDef& have = present[i];
+    const FieldDef& want = wanted[i];
+    if (have.name != want.name || have.type != FieldType::kText || have.width <= 0) continue;
+    const bool to_memo = want.type == FieldType::kMemo;
+    if (!to_memo && (want.type != FieldType::kText || want.width <= have.width)) continue;
+    changes << QString("UPDATE %1 SET type = '%2', width = %3 WHERE pos = %4")
+                   .arg(conn->table("fields"), field_type_name(want.type))
+                   .arg(to_memo ? 0 : want.width)
+                   .arg(i + 1);
+  }
+  if (changes.isEmpty()) return true;
+  if (!conn->begin(&error)) {
+    set_error(nullptr, error);
+    return false;
+  }
+  for (const QString& sql : changes) {
+    if (!conn->exec(sql, &error)) {
+      conn->write_failed(error);
+      set_error(nullptr, error);
+      return false;
+    }
+  }
+  if (!conn->commit(&error) || !conn->load_schema(&error)) {
+    set_error(nullptr, error);
+    return false;
+  }
+  conn->data_changed();
+  return true;
+}
+
 bool create_table_like(const QString& path, const QString& source, const QString& password) {
   bool ok = false;
   const FieldList fields = table_fields(source, password, &ok);

@@ -81,6 +81,12 @@ FieldList table_fields(const QString& path, const QString& password, bool* ok = 
 // the table cannot be read: the write itself then fails and says why).
 QString text_refusal(const QString& path, const QString& password, const QString& field, const QString& text,
                      const QString& caption);
+// Lets the text fields of a table file hold what the same fields of `wanted` hold
+// (same position and name): a narrower text takes the wider width, a text the
+// memo form. Stored texts all fit the wider field, so only the recorded layout
+// changes and no record is copied. Other differences are left alone. False, with
+// last_error(), when the file could not be read or changed.
+[[nodiscard]] bool widen_text_fields(const QString& path, const QString& password, const FieldList& wanted);
 
 // Commits pending changes of every open table file (the files of an open
 // AtomicChange are left to it). A file whose commit fails is rolled back; false
