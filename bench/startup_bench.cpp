@@ -5,10 +5,12 @@
 // first paint of its login window. The two run alternately; the figure is the
 // ratio of the medians of their wall times (CPU times beside it).
 //
-//   startup_bench [--runs R] [--goods N]...  shops of N goods (default 0 and
-//                                            100,000), made by `shop_bench --make`
-//                                            found beside this program
-//   startup_bench --home DIR                 a shop already made
+//   startup_bench [--runs R] [--goods N]...  a new installation (its first start
+//                                            not measured), with the goods of a shop
+//                                            of N goods made by `shop_bench --make`
+//                                            found beside this program (default 0
+//                                            and 100,000)
+//   startup_bench --home DIR                 a program folder already installed
 //
 // Ends with "start_to_login_<N>: tessaro / trivial Qt dialog = <ratio>" per shop.
 #include <sys/resource.h>
@@ -16,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -71,13 +74,25 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-void measure(const QString& name, const QString& home, int runs) {
+// `goods_shop`, when given, is a shop made by shop_bench whose goods replace the
+// installation's after its first start.
+void measure(const QString& name, const QString& home, const QString& goods_shop, int runs) {
   const QString here = QCoreApplication::applicationDirPath();
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
   env.insert("TESSARO_HOME", home);
   const QString self = QCoreApplication::applicationFilePath();
   const QString dialog = here + "/login_like_dialog";
+  // The first start of a new folder installs the shop (the first run).
+  start_once(self, {"--child"}, env);
+  for (const char* file : {"spk/spkc.edb", "tck/tcb.edb"}) {
+    if (goods_shop.isEmpty()) break;
+    QFile::remove(home + "/" + file);
+    if (!QFile::copy(goods_shop + "/" + file, home + "/" + file)) {
+      std::fprintf(stderr, "%s not copied\n", file);
+      std::exit(1);
+    }
+  }
   // A first start of each fills the file caches.
   start_once(self, {"--child"}, env);
   start_once(dialog, {}, env);
@@ -109,28 +124,32 @@ int main(int argc, char** argv) {
   QStringList args = app.arguments().mid(1);
   int runs = 15;
   QList<int> goods;
-  QString home;
+  QString installed;
   for (int i = 0; i + 1 < args.size(); i += 2) {
     if (args[i] == "--runs") runs = args[i + 1].toInt();
     if (args[i] == "--goods") goods << args[i + 1].toInt();
-    if (args[i] == "--home") home = args[i + 1];
+    if (args[i] == "--home") installed = args[i + 1];
   }
-  if (!home.isEmpty()) {
-    measure("start_to_login", QDir(home).absolutePath(), runs);
+  if (!installed.isEmpty()) {
+    measure("start_to_login", QDir(installed).absolutePath(), QString(), runs);
     return 0;
   }
   if (goods.isEmpty()) goods = {0, 100000};
   QTemporaryDir dir;
   for (int n : goods) {
-    const QString shop = dir.path() + "/" + QString::number(n);
-    QProcess make;
-    make.setProcessChannelMode(QProcess::ForwardedChannels);
-    make.start(app.applicationDirPath() + "/shop_bench", {"--make", shop, QString::number(n)});
-    if (!make.waitForFinished(-1) || make.exitCode() != 0) {
-      std::fprintf(stderr, "shop_bench --make failed\n");
-      return 1;
+    const QString shop = dir.path() + "/shop" + QString::number(n);
+    if (n > 0) {
+      QProcess make;
+      make.setProcessChannelMode(QProcess::ForwardedChannels);
+      make.start(app.applicationDirPath() + "/shop_bench", {"--make", shop, "--goods", QString::number(n), "--years", "0"});
+      if (!make.waitForFinished(-1) || make.exitCode() != 0) {
+        std::fprintf(stderr, "shop_bench --make failed\n");
+        return 1;
+      }
     }
-    measure(QString("start_to_login_%1").arg(n), shop, runs);
+    const QString home = dir.path() + "/home" + QString::number(n);
+    QDir().mkpath(home);
+    measure(QString("start_to_login_%1").arg(n), home, n > 0 ? shop : QString(), runs);
   }
   return 0;
 }
