@@ -11,8 +11,9 @@
 //   transaction.
 // - OpenOpeningPeriod: page 一级科目余额结转 opened on this year's figures (the
 //   subjects without details listed, the first-level opening lines read through
-//   the tables) and a subject's detail opening lines loaded on page 明细科目余额结转;
-//   raw SQLite selects the same opening lines.
+//   the tables) and a subject's detail opening lines loaded on page 明细科目余额结转,
+//   the files held open as the window holds them; raw SQLite selects the same
+//   opening lines over one connection kept open.
 // - RenameSubject: a first-level subject renamed (and back again, alternately):
 //   its record, 总账科目 of its detail subjects and balances, and 总账科目 and
 //   核算科目 of its voucher lines, in one atomic change; raw SQLite runs the same
@@ -258,6 +259,9 @@ void BM_OpenOpeningPeriod_Table(benchmark::State& s) {
   platform::files::set_program_dir(QFileInfo(opening_books()).path());
   must(QDir().mkpath(QFileInfo(opening_books()).path() + "/lsk"));
   const accounting::BalancePeriod period{accounting::BalancePeriodKind::kThisYear, 2025, 6};
+  // The files held open as the settings window holds them while its balance pages
+  // are in use (raw SQLite keeps its connection across the runs alike).
+  const accounting::HeldBalanceFiles held;
   for (auto _ : s) {
     const accounting::FirstLevelBalanceSheet sheet = accounting::open_first_level_balances(period);
     const accounting::DetailBalanceLoad load = accounting::load_detail_balances(period, kSubject, "假");

@@ -162,8 +162,9 @@ void BM_BarcodeLineFill_Table(benchmark::State& state) {
 }
 BENCHMARK(BM_BarcodeLineFill_Table)->Unit(benchmark::kMicrosecond);
 
-// The same read through SQLite: the goods of the barcode by its index, and the
-// fields a line takes (the line's cells set from them as the tessaro side does).
+// The same read through SQLite: the goods of the barcode by its index, the
+// fields a line takes (the line's cells set from them as the tessaro side does),
+// and the same matrix work: the scanned cell's colour, size, price and stock.
 void BM_BarcodeLineFill_Raw(benchmark::State& state) {
   sqlite3* db = nullptr;
   sqlite3_open(goods_table_path().toUtf8().constData(), &db);
@@ -183,10 +184,25 @@ void BM_BarcodeLineFill_Raw(benchmark::State& state) {
       state.SkipWithError("not found");
       break;
     }
+    auto text = [st](int c) {
+      return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+    };
     QStringList line(documents::kLineColumns, QString());
-    for (int c = 0; c < 12; ++c) {
-      line[c] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
-                                  sqlite3_column_bytes(st, c));
+    for (int c = 0; c < 12; ++c) line[c] = text(c);
+    // The matrix work the program does: the scanned cell found in the barcode
+    // matrix, its colour and size named, and its price and stock read from theirs.
+    const core::MatrixText barcodes = core::MatrixText::parse(text(12));
+    const QString scanned = QString::fromUtf8(code);
+    for (int r = 1; r < barcodes.row_count(); ++r) {
+      for (int c = 1; c < barcodes.column_count(); ++c) {
+        if (barcodes.cell(r, c) != scanned) continue;
+        line[documents::kColour] = barcodes.cell(r, 0);
+        line[documents::kSize] = barcodes.cell(0, c);
+        line[documents::kPrice] = core::MatrixText::parse(text(8)).cell(r, c);
+        line[documents::kQuantity] = core::MatrixText::parse(text(10)).cell(r, c);
+        line[documents::kMatrixRow] = QString::number(r);
+        line[documents::kMatrixColumn] = QString::number(c);
+      }
     }
     benchmark::DoNotOptimize(line);
   }

@@ -2,7 +2,8 @@
 // vouchers, the year's header and lines) on a shop with one month of posted data
 // and on one with five years (200,000 posted lines, 10,000 documents), each with
 // 2,000 customers and 5,000 goods, beside raw SQLite doing the same writes on a
-// copy of the same shop in one transaction over the same files. Ends with
+// copy of the same shop in one transaction over the same files, its statements
+// prepared for each posting as the program prepares its own. Ends with
 // "PostSaleOneMonth: tessaro / raw SQLite = <ratio>" and the same for FiveYears.
 #include <sqlite3.h>
 
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "bench_support.h"
+#include "shop_history.h"
 #include "raw_sqlite.h"
 #include "documents/editor/document_texts.h"
 #include "documents/editor/documents_state.h"
@@ -23,69 +25,21 @@
 #include "platform/db/table.h"
 
 using namespace platform::db;
+using bench_history::placeholders;
+using bench_history::Statement;
+using bench_history::voucher_values;
 
 namespace {
 
 constexpr int kCustomers = 2000;
 constexpr int kGoods = 5000;
-constexpr int kLinesPerDocument = 20;
+constexpr int kLinesPerDocument = bench_history::kLinesPerDocument;
 const QDate kToday(2026, 3, 10);
 const char* kPassword = "bench";
 
 QTemporaryDir& dir() {
   static QTemporaryDir d;
   return d;
-}
-
-// A prepared statement bound by position from QVariants.
-struct Statement {
-  sqlite3_stmt* st = nullptr;
-  Statement(sqlite3* db, const QString& sql) {
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
-      std::fprintf(stderr, "%s: %s\n", qPrintable(sql.left(80)), sqlite3_errmsg(db));
-      std::abort();
-    }
-  }
-  ~Statement() { sqlite3_finalize(st); }
-  Statement& bind(const QVariantList& values) {
-    sqlite3_reset(st);
-    for (int i = 0; i < values.size(); ++i) {
-      const QVariant& v = values[i];
-      switch (v.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-          sqlite3_bind_double(st, i + 1, v.toDouble());
-          break;
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::Bool:
-          sqlite3_bind_int64(st, i + 1, v.toLongLong());
-          break;
-        case QMetaType::QDateTime:
-          sqlite3_bind_text(st, i + 1, v.toDateTime().toString("yyyy-MM-dd HH:mm:ss").toUtf8().constData(), -1,
-                            SQLITE_TRANSIENT);
-          break;
-        default:
-          sqlite3_bind_text(st, i + 1, v.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
-      }
-    }
-    return *this;
-  }
-  void run() {
-    while (sqlite3_step(st) == SQLITE_ROW) {
-    }
-  }
-  double number() {
-    const double x = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_double(st, 0) : 0;
-    sqlite3_reset(st);
-    return x;
-  }
-};
-
-QString placeholders(int n) {
-  QStringList marks;
-  for (int i = 0; i < n; ++i) marks << "?";
-  return marks.join(',');
 }
 
 struct Shop {
@@ -101,12 +55,6 @@ Shop shop_paths(const QString& root) {
           root + "/hsk/pz.edb",
           root + "/xsk/" + documents::document_header_table_name(kToday),
           root + "/xsk/" + documents::document_line_table_name(kToday)};
-}
-
-QVariantList voucher_values(const core::VoucherLine& vl) {
-  return {vl.year.toDouble(), vl.month.toDouble(), vl.day.toDouble(), vl.number, vl.line_no, "假", vl.summary,
-          vl.ledger_subject, vl.account_subject, vl.detail_subject, vl.debit, vl.credit, vl.direction, 0.0, 0.0, 0,
-          "", "", "", vl.maker, 0.0, vl.reconciliation, vl.source_number, "", true};
 }
 
 FieldList voucher_fields() {
@@ -136,16 +84,6 @@ Shop make_shop(const QString& name, const QDate& first, int documents_count) {
   FieldList goods_fields = goods::build_goods_field_list();
   must(create_table(shop.goods, goods_fields, kPassword));
   must(create_table(shop.vouchers, voucher_fields(), kPassword));
-  const qint64 span = first.daysTo(kToday) * 24 * 3600;
-  QMap<int, bool> years;
-  for (int d = 0; d < documents_count; ++d) years[first.addDays(qint64(d) * span / documents_count / 86400).year()] = true;
-  years[kToday.year()] = true;
-  for (int year : years.keys()) {
-    must(create_table(shop.root + "/xsk/" + documents::document_header_table_name(QDate(year, 1, 1)),
-                      documents::document_header_fields(), kPassword));
-    must(create_table(shop.root + "/xsk/" + documents::document_line_table_name(QDate(year, 1, 1)),
-                      documents::document_line_fields(), kPassword));
-  }
   must(partners::ensure_customer_indexes(shop.customers, kPassword).ok);
   close_all_tables();
 
@@ -176,73 +114,9 @@ Shop make_shop(const QString& name, const QDate& first, int documents_count) {
   must(raw_exec(db, "COMMIT"));
   sqlite3_close(db);
 
-  // The history: headers, lines, statement records and vouchers, a year at a
-  // time (the year's two files attached beside the statement and voucher tables).
-  db = raw_open(shop.statement);
-  must(raw_exec(db, QString("ATTACH '%1' AS pz").arg(shop.vouchers)));
-  QMap<int, int> voucher_numbers;
-  int d = 0;
-  for (int year : years.keys()) {
-    must(raw_exec(db, QString("ATTACH '%1' AS h").arg(shop.root + "/xsk/" + documents::document_header_table_name(QDate(year, 1, 1)))));
-    must(raw_exec(db, QString("ATTACH '%1' AS l").arg(shop.root + "/xsk/" + documents::document_line_table_name(QDate(year, 1, 1)))));
-    must(raw_exec(db, "BEGIN"));
-    {
-      Statement statement(db, "INSERT INTO main.data VALUES (" + placeholders(11) + ")");
-      Statement voucher(db, "INSERT INTO pz.data VALUES (" + placeholders(25) + ")");
-      Statement headers(db, "INSERT INTO h.data VALUES (" + placeholders(17) + ")");
-      Statement lines(db, "INSERT INTO l.data VALUES (" + placeholders(20) + ")");
-      for (; d < documents_count; ++d) {
-        const QDateTime when = QDateTime(first, QTime(9, 0)).addSecs(qint64(d) * span / documents_count);
-        if (when.date().year() != year) break;
-        const QString number = "LS" + when.toString("yyMMdd") + "t" + QString::number(d % 50 + 1);
-        const QString customer = QString("客户%1").arg(d % kCustomers + 1);
-        documents::DocumentHeader header;
-        header.date = when;
-        header.month = when.date().month();
-        header.number = number;
-        header.partner = customer;
-        header.amount = 2000;
-        header.settlement = "2000$2000$0$0$0$0";
-        headers.bind(documents::document_header_values(header)).run();
-        for (int l = 0; l < kLinesPerDocument; ++l) {
-          documents::DocumentLine line;
-          line.date = when;
-          line.month = header.month;
-          line.number = number;
-          line.partner = customer;
-          line.goods_number = QString("G%1").arg((d * 7 + l) % kGoods, 5, 10, QChar('0'));
-          line.quantity = 1;
-          line.price = 100;
-          line.amount = 100;
-          lines.bind(documents::document_line_values(line)).run();
-        }
-        documents::StatementRecord record;
-        record.date = when.date();
-        record.document_number = number;
-        record.partner = customer;
-        record.amount_due = 2000;
-        record.cash = 2000;
-        statement.bind(documents::statement_record_values(record)).run();
-        documents::VoucherDocument v;
-        v.date = when.date();
-        v.document_number = number;
-        v.partner = customer;
-        v.document_amount = 2000;
-        v.stock_cost = 800;
-        v.payment.checkout_total = 2000;
-        v.payment.cash_amount = 2000;
-        const int key = when.date().year() * 100 + when.date().month();
-        for (const core::VoucherLine& vl : documents::sale_voucher_lines(v, voucher_numbers[key] + 1)) {
-          voucher.bind(voucher_values(vl)).run();
-        }
-        voucher_numbers[key] += 2;
-      }
-    }
-    must(raw_exec(db, "COMMIT"));
-    must(raw_exec(db, "DETACH h"));
-    must(raw_exec(db, "DETACH l"));
-  }
-  sqlite3_close(db);
+  bench_history::write_sales_history({shop.statement, shop.vouchers, shop.root + "/xsk"}, kPassword, first, kToday,
+                                     documents_count, kCustomers,
+                                     [](int k) { return QString("G%1").arg(k % kGoods, 5, 10, QChar('0')); });
   return shop;
 }
 
@@ -325,7 +199,14 @@ void raw_post_on(benchmark::State& state, const Shop& shop) {
   must(raw_exec(db, QString("ATTACH '%1' AS pz").arg(shop.vouchers)));
   must(raw_exec(db, QString("ATTACH '%1' AS tt").arg(shop.headers)));
   must(raw_exec(db, QString("ATTACH '%1' AS tw").arg(shop.lines)));
-  {
+  int serial = 1000;
+  for (auto _ : state) {
+    state.PauseTiming();
+    start_sale(s, shop, ++serial);
+    const documents::PostedDocument document = documents::posted_document(s);
+    const documents::VoucherDocument voucher_document = documents::voucher_document(s);
+    state.ResumeTiming();
+    // Prepared again for every posting, as the program prepares its own.
     Statement customer(db, "UPDATE main.data SET 上次金额 = 上次金额 + ?, 上次单据号 = ? WHERE 单位编号 = ?");
     Statement statement(db, "INSERT INTO dz.data VALUES (" + placeholders(11) + ")");
     Statement stock_read(db, "SELECT K401数量, K401金额, 合计数量, 合计金额 FROM spk.data WHERE 商品编号 = ?");
@@ -334,37 +215,29 @@ void raw_post_on(benchmark::State& state, const Shop& shop) {
     Statement voucher(db, "INSERT INTO pz.data VALUES (" + placeholders(25) + ")");
     Statement header(db, "INSERT INTO tt.data VALUES (" + placeholders(17) + ")");
     Statement line(db, "INSERT INTO tw.data VALUES (" + placeholders(20) + ")");
-    int serial = 1000;
-    for (auto _ : state) {
-      state.PauseTiming();
-      start_sale(s, shop, ++serial);
-      const documents::PostedDocument document = documents::posted_document(s);
-      const documents::VoucherDocument voucher_document = documents::voucher_document(s);
-      state.ResumeTiming();
-      must(raw_exec(db, "BEGIN"));
-      customer.bind({s.payment.credit_amount, document.number, s.form.panel.partner_number.toInt()}).run();
-      const auto record = documents::posting_statement_record(1, kToday, document.number, document.partner,
-                                                              document.preparer, s.payment);
-      statement.bind(documents::statement_record_values(*record)).run();
-      for (const QStringList& cells : s.form.lines) {
-        stock_read.bind({cells[documents::kGoodsNumber]});
-        sqlite3_step(stock_read.st);
-        const double q = sqlite3_column_double(stock_read.st, 0), a = sqlite3_column_double(stock_read.st, 1);
-        const double tq = sqlite3_column_double(stock_read.st, 2), ta = sqlite3_column_double(stock_read.st, 3);
-        sqlite3_reset(stock_read.st);
-        stock_write.bind({QString::number(q - 1), QString::number(a - 40), QString::number(tq - 1),
-                          QString::number(ta - 40), cells[documents::kGoodsNumber]})
-            .run();
-      }
-      const int number = int(voucher_number.bind({2026.0, 3.0}).number()) + 1;
-      for (const core::VoucherLine& vl : documents::sale_voucher_lines(voucher_document, number)) {
-        voucher.bind(voucher_values(vl)).run();
-      }
-      header.bind(documents::document_header_values(documents::document_header(document, 0))).run();
-      for (int row = 1; row <= document.lines.size(); ++row)
-        line.bind(documents::document_line_values(documents::document_line(document, row))).run();
-      must(raw_exec(db, "COMMIT"));
+    must(raw_exec(db, "BEGIN"));
+    customer.bind({s.payment.credit_amount, document.number, s.form.panel.partner_number.toInt()}).run();
+    const auto record = documents::posting_statement_record(1, kToday, document.number, document.partner,
+                                                            document.preparer, s.payment);
+    statement.bind(documents::statement_record_values(*record)).run();
+    for (const QStringList& cells : s.form.lines) {
+      stock_read.bind({cells[documents::kGoodsNumber]});
+      sqlite3_step(stock_read.st);
+      const double q = sqlite3_column_double(stock_read.st, 0), a = sqlite3_column_double(stock_read.st, 1);
+      const double tq = sqlite3_column_double(stock_read.st, 2), ta = sqlite3_column_double(stock_read.st, 3);
+      sqlite3_reset(stock_read.st);
+      stock_write.bind({QString::number(q - 1), QString::number(a - 40), QString::number(tq - 1),
+                        QString::number(ta - 40), cells[documents::kGoodsNumber]})
+          .run();
     }
+    const int number = int(voucher_number.bind({2026.0, 3.0}).number()) + 1;
+    for (const core::VoucherLine& vl : documents::sale_voucher_lines(voucher_document, number)) {
+      voucher.bind(voucher_values(vl)).run();
+    }
+    header.bind(documents::document_header_values(documents::document_header(document, 0))).run();
+    for (int row = 1; row <= document.lines.size(); ++row)
+      line.bind(documents::document_line_values(documents::document_line(document, row))).run();
+    must(raw_exec(db, "COMMIT"));
   }
   sqlite3_close(db);
 }

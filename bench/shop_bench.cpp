@@ -1,16 +1,23 @@
 // A shop at scale: N goods (default 20,000) with colour x size matrices in three
-// warehouses and commission rates, made through the goods routines, and the
-// operations a user runs on it, each beside raw SQLite doing the same reads and
-// writes on the same files in the same run.
+// warehouses and commission rates, made through the goods routines, with Y years
+// of posted sales behind it (default 5: 2,000 documents of 20 lines a year, with
+// their statement records and vouchers), and the operations a user runs on it,
+// each beside raw SQLite doing the same work on the same files in the same run.
 //
-//   shop_bench [N] [CASE...]  the table of cases, each ending in a ratio line; with
-//                             CASE names only those (to repeat a noisy one)
-//   shop_bench --memory [N]   peak memory of listing every goods in the goods browser
+//   shop_bench [--goods N] [--years Y] [CASE...]  the table of cases, each ending
+//                             in a ratio line; with CASE names only those (to
+//                             repeat a noisy one)
+//   shop_bench --memory [--goods N]  peak memory of listing every goods in the
+//                             goods browser, then in the stock overview
 //   shop_bench --make DIR [N] only the shop, in DIR, to be opened by the program
 //                             (TESSARO_HOME=DIR) and measured as a user sees it
 //
 // Each figure is the median of several runs; the two sides run alternately, and
-// every change is committed to its file inside the time measured.
+// every change is committed to its file inside the time measured. Where a case
+// needs a routine of the program on both sides, the raw side calls it too: the
+// export writes both sides' rows through the program's workbook writer, so its
+// figure compares the reading and the making of the rows.
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -21,6 +28,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -28,6 +36,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "shop_history.h"
 #include "core/shared/matrix_text.h"
 #include "goods/goods_browser.h"
 #include "goods/goods_browser_window.h"
@@ -175,7 +184,7 @@ core::Session shop_session(const QString& dir) {
 
 // The sample shop's folders with its goods replaced by `n` generated ones in
 // three warehouses, and a commission rate entry per goods.
-void make_shop(const QString& dir, int n) {
+void make_shop(const QString& dir, int n, int years) {
   copy_tree(platform::files::ys_dir(), dir);
   platform::files::set_program_dir(dir);
   set_warehouse_session(shop_session(dir));
@@ -218,13 +227,19 @@ void make_shop(const QString& dir, int n) {
   goods_table.close();
   rates.close();
   platform::db::close_all_tables();
+  if (years > 0 && n > 0) {
+    const QDate today = QDate::currentDate();
+    bench_history::write_sales_history({dir + "/dzk/spdzd.edb", dir + "/hsk/pz.edb", dir + "/xsk"}, w.table_password,
+                                       today.addYears(-years), today, 2000 * years, 2000,
+                                       [n](int k) { return number_of(k % n); });
+  }
 }
 
 // ---- raw SQLite --------------------------------------------------------------
 
 QString real(const QString& path) { return platform::files::resolve_path(path); }
 
-sqlite3* raw_open(const QString& path) {
+sqlite3* open_shop_file(const QString& path) {
   sqlite3* db = nullptr;
   sqlite3_open(real(path).toUtf8().constData(), &db);
   sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-8192", nullptr,
@@ -232,7 +247,7 @@ sqlite3* raw_open(const QString& path) {
   return db;
 }
 
-void raw_exec(sqlite3* db, const QString& sql) { sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr); }
+void run_sql(sqlite3* db, const QString& sql) { sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr); }
 
 QString q(const QString& name) { return '"' + name + '"'; }
 
@@ -262,10 +277,10 @@ QString under_sql(const QString& column) {
 // Empties the work table and copies the goods of a class into it (all goods for
 // an empty path), as one statement.
 void raw_fill_work(const QString& work_path, const QString& class_path) {
-  sqlite3* db = raw_open(work_path);
-  raw_exec(db, QString("ATTACH '%1' AS g").arg(real(warehouse.goods_table_path)));
-  raw_exec(db, "BEGIN IMMEDIATE");
-  raw_exec(db, "DELETE FROM main.data");
+  sqlite3* db = open_shop_file(work_path);
+  run_sql(db, QString("ATTACH '%1' AS g").arg(real(warehouse.goods_table_path)));
+  run_sql(db, "BEGIN IMMEDIATE");
+  run_sql(db, "DELETE FROM main.data");
   sqlite3_stmt* st = nullptr;
   const QString where = class_path.isEmpty() ? QString("1") : under_sql(q(kFieldClassPath));
   sqlite3_prepare_v2(db, ("INSERT INTO main.data SELECT * FROM g.data WHERE " + where + " ORDER BY rowid").toUtf8(),
@@ -273,8 +288,8 @@ void raw_fill_work(const QString& work_path, const QString& class_path) {
   if (!class_path.isEmpty()) bind_text(st, 1, class_path);
   sqlite3_step(st);
   sqlite3_finalize(st);
-  raw_exec(db, "COMMIT");
-  raw_exec(db, "DETACH g");
+  run_sql(db, "COMMIT");
+  run_sql(db, "DETACH g");
   sqlite3_close(db);
 }
 
@@ -292,7 +307,7 @@ QList<GoodsBrowserRow> tessaro_browser(const QString& class_path) {
 QList<GoodsBrowserRow> raw_browser(const QString& class_path) {
   QList<GoodsBrowserRow> rows;
   raw_fill_work(warehouse.goods_work_table_path, class_path);
-  sqlite3* db = raw_open(warehouse.goods_work_table_path);
+  sqlite3* db = open_shop_file(warehouse.goods_work_table_path);
   // The fields the browser reads of each goods.
   raw_rows(db,
            QString("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11 FROM data ORDER BY rowid")
@@ -333,7 +348,7 @@ QList<QStringList> tessaro_overview(const QString& class_path, const QString& co
 QList<QStringList> raw_overview(const QString& class_path, const QString& code) {
   QList<QStringList> rows;
   raw_fill_work(warehouse.stock_work_table_path, class_path);
-  sqlite3* db = raw_open(warehouse.stock_work_table_path);
+  sqlite3* db = open_shop_file(warehouse.stock_work_table_path);
   raw_rows(db,
            QString("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11 FROM data ORDER BY rowid")
                .arg(q(kFieldGoodsNumber), q(kFieldGoodsName), q(kFieldExtensionFlags), q(kFieldStockUpper),
@@ -362,7 +377,7 @@ QHash<QString, QStringList> raw_warehouse_change(const QStringList& numbers, con
   QHash<QString, QStringList> cells;
   QJsonArray list;
   for (const QString& n : numbers) list.append(n);
-  sqlite3* db = raw_open(warehouse.goods_table_path);
+  sqlite3* db = open_shop_file(warehouse.goods_table_path);
   raw_rows(db,
            QString("SELECT %1, %2, %3, %4 FROM data WHERE %1 IN (SELECT value FROM json_each(?))")
                .arg(q(kFieldGoodsNumber), q(kFieldExtensionFlags), q(warehouse_quantity_field(code)),
@@ -381,14 +396,14 @@ QHash<QString, QStringList> raw_warehouse_change(const QStringList& numbers, con
 // A table file made again with the schema of another, without its records.
 void raw_create_like(sqlite3* source, const QString& path) {
   QFile::remove(real(path));
-  sqlite3* db = raw_open(path);
-  raw_exec(db, "BEGIN");
+  sqlite3* db = open_shop_file(path);
+  run_sql(db, "BEGIN");
   raw_rows(source, "SELECT sql FROM sqlite_master WHERE type = 'table'", {},
-           [db](sqlite3_stmt* st) { raw_exec(db, column_text(st, 0)); });
-  raw_exec(db, QString("ATTACH '%1' AS s").arg(QString::fromUtf8(sqlite3_db_filename(source, "main"))));
-  raw_exec(db, "INSERT INTO main.meta SELECT * FROM s.meta; INSERT INTO main.fields SELECT * FROM s.fields");
-  raw_exec(db, "COMMIT");
-  raw_exec(db, "DETACH s");
+           [db](sqlite3_stmt* st) { run_sql(db, column_text(st, 0)); });
+  run_sql(db, QString("ATTACH '%1' AS s").arg(QString::fromUtf8(sqlite3_db_filename(source, "main"))));
+  run_sql(db, "INSERT INTO main.meta SELECT * FROM s.meta; INSERT INTO main.fields SELECT * FROM s.fields");
+  run_sql(db, "COMMIT");
+  run_sql(db, "DETACH s");
   sqlite3_close(db);
 }
 
@@ -398,20 +413,20 @@ void raw_rebuild() {
   QFile::remove(backup);
   QFile::copy(goods_path, backup);
   QFile::remove(goods_path);
-  sqlite3* b = raw_open(backup);
-  sqlite3* db = raw_open(goods_path);
-  raw_exec(db, "BEGIN");
+  sqlite3* b = open_shop_file(backup);
+  sqlite3* db = open_shop_file(goods_path);
+  run_sql(db, "BEGIN");
   raw_rows(b, "SELECT sql FROM sqlite_master WHERE type = 'table'", {},
-           [db](sqlite3_stmt* st) { raw_exec(db, column_text(st, 0)); });
-  raw_exec(db, "COMMIT");
-  raw_exec(db, QString("ATTACH '%1' AS b").arg(backup));
-  raw_exec(db, "BEGIN");
+           [db](sqlite3_stmt* st) { run_sql(db, column_text(st, 0)); });
+  run_sql(db, "COMMIT");
+  run_sql(db, QString("ATTACH '%1' AS b").arg(backup));
+  run_sql(db, "BEGIN");
   for (const char* t : {"meta", "fields", "indexes", "data"})
-    raw_exec(db, QString("INSERT INTO main.%1 SELECT * FROM b.%1 ORDER BY rowid").arg(t));
+    run_sql(db, QString("INSERT INTO main.%1 SELECT * FROM b.%1 ORDER BY rowid").arg(t));
   raw_rows(b, "SELECT sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL", {},
-           [db](sqlite3_stmt* st) { raw_exec(db, column_text(st, 0)); });
-  raw_exec(db, "COMMIT");
-  raw_exec(db, "DETACH b");
+           [db](sqlite3_stmt* st) { run_sql(db, column_text(st, 0)); });
+  run_sql(db, "COMMIT");
+  run_sql(db, "DETACH b");
   raw_create_like(db, warehouse.goods_work_table_path);
   raw_create_like(db, warehouse.stock_work_table_path);
   sqlite3_close(db);
@@ -420,7 +435,7 @@ void raw_rebuild() {
 
 void raw_rename(const QString& from, const QString& to) {
   for (const QString& path : {warehouse.goods_table_path, warehouse.commission_rates_path}) {
-    sqlite3* db = raw_open(path);
+    sqlite3* db = open_shop_file(path);
     sqlite3_stmt* st = nullptr;
     const QString c = q(kFieldClassPath);
     sqlite3_prepare_v2(
@@ -440,8 +455,8 @@ void raw_hub_start() {
   const WarehouseState& w = warehouse;
   QFile::remove(real(w.goods_safety_copy_path));
   QFile::copy(real(w.goods_table_path), real(w.goods_safety_copy_path));
-  sqlite3* goods_db = raw_open(w.goods_table_path);
-  sqlite3* sizes = raw_open(w.size_table_path);
+  sqlite3* goods_db = open_shop_file(w.goods_table_path);
+  sqlite3* sizes = open_shop_file(w.size_table_path);
   raw_create_like(sizes, w.size_work_table_path);
   raw_create_like(goods_db, w.goods_work_table_path);
   raw_create_like(goods_db, w.stock_work_table_path);
@@ -452,7 +467,7 @@ void raw_hub_start() {
                               w.size_class_table_path, w.size_table_path, w.colour_class_table_path,
                               w.colour_table_path, w.goods_work_table_path, w.stock_work_table_path,
                               w.size_work_table_path, w.supplier_table_path, w.commission_rates_path}) {
-    sqlite3* db = raw_open(path);
+    sqlite3* db = open_shop_file(path);
     raw_rows(db, "SELECT name, type, width FROM fields ORDER BY pos", {}, [](sqlite3_stmt*) {});
     raw_rows(db, "SELECT key, value FROM meta", {}, [](sqlite3_stmt*) {});
     open.push_back(db);
@@ -505,27 +520,54 @@ long status_kib(const char* key) {
   return -1;
 }
 
-int run_memory(int n, const QString& dir) {
-  make_shop(dir, n);
-  prepare_warehouse_module();
-  // The peak so far belongs to making the shop: start counting again.
+// The peak memory of a window listing every goods, counted from just before the
+// listing, in a process that only opens the shop (made by a child process, as a
+// user's program finds it).
+void report_peak(const char* window, int listed) {
+  std::printf("%-32s goods listed %7d   VmRSS %7ld KiB   VmHWM %7ld KiB (%.1f MiB)\n", window, listed,
+              status_kib("VmRSS:"), status_kib("VmHWM:"), status_kib("VmHWM:") / 1024.0);
+  std::fflush(stdout);
+}
+
+void restart_peak() {
+  // Memory freed by the window before is given back first, so that it does not
+  // count as this one's.
+  malloc_trim(0);
   QFile clear("/proc/self/clear_refs");
   if (clear.open(QIODevice::WriteOnly)) clear.write("5");
-  clear.close();
+}
+
+int run_memory(int n, const QString& dir) {
+  QProcess make;
+  make.setProcessChannelMode(QProcess::ForwardedChannels);
+  make.start(QCoreApplication::applicationFilePath(), {"--make", dir, "--goods", QString::number(n), "--years", "0"});
+  if (!make.waitForFinished(-1) || make.exitCode() != 0) return 1;
+  platform::files::set_program_dir(dir);
+  set_warehouse_session(shop_session(dir));
+  prepare_warehouse_module();
   std::printf("before listing: VmRSS %ld KiB, VmHWM %ld KiB\n", status_kib("VmRSS:"), status_kib("VmHWM:"));
+  restart_peak();
   {
     GoodsBrowserWindow browser;
     browser.show();
     warehouse.browser = GoodsBrowserState();
     warehouse.browser.goods_class_path = kTop;
     must(fill_goods_work_copy(kTop));
-    std::printf("work copy filled: VmRSS %ld KiB\n", status_kib("VmRSS:"));
     browser.fill_goods_browser();
     QApplication::processEvents();
-    std::printf("goods listed in the browser: %d\n", browser.goods_row_count());
-    std::printf("after listing: VmRSS %ld KiB, VmHWM %ld KiB (%.1f MiB)\n", status_kib("VmRSS:"),
-                status_kib("VmHWM:"), status_kib("VmHWM:") / 1024.0);
+    report_peak("goods browser", browser.goods_row_count());
   }
+  QApplication::processEvents();
+  restart_peak();
+  {
+    auto* overview = new StockOverviewWindow;
+    overview->open_non_modal(nullptr);
+    overview->open_all_goods();
+    QApplication::processEvents();
+    report_peak("stock overview", overview->库存总表->row_count() - kStockHeaderRows - 1);
+    overview->close();
+  }
+  QApplication::processEvents();
   release_warehouse_tables();
   platform::db::close_all_tables();
   return 0;
@@ -543,13 +585,25 @@ int main(int argc, char** argv) {
     make_only = args[at + 1];
     args.remove(at, 2);
   }
+  auto take_option = [&args](const QString& name, int fallback) {
+    const int at = args.indexOf(name);
+    if (at < 0 || at + 1 >= args.size()) return fallback;
+    const int value = args[at + 1].toInt();
+    args.remove(at, 2);
+    return value;
+  };
+  int n = take_option("--goods", 20000);
+  const int years = take_option("--years", 5);
+  // The goods count may also come first, as "shop_bench N CASE...".
   bool given = false;
-  const int asked = args.value(0).toInt(&given);
-  const int n = given ? asked : 20000;
-  g_only_cases = args.mid(given ? 1 : 0);
+  if (const int asked = args.value(0).toInt(&given); given) {
+    n = asked;
+    args.removeFirst();
+  }
+  g_only_cases = args;
   if (!make_only.isEmpty()) {
     QDir().mkpath(make_only);
-    make_shop(QDir(make_only).absolutePath(), n);
+    make_shop(QDir(make_only).absolutePath(), n, years);
     return 0;
   }
   QTemporaryDir dir;
@@ -557,10 +611,11 @@ int main(int argc, char** argv) {
 
   QElapsedTimer made;
   made.start();
-  make_shop(dir.path(), n);
+  make_shop(dir.path(), n, years);
   prepare_warehouse_module();
-  std::printf("shop of %d goods in 3 warehouses made in %.1f s, spkc.edb %.1f MB\n\n", n, made.elapsed() / 1000.0,
-              QFileInfo(real(warehouse.goods_table_path)).size() / 1e6);
+  std::printf("shop of %d goods in 3 warehouses and %d years of sales made in %.1f s, spkc.edb %.1f MB, pz.edb %.1f MB\n\n",
+              n, years, made.elapsed() / 1000.0, QFileInfo(real(warehouse.goods_table_path)).size() / 1e6,
+              QFileInfo(dir.path() + "/hsk/pz.edb").size() / 1e6);
 
   const int runs = 5;
   report("browser_all", "goods browser, every goods", runs, [] { tessaro_browser(kTop); },
@@ -661,7 +716,7 @@ int main(int argc, char** argv) {
     }
   };
   auto raw_lookups = [](const QString& field, const QStringList& keys) {
-    sqlite3* db = raw_open(warehouse.goods_table_path);
+    sqlite3* db = open_shop_file(warehouse.goods_table_path);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, QString("SELECT rowid, * FROM data WHERE %1 = ? ORDER BY rowid LIMIT 1").arg(q(field)).toUtf8(),
                        -1, &st, nullptr);

@@ -44,6 +44,9 @@ int program_entry(int argc, char** argv) {
   });
   // Whatever way the program ends, the table files are committed first.
   platform::process::at_program_end([] { platform::db::close_all_tables(); });
+  // The login shows before the main window is built: its menus and pictures cost
+  // the operator a wait at every start otherwise.
+  start_up_to_login();
   auto* window = new MainWindow;
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->show();
@@ -65,8 +68,7 @@ int claim_single_instance() {
   return 2;
 }
 
-void prepare_main_window(MainWindow& window, const QString& caption, const QString& version,
-                         QLabel* caption_label) {
+void prepare_program_start() {
   switch (claim_single_instance()) {
     case 1:
       platform::ui::message_box(kAlreadyRunning);
@@ -78,8 +80,6 @@ void prepare_main_window(MainWindow& window, const QString& caption, const QStri
     default:
       break;
   }
-  window.setWindowTitle(caption + version);
-  if (caption_label) caption_label->setText(window.windowTitle());
   // A missing folder makes the writes into it fail, and those say so.
   std::ignore = platform::files::make_folder(platform::files::resolve_path("bfk"));
   // What a stop in the middle of a change left is put right before any table opens
@@ -100,9 +100,9 @@ void load_matrix_captions() {
                         keys::matrix_column_caption_default(main_state.industry));
 }
 
-void main_window_created(MainWindow& window) {
+void start_up_to_login() {
   MainState& state = main_state;
-  prepare_main_window(window, kProductTitle, kVersionText, window.显示标签);
+  prepare_program_start();
   state.login_fade_in = false;
   state.industry = 1;
   state.password_material = platform::settings::password_material();
@@ -110,7 +110,15 @@ void main_window_created(MainWindow& window) {
   state.set_data_paths();
   if (is_new_installation()) first_run_setup(state);
   load_matrix_captions();
-  open_login_at_start(state, &window, QStringLiteral("服装行业"));
+  open_login_at_start(state, nullptr, QStringLiteral("服装行业"));
+}
+
+void main_window_created(MainWindow& window) {
+  MainState& state = main_state;
+  window.setWindowTitle(QString::fromUtf8(kProductTitle) + QString::fromUtf8(kVersionText));
+  window.显示标签->setText(window.windowTitle());
+  // Logged in, the shop works in a window over the whole screen.
+  if (!state.operator_name.isEmpty()) window.maximise();
   window.set_status_part(1, state.operator_name);
   window.链接选择夹->setCurrentIndex(0);
   // The layout settles on its second pass. Without this one, a window shown in one

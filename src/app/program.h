@@ -4,8 +4,6 @@
 
 #include "platform/process/process.h"
 
-class QLabel;
-
 namespace app {
 
 class MainWindow;
@@ -19,7 +17,11 @@ inline constexpr const char* kSingleInstanceName = platform::process::kMainProgr
 // destroyed. Returns the exit code.
 int program_entry(int argc, char** argv);
 
-// The start-up sequence of the main window's created event.
+// The start before any main window exists: the single-instance claim, the
+// recovery of the table folders, the first run and the login.
+void start_up_to_login();
+// The start-up sequence of the main window's created event, after the login:
+// caption, operator, layout and the upgrades of the shop's tables.
 void main_window_created(MainWindow& window);
 // Asks "是否关闭程序，请确认。"; true lets the main window close.
 bool main_window_may_close();
@@ -31,10 +33,9 @@ void main_window_destroyed();
 // (platform::process::last_error() says which).
 int claim_single_instance();
 // Single-instance test (a second copy says so and ends with code 0; a lock that
-// cannot be taken is shown with its cause and ends with code 1), the caption
-// (title followed by the version) also shown in `caption_label`, and the folder bfk.
-void prepare_main_window(MainWindow& window, const QString& caption, const QString& version,
-                         QLabel* caption_label);
+// cannot be taken is shown with its cause and ends with code 1), the folder bfk
+// and the recovery of what a stop left in the table folders.
+void prepare_program_start();
 // Reads the matrix axis captions from the general settings file.
 void load_matrix_captions();
 

@@ -190,17 +190,18 @@ int GoodsBrowserWindow::goods_row_count() const { return 导航表->row_count() 
 void GoodsBrowserWindow::show_goods_row(int row, const GoodsRecord& record) {
   const GoodsBrowserRow cells = browser_row_of(record);
   Grid* g = 导航表;
-  g->set_text(row, 0, cells.number);
-  g->set_text(row, 1, cells.name);
-  g->set_text(row, 2, cells.quick_code);
+  // A new row's empty cells need no item: a listing of every goods makes fewer.
+  auto show = [g, row](int column, const QString& text) {
+    if (!text.isEmpty() || !g->text(row, column).isEmpty()) g->set_text(row, column, text);
+  };
+  show(0, cells.number);
+  show(1, cells.name);
+  show(2, cells.quick_code);
   const bool ticks[] = {cells.quantity_matrix, cells.amount_matrix, cells.price_matrix, cells.barcode_matrix,
                         cells.stopped};
-  for (int i = 0; i < 5; ++i) {
-    g->set_check_cell(row, kCheckColumns[i], true);
-    g->set_checked(row, kCheckColumns[i], ticks[i]);
-  }
-  g->set_text(row, 8, cells.base_unit);
-  g->set_text(row, 9, cells.unit_names);
+  for (int i = 0; i < 5; ++i) g->set_check_cell(row, kCheckColumns[i], ticks[i]);
+  show(8, cells.base_unit);
+  show(9, cells.unit_names);
   const int k = row - kFirstGoodsRow;
   if (k >= 0 && k < warehouse.browser.browser_units.size()) {
     warehouse.browser.browser_units[k] = record.units;

@@ -103,17 +103,32 @@ StockAlarm stock_row_alarm(const QStringList& cells) {
                      to_number(cells.value(kStockColumnLower)));
 }
 
-StockOverviewRows stock_overview_rows(const QString& work_table_path, const QString& password,
-                                      const QString& code) {
-  StockOverviewRows list;
+bool walk_stock_overview_rows(const QString& work_table_path, const QString& password, const QString& code,
+                              const std::function<void(const QStringList& cells, StockAlarm alarm)>& row) {
   Table work;
-  if (!work.open(work_table_path, password)) return list;
-  const GoodsFieldPositions positions = goods_field_positions(work);
+  if (!work.open(work_table_path, password)) return false;
+  const GoodsFieldPositions p = goods_field_positions(work);
+  const GoodsFieldPositions::Stock* stock = p.stock_of(code);
+  GoodsRecord r;
+  if (stock) r.stock.append({code, QString(), QString()});
   for (work.first(); !work.eof(); work.next()) {
-    list.rows << stock_row_cells(read_goods_record(work, positions), code);
-    list.alarms << stock_row_alarm(list.rows.last());
+    r.number = work.text(p.number);
+    r.name = work.text(p.name);
+    r.extension_flags = work.text(p.extension_flags);
+    r.stock_upper = static_cast<int>(work.number(p.stock_upper));
+    r.stock_lower = static_cast<int>(work.number(p.stock_lower));
+    r.barcode = work.text(p.barcode);
+    r.units = work.text(p.units);
+    r.total_quantity = work.text(p.total_quantity);
+    r.total_amount = work.text(p.total_amount);
+    if (stock) {
+      r.stock[0].quantity = work.text(stock->quantity);
+      r.stock[0].amount = work.text(stock->amount);
+    }
+    const QStringList cells = stock_row_cells(r, code);
+    row(cells, stock_row_alarm(cells));
   }
-  return list;
+  return true;
 }
 
 bool write_stock_workbook(const QList<QStringList>& rows, const QString& path, QString* saved_path,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // The stock overview's data: the work table it lists from, the rows it lists, the
 // alarm state of a row and the spreadsheet export of the list. No windows here.
 
@@ -83,16 +85,12 @@ StockAlarm stock_row_alarm(const QStringList& cells);
 // of different goods (in different units) do not.
 inline const QList<int> kStockSumColumns = {kStockColumnAmount, kStockColumnTotalAmount};
 
-// The goods rows of the overview, one per work-table record in its order, with
-// their alarm states.
-struct StockOverviewRows {
-  QList<QStringList> rows;
-  QList<StockAlarm> alarms;
-};
-// Reads the work table and makes the goods rows for the warehouse `code`. An
-// unreadable work table gives no rows.
-StockOverviewRows stock_overview_rows(const QString& work_table_path, const QString& password,
-                                      const QString& code);
+// Hands `row` the goods rows of the overview for the warehouse `code`, one per
+// work-table record in its order, with their alarm states, as they are read: the
+// list is never held twice. Only the fields a row shows are read. False, with
+// no row handed, when the work table cannot be opened.
+bool walk_stock_overview_rows(const QString& work_table_path, const QString& password, const QString& code,
+                              const std::function<void(const QStringList& cells, StockAlarm alarm)>& row);
 
 inline const QString kExcelFilter = QStringLiteral("EXCEL文件|*.xlsx");
 inline const QString kExcelExtension = QStringLiteral(".xlsx");

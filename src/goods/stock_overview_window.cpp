@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "core/shared/grid_print.h"
 #include "core/shared/tree_table.h"
@@ -255,17 +256,18 @@ void StockOverviewWindow::fill_stock_grid(const QString& caption) {
   g->set_row_count(kStockHeaderRows);
   g->set_text(0, kStockColumnQuantity, caption);
   g->set_text(0, kStockColumnTotalQuantity, kWarehouseTotalsCaption);
-  const StockOverviewRows list =
-      stock_overview_rows(warehouse.stock_work_table_path, warehouse.table_password, code);
-  for (int i = 0; i < list.rows.size(); ++i) {
-    const int row = g->append_row();
-    const QStringList& cells = list.rows[i];
-    for (int c = 0; c < cells.size(); ++c) g->set_text(row, c, cells[c]);
-    colour_row(row, list.alarms[i]);
-  }
+  // A listing of every goods makes hundreds of thousands of cells: an empty one
+  // gets no item and a row in the grid's own colours no brush.
+  std::ignore = walk_stock_overview_rows(warehouse.stock_work_table_path, warehouse.table_password, code,
+                                         [g, this](const QStringList& cells, StockAlarm alarm) {
+                                           const int row = g->append_row();
+                                           for (int c = 0; c < cells.size(); ++c) {
+                                             if (!cells[c].isEmpty()) g->set_text(row, c, cells[c]);
+                                           }
+                                           if (alarm != StockAlarm::kNormal) colour_row(row, alarm);
+                                         });
   const int total_row = g->append_row();
   g->set_text(total_row, kStockColumnNumber, kStockTotalRowCaption);
-  colour_row(total_row, StockAlarm::kNormal);
   // The sums follow a row's figures changed by the stock matrix editor's save.
   if (total_row > kStockHeaderRows) {
     for (int c : kStockSumColumns) g->set_sum_cell(total_row, c, c, kStockHeaderRows, total_row - 1);
@@ -275,7 +277,8 @@ void StockOverviewWindow::fill_stock_grid(const QString& caption) {
 }
 
 void StockOverviewWindow::colour_row(int row, StockAlarm alarm) {
-  库存总表->set_range_text_colour(row, 0, row, kStockColumnCount - 1, stock_alarm_colour(alarm));
+  库存总表->set_range_text_colour(row, 0, row, kStockColumnCount - 1,
+                                  alarm == StockAlarm::kNormal ? platform::ui::kNoColour : stock_alarm_colour(alarm));
 }
 
 void StockOverviewWindow::refresh_warehouse_columns() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QProcess>
 
 #include "accounting/setup/accounting_settings_window.h"
 #include "accounting/setup/accounting_state.h"
@@ -9,6 +10,8 @@
 #include "accounting_test_support.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
+#include "platform/print/printing.h"
+#include "platform/print/report.h"
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 
@@ -119,6 +122,51 @@ TEST_F(OpeningBalancesTest, TheShippedBooksBalance) {
   w->load_detail_subject();
   EXPECT_EQ(w->合计编辑框->text(), u("56000"));
   EXPECT_TRUE(screenshot(w, "accounting_settings_detail_balances.png"));
+  EXPECT_TRUE(script_.shown().empty());
+}
+
+// The first-level grid printed to a PDF and read back: the kind's title, the
+// company and period, and the rows as the grid shows them.
+TEST_F(OpeningBalancesTest, TheFirstLevelGridPrintsAsShown) {
+  if (QProcess::execute(u("sh"), {u("-c"), u("command -v pdftotext >/dev/null")}) != 0) {
+    GTEST_SKIP() << "pdftotext is not installed";
+  }
+  add_line(2008, 8, 0, "\\并入手工帐数据", "固定资产", "", 5000);
+  const struct {
+    bool last_year;
+    const char* title;
+    const char* period;
+    QStringList rows;  // words that stand on one printed line
+  } kinds[] = {
+      {true, "上年总账科目余额结转表--上年初始化", "结转年度：2007年12月", {u("银行存款"), u("56000")}},
+      {false, "本年上月总账科目实际发生额累计表", "结转月份：2008年8月", {u("固定资产"), u("5000")}},
+  };
+  AccountingSettingsWindow* w = open_window();
+  w->会计设置选择夹->setCurrentIndex(1);
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.title);
+    (kind.last_year ? w->上总单选框 : w->本总单选框)->click();
+    w->按钮9->click();
+    platform::print::Report report;
+    platform::print::PageSetup page;
+    ASSERT_TRUE(w->lay_out_first_level_balance_report(&report, &page));
+    const QString pdf = path("balances.pdf");
+    ASSERT_TRUE(platform::print::print_to_pdf(report, page, pdf, u("一级科目设置汇总表")))
+        << platform::print::last_error().toStdString();
+    QProcess p;
+    p.start(u("pdftotext"), {u("-layout"), pdf, u("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char* words : {kind.title, kind.period, "核算单位：澜禾服饰", "资产类科目", "负债权益类科目", "资产合计",
+                              "负债权益合计"}) {
+      EXPECT_TRUE(text.contains(u(words))) << words << "\n" << text.toStdString();
+    }
+    bool row_found = false;
+    for (const QString& line : text.split(u'\n')) {
+      row_found = row_found || (line.contains(kind.rows[0]) && line.contains(kind.rows[1]));
+    }
+    EXPECT_TRUE(row_found) << text.toStdString();
+  }
   EXPECT_TRUE(script_.shown().empty());
 }
 

@@ -29,13 +29,14 @@ class MainWindowStartUpTest : public tessaro_test::ProgramDirTest {
   void SetUp() override {
     ProgramDirTest::SetUp();
     core::main_state = core::MainState{};
-    window_ = std::make_unique<app::MainWindow>();
     DialogScript script;
     script.drive_modal_as<core::LoginWindow>([](core::LoginWindow& w) {
       w.组合框1->setEditText(core::kDefaultOperator);
       w.编辑框2->setText(core::kDefaultPassword);
       w.登陆按钮->click();
     });
+    app::start_up_to_login();
+    window_ = std::make_unique<app::MainWindow>();
     window_->show();
     platform::ui::process_events();
     ASSERT_TRUE(tessaro_test::no_unexpected_dialog(script));

@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -34,14 +35,19 @@ class ProgramTest : public tessaro_test::ProgramDirTest {
 };
 
 TEST_F(ProgramTest, StartUpOnAFreshFolderLogsTheDefaultOperatorIn) {
-  app::MainWindow window;
   DialogScript script;
-  script.drive_modal([](auto& w) {
+  bool main_window_built = false;
+  script.drive_modal([&main_window_built](auto& w) {
+    // The login is up before any main window exists.
+    for (const QWidget* widget : QApplication::allWidgets()) main_window_built |= widget->objectName() == "主窗口";
     auto& login = static_cast<core::LoginWindow&>(w);
     login.组合框1->setEditText("yyy");
     login.编辑框2->setText("529");
     login.登陆按钮->click();
   });
+  app::start_up_to_login();
+  EXPECT_FALSE(main_window_built);
+  app::MainWindow window;
   app::main_window_created(window);
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
   EXPECT_TRUE(tessaro_test::all_answers_used(script));

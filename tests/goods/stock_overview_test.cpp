@@ -164,17 +164,22 @@ TEST_F(StockWorkTableTest, TheListedRowsFollowTheWorkTableWithTheirAlarms) {
     QList<QStringList> expected;
     Table work(warehouse.stock_work_table_path, warehouse.table_password);
     for (work.first(); !work.eof(); work.next()) expected << stock_row_cells(read_goods_record(work), code);
-    const StockOverviewRows list =
-        stock_overview_rows(warehouse.stock_work_table_path, warehouse.table_password, code);
-    EXPECT_EQ(list.rows, expected) << code.toStdString();
-    EXPECT_EQ(list.alarms, (QList<StockAlarm>{StockAlarm::kNormal, StockAlarm::kOver, StockAlarm::kShort}))
+    QList<QStringList> rows;
+    QList<StockAlarm> alarms;
+    auto collect = [&](const QStringList& cells, StockAlarm alarm) {
+      rows << cells;
+      alarms << alarm;
+    };
+    EXPECT_TRUE(walk_stock_overview_rows(warehouse.stock_work_table_path, warehouse.table_password, code, collect));
+    EXPECT_EQ(rows, expected) << code.toStdString();
+    EXPECT_EQ(alarms, (QList<StockAlarm>{StockAlarm::kNormal, StockAlarm::kOver, StockAlarm::kShort}))
         << code.toStdString();
   }
   // A work table that cannot be opened lists nothing rather than stale rows.
-  const StockOverviewRows none =
-      stock_overview_rows(path("无此表.edb"), warehouse.table_password, u("401"));
-  EXPECT_TRUE(none.rows.isEmpty());
-  EXPECT_TRUE(none.alarms.isEmpty());
+  int handed = 0;
+  EXPECT_FALSE(walk_stock_overview_rows(path("无此表.edb"), warehouse.table_password, u("401"),
+                                        [&handed](const QStringList&, StockAlarm) { ++handed; }));
+  EXPECT_EQ(handed, 0);
 }
 
 struct RowAlarmCase {

@@ -148,7 +148,7 @@ TEST_F(StockWindowTest, AllGoodsAreListedWithTheirStockAndAlarmColours) {
   EXPECT_EQ(g->text(row_of(w, u("29101")), kStockColumnUnit), u("条"));  // the base unit of 条|1/盒|3
   EXPECT_EQ(g->text(row_of(w, u("11101")), kStockColumnQuantity), u("80"));
 
-  EXPECT_EQ(g->text_colour(shirt, 5), stock_alarm_colour(StockAlarm::kNormal));
+  EXPECT_EQ(g->text_colour(shirt, 5), platform::ui::kNoColour);  // the grid's own colours
   EXPECT_EQ(g->text_colour(row_of(w, u("21102")), 0), stock_alarm_colour(StockAlarm::kOver));
   EXPECT_EQ(g->text_colour(row_of(w, u("21103")), 11), stock_alarm_colour(StockAlarm::kShort));
 

@@ -1,10 +1,12 @@
 #include <QDateTime>
 #include <cmath>
 #include <functional>
+#include <tuple>
 
 #include "db_test_util.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
+#include "platform/files/program_dir.h"
 #include "support/program_dir_fixture.h"
 
 using namespace platform::db;
@@ -440,4 +442,29 @@ TEST_F(ProgramDirTest, DbIndexWalksInKeyOrderAndSeeks) {
   EXPECT_EQ(k.text("单位名称"), "新客");
   EXPECT_TRUE(k.pack());
   EXPECT_TRUE(k.reindex());
+}
+
+TEST_F(ProgramDirTest, DbSearchIndexAnswersConditionsWithoutChangingTheOrder) {
+  ASSERT_TRUE(create_table("pz.edb", {{"年", FieldType::kDouble}, {"月", FieldType::kDouble}, {"号", FieldType::kInt}},
+                           kPassword));
+  Table t("pz.edb", kPassword);
+  for (const auto& [year, month, number] : {std::tuple{2026, 3, 9}, {2025, 3, 50}, {2026, 3, 4}, {2026, 4, 70}})
+    ASSERT_TRUE(t.append({year, month, number}));
+  ASSERT_TRUE(t.ensure_search_index({"年", "月", "号"}));
+  ASSERT_TRUE(t.ensure_search_index({"年", "月", "号"}));  // already there: nothing to do
+  EXPECT_FALSE(t.ensure_search_index({"年", "日"}));
+  EXPECT_FALSE(t.error().isEmpty());
+  EXPECT_EQ(t.max("号", eq("年", 2026) && eq("月", 3)), 9);
+  ASSERT_TRUE(t.append({2026, 3, 12}));
+  EXPECT_EQ(t.max("号", eq("年", 2026) && eq("月", 3)), 12);
+  QList<int> order;
+  for (t.first(); !t.eof(); t.next()) order << static_cast<int>(t.number("号"));
+  EXPECT_EQ(order, QList<int>({9, 50, 4, 70, 12}));
+  EXPECT_FALSE(t.use_index("sx_年_月_号"));  // not an order to walk in
+  ASSERT_TRUE(t.close());
+  // SQLite refuses INDEXED BY an index that cannot answer the query.
+  EXPECT_EQ(db_test::raw_query(platform::files::resolve_path("pz.edb"),
+                               "SELECT max(\"号\") FROM data INDEXED BY \"sx_年_月_号\" WHERE \"年\" BETWEEN "
+                               "2025.9 AND 2026.1 AND \"月\" BETWEEN 2.9 AND 3.1"),
+            "12");
 }

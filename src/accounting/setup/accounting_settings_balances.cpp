@@ -108,7 +108,12 @@ bool AccountingSettingsWindow::first_level_page_refused() {
   return false;
 }
 
+void AccountingSettingsWindow::hold_balance_files() {
+  if (!held_balance_files_) held_balance_files_ = std::make_unique<HeldBalanceFiles>();
+}
+
 void AccountingSettingsWindow::choose_first_level_period(BalancePeriodKind kind) {
+  hold_balance_files();
   const PeriodBoxes boxes = proposed_period(kind, platform::text::today());
   state.first_level_balance_mode = kind;
   state.first_level_balance_table = first_level_balance_table(kind);
@@ -233,6 +238,16 @@ void AccountingSettingsWindow::reset_first_level_period() {
 }
 
 void AccountingSettingsWindow::print_first_level_balances() {
+  platform::print::Report report;
+  platform::print::PageSetup page;
+  if (!lay_out_first_level_balance_report(&report, &page)) return;
+  if (!core::show_grid_report(report, page, book_file(core::kPrintSettingsFileName), kBalanceSection,
+                              QStringLiteral("一级科目设置汇总表"), this))
+    platform::ui::message_box(QStringLiteral("打印失败"), QString(), platform::ui::MessageIcon::kError);
+}
+
+bool AccountingSettingsWindow::lay_out_first_level_balance_report(platform::print::Report* report,
+                                                                   platform::print::PageSetup* page) {
   QString title, subtitle;
   const QString period = 编辑框4->text() + QStringLiteral("年") + 编辑框5->text() + QStringLiteral("月");
   if (上总单选框->isChecked()) {
@@ -257,11 +272,7 @@ void AccountingSettingsWindow::print_first_level_balances() {
   request.heading.left_end = 5;
   request.heading.middle_end = 5;
   request.heading.right_end = 9;
-  platform::print::Report report;
-  platform::print::PageSetup page;
-  if (!core::print_grid_report(*上年借方表, request, &report, &page)) return;
-  if (!core::show_grid_report(report, page, request.settings_file, kBalanceSection, QStringLiteral("一级科目设置汇总表"), this))
-    platform::ui::message_box(QStringLiteral("打印失败"), QString(), platform::ui::MessageIcon::kError);
+  return core::print_grid_report(*上年借方表, request, report, page);
 }
 
 void AccountingSettingsWindow::first_level_balance_print_setup() {
@@ -314,6 +325,7 @@ void AccountingSettingsWindow::clear_detail_lists(bool with_subjects) {
 }
 
 void AccountingSettingsWindow::choose_detail_period(BalancePeriodKind kind) {
+  hold_balance_files();
   clear_detail_lists(true);
   const PeriodBoxes boxes = proposed_period(kind, platform::text::today());
   state.detail_balance_mode = kind;

@@ -1,6 +1,7 @@
 #include "accounting/setup/accounting_settings_window.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <array>
 #include <QEvent>
 #include <QGroupBox>
@@ -304,7 +305,8 @@ void AccountingSettingsWindow::show_subject_row() {
 
 void AccountingSettingsWindow::list_multi_column_details() {
   多栏列表框->clear();
-  多栏列表框->addItems(read_detail_names(kMultiColumnDetailTableName, 科目表->text(科目表->current_row(), 0)));
+  multi_column_loaded_ = read_detail_names(kMultiColumnDetailTableName, 科目表->text(科目表->current_row(), 0));
+  多栏列表框->addItems(multi_column_loaded_);
 }
 
 void AccountingSettingsWindow::list_three_column_details() {
@@ -495,6 +497,7 @@ void AccountingSettingsWindow::add_multi_column_detail_item() {
   const BookOutcome outcome = add_multi_column_detail(chosen_subject(), 列表框7->count(), 编辑框2->text());
   for (const Notice& notice : outcome.notices) show_notice(notice);
   if (!outcome.done) return;
+  multi_column_loaded_ << 编辑框2->text();
   多栏列表框->addItem(编辑框2->text());
   编辑框2->clear();
   编辑框2->setFocus();
@@ -519,10 +522,13 @@ void AccountingSettingsWindow::save_multi_column_structure() {
   progress->setGeometry(busy->rect());
   progress->setAlignment(Qt::AlignCenter);
   progress->show();
-  outcome = save_multi_column_book(chosen_subject(), details, [progress](int step, int steps) {
-    progress->setText(QStringLiteral("正在建立多栏账簿：%1/%2").arg(step).arg(steps));
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  });
+  outcome = save_multi_column_book(
+      chosen_subject(), details,
+      [progress](int step, int steps) {
+        progress->setText(QStringLiteral("正在建立多栏账簿：%1/%2").arg(step).arg(steps));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      },
+      multi_column_loaded_);
   core::set_timer_period(时钟1, 0);
   for (const Notice& notice : outcome.notices) show_notice(notice);
   if (!outcome.done) return;
@@ -538,6 +544,9 @@ void AccountingSettingsWindow::fill_partner_subject_list() {
 
 void AccountingSettingsWindow::page_changed(int page) {
   if (changing_page_) return;
+  const bool balance_page =
+      page == static_cast<int>(SettingsPage::kFirstLevelBalances) || page == static_cast<int>(SettingsPage::kDetailBalances);
+  if (!balance_page) held_balance_files_.reset();
   static const char* const kTopics[] = {"711", "712", "713"};
   if (page_right(page) != 1) {
     changing_page_ = true;
@@ -550,8 +559,16 @@ void AccountingSettingsWindow::page_changed(int page) {
 }
 
 void open_accounting_settings_window(QWidget* parent) {
-  auto* window = new AccountingSettingsWindow(parent);
-  window->open_non_modal(parent);
+  // The window rewrites the chart and the detail lists: one at a time, the open one
+  // raised.
+  static QPointer<AccountingSettingsWindow> open;
+  if (open && open->isVisible()) {
+    open->raise();
+    open->activateWindow();
+    return;
+  }
+  open = new AccountingSettingsWindow(parent);
+  open->open_non_modal(parent);
 }
 
 }  // namespace accounting

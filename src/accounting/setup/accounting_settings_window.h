@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <memory>
 #include <optional>
 
 #include "accounting/setup/opening_balances.h"
@@ -165,6 +166,9 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   void add_first_level_balance(BalanceSide side);
   void reset_first_level_period();
   void print_first_level_balances();
+  // The first-level grid laid out as printed: titles of the kind, the company and
+  // the period as the boxes show them.
+  bool lay_out_first_level_balance_report(platform::print::Report* report, platform::print::PageSetup* page);
   void first_level_balance_print_setup();
   // Page 2: the detail opening balances of the subject loaded.
   void choose_detail_period(BalancePeriodKind kind);
@@ -201,7 +205,15 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   bool detail_page_refused();
   void clear_detail_lists(bool with_subjects);
 
+  // Holds the balance pages' files open while they are in use (a kind chosen,
+  // until another page is shown).
+  void hold_balance_files();
+
   bool changing_page_ = false;
+  // The chosen subject's multi-column details as this window last read or wrote
+  // them: its save is refused when the table holds others.
+  QStringList multi_column_loaded_;
+  std::unique_ptr<HeldBalanceFiles> held_balance_files_;
   std::optional<BalancePeriod> opened_first_level_;
   std::optional<BalancePeriod> opened_detail_;
   QStringList detail_directions_;  // parallel to 总账列表框

@@ -110,7 +110,8 @@ BookOutcome delete_multi_column_detail(const std::optional<QString>& subject, co
 }
 
 BookOutcome save_multi_column_book(const std::optional<QString>& subject, const QStringList& details,
-                                   const std::function<void(int, int)>& progress) {
+                                   const std::function<void(int, int)>& progress,
+                                   const std::optional<QStringList>& loaded) {
   if (state.may_change_settings == 0) return refused({kNoPageRightMessage, NoticeIcon::kWarning});
   if (!subject) return refused(plain(QStringLiteral("请选择总账科目名称")));
   const QString s = *subject;
@@ -148,6 +149,7 @@ BookOutcome save_multi_column_book(const std::optional<QString>& subject, const 
   step(1);
   QString error;
   bool ok = false;
+  bool changed_elsewhere = false;
   {
     platform::db::AtomicChange change(files);
     Table list, structure, lines, schemes;
@@ -158,6 +160,11 @@ BookOutcome save_multi_column_book(const std::optional<QString>& subject, const 
     };
     ok = [&] {
       if (!change.ok()) return (error = change.error(), false);
+      // Read inside the change: no other save can come between this look and the writes.
+      if (loaded && read_detail_names(kMultiColumnDetailTableName, s) != *loaded) {
+        changed_elsewhere = true;
+        return false;
+      }
       if (!list.open(details_path, state.table_password) || !list.remove(eq(field::kSubject, s))) return failed(list);
       for (const QString& column : columns) {
         if (!list.append({0, 0, s, column, state.current_direction})) return failed(list);
@@ -177,6 +184,10 @@ BookOutcome save_multi_column_book(const std::optional<QString>& subject, const 
     }();
   }
   // Leaving the change without its commit rolled every file back.
+  if (changed_elsewhere) {
+    for (const QString& path : created) std::ignore = platform::db::table_file_delete(path);
+    return refused({kSubjectsChangedMessage, NoticeIcon::kError});
+  }
   if (!ok) return fail(error, created);
   step(5);
   return {true, {plain(s + QStringLiteral("账户创建成功"))}};

@@ -37,9 +37,15 @@ BookOutcome add_multi_column_detail(const std::optional<QString>& subject, int t
                                     const QString& name);
 // 超级按钮3 "-删除" of the selected detail of the chosen subject.
 BookOutcome delete_multi_column_detail(const std::optional<QString>& subject, const std::optional<QString>& selected);
+inline const QString kSubjectsChangedMessage = QStringLiteral("会计科目已在别处修改，请关闭本窗口后重新打开");
+
 // 按钮3 "保存": the list `details` (in order) becomes the subject's multi-column
 // structure and book. `progress` is told the step reached (for the busy window).
+// `loaded`, when given, is the subject's multi-column details as the window last
+// read or wrote them: when the table holds others (another window saved since),
+// the save is refused with kSubjectsChangedMessage and nothing changes.
 BookOutcome save_multi_column_book(const std::optional<QString>& subject, const QStringList& details,
-                                   const std::function<void(int step, int steps)>& progress = {});
+                                   const std::function<void(int step, int steps)>& progress = {},
+                                   const std::optional<QStringList>& loaded = std::nullopt);
 
 }  // namespace accounting

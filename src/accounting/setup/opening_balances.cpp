@@ -304,6 +304,20 @@ BalanceOutcome save_detail_balance(const BalancePeriod& period, const QString& s
   return {true, std::nullopt};
 }
 
+HeldBalanceFiles::HeldBalanceFiles() {
+  for (const QString& path :
+       {book_file(kFirstLevelSubjectTableName), book_file(core::kDetailSubjectTableName),
+        book_file(kMultiColumnDetailTableName), book_file(kBalanceTableName), book_file(kDetailBalanceTableName),
+        state.voucher_table_path}) {
+    if (path.isEmpty() || !platform::db::table_file_exists(path)) continue;
+    auto table = std::make_unique<Table>();
+    // A file that cannot be held is opened by each routine as before.
+    if (table->open(path, state.table_password)) tables_.push_back(std::move(table));
+  }
+}
+
+HeldBalanceFiles::~HeldBalanceFiles() = default;
+
 double total_of(const QStringList& texts) {
   double total = 0;
   for (const QString& text : texts) total += platform::text::to_number(text);

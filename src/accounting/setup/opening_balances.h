@@ -10,10 +10,16 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "accounting/setup/accounting_state.h"
 #include "accounting/setup/settings_frame.h"
+
+namespace platform::db {
+class Table;
+}
 
 namespace accounting {
 
@@ -103,5 +109,21 @@ BalanceOutcome save_detail_balance(const BalancePeriod& period, const QString& s
                                    const QString& direction, const Figures& figures);
 // "合计": the numbers of the balance texts added (a text that is no number adds 0).
 double total_of(const QStringList& texts);
+
+// The balance pages' table files (zzkm, slkm, dlkm, bb, mxbb and pz, those that
+// exist) held open while it lives. The routines above open their tables through
+// the held connections: a period opened or a subject loaded again reads through
+// warm caches instead of opening each file and reading it afresh. File operations
+// on the files still work (they close the held connections, which reopen on use).
+class HeldBalanceFiles {
+ public:
+  HeldBalanceFiles();
+  ~HeldBalanceFiles();
+  HeldBalanceFiles(const HeldBalanceFiles&) = delete;
+  HeldBalanceFiles& operator=(const HeldBalanceFiles&) = delete;
+
+ private:
+  std::vector<std::unique_ptr<platform::db::Table>> tables_;
+};
 
 }  // namespace accounting

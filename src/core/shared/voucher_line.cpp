@@ -1,5 +1,7 @@
 #include "core/shared/voucher_line.h"
 
+#include <tuple>
+
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
 #include "platform/text/numbers.h"
@@ -45,9 +47,11 @@ bool append_voucher_line(platform::db::Table& table, const VoucherLine& line) {
 
 int next_voucher_number(platform::db::Table& vouchers, int year, int month) {
   using platform::db::eq;
-  const platform::db::Condition in_month = eq(QStringLiteral("年"), year) && eq(QStringLiteral("月"), month);
-  if (vouchers.count(in_month) == 0) return 1;
-  return static_cast<int>(vouchers.max(QStringLiteral("号"), in_month)) + 1;
+  // One read of the month's part of the (年, 月, 号) index, so that a posting costs
+  // the same with years of vouchers behind it; without the index (a file that
+  // cannot be written) the same read scans the table. An empty month gives max 0.
+  std::ignore = vouchers.ensure_search_index({QStringLiteral("年"), QStringLiteral("月"), QStringLiteral("号")});
+  return static_cast<int>(vouchers.max(QStringLiteral("号"), eq(QStringLiteral("年"), year) && eq(QStringLiteral("月"), month))) + 1;
 }
 
 }  // namespace core

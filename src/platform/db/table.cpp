@@ -1501,6 +1501,34 @@ bool Table::create_index(const QString& id, const QString& field) {
   return written(s_->conn.get(), &error_);
 }
 
+bool Table::ensure_search_index(const QStringList& fields) {
+  REQUIRE_OPEN(false);
+  if (fields.isEmpty()) FAIL("索引名为空");
+  const Schema& schema = s_->conn->schema();
+  QStringList columns;
+  for (const QString& field : fields) {
+    const int f = schema.find(field);
+    if (f < 0) FAIL(QString("字段不存在：%1").arg(field));
+    columns << quote(schema.fields[f].name);
+  }
+  const QString name = "sx_" + fields.join('_');
+  QString error;
+  {
+    Stmt st(s_->conn->db(),
+            "SELECT 1 FROM " + s_->conn->schema_name() + ".sqlite_master WHERE type = 'index' AND name = ?", &error);
+    if (!st) FAIL(error);
+    const QByteArray a = name.toUtf8();
+    sqlite3_bind_text(st.get(), 1, a.constData(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(st.get()) == SQLITE_ROW) return true;
+  }
+  if (!s_->conn->begin(&error)) FAIL(error);
+  if (!s_->conn->exec(QString("CREATE INDEX IF NOT EXISTS %1.%2 ON data(%3)")
+                          .arg(s_->conn->schema_name(), quote(name), columns.join(", ")),
+                      &error))
+    WRITE_FAIL(error);
+  return true;
+}
+
 bool Table::has_index(const QString& id) {
   REQUIRE_OPEN(false);
   QString error;

@@ -248,6 +248,12 @@ class Table {
   // Makes current the first record from the current one on, in index order, whose
   // key equals `key`; false (at the end) when there is none.
   bool seek(const QVariant& key);
+  // An index of SQL alone over `fields` in that order, made when the file lacks
+  // it: conditions and max/min on its leading fields read it instead of every
+  // record. Record order and use_index are untouched; a copy of the file or a
+  // change of its fields may leave it behind, so callers ask for it where they
+  // rely on it.
+  [[nodiscard]] bool ensure_search_index(const QStringList& fields);
 
  private:
   struct State;

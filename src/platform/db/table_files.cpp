@@ -165,8 +165,11 @@ bool table_file_exists(const QString& path) {
 
 void recover_table_folder(const QString& folder) {
   const QDir dir(files::resolve_path(folder));
+  // The folder is synced only when something in it went: a start over a folder
+  // left whole writes nothing.
+  bool changed = false;
   for (const QString& name : dir.entryList({"*.edb.new", "*.edb.part", "*.edb.new-journal"}, QDir::Files))
-    QFile::remove(dir.filePath(name));
+    changed |= QFile::remove(dir.filePath(name));
   // A super-journal lists its members' journals. Opening a member whose journal is
   // hot rolls it back. A kill before the members' journals were made hot (their
   // header is written last) leaves the super-journal behind for good: once no hot
@@ -182,6 +185,7 @@ void recover_table_folder(const QString& folder) {
       const QString journal = QFile::decodeName(member);
       if (!journal.endsWith("-journal") || !QFileInfo::exists(journal)) continue;
       recover(table_of_journal(journal));
+      changed = true;
       QFile left(journal);
       if (!left.open(QIODevice::ReadOnly)) {
         named = true;  // unknown: kept
@@ -191,10 +195,13 @@ void recover_table_folder(const QString& folder) {
       static const QByteArray kHot("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
       named = named || (bytes.startsWith(kHot) && bytes.contains(QFile::encodeName(name)));
     }
-    if (!named && QFileInfo::exists(super)) QFile::remove(super);
+    if (!named && QFileInfo::exists(super)) changed |= QFile::remove(super);
   }
-  for (const QString& name : dir.entryList({"*.edb-journal"}, QDir::Files)) recover(table_of_journal(dir.filePath(name)));
-  files::sync_folder(dir.path());
+  for (const QString& name : dir.entryList({"*.edb-journal"}, QDir::Files)) {
+    recover(table_of_journal(dir.filePath(name)));
+    changed = true;
+  }
+  if (changed) files::sync_folder(dir.path());
 }
 
 void release_table_file(const QString& path) { detail::release_path(files::resolve_path(path)); }

@@ -1,17 +1,64 @@
 #include "platform/xlsx/workbook.h"
 
+#include <dlfcn.h>
 #include <xlsxwriter.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <type_traits>
 
 #include "platform/files/program_dir.h"
 #include "platform/text/gbk_text.h"
 
 namespace platform::xlsx {
 namespace {
+
+// libxlsxwriter, and the zip and crypto libraries it loads, come in at the first
+// workbook saved: the program's start and its login do without them.
+struct WriterLibrary {
+  decltype(&::workbook_new) new_book = nullptr;
+  decltype(&::workbook_validate_sheet_name) validate_sheet_name = nullptr;
+  decltype(&::workbook_add_worksheet) add_worksheet = nullptr;
+  decltype(&::worksheet_write_string) write_string = nullptr;
+  decltype(&::worksheet_write_number) write_number = nullptr;
+  decltype(&::workbook_close) close = nullptr;
+  decltype(&::lxw_strerror) error_text = nullptr;
+  QString error;  // why it could not be loaded
+};
+
+const WriterLibrary& writer_library() {
+  static const WriterLibrary library = [] {
+    WriterLibrary w;
+    void* handle = nullptr;
+    for (const char* name : {TESSARO_XLSXWRITER_LIBRARY, "libxlsxwriter.so"}) {
+      if ((handle = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+    }
+    if (!handle) {
+      w.error = QString::fromLocal8Bit(dlerror());
+      return w;
+    }
+    bool all = true;
+    auto load = [handle, &all](auto& function, const char* symbol) {
+      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, symbol));
+      all = all && function != nullptr;
+    };
+    load(w.new_book, "workbook_new");
+    load(w.validate_sheet_name, "workbook_validate_sheet_name");
+    load(w.add_worksheet, "workbook_add_worksheet");
+    load(w.write_string, "worksheet_write_string");
+    load(w.write_number, "worksheet_write_number");
+    load(w.close, "workbook_close");
+    load(w.error_text, "lxw_strerror");
+    if (!all) {
+      w = WriterLibrary{};
+      w.error = QStringLiteral("libxlsxwriter");
+    }
+    return w;
+  }();
+  return library;
+}
 
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
@@ -106,37 +153,39 @@ bool Workbook::save(const QString& path) {
   // Written beside the target and renamed over it, so a failed export never
   // leaves a broken file under the chosen name.
   if (!QFileInfo(target).dir().exists()) return fail(QStringLiteral("文件夹不存在：%1").arg(target));
+  const WriterLibrary& x = writer_library();
+  if (!x.new_book) return fail(QStringLiteral("无法载入电子表格程序库：%1").arg(x.error));
   const QString part = target + ".part";
   const QByteArray part_name = QFile::encodeName(part);
-  lxw_workbook* book = workbook_new(part_name.constData());
+  lxw_workbook* book = x.new_book(part_name.constData());
   if (!book) return fail(QStringLiteral("无法创建文件：%1").arg(target));
   const QByteArray sheet_utf8 = sheet_name_.toUtf8();
-  lxw_error err = workbook_validate_sheet_name(book, sheet_utf8.constData());
-  lxw_worksheet* sheet = err == LXW_NO_ERROR ? workbook_add_worksheet(book, sheet_utf8.constData()) : nullptr;
+  lxw_error err = x.validate_sheet_name(book, sheet_utf8.constData());
+  lxw_worksheet* sheet = err == LXW_NO_ERROR ? x.add_worksheet(book, sheet_utf8.constData()) : nullptr;
   if (!sheet) {
-    workbook_close(book);
+    x.close(book);
     QFile::remove(part);
     return fail(QStringLiteral("工作表名称无效：%1").arg(sheet_name_));
   }
   for (const auto& [cell, value] : cells_) {
     if (const QString* text = std::get_if<QString>(&value)) {
-      err = worksheet_write_string(sheet, cell.first, static_cast<lxw_col_t>(cell.second),
+      err = x.write_string(sheet, cell.first, static_cast<lxw_col_t>(cell.second),
                                    text->toUtf8().constData(), nullptr);
     } else {
-      err = worksheet_write_number(sheet, cell.first, static_cast<lxw_col_t>(cell.second),
+      err = x.write_number(sheet, cell.first, static_cast<lxw_col_t>(cell.second),
                                    std::get<double>(value), nullptr);
     }
     if (err != LXW_NO_ERROR) {
-      workbook_close(book);
+      x.close(book);
       QFile::remove(part);
       return fail(QStringLiteral("无法写入单元格 %1：%2")
-                      .arg(cell_address(cell.first, cell.second), QString::fromUtf8(lxw_strerror(err))));
+                      .arg(cell_address(cell.first, cell.second), QString::fromUtf8(x.error_text(err))));
     }
   }
-  err = workbook_close(book);
+  err = x.close(book);
   if (err != LXW_NO_ERROR) {
     QFile::remove(part);
-    return fail(QStringLiteral("无法保存文件 %1：%2").arg(target, QString::fromUtf8(lxw_strerror(err))));
+    return fail(QStringLiteral("无法保存文件 %1：%2").arg(target, QString::fromUtf8(x.error_text(err))));
   }
   if (std::rename(part_name.constData(), QFile::encodeName(target).constData()) != 0) {
     QFile::remove(part);

@@ -1,0 +1,155 @@
+// Start to the login window: tessaro's start (this program run as a child, linked
+// as tessaro is, entering the program's own entry `app::program_entry`) beside a
+// trivial Qt program showing one login-like dialog (`login_like_dialog`, Qt
+// Widgets alone), each a fresh process on the offscreen platform, ended at the
+// first paint of its login window. The two run alternately; the figure is the
+// ratio of the medians of their wall times (CPU times beside it).
+//
+//   startup_bench [--runs R] [--goods N]...  a new installation (its first start
+//                                            not measured), with the goods of a shop
+//                                            of N goods made by `shop_bench --make`
+//                                            found beside this program (default 0
+//                                            and 100,000)
+//   startup_bench --home DIR                 a program folder already installed
+//
+// Ends with "start_to_login_<N>: tessaro / trivial Qt dialog = <ratio>" per shop.
+#include <sys/resource.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "app/program.h"
+#include "core/login_window.h"
+
+namespace {
+
+// In the child: the program ends when its login window is first painted.
+class EndAtLoginPaint : public QObject {
+ public:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::Paint && dynamic_cast<core::LoginWindow*>(object)) std::_Exit(0);
+    return false;
+  }
+};
+
+void watch_for_login() { QCoreApplication::instance()->installEventFilter(new EndAtLoginPaint); }
+
+double cpu_ms_of_children() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+struct Start {
+  double wall_ms = 0;
+  double cpu_ms = 0;
+};
+
+Start start_once(const QString& program, const QStringList& args, const QProcessEnvironment& env) {
+  QProcess child;
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  const double cpu_before = cpu_ms_of_children();
+  QElapsedTimer t;
+  t.start();
+  child.start(program, args);
+  if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+    std::fprintf(stderr, "%s did not reach its login window\n", qPrintable(program));
+    std::exit(1);
+  }
+  return {t.nsecsElapsed() / 1e6, cpu_ms_of_children() - cpu_before};
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// `goods_shop`, when given, is a shop made by shop_bench whose goods replace the
+// installation's after its first start.
+void measure(const QString& name, const QString& home, const QString& goods_shop, int runs) {
+  const QString here = QCoreApplication::applicationDirPath();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("TESSARO_HOME", home);
+  const QString self = QCoreApplication::applicationFilePath();
+  const QString dialog = here + "/login_like_dialog";
+  // The first start of a new folder installs the shop (the first run).
+  start_once(self, {"--child"}, env);
+  for (const char* file : {"spk/spkc.edb", "tck/tcb.edb"}) {
+    if (goods_shop.isEmpty()) break;
+    QFile::remove(home + "/" + file);
+    if (!QFile::copy(goods_shop + "/" + file, home + "/" + file)) {
+      std::fprintf(stderr, "%s not copied\n", file);
+      std::exit(1);
+    }
+  }
+  // A first start of each fills the file caches.
+  start_once(self, {"--child"}, env);
+  start_once(dialog, {}, env);
+  std::vector<double> wall_a, wall_b, cpu_a, cpu_b;
+  for (int i = 0; i < runs; ++i) {
+    const Start a = start_once(self, {"--child"}, env);
+    const Start b = start_once(dialog, {}, env);
+    wall_a.push_back(a.wall_ms);
+    cpu_a.push_back(a.cpu_ms);
+    wall_b.push_back(b.wall_ms);
+    cpu_b.push_back(b.cpu_ms);
+  }
+  const double ta = median(wall_a), tb = median(wall_b);
+  std::printf("%-28s tessaro %7.1f ms (CPU %7.1f ms)   trivial Qt dialog %7.1f ms (CPU %7.1f ms)\n",
+              qPrintable(name), ta, median(cpu_a), tb, median(cpu_b));
+  std::printf("%s: tessaro / trivial Qt dialog = %.2f\n", qPrintable(name), tb > 0 ? ta / tb : 0.0);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && QByteArray(argv[1]) == "--child") {
+    qAddPreRoutine(watch_for_login);
+    int child_argc = 1;
+    return app::program_entry(child_argc, argv);
+  }
+  QCoreApplication app(argc, argv);
+  QStringList args = app.arguments().mid(1);
+  int runs = 15;
+  QList<int> goods;
+  QString installed;
+  for (int i = 0; i + 1 < args.size(); i += 2) {
+    if (args[i] == "--runs") runs = args[i + 1].toInt();
+    if (args[i] == "--goods") goods << args[i + 1].toInt();
+    if (args[i] == "--home") installed = args[i + 1];
+  }
+  if (!installed.isEmpty()) {
+    measure("start_to_login", QDir(installed).absolutePath(), QString(), runs);
+    return 0;
+  }
+  if (goods.isEmpty()) goods = {0, 100000};
+  QTemporaryDir dir;
+  for (int n : goods) {
+    const QString shop = dir.path() + "/shop" + QString::number(n);
+    if (n > 0) {
+      QProcess make;
+      make.setProcessChannelMode(QProcess::ForwardedChannels);
+      make.start(app.applicationDirPath() + "/shop_bench", {"--make", shop, "--goods", QString::number(n), "--years", "0"});
+      if (!make.waitForFinished(-1) || make.exitCode() != 0) {
+        std::fprintf(stderr, "shop_bench --make failed\n");
+        return 1;
+      }
+    }
+    const QString home = dir.path() + "/home" + QString::number(n);
+    QDir().mkpath(home);
+    measure(QString("start_to_login_%1").arg(n), home, n > 0 ? shop : QString(), runs);
+  }
+  return 0;
+}
