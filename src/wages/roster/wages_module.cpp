@@ -1,5 +1,6 @@
 #include "wages/roster/wages_module.h"
 
+#include "wages/payroll/wage_window.h"
 #include "wages/roster/roster_window.h"
 #include "wages/roster/wages_state.h"
 
@@ -13,6 +14,14 @@ void set_wages_session(const core::Session& session) {
 RosterWindow* open_staff_roster(const core::Session& session, const core::Host& host) {
   set_wages_session(session);
   auto* window = new RosterWindow(roster_files(state.staff_folder, state.table_password), state.company_name);
+  window->open_non_modal(host.window);
+  return window;
+}
+
+WageWindow* open_wage_module(const core::Session& session, const core::Host& host) {
+  set_wages_session(session);
+  auto* window = new WageWindow(wage_files(state.wages_folder, state.books_folder, state.staff_folder, state.table_password),
+                                state.company_name, state.operator_name);
   window->open_non_modal(host.window);
   return window;
 }
