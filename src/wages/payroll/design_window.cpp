@@ -199,29 +199,23 @@ void DesignWindow::fill_detail_subjects() {
   组合框2->setEditText(typed);
 }
 
-void DesignWindow::add_member() {
-  if (!has_selection(所有员工列表)) {
-    platform::ui::message_box(kChooseStaffToAdd);
-    return;
-  }
-  const int row = 所有员工列表->currentRow();
-  const QString name = 所有员工列表->currentItem()->text();
-  if (!管辖员工列表->findItems(name, Qt::MatchExactly).isEmpty()) return;
-  管辖员工列表->addItem(name);
-  delete 所有员工列表->takeItem(row);
-  if (所有员工列表->count() > 0) 所有员工列表->setCurrentRow(std::min(row, 所有员工列表->count() - 1));
-}
+void DesignWindow::add_member() { transfer_name(所有员工列表, 管辖员工列表, kChooseStaffToAdd); }
 
-void DesignWindow::remove_member() {
-  if (!has_selection(管辖员工列表)) {
-    platform::ui::message_box(kChooseStaffToRemove);
+void DesignWindow::remove_member() { transfer_name(管辖员工列表, 所有员工列表, kChooseStaffToRemove); }
+
+void DesignWindow::transfer_name(QListWidget* from, QListWidget* to, const QString& refusal) {
+  if (!has_selection(from)) {
+    platform::ui::message_box(refusal);
     return;
   }
-  const int row = 管辖员工列表->currentRow();
-  const QString name = 管辖员工列表->currentItem()->text();
-  if (所有员工列表->findItems(name, Qt::MatchExactly).isEmpty()) 所有员工列表->addItem(name);
-  delete 管辖员工列表->takeItem(row);
-  if (管辖员工列表->count() > 0) 管辖员工列表->setCurrentRow(std::min(row, 管辖员工列表->count() - 1));
+  const int row = from->currentRow();
+  const QString name = from->currentItem()->text();
+  const bool present = !to->findItems(name, Qt::MatchExactly).isEmpty();
+  // A member is never listed twice; a name taken back returns to the pickable list once.
+  if (present && to == 管辖员工列表) return;
+  if (!present) to->addItem(name);
+  delete from->takeItem(row);
+  if (from->count() > 0) from->setCurrentRow(std::min(row, from->count() - 1));
 }
 
 void DesignWindow::move_member(int step) {

@@ -87,6 +87,8 @@ class DesignWindow : public platform::ui::FormWindow {
   QStringList item_names(const platform::ui::Grid* grid) const;
   void fill_department_tree();
   void show_outcome(const WageOutcome& outcome);
+  // Moves the chosen name of `from` into `to` (refusal said when none is chosen).
+  void transfer_name(QListWidget* from, QListWidget* to, const QString& refusal);
 
   const WageFiles files_;
   QList<WageStructure> structures_;

@@ -1,6 +1,5 @@
 #include "wages/payroll/wage_posting.h"
 
-#include <QDir>
 #include <QFile>
 
 #include "core/shared/voucher_line.h"
@@ -8,6 +7,7 @@
 #include "platform/db/table.h"
 #include "platform/files/files.h"
 #include "platform/text/numbers.h"
+#include "wages/roster/roster_tables.h"
 
 namespace wages {
 
@@ -76,8 +76,8 @@ bool month_numbers(const QString& year_text, const QString& month_text, int* yea
 }
 
 QString month_sheet_path(const WageFiles& files, const QString& structure, int year, int month) {
-  return QDir(files.wages_folder).filePath(structure + QString::number(year) + QStringLiteral("年") +
-                                           QString::number(month) + QStringLiteral("月"));
+  return folder_file(files.wages_folder, structure + QString::number(year) + QStringLiteral("年") +
+                                            QString::number(month) + QStringLiteral("月"));
 }
 
 WageOutcome save_wage_month(const WageFiles& files, const WageMonth& month, const WageSheet& sheet,

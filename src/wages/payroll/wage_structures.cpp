@@ -1,6 +1,5 @@
 #include "wages/payroll/wage_structures.h"
 
-#include <QDir>
 #include <algorithm>
 
 #include "platform/db/atomic_change.h"
@@ -15,10 +14,6 @@ using platform::db::eq;
 using platform::db::Table;
 
 namespace {
-
-QString in_folder(const QString& folder, const QString& name) {
-  return folder.isEmpty() ? name : QDir(folder).filePath(name);
-}
 
 WageOutcome failed(const QString& message) { return {false, message, true}; }
 WageOutcome refused(const QString& message) { return {false, message, false}; }
@@ -57,17 +52,17 @@ WageFiles wage_files(const QString& wages_folder, const QString& books_folder, c
                      const QString& password) {
   WageFiles f;
   f.wages_folder = wages_folder;
-  f.members = in_folder(wages_folder, kMemberTableName);
-  f.items = in_folder(wages_folder, kItemTableName);
-  f.records = in_folder(wages_folder, kWageRecordTableName);
-  f.vouchers = in_folder(books_folder, QStringLiteral("pz.edb"));
-  f.first_subjects = in_folder(books_folder, QStringLiteral("zzkm.edb"));
-  f.detail_subjects = in_folder(books_folder, QStringLiteral("slkm.edb"));
-  f.column_subjects = in_folder(books_folder, QStringLiteral("dlkm.edb"));
+  f.members = folder_file(wages_folder, kMemberTableName);
+  f.items = folder_file(wages_folder, kItemTableName);
+  f.records = folder_file(wages_folder, kWageRecordTableName);
+  f.vouchers = folder_file(books_folder, QStringLiteral("pz.edb"));
+  f.first_subjects = folder_file(books_folder, QStringLiteral("zzkm.edb"));
+  f.detail_subjects = folder_file(books_folder, QStringLiteral("slkm.edb"));
+  f.column_subjects = folder_file(books_folder, QStringLiteral("dlkm.edb"));
   f.staff_folder = staff_folder;
-  f.roster = in_folder(staff_folder, kRosterTableName);
-  f.departments = in_folder(staff_folder, kDepartmentTableName);
-  f.print_settings = in_folder(wages_folder, QStringLiteral("dycc.ini"));
+  f.roster = folder_file(staff_folder, kRosterTableName);
+  f.departments = folder_file(staff_folder, kDepartmentTableName);
+  f.print_settings = folder_file(wages_folder, QStringLiteral("dycc.ini"));
   f.password = password;
   return f;
 }
@@ -139,7 +134,7 @@ WageOutcome save_structure_members(const WageFiles& files, const WageStructure& 
 }
 
 QString structure_template_path(const WageFiles& files, const QString& structure) {
-  return in_folder(files.wages_folder, structure + QStringLiteral("mb.edb"));
+  return folder_file(files.wages_folder, structure + QStringLiteral("mb.edb"));
 }
 
 WageOutcome create_structure_template(const WageFiles& files, const QString& structure, const QStringList& pay,

@@ -12,6 +12,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/tool_bar.h"
+#include "platform/ui/units.h"
 #include "wages/payroll/design_window.h"
 #include "wages/payroll/wage_posting.h"
 
@@ -24,13 +25,6 @@ using platform::ui::MessageIcon;
 
 namespace {
 
-template <class T>
-T* unit(const QString& name, QWidget* parent, const QRect& geometry) {
-  auto* u = new T(parent);
-  u->setObjectName(name);
-  u->setGeometry(geometry);
-  return u;
-}
 
 QLabel* label(const QString& text, QWidget* parent, const QRect& geometry) {
   auto* l = new QLabel(text, parent);
@@ -53,17 +47,17 @@ WageWindow::WageWindow(const WageFiles& files, const QString& company_name, cons
 }
 
 void WageWindow::build_units() {
-  分组框1 = unit<QFrame>(QStringLiteral("分组框1"), this, {8, 4, 784, 40});
+  分组框1 = platform::ui::unit<QFrame>(this, "分组框1", {8, 4, 784, 40});
   分组框1->setFrameShape(QFrame::StyledPanel);
-  透明标签1 = unit<QLabel>(QStringLiteral("透明标签1"), 分组框1, {8, 4, 500, 32});
+  透明标签1 = platform::ui::unit<QLabel>(分组框1, "透明标签1", {8, 4, 500, 32});
   QFont caption_font = 透明标签1->font();
   caption_font.setPointSize(15);
   caption_font.setBold(true);
   透明标签1->setFont(caption_font);
-  透明标签6 = unit<QLabel>(QStringLiteral("透明标签6"), 分组框1, {520, 10, 200, 22});
-  图片框2 = unit<QPushButton>(QStringLiteral("图片框2"), 分组框1, {736, 6, 44, 28});
+  透明标签6 = platform::ui::unit<QLabel>(分组框1, "透明标签6", {520, 10, 200, 22});
+  图片框2 = platform::ui::unit<QPushButton>(分组框1, "图片框2", {736, 6, 44, 28});
   图片框2->setText(QStringLiteral("帮助"));
-  工具条1 = unit<platform::ui::ToolBar>(QStringLiteral("工具条1"), this, {8, 48, 784, 34});
+  工具条1 = platform::ui::unit<platform::ui::ToolBar>(this, "工具条1", {8, 48, 784, 34});
   工具条1->setToolButtonStyle(Qt::ToolButtonTextOnly);
   // The bar's places: 表格设计, 工资编辑 | 自动填数, 整体累计 | 工资统计 | 打印, 打印工资条,
   // 打印设置 | 保存.
@@ -80,18 +74,18 @@ void WageWindow::build_units() {
   工具条1->add_button(QStringLiteral("打印设置"), [this] { not_available_yet(); });
   工具条1->addSeparator();
   工具条1->add_button(QStringLiteral("保存"), [this] { save_month_sheet(); });
-  隐藏表格 = unit<Grid>(QStringLiteral("隐藏表格"), this, {8, 88, 620, 504});
-  工资表 = unit<Grid>(QStringLiteral("工资表"), this, {8, 88, 620, 504});
-  外形框1 = unit<QFrame>(QStringLiteral("外形框1"), this, {636, 88, 156, 92});
+  隐藏表格 = platform::ui::unit<Grid>(this, "隐藏表格", {8, 88, 620, 504});
+  工资表 = platform::ui::unit<Grid>(this, "工资表", {8, 88, 620, 504});
+  外形框1 = platform::ui::unit<QFrame>(this, "外形框1", {636, 88, 156, 92});
   外形框1->setFrameShape(QFrame::StyledPanel);
   label(QStringLiteral("打开工资表"), 外形框1, {6, 4, 140, 20});
   label(QStringLiteral("年度："), 外形框1, {6, 30, 44, 22});
-  编辑框1 = unit<QLineEdit>(QStringLiteral("编辑框1"), 外形框1, {52, 30, 70, 22});
+  编辑框1 = platform::ui::unit<QLineEdit>(外形框1, "编辑框1", {52, 30, 70, 22});
   label(QStringLiteral("年"), 外形框1, {126, 30, 20, 22});
   label(QStringLiteral("月份："), 外形框1, {6, 60, 44, 22});
-  编辑框2 = unit<QLineEdit>(QStringLiteral("编辑框2"), 外形框1, {52, 60, 70, 22});
+  编辑框2 = platform::ui::unit<QLineEdit>(外形框1, "编辑框2", {52, 60, 70, 22});
   label(QStringLiteral("月"), 外形框1, {126, 60, 20, 22});
-  结构列表框 = unit<QListWidget>(QStringLiteral("结构列表框"), this, {636, 188, 156, 404});
+  结构列表框 = platform::ui::unit<QListWidget>(this, "结构列表框", {636, 188, 156, 404});
   current_ = 工资表;
 
   connect(结构列表框, &QListWidget::itemClicked, this, [this] { open_month_sheet(); });
