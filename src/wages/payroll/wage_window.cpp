@@ -235,7 +235,7 @@ void WageWindow::save_month_sheet() {
   Grid* grid = current_;
   const WageOutcome outcome = save_wage_month(
       files_, month, sheet_of(grid),
-      [this, grid](const WageSheet& sheet, const QString& path) {
+      [grid](const WageSheet& sheet, const QString& path) {
         // The sheet as saved, totals included, is what stays on screen.
         for (int r = kSheetHeaderRows; r < sheet.rows(); ++r) {
           for (int c = 1; c < sheet.columns(); ++c) grid->set_text(r, c, sheet.text(r, c));
