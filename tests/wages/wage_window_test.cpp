@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -12,8 +15,12 @@
 #include <QTest>
 #include <QToolButton>
 #include <memory>
+#include <tuple>
 
+#include "core/shared/commission_mode.h"
+#include "documents/posting/document_files.h"
 #include "platform/db/table.h"
+#include "platform/print/printing.h"
 #include "platform/text/dates.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/tool_bar.h"
@@ -21,7 +28,10 @@
 #include "platform/ui/units.h"
 #include "platform/ui/windows.h"
 #include "support/sqlite_rows.h"
+#include "wages/payroll/auto_fill_window.h"
 #include "wages/payroll/design_window.h"
+#include "wages/payroll/strip_window.h"
+#include "wages/payroll/wage_fill.h"
 #include "wages/payroll/wage_posting.h"
 #include "wages/payroll/wage_window.h"
 #include "wages_test_support.h"
@@ -298,6 +308,140 @@ TEST_F(WageWindowTest, Screenshots) {
   design.show_structure_items();
   QApplication::processEvents();
   EXPECT_TRUE(screenshot(&design, u("design_items.png")));
+}
+
+
+TEST_F(WageWindowTest, AutoFillWalksTheItemColumnsAndTotalsOnClosing) {
+  WageWindow* w = open();
+  w->编辑框1->setText(u("2008"));
+  w->编辑框2->setText(u("8"));
+  choose_structure(u("管理人员"));
+  // A saved month: nothing until 工资编辑.
+  press(u("自动填数"));
+  EXPECT_EQ(platform::ui::find_window(u("自动填列数据")), nullptr);
+  press(u("工资编辑"));
+  Grid* sheet = w->current_sheet();
+  sheet->set_current_cell(2, 0);
+  script_.press_on(u("请将光标置于当前操作表对应列中"), MessageAnswer::kOk);
+  press(u("自动填数"));
+  sheet->set_current_cell(2, 4);  // 交通补贴
+  press(u("自动填数"));
+  AutoFillWindow* fill = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (auto* f = qobject_cast<AutoFillWindow*>(top)) fill = f;
+  }
+  ASSERT_NE(fill, nullptr);
+  EXPECT_EQ(fill->编辑框1->text(), u("交通补贴"));
+  script_.press_on(u("请选择增减类型，是增加还是减少"), MessageAnswer::kOk);
+  QTest::mouseClick(fill->按钮1, Qt::LeftButton);
+  fill->组合框1->setCurrentIndex(1);
+  fill->编辑框2->setText(u("50"));
+  QTest::mouseClick(fill->按钮1, Qt::LeftButton);
+  EXPECT_EQ(sheet->text(2, 4), u("350"));
+  EXPECT_EQ(sheet->text(5, 4), u("700"));  // the total row waits for the closing
+  EXPECT_EQ(fill->编辑框1->text(), u("养老保险"));
+  EXPECT_EQ(sheet->current_column(), 5);
+  // The cursor moved to the names meanwhile: the fill stays on its own column.
+  sheet->set_current_cell(3, 0);
+  fill->组合框1->setCurrentIndex(0);
+  fill->编辑框2->setText(u("300"));
+  QTest::mouseClick(fill->按钮1, Qt::LeftButton);
+  EXPECT_EQ(sheet->text(3, 0), u("李华"));
+  EXPECT_EQ(sheet->text(3, 5), u("300"));
+  fill->组合框1->setCurrentIndex(2);
+  fill->编辑框2->setText(u("abc"));
+  script_.press_on(u("金额只能填写数字"), MessageAnswer::kOk);
+  QTest::mouseClick(fill->按钮1, Qt::LeftButton);
+  fill->编辑框2->setText(u("10"));
+  QTest::mouseClick(fill->按钮1, Qt::LeftButton);  // 医疗保险
+  fill->编辑框2->setText(u("20"));
+  QPointer<AutoFillWindow> watched(fill);
+  QTest::mouseClick(fill->按钮1, Qt::LeftButton);  // 个人所得税, the last: the window closes
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(watched.isNull());
+  EXPECT_EQ(sheet->text(2, 6), u("90"));
+  EXPECT_EQ(sheet->text(2, 7), u("100"));
+  EXPECT_EQ(sheet->text(5, 4), u("850"));
+  // 张敏: 5000 + 1500 + 800 + 350 − 300 − 90 − 100.
+  EXPECT_EQ(sheet->text(2, 8), u("7160"));
+}
+
+TEST_F(WageWindowTest, StripsAndThePrintedSheet) {
+  WageWindow* w = open();
+  w->resize(1200, 760);
+  w->编辑框1->setText(u("2008"));
+  w->编辑框2->setText(u("8"));
+  choose_structure(u("管理人员"));
+  press(u("打印工资条"));
+  StripWindow* strips = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (auto* s = qobject_cast<StripWindow*>(top)) strips = s;
+  }
+  ASSERT_NE(strips, nullptr);
+  EXPECT_EQ(strips->打单表->row_count(), 12);
+  EXPECT_EQ(strips->打单表->text(6, 0), u("李华"));
+  EXPECT_TRUE(strips->打单表->text(11, 0).startsWith(u("----裁剪线")));
+  strips->resize(1200, 500);
+  QApplication::processEvents();
+  EXPECT_TRUE(screenshot(strips, u("wage_strips.png")));
+  strips->close();
+  platform::print::set_fallback_pdf_folder(path(u("lsk")));
+  press(u("打印"));
+  EXPECT_TRUE(QFile::exists(platform::print::last_output_pdf()));
+  platform::print::set_fallback_pdf_folder(QString());
+}
+
+TEST_F(WageWindowTest, CommissionFillsTheAutoFillColumnWhereverTheCursorWent) {
+  ASSERT_TRUE(QDir().mkpath(path(u("xsk"))));
+  const QString lines = sales_lines_table(path(u("xsk")), u("2008"));
+  ASSERT_TRUE(platform::db::create_table(lines, documents::document_line_fields(), wage_files_.password));
+  {
+    platform::db::Table t(lines, wage_files_.password);
+    for (const auto& [month, person, commission] : {std::tuple{8, "张敏", 120.5}, std::tuple{8, "张敏", 30.0},
+                                                     std::tuple{7, "张敏", 99.0}, std::tuple{8, "王芳", 12.0}}) {
+      ASSERT_TRUE(t.append({}));
+      ASSERT_TRUE(t.set_values({{u("月"), month}, {u("提成人"), u(person)}, {u("金额"), 1000.0},
+                                {u("提成金额"), commission}}));
+    }
+    ASSERT_TRUE(t.close());
+  }
+  wage_files_.commission_folder = path(u("tck"));
+  wage_files_.sales_folder = path(u("xsk"));
+  ASSERT_TRUE(core::write_commission_mode(wage_files_.commission_folder, u("3")));
+  WageWindow* w = open();
+  w->编辑框1->setText(u("2008"));
+  w->编辑框2->setText(u("8"));
+  choose_structure(u("管理人员"));
+  press(u("工资编辑"));
+  Grid* sheet = w->current_sheet();
+  auto fill_window = [&] {
+    sheet->set_current_cell(2, 3);  // 绩效奖金
+    press(u("自动填数"));
+    return qobject_cast<AutoFillWindow*>(platform::ui::find_window(u("自动填列数据")));
+  };
+  AutoFillWindow* fill = fill_window();
+  ASSERT_NE(fill, nullptr);
+  fill->组合框1->setCurrentIndex(3);
+  EXPECT_FALSE(fill->编辑框2->isEnabled());
+  script_.press_on(kCommissionQuestion, MessageAnswer::kOk).press_on(kCommissionOffMessage, MessageAnswer::kOk);
+  QTest::mouseClick(fill->按钮1, Qt::LeftButton);
+  EXPECT_EQ(script_.shown().back().title, u("提示"));
+  EXPECT_EQ(sheet->text(2, 3), u("800"));
+  fill->close();
+
+  ASSERT_TRUE(core::write_commission_mode(wage_files_.commission_folder, u("2")));
+  fill = fill_window();
+  ASSERT_NE(fill, nullptr);
+  sheet->set_current_cell(3, 0);
+  fill->组合框1->setCurrentIndex(3);
+  script_.press_on(kCommissionQuestion, MessageAnswer::kOk);
+  QTest::mouseClick(fill->按钮1, Qt::LeftButton);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(sheet->text(3, 0), u("李华"));
+  EXPECT_EQ((QStringList{sheet->text(2, 3), sheet->text(3, 3), sheet->text(4, 3)}),
+            (QStringList{u("150.5"), u("0"), u("12")}));
+  EXPECT_EQ(sheet->text(5, 3), u("162.5"));
+  EXPECT_EQ(sheet->text(2, 8), u("6330.5"));
 }
 
 }  // namespace

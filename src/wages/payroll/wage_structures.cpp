@@ -49,7 +49,7 @@ QString item_names_refusal(const QStringList& pay, const QStringList& deductions
 }  // namespace
 
 WageFiles wage_files(const QString& wages_folder, const QString& books_folder, const QString& staff_folder,
-                     const QString& password) {
+                     const QString& password, const QString& commission_folder, const QString& sales_folder) {
   WageFiles f;
   f.wages_folder = wages_folder;
   f.members = folder_file(wages_folder, kMemberTableName);
@@ -63,6 +63,9 @@ WageFiles wage_files(const QString& wages_folder, const QString& books_folder, c
   f.roster = folder_file(staff_folder, kRosterTableName);
   f.departments = folder_file(staff_folder, kDepartmentTableName);
   f.print_settings = folder_file(wages_folder, QStringLiteral("dycc.ini"));
+  f.commission_folder = commission_folder;
+  f.sales_folder = sales_folder;
+  f.commission_staff = folder_file(staff_folder, QStringLiteral("tcyg.edb"));
   f.password = password;
   return f;
 }

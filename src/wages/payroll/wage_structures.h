@@ -49,10 +49,14 @@ struct WageFiles {
   QString roster;        // rsk\hmc.edb
   QString departments;   // rsk\rsbm.edb
   QString print_settings;  // gzk\dycc.ini
+  QString commission_folder;  // tck
+  QString sales_folder;       // xsk
+  QString commission_staff;   // rsk\tcyg.edb
   QString password;
 };
 WageFiles wage_files(const QString& wages_folder, const QString& books_folder, const QString& staff_folder,
-                     const QString& password);
+                     const QString& password, const QString& commission_folder = {},
+                     const QString& sales_folder = {});
 
 // What a writer did; `message` for the window (with the error icon when `error`).
 struct WageOutcome {

@@ -7,13 +7,25 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <tuple>
+
+#include "core/shared/commission_mode.h"
+#include "core/shared/grid_print.h"
+#include "core/shared/print_setup_window.h"
+#include "platform/db/table.h"
 #include "platform/files/program_dir.h"
+#include "platform/print/printing.h"
+#include "platform/text/numbers.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/tool_bar.h"
 #include "platform/ui/units.h"
+#include "wages/payroll/auto_fill_window.h"
 #include "wages/payroll/design_window.h"
+#include "wages/payroll/strip_window.h"
+#include "wages/payroll/wage_print.h"
+#include "wages/roster/roster_tables.h"
 #include "wages/payroll/wage_posting.h"
 
 namespace wages {
@@ -64,14 +76,14 @@ void WageWindow::build_units() {
   工具条1->add_button(QStringLiteral("表格设计"), [this] { open_design_window(); });
   工具条1->add_button(QStringLiteral("工资编辑"), [this] { restructure_sheet(); });
   工具条1->addSeparator();
-  工具条1->add_button(QStringLiteral("自动填数"), [this] { not_available_yet(); });
+  工具条1->add_button(QStringLiteral("自动填数"), [this] { open_auto_fill_window(); });
   工具条1->add_button(QStringLiteral("整体累计"), [this] { total_sheet(); });
   工具条1->addSeparator();
   工具条1->add_button(QStringLiteral("工资统计"), [this] { not_available_yet(); });
   工具条1->addSeparator();
-  工具条1->add_button(QStringLiteral("打印"), [this] { not_available_yet(); });
-  工具条1->add_button(QStringLiteral("打印工资条"), [this] { not_available_yet(); });
-  工具条1->add_button(QStringLiteral("打印设置"), [this] { not_available_yet(); });
+  工具条1->add_button(QStringLiteral("打印"), [this] { print_wage_sheet(); });
+  工具条1->add_button(QStringLiteral("打印工资条"), [this] { open_strip_window(); });
+  工具条1->add_button(QStringLiteral("打印设置"), [this] { sheet_print_settings(); });
   工具条1->addSeparator();
   工具条1->add_button(QStringLiteral("保存"), [this] { save_month_sheet(); });
   隐藏表格 = platform::ui::unit<Grid>(this, "隐藏表格", {8, 88, 620, 504});
@@ -104,6 +116,11 @@ void WageWindow::on_created() {
   透明标签6->setText(QStringLiteral("注册单位：") + company_name_);
   load_structure_list();
   bring_forward(工资表);
+  const QString mode = core::read_commission_mode(files_.commission_folder);
+  // Both schemes in use need the tiers as much as the scheme by sales total.
+  if (mode == core::kModeBySalesTotal || mode == core::kModeBoth) {
+    std::ignore = core::load_commission_tiers(files_.commission_folder, files_.password, tiers_);
+  }
   if (结构列表框->count() > 0) {
     结构列表框->setCurrentRow(结构列表框->count() - 1);
     open_month_sheet();
@@ -267,6 +284,81 @@ void WageWindow::arrange_wage_window() {
   外形框1->move(工资表->width() + 16, 外形框1->y());
   结构列表框->setGeometry(外形框1->x(), 结构列表框->y(), 外形框1->width(), std::max(40, ch - 结构列表框->y() - 8));
   隐藏表格->setGeometry(工资表->geometry());
+}
+
+QList<int> WageWindow::column_widths(const Grid* grid) const {
+  QList<int> widths;
+  for (int c = 0; c < grid->column_count(); ++c) widths.append(grid->column_width(c));
+  return widths;
+}
+
+CommissionSource WageWindow::commission_source() const {
+  CommissionSource source;
+  source.mode = core::read_commission_mode(files_.commission_folder);
+  source.tiers = tiers_;
+  platform::db::Table ratios(folder_file(files_.commission_folder, QStringLiteral("fcbl.edb")), files_.password);
+  if (ratios.is_open() && ratios.count() > 0) {
+    ratios.first();
+    source.reduction = platform::text::to_number(ratios.text(QStringLiteral("降低")));
+  }
+  platform::db::Table staff(files_.commission_staff, files_.password);
+  if (staff.is_open()) {
+    staff.for_each({}, [&](const platform::db::Record& r) {
+      source.schemes.insert(r.text(QStringLiteral("提成人")), static_cast<int>(r.number(QStringLiteral("方案"))));
+      return true;
+    });
+  }
+  return source;
+}
+
+void WageWindow::open_auto_fill_window() {
+  if (current_ == 工资表) return;
+  const int column = current_->current_column();
+  // The names are no amounts: the fill starts at an item column.
+  if (column < 1 || column >= current_->column_count()) {
+    platform::ui::message_box(QStringLiteral("请将光标置于当前操作表对应列中"));
+    return;
+  }
+  AutoFillJob job;
+  job.sheet = current_;
+  job.column = column;
+  job.year_text = 编辑框1->text();
+  job.month_text = 编辑框2->text();
+  job.sales_folder = files_.sales_folder;
+  job.password = files_.password;
+  job.commission = commission_source();
+  auto* window = new AutoFillWindow(job);
+  connect(window, &AutoFillWindow::closing, this, [this] { total_sheet(); });
+  window->open_non_modal(nullptr);
+}
+
+void WageWindow::print_wage_sheet() {
+  SheetPrintHeading heading{company_name_, selected_structure(), 编辑框1->text(), 编辑框2->text()};
+  platform::print::PageSetup page;
+  const platform::print::Report report =
+      wage_sheet_report(sheet_of(current_), column_widths(current_), heading, files_.print_settings, &page);
+  if (!platform::print::print_now(report, page, heading.company + QStringLiteral("工资表"))) {
+    platform::ui::message_box(platform::print::last_error(), QString(), MessageIcon::kError);
+  }
+}
+
+void WageWindow::sheet_print_settings() {
+  core::PrintSetupJob job;
+  job.grid = current_;
+  job.settings_file = files_.print_settings;
+  job.window_caption = kSheetPrintWindowCaption;
+  job.caller_caption = 透明标签1->text();
+  job.section = kSheetPrintSection;
+  job.defaults = sheet_print_defaults(company_name_);
+  job.apply_flag = 0;
+  job.caption_row = 1;
+  job.title_lock = 1;
+  core::print_setup_launcher(job);
+}
+
+void WageWindow::open_strip_window() {
+  auto* window = new StripWindow(sheet_of(current_), column_widths(current_));
+  window->open_non_modal(nullptr);
 }
 
 }  // namespace wages

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "platform/ui/form_window.h"
+#include "wages/payroll/wage_fill.h"
 #include "wages/payroll/wage_sheet.h"
 #include "wages/payroll/wage_structures.h"
 
@@ -54,6 +55,12 @@ class WageWindow : public platform::ui::FormWindow {
   void total_sheet();
   void save_month_sheet();
   void open_design_window();
+  void open_auto_fill_window();
+  void print_wage_sheet();
+  void sheet_print_settings();
+  void open_strip_window();
+  // What the commission column is computed with, read afresh.
+  CommissionSource commission_source() const;
   void arrange_wage_window();
 
  protected:
@@ -70,6 +77,7 @@ class WageWindow : public platform::ui::FormWindow {
   WageSheet sheet_of(const platform::ui::Grid* grid) const;
   void bring_forward(platform::ui::Grid* grid);
   void not_available_yet();
+  QList<int> column_widths(const platform::ui::Grid* grid) const;
 
   const WageFiles files_;
   const QString company_name_;
@@ -79,6 +87,8 @@ class WageWindow : public platform::ui::FormWindow {
   bool edit_flag_ = false;
   // The sheet on screen came from a saved file (else it is a new month).
   bool month_saved_ = false;
+  // The tiers of the commission by sales total, loaded at creation.
+  core::CommissionTiers tiers_;
 };
 
 }  // namespace wages

@@ -27,7 +27,8 @@ WageWindow* open_wage_module(const core::Session& session, const core::Host& hos
   // The wage windows' work tables live in lsk; a folder that cannot be made shows
   // in the table error of the first work table.
   std::ignore = platform::files::make_folder(platform::files::resolve_path(QStringLiteral("lsk")));
-  auto* window = new WageWindow(wage_files(state.wages_folder, state.books_folder, state.staff_folder, state.table_password),
+  auto* window = new WageWindow(wage_files(state.wages_folder, state.books_folder, state.staff_folder, state.table_password,
+                                           state.commission_folder, state.sales_folder),
                                 state.company_name, state.operator_name);
   window->open_non_modal(host.window);
   return window;
