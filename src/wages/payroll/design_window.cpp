@@ -10,6 +10,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/tree.h"
 #include "platform/ui/units.h"
+#include "wages/payroll/staff_lists.h"
 #include "wages/payroll/wage_sheet.h"
 #include "wages/roster/roster_tables.h"
 
@@ -24,10 +25,6 @@ namespace {
 inline const QString kChooseStaffToAdd = QStringLiteral("请选择添加员工姓名");
 inline const QString kChooseStaffToRemove = QStringLiteral("请选择减除员工姓名");
 inline const QString kChooseRowToDelete = QStringLiteral("请选择要删除行");
-
-bool has_selection(const QListWidget* list) {
-  return list->currentItem() != nullptr && list->currentItem()->isSelected();
-}
 
 }  // namespace
 
@@ -144,24 +141,13 @@ void DesignWindow::on_created() {
   for (const WageStructure& s : structures_) 结构列表->addItem(s.name);
   reset_item_grid(应发表格, kPayCaption);
   reset_item_grid(应付表格, kDeductionCaption);
-  fill_department_tree();
+  fill_department_tree(部门树型框, roster_files(files_.staff_folder, files_.password));
 }
 
 void DesignWindow::show_outcome(const WageOutcome& outcome) {
   if (outcome.message.isEmpty()) return;
   platform::ui::message_box(outcome.message, QString(),
                             outcome.error ? platform::ui::MessageIcon::kError : platform::ui::MessageIcon::kNone);
-}
-
-void DesignWindow::fill_department_tree() {
-  const RosterFiles roster = roster_files(files_.staff_folder, files_.password);
-  for (const QString& first : departments_at_level(roster, 1)) {
-    const int a = 部门树型框->add_beside(-1, first);
-    for (const QString& second : second_level_departments(roster, first)) {
-      const int b = 部门树型框->add_under(a, second);
-      for (const QString& third : third_level_departments(roster, first, second)) 部门树型框->add_under(b, third);
-    }
-  }
 }
 
 void DesignWindow::show_structure_members() {
@@ -199,40 +185,15 @@ void DesignWindow::fill_detail_subjects() {
   组合框2->setEditText(typed);
 }
 
-void DesignWindow::add_member() { transfer_name(所有员工列表, 管辖员工列表, kChooseStaffToAdd); }
+void DesignWindow::add_member() { transfer_staff_name(所有员工列表, 管辖员工列表, kChooseStaffToAdd, true); }
 
-void DesignWindow::remove_member() { transfer_name(管辖员工列表, 所有员工列表, kChooseStaffToRemove); }
+void DesignWindow::remove_member() { transfer_staff_name(管辖员工列表, 所有员工列表, kChooseStaffToRemove, false); }
 
-void DesignWindow::transfer_name(QListWidget* from, QListWidget* to, const QString& refusal) {
-  if (!has_selection(from)) {
-    platform::ui::message_box(refusal);
-    return;
-  }
-  const int row = from->currentRow();
-  const QString name = from->currentItem()->text();
-  const bool present = !to->findItems(name, Qt::MatchExactly).isEmpty();
-  // A member is never listed twice; a name taken back returns to the pickable list once.
-  if (present && to == 管辖员工列表) return;
-  if (!present) to->addItem(name);
-  delete from->takeItem(row);
-  if (from->count() > 0) from->setCurrentRow(std::min(row, from->count() - 1));
-}
-
-void DesignWindow::move_member(int step) {
-  const int row = 管辖员工列表->currentRow();
-  const int other = row + step;
-  if (row < 0 || other < 0 || other >= 管辖员工列表->count()) return;
-  const QString text = 管辖员工列表->item(row)->text();
-  管辖员工列表->item(row)->setText(管辖员工列表->item(other)->text());
-  管辖员工列表->item(other)->setText(text);
-  管辖员工列表->setCurrentRow(other);
-}
+void DesignWindow::move_member(int step) { move_list_entry(管辖员工列表, step); }
 
 void DesignWindow::show_department_staff() {
-  QStringList path;
-  for (int i = 部门树型框->selected(); i >= 0; i = 部门树型框->parent_index(i)) path.prepend(部门树型框->text(i));
   所有员工列表->clear();
-  所有员工列表->addItems(staff_of_department(files_, path));
+  所有员工列表->addItems(staff_of_department(files_, chosen_department_path(部门树型框)));
 }
 
 void DesignWindow::list_item_structures() {

@@ -85,10 +85,7 @@ class DesignWindow : public platform::ui::FormWindow {
   void build_item_page();
   void reset_item_grid(platform::ui::Grid* grid, const QString& caption);
   QStringList item_names(const platform::ui::Grid* grid) const;
-  void fill_department_tree();
   void show_outcome(const WageOutcome& outcome);
-  // Moves the chosen name of `from` into `to` (refusal said when none is chosen).
-  void transfer_name(QListWidget* from, QListWidget* to, const QString& refusal);
 
   const WageFiles files_;
   QList<WageStructure> structures_;

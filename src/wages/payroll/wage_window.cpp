@@ -23,6 +23,7 @@
 #include "platform/ui/units.h"
 #include "wages/payroll/auto_fill_window.h"
 #include "wages/payroll/design_window.h"
+#include "wages/payroll/statistics_window.h"
 #include "wages/payroll/strip_window.h"
 #include "wages/payroll/wage_print.h"
 #include "wages/roster/roster_tables.h"
@@ -44,7 +45,6 @@ QLabel* label(const QString& text, QWidget* parent, const QRect& geometry) {
   return l;
 }
 
-inline const QString kNotYetMessage = QStringLiteral("这项功能尚未提供。");
 
 }  // namespace
 
@@ -79,7 +79,7 @@ void WageWindow::build_units() {
   工具条1->add_button(QStringLiteral("自动填数"), [this] { open_auto_fill_window(); });
   工具条1->add_button(QStringLiteral("整体累计"), [this] { total_sheet(); });
   工具条1->addSeparator();
-  工具条1->add_button(QStringLiteral("工资统计"), [this] { not_available_yet(); });
+  工具条1->add_button(QStringLiteral("工资统计"), [this] { open_statistics_window(); });
   工具条1->addSeparator();
   工具条1->add_button(QStringLiteral("打印"), [this] { print_wage_sheet(); });
   工具条1->add_button(QStringLiteral("打印工资条"), [this] { open_strip_window(); });
@@ -269,7 +269,11 @@ void WageWindow::open_design_window() {
   design->open_non_modal(this);
 }
 
-void WageWindow::not_available_yet() { platform::ui::message_box(kNotYetMessage); }
+void WageWindow::open_statistics_window() {
+  QStringList names;
+  for (const WageStructure& s : structures_) names.append(s.name);
+  (new StatisticsWindow(files_, names))->open_non_modal(this);
+}
 
 void WageWindow::arrange_wage_window() {
   const int cw = width();

@@ -59,6 +59,7 @@ class WageWindow : public platform::ui::FormWindow {
   void print_wage_sheet();
   void sheet_print_settings();
   void open_strip_window();
+  void open_statistics_window();
   // What the commission column is computed with, read afresh.
   CommissionSource commission_source() const;
   void arrange_wage_window();
@@ -76,7 +77,7 @@ class WageWindow : public platform::ui::FormWindow {
   void draw_sheet(platform::ui::Grid* grid, const WageSheet& sheet);
   WageSheet sheet_of(const platform::ui::Grid* grid) const;
   void bring_forward(platform::ui::Grid* grid);
-  void not_available_yet();
+
   QList<int> column_widths(const platform::ui::Grid* grid) const;
 
   const WageFiles files_;
