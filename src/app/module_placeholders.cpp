@@ -54,11 +54,6 @@ void open_finance_documents(const core::Session& session, const core::Host& host
   open_non_modal(kFinanceDocumentsTitle, session, host, false);
 }
 
-void open_wage_module(const core::Session& session, const core::Host& host) {
-  make_work_folder();
-  open_non_modal(kWageTitle, session, host, false);
-}
-
 void open_backup_window(const core::Session& session, const core::Host& host) { open_non_modal(kBackupTitle, session, host, false); }
 
 void open_transfer_window(const core::Session& session, const core::Host& host) { open_non_modal(kTransferTitle, session, host, false); }
@@ -69,7 +64,6 @@ void open_cleanup_window(const core::Session& session, const core::Host& host) {
 
 void offer_stand_ins(core::ModuleRoutines& routines) {
   routines.open_finance_documents = open_finance_documents;
-  routines.open_wage_module = open_wage_module;
   routines.open_backup_window = open_backup_window;
   routines.open_transfer_window = open_transfer_window;
   routines.open_repair_window = open_repair_window;

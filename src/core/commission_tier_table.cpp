@@ -14,18 +14,6 @@ FieldList commission_tier_fields() {
           {QStringLiteral("提成比例"), FieldType::kDouble, 0}};
 }
 
-bool tier_covers(double total, double start, double end) {
-  return total - start > platform::text::kTolerance && !(total - end > platform::text::kTolerance);
-}
-
-int find_commission_tier(const CommissionTiers& tiers, double total) {
-  for (int i = 0; i < static_cast<int>(tiers.size()); ++i) {
-    const auto& tier = tiers[i];
-    if (tier_covers(total, platform::text::to_number(tier[0]), platform::text::to_number(tier[1]))) return i;
-  }
-  return -1;
-}
-
 QString commission_tier_refusal(const QList<QStringList>& rows) {
   const FieldList fields = commission_tier_fields();
   for (int r = 0; r < rows.size(); ++r) {

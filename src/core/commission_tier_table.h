@@ -17,10 +17,7 @@ inline const QString kCommissionTiersTable = QStringLiteral("zetc.edb");
 // 起点, 终点, 提成比例, all double.
 platform::db::FieldList commission_tier_fields();
 
-// A sales total belongs to a tier when 起点 < total ≤ 终点 (within 1e-7).
-bool tier_covers(double total, double start, double end);
-// The first tier in table order that covers the total; -1 when none does.
-int find_commission_tier(const CommissionTiers& tiers, double total);
+// tier_covers and find_commission_tier: core/shared/commission_tiers.h.
 
 // Why the rows cannot be stored: the first cell that is neither empty nor wholly a
 // number ("10,000" and "20%" are not), named by its row (from 1) and field. Empty

@@ -14,6 +14,7 @@
 #include "platform/process/process.h"
 #include "platform/ui/units.h"
 #include "statistics/statistics_state.h"
+#include "wages/roster/wages_state.h"
 
 namespace {
 
@@ -198,10 +199,10 @@ TEST_F(DispatchTest, EachModuleKeepsTheSessionItWasOpenedWith) {
   core::main_state.rights = {};
   core::main_state.matrix_row_caption = "款式";
 
-  auto* wages = module_window("澜禾工资管理");
-  ASSERT_NE(wages, nullptr);
-  EXPECT_EQ(wages->session().operator_name, "甲");
-  EXPECT_EQ(wages->session().wages_folder, core::main_state.wages_folder);
+  EXPECT_TRUE(is_open("澜禾工资管理"));
+  const core::Session& w = wages::state;
+  EXPECT_EQ(w.operator_name, "甲");
+  EXPECT_EQ(w.wages_folder, core::main_state.wages_folder);
   EXPECT_TRUE(QFileInfo(path("lsk")).isDir());
 
   auto* cleanup = module_window("数据清理");

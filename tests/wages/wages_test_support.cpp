@@ -10,6 +10,7 @@ void RosterTest::SetUp() {
   ProgramDirTest::SetUp();
   install_sample_data();
   files_ = wages::roster_files(path(u("rsk")), platform::settings::table_password());
+  wage_files_ = wages::wage_files(path(u("gzk")), path(u("hsk")), path(u("rsk")), platform::settings::table_password());
 }
 
 void RosterTest::TearDown() {

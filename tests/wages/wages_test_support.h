@@ -7,6 +7,7 @@
 
 #include "platform/ui/dialog_script.h"
 #include "support/program_dir_fixture.h"
+#include "wages/payroll/wage_structures.h"
 #include "wages/roster/roster_tables.h"
 
 namespace wages_test {
@@ -23,6 +24,7 @@ class RosterTest : public tessaro_test::ProgramDirTest {
   void empty_roster();
 
   wages::RosterFiles files_;
+  wages::WageFiles wage_files_;
   platform::ui::DialogScript script_;
 };
 

@@ -16,4 +16,9 @@ using CommissionTiers = std::vector<std::array<QString, 3>>;
 bool load_commission_tiers(const QString& commission_folder, const QString& table_password,
                            CommissionTiers& tiers);
 
+// A sales total belongs to a tier when 起点 < total ≤ 终点 (within 1e-7).
+bool tier_covers(double total, double start, double end);
+// The first tier in table order that covers the total; -1 when none does.
+int find_commission_tier(const CommissionTiers& tiers, double total);
+
 }  // namespace core

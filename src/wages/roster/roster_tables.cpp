@@ -17,10 +17,6 @@ using platform::db::Table;
 
 namespace {
 
-QString in_folder(const QString& folder, const QString& name) {
-  return folder.isEmpty() ? name : QDir(folder).filePath(name);
-}
-
 RosterOutcome done() { return {true, {}, false}; }
 RosterOutcome refused(const QString& message) { return {false, message, false}; }
 RosterOutcome failed(const QString& message) { return {false, message, true}; }
@@ -84,6 +80,10 @@ bool sibling_exists(Table& t, const DepartmentPath& path, int level, const QStri
 
 }  // namespace
 
+QString folder_file(const QString& folder, const QString& name) {
+  return folder.isEmpty() ? name : QDir(folder).filePath(name);
+}
+
 const QStringList& roster_field_names() {
   static const QStringList names = {
       "档案编号", "姓名",     "在职职位", "政治面貌",   "存在状态",     "文化程度",     "所学专业",     "岗位",
@@ -95,8 +95,8 @@ const QStringList& roster_field_names() {
 }
 
 RosterFiles roster_files(const QString& staff_folder, const QString& password) {
-  return {in_folder(staff_folder, kRosterTableName), in_folder(staff_folder, kDepartmentTableName),
-          in_folder(staff_folder, kOptionTableName), in_folder(staff_folder, QStringLiteral("dycc.ini")), password};
+  return {folder_file(staff_folder, kRosterTableName), folder_file(staff_folder, kDepartmentTableName),
+          folder_file(staff_folder, kOptionTableName), folder_file(staff_folder, QStringLiteral("dycc.ini")), password};
 }
 
 QString shown_field_text(const QString& stored_text) {

@@ -48,6 +48,9 @@ inline const QString kDepartmentNameMissing = QStringLiteral("请填写部门名
 inline const QString kDepartmentNameRepeated = QStringLiteral("名称重复。请修改");
 inline const QString kNoDepartmentChosen = QStringLiteral("请选择删除对象");
 
+// A file of a data folder (the folder empty: the name alone).
+QString folder_file(const QString& folder, const QString& name);
+
 // Where the tables are and how they open.
 struct RosterFiles {
   QString roster;       // hmc.edb

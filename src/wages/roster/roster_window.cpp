@@ -20,6 +20,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/tree.h"
+#include "platform/ui/units.h"
 #include "platform/ui/windows.h"
 #include "wages/roster/card_view.h"
 #include "wages/roster/roster_print.h"
@@ -31,23 +32,6 @@ using platform::ui::MessageAnswer;
 using platform::ui::MessageButtons;
 using platform::ui::MessageIcon;
 
-namespace {
-
-QPushButton* button(const QString& name, const QString& caption, QWidget* parent) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(name);
-  return b;
-}
-
-template <class T>
-T* unit(const QString& name, QWidget* parent) {
-  auto* u = new T(parent);
-  u->setObjectName(name);
-  return u;
-}
-
-}  // namespace
-
 RosterWindow::RosterWindow(const RosterFiles& files, const QString& company_name, QWidget* parent)
     : FormWindow(QStringLiteral("职工花名册"), QSize(800, 600), parent), files_(files), company_name_(company_name) {
   setObjectName(QStringLiteral("职工花名册"));
@@ -55,27 +39,27 @@ RosterWindow::RosterWindow(const RosterFiles& files, const QString& company_name
 }
 
 void RosterWindow::build_units() {
-  透明标签1 = unit<QLabel>(QStringLiteral("透明标签1"), this);
+  透明标签1 = platform::ui::unit<QLabel>(this, "透明标签1", QRect());
   透明标签1->setAlignment(Qt::AlignCenter);
   QFont title_font = 透明标签1->font();
   title_font.setPointSize(16);
   title_font.setBold(true);
   透明标签1->setFont(title_font);
   透明标签1->setGeometry(0, 0, 800, 32);
-  外形框5 = unit<QFrame>(QStringLiteral("外形框5"), this);
+  外形框5 = platform::ui::unit<QFrame>(this, "外形框5", QRect());
   外形框5->setFrameShape(QFrame::StyledPanel);
   外形框5->setGeometry(4, 34, 150, 26);
-  透明标签2 = unit<QLabel>(QStringLiteral("透明标签2"), 外形框5);
+  透明标签2 = platform::ui::unit<QLabel>(外形框5, "透明标签2", QRect());
   透明标签2->setGeometry(4, 2, 142, 22);
-  外形框1 = unit<QFrame>(QStringLiteral("外形框1"), this);
+  外形框1 = platform::ui::unit<QFrame>(this, "外形框1", QRect());
   外形框1->setFrameShape(QFrame::StyledPanel);
   外形框1->setGeometry(4, 64, 150, 528);
-  导航表 = unit<Grid>(QStringLiteral("导航表"), 外形框1);
+  导航表 = platform::ui::unit<Grid>(外形框1, "导航表", QRect());
   导航表->setGeometry(4, 4, 142, 520);
   导航表->setSelectionBehavior(QAbstractItemView::SelectRows);
-  图片框3 = button(QStringLiteral("图片框3"), QStringLiteral("帮助"), this);
+  图片框3 = platform::ui::unit<QPushButton>(this, "图片框3", QRect(), QStringLiteral("帮助"));
   图片框3->setGeometry(752, 2, 40, 26);
-  认识选择夹 = unit<QTabWidget>(QStringLiteral("认识选择夹"), this);
+  认识选择夹 = platform::ui::unit<QTabWidget>(this, "认识选择夹", QRect());
   认识选择夹->setGeometry(158, 34, 634, 558);
   build_list_pages();
   build_edit_page();
@@ -97,23 +81,23 @@ void RosterWindow::build_units() {
 }
 
 void RosterWindow::build_list_pages() {
-  auto* list_page = unit<QWidget>(QStringLiteral("档案列表页"), nullptr);
-  人事表 = unit<Grid>(QStringLiteral("人事表"), list_page);
+  auto* list_page = platform::ui::unit<QWidget>(nullptr, "档案列表页", QRect());
+  人事表 = platform::ui::unit<Grid>(list_page, "人事表", QRect());
   人事表->setSelectionBehavior(QAbstractItemView::SelectRows);
   人事表->set_editable(false);
-  超级按钮3 = button(QStringLiteral("超级按钮3"), QStringLiteral("列表打印"), list_page);
-  超级按钮2 = button(QStringLiteral("超级按钮2"), QStringLiteral("打印设置"), list_page);
+  超级按钮3 = platform::ui::unit<QPushButton>(list_page, "超级按钮3", QRect(), QStringLiteral("列表打印"));
+  超级按钮2 = platform::ui::unit<QPushButton>(list_page, "超级按钮2", QRect(), QStringLiteral("打印设置"));
   认识选择夹->addTab(list_page, QStringLiteral(" 档案列表 "));
 
-  auto* card_page = unit<QWidget>(QStringLiteral("档案卡片页"), nullptr);
-  卡片区 = unit<QScrollArea>(QStringLiteral("卡片区"), card_page);
-  卡片表格 = unit<CardView>(QStringLiteral("卡片表格"), nullptr);
+  auto* card_page = platform::ui::unit<QWidget>(nullptr, "档案卡片页", QRect());
+  卡片区 = platform::ui::unit<QScrollArea>(card_page, "卡片区", QRect());
+  卡片表格 = platform::ui::unit<CardView>(nullptr, "卡片表格", QRect());
   卡片区->setWidget(卡片表格);
   卡片区->setAlignment(Qt::AlignHCenter);
-  超级按钮8 = button(QStringLiteral("超级按钮8"), QStringLiteral("打印卡片"), card_page);
-  超级按钮7 = button(QStringLiteral("超级按钮7"), QStringLiteral("放大"), card_page);
-  超级按钮6 = button(QStringLiteral("超级按钮6"), QStringLiteral("缩小"), card_page);
-  超级按钮14 = button(QStringLiteral("超级按钮14"), QStringLiteral("打印应聘表"), card_page);
+  超级按钮8 = platform::ui::unit<QPushButton>(card_page, "超级按钮8", QRect(), QStringLiteral("打印卡片"));
+  超级按钮7 = platform::ui::unit<QPushButton>(card_page, "超级按钮7", QRect(), QStringLiteral("放大"));
+  超级按钮6 = platform::ui::unit<QPushButton>(card_page, "超级按钮6", QRect(), QStringLiteral("缩小"));
+  超级按钮14 = platform::ui::unit<QPushButton>(card_page, "超级按钮14", QRect(), QStringLiteral("打印应聘表"));
   认识选择夹->addTab(card_page, QStringLiteral("档案卡片 "));
 }
 

@@ -11,6 +11,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/tree.h"
+#include "platform/ui/units.h"
 #include "wages/roster/roster_window.h"
 
 namespace wages {
@@ -21,25 +22,6 @@ namespace {
 
 inline const QString kNewOption = QStringLiteral("尚未设置");
 
-template <class T>
-T* unit(const QString& name, QWidget* parent, const QRect& geometry) {
-  auto* u = new T(parent);
-  u->setObjectName(name);
-  u->setGeometry(geometry);
-  return u;
-}
-
-QLabel* label(const QString& name, const QString& text, QWidget* parent, const QRect& geometry) {
-  auto* l = unit<QLabel>(name, parent, geometry);
-  l->setText(text);
-  return l;
-}
-
-QPushButton* button(const QString& name, const QString& caption, QWidget* parent, const QRect& geometry) {
-  auto* b = unit<QPushButton>(name, parent, geometry);
-  b->setText(caption);
-  return b;
-}
 
 void set_list(QListWidget* list, const QStringList& names) {
   list->clear();
@@ -51,35 +33,34 @@ void set_list(QListWidget* list, const QStringList& names) {
 void RosterWindow::build_settings_page() {
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("基本设置页"));
-  设置底板框 = unit<QFrame>(QStringLiteral("设置底板框"), page, {0, 4, 640, 500});
-  基本情况外形 = unit<QFrame>(QStringLiteral("基本情况外形"), 设置底板框, {2, 2, 240, 494});
+  设置底板框 = platform::ui::unit<QFrame>(page, "设置底板框", {0, 4, 640, 500});
+  基本情况外形 = platform::ui::unit<QFrame>(设置底板框, "基本情况外形", {2, 2, 240, 494});
   基本情况外形->setFrameShape(QFrame::StyledPanel);
-  标签13 = label(QStringLiteral("标签13"), QStringLiteral("基本情况"), 基本情况外形, {6, 4, 120, 20});
-  基本情况表 = unit<Tree>(QStringLiteral("基本情况表"), 基本情况外形, {6, 28, 180, 460});
+  标签13 = platform::ui::unit<QLabel>(基本情况外形, "标签13", {6, 4, 120, 20}, QStringLiteral("基本情况"));
+  基本情况表 = platform::ui::unit<Tree>(基本情况外形, "基本情况表", {6, 28, 180, 460});
   基本情况表->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-  按钮5 = button(QStringLiteral("按钮5"), QStringLiteral("+"), 基本情况外形, {192, 28, 42, 26});
-  按钮6 = button(QStringLiteral("按钮6"), QStringLiteral("-"), 基本情况外形, {192, 60, 42, 26});
-  按钮7 = button(QStringLiteral("按钮7"), QStringLiteral("保存"), 基本情况外形, {192, 92, 42, 26});
+  按钮5 = platform::ui::unit<QPushButton>(基本情况外形, "按钮5", {192, 28, 42, 26}, QStringLiteral("+"));
+  按钮6 = platform::ui::unit<QPushButton>(基本情况外形, "按钮6", {192, 60, 42, 26}, QStringLiteral("-"));
+  按钮7 = platform::ui::unit<QPushButton>(基本情况外形, "按钮7", {192, 92, 42, 26}, QStringLiteral("保存"));
 
-  基本设置外形 = unit<QFrame>(QStringLiteral("基本设置外形"), 设置底板框, {246, 2, 390, 494});
+  基本设置外形 = platform::ui::unit<QFrame>(设置底板框, "基本设置外形", {246, 2, 390, 494});
   基本设置外形->setFrameShape(QFrame::StyledPanel);
-  标签14 = label(QStringLiteral("标签14"), QStringLiteral("部门设置"), 基本设置外形, {6, 4, 120, 20});
-  标签11 = label(QStringLiteral("标签11"), QStringLiteral("一级部门"), 基本设置外形, {6, 28, 120, 20});
-  标签12 = label(QStringLiteral("标签12"), QStringLiteral("二级部门"), 基本设置外形, {132, 28, 120, 20});
-  标签15 = label(QStringLiteral("标签15"), QStringLiteral("三级部门"), 基本设置外形, {258, 28, 120, 20});
-  一级显示框 = unit<QListWidget>(QStringLiteral("一级显示框"), 基本设置外形, {6, 50, 120, 240});
-  二级显示框 = unit<QListWidget>(QStringLiteral("二级显示框"), 基本设置外形, {132, 50, 120, 240});
-  三级显示框 = unit<QListWidget>(QStringLiteral("三级显示框"), 基本设置外形, {258, 50, 120, 240});
-  标签10 = label(QStringLiteral("标签10"), QStringLiteral("填写部门名称"), 基本设置外形, {6, 300, 120, 20});
-  部门编辑框 = unit<QLineEdit>(QStringLiteral("部门编辑框"), 基本设置外形, {6, 322, 246, 24});
-  按钮16 = button(QStringLiteral("按钮16"), QStringLiteral("保存"), 基本设置外形, {6, 352, 60, 26});
-  按钮10 = button(QStringLiteral("按钮10"), QStringLiteral("修改"), 基本设置外形, {72, 352, 60, 26});
-  按钮14 = button(QStringLiteral("按钮14"), QStringLiteral("删除"), 基本设置外形, {138, 352, 60, 26});
-  按钮9 = button(QStringLiteral("按钮9"), QStringLiteral("加一级部门"), 基本设置外形, {204, 352, 90, 26});
-  标签16 = label(QStringLiteral("标签16"),
+  标签14 = platform::ui::unit<QLabel>(基本设置外形, "标签14", {6, 4, 120, 20}, QStringLiteral("部门设置"));
+  标签11 = platform::ui::unit<QLabel>(基本设置外形, "标签11", {6, 28, 120, 20}, QStringLiteral("一级部门"));
+  标签12 = platform::ui::unit<QLabel>(基本设置外形, "标签12", {132, 28, 120, 20}, QStringLiteral("二级部门"));
+  标签15 = platform::ui::unit<QLabel>(基本设置外形, "标签15", {258, 28, 120, 20}, QStringLiteral("三级部门"));
+  一级显示框 = platform::ui::unit<QListWidget>(基本设置外形, "一级显示框", {6, 50, 120, 240});
+  二级显示框 = platform::ui::unit<QListWidget>(基本设置外形, "二级显示框", {132, 50, 120, 240});
+  三级显示框 = platform::ui::unit<QListWidget>(基本设置外形, "三级显示框", {258, 50, 120, 240});
+  标签10 = platform::ui::unit<QLabel>(基本设置外形, "标签10", {6, 300, 120, 20}, QStringLiteral("填写部门名称"));
+  部门编辑框 = platform::ui::unit<QLineEdit>(基本设置外形, "部门编辑框", {6, 322, 246, 24});
+  按钮16 = platform::ui::unit<QPushButton>(基本设置外形, "按钮16", {6, 352, 60, 26}, QStringLiteral("保存"));
+  按钮10 = platform::ui::unit<QPushButton>(基本设置外形, "按钮10", {72, 352, 60, 26}, QStringLiteral("修改"));
+  按钮14 = platform::ui::unit<QPushButton>(基本设置外形, "按钮14", {138, 352, 60, 26}, QStringLiteral("删除"));
+  按钮9 = platform::ui::unit<QPushButton>(基本设置外形, "按钮9", {204, 352, 90, 26}, QStringLiteral("加一级部门"));
+  标签16 = platform::ui::unit<QLabel>(基本设置外形, "标签16", {6, 384, 376, 60},
                  QStringLiteral("提示：如果增加一级部门，首先按“加一级部门”按钮，然后填写名称保存，增加非一级部门，"
-                                "首先选择上一级部门，然后填写名称保存，"),
-                 基本设置外形, {6, 384, 376, 60});
+                                "首先选择上一级部门，然后填写名称保存，"));
   标签16->setWordWrap(true);
   认识选择夹->addTab(page, QStringLiteral(" 基本设置 "));
 

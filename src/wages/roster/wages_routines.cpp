@@ -8,6 +8,9 @@ void offer_open_routines(core::ModuleRoutines& routines) {
   routines.open_staff_roster = [](const core::Session& session, const core::Host& host) {
     open_staff_roster(session, host);
   };
+  routines.open_wage_module = [](const core::Session& session, const core::Host& host) {
+    open_wage_module(session, host);
+  };
 }
 
 }  // namespace wages

@@ -4,7 +4,7 @@
 
 namespace wages {
 
-// Puts the module's open routines (the staff roster) into `routines`.
+// Puts the module's open routines (the staff roster, the wage window) into `routines`.
 void offer_open_routines(core::ModuleRoutines& routines);
 
 }  // namespace wages

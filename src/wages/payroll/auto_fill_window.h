@@ -1,0 +1,63 @@
+#pragma once
+
+// The auto-fill window "自动填列数据": fills one column of the wage window's edited
+// sheet at once and moves on to the next item column. Closing it, by any path,
+// totals the sheet (the wage window connects to `closing`).
+
+#include <QString>
+
+#include "platform/ui/form_window.h"
+#include "wages/payroll/wage_fill.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace platform::ui {
+class Grid;
+}
+
+namespace wages {
+
+// What the wage window hands the auto-fill window when it opens it.
+struct AutoFillJob {
+  platform::ui::Grid* sheet = nullptr;
+  int column = 0;  // the auto-fill column
+  QString year_text;
+  QString month_text;
+  QString sales_folder;
+  QString password;
+  CommissionSource commission;
+};
+
+class AutoFillWindow : public platform::ui::FormWindow {
+  Q_OBJECT
+ public:
+  explicit AutoFillWindow(const AutoFillJob& job, QWidget* parent = nullptr);
+
+  QLabel* 标签4;
+  QComboBox* 组合框1;
+  QLineEdit* 编辑框1;
+  QLineEdit* 编辑框2;
+  QPushButton* 按钮1;
+
+  int fill_column() const { return job_.column; }
+  void auto_fill_column();
+
+ signals:
+  void closing();
+
+ protected:
+  void on_created() override;
+  void on_about_to_destroy() override;
+
+ private:
+  void fill_commission();
+  WageSheet sheet() const;
+  void show_sheet(const WageSheet& sheet, int column);
+
+  AutoFillJob job_;
+};
+
+}  // namespace wages

@@ -1,0 +1,94 @@
+#pragma once
+
+// The wage table design window "工资表格设计": the wage structures with their
+// members and posting subjects (page 编辑工资分类) and their pay and deduction
+// items (page 编辑工资栏目). Only its two save buttons and 删除分类 write.
+
+#include <QList>
+#include <QString>
+
+#include "platform/ui/form_window.h"
+#include "wages/payroll/wage_structures.h"
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTabWidget;
+
+namespace platform::ui {
+class ComboBox;
+class Grid;
+class Tree;
+}  // namespace platform::ui
+
+namespace wages {
+
+class DesignWindow : public platform::ui::FormWindow {
+  Q_OBJECT
+ public:
+  explicit DesignWindow(const WageFiles& files, QWidget* parent = nullptr);
+
+  QLabel* 标题标签;
+  QTabWidget* 认识选择夹;
+  // 编辑工资分类
+  QListWidget* 结构列表;
+  platform::ui::ComboBox* 组合框1;
+  platform::ui::ComboBox* 组合框2;
+  QListWidget* 管辖员工列表;
+  QListWidget* 所有员工列表;
+  platform::ui::Tree* 部门树型框;
+  QPushButton* 超级按钮9;
+  QPushButton* 超级按钮10;
+  QPushButton* 超级按钮5;
+  QPushButton* 超级按钮6;
+  QPushButton* 按钮8;
+  QPushButton* 按钮6;
+  QPushButton* 按钮5;
+  // 编辑工资栏目
+  QListWidget* 结构列表框;
+  platform::ui::Grid* 应发表格;
+  platform::ui::Grid* 应付表格;
+  QPushButton* 按钮11;
+  QPushButton* 按钮12;
+  QPushButton* 按钮9;
+  QPushButton* 按钮10;
+  QPushButton* 超级按钮1;
+  QPushButton* 超级按钮2;
+  QPushButton* 超级按钮3;
+  QPushButton* 超级按钮4;
+  QPushButton* 按钮3;
+
+  // The structures of the list 结构列表, with the subjects each posts to.
+  const QList<WageStructure>& structure_entries() const { return structures_; }
+
+  void show_structure_members();
+  void new_structure();
+  void fill_detail_subjects();
+  void add_member();
+  void remove_member();
+  void move_member(int step);
+  void show_department_staff();
+  void list_item_structures();
+  void show_structure_items();
+  void add_item_row(platform::ui::Grid* grid);
+  void delete_item_row(platform::ui::Grid* grid);
+  void move_item_row(platform::ui::Grid* grid, int step);
+  void save_members();
+  void save_items();
+  void delete_structure();
+
+ protected:
+  void on_created() override;
+
+ private:
+  void build_member_page();
+  void build_item_page();
+  void reset_item_grid(platform::ui::Grid* grid, const QString& caption);
+  QStringList item_names(const platform::ui::Grid* grid) const;
+  void show_outcome(const WageOutcome& outcome);
+
+  const WageFiles files_;
+  QList<WageStructure> structures_;
+};
+
+}  // namespace wages

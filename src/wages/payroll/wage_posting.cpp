@@ -1,0 +1,113 @@
+#include "wages/payroll/wage_posting.h"
+
+#include <QFile>
+
+#include "core/shared/voucher_line.h"
+#include "platform/db/atomic_change.h"
+#include "platform/db/table.h"
+#include "platform/files/files.h"
+#include "platform/text/numbers.h"
+#include "wages/roster/roster_tables.h"
+
+namespace wages {
+
+using platform::db::eq;
+using platform::db::Table;
+
+namespace {
+
+bool whole_number(const QString& text, int low, int high, int* out) {
+  bool ok = false;
+  const int value = text.trimmed().toInt(&ok);
+  if (!ok || value < low || value > high) return false;
+  *out = value;
+  return true;
+}
+
+WageOutcome save_failed() { return {false, kWageSaveFailedMessage, true}; }
+
+// The voucher and wage records of the month in the open change.
+bool post_wage_month(const WageFiles& files, const WageMonth& month, const WageSheet& sheet, int year, int month_no,
+                     const QDate& today) {
+  const WageStructure s =
+      posting_subjects(month.structure.name, month.structure.first_subject, month.structure.detail_subject);
+  const double total = platform::text::to_number(sheet.text(sheet.total_row(), sheet.net_column()));
+  Table vouchers(files.vouchers, files.password);
+  Table records(files.records, files.password);
+  const platform::db::Condition in_month = eq(kYearField, year) && eq(kMonthField, month_no);
+  if (!vouchers.remove(in_month && eq(kVoucherStructureField, s.name))) return false;
+
+  core::VoucherLine line;
+  line.year = QString::number(year);
+  line.month = QString::number(month_no);
+  // Today's day, but never past the month's end (no 2月31日).
+  line.day = QString::number(std::min(today.day(), QDate(year, month_no, 1).daysInMonth()));
+  line.number = core::next_voucher_number(vouchers, year, month_no);
+  line.summary = kVoucherSummaryPrefix + s.name + u')';
+  line.direction = QStringLiteral("真");
+  line.spare_amount1 = total;
+  line.spare_amount2 = total;
+  line.maker = month.operator_name;
+  line.spare_text = s.name;
+  line.system_made = true;
+  core::VoucherLine expense = line;
+  expense.line_no = 1;
+  expense.ledger_subject = expense.account_subject = s.first_subject;
+  expense.detail_subject = s.detail_subject;
+  expense.debit = total;
+  core::VoucherLine cash = line;
+  cash.line_no = 2;
+  cash.ledger_subject = cash.account_subject = kCashSubject;
+  cash.credit = total;
+  if (!core::append_voucher_line(vouchers, expense) || !core::append_voucher_line(vouchers, cash)) return false;
+
+  if (!records.remove(in_month && eq(kStructureField, s.name))) return false;
+  for (int r = kSheetHeaderRows; r < sheet.total_row(); ++r) {
+    const double net = platform::text::to_number(sheet.text(r, sheet.net_column()));
+    if (!records.append({true, s.name, year, month_no, sheet.text(r, 0), net})) return false;
+  }
+  return records.append({false, s.name, year, month_no, kMonthTotalName, total});
+}
+
+}  // namespace
+
+bool month_numbers(const QString& year_text, const QString& month_text, int* year, int* month) {
+  return whole_number(year_text, 1, 9999, year) && whole_number(month_text, 1, 12, month);
+}
+
+QString month_sheet_path(const WageFiles& files, const QString& structure, int year, int month) {
+  return folder_file(files.wages_folder, structure + QString::number(year) + QStringLiteral("年") +
+                                            QString::number(month) + QStringLiteral("月"));
+}
+
+WageOutcome save_wage_month(const WageFiles& files, const WageMonth& month, const WageSheet& sheet,
+                            const SheetFileWriter& write_sheet, const QDate& today, WageSheet* totalled) {
+  int year = 0;
+  int month_no = 0;
+  if (!month_numbers(month.year_text, month.month_text, &year, &month_no)) return {false, kFillInDateMessage, false};
+  if (month.structure.name.isEmpty()) return {false, kNoStructureMessage, false};
+  // The voucher, the records and the file all carry what the sheet's own columns say.
+  WageSheet saved = sheet;
+  total_sheet(saved);
+  if (totalled) *totalled = saved;
+
+  const QString path = month_sheet_path(files, month.structure.name, year, month_no);
+  const QString fresh = path + QStringLiteral(".new");
+  if (!write_sheet(saved, fresh)) {
+    QFile::remove(fresh);
+    return save_failed();
+  }
+  bool posted = false;
+  {
+    platform::db::AtomicChange change({files.vouchers, files.records});
+    posted = change.ok() && post_wage_month(files, month, saved, year, month_no, today) && change.commit();
+  }
+  // The old sheet file is replaced only once the books hold the new month.
+  if (!posted || !platform::files::move_file(fresh, path)) {
+    QFile::remove(fresh);
+    return save_failed();
+  }
+  return {true, kWageSavedMessage, false};
+}
+
+}  // namespace wages

@@ -1,0 +1,48 @@
+#pragma once
+
+// Saving a month's wage sheet: the sheet file, the structure's wage voucher of
+// the month in the books (two lines) and its wage records (gzjl.edb), all or
+// nothing.
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+#include "wages/payroll/wage_sheet.h"
+#include "wages/payroll/wage_structures.h"
+
+namespace wages {
+
+inline const QString kFillInDateMessage = QStringLiteral("请填写时间");
+inline const QString kNoStructureMessage = QStringLiteral("还没有选择结构");
+inline const QString kWageSaveFailedMessage = QStringLiteral("保存失败");
+inline const QString kWageSavedMessage = QStringLiteral("保持成功");
+inline const QString kVoucherSummaryPrefix = QStringLiteral("发放本月工资(");
+inline const QString kVoucherStructureField = QStringLiteral("备用文本");
+inline const QString kCashSubject = QStringLiteral("现金");
+
+// The year and month of the boxes as whole numbers (month 1–12, year 1–9999);
+// false when either is none, so "05" and "5" are one month.
+bool month_numbers(const QString& year_text, const QString& month_text, int* year, int* month);
+// gzk\<structure><year>年<month>月.
+QString month_sheet_path(const WageFiles& files, const QString& structure, int year, int month);
+
+struct WageMonth {
+  WageStructure structure;  // its posting subjects as the structure list holds them
+  QString year_text;
+  QString month_text;
+  QString operator_name;
+};
+
+// Writes the sheet to a file (the wage window saves its grid there).
+using SheetFileWriter = std::function<bool(const WageSheet& sheet, const QString& path)>;
+
+// Totals the sheet from its own columns, writes it under a temporary name,
+// replaces the structure's voucher lines and wage records of the month in one
+// atomic change, and only then puts the sheet file in place. "保持成功" on
+// success; "保存失败" (error) with every file as it was on any failure.
+// `totalled` receives the sheet as it was saved.
+WageOutcome save_wage_month(const WageFiles& files, const WageMonth& month, const WageSheet& sheet,
+                            const SheetFileWriter& write_sheet, const QDate& today, WageSheet* totalled = nullptr);
+
+}  // namespace wages

@@ -1,0 +1,152 @@
+#include "wages/payroll/wage_sheet.h"
+
+#include <cmath>
+
+#include "platform/text/gbk.h"
+#include "platform/text/numbers.h"
+
+namespace wages {
+
+QString WageSheet::text(int row, int column) const {
+  if (row < 0 || row >= cells.size()) return {};
+  return cells[row].value(column);
+}
+
+void WageSheet::set_text(int row, int column, const QString& text) {
+  if (row < 0 || row >= cells.size() || column < 0) return;
+  QStringList& line = cells[row];
+  while (line.size() <= column) line.append(QString());
+  line[column] = text;
+}
+
+QString WageSheet::caption(int column) const {
+  const QString item = text(1, column);
+  return item.isEmpty() ? text(0, column) : item;
+}
+
+WageSheet build_sheet_layout(const QList<WageItem>& items, const QStringList& members) {
+  WageSheet sheet;
+  QStringList pay;
+  QStringList deductions;
+  for (const WageItem& item : items) (item.pay ? pay : deductions).append(item.name);
+  sheet.pay = pay.size();
+  sheet.deductions = deductions.size();
+  const int columns = sheet.columns();
+  QStringList header(columns);
+  header[0] = kNameCaption;
+  if (sheet.pay > 0) header[1] = kPayCaption;
+  if (sheet.deductions > 0) header[sheet.pay + 1] = kDeductionCaption;
+  header[columns - 1] = kNetCaption;
+  QStringList names(columns);
+  for (int i = 0; i < pay.size(); ++i) names[1 + i] = pay[i];
+  for (int i = 0; i < deductions.size(); ++i) names[1 + sheet.pay + i] = deductions[i];
+  sheet.cells = {header, names};
+  for (const QString& member : members) {
+    QStringList row(columns);
+    row[0] = member;
+    sheet.cells.append(row);
+  }
+  QStringList total(columns);
+  total[0] = kTotalCaption;
+  sheet.cells.append(total);
+  return sheet;
+}
+
+QList<SheetMerge> sheet_merges(int pay, int deductions) {
+  const int last = pay + deductions + 1;
+  QList<SheetMerge> merges = {{0, 0, 1, 0}};
+  if (pay > 1) merges.append({0, 1, 0, pay});
+  if (deductions > 1) merges.append({0, pay + 1, 0, pay + deductions});
+  merges.append({0, last, 1, last});
+  return merges;
+}
+
+QList<int> sheet_column_widths(const WageSheet& sheet, int grid_width) {
+  const double usable = grid_width * 94.0 / 100.0;
+  const int columns = sheet.columns();
+  QList<int> weights;
+  for (int c = 0; c < columns; ++c) {
+    const QString item = sheet.text(1, c);
+    if (!item.isEmpty()) {
+      weights.append(platform::text::gbk_length(item));
+    } else if (c == 0 || c == columns - 1) {
+      weights.append(platform::text::gbk_length(sheet.text(0, c)));
+    } else {
+      weights.append(4);
+    }
+  }
+  double sum = 0;
+  for (int w : weights) sum += w;
+  QList<int> widths;
+  for (int c = 0; c < columns; ++c) {
+    if (sum <= 0) {
+      widths.append(0);
+      continue;
+    }
+    const bool has_item = !sheet.text(1, c).isEmpty();
+    if (!has_item && c == columns - 1) {
+      widths.append(static_cast<int>((weights[c] + 2) / sum * usable));
+    } else if (!has_item && c == 0) {
+      widths.append(static_cast<int>(weights[c] / sum * usable));
+    } else {
+      widths.append(static_cast<int>(platform::text::round_to(weights[c] / sum * usable, 1)));
+    }
+  }
+  return widths;
+}
+
+void total_sheet(WageSheet& sheet) {
+  using platform::text::to_number;
+  using platform::text::to_text;
+  const int net = sheet.net_column();
+  const int total = sheet.total_row();
+  if (total < kSheetHeaderRows) return;
+  for (int r = kSheetHeaderRows; r < total; ++r) {
+    double value = 0;
+    for (int c = 1; c <= sheet.pay; ++c) value += to_number(sheet.text(r, c));
+    for (int c = sheet.pay + 1; c <= sheet.pay + sheet.deductions; ++c) value -= to_number(sheet.text(r, c));
+    sheet.set_text(r, net, to_text(value));
+  }
+  for (int c = 1; c <= net; ++c) {
+    double value = 0;
+    for (int r = kSheetHeaderRows; r < total; ++r) value += to_number(sheet.text(r, c));
+    sheet.set_text(total, c, to_text(value));
+  }
+}
+
+WageSheet restructure_sheet(const WageSheet& old_sheet, const WageSheet& layout) {
+  WageSheet sheet = layout;
+  for (int r = kSheetHeaderRows; r < sheet.total_row(); ++r) {
+    const QString name = sheet.text(r, 0);
+    int found = -1;
+    for (int o = kSheetHeaderRows; o < old_sheet.total_row() && found < 0; ++o) {
+      if (old_sheet.text(o, 0) == name) found = o;
+    }
+    if (found < 0) continue;
+    for (int c = 1; c < sheet.net_column(); ++c) {
+      const QString caption = sheet.caption(c).trimmed();
+      for (int oc = 1; oc < old_sheet.net_column(); ++oc) {
+        if (old_sheet.caption(oc).trimmed() == caption) {
+          sheet.set_text(r, c, old_sheet.text(found, oc));
+          break;
+        }
+      }
+    }
+  }
+  total_sheet(sheet);
+  return sheet;
+}
+
+WageSheet sheet_from_texts(const QVector<QStringList>& cells) {
+  WageSheet sheet;
+  sheet.cells = cells;
+  const QStringList header = cells.value(0);
+  const int net = std::max(1, static_cast<int>(header.size()) - 1);
+  int deductions_from = static_cast<int>(header.indexOf(kDeductionCaption));
+  if (deductions_from < 1 || deductions_from > net) deductions_from = net;
+  sheet.pay = deductions_from - 1;
+  sheet.deductions = net - deductions_from;
+  return sheet;
+}
+
+}  // namespace wages

@@ -1,0 +1,65 @@
+#pragma once
+
+// One month's wage sheet of a structure, as texts: rows 0 and 1 the header
+// ("姓  名", "应发项目" over the pay items, "应扣项目" over the deductions,
+// "应发小计"; row 1 the item names), one row per member, and the total row "合计";
+// column 0 the names, then the pay items, the deductions and the net column.
+// The wage window draws its grids from it and hands it back to be totalled,
+// carried over to a new shape and saved.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include "wages/payroll/wage_structures.h"
+
+namespace wages {
+
+inline const QString kNameCaption = QStringLiteral("姓  名");
+inline const QString kPayCaption = QStringLiteral("应发项目");
+inline const QString kDeductionCaption = QStringLiteral("应扣项目");
+inline const QString kNetCaption = QStringLiteral("应发小计");
+inline const QString kTotalCaption = QStringLiteral("合计");
+inline constexpr int kSheetHeaderRows = 2;
+
+struct SheetMerge {
+  int top, left, bottom, right;
+  friend bool operator==(const SheetMerge&, const SheetMerge&) = default;
+};
+
+struct WageSheet {
+  int pay = 0;         // A: pay item columns 1 … A
+  int deductions = 0;  // D: deduction columns A + 1 … A + D
+  QVector<QStringList> cells;  // cells[row][column]
+
+  int rows() const { return cells.size(); }
+  int columns() const { return pay + deductions + 2; }
+  int net_column() const { return columns() - 1; }
+  int total_row() const { return rows() - 1; }
+  QString text(int row, int column) const;
+  void set_text(int row, int column, const QString& text);
+  // Row 1's text, or row 0's where row 1 is empty (the name and net columns).
+  QString caption(int column) const;
+};
+
+// The empty sheet of a structure with these items and members.
+WageSheet build_sheet_layout(const QList<WageItem>& items, const QStringList& members);
+// The merged header cells of a sheet of A pay and D deduction columns.
+QList<SheetMerge> sheet_merges(int pay, int deductions);
+// Column widths for a grid `grid_width` pixels wide, in proportion to the byte
+// lengths of the captions (94 % of the width shared out).
+QList<int> sheet_column_widths(const WageSheet& sheet, int grid_width);
+
+// Every member row's net (pay minus deductions) and the total row, from the
+// sheet's own columns; an empty or non-numeric cell counts 0.
+void total_sheet(WageSheet& sheet);
+// The values of `old_sheet` carried into `layout`: members matched by name (the
+// first row of that name), columns by trimmed caption; then totalled.
+WageSheet restructure_sheet(const WageSheet& old_sheet, const WageSheet& layout);
+
+// The sheet of a grid's texts, its item counts read from the row 0 header
+// (the deductions start under "应扣项目", else at the net column).
+WageSheet sheet_from_texts(const QVector<QStringList>& cells);
+
+}  // namespace wages

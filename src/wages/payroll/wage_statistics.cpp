@@ -1,0 +1,108 @@
+#include "wages/payroll/wage_statistics.h"
+
+#include <algorithm>
+
+#include "platform/db/table.h"
+#include "platform/text/numbers.h"
+
+namespace wages {
+
+using platform::db::eq;
+using platform::text::to_number;
+using platform::text::to_text;
+
+namespace {
+
+bool whole(const QString& text, int low, int high, int* out) {
+  bool ok = false;
+  const int value = text.trimmed().toInt(&ok);
+  if (!ok || value < low || value > high) return false;
+  *out = value;
+  return true;
+}
+
+// The records in the range meeting `condition`, in record order, as summary rows.
+SummaryRows records(const WageFiles& files, const StatisticsRange& range, const platform::db::Condition& condition) {
+  SummaryRows rows;
+  platform::db::Table t;
+  if (!t.open(files.records, files.password)) return rows;
+  const platform::db::Condition in_range =
+      eq(kYearField, range.year) && platform::db::ge(kMonthField, range.first) && platform::db::le(kMonthField, range.last);
+  t.for_each(in_range && condition, [&](const platform::db::Record& r) {
+    rows.append({to_text(r.number(kYearField)), to_text(r.number(kMonthField)), r.text(kStructureField),
+                 r.text(kMemberNameField), to_text(r.number(kWageAmountField))});
+    return true;
+  });
+  return rows;
+}
+
+// The rows of each key once, in the order of `keys`, carrying the key's sum.
+SummaryRows grouped(const SummaryRows& rows, int key_column, const QStringList& keys) {
+  SummaryRows result;
+  for (const QString& key : keys) {
+    double sum = 0;
+    const QStringList* first = nullptr;
+    for (const QStringList& row : rows) {
+      if (row[key_column] != key) continue;
+      if (!first) first = &row;
+      sum += to_number(row[4]);
+    }
+    if (!first) continue;
+    QStringList row = *first;
+    row[4] = to_text(sum);
+    result.append(row);
+  }
+  return result;
+}
+
+QString month_span(const QString& year, const QString& first, const QString& last) {
+  return first == last ? year + QStringLiteral("年") + first
+                       : year + QStringLiteral("年") + first + QStringLiteral("到") + last;
+}
+
+}  // namespace
+
+QString statistics_range_refusal(const QString& year, const QString& first, const QString& last,
+                                 StatisticsRange* range) {
+  if (year.trimmed().isEmpty()) return QStringLiteral("请填写统计年");
+  if (first.trimmed().isEmpty()) return QStringLiteral("请填写统计开始月");
+  if (last.trimmed().isEmpty()) return QStringLiteral("请填写统计结束月");
+  StatisticsRange r;
+  if (!whole(year, 1, 9999, &r.year)) return QStringLiteral("工资年度只能填写年份数字");
+  if (!whole(first, 1, 12, &r.first)) return QStringLiteral("开始月份只能是1到12");
+  if (!whole(last, 1, 12, &r.last)) return QStringLiteral("结束月份只能是1到12");
+  if (r.first > r.last) return QStringLiteral("开始月份不能晚于结束月份");
+  *range = r;
+  return {};
+}
+
+SummaryRows summary_by_structure(const WageFiles& files, const StatisticsRange& range, const QStringList& structures) {
+  const SummaryRows totals = records(files, range, eq(kPersonalField, false));
+  return grouped(totals, 2, structures);
+}
+
+SummaryRows summary_by_staff(const WageFiles& files, const StatisticsRange& range, const QStringList& staff,
+                             const QString& structure) {
+  platform::db::Condition condition = eq(kPersonalField, true);
+  if (!structure.isEmpty()) condition = condition && eq(kStructureField, structure);
+  SummaryRows rows = records(files, range, condition);
+  if (staff.size() == 1) {
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [&](const QStringList& r) { return r[3] != staff[0]; }),
+               rows.end());
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const QStringList& a, const QStringList& b) { return to_number(a[1]) < to_number(b[1]); });
+    return rows;
+  }
+  return grouped(rows, 3, staff);
+}
+
+QString structure_summary_title(const QString& year, const QString& first, const QString& last) {
+  return month_span(year, first, last) +
+         (first == last ? QStringLiteral("月所有结构工资汇总表") : QStringLiteral("月所有分类工资汇总表"));
+}
+
+QString staff_summary_title(const QString& year, const QString& first, const QString& last) {
+  return month_span(year, first, last) + QStringLiteral("月员工工资汇总表");
+}
+
+}  // namespace wages

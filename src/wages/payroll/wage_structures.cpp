@@ -1,0 +1,213 @@
+#include "wages/payroll/wage_structures.h"
+
+#include <algorithm>
+
+#include "platform/db/atomic_change.h"
+#include "platform/db/table.h"
+#include "platform/text/gbk.h"
+#include "wages/roster/roster_tables.h"
+
+namespace wages {
+
+using platform::db::AtomicChange;
+using platform::db::eq;
+using platform::db::Table;
+
+namespace {
+
+WageOutcome failed(const QString& message) { return {false, message, true}; }
+WageOutcome refused(const QString& message) { return {false, message, false}; }
+
+// The texts of `field` over the records meeting `condition`, in record order.
+QStringList texts(const QString& path, const QString& password, const QString& field,
+                  const platform::db::Condition& condition = {}) {
+  QStringList result;
+  Table t;
+  if (!t.open(path, password)) return result;
+  t.for_each(condition, [&](const platform::db::Record& r) {
+    result.append(r.text(field));
+    return true;
+  });
+  return result;
+}
+
+// Why an item list cannot become sheet columns, or empty.
+QString item_names_refusal(const QStringList& pay, const QStringList& deductions) {
+  QStringList seen;
+  for (const QString& raw : pay + deductions) {
+    const QString name = raw.trimmed();
+    if (name.isEmpty()) return QStringLiteral("栏目名称不能为空");
+    // Items become the columns of the sheet and of the template table.
+    if (seen.contains(name) || name == kMemberNameField || name == QStringLiteral("应发合计")) {
+      return QStringLiteral("栏目名称重复：") + name;
+    }
+    seen.append(name);
+  }
+  return {};
+}
+
+}  // namespace
+
+WageFiles wage_files(const QString& wages_folder, const QString& books_folder, const QString& staff_folder,
+                     const QString& password, const QString& commission_folder, const QString& sales_folder) {
+  WageFiles f;
+  f.wages_folder = wages_folder;
+  f.members = folder_file(wages_folder, kMemberTableName);
+  f.items = folder_file(wages_folder, kItemTableName);
+  f.records = folder_file(wages_folder, kWageRecordTableName);
+  f.vouchers = folder_file(books_folder, QStringLiteral("pz.edb"));
+  f.first_subjects = folder_file(books_folder, QStringLiteral("zzkm.edb"));
+  f.detail_subjects = folder_file(books_folder, QStringLiteral("slkm.edb"));
+  f.column_subjects = folder_file(books_folder, QStringLiteral("dlkm.edb"));
+  f.staff_folder = staff_folder;
+  f.roster = folder_file(staff_folder, kRosterTableName);
+  f.departments = folder_file(staff_folder, kDepartmentTableName);
+  f.print_settings = folder_file(wages_folder, QStringLiteral("dycc.ini"));
+  f.commission_folder = commission_folder;
+  f.sales_folder = sales_folder;
+  f.commission_staff = folder_file(staff_folder, QStringLiteral("tcyg.edb"));
+  f.password = password;
+  return f;
+}
+
+QList<WageStructure> list_wage_structures(const WageFiles& files) {
+  QList<WageStructure> structures;
+  Table t;
+  if (!t.open(files.members, files.password)) return structures;
+  t.for_each({}, [&](const platform::db::Record& r) {
+    const QString name = r.text(kStructureField);
+    const bool known = std::any_of(structures.begin(), structures.end(),
+                                   [&](const WageStructure& s) { return s.name == name; });
+    if (!known) structures.append({name, r.text(kFirstSubjectField), r.text(kDetailSubjectField)});
+    return true;
+  });
+  std::stable_sort(structures.begin(), structures.end(), [](const WageStructure& a, const WageStructure& b) {
+    return platform::text::gbk_compare(a.name, b.name) < 0;
+  });
+  return structures;
+}
+
+QStringList structure_members(const WageFiles& files, const QString& structure) {
+  return texts(files.members, files.password, kMemberNameField, eq(kStructureField, structure));
+}
+
+QList<WageItem> structure_items(const WageFiles& files, const QString& structure) {
+  QList<WageItem> pay;
+  QList<WageItem> deductions;
+  Table t;
+  if (!t.open(files.items, files.password)) return pay;
+  t.for_each(eq(kStructureField, structure), [&](const platform::db::Record& r) {
+    const bool is_pay = r.logical(kItemDirectionField);
+    (is_pay ? pay : deductions).append({r.text(kItemField), is_pay});
+    return true;
+  });
+  return pay + deductions;
+}
+
+WageStructure posting_subjects(const QString& structure, const QString& first, const QString& detail) {
+  if (first.isEmpty()) return {structure, kDefaultFirstSubject, kDefaultDetailSubject};
+  return {structure, first, detail};
+}
+
+QString structure_name_refusal(const QString& name, const QStringList& existing) {
+  if (name.trimmed().isEmpty()) return QStringLiteral("请填写分类名称");
+  if (existing.contains(name)) return QStringLiteral("分类名称重复，请修改");
+  // The name becomes part of file names (the template table, the month sheets).
+  static const QString kUnusable = QStringLiteral("\\/:*?\"<>|");
+  for (QChar c : name) {
+    if (kUnusable.contains(c) || c < QChar(0x20)) return QStringLiteral("分类名称不能含有\\ / : * ? \" < > |");
+  }
+  if (name.startsWith(u'.')) return QStringLiteral("分类名称不能以.开头");
+  return {};
+}
+
+WageOutcome save_structure_members(const WageFiles& files, const WageStructure& structure, const QStringList& members) {
+  if (structure.name.isEmpty()) return refused(kChooseTemplateMessage);
+  const WageStructure s = posting_subjects(structure.name, structure.first_subject, structure.detail_subject);
+  AtomicChange change({files.members});
+  Table t(files.members, files.password);
+  if (!change.ok()) return failed(change.error());
+  if (!t.is_open()) return failed(t.error());
+  if (!t.remove(eq(kStructureField, s.name))) return failed(t.error());
+  for (const QString& member : members) {
+    if (!t.append({s.name, s.first_subject, s.detail_subject, member})) return failed(t.error());
+  }
+  if (!change.commit()) return failed(change.error());
+  return {true, kSavedDoneMessage, false};
+}
+
+QString structure_template_path(const WageFiles& files, const QString& structure) {
+  return folder_file(files.wages_folder, structure + QStringLiteral("mb.edb"));
+}
+
+WageOutcome create_structure_template(const WageFiles& files, const QString& structure, const QStringList& pay,
+                                      const QStringList& deductions) {
+  using platform::db::FieldType;
+  platform::db::FieldList fields = {{kMemberNameField, FieldType::kText, 10}};
+  for (const QString& item : pay + deductions) fields.append({item.trimmed(), FieldType::kText, 20});
+  fields.append({QStringLiteral("应发合计"), FieldType::kText, 12});
+  // create_table replaces a template an earlier save made.
+  if (!platform::db::create_table(structure_template_path(files, structure), fields, files.password)) {
+    return failed(platform::db::last_error());
+  }
+  return {true, kAddedDoneMessage, false};
+}
+
+WageOutcome save_structure_items(const WageFiles& files, const QString& structure, const QStringList& pay,
+                                 const QStringList& deductions) {
+  if (structure.isEmpty()) return refused(kChooseTemplateMessage);
+  const QString refusal = item_names_refusal(pay, deductions);
+  if (!refusal.isEmpty()) return refused(refusal);
+  {
+    AtomicChange change({files.items});
+    Table t(files.items, files.password);
+    if (!change.ok()) return failed(change.error());
+    if (!t.is_open()) return failed(t.error());
+    if (!t.remove(eq(kStructureField, structure))) return failed(t.error());
+    for (const QString& item : pay) {
+      if (!t.append({structure, item.trimmed(), true})) return failed(t.error());
+    }
+    for (const QString& item : deductions) {
+      if (!t.append({structure, item.trimmed(), false})) return failed(t.error());
+    }
+    if (!change.commit()) return failed(change.error());
+  }
+  return create_structure_template(files, structure, pay, deductions);
+}
+
+WageOutcome delete_structure(const WageFiles& files, const QString& structure) {
+  if (structure.isEmpty()) return refused(kChooseTemplateMessage);
+  AtomicChange change({files.items, files.members});
+  Table items(files.items, files.password);
+  Table members(files.members, files.password);
+  if (!change.ok()) return failed(change.error());
+  if (!items.remove(eq(kStructureField, structure))) return failed(items.error());
+  if (!members.remove(eq(kStructureField, structure))) return failed(members.error());
+  if (!change.commit()) return failed(change.error());
+  return {true, {}, false};
+}
+
+QStringList first_level_subject_names(const WageFiles& files) {
+  QStringList names = texts(files.first_subjects, files.password, QStringLiteral("总账科目"));
+  names.removeAll(QString());
+  return names;
+}
+
+QStringList detail_subject_names(const WageFiles& files, const QString& first) {
+  const QString ledger = QStringLiteral("总账科目");
+  const QString detail = QStringLiteral("明细科目");
+  return texts(files.detail_subjects, files.password, detail, eq(ledger, first)) +
+         texts(files.column_subjects, files.password, detail, eq(ledger, first));
+}
+
+QStringList staff_names(const WageFiles& files) { return texts(files.roster, files.password, kStaffNameField); }
+
+QStringList staff_of_department(const WageFiles& files, const QStringList& path) {
+  platform::db::Condition condition;
+  for (int level = 0; level < path.size() && level < kDepartmentFields.size(); ++level) {
+    condition = level == 0 ? eq(kDepartmentFields[0], path[0]) : condition && eq(kDepartmentFields[level], path[level]);
+  }
+  return texts(files.roster, files.password, kStaffNameField, condition);
+}
+
+}  // namespace wages

@@ -1,0 +1,118 @@
+#pragma once
+
+// Wage structures: the members of each structure with its posting subjects
+// (gzk\jg.edb, one WageMemberRecord per structure and member), its pay and
+// deduction items (gzk\gzlm.edb, one WageItemRecord per item, pay items first)
+// and the structure's template table (<structure>mb.edb). The design window
+// runs the writers; the wage window reads the structures to lay out its sheets.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace wages {
+
+inline const QString kMemberTableName = QStringLiteral("jg.edb");
+inline const QString kItemTableName = QStringLiteral("gzlm.edb");
+inline const QString kWageRecordTableName = QStringLiteral("gzjl.edb");
+inline const QString kDefaultFirstSubject = QStringLiteral("管理费用");
+inline const QString kDefaultDetailSubject = QStringLiteral("工资");
+
+inline const QString kChooseTemplateMessage = QStringLiteral("请选择一个要保存的模板");
+inline const QString kSavedDoneMessage = QStringLiteral("保存完成");
+inline const QString kAddedDoneMessage = QStringLiteral("添加完成");
+
+// WageMemberRecord, WageItemRecord and WageRecord field names.
+inline const QString kStructureField = QStringLiteral("结构名");
+inline const QString kFirstSubjectField = QStringLiteral("一级科目");
+inline const QString kDetailSubjectField = QStringLiteral("明细科目");
+inline const QString kMemberNameField = QStringLiteral("姓名");
+inline const QString kItemField = QStringLiteral("栏目");
+inline const QString kItemDirectionField = QStringLiteral("方向");
+inline const QString kPersonalField = QStringLiteral("是否个人");
+inline const QString kYearField = QStringLiteral("年");
+inline const QString kMonthField = QStringLiteral("月");
+inline const QString kWageAmountField = QStringLiteral("工资金额");
+inline const QString kMonthTotalName = QStringLiteral("本月合计");
+
+// The tables of the wages module and where it reads the staff and the subjects.
+struct WageFiles {
+  QString wages_folder;  // gzk
+  QString members;       // gzk\jg.edb
+  QString items;         // gzk\gzlm.edb
+  QString records;       // gzk\gzjl.edb
+  QString vouchers;      // hsk\pz.edb
+  QString first_subjects;   // hsk\zzkm.edb
+  QString detail_subjects;  // hsk\slkm.edb
+  QString column_subjects;  // hsk\dlkm.edb
+  QString staff_folder;  // rsk
+  QString roster;        // rsk\hmc.edb
+  QString departments;   // rsk\rsbm.edb
+  QString print_settings;  // gzk\dycc.ini
+  QString commission_folder;  // tck
+  QString sales_folder;       // xsk
+  QString commission_staff;   // rsk\tcyg.edb
+  QString password;
+};
+WageFiles wage_files(const QString& wages_folder, const QString& books_folder, const QString& staff_folder,
+                     const QString& password, const QString& commission_folder = {},
+                     const QString& sales_folder = {});
+
+// What a writer did; `message` for the window (with the error icon when `error`).
+struct WageOutcome {
+  bool done = false;
+  QString message;
+  bool error = false;
+};
+
+struct WageStructure {
+  QString name;
+  QString first_subject;
+  QString detail_subject;
+  friend bool operator==(const WageStructure&, const WageStructure&) = default;
+};
+
+struct WageItem {
+  QString name;
+  bool pay = true;  // false: a deduction
+  friend bool operator==(const WageItem&, const WageItem&) = default;
+};
+
+// Each structure of jg.edb once, names in ascending (GBK) order, with the
+// subjects of its first member record.
+QList<WageStructure> list_wage_structures(const WageFiles& files);
+// The members of a structure in record order (a name twice gives two entries).
+QStringList structure_members(const WageFiles& files, const QString& structure);
+// The items of a structure: its pay items, then its deductions, each in record order.
+QList<WageItem> structure_items(const WageFiles& files, const QString& structure);
+
+// The subjects a structure posts to: an empty first-level subject gives
+// 管理费用 / 工资 whatever the detail holds.
+WageStructure posting_subjects(const QString& structure, const QString& first, const QString& detail);
+
+// Why a typed structure name cannot be a structure (empty, taken, or unusable in a
+// file name), or empty when it can.
+QString structure_name_refusal(const QString& name, const QStringList& existing);
+
+// Replaces the structure's member records (one change): "保存完成".
+WageOutcome save_structure_members(const WageFiles& files, const WageStructure& structure, const QStringList& members);
+// Replaces the structure's item records (one change) and its template table: "添加完成".
+// Refused without a structure, and for an empty or repeated item name.
+WageOutcome save_structure_items(const WageFiles& files, const QString& structure, const QStringList& pay,
+                                 const QStringList& deductions);
+// The template table: 姓名 (text 10), one text 20 per item, 应发合计 (text 12).
+WageOutcome create_structure_template(const WageFiles& files, const QString& structure, const QStringList& pay,
+                                      const QStringList& deductions);
+QString structure_template_path(const WageFiles& files, const QString& structure);
+// Removes the structure's records of gzlm.edb and jg.edb in one change.
+WageOutcome delete_structure(const WageFiles& files, const QString& structure);
+
+// The choices of the design window's subject boxes and staff lists.
+QStringList first_level_subject_names(const WageFiles& files);
+// The detail subjects of `first` in slkm.edb, then in dlkm.edb.
+QStringList detail_subject_names(const WageFiles& files, const QString& first);
+QStringList staff_names(const WageFiles& files);
+// The staff whose department path begins with `path` (one to three names).
+QStringList staff_of_department(const WageFiles& files, const QStringList& path);
+
+}  // namespace wages

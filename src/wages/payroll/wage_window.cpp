@@ -1,0 +1,368 @@
+#include "wages/payroll/wage_window.h"
+
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <tuple>
+
+#include "core/shared/commission_mode.h"
+#include "core/shared/grid_print.h"
+#include "core/shared/print_setup_window.h"
+#include "platform/db/table.h"
+#include "platform/files/program_dir.h"
+#include "platform/print/printing.h"
+#include "platform/text/numbers.h"
+#include "platform/text/dates.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/tool_bar.h"
+#include "platform/ui/units.h"
+#include "wages/payroll/auto_fill_window.h"
+#include "wages/payroll/design_window.h"
+#include "wages/payroll/statistics_window.h"
+#include "wages/payroll/strip_window.h"
+#include "wages/payroll/wage_print.h"
+#include "wages/roster/roster_tables.h"
+#include "wages/payroll/wage_posting.h"
+
+namespace wages {
+
+using platform::ui::Grid;
+using platform::ui::MessageAnswer;
+using platform::ui::MessageButtons;
+using platform::ui::MessageIcon;
+
+namespace {
+
+
+QLabel* label(const QString& text, QWidget* parent, const QRect& geometry) {
+  auto* l = new QLabel(text, parent);
+  l->setGeometry(geometry);
+  return l;
+}
+
+
+}  // namespace
+
+WageWindow::WageWindow(const WageFiles& files, const QString& company_name, const QString& operator_name,
+                       QWidget* parent)
+    : FormWindow(QStringLiteral("澜禾工资管理"), QSize(800, 600), parent),
+      files_(files),
+      company_name_(company_name),
+      operator_name_(operator_name) {
+  setObjectName(QStringLiteral("澜禾工资管理"));
+  build_units();
+}
+
+void WageWindow::build_units() {
+  分组框1 = platform::ui::unit<QFrame>(this, "分组框1", {8, 4, 784, 40});
+  分组框1->setFrameShape(QFrame::StyledPanel);
+  透明标签1 = platform::ui::unit<QLabel>(分组框1, "透明标签1", {8, 4, 500, 32});
+  QFont caption_font = 透明标签1->font();
+  caption_font.setPointSize(15);
+  caption_font.setBold(true);
+  透明标签1->setFont(caption_font);
+  透明标签6 = platform::ui::unit<QLabel>(分组框1, "透明标签6", {520, 10, 200, 22});
+  图片框2 = platform::ui::unit<QPushButton>(分组框1, "图片框2", {736, 6, 44, 28});
+  图片框2->setText(QStringLiteral("帮助"));
+  工具条1 = platform::ui::unit<platform::ui::ToolBar>(this, "工具条1", {8, 48, 784, 34});
+  工具条1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  // The bar's places: 表格设计, 工资编辑 | 自动填数, 整体累计 | 工资统计 | 打印, 打印工资条,
+  // 打印设置 | 保存.
+  工具条1->add_button(QStringLiteral("表格设计"), [this] { open_design_window(); });
+  工具条1->add_button(QStringLiteral("工资编辑"), [this] { restructure_sheet(); });
+  工具条1->addSeparator();
+  工具条1->add_button(QStringLiteral("自动填数"), [this] { open_auto_fill_window(); });
+  工具条1->add_button(QStringLiteral("整体累计"), [this] { total_sheet(); });
+  工具条1->addSeparator();
+  工具条1->add_button(QStringLiteral("工资统计"), [this] { open_statistics_window(); });
+  工具条1->addSeparator();
+  工具条1->add_button(QStringLiteral("打印"), [this] { print_wage_sheet(); });
+  工具条1->add_button(QStringLiteral("打印工资条"), [this] { open_strip_window(); });
+  工具条1->add_button(QStringLiteral("打印设置"), [this] { sheet_print_settings(); });
+  工具条1->addSeparator();
+  工具条1->add_button(QStringLiteral("保存"), [this] { save_month_sheet(); });
+  隐藏表格 = platform::ui::unit<Grid>(this, "隐藏表格", {8, 88, 620, 504});
+  工资表 = platform::ui::unit<Grid>(this, "工资表", {8, 88, 620, 504});
+  外形框1 = platform::ui::unit<QFrame>(this, "外形框1", {636, 88, 156, 92});
+  外形框1->setFrameShape(QFrame::StyledPanel);
+  label(QStringLiteral("打开工资表"), 外形框1, {6, 4, 140, 20});
+  label(QStringLiteral("年度："), 外形框1, {6, 30, 44, 22});
+  编辑框1 = platform::ui::unit<QLineEdit>(外形框1, "编辑框1", {52, 30, 70, 22});
+  label(QStringLiteral("年"), 外形框1, {126, 30, 20, 22});
+  label(QStringLiteral("月份："), 外形框1, {6, 60, 44, 22});
+  编辑框2 = platform::ui::unit<QLineEdit>(外形框1, "编辑框2", {52, 60, 70, 22});
+  label(QStringLiteral("月"), 外形框1, {126, 60, 20, 22});
+  结构列表框 = platform::ui::unit<QListWidget>(this, "结构列表框", {636, 188, 156, 404});
+  current_ = 工资表;
+
+  connect(结构列表框, &QListWidget::itemClicked, this, [this] { open_month_sheet(); });
+  connect(编辑框1, &QLineEdit::textChanged, this, [this] { write_caption(); });
+  connect(编辑框2, &QLineEdit::textChanged, this, [this] { write_caption(); });
+  connect(图片框2, &QPushButton::clicked, this, [this] { show_help(); });
+}
+
+void WageWindow::on_created() {
+  maximise();
+  set_help(platform::files::program_dir() + QStringLiteral("/软件说明/澜禾软件说明书.chm"), QStringLiteral("12.htm"));
+  const QDate today = platform::text::today();
+  编辑框1->setText(QString::number(today.year()));
+  编辑框2->setText(QString::number(today.month()));
+  write_caption();
+  透明标签6->setText(QStringLiteral("注册单位：") + company_name_);
+  load_structure_list();
+  bring_forward(工资表);
+  const QString mode = core::read_commission_mode(files_.commission_folder);
+  // Both schemes in use need the tiers as much as the scheme by sales total.
+  if (mode == core::kModeBySalesTotal || mode == core::kModeBoth) {
+    std::ignore = core::load_commission_tiers(files_.commission_folder, files_.password, tiers_);
+  }
+  if (结构列表框->count() > 0) {
+    结构列表框->setCurrentRow(结构列表框->count() - 1);
+    open_month_sheet();
+  }
+}
+
+void WageWindow::on_size_changed() { arrange_wage_window(); }
+
+void WageWindow::write_caption() {
+  透明标签1->setText(编辑框1->text() + QStringLiteral("年") + 编辑框2->text() + QStringLiteral("月份工资表"));
+}
+
+QString WageWindow::selected_structure() const {
+  const int row = 结构列表框->currentRow();
+  return row >= 0 && row < structures_.size() ? structures_[row].name : QString();
+}
+
+void WageWindow::bring_forward(Grid* grid) {
+  Grid* behind = grid == 工资表 ? 隐藏表格 : 工资表;
+  behind->lower();
+  behind->hide();
+  grid->show();
+  grid->raise();
+  current_ = grid;
+}
+
+void WageWindow::load_structure_list() {
+  结构列表框->clear();
+  structures_ = list_wage_structures(files_);
+  for (const WageStructure& s : structures_) 结构列表框->addItem(s.name);
+  工资表->set_row_count(1);
+}
+
+void WageWindow::draw_sheet(Grid* grid, const WageSheet& sheet) {
+  grid->begin_update();
+  grid->clear_grid();
+  grid->set_column_count(sheet.columns());
+  grid->set_row_count(sheet.rows());
+  grid->set_fixed_rows(kSheetHeaderRows);
+  for (int r = 0; r < sheet.rows(); ++r) {
+    for (int c = 0; c < sheet.columns(); ++c) grid->set_text(r, c, sheet.text(r, c));
+  }
+  for (const SheetMerge& m : sheet_merges(sheet.pay, sheet.deductions)) grid->merge(m.top, m.left, m.bottom, m.right);
+  const int last_column = sheet.columns() - 1;
+  grid->set_range_read_only(0, 0, kSheetHeaderRows - 1, last_column, true);
+  grid->set_range_alignment(0, 0, kSheetHeaderRows - 1, last_column, platform::ui::kAlignCentre);
+  grid->set_range_read_only(sheet.total_row(), 0, sheet.total_row(), last_column, true);
+  // Names and nets are the sheet's own: typing goes into the item columns.
+  grid->set_range_read_only(kSheetHeaderRows, 0, sheet.total_row(), 0, true);
+  grid->set_range_read_only(kSheetHeaderRows, last_column, sheet.total_row(), last_column, true);
+  const QList<int> widths = sheet_column_widths(sheet, std::max(grid->viewport()->width(), 200));
+  for (int c = 0; c < widths.size(); ++c) grid->set_column_width(c, widths[c]);
+  grid->end_update();
+}
+
+WageSheet WageWindow::sheet_of(const Grid* grid) const {
+  QVector<QStringList> cells;
+  for (int r = 0; r < grid->row_count(); ++r) {
+    QStringList row;
+    for (int c = 0; c < grid->column_count(); ++c) row.append(grid->text(r, c));
+    cells.append(row);
+  }
+  return sheet_from_texts(cells);
+}
+
+void WageWindow::build_sheet_layout(Grid* grid) {
+  const QString structure = selected_structure();
+  draw_sheet(grid, wages::build_sheet_layout(structure_items(files_, structure), structure_members(files_, structure)));
+}
+
+void WageWindow::open_month_sheet() {
+  bring_forward(工资表);
+  int year = 0;
+  int month = 0;
+  if (!month_numbers(编辑框1->text(), 编辑框2->text(), &year, &month)) {
+    platform::ui::message_box(kFillInDateMessage);
+    return;
+  }
+  const QString path = month_sheet_path(files_, selected_structure(), year, month);
+  month_saved_ = QFile::exists(path);
+  if (month_saved_) {
+    工资表->set_row_count(1);
+    build_sheet_layout(隐藏表格);
+    if (!工资表->load_from_file(path)) platform::ui::message_box(工资表->last_error(), QString(), MessageIcon::kError);
+    edit_flag_ = false;
+  } else {
+    build_sheet_layout(工资表);
+    edit_flag_ = true;
+  }
+  工资表->set_editable(edit_flag_);
+  write_caption();
+}
+
+void WageWindow::restructure_sheet() {
+  // A new month has no fresh layout behind it yet: carrying into whatever an
+  // earlier month left there would mix two structures.
+  if (!month_saved_) build_sheet_layout(隐藏表格);
+  bring_forward(隐藏表格);
+  edit_flag_ = true;
+  隐藏表格->set_editable(true);
+  if (工资表->row_count() <= kSheetHeaderRows) return;
+  draw_sheet(隐藏表格, wages::restructure_sheet(sheet_of(工资表), sheet_of(隐藏表格)));
+}
+
+void WageWindow::total_sheet() {
+  if (!edit_flag_) return;
+  WageSheet sheet = sheet_of(current_);
+  wages::total_sheet(sheet);
+  for (int r = kSheetHeaderRows; r < sheet.rows(); ++r) {
+    for (int c = 1; c < sheet.columns(); ++c) current_->set_text(r, c, sheet.text(r, c));
+  }
+}
+
+void WageWindow::save_month_sheet() {
+  if (current_->row_count() < kSheetHeaderRows) return;
+  current_->finish_edit(true);
+  const QString question = QStringLiteral("将要保存") + 编辑框1->text() + QStringLiteral("年") + 编辑框2->text() +
+                           QStringLiteral("月的工资，如果该月工资存在，将被覆盖,凭证会同步修改，继续操作请按确认。");
+  if (platform::ui::message_box(question, QStringLiteral("请认真核对时间"), MessageIcon::kNone,
+                                MessageButtons::kOkCancel) != MessageAnswer::kOk) {
+    return;
+  }
+  const int row = 结构列表框->currentRow();
+  WageMonth month;
+  if (row >= 0 && row < structures_.size()) month.structure = structures_[row];
+  month.year_text = 编辑框1->text();
+  month.month_text = 编辑框2->text();
+  month.operator_name = operator_name_;
+  Grid* grid = current_;
+  const WageOutcome outcome = save_wage_month(
+      files_, month, sheet_of(grid),
+      [grid](const WageSheet& sheet, const QString& path) {
+        // The sheet as saved, totals included, is what stays on screen.
+        for (int r = kSheetHeaderRows; r < sheet.rows(); ++r) {
+          for (int c = 1; c < sheet.columns(); ++c) grid->set_text(r, c, sheet.text(r, c));
+        }
+        return grid->save_to_file(path);
+      },
+      platform::text::today());
+  platform::ui::message_box(outcome.message, QString(), outcome.error ? MessageIcon::kError : MessageIcon::kNone);
+}
+
+void WageWindow::open_design_window() {
+  auto* design = new DesignWindow(files_);
+  connect(design, &QObject::destroyed, this, [this] { load_structure_list(); });
+  design->open_non_modal(this);
+}
+
+void WageWindow::open_statistics_window() {
+  QStringList names;
+  for (const WageStructure& s : structures_) names.append(s.name);
+  (new StatisticsWindow(files_, names))->open_non_modal(this);
+}
+
+void WageWindow::arrange_wage_window() {
+  const int cw = width();
+  const int ch = height();
+  分组框1->setGeometry(8, 分组框1->y(), std::max(100, cw - 16), 分组框1->height());
+  图片框2->move(分组框1->width() - 图片框2->width() - 4, 图片框2->y());
+  透明标签1->resize(std::max(50, 分组框1->width() - 透明标签1->x() - 4 - 图片框2->width() - 透明标签6->width()),
+                    透明标签1->height());
+  透明标签6->move(图片框2->x() - 透明标签6->width() - 8, 透明标签6->y());
+  工具条1->resize(std::max(100, cw - 16), 工具条1->height());
+  工资表->setGeometry(8, 工资表->y(), std::max(100, cw - 24 - 外形框1->width()), std::max(60, ch - 工资表->y() - 8));
+  外形框1->move(工资表->width() + 16, 外形框1->y());
+  结构列表框->setGeometry(外形框1->x(), 结构列表框->y(), 外形框1->width(), std::max(40, ch - 结构列表框->y() - 8));
+  隐藏表格->setGeometry(工资表->geometry());
+}
+
+QList<int> WageWindow::column_widths(const Grid* grid) const {
+  QList<int> widths;
+  for (int c = 0; c < grid->column_count(); ++c) widths.append(grid->column_width(c));
+  return widths;
+}
+
+CommissionSource WageWindow::commission_source() const {
+  CommissionSource source;
+  source.mode = core::read_commission_mode(files_.commission_folder);
+  source.tiers = tiers_;
+  platform::db::Table ratios(folder_file(files_.commission_folder, QStringLiteral("fcbl.edb")), files_.password);
+  if (ratios.is_open() && ratios.count() > 0) {
+    ratios.first();
+    source.reduction = platform::text::to_number(ratios.text(QStringLiteral("降低")));
+  }
+  platform::db::Table staff(files_.commission_staff, files_.password);
+  if (staff.is_open()) {
+    staff.for_each({}, [&](const platform::db::Record& r) {
+      source.schemes.insert(r.text(QStringLiteral("提成人")), static_cast<int>(r.number(QStringLiteral("方案"))));
+      return true;
+    });
+  }
+  return source;
+}
+
+void WageWindow::open_auto_fill_window() {
+  if (current_ == 工资表) return;
+  const int column = current_->current_column();
+  // The names are no amounts: the fill starts at an item column.
+  if (column < 1 || column >= current_->column_count()) {
+    platform::ui::message_box(QStringLiteral("请将光标置于当前操作表对应列中"));
+    return;
+  }
+  AutoFillJob job;
+  job.sheet = current_;
+  job.column = column;
+  job.year_text = 编辑框1->text();
+  job.month_text = 编辑框2->text();
+  job.sales_folder = files_.sales_folder;
+  job.password = files_.password;
+  job.commission = commission_source();
+  auto* window = new AutoFillWindow(job);
+  connect(window, &AutoFillWindow::closing, this, [this] { total_sheet(); });
+  window->open_non_modal(nullptr);
+}
+
+void WageWindow::print_wage_sheet() {
+  SheetPrintHeading heading{company_name_, selected_structure(), 编辑框1->text(), 编辑框2->text()};
+  platform::print::PageSetup page;
+  const platform::print::Report report =
+      wage_sheet_report(sheet_of(current_), column_widths(current_), heading, files_.print_settings, &page);
+  if (!platform::print::print_now(report, page, heading.company + QStringLiteral("工资表"))) {
+    platform::ui::message_box(platform::print::last_error(), QString(), MessageIcon::kError);
+  }
+}
+
+void WageWindow::sheet_print_settings() {
+  core::PrintSetupJob job;
+  job.grid = current_;
+  job.settings_file = files_.print_settings;
+  job.window_caption = kSheetPrintWindowCaption;
+  job.caller_caption = 透明标签1->text();
+  job.section = kSheetPrintSection;
+  job.defaults = sheet_print_defaults(company_name_);
+  job.apply_flag = 0;
+  job.caption_row = 1;
+  job.title_lock = 1;
+  core::print_setup_launcher(job);
+}
+
+void WageWindow::open_strip_window() {
+  auto* window = new StripWindow(sheet_of(current_), column_widths(current_));
+  window->open_non_modal(nullptr);
+}
+
+}  // namespace wages

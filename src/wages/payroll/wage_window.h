@@ -1,0 +1,95 @@
+#pragma once
+
+// The wage main window "澜禾工资管理": one month's sheet of one wage structure.
+// The user picks a structure and a month, types amounts, carries a saved month
+// over to the structure's current shape (工资编辑), totals (整体累计) and saves;
+// the save writes the sheet file, the month's wage voucher and the wage records.
+
+#include <QList>
+#include <QString>
+
+#include "platform/ui/form_window.h"
+#include "wages/payroll/wage_fill.h"
+#include "wages/payroll/wage_sheet.h"
+#include "wages/payroll/wage_structures.h"
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace platform::ui {
+class Grid;
+class ToolBar;
+}  // namespace platform::ui
+
+namespace wages {
+
+class WageWindow : public platform::ui::FormWindow {
+  Q_OBJECT
+ public:
+  WageWindow(const WageFiles& files, const QString& company_name, const QString& operator_name,
+             QWidget* parent = nullptr);
+
+  QFrame* 分组框1;
+  QLabel* 透明标签1;
+  QLabel* 透明标签6;
+  QPushButton* 图片框2;
+  platform::ui::ToolBar* 工具条1;
+  platform::ui::Grid* 工资表;
+  platform::ui::Grid* 隐藏表格;
+  QFrame* 外形框1;
+  QLineEdit* 编辑框1;
+  QLineEdit* 编辑框2;
+  QListWidget* 结构列表框;
+
+  // The grid the toolbar acts on, and whether it may be edited and totalled.
+  platform::ui::Grid* current_sheet() const { return current_; }
+  bool editable() const { return edit_flag_; }
+  const QList<WageStructure>& structures() const { return structures_; }
+
+  void load_structure_list();
+  void open_month_sheet();
+  void restructure_sheet();
+  void total_sheet();
+  void save_month_sheet();
+  void open_design_window();
+  void open_auto_fill_window();
+  void print_wage_sheet();
+  void sheet_print_settings();
+  void open_strip_window();
+  void open_statistics_window();
+  // What the commission column is computed with, read afresh.
+  CommissionSource commission_source() const;
+  void arrange_wage_window();
+
+ protected:
+  void on_created() override;
+  void on_size_changed() override;
+
+ private:
+  void build_units();
+  void write_caption();
+  QString selected_structure() const;
+  // Lays out the selected structure's empty sheet in `grid`.
+  void build_sheet_layout(platform::ui::Grid* grid);
+  void draw_sheet(platform::ui::Grid* grid, const WageSheet& sheet);
+  WageSheet sheet_of(const platform::ui::Grid* grid) const;
+  void bring_forward(platform::ui::Grid* grid);
+
+  QList<int> column_widths(const platform::ui::Grid* grid) const;
+
+  const WageFiles files_;
+  const QString company_name_;
+  const QString operator_name_;
+  QList<WageStructure> structures_;
+  platform::ui::Grid* current_ = nullptr;
+  bool edit_flag_ = false;
+  // The sheet on screen came from a saved file (else it is a new month).
+  bool month_saved_ = false;
+  // The tiers of the commission by sales total, loaded at creation.
+  core::CommissionTiers tiers_;
+};
+
+}  // namespace wages

@@ -1,0 +1,165 @@
+// Saving a month's wages: the sheet file, the two-line wage voucher and the wage
+// records, replaced together and only together.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include "platform/db/table.h"
+#include "support/sqlite_rows.h"
+#include "wages/payroll/wage_posting.h"
+#include "wages_crash/sheet_file.h"
+#include "wages_test_support.h"
+
+namespace {
+
+using namespace wages;
+using wages_test::u;
+
+class WagePostingTest : public wages_test::RosterTest {
+ protected:
+  void SetUp() override {
+    RosterTest::SetUp();
+    ASSERT_TRUE(save_structure_members(wage_files_, {u("门店"), QString(), QString()}, members_).done);
+    ASSERT_TRUE(save_structure_items(wage_files_, u("门店"), {u("基本工资"), u("奖金")}, {u("社保")}).done);
+    sheet_ = build_sheet_layout(structure_items(wage_files_, u("门店")), members_);
+    set_amounts({{u("3000"), u("500"), u("300")}, {u("2800"), u("200"), u("280")}, {u("2600"), QString(), u("260")}});
+    month_ = {{u("门店"), QString(), QString()}, u("2026"), u("5"), u("李会计")};
+  }
+  void set_amounts(const QList<QStringList>& amounts) {
+    for (int m = 0; m < amounts.size(); ++m) {
+      for (int c = 0; c < amounts[m].size(); ++c) sheet_.set_text(2 + m, 1 + c, amounts[m][c]);
+    }
+  }
+  WageOutcome save(const QDate& today = QDate(2026, 5, 20)) {
+    return save_wage_month(wage_files_, month_, sheet_, wages_test::write_sheet_file, today);
+  }
+  // Voucher lines of the month: 号|行次|日|摘要|总账科目|核算科目|明细科目|借方|贷方|方向|备用金额1|备用金额2|制单|备用文本|系统生成
+  QStringList voucher(int month = 5) const {
+    return plain(tessaro_test::sqlite_rows(
+        wage_files_.vouchers,
+        QString("SELECT 号, 行次, 日, 摘要, 总账科目, 核算科目, 明细科目, 借方金额, 贷方金额, 方向, 备用金额1, "
+                "备用金额2, 制单, 备用文本, 系统生成 FROM data WHERE 年 = 2026 AND 月 = %1 AND 备用文本 = '门店' "
+                "ORDER BY rowid")
+            .arg(month)));
+  }
+  // Whole numbers of double fields without their ".0".
+  static QStringList plain(QStringList rows) {
+    for (QString& row : rows) row.replace(QRegularExpression(QStringLiteral("\\.0(?=\\||$)")), QString());
+    return rows;
+  }
+  QStringList wage_records() const {
+    return plain(tessaro_test::sqlite_rows(wage_files_.records,
+                                           "SELECT 是否个人, 结构名, 年, 月, 姓名, 工资金额 FROM data ORDER BY rowid"));
+  }
+  void add_voucher(int number, int month = 5) {
+    platform::db::Table pz(wage_files_.vouchers, wage_files_.password);
+    ASSERT_TRUE(pz.append({2026, month, 3, number, 1, u("假"), u("收款")}));
+    ASSERT_TRUE(pz.close());
+  }
+  // The money check: the voucher balances and equals the total record, which is
+  // the sum of the member records.
+  void expect_books_agree() {
+    const QStringList sums = tessaro_test::sqlite_rows(
+        wage_files_.vouchers,
+        "SELECT sum(借方金额), sum(贷方金额) FROM data WHERE 年 = 2026 AND 月 = 5 AND 备用文本 = '门店'");
+    const QStringList records = tessaro_test::sqlite_rows(
+        wage_files_.records,
+        "SELECT (SELECT 工资金额 FROM data WHERE 是否个人 = 0 AND 结构名 = '门店'), "
+        "(SELECT sum(工资金额) FROM data WHERE 是否个人 = 1 AND 结构名 = '门店')");
+    ASSERT_EQ(sums.size(), 1);
+    const QStringList s = sums[0].split(u'|');
+    const QStringList r = records[0].split(u'|');
+    EXPECT_DOUBLE_EQ(s[0].toDouble(), s[1].toDouble());
+    EXPECT_DOUBLE_EQ(s[0].toDouble(), r[0].toDouble());
+    EXPECT_DOUBLE_EQ(r[0].toDouble(), r[1].toDouble());
+  }
+
+  const QStringList members_ = {u("王丽"), u("陈志强"), u("赵敏")};
+  WageSheet sheet_;
+  WageMonth month_;
+};
+
+TEST_F(WagePostingTest, ASaveWritesVoucherEightAndOneRecordPerMemberAndTheTotal) {
+  for (int n = 1; n <= 7; ++n) add_voucher(n);
+  const WageOutcome outcome = save();
+  EXPECT_TRUE(outcome.done);
+  EXPECT_EQ(outcome.message, u("保持成功"));
+  EXPECT_FALSE(outcome.error);
+  // The sheet was never totalled by hand: the save totals it from its own columns.
+  EXPECT_EQ(voucher(), (QStringList{
+                           u("8|1|20|发放本月工资(门店)|管理费用|管理费用|工资|8260|0|真|8260|8260|李会计|门店|1"),
+                           u("8|2|20|发放本月工资(门店)|现金|现金||0|8260|真|8260|8260|李会计|门店|1")}));
+  EXPECT_EQ(wage_records(), (QStringList{u("1|门店|2026|5|王丽|3200"), u("1|门店|2026|5|陈志强|2720"),
+                                         u("1|门店|2026|5|赵敏|2340"), u("0|门店|2026|5|本月合计|8260")}));
+  const WageSheet file = wages_test::read_sheet_file(month_sheet_path(wage_files_, u("门店"), 2026, 5));
+  EXPECT_EQ(file.text(5, 4), u("8260"));
+  EXPECT_TRUE(QFile::exists(path(u("gzk/门店2026年5月"))));
+  expect_books_agree();
+
+  // Saved again: one voucher, still 8; with voucher 9 added meanwhile, 10.
+  set_amounts({{u("3100")}});
+  ASSERT_TRUE(save().done);
+  EXPECT_EQ(voucher().size(), 2);
+  EXPECT_TRUE(voucher()[0].startsWith(u("8|1|20|")));
+  EXPECT_EQ(wage_records().size(), 4);
+  expect_books_agree();
+  add_voucher(9);
+  month_.month_text = u("05");  // the same month as "5"
+  ASSERT_TRUE(save().done);
+  EXPECT_TRUE(voucher()[0].startsWith(u("10|1|")));
+  EXPECT_EQ(wage_records().size(), 4);
+  EXPECT_EQ(wage_records()[3], u("0|门店|2026|5|本月合计|8360"));
+  expect_books_agree();
+}
+
+TEST_F(WagePostingTest, TheVoucherDayStaysInsideTheSheetsMonth) {
+  month_.month_text = u("2");
+  ASSERT_TRUE(save(QDate(2026, 3, 31)).done);
+  EXPECT_TRUE(voucher(2)[0].startsWith(u("1|1|28|")));
+}
+
+TEST_F(WagePostingTest, AFailureAtTheSecondVoucherLineLeavesEveryFileAsItWas) {
+  ASSERT_TRUE(save().done);
+  const QString file = month_sheet_path(wage_files_, u("门店"), 2026, 5);
+  QFile before_file(file);
+  ASSERT_TRUE(before_file.open(QIODevice::ReadOnly));
+  const QByteArray sheet_bytes = before_file.readAll();
+  before_file.close();
+  const QStringList vouchers = tessaro_test::sqlite_rows(wage_files_.vouchers, "SELECT * FROM data ORDER BY rowid");
+  const QStringList records = wage_records();
+  platform::db::close_all_tables();
+  ASSERT_EQ(tessaro_test::sqlite_rows(wage_files_.vouchers,
+                                      "CREATE TRIGGER fail_second BEFORE INSERT ON data WHEN NEW.行次 = 2 "
+                                      "BEGIN SELECT RAISE(ABORT, 'injected'); END"),
+            QStringList());
+
+  set_amounts({{u("9999")}, {u("9999")}});
+  script_.press_on(u("injected"), platform::ui::MessageAnswer::kOk);
+  const WageOutcome outcome = save();
+  EXPECT_FALSE(outcome.done);
+  EXPECT_EQ(outcome.message, u("保存失败"));
+  EXPECT_TRUE(outcome.error);
+  EXPECT_EQ(tessaro_test::sqlite_rows(wage_files_.vouchers, "SELECT * FROM data ORDER BY rowid"), vouchers);
+  EXPECT_EQ(wage_records(), records);
+  QFile after_file(file);
+  ASSERT_TRUE(after_file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(after_file.readAll(), sheet_bytes);
+  EXPECT_FALSE(QFile::exists(file + u(".new")));
+}
+
+TEST_F(WagePostingTest, AMonthThatIsNoMonthOrNoStructureIsRefusedBeforeAnythingIsWritten) {
+  for (const auto& [year, month] : {std::pair{u("2026"), u("")}, std::pair{u(""), u("5")}, std::pair{u("2026"), u("13")},
+                                    std::pair{u("2026"), u("0")}, std::pair{u("二〇二六"), u("5")},
+                                    std::pair{u("2026"), u("5.5")}}) {
+    month_.year_text = year;
+    month_.month_text = month;
+    EXPECT_EQ(save().message, kFillInDateMessage) << year.toStdString() << "/" << month.toStdString();
+  }
+  month_ = {{}, u("2026"), u("5"), u("李会计")};
+  EXPECT_EQ(save().message, kNoStructureMessage);
+  EXPECT_EQ(wage_records(), QStringList());
+  EXPECT_EQ(voucher(), QStringList());
+}
+
+}  // namespace

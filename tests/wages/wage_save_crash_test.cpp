@@ -1,0 +1,76 @@
+// Kills a child saving wage sheets of random amounts (wage_save_child) at random
+// moments inside a save: every table stays whole, per month the wage voucher
+// exists exactly when the wage records do and with the same total, and the sheet
+// file loads whole.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcessEnvironment>
+#include <cstdio>
+
+#include "platform/db/table.h"
+#include "support/marked_child.h"
+#include "support/sqlite_rows.h"
+#include "wages/payroll/wage_posting.h"
+#include "wages_crash/sheet_file.h"
+#include "wages_test_support.h"
+
+namespace {
+
+using namespace wages;
+using wages_test::u;
+
+class WageSaveCrashTest : public wages_test::RosterTest {};
+
+TEST_F(WageSaveCrashTest, AKilledSaveLeavesVoucherAndRecordsTogether) {
+  QStringList staff;
+  for (int i = 0; i < 150; ++i) staff << u("员工%1").arg(i);
+  ASSERT_TRUE(save_structure_members(wage_files_, {u("门店"), QString(), QString()}, staff).done);
+  ASSERT_TRUE(save_structure_items(wage_files_, u("门店"), {u("基本工资"), u("奖金")}, {u("社保")}).done);
+  platform::db::close_all_tables();
+
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("TESSARO_HOME", dir_);
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  const int kills = 55;
+  int inside = 0;
+  for (int round = 0; round < kills; ++round) {
+    SCOPED_TRACE(round + 1);
+    const tessaro_test::KillOutcome outcome = tessaro_test::kill_inside_operation(WAGE_SAVE_CHILD, {}, env);
+    ASSERT_TRUE(outcome.started) << outcome.error.toStdString();
+    if (outcome.inside) ++inside;
+    for (const QString& table : {wage_files_.vouchers, wage_files_.records}) {
+      ASSERT_EQ(tessaro_test::sqlite_rows(table, "PRAGMA integrity_check"), QStringList{"ok"}) << table.toStdString();
+    }
+    for (int month = 5; month <= 6; ++month) {
+      const QStringList voucher = tessaro_test::sqlite_rows(
+          wage_files_.vouchers, QString("SELECT count(*), sum(借方金额), sum(贷方金额) FROM data WHERE 年 = 2026 AND "
+                                        "月 = %1 AND 备用文本 = '门店'").arg(month));
+      const QStringList records = tessaro_test::sqlite_rows(
+          wage_files_.records, QString("SELECT count(*), (SELECT 工资金额 FROM data WHERE 是否个人 = 0 AND 月 = %1), "
+                                       "sum(工资金额) FILTER (WHERE 是否个人 = 1) FROM data WHERE 年 = 2026 AND 月 = %1")
+                                   .arg(month));
+      const QStringList v = voucher.value(0).split(u'|');
+      const QStringList r = records.value(0).split(u'|');
+      ASSERT_EQ(v.size(), 3);
+      ASSERT_EQ(r.size(), 3);
+      const bool posted = v[0] != u("0");
+      ASSERT_EQ(posted, r[0] != u("0")) << month;
+      if (!posted) continue;
+      ASSERT_EQ(v[0], u("2"));
+      ASSERT_EQ(r[0], QString::number(staff.size() + 1));
+      ASSERT_DOUBLE_EQ(v[1].toDouble(), v[2].toDouble());
+      ASSERT_DOUBLE_EQ(v[1].toDouble(), r[1].toDouble());
+      ASSERT_DOUBLE_EQ(r[1].toDouble(), r[2].toDouble());
+      const QString file = month_sheet_path(wage_files_, u("门店"), 2026, month);
+      if (QFile::exists(file)) {
+        const WageSheet sheet = wages_test::read_sheet_file(file);
+        ASSERT_EQ(sheet.rows(), staff.size() + 3) << month;
+      }
+    }
+  }
+  std::printf("%d kills, %d inside a save\n", kills, inside);
+  EXPECT_GT(inside, kills / 2);
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// The wage statistics: month ranges, per structure (month totals only) and per
+// staff member, and the window's refusals and result grid.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "platform/db/table.h"
+#include "platform/ui/grid.h"
+#include "wages/payroll/statistics_window.h"
+#include "wages/payroll/wage_statistics.h"
+#include "wages_test_support.h"
+
+namespace {
+
+using namespace wages;
+using platform::ui::MessageAnswer;
+using wages_test::u;
+
+class WageStatisticsTest : public wages_test::RosterTest {
+ protected:
+  void SetUp() override {
+    RosterTest::SetUp();
+    platform::db::Table t(wage_files_.records, wage_files_.password);
+    // Months 2 to 6 of 2026 (and month 4 of 2025) for two structures.
+    for (int month = 2; month <= 6; ++month) {
+      for (const auto& [structure, people] : {std::pair{"门店", QStringList{u("王丽"), u("赵敏")}},
+                                              std::pair{"管理人员", QStringList{u("张敏")}}}) {
+        double total = 0;
+        for (const QString& person : people) {
+          const double amount = 1000 * month + person.size();
+          total += amount;
+          ASSERT_TRUE(t.append({true, u(structure), 2026, month, person, amount}));
+        }
+        ASSERT_TRUE(t.append({false, u(structure), 2026, month, kMonthTotalName, total}));
+      }
+    }
+    ASSERT_TRUE(t.append({true, u("门店"), 2025, 4, u("王丽"), 99999.0}));
+    ASSERT_TRUE(t.close());
+  }
+};
+
+TEST_F(WageStatisticsTest, RangesCountTheirMonthsOnlyPerStructureAndPerPerson) {
+  StatisticsRange range;
+  ASSERT_TRUE(statistics_range_refusal(u("2026"), u("3"), u("5"), &range).isEmpty());
+  // Month totals only: 门店 3–5 is (3002 + 3002) + (4002 + 4002) + (5002 + 5002).
+  EXPECT_EQ(summary_by_structure(wage_files_, range, {u("门店"), u("管理人员")}),
+            (SummaryRows{{u("2026"), u("3"), u("门店"), kMonthTotalName, u("24012")},
+                         {u("2026"), u("3"), u("管理人员"), kMonthTotalName, u("12006")}}));
+  EXPECT_EQ(summary_by_structure(wage_files_, range, {u("管理人员")}).size(), 1);
+  EXPECT_EQ(structure_summary_title(u("2026"), u("3"), u("5")), u("2026年3到5月所有分类工资汇总表"));
+  EXPECT_EQ(structure_summary_title(u("2026"), u("3"), u("3")), u("2026年3月所有结构工资汇总表"));
+  EXPECT_EQ(staff_summary_title(u("2026"), u("3"), u("5")), u("2026年3到5月员工工资汇总表"));
+
+  EXPECT_EQ(summary_by_staff(wage_files_, range, {u("赵敏"), u("王丽"), u("孙伟")}, QString()),
+            (SummaryRows{{u("2026"), u("3"), u("门店"), u("赵敏"), u("12006")},
+                         {u("2026"), u("3"), u("门店"), u("王丽"), u("12006")}}));
+  const SummaryRows one = summary_by_staff(wage_files_, range, {u("王丽")}, u("门店"));
+  ASSERT_EQ(one.size(), 3);
+  EXPECT_EQ(one[2], (QStringList{u("2026"), u("5"), u("门店"), u("王丽"), u("5002")}));
+  EXPECT_TRUE(summary_by_staff(wage_files_, range, {u("王丽")}, u("管理人员")).isEmpty());
+
+  for (const auto& [year, first, last, message] :
+       {std::tuple{"", "3", "5", "请填写统计年"}, std::tuple{"2026", "", "5", "请填写统计开始月"},
+        std::tuple{"2026", "3", "", "请填写统计结束月"}, std::tuple{"二六", "3", "5", "工资年度"},
+        std::tuple{"2026", "13", "13", "开始月份"}, std::tuple{"2026", "5", "3", "开始月份"}}) {
+    EXPECT_TRUE(statistics_range_refusal(u(year), u(first), u(last), &range).startsWith(u(message))) << message;
+  }
+}
+
+TEST_F(WageStatisticsTest, TheWindowListsOnePersonByMonthUnderTheirName) {
+  StatisticsWindow w(wage_files_, {u("管理人员"), u("门店")});
+  w.resize(900, 600);
+  w.show();
+  QApplication::processEvents();
+  w.查询起年->setText(u("2026"));
+  w.查询起月->setText(u("2"));
+  w.查询尾月->setText(u("6"));
+  script_.press_on(kChooseStaffForStatistics, MessageAnswer::kOk);
+  QTest::mouseClick(w.按钮1, Qt::LeftButton);
+  QTest::mouseClick(w.按钮4, Qt::LeftButton);
+  ASSERT_EQ(w.所有员工列表->count(), 8);
+  w.所有员工列表->setCurrentRow(2);  // 王丽
+  QTest::mouseClick(w.超级按钮9, Qt::LeftButton);
+  QTest::mouseClick(w.按钮1, Qt::LeftButton);
+  EXPECT_EQ(w.标签6->text(), u("王丽工资汇总表"));
+  ASSERT_EQ(w.工资查询->row_count(), 6);
+  EXPECT_EQ(w.工资查询->text(5, 4), u("6002"));
+  screenshot(&w, u("wage_statistics.png"));
+  // Taken back, the name stands once in the pickable list.
+  w.管辖员工列表->setCurrentRow(0);
+  QTest::mouseClick(w.超级按钮10, Qt::LeftButton);
+  EXPECT_EQ(w.所有员工列表->findItems(u("王丽"), Qt::MatchExactly).size(), 1);
+  QTest::mouseClick(w.按钮2, Qt::LeftButton);
+  EXPECT_EQ(w.标签6->text(), u("2026年2到6月所有分类工资汇总表"));
+  EXPECT_EQ(w.工资查询->text(1, 2), u("管理人员"));
+  EXPECT_EQ(w.工资查询->text(2, 4), u("40020"));
+}
+
+}  // namespace

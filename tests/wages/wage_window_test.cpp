@@ -1,0 +1,447 @@
+// The wage window and the design window as a user works them: a saved month, a
+// new month typed, totalled and saved into the books, and a structure designed
+// from nothing.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+#include <tuple>
+
+#include "core/shared/commission_mode.h"
+#include "documents/posting/document_files.h"
+#include "platform/db/table.h"
+#include "platform/print/printing.h"
+#include "platform/text/dates.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/tool_bar.h"
+#include "platform/ui/tree.h"
+#include "platform/ui/units.h"
+#include "platform/ui/windows.h"
+#include "support/sqlite_rows.h"
+#include "wages/payroll/auto_fill_window.h"
+#include "wages/payroll/design_window.h"
+#include "wages/payroll/strip_window.h"
+#include "wages/payroll/wage_fill.h"
+#include "wages/payroll/wage_posting.h"
+#include "wages/payroll/wage_window.h"
+#include "wages_test_support.h"
+
+namespace {
+
+using namespace wages;
+using platform::ui::Grid;
+using platform::ui::MessageAnswer;
+using wages_test::u;
+
+inline const QString kSaveQuestionTitle = QStringLiteral("请认真核对时间");
+
+class WageWindowTest : public wages_test::RosterTest {
+ protected:
+  void TearDown() override {
+    window_.reset();
+    RosterTest::TearDown();
+  }
+  WageWindow* open() {
+    window_ = std::make_unique<WageWindow>(wage_files_, u("澜禾服饰"), u("李会计"));
+    window_->resize(1000, 700);
+    window_->show();
+    QApplication::processEvents();
+    return window_.get();
+  }
+  void press(const QString& caption) {
+    platform::ui::ToolBar* bar = window_->工具条1;
+    for (int i = 0; i < bar->button_count(); ++i) {
+      if (bar->button_text(i) == caption) {
+        QTest::mouseClick(bar->button(i), Qt::LeftButton);
+        return;
+      }
+    }
+    ADD_FAILURE() << "no toolbar button " << caption.toStdString();
+  }
+  void choose_structure(const QString& name) {
+    const QList<QListWidgetItem*> items = window_->结构列表框->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    window_->结构列表框->setCurrentItem(items[0]);
+    window_->open_month_sheet();
+  }
+  void type(Grid* grid, int row, int column, const QString& text) {
+    grid->set_current_cell(row, column);
+    ASSERT_TRUE(grid->open_editor(row, column)) << row << "," << column;
+    auto* editor = qobject_cast<QLineEdit*>(grid->active_editor());
+    ASSERT_NE(editor, nullptr);
+    editor->setText(text);
+    grid->finish_edit(true);
+  }
+
+  std::unique_ptr<WageWindow> window_;
+};
+
+TEST_F(WageWindowTest, ASavedMonthOpensReadOnlyAndCarriesOverToTheNewShape) {
+  WageWindow* w = open();
+  EXPECT_EQ(w->透明标签6->text(), u("注册单位：澜禾服饰"));
+  const QDate today = platform::text::today();
+  EXPECT_EQ(w->透明标签1->text(), u("%1年%2月份工资表").arg(today.year()).arg(today.month()));
+  ASSERT_EQ(w->结构列表框->count(), 1);
+  // The current month of 管理人员 has no sheet yet: an empty, editable layout.
+  EXPECT_EQ(w->工资表->row_count(), 6);
+  EXPECT_EQ(w->工资表->column_count(), 9);
+  EXPECT_TRUE(w->editable());
+
+  // The shipped sheet of 2008年8月 opens read-only; 整体累计 changes nothing there.
+  w->编辑框1->setText(u("2008"));
+  w->编辑框2->setText(u("8"));
+  EXPECT_EQ(w->透明标签1->text(), u("2008年8月份工资表"));
+  choose_structure(u("管理人员"));
+  EXPECT_FALSE(w->editable());
+  EXPECT_EQ(w->工资表->text(2, 0), u("张敏"));
+  EXPECT_EQ(w->工资表->text(5, 8), u("15980"));
+  EXPECT_FALSE(w->工资表->open_editor(2, 1));
+  w->工资表->set_text(2, 1, u("1"));
+  press(u("整体累计"));
+  EXPECT_EQ(w->工资表->text(2, 8), u("6980"));
+  w->工资表->set_text(2, 1, u("5000"));
+
+  // 管理人员 gains 餐补 and loses 李华; 工资编辑 keeps the others' amounts.
+  ASSERT_TRUE(save_structure_members(wage_files_, {u("管理人员"), u("管理费用"), u("工资")}, {u("张敏"), u("王芳")}).done);
+  ASSERT_TRUE(save_structure_items(wage_files_, u("管理人员"),
+                                   {u("基本工资"), u("岗位工资"), u("绩效奖金"), u("交通补贴"), u("餐补")},
+                                   {u("养老保险"), u("医疗保险"), u("个人所得税")}).done);
+  choose_structure(u("管理人员"));
+  press(u("工资编辑"));
+  Grid* sheet = w->current_sheet();
+  ASSERT_EQ(sheet, w->隐藏表格);
+  EXPECT_TRUE(w->editable());
+  ASSERT_EQ(sheet->row_count(), 5);
+  EXPECT_EQ(sheet->text(1, 5), u("餐补"));
+  EXPECT_EQ(sheet->text(2, 0), u("张敏"));
+  EXPECT_EQ(sheet->text(2, 1), u("5000"));
+  EXPECT_EQ(sheet->text(2, 5), QString());
+  EXPECT_EQ(sheet->text(3, 0), u("王芳"));
+  EXPECT_EQ(sheet->text(3, 9), u("4080"));
+  EXPECT_EQ(sheet->text(4, 9), u("11060"));
+  type(sheet, 3, 5, u("200"));
+  type(sheet, 2, 6, u("abc"));  // letters count nothing
+  press(u("整体累计"));
+  EXPECT_EQ(sheet->text(3, 9), u("4280"));
+  EXPECT_EQ(sheet->text(2, 9), u("7380"));
+  EXPECT_EQ(sheet->text(4, 9), u("11660"));
+}
+
+TEST_F(WageWindowTest, ANewUserDesignsAStructureTypesAMonthAndFindsTheVoucher) {
+  WageWindow* w = open();
+  w->编辑框1->setText(u("2026"));
+  w->编辑框2->setText(u("5"));
+
+  // 表格设计: a structure of three staff with one pay item and one deduction.
+  press(u("表格设计"));
+  DesignWindow* design = w->findChild<DesignWindow*>();
+  ASSERT_NE(design, nullptr);
+  EXPECT_EQ(design->标题标签->text(), u("工资表格设计"));
+  script_.enter(u("门店导购"));
+  QTest::mouseClick(design->按钮8, Qt::LeftButton);
+  EXPECT_EQ(design->结构列表->currentItem()->text(), u("门店导购"));
+  for (const char* name : {"王丽", "陈志强", "赵敏"}) {
+    design->所有员工列表->setCurrentItem(design->所有员工列表->findItems(u(name), Qt::MatchExactly).value(0));
+    QTest::mouseClick(design->超级按钮9, Qt::LeftButton);
+  }
+  // The same staff member twice stays once; no one chosen says so.
+  EXPECT_EQ(design->管辖员工列表->count(), 3);
+  design->所有员工列表->clearSelection();
+  script_.press_on(u("请选择添加员工姓名"), MessageAnswer::kOk);
+  QTest::mouseClick(design->超级按钮9, Qt::LeftButton);
+  script_.press_on(u("保存完成"), MessageAnswer::kOk);
+  QTest::mouseClick(design->按钮5, Qt::LeftButton);
+
+  design->认识选择夹->setCurrentIndex(1);
+  ASSERT_EQ(design->结构列表框->count(), 2);
+  design->结构列表框->setCurrentRow(1);
+  design->show_structure_items();
+  QTest::mouseClick(design->按钮11, Qt::LeftButton);
+  type(design->应发表格, 1, 0, u("底薪"));
+  QTest::mouseClick(design->按钮9, Qt::LeftButton);
+  type(design->应付表格, 1, 0, u("社保"));
+  script_.press_on(u("添加完成"), MessageAnswer::kOk);
+  QTest::mouseClick(design->按钮3, Qt::LeftButton);
+  EXPECT_EQ(structure_items(wage_files_, u("门店导购")),
+            (QList<WageItem>{{u("底薪"), true}, {u("社保"), false}}));
+  design->close();
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(w->结构列表框->count(), 2);
+
+  // The month: typed, totalled, saved.
+  choose_structure(u("门店导购"));
+  Grid* sheet = w->工资表;
+  ASSERT_EQ(sheet->row_count(), 6);
+  type(sheet, 2, 1, u("3000"));
+  type(sheet, 2, 2, u("300"));
+  type(sheet, 3, 1, u("2800"));
+  type(sheet, 4, 1, u("2600"));
+  press(u("整体累计"));
+  EXPECT_EQ(sheet->text(5, 3), u("8100"));
+  script_.press_on(u("将要保存2026年5月的工资，如果该月工资存在，将被覆盖,凭证会同步修改，继续操作请按确认。"),
+                   MessageAnswer::kOk)
+      .press_on(u("保持成功"), MessageAnswer::kOk);
+  press(u("保存"));
+  ASSERT_EQ(script_.shown().size(), 6u);
+  EXPECT_EQ(script_.shown()[4].title, kSaveQuestionTitle);
+  EXPECT_EQ(script_.shown()[5].icon, platform::ui::MessageIcon::kNone);
+  EXPECT_EQ(tessaro_test::sqlite_rows(wage_files_.vouchers,
+                                      "SELECT 摘要, 总账科目, 明细科目, 借方金额, 贷方金额, 制单 FROM data WHERE "
+                                      "备用文本 = '门店导购' ORDER BY 行次"),
+            (QStringList{u("发放本月工资(门店导购)|管理费用|工资|8100.0|0.0|李会计"),
+                         u("发放本月工资(门店导购)|现金||0.0|8100.0|李会计")}));
+  // Reopened, the month is the saved sheet.
+  choose_structure(u("门店导购"));
+  EXPECT_FALSE(w->editable());
+  EXPECT_EQ(w->工资表->text(5, 3), u("8100"));
+}
+
+TEST_F(WageWindowTest, TheDesignWindowMovesMembersAndItemsAndRefusesWhatItCannotDo) {
+  {
+    using platform::db::FieldType;
+    ASSERT_TRUE(platform::db::create_table(wage_files_.detail_subjects,
+                                           {{u("总账科目"), FieldType::kText, 30}, {u("明细科目"), FieldType::kText, 40}},
+                                           wage_files_.password));
+    platform::db::Table details(wage_files_.detail_subjects, wage_files_.password);
+    for (const char* row : {"管理费用|工资", "现金|库存现金", "管理费用|房租"}) {
+      const QStringList parts = u(row).split(u'|');
+      ASSERT_TRUE(details.append({parts[0], parts[1]}));
+    }
+    ASSERT_TRUE(details.close());
+  }
+  DesignWindow design(wage_files_);
+  design.show();
+  QApplication::processEvents();
+  ASSERT_EQ(design.结构列表->count(), 1);
+  design.结构列表->setCurrentRow(0);
+  design.show_structure_members();
+  EXPECT_EQ(design.组合框1->currentText(), u("管理费用"));
+  EXPECT_EQ(design.组合框2->currentText(), u("工资"));
+  // Choosing another first level empties the detail; the detail list offers its own.
+  design.组合框1->setCurrentIndex(design.组合框1->findText(u("管理费用")));
+  emit design.组合框1->activated(design.组合框1->currentIndex());
+  EXPECT_EQ(design.组合框2->currentText(), QString());
+  design.fill_detail_subjects();
+  ASSERT_EQ(design.组合框2->count(), 2);
+  EXPECT_EQ(design.组合框2->itemText(0), u("工资"));
+  EXPECT_EQ(design.组合框2->itemText(1), u("房租"));
+
+  ASSERT_EQ(design.管辖员工列表->count(), 3);
+  design.管辖员工列表->setCurrentRow(0);
+  QTest::mouseClick(design.超级按钮5, Qt::LeftButton);  // the first up: nothing
+  QTest::mouseClick(design.超级按钮6, Qt::LeftButton);
+  EXPECT_EQ(design.管辖员工列表->item(1)->text(), u("张敏"));
+  design.管辖员工列表->setCurrentRow(2);
+  QTest::mouseClick(design.超级按钮6, Qt::LeftButton);  // the last down: nothing
+  EXPECT_EQ(design.管辖员工列表->item(2)->text(), u("王芳"));
+  const int pickable = design.所有员工列表->count();
+  QTest::mouseClick(design.超级按钮10, Qt::LeftButton);
+  EXPECT_EQ(design.所有员工列表->count(), pickable + 1);
+  design.管辖员工列表->clearSelection();
+  script_.press_on(u("请选择减除员工姓名"), MessageAnswer::kOk);
+  QTest::mouseClick(design.超级按钮10, Qt::LeftButton);
+
+  // The department tree lists the staff of a department.
+  ASSERT_GT(design.部门树型框->count(), 0);
+  design.部门树型框->select(1);  // 门店 / 南门店
+  design.show_department_staff();
+  EXPECT_EQ(design.所有员工列表->count(), 4);
+
+  // Refused names, and a delete row without a row.
+  for (const char* name : {"", "管理人员", "a/b"}) {
+    script_.enter(u(name)).press(MessageAnswer::kOk);
+    QTest::mouseClick(design.按钮8, Qt::LeftButton);
+  }
+  EXPECT_EQ(design.结构列表->count(), 1);
+  design.认识选择夹->setCurrentIndex(1);
+  design.结构列表框->setCurrentRow(0);
+  design.show_structure_items();
+  ASSERT_EQ(design.应发表格->row_count(), 5);
+  design.应发表格->set_current_cell(4, 0);
+  QTest::mouseClick(design.按钮12, Qt::LeftButton);
+  EXPECT_EQ(design.应发表格->current_row(), 3);
+  design.应付表格->set_current_cell(1, 0);
+  QTest::mouseClick(design.超级按钮3, Qt::LeftButton);  // the first row up: nothing
+  QTest::mouseClick(design.超级按钮4, Qt::LeftButton);
+  EXPECT_EQ(design.应付表格->text(2, 0), u("养老保险"));
+  design.应付表格->setCurrentCell(-1, -1);
+  script_.press_on(u("请选择要删除行"), MessageAnswer::kOk);
+  QTest::mouseClick(design.按钮10, Qt::LeftButton);
+  EXPECT_EQ(script_.shown().size(), 8u);
+
+  // 删除分类 removes the structure from both lists and the tables.
+  design.认识选择夹->setCurrentIndex(0);
+  design.结构列表->setCurrentRow(0);
+  QTest::mouseClick(design.按钮6, Qt::LeftButton);
+  EXPECT_EQ(design.结构列表->count(), 0);
+  EXPECT_EQ(design.结构列表框->count(), 0);
+  EXPECT_EQ(list_wage_structures(wage_files_), QList<WageStructure>());
+}
+
+TEST_F(WageWindowTest, Screenshots) {
+  WageWindow* w = open();
+  w->resize(1200, 760);
+  w->编辑框1->setText(u("2008"));
+  w->编辑框2->setText(u("8"));
+  choose_structure(u("管理人员"));
+  QApplication::processEvents();
+  EXPECT_TRUE(screenshot(w, u("wage_window.png")));
+  DesignWindow design(wage_files_);
+  design.show();
+  design.结构列表->setCurrentRow(0);
+  design.show_structure_members();
+  QApplication::processEvents();
+  EXPECT_TRUE(screenshot(&design, u("design_members.png")));
+  design.认识选择夹->setCurrentIndex(1);
+  design.结构列表框->setCurrentRow(0);
+  design.show_structure_items();
+  QApplication::processEvents();
+  EXPECT_TRUE(screenshot(&design, u("design_items.png")));
+}
+
+
+TEST_F(WageWindowTest, AutoFillWalksTheItemColumnsAndTotalsOnClosing) {
+  WageWindow* w = open();
+  w->编辑框1->setText(u("2008"));
+  w->编辑框2->setText(u("8"));
+  choose_structure(u("管理人员"));
+  // A saved month: nothing until 工资编辑.
+  press(u("自动填数"));
+  EXPECT_EQ(platform::ui::find_window(u("自动填列数据")), nullptr);
+  press(u("工资编辑"));
+  Grid* sheet = w->current_sheet();
+  sheet->set_current_cell(2, 0);
+  script_.press_on(u("请将光标置于当前操作表对应列中"), MessageAnswer::kOk);
+  press(u("自动填数"));
+  sheet->set_current_cell(2, 4);  // 交通补贴
+  press(u("自动填数"));
+  AutoFillWindow* fill = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (auto* f = qobject_cast<AutoFillWindow*>(top)) fill = f;
+  }
+  ASSERT_NE(fill, nullptr);
+  EXPECT_EQ(fill->编辑框1->text(), u("交通补贴"));
+  script_.press_on(u("请选择增减类型，是增加还是减少"), MessageAnswer::kOk);
+  QTest::mouseClick(fill->按钮1, Qt::LeftButton);
+  fill->组合框1->setCurrentIndex(1);
+  fill->编辑框2->setText(u("50"));
+  QTest::mouseClick(fill->按钮1, Qt::LeftButton);
+  EXPECT_EQ(sheet->text(2, 4), u("350"));
+  EXPECT_EQ(sheet->text(5, 4), u("700"));  // the total row waits for the closing
+  EXPECT_EQ(fill->编辑框1->text(), u("养老保险"));
+  EXPECT_EQ(sheet->current_column(), 5);
+  // The cursor moved to the names meanwhile: the fill stays on its own column.
+  sheet->set_current_cell(3, 0);
+  fill->组合框1->setCurrentIndex(0);
+  fill->编辑框2->setText(u("300"));
+  QTest::mouseClick(fill->按钮1, Qt::LeftButton);
+  EXPECT_EQ(sheet->text(3, 0), u("李华"));
+  EXPECT_EQ(sheet->text(3, 5), u("300"));
+  fill->组合框1->setCurrentIndex(2);
+  fill->编辑框2->setText(u("abc"));
+  script_.press_on(u("金额只能填写数字"), MessageAnswer::kOk);
+  QTest::mouseClick(fill->按钮1, Qt::LeftButton);
+  fill->编辑框2->setText(u("10"));
+  QTest::mouseClick(fill->按钮1, Qt::LeftButton);  // 医疗保险
+  fill->编辑框2->setText(u("20"));
+  QPointer<AutoFillWindow> watched(fill);
+  QTest::mouseClick(fill->按钮1, Qt::LeftButton);  // 个人所得税, the last: the window closes
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(watched.isNull());
+  EXPECT_EQ(sheet->text(2, 6), u("90"));
+  EXPECT_EQ(sheet->text(2, 7), u("100"));
+  EXPECT_EQ(sheet->text(5, 4), u("850"));
+  // 张敏: 5000 + 1500 + 800 + 350 − 300 − 90 − 100.
+  EXPECT_EQ(sheet->text(2, 8), u("7160"));
+}
+
+TEST_F(WageWindowTest, StripsAndThePrintedSheet) {
+  WageWindow* w = open();
+  w->resize(1200, 760);
+  w->编辑框1->setText(u("2008"));
+  w->编辑框2->setText(u("8"));
+  choose_structure(u("管理人员"));
+  press(u("打印工资条"));
+  StripWindow* strips = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (auto* s = qobject_cast<StripWindow*>(top)) strips = s;
+  }
+  ASSERT_NE(strips, nullptr);
+  EXPECT_EQ(strips->打单表->row_count(), 12);
+  EXPECT_EQ(strips->打单表->text(6, 0), u("李华"));
+  EXPECT_TRUE(strips->打单表->text(11, 0).startsWith(u("----裁剪线")));
+  strips->resize(1200, 500);
+  QApplication::processEvents();
+  EXPECT_TRUE(screenshot(strips, u("wage_strips.png")));
+  strips->close();
+  platform::print::set_fallback_pdf_folder(path(u("lsk")));
+  press(u("打印"));
+  EXPECT_TRUE(QFile::exists(platform::print::last_output_pdf()));
+  platform::print::set_fallback_pdf_folder(QString());
+}
+
+TEST_F(WageWindowTest, CommissionFillsTheAutoFillColumnWhereverTheCursorWent) {
+  ASSERT_TRUE(QDir().mkpath(path(u("xsk"))));
+  const QString lines = sales_lines_table(path(u("xsk")), u("2008"));
+  ASSERT_TRUE(platform::db::create_table(lines, documents::document_line_fields(), wage_files_.password));
+  {
+    platform::db::Table t(lines, wage_files_.password);
+    for (const auto& [month, person, commission] : {std::tuple{8, "张敏", 120.5}, std::tuple{8, "张敏", 30.0},
+                                                     std::tuple{7, "张敏", 99.0}, std::tuple{8, "王芳", 12.0}}) {
+      ASSERT_TRUE(t.append({}));
+      ASSERT_TRUE(t.set_values({{u("月"), month}, {u("提成人"), u(person)}, {u("金额"), 1000.0},
+                                {u("提成金额"), commission}}));
+    }
+    ASSERT_TRUE(t.close());
+  }
+  wage_files_.commission_folder = path(u("tck"));
+  wage_files_.sales_folder = path(u("xsk"));
+  ASSERT_TRUE(core::write_commission_mode(wage_files_.commission_folder, u("3")));
+  WageWindow* w = open();
+  w->编辑框1->setText(u("2008"));
+  w->编辑框2->setText(u("8"));
+  choose_structure(u("管理人员"));
+  press(u("工资编辑"));
+  Grid* sheet = w->current_sheet();
+  auto fill_window = [&] {
+    sheet->set_current_cell(2, 3);  // 绩效奖金
+    press(u("自动填数"));
+    return qobject_cast<AutoFillWindow*>(platform::ui::find_window(u("自动填列数据")));
+  };
+  AutoFillWindow* fill = fill_window();
+  ASSERT_NE(fill, nullptr);
+  fill->组合框1->setCurrentIndex(3);
+  EXPECT_FALSE(fill->编辑框2->isEnabled());
+  script_.press_on(kCommissionQuestion, MessageAnswer::kOk).press_on(kCommissionOffMessage, MessageAnswer::kOk);
+  QTest::mouseClick(fill->按钮1, Qt::LeftButton);
+  EXPECT_EQ(script_.shown().back().title, u("提示"));
+  EXPECT_EQ(sheet->text(2, 3), u("800"));
+  fill->close();
+
+  ASSERT_TRUE(core::write_commission_mode(wage_files_.commission_folder, u("2")));
+  fill = fill_window();
+  ASSERT_NE(fill, nullptr);
+  sheet->set_current_cell(3, 0);
+  fill->组合框1->setCurrentIndex(3);
+  script_.press_on(kCommissionQuestion, MessageAnswer::kOk);
+  QTest::mouseClick(fill->按钮1, Qt::LeftButton);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(sheet->text(3, 0), u("李华"));
+  EXPECT_EQ((QStringList{sheet->text(2, 3), sheet->text(3, 3), sheet->text(4, 3)}),
+            (QStringList{u("150.5"), u("0"), u("12")}));
+  EXPECT_EQ(sheet->text(5, 3), u("162.5"));
+  EXPECT_EQ(sheet->text(2, 8), u("6330.5"));
+}
+
+}  // namespace
