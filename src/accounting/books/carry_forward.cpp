@@ -117,20 +117,23 @@ CarryForwardOutcome carry_forward_balances(const VoucherFiles& files, const Carr
                     this_year && ne(subject_field::kDetail, ""),
                     detail_fields(subject_field::kAccountSubject), &error))
     return failed(lines_step, error);
+  // The carried rows come after the lines: a subject's direction is that of its
+  // first line of the period, or last December's when it has none. The detail
+  // lines' 核算科目 becomes 总账科目 first, the field the carried rows fill.
+  const QString carry_step = QStringLiteral("并入上年余额");
   {
     Table details;
     if (!details.open_exclusive(work.period_detail, password) ||
-        !details.rename_field(subject_field::kAccountSubject, subject_field::kSubject) || !details.commit())
+        !details.rename_field(subject_field::kAccountSubject, subject_field::kSubject))
       return failed(lines_step, details.error());
+    if (!details.append_from(work.last_detail, password) || !details.commit())
+      return failed(carry_step, details.error());
   }
-
-  // The carried rows come after the lines: a subject's direction is that of its
-  // first line of the period, or last December's when it has none.
-  const QString carry_step = QStringLiteral("并入上年余额");
-  for (const auto& [into, from] : {std::pair{work.period_first_level, work.last_first_level},
-                                   std::pair{work.period_detail, work.last_detail}}) {
-    Table t(into, password);
-    if (!t.is_open() || !t.append_from(from, password) || !t.commit()) return failed(carry_step, t.error());
+  {
+    Table first_level(work.period_first_level, password);
+    if (!first_level.is_open() || !first_level.append_from(work.last_first_level, password) ||
+        !first_level.commit())
+      return failed(carry_step, first_level.error());
   }
 
   const QString sum_step = QStringLiteral("汇总科目余额");
