@@ -1,0 +1,26 @@
+#pragma once
+
+// The subject tables of the books folder as the voucher window and the ledgers
+// read them: zzkm.edb (first-level subjects), slkm.edb and dlkm.edb (three- and
+// multi-column details), record by record in table order, by field name.
+
+#include <QList>
+#include <QString>
+
+namespace accounting {
+
+// 颜色 and 方向 values: "真" (a debit-side subject; a header line), "假".
+inline const QString kTrueText = QStringLiteral("真");
+inline const QString kFalseText = QStringLiteral("假");
+
+struct SubjectRecord {
+  QString subject;    // 总账科目
+  QString detail;     // 明细科目 (detail tables)
+  QString direction;  // 方向
+  QString shortcut;   // 快捷方式 (zzkm.edb)
+};
+
+// Every record of the table; none when it is missing or cannot be opened.
+QList<SubjectRecord> read_subject_records(const QString& path, const QString& password);
+
+}  // namespace accounting
