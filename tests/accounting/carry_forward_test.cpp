@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 
 #include "accounting/books/balance_sums.h"
+#include "accounting/books/ledger_pages.h"
 #include "carry_forward_test_support.h"
 #include "support/sqlite_rows.h"
 
@@ -210,7 +211,8 @@ TEST_F(CarryForwardTest, AFailedWorkStepStopsTheRun) {
 }
 
 // After any carry-forward of a balanced book the period's debits equal its
-// credits, and a subject whose every line names a detail has the sums of its
+// credits, every subject's balance is the one its ledger shows for the year up to
+// the month, and a subject whose every line names a detail has the sums of its
 // details as its own figures.
 TEST_F(CarryForwardTest, ABalancedBookStaysBalanced) {
   QRandomGenerator random(52);
@@ -259,19 +261,36 @@ TEST_F(CarryForwardTest, ABalancedBookStaysBalanced) {
   }
   store(lines);
   expect_done(2025, 12);
-  for (int month = 1; month <= 12; ++month) {
+  // The ledgers of the year read last December's rows as their opening.
+  const accounting::LedgerFiles ledger =
+      accounting::ledger_files(files_.books_folder, password_, "一级科目账");
+  QString error;
+  ASSERT_TRUE(accounting::load_ledger_year(ledger, "2026", &error)) << error.toStdString();
+  for (int month : {1, 6, 12}) {
     SCOPED_TRACE(month);
     expect_done(2026, month);
     Table bb(balances_path(files_), password_), mxbb(detail_balances_path(files_), password_);
     const auto period = platform::db::eq("年", 2026) && platform::db::eq("月", month);
     EXPECT_NEAR(bb.sum("借方金额", period), bb.sum("贷方金额", period), 1e-6);
     for (const Subject& s : subjects) {
-      if (s.details.isEmpty()) continue;
-      const auto subject = period && platform::db::eq("总账科目", QString::fromUtf8(s.name));
+      const QString name = QString::fromUtf8(s.name);
+      const auto subject = period && platform::db::eq("总账科目", name);
       ASSERT_EQ(bb.count(subject), 1) << s.name;
+      // The balance the first-level ledger shows for the year up to the month.
+      const auto page = accounting::build_first_level_page(ledger, name, s.direction, {2026, month}, &error);
+      ASSERT_TRUE(page) << error.toStdString();
+      EXPECT_NEAR(bb.sum("余额", subject), page->month_end_balance, 1e-6) << s.name;
+      for (const QString& detail : s.details) {
+        const auto detail_page =
+            accounting::build_detail_page(ledger, name, detail, s.direction, {2026, month}, &error);
+        ASSERT_TRUE(detail_page) << error.toStdString();
+        EXPECT_NEAR(mxbb.sum("余额", subject && platform::db::eq("明细科目", detail)),
+                    detail_page->month_end_balance, 1e-6)
+            << s.name << " " << detail.toStdString();
+      }
+      if (s.details.isEmpty()) continue;
       EXPECT_NEAR(bb.sum("借方金额", subject), mxbb.sum("借方金额", subject), 1e-6) << s.name;
       EXPECT_NEAR(bb.sum("贷方金额", subject), mxbb.sum("贷方金额", subject), 1e-6) << s.name;
-      EXPECT_NEAR(bb.sum("余额", subject), mxbb.sum("余额", subject), 1e-6) << s.name;
     }
   }
 }

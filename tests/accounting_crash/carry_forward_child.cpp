@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "accounting/books/carry_forward.h"
+#include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/files/program_dir.h"
 #include "platform/settings/passwords.h"
@@ -32,11 +33,13 @@ int main(int argc, char** argv) {
                                                                    platform::settings::table_password());
   for (;;) {
     {
+      // The voucher's two lines are stored together.
+      platform::db::AtomicChange change({files.voucher_table()});
       platform::db::Table pz(files.voucher_table(), files.password);
       const int number = static_cast<int>(pz.max(QStringLiteral("号"))) + 1;
       if (!pz.append(line(number, 1, QStringLiteral("银行存款"), QStringLiteral("工商银行"), 1, 0)) ||
-          !pz.append(line(number, 2, QStringLiteral("现金"), QString(), 0, 1)) || !pz.close()) {
-        std::fprintf(stderr, "%s\n", qPrintable(pz.error()));
+          !pz.append(line(number, 2, QStringLiteral("现金"), QString(), 0, 1)) || !change.commit()) {
+        std::fprintf(stderr, "%s %s\n", qPrintable(pz.error()), qPrintable(change.error()));
         return 1;
       }
     }
