@@ -39,13 +39,6 @@ std::nullopt_t fail(QString* error, const QString& why) {
   return std::nullopt;
 }
 
-// The balance on the subject's side; nullopt for a direction that is neither.
-std::optional<double> side_balance(const QString& direction, double debit, double credit) {
-  if (direction == kTrueText) return debit - credit;
-  if (direction == kFalseText) return credit - debit;
-  return std::nullopt;
-}
-
 struct Sums {
   double debit = 0;
   double credit = 0;
@@ -92,12 +85,12 @@ LedgerPage frame_page(const PageFrame& f, std::vector<LedgerRow> lines, bool bla
   // The panel's texts are what the page counts on, as the bookkeeper reads them.
   const double d2 = to_number(page.earlier_debit);
   const double d3 = to_number(page.earlier_credit);
-  if (const std::optional<double> earlier = side_balance(f.direction, d2, d3)) {
+  if (const std::optional<double> earlier = side_amount(f.direction, d2, d3)) {
     page.start_balance = to_text(f.opening + *earlier);
     page.month_end_balance =
-        to_number(page.start_balance) + *side_balance(f.direction, f.month.debit, f.month.credit);
+        to_number(page.start_balance) + *side_amount(f.direction, f.month.debit, f.month.credit);
   }
-  const bool known = side_balance(f.direction, 0, 0).has_value();
+  const bool known = side_amount(f.direction, 0, 0).has_value();
   const auto balance_text = [&](double value) {
     if (!known) return QString();
     return blank_zero_balance ? amount_or_blank(value) : ledger_amount_text(value);
@@ -219,7 +212,7 @@ std::optional<LedgerPage> build_first_level_page(const LedgerFiles& files, const
                      eq(kFieldYear, period.year - 1) && eq(kFieldMonth, 12) && eq(kSubjectField, subject),
                      {kSubjectField, kDebitField, kCreditField, kDirectionField}, error);
     if (!opening) return std::nullopt;
-    f.opening = side_balance(direction, opening->debit, opening->credit).value_or(0);
+    f.opening = side_amount(direction, opening->debit, opening->credit).value_or(0);
   }
   const auto in_year = eq(kFieldYear, period.year) && eq(kSubjectField, subject);
   const auto earlier = grouped_sums(files.year_snapshot(), files.password, files.earlier_sums(), kSubjectField,
@@ -254,7 +247,7 @@ std::optional<LedgerPage> build_detail_page(const LedgerFiles& files, const QStr
                                           eq(kSubjectField, subject) && eq(kDetailField, detail),
                                       {kDetailField, kDebitField, kCreditField, kDirectionField}, error);
     if (!opening) return std::nullopt;
-    f.opening = side_balance(direction, opening->debit, opening->credit).value_or(0);
+    f.opening = side_amount(direction, opening->debit, opening->credit).value_or(0);
   }
   // A header line carries the sums of the detail lines below it: counting it
   // would count them twice.

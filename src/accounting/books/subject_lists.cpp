@@ -5,6 +5,12 @@
 
 namespace accounting {
 
+std::optional<double> side_amount(const QString& direction, double debit, double credit) {
+  if (direction == kTrueText) return debit - credit;
+  if (direction == kFalseText) return credit - debit;
+  return std::nullopt;
+}
+
 QList<SubjectRecord> read_subject_records(const QString& path, const QString& password) {
   QList<SubjectRecord> records;
   if (!platform::db::table_file_exists(path)) return records;

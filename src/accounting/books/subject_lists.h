@@ -6,12 +6,17 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace accounting {
 
 // 颜色 and 方向 values: "真" (a debit-side subject; a header line), "假".
 inline const QString kTrueText = QStringLiteral("真");
 inline const QString kFalseText = QStringLiteral("假");
+
+// An amount on a subject's side: debit − credit for a debit-side subject ("真"),
+// credit − debit for a credit-side one ("假"); nullopt for another direction.
+std::optional<double> side_amount(const QString& direction, double debit, double credit);
 
 struct SubjectRecord {
   QString subject;    // 总账科目
