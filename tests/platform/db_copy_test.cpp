@@ -138,6 +138,18 @@ TEST_F(ProgramDirTest, DbGroupedCopySumsPerGroup) {
   EXPECT_EQ(g2.text("名称"), "王衫");
   EXPECT_EQ(g2.number("金额"), 22.25);
   EXPECT_EQ(g2.number("数量"), 5);
+
+  // Grouped by two fields: a pair is a group, in order of first appearance, and a
+  // name with a trailing blank is a name of its own.
+  ASSERT_TRUE(t.append({6, "李衫", "下装", 4, 1.0}));
+  ASSERT_TRUE(t.append({7, "张衫 ", "上衣", 6, 2.0}));
+  ASSERT_TRUE(t.append({8, "张衫", "上衣", 1, 3.0}));
+  ASSERT_TRUE(t.group_copy_to("g3.edb", QStringList{"名称", "类别"}, {"数量"}));
+  EXPECT_EQ(column("g3.edb", "名称"), QStringList({"张衫", "李裤", "王衫", "阿帽", "李衫", "李衫", "张衫 "}));
+  EXPECT_EQ(column("g3.edb", "类别"), QStringList({"上衣", "下装", "上衣", "配饰", "上衣", "下装", "上衣"}));
+  EXPECT_EQ(column("g3.edb", "数量"), QStringList({"3", "1", "5", "3", "1", "4", "6"}));
+  EXPECT_FALSE(t.group_copy_to("g4.edb", QStringList{}, {"数量"}));
+  EXPECT_FALSE(t.group_copy_to("g4.edb", QStringList{"名称", "颜色"}, {"数量"}));
 }
 
 // Grouped with listed fields and sorted by the group: the groups in GBK order of

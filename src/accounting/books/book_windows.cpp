@@ -1,16 +1,21 @@
 #include "accounting/books/book_windows.h"
 
+#include "accounting/books/carry_forward_window.h"
 #include "accounting/books/detail_ledger_window.h"
 #include "accounting/books/first_level_ledger_window.h"
 #include "accounting/books/multi_column_ledger_window.h"
 #include "accounting/books/voucher_window.h"
 #include "accounting/setup/accounting_state.h"
 #include "accounting/setup/pending_window.h"
+#include "platform/text/dates.h"
 
 namespace accounting {
 
-// Windows still to be built open bare under their captions.
-void open_year_end_carry_forward_window(QWidget* parent) { open_pending_window(FinanceTarget::kYearEndCarryForward, parent); }
+void open_year_end_carry_forward_window(QWidget* parent) {
+  auto* window = new CarryForwardWindow(voucher_files(state.books_folder, state.table_password), platform::text::today(),
+                                        parent);
+  window->open_non_modal(parent);
+}
 
 void open_voucher_window(QWidget* parent) {
   // The window keeps the module's books folder, password and operator as it opens.

@@ -224,7 +224,7 @@ void Connection::close() {
   in_tx_ = false;
 }
 
-bool Connection::begin(QString* error) {
+bool Connection::begin(QString* error, bool deferred) {
   if (in_change()) return change_begin(error);
   if (change_open()) {
     // Written beside the change, it would stay when the change is rolled back.
@@ -233,10 +233,10 @@ bool Connection::begin(QString* error) {
     change_failed(why);
     return false;
   }
-  return begin_own(error);
+  return begin_own(error, deferred);
 }
 
-bool Connection::begin_own(QString* error) {
+bool Connection::begin_own(QString* error, bool deferred) {
   if (db_ == nullptr) {
     if (error) *error = "表格未打开";
     return false;
@@ -254,7 +254,7 @@ bool Connection::begin_own(QString* error) {
     return false;
   }
   if (in_tx_) return true;
-  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+  if (sqlite3_exec(db_, deferred ? "BEGIN" : "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
     if (error) *error = sqlite_error(db_);
     return false;
   }
@@ -641,19 +641,36 @@ bool remove_table_file(const QString& real_path, QString* error) {
 
 bool write_new_table_file(const QString& real_path, const FieldList& fields, const QByteArray& salt,
                           const QByteArray& verifier, QString* error) {
+  const QString fresh = write_table_file_beside(real_path, fields, salt, verifier, error);
+  return !fresh.isEmpty() && place_table_file(fresh, real_path, error);
+}
+
+bool place_table_file(const QString& fresh, const QString& real_path, QString* error) {
+  bool ok = true;
+  if (!platform::files::sync_file(fresh)) {
+    if (error) *error = platform::files::last_error();
+    ok = false;
+  }
+  if (ok && !replace_table_file(fresh, real_path, error)) ok = false;
+  if (!ok) QFile::remove(fresh);
+  return ok;
+}
+
+QString write_table_file_beside(const QString& real_path, const FieldList& fields, const QByteArray& salt,
+                                const QByteArray& verifier, QString* error) {
   QStringList seen;
   QStringList columns;
   for (const FieldDef& f : fields) {
     if (f.name.isEmpty() || seen.contains(f.name.toLower())) {
       if (error) *error = QString("字段名为空或重复：%1").arg(f.name);
-      return false;
+      return QString();
     }
     seen << f.name.toLower();
     columns << quote(f.name) + " " + column_type(f.type);
   }
   if (fields.isEmpty()) {
     if (error) *error = "没有字段";
-    return false;
+    return QString();
   }
   // Written beside and renamed into place: a kill or a power cut while the file is
   // being made leaves no cut-off file that every later open would refuse.
@@ -667,7 +684,7 @@ bool write_new_table_file(const QString& real_path, const FieldList& fields, con
     if (error) *error = QString("不能建立表格文件：%1（%2）").arg(real_path, sqlite_error(db));
     sqlite3_close(db);
     QFile::remove(fresh);
-    return false;
+    return QString();
   }
   // SQLite makes the file 0644 whatever the program's mask; its journals follow
   // the file's mode.
@@ -727,13 +744,11 @@ bool write_new_table_file(const QString& real_path, const FieldList& fields, con
   }
   run("COMMIT");
   if (sqlite3_close(db) != SQLITE_OK) ok = false;
-  if (ok && !platform::files::sync_file(fresh)) {
-    if (error) *error = platform::files::last_error();
-    ok = false;
+  if (!ok) {
+    QFile::remove(fresh);
+    return QString();
   }
-  if (ok && !replace_table_file(fresh, real_path, error)) ok = false;
-  if (!ok) QFile::remove(fresh);
-  return ok;
+  return fresh;
 }
 
 // ---- values ------------------------------------------------------------------

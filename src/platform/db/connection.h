@@ -75,9 +75,12 @@ class Connection {
   // Starts (or continues) the transaction writes go into: the file's own, or that
   // of the atomic change it takes part in. While a change is open, a file outside
   // it is refused.
-  bool begin(QString* error);
+  // `deferred`: the file is locked for writing at its first write, not at once, so
+  // that files attached only to be read take no write lock and the commit needs
+  // no super-journal.
+  bool begin(QString* error, bool deferred = false);
   // The file's own transaction even while a change is open (a copy into a new file).
-  bool begin_own(QString* error);
+  bool begin_own(QString* error, bool deferred = false);
   // Commits pending changes; inside an atomic change nothing happens (the change
   // commits). A failed commit leaves the transaction as SQLite left it.
   bool commit(QString* error);
@@ -209,6 +212,13 @@ QString quote(const QString& identifier);
 // holds a whole table file or none at every moment.
 [[nodiscard]] bool write_new_table_file(const QString& real_path, const FieldList& fields, const QByteArray& salt,
                           const QByteArray& verifier, QString* error);
+// The two halves of write_new_table_file, for a copy that fills the new file before
+// it takes its place: the file made beside `real_path` (its path, empty on
+// failure; nobody opens it), and that file synced and renamed into place (removed
+// when that fails).
+QString write_table_file_beside(const QString& real_path, const FieldList& fields, const QByteArray& salt,
+                                const QByteArray& verifier, QString* error);
+[[nodiscard]] bool place_table_file(const QString& fresh, const QString& real_path, QString* error);
 void make_verifier(const QString& password, QByteArray* salt, QByteArray* verifier);
 // Puts the whole table file `fresh` (synced) in place of `dst` by one rename and
 // syncs the folder, so that `dst` holds the old file or the new one at any stop.

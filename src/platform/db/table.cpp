@@ -1,5 +1,6 @@
 #include "platform/db/table.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
@@ -1138,7 +1139,8 @@ namespace {
 // records of that connection meeting `condition` go into temp._pick first.
 bool with_attached(Connection* conn, const QString& other, const char* alias, const QString& sql,
                    const CompiledCondition& c, Connection* picks_from, const Condition& condition,
-                   bool writes_main, QString* error, const QString& first_sql = QString()) {
+                   bool writes_main, QString* error, const QString& first_sql = QString(),
+                   bool unsynced_other = false) {
   if (conn->in_change()) {
     // The change's connection cannot attach a file in the middle of its transaction.
     if (error) *error = QString("修改进行中不能复制表格：%1").arg(conn->path());
@@ -1158,7 +1160,17 @@ bool with_attached(Connection* conn, const QString& other, const char* alias, co
     if (error) *error = detail::sqlite_error(conn->db());
     return false;
   }
-  bool ok = writes_main ? conn->begin(error) : conn->begin_own(error);
+  // A new file filled beside its place needs no journal and no sync of its own:
+  // it is synced once, whole, before it is renamed into place.
+  if (unsynced_other &&
+      !conn->exec(QString("PRAGMA %1.journal_mode=OFF; PRAGMA %1.synchronous=OFF").arg(alias), error)) {
+    conn->exec(detach, nullptr);
+    return false;
+  }
+  // Deferred: the side that is only read takes no write lock, so the commit is
+  // the written file's alone (an IMMEDIATE begin would lock every attached file
+  // and commit them all through a super-journal).
+  bool ok = writes_main ? conn->begin(error, true) : conn->begin_own(error, true);
   if (ok && !first_sql.isEmpty()) ok = conn->exec(first_sql, error);
   if (ok && picks_from) ok = fill_picks(picks_from, condition, error, conn);
   if (ok) {
@@ -1178,6 +1190,20 @@ bool with_attached(Connection* conn, const QString& other, const char* alias, co
   }
   conn->exec(detach, nullptr);
   return ok;
+}
+
+bool copy_into_new_file(Connection* conn, const QString& target, const FieldList& fields, const QString& sql,
+                        const CompiledCondition& c, bool picks, const Condition& condition, QString* error) {
+  // The copy is filled beside its place and renamed into it whole: at any stop the
+  // target holds the old file or the whole copy.
+  const QString fresh = detail::write_table_file_beside(target, fields, conn->salt(), conn->verifier(), error);
+  if (fresh.isEmpty()) return false;
+  if (!with_attached(conn, fresh, "dst", sql, c, picks ? conn : nullptr, condition, false, error,
+                     QString(), true)) {
+    QFile::remove(fresh);
+    return false;
+  }
+  return detail::place_table_file(fresh, target, error);
 }
 
 // Runs `sql` over the connection's own file, inside its pending changes.
@@ -1252,24 +1278,31 @@ bool Table::copy_to(const QString& path, const Condition& condition, const QStri
   const QString target = files::resolve_path(path);
   if (detail::canonical_path(target) == s_->conn->path()) FAIL("不能复制到表格自身");
   if (s_->conn->in_change()) FAIL(QString("修改进行中不能复制表格：%1").arg(path_));
-  if (!detail::write_new_table_file(target, out, s_->conn->salt(), s_->conn->verifier(), &error)) FAIL(error);
   const bool picks = c.needs_check;
   const QString where = picks ? "rowid IN (SELECT r FROM temp._pick)" : c.where;
   if (picks) c.binds.clear();
   const QString sql = QString("INSERT INTO dst.data(%1) SELECT %1 FROM main.data WHERE %2 ORDER BY %3")
                           .arg(columns.join(", "), where, sort.join(", "));
-  if (!with_attached(s_->conn.get(), target, "dst", sql, c, picks ? s_->conn.get() : nullptr, condition, false,
-                     &error))
-    FAIL(error);
+  if (!copy_into_new_file(s_->conn.get(), target, out, sql, c, picks, condition, &error)) FAIL(error);
   return true;
 }
 
 bool Table::group_copy_to(const QString& path, const QString& group_field, const QStringList& sum_fields,
                           const Condition& condition, const QStringList& fields, const QList<SortKey>& order) {
+  return group_copy_to(path, QStringList{group_field}, sum_fields, condition, fields, order);
+}
+
+bool Table::group_copy_to(const QString& path, const QStringList& group_fields, const QStringList& sum_fields,
+                          const Condition& condition, const QStringList& fields, const QList<SortKey>& order) {
   REQUIRE_OPEN(false);
   const Schema& schema = s_->conn->schema();
-  const int g = schema.find(group_field);
-  if (g < 0) FAIL(QString("字段不存在：%1").arg(group_field));
+  if (group_fields.isEmpty()) FAIL("没有指定分组字段");
+  QStringList groups;
+  for (const QString& name : group_fields) {
+    const int g = schema.find(name);
+    if (g < 0) FAIL(QString("字段不存在：%1").arg(name));
+    groups << quote(schema.fields[g].name);
+  }
   QList<int> sums;
   for (const QString& name : sum_fields) {
     const int i = schema.find(name);
@@ -1309,7 +1342,6 @@ bool Table::group_copy_to(const QString& path, const QString& group_field, const
   const QString target = files::resolve_path(path);
   if (detail::canonical_path(target) == s_->conn->path()) FAIL("不能复制到表格自身");
   if (s_->conn->in_change()) FAIL(QString("修改进行中不能复制表格：%1").arg(path_));
-  if (!detail::write_new_table_file(target, out, s_->conn->salt(), s_->conn->verifier(), &error)) FAIL(error);
   const bool picks = c.needs_check;
   const QString where = picks ? "rowid IN (SELECT r FROM temp._pick)" : c.where;
   if (picks) c.binds.clear();
@@ -1318,10 +1350,8 @@ bool Table::group_copy_to(const QString& path, const QString& group_field, const
       QString(
           "INSERT INTO dst.data(%1) SELECT %1 FROM (SELECT min(rowid) AS _first, %2 FROM main.data "
           "WHERE %3 GROUP BY %4) ORDER BY %5")
-          .arg(columns.join(", "), selected.join(", "), where, quote(schema.fields[g].name), sort.join(", "));
-  if (!with_attached(s_->conn.get(), target, "dst", sql, c, picks ? s_->conn.get() : nullptr, condition, false,
-                     &error))
-    FAIL(error);
+          .arg(columns.join(", "), selected.join(", "), where, groups.join(", "), sort.join(", "));
+  if (!copy_into_new_file(s_->conn.get(), target, out, sql, c, picks, condition, &error)) FAIL(error);
   return true;
 }
 
