@@ -5,6 +5,8 @@
 
 #include "core/shared/hub_layout.h"
 #include "platform/process/process.h"
+#include "statistics/commission_window.h"
+#include "statistics/tier_windows.h"
 #include "statistics/pending_report_window.h"
 #include "statistics/statistics_state.h"
 #include "statistics/statistics_window.h"
@@ -113,6 +115,21 @@ void StatisticsHubWindow::open_target(HubTarget target) {
       return;
     }
     case HubOpening::kModal: {
+      if (target == HubTarget::kCommissionByAreaAndGoods) {
+        CommissionWindow window(state);
+        window.open_modal(nullptr);
+        return;
+      }
+      if (target == HubTarget::kCommissionBySalesTotal) {
+        TierCommissionWindow window(state);
+        window.open_modal(nullptr);
+        return;
+      }
+      if (target == HubTarget::kBusinessExtra) {
+        BusinessExtraWindow window(state);
+        window.open_modal(nullptr);
+        return;
+      }
       PendingReportWindow window(target);
       window.open_modal(nullptr);
       return;
