@@ -49,22 +49,21 @@ bool field_texts(const QString& path, const QString& password, const QString& fi
   return true;
 }
 
-// The cells of one record row.
-QStringList document_cells(const Record& record) {
-  const documents::DocumentHeader h = documents::read_document_header(record);
-  const QStringList parts = h.settlement.split(u'$');
+// The cells of one record row of the work table, read by position in the
+// method's field list (a year of documents is read here record by record).
+QStringList document_cells(const Record& r) {
+  const QStringList parts = r.text(5).split(u'$');
   auto part = [&](int index) { return index < parts.size() ? parts[index] : QString(); };
-  return {h.number, h.partner, to_text(h.amount), part(1), part(2), part(5), to_text(h.commission)};
+  return {r.text(1), r.text(2), to_text(r.number(3)), part(1), part(2), part(5), to_text(r.number(4))};
 }
 
-QStringList line_cells(const Record& record) {
-  const documents::DocumentLine l = documents::read_document_line(record);
-  return {platform::text::date_text(platform::text::date_part(l.date)),
-          l.name,
-          l.partner,
-          to_text(l.amount),
-          to_text(l.commission_rate),
-          to_text(l.commission_amount)};
+QStringList line_cells(const Record& r) {
+  return {platform::text::date_text(platform::text::date_part(r.date(1))),
+          r.text(2),
+          r.text(3),
+          to_text(r.number(4)),
+          to_text(r.number(5)),
+          to_text(r.number(6))};
 }
 
 // One person's record rows and totals.
@@ -102,8 +101,13 @@ bool run_detail(const CommissionPeriod& period, bool documents_way, const std::o
   }
   Table work;
   if (!work.open(period.all_table, period.password)) return fail(error, work.error());
+  // 提成人 is the last field, 金额 and the commission the third and fourth
+  // (documents) or fourth and sixth (lines).
+  const int person_field = int(fields.size());
+  const int amount_field = documents_way ? 3 : 4;
+  const int commission_position = documents_way ? 4 : 6;
   const bool read = work.for_each({}, [&](const Record& r) {
-    const QString name = r.text(kCommissionPersonField);
+    const QString name = r.text(person_field);
     auto found = index.constFind(name);
     if (found == index.constEnd()) {
       found = index.insert(name, blocks.size());
@@ -111,8 +115,8 @@ bool run_detail(const CommissionPeriod& period, bool documents_way, const std::o
     }
     DetailBlock& block = blocks[*found];
     block.rows << ReportRow{ReportRowKind::kRecord, documents_way ? document_cells(r) : line_cells(r)};
-    block.amount += r.number(kAmountField);
-    block.commission += r.number(commission_field);
+    block.amount += r.number(amount_field);
+    block.commission += r.number(commission_position);
     return true;
   });
   if (!read) return fail(error, work.error());
