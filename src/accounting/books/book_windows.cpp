@@ -1,5 +1,7 @@
 #include "accounting/books/book_windows.h"
 
+#include "accounting/books/voucher_window.h"
+#include "accounting/setup/accounting_state.h"
 #include "accounting/setup/pending_window.h"
 
 namespace accounting {
@@ -7,7 +9,11 @@ namespace accounting {
 // Windows still to be built open bare under their captions.
 void open_year_end_carry_forward_window(QWidget* parent) { open_pending_window(FinanceTarget::kYearEndCarryForward, parent); }
 
-void open_voucher_window(QWidget* parent) { open_pending_window(FinanceTarget::kVouchers, parent); }
+void open_voucher_window(QWidget* parent) {
+  // The window keeps the module's books folder, password and operator as it opens.
+  auto* window = new VoucherWindow(voucher_files(state.books_folder, state.table_password), state.operator_name);
+  window->open_non_modal(parent);
+}
 
 void open_first_level_ledger_window(QWidget* parent) { open_pending_window(FinanceTarget::kFirstLevelLedger, parent); }
 

@@ -1,0 +1,531 @@
+#include "accounting/books/voucher_editor.h"
+
+#include <algorithm>
+
+#include "accounting/books/subject_files.h"
+#include "platform/db/atomic_change.h"
+#include "platform/db/condition.h"
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/files/files.h"
+#include "platform/text/gbk_text.h"
+#include "platform/text/numbers.h"
+
+namespace accounting {
+
+using platform::db::eq;
+using platform::db::Table;
+using platform::text::to_number;
+using platform::text::to_text;
+
+namespace {
+
+const QString kDetailField = QStringLiteral("明细科目");
+const QString kDirectionField = QStringLiteral("方向");
+const QString kCodeField = QStringLiteral("快捷方式");
+
+void add_error(VoucherMessages* messages, const QString& text) {
+  if (messages && !text.isEmpty()) messages->append({text, VoucherMessage::Style::kError, false});
+}
+
+QList<DetailSubject> read_details(const QString& path, const QString& password) {
+  QList<DetailSubject> details;
+  if (!platform::db::table_file_exists(path)) return details;
+  Table t;
+  if (!t.open(path, password)) return details;
+  std::ignore = t.for_each({}, [&](const platform::db::Record& r) {
+    details.append({r.text(kFieldSubject), r.text(kDetailField), r.text(kDirectionField)});
+    return true;
+  });
+  return details;
+}
+
+bool lists_subject(const QList<DetailSubject>& details, const QString& subject) {
+  return std::any_of(details.begin(), details.end(), [&](const DetailSubject& d) { return d.subject == subject; });
+}
+
+void refresh_detail_lists(VoucherEditorState& s) {
+  s.three_column = read_details(s.files.three_column_details(), s.files.password);
+  s.multi_column = read_details(s.files.multi_column_details(), s.files.password);
+}
+
+void hide_list(VoucherEditorState& s) {
+  s.list.visible = false;
+}
+
+// Removes the allocation work records of 行次 `line_no` from every work table: a
+// line whose subject changed, or that is gone, has no allocation left.
+bool drop_allocation_records(const VoucherEditorState& s, int line_no, QString* error) {
+  for (const QString& path : allocation_work_tables(s.files)) {
+    Table t;
+    if (!t.open(path, s.files.password) || !t.remove(eq(kFieldLineNo, line_no)) || !t.commit()) {
+      if (error) *error = t.error();
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+LineKind VoucherEntryLine::kind() const {
+  const QString& k = cells[kColKind];
+  if (k == kKindHeader) return LineKind::kHeader;
+  if (k == kKindMultiColumn) return LineKind::kMultiColumn;
+  return LineKind::kPlain;
+}
+
+int kind_colour(LineKind kind) {
+  switch (kind) {
+    case LineKind::kHeader:
+      return kColourBlue;
+    case LineKind::kMultiColumn:
+      return kColourViolet;
+    case LineKind::kPlain:
+      break;
+  }
+  return kColourBlack;
+}
+
+void read_subject_lists(VoucherEditorState& s) {
+  s.first_level.clear();
+  const QString path = s.files.first_level_subjects();
+  if (platform::db::table_file_exists(path)) {
+    Table t;
+    if (t.open(path, s.files.password)) {
+      std::ignore = t.for_each({}, [&](const platform::db::Record& r) {
+        s.first_level.append({r.text(kFieldSubject), r.text(kCodeField), r.text(kDirectionField)});
+        return true;
+      });
+    }
+  }
+  refresh_detail_lists(s);
+}
+
+VoucherMessages open_voucher_editor(VoucherEditorState& s, const VoucherFiles& files, const QString& operator_name,
+                                    const QDate& today) {
+  VoucherMessages messages;
+  s = VoucherEditorState{};
+  s.files = files;
+  s.operator_name = operator_name;
+  s.header.maker = operator_name;
+  s.header.year = QString::number(today.year());
+  s.header.month = QString::number(today.month());
+  s.header.day = QString::number(today.day());
+  for (const QString& folder : {files.work_folder, files.allocation_folder}) {
+    if (!platform::files::is_folder(folder) && !platform::files::make_folder(folder))
+      add_error(&messages, platform::files::last_error());
+  }
+  QString error;
+  if (!ensure_voucher_index(files, &error) || !make_year_copy(files, today.year(), &error)) add_error(&messages, error);
+  read_subject_lists(s);
+  s.accounting_year = s.header.year;
+  select_month(s, today.month(), &messages);
+  load_voucher(s, -1, &messages);
+  s.buttons.insert = false;
+  s.stored = true;
+  return messages;
+}
+
+MonthChoice select_month(VoucherEditorState& s, int month, VoucherMessages* messages) {
+  if (s.header.year != s.accounting_year) return MonthChoice::kYearQuestion;
+  s.lines.clear();
+  s.follow_box_visible = false;
+  hide_list(s);
+  s.month = month;
+  s.header.month = QString::number(month);
+  s.numbers.clear();
+  s.number_index = -1;
+  QString error;
+  if (!make_month_copy(s.files, month, &error)) {
+    add_error(messages, error);
+    return MonthChoice::kLoaded;
+  }
+  s.numbers = month_voucher_numbers(s.files, &error);
+  if (!error.isEmpty()) add_error(messages, error);
+  return MonthChoice::kLoaded;
+}
+
+QString year_switch_question(const VoucherEditorState& s) {
+  return QStringLiteral("是否改变当前会计年度为") + s.header.year;
+}
+
+void switch_year(VoucherEditorState& s, bool yes, VoucherMessages* messages) {
+  if (!yes) {
+    s.header.year = s.accounting_year;
+    return;
+  }
+  QString error;
+  if (!make_year_copy(s.files, static_cast<int>(to_number(s.header.year)), &error)) add_error(messages, error);
+  s.numbers.clear();
+  s.number_index = -1;
+  s.month = 0;
+  s.accounting_year = s.header.year;
+}
+
+void reset_after_year_spin(VoucherEditorState& s) {
+  s.numbers.clear();
+  s.number_index = -1;
+  s.month = 0;
+  s.header.number.clear();
+}
+
+void load_voucher(VoucherEditorState& s, int index, VoucherMessages* messages) {
+  s.follow_box_visible = false;
+  hide_list(s);
+  s.lines.clear();
+  const bool listed = index >= 0 && index < s.numbers.size();
+  s.number_index = listed ? index : -1;
+  const int number = listed ? static_cast<int>(to_number(s.numbers[index])) : 0;
+  QString error;
+  const std::vector<VoucherCells> cells = load_voucher_lines(s.files, number, &error);
+  if (!error.isEmpty()) add_error(messages, error);
+  if (cells.empty()) return;
+  const VoucherCells& first = cells.front();
+  s.header.year = first[kColYear];
+  s.header.month = first[kColMonth];
+  s.header.day = first[kColDay];
+  s.header.number = first[kColNumber];
+  s.header.attachments = first[kColAttachments];
+  s.header.chief = first[kColChief];
+  s.header.cashier = first[kColCashier];
+  s.header.reviewer = first[kColReviewer];
+  s.header.maker = first[kColMaker];
+  for (const VoucherCells& c : cells) s.lines.push_back({c});
+  // An allocation made for the voucher shown before must never be saved with this one.
+  if (!clear_allocation_folder(s.files, &error)) add_error(messages, error);
+  const VoucherMessages balance = balance_check(s);
+  if (messages) messages->append(balance);
+  s.buttons.modify = true;
+  s.buttons.save = false;
+  s.buttons.remove = false;
+  if (listed) s.header.number = s.numbers[index];
+  s.stored = true;
+  s.loaded = VoucherKey{static_cast<int>(to_number(first[kColYear])), static_cast<int>(to_number(first[kColMonth])),
+                        static_cast<int>(to_number(first[kColNumber]))};
+}
+
+int find_voucher_number(VoucherEditorState& s, const QString& text, VoucherMessages* messages) {
+  if (s.numbers.isEmpty() || text.isEmpty()) return -1;
+  const int index = static_cast<int>(s.numbers.indexOf(text));
+  if (index < 0) return -1;
+  load_voucher(s, index, messages);
+  return index;
+}
+
+int proposed_voucher_number(const VoucherEditorState& s) {
+  // The largest, not the last: a saved voucher's number is appended at the end of
+  // the list even when it is lower than numbers listed before it.
+  double largest = 0;
+  for (const QString& n : s.numbers) largest = std::max(largest, to_number(n));
+  return static_cast<int>(largest) + 1;
+}
+
+VoucherMessages new_voucher(VoucherEditorState& s, const QDate& today) {
+  VoucherMessages messages;
+  if (s.month == 0) {
+    messages.append({QStringLiteral("请选择月份"), VoucherMessage::Style::kPlain, false});
+    return messages;
+  }
+  s.header.chief.clear();
+  s.header.cashier.clear();
+  s.header.reviewer.clear();
+  s.header.attachments.clear();
+  s.debit_total.clear();
+  s.credit_total.clear();
+  s.header.maker = s.operator_name;
+  s.header.number = QString::number(proposed_voucher_number(s));
+  s.lines.clear();
+  s.follow_box_visible = false;
+  hide_list(s);
+  s.buttons = {true, true, true, false};
+  if (s.header.day.isEmpty()) s.header.day = QString::number(today.day());
+  s.stored = false;
+  s.loaded.reset();
+  QString error;
+  if (!clear_allocation_folder(s.files, &error)) add_error(&messages, error);
+  return messages;
+}
+
+int insert_voucher_line(VoucherEditorState& s) {
+  if (!s.buttons.insert) return -1;
+  s.lines.push_back({});
+  return static_cast<int>(s.lines.size()) - 1;
+}
+
+bool delete_voucher_line(VoucherEditorState& s, int line, VoucherMessages* messages) {
+  if (!s.buttons.remove || line < 0 || line >= static_cast<int>(s.lines.size())) return false;
+  // The lines below move up one place and take their place's 行次, so line
+  // numbers stay one per line; each allocation work record moves with its line.
+  struct Move {
+    int from;
+    int to;
+  };
+  QList<Move> moves;
+  for (int j = line + 1; j < static_cast<int>(s.lines.size()); ++j) {
+    if (s.lines[j][kColLineNo].isEmpty()) continue;
+    const int from = static_cast<int>(to_number(s.lines[j][kColLineNo]));
+    if (from != j) moves.append({from, j});
+  }
+  const QString deleted_no = s.lines[line][kColLineNo];
+  const QStringList tables = allocation_work_tables(s.files);
+  QString error;
+  {
+    // One change over the work tables when they fit in one; else table by table
+    // (a work record left behind only asks for the allocation again).
+    std::optional<platform::db::AtomicChange> change;
+    if (tables.size() <= platform::db::AtomicChange::kMaxFiles) change.emplace(tables);
+    bool ok = !change || change->ok();
+    if (!ok) error = change->error();
+    for (const QString& path : tables) {
+      if (!ok) break;
+      Table t;
+      ok = t.open(path, s.files.password);
+      if (ok && !deleted_no.isEmpty()) ok = t.remove(eq(kFieldLineNo, to_number(deleted_no)));
+      for (const Move& m : moves) {
+        if (ok) ok = t.replace(eq(kFieldLineNo, m.from), kFieldLineNo, m.to);
+      }
+      if (ok) ok = t.commit();
+      if (!ok) error = t.error();
+    }
+    if (ok && change && !change->commit()) {
+      ok = false;
+      error = change->error();
+    }
+    if (!ok) {
+      add_error(messages, error);
+      return false;
+    }
+  }
+  for (int j = line + 1; j < static_cast<int>(s.lines.size()); ++j) {
+    if (!s.lines[j][kColLineNo].isEmpty()) s.lines[j][kColLineNo] = QString::number(j);
+  }
+  s.lines.erase(s.lines.begin() + line);
+  return true;
+}
+
+CellAction voucher_cell_action(VoucherEditorState& s, int line, int column) {
+  if (line < 0 || line >= static_cast<int>(s.lines.size())) return CellAction::kNone;
+  VoucherEntryLine& l = s.lines[line];
+  switch (column) {
+    case kColLedger:
+      s.follow_box_visible = true;
+      hide_list(s);
+      l[kColKind].clear();
+      l[kColDirection].clear();
+      l[kColLedger].clear();
+      l[kColDetail].clear();
+      return CellAction::kFollowBox;
+    case kColDetail:
+      s.follow_box_visible = false;
+      hide_list(s);
+      l[kColDetail].clear();
+      if (!fill_detail_list(s, line)) return CellAction::kNone;
+      l[kColKind] = s.list.items.last() == kThreeColumnHint ? kKindHeader : kKindMultiColumn;
+      return CellAction::kDetailList;
+    case kColAllocation:
+      return CellAction::kAllocation;
+    default:
+      return CellAction::kNone;
+  }
+}
+
+bool line_above_complete(const VoucherEditorState& s, int line) {
+  if (line <= 0) return true;
+  const VoucherEntryLine& above = s.lines[line - 1];
+  if (above.kind() == LineKind::kHeader && above[kColDetail].isEmpty()) return false;
+  return !(above[kColLedger].isEmpty() && above[kColDetail].isEmpty());
+}
+
+bool follow_box_enter(VoucherEditorState& s, int line) {
+  if (s.list.visible) {
+    s.follow_box_visible = false;
+    return true;
+  }
+  return open_first_level_list(s, line);
+}
+
+bool open_first_level_list(VoucherEditorState& s, int line) {
+  if (!line_above_complete(s, line)) return false;
+  s.follow_box_visible = false;
+  fill_first_level_list(s);
+  s.list.visible = true;
+  return true;
+}
+
+void fill_first_level_list(VoucherEditorState& s) {
+  s.list.purpose = SubjectList::Purpose::kFirstLevel;
+  s.list.items.clear();
+  s.list.directions.clear();
+  for (const FirstLevelSubject& f : s.first_level) {
+    s.list.items << f.subject;
+    s.list.directions << f.direction;
+  }
+}
+
+void filter_first_level_list(VoucherEditorState& s, int line, const QString& text) {
+  if (line > 0) {
+    const VoucherEntryLine& above = s.lines[line - 1];
+    if (above.kind() == LineKind::kHeader && above[kColDetail].isEmpty()) return;
+  }
+  if (text.isEmpty()) return;
+  s.list.purpose = SubjectList::Purpose::kFirstLevel;
+  s.list.items.clear();
+  s.list.directions.clear();
+  s.list.visible = true;
+  for (const FirstLevelSubject& f : s.first_level) {
+    if (!platform::text::begins_with(f.code, text)) continue;
+    s.list.items << f.subject;
+    s.list.directions << f.direction;
+  }
+}
+
+std::optional<GridCell> follow_box_key(VoucherEditorState& s, int row, int key, int row_count) {
+  std::optional<GridCell> to;
+  switch (key) {
+    case 38:  // Up
+      if (row != 1) to = GridCell{row - 1, kColLedger};
+      break;
+    case 40:  // Down
+      if (row != row_count - 1) to = GridCell{row + 1, kColLedger};
+      break;
+    case 37:  // Left
+      to = GridCell{row, kColSummary};
+      break;
+    case 39:  // Right
+      to = GridCell{row, kColDetail};
+      break;
+    default:
+      return std::nullopt;
+  }
+  if (to) {
+    s.follow_box_visible = false;
+    hide_list(s);
+  }
+  return to;
+}
+
+QString line_first_level_subject(const VoucherEditorState& s, int line) {
+  if (line < 0 || line >= static_cast<int>(s.lines.size())) return {};
+  if (!s.lines[line][kColLedger].isEmpty()) return s.lines[line][kColLedger];
+  for (int j = line - 1; j >= 0; --j) {
+    const VoucherEntryLine& l = s.lines[j];
+    if (!l[kColDetail].isEmpty()) continue;
+    return l[kColLedger];  // empty: a line with neither subject ends the search
+  }
+  return {};
+}
+
+bool fill_detail_list(VoucherEditorState& s, int line) {
+  const QString subject = line_first_level_subject(s, line);
+  hide_list(s);
+  if (subject.isEmpty()) return false;
+  refresh_detail_lists(s);
+  const bool three = lists_subject(s.three_column, subject);
+  if (!three && !lists_subject(s.multi_column, subject)) return false;
+  s.list.purpose = SubjectList::Purpose::kDetail;
+  s.list.items.clear();
+  s.list.directions.clear();
+  for (const DetailSubject& d : three ? s.three_column : s.multi_column) {
+    if (d.subject != subject) continue;
+    s.list.items << d.detail;
+    s.list.directions << d.direction;
+  }
+  s.list.items << QString() << QString() << QString() << QString() << (three ? kThreeColumnHint : kMultiColumnHint);
+  s.list.visible = true;
+  return true;
+}
+
+bool pick_subject(VoucherEditorState& s, int line, int column, int item, VoucherMessages* messages) {
+  if (line < 0 || line >= static_cast<int>(s.lines.size())) return false;
+  if (column != kColLedger && column != kColDetail) return false;
+  // The empty entries and the hint that end a detail list are no subjects.
+  if (item < 0 || item >= s.list.directions.size() || item >= s.list.items.size()) return false;
+  const QString picked = s.list.items[item];
+  const QString direction = s.list.directions[item];
+  if (picked.isEmpty()) return false;
+  VoucherEntryLine& l = s.lines[line];
+  if (column == kColLedger) {
+    refresh_detail_lists(s);
+    const bool three = lists_subject(s.three_column, picked);
+    const bool multi = !three && lists_subject(s.multi_column, picked);
+    if (multi) {
+      const QString refusal = subject_file_refusal(picked);
+      if (!refusal.isEmpty()) {
+        add_error(messages, refusal);
+        return false;
+      }
+    }
+    l[kColDetail].clear();
+    l[kColLedger] = picked;
+    l[kColLineNo] = QString::number(line + 1);
+    l[kColDirection] = direction;
+    l[kColAccount] = picked;
+    l[kColSystemMade] = kFalseText;
+    l[kColKind] = three ? kKindHeader : multi ? kKindMultiColumn : kKindPlain;
+    s.follow_box_visible = false;
+  } else {
+    l[kColDetail] = picked;
+    l[kColLineNo] = QString::number(line + 1);
+    const bool detail_line = l[kColLedger].isEmpty() && line > 0;
+    if (detail_line) {
+      VoucherEntryLine& above = s.lines[line - 1];
+      // A multi-column line that gets details heads them: it is no longer allocated.
+      if (above.kind() == LineKind::kMultiColumn) above[kColKind] = kKindHeader;
+      l[kColDirection] = above[kColDirection];
+      l[kColAccount] = above[kColAccount];
+      l[kColSystemMade] = kTrueText;
+    }
+    l[kColKind] = kKindPlain;
+  }
+  hide_list(s);
+  // The line's allocation, if any, was made for what it held before.
+  QString error;
+  if (!drop_allocation_records(s, line + 1, &error)) add_error(messages, error);
+  return true;
+}
+
+void voucher_cursor_moved(VoucherEditorState& s, int column) {
+  if (column == kColAllocation) return;
+  s.follow_box_visible = false;
+  hide_list(s);
+}
+
+VoucherMessages balance_check(VoucherEditorState& s) {
+  VoucherMessages messages;
+  double debit = 0;
+  double credit = 0;
+  for (const VoucherEntryLine& l : s.lines) {
+    if (l.kind() == LineKind::kHeader) continue;
+    debit += to_number(l[kColDebit]);
+    credit += to_number(l[kColCredit]);
+  }
+  s.debit_total = to_text(debit);
+  s.credit_total = to_text(credit);
+  // A header shows the sums of the detail lines below it, up to the next header.
+  int header = -1;
+  for (int i = 0; i < static_cast<int>(s.lines.size()); ++i) {
+    VoucherEntryLine& l = s.lines[i];
+    if (l.kind() == LineKind::kHeader) {
+      header = i;
+      l[kColDebit].clear();
+      l[kColCredit].clear();
+    } else if (l[kColLedger].isEmpty() && header >= 0) {
+      VoucherEntryLine& h = s.lines[header];
+      h[kColDebit] = to_text(to_number(h[kColDebit]) + to_number(l[kColDebit]));
+      h[kColCredit] = to_text(to_number(h[kColCredit]) + to_number(l[kColCredit]));
+    }
+  }
+  const double difference = to_number(s.debit_total) - to_number(s.credit_total);
+  if (!platform::text::is_zero(difference)) {
+    s.balanced = false;
+    s.balance_caption = QStringLiteral("借贷相差：") + to_text(difference);
+    messages.append({QStringLiteral("借贷数据不相等,有明细科目时必须填列明细"), VoucherMessage::Style::kPlain, true});
+  } else {
+    s.balanced = true;
+    s.balance_caption = QStringLiteral("借贷平衡");
+  }
+  return messages;
+}
+
+}  // namespace accounting

@@ -1,0 +1,397 @@
+#include "accounting/books/voucher_save.h"
+
+#include <QDate>
+#include <QMap>
+#include <algorithm>
+
+#include "accounting/books/subject_files.h"
+#include "platform/db/atomic_change.h"
+#include "platform/db/condition.h"
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/text/numbers.h"
+
+namespace accounting {
+
+using platform::db::eq;
+using platform::db::Table;
+using platform::text::parse_number;
+using platform::text::to_number;
+
+namespace {
+
+enum class Mode { kNew = 1, kReplace = 2 };
+
+
+const QString kSaved = QStringLiteral("保存成功");
+const QString kSaveFailed = QStringLiteral("保存失败");
+const QString kAppendFailed = QStringLiteral("添加数据失败");
+const QString kDataOperationFailed = QStringLiteral("数据操作失败");
+const QString kNotAllocated1 = QStringLiteral("发现多栏科目没有分摊，请分摊以后再保存1");
+const QString kNotAllocated2 = QStringLiteral("发现多栏科目没有分摊，请分摊以后再保存2");
+
+void plain(VoucherMessages* m, const QString& text) { m->append({text, VoucherMessage::Style::kPlain, false}); }
+void error(VoucherMessages* m, const QString& text) { m->append({text, VoucherMessage::Style::kError, false}); }
+
+// Whether a text is a whole number at least `least`.
+bool whole_at_least(const QString& text, int least) {
+  const std::optional<double> n = parse_number(text);
+  return n && *n == static_cast<double>(static_cast<long long>(*n)) && *n >= least && *n < 1e9;
+}
+
+// A line takes part in the save when its subject gave it a 方向.
+bool saved_line(const VoucherEntryLine& l) { return !l[kColDirection].isEmpty(); }
+
+// The allocation of one multi-column line, ready for its book.
+struct BookRow {
+  QString subject;
+  int line_no = 0;
+  QList<std::pair<QString, QVariant>> values;  // the work record's fields by name
+};
+
+// Every check that writes nothing, in the order the bookkeeper meets them; the
+// first refusal ends the save.
+bool entry_checks(VoucherEditorState& s, Mode mode, VoucherMessages* m) {
+  const VoucherHeader& h = s.header;
+  if (mode == Mode::kReplace) {
+    if (!s.lines.empty() && s.lines.front().system_made()) {
+      plain(m, QStringLiteral("该凭证为系统自动生成，不能修改"));
+      return false;
+    }
+    // Modify deletes by 年, 月 and 号: they must be the loaded voucher's own, or
+    // another voucher's lines would go.
+    const bool same = s.loaded && to_number(h.year) == s.loaded->year && to_number(h.month) == s.loaded->month &&
+                      parse_number(h.number) && to_number(h.number) == s.loaded->number && s.month == s.loaded->month;
+    if (!same) {
+      plain(m, QStringLiteral("修改的凭证必须是调入的凭证，年、月和凭证号不能改动"));
+      return false;
+    }
+  }
+  if (h.year.isEmpty() || h.month.isEmpty()) {
+    error(m, QStringLiteral("请填写时间"));
+    return false;
+  }
+  if (h.number.isEmpty()) {
+    error(m, QStringLiteral("请填写凭证号码"));
+    return false;
+  }
+  if (h.maker != s.operator_name) {
+    plain(m, QStringLiteral("请不要用别人的名义制作凭证，你这样做是行不通的"));
+    return false;
+  }
+  // The voucher goes into the year and month the navigation panel shows: the
+  // duplicate check and the work copies are that year's and month's.
+  if (s.month == 0) {
+    plain(m, QStringLiteral("请选择月份"));
+    return false;
+  }
+  if (h.year != s.accounting_year || to_number(h.month) != s.month || !parse_number(h.month)) {
+    plain(m, QStringLiteral("凭证的年份和月份必须是当前会计年度（%1年）和选中的月份（%2月）").arg(s.accounting_year).arg(s.month));
+    return false;
+  }
+  const int days = QDate(static_cast<int>(to_number(h.year)), s.month, 1).daysInMonth();
+  if (!whole_at_least(h.day, 1) || to_number(h.day) > days) {
+    plain(m, QStringLiteral("日期的“日”必须是1到%1之间的整数").arg(days));
+    return false;
+  }
+  if (!whole_at_least(h.number, 1)) {
+    plain(m, QStringLiteral("凭证号必须是大于0的整数"));
+    return false;
+  }
+  if (!h.attachments.isEmpty() && !whole_at_least(h.attachments, 0)) {
+    plain(m, QStringLiteral("附件张数必须是不小于0的整数"));
+    return false;
+  }
+  for (int i = 0; i < static_cast<int>(s.lines.size()); ++i) {
+    const VoucherEntryLine& l = s.lines[i];
+    for (auto [column, name] : {std::pair{kColDebit, "借方金额"}, std::pair{kColCredit, "贷方金额"}}) {
+      if (!l[column].trimmed().isEmpty() && !parse_number(l[column])) {
+        plain(m, QStringLiteral("第%1行的%2不是数字").arg(i + 1).arg(QString::fromUtf8(name)));
+        return false;
+      }
+    }
+    // A header's amounts are its details' sums; any other line with an amount
+    // needs its subject, or the voucher would be stored without that amount.
+    const bool amount = !platform::text::is_zero(to_number(l[kColDebit])) ||
+                        !platform::text::is_zero(to_number(l[kColCredit]));
+    if (amount && !saved_line(l) && l.kind() != LineKind::kHeader) {
+      plain(m, QStringLiteral("第%1行有金额但没有科目，请选择科目或删除该行").arg(i + 1));
+      return false;
+    }
+  }
+  return true;
+}
+
+// The work records of the multi-column lines, each checked; false (with the
+// message) when a line has none.
+bool read_allocations(const VoucherEditorState& s, QList<BookRow>* rows, VoucherMessages* m) {
+  for (const VoucherEntryLine& l : s.lines) {
+    if (!saved_line(l) || l.kind() != LineKind::kMultiColumn) continue;
+    const QString subject = l[kColLedger];
+    const int line_no = static_cast<int>(to_number(l[kColLineNo]));
+    QString refusal;
+    const std::optional<QString> work = subject_file_path(s.files.allocation_folder, subject, kAllocationWorkSuffix,
+                                                          &refusal);
+    if (!work) {
+      plain(m, refusal);
+      return false;
+    }
+    if (!platform::db::table_file_exists(*work)) {
+      error(m, kNotAllocated1);
+      return false;
+    }
+    Table t;
+    if (!t.open(*work, s.files.password) || !t.find(eq(kFieldLineNo, line_no))) {
+      error(m, kNotAllocated2);
+      return false;
+    }
+    BookRow row{subject, line_no, {}};
+    for (int f = 1; f <= t.field_count(); ++f) row.values.append({t.field_name(f), t.value(f)});
+    rows->append(row);
+  }
+  return true;
+}
+
+// The multi-column subjects of the stored voucher `key` in pz.
+QStringList stored_multi_column_subjects(const VoucherFiles& files, const VoucherKey& key) {
+  QStringList subjects;
+  Table pz;
+  if (!pz.open(files.voucher_table(), files.password)) return subjects;
+  std::ignore = pz.for_each(eq(kFieldYear, key.year) && eq(kFieldMonth, key.month) && eq(kFieldNumber, key.number) &&
+                                eq(kFieldKind, kKindMultiColumn),
+                            [&](const platform::db::Record& r) {
+                              const QString subject = r.text(kFieldSubject);
+                              if (!subjects.contains(subject)) subjects << subject;
+                              return true;
+                            });
+  return subjects;
+}
+
+// The values of a voucher line in the field order of `pz`.
+QVariantList line_values(Table& pz, const VoucherEntryLine& l, const VoucherHeader& h) {
+  QVariantList values;
+  const platform::db::FieldList fields = pz.fields();
+  for (const platform::db::FieldDef& f : fields) {
+    int column = -1;
+    for (int c = 0; c < kVoucherFields; ++c) {
+      if (f.name == QString::fromUtf8(core::kVoucherFieldNames[static_cast<size_t>(c)])) column = c;
+    }
+    if (column < 0) {
+      values << QVariant();
+      continue;
+    }
+    QString text = l[column];
+    switch (column) {
+      case kColAttachments:
+        text = h.attachments;
+        break;
+      case kColChief:
+        text = h.chief;
+        break;
+      case kColCashier:
+        text = h.cashier;
+        break;
+      case kColReviewer:
+        text = h.reviewer;
+        break;
+      case kColMaker:
+        text = h.maker;
+        break;
+      default:
+        break;
+    }
+    using platform::db::FieldType;
+    switch (f.type) {
+      case FieldType::kLogical:
+        values << QVariant(text == kTrueText);
+        break;
+      case FieldType::kText:
+      case FieldType::kMemo:
+        values << QVariant(text);
+        break;
+      default:
+        values << QVariant(to_number(text));
+        break;
+    }
+  }
+  return values;
+}
+
+// The work copies follow pz whatever became of the write.
+void refresh_work_copies(VoucherEditorState& s, VoucherMessages* m) {
+  QString why;
+  if (!make_year_copy(s.files, static_cast<int>(to_number(s.accounting_year)), &why) ||
+      !make_month_copy(s.files, s.month, &why))
+    error(m, why);
+}
+
+SaveOutcome run_save(VoucherEditorState& s, Mode mode) {
+  SaveOutcome out;
+  VoucherMessages* m = &out.messages;
+  if (!entry_checks(s, mode, m)) return out;
+  const VoucherMessages balance = balance_check(s);
+  if (!s.balanced) {
+    out.messages.append(balance);
+    return out;
+  }
+  const VoucherHeader& h = s.header;
+  const VoucherKey key{static_cast<int>(to_number(h.year)), s.month, static_cast<int>(to_number(h.number))};
+  const auto in_voucher = [&](const VoucherKey& k) {
+    return eq(kFieldYear, k.year) && eq(kFieldMonth, k.month) && eq(kFieldNumber, k.number);
+  };
+  if (mode == Mode::kNew) {
+    // pz itself, not the month copy: other modules append vouchers while the
+    // window is open, and a number they took would merge two vouchers.
+    Table pz;
+    if (!pz.open(s.files.voucher_table(), s.files.password)) {
+      error(m, pz.error());
+      return out;
+    }
+    if (pz.count(in_voucher(key)) > 0) {
+      plain(m, QStringLiteral("编号重复，请修改"));
+      return out;
+    }
+  }
+  QList<BookRow> rows;
+  if (!read_allocations(s, &rows, m)) return out;
+
+  // Every book the voucher touches, before and after: rows of lines the voucher
+  // lost, or that are no longer multi-column, go with the old voucher.
+  QStringList subjects;
+  for (const BookRow& r : rows) {
+    if (!subjects.contains(r.subject)) subjects << r.subject;
+  }
+  if (mode == Mode::kReplace) {
+    for (const QString& subject : stored_multi_column_subjects(s.files, *s.loaded)) {
+      const std::optional<QString> book = subject_file_path(s.files.books_folder, subject, kBookSuffix);
+      if (book && platform::db::table_file_exists(*book) && !subjects.contains(subject)) subjects << subject;
+    }
+  }
+  QStringList books;
+  for (const QString& subject : subjects) {
+    QString refusal;
+    const std::optional<QString> book = subject_file_path(s.files.books_folder, subject, kBookSuffix, &refusal);
+    if (!book) {
+      plain(m, refusal);
+      return out;
+    }
+    if (!platform::db::table_file_exists(*book)) {
+      plain(m, kDataOperationFailed);
+      return out;
+    }
+    books << *book;
+  }
+  if (1 + books.size() > platform::db::AtomicChange::kMaxFiles) {
+    plain(m, QStringLiteral("一张凭证最多涉及%1个多栏科目，请把它分成几张凭证")
+                 .arg(platform::db::AtomicChange::kMaxFiles - 1));
+    return out;
+  }
+
+  // The voucher's own 年, 月, 日 and 号 on every line it stores.
+  for (VoucherEntryLine& l : s.lines) {
+    if (!saved_line(l)) continue;
+    l[kColYear] = h.year;
+    l[kColMonth] = QString::number(s.month);
+    l[kColDay] = h.day;
+    l[kColNumber] = h.number;
+  }
+
+  bool ok = false;
+  QString failure;
+  {
+    QStringList files = {s.files.voucher_table()};
+    files << books;
+    platform::db::AtomicChange change(files);
+    ok = change.ok();
+    QString why = change.error();
+    Table pz;
+    if (ok && !pz.open(s.files.voucher_table(), s.files.password)) ok = false, why = pz.error();
+    if (ok && mode == Mode::kReplace && !pz.remove(in_voucher(*s.loaded))) ok = false, why = pz.error();
+    for (const VoucherEntryLine& l : s.lines) {
+      if (!ok || !saved_line(l)) continue;
+      if (!pz.append(line_values(pz, l, h))) {
+        error(m, kAppendFailed);
+        ok = false;
+        why = pz.error();
+      }
+    }
+    for (int b = 0; ok && b < books.size(); ++b) {
+      Table book;
+      if (!book.open(books[b], s.files.password)) {
+        ok = false;
+        why = book.error();
+        break;
+      }
+      const VoucherKey old = mode == Mode::kReplace ? *s.loaded : key;
+      if (!book.remove(in_voucher(old)) || (!(old == key) && !book.remove(in_voucher(key)))) {
+        plain(m, kDataOperationFailed);
+        ok = false;
+        why = book.error();
+        break;
+      }
+      for (const BookRow& r : rows) {
+        if (r.subject != subjects[b]) continue;
+        QVariantList values;
+        for (int f = 1; f <= book.field_count(); ++f) {
+          const QString name = book.field_name(f);
+          QVariant v;
+          for (const auto& [field, value] : r.values) {
+            if (field == name) v = value;
+          }
+          // Stamped here: the allocation may have been made under another number.
+          if (name == kFieldYear) v = key.year;
+          if (name == kFieldMonth) v = key.month;
+          if (name == kFieldDay) v = to_number(h.day);
+          if (name == kFieldNumber) v = key.number;
+          if (name == kFieldLineNo) v = r.line_no;
+          values << v;
+        }
+        if (!book.append(values)) {
+          plain(m, book.error());
+          ok = false;
+          why = book.error();
+          break;
+        }
+      }
+    }
+    if (ok && !change.commit()) {
+      ok = false;
+      why = change.error();
+    }
+    if (!ok) failure = why;
+  }
+  refresh_work_copies(s, m);
+  if (!ok) {
+    // The reason, unless a step said it already, then the verdict.
+    const bool told = std::any_of(m->begin(), m->end(), [&](const VoucherMessage& v) { return v.text == failure; });
+    if (!failure.isEmpty() && !told) plain(m, failure);
+    error(m, kSaveFailed);
+    return out;
+  }
+  out.saved = true;
+  plain(m, kSaved);
+  s.buttons.insert = false;
+  if (!s.stored) {
+    s.numbers << h.number;
+    s.number_index = static_cast<int>(s.numbers.size()) - 1;
+  }
+  VoucherMessages reload;
+  load_voucher(s, s.number_index, &reload);
+  out.messages.append(reload);
+  s.stored = true;
+  return out;
+}
+
+}  // namespace
+
+SaveOutcome save_voucher(VoucherEditorState& s) {
+  if (!s.buttons.save) return {};
+  return run_save(s, Mode::kNew);
+}
+
+SaveOutcome modify_voucher(VoucherEditorState& s) {
+  if (!s.buttons.modify) return {};
+  return run_save(s, Mode::kReplace);
+}
+
+}  // namespace accounting

@@ -1,0 +1,24 @@
+#pragma once
+
+// Saving the voucher on screen: as a new voucher (保存) or in place of the voucher
+// loaded (修改). The checks come first and write nothing; the write is one atomic
+// change over pz.edb and every multi-column book (<S>fzpz.edb) the voucher's
+// multi-column lines, old and new, touch: the voucher's lines and their
+// allocation rows are stored wholly or not at all. The year and month work copies
+// are made again from pz.edb afterwards, saved or not.
+
+#include "accounting/books/voucher_editor.h"
+
+namespace accounting {
+
+struct SaveOutcome {
+  bool saved = false;
+  VoucherMessages messages;
+};
+
+// 保存: nothing while the button is disabled.
+SaveOutcome save_voucher(VoucherEditorState& s);
+// 修改: nothing while the button is disabled.
+SaveOutcome modify_voucher(VoucherEditorState& s);
+
+}  // namespace accounting

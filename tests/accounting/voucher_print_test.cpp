@@ -1,0 +1,150 @@
+#include "accounting/books/voucher_print.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QApplication>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+
+#include "platform/print/printing.h"
+#include "platform/settings/ini_file.h"
+#include "platform/ui/screenshot.h"
+#include "voucher_test_support.h"
+
+namespace {
+
+using accounting::VoucherEditorState;
+using accounting::VoucherForm;
+using platform::print::points_from_units;
+
+VoucherEditorState voucher_of(int lines) {
+  VoucherEditorState s;
+  s.header = {"2026", "3", "10", "7", "2", "", "王出纳", "", "李会计"};
+  for (int i = 0; i < lines; ++i) {
+    accounting::VoucherEntryLine l;
+    l[accounting::kColSummary] = QStringLiteral("摘要%1").arg(i + 1);
+    l[accounting::kColLedger] = QStringLiteral("现金");
+    l[accounting::kColDebit] = QString::number(i + 1);
+    s.lines.push_back(l);
+  }
+  s.debit_total = "21";
+  s.credit_total = "21";
+  return s;
+}
+
+TEST(VoucherForm, RowsAndTheAttachmentRowFollowTheLines) {
+  struct Case {
+    int lines;
+    int rows;
+    int attachment_row;
+  };
+  for (const Case c : {Case{6, 14, 7}, Case{5, 14, 9}, Case{0, 14, 9}, Case{8, 16, 8}, Case{9, 17, 8}}) {
+    const VoucherForm f = accounting::make_voucher_form(voucher_of(c.lines), accounting::VoucherPrintSettings{});
+    EXPECT_EQ(f.rows, c.rows) << c.lines;
+    EXPECT_EQ(f.attachment_row, c.attachment_row) << c.lines;
+  }
+}
+
+TEST(VoucherForm, SignatoriesDateAndNumber) {
+  const VoucherForm f = accounting::make_voucher_form(voucher_of(1), accounting::VoucherPrintSettings{});
+  EXPECT_EQ(f.signatories, "会计主管：             出纳：王出纳      审核：              制单：李会计");
+  EXPECT_EQ(f.date_text, "   2026  年  3  月  10  日");
+  EXPECT_EQ(f.number_text, " 第  7  号    ");
+  ASSERT_EQ(f.lines.size(), 1);
+  EXPECT_EQ(f.lines[0], (QStringList{"摘要1", "现金", "", "1", ""}));
+}
+
+class VoucherPrintTest : public voucher_test::BooksTest {};
+
+TEST_F(VoucherPrintTest, DefaultsGiveTheFormsSizes) {
+  const accounting::VoucherPrintSettings settings = accounting::read_voucher_print_settings(files_.print_settings());
+  EXPECT_EQ(settings.title, "记帐凭证");
+  EXPECT_EQ(settings.title_font_name, "黑体");
+  EXPECT_EQ(settings.preview, "真");
+  const VoucherForm f = accounting::make_voucher_form(voucher_of(8), settings);
+  EXPECT_EQ(f.title_font_size, 56);
+  EXPECT_EQ(f.header_font_size, 28);
+  EXPECT_EQ(f.line_font_size, 36);
+  platform::print::Report r;
+  platform::print::PageSetup page;
+  accounting::lay_out_voucher_report(f, settings, &r, &page);
+  ASSERT_EQ(r.row_count(), 16);
+  ASSERT_EQ(r.column_count(), 7);
+  const QList<std::pair<int, int>> heights = {{1, 120}, {3, 45}, {4, 60}, {5, 48}, {6, 48}, {7, 60},
+                                              {14, 60}, {16, 72}, {15, platform::print::Report::kDefaultRowHeight}};
+  for (const auto& [row, height] : heights) EXPECT_EQ(r.row_height(row), height) << row;
+  EXPECT_DOUBLE_EQ(r.cell(1, 1).font_size, points_from_units(56));
+  EXPECT_TRUE(r.cell(1, 1).bold);
+  EXPECT_EQ(r.cell(1, 1).font_name, "黑体");
+  EXPECT_DOUBLE_EQ(r.cell(5, 1).font_size, points_from_units(28));
+  EXPECT_DOUBLE_EQ(r.cell(12, 1).font_size, points_from_units(36));
+  // Lines past row 12 keep the report's own size.
+  EXPECT_DOUBLE_EQ(r.cell(13, 1).font_size, 0);
+  EXPECT_DOUBLE_EQ(r.cell(15, 1).font_size, points_from_units(28));
+  EXPECT_EQ(r.text(7, 1), "摘要1");
+  EXPECT_EQ(r.text(14, 4), "8");
+  EXPECT_EQ(r.text(15, 1), "金  额  合  计");
+  EXPECT_EQ(r.text(15, 4), "21");
+  EXPECT_EQ(r.text(8, 7), "2");
+  EXPECT_EQ(r.text(9, 7), "张");
+  EXPECT_EQ(r.text(6, 7), "附");
+  EXPECT_EQ(page.paper, 2);
+  EXPECT_EQ(page.left, 200);
+  EXPECT_EQ(page.right, 60);
+  EXPECT_EQ(r.column_width(1), static_cast<int>(page.printable_width() * 0.33));
+}
+
+TEST_F(VoucherPrintTest, FontsWithoutTheirCommaPrintAsTheDefault) {
+  const QString file = files_.print_settings();
+  ASSERT_TRUE(platform::settings::ini_write(file, "记帐凭证", "字体", "楷体"));
+  ASSERT_TRUE(platform::settings::ini_write(file, "记帐凭证", "字体大小", "20"));
+  ASSERT_TRUE(platform::settings::ini_write(file, "记帐凭证", "行高", "50.9"));
+  const accounting::VoucherPrintSettings s = accounting::read_voucher_print_settings(file);
+  EXPECT_EQ(s.title_font_name, "黑体");
+  EXPECT_EQ(s.title_font_size, 14);
+  EXPECT_EQ(s.body_font_size, 12);
+  EXPECT_EQ(s.row_height, 50);
+  ASSERT_TRUE(platform::settings::ini_write(file, "记帐凭证", "字体", "楷体,10"));
+  ASSERT_TRUE(platform::settings::ini_write(file, "记帐凭证", "字体大小", "任意,10"));
+  const accounting::VoucherPrintSettings t = accounting::read_voucher_print_settings(file);
+  EXPECT_EQ(t.title_font_name, "楷体");
+  EXPECT_EQ(t.title_font_size, 10);
+  EXPECT_EQ(t.body_font_size, 10);
+}
+
+TEST_F(VoucherPrintTest, PrintsAtOnceOrPreviews) {
+  VoucherEditorState s = voucher_of(6);
+  s.files = files_;
+  ASSERT_TRUE(platform::settings::ini_write(files_.print_settings(), "记帐凭证", "预览", "假"));
+  platform::print::set_fallback_pdf_folder(path("pdf"));
+  ASSERT_TRUE(accounting::print_voucher(s, nullptr));
+  const QString pdf = platform::print::last_output_pdf();
+  EXPECT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+  const QString keep = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
+  if (!keep.isEmpty()) {
+    QFile::remove(keep + "/voucher.pdf");
+    QFile::copy(pdf, keep + "/voucher.pdf");
+  }
+  platform::print::set_fallback_pdf_folder(QString());
+
+  ASSERT_TRUE(platform::settings::ini_write(files_.print_settings(), "记帐凭证", "预览", "真"));
+  bool previewed = false;
+  platform::print::set_preview_runner([&](QPrintPreviewDialog* dialog) {
+    auto* widget = dialog->findChild<QPrintPreviewWidget*>();
+    if (!widget) return 0;
+    dialog->resize(900, 1000);
+    dialog->show();
+    widget->updatePreview();
+    widget->fitInView();
+    QApplication::processEvents();
+    previewed = widget->pageCount() == 1;
+    EXPECT_TRUE(screenshot(dialog, "voucher_preview.png"));
+    return 0;
+  });
+  EXPECT_TRUE(accounting::print_voucher(s, nullptr));
+  platform::print::set_preview_runner({});
+  EXPECT_TRUE(previewed);
+}
+
+}  // namespace

@@ -1,0 +1,351 @@
+#include "accounting/books/voucher_save.h"
+
+#include <gtest/gtest.h>
+
+#include "accounting/books/subject_files.h"
+#include "platform/db/table_files.h"
+#include "support/sqlite_rows.h"
+#include "voucher_test_support.h"
+
+namespace {
+
+using accounting::SaveOutcome;
+using accounting::VoucherEditorState;
+using accounting::VoucherEntryLine;
+using voucher_test::StoredLine;
+using voucher_test::Table;
+
+const QDate kToday(2026, 3, 10);
+const QString kMaker = QStringLiteral("李会计");
+
+// A line as the grid leaves it: 颜色, 总账科目, 核算科目, 明细科目, 借方, 贷方, 方向.
+VoucherEntryLine line(const QString& kind, const QString& ledger, const QString& account, const QString& detail,
+                      const QString& debit, const QString& credit, const QString& direction) {
+  VoucherEntryLine l;
+  l[accounting::kColKind] = kind;
+  l[accounting::kColSummary] = QStringLiteral("测试");
+  l[accounting::kColLedger] = ledger;
+  l[accounting::kColAccount] = account;
+  l[accounting::kColDetail] = detail;
+  l[accounting::kColDebit] = debit;
+  l[accounting::kColCredit] = credit;
+  l[accounting::kColDirection] = direction;
+  l[accounting::kColSystemMade] = ledger.isEmpty() ? "真" : "假";
+  return l;
+}
+
+QStringList messages_of(const SaveOutcome& out) {
+  QStringList texts;
+  for (const auto& m : out.messages) texts << m.text;
+  return texts;
+}
+
+class VoucherSaveTest : public voucher_test::BooksTest {
+ protected:
+  void SetUp() override {
+    BooksTest::SetUp();
+    add_detail(files_.multi_column_details(), QStringLiteral("销售费用"), QStringLiteral("运费"), "真");
+    add_first_level(QStringLiteral("销售费用"), QStringLiteral("xsfy"), QStringLiteral("真"));
+    make_book(QStringLiteral("管理费用"), {"房租", "水电"});
+  }
+
+  // Money: every voucher in pz balances over its lines that are not headers.
+  void TearDown() override {
+    EXPECT_EQ(tessaro_test::sqlite_rows(files_.voucher_table(),
+                                        "SELECT 年 || '/' || 月 || '/' || 号 FROM data WHERE 颜色 <> '真' "
+                                        "GROUP BY 年, 月, 号 HAVING abs(sum(借方金额) - sum(贷方金额)) > 1e-7"),
+              QStringList{});
+    BooksTest::TearDown();
+  }
+
+  void open() {
+    accounting::open_voucher_editor(s_, files_, kMaker, kToday);
+  }
+
+  // A new voucher holding `lines`, numbered 1 to n.
+  void enter(const QList<VoucherEntryLine>& lines) {
+    ASSERT_TRUE(accounting::new_voucher(s_, kToday).isEmpty());
+    s_.header.year = s_.accounting_year;
+    s_.header.month = QString::number(s_.month);
+    s_.header.day = QString::number(kToday.day());
+    for (int i = 0; i < lines.size(); ++i) {
+      VoucherEntryLine l = lines[i];
+      if (!l[accounting::kColDirection].isEmpty()) l[accounting::kColLineNo] = QString::number(i + 1);
+      s_.lines.push_back(l);
+    }
+  }
+
+  // The allocation work record of 行次 `line_no` for `subject`.
+  void allocate(const QString& subject, int line_no, double debit, double credit, const QString& summary = "测试") {
+    const QString work = *accounting::subject_file_path(files_.allocation_folder, subject,
+                                                        accounting::kAllocationWorkSuffix);
+    if (!platform::db::table_file_exists(work)) {
+      ASSERT_TRUE(platform::db::create_table_like(work, path("hsk/") + subject + "fzpzmb.edb", password_))
+          << platform::db::last_error().toStdString();
+    }
+    Table t(work, password_);
+    // Allocated under another number and day: the save stamps the voucher's own.
+    QVariantList values = {2026, 3, 1, 99, summary, debit, credit, 0, line_no, "真", debit + credit};
+    while (values.size() < t.field_count()) values << 0;
+    ASSERT_TRUE(t.append(values)) << t.error().toStdString();
+    ASSERT_TRUE(t.close());
+  }
+
+  QStringList pz_rows(const QString& where = "1") {
+    return tessaro_test::sqlite_rows(files_.voucher_table(),
+                                     "SELECT CAST(年 AS INT), CAST(月 AS INT), CAST(日 AS INT), 号, 行次, 颜色, 总账科目, 明细科目, "
+                                     "借方金额, 贷方金额, 附件, 制单 "
+                                     "FROM data WHERE " + where + " ORDER BY 年, 月, 号, 行次");
+  }
+  QStringList book_rows(const QString& subject) {
+    return tessaro_test::sqlite_rows(path("hsk/") + subject + "fzpz.edb",
+                                     "SELECT 年, 月, 日, 号, 行次, 摘要, 借方金额, 贷方金额 FROM data "
+                                     "ORDER BY 年, 月, 号, 行次");
+  }
+  // The work copies hold what pz holds of the year and the month.
+  void expect_work_copies_agree() {
+    const QString sql = "SELECT 年, 月, 号, 行次, 借方金额, 贷方金额 FROM data %1 ORDER BY 年, 月, 号, 行次";
+    EXPECT_EQ(tessaro_test::sqlite_rows(files_.year_copy(), sql.arg("")),
+              tessaro_test::sqlite_rows(files_.voucher_table(), sql.arg("WHERE 年 = " + s_.accounting_year)));
+    EXPECT_EQ(tessaro_test::sqlite_rows(files_.month_copy(), sql.arg("")),
+              tessaro_test::sqlite_rows(files_.voucher_table(),
+                                        sql.arg(QString("WHERE 年 = %1 AND 月 = %2").arg(s_.accounting_year).arg(s_.month))));
+  }
+
+  VoucherEditorState s_;
+};
+
+TEST_F(VoucherSaveTest, HeaderShowsTheSumOfItsDetailsAndNeverCounts) {
+  open();
+  enter({line("真", "银行存款", "银行存款", "", "1", "", "真"), line("假", "", "银行存款", "工商银行", "500", "", "真"),
+         line("假", "", "银行存款", "建设银行", "300", "", "真"), line("假", "应付账款", "应付账款", "", "", "800", "假")});
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_TRUE(accounting::balance_check(s_).isEmpty());
+    EXPECT_EQ(s_.debit_total, "800");
+    EXPECT_EQ(s_.credit_total, "800");
+    EXPECT_EQ(s_.lines[0][accounting::kColDebit], "800");
+    EXPECT_EQ(s_.lines[0][accounting::kColCredit], "0");
+    EXPECT_EQ(s_.balance_caption, "借贷平衡");
+  }
+  const SaveOutcome out = accounting::save_voucher(s_);
+  EXPECT_TRUE(out.saved) << messages_of(out).join("\n").toStdString();
+  EXPECT_EQ(messages_of(out), QStringList{"保存成功"});
+  EXPECT_EQ(pz_rows(), (QStringList{"2026|3|10|1|1|真|银行存款||800.0|0.0|0|李会计",
+                                    "2026|3|10|1|2|假||工商银行|500.0|0.0|0|李会计",
+                                    "2026|3|10|1|3|假||建设银行|300.0|0.0|0|李会计",
+                                    "2026|3|10|1|4|假|应付账款||0.0|800.0|0|李会计"}));
+  // The saved voucher is shown again, stored.
+  EXPECT_TRUE(s_.stored);
+  EXPECT_EQ(s_.numbers, QStringList{"1"});
+  EXPECT_EQ(s_.number_index, 0);
+  EXPECT_FALSE(s_.buttons.save);
+  EXPECT_TRUE(s_.buttons.modify);
+  EXPECT_EQ(s_.lines.size(), 4u);
+  expect_work_copies_agree();
+}
+
+TEST_F(VoucherSaveTest, RefusalsWriteNothing) {
+  store({{2026, 3, 2, 1, 1, "假", "已有", "现金", "现金", "", 5, 0, "真"},
+         {2026, 3, 2, 1, 2, "假", "已有", "现金", "现金", "", 0, 5, "真"}});
+  const QList<VoucherEntryLine> balanced = {line("假", "现金", "现金", "", "100", "", "真"),
+                                            line("假", "应付账款", "应付账款", "", "", "100", "假")};
+  struct Case {
+    const char* name;
+    QList<VoucherEntryLine> lines;
+    std::function<void(VoucherEditorState&)> change;
+    QString message;
+  };
+  const QList<Case> cases = {
+      {"unbalanced", {line("假", "现金", "现金", "", "100.00", "", "真"), line("假", "现金", "现金", "", "", "99.99", "真")},
+       {}, "借贷数据不相等,有明细科目时必须填列明细"},
+      {"amount without subject", {line("假", "现金", "现金", "", "100", "", "真"), line("", "", "", "", "", "100", "")},
+       {}, "第2行有金额但没有科目，请选择科目或删除该行"},
+      {"amount not a number", {line("假", "现金", "现金", "", "1x", "", "真")}, {}, "第1行的借方金额不是数字"},
+      {"no year", balanced, [](VoucherEditorState& s) { s.header.year.clear(); }, "请填写时间"},
+      {"no number", balanced, [](VoucherEditorState& s) { s.header.number.clear(); }, "请填写凭证号码"},
+      {"other maker", balanced, [](VoucherEditorState& s) { s.header.maker = "王出纳"; },
+       "请不要用别人的名义制作凭证，你这样做是行不通的"},
+      {"day 31 of March is fine but 32 is not", balanced, [](VoucherEditorState& s) { s.header.day = "32"; },
+       "日期的“日”必须是1到31之间的整数"},
+      {"day not a number", balanced, [](VoucherEditorState& s) { s.header.day = "x"; },
+       "日期的“日”必须是1到31之间的整数"},
+      {"number zero", balanced, [](VoucherEditorState& s) { s.header.number = "0"; }, "凭证号必须是大于0的整数"},
+      {"number 2.5", balanced, [](VoucherEditorState& s) { s.header.number = "2.5"; }, "凭证号必须是大于0的整数"},
+      {"attachments -1", balanced, [](VoucherEditorState& s) { s.header.attachments = "-1"; },
+       "附件张数必须是不小于0的整数"},
+      {"another month in the box", balanced, [](VoucherEditorState& s) { s.header.month = "4"; },
+       "凭证的年份和月份必须是当前会计年度（2026年）和选中的月份（3月）"},
+      {"another year in the box", balanced, [](VoucherEditorState& s) { s.header.year = "2025"; },
+       "凭证的年份和月份必须是当前会计年度（2026年）和选中的月份（3月）"},
+      {"number used in the month", balanced, [](VoucherEditorState& s) { s.header.number = "1"; },
+       "编号重复，请修改"},
+      {"multi-column line without allocation",
+       {line("真假", "管理费用", "管理费用", "", "100", "", "真"), line("假", "现金", "现金", "", "", "100", "真")}, {},
+       "发现多栏科目没有分摊，请分摊以后再保存1"},
+  };
+  open();
+  const QStringList before = pz_rows();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    enter(c.lines);
+    if (c.change) c.change(s_);
+    const SaveOutcome out = accounting::save_voucher(s_);
+    EXPECT_FALSE(out.saved);
+    EXPECT_TRUE(messages_of(out).contains(c.message)) << messages_of(out).join("\n").toStdString();
+    EXPECT_EQ(pz_rows(), before);
+  }
+}
+
+TEST_F(VoucherSaveTest, NumbersAreCheckedAgainstThePzOfTheMonth) {
+  store({{2026, 2, 2, 1, 1, "假", "二月", "现金", "现金", "", 5, 0, "真"},
+         {2026, 2, 2, 1, 2, "假", "二月", "现金", "现金", "", 0, 5, "真"}});
+  open();
+  enter({line("假", "现金", "现金", "", "100", "", "真"), line("假", "应付账款", "应付账款", "", "", "100", "假")});
+  EXPECT_EQ(s_.header.number, "1");  // February's 1 is another voucher's number
+  EXPECT_TRUE(accounting::save_voucher(s_).saved);
+
+  // A finance document takes number 2 in pz while the window shows the month.
+  enter({line("假", "现金", "现金", "", "7", "", "真"), line("假", "应付账款", "应付账款", "", "", "7", "假")});
+  EXPECT_EQ(s_.header.number, "2");
+  store({{2026, 3, 10, 2, 1, "", "收款", "现金", "现金", "", 3, 0, "真", true},
+         {2026, 3, 10, 2, 2, "", "收款", "应收账款", "应收账款", "", 0, 3, "真", true}});
+  const SaveOutcome out = accounting::save_voucher(s_);
+  EXPECT_FALSE(out.saved);
+  EXPECT_EQ(messages_of(out), QStringList{"编号重复，请修改"});
+  s_.header.number = "3";
+  EXPECT_TRUE(accounting::save_voucher(s_).saved);
+  // A number saved is appended to the list; the next proposal is one above the largest.
+  EXPECT_EQ(s_.numbers, (QStringList{"1", "3"}));
+  enter({});
+  EXPECT_EQ(s_.header.number, "4");
+  expect_work_copies_agree();
+}
+
+TEST_F(VoucherSaveTest, ModifyReplacesExactlyTheLoadedVoucher) {
+  store({{2026, 3, 2, 1, 1, "假", "一", "现金", "现金", "", 5, 0, "真"},
+         {2026, 3, 2, 1, 2, "假", "一", "应付账款", "应付账款", "", 0, 5, "假"},
+         {2026, 3, 2, 2, 1, "假", "二", "现金", "现金", "", 8, 0, "真"},
+         {2026, 3, 2, 2, 2, "假", "二", "应付账款", "应付账款", "", 0, 8, "假"},
+         {2026, 3, 2, 3, 1, "假", "系统", "现金", "现金", "", 1, 0, "真", true},
+         {2026, 3, 2, 3, 2, "假", "系统", "现金", "现金", "", 0, 1, "真", true}});
+  open();
+  const QStringList before = pz_rows();
+
+  // A system voucher is refused before anything else is looked at.
+  accounting::load_voucher(s_, 2, nullptr);
+  s_.header.maker = "王出纳";
+  s_.header.number.clear();
+  SaveOutcome out = accounting::modify_voucher(s_);
+  EXPECT_EQ(messages_of(out), QStringList{"该凭证为系统自动生成，不能修改"});
+
+  accounting::load_voucher(s_, 0, nullptr);
+  s_.header.maker = "王出纳";
+  out = accounting::modify_voucher(s_);
+  EXPECT_EQ(messages_of(out), QStringList{"请不要用别人的名义制作凭证，你这样做是行不通的"});
+
+  // The number box changed: voucher 2 is not touched.
+  accounting::load_voucher(s_, 0, nullptr);
+  s_.header.number = "2";
+  out = accounting::modify_voucher(s_);
+  EXPECT_FALSE(out.saved);
+  EXPECT_EQ(messages_of(out), QStringList{"修改的凭证必须是调入的凭证，年、月和凭证号不能改动"});
+  EXPECT_EQ(pz_rows(), before);
+
+  accounting::load_voucher(s_, 0, nullptr);
+  s_.lines[0][accounting::kColDebit] = "6";
+  s_.lines[1][accounting::kColCredit] = "6";
+  s_.header.attachments = "2";
+  out = accounting::modify_voucher(s_);
+  EXPECT_TRUE(out.saved) << messages_of(out).join("\n").toStdString();
+  EXPECT_EQ(pz_rows("号 = 1"), (QStringList{"2026|3|2|1|1|假|现金||6.0|0.0|2|李会计", "2026|3|2|1|2|假|应付账款||0.0|6.0|2|李会计"}));
+  EXPECT_EQ(pz_rows("号 <> 1"), before.mid(2));
+  EXPECT_EQ(s_.numbers, (QStringList{"1", "2", "3"}));
+  expect_work_copies_agree();
+}
+
+TEST_F(VoucherSaveTest, MultiColumnLinesTakeTheirAllocationIntoTheBook) {
+  make_book(QStringLiteral("销售费用"), {"运费"});
+  open();
+  enter({line("真假", "管理费用", "管理费用", "", "100", "", "真"), line("真假", "销售费用", "销售费用", "", "50", "", "真"),
+         line("真假", "管理费用", "管理费用", "", "30", "", "真"), line("假", "现金", "现金", "", "", "180", "真")});
+  allocate("管理费用", 1, 100, 0);
+  allocate("销售费用", 2, 50, 0);
+  SaveOutcome out = accounting::save_voucher(s_);
+  EXPECT_FALSE(out.saved);
+  EXPECT_EQ(messages_of(out), QStringList{"发现多栏科目没有分摊，请分摊以后再保存2"});
+  allocate("管理费用", 3, 30, 0);
+  out = accounting::save_voucher(s_);
+  ASSERT_TRUE(out.saved) << messages_of(out).join("\n").toStdString();
+  // Stamped with the voucher's own 年, 月, 日, 号 and the line's 行次.
+  EXPECT_EQ(book_rows("管理费用"), (QStringList{"2026|3|10|1|1|测试|100.0|0.0", "2026|3|10|1|3|测试|30.0|0.0"}));
+  EXPECT_EQ(book_rows("销售费用"), QStringList{"2026|3|10|1|2|测试|50.0|0.0"});
+  EXPECT_TRUE(accounting::allocation_work_tables(files_).isEmpty());
+
+  // Modified so that line 2 is a plain line and line 3 is gone: their rows go.
+  s_.lines[1][accounting::kColKind] = "假";
+  s_.lines[1][accounting::kColLedger] = "现金";
+  s_.lines[1][accounting::kColAccount] = "现金";
+  s_.lines.erase(s_.lines.begin() + 2);
+  s_.lines[2][accounting::kColCredit] = "150";
+  s_.lines[2][accounting::kColLineNo] = "3";
+  allocate("管理费用", 1, 100, 0);
+  out = accounting::modify_voucher(s_);
+  ASSERT_TRUE(out.saved) << messages_of(out).join("\n").toStdString();
+  EXPECT_EQ(book_rows("管理费用"), QStringList{"2026|3|10|1|1|测试|100.0|0.0"});
+  EXPECT_EQ(book_rows("销售费用"), QStringList{});
+  expect_work_copies_agree();
+}
+
+TEST_F(VoucherSaveTest, AFailureAtTheSecondBookLeavesEverythingAsItWas) {
+  // The second book cannot take the row (its 摘要 is too narrow for the allocation's).
+  add_detail(files_.multi_column_details(), QStringLiteral("财务费用"), QStringLiteral("手续费"), "真");
+  auto fields = voucher_test::book_fields({"手续费"});
+  fields[4].width = 4;
+  ASSERT_TRUE(platform::db::create_table(path("hsk/财务费用fzpzmb.edb"), voucher_test::book_fields({"手续费"}), password_));
+  ASSERT_TRUE(platform::db::create_table(path("hsk/财务费用fzpz.edb"), fields, password_));
+  store({{2026, 3, 2, 1, 1, "真假", "旧", "管理费用", "管理费用", "", 9, 0, "真"},
+         {2026, 3, 2, 1, 2, "假", "旧", "现金", "现金", "", 0, 9, "真"}});
+  {
+    Table book(path("hsk/管理费用fzpz.edb"), password_);
+    ASSERT_TRUE(book.append({2026, 3, 2, 1, "旧", 9, 0, 0, 1, "真", 9, 0}));
+    ASSERT_TRUE(book.close());
+  }
+  open();
+  enter({line("真假", "管理费用", "管理费用", "", "100", "", "真"), line("真假", "财务费用", "财务费用", "", "50", "", "真"),
+         line("假", "现金", "现金", "", "", "150", "真")});
+  allocate("管理费用", 1, 100, 0);
+  allocate("财务费用", 2, 50, 0, "银行手续费用");
+  const QStringList pz_before = pz_rows();
+  const QStringList first_before = book_rows("管理费用");
+  const QStringList second_before = book_rows("财务费用");
+  const SaveOutcome out = accounting::save_voucher(s_);
+  EXPECT_FALSE(out.saved);
+  EXPECT_EQ(messages_of(out).last(), "保存失败");
+  EXPECT_EQ(pz_rows(), pz_before);
+  EXPECT_EQ(book_rows("管理费用"), first_before);
+  EXPECT_EQ(book_rows("财务费用"), second_before);
+  expect_work_copies_agree();
+  // The grid keeps its entries and can be saved again.
+  EXPECT_FALSE(s_.stored);
+  EXPECT_EQ(s_.lines.size(), 3u);
+}
+
+TEST_F(VoucherSaveTest, MoreBooksThanOneChangeTakesIsRefused) {
+  QList<VoucherEntryLine> lines;
+  for (int i = 0; i < 10; ++i) {
+    const QString subject = QStringLiteral("费用%1").arg(i);
+    add_detail(files_.multi_column_details(), subject, QStringLiteral("甲"), "真");
+    make_book(subject, {"甲"});
+    lines << line("真假", subject, subject, "", "1", "", "真");
+  }
+  lines << line("假", "现金", "现金", "", "", "10", "真");
+  open();
+  enter(lines);
+  for (int i = 0; i < 10; ++i) allocate(QStringLiteral("费用%1").arg(i), i + 1, 1, 0);
+  const SaveOutcome out = accounting::save_voucher(s_);
+  EXPECT_FALSE(out.saved);
+  EXPECT_EQ(messages_of(out), QStringList{"一张凭证最多涉及9个多栏科目，请把它分成几张凭证"});
+  EXPECT_EQ(pz_rows(), QStringList{});
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+#include "accounting/books/voucher_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+#include "platform/text/dates.h"
+#include "platform/ui/dialog_script.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/windows.h"
+#include "support/dialog_script_check.h"
+#include "support/sqlite_rows.h"
+#include "voucher_test_support.h"
+
+namespace {
+
+using accounting::VoucherWindow;
+using platform::ui::DialogScript;
+using platform::ui::MessageAnswer;
+
+class VoucherWindowTest : public voucher_test::BooksTest {
+ protected:
+  void SetUp() override {
+    BooksTest::SetUp();
+    platform::text::set_clock_for_tests(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+  }
+  void TearDown() override {
+    platform::text::set_clock_for_tests(QDateTime());
+    BooksTest::TearDown();
+  }
+
+  // The window as the hub opens it, shown.
+  std::unique_ptr<VoucherWindow> open_window() {
+    auto w = std::make_unique<VoucherWindow>(files_, QStringLiteral("李会计"));
+    w->show();
+    QApplication::processEvents();
+    return w;
+  }
+
+  QStringList listed_numbers(const VoucherWindow& w) {
+    QStringList numbers;
+    for (int i = 0; i < w.电子号列表框->count(); ++i) numbers << w.电子号列表框->item(i)->text();
+    return numbers;
+  }
+
+  // A voucher with a three-column header and its two details, a multi-column line
+  // and a plain line.
+  void store_sample_voucher() {
+    store({{2026, 3, 8, 5, 1, "真", "采购秋装入库", "银行存款", "银行存款", "", 0, 0, "真"},
+           {2026, 3, 8, 5, 2, "假", "采购秋装入库", "", "银行存款", "工商银行", 0, 500, "真", true},
+           {2026, 3, 8, 5, 3, "假", "采购秋装入库", "", "银行存款", "建设银行", 0, 300, "真", true},
+           {2026, 3, 8, 5, 4, "真假", "支付本月房租", "管理费用", "管理费用", "", 600, 0, "真"},
+           {2026, 3, 8, 5, 5, "假", "备用金", "现金", "现金", "", 200, 0, "真"},
+           {2026, 3, 8, 6, 1, "假", "另一张", "现金", "现金", "", 1, 0, "真"},
+           {2026, 3, 8, 6, 2, "假", "另一张", "现金", "现金", "", 0, 1, "真"}});
+  }
+};
+
+TEST_F(VoucherWindowTest, OpensOnTodaysMonthAndShowsAStoredVoucher) {
+  store_sample_voucher();
+  DialogScript script;
+  auto w = open_window();
+  EXPECT_EQ(w->标签3->text(), "记 账 凭 证");
+  EXPECT_EQ(w->电子年框->text(), "2026");
+  EXPECT_EQ(w->电子月列表框->currentRow(), 2);
+  EXPECT_EQ(listed_numbers(*w), (QStringList{"5", "6"}));
+  EXPECT_EQ(w->凭证表->row_count(), 2);
+  EXPECT_EQ(w->凭证表->column_count(), 27);
+  EXPECT_FALSE(w->tool_enabled(accounting::kToolInsert));
+
+  w->电子号列表框->setCurrentRow(0);
+  QApplication::processEvents();
+  platform::ui::Grid* g = w->凭证表;
+  ASSERT_EQ(g->row_count(), 7);
+  EXPECT_EQ(g->text(2, accounting::kColLedger), "银行存款");
+  // The header shows the sum of its details.
+  EXPECT_EQ(g->text(2, accounting::kColCredit), "800");
+  EXPECT_EQ(g->text_colour(2, accounting::kColCredit), platform::ui::colour_number(0, 0, 255));
+  EXPECT_EQ(g->text_colour(3, accounting::kColCredit), platform::ui::colour_number(0, 0, 0));
+  EXPECT_EQ(g->text_colour(5, accounting::kColDebit), platform::ui::colour_number(144, 0, 255));
+  EXPECT_TRUE(g->is_checked(3, accounting::kColSystemMade));
+  EXPECT_EQ(w->合计表->text(0, 1), "800");
+  EXPECT_EQ(w->合计表->text(0, 2), "800");
+  EXPECT_EQ(w->平衡编辑框->text(), "借贷平衡");
+  EXPECT_EQ(w->电子号框->text(), "5");
+  EXPECT_EQ(w->电子日框->text(), "8");
+  EXPECT_TRUE(w->tool_enabled(accounting::kToolModify));
+  EXPECT_FALSE(w->tool_enabled(accounting::kToolSave));
+  // Only the summary, the subjects, the amounts and the 分摊 picture have a width.
+  for (int c = 0; c < 27; ++c) {
+    const bool shown = c == 6 || c == 7 || c == 9 || c == 10 || c == 11 || c == 26;
+    EXPECT_EQ(g->column_width(c) > 0, shown) << c;
+  }
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+
+  w->resize(1024, 768);
+  QApplication::processEvents();
+  EXPECT_TRUE(screenshot(w.get(), "voucher_window_1024.png"));
+  w->showMaximized();
+  w->resize(1280, 1000);
+  QApplication::processEvents();
+  EXPECT_TRUE(screenshot(w.get(), "voucher_window_maximised.png"));
+  // The totals stay right under the grid and the navigation at the right edge.
+  EXPECT_EQ(w->合计表->y(), w->凭证表->y() + w->凭证表->height());
+  EXPECT_EQ(w->导航底框->x() + w->导航底框->width() + 4, w->width());
+}
+
+TEST_F(VoucherWindowTest, YearQuestionNoRestoresTheBoxYesLeavesNoMonth) {
+  store({{2025, 4, 1, 1, 1, "假", "去年", "现金", "现金", "", 1, 0, "真"}});
+  DialogScript script;
+  auto w = open_window();
+  w->电子年框->setValue(2025);
+  script.press(MessageAnswer::kNo);
+  w->电子月列表框->setCurrentRow(3);
+  QApplication::processEvents();
+  ASSERT_EQ(script.shown_texts(), QStringList{"是否改变当前会计年度为2025"});
+  EXPECT_EQ(w->电子年框->text(), "2026");
+  EXPECT_EQ(w->电子月列表框->currentRow(), 2);
+
+  w->电子年框->setValue(2025);
+  script.press(MessageAnswer::kYes);
+  w->电子月列表框->setCurrentRow(3);
+  QApplication::processEvents();
+  EXPECT_EQ(w->state().accounting_year, "2025");
+  EXPECT_TRUE(w->电子月列表框->selectedItems().isEmpty());
+  EXPECT_EQ(w->电子号列表框->count(), 0);
+  // The next month chosen is the new year's.
+  w->电子月列表框->setCurrentRow(3);
+  QApplication::processEvents();
+  EXPECT_EQ(listed_numbers(*w), QStringList{"1"});
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script));
+}
+
+TEST_F(VoucherWindowTest, MonthComboSelectsTheSameMonthInTheList) {
+  store({{2026, 6, 1, 3, 1, "假", "六月", "现金", "现金", "", 1, 0, "真"}});
+  DialogScript script;
+  auto w = open_window();
+  w->月组合框->setCurrentIndex(5);
+  emit w->月组合框->activated(5);
+  QApplication::processEvents();
+  EXPECT_EQ(w->电子月框->text(), "6");
+  EXPECT_EQ(w->电子月列表框->currentRow(), 5);
+  EXPECT_EQ(listed_numbers(*w), QStringList{"3"});
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+TEST_F(VoucherWindowTest, FollowBoxFiltersTheFirstLevelSubjects) {
+  DialogScript script;
+  auto w = open_window();
+  w->press_tool(accounting::kToolNew);
+  EXPECT_EQ(w->电子号框->text(), "1");
+  EXPECT_TRUE(w->tool_enabled(accounting::kToolSave));
+  w->press_tool(accounting::kToolInsert);
+  w->press_tool(accounting::kToolInsert);
+  ASSERT_EQ(w->凭证表->row_count(), 4);
+  w->凭证表->set_current_cell(2, accounting::kColLedger);
+  emit w->凭证表->double_clicked(2, accounting::kColLedger);
+  QApplication::processEvents();
+  ASSERT_TRUE(w->跟随框->isVisible());
+  QTest::keyClicks(w->跟随框, "y");
+  QApplication::processEvents();
+  ASSERT_TRUE(w->科目列表框->isVisible());
+  ASSERT_EQ(w->科目列表框->count(), 2);
+  EXPECT_EQ(w->科目列表框->item(0)->text(), "银行存款");
+  EXPECT_EQ(w->科目列表框->item(1)->text(), "应付账款");
+  w->resize(1024, 768);
+  QApplication::processEvents();
+  EXPECT_TRUE(screenshot(w.get(), "voucher_follow_box.png"));
+
+  // Enter moves into the list, Enter there picks.
+  QTest::keyClick(w->跟随框, Qt::Key_Return);
+  QTest::keyClick(w->科目列表框, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(w->凭证表->text(2, accounting::kColLedger), "银行存款");
+  EXPECT_EQ(w->凭证表->text(2, accounting::kColKind), "真");
+  EXPECT_FALSE(w->科目列表框->isVisible());
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+TEST_F(VoucherWindowTest, ModifyThroughTheToolbarStoresTheBoxes) {
+  store({{2026, 3, 4, 1, 1, "假", "一", "现金", "现金", "", 5, 0, "真"},
+         {2026, 3, 4, 1, 2, "假", "一", "应付账款", "应付账款", "", 0, 5, "假"},
+         {2026, 3, 4, 2, 1, "假", "系统", "现金", "现金", "", 1, 0, "真", true},
+         {2026, 3, 4, 2, 2, "假", "系统", "现金", "现金", "", 0, 1, "真", true}});
+  DialogScript script;
+  auto w = open_window();
+  w->电子号列表框->setCurrentRow(1);
+  script.press(MessageAnswer::kOk);
+  w->press_tool(accounting::kToolModify);
+  EXPECT_EQ(script.shown_texts(), QStringList{"该凭证为系统自动生成，不能修改"});
+
+  w->电子号列表框->setCurrentRow(0);
+  w->附件框->setText("3");
+  w->电子审核框->setText("张审核");
+  script.press(MessageAnswer::kOk);
+  w->press_tool(accounting::kToolModify);
+  EXPECT_EQ(script.shown_texts().last(), "保存成功");
+  EXPECT_EQ(tessaro_test::sqlite_rows(files_.voucher_table(), "SELECT DISTINCT 附件 || 审核 FROM data WHERE 号 = 1"),
+            QStringList{"3张审核"});
+  EXPECT_EQ(w->附件框->text(), "3");
+  EXPECT_TRUE(w->tool_enabled(accounting::kToolModify));
+
+  // 打印设置 opens the shared print settings window on the voucher's section.
+  w->press_tool(accounting::kToolPrintSetup);
+  QApplication::processEvents();
+  EXPECT_NE(platform::ui::find_window("会计凭证打印设置"), nullptr);
+  EXPECT_TRUE(platform::ui::close_window_by_title("会计凭证打印设置"));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script));
+}
+
+}  // namespace
