@@ -5,6 +5,7 @@
 
 #include "core/shared/hub_layout.h"
 #include "platform/process/process.h"
+#include "statistics/cashier_windows.h"
 #include "statistics/commission_window.h"
 #include "statistics/tier_windows.h"
 #include "statistics/pending_report_window.h"
@@ -136,6 +137,16 @@ void StatisticsHubWindow::open_target(HubTarget target) {
     }
     case HubOpening::kOverHub:
       break;
+  }
+  if (target == HubTarget::kCashierHandover) {
+    auto* window = new CashierHandoverWindow(state, state.administrator_flag == 1);
+    window->open_non_modal(this);
+    return;
+  }
+  if (target == HubTarget::kReceiptHistory) {
+    auto* window = new ReceiptHistoryWindow(state);
+    window->open_non_modal(this);
+    return;
   }
   auto* window = new PendingReportWindow(target);
   window->open_non_modal(this);

@@ -7,6 +7,7 @@
 #include "core/shared/commission_mode.h"
 #include "platform/settings/passwords.h"
 #include "platform/ui/dialog_script.h"
+#include "statistics/cashier_windows.h"
 #include "statistics/hub_actions.h"
 #include "statistics/pending_report_window.h"
 #include "statistics/statistics_hub_window.h"
@@ -219,8 +220,10 @@ TEST_F(StatisticsHubTest, CommissionOffAndTheReportWindowsOpenAsTheyShould) {
   EXPECT_EQ(state.administrator_flag, 0);
   QStringList titles;
   for (PendingReportWindow* w : hub->findChildren<PendingReportWindow*>()) titles << w->windowTitle();
-  titles.sort();
-  EXPECT_EQ(titles, (QStringList{u("收银交班表"), u("资金单据查询")}));
+  EXPECT_EQ(titles, (QStringList{u("资金单据查询")}));
+  const QList<CashierHandoverWindow*> handovers = hub->findChildren<CashierHandoverWindow*>();
+  ASSERT_EQ(handovers.size(), 1);
+  EXPECT_EQ(handovers[0]->windowTitle(), u("收银交班表"));
   EXPECT_TRUE(tessaro_test::all_answers_used(script_));
 }
 
