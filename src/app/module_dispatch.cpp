@@ -23,6 +23,7 @@
 #include "platform/ui/form_window.h"
 #include "platform/ui/windows.h"
 #include "statistics/statistics_routines.h"
+#include "wages/roster/wages_routines.h"
 
 namespace app {
 
@@ -121,6 +122,7 @@ const core::ModuleRoutines& module_routines() {
     documents::offer_open_routines(r);
     accounting::offer_open_routines(r);
     statistics::offer_open_routines(r);
+    wages::offer_open_routines(r);
     return r;
   }();
   return routines;

@@ -54,8 +54,6 @@ void open_finance_documents(const core::Session& session, const core::Host& host
   open_non_modal(kFinanceDocumentsTitle, session, host, false);
 }
 
-void open_staff_roster(const core::Session& session, const core::Host& host) { open_non_modal(kStaffRosterTitle, session, host, false); }
-
 void open_wage_module(const core::Session& session, const core::Host& host) {
   make_work_folder();
   open_non_modal(kWageTitle, session, host, false);
@@ -71,7 +69,6 @@ void open_cleanup_window(const core::Session& session, const core::Host& host) {
 
 void offer_stand_ins(core::ModuleRoutines& routines) {
   routines.open_finance_documents = open_finance_documents;
-  routines.open_staff_roster = open_staff_roster;
   routines.open_wage_module = open_wage_module;
   routines.open_backup_window = open_backup_window;
   routines.open_transfer_window = open_transfer_window;

@@ -36,7 +36,6 @@ class PlaceholderWindow : public platform::ui::FormWindow {
 
 inline constexpr const char* kFinanceDocumentsTitle = "财务单据";
 inline constexpr const char* kCommissionSchemesTitle = "提成方案设置";
-inline constexpr const char* kStaffRosterTitle = "职工花名册";
 inline constexpr const char* kWageTitle = "澜禾工资管理";
 inline constexpr const char* kBackupTitle = "数据备份";
 inline constexpr const char* kTransferTitle = "数据转移";
@@ -45,7 +44,6 @@ inline constexpr const char* kCleanupTitle = "数据清理";
 
 // Non-modal; each returns at once.
 void open_finance_documents(const core::Session& session, const core::Host& host);
-void open_staff_roster(const core::Session& session, const core::Host& host);
 void open_wage_module(const core::Session& session, const core::Host& host);
 void open_backup_window(const core::Session& session, const core::Host& host);
 void open_transfer_window(const core::Session& session, const core::Host& host);

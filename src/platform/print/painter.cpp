@@ -239,4 +239,10 @@ int paint_report(const Report& report, const PageSetup& setup, QPainter* painter
   return static_cast<int>(pages.size());
 }
 
+void paint_report_page(const Report& report, const PageSetup& setup, QPainter* painter, double px, int page) {
+  const std::vector<PageRows> pages = paginate(report, setup);
+  if (page < 0 || page >= static_cast<int>(pages.size())) return;
+  PagePainter(report, setup, painter, px).paint(pages[page]);
+}
+
 }  // namespace platform::print

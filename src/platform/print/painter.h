@@ -35,6 +35,11 @@ void apply_page_setup(const PageSetup& setup, QPagedPaintDevice* device);
 // apply_page_setup. Returns the number of pages painted.
 int paint_report(const Report& report, const PageSetup& setup, QPainter* painter, QPagedPaintDevice* device);
 
+// Paints page `page` (from 0) of the report onto any painter, `px` device
+// pixels per report unit: a report shown on screen at a scale of its own.
+// Nothing is painted for a page the report does not have.
+void paint_report_page(const Report& report, const PageSetup& setup, QPainter* painter, double px, int page = 0);
+
 // The font texts print in. A face the machine lacks (the Windows faces
 // "宋体" and "黑体" that the shop's settings name) gives the application's
 // font, so that measured and printed text agree and Chinese text renders.

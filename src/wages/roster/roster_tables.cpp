@@ -1,0 +1,368 @@
+#include "wages/roster/roster_tables.h"
+
+#include <QDir>
+#include <algorithm>
+
+#include "platform/db/atomic_change.h"
+#include "platform/db/table.h"
+#include "platform/text/dates.h"
+#include "platform/text/gbk.h"
+
+namespace wages {
+
+using platform::db::AtomicChange;
+using platform::db::eq;
+using platform::db::FieldType;
+using platform::db::Table;
+
+namespace {
+
+QString in_folder(const QString& folder, const QString& name) {
+  return folder.isEmpty() ? name : QDir(folder).filePath(name);
+}
+
+RosterOutcome done() { return {true, {}, false}; }
+RosterOutcome refused(const QString& message) { return {false, message, false}; }
+RosterOutcome failed(const QString& message) { return {false, message, true}; }
+
+// The table open at `record`, or the failure to say.
+bool open_at(Table& t, const RosterFiles& files, int record, RosterOutcome* outcome) {
+  if (!t.open(files.roster, files.password)) {
+    *outcome = failed(t.error());
+    return false;
+  }
+  if (record < 1 || record > t.count() || !t.go(record)) {
+    *outcome = failed(QStringLiteral("没有这个职工记录"));
+    return false;
+  }
+  return true;
+}
+
+RosterOutcome committed(Table& t) {
+  if (!t.commit()) return failed(t.error());
+  t.close();
+  return done();
+}
+
+const QString& level_field(int level) { return kDepartmentLevelFields[std::clamp(level, 1, 3) - 1]; }
+
+// Rows of the path's parents and, from `depth` on, nothing more: the condition
+// of every row under (first … up to `depth` levels).
+platform::db::Condition under(const DepartmentPath& p, int depth) {
+  platform::db::Condition c = eq(kDepartmentLevelFields[0], p.first);
+  if (depth >= 2) c = c && eq(kDepartmentLevelFields[1], p.second);
+  if (depth >= 3) c = c && eq(kDepartmentLevelFields[2], p.third);
+  return c;
+}
+
+// The condition on staff records carrying the path down to `depth` levels.
+platform::db::Condition staff_under(const DepartmentPath& p, int depth) {
+  platform::db::Condition c = eq(kDepartmentFields[0], p.first);
+  if (depth >= 2) c = c && eq(kDepartmentFields[1], p.second);
+  if (depth >= 3) c = c && eq(kDepartmentFields[2], p.third);
+  return c;
+}
+
+QStringList distinct_level(Table& t, int level, const platform::db::Condition& condition) {
+  QStringList names;
+  t.for_each(condition, [&](const platform::db::Record& r) {
+    const QString name = r.text(level_field(level));
+    if (!name.isEmpty() && !names.contains(name)) names.append(name);
+    return true;
+  });
+  return names;
+}
+
+// Whether `name` already stands under the parents of `path`'s own level.
+bool sibling_exists(Table& t, const DepartmentPath& path, int level, const QString& name) {
+  DepartmentPath probe = path;
+  if (level == 1) probe.first = name;
+  if (level == 2) probe.second = name;
+  if (level == 3) probe.third = name;
+  return t.count(under(probe, level)) > 0;
+}
+
+}  // namespace
+
+const QStringList& roster_field_names() {
+  static const QStringList names = {
+      "档案编号", "姓名",     "在职职位", "政治面貌",   "存在状态",     "文化程度",     "所学专业",     "岗位",
+      "性别",     "出生年月", "职称",     "民族",       "婚况",         "籍贯",         "身高体重",     "入党团时间",
+      "入本单位时间", "参加工作时间", "原工作单位", "毕业学校", "一级部门", "二级部门", "三级部门", "银行帐号",
+      "养老保险帐号", "医疗保险帐号", "身份证号码", "手机号码", "电子邮件", "住宅电话", "家庭住址", "户口所在地",
+      "个人简历", "家庭成员", "奖惩记录", "培训记录", "照片"};
+  return names;
+}
+
+RosterFiles roster_files(const QString& staff_folder, const QString& password) {
+  return {in_folder(staff_folder, kRosterTableName), in_folder(staff_folder, kDepartmentTableName),
+          in_folder(staff_folder, kOptionTableName), in_folder(staff_folder, QStringLiteral("dycc.ini")), password};
+}
+
+QString shown_field_text(const QString& stored_text) {
+  return platform::text::is_empty_date_text(stored_text) ? QString() : stored_text;
+}
+
+QList<RosterRow> load_roster(const RosterFiles& files, bool* ok) {
+  QList<RosterRow> rows;
+  Table t;
+  const bool opened = t.open(files.roster, files.password);
+  if (ok) *ok = opened;
+  if (!opened) return rows;
+  const int fields = t.field_count();
+  QList<int> binary;
+  const platform::db::FieldList defs = t.fields();
+  for (int i = 0; i < defs.size(); ++i) {
+    if (defs[i].type == FieldType::kBinary) binary.append(i + 1);
+  }
+  t.for_each({}, [&](const platform::db::Record& r) {
+    RosterRow row;
+    for (int j = 1; j <= fields; ++j) {
+      // A picture is no text: its cell stays empty and the bytes travel beside.
+      if (binary.contains(j)) {
+        row.texts.append(QString());
+        if (row.photo.isEmpty()) row.photo = r.bytes(j);
+      } else {
+        row.texts.append(shown_field_text(r.text(j)));
+      }
+    }
+    rows.append(row);
+    return true;
+  });
+  return rows;
+}
+
+RosterRow load_staff(const RosterFiles& files, int record) {
+  Table t;
+  RosterOutcome outcome;
+  if (!open_at(t, files, record, &outcome)) return {};
+  RosterRow row;
+  const platform::db::FieldList defs = t.fields();
+  for (int j = 1; j <= defs.size(); ++j) {
+    if (defs[j - 1].type == FieldType::kBinary) {
+      row.texts.append(QString());
+      if (row.photo.isEmpty()) row.photo = t.bytes(j);
+    } else {
+      row.texts.append(shown_field_text(t.text(j)));
+    }
+  }
+  return row;
+}
+
+RosterOutcome append_staff_record(const RosterFiles& files, int* count_after) {
+  Table t;
+  if (!t.open(files.roster, files.password)) return failed(t.error());
+  const int before = t.count();
+  // The very first staff member is numbered; later ones get their number typed.
+  const bool ok = before == 0 ? t.append({kFirstStaffNumber}) : t.append_blank();
+  if (!ok) return failed(t.error());
+  if (count_after) *count_after = before + 1;
+  return committed(t);
+}
+
+RosterOutcome delete_staff(const RosterFiles& files, int record) {
+  Table t;
+  RosterOutcome outcome;
+  if (!open_at(t, files, record, &outcome)) return outcome;
+  if (!t.remove()) return failed(t.error());
+  return committed(t);
+}
+
+RosterOutcome save_staff_text(const RosterFiles& files, int record, const QString& field, const QString& text) {
+  const QString refusal = platform::db::text_refusal(files.roster, files.password, field, text, field);
+  if (!refusal.isEmpty()) return refused(refusal);
+  Table t;
+  RosterOutcome outcome;
+  if (!open_at(t, files, record, &outcome)) return outcome;
+  if (field == kStaffNumberField && !text.isEmpty()) {
+    const int own = t.text(field) == text ? 1 : 0;
+    if (t.count(eq(field, text)) > own) return refused(kDuplicateNumberMessage);
+  }
+  if (!t.set(field, text)) return failed(t.error());
+  return committed(t);
+}
+
+RosterOutcome save_staff_date(const RosterFiles& files, int record, const QString& field, const QDate& date) {
+  Table t;
+  RosterOutcome outcome;
+  if (!open_at(t, files, record, &outcome)) return outcome;
+  if (!t.set(field, QDateTime(date, QTime(0, 0)))) return failed(t.error());
+  return committed(t);
+}
+
+RosterOutcome save_staff_photo(const RosterFiles& files, int record, const QByteArray& bytes) {
+  if (bytes.size() > kPhotoLimit) return refused(kPhotoTooLargeMessage);
+  Table t;
+  RosterOutcome outcome;
+  if (!open_at(t, files, record, &outcome)) return outcome;
+  if (!t.set(kPhotoField, bytes)) return failed(t.error());
+  return committed(t);
+}
+
+RosterOutcome save_long_texts(const RosterFiles& files, int record, const QStringList& texts) {
+  Table t;
+  RosterOutcome outcome;
+  if (!open_at(t, files, record, &outcome)) return failed(kSaveFailedMessage);
+  QList<std::pair<QString, QVariant>> values;
+  for (int i = 0; i < kLongTextFields.size(); ++i) values.append({kLongTextFields[i], texts.value(i)});
+  if (!t.set_values(values) || !t.commit()) return failed(kSaveFailedMessage);
+  t.close();
+  return {true, kSavedMessage, false};
+}
+
+QStringList departments_at_level(const RosterFiles& files, int level) {
+  Table t;
+  if (!t.open(files.departments, files.password)) return {};
+  return distinct_level(t, level, {});
+}
+
+QStringList second_level_departments(const RosterFiles& files, const QString& first) {
+  Table t;
+  if (!t.open(files.departments, files.password)) return {};
+  return distinct_level(t, 2, eq(kDepartmentLevelFields[0], first));
+}
+
+QStringList third_level_departments(const RosterFiles& files, const QString& first, const QString& second) {
+  Table t;
+  if (!t.open(files.departments, files.password)) return {};
+  return distinct_level(t, 3, eq(kDepartmentLevelFields[0], first) && eq(kDepartmentLevelFields[1], second));
+}
+
+RosterOutcome add_department(const RosterFiles& files, const DepartmentPath& parent, const QString& name) {
+  if (name.isEmpty()) return refused(kDepartmentNameMissing);
+  const int level = std::clamp(parent.level, 1, 3);
+  const QString refusal =
+      platform::db::text_refusal(files.departments, files.password, level_field(level), name, level_field(level));
+  if (!refusal.isEmpty()) return refused(refusal);
+  Table t;
+  if (!t.open(files.departments, files.password)) return failed(t.error());
+  if (sibling_exists(t, parent, level, name)) return refused(kDepartmentNameRepeated);
+  bool ok = true;
+  if (level == 1) {
+    ok = t.append({name, QString(), QString()});
+  } else {
+    // A parent without lower levels yet holds a row ending at it: that row
+    // takes the new name instead of a second row.
+    const platform::db::Condition parent_leaf = under(parent, level - 1) && eq(level_field(level), QString());
+    t.first();
+    if (t.find(parent_leaf)) {
+      ok = t.set(level_field(level), name);
+    } else {
+      ok = level == 2 ? t.append({parent.first, name, QString()}) : t.append({parent.first, parent.second, name});
+    }
+  }
+  if (!ok) return failed(t.error());
+  return committed(t);
+}
+
+RosterOutcome rename_department(const RosterFiles& files, const DepartmentPath& path, const QString& name) {
+  if (path.level < 1 || path.level > 3) return refused(kNoDepartmentChosen);
+  if (name.isEmpty()) return refused(kDepartmentNameMissing);
+  const int level = path.level;
+  const QString old_name = level == 1 ? path.first : level == 2 ? path.second : path.third;
+  if (name == old_name) return done();
+  for (const auto& [file, field] : {std::pair{files.departments, level_field(level)},
+                                       std::pair{files.roster, kDepartmentFields[level - 1]}}) {
+    const QString refusal = platform::db::text_refusal(file, files.password, field, name, field);
+    if (!refusal.isEmpty()) return refused(refusal);
+  }
+  AtomicChange change({files.departments, files.roster});
+  Table departments(files.departments, files.password);
+  Table staff(files.roster, files.password);
+  if (!change.ok()) return failed(change.error());
+  if (!departments.is_open()) return failed(departments.error());
+  if (!staff.is_open()) return failed(staff.error());
+  // Two departments of one name under one parent could never be told apart again.
+  if (sibling_exists(departments, path, level, name)) return refused(kDepartmentNameRepeated);
+  if (!departments.replace(under(path, level), level_field(level), name)) return failed(departments.error());
+  if (!staff.replace(staff_under(path, level), kDepartmentFields[level - 1], name)) return failed(staff.error());
+  if (!change.commit()) return failed(change.error());
+  return done();
+}
+
+RosterOutcome delete_department(const RosterFiles& files, const DepartmentPath& path) {
+  if (path.level < 1 || path.level > 3) return refused(kNoDepartmentChosen);
+  AtomicChange change({files.departments});
+  Table t(files.departments, files.password);
+  if (!change.ok()) return failed(change.error());
+  if (!t.is_open()) return failed(t.error());
+  if (!t.remove(under(path, path.level))) return failed(t.error());
+  // The parent's last child gone, the parent keeps a row of its own: without
+  // one it would drop out of the lists while staff records still carry it.
+  if (path.level >= 2 && t.count(under(path, path.level - 1)) == 0) {
+    if (!t.append({path.first, path.level == 3 ? path.second : QString(), QString()})) return failed(t.error());
+  }
+  if (!change.commit()) return failed(change.error());
+  return done();
+}
+
+const QStringList& default_option_lists() {
+  static const QStringList lists = {"民族", "在职职位", "政治面貌", "文化程度", "所学专业", "岗位",
+                                    "性别", "婚况",     "籍贯",     "职称",     "户口所在地", "存在状态"};
+  return lists;
+}
+
+RosterOutcome ensure_default_options(const RosterFiles& files) {
+  Table t;
+  if (!t.open(files.options, files.password)) return failed(t.error());
+  if (t.count() > 0) return done();
+  AtomicChange change({files.options});
+  if (!change.ok()) return failed(change.error());
+  for (const QString& list : default_option_lists()) {
+    if (!t.append({list, kDefaultOptionChoice})) return failed(t.error());
+  }
+  if (!change.commit()) return failed(change.error());
+  return done();
+}
+
+QList<OptionList> load_option_lists(const RosterFiles& files) {
+  QList<OptionList> lists;
+  Table t;
+  if (!t.open(files.options, files.password)) return lists;
+  t.for_each({}, [&](const platform::db::Record& r) {
+    const QString name = r.text(kOptionListField);
+    auto it = std::find_if(lists.begin(), lists.end(), [&](const OptionList& l) { return l.name == name; });
+    if (it == lists.end()) {
+      lists.append({name, {}});
+      it = lists.end() - 1;
+    }
+    it->choices.append(r.text(kOptionChoiceField));
+    return true;
+  });
+  auto gbk_less = [](const QString& a, const QString& b) { return platform::text::gbk_compare(a, b) < 0; };
+  std::stable_sort(lists.begin(), lists.end(),
+                   [&](const OptionList& a, const OptionList& b) { return gbk_less(a.name, b.name); });
+  for (OptionList& l : lists) std::stable_sort(l.choices.begin(), l.choices.end(), gbk_less);
+  return lists;
+}
+
+QStringList option_choices(const RosterFiles& files, const QString& name, bool* found) {
+  QStringList choices;
+  Table t;
+  if (t.open(files.options, files.password)) {
+    t.for_each(eq(kOptionListField, name), [&](const platform::db::Record& r) {
+      choices.append(r.text(kOptionChoiceField));
+      return true;
+    });
+  }
+  if (found) *found = !choices.isEmpty();
+  return choices;
+}
+
+RosterOutcome save_option_lists(const RosterFiles& files, const QList<OptionList>& lists) {
+  AtomicChange change({files.options});
+  Table t(files.options, files.password);
+  if (!change.ok()) return failed(change.error());
+  if (!t.is_open()) return failed(t.error());
+  if (!t.zap()) return failed(t.error());
+  for (const OptionList& list : lists) {
+    const QStringList choices = list.choices.isEmpty() ? QStringList{QString()} : list.choices;
+    for (const QString& choice : choices) {
+      if (!t.append({list.name, choice})) return failed(t.error());
+    }
+  }
+  if (!change.commit()) return failed(change.error());
+  return done();
+}
+
+}  // namespace wages

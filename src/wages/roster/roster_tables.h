@@ -1,0 +1,142 @@
+#pragma once
+
+// The staff roster's three table files in the staff folder: the roster hmc.edb
+// (one RosterRecord per staff member), the departments rsbm.edb (one
+// DepartmentRow per department path) and the option lists rssz.edb (one
+// OptionRow per choice of a card field). The roster window is their only writer;
+// every routine here opens what it needs, closes it before it returns and says
+// what happened in an outcome the window shows.
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace wages {
+
+inline const QString kRosterTableName = QStringLiteral("hmc.edb");
+inline const QString kDepartmentTableName = QStringLiteral("rsbm.edb");
+inline const QString kOptionTableName = QStringLiteral("rssz.edb");
+
+// The fields of RosterRecord in field order: the list grid shows field n in
+// column n - 1, the print flags work by position and the edit card names fields
+// by number.
+inline constexpr int kRosterFieldCount = 37;
+const QStringList& roster_field_names();
+inline const QString kStaffNumberField = QStringLiteral("档案编号");
+inline const QString kStaffNameField = QStringLiteral("姓名");
+inline const QString kPhotoField = QStringLiteral("照片");
+inline const QStringList kDepartmentFields = {QStringLiteral("一级部门"), QStringLiteral("二级部门"),
+                                              QStringLiteral("三级部门")};
+// The four long texts, in the order of the card's four text pages.
+inline const QStringList kLongTextFields = {QStringLiteral("个人简历"), QStringLiteral("家庭成员"),
+                                            QStringLiteral("奖惩记录"), QStringLiteral("培训记录")};
+inline constexpr int kPhotoLimit = 72000;  // bytes
+inline const QString kFirstStaffNumber = QStringLiteral("1001");
+
+// DepartmentRow and OptionRow field names.
+inline const QStringList kDepartmentLevelFields = {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三")};
+inline const QString kOptionListField = QStringLiteral("大类");
+inline const QString kOptionChoiceField = QStringLiteral("小类");
+
+inline const QString kDuplicateNumberMessage = QStringLiteral("编号不能重复,请修改");
+inline const QString kPhotoTooLargeMessage = QStringLiteral("图片太大，请修改为700*840尺寸");
+inline const QString kSavedMessage = QStringLiteral("保存成功");
+inline const QString kSaveFailedMessage = QStringLiteral("保存失败");
+inline const QString kDepartmentNameMissing = QStringLiteral("请填写部门名称");
+inline const QString kDepartmentNameRepeated = QStringLiteral("名称重复。请修改");
+inline const QString kNoDepartmentChosen = QStringLiteral("请选择删除对象");
+
+// Where the tables are and how they open.
+struct RosterFiles {
+  QString roster;       // hmc.edb
+  QString departments;  // rsbm.edb
+  QString options;      // rssz.edb
+  QString print_settings;  // dycc.ini
+  QString password;
+};
+RosterFiles roster_files(const QString& staff_folder, const QString& password);
+
+// What a writing routine did: `done` only after its commit; `message` for the
+// window to show (with the error icon when `error`), empty when nothing is said.
+struct RosterOutcome {
+  bool done = false;
+  QString message;
+  bool error = false;
+};
+
+// A field's text as the roster shows it: a date never set ("1899年12月30日",
+// "100年1月1日") is empty.
+QString shown_field_text(const QString& stored_text);
+
+// One record's texts, field 1 … 37 (the photo's as the table gives it), and its
+// photo bytes.
+struct RosterRow {
+  QStringList texts;
+  QByteArray photo;
+};
+// Every record in record order; `ok` false when the roster could not be read.
+QList<RosterRow> load_roster(const RosterFiles& files, bool* ok = nullptr);
+// The record `record` (1-based); an empty row when there is none.
+RosterRow load_staff(const RosterFiles& files, int record);
+
+// Appends a blank record; the first record of an empty roster gets "1001".
+// `count_after` is the number of records after the append.
+RosterOutcome append_staff_record(const RosterFiles& files, int* count_after = nullptr);
+RosterOutcome delete_staff(const RosterFiles& files, int record);
+// Writes a typed text into the field of `record`. A number another record holds
+// is refused with kDuplicateNumberMessage; a text its field cannot hold, naming
+// the field. Only non-empty numbers take part in the uniqueness rule.
+RosterOutcome save_staff_text(const RosterFiles& files, int record, const QString& field, const QString& text);
+RosterOutcome save_staff_date(const RosterFiles& files, int record, const QString& field, const QDate& date);
+// A picture of more than kPhotoLimit bytes is refused with kPhotoTooLargeMessage.
+RosterOutcome save_staff_photo(const RosterFiles& files, int record, const QByteArray& bytes);
+// The four long texts of kLongTextFields in one write: "保存成功" or "保存失败".
+RosterOutcome save_long_texts(const RosterFiles& files, int record, const QStringList& texts);
+
+// Departments. Lists keep the order of first appearance in rsbm.edb; empty
+// names are left out.
+QStringList departments_at_level(const RosterFiles& files, int level);  // every name of level 1, 2 or 3
+QStringList second_level_departments(const RosterFiles& files, const QString& first);
+QStringList third_level_departments(const RosterFiles& files, const QString& first, const QString& second);
+// The path the department buttons act on: level 1 (first), 2 (first, second)
+// or 3 (all three); names beyond the level are ignored.
+struct DepartmentPath {
+  int level = 0;
+  QString first = {};
+  QString second = {};
+  QString third = {};
+};
+// Adds `name` at the path's level under its parents (level 1: a new first level;
+// 2: under `first`; 3: under first/second), filling the parent's row when it
+// ends there. An empty name and a name already under the same parent are refused.
+RosterOutcome add_department(const RosterFiles& files, const DepartmentPath& parent, const QString& name);
+// Renames the department the path ends at, in rsbm.edb and in every staff record
+// of that path, in one atomic change; refused for an empty name or a name already
+// under the same parent.
+RosterOutcome rename_department(const RosterFiles& files, const DepartmentPath& path, const QString& name);
+// Removes every row of the path; the parent keeps a row of its own so that it
+// stays in the lists. Staff records keep the deleted names.
+RosterOutcome delete_department(const RosterFiles& files, const DepartmentPath& path);
+
+// Option lists.
+struct OptionList {
+  QString name;
+  QStringList choices;  // an empty list is stored as one empty choice
+  friend bool operator==(const OptionList&, const OptionList&) = default;
+};
+// The twelve lists written into an empty rssz.edb, each with the choice "请修改名称".
+const QStringList& default_option_lists();
+inline const QString kDefaultOptionChoice = QStringLiteral("请修改名称");
+// Writes the default rows when rssz.edb holds no record.
+RosterOutcome ensure_default_options(const RosterFiles& files);
+// The lists sorted by name, each with its choices sorted (the tree's content).
+QList<OptionList> load_option_lists(const RosterFiles& files);
+// The choices of the list `name` in table order; `found` false when no row
+// carries that name (the card cell then takes plain text).
+QStringList option_choices(const RosterFiles& files, const QString& name, bool* found);
+// Replaces every row of rssz.edb by the lists, in one change: a failure keeps the old rows.
+RosterOutcome save_option_lists(const RosterFiles& files, const QList<OptionList>& lists);
+
+}  // namespace wages

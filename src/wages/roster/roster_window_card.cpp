@@ -1,0 +1,286 @@
+// The staff roster window's page " 档案编辑 ": the edit card, its date box, photo
+// box and the four long texts.
+
+#include <QDateEdit>
+#include <QEvent>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "platform/text/dates.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/windows.h"
+#include "wages/roster/roster_window.h"
+
+namespace wages {
+
+using platform::ui::CellKind;
+using platform::ui::Grid;
+
+namespace {
+
+constexpr int kValueColour = 0xFF0000;  // blue, as 0x00BBGGRR
+constexpr int kCardRowHeight = 22;
+
+QPlainTextEdit* text_page(QTabWidget* tabs, const QString& name, const QString& caption) {
+  auto* box = new QPlainTextEdit;
+  box->setObjectName(name);
+  tabs->addTab(box, caption);
+  return box;
+}
+
+}  // namespace
+
+void RosterWindow::build_edit_page() {
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("档案编辑页"));
+  编辑底板框 = new QFrame(page);
+  编辑底板框->setObjectName(QStringLiteral("编辑底板框"));
+  编辑底板框->setGeometry(0, 36, 640, 480);
+  编辑表 = new Grid(编辑底板框);
+  编辑表->setObjectName(QStringLiteral("编辑表"));
+  编辑表->setGeometry(4, 4, 631, 2 * kCardRowHeight + 12 * kCardRowHeight + 4);
+  编辑表->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  编辑表->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  日期框1 = new QDateEdit(编辑底板框);
+  日期框1->setObjectName(QStringLiteral("日期框1"));
+  日期框1->setCalendarPopup(true);
+  日期框1->setGeometry(0, 0, 24, kCardRowHeight);
+  日期框1->hide();
+  相片框 = new QLabel(编辑底板框);
+  相片框->setObjectName(QStringLiteral("相片框"));
+  相片框->setFrameShape(QFrame::Box);
+  相片框->setAlignment(Qt::AlignCenter);
+  相片框->setScaledContents(true);
+  相片框->installEventFilter(this);
+  下方内容表 = new QTabWidget(编辑底板框);
+  下方内容表->setObjectName(QStringLiteral("下方内容表"));
+  下方内容表->setGeometry(4, 编辑表->y() + 编辑表->height() + 4, 631, 150);
+  编辑框34 = text_page(下方内容表, QStringLiteral("编辑框34"), QStringLiteral("个人简历"));
+  编辑框35 = text_page(下方内容表, QStringLiteral("编辑框35"), QStringLiteral("家庭成员"));
+  编辑框36 = text_page(下方内容表, QStringLiteral("编辑框36"), QStringLiteral("奖惩纪录"));
+  编辑框37 = text_page(下方内容表, QStringLiteral("编辑框37"), QStringLiteral("培训纪录"));
+  标签1 = new QLabel(card_instructions(), page);
+  标签1->setObjectName(QStringLiteral("标签1"));
+  标签1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  标签1->setWordWrap(true);
+  超级按钮1 = new QPushButton(QStringLiteral("新建"), page);
+  超级按钮1->setObjectName(QStringLiteral("超级按钮1"));
+  超级按钮5 = new QPushButton(QStringLiteral("删除"), page);
+  超级按钮5->setObjectName(QStringLiteral("超级按钮5"));
+  超级按钮4 = new QPushButton(QStringLiteral("保存下方内容"), page);
+  超级按钮4->setObjectName(QStringLiteral("超级按钮4"));
+  认识选择夹->addTab(page, QStringLiteral(" 档案编辑 "));
+
+  connect(编辑表, &Grid::current_cell_changed, this, [this](int row, int column) { edit_cell_entered(row, column); });
+  connect(编辑表, &Grid::begin_edit, this, [this](int row, int column, bool* allow) { edit_cell_started(row, column, allow); });
+  connect(编辑表, &Grid::end_edit, this, [this](int row, int column, bool accepted) {
+    if (accepted) save_card_cell(row, column);
+  });
+  connect(日期框1, &QDateEdit::dateChanged, this, [this] { save_card_date(); });
+  connect(超级按钮4, &QPushButton::clicked, this, [this] { save_long_texts(); });
+}
+
+bool RosterWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == 相片框 && event->type() == QEvent::MouseButtonDblClick) {
+    load_staff_photo();
+    return true;
+  }
+  return FormWindow::eventFilter(watched, event);
+}
+
+void RosterWindow::build_edit_card() {
+  编辑表->clear_grid();
+  编辑表->set_row_count(kCardRows);
+  编辑表->set_column_count(kCardColumns);
+  编辑表->set_fixed_rows(1);
+  编辑表->set_fixed_columns(0);
+  for (const CardMerge& m : card_merges()) 编辑表->merge(m.top, m.left, m.bottom, m.right);
+  lists_ = card_lists(entries_);
+  for (const CardEntry& e : entries_) {
+    if (e.is_label()) {
+      编辑表->set_text(e.row, e.column, e.text);
+      编辑表->set_read_only(e.row, e.column, true);
+    } else {
+      编辑表->set_text_colour(e.row, e.column, kValueColour);
+    }
+  }
+  编辑表->set_text(0, 0, kCardTitle);
+}
+
+void RosterWindow::size_edit_card() {
+  const QList<int>& widths = card_column_widths();
+  for (int c = 0; c < widths.size(); ++c) 编辑表->set_column_width(c, widths[c]);
+  for (int r = 1; r < kCardRows; ++r) 编辑表->set_row_height(r, kCardRowHeight);
+  编辑表->set_row_height(0, 2 * 编辑表->row_height(1));
+  编辑表->set_alignment(0, 0, platform::ui::kAlignCentre);
+}
+
+void RosterWindow::reset_edit_card() {
+  for (const CardEntry& e : entries_) {
+    if (!e.is_label()) continue;
+    编辑表->set_text(e.row, e.column, e.text);
+    编辑表->set_read_only(e.row, e.column, true);
+  }
+  for (QPlainTextEdit* box : {编辑框34, 编辑框35, 编辑框36, 编辑框37}) box->clear();
+  相片框->clear();
+}
+
+void RosterWindow::fill_edit_card() {
+  const int record = current_record();
+  if (record == 0) return;
+  const RosterRow staff = load_staff(files_, record);
+  for (const CardEntry& e : entries_) {
+    const int field = e.field.toInt();
+    if (field < 1) continue;
+    编辑表->set_text(e.row, e.column, staff.texts.value(field - 1));
+  }
+  QPixmap photo;
+  if (!staff.photo.isEmpty() && photo.loadFromData(staff.photo)) 相片框->setPixmap(photo);
+  const QStringList& names = roster_field_names();
+  QPlainTextEdit* boxes[] = {编辑框34, 编辑框35, 编辑框36, 编辑框37};
+  for (int i = 0; i < kLongTextFields.size(); ++i) {
+    boxes[i]->setPlainText(staff.texts.value(names.indexOf(kLongTextFields[i])));
+  }
+}
+
+void RosterWindow::set_card_editable(int row, int column) {
+  const CardEntry* e = card_entry(entries_, row, column);
+  card_editable_ = e && e->kind == kTypeKind;
+  if (!card_editable_ || current_record() == 0) {
+    card_editable_ = false;
+    return;
+  }
+  编辑表->set_cell_items(row, column, {});
+  if (e->value_type == kTextValue) {
+    日期框1->hide();
+    编辑表->set_cell_kind(row, column, CellKind::kDropDown);
+    fill_cell_choices(row, column);
+  } else {
+    编辑表->set_cell_kind(row, column, CellKind::kText);
+  }
+}
+
+void RosterWindow::edit_cell_entered(int row, int column) {
+  if (row < 1) return;
+  if (row == 1 && column == 1) remembered_number_ = 编辑表->text(row, column);
+  set_card_editable(row, column);
+  const CardEntry* e = card_entry(entries_, row, column);
+  if (e && e->value_type == kDateValue && current_record() != 0) {
+    int x = 0;
+    for (int c = 0; c <= column; ++c) x += 编辑表->column_width(c);
+    int y = 编辑表->row_height(0);
+    for (int r = 1; r < row; ++r) y += 编辑表->row_height(r);
+    日期框1->move(编辑表->x() + x - 日期框1->width(), 编辑表->y() + y);
+    QDateTime stored;
+    const QSignalBlocker quiet(日期框1);
+    日期框1->setDate(platform::text::parse_date_text(编辑表->text(row, column), &stored) ? stored.date()
+                                                                                          : platform::text::today());
+    日期框1->show();
+    日期框1->raise();
+  } else {
+    日期框1->hide();
+  }
+}
+
+void RosterWindow::edit_cell_started(int row, int column, bool* allow) {
+  const CardEntry* e = card_entry(entries_, row, column);
+  set_card_editable(row, column);
+  *allow = card_editable_ && e && !e->is_label();
+}
+
+void RosterWindow::fill_cell_choices(int row, int column) {
+  if (const int level = card_department_level(row, column)) {
+    编辑表->set_cell_items(row, column, departments_at_level(files_, level));
+    return;
+  }
+  bool found = false;
+  const QStringList choices = option_choices(files_, card_label_of(entries_, row, column), &found);
+  if (found) {
+    编辑表->set_cell_items(row, column, choices);
+  } else {
+    编辑表->set_cell_kind(row, column, CellKind::kText);
+  }
+}
+
+void RosterWindow::save_card_cell(int row, int column) {
+  const int record = current_record();
+  const CardEntry* e = card_entry(entries_, row, column);
+  if (!card_editable_ || record == 0 || !e || e->is_label()) return;
+  编辑表->set_cell_items(row, column, {});
+  const QString field = card_label_of(entries_, row, column);
+  const QString text = 编辑表->text(row, column);
+  const RosterOutcome outcome = save_staff_text(files_, record, field, text);
+  if (!outcome.done) {
+    show_outcome(outcome);
+    // The cell shows what the record still holds.
+    const RosterRow staff = load_staff(files_, record);
+    编辑表->set_text(row, column, staff.texts.value(roster_field_names().indexOf(field)));
+    return;
+  }
+  if (row == 1 && column == 1) {
+    导航表->set_text(record, 0, text);
+    remembered_number_ = text;
+  }
+  if (row == 1 && column == 3) 导航表->set_text(record, 1, text);
+  人事表->set_text(record, e->field.toInt() - 1, text);
+  fill_card_view();
+}
+
+void RosterWindow::save_card_date() {
+  const int row = 编辑表->current_row();
+  const int column = 编辑表->current_column();
+  const CardEntry* e = card_entry(entries_, row, column);
+  日期框1->hide();
+  if (!e || e->value_type != kDateValue) return;
+  const QDate date = 日期框1->date();
+  const QString text = platform::text::date_text(QDateTime(date, QTime(0, 0)));
+  const int record = current_record();
+  if (record == 0) return;
+  const RosterOutcome outcome = save_staff_date(files_, record, card_label_of(entries_, row, column), date);
+  if (!outcome.done) {
+    show_outcome(outcome);
+    return;
+  }
+  编辑表->set_text(row, column, text);
+  人事表->set_text(record, e->field.toInt() - 1, text);
+  fill_card_view();
+}
+
+void RosterWindow::load_staff_photo() {
+  const int record = current_record();
+  if (record == 0) return;
+  const QString path = platform::ui::open_file(QString(), QStringLiteral("图片文件|*.jpg;*.bmp;*.png"));
+  if (path.isEmpty()) return;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    platform::ui::message_box(file.errorString(), QString(), platform::ui::MessageIcon::kError);
+    return;
+  }
+  const QByteArray bytes = file.readAll();
+  const RosterOutcome outcome = save_staff_photo(files_, record, bytes);
+  if (!outcome.done) {
+    相片框->clear();
+    show_outcome(outcome);
+    return;
+  }
+  QPixmap photo;
+  if (photo.loadFromData(bytes)) 相片框->setPixmap(photo);
+  fill_card_view();
+}
+
+void RosterWindow::save_long_texts() {
+  const int record = current_record();
+  if (record == 0) return;
+  const QStringList texts = {编辑框34->toPlainText(), 编辑框35->toPlainText(), 编辑框36->toPlainText(),
+                             编辑框37->toPlainText()};
+  show_outcome(wages::save_long_texts(files_, record, texts));
+  fill_card_view();
+}
+
+}  // namespace wages

@@ -1,0 +1,238 @@
+// The staff roster window's page " 基本设置 ": the three department levels and
+// the option lists of the edit card.
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "platform/ui/dialogs.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/tree.h"
+#include "wages/roster/roster_window.h"
+
+namespace wages {
+
+using platform::ui::Tree;
+
+namespace {
+
+inline const QString kNewOption = QStringLiteral("尚未设置");
+
+template <class T>
+T* unit(const QString& name, QWidget* parent, const QRect& geometry) {
+  auto* u = new T(parent);
+  u->setObjectName(name);
+  u->setGeometry(geometry);
+  return u;
+}
+
+QLabel* label(const QString& name, const QString& text, QWidget* parent, const QRect& geometry) {
+  auto* l = unit<QLabel>(name, parent, geometry);
+  l->setText(text);
+  return l;
+}
+
+QPushButton* button(const QString& name, const QString& caption, QWidget* parent, const QRect& geometry) {
+  auto* b = unit<QPushButton>(name, parent, geometry);
+  b->setText(caption);
+  return b;
+}
+
+void set_list(QListWidget* list, const QStringList& names) {
+  list->clear();
+  list->addItems(names);
+}
+
+}  // namespace
+
+void RosterWindow::build_settings_page() {
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("基本设置页"));
+  设置底板框 = unit<QFrame>(QStringLiteral("设置底板框"), page, {0, 4, 640, 500});
+  基本情况外形 = unit<QFrame>(QStringLiteral("基本情况外形"), 设置底板框, {2, 2, 240, 494});
+  基本情况外形->setFrameShape(QFrame::StyledPanel);
+  标签13 = label(QStringLiteral("标签13"), QStringLiteral("基本情况"), 基本情况外形, {6, 4, 120, 20});
+  基本情况表 = unit<Tree>(QStringLiteral("基本情况表"), 基本情况外形, {6, 28, 180, 460});
+  基本情况表->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+  按钮5 = button(QStringLiteral("按钮5"), QStringLiteral("+"), 基本情况外形, {192, 28, 42, 26});
+  按钮6 = button(QStringLiteral("按钮6"), QStringLiteral("-"), 基本情况外形, {192, 60, 42, 26});
+  按钮7 = button(QStringLiteral("按钮7"), QStringLiteral("保存"), 基本情况外形, {192, 92, 42, 26});
+
+  基本设置外形 = unit<QFrame>(QStringLiteral("基本设置外形"), 设置底板框, {246, 2, 390, 494});
+  基本设置外形->setFrameShape(QFrame::StyledPanel);
+  标签14 = label(QStringLiteral("标签14"), QStringLiteral("部门设置"), 基本设置外形, {6, 4, 120, 20});
+  标签11 = label(QStringLiteral("标签11"), QStringLiteral("一级部门"), 基本设置外形, {6, 28, 120, 20});
+  标签12 = label(QStringLiteral("标签12"), QStringLiteral("二级部门"), 基本设置外形, {132, 28, 120, 20});
+  标签15 = label(QStringLiteral("标签15"), QStringLiteral("三级部门"), 基本设置外形, {258, 28, 120, 20});
+  一级显示框 = unit<QListWidget>(QStringLiteral("一级显示框"), 基本设置外形, {6, 50, 120, 240});
+  二级显示框 = unit<QListWidget>(QStringLiteral("二级显示框"), 基本设置外形, {132, 50, 120, 240});
+  三级显示框 = unit<QListWidget>(QStringLiteral("三级显示框"), 基本设置外形, {258, 50, 120, 240});
+  标签10 = label(QStringLiteral("标签10"), QStringLiteral("填写部门名称"), 基本设置外形, {6, 300, 120, 20});
+  部门编辑框 = unit<QLineEdit>(QStringLiteral("部门编辑框"), 基本设置外形, {6, 322, 246, 24});
+  按钮16 = button(QStringLiteral("按钮16"), QStringLiteral("保存"), 基本设置外形, {6, 352, 60, 26});
+  按钮10 = button(QStringLiteral("按钮10"), QStringLiteral("修改"), 基本设置外形, {72, 352, 60, 26});
+  按钮14 = button(QStringLiteral("按钮14"), QStringLiteral("删除"), 基本设置外形, {138, 352, 60, 26});
+  按钮9 = button(QStringLiteral("按钮9"), QStringLiteral("加一级部门"), 基本设置外形, {204, 352, 90, 26});
+  标签16 = label(QStringLiteral("标签16"),
+                 QStringLiteral("提示：如果增加一级部门，首先按“加一级部门”按钮，然后填写名称保存，增加非一级部门，"
+                                "首先选择上一级部门，然后填写名称保存，"),
+                 基本设置外形, {6, 384, 376, 60});
+  标签16->setWordWrap(true);
+  认识选择夹->addTab(page, QStringLiteral(" 基本设置 "));
+
+  connect(一级显示框, &QListWidget::itemClicked, this, [this] { show_second_level_departments(); });
+  connect(二级显示框, &QListWidget::itemClicked, this, [this] { show_third_level_departments(); });
+  connect(按钮9, &QPushButton::clicked, this, [this] { start_first_level_department(); });
+  connect(按钮16, &QPushButton::clicked, this, [this] { add_department(); });
+  connect(按钮10, &QPushButton::clicked, this, [this] { rename_department(); });
+  connect(按钮14, &QPushButton::clicked, this, [this] { delete_department(); });
+  connect(按钮5, &QPushButton::clicked, this, [this] { add_option_item(); });
+  connect(按钮6, &QPushButton::clicked, this, [this] { remove_option_item(); });
+  connect(按钮7, &QPushButton::clicked, this, [this] { save_option_tree(); });
+}
+
+bool RosterWindow::chosen(const QListWidget* list) const {
+  return list->currentItem() != nullptr && list->currentItem()->isSelected();
+}
+
+QListWidget* RosterWindow::department_list(int level) const {
+  return level <= 1 ? 一级显示框 : level == 2 ? 二级显示框 : 三级显示框;
+}
+
+DepartmentPath RosterWindow::chosen_path() const {
+  DepartmentPath path;
+  if (!chosen(一级显示框)) return path;
+  path.level = 1;
+  path.first = 一级显示框->currentItem()->text();
+  if (!chosen(二级显示框)) return path;
+  path.level = 2;
+  path.second = 二级显示框->currentItem()->text();
+  if (!chosen(三级显示框)) return path;
+  path.level = 3;
+  path.third = 三级显示框->currentItem()->text();
+  return path;
+}
+
+void RosterWindow::load_first_level_departments() { set_list(一级显示框, departments_at_level(files_, 1)); }
+
+void RosterWindow::show_second_level_departments() {
+  三级显示框->clear();
+  if (!chosen(一级显示框)) {
+    二级显示框->clear();
+    return;
+  }
+  set_list(二级显示框, second_level_departments(files_, 一级显示框->currentItem()->text()));
+}
+
+void RosterWindow::show_third_level_departments() {
+  if (!chosen(一级显示框) || !chosen(二级显示框)) {
+    三级显示框->clear();
+    return;
+  }
+  set_list(三级显示框, third_level_departments(files_, 一级显示框->currentItem()->text(),
+                                               二级显示框->currentItem()->text()));
+}
+
+void RosterWindow::start_first_level_department() {
+  一级显示框->clearSelection();
+  一级显示框->setCurrentItem(nullptr);
+  二级显示框->clear();
+  三级显示框->clear();
+}
+
+void RosterWindow::add_department() {
+  DepartmentPath parent = chosen_path();
+  // A chosen third level adds a sibling of it.
+  parent.level = std::min(parent.level + 1, 3);
+  const QString name = 部门编辑框->text();
+  const RosterOutcome outcome = wages::add_department(files_, parent, name);
+  show_outcome(outcome);
+  if (outcome.message == kDepartmentNameRepeated) return;
+  if (outcome.done) department_list(parent.level)->addItem(name);
+  部门编辑框->clear();
+  部门编辑框->setFocus();
+}
+
+void RosterWindow::rename_department() {
+  const DepartmentPath path = chosen_path();
+  const QString name = 部门编辑框->text();
+  const RosterOutcome outcome = wages::rename_department(files_, path, name);
+  show_outcome(outcome);
+  if (outcome.message == kDepartmentNameRepeated || outcome.message == kNoDepartmentChosen) return;
+  if (outcome.done) {
+    department_list(path.level)->currentItem()->setText(name);
+    // The staff records carrying the department changed with it.
+    const int record = current_record();
+    load_roster_grids();
+    apply_roster_print_fields();
+    if (record > 0 && record < 导航表->row_count()) 导航表->set_current_cell(record, 0);
+    show_selected_staff();
+  }
+  部门编辑框->clear();
+  部门编辑框->setFocus();
+}
+
+void RosterWindow::delete_department() {
+  const DepartmentPath path = chosen_path();
+  const RosterOutcome outcome = wages::delete_department(files_, path);
+  if (!outcome.done) {
+    show_outcome(outcome);
+    return;
+  }
+  QListWidget* list = department_list(path.level);
+  delete list->takeItem(list->currentRow());
+  list->clearSelection();
+  list->setCurrentItem(nullptr);
+  for (int level = path.level + 1; level <= 3; ++level) department_list(level)->clear();
+}
+
+void RosterWindow::load_option_tree() {
+  show_outcome(ensure_default_options(files_));
+  基本情况表->clear_items();
+  for (const OptionList& list : load_option_lists(files_)) {
+    const int top = 基本情况表->add_beside(-1, list.name);
+    for (const QString& choice : list.choices) 基本情况表->add_under(top, choice);
+  }
+}
+
+void RosterWindow::add_option_item() {
+  const int selected = 基本情况表->selected();
+  int added = -1;
+  if (selected < 0) {
+    added = 基本情况表->add_beside(-1, kNewOption);
+  } else if (基本情况表->depth(selected) == 1) {
+    基本情况表->expand(selected);
+    added = 基本情况表->add_under(selected, kNewOption);
+  } else {
+    added = 基本情况表->add_under(基本情况表->parent_index(selected), kNewOption);
+  }
+  if (added < 0) return;
+  基本情况表->select(added);
+  基本情况表->make_visible(added);
+  基本情况表->rename(added);
+}
+
+void RosterWindow::remove_option_item() {
+  const int selected = 基本情况表->selected();
+  if (selected >= 0 && 基本情况表->depth(selected) == 2) 基本情况表->remove(selected);
+}
+
+QList<OptionList> RosterWindow::option_tree_lists() const {
+  QList<OptionList> lists;
+  for (int top : 基本情况表->children(-1)) {
+    OptionList list{基本情况表->text(top), {}};
+    for (int child : 基本情况表->children(top)) list.choices.append(基本情况表->text(child));
+    lists.append(list);
+  }
+  return lists;
+}
+
+void RosterWindow::save_option_tree() {
+  const RosterOutcome outcome = save_option_lists(files_, option_tree_lists());
+  if (!outcome.done) show_outcome(outcome);
+}
+
+}  // namespace wages

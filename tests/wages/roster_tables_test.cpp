@@ -1,0 +1,138 @@
+// The staff roster's tables: numbering, the uniqueness of numbers, photos, the
+// department rules and the option lists.
+#include <gtest/gtest.h>
+
+#include "platform/db/table.h"
+#include "wages_test_support.h"
+
+namespace {
+
+using namespace wages;
+using wages_test::u;
+
+class RosterTablesTest : public wages_test::RosterTest {
+ protected:
+  QStringList departments() const { return rows(files_.departments, kDepartmentLevelFields); }
+  QStringList staff_departments() const { return rows(files_.roster, {u("姓名"), u("一级部门"), u("二级部门"), u("三级部门")}); }
+};
+
+TEST_F(RosterTablesTest, TheFirstRecordOfAnEmptyRosterIsNumbered1001AndLaterOnesStartEmpty) {
+  empty_roster();
+  int count = 0;
+  ASSERT_TRUE(append_staff_record(files_, &count).done);
+  EXPECT_EQ(count, 1);
+  ASSERT_TRUE(append_staff_record(files_, &count).done);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(rows(files_.roster, {kStaffNumberField}), (QStringList{u("1001"), QString()}));
+  // A new record's dates were never set: nothing shows for them.
+  const RosterRow row = load_staff(files_, 2);
+  ASSERT_EQ(row.texts.size(), kRosterFieldCount);
+  EXPECT_EQ(row.texts[9], QString());
+  EXPECT_EQ(shown_field_text(u("100年1月1日")), QString());
+  EXPECT_EQ(shown_field_text(u("2020年3月1日")), u("2020年3月1日"));
+  ASSERT_TRUE(delete_staff(files_, 1).done);
+  EXPECT_EQ(rows(files_.roster, {kStaffNumberField}), QStringList{QString()});
+}
+
+TEST_F(RosterTablesTest, ANumberAnotherRecordHoldsIsRefusedAndNothingIsCut) {
+  // Record 2 (1002) may keep its own number, not take 1001; empty numbers never clash.
+  EXPECT_TRUE(save_staff_text(files_, 2, kStaffNumberField, u("1002")).done);
+  const RosterOutcome taken = save_staff_text(files_, 2, kStaffNumberField, u("1001"));
+  EXPECT_FALSE(taken.done);
+  EXPECT_EQ(taken.message, kDuplicateNumberMessage);
+  EXPECT_TRUE(save_staff_text(files_, 2, kStaffNumberField, QString()).done);
+  EXPECT_TRUE(save_staff_text(files_, 3, kStaffNumberField, QString()).done);
+  EXPECT_TRUE(save_staff_text(files_, 3, kStaffNumberField, u("2001")).done);
+  // 婚况 holds 4 bytes: a longer text is refused naming the field, the old one stays.
+  const RosterOutcome too_long = save_staff_text(files_, 1, u("婚况"), u("已婚已育"));
+  EXPECT_FALSE(too_long.done);
+  EXPECT_TRUE(too_long.message.contains(u("婚况")));
+  EXPECT_EQ(load_staff(files_, 1).texts[12], u("已婚"));
+  EXPECT_EQ(rows(files_.roster, {kStaffNumberField}).mid(0, 3), (QStringList{u("1001"), QString(), u("2001")}));
+}
+
+TEST_F(RosterTablesTest, APhotoOfAtMost72000BytesIsStored) {
+  for (const auto& [size, stored] : {std::pair{72000, true}, std::pair{72001, false}}) {
+    SCOPED_TRACE(size);
+    const QByteArray bytes(size, char(size % 200));
+    const RosterOutcome outcome = save_staff_photo(files_, 1, bytes);
+    EXPECT_EQ(outcome.done, stored);
+    EXPECT_EQ(outcome.message, stored ? QString() : kPhotoTooLargeMessage);
+  }
+  EXPECT_EQ(load_staff(files_, 1).photo, QByteArray(72000, char(72000 % 200)));
+  EXPECT_EQ(load_staff(files_, 1).texts[1], u("张晓燕"));
+}
+
+TEST_F(RosterTablesTest, AddingFillsTheParentsRowAndRefusesOnlyASiblingOfTheSameName) {
+  ASSERT_TRUE(add_department(files_, {1}, u("A")).done);
+  ASSERT_TRUE(add_department(files_, {2, u("A")}, u("B")).done);
+  ASSERT_TRUE(add_department(files_, {3, u("A"), u("B")}, u("C")).done);
+  EXPECT_EQ(departments().mid(6), QStringList{u("A|B|C")});
+  ASSERT_TRUE(add_department(files_, {3, u("A"), u("B")}, u("D")).done);
+  ASSERT_TRUE(add_department(files_, {2, u("财务部")}, u("B")).done);  // the same name, another parent
+  EXPECT_EQ(departments().mid(4), (QStringList{u("财务部|B|"), u("仓储部||"), u("A|B|C"), u("A|B|D")}));
+  for (const auto& [parent, name] : {std::pair{DepartmentPath{1}, u("A")}, std::pair{DepartmentPath{2, u("A")}, u("B")},
+                                     std::pair{DepartmentPath{3, u("A"), u("B")}, u("D")}}) {
+    EXPECT_EQ(add_department(files_, parent, name).message, kDepartmentNameRepeated);
+  }
+  EXPECT_EQ(add_department(files_, {1}, QString()).message, kDepartmentNameMissing);
+  EXPECT_EQ(departments().size(), 8);
+  EXPECT_EQ(departments_at_level(files_, 2), (QStringList{u("南门店"), u("主店"), u("B")}));
+  EXPECT_EQ(second_level_departments(files_, u("门店")), (QStringList{u("南门店"), u("主店")}));
+  EXPECT_EQ(third_level_departments(files_, u("门店"), u("主店")), (QStringList{u("女装组"), u("鞋帽组")}));
+}
+
+TEST_F(RosterTablesTest, DeletingTheLastChildKeepsTheParentAndTheStaffKeepTheirNames) {
+  const QStringList staff = staff_departments();
+  ASSERT_TRUE(delete_department(files_, {3, u("门店"), u("主店"), u("女装组")}).done);
+  ASSERT_TRUE(delete_department(files_, {3, u("门店"), u("主店"), u("鞋帽组")}).done);
+  EXPECT_TRUE(departments().contains(u("门店|主店|")));
+  ASSERT_TRUE(delete_department(files_, {2, u("门店"), u("南门店")}).done);
+  ASSERT_TRUE(delete_department(files_, {2, u("门店"), u("主店")}).done);
+  EXPECT_EQ(departments(), (QStringList{u("财务部||"), u("仓储部||"), u("门店||")}));
+  ASSERT_TRUE(delete_department(files_, {1, u("门店")}).done);
+  EXPECT_EQ(departments(), (QStringList{u("财务部||"), u("仓储部||")}));
+  EXPECT_EQ(staff_departments(), staff);
+  EXPECT_EQ(delete_department(files_, {}).message, kNoDepartmentChosen);
+}
+
+TEST_F(RosterTablesTest, ARenameReachesTheStaffOfThatPathOnly) {
+  ASSERT_TRUE(rename_department(files_, {3, u("门店"), u("南门店"), u("女装组")}, u("少女组")).done);
+  ASSERT_TRUE(rename_department(files_, {2, u("门店"), u("主店")}, u("东店")).done);
+  ASSERT_TRUE(rename_department(files_, {1, u("门店")}, u("卖场")).done);
+  EXPECT_EQ(departments(), (QStringList{u("卖场|南门店|少女组"), u("卖场|南门店|男装组"), u("卖场|东店|女装组"),
+                                        u("卖场|东店|鞋帽组"), u("财务部||"), u("仓储部||")}));
+  const QStringList staff = staff_departments();
+  EXPECT_EQ(staff[2], u("王丽|卖场|南门店|少女组"));
+  EXPECT_EQ(staff[7], u("周婷婷|卖场|东店|女装组"));  // 主店/女装组 is no 南门店/女装组
+  EXPECT_EQ(staff[4], u("刘芳|财务部||"));
+  // A name already under the same parent would merge two departments: refused, nothing written.
+  EXPECT_EQ(rename_department(files_, {2, u("卖场"), u("东店")}, u("南门店")).message, kDepartmentNameRepeated);
+  EXPECT_EQ(rename_department(files_, {1, u("卖场")}, QString()).message, kDepartmentNameMissing);
+  EXPECT_EQ(staff_departments(), staff);
+}
+
+TEST_F(RosterTablesTest, OptionListsStartWithTheDefaultsAndAreReplacedWhole) {
+  ASSERT_TRUE(ensure_default_options(files_).done);
+  ASSERT_TRUE(ensure_default_options(files_).done);
+  const QStringList defaults = rows(files_.options, {kOptionListField, kOptionChoiceField});
+  ASSERT_EQ(defaults.size(), 12);
+  EXPECT_EQ(defaults[5], u("岗位|请修改名称"));
+  bool found = false;
+  EXPECT_EQ(option_choices(files_, u("岗位"), &found), QStringList{kDefaultOptionChoice});
+  EXPECT_TRUE(found);
+  option_choices(files_, u("姓名"), &found);
+  EXPECT_FALSE(found);
+
+  const QList<OptionList> lists = {{u("民族"), {u("汉族"), u("回族")}}, {u("婚况"), {}}};
+  ASSERT_TRUE(save_option_lists(files_, lists).done);
+  EXPECT_EQ(rows(files_.options, {kOptionListField, kOptionChoiceField}),
+            (QStringList{u("民族|汉族"), u("民族|回族"), u("婚况|")}));
+  // Sorted as the tree shows them; the list without choices keeps one empty choice.
+  EXPECT_EQ(load_option_lists(files_), (QList<OptionList>{{u("婚况"), {QString()}}, {u("民族"), {u("汉族"), u("回族")}}}));
+  // A list name its field cannot hold fails the save: the old rows stay.
+  EXPECT_FALSE(save_option_lists(files_, {{u("民族"), {u("汉族")}}, {QString(30, u'名'), {u("x")}}}).done);
+  EXPECT_EQ(rows(files_.options, {kOptionListField, kOptionChoiceField}).size(), 3);
+}
+
+}  // namespace

@@ -1,0 +1,365 @@
+// The staff roster window as a user works it: the two grids, new and delete, the
+// card view's zoom, the edit card, the settings page and the printouts.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QWheelEvent>
+#include <memory>
+
+#include "platform/db/table.h"
+#include "platform/files/files.h"
+#include "platform/print/printing.h"
+#include "platform/settings/ini_file.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/screenshot.h"
+#include "platform/ui/tree.h"
+#include "wages/roster/card_view.h"
+#include "wages/roster/roster_print.h"
+#include "wages/roster/roster_window.h"
+#include "wages_test_support.h"
+
+namespace {
+
+using namespace wages;
+using platform::ui::MessageAnswer;
+using wages_test::u;
+
+class RosterWindowTest : public wages_test::RosterTest {
+ protected:
+  void TearDown() override {
+    window_.reset();
+    platform::print::set_preview_runner(nullptr);
+    RosterTest::TearDown();
+  }
+  RosterWindow* open() {
+    window_ = std::make_unique<RosterWindow>(files_, u("澜禾服饰"));
+    window_->show();
+    QApplication::processEvents();
+    return window_.get();
+  }
+  // Closes the window as the user does (its zoom is kept).
+  void close() {
+    window_->close();
+    window_.reset();
+  }
+  // Types `text` into a cell of the edit card as the user does.
+  void type_into_card(int row, int column, const QString& text) {
+    platform::ui::Grid* g = window_->编辑表;
+    g->set_current_cell(row, column);
+    ASSERT_TRUE(g->open_editor(row, column));
+    if (auto* line = qobject_cast<QLineEdit*>(g->active_editor())) {
+      line->setText(text);
+    } else if (auto* combo = qobject_cast<QComboBox*>(g->active_editor())) {
+      combo->setCurrentIndex(combo->findText(text));
+    }
+    g->finish_edit(true);
+  }
+  // Chooses the staff member of navigation row `row`.
+  void choose(int row) {
+    window_->导航表->set_current_cell(row, 0);
+    window_->show_selected_staff();
+  }
+  QStringList visible_list_columns() const {
+    QStringList names;
+    for (int c = 0; c < window_->人事表->column_count(); ++c) {
+      if (window_->人事表->column_width(c) > 0) names << window_->人事表->text(0, c);
+    }
+    return names;
+  }
+
+  std::unique_ptr<RosterWindow> window_;
+};
+
+TEST_F(RosterWindowTest, AnEmptyRosterNumbersItsFirstRecord1001AndDeletesItAgain) {
+  empty_roster();
+  RosterWindow* w = open();
+  EXPECT_EQ(w->windowTitle(), u("职工花名册"));
+  EXPECT_EQ(w->透明标签1->text(), u("澜禾服饰职工花名册"));
+  EXPECT_EQ(w->透明标签2->text(), u("共0人"));
+  EXPECT_EQ(w->人事表->row_count(), 1);
+  EXPECT_EQ(w->人事表->text(0, 0), u("编号"));
+  EXPECT_EQ(w->人事表->text(0, 1), u("姓名"));
+  EXPECT_EQ(w->人事表->column_count(), kRosterFieldCount);
+  EXPECT_EQ(w->导航表->text(0, 0), u("编号"));
+
+  QTest::mouseClick(w->超级按钮1, Qt::LeftButton);
+  EXPECT_EQ(w->导航表->text(1, 0), u("1001"));
+  EXPECT_EQ(w->人事表->text(1, 0), u("1001"));
+  EXPECT_EQ(w->编辑表->text(1, 1), u("1001"));
+  EXPECT_EQ(w->透明标签2->text(), u("共1人"));
+  close();
+
+  w = open();
+  ASSERT_EQ(w->导航表->row_count(), 2);
+  EXPECT_EQ(w->导航表->text(1, 0), u("1001"));
+  QTest::mouseClick(w->超级按钮1, Qt::LeftButton);
+  EXPECT_EQ(w->导航表->text(2, 0), QString());
+  EXPECT_EQ(w->导航表->current_row(), 2);
+  script_.press_on(u("确定要删除吗?"), MessageAnswer::kOk);
+  QTest::mouseClick(w->超级按钮5, Qt::LeftButton);
+  choose(1);
+  script_.press_on(u("确定要删除吗?"), MessageAnswer::kCancel).press_on(u("确定要删除吗?"), MessageAnswer::kOk);
+  QTest::mouseClick(w->超级按钮5, Qt::LeftButton);
+  EXPECT_EQ(w->导航表->row_count(), 2);
+  QTest::mouseClick(w->超级按钮5, Qt::LeftButton);
+  EXPECT_EQ(w->导航表->row_count(), 1);
+  EXPECT_EQ(w->人事表->row_count(), 1);
+  EXPECT_EQ(w->编辑表->text(1, 1), QString());
+  EXPECT_EQ(w->编辑表->text(1, 0), u("档案编号"));
+  EXPECT_EQ(w->透明标签2->text(), u("共0人"));
+  EXPECT_EQ(rows(files_.roster, {kStaffNumberField}), QStringList());
+}
+
+TEST_F(RosterWindowTest, TheZoomStepsByTenWithinItsBoundsAndIsKept) {
+  ASSERT_TRUE(platform::settings::ini_write(files_.print_settings, kZoomSection, kZoomKey, u("130")));
+  RosterWindow* w = open();
+  EXPECT_EQ(w->卡片表格->scale(), 130);
+  QTest::mouseClick(w->超级按钮7, Qt::LeftButton);
+  EXPECT_EQ(w->卡片表格->scale(), 140);
+  QTest::mouseClick(w->超级按钮6, Qt::LeftButton);
+  QTest::mouseClick(w->超级按钮6, Qt::LeftButton);
+  EXPECT_EQ(w->卡片表格->scale(), 120);
+  for (const auto& [delta, expected] : {std::pair{120, 130}, std::pair{-120, 120}, std::pair{-240, 110}}) {
+    QWheelEvent wheel(QPointF(10, 10), w->卡片表格->mapToGlobal(QPointF(10, 10)), {}, {0, delta}, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w->卡片表格, &wheel);
+    EXPECT_EQ(w->卡片表格->scale(), expected) << delta;
+  }
+  for (int i = 0; i < 50; ++i) w->zoom_card_view(-kZoomStep);
+  EXPECT_EQ(w->卡片表格->scale(), 10);
+  for (int i = 0; i < 50; ++i) w->zoom_card_view(kZoomStep);
+  EXPECT_EQ(w->卡片表格->scale(), 400);
+  w->zoom_card_view(-kZoomStep);
+  close();
+  EXPECT_EQ(platform::settings::ini_read(files_.print_settings, kZoomSection, kZoomKey), u("390"));
+}
+
+TEST_F(RosterWindowTest, DatesNeverSetShowEmptyInTheListTheCardAndThePrintedCard) {
+  RosterWindow* w = open();
+  EXPECT_EQ(w->透明标签2->text(), u("共8人"));
+  // 张晓燕 (1001) never joined the party or league; her birthday is set.
+  const int joined = roster_field_names().indexOf(u("入党团时间"));
+  EXPECT_EQ(w->人事表->text(1, joined), QString());
+  EXPECT_EQ(w->人事表->text(1, 9), u("1986年4月12日"));
+  choose(1);
+  EXPECT_EQ(w->编辑表->text(3, 3), QString());
+  EXPECT_EQ(w->编辑表->text(2, 3), u("1986年4月12日"));
+  const platform::print::Report& card = w->卡片表格->report();
+  EXPECT_EQ(card.text(4, 4), QString());
+  EXPECT_EQ(card.text(3, 4), u("1986年4月12日"));
+  EXPECT_EQ(card.text(2, 2), u("1001"));
+  EXPECT_TRUE(card.cell(2, 7).picture.isEmpty());
+
+  // A date picked in the date box reaches the record, the list and the card.
+  w->认识选择夹->setCurrentIndex(2);
+  w->编辑表->set_current_cell(3, 3);
+  w->edit_cell_entered(3, 3);
+  EXPECT_TRUE(w->日期框1->isVisible());
+  w->日期框1->setDate(QDate(2005, 5, 4));
+  EXPECT_FALSE(w->日期框1->isVisible());
+  EXPECT_EQ(w->编辑表->text(3, 3), u("2005年5月4日"));
+  EXPECT_EQ(w->人事表->text(1, joined), u("2005年5月4日"));
+  EXPECT_EQ(load_staff(files_, 1).texts[joined], u("2005年5月4日"));
+  EXPECT_EQ(w->卡片表格->report().text(4, 4), u("2005年5月4日"));
+  // A date cell takes no typing.
+  EXPECT_FALSE(w->编辑表->open_editor(3, 3));
+  EXPECT_FALSE(w->编辑表->open_editor(3, 2));
+}
+
+TEST_F(RosterWindowTest, TheEditCardRefusesADuplicateNumberAndOffersTheLists) {
+  RosterWindow* w = open();
+  choose(2);
+  script_.press_on(kDuplicateNumberMessage, MessageAnswer::kOk);
+  type_into_card(1, 1, u("1001"));
+  EXPECT_EQ(script_.shown_texts(), QStringList{kDuplicateNumberMessage});
+  EXPECT_EQ(w->编辑表->text(1, 1), u("1002"));
+  EXPECT_EQ(w->导航表->text(2, 0), u("1002"));
+  type_into_card(1, 1, u("2002"));
+  EXPECT_EQ(w->导航表->text(2, 0), u("2002"));
+  EXPECT_EQ(w->人事表->text(2, 0), u("2002"));
+  type_into_card(1, 3, u("李建"));
+  EXPECT_EQ(w->导航表->text(2, 1), u("李建"));
+  EXPECT_EQ(rows(files_.roster, {kStaffNumberField, kStaffNameField})[1], u("2002|李建"));
+
+  // 岗位 offers its default list; the second-level department cell every second level.
+  w->编辑表->set_current_cell(6, 4);
+  ASSERT_TRUE(w->编辑表->open_editor(6, 4));
+  EXPECT_EQ(w->编辑表->drop_down_items(6, 4), QStringList{kDefaultOptionChoice});
+  w->编辑表->finish_edit(false);
+  ASSERT_TRUE(w->编辑表->open_editor(7, 3));
+  EXPECT_EQ(w->编辑表->drop_down_items(7, 3), (QStringList{u("南门店"), u("主店")}));
+  w->编辑表->finish_edit(false);
+  type_into_card(7, 3, u("主店"));
+  EXPECT_EQ(rows(files_.roster, {u("二级部门")})[1], u("主店"));
+
+  // The long texts are kept by their button.
+  w->编辑框35->setPlainText(u("父亲 李强\n母亲 王芳"));
+  script_.press_on(kSavedMessage, MessageAnswer::kOk);
+  QTest::mouseClick(w->超级按钮4, Qt::LeftButton);
+  EXPECT_EQ(rows(files_.roster, {u("家庭成员")})[1], u("父亲 李强\n母亲 王芳"));
+}
+
+TEST_F(RosterWindowTest, ThePhotoBoxKeepsAPictureOfAtMost72000Bytes) {
+  RosterWindow* w = open();
+  choose(3);
+  QImage image(60, 72, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  const QString small = path(u("small.png"));
+  ASSERT_TRUE(image.save(small));
+  const QString large = path(u("large.jpg"));
+  ASSERT_TRUE(platform::files::write_file(large, QByteArray(72001, 'x')));
+  script_.enter(small);
+  QTest::mouseDClick(w->相片框, Qt::LeftButton);
+  EXPECT_FALSE(w->相片框->pixmap().isNull());
+  script_.enter(large).press_on(kPhotoTooLargeMessage, MessageAnswer::kOk);
+  QTest::mouseDClick(w->相片框, Qt::LeftButton);
+  EXPECT_TRUE(w->相片框->pixmap().isNull());
+  QFile stored(small);
+  ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+  EXPECT_EQ(load_staff(files_, 3).photo, stored.readAll());
+}
+
+TEST_F(RosterWindowTest, DepartmentButtonsKeepTheListsAndTheStaffInStep) {
+  RosterWindow* w = open();
+  w->认识选择夹->setCurrentIndex(3);
+  EXPECT_EQ(w->一级显示框->count(), 3);
+  // No department chosen: 修改 and 删除 say so.
+  script_.press_on(kNoDepartmentChosen, MessageAnswer::kOk).press_on(kNoDepartmentChosen, MessageAnswer::kOk);
+  QTest::mouseClick(w->按钮10, Qt::LeftButton);
+  QTest::mouseClick(w->按钮14, Qt::LeftButton);
+
+  // A second level under 财务部 fills its row; a repeated name is refused and stays typed.
+  w->一级显示框->setCurrentRow(1);
+  w->show_second_level_departments();
+  EXPECT_EQ(w->二级显示框->count(), 0);
+  w->部门编辑框->setText(u("出纳组"));
+  QTest::mouseClick(w->按钮16, Qt::LeftButton);
+  EXPECT_EQ(w->二级显示框->count(), 1);
+  w->部门编辑框->setText(u("出纳组"));
+  script_.press_on(kDepartmentNameRepeated, MessageAnswer::kOk);
+  QTest::mouseClick(w->按钮16, Qt::LeftButton);
+  EXPECT_EQ(w->部门编辑框->text(), u("出纳组"));
+  EXPECT_TRUE(rows(files_.departments, kDepartmentLevelFields).contains(u("财务部|出纳组|")));
+
+  // Renaming the first level reaches the staff of that department, on screen too.
+  w->二级显示框->clearSelection();
+  w->二级显示框->setCurrentItem(nullptr);
+  w->部门编辑框->setText(u("财务中心"));
+  QTest::mouseClick(w->按钮10, Qt::LeftButton);
+  EXPECT_EQ(w->一级显示框->item(1)->text(), u("财务中心"));
+  EXPECT_EQ(w->人事表->text(5, 20), u("财务中心"));
+  EXPECT_EQ(rows(files_.roster, {u("一级部门")})[4], u("财务中心"));
+
+  // Deleting the only second level keeps its first level in the list.
+  w->show_second_level_departments();
+  w->二级显示框->setCurrentRow(0);
+  QTest::mouseClick(w->按钮14, Qt::LeftButton);
+  EXPECT_EQ(w->二级显示框->count(), 0);
+  EXPECT_TRUE(rows(files_.departments, kDepartmentLevelFields).contains(u("财务中心||")));
+  w->start_first_level_department();
+  w->部门编辑框->setText(u("行政部"));
+  QTest::mouseClick(w->按钮16, Qt::LeftButton);
+  EXPECT_EQ(w->一级显示框->item(3)->text(), u("行政部"));
+}
+
+TEST_F(RosterWindowTest, TheOptionTreeStartsWithTheDefaultsAndSavesWhatItShows) {
+  RosterWindow* w = open();
+  platform::ui::Tree* tree = w->基本情况表;
+  ASSERT_EQ(tree->children(-1).size(), 12);
+  // "+" with nothing selected starts a new list "尚未设置".
+  tree->setCurrentItem(nullptr);
+  tree->clearSelection();
+  QTest::mouseClick(w->按钮5, Qt::LeftButton);
+  const int added = tree->selected();
+  ASSERT_GE(added, 0);
+  EXPECT_EQ(tree->depth(added), 1);
+  EXPECT_EQ(tree->text(added), u("尚未设置"));
+  tree->set_text(added, u("血型"));
+  QTest::mouseClick(w->按钮5, Qt::LeftButton);
+  tree->set_text(tree->selected(), u("A"));
+  QTest::mouseClick(w->按钮5, Qt::LeftButton);  // a choice selected: a sibling choice
+  tree->set_text(tree->selected(), u("B"));
+  // Every choice of 民族 removed.
+  int nation = -1;
+  for (int top : tree->children(-1)) {
+    if (tree->text(top) == u("民族")) nation = top;
+  }
+  ASSERT_GE(nation, 0);
+  tree->select(tree->children(nation).first());
+  QTest::mouseClick(w->按钮6, Qt::LeftButton);
+  tree->select(nation);
+  QTest::mouseClick(w->按钮6, Qt::LeftButton);  // a list itself stays
+  QTest::mouseClick(w->按钮7, Qt::LeftButton);
+  close();
+
+  bool found = false;
+  EXPECT_EQ(option_choices(files_, u("血型"), &found), (QStringList{u("A"), u("B")}));
+  EXPECT_EQ(option_choices(files_, u("民族"), &found), QStringList{QString()});
+  EXPECT_TRUE(found);
+  w = open();
+  for (int top : w->基本情况表->children(-1)) {
+    if (w->基本情况表->text(top) != u("民族")) continue;
+    ASSERT_EQ(w->基本情况表->children(top).size(), 1);
+    EXPECT_EQ(w->基本情况表->text(w->基本情况表->children(top).first()), QString());
+  }
+}
+
+TEST_F(RosterWindowTest, TheListShowsAndPrintsTheDefaultColumns) {
+  RosterWindow* w = open();
+  EXPECT_EQ(visible_list_columns(), (QStringList{u("编号"), u("姓名"), u("性别"), u("出生年月"), u("民族"), u("婚况"),
+                                                 u("籍贯"), u("身份证号码"), u("手机号码"), u("住宅电话")}));
+  // 预览 "假" prints at once (offscreen: a PDF).
+  ASSERT_TRUE(platform::settings::ini_write(files_.print_settings, kRosterPrintSection, u("预览"), u("假")));
+  platform::print::set_fallback_pdf_folder(path(u("lsk")));
+  QTest::mouseClick(w->超级按钮3, Qt::LeftButton);
+  const QString pdf = platform::print::last_output_pdf();
+  ASSERT_FALSE(pdf.isEmpty());
+  EXPECT_TRUE(QFile::exists(pdf));
+  platform::print::set_fallback_pdf_folder(QString());
+
+  // The default, "真", previews; so do the card and the application form.
+  QStringList previews;
+  platform::print::set_preview_runner([&](QPrintPreviewDialog* dialog) {
+    previews << dialog->windowTitle();
+    dialog->resize(900, 1000);
+    dialog->show();
+    if (auto* widget = dialog->findChild<QPrintPreviewWidget*>()) {
+      widget->updatePreview();
+      widget->fitToWidth();
+    }
+    QApplication::processEvents();
+    screenshot(dialog, QString("roster_preview_%1.png").arg(previews.size()));
+    return 0;
+  });
+  ASSERT_TRUE(platform::settings::ini_write(files_.print_settings, kRosterPrintSection, u("预览"), u("真")));
+  QTest::mouseClick(w->超级按钮3, Qt::LeftButton);
+  choose(3);
+  QTest::mouseClick(w->超级按钮8, Qt::LeftButton);  // first only brings the card page forward
+  EXPECT_EQ(w->认识选择夹->currentIndex(), 1);
+  QTest::mouseClick(w->超级按钮8, Qt::LeftButton);
+  QTest::mouseClick(w->超级按钮14, Qt::LeftButton);
+  EXPECT_EQ(previews.size(), 3);
+}
+
+TEST_F(RosterWindowTest, Screenshots) {
+  RosterWindow* w = open();
+  w->resize(1200, 800);
+  choose(3);
+  for (int page = 0; page < 4; ++page) {
+    w->认识选择夹->setCurrentIndex(page);
+    QApplication::processEvents();
+    EXPECT_TRUE(screenshot(w, QString("roster_page_%1.png").arg(page)));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+// The fixture of the staff roster tests: a program directory with the sample
+// data and the roster's table files.
+
+#include <QString>
+
+#include "platform/ui/dialog_script.h"
+#include "support/program_dir_fixture.h"
+#include "wages/roster/roster_tables.h"
+
+namespace wages_test {
+
+inline QString u(const char* text) { return QString::fromUtf8(text); }
+
+class RosterTest : public tessaro_test::ProgramDirTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Every record of a table file as "field1|field2|…" lines, in record order.
+  QStringList rows(const QString& table, const QStringList& fields) const;
+  // Empties the staff roster.
+  void empty_roster();
+
+  wages::RosterFiles files_;
+  platform::ui::DialogScript script_;
+};
+
+}  // namespace wages_test
