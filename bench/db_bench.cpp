@@ -54,11 +54,14 @@ sqlite3* raw_open(const QString& path) {
 
 void fill_table(const QString& path) {
   must(create_table(path, fields(), kPassword));
+  // One change, as the raw side's one transaction: each write alone would commit.
+  AtomicChange change({path});
   Table t(path, kPassword);
   const QDateTime day(QDate(2026, 1, 1), QTime(0, 0));
   for (int i = 0; i < kRecords; ++i) {
     must(t.append({i, QString("商品%1").arg(i % 5000), i % 50, i % 7, i * 0.25, day.addSecs(i * 60)}));
   }
+  must(change.commit());
   t.close();
 }
 
@@ -205,8 +208,10 @@ const QString& wide_file() {
   static const QString path = [] {
     const QString p = file("wide.edb");
     must(create_table(p, wide_fields(), kPassword));
+    AtomicChange change({p});
     Table t(p, kPassword);
     for (int i = 0; i < kWideRecords; ++i) must(t.append(wide_row(i)));
+    must(change.commit());
     t.close();
     close_all_tables();
     return p;
@@ -253,8 +258,10 @@ void BM_WideAppend_Table(benchmark::State& state) {
   for (auto _ : state) {
     const QString p = file("wide_append.edb");
     must(create_table(p, wide_fields(), kPassword));
+    AtomicChange change({p});
     Table t(p, kPassword);
     for (int i = 0; i < kWideRecords; ++i) must(t.append(wide_row(i)));
+    must(change.commit());
     t.close();
     close_all_tables();
   }
@@ -320,7 +327,6 @@ void BM_WideAppendFrom_Table(benchmark::State& state) {
   for (auto _ : state) {
     must(t.zap());
     must(t.append_from(wide_file(), kPassword, eq("分类", "服装\\上衣\\类3") || starts_with("分类", "服装\\上衣\\类3\\")));
-    must(commit_all_tables());  // as the raw side commits
   }
   if (t.count() != kWideRecords / 8) state.SkipWithError("append_from did not copy the class");
   state.SetItemsProcessed(state.iterations() * kWideRecords / 8);
@@ -369,7 +375,6 @@ void BM_AtomicChange_Table(benchmark::State& state) {
     tables.emplace_back(paths.back(), kPassword);
     must(tables.back().append({0, "起始", 0, 0, 0.0}));
   }
-  must(commit_all_tables());
   int n = 0;
   for (auto _ : state) {
     AtomicChange change(paths);
@@ -385,6 +390,15 @@ void BM_AtomicChange_Table(benchmark::State& state) {
     if (!change.commit()) state.SkipWithError(change.error().toUtf8().constData());
   }
   state.SetItemsProcessed(state.iterations() * kChangeRecords);
+}
+
+// The record the raw side's inserts write: {n, "记录", k, 1, 2.5}.
+void bind_record(sqlite3_stmt* st, int n, int k) {
+  sqlite3_bind_int(st, 1, n);
+  sqlite3_bind_text(st, 2, "记录", -1, SQLITE_STATIC);
+  sqlite3_bind_int(st, 3, k);
+  sqlite3_bind_int(st, 4, 1);
+  sqlite3_bind_double(st, 5, 2.5);
 }
 
 void BM_AtomicChange_Raw(benchmark::State& state) {
@@ -430,13 +444,7 @@ void BM_AtomicChange_Raw(benchmark::State& state) {
     for (int k = 0; k < kChangeRecords; ++k) {
       sqlite3_stmt* st = k < 12 ? inserts[k % kChangeFiles] : updates[k % kChangeFiles];
       sqlite3_reset(st);
-      if (k < 12) {
-        sqlite3_bind_int(st, 1, ++n);
-        sqlite3_bind_text(st, 2, "记录", -1, SQLITE_STATIC);
-        sqlite3_bind_int(st, 3, k);
-        sqlite3_bind_int(st, 4, 1);
-        sqlite3_bind_double(st, 5, 2.5);
-      }
+      if (k < 12) bind_record(st, ++n, k);
       ok = sqlite3_step(st) == SQLITE_DONE && ok;
     }
     ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
@@ -446,6 +454,56 @@ void BM_AtomicChange_Raw(benchmark::State& state) {
   sqlite3_close(db);
   if (!ok) state.SkipWithError("the raw change failed");
   state.SetItemsProcessed(state.iterations() * kChangeRecords);
+}
+
+// Single writes outside a change, as a window's one-record save: each commits
+// (and so syncs) before it returns, as raw SQLite's statements in autocommit do.
+constexpr int kSingleWrites = 20;
+
+void BM_SingleWrite_Table(benchmark::State& state) {
+  const QString p = file("single.edb");
+  must(create_table(p, fields(), kPassword));
+  Table t(p, kPassword);
+  must(t.append({0, "起始", 0, 0, 0.0}));
+  int n = 0;
+  for (auto _ : state) {
+    for (int k = 0; k < kSingleWrites; ++k) {
+      if (k % 2 == 0) {
+        must(t.append({++n, "记录", k, 1, 2.5}));
+      } else {
+        must(t.go(1));
+        must(t.set("金额", t.number("金额") + 1));
+      }
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kSingleWrites);
+}
+
+void BM_SingleWrite_Raw(benchmark::State& state) {
+  const QString p = file("single_raw.db");
+  QFile::remove(p);
+  sqlite3* db = raw_open(p);
+  sqlite3_exec(db, kRawSchema, nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "INSERT INTO data(\"编号\", \"名称\") VALUES (0, '起始')", nullptr, nullptr, nullptr);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_stmt* update = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO data VALUES (?, ?, ?, ?, ?, '1899-12-30 00:00:00')", -1, &insert, nullptr);
+  sqlite3_prepare_v2(db, "UPDATE data SET \"金额\" = \"金额\" + 1 WHERE rowid = 1", -1, &update, nullptr);
+  int n = 0;
+  bool ok = true;
+  for (auto _ : state) {
+    for (int k = 0; k < kSingleWrites; ++k) {
+      sqlite3_stmt* st = k % 2 == 0 ? insert : update;
+      sqlite3_reset(st);
+      if (k % 2 == 0) bind_record(st, ++n, k);
+      ok = sqlite3_step(st) == SQLITE_DONE && ok;
+    }
+  }
+  sqlite3_finalize(insert);
+  sqlite3_finalize(update);
+  sqlite3_close(db);
+  if (!ok) state.SkipWithError("the raw writes failed");
+  state.SetItemsProcessed(state.iterations() * kSingleWrites);
 }
 
 }  // namespace
@@ -466,5 +524,7 @@ BENCHMARK(BM_WideAppendFrom_Table)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WideAppendFrom_Raw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AtomicChange_Table)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AtomicChange_Raw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleWrite_Table)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleWrite_Raw)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return run_ratio_benchmarks(argc, argv); }

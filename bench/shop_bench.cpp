@@ -39,6 +39,7 @@
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
 #include "goods/warehouse_table.h"
+#include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/files/program_dir.h"
 #include "platform/settings/passwords.h"
@@ -200,14 +201,19 @@ void make_shop(const QString& dir, int n) {
   platform::db::FieldList fields = build_goods_field_list();
   must(add_warehouse_fields(fields, w.warehouse_table_path, w.table_password));
   must(platform::db::create_table(w.goods_table_path, fields, w.table_password));
+  const QString rates_path = platform::files::program_dir() + "/tck/tcb.edb";
   Table goods_table(w.goods_table_path, w.table_password);
-  Table rates(platform::files::program_dir() + "/tck/tcb.edb", w.table_password);
+  Table rates(rates_path, w.table_password);
   must(rates.zap());
-  for (int i = 0; i < n; ++i) {
-    const GoodsRecord g = make_goods(i);
-    must(append_goods_record(goods_table, g));
-    must(rates.append({g.class_path, g.number, g.name, i % 3 ? QStringLiteral("0.02&0.02&0.03") : QStringLiteral("&& ")}));
-    if (i % 2000 == 1999) must(platform::db::commit_all_tables());
+  for (int from = 0; from < n; from += 2000) {
+    platform::db::AtomicChange change({w.goods_table_path, rates_path});
+    for (int i = from; i < std::min(n, from + 2000); ++i) {
+      const GoodsRecord g = make_goods(i);
+      must(append_goods_record(goods_table, g));
+      must(rates.append(
+          {g.class_path, g.number, g.name, i % 3 ? QStringLiteral("0.02&0.02&0.03") : QStringLiteral("&& ")}));
+    }
+    must(change.commit());
   }
   goods_table.close();
   rates.close();
@@ -617,8 +623,6 @@ int main(int argc, char** argv) {
   report("class_rename", "rename of a class of a quarter of the goods", runs,
          [&] {
            must(carry_class_path(tables, renamed(renames), renamed(renames + 1)));
-           // Written to the files as raw SQLite's statements are.
-           must(platform::db::commit_all_tables());
            ++renames;
          },
          [&] {

@@ -6,7 +6,8 @@
 # Core and the modules stand side by side and never include each other. A module
 # builds only on the modules before it in kModules, and only on their widget-free
 # headers: never a window header (a name ending in _window.h, or a header that
-# includes widgets). tools build on the platform base alone.
+# includes widgets). tools build on the platform base alone; the updater, a program
+# of its own, on the platform alone, and nothing builds on it.
 #
 #   cmake -DSOURCE_DIR=<src folder> -P cmake/check_includes.cmake
 #
@@ -37,7 +38,7 @@ function(layer_of path)
     endif()
   elseif(path MATCHES "^core/shared/")
     set(layer core_shared PARENT_SCOPE)
-  elseif(top STREQUAL "core" OR top STREQUAL "app" OR top STREQUAL "tools")
+  elseif(top STREQUAL "core" OR top STREQUAL "app" OR top STREQUAL "tools" OR top STREQUAL "updater")
     set(layer ${top} PARENT_SCOPE)
   else()
     list(FIND kModules "${top}" index)
@@ -99,8 +100,12 @@ foreach(file IN LISTS files)
       if(NOT from STREQUAL "platform_base" AND NOT from STREQUAL "tools")
         set(allowed TRUE)
       endif()
+    elseif(to STREQUAL "updater")
+      if(from STREQUAL "updater")
+        set(allowed TRUE)
+      endif()
     elseif(to STREQUAL "core_shared")
-      if(NOT from MATCHES "^(platform_base|platform_ui|tools)$")
+      if(NOT from MATCHES "^(platform_base|platform_ui|tools|updater)$")
         set(allowed TRUE)
       endif()
     elseif(to STREQUAL "core")

@@ -13,6 +13,7 @@
 #include "core/shared/general_settings_keys.h"
 #include "core/shared/settings_ini.h"
 #include "app/table_upgrades.h"
+#include "partners/card_passwords.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/files/files.h"
@@ -120,6 +121,10 @@ void main_window_created(MainWindow& window) {
   upgrade_document_lines(password, platform::files::program_dir());
   upgrade_commission_tables(password);
   upgrade_supplier_tables(password);
+  // Card passwords an older version kept as text are hashed; a failure leaves them
+  // for the next start.
+  QString ignored;
+  std::ignore = partners::upgrade_card_passwords(QStringLiteral("khk\\khsz.edb"), password, &ignored);
 }
 
 bool main_window_may_close() {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "platform/process/process.h"
+
 class QLabel;
 
 namespace app {
@@ -11,7 +13,7 @@ class MainWindow;
 inline constexpr const char* kProductTitle = "澜禾服装鞋帽全面管理";
 inline constexpr const char* kVersionText = "3.821";
 inline constexpr const char* kAlreadyRunning = "程序已经运行！";
-inline constexpr const char* kSingleInstanceName = "myappname";
+inline constexpr const char* kSingleInstanceName = platform::process::kMainProgramLock;
 
 // main() of tessaro: loads the main window and runs the event loop until it is
 // destroyed. Returns the exit code.

@@ -65,6 +65,9 @@ CustomerAccountUpdate post_customer_account(const QString& customer_table, const
     if (!customers.error().isEmpty()) return {SaveResult::failure(customers.error()), std::nullopt};
     const QString refusal = customer_posting_refusal(CustomerAccount{}, posting);
     if (!refusal.isEmpty()) return {SaveResult::failure(refusal), std::nullopt};
+    if (!posting.customer_number.isEmpty() || !platform::text::is_zero(posting.credit) ||
+        !platform::text::is_zero(posting.points))
+      return {SaveResult::failure(kPartnerMissingMessage), std::nullopt};
     return {SaveResult::success(), std::nullopt};
   }
   CustomerAccount before;
@@ -93,6 +96,8 @@ SupplierAccountUpdate post_supplier_account(const QString& supplier_table, const
   suppliers.first();
   if (!suppliers.find(number_is(posting.supplier_number))) {
     if (!suppliers.error().isEmpty()) return {SaveResult::failure(suppliers.error()), std::nullopt};
+    if (!posting.supplier_number.isEmpty() || !platform::text::is_zero(posting.credit))
+      return {SaveResult::failure(kPartnerMissingMessage), std::nullopt};
     return {SaveResult::success(), std::nullopt};
   }
   SupplierAccount after;

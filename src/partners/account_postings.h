@@ -20,6 +20,9 @@
 namespace partners {
 
 inline const QString kCardBalanceShortMessage = QStringLiteral("储值卡余额不足");
+// A partner number the table does not have, or a part (credit, card, points) for a
+// document without a partner: the account it belongs on is missing.
+inline const QString kPartnerMissingMessage = QStringLiteral("往来单位不存在，请重新选择");
 
 // A sales document as its customer's account sees it.
 struct CustomerPosting {
@@ -70,7 +73,9 @@ struct CustomerAccountUpdate {
 // Applies the posting to the first customer of khsz.edb whose number is the
 // posting's. A refused posting (kCardBalanceShortMessage) writes nothing; a card
 // part for a customer who is not in the table is refused as well, having no card
-// to be paid from.
+// to be paid from. A number not in the table, or a credit or points part without a
+// customer (the walk-in 默认 has no number), is refused with kPartnerMissingMessage:
+// only a walk-in's cash sale posts to no account.
 CustomerAccountUpdate post_customer_account(const QString& customer_table, const QString& password,
                                             const CustomerPosting& posting);
 
@@ -96,6 +101,8 @@ struct SupplierAccountUpdate {
 
 // Adds the credit part to the supplier's balance (a return takes it off) and
 // remembers the document, in the first supplier of gysz.edb with that number.
+// A number not in the table, or a credit part without a supplier, is refused with
+// kPartnerMissingMessage.
 SupplierAccountUpdate post_supplier_account(const QString& supplier_table, const QString& password,
                                             const SupplierPosting& posting);
 

@@ -72,6 +72,8 @@ CustomerEditorWindow::CustomerEditorWindow(CustomerListWindow* list, bool new_cu
   累计积分编辑框 = box("累计积分编辑框", "累计积分：", 2, 0);
   卡号编辑框 = box("卡号编辑框", "储值卡号：", 2, 1);
   密码编辑框 = box("密码编辑框", "储值卡密码：", 2, 2);
+  // The card password is stored hashed and never shown.
+  密码编辑框->setEchoMode(QLineEdit::Password);
   储值金额编辑框 = box("储值金额编辑框", "储值金额：", 2, 3);
   上次单据编辑框 = box("上次单据编辑框", "上次单据号：", 2, 4);
   期末余额编辑框 = box("期末余额编辑框", "挂账金额：", 2, 5);

@@ -1,5 +1,6 @@
 #include "partners/customer_queries.h"
 
+#include "partners/card_passwords.h"
 #include "partners/customer_table.h"
 #include "partners/member_levels.h"
 #include "platform/db/table.h"
@@ -36,6 +37,8 @@ CustomerList read_customer_list(const QString& table_path, const QString& passwo
       if (defs[i - 1].type == platform::db::FieldType::kDateTime) {
         const QDateTime date = table.date(i);
         row << (platform::text::is_empty_date(date) ? QString() : platform::text::date_text(date));
+      } else if (defs[i - 1].name == customer_field::kCardPassword) {
+        row << shown_card_password(table.text(i));
       } else {
         row << table.text(i);
       }

@@ -3,6 +3,7 @@
 #include <QVariantList>
 #include <optional>
 
+#include "partners/card_passwords.h"
 #include "partners/customer_table.h"
 #include "partners/partner_accounts.h"
 #include "platform/db/table.h"
@@ -34,7 +35,7 @@ QVariant stored_date(const QDateTime& date) {
 QVariantList customer_values(const CustomerForm& form) {
   return {to_number(form.number), form.name,          form.shortcut,          form.contact,
           form.phone,             form.mobile,        form.address,           form.area,
-          form.level,             to_number(form.points), form.card_number,   form.card_password,
+          form.level,             to_number(form.points), form.card_number,   stored_card_password(form.card_password),
           to_number(form.card_balance), form.last_document, to_number(form.balance), stored_date(form.opened),
           form.id_number,         form.note,          to_number(form.discount)};
 }

@@ -1,5 +1,6 @@
 #include "partners/customer_table.h"
 
+#include "partners/card_passwords.h"
 #include "partners/paths.h"
 #include "platform/db/table.h"
 
@@ -17,7 +18,7 @@ platform::db::FieldList customer_table_fields() {
       FieldDef{f::kPhone, FieldType::kText, 20},      FieldDef{f::kMobile, FieldType::kText, 20},
       FieldDef{f::kAddress, FieldType::kText, 60},    FieldDef{f::kArea, FieldType::kText, 20},
       FieldDef{f::kLevel, FieldType::kText, 20},      FieldDef{f::kPoints, FieldType::kDouble},
-      FieldDef{f::kCardNumber, FieldType::kText, 20}, FieldDef{f::kCardPassword, FieldType::kText, 20},
+      FieldDef{f::kCardNumber, FieldType::kText, 20}, FieldDef{f::kCardPassword, FieldType::kText, kCardPasswordWidth},
       FieldDef{f::kCardBalance, FieldType::kDouble},  FieldDef{f::kLastDocument, FieldType::kText, 20},
       FieldDef{f::kBalance, FieldType::kDouble},      FieldDef{f::kOpened, FieldType::kDateTime},
       FieldDef{f::kIdNumber, FieldType::kText, 20},   FieldDef{f::kNote, FieldType::kText, 60},

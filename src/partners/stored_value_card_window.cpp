@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "core/shared/grid_print.h"
+#include "partners/card_passwords.h"
 #include "partners/card_top_up_window.h"
 #include "partners/hub_rights.h"
 #include "partners/member_levels.h"
@@ -51,6 +52,7 @@ StoredValueCardWindow::StoredValueCardWindow(const CardWindowInputs& inputs, QWi
   列表框1 = unit<QListWidget>(this, "列表框1", QRect(0, 0, 10, 10));
   列表框1->hide();
   密码框 = box_with_caption(this, "密码框", "标签4", QStringLiteral("*密码"), QRect(282, 282, 130, 22));
+  密码框->setEchoMode(QLineEdit::Password);
   储值当前余额框 =
       box_with_caption(this, "储值当前余额框", "标签5", QStringLiteral("当前余额"), QRect(72, 312, 130, 22));
   组合框2 = unit<QComboBox>(this, "组合框2", QRect(430, 252, 200, 22));
@@ -155,7 +157,7 @@ void StoredValueCardWindow::open_new_card() {
   show_messages(outcome.messages);
   if (!outcome.ok) return;
   储值卡人框->setText(outcome.holder);
-  append_card_row({opening.number, opening.card, outcome.holder, opening.password,
+  append_card_row({opening.number, opening.card, outcome.holder, shown_card_password(opening.password),
                    platform::text::to_text(outcome.balance)});
   CardOpening booked = opening;
   booked.balance = platform::text::to_text(outcome.balance);
@@ -173,6 +175,8 @@ void StoredValueCardWindow::change_password() {
     return;
   }
   if (按钮4->text() == kChangePasswordCaption) {
+    // The box showed the stored password masked: the new one is typed afresh.
+    密码框->clear();
     密码框->setEnabled(true);
     按钮4->setText(kSavePasswordCaption);
     return;
@@ -185,9 +189,11 @@ void StoredValueCardWindow::change_password() {
     platform::ui::message_box(saved.error, QString(), MessageIcon::kError);
     return;
   }
-  // The changed customer's row shows the new password.
+  // The changed customer's row shows the new password, masked.
+  const QString shown = shown_card_password(密码框->text());
+  密码框->setText(shown);
   for (int row = 1; row < 储值卡表->row_count(); ++row) {
-    if (储值卡表->text(row, 0) == 储值编号框->text()) 储值卡表->set_text(row, 3, 密码框->text());
+    if (储值卡表->text(row, 0) == 储值编号框->text()) 储值卡表->set_text(row, 3, shown);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/shared/voucher_line.h"
 #include "core/shared/year_letters.h"
+#include "partners/card_passwords.h"
 #include "partners/customer_table.h"
 #include "partners/paths.h"
 #include "platform/db/atomic_change.h"
@@ -159,7 +160,7 @@ CardOutcome book_card_money(const CardTables& tables, const Booking& booking, co
       return refused(kCardExistsMessage);
     customers.go(record);
     if (!customers.set_values({{f::kCardNumber, booking.card.card},
-                               {f::kCardPassword, booking.card.password},
+                               {f::kCardPassword, stored_card_password(booking.card.password)},
                                {f::kCardBalance, balance}}))
       return failed(customers.error(), not_done);
   } else {
@@ -277,7 +278,7 @@ bool read_card_list(const QString& customer_table, const QString& password, Card
     const CardHolder holder{r.text(f::kNumber), r.text(f::kName)};
     list->holders << holder;
     if (!blank(r.text(f::kCardNumber))) {
-      list->cards << CardRow{holder.number, r.text(f::kCardNumber), holder.name, r.text(f::kCardPassword),
+      list->cards << CardRow{holder.number, r.text(f::kCardNumber), holder.name, shown_card_password(r.text(f::kCardPassword)),
                              to_text(r.number(f::kCardBalance))};
     }
     return true;
@@ -320,7 +321,9 @@ SaveResult change_card_password(const QString& customer_table, const QString& pa
   customers.first();
   if (!customers.find(eq(f::kNumber, to_number(number))) || customers.eof())
     return SaveResult::failure(customers.error().isEmpty() ? kCardCustomerMissingMessage : customers.error());
-  if (!customers.set(f::kCardPassword, card_password) || !customers.commit())
+  const QString hash = hash_card_password(card_password);
+  if (hash.isEmpty() && !card_password.isEmpty()) return SaveResult::failure(QStringLiteral("储值卡密码不能加密"));
+  if (!customers.set(f::kCardPassword, hash) || !customers.commit())
     return SaveResult::failure(customers.error());
   return SaveResult::success();
 }

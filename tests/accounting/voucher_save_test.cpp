@@ -85,7 +85,7 @@ class VoucherSaveTest : public voucher_test::BooksTest {
     }
     Table t(work, password_);
     // Allocated under another number and day: the save stamps the voucher's own.
-    QVariantList values = {2026, 3, 1, 99, summary, debit, credit, 0, line_no, "真", debit + credit};
+    QVariantList values = {2026, 3, 1, 99, summary, debit, credit, 0, line_no, "真", debit - credit};
     while (values.size() < t.field_count()) values << 0;
     ASSERT_TRUE(t.append(values)) << t.error().toStdString();
     ASSERT_TRUE(t.close());

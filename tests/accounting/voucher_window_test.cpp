@@ -7,8 +7,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 
+#include "accounting/books/allocation_window.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/grid.h"
@@ -211,6 +213,32 @@ TEST_F(VoucherWindowTest, ModifyThroughTheToolbarStoresTheBoxes) {
   QApplication::processEvents();
   EXPECT_NE(platform::ui::find_window("会计凭证打印设置"), nullptr);
   EXPECT_TRUE(platform::ui::close_window_by_title("会计凭证打印设置"));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script));
+}
+
+TEST_F(VoucherWindowTest, TheAllocationCellOpensTheAllocationOverTheVoucher) {
+  store_sample_voucher();
+  make_book(QStringLiteral("管理费用"), {"房租", "水电"});
+  DialogScript script;
+  auto w = open_window();
+  w->电子号列表框->setCurrentRow(0);
+  QApplication::processEvents();
+  QString amount;
+  script.drive_modal_as<accounting::AllocationWindow>([&](accounting::AllocationWindow& a) {
+    amount = a.编辑框1->text();
+    a.高级表格1->set_text(1, accounting::kAllocationFixedFields, "600");
+    EXPECT_TRUE(screenshot(&a, "allocation_window.png"));
+    a.按钮2->click();
+  });
+  emit w->凭证表->double_clicked(VoucherWindow::row_of_line(3), accounting::kColAllocation);
+  QApplication::processEvents();
+  EXPECT_EQ(amount, "600");
+  EXPECT_EQ(tessaro_test::sqlite_rows(path("ftk/管理费用lspz.edb"), "SELECT 行次 || '|' || 房租 FROM data"),
+            QStringList{"4|600.0"});
+  // A plain line's cell opens nothing.
+  emit w->凭证表->double_clicked(VoucherWindow::row_of_line(4), accounting::kColAllocation);
+  QApplication::processEvents();
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
   EXPECT_TRUE(tessaro_test::all_answers_used(script));
 }

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QToolTip>
+#include <functional>
 
 #include "document_test_support.h"
 #include "documents/posting/document_numbering.h"
@@ -132,6 +133,50 @@ TEST_F(CheckoutWindowTest, TheReceiptPrintsTheCheckoutsAmounts) {
   EXPECT_EQ(printed.amount_due, u("100"));
   EXPECT_EQ(printed.cash, u("100"));
   EXPECT_EQ(printed.card, u("0"));
+}
+
+// The split was taken from the document the checkout opened over: a document that
+// changed meanwhile (lines, amount, partner, number) is not settled, and a checkout
+// already left settles nothing.
+TEST_F(CheckoutWindowTest, ASettleRefusesADocumentThatChangedUnderIt) {
+  struct Change {
+    const char* what;
+    std::function<void(DocumentsState&)> apply;
+  };
+  const Change changes[] = {
+      {"lines", [](DocumentsState& s) { s.form.lines[0][kQuantity] = u("4"); }},
+      {"amount", [](DocumentsState& s) { s.form.bottom[0][3] = u("400"); }},
+      {"partner", [](DocumentsState& s) { s.form.header[1][1] = u("王丽华"); }},
+      {"number", [](DocumentsState& s) { s.form.header[0][3] = u("LS260310t99"); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    start(1, {documents_test::plain_goods_line(u("A001"), 1, 100, 40)});
+    const QString number = state().form.header[0][3];
+    CheckoutWindow window({});
+    window.show();
+    change.apply(state());
+    platform::ui::DialogScript script;
+    script.press_on(kDocumentChangedMessage, platform::ui::MessageAnswer::kOk);
+    window.结帐按钮->click();
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+    EXPECT_TRUE(tessaro_test::all_answers_used(script));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(posted(number), 0);
+    EXPECT_EQ(posted(state().form.header[0][3]), 0);
+  }
+
+  start(1, {documents_test::plain_goods_line(u("A001"), 1, 100, 40)});
+  const QString number = state().form.header[0][3];
+  {
+    CheckoutWindow window({});
+    window.show();
+    window.close_checkout();
+    platform::ui::DialogScript script;
+    window.settle_checkout();
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  }
+  EXPECT_EQ(posted(number), 0);
 }
 
 // The window with the tip a refused key shows beside its box, as the user sees it.

@@ -45,7 +45,6 @@ class DetailEntryWindowTest : public DetailDataTest {
     DetailWindowHost host;
     host.window = &host_;
     host.area = QRect(host_.mapToGlobal(QPoint(4, 90)), QSize(992, 520));
-    host.set_document_enabled = [this](bool enabled) { document_enabled_.append(enabled); };
     host.redraw_document = [this] { ++redraws_; };
     window_ = new DetailEntryWindow(host);
     window_->open_non_modal(&host_);
@@ -62,13 +61,11 @@ class DetailEntryWindowTest : public DetailDataTest {
   QWidget host_;
   QPointer<DetailEntryWindow> window_;
   platform::ui::DialogScript script_;
-  QList<bool> document_enabled_;
   int redraws_ = 0;
 };
 
 TEST_F(DetailEntryWindowTest, ScannedGoodsBecomeLinesAndTheClassTreeListsTheirClass) {
   DetailEntryWindow* w = open_window();
-  EXPECT_EQ(document_enabled_, QList<bool>{false});
   EXPECT_TRUE(w->明细快捷框->text().startsWith(u("  分类筛选商品/F1  商品明细导航/F2")));
   EXPECT_GT(w->明细分类框->count(), 10);
   // The tree starts on its second item, a class without sub-classes, and lists it.
@@ -140,10 +137,9 @@ TEST_F(DetailEntryWindowTest, SavingWithAnOpenEditorStoresTheTypedValueAndHandsT
   ASSERT_EQ(stored.size(), 1);
   EXPECT_EQ(stored[0][kQuantity], u("4"));
   EXPECT_EQ(stored[0][kAmount], u("400"));
-  // Handed back: the document window's lines, totals, and its header freed again.
+  // Handed back: the document window's lines and totals.
   EXPECT_EQ(s.form.lines, stored);
   EXPECT_EQ(s.form.bottom[0][3], u("400"));
-  EXPECT_EQ(document_enabled_, (QList<bool>{false, true}));
   EXPECT_EQ(redraws_, 1);
 }
 

@@ -4,7 +4,9 @@
 
 #include "documents/editor/document_texts.h"
 #include "documents/editor/retained_documents.h"
+#include "documents/posting/checkout.h"
 #include "documents/posting/document_files.h"
+#include "documents/posting/document_numbering.h"
 #include "platform/db/table.h"
 #include "platform/text/dates.h"
 #include "today_fixture.h"
@@ -240,6 +242,69 @@ TEST_F(DocumentListsTest, AnOrderOpenedFromTheInTermListIsReadyForItsNextStep) {
   // The storage family has no orders.
   documents::documents.family = DocumentFamily::kStorage;
   EXPECT_FALSE(open_current_order(s));
+}
+
+// A posted document on view is what was posted: its header takes no input (a
+// customer chosen would re-price the lines) and 结账 numbers nothing.
+TEST_F(DocumentListsTest, APostedDocumentOnViewTakesNoHeaderInput) {
+  open(DocumentFamily::kSales);
+  DocumentsState& s = documents::documents;
+  post(u("PF260301t3"), QDate(2026, 3, 1));
+  s.queries.from = QDate(2026, 3, 1);
+  s.queries.to = QDate(2026, 3, 31);
+  ASSERT_TRUE(list_posted_by_type(s, 1, true));
+  s.queries.posted_current = 0;
+  s.queries.posted_numbers[0].ticked = true;
+  ASSERT_TRUE(open_posted_document(s));
+  const DocumentForm viewed = s.form;
+
+  apply_unit_choice(s, customer_row(u("默认")) - 1, u("默认"));
+  apply_warehouse_choice(s, 0, u("别处"));
+  apply_person_choice(s, u("别人"));
+  for (auto [r, c] : {std::pair{0, 3}, {0, 5}, {1, 1}, {1, 5}}) EXPECT_FALSE(header_cell_editable(s, r, c));
+  for (auto [r, c] : {std::pair{1, 1}, {1, 3}, {3, 1}}) EXPECT_FALSE(bottom_cell_editable(s, r, c));
+  EXPECT_EQ(s.form.header, viewed.header);
+  EXPECT_EQ(s.form.bottom, viewed.bottom);
+  EXPECT_EQ(s.form.lines, viewed.lines);
+  EXPECT_EQ(s.form.panel.partner_number, u("800002"));
+
+  const CheckoutEntry entry = check_and_open_checkout(s);
+  EXPECT_EQ(entry.route, CheckoutRoute::kNone);
+  EXPECT_TRUE(entry.notices.isEmpty());
+  EXPECT_EQ(s.form.header[0][3], u("PF260301t3"));
+
+  // A new document takes input again.
+  reset_document_form(s, false);
+  EXPECT_TRUE(header_cell_editable(s, 1, 1));
+}
+
+// A walk-in document reopened from 历史单据组合框 after a member's shows none of the
+// member's card, credit or points: the form is emptied first, as the list rows do.
+TEST_F(DocumentListsTest, AHistoryDocumentOpensIntoAnEmptiedForm) {
+  open(DocumentFamily::kSales);
+  DocumentsState& s = documents::documents;
+  s.form.type_position = 0;
+  apply_document_type(s);
+  s.form.header[0][3] = u("LS260310t1");
+  ASSERT_TRUE(append_retained_document(s, u("LS260310t1")));
+
+  apply_unit_choice(s, customer_row(u("王丽华")) - 1, u("王丽华"));
+  ASSERT_FALSE(s.form.panel.card_balance.isEmpty());
+  s.form.lines = {documents_test::line("A001", 2, 50, 1, 30)};
+  s.queries.retained_numbers = {u("LS260310t1")};
+  s.queries.retained_current = 0;
+  ASSERT_TRUE(open_history_document(s));
+  EXPECT_EQ(s.form.header[1][1], u("默认"));
+  for (const QString* label : {&s.form.panel.card_balance, &s.form.panel.credit_limit, &s.form.panel.may_credit,
+                               &s.form.panel.points, &s.form.panel.points_cash, &s.form.panel.partner_number})
+    EXPECT_TRUE(label->isEmpty()) << label->toStdString();
+  EXPECT_TRUE(s.form.lines.isEmpty());
+  s.form.lines = {documents_test::line("A001", 2, 50, 1, 30)};
+  recalculate_document_totals(s);
+  const Checkout c = open_checkout(s);
+  EXPECT_EQ(c.card_cap, 0);
+  EXPECT_EQ(c.credit_cap, 0);
+  EXPECT_EQ(c.points_cap, 0);
 }
 
 }  // namespace

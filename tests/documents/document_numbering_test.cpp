@@ -5,6 +5,7 @@
 #include "document_test_support.h"
 #include "documents/posting/document_files.h"
 #include "documents/posting/document_numbers.h"
+#include "documents/editor/retained_documents.h"
 #include "platform/db/table_files.h"
 #include "platform/db/table.h"
 
@@ -163,6 +164,40 @@ TEST_F(DocumentNumbering, TypesWithoutPaymentPostAtOnceWithNothingPaid) {
   const CheckoutEntry refused = check_and_open_checkout(s);
   EXPECT_EQ(refused.route, CheckoutRoute::kNone);
   EXPECT_TRUE(refused.notices.isEmpty());
+}
+
+// A saved document is found by its number (deposits, statements, the lists): the
+// posting keeps it. A document never saved counts the retained numbers of the day
+// as well as the posted ones, as the save does; and a document that may not be
+// posted (a posted one on view) is not renumbered by 结账.
+TEST_F(DocumentNumbering, ASavedDocumentIsPostedUnderTheNumberItWasSavedUnder) {
+  DocumentsState& s = documents::documents;
+  store_headers({{"LS110325t1", QDate(2011, 3, 25)}});
+  start(1, "2011-03-25");
+  s.auto_numbering = true;
+  // Retained PF110325t2 and LS110325t3 are open; the second is the window's.
+  for (const char* number : {"PF110325t2", "LS110325t3"}) {
+    s.form.header[0][3] = u(number);
+    ASSERT_TRUE(append_retained_document(s, u(number)));
+  }
+  s.form.editing_number = u("LS110325t3");
+  EXPECT_EQ(check_and_open_checkout(s).route, CheckoutRoute::kCheckout);
+  EXPECT_EQ(s.form.header[0][3], u("LS110325t3"));
+
+  // Never saved: above every number of the day, retained or posted.
+  start(1, "2011-03-25");
+  s.form.editing_number.clear();
+  s.form.header[0][3].clear();
+  EXPECT_EQ(check_and_open_checkout(s).route, CheckoutRoute::kCheckout);
+  EXPECT_EQ(s.form.header[0][3], u("LS110325t4"));
+
+  // Not postable in its state: the number stays, whatever the numbering.
+  start(1, "2011-03-25");
+  s.form.header[0][3] = u("PF110310t3");
+  s.form.editing_number.clear();
+  s.form.toolbar[kCheckoutButton] = kUnavailable;
+  EXPECT_EQ(check_and_open_checkout(s).route, CheckoutRoute::kNone);
+  EXPECT_EQ(s.form.header[0][3], u("PF110310t3"));
 }
 
 }  // namespace

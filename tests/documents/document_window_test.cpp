@@ -10,13 +10,19 @@
 #include "document_test_support.h"
 #include "documents/editor/document_routines.h"
 #include "documents/editor/deposit_entries.h"
+#include "documents/editor/detail_entry.h"
+#include "documents/editor/detail_entry_window.h"
+#include "documents/posting/checkout_window.h"
 #include "documents/editor/retained_documents.h"
+#include "documents/editor/workflow.h"
 #include "documents/posting/document_files.h"
 #include "documents/printing/document_summary_window.h"
 #include "platform/db/table.h"
+#include "platform/text/dates.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/windows.h"
+#include "posting_fixture.h"
 #include "support/dialog_script_check.h"
 
 namespace {
@@ -285,5 +291,183 @@ TEST_F(DocumentWindowTest, ThePurchaseAndStorageWindows) {
   QApplication::processEvents();
   EXPECT_TRUE(screenshot(w, u("document_window_storage_transfer_maximised.png")));
 }
+
+// An executed order reopened from 历史单据组合框 shows the buttons of its state, and a
+// step offered by a stale caption is refused: one deposit entry, one 期内 row.
+TEST_F(DocumentWindowTest, AnExecutedOrderReopenedIsNotExecutedAgain) {
+  DocumentWindow* w = open_window(DocumentFamily::kSales);
+  ASSERT_NE(w, nullptr);
+  DocumentsState& s = documents::documents;
+  s.form.type_position = 2;
+  apply_document_type(s);
+  s.form.header[2][1] = u("总仓");
+  s.warehouse_code = u("401");
+  s.form.header[1][5] = platform::text::today().addDays(30).toString(u("yyyy-MM-dd"));
+  s.form.deposit_box = u("100");
+  s.form.lines = {documents_test::plain_goods_line(u("A001"), 2, 100, 40)};
+  Notices notices;
+  ASSERT_TRUE(prepare_detail_entry(s, &notices));
+  ASSERT_TRUE(save_retained_document(s).isEmpty());
+  const QString number = s.form.editing_number;
+  w->draw_form();
+  ASSERT_EQ(w->单据工具条->button_text(0), u("执行订货"));
+  auto deposit_entries = [&] {
+    platform::db::Table t(s.statement_table_path, s.table_password);
+    return t.count(platform::db::eq(u("单据编号"), number));
+  };
+  script_.press_on(u("处理成功"), platform::ui::MessageAnswer::kOk);
+  w->document_toolbar_clicked(kWorkflowButton);
+  ASSERT_EQ(deposit_entries(), 1);
+  ASSERT_EQ(w->期内表格->row_count(), 2);
+
+  s.queries.retained_numbers = {number};
+  w->draw_form();
+  w->历史单据组合框->setCurrentRow(0);
+  emit w->历史单据组合框->itemActivated(w->历史单据组合框->item(0));
+  EXPECT_EQ(w->正在编辑单据框->text(), number);
+  EXPECT_EQ(w->单据工具条->button_text(0), u("不可用"));
+  w->document_toolbar_clicked(kWorkflowButton);
+  s.form.toolbar[kWorkflowButton] = u("执行订货");
+  w->draw_form();
+  script_.press_on(kStateChangedMessage, platform::ui::MessageAnswer::kOk);
+  w->document_toolbar_clicked(kWorkflowButton);
+  EXPECT_EQ(script_.shown_texts(), QStringList({u("处理成功"), kStateChangedMessage}));
+  EXPECT_EQ(deposit_entries(), 1);
+  EXPECT_EQ(w->期内表格->row_count(), 2);
+}
+
+// Two saved retail sales, B listed in 历史单据组合框 and A open in the window, each
+// with complete lines so both the detail entry and the checkout can open over A.
+class HeldDocumentTest : public DocumentWindowTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void save_sale(const char* goods, double quantity) {
+    DocumentsState& s = documents::documents;
+    s.form.type_position = 0;
+    apply_document_type(s);
+    s.form.header[2][1] = u("总仓");
+    s.warehouse_code = u("401");
+    s.form.lines = {documents_test::plain_goods_line(u(goods), quantity, 100, 40)};
+    Notices notices;
+    ASSERT_TRUE(prepare_detail_entry(s, &notices));
+    ASSERT_TRUE(save_retained_document(s).isEmpty());
+    ASSERT_TRUE(s.step_ok);
+  }
+  QString record_of(const QString& number) {
+    platform::db::Table t(documents::documents.retained_table_path, documents::documents.table_password);
+    t.first();
+    if (!t.find(platform::db::eq(u("单据号"), number))) return QString();
+    return t.text(u("基本")) + "|" + t.text(u("内容")) + "|" + t.text(u("单位名"));
+  }
+  // What the window shows of the open document.
+  QStringList document_shown(DocumentWindow* w) {
+    const DocumentForm& f = documents::documents.form;
+    QStringList shown{f.editing_number, f.deposit_box, f.panel.partner_number, f.currency_text,
+                      QString::number(documents::documents.document_type)};
+    for (const auto& row : f.header) shown << QStringList(row.begin(), row.end()).join(u'|');
+    for (const auto& row : f.bottom) shown << QStringList(row.begin(), row.end()).join(u'|');
+    for (const QStringList& line : f.lines) shown << line.join(u'|');
+    for (int r = 0; r < w->基本表->row_count(); ++r)
+      for (int c = 0; c < 6; ++c) shown << w->基本表->text(r, c);
+    shown << w->定金金额框->text() << QString::number(w->物流高级表->row_count());
+    return shown;
+  }
+};
+
+// While the detail entry (false) or the checkout (true) works on A, no entry point of
+// the document window changes the document, opens another one into it or starts a
+// second child: side panel, lists, pickers, grids, menus, toolbar, hot keys.
+TEST_P(HeldDocumentTest, NoEntryPointOfTheWindowChangesTheHeldDocument) {
+  DocumentWindow* w = open_window(DocumentFamily::kSales);
+  ASSERT_NE(w, nullptr);
+  DocumentsState& s = documents::documents;
+  save_sale("B002", 3);
+  const QString b = s.form.editing_number;
+  save_sale("A001", 2);
+  const QString a = s.form.editing_number;
+  ASSERT_NE(a, b);
+  s.queries.retained_numbers = {b};
+  s.lists.in_term.rows = {{u("1"), b, u("2026-03-10"), u("2026-03-10"), u("0"), u("0")}};
+  w->draw_form();
+  const QList<int> keys = s.shortcut_key_codes;
+  ASSERT_EQ(keys.size(), 8);
+  const QString b_record = record_of(b);
+
+  platform::ui::FormWindow* child = nullptr;
+  if (GetParam()) {
+    w->document_toolbar_clicked(kCheckoutButton);
+    child = w->findChild<CheckoutWindow*>();
+  } else {
+    w->open_detail();
+    child = w->findChild<DetailEntryWindow*>();
+  }
+  ASSERT_NE(child, nullptr);
+  ASSERT_TRUE(child->isVisible());
+  EXPECT_EQ(child->windowModality(), Qt::WindowModal);
+  EXPECT_TRUE(w->document_held());
+  EXPECT_FALSE(w->单据工具条->isEnabled());
+  EXPECT_FALSE(w->处理面板->isEnabled());
+  EXPECT_FALSE(w->综合选择夹->isEnabled());
+  const QStringList before = document_shown(w);
+
+  // Toolbar (by the system's index and as clicked), every menu item, every hot key.
+  for (int index = 0; index < kToolbarButtons; ++index) w->document_toolbar_clicked(index);
+  for (int button = 0; button < 9; ++button) emit w->单据工具条->buttonClicked(button);
+  for (QMenu* menu : {w->打印操作, w->主要操作})
+    for (QAction* action : menu->actions()) action->trigger();
+  for (int key : keys) w->dispatch_shortcut_key(key);
+  // Pickers and the type list.
+  w->toggle_type_list();
+  w->open_unit_picker();
+  w->open_warehouse_picker();
+  w->open_person_picker();
+  w->open_link_picker();
+  emit w->单据类型选择->itemClicked(w->单据类型选择->item(1));
+  w->变动列表选择->addItem(u("王丽华"));
+  s.picker_mode = 1;
+  emit w->变动列表选择->itemDoubleClicked(w->变动列表选择->item(0));
+  w->单位名称框1->setText(u("w"));
+  // Header and bottom grids, deposit and currency.
+  for (auto [r, c] : {std::pair{0, 3}, {0, 5}, {1, 1}, {1, 5}}) {
+    bool allow = true;
+    emit w->基本表->begin_edit(r, c, &allow);
+    EXPECT_FALSE(allow) << r << "," << c;
+    w->基本表->set_text(r, c, u("2020-01-01"));
+    emit w->基本表->end_edit(r, c, true);
+  }
+  for (auto [r, c] : {std::pair{1, 1}, {1, 3}, {3, 1}}) {
+    bool allow = true;
+    emit w->窗底表->begin_edit(r, c, &allow);
+    EXPECT_FALSE(allow) << r << "," << c;
+    w->窗底表->set_text(r, c, u("0.5"));
+    emit w->窗底表->end_edit(r, c, true);
+  }
+  emit w->定金金额框->textEdited(u("999"));
+  emit w->货币单位框->activated(0);
+  // The lines, the order list and the side panel's lists.
+  emit w->物流高级表->double_clicked(1, 0);
+  emit w->期内表格->double_clicked(1, 1);
+  w->历史单据组合框->setCurrentRow(0);
+  emit w->历史单据组合框->itemActivated(w->历史单据组合框->item(0));
+  w->查询结果框->add_item(b, true);
+  emit w->查询结果框->itemActivated(w->查询结果框->item(0));
+  QApplication::processEvents();
+
+  EXPECT_EQ(document_shown(w), before);
+  EXPECT_EQ(w->findChildren<CheckoutWindow*>().size(), GetParam() ? 1 : 0);
+  EXPECT_EQ(w->findChildren<DetailEntryWindow*>().size(), GetParam() ? 0 : 1);
+  EXPECT_EQ(w->findChildren<DocumentSummaryWindow*>().size(), 0);
+  EXPECT_TRUE(script_.shown().empty()) << script_.shown_texts().join(u' ').toStdString();
+  EXPECT_EQ(record_of(b), b_record);
+
+  // Closed, the child frees the window: the document is still A.
+  child->force_close();
+  EXPECT_FALSE(w->document_held());
+  EXPECT_TRUE(w->单据工具条->isEnabled());
+  EXPECT_EQ(documents::documents.form.editing_number, a);
+  EXPECT_EQ(record_of(b), b_record);
+  QApplication::processEvents();
+}
+
+INSTANTIATE_TEST_SUITE_P(DetailOrCheckout, HeldDocumentTest, ::testing::Bool());
 
 }  // namespace

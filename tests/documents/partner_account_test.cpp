@@ -136,18 +136,37 @@ TEST_F(PartnerAccountTest, ACardPartAboveTheBalanceIsRefusedWithNothingWritten) 
   EXPECT_EQ(customer_rows_[1], row(12, "王丽华", "800002"));
 }
 
-// A document without a known partner changes no account and still succeeds, unless
-// it claims a card part: nobody's card can pay it.
-TEST_F(PartnerAccountTest, AnUnknownCustomerChangesNothing) {
-  PartnerAccountPosting p = retail_sale();
-  p.partner_number = QStringLiteral("800099");
-  p.payment.card_amount = 0;
-  EXPECT_TRUE(post(p).ok);
-  p.partner_number = QString();
-  EXPECT_TRUE(post(p).ok);
+// Only a walk-in's cash sale or cash purchase posts to no account: a partner number
+// the table does not have, or a credit, card or points part without a partner, is
+// refused, and nothing is written.
+TEST_F(PartnerAccountTest, APartnerStepWithoutItsAccountIsRefused) {
+  struct Case {
+    int type;
+    const char* number;
+    double credit, card, points;
+    QString error;  // empty: posted
+  };
+  const QString missing = partners::kPartnerMissingMessage;
+  const std::pair<double, QString> supplier_before = supplier();
+  const Case cases[] = {
+      {1, "800099", 0, 0, 0, missing},  {1, "", 0, 0, 0, QString()},
+      {1, "", 50, 0, 0, missing},       {1, "", 0, 0, 20, missing},
+      {1, "", 0, 5, 0, partners::kCardBalanceShortMessage},
+      {5, "900099", 0, 0, 0, missing},  {5, "", 0, 0, 0, QString()},
+      {5, "", 50, 0, 0, missing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " " + c.number + " " + std::to_string(c.credit));
+    PartnerAccountPosting p = retail_sale();
+    p.document_type = c.type;
+    p.partner_number = QString::fromUtf8(c.number);
+    p.payment = {200, 200 - c.credit - c.card - c.points, c.card, c.points, c.credit, 0, QString()};
+    const partners::SaveResult result = post(p);
+    EXPECT_EQ(result.ok, c.error.isEmpty());
+    EXPECT_EQ(result.error, c.error);
+  }
   EXPECT_EQ(customer(800002), (Account{10, 100, 5000, "LS261201t1"}));
-  p.payment.card_amount = 5;
-  EXPECT_EQ(post(p).error, partners::kCardBalanceShortMessage);
+  EXPECT_EQ(supplier(), supplier_before);
 }
 
 TEST_F(PartnerAccountTest, PurchasesAndStockInsOweTheSupplierTheirCreditPartAndReturnsTakeItOff) {

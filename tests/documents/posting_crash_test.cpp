@@ -1,7 +1,9 @@
-// Kills retail sales at random moments of their posting (posting_crash_child) and
+// Kills retail sales inside their settle (posting_crash_child marks where each settle
+// starts and ends; support/marked_child.h places the kills from those marks) and
 // checks what the next start finds: every table file whole, and each sale either
-// wholly posted (header, lines, statement record, vouchers, stock, customer's
-// balance) or not at all.
+// wholly posted (header, lines, statement record, balanced vouchers, stock,
+// customer's balance, its saved copy gone) or not at all (its saved copy kept), one
+// header per number.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -18,7 +20,10 @@
 
 namespace {
 
-QStringList rows(const QString& path, const QString& sql) { return tessaro_test::sqlite_rows(path, sql); }
+// A file a killed child never made holds no rows.
+QStringList rows(const QString& path, const QString& sql) {
+  return QFile::exists(path) ? tessaro_test::sqlite_rows(path, sql) : QStringList();
+}
 
 double number(const QString& path, const QString& sql) { return rows(path, sql).value(0).toDouble(); }
 
@@ -31,7 +36,6 @@ class PostingCrashTest : public documents_test::DocumentDataTest {
   QString headers() const { return path("xsk/" + documents::document_header_table_name(documents_test::kPostingDate)); }
   QString lines() const { return path("xsk/" + documents::document_line_table_name(documents_test::kPostingDate)); }
   QString retained() const { return path("xsk/lszdt.edb"); }
-
 };
 
 TEST_F(PostingCrashTest, AKilledSaleIsWhollyPostedOrNotAtAll) {
@@ -51,6 +55,9 @@ TEST_F(PostingCrashTest, AKilledSaleIsWhollyPostedOrNotAtAll) {
   const int kills = 200;
   int inside = 0;
   for (int round = 0; round < kills; ++round) {
+    // The child's first settle runs whole (the first run's also makes the year's
+    // document files, whose creation is not the posting's change); the kill lands
+    // in its second.
     const tessaro_test::KillOutcome kill = tessaro_test::kill_inside_operation(POSTING_CRASH_CHILD, {}, env);
     ASSERT_TRUE(kill.started) << kill.error.toStdString();
     if (kill.inside) ++inside;
@@ -66,7 +73,7 @@ TEST_F(PostingCrashTest, AKilledSaleIsWhollyPostedOrNotAtAll) {
     QStringList with_two_lines;
     for (const QString& number_text : posted) with_two_lines << number_text + ":2";
     // Every posted sale with its two lines, its statement record and both its
-    // vouchers, and nothing of any other sale.
+    // vouchers balanced, and nothing of any other sale.
     EXPECT_EQ(rows(lines(), "SELECT 单据号 || ':' || count(*) FROM data WHERE 单据号 LIKE 'LS260310t%' GROUP BY 单据号 "
                             "ORDER BY 单据号"),
               with_two_lines);
@@ -76,6 +83,11 @@ TEST_F(PostingCrashTest, AKilledSaleIsWhollyPostedOrNotAtAll) {
                                "ORDER BY 来源单号"),
               posted);
     EXPECT_EQ(rows(vouchers(), "SELECT DISTINCT 来源单号 FROM data WHERE 来源单号 LIKE 'LS260310t%'").size(), n);
+    EXPECT_EQ(rows(vouchers(), "SELECT 号 FROM data GROUP BY 号 HAVING abs(sum(借方金额) - sum(贷方金额)) >= 0.0001"),
+              QStringList());
+    // The saved copy goes with the posting and stays without it.
+    const QStringList saved = rows(retained(), "SELECT 单据号 FROM data WHERE 单据号 LIKE 'LS260310t%'");
+    for (const QString& number_text : saved) EXPECT_FALSE(posted.contains(number_text)) << number_text.toStdString();
     // Stock moved = lines posted; the customer owes 50 more per sale.
     EXPECT_EQ(number(goods(), "SELECT K401数量 FROM data WHERE 商品编号 = 'A001'"), 100000 - n);
     EXPECT_EQ(number(goods(), "SELECT K401数量 FROM data WHERE 商品编号 = 'B002'"), 100000 - 2 * n);
@@ -83,9 +95,9 @@ TEST_F(PostingCrashTest, AKilledSaleIsWhollyPostedOrNotAtAll) {
     EXPECT_NEAR(number(customers(), balance_sql), balance_before + 50 * n, 1e-6);
     if (HasFailure()) return;
   }
-  std::printf("%d kills, %d inside a posting, %d sales posted\n", kills, inside,
+  std::printf("%d kills, %d inside a settle, %d sales posted\n", kills, inside,
               static_cast<int>(rows(headers(), "SELECT 单据号 FROM data WHERE 单据号 LIKE 'LS260310t%'").size()));
-  EXPECT_GT(inside, kills / 2) << "the kills must land inside the postings";
+  EXPECT_GT(inside, kills / 2) << "the kills must land inside the settles";
 }
 
 }  // namespace

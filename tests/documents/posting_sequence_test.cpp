@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <functional>
 
 #include "platform/settings/ini_file.h"
 #include "document_test_support.h"
@@ -348,6 +349,44 @@ TEST_F(PostingSequence, ANeverSavedTransferPosts) {
   EXPECT_EQ(stock("A001", "合计数量"), 20);
   EXPECT_EQ(table_dump(year_file("cgk", "spltt.edb"), password()).filter(number).size(), 1);
   EXPECT_FALSE(platform::db::table_file_exists(s.retained_table_path));
+}
+
+// A document without lines or number, or one whose number the year's documents
+// already hold, is not posted: nothing of any table changes.
+TEST_F(PostingSequence, NothingIsPostedWithoutLinesNumberOrWithAPostedNumber) {
+  open(core::DocumentFamily::kSales);
+  start(1, {goods_line("A001", 1, 100, 40)});
+  pay(100);
+  ASSERT_TRUE(post_goods_document(state()).ok);
+  const QString posted_number = documents_test::kPostingDate.toString(u("'LS'yyMMdd't1'"));
+  const QStringList files{year_file("xsk", "spltt.edb"), year_file("xsk", "spltw.edb"), file("hsk", "pz.edb"),
+                          file("spk", "spkc.edb"), file("khk", "khsz.edb"), file("dzk", "spdzd.edb")};
+  auto dump = [&] {
+    QStringList all;
+    for (const QString& f : files) all << table_dump(f, password());
+    return all;
+  };
+  const QStringList before = dump();
+  struct Case {
+    const char* what;
+    std::function<void(DocumentsState&)> apply;
+    QString refusal;
+  };
+  const Case cases[] = {
+      {"no lines", [](DocumentsState& s) { s.form.lines.clear(); }, kIncompleteRowMessage},
+      {"no number", [](DocumentsState& s) { s.form.header[0][3].clear(); }, kNoNumberMessage},
+      {"posted number", [&](DocumentsState& s) { s.form.header[0][3] = posted_number; }, kNoNumberMessage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    start(1, {goods_line("A001", 1, 100, 40)});
+    pay(100);
+    c.apply(state());
+    const PostingOutcome outcome = post_goods_document(state());
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(notice_texts(outcome), QStringList{c.refusal});
+    EXPECT_EQ(dump(), before);
+  }
 }
 
 }  // namespace

@@ -111,6 +111,39 @@ TEST_F(RetainedDocumentsTest, ATypedNumberTakenByAnotherRecordIsRefused) {
   EXPECT_FALSE(retained_number_exists(s, u("PF260310t1")));
 }
 
+// With typed numbers: an emptied number cell is refused and the record keeps its
+// number; a number typed without the type's prefix gets it, as in the detail
+// entry, so the document reopens as its own type.
+TEST_F(RetainedDocumentsTest, ATypedNumberKeepsItsTypeAndAnEmptyOneIsRefused) {
+  open(DocumentFamily::kPurchase);
+  DocumentsState& s = documents::documents;
+  s.auto_numbering = false;
+  s.form.type_position = 0;
+  apply_document_type(s);
+  ASSERT_EQ(s.document_type, 5);
+  s.form.header[0][3] = u("CG8812");
+  ASSERT_TRUE(append_retained_document(s, u("CG8812")));
+  s.form.editing_number = u("CG8812");
+  s.form.lines = {documents_test::line("A001", 2, 50, 1, 30)};
+  ASSERT_TRUE(save_retained_document(s).isEmpty());
+
+  s.form.header[0][3].clear();
+  const Notices notices = save_retained_document(s);
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_EQ(notices[0].text, kEmptyNumberMessage);
+  EXPECT_FALSE(s.step_ok);
+  EXPECT_TRUE(retained_number_exists(s, u("CG8812")));
+  EXPECT_FALSE(retained_number_exists(s, QString()));
+
+  s.form.header[0][3] = u("8813");
+  EXPECT_TRUE(save_retained_document(s).isEmpty());
+  EXPECT_TRUE(s.step_ok);
+  EXPECT_EQ(s.form.editing_number, u("CG8813"));
+  EXPECT_EQ(s.form.header[0][3], u("CG8813"));
+  EXPECT_TRUE(retained_number_exists(s, u("CG8813")));
+  EXPECT_FALSE(retained_number_exists(s, u("8813")));
+}
+
 TEST_F(RetainedDocumentsTest, SavingRefusesWhatWouldBreakTheTexts) {
   open(DocumentFamily::kSales);
   make_saved_document(u("PF260310t1"));

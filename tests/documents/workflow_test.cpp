@@ -277,4 +277,78 @@ TEST_F(WorkflowTest, APurchaseOrderHandedToTheWarehouseLeavesTheOrderLists) {
   EXPECT_EQ(s.lists.pending.rows[0].value(1), u("CD260310t1"));
 }
 
+// An executed order reopened from the list of unfinished documents gets the buttons
+// of its state, and a step offered by a stale caption is refused by the record's
+// state: the order is not executed (nor its deposit booked) a second time.
+TEST_F(WorkflowTest, AStepRunsOnlyFromTheStateItStartsFrom) {
+  open(DocumentFamily::kSales);
+  DocumentsState& s = documents::documents;
+  make_document(2, u("XD260310t1"));
+  ASSERT_EQ(process_workflow_action(s, answer(std::nullopt), no_print()).value(0).text, kProcessedMessage);
+  ASSERT_EQ(s.lists.in_term.rows.size(), 1);
+
+  s.queries.retained_numbers = {u("XD260310t1")};
+  s.queries.retained_current = 0;
+  ASSERT_TRUE(open_history_document(s));
+  EXPECT_EQ(s.form.toolbar[kWorkflowButton], kUnavailable);
+  EXPECT_EQ(s.form.toolbar[kCheckoutButton], u("结账"));
+  s.form.toolbar[kWorkflowButton] = u("执行订货");
+  const Notices refused = process_workflow_action(s, answer(std::nullopt), no_print());
+  ASSERT_EQ(refused.size(), 1);
+  EXPECT_EQ(refused[0].text, kStateChangedMessage);
+  EXPECT_FALSE(s.step_ok);
+  EXPECT_EQ(s.lists.in_term.rows.size(), 1);
+  EXPECT_EQ(review_of(u("XD260310t1")), 1);
+  EXPECT_EQ(s.form.editing_number, u("XD260310t1"));
+
+  // The table of steps and the states they start from.
+  struct Case {
+    const char* caption;
+    int type, state;
+    bool starts;
+  };
+  for (const Case& c : {Case{"执行订货", 3, 0, true}, Case{"执行订货", 3, 1, false}, Case{"执行订货", 1, 0, false},
+                        Case{"交库验收", 5, 0, true}, Case{"交库验收", 5, 2, false}, Case{"交库验收", 6, 1, true},
+                        Case{"交库验收", 6, 0, false}, Case{"重新提交", 5, 3, true}, Case{"重新提交", 8, 4, true},
+                        Case{"重新提交", 5, 2, false}, Case{"申请退回", 5, 2, true}, Case{"申请退回", 5, 3, false},
+                        Case{"审验驳回", 8, 2, true}, Case{"审验驳回", 8, 0, false}})
+    EXPECT_EQ(step_starts_from(u(c.caption), c.type, c.state), c.starts) << c.caption << " " << c.type << " " << c.state;
+}
+
+// What the header holds when the step runs goes with the document: a supplier chosen
+// and a deadline typed after the detail entry reach the warehouse and the order lists.
+TEST_F(WorkflowTest, AStepSavesTheHeaderItIsTakenWith) {
+  open(DocumentFamily::kPurchase);
+  DocumentsState& s = documents::documents;
+  ASSERT_FALSE(s.supplier_rows.isEmpty());
+  const QString supplier = s.supplier_rows[0].value(0);
+  make_document(0, u("CG260310t1"));
+  apply_unit_choice(s, 0, supplier);
+  const QString supplier_number = s.form.panel.partner_number;
+  ASSERT_FALSE(supplier_number.isEmpty());
+  ASSERT_EQ(s.form.toolbar[kWorkflowButton], u("交库验收"));
+  ASSERT_EQ(process_workflow_action(s, answer(std::nullopt), no_print()).value(0).text, kProcessedMessage);
+
+  s.direct_stock_in = true;
+  ASSERT_EQ(s.lists.pending.rows.size(), 1);
+  EXPECT_EQ(s.lists.pending.rows[0].value(2), supplier);
+  s.lists.pending.current = 0;
+  ASSERT_TRUE(open_pending_document(s));
+  EXPECT_EQ(s.form.header[1][1], supplier);
+  EXPECT_EQ(s.form.panel.partner_number, supplier_number);
+  // Opened from the unfinished documents instead, it is just as fixed.
+  s.queries.retained_numbers = {u("CG260310t1")};
+  s.queries.retained_current = 0;
+  ASSERT_TRUE(open_history_document(s));
+  EXPECT_EQ(s.form.header[1][1], supplier);
+  EXPECT_EQ(s.form.toolbar[kWorkflowButton], u("申请退回"));
+  for (int button : {kDetailButton, kModifyButton, kDeleteButton}) EXPECT_EQ(s.form.toolbar[button], kUnavailable);
+
+  make_document(1, u("CD260310t2"), kToday, kToday);
+  s.form.header[1][5] = kToday.addDays(20).toString(u("yyyy-MM-dd"));
+  ASSERT_EQ(process_workflow_action(s, answer(std::nullopt), no_print()).value(0).text, kProcessedMessage);
+  ASSERT_EQ(s.lists.in_term.rows.size(), 1);
+  EXPECT_EQ(s.lists.in_term.rows[0].value(5), u("20"));
+}
+
 }  // namespace

@@ -1,13 +1,16 @@
 // Child of the posting kill test: run in a program directory (TESSARO_HOME) holding
-// the sample data and the plain goods A001 and B002, it posts retail sales to the
-// first customer until it is killed, marking each (support/marked_child.h). Each sale: one
-// A001 at 100 and two B002 at 25, paid 100 in cash and 50 on credit.
+// the sample data and the plain goods A001 and B002, it saves and settles retail
+// sales to the first customer until it is killed, marking each settle
+// (support/marked_child.h). Each sale: one A001 at 100 and two B002 at 25, saved as a
+// retained document first, then settled as the checkout does, 100 in cash and 50 on
+// credit.
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 
 #include "documents/editor/document_editor.h"
 #include "documents/editor/documents_state.h"
+#include "documents/editor/retained_documents.h"
 #include "documents/posting/document_numbering.h"
 #include "documents/posting/posting_sequence.h"
 #include "documents/posting_fixture.h"
@@ -45,12 +48,19 @@ int main(int argc, char** argv) {
   for (;;) {
     documents_test::start_document(s, 1, {documents_test::plain_goods_line("A001", 1, 100, 40),
                                           documents_test::plain_goods_line("B002", 2, 25, 10)});
+    // Saved first, as the detail entry does: the settle then deletes the saved copy.
+    const QString number = documents::new_document_number(s);
+    s.form.header[0][3] = number;
+    if (!documents::append_retained_document(s, number)) return 6;
+    s.form.editing_number = number;
     if (documents::check_and_open_checkout(s).route != documents::CheckoutRoute::kCheckout) return 5;
-    s.payment.checkout_total = 150;
-    s.payment.cash_amount = 100;
-    s.payment.credit_amount = 50;
+    const documents::CheckoutDocument opened = documents::checkout_document(s);
+    documents::PaymentSplit split;
+    split.checkout_total = 150;
+    split.cash_amount = 100;
+    split.credit_amount = 50;
     tessaro_test::mark_in();
-    const documents::PostingOutcome out = documents::post_goods_document(s);
+    const documents::PostingOutcome out = documents::settle_goods_document(s, opened, split);
     if (!out.ok) {
       for (const documents::Notice& n : out.notices) std::fprintf(stderr, "%s\n", qPrintable(n.text));
       return 1;

@@ -20,17 +20,6 @@ namespace partners_test {
 
 using platform::db::Table;
 
-FileReader::FileReader(const QString& table_path) {
-  const QByteArray file = QFile::encodeName(platform::files::resolve_path(table_path));
-  EXPECT_EQ(sqlite3_open_v2(file.constData(), &db_, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK) << file.constData();
-  EXPECT_EQ(sqlite3_exec(db_, "BEGIN; SELECT count(*) FROM data;", nullptr, nullptr, nullptr), SQLITE_OK);
-}
-
-FileReader::~FileReader() {
-  sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-  sqlite3_close(db_);
-}
-
 void CustomerTablesTest::SetUp() {
   ProgramDirTest::SetUp();
   ASSERT_TRUE(QDir().mkpath(folder()));

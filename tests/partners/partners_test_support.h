@@ -5,24 +5,9 @@
 
 #include "support/program_dir_fixture.h"
 
-struct sqlite3;
-
 namespace partners_test {
 
 inline const QString kPassword = QStringLiteral("khmm");
-
-// While it lives, another program holds a read transaction on the table file, so
-// no commit of the file gets through (past the busy wait).
-class FileReader {
- public:
-  explicit FileReader(const QString& table_path);
-  ~FileReader();
-  FileReader(const FileReader&) = delete;
-  FileReader& operator=(const FileReader&) = delete;
-
- private:
-  ::sqlite3* db_ = nullptr;
-};
 
 // A program directory with an empty customer folder and tables made on demand.
 class CustomerTablesTest : public tessaro_test::ProgramDirTest {

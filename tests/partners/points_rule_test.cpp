@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "partners_test_support.h"
+#include "support/held_file.h"
 #include "platform/db/table.h"
 #include "support/case_names.h"
 
@@ -55,7 +56,7 @@ TEST_F(PointsRuleTest, TheFirstSaveAppendsAndTheSecondRewrites) {
 TEST_F(PointsRuleTest, ASaveThatCannotBeCommittedSaysSo) {
   ASSERT_TRUE(partners::save_points_rule(table_, kPassword, {100, 1, 10, 100}).ok);
   {
-    partners_test::FileReader reader(table_);
+    tessaro_test::FileReader reader(table_);
     const partners::SaveResult saved = partners::save_points_rule(table_, kPassword, {50, 1, 10, 100});
     EXPECT_FALSE(saved.ok);
     EXPECT_FALSE(saved.error.isEmpty());

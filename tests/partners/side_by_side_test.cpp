@@ -37,6 +37,7 @@
 #include "platform/text/dates.h"
 #include "platform/ui/dialog_script.h"
 #include "support/dialog_script_check.h"
+#include "support/held_file.h"
 #include "support/program_dir_fixture.h"
 
 namespace {
@@ -46,6 +47,8 @@ using platform::db::eq;
 using platform::db::Table;
 using platform::ui::MessageAnswer;
 using platform::ui::MessageIcon;
+using tessaro_test::HeldSave;
+using tessaro_test::told;
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
@@ -381,24 +384,6 @@ TEST_F(SideBySideTest, TwoReceivablesWindows) {
 
 // ---- a reader holding the file ------------------------------------------------
 
-struct HeldSave {
-  const char* name;
-  const char* held;  // the table file another program reads
-  std::function<bool()> save;
-};
-
-// Every record of a table file, field texts joined.
-QStringList records(const QString& table_path) {
-  QStringList rows;
-  Table table(table_path, platform::settings::table_password());
-  for (table.first(); !table.eof(); table.next()) {
-    QStringList cells;
-    for (int i = 1; i <= table.field_count(); ++i) cells << table.text(i);
-    rows << cells.join('|');
-  }
-  return rows;
-}
-
 QList<HeldSave> held_saves() {
   const auto customer = [](const char* number, const char* name) {
     CustomerForm form;
@@ -415,73 +400,55 @@ QList<HeldSave> held_saves() {
   const CardClerk clerk{u("yyy"), u("杭州澜禾服饰")};
   const QDate today(2026, 3, 5);
   return {
-      {"customer_new", "khk/khsz.edb", [=] { return save_new_customer(customer_tables(), customer("800009", "新客户")).ok; }},
+      {"customer_new", "khk/khsz.edb", [=](QString* why) { return told(save_new_customer(customer_tables(), customer("800009", "新客户")), why); }},
       {"customer_modify", "khk/khsz.edb",
-       [=] { return modify_customer(customer_tables(), {"800003", u("陈志远")}, customer("800003", "陈志强")).ok; }},
+       [=](QString* why) { return told(modify_customer(customer_tables(), {"800003", u("陈志远")}, customer("800003", "陈志强")), why); }},
       {"customer_delete", "khk/khsz.edb",
-       [] { return delete_customer(customer_tables(), {"800008", u("李秀英")}).ok; }},
+       [](QString* why) { return told(delete_customer(customer_tables(), {"800008", u("李秀英")}), why); }},
       {"levels", "khk/khjb.edb",
-       [] {
-         return save_levels(levels_table_path(), customers_table_path(), customers.table_password,
+       [](QString* why) { return told(save_levels(levels_table_path(), customers_table_path(), customers.table_password,
                             {{u("普通会员"), u("否"), u("否"), "0.9", u("否"), "0", u("否"), "", ""}})
-             .ok;
-       }},
+             , why); }},
       {"area_rename", "khk/fqsz.edb",
-       [] { return rename_area(sales_area_tables(), {"10001", u("城东片区")}, u("城东新区")).ok; }},
-      {"area_delete", "khk/fqsz.edb", [] { return delete_area(sales_area_tables(), {"10003", u("城南片区")}).ok; }},
+       [](QString* why) { return told(rename_area(sales_area_tables(), {"10001", u("城东片区")}, u("城东新区")), why); }},
+      {"area_delete", "khk/fqsz.edb", [](QString* why) { return told(delete_area(sales_area_tables(), {"10003", u("城南片区")}), why); }},
       {"points_rule", "khk/jfsz.edb",
-       [] { return save_points_rule(points_rule_table_path(), customers.table_password, {50, 1, 10, 100}).ok; }},
+       [](QString* why) { return told(save_points_rule(points_rule_table_path(), customers.table_password, {50, 1, 10, 100}), why); }},
       {"card_open", "khk/khsz.edb",
-       [=] {
-         return open_card(card_tables(), {"800003", "A1", u("陈志远"), "1234", "100"}, clerk, today).ok;
-       }},
-      {"card_top_up", "khk/khsz.edb", [=] { return top_up_card(card_tables(), "800002", "50", clerk, today).ok; }},
+       [=](QString* why) { return told(open_card(card_tables(), {"800003", "A1", u("陈志远"), "1234", "100"}, clerk, today), why); }},
+      {"card_top_up", "khk/khsz.edb", [=](QString* why) { return told(top_up_card(card_tables(), "800002", "50", clerk, today), why); }},
       {"card_password", "khk/khsz.edb",
-       [] { return change_card_password(customers_table_path(), customers.table_password, "800002", "9999").ok; }},
-      {"supplier_add", "gyk/gysz.edb", [=] { return add_supplier(supplier_tables(), supplier("900009", "新供应商")).ok; }},
+       [](QString* why) { return told(change_card_password(customers_table_path(), customers.table_password, "800002", "9999"), why); }},
+      {"supplier_add", "gyk/gysz.edb", [=](QString* why) { return told(add_supplier(supplier_tables(), supplier("900009", "新供应商")), why); }},
       {"supplier_modify", "gyk/gysz.edb",
-       [=] {
-         return modify_supplier(supplier_tables(), {"900003", u("温州鹿城鞋业有限公司")},
+       [=](QString* why) { return told(modify_supplier(supplier_tables(), {"900003", u("温州鹿城鞋业有限公司")},
                                 supplier("900003", "温州鹿城鞋业"), std::nullopt)
-             .ok;
-       }},
+             , why); }},
       {"supplier_delete", "gyk/gysz.edb",
-       [] { return delete_supplier(supplier_tables(), {"900003", u("温州鹿城鞋业有限公司")}).ok; }},
+       [](QString* why) { return told(delete_supplier(supplier_tables(), {"900003", u("温州鹿城鞋业有限公司")}), why); }},
       {"supplier_classes", "gyk/gyfl.edb",
-       [] {
-         QString error;
+       [](QString* why) {
          return save_supplier_classes(supplier_class_table_path(), supplier_tables().partner_table,
                                       customers.table_password, {{u("服装"), 0, 0, 1, 1}, {u("鞋帽"), 0, 0, 4, 1}},
-                                      {}, &error);
+                                      {}, why);
        }},
       {"receivable_add", "gyk/yssz.edb",
-       [] { return add_receivable(receivable_tables(), {"700002", u("押金"), "", "YJ", "0"}).ok; }},
+       [](QString* why) { return told(add_receivable(receivable_tables(), {"700002", u("押金"), "", "YJ", "0"}), why); }},
       {"receivable_modify", "gyk/yssz.edb",
-       [] {
-         return modify_receivable(receivable_tables(), {"700001", u("备用金")}, {"700001", u("备用金"), "1", "B", "0"})
-             .ok;
-       }},
+       [](QString* why) { return told(modify_receivable(receivable_tables(), {"700001", u("备用金")}, {"700001", u("备用金"), "1", "B", "0"})
+             , why); }},
       {"receivable_delete", "gyk/yssz.edb",
-       [] { return delete_receivable(receivable_tables(), {"700001", u("备用金")}).ok; }},
+       [](QString* why) { return told(delete_receivable(receivable_tables(), {"700001", u("备用金")}), why); }},
   };
 }
 
 class HeldFileTest : public SideBySideTest, public testing::WithParamInterface<HeldSave> {};
 
 TEST_P(HeldFileTest, TheSaveSaysItFailedAndTheTableStaysAsItWas) {
-  const HeldSave& c = GetParam();
-  const QStringList before = records(path(c.held));
-  const QStringList subjects_before = records(path("hsk/slkm.edb"));
-  platform::db::close_all_tables();
-  {
-    partners_test::FileReader reader(path(c.held));
-    EXPECT_FALSE(c.save()) << c.name;
-  }
-  platform::db::close_all_tables();
-  EXPECT_EQ(records(path(c.held)), before) << c.name;
-  EXPECT_EQ(records(path("hsk/slkm.edb")), subjects_before) << c.name;
-  // With the file free again the same save goes through: the reader alone stopped it.
-  EXPECT_TRUE(c.save()) << c.name;
+  HeldSave c = GetParam();
+  c.held = path(c.held);
+  c.also_unchanged = {path("hsk/slkm.edb")};
+  tessaro_test::expect_refused_while_held(c, platform::settings::table_password());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPartnerSave, HeldFileTest, testing::ValuesIn(held_saves()),

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTest>
 
+#include "partners/card_passwords.h"
 #include "partners/card_top_up_window.h"
 #include "platform/db/table.h"
 #include "platform/print/printing.h"
@@ -142,14 +144,19 @@ TEST_F(CardWindowTest, PasswordsChangeOnlyWithTheLevelRight) {
   w->按钮4->click();
   EXPECT_EQ(w->按钮4->text(), u("保存密码"));
   EXPECT_TRUE(w->密码框->isEnabled());
+  EXPECT_EQ(w->密码框->text(), QString());  // the new one is typed afresh
   w->密码框->setText(u("9999"));
   w->按钮4->click();
   EXPECT_EQ(w->按钮4->text(), u("修改密码"));
   EXPECT_FALSE(w->密码框->isEnabled());
-  EXPECT_EQ(column(3), (QStringList{u("8812"), u("9999"), u("3315")}));
+  // Shown masked, stored as a hash that takes the new password only.
+  EXPECT_EQ(column(3), (QStringList{u("******"), u("******"), u("******")}));
+  EXPECT_EQ(w->密码框->echoMode(), QLineEdit::Password);
   Table t(path("khk/khsz.edb"), platform::settings::table_password());
   ASSERT_TRUE(t.find(eq(u("单位编号"), 800004)));
-  EXPECT_EQ(t.text(u("储值卡密码")), u("9999"));
+  EXPECT_TRUE(verify_card_password(t.text(u("储值卡密码")), u("9999")));
+  EXPECT_FALSE(verify_card_password(t.text(u("储值卡密码")), u("6620")));
+  EXPECT_NE(t.text(u("储值卡密码")), u("9999"));
 }
 
 TEST_F(CardWindowTest, TopUpNeedsAChosenRowAndBooksOneAmountOnce) {

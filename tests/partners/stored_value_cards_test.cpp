@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 
 #include "core/shared/voucher_line.h"
+#include "partners/card_passwords.h"
 #include "partners/customer_table.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -46,11 +47,14 @@ class StoredValueCardsTest : public tessaro_test::ProgramDirTest {
     Table t(table_path, pw());
     return t.count(c);
   }
-  // The customer's card fields as text: 储值卡号|储值卡密码|储值金额.
+  // The customer's card fields as text: 储值卡号|储值卡密码|储值金额, a password
+  // kept as a hash shown as "#" and the password it takes.
   QString card_of(int number) {
     Table t(tables_.customer_table, pw());
     if (!t.find(eq(u("单位编号"), number)) || t.eof()) return u("missing");
-    return t.text(u("储值卡号")) + u("|") + t.text(u("储值卡密码")) + u("|") +
+    QString password = t.text(u("储值卡密码"));
+    if (verify_card_password(password, u("1234"))) password = u("#1234");
+    return t.text(u("储值卡号")) + u("|") + password + u("|") +
            platform::text::to_text(t.number(u("储值金额")));
   }
   // What every booking writes, to tell that a refused or failed one wrote nothing.
@@ -84,7 +88,7 @@ TEST_F(StoredValueCardsTest, OpeningACardSetsItsFieldsAndBooksJournalStatementAn
   EXPECT_TRUE(outcome.messages.isEmpty());
   EXPECT_EQ(outcome.serial, u("CZ800003260305t1"));
   EXPECT_EQ(outcome.holder, u("陈志远"));
-  EXPECT_EQ(card_of(800003), u("A1|1234|100"));
+  EXPECT_EQ(card_of(800003), u("A1|#1234|100"));
 
   Table j(journal(), pw());
   ASSERT_EQ(j.count(), 1);
@@ -173,7 +177,7 @@ TEST_F(StoredValueCardsTest, AnOpeningTheCustomerTableDoesNotAllowBooksNothing) 
   }
   // Once 800003 holds a card, a second opening for it is refused too.
   ASSERT_TRUE(open(u("800003"), u("A1"), u("")).ok);
-  EXPECT_EQ(card_of(800003), u("A1|1234|0"));  // an empty balance books 0
+  EXPECT_EQ(card_of(800003), u("A1|#1234|0"));  // an empty balance books 0
   const QString opened = footprint();
   EXPECT_EQ(open(u("800003"), u("A2"), u("10")).messages.value(0).text, u("用户信息存在，请使用充值按钮"));
   EXPECT_EQ(open(u("800006"), u("A1"), u("10"), u("周晓敏")).messages.value(0).text,
@@ -186,7 +190,7 @@ TEST_F(StoredValueCardsTest, ATopUpAddsToTheStoredBalanceAndBooksTheAmount) {
   CardOutcome outcome = top_up_card(tables_, u("800003"), u("50"), clerk_, kDay);
   ASSERT_TRUE(outcome.ok);
   EXPECT_EQ(outcome.balance, 170);
-  EXPECT_EQ(card_of(800003), u("A1|1234|170"));
+  EXPECT_EQ(card_of(800003), u("A1|#1234|170"));
   EXPECT_EQ(outcome.serial, u("CZ800003260305t2"));
   Table pz(tables_.voucher_table, pw());
   const auto top_up_lines = eq(u("来源单号"), outcome.serial);
@@ -205,7 +209,7 @@ TEST_F(StoredValueCardsTest, ATopUpAddsToTheStoredBalanceAndBooksTheAmount) {
   outcome = top_up_card(tables_, u("800003"), u("50"), clerk_, kDay);
   ASSERT_TRUE(outcome.ok);
   EXPECT_EQ(outcome.balance, 180);
-  EXPECT_EQ(card_of(800003), u("A1|1234|180"));
+  EXPECT_EQ(card_of(800003), u("A1|#1234|180"));
 }
 
 TEST_F(StoredValueCardsTest, AnAmountThatIsNoPositiveNumberIsRefused) {
@@ -290,9 +294,9 @@ TEST_F(StoredValueCardsTest, ListsCardsOfAllOrOfOneLevelOrArea) {
   CardList list;
   QString error;
   ASSERT_TRUE(read_card_list(tables_.customer_table, pw(), CardFilter::kAll, {}, &list, &error));
-  EXPECT_EQ(list.cards, (QList<CardRow>{{u("800002"), u("VIP0001"), u("王丽华"), u("8812"), u("500")},
-                                        {u("800004"), u("VIP0002"), u("刘雅婷"), u("6620"), u("200")},
-                                        {u("800007"), u("VIP0003"), u("孙建国"), u("3315"), u("150")}}));
+  EXPECT_EQ(list.cards, (QList<CardRow>{{u("800002"), u("VIP0001"), u("王丽华"), u("******"), u("500")},
+                                        {u("800004"), u("VIP0002"), u("刘雅婷"), u("******"), u("200")},
+                                        {u("800007"), u("VIP0003"), u("孙建国"), u("******"), u("150")}}));
   EXPECT_EQ(list.holders.size(), 8);
   ASSERT_TRUE(read_card_list(tables_.customer_table, pw(), CardFilter::kArea, u("城西片区"), &list, &error));
   EXPECT_EQ(list.cards, QList<CardRow>{});

@@ -139,7 +139,6 @@ TEST_F(AtomicChangeTest, NestedEventLoopCommitsNothing) {
   QEventLoop loop;
   QTimer::singleShot(50, &loop, &QEventLoop::quit);
   loop.exec();
-  EXPECT_TRUE(commit_all_tables());  // as the loop does before waiting, called outright too
   EXPECT_EQ(on_disk(0), "1/100.0");
   ASSERT_TRUE(tables[1].append({2, 1}));
   ASSERT_TRUE(change.commit());
@@ -280,21 +279,18 @@ class Reader {
 }  // namespace
 
 TEST_F(AtomicChangeTest, AFailedCommitIsReportedAndLeavesNothing) {
-  // How a save ends: closing its table, committing it, or an atomic change over
+  // Writes outside a change, each final when it returns, and an atomic change over
   // two files; against a file that cannot grow and a reader holding the file past
   // the busy wait.
-  enum class Save { kClose, kCommit, kChange };
+  enum class Save { kWrites, kChange };
   enum class Obstacle { kCannotGrow, kReader };
   const struct {
     Save save;
     Obstacle obstacle;
-  } cases[] = {{Save::kClose, Obstacle::kCannotGrow},
-               {Save::kCommit, Obstacle::kCannotGrow},
+  } cases[] = {{Save::kWrites, Obstacle::kCannotGrow},
                {Save::kChange, Obstacle::kCannotGrow},
-               {Save::kClose, Obstacle::kReader},
+               {Save::kWrites, Obstacle::kReader},
                {Save::kChange, Obstacle::kReader}};
-  QStringList reported;
-  set_commit_failure_handler([&](const QString& text) { reported << text; });
   for (const auto& c : cases) {
     SCOPED_TRACE(QString("save %1, obstacle %2").arg(int(c.save)).arg(int(c.obstacle)).toStdString());
     close_all_tables();
@@ -304,6 +300,7 @@ TEST_F(AtomicChangeTest, AFailedCommitIsReportedAndLeavesNothing) {
     make_files(2);
     close_all_tables();
     bool saved = true;
+    int written = 0;
     QString error;
     {
       std::unique_ptr<FileSizeLimit> limit;
@@ -316,31 +313,29 @@ TEST_F(AtomicChangeTest, AFailedCommitIsReportedAndLeavesNothing) {
       for (int i = 0; i < 3000; ++i) {
         if (!t.append({i + 2, i})) {
           saved = false;
+          error = t.error();
           break;
         }
+        ++written;
       }
-      if (change) saved = other.append({2, 1}) && saved;
-      switch (c.save) {
-        case Save::kClose:
-          saved = t.close() && saved;
-          error = t.error();
-          break;
-        case Save::kCommit:
-          saved = t.commit() && saved;
-          error = t.error();
-          break;
-        case Save::kChange:
-          saved = change->commit() && saved;
-          error = change->error();
-          break;
+      if (change) {
+        saved = other.append({2, 1}) && saved;
+        saved = change->commit() && saved;
+        error = change->error();
       }
     }
     EXPECT_FALSE(saved);
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(on_disk(0), "1/100.0");
+    if (c.save == Save::kWrites) {
+      // Every write that said so is on disk, and nothing of the one that failed.
+      if (c.obstacle == Obstacle::kReader) {
+        EXPECT_EQ(written, 0);
+      }
+      EXPECT_EQ(on_disk(0, "SELECT count(*) FROM data"), QString::number(1 + written));
+    } else {
+      EXPECT_EQ(on_disk(0), "1/100.0");
+    }
     EXPECT_EQ(on_disk(1), "1/100.0");
-    EXPECT_EQ(Table(file(0), kPassword).count(), 1);
+    EXPECT_EQ(Table(file(0), kPassword).count(), c.save == Save::kWrites ? 1 + written : 1);
   }
-  set_commit_failure_handler({});
-  EXPECT_TRUE(reported.isEmpty()) << reported.join("\n");  // each failure went to its caller
 }

@@ -1,7 +1,5 @@
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
-#include <QTimer>
 #include <functional>
 
 #include "db_test_util.h"
@@ -106,28 +104,55 @@ TEST_F(ProgramDirTest, DbTableFileOperations) {
   EXPECT_TRUE(table_file_delete("spk\\moved.edt"));  // gone with its table
   EXPECT_FALSE(table_file_exists("spk\\moved.edb"));
   EXPECT_FALSE(table_file_delete("spk\\moved.edb"));
-  // A journal of pending changes is never copied beside a table.
+  // A journal is never copied beside a table.
   ASSERT_TRUE(t.append({4}));
-  ASSERT_TRUE(QFile::exists(path("spk/spkc.edb-journal")));
   EXPECT_TRUE(table_file_copy("spk\\spkc.edb-journal", "bak\\spkc.edb-journal"));
   EXPECT_FALSE(QFile::exists(path("bak/spkc.edb-journal")));
-  EXPECT_FALSE(QFile::exists(path("spk/spkc.edb-journal")));  // committed
   EXPECT_TRUE(is_table_file_path("a\\B.EDT"));
   EXPECT_TRUE(is_table_file_path("a/b.edb-journal"));
   EXPECT_FALSE(is_table_file_path("a.ini"));
 }
 
-TEST_F(ProgramDirTest, DbChangesAreCommittedWhenTheEventLoopWaits) {
-  make_numbers("a.edb", 1);
-  Table t("a.edb", kPassword);
-  ASSERT_TRUE(t.append({2}));
-  // Another process sees only what is committed.
-  EXPECT_EQ(raw_query(path("a.edb"), "SELECT count(*) FROM data"), "1");
-  QEventLoop loop;
-  QTimer::singleShot(20, &loop, &QEventLoop::quit);
-  loop.exec();
-  EXPECT_EQ(raw_query(path("a.edb"), "SELECT count(*) FROM data"), "2");
-  EXPECT_FALSE(QFile::exists(path("a.edb-journal")));
+// Every write outside an atomic change is on disk, its journal gone, when it
+// returns: another program (or a power cut) sees what the caller was told.
+TEST_F(ProgramDirTest, DbEveryWriteIsOnDiskWhenItReturns) {
+  const QString records = "SELECT ifnull(group_concat(号 || ' ' || 名称, ','), '') FROM data";
+  const struct {
+    const char* name;
+    std::function<bool(Table&)> write;
+    QString sql;
+    const char* on_disk;
+  } cases[] = {
+      {"append", [](Table& t) { return t.append({4, "新"}); }, records, "1 第1,2 第2,3 第3,4 新"},
+      {"set", [](Table& t) { return t.go(2) && t.set("名称", "改"); }, records, "1 第1,2 改,3 第3"},
+      {"set_values", [](Table& t) { return t.go(1) && t.set_values({{"号", 9}, {"名称", "九"}}); }, records,
+       "9 九,2 第2,3 第3"},
+      {"remove", [](Table& t) { return t.go(1) && t.remove(); }, records, "2 第2,3 第3"},
+      {"remove where", [](Table& t) { return t.remove(eq("号", 2)); }, records, "1 第1,3 第3"},
+      {"replace", [](Table& t) { return t.replace(eq("号", 3), "名称", "三"); }, records, "1 第1,2 第2,3 三"},
+      {"replace computed",
+       [](Table& t) { return t.replace({}, "号", ValueFn([](const Record& r) { return r.number("号") * 10; })); },
+       records, "10 第1,20 第2,30 第3"},
+      {"negate", [](Table& t) { return t.negate("号", eq("号", 1)); }, records, "-1 第1,2 第2,3 第3"},
+      {"zap", [](Table& t) { return t.zap(); }, records, ""},
+      {"append_from", [](Table& t) { return t.append_from("b.edb", kPassword, eq("号", 1)); }, records,
+       "1 第1,2 第2,3 第3,1 第1"},
+      {"rename_field", [](Table& t) { return t.rename_field("名称", "品名"); },
+       "SELECT group_concat(name, ',') FROM fields", "号,品名"},
+      {"change_fields", [](Table& t) { return t.change_fields({{"号", FieldType::kInt}}); },
+       "SELECT group_concat(name, ',') FROM fields", "号"},
+      {"create_index", [](Table& t) { return t.create_index("hh", "号"); }, "SELECT group_concat(id) FROM indexes",
+       "hh"},
+  };
+  make_numbers("b.edb", 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    make_numbers("a.edb", 3);
+    Table t("a.edb", kPassword);
+    ASSERT_TRUE(c.write(t)) << t.error().toStdString();
+    EXPECT_EQ(raw_query(path("a.edb"), c.sql), c.on_disk);
+    EXPECT_FALSE(QFile::exists(path("a.edb-journal")));
+  }
 }
 
 // A copy that fails leaves the target as it was: it is never removed before the

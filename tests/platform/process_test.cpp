@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -80,6 +81,32 @@ TEST_F(ProgramDirTest, SingleInstanceAcrossProcessesSurvivesAKilledHolder) {
   EXPECT_EQ(run_child(dir_, "claim"), 3);
   process::release_single_instance();
   EXPECT_EQ(run_child(dir_, "claim"), 0);
+}
+
+// The updater finds the running main program through its lock, and ends it.
+TEST_F(ProgramDirTest, TheLockTellsItsHolderWhichCanBeEnded) {
+  const QString lock = QString::fromUtf8(process::kMainProgramLock);
+  EXPECT_EQ(process::single_instance_holder(lock), 0);
+  for (const char* mode : {"hold", "stubborn"}) {
+    QProcess child;
+    start_child(child, dir_, mode);
+    ASSERT_TRUE(wait_for_line(child, "claimed")) << mode;
+    EXPECT_EQ(process::single_instance_holder(lock), child.processId()) << mode;
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(process::end_single_instance_holder(lock, 4000)) << mode << process::last_error().toStdString();
+    EXPECT_TRUE(child.waitForFinished(5000)) << mode;
+    EXPECT_EQ(process::single_instance_holder(lock), 0) << mode;
+    if (QByteArray(mode) == "hold") {
+      EXPECT_LT(t.elapsed(), 2000);  // asked, not killed
+    }
+  }
+  // A lock this process holds is never "ended".
+  ASSERT_EQ(process::claim_single_instance(lock), process::InstanceClaim::kClaimed);
+  EXPECT_EQ(process::single_instance_holder(lock), QCoreApplication::applicationPid());
+  EXPECT_FALSE(process::end_single_instance_holder(lock, 100));
+  process::release_single_instance();
+  EXPECT_EQ(process::single_instance_holder(lock), 0);
 }
 
 // Two users of one shop have runtime folders of their own, but start the program

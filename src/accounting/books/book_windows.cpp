@@ -1,5 +1,7 @@
 #include "accounting/books/book_windows.h"
 
+#include "accounting/books/detail_ledger_window.h"
+#include "accounting/books/first_level_ledger_window.h"
 #include "accounting/books/voucher_window.h"
 #include "accounting/setup/accounting_state.h"
 #include "accounting/setup/pending_window.h"
@@ -15,9 +17,17 @@ void open_voucher_window(QWidget* parent) {
   window->open_non_modal(parent);
 }
 
-void open_first_level_ledger_window(QWidget* parent) { open_pending_window(FinanceTarget::kFirstLevelLedger, parent); }
+void open_first_level_ledger_window(QWidget* parent) {
+  auto* window = new FirstLevelLedgerWindow(ledger_files(state.books_folder, state.table_password, "一级科目账"),
+                                            state.company_name);
+  window->open_non_modal(parent);
+}
 
-void open_detail_ledger_window(QWidget* parent) { open_pending_window(FinanceTarget::kDetailLedger, parent); }
+void open_detail_ledger_window(QWidget* parent) {
+  auto* window = new DetailLedgerWindow(ledger_files(state.books_folder, state.table_password, "二级科目账"),
+                                        state.company_name);
+  window->open_non_modal(parent);
+}
 
 void open_multi_column_ledger_window(QWidget* parent) { open_pending_window(FinanceTarget::kMultiColumnLedger, parent); }
 

@@ -30,13 +30,7 @@ void add_error(VoucherMessages* messages, const QString& text) {
 
 QList<DetailSubject> read_details(const QString& path, const QString& password) {
   QList<DetailSubject> details;
-  if (!platform::db::table_file_exists(path)) return details;
-  Table t;
-  if (!t.open(path, password)) return details;
-  std::ignore = t.for_each({}, [&](const platform::db::Record& r) {
-    details.append({r.text(kFieldSubject), r.text(kDetailField), r.text(kDirectionField)});
-    return true;
-  });
+  for (const SubjectRecord& r : read_subject_records(path, password)) details.append({r.subject, r.detail, r.direction});
   return details;
 }
 
@@ -89,16 +83,8 @@ int kind_colour(LineKind kind) {
 
 void read_subject_lists(VoucherEditorState& s) {
   s.first_level.clear();
-  const QString path = s.files.first_level_subjects();
-  if (platform::db::table_file_exists(path)) {
-    Table t;
-    if (t.open(path, s.files.password)) {
-      std::ignore = t.for_each({}, [&](const platform::db::Record& r) {
-        s.first_level.append({r.text(kFieldSubject), r.text(kCodeField), r.text(kDirectionField)});
-        return true;
-      });
-    }
-  }
+  for (const SubjectRecord& r : read_subject_records(s.files.first_level_subjects(), s.files.password))
+    s.first_level.append({r.subject, r.shortcut, r.direction});
   refresh_detail_lists(s);
 }
 

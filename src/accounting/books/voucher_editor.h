@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "accounting/books/subject_lists.h"
 #include "accounting/books/voucher_table.h"
 
 namespace accounting {
@@ -52,8 +53,6 @@ inline constexpr int kVoucherHeaderRows = 2;
 inline const QString kKindHeader = QStringLiteral("真");          // needs or heads three-column details
 inline const QString kKindPlain = QStringLiteral("假");           // nothing more needed
 inline const QString kKindMultiColumn = QStringLiteral("真假");   // to be allocated over its book
-inline const QString kTrueText = QStringLiteral("真");
-inline const QString kFalseText = QStringLiteral("假");
 
 enum class LineKind { kPlain, kHeader, kMultiColumn };
 

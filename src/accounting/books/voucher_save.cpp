@@ -4,6 +4,8 @@
 #include <QMap>
 #include <algorithm>
 
+#include "accounting/books/allocation.h"
+#include "accounting/books/subject_lists.h"
 #include "accounting/books/subject_files.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/condition.h"
@@ -146,7 +148,19 @@ bool read_allocations(const VoucherEditorState& s, QList<BookRow>* rows, Voucher
       return false;
     }
     BookRow row{subject, line_no, {}};
-    for (int f = 1; f <= t.field_count(); ++f) row.values.append({t.field_name(f), t.value(f)});
+    double parts = 0;
+    for (int f = 1; f <= t.field_count(); ++f) {
+      row.values.append({t.field_name(f), t.value(f)});
+      if (f > kAllocationFixedFields) parts += t.number(f);
+    }
+    // The book's columns must hold the whole amount: a window closed without
+    // 保存 leaves a record whose parts are still zero.
+    const std::optional<double> amount =
+        side_amount(l[kColDirection], to_number(l[kColDebit]), to_number(l[kColCredit]));
+    if (!platform::text::is_zero(parts - amount.value_or(parts))) {
+      error(m, kNotAllocated2);
+      return false;
+    }
     rows->append(row);
   }
   return true;

@@ -19,6 +19,11 @@ bool fail(QString* error, const QString& why) {
   return false;
 }
 
+// The index made when it is missing.
+bool has_year_index(Table& pz) {
+  return pz.has_index(kVoucherYearIndex) || (pz.create_index(kVoucherYearIndex, kFieldYear) && pz.commit());
+}
+
 }  // namespace
 
 VoucherFiles voucher_files(const QString& books_folder, const QString& password) {
@@ -28,17 +33,20 @@ VoucherFiles voucher_files(const QString& books_folder, const QString& password)
 
 bool ensure_voucher_index(const VoucherFiles& files, QString* error) {
   Table pz;
-  if (!pz.open(files.voucher_table(), files.password)) return fail(error, pz.error());
-  if (pz.has_index(kVoucherYearIndex)) return true;
-  if (!pz.create_index(kVoucherYearIndex, kFieldYear) || !pz.commit()) return fail(error, pz.error());
+  if (!pz.open(files.voucher_table(), files.password) || !has_year_index(pz)) return fail(error, pz.error());
+  return true;
+}
+
+bool copy_voucher_year(const QString& voucher_table, const QString& password, double year, const QString& target,
+                       QString* error) {
+  Table pz;
+  if (!pz.open(voucher_table, password) || !has_year_index(pz)) return fail(error, pz.error());
+  if (!pz.copy_to(target, eq(kFieldYear, year))) return fail(error, pz.error());
   return true;
 }
 
 bool make_year_copy(const VoucherFiles& files, int year, QString* error) {
-  Table pz;
-  if (!pz.open(files.voucher_table(), files.password)) return fail(error, pz.error());
-  if (!pz.copy_to(files.year_copy(), eq(kFieldYear, year))) return fail(error, pz.error());
-  return true;
+  return copy_voucher_year(files.voucher_table(), files.password, year, files.year_copy(), error);
 }
 
 bool make_month_copy(const VoucherFiles& files, int month, QString* error) {

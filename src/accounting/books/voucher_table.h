@@ -65,6 +65,10 @@ struct VoucherKey {
 inline const QString kVoucherYearIndex = QStringLiteral("pzyear");
 [[nodiscard]] bool ensure_voucher_index(const VoucherFiles& files, QString* error);
 
+// `target` := the lines of the voucher table `voucher_table` whose 年 is `year`
+// (within 1e-7), found through the year index (made when missing).
+[[nodiscard]] bool copy_voucher_year(const QString& voucher_table, const QString& password, double year,
+                                     const QString& target, QString* error);
 // dnpzxsk.edb := the lines of pz.edb whose 年 is `year`.
 [[nodiscard]] bool make_year_copy(const VoucherFiles& files, int year, QString* error);
 // dypzxsk.edb := the lines of dnpzxsk.edb whose 月 is `month`, by 号.

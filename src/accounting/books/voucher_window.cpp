@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <utility>
 
+#include "accounting/books/allocation_window.h"
 #include "accounting/books/voucher_print.h"
 #include "core/shared/busy_window.h"
 #include "platform/print/printing.h"
@@ -646,10 +647,6 @@ void VoucherWindow::run_balance_check() {
   show_messages(messages);
 }
 
-void VoucherWindow::not_available_yet(const QString& what) {
-  platform::ui::message_box(what + QStringLiteral("功能尚未提供"));
-}
-
 void VoucherWindow::run_save() {
   if (!state_.buttons.save) return;
   store_voucher(&save_voucher);
@@ -687,7 +684,17 @@ void VoucherWindow::run_print() {
 
 void VoucherWindow::run_print_setup() { voucher_print_setup(凭证表, files_.print_settings()); }
 
-void VoucherWindow::run_allocation() { not_available_yet(QStringLiteral("多栏科目分摊")); }
+void VoucherWindow::run_allocation(int line) {
+  read_header();
+  const AllocationStart start = start_allocation(state_, line);
+  if (!start.line) {
+    if (!start.message.isEmpty()) platform::ui::message_box(start.message, start.title);
+    return;
+  }
+  // The window works on the voucher on screen: modal over it.
+  AllocationWindow window(files_, *start.line, this);
+  window.open_modal(this);
+}
 
 // --- the grid ---
 
@@ -696,7 +703,7 @@ void VoucherWindow::cell_action(int row, int column) {
   const int line = row - kVoucherHeaderRows;
   const CellAction action = voucher_cell_action(state_, line, column);
   if (action == CellAction::kAllocation) {
-    run_allocation();
+    run_allocation(line);
     return;
   }
   show_line(line);

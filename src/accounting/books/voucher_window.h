@@ -141,14 +141,13 @@ class VoucherWindow : public platform::ui::FormWindow {
   void store_voucher(SaveOutcome (*how)(VoucherEditorState&));
   void run_print();
   void run_print_setup();
-  void run_allocation();
+  void run_allocation(int line);
   void cell_action(int row, int column);
   void cell_edited(int row, int column, bool accepted);
   void cursor_moved(int row, int column);
   void follow_box_changed(const QString& text);
   void follow_box_entered();
   void subject_picked();
-  void not_available_yet(const QString& what);
   // The busy window over a long step of the window's own.
   void run_busy(const std::function<void()>& work);
 

@@ -9,6 +9,7 @@
 #include "documents/editor/line_commission.h"
 #include "documents/editor/retained_documents.h"
 #include "documents/posting/document_files.h"
+#include "documents/posting/document_numbering.h"
 #include "documents/posting/document_numbers.h"
 #include "documents/printing/document_print_settings.h"
 #include "goods/goods_table.h"
@@ -238,19 +239,6 @@ const DetailMessage kNoMatrixCell{QStringLiteral("没有设置扩展尺码信息
 
 // ---- numbering and opening ------------------------------------------------------
 
-QString new_document_number(const DocumentsState& s) {
-  const DocumentForm& f = s.form;
-  const QDateTime date = platform::text::to_date(f.header[0][5]);
-  // The day's serials of the posted documents count too: a posted document leaves the
-  // retained table, and its number must not be handed out again.
-  const QString posted_headers = in_folder(s.document_folder, document_header_table_name(date.date()));
-  const double serial = std::max(
-      platform::text::to_number(next_document_serial(s.retained_table_path, s.table_password, kRetainedNumber, date.date())),
-      platform::text::to_number(next_document_serial(posted_headers, s.table_password, kRetainedNumber, date.date())));
-  return s.document_types.value(s.document_type - 1).prefix + f.year_box.right(2) + f.month_box + f.day_box +
-         QStringLiteral("t") + platform::text::to_text(serial);
-}
-
 bool allocate_document_number(DocumentsState& s) {
   DocumentForm& f = s.form;
   QString& cell = f.header[0][3];
@@ -277,8 +265,7 @@ bool allocate_document_number(DocumentsState& s) {
     return ok && settle(number);
   }
   if (cell == f.editing_number) return true;
-  const QString prefix = s.document_types.value(s.document_type - 1).prefix;
-  const QString number = cell.left(2) == prefix ? cell : prefix + cell;
+  const QString number = prefixed_document_number(s, cell);
   if (number != f.editing_number && retained_number_exists(s, number)) return false;
   if (f.editing_number.isEmpty()) return append_retained_document(s, number) && settle(number);
   return rewrite_retained_document(s, number) && settle(number);

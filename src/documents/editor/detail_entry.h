@@ -50,9 +50,6 @@ inline const QString kDetailWorkTableName = QStringLiteral("lsk\\lsmxxzk.edb");
 
 // ---- numbering and opening ------------------------------------------------------
 
-// The next automatic number: type prefix, two-digit year, month, day, "t" and the
-// day's next serial among the family's retained documents.
-QString new_document_number(const DocumentsState& s);
 // Settles the number and makes sure a retained record carries it (appended, or
 // the open one renamed); false when the number is taken or the write failed.
 bool allocate_document_number(DocumentsState& s);

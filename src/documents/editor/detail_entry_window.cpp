@@ -215,7 +215,6 @@ void DetailEntryWindow::build_units() {
 
 void DetailEntryWindow::on_created() {
   DocumentsState& s = documents::documents;
-  if (host_.set_document_enabled) host_.set_document_enabled(false);
   if (host_.area.isValid()) setGeometry(host_.area);
   明细快捷框->setText(detail_key_captions(s));
   for (int code : shortcut_key_codes(s, 2)) {
@@ -603,7 +602,6 @@ void DetailEntryWindow::on_about_to_destroy() {
   hot_keys_->release_all();
   hand_back_detail_lines(documents::documents);
   if (host_.redraw_document) host_.redraw_document();
-  if (host_.set_document_enabled) host_.set_document_enabled(true);
 }
 
 // ---- small key handlers --------------------------------------------------------------
@@ -656,15 +654,14 @@ bool DetailEntryWindow::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- opening --------------------------------------------------------------------------
 
-void open_detail_entry(const DetailWindowHost& host) {
+DetailEntryWindow* make_detail_entry(const DetailWindowHost& host) {
   Notices notices;
   if (!prepare_detail_entry(documents::documents, &notices)) {
     for (const Notice& n : notices)
       platform::ui::message_box(n.text, n.title, n.question ? MessageIcon::kQuestion : MessageIcon::kInformation);
-    return;
+    return nullptr;
   }
-  auto* window = new DetailEntryWindow(host);
-  window->open_non_modal(host.window);
+  return new DetailEntryWindow(host);
 }
 
 }  // namespace documents

@@ -31,9 +31,6 @@ struct DetailWindowHost {
   // coordinates), and the row of the lines grid that was current.
   QRect area;
   int current_row = -1;
-  // Locks the document window's header and tool bar while lines are entered
-  // (false), and frees them again after the hand-back (true).
-  std::function<void(bool)> set_document_enabled;
   // The document window redraws itself from documents.form after the hand-back.
   std::function<void()> redraw_document;
 };
@@ -121,8 +118,9 @@ class DetailEntryWindow : public platform::ui::FormWindow {
 
 // The detail entry of the open document (toolbar 3, menu 明细, the detail hot key,
 // a double click on the lines): the checks and the number, then the detail window
-// over the document window. Nothing opens after a refusal.
-void open_detail_entry(const DetailWindowHost& host);
+// for the document window to open over itself (it holds the document while it is
+// open). Null after a refusal, which has been shown.
+DetailEntryWindow* make_detail_entry(const DetailWindowHost& host);
 
 // The layout of a line grid: 31 columns with row 0 the captions, columns 0 to 8
 // shown by their shares of the width.

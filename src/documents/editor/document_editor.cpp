@@ -214,6 +214,7 @@ void reset_document_form(DocumentsState& s, bool keep_type) {
   for (auto [r, c] : {std::pair{0, 1}, {0, 3}, {0, 5}, {1, 1}, {1, 3}, {2, 1}, {2, 3}, {2, 5}, {3, 1}})
     f.bottom[r][c].clear();
   f.lines.clear();
+  f.posted_view = false;
   p.discount_ratio = QStringLiteral("1");
   f.toolbar[kWorkflowButton] = kUnavailable;
   f.toolbar[kCheckoutButton] = kUnavailable;
@@ -274,7 +275,8 @@ void apply_type_captions(DocumentsState& s) {
       f.panel.partner_number.clear();
       f.bottom[1][3] = QStringLiteral("1");
     }
-  } else if (type == 5 || type == 6 || type == 8 || type == 9) {
+  } else if ((type == 5 || type == 6 || type == 8 || type == 9) && !s.retained_loaded) {
+    // A reopened document keeps the supplier it was saved with.
     f.header[1][1] = kDefaultPartner;
     f.panel.partner_number.clear();
   }
@@ -490,6 +492,7 @@ QString converted_deposit(const QString& deposit, const LookupRows& currency_lis
 }
 
 bool header_cell_editable(const DocumentsState& s, int row, int column) {
+  if (s.form.posted_view) return false;
   if (row == 0 && column == 3) return !s.auto_numbering;
   if (row == 1 && column == 1) return true;
   if (row == 0 && column == 5) return true;
@@ -498,6 +501,7 @@ bool header_cell_editable(const DocumentsState& s, int row, int column) {
 }
 
 bool bottom_cell_editable(const DocumentsState& s, int row, int column) {
+  if (s.form.posted_view) return false;
   if (row == 1 && column == 3) return is_sales(s) && s.discount_editable;
   if (row == 3 && column == 1) return true;
   if (row == 1 && column == 1) return is_order(s.document_type);
@@ -588,17 +592,20 @@ QStringList shortcut_search_entries(DocumentsState& s, const QString& typed) {
 }
 
 void apply_unit_choice(DocumentsState& s, int index, const QString& text) {
-  if (text.isEmpty()) return;
+  if (text.isEmpty() || s.form.posted_view) return;
   s.form.header[1][1] = text;
   show_partner_details(s, s.picker_rows.value(index, index + 1));
 }
 
 void apply_warehouse_choice(DocumentsState& s, int index, const QString& text) {
+  if (s.form.posted_view) return;
   s.form.header[2][1] = text;
   s.warehouse_code = s.warehouse_rows.value(index).value(0);
 }
 
-void apply_person_choice(DocumentsState& s, const QString& text) { s.form.header[1][3] = text; }
+void apply_person_choice(DocumentsState& s, const QString& text) {
+  if (!s.form.posted_view) s.form.header[1][3] = text;
+}
 
 DocumentPrintSnapshot print_snapshot(const DocumentsState& s) {
   const DocumentForm& f = s.form;

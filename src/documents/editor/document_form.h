@@ -128,6 +128,9 @@ struct DocumentForm {
   Stamp finance_stamp = Stamp::kNone;    // 财务图章
   Stamp warehouse_stamp = Stamp::kNone;  // 仓库图章
   Stamp execution_stamp = Stamp::kNone;  // 执行图章
+  // A posted document shown from the side panel: only viewed and printed, so its
+  // header takes no input (a partner chosen would re-price what was posted).
+  bool posted_view = false;
 
   // Data rows of the line grid, 31 cells each (row 0, the captions, is not kept).
   QVector<QStringList> lines;

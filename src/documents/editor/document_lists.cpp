@@ -2,6 +2,7 @@
 
 #include "documents/editor/document_texts.h"
 #include "documents/editor/retained_documents.h"
+#include "documents/editor/workflow.h"
 #include "documents/posting/document_files.h"
 #include "platform/db/table.h"
 #include "platform/text/dates.h"
@@ -71,6 +72,45 @@ void order_toolbar(DocumentsState& s) {
     t[kWorkflowButton] = kUnavailable;
     t[kCheckoutButton] = QStringLiteral("结账");
   }
+}
+
+// A document awaiting inspection: the step back for the purchaser or the warehouse,
+// the warehouse's stock-in, and no change by either side while it waits.
+void pending_toolbar(DocumentsState& s) {
+  auto& t = s.form.toolbar;
+  switch (s.family) {
+    case core::DocumentFamily::kPurchase:
+      t[kWorkflowButton] = QStringLiteral("申请退回");
+      break;
+    case core::DocumentFamily::kStorage:
+      t[kWorkflowButton] = QStringLiteral("审验驳回");
+      t[kCheckoutButton] = QStringLiteral("开始入库");
+      break;
+    case core::DocumentFamily::kSales:
+      t[kWorkflowButton] = kUnavailable;
+      break;
+  }
+  if (s.family != core::DocumentFamily::kSales)
+    for (int button : {kDetailButton, kModifyButton, kDeleteButton}) t[button] = kUnavailable;
+  set_stamps(s.form, Stamp::kWarehousePending, Stamp::kExecuting);
+}
+
+// A document the purchaser took back or the warehouse rejected: corrected and
+// submitted again.
+void returned_toolbar(DocumentsState& s) {
+  auto& t = s.form.toolbar;
+  if (s.family == core::DocumentFamily::kPurchase) {
+    t[kWorkflowButton] = QStringLiteral("重新提交");
+  } else if (s.document_type == 5 || s.document_type == 6) {
+    t[kWorkflowButton] = QStringLiteral("审验驳回");
+    t[kCheckoutButton] = QStringLiteral("开始入库");
+  } else {
+    t[kWorkflowButton] = kUnavailable;
+  }
+  t[kModifyButton] = QStringLiteral("修改");
+  t[kDeleteButton] = QStringLiteral("删除");
+  t[kDetailButton] = QStringLiteral("商品明细");
+  set_stamps(s.form, Stamp::kWarehousePending, Stamp::kExecuting);
 }
 
 }  // namespace
@@ -179,23 +219,7 @@ bool open_pending_document(DocumentsState& s) {
   if (!s.direct_stock_in || number.isEmpty()) return false;
   reset_document_form(s, false);
   restore_from_list(s, number);
-  auto& t = s.form.toolbar;
-  switch (s.family) {
-    case core::DocumentFamily::kPurchase:
-      t[kWorkflowButton] = QStringLiteral("申请退回");
-      break;
-    case core::DocumentFamily::kStorage:
-      t[kWorkflowButton] = QStringLiteral("审验驳回");
-      t[kCheckoutButton] = QStringLiteral("开始入库");
-      break;
-    case core::DocumentFamily::kSales:
-      t[kWorkflowButton] = kUnavailable;
-      break;
-  }
-  // A document handed to the warehouse is not changed by either side while it waits.
-  if (s.family != core::DocumentFamily::kSales)
-    for (int button : {kDetailButton, kModifyButton, kDeleteButton}) t[button] = kUnavailable;
-  set_stamps(s.form, Stamp::kWarehousePending, Stamp::kExecuting);
+  pending_toolbar(s);
   return true;
 }
 
@@ -204,19 +228,7 @@ bool open_returned_document(DocumentsState& s) {
   if (!s.direct_stock_in || number.isEmpty() || s.family == core::DocumentFamily::kStorage) return false;
   reset_document_form(s, false);
   restore_from_list(s, number);
-  auto& t = s.form.toolbar;
-  if (s.family == core::DocumentFamily::kPurchase) {
-    t[kWorkflowButton] = QStringLiteral("重新提交");
-  } else if (s.document_type == 5 || s.document_type == 6) {
-    t[kWorkflowButton] = QStringLiteral("审验驳回");
-    t[kCheckoutButton] = QStringLiteral("开始入库");
-  } else {
-    t[kWorkflowButton] = kUnavailable;
-  }
-  t[kModifyButton] = QStringLiteral("修改");
-  t[kDeleteButton] = QStringLiteral("删除");
-  t[kDetailButton] = QStringLiteral("商品明细");
-  set_stamps(s.form, Stamp::kWarehousePending, Stamp::kExecuting);
+  returned_toolbar(s);
   return true;
 }
 
@@ -280,10 +292,29 @@ bool open_history_document(DocumentsState& s) {
   const QueryPanelState& q = s.queries;
   if (q.retained_current < 0 || q.retained_current >= q.retained_numbers.size()) return false;
   const QString number = q.retained_numbers[q.retained_current];
-  s.form.editing_number = number;
-  s.form.header[0][3] = number;
-  open_retained_document(s);
-  set_stamps(s.form, Stamp::kWarehouseChecked, Stamp::kExecuted);
+  // As from the list rows: nothing of the document shown before stays (its member's
+  // card and credit above all), and the buttons are those of the record's state.
+  reset_document_form(s, false);
+  s.lines_text.clear();
+  restore_from_list(s, number);
+  switch (retained_review_state(s, number).value_or(kReviewSaved)) {
+    case kReviewExecuted:
+      order_toolbar(s);
+      set_stamps(s.form, Stamp::kWarehousePending, Stamp::kExecuting);
+      break;
+    case kReviewPending:
+      pending_toolbar(s);
+      if (!s.direct_stock_in)
+        for (int button : {kWorkflowButton, kCheckoutButton}) s.form.toolbar[button] = kUnavailable;
+      break;
+    case kReviewReturnAsked:
+    case kReviewRejected:
+      returned_toolbar(s);
+      break;
+    default:
+      set_stamps(s.form, Stamp::kWarehouseChecked, Stamp::kExecuted);
+      break;
+  }
   return true;
 }
 
@@ -367,6 +398,7 @@ bool open_posted_document(DocumentsState& s) {
   // A posted document is only viewed and printed.
   for (int button : {kWorkflowButton, kCheckoutButton, kDetailButton, kModifyButton, kDeleteButton})
     f.toolbar[button] = kUnavailable;
+  f.posted_view = true;
   set_stamps(f, Stamp::kWarehouseChecked, Stamp::kExecuted);
   return true;
 }

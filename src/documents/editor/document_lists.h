@@ -81,7 +81,9 @@ bool same_query_year(const QueryPanelState& q);
 // The header table the posted list reads: <folder>\<Y>spltt.edb of the query year.
 QString posted_header_table_path(const DocumentsState& s);
 
-// The current item of 历史单据组合框 reopened for editing.
+// The current item of 历史单据组合框 reopened, into an emptied form, with the
+// buttons of its review state as the list rows give them (an executed order is not
+// executed again, a document with the warehouse is not changed).
 bool open_history_document(DocumentsState& s);
 // The current item of 查询结果框, when ticked, shown read-only.
 bool open_posted_document(DocumentsState& s);

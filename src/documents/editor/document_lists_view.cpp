@@ -25,8 +25,13 @@ void draw_list(Grid* grid, const ListRows& list) {
 }  // namespace
 
 DocumentListsView::DocumentListsView(QWidget* window, const ListUnits& units, std::function<void()> redraw,
-                                     std::function<void()> print_bill)
-    : QObject(window), window_(window), u_(units), redraw_(std::move(redraw)), print_bill_(std::move(print_bill)) {
+                                     std::function<void()> print_bill, std::function<bool()> held)
+    : QObject(window),
+      window_(window),
+      u_(units),
+      redraw_(std::move(redraw)),
+      print_bill_(std::move(print_bill)),
+      held_(std::move(held)) {
   for (Grid* grid : {u_.in_term, u_.overdue, u_.pending, u_.returned}) {
     connect(grid, &Grid::double_clicked, this, [this, grid](int row, int) { open_row(grid, row); });
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -38,6 +43,7 @@ DocumentListsView::DocumentListsView(QWidget* window, const ListUnits& units, st
     draw();
   });
   connect(u_.retained_numbers, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+    if (held_ && held_()) return;
     documents.queries.retained_current = u_.retained_numbers->row(item);
     if (open_history_document(documents)) redraw_();
   });
@@ -87,6 +93,7 @@ void DocumentListsView::draw() {
 }
 
 bool DocumentListsView::run_workflow_step() {
+  if (held_ && held_()) return false;
   const Notices notices = process_workflow_action(
       documents,
       [](const QString& prompt, const QString& title) { return platform::ui::input_box(prompt, title); },
@@ -98,6 +105,7 @@ bool DocumentListsView::run_workflow_step() {
 }
 
 void DocumentListsView::open_row(Grid* grid, int row) {
+  if (held_ && held_()) return;
   DocumentLists& lists = documents.lists;
   ListRows* list = grid == u_.in_term ? &lists.in_term
                    : grid == u_.overdue ? &lists.overdue
@@ -159,6 +167,7 @@ void DocumentListsView::query_date_changed() {
 }
 
 void DocumentListsView::open_posted(int index) {
+  if (held_ && held_()) return;
   QueryPanelState& q = documents.queries;
   q.posted_current = index;
   if (!open_posted_document(documents)) return;

@@ -40,8 +40,10 @@ struct ListUnits {
 
 class DocumentListsView : public QObject {
  public:
+  // `held` tells when a child window holds the open document: no row or number
+  // opens another one into the window then, and no workflow step runs.
   DocumentListsView(QWidget* window, const ListUnits& units, std::function<void()> redraw,
-                    std::function<void()> print_bill);
+                    std::function<void()> print_bill, std::function<bool()> held);
 
   // Rebuilds the four lists from the retained documents and draws them.
   void fill();
@@ -61,6 +63,7 @@ class DocumentListsView : public QObject {
   ListUnits u_;
   std::function<void()> redraw_;
   std::function<void()> print_bill_;
+  std::function<bool()> held_;
   bool drawing_ = false;
 };
 

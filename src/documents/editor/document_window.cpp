@@ -190,7 +190,7 @@ DocumentWindow::DocumentWindow(const core::Host& host)
   setup_line_grid(物流高级表);
   物流高级表->set_editable(false);
   connect(物流高级表, &Grid::double_clicked, this, [this](int, int) {
-    if (物流高级表->row_count() > 1 && 单据工具条->is_button_enabled(kToolbarIndex[kDetailButton])) open_detail();
+    if (!document_held() && 物流高级表->row_count() > 1 && 单据工具条->is_button_enabled(kToolbarIndex[kDetailButton])) open_detail();
   });
 
   窗底表 = unit<Grid>(this, "窗底表", QRect());
@@ -254,12 +254,14 @@ void DocumentWindow::build_menus() {
   platform::ui::add_action(打印操作, QStringLiteral("小票打印"), this, [this] { print_document_receipt(); });
   主要操作 = 菜单条->addMenu(QStringLiteral("主要操作"));
   主要操作->setObjectName(QStringLiteral("主要操作"));
-  platform::ui::add_action(主要操作, QStringLiteral("结账"), this, [this] { check_and_open_checkout(this); });
+  platform::ui::add_action(主要操作, QStringLiteral("结账"), this, [this] {
+    if (!document_held()) check_and_open_checkout(this);
+  });
   platform::ui::add_action(主要操作, QStringLiteral("预定"), this, [this] { workflow_button(); });
   platform::ui::add_action(主要操作, QStringLiteral("明细"), this, [this] { open_detail(); });
   platform::ui::add_action(主要操作, QStringLiteral("综合设置"), this, [this] { open_settings(); });
-  platform::ui::add_action(主要操作, QStringLiteral("帮助"), this, [] {
-    platform::process::run_program(QStringLiteral("hh.exe 软件说明\\物流说明.chm"));
+  platform::ui::add_action(主要操作, QStringLiteral("帮助"), this, [this] {
+    if (!document_held()) platform::process::run_program(QStringLiteral("hh.exe 软件说明\\物流说明.chm"));
   });
   单据工具条->drop_down_menu(kToolbarIndex[kBillButton])->addActions(打印操作->actions());
 }
@@ -303,7 +305,13 @@ void DocumentWindow::build_header_page() {
 
   定金标签 = unit<QLabel>(单据项目页, "定金标签", QRect(), QStringLiteral("定金金额"));
   定金金额框 = unit<QLineEdit>(单据项目页, "定金金额框", QRect());
-  connect(定金金额框, &QLineEdit::textEdited, this, [](const QString& text) { documents.form.deposit_box = text; });
+  connect(定金金额框, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (header_input_refused()) {
+      定金金额框->setText(documents.form.deposit_box);
+      return;
+    }
+    documents.form.deposit_box = text;
+  });
   编辑单据标签 = unit<QLabel>(单据项目页, "编辑单据标签", QRect(), QStringLiteral("正在编辑"));
   正在编辑单据框 = unit<QLineEdit>(单据项目页, "正在编辑单据框", QRect());
   正在编辑单据框->setReadOnly(true);
@@ -315,6 +323,7 @@ void DocumentWindow::build_header_page() {
   单据类型选择 = unit<QListWidget>(this, "单据类型选择", QRect());
   单据类型选择->hide();
   auto choose_type = [this](QListWidgetItem* item) {
+    if (document_held()) return;
     documents.form.type_position = 单据类型选择->row(item);
     apply_document_type(documents);
     draw_form();
@@ -457,7 +466,7 @@ void DocumentWindow::on_created() {
       this,
       {期内表格, 过期表格, 待验表格, 退回表格, 查询条件框, 历史单据组合框, 日期框1, 日期框2, 草稿类别选择框, 查询结果框,
        选择框1, 挂账金额, 储卡金额, 积分金额, 赠送金额},
-      [this] { draw_form(); }, [this] { print_bill(); });
+      [this] { draw_form(); }, [this] { print_bill(); }, [this] { return document_held(); });
   lists_view_->fill();
   draw_form();
   类别按钮->setFocus();
@@ -540,6 +549,7 @@ void DocumentWindow::draw_form() {
 }
 
 void DocumentWindow::document_toolbar_clicked(int index) {
+  if (document_held()) return;
   switch (index) {
     case kWorkflowButton:
       workflow_button();
@@ -574,6 +584,7 @@ void DocumentWindow::document_toolbar_clicked(int index) {
 }
 
 void DocumentWindow::dispatch_shortcut_key(int id) {
+  if (document_held()) return;
   const int key = static_cast<int>(documents.shortcut_key_codes.indexOf(id)) + 1;
   switch (key) {
     case 1:
@@ -606,36 +617,58 @@ void DocumentWindow::dispatch_shortcut_key(int id) {
 }
 
 void DocumentWindow::print_bill() {
+  if (document_held()) return;
   print_bill_command(print_snapshot(documents), document_print_settings_file(documents.document_folder), this);
 }
 
 void DocumentWindow::print_document_receipt() {
+  if (document_held()) return;
   print_receipt(print_snapshot(documents), document_print_settings_file(documents.document_folder));
 }
 
 void DocumentWindow::open_detail() {
+  if (document_held()) return;
   DetailWindowHost host;
   host.window = this;
   // The detail window covers the lines and the totals under them.
   const QRect lines = 物流高级表->geometry().united(窗底表->geometry());
   host.area = QRect(mapToGlobal(lines.topLeft()), lines.size());
   host.current_row = 物流高级表->current_row();
-  host.set_document_enabled = [this](bool enabled) {
-    综合选择夹->setEnabled(enabled);
-    单据工具条->setEnabled(enabled);
-    菜单条->setEnabled(enabled);
-  };
   host.redraw_document = [this] { draw_form(); };
-  open_detail_entry(host);
-  // The eight keys are the detail window's while it is open.
-  if (auto* detail = findChild<DetailEntryWindow*>(); detail && detail->isVisible()) {
+  if (DetailEntryWindow* detail = make_detail_entry(host)) {
+    // The eight keys are the detail window's while it is open.
     release_shortcut_keys();
-    connect(detail, &QObject::destroyed, this, [] { load_shortcut_keys(1); });
+    connect(detail, &QDialog::finished, this, [] { load_shortcut_keys(1); });
+    hold_document(detail);
   }
   draw_form();
 }
 
+bool DocumentWindow::document_held() const { return !holder_.isNull(); }
+
+bool DocumentWindow::header_input_refused() const { return document_held() || documents.form.posted_view; }
+
+void DocumentWindow::hold_document(platform::ui::FormWindow* child) {
+  holder_ = child;
+  set_document_units_enabled(false);
+  auto release = [this, child] {
+    if (holder_.data() != child && !holder_.isNull()) return;
+    holder_.clear();
+    set_document_units_enabled(true);
+  };
+  // Closed is enough: the window may take input again before the child is deleted.
+  connect(child, &QDialog::finished, this, release);
+  connect(child, &QObject::destroyed, this, release);
+  child->open_window_modal(this);
+}
+
+void DocumentWindow::set_document_units_enabled(bool enabled) {
+  for (QWidget* unit : std::initializer_list<QWidget*>{综合选择夹, 单据工具条, 菜单条, 处理面板, 窗底表, 货币单位框})
+    unit->setEnabled(enabled);
+}
+
 void DocumentWindow::toggle_type_list() {
+  if (document_held()) return;
   if (!类别按钮->isEnabled()) return;
   DocumentForm& f = documents.form;
   f.type_list_visible = !单据类型选择->isVisible();
@@ -663,6 +696,7 @@ void DocumentWindow::open_picker(QPushButton* button, int value_column, const QS
 }
 
 void DocumentWindow::open_unit_picker() {
+  if (header_input_refused()) return;
   if (documents.form.header[0][1].isEmpty()) {
     platform::ui::message_box(QStringLiteral("请选择单据类别"), QString(), MessageIcon::kInformation);
     return;
@@ -671,11 +705,13 @@ void DocumentWindow::open_unit_picker() {
 }
 
 void DocumentWindow::open_warehouse_picker() {
+  if (header_input_refused()) return;
   if (!仓库按钮->isEnabled() || documents.form.header[0][1].isEmpty()) return;
   open_picker(仓库按钮, 1, warehouse_picker_entries(documents));
 }
 
 void DocumentWindow::open_person_picker() {
+  if (header_input_refused()) return;
   if (!经手按钮->isEnabled()) return;
   const Notice refusal = person_picker_refusal(documents);
   if (!refusal.text.isEmpty()) {
@@ -687,6 +723,7 @@ void DocumentWindow::open_person_picker() {
 }
 
 void DocumentWindow::open_link_picker() {
+  if (header_input_refused()) return;
   if (!关联按钮->isEnabled()) return;
   QStringList entries;
   if (const std::optional<Notice> refusal = link_picker_entries(documents, &entries)) {
@@ -699,6 +736,7 @@ void DocumentWindow::open_link_picker() {
 }
 
 void DocumentWindow::apply_picker_choice() {
+  if (document_held()) return;
   const int index = 变动列表选择->currentRow();
   const QString text = index >= 0 ? 变动列表选择->item(index)->text() : QString();
   DocumentsState& s = documents;
@@ -734,7 +772,7 @@ void DocumentWindow::apply_picker_choice() {
 }
 
 void DocumentWindow::search_units_by_shortcut(const QString& text) {
-  if (drawing_ || !单位名称框1->isVisible()) return;
+  if (drawing_ || header_input_refused() || !单位名称框1->isVisible()) return;
   if (documents.form.header[0][1].isEmpty()) {
     platform::ui::message_box(QStringLiteral("请选择单据类别"), QString(), MessageIcon::kInformation);
     return;
@@ -752,7 +790,8 @@ void DocumentWindow::search_units_by_shortcut(const QString& text) {
 }
 
 void DocumentWindow::header_begin_edit(int row, int column, bool* allow) {
-  *allow = header_cell_editable(documents, row, column);
+  *allow = !document_held() && header_cell_editable(documents, row, column);
+  if (!*allow) return;
   if (row == 1 && column == 1) {
     // The partner is typed as its shortcut in the search box over the cell.
     *allow = false;
@@ -765,6 +804,10 @@ void DocumentWindow::header_begin_edit(int row, int column, bool* allow) {
 }
 
 void DocumentWindow::header_end_edit(int row, int column) {
+  if (document_held()) {
+    draw_form();
+    return;
+  }
   DocumentForm& f = documents.form;
   const QString text = 基本表->text(row, column);
   if (row == 0 && column == 3) {
@@ -789,11 +832,15 @@ void DocumentWindow::header_end_edit(int row, int column) {
 }
 
 void DocumentWindow::bottom_begin_edit(int row, int column, bool* allow) {
-  *allow = bottom_cell_editable(documents, row, column);
+  *allow = !document_held() && bottom_cell_editable(documents, row, column);
   if (*allow && row == 1 && column == 3) documents.discount_before_edit = platform::text::to_number(窗底表->text(1, 3));
 }
 
 void DocumentWindow::bottom_end_edit(int row, int column) {
+  if (document_held()) {
+    draw_form();
+    return;
+  }
   DocumentsState& s = documents;
   const QString text = 窗底表->text(row, column);
   if (row == 1 && column == 3) {
@@ -823,6 +870,7 @@ void DocumentWindow::bottom_end_edit(int row, int column) {
 }
 
 void DocumentWindow::choose_currency(int index) {
+  if (header_input_refused()) return;
   DocumentsState& s = documents;
   s.form.currency_text = 货币单位框->itemText(index);
   if (!s.form.bottom[1][1].isEmpty()) s.form.deposit_box = converted_deposit(s.form.bottom[1][1], s.currency_list, index);
@@ -830,6 +878,7 @@ void DocumentWindow::choose_currency(int index) {
 }
 
 void DocumentWindow::workflow_button() {
+  if (document_held()) return;
   DocumentsState& s = documents;
   if (s.form.toolbar[kWorkflowButton] == kUnavailable) return;
   // What the entry records is taken before the step, which may empty the window.
@@ -849,6 +898,7 @@ QStringList DocumentWindow::executed_order_numbers() const {
 }
 
 void DocumentWindow::modify_button() {
+  if (document_held()) return;
   DocumentsState& s = documents;
   if (s.form.toolbar[kModifyButton] == kUnavailable) return;
   show_notices(save_retained_document(s));
@@ -859,6 +909,7 @@ void DocumentWindow::modify_button() {
 }
 
 void DocumentWindow::delete_button() {
+  if (document_held()) return;
   DocumentsState& s = documents;
   if (s.form.toolbar[kDeleteButton] == kUnavailable || s.form.header[0][1].isEmpty()) return;
   const QString number = s.form.editing_number;
@@ -884,6 +935,7 @@ void DocumentWindow::delete_button() {
 // The summary of the documents ticked in the history query, over the line grid; it
 // reads the header table the query searched.
 void DocumentWindow::open_summary_window() {
+  if (document_held()) return;
   DocumentSummaryJob job;
   for (const int index : 查询结果框->checked_indexes()) job.numbers << 查询结果框->item_text(index);
   job.from = 日期框1->date();
@@ -897,6 +949,7 @@ void DocumentWindow::open_summary_window() {
 }
 
 void DocumentWindow::open_settings() {
+  if (document_held()) return;
   // The keys are free while the set-up window is open, so they can be pressed into it.
   release_shortcut_keys();
   QPointer<DocumentWindow> self(this);

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -71,6 +72,14 @@ class DocumentWindow : public platform::ui::FormWindow {
   void print_document_receipt();
   // The goods detail entry over the lines (toolbar 3, menu 明细, hot key 5, a double click).
   void open_detail();
+
+  // A child window that works on the open document (the detail entry, the checkout)
+  // holds it from its opening until it closes: it is window-modal over this window,
+  // and every entry point of this window (toolbar, menus, hot keys, pickers, grids,
+  // lists, side panel) refuses while it is open. Only the holder's closing frees the
+  // window, so no child frees what another holds. The child is shown here.
+  void hold_document(platform::ui::FormWindow* child);
+  bool document_held() const;
 
   QLabel* 欢迎图片框;
   platform::ui::ToolBar* 单据工具条;
@@ -166,7 +175,13 @@ class DocumentWindow : public platform::ui::FormWindow {
   void layout_list_grids();
   QStringList executed_order_numbers() const;
 
+  void set_document_units_enabled(bool enabled);
+  // Held, or a posted document on view: the header, the pickers, the currency and
+  // the deposit take no input.
+  bool header_input_refused() const;
+
   core::Host host_;
+  QPointer<platform::ui::FormWindow> holder_;
   class DocumentListsView* lists_view_ = nullptr;
   QList<QLabel*> labels_;
   bool drawing_ = false;

@@ -96,6 +96,7 @@ std::optional<Notice> link_picker_entries(const DocumentsState& s, QStringList* 
 }
 
 void apply_link_choice(DocumentsState& s, int index, int count, const QString& text) {
+  if (s.form.posted_view) return;
   if (index != count - 1) {
     s.form.header[2][3] = text;
     rerate_lines_with_link(s);

@@ -1,5 +1,7 @@
 #include "documents/editor/retained_documents.h"
 
+#include <cmath>
+
 #include "documents/editor/document_texts.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -189,7 +191,12 @@ Notices save_retained_document(DocumentsState& s) {
     notices.append({discount_refused, QString(), false});
     return notices;
   }
-  const QString number = f.header[0][3];
+  if (f.header[0][3].isEmpty()) {
+    notices.append({kEmptyNumberMessage, QString(), false});
+    return notices;
+  }
+  // A typed number is read as the detail entry reads it, so the document reopens as its type.
+  const QString number = f.header[0][3] == f.editing_number ? f.header[0][3] : prefixed_document_number(s, f.header[0][3]);
   if (number != f.editing_number && retained_number_exists(s, number)) {
     notices.append({QStringLiteral("单据编号重复，请修改"), QString(), false});
     return notices;
@@ -222,7 +229,7 @@ Notices save_retained_document(DocumentsState& s) {
   const QList<int> records = ok ? records_numbered(table, f.editing_number) : QList<int>{};
   ok = ok && !records.isEmpty();
   QList<std::pair<QString, QVariant>> values{{kNumber, number}, {kHeader, compose_retained_header(s)},
-                                             {kLines, s.lines_text}};
+                                             {kLines, s.lines_text}, {kPartner, f.header[1][1]}};
   if (is_order(s.document_type)) {
     values.append({kDeposit, to_number(f.deposit_box)});
     values.append({kEndDate, cell_date(f.header[1][5])});
@@ -235,12 +242,29 @@ Notices save_retained_document(DocumentsState& s) {
   table.close();
   if (ok) {
     f.editing_number = number;
+    f.header[0][3] = number;
     s.step_ok = true;
   } else if (!records.isEmpty()) {
     notices.append(failed);
   }
   s.discount_before_edit = to_number(f.bottom[1][3]);
   return notices;
+}
+
+QString prefixed_document_number(const DocumentsState& s, const QString& typed) {
+  const QString prefix = s.document_types.value(s.document_type - 1).prefix;
+  return typed.left(2) == prefix ? typed : prefix + typed;
+}
+
+std::optional<int> retained_review_state(const DocumentsState& s, const QString& number) {
+  std::optional<int> state;
+  Table table;
+  if (!number.isEmpty() && table.open(s.retained_table_path, s.table_password)) {
+    table.first();
+    if (table.find(eq(kNumber, number))) state = static_cast<int>(std::lround(table.number(kReview)));
+  }
+  table.close();
+  return state;
 }
 
 bool append_retained_document(DocumentsState& s, const QString& number) {

@@ -5,6 +5,7 @@
 // the review state.
 
 #include <QString>
+#include <optional>
 
 #include "documents/editor/document_editor.h"
 #include "documents/editor/documents_state.h"
@@ -29,8 +30,18 @@ void open_retained_document(DocumentsState& s);
 // The header part of the above.
 void restore_retained_state(DocumentsState& s, const QString& path, const QString& number);
 
+// A number the user typed for a document of the open type: the type's prefix put in
+// front unless the text already begins with it.
+QString prefixed_document_number(const DocumentsState& s, const QString& typed);
+// The review state 审核 of the retained record `number`; nullopt when no record
+// carries it or the table cannot be read.
+std::optional<int> retained_review_state(const DocumentsState& s, const QString& number);
+
+inline const QString kEmptyNumberMessage = QStringLiteral("单据编号不能为空");
+
 // Applies the document discount to every line, recomputes the totals and writes
-// the form into its record (renamed to the number cell). Sets step_ok.
+// the form into its record (renamed to the number cell, which takes the type's
+// prefix; an emptied cell is refused and the record keeps its number). Sets step_ok.
 Notices save_retained_document(DocumentsState& s);
 [[nodiscard]] bool append_retained_document(DocumentsState& s, const QString& number);
 bool retained_number_exists(const DocumentsState& s, const QString& number);

@@ -1,8 +1,10 @@
 #include "documents/editor/workflow.h"
 
 #include "documents/editor/document_lists.h"
+#include "documents/editor/retained_documents.h"
 #include "documents/printing/document_print_settings.h"
 #include "platform/db/table.h"
+#include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 
 namespace documents {
@@ -29,10 +31,24 @@ std::optional<WorkflowStep> workflow_step(const QString& caption) {
   return std::nullopt;
 }
 
+bool step_starts_from(const QString& caption, int type, int state) {
+  if (caption == QStringLiteral("执行订货")) return state == kReviewSaved && (type == 3 || type == 6);
+  if (caption == QStringLiteral("交库验收"))
+    return (state == kReviewSaved && type == 5) || (state == kReviewExecuted && type == 6);
+  if (caption == QStringLiteral("重新提交")) return state == kReviewReturnAsked || state == kReviewRejected;
+  if (caption == QStringLiteral("申请退回") || caption == QStringLiteral("审验驳回")) return state == kReviewPending;
+  return false;
+}
+
 bool set_review_state(DocumentsState& s, int state, ListKind list, const QString& label, const QString& reason) {
   const QString number = s.form.editing_number;
+  const DocumentForm& f = s.form;
   QList<std::pair<QString, QVariant>> values{{QStringLiteral("审核"), state},
-                                             {QStringLiteral("定金"), platform::text::to_number(s.form.deposit_box)}};
+                                             {QStringLiteral("定金"), platform::text::to_number(f.deposit_box)},
+                                             {QStringLiteral("基本"), compose_retained_header(s)},
+                                             {QStringLiteral("单位名"), f.header[1][1]}};
+  if (s.document_type == 3 || s.document_type == 6)
+    values.append({QStringLiteral("结束日期"), platform::text::to_date(f.header[1][5])});
   if (!reason.isEmpty()) values.append({QStringLiteral("审核意见"), reason});
   Table table;
   bool ok = !number.isEmpty() && table.open(s.retained_table_path, s.table_password);
@@ -85,6 +101,12 @@ Notices process_workflow_action(DocumentsState& s, const AskReason& ask_reason, 
   if (f.lines.isEmpty()) return {};
   const std::optional<WorkflowStep> step = workflow_step(f.toolbar[kWorkflowButton]);
   if (!step) return {};
+  // What the record says now, not what the buttons were given: a document reopened
+  // after its step, or moved on meanwhile, is not moved again.
+  const std::optional<int> from = retained_review_state(s, f.editing_number);
+  if (!from) return {report_processing_result(s)};
+  if (!step_starts_from(f.toolbar[kWorkflowButton], s.document_type, *from))
+    return {{kStateChangedMessage, QString(), false}};
   QString reason;
   if (!step->prompt.isEmpty()) {
     const std::optional<QString> typed = ask_reason(step->prompt, step->title);

@@ -31,6 +31,14 @@ struct WorkflowStep {
 };
 std::optional<WorkflowStep> workflow_step(const QString& caption);
 
+// Whether the step `caption` starts from review state `state` for a document of
+// `type`: 执行订货 from a saved order (0), 交库验收 from a saved purchase (0) or an
+// executed purchase order (1), 重新提交 from a returned or rejected document (3, 4),
+// 申请退回 and 审验驳回 from a document awaiting inspection (2).
+bool step_starts_from(const QString& caption, int type, int state);
+
+inline const QString kStateChangedMessage = QStringLiteral("单据状态已改变，不能再执行此操作");
+
 // Asks for a reason (prompt, title): the text, or nullopt when the box was cancelled.
 using AskReason = std::function<std::optional<QString>(const QString& prompt, const QString& title)>;
 // Prints the bill of the document as the window shows it.
@@ -39,14 +47,17 @@ using PrintBill = std::function<void()>;
 inline const QString kProcessedMessage = QStringLiteral("处理成功");
 inline const QString kProcessingFailedMessage = QStringLiteral("单据处理失败");
 
-// Runs the step button 0 names. A step that asks for a reason is cancelled with its
-// box. On success the window learns "处理成功", the bill is printed when 立即打印 is
+// Runs the step button 0 names, only from the review state the step starts from
+// (else kStateChangedMessage and nothing written). A step that asks for a reason
+// is cancelled with its box. On success the window learns "处理成功", the bill is printed when 立即打印 is
 // "是", the lists are updated and the window starts a new document; a failed write
 // says "单据处理失败" and leaves the record, the lists and the window as they were.
 Notices process_workflow_action(DocumentsState& s, const AskReason& ask_reason, const PrintBill& print_bill);
 
 // Writes 审核 = state and 定金 (定金金额框) into the retained record of the open
-// document (and a non-empty reason into 审核意见), all in one commit, and adds the
+// document (and a non-empty reason into 审核意见), together with what the header
+// holds now (基本, 单位名 and, for orders, 结束日期: an edit made after the detail
+// entry goes with the document), all in one commit, and adds the
 // record to the list of `list`. Sets and returns step_ok; false when no record
 // carries the number or the write failed.
 bool set_review_state(DocumentsState& s, int state, ListKind list, const QString& label, const QString& reason);

@@ -1,7 +1,6 @@
 #include "documents/posting/checkout_window.h"
 
 #include <QKeyEvent>
-#include <QPointer>
 
 #include "documents/editor/document_window.h"
 #include "documents/posting/document_numbering.h"
@@ -39,6 +38,7 @@ CheckoutWindow::CheckoutWindow(CheckoutHooks hooks, QWidget* parent)
     : FormWindow(kCheckoutTitle, QSize(800, 346), parent), hooks_(std::move(hooks)) {
   resize(design_size());
   checkout_ = open_checkout(documents);
+  opened_on_ = checkout_document(documents);
   const CheckoutCaptions& c = checkout_.captions;
   应收标签 = caption(this, "应收标签", QRect(20, 20, 90, 26), c.due);
   实际金额 = unit<QLineEdit>(this, "实际金额", QRect(116, 20, 130, 26));
@@ -115,9 +115,12 @@ CheckoutWindow::CheckoutWindow(CheckoutHooks hooks, QWidget* parent)
   实收框->setFocus();
 }
 
-CheckoutWindow::~CheckoutWindow() {
-  // Left without posting: an order is an order again.
-  if (!posted_) undo_checkout_type_mapping(documents);
+CheckoutWindow::~CheckoutWindow() { on_about_to_destroy(); }
+
+void CheckoutWindow::on_about_to_destroy() {
+  // Left without posting: an order is an order again (once, as the window closes).
+  if (!posted_ && !left_) undo_checkout_type_mapping(documents);
+  left_ = true;
 }
 
 void CheckoutWindow::write_boxes() {
@@ -146,13 +149,14 @@ void CheckoutWindow::choose_currency(int index) {
 }
 
 void CheckoutWindow::settle_checkout() {
+  if (posted_ || left_) return;
   if (const QString refusal = settle_refusal(checkout_); !refusal.isEmpty()) {
     platform::ui::message_box(refusal, QString(), MessageIcon::kWarning);
     return;
   }
   checkout_.hint = 正式提示信息框->text();
-  documents.payment = checkout_split(checkout_);
-  const PostingOutcome outcome = post_goods_document(documents, hooks_.print_bill);
+  // Posted only while the document is the one the split was taken from.
+  const PostingOutcome outcome = settle_goods_document(documents, opened_on_, checkout_split(checkout_), hooks_.print_bill);
   show_notices(outcome.notices, MessageIcon::kNone);
   if (!outcome.ok) return;
   posted_ = true;
@@ -206,6 +210,9 @@ bool CheckoutWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void check_and_open_checkout(DocumentWindow* window) {
+  // One checkout per document: while the checkout or the detail entry holds it, 结账
+  // (menu, toolbar, hot key) does nothing, and numbers nothing.
+  if (window->document_held()) return;
   const CheckoutEntry entry = check_and_open_checkout(documents);
   window->draw_form();
   for (const Notice& n : entry.notices) platform::ui::message_box(n.text, n.title, MessageIcon::kQuestion);
@@ -230,13 +237,7 @@ void check_and_open_checkout(DocumentWindow* window) {
       platform::ui::message_box(platform::print::last_error(), QString(), MessageIcon::kError);
   };
   hooks.after_posting = [window] { window->draw_form(); };
-  auto* checkout = new CheckoutWindow(std::move(hooks), window);
-  window->单据工具条->setEnabled(false);
-  QPointer<platform::ui::ToolBar> toolbar = window->单据工具条;
-  QObject::connect(checkout, &QObject::destroyed, window, [toolbar] {
-    if (toolbar) toolbar->setEnabled(true);
-  });
-  checkout->open_non_modal(window);
+  window->hold_document(new CheckoutWindow(std::move(hooks), window));
 }
 
 }  // namespace documents

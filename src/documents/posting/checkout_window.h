@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "documents/posting/checkout.h"
+#include "documents/posting/document_numbering.h"
 #include "documents/printing/print_snapshot.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form_window.h"
@@ -29,7 +30,8 @@ struct CheckoutHooks {
 
 // "结账": settles the open document of the module state and posts it. Closes
 // itself after a complete posting; left without posting, the document goes back
-// to the type it was entered as.
+// to the type it was entered as. A settle refuses, writing nothing, when the
+// document is no longer the one the checkout opened over.
 class CheckoutWindow : public platform::ui::FormWindow {
   Q_OBJECT
 
@@ -72,6 +74,7 @@ class CheckoutWindow : public platform::ui::FormWindow {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void on_about_to_destroy() override;
 
  private:
   QLineEdit* box(CheckoutBox which) const { return boxes_[which]; }
@@ -80,14 +83,16 @@ class CheckoutWindow : public platform::ui::FormWindow {
 
   CheckoutHooks hooks_;
   Checkout checkout_;
+  CheckoutDocument opened_on_;
   std::array<QLineEdit*, kCheckoutBoxes> boxes_{};
   bool posted_ = false;
+  bool left_ = false;
 };
 
 // The 结账 entry of the document window (menu 结账, toolbar button 1, hot key 7):
 // numbers and checks the open document, then opens the checkout over the window
-// (its toolbar disabled while the checkout is open) or posts a document that
-// takes no payment at once.
+// (holding the document until it closes) or posts a document that takes no
+// payment at once. Nothing while a child window holds the document.
 void check_and_open_checkout(DocumentWindow* window);
 
 }  // namespace documents

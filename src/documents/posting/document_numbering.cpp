@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include "documents/posting/document_files.h"
 #include "documents/posting/document_numbers.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -16,20 +17,30 @@ const QString kNumberField = QStringLiteral("单据号");
 
 Notice question(const QString& text) { return Notice{text, QString(), true}; }
 
+using platform::text::to_number;
+
 }  // namespace
+
+QString new_document_number(const DocumentsState& s) {
+  const DocumentForm& f = s.form;
+  const QDate day = platform::text::to_date(f.header[0][5]).date();
+  // The day's numbers are read straight from the tables: without the year's header
+  // table (a new year) the day has no posted number, whatever an earlier run left.
+  const QString posted_headers = in_folder(s.document_folder, document_header_table_name(day));
+  double serial = to_number(next_document_serial(s.retained_table_path, s.table_password, kNumberField, day));
+  if (platform::db::table_file_exists(posted_headers))
+    serial = std::max(serial, to_number(next_document_serial(posted_headers, s.table_password, kNumberField, day)));
+  const int type = s.document_type;
+  const QString prefix = type >= 1 && type <= s.document_types.size() ? s.document_types[type - 1].prefix : QString();
+  return prefix + f.year_box.right(2) + f.month_box + f.day_box + QStringLiteral("t") + platform::text::to_text(serial);
+}
 
 bool make_document_number(DocumentsState& s) {
   QString& cell = s.form.header[0][3];
-  if (s.auto_numbering || cell.isEmpty()) {
-    const int type = s.document_type;
-    const QString prefix = type >= 1 && type <= s.document_types.size() ? s.document_types[type - 1].prefix : QString();
-    // The day's numbers are read straight from the year's table: without the
-    // table (a new year) the day has none, whatever an earlier run left.
-    const QDate day = platform::text::to_date(s.form.header[0][5]).date();
-    const QString serial = platform::db::table_file_exists(s.header_table_path)
-                               ? next_document_serial(s.header_table_path, s.table_password, kNumberField, day)
-                               : QStringLiteral("1");
-    cell = prefix + s.form.year_box.right(2) + s.form.month_box + s.form.day_box + "t" + serial;
+  // Deposits, statements and the order lists find a saved document by its number.
+  const bool saved = !cell.isEmpty() && cell == s.form.editing_number;
+  if (!saved && (s.auto_numbering || cell.isEmpty())) {
+    cell = new_document_number(s);
     return true;
   }
   // A typed number: refused when a document of the year already has it.
@@ -62,15 +73,17 @@ bool check_line_rows(const DocumentsState& s, int* incomplete_row) {
 
 CheckoutEntry check_and_open_checkout(DocumentsState& s) {
   CheckoutEntry entry;
-  if (!make_document_number(s)) {
-    entry.notices.append(question(kNoNumberMessage));
-    return entry;
-  }
+  // A document that may not be posted (a posted one on view, one in the workflow)
+  // keeps its number: nothing is numbered before these two checks.
   if (s.form.header[0][1].isEmpty()) {
     entry.notices.append(question(kNoTypeMessage));
     return entry;
   }
   if (s.form.toolbar[kCheckoutButton] == kUnavailable) return entry;
+  if (!make_document_number(s)) {
+    entry.notices.append(question(kNoNumberMessage));
+    return entry;
+  }
   if (!check_line_rows(s, &entry.incomplete_row)) {
     entry.notices.append(question(kIncompleteRowMessage));
     return entry;
@@ -107,6 +120,16 @@ CheckoutEntry check_and_open_checkout(DocumentsState& s) {
 void undo_checkout_type_mapping(DocumentsState& s) {
   if (s.entered_type != 0) s.document_type = s.entered_type;
   s.entered_type = 0;
+}
+
+CheckoutDocument checkout_document(const DocumentsState& s) {
+  const DocumentForm& f = s.form;
+  return CheckoutDocument{s.document_type, f.header[0][3], f.header[1][1], f.panel.partner_number, f.bottom[0][3],
+                          f.deposit_box, f.lines};
+}
+
+QString changed_document_refusal(const CheckoutDocument& opened, const DocumentsState& s) {
+  return checkout_document(s) == opened ? QString() : kDocumentChangedMessage;
 }
 
 }  // namespace documents

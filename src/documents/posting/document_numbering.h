@@ -17,10 +17,16 @@ inline const QString kNoNumberMessage = QStringLiteral("没有单据编号或编
 inline const QString kNoTypeMessage = QStringLiteral("请选择单据类型");
 inline const QString kIncompleteRowMessage = QStringLiteral("单据表中光标行填列不完整，请修改或删除");
 
-// Numbers the open document: with automatic numbering, or when the number cell is
-// empty, a new number goes into the cell (a typed number is replaced). Otherwise
-// the typed number is kept when no document of the year's header table has it.
-// False when the cell holds no usable number afterwards.
+// The next automatic number: type prefix, two-digit year, month, day, "t" and one
+// above the day's largest serial among the family's retained documents and the
+// year's posted headers, so neither a saved nor a posted number is handed out again.
+QString new_document_number(const DocumentsState& s);
+
+// Numbers the open document. A document saved under a number (its retained record
+// carries the number in the cell) keeps it. Otherwise, with automatic numbering or
+// an empty cell, a new number goes into the cell (a typed number is replaced); a
+// typed number is kept when no document of the year's header table has it. False
+// when the cell holds no usable number afterwards.
 bool make_document_number(DocumentsState& s);
 
 // Every line row complete: colour row and size column chosen, colour, size and
@@ -40,7 +46,9 @@ struct CheckoutEntry {
   int incomplete_row = 0;  // the line row the cursor goes to (from 1), 0 for none
 };
 
-// The entry of posting (结账): numbers and checks the document, posts a customer
+// The entry of posting (结账): checks the type and whether the document may be
+// posted in its state (button 1 not 不可用) before it numbers anything, then
+// numbers and checks the lines; posts a customer
 // order as wholesale (3 → 2) and a purchase order as a purchase (6 → 5) keeping
 // the number it got as an order, sets the payment split to nothing, and says where
 // the document goes. For the post-at-once route the split carries the window's
@@ -51,5 +59,26 @@ CheckoutEntry check_and_open_checkout(DocumentsState& s);
 // Back to the type the document was entered as (an order stays an order when its
 // checkout is left without posting).
 void undo_checkout_type_mapping(DocumentsState& s);
+
+// What a checkout was opened over. A settle posts only the document the checkout
+// was opened for, as it was then: the split was taken from its amounts and partner.
+struct CheckoutDocument {
+  int document_type = 0;
+  QString number;
+  QString partner;
+  QString partner_number;
+  QString total;
+  QString deposit;
+  QVector<QStringList> lines;
+
+  bool operator==(const CheckoutDocument&) const = default;
+};
+CheckoutDocument checkout_document(const DocumentsState& s);
+
+inline const QString kDocumentChangedMessage = QStringLiteral("单据已改变，请重新结账");
+
+// kDocumentChangedMessage when the open document is no longer the one `opened`
+// describes (another number, partner, amount, deposit or lines); empty otherwise.
+QString changed_document_refusal(const CheckoutDocument& opened, const DocumentsState& s);
 
 }  // namespace documents

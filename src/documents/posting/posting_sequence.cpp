@@ -103,6 +103,24 @@ int default_type_position(const DocumentsState& s) {
 
 }  // namespace
 
+QString posting_refusal(const DocumentsState& s, const QString& header_table) {
+  if (s.form.lines.isEmpty()) return kIncompleteRowMessage;
+  const QString number = s.form.header[0][3];
+  if (number.isEmpty()) return kNoNumberMessage;
+  // A number of the year's posted documents is never posted a second time.
+  if (platform::db::table_file_exists(header_table)) {
+    platform::db::Table headers;
+    if (!headers.open(header_table, s.table_password)) return headers.error();
+    headers.first();
+    const bool posted = headers.find(platform::db::eq(QStringLiteral("单据号"), number));
+    const QString error = headers.error();
+    headers.close();
+    if (posted) return kNoNumberMessage;
+    if (!error.isEmpty()) return error;
+  }
+  return QString();
+}
+
 PostedDocument posted_document(const DocumentsState& s) {
   const DocumentForm& f = s.form;
   PostedDocument d;
@@ -219,6 +237,7 @@ PostingOutcome post_goods_document(DocumentsState& s, const std::function<void()
   s.step_ok = false;
   const int type = s.document_type;
   const DocumentFilePaths paths = posting_file_paths(s);
+  if (const QString refusal = posting_refusal(s, paths.header); !refusal.isEmpty()) return PostingOutcome{false, {plain(refusal)}};
   // A new year's files are made (and older layouts converted) before the change
   // opens: files taking part in a change are neither created nor replaced.
   if (const QString why = prepare_document_files(paths); !why.isEmpty()) return failed(why, kDocumentFilesStepFailed);
@@ -278,6 +297,16 @@ PostingOutcome post_goods_document(DocumentsState& s, const std::function<void()
   apply_document_type(s);
   s.entered_type = 0;
   return PostingOutcome{true, {}};
+}
+
+PostingOutcome settle_goods_document(DocumentsState& s, const CheckoutDocument& opened, const PaymentSplit& split,
+                                     const std::function<void()>& print_bill) {
+  if (const QString changed = changed_document_refusal(opened, s); !changed.isEmpty()) {
+    s.step_ok = false;
+    return PostingOutcome{false, {plain(changed)}};
+  }
+  s.payment = split;
+  return post_goods_document(s, print_bill);
 }
 
 }  // namespace documents

@@ -13,6 +13,7 @@
 #include "documents/editor/document_editor.h"
 #include "documents/editor/documents_state.h"
 #include "documents/posting/document_files.h"
+#include "documents/posting/document_numbering.h"
 #include "documents/posting/partner_account.h"
 #include "documents/posting/stock_posting.h"
 #include "documents/posting/goods_vouchers.h"
@@ -39,6 +40,11 @@ DocumentFilePaths posting_file_paths(const DocumentsState& s);
 // table exists) and the year's two document files.
 QStringList posting_files(const DocumentsState& s);
 
+// Why the open document may not be posted at all: no lines, no number, or a
+// number the year's header table `header_table` already holds (posted once is
+// enough). Empty when it may.
+QString posting_refusal(const DocumentsState& s, const QString& header_table);
+
 struct PostingOutcome {
   bool ok = false;
   // What the window shows, in order, in plain boxes: a step's own reason (as
@@ -54,5 +60,11 @@ struct PostingOutcome {
 // document and the family's default type is chosen. Failure: nothing of the
 // posting stays, the document and the partner lists are as they were. Sets step_ok.
 PostingOutcome post_goods_document(DocumentsState& s, const std::function<void()>& print_bill = {});
+
+// The checkout's settle: posts the open document with `split` only when it is still
+// the document the checkout was opened over (`opened`); otherwise refuses with
+// kDocumentChangedMessage and writes nothing.
+PostingOutcome settle_goods_document(DocumentsState& s, const CheckoutDocument& opened, const PaymentSplit& split,
+                                     const std::function<void()>& print_bill = {});
 
 }  // namespace documents

@@ -3,18 +3,16 @@
 #include <sodium.h>
 #include <sys/stat.h>
 
-#include <QAbstractEventDispatcher>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <limits>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
@@ -43,28 +41,6 @@ int gbk_collation(void*, int a_len, const void* a, int b_len, const void* b) {
 }
 
 void convert_field_function(sqlite3_context* context, int argc, sqlite3_value** argv);
-
-// Changes are committed whenever the main event loop is about to wait for input.
-void install_commit_hook() {
-  static bool installed = false;
-  if (installed) return;
-  QCoreApplication* app = QCoreApplication::instance();
-  if (app == nullptr || QThread::currentThread() != app->thread()) return;
-  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(app->thread());
-  if (dispatcher == nullptr) return;
-  // Only a safety net: routines commit at the end of their operation and say
-  // what happened; a failure here is still reported, never dropped.
-  QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] {
-    QStringList failures;
-    commit_all(nullptr, &failures);
-    // Told once the loop runs again: a handler may show a window.
-    for (const QString& text : failures) {
-      QMetaObject::invokeMethod(
-          QCoreApplication::instance(), [text] { report_commit_failure(text); }, Qt::QueuedConnection);
-    }
-  });
-  installed = true;
-}
 
 std::vector<std::shared_ptr<Connection>> live_connections() {
   std::vector<std::shared_ptr<Connection>> out;
@@ -104,8 +80,14 @@ QString quote(const QString& identifier) {
   return '"' + q + '"';
 }
 
+namespace {
+int g_busy_wait = 5000;
+}  // namespace
+
+int set_busy_wait(int milliseconds) { return std::exchange(g_busy_wait, milliseconds); }
+
 bool configure(sqlite3* db, QString* error) {
-  sqlite3_busy_timeout(db, 5000);
+  sqlite3_busy_timeout(db, g_busy_wait);
   sqlite3_create_collation_v2(db, "GBK", SQLITE_UTF8, nullptr, gbk_collation, nullptr);
   sqlite3_create_function_v2(db, "convert_field", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                              convert_field_function, nullptr, nullptr, nullptr);
@@ -230,8 +212,8 @@ void Connection::drop_holder_statements() {
 
 void Connection::close() {
   if (db_ == nullptr || in_change()) return;
-  QString why;
-  if (!finish(&why)) report_commit_failure(why);
+  // Every write outside an atomic change has committed or rolled back before it
+  // returned: nothing is pending here, and nothing is committed behind anyone's back.
   drop_holder_statements();
   clear_statement_cache();
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -304,13 +286,24 @@ bool Connection::commit(QString* error) {
 
 bool Connection::finish(QString* error) {
   if (commit(error)) return true;
+  rollback();
+  return false;
+}
+
+bool Connection::end_write(QString* error) {
+  if (in_change()) return true;
+  return finish(error);
+}
+
+void Connection::rollback() {
   if (db_ != nullptr && !sqlite3_get_autocommit(db_)) {
     drop_holder_statements();
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     forget_cached_data();
+  } else if (in_tx_) {
+    forget_cached_data();
   }
   in_tx_ = false;
-  return false;
 }
 
 void Connection::forget_cached_data() {
@@ -322,10 +315,9 @@ void Connection::forget_cached_data() {
 void Connection::write_failed(const QString& error) {
   if (in_change()) {
     change_failed(error);
-  } else if (in_tx_ && db_ != nullptr && sqlite3_get_autocommit(db_)) {
-    // SQLite rolled back all that was pending: the failed write told its caller.
-    in_tx_ = false;
-    forget_cached_data();
+  } else if (in_tx_) {
+    // The write is its own transaction: nothing of it stays.
+    rollback();
   }
 }
 
@@ -493,7 +485,6 @@ QString canonical_path(const QString& real_path) {
 
 std::shared_ptr<Connection> acquire(const QString& real_path, QString* error) {
   std::lock_guard lock(pool_mutex());
-  install_commit_hook();
   const QString key = canonical_path(real_path);
   auto it = pool().find(key);
   if (it != pool().end()) {

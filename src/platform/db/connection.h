@@ -69,8 +69,7 @@ class Connection {
   bool check_password(const QString& password) const;
 
   bool open(QString* error);
-  // Commits, finalizes every statement and closes the file; holders are told first.
-  // A failed commit is rolled back and reported (report_commit_failure). A file
+  // Finalizes every statement and closes the file; holders are told first. A file
   // taking part in an atomic change stays open until the change ends.
   void close();
   // Starts (or continues) the transaction writes go into: the file's own, or that
@@ -85,8 +84,13 @@ class Connection {
   // Commits pending changes or, when that fails, rolls them back: afterwards
   // nothing is pending and the result says which happened.
   bool finish(QString* error);
+  // Ends a write that succeeded: outside an atomic change its transaction commits
+  // here (or, failing, rolls back), so the write's result is final when its caller
+  // reads it; inside a change the change commits.
+  bool end_write(QString* error);
   bool in_transaction() const { return in_tx_ || (change_db_ && !sqlite3_get_autocommit(change_db_)); }
-  // A write failed: inside an atomic change nothing of the change may stay.
+  // A write failed: nothing of it stays; inside an atomic change nothing of the
+  // change.
   void write_failed(const QString& error);
 
   // Entering and leaving an atomic change (atomic_change.cpp). Statements of the
@@ -132,6 +136,7 @@ class Connection {
  private:
   QString path_;
   void rebuild_insert_sql();
+  void rollback();
 
   sqlite3* db_ = nullptr;
   sqlite3* change_db_ = nullptr;
@@ -170,12 +175,13 @@ bool release_path(const QString& real_path, QString* error = nullptr);
 void release_under(const QString& real_folder);
 // Commits every open file (a failure rolls that file back and is reported); the
 // files of an open atomic change are left to it. False when any commit failed.
-// With `failures`, failures are listed there instead of reported.
+// With `failures`, failures are listed there instead of reported. Nothing is ever
+// pending outside a change (each write commits), so this finds nothing to do.
 bool commit_all(QString* error = nullptr, QStringList* failures = nullptr);
 void close_all();
 
-// Commit failures nobody asked for (the idle commit, a file closed with pending
-// changes) go to the handler set with set_commit_failure_handler (table.h).
+// Commit failures nobody asked for go to the handler set with
+// set_commit_failure_handler (table.h).
 void report_commit_failure(const QString& text);
 void set_commit_failure_handler(std::function<void(const QString&)> handler);
 
@@ -189,6 +195,10 @@ void change_failed(const QString& error);
 // True when the file (canonical path) takes part in the open change.
 bool in_open_change(const QString& canonical);
 
+// How long a write waits for another program's reader to let go of the file
+// before it fails, in milliseconds (5000); for connections opened afterwards. Tests
+// that hold a file on purpose shorten it. Returns the wait it replaces.
+int set_busy_wait(int milliseconds);
 // Sets up an open sqlite connection: pragmas, collation.
 bool configure(sqlite3* db, QString* error);
 QString sqlite_error(sqlite3* db);

@@ -407,6 +407,17 @@ namespace {
   } while (false)
 }  // namespace
 
+namespace {
+// Ends a write that succeeded (Connection::end_write): false, with the reason, when
+// its commit failed and so nothing of it stayed.
+bool written(Connection* conn, QString* error) {
+  QString why;
+  if (conn->end_write(&why)) return true;
+  set_error(error, why);
+  return false;
+}
+}  // namespace
+
 bool Table::open(const QString& path, const QString& password, const QStringList& indexes) {
   s_.reset();
   path_ = path;
@@ -672,7 +683,7 @@ bool Table::set_values(const QList<std::pair<QString, QVariant>>& values) {
   sqlite3_reset(st);
   s_->conn->data_changed();
   if (rc != SQLITE_DONE) WRITE_FAIL(detail::sqlite_error(s_->conn->db()));
-  return true;
+  return written(s_->conn.get(), &error_);
 }
 
 bool Table::rewrite(const QVariantList& values) {
@@ -709,7 +720,7 @@ bool Table::append(const QVariantList& values) {
   const qint64 rowid = sqlite3_last_insert_rowid(s_->conn->db());
   s_->conn->rowid_appended(rowid);
   s_->go_rowid(rowid);
-  return true;
+  return written(s_->conn.get(), &error_);
 }
 
 bool Table::remove() {
@@ -726,6 +737,7 @@ bool Table::remove() {
   if (rc != SQLITE_DONE) WRITE_FAIL(detail::sqlite_error(s_->conn->db()));
   s_->conn->rowid_removed(s_->rowid);
   // The next record (in the walk order) becomes current.
+  if (!written(s_->conn.get(), &error_)) return false;
   s_->sync();
   return true;
 }
@@ -978,7 +990,7 @@ bool Table::replace(const Condition& condition, const QString& field, const QVar
   sqlite3_reset(st);
   s_->conn->data_changed();
   if (rc != SQLITE_DONE) WRITE_FAIL(detail::sqlite_error(s_->conn->db()));
-  return true;
+  return written(s_->conn.get(), &error_);
 }
 
 bool Table::replace(const Condition& condition, const QString& field, const ValueFn& value) {
@@ -1011,7 +1023,7 @@ bool Table::replace(const Condition& condition, const QString& field, const Valu
   }
   sqlite3_reset(st);
   s_->conn->data_changed();
-  return true;
+  return written(s_->conn.get(), &error_);
 }
 
 bool Table::remove(const Condition& condition) {
@@ -1038,7 +1050,7 @@ bool Table::remove(const Condition& condition) {
     WRITE_FAIL(detail::sqlite_error(s_->conn->db()));
   }
   s_->conn->rowids_removed(std::move(removed));
-  return true;
+  return written(s_->conn.get(), &error_);
 }
 
 bool Table::negate(const QString& field, const Condition& condition) {
@@ -1068,7 +1080,7 @@ bool Table::negate(const QString& field, const Condition& condition) {
   sqlite3_reset(st);
   s_->conn->data_changed();
   if (rc != SQLITE_DONE) WRITE_FAIL(detail::sqlite_error(s_->conn->db()));
-  return true;
+  return written(s_->conn.get(), &error_);
 }
 
 bool Table::zap() { return remove(Condition()); }
@@ -1343,7 +1355,7 @@ bool Table::copy_in(const QString& path, const QString& password, const Conditio
     s_->conn->write_failed(error);
     FAIL(error);
   }
-  return true;
+  return written(s_->conn.get(), &error_);
 }
 
 bool Table::rename_field(const QString& from, const QString& to) {
@@ -1374,7 +1386,7 @@ bool Table::rename_field(const QString& from, const QString& to) {
   if (s_->index_field == old_name) s_->index_field = to;
   if (!s_->conn->load_schema(&error)) WRITE_FAIL(error);
   s_->conn->data_changed();
-  return true;
+  return written(s_->conn.get(), &error_);
 }
 
 bool Table::change_fields(const FieldList& fields) {
@@ -1427,7 +1439,7 @@ bool Table::change_fields(const FieldList& fields) {
   if (!s_->conn->load_schema(&error)) WRITE_FAIL(error);
   s_->conn->rowids_changed();
   s_->conn->data_changed();
-  return true;
+  return written(s_->conn.get(), &error_);
 }
 
 // ---- indexes -----------------------------------------------------------------
@@ -1452,7 +1464,7 @@ bool Table::create_index(const QString& id, const QString& field) {
   sqlite3_bind_text(st.get(), 1, a.constData(), -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(st.get(), 2, b.constData(), -1, SQLITE_TRANSIENT);
   if (sqlite3_step(st.get()) != SQLITE_DONE) WRITE_FAIL(detail::sqlite_error(s_->conn->db()));
-  return true;
+  return written(s_->conn.get(), &error_);
 }
 
 bool Table::has_index(const QString& id) {

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 #include "platform/files/program_dir.h"
@@ -44,6 +45,7 @@ QMutex g_mutex;
 QMap<QString, int> g_locks;  // lock name -> descriptor holding the lock
 std::vector<std::function<void()>> g_end_handlers;
 std::function<void(const QString&)> g_help_handler;
+std::function<bool()> g_power_off_handler;
 
 // One lock file per program directory and name, in the program directory itself:
 // every user of the shop starts the program from there, so every user meets the
@@ -162,6 +164,10 @@ InstanceClaim claim_single_instance(const QString& name) {
              .arg(QString::fromLocal8Bit(path), QString::fromLocal8Bit(std::strerror(why))));
     return InstanceClaim::kFailed;
   }
+  // The holder's id, for whoever must end it (the updater). Written after the
+  // lock is held, so a reader that finds the lock held reads an id or nothing.
+  const QByteArray pid = QByteArray::number(static_cast<qint64>(::getpid())) + '\n';
+  if (::ftruncate(fd, 0) == 0) std::ignore = ::pwrite(fd, pid.constData(), static_cast<size_t>(pid.size()), 0);
   g_locks.insert(name, fd);
   return InstanceClaim::kClaimed;
 }
@@ -170,6 +176,96 @@ void release_single_instance() {
   QMutexLocker lock(&g_mutex);
   for (int fd : g_locks) ::close(fd);  // closing drops the lock
   g_locks.clear();
+}
+
+namespace {
+
+// Whether the lock file `path` is locked by some process; its content in `text`.
+bool lock_held(const QString& name, QByteArray* text) {
+  const QByteArray path = QFile::encodeName(lock_file_path(name));
+  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool held = false;
+  if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+    held = errno == EWOULDBLOCK;
+  } else {
+    ::flock(fd, LOCK_UN);
+  }
+  if (held && text) {
+    char buffer[32] = {};
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer - 1, 0);
+    *text = n > 0 ? QByteArray(buffer, static_cast<qsizetype>(n)) : QByteArray();
+  }
+  ::close(fd);
+  return held;
+}
+
+}  // namespace
+
+qint64 single_instance_holder(const QString& name) {
+  {
+    QMutexLocker lock(&g_mutex);
+    if (g_locks.contains(name)) return ::getpid();
+  }
+  QByteArray text;
+  if (!lock_held(name, &text)) return 0;
+  bool numeric = false;
+  const qint64 pid = text.trimmed().toLongLong(&numeric);
+  return numeric && pid > 0 && alive(static_cast<pid_t>(pid)) ? pid : -1;
+}
+
+bool end_single_instance_holder(const QString& name, int wait_ms) {
+  QElapsedTimer timer;
+  timer.start();
+  pid_t signalled = 0;
+  bool killed = false;
+  for (;;) {
+    // While the process asked to end lives, only it is watched: probing the lock
+    // itself could, for a moment, keep a program starting now from claiming it.
+    const qint64 pid = signalled > 0 && alive(signalled) ? signalled : single_instance_holder(name);
+    if (pid == 0) return true;
+    if (pid == ::getpid()) return fail(QStringLiteral("锁由本程序持有"));
+    if (pid > 0) {
+      // Asked first, so the program may finish what it writes; killed when it
+      // does not go.
+      const bool late = timer.elapsed() >= wait_ms / 2;
+      if (pid != signalled || (late && !killed)) {
+        if (::kill(static_cast<pid_t>(pid), late ? SIGKILL : SIGTERM) != 0 && errno == EPERM) {
+          return fail(QStringLiteral("无权结束正在运行的程序（进程 %1）").arg(pid));
+        }
+        signalled = static_cast<pid_t>(pid);
+        killed = late;
+      }
+    }
+    if (timer.elapsed() > wait_ms) {
+      return fail(QStringLiteral("正在运行的程序没有在 %1 秒内结束").arg(wait_ms / 1000.0));
+    }
+    QThread::msleep(20);
+  }
+}
+
+bool request_power_off() {
+  std::function<bool()> handler;
+  {
+    QMutexLocker lock(&g_mutex);
+    handler = g_power_off_handler;
+  }
+  if (handler) return handler();
+  // systemctl hands the request to the login manager, which asks the user's
+  // rights (polkit) as the desktop's own power-off does.
+  const QString systemctl = QStandardPaths::findExecutable("systemctl");
+  if (systemctl.isEmpty()) return fail(QStringLiteral("找不到 systemctl，无法关闭计算机"));
+  QProcess p;
+  p.start(systemctl, {QStringLiteral("poweroff")});
+  if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    return fail(QStringLiteral("无法关闭计算机：%1").arg(QString::fromLocal8Bit(p.readAllStandardError()).trimmed()));
+  }
+  return true;
+}
+
+void set_power_off_handler(std::function<bool()> handler) {
+  QMutexLocker lock(&g_mutex);
+  g_power_off_handler = std::move(handler);
 }
 
 void at_program_end(std::function<void()> handler) {

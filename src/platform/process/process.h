@@ -29,8 +29,25 @@ bool run_program(const QString& command_line);
 // release_single_instance()); the system drops it when the process dies in any
 // way, so a later start succeeds.
 enum class InstanceClaim { kClaimed, kRunning, kFailed };
+// The claim records this process's id in the lock file, so another program (the
+// updater) can tell which process holds it.
 InstanceClaim claim_single_instance(const QString& name);
 void release_single_instance();
+
+// The main program's lock: the name tessaro claims and the updater looks for.
+inline constexpr const char* kMainProgramLock = "myappname";
+
+// Whether a running process holds the single-instance lock `name` of this program
+// directory, and which: 0 when the lock is free, the holder's process id when it
+// is held, -1 when it is held but the holder's id cannot be read (an older
+// program, or one that is only now claiming it).
+qint64 single_instance_holder(const QString& name);
+
+// Ends the process that holds the lock `name`: asks it to terminate, and kills it
+// when it is still there after half of `wait_ms`. True once the lock is free
+// (also when it was free already); false, with last_error(), when it is still
+// held after `wait_ms` or the holder may not be ended by this user.
+[[nodiscard]] bool end_single_instance_holder(const QString& name, int wait_ms);
 
 // Runs the handlers registered with at_program_end() (newest first), then ends
 // the process at once with `code`.
@@ -43,6 +60,12 @@ void at_program_end(std::function<void()> handler);
 // `executable` (ASCII case ignored, a ".exe" suffix ignored); never this process.
 // Waits briefly for them to go. Returns how many were terminated.
 int terminate_processes(const QString& executable);
+
+// Asks the system to power the computer off (through the login manager); true
+// when the request was handed over. Tests replace it with set_power_off_handler.
+[[nodiscard]] bool request_power_off();
+// Replaces the power-off request; an empty handler restores it.
+void set_power_off_handler(std::function<bool()> handler);
 
 // Help pages live in the folder "软件说明" of the program directory as
 // "软件说明/<name>/<page or topic>.html", where <name> is the help file's name

@@ -87,6 +87,14 @@ void FormWindow::open_non_modal(QWidget* parent) {
   show();
 }
 
+void FormWindow::open_window_modal(QWidget* parent) {
+  if (parent != parentWidget()) setParent(parent, windowFlags());
+  setWindowModality(Qt::WindowModal);
+  setAttribute(Qt::WA_DeleteOnClose, true);
+  ensure_created();
+  show();
+}
+
 void FormWindow::force_close() {
   forcing_close_ = true;
   QPointer<FormWindow> self(this);

@@ -37,6 +37,10 @@ class FormWindow : public QDialog {
   void open_modal(QWidget* parent = nullptr);
   // Shows the window non-modally over `parent`; the object deletes itself after closing.
   void open_non_modal(QWidget* parent);
+  // Shows the window over `parent` without a nested event loop, but `parent` (and the
+  // windows above it) take no input until this one has closed: for a child that works
+  // on its opener's data. The object deletes itself after closing.
+  void open_window_modal(QWidget* parent);
   bool was_created() const { return created_; }
 
   // Closes without asking may_close(); the destroy handlers still run.

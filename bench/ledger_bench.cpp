@@ -1,0 +1,213 @@
+// The ledgers' table work on a book of five years of vouchers (100,000 lines, 300
+// subjects, half of the lines detail lines), beside raw SQLite doing the same
+// work on the same files:
+// - LedgerPages: the year snapshot of pz.edb, then the first-level page of one
+//   subject and the detail page of one detail subject for a month: the grouped
+//   sums of the December balance rows and of the earlier months, the month's
+//   sums and its lines copied sorted by 号 and read.
+// Ends with "<case>: tessaro / raw SQLite = <ratio>".
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "accounting/books/ledger_pages.h"
+#include "bench_support.h"
+#include "platform/db/table.h"
+#include "platform/files/program_dir.h"
+#include "platform/settings/passwords.h"
+#include "raw_sqlite.h"
+
+using namespace platform::db;
+
+namespace {
+
+constexpr int kYears = 5;
+constexpr int kLinesPerYear = 20000;
+constexpr int kSubjects = 300;
+constexpr int kDetails = 5;
+constexpr int kCurrentYear = 2026;
+constexpr int kMonth = 6;
+const QString kSubject = QStringLiteral("科目007");
+const QString kDetailSubject = QStringLiteral("科目008");
+const QString kDetail = QStringLiteral("明细3");
+
+QString password() { return platform::settings::table_password(); }
+
+QTemporaryDir& dir() {
+  static QTemporaryDir d;
+  return d;
+}
+
+QString subject_name(int i) { return QString("科目%1").arg(i % kSubjects, 3, 10, QChar('0')); }
+
+const accounting::LedgerFiles& files() {
+  static accounting::LedgerFiles f = [] {
+    accounting::LedgerFiles v{dir().path() + "/hsk", dir().path() + "/lsk/ledger", password()};
+    for (const char* folder : {"hsk", "lsk/ledger", "raw"}) must(QDir().mkpath(dir().path() + "/" + folder));
+    const QString ys = platform::files::ys_dir() + "/hsk/";
+    must(create_table_like(v.voucher_table(), ys + "pz.edb", password()));
+    must(create_table_like(v.books_folder + "/bb.edb", ys + "bb.edb", password()));
+    must(create_table_like(v.books_folder + "/mxbb.edb", ys + "mxbb.edb", password()));
+    close_all_tables();
+    sqlite3* db = raw_open(v.voucher_table());
+    must(raw_exec(db, QString("ATTACH '%1' AS bb").arg(v.books_folder + "/bb.edb")));
+    must(raw_exec(db, QString("ATTACH '%1' AS mxbb").arg(v.books_folder + "/mxbb.edb")));
+    must(raw_exec(db, "BEGIN"));
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO data VALUES (?,?,15,?,?,'假','日常收支',?,?,?,?,?,'真',0,0,1,'','','','李会计',0,'','','',0)",
+                       -1, &st, nullptr);
+    for (int y = 0; y < kYears; ++y) {
+      const int year = kCurrentYear - kYears + 1 + y;
+      for (int i = 0; i < kLinesPerYear; ++i) {
+        const int month = i * 12 / kLinesPerYear + 1;
+        const bool detail = i % 2 == 1;
+        const QByteArray subject = subject_name(i / 2).toUtf8();
+        const QByteArray detail_name = QString("明细%1").arg(i / 2 % kDetails).toUtf8();
+        sqlite3_reset(st);
+        sqlite3_bind_double(st, 1, year);
+        sqlite3_bind_double(st, 2, month);
+        sqlite3_bind_int(st, 3, i / 4 + 1);
+        sqlite3_bind_int(st, 4, i % 4 + 1);
+        sqlite3_bind_text(st, 5, detail ? "" : subject.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 6, subject.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 7, detail ? detail_name.constData() : "", -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(st, 8, i % 3 ? 100.0 : 0.0);
+        sqlite3_bind_double(st, 9, i % 3 ? 0.0 : 100.0);
+        sqlite3_step(st);
+      }
+    }
+    sqlite3_finalize(st);
+    for (int s = 0; s < kSubjects; ++s) {
+      for (int y = kCurrentYear - kYears; y < kCurrentYear; ++y) {
+        must(raw_exec(db, QString("INSERT INTO bb.data (年, 月, 总账科目, 借方金额, 贷方金额, 方向) VALUES "
+                                  "(%1, 12, '%2', 1000, 400, '真')")
+                              .arg(y)
+                              .arg(subject_name(s))));
+        for (int d = 0; d < kDetails; ++d) {
+          must(raw_exec(db, QString("INSERT INTO mxbb.data (年, 月, 总账科目, 明细科目, 借方金额, 贷方金额, 方向) "
+                                    "VALUES (%1, 12, '%2', '明细%3', 100, 40, '真')")
+                                .arg(y)
+                                .arg(subject_name(s))
+                                .arg(d)));
+        }
+      }
+    }
+    must(raw_exec(db, "COMMIT"));
+    sqlite3_close(db);
+    close_all_tables();
+    return v;
+  }();
+  return f;
+}
+
+void BM_LedgerPages_Table(benchmark::State& state) {
+  const accounting::LedgerFiles& f = files();
+  const accounting::LedgerPeriod period{kCurrentYear, kMonth};
+  for (auto _ : state) {
+    QString error;
+    must(accounting::load_ledger_year(f, QString::number(kCurrentYear), &error));
+    const auto first = accounting::build_first_level_page(f, kSubject, "真", period, &error);
+    const auto detail = accounting::build_detail_page(f, kDetailSubject, kDetail, "真", period, &error);
+    if (!first || !detail || first->rows.size() < 4 || detail->rows.size() < 4) std::abort();
+    benchmark::DoNotOptimize(first->rows.size() + detail->rows.size());
+  }
+}
+
+// A work table made on the connection: `path` := the select's rows.
+void raw_make(sqlite3* db, const QString& path, const QString& select) {
+  QFile::remove(path);
+  must(raw_exec(db, QString("ATTACH '%1' AS w").arg(path)));
+  must(raw_exec(db, "BEGIN"));
+  must(raw_exec(db, "CREATE TABLE w.data AS " + select));
+  must(raw_exec(db, "COMMIT"));
+  must(raw_exec(db, "DETACH w"));
+}
+
+// Reads every row of a work table.
+int raw_scan(sqlite3* db, const QString& path) {
+  must(raw_exec(db, QString("ATTACH '%1' AS r").arg(path)));
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT * FROM r.data", -1, &st, nullptr);
+  int rows = 0;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    for (int c = 0; c < sqlite3_column_count(st); ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+    ++rows;
+  }
+  sqlite3_finalize(st);
+  must(raw_exec(db, "DETACH r"));
+  return rows;
+}
+
+QString near(const QString& field, int value) {
+  return QString("%1 BETWEEN %2 - 1e-7 AND %2 + 1e-7").arg(field).arg(value);
+}
+
+// The same copies, GROUP BY sums and sorted scans on one connection.
+void BM_LedgerPages_Raw(benchmark::State& state) {
+  const accounting::LedgerFiles& f = files();
+  const QString raw = dir().path() + "/raw/";
+  const QString snapshot = raw + "bnpzsjk.edb";
+  for (auto _ : state) {
+    QFile::remove(snapshot);
+    sqlite3* db = raw_open(snapshot);
+    must(raw_exec(db, QString("ATTACH '%1' AS pz").arg(f.voucher_table())));
+    must(raw_exec(db, QString("ATTACH '%1' AS bb").arg(f.books_folder + "/bb.edb")));
+    must(raw_exec(db, QString("ATTACH '%1' AS mxbb").arg(f.books_folder + "/mxbb.edb")));
+    must(raw_exec(db, "BEGIN"));
+    must(raw_exec(db, "CREATE TABLE main.data AS SELECT * FROM pz.data WHERE 0"));
+    must(raw_exec(db, "INSERT INTO main.data SELECT * FROM pz.data WHERE " + near("年", kCurrentYear) +
+                          " ORDER BY rowid"));
+    must(raw_exec(db, "COMMIT"));
+    const QString year = near("年", kCurrentYear) + " AND ";
+    // The first-level page.
+    raw_make(db, raw + "fljs.edb",
+             QString("SELECT 总账科目, sum(借方金额) AS 借方金额, sum(贷方金额) AS 贷方金额, 方向 FROM bb.data WHERE %1 "
+                     "AND %2 AND 总账科目 = '%3' GROUP BY 总账科目")
+                 .arg(near("年", kCurrentYear - 1), near("月", 12), kSubject));
+    raw_make(db, raw + "fljs1.edb",
+             QString("SELECT 总账科目, sum(借方金额) AS 借方金额, sum(贷方金额) AS 贷方金额 FROM main.data WHERE %1 月 "
+                     "< %2 - 1e-7 AND 总账科目 = '%3' GROUP BY 总账科目")
+                 .arg(year)
+                 .arg(kMonth)
+                 .arg(kSubject));
+    raw_make(db, raw + "lspz.edb",
+             QString("SELECT 月, 日, 号, 总账科目, 摘要, 借方金额, 贷方金额, 余额, 方向 FROM main.data WHERE %1 %2 AND "
+                     "总账科目 = '%3' ORDER BY 号, rowid")
+                 .arg(year, near("月", kMonth), kSubject));
+    int rows = raw_scan(db, raw + "fljs.edb") + raw_scan(db, raw + "fljs1.edb") + raw_scan(db, raw + "lspz.edb");
+    // The detail page.
+    const QString of_detail = QString("核算科目 = '%1' AND 明细科目 = '%2' AND 颜色 <> '真'").arg(kDetailSubject, kDetail);
+    raw_make(db, raw + "mxfljs.edb",
+             QString("SELECT 明细科目, sum(借方金额) AS 借方金额, sum(贷方金额) AS 贷方金额, 方向 FROM mxbb.data WHERE "
+                     "%1 AND %2 AND 总账科目 = '%3' AND 明细科目 = '%4' GROUP BY 明细科目")
+                 .arg(near("年", kCurrentYear - 1), near("月", 12), kDetailSubject, kDetail));
+    raw_make(db, raw + "mxfljs1.edb",
+             QString("SELECT 明细科目, sum(借方金额) AS 借方金额, sum(贷方金额) AS 贷方金额 FROM main.data WHERE %1 月 < "
+                     "%2 - 1e-7 AND %3 GROUP BY 明细科目")
+                 .arg(year)
+                 .arg(kMonth)
+                 .arg(of_detail));
+    raw_make(db, raw + "fljs2.edb",
+             QString("SELECT 明细科目, sum(借方金额) AS 借方金额, sum(贷方金额) AS 贷方金额 FROM main.data WHERE %1 %2 "
+                     "AND %3 GROUP BY 明细科目")
+                 .arg(year, near("月", kMonth), of_detail));
+    raw_make(db, raw + "slpzpx.edb",
+             QString("SELECT 月, 日, 号, 摘要, 核算科目, 明细科目, 借方金额, 贷方金额, 余额, 方向 FROM main.data WHERE "
+                     "%1 %2 AND %3 ORDER BY 号, rowid")
+                 .arg(year, near("月", kMonth), of_detail));
+    rows += raw_scan(db, raw + "mxfljs.edb") + raw_scan(db, raw + "mxfljs1.edb") + raw_scan(db, raw + "fljs2.edb") +
+            raw_scan(db, raw + "slpzpx.edb");
+    sqlite3_close(db);
+    if (rows < 4) std::abort();
+    benchmark::DoNotOptimize(rows);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_LedgerPages_Table)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_LedgerPages_Raw)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+int main(int argc, char** argv) { return run_ratio_benchmarks(argc, argv); }

@@ -1,0 +1,59 @@
+#pragma once
+
+// "多栏账簿费用分摊": the modal window over the voucher window in which one
+// multi-column line is spread over its subject's detail columns, by hand or by a
+// scheme; 保存 checks the parts and writes them into the line's work record.
+
+#include <QList>
+
+#include "accounting/books/allocation.h"
+#include "platform/ui/form_window.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace platform::ui {
+class Grid;
+}
+
+namespace accounting {
+
+inline const QString kAllocationWindowTitle = QStringLiteral("多栏账簿费用分摊");
+
+class AllocationWindow : public platform::ui::FormWindow {
+  Q_OBJECT
+
+ public:
+  AllocationWindow(const VoucherFiles& files, const AllocationLine& line, QWidget* parent = nullptr);
+
+  platform::ui::Grid* 高级表格1;
+  QLabel* 标签1;
+  QLineEdit* 编辑框1;
+  QLabel* 标签2;
+  QComboBox* 组合框1;
+  QLabel* 标签3;
+  QPushButton* 按钮3;
+  QPushButton* 按钮1;
+  QPushButton* 按钮2;
+
+  // The detail parts as the grid shows them.
+  QList<double> parts() const;
+
+ protected:
+  void on_created() override;
+
+ private:
+  void allocate();
+  // The hand-made parts checked: "金额不相等,系统将为你修改" and corrected.
+  void check_allocation_sum();
+  void save_allocation();
+  void show_parts(const QList<double>& parts);
+  QStringList details() const;
+
+  const VoucherFiles files_;
+  const AllocationLine line_;
+};
+
+}  // namespace accounting

@@ -1,0 +1,279 @@
+#include "accounting/books/ledger_pages.h"
+
+#include <QHash>
+
+#include "accounting/books/subject_lists.h"
+#include "accounting/books/voucher_table.h"
+#include "platform/db/condition.h"
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/files/files.h"
+#include "platform/files/program_dir.h"
+#include "platform/text/gbk_text.h"
+#include "platform/text/numbers.h"
+
+namespace accounting {
+
+using platform::db::eq;
+using platform::db::lt;
+using platform::db::ne;
+using platform::db::Table;
+using platform::text::is_zero;
+using platform::text::to_number;
+using platform::text::to_text;
+
+namespace {
+
+const QString kSubjectField = QStringLiteral("总账科目");
+const QString kAccountField = QStringLiteral("核算科目");
+const QString kDetailField = QStringLiteral("明细科目");
+const QString kSummaryField = QStringLiteral("摘要");
+const QString kDebitField = QStringLiteral("借方金额");
+const QString kCreditField = QStringLiteral("贷方金额");
+const QString kBalanceField = QStringLiteral("余额");
+const QString kDirectionField = QStringLiteral("方向");
+const QStringList kAmountFields = {kDebitField, kCreditField};
+
+std::nullopt_t fail(QString* error, const QString& why) {
+  if (error) *error = why;
+  return std::nullopt;
+}
+
+struct Sums {
+  double debit = 0;
+  double credit = 0;
+};
+
+// The grouped sums of `source` matching `condition` into `target`, read back from
+// its first record (0 and 0 when nothing matched).
+std::optional<Sums> grouped_sums(const QString& source, const QString& password, const QString& target,
+                                 const QString& group_field, const platform::db::Condition& condition,
+                                 const QStringList& fields, QString* error) {
+  Table from;
+  if (!from.open(source, password) || !from.group_copy_to(target, group_field, kAmountFields, condition, fields))
+    return fail(error, from.error());
+  Table sums;
+  if (!sums.open(target, password)) return fail(error, sums.error());
+  sums.first();
+  return Sums{sums.number(kDebitField), sums.number(kCreditField)};
+}
+
+QString amount_or_blank(double value) { return is_zero(value) ? QString() : ledger_amount_text(value); }
+
+LedgerRow summary_row(LedgerRow::Kind kind, const QString& caption) {
+  LedgerRow row;
+  row.kind = kind;
+  row.cells[kLedgerSummaryColumn] = caption;
+  return row;
+}
+
+// The rows of a page around its month's lines, and the panel.
+struct PageFrame {
+  double opening = 0;
+  Sums earlier;
+  Sums month;
+  QString direction;
+};
+
+LedgerPage frame_page(const PageFrame& f, std::vector<LedgerRow> lines, bool blank_zero_balance) {
+  LedgerPage page;
+  page.opening_balance = f.opening;
+  page.month_debit = f.month.debit;
+  page.month_credit = f.month.credit;
+  page.earlier_debit = to_text(f.earlier.debit);
+  page.earlier_credit = to_text(f.earlier.credit);
+  // The panel's texts are what the page counts on, as the bookkeeper reads them.
+  const double d2 = to_number(page.earlier_debit);
+  const double d3 = to_number(page.earlier_credit);
+  if (const std::optional<double> earlier = side_amount(f.direction, d2, d3)) {
+    page.start_balance = to_text(f.opening + *earlier);
+    page.month_end_balance =
+        to_number(page.start_balance) + *side_amount(f.direction, f.month.debit, f.month.credit);
+  }
+  const bool known = side_amount(f.direction, 0, 0).has_value();
+  const auto balance_text = [&](double value) {
+    if (!known) return QString();
+    return blank_zero_balance ? amount_or_blank(value) : ledger_amount_text(value);
+  };
+
+  LedgerRow carried = summary_row(LedgerRow::Kind::kCarriedOver, kCarriedOverText);
+  carried.cells[6] = to_text(f.opening);
+  page.rows.push_back(carried);
+  for (LedgerRow& line : lines) page.rows.push_back(std::move(line));
+  LedgerRow month = summary_row(LedgerRow::Kind::kMonthTotal, kMonthTotalText);
+  month.cells[4] = amount_or_blank(f.month.debit);
+  month.cells[5] = amount_or_blank(f.month.credit);
+  month.cells[6] = balance_text(page.month_end_balance);
+  page.rows.push_back(month);
+  LedgerRow year = summary_row(LedgerRow::Kind::kYearTotal, kYearTotalText);
+  year.cells[4] = amount_or_blank(f.month.debit + d2);
+  year.cells[5] = amount_or_blank(f.month.credit + d3);
+  year.cells[6] = balance_text(page.month_end_balance);
+  page.rows.push_back(year);
+  return page;
+}
+
+// The month's lines as grid rows, in the order of the sorted work table.
+std::optional<std::vector<LedgerRow>> month_rows(const QString& path, const QString& password, bool with_balance,
+                                                 QString* error) {
+  Table t;
+  if (!t.open(path, password)) return fail(error, t.error());
+  std::vector<LedgerRow> rows;
+  std::ignore = t.for_each({}, [&](const platform::db::Record& r) {
+    LedgerRow row;
+    row.cells[0] = r.text(kFieldMonth);
+    row.cells[1] = r.text(kFieldDay);
+    row.cells[2] = r.text(kFieldNumber);
+    row.cells[3] = r.text(kSummaryField);
+    row.cells[4] = amount_or_blank(r.number(kDebitField));
+    row.cells[5] = amount_or_blank(r.number(kCreditField));
+    if (with_balance) row.cells[6] = amount_or_blank(r.number(kBalanceField));
+    rows.push_back(row);
+    return true;
+  });
+  return rows;
+}
+
+}  // namespace
+
+LedgerFiles ledger_files(const QString& books_folder, const QString& password, const QString& kind) {
+  static QHash<QString, int> opened;
+  const int n = ++opened[kind];
+  const QString folder =
+      platform::files::program_dir() + QStringLiteral("/lsk/") + kind + QStringLiteral("-") + QString::number(n);
+  return {books_folder, folder, password};
+}
+
+QList<LedgerSubject> read_first_level_subjects(const QString& books_folder, const QString& password) {
+  QList<LedgerSubject> subjects;
+  for (const SubjectRecord& r : read_subject_records(books_folder + QStringLiteral("/zzkm.edb"), password)) {
+    subjects.append({r.subject, r.direction, r.shortcut});
+  }
+  return subjects;
+}
+
+QList<int> subjects_by_shortcut(const QList<LedgerSubject>& subjects, const QString& typed) {
+  QList<int> found;
+  if (typed.isEmpty()) return found;
+  for (int i = 0; i < subjects.size(); ++i) {
+    if (platform::text::begins_with(subjects[i].shortcut, typed)) found << i;
+  }
+  return found;
+}
+
+std::optional<QList<LedgerSubject>> read_three_column_subjects(const QString& books_folder, const QString& password) {
+  const QString path = books_folder + QStringLiteral("/slkm.edb");
+  if (!platform::db::table_file_exists(path)) return std::nullopt;
+  QList<LedgerSubject> subjects;
+  QStringList met;
+  for (const SubjectRecord& r : read_subject_records(path, password)) {
+    if (met.contains(r.subject)) continue;
+    met << r.subject;
+    subjects.append({r.subject, r.direction, QString()});
+  }
+  return subjects;
+}
+
+QStringList read_three_column_details(const QString& books_folder, const QString& password, const QString& subject) {
+  QStringList details;
+  for (const SubjectRecord& r : read_subject_records(books_folder + QStringLiteral("/slkm.edb"), password)) {
+    if (r.subject == subject) details << r.detail;
+  }
+  return details;
+}
+
+std::optional<LedgerPeriod> ledger_period(const QString& year, const QString& month) {
+  const std::optional<double> y = platform::text::parse_number(year.trimmed());
+  const std::optional<double> m = platform::text::parse_number(month.trimmed());
+  if (!y || !m || *y != static_cast<int>(*y) || *m != static_cast<int>(*m) || *y < 1 || *m < 1 || *m > 12)
+    return std::nullopt;
+  return LedgerPeriod{static_cast<int>(*y), static_cast<int>(*m)};
+}
+
+bool load_ledger_year(const LedgerFiles& files, const QString& year, QString* error) {
+  if (!platform::files::is_folder(files.work_folder) && !platform::files::make_folder(files.work_folder)) {
+    if (error) *error = platform::files::last_error();
+    return false;
+  }
+  return copy_voucher_year(files.voucher_table(), files.password, to_number(year), files.year_snapshot(), error);
+}
+
+QString ledger_amount_text(double value) { return platform::text::number_to_formatted_text(value, 2, true); }
+
+std::optional<LedgerPage> build_first_level_page(const LedgerFiles& files, const QString& subject,
+                                                 const QString& direction, const LedgerPeriod& period,
+                                                 QString* error) {
+  PageFrame f;
+  f.direction = direction;
+  const QString bb = files.books_folder + QStringLiteral("/") + kFirstLevelBalanceTable;
+  if (platform::db::table_file_exists(bb)) {
+    const auto opening =
+        grouped_sums(bb, files.password, files.opening_sums(), kSubjectField,
+                     eq(kFieldYear, period.year - 1) && eq(kFieldMonth, 12) && eq(kSubjectField, subject),
+                     {kSubjectField, kDebitField, kCreditField, kDirectionField}, error);
+    if (!opening) return std::nullopt;
+    f.opening = side_amount(direction, opening->debit, opening->credit).value_or(0);
+  }
+  const auto in_year = eq(kFieldYear, period.year) && eq(kSubjectField, subject);
+  const auto earlier = grouped_sums(files.year_snapshot(), files.password, files.earlier_sums(), kSubjectField,
+                                    in_year && lt(kFieldMonth, period.month),
+                                    {kSubjectField, kDebitField, kCreditField}, error);
+  if (!earlier) return std::nullopt;
+  f.earlier = *earlier;
+  {
+    Table year(files.year_snapshot(), files.password);
+    if (!year.copy_to(files.first_level_month_lines(), in_year && eq(kFieldMonth, period.month),
+                      {kFieldMonth, kFieldDay, kFieldNumber, kSubjectField, kSummaryField, kDebitField, kCreditField,
+                       kBalanceField, kDirectionField},
+                      {{kFieldNumber}}))
+      return fail(error, year.error());
+  }
+  Table month(files.first_level_month_lines(), files.password);
+  f.month = {month.sum(kDebitField), month.sum(kCreditField)};
+  if (!month.error().isEmpty()) return fail(error, month.error());
+  auto lines = month_rows(files.first_level_month_lines(), files.password, false, error);
+  if (!lines) return std::nullopt;
+  return frame_page(f, std::move(*lines), true);
+}
+
+std::optional<LedgerPage> build_detail_page(const LedgerFiles& files, const QString& subject, const QString& detail,
+                                            const QString& direction, const LedgerPeriod& period, QString* error) {
+  PageFrame f;
+  f.direction = direction;
+  const QString mxbb = files.books_folder + QStringLiteral("/") + kDetailBalanceTable;
+  if (platform::db::table_file_exists(mxbb)) {
+    const auto opening = grouped_sums(mxbb, files.password, files.opening_sums(), kDetailField,
+                                      eq(kFieldYear, period.year - 1) && eq(kFieldMonth, 12) &&
+                                          eq(kSubjectField, subject) && eq(kDetailField, detail),
+                                      {kDetailField, kDebitField, kCreditField, kDirectionField}, error);
+    if (!opening) return std::nullopt;
+    f.opening = side_amount(direction, opening->debit, opening->credit).value_or(0);
+  }
+  // A header line carries the sums of the detail lines below it: counting it
+  // would count them twice.
+  const auto lines_of_detail = eq(kFieldYear, period.year) && eq(kAccountField, subject) &&
+                               eq(kDetailField, detail) && ne(kFieldKind, kTrueText);
+  const QStringList sum_fields = {kDetailField, kDebitField, kCreditField};
+  const auto earlier = grouped_sums(files.year_snapshot(), files.password, files.earlier_sums(), kDetailField,
+                                    lines_of_detail && lt(kFieldMonth, period.month), sum_fields, error);
+  if (!earlier) return std::nullopt;
+  f.earlier = *earlier;
+  const auto in_month = lines_of_detail && eq(kFieldMonth, period.month);
+  const auto month = grouped_sums(files.year_snapshot(), files.password, files.month_sums(), kDetailField, in_month,
+                                  sum_fields, error);
+  if (!month) return std::nullopt;
+  f.month = *month;
+  {
+    Table year(files.year_snapshot(), files.password);
+    if (!year.copy_to(files.detail_month_lines(), in_month,
+                      {kFieldMonth, kFieldDay, kFieldNumber, kSummaryField, kAccountField, kDetailField, kDebitField,
+                       kCreditField, kBalanceField, kDirectionField},
+                      {{kFieldNumber}}))
+      return fail(error, year.error());
+  }
+  auto lines = month_rows(files.detail_month_lines(), files.password, true, error);
+  if (!lines) return std::nullopt;
+  return frame_page(f, std::move(*lines), false);
+}
+
+}  // namespace accounting

@@ -1,0 +1,122 @@
+#pragma once
+
+// The pages of the first-level ledger ("一级科目明细账") and the detail ledger
+// ("二级科目明细账") without their windows: the subject lists they choose from, the
+// year snapshot of pz.edb they build from, and the page of one subject and month
+// (the rows and cell texts of the grid, the panel "上月参考").
+//
+// Each ledger window keeps its work tables in a folder of its own under lsk, so
+// two ledger windows open at once never read each other's year.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace accounting {
+
+// The monthly balance tables of the books folder: one row per period a
+// carry-forward has been run for, read by field name. The December rows of a
+// year open the next one.
+inline const QString kFirstLevelBalanceTable = QStringLiteral("bb.edb");
+inline const QString kDetailBalanceTable = QStringLiteral("mxbb.edb");
+
+// Where a ledger reads and writes.
+struct LedgerFiles {
+  QString books_folder;  // hsk: pz.edb, zzkm.edb, slkm.edb, bb.edb, mxbb.edb
+  QString work_folder;   // the window's own folder under lsk
+  QString password;
+
+  QString voucher_table() const { return books_folder + QStringLiteral("/pz.edb"); }
+  QString year_snapshot() const { return work_folder + QStringLiteral("/bnpzsjk.edb"); }
+  QString opening_sums() const { return work_folder + QStringLiteral("/fljs.edb"); }
+  QString earlier_sums() const { return work_folder + QStringLiteral("/fljs1.edb"); }
+  QString month_sums() const { return work_folder + QStringLiteral("/fljs2.edb"); }
+  QString first_level_month_lines() const { return work_folder + QStringLiteral("/lspz.edb"); }
+  QString detail_month_lines() const { return work_folder + QStringLiteral("/slpzpx.edb"); }
+  QString print_settings() const { return books_folder + QStringLiteral("/dycc.ini"); }
+};
+
+// A ledger window's files: its work folder is lsk/<kind>-<n>, n counting the
+// windows of that kind this process opened (so a later run reuses the folders).
+LedgerFiles ledger_files(const QString& books_folder, const QString& password, const QString& kind);
+
+// zzkm.edb in table order.
+struct LedgerSubject {
+  QString name;       // 总账科目
+  QString direction;  // 方向
+  QString shortcut;   // 快捷方式
+};
+QList<LedgerSubject> read_first_level_subjects(const QString& books_folder, const QString& password);
+// The indexes of the subjects whose shortcut begins with `typed` (GBK bytes,
+// case-sensitive); an empty text matches none.
+QList<int> subjects_by_shortcut(const QList<LedgerSubject>& subjects, const QString& typed);
+
+// The first-level subjects of slkm.edb, each once in the order of its first
+// record, with the 方向 of that record; nullopt when slkm.edb does not exist.
+std::optional<QList<LedgerSubject>> read_three_column_subjects(const QString& books_folder, const QString& password);
+// The 明细科目 of `subject` in slkm.edb, in record order.
+QStringList read_three_column_details(const QString& books_folder, const QString& password, const QString& subject);
+
+// A year and month of a ledger page; nullopt when the year is not a whole number
+// or the month not a whole number from 1 to 12 (empty boxes included).
+struct LedgerPeriod {
+  int year = 0;
+  int month = 0;
+};
+std::optional<LedgerPeriod> ledger_period(const QString& year, const QString& month);
+
+// The snapshot := the lines of pz.edb whose 年 is `year` (a text that is no
+// number reads as 0 and so finds none).
+[[nodiscard]] bool load_ledger_year(const LedgerFiles& files, const QString& year, QString* error);
+
+// The grid of a page: 月, 日, 号, 摘要, 借方金额, 贷方金额, 余额.
+inline constexpr int kLedgerColumns = 7;
+inline constexpr int kLedgerSummaryColumn = 3;
+inline const QStringList kLedgerCaptions = {QStringLiteral("月"),       QStringLiteral("日"),
+                                            QStringLiteral("号"),       QStringLiteral("摘要"),
+                                            QStringLiteral("借方金额"), QStringLiteral("贷方金额"),
+                                            QStringLiteral("余额")};
+inline const QString kCarriedOverText = QStringLiteral("上年结转");
+inline const QString kMonthTotalText = QStringLiteral("本月合计");
+inline const QString kYearTotalText = QStringLiteral("本年累计");
+
+struct LedgerRow {
+  enum class Kind { kCarriedOver, kLine, kMonthTotal, kYearTotal };
+  Kind kind = Kind::kLine;
+  std::array<QString, kLedgerColumns> cells;
+};
+
+struct LedgerPage {
+  // The panel "上月参考": the earlier months' debit and credit and the balance at
+  // the start of the month, as plain number texts (the balance empty for a
+  // subject whose direction is neither "真" nor "假").
+  QString earlier_debit;
+  QString earlier_credit;
+  QString start_balance;
+  std::vector<LedgerRow> rows;
+  double opening_balance = 0;
+  double month_debit = 0;
+  double month_credit = 0;
+  double month_end_balance = 0;
+};
+
+// The amount texts of a page: two decimals and thousands separators, minus kept.
+QString ledger_amount_text(double value);
+
+// The first-level page of `subject` (direction "真" debit side, "假" credit side)
+// for `period`, built from the snapshot and bb.edb; nullopt (with the reason in
+// *error) when a work table could not be made or read.
+std::optional<LedgerPage> build_first_level_page(const LedgerFiles& files, const QString& subject,
+                                                 const QString& direction, const LedgerPeriod& period,
+                                                 QString* error);
+
+// The detail page of `detail` under `subject` for `period`, built from the
+// snapshot and mxbb.edb. Header lines (颜色 "真") carry the sums of their detail
+// lines and count nowhere.
+std::optional<LedgerPage> build_detail_page(const LedgerFiles& files, const QString& subject, const QString& detail,
+                                            const QString& direction, const LedgerPeriod& period, QString* error);
+
+}  // namespace accounting

@@ -1,0 +1,116 @@
+#pragma once
+
+// What the first-level and the detail ledger windows share: the banner with the
+// page title, the panel "上月参考", the seven-column grid of a page, the period
+// boxes with the year snapshot they switch, and the right-hand panel. Each window
+// adds its subject choosers; the pages come from ledger_pages.h.
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "accounting/books/ledger_pages.h"
+#include "core/shared/grid_report.h"
+#include "platform/ui/form_window.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTimer;
+
+namespace platform::ui {
+class Grid;
+}
+
+namespace accounting {
+
+// The print settings section both ledgers print through.
+inline const QString kLedgerPrintSection = QStringLiteral("一级科目账");
+inline const QString kLedgerYearQuestion = QStringLiteral("是否改变当前会计年度为");
+inline constexpr int kLedgerHelpTopic = 73;
+
+class LedgerWindow : public platform::ui::FormWindow {
+  Q_OBJECT
+
+ public:
+  QLabel* 欢迎图片框;
+  QFrame* 上月框;
+  QLabel* 上月标签;
+  QFrame* 上月图片框;
+  QLineEdit* 编辑框2;
+  QLineEdit* 编辑框3;
+  QLineEdit* 编辑框7;
+  QFrame* 外形框1;
+  QLabel* 透明标签3;
+  QLineEdit* 编辑框5;
+  QLabel* 透明标签4;
+  QLineEdit* 编辑框6;
+  QListWidget* 名称列表;
+  QComboBox* 组合框1;
+  QPushButton* 三栏打印按钮;
+  QTimer* 时钟1;
+
+  const LedgerFiles& files() const { return files_; }
+  // The year the snapshot holds.
+  const QString& ledger_year() const { return ledger_year_; }
+
+ protected:
+  // `files` name the window's own work folder (ledger_files()).
+  LedgerWindow(const QString& caption, const LedgerFiles& files, const QString& company, const char* grid_name,
+               const char* title_name, QWidget* parent);
+
+  // The banner's title and the page grid, under the names each window gives them.
+  QLabel* title_label() const { return title_label_; }
+  platform::ui::Grid* grid() const { return grid_; }
+
+  // Today's year and month in the period boxes, then the year snapshot.
+  void start_period();
+  // The year box differs from the snapshot's year: the question, and on Yes the
+  // new year's snapshot with an empty page; on No the box shows the loaded year
+  // again. True when it was asked (the caller builds nothing then).
+  bool year_switch_asked();
+  // The period of the boxes, or the message `refusal` and nullopt.
+  std::optional<LedgerPeriod> period_or_refusal(const QString& refusal);
+
+  // The grid back to its caption row; the panel emptied.
+  void clear_page();
+  // Draws a page. The first-level page centres its total rows' first four cells.
+  void show_page(const LedgerPage& page, bool centre_total_rows);
+  // Columns by percentages of the grid's width.
+  void set_column_widths(const int (&percents)[kLedgerColumns]);
+  // Lays out the banner, the panel strip, the grid and the right-hand panel;
+  // returns the grid's width.
+  int lay_out_frame();
+
+  // After a year switch the user chooses again.
+  virtual void year_switched() {}
+
+  // The busy window over a step of the window's own; false when one runs already.
+  bool run_busy(const std::function<void()>& work);
+  bool busy() const;
+
+  // The page printed through the grid report printer with the section's
+  // settings, under a sub-heading of `left_text` and the accounting unit;
+  // `rewrite` may change the report before it is shown or printed.
+  void print_page(const QString& title, const QString& left_text,
+                  const std::function<void(platform::print::Report&)>& rewrite = {});
+  QString unit_text() const { return QStringLiteral("核算单位：") + company_; }
+
+  void show_error(const QString& text);
+
+  static constexpr int kRightPanelWidth = 190;
+
+ private:
+  void colour_by_sign(QLineEdit* box);
+
+  LedgerFiles files_;
+  QString company_;
+  QString ledger_year_;
+  QLabel* title_label_;
+  platform::ui::Grid* grid_;
+};
+
+}  // namespace accounting

@@ -1,0 +1,198 @@
+#include "platform/archive/zip_archive.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unzip.h>
+
+#include <QFile>
+#include <QStringList>
+#include <cerrno>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/files/files.h"
+#include "platform/files/program_dir.h"
+#include "platform/text/gbk.h"
+
+namespace platform::archive {
+namespace {
+
+thread_local QString t_error;
+
+bool fail(const QString& text) {
+  t_error = text;
+  return false;
+}
+
+QString errno_text(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+constexpr unsigned long kUtf8Flag = 0x800;
+constexpr unsigned long kEncryptedFlag = 0x1;
+constexpr int kMadeOnUnix = 3;
+
+// Makes `relative` (folders only) under `root`, refusing a part that exists as
+// anything but a real folder: a link there could lead the writes elsewhere.
+bool make_folders(const QString& root, const QStringList& parts) {
+  QString path = root;
+  for (const QString& part : parts) {
+    path += QLatin1Char('/') + part;
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st;
+    if (::lstat(native.constData(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) return fail(QStringLiteral("路径 %1 不是文件夹").arg(path));
+      continue;
+    }
+    if (errno != ENOENT || ::mkdir(native.constData(), 0777) != 0) {
+      return fail(QStringLiteral("无法建立文件夹 %1：%2").arg(path, errno_text(errno)));
+    }
+  }
+  return true;
+}
+
+struct Archive {
+  unzFile zip = nullptr;
+  ~Archive() {
+    if (zip) unzClose(zip);
+  }
+};
+
+}  // namespace
+
+QString last_error() { return t_error; }
+
+QString decode_entry_name(const QByteArray& raw, bool utf8_flag) {
+  const QString utf8 = QString::fromUtf8(raw);
+  if (utf8_flag || utf8.toUtf8() == raw) return utf8;
+  return platform::text::from_gbk(raw);
+}
+
+std::optional<QString> safe_entry_path(const QString& name) {
+  if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) return std::nullopt;
+  for (const QChar c : name) {
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f) return std::nullopt;
+  }
+  QStringList parts = name.split(QLatin1Char('/'));
+  if (parts.size() > 1 && parts.last().isEmpty()) parts.removeLast();  // a folder entry
+  // "C:" names a drive where archives are made: an absolute path there.
+  if (parts.first().size() >= 2 && parts.first()[1] == QLatin1Char(':')) return std::nullopt;
+  QStringList kept;
+  for (const QString& part : parts) {
+    if (part.isEmpty() || part == QLatin1String("..")) return std::nullopt;
+    if (part != QLatin1String(".")) kept << part;
+  }
+  if (kept.isEmpty()) return std::nullopt;
+  return kept.join(QLatin1Char('/'));
+}
+
+bool extract_zip(const QString& archive, const QString& folder, const ExtractOptions& options) {
+  Archive a;
+  a.zip = unzOpen64(QFile::encodeName(archive).constData());
+  if (!a.zip) return fail(QStringLiteral("无法打开压缩文件 %1：文件不存在或不是 ZIP 文件").arg(archive));
+  if (!platform::files::make_folder(folder)) return fail(platform::files::last_error());
+  const QString root = QString(folder).replace(QLatin1Char('\\'), QLatin1Char('/'));
+  const unsigned file_mode = platform::files::new_file_mode();
+  qint64 total = 0;
+  std::vector<char> buffer(1 << 16);
+
+  int step = unzGoToFirstFile(a.zip);
+  if (step == UNZ_END_OF_LIST_OF_FILE) return true;  // an empty archive holds nothing to unpack
+  for (; step == UNZ_OK; step = unzGoToNextFile(a.zip)) {
+    if (options.cancel && options.cancel->load()) return fail(QStringLiteral("解压已取消"));
+    unz_file_info64 info;
+    char raw_name[1024];
+    if (unzGetCurrentFileInfo64(a.zip, &info, raw_name, sizeof raw_name, nullptr, 0, nullptr, 0) != UNZ_OK) {
+      return fail(QStringLiteral("压缩文件 %1 已损坏").arg(archive));
+    }
+    const QByteArray raw(raw_name, static_cast<qsizetype>(std::min<uLong>(info.size_filename, sizeof raw_name - 1)));
+    const QString name = decode_entry_name(raw, info.flag & kUtf8Flag);
+    if (info.size_filename >= sizeof raw_name || raw.contains('\0')) {
+      return fail(QStringLiteral("压缩文件 %1 中的名称无效：%2").arg(archive, name));
+    }
+    const std::optional<QString> relative = safe_entry_path(name);
+    if (!relative) return fail(QStringLiteral("压缩文件 %1 中的路径不安全：%2").arg(archive, name));
+    const bool from_unix = static_cast<int>(info.version >> 8) == kMadeOnUnix;
+    const unsigned unix_mode = from_unix ? static_cast<unsigned>(info.external_fa >> 16) : 0;
+    const unsigned kind = unix_mode & S_IFMT;
+    const bool is_folder = name.endsWith(QLatin1Char('/')) || kind == S_IFDIR;
+    if (kind != 0 && kind != S_IFREG && kind != S_IFDIR) {
+      return fail(QStringLiteral("压缩文件 %1 中含有链接或特殊文件：%2").arg(archive, name));
+    }
+    if (info.flag & kEncryptedFlag) return fail(QStringLiteral("压缩文件 %1 中的文件已加密：%2").arg(archive, name));
+
+    QStringList parts = relative->split(QLatin1Char('/'));
+    if (is_folder) {
+      if (!make_folders(root, parts)) return false;
+      continue;
+    }
+    parts.removeLast();
+    if (!make_folders(root, parts)) return false;
+    const QString target = root + QLatin1Char('/') + *relative;
+    const QByteArray native = QFile::encodeName(target);
+    struct stat st;
+    if (::lstat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      return fail(QStringLiteral("无法写入 %1：已有同名的文件夹或链接").arg(target));
+    }
+    if (total + static_cast<qint64>(info.uncompressed_size) > options.max_total_bytes) {
+      return fail(QStringLiteral("压缩文件 %1 解压后过大").arg(archive));
+    }
+    unsigned mode = file_mode;
+    if (unix_mode & 0111) mode |= (mode & 0444) >> 2;  // a program stays a program
+    if (unzOpenCurrentFile(a.zip) != UNZ_OK) {
+      return fail(QStringLiteral("压缩文件 %1 中的 %2 无法读取").arg(archive, name));
+    }
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) {
+      const int err = errno;
+      unzCloseCurrentFile(a.zip);
+      return fail(QStringLiteral("无法写入 %1：%2").arg(target, errno_text(err)));
+    }
+    ::fchmod(fd, mode);  // an earlier file of that name keeps its mode otherwise
+    qint64 written = 0;
+    QString error;
+    for (;;) {
+      const int n = unzReadCurrentFile(a.zip, buffer.data(), static_cast<unsigned>(buffer.size()));
+      if (n < 0) {
+        error = QStringLiteral("压缩文件 %1 中的 %2 已损坏").arg(archive, name);
+        break;
+      }
+      if (n == 0) break;
+      written += n;
+      if (written > static_cast<qint64>(info.uncompressed_size)) {
+        error = QStringLiteral("压缩文件 %1 中的 %2 长度不符").arg(archive, name);
+        break;
+      }
+      if (options.cancel && options.cancel->load()) {
+        error = QStringLiteral("解压已取消");
+        break;
+      }
+      for (int done = 0; done < n;) {
+        const ssize_t w = ::write(fd, buffer.data() + done, static_cast<size_t>(n - done));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+          error = QStringLiteral("无法写入 %1：%2").arg(target, errno_text(errno));
+          break;
+        }
+        done += static_cast<int>(w);
+      }
+      if (!error.isEmpty()) break;
+    }
+    if (error.isEmpty() && written != static_cast<qint64>(info.uncompressed_size)) {
+      error = QStringLiteral("压缩文件 %1 中的 %2 长度不符").arg(archive, name);
+    }
+    // Closing checks the checksum of a wholly read entry.
+    const int closed = unzCloseCurrentFile(a.zip);
+    if (error.isEmpty() && closed != UNZ_OK) error = QStringLiteral("压缩文件 %1 中的 %2 校验失败").arg(archive, name);
+    if (error.isEmpty() && options.sync && ::fsync(fd) != 0) {
+      error = QStringLiteral("无法写入 %1：%2").arg(target, errno_text(errno));
+    }
+    if (::close(fd) != 0 && error.isEmpty()) error = QStringLiteral("无法写入 %1：%2").arg(target, errno_text(errno));
+    if (!error.isEmpty()) return fail(error);
+    total += written;
+  }
+  if (step != UNZ_END_OF_LIST_OF_FILE) return fail(QStringLiteral("压缩文件 %1 已损坏").arg(archive));
+  return true;
+}
+
+}  // namespace platform::archive

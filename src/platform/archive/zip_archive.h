@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <atomic>
+#include <optional>
+
+// ZIP archives. What an archive holds comes from outside (a download, a backup
+// brought from elsewhere): extraction checks every entry and writes nothing
+// outside its target folder.
+namespace platform::archive {
+
+// The relative path ("a/b.txt") an entry name stands for, or nullopt when the name
+// is not one extraction may follow: empty, absolute ("/x", "C:x"), with a
+// backslash, a ".." part, an empty part or a control character. "." parts are
+// dropped. A name ending in "/" is a folder; its path comes without the "/".
+std::optional<QString> safe_entry_path(const QString& name);
+
+// The name of an entry as stored: UTF-8 when the entry says so (flag 0x800) or
+// when the bytes are valid UTF-8, else GBK, as Chinese archivers write it.
+QString decode_entry_name(const QByteArray& raw, bool utf8_flag);
+
+struct ExtractOptions {
+  // All entries together may not unpack to more than this.
+  qint64 max_total_bytes = qint64(4) << 30;
+  // Each file is made durable (fsync) before the next one is written.
+  bool sync = true;
+  // When set and it turns true, extraction stops as a failure.
+  const std::atomic<bool>* cancel = nullptr;
+};
+
+// Unpacks every entry of the archive into `folder` (made when missing), entry
+// paths relative to it, replacing files. Refused, as a failure naming the entry:
+// a name safe_entry_path() refuses, a link or other special file, an encrypted
+// entry, an entry whose data do not match its size or checksum, a path that
+// would pass through a link or a file, and more than max_total_bytes. The
+// executable bit of an entry is kept; files get the mode the program gives new
+// files. On failure what was unpacked so far stays in `folder`: unpack into a
+// folder of its own and move the files on only after success.
+[[nodiscard]] bool extract_zip(const QString& archive, const QString& folder, const ExtractOptions& options = {});
+
+// The text of the last failure (this thread).
+QString last_error();
+
+}  // namespace platform::archive

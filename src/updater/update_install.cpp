@@ -1,0 +1,291 @@
+#include "updater/update_install.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QThread>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <tuple>
+#include <vector>
+
+#include "platform/archive/zip_archive.h"
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/files/files.h"
+#include "platform/files/program_dir.h"
+#include "platform/net/http.h"
+#include "platform/process/process.h"
+#include "platform/text/numbers.h"
+
+namespace updater {
+namespace {
+
+using platform::files::resolve_path;
+
+constexpr const char* kStagingFolder = "updata/staging";
+constexpr const char* kBackupFolder = "updata/backup";
+// How long the main program has to end when asked.
+constexpr int kEndMainProgramMs = 6000;
+
+void say(UpdateControl& control, const char* status) {
+  if (control.on_status) control.on_status(QString::fromUtf8(status));
+}
+
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+QString errno_text() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+bool sync_folder_of(const QString& path) { return platform::files::sync_folder(QFileInfo(path).absolutePath()); }
+
+// One file of the staging folder on its way into the program directory.
+struct Move {
+  QString staged;
+  QString target;
+  QString backup;  // empty when the target is new
+  bool done = false;
+};
+
+// Puts the moves back in reverse: a replaced file gets its backup again, a new
+// file goes. False when something could not be put back.
+bool roll_back(std::vector<Move>& moves) {
+  bool ok = true;
+  for (auto it = moves.rbegin(); it != moves.rend(); ++it) {
+    if (!it->done) continue;
+    const int rc = it->backup.isEmpty() ? std::remove(native(it->target).constData())
+                                        : std::rename(native(it->backup).constData(), native(it->target).constData());
+    ok = ok && rc == 0;
+    sync_folder_of(it->target);
+  }
+  return ok;
+}
+
+// Links (or, where links are not possible, copies) the file to `backup`: the
+// target is never missing while it is replaced.
+bool keep_backup(const QString& target, const QString& backup) {
+  if (!QDir().mkpath(QFileInfo(backup).absolutePath())) return false;
+  std::remove(native(backup).constData());
+  if (::link(native(target).constData(), native(backup).constData()) == 0) return true;
+  return platform::files::copy_file(target, backup);
+}
+
+// Moves every file of the staging folder to the same place in the program
+// directory. Before anything moves, every target is checked to be a file or
+// missing under real folders; a failure then turns back what moved.
+bool move_into_place(QString* error) {
+  const QString staging = resolve_path(kStagingFolder);
+  const QString backups = resolve_path(kBackupFolder);
+  std::vector<Move> moves;
+  QDirIterator it(staging, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString staged = it.next();
+    const QString relative = QDir(staging).relativeFilePath(staged);
+    Move move{staged, resolve_path(relative), QString(), false};
+    const QFileInfo target(move.target);
+    if (target.exists() && !target.isFile()) {
+      *error = QStringLiteral("无法更新 %1：已有同名的文件夹").arg(move.target);
+      return false;
+    }
+    for (QFileInfo parent(target.absolutePath()); parent.absoluteFilePath().size() > 1;
+         parent = QFileInfo(parent.absolutePath())) {
+      if (parent.exists() && !parent.isDir()) {
+        *error = QStringLiteral("无法更新 %1：%2 不是文件夹").arg(move.target, parent.absoluteFilePath());
+        return false;
+      }
+      if (parent.exists()) break;
+    }
+    if (target.exists()) move.backup = backups + QLatin1Char('/') + relative;
+    moves.push_back(move);
+  }
+  for (Move& move : moves) {
+    const QString folder = QFileInfo(move.target).absolutePath();
+    if (!QDir().mkpath(folder)) {
+      *error = QStringLiteral("无法建立文件夹 %1").arg(folder);
+    } else if (!move.backup.isEmpty() && !keep_backup(move.target, move.backup)) {
+      *error = QStringLiteral("无法备份 %1").arg(move.target);
+    } else if (std::rename(native(move.staged).constData(), native(move.target).constData()) != 0) {
+      *error = QStringLiteral("无法替换 %1：%2").arg(move.target, errno_text());
+    } else {
+      move.done = true;
+      continue;
+    }
+    if (!roll_back(moves)) *error += QStringLiteral("\n部分文件未能恢复，请检查文件夹 %1").arg(backups);
+    return false;
+  }
+  // The new names are durable before the update says it is done.
+  QSet<QString> folders;
+  for (const Move& move : moves) folders.insert(QFileInfo(move.target).absolutePath());
+  for (const QString& folder : folders) platform::files::sync_folder(folder);
+  return true;
+}
+
+// Downloads `url` into the program directory's `file`. The file is written whole
+// or not at all.
+bool download(const QString& url, const char* file, UpdateControl& control, QString* error) {
+  platform::net::GetOptions options;
+  options.cancel = &control.stop;
+  QByteArray body;
+  if (!platform::net::get(url, &body, options)) {
+    *error = QStringLiteral("下载 %1 失败。\n%2").arg(QString::fromUtf8(file), platform::net::last_error());
+    return false;
+  }
+  QMutexLocker lock(&control.files);
+  if (control.stop) return false;
+  if (!platform::files::write_file(resolve_path(file), body)) {
+    *error = QStringLiteral("保存 %1 失败。\n%2").arg(QString::fromUtf8(file), platform::files::last_error());
+    return false;
+  }
+  return true;
+}
+
+bool unpack(const char* file, UpdateControl& control, QString* error) {
+  QMutexLocker lock(&control.files);
+  if (control.stop) return false;
+  platform::archive::ExtractOptions options;
+  options.cancel = &control.stop;
+  if (!platform::archive::extract_zip(resolve_path(file), resolve_path(kStagingFolder), options)) {
+    *error = QStringLiteral("解压 %1 失败。\n%2").arg(QString::fromUtf8(file), platform::archive::last_error());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+VersionCheck check_version(const UpdateSettings& settings, UpdateControl& control) {
+  VersionCheck result;
+  say(control, kStatusConnecting);
+  const std::optional<QString> server = server_of(settings.package_address);
+  if (!server) {
+    result.error = QStringLiteral("更新地址无效：%1").arg(settings.package_address);
+    return result;
+  }
+  const QString table_path = resolve_path(kVersionTableFile);
+  if (!QFileInfo(QFileInfo(table_path).absolutePath()).isDir()) {
+    result.error = QStringLiteral("文件夹 updata 不存在");
+    return result;
+  }
+  platform::net::GetOptions options;
+  options.cancel = &control.stop;
+  QByteArray body;
+  if (!platform::net::get(*server + QString::fromUtf8(kVersionTablePath), &body, options)) {
+    result.error = platform::net::last_error();
+    return result;
+  }
+  {
+    QMutexLocker lock(&control.files);
+    if (control.stop) return result;
+    if (!platform::files::write_file(table_path, body)) {
+      result.error = platform::files::last_error();
+      return result;
+    }
+  }
+  platform::db::Table table;
+  const QString name_field = QString::fromUtf8(kNameField);
+  const QString version_field = QString::fromUtf8(kVersionField);
+  if (!table.open(table_path, QString::fromUtf8(kVersionTablePassword)) || !table.has_field(name_field) ||
+      !table.has_field(version_field)) {
+    result.error = table.error().isEmpty() ? QStringLiteral("版本表的字段不全") : table.error();
+    return result;
+  }
+  say(control, kStatusSearching);
+  QString newest;
+  for (bool more = table.first(); more && !table.eof(); more = table.next()) {
+    if (table.text(name_field) == settings.name) {
+      newest = table.text(version_field).trimmed();
+      break;
+    }
+  }
+  table.close();
+  platform::db::release_table_file(table_path);
+  result.newest = platform::text::to_number(newest);
+  result.outcome = is_newer(result.newest, platform::text::to_number(settings.current_version))
+                       ? VersionCheck::Outcome::kNewer
+                       : VersionCheck::Outcome::kUpToDate;
+  return result;
+}
+
+bool end_main_program(QString* error) {
+  const QString lock = QString::fromUtf8(platform::process::kMainProgramLock);
+  // A main program of an earlier version holds the lock without saying its id:
+  // it is found by its file name. (One that is claiming the lock right now
+  // writes its id at once, so the look is repeated first.)
+  if (platform::process::single_instance_holder(lock) == -1) {
+    QThread::msleep(500);
+    if (platform::process::single_instance_holder(lock) == -1) {
+      platform::process::terminate_processes(QString::fromUtf8(kMainProgram));
+    }
+  }
+  if (platform::process::end_single_instance_holder(lock, kEndMainProgramMs)) return true;
+  *error = QStringLiteral("无法关闭正在运行的程序，更新没有进行。\n") + platform::process::last_error();
+  return false;
+}
+
+InstallOutcome install_packages(const UpdateSettings& settings, UpdateControl& control, QString* error) {
+  error->clear();
+  auto failed = [&] {
+    QMutexLocker lock(&control.files);
+    remove_update_leftovers();
+    return control.stop ? InstallOutcome::kStopped : InstallOutcome::kFailed;
+  };
+  {
+    // A run that was stopped may have left its downloads and folders.
+    QMutexLocker lock(&control.files);
+    if (control.stop) return InstallOutcome::kStopped;
+    remove_update_leftovers();
+  }
+  const std::optional<QString> server = server_of(settings.package_address);
+  if (!server) {
+    *error = QStringLiteral("更新地址无效：%1").arg(settings.package_address);
+    return failed();
+  }
+  say(control, kStatusDownloading);
+  if (!download(settings.package_address.trimmed(), kFirstPackageFile, control, error) ||
+      !download(*server + QString::fromUtf8(kSecondPackagePath), kSecondPackageFile, control, error)) {
+    return failed();
+  }
+  if (control.on_bar2) control.on_bar2(80);
+  say(control, kStatusUpdating);
+  if (!unpack(kFirstPackageFile, control, error) || !unpack(kSecondPackageFile, control, error)) return failed();
+  {
+    QMutexLocker lock(&control.files);
+    if (control.stop) {
+      lock.unlock();
+      return failed();
+    }
+    if (!move_into_place(error)) {
+      lock.unlock();
+      return failed();
+    }
+    remove_update_leftovers();
+  }
+  return InstallOutcome::kInstalled;
+}
+
+void remove_update_leftovers() {
+  // The packages, and what a stop left of writing them ("gx.zip.XXXXXX").
+  const QString home = resolve_path(".");
+  for (const char* file : {kFirstPackageFile, kSecondPackageFile}) {
+    const QString name = QString::fromUtf8(file);
+    for (const QString& found : platform::files::list_files(home, name + QStringLiteral("*"))) {
+      if (found.compare(name, Qt::CaseInsensitive) == 0 || found.startsWith(name + QLatin1Char('.'), Qt::CaseInsensitive)) {
+        std::ignore = platform::files::delete_file(home + QLatin1Char('/') + found);
+      }
+    }
+  }
+  for (const char* folder : {kStagingFolder, kBackupFolder}) std::ignore = platform::files::remove_folder(resolve_path(folder));
+}
+
+bool remove_version_table() {
+  const QString path = resolve_path(kVersionTableFile);
+  return !platform::files::exists(path) || platform::files::delete_file(path);
+}
+
+}  // namespace updater

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QMutex>
+#include <QString>
+#include <atomic>
+#include <functional>
+
+#include "updater/update_settings.h"
+
+// The updater's work on files: the version table from the server, and the two
+// packages put in place. Everything downloaded and unpacked is checked, and a
+// failure leaves the program directory as it was.
+//
+// The packages are unpacked into updata/staging; only when both unpacked
+// completely are their files moved into the program directory, each by a rename
+// (a running program, this updater included, keeps its old file until it ends).
+// A file that is replaced is first linked into updata/backup, so a move that
+// fails halfway is turned back. A stop at any moment leaves every file of the
+// program directory wholly old or wholly new; the next run clears what the stop
+// left in updata.
+namespace updater {
+
+// Shared by the worker and the window that may end the update.
+struct UpdateControl {
+  // Set by the window when the user quits: downloads and unpacking stop, and no
+  // further step begins.
+  std::atomic<bool> stop{false};
+  // Held through every step that writes files, the move into place included: the
+  // window that ends the updater takes it first, so it ends between steps.
+  QMutex files;
+  // The step being worked on (called on the worker's thread).
+  std::function<void(const QString& status)> on_status;
+  std::function<void(int bar2)> on_bar2;
+};
+
+struct VersionCheck {
+  enum class Outcome { kFailed, kUpToDate, kNewer };
+  Outcome outcome = Outcome::kFailed;
+  double newest = 0;
+  QString error;  // why the table could not be read (kFailed)
+};
+
+// Downloads the version table into updata\update.edb (the folder must exist) and
+// compares the newest version of the software named in the settings with the
+// installed one. A name the table does not hold means no newer version.
+VersionCheck check_version(const UpdateSettings& settings, UpdateControl& control);
+
+// Ends the running main program (found through its single-instance lock) and
+// waits until its lock is free. False, with the reason in `error`, when it is
+// still running after a few seconds.
+bool end_main_program(QString* error);
+
+enum class InstallOutcome { kInstalled, kFailed, kStopped };
+
+// Downloads both packages, unpacks them into the staging folder and moves their
+// files into the program directory, then removes the packages and the staging
+// folder. On failure (the step named in `error`) or a stop, the program directory
+// is unchanged and the downloads are removed.
+InstallOutcome install_packages(const UpdateSettings& settings, UpdateControl& control, QString* error);
+
+// Removes what an update leaves while it runs (the packages, the staging and
+// backup folders); what a stopped run left is cleared the same way. The version
+// table stays.
+void remove_update_leftovers();
+// Removes updata\update.edb.
+[[nodiscard]] bool remove_version_table();
+
+}  // namespace updater

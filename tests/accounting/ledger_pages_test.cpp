@@ -1,0 +1,176 @@
+#include "accounting/books/ledger_pages.h"
+
+#include <gtest/gtest.h>
+
+#include "ledger_test_support.h"
+
+namespace {
+
+using accounting::LedgerPage;
+using accounting::LedgerPeriod;
+
+// A page as texts: each row its seven cells joined by "|".
+QStringList rows_of(const LedgerPage& page) {
+  QStringList rows;
+  for (const accounting::LedgerRow& r : page.rows) {
+    QStringList cells;
+    for (const QString& c : r.cells) cells << c;
+    rows << cells.join("|");
+  }
+  return rows;
+}
+QStringList panel_of(const LedgerPage& page) {
+  return {page.earlier_debit, page.earlier_credit, page.start_balance};
+}
+
+class LedgerPagesTest : public ledger_test::LedgerTest {
+ protected:
+  LedgerPage first_level(const QString& subject, const QString& direction, int year, int month) {
+    QString error;
+    EXPECT_TRUE(accounting::load_ledger_year(ledger_, QString::number(year), &error)) << error.toStdString();
+    const auto page = accounting::build_first_level_page(ledger_, subject, direction, {year, month}, &error);
+    EXPECT_TRUE(page.has_value()) << error.toStdString();
+    return page.value_or(LedgerPage{});
+  }
+  LedgerPage detail(const QString& subject, const QString& detail, const QString& direction, int year, int month) {
+    QString error;
+    EXPECT_TRUE(accounting::load_ledger_year(ledger_, QString::number(year), &error)) << error.toStdString();
+    const auto page = accounting::build_detail_page(ledger_, subject, detail, direction, {year, month}, &error);
+    EXPECT_TRUE(page.has_value()) << error.toStdString();
+    return page.value_or(LedgerPage{});
+  }
+};
+
+TEST_F(LedgerPagesTest, FirstLevelPageCarriesLastYearAndTheEarlierMonths) {
+  store_balance(2025, 12, "现金", "", 8000, 5000, "真");
+  store_balance(2025, 11, "现金", "", 1, 0, "真");  // not December: not carried
+  store({{2026, 1, 4, 1, 1, "假", "备用金", "现金", "现金", "", 500, 0, "真"},
+         // Number 2 is entered first and dated earlier: the page lists by number.
+         {2026, 3, 5, 2, 1, "假", "付房租", "现金", "现金", "", 0, 2000, "真"},
+         {2026, 3, 20, 1, 1, "假", "付运费", "现金", "现金", "", 0, 1200, "真"},
+         {2026, 3, 20, 1, 2, "假", "付运费", "管理费用", "管理费用", "", 1200, 0, "真"},
+         {2025, 3, 1, 1, 1, "假", "去年", "现金", "现金", "", 99, 0, "真"},
+         {2026, 4, 1, 1, 1, "假", "下月", "现金", "现金", "", 77, 0, "真"}});
+  const LedgerPage march = first_level("现金", "真", 2026, 3);
+  EXPECT_EQ(panel_of(march), (QStringList{"500", "0", "3500"}));
+  EXPECT_EQ(rows_of(march), (QStringList{"|||上年结转|||3000",
+                                         "3|20|1|付运费||1,200.00|",
+                                         "3|5|2|付房租||2,000.00|",
+                                         "|||本月合计||3,200.00|300.00",
+                                         "|||本年累计|500.00|3,200.00|300.00"}));
+  // January: nothing earlier, the year's totals are the month's.
+  const LedgerPage january = first_level("现金", "真", 2026, 1);
+  EXPECT_EQ(panel_of(january), (QStringList{"0", "0", "3000"}));
+  EXPECT_EQ(rows_of(january).mid(2), (QStringList{"|||本月合计|500.00||3,500.00", "|||本年累计|500.00||3,500.00"}));
+  // A month without lines shows the balance at its start as its end.
+  const LedgerPage february = first_level("现金", "真", 2026, 2);
+  EXPECT_EQ(rows_of(february), (QStringList{"|||上年结转|||3000", "|||本月合计|||3,500.00",
+                                            "|||本年累计|500.00||3,500.00"}));
+}
+
+TEST_F(LedgerPagesTest, TheSubjectsDirectionDecidesTheSignOfEveryBalance) {
+  store_balance(2025, 12, "应付账款", "", 100, 300, "假");
+  store({{2026, 2, 1, 1, 1, "假", "还款", "应付账款", "应付账款", "", 50, 0, "假"}});
+  struct Case {
+    const char* direction;
+    const char* carried;
+    QStringList panel;
+    const char* month_end;
+  };
+  const Case cases[] = {{"假", "200", {"0", "0", "200"}, "150.00"},
+                        {"真", "-200", {"0", "0", "-200"}, "-150.00"},
+                        // Neither side: amounts listed and totalled, no balance anywhere.
+                        {"", "0", {"0", "0", ""}, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.direction);
+    const LedgerPage page = first_level("应付账款", c.direction, 2026, 2);
+    EXPECT_EQ(page.rows.front().cells[6], c.carried);
+    EXPECT_EQ(panel_of(page), c.panel);
+    EXPECT_EQ(rows_of(page)[2], QString("|||本月合计|50.00||") + c.month_end);
+  }
+}
+
+TEST_F(LedgerPagesTest, WithoutABalanceRowTheYearOpensAtZero) {
+  // No bb.edb at all, then one without the subject's December row.
+  EXPECT_EQ(first_level("现金", "真", 2026, 3).rows.front().cells[6], "0");
+  store_balance(2025, 12, "银行存款", "", 10, 0, "真");
+  store_balance(2024, 12, "现金", "", 10, 0, "真");
+  EXPECT_EQ(first_level("现金", "真", 2026, 3).rows.front().cells[6], "0");
+  EXPECT_EQ(detail("银行存款", "工商银行", "真", 2026, 3).rows.front().cells[6], "0");
+}
+
+TEST_F(LedgerPagesTest, DetailPageCountsDetailLinesAndLeavesHeadersOut) {
+  store_balance(2025, 12, "银行存款", "工商银行", 20000, 12000, "真");
+  store_balance(2025, 12, "银行存款", "建设银行", 5, 0, "真");
+  store({// A header line that carries the detail, in an earlier month and in this one.
+         {2026, 2, 1, 1, 1, "真", "存现", "银行存款", "银行存款", "工商银行", 700, 0, "真"},
+         {2026, 3, 2, 3, 1, "真", "采购", "银行存款", "银行存款", "工商银行", 0, 900, "真"},
+         // Detail lines carry 总账科目 empty and the subject in 核算科目.
+         {2026, 3, 9, 4, 2, "假", "收货款", "", "银行存款", "工商银行", 2000, 0, "真"},
+         {2026, 3, 9, 4, 3, "假", "收货款", "", "银行存款", "建设银行", 50, 0, "真"},
+         {2026, 3, 9, 4, 4, "假", "收货款", "", "应付账款", "工商银行", 60, 0, "假"}});
+  const LedgerPage page = detail("银行存款", "工商银行", "真", 2026, 3);
+  EXPECT_EQ(panel_of(page), (QStringList{"0", "0", "8000"}));
+  EXPECT_EQ(rows_of(page), (QStringList{"|||上年结转|||8000",
+                                        "3|9|4|收货款|2,000.00||",
+                                        "|||本月合计|2,000.00||10,000.00",
+                                        "|||本年累计|2,000.00||10,000.00"}));
+}
+
+TEST_F(LedgerPagesTest, DetailPageListsTheMonthsOpeningLineFirstWithItsBalance) {
+  store({{2026, 3, 9, 4, 1, "假", "收货款", "", "银行存款", "工商银行", 2000, 0, "真"},
+         {2026, 3, 0, 0, 1, "假", "\\并入手工帐数据", "", "银行存款", "工商银行", 3000, 1000, "真"},
+         {2026, 1, 5, 1, 1, "假", "利息", "", "银行存款", "工商银行", 0, 30, "真"}});
+  set_line_balance(0, 2000);
+  const LedgerPage page = detail("银行存款", "工商银行", "真", 2026, 3);
+  EXPECT_EQ(panel_of(page), (QStringList{"0", "30", "-30"}));
+  EXPECT_EQ(rows_of(page), (QStringList{"|||上年结转|||0",
+                                        "3|0|0|\\并入手工帐数据|3,000.00|1,000.00|2,000.00",
+                                        "3|9|4|收货款|2,000.00||",
+                                        "|||本月合计|5,000.00|1,000.00|3,970.00",
+                                        "|||本年累计|5,000.00|1,030.00|3,970.00"}));
+  // The balance of the total rows is written even at 0 on the detail page.
+  EXPECT_EQ(rows_of(detail("银行存款", "建设银行", "真", 2026, 3)).mid(1),
+            (QStringList{"|||本月合计|||0.00", "|||本年累计|||0.00"}));
+}
+
+TEST_F(LedgerPagesTest, PeriodsMustBeAWholeYearAndAMonth) {
+  struct Case {
+    const char* year;
+    const char* month;
+    bool accepted;
+  };
+  const Case cases[] = {{"2026", "3", true},  {" 2026", "12 ", true}, {"", "3", false},     {"2026", "", false},
+                        {"x", "3", false},    {"2026.5", "3", false}, {"2026", "0", false}, {"2026", "13", false},
+                        {"2026", "2.5", false}, {"-1", "3", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.year) + "/" + c.month);
+    EXPECT_EQ(accounting::ledger_period(c.year, c.month).has_value(), c.accepted);
+  }
+}
+
+TEST_F(LedgerPagesTest, SubjectListsAndQuickInput) {
+  add_first_level("库存商品", "1243", "真");
+  add_first_level("短期借款", "101", "假");
+  add_first_level("应收账款", "1002", "真");
+  const QList<accounting::LedgerSubject> subjects = accounting::read_first_level_subjects(path("hsk"), password_);
+  QStringList names;
+  for (int i : accounting::subjects_by_shortcut(subjects, "10")) names << subjects[i].name;
+  EXPECT_EQ(names, (QStringList{"短期借款", "应收账款"}));
+  EXPECT_TRUE(accounting::subjects_by_shortcut(subjects, "").isEmpty());
+
+  // Each first-level subject of slkm once, with the 方向 of its first record.
+  add_detail(files_.three_column_details(), "应收账款", "甲店", "真");
+  add_detail(files_.three_column_details(), "银行存款", "农业银行", "假");
+  const auto three = accounting::read_three_column_subjects(path("hsk"), password_);
+  ASSERT_TRUE(three.has_value());
+  QStringList listed;
+  for (const accounting::LedgerSubject& s : *three) listed << s.name + s.direction;
+  EXPECT_EQ(listed, (QStringList{"银行存款真", "应付账款假", "应收账款真"}));
+  EXPECT_EQ(accounting::read_three_column_details(path("hsk"), password_, "银行存款"),
+            (QStringList{"工商银行", "建设银行", "农业银行"}));
+  ASSERT_TRUE(platform::files::delete_file(files_.three_column_details()));
+  EXPECT_FALSE(accounting::read_three_column_subjects(path("hsk"), password_).has_value());
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+#include "platform/archive/zip_archive.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include "support/program_dir_fixture.h"
+#include "support/zip_writer.h"
+
+namespace archive = platform::archive;
+using tessaro_test::ProgramDirTest;
+using tessaro_test::ZipEntry;
+
+namespace {
+
+QByteArray read(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Every file under `folder`, relative, sorted.
+QStringList files_under(const QString& folder) {
+  QStringList out;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext()) out << QDir(folder).relativeFilePath(it.next());
+  out.sort();
+  return out;
+}
+
+}  // namespace
+
+TEST(ZipEntryPath, AcceptsRelativePathsAndRefusesTheRest) {
+  struct Case {
+    const char* name;
+    const char* expected;  // nullptr: refused
+  } cases[] = {
+      {"a.txt", "a.txt"},          {"ys/spk/spkc.edb", "ys/spk/spkc.edb"},
+      {"./a/./b", "a/b"},          {"folder/", "folder"},
+      {"中文/说明.txt", "中文/说明.txt"},
+      {"", nullptr},               {"/etc/passwd", nullptr},
+      {"../x", nullptr},           {"a/../../x", nullptr},
+      {"a/..", nullptr},           {"a\\..\\x", nullptr},
+      {"C:/x", nullptr},           {"c:x", nullptr},
+      {"a//b", nullptr},           {".", nullptr},
+      {"a/\x01b", nullptr},        {"./", nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::optional<QString> got = archive::safe_entry_path(QString::fromUtf8(c.name));
+    if (c.expected) {
+      ASSERT_TRUE(got.has_value()) << c.name;
+      EXPECT_EQ(*got, QString::fromUtf8(c.expected)) << c.name;
+    } else {
+      EXPECT_FALSE(got.has_value()) << c.name << " -> " << got->toStdString();
+    }
+  }
+}
+
+TEST(ZipEntryName, UnflaggedNamesAreUtf8WhenValidElseGbk) {
+  const QString name = QStringLiteral("说明.txt");
+  EXPECT_EQ(archive::decode_entry_name(name.toUtf8(), false), name);
+  EXPECT_EQ(archive::decode_entry_name(QByteArray("\xcb\xb5\xc3\xf7.txt"), false), name);  // GBK
+}
+
+TEST_F(ProgramDirTest, ExtractsFilesFoldersAndProgramsWithTheirBytes) {
+  const QByteArray big(300000, 'x');
+  ASSERT_TRUE(tessaro_test::write_zip(path("p.zip"), {{"tessaro", "#!/bin/sh\n", 0100755},
+                                                      {"sub/", "", 040755},
+                                                      {"sub/deep/中文.txt", "汉字", 0100644},
+                                                      {"big.bin", big, 0100644},
+                                                      {"\xcb\xb5\xc3\xf7.txt", "gbk", 0100644, false}}));
+  ASSERT_TRUE(archive::extract_zip(path("p.zip"), path("out"))) << archive::last_error().toStdString();
+  EXPECT_EQ(files_under(path("out")),
+            QStringList({"big.bin", "sub/deep/中文.txt", "tessaro", "说明.txt"}));
+  EXPECT_EQ(read(path("out/tessaro")), "#!/bin/sh\n");
+  EXPECT_EQ(read(path("out/big.bin")), big);
+  EXPECT_EQ(read(path("out/sub/deep/中文.txt")), "汉字");
+  EXPECT_TRUE(QFileInfo(path("out/tessaro")).isExecutable());
+  EXPECT_FALSE(QFileInfo(path("out/big.bin")).isExecutable());
+  // Unpacking again replaces the files.
+  ASSERT_TRUE(tessaro_test::write_zip(path("q.zip"), {{"big.bin", "small"}}));
+  ASSERT_TRUE(archive::extract_zip(path("q.zip"), path("out")));
+  EXPECT_EQ(read(path("out/big.bin")), "small");
+}
+
+// An archive from outside never writes beside its target folder.
+TEST_F(ProgramDirTest, RefusesEntriesThatWouldLeaveTheTargetFolder) {
+  struct Case {
+    const char* what;
+    std::vector<ZipEntry> entries;
+  };
+  const std::vector<Case> cases = {
+      {"parent", {{"ok.txt", "1"}, {"../x", "escaped"}}},
+      {"deep parent", {{"a/../../x", "escaped"}}},
+      {"absolute", {{QFile::encodeName(QDir::tempPath()) + "/x", "escaped"}}},
+      {"backslash", {{"..\\x", "escaped"}}},
+      {"link", {{"link", "..", 0120777}, {"link/x", "escaped"}}},
+      {"fifo", {{"pipe", "", 010644}}},
+  };
+  for (const Case& c : cases) {
+    const QString zip = path(QStringLiteral("bad.zip"));
+    QFile::remove(zip);
+    ASSERT_TRUE(tessaro_test::write_zip(zip, c.entries)) << c.what;
+    QDir(path("target")).removeRecursively();
+    EXPECT_FALSE(archive::extract_zip(zip, path("target"))) << c.what;
+    EXPECT_FALSE(archive::last_error().isEmpty()) << c.what;
+    EXPECT_FALSE(QFileInfo::exists(path("x"))) << c.what;
+    EXPECT_FALSE(QFileInfo::exists(QDir::tempPath() + "/x") && read(QDir::tempPath() + "/x") == "escaped") << c.what;
+    for (const QString& f : files_under(path("target"))) EXPECT_EQ(f, "ok.txt") << c.what;
+  }
+}
+
+// A link already in the target folder does not lead the writes out of it.
+TEST_F(ProgramDirTest, DoesNotWriteThroughALinkInTheTargetFolder) {
+  ASSERT_TRUE(QDir().mkpath(path("target")));
+  ASSERT_TRUE(QDir().mkpath(path("elsewhere")));
+  ASSERT_TRUE(QFile::link(path("elsewhere"), path("target/sub")));
+  ASSERT_TRUE(QFile::link(path("elsewhere/f"), path("target/f")));
+  ASSERT_TRUE(tessaro_test::write_zip(path("p.zip"), {{"sub/x", "escaped"}}));
+  EXPECT_FALSE(archive::extract_zip(path("p.zip"), path("target")));
+  ASSERT_TRUE(tessaro_test::write_zip(path("q.zip"), {{"f", "escaped"}}));
+  EXPECT_FALSE(archive::extract_zip(path("q.zip"), path("target")));
+  EXPECT_TRUE(files_under(path("elsewhere")).isEmpty());
+}
+
+// Damaged or cut-off archives are failures, never half a file taken for whole.
+TEST_F(ProgramDirTest, RefusesDamagedArchives) {
+  QByteArray data;
+  for (int i = 0; i < 20000; ++i) data += QByteArray::number(i * 7919);
+  ASSERT_TRUE(tessaro_test::write_zip(path("p.zip"), {{"a.bin", data}, {"b.bin", data}}));
+  const QByteArray whole = read(path("p.zip"));
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+  };
+  QByteArray flipped = whole;
+  flipped[whole.size() / 4] = static_cast<char>(flipped[whole.size() / 4] ^ 0x55);
+  const std::vector<Case> cases = {
+      {"cut in half", whole.left(whole.size() / 2)},
+      {"one byte changed", flipped},
+      {"not a zip", QByteArray("<html>404</html>")},
+      {"empty file", QByteArray()},
+  };
+  for (const Case& c : cases) {
+    QFile f(path("bad.zip"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(c.bytes);
+    f.close();
+    EXPECT_FALSE(archive::extract_zip(path("bad.zip"), path("t"))) << c.what;
+  }
+  EXPECT_FALSE(archive::extract_zip(path("missing.zip"), path("t")));
+}
