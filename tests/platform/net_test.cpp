@@ -59,19 +59,27 @@ TEST(HttpGet, ReadsWholeBodiesAndTellsEveryFailure) {
   EXPECT_TRUE(body.isEmpty());
 }
 
-TEST(HttpGet, StopsOnTimeoutAndOnCancel) {
+TEST(HttpGet, StopsOnTimeoutStallAndCancel) {
   LocalHttpServer server;
   server.set("/slow", LocalHttpServer::Reply{200, "late", -1, 5000});
-  net::GetOptions options;
-  options.timeout_ms = 300;
   QByteArray body;
   QElapsedTimer t;
   t.start();
-  EXPECT_FALSE(net::get(server.url() + "/slow", &body, options));
-  EXPECT_LT(t.elapsed(), 4000);
+  for (const bool stall : {false, true}) {
+    net::GetOptions options;
+    if (stall) {
+      options.stall_seconds = 1;
+    } else {
+      options.timeout_ms = 300;
+    }
+    t.restart();
+    EXPECT_FALSE(net::get(server.url() + "/slow", &body, options)) << stall;
+    EXPECT_LT(t.elapsed(), 4000) << stall;
+  }
+
+  net::GetOptions options;
 
   std::atomic<bool> cancel{false};
-  options.timeout_ms = 60000;
   options.cancel = &cancel;
   std::thread canceller([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));

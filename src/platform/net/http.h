@@ -9,8 +9,13 @@
 namespace platform::net {
 
 struct GetOptions {
-  // The whole transfer, connecting included.
-  int timeout_ms = 60000;
+  // Connecting to the server.
+  int connect_timeout_ms = 15000;
+  // A transfer that receives nothing for this long has stalled.
+  int stall_seconds = 30;
+  // The whole transfer, connecting included; 0: no limit (a large package on a
+  // slow line takes its time while it keeps coming).
+  int timeout_ms = 0;
   // A body larger than this is a failure: nothing the program reads is this big.
   qint64 max_bytes = qint64(512) << 20;
   // When set and it turns true, the transfer stops as a failure.
@@ -18,7 +23,7 @@ struct GetOptions {
 };
 
 // Reads the whole body at `url` into `body`. A transport error (no connection, a
-// timeout, a body cut short of its announced length), an HTTP status other than
+// timeout or stall, a body cut short of its announced length), an HTTP status other than
 // 200, a body over the limit and a cancelled transfer are failures, with
 // last_error() saying which; `body` then holds nothing. Redirects are followed
 // (http and https only, at most five).
