@@ -9,15 +9,39 @@
 #include <QString>
 #include <QVector>
 
+#include "core/shared/session.h"
 #include "documents/editor/document_editor.h"
 #include "documents/editor/documents_state.h"
 #include "goods/goods_table.h"
 #include "goods/goods_table_rebuild.h"
 #include "platform/db/table.h"
+#include "platform/settings/passwords.h"
 
 namespace documents_test {
 
 inline const QDate kPostingDate(2026, 3, 10);
+
+// The session the main window hands a module, over the program directory `dir`
+// with the sample data.
+inline core::Session shop_session(const QString& dir) {
+  core::Session c;
+  c.table_password = platform::settings::table_password();
+  c.settings_password = platform::settings::settings_password();
+  c.settings_name = QStringLiteral("vmd");
+  c.goods_folder = dir + "/spk";
+  c.sales_folder = dir + "/xsk";
+  c.purchase_folder = dir + "/cgk";
+  c.books_folder = dir + "/hsk";
+  c.customer_folder = dir + "/khk";
+  c.supplier_folder = dir + "/gyk";
+  c.staff_folder = dir + "/rsk";
+  c.commission_folder = dir + "/tck";
+  c.jgk_folder = dir + "/jgk";
+  c.operator_name = QStringLiteral("管理员");
+  c.matrix_row_caption = QStringLiteral("颜色");
+  c.matrix_column_caption = QStringLiteral("尺码");
+  return c;
+}
 
 // Replaces the goods table at `path` with the goods named, each holding its
 // quantity at `unit_cost` a piece in warehouse 401 and none in 402.

@@ -10,6 +10,7 @@
 
 #include "db_test_util.h"
 #include "platform/db/atomic_change.h"
+#include "platform/db/connection.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "support/program_dir_fixture.h"
@@ -291,6 +292,8 @@ TEST_F(AtomicChangeTest, AFailedCommitIsReportedAndLeavesNothing) {
                {Save::kChange, Obstacle::kCannotGrow},
                {Save::kWrites, Obstacle::kReader},
                {Save::kChange, Obstacle::kReader}};
+  // The reader would be waited for 5 s each time: the outcome is the same sooner.
+  const int busy_wait = platform::db::detail::set_busy_wait(100);
   for (const auto& c : cases) {
     SCOPED_TRACE(QString("save %1, obstacle %2").arg(int(c.save)).arg(int(c.obstacle)).toStdString());
     close_all_tables();
@@ -338,4 +341,5 @@ TEST_F(AtomicChangeTest, AFailedCommitIsReportedAndLeavesNothing) {
     EXPECT_EQ(on_disk(1), "1/100.0");
     EXPECT_EQ(Table(file(0), kPassword).count(), c.save == Save::kWrites ? 1 + written : 1);
   }
+  platform::db::detail::set_busy_wait(busy_wait);
 }

@@ -127,8 +127,11 @@ TEST_F(ProgramDirTest, DbAppendFromConvertsLikeRecordByRecordCopying) {
 TEST_F(ProgramDirTest, DbAppendFromLargeSourceKeepsRecordOrder) {
   ASSERT_TRUE(create_table("big.edb", {{"号", FieldType::kInt}, {"名", FieldType::kText, 10}}, kPassword));
   {
+    // One change for the 3000 records: each write alone would commit.
+    AtomicChange change({"big.edb"});
     Table big("big.edb", kPassword);
     for (int i = 1; i <= 3000; ++i) ASSERT_TRUE(big.append({i, QString("名%1").arg(i)}));
+    ASSERT_TRUE(change.commit());
     // Holes in the rowids: order is record order, not numbering.
     ASSERT_TRUE(big.remove(lt("号", 1000) && gt("号", 10)));
   }

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "accounting/books/scheme_window.h"
 #include "platform/files/program_dir.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
@@ -29,14 +30,13 @@ AllocationWindow::AllocationWindow(const VoucherFiles& files, const AllocationLi
   组合框1 = platform::ui::unit<QComboBox>(this, "组合框1", QRect(240, 112, 160, 22));
   组合框1->setEditable(false);
   标签3 = platform::ui::unit<QLabel>(this, "标签3", QRect(404, 112, 40, 22), QStringLiteral("查看"));
-  // The schemes are edited in the scheme window, which this window does not offer yet.
   按钮3 = platform::ui::unit<QPushButton>(this, "按钮3", QRect(450, 150, 100, 30), QStringLiteral("比例编辑"));
-  按钮3->setEnabled(false);
   按钮1 = platform::ui::unit<QPushButton>(this, "按钮1", QRect(560, 150, 100, 30), QStringLiteral("分摊"));
   按钮2 = platform::ui::unit<QPushButton>(this, "按钮2", QRect(670, 150, 100, 30), QStringLiteral("保存"));
   set_help(platform::files::program_dir() + QStringLiteral("/软件说明/澜禾软件说明书.hlp"), QString::number(kHelpTopic));
   connect(按钮1, &QPushButton::clicked, this, [this] { allocate(); });
   connect(按钮2, &QPushButton::clicked, this, [this] { save_allocation(); });
+  connect(按钮3, &QPushButton::clicked, this, [this] { edit_schemes(); });
 }
 
 void AllocationWindow::on_created() {
@@ -62,8 +62,20 @@ void AllocationWindow::on_created() {
       高级表格1->set_text(1, c, platform::text::number_to_formatted_text(record->values[c].toDouble(), 2, false));
     }
   }
+  list_schemes();
+}
+
+void AllocationWindow::list_schemes() {
+  组合框1->clear();
   组合框1->addItem(QString());
   组合框1->addItems(allocation_schemes(files_, line_.subject));
+}
+
+void AllocationWindow::edit_schemes() {
+  SchemeWindow window(files_, line_.subject, this);
+  window.open_modal(this);
+  // A scheme saved there is offered here at once.
+  list_schemes();
 }
 
 QStringList AllocationWindow::details() const {

@@ -50,6 +50,8 @@ class AllocationWindow : public platform::ui::FormWindow {
   void check_allocation_sum();
   void save_allocation();
   void show_parts(const QList<double>& parts);
+  void list_schemes();
+  void edit_schemes();
   QStringList details() const;
 
   const VoucherFiles files_;

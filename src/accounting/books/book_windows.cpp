@@ -2,6 +2,7 @@
 
 #include "accounting/books/detail_ledger_window.h"
 #include "accounting/books/first_level_ledger_window.h"
+#include "accounting/books/multi_column_ledger_window.h"
 #include "accounting/books/voucher_window.h"
 #include "accounting/setup/accounting_state.h"
 #include "accounting/setup/pending_window.h"
@@ -29,6 +30,10 @@ void open_detail_ledger_window(QWidget* parent) {
   window->open_non_modal(parent);
 }
 
-void open_multi_column_ledger_window(QWidget* parent) { open_pending_window(FinanceTarget::kMultiColumnLedger, parent); }
+void open_multi_column_ledger_window(QWidget* parent) {
+  auto* window = new MultiColumnLedgerWindow(ledger_files(state.books_folder, state.table_password, "多栏科目账"),
+                                             state.company_name);
+  window->open_non_modal(parent);
+}
 
 }  // namespace accounting

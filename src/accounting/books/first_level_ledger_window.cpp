@@ -9,10 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "core/shared/print_settings.h"
-#include "core/shared/print_setup_window.h"
 #include "platform/files/program_dir.h"
-#include "platform/settings/ini_file.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/units.h"
@@ -177,11 +174,7 @@ void FirstLevelLedgerWindow::build_first_level_ledger() {
 void FirstLevelLedgerWindow::reset_ledger_column_widths() { set_column_widths(kColumnPercents); }
 
 void FirstLevelLedgerWindow::apply_ledger_print_flags() {
-  const QStringList flags = core::split_print_fields(platform::settings::ini_read(
-      files().print_settings(), kLedgerPrintSection, core::kPrintKeyFields, kAllColumns));
-  for (int i = 0; i < flags.size() && i < kLedgerColumns; ++i) {
-    if (flags[i] == QStringLiteral("0")) 总账高级表->set_column_width(i, 0);
-  }
+  hide_unprinted_columns(kLedgerPrintSection, kAllColumns);
 }
 
 void FirstLevelLedgerWindow::print_first_level_ledger() {
@@ -191,19 +184,7 @@ void FirstLevelLedgerWindow::print_first_level_ledger() {
 void FirstLevelLedgerWindow::open_ledger_print_setup() {
   // The settings window lists the columns it sees: all of them, while it is open.
   reset_ledger_column_widths();
-  core::PrintSetupJob job;
-  job.grid = 总账高级表;
-  job.settings_file = files().print_settings();
-  job.window_caption = QStringLiteral("一级科目账簿打印设置");
-  job.section = kLedgerPrintSection;
-  job.defaults.paper = QStringLiteral("7");
-  job.defaults.orientation = QStringLiteral("1");
-  job.defaults.title_font = QStringLiteral("黑体,14");
-  job.defaults.table_font = QStringLiteral("宋体,11");
-  job.defaults.fields = kAllColumns;
-  job.apply_flag = 1;
-  job.title_lock = 1;
-  core::print_setup_launcher(job);
+  open_print_setup(QStringLiteral("一级科目账簿打印设置"), kLedgerPrintSection, kAllColumns);
 }
 
 }  // namespace accounting

@@ -9,7 +9,10 @@
 #include <QTimer>
 
 #include "core/shared/busy_window.h"
+#include "core/shared/print_settings.h"
+#include "core/shared/print_setup_window.h"
 #include "platform/print/printing.h"
+#include "platform/settings/ini_file.h"
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
@@ -183,18 +186,24 @@ bool LedgerWindow::busy() const { return core::timer_period(时钟1) != 0; }
 
 void LedgerWindow::print_page(const QString& title, const QString& left_text,
                               const std::function<void(platform::print::Report&)>& rewrite) {
+  print_report({title, left_text, kLedgerPrintSection, QStringLiteral("7")}, rewrite);
+}
+
+void LedgerWindow::print_report(const PagePrint& print,
+                                const std::function<void(platform::print::Report&)>& rewrite) {
+  const QString& title = print.title;
   core::GridReportHeading heading;
   heading.type = 2;
-  heading.left_text = left_text;
+  heading.left_text = print.left_text;
   heading.right_text = unit_text();
-  heading.left_end = 4;
-  heading.middle_end = 4;
-  heading.right_end = 7;
+  heading.left_end = print.left_end;
+  heading.middle_end = print.middle_end;
+  heading.right_end = print.right_end;
   core::GridReportRequest request;
   request.settings_file = files_.print_settings();
-  request.section = kLedgerPrintSection;
+  request.section = print.section;
   request.title = title;
-  request.paper = QStringLiteral("7");
+  request.paper = print.paper;
   request.orientation = QStringLiteral("1");
   request.title_font = QStringLiteral("黑体,14");
   request.table_font = QStringLiteral("宋体,11");
@@ -205,8 +214,35 @@ void LedgerWindow::print_page(const QString& title, const QString& left_text,
   // Nothing to print: the printer has said so, and an empty report is not shown.
   if (!core::print_grid_report(*grid_, request, &report, &page)) return;
   if (rewrite) rewrite(report);
-  if (!core::show_grid_report(report, page, request.settings_file, kLedgerPrintSection, title, this))
+  if (!core::show_grid_report(report, page, request.settings_file, print.section, title, this))
     show_error(QStringLiteral("打印失败"));
+}
+
+void LedgerWindow::hide_unprinted_columns(const QString& section, const QString& default_flags) {
+  const QStringList flags = core::split_print_fields(
+      platform::settings::ini_read(files_.print_settings(), section, core::kPrintKeyFields, default_flags));
+  for (int i = 0; i < flags.size() && i < grid_->column_count(); ++i) {
+    if (flags[i] == QStringLiteral("0")) grid_->set_column_width(i, 0);
+  }
+}
+
+void LedgerWindow::open_print_setup(const QString& caption, const QString& section, const QString& default_flags,
+                                    const QString& row_height) {
+  core::PrintSetupJob job;
+  job.grid = grid_;
+  job.settings_file = files_.print_settings();
+  job.window_caption = caption;
+  job.caller_caption = title_label_->text();
+  job.section = section;
+  job.defaults.paper = QStringLiteral("7");
+  job.defaults.orientation = QStringLiteral("1");
+  job.defaults.title_font = QStringLiteral("黑体,14");
+  job.defaults.table_font = QStringLiteral("宋体,11");
+  job.defaults.row_height = row_height;
+  job.defaults.fields = default_flags;
+  job.apply_flag = 1;
+  job.title_lock = 1;
+  core::print_setup_launcher(job);
 }
 
 void LedgerWindow::show_error(const QString& text) {

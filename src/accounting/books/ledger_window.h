@@ -93,11 +93,30 @@ class LedgerWindow : public platform::ui::FormWindow {
   bool busy() const;
 
   // The page printed through the grid report printer with the section's
-  // settings, under a sub-heading of `left_text` and the accounting unit;
-  // `rewrite` may change the report before it is shown or printed.
+  // settings, under a sub-heading of `left_text` (over the grid columns up to
+  // `left_end`) and the accounting unit (up to `right_end`); `rewrite` may change
+  // the report before it is shown or printed.
+  struct PagePrint {
+    QString title;
+    QString left_text;
+    QString section;
+    QString paper;
+    int left_end = 4;
+    int middle_end = 4;
+    int right_end = 7;
+  };
+  void print_report(const PagePrint& print, const std::function<void(platform::print::Report&)>& rewrite = {});
+  // The same in section "一级科目账" on paper 7.
   void print_page(const QString& title, const QString& left_text,
                   const std::function<void(platform::print::Report&)>& rewrite = {});
   QString unit_text() const { return QStringLiteral("核算单位：") + company_; }
+
+  // Hides the grid columns whose flag in 打印字段 of `section` is "0".
+  void hide_unprinted_columns(const QString& section, const QString& default_flags);
+  // The shared print settings window for the grid and `section`; when it closes
+  // it hides the unprinted columns again.
+  void open_print_setup(const QString& caption, const QString& section, const QString& default_flags,
+                        const QString& row_height = QString());
 
   void show_error(const QString& text);
 

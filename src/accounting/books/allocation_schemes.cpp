@@ -1,0 +1,123 @@
+#include "accounting/books/allocation_schemes.h"
+
+#include "accounting/books/subject_files.h"
+#include "platform/db/atomic_change.h"
+#include "platform/db/condition.h"
+#include "platform/db/field.h"
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/files/files.h"
+#include "platform/text/numbers.h"
+
+namespace accounting {
+
+using platform::db::eq;
+using platform::db::FieldType;
+using platform::db::Table;
+
+namespace {
+
+const QString kName = QStringLiteral("方案名称");
+const QString kDetail = QStringLiteral("明细科目");
+const QString kRatio = QStringLiteral("分配比例");
+// The fixed fields of a multi-column book (年 … 方向) before its detail columns.
+constexpr int kBookFixedFields = 10;
+
+QString scheme_table(const VoucherFiles& files) { return files.books_folder + QStringLiteral("/") + kSchemeTableName; }
+
+bool ensure_scheme_table(const VoucherFiles& files) {
+  return platform::db::make_table_if_missing(scheme_table(files),
+                                             {{kFieldSubject, FieldType::kText, 30},
+                                              {kName, FieldType::kText, 30},
+                                              {kDetail, FieldType::kText, 40},
+                                              {kRatio, FieldType::kDouble, 0}},
+                                             files.password);
+}
+
+}  // namespace
+
+std::optional<QStringList> scheme_details(const VoucherFiles& files, const QString& subject) {
+  const std::optional<QString> layout = subject_file_path(files.books_folder, subject, kBookTemplateSuffix);
+  if (!layout || !platform::db::table_file_exists(*layout)) return std::nullopt;
+  QStringList details;
+  const platform::db::FieldList fields = platform::db::table_fields(*layout, files.password);
+  for (int i = kBookFixedFields; i < fields.size(); ++i) details << fields[i].name;
+  return details;
+}
+
+QStringList scheme_names(const VoucherFiles& files, const QString& subject) {
+  QStringList names;
+  if (!platform::db::table_file_exists(scheme_table(files))) return names;
+  if (!platform::files::is_folder(files.work_folder)) std::ignore = platform::files::make_folder(files.work_folder);
+  const QString sorted = files.work_folder + QStringLiteral("/lsfpfa.edb");
+  {
+    Table t(scheme_table(files), files.password);
+    if (!t.copy_to(sorted, eq(kFieldSubject, subject), {kName}, {{kName}})) return names;
+  }
+  Table t(sorted, files.password);
+  std::ignore = t.for_each({}, [&](const platform::db::Record& r) {
+    const QString name = r.text(kName);
+    if (names.isEmpty() || names.last() != name) names << name;
+    return true;
+  });
+  return names;
+}
+
+QList<SchemeRow> scheme_rows(const VoucherFiles& files, const QString& subject, const QString& name) {
+  QList<SchemeRow> rows;
+  if (!platform::db::table_file_exists(scheme_table(files))) return rows;
+  Table t(scheme_table(files), files.password);
+  std::ignore = t.for_each(eq(kFieldSubject, subject) && eq(kName, name), [&](const platform::db::Record& r) {
+    rows.append({r.text(kDetail), platform::text::to_text(r.number(kRatio))});
+    return true;
+  });
+  return rows;
+}
+
+SchemeSave save_scheme(const VoucherFiles& files, const QString& subject, const QString& name,
+                       const QList<SchemeRow>& rows) {
+  SchemeSave out;
+  if (name.isEmpty()) {
+    out.message = QStringLiteral("请填写一个便于识别的方案名称");
+    return out;
+  }
+  // Percentages add up as they are: 33.4 + 33.3 + 33.3 is 100.
+  double total = 0;
+  QList<double> ratios;
+  for (int i = 0; i < rows.size(); ++i) {
+    const QString text = rows[i].ratio.trimmed();
+    const std::optional<double> ratio = text.isEmpty() ? std::optional<double>(0) : platform::text::parse_number(text);
+    if (!ratio || platform::text::num_less(*ratio, 0)) {
+      out.message = QStringLiteral("第%1行的分配比例不是有效的数字").arg(i + 1);
+      return out;
+    }
+    ratios << *ratio;
+    total += *ratio;
+  }
+  if (!platform::text::num_equal(total, 100)) {
+    out.message = QStringLiteral("分配比例相加要等于100");
+    return out;
+  }
+  if (!ensure_scheme_table(files)) {
+    out.message = platform::db::last_error();
+    return out;
+  }
+  // The scheme's old rows go and its new rows come in together, or nothing changes.
+  platform::db::AtomicChange change({scheme_table(files)});
+  Table t(scheme_table(files), files.password);
+  bool ok = change.ok() && t.remove(eq(kFieldSubject, subject) && eq(kName, name));
+  for (int i = 0; ok && i < rows.size(); ++i) {
+    ok = t.append() && t.set_values({{kFieldSubject, subject}, {kName, name}, {kDetail, rows[i].detail},
+                                     {kRatio, ratios[i]}});
+  }
+  if (!ok || !change.commit()) {
+    out.message = change.ok() ? t.error() : change.error();
+    if (out.message.isEmpty()) out.message = change.error();
+    return out;
+  }
+  out.saved = true;
+  out.message = QStringLiteral("完成");
+  return out;
+}
+
+}  // namespace accounting

@@ -1,0 +1,43 @@
+#pragma once
+
+// Allocation schemes: named percentages, one per detail column of a multi-column
+// subject, kept in fpfa.edb of the books folder (总账科目, 方案名称, 明细科目, 分配比例,
+// read and written by field name; made when missing) and edited in the window
+// "编辑分配方案".
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "accounting/books/voucher_table.h"
+
+namespace accounting {
+
+inline const QString kSchemeTableName = QStringLiteral("fpfa.edb");
+
+// The detail columns of the subject's multi-column book (its template's fields
+// after the ten fixed ones); nullopt when the subject has no book.
+std::optional<QStringList> scheme_details(const VoucherFiles& files, const QString& subject);
+
+// The subject's scheme names, each once, in ascending order (through lsk\lsfpfa.edb).
+QStringList scheme_names(const VoucherFiles& files, const QString& subject);
+
+struct SchemeRow {
+  QString detail;
+  QString ratio;  // as the grid shows it
+};
+// The rows of one scheme, in table order.
+QList<SchemeRow> scheme_rows(const VoucherFiles& files, const QString& subject, const QString& name);
+
+// Stores a scheme, replacing the rows of the same name under the same subject:
+// the message to show ("完成" when stored). Refused: an empty name, a ratio that is
+// no number or is negative, ratios whose total is not 100 (within 1e-7).
+struct SchemeSave {
+  bool saved = false;
+  QString message;
+};
+SchemeSave save_scheme(const VoucherFiles& files, const QString& subject, const QString& name,
+                       const QList<SchemeRow>& rows);
+
+}  // namespace accounting

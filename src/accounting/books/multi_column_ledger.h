@@ -1,0 +1,41 @@
+#pragma once
+
+// The page of "多栏科目明细账" without its window: one month of a multi-column
+// subject with every entry's amount spread over one column per detail subject (the
+// book rows of the month and the month's detail lines of the year snapshot, by 号),
+// the month's totals and the year's.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "accounting/books/ledger_pages.h"
+
+namespace accounting {
+
+// The first-level subjects of dlkm.edb, each once in the order of its first
+// record, with the 方向 of that record (none when dlkm.edb is missing).
+QList<LedgerSubject> read_multi_column_subjects(const QString& books_folder, const QString& password);
+
+struct MultiColumnPage {
+  QStringList captions;             // the book's field names: 年 … 方向, then the details
+  std::vector<QStringList> rows;    // the entries, then 本月合计 and 本年累计
+  QList<double> width_percents;     // per column, of the grid's width (0: hidden)
+  QString print_flags;              // "0,1,1,1,1,1,1,1,0,0" and ",1" per detail
+};
+
+struct MultiColumnBuild {
+  std::optional<MultiColumnPage> page;
+  QString message;  // a refusal, or why a work table could not be made
+};
+
+// The page of `subject` ("真" a debit-side subject; any other direction a
+// credit-side one) for `period`, from the snapshot of `files` and the subject's
+// book. The year-to-date detail columns count the book rows of the months up to
+// the chosen one, like the debit and the credit.
+MultiColumnBuild build_multi_column_page(const LedgerFiles& files, const QString& subject, const QString& direction,
+                                         const LedgerPeriod& period);
+
+}  // namespace accounting

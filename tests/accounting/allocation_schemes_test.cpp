@@ -1,0 +1,120 @@
+#include "accounting/books/allocation_schemes.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "accounting/books/scheme_window.h"
+#include "platform/ui/dialog_script.h"
+#include "platform/ui/grid.h"
+#include "support/dialog_script_check.h"
+#include "support/sqlite_rows.h"
+#include "voucher_test_support.h"
+
+namespace {
+
+using accounting::SchemeRow;
+using platform::ui::DialogScript;
+using platform::ui::MessageAnswer;
+
+class SchemeTest : public voucher_test::BooksTest {
+ protected:
+  void SetUp() override {
+    BooksTest::SetUp();
+    make_book("管理费用", {"房租", "水电", "办公费"});
+    make_book("销售费用", {"运费"});
+  }
+  QStringList stored() {
+    return tessaro_test::sqlite_rows(path("hsk/fpfa.edb"), "SELECT 总账科目 || '|' || 方案名称 || '|' || 明细科目 || '|' || "
+                                                           "分配比例 FROM data ORDER BY rowid");
+  }
+  static QList<SchemeRow> rows(const QStringList& ratios) {
+    const QStringList details = {"房租", "水电", "办公费"};
+    QList<SchemeRow> r;
+    for (int i = 0; i < ratios.size(); ++i) r.append({details.value(i), ratios[i]});
+    return r;
+  }
+};
+
+TEST_F(SchemeTest, RatiosMustAddUpToAHundred) {
+  struct Case {
+    QStringList ratios;
+    const char* message;
+  };
+  const Case cases[] = {{{"50", "30", "20"}, "完成"},
+                        {{"50", "30", "21"}, "分配比例相加要等于100"},
+                        {{"33.4", "33.3", "33.3"}, "完成"},
+                        {{"50.5", "49.5", ""}, "完成"},
+                        {{"100.7"}, "分配比例相加要等于100"},
+                        {{"110", "-10"}, "第2行的分配比例不是有效的数字"},
+                        {{"五十", "50"}, "第1行的分配比例不是有效的数字"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ratios.join(",").toStdString());
+    const accounting::SchemeSave out = accounting::save_scheme(files_, "管理费用", "甲", rows(c.ratios));
+    EXPECT_EQ(out.message, c.message);
+    EXPECT_EQ(out.saved, QString(c.message) == "完成");
+  }
+  EXPECT_EQ(accounting::save_scheme(files_, "管理费用", "", rows({"100"})).message, "请填写一个便于识别的方案名称");
+  // The last scheme saved under the name is the one kept.
+  EXPECT_EQ(stored(), (QStringList{"管理费用|甲|房租|50.5", "管理费用|甲|水电|49.5", "管理费用|甲|办公费|0.0"}));
+}
+
+TEST_F(SchemeTest, ANameIsOneSchemePerSubject) {
+  ASSERT_TRUE(accounting::save_scheme(files_, "管理费用", "常用", rows({"50", "30", "20"})).saved);
+  ASSERT_TRUE(accounting::save_scheme(files_, "销售费用", "常用", {{"运费", "100"}}).saved);
+  ASSERT_TRUE(accounting::save_scheme(files_, "管理费用", "另一个", rows({"100", "0", "0"})).saved);
+  ASSERT_TRUE(accounting::save_scheme(files_, "管理费用", "常用", rows({"60", "40"})).saved);
+  // In GBK order.
+  EXPECT_EQ(accounting::scheme_names(files_, "管理费用"), (QStringList{"常用", "另一个"}));
+  QStringList shown;
+  for (const SchemeRow& r : accounting::scheme_rows(files_, "管理费用", "常用")) shown << r.detail + "=" + r.ratio;
+  EXPECT_EQ(shown, (QStringList{"房租=60", "水电=40"}));
+  EXPECT_EQ(accounting::scheme_rows(files_, "销售费用", "常用").size(), 1);
+  EXPECT_EQ(accounting::scheme_details(files_, "管理费用"), (QStringList{"房租", "水电", "办公费"}));
+  EXPECT_FALSE(accounting::scheme_details(files_, "现金").has_value());
+}
+
+TEST_F(SchemeTest, TheWindowOpensSavesAndEmptiesTheNameOnFocus) {
+  ASSERT_TRUE(accounting::save_scheme(files_, "管理费用", "常用", rows({"60", "40"})).saved);
+  DialogScript script;
+  accounting::SchemeWindow w(files_, "管理费用");
+  w.show();
+  QApplication::processEvents();
+  EXPECT_EQ(w.windowTitle(), "编辑分配方案");
+  ASSERT_EQ(w.方案表->row_count(), 4);
+  EXPECT_EQ(w.方案表->text(3, 0), "办公费");
+  ASSERT_EQ(w.列表框1->count(), 1);
+  // A chosen scheme shows only its own details.
+  w.列表框1->setCurrentRow(0);
+  emit w.列表框1->itemClicked(w.列表框1->item(0));
+  EXPECT_EQ(w.编辑框1->text(), "常用");
+  EXPECT_EQ(w.方案表->row_count(), 3);
+  // Into the name box: emptied; a new name stores a copy.
+  QFocusEvent focus(QEvent::FocusIn);
+  QApplication::sendEvent(w.编辑框1, &focus);
+  EXPECT_TRUE(w.编辑框1->text().isEmpty());
+  w.编辑框1->setText("副本");
+  script.press(MessageAnswer::kOk);
+  w.方案编辑->click();
+  EXPECT_EQ(script.shown_texts(), QStringList{"完成"});
+  EXPECT_EQ(w.列表框1->count(), 2);
+  EXPECT_EQ(accounting::scheme_rows(files_, "管理费用", "副本").size(), 2);
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+TEST_F(SchemeTest, ASubjectWithoutABookClosesTheWindow) {
+  DialogScript script;
+  script.press(MessageAnswer::kOk);
+  accounting::SchemeWindow w(files_, "现金");
+  w.show();
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_EQ(script.shown_texts(), QStringList{"尚未创建多栏账户明细科目或该科目不是多栏科目"});
+  EXPECT_FALSE(w.isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+#include "accounting/books/multi_column_ledger.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "accounting/books/multi_column_ledger_window.h"
+#include "ledger_test_support.h"
+#include "platform/settings/ini_file.h"
+#include "platform/text/dates.h"
+#include "platform/ui/dialog_script.h"
+#include "platform/ui/grid.h"
+#include "support/dialog_script_check.h"
+
+namespace {
+
+using accounting::MultiColumnPage;
+using platform::db::Table;
+using platform::ui::DialogScript;
+
+class MultiColumnLedgerTest : public ledger_test::LedgerTest {
+ protected:
+  void SetUp() override {
+    LedgerTest::SetUp();
+    add_detail(files_.multi_column_details(), "管理费用", "办公费", "真");
+    make_book("管理费用", {"房租", "水电", "办公费"});
+  }
+
+  // A row of the book: 月, 号, 借方, 贷方 and the parts 房租, 水电, 办公费.
+  void book_row(int month, int number, double debit, double credit, double rent, double power, double office) {
+    Table t(path("hsk/管理费用fzpz.edb"), password_);
+    ASSERT_TRUE(t.append({2026, month, 1, number, "分摊", debit, credit, 0, 1, "真", rent, power, office}));
+    ASSERT_TRUE(t.close());
+  }
+
+  MultiColumnPage page(const QString& direction, int month) {
+    QString error;
+    EXPECT_TRUE(accounting::load_ledger_year(ledger_, "2026", &error)) << error.toStdString();
+    const accounting::MultiColumnBuild built =
+        accounting::build_multi_column_page(ledger_, "管理费用", direction, {2026, month});
+    EXPECT_TRUE(built.page.has_value()) << built.message.toStdString();
+    return built.page.value_or(MultiColumnPage{});
+  }
+
+  // Columns 1 … of each row from 号 on: 号|摘要|借|贷|余额|房租|水电|办公费.
+  static QStringList shown(const MultiColumnPage& p) {
+    QStringList rows;
+    for (const QStringList& r : p.rows) rows << (QStringList{r[3], r[4], r[5], r[6], r[7]} + r.mid(10)).join("|");
+    return rows;
+  }
+};
+
+TEST_F(MultiColumnLedgerTest, LinesGoIntoTheirDetailsColumnOnTheSubjectsSide) {
+  store({{2026, 3, 9, 2, 1, "假", "水费", "", "管理费用", "水电", 200, 0, "真"},
+         {2026, 3, 5, 1, 1, "假", "退房租", "", "管理费用", "房租", 0, 50, "真"},
+         // Both amounts: in the totals, in no column.
+         {2026, 3, 6, 3, 1, "假", "冲账", "", "管理费用", "办公费", 10, 10, "真"},
+         // No detail: never shown.
+         {2026, 3, 6, 4, 1, "真假", "整笔", "管理费用", "管理费用", "", 999, 0, "真"},
+         {2026, 1, 6, 1, 1, "假", "一月", "", "管理费用", "办公费", 30, 0, "真"}});
+  const MultiColumnPage debit_side = page("真", 3);
+  EXPECT_EQ(debit_side.captions.mid(10), (QStringList{"房租", "水电", "办公费"}));
+  EXPECT_EQ(shown(debit_side), (QStringList{"1|退房租||50|0.00|-50.00|0.00|0.00",
+                                            "2|水费|200||0.00|0.00|200.00|0.00",
+                                            "3|冲账|10|10|0.00|0.00|0.00|0.00",
+                                            "|本月合计|210|60|180|-50.00|200.00|0.00",
+                                            "|本年累计|240|60|180|-50.00|200.00|30.00"}));
+  const MultiColumnPage credit_side = page("假", 3);
+  EXPECT_EQ(shown(credit_side)[1], "2|水费|200||0.00|0.00|-200.00|0.00");
+  EXPECT_EQ(shown(credit_side)[4], "|本年累计|240|60|-180|50.00|-200.00|-30.00");
+}
+
+TEST_F(MultiColumnLedgerTest, TheYearCountsBookRowsUpToTheMonth) {
+  book_row(2, 1, 200, 0, 0, 0, 200);
+  book_row(3, 5, 300, 0, 0, 0, 300);
+  book_row(5, 1, 500, 0, 0, 0, 500);
+  const MultiColumnPage march = page("真", 3);
+  EXPECT_EQ(shown(march), (QStringList{"5|分摊|300||0.00|0.00|0.00|300.00",
+                                       "|本月合计|300||500|0.00|0.00|300.00",
+                                       "|本年累计|500||500|0.00|0.00|500.00"}));
+  // A month without rows or lines: only the totals.
+  EXPECT_EQ(shown(page("真", 4)), (QStringList{"|本月合计|||500|0.00|0.00|0.00", "|本年累计|500||500|0.00|0.00|500.00"}));
+}
+
+TEST_F(MultiColumnLedgerTest, DetailColumnsShareTheWidthUpToTen) {
+  for (int n : {9, 10}) {
+    QStringList details;
+    for (int i = 0; i < n; ++i) details << QString("细%1").arg(i);
+    make_book("管理费用", details);
+    const MultiColumnPage p = page("真", 3);
+    ASSERT_EQ(p.width_percents.size(), 10 + n);
+    EXPECT_DOUBLE_EQ(p.width_percents.last(), n == 9 ? 47.0 / 9 : 8.0);
+    EXPECT_EQ(p.width_percents.mid(0, 10), (QList<double>{0, 2.5, 2.5, 3.5, 16, 9, 9, 9, 0, 0}));
+    EXPECT_EQ(p.print_flags, "0,1,1,1,1,1,1,1,0,0" + QString(",1").repeated(n));
+  }
+}
+
+TEST_F(MultiColumnLedgerTest, ASubjectWithoutABookOrARefusedNameIsRefused) {
+  QString error;
+  ASSERT_TRUE(accounting::load_ledger_year(ledger_, "2026", &error));
+  EXPECT_EQ(accounting::build_multi_column_page(ledger_, "销售费用", "真", {2026, 3}).message,
+            "尚未创建多栏结构，请从科目设置中创建");
+  EXPECT_FALSE(accounting::build_multi_column_page(ledger_, "a/b", "真", {2026, 3}).message.isEmpty());
+  // A subject named like a fixed work table leaves that table alone.
+  ASSERT_TRUE(platform::db::create_table(path("hsk/lspzfzpzmb.edb"), voucher_test::book_fields({"甲"}), password_));
+  EXPECT_TRUE(accounting::build_multi_column_page(ledger_, "lspz", "真", {2026, 3}).page.has_value());
+  EXPECT_TRUE(accounting::build_multi_column_page(ledger_, "管理费用", "真", {2026, 3}).page.has_value());
+}
+
+TEST_F(MultiColumnLedgerTest, TheWindowBuildsAndHidesWhatThePrintFlagsHide) {
+  platform::text::set_clock_for_tests(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+  ASSERT_TRUE(platform::settings::ini_write(path("hsk/dycc.ini"), "管理费用多栏表", "打印字段", "0,1,1,1,0,1,1,1,0,0,1,1,1"));
+  store({{2026, 3, 9, 2, 1, "假", "水费", "", "管理费用", "水电", 200, 0, "真"}});
+  DialogScript script;
+  accounting::MultiColumnLedgerWindow w(accounting::ledger_files(path("hsk"), password_, "多栏科目账"), "澜禾服饰");
+  w.show();
+  QApplication::processEvents();
+  ASSERT_EQ(w.组合框1->count(), 1);
+  w.组合框1->setCurrentIndex(0);
+  emit w.组合框1->activated(0);
+  QApplication::processEvents();
+  EXPECT_EQ(w.多栏标题->text(), "管理费用多栏明细账");
+  ASSERT_EQ(w.多栏高级表->row_count(), 4);
+  EXPECT_EQ(w.多栏高级表->text(1, 11), "200.00");
+  EXPECT_EQ(w.多栏高级表->column_width(4), 0);
+  EXPECT_GT(w.多栏高级表->column_width(5), 0);
+  EXPECT_EQ(w.多栏高级表->text_colour(3, 4), 255);
+  EXPECT_TRUE(screenshot(&w, "multi_column_ledger.png"));
+  platform::text::set_clock_for_tests(QDateTime());
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+}  // namespace
