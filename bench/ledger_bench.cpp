@@ -5,6 +5,9 @@
 //   subject and the detail page of one detail subject for a month: the grouped
 //   sums of the December balance rows and of the earlier months, the month's
 //   sums and its lines copied sorted by 号 and read.
+// - MultiColumnPage: the page of a multi-column subject whose book holds 20,000
+//   rows over the five years: the month's book rows, the month's detail lines
+//   spread into their columns, the copy by 号 and the sums of the year so far.
 // Ends with "<case>: tessaro / raw SQLite = <ratio>".
 #include <sqlite3.h>
 
@@ -13,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include "accounting/books/ledger_pages.h"
+#include "accounting/books/multi_column_ledger.h"
 #include "bench_support.h"
 #include "platform/db/table.h"
 #include "platform/files/program_dir.h"
@@ -205,9 +209,110 @@ void BM_LedgerPages_Raw(benchmark::State& state) {
   }
 }
 
+
+// The multi-column book of 科目007: 房租, 水电, 办公费; 20,000 rows over the five years.
+const QString kBookSubject = QStringLiteral("科目007");
+void make_book() {
+  static bool made = false;
+  if (made) return;
+  made = true;
+  const accounting::LedgerFiles& f = files();
+  const FieldList fields = {{"年", FieldType::kInt, 0},        {"月", FieldType::kInt, 0},
+                            {"日", FieldType::kInt, 0},        {"号", FieldType::kInt, 0},
+                            {"摘要", FieldType::kText, 20},    {"借方金额", FieldType::kDouble, 0},
+                            {"贷方金额", FieldType::kDouble, 0}, {"余额", FieldType::kDouble, 0},
+                            {"行次", FieldType::kInt, 0},      {"方向", FieldType::kText, 4},
+                            {"明细0", FieldType::kDouble, 0},   {"明细1", FieldType::kDouble, 0},
+                            {"明细2", FieldType::kDouble, 0}};
+  must(create_table(f.books_folder + "/" + kBookSubject + "fzpzmb.edb", fields, password()));
+  must(create_table(f.books_folder + "/" + kBookSubject + "fzpz.edb", fields, password()));
+  close_all_tables();
+  sqlite3* db = raw_open(f.books_folder + "/" + kBookSubject + "fzpz.edb");
+  must(raw_exec(db, "BEGIN"));
+  for (int i = 0; i < 20000; ++i) {
+    must(raw_exec(db, QString("INSERT INTO data VALUES (%1, %2, 1, %3, '分摊', 90, 0, 0, 1, '真', 30, 30, 30)")
+                          .arg(kCurrentYear - kYears + 1 + i / 4000)
+                          .arg(i % 4000 * 12 / 4000 + 1)
+                          .arg(i % 4000 + 1)));
+  }
+  must(raw_exec(db, "COMMIT"));
+  sqlite3_close(db);
+}
+
+void BM_MultiColumnPage_Table(benchmark::State& state) {
+  const accounting::LedgerFiles& f = files();
+  make_book();
+  QString error;
+  must(accounting::load_ledger_year(f, QString::number(kCurrentYear), &error));
+  for (auto _ : state) {
+    const accounting::MultiColumnBuild built =
+        accounting::build_multi_column_page(f, kBookSubject, "真", {kCurrentYear, kMonth});
+    if (!built.page || built.page->rows.size() < 3) std::abort();
+    benchmark::DoNotOptimize(built.page->rows.size());
+  }
+}
+
+// The same copies and sums on one connection.
+void BM_MultiColumnPage_Raw(benchmark::State& state) {
+  const accounting::LedgerFiles& f = files();
+  make_book();
+  const QString raw = dir().path() + "/raw/";
+  const QString book = f.books_folder + "/" + kBookSubject + "fzpz.edb";
+  for (auto _ : state) {
+    QFile::remove(raw + "snapshot.edb");
+    sqlite3* db = raw_open(raw + "snapshot.edb");
+    must(raw_exec(db, QString("ATTACH '%1' AS book").arg(book)));
+    must(raw_exec(db, QString("ATTACH '%1' AS year").arg(f.year_snapshot())));
+    const QString month = near("年", kCurrentYear) + " AND " + near("月", kMonth);
+    raw_make(db, raw + "mc.edb", "SELECT * FROM book.data WHERE " + month);
+    raw_make(db, raw + "mclines.edb",
+             QString("SELECT 月, 日, 号, 明细科目, 摘要, 借方金额, 贷方金额, 余额, 方向 FROM year.data WHERE %1 AND "
+                     "核算科目 = '%2' AND 明细科目 <> ''")
+                 .arg(month, kBookSubject));
+    must(raw_exec(db, QString("ATTACH '%1' AS mc").arg(raw + "mc.edb")));
+    must(raw_exec(db, QString("ATTACH '%1' AS ml").arg(raw + "mclines.edb")));
+    must(raw_exec(db, "BEGIN"));
+    must(raw_exec(db, "INSERT INTO mc.data (月, 日, 号, 摘要, 借方金额, 贷方金额, 明细0) SELECT 月, 日, 号, 摘要, "
+                      "借方金额, 贷方金额, 借方金额 - 贷方金额 FROM ml.data"));
+    must(raw_exec(db, "COMMIT"));
+    must(raw_exec(db, "DETACH ml"));
+    raw_make(db, raw + "mczs.edb", "SELECT * FROM mc.data ORDER BY 号, rowid");
+    must(raw_exec(db, "DETACH mc"));
+    int rows = raw_scan(db, raw + "mczs.edb");
+    // The month's totals, then the year's: per detail the lines on each side and the book's column.
+    const QString lines = near("年", kCurrentYear) + QString(" AND 月 <= %1 + 1e-7 AND 核算科目 = '%2'")
+                              .arg(kMonth)
+                              .arg(kBookSubject);
+    const QString book_rows = near("年", kCurrentYear) + QString(" AND 月 <= %1 + 1e-7 AND 摘要 <> '本月合计'").arg(kMonth);
+    QStringList sums = {"SELECT sum(借方金额), sum(贷方金额), sum(明细0), sum(明细1), sum(明细2) FROM mc.data",
+                        "SELECT sum(借方金额), sum(贷方金额) FROM year.data WHERE " + lines + " AND 明细科目 <> ''",
+                        "SELECT sum(借方金额), sum(贷方金额) FROM book.data WHERE " + book_rows};
+    for (int d = 0; d < 3; ++d) {
+      sums << QString("SELECT sum(借方金额) FROM year.data WHERE %1 AND 明细科目 = '明细%2' AND 贷方金额 BETWEEN -1e-7 AND 1e-7")
+                  .arg(lines)
+                  .arg(d)
+           << QString("SELECT sum(贷方金额) FROM year.data WHERE %1 AND 明细科目 = '明细%2' AND 借方金额 BETWEEN -1e-7 AND 1e-7")
+                  .arg(lines)
+                  .arg(d)
+           << QString("SELECT sum(明细%1) FROM book.data WHERE %2").arg(d).arg(book_rows);
+    }
+    must(raw_exec(db, QString("ATTACH '%1' AS mc").arg(raw + "mczs.edb")));
+    for (const QString& sql : sums) {
+      sqlite3_stmt* st = nullptr;
+      sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr);
+      while (sqlite3_step(st) == SQLITE_ROW) ++rows;
+      sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    benchmark::DoNotOptimize(rows);
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_LedgerPages_Table)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_LedgerPages_Raw)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_MultiColumnPage_Table)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_MultiColumnPage_Raw)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv) { return run_ratio_benchmarks(argc, argv); }
