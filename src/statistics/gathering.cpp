@@ -119,12 +119,25 @@ QStringList period_line_tables(const QString& folder, const QDate& start, const 
   return tables;
 }
 
+QStringList period_header_tables(const QString& folder, const QDate& start, const QDate& end) {
+  QStringList tables;
+  for (int year : period_years(start, end))
+    tables << in_folder(folder, documents::document_header_table_name(QDate(year, 1, 1)));
+  return tables;
+}
+
 bool append_period_lines(const QString& target, const QString& folder, const QString& password, const QDate& start,
                          const QDate& end, const Condition& selection, QString* error) {
+  return append_period_records(target, period_line_tables(folder, start, end), password, start, end, selection,
+                               error);
+}
+
+bool append_period_records(const QString& target, const QStringList& year_tables, const QString& password,
+                           const QDate& start, const QDate& end, const Condition& selection, QString* error) {
   Table out;
   if (!out.open(target, password)) return fail(error, out.error());
   const Condition wanted = period_condition(start, end) && selection;
-  for (const QString& source : period_line_tables(folder, start, end)) {
+  for (const QString& source : year_tables) {
     if (!platform::db::table_file_exists(source)) continue;
     if (!out.append_from(source, password, wanted)) return fail(error, out.error());
   }

@@ -59,6 +59,8 @@ platform::db::Condition period_condition(const QDate& start, const QDate& end);
 QList<int> period_years(const QDate& start, const QDate& end);
 // The line tables of those years in `folder` (whether they exist or not).
 QStringList period_line_tables(const QString& folder, const QDate& start, const QDate& end);
+// The header tables of those years in `folder` (whether they exist or not).
+QStringList period_header_tables(const QString& folder, const QDate& start, const QDate& end);
 
 // Appends to the table at `target` the lines of the period that meet `selection`,
 // from every year table of the period in `folder`, in year and record order
@@ -66,6 +68,10 @@ QStringList period_line_tables(const QString& folder, const QDate& start, const 
 [[nodiscard]] bool append_period_lines(const QString& target, const QString& folder, const QString& password,
                                        const QDate& start, const QDate& end, const platform::db::Condition& selection,
                                        QString* error);
+// The same from the given year tables (period_line_tables, period_header_tables).
+[[nodiscard]] bool append_period_records(const QString& target, const QStringList& year_tables,
+                                         const QString& password, const QDate& start, const QDate& end,
+                                         const platform::db::Condition& selection, QString* error);
 
 // The four gatherings. Each replaces the work table and its full copy; a year
 // table that does not exist adds nothing. Returns negated: with the forward

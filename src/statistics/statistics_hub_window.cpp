@@ -5,6 +5,9 @@
 
 #include "core/shared/hub_layout.h"
 #include "platform/process/process.h"
+#include "statistics/cashier_windows.h"
+#include "statistics/commission_window.h"
+#include "statistics/tier_windows.h"
 #include "statistics/pending_report_window.h"
 #include "statistics/statistics_state.h"
 #include "statistics/statistics_window.h"
@@ -113,12 +116,37 @@ void StatisticsHubWindow::open_target(HubTarget target) {
       return;
     }
     case HubOpening::kModal: {
+      if (target == HubTarget::kCommissionByAreaAndGoods) {
+        CommissionWindow window(state);
+        window.open_modal(nullptr);
+        return;
+      }
+      if (target == HubTarget::kCommissionBySalesTotal) {
+        TierCommissionWindow window(state);
+        window.open_modal(nullptr);
+        return;
+      }
+      if (target == HubTarget::kBusinessExtra) {
+        BusinessExtraWindow window(state);
+        window.open_modal(nullptr);
+        return;
+      }
       PendingReportWindow window(target);
       window.open_modal(nullptr);
       return;
     }
     case HubOpening::kOverHub:
       break;
+  }
+  if (target == HubTarget::kCashierHandover) {
+    auto* window = new CashierHandoverWindow(state, state.administrator_flag == 1);
+    window->open_non_modal(this);
+    return;
+  }
+  if (target == HubTarget::kReceiptHistory) {
+    auto* window = new ReceiptHistoryWindow(state);
+    window->open_non_modal(this);
+    return;
   }
   auto* window = new PendingReportWindow(target);
   window->open_non_modal(this);

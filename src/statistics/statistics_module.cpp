@@ -11,7 +11,9 @@
 namespace statistics {
 
 void set_statistics_session(const core::Session& session, const core::Host& host) {
+  const QString history_title = state.history_title;
   state.reset();
+  state.history_title = history_title;
   static_cast<core::Session&>(state) = session;
   state.host_window = host.window;
   state.host_area = host.area;

@@ -32,6 +32,11 @@ struct StatisticsState : core::Session {
   int right_flag = 0;
   // 1 when the operator opening the cashier handover also holds 管理员权.
   int administrator_flag = 0;
+  // The title of the last receipt history query ("收银查询统计表" / "交班查询统计表"):
+  // it lives for the whole run, so a history window opened again prints and
+  // details under the last query's title until its own first query. Opening the
+  // hub again keeps it.
+  QString history_title;
 
   void reset() { *this = StatisticsState{}; }
 };

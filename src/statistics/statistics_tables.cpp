@@ -36,6 +36,8 @@ WorkFiles window_work_files(const QString& suffix) {
 
 QString detail_table_file(const QString& suffix) { return work_file(QStringLiteral("lstjmxk"), suffix); }
 
+QString scratch_table_file(const QString& name, const QString& suffix) { return work_file(name, suffix); }
+
 QString new_window_suffix(const QString& tag) {
   static int serial = 0;
   return u'_' + tag + QString::number(++serial);

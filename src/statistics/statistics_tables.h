@@ -41,6 +41,8 @@ struct WorkFiles {
 WorkFiles window_work_files(const QString& suffix);
 // The detail table of one colour × size detail window: lstjmxk and its suffix.
 QString detail_table_file(const QString& suffix);
+// Any other scratch table of a window: lsk\<name><suffix>.edb.
+QString scratch_table_file(const QString& name, const QString& suffix);
 // A suffix that no other window of this run carries: "_", the tag, a serial.
 QString new_window_suffix(const QString& tag);
 // Removes the scratch tables a window leaves behind when it closes; a table that

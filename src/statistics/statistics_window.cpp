@@ -62,6 +62,15 @@ void show_notice(const QString& text, const QString& title, NoticeIcon icon) {
   platform::ui::message_box(text, title, message_icon(icon));
 }
 
+void print_statistics_report(const platform::ui::Grid& grid, const core::GridReportRequest& request,
+                             const QString& job_name, QWidget* parent) {
+  platform::print::Report report;
+  platform::print::PageSetup page;
+  if (!core::print_grid_report(grid, request, &report, &page)) return;
+  if (!core::show_grid_report(report, page, request.settings_file, request.section, job_name, parent))
+    show_notice(QStringLiteral("打印失败"), {}, NoticeIcon::kError);
+}
+
 const QString StatisticsWindow::kPrintSection = QStringLiteral("商品统计表");
 
 StatisticsWindow::StatisticsWindow(StatisticsKind kind, const core::Session& session, QWidget* parent)
@@ -424,12 +433,7 @@ void StatisticsWindow::print_statistics_grid() {
   request.heading.type = 2;
   request.heading.left_text = QStringLiteral("统计时间：") + report_caption_;
   request.heading.left_end = 统计表->column_count();
-  platform::print::Report report;
-  platform::print::PageSetup page;
-  // An empty grid was said already; nothing more follows.
-  if (!core::print_grid_report(*统计表, request, &report, &page)) return;
-  if (!core::show_grid_report(report, page, print_settings_file(), kPrintSection, 标签3->text(), this))
-    show_notice(QStringLiteral("打印失败"), {}, NoticeIcon::kError);
+  print_statistics_report(*统计表, request, 标签3->text(), this);
 }
 
 void StatisticsWindow::set_up_statistics_print() {

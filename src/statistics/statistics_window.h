@@ -12,6 +12,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/tree.h"
 #include "platform/ui/units.h"
+#include "core/shared/grid_report.h"
 #include "core/shared/session.h"
 #include "platform/db/condition.h"
 #include "statistics/goods_statistics.h"
@@ -22,6 +23,11 @@ namespace statistics {
 
 // A message box of the module.
 void show_notice(const QString& text, const QString& title, NoticeIcon icon);
+// Lays `grid` out as the request says and previews or prints it by 预览 of the
+// request's section; a grid with nothing to print was said already and goes no
+// further, a failed printout is said.
+void print_statistics_report(const platform::ui::Grid& grid, const core::GridReportRequest& request,
+                             const QString& job_name, QWidget* parent);
 
 // The twin statistics windows: "商品销售综合统计表" over the sales documents of the
 // sales folder and "商品采购综合统计表" over the purchase and storage documents of

@@ -7,12 +7,14 @@
 #include "core/shared/commission_mode.h"
 #include "platform/settings/passwords.h"
 #include "platform/ui/dialog_script.h"
+#include "statistics/cashier_windows.h"
 #include "statistics/hub_actions.h"
 #include "statistics/pending_report_window.h"
 #include "statistics/statistics_hub_window.h"
 #include "statistics/statistics_module.h"
 #include "statistics/statistics_state.h"
 #include "statistics/statistics_window.h"
+#include "statistics/tier_windows.h"
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
 
@@ -190,20 +192,26 @@ TEST_F(StatisticsHubTest, CommissionOffAndTheReportWindowsOpenAsTheyShould) {
   EXPECT_EQ(script_.shown()[0].title, u("提示"));
   EXPECT_EQ(script_.shown()[0].icon, MessageIcon::kQuestion);
 
-  HubTarget modal = HubTarget::kNone;
+  QString modal;
   QWidget* modal_parent = hub;
-  script_.drive_modal_as<PendingReportWindow>([&](PendingReportWindow& w) {
-    modal = w.target();
+  script_.drive_modal_as<BusinessExtraWindow>([&](BusinessExtraWindow& w) {
+    modal = w.标签4->text();
     modal_parent = w.parentWidget();
   });
   hub->超级按钮2->click();
-  EXPECT_EQ(modal, HubTarget::kBusinessExtra);
+  EXPECT_EQ(modal, u("业务附加统计"));
   EXPECT_EQ(modal_parent, nullptr);
 
+  // Both schemes on: the tier window.
   ASSERT_TRUE(core::write_commission_mode(path("tck"), "4"));
-  script_.drive_modal_as<PendingReportWindow>([&](PendingReportWindow& w) { modal = w.target(); });
+  script_.drive_modal_as<TierCommissionWindow>([&](TierCommissionWindow& w) { modal = w.metaObject()->className(); });
   hub->超级按钮314->click();
-  EXPECT_EQ(modal, HubTarget::kCommissionBySalesTotal);
+  EXPECT_EQ(modal, u("statistics::TierCommissionWindow"));
+  // Commission off: no business extras either.
+  ASSERT_TRUE(core::write_commission_mode(path("tck"), "3"));
+  script_.press(MessageAnswer::kOk);
+  hub->超级按钮2->click();
+  EXPECT_EQ(script_.shown_texts().last(), u("提成已经关闭，如果需要，请从提成设置中打开。"));
 
   state.administrator_flag = 1;
   hub->cashier_menu_item_clicked(0);
@@ -212,8 +220,10 @@ TEST_F(StatisticsHubTest, CommissionOffAndTheReportWindowsOpenAsTheyShould) {
   EXPECT_EQ(state.administrator_flag, 0);
   QStringList titles;
   for (PendingReportWindow* w : hub->findChildren<PendingReportWindow*>()) titles << w->windowTitle();
-  titles.sort();
-  EXPECT_EQ(titles, (QStringList{u("收银交班表"), u("资金单据查询")}));
+  EXPECT_EQ(titles, (QStringList{u("资金单据查询")}));
+  const QList<CashierHandoverWindow*> handovers = hub->findChildren<CashierHandoverWindow*>();
+  ASSERT_EQ(handovers.size(), 1);
+  EXPECT_EQ(handovers[0]->windowTitle(), u("收银交班表"));
   EXPECT_TRUE(tessaro_test::all_answers_used(script_));
 }
 

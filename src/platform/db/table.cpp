@@ -1222,10 +1222,20 @@ bool Table::copy_to(const QString& path, const Condition& condition, const QStri
 
 bool Table::group_copy_to(const QString& path, const QString& group_field, const QStringList& sum_fields,
                           const Condition& condition, const QStringList& fields, const QList<SortKey>& order) {
+  return group_copy_to(path, QStringList{group_field}, sum_fields, condition, fields, order);
+}
+
+bool Table::group_copy_to(const QString& path, const QStringList& group_fields, const QStringList& sum_fields,
+                          const Condition& condition, const QStringList& fields, const QList<SortKey>& order) {
   REQUIRE_OPEN(false);
   const Schema& schema = s_->conn->schema();
-  const int g = schema.find(group_field);
-  if (g < 0) FAIL(QString("字段不存在：%1").arg(group_field));
+  QStringList groups;
+  for (const QString& name : group_fields) {
+    const int g = schema.find(name);
+    if (g < 0) FAIL(QString("字段不存在：%1").arg(name));
+    groups << quote(schema.fields[g].name);
+  }
+  if (groups.isEmpty()) FAIL(QStringLiteral("没有分组字段"));
   QList<int> sums;
   for (const QString& name : sum_fields) {
     const int i = schema.find(name);
@@ -1274,7 +1284,7 @@ bool Table::group_copy_to(const QString& path, const QString& group_field, const
       QString(
           "INSERT INTO dst.data(%1) SELECT %1 FROM (SELECT min(rowid) AS _first, %2 FROM main.data "
           "WHERE %3 GROUP BY %4) ORDER BY %5")
-          .arg(columns.join(", "), selected.join(", "), where, quote(schema.fields[g].name), sort.join(", "));
+          .arg(columns.join(", "), selected.join(", "), where, groups.join(", "), sort.join(", "));
   if (!with_attached(s_->conn.get(), target, "dst", sql, c, picks ? s_->conn.get() : nullptr, condition, false,
                      &error))
     FAIL(error);

@@ -224,6 +224,10 @@ class Table {
   [[nodiscard]] bool group_copy_to(const QString& path, const QString& group_field, const QStringList& sum_fields,
                                    const Condition& condition = {}, const QStringList& fields = {},
                                    const QList<SortKey>& order = {});
+  // The same with one record per distinct combination of the `group_fields`.
+  [[nodiscard]] bool group_copy_to(const QString& path, const QStringList& group_fields, const QStringList& sum_fields,
+                                   const Condition& condition = {}, const QStringList& fields = {},
+                                   const QList<SortKey>& order = {});
   [[nodiscard]] bool rename_field(const QString& from, const QString& to);
   // Gives the table the field list `fields`: a field of the same name keeps its
   // values (converted as append_from converts), a new one starts empty, one left

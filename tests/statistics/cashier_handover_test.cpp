@@ -1,0 +1,323 @@
+#include "statistics/cashier_handover.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+
+#include "core/shared/operator_password.h"
+#include "documents/posting/statement_records.h"
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/text/dates.h"
+#include "platform/text/numbers.h"
+#include "platform/ui/dialog_script.h"
+#include "statistics/cashier_windows.h"
+#include "statistics/statistics_state.h"
+#include "statistics_test_support.h"
+#include "support/dialog_script_check.h"
+
+namespace {
+
+using namespace statistics;
+using platform::db::Table;
+using platform::ui::DialogScript;
+using platform::ui::MessageAnswer;
+using platform::ui::MessageIcon;
+using statistics_test::at;
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+// A program directory with the statement table and the handover archive, and the
+// operator table with 管理员 (password "a1") and 王五 (password "w5").
+class CashierTest : public statistics_test::StatisticsTablesTest {
+ protected:
+  void SetUp() override {
+    StatisticsTablesTest::SetUp();
+    platform::text::set_clock_for_tests(at(2026, 3, 31, 9, 0));
+    for (const char* folder : {"dzk", "vmd"}) ASSERT_TRUE(QDir(dir_).mkpath(folder));
+    for (const QString& table : {statement(), archive()})
+      ASSERT_TRUE(platform::db::create_table(table, documents::statement_record_fields(), statistics_test::password()));
+    using platform::db::FieldType;
+    ASSERT_TRUE(platform::db::create_table(
+        path("vmd/pswd.edb"),
+        {{"姓名", FieldType::kText, 10}, {"密码", FieldType::kText, core::kOperatorPasswordWidth}, {"权限", FieldType::kText, 20}},
+        statistics_test::password()));
+    Table operators(path("vmd/pswd.edb"), statistics_test::password());
+    for (auto [name, word] : {std::pair{"管理员", "a1"}, {"王五", "w5"}, {"王五", "w5"}})
+      ASSERT_TRUE(operators.append({u(name), core::hash_operator_password(u(word)), u("收银交班")}));
+    session_.table_password = statistics_test::password();
+    session_.operator_table = path("vmd/pswd.edb");
+    session_.operator_name = u("管理员");
+  }
+  void TearDown() override {
+    statistics_test::close_test_windows();
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+    StatisticsTablesTest::TearDown();
+  }
+  QString statement() const { return path("dzk/spdzd.edb"); }
+  QString archive() const { return path("dzk/cxdzd.edb"); }
+  HandoverFiles files() const { return {statement(), archive(), statistics_test::password()}; }
+
+  // A checked-out sale of `cashier`: due, cash and credit.
+  void sale(const QString& number, const QString& cashier, double due, double cash, double credit = 0,
+            const QDate& day = QDate(2026, 3, 31)) {
+    documents::StatementRecord r;
+    r.date = day;
+    r.document_number = number;
+    r.partner = u("零售客户");
+    r.payee = cashier;
+    r.amount_due = due;
+    r.cash = cash;
+    r.credit = credit;
+    ASSERT_TRUE(documents::write_statement_record(statement(), statistics_test::password(), r).ok);
+  }
+  QList<CashierSums> summary() {
+    QList<CashierSums> rows;
+    QString error;
+    EXPECT_TRUE(cashier_summary(statement(), statistics_test::password(), &rows, &error)) << error.toStdString();
+    return rows;
+  }
+  // The cashier's sums as the summary has them, a zero balance included.
+  CashierSums row_of(const QString& cashier) {
+    QList<CashierSums> rows, all;
+    QString error;
+    EXPECT_TRUE(cashier_summary(statement(), statistics_test::password(), &rows, &error, &all));
+    for (const CashierSums& s : all) {
+      if (s.cashier == cashier) return s;
+    }
+    return {};
+  }
+  // "单据编号 收款人 现收金额" of every record.
+  QStringList records(const QString& table) {
+    QStringList out;
+    Table t(table, statistics_test::password());
+    for (t.first(); !t.eof(); t.next())
+      out << t.text(2) + u' ' + t.text(4) + u' ' + platform::text::to_text(t.number(6));
+    return out;
+  }
+  HandoverResult hand_over(const QString& from, const QString& to) {
+    return hand_over_takings(files(), from, to, at(2026, 3, 31), row_of(from)).result;
+  }
+
+  DialogScript script_;
+  core::Session session_;
+  QWidget host_;
+};
+
+// Who gets a summary row: a cash balance beyond 1e-7, negative included; names
+// compare as whole texts.
+TEST_F(CashierTest, SummaryListsEveryCashBalance) {
+  EXPECT_TRUE(summary().isEmpty());
+  sale("LS1", u("张三"), 100, 80, 20);
+  sale("LS2", u("李四"), 50, 0, 50);         // all on account
+  sale("XT1", u("赵六"), 0, -30);            // a return alone: negative cash
+  sale("LS3", u("钱七"), 1, 0.00000005);     // zero within 1e-7
+  sale("LS4", u("孙八"), 1, 0.0000002);
+  sale("LS5", u("张三 "), 10, 10);
+  sale("LS6", u("张三"), 10, 10);
+  QStringList rows;
+  for (const CashierSums& s : summary()) rows << summary_row_texts(s).join(u'|');
+  EXPECT_EQ(rows, (QStringList{u("张三|110|90|20|0|0|0|0"), u("赵六|0|-30|0|0|0|0|0"),
+                               u("孙八|1|0.0000002|0|0|0|0|0"), u("张三 |10|10|0|0|0|0|0")}));
+}
+
+TEST(CashierRulesTest, RefusalsAndTheHandoverDate) {
+  EXPECT_EQ(handover_refusal({}, {}, 0, 0), u("交接班人相同，不能交接"));
+  EXPECT_EQ(handover_refusal(u("张三"), u("张三"), 5, 5), u("交接班人相同，不能交接"));
+  EXPECT_EQ(handover_refusal(u("张三"), {}, 5, 5), u("交接班人不存在，不能交接"));
+  EXPECT_EQ(handover_refusal({}, u("李四"), 5, 5), u("交接班人不存在，不能交接"));
+  EXPECT_EQ(handover_refusal(u("张三"), u("李四"), 0.00000005, 0), u("交接数据为0，不能交接"));
+  EXPECT_EQ(handover_refusal(u("张三"), u("李四"), 0, -30), QString());
+  platform::text::set_clock_for_tests(at(2026, 3, 31, 9, 0));
+  EXPECT_EQ(handover_date({}), QDateTime(QDate(2026, 3, 31), QTime()));
+  EXPECT_EQ(handover_date(u("2026-03-30")), QDateTime(QDate(2026, 3, 30), QTime()));
+  EXPECT_EQ(handover_date(u("昨天")), std::nullopt);
+  platform::text::set_clock_for_tests({});
+}
+
+// A to B, then B to C: C's carry-over holds B's cash with A's; the archive holds
+// A's records, then B's with A's carry-over; the statement table neither.
+TEST_F(CashierTest, HandoversCarryTheCashOnAndArchiveTheRecords) {
+  sale("LS1", u("A"), 100, 80, 20);
+  sale("LS2", u("B"), 50, 50);
+  sale("LS3", u("A"), 30, 30);
+  sale("LS4", u("C"), 5, 5);
+  ASSERT_EQ(hand_over(u("A"), u("B")), HandoverResult::kDone);
+  EXPECT_EQ(row_of(u("B")).balance(), 160);
+  EXPECT_EQ(row_of(u("B")).carried, 110);
+  ASSERT_EQ(hand_over(u("B"), u("C")), HandoverResult::kDone);
+  EXPECT_EQ(records(statement()), (QStringList{u("LS4 C 5"), u("交班移交 C 160")}));
+  EXPECT_EQ(records(archive()),
+            (QStringList{u("LS1 A 80"), u("LS3 A 30"), u("LS2 B 50"), u("交班移交 B 110")}));
+  const CashierSums c = row_of(u("C"));
+  EXPECT_EQ(c.balance(), 165);
+  EXPECT_EQ(c.due, 5);  // the carried amounts enter no later sum but the cash
+  Table t(statement(), statistics_test::password());
+  ASSERT_TRUE(t.go(2));
+  EXPECT_EQ(t.text(3), u("B"));
+  EXPECT_EQ(t.number(5), 50);  // B's own amount due, A's carried in the cash alone
+  EXPECT_TRUE(t.logical(11));
+}
+
+// A sale checked out after the summary was taken: the handover writes nothing and
+// says so; with the new figures it carries that sale too.
+TEST_F(CashierTest, ASaleCheckedOutMeanwhileIsCarriedNotLost) {
+  sale("LS1", u("A"), 100, 100);
+  const CashierSums shown = row_of(u("A"));
+  sale("LS2", u("A"), 40, 40);
+  const HandoverOutcome stale = hand_over_takings(files(), u("A"), u("B"), at(2026, 3, 31), shown);
+  EXPECT_EQ(stale.result, HandoverResult::kChanged);
+  EXPECT_EQ(records(archive()), QStringList{});
+  EXPECT_EQ(records(statement()).size(), 2);
+  ASSERT_EQ(hand_over(u("A"), u("B")), HandoverResult::kDone);
+  EXPECT_EQ(records(statement()), QStringList{u("交班移交 B 140")});
+}
+
+// The receipt history: a day, a range, no entry chosen (the empty name), a cashier
+// whose cash adds up to 0, and the carry-overs by successor.
+TEST_F(CashierTest, HistorySumsTheArchiveOverTheRange) {
+  sale("LS1", u("A"), 100, 100, 0, QDate(2026, 3, 1));
+  sale("LS2", u("A"), 50, 50, 0, QDate(2026, 3, 2));
+  sale("LS3", u("B"), 70, 70, 0, QDate(2026, 3, 2));
+  sale("XT3", u("B"), 0, -70, 0, QDate(2026, 3, 2));
+  sale("LS4", {}, 9, 9, 0, QDate(2026, 3, 3));
+  // C takes over from each and hands over in turn: the carry-overs to C reach the archive.
+  for (const char* cashier : {"A", "B", ""}) ASSERT_EQ(hand_over(u(cashier), u("C")), HandoverResult::kDone);
+  ASSERT_EQ(hand_over(u("C"), u("D")), HandoverResult::kDone);
+  const auto query = [&](QDate start, QDate end, bool received, std::optional<QString> cashier) {
+    bool empty = true;
+    QString error;
+    EXPECT_TRUE(copy_history_records(archive(), path("lsk/lsglk.edb"), statistics_test::password(),
+                                     {start, end, received, cashier}, &empty, &error));
+    EXPECT_FALSE(empty);
+    QList<CashierSums> rows;
+    EXPECT_TRUE(history_summary(path("lsk/lsglk.edb"), statistics_test::password(), &rows, &error));
+    QStringList out;
+    for (const CashierSums& s : rows) out << history_row_texts(s).join(u'|');
+    return out;
+  };
+  EXPECT_EQ(query(QDate(2026, 3, 2), QDate(2026, 3, 2), false, std::nullopt), QStringList{u("A||50|50|0|0|0|0")});
+  EXPECT_EQ(query(QDate(2026, 3, 1), QDate(2026, 3, 3), false, std::nullopt),
+            (QStringList{u("A||150|150|0|0|0|0"), u("||9|9|0|0|0|0")}));
+  EXPECT_EQ(query(QDate(2026, 3, 1), QDate(2026, 3, 3), false, QString()), QStringList{u("||9|9|0|0|0|0")});
+  EXPECT_EQ(query(QDate(2026, 3, 31), QDate(2026, 3, 31), true, std::nullopt), QStringList{u("C||229|159|0|0|0|0")});
+}
+
+// The handover window: three cashiers, the panel open; the successor's password
+// is asked unless he is the operator; a refused or cancelled handover changes
+// nothing.
+TEST_F(CashierTest, HandoverWindowAsksTheSuccessor) {
+  sale("LS1", u("张三"), 100, 80, 20);
+  sale("LS2", u("李四"), 50, 50);
+  sale("LS3", u("王五"), 30, 30);
+  auto* w = new CashierHandoverWindow(session_, false);
+  w->open_non_modal(&host_);
+  w->resize(1000, 640);
+  ASSERT_EQ(w->收银表->row_count(), 4);
+  EXPECT_EQ(w->收银表->text(0, 0), u("收款人"));
+  EXPECT_EQ(w->收银表->text(0, 3), u("挂账金额"));
+  EXPECT_EQ(w->operator_names(), (QStringList{u("管理员"), u("王五")}));
+  w->按钮2->click();
+  w->交班表->set_text(1, 1, u("张三"));
+  w->fill_handover_amounts(1);
+  EXPECT_EQ(w->handover_row(), 1);
+  EXPECT_EQ(w->交班表->text(1, 3), u("80"));
+  w->交班表->set_text(1, 8, u("王五"));
+  EXPECT_TRUE(screenshot(w, "cashier_handover.png"));
+
+  script_.cancel();
+  w->hand_over_takings();
+  script_.enter(u("w6")).press(MessageAnswer::kOk);
+  w->hand_over_takings();
+  const QString prompt = u("请输入接班人登陆密码");
+  EXPECT_EQ(script_.shown_texts(), (QStringList{prompt, prompt, u("密码错误，不能交接")}));
+  EXPECT_EQ(script_.shown()[0].title, u("密码验证"));
+  EXPECT_EQ(records(archive()), QStringList{});
+  w->交班表->set_text(1, 0, u("星期一"));
+  script_.press(MessageAnswer::kOk);
+  w->hand_over_takings();
+  EXPECT_EQ(script_.shown_texts().last(), u("日期填写错误，不能交接"));
+  w->交班表->set_text(1, 0, u("2026-03-31"));
+  script_.enter(u("w5"));
+  w->hand_over_takings();
+  EXPECT_EQ(records(archive()), QStringList{u("LS1 张三 80")});
+  EXPECT_FALSE(w->图片框1->isVisible());
+  ASSERT_EQ(w->收银表->row_count(), 3);
+  EXPECT_EQ(w->收银表->text(2, 0), u("王五"));
+  EXPECT_EQ(w->收银表->text(2, 2), u("110"));
+
+  // To the operator himself: no password.
+  w->交班表->set_text(1, 1, u("李四"));
+  w->fill_handover_amounts(1);
+  w->交班表->set_text(1, 8, u("管理员"));
+  w->hand_over_takings();
+  EXPECT_EQ(records(statement()).last(), u("交班移交 管理员 50"));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+}
+
+// A non-administrator opens his own detail and not another's; the detail of a
+// cashier without records shows the captions and 合计.
+TEST_F(CashierTest, DetailIsTheOperatorsOwnWithoutTheRight) {
+  sale("LS1", u("管理员"), 100, 80, 20);
+  sale("LS2", u("李四"), 50, 50);
+  auto* w = new CashierHandoverWindow(session_, false);
+  w->open_non_modal(&host_);
+  script_.press(MessageAnswer::kOk);
+  w->show_cashier_detail();
+  w->收银表->set_current_cell(2, 0);
+  script_.press(MessageAnswer::kOk);
+  w->show_cashier_detail();
+  EXPECT_EQ(script_.shown_texts(), (QStringList{u("请选择姓名"), u("你没有操作权限")}));
+  EXPECT_EQ(script_.shown()[1].icon, MessageIcon::kError);
+  w->收银表->set_current_cell(1, 0);
+  w->show_cashier_detail();
+  CashierDetailWindow* detail = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (auto* d = qobject_cast<CashierDetailWindow*>(top)) detail = d;
+  }
+  ASSERT_NE(detail, nullptr);
+  EXPECT_EQ(detail->windowTitle(), u("管理员交班应交款明细表"));
+  platform::ui::Grid* g = detail->收银明细统计表;
+  ASSERT_EQ(g->row_count(), 3);
+  EXPECT_EQ(g->text(0, 1), u("单据编号"));
+  EXPECT_EQ(g->column_width(3), 0);
+  EXPECT_EQ(g->text(1, 5), u("80"));
+  EXPECT_EQ(g->text(2, 0), u("合计"));
+  EXPECT_EQ(g->text(2, 6), u("20"));
+  EXPECT_TRUE(screenshot(detail, "cashier_detail.png"));
+
+  CashierDetailWindow none(statement(), false, u("无人"), u("交班应交款明细表"), statistics_test::password());
+  EXPECT_EQ(none.收银明细统计表->row_count(), 2);
+  EXPECT_EQ(none.收银明细统计表->text(1, 0), u("合计"));
+}
+
+// The history window: a reversed range is refused; 交班汇总 heads column 0 接班人
+// and 明细 after it does nothing.
+TEST_F(CashierTest, HistoryWindowQueriesAndRefusesAReversedRange) {
+  sale("LS1", u("A"), 100, 100);
+  ASSERT_EQ(hand_over(u("A"), u("B")), HandoverResult::kDone);
+  ASSERT_EQ(hand_over(u("B"), u("C")), HandoverResult::kDone);
+  state.history_title.clear();
+  auto* w = new ReceiptHistoryWindow(session_);
+  w->open_non_modal(&host_);
+  EXPECT_EQ(w->组合框1->count(), 3);
+  w->日期框1->setDate(QDate(2026, 4, 1));
+  script_.press(MessageAnswer::kOk);
+  w->run_history_query(false);
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("时间填列错误，请修改")});
+  w->日期框1->setDate(QDate(2026, 3, 31));
+  w->组合框1->setCurrentIndex(0);
+  w->run_history_query(false);
+  EXPECT_EQ(state.history_title, u("收银查询统计表"));
+  ASSERT_EQ(w->历史表->row_count(), 2);
+  EXPECT_EQ(w->历史表->text(1, 3), u("100"));
+  w->run_history_query(true);
+  EXPECT_EQ(w->历史表->text(0, 0), u("接班人"));
+  EXPECT_EQ(w->历史表->text(1, 0), u("B"));
+  w->历史表->set_current_cell(1, 0);
+  w->show_history_detail();
+  for (QWidget* top : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<CashierDetailWindow*>(top), nullptr);
+}
+
+}  // namespace
