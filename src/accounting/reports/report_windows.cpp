@@ -1,6 +1,9 @@
 #include "accounting/reports/report_windows.h"
 
+#include "accounting/reports/statements_window.h"
+#include "accounting/setup/accounting_state.h"
 #include "accounting/setup/pending_window.h"
+#include "platform/text/dates.h"
 
 namespace accounting {
 
@@ -11,6 +14,10 @@ void open_report_items_window(QWidget* parent) { open_pending_window(FinanceTarg
 
 void open_auxiliary_reports_window(QWidget* parent) { open_pending_window(FinanceTarget::kAuxiliaryReports, parent); }
 
-void open_statements_window(QWidget* parent) { open_pending_window(FinanceTarget::kStatements, parent); }
+void open_statements_window(QWidget* parent) {
+  auto* window = new StatementsWindow(statement_files(state.books_folder, state.table_password), state.company_name,
+                                      platform::text::today(), parent);
+  window->open_non_modal(parent);
+}
 
 }  // namespace accounting
