@@ -16,9 +16,10 @@
 #include <QStringList>
 #include <array>
 
+#include "accounting/setup/settings_import.h"  // kReportTemplateFileName
+
 namespace accounting {
 
-inline const QString kReportTemplateFileName = QStringLiteral("bbbj.ini");
 inline const QString kCaptionSeparator = QStringLiteral("，");
 inline const QString kFormulaSeparator = QStringLiteral("。");
 inline const QString kEmptyItem = QStringLiteral("0");

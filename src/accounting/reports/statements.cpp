@@ -78,18 +78,18 @@ void finish_sheet(StatementKind kind, StatementSheet* sheet) {
 
 }  // namespace
 
-bool start_statements(StatementsState* state, const StatementFiles& files, QString* error) {
-  state->files = files;
-  state->current = StatementKind::kBalanceSheet;
-  for (StatementKind kind : kStatementKinds) state->page(kind) = {StatementTemplate(), empty_statement_sheet(kind)};
+bool start_statements(StatementsState* statements, const StatementFiles& files, QString* error) {
+  statements->files = files;
+  statements->current = StatementKind::kBalanceSheet;
+  for (StatementKind kind : kStatementKinds) statements->page(kind) = {StatementTemplate(), empty_statement_sheet(kind)};
   if (platform::files::exists(files.template_file())) return true;
   return write_default_report_template(files.template_file(), error);
 }
 
-void lay_out_current_statement(StatementsState* state) {
-  StatementPage& page = state->page(state->current);
-  page.tmpl = read_statement_template(state->files.template_file(), state->current);
-  page.sheet = lay_out_statement(state->current, page.tmpl);
+void lay_out_current_statement(StatementsState* statements) {
+  StatementPage& page = statements->page(statements->current);
+  page.tmpl = read_statement_template(statements->files.template_file(), statements->current);
+  page.sheet = lay_out_statement(statements->current, page.tmpl);
 }
 
 StatementPeriodCheck read_statement_period(const QString& year_text, const QString& month_text) {
@@ -100,28 +100,28 @@ StatementPeriodCheck read_statement_period(const QString& year_text, const QStri
   return {StatementPeriod{*year, *month}, QString()};
 }
 
-ComputeOutcome compute_current_statement(StatementsState* state, const QString& year_text,
+ComputeOutcome compute_current_statement(StatementsState* statements, const QString& year_text,
                                          const QString& month_text) {
   if (year_text.isEmpty() || month_text.isEmpty()) return {false, kFillInPeriodMessage, false};
   const StatementPeriodCheck check = read_statement_period(year_text, month_text);
   if (!check.period) return {false, check.refusal, false};
   const StatementPeriod period = *check.period;
-  const StatementKind kind = state->current;
+  const StatementKind kind = statements->current;
   QString error;
-  if (!build_period_figures(state->files, period.year, period.month, &error)) return {false, error, true};
-  StatementPage& page = state->page(kind);
+  if (!build_period_figures(statements->files, period.year, period.month, &error)) return {false, error, true};
+  StatementPage& page = statements->page(kind);
   if (page.sheet.row_count() < 2) return {false, kOpenTemplateMessage, false};
 
   // A second "生成" keeps nothing of the first.
   StatementSheet sheet = page.sheet;
-  const QList<ColumnFeed> feeds = column_feeds(kind, state->files);
+  const QList<ColumnFeed> feeds = column_feeds(kind, statements->files);
   for (const ColumnFeed& feed : feeds) {
     for (int r = 1; r < sheet.row_count(); ++r) sheet.set_text(r, feed.column, QString());
   }
-  if (kind == StatementKind::kCashFlow && !merge_year_to_date(state->files, &error)) return {false, error, true};
+  if (kind == StatementKind::kCashFlow && !merge_year_to_date(statements->files, &error)) return {false, error, true};
   for (const ColumnFeed& feed : feeds) {
     const QStringList& formulas = feed.right ? page.tmpl.right.formulas : page.tmpl.left.formulas;
-    if (!compute_subject_formulas(feed.sources, state->files.password, &sheet, period.year, period.month, formulas,
+    if (!compute_subject_formulas(feed.sources, statements->files.password, &sheet, period.year, period.month, formulas,
                                   feed.column, &error))
       return {false, error, true};
   }
