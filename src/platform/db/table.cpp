@@ -1135,6 +1135,10 @@ bool Table::zap() { return remove(Condition()); }
 
 namespace {
 
+constexpr qint64 kLargeSourceBytes = 8 << 20;
+constexpr int kLargeSourceCache = -2000;
+constexpr int kPageCache = -8192;
+
 // Runs `sql` with the file `other` attached as `alias`. ATTACH cannot run inside a
 // transaction, so pending changes are committed first. With `picks_from`, the
 // records of that connection meeting `condition` go into temp._pick first.
@@ -1174,6 +1178,10 @@ bool with_attached(Connection* conn, const QString& other, const char* alias, co
   bool ok = writes_main ? conn->begin(error, true) : conn->begin_own(error, true);
   if (ok && !first_sql.isEmpty()) ok = conn->exec(first_sql, error);
   if (ok && picks_from) ok = fill_picks(picks_from, condition, error, conn);
+  // A file larger than the page cache is read mostly once by a copy: growing the
+  // cache to its full size for pages nobody reads again costs more than it saves.
+  const bool large_source = QFileInfo(conn->path()).size() > kLargeSourceBytes;
+  if (ok && large_source) conn->exec(QString("PRAGMA main.cache_size=%1").arg(kLargeSourceCache), nullptr);
   if (ok) {
     Stmt st(conn->db(), sql, error);
     ok = static_cast<bool>(st);
@@ -1189,6 +1197,7 @@ bool with_attached(Connection* conn, const QString& other, const char* alias, co
     conn->exec("ROLLBACK", nullptr);
     conn->commit(nullptr);
   }
+  if (large_source) conn->exec(QString("PRAGMA main.cache_size=%1").arg(kPageCache), nullptr);
   conn->exec(detach, nullptr);
   return ok;
 }
