@@ -1,5 +1,6 @@
 #include "accounting/reports/report_windows.h"
 
+#include "accounting/reports/report_items_window.h"
 #include "accounting/reports/statements_window.h"
 #include "accounting/setup/accounting_state.h"
 #include "accounting/setup/pending_window.h"
@@ -10,7 +11,10 @@ namespace accounting {
 // Windows still to be built open bare under their captions.
 void open_voucher_summary_window(QWidget* parent) { open_pending_window(FinanceTarget::kVoucherSummary, parent); }
 
-void open_report_items_window(QWidget* parent) { open_pending_window(FinanceTarget::kReportItems, parent); }
+void open_report_items_window(QWidget* parent) {
+  auto* window = new ReportItemsWindow(state.books_folder, state.table_password, parent);
+  window->open_non_modal(parent);
+}
 
 void open_auxiliary_reports_window(QWidget* parent) { open_pending_window(FinanceTarget::kAuxiliaryReports, parent); }
 
