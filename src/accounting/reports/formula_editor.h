@@ -27,7 +27,7 @@ inline const QString kChooseSignMessage = QStringLiteral("请选选择添加符�
 inline const QString kChooseSignOrKindMessage = QStringLiteral("请选选择添加符号或资金类型");
 inline const QString kChooseDataSignMessage = QStringLiteral("请选择数据符号");
 inline const QString kRowOutOfRangeMessage = QStringLiteral("表格行数超出范围");
-inline const QString kChooseSubjectMessage = QStringLiteral("请选择一级科目");
+inline const QString kChooseFirstLevelMessage = QStringLiteral("请选择一级科目");
 
 // "$" for 科目余额计算, "%" for 表内合计, "" for no choice.
 QString form_of_caption(const QString& caption);

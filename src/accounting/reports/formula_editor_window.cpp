@@ -216,7 +216,7 @@ void FormulaEditorWindow::pick_detail() {
 }
 
 void FormulaEditorWindow::fill_detail_drop_down() {
-  if (一级科目->currentText().isEmpty()) return show_message(kChooseSubjectMessage);
+  if (一级科目->currentText().isEmpty()) return show_message(kChooseFirstLevelMessage);
   const QSignalBlocker block(二级科目);
   二级科目->clear();
   二级科目->addItems(detail_choices(books_folder_, password_, 一级科目->currentText()));
