@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "accounting/reports/formula_editor_window.h"
+#include "accounting/setup/settings_import_window.h"
 #include "accounting_test_support.h"
 #include "platform/db/table.h"
 #include "platform/files/files.h"
@@ -217,22 +218,32 @@ TEST_F(ReportItemsWindowTest, InTableTermsComeFromTheStatementsCaptions) {
 }
 
 TEST_F(ReportItemsWindowTest, ImportRunsOnlyWithTheUnitsTableAndReloadsTheGrids) {
-  int opened = 0;
-  ReportItemsWindow::set_template_import_opener([&](QWidget*, const std::function<void()>& refresh) {
-    ++opened;
-    ASSERT_TRUE(platform::settings::ini_write(path("hsk/bbbj.ini"), u("lrb"), u("左项目字段"), u("甲，乙")));
-    refresh();
-  });
+  start_module({u("报表设计")});
   ReportItemsWindow* w = open_window();
-  click(w, 6);
-  EXPECT_EQ(opened, 0);
+  click(w, 6);  // no units table: no window (an unscripted one would fail the test)
+
+  const QString password = platform::settings::table_password();
   ASSERT_TRUE(platform::files::make_folder(path("vmd")));
-  ASSERT_TRUE(platform::files::write_file(path("vmd/hsdw.edb"), "x"));
+  ASSERT_TRUE(platform::db::create_table(path("vmd/hsdw.edb"),
+                                         {{u("单位名称"), platform::db::FieldType::kText, 40},
+                                          {u("单位代码"), platform::db::FieldType::kText, 10}},
+                                         password));
+  {
+    platform::db::Table units(path("vmd/hsdw.edb"), password);
+    ASSERT_TRUE(units.append({u("二分店"), u("02")}));
+    ASSERT_TRUE(units.close());
+  }
+  ASSERT_TRUE(platform::files::make_folder(path("hsk/02")));
+  ASSERT_TRUE(platform::settings::ini_write(path("hsk/02/bbbj.ini"), u("lrb"), u("左项目字段"), u("甲，乙")));
+  script_.drive_modal_as<accounting::SettingsImportWindow>([this](accounting::SettingsImportWindow& import) {
+    import.核算单位列表->setCurrentRow(0);
+    script_.press(MessageAnswer::kOk);
+    import.按钮1->click();
+  });
   click(w, 6);
-  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(script_.shown_texts().last(), u("导入成功"));
   EXPECT_EQ(w->利润表->row_count(), 3);
   EXPECT_EQ(w->利润表->text(2, 0), u("乙"));
-  ReportItemsWindow::set_template_import_opener({});
 }
 
 }  // namespace

@@ -24,13 +24,6 @@ namespace {
 constexpr int kTitleHeight = 40;
 const QString kPrintSetupCaption = QStringLiteral("会计报表打印模板设置");
 
-TemplateImportOpener& import_opener() {
-  static TemplateImportOpener opener = [](QWidget* parent, const std::function<void()>& refresh) {
-    open_settings_import_window(kImportReportTemplates, parent, refresh);
-  };
-  return opener;
-}
-
 QList<QStringList> grid_rows(const Grid& grid) {
   QList<QStringList> rows;
   for (int r = 1; r < grid.row_count(); ++r) {
@@ -42,10 +35,6 @@ QList<QStringList> grid_rows(const Grid& grid) {
 }
 
 }  // namespace
-
-void ReportItemsWindow::set_template_import_opener(TemplateImportOpener opener) {
-  import_opener() = std::move(opener);
-}
 
 ReportItemsWindow::ReportItemsWindow(const QString& books_folder, const QString& password, QWidget* parent)
     : FormWindow(kReportItemsWindowTitle, QSize(1000, 640), parent), books_folder_(books_folder), password_(password) {
@@ -249,8 +238,8 @@ void ReportItemsWindow::open_report_print_setup() {
 }
 
 void ReportItemsWindow::import_report_templates() {
-  if (!platform::db::table_file_exists(accounting_unit_table_path()) || !import_opener()) return;
-  import_opener()(this, [this] {
+  if (!platform::db::table_file_exists(accounting_unit_table_path())) return;
+  open_settings_import_window(kImportReportTemplates, this, [this] {
     load_report_item_grids();
     select_current_report();
     hide_unprinted_columns();

@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 #include "accounting/reports/report_items.h"
 #include "platform/ui/form_window.h"
@@ -25,10 +24,6 @@ class ToolBar;
 }  // namespace platform::ui
 
 namespace accounting {
-
-// Opens the accounting settings import window in report-template mode over
-// `parent`, running `refresh` as it closes.
-using TemplateImportOpener = std::function<void(QWidget* parent, const std::function<void()>& refresh)>;
 
 class ReportItemsWindow : public platform::ui::FormWindow {
   Q_OBJECT
@@ -59,12 +54,9 @@ class ReportItemsWindow : public platform::ui::FormWindow {
   void reset_report();
   void print_report();
   void open_report_print_setup();
+  // "会计设置导入" in report-template mode, modal; the grids reload as it closes.
   void import_report_templates();
   void open_formula_editor(platform::ui::Grid* grid);
-
-  // How "导入" opens the import window ("会计设置导入" in report-template mode;
-  // tests put their own).
-  static void set_template_import_opener(TemplateImportOpener opener);
 
  protected:
   void on_created() override;
