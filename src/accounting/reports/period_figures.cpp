@@ -7,6 +7,7 @@
 #include "accounting/reports/period_boxes.h"
 #include "accounting/reports/report_templates.h"
 #include "accounting/setup/first_level_subjects.h"
+#include "platform/db/atomic_change.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -17,6 +18,7 @@ namespace accounting {
 
 namespace {
 
+using platform::db::AtomicChange;
 using platform::db::Condition;
 using platform::db::eq;
 using platform::db::FieldType;
@@ -72,42 +74,19 @@ bool file_under_subject(const QString& table, const QString& password, QString* 
   return true;
 }
 
-// `scratch` followed by every record of `carried`, copied into `target`.
-bool join_into(const QString& scratch, const QString& carried, const QString& password, const QString& target,
-               QString* error) {
-  Table t(scratch, password);
-  if (!t.is_open() || !t.append_from(carried, password) || !t.commit()) return fail(error, scratch, t.error());
-  if (!t.copy_to(target)) return fail(error, target, t.error());
+// The cumulative table `target` followed by every record of `carried`.
+bool append_carried(const QString& target, const QString& carried, const QString& password, QString* error) {
+  Table t(target, password);
+  if (!t.is_open() || !t.append_from(carried, password) || !t.commit()) return fail(error, target, t.error());
   return true;
 }
 
-}  // namespace
-
-QString StatementFiles::template_file() const { return report_template_file(books_folder); }
-
-PeriodFigureTables StatementFiles::tables() const {
-  auto at = [this](const char* name) { return work_folder + QStringLiteral("/") + QString::fromUtf8(name); };
-  return {at("lssnzz.edb"), at("lssnmx.edb"), at("lsbyzz.edb"), at("lsbymx.edb"), at("lssyzz.edb"),
-          at("lssymx.edb"), at("lszzlj.edb"), at("lsmxlj.edb"), at("lssjk.edb"),  at("lsmxjk.edb")};
-}
-
-StatementFiles statement_files(const QString& books_folder, const QString& password) {
-  static int opened = 0;
-  const QString folder = platform::files::program_dir() + QStringLiteral("/lsk/会计报表-") + QString::number(++opened);
-  return {books_folder, folder, password};
-}
-
-bool build_period_figures(const StatementFiles& files, int year, int month, QString* error) {
+bool build_tables(const StatementFiles& files, int year, int month, QString* error) {
   const PeriodFigureTables t = files.tables();
   const QString& pw = files.password;
   if (!platform::files::is_folder(files.work_folder) && !platform::files::make_folder(files.work_folder))
     return fail(error, files.work_folder, platform::files::last_error());
-  for (const QString& target :
-       {t.last_year_first_level, t.last_year_detail, t.month_first_level, t.month_detail, t.earlier_first_level,
-        t.earlier_detail, t.cumulative_first_level, t.cumulative_detail, t.first_level_scratch, t.detail_scratch}) {
-    if (platform::db::table_file_exists(target) && !platform::db::table_file_delete(target))
-      return fail(error, target, platform::db::last_error());
-  }
+
 
   // Last year enters only through its December balances.
   const Condition last_december = eq(kFieldYear, year - 1) && eq(kFieldMonth, 12);
@@ -138,14 +117,55 @@ bool build_period_figures(const StatementFiles& files, int year, int month, QStr
   };
   for (const Selection& s : {Selection{eq(kFieldMonth, month), t.month_first_level, t.month_detail},
                              Selection{lt(kFieldMonth, month), t.earlier_first_level, t.earlier_detail},
-                             Selection{le(kFieldMonth, month), t.first_level_scratch, t.detail_scratch}}) {
+                             Selection{le(kFieldMonth, month), t.cumulative_first_level, t.cumulative_detail}}) {
     if (!copy_records(pz, pw, s.first_level_target, this_year && s.months && first_level, kFirstLevelFields, error) ||
-        !copy_records(pz, pw, s.detail_target, this_year && s.months && detail, kLineDetailFields, error) ||
-        !file_under_subject(s.detail_target, pw, error))
+        !copy_records(pz, pw, s.detail_target, this_year && s.months && detail, kLineDetailFields, error))
       return false;
   }
-  return join_into(t.first_level_scratch, t.last_year_first_level, pw, t.cumulative_first_level, error) &&
-         join_into(t.detail_scratch, t.last_year_detail, pw, t.cumulative_detail, error);
+  // The detail tables' renames and last December's balances after the lines of
+  // the year: one commit.
+  AtomicChange change({t.month_detail, t.earlier_detail, t.cumulative_detail, t.cumulative_first_level,
+                       t.last_year_first_level, t.last_year_detail});
+  if (!change.ok()) return fail(error, t.cumulative_detail, change.error());
+  for (const QString& table : {t.month_detail, t.earlier_detail, t.cumulative_detail}) {
+    if (!file_under_subject(table, pw, error)) return false;
+  }
+  if (!append_carried(t.cumulative_first_level, t.last_year_first_level, pw, error) ||
+      !append_carried(t.cumulative_detail, t.last_year_detail, pw, error))
+    return false;
+  if (!change.commit()) return fail(error, t.cumulative_detail, change.error());
+  return true;
+}
+
+}  // namespace
+
+QString StatementFiles::template_file() const { return report_template_file(books_folder); }
+
+PeriodFigureTables StatementFiles::tables() const {
+  auto at = [this](const char* name) { return work_folder + QStringLiteral("/") + QString::fromUtf8(name); };
+  return {at("lssnzz.edb"), at("lssnmx.edb"), at("lsbyzz.edb"), at("lsbymx.edb"), at("lssyzz.edb"),
+          at("lssymx.edb"), at("lszzlj.edb"), at("lsmxlj.edb")};
+}
+
+StatementFiles statement_files(const QString& books_folder, const QString& password) {
+  static int opened = 0;
+  const QString folder = platform::files::program_dir() + QStringLiteral("/lsk/会计报表-") + QString::number(++opened);
+  return {books_folder, folder, password};
+}
+
+QStringList PeriodFigureTables::all() const {
+  return {last_year_first_level, last_year_detail,    month_first_level,      month_detail,
+          earlier_first_level,   earlier_detail,      cumulative_first_level, cumulative_detail};
+}
+
+bool build_period_figures(const StatementFiles& files, int year, int month, QString* error) {
+  if (build_tables(files, year, month, error)) return true;
+  // A failed build leaves none of its tables, so no statement is computed from
+  // the figures of an earlier one.
+  for (const QString& table : files.tables().all()) {
+    if (platform::db::table_file_exists(table)) std::ignore = platform::db::table_file_delete(table);
+  }
+  return false;
 }
 
 }  // namespace accounting

@@ -15,6 +15,7 @@
 // readers sum them.
 
 #include <QString>
+#include <QStringList>
 
 namespace accounting {
 
@@ -27,8 +28,8 @@ struct PeriodFigureTables {
   QString earlier_detail;          // lssymx.edb
   QString cumulative_first_level;  // lszzlj.edb
   QString cumulative_detail;       // lsmxlj.edb
-  QString first_level_scratch;     // lssjk.edb
-  QString detail_scratch;          // lsmxjk.edb
+
+  QStringList all() const;
 };
 
 struct StatementFiles {
@@ -47,11 +48,11 @@ struct StatementFiles {
 // the windows this process opened.
 StatementFiles statement_files(const QString& books_folder, const QString& password);
 
-// Builds the eight tables for year `year` and month `month`. Every target (and
-// scratch table) goes first, so no figure of an earlier build survives a failed
-// one. A missing bb.edb or mxbb.edb selects nothing; a source that cannot be
-// read, or a step that fails, stops the build: false, with *error naming the
-// table ("读取余额失败：mxbb.edb（…）").
+// Builds the eight tables for year `year` and month `month`. A failed build
+// removes them all, so no figure of an earlier build survives it. A missing
+// bb.edb or mxbb.edb selects nothing; a source that cannot be read, or a step
+// that fails, stops the build: false, with *error naming the table
+// ("读取余额失败：mxbb.edb（…）").
 [[nodiscard]] bool build_period_figures(const StatementFiles& files, int year, int month, QString* error);
 
 }  // namespace accounting

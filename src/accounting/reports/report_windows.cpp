@@ -2,10 +2,10 @@
 
 #include "accounting/books/voucher_table.h"
 #include "accounting/reports/auxiliary_reports_window.h"
+#include "accounting/reports/report_items_window.h"
 #include "accounting/reports/statements_window.h"
 #include "accounting/reports/voucher_summary_window.h"
 #include "accounting/setup/accounting_state.h"
-#include "accounting/setup/pending_window.h"
 #include "platform/text/dates.h"
 
 namespace accounting {
@@ -16,8 +16,10 @@ void open_voucher_summary_window(QWidget* parent) {
   window->open_non_modal(parent);
 }
 
-// Windows still to be built open bare under their captions.
-void open_report_items_window(QWidget* parent) { open_pending_window(FinanceTarget::kReportItems, parent); }
+void open_report_items_window(QWidget* parent) {
+  auto* window = new ReportItemsWindow(state.books_folder, state.table_password, parent);
+  window->open_non_modal(parent);
+}
 
 void open_auxiliary_reports_window(QWidget* parent) {
   auto* window = new AuxiliaryReportsWindow(voucher_files(state.books_folder, state.table_password),

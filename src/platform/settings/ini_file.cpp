@@ -84,24 +84,35 @@ QString ini_read(const QString& file, const QString& section, const QString& key
 
 bool ini_write(const QString& file, const QString& section, const QString& key, const QString& value,
                KeyMatch match) {
+  return ini_write_entries(file, section, {{key, value}}, match);
+}
+
+bool ini_write_entries(const QString& file, const QString& section, const QList<QPair<QString, QString>>& entries,
+                       KeyMatch match) {
   const QString s = section.trimmed();
-  const QString k = key.trimmed();
-  if (s.isEmpty() || k.isEmpty()) return fail(QStringLiteral("节名和键名不能为空"));
-  if (k.contains('=')) return fail(QStringLiteral("键名不能含有“=”"));
-  // "[特价]=…" would be read as the header of another section.
-  if (k.startsWith('[')) return fail(QStringLiteral("键名不能以“[”开头"));
-  // Values are read without the blanks at their ends (the full-width one too).
-  if (value != value.trimmed()) return fail(QStringLiteral("值的首尾不能有空格"));
-  if (has_line_break(s) || has_line_break(k) || has_line_break(value)) {
-    return fail(QStringLiteral("节名、键名和值不能含有换行"));
+  if (s.isEmpty()) return fail(QStringLiteral("节名和键名不能为空"));
+  for (const auto& [key, value] : entries) {
+    const QString k = key.trimmed();
+    if (k.isEmpty()) return fail(QStringLiteral("节名和键名不能为空"));
+    if (k.contains('=')) return fail(QStringLiteral("键名不能含有“=”"));
+    // "[特价]=…" would be read as the header of another section.
+    if (k.startsWith('[')) return fail(QStringLiteral("键名不能以“[”开头"));
+    // Values are read without the blanks at their ends (the full-width one too).
+    if (value != value.trimmed()) return fail(QStringLiteral("值的首尾不能有空格"));
+    if (has_line_break(s) || has_line_break(k) || has_line_break(value)) {
+      return fail(QStringLiteral("节名、键名和值不能含有换行"));
+    }
   }
   QStringList lines;
   if (!load(file, &lines)) return false;
-  const QString entry = k + "=" + value;
-  const int header = find_section(lines, s);
-  if (header < 0) {
-    lines << "[" + s + "]" << entry;
-  } else {
+  for (const auto& [key, value] : entries) {
+    const QString k = key.trimmed();
+    const QString entry = k + "=" + value;
+    const int header = find_section(lines, s);
+    if (header < 0) {
+      lines << "[" + s + "]" << entry;
+      continue;
+    }
     int end = 0;
     const int at = find_key(lines, header, k, match, &end);
     if (at >= 0) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 // Plain settings files ("dycc.ini", "tc.ini", "bbbj.ini" ...) with the behaviour of
@@ -28,6 +30,13 @@ QString ini_read(const QString& file, const QString& section, const QString& key
 // as written.
 [[nodiscard]] bool ini_write(const QString& file, const QString& section, const QString& key, const QString& value,
                KeyMatch match = KeyMatch::kIgnoreAsciiCase);
+
+// Stores several key=value entries of one section as ini_write does, in ONE
+// replacement of the file: a reader finds all of them or none. Refuses the whole
+// write (nothing written) when any entry would be refused alone.
+[[nodiscard]] bool ini_write_entries(const QString& file, const QString& section,
+                                     const QList<QPair<QString, QString>>& entries,
+                                     KeyMatch match = KeyMatch::kIgnoreAsciiCase);
 
 // The text of the last failure of ini_write (this thread).
 QString ini_last_error();

@@ -1,0 +1,93 @@
+#pragma once
+
+// The formula editor (800 × 213, caption "当前设置对象：" + statement): edits the
+// current cell of a template grid of the report item window. Text cells are
+// typed; formulas are composed term by term from the chart of subjects or from
+// the statement's own rows, and "添加(F5)" writes the cell and steps down.
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include "accounting/reports/formula_editor.h"
+#include "platform/ui/form_window.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace platform::ui {
+class ComboBox;
+class Grid;
+}  // namespace platform::ui
+
+namespace accounting {
+
+inline const QString kFormulaEditorCaption = QStringLiteral("当前设置对象：");
+
+class FormulaEditorWindow : public platform::ui::FormWindow {
+  Q_OBJECT
+
+ public:
+  FormulaEditorWindow(const QString& books_folder, const QString& password, QWidget* parent = nullptr);
+
+  QLineEdit* 结果编辑框;
+  QLabel* 快捷标签;
+  QLineEdit* 快捷编辑框;
+  QListWidget* 项目显示列表框;
+  QLabel* 一级科目标签;
+  QComboBox* 一级科目;
+  QLabel* 二级科目标签;
+  platform::ui::ComboBox* 二级科目;
+  QListWidget* 明细列表框;
+  QLabel* 加减符号标签;
+  QComboBox* 加减符号框;
+  QLabel* 统计形式标签;
+  QComboBox* 统计形式框;
+  QLabel* 方向标签;
+  QComboBox* 方向框;
+  QPushButton* 按钮1;  // 添加(F5)
+  QPushButton* 按钮2;  // 重设
+  QPushButton* 按钮3;  // ↑
+  QPushButton* 按钮5;  // ↓
+  QPushButton* 按钮4;  // ←
+  QPushButton* 按钮6;  // →
+
+  // The editor on the current cell of `grid`, a grid of `statement`; the
+  // captions are the statement's rows an in-table term can name.
+  void open_on(platform::ui::Grid* grid, StatementKind statement, const QStringList& left_captions,
+               const QStringList& right_captions);
+  const FormulaEditorState& state() const { return state_; }
+
+  void add();
+  void reset();
+  void move_cell(int rows, int columns);
+  void pick_from_list(bool by_enter);
+  void pick_detail();
+  void fill_detail_drop_down();
+  void pick_detail_from_drop_down();
+
+ protected:
+  void on_created() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void statistic_form_changed();
+  void show_form_choice();
+  void apply_mode();
+  void load_current_cell();
+  void shortcut_search(const QString& typed);
+  void show_message(const QString& text);
+
+  QString books_folder_;
+  QString password_;
+  QPointer<platform::ui::Grid> grid_;
+  QStringList left_captions_;
+  QStringList right_captions_;
+  FormulaEditorState state_;
+  bool choices_set_ = false;
+};
+
+}  // namespace accounting

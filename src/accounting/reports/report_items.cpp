@@ -1,0 +1,128 @@
+#include "accounting/reports/report_items.h"
+
+#include "accounting/reports/statement_sheet.h"
+#include "core/shared/print_settings.h"
+#include "platform/settings/ini_file.h"
+
+namespace accounting {
+
+namespace {
+
+struct StoredColumn {
+  int column;
+  QString key;
+  QString separator;
+};
+
+// The columns a statement stores, in the order its keys are written.
+QList<StoredColumn> stored_columns(StatementKind kind) {
+  if (!statement_section(kind).two_sided) {
+    return {{0, kLeftCaptionsKey, kCaptionSeparator},
+            {1, kLeftLineNumbersKey, kCaptionSeparator},
+            {kLeftFormulaColumn, kLeftFormulasKey, kFormulaSeparator}};
+  }
+  return {{0, kLeftCaptionsKey, kCaptionSeparator},
+          {4, kRightCaptionsKey, kCaptionSeparator},
+          {1, kLeftLineNumbersKey, kCaptionSeparator},
+          {5, kRightLineNumbersKey, kCaptionSeparator},
+          {kLeftFormulaColumn, kLeftFormulasKey, kFormulaSeparator},
+          {kRightFormulaColumn, kRightFormulasKey, kFormulaSeparator}};
+}
+
+}  // namespace
+
+const ReportItemGrid& report_item_grid(StatementKind kind) {
+  static const ReportItemGrid balance = {{QStringLiteral("资产类项目"), QStringLiteral("行次"),
+                                          QStringLiteral("参与计算的科目"), QString(), QStringLiteral("负债权益类项目"),
+                                          QStringLiteral("行次"), QStringLiteral("参与计算的科目")},
+                                         {19, 6, 23, 1, 19, 6, 23}};
+  static const ReportItemGrid income = {
+      {QStringLiteral("利润表项目"), QStringLiteral("行次"), QStringLiteral("参与计算的科目")}, {40, 4, 50}};
+  static const ReportItemGrid distribution = {
+      {QStringLiteral("利润分配表项目"), QStringLiteral("行次"), QStringLiteral("参与计算的科目")}, {40, 4, 50}};
+  static const ReportItemGrid cash_flow = {{QStringLiteral("项    目"), QStringLiteral("行次"),
+                                            QStringLiteral("参与计算的科目"), QString(), QStringLiteral("项    目"),
+                                            QStringLiteral("行次"), QStringLiteral("参与计算的科目")},
+                                           {22, 6, 19, 1, 22, 6, 19}};
+  switch (kind) {
+    case StatementKind::kBalanceSheet:
+      return balance;
+    case StatementKind::kIncome:
+      return income;
+    case StatementKind::kDistribution:
+      return distribution;
+    case StatementKind::kCashFlow:
+      return cash_flow;
+  }
+  return balance;
+}
+
+bool is_formula_column(StatementKind kind, int column) {
+  return column == kLeftFormulaColumn || (statement_section(kind).two_sided && column == kRightFormulaColumn);
+}
+
+QList<QStringList> load_report_items(const QString& file, StatementKind kind) {
+  const StatementTemplate t = read_statement_template(file, kind);
+  const int columns = static_cast<int>(report_item_grid(kind).captions.size());
+  QList<QStringList> rows;
+  for (int k = 1; k <= t.row_count; ++k) {
+    QStringList row(columns);
+    row[0] = template_cell(t.left.captions, k);
+    row[1] = template_cell(t.left.line_numbers, k);
+    row[kLeftFormulaColumn] = template_cell(t.left.formulas, k);
+    if (columns > kRightFormulaColumn) {
+      row[4] = template_cell(t.right.captions, k);
+      row[5] = template_cell(t.right.line_numbers, k);
+      row[kRightFormulaColumn] = template_cell(t.right.formulas, k);
+    }
+    rows << row;
+  }
+  return rows;
+}
+
+QList<int> unprinted_columns(const QString& file, StatementKind kind) {
+  const StatementSection& s = statement_section(kind);
+  const QStringList flags = core::split_print_fields(platform::settings::ini_read(
+      file, s.template_print_section, core::kPrintKeyFields, s.template_print_fields));
+  QList<int> hidden;
+  const int columns = static_cast<int>(report_item_grid(kind).captions.size());
+  for (int i = 0; i < flags.size() && i < columns; ++i) {
+    if (flags[i] == QStringLiteral("0")) hidden << i;
+  }
+  return hidden;
+}
+
+QString item_cell_refusal(StatementKind kind, int row, int column, const QString& text) {
+  const bool formula = is_formula_column(kind, column);
+  const bool refused = formula ? text.contains(kFormulaSeparator)
+                               : text.contains(kCaptionSeparator) || text.contains(kFormulaSeparator);
+  if (!refused) return QString();
+  const QString caption = report_item_grid(kind).captions.value(column);
+  return QStringLiteral("第%1行“%2”不能含有%3").arg(row).arg(caption, formula ? QStringLiteral("“。”")
+                                                                             : QStringLiteral("“，”或“。”"));
+}
+
+TemplateSave save_report_template(const QString& file, StatementKind kind, const QList<QStringList>& rows) {
+  QList<QPair<QString, QString>> entries;
+  for (const StoredColumn& c : stored_columns(kind)) {
+    QStringList items;
+    for (int r = 0; r < rows.size(); ++r) {
+      const QString text = rows[r].value(c.column);
+      const QString refusal = item_cell_refusal(kind, r + 1, c.column, text);
+      if (!refusal.isEmpty()) return {false, refusal};
+      items << (text.isEmpty() ? kEmptyItem : text);
+    }
+    // The file keeps no blanks at a value's ends: a reader would drop them.
+    entries.append({c.key, items.join(c.separator).trimmed()});
+  }
+  const QString section = statement_section(kind).section;
+  if (!platform::settings::ini_write_entries(file, section, entries))
+    return {false, kSaveFailedMessage + QStringLiteral("：") + platform::settings::ini_last_error()};
+  for (const auto& [key, value] : entries) {
+    if (platform::settings::ini_read(file, section, key, QStringLiteral("\n")) != value)
+      return {false, kSaveFailedMessage + QStringLiteral("：") + key + QStringLiteral("读回的内容与保存的不同")};
+  }
+  return {true, kSaveDoneMessage};
+}
+
+}  // namespace accounting

@@ -1,0 +1,79 @@
+#pragma once
+
+// The report item window "会计报表项目设置": the templates of the four statements
+// in four grids, edited row by row, saved back into bbbj.ini one statement at a
+// time, printed, set up for printing and imported from another accounting
+// unit. A double click below a grid's header opens the formula editor on the
+// grid's current cell.
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include "accounting/reports/report_items.h"
+#include "platform/ui/form_window.h"
+
+#include "accounting/reports/formula_editor_window.h"
+
+class QLabel;
+class QTabWidget;
+
+namespace platform::ui {
+class Grid;
+class ToolBar;
+}  // namespace platform::ui
+
+namespace accounting {
+
+class ReportItemsWindow : public platform::ui::FormWindow {
+  Q_OBJECT
+
+ public:
+  ReportItemsWindow(const QString& books_folder, const QString& password, QWidget* parent = nullptr);
+
+  QLabel* 标题标签;
+  QTabWidget* 选择夹1;
+  platform::ui::Grid* 资产表;
+  platform::ui::Grid* 利润表;
+  platform::ui::Grid* 利润分配表;
+  platform::ui::Grid* 现金流量表;
+  platform::ui::ToolBar* 工具条1;
+
+  // Rebuilds the four grids from bbbj.ini (also after an import).
+  void load_report_item_grids();
+  void select_current_report();
+  StatementKind current_report() const { return current_report_; }
+  platform::ui::Grid* current_report_grid() const { return grid_of(current_report_); }
+  const QStringList& left_item_captions() const { return left_item_captions_; }
+  const QStringList& right_item_captions() const { return right_item_captions_; }
+  FormulaEditorWindow* formula_editor() const { return editor_; }
+
+  void insert_row();
+  void delete_row();
+  void save_report_template();
+  void reset_report();
+  void print_report();
+  void open_report_print_setup();
+  // "会计设置导入" in report-template mode, modal; the grids reload as it closes.
+  void import_report_templates();
+  void open_formula_editor(platform::ui::Grid* grid);
+
+ protected:
+  void on_created() override;
+  void on_size_changed() override;
+
+ private:
+  platform::ui::Grid* grid_of(StatementKind kind) const;
+  StatementKind kind_of(const platform::ui::Grid* grid) const;
+  void set_column_widths(StatementKind kind);
+  void hide_unprinted_columns();
+
+  QString books_folder_;
+  QString password_;
+  StatementKind current_report_ = StatementKind::kBalanceSheet;
+  QStringList left_item_captions_;
+  QStringList right_item_captions_;
+  QPointer<FormulaEditorWindow> editor_;
+};
+
+}  // namespace accounting

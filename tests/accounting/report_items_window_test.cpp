@@ -1,0 +1,249 @@
+#include "accounting/reports/report_items_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "accounting/reports/formula_editor_window.h"
+#include "accounting/setup/settings_import_window.h"
+#include "accounting_test_support.h"
+#include "platform/db/table.h"
+#include "platform/files/files.h"
+#include "platform/print/printing.h"
+#include "platform/settings/ini_file.h"
+#include "platform/settings/passwords.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/tool_bar.h"
+
+namespace {
+
+using accounting::FormulaEditorWindow;
+using accounting::ReportItemsWindow;
+using accounting_test::u;
+using platform::ui::MessageAnswer;
+
+// The window over the sample books with the default template.
+class ReportItemsWindowTest : public accounting_test::AccountingTest {
+ protected:
+  void SetUp() override {
+    AccountingTest::SetUp();
+    QString error;
+    ASSERT_TRUE(accounting::write_default_report_template(path("hsk/bbbj.ini"), &error));
+  }
+  ReportItemsWindow* open_window() {
+    auto* w = new ReportItemsWindow(path("hsk"), platform::settings::table_password(), &host_);
+    w->open_non_modal(&host_);
+    return w;
+  }
+  static void click(ReportItemsWindow* w, int button) { w->工具条1->button(button)->click(); }
+  FormulaEditorWindow* edit(ReportItemsWindow* w, platform::ui::Grid* grid, int row, int column) {
+    grid->set_current_cell(row, column);
+    emit grid->double_clicked(row, column);
+    return w->formula_editor();
+  }
+  // Picks a first-level subject by its shortcut and its detail list's entry.
+  static void pick_subject(FormulaEditorWindow* e, const QString& shortcut, int detail_row) {
+    e->快捷编辑框->setText(shortcut);
+    ASSERT_GT(e->项目显示列表框->count(), 0) << shortcut.toStdString();
+    e->项目显示列表框->setCurrentRow(0);
+    e->pick_from_list(false);
+    ASSERT_TRUE(e->明细列表框->isVisible());
+    EXPECT_EQ(e->明细列表框->item(0)->text(), u("留空"));
+    e->明细列表框->setCurrentRow(detail_row);
+    e->pick_detail();
+  }
+};
+
+TEST_F(ReportItemsWindowTest, TheBalanceSheetOpensAndAPageSetsTheCurrentStatement) {
+  ReportItemsWindow* w = open_window();
+  EXPECT_EQ(w->标题标签->text(), u("资产负债表计算模板"));
+  EXPECT_EQ(w->资产表->row_count(), 59);
+  EXPECT_EQ(w->资产表->column_count(), 7);
+  EXPECT_EQ(w->资产表->text(0, 6), u("参与计算的科目"));
+  EXPECT_EQ(w->资产表->text(2, 2), u("$+现金y，+银行存款y，+其他货币资金y"));
+  EXPECT_EQ(w->现金流量表->row_count(), 37);
+  EXPECT_EQ(w->利润分配表->text(3, 0), u("        其他转入,二、可供分配利润"));
+  EXPECT_EQ(w->left_item_captions().size(), 58);
+  EXPECT_TRUE(screenshot(w, "report_items_balance_sheet.png"));
+
+  w->选择夹1->setCurrentIndex(1);
+  EXPECT_EQ(w->标题标签->text(), u("利润表计算模板"));
+  EXPECT_EQ(w->current_report_grid(), w->利润表);
+  EXPECT_EQ(w->left_item_captions().size(), 16);
+  w->利润表->set_current_cell(3, 0);
+  click(w, 0);  // 插入行 below row 3
+  EXPECT_EQ(w->利润表->row_count(), 18);
+  EXPECT_EQ(w->利润表->text(4, 0), QString());
+  EXPECT_EQ(w->利润表->current_row(), 4);
+  w->利润表->set_text(4, 0, u("新项目"));
+  script_.press(MessageAnswer::kOk);
+  click(w, 2);
+  EXPECT_EQ(script_.shown_texts().last(), u("保存完成"));
+  EXPECT_EQ(platform::settings::ini_read(path("hsk/bbbj.ini"), u("lrb"), u("左项目字段")).split(u("，"))[3],
+            u("新项目"));
+  click(w, 1);  // 删除行
+  EXPECT_EQ(w->利润表->row_count(), 17);
+  EXPECT_EQ(w->资产表->row_count(), 59);
+
+  // 重设, then 保存: empty keys, and a window opened again shows no rows.
+  click(w, 3);
+  EXPECT_EQ(w->利润表->row_count(), 1);
+  script_.press(MessageAnswer::kOk);
+  click(w, 2);
+  EXPECT_EQ(platform::settings::ini_read(path("hsk/bbbj.ini"), u("lrb"), u("左项目字段"), u("<missing>")), QString());
+  w->force_close();
+  ReportItemsWindow* again = open_window();
+  EXPECT_EQ(again->利润表->row_count(), 1);
+
+  // A caption holding the list separator is refused, naming the cell.
+  again->资产表->set_text(3, 0, u("短期，投资"));
+  script_.press(MessageAnswer::kOk);
+  click(again, 2);
+  EXPECT_EQ(script_.shown_texts().last(), u("第3行“资产类项目”不能含有“，”或“。”"));
+}
+
+TEST_F(ReportItemsWindowTest, PrintFieldsHideColumnsUntilThePrintSetUpShowsThem) {
+  ASSERT_TRUE(platform::settings::ini_write(path("hsk/bbbj.ini"), u("利润整体设置"), u("打印字段"), u("1,1,0")));
+  ReportItemsWindow* w = open_window();
+  w->选择夹1->setCurrentIndex(1);
+  w->resize(w->width() - 10, w->height());
+  QApplication::processEvents();
+  EXPECT_EQ(w->利润表->column_width(2), 0);
+  EXPECT_GT(w->利润表->column_width(0), 0);
+  click(w, 5);
+  EXPECT_GT(w->利润表->column_width(2), 0);
+  EXPECT_NE(visible_window(u("会计报表打印模板设置")), nullptr);
+
+  // 预览 "假" prints at once.
+  ASSERT_TRUE(platform::settings::ini_write(path("hsk/bbbj.ini"), u("利润整体设置"), u("预览"), u("假")));
+  click(w, 4);
+  const QString pdf = platform::print::last_output_pdf();
+  ASSERT_FALSE(pdf.isEmpty());
+  if (QProcess::execute(u("sh"), {u("-c"), u("command -v pdftotext >/dev/null")}) == 0) {
+    QProcess p;
+    p.start(u("pdftotext"), {u("-layout"), pdf, u("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains(u("利润表计算模板")));
+  }
+}
+
+TEST_F(ReportItemsWindowTest, TheEditorComposesFormulasAndStepsDown) {
+  {
+    platform::db::Table zzkm(path("hsk/zzkm.edb"), platform::settings::table_password());
+    ASSERT_TRUE(zzkm.append({u("其他货币资金"), u("真"), u("qthbzj")}));
+    ASSERT_TRUE(zzkm.close());
+  }
+  ReportItemsWindow* w = open_window();
+  // A double click on the header opens nothing.
+  emit w->资产表->double_clicked(0, 2);
+  EXPECT_EQ(w->formula_editor(), nullptr);
+
+  FormulaEditorWindow* e = edit(w, w->资产表, 1, 2);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->windowTitle(), u("当前设置对象：资产负债表"));
+  EXPECT_EQ(e->加减符号框->currentText(), u("+"));
+  EXPECT_EQ(e->统计形式框->currentText(), u("科目余额计算"));
+  EXPECT_EQ(e->方向框->currentText(), u("余额数"));
+  EXPECT_TRUE(e->结果编辑框->isReadOnly());
+  pick_subject(e, u("xj"), 0);
+  pick_subject(e, u("yhck"), 0);
+  pick_subject(e, u("qthb"), 0);
+  EXPECT_EQ(e->结果编辑框->text(), u("+现金y，+银行存款y，+其他货币资金y"));
+  EXPECT_TRUE(screenshot(e, "formula_editor.png"));
+  e->按钮1->click();
+  EXPECT_EQ(w->资产表->text(1, 2), u("$+现金y，+银行存款y，+其他货币资金y"));
+  EXPECT_EQ(w->资产表->current_row(), 2);
+  EXPECT_EQ(e->结果编辑框->text(), u("+现金y，+银行存款y，+其他货币资金y"));  // row 2's own formula
+
+  // Back up and add a detail term: the cell keeps one "$".
+  e->按钮3->click();
+  EXPECT_EQ(w->资产表->current_row(), 1);
+  pick_subject(e, u("yszk"), 1);
+  e->按钮1->click();
+  const QString detail = w->资产表->text(1, 2);
+  EXPECT_TRUE(detail.startsWith(u("$+现金y，+银行存款y，+其他货币资金y，+应收账款/"))) << detail.toStdString();
+  EXPECT_FALSE(detail.startsWith(u("$$")));
+  EXPECT_TRUE(detail.endsWith(u("y")));
+
+  // ↑ on row 1 and ← on column 0 stay; ← into the line numbers is text mode.
+  w->资产表->set_current_cell(1, 2);
+  e->按钮3->click();
+  EXPECT_EQ(w->资产表->current_row(), 1);
+  e->按钮4->click();
+  EXPECT_EQ(w->资产表->current_column(), 1);
+  EXPECT_FALSE(e->结果编辑框->isReadOnly());
+  EXPECT_FALSE(e->统计形式框->isEnabled());
+  QTest::keyClicks(e->结果编辑框, u("5"));
+  e->按钮1->click();
+  EXPECT_EQ(w->资产表->text(1, 1), u("5"));
+  e->按钮4->click();
+  e->按钮4->click();
+  EXPECT_EQ(w->资产表->current_column(), 0);
+
+  // On the last row "添加" stays there.
+  w->资产表->set_current_cell(58, 2);
+  emit w->资产表->double_clicked(58, 2);
+  e->按钮1->click();
+  EXPECT_EQ(w->资产表->current_row(), 58);
+}
+
+TEST_F(ReportItemsWindowTest, InTableTermsComeFromTheStatementsCaptions) {
+  ReportItemsWindow* w = open_window();
+  w->选择夹1->setCurrentIndex(1);
+  FormulaEditorWindow* e = edit(w, w->利润表, 5, 2);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->windowTitle(), u("当前设置对象：利润表"));
+  e->统计形式框->setCurrentIndex(1);
+  EXPECT_EQ(e->项目显示列表框->count(), 16);
+  EXPECT_FALSE(e->一级科目->isEnabled());
+  e->加减符号框->setCurrentIndex(1);
+  e->项目显示列表框->setCurrentRow(1);
+  e->pick_from_list(false);
+  EXPECT_EQ(e->结果编辑框->text(), u("-02    减：主营业务成本"));
+  e->按钮1->click();
+  EXPECT_EQ(w->利润表->text(5, 2), u("%-02    减：主营业务成本"));
+  // Row 4's formula is an in-table one: the editor shows it under 表内合计.
+  e->按钮3->click();
+  e->按钮3->click();
+  EXPECT_EQ(e->统计形式框->currentText(), u("表内合计"));
+  EXPECT_TRUE(e->结果编辑框->text().startsWith(u("+01一、主营业务收入")));
+}
+
+TEST_F(ReportItemsWindowTest, ImportRunsOnlyWithTheUnitsTableAndReloadsTheGrids) {
+  start_module({u("报表设计")});
+  ReportItemsWindow* w = open_window();
+  click(w, 6);  // no units table: no window (an unscripted one would fail the test)
+
+  const QString password = platform::settings::table_password();
+  ASSERT_TRUE(platform::files::make_folder(path("vmd")));
+  ASSERT_TRUE(platform::db::create_table(path("vmd/hsdw.edb"),
+                                         {{u("单位名称"), platform::db::FieldType::kText, 40},
+                                          {u("单位代码"), platform::db::FieldType::kText, 10}},
+                                         password));
+  {
+    platform::db::Table units(path("vmd/hsdw.edb"), password);
+    ASSERT_TRUE(units.append({u("二分店"), u("02")}));
+    ASSERT_TRUE(units.close());
+  }
+  ASSERT_TRUE(platform::files::make_folder(path("hsk/02")));
+  ASSERT_TRUE(platform::settings::ini_write(path("hsk/02/bbbj.ini"), u("lrb"), u("左项目字段"), u("甲，乙")));
+  script_.drive_modal_as<accounting::SettingsImportWindow>([this](accounting::SettingsImportWindow& import) {
+    import.核算单位列表->setCurrentRow(0);
+    script_.press(MessageAnswer::kOk);
+    import.按钮1->click();
+  });
+  click(w, 6);
+  EXPECT_EQ(script_.shown_texts().last(), u("导入成功"));
+  EXPECT_EQ(w->利润表->row_count(), 3);
+  EXPECT_EQ(w->利润表->text(2, 0), u("乙"));
+}
+
+}  // namespace
