@@ -23,7 +23,6 @@ namespace {
 
 using namespace statistics;
 using platform::db::Table;
-using platform::ui::DialogScript;
 using statistics_test::at;
 
 QString u(const char* s) { return QString::fromUtf8(s); }
