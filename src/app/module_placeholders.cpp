@@ -54,18 +54,12 @@ void open_finance_documents(const core::Session& session, const core::Host& host
   open_non_modal(kFinanceDocumentsTitle, session, host, false);
 }
 
-void open_backup_window(const core::Session& session, const core::Host& host) { open_non_modal(kBackupTitle, session, host, false); }
-
-void open_transfer_window(const core::Session& session, const core::Host& host) { open_non_modal(kTransferTitle, session, host, false); }
-
 void open_repair_window(const core::Session& session, const core::Host& host) { open_non_modal(kRepairTitle, session, host, false); }
 
 void open_cleanup_window(const core::Session& session, const core::Host& host) { open_non_modal(kCleanupTitle, session, host, false); }
 
 void offer_stand_ins(core::ModuleRoutines& routines) {
   routines.open_finance_documents = open_finance_documents;
-  routines.open_backup_window = open_backup_window;
-  routines.open_transfer_window = open_transfer_window;
   routines.open_repair_window = open_repair_window;
   routines.open_cleanup_window = open_cleanup_window;
 }
