@@ -142,7 +142,7 @@ void BM_FundsMonth_Raw(benchmark::State& state) {
   for (auto _ : state) {
     sqlite3* db = raw_copy(file("raw_anyt.db"), year, "日期 TEXT, 单据号 TEXT, 单位名 TEXT, 金额 REAL, 内容 TEXT, 综合 TEXT",
                            "SELECT 日期, 单据号, 单位名, 金额, 内容, 综合 FROM src.data WHERE "
-                           "CAST(substr(日期, 6, 2) AS INTEGER) = 3 ORDER BY rowid");
+                           "substr(日期, 6, 2) = '03' ORDER BY rowid");
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "SELECT * FROM data ORDER BY rowid", -1, &st, nullptr);
     QList<QStringList> texts;
@@ -182,8 +182,8 @@ void BM_ReconciliationSummary_Raw(benchmark::State& state) {
   int rows = 0;
   for (auto _ : state) {
     sqlite3* db = raw_copy(file("raw_zztj.db"), headers, "日期 TEXT, 单据号 TEXT, 单位名 TEXT, 金额 REAL, 综合 TEXT",
-                           "SELECT 日期, 单据号, 单位名, 金额, 综合 FROM src.data WHERE substr(日期, 1, 10) BETWEEN "
-                           "'2026-04-01' AND '2026-06-30' AND 单位名 = '客户7' ORDER BY rowid");
+                           "SELECT 日期, 单据号, 单位名, 金额, 综合 FROM src.data WHERE 日期 >= '2026-04-01' AND "
+                           "日期 < '2026-07-01' AND 单位名 = '客户7' ORDER BY rowid");
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "SELECT * FROM data ORDER BY rowid", -1, &st, nullptr);
     QList<QStringList> texts;

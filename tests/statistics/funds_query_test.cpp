@@ -268,6 +268,8 @@ TEST_F(FundsQueryTest, ByNumberAndTheDocumentsDetails) {
     EXPECT_EQ(w->制单人框->text(), u(c.maker));
     EXPECT_EQ(w->备注框->text(), u(c.note));
   }
+  w->商品头表->set_current_cell(1, 0);
+  EXPECT_TRUE(screenshot(w, "funds_query_month.png"));
   EXPECT_EQ(w->商品头表->text(1, 0), platform::text::date_text(at(2026, 3, 5, 0, 0)));
   EXPECT_EQ(w->商品头表->text(1, 3), "100");
   EXPECT_EQ(w->商品头表->column_width(4), 0);

@@ -117,6 +117,9 @@ TEST_F(ReconciliationTest, PeriodsAndCustomersPickTheirDocuments) {
     if (!c.numbers.isEmpty()) {
       EXPECT_EQ(column(w, 0).last(), kReconciliationTotalCaption);
     }
+    if (c.period && c.customer) {
+      EXPECT_TRUE(screenshot(w, "reconciliation_period_customer.png"));
+    }
   }
 }
 
