@@ -4,6 +4,7 @@
 
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
+#include "platform/text/gbk.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
 
@@ -30,16 +31,29 @@ platform::db::FieldList voucher_table_fields() {
   return fields;
 }
 
-bool append_voucher_line(platform::db::Table& table, const VoucherLine& line) {
+QVariantList voucher_line_values(const VoucherLine& line) {
   using platform::text::to_number;
-  const QVariantList values = {
-      to_number(line.year),  to_number(line.month), to_number(line.day), line.number,
-      line.line_no,          QStringLiteral("假"),  line.summary,        line.ledger_subject,
-      line.account_subject,  line.detail_subject,   line.debit,          line.credit,
-      line.direction,        line.spare_amount1,    line.spare_amount2,  line.attachments,
-      line.chief_accountant, line.cashier,          line.reviewer,       line.maker,
-      line.balance,          line.reconciliation,   line.source_number,  line.spare_text,
-      line.system_made};
+  return {to_number(line.year),  to_number(line.month), to_number(line.day), line.number,
+          line.line_no,          line.kind,             line.summary,        line.ledger_subject,
+          line.account_subject,  line.detail_subject,   line.debit,          line.credit,
+          line.direction,        line.spare_amount1,    line.spare_amount2,  line.attachments,
+          line.chief_accountant, line.cashier,          line.reviewer,       line.maker,
+          line.balance,          line.reconciliation,   line.source_number,  line.spare_text,
+          line.system_made};
+}
+
+void fit_voucher_texts(const platform::db::FieldList& fields, VoucherLine& line) {
+  for (const platform::db::FieldDef& field : fields) {
+    if (field.type != platform::db::FieldType::kText || field.width <= 0) continue;
+    if (field.name == QStringLiteral("摘要")) line.summary = platform::text::gbk_cut(line.summary, field.width);
+    if (field.name == QStringLiteral("对账信息"))
+      line.reconciliation = platform::text::gbk_cut(line.reconciliation, field.width);
+  }
+}
+
+bool append_voucher_line(platform::db::Table& table, const VoucherLine& line) {
+  QVariantList values = voucher_line_values(line);
+  values[5] = QStringLiteral("假");
   if (table.append(values)) return true;
   platform::ui::message_box(table.error(), QString(), platform::ui::MessageIcon::kInformation);
   return false;
