@@ -45,17 +45,11 @@ void PlaceholderWindow::on_created() {
   }
 }
 
-void open_backup_window(const core::Session& session, const core::Host& host) { open_non_modal(kBackupTitle, session, host, false); }
-
-void open_transfer_window(const core::Session& session, const core::Host& host) { open_non_modal(kTransferTitle, session, host, false); }
-
 void open_repair_window(const core::Session& session, const core::Host& host) { open_non_modal(kRepairTitle, session, host, false); }
 
 void open_cleanup_window(const core::Session& session, const core::Host& host) { open_non_modal(kCleanupTitle, session, host, false); }
 
 void offer_stand_ins(core::ModuleRoutines& routines) {
-  routines.open_backup_window = open_backup_window;
-  routines.open_transfer_window = open_transfer_window;
   routines.open_repair_window = open_repair_window;
   routines.open_cleanup_window = open_cleanup_window;
 }

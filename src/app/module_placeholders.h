@@ -35,14 +35,10 @@ class PlaceholderWindow : public platform::ui::FormWindow {
 };
 
 inline constexpr const char* kCommissionSchemesTitle = "提成方案设置";
-inline constexpr const char* kBackupTitle = "数据备份";
-inline constexpr const char* kTransferTitle = "数据转移";
 inline constexpr const char* kRepairTitle = "数据修复";
 inline constexpr const char* kCleanupTitle = "数据清理";
 
 // Non-modal; each returns at once.
-void open_backup_window(const core::Session& session, const core::Host& host);
-void open_transfer_window(const core::Session& session, const core::Host& host);
 void open_repair_window(const core::Session& session, const core::Host& host);
 void open_cleanup_window(const core::Session& session, const core::Host& host);
 

@@ -12,6 +12,8 @@
 #include "accounting/setup/first_level_subjects.h"
 #include "accounting/setup/multi_column_books.h"
 #include "accounting/setup/settings_frame.h"
+#include "accounting/setup/settings_import.h"
+#include "accounting/setup/settings_import_window.h"
 #include "accounting/setup/three_column_details.h"
 #include "core/shared/busy_window.h"
 #include "core/shared/detail_subjects.h"
@@ -136,6 +138,7 @@ void AccountingSettingsWindow::build_subject_page(QWidget* page) {
   connect(按钮14, &QPushButton::clicked, this, [this] { change_subject(); });
   connect(按钮4, &QPushButton::clicked, this, [this] { delete_subject(); });
   connect(按钮18, &QPushButton::clicked, this, [this] { find_subject(); });
+  connect(按钮22, &QPushButton::clicked, this, [this] { open_settings_import(); });
   connect(按钮5, &QPushButton::clicked, this, [this] { print_subjects(); });
   connect(按钮8, &QPushButton::clicked, this, [this] { open_subject_print_setup(); });
   connect(单选框1, &QRadioButton::clicked, this,
@@ -434,6 +437,10 @@ void AccountingSettingsWindow::open_subject_print_setup() {
   job.caption_row = 0;
   job.title_lock = 1;
   core::print_setup_launcher(job);
+}
+
+void AccountingSettingsWindow::open_settings_import() {
+  open_settings_import_window(kImportSubjects, this, [this] { fill_subject_grid(); });
 }
 
 void AccountingSettingsWindow::reorder_multi_column_list(int (*reorder)(QStringList&, int)) {

@@ -141,6 +141,9 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   void find_subject();
   void print_subjects();
   void open_subject_print_setup();
+  // "导入": another unit's chart of subjects, the grid refilled when the import
+  // window closes.
+  void open_settings_import();
   // The subject list laid out as the print shows it; false (and said) when there
   // is nothing to print.
   bool lay_out_subject_report(platform::print::Report* report, platform::print::PageSetup* page);
