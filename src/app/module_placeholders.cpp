@@ -54,14 +54,8 @@ void open_finance_documents(const core::Session& session, const core::Host& host
   open_non_modal(kFinanceDocumentsTitle, session, host, false);
 }
 
-void open_repair_window(const core::Session& session, const core::Host& host) { open_non_modal(kRepairTitle, session, host, false); }
-
-void open_cleanup_window(const core::Session& session, const core::Host& host) { open_non_modal(kCleanupTitle, session, host, false); }
-
 void offer_stand_ins(core::ModuleRoutines& routines) {
   routines.open_finance_documents = open_finance_documents;
-  routines.open_repair_window = open_repair_window;
-  routines.open_cleanup_window = open_cleanup_window;
 }
 
 }  // namespace app::placeholders
