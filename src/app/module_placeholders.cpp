@@ -2,23 +2,10 @@
 
 #include <QLabel>
 #include <QVBoxLayout>
-#include <tuple>
 
 #include "app/module_dispatch.h"
-#include "platform/files/files.h"
-#include "platform/files/program_dir.h"
 
 namespace app::placeholders {
-
-namespace {
-
-void open_non_modal(const char* title, const core::Session& session, const core::Host& host,
-                    bool over_host_area) {
-  auto* window = new PlaceholderWindow(QString::fromUtf8(title), session, host, over_host_area);
-  window->open_non_modal(host.window);
-}
-
-}  // namespace
 
 PlaceholderWindow::PlaceholderWindow(const QString& title, const core::Session& session, const core::Host& host,
                                      bool over_host_area)
@@ -45,13 +32,7 @@ void PlaceholderWindow::on_created() {
   }
 }
 
-void open_repair_window(const core::Session& session, const core::Host& host) { open_non_modal(kRepairTitle, session, host, false); }
-
-void open_cleanup_window(const core::Session& session, const core::Host& host) { open_non_modal(kCleanupTitle, session, host, false); }
-
-void offer_stand_ins(core::ModuleRoutines& routines) {
-  routines.open_repair_window = open_repair_window;
-  routines.open_cleanup_window = open_cleanup_window;
+void offer_stand_ins(core::ModuleRoutines&) {
 }
 
 }  // namespace app::placeholders
