@@ -304,11 +304,11 @@ TEST_F(HandBookTest, APeriodThatIsNoPeriodOrAStatementNeverLaidOutIsRefused) {
     const char* message;
   };
   for (const Case& c : {Case{"", "3", "请填写会计期间"}, Case{"2026", "", "请填写会计期间"},
-                        Case{"2026", "13", "编制月份只能是1到12之间的整数"},
-                        Case{"2026", "0", "编制月份只能是1到12之间的整数"},
-                        Case{"2026", "2.5", "编制月份只能是1到12之间的整数"},
-                        Case{"20x6", "3", "编制年份只能是1到9999之间的整数"},
-                        Case{"-1", "3", "编制年份只能是1到9999之间的整数"}}) {
+                        Case{"2026", "13", "月份只能是1到12之间的整数"},
+                        Case{"2026", "0", "月份只能是1到12之间的整数"},
+                        Case{"2026", "2.5", "月份只能是1到12之间的整数"},
+                        Case{"20x6", "3", "年度只能是整数"},
+                        Case{"-1", "3", "年度只能是整数"}}) {
     const ComputeOutcome outcome = compute(StatementKind::kBalanceSheet, c.year, c.month);
     EXPECT_FALSE(outcome.computed);
     EXPECT_EQ(outcome.message, u(c.message)) << c.year << "/" << c.month;

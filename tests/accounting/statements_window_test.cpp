@@ -84,7 +84,7 @@ TEST_F(StatementsWindowTest, TheBalanceSheetIsLaidOutAndComputedOverTheSampleBoo
   script_.press(MessageAnswer::kOk);
   w->编辑框2->setText(u("13"));
   click(w, 1);
-  EXPECT_EQ(script_.shown_texts().last(), u("编制月份只能是1到12之间的整数"));
+  EXPECT_EQ(script_.shown_texts().last(), u("月份只能是1到12之间的整数"));
   EXPECT_EQ(w->利润表->text(1, 2), u("3,560.00"));
 }
 

@@ -23,6 +23,16 @@ using platform::db::Table;
 
 const QString kBalanceField = QStringLiteral("余额");
 
+// A box's text as a whole number from `low` to `high`, or nothing.
+std::optional<int> whole_number_in(const QString& text, int low, int high) {
+  static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+  const QString t = platform::text::trim_blanks(text);
+  if (!digits.match(t).hasMatch()) return std::nullopt;
+  const int value = t.toInt();
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
 CarryForwardOutcome failed(const QString& step, const QString& reason) {
   return {false, QStringLiteral("结转失败（%1）：%2").arg(step, reason)};
 }
@@ -58,15 +68,6 @@ bool copy_records(const QString& source, const QString& password, const QString&
 }
 
 }  // namespace
-
-std::optional<int> whole_number_in(const QString& text, int low, int high) {
-  static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
-  const QString t = platform::text::trim_blanks(text);
-  if (!digits.match(t).hasMatch()) return std::nullopt;
-  const int value = t.toInt();
-  if (value < low || value > high) return std::nullopt;
-  return value;
-}
 
 CarryForwardPeriodCheck read_carry_forward_period(const QString& year_text, const QString& month_text) {
   const std::optional<int> year = whole_number_in(year_text, kFirstCarryForwardYear, kLastCarryForwardYear);

@@ -34,10 +34,6 @@ struct CarryForwardPeriod {
   int month = 0;
 };
 
-// A period box's text as a whole number from `low` to `high` (blanks around it
-// allowed), or nothing.
-std::optional<int> whole_number_in(const QString& text, int low, int high);
-
 // The period the year and month boxes hold, or the message that names the box
 // whose text is no whole number in its range.
 struct CarryForwardPeriodCheck {

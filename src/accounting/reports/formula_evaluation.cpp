@@ -1,10 +1,10 @@
 #include "accounting/reports/formula_evaluation.h"
 
-#include <QFileInfo>
 #include <cmath>
 
 #include "accounting/books/subject_files.h"
 #include "accounting/books/voucher_table.h"
+#include "accounting/reports/period_boxes.h"
 #include "accounting/reports/report_templates.h"
 #include "accounting/setup/first_level_subjects.h"
 #include "platform/db/condition.h"
@@ -42,7 +42,7 @@ bool add_table(const QString& path, const QString& password, bool detail, Column
     return true;
   });
   if (read) return true;
-  if (error) *error = QStringLiteral("无法读取%1：%2").arg(QFileInfo(path).fileName(), t.error());
+  if (error) *error = unreadable_table_message(QStringLiteral("报表数据"), path, t.error());
   return false;
 }
 

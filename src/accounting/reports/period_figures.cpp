@@ -4,6 +4,7 @@
 #include <QHash>
 
 #include "accounting/books/voucher_table.h"
+#include "accounting/reports/period_boxes.h"
 #include "accounting/reports/report_templates.h"
 #include "accounting/setup/first_level_subjects.h"
 #include "platform/db/condition.h"
@@ -32,10 +33,16 @@ const QStringList kBalanceDetailFields = {subject_field::kSubject, subject_field
 const QStringList kLineDetailFields = {subject_field::kAccountSubject, subject_field::kDetail, subject_field::kDebit,
                                        subject_field::kCredit, subject_field::kDirection};
 
-QString file_name(const QString& path) { return QFileInfo(path).fileName(); }
+// What a table holds, as the message of a table that cannot be read names it.
+QString table_role(const QString& path) {
+  const QString name = QFileInfo(path).fileName();
+  if (name == QStringLiteral("pz.edb")) return QStringLiteral("凭证");
+  if (name == QStringLiteral("bb.edb") || name == QStringLiteral("mxbb.edb")) return QStringLiteral("余额");
+  return QStringLiteral("报表数据");
+}
 
 bool fail(QString* error, const QString& table, const QString& why) {
-  if (error) *error = QStringLiteral("无法读取%1：%2").arg(file_name(table), why);
+  if (error) *error = unreadable_table_message(table_role(table), table, why);
   return false;
 }
 

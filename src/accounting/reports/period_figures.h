@@ -51,7 +51,7 @@ StatementFiles statement_files(const QString& books_folder, const QString& passw
 // scratch table) goes first, so no figure of an earlier build survives a failed
 // one. A missing bb.edb or mxbb.edb selects nothing; a source that cannot be
 // read, or a step that fails, stops the build: false, with *error naming the
-// table.
+// table ("读取余额失败：mxbb.edb（…）").
 [[nodiscard]] bool build_period_figures(const StatementFiles& files, int year, int month, QString* error);
 
 }  // namespace accounting

@@ -2,8 +2,8 @@
 
 #include "accounting/books/voucher_table.h"
 #include "accounting/reports/auxiliary_reports_window.h"
-#include "accounting/reports/voucher_summary_window.h"
 #include "accounting/reports/statements_window.h"
+#include "accounting/reports/voucher_summary_window.h"
 #include "accounting/setup/accounting_state.h"
 #include "accounting/setup/pending_window.h"
 #include "platform/text/dates.h"

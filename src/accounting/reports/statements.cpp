@@ -1,7 +1,7 @@
 #include "accounting/reports/statements.h"
 
-#include "accounting/books/carry_forward.h"
 #include "accounting/reports/formula_evaluation.h"
+#include "accounting/reports/period_boxes.h"
 #include "platform/db/table.h"
 #include "platform/files/files.h"
 
@@ -92,20 +92,12 @@ void lay_out_current_statement(StatementsState* statements) {
   page.sheet = lay_out_statement(statements->current, page.tmpl);
 }
 
-StatementPeriodCheck read_statement_period(const QString& year_text, const QString& month_text) {
-  const std::optional<int> year = whole_number_in(year_text, 1, 9999);
-  if (!year) return {std::nullopt, QStringLiteral("编制年份只能是1到9999之间的整数")};
-  const std::optional<int> month = whole_number_in(month_text, 1, 12);
-  if (!month) return {std::nullopt, QStringLiteral("编制月份只能是1到12之间的整数")};
-  return {StatementPeriod{*year, *month}, QString()};
-}
-
 ComputeOutcome compute_current_statement(StatementsState* statements, const QString& year_text,
                                          const QString& month_text) {
   if (year_text.isEmpty() || month_text.isEmpty()) return {false, kFillInPeriodMessage, false};
-  const StatementPeriodCheck check = read_statement_period(year_text, month_text);
+  const ReportPeriodCheck check = read_report_period(year_text, month_text);
   if (!check.period) return {false, check.refusal, false};
-  const StatementPeriod period = *check.period;
+  const LedgerPeriod period = *check.period;
   const StatementKind kind = statements->current;
   QString error;
   if (!build_period_figures(statements->files, period.year, period.month, &error)) return {false, error, true};

@@ -9,7 +9,6 @@
 
 #include <QString>
 #include <array>
-#include <optional>
 
 #include "accounting/reports/period_figures.h"
 #include "accounting/reports/report_templates.h"
@@ -44,17 +43,6 @@ struct StatementsState {
 
 // "打开模版": the current statement laid out afresh from bbbj.ini.
 void lay_out_current_statement(StatementsState* state);
-
-// The period of the year and month boxes, or the refusal naming the box.
-struct StatementPeriod {
-  int year = 0;
-  int month = 0;
-};
-struct StatementPeriodCheck {
-  std::optional<StatementPeriod> period;
-  QString refusal;
-};
-StatementPeriodCheck read_statement_period(const QString& year_text, const QString& month_text);
 
 struct ComputeOutcome {
   bool computed = false;
