@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "accounting/setup/first_level_subjects.h"
+#include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/files/files.h"
@@ -41,9 +42,11 @@ MonthVoucherCount show_month_voucher_count(const VoucherFiles& files, const Ledg
   if (!platform::db::table_file_exists(path)) return {0, ReportNotice::kInformation, kNoVouchersYetMessage};
   Table pz(path, files.password);
   if (!pz.is_open()) return {0, ReportNotice::kError, unreadable_table_message(QStringLiteral("凭证"), path, pz.error())};
-  const platform::db::Condition month = eq(kFieldYear, period.year) && eq(kFieldMonth, period.month);
-  if (pz.count(month) == 0) return {};
-  return {static_cast<int>(pz.max(kFieldNumber, month)), ReportNotice::kNone, QString()};
+  // A month without lines has no largest number: 0.
+  const double largest = pz.max(kFieldNumber, eq(kFieldYear, period.year) && eq(kFieldMonth, period.month));
+  if (!pz.error().isEmpty())
+    return {0, ReportNotice::kError, unreadable_table_message(QStringLiteral("凭证"), path, pz.error())};
+  return {static_cast<int>(largest), ReportNotice::kNone, QString()};
 }
 
 QString month_count_text(const QString& year_text, const QString& month_text, int count) {
@@ -63,6 +66,8 @@ bool group_summary_by_subject(const QString& voucher_table, const QString& passw
                           {subject_field::kSubject, subject_field::kDebit, subject_field::kCredit}))
       return fail(pz.error());
   }
+  // The zero rows out and "合计" in, committed together.
+  platform::db::AtomicChange change({work_table});
   Table sums(work_table, password);
   const double debit = sums.sum(subject_field::kDebit);
   const double credit = sums.sum(subject_field::kCredit);
@@ -70,8 +75,8 @@ bool group_summary_by_subject(const QString& voucher_table, const QString& passw
                     sums.remove(platform::db::where([](const platform::db::Record& r) {
                       return is_zero(r.number(subject_field::kDebit)) && is_zero(r.number(subject_field::kCredit));
                     })) &&
-                    sums.append({kSummaryTotalText, debit, credit}) && sums.commit();
-  if (!done) return fail(sums.error());
+                    sums.append({kSummaryTotalText, debit, credit});
+  if (!done || !change.commit()) return fail(done ? change.error() : sums.error());
   return true;
 }
 
