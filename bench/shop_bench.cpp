@@ -18,6 +18,7 @@
 // export writes both sides' rows through the program's workbook writer, so its
 // figure compares the reading and the making of the rows.
 #include <malloc.h>
+#include <time.h>
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -480,33 +481,53 @@ void raw_hub_start() {
 
 // ---- timing ------------------------------------------------------------------
 
-double median_ms(int runs, const std::function<void()>& fn) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer t;
-    t.start();
-    fn();
-    times.push_back(t.nsecsElapsed() / 1e6);
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+// One run of `fn`: its wall-clock and its CPU milliseconds.
+struct Timing {
+  double wall = 0;
+  double cpu = 0;
+};
+
+double cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+Timing time_once(const std::function<void()>& fn) {
+  QElapsedTimer t;
+  const double cpu_before = cpu_ms();
+  t.start();
+  fn();
+  return {t.nsecsElapsed() / 1e6, cpu_ms() - cpu_before};
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 QStringList g_only_cases;
 
+// The ratio line is of wall-clock medians. The CPU medians beside them tell
+// what the figure is worth on a busy machine: there a case that only reads
+// waits for a processor more than it works, and its wall-clock figures say more
+// about the other programs than about either side.
 void report(const char* name, const char* what, int runs, const std::function<void()>& tessaro,
             const std::function<void()>& raw) {
   if (!g_only_cases.isEmpty() && !g_only_cases.contains(QString::fromUtf8(name))) return;
   // Alternating runs: both sides see the same state of the caches.
-  std::vector<double> a, b;
+  std::vector<double> wall_a, wall_b, cpu_a, cpu_b;
   for (int i = 0; i < runs; ++i) {
-    a.push_back(median_ms(1, tessaro));
-    b.push_back(median_ms(1, raw));
+    const Timing a = time_once(tessaro);
+    const Timing b = time_once(raw);
+    wall_a.push_back(a.wall);
+    wall_b.push_back(b.wall);
+    cpu_a.push_back(a.cpu);
+    cpu_b.push_back(b.cpu);
   }
-  std::sort(a.begin(), a.end());
-  std::sort(b.begin(), b.end());
-  const double ta = a[a.size() / 2], tb = b[b.size() / 2];
-  std::printf("%-24s %-44s tessaro %9.2f ms   raw SQLite %9.2f ms\n", name, what, ta, tb);
+  const double ta = median(wall_a), tb = median(wall_b), ca = median(cpu_a), cb = median(cpu_b);
+  std::printf("%-24s %-44s tessaro %9.2f ms   raw SQLite %9.2f ms   CPU %8.2f / %8.2f ms = %.2f\n", name, what, ta,
+              tb, ca, cb, cb > 0 ? ca / cb : 0.0);
   std::printf("%s: tessaro / raw SQLite = %.2f\n", name, tb > 0 ? ta / tb : 0.0);
   std::fflush(stdout);
 }
