@@ -433,7 +433,7 @@ int Grid::append_stored_row(const QStringList& texts) {
   const int row = rowCount();
   insertRow(row);
   stored_row_.append(stored_->append(texts));
-  if (feeds_sum(row, 0) || !sums_.isEmpty()) mark_sums_dirty();
+  mark_sums_dirty();
   return row;
 }
 
