@@ -1,10 +1,11 @@
 // A shop at scale: N goods (default 20,000) with colour x size matrices in three
 // warehouses and commission rates, made through the goods routines, with Y years
 // of posted sales behind it (default 5: 2,000 documents of 20 lines a year, with
-// their statement records and vouchers), and the operations a user runs on it,
-// each beside raw SQLite doing the same work on the same files in the same run.
+// their statement records and vouchers) and C customers (default N / 5), and the
+// operations a user runs on it in the goods and the customer windows, each beside
+// raw SQLite doing the same work on the same files in the same run.
 //
-//   shop_bench [--goods N] [--years Y] [CASE...]  the table of cases, each ending
+//   shop_bench [--goods N] [--years Y] [--customers C] [CASE...]  the table of cases, each ending
 //                             in a ratio line; with CASE names only those (to
 //                             repeat a noisy one)
 //   shop_bench --memory [--goods N]  peak memory of listing every goods in the
@@ -19,6 +20,7 @@
 // figure compares the reading and the making of the rows.
 #include <malloc.h>
 #include <sqlite3.h>
+#include <time.h>
 
 #include <QApplication>
 #include <QDir>
@@ -36,7 +38,6 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "shop_history.h"
 #include "core/shared/matrix_text.h"
 #include "goods/goods_browser.h"
 #include "goods/goods_browser_window.h"
@@ -48,12 +49,18 @@
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
 #include "goods/warehouse_table.h"
+#include "partners/card_passwords.h"
+#include "partners/customer_queries.h"
+#include "partners/customer_table.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/files/program_dir.h"
 #include "platform/settings/passwords.h"
+#include "platform/text/dates.h"
+#include "platform/text/numbers.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/tree.h"
+#include "shop_history.h"
 
 using namespace goods;
 using platform::db::Table;
@@ -182,9 +189,11 @@ core::Session shop_session(const QString& dir) {
   return c;
 }
 
+void make_customers(const QString& dir, int count);
+
 // The sample shop's folders with its goods replaced by `n` generated ones in
 // three warehouses, and a commission rate entry per goods.
-void make_shop(const QString& dir, int n, int years) {
+void make_shop(const QString& dir, int n, int years, int customers) {
   copy_tree(platform::files::ys_dir(), dir);
   platform::files::set_program_dir(dir);
   set_warehouse_session(shop_session(dir));
@@ -227,6 +236,7 @@ void make_shop(const QString& dir, int n, int years) {
   goods_table.close();
   rates.close();
   platform::db::close_all_tables();
+  make_customers(dir, customers);
   if (years > 0 && n > 0) {
     const QDate today = QDate::currentDate();
     bench_history::write_sales_history({dir + "/dzk/spdzd.edb", dir + "/hsk/pz.edb", dir + "/xsk"}, w.table_password,
@@ -478,35 +488,166 @@ void raw_hub_start() {
   for (sqlite3* db : open) sqlite3_close(db);
 }
 
+// ---- customers -----------------------------------------------------------------
+
+const QStringList kAreas = {QStringLiteral("城东片区"), QStringLiteral("城西片区"),
+                            QStringLiteral("城南片区")};
+const QStringList kLevels = {QStringLiteral("普通会员"), QStringLiteral("银卡会员"),
+                             QStringLiteral("金卡会员")};
+
+QString customers_path(const QString& dir) { return partners::customer_table_path(dir + "/khk"); }
+
+// `count` customers after the sample's own, in the three areas and levels, with
+// shortcut codes "KH" + a number (so "KH12" finds about one in a hundred).
+void make_customers(const QString& dir, int count) {
+  const QString path = customers_path(dir);
+  const QString password = platform::settings::table_password();
+  Table customers(path, password);
+  for (int from = 0; from < count; from += 5000) {
+    platform::db::AtomicChange change({path});
+    for (int i = from; i < std::min(count, from + 5000); ++i) {
+      const QDateTime opened(QDate(2021, 1, 1).addDays(i % 1500), QTime(0, 0));
+      must(customers.append(
+          {900000 + i, QStringLiteral("客户%1").arg(i), QStringLiteral("KH%1").arg(i),
+           QStringLiteral("联系人%1").arg(i % 97), QStringLiteral("0571-8%1").arg(i, 7, 10, QLatin1Char('0')),
+           QStringLiteral("138%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("文一路%1号").arg(i % 500),
+           kAreas[i % 3], kLevels[(i / 3) % 3], (i * 7) % 3000, QString(), QString(), 0, QString(),
+           (i % 11) * 10.5, opened, QString(), i % 13 ? QString() : QStringLiteral("常买童装"),
+           i % 3 ? 1.0 : 0.95}));
+    }
+    must(change.commit());
+  }
+}
+
+// The customer list as the list window reads it: every field of every customer as
+// its cell text. Both sides format numbers and dates with the program's own text
+// routines, so the figure compares the reading.
+partners::CustomerList raw_customer_list(const QString& path) {
+  partners::CustomerList list;
+  sqlite3* db = open_shop_file(path);
+  QList<platform::db::FieldType> types;
+  raw_rows(db, "SELECT name, type FROM fields ORDER BY pos", {}, [&](sqlite3_stmt* st) {
+    list.header << column_text(st, 0);
+    const QString type = column_text(st, 1);
+    types << (type == "datetime" ? platform::db::FieldType::kDateTime
+              : type == "text"   ? platform::db::FieldType::kText
+                                 : platform::db::FieldType::kDouble);
+  });
+  const int password_column = list.header.indexOf(partners::customer_field::kCardPassword);
+  raw_rows(db, "SELECT * FROM data ORDER BY rowid", {}, [&](sqlite3_stmt* st) {
+    QStringList row;
+    for (int c = 0; c < types.size(); ++c) {
+      if (types[c] == platform::db::FieldType::kDateTime) {
+        // Stored as "yyyy-MM-dd HH:mm:ss": read by position.
+        const QString stored = column_text(st, c);
+        const QDateTime date(QDate(stored.left(4).toInt(), stored.mid(5, 2).toInt(), stored.mid(8, 2).toInt()),
+                             QTime(stored.mid(11, 2).toInt(), stored.mid(14, 2).toInt(), stored.mid(17, 2).toInt()));
+        row << (!date.isValid() || platform::text::is_empty_date(date) ? QString()
+                                                                       : platform::text::date_text(date));
+      } else if (c == password_column) {
+        row << partners::shown_card_password(column_text(st, c));
+      } else if (types[c] == platform::db::FieldType::kText) {
+        row << column_text(st, c);
+      } else {
+        row << platform::text::to_text(sqlite3_column_double(st, c));
+      }
+    }
+    list.rows << row;
+  });
+  sqlite3_close(db);
+  list.ok = true;
+  return list;
+}
+
+QList<partners::PartnerMatch> raw_quick_query(const QString& path, const QString& query) {
+  QList<partners::PartnerMatch> matches;
+  sqlite3* db = open_shop_file(path);
+  raw_rows(db,
+           QString("SELECT %1, %2 FROM data WHERE substr(%3, 1, ?1) = ?2 ORDER BY rowid")
+               .arg(q(partners::customer_field::kNumber), q(partners::customer_field::kName),
+                    q(partners::customer_field::kShortcut)),
+           {QString::number(query.size()), query}, [&](sqlite3_stmt* st) {
+             matches.append({platform::text::to_text(sqlite3_column_double(st, 0)), column_text(st, 1)});
+           });
+  sqlite3_close(db);
+  return matches;
+}
+
+// The result table of a class search made again, with the customers of each
+// value of `field` in turn.
+void raw_query_result(const QString& path, const QString& result, const QString& field,
+                      const QStringList& values) {
+  sqlite3* source = open_shop_file(path);
+  raw_create_like(source, result);
+  sqlite3_close(source);
+  sqlite3* db = open_shop_file(result);
+  run_sql(db, QString("ATTACH '%1' AS s").arg(real(path)));
+  run_sql(db, "BEGIN IMMEDIATE");
+  for (const QString& value : values) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       QString("INSERT INTO main.data SELECT * FROM s.data WHERE %1 = ? ORDER BY rowid")
+                           .arg(q(field))
+                           .toUtf8(),
+                       -1, &st, nullptr);
+    bind_text(st, 1, value);
+    sqlite3_step(st);
+    sqlite3_finalize(st);
+  }
+  run_sql(db, "COMMIT");
+  run_sql(db, "DETACH s");
+  sqlite3_close(db);
+}
+
 // ---- timing ------------------------------------------------------------------
 
-double median_ms(int runs, const std::function<void()>& fn) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer t;
-    t.start();
-    fn();
-    times.push_back(t.nsecsElapsed() / 1e6);
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+// One run of `fn`: its wall-clock and its CPU milliseconds.
+struct Timing {
+  double wall = 0;
+  double cpu = 0;
+};
+
+double cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+Timing time_once(const std::function<void()>& fn) {
+  QElapsedTimer t;
+  const double cpu_before = cpu_ms();
+  t.start();
+  fn();
+  return {t.nsecsElapsed() / 1e6, cpu_ms() - cpu_before};
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 QStringList g_only_cases;
 
+// The ratio line is of wall-clock medians. The CPU medians beside them tell
+// what the figure is worth on a busy machine: there a case that only reads
+// waits for a processor more than it works, and its wall-clock figures say more
+// about the other programs than about either side.
 void report(const char* name, const char* what, int runs, const std::function<void()>& tessaro,
             const std::function<void()>& raw) {
   if (!g_only_cases.isEmpty() && !g_only_cases.contains(QString::fromUtf8(name))) return;
   // Alternating runs: both sides see the same state of the caches.
-  std::vector<double> a, b;
+  std::vector<double> wall_a, wall_b, cpu_a, cpu_b;
   for (int i = 0; i < runs; ++i) {
-    a.push_back(median_ms(1, tessaro));
-    b.push_back(median_ms(1, raw));
+    const Timing a = time_once(tessaro);
+    const Timing b = time_once(raw);
+    wall_a.push_back(a.wall);
+    wall_b.push_back(b.wall);
+    cpu_a.push_back(a.cpu);
+    cpu_b.push_back(b.cpu);
   }
-  std::sort(a.begin(), a.end());
-  std::sort(b.begin(), b.end());
-  const double ta = a[a.size() / 2], tb = b[b.size() / 2];
-  std::printf("%-24s %-44s tessaro %9.2f ms   raw SQLite %9.2f ms\n", name, what, ta, tb);
+  const double ta = median(wall_a), tb = median(wall_b), ca = median(cpu_a), cb = median(cpu_b);
+  std::printf("%-24s %-44s tessaro %9.2f ms   raw SQLite %9.2f ms   CPU %8.2f / %8.2f ms = %.2f\n", name, what, ta,
+              tb, ca, cb, cb > 0 ? ca / cb : 0.0);
   std::printf("%s: tessaro / raw SQLite = %.2f\n", name, tb > 0 ? ta / tb : 0.0);
   std::fflush(stdout);
 }
@@ -594,6 +735,7 @@ int main(int argc, char** argv) {
   };
   int n = take_option("--goods", 20000);
   const int years = take_option("--years", 5);
+  const int customers_asked = take_option("--customers", -1);
   // The goods count may also come first, as "shop_bench N CASE...".
   bool given = false;
   if (const int asked = args.value(0).toInt(&given); given) {
@@ -601,9 +743,10 @@ int main(int argc, char** argv) {
     args.removeFirst();
   }
   g_only_cases = args;
+  const int customers = customers_asked >= 0 ? customers_asked : n / 5;
   if (!make_only.isEmpty()) {
     QDir().mkpath(make_only);
-    make_shop(QDir(make_only).absolutePath(), n, years);
+    make_shop(QDir(make_only).absolutePath(), n, years, customers);
     return 0;
   }
   QTemporaryDir dir;
@@ -611,11 +754,14 @@ int main(int argc, char** argv) {
 
   QElapsedTimer made;
   made.start();
-  make_shop(dir.path(), n, years);
+  make_shop(dir.path(), n, years, customers);
   prepare_warehouse_module();
-  std::printf("shop of %d goods in 3 warehouses and %d years of sales made in %.1f s, spkc.edb %.1f MB, pz.edb %.1f MB\n\n",
-              n, years, made.elapsed() / 1000.0, QFileInfo(real(warehouse.goods_table_path)).size() / 1e6,
-              QFileInfo(dir.path() + "/hsk/pz.edb").size() / 1e6);
+  std::printf(
+      "shop of %d goods in 3 warehouses, %d years of sales and %d customers made in %.1f s, spkc.edb %.1f "
+      "MB, "
+      "pz.edb %.1f MB\n\n",
+      n, years, customers, made.elapsed() / 1000.0, QFileInfo(real(warehouse.goods_table_path)).size() / 1e6,
+      QFileInfo(dir.path() + "/hsk/pz.edb").size() / 1e6);
 
   const int runs = 5;
   report("browser_all", "goods browser, every goods", runs, [] { tessaro_browser(kTop); },
@@ -732,6 +878,38 @@ int main(int argc, char** argv) {
          [&] { raw_lookups(kFieldGoodsNumber, numbers); });
   report("lookup_barcode", "20 goods found by barcode", 3, [&] { lookups(kFieldBarcode, barcodes); },
          [&] { raw_lookups(kFieldBarcode, barcodes); });
+
+  // The customer windows: the list of every customer, the quick search and the
+  // class searches of the query window, which write the result table the list
+  // then shows.
+  const QString customer_table = customers_path(dir.path());
+  const QString result_table = dir.path() + "/lsk/lssjk.edb";
+  const QString password = warehouse.table_password;
+  report(
+      "customer_list", "customer list, every customer", runs,
+      [&] { must(partners::read_customer_list(customer_table, password).ok); },
+      [&] { raw_customer_list(customer_table); });
+  const QString shortcut = QStringLiteral("KH12");
+  report(
+      "customer_quick", "quick search of the customers by shortcut", runs,
+      [&] { partners::quick_query_by_shortcut(customer_table, password, shortcut); },
+      [&] { raw_quick_query(customer_table, shortcut); });
+  QString error;
+  report(
+      "customer_area", "customers of an area into the result table", runs,
+      [&] {
+        must(partners::write_query_result(customer_table, password, result_table,
+                                          platform::db::eq(partners::customer_field::kArea, kAreas[0]),
+                                          &error));
+      },
+      [&] { raw_query_result(customer_table, result_table, partners::customer_field::kArea, {kAreas[0]}); });
+  const QStringList levels = {kLevels[2], kLevels[1]};
+  report(
+      "customer_levels", "customers of two levels into the result table", runs,
+      [&] {
+        must(partners::write_level_query_result(customer_table, password, result_table, levels, &error));
+      },
+      [&] { raw_query_result(customer_table, result_table, partners::customer_field::kLevel, levels); });
 
   release_warehouse_tables();
   platform::db::close_all_tables();

@@ -20,7 +20,7 @@ if(NOT SOURCE_DIR)
 endif()
 get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
 
-set(kModules goods partners documents accounting statistics wages)
+set(kModules goods partners documents accounting statistics wages maintenance)
 set(kPlatformUi ui print)
 set(kWidgetHeaders "<(QtWidgets|QtPrintSupport|QWidget|QDialog|QLabel|QApplication|QMainWindow|QTableWidget|QTreeWidget|QListWidget|QComboBox|QLineEdit|QTextEdit|QPushButton|QToolButton|QCheckBox|QRadioButton|QSpinBox|QFrame|QGroupBox|QTabWidget|QStackedWidget|QScrollArea|QMenu|QHeaderView|QAbstractItemView|QPrinter|QPainter)>")
 

@@ -16,6 +16,7 @@
 #include "accounting/setup/accounting_routines.h"
 #include "documents/editor/document_routines.h"
 #include "goods/goods_routines.h"
+#include "maintenance/maintenance_routines.h"
 #include "partners/partners_routines.h"
 #include "platform/files/program_dir.h"
 #include "platform/process/process.h"
@@ -123,6 +124,7 @@ const core::ModuleRoutines& module_routines() {
     accounting::offer_open_routines(r);
     statistics::offer_open_routines(r);
     wages::offer_open_routines(r);
+    maintenance::offer_open_routines(r);
     return r;
   }();
   return routines;

@@ -17,6 +17,7 @@
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/files/files.h"
+#include "platform/files/folder_replacement.h"
 #include "platform/files/program_dir.h"
 #include "platform/print/printing.h"
 #include "platform/process/process.h"
@@ -85,6 +86,12 @@ void prepare_program_start() {
   // What a stop in the middle of a change left is put right before any table opens
   // (only now: another copy of the program may have been writing until the claim).
   const QString home = platform::files::program_dir();
+  // A restore, an import or an initialisation stopped while it swapped the data
+  // folders is finished first, so the tables below are all of one data set.
+  if (!platform::files::finish_interrupted_replacement(home)) {
+    platform::ui::message_box(QStringLiteral("上次未完成的数据替换无法完成，请检查程序目录的写入权限后重新启动程序。"), QString(),
+                              platform::ui::MessageIcon::kError);
+  }
   for (const QString& folder : platform::files::list_folders(home)) platform::db::recover_table_folder(home + "/" + folder);
 }
 

@@ -176,7 +176,9 @@ void GoodsBrowserWindow::fill_goods_browser() {
   warehouse.browser.browser_expansion_flags.clear();
   walk_goods_work_copy(
       [this](const GoodsRecord& record) {
-        导航表->append_row();
+        // Kept in the grid's row store: a listing of every goods makes too many
+        // cells for an item each.
+        导航表->append_stored_row();
         warehouse.browser.browser_units << record.units;
         warehouse.browser.browser_expansion_flags << record.extension_flags;
         show_goods_row(导航表->row_count() - 1, record);

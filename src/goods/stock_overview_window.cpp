@@ -256,14 +256,12 @@ void StockOverviewWindow::fill_stock_grid(const QString& caption) {
   g->set_row_count(kStockHeaderRows);
   g->set_text(0, kStockColumnQuantity, caption);
   g->set_text(0, kStockColumnTotalQuantity, kWarehouseTotalsCaption);
-  // A listing of every goods makes hundreds of thousands of cells: an empty one
-  // gets no item and a row in the grid's own colours no brush.
+  // A listing of every goods makes hundreds of thousands of cells: they are kept
+  // in the grid's row store, not as an item each, and a row in the grid's own
+  // colours gets no colour of its own.
   std::ignore = walk_stock_overview_rows(warehouse.stock_work_table_path, warehouse.table_password, code,
                                          [g, this](const QStringList& cells, StockAlarm alarm) {
-                                           const int row = g->append_row();
-                                           for (int c = 0; c < cells.size(); ++c) {
-                                             if (!cells[c].isEmpty()) g->set_text(row, c, cells[c]);
-                                           }
+                                           const int row = g->append_stored_row(cells);
                                            if (alarm != StockAlarm::kNormal) colour_row(row, alarm);
                                          });
   const int total_row = g->append_row();

@@ -214,7 +214,9 @@ bool copy_history_records(const QString& archive, const QString& work_table, con
   *empty = false;
   Table t;
   if (!t.open(archive, password)) return fail(error, t.error());
-  if (t.count() == 0) {
+  // Whether it holds a record at all: counting would read the whole archive once more.
+  t.first();
+  if (t.eof()) {
     *empty = true;
     t.close();
     return true;

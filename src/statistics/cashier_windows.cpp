@@ -291,7 +291,9 @@ ReceiptHistoryWindow::ReceiptHistoryWindow(const core::Session& session, QWidget
     : FormWindow(kReceiptHistoryTitle, QSize(800, 500), parent),
       session_(session),
       archive_(program_table(kArchiveTable)),
-      work_table_(scratch_table_file(QStringLiteral("lsglk"), new_window_suffix(QStringLiteral("ls")))) {
+      work_table_(scratch_table_file(QStringLiteral("lsglk"), new_window_suffix(QStringLiteral("ls")))),
+      // Until its first query a window prints under the title the last query left.
+      history_title_(state.history_title) {
   resize(design_size());
   标签1 = heading(this, "标签1", QRect(0, 0, 800, 32), QStringLiteral("  历史收款查询"));
   外形框1 = unit<QFrame>(this, "外形框1", QRect(0, 44, 800, 40));
@@ -365,18 +367,19 @@ void ReceiptHistoryWindow::run_history_query(bool received) {
   for (const CashierSums& row : rows) texts << history_row_texts(row);
   show_rows(历史表, texts);
   历史表->set_text(0, 0, received ? QStringLiteral("接班人") : QStringLiteral("收款人"));
-  state.history_title = received ? kHandoverQueryTitle : kReceiptQueryTitle;
+  history_title_ = received ? kHandoverQueryTitle : kReceiptQueryTitle;
+  state.history_title = history_title_;
 }
 
 void ReceiptHistoryWindow::print_history() {
-  core::print_grid_with_title(历史表, history_print_title(state.history_title, 日期框1->date(), 日期框2->date()));
+  core::print_grid_with_title(历史表, history_print_title(history_title_, 日期框1->date(), 日期框2->date()));
 }
 
 void ReceiptHistoryWindow::show_history_detail() {
   if (历史表->current_row() < 1) return show_notice(kChooseNameMessage, {}, NoticeIcon::kNone);
-  // The detail lists the records of this window's last 收银查询; a window that ran
-  // none has nothing to list, whatever title an earlier window left.
-  if (state.history_title != kReceiptQueryTitle || !platform::db::table_file_exists(work_table_)) return;
+  // The detail lists the records of this window's last 收银查询, whatever another
+  // window queried since; a window that ran none has nothing to list.
+  if (history_title_ != kReceiptQueryTitle || !platform::db::table_file_exists(work_table_)) return;
   auto* detail = new CashierDetailWindow(work_table_, false, 历史表->text(历史表->current_row(), 0),
                                          history_detail_suffix(日期框1->date(), 日期框2->date()),
                                          session_.table_password);

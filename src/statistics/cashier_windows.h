@@ -96,7 +96,8 @@ class CashierHandoverWindow : public platform::ui::FormWindow {
 
 // "  历史收款查询": the handover archive summed per cashier (收银查询) or per
 // successor (交班汇总) over a date range, printed, and the detail of one cashier of
-// the last 收银查询 from the window's own work table lsk\lsglk.
+// the last 收银查询 from the window's own work table lsk\lsglk. The title of its
+// last query is its own; it also leaves it in the module state for the next window.
 class ReceiptHistoryWindow : public platform::ui::FormWindow {
   Q_OBJECT
 
@@ -104,6 +105,8 @@ class ReceiptHistoryWindow : public platform::ui::FormWindow {
   explicit ReceiptHistoryWindow(const core::Session& session, QWidget* parent = nullptr);
 
   const QString& work_table() const { return work_table_; }
+  // The title of the window's last query (its print and its detail follow it).
+  const QString& history_title() const { return history_title_; }
 
   QLabel* 标签1;
   QFrame* 外形框1;
@@ -130,6 +133,7 @@ class ReceiptHistoryWindow : public platform::ui::FormWindow {
   const core::Session session_;
   const QString archive_;
   const QString work_table_;
+  QString history_title_;
 };
 
 }  // namespace statistics

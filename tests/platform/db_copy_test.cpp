@@ -75,6 +75,20 @@ TEST_F(ProgramDirTest, DbCopiesSelectFieldsAndOrder) {
   EXPECT_EQ(held.text("名称"), "张衫");
   held.close();
 
+  // Records an index finds come in table order, not in the index's order (equal
+  // amounts within 1e-7 stand in the index by their stored values).
+  {
+    ASSERT_TRUE(create_table("lsk\\amounts.edb", {{"编号", FieldType::kInt}, {"金额", FieldType::kDouble}}, kPassword));
+    Table amounts("lsk\\amounts.edb", kPassword);
+    for (const auto& [number, amount] : {std::pair{1, 10.00000005}, {2, 12.0}, {3, 9.99999995}, {4, 10.0}})
+      ASSERT_TRUE(amounts.append({number, amount}));
+    ASSERT_TRUE(amounts.ensure_search_index({"金额"}));
+    for (const Condition& c : {eq("金额", 10), eq("金额", 10) && ne("编号", 2)}) {
+      ASSERT_TRUE(amounts.copy_to("lsk\\indexed.edb", c, {"编号"})) << amounts.error();
+      EXPECT_EQ(column("lsk\\indexed.edb", "编号"), QStringList({"1", "3", "4"}));
+    }
+  }
+
   EXPECT_FALSE(t.copy_to("lsk\\bad.edb", Condition(), {"没有"}));
   EXPECT_FALSE(t.copy_to("a.edb"));
   EXPECT_EQ(t.recno(), 3);

@@ -309,4 +309,41 @@ TEST_F(GridEditingTest, ReadOnlyCheckCellKeepsItsTick) {
   EXPECT_EQ(ends[0], (QList<QVariant>{1, 1, true}));
 }
 
+// A stored row's cells are edited, ticked and summed as an item row's are.
+TEST_F(GridEditingTest, StoredRowsAreEditedAsItemRows) {
+  grid.set_row_count(1);
+  grid.set_column_kind(2, CellKind::kNumber);
+  grid.append_row();
+  grid.append_stored_row({QStringLiteral("甲"), QString(), QStringLiteral("5")});
+  grid.append_stored_row({QStringLiteral("乙"), QString(), QStringLiteral("1")});
+  const int total = grid.append_row();
+  grid.set_sum_cell(total, 2, 2, 1, total - 1);
+  grid.set_check_cell(2, 1, false);
+  grid.set_check_cell(3, 1, false);
+  grid.set_read_only(3, 1, true);
+  QSignalSpy ends(&grid, &Grid::end_edit);
+
+  ASSERT_TRUE(grid.open_editor(3, 0));
+  auto* line = qobject_cast<QLineEdit*>(grid.active_editor());
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->text(), QStringLiteral("乙"));
+  press(line, Qt::Key_Escape);
+  EXPECT_EQ(grid.text(3, 0), QStringLiteral("乙"));
+
+  ASSERT_TRUE(grid.open_editor(2, 2));
+  type_and_enter(QStringLiteral("2.25"));
+  EXPECT_EQ(grid.text(2, 2), QStringLiteral("2.25"));
+  EXPECT_EQ(grid.text(total, 2), QStringLiteral("3.25"));
+
+  for (int row : {2, 3}) {
+    const QRect box = grid.visualRect(grid.model()->index(row, 1));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(box.left() + 10, box.center().y()));
+  }
+  EXPECT_TRUE(grid.is_checked(2, 1));
+  EXPECT_FALSE(grid.is_checked(3, 1));  // read-only
+  const QList<QList<QVariant>> expected = {{3, 0, false}, {2, 2, true}, {2, 1, true}};
+  ASSERT_EQ(ends.count(), static_cast<int>(expected.size()));
+  for (int i = 0; i < ends.count(); ++i) EXPECT_EQ(ends[i], expected[i]) << i;
+}
+
 }  // namespace

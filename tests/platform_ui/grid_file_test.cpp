@@ -5,7 +5,11 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPixmap>
+#include <functional>
 
+#include "platform/print/grid_print.h"
 #include "platform/ui/grid.h"
 #include "support/program_dir_fixture.h"
 
@@ -115,6 +119,137 @@ TEST_F(GridFileTest, SavedGridLoadsBackEqualAndKeepsItsSumLive) {
 
   loaded.set_number(3, 1, 1000);
   EXPECT_EQ(loaded.text(5, 1), QStringLiteral("4200.5"));
+}
+
+QByteArray file_bytes(const QString& file) {
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Rows kept in the row store read, change, draw, print and save exactly as rows
+// of items, through every kind of write the program makes and rows coming and
+// going around them.
+TEST_F(GridFileTest, StoredRowsBehaveAsItemRows) {
+  const QList<QStringList> body = {
+      {QStringLiteral("10001"), QStringLiteral("女式外套"), QString(), QStringLiteral("12.5"),
+       QStringLiteral("件")},
+      {QStringLiteral("10002"), QStringLiteral("衬衫"), QStringLiteral("1|1|1|0|1"), QStringLiteral("3")},
+      {QStringLiteral("10003"), QString(), QString(), QStringLiteral("-2"), QStringLiteral("双")},
+      {QStringLiteral("10004"), QStringLiteral("帽子"), QString(), QStringLiteral("0.25"),
+       QStringLiteral("顶")},
+      {},
+      {QStringLiteral("10006"), QStringLiteral("长裤"), QString(), QStringLiteral("7"), QStringLiteral("条")},
+  };
+  auto make = [&](Grid& g, bool stored) {
+    g.resize(640, 360);
+    g.set_column_count(5);
+    g.set_row_count(2);
+    g.set_fixed_rows(2);
+    g.set_text(0, 0, QStringLiteral("库存"));
+    g.merge(0, 0, 0, 4);
+    for (int c = 0; c < 5; ++c) g.set_text(1, c, QStringLiteral("列%1").arg(c));
+    for (const QStringList& texts : body) {
+      if (stored) {
+        g.append_stored_row(texts);
+        continue;
+      }
+      const int row = g.append_row();
+      for (int c = 0; c < texts.size(); ++c) {
+        if (!texts[c].isEmpty()) g.set_text(row, c, texts[c]);
+      }
+    }
+  };
+  // What the windows and the print routine do to listed rows.
+  const std::function<void(Grid&)> steps[] = {
+      [](Grid& g) { g.set_range_text_colour(3, 0, 3, 4, 128); },
+      [](Grid& g) {
+        g.set_check_cell(4, 2, true);
+        g.set_check_cell(5, 2, false);
+      },
+      [](Grid& g) {
+        g.set_bold(2, 1, true);
+        g.set_cell_font(6, 0, QStringLiteral("宋体"), 14);
+      },
+      [](Grid& g) { g.set_range_alignment(2, 3, 7, 3, platform::ui::kAlignRight); },
+      [](Grid& g) {
+        g.set_background(7, 4, 15527148);
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        g.set_picture(7, 1, picture);
+      },
+      [](Grid& g) {
+        g.set_text(2, 3, QStringLiteral("99"));
+        g.set_text(5, 1, QString());
+      },
+      [](Grid& g) { g.set_text(6, 1, QStringLiteral("很长的名称，比原来的长得多")); },
+      [](Grid& g) { g.clear_range(3, 0, 3, 1); },
+      [](Grid& g) {
+        g.set_read_only(3, 3, true);
+        g.set_range_caption(4, 0, 4, 0, true);
+      },
+      [](Grid& g) {
+        g.set_cell_kind(5, 3, CellKind::kDate);
+        g.set_cell_items(5, 4, {QStringLiteral("甲")});
+      },
+      [](Grid& g) {
+        g.insert_row(4);
+        g.set_text(4, 0, QStringLiteral("插入"));
+      },
+      [](Grid& g) { g.delete_row(6); },
+      [](Grid& g) { g.set_range_text_colour(3, 0, 3, 4, platform::ui::kNoColour); },
+      [](Grid& g) {
+        const int total = g.append_row();
+        g.set_text(total, 0, QStringLiteral("合计"));
+        g.set_sum_cell(total, 3, 3, 2, total - 1);
+      },
+      [](Grid& g) { g.merge(2, 4, 3, 4); },
+      [](Grid& g) {
+        g.set_column_count(6);
+        g.set_text(2, 5, QStringLiteral("新列"));
+        g.set_text(2, 4, QStringLiteral("x"));
+      },
+      [](Grid& g) { g.set_range_font(0, 0, g.row_count() - 1, 5, QString(), 18); },
+      [](Grid& g) { g.set_column_count(4); },
+  };
+  Grid items, stored;
+  make(items, false);
+  make(stored, true);
+  ASSERT_TRUE(stored.stored_row(2));
+  ASSERT_FALSE(items.stored_row(2));
+  int step = 0;
+  auto expect_alike = [&] {
+    SCOPED_TRACE(testing::Message() << "after step " << step);
+    expect_equal(items, stored);
+    ASSERT_TRUE(items.save_to_file(path(QStringLiteral("items"))));
+    ASSERT_TRUE(stored.save_to_file(path(QStringLiteral("stored"))));
+    EXPECT_EQ(file_bytes(path(QStringLiteral("items"))), file_bytes(path(QStringLiteral("stored"))));
+    const auto a = platform::print::grid_report(items, {});
+    const auto b = platform::print::grid_report(stored, {});
+    for (int r = 1; r <= items.row_count(); ++r) {
+      for (int c = 1; c <= items.column_count(); ++c) {
+        EXPECT_EQ(a.text(r, c), b.text(r, c)) << r << "," << c;
+        EXPECT_EQ(a.cell(r, c).alignment, b.cell(r, c).alignment) << r << "," << c;
+        EXPECT_EQ(a.cell(r, c).font_size, b.cell(r, c).font_size) << r << "," << c;
+        EXPECT_EQ(a.cell(r, c).bold, b.cell(r, c).bold) << r << "," << c;
+      }
+    }
+    EXPECT_EQ(items.grab().toImage(), stored.grab().toImage());
+  };
+  expect_alike();
+  for (const auto& change : steps) {
+    ++step;
+    change(items);
+    change(stored);
+    expect_alike();
+  }
+  // A new listing over the same grid starts from empty stored rows.
+  for (Grid* g : {&items, &stored}) g->set_row_count(2);
+  items.set_text(items.append_row(), 0, QStringLiteral("20001"));
+  stored.append_stored_row({QStringLiteral("20001")});
+  ++step;
+  expect_alike();
+  EXPECT_EQ(stored.text(2, 1), QString());
+  EXPECT_FALSE(stored.is_check_cell(2, 2));
 }
 
 TEST_F(GridFileTest, DamagedOrForeignFilesAreRefusedAndTheGridStaysAsItWas) {

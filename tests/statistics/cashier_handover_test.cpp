@@ -321,3 +321,74 @@ TEST_F(CashierTest, HistoryWindowQueriesAndRefusesAReversedRange) {
 }
 
 }  // namespace
+
+namespace {
+
+// The detail windows open now, as "单据编号|现收金额" of their rows before 合计.
+QStringList open_details() {
+  QStringList out;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    auto* d = qobject_cast<CashierDetailWindow*>(top);
+    if (!d || !d->isVisible()) continue;
+    for (int r = 1; r + 1 < d->收银明细统计表->row_count(); ++r)
+      out << d->收银明细统计表->text(r, 1) + u'|' + d->收银明细统计表->text(r, 5);
+    d->force_close();
+  }
+  return out;
+}
+
+}  // namespace
+
+// A handover beside two history windows: each history window keeps the records
+// and the query title of its own last query, whatever the handover archived and
+// the other window queried since.
+TEST_F(CashierTest, HandoverBesideTwoHistoryWindows) {
+  sale("LS1", u("A"), 100, 100);
+  ASSERT_EQ(hand_over(u("A"), u("管理员")), HandoverResult::kDone);
+  const auto open_history = [&] {
+    auto* h = new ReceiptHistoryWindow(session_);
+    h->open_non_modal(&host_);
+    h->日期框1->setDate(QDate(2026, 3, 31));
+    h->组合框1->setCurrentIndex(0);
+    return h;
+  };
+  ReceiptHistoryWindow* first = open_history();
+  first->run_history_query(false);
+  ASSERT_EQ(first->历史表->row_count(), 2);
+  EXPECT_EQ(first->历史表->text(1, 3), u("100"));
+
+  // Meanwhile A sells again and hands over in the handover window.
+  sale("LS2", u("A"), 40, 40);
+  auto* handover = new CashierHandoverWindow(session_, true);
+  handover->open_non_modal(&host_);
+  handover->按钮2->click();
+  handover->交班表->set_text(1, 1, u("A"));
+  handover->fill_handover_amounts(1);
+  handover->交班表->set_text(1, 8, u("管理员"));
+  handover->hand_over_takings();
+  EXPECT_EQ(records(archive()), (QStringList{u("LS1 A 100"), u("LS2 A 40")}));
+  // Its own summary: the carried cash of both handovers, waiting for 管理员.
+  ASSERT_EQ(handover->收银表->row_count(), 2);
+  EXPECT_EQ(handover->收银表->text(1, 0), u("管理员"));
+  EXPECT_EQ(handover->收银表->text(1, 7), u("140"));
+  ASSERT_EQ(hand_over(u("管理员"), u("王五")), HandoverResult::kDone);
+
+  // A second history window sees both sales; then sums the successors.
+  ReceiptHistoryWindow* second = open_history();
+  EXPECT_NE(second->work_table(), first->work_table());
+  second->run_history_query(false);
+  EXPECT_EQ(second->历史表->text(1, 3), u("140"));
+  second->run_history_query(true);
+  EXPECT_EQ(second->history_title(), u("交班查询统计表"));
+  EXPECT_EQ(second->历史表->text(1, 0), u("管理员"));
+
+  // The first still shows, details and prints its own 收银查询.
+  EXPECT_EQ(first->历史表->text(1, 3), u("100"));
+  EXPECT_EQ(first->history_title(), u("收银查询统计表"));
+  first->历史表->set_current_cell(1, 0);
+  first->show_history_detail();
+  EXPECT_EQ(open_details(), QStringList{u("LS1|100")});
+  second->历史表->set_current_cell(1, 0);
+  second->show_history_detail();
+  EXPECT_EQ(open_details(), QStringList{});
+}

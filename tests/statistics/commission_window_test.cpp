@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <functional>
 
 #include "core/shared/commission_mode.h"
 #include "documents/posting/document_files.h"
@@ -104,6 +105,34 @@ class CommissionWindowTest : public statistics_test::StatisticsTablesTest {
     (way == CommissionWay::kDetail ? w->单选框1 : w->单选框2)->click();
     w->方法框->setCurrentIndex(method);
     w->method_chosen(method);
+  }
+  // The linked persons 老王 (fixed 0.1 of 张三's documents) and 小李 (tiered 0.05).
+  void make_links() {
+    using platform::db::FieldType;
+    ASSERT_TRUE(platform::db::create_table(path("tck/glyg.edb"),
+                                           {{"名称", FieldType::kText, 22}, {"提成人", FieldType::kText, 10},
+                                            {"比例", FieldType::kText, 10}},
+                                           statistics_test::password()));
+    ASSERT_TRUE(platform::db::create_table(path("tck/fcbl.edb"),
+                                           {{"类别", FieldType::kText, 10}, {"起点", FieldType::kText, 10},
+                                            {"最高", FieldType::kText, 10}, {"降低", FieldType::kText, 10},
+                                            {"比例", FieldType::kText, 10}},
+                                           statistics_test::password()));
+    Table links(path("tck/glyg.edb"), statistics_test::password());
+    ASSERT_TRUE(links.append({u("老王"), u("张三"), u("固定比例")}));
+    ASSERT_TRUE(links.append({u("小李"), u("李四"), u("分段比例")}));
+    Table ratios(path("tck/fcbl.edb"), statistics_test::password());
+    ASSERT_TRUE(ratios.append({u("固定比例"), "", "", "", "0.1"}));
+    ASSERT_TRUE(ratios.append({u("分段比例"), "0", "100000", "", "0.05"}));
+  }
+  static QStringList cells(const platform::ui::Grid* grid) {
+    QStringList out;
+    for (int r = 0; r < grid->row_count(); ++r) {
+      QStringList row;
+      for (int c = 0; c < grid->column_count(); ++c) row << grid->text(r, c);
+      out << row.join(u'|');
+    }
+    return out;
   }
   static QStringList column(const platform::ui::Grid* grid, int c) {
     QStringList out;
@@ -235,24 +264,7 @@ TEST_F(CommissionWindowTest, TierWindowReportsTierCommissions) {
 // The business-extra window: printing before a run says so and prints nothing;
 // a run by linked person, then with 预览 "假" the report goes to the printer.
 TEST_F(CommissionWindowTest, BusinessExtraWindowSharesAndPrints) {
-  using platform::db::FieldType;
-  ASSERT_TRUE(platform::db::create_table(path("tck/glyg.edb"),
-                                         {{"名称", FieldType::kText, 22}, {"提成人", FieldType::kText, 10},
-                                          {"比例", FieldType::kText, 10}},
-                                         statistics_test::password()));
-  ASSERT_TRUE(platform::db::create_table(path("tck/fcbl.edb"),
-                                         {{"类别", FieldType::kText, 10}, {"起点", FieldType::kText, 10},
-                                          {"最高", FieldType::kText, 10}, {"降低", FieldType::kText, 10},
-                                          {"比例", FieldType::kText, 10}},
-                                         statistics_test::password()));
-  {
-    Table links(path("tck/glyg.edb"), statistics_test::password());
-    ASSERT_TRUE(links.append({u("老王"), u("张三"), u("固定比例")}));
-    ASSERT_TRUE(links.append({u("小李"), u("李四"), u("分段比例")}));
-    Table ratios(path("tck/fcbl.edb"), statistics_test::password());
-    ASSERT_TRUE(ratios.append({u("固定比例"), "", "", "", "0.1"}));
-    ASSERT_TRUE(ratios.append({u("分段比例"), "0", "100000", "", "0.05"}));
-  }
+  make_links();
   auto* w = new BusinessExtraWindow(session_);
   w->open_non_modal(&host_);
   w->resize(1100, 700);
@@ -285,6 +297,75 @@ TEST_F(CommissionWindowTest, BusinessExtraWindowSharesAndPrints) {
   w->print_report();
   EXPECT_NE(platform::print::last_output_pdf(), before);
   EXPECT_TRUE(QFile::exists(platform::print::last_output_pdf())) << platform::print::last_output_pdf().toStdString();
+}
+
+// Each commission window beside a second copy of itself: each runs on its own
+// period and person into scratch tables of its own, keeps its report while the
+// other runs, and runs the same again after the other has closed.
+TEST_F(CommissionWindowTest, EachWindowBesideASecondCopyKeepsItsOwnRun) {
+  make_links();
+  struct Kind {
+    const char* name;
+    std::function<CommissionForm*()> make;
+    std::function<void(CommissionForm*)> run;
+  };
+  const Kind kinds[] = {
+      {"commission",
+       [&] { return new CommissionWindow(session_); },
+       [](CommissionForm* w) {
+         auto* c = static_cast<CommissionWindow*>(w);
+         choose(c, CommissionWay::kSummary, 0);
+         c->run_statistics();
+       }},
+      {"tier",
+       [&] { return new TierCommissionWindow(session_); },
+       [](CommissionForm* w) {
+         w->方法框->setCurrentIndex(0);
+         static_cast<TierCommissionWindow*>(w)->run_commission_statistics();
+       }},
+      {"business extra",
+       [&] { return new BusinessExtraWindow(session_); },
+       [](CommissionForm* w) {
+         w->方法框->setCurrentIndex(0);
+         static_cast<BusinessExtraWindow*>(w)->run_share_statistics();
+       }},
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    CommissionForm* first = kind.make();
+    CommissionForm* second = kind.make();
+    for (CommissionForm* w : {first, second}) {
+      w->open_non_modal(&host_);
+      w->resize(1100, 700);
+    }
+    QApplication::processEvents();
+    // The first: 1–15 March, the first person; the second: 16–31 March, the second.
+    first->日期框1->setDate(QDate(2026, 3, 1));
+    first->日期框2->setDate(QDate(2026, 3, 15));
+    first->提成人框->setCurrentIndex(1);
+    second->日期框1->setDate(QDate(2026, 3, 16));
+    second->提成人框->setCurrentIndex(2);
+    kind.run(first);
+    const QStringList report = cells(first->提成统计表);
+    ASSERT_GT(report.size(), 2);
+    kind.run(second);
+    EXPECT_NE(cells(second->提成统计表), report);
+    EXPECT_EQ(cells(first->提成统计表), report);
+    EXPECT_NE(first->period().all_table, second->period().all_table);
+    EXPECT_NE(first->period().one_table, second->period().one_table);
+    EXPECT_EQ(first->period().end, QDate(2026, 3, 15));
+
+    const CommissionPeriod closed = second->period();
+    second->force_close();
+    QApplication::processEvents();
+    for (const QString& table : {closed.all_table, closed.one_table})
+      EXPECT_FALSE(platform::db::table_file_exists(table)) << table.toStdString();
+    kind.run(first);
+    EXPECT_EQ(cells(first->提成统计表), report);
+    first->force_close();
+    QApplication::processEvents();
+  }
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 #include "accounting/books/scheme_window.h"
 #include "platform/files/program_dir.h"
@@ -27,7 +28,7 @@ AllocationWindow::AllocationWindow(const VoucherFiles& files, const AllocationLi
   编辑框1 = platform::ui::unit<QLineEdit>(this, "编辑框1", QRect(60, 112, 120, 22));
   编辑框1->setEnabled(false);
   标签2 = platform::ui::unit<QLabel>(this, "标签2", QRect(200, 112, 40, 22), QStringLiteral("比例"));
-  组合框1 = platform::ui::unit<QComboBox>(this, "组合框1", QRect(240, 112, 160, 22));
+  组合框1 = platform::ui::unit<platform::ui::ComboBox>(this, "组合框1", QRect(240, 112, 160, 22));
   组合框1->setEditable(false);
   标签3 = platform::ui::unit<QLabel>(this, "标签3", QRect(404, 112, 40, 22), QStringLiteral("查看"));
   按钮3 = platform::ui::unit<QPushButton>(this, "按钮3", QRect(450, 150, 100, 30), QStringLiteral("比例编辑"));
@@ -37,6 +38,7 @@ AllocationWindow::AllocationWindow(const VoucherFiles& files, const AllocationLi
   connect(按钮1, &QPushButton::clicked, this, [this] { allocate(); });
   connect(按钮2, &QPushButton::clicked, this, [this] { save_allocation(); });
   connect(按钮3, &QPushButton::clicked, this, [this] { edit_schemes(); });
+  connect(组合框1, &platform::ui::ComboBox::aboutToDropDown, this, [this] { list_schemes(); });
 }
 
 void AllocationWindow::on_created() {
@@ -66,9 +68,11 @@ void AllocationWindow::on_created() {
 }
 
 void AllocationWindow::list_schemes() {
+  const QString chosen = 组合框1->currentText();
   组合框1->clear();
   组合框1->addItem(QString());
   组合框1->addItems(allocation_schemes(files_, line_.subject));
+  组合框1->setCurrentIndex(std::max(0, 组合框1->findText(chosen)));
 }
 
 void AllocationWindow::edit_schemes() {

@@ -8,8 +8,8 @@
 
 #include "accounting/books/allocation.h"
 #include "platform/ui/form_window.h"
+#include "platform/ui/units.h"
 
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -32,7 +32,7 @@ class AllocationWindow : public platform::ui::FormWindow {
   QLabel* 标签1;
   QLineEdit* 编辑框1;
   QLabel* 标签2;
-  QComboBox* 组合框1;
+  platform::ui::ComboBox* 组合框1;
   QLabel* 标签3;
   QPushButton* 按钮3;
   QPushButton* 按钮1;
@@ -50,6 +50,8 @@ class AllocationWindow : public platform::ui::FormWindow {
   void check_allocation_sum();
   void save_allocation();
   void show_parts(const QList<double>& parts);
+  // The subject's schemes as fpfa.edb holds them now (a scheme saved in another
+  // window included), the chosen one kept.
   void list_schemes();
   void edit_schemes();
   QStringList details() const;

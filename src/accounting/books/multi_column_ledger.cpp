@@ -3,6 +3,7 @@
 #include "accounting/books/subject_files.h"
 #include "accounting/books/subject_lists.h"
 #include "accounting/books/voucher_table.h"
+#include "platform/db/atomic_change.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -102,6 +103,12 @@ MultiColumnBuild build_multi_column_page(const LedgerFiles& files, const QString
   const QStringList details = captions.mid(kFixedFields);
   bool ok = true;
   {
+    // The month's lines go in with one commit, not one each.
+    platform::db::AtomicChange change({*raw});
+    if (!change.ok()) {
+      out.message = change.error();
+      return out;
+    }
     Table lines(files.first_level_month_lines(), files.password);
     std::ignore = lines.for_each({}, [&](const platform::db::Record& r) {
       const double debit = r.number(kDebitField);
@@ -119,6 +126,10 @@ MultiColumnBuild build_multi_column_page(const LedgerFiles& files, const QString
       ok = ok && ledger.append() && ledger.set_values(values);
       return ok;
     });
+    if (ok && !change.commit()) {
+      out.message = change.error();
+      return out;
+    }
   }
   if (!ok || !ledger.copy_to(*sorted, {}, {}, {{kFieldNumber}}) || !ledger.close()) {
     out.message = ledger.error();

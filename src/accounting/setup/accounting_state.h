@@ -55,6 +55,10 @@ struct AccountingState : core::Session {
   QList<BuiltinSubject> builtin_first_level_subjects;
   QList<BuiltinSubject> builtin_detail_subjects;
 
+  // What the import window was last opened to copy: 1 the chart of subjects, 2 the
+  // report templates (kImportSubjects, kImportReportTemplates).
+  int import_purpose = 0;
+
   // The fund type of the subject being edited: "真", "假" or empty.
   QString current_direction;
 

@@ -4,12 +4,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unzip.h>
+#include <zip.h>
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <QStringList>
 #include <cerrno>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <QElapsedTimer>
 #include <vector>
 
 #include "platform/files/files.h"
@@ -86,10 +93,47 @@ std::optional<QString> safe_entry_path(const QString& name) {
   return kept.join(QLatin1Char('/'));
 }
 
+namespace {
+
+// Walks the central directory and refuses, before anything is written, an entry
+// extraction may not follow: an unsafe name, a link or special file, an encrypted
+// entry, or more than `max_total_bytes` in all.
+bool check_entries(unzFile zip, const QString& archive, qint64 max_total_bytes) {
+  qint64 total = 0;
+  int step = unzGoToFirstFile(zip);
+  if (step == UNZ_END_OF_LIST_OF_FILE) return true;
+  for (; step == UNZ_OK; step = unzGoToNextFile(zip)) {
+    unz_file_info64 info;
+    char raw_name[1024];
+    if (unzGetCurrentFileInfo64(zip, &info, raw_name, sizeof raw_name, nullptr, 0, nullptr, 0) != UNZ_OK) {
+      return fail(QStringLiteral("压缩文件 %1 已损坏").arg(archive));
+    }
+    const QByteArray raw(raw_name, static_cast<qsizetype>(std::min<uLong>(info.size_filename, sizeof raw_name - 1)));
+    const QString name = decode_entry_name(raw, info.flag & kUtf8Flag);
+    if (info.size_filename >= sizeof raw_name || raw.contains('\0')) {
+      return fail(QStringLiteral("压缩文件 %1 中的名称无效：%2").arg(archive, name));
+    }
+    if (!safe_entry_path(name)) return fail(QStringLiteral("压缩文件 %1 中的路径不安全：%2").arg(archive, name));
+    const bool from_unix = static_cast<int>(info.version >> 8) == kMadeOnUnix;
+    const unsigned kind = (from_unix ? static_cast<unsigned>(info.external_fa >> 16) : 0) & S_IFMT;
+    if (kind != 0 && kind != S_IFREG && kind != S_IFDIR) {
+      return fail(QStringLiteral("压缩文件 %1 中含有链接或特殊文件：%2").arg(archive, name));
+    }
+    if (info.flag & kEncryptedFlag) return fail(QStringLiteral("压缩文件 %1 中的文件已加密：%2").arg(archive, name));
+    total += static_cast<qint64>(info.uncompressed_size);
+    if (total > max_total_bytes) return fail(QStringLiteral("压缩文件 %1 解压后过大").arg(archive));
+  }
+  if (step != UNZ_END_OF_LIST_OF_FILE) return fail(QStringLiteral("压缩文件 %1 已损坏").arg(archive));
+  return true;
+}
+
+}  // namespace
+
 bool extract_zip(const QString& archive, const QString& folder, const ExtractOptions& options) {
   Archive a;
   a.zip = unzOpen64(QFile::encodeName(archive).constData());
   if (!a.zip) return fail(QStringLiteral("无法打开压缩文件 %1：文件不存在或不是 ZIP 文件").arg(archive));
+  if (!check_entries(a.zip, archive, options.max_total_bytes)) return false;
   if (!platform::files::make_folder(folder)) return fail(platform::files::last_error());
   const QString root = QString(folder).replace(QLatin1Char('\\'), QLatin1Char('/'));
   const unsigned file_mode = platform::files::new_file_mode();
@@ -142,7 +186,12 @@ bool extract_zip(const QString& archive, const QString& folder, const ExtractOpt
     if (unzOpenCurrentFile(a.zip) != UNZ_OK) {
       return fail(QStringLiteral("压缩文件 %1 中的 %2 无法读取").arg(archive, name));
     }
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
+    // Written under a name of its own and renamed: a file of the target is never
+    // seen cut short.
+    const QByteArray temp = QFile::encodeName(QFileInfo(target).path() + QStringLiteral("/.") +
+                                              QFileInfo(target).fileName() + QStringLiteral(".part"));
+    ::unlink(temp.constData());
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) {
       const int err = errno;
       unzCloseCurrentFile(a.zip);
@@ -188,10 +237,176 @@ bool extract_zip(const QString& archive, const QString& folder, const ExtractOpt
       error = QStringLiteral("无法写入 %1：%2").arg(target, errno_text(errno));
     }
     if (::close(fd) != 0 && error.isEmpty()) error = QStringLiteral("无法写入 %1：%2").arg(target, errno_text(errno));
-    if (!error.isEmpty()) return fail(error);
+    if (error.isEmpty() && ::rename(temp.constData(), native.constData()) != 0) {
+      error = QStringLiteral("无法写入 %1：%2").arg(target, errno_text(errno));
+    }
+    if (!error.isEmpty()) {
+      ::unlink(temp.constData());
+      return fail(error);
+    }
     total += written;
   }
   if (step != UNZ_END_OF_LIST_OF_FILE) return fail(QStringLiteral("压缩文件 %1 已损坏").arg(archive));
+  return true;
+}
+
+bool verify_zip(const QString& archive) {
+  Archive a;
+  a.zip = unzOpen64(QFile::encodeName(archive).constData());
+  if (!a.zip) return fail(QStringLiteral("无法打开压缩文件 %1：文件不存在或不是 ZIP 文件").arg(archive));
+  if (!check_entries(a.zip, archive, ExtractOptions{}.max_total_bytes)) return false;
+  std::vector<char> buffer(1 << 16);
+  for (int step = unzGoToFirstFile(a.zip); step == UNZ_OK; step = unzGoToNextFile(a.zip)) {
+    unz_file_info64 info;
+    if (unzGetCurrentFileInfo64(a.zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+        unzOpenCurrentFile(a.zip) != UNZ_OK) {
+      return fail(QStringLiteral("压缩文件 %1 已损坏").arg(archive));
+    }
+    qint64 read = 0;
+    int n = 0;
+    while ((n = unzReadCurrentFile(a.zip, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0) read += n;
+    const int closed = unzCloseCurrentFile(a.zip);
+    if (n < 0 || closed != UNZ_OK || read != static_cast<qint64>(info.uncompressed_size)) {
+      return fail(QStringLiteral("压缩文件 %1 已损坏").arg(archive));
+    }
+  }
+  return true;
+}
+
+namespace {
+
+class Packer {
+ public:
+  Packer(zipFile zip, const PackOptions& options) : zip_(zip), options_(options) { ticked_.start(); }
+
+  bool add_folder(const QString& real, const QString& entry) {
+    if (!add_entry(entry + QLatin1Char('/'), S_IFDIR | 0755, QFileInfo(real).lastModified())) return false;
+    const QDir dir(real);
+    const QFileInfoList items =
+        dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& item : items) {
+      // What a folder copy leaves out stays out of the archive too.
+      if (item.fileName().startsWith(QLatin1Char('.')) || item.isSymLink()) continue;
+      const QString child = entry + QLatin1Char('/') + item.fileName();
+      if (item.isDir() ? !add_folder(item.filePath(), child) : !add_file(item.filePath(), child)) return false;
+    }
+    return true;
+  }
+
+  bool add_empty_folder(const QString& entry) {
+    return add_entry(entry + QLatin1Char('/'), S_IFDIR | 0755, QDateTime::currentDateTime());
+  }
+
+  bool add_file(const QString& real, const QString& entry) {
+    QFile in(real);
+    if (!in.open(QIODevice::ReadOnly)) return fail(QStringLiteral("无法读取 %1：%2").arg(real, in.errorString()));
+    const unsigned mode = S_IFREG | ((QFileInfo(real).permissions() & QFileDevice::ExeOwner) ? 0755 : 0644);
+    if (!add_entry(entry, mode, QFileInfo(real).lastModified())) return false;
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+      const qint64 n = in.read(buffer.data(), static_cast<qint64>(buffer.size()));
+      if (n < 0) {
+        zipCloseFileInZip(zip_);
+        return fail(QStringLiteral("无法读取 %1：%2").arg(real, in.errorString()));
+      }
+      if (n == 0) break;
+      if (zipWriteInFileInZip(zip_, buffer.data(), static_cast<unsigned>(n)) != ZIP_OK) {
+        zipCloseFileInZip(zip_);
+        return fail(QStringLiteral("无法写入压缩文件：%1").arg(errno_text(errno)));
+      }
+      tick();
+    }
+    if (zipCloseFileInZip(zip_) != ZIP_OK) return fail(QStringLiteral("无法写入压缩文件：%1").arg(errno_text(errno)));
+    return true;
+  }
+
+ private:
+  // Opens an entry; a folder's entry is closed at once.
+  bool add_entry(const QString& name, unsigned mode, const QDateTime& modified) {
+    zip_fileinfo info{};
+    const QDateTime t = modified.isValid() ? modified : QDateTime::currentDateTime();
+    info.tmz_date.tm_sec = static_cast<uInt>(t.time().second());
+    info.tmz_date.tm_min = static_cast<uInt>(t.time().minute());
+    info.tmz_date.tm_hour = static_cast<uInt>(t.time().hour());
+    info.tmz_date.tm_mday = static_cast<uInt>(t.date().day());
+    info.tmz_date.tm_mon = static_cast<uInt>(t.date().month() - 1);
+    info.tmz_date.tm_year = static_cast<uInt>(t.date().year());
+    info.external_fa = static_cast<uLong>(mode) << 16;
+    const uLong made_on_unix = (static_cast<uLong>(kMadeOnUnix) << 8) | 20u;
+    const QByteArray raw = name.toUtf8();
+    if (zipOpenNewFileInZip4_64(zip_, raw.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                                made_on_unix, kUtf8Flag, 1) != ZIP_OK) {
+      return fail(QStringLiteral("无法写入压缩文件：%1").arg(name));
+    }
+    if ((mode & S_IFMT) == S_IFDIR && zipCloseFileInZip(zip_) != ZIP_OK) {
+      return fail(QStringLiteral("无法写入压缩文件：%1").arg(name));
+    }
+    tick();
+    return true;
+  }
+
+  void tick() {
+    if (!options_.progress || ticked_.elapsed() < 50) return;
+    ticked_.restart();
+    options_.progress();
+  }
+
+  zipFile zip_;
+  const PackOptions& options_;
+  QElapsedTimer ticked_;
+};
+
+}  // namespace
+
+bool pack_zip(const QString& archive, const QString& root, const QStringList& members, const PackOptions& options) {
+  const QString target = QFileInfo(archive).absoluteFilePath();
+  const QString folder = QFileInfo(target).absolutePath();
+  if (!QFileInfo(folder).isDir()) return fail(QStringLiteral("文件夹不存在：%1").arg(folder));
+  // The name is reserved by the temporary file; minizip writes it anew.
+  QTemporaryFile reserved(folder + QStringLiteral("/.pack-XXXXXX"));
+  if (!reserved.open()) return fail(QStringLiteral("无法在 %1 中写入：%2").arg(folder, reserved.errorString()));
+  const QString temp = reserved.fileName();
+  reserved.close();
+  zipFile zip = zipOpen64(QFile::encodeName(temp).constData(), APPEND_STATUS_CREATE);
+  if (!zip) return fail(QStringLiteral("无法写入压缩文件 %1").arg(temp));
+  bool ok = true;
+  {
+    Packer packer(zip, options);
+    for (const QString& listed : members) {
+      const bool as_folder = listed.endsWith(QLatin1Char('/'));
+      const QString member = as_folder ? listed.chopped(1) : listed;
+      const QString real = QDir(root).filePath(member);
+      const QFileInfo info(real);
+      if (as_folder && info.isDir()) {
+        ok = packer.add_folder(real, member);
+      } else if (as_folder && !info.exists()) {
+        // A data folder the installation never made comes back as an empty one.
+        ok = packer.add_empty_folder(member);
+      } else if (!as_folder && info.isFile()) {
+        ok = packer.add_file(real, member);
+      } else {
+        ok = fail(QStringLiteral("文件不存在：%1").arg(real));
+      }
+      if (!ok) break;
+    }
+  }
+  if (zipClose(zip, nullptr) != ZIP_OK && ok) ok = fail(QStringLiteral("无法写入压缩文件 %1").arg(temp));
+  if (ok) {
+    const QString saved = t_error;
+    ok = platform::files::sync_file(temp) || fail(platform::files::last_error());
+    if (ok) t_error = saved;
+  }
+  ok = ok && verify_zip(temp);
+  if (ok && std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
+    ok = fail(QStringLiteral("无法写入 %1：%2").arg(target, errno_text(errno)));
+  }
+  if (!ok) {
+    QFile::remove(temp);
+    return false;
+  }
+  ::chmod(QFile::encodeName(target).constData(), platform::files::new_file_mode());
+  platform::files::sync_folder(folder);
   return true;
 }
 

@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <atomic>
+#include <functional>
 #include <optional>
 
 // ZIP archives. What an archive holds comes from outside (a download, a backup
@@ -38,6 +40,29 @@ struct ExtractOptions {
 // files. On failure what was unpacked so far stays in `folder`: unpack into a
 // folder of its own and move the files on only after success.
 [[nodiscard]] bool extract_zip(const QString& archive, const QString& folder, const ExtractOptions& options = {});
+
+struct PackOptions {
+  // Called now and then while packing (a window shows its progress, pending
+  // window events are handled).
+  std::function<void()> progress;
+};
+
+// Packs `members` (names of files and of folders, a folder's written with a
+// trailing "/", directly in `root`) into `archive`, entry paths relative to `root`
+// ("spk/spkc.edb", "vmd.ini"), names UTF-8 and flagged so. Folders go in whole with
+// every sub-folder (names beginning with "." and links are left out, as a folder
+// copy leaves them); a member folder that does not exist goes in as an empty
+// folder, a member file that does not exist fails.
+// The archive is written under a temporary name beside it, made durable, read
+// through once with every checksum checked, and only then renamed over `archive`:
+// a failure (a full disk, an unreadable file) leaves an earlier archive of that
+// name as it was.
+[[nodiscard]] bool pack_zip(const QString& archive, const QString& root, const QStringList& members,
+                            const PackOptions& options = {});
+
+// Reads every entry of the archive through and checks its size and checksum, and
+// that extract_zip() would take its name; writes nothing.
+[[nodiscard]] bool verify_zip(const QString& archive);
 
 // The text of the last failure (this thread).
 QString last_error();

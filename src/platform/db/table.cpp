@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -1134,6 +1135,10 @@ bool Table::zap() { return remove(Condition()); }
 
 namespace {
 
+constexpr qint64 kLargeSourceBytes = 8 << 20;
+constexpr int kLargeSourceCache = -2000;
+constexpr int kPageCache = -8192;
+
 // Runs `sql` with the file `other` attached as `alias`. ATTACH cannot run inside a
 // transaction, so pending changes are committed first. With `picks_from`, the
 // records of that connection meeting `condition` go into temp._pick first.
@@ -1173,6 +1178,10 @@ bool with_attached(Connection* conn, const QString& other, const char* alias, co
   bool ok = writes_main ? conn->begin(error, true) : conn->begin_own(error, true);
   if (ok && !first_sql.isEmpty()) ok = conn->exec(first_sql, error);
   if (ok && picks_from) ok = fill_picks(picks_from, condition, error, conn);
+  // A file larger than the page cache is read mostly once by a copy: growing the
+  // cache to its full size for pages nobody reads again costs more than it saves.
+  const bool large_source = QFileInfo(conn->path()).size() > kLargeSourceBytes;
+  if (ok && large_source) conn->exec(QString("PRAGMA main.cache_size=%1").arg(kLargeSourceCache), nullptr);
   if (ok) {
     Stmt st(conn->db(), sql, error);
     ok = static_cast<bool>(st);
@@ -1188,6 +1197,7 @@ bool with_attached(Connection* conn, const QString& other, const char* alias, co
     conn->exec("ROLLBACK", nullptr);
     conn->commit(nullptr);
   }
+  if (large_source) conn->exec(QString("PRAGMA main.cache_size=%1").arg(kPageCache), nullptr);
   conn->exec(detach, nullptr);
   return ok;
 }
@@ -1240,6 +1250,21 @@ bool listed_fields(const Schema& schema, const QStringList& names, QList<int>* o
   return true;
 }
 
+// Whether SQLite would give the records meeting `where` in rowid order by sorting
+// whole records (an index finds them in its own order). Finding their rowids first
+// and reading the records by them sorts only the rowids: a year out of a voucher
+// table takes less than half the time.
+bool sorts_whole_records(sqlite3* db, const QString& columns, const QString& where) {
+  Stmt plan(db, QString("EXPLAIN QUERY PLAN SELECT %1 FROM main.data WHERE %2 ORDER BY rowid").arg(columns, where),
+            nullptr);
+  if (!plan) return false;
+  while (sqlite3_step(plan.get()) == SQLITE_ROW) {
+    const char* step = reinterpret_cast<const char*>(sqlite3_column_text(plan.get(), 3));
+    if (step && std::strstr(step, "TEMP B-TREE")) return true;
+  }
+  return false;
+}
+
 // The ORDER BY terms of the sort keys, texts in GBK order; `keys` gets their fields.
 bool sort_terms(const Schema& schema, const QList<SortKey>& order, QStringList* terms, QList<int>* keys,
                 QString* error) {
@@ -1279,8 +1304,10 @@ bool Table::copy_to(const QString& path, const Condition& condition, const QStri
   if (detail::canonical_path(target) == s_->conn->path()) FAIL("不能复制到表格自身");
   if (s_->conn->in_change()) FAIL(QString("修改进行中不能复制表格：%1").arg(path_));
   const bool picks = c.needs_check;
-  const QString where = picks ? "rowid IN (SELECT r FROM temp._pick)" : c.where;
+  QString where = picks ? "rowid IN (SELECT r FROM temp._pick)" : c.where;
   if (picks) c.binds.clear();
+  if (!picks && order.isEmpty() && sorts_whole_records(s_->conn->db(), columns.join(", "), where))
+    where = QString("rowid IN (SELECT rowid FROM main.data WHERE %1)").arg(where);
   const QString sql = QString("INSERT INTO dst.data(%1) SELECT %1 FROM main.data WHERE %2 ORDER BY %3")
                           .arg(columns.join(", "), where, sort.join(", "));
   if (!copy_into_new_file(s_->conn.get(), target, out, sql, c, picks, condition, &error)) FAIL(error);

@@ -93,15 +93,18 @@ Report grid_report(const QTableWidget& grid, const GridPrintOptions& options) {
             for (int j = c; j < c + cs; ++j) covered[i * cols + j] = true;
         }
       }
+      // A grid's stored rows hold their cells without items.
       const QTableWidgetItem* item = grid.item(r, c);
-      if (!item) continue;
-      QString text = item->text();
-      if ((item->flags() & Qt::ItemIsUserCheckable) && item->checkState() == Qt::Checked)
+      if (!item && !(unit && unit->stored_row(r))) continue;
+      auto data = [&](int role) { return item ? item->data(role) : unit->cell_data(r, c, role); };
+      QString text = data(Qt::DisplayRole).toString();
+      const bool checkable = !item || (item->flags() & Qt::ItemIsUserCheckable);
+      if (checkable && data(Qt::CheckStateRole).toInt() == Qt::Checked)
         text = text.isEmpty() ? QStringLiteral("√") : QStringLiteral("√ ") + text;
       report.set_text(rr, rc, text);
-      report.set_picture(rr, rc, picture_bytes(item->data(Qt::DecorationRole)));
-      report.set_alignment(rr, rc, 1, 1, alignment_code(item->data(Qt::TextAlignmentRole)));
-      const QVariant font_data = item->data(Qt::FontRole);
+      report.set_picture(rr, rc, picture_bytes(data(Qt::DecorationRole)));
+      report.set_alignment(rr, rc, 1, 1, alignment_code(data(Qt::TextAlignmentRole)));
+      const QVariant font_data = data(Qt::FontRole);
       if (font_data.isValid()) {
         const QFont font = font_data.value<QFont>();
         report.set_font_name(rr, rc, 1, 1, font.family());

@@ -13,6 +13,7 @@
 #include "platform/text/numbers.h"
 #include "platform/ui/item_view_focus.h"
 #include "platform/ui/number_box.h"
+#include "platform/ui/stored_rows.h"
 
 namespace platform::ui {
 
@@ -184,7 +185,7 @@ class GridDelegate : public QStyledItemDelegate {
   }
 
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-    const QString text = index.data(Qt::EditRole).toString();
+    const QString text = grid_->text(index.row(), index.column());
     if (auto* date = qobject_cast<QDateEdit*>(editor)) {
       const QDate value = read_date(text);
       date->setDate(value.isValid() ? value : platform::text::today());
@@ -205,12 +206,47 @@ class GridDelegate : public QStyledItemDelegate {
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
       text = line->text();
     }
-    if (text != index.data(Qt::EditRole).toString()) model->setData(index, text, Qt::EditRole);
+    if (text == grid_->text(index.row(), index.column())) return;
+    if (grid_->stored_index(index.row()) >= 0) {
+      grid_->user_wrote(index.row(), index.column(), Qt::EditRole, text);
+    } else {
+      model->setData(index, text, Qt::EditRole);
+    }
+  }
+
+  // A stored row's check box is ticked in the row store.
+  bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+    const int stored = grid_->stored_index(index.row());
+    if (stored < 0) return QStyledItemDelegate::editorEvent(event, model, option, index);
+    const QVariant before = grid_->cell_data(index.row(), index.column(), Qt::CheckStateRole);
+    if (!QStyledItemDelegate::editorEvent(event, grid_->stored_, option,
+                                          grid_->stored_->index(stored, index.column())))
+      return false;
+    const QVariant after = grid_->stored_->value(stored, index.column(), Qt::CheckStateRole);
+    if (after != before) {
+      // Put back, then written as the user's change, as an item's would be.
+      grid_->stored_->set_value(stored, index.column(), Qt::CheckStateRole, before);
+      grid_->user_wrote(index.row(), index.column(), Qt::CheckStateRole, after);
+    }
+    return true;
   }
 
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-    QStyledItemDelegate::initStyleOption(option, index);
+    // A stored row's cell is drawn from the row store, only when it is in view.
+    // The check box of a stored cell is placed from the row store's own index.
+    if (index.model() == grid_->stored_) {
+      QStyledItemDelegate::initStyleOption(option, index);
+      return;
+    }
+    const int stored = grid_->stored_index(index.row());
+    if (stored >= 0) {
+      QStyledItemDelegate::initStyleOption(option, grid_->stored_->index(stored, index.column()));
+      option->index = index;
+    } else {
+      QStyledItemDelegate::initStyleOption(option, index);
+    }
     if (option->backgroundBrush.style() == Qt::NoBrush && grid_->header_style(index.row(), index.column())) {
       option->backgroundBrush = grid_->palette().brush(QPalette::Button);
     }
@@ -251,7 +287,7 @@ bool Grid::valid_range(int top, int left, int bottom, int right) const {
 }
 
 QTableWidgetItem* Grid::cell(int row, int column) {
-  if (!valid(row, column)) return nullptr;
+  if (!valid(row, column) || stored_index(row) >= 0) return nullptr;
   if (QTableWidgetItem* existing = item(row, column)) return existing;
   auto* created = new QTableWidgetItem;
   const QSignalBlocker blocker(model());
@@ -277,36 +313,86 @@ void Grid::write_quietly(QTableWidgetItem* item, int role, const QVariant& value
   item->setData(role, value);
 }
 
+int Grid::stored_index(int row) const {
+  return row >= 0 && row < stored_row_.size() && row < rowCount() ? stored_row_[row] : -1;
+}
+
+bool Grid::has_cell(int row, int column) const {
+  return valid(row, column) && (stored_index(row) >= 0 || item(row, column));
+}
+
+QVariant Grid::cell_data(int row, int column, int role) const {
+  if (!valid(row, column)) return {};
+  if (const int stored = stored_index(row); stored >= 0) return stored_->value(stored, column, role);
+  const QTableWidgetItem* it = item(row, column);
+  return it ? it->data(role) : QVariant();
+}
+
+bool Grid::write_cell(int row, int column, int role, const QVariant& value) {
+  if (!valid(row, column)) return false;
+  if (const int stored = stored_index(row); stored >= 0) {
+    stored_->set_value(stored, column, role, value);
+  } else {
+    write_quietly(cell(row, column), role, value);
+  }
+  return true;
+}
+
+void Grid::user_wrote(int row, int column, int role, const QVariant& value) {
+  write_cell(row, column, role, value);
+  refresh();
+  if (update_depth_ == 0 && feeds_sum(row, column)) {
+    mark_sums_dirty();
+    update_sums();
+  }
+}
+
+void Grid::forget_stored_rows(int from, int to) {
+  if (stored_row_.isEmpty()) return;
+  to = std::min<int>(to, stored_row_.size());
+  for (int r = from; r < to; ++r) {
+    if (stored_row_[r] >= 0) stored_->release(stored_row_[r]);
+  }
+  if (from < to) stored_row_.remove(from, to - from);
+  // With no stored row left the store starts afresh: a new listing does not
+  // grow it further.
+  if (std::none_of(stored_row_.cbegin(), stored_row_.cend(), [](int k) { return k >= 0; })) {
+    stored_row_.clear();
+    stored_->reset(columnCount());
+  }
+}
+
 void Grid::refresh() {
   if (update_depth_ == 0) viewport()->update();
 }
 
 bool Grid::header_style(int row, int column) const {
   if (row < fixed_rows_ || column < fixed_columns_) return true;
-  const QTableWidgetItem* it = item(row, column);
-  return it && it->data(kCaptionRole).toBool();
+  return cell_data(row, column, kCaptionRole).toBool();
 }
 
-void Grid::update_font(QTableWidgetItem* it) {
-  const QString name = it->data(kFontNameRole).toString();
-  const double size = it->data(kFontSizeRole).toDouble();
-  const bool is_bold = it->data(kBoldRole).toBool();
+void Grid::update_font(int row, int column) {
+  const QString name = cell_data(row, column, kFontNameRole).toString();
+  const double size = cell_data(row, column, kFontSizeRole).toDouble();
+  const bool is_bold = cell_data(row, column, kBoldRole).toBool();
   if (name.isEmpty() && size <= 0 && !is_bold) {
-    write_quietly(it, Qt::FontRole, QVariant());
+    write_cell(row, column, Qt::FontRole, QVariant());
     return;
   }
   QFont f = font();
   if (!name.isEmpty()) f.setFamily(name);
   if (size > 0) f.setPointSizeF(size);
   f.setBold(is_bold);
-  write_quietly(it, Qt::FontRole, f);
+  write_cell(row, column, Qt::FontRole, f);
 }
 
 // ---------------------------------------------------------------- shape
 
 void Grid::set_row_count(int rows) {
   rows = std::max(rows, 0);
+  if (rows < stored_row_.size()) forget_stored_rows(rows, stored_row_.size());
   setRowCount(rows);
+  if (!stored_row_.isEmpty()) stored_row_.resize(rows, -1);
   sums_.removeIf([rows](const SumCell& s) { return s.row >= rows; });
   mark_sums_dirty();
 }
@@ -314,6 +400,7 @@ void Grid::set_row_count(int rows) {
 void Grid::set_column_count(int columns) {
   columns = std::max(columns, 0);
   setColumnCount(columns);
+  if (stored_) stored_->set_column_count(columns);
   column_kinds_.resize(columns, CellKind::kDefault);
   column_items_.resize(columns);
   sums_.removeIf([columns](const SumCell& s) { return s.column >= columns || s.source_column >= columns; });
@@ -333,6 +420,20 @@ void Grid::set_fixed_columns(int columns) {
 int Grid::append_row() {
   const int row = rowCount();
   insertRow(row);
+  if (!stored_row_.isEmpty()) stored_row_.append(-1);
+  return row;
+}
+
+int Grid::append_stored_row(const QStringList& texts) {
+  if (!stored_) {
+    stored_ = new StoredRows(this);
+    stored_->reset(columnCount());
+  }
+  if (stored_row_.isEmpty()) stored_row_.resize(rowCount(), -1);
+  const int row = rowCount();
+  insertRow(row);
+  stored_row_.append(stored_->append(texts));
+  mark_sums_dirty();
   return row;
 }
 
@@ -342,6 +443,7 @@ bool Grid::insert_row(int row) {
     return false;
   }
   insertRow(row);
+  if (!stored_row_.isEmpty()) stored_row_.insert(row, -1);
   if (row < fixed_rows()) ++fixed_rows_;
   shift_sums_inserted(row);
   mark_sums_dirty();
@@ -353,6 +455,7 @@ bool Grid::delete_row(int row) {
     last_error_ = QStringLiteral("row outside the grid");
     return false;
   }
+  forget_stored_rows(row, row + 1);
   removeRow(row);
   if (row < fixed_rows()) --fixed_rows_;
   shift_sums_removed(row);
@@ -361,6 +464,7 @@ bool Grid::delete_row(int row) {
 }
 
 void Grid::clear_grid() {
+  if (!stored_row_.isEmpty()) forget_stored_rows(0, stored_row_.size());
   clearSpans();
   clear();
   setRowCount(0);
@@ -376,17 +480,14 @@ void Grid::clear_grid() {
 
 QString Grid::text(int row, int column) const {
   if (sums_dirty_ && is_sum_cell(row, column)) const_cast<Grid*>(this)->update_sums();
-  const QTableWidgetItem* it = valid(row, column) ? item(row, column) : nullptr;
-  return it ? it->text() : QString();
+  return cell_data(row, column, Qt::DisplayRole).toString();
 }
 
 bool Grid::set_text(int row, int column, const QString& value) {
-  QTableWidgetItem* it = cell(row, column);
-  if (!it) {
+  if (!write_cell(row, column, Qt::DisplayRole, value)) {
     last_error_ = QStringLiteral("cell outside the grid");
     return false;
   }
-  write_quietly(it, Qt::DisplayRole, value);
   refresh();
   if (feeds_sum(row, column)) mark_sums_dirty();
   return true;
@@ -400,16 +501,21 @@ bool Grid::set_number(int row, int column, double value) {
 
 bool Grid::clear_range(int top, int left, int bottom, int right) {
   const bool done = for_range(top, left, bottom, right, [this](int r, int c) {
-    QTableWidgetItem* it = item(r, c);
-    if (!it) return;
-    write_quietly(it, Qt::DisplayRole, QString());
-    if (is_check_cell(r, c)) write_quietly(it, Qt::CheckStateRole, Qt::Unchecked);
+    if (!has_cell(r, c)) return;
+    write_cell(r, c, Qt::DisplayRole, QString());
+    if (is_check_cell(r, c)) write_cell(r, c, Qt::CheckStateRole, static_cast<int>(Qt::Unchecked));
   });
   if (done) mark_sums_dirty();
   return done;
 }
 
 bool Grid::set_check_cell(int row, int column, bool checked) {
+  if (stored_index(row) >= 0 && valid(row, column)) {
+    // A stored cell with a check state is a check cell, not edited as text.
+    write_cell(row, column, Qt::CheckStateRole, static_cast<int>(checked ? Qt::Checked : Qt::Unchecked));
+    refresh();
+    return true;
+  }
   QTableWidgetItem* it = cell(row, column);
   if (!it) {
     last_error_ = QStringLiteral("cell outside the grid");
@@ -423,23 +529,20 @@ bool Grid::set_check_cell(int row, int column, bool checked) {
 }
 
 bool Grid::is_check_cell(int row, int column) const {
-  const QTableWidgetItem* it = valid(row, column) ? item(row, column) : nullptr;
-  return it && it->data(Qt::CheckStateRole).isValid();
+  return cell_data(row, column, Qt::CheckStateRole).isValid();
 }
 
 bool Grid::is_checked(int row, int column) const {
-  return is_check_cell(row, column) && item(row, column)->checkState() == Qt::Checked;
+  return cell_data(row, column, Qt::CheckStateRole).toInt() == Qt::Checked;
 }
 
 bool Grid::set_checked(int row, int column, bool checked) { return set_check_cell(row, column, checked); }
 
 bool Grid::set_picture(int row, int column, const QImage& picture) {
-  QTableWidgetItem* it = cell(row, column);
-  if (!it) {
+  if (!write_cell(row, column, Qt::DecorationRole, picture.isNull() ? QVariant() : QVariant(picture))) {
     last_error_ = QStringLiteral("cell outside the grid");
     return false;
   }
-  write_quietly(it, Qt::DecorationRole, picture.isNull() ? QVariant() : QVariant(picture));
   refresh();
   return true;
 }
@@ -468,10 +571,7 @@ void Grid::set_current_cell(int row, int column) {
 
 void Grid::set_editable(bool value) { editable_ = value; }
 
-bool Grid::read_only(int row, int column) const {
-  const QTableWidgetItem* it = valid(row, column) ? item(row, column) : nullptr;
-  return it && it->data(kReadOnlyRole).toBool();
-}
+bool Grid::read_only(int row, int column) const { return cell_data(row, column, kReadOnlyRole).toBool(); }
 
 bool Grid::set_read_only(int row, int column, bool value) {
   return set_range_read_only(row, column, row, column, value);
@@ -479,8 +579,8 @@ bool Grid::set_read_only(int row, int column, bool value) {
 
 bool Grid::set_range_read_only(int top, int left, int bottom, int right, bool value) {
   return for_range(top, left, bottom, right, [this, value](int r, int c) {
-    if (!value && !item(r, c)) return;
-    write_quietly(cell(r, c), kReadOnlyRole, value ? QVariant(true) : QVariant());
+    if (!value && !has_cell(r, c)) return;
+    write_cell(r, c, kReadOnlyRole, value ? QVariant(true) : QVariant());
   });
 }
 
@@ -497,32 +597,26 @@ bool Grid::cell_editable(int row, int column) const {
 }
 
 CellKind Grid::own_kind(int row, int column) const {
-  const QTableWidgetItem* it = valid(row, column) ? item(row, column) : nullptr;
-  return it ? static_cast<CellKind>(it->data(kKindRole).toInt()) : CellKind::kDefault;
+  return static_cast<CellKind>(cell_data(row, column, kKindRole).toInt());
 }
 
 QStringList Grid::own_items(int row, int column) const {
-  const QTableWidgetItem* it = valid(row, column) ? item(row, column) : nullptr;
-  return it ? it->data(kItemsRole).toStringList() : QStringList();
+  return cell_data(row, column, kItemsRole).toStringList();
 }
 
 CellKind Grid::cell_kind(int row, int column) const {
   if (!valid(row, column)) return CellKind::kText;
-  if (const QTableWidgetItem* it = item(row, column)) {
-    const auto own = static_cast<CellKind>(it->data(kKindRole).toInt());
-    if (own != CellKind::kDefault) return own;
-  }
+  if (const CellKind own = own_kind(row, column); own != CellKind::kDefault) return own;
   const CellKind by_column = column_kind(column);
   return by_column == CellKind::kDefault ? CellKind::kText : by_column;
 }
 
 bool Grid::set_cell_kind(int row, int column, CellKind kind) {
-  QTableWidgetItem* it = cell(row, column);
-  if (!it) {
+  if (!write_cell(row, column, kKindRole,
+                  kind == CellKind::kDefault ? QVariant() : QVariant(static_cast<int>(kind)))) {
     last_error_ = QStringLiteral("cell outside the grid");
     return false;
   }
-  write_quietly(it, kKindRole, kind == CellKind::kDefault ? QVariant() : QVariant(static_cast<int>(kind)));
   return true;
 }
 
@@ -542,21 +636,16 @@ bool Grid::set_column_kind(int column, CellKind kind) {
 
 QStringList Grid::drop_down_items(int row, int column) const {
   if (!valid(row, column)) return {};
-  if (const QTableWidgetItem* it = item(row, column)) {
-    const QStringList own = it->data(kItemsRole).toStringList();
-    if (!own.isEmpty()) return own;
-  }
+  if (const QStringList own = own_items(row, column); !own.isEmpty()) return own;
   return column < column_items_.size() ? column_items_[column] : QStringList();
 }
 
 bool Grid::set_cell_items(int row, int column, const QStringList& items) {
-  if (items.isEmpty() && valid(row, column) && !item(row, column)) return true;
-  QTableWidgetItem* it = cell(row, column);
-  if (!it) {
+  if (items.isEmpty() && valid(row, column) && !has_cell(row, column)) return true;
+  if (!write_cell(row, column, kItemsRole, items.isEmpty() ? QVariant() : QVariant(items))) {
     last_error_ = QStringLiteral("cell outside the grid");
     return false;
   }
-  write_quietly(it, kItemsRole, items.isEmpty() ? QVariant() : QVariant(items));
   return true;
 }
 
@@ -585,9 +674,9 @@ bool Grid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
   const int column = index.column();
   if (is_check_cell(row, column)) {
     if (!cell_editable(row, column)) return false;
-    const Qt::CheckState before = item(row, column)->checkState();
+    const bool before = is_checked(row, column);
     const bool result = QTableWidget::edit(index, trigger, event);
-    if (valid(row, column) && item(row, column) && item(row, column)->checkState() != before) {
+    if (valid(row, column) && is_check_cell(row, column) && is_checked(row, column) != before) {
       emit end_edit(row, column, true);
     }
     return result;
@@ -715,10 +804,7 @@ QVector<CellRange> Grid::merged_ranges() const {
 
 // ---------------------------------------------------------------- formatting
 
-int Grid::alignment(int row, int column) const {
-  const QTableWidgetItem* it = valid(row, column) ? item(row, column) : nullptr;
-  return it ? it->data(kAlignRole).toInt() : kAlignDefault;
-}
+int Grid::alignment(int row, int column) const { return cell_data(row, column, kAlignRole).toInt(); }
 
 bool Grid::set_alignment(int row, int column, int code) {
   return set_range_alignment(row, column, row, column, code);
@@ -730,18 +816,15 @@ bool Grid::set_range_alignment(int top, int left, int bottom, int right, int cod
     return false;
   }
   return for_range(top, left, bottom, right, [this, code](int r, int c) {
-    if (code == kAlignDefault && !item(r, c)) return;
-    QTableWidgetItem* it = cell(r, c);
-    write_quietly(it, kAlignRole, code == kAlignDefault ? QVariant() : QVariant(code));
-    write_quietly(it, Qt::TextAlignmentRole,
-                  code == kAlignDefault ? QVariant() : QVariant(qt_alignment(code).toInt()));
+    if (code == kAlignDefault && !has_cell(r, c)) return;
+    write_cell(r, c, kAlignRole, code == kAlignDefault ? QVariant() : QVariant(code));
+    write_cell(r, c, Qt::TextAlignmentRole,
+               code == kAlignDefault ? QVariant() : QVariant(qt_alignment(code).toInt()));
   });
 }
 
 int Grid::text_colour(int row, int column) const {
-  const QTableWidgetItem* it = valid(row, column) ? item(row, column) : nullptr;
-  if (!it) return kNoColour;
-  const QVariant brush = it->data(Qt::ForegroundRole);
+  const QVariant brush = cell_data(row, column, Qt::ForegroundRole);
   return brush.isValid() ? colour_number(brush.value<QBrush>().color()) : kNoColour;
 }
 
@@ -751,16 +834,14 @@ bool Grid::set_text_colour(int row, int column, int colour) {
 
 bool Grid::set_range_text_colour(int top, int left, int bottom, int right, int colour) {
   return for_range(top, left, bottom, right, [this, colour](int r, int c) {
-    if (colour < 0 && !item(r, c)) return;
-    write_quietly(cell(r, c), Qt::ForegroundRole,
-                  colour < 0 ? QVariant() : QVariant(QBrush(colour_from_number(colour))));
+    if (colour < 0 && !has_cell(r, c)) return;
+    write_cell(r, c, Qt::ForegroundRole,
+               colour < 0 ? QVariant() : QVariant(QBrush(colour_from_number(colour))));
   });
 }
 
 int Grid::background(int row, int column) const {
-  const QTableWidgetItem* it = valid(row, column) ? item(row, column) : nullptr;
-  if (!it) return kNoColour;
-  const QVariant brush = it->data(Qt::BackgroundRole);
+  const QVariant brush = cell_data(row, column, Qt::BackgroundRole);
   return brush.isValid() ? colour_number(brush.value<QBrush>().color()) : kNoColour;
 }
 
@@ -770,18 +851,15 @@ bool Grid::set_background(int row, int column, int colour) {
 
 bool Grid::set_range_background(int top, int left, int bottom, int right, int colour) {
   return for_range(top, left, bottom, right, [this, colour](int r, int c) {
-    if (colour < 0 && !item(r, c)) return;
-    write_quietly(cell(r, c), Qt::BackgroundRole,
-                  colour < 0 ? QVariant() : QVariant(QBrush(colour_from_number(colour))));
+    if (colour < 0 && !has_cell(r, c)) return;
+    write_cell(r, c, Qt::BackgroundRole,
+               colour < 0 ? QVariant() : QVariant(QBrush(colour_from_number(colour))));
   });
 }
 
 int Grid::grid_background() const { return colour_number(palette().color(QPalette::Base)); }
 
-bool Grid::bold(int row, int column) const {
-  const QTableWidgetItem* it = valid(row, column) ? item(row, column) : nullptr;
-  return it && it->data(kBoldRole).toBool();
-}
+bool Grid::bold(int row, int column) const { return cell_data(row, column, kBoldRole).toBool(); }
 
 bool Grid::set_bold(int row, int column, bool value) {
   return set_range_bold(row, column, row, column, value);
@@ -789,10 +867,9 @@ bool Grid::set_bold(int row, int column, bool value) {
 
 bool Grid::set_range_bold(int top, int left, int bottom, int right, bool value) {
   return for_range(top, left, bottom, right, [this, value](int r, int c) {
-    if (!value && !item(r, c)) return;
-    QTableWidgetItem* it = cell(r, c);
-    write_quietly(it, kBoldRole, value ? QVariant(true) : QVariant());
-    update_font(it);
+    if (!value && !has_cell(r, c)) return;
+    write_cell(r, c, kBoldRole, value ? QVariant(true) : QVariant());
+    update_font(r, c);
   });
 }
 
@@ -802,22 +879,19 @@ bool Grid::set_cell_font(int row, int column, const QString& name, double point_
 
 bool Grid::set_range_font(int top, int left, int bottom, int right, const QString& name, double point_size) {
   return for_range(top, left, bottom, right, [&](int r, int c) {
-    if (name.isEmpty() && point_size <= 0 && !item(r, c)) return;
-    QTableWidgetItem* it = cell(r, c);
-    write_quietly(it, kFontNameRole, name.isEmpty() ? QVariant() : QVariant(name));
-    write_quietly(it, kFontSizeRole, point_size > 0 ? QVariant(point_size) : QVariant());
-    update_font(it);
+    if (name.isEmpty() && point_size <= 0 && !has_cell(r, c)) return;
+    write_cell(r, c, kFontNameRole, name.isEmpty() ? QVariant() : QVariant(name));
+    write_cell(r, c, kFontSizeRole, point_size > 0 ? QVariant(point_size) : QVariant());
+    update_font(r, c);
   });
 }
 
 QString Grid::cell_font_name(int row, int column) const {
-  const QTableWidgetItem* it = valid(row, column) ? item(row, column) : nullptr;
-  return it ? it->data(kFontNameRole).toString() : QString();
+  return cell_data(row, column, kFontNameRole).toString();
 }
 
 double Grid::cell_font_size(int row, int column) const {
-  const QTableWidgetItem* it = valid(row, column) ? item(row, column) : nullptr;
-  return it ? it->data(kFontSizeRole).toDouble() : 0;
+  return cell_data(row, column, kFontSizeRole).toDouble();
 }
 
 QFont Grid::effective_font(int row, int column) const {
@@ -830,15 +904,12 @@ QFont Grid::effective_font(int row, int column) const {
   return f;
 }
 
-bool Grid::caption(int row, int column) const {
-  const QTableWidgetItem* it = valid(row, column) ? item(row, column) : nullptr;
-  return it && it->data(kCaptionRole).toBool();
-}
+bool Grid::caption(int row, int column) const { return cell_data(row, column, kCaptionRole).toBool(); }
 
 bool Grid::set_range_caption(int top, int left, int bottom, int right, bool value) {
   return for_range(top, left, bottom, right, [this, value](int r, int c) {
-    if (!value && !item(r, c)) return;
-    write_quietly(cell(r, c), kCaptionRole, value ? QVariant(true) : QVariant());
+    if (!value && !has_cell(r, c)) return;
+    write_cell(r, c, kCaptionRole, value ? QVariant(true) : QVariant());
   });
 }
 
@@ -898,14 +969,14 @@ bool Grid::recompute_sum(const SumCell& sum) {
   double total = 0;
   const int last = std::min(sum.last_row, rowCount() - 1);
   for (int r = sum.first_row; r <= last; ++r) {
-    const QTableWidgetItem* it = item(r, sum.source_column);
-    if (it) total += read_number(it->text());
+    if (has_cell(r, sum.source_column))
+      total += read_number(cell_data(r, sum.source_column, Qt::DisplayRole).toString());
   }
-  QTableWidgetItem* it = cell(sum.row, sum.column);
-  if (!it) return false;
+  if (!valid(sum.row, sum.column)) return false;
   const QString value = format_number(total);
-  if (it->text() == value) return false;
-  write_quietly(it, Qt::DisplayRole, value);
+  if (has_cell(sum.row, sum.column) && cell_data(sum.row, sum.column, Qt::DisplayRole).toString() == value)
+    return false;
+  write_cell(sum.row, sum.column, Qt::DisplayRole, value);
   refresh();
   return true;
 }

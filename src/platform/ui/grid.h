@@ -13,6 +13,8 @@
 
 namespace platform::ui {
 
+class StoredRows;
+
 // Colour numbers as the business code writes them: 0x00BBGGRR, so 255 is red and
 // 15527148 is RGB (236, 236, 236). -1 stands for "no colour of its own" (default).
 constexpr int kNoColour = -1;
@@ -89,12 +91,23 @@ class Grid : public QTableWidget {
   void set_fixed_columns(int columns);
   // Appends an empty row and returns its index.
   int append_row();
+  // Appends a row with these texts from column 0 whose cells the grid keeps in its
+  // row store (StoredRows) instead of as one item each, and returns its index: for
+  // listings of tens of thousands of rows. Such a row reads, writes, draws, prints
+  // and saves exactly as any other; it is drawn from the store cell by cell as it
+  // comes into view.
+  int append_stored_row(const QStringList& texts = {});
+  // Whether the row's cells live in the row store.
+  bool stored_row(int row) const { return stored_index(row) >= 0; }
   bool insert_row(int row);  // the new empty row takes index `row` (row_count() appends)
   bool delete_row(int row);
   // Everything gone: no rows, columns, merges, sums, column kinds; fixed counts 0.
   void clear_grid();
 
   // --- cells ---
+  // What a cell holds for a Qt item role, whether it lives in an item or in the
+  // row store; invalid when it holds nothing for it.
+  QVariant cell_data(int row, int column, int role) const;
   QString text(int row, int column) const;
   bool set_text(int row, int column, const QString& text);
   // Cell text read as platform::text::to_number reads it ("12元" reads 12, "x" 0).
@@ -245,13 +258,22 @@ class Grid : public QTableWidget {
  private:
   friend class GridDelegate;
   QTableWidgetItem* cell(int row, int column);  // created when missing; null outside the grid
+  // The row's index in the row store, or -1 when its cells are items.
+  int stored_index(int row) const;
+  // Whether the cell holds anything at all (an item, or a stored row's cell).
+  bool has_cell(int row, int column) const;
+  // A program write of one role, raising no event; false outside the grid.
+  bool write_cell(int row, int column, int role, const QVariant& value);
+  // The user's edit of a stored row's cell, followed as an item's change is.
+  void user_wrote(int row, int column, int role, const QVariant& value);
+  void forget_stored_rows(int from, int to);  // rows [from, to) leave the grid
   bool valid(int row, int column) const;
   bool valid_range(int top, int left, int bottom, int right) const;
   template <typename F>
   bool for_range(int top, int left, int bottom, int right, F f);
   void write_quietly(QTableWidgetItem* item, int role, const QVariant& value);
   void refresh();
-  void update_font(QTableWidgetItem* item);
+  void update_font(int row, int column);
   bool feeds_sum(int row, int column) const;
   bool recompute_sum(const SumCell& sum);  // true when the shown sum changed
   void mark_sums_dirty();
@@ -277,6 +299,9 @@ class Grid : public QTableWidget {
   bool sums_dirty_ = false;
   QTimer sum_timer_;
   QString last_error_;
+  StoredRows* stored_ = nullptr;
+  // The row store index of every grid row (-1: items); empty while no row is stored.
+  QVector<int> stored_row_;
 };
 
 }  // namespace platform::ui

@@ -195,12 +195,11 @@ bool Grid::save_to_file(const QString& path) {
   g.sums = sums_;
   for (int r = 0; r < g.rows; ++r) {
     for (int c = 0; c < g.columns; ++c) {
-      const QTableWidgetItem* it = item(r, c);
-      if (!it) continue;
+      if (!has_cell(r, c)) continue;
       SavedCell s;
       s.row = r;
       s.column = c;
-      s.text = it->text();
+      s.text = cell_data(r, c, Qt::DisplayRole).toString();
       s.text_colour = text_colour(r, c);
       s.background = background(r, c);
       s.alignment = static_cast<qint8>(alignment(r, c));

@@ -1,0 +1,81 @@
+#pragma once
+
+// The two-sided balance tables of the first-level subjects ("资产负债试算平衡表"):
+// the subjects whose voucher lines carry 方向 "真" on the left (balance = debit −
+// credit), those of "假" on the right (balance = credit − debit), each side
+// closing with "累计：" and its totals, so the sides can be compared.
+//
+//   当月合计  the lines of the month
+//   本年实际  the lines of the whole year, whatever the month
+//   本年累计  the lines of months 1 to the month, and last December's rows of
+//             hsk\bb.edb carried forward
+//
+// Work tables, made anew by every table and left in lsk: byjfbb.edb (the "真"
+// side) and bydsbb.edb (the "假" side), each with 总账科目, 借方金额, 贷方金额 and
+// 方向, one record per subject of the period (grouped in one read of pz.edb),
+// followed for 本年累计 by the carried-forward rows. Nothing is written into the
+// books.
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "accounting/books/ledger_pages.h"
+#include "accounting/books/voucher_table.h"
+
+namespace accounting {
+
+inline const QString kBalanceTotalText = QStringLiteral("累计：");
+// The grid's nine captions: the left side, an empty separator, the right side.
+inline const QStringList kBalanceCaptions = QStringLiteral(
+                                                "资产科目，借方金额，贷方金额，余额，，负债权益科目，借方金额，贷方金额，余额")
+                                                .split(QStringLiteral("，"));
+inline constexpr int kBalanceSeparatorColumn = 4;
+inline constexpr int kBalanceRightColumn = 5;
+
+enum class BalanceKind { kMonth, kYearActual, kYearCumulative };
+
+// lsk\byjfbb.edb and lsk\bydsbb.edb.
+QString debit_side_work_table(const VoucherFiles& files);
+QString credit_side_work_table(const VoucherFiles& files);
+
+// The title of a table: the boxes' texts and the kind's suffix
+// (2024年5月本年累计试算平衡表).
+QString balance_title(const QString& year_text, const QString& month_text, BalanceKind kind);
+
+// One row of a side: subject, debit, credit, balance as plain number texts.
+struct TrialBalanceRow {
+  QString subject;
+  double debit = 0;
+  double credit = 0;
+  double balance = 0;
+};
+struct TrialBalanceSide {
+  std::vector<TrialBalanceRow> rows;  // in the order of each subject's first record
+  TrialBalanceRow total;              // "累计："
+};
+
+struct TrialBalance {
+  QString error;  // a source or work table that could not be read or made; no rows then
+  TrialBalanceSide left;
+  TrialBalanceSide right;
+  int row_count = 0;  // of the grid: header, subject rows, "累计："
+};
+
+TrialBalance show_month_balance(const VoucherFiles& files, const LedgerPeriod& period);
+TrialBalance show_year_actual_balance(const VoucherFiles& files, const LedgerPeriod& period);
+TrialBalance show_year_cumulative_balance(const VoucherFiles& files, const LedgerPeriod& period);
+TrialBalance build_balance_table(const VoucherFiles& files, const LedgerPeriod& period, BalanceKind kind);
+
+// The distinct 总账科目 of a work table; -1 when it cannot be read.
+int count_distinct_subjects(const QString& work_table, const QString& password);
+// One side from a work table: `debit_side` takes debit − credit as the balance,
+// else credit − debit. False (with the reason) when the table cannot be read.
+[[nodiscard]] bool fill_balance_side(const QString& work_table, const QString& password, bool debit_side,
+                                     TrialBalanceSide* side, QString* error);
+
+// The cells of grid row `row` (1 … row_count − 1) of a table: nine texts, empty
+// where a side has no subject on that row.
+QStringList balance_row_cells(const TrialBalance& table, int row);
+
+}  // namespace accounting

@@ -1,0 +1,173 @@
+#include "accounting/setup/settings_import.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QVariantList>
+#include <tuple>
+
+#include "accounting/setup/first_level_subjects.h"
+#include "core/shared/detail_subjects.h"
+#include "platform/db/atomic_change.h"
+#include "platform/db/record.h"
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/files/files.h"
+#include "platform/files/program_dir.h"
+
+namespace accounting {
+
+namespace {
+
+using platform::db::Table;
+
+const QString kUnitName = QStringLiteral("单位名称");
+const QString kUnitCode = QStringLiteral("单位代码");
+
+ImportOutcome failed(const QString& reason) {
+  return {false, {kImportFailedMessage, NoticeIcon::kError}, false, reason};
+}
+
+// A unit code names one folder under hsk: a separator, a drive or a step up
+// would send the import (and its writes' checks) elsewhere.
+bool is_plain_folder_name(const QString& code) {
+  if (code.isEmpty() || code == QStringLiteral(".") || code.contains(QStringLiteral(".."))) return false;
+  return !code.contains(u'\\') && !code.contains(u'/') && !code.contains(u':');
+}
+
+QString canonical_folder(const QString& path) {
+  return QFileInfo(platform::files::resolve_path(path)).canonicalFilePath();
+}
+
+// The records of a table file, read whole before the change opens (a chart of
+// subjects is small), and its fields.
+struct TableContent {
+  platform::db::FieldList fields;
+  QList<QVariantList> rows;
+};
+
+bool read_table(const QString& path, TableContent* content, QString* reason) {
+  Table table;
+  if (!table.open(path, state.table_password)) return (*reason = table.error(), false);
+  content->fields = table.fields();
+  const bool read = table.for_each({}, [&](const platform::db::Record& record) {
+    QVariantList row;
+    for (const platform::db::FieldDef& field : content->fields) row << record.value(field.name);
+    content->rows << row;
+    return true;
+  });
+  if (!read) *reason = table.error();
+  return read;
+}
+
+// Replaces the records of the open target with the source's, field by field of
+// the same name; a field the source lacks stays empty.
+bool replace_records(Table& target, const TableContent& source, QString* reason) {
+  if (!target.zap()) return (*reason = target.error(), false);
+  QList<int> positions;  // of each target field in the source, -1 when absent
+  for (const platform::db::FieldDef& field : target.fields()) {
+    int found = -1;
+    for (int i = 0; i < source.fields.size() && found < 0; ++i) {
+      if (source.fields[i].name == field.name) found = i;
+    }
+    positions << found;
+  }
+  for (const QVariantList& row : source.rows) {
+    QVariantList values;
+    for (int position : positions) values << (position < 0 ? QVariant() : row[position]);
+    if (!target.append(values)) return (*reason = target.error(), false);
+  }
+  return true;
+}
+
+ImportOutcome import_subjects(const QString& source_folder) {
+  const QStringList names = {kFirstLevelSubjectTableName, core::kDetailSubjectTableName};
+  QList<TableContent> sources;
+  QString reason;
+  for (const QString& name : names) {
+    TableContent content;
+    if (!read_table(source_folder + u'\\' + name, &content, &reason)) return failed(reason);
+    sources << content;
+  }
+  // A missing target is made with the source's fields before the change opens;
+  // it goes again when the change fails.
+  QStringList targets, created;
+  for (int i = 0; i < names.size(); ++i) {
+    const QString target = book_file(names[i]);
+    targets << target;
+    if (platform::db::table_file_exists(target)) continue;
+    if (!platform::db::create_table(target, sources[i].fields, state.table_password)) {
+      reason = platform::db::last_error();
+      for (const QString& path : created) std::ignore = platform::db::table_file_delete(path);
+      return failed(reason);
+    }
+    created << target;
+  }
+  bool done = false;
+  {
+    platform::db::AtomicChange change(targets);
+    if (!change.ok()) {
+      reason = change.error();
+    } else {
+      Table first_level(targets[0], state.table_password);
+      Table details(targets[1], state.table_password);
+      done = replace_records(first_level, sources[0], &reason) && replace_records(details, sources[1], &reason);
+      if (done && !change.commit()) {
+        reason = change.error();
+        done = false;
+      }
+    }
+  }
+  if (!done) {
+    // Tables made for this import and left empty by its failure go again.
+    for (const QString& path : created) std::ignore = platform::db::table_file_delete(path);
+    return failed(reason);
+  }
+  return {true, {kImportDoneMessage, NoticeIcon::kNone}, false, {}};
+}
+
+ImportOutcome import_report_templates(const QString& source_folder) {
+  QByteArray bytes;
+  const QString source = platform::files::resolve_path(source_folder + u'\\' + kReportTemplateFileName);
+  if (!QFileInfo(source).isFile() || !platform::files::read_file(source, &bytes))
+    return failed(QStringLiteral("无法读取 %1").arg(source));
+  if (!platform::files::write_file(platform::files::resolve_path(book_file(kReportTemplateFileName)), bytes))
+    return failed(platform::files::last_error());
+  return {true, {kImportDoneMessage, NoticeIcon::kNone}, false, {}};
+}
+
+}  // namespace
+
+QString accounting_unit_table_path() {
+  const QString base = state.settings_name.isEmpty() ? QStringLiteral("vmd") : state.settings_name;
+  return platform::files::program_dir() + u'\\' + base + u'\\' + kAccountingUnitTableName;
+}
+
+QList<AccountingUnit> read_accounting_units() {
+  QList<AccountingUnit> units;
+  const QString path = accounting_unit_table_path();
+  if (!platform::db::table_file_exists(path)) return units;
+  Table table;
+  if (!table.open(path, state.table_password)) return units;
+  std::ignore = table.for_each({}, [&](const platform::db::Record& record) {
+    units << AccountingUnit{record.text(kUnitName), record.text(kUnitCode)};
+    return true;
+  });
+  return units;
+}
+
+ImportOutcome import_accounting_settings(int purpose, const std::optional<QString>& unit_code) {
+  if (purpose != kImportSubjects && purpose != kImportReportTemplates)
+    return {false, {kImportPurposeMessage, NoticeIcon::kError}, true, {}};
+  if (!unit_code) return {false, {kImportNoUnitMessage, NoticeIcon::kNone}, false, {}};
+  if (!is_plain_folder_name(*unit_code))
+    return failed(QStringLiteral("单位代码不是文件夹名：%1").arg(*unit_code));
+  const QString source_folder = platform::files::program_dir() + QStringLiteral("\\hsk\\") + *unit_code;
+  const QString source = canonical_folder(source_folder);
+  if (source.isEmpty()) return failed(QStringLiteral("没有这个单位的账簿：%1").arg(platform::files::resolve_path(source_folder)));
+  // Copying the books onto themselves would leave them as they are at best.
+  if (source == canonical_folder(state.books_folder))
+    return failed(QStringLiteral("被导入单位就是当前单位：%1").arg(source_folder));
+  return purpose == kImportSubjects ? import_subjects(source_folder) : import_report_templates(source_folder);
+}
+
+}  // namespace accounting

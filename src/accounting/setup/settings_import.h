@@ -1,0 +1,58 @@
+#pragma once
+
+// The import of another accounting unit's settings into the current books: the
+// chart of subjects (zzkm.edb and slkm.edb) or the report templates (bbbj.ini),
+// copied from the books folder of a unit of vmd\hsdw.edb (hsk\ + the unit's code).
+// Widget-free: the import window lists the units and shows the notice returned.
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "accounting/setup/settings_frame.h"
+
+namespace accounting {
+
+// What an opener asks the import window to copy.
+inline constexpr int kImportSubjects = 1;
+inline constexpr int kImportReportTemplates = 2;
+
+inline const QString kAccountingUnitTableName = QStringLiteral("hsdw.edb");
+inline const QString kReportTemplateFileName = QStringLiteral("bbbj.ini");
+
+inline const QString kImportDoneMessage = QStringLiteral("导入成功");
+inline const QString kImportFailedMessage = QStringLiteral("导入失败");
+inline const QString kImportNoUnitMessage = QStringLiteral("请选择一个被导入单位");
+inline const QString kImportPurposeMessage = QStringLiteral("发生错误,导入失败");
+
+// One accounting unit of hsdw.edb: its name and its code as text.
+struct AccountingUnit {
+  QString name;
+  QString code;
+  friend bool operator==(const AccountingUnit&, const AccountingUnit&) = default;
+};
+
+// The program directory's settings folder (the session's settings base name, vmd
+// when none) + "\hsdw.edb".
+QString accounting_unit_table_path();
+// The units in table order; a missing or unreadable table gives none.
+QList<AccountingUnit> read_accounting_units();
+
+struct ImportOutcome {
+  bool done = false;
+  Notice notice;
+  // The purpose is none the window knows: it closes after the notice.
+  bool close_window = false;
+  // Why the import failed, for the log (the user sees the notice).
+  QString reason;
+};
+
+// Copies the settings of `purpose` from the unit with code `unit_code` (none:
+// nothing chosen) into the current books. The subjects go as one atomic change:
+// the current zzkm.edb and slkm.edb both take the source's records, or neither
+// changes. bbbj.ini is written beside and renamed into place. A code that is no
+// plain folder name, and a source folder that is the current books folder itself,
+// are refused before anything is written.
+ImportOutcome import_accounting_settings(int purpose, const std::optional<QString>& unit_code);
+
+}  // namespace accounting

@@ -1,0 +1,99 @@
+#include "maintenance/backup.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/shared/general_settings_keys.h"
+#include "core/shared/settings_ini.h"
+#include "platform/files/files.h"
+#include "platform/text/dates.h"
+
+namespace maintenance {
+namespace {
+
+namespace keys = core::general_settings;
+
+QString read_key(const BackupFiles& files, const keys::Key& key) {
+  return core::settings_ini_read(files.settings_file, files.settings_password, key);
+}
+
+bool write_key(const BackupFiles& files, const keys::Key& key, const QString& value) {
+  return core::settings_ini_write(files.settings_file, files.settings_password, QString::fromUtf8(key.section),
+                                  QString::fromUtf8(key.key), value);
+}
+
+const QString kWhat = QStringLiteral("备份");
+
+// Every folder a backup reads.
+QStringList backup_sources() { return QStringList(backup_folders()) << QStringLiteral("vmd"); }
+
+}  // namespace
+
+BackupSettings read_backup_settings(const BackupFiles& files) {
+  return {read_key(files, keys::kBackupFolder), read_key(files, keys::kBackupAutomatic),
+          read_key(files, keys::kBackupDate)};
+}
+
+Outcome save_backup_settings(const BackupFiles& files, bool shown_mode, const QString& directory, const QString& mode) {
+  if (!shown_mode) return refused(QStringLiteral("请选择备份方式"));
+  if (directory.isEmpty()) return refused(QStringLiteral("请选择备份路径"));
+  if (mode.isEmpty()) return refused(QStringLiteral("请选择一种备份方式"));
+  const QString refusal = archive_directory_refusal(directory, backup_sources(), kWhat);
+  if (!refusal.isEmpty()) return refused(refusal);
+  if (!core::settings_value_storable(directory)) return refused(QStringLiteral("备份路径不能含有“=”或换行"));
+  if (!write_key(files, keys::kBackupFolder, directory) || !write_key(files, keys::kBackupAutomatic, mode)) {
+    return refused(QStringLiteral("保存失败"), Notice::kError);
+  }
+  return done(QStringLiteral("设置保存成功"));
+}
+
+Outcome make_backup(const BackupFiles& files, const QString& directory, const Progress& progress) {
+  if (directory.isEmpty() || !QFileInfo::exists(files.settings_file)) {
+    return refused(QStringLiteral("没有发现备份路径，请选择路径"));
+  }
+  const QString refusal = archive_directory_refusal(directory, backup_sources(), kWhat);
+  if (!refusal.isEmpty()) return refused(refusal);
+  // The directory is kept as typed even when the backup fails below, as the
+  // restore reads it from there; a value it cannot store is refused above.
+  if (!core::settings_value_storable(directory)) return refused(QStringLiteral("备份路径不能含有“=”或换行"));
+  if (!write_key(files, keys::kBackupFolder, directory)) {
+    return failed(QStringLiteral("备份失败"), QStringLiteral("无法保存备份路径"));
+  }
+  if (!platform::files::make_folder(directory)) return failed(QStringLiteral("备份失败"), platform::files::last_error());
+  QString error;
+  if (!pack_data_set(QDir(directory).filePath(kBackupArchive), backup_members(), &error, progress)) {
+    return failed(QStringLiteral("备份失败"), error);
+  }
+  // Written after packing: the settings file inside the archive holds the date of
+  // the backup before it.
+  if (!write_key(files, keys::kBackupDate, platform::text::date_text(QDateTime(platform::text::today(), QTime())))) {
+    return failed(QStringLiteral("备份完成"), QStringLiteral("但备份时间未能保存"), Notice::kWarning);
+  }
+  return done(QStringLiteral("备份完成"));
+}
+
+QString restore_question(const BackupFiles& files) {
+  return QStringLiteral("数据将要还原到%1，恢复后将不可还原，确定吗").arg(read_key(files, keys::kBackupDate));
+}
+
+Outcome restore_backup(const BackupFiles& files, const Progress& progress) {
+  const QString stored = read_key(files, keys::kBackupFolder);
+  const QDir directory(stored);
+  const QString archive = directory.filePath(kBackupArchive);
+  const QString alias = directory.filePath(kBackupArchiveAlias);
+  const bool from_alias = !QFileInfo(archive).isFile() && QFileInfo(alias).isFile();
+  if (stored.isEmpty() || (!from_alias && !QFileInfo(archive).isFile())) {
+    return failed(QStringLiteral("恢复失败"), QStringLiteral("没有找到备份文件 %1").arg(archive));
+  }
+  QString error;
+  const bool ok = replace_from_archive(from_alias ? alias : archive, backup_members(), &error, progress);
+  // The archive keeps its own name whatever the restore gave.
+  if (from_alias && !platform::files::move_file(alias, archive) && ok) {
+    return failed(QStringLiteral("恢复成功"), QStringLiteral("备份文件未能改名为 %1").arg(kBackupArchive), Notice::kWarning);
+  }
+  if (!ok) return failed(QStringLiteral("恢复失败"), error);
+  return done(QStringLiteral("恢复成功"));
+}
+
+}  // namespace maintenance

@@ -1,0 +1,46 @@
+#pragma once
+
+// Backup and restore: the three keys of the general settings file and the archive
+// `main.fg` in the backup directory.
+
+#include <QString>
+
+#include "maintenance/data_sets.h"
+#include "maintenance/outcome.h"
+
+namespace maintenance {
+
+// Section "备份目录" of vmd.ini.
+struct BackupSettings {
+  QString directory;  // 路径
+  QString mode;       // 备份方式: "真" automatic, "假" manual
+  QString last_date;  // 备份时间
+};
+
+// Where the settings and the archives are.
+struct BackupFiles {
+  QString settings_file;  // the program directory's vmd.ini
+  QString settings_password;
+};
+
+inline constexpr const char* kBackupArchive = "main.fg";
+inline constexpr const char* kBackupArchiveAlias = "main.zip";
+
+BackupSettings read_backup_settings(const BackupFiles& files);
+
+// "保存设置": `shown_mode` is whether either radio button is checked, `mode` the
+// mode a click on one of them chose ("" when none was clicked since the window
+// opened). Writes 路径 and 备份方式 only when every check passes.
+Outcome save_backup_settings(const BackupFiles& files, bool shown_mode, const QString& directory, const QString& mode);
+
+// "备份": packs the data set into main.fg in `directory` (made when missing), then
+// stores 路径 and today's date as 备份时间. A failure keeps the earlier main.fg.
+Outcome make_backup(const BackupFiles& files, const QString& directory, const Progress& progress = {});
+
+// The question asked before a restore, with the date of the last backup.
+QString restore_question(const BackupFiles& files);
+// "恢复": puts the data set of main.fg (or, without it, main.zip, renamed to main.fg
+// afterwards) of the stored backup directory in place of the running one.
+Outcome restore_backup(const BackupFiles& files, const Progress& progress = {});
+
+}  // namespace maintenance

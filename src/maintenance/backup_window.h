@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include "maintenance/backup.h"
+#include "platform/ui/form_window.h"
+
+namespace maintenance {
+
+inline constexpr const char* kBackupTitle = "数据备份";
+
+// "数据备份与恢复": the backup directory and mode, a backup into main.fg and the
+// restore from it.
+class BackupWindow : public platform::ui::FormWindow {
+  Q_OBJECT
+
+ public:
+  explicit BackupWindow(const BackupFiles& files, QWidget* parent = nullptr);
+
+  QLabel* 标签4;
+  QLabel* 标签1;
+  QLineEdit* 编辑框1;
+  QPushButton* 按钮2;
+  QLabel* 标签2;
+  QRadioButton* 单选框1;
+  QRadioButton* 单选框2;
+  QPushButton* 按钮1;
+  QPushButton* 备份按钮;
+  QPushButton* 恢复按钮;
+  QPushButton* 恢复按钮1;
+  QTimer* 时钟1;
+
+ protected:
+  void on_created() override;
+
+ private:
+  void browse();
+  void save_settings();
+  void backup();
+  void restore();
+
+  BackupFiles files_;
+  // The mode a click on a radio button chose; empty until one is clicked.
+  QString mode_;
+};
+
+}  // namespace maintenance

@@ -1,0 +1,51 @@
+#pragma once
+
+// The shop's data set as the maintenance tools move it: which folders and files of
+// the program directory a backup and an export hold, packing them into one archive,
+// and putting an archive's data set in place of the running one.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace maintenance {
+
+// Called now and then during a long step (the busy window keeps moving).
+using Progress = std::function<void()>;
+
+// The data folders a backup holds, in the order they are copied.
+const QStringList& backup_folders();
+// The folders an export holds: the operators folder `vmd`, then the data folders.
+const QStringList& transfer_folders();
+
+// The members of an archive, folders written with a trailing "/": a backup holds
+// the data folders, the general settings file and the operators folder; an export
+// the operators folder and the data folders, never the settings file.
+QStringList backup_members();
+QStringList transfer_members();
+
+// Why `directory` cannot receive an archive of `folders` (empty when it can): the
+// program directory itself, or a directory inside one of the folders packed (the
+// archive would be packed into itself). `what` names the tool in the message.
+QString archive_directory_refusal(const QString& directory, const QStringList& folders, const QString& what);
+
+// Packs `members` of the program directory into `archive` after closing every
+// table; a failure leaves an earlier archive of that name as it was. `error` gets
+// the cause.
+[[nodiscard]] bool pack_data_set(const QString& archive, const QStringList& members, QString* error,
+                                 const Progress& progress = {});
+
+// Puts the data set of `archive` in place of the program directory's, member by
+// member of `members` (what the archive holds beyond them is not taken): the whole
+// archive is unpacked and checked in a staging folder first, each member folder
+// keeps the files of the running one that the archive lacks (nothing is deleted),
+// and the members are swapped in as one step. An unreadable, damaged or unsafe
+// archive changes nothing. `error` gets the cause.
+[[nodiscard]] bool replace_from_archive(const QString& archive, const QStringList& members, QString* error,
+                                        const Progress& progress = {});
+
+// Copies every file under `from` that `to` lacks (sub-folders too, names beginning
+// with "." and links left out), keeping the files `to` has.
+[[nodiscard]] bool copy_missing_files(const QString& from, const QString& to);
+
+}  // namespace maintenance

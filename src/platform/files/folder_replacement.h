@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Replacing several files and folders of one folder (the data folders of the
+// program directory) as one step that a stop at any moment leaves either wholly
+// done or not done at all.
+//
+// The new members are built in a staging folder inside that folder; commit()
+// makes them durable, writes the list of members (the point of no return), then
+// moves each old member aside and the new one into its place, and finally removes
+// the old ones. A stop before the list is written leaves the old members as they
+// were (the staging folder is dropped at the next start); a stop after it is
+// finished at the next start by finish_interrupted_replacement(), which the
+// program runs before any table opens.
+namespace platform::files {
+
+class FolderReplacement {
+ public:
+  // `root`: the folder whose members are replaced.
+  explicit FolderReplacement(const QString& root);
+  // Drops the staging folder unless commit() succeeded.
+  ~FolderReplacement();
+  FolderReplacement(const FolderReplacement&) = delete;
+  FolderReplacement& operator=(const FolderReplacement&) = delete;
+
+  // Finishes what an interrupted replacement left, then makes an empty staging
+  // folder.
+  [[nodiscard]] bool begin();
+  // Where the new members are built: `staging()/<member>`.
+  QString staging() const;
+  // A folder beside the staging folder for work that is no member (an archive
+  // unpacked before its members move to staging()); removed with it.
+  QString scratch() const;
+  // Puts every member listed (names directly in staging()) in place of the
+  // root's member of that name (a member the root lacks is simply added), then
+  // removes the replaced ones. Closes every table first. A failure before the
+  // point of no return leaves the root as it was; after it, the next start
+  // finishes the replacement.
+  [[nodiscard]] bool commit(const QStringList& members);
+  QString error() const { return error_; }
+
+ private:
+  QString root_;
+  QString error_;
+  bool committed_ = false;
+};
+
+// Finishes a replacement under `root` that a stop interrupted, or drops one that
+// had not reached its point of no return. True when nothing is left to do.
+[[nodiscard]] bool finish_interrupted_replacement(const QString& root);
+
+}  // namespace platform::files

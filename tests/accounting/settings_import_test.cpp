@@ -1,0 +1,264 @@
+// "会计设置导入": another accounting unit's chart of subjects or report templates
+// copied into the current books, all or nothing, never from the books themselves.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <cstdio>
+
+#include "accounting/setup/accounting_settings_window.h"
+#include "accounting/setup/accounting_state.h"
+#include "accounting/setup/first_level_subjects.h"
+#include "accounting/setup/settings_import.h"
+#include "accounting/setup/settings_import_window.h"
+#include "accounting_test_support.h"
+#include "core/shared/detail_subjects.h"
+#include "platform/db/table.h"
+#include "support/marked_child.h"
+#include "support/sqlite_rows.h"
+
+namespace {
+
+using namespace accounting;
+using accounting_test::u;
+using platform::db::FieldType;
+using platform::db::Table;
+using platform::ui::MessageAnswer;
+using platform::ui::MessageIcon;
+
+QByteArray bytes_of(const QString& file) {
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class SettingsImportTest : public accounting_test::AccountingTest {
+ protected:
+  void SetUp() override {
+    AccountingTest::SetUp();
+    start_module({}, 1);
+    password_ = state.table_password;
+  }
+
+  void write_units(const QList<AccountingUnit>& units) {
+    ASSERT_TRUE(QDir(dir_).mkpath("vmd"));
+    const QString table = path("vmd/hsdw.edb");
+    ASSERT_TRUE(platform::db::create_table(
+        table, {{u("单位名称"), FieldType::kText, 40}, {u("单位代码"), FieldType::kText, 10}}, password_));
+    Table units_table(table, password_);
+    for (const AccountingUnit& unit : units) ASSERT_TRUE(units_table.append({unit.name, unit.code}));
+    ASSERT_TRUE(units_table.close());
+  }
+
+  // The books of unit `code`: `count` first-level subjects and twice as many
+  // details, every name beginning with `tag`.
+  void write_unit_books(const QString& code, const QString& tag, int count,
+                        const platform::db::FieldList& detail_fields = core::detail_subject_fields()) {
+    const QString folder = path("hsk/" + code);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(platform::db::create_table(folder + "/zzkm.edb", first_level_subject_fields(), password_));
+    ASSERT_TRUE(platform::db::create_table(folder + "/slkm.edb", detail_fields, password_));
+    Table first(folder + "/zzkm.edb", password_), details(folder + "/slkm.edb", password_);
+    for (int i = 0; i < count; ++i) {
+      ASSERT_TRUE(first.append({tag + QString::number(i), u("真"), tag + QString::number(i)}));
+      for (int d = 0; d < 2; ++d)
+        ASSERT_TRUE(details.append({0, 0, tag + QString::number(i), tag + u("明细%1-%2").arg(i).arg(d), 0, u("真")}));
+    }
+    ASSERT_TRUE(first.close());
+    ASSERT_TRUE(details.close());
+  }
+
+  QStringList subjects(const QString& folder) const {
+    return tessaro_test::sqlite_rows(folder + "/zzkm.edb", "SELECT 总账科目, 方向, 快捷方式 FROM data ORDER BY rowid");
+  }
+  QStringList details(const QString& folder) const {
+    return tessaro_test::sqlite_rows(folder + "/slkm.edb", "SELECT 总账科目, 明细科目 FROM data ORDER BY rowid");
+  }
+
+  // Opens the window for `purpose`, chooses the unit at `row` (none: -1), presses
+  // "开始导入" and closes it; the notices shown.
+  QStringList import_through_window(int purpose, int row, bool* refreshed = nullptr) {
+    script_.drive_modal_as<SettingsImportWindow>([this, row](SettingsImportWindow& w) {
+      if (row >= 0) w.核算单位列表->setCurrentRow(row);
+      script_.press(MessageAnswer::kOk);
+      w.按钮1->click();
+    });
+    const size_t before = script_.shown().size();
+    bool ran = false;
+    open_settings_import_window(purpose, &host_, [&ran] { ran = true; });
+    if (refreshed) *refreshed = ran;
+    return messages(before);
+  }
+  // The message boxes shown since the `from`th dialog.
+  QStringList messages(size_t from = 0) const {
+    QStringList notices;
+    for (size_t i = from; i < script_.shown().size(); ++i) {
+      if (script_.shown()[i].kind == platform::ui::DialogKind::kMessage) notices << script_.shown()[i].text;
+    }
+    return notices;
+  }
+
+  QString password_;
+};
+
+TEST_F(SettingsImportTest, SubjectsAreReplacedByTheChosenUnitsAndOtherBooksStay) {
+  write_units({{u("总店"), u("01")}, {u("分店"), u("02")}});
+  write_unit_books("02", u("乙"), 3);
+  const QString books = path("hsk");
+  const QByteArray multi_column = bytes_of(books + "/dlkm.edb");
+  bool refreshed = false;
+  EXPECT_EQ(import_through_window(kImportSubjects, 1, &refreshed), QStringList{kImportDoneMessage});
+  EXPECT_TRUE(refreshed);
+  EXPECT_EQ(state.import_purpose, kImportSubjects);
+  EXPECT_EQ(subjects(books), subjects(path("hsk/02")));
+  EXPECT_EQ(details(books), details(path("hsk/02")));
+  EXPECT_EQ(details(books).size(), 6);
+  EXPECT_EQ(bytes_of(books + "/dlkm.edb"), multi_column);
+}
+
+TEST_F(SettingsImportTest, ReportTemplatesAreCopiedWhole) {
+  write_units({{u("分店"), u("02")}});
+  ASSERT_TRUE(QDir().mkpath(path("hsk/02")));
+  const QByteArray templates = QByteArray("[lrb]\r\n") + u("左项目字段=主营业务收入\r\n").toUtf8();
+  {
+    QFile f(path("hsk/02/bbbj.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(templates);
+  }
+  EXPECT_EQ(import_through_window(kImportReportTemplates, 0), QStringList{kImportDoneMessage});
+  EXPECT_EQ(bytes_of(path("hsk/bbbj.ini")), templates);
+}
+
+// Every import that must not touch the books: the unit is the current books
+// folder itself, its code is no plain folder name, its books are missing.
+TEST_F(SettingsImportTest, RefusedSourcesLeaveBothFilesByteIdentical) {
+  const QString own = path("hsk/01");
+  ASSERT_TRUE(QDir().mkpath(own));
+  ASSERT_TRUE(QFile::copy(path("hsk/zzkm.edb"), own + "/zzkm.edb"));
+  ASSERT_TRUE(QFile::copy(path("hsk/slkm.edb"), own + "/slkm.edb"));
+  state.books_folder = own;
+  // hsk/../hsk/01 reaches the same books by a detour.
+  write_unit_books("x", u("丙"), 2);
+  const QList<AccountingUnit> units = {{u("本单位"), u("01")},  {u("上级"), u("..")},    {u("绕行"), u("../hsk/01")},
+                                       {u("反斜"), u("x\\..")}, {u("盘符"), u("C:")},     {u("斜杠"), u("x/")},
+                                       {u("无账"), u("09")},    {u("当前"), u(".")}};
+  write_units(units);
+  const QByteArray first = bytes_of(own + "/zzkm.edb");
+  const QByteArray second = bytes_of(own + "/slkm.edb");
+  for (int row = 0; row < units.size(); ++row) {
+    SCOPED_TRACE(units[row].code.toStdString());
+    for (int purpose : {kImportSubjects, kImportReportTemplates}) {
+      EXPECT_EQ(import_through_window(purpose, row), QStringList{kImportFailedMessage});
+      EXPECT_EQ(script_.shown().back().icon, MessageIcon::kError);
+    }
+    platform::db::close_all_tables();
+    EXPECT_EQ(bytes_of(own + "/zzkm.edb"), first);
+    EXPECT_EQ(bytes_of(own + "/slkm.edb"), second);
+    EXPECT_FALSE(QFile::exists(own + "/bbbj.ini"));
+  }
+}
+
+TEST_F(SettingsImportTest, WithoutTheUnitTableNoUnitCanBeChosen) {
+  ASSERT_FALSE(QFile::exists(path("vmd/hsdw.edb")));
+  script_.drive_modal_as<SettingsImportWindow>([this](SettingsImportWindow& w) {
+    EXPECT_EQ(w.核算单位列表->count(), 0);
+    script_.press(MessageAnswer::kOk);
+    w.按钮1->click();
+  });
+  open_settings_import_window(kImportSubjects, &host_);
+  EXPECT_EQ(messages(), QStringList{kImportNoUnitMessage});
+  EXPECT_EQ(script_.shown().back().icon, MessageIcon::kNone);
+}
+
+TEST_F(SettingsImportTest, AnUnknownPurposeSaysSoAndClosesTheWindow) {
+  write_units({{u("分店"), u("02")}});
+  write_unit_books("02", u("乙"), 1);
+  const QStringList before = subjects(path("hsk"));
+  bool open_after = true;
+  script_.drive_modal_as<SettingsImportWindow>([&](SettingsImportWindow& w) {
+    w.核算单位列表->setCurrentRow(0);
+    script_.press(MessageAnswer::kOk);
+    w.按钮1->click();
+    open_after = w.isVisible();
+  });
+  open_settings_import_window(3, &host_);
+  EXPECT_EQ(messages(), QStringList{kImportPurposeMessage});
+  EXPECT_EQ(script_.shown().back().icon, MessageIcon::kError);
+  EXPECT_FALSE(open_after);
+  EXPECT_EQ(subjects(path("hsk")), before);
+}
+
+// The detail copy fails after the first-level subjects went in (a detail name too
+// long for the current books, or no details at all): neither file changes.
+TEST_F(SettingsImportTest, AFailedDetailCopyLeavesBothOldFiles) {
+  platform::db::FieldList wide = core::detail_subject_fields();
+  wide[3].width = 80;
+  write_unit_books("02", u("乙"), 3, wide);
+  {
+    Table details(path("hsk/02/slkm.edb"), password_);
+    ASSERT_TRUE(details.append({0, 0, u("乙2"), QString(30, QChar(0x957F)), 0, u("真")}));
+    ASSERT_TRUE(details.close());
+  }
+  write_unit_books("03", u("丙"), 2);
+  ASSERT_TRUE(QFile::remove(path("hsk/03/slkm.edb")));
+  write_units({{u("分店"), u("02")}, {u("仓库"), u("03")}});
+  platform::db::close_all_tables();
+  const QByteArray first = bytes_of(path("hsk/zzkm.edb"));
+  const QByteArray second = bytes_of(path("hsk/slkm.edb"));
+  for (int row : {0, 1}) {
+    EXPECT_EQ(import_through_window(kImportSubjects, row), QStringList{kImportFailedMessage});
+    platform::db::close_all_tables();
+    EXPECT_EQ(bytes_of(path("hsk/zzkm.edb")), first);
+    EXPECT_EQ(bytes_of(path("hsk/slkm.edb")), second);
+  }
+}
+
+// From the settings window: closing the import window without importing still
+// refills the grid, so a subject another window added since shows.
+TEST_F(SettingsImportTest, ClosingWithoutImportingRefreshesTheSubjectGrid) {
+  auto* window = new AccountingSettingsWindow(&host_);
+  window->open_non_modal(&host_);
+  ASSERT_TRUE(window->按钮22->isEnabled());
+  const int rows = window->科目表->row_count();
+  {
+    Table first(path("hsk/zzkm.edb"), password_);
+    ASSERT_TRUE(first.append({u("新加科目"), u("真"), u("xjkm")}));
+    ASSERT_TRUE(first.close());
+  }
+  script_.drive_modal_as<SettingsImportWindow>([](SettingsImportWindow&) {});
+  window->按钮22->click();
+  ASSERT_EQ(window->科目表->row_count(), rows + 1);
+  EXPECT_EQ(window->科目表->text(rows, 0), u("新加科目"));
+}
+
+// A child imports the charts of two units by turns and is killed inside an
+// import: the books then hold both tables of one unit, never one of each.
+TEST_F(SettingsImportTest, AKilledImportLeavesBothTablesOfOneUnit) {
+  write_unit_books("a", u("甲"), 150);
+  write_unit_books("b", u("乙"), 220);
+  write_units({{u("甲店"), u("a")}, {u("乙店"), u("b")}});
+  platform::db::close_all_tables();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("TESSARO_HOME", dir_);
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  const int kills = 50;
+  int inside = 0;
+  for (int round = 0; round < kills; ++round) {
+    SCOPED_TRACE(round + 1);
+    const tessaro_test::KillOutcome outcome = tessaro_test::kill_inside_operation(SETTINGS_IMPORT_CHILD, {}, env);
+    ASSERT_TRUE(outcome.started) << outcome.error.toStdString();
+    inside += outcome.inside;
+    for (const char* file : {"zzkm.edb", "slkm.edb"}) {
+      ASSERT_EQ(tessaro_test::sqlite_rows(path("hsk/") + file, "PRAGMA integrity_check"), QStringList{"ok"}) << file;
+    }
+    const QStringList now_subjects = subjects(path("hsk"));
+    const QStringList now_details = details(path("hsk"));
+    const bool from_a = now_subjects == subjects(path("hsk/a")) && now_details == details(path("hsk/a"));
+    const bool from_b = now_subjects == subjects(path("hsk/b")) && now_details == details(path("hsk/b"));
+    ASSERT_TRUE(from_a || from_b) << now_subjects.size() << " subjects, " << now_details.size() << " details";
+  }
+  std::printf("%d kills, %d inside an import\n", kills, inside);
+  EXPECT_GT(inside, kills / 2);
+}
+
+}  // namespace

@@ -1,0 +1,261 @@
+// Backup, restore, export and import over a program directory with the sample data.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <csignal>
+
+#include "maintenance/backup.h"
+#include "maintenance/transfer.h"
+#include "maintenance_test_support.h"
+#include "platform/archive/zip_archive.h"
+#include "platform/settings/passwords.h"
+#include "core/shared/settings_ini.h"
+#include "support/zip_writer.h"
+
+namespace {
+
+using maintenance::Notice;
+using maintenance_test::MaintenanceTest;
+
+// Writes beyond `bytes` fail in this process as on a full disk, while it lives.
+class DiskLimit {
+ public:
+  explicit DiskLimit(rlim_t bytes) {
+    previous_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limit = previous_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~DiskLimit() {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previous_signal_);
+  }
+
+ private:
+  rlimit previous_{};
+  void (*previous_signal_)(int) = nullptr;
+};
+
+class BackupTest : public MaintenanceTest {
+ protected:
+  QString backup_directory() {
+    const QString directory = outside("backups");
+    EXPECT_TRUE(core::settings_ini_write(files().settings_file, files().settings_password, "备份目录", "路径", directory));
+    return directory;
+  }
+};
+
+TEST_F(BackupTest, ARestoreBringsBackTheBackedUpDataAndDeletesNothing) {
+  const QString directory = backup_directory();
+  const QString number = first_goods_number();
+  const maintenance::Outcome made = maintenance::make_backup(files(), directory);
+  ASSERT_TRUE(made.ok) << made.message.toStdString();
+  EXPECT_EQ(made.message, "备份完成");
+  EXPECT_EQ(QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"main.fg"});
+  EXPECT_FALSE(maintenance::read_backup_settings(files()).last_date.isEmpty());
+
+  set_first_goods_number("X-9");
+  QFile later(path("xsk/later.txt"));
+  ASSERT_TRUE(later.open(QIODevice::WriteOnly));
+  later.close();
+  EXPECT_TRUE(maintenance::restore_question(files()).startsWith("数据将要还原到"));
+  const maintenance::Outcome restored = maintenance::restore_backup(files());
+  ASSERT_TRUE(restored.ok) << restored.message.toStdString();
+  EXPECT_EQ(restored.message, "恢复成功");
+  EXPECT_EQ(first_goods_number(), number);
+  EXPECT_TRUE(QFileInfo::exists(path("xsk/later.txt")));  // the archive never held it
+  EXPECT_FALSE(QFileInfo::exists(path(".replace")));
+  // The settings file came back too: it holds the date of the backup before this one.
+  EXPECT_TRUE(maintenance::read_backup_settings(files()).last_date.isEmpty());
+}
+
+TEST_F(BackupTest, ARestoreTakesMainZipWhenMainFgIsMissingAndNamesItBack) {
+  const QString directory = backup_directory();
+  ASSERT_TRUE(maintenance::make_backup(files(), directory).ok);
+  ASSERT_TRUE(QFile::rename(directory + "/main.fg", directory + "/main.zip"));
+  const QString number = first_goods_number();
+  set_first_goods_number("X-9");
+  EXPECT_TRUE(maintenance::restore_backup(files()).ok);
+  EXPECT_EQ(first_goods_number(), number);
+  EXPECT_TRUE(QFileInfo::exists(directory + "/main.fg"));
+  EXPECT_FALSE(QFileInfo::exists(directory + "/main.zip"));
+}
+
+TEST_F(BackupTest, DirectoriesABackupReadsAreRefused) {
+  const QStringList refused = {dir_, dir_ + "/", path("gzk"), path("gzk/sub"), path("vmd")};
+  for (const QString& directory : refused) {
+    SCOPED_TRACE(directory.toStdString());
+    const maintenance::Outcome saved = maintenance::save_backup_settings(files(), true, directory, "假");
+    EXPECT_FALSE(saved.ok);
+    EXPECT_TRUE(saved.message.startsWith("不能将备份数据放到")) << saved.message.toStdString();
+    const maintenance::Outcome made = maintenance::make_backup(files(), directory);
+    EXPECT_FALSE(made.ok);
+    EXPECT_EQ(made.message, saved.message);
+    EXPECT_FALSE(QFileInfo::exists(directory + "/main.fg"));
+  }
+  // A folder of the program directory that a backup does not read takes it.
+  EXPECT_TRUE(maintenance::make_backup(files(), path("backups")).ok);
+}
+
+TEST_F(BackupTest, SaveSettingsChecksInOrder) {
+  struct Case {
+    bool shown;
+    QString directory;
+    QString mode;
+    QString message;
+  };
+  const QString ok_directory = outside("b");
+  const std::vector<Case> cases = {
+      {false, ok_directory, "假", "请选择备份方式"},
+      {true, "", "假", "请选择备份路径"},
+      {true, ok_directory, "", "请选择一种备份方式"},
+      {true, ok_directory, "真", "设置保存成功"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message.toStdString());
+    EXPECT_EQ(maintenance::save_backup_settings(files(), c.shown, c.directory, c.mode).message, c.message);
+  }
+  const maintenance::BackupSettings stored = maintenance::read_backup_settings(files());
+  EXPECT_EQ(stored.directory, ok_directory);
+  EXPECT_EQ(stored.mode, "真");
+}
+
+TEST_F(BackupTest, AFailedBackupKeepsTheEarlierArchive) {
+  const QString directory = backup_directory();
+  ASSERT_TRUE(maintenance::make_backup(files(), directory).ok);
+  QFile archive(directory + "/main.fg");
+  ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
+  const QByteArray before = archive.readAll();
+  archive.close();
+  set_first_goods_number("X-9");
+  maintenance::Outcome made;
+  {
+    const DiskLimit full(before.size() / 2);
+    made = maintenance::make_backup(files(), directory);
+  }
+  EXPECT_FALSE(made.ok);
+  EXPECT_EQ(made.notice, Notice::kError);
+  EXPECT_TRUE(made.message.startsWith("备份失败")) << made.message.toStdString();
+  ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
+  EXPECT_EQ(archive.readAll(), before);
+  EXPECT_EQ(QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"main.fg"});
+}
+
+TEST_F(BackupTest, ABadArchiveRestoresNothing) {
+  const QString directory = backup_directory();
+  ASSERT_TRUE(maintenance::make_backup(files(), directory).ok);
+  QFile good(directory + "/main.fg");
+  ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+  const QByteArray whole = good.readAll();
+  good.close();
+  set_first_goods_number("X-9");
+  const QByteArray stranger = "gone";
+  struct Case {
+    const char* what;
+    std::function<bool(const QString&)> write;
+  };
+  const std::vector<Case> cases = {
+      {"cut short",
+       [&](const QString& p) {
+         QFile f(p);
+         return f.open(QIODevice::WriteOnly) && f.write(whole.left(whole.size() * 2 / 3)) > 0;
+       }},
+      {"a name leaving the folder",
+       [&](const QString& p) {
+         return tessaro_test::write_zip(p, {{"spk/spkc.edb", "x"}, {"../escaped.txt", stranger}});
+       }},
+      {"an absolute name",
+       [&](const QString& p) { return tessaro_test::write_zip(p, {{"spk/a.txt", "x"}, {"/tmp/escaped.txt", stranger}}); }},
+      {"a link", [&](const QString& p) { return tessaro_test::write_zip(p, {{"spk/a.txt", "x"}, {"spk/l", "/etc", 0120777}}); }},
+      {"no data of the shop", [&](const QString& p) { return tessaro_test::write_zip(p, {{"other/a.txt", "x"}}); }},
+  };
+  const auto before = snapshot(dir_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.write(directory + "/main.fg"));
+    const maintenance::Outcome restored = maintenance::restore_backup(files());
+    EXPECT_FALSE(restored.ok);
+    EXPECT_TRUE(restored.message.startsWith("恢复失败")) << restored.message.toStdString();
+    EXPECT_EQ(restored.notice, Notice::kError);
+    EXPECT_EQ(snapshot(dir_), before);
+    EXPECT_FALSE(QFileInfo::exists(path(".replace")));
+    EXPECT_FALSE(QFileInfo::exists(QDir(dir_).filePath("../escaped.txt")));
+    EXPECT_FALSE(QFileInfo::exists("/tmp/escaped.txt"));
+  }
+  EXPECT_EQ(first_goods_number(), "X-9");
+}
+
+TEST_F(BackupTest, ARestoreThatRunsOutOfDiskChangesNothing) {
+  const QString directory = backup_directory();
+  ASSERT_TRUE(maintenance::make_backup(files(), directory).ok);
+  set_first_goods_number("X-9");
+  const auto before = snapshot(dir_);
+  maintenance::Outcome restored;
+  {
+    const DiskLimit full(4096);
+    restored = maintenance::restore_backup(files());
+  }
+  EXPECT_FALSE(restored.ok);
+  EXPECT_EQ(snapshot(dir_), before);
+}
+
+class TransferTest : public MaintenanceTest {};
+
+TEST_F(TransferTest, AnImportBringsTheExportersDataButNotItsSettings) {
+  const QString directory = outside("transfer");
+  QDir().mkpath(directory + "/zc");
+  QFile mine(directory + "/zc/mine.txt");
+  ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+  mine.close();
+  set_first_goods_number("EXP-1");
+  QFile operators(path("vmd/exporter.txt"));
+  ASSERT_TRUE(operators.open(QIODevice::WriteOnly));
+  operators.close();
+  const maintenance::Outcome exported = maintenance::export_data_set(directory);
+  ASSERT_TRUE(exported.ok) << exported.message.toStdString();
+  EXPECT_EQ(exported.message, "数据导出到" + directory + "成功");
+  EXPECT_TRUE(QFileInfo::exists(directory + "/zc/mine.txt"));  // the user's own folder stays
+  EXPECT_TRUE(platform::archive::verify_zip(directory + "/out.fg"));
+
+  // Another installation receives it.
+  set_first_goods_number("OWN-1");
+  ASSERT_TRUE(QFile::remove(path("vmd/exporter.txt")));
+  ASSERT_TRUE(core::settings_ini_write(files().settings_file, files().settings_password, "备份目录", "路径", "/own"));
+  QFile settings(path("vmd.ini"));
+  ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+  const QByteArray own_settings = settings.readAll();
+  settings.close();
+  EXPECT_EQ(maintenance::import_refusal(directory), "");
+  const maintenance::Outcome imported = maintenance::import_data_set(directory);
+  ASSERT_TRUE(imported.ok) << imported.message.toStdString();
+  EXPECT_EQ(imported.message, "导入成功");
+  EXPECT_EQ(first_goods_number(), "EXP-1");
+  EXPECT_TRUE(QFileInfo::exists(path("vmd/exporter.txt")));
+  ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+  EXPECT_EQ(settings.readAll(), own_settings);
+  EXPECT_TRUE(QFileInfo::exists(directory + "/out.fg"));
+}
+
+TEST_F(TransferTest, RefusalsComeBeforeAnythingIsWritten) {
+  const QString directory = outside("transfer");
+  EXPECT_EQ(maintenance::export_data_set("").message, "尚未选择目录文件路径");
+  EXPECT_EQ(maintenance::import_refusal(""), "尚未选择文件路径");
+  EXPECT_EQ(maintenance::import_refusal(directory), "所选择的目录不正确，请更换");
+  ASSERT_TRUE(tessaro_test::write_zip(directory + "/out.zip", {{"spk/a.txt", "x"}}));
+  EXPECT_EQ(maintenance::import_refusal(directory), "所选择的目录不正确，请更换");
+  EXPECT_FALSE(maintenance::import_data_set(directory).ok);
+  EXPECT_FALSE(maintenance::export_data_set(path("xsk")).ok);
+  EXPECT_FALSE(QFileInfo::exists(path("xsk/out.fg")));
+
+  ASSERT_TRUE(QFile::remove(path("vmd/vmd.edb")));
+  const maintenance::Outcome incomplete = maintenance::export_data_set(directory);
+  EXPECT_EQ(incomplete.message, "数据不完整，不能导出");
+  EXPECT_EQ(incomplete.notice, Notice::kError);
+  EXPECT_FALSE(QFileInfo::exists(directory + "/out.fg"));
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// The backup and the transfer windows as a user works them.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QTest>
+
+#include "core/shared/settings_ini.h"
+#include "maintenance/backup_window.h"
+#include "maintenance/transfer_window.h"
+#include "maintenance_test_support.h"
+#include "platform/ui/dialog_script.h"
+#include "support/dialog_script_check.h"
+
+namespace {
+
+using platform::ui::DialogScript;
+using platform::ui::MessageAnswer;
+using platform::ui::MessageIcon;
+
+class MaintenanceWindowTest : public maintenance_test::MaintenanceTest {};
+
+TEST_F(MaintenanceWindowTest, TheShownModeIsSavedOnlyAfterAClick) {
+  const QString directory = outside("backups");
+  ASSERT_TRUE(core::settings_ini_write(files().settings_file, files().settings_password, "备份目录", "路径", directory));
+  ASSERT_TRUE(core::settings_ini_write(files().settings_file, files().settings_password, "备份目录", "备份方式", "假"));
+  DialogScript script;
+  script.press(MessageAnswer::kOk).press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  auto* window = new maintenance::BackupWindow(files());
+  window->open_non_modal(nullptr);
+  EXPECT_EQ(window->编辑框1->text(), directory);
+  EXPECT_TRUE(window->单选框1->isChecked());
+  EXPECT_TRUE(screenshot(window, "backup_window.png"));
+  QTest::mouseClick(window->按钮1, Qt::LeftButton);
+  QTest::mouseClick(window->单选框2, Qt::LeftButton);
+  QTest::mouseClick(window->按钮1, Qt::LeftButton);
+  QTest::mouseClick(window->备份按钮, Qt::LeftButton);
+  ASSERT_EQ(script.shown_texts(), (QStringList{"请选择一种备份方式", "设置保存成功", "备份完成"}));
+  EXPECT_EQ(maintenance::read_backup_settings(files()).mode, "真");
+  EXPECT_TRUE(QFileInfo::exists(directory + "/main.fg"));
+  // Cancelling the question restores nothing.
+  DialogScript restore;
+  restore.press(MessageAnswer::kCancel);
+  QTest::mouseClick(window->恢复按钮, Qt::LeftButton);
+  ASSERT_EQ(restore.shown().size(), 1u);
+  EXPECT_TRUE(restore.shown()[0].text.startsWith("数据将要还原到"));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  window->force_close();
+}
+
+TEST_F(MaintenanceWindowTest, TheTransferPagesSwitchTheirStartButtons) {
+  auto* window = new maintenance::TransferWindow;
+  window->open_non_modal(nullptr);
+  EXPECT_TRUE(window->按钮9->isEnabled());
+  EXPECT_FALSE(window->按钮8->isEnabled());
+  EXPECT_TRUE(screenshot(window, "transfer_window.png"));
+  window->高级选择夹1->setCurrentIndex(1);
+  EXPECT_TRUE(window->按钮8->isEnabled());
+  EXPECT_FALSE(window->按钮9->isEnabled());
+  const QString directory = outside("transfer");
+  window->编辑框1->setText(directory);
+  DialogScript script;
+  script.press(MessageAnswer::kOk);
+  QTest::mouseClick(window->按钮8, Qt::LeftButton);
+  ASSERT_EQ(script.shown_texts(), QStringList{"数据导出到" + directory + "成功"});
+  window->高级选择夹1->setCurrentIndex(0);
+  window->编辑框2->setText(directory);
+  DialogScript import;
+  import.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  QTest::mouseClick(window->按钮9, Qt::LeftButton);
+  EXPECT_EQ(import.shown_texts(), (QStringList{"导入数据后，现有数据将全部被覆盖，确定吗？", "导入成功"}));
+  window->force_close();
+}
+
+}  // namespace
