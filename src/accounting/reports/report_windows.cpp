@@ -2,6 +2,7 @@
 
 #include "accounting/books/voucher_table.h"
 #include "accounting/reports/auxiliary_reports_window.h"
+#include "accounting/reports/statements_window.h"
 #include "accounting/reports/voucher_summary_window.h"
 #include "accounting/setup/accounting_state.h"
 #include "accounting/setup/pending_window.h"
@@ -24,6 +25,10 @@ void open_auxiliary_reports_window(QWidget* parent) {
   window->open_non_modal(parent);
 }
 
-void open_statements_window(QWidget* parent) { open_pending_window(FinanceTarget::kStatements, parent); }
+void open_statements_window(QWidget* parent) {
+  auto* window = new StatementsWindow(statement_files(state.books_folder, state.table_password), state.company_name,
+                                      platform::text::today(), parent);
+  window->open_non_modal(parent);
+}
 
 }  // namespace accounting

@@ -1,0 +1,60 @@
+#pragma once
+
+// The statements window "各类会计报表" without its units: the four statements,
+// each with the template its own "打开模版" read and the sheet its grid shows,
+// the current statement, and the computation of "生成".
+//
+// Each statement keeps its own formula lists, so "生成" computes a statement with
+// the formulas its own layout read, whichever statement was laid out last.
+
+#include <QString>
+#include <array>
+
+#include "accounting/reports/period_figures.h"
+#include "accounting/reports/report_templates.h"
+#include "accounting/reports/statement_sheet.h"
+
+namespace accounting {
+
+inline const QString kStatementsWindowTitle = QStringLiteral("各类会计报表");
+inline const QString kFillInPeriodMessage = QStringLiteral("请填写会计期间");
+inline const QString kOpenTemplateMessage = QStringLiteral("请打开模板项目");
+inline const QString kAssetsTotalCaption = QStringLiteral("资产总计");
+inline const QString kLiabilitiesTotalCaption = QStringLiteral("负债及权益总计");
+
+struct StatementPage {
+  StatementTemplate tmpl;  // what this statement's "打开模版" read
+  StatementSheet sheet;
+};
+
+struct StatementsState {
+  StatementFiles files;
+  StatementKind current = StatementKind::kBalanceSheet;
+  std::array<StatementPage, kStatementCount> pages;
+
+  StatementPage& page(StatementKind kind) { return pages[statement_index(kind)]; }
+  const StatementPage& page(StatementKind kind) const { return pages[statement_index(kind)]; }
+};
+
+// The state of a window opening on `files`: every statement not laid out. Writes
+// the default template when bbbj.ini is missing; false (with *error) when that
+// write failed (the window still opens, with the built-in captions).
+[[nodiscard]] bool start_statements(StatementsState* state, const StatementFiles& files, QString* error);
+
+// "打开模版": the current statement laid out afresh from bbbj.ini.
+void lay_out_current_statement(StatementsState* state);
+
+struct ComputeOutcome {
+  bool computed = false;
+  QString message;  // what the window shows; empty when computed
+  bool error = false;
+};
+
+// "生成" on the current statement for the boxes' period: refusals first
+// (kFillInPeriodMessage, a box that holds no period), then the period figures,
+// then kOpenTemplateMessage for a statement never laid out; otherwise its value
+// columns are emptied and computed.
+ComputeOutcome compute_current_statement(StatementsState* state, const QString& year_text,
+                                         const QString& month_text);
+
+}  // namespace accounting

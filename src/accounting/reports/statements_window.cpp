@@ -1,0 +1,216 @@
+#include "accounting/reports/statements_window.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+
+#include "core/shared/grid_report.h"
+#include "core/shared/print_setup_window.h"
+#include "platform/files/program_dir.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/tool_bar.h"
+#include "platform/ui/units.h"
+#include "platform/ui/windows.h"
+
+namespace accounting {
+
+using platform::ui::Grid;
+
+namespace {
+
+constexpr int kTitleHeight = 36;
+constexpr int kPeriodTop = 40;
+constexpr int kTabTop = 72;
+
+const QString kCashFlowJob = QStringLiteral("现金流量打印设置");
+const QString kPrintSetupCaption = QStringLiteral("会计报表打印模板设置");
+
+}  // namespace
+
+StatementsWindow::StatementsWindow(const StatementFiles& files, const QString& company, const QDate& today,
+                                   QWidget* parent)
+    : FormWindow(kStatementsWindowTitle, QSize(1000, 680), parent), company_(company), today_(today) {
+  state_.files = files;
+  标签1 = platform::ui::unit<QLabel>(this, "标签1", QRect(0, 0, 1000, kTitleHeight));
+  标签1->setAlignment(Qt::AlignCenter);
+  标签1->setStyleSheet(QStringLiteral("font-size: 18pt; font-weight: bold;"));
+  标签7 = platform::ui::unit<QLabel>(this, "标签7", QRect(12, kPeriodTop, 72, 24), QStringLiteral("编制日期："));
+  编辑框1 = platform::ui::unit<QLineEdit>(this, "编辑框1", QRect(86, kPeriodTop, 60, 24));
+  标签2 = platform::ui::unit<QLabel>(this, "标签2", QRect(150, kPeriodTop, 20, 24), QStringLiteral("年"));
+  编辑框2 = platform::ui::unit<QLineEdit>(this, "编辑框2", QRect(172, kPeriodTop, 36, 24));
+  标签3 = platform::ui::unit<QLabel>(this, "标签3", QRect(212, kPeriodTop, 20, 24), QStringLiteral("月"));
+
+  主要报表选择夹 = platform::ui::unit<QTabWidget>(this, "主要报表选择夹", QRect(8, kTabTop, 984, 600));
+  const std::array<const char*, kStatementCount> grid_names = {"资产表", "利润表", "利润分配表", "现金流量表"};
+  std::array<Grid**, kStatementCount> grids = {&资产表, &利润表, &利润分配表, &现金流量表};
+  for (int i = 0; i < kStatementCount; ++i) {
+    auto* page = new QWidget(主要报表选择夹);
+    *grids[i] = platform::ui::unit<Grid>(page, grid_names[i], QRect(4, 4, 968, 560));
+    Grid* grid = *grids[i];
+    grid->set_fixed_rows(1);
+    grid->set_fixed_columns(0);
+    主要报表选择夹->addTab(page, statement_section(kStatementKinds[i]).title);
+  }
+
+  工具条1 = platform::ui::unit<platform::ui::ToolBar>(this, "工具条1", QRect(640, kPeriodTop - 4, 340, 30));
+  工具条1->add_button(QStringLiteral("打开模版"), [this] { lay_out_statement(); });
+  工具条1->add_button(QStringLiteral("生成"), [this] { compute_statement(); });
+  工具条1->add_button(QStringLiteral("打印"), [this] { print_statement(); });
+  工具条1->add_button(QStringLiteral("打印设置"), [this] { open_statement_print_setup(); });
+  connect(主要报表选择夹, &QTabWidget::currentChanged, this, [this] { select_current_statement(); });
+}
+
+void StatementsWindow::on_created() {
+  set_help(platform::files::program_dir() + QStringLiteral("/软件说明/澜禾软件说明书.hlp"), QStringLiteral("77"));
+  标签1->setText(statement_section(StatementKind::kBalanceSheet).title);
+  QString error;
+  if (!start_statements(&state_, state_.files, &error)) {
+    platform::ui::message_box(QStringLiteral("无法写入报表模板：") + error, QString(),
+                              platform::ui::MessageIcon::kError);
+  }
+  for (StatementKind kind : kStatementKinds) draw_sheet(kind);
+  编辑框1->setText(QString::number(today_.year()));
+  编辑框2->setText(QString::number(today_.month()));
+  maximise();
+  主要报表选择夹->setCurrentIndex(0);
+  select_current_statement();
+}
+
+void StatementsWindow::on_size_changed() {
+  const int w = width();
+  const int h = height();
+  标签1->setGeometry(0, 0, w, kTitleHeight);
+  主要报表选择夹->setGeometry(8, 主要报表选择夹->y(), w - 16, h - 主要报表选择夹->y() - 8);
+  工具条1->move(主要报表选择夹->width() - 工具条1->width() - 8, 工具条1->y());
+  const int grid_height = 主要报表选择夹->height() - 资产表->y() - 8 - 主要报表选择夹->tabBar()->height();
+  for (Grid* grid : {资产表, 利润表, 利润分配表, 现金流量表})
+    grid->setGeometry(4, 资产表->y(), 主要报表选择夹->width() - 8, std::max(grid_height, 40));
+  for (StatementKind kind : kStatementKinds) set_column_widths(kind);
+}
+
+Grid* StatementsWindow::grid_of(StatementKind kind) const {
+  switch (kind) {
+    case StatementKind::kBalanceSheet:
+      return 资产表;
+    case StatementKind::kIncome:
+      return 利润表;
+    case StatementKind::kDistribution:
+      return 利润分配表;
+    case StatementKind::kCashFlow:
+      return 现金流量表;
+  }
+  return 资产表;
+}
+
+void StatementsWindow::select_current_statement() {
+  const int page = 主要报表选择夹->currentIndex();
+  if (page < 0 || page >= kStatementCount) return;
+  state_.current = kStatementKinds[page];
+  标签1->setText(statement_section(state_.current).title);
+}
+
+void StatementsWindow::set_column_widths(StatementKind kind) {
+  Grid* grid = grid_of(kind);
+  const StatementLayout& layout = statement_layout(kind);
+  const int width = grid->viewport()->width();
+  for (int c = 0; c < layout.widths.size() && c < grid->column_count(); ++c)
+    grid->set_column_width(c, static_cast<int>(width * layout.widths[c] / 100.0));
+}
+
+void StatementsWindow::draw_sheet(StatementKind kind) {
+  Grid* grid = grid_of(kind);
+  const StatementSheet& sheet = state_.page(kind).sheet;
+  grid->begin_update();
+  grid->set_row_count(sheet.row_count());
+  grid->set_column_count(sheet.columns);
+  for (int r = 0; r < sheet.row_count(); ++r) {
+    for (int c = 0; c < sheet.columns; ++c) {
+      grid->set_text(r, c, sheet.text(r, c));
+      if (const int code = sheet.alignment(r, c)) grid->set_alignment(r, c, code);
+    }
+  }
+  grid->set_range_read_only(0, 0, 0, sheet.columns - 1, true);
+  grid->end_update();
+  set_column_widths(kind);
+}
+
+void StatementsWindow::keep_typed_texts(StatementKind kind) {
+  Grid* grid = grid_of(kind);
+  StatementSheet& sheet = state_.page(kind).sheet;
+  if (grid->row_count() != sheet.row_count() || grid->column_count() != sheet.columns) return;
+  grid->finish_edit(true);
+  for (int r = 1; r < sheet.row_count(); ++r) {
+    for (int c = 0; c < sheet.columns; ++c) sheet.set_text(r, c, grid->text(r, c));
+  }
+}
+
+void StatementsWindow::lay_out_statement() {
+  lay_out_current_statement(&state_);
+  draw_sheet(state_.current);
+}
+
+void StatementsWindow::compute_statement() {
+  const StatementKind kind = state_.current;
+  keep_typed_texts(kind);
+  platform::ui::set_wait_cursor();
+  const ComputeOutcome outcome = compute_current_statement(&state_, 编辑框1->text(), 编辑框2->text());
+  if (outcome.computed) draw_sheet(kind);
+  platform::ui::set_normal_cursor();
+  if (!outcome.message.isEmpty()) {
+    platform::ui::message_box(outcome.message, QString(),
+                              outcome.error ? platform::ui::MessageIcon::kError
+                                            : platform::ui::MessageIcon::kInformation);
+  }
+}
+
+void StatementsWindow::print_statement() {
+  const StatementSection& s = statement_section(state_.current);
+  Grid* grid = grid_of(state_.current);
+  core::GridReportRequest request;
+  request.settings_file = state_.files.template_file();
+  request.section = s.print_section;
+  request.title = 标签1->text();
+  request.paper = s.printing_paper;
+  request.orientation = QStringLiteral("1");
+  request.title_font = QStringLiteral("黑体,14");
+  request.table_font = QStringLiteral("宋体,10");
+  request.row_height = QStringLiteral("60");
+  request.heading.type = 2;
+  request.heading.left_text = QStringLiteral("核算单位：") + company_;
+  request.heading.right_text = QStringLiteral("报告时间：") + 编辑框1->text() + QStringLiteral("年") + 编辑框2->text() +
+                               QStringLiteral("月");
+  request.heading.left_end = s.head_bounds[0];
+  request.heading.middle_end = s.head_bounds[1];
+  request.heading.right_end = s.head_bounds[2];
+  platform::print::Report report;
+  platform::print::PageSetup page;
+  if (!core::print_grid_report(*grid, request, &report, &page)) return;
+  // The totals row of the balance sheet is no numbered item.
+  if (state_.current == StatementKind::kBalanceSheet && report.column_count() > grid->column_count())
+    report.set_text(report.row_count(), 1, QString());
+  const QString job = state_.current == StatementKind::kCashFlow ? kCashFlowJob : QString();
+  if (!core::show_grid_report(report, page, request.settings_file, request.section, job, this))
+    platform::ui::message_box(QStringLiteral("打印失败"), QString(), platform::ui::MessageIcon::kError);
+}
+
+void StatementsWindow::open_statement_print_setup() {
+  const StatementSection& s = statement_section(state_.current);
+  core::PrintSetupJob job;
+  job.grid = grid_of(state_.current);
+  job.settings_file = state_.files.template_file();
+  job.window_caption = kPrintSetupCaption;
+  job.caller_caption = 标签1->text();
+  job.section = s.print_section;
+  job.defaults.title = 标签1->text();
+  job.defaults.paper = QStringLiteral("2");
+  job.defaults.orientation = QStringLiteral("1");
+  job.defaults.title_font = QStringLiteral("黑体,14");
+  job.defaults.table_font = QStringLiteral("宋体,10");
+  job.defaults.row_height = QStringLiteral("60");
+  job.caption_row = 1;
+  job.title_lock = 1;
+  core::print_setup_launcher(job);
+}
+
+}  // namespace accounting

@@ -1,0 +1,407 @@
+#include "accounting/reports/statements.h"
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+
+#include "accounting/books/carry_forward.h"
+#include "accounting/reports/formula_evaluation.h"
+#include "platform/db/atomic_change.h"
+#include "platform/files/files.h"
+#include "platform/settings/ini_file.h"
+#include "statement_test_support.h"
+
+namespace {
+
+using accounting::ComputeOutcome;
+using accounting::StatementKind;
+using accounting::StatementsState;
+using platform::db::FieldType;
+using platform::db::Table;
+using statement_test::StatementBooksTest;
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+class PeriodFiguresTest : public StatementBooksTest {
+ protected:
+  void SetUp() override {
+    StatementBooksTest::SetUp();
+    carry(2025, 12, u("现金"), 300, 100, u("真"));
+    carry(2025, 11, u("现金"), 250, 100, u("真"));
+    carry(2024, 12, u("现金"), 99, 0, u("真"));
+    carry(2025, 12, u("银行存款"), 800, 0, u("真"), u("工商银行"));
+    store({line(2025, 12, u("现金"), 777, 0, u("真")),
+           line(2026, 1, u("现金"), 10, 0, u("真")),
+           detail_line(2026, 1, u("应付账款"), u("其他供应商"), 0, 20, u("假")),
+           // A header line names both subjects: it is in both kinds of table.
+           {2026, 5, 1, 1, 1, u("真"), u("摘要"), u("银行存款"), u("银行存款"), u("建设银行"), 30, 0, u("真")},
+           line(2026, 12, u("现金"), 40, 0, u("真")),
+           line(2027, 1, u("现金"), 50, 0, u("真"))});
+    platform::db::close_all_tables();
+  }
+
+  void build(int month) {
+    QString error;
+    ASSERT_TRUE(accounting::build_period_figures(statement_files_, 2026, month, &error)) << error.toStdString();
+  }
+};
+
+TEST_F(PeriodFiguresTest, JanuaryHasNoEarlierMonthsAndCarriesLastDecember) {
+  build(1);
+  const accounting::PeriodFigureTables t = statement_files_.tables();
+  EXPECT_EQ(figure_rows(t.last_year_first_level), (QStringList{u("现金 300 100 真")}));
+  EXPECT_EQ(figure_rows(t.last_year_detail), (QStringList{u("银行存款 工商银行 800 0 真")}));
+  EXPECT_EQ(figure_rows(t.month_first_level), (QStringList{u("现金 10 0 真")}));
+  // The detail line is filed under its 核算科目.
+  EXPECT_EQ(figure_rows(t.month_detail), (QStringList{u("应付账款 其他供应商 0 20 假")}));
+  EXPECT_TRUE(figure_rows(t.earlier_first_level).isEmpty());
+  EXPECT_TRUE(figure_rows(t.earlier_detail).isEmpty());
+  EXPECT_EQ(figure_rows(t.cumulative_first_level), (QStringList{u("现金 10 0 真"), u("现金 300 100 真")}));
+  EXPECT_EQ(figure_rows(t.cumulative_detail),
+            (QStringList{u("应付账款 其他供应商 0 20 假"), u("银行存款 工商银行 800 0 真")}));
+}
+
+TEST_F(PeriodFiguresTest, DecemberHasElevenEarlierMonthsAndNoLineOfAnotherYear) {
+  build(12);
+  const accounting::PeriodFigureTables t = statement_files_.tables();
+  EXPECT_EQ(figure_rows(t.month_first_level), (QStringList{u("现金 40 0 真")}));
+  EXPECT_TRUE(figure_rows(t.month_detail).isEmpty());
+  EXPECT_EQ(figure_rows(t.earlier_first_level), (QStringList{u("现金 10 0 真"), u("银行存款 30 0 真")}));
+  EXPECT_EQ(figure_rows(t.earlier_detail),
+            (QStringList{u("应付账款 其他供应商 0 20 假"), u("银行存款 建设银行 30 0 真")}));
+  EXPECT_EQ(figure_rows(t.cumulative_first_level),
+            (QStringList{u("现金 10 0 真"), u("银行存款 30 0 真"), u("现金 40 0 真"), u("现金 300 100 真")}));
+  for (const QString& table : {t.last_year_first_level, t.month_first_level, t.earlier_first_level,
+                               t.cumulative_first_level, t.cumulative_detail}) {
+    for (const QString& row : figure_rows(table)) {
+      EXPECT_FALSE(row.contains(u("777")) || row.contains(u("50 0")) || row.contains(u("99"))) << row.toStdString();
+    }
+  }
+}
+
+// Every build starts from nothing: a source that cannot be read leaves no table
+// of the last build behind, and says which table it was.
+TEST_F(PeriodFiguresTest, AnUnreadableSourceStopsTheBuildAndLeavesNoOldFigures) {
+  build(1);
+  const accounting::PeriodFigureTables t = statement_files_.tables();
+  platform::db::close_all_tables();
+  ASSERT_TRUE(platform::files::write_file(books("mxbb.edb"), "not a table"));
+  QString error;
+  EXPECT_FALSE(accounting::build_period_figures(statement_files_, 2026, 1, &error));
+  EXPECT_TRUE(error.contains(u("mxbb.edb"))) << error.toStdString();
+  EXPECT_FALSE(platform::db::table_file_exists(t.month_first_level));
+  EXPECT_FALSE(platform::db::table_file_exists(t.cumulative_first_level));
+
+  // Missing balance tables are an empty selection.
+  ASSERT_TRUE(platform::files::delete_file(books("mxbb.edb")));
+  ASSERT_TRUE(platform::db::table_file_delete(books("bb.edb")));
+  build(1);
+  EXPECT_TRUE(figure_rows(t.last_year_first_level).isEmpty());
+  EXPECT_EQ(figure_rows(t.cumulative_first_level), (QStringList{u("现金 10 0 真")}));
+}
+
+// The evaluator against tables of figures: one formula per row of a fresh sheet.
+class FormulaTest : public StatementBooksTest {
+ protected:
+  QString figures_table(const QString& name, bool detail, const QList<QVariantList>& records) {
+    const QString table = path("lsk/") + name;
+    platform::db::FieldList fields = {{u("总账科目"), FieldType::kText, 30}};
+    if (detail) fields.append({u("明细科目"), FieldType::kText, 40});
+    fields.append({{u("借方金额"), FieldType::kDouble, 0}, {u("贷方金额"), FieldType::kDouble, 0},
+                   {u("方向"), FieldType::kText, 4}});
+    EXPECT_TRUE(platform::files::make_folder(path("lsk")));
+    EXPECT_TRUE(platform::db::create_table(table, fields, password_));
+    Table t(table, password_);
+    for (const QVariantList& r : records) EXPECT_TRUE(t.append(r)) << t.error().toStdString();
+    EXPECT_TRUE(t.close());
+    return table;
+  }
+
+  accounting::StatementSheet sheet(int rows) {
+    accounting::StatementSheet s = accounting::empty_statement_sheet(StatementKind::kIncome);
+    for (int i = 0; i < rows; ++i) s.append_row();
+    return s;
+  }
+};
+
+TEST_F(FormulaTest, SubjectAndInTableFormulasFollowTheirTermsSignsAndKinds) {
+  const QString general = figures_table(u("zz.edb"), false,
+                                        {{u("现金"), 300, 200, u("真")},
+                                         {u("现金"), 200, 0, u("假")},  // summed; the first record's 方向 counts
+                                         {u("应付账款"), 100, 900, u("假")},
+                                         {u("其他"), 70, 30, u("?")},
+                                         {u("半"), 0.5e-7, 0, u("真")},
+                                         {u("一"), 1e-7, 0, u("真")},
+                                         {u("二"), 2e-7, 0, u("真")},
+                                         {u("营业外支"), 5, 0, u("真")}});
+  const QString detail = figures_table(u("mx.edb"), true, {{u("管理费用"), u("房租"), 40, 0, u("真")},
+                                                           {u("银行存款"), u("工商银行"), 80, 30, u("真")}});
+  // The multi-column book of 管理费用 adds its 房租 column of the month.
+  const QString book = books("管理费用fzpz.edb");
+  ASSERT_TRUE(platform::db::create_table(book, voucher_test::book_fields({u("房租"), u("水电")}), password_));
+  {
+    Table t(book, password_);
+    ASSERT_TRUE(t.append({2026, 3, 1, 1, u("房租"), 0, 0, 0, 1, u("真"), 7, 1}));
+    ASSERT_TRUE(t.append({2026, 4, 1, 1, u("房租"), 0, 0, 0, 1, u("真"), 1000, 0}));
+    ASSERT_TRUE(t.close());
+  }
+  struct Case {
+    const char* formula;
+    const char* expected;  // the cell after the subject pass, before formatting
+  };
+  const std::vector<Case> cases = {
+      {"$+现金y，+银行存款y，+其他货币资金y", "300"},  // 500 − 200
+      {"$+应付账款y，-现金j", "300"},                  // 800 − 500
+      {"$+ 应付账款 d", "900"},                        // blanks around the name
+      {"$+营业外支出", ""},                            // no kind letter: 营业外支 with kind 出
+      {"$-营业外支出", ""},
+      {"$+其他y", ""},  // a direction neither 真 nor 假 has no balance
+      {"$+其他j，+其他d", "100"},
+      {"$+半y", ""},
+      {"$+一y", ""},
+      {"$+二y", "0.0000002"},
+      {"$*现金y，+现金x", ""},  // another sign, another kind letter
+      {"$+管理费用/房租y", "47"},
+      {"$+银行存款/工商银行y，+现金/a/bj", "50"},  // a term with two "/" counts nothing
+      {"%+01，+02", ""},
+      {"0", ""},
+      {"", ""},
+  };
+  QStringList formulas;
+  for (const Case& c : cases) formulas << u(c.formula);
+  accounting::StatementSheet s = sheet(static_cast<int>(cases.size()));
+  QString error;
+  ASSERT_TRUE(accounting::compute_subject_formulas({{general}, {detail}, path("hsk")}, password_, &s, 2026, 3,
+                                                   formulas, 2, &error))
+      << error.toStdString();
+  for (int k = 1; k <= static_cast<int>(cases.size()); ++k)
+    EXPECT_EQ(s.text(k, 2), u(cases[k - 1].expected)) << cases[k - 1].formula;
+
+  // Without the books folder the detail term has its figures alone.
+  accounting::StatementSheet without_books = sheet(1);
+  ASSERT_TRUE(accounting::compute_subject_formulas({{general}, {detail}, QString()}, password_, &without_books, 2026,
+                                                   3, {u("$+管理费用/房租y")}, 3, &error));
+  EXPECT_EQ(without_books.text(1, 3), u("40"));
+}
+
+TEST_F(FormulaTest, InTableSumsReadTheRowsAboveInOneOrderedPassThenFormat) {
+  accounting::StatementSheet s = sheet(6);
+  s.set_text(1, 2, u("5000"));
+  s.set_text(2, 2, u("1200.5"));
+  s.set_text(5, 2, u("0.004"));
+  const QStringList formulas = {u("$+应收账款y"), u("$+坏账准备y"), u("%+01应收账款，-02减：坏账准备"),
+                                u("%+05，+03"),    u("%+03，-01，+02"), u("$+其他y")};
+  accounting::compute_in_table_sums(&s, formulas, 2);
+  EXPECT_EQ(s.text(1, 2), u("5,000.00"));
+  EXPECT_EQ(s.text(2, 2), u("1,200.50"));
+  EXPECT_EQ(s.text(3, 2), u("3,799.50"));
+  // Row 4 reads row 5 before its own sum is made: 0 + row 3.
+  EXPECT_EQ(s.text(4, 2), u("3,799.50"));
+  // Row 5's terms cancel: nothing is written, and its old text stays.
+  EXPECT_EQ(s.text(5, 2), u("0.00"));
+  EXPECT_EQ(s.text(6, 2), QString());
+  EXPECT_EQ(s.text(1, 3), QString());
+}
+
+// A small book by hand: last December 现金 300/100, 应收账款 5000/1000, 坏账准备
+// 200 (credit), then the lines of February to April.
+class HandBookTest : public StatementBooksTest {
+ protected:
+  void SetUp() override {
+    StatementBooksTest::SetUp();
+    carry(2025, 12, u("现金"), 300, 100, u("真"));
+    carry(2025, 12, u("应收账款"), 5000, 1000, u("真"));
+    carry(2025, 12, u("坏账准备"), 0, 200, u("假"));
+    carry(2025, 12, u("营业收入"), 0, 50000, u("假"));
+    store({line(2026, 2, u("现金"), 500, 0, u("真")), line(2026, 2, u("应收账款"), 0, 500, u("真")),
+           line(2026, 3, u("应收账款"), 2000, 0, u("真")), line(2026, 3, u("营业收入"), 0, 2000, u("假")),
+           line(2026, 3, u("管理费用"), 100, 0, u("真")), line(2026, 3, u("坏账准备"), 0, 100, u("假")),
+           line(2026, 3, u("现金"), 0, 100, u("真")), line(2026, 3, u("营业收入"), 0, 300, u("假")),
+           line(2026, 3, u("现金"), 300, 0, u("真")), line(2026, 3, u("营业外收入"), 0, 100, u("假")),
+           line(2026, 3, u("现金"), 100, 0, u("真")),
+           line(2026, 4, u("现金"), 9999, 0, u("真")), line(2026, 4, u("营业收入"), 0, 9999, u("假"))});
+    platform::db::close_all_tables();
+    QString error;
+    ASSERT_TRUE(accounting::start_statements(&state_, statement_files_, &error)) << error.toStdString();
+  }
+
+  ComputeOutcome compute(StatementKind kind, const char* year = "2026", const char* month = "3") {
+    state_.current = kind;
+    return accounting::compute_current_statement(&state_, u(year), u(month));
+  }
+  void lay_out(StatementKind kind) {
+    state_.current = kind;
+    accounting::lay_out_current_statement(&state_);
+  }
+  QString cell(StatementKind kind, int row, int column) const { return state_.page(kind).sheet.text(row, column); }
+
+  StatementsState state_;
+};
+
+TEST_F(HandBookTest, TheBalanceSheetOpensWithLastDecemberAndClosesWithTheYearToTheMonth) {
+  EXPECT_TRUE(platform::files::exists(statement_files_.template_file()));
+  lay_out(StatementKind::kBalanceSheet);
+  EXPECT_EQ(state_.page(StatementKind::kBalanceSheet).sheet.row_count(), 59);
+  ASSERT_TRUE(compute(StatementKind::kBalanceSheet).computed);
+  struct Row {
+    int row;
+    const char* opening;
+    const char* closing;
+  };
+  // 现金 1000 = 300 − 100 + 500 − 100 + 300 + 100; 应收账款 5500; 坏账准备 300.
+  for (const Row& r : {Row{2, "200.00", "1,000.00"}, Row{7, "4,000.00", "5,500.00"}, Row{8, "200.00", "300.00"},
+                       Row{9, "3,800.00", "5,200.00"}, Row{26, "4,000.00", "6,200.00"},
+                       Row{58, "4,000.00", "6,200.00"}}) {
+    EXPECT_EQ(cell(StatementKind::kBalanceSheet, r.row, 2), u(r.opening)) << r.row;
+    EXPECT_EQ(cell(StatementKind::kBalanceSheet, r.row, 3), u(r.closing)) << r.row;
+  }
+  EXPECT_EQ(cell(StatementKind::kBalanceSheet, 58, 0), u("资产总计"));
+  EXPECT_EQ(cell(StatementKind::kBalanceSheet, 58, 5), u("负债及权益总计"));
+  EXPECT_EQ(state_.page(StatementKind::kBalanceSheet).sheet.alignment(58, 3), accounting::kAlignRight);
+
+  // A second "生成" gives the same figures, and a "%" row never reads a
+  // formatted figure as its leading digits.
+  const accounting::StatementSheet first = state_.page(StatementKind::kBalanceSheet).sheet;
+  ASSERT_TRUE(compute(StatementKind::kBalanceSheet).computed);
+  EXPECT_EQ(state_.page(StatementKind::kBalanceSheet).sheet.rows, first.rows);
+  // Another period leaves no figure of this one.
+  ASSERT_TRUE(compute(StatementKind::kBalanceSheet, "2027", "1").computed);
+  EXPECT_EQ(cell(StatementKind::kBalanceSheet, 7, 2), QString());
+  EXPECT_EQ(cell(StatementKind::kBalanceSheet, 7, 3), QString());
+}
+
+TEST_F(HandBookTest, TheIncomeStatementsYearToDateHoldsTheLinesOfTheYearOnly) {
+  lay_out(StatementKind::kIncome);
+  ASSERT_TRUE(compute(StatementKind::kIncome).computed);
+  EXPECT_EQ(cell(StatementKind::kIncome, 1, 2), u("2,300.00"));   // March's 营业收入 credits
+  EXPECT_EQ(cell(StatementKind::kIncome, 1, 3), u("2,300.00"));   // no line before March, no carried 50,000
+  EXPECT_EQ(cell(StatementKind::kIncome, 7, 2), u("100.00"));
+  EXPECT_EQ(cell(StatementKind::kIncome, 12, 2), u("100.00"));     // 营业外收入
+  EXPECT_EQ(cell(StatementKind::kIncome, 14, 3), u("2,300.00"));  // 2300 − 100 + 100
+  ASSERT_TRUE(compute(StatementKind::kIncome, "2026", "4").computed);
+  EXPECT_EQ(cell(StatementKind::kIncome, 1, 2), u("9,999.00"));
+  EXPECT_EQ(cell(StatementKind::kIncome, 1, 3), u("12,299.00"));
+}
+
+TEST_F(HandBookTest, EachStatementComputesWithTheFormulasOfItsOwnLayout) {
+  const QString file = statement_files_.template_file();
+  ASSERT_TRUE(platform::settings::ini_write(file, u("zcfzb"), u("左项目科目"), u("$+现金y")));
+  ASSERT_TRUE(platform::settings::ini_write(file, u("lrb"), u("左项目科目"), u("$+现金j。%+01，+01")));
+  lay_out(StatementKind::kBalanceSheet);
+  lay_out(StatementKind::kIncome);
+  ASSERT_TRUE(compute(StatementKind::kBalanceSheet).computed);
+  EXPECT_EQ(cell(StatementKind::kBalanceSheet, 1, 3), u("1,000.00"));
+  EXPECT_EQ(cell(StatementKind::kBalanceSheet, 2, 3), QString());
+  ASSERT_TRUE(compute(StatementKind::kIncome).computed);
+  EXPECT_EQ(cell(StatementKind::kIncome, 1, 2), u("400.00"));
+  EXPECT_EQ(cell(StatementKind::kIncome, 2, 2), u("800.00"));
+}
+
+TEST_F(HandBookTest, APeriodThatIsNoPeriodOrAStatementNeverLaidOutIsRefused) {
+  struct Case {
+    const char* year;
+    const char* month;
+    const char* message;
+  };
+  for (const Case& c : {Case{"", "3", "请填写会计期间"}, Case{"2026", "", "请填写会计期间"},
+                        Case{"2026", "13", "月份只能是1到12之间的整数"},
+                        Case{"2026", "0", "月份只能是1到12之间的整数"},
+                        Case{"2026", "2.5", "月份只能是1到12之间的整数"},
+                        Case{"20x6", "3", "年度只能是整数"},
+                        Case{"-1", "3", "年度只能是整数"}}) {
+    const ComputeOutcome outcome = compute(StatementKind::kBalanceSheet, c.year, c.month);
+    EXPECT_FALSE(outcome.computed);
+    EXPECT_EQ(outcome.message, u(c.message)) << c.year << "/" << c.month;
+    EXPECT_FALSE(platform::db::table_file_exists(statement_files_.tables().month_first_level));
+  }
+  const ComputeOutcome outcome = compute(StatementKind::kDistribution);
+  EXPECT_FALSE(outcome.computed);
+  EXPECT_EQ(outcome.message, u("请打开模板项目"));
+  EXPECT_EQ(state_.page(StatementKind::kDistribution).sheet.row_count(), 1);
+}
+
+TEST_F(HandBookTest, TheCashFlowReadsTheYearToTheMonth) {
+  const QString file = statement_files_.template_file();
+  ASSERT_TRUE(platform::settings::ini_write(file, u("xjllb"), u("左项目科目"), u("$+现金j")));
+  ASSERT_TRUE(platform::settings::ini_write(file, u("xjllb"), u("右项目科目"), u("$+现金j")));
+  lay_out(StatementKind::kCashFlow);
+  ASSERT_TRUE(compute(StatementKind::kCashFlow).computed);
+  EXPECT_EQ(cell(StatementKind::kCashFlow, 1, 2), u("900.00"));  // February and March, nothing carried
+  EXPECT_EQ(cell(StatementKind::kCashFlow, 1, 6), QString());    // the right side reads detail lines
+  EXPECT_EQ(state_.page(StatementKind::kCashFlow).sheet.alignment(1, 1), accounting::kAlignCentre);
+}
+
+// Books of balanced vouchers whose profit and loss are closed into 利润分配 at
+// every month's end balance on the balance sheet, and a year's closing figures
+// open the next year once December is carried forward.
+class BalancedBooksTest : public StatementBooksTest {
+ protected:
+  void generate(int year, QRandomGenerator* random) {
+    const QStringList assets = {u("现金"), u("银行存款"), u("应收账款"), u("原材料"), u("产成品"), u("固定资产")};
+    const QStringList contra = {u("坏账准备"), u("累计折旧")};
+    const QStringList liabilities = {u("短期借款"), u("应付账款"), u("应交税金"), u("实收资本")};
+    const QString income = u("营业收入"), expense = u("销售费用"), retained = u("利润分配");
+    auto direction = [&](const QString& s) {
+      return assets.contains(s) || s == expense ? u("真") : u("假");
+    };
+    QStringList all = assets + contra + liabilities;
+    all << income << expense;
+    QList<voucher_test::StoredLine> lines;
+    for (int month = 1; month <= 12; ++month) {
+      double income_total = 0, expense_total = 0;
+      for (int v = 0; v < 15; ++v) {
+        const QString debit = all[random->bounded(static_cast<int>(all.size()))];
+        const QString credit = all[random->bounded(static_cast<int>(all.size()))];
+        const double amount = random->bounded(1, 100000) / 100.0;
+        lines << line(year, month, debit, amount, 0, direction(debit))
+              << line(year, month, credit, 0, amount, direction(credit));
+        for (const auto& [subject, sign] : {std::pair{debit, 1.0}, std::pair{credit, -1.0}}) {
+          if (subject == income) income_total += sign * amount;
+          if (subject == expense) expense_total += sign * amount;
+        }
+      }
+      // Closing: income and expense into 利润分配.
+      lines << line(year, month, income, -income_total, 0, u("假"))
+            << line(year, month, retained, 0, -income_total, u("假"))
+            << line(year, month, expense, 0, expense_total, u("真"))
+            << line(year, month, retained, expense_total, 0, u("假"));
+    }
+    // One commit for the whole year.
+    platform::db::AtomicChange change({files_.voucher_table()});
+    store(lines);
+    ASSERT_TRUE(change.commit()) << change.error().toStdString();
+  }
+
+  void carry_forward(int year, int month) {
+    const accounting::CarryForwardOutcome outcome =
+        accounting::carry_forward_balances(files_, accounting::CarryForwardPeriod{year, month});
+    ASSERT_TRUE(outcome.done) << outcome.message.toStdString();
+  }
+};
+
+TEST_F(BalancedBooksTest, AssetsEqualLiabilitiesAndEquityAndDecemberOpensTheNextYear) {
+  QRandomGenerator random(20260313);
+  generate(2025, &random);
+  generate(2026, &random);
+  platform::db::close_all_tables();
+  carry_forward(2025, 12);
+  StatementsState state;
+  QString error;
+  ASSERT_TRUE(accounting::start_statements(&state, statement_files_, &error));
+  accounting::lay_out_current_statement(&state);
+  const accounting::StatementSheet& sheet = state.page(StatementKind::kBalanceSheet).sheet;
+  QString december_closing;
+  for (int month : {1, 7, 12}) {
+    ASSERT_TRUE(accounting::compute_current_statement(&state, u("2026"), QString::number(month)).computed);
+    EXPECT_FALSE(sheet.text(58, 2).isEmpty());
+    EXPECT_EQ(sheet.text(58, 2), sheet.text(58, 7)) << month;
+    EXPECT_EQ(sheet.text(58, 3), sheet.text(58, 8)) << month;
+    december_closing = sheet.text(58, 3);
+  }
+  carry_forward(2026, 12);
+  ASSERT_TRUE(accounting::compute_current_statement(&state, u("2027"), u("1")).computed);
+  EXPECT_EQ(sheet.text(58, 2), december_closing);
+  EXPECT_EQ(sheet.text(58, 7), december_closing);
+}
+
+}  // namespace

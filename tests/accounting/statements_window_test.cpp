@@ -1,0 +1,118 @@
+#include "accounting/reports/statements_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "accounting_test_support.h"
+#include "platform/print/printing.h"
+#include "platform/settings/ini_file.h"
+#include "platform/settings/passwords.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/tool_bar.h"
+
+namespace {
+
+using accounting::StatementsWindow;
+using accounting_test::u;
+using platform::ui::MessageAnswer;
+
+// The window over the sample books: last December 2007's balances and vouchers
+// of August 2008.
+class StatementsWindowTest : public accounting_test::AccountingTest {
+ protected:
+  StatementsWindow* open_window() {
+    auto* w = new StatementsWindow(
+        accounting::statement_files(path("hsk"), platform::settings::table_password()), u("澜禾服饰"),
+        QDate(2008, 8, 20), &host_);
+    w->open_non_modal(&host_);
+    return w;
+  }
+  static void click(StatementsWindow* w, int button) { w->工具条1->button(button)->click(); }
+
+  static QString pdf_text(const QString& pdf) {
+    QProcess p;
+    p.start(u("pdftotext"), {u("-layout"), pdf, u("-")});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return QString::fromUtf8(p.readAllStandardOutput());
+  }
+};
+
+TEST_F(StatementsWindowTest, TheBalanceSheetIsLaidOutAndComputedOverTheSampleBooks) {
+  StatementsWindow* w = open_window();
+  QFile file(path("hsk/bbbj.ini"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), accounting::default_report_template());
+  EXPECT_EQ(w->标签1->text(), u("资产负债表"));
+  EXPECT_EQ(w->编辑框1->text(), u("2008"));
+  EXPECT_EQ(w->编辑框2->text(), u("8"));
+
+  // "生成" on a statement never laid out.
+  script_.press(MessageAnswer::kOk);
+  click(w, 1);
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("请打开模板项目")});
+
+  click(w, 0);
+  EXPECT_EQ(w->资产表->row_count(), 59);
+  EXPECT_EQ(w->资产表->text(0, 0), u("资          产"));
+  EXPECT_EQ(w->资产表->text(2, 0), u("货币资金"));
+  click(w, 1);
+  EXPECT_EQ(w->资产表->text(58, 0), u("资产总计"));
+  EXPECT_EQ(w->资产表->text(58, 5), u("负债及权益总计"));
+  // 现金 8200 + 银行存款 56000 carried; the month moved cash into the bank.
+  EXPECT_EQ(w->资产表->text(2, 2), u("64,200.00"));
+  EXPECT_FALSE(w->资产表->text(2, 3).isEmpty());
+  EXPECT_EQ(w->资产表->alignment(2, 3), platform::ui::kAlignRight);
+  EXPECT_TRUE(screenshot(w, "statements_balance_sheet.png"));
+
+  // Another page: the buttons act on its statement.
+  w->主要报表选择夹->setCurrentIndex(1);
+  EXPECT_EQ(w->标签1->text(), u("利润表"));
+  click(w, 0);
+  click(w, 1);
+  EXPECT_EQ(w->利润表->row_count(), 17);
+  EXPECT_EQ(w->利润表->text(1, 2), u("3,560.00"));
+  EXPECT_TRUE(screenshot(w, "statements_income.png"));
+
+  // A month that is none.
+  script_.press(MessageAnswer::kOk);
+  w->编辑框2->setText(u("13"));
+  click(w, 1);
+  EXPECT_EQ(script_.shown_texts().last(), u("月份只能是1到12之间的整数"));
+  EXPECT_EQ(w->利润表->text(1, 2), u("3,560.00"));
+}
+
+TEST_F(StatementsWindowTest, PrintingPutsTheCompanyAndThePeriodOverTheStatement) {
+  if (QProcess::execute(u("sh"), {u("-c"), u("command -v pdftotext >/dev/null")}) != 0) {
+    GTEST_SKIP() << "pdftotext is not installed";
+  }
+  StatementsWindow* w = open_window();
+  ASSERT_TRUE(platform::settings::ini_write(path("hsk/bbbj.ini"), u("资产负债打印设置"), u("预览"), u("假")));
+  ASSERT_TRUE(platform::settings::ini_write(path("hsk/bbbj.ini"), u("资产负债打印设置"), u("是否序号"), u("真")));
+  click(w, 0);
+  click(w, 1);
+  w->编辑框1->setText(u("2011"));  // the boxes as they read at printing time
+  w->编辑框2->setText(u("3"));
+  click(w, 2);
+  const QString pdf = platform::print::last_output_pdf();
+  ASSERT_FALSE(pdf.isEmpty());
+  const QString text = pdf_text(pdf);
+  EXPECT_TRUE(text.contains(u("资产负债表")));
+  EXPECT_TRUE(text.contains(u("核算单位：澜禾服饰")));
+  EXPECT_TRUE(text.contains(u("报告时间：2011年3月")));
+  EXPECT_TRUE(text.contains(u("64,200.00")));
+  // The totals row carries no serial number: 58 body rows, the last unnumbered.
+  EXPECT_TRUE(text.contains(QRegularExpression(u("\\b57\\b"))));
+  const QString totals = text.split('\n').filter(u("资产总计")).value(0);
+  EXPECT_FALSE(totals.trimmed().startsWith(u("58"))) << totals.toStdString();
+  if (!qEnvironmentVariable("TESSARO_SCREENSHOT_DIR").isEmpty())
+    QFile::copy(pdf, qEnvironmentVariable("TESSARO_SCREENSHOT_DIR") + u("/statements_balance_sheet.pdf"));
+}
+
+}  // namespace
