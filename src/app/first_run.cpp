@@ -98,29 +98,13 @@ void first_run_setup(MainState& state) {
 }
 
 void init_subjects_from_ini() {
-  const QString path = in_program("hsk" + login.detail_subject_table);
-  if (!platform::db::create_table(path, core::detail_subject_fields(), login.table_password())) {
-    platform::ui::message_box(platform::db::last_error(), QString(), platform::ui::MessageIcon::kInformation);
-    return;
-  }
-  const QString list = platform::settings::ini_read(in_program("cspz.ini"), "配置", "明细");
-  Table table;
-  if (!table.open(path, login.table_password())) {
-    platform::ui::message_box(table.error(), QString(), platform::ui::MessageIcon::kInformation);
-    return;
-  }
-  // An entry the table cannot hold whole is left out and named: a cut subject
-  // could merge with another one.
   QStringList refused;
-  for (const QString& entry : list.split('/', Qt::SkipEmptyParts)) {
-    const QStringList parts = entry.split(',');
-    // An entry without its three parts is left out rather than written half empty.
-    if (parts.size() < 3) continue;
-    if (!table.append({QVariant(), QVariant(), parts[0], parts[1], QVariant(), parts[2]}))
-      refused << entry + QStringLiteral("：") + table.error();
-    platform::ui::process_events();
+  QString error;
+  if (!core::build_detail_subjects_from_ini(in_program("hsk" + login.detail_subject_table), in_program("cspz.ini"),
+                                            login.table_password(), &refused, &error)) {
+    platform::ui::message_box(error, QString(), platform::ui::MessageIcon::kInformation);
+    return;
   }
-  table.close();
   if (!refused.isEmpty()) {
     platform::ui::message_box(QStringLiteral("以下科目未能写入明细科目表：\n") + refused.join('\n'), QString(),
                               platform::ui::MessageIcon::kInformation);

@@ -2,27 +2,10 @@
 
 #include <QLabel>
 #include <QVBoxLayout>
-#include <tuple>
 
 #include "app/module_dispatch.h"
-#include "platform/files/files.h"
-#include "platform/files/program_dir.h"
 
 namespace app::placeholders {
-
-namespace {
-
-// Module work tables live in lsk; an existing folder is fine and a failure is left to
-// the module, which reports its own table errors.
-void make_work_folder() { std::ignore = platform::files::make_folder(platform::files::resolve_path("lsk")); }
-
-void open_non_modal(const char* title, const core::Session& session, const core::Host& host,
-                    bool over_host_area) {
-  auto* window = new PlaceholderWindow(QString::fromUtf8(title), session, host, over_host_area);
-  window->open_non_modal(host.window);
-}
-
-}  // namespace
 
 PlaceholderWindow::PlaceholderWindow(const QString& title, const core::Session& session, const core::Host& host,
                                      bool over_host_area)
@@ -49,19 +32,7 @@ void PlaceholderWindow::on_created() {
   }
 }
 
-void open_finance_documents(const core::Session& session, const core::Host& host) {
-  make_work_folder();
-  open_non_modal(kFinanceDocumentsTitle, session, host, false);
-}
-
-void open_repair_window(const core::Session& session, const core::Host& host) { open_non_modal(kRepairTitle, session, host, false); }
-
-void open_cleanup_window(const core::Session& session, const core::Host& host) { open_non_modal(kCleanupTitle, session, host, false); }
-
-void offer_stand_ins(core::ModuleRoutines& routines) {
-  routines.open_finance_documents = open_finance_documents;
-  routines.open_repair_window = open_repair_window;
-  routines.open_cleanup_window = open_cleanup_window;
+void offer_stand_ins(core::ModuleRoutines&) {
 }
 
 }  // namespace app::placeholders

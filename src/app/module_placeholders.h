@@ -34,15 +34,7 @@ class PlaceholderWindow : public platform::ui::FormWindow {
   bool over_host_area_;
 };
 
-inline constexpr const char* kFinanceDocumentsTitle = "财务单据";
 inline constexpr const char* kCommissionSchemesTitle = "提成方案设置";
-inline constexpr const char* kRepairTitle = "数据修复";
-inline constexpr const char* kCleanupTitle = "数据清理";
-
-// Non-modal; each returns at once.
-void open_finance_documents(const core::Session& session, const core::Host& host);
-void open_repair_window(const core::Session& session, const core::Host& host);
-void open_cleanup_window(const core::Session& session, const core::Host& host);
 
 // Puts the stand-ins into every slot of `routines` whose module is not built yet.
 void offer_stand_ins(core::ModuleRoutines& routines);

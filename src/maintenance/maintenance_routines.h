@@ -4,7 +4,7 @@
 
 namespace maintenance {
 
-// Puts the module's open routines (backup, transfer) into `routines`.
+// Puts the module's open routines (backup, transfer, repair, cleanup) into `routines`.
 void offer_open_routines(core::ModuleRoutines& routines);
 
 }  // namespace maintenance

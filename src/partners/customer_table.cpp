@@ -42,6 +42,10 @@ bool customer_number_index_missing(const QString& table_path, const QString& pas
 
 SaveResult ensure_customer_indexes(const QString& table_path, const QString& password) {
   if (!customer_number_index_missing(table_path, password)) return SaveResult::success();
+  return rebuild_customer_indexes(table_path, password);
+}
+
+SaveResult rebuild_customer_indexes(const QString& table_path, const QString& password) {
   Table table;
   if (!table.open(table_path, password)) return SaveResult::failure(table.error());
   namespace f = customer_field;

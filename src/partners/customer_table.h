@@ -52,6 +52,10 @@ QString customer_index_path(const QString& customer_folder, const QString& index
 // with it is taken to hold the other two as well.
 bool customer_number_index_missing(const QString& table_path, const QString& password);
 
+// Builds all three indexes again from the records (the data repair does, whatever
+// the table holds).
+SaveResult rebuild_customer_indexes(const QString& table_path, const QString& password);
+
 // When the number index is missing, builds all three indexes again; does nothing
 // otherwise. Reports the table's error when the table could not be opened or an
 // index not be made.

@@ -7,8 +7,9 @@
 #include "platform/process/process.h"
 #include "statistics/cashier_windows.h"
 #include "statistics/commission_window.h"
+#include "statistics/funds_query_window.h"
+#include "statistics/reconciliation_window.h"
 #include "statistics/tier_windows.h"
-#include "statistics/pending_report_window.h"
 #include "statistics/statistics_state.h"
 #include "statistics/statistics_window.h"
 
@@ -131,7 +132,7 @@ void StatisticsHubWindow::open_target(HubTarget target) {
         window.open_modal(nullptr);
         return;
       }
-      PendingReportWindow window(target);
+      ReconciliationWindow window(state);
       window.open_modal(nullptr);
       return;
     }
@@ -148,7 +149,7 @@ void StatisticsHubWindow::open_target(HubTarget target) {
     window->open_non_modal(this);
     return;
   }
-  auto* window = new PendingReportWindow(target);
+  auto* window = new FundsQueryWindow(state);
   window->open_non_modal(this);
 }
 

@@ -112,4 +112,26 @@ TEST_F(FinanceHubTest, UnitsLeadToTheirTargets) {
   EXPECT_EQ(script_.shown().size(), 1u);
 }
 
+// The voucher window works in the program's shared work tables of the voucher
+// being entered: opened again, the open one is raised; closed, it opens anew.
+TEST_F(FinanceHubTest, TheVoucherWindowOpensOnce) {
+  FinanceHubWindow* hub = open_hub({u("会计凭证")});
+  const auto shown = [&] {
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) n += w->isVisible() && w->windowTitle() == u("会计凭证");
+    return n;
+  };
+  hub->navigate_finance(static_cast<int>(FinanceTarget::kVouchers));
+  hub->navigate_finance(static_cast<int>(FinanceTarget::kVouchers));
+  EXPECT_EQ(shown(), 1);
+  qobject_cast<platform::ui::FormWindow*>(visible_window(u("会计凭证")))->force_close();
+  QApplication::processEvents();
+  EXPECT_EQ(shown(), 0);
+  hub->navigate_finance(static_cast<int>(FinanceTarget::kVouchers));
+  EXPECT_EQ(shown(), 1);
+  qobject_cast<platform::ui::FormWindow*>(visible_window(u("会计凭证")))->force_close();
+  hub->force_close();
+  QApplication::processEvents();
+}
+
 }  // namespace

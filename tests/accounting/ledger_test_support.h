@@ -20,7 +20,7 @@ class LedgerTest : public voucher_test::BooksTest {
   // A row of bb.edb (detail empty) or mxbb.edb.
   void store_balance(int year, int month, const QString& subject, const QString& detail, double debit, double credit,
                      const QString& direction) {
-    const QString name = detail.isEmpty() ? accounting::kFirstLevelBalanceTable : accounting::kDetailBalanceTable;
+    const QString name = detail.isEmpty() ? QStringLiteral("bb.edb") : QStringLiteral("mxbb.edb");
     const QString table = path("hsk/") + name;
     if (!platform::db::table_file_exists(table)) {
       ASSERT_TRUE(platform::db::create_table_like(table, QStringLiteral(TESSARO_TEST_YS_DIR) + "/hsk/" + name,

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include "maintenance/maintenance_state.h"
 #include "core/main_state.h"
 #include "app/module_dispatch.h"
 #include "core/operator_rights.h"
@@ -205,10 +206,10 @@ TEST_F(DispatchTest, EachModuleKeepsTheSessionItWasOpenedWith) {
   EXPECT_EQ(w.wages_folder, core::main_state.wages_folder);
   EXPECT_TRUE(QFileInfo(path("lsk")).isDir());
 
-  auto* cleanup = module_window("数据清理");
-  ASSERT_NE(cleanup, nullptr);
-  EXPECT_EQ(cleanup->session().operator_name, "甲");
-  EXPECT_EQ(cleanup->session().rights.names, (QStringList{"工资管理", "数据清理"}));
+  EXPECT_TRUE(is_open("数据清理"));
+  const core::Session& cleanup = maintenance::state;
+  EXPECT_EQ(cleanup.operator_name, "甲");
+  EXPECT_EQ(cleanup.rights.names, (QStringList{"工资管理", "数据清理"}));
 
   EXPECT_TRUE(is_open("澜禾统计主窗口"));
   const core::Session& c = statistics::state;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "maintenance/cleanup.h"
 #include "platform/db/table.h"
 #include "platform/settings/passwords.h"
 
@@ -56,6 +57,19 @@ void MaintenanceTest::set_first_goods_number(const QString& number) const {
   ASSERT_TRUE(goods.first());
   ASSERT_TRUE(goods.set(3, number));
   ASSERT_TRUE(goods.close());
+}
+
+QStringList MaintenanceTest::make_document_tables(int year) const {
+  QStringList files;
+  for (const QString& table : maintenance::document_tables(year)) {
+    const QString file = path(QString(table).replace('\\', '/'));
+    QDir().mkpath(QFileInfo(file).path());
+    EXPECT_TRUE(platform::db::create_table(
+        file, {{"单据编号", platform::db::FieldType::kText, 20}, {"日期", platform::db::FieldType::kDateTime, 0}},
+        platform::settings::table_password()));
+    files << file;
+  }
+  return files;
 }
 
 }  // namespace maintenance_test

@@ -25,6 +25,9 @@ class MaintenanceTest : public tessaro_test::ProgramDirTest {
   QString first_goods_number() const;
   void set_first_goods_number(const QString& number) const;
 
+  // Makes the year's five document tables with the fields 单据编号 and 日期; their real paths.
+  QStringList make_document_tables(int year) const;
+
   QTemporaryDir other_;
   QString elsewhere_;
 };

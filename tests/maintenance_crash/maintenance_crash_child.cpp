@@ -1,14 +1,23 @@
 // Child of the maintenance kill tests (TESSARO_HOME is the program directory).
 //   maintenance_crash_child restore <archive A> <archive B>
 //     puts A's data set in place, then B's, then A's ... each one marked;
+//   maintenance_crash_child repair
+//     breaks every goods record's prices, then repairs them, again and again;
+//   maintenance_crash_child documents
+//     puts a month of documents into the year 2026's five tables and deletes them;
 //   maintenance_crash_child backup <directory>
 //     packs the data set into <directory>/main.fg again and again, each one marked,
 //     changing a table between them.
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <cstdio>
 
 #include "maintenance/backup.h"
+#include "maintenance/cleanup.h"
+#include "maintenance/repair.h"
+#include "platform/db/atomic_change.h"
+#include "platform/db/condition.h"
 #include "maintenance/data_sets.h"
 #include "platform/db/table.h"
 #include "platform/settings/passwords.h"
@@ -38,6 +47,56 @@ int main(int argc, char** argv) {
       tessaro_test::mark_in();
       if (!maintenance::pack_data_set(QDir(args[2]).filePath("main.fg"), maintenance::backup_members(), &error)) {
         std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+        return 1;
+      }
+      tessaro_test::mark_out();
+    }
+  }
+  if (args.size() >= 2 && args[1] == "repair") {
+    const QString password = platform::settings::table_password();
+    const maintenance::RepairFiles files{"spk\\spkc.edb", "spk\\cksz.edb", "khk\\khsz.edb", "数据修复错误记录.txt", password};
+    for (;;) {
+      {
+        // Every record's prices lose their last row, in one change of their own.
+        platform::db::AtomicChange change({files.goods_table});
+        platform::db::Table goods(files.goods_table, password);
+        for (bool more = goods.first(); more && !goods.eof(); more = goods.next()) {
+          if (!goods.set(13, QStringLiteral("1!2&3!4&5!6&7!8"))) return 2;
+        }
+        if (!change.commit()) return 2;
+      }
+      tessaro_test::mark_in();
+      const maintenance::RepairRun run = maintenance::run_repair(files);
+      if (!run.ok) {
+        std::fprintf(stderr, "%s\n", run.error.toUtf8().constData());
+        return 1;
+      }
+      tessaro_test::mark_out();
+    }
+  }
+  if (args.size() >= 2 && args[1] == "documents") {
+    const QString password = platform::settings::table_password();
+    const QStringList tables = maintenance::document_tables(2026);
+    for (;;) {
+      {
+        // The month's documents come back, in one change of their own.
+        platform::db::AtomicChange change(tables);
+        for (const QString& path : tables) {
+          platform::db::Table table(path, password);
+          const int per_document = path.endsWith(QStringLiteral("spltw.edb")) ? 5 : 1;
+          if (!table.remove(platform::db::date_between(QStringLiteral("日期"), QDate(2026, 3, 1), QDate(2026, 3, 31)))) return 2;
+          for (int d = 0; d < 400; ++d) {
+            for (int line = 0; line < per_document; ++line) {
+              if (!table.append({QString::number(d), QDateTime(QDate(2026, 3, 1 + d % 31), QTime(10, 0))})) return 2;
+            }
+          }
+        }
+        if (!change.commit()) return 2;
+      }
+      tessaro_test::mark_in();
+      const maintenance::Outcome outcome = maintenance::clean_documents(QDate(2026, 3, 1), QDate(2026, 3, 31), password);
+      if (!outcome.ok) {
+        std::fprintf(stderr, "%s\n", outcome.message.toUtf8().constData());
         return 1;
       }
       tessaro_test::mark_out();

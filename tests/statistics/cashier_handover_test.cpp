@@ -21,7 +21,6 @@ namespace {
 
 using namespace statistics;
 using platform::db::Table;
-using platform::ui::DialogScript;
 using platform::ui::MessageAnswer;
 using platform::ui::MessageIcon;
 using statistics_test::at;
@@ -30,11 +29,10 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 
 // A program directory with the statement table and the handover archive, and the
 // operator table with 管理员 (password "a1") and 王五 (password "w5").
-class CashierTest : public statistics_test::StatisticsTablesTest {
+class CashierTest : public statistics_test::WindowTest {
  protected:
   void SetUp() override {
-    StatisticsTablesTest::SetUp();
-    platform::text::set_clock_for_tests(at(2026, 3, 31, 9, 0));
+    WindowTest::SetUp();
     for (const char* folder : {"dzk", "vmd"}) ASSERT_TRUE(QDir(dir_).mkpath(folder));
     for (const QString& table : {statement(), archive()})
       ASSERT_TRUE(platform::db::create_table(table, documents::statement_record_fields(), statistics_test::password()));
@@ -49,11 +47,6 @@ class CashierTest : public statistics_test::StatisticsTablesTest {
     session_.table_password = statistics_test::password();
     session_.operator_table = path("vmd/pswd.edb");
     session_.operator_name = u("管理员");
-  }
-  void TearDown() override {
-    statistics_test::close_test_windows();
-    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
-    StatisticsTablesTest::TearDown();
   }
   QString statement() const { return path("dzk/spdzd.edb"); }
   QString archive() const { return path("dzk/cxdzd.edb"); }
@@ -100,9 +93,6 @@ class CashierTest : public statistics_test::StatisticsTablesTest {
     return hand_over_takings(files(), from, to, at(2026, 3, 31), row_of(from)).result;
   }
 
-  DialogScript script_;
-  core::Session session_;
-  QWidget host_;
 };
 
 // Who gets a summary row: a cash balance beyond 1e-7, negative included; names

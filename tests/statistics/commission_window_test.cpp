@@ -26,7 +26,6 @@ namespace {
 
 using namespace statistics;
 using platform::db::Table;
-using platform::ui::DialogScript;
 using platform::ui::MessageAnswer;
 using platform::ui::MessageIcon;
 using statistics_test::at;
@@ -35,11 +34,10 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 
 // The window over a month of sales of three persons (2026-03), the staff list
 // tcyg.edb naming them.
-class CommissionWindowTest : public statistics_test::StatisticsTablesTest {
+class CommissionWindowTest : public statistics_test::WindowTest {
  protected:
   void SetUp() override {
-    StatisticsTablesTest::SetUp();
-    platform::text::set_clock_for_tests(at(2026, 3, 31, 9, 0));
+    WindowTest::SetUp();
     ASSERT_TRUE(QDir(dir_).mkpath("rsk"));
     ASSERT_TRUE(QDir(dir_).mkpath("tck"));
     using platform::db::FieldType;
@@ -89,11 +87,6 @@ class CommissionWindowTest : public statistics_test::StatisticsTablesTest {
     session_.staff_folder = path("rsk");
     session_.commission_folder = path("tck");
   }
-  void TearDown() override {
-    statistics_test::close_test_windows();
-    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
-    StatisticsTablesTest::TearDown();
-  }
   CommissionWindow* open() {
     auto* window = new CommissionWindow(session_);
     window->open_non_modal(&host_);
@@ -140,9 +133,6 @@ class CommissionWindowTest : public statistics_test::StatisticsTablesTest {
     return out;
   }
 
-  QWidget host_;
-  DialogScript script_;
-  core::Session session_;
 };
 
 TEST_F(CommissionWindowTest, DetailForAllPersonsAndSummaryForOne) {

@@ -22,7 +22,6 @@ namespace {
 
 using namespace statistics;
 using platform::db::Table;
-using platform::ui::DialogScript;
 using platform::ui::MessageAnswer;
 using platform::ui::MessageIcon;
 using statistics_test::at;
@@ -31,11 +30,10 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 
 // A shop of two goods: A001 衬衫 sold in three colours (one of them returned in
 // part), B002 长裤; A001 has a barcode matrix, B002 one barcode.
-class DrillDownWindowTest : public statistics_test::StatisticsTablesTest {
+class DrillDownWindowTest : public statistics_test::WindowTest {
  protected:
   void SetUp() override {
-    StatisticsTablesTest::SetUp();
-    platform::text::set_clock_for_tests(at(2026, 3, 31, 9, 0));
+    WindowTest::SetUp();
     write_two_goods();
     for (const QString& folder : {sales_folder(), purchase_folder()}) make_year_tables(folder, 2026);
     line(sales_folder(), "LS0001", "A001", "A00121", u("衬衫"), u("红"), "M", 2, 30, 5);
@@ -51,11 +49,6 @@ class DrillDownWindowTest : public statistics_test::StatisticsTablesTest {
     c.purchase_folder = purchase_folder();
     set_statistics_session(c, {&host_, {}});
     session_ = c;
-  }
-  void TearDown() override {
-    statistics_test::close_test_windows();
-    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
-    StatisticsTablesTest::TearDown();
   }
   static QString pw() { return statistics_test::password(); }
   void line(const QString& folder, const char* document, const char* goods, const char* item, const QString& name,
@@ -100,9 +93,6 @@ class DrillDownWindowTest : public statistics_test::StatisticsTablesTest {
     QApplication::sendEvent(box, &press);
   }
 
-  QWidget host_;
-  DialogScript script_;
-  core::Session session_;
 };
 
 TEST_F(DrillDownWindowTest, DetailButtonOpensOnlyOverAGoodsTable) {

@@ -23,7 +23,6 @@ namespace {
 
 using namespace statistics;
 using platform::db::Table;
-using platform::ui::DialogScript;
 using statistics_test::at;
 
 QString u(const char* s) { return QString::fromUtf8(s); }
@@ -32,11 +31,10 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 // B002 长裤 9; and a red M sale of April 2. Purchases: A001 white M bought 5, red
 // M taken in 2 by a stock-in of which 1 went back, and a transfer that is no
 // purchase.
-class SideBySideTest : public statistics_test::StatisticsTablesTest {
+class SideBySideTest : public statistics_test::WindowTest {
  protected:
   void SetUp() override {
-    StatisticsTablesTest::SetUp();
-    platform::text::set_clock_for_tests(at(2026, 3, 31, 9, 0));
+    WindowTest::SetUp();
     write_two_goods();
     for (const QString& folder : {sales_folder(), purchase_folder()}) make_year_tables(folder, 2026);
     line(sales_folder(), at(2026, 3, 15), "LS0001", u("张三"), "A001", u("红"), "M", 2, 30, 5);
@@ -56,11 +54,6 @@ class SideBySideTest : public statistics_test::StatisticsTablesTest {
     session_.supplier_folder = path("gyk");
     host_.setGeometry(100, 100, 900, 600);
     open_statistics_module(session_, {&host_, QRect(0, 0, 900, 600)});
-  }
-  void TearDown() override {
-    statistics_test::close_test_windows();
-    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
-    StatisticsTablesTest::TearDown();
   }
   static QString pw() { return statistics_test::password(); }
   void line(const QString& folder, const QDateTime& when, const char* document, const QString& partner,
@@ -138,9 +131,6 @@ class SideBySideTest : public statistics_test::StatisticsTablesTest {
     QApplication::processEvents();
   }
 
-  QWidget host_;
-  DialogScript script_;
-  core::Session session_;
 };
 
 const QString kMarch = u("时间区段：2026年3月1日——2026年3月31日");

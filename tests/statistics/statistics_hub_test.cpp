@@ -9,7 +9,7 @@
 #include "platform/ui/dialog_script.h"
 #include "statistics/cashier_windows.h"
 #include "statistics/hub_actions.h"
-#include "statistics/pending_report_window.h"
+#include "statistics/funds_query_window.h"
 #include "statistics/statistics_hub_window.h"
 #include "statistics/statistics_module.h"
 #include "statistics/statistics_state.h"
@@ -219,7 +219,7 @@ TEST_F(StatisticsHubTest, CommissionOffAndTheReportWindowsOpenAsTheyShould) {
   hub->cashier_menu_item_clicked(3);
   EXPECT_EQ(state.administrator_flag, 0);
   QStringList titles;
-  for (PendingReportWindow* w : hub->findChildren<PendingReportWindow*>()) titles << w->windowTitle();
+  for (FundsQueryWindow* w : hub->findChildren<FundsQueryWindow*>()) titles << w->windowTitle();
   EXPECT_EQ(titles, (QStringList{u("资金单据查询")}));
   const QList<CashierHandoverWindow*> handovers = hub->findChildren<CashierHandoverWindow*>();
   ASSERT_EQ(handovers.size(), 1);

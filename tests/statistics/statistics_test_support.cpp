@@ -9,6 +9,7 @@
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/form_window.h"
+#include "support/dialog_script_check.h"
 
 namespace statistics_test {
 
@@ -24,6 +25,17 @@ void close_test_windows() {
   }
   QApplication::processEvents();
   platform::text::set_clock_for_tests({});
+}
+
+void WindowTest::SetUp() {
+  StatisticsTablesTest::SetUp();
+  platform::text::set_clock_for_tests(at(2026, 3, 31, 9, 0));
+}
+
+void WindowTest::TearDown() {
+  close_test_windows();
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+  StatisticsTablesTest::TearDown();
 }
 
 void StatisticsTablesTest::SetUp() {

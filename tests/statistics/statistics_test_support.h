@@ -6,7 +6,11 @@
 #include <QStringList>
 #include <ostream>
 
+#include <QWidget>
+
+#include "core/shared/session.h"
 #include "platform/settings/passwords.h"
+#include "platform/ui/dialog_script.h"
 #include "support/program_dir_fixture.h"
 
 // Readable failure messages for Qt texts.
@@ -60,5 +64,18 @@ class StatisticsTablesTest : public tessaro_test::ProgramDirTest {
 void close_test_windows();
 
 QDateTime at(int year, int month, int day, int hour = 10, int minute = 0, int second = 0);
+
+// A test of statistics windows: the clock on 31 March 2026 at 9:00, a host window,
+// a session and the script of message boxes; at its end every window still open
+// is closed and no message box came unasked.
+class WindowTest : public StatisticsTablesTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  QWidget host_;
+  platform::ui::DialogScript script_;
+  core::Session session_;
+};
 
 }  // namespace statistics_test

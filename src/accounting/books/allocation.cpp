@@ -1,5 +1,6 @@
 #include "accounting/books/allocation.h"
 
+#include "accounting/books/allocation_schemes.h"
 #include "accounting/books/subject_files.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
@@ -16,7 +17,6 @@ using platform::text::to_number;
 
 namespace {
 
-const QString kSchemeTable = QStringLiteral("fpfa.edb");
 const QString kSchemeName = QStringLiteral("方案名称");
 const QString kSchemeDetail = QStringLiteral("明细科目");
 const QString kSchemeRatio = QStringLiteral("分配比例");
@@ -152,7 +152,7 @@ bool save_allocation_parts(const VoucherFiles& files, const AllocationLine& line
 
 QStringList allocation_schemes(const VoucherFiles& files, const QString& subject) {
   QStringList names;
-  const QString path = files.books_folder + QStringLiteral("/") + kSchemeTable;
+  const QString path = scheme_table_path(files);
   if (!platform::db::table_file_exists(path)) return names;
   Table t;
   if (!t.open(path, files.password)) return names;
@@ -171,7 +171,7 @@ QStringList allocation_schemes(const VoucherFiles& files, const QString& subject
 QList<double> allocate_by_scheme(const VoucherFiles& files, const QString& subject, const QString& scheme,
                                  const QStringList& details, double amount) {
   QList<double> parts;
-  const QString path = files.books_folder + QStringLiteral("/") + kSchemeTable;
+  const QString path = scheme_table_path(files);
   Table t;
   const bool open = platform::db::table_file_exists(path) && t.open(path, files.password);
   for (const QString& detail : details) {

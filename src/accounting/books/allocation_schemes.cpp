@@ -1,6 +1,7 @@
 #include "accounting/books/allocation_schemes.h"
 
 #include "accounting/books/subject_files.h"
+#include "accounting/setup/first_level_subjects.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/condition.h"
 #include "platform/db/field.h"
@@ -23,10 +24,9 @@ const QString kRatio = QStringLiteral("分配比例");
 // The fixed fields of a multi-column book (年 … 方向) before its detail columns.
 constexpr int kBookFixedFields = 10;
 
-QString scheme_table(const VoucherFiles& files) { return files.books_folder + QStringLiteral("/") + kSchemeTableName; }
 
 bool ensure_scheme_table(const VoucherFiles& files) {
-  return platform::db::make_table_if_missing(scheme_table(files),
+  return platform::db::make_table_if_missing(scheme_table_path(files),
                                              {{kFieldSubject, FieldType::kText, 30},
                                               {kName, FieldType::kText, 30},
                                               {kDetail, FieldType::kText, 40},
@@ -35,6 +35,10 @@ bool ensure_scheme_table(const VoucherFiles& files) {
 }
 
 }  // namespace
+
+QString scheme_table_path(const VoucherFiles& files) {
+  return files.books_folder + QStringLiteral("/") + kAllocationSchemeTableName;
+}
 
 std::optional<QStringList> scheme_details(const VoucherFiles& files, const QString& subject) {
   const std::optional<QString> layout = subject_file_path(files.books_folder, subject, kBookTemplateSuffix);
@@ -47,11 +51,11 @@ std::optional<QStringList> scheme_details(const VoucherFiles& files, const QStri
 
 QStringList scheme_names(const VoucherFiles& files, const QString& subject) {
   QStringList names;
-  if (!platform::db::table_file_exists(scheme_table(files))) return names;
+  if (!platform::db::table_file_exists(scheme_table_path(files))) return names;
   if (!platform::files::is_folder(files.work_folder)) std::ignore = platform::files::make_folder(files.work_folder);
   const QString sorted = files.work_folder + QStringLiteral("/lsfpfa.edb");
   {
-    Table t(scheme_table(files), files.password);
+    Table t(scheme_table_path(files), files.password);
     if (!t.copy_to(sorted, eq(kFieldSubject, subject), {kName}, {{kName}})) return names;
   }
   Table t(sorted, files.password);
@@ -65,8 +69,8 @@ QStringList scheme_names(const VoucherFiles& files, const QString& subject) {
 
 QList<SchemeRow> scheme_rows(const VoucherFiles& files, const QString& subject, const QString& name) {
   QList<SchemeRow> rows;
-  if (!platform::db::table_file_exists(scheme_table(files))) return rows;
-  Table t(scheme_table(files), files.password);
+  if (!platform::db::table_file_exists(scheme_table_path(files))) return rows;
+  Table t(scheme_table_path(files), files.password);
   std::ignore = t.for_each(eq(kFieldSubject, subject) && eq(kName, name), [&](const platform::db::Record& r) {
     rows.append({r.text(kDetail), platform::text::to_text(r.number(kRatio))});
     return true;
@@ -103,8 +107,8 @@ SchemeSave save_scheme(const VoucherFiles& files, const QString& subject, const 
     return out;
   }
   // The scheme's old rows go and its new rows come in together, or nothing changes.
-  platform::db::AtomicChange change({scheme_table(files)});
-  Table t(scheme_table(files), files.password);
+  platform::db::AtomicChange change({scheme_table_path(files)});
+  Table t(scheme_table_path(files), files.password);
   bool ok = change.ok() && t.remove(eq(kFieldSubject, subject) && eq(kName, name));
   for (int i = 0; ok && i < rows.size(); ++i) {
     ok = t.append() && t.set_values({{kFieldSubject, subject}, {kName, name}, {kDetail, rows[i].detail},

@@ -14,7 +14,8 @@
 
 namespace accounting {
 
-inline const QString kSchemeTableName = QStringLiteral("fpfa.edb");
+// The books folder's fpfa.edb.
+QString scheme_table_path(const VoucherFiles& files);
 
 // The detail columns of the subject's multi-column book (its template's fields
 // after the ten fixed ones); nullopt when the subject has no book.

@@ -1,5 +1,7 @@
 #include "accounting/books/book_windows.h"
 
+#include <QPointer>
+
 #include "accounting/books/carry_forward_window.h"
 #include "accounting/books/detail_ledger_window.h"
 #include "accounting/books/first_level_ledger_window.h"
@@ -18,9 +20,18 @@ void open_year_end_carry_forward_window(QWidget* parent) {
 }
 
 void open_voucher_window(QWidget* parent) {
+  // The voucher being entered lives in work tables of lsk and ftk that every voucher
+  // window would share (a second window's load empties the first one's allocations):
+  // one window at a time, the open one raised.
+  static QPointer<VoucherWindow> open;
+  if (open && open->isVisible()) {
+    open->raise();
+    open->activateWindow();
+    return;
+  }
   // The window keeps the module's books folder, password and operator as it opens.
-  auto* window = new VoucherWindow(voucher_files(state.books_folder, state.table_password), state.operator_name);
-  window->open_non_modal(parent);
+  open = new VoucherWindow(voucher_files(state.books_folder, state.table_password), state.operator_name);
+  open->open_non_modal(parent);
 }
 
 void open_first_level_ledger_window(QWidget* parent) {

@@ -4,6 +4,7 @@
 
 #include "accounting/books/subject_lists.h"
 #include "accounting/books/voucher_table.h"
+#include "accounting/setup/first_level_subjects.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -205,7 +206,7 @@ std::optional<LedgerPage> build_first_level_page(const LedgerFiles& files, const
                                                  QString* error) {
   PageFrame f;
   f.direction = direction;
-  const QString bb = files.books_folder + QStringLiteral("/") + kFirstLevelBalanceTable;
+  const QString bb = files.books_folder + QStringLiteral("/") + kBalanceTableName;
   if (platform::db::table_file_exists(bb)) {
     const auto opening =
         grouped_sums(bb, files.password, files.opening_sums(), kSubjectField,
@@ -240,7 +241,7 @@ std::optional<LedgerPage> build_detail_page(const LedgerFiles& files, const QStr
                                             const QString& direction, const LedgerPeriod& period, QString* error) {
   PageFrame f;
   f.direction = direction;
-  const QString mxbb = files.books_folder + QStringLiteral("/") + kDetailBalanceTable;
+  const QString mxbb = files.books_folder + QStringLiteral("/") + kDetailBalanceTableName;
   if (platform::db::table_file_exists(mxbb)) {
     const auto opening = grouped_sums(mxbb, files.password, files.opening_sums(), kDetailField,
                                       eq(kFieldYear, period.year - 1) && eq(kFieldMonth, 12) &&

@@ -17,11 +17,9 @@
 
 namespace accounting {
 
-// The monthly balance tables of the books folder: one row per period a
-// carry-forward has been run for, read by field name. The December rows of a
-// year open the next one.
-inline const QString kFirstLevelBalanceTable = QStringLiteral("bb.edb");
-inline const QString kDetailBalanceTable = QStringLiteral("mxbb.edb");
+// The monthly balance tables of the books folder (kBalanceTableName,
+// kDetailBalanceTableName): one row per period a carry-forward has been run for,
+// read by field name. The December rows of a year open the next one.
 
 // Where a ledger reads and writes.
 struct LedgerFiles {

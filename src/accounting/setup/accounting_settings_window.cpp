@@ -11,6 +11,7 @@
 #include "accounting/setup/accounting_state.h"
 #include "accounting/setup/first_level_subjects.h"
 #include "accounting/setup/multi_column_books.h"
+#include "accounting/setup/partner_information.h"
 #include "accounting/setup/settings_frame.h"
 #include "accounting/setup/settings_import.h"
 #include "accounting/setup/settings_import_window.h"
@@ -201,9 +202,36 @@ void AccountingSettingsWindow::build_partner_page(QWidget* page) {
   列表框12 = unit<QListWidget>(page, "列表框12", QRect(8, 80, 152, 456));
   make_label(page, "单位名称：", QRect(168, 56, 328, 22));
   列表框13 = unit<QListWidget>(page, "列表框13", QRect(168, 80, 328, 456));
-  分组框10 = unit<QGroupBox>(page, "分组框10", QRect(504, 80, 272, 456));
-  按钮16 = make_button(分组框10, "按钮16", "保存", QRect(8, 420, 120, 26));
-  按钮17 = make_button(分组框10, "按钮17", "查询", QRect(144, 420, 120, 26));
+  分组框10 = unit<QGroupBox>(page, "分组框10", QRect(504, 51, 272, 485));
+  const char* names[] = {"编辑框15", "编辑框17", "编辑框18", "编辑框19", "编辑框20",
+                         "编辑框21", "编辑框22", "编辑框23", "编辑框24", "编辑框25"};
+  const char* captions[] = {"单位编码：", "单位地址：", "单位电话：", "联系人：",   "联系人电话：",
+                            "联系人手机：", "开户银行1：", "开户账号1：", "开户银行2：", "开户账号2："};
+  QLineEdit** boxes[] = {&编辑框15, &编辑框17, &编辑框18, &编辑框19, &编辑框20,
+                         &编辑框21, &编辑框22, &编辑框23, &编辑框24, &编辑框25};
+  for (int i = 0; i < 10; ++i) {
+    make_label(分组框10, captions[i], QRect(8, 20 + i * 30, 88, 22));
+    *boxes[i] = make_box(分组框10, names[i], QRect(96, 20 + i * 30, 168, 22));
+  }
+  make_label(分组框10, "查询条件：", QRect(8, 322, 256, 22));
+  组合框1 = unit<QComboBox>(分组框10, "组合框1", QRect(8, 346, 112, 22));
+  编辑框26 = make_box(分组框10, "编辑框26", QRect(124, 346, 140, 22));
+  组合框2 = unit<QComboBox>(分组框10, "组合框2", QRect(8, 374, 112, 22));
+  编辑框27 = make_box(分组框10, "编辑框27", QRect(124, 374, 140, 22));
+  for (QComboBox* box : {组合框1, 组合框2}) {
+    box->addItems(partner_query_fields());
+    box->setCurrentIndex(-1);
+  }
+  按钮16 = make_button(分组框10, "按钮16", "保存", QRect(8, 446, 120, 26));
+  按钮17 = make_button(分组框10, "按钮17", "查询", QRect(144, 446, 120, 26));
+  connect(列表框12, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row >= 0) choose_partner_subject();
+  });
+  connect(列表框13, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row >= 0) show_partner_unit();
+  });
+  connect(按钮16, &QPushButton::clicked, this, [this] { save_partner_unit(); });
+  connect(按钮17, &QPushButton::clicked, this, [this] { query_partner_unit(); });
 }
 
 void AccountingSettingsWindow::on_created() {
@@ -547,6 +575,60 @@ void AccountingSettingsWindow::fill_partner_subject_list() {
   列表框12->clear();
   列表框13->clear();
   列表框12->addItems(partner_subject_list(state.books_folder, state.table_password));
+}
+
+QList<QLineEdit*> AccountingSettingsWindow::partner_boxes() const {
+  return {编辑框15, 编辑框17, 编辑框18, 编辑框19, 编辑框20, 编辑框21, 编辑框22, 编辑框23, 编辑框24, 编辑框25};
+}
+
+void AccountingSettingsWindow::clear_partner_fields() {
+  for (QLineEdit* box : partner_boxes()) box->clear();
+}
+
+void AccountingSettingsWindow::show_partner_record(const QStringList& record) {
+  // Field 2 into 编辑框15, fields 4 to 12 into 编辑框17 to 编辑框25.
+  const QList<QLineEdit*> boxes = partner_boxes();
+  boxes[0]->setText(record.value(1));
+  for (int i = 1; i < boxes.size(); ++i) boxes[i]->setText(record.value(i + 2));
+}
+
+void AccountingSettingsWindow::choose_partner_subject() {
+  if (partner_page_refused()) return show_notice({kNoPartnerRightMessage});
+  clear_partner_fields();
+  列表框13->clear();
+  const std::optional<QString> subject = selected_text(列表框12);
+  if (subject) 列表框13->addItems(read_detail_names(core::kDetailSubjectTableName, *subject));
+}
+
+void AccountingSettingsWindow::show_partner_unit() {
+  clear_partner_fields();
+  const std::optional<QString> subject = selected_text(列表框12);
+  const std::optional<QString> unit = selected_text(列表框13);
+  if (!subject || !unit) return;
+  if (const std::optional<PartnerRecord> record = find_partner_record(*subject, *unit)) show_partner_record(*record);
+}
+
+void AccountingSettingsWindow::save_partner_unit() {
+  const std::optional<QString> subject = selected_text(列表框12);
+  const std::optional<QString> unit = selected_text(列表框13);
+  const PartnerSaveCheck check = check_partner_save(subject, unit);
+  if (check.refusal) return show_notice(*check.refusal);
+  if (check.exists && platform::ui::message_box(kPartnerExistsQuestion, QString(), platform::ui::MessageIcon::kNone,
+                                                platform::ui::MessageButtons::kOkCancel) != platform::ui::MessageAnswer::kOk)
+    return;
+  PartnerRecord values{*subject, 编辑框15->text(), *unit};
+  const QList<QLineEdit*> boxes = partner_boxes();
+  for (int i = 1; i < boxes.size(); ++i) values << boxes[i]->text();
+  show_notice(save_partner_record(values));
+}
+
+void AccountingSettingsWindow::query_partner_unit() {
+  const PartnerQueryOutcome outcome =
+      query_partner_record(组合框1->currentText(), 编辑框26->text(), 组合框2->currentText(), 编辑框27->text());
+  if (outcome.notice) show_notice(*outcome.notice);
+  if (!outcome.record) return;
+  clear_partner_fields();
+  show_partner_record(*outcome.record);
 }
 
 void AccountingSettingsWindow::page_changed(int page) {

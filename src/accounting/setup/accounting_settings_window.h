@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -125,6 +126,21 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   QListWidget* 列表框12;  // first-level subjects with three-column details
   QListWidget* 列表框13;  // their units
   QGroupBox* 分组框10;
+  // The ten boxes of a unit's details: 编辑框15 (单位编码), then 编辑框17 to 编辑框25.
+  QLineEdit* 编辑框15;
+  QLineEdit* 编辑框17;
+  QLineEdit* 编辑框18;
+  QLineEdit* 编辑框19;
+  QLineEdit* 编辑框20;
+  QLineEdit* 编辑框21;
+  QLineEdit* 编辑框22;
+  QLineEdit* 编辑框23;
+  QLineEdit* 编辑框24;
+  QLineEdit* 编辑框25;
+  QComboBox* 组合框1;  // first query field
+  QLineEdit* 编辑框26;
+  QComboBox* 组合框2;  // optional second query field
+  QLineEdit* 编辑框27;
   QPushButton* 按钮16;  // 保存
   QPushButton* 按钮17;  // 查询
 
@@ -158,6 +174,13 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   void move_multi_column_item_up();
   void move_multi_column_item_down();
   void fill_partner_subject_list();
+  // Page 3: the partner information of the chosen unit.
+  void choose_partner_subject();
+  void show_partner_unit();
+  void save_partner_unit();
+  void query_partner_unit();
+  void show_partner_record(const QStringList& record);
+  void clear_partner_fields();
 
   // Page 1: the first-level opening balances of the period opened.
   void choose_first_level_period(BalancePeriodKind kind);
@@ -207,6 +230,7 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   bool first_level_page_refused();
   bool detail_page_refused();
   void clear_detail_lists(bool with_subjects);
+  QList<QLineEdit*> partner_boxes() const;
 
   // Holds the balance pages' files open while they are in use (a kind chosen,
   // until another page is shown).

@@ -1,5 +1,8 @@
 #include "core/shared/detail_subjects.h"
 
+#include "platform/db/table.h"
+#include "platform/settings/ini_file.h"
+
 namespace core {
 
 using platform::db::FieldType;
@@ -14,6 +17,28 @@ QString detail_subject_table_path(const QString& books_folder) {
   if (books_folder.isEmpty() || books_folder.endsWith(u'\\') || books_folder.endsWith(u'/'))
     return books_folder + kDetailSubjectTableName;
   return books_folder + u'\\' + kDetailSubjectTableName;
+}
+
+bool build_detail_subjects_from_ini(const QString& path, const QString& subject_settings, const QString& password,
+                                    QStringList* refused, QString* error) {
+  if (!platform::db::create_table(path, detail_subject_fields(), password)) {
+    *error = platform::db::last_error();
+    return false;
+  }
+  const QString list = platform::settings::ini_read(subject_settings, QStringLiteral("配置"), QStringLiteral("明细"));
+  platform::db::Table table;
+  if (!table.open(path, password)) {
+    *error = table.error();
+    return false;
+  }
+  for (const QString& entry : list.split(u'/', Qt::SkipEmptyParts)) {
+    const QStringList parts = entry.split(u',');
+    if (parts.size() < 3) continue;
+    if (!table.append({QVariant(), QVariant(), parts[0], parts[1], QVariant(), parts[2]})) {
+      refused->append(entry + QStringLiteral("：") + table.error());
+    }
+  }
+  return true;
 }
 
 }  // namespace core

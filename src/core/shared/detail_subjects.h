@@ -5,6 +5,7 @@
 // partner's sub-account in it. The pair (总账科目, 明细科目) names one detail subject.
 
 #include <QString>
+#include <QStringList>
 
 #include "platform/db/field.h"
 
@@ -27,5 +28,13 @@ platform::db::FieldList detail_subject_fields();
 
 // slkm.edb in a books folder.
 QString detail_subject_table_path(const QString& books_folder);
+
+// Makes the detail subject table at `path` anew from the subject list of the
+// subject settings file `cspz.ini` ([配置] 明细: entries "总账科目,明细科目,方向" joined
+// by "/"), as on the first run. An entry without its three parts is left out; one
+// the table cannot hold whole goes into `refused` with the cause (a cut subject
+// could merge with another). False, with `error`, when the table cannot be made.
+[[nodiscard]] bool build_detail_subjects_from_ini(const QString& path, const QString& subject_settings,
+                                                  const QString& password, QStringList* refused, QString* error);
 
 }  // namespace core

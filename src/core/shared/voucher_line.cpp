@@ -1,57 +1,16 @@
 #include "core/shared/voucher_line.h"
 
-#include <tuple>
-
-#include "platform/db/condition.h"
 #include "platform/db/table.h"
-#include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
 
 namespace core {
 
-platform::db::FieldList voucher_table_fields() {
-  using platform::db::FieldType;
-  platform::db::FieldList fields;
-  for (const char* name : kVoucherFieldNames) {
-    const QString n = QString::fromUtf8(name);
-    FieldType type = FieldType::kText;
-    int width = 12;
-    if (n == "年" || n == "月" || n == "日" || n.endsWith("金额") || n.startsWith("备用金额") || n == "余额")
-      type = FieldType::kDouble;
-    if (n == "号" || n == "行次" || n == "附件") type = FieldType::kInt;
-    if (n == "系统生成") type = FieldType::kLogical;
-    if (n == "颜色" || n == "方向") width = 4;
-    if (n == "摘要" || n == "对账信息") width = 60;
-    if (n == "总账科目" || n == "核算科目") width = 30;
-    if (n == "明细科目") width = 40;
-    if (n == "来源单号" || n == "备用文本") width = 20;
-    fields.append({n, type, type == FieldType::kText ? width : 0});
-  }
-  return fields;
-}
-
 bool append_voucher_line(platform::db::Table& table, const VoucherLine& line) {
-  using platform::text::to_number;
-  const QVariantList values = {
-      to_number(line.year),  to_number(line.month), to_number(line.day), line.number,
-      line.line_no,          QStringLiteral("假"),  line.summary,        line.ledger_subject,
-      line.account_subject,  line.detail_subject,   line.debit,          line.credit,
-      line.direction,        line.spare_amount1,    line.spare_amount2,  line.attachments,
-      line.chief_accountant, line.cashier,          line.reviewer,       line.maker,
-      line.balance,          line.reconciliation,   line.source_number,  line.spare_text,
-      line.system_made};
+  QVariantList values = voucher_line_values(line);
+  values[5] = QStringLiteral("假");
   if (table.append(values)) return true;
   platform::ui::message_box(table.error(), QString(), platform::ui::MessageIcon::kInformation);
   return false;
-}
-
-int next_voucher_number(platform::db::Table& vouchers, int year, int month) {
-  using platform::db::eq;
-  // One read of the month's part of the (年, 月, 号) index, so that a posting costs
-  // the same with years of vouchers behind it; without the index (a file that
-  // cannot be written) the same read scans the table. An empty month gives max 0.
-  std::ignore = vouchers.ensure_search_index({QStringLiteral("年"), QStringLiteral("月"), QStringLiteral("号")});
-  return static_cast<int>(vouchers.max(QStringLiteral("号"), eq(QStringLiteral("年"), year) && eq(QStringLiteral("月"), month))) + 1;
 }
 
 }  // namespace core

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 #include <array>
 
 #include "platform/db/field.h"
@@ -49,6 +50,15 @@ struct VoucherLine {
   QString spare_text;        // 备用文本
   bool system_made = false;  // 系统生成: lines the voucher window must not let the user change
 };
+
+// The line's 25 values in field order, 颜色 as the line holds it.
+QVariantList voucher_line_values(const VoucherLine& line);
+
+// Cuts 摘要 and 对账信息 at a character boundary to the widths of those text fields
+// in `fields` (the voucher table's): a summary joined from several texts, or a
+// statement text, may be longer than its field, which would refuse the whole
+// posting.
+void fit_voucher_texts(const platform::db::FieldList& fields, VoucherLine& line);
 
 // Appends `line` to `table` (the caller has opened the voucher table). Field 6 is
 // written "假" whatever the line holds. On failure shows the table's error text in a

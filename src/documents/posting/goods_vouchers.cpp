@@ -5,7 +5,6 @@
 #include "partners/partner_accounts.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
-#include "platform/text/gbk.h"
 #include "platform/text/numbers.h"
 
 namespace documents {
@@ -82,18 +81,6 @@ QList<Entry> cost_entries(const VoucherDocument& d) {
           {subject::kStock, d.warehouse, 0, d.stock_cost, kDebitSide, d.comment, true}};
 }
 
-const QString kSummaryField = QStringLiteral("摘要");
-const QString kReconciliationField = QStringLiteral("对账信息");
-
-// `text` cut at a character boundary to the width of the text field `name`.
-QString fitted(const platform::db::FieldList& fields, const QString& name, const QString& text) {
-  for (const platform::db::FieldDef& field : fields) {
-    if (field.name == name && field.type == platform::db::FieldType::kText && field.width > 0)
-      return platform::text::gbk_cut(text, field.width);
-  }
-  return text;
-}
-
 using LinesOf = std::function<QList<VoucherLine>(const VoucherDocument&, int)>;
 
 VoucherPosting post(const QString& voucher_table, const QString& password, const VoucherDocument& d,
@@ -109,8 +96,7 @@ VoucherPosting post(const QString& voucher_table, const QString& password, const
     // The summary joins the warehouse, the partner and the user's comment, and the
     // statement hint grows with the partner's history: either may be longer than
     // its field, which would refuse the whole posting. Both are cut to fit.
-    line.summary = fitted(fields, kSummaryField, line.summary);
-    line.reconciliation = fitted(fields, kReconciliationField, line.reconciliation);
+    core::fit_voucher_texts(fields, line);
     if (!core::append_voucher_line(vouchers, line)) return {false, vouchers.error(), number};
   }
   if (!vouchers.close()) return {false, vouchers.error(), number};

@@ -186,7 +186,12 @@ bool extract_zip(const QString& archive, const QString& folder, const ExtractOpt
     if (unzOpenCurrentFile(a.zip) != UNZ_OK) {
       return fail(QStringLiteral("压缩文件 %1 中的 %2 无法读取").arg(archive, name));
     }
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
+    // Written under a name of its own and renamed: a file of the target is never
+    // seen cut short.
+    const QByteArray temp = QFile::encodeName(QFileInfo(target).path() + QStringLiteral("/.") +
+                                              QFileInfo(target).fileName() + QStringLiteral(".part"));
+    ::unlink(temp.constData());
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) {
       const int err = errno;
       unzCloseCurrentFile(a.zip);
@@ -232,7 +237,13 @@ bool extract_zip(const QString& archive, const QString& folder, const ExtractOpt
       error = QStringLiteral("无法写入 %1：%2").arg(target, errno_text(errno));
     }
     if (::close(fd) != 0 && error.isEmpty()) error = QStringLiteral("无法写入 %1：%2").arg(target, errno_text(errno));
-    if (!error.isEmpty()) return fail(error);
+    if (error.isEmpty() && ::rename(temp.constData(), native.constData()) != 0) {
+      error = QStringLiteral("无法写入 %1：%2").arg(target, errno_text(errno));
+    }
+    if (!error.isEmpty()) {
+      ::unlink(temp.constData());
+      return fail(error);
+    }
     total += written;
   }
   if (step != UNZ_END_OF_LIST_OF_FILE) return fail(QStringLiteral("压缩文件 %1 已损坏").arg(archive));

@@ -1,0 +1,429 @@
+#include "accounting/finance_docs/finance_document_window.h"
+
+#include <QDoubleValidator>
+#include <QEvent>
+#include <QKeyEvent>
+#include <tuple>
+
+#include "accounting/finance_docs/finance_print.h"
+#include "accounting/finance_docs/finance_print_setup_window.h"
+#include "accounting/finance_docs/finance_posting.h"
+#include "core/shared/general_settings_keys.h"
+#include "core/shared/settings_ini.h"
+#include "platform/db/table_files.h"
+#include "platform/files/files.h"
+#include "platform/files/program_dir.h"
+#include "platform/ui/dialogs.h"
+
+namespace accounting {
+
+using platform::ui::ComboBox;
+using platform::ui::unit;
+
+namespace {
+
+platform::ui::MessageIcon icon_of(FinanceIcon icon) {
+  switch (icon) {
+    case FinanceIcon::kQuestion:
+      return platform::ui::MessageIcon::kQuestion;
+    case FinanceIcon::kError:
+      return platform::ui::MessageIcon::kError;
+    case FinanceIcon::kNone:
+      break;
+  }
+  return platform::ui::MessageIcon::kNone;
+}
+
+// Selects the item with exactly this text; none for a text the list lacks.
+void set_combo_text(QComboBox* box, const QString& text) {
+  if (box->isEditable()) {
+    box->setCurrentText(text);
+    return;
+  }
+  box->setCurrentIndex(text.isEmpty() ? -1 : box->findText(text, Qt::MatchExactly));
+}
+
+void refill(QComboBox* box, const QStringList& items) {
+  const QString keep = box->currentText();
+  box->clear();
+  box->addItems(items);
+  set_combo_text(box, keep);
+}
+
+}  // namespace
+
+FinanceDocumentWindow::FinanceDocumentWindow(const FinanceBook& book, QWidget* parent)
+    : FormWindow(QStringLiteral("财务单据"), QSize(800, 491), parent), book_(book) {
+  resize(design_size());
+  auto label = [](QWidget* owner, const char* name, QRect geometry, const char* text) {
+    return unit<QLabel>(owner, name, geometry, QString::fromUtf8(text));
+  };
+  标签40 = label(this, "标签40", QRect(250, 6, 300, 36), "财务管理单据");
+  标签40->setAlignment(Qt::AlignCenter);
+  QFont heading = 标签40->font();
+  heading.setPointSize(18);
+  heading.setBold(true);
+  标签40->setFont(heading);
+
+  label(this, "标签8", QRect(16, 52, 40, 22), "日期：");
+  年编辑框 = unit<QLineEdit>(this, "年编辑框", QRect(56, 52, 44, 22));
+  label(this, "标签9", QRect(102, 52, 16, 22), "年");
+  月编辑框 = unit<QLineEdit>(this, "月编辑框", QRect(120, 52, 28, 22));
+  label(this, "标签17", QRect(150, 52, 16, 22), "月");
+  日编辑框 = unit<QLineEdit>(this, "日编辑框", QRect(168, 52, 28, 22));
+  label(this, "标签18", QRect(198, 52, 16, 22), "日");
+  for (QLineEdit* part : {年编辑框, 月编辑框, 日编辑框}) part->setEnabled(false);
+  日期框 = unit<QDateEdit>(this, "日期框", QRect(220, 52, 120, 22));
+  日期框->setCalendarPopup(true);
+  日期框->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  编号方式选择框 = unit<QCheckBox>(this, "编号方式选择框", QRect(440, 52, 90, 22));
+  编号方式选择框->setEnabled(false);
+  label(this, "标签16", QRect(540, 52, 36, 22), "NO：");
+  单据编号框 = unit<QLineEdit>(this, "单据编号框", QRect(576, 52, 200, 22));
+
+  label(this, "标签1", QRect(16, 86, 70, 22), "*单据类别");
+  单据类型选择框 = unit<ComboBox>(this, "单据类型选择框", QRect(88, 86, 150, 22));
+  单据类型选择框->addItems(finance_type_items());
+  单据类型选择框->setCurrentIndex(-1);
+
+  图片框4 = unit<QWidget>(this, "图片框4", QRect(250, 80, 540, 34));
+  标签10 = label(图片框4, "标签10", QRect(0, 6, 80, 22), "金额");
+  实际发生金额 = unit<QLineEdit>(图片框4, "实际发生金额", QRect(82, 6, 120, 22));
+  实际发生金额->setValidator(new QDoubleValidator(实际发生金额));
+  标签14 = label(图片框4, "标签14", QRect(206, 6, 40, 22), "元");
+  标签2 = label(图片框4, "标签2", QRect(256, 6, 70, 22), "付款单位");
+  单位名称框 = unit<ComboBox>(图片框4, "单位名称框", QRect(330, 6, 200, 22));
+  编辑框1 = unit<QLineEdit>(图片框4, "编辑框1", QRect(330, 6, 200, 22));
+  列表框1 = unit<QListWidget>(this, "列表框1", QRect(580, 110, 152, 184));
+
+  图片框2 = unit<QWidget>(this, "图片框2", QRect(16, 122, 400, 34));
+  label(图片框2, "标签12", QRect(0, 6, 70, 22), "资金类型");
+  组合框6 = unit<ComboBox>(图片框2, "组合框6", QRect(72, 6, 110, 22));
+  组合框6->addItems({kCashAccount, kBankAccount});
+  组合框6->setCurrentIndex(-1);
+  资金科目框 = unit<QLineEdit>(图片框2, "资金科目框", QRect(190, 6, 110, 22));
+  资金科目框->setReadOnly(true);
+  图片框3 = unit<QWidget>(this, "图片框3", QRect(420, 122, 370, 34));
+  label(图片框3, "标签13", QRect(0, 6, 70, 22), "银行账号");
+  银行账号框 = unit<ComboBox>(图片框3, "银行账号框", QRect(72, 6, 220, 22));
+
+  图片框5 = unit<QWidget>(this, "图片框5", QRect(16, 160, 560, 34));
+  标签5 = label(图片框5, "标签5", QRect(0, 6, 90, 22), "抵作费用金额");
+  费用金额框 = unit<QLineEdit>(图片框5, "费用金额框", QRect(92, 6, 110, 22));
+  费用金额框->setValidator(new QDoubleValidator(费用金额框));
+  label(图片框5, "标签15", QRect(206, 6, 20, 22), "元");
+  标签3 = label(图片框5, "标签3", QRect(240, 6, 70, 22), "*费用科目");
+  费用明细科目框 = unit<ComboBox>(图片框5, "费用明细科目框", QRect(312, 6, 220, 22));
+  图片框1 = unit<QWidget>(this, "图片框1", QRect(580, 160, 210, 34));
+  label(图片框1, "标签4", QRect(0, 6, 60, 22), "资金平衡");
+  资金平衡框 = unit<ComboBox>(图片框1, "资金平衡框", QRect(62, 6, 120, 22));
+  资金平衡框->addItems(funds_balance_items());
+  资金平衡框->setCurrentIndex(-1);
+
+  对账信息框 = unit<QPlainTextEdit>(this, "对账信息框", QRect(16, 200, 768, 190));
+  对账信息框->setReadOnly(true);
+
+  label(this, "标签11", QRect(16, 400, 60, 22), "经手员工");
+  经手框 = unit<ComboBox>(this, "经手框", QRect(78, 400, 130, 22));
+  label(this, "标签6", QRect(220, 400, 50, 22), "制单人");
+  制单人框 = unit<QLineEdit>(this, "制单人框", QRect(272, 400, 120, 22));
+  label(this, "标签7", QRect(404, 400, 40, 22), "备注");
+  备注框 = unit<QLineEdit>(this, "备注框", QRect(446, 400, 338, 22));
+
+  int left = 300;
+  for (auto [button, name, caption] :
+       {std::tuple{&按钮2, "按钮2", "开单"}, std::tuple{&按钮5, "按钮5", "打印"},
+        std::tuple{&按钮1, "按钮1", "打印设置"}, std::tuple{&按钮4, "按钮4", "保存"}}) {
+    *button = unit<QPushButton>(this, name, QRect(left, 440, 80, 30), QString::fromUtf8(caption));
+    left += 90;
+  }
+  图片框6 = unit<QToolButton>(this, "图片框6", QRect(740, 440, 30, 30), QStringLiteral("?"));
+
+  单位编号框 = unit<QLineEdit>(this, "单位编号框", QRect(16, 440, 60, 22));
+  上次单据框 = unit<QLineEdit>(this, "上次单据框", QRect(80, 440, 60, 22));
+  上次金额框 = unit<QLineEdit>(this, "上次金额框", QRect(144, 440, 60, 22));
+  累计对账框 = unit<QLineEdit>(this, "累计对账框", QRect(208, 440, 60, 22));
+  for (QWidget* hidden : std::initializer_list<QWidget*>{图片框1, 图片框2, 图片框3, 图片框4, 图片框5, 列表框1, 编辑框1,
+                                                         单位编号框, 上次单据框, 上次金额框, 累计对账框})
+    hidden->hide();
+
+  connect(单据类型选择框, &QComboBox::activated, this, [this](int index) { select_finance_document_type(index); });
+  connect(单据类型选择框, &ComboBox::aboutToDropDown, this, [this] { cancel_search(); });
+  connect(单位名称框, &QComboBox::activated, this, [this](int index) { show_counterpart(index); });
+  connect(单位名称框, &ComboBox::aboutToDropDown, this, [this] { cancel_search(); });
+  connect(编辑框1, &QLineEdit::textChanged, this, [this](const QString& text) { search_counterparts(text); });
+  connect(编辑框1, &QLineEdit::returnPressed, this, [this] {
+    列表框1->setFocus();
+    if (列表框1->count() > 0) 列表框1->setCurrentRow(0);
+  });
+  connect(列表框1, &QListWidget::itemActivated, this, [this] { choose_search_result(); });
+  connect(组合框6, &QComboBox::activated, this, [this](int index) { choose_funds_account(index); });
+  connect(银行账号框, &ComboBox::aboutToDropDown, this, [this] { refill(银行账号框, bank_accounts(book_)); });
+  connect(资金平衡框, &QComboBox::activated, this, [this](int index) { choose_funds_balance(index); });
+  connect(日期框, &QDateEdit::dateChanged, this, [this](const QDate& date) { date_changed(date); });
+  connect(按钮2, &QPushButton::clicked, this, [this] { make_out(); });
+  connect(按钮5, &QPushButton::clicked, this, [this] { print_preview(); });
+  connect(按钮1, &QPushButton::clicked, this, [this] { open_print_setup(); });
+  connect(按钮4, &QPushButton::clicked, this, [this] { save(); });
+  set_help(book_.run_dir + QStringLiteral("/软件说明/澜禾软件说明书.chm"), QStringLiteral("8.htm"));
+  connect(图片框6, &QToolButton::clicked, this, [this] { show_help(); });
+  单位名称框->installEventFilter(this);
+  编辑框1->installEventFilter(this);
+  单据类型选择框->installEventFilter(this);
+}
+
+void FinanceDocumentWindow::on_created() {
+  const QString settings = book_.general_settings();
+  const QString& password = book_.session.settings_password;
+  namespace keys = core::general_settings;
+  标签14->setText(currency_label(core::settings_ini_read(settings, password, keys::kCurrencyNames),
+                                 core::settings_ini_read(settings, password, keys::kCurrencyRatios)));
+  automatic_numbering_ = core::settings_ini_read(settings, password, keys::kAutomaticDocumentNumbers) == QStringLiteral("真");
+  编号方式选择框->setChecked(automatic_numbering_);
+  编号方式选择框->setText(automatic_numbering_ ? QStringLiteral("自动编号") : QStringLiteral("手工编号"));
+  单据编号框->setReadOnly(automatic_numbering_);
+  制单人框->setText(book_.session.operator_name);
+  {
+    const QSignalBlocker quiet(日期框);
+    日期框->setDateTime(QDateTime::currentDateTime());
+  }
+  const QDate today = 日期框->date();
+  年编辑框->setText(QString::number(today.year()));
+  月编辑框->setText(QString::number(today.month()));
+  日编辑框->setText(QString::number(today.day()));
+  std::ignore = platform::files::make_folder(book_.run_dir + QStringLiteral("/lsk"));
+  ensure_year_table(true);
+  if (!platform::db::table_file_exists(book_.voucher_table()))
+    platform::ui::message_box(kNoVoucherTableMessage);
+  经手框->addItems(handler_names(book_));
+  经手框->setCurrentIndex(-1);
+  lists_ = load_counterpart_lists(book_);
+  单据类型选择框->setToolTip(QStringLiteral("这是操作的第一步，选择其中某一项"));
+  按钮2->setToolTip(QStringLiteral("在选择和填列全部数据后进行操作"));
+  单据编号框->setToolTip(QStringLiteral("系统自动填写不能手动填写"));
+}
+
+void FinanceDocumentWindow::ensure_year_table(bool warn) {
+  QString error;
+  // The year's table is made when the window first needs it: numbering counts in
+  // it and the save appends to it.
+  if (!ensure_finance_document_table(book_.document_table(日期框->date().year()), book_.session.table_password, &error) &&
+      warn)
+    platform::ui::message_box(kNoYearTableMessage);
+}
+
+FinanceDraft FinanceDocumentWindow::draft() const {
+  FinanceDraft d;
+  d.type_index = 单据类型选择框->currentText().isEmpty() ? -1 : 单据类型选择框->currentIndex();
+  d.number = 单据编号框->text();
+  d.date = 日期框->dateTime();
+  d.counterpart_name = 单位名称框->currentText();
+  d.counterpart_number = 单位编号框->text();
+  d.amount = 实际发生金额->text();
+  d.expense_amount = 费用金额框->text();
+  d.funds_account = 资金科目框->text();
+  d.bank_account = 银行账号框->currentText();
+  d.expense_subject = 费用明细科目框->currentText();
+  d.funds_balance = 资金平衡框->currentIndex();
+  d.handler = 经手框->currentText();
+  d.maker = 制单人框->text();
+  d.note = 备注框->text();
+  d.statement = statement_;
+  d.last_number = 上次单据框->text();
+  d.last_balance = 上次金额框->text();
+  d.new_balance = 累计对账框->text();
+  d.made_out = made_out_;
+  return d;
+}
+
+void FinanceDocumentWindow::show_draft(const FinanceDraft& d) {
+  单据类型选择框->setCurrentIndex(d.type_index);
+  单据编号框->setText(d.number);
+  set_combo_text(单位名称框, d.counterpart_name);
+  单位编号框->setText(d.counterpart_number);
+  实际发生金额->setText(d.amount);
+  费用金额框->setText(d.expense_amount);
+  资金科目框->setText(d.funds_account);
+  set_combo_text(银行账号框, d.bank_account);
+  set_combo_text(费用明细科目框, d.expense_subject);
+  资金平衡框->setCurrentIndex(d.funds_balance);
+  set_combo_text(经手框, d.handler);
+  制单人框->setText(d.maker);
+  备注框->setText(d.note);
+  statement_ = d.statement;
+  对账信息框->setPlainText(QString(d.statement).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  上次单据框->setText(d.last_number);
+  上次金额框->setText(d.last_balance);
+  累计对账框->setText(d.new_balance);
+  made_out_ = d.made_out;
+}
+
+void FinanceDocumentWindow::show_messages(const FinanceMessages& messages) {
+  for (const FinanceMessage& m : messages) platform::ui::message_box(m.text, QString(), icon_of(m.icon));
+}
+
+void FinanceDocumentWindow::select_finance_document_type(int index) {
+  FinanceDraft d = draft();
+  const FinanceMessages messages = choose_finance_type(d, index);
+  show_draft(d);
+  资金平衡框->setCurrentIndex(-1);
+  组合框6->setCurrentIndex(-1);
+  按钮4->setEnabled(true);
+  show_messages(messages);
+  if (d.type_index < 0) {
+    单据类型选择框->setCurrentIndex(-1);
+    return;
+  }
+  apply_type(index);
+}
+
+void FinanceDocumentWindow::apply_type(int index) {
+  const FinanceType* type = finance_type(index);
+  if (!type) return;
+  图片框3->hide();
+  图片框4->show();
+  图片框2->setVisible(type->funds_panel);
+  图片框5->setVisible(type->expense_panel);
+  图片框1->setVisible(type->balance_panel);
+  标签2->setText(type->counterpart_caption);
+  标签40->setText(type->heading);
+  标签10->setText(index == kFinanceSettlement ? QStringLiteral("退回现金数") : QStringLiteral("金额"));
+  单位名称框->clear();
+  单位名称框->addItems(counterpart_names(book_, lists_, index));
+  单位名称框->setCurrentIndex(-1);
+  if (index == kFinanceSettlement) {
+    标签3->setText(QStringLiteral("费用科目"));
+    标签5->setText(QStringLiteral("抵作费用金额"));
+    费用明细科目框->clear();
+    费用明细科目框->addItems(expense_subjects(book_));
+    费用明细科目框->setCurrentIndex(-1);
+  }
+}
+
+void FinanceDocumentWindow::show_counterpart(int row) {
+  FinanceDraft d = draft();
+  choose_counterpart(d, lists_, row);
+  show_draft(d);
+}
+
+void FinanceDocumentWindow::start_search() {
+  编辑框1->clear();
+  编辑框1->show();
+  单位名称框->hide();
+  编辑框1->setFocus();
+}
+
+void FinanceDocumentWindow::cancel_search() {
+  单位名称框->show();
+  编辑框1->hide();
+  列表框1->hide();
+}
+
+void FinanceDocumentWindow::search_counterparts(const QString& typed) {
+  if (typed.isEmpty()) return;
+  列表框1->show();
+  列表框1->raise();
+  列表框1->clear();
+  单位编号框->clear();
+  const FinanceDraft d = draft();
+  search_rows_ = accounting::search_counterparts(lists_, d.type_index, typed);
+  const FinanceType* type = finance_type(d.type_index);
+  for (int row : search_rows_) 列表框1->addItem(lists_.of(type->counterparts)->at(row).name);
+}
+
+void FinanceDocumentWindow::choose_search_result() {
+  const int item = 列表框1->currentRow();
+  cancel_search();
+  if (item < 0 || item >= search_rows_.size()) return;
+  const QString name = 列表框1->item(item)->text();
+  if (name.isEmpty()) return;
+  const int row = search_rows_[item];
+  单位名称框->setCurrentIndex(row);
+  show_counterpart(row);
+}
+
+bool FinanceDocumentWindow::eventFilter(QObject* watched, QEvent* event) {
+  const bool enter = event->type() == QEvent::KeyPress &&
+                     (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+                      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
+  if (watched == 单位名称框 && (enter || event->type() == QEvent::MouseButtonDblClick)) {
+    start_search();
+    return true;
+  }
+  if (watched == 编辑框1 && event->type() == QEvent::MouseButtonDblClick) {
+    cancel_search();
+    return true;
+  }
+  if (watched == 单据类型选择框 && enter) {
+    实际发生金额->setFocus();
+    return true;
+  }
+  return FormWindow::eventFilter(watched, event);
+}
+
+void FinanceDocumentWindow::choose_funds_account(int index) {
+  资金科目框->setText(组合框6->itemText(index));
+  图片框3->setVisible(index == 1);
+}
+
+void FinanceDocumentWindow::choose_funds_balance(int index) {
+  if (index < 0) {
+    platform::ui::message_box(kChooseBalanceKindMessage);
+    return;
+  }
+  标签10->setText(index == kBalanceReturned ? QStringLiteral("收回现金数") : QStringLiteral("退给现金数"));
+  标签2->setText(QStringLiteral("原借款人"));
+  标签5->setText(QStringLiteral("票据总额"));
+  图片框4->show();
+  图片框1->show();
+}
+
+void FinanceDocumentWindow::date_changed(const QDate& date) {
+  年编辑框->setText(QString::number(date.year()));
+  月编辑框->setText(QString::number(date.month()));
+  日编辑框->setText(QString::number(date.day()));
+  ensure_year_table(true);
+}
+
+void FinanceDocumentWindow::make_out() {
+  FinanceDraft d = draft();
+  const FinanceMessages messages = make_out_finance_document(d, book_, automatic_numbering_);
+  show_draft(d);
+  show_messages(messages);
+}
+
+void FinanceDocumentWindow::print_preview() {
+  std::ignore = print_finance_document(draft(), book_, titles_, 0, this);
+}
+
+void FinanceDocumentWindow::open_print_setup() {
+  FinancePrintSetupWindow setup(book_.print_settings(), this);
+  setup.open_modal(this);
+}
+
+void FinanceDocumentWindow::save() {
+  const FinanceDraft d = draft();
+  const FinancePostOutcome outcome = post_finance_document(d, book_);
+  show_messages(outcome.messages);
+  if (!outcome.saved) return;
+  // The saved document prints before the boxes are emptied.
+  if (print_after_save(book_)) std::ignore = print_finance_document(d, book_, titles_, 1, this);
+  lists_.customers = load_counterpart_list(book_, CounterpartKind::kCustomer);
+  lists_.suppliers = load_counterpart_list(book_, CounterpartKind::kSupplier);
+  lists_.debtors = load_counterpart_list(book_, CounterpartKind::kDebtor);
+  FinanceDraft emptied;
+  emptied.date = d.date;
+  emptied.maker = d.maker;
+  emptied.counterpart_number = d.counterpart_number;
+  emptied.bank_account = d.bank_account;
+  show_draft(emptied);
+  资金平衡框->setCurrentIndex(-1);
+}
+
+FinanceDocumentWindow* open_finance_document_window(const core::Session& session, QWidget* host) {
+  auto* window = new FinanceDocumentWindow({session, platform::files::program_dir()}, host);
+  window->open_non_modal(host);
+  return window;
+}
+
+}  // namespace accounting

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QWidget>
+
+#include "accounting/finance_docs/finance_documents.h"
+#include "accounting/finance_docs/finance_print_settings.h"
+#include "platform/ui/form_window.h"
+#include "platform/ui/units.h"
+
+namespace accounting {
+
+// "财务单据": one finance document at a time. The boxes show the draft; 开单 works
+// on it (finance_documents.h), 保存 posts it (finance_posting.h), 打印 previews it.
+// The window owns its counterpart lists and its work table.
+class FinanceDocumentWindow : public platform::ui::FormWindow {
+  Q_OBJECT
+
+ public:
+  explicit FinanceDocumentWindow(const FinanceBook& book, QWidget* parent = nullptr);
+
+  QLabel* 标签40;
+  QLineEdit* 年编辑框;
+  QLineEdit* 月编辑框;
+  QLineEdit* 日编辑框;
+  QDateEdit* 日期框;
+  QCheckBox* 编号方式选择框;
+  QLineEdit* 单据编号框;
+  platform::ui::ComboBox* 单据类型选择框;
+  QWidget* 图片框4;
+  QLabel* 标签10;
+  QLineEdit* 实际发生金额;
+  QLabel* 标签14;
+  QLabel* 标签2;
+  platform::ui::ComboBox* 单位名称框;
+  QLineEdit* 编辑框1;
+  QListWidget* 列表框1;
+  QWidget* 图片框2;
+  platform::ui::ComboBox* 组合框6;
+  QLineEdit* 资金科目框;
+  QWidget* 图片框1;
+  platform::ui::ComboBox* 资金平衡框;
+  QWidget* 图片框3;
+  platform::ui::ComboBox* 银行账号框;
+  QWidget* 图片框5;
+  QLabel* 标签5;
+  QLineEdit* 费用金额框;
+  QLabel* 标签3;
+  platform::ui::ComboBox* 费用明细科目框;
+  QPlainTextEdit* 对账信息框;
+  platform::ui::ComboBox* 经手框;
+  QLineEdit* 制单人框;
+  QLineEdit* 备注框;
+  QPushButton* 按钮2;
+  QPushButton* 按钮5;
+  QPushButton* 按钮1;
+  QPushButton* 按钮4;
+  QToolButton* 图片框6;
+  QLineEdit* 单位编号框;
+  QLineEdit* 上次单据框;
+  QLineEdit* 上次金额框;
+  QLineEdit* 累计对账框;
+
+  // The document as the boxes hold it.
+  FinanceDraft draft() const;
+  const CounterpartLists& lists() const { return lists_; }
+  bool automatic_numbering() const { return automatic_numbering_; }
+
+  void select_finance_document_type(int index);
+  void show_counterpart(int row);
+  void search_counterparts(const QString& typed);
+  void choose_search_result();
+  void choose_funds_account(int index);
+  void choose_funds_balance(int index);
+  void date_changed(const QDate& date);
+  void make_out();
+  void print_preview();
+  void open_print_setup();
+  void save();
+
+ protected:
+  void on_created() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void show_draft(const FinanceDraft& draft);
+  void show_messages(const FinanceMessages& messages);
+  void apply_type(int index);
+  void start_search();
+  void cancel_search();
+  void ensure_year_table(bool warn);
+
+  FinanceBook book_;
+  CounterpartLists lists_;
+  QList<int> search_rows_;
+  bool automatic_numbering_ = true;
+  std::optional<MadeOutKey> made_out_;
+  QString statement_;  // as composed: the box shows it, line ends and all
+  FinancePrintTitles titles_;
+};
+
+// Opens the window non-modally over the host; it keeps its own copy of the session.
+FinanceDocumentWindow* open_finance_document_window(const core::Session& session, QWidget* host);
+
+}  // namespace accounting

@@ -1,0 +1,448 @@
+#include "accounting/finance_docs/finance_documents.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <tuple>
+
+#include "core/shared/year_letters.h"
+#include "platform/db/condition.h"
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/files/files.h"
+#include "platform/text/numbers.h"
+
+namespace accounting {
+
+using platform::db::Table;
+using platform::text::to_number;
+using platform::text::to_text;
+
+namespace {
+
+QString in(const QString& folder, const char* name) { return folder + u'/' + QString::fromUtf8(name); }
+
+const QList<FinanceType>& type_table() {
+  static const QList<FinanceType> types = [] {
+    auto t = [](int index, const char* name, const char* prefix, CounterpartKind kind, const char* caption,
+                const char* heading, const char* print_title, const char* print_caption, const char* fixed,
+                bool funds, bool expense, bool balance) {
+      return FinanceType{index,
+                         QString::fromUtf8(name),
+                         QString::fromUtf8(prefix),
+                         kind,
+                         QString::fromUtf8(caption),
+                         QString::fromUtf8(heading),
+                         QString::fromUtf8(print_title),
+                         QString::fromUtf8(print_caption),
+                         QString::fromUtf8(fixed),
+                         funds,
+                         expense,
+                         balance};
+    };
+    using K = CounterpartKind;
+    return QList<FinanceType>{
+        t(kFinanceReceipt, "收货款", "SH", K::kCustomer, "付款单位", "收款收据", "销售收款单", "客户名称", "", true,
+          false, false),
+        t(kFinanceOtherIncome, "其他收入", "ST", K::kStaff, "付款人", "其他收款收据", "其他收款单", "付款人", "610",
+          false, false, false),
+        t(kFinanceWithdrawal, "存款转现金", "ZX", K::kBankAccount, "银行账号", "银行提款单", "银行提款单", "银行名称",
+          "620", false, false, false),
+        t(kFinancePayment, "付货款", "FH", K::kSupplier, "收款单位", "付款单据", "采购付款单", "收款单位", "", true,
+          false, false),
+        t(kFinanceStaffLoan, "职工借款", "FJ", K::kDebtor, "借款人", "借款凭据", "借款单", "借款人", "", false, false,
+          false),
+        t(kFinanceExpense, "日常报销", "TX", K::kExpenseSubject, "费用科目", "付款凭据", "费用报销单", "报销人", "640",
+          false, false, false),
+        t(kFinanceDeposit, "现金转存款", "ZY", K::kBankAccount, "银行账号", "存款凭据", "银行存款单", "银行名称", "630",
+          false, false, false),
+        t(kFinanceSettlement, "借款报销", "TJ", K::kDebtor, "付款人", "借款报销单", "借款报销单", "原借款人", "", false,
+          true, true),
+    };
+  }();
+  return types;
+}
+
+bool has_rows(CounterpartKind kind) {
+  return kind != CounterpartKind::kBankAccount && kind != CounterpartKind::kExpenseSubject;
+}
+
+QStringList details_under(const QString& table_path, const QString& password, const QString& parent) {
+  QStringList names;
+  Table table;
+  if (!table.open(table_path, password)) return names;
+  table.for_each(platform::db::eq(QStringLiteral("总账科目"), parent), [&names](const platform::db::Record& r) {
+    names.append(r.text(QStringLiteral("明细科目")));
+    return true;
+  });
+  return names;
+}
+
+QStringList names_of(const QString& table_path, const QString& password) {
+  QStringList names;
+  Table table;
+  if (!table.open(table_path, password)) return names;
+  for (table.first(); !table.eof(); table.next()) names.append(table.text(QStringLiteral("姓名")));
+  return names;
+}
+
+}  // namespace
+
+QStringList finance_type_items() {
+  QStringList items;
+  for (const FinanceType& type : type_table()) {
+    while (items.size() < type.index) items.append(kFinanceSeparator);
+    items.append(type.name);
+  }
+  return items;
+}
+
+const FinanceType* finance_type(int index) {
+  for (const FinanceType& type : type_table()) {
+    if (type.index == index) return &type;
+  }
+  return nullptr;
+}
+
+const FinanceType* finance_type_named(const QString& name) {
+  for (const FinanceType& type : type_table()) {
+    if (type.name == name) return &type;
+  }
+  return nullptr;
+}
+
+QString finance_number_prefix(int index) {
+  const FinanceType* type = finance_type(index);
+  return type ? type->prefix : QString();
+}
+
+QStringList funds_balance_items() { return {QStringLiteral("有应退回款"), QStringLiteral("还应付给")}; }
+
+QString FinanceBook::document_table(int year) const {
+  return session.finance_documents_folder + u'/' + core::year_letters(QString::number(year)) +
+         QStringLiteral("cwltt.edb");
+}
+QString FinanceBook::voucher_table() const { return in(session.books_folder, "pz.edb"); }
+QString FinanceBook::customer_table() const { return in(session.customer_folder, "khsz.edb"); }
+QString FinanceBook::supplier_table() const { return in(session.supplier_folder, "gysz.edb"); }
+QString FinanceBook::debtor_table() const { return in(session.supplier_folder, "yssz.edb"); }
+QString FinanceBook::roster_table() const { return in(session.staff_folder, "hmc.edb"); }
+QString FinanceBook::handler_table() const { return in(session.staff_folder, "jsyg.edb"); }
+QString FinanceBook::three_column_details() const { return in(session.books_folder, "slkm.edb"); }
+QString FinanceBook::multi_column_details() const { return in(session.books_folder, "dlkm.edb"); }
+QString FinanceBook::statement_table() const { return in(session.goods_folder, "spdzd.edb"); }
+QString FinanceBook::scratch_table() const { return in(run_dir, "lsk/cwlsk.edb"); }
+QString FinanceBook::general_settings() const {
+  return run_dir + u'/' + (session.settings_name.isEmpty() ? QStringLiteral("vmd") : session.settings_name) +
+         QStringLiteral(".ini");
+}
+QString FinanceBook::print_settings() const { return in(run_dir, "dycc.ini"); }
+
+platform::db::FieldList finance_document_fields() {
+  using platform::db::FieldType;
+  return {{QStringLiteral("日期"), FieldType::kDateTime, 0}, {QStringLiteral("单据号"), FieldType::kText, 20},
+          {QStringLiteral("单位名"), FieldType::kText, 40},  {QStringLiteral("金额"), FieldType::kDouble, 0},
+          {QStringLiteral("内容"), FieldType::kMemo, 0},     {QStringLiteral("综合"), FieldType::kMemo, 0}};
+}
+
+bool ensure_finance_document_table(const QString& path, const QString& password, QString* error) {
+  std::ignore = platform::files::make_folder(QFileInfo(path).path());
+  if (platform::db::make_table_if_missing(path, finance_document_fields(), password)) return true;
+  if (error) *error = platform::db::last_error();
+  return false;
+}
+
+// ---- Lists --------------------------------------------------------------------
+
+CounterpartList load_counterpart_list(const FinanceBook& book, CounterpartKind kind, QString* error) {
+  QString source;
+  QStringList fields;
+  const QStringList partner_fields = {QStringLiteral("单位名称"), QStringLiteral("单位编号"), QStringLiteral("快捷方式"),
+                                      QStringLiteral("上次单据号"), QStringLiteral("上次余额")};
+  switch (kind) {
+    case CounterpartKind::kCustomer:
+      source = book.customer_table();
+      fields = partner_fields;
+      fields[4] = QStringLiteral("上次金额");
+      break;
+    case CounterpartKind::kStaff:
+      source = book.roster_table();
+      fields = {QStringLiteral("姓名"), QStringLiteral("档案编号")};
+      break;
+    case CounterpartKind::kSupplier:
+      source = book.supplier_table();
+      fields = partner_fields;
+      break;
+    case CounterpartKind::kDebtor:
+      source = book.debtor_table();
+      fields = partner_fields;
+      break;
+    default:
+      return {};
+  }
+  CounterpartList rows;
+  // Read through an ordered copy, once, so that choosing and searching never open
+  // a table again.
+  {
+    Table table;
+    if (!table.open(source, book.session.table_password) ||
+        !table.copy_to(book.scratch_table(), {}, fields, {{fields[0]}})) {
+      if (error) *error = table.error();
+    } else {
+      Table copy;
+      if (copy.open(book.scratch_table(), book.session.table_password)) {
+        for (copy.first(); !copy.eof(); copy.next()) {
+          CounterpartRow row;
+          QString* cells[] = {&row.name, &row.number, &row.shortcut, &row.last_number, &row.last_balance};
+          for (int i = 0; i < fields.size(); ++i) *cells[i] = copy.text(i + 1);
+          rows.append(row);
+        }
+      } else if (error) {
+        *error = copy.error();
+      }
+    }
+  }
+  if (rows.isEmpty()) rows = {CounterpartRow{}, CounterpartRow{}};
+  return rows;
+}
+
+const CounterpartList* CounterpartLists::of(CounterpartKind kind) const {
+  switch (kind) {
+    case CounterpartKind::kCustomer:
+      return &customers;
+    case CounterpartKind::kStaff:
+      return &staff;
+    case CounterpartKind::kSupplier:
+      return &suppliers;
+    case CounterpartKind::kDebtor:
+      return &debtors;
+    default:
+      return nullptr;
+  }
+}
+
+CounterpartLists load_counterpart_lists(const FinanceBook& book) {
+  CounterpartLists lists;
+  lists.suppliers = load_counterpart_list(book, CounterpartKind::kSupplier);
+  lists.customers = load_counterpart_list(book, CounterpartKind::kCustomer);
+  lists.staff = load_counterpart_list(book, CounterpartKind::kStaff);
+  lists.debtors = load_counterpart_list(book, CounterpartKind::kDebtor);
+  return lists;
+}
+
+QStringList bank_accounts(const FinanceBook& book) {
+  return details_under(book.three_column_details(), book.session.table_password, kBankAccount);
+}
+
+QStringList expense_subjects(const FinanceBook& book) {
+  return details_under(book.multi_column_details(), book.session.table_password, kExpenseSubjectParent);
+}
+
+QStringList handler_names(const FinanceBook& book) {
+  const QStringList handlers = names_of(book.handler_table(), book.session.table_password);
+  return handlers.isEmpty() ? names_of(book.roster_table(), book.session.table_password) : handlers;
+}
+
+QStringList counterpart_names(const FinanceBook& book, const CounterpartLists& lists, int type_index) {
+  const FinanceType* type = finance_type(type_index);
+  if (!type) return {};
+  if (type->counterparts == CounterpartKind::kBankAccount) return bank_accounts(book);
+  if (type->counterparts == CounterpartKind::kExpenseSubject) return expense_subjects(book);
+  QStringList names;
+  for (const CounterpartRow& row : *lists.of(type->counterparts)) names.append(row.name);
+  return names;
+}
+
+QList<int> search_counterparts(const CounterpartLists& lists, int type_index, const QString& typed) {
+  QList<int> found;
+  if (typed.isEmpty() || (type_index != kFinanceReceipt && type_index != kFinancePayment)) return found;
+  const CounterpartList& rows = type_index == kFinanceReceipt ? lists.customers : lists.suppliers;
+  for (int i = 0; i < rows.size(); ++i) {
+    if (rows[i].shortcut.startsWith(typed)) found.append(i);
+  }
+  return found;
+}
+
+QString currency_label(const QString& names, const QString& ratios) {
+  const QStringList name_list = names.split(u'|');
+  const QStringList ratio_list = ratios.split(u'|');
+  // A name without a ratio is no base currency: nothing says it counts at par.
+  for (int i = 0; i < name_list.size(); ++i) {
+    if (!name_list[i].isEmpty() && i < ratio_list.size() && ratio_list[i] == QLatin1String("1")) return name_list[i];
+  }
+  return QStringLiteral("元");
+}
+
+// ---- The draft ------------------------------------------------------------------
+
+QString FinanceDraft::type_name() const {
+  const FinanceType* type = finance_type(type_index);
+  return type ? type->name : QString();
+}
+
+MadeOutKey FinanceDraft::key() const {
+  return {type_index, date.date(), counterpart_name, counterpart_number, amount, expense_amount, funds_account,
+          bank_account, expense_subject, last_balance, funds_balance};
+}
+
+FinanceMessages choose_finance_type(FinanceDraft& draft, int index) {
+  FinanceDraft chosen;
+  chosen.date = draft.date;
+  chosen.maker = draft.maker;
+  chosen.bank_account = draft.bank_account;
+  draft = chosen;
+  if (!finance_type(index)) return {{kChooseTypeNameMessage, FinanceIcon::kNone}};
+  draft.type_index = index;
+  return {};
+}
+
+void choose_counterpart(FinanceDraft& draft, const CounterpartLists& lists, int row) {
+  const FinanceType* type = finance_type(draft.type_index);
+  if (!type || !has_rows(type->counterparts)) return;
+  const CounterpartList& rows = *lists.of(type->counterparts);
+  if (row < 0 || row >= rows.size()) return;
+  draft.counterpart_name = rows[row].name;
+  draft.counterpart_number = rows[row].number;
+  if (type->counterparts == CounterpartKind::kStaff) return;
+  draft.last_number = rows[row].last_number;
+  draft.last_balance = rows[row].last_balance;
+}
+
+QString finance_statement_text(const FinanceDraft& d) {
+  using platform::text::to_capital_amount;
+  const QString lead = QStringLiteral("\r\n    ");
+  const QString capitals = QStringLiteral("人民币（大写）：") + to_capital_amount(to_number(d.amount));
+  const QString small = QStringLiteral("。(小写)：￥") + d.amount + QStringLiteral("元。");
+  const QString account_tail = QStringLiteral("\r\n\r\n\r\n往来对账提示：上次单据编号：") + d.last_number +
+                               QStringLiteral("。上次往来余额：") + d.last_balance + QStringLiteral("元。累计对账余额：") +
+                               d.new_balance + QStringLiteral("元。\r\n\r\n如有不对，请来人来电与我们联系核对。");
+  switch (d.type_index) {
+    case kFinanceReceipt:
+      return lead + QStringLiteral("今收到") + d.counterpart_name + QStringLiteral("交来货款") + capitals + small +
+             account_tail;
+    case kFinancePayment:
+      return lead + QStringLiteral("向") + d.counterpart_name + QStringLiteral("付出货款") + capitals + small + account_tail;
+    case kFinanceOtherIncome:
+      return lead + QStringLiteral("今收到") + d.counterpart_name + QStringLiteral("交来其他款项") + capitals + small;
+    case kFinanceWithdrawal:
+      return QStringLiteral("\r\n   从") + d.counterpart_name + QStringLiteral("取出") + capitals + small;
+    case kFinanceDeposit:
+      return lead + QStringLiteral("向") + d.counterpart_name + QStringLiteral("存入") + capitals + small;
+    case kFinanceStaffLoan:
+      return lead + QStringLiteral("向") + d.counterpart_name + QStringLiteral("借出") + capitals + small +
+             QStringLiteral("\r\n\r\n往来对账提示：上次单据编号：") + d.last_number + QStringLiteral("。上次往来余额：") +
+             d.last_balance + QStringLiteral("。累计对账余额：") + d.new_balance + QStringLiteral("。");
+    case kFinanceExpense:
+      return QStringLiteral("\r\n费用报销无对账信息,但要记住保存，否则不会入账");
+    case kFinanceSettlement:
+      return lead + QStringLiteral("员工") + d.counterpart_name + QStringLiteral("共借款￥：") + d.last_balance +
+             QStringLiteral("元，本次报销人民币（大写）：") + to_capital_amount(to_number(d.expense_amount)) +
+             QStringLiteral("。(小写)：￥") + d.expense_amount +
+             (d.funds_balance == kBalanceReturned ? QStringLiteral("元。归还现金") : QStringLiteral("元。退给现金")) +
+             d.amount + QStringLiteral("元。上次单据编号为：") + d.last_number + QStringLiteral("。尚有往来余额：") +
+             d.new_balance + QStringLiteral("。");
+    default:
+      return QString();
+  }
+}
+
+QString finance_document_number(const QString& prefix, const QDate& day, int serial) {
+  return prefix + day.toString(QStringLiteral("yyMMdd")) + u't' + QString::number(serial);
+}
+
+int next_finance_serial(const QString& document_table, const QString& password, const QDate& day,
+                        const QString& prefix) {
+  int largest = 0;
+  QSet<QString> numbers;
+  Table table;
+  if (platform::db::table_file_exists(document_table) && table.open(document_table, password)) {
+    table.for_each({}, [&](const platform::db::Record& r) {
+      const QString number = r.text(QStringLiteral("单据号"));
+      numbers.insert(number);
+      if (r.date(QStringLiteral("日期")).date() != day) return true;
+      bool whole = false;
+      const int serial = number.mid(number.lastIndexOf(u't') + 1).toInt(&whole);
+      if (whole && number.contains(u't') && serial > largest) largest = serial;
+      return true;
+    });
+  }
+  int serial = largest + 1;
+  while (numbers.contains(finance_document_number(prefix, day, serial))) ++serial;
+  return serial;
+}
+
+double counterpart_balance_change(const FinanceDraft& d) {
+  const double a = to_number(d.amount);
+  const double f = to_number(d.expense_amount);
+  switch (d.type_index) {
+    case kFinanceReceipt:
+    case kFinancePayment:
+      return -a;
+    case kFinanceStaffLoan:
+      return a;
+    case kFinanceSettlement:
+      if (d.funds_balance == kBalanceReturned) return -f - a;
+      if (d.funds_balance == kBalanceOwed) return -f + a;
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+namespace {
+
+// The caption the amount box carries for the type (and funds balance).
+QString amount_caption(const FinanceDraft& d) {
+  if (d.type_index != kFinanceSettlement) return QStringLiteral("金额");
+  return d.funds_balance == kBalanceOwed ? QStringLiteral("退给现金数") : QStringLiteral("收回现金数");
+}
+
+FinanceMessage refusal(const QString& text) { return {text, FinanceIcon::kNone}; }
+
+}  // namespace
+
+FinanceMessages make_out_finance_document(FinanceDraft& draft, const FinanceBook& book, bool automatic_numbering) {
+  using platform::text::parse_number;
+  if (!draft.date.isValid()) return {{kFillDateMessage, FinanceIcon::kQuestion}};
+  const FinanceType* type = finance_type(draft.type_index);
+  if (!type || draft.amount.isEmpty() || draft.counterpart_name.isEmpty())
+    return {{kIncompleteMessage, FinanceIcon::kQuestion}};
+  const bool settlement = draft.type_index == kFinanceSettlement;
+  if (settlement && draft.funds_balance != kBalanceReturned && draft.funds_balance != kBalanceOwed)
+    return {refusal(kChooseFundsBalanceMessage)};
+  // An amount the books cannot take is refused before anything is worked out.
+  const std::optional<double> amount = parse_number(draft.amount);
+  if (settlement) {
+    if (!amount || platform::text::num_less(*amount, 0))
+      return {refusal(amount_caption(draft) + QStringLiteral("必须是不小于0的数字"))};
+    const std::optional<double> receipts = parse_number(draft.expense_amount);
+    if (!receipts || !platform::text::num_greater(*receipts, 0))
+      return {refusal(QStringLiteral("票据总额必须是大于0的数字"))};
+    // Paying back more than the receipts would credit the debtor's account with a
+    // negative amount.
+    if (draft.funds_balance == kBalanceOwed && platform::text::num_greater(*amount, *receipts))
+      return {refusal(QStringLiteral("退给现金数不能大于票据总额"))};
+    if (draft.expense_subject.isEmpty()) return {refusal(kIncompleteMessage)};
+  } else if (!amount || !platform::text::num_greater(*amount, 0)) {
+    return {refusal(amount_caption(draft) + QStringLiteral("必须是大于0的数字"))};
+  }
+  if (type->funds_panel &&
+      (draft.funds_account.isEmpty() || (draft.funds_account == kBankAccount && draft.bank_account.isEmpty())))
+    return {refusal(kIncompleteMessage)};
+
+  if (!type->fixed_number.isEmpty()) {
+    draft.counterpart_number = type->fixed_number;
+  } else if (type->counterparts != CounterpartKind::kStaff) {
+    draft.new_balance = to_text(to_number(draft.last_balance) + counterpart_balance_change(draft));
+  }
+  draft.statement = finance_statement_text(draft);
+  if (automatic_numbering) {
+    const QDate day = draft.date.date();
+    draft.number = finance_document_number(
+        type->prefix, day,
+        next_finance_serial(book.document_table(day.year()), book.session.table_password, day, type->prefix));
+  }
+  draft.made_out = draft.key();
+  return {};
+}
+
+}  // namespace accounting

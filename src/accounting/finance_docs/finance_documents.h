@@ -1,0 +1,226 @@
+#pragma once
+
+// Finance documents: the money movements that are not goods documents (payments
+// received and paid, other income, bank withdrawals and deposits, staff loans,
+// daily expenses, the settlement of a staff loan by expense receipts). This file
+// holds the eight types, where the tables lie, the counterpart lists, the document
+// in progress (FinanceDraft) and its make-out (开单): running balance, statement
+// text and number. The window draws the draft and hands it to the save
+// (finance_posting.h); nothing here touches a widget.
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "core/shared/session.h"
+#include "platform/db/field.h"
+
+namespace accounting {
+
+// ---- Types ------------------------------------------------------------------
+
+// The index of a type is its position in the type list (separators included).
+inline constexpr int kFinanceReceipt = 0;        // 收货款
+inline constexpr int kFinanceOtherIncome = 1;    // 其他收入
+inline constexpr int kFinanceWithdrawal = 2;     // 存款转现金
+inline constexpr int kFinancePayment = 4;        // 付货款
+inline constexpr int kFinanceStaffLoan = 5;      // 职工借款
+inline constexpr int kFinanceExpense = 6;        // 日常报销
+inline constexpr int kFinanceDeposit = 7;        // 现金转存款
+inline constexpr int kFinanceSettlement = 9;     // 借款报销
+
+inline const QString kFinanceSeparator = QStringLiteral("————");
+
+// Where a type takes its counterparts from.
+enum class CounterpartKind { kCustomer, kStaff, kBankAccount, kSupplier, kDebtor, kExpenseSubject };
+
+struct FinanceType {
+  int index = -1;
+  QString name;
+  QString prefix;          // of the document number
+  CounterpartKind counterparts = CounterpartKind::kCustomer;
+  QString counterpart_caption;  // 标签2
+  QString heading;              // 标签40
+  QString print_title;          // the printed title after the company name
+  QString print_caption;        // the printed caption of the counterpart
+  QString fixed_number;         // 单位编号 of the types without a counterpart table
+  bool funds_panel = false;     // 现金 / 银行存款 chosen in the document
+  bool expense_panel = false;
+  bool balance_panel = false;
+};
+
+// The ten items of the type list: the eight types and two separators.
+QStringList finance_type_items();
+// The type of an index, or nullptr for a separator or an index outside the list.
+const FinanceType* finance_type(int index);
+// The type of a name, or nullptr.
+const FinanceType* finance_type_named(const QString& name);
+// The prefix of the type's numbers ("SH" …), empty for a separator or none.
+QString finance_number_prefix(int index);
+
+// The funds accounts of 收货款 and 付货款, and the two funds balances of 借款报销.
+inline const QString kCashAccount = QStringLiteral("现金");
+inline const QString kBankAccount = QStringLiteral("银行存款");
+inline const QString kExpenseSubjectParent = QStringLiteral("管理费用");
+inline constexpr int kBalanceReturned = 0;  // 有应退回款: cash comes back from the debtor
+inline constexpr int kBalanceOwed = 1;      // 还应付给: the shop pays cash out
+QStringList funds_balance_items();
+
+// ---- Messages ---------------------------------------------------------------
+
+enum class FinanceIcon { kNone, kQuestion, kError };
+struct FinanceMessage {
+  QString text;
+  FinanceIcon icon = FinanceIcon::kNone;
+  friend bool operator==(const FinanceMessage&, const FinanceMessage&) = default;
+};
+using FinanceMessages = QList<FinanceMessage>;
+
+inline const QString kNoYearTableMessage = QStringLiteral("数据库尚未建立1");
+inline const QString kNoVoucherTableMessage = QStringLiteral("数据库尚未建立2");
+inline const QString kChooseTypeNameMessage = QStringLiteral("请选择类型名称");
+inline const QString kChooseBalanceKindMessage = QStringLiteral("请选择类型");
+inline const QString kFillDateMessage = QStringLiteral("请填写时间");
+inline const QString kIncompleteMessage = QStringLiteral("项目填列不完整");
+inline const QString kChooseFundsBalanceMessage = QStringLiteral("请确定一种资金平衡情况");
+
+// ---- Tables -----------------------------------------------------------------
+
+// Where the finance document window's tables lie: the session's folders and the
+// program directory (the window's work tables and print settings).
+struct FinanceBook {
+  core::Session session;
+  QString run_dir;
+
+  QString document_table(int year) const;  // cwk\<year letters>cwltt.edb
+  QString voucher_table() const;           // hsk\pz.edb
+  QString customer_table() const;          // khk\khsz.edb
+  QString supplier_table() const;          // gyk\gysz.edb
+  QString debtor_table() const;            // gyk\yssz.edb
+  QString roster_table() const;            // rsk\hmc.edb
+  QString handler_table() const;           // rsk\jsyg.edb
+  QString three_column_details() const;    // hsk\slkm.edb
+  QString multi_column_details() const;    // hsk\dlkm.edb
+  QString statement_table() const;         // spk\spdzd.edb
+  QString scratch_table() const;           // lsk\cwlsk.edb
+  QString general_settings() const;        // <run>\vmd.ini
+  QString print_settings() const;          // <run>\dycc.ini
+};
+
+// The six fields of the year's finance document table, in order: 日期 date-time,
+// 单据号, 单位名, 金额 double, 内容 memo, 综合.
+platform::db::FieldList finance_document_fields();
+// Creates the year's table when it is missing; false (with the table's error) when
+// it cannot be made.
+[[nodiscard]] bool ensure_finance_document_table(const QString& path, const QString& password, QString* error);
+
+// ---- Lists ------------------------------------------------------------------
+
+// One row of a counterpart list: the name, the number, the shortcut, the last
+// document and the running balance, as texts (empty where the kind has none).
+struct CounterpartRow {
+  QString name;
+  QString number;
+  QString shortcut;
+  QString last_number;
+  QString last_balance;
+  friend bool operator==(const CounterpartRow&, const CounterpartRow&) = default;
+};
+using CounterpartList = QList<CounterpartRow>;
+
+// The rows of a customer, staff, supplier or debtor table through the ordered work
+// copy, by name; a table without records gives two empty rows. Bank accounts and
+// expense subjects have no rows (empty list).
+CounterpartList load_counterpart_list(const FinanceBook& book, CounterpartKind kind, QString* error = nullptr);
+
+struct CounterpartLists {
+  CounterpartList customers, staff, suppliers, debtors;
+  const CounterpartList* of(CounterpartKind kind) const;
+};
+CounterpartLists load_counterpart_lists(const FinanceBook& book);
+
+// The 明细科目 of slkm.edb under 银行存款, of dlkm.edb under 管理费用, in table order.
+QStringList bank_accounts(const FinanceBook& book);
+QStringList expense_subjects(const FinanceBook& book);
+// The handling staff: the names of jsyg.edb when it holds records, else of hmc.edb.
+QStringList handler_names(const FinanceBook& book);
+// What the counterpart box of a type offers: the names of its list, or the bank
+// accounts or expense subjects.
+QStringList counterpart_names(const FinanceBook& book, const CounterpartLists& lists, int type_index);
+// The rows of the type's list whose shortcut begins with `typed` (收货款 and 付货款
+// only; other types find nothing).
+QList<int> search_counterparts(const CounterpartLists& lists, int type_index, const QString& typed);
+
+// The currency label beside the amount: the first name of 货币名称 whose ratio in
+// 货币比例 is exactly "1" ("|"-separated lists); "元" when none is.
+QString currency_label(const QString& names, const QString& ratios);
+
+// ---- The document in progress -------------------------------------------------
+
+// What 开单 worked on: a save compares these with the draft as it stands.
+struct MadeOutKey {
+  int type_index = -1;
+  QDate date;
+  QString counterpart_name, counterpart_number, amount, expense_amount, funds_account, bank_account,
+      expense_subject, last_balance;
+  int funds_balance = -1;
+  friend bool operator==(const MadeOutKey&, const MadeOutKey&) = default;
+};
+
+struct FinanceDraft {
+  int type_index = -1;   // -1: no type chosen
+  QString number;        // 单据编号
+  QDateTime date;        // the date box's value
+  QString counterpart_name;
+  QString counterpart_number;
+  QString amount;          // 实际发生金额, as typed
+  QString expense_amount;  // 费用金额 (借款报销)
+  QString funds_account;   // 现金 / 银行存款 (收货款, 付货款)
+  QString bank_account;
+  QString expense_subject;  // 借款报销
+  int funds_balance = -1;   // kBalanceReturned, kBalanceOwed, -1 none
+  QString handler;
+  QString maker;
+  QString note;
+  QString statement;     // 对账信息
+  QString last_number;   // the counterpart's last document
+  QString last_balance;  // its running balance before the document
+  QString new_balance;   // after it
+  std::optional<MadeOutKey> made_out;
+
+  QString type_name() const;
+  MadeOutKey key() const;
+  // Made out on the values it holds now.
+  bool made_out_as_is() const { return made_out && *made_out == key(); }
+};
+
+// A type chosen: the document emptied (date, maker, counterpart number, funds
+// account and bank account stay) and the type set; a separator leaves no type and
+// says "请选择类型名称".
+FinanceMessages choose_finance_type(FinanceDraft& draft, int index);
+// A counterpart row chosen: its number, last document and balance.
+void choose_counterpart(FinanceDraft& draft, const CounterpartLists& lists, int row);
+
+// The statement text of the type from the draft's figures (new balance included).
+QString finance_statement_text(const FinanceDraft& draft);
+
+// The serial of the next finance document of `day`: one past the largest serial
+// (the number after the last "t") of that day's documents of every type, moved on
+// while prefix + day + serial is a number the year's table already holds.
+int next_finance_serial(const QString& document_table, const QString& password, const QDate& day,
+                        const QString& prefix);
+// prefix + yy + MM + dd + "t" + serial.
+QString finance_document_number(const QString& prefix, const QDate& day, int serial);
+
+// 开单: checks the draft, works out the new balance, composes the statement and,
+// under automatic numbering, gives the number. Refusals leave the draft as it was.
+FinanceMessages make_out_finance_document(FinanceDraft& draft, const FinanceBook& book, bool automatic_numbering);
+
+// The amount a type moves its counterpart's running balance by (0 for the types
+// without one); amounts as the draft holds them.
+double counterpart_balance_change(const FinanceDraft& draft);
+
+}  // namespace accounting

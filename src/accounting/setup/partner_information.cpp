@@ -1,0 +1,102 @@
+#include "accounting/setup/partner_information.h"
+
+#include "accounting/setup/first_level_subjects.h"
+#include "platform/db/condition.h"
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+
+namespace accounting {
+
+namespace {
+
+using platform::db::eq;
+using platform::db::FieldType;
+using platform::db::Table;
+
+Notice plain(const char* text) { return {QString::fromUtf8(text), NoticeIcon::kNone}; }
+
+QString partner_table() { return book_file(kPartnerInformationTableName); }
+
+PartnerRecord current_record(Table& table) {
+  PartnerRecord values;
+  for (int position = 1; position <= kPartnerFieldCount; ++position) values << table.text(position);
+  return values;
+}
+
+std::optional<PartnerRecord> first_match(const platform::db::Condition& condition) {
+  if (!platform::db::table_file_exists(partner_table())) return std::nullopt;
+  Table table;
+  if (!table.open(partner_table(), state.table_password)) return std::nullopt;
+  table.first();
+  if (!table.find(condition)) return std::nullopt;
+  return current_record(table);
+}
+
+platform::db::Condition pair_condition(const QString& subject, const QString& unit) {
+  return eq(kPartnerSubjectField, subject) && eq(kPartnerNameField, unit);
+}
+
+}  // namespace
+
+platform::db::FieldList partner_information_fields() {
+  const QStringList names = QStringList{kPartnerSubjectField} + partner_query_fields();
+  const int widths[kPartnerFieldCount] = {30, 20, 40, 80, 30, 20, 30, 20, 60, 40, 60, 40};
+  platform::db::FieldList fields;
+  for (int i = 0; i < kPartnerFieldCount; ++i) fields.append({names[i], FieldType::kText, widths[i]});
+  return fields;
+}
+
+QStringList partner_query_fields() {
+  return {QStringLiteral("单位编码"), kPartnerNameField,          QStringLiteral("单位地址"),
+          QStringLiteral("单位电话"), QStringLiteral("联系人"),     QStringLiteral("联系人电话"),
+          QStringLiteral("联系人手机号码"), QStringLiteral("开户银行1"), QStringLiteral("开户账号1"),
+          QStringLiteral("开户银行2"), QStringLiteral("开户账号2")};
+}
+
+bool partner_page_refused() { return state.may_edit_partner_information == 0 && state.mode_flag == 1; }
+
+std::optional<PartnerRecord> find_partner_record(const QString& subject, const QString& unit) {
+  return first_match(pair_condition(subject, unit));
+}
+
+PartnerSaveCheck check_partner_save(const std::optional<QString>& subject, const std::optional<QString>& unit) {
+  if (partner_page_refused()) return {Notice{kNoPartnerRightMessage}, false};
+  if (!subject || !unit) return {plain("请选择单位名称和科目名称"), false};
+  return {std::nullopt, find_partner_record(*subject, *unit).has_value()};
+}
+
+Notice save_partner_record(const PartnerRecord& values) {
+  const QString path = partner_table();
+  Table table;
+  bool exists = false;
+  bool done = platform::db::make_table_if_missing(path, partner_information_fields(), state.table_password) &&
+              table.open(path, state.table_password);
+  if (done) {
+    table.first();
+    exists = table.find(pair_condition(values.value(0), values.value(2)));
+    done = (exists ? table.rewrite(QVariantList(values.begin(), values.end()))
+                   : table.append(QVariantList(values.begin(), values.end()))) &&
+           table.commit();
+  }
+  if (exists) return done ? plain("修改完成") : plain("修改失败");
+  return done ? plain("保存完成") : plain("保存失败");
+}
+
+PartnerQueryOutcome query_partner_record(const QString& first_field, const QString& first_value,
+                                         const QString& second_field, const QString& second_value) {
+  if (partner_page_refused()) return {Notice{kNoPartnerRightMessage}, std::nullopt};
+  if (first_field.isEmpty()) return {plain("请选择查询条件"), std::nullopt};
+  if (first_value.isEmpty()) return {plain("请填写查询内容"), std::nullopt};
+  if (!second_field.isEmpty() && second_value.isEmpty()) return {plain("请填写第二个查询内容"), std::nullopt};
+  const QStringList known = partner_query_fields();
+  std::optional<PartnerRecord> found;
+  if (known.contains(first_field) && (second_field.isEmpty() || known.contains(second_field))) {
+    platform::db::Condition condition = eq(first_field, first_value);
+    if (!second_field.isEmpty()) condition = condition && eq(second_field, second_value);
+    found = first_match(condition);
+  }
+  if (!found) return {plain("信息不存在"), std::nullopt};
+  return {std::nullopt, found};
+}
+
+}  // namespace accounting

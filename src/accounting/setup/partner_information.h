@@ -1,0 +1,59 @@
+#pragma once
+
+// The partner information of page 往来单位信息设置: contact and bank details of the
+// unit behind a three-column detail subject, one record of dwxx.edb (books folder)
+// per pair (总账科目, 单位名称). Widget-free: the page hands in what its lists and
+// boxes hold and shows the notice returned.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "accounting/setup/settings_frame.h"
+#include "platform/db/field.h"
+
+namespace accounting {
+
+inline constexpr int kPartnerFieldCount = 12;
+inline const QString kPartnerSubjectField = QStringLiteral("总账科目");
+inline const QString kPartnerNameField = QStringLiteral("单位名称");
+inline const QString kNoPartnerRightMessage = QStringLiteral("你没有操作权限");
+inline const QString kPartnerExistsQuestion = QStringLiteral("单位名称存在，要修改吗？");
+
+// The twelve text fields in their order: 总账科目 (30 bytes, a first-level subject),
+// 单位编码, 单位名称 (40 bytes, a detail subject), address, telephones, contact,
+// banks and accounts.
+platform::db::FieldList partner_information_fields();
+// The names of fields 2 to 12: the items of both query conditions.
+QStringList partner_query_fields();
+
+// A record's twelve values in field order; the page shows fields 2 and 4 to 12.
+using PartnerRecord = QStringList;
+
+// Whether the page refuses a change or a query: its right is 0 in mode 1.
+bool partner_page_refused();
+
+// The record of (subject, unit), none when there is none (or no table).
+std::optional<PartnerRecord> find_partner_record(const QString& subject, const QString& unit);
+
+// Save of the twelve values: `exists` says whether the pair has a record, which
+// `save_partner_record` rewrites (after the user agreed) or else appends.
+struct PartnerSaveCheck {
+  std::optional<Notice> refusal;
+  bool exists = false;
+};
+PartnerSaveCheck check_partner_save(const std::optional<QString>& subject, const std::optional<QString>& unit);
+// "修改完成"/"修改失败" for a pair that has a record, "保存完成"/"保存失败" for a new one.
+Notice save_partner_record(const PartnerRecord& values);
+
+// A query by one condition (second field empty) or two. The refusal when a
+// condition is incomplete; otherwise the first matching record, or none with
+// "信息不存在". A field name that is no field of the table matches nothing.
+struct PartnerQueryOutcome {
+  std::optional<Notice> notice;
+  std::optional<PartnerRecord> record;
+};
+PartnerQueryOutcome query_partner_record(const QString& first_field, const QString& first_value,
+                                         const QString& second_field, const QString& second_value);
+
+}  // namespace accounting

@@ -1,0 +1,154 @@
+#include "maintenance/cleanup.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/shared/detail_subjects.h"
+#include "core/shared/year_letters.h"
+#include "platform/db/atomic_change.h"
+#include "platform/db/condition.h"
+#include "platform/db/table.h"
+#include "platform/files/files.h"
+#include "platform/files/folder_replacement.h"
+#include "platform/files/program_dir.h"
+
+namespace maintenance {
+namespace {
+
+const QString kCopyFolder = QStringLiteral("qlk");
+
+// Copies `folder` of `from` into `to`; a folder the installation never made gives
+// an empty one.
+bool copy_data_folder(const QString& from, const QString& to, const QString& folder) {
+  const QString source = QDir(from).filePath(folder);
+  const QString target = QDir(to).filePath(folder);
+  if (!QFileInfo(source).isDir()) return platform::files::make_folder(target);
+  return platform::files::copy_folder_tree(source, target);
+}
+
+QStringList with_copy_folder() { return QStringList(initialisation_folders()) << kCopyFolder; }
+
+}  // namespace
+
+const QStringList& initialisation_folders() {
+  static const QStringList folders = {"cgk", "cwk", "gyk", "gzk", "hsk", "khk", "rsk", "spk", "tck", "xsk", "dzk"};
+  return folders;
+}
+
+QDate end_in_start_year(const QDate& start, const QDate& end) {
+  if (start.year() == end.year()) return end;
+  const QDate first_of_month(start.year(), end.month(), 1);
+  return QDate(start.year(), end.month(), std::min(end.day(), first_of_month.daysInMonth()));
+}
+
+QStringList document_tables(int year) {
+  const QString letters = core::year_letters(QString::number(year));
+  return {"xsk\\" + letters + "spltt.edb", "xsk\\" + letters + "spltw.edb", "cgk\\" + letters + "spltt.edb",
+          "cgk\\" + letters + "spltw.edb", "cwk\\" + letters + "cwltt.edb"};
+}
+
+Outcome clean_documents(const QDate& from, const QDate& to, const QString& password) {
+  const QStringList tables = document_tables(from.year());
+  if (!platform::files::exists(tables.first())) return done(QString());
+  if (from > to) return refused(QStringLiteral("开始日期不能晚于结束日期"));
+  QStringList present;
+  for (const QString& table : tables) {
+    if (platform::files::exists(table)) present << table;
+  }
+  platform::db::AtomicChange change(present);
+  if (!change.ok()) return failed(QStringLiteral("清理失败，单据未被删除"), change.error());
+  for (const QString& path : present) {
+    platform::db::Table table;
+    if (!table.open(path, password) || !table.remove(platform::db::date_between(QStringLiteral("日期"), from, to))) {
+      return failed(QStringLiteral("清理失败，单据未被删除"), platform::files::resolve_path(path) + "：" + table.error());
+    }
+  }
+  if (!change.commit()) return failed(QStringLiteral("清理失败，单据未被删除"), change.error());
+  return done(QStringLiteral("清理完毕"));
+}
+
+Outcome initialise_data(const QString& password, const Progress& progress) {
+  const QString home = platform::files::program_dir();
+  platform::db::close_all_tables();
+  platform::files::FolderReplacement replacement(home);
+  if (!replacement.begin()) return failed(QStringLiteral("备份失败，请重新操作"), replacement.error(), Notice::kWarning);
+  const QString staging = replacement.staging();
+  const QString copy = QDir(staging).filePath(kCopyFolder);
+  for (const QString& folder : initialisation_folders()) {
+    if (!copy_data_folder(home, copy, folder) || !copy_data_folder(home, staging, folder)) {
+      return failed(QStringLiteral("备份失败，请重新操作"), platform::files::last_error(), Notice::kWarning);
+    }
+    if (progress) progress();
+  }
+  const QString refusal = QStringLiteral("初始化失败，数据未被改动");
+  for (const QString& folder : initialisation_folders()) {
+    const QString dir = QDir(staging).filePath(folder);
+    for (const QString& name : platform::files::list_files(dir, QStringLiteral("*.edb"))) {
+      platform::db::Table table;
+      if (!table.open(QDir(dir).filePath(name), password) || !table.zap()) {
+        return failed(refusal, folder + "\\" + name + "：" + table.error());
+      }
+    }
+    if (progress) progress();
+  }
+  const QString pristine_subjects = QDir(platform::files::ys_dir()).filePath(QStringLiteral("hsk/zzkm.edb"));
+  if (QFileInfo(pristine_subjects).isFile() &&
+      !platform::files::copy_file(pristine_subjects, QDir(staging).filePath(QStringLiteral("hsk/zzkm.edb")))) {
+    return failed(refusal, platform::files::last_error());
+  }
+  QStringList refused_subjects;
+  QString error;
+  if (!core::build_detail_subjects_from_ini(core::detail_subject_table_path(QDir(staging).filePath("hsk")),
+                                            QDir(home).filePath(QStringLiteral("cspz.ini")), password,
+                                            &refused_subjects, &error)) {
+    return failed(refusal, error);
+  }
+  // The month wage sheets carry no extension.
+  const QString wages = QDir(staging).filePath(QStringLiteral("gzk"));
+  for (const QString& name : platform::files::list_files(wages, QStringLiteral("*.?"))) {
+    if (!platform::files::delete_file(QDir(wages).filePath(name))) return failed(refusal, platform::files::last_error());
+  }
+  platform::db::close_all_tables();
+  if (!replacement.commit(with_copy_folder())) return failed(refusal, replacement.error());
+  if (!refused_subjects.isEmpty()) {
+    return failed(QStringLiteral("清理完成"), QStringLiteral("以下科目未能写入明细科目表：\n") + refused_subjects.join('\n'),
+                  Notice::kWarning);
+  }
+  return done(QStringLiteral("清理完成"));
+}
+
+QString undo_refusal() {
+  const QString copy = QDir(platform::files::program_dir()).filePath(kCopyFolder);
+  for (const QString& folder : initialisation_folders()) {
+    if (!QFileInfo(QDir(copy).filePath(folder)).isDir()) return QStringLiteral("没有找到上次清理时保存的数据，不能恢复");
+  }
+  return QString();
+}
+
+Outcome undo_initialisation(const Progress& progress) {
+  const QString refusal = undo_refusal();
+  if (!refusal.isEmpty()) return refused(refusal, Notice::kWarning);
+  const QString home = platform::files::program_dir();
+  const QString copy = QDir(home).filePath(kCopyFolder);
+  platform::db::close_all_tables();
+  platform::files::FolderReplacement replacement(home);
+  if (!replacement.begin()) return failed(QStringLiteral("备份失败，请重新操作"), replacement.error(), Notice::kWarning);
+  const QString staging = replacement.staging();
+  const QString new_copy = QDir(staging).filePath(kCopyFolder);
+  for (const QString& folder : initialisation_folders()) {
+    // The data replaced now is kept, so a second undo brings it back.
+    if (!copy_data_folder(home, new_copy, folder)) {
+      return failed(QStringLiteral("备份失败，请重新操作"), platform::files::last_error(), Notice::kWarning);
+    }
+    // Files made since the initialisation stay; those of the copy go over the rest.
+    if (!copy_data_folder(home, staging, folder) || !copy_data_folder(copy, staging, folder)) {
+      return failed(QStringLiteral("恢复失败！"), platform::files::last_error());
+    }
+    if (progress) progress();
+  }
+  platform::db::close_all_tables();
+  if (!replacement.commit(with_copy_folder())) return failed(QStringLiteral("恢复失败！"), replacement.error());
+  return done(QStringLiteral("恢复成功！"));
+}
+
+}  // namespace maintenance

@@ -1,0 +1,262 @@
+// The finance document window as the cashier uses it: panels by type and funds
+// account, numbering mode, make-out, save (with print at once) and the print
+// set-up window.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+
+#include "accounting/finance_docs/finance_document_window.h"
+#include "accounting/finance_docs/finance_print_setup_window.h"
+#include "core/shared/general_settings_keys.h"
+#include "core/shared/settings_ini.h"
+#include "finance_docs_test_support.h"
+#include "platform/db/connection.h"
+#include "platform/print/printing.h"
+#include "platform/settings/ini_file.h"
+#include "support/held_file.h"
+
+namespace {
+
+using namespace accounting;
+using finance_test::FinanceDocsTest;
+using finance_test::u;
+using platform::ui::MessageAnswer;
+
+class FinanceWindowTest : public FinanceDocsTest {
+ protected:
+  FinanceDocumentWindow* open() {
+    auto* w = new FinanceDocumentWindow(book_, &host_);
+    w->open_non_modal(&host_);
+    return w;
+  }
+  // Picks the item of a combo box by its text, as a click would.
+  static void pick(QComboBox* box, const QString& text) {
+    const int index = box->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+  }
+  static void pick_type(FinanceDocumentWindow* w, int index) {
+    w->单据类型选择框->setCurrentIndex(index);
+    emit w->单据类型选择框->activated(index);
+  }
+  static QString pdf_text(const QString& pdf) {
+    QProcess text;
+    text.start(u("pdftotext"), {u("-layout"), pdf, u("-")});
+    text.waitForFinished(30000);
+    return QString::fromUtf8(text.readAllStandardOutput());
+  }
+};
+
+TEST_F(FinanceWindowTest, TheBankPanelFollowsTheFundsAccountAndEveryTypeChoiceHidesIt) {
+  FinanceDocumentWindow* w = open();
+  EXPECT_EQ(w->标签40->text(), u("财务管理单据"));
+  pick_type(w, kFinanceReceipt);
+  EXPECT_EQ(w->标签40->text(), u("收款收据"));
+  EXPECT_FALSE(w->图片框2->isHidden());
+  pick(w->组合框6, u("现金"));
+  EXPECT_TRUE(w->图片框3->isHidden());
+  pick(w->组合框6, u("银行存款"));
+  EXPECT_FALSE(w->图片框3->isHidden());
+  EXPECT_EQ(w->资金科目框->text(), u("银行存款"));
+  pick(w->组合框6, u("现金"));
+  EXPECT_TRUE(w->图片框3->isHidden());
+  pick(w->组合框6, u("银行存款"));
+  pick_type(w, kFinancePayment);
+  EXPECT_TRUE(w->图片框3->isHidden());
+  EXPECT_EQ(w->标签2->text(), u("收款单位"));
+  // The settlement, another type, the settlement again: each subject once.
+  pick_type(w, kFinanceSettlement);
+  pick_type(w, kFinanceExpense);
+  pick_type(w, kFinanceSettlement);
+  EXPECT_FALSE(w->图片框5->isHidden());
+  EXPECT_FALSE(w->图片框1->isHidden());
+  ASSERT_EQ(w->费用明细科目框->count(), 2);
+  EXPECT_EQ(w->费用明细科目框->itemText(1), u("水电"));
+  // A separator empties the document and names no type.
+  script_.press(MessageAnswer::kOk);
+  pick_type(w, 3);
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("请选择类型名称")});
+  EXPECT_EQ(w->draft().type_index, -1);
+}
+
+TEST_F(FinanceWindowTest, ManualNumberingLeavesTheTypedNumber) {
+  const core::general_settings::Key key = core::general_settings::kAutomaticDocumentNumbers;
+  ASSERT_TRUE(core::settings_ini_write(path("vmd.ini"), book_.session.settings_password, QString::fromUtf8(key.section),
+                                       QString::fromUtf8(key.key), u("假")));
+  FinanceDocumentWindow* w = open();
+  EXPECT_FALSE(w->编号方式选择框->isChecked());
+  EXPECT_EQ(w->编号方式选择框->text(), u("手工编号"));
+  EXPECT_FALSE(w->单据编号框->isReadOnly());
+  pick_type(w, kFinanceExpense);
+  pick(w->单位名称框, u("房租"));
+  w->实际发生金额->setText(u("20"));
+  w->单据编号框->setText(u("MY-1"));
+  w->make_out();
+  EXPECT_EQ(w->单据编号框->text(), u("MY-1"));
+  EXPECT_EQ(w->单位编号框->text(), u("640"));
+}
+
+TEST_F(FinanceWindowTest, AMadeOutReceiptSavesPrintsAtOnceAndEmptiesTheWindow) {
+  ASSERT_TRUE(platform::settings::ini_write(path("dycc.ini"), kFinancePrintSection, kFinancePrintAtOnceKey, u("是")));
+  platform::print::set_fallback_pdf_folder(path("pdf"));
+  FinanceDocumentWindow* w = open();
+  w->日期框->setDate(QDate(2026, 3, 5));
+  pick_type(w, kFinanceReceipt);
+  pick(w->单位名称框, u("杭州悦衣服饰有限公司"));
+  EXPECT_EQ(w->上次金额框->text(), u("3560"));
+  pick(w->组合框6, u("银行存款"));
+  emit w->银行账号框->aboutToDropDown();
+  pick(w->银行账号框, u("工商银行"));
+  w->实际发生金额->setText(u("560"));
+  pick(w->经手框, u("张晓燕"));
+  w->备注框->setText(u("月结"));
+  w->make_out();
+  EXPECT_EQ(w->单据编号框->text(), u("SH260305t1"));
+  EXPECT_EQ(w->累计对账框->text(), u("3000"));
+  EXPECT_TRUE(w->对账信息框->toPlainText().contains(u("伍佰陆拾元整")));
+  screenshot(w, u("finance_receipt_made_out.png"));
+
+  // A save the statement table's reader blocks fails and keeps the document.
+  {
+    const int busy_wait = platform::db::detail::set_busy_wait(100);
+    tessaro_test::FileReader reader(path("spk/spdzd.edb"));
+    script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+    w->save();
+    platform::db::detail::set_busy_wait(busy_wait);
+  }
+  EXPECT_EQ(script_.shown_texts().last(), u("保存失败"));
+  EXPECT_EQ(w->单据编号框->text(), u("SH260305t1"));
+  EXPECT_EQ(w->实际发生金额->text(), u("560"));
+
+  script_.press(MessageAnswer::kOk);
+  w->save();
+  EXPECT_EQ(script_.shown_texts().last(), u("保存成功"));
+  EXPECT_EQ(w->单据编号框->text(), QString());
+  EXPECT_EQ(w->单位名称框->currentText(), QString());
+  EXPECT_EQ(w->对账信息框->toPlainText(), QString());
+  EXPECT_EQ(w->制单人框->text(), u("yyy"));
+  // The list shows the posted balance.
+  bool listed = false;
+  for (const CounterpartRow& row : w->lists().customers) {
+    if (row.name != u("杭州悦衣服饰有限公司")) continue;
+    listed = true;
+    EXPECT_EQ(row.last_balance, u("3000"));
+    EXPECT_EQ(row.last_number, u("SH260305t1"));
+  }
+  EXPECT_TRUE(listed);
+  const QString pdf = platform::print::last_output_pdf();
+  ASSERT_FALSE(pdf.isEmpty());
+  if (QProcess::execute(u("sh"), {u("-c"), u("command -v pdftotext >/dev/null")}) == 0) {
+    const QString text = pdf_text(pdf);
+    EXPECT_TRUE(text.contains(u("SH260305t1"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(u("杭州悦衣服饰有限公司"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(u("澜禾服饰销售收款单"))) << text.toStdString();
+  }
+  platform::print::set_fallback_pdf_folder(QString());
+}
+
+TEST_F(FinanceWindowTest, TheSettlementWithCashReturnedShowsItsFigures) {
+  add_partner("gyk/yssz.edb", 700002, u("王丽"), u("WL"), u("FJ260301t1"), 1000);
+  FinanceDocumentWindow* w = open();
+  w->日期框->setDate(QDate(2026, 3, 5));
+  pick_type(w, kFinanceSettlement);
+  EXPECT_EQ(w->标签10->text(), u("退回现金数"));
+  pick(w->资金平衡框, u("有应退回款"));
+  EXPECT_EQ(w->标签10->text(), u("收回现金数"));
+  EXPECT_EQ(w->标签2->text(), u("原借款人"));
+  EXPECT_EQ(w->标签5->text(), u("票据总额"));
+  pick(w->单位名称框, u("王丽"));
+  w->费用金额框->setText(u("600"));
+  pick(w->费用明细科目框, u("房租"));
+  w->实际发生金额->setText(u("400"));
+  w->make_out();
+  EXPECT_EQ(w->累计对账框->text(), u("0"));
+  EXPECT_EQ(w->单据编号框->text(), u("TJ260305t1"));
+  EXPECT_TRUE(w->对账信息框->toPlainText().endsWith(u("尚有往来余额：0。")));
+  screenshot(w, u("finance_settlement_made_out.png"));
+  // Changing the amount after 开单 asks for a new make-out; nothing is written.
+  w->实际发生金额->setText(u("300"));
+  script_.press(MessageAnswer::kOk);
+  w->save();
+  EXPECT_EQ(script_.shown_texts().last(), u("单据内容在开单后有改动，请重新开单"));
+  EXPECT_EQ(rows(year_table(), "SELECT count(*) FROM data"), QStringList{u("0")});
+}
+
+TEST_F(FinanceWindowTest, ThePrintSetUpShowsTheStoredPaperAndRefusesWhatThePrintCannotTake) {
+  struct Case {
+    const char* paper;  // nullptr: key missing
+    const char* item;
+  };
+  const Case cases[] = {{nullptr, "2   ：#A4纸(210x297毫米)"}, {"1086", "1086: 205x90"},
+                        {"16", "16  ：#对开纸(216x330毫米)"},    {"", "2   ：#A4纸(210x297毫米)"},
+                        {"0", "2   ：#A4纸(210x297毫米)"},      {"17", "2   ：#A4纸(210x297毫米)"},
+                        {"abc", "2   ：#A4纸(210x297毫米)"},    {"3", "3   ：#A5纸(148x210毫米)"}};
+  const QString ini = path("dycc.ini");
+  for (const Case& c : cases) {
+    QFile::remove(ini);
+    // An empty value is written as the file's text: the plain writer refuses none.
+    if (c.paper && *c.paper) {
+      ASSERT_TRUE(platform::settings::ini_write(ini, kFinancePrintSection, u("纸张"), u(c.paper)));
+    }
+    if (c.paper && !*c.paper) {
+      QFile f(ini);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(QByteArray("\xEF\xBB\xBF") + QString(u("[财务单据设置]\r\n纸张=\r\n")).toUtf8());
+    }
+    FinancePrintSetupWindow w(ini);
+    w.show();
+    EXPECT_EQ(w.纸张组合框->currentText(), u(c.item)) << (c.paper ? c.paper : "missing");
+    w.force_close();
+  }
+  QFile::remove(ini);
+  FinancePrintSetupWindow w(ini);
+  w.show();
+  screenshot(&w, u("finance_print_setup.png"));
+  EXPECT_EQ(w.方向组合框->currentText(), u("0、纵向"));
+  EXPECT_FALSE(w.立即打印单选框->isChecked());
+  // A font box without a comma starts the dialog with the default; a size of
+  // 10.5 comes back whole, confirmed or not.
+  w.标题字体框->setText(u("黑体"));
+  script_.cancel();
+  w.choose_font(w.标题字体框, u("宋体,12"));
+  EXPECT_EQ(w.标题字体框->text(), u("宋体,12"));
+  w.表格字体框->setText(u("宋体,10.5"));
+  script_.cancel();
+  w.choose_font(w.表格字体框, u("宋体,11"));
+  EXPECT_EQ(w.表格字体框->text(), u("宋体,10"));
+  script_.pick_font(u("黑体"), 10);
+  w.choose_font(w.表格字体框, u("宋体,11"));
+  EXPECT_EQ(w.表格字体框->text(), u("黑体,10"));
+
+  const std::pair<QLineEdit*, const char*> refused[] = {
+      {w.行高框, "0"}, {w.行高框, "1.5"}, {w.份数框, ""}, {w.份数框, "0"}, {w.上框, "-1"}, {w.右框, "x"}};
+  for (const auto& [box, value] : refused) {
+    const QString before = box->text();
+    box->setText(u(value));
+    script_.press(MessageAnswer::kOk);
+    w.save_settings();
+    EXPECT_FALSE(QFile::exists(ini)) << value;
+    box->setText(before);
+  }
+  EXPECT_EQ(script_.shown_texts().mid(script_.shown_texts().size() - 6),
+            (QStringList{u("表格行高必须是不小于1的整数"), u("表格行高必须是不小于1的整数"),
+                         u("打印份数必须是不小于1的整数"), u("打印份数必须是不小于1的整数"),
+                         u("上边距必须是不小于0的整数"), u("右边距必须是不小于0的整数")}));
+  w.纸张组合框->setCurrentIndex(16);
+  w.立即打印单选框->setChecked(true);
+  w.save_settings();
+  const FinancePrintSettings stored = read_finance_print_settings(ini);
+  EXPECT_EQ(stored.paper, u("1086"));
+  EXPECT_EQ(stored.print_at_once, u("是"));
+  EXPECT_EQ(stored.table_font, u("黑体,10"));
+  EXPECT_EQ(stored.orientation, u("0"));
+  FinancePrintSetupWindow again(ini);
+  again.show();
+  again.纸张组合框->setCurrentIndex(1);
+  again.save_settings();
+  EXPECT_EQ(read_finance_print_settings(ini).paper, u("2"));
+}
+
+}  // namespace

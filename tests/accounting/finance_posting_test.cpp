@@ -1,0 +1,298 @@
+// Saving finance documents: the voucher lines of every type, the counterpart's
+// balance and last number, the statement record and the document row, and the
+// refusals and failures that leave every file as it was.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <functional>
+
+#include "finance_docs_test_support.h"
+#include "platform/db/connection.h"
+#include "platform/text/numbers.h"
+#include "platform/settings/ini_file.h"
+#include "support/held_file.h"
+
+namespace {
+
+using namespace accounting;
+using finance_test::FinanceDocsTest;
+using finance_test::u;
+using platform::db::Table;
+
+struct PostCase {
+  const char* label;
+  int type;
+  const char* name;
+  const char* amount;
+  std::function<void(FinanceDraft&)> fill;
+  // 行次|摘要|总账科目|核算科目|明细科目|借方|贷方|方向, in 行次 order.
+  QStringList lines;
+  // The counterpart's table, number, balance and last number after; none: no table moves.
+  const char* partner_table;
+  const char* partner_number;
+  const char* balance_after;
+  // The statement record's 流水号|单位名|实收金额|收款人; empty: none.
+  const char* statement;
+};
+
+void bank(FinanceDraft& d) {
+  d.funds_account = kBankAccount;
+  d.bank_account = u("工商银行");
+}
+void cash(FinanceDraft& d) { d.funds_account = kCashAccount; }
+void settle(FinanceDraft& d, int kind, const char* receipts) {
+  d.funds_balance = kind;
+  d.expense_amount = u(receipts);
+  d.expense_subject = u("房租");
+  d.note = u("N");
+}
+
+class FinancePostingTest : public FinanceDocsTest, public ::testing::WithParamInterface<PostCase> {};
+
+TEST_P(FinancePostingTest, TheDocumentBooksItsLinesBalanceStatementAndRow) {
+  const PostCase& c = GetParam();
+  add_partner("gyk/yssz.edb", 700002, u("王丽"), u("WL"), u("FJ260301t1"), 1000);
+  const FinanceDraft d = made_out(c.type, u(c.name), u(c.amount), c.fill);
+  const FinancePostOutcome out = post_finance_document(d, book_);
+  ASSERT_TRUE(out.saved) << (out.messages.isEmpty() ? "" : out.messages[0].text.toStdString());
+  EXPECT_EQ(out.messages, (FinanceMessages{{kSavedMessage, FinanceIcon::kNone}}));
+
+  const QString pz = path("hsk/pz.edb");
+  const QString where = QStringLiteral(" FROM data WHERE 来源单号 = '%1'").arg(d.number);
+  EXPECT_EQ(rows(pz, "SELECT 行次, 摘要, 总账科目, 核算科目, 明细科目, printf('%g', 借方金额), printf('%g', 贷方金额), 方向" + where + " ORDER BY 行次"),
+            c.lines);
+  EXPECT_EQ(rows(pz, "SELECT DISTINCT CAST(年 AS INT), CAST(月 AS INT), CAST(日 AS INT), 号, 颜色, 系统生成, 制单, "
+                     "对账信息 = substr(对账信息, 1, 60)" + where),
+            QStringList{u("2026|3|5|1||1|yyy|1")});
+  EXPECT_EQ(rows(pz, "SELECT abs(sum(借方金额) - sum(贷方金额)) < 1e-7" + where), QStringList{u("1")});
+
+  if (c.partner_table) {
+    const QString field = QString::fromUtf8(c.partner_table).contains(u("khsz")) ? u("上次金额") : u("上次余额");
+    EXPECT_EQ(rows(path(c.partner_table),
+                   QStringLiteral("SELECT printf('%g', %1), 上次单据号 FROM data WHERE 单位编号 = %2").arg(field, c.partner_number)),
+              QStringList{u(c.balance_after) + u("|") + d.number});
+  }
+  const QStringList statement = rows(path("spk/spdzd.edb"), "SELECT 流水号, 单位名, printf('%g', 实收金额), 收款人, 摘要 FROM data "
+                                                            "WHERE 摘要 <> '充值'");
+  EXPECT_EQ(statement, c.statement ? QStringList{QString::fromUtf8(c.statement).replace(u("#"), d.number) + u("|") +
+                                                 d.type_name()}
+                                   : QStringList{});
+  Table docs(year_table(), password_);
+  ASSERT_EQ(docs.count(), 1);
+  EXPECT_EQ(docs.date(u("日期")), d.date);
+  EXPECT_EQ(docs.text(u("单据号")), d.number);
+  EXPECT_EQ(docs.text(u("单位名")), u(c.name));
+  EXPECT_EQ(docs.number(u("金额")), platform::text::to_number(u(c.amount)));
+  EXPECT_EQ(docs.text(u("内容")), d.statement);
+  EXPECT_EQ(docs.text(u("综合")), d.handler + u("$M$") + d.note + u("$") + QString::number(c.type));
+}
+
+const PostCase kPostCases[] = {
+    {"ReceiptInCash", kFinanceReceipt, "王丽华", "300", cash,
+     {u("1||现金|现金||300|0|真"), u("2||应收账款|应收账款|王丽华|0|300|真")}, "khk/khsz.edb", "800002", "-300",
+     "#|王丽华|300|M"},
+    {"ReceiptIntoTheBank", kFinanceReceipt, "王丽华", "300", bank,
+     {u("1||银行存款|银行存款|工商银行|300|0|真"), u("2||应收账款|应收账款|王丽华|0|300|真")}, "khk/khsz.edb",
+     "800002", "-300", "#|王丽华|300|M"},
+    {"OtherIncome", kFinanceOtherIncome, "张晓燕", "50", {},
+     {u("1||现金|现金||50|0|真"), u("2|收到其他款项。|营业外收入|营业外收入||0|50|假")}, nullptr, nullptr, nullptr,
+     "其他收入|张晓燕|50|M"},
+    {"Withdrawal", kFinanceWithdrawal, "工商银行", "200", {},
+     {u("1|提现。|银行存款|银行存款|工商银行|0|200|真"), u("2||现金|现金||200|0|真")}, nullptr, nullptr, nullptr,
+     nullptr},
+    {"Deposit", kFinanceDeposit, "建设银行", "200", {},
+     {u("1|存款。|银行存款|银行存款|建设银行|200|0|真"), u("2||现金|现金||0|200|真")}, nullptr, nullptr, nullptr,
+     nullptr},
+    {"Payment", kFinancePayment, "广州白马男装有限公司", "700", bank,
+     {u("1||应付账款|应付账款|广州白马男装有限公司|700|0|假"), u("2||银行存款|银行存款|工商银行|0|700|真")},
+     "gyk/gysz.edb", "900001", "-700", "#|广州白马男装有限公司|-700|M"},
+    {"StaffLoan", kFinanceStaffLoan, "王丽", "150", {},
+     {u("1|个人借款。|其他应收款|其他应收款|王丽|150|0|真"), u("2||现金|现金||0|150|真")}, "gyk/yssz.edb", "700002",
+     "1150", "#|王丽|-150|M"},
+    {"Expense", kFinanceExpense, "水电", "80", {},
+     {u("1|个人借款。|管理费用|管理费用|水电|80|0|真"), u("2||现金|现金||0|80|真")}, nullptr, nullptr, nullptr,
+     "#|水电|-80|M"},
+    {"SettlementPayingOut", kFinanceSettlement, "王丽", "120", [](FinanceDraft& d) { settle(d, kBalanceOwed, "500"); },
+     {u("1|个人借款。N|管理费用|管理费用|房租|500|0|真"), u("2|N|现金|现金||0|120|真"),
+      u("3|N|其他应收款|其他应收款|王丽|0|380|真")},
+     "gyk/yssz.edb", "700002", "620", "#|王丽|-120|M"},
+    {"SettlementWithoutCash", kFinanceSettlement, "王丽", "0", [](FinanceDraft& d) { settle(d, kBalanceOwed, "500"); },
+     {u("1|个人借款。N|管理费用|管理费用|房租|500|0|真"), u("2|N|其他应收款|其他应收款|王丽|0|500|真")},
+     "gyk/yssz.edb", "700002", "500", "#|王丽|0|M"},
+    {"SettlementCashReturned", kFinanceSettlement, "王丽", "100",
+     [](FinanceDraft& d) { settle(d, kBalanceReturned, "500"); },
+     {u("1|个人借款。N|管理费用|管理费用|房租|500|0|真"), u("2|N|现金|现金||100|0|真"),
+      u("3|N|其他应收款|其他应收款|王丽|0|600|真")},
+     "gyk/yssz.edb", "700002", "400", "#|王丽|100|M"},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryType, FinancePostingTest, ::testing::ValuesIn(kPostCases),
+                         [](const ::testing::TestParamInfo<PostCase>& p) { return p.param.label; });
+
+TEST_F(FinanceDocsTest, TheVoucherNumberFollowsTheMonthOfAnyYear) {
+  Table pz(path("hsk/pz.edb"), password_);
+  ASSERT_TRUE(pz.zap());
+  const FinanceDraft first = made_out(kFinanceExpense, u("房租"), u("10"));
+  ASSERT_TRUE(post_finance_document(first, book_).saved);
+  EXPECT_EQ(rows(path("hsk/pz.edb"), "SELECT DISTINCT 号 FROM data"), QStringList{u("1")});
+  core::VoucherLine old;
+  old.year = u("2019");
+  old.month = u("3");
+  old.number = 7;
+  ASSERT_TRUE(append_finance_voucher_line(pz, old));
+  old.month = u("4");
+  old.number = 12;
+  ASSERT_TRUE(append_finance_voucher_line(pz, old));
+  ASSERT_TRUE(pz.close());
+  const FinanceDraft second = made_out(kFinanceExpense, u("房租"), u("10"));
+  ASSERT_TRUE(post_finance_document(second, book_).saved);
+  const FinanceDraft third = made_out(kFinanceExpense, u("水电"), u("10"));
+  ASSERT_TRUE(post_finance_document(third, book_).saved);
+  EXPECT_EQ(rows(path("hsk/pz.edb"), "SELECT 来源单号, 号 FROM data WHERE 来源单号 <> '' GROUP BY 来源单号 ORDER BY 号"),
+            (QStringList{first.number + u("|1"), second.number + u("|8"), third.number + u("|9")}));
+  EXPECT_EQ(QStringList({first.number, second.number, third.number}),
+            (QStringList{u("TX260305t1"), u("TX260305t2"), u("TX260305t3")}));
+}
+
+// The files a save writes, byte for byte.
+QByteArray file_bytes(const QString& file) {
+  platform::db::close_all_tables();
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+TEST_F(FinanceDocsTest, RefusedSavesWriteNothing) {
+  add_partner("gyk/yssz.edb", 700002, u("王丽"), u("WL"), u("FJ260301t1"), 1000);
+  const FinanceDraft saved = made_out(kFinanceReceipt, u("王丽华"), u("10"), cash);
+  ASSERT_TRUE(post_finance_document(saved, book_).saved);
+  struct Case {
+    const char* label;
+    std::function<FinanceDraft()> draft;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no type", [] { return FinanceDraft{}; }, "没有保存的内容"},
+      {"no number",
+       [&] {
+         FinanceDraft d = made_out(kFinanceReceipt, u("王丽华"), u("10"), cash);
+         d.number.clear();
+         return d;
+       },
+       "请填写单据编号"},
+      {"settlement without funds balance",
+       [&] {
+         FinanceDraft d = made_out(kFinanceSettlement, u("王丽"), u("10"),
+                                   [](FinanceDraft& f) { settle(f, kBalanceOwed, "50"); });
+         d.funds_balance = -1;
+         d.made_out = d.key();
+         return d;
+       },
+       "请确定一种资金平衡情况"},
+      {"amount changed",
+       [&] {
+         FinanceDraft d = made_out(kFinanceReceipt, u("王丽华"), u("10"), cash);
+         d.amount = u("11");
+         return d;
+       },
+       "单据内容在开单后有改动，请重新开单"},
+      {"not made out",
+       [&] {
+         FinanceDraft d = made_out(kFinanceReceipt, u("王丽华"), u("10"), cash);
+         d.made_out.reset();
+         return d;
+       },
+       "单据内容在开单后有改动，请重新开单"},
+      {"balance moved since",
+       [&] {
+         FinanceDraft d = made_out(kFinanceReceipt, u("王丽华"), u("10"), cash);
+         d.last_balance = u("5");
+         d.made_out = d.key();
+         return d;
+       },
+       "单据内容在开单后有改动，请重新开单"},
+      {"unknown number",
+       [&] {
+         FinanceDraft d = made_out(kFinanceStaffLoan, u("王丽"), u("10"));
+         d.counterpart_number = u("799999");
+         d.made_out = d.key();
+         return d;
+       },
+       "单位名称不在往来单位中，请重新选择"},
+      {"name of another record",
+       [&] {
+         FinanceDraft d = made_out(kFinanceStaffLoan, u("王丽"), u("10"));
+         d.counterpart_number = u("700001");
+         d.made_out = d.key();
+         return d;
+       },
+       "单位名称不在往来单位中，请重新选择"},
+      {"dollar in the note",
+       [&] {
+         FinanceDraft d = made_out(kFinanceReceipt, u("王丽华"), u("10"), cash);
+         d.note = u("a$b");
+         return d;
+       },
+       "备注中不能有字符“$”"},
+      {"dollar in the handler",
+       [&] {
+         FinanceDraft d = made_out(kFinanceReceipt, u("王丽华"), u("10"), cash);
+         d.handler = u("$");
+         return d;
+       },
+       "经手员工中不能有字符“$”"},
+      {"duplicate number",
+       [&] {
+         FinanceDraft d = made_out(kFinanceExpense, u("房租"), u("10"));
+         d.number = saved.number;
+         d.made_out = d.key();
+         return d;
+       },
+       "编号重复，不能保存"},
+  };
+  const QStringList files = {year_table(), path("hsk/pz.edb"), path("khk/khsz.edb"), path("gyk/yssz.edb"),
+                             path("spk/spdzd.edb")};
+  for (const Case& c : cases) {
+    const FinanceDraft d = c.draft();
+    QList<QByteArray> before;
+    for (const QString& f : files) before.append(file_bytes(f));
+    const FinancePostOutcome out = post_finance_document(d, book_);
+    EXPECT_FALSE(out.saved) << c.label;
+    ASSERT_EQ(out.messages.size(), 1) << c.label;
+    EXPECT_EQ(out.messages[0].text, u(c.message)) << c.label;
+    for (int i = 0; i < files.size(); ++i) EXPECT_EQ(file_bytes(files[i]), before[i]) << c.label << " " << i;
+  }
+}
+
+TEST_F(FinanceDocsTest, AFailedStatementAppendLeavesAllFourTablesAsBefore) {
+  const FinanceDraft d = made_out(kFinanceReceipt, u("王丽华"), u("10"), cash);
+  QString error;
+  ASSERT_TRUE(ensure_finance_document_table(year_table(), password_, &error));
+  const QStringList files = {year_table(), path("hsk/pz.edb"), path("khk/khsz.edb"), path("spk/spdzd.edb")};
+  QList<QByteArray> before;
+  for (const QString& f : files) before.append(file_bytes(f));
+  FinancePostOutcome out;
+  {
+    // Another program reading the statement table: its write cannot be committed.
+    const int busy_wait = platform::db::detail::set_busy_wait(100);
+    tessaro_test::FileReader reader(path("spk/spdzd.edb"));
+    out = post_finance_document(d, book_);
+    platform::db::detail::set_busy_wait(busy_wait);
+  }
+  EXPECT_FALSE(out.saved);
+  ASSERT_FALSE(out.messages.isEmpty());
+  EXPECT_EQ(out.messages.last(), (FinanceMessage{kSaveFailedMessage, FinanceIcon::kError}));
+  for (int i = 0; i < files.size(); ++i) EXPECT_EQ(file_bytes(files[i]), before[i]) << i;
+}
+
+TEST_F(FinanceDocsTest, OnlyYesPrintsAfterTheSave) {
+  const QString ini = path("dycc.ini");
+  EXPECT_FALSE(print_after_save(book_));
+  for (const char* value : {"否", "真", "是的"}) {
+    ASSERT_TRUE(platform::settings::ini_write(ini, u("财务单据设置"), u("立即打印"), u(value)));
+    EXPECT_FALSE(print_after_save(book_)) << value;
+  }
+  ASSERT_TRUE(platform::settings::ini_write(ini, u("财务单据设置"), u("立即打印"), u("是")));
+  EXPECT_TRUE(print_after_save(book_));
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// Page 往来单位信息设置: a partner's details saved per (first-level subject, unit),
+// shown again under the subject chosen, and found by one or two fields.
+#include <gtest/gtest.h>
+
+#include "accounting/setup/accounting_settings_window.h"
+#include "accounting/setup/accounting_state.h"
+#include "accounting/setup/partner_information.h"
+#include "accounting_test_support.h"
+#include "platform/db/table.h"
+
+namespace {
+
+using namespace accounting;
+using accounting_test::u;
+using platform::db::Table;
+using platform::ui::MessageAnswer;
+
+class PartnerInformationTest : public accounting_test::AccountingTest {
+ protected:
+  void SetUp() override {
+    AccountingTest::SetUp();
+    Table details(path("hsk/slkm.edb"), platform::settings::table_password());
+    // 星光 is customer and supplier.
+    for (const auto& [subject, unit] : {std::pair{"应收账款", "星光"}, {"应收账款", "明月"}, {"应付账款", "星光"}})
+      ASSERT_TRUE(details.append({0, 0, u(subject), u(unit), 0, u("真")}));
+    ASSERT_TRUE(details.close());
+  }
+  AccountingSettingsWindow* open_window(int mode_flag = 0, const QStringList& rights = {}) {
+    start_module(rights, mode_flag);
+    auto* window = new AccountingSettingsWindow(&host_);
+    window->open_non_modal(&host_);
+    return window;
+  }
+  static void pick(QListWidget* list, const QString& text) {
+    list->setCurrentRow(-1);
+    for (int i = 0; i < list->count(); ++i) {
+      if (list->item(i)->text() == text) list->setCurrentRow(i);
+    }
+  }
+  static void choose(AccountingSettingsWindow* w, const char* subject, const char* unit) {
+    pick(w->列表框12, u(subject));
+    pick(w->列表框13, u(unit));
+  }
+  static QStringList boxes(AccountingSettingsWindow* w) {
+    QStringList texts;
+    for (QLineEdit* box : {w->编辑框15, w->编辑框17, w->编辑框18, w->编辑框19, w->编辑框20, w->编辑框21, w->编辑框22,
+                           w->编辑框23, w->编辑框24, w->编辑框25})
+      texts << box->text();
+    return texts;
+  }
+  static void fill(AccountingSettingsWindow* w, const QString& code, const QString& contact) {
+    w->编辑框15->setText(code);
+    w->编辑框17->setText(u("中山路1号"));
+    w->编辑框19->setText(contact);
+    w->编辑框25->setText(u("6222") + code);
+  }
+};
+
+// The same unit under 应收账款 and 应付账款 keeps a record of its own under each,
+// and choosing it under either subject shows that subject's.
+TEST_F(PartnerInformationTest, AUnitUnderTwoSubjectsShowsItsOwnRecordUnderEach) {
+  AccountingSettingsWindow* w = open_window();
+  ASSERT_TRUE(w->列表框12->findItems(u("应付账款"), Qt::MatchExactly).size() == 1);
+  choose(w, "应收账款", "星光");
+  EXPECT_EQ(boxes(w), QStringList(10, QString()));
+  fill(w, u("K01"), u("张三"));
+  script_.press(MessageAnswer::kOk);
+  w->按钮16->click();
+  choose(w, "应付账款", "星光");
+  EXPECT_EQ(boxes(w), QStringList(10, QString()));  // the customer's record is not the supplier's
+  fill(w, u("G01"), u("李四"));
+  script_.press(MessageAnswer::kOk);
+  w->按钮16->click();
+  EXPECT_EQ(script_.shown_texts(), (QStringList{u("保存完成"), u("保存完成")}));
+
+  choose(w, "应收账款", "星光");
+  EXPECT_EQ(boxes(w).value(0), u("K01"));
+  EXPECT_EQ(boxes(w).value(3), u("张三"));
+  choose(w, "应付账款", "星光");
+  EXPECT_EQ(boxes(w).value(0), u("G01"));
+  EXPECT_EQ(boxes(w).value(9), u("6222G01"));
+  choose(w, "应收账款", "明月");
+  EXPECT_EQ(boxes(w), QStringList(10, QString()));
+}
+
+TEST_F(PartnerInformationTest, SavingAPairAgainAsksAndCancelKeepsTheFirstValues) {
+  AccountingSettingsWindow* w = open_window();
+  choose(w, "应收账款", "明月");
+  fill(w, u("K02"), u("王五"));
+  script_.press(MessageAnswer::kOk);
+  w->按钮16->click();
+  const std::optional<PartnerRecord> first = find_partner_record(u("应收账款"), u("明月"));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->value(0), u("应收账款"));
+  EXPECT_EQ(first->value(2), u("明月"));
+  EXPECT_EQ(first->value(5), u("王五"));
+
+  fill(w, u("K03"), u("赵六"));
+  script_.press_on(kPartnerExistsQuestion, MessageAnswer::kCancel);
+  w->按钮16->click();
+  EXPECT_EQ(find_partner_record(u("应收账款"), u("明月")), first);
+
+  script_.press_on(kPartnerExistsQuestion, MessageAnswer::kOk).press(MessageAnswer::kOk);
+  w->按钮16->click();
+  EXPECT_EQ(find_partner_record(u("应收账款"), u("明月"))->value(5), u("赵六"));
+  EXPECT_EQ(script_.shown_texts(),
+            (QStringList{u("保存完成"), kPartnerExistsQuestion, kPartnerExistsQuestion, u("修改完成")}));
+  // Still one record for the pair.
+  Table table(path("hsk/dwxx.edb"), state.table_password);
+  EXPECT_EQ(table.count(), 1);
+}
+
+// Each query: its refusal, or what the boxes show after it.
+TEST_F(PartnerInformationTest, QueriesByOneOrTwoFields) {
+  AccountingSettingsWindow* w = open_window();
+  choose(w, "应收账款", "星光");
+  fill(w, u("K01"), u("张三"));
+  script_.press(MessageAnswer::kOk);
+  w->按钮16->click();
+  choose(w, "应付账款", "星光");
+  fill(w, u("G01"), u("张三"));
+  script_.press(MessageAnswer::kOk);
+  w->按钮16->click();
+  choose(w, "应收账款", "明月");  // empty boxes
+
+  struct Case {
+    const char* first_field;
+    const char* first_value;
+    const char* second_field;
+    const char* second_value;
+    const char* notice;  // "" when found
+    const char* shown_code;
+  };
+  const Case cases[] = {
+      {"", "星光", "", "", "请选择查询条件", ""},
+      {"单位名称", "", "", "", "请填写查询内容", ""},
+      {"单位名称", "星光", "联系人", "", "请填写第二个查询内容", ""},
+      {"单位名称", "星", "", "", "信息不存在", ""},
+      {"单位名称", "星光", "", "", "", "K01"},
+      {"单位名称", "星光", "单位编码", "G01", "", "G01"},
+      {"联系人", "张三", "单位编码", "G02", "信息不存在", "G01"},  // boxes keep what they showed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.notice);
+    w->组合框1->setCurrentIndex(w->组合框1->findText(u(c.first_field)));
+    w->编辑框26->setText(u(c.first_value));
+    w->组合框2->setCurrentIndex(w->组合框2->findText(u(c.second_field)));
+    w->编辑框27->setText(u(c.second_value));
+    const size_t before = script_.shown().size();
+    if (*c.notice) script_.press(MessageAnswer::kOk);
+    w->按钮17->click();
+    const QStringList shown = script_.shown_texts().mid(static_cast<int>(before));
+    EXPECT_EQ(shown, *c.notice ? QStringList{u(c.notice)} : QStringList{});
+    EXPECT_EQ(w->编辑框15->text(), u(c.shown_code));
+  }
+  // The query changes neither list's choice.
+  EXPECT_EQ(w->列表框13->currentItem()->text(), u("明月"));
+}
+
+TEST_F(PartnerInformationTest, WithoutThePageRightInModeOneNothingIsChangedOrFound) {
+  AccountingSettingsWindow* w = open_window(1, {u("科目设置")});
+  ASSERT_EQ(state.may_edit_partner_information, 0);
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  pick(w->列表框12, u("应收账款"));
+  EXPECT_EQ(w->列表框13->count(), 0);
+  w->按钮16->click();
+  w->组合框1->setCurrentIndex(0);
+  w->编辑框26->setText(u("K01"));
+  w->按钮17->click();
+  EXPECT_EQ(script_.shown_texts(), QStringList(3, kNoPartnerRightMessage));
+  EXPECT_FALSE(QFile::exists(path("hsk/dwxx.edb")));
+}
+
+}  // namespace

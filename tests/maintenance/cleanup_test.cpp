@@ -1,0 +1,162 @@
+// The documents cleanup, the initialisation and its undo over a program directory
+// with the sample data.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/shared/year_letters.h"
+#include "maintenance/cleanup.h"
+#include "maintenance_test_support.h"
+#include "platform/db/table.h"
+#include "platform/settings/passwords.h"
+#include "support/sqlite_rows.h"
+
+namespace {
+
+using maintenance_test::MaintenanceTest;
+
+QString password() { return platform::settings::table_password(); }
+
+TEST(EndInStartYear, KeepsMonthAndDayInTheStartYear) {
+  struct Case {
+    QDate start, end, kept;
+  };
+  for (const Case& c : std::vector<Case>{{QDate(2026, 3, 1), QDate(2027, 5, 20), QDate(2026, 5, 20)},
+                                         {QDate(2023, 1, 1), QDate(2024, 2, 29), QDate(2023, 2, 28)},
+                                         {QDate(2026, 3, 1), QDate(2026, 4, 2), QDate(2026, 4, 2)}}) {
+    EXPECT_EQ(maintenance::end_in_start_year(c.start, c.end), c.kept) << c.end.toString().toStdString();
+  }
+}
+
+class DocumentsCleanupTest : public MaintenanceTest {
+ protected:
+  // The year's five tables, each with one record on every day given.
+  void make_year(int year, const QList<QDate>& days, bool with_sales_headers = true) {
+    const QStringList files = make_document_tables(year);
+    for (const QString& file : files) {
+      platform::db::Table t(file, password());
+      for (const QDate& day : days) ASSERT_TRUE(t.append({day.toString(Qt::ISODate), QDateTime(day, QTime(15, 30))}));
+    }
+    platform::db::close_all_tables();
+    if (!with_sales_headers) {
+      ASSERT_TRUE(QFile::remove(files.first()));
+    }
+  }
+  QStringList remaining(const QString& table) const {
+    return tessaro_test::sqlite_rows(path(QString(table).replace('\\', '/')), "SELECT 单据编号 FROM data ORDER BY rowid");
+  }
+};
+
+TEST_F(DocumentsCleanupTest, DeletesTheRangeWithBothEndsFromEveryTable) {
+  make_year(2026, {QDate(2026, 2, 28), QDate(2026, 3, 1), QDate(2026, 3, 15), QDate(2026, 3, 31), QDate(2026, 4, 1)});
+  ASSERT_TRUE(QFile::remove(path("cwk/" + core::year_letters("2026") + "cwltt.edb")));  // a year without finance documents
+  const maintenance::Outcome outcome = maintenance::clean_documents(QDate(2026, 3, 1), QDate(2026, 3, 31), password());
+  ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+  EXPECT_EQ(outcome.message, "清理完毕");
+  for (const QString& table : maintenance::document_tables(2026).mid(0, 4)) {
+    EXPECT_EQ(remaining(table), (QStringList{"2026-02-28", "2026-04-01"})) << table.toStdString();
+  }
+}
+
+TEST_F(DocumentsCleanupTest, AYearWithoutSalesHeadersIsLeftAloneSilently) {
+  make_year(2025, {QDate(2025, 3, 2)}, false);
+  const maintenance::Outcome outcome = maintenance::clean_documents(QDate(2025, 3, 1), QDate(2025, 3, 31), password());
+  EXPECT_EQ(outcome.message, "");
+  EXPECT_EQ(remaining(maintenance::document_tables(2025)[1]), QStringList{"2025-03-02"});
+}
+
+TEST_F(DocumentsCleanupTest, ARangeEndingBeforeItStartsIsRefused) {
+  make_year(2026, {QDate(2026, 3, 2)});
+  const maintenance::Outcome outcome = maintenance::clean_documents(QDate(2026, 3, 31), QDate(2026, 3, 1), password());
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_FALSE(outcome.message.isEmpty());
+  EXPECT_EQ(remaining(maintenance::document_tables(2026)[0]), QStringList{"2026-03-02"});
+}
+
+TEST_F(DocumentsCleanupTest, ATableThatCannotBeChangedDeletesNothing) {
+  make_year(2026, {QDate(2026, 3, 2)});
+  // The purchase lines are no table file: the change cannot take them in.
+  const QString lines = path("cgk/" + core::year_letters("2026") + "spltw.edb");
+  ASSERT_TRUE(QFile::remove(lines));
+  QFile broken(lines);
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write("not a table");
+  broken.close();
+  const maintenance::Outcome outcome = maintenance::clean_documents(QDate(2026, 3, 1), QDate(2026, 3, 31), password());
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_TRUE(outcome.message.startsWith("清理失败")) << outcome.message.toStdString();
+  EXPECT_EQ(remaining(maintenance::document_tables(2026)[0]), QStringList{"2026-03-02"});
+}
+
+class InitialisationTest : public MaintenanceTest {
+ protected:
+  int count(const QString& table) const {
+    return tessaro_test::sqlite_rows(path(table), "SELECT count(*) FROM data").value(0).toInt();
+  }
+};
+
+TEST_F(InitialisationTest, ResetsTheDataSetAndTheUndoSwitchesBackAndForth) {
+  const int goods = count("spk/spkc.edb");
+  const int customers = count("khk/khsz.edb");
+  ASSERT_GT(goods, 0);
+  ASSERT_GT(customers, 0);
+  QFile sheet(path("gzk/202601"));
+  ASSERT_TRUE(sheet.open(QIODevice::WriteOnly));
+  sheet.close();
+  QFile settings(path("vmd.ini"));
+  ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+  const QByteArray own_settings = settings.readAll();
+  settings.close();
+  EXPECT_FALSE(maintenance::undo_refusal().isEmpty());
+  EXPECT_EQ(maintenance::undo_initialisation().notice, maintenance::Notice::kWarning);
+
+  const maintenance::Outcome reset = maintenance::initialise_data(password());
+  ASSERT_TRUE(reset.ok) << reset.message.toStdString();
+  EXPECT_EQ(reset.message, "清理完成");
+  EXPECT_EQ(count("spk/spkc.edb"), 0);
+  EXPECT_EQ(count("khk/khsz.edb"), 0);
+  EXPECT_GT(count("hsk/slkm.edb"), 0);  // made again from the subject settings
+  EXPECT_EQ(count("hsk/zzkm.edb"), tessaro_test::sqlite_rows(QString(TESSARO_TEST_YS_DIR) + "/hsk/zzkm.edb",
+                                                             "SELECT count(*) FROM data").value(0).toInt());
+  EXPECT_FALSE(QFileInfo::exists(path("gzk/202601")));
+  EXPECT_EQ(count("qlk/spk/spkc.edb"), goods);
+  EXPECT_TRUE(QFileInfo::exists(path("qlk/gzk/202601")));
+  EXPECT_TRUE(QFileInfo::exists(path("vmd/vmd.edb")));
+  ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+  EXPECT_EQ(settings.readAll(), own_settings);
+  settings.close();
+  EXPECT_FALSE(QFileInfo::exists(path(".replace")));
+
+  QFile later(path("xsk/later.txt"));
+  ASSERT_TRUE(later.open(QIODevice::WriteOnly));
+  later.close();
+  EXPECT_EQ(maintenance::undo_refusal(), "");
+  const maintenance::Outcome undone = maintenance::undo_initialisation();
+  ASSERT_TRUE(undone.ok) << undone.message.toStdString();
+  EXPECT_EQ(undone.message, "恢复成功！");
+  EXPECT_EQ(count("spk/spkc.edb"), goods);
+  EXPECT_EQ(count("khk/khsz.edb"), customers);
+  EXPECT_TRUE(QFileInfo::exists(path("gzk/202601")));
+  EXPECT_TRUE(QFileInfo::exists(path("xsk/later.txt")));  // made since: copying deletes nothing
+  EXPECT_EQ(count("qlk/spk/spkc.edb"), 0);                 // what the undo replaced
+
+  ASSERT_TRUE(maintenance::undo_initialisation().ok);
+  EXPECT_EQ(count("spk/spkc.edb"), 0);
+  EXPECT_EQ(count("qlk/spk/spkc.edb"), goods);
+}
+
+TEST_F(InitialisationTest, AFailureLeavesTheDataAsItWas) {
+  // A table of another password cannot be emptied.
+  ASSERT_TRUE(platform::db::create_table(path("tck/foreign.edb"), {{"名称", platform::db::FieldType::kText, 10}}, "other"));
+  platform::db::close_all_tables();
+  const auto before = snapshot(dir_);
+  const maintenance::Outcome reset = maintenance::initialise_data(password());
+  EXPECT_FALSE(reset.ok);
+  EXPECT_TRUE(reset.message.startsWith("初始化失败")) << reset.message.toStdString();
+  EXPECT_EQ(snapshot(dir_), before);
+  EXPECT_FALSE(QFileInfo::exists(path("qlk")));
+}
+
+}  // namespace
