@@ -5,11 +5,24 @@ function(tessaro_engine_guard target)
   target_include_directories(${target} BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/cmake/engine_guard)
 endfunction()
 
+# Most of a clang compile is spent in the Qt, standard library and test framework
+# headers; a target parses the ones of cmake/pch once. gcc gains nothing from it
+# (loading its far larger header file per source costs what the parsing saved), so
+# only clang builds use them. A file then also sees those headers when it does not
+# include them: the gcc build shows a missing include.
+option(TESSARO_PCH "Precompile the common Qt and library headers per target (clang)" ON)
+function(tessaro_pch target header)
+  if(TESSARO_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${header})
+  endif()
+endfunction()
+
 # tessaro_library(<name> <folder> [SUBDIRS ...] [EXCLUDE ...] [ENGINE ... ENGINE_DEPS ...] [DEPS ...]): one library per
 # source folder; the sources are every .cpp directly in that folder (and in the SUBDIRS
 # given) but the EXCLUDEd ones, so adding a file needs no edit here.
+# CORE_ONLY: the library itself is built against QtCore alone.
 function(tessaro_library name folder)
-  cmake_parse_arguments(ARG "" "" "DEPS;SUBDIRS;EXCLUDE;ENGINE;ENGINE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "CORE_ONLY" "" "DEPS;SUBDIRS;EXCLUDE;ENGINE;ENGINE_DEPS" ${ARGN})
   set(globs ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
   foreach(sub ${ARG_SUBDIRS})
     list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/${sub}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/${sub}/*.h)
@@ -39,6 +52,11 @@ function(tessaro_library name folder)
   endforeach()
   target_include_directories(${name} PUBLIC ${root})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  if(ARG_CORE_ONLY)
+    tessaro_pch(${name} qt_core.h)
+  else()
+    tessaro_pch(${name} qt_widgets.h)
+  endif()
 
   # The widget-free part: the ENGINE files (and their headers) form <name>_engine,
   # which links only ENGINE_DEPS (QtCore-only libraries), so a widget header among
@@ -56,6 +74,7 @@ function(tessaro_library name folder)
     add_library(${name}_engine STATIC ${engine_sources})
     target_include_directories(${name}_engine PUBLIC ${root})
     tessaro_engine_guard(${name}_engine)
+    tessaro_pch(${name}_engine qt_core.h)
     target_link_libraries(${name}_engine PUBLIC ${ARG_ENGINE_DEPS})
     get_target_property(all_sources ${name} SOURCES)
     list(REMOVE_ITEM all_sources ${engine_sources})
@@ -71,5 +90,6 @@ function(tessaro_test name folder)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS})
   add_dependencies(${name} ys_data)
+  tessaro_pch(${name} tests.h)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
