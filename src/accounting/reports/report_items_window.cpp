@@ -114,12 +114,12 @@ void ReportItemsWindow::load_report_item_grids() {
   const QString file = report_template_file(books_folder_);
   for (StatementKind kind : kStatementKinds) {
     Grid* grid = grid_of(kind);
-    const ReportItemGrid& spec = report_item_grid(kind);
+    const ReportItemGrid& item_grid = report_item_grid(kind);
     const QList<QStringList> rows = load_report_items(file, kind);
     grid->begin_update();
-    grid->set_column_count(static_cast<int>(spec.captions.size()));
+    grid->set_column_count(static_cast<int>(item_grid.captions.size()));
     grid->set_row_count(1);
-    for (int c = 0; c < spec.captions.size(); ++c) grid->set_text(0, c, spec.captions[c]);
+    for (int c = 0; c < item_grid.captions.size(); ++c) grid->set_text(0, c, item_grid.captions[c]);
     for (const QStringList& row : rows) {
       const int r = grid->append_row();
       for (int c = 0; c < row.size(); ++c) grid->set_text(r, c, row[c]);
