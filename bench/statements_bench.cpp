@@ -1,8 +1,13 @@
 // "生成" of the balance sheet and of the income statement for June at five years
 // of vouchers (100,000 lines, 300 subjects, 2,000 detail subjects, last
-// December's balances carried), beside raw SQLite making the same eight period
-// tables in one transaction and reading the figures each value column needs
-// with a GROUP BY by subject.
+// December's balances carried), beside raw SQLite doing the same work in one
+// run: the same eight selections with the same fields, conditions and rows in
+// the same order (the detail lines' 核算科目 as 总账科目, the cumulative tables'
+// lines followed by last December's balances) into eight new files in one
+// transaction, then one GROUP BY by subject over each set of tables a value
+// column reads, each set read once as the program reads it (the balance sheet:
+// last December's two tables and the two cumulative ones; the income statement:
+// the month's two and the month's with the earlier months').
 // Ends with "<case>: tessaro / raw SQLite = <ratio>".
 #include <sqlite3.h>
 
@@ -74,8 +79,8 @@ void run_statement(benchmark::State& state, accounting::StatementKind kind) {
   if (statements.page(kind).sheet.text(1, 2).isEmpty()) std::abort();
 }
 
-// The eight tables in one transaction, then for each value column one GROUP BY
-// by subject over its first-level tables and one over its detail tables.
+// The eight tables in one transaction, then for each set of tables the program
+// reads one GROUP BY by subject (and detail subject).
 void run_raw(benchmark::State& state, const QList<QStringList>& grouped) {
   const accounting::StatementFiles& f = files();
   const QString raw = dir().path() + "/raw/";

@@ -124,6 +124,56 @@ TEST_F(ProgramDirTest, DbAppendFromMatchesFieldsByName) {
   EXPECT_EQ(a.count(), 10);
 }
 
+// A copy with a renamed field and the records of other tables after its own:
+// everything lands in the new file before it takes the target's place, so a
+// failure on a later source leaves the old target as it was.
+TEST_F(ProgramDirTest, DbBuiltCopyRenamesFieldsAndAddsOtherTables) {
+  make_lines("a.edb");
+  // The copy's 品名 is 10 wide: a wider added one is cut at its last whole character.
+  ASSERT_TRUE(create_table("lsk\\more.edb",
+                           {{"品名", FieldType::kText, 20}, {"件数", FieldType::kInt}, {"金额", FieldType::kDouble}},
+                           "other"));
+  {
+    Table more("lsk\\more.edb", "other");
+    ASSERT_TRUE(more.append({"帽子围巾手套袜子", 1, 7.5}));
+    ASSERT_TRUE(more.append({"袜", 2, 3.0}));
+  }
+  ASSERT_TRUE(create_table("lsk\\built.edb", {{"旧", FieldType::kInt}}, kPassword));
+  Table t("a.edb", kPassword);
+  ASSERT_TRUE(t.go(2));
+  const QList<std::pair<QString, QString>> fields = {{"编号", ""}, {"名称", "品名"}, {"金额", ""}};
+  const QList<AddedRecords> added = {
+      {"lsk\\more.edb", "other", where([](const Record& r) { return r.number("金额") > 5; })},
+      {"a.edb", kPassword, eq("编号", 4)}};
+  ASSERT_TRUE(t.build_copy("lsk\\built.edb", eq("类别", "上衣"), fields, added)) << t.error().toStdString();
+  const FieldList expected = {
+      {"编号", FieldType::kInt, 0}, {"品名", FieldType::kText, 10}, {"金额", FieldType::kDouble, 0}};
+  EXPECT_EQ(table_fields("lsk\\built.edb", kPassword), expected);
+  // An added table gives the fields of the copy's names: more.edb has no 编号, and
+  // a.edb's 名称 is no 品名.
+  EXPECT_EQ(column("lsk\\built.edb", "编号"), QStringList({"1", "3", "5", "0", "4"}));
+  EXPECT_EQ(column("lsk\\built.edb", "品名"), QStringList({"张衫", "王衫", "李衫", "帽子围巾手", ""}));
+  EXPECT_EQ(column("lsk\\built.edb", "金额"), QStringList({"20.5", "10.25", "12", "7.5", "8"}));
+  EXPECT_EQ(t.recno(), 2);
+
+  struct Refusal {
+    const char* name;
+    QList<std::pair<QString, QString>> fields;
+    QList<AddedRecords> added;
+  } refusals[] = {
+      {"a missing added table", fields, {{"lsk\\none.edb", kPassword, {}}}},
+      {"an added table's wrong password", fields, {{"lsk\\more.edb", kPassword, {}}}},
+      {"a field this table lacks", {{"没有", ""}}, {}},
+      {"two fields under one name", {{"编号", "名称"}, {"名称", ""}}, {}},
+  };
+  for (const Refusal& r : refusals) {
+    EXPECT_FALSE(t.build_copy("lsk\\built.edb", Condition(), r.fields, r.added)) << r.name;
+    EXPECT_EQ(column("lsk\\built.edb", "编号"), QStringList({"1", "3", "5", "0", "4"})) << r.name;
+  }
+  EXPECT_FALSE(t.build_copy("a.edb", Condition(), fields, {}));
+  EXPECT_TRUE(QDir(path("lsk")).entryList({"*.new*"}, QDir::Files).isEmpty());
+}
+
 TEST_F(ProgramDirTest, DbGroupedCopySumsPerGroup) {
   make_lines("a.edb");
   Table t("a.edb", kPassword);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "support/marked_child.h"
@@ -185,6 +186,45 @@ TEST_F(ProgramDirTest, DbKilledCreateLeavesTheFileMissingOrWhole) {
   ASSERT_TRUE(make_table_if_missing(file, {{"日期", FieldType::kDateTime}, {"单据号", FieldType::kText, 20}}, "pw"));
   Table t(file, "pw");
   EXPECT_TRUE(t.append({QDateTime::currentDateTime(), "LS1"})) << t.error().toStdString();
+}
+
+// A copy built from two tables, killed while it is made again, leaves the last
+// whole copy or the new whole one: every record of both sources under the copy's
+// field names, never the first table's records alone.
+TEST_F(ProgramDirTest, DbKilledBuiltCopyLeavesTheOldOrTheWholeCopy) {
+  const QString lines = path("lsk/lines.edb"), more = path("lsk/more.edb"), target = path("lsk/built.edb");
+  ASSERT_TRUE(create_table(lines, {{"号", FieldType::kInt}, {"名称", FieldType::kText, 20}}, "pw"));
+  ASSERT_TRUE(create_table(more, {{"号", FieldType::kInt}, {"品名", FieldType::kText, 20}}, "pw"));
+  {
+    AtomicChange fill({lines, more});
+    Table l(lines, "pw"), m(more, "pw");
+    for (int i = 1; i <= 600; ++i) ASSERT_TRUE(l.append({i, QString("第%1行").arg(i)}));
+    for (int i = 1; i <= 400; ++i) ASSERT_TRUE(m.append({-i, QString("补%1").arg(i)}));
+    ASSERT_TRUE(fill.commit()) << fill.error().toStdString();
+  }
+  close_all_tables();
+  int kills = 0, inside = 0;
+  for (int round = 0; round < 150 && inside < 40; ++round, ++kills) {
+    const tessaro_test::KillOutcome kill =
+        tessaro_test::kill_inside_operation(DB_CRASH_CHILD, {"--build-copy", lines, more, target, "pw"});
+    ASSERT_TRUE(kill.started) << kill.error.toStdString();
+    if (kill.inside) ++inside;
+    recover_table_folder(path("lsk"));
+    bool read = false;
+    const FieldList fields = table_fields(target, "pw", &read);
+    ASSERT_TRUE(read) << "kill " << round + 1 << ": " << last_error().toStdString();
+    ASSERT_EQ(fields.size(), 2);
+    ASSERT_EQ(fields[1].name, "品名");
+    Table t(target, "pw");
+    ASSERT_EQ(t.count(), 1000) << "kill " << round + 1;
+    ASSERT_EQ(t.count(lt("号", 0)), 400) << "kill " << round + 1;
+    ASSERT_EQ(t.count(eq("品名", "")), 0) << "kill " << round + 1;
+    t.close();
+    close_all_tables();
+  }
+  std::printf("%d kills, %d inside the copy\n", kills, inside);
+  EXPECT_GE(inside, 40);
+  EXPECT_TRUE(QDir(path("lsk")).entryList({"*.new*"}, QDir::Files).isEmpty());
 }
 
 // An empty table file (an older version stopped while making it) is missing to the

@@ -137,12 +137,14 @@ std::optional<std::vector<LedgerRow>> month_rows(const QString& path, const QStr
 
 }  // namespace
 
-LedgerFiles ledger_files(const QString& books_folder, const QString& password, const QString& kind) {
+QString window_work_folder(const QString& kind) {
   static QHash<QString, int> opened;
   const int n = ++opened[kind];
-  const QString folder =
-      platform::files::program_dir() + QStringLiteral("/lsk/") + kind + QStringLiteral("-") + QString::number(n);
-  return {books_folder, folder, password};
+  return platform::files::program_dir() + QStringLiteral("/lsk/") + kind + QStringLiteral("-") + QString::number(n);
+}
+
+LedgerFiles ledger_files(const QString& books_folder, const QString& password, const QString& kind) {
+  return {books_folder, window_work_folder(kind), password};
 }
 
 QList<LedgerSubject> read_first_level_subjects(const QString& books_folder, const QString& password) {

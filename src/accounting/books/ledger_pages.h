@@ -37,8 +37,12 @@ struct LedgerFiles {
   QString print_settings() const { return books_folder + QStringLiteral("/dycc.ini"); }
 };
 
-// A ledger window's files: its work folder is lsk/<kind>-<n>, n counting the
-// windows of that kind this process opened (so a later run reuses the folders).
+// A report window's own work folder, lsk/<kind>-<n>, n counting the windows of
+// that kind this process opened (so a later run reuses the folders): two windows
+// never read each other's work tables.
+QString window_work_folder(const QString& kind);
+
+// A ledger window's files, in window_work_folder(kind).
 LedgerFiles ledger_files(const QString& books_folder, const QString& password, const QString& kind);
 
 // zzkm.edb in table order.

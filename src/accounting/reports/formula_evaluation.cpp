@@ -126,21 +126,26 @@ bool compute_subject_formulas(const FigureSources& sources, const QString& passw
                               int year, int month, const QStringList& formulas, int column, QString* error) {
   const std::optional<ColumnFigures> figures = read_column_figures(sources, password, error);
   if (!figures) return false;
+  compute_subject_formulas(*figures, sources.multi_column_folder, password, sheet, year, month, formulas, column);
+  return true;
+}
+
+void compute_subject_formulas(const ColumnFigures& figures, const QString& multi_column_folder,
+                              const QString& password, StatementSheet* sheet, int year, int month,
+                              const QStringList& formulas, int column) {
   QHash<QPair<QString, QString>, double> book_sums;
   const BookSum book_sum = [&](const QString& subject, const QString& detail) {
     const QPair<QString, QString> key(subject, detail);
     auto it = book_sums.find(key);
     if (it == book_sums.end()) {
-      it = book_sums.insert(
-          key, multi_column_month_sum(sources.multi_column_folder, password, subject, detail, year, month));
+      it = book_sums.insert(key, multi_column_month_sum(multi_column_folder, password, subject, detail, year, month));
     }
     return *it;
   };
   for (int k = 1; k <= formulas.size(); ++k) {
-    const std::optional<double> total = subject_formula_total(formulas[k - 1], *figures, book_sum);
+    const std::optional<double> total = subject_formula_total(formulas[k - 1], figures, book_sum);
     if (total && !is_zero(*total)) sheet->set_text(k, column, platform::text::to_text(*total));
   }
-  return true;
 }
 
 void compute_in_table_sums(StatementSheet* sheet, const QStringList& formulas, int column) {

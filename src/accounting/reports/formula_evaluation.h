@@ -41,6 +41,8 @@ struct FigureSources {
   QStringList first_level_tables;
   QStringList detail_tables;
   QString multi_column_folder;
+
+  bool operator==(const FigureSources&) const = default;
 };
 
 // The figures of the tables; nullopt (with *error naming the table) when one
@@ -59,6 +61,12 @@ std::optional<double> subject_formula_total(const QString& formula, const Column
 [[nodiscard]] bool compute_subject_formulas(const FigureSources& sources, const QString& password,
                                             StatementSheet* sheet, int year, int month,
                                             const QStringList& formulas, int column, QString* error);
+
+// The same from figures read already: columns fed by the same tables read them
+// once.
+void compute_subject_formulas(const ColumnFigures& figures, const QString& multi_column_folder,
+                              const QString& password, StatementSheet* sheet, int year, int month,
+                              const QStringList& formulas, int column);
 
 // The "%" formulas of `formulas` in `column`, then the column's figures in rows
 // 1 to the length of the list formatted.

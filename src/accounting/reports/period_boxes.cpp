@@ -2,8 +2,12 @@
 
 #include <QFileInfo>
 
+#include "accounting/setup/first_level_subjects.h"
 
 namespace accounting {
+
+const QStringList kFirstLevelFigureFields = {subject_field::kSubject, subject_field::kDebit, subject_field::kCredit,
+                                             subject_field::kDirection};
 
 ReportPeriodCheck read_report_period(const QString& year_text, const QString& month_text) {
   // January stands in for the other box, so each box is judged alone.

@@ -32,6 +32,10 @@ QString unreadable_table_message(const QString& what, const QString& path, const
 // there is no voucher table to copy it from.
 platform::db::FieldList voucher_fields(const QStringList& names);
 
+// The fields of a work table of first-level figures: 总账科目, 借方金额, 贷方金额,
+// 方向; a subject may have many records, which the readers sum.
+extern const QStringList kFirstLevelFigureFields;
+
 // What a report routine tells its window besides its rows.
 enum class ReportNotice { kNone, kInformation, kWarning, kError };
 

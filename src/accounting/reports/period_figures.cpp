@@ -1,39 +1,47 @@
 #include "accounting/reports/period_figures.h"
 
 #include <QFileInfo>
-#include <QHash>
 
+#include "accounting/books/ledger_pages.h"
 #include "accounting/books/voucher_table.h"
 #include "accounting/reports/period_boxes.h"
 #include "accounting/reports/report_templates.h"
 #include "accounting/setup/first_level_subjects.h"
-#include "platform/db/atomic_change.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/files/files.h"
-#include "platform/files/program_dir.h"
 
 namespace accounting {
 
 namespace {
 
-using platform::db::AtomicChange;
+using platform::db::AddedRecords;
 using platform::db::Condition;
 using platform::db::eq;
-using platform::db::FieldType;
 using platform::db::le;
 using platform::db::lt;
 using platform::db::ne;
 using platform::db::Table;
 
-const QStringList kFirstLevelFields = {subject_field::kSubject, subject_field::kDebit, subject_field::kCredit,
-                                       subject_field::kDirection};
+using FieldNames = QList<std::pair<QString, QString>>;
+
 const QStringList kBalanceDetailFields = {subject_field::kSubject, subject_field::kDetail, subject_field::kDebit,
                                           subject_field::kCredit, subject_field::kDirection};
-// Detail lines are filed under the subject they are accounted under.
-const QStringList kLineDetailFields = {subject_field::kAccountSubject, subject_field::kDetail, subject_field::kDebit,
-                                       subject_field::kCredit, subject_field::kDirection};
+
+FieldNames kept_names(const QStringList& fields) {
+  FieldNames names;
+  for (const QString& f : fields) names.append({f, QString()});
+  return names;
+}
+
+// Detail lines are filed under the subject they are accounted under: their
+// 核算科目 becomes the 总账科目 the readers group by.
+const FieldNames kLineDetailFields = {{subject_field::kAccountSubject, subject_field::kSubject},
+                                      {subject_field::kDetail, QString()},
+                                      {subject_field::kDebit, QString()},
+                                      {subject_field::kCredit, QString()},
+                                      {subject_field::kDirection, QString()}};
 
 // What a table holds, as the message of a table that cannot be read names it.
 QString table_role(const QString& path) {
@@ -48,65 +56,37 @@ bool fail(QString* error, const QString& table, const QString& why) {
   return false;
 }
 
-// The fields of an empty selection from a balance table that is missing.
-platform::db::FieldList empty_fields(bool detail) {
-  platform::db::FieldList fields = {{subject_field::kSubject, FieldType::kText, 30}};
-  if (detail) fields.append({subject_field::kDetail, FieldType::kText, 40});
-  fields.append({subject_field::kDebit, FieldType::kDouble, 0});
-  fields.append({subject_field::kCredit, FieldType::kDouble, 0});
-  fields.append({subject_field::kDirection, FieldType::kText, 4});
-  return fields;
-}
-
-bool copy_records(const QString& source, const QString& password, const QString& target, const Condition& condition,
-                  const QStringList& fields, QString* error) {
-  Table t(source, password);
-  if (!t.is_open() || !t.copy_to(target, condition, fields)) return fail(error, source, t.error());
-  return true;
-}
-
-// The detail lines' 核算科目 becomes 总账科目, the field the readers group by.
-bool file_under_subject(const QString& table, const QString& password, QString* error) {
-  Table t;
-  if (!t.open_exclusive(table, password) ||
-      !t.rename_field(subject_field::kAccountSubject, subject_field::kSubject) || !t.commit())
-    return fail(error, table, t.error());
-  return true;
-}
-
-// The cumulative table `target` followed by every record of `carried`.
-bool append_carried(const QString& target, const QString& carried, const QString& password, QString* error) {
-  Table t(target, password);
-  if (!t.is_open() || !t.append_from(carried, password) || !t.commit()) return fail(error, target, t.error());
-  return true;
-}
-
+// Each table is made whole beside its place, the renamed field and the carried
+// balances included, so no table is written twice.
 bool build_tables(const StatementFiles& files, int year, int month, QString* error) {
   const PeriodFigureTables t = files.tables();
   const QString& pw = files.password;
-  if (!platform::files::is_folder(files.work_folder) && !platform::files::make_folder(files.work_folder))
-    return fail(error, files.work_folder, platform::files::last_error());
-
+  if (!platform::files::make_folder(files.work_folder)) return fail(error, files.work_folder, platform::files::last_error());
 
   // Last year enters only through its December balances.
   const Condition last_december = eq(kFieldYear, year - 1) && eq(kFieldMonth, 12);
   struct Carried {
     QString source;
     QString target;
-    bool detail;
+    QStringList fields;
   };
-  for (const Carried& c : {Carried{files.first_level_balances(), t.last_year_first_level, false},
-                           Carried{files.detail_balances(), t.last_year_detail, true}}) {
+  for (const Carried& c : {Carried{files.first_level_balances(), t.last_year_first_level, kFirstLevelFigureFields},
+                           Carried{files.detail_balances(), t.last_year_detail, kBalanceDetailFields}}) {
     if (!platform::db::table_file_exists(c.source)) {
-      if (!platform::db::create_table(c.target, empty_fields(c.detail), pw))
+      if (!platform::db::create_table(c.target, voucher_fields(c.fields), pw))
         return fail(error, c.target, platform::db::last_error());
-    } else if (!copy_records(c.source, pw, c.target, last_december,
-                             c.detail ? kBalanceDetailFields : kFirstLevelFields, error)) {
-      return false;
+      continue;
     }
+    Table balances(c.source, pw);
+    if (!balances.is_open() || !balances.copy_to(c.target, last_december, c.fields))
+      return fail(error, c.source, balances.error());
   }
 
-  const QString pz = files.voucher_table();
+  // One Table over the voucher table for all six selections: they read the same
+  // year's pages.
+  const QString pz_path = files.voucher_table();
+  Table pz(pz_path, pw);
+  if (!pz.is_open()) return fail(error, pz_path, pz.error());
   const Condition first_level = ne(subject_field::kSubject, QString());
   const Condition detail = ne(subject_field::kDetail, QString());
   const Condition this_year = eq(kFieldYear, year);
@@ -114,26 +94,19 @@ bool build_tables(const StatementFiles& files, int year, int month, QString* err
     Condition months;
     QString first_level_target;
     QString detail_target;
+    bool carried;  // last December's balances after the lines
   };
-  for (const Selection& s : {Selection{eq(kFieldMonth, month), t.month_first_level, t.month_detail},
-                             Selection{lt(kFieldMonth, month), t.earlier_first_level, t.earlier_detail},
-                             Selection{le(kFieldMonth, month), t.cumulative_first_level, t.cumulative_detail}}) {
-    if (!copy_records(pz, pw, s.first_level_target, this_year && s.months && first_level, kFirstLevelFields, error) ||
-        !copy_records(pz, pw, s.detail_target, this_year && s.months && detail, kLineDetailFields, error))
-      return false;
+  for (const Selection& s : {Selection{eq(kFieldMonth, month), t.month_first_level, t.month_detail, false},
+                             Selection{lt(kFieldMonth, month), t.earlier_first_level, t.earlier_detail, false},
+                             Selection{le(kFieldMonth, month), t.cumulative_first_level, t.cumulative_detail, true}}) {
+    const QList<AddedRecords> first_level_carried = {{t.last_year_first_level, pw, {}}};
+    const QList<AddedRecords> detail_carried = {{t.last_year_detail, pw, {}}};
+    if (!pz.build_copy(s.first_level_target, this_year && s.months && first_level,
+                       kept_names(kFirstLevelFigureFields), s.carried ? first_level_carried : QList<AddedRecords>()) ||
+        !pz.build_copy(s.detail_target, this_year && s.months && detail, kLineDetailFields,
+                       s.carried ? detail_carried : QList<AddedRecords>()))
+      return fail(error, pz_path, pz.error());
   }
-  // The detail tables' renames and last December's balances after the lines of
-  // the year: one commit.
-  AtomicChange change({t.month_detail, t.earlier_detail, t.cumulative_detail, t.cumulative_first_level,
-                       t.last_year_first_level, t.last_year_detail});
-  if (!change.ok()) return fail(error, t.cumulative_detail, change.error());
-  for (const QString& table : {t.month_detail, t.earlier_detail, t.cumulative_detail}) {
-    if (!file_under_subject(table, pw, error)) return false;
-  }
-  if (!append_carried(t.cumulative_first_level, t.last_year_first_level, pw, error) ||
-      !append_carried(t.cumulative_detail, t.last_year_detail, pw, error))
-    return false;
-  if (!change.commit()) return fail(error, t.cumulative_detail, change.error());
   return true;
 }
 
@@ -148,9 +121,7 @@ PeriodFigureTables StatementFiles::tables() const {
 }
 
 StatementFiles statement_files(const QString& books_folder, const QString& password) {
-  static int opened = 0;
-  const QString folder = platform::files::program_dir() + QStringLiteral("/lsk/会计报表-") + QString::number(++opened);
-  return {books_folder, folder, password};
+  return {books_folder, window_work_folder(QStringLiteral("会计报表")), password};
 }
 
 QStringList PeriodFigureTables::all() const {

@@ -1,5 +1,7 @@
 #include "accounting/reports/statements.h"
 
+#include <algorithm>
+
 #include "accounting/reports/formula_evaluation.h"
 #include "accounting/reports/period_boxes.h"
 #include "platform/db/table.h"
@@ -111,11 +113,19 @@ ComputeOutcome compute_current_statement(StatementsState* statements, const QStr
     for (int r = 1; r < sheet.row_count(); ++r) sheet.set_text(r, feed.column, QString());
   }
   if (kind == StatementKind::kCashFlow && !merge_year_to_date(statements->files, &error)) return {false, error, true};
+  // Columns fed by the same tables (the balance sheet's two sides) read them once.
+  QList<std::pair<FigureSources, ColumnFigures>> read;
   for (const ColumnFeed& feed : feeds) {
+    auto figures = std::find_if(read.cbegin(), read.cend(), [&](const auto& r) { return r.first == feed.sources; });
+    if (figures == read.cend()) {
+      std::optional<ColumnFigures> fresh = read_column_figures(feed.sources, statements->files.password, &error);
+      if (!fresh) return {false, error, true};
+      read.append({feed.sources, std::move(*fresh)});
+      figures = read.cend() - 1;
+    }
     const QStringList& formulas = feed.right ? page.tmpl.right.formulas : page.tmpl.left.formulas;
-    if (!compute_subject_formulas(feed.sources, statements->files.password, &sheet, period.year, period.month, formulas,
-                                  feed.column, &error))
-      return {false, error, true};
+    compute_subject_formulas(figures->second, feed.sources.multi_column_folder, statements->files.password, &sheet,
+                             period.year, period.month, formulas, feed.column);
   }
   finish_sheet(kind, &sheet);
   for (const ColumnFeed& feed : feeds) {

@@ -22,9 +22,6 @@ using platform::db::ne;
 using platform::db::Table;
 using platform::text::to_text;
 
-const QStringList kWorkFields = {subject_field::kSubject, subject_field::kDebit, subject_field::kCredit,
-                                 subject_field::kDirection};
-
 Condition period_lines(const LedgerPeriod& period, BalanceKind kind) {
   Condition lines = ne(subject_field::kSubject, QString()) && eq(kFieldYear, period.year) &&
                     platform::db::one_of(subject_field::kDirection, {kAssetDirection, kLiabilityDirection});
@@ -41,8 +38,8 @@ bool make_side_tables(const VoucherFiles& files, const LedgerPeriod& period, Bal
   const QString credit_path = credit_side_work_table(files);
   const QString voucher_table = files.voucher_table();
   if (!platform::db::table_file_exists(voucher_table)) {
-    if (platform::db::create_table(debit_path, voucher_fields(kWorkFields), files.password) &&
-        platform::db::create_table(credit_path, voucher_fields(kWorkFields), files.password))
+    if (platform::db::create_table(debit_path, voucher_fields(kFirstLevelFigureFields), files.password) &&
+        platform::db::create_table(credit_path, voucher_fields(kFirstLevelFigureFields), files.password))
       return true;
     *error = platform::db::last_error();
     return false;
@@ -54,7 +51,7 @@ bool make_side_tables(const VoucherFiles& files, const LedgerPeriod& period, Bal
       return false;
     }
     if (!pz.group_copy_to(credit_path, {subject_field::kSubject, subject_field::kDirection},
-                          {subject_field::kDebit, subject_field::kCredit}, period_lines(period, kind), kWorkFields)) {
+                          {subject_field::kDebit, subject_field::kCredit}, period_lines(period, kind), kFirstLevelFigureFields)) {
       *error = pz.error();
       return false;
     }

@@ -1202,14 +1202,52 @@ bool with_attached(Connection* conn, const QString& other, const char* alias, co
   return ok;
 }
 
+// The records of `added` appended to the new file `fresh` (fields `fields`) that
+// is not yet in place, through the source's own connection.
+bool add_to_new_file(const QString& fresh, const FieldList& fields, const AddedRecords& added, QString* error) {
+  if (const QString refusal = detail::path_refusal(added.path); !refusal.isEmpty()) {
+    if (error) *error = refusal;
+    return false;
+  }
+  auto source = detail::acquire(files::resolve_path(added.path), error);
+  if (!source) return false;
+  if (!source->check_password(added.password)) {
+    if (error) *error = QString("表格密码错误：%1").arg(added.path);
+    return false;
+  }
+  const Schema& theirs = source->schema();
+  CompiledCondition c;
+  if (!detail::compile(added.condition, theirs, &c, error)) return false;
+  QStringList columns, values;
+  for (const FieldDef& f : fields) {
+    const int i = theirs.find(f.name);
+    if (i < 0) continue;  // left to the field's empty value
+    columns << quote(f.name);
+    values << detail::convert_sql("main.data." + quote(theirs.fields[i].name), theirs.fields[i], f);
+  }
+  if (columns.isEmpty()) {
+    columns << "rowid";
+    values << "NULL";
+  }
+  const bool picks = c.needs_check;
+  const QString where = picks ? "rowid IN (SELECT r FROM temp._pick)" : c.where;
+  if (picks) c.binds.clear();
+  const QString sql = QString("INSERT INTO dst.data(%1) SELECT %2 FROM main.data WHERE %3 ORDER BY main.data.rowid")
+                          .arg(columns.join(", "), values.join(", "), where);
+  return with_attached(source.get(), fresh, "dst", sql, c, picks ? source.get() : nullptr, added.condition, false,
+                       error, QString(), true);
+}
+
 bool copy_into_new_file(Connection* conn, const QString& target, const FieldList& fields, const QString& sql,
-                        const CompiledCondition& c, bool picks, const Condition& condition, QString* error) {
+                        const CompiledCondition& c, bool picks, const Condition& condition, QString* error,
+                        const QList<AddedRecords>& added = {}) {
   // The copy is filled beside its place and renamed into it whole: at any stop the
   // target holds the old file or the whole copy.
   const QString fresh = detail::write_table_file_beside(target, fields, conn->salt(), conn->verifier(), error);
   if (fresh.isEmpty()) return false;
-  if (!with_attached(conn, fresh, "dst", sql, c, picks ? conn : nullptr, condition, false, error,
-                     QString(), true)) {
+  bool ok = with_attached(conn, fresh, "dst", sql, c, picks ? conn : nullptr, condition, false, error, QString(), true);
+  for (int k = 0; ok && k < added.size(); ++k) ok = add_to_new_file(fresh, fields, added[k], error);
+  if (!ok) {
     QFile::remove(fresh);
     return false;
   }
@@ -1311,6 +1349,46 @@ bool Table::copy_to(const QString& path, const Condition& condition, const QStri
   const QString sql = QString("INSERT INTO dst.data(%1) SELECT %1 FROM main.data WHERE %2 ORDER BY %3")
                           .arg(columns.join(", "), where, sort.join(", "));
   if (!copy_into_new_file(s_->conn.get(), target, out, sql, c, picks, condition, &error)) FAIL(error);
+  return true;
+}
+
+bool Table::build_copy(const QString& path, const Condition& condition,
+                       const QList<std::pair<QString, QString>>& fields, const QList<AddedRecords>& added) {
+  REQUIRE_OPEN(false);
+  const Schema& schema = s_->conn->schema();
+  QString error;
+  FieldList out;
+  QStringList from, to;
+  for (const auto& [name, as] : fields) {
+    const int i = schema.find(name);
+    if (i < 0) FAIL(QString("字段不存在：%1").arg(name));
+    FieldDef field = schema.fields[i];
+    if (!as.isEmpty()) field.name = as;
+    out << field;
+    from << quote(schema.fields[i].name);
+    to << quote(field.name);
+  }
+  if (fields.isEmpty()) {
+    for (const FieldDef& field : schema.fields) {
+      out << field;
+      from << quote(field.name);
+    }
+    to = from;
+  }
+  CompiledCondition c;
+  if (!detail::compile(condition, schema, &c, &error)) FAIL(error);
+  if (const QString refusal = detail::path_refusal(path); !refusal.isEmpty()) FAIL(refusal);
+  const QString target = files::resolve_path(path);
+  if (detail::canonical_path(target) == s_->conn->path()) FAIL("不能复制到表格自身");
+  if (s_->conn->in_change()) FAIL(QString("修改进行中不能复制表格：%1").arg(path_));
+  const bool picks = c.needs_check;
+  QString where = picks ? "rowid IN (SELECT r FROM temp._pick)" : c.where;
+  if (picks) c.binds.clear();
+  if (!picks && sorts_whole_records(s_->conn->db(), from.join(", "), where))
+    where = QString("rowid IN (SELECT rowid FROM main.data WHERE %1)").arg(where);
+  const QString sql = QString("INSERT INTO dst.data(%1) SELECT %2 FROM main.data WHERE %3 ORDER BY rowid")
+                          .arg(to.join(", "), from.join(", "), where);
+  if (!copy_into_new_file(s_->conn.get(), target, out, sql, c, picks, condition, &error, added)) FAIL(error);
   return true;
 }
 

@@ -58,6 +58,15 @@ struct SortKey {
   bool descending = false;
 };
 
+// Records a copy takes after its own (Table::build_copy): the matching records of
+// another table file, fields matched by name and converted as append_from
+// converts them.
+struct AddedRecords {
+  QString path;
+  QString password;
+  Condition condition;
+};
+
 using ValueFn = std::function<QVariant(const Record&)>;
 using NumberFn = std::function<double(const Record&)>;
 
@@ -215,6 +224,13 @@ class Table {
   // password.
   [[nodiscard]] bool copy_to(const QString& path, const Condition& condition = {}, const QStringList& fields = {},
                const QList<SortKey>& order = {});
+  // copy_to in record order, each field given as (its name here, its name in the
+  // copy), followed by the records of `added` in turn. All of it is written into
+  // the new file before it takes its place: the path holds the old file or the
+  // whole copy at any stop, and the copy costs the syncs of one new file where a
+  // copy, a renamed field and appends would each commit on their own.
+  [[nodiscard]] bool build_copy(const QString& path, const Condition& condition,
+                                const QList<std::pair<QString, QString>>& fields, const QList<AddedRecords>& added);
   // Appends the matching records of another table file, fields matched by name.
   // Values are converted as a change of layout: a text wider than its new field
   // is cut at the last whole character.
