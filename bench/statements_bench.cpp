@@ -7,7 +7,10 @@
 // transaction, then one GROUP BY by subject over each set of tables a value
 // column reads, each set read once as the program reads it (the balance sheet:
 // last December's two tables and the two cumulative ones; the income statement:
-// the month's two and the month's with the earlier months').
+// the month's two and the month's with the earlier months'). The program's eight
+// tables are the window's work tables, placed without syncs; raw SQLite's one
+// transaction commits with the table files' settings (journal DELETE,
+// synchronous FULL), as a change of real tables would.
 // Ends with "<case>: tessaro / raw SQLite = <ratio>".
 #include <sqlite3.h>
 

@@ -190,7 +190,8 @@ TEST_F(ProgramDirTest, DbKilledCreateLeavesTheFileMissingOrWhole) {
 
 // A copy built from two tables, killed while it is made again, leaves the last
 // whole copy or the new whole one: every record of both sources under the copy's
-// field names, never the first table's records alone.
+// field names, never the first table's records alone. A work table, placed
+// without syncs, is as whole after a kill (only a power cut may cut it off).
 TEST_F(ProgramDirTest, DbKilledBuiltCopyLeavesTheOldOrTheWholeCopy) {
   const QString lines = path("lsk/lines.edb"), more = path("lsk/more.edb"), target = path("lsk/built.edb");
   ASSERT_TRUE(create_table(lines, {{"号", FieldType::kInt}, {"名称", FieldType::kText, 20}}, "pw"));
@@ -203,28 +204,30 @@ TEST_F(ProgramDirTest, DbKilledBuiltCopyLeavesTheOldOrTheWholeCopy) {
     ASSERT_TRUE(fill.commit()) << fill.error().toStdString();
   }
   close_all_tables();
-  int kills = 0, inside = 0;
-  for (int round = 0; round < 150 && inside < 40; ++round, ++kills) {
-    const tessaro_test::KillOutcome kill =
-        tessaro_test::kill_inside_operation(DB_CRASH_CHILD, {"--build-copy", lines, more, target, "pw"});
-    ASSERT_TRUE(kill.started) << kill.error.toStdString();
-    if (kill.inside) ++inside;
-    recover_table_folder(path("lsk"));
-    bool read = false;
-    const FieldList fields = table_fields(target, "pw", &read);
-    ASSERT_TRUE(read) << "kill " << round + 1 << ": " << last_error().toStdString();
-    ASSERT_EQ(fields.size(), 2);
-    ASSERT_EQ(fields[1].name, "品名");
-    Table t(target, "pw");
-    ASSERT_EQ(t.count(), 1000) << "kill " << round + 1;
-    ASSERT_EQ(t.count(lt("号", 0)), 400) << "kill " << round + 1;
-    ASSERT_EQ(t.count(eq("品名", "")), 0) << "kill " << round + 1;
-    t.close();
-    close_all_tables();
+  for (const QString& placing : {QString("durable"), QString("work")}) {
+    int kills = 0, inside = 0;
+    for (int round = 0; round < 100 && inside < 30; ++round, ++kills) {
+      const tessaro_test::KillOutcome kill =
+          tessaro_test::kill_inside_operation(DB_CRASH_CHILD, {"--build-copy", lines, more, target, "pw", placing});
+      ASSERT_TRUE(kill.started) << kill.error.toStdString();
+      if (kill.inside) ++inside;
+      recover_table_folder(path("lsk"));
+      bool read = false;
+      const FieldList fields = table_fields(target, "pw", &read);
+      ASSERT_TRUE(read) << "kill " << round + 1 << ": " << last_error().toStdString();
+      ASSERT_EQ(fields.size(), 2);
+      ASSERT_EQ(fields[1].name, "品名");
+      Table t(target, "pw");
+      ASSERT_EQ(t.count(), 1000) << "kill " << round + 1;
+      ASSERT_EQ(t.count(lt("号", 0)), 400) << "kill " << round + 1;
+      ASSERT_EQ(t.count(eq("品名", "")), 0) << "kill " << round + 1;
+      t.close();
+      close_all_tables();
+    }
+    std::printf("%s: %d kills, %d inside the copy\n", qPrintable(placing), kills, inside);
+    EXPECT_GE(inside, 30) << placing.toStdString();
+    EXPECT_TRUE(QDir(path("lsk")).entryList({"*.new*"}, QDir::Files).isEmpty()) << placing.toStdString();
   }
-  std::printf("%d kills, %d inside the copy\n", kills, inside);
-  EXPECT_GE(inside, 40);
-  EXPECT_TRUE(QDir(path("lsk")).entryList({"*.new*"}, QDir::Files).isEmpty());
 }
 
 // An empty table file (an older version stopped while making it) is missing to the

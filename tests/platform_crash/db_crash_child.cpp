@@ -13,9 +13,9 @@
 // db_crash_child --create <table file> <password>: deletes the table file and makes
 // it again, until killed.
 //
-// db_crash_child --build-copy <lines> <more> <target> <password>: copies every
-// record of lines (号, 名称 as 品名) followed by those of more into target, until
-// killed.
+// db_crash_child --build-copy <lines> <more> <target> <password> <durable|work>:
+// copies every record of lines (号, 名称 as 品名) followed by those of more into
+// target, placed as a durable table or as a work table, until killed.
 //
 // db_crash_child --append <table file> <password>: appends one blank record and
 // ends (0), or says why not (1): a write by another account of the shop.
@@ -87,12 +87,14 @@ int run_creates(const QString& file, const QString& password) {
   }
 }
 
-int run_built_copies(const QString& lines, const QString& more, const QString& target, const QString& password) {
+int run_built_copies(const QString& lines, const QString& more, const QString& target, const QString& password,
+                     platform::db::Placing placing) {
   Table t(lines, password);
   if (!t.is_open()) return fail(t.error());
   for (;;) {
     tessaro_test::mark_in();
-    if (!t.build_copy(target, {}, {{"号", ""}, {"名称", "品名"}}, {{more, password, {}}})) return fail(t.error());
+    if (!t.build_copy(target, {}, {{"号", ""}, {"名称", "品名"}}, {{more, password, {}}}, placing))
+      return fail(t.error());
     tessaro_test::mark_out();
   }
 }
@@ -109,7 +111,10 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments().mid(1);
   if (args.size() == 6 && args[0] == "--change") return run_changes(args.mid(1, 4), args[5]);
-  if (args.size() == 5 && args[0] == "--build-copy") return run_built_copies(args[1], args[2], args[3], args[4]);
+  if (args.size() == 6 && args[0] == "--build-copy") {
+    return run_built_copies(args[1], args[2], args[3], args[4],
+                            args[5] == "work" ? platform::db::Placing::kWorkTable : platform::db::Placing::kDurable);
+  }
   if (args.size() == 3 && args[0] == "--append") return append_one(args[1], args[2]);
   if (args.size() == 3 && args[0] == "--create") return run_creates(args[1], args[2]);
   if (args.size() == 2) return run_steps(args[0], args[1]);

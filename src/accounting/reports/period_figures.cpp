@@ -22,6 +22,7 @@ using platform::db::eq;
 using platform::db::le;
 using platform::db::lt;
 using platform::db::ne;
+using platform::db::Placing;
 using platform::db::Table;
 
 using FieldNames = QList<std::pair<QString, QString>>;
@@ -57,11 +58,14 @@ bool fail(QString* error, const QString& table, const QString& why) {
 }
 
 // Each table is made whole beside its place, the renamed field and the carried
-// balances included, so no table is written twice.
+// balances included, so no table is written twice. They are the window's work
+// tables: every build makes all eight anew before anything reads them, and no
+// later run reads them, so they are placed without syncs.
 bool build_tables(const StatementFiles& files, int year, int month, QString* error) {
   const PeriodFigureTables t = files.tables();
   const QString& pw = files.password;
-  if (!platform::files::make_folder(files.work_folder)) return fail(error, files.work_folder, platform::files::last_error());
+  if (!platform::files::make_folder(files.work_folder))
+    return fail(error, files.work_folder, platform::files::last_error());
 
   // Last year enters only through its December balances.
   const Condition last_december = eq(kFieldYear, year - 1) && eq(kFieldMonth, 12);
@@ -78,7 +82,8 @@ bool build_tables(const StatementFiles& files, int year, int month, QString* err
       continue;
     }
     Table balances(c.source, pw);
-    if (!balances.is_open() || !balances.copy_to(c.target, last_december, c.fields))
+    if (!balances.is_open() ||
+        !balances.build_copy(c.target, last_december, kept_names(c.fields), {}, Placing::kWorkTable))
       return fail(error, c.source, balances.error());
   }
 
@@ -102,9 +107,10 @@ bool build_tables(const StatementFiles& files, int year, int month, QString* err
     const QList<AddedRecords> first_level_carried = {{t.last_year_first_level, pw, {}}};
     const QList<AddedRecords> detail_carried = {{t.last_year_detail, pw, {}}};
     if (!pz.build_copy(s.first_level_target, this_year && s.months && first_level,
-                       kept_names(kFirstLevelFigureFields), s.carried ? first_level_carried : QList<AddedRecords>()) ||
+                       kept_names(kFirstLevelFigureFields), s.carried ? first_level_carried : QList<AddedRecords>(),
+                       Placing::kWorkTable) ||
         !pz.build_copy(s.detail_target, this_year && s.months && detail, kLineDetailFields,
-                       s.carried ? detail_carried : QList<AddedRecords>()))
+                       s.carried ? detail_carried : QList<AddedRecords>(), Placing::kWorkTable))
       return fail(error, pz_path, pz.error());
   }
   return true;

@@ -645,13 +645,13 @@ bool write_new_table_file(const QString& real_path, const FieldList& fields, con
   return !fresh.isEmpty() && place_table_file(fresh, real_path, error);
 }
 
-bool place_table_file(const QString& fresh, const QString& real_path, QString* error) {
+bool place_table_file(const QString& fresh, const QString& real_path, QString* error, bool synced) {
   bool ok = true;
-  if (!platform::files::sync_file(fresh)) {
+  if (synced && !platform::files::sync_file(fresh)) {
     if (error) *error = platform::files::last_error();
     ok = false;
   }
-  if (ok && !replace_table_file(fresh, real_path, error)) ok = false;
+  if (ok && !replace_table_file(fresh, real_path, error, synced)) ok = false;
   if (!ok) QFile::remove(fresh);
   return ok;
 }

@@ -215,15 +215,18 @@ QString quote(const QString& identifier);
 // The two halves of write_new_table_file, for a copy that fills the new file before
 // it takes its place: the file made beside `real_path` (its path, empty on
 // failure; nobody opens it), and that file synced and renamed into place (removed
-// when that fails).
+// when that fails); a work table (`synced` false) is renamed without the syncs.
 QString write_table_file_beside(const QString& real_path, const FieldList& fields, const QByteArray& salt,
                                 const QByteArray& verifier, QString* error);
-[[nodiscard]] bool place_table_file(const QString& fresh, const QString& real_path, QString* error);
+[[nodiscard]] bool place_table_file(const QString& fresh, const QString& real_path, QString* error,
+                                    bool synced = true);
 void make_verifier(const QString& password, QByteArray* salt, QByteArray* verifier);
 // Puts the whole table file `fresh` (synced) in place of `dst` by one rename and
-// syncs the folder, so that `dst` holds the old file or the new one at any stop.
-// False, nothing changed, for a target taking part in an open atomic change.
-[[nodiscard]] bool replace_table_file(const QString& fresh, const QString& dst, QString* error);
+// syncs the folder (unless `sync_folder` is false), so that `dst` holds the old
+// file or the new one at any stop. False, nothing changed, for a target taking
+// part in an open atomic change.
+[[nodiscard]] bool replace_table_file(const QString& fresh, const QString& dst, QString* error,
+                                      bool sync_folder = true);
 // Removes a table file and a journal beside it.
 [[nodiscard]] bool remove_table_file(const QString& real_path, QString* error);
 

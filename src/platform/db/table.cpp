@@ -1240,7 +1240,7 @@ bool add_to_new_file(const QString& fresh, const FieldList& fields, const AddedR
 
 bool copy_into_new_file(Connection* conn, const QString& target, const FieldList& fields, const QString& sql,
                         const CompiledCondition& c, bool picks, const Condition& condition, QString* error,
-                        const QList<AddedRecords>& added = {}) {
+                        const QList<AddedRecords>& added = {}, Placing placing = Placing::kDurable) {
   // The copy is filled beside its place and renamed into it whole: at any stop the
   // target holds the old file or the whole copy.
   const QString fresh = detail::write_table_file_beside(target, fields, conn->salt(), conn->verifier(), error);
@@ -1251,7 +1251,7 @@ bool copy_into_new_file(Connection* conn, const QString& target, const FieldList
     QFile::remove(fresh);
     return false;
   }
-  return detail::place_table_file(fresh, target, error);
+  return detail::place_table_file(fresh, target, error, placing == Placing::kDurable);
 }
 
 // Runs `sql` over the connection's own file, inside its pending changes.
@@ -1321,18 +1321,36 @@ bool sort_terms(const Schema& schema, const QList<SortKey>& order, QStringList* 
 
 bool Table::copy_to(const QString& path, const Condition& condition, const QStringList& fields,
                     const QList<SortKey>& order) {
+  QList<std::pair<QString, QString>> kept;
+  for (const QString& name : fields) kept.append({name, QString()});
+  return copy_new(path, condition, kept, order, {}, Placing::kDurable);
+}
+
+bool Table::build_copy(const QString& path, const Condition& condition,
+                       const QList<std::pair<QString, QString>>& fields, const QList<AddedRecords>& added,
+                       Placing placing) {
+  return copy_new(path, condition, fields, {}, added, placing);
+}
+
+bool Table::copy_new(const QString& path, const Condition& condition,
+                     const QList<std::pair<QString, QString>>& fields, const QList<SortKey>& order,
+                     const QList<AddedRecords>& added, Placing placing) {
   REQUIRE_OPEN(false);
   const Schema& schema = s_->conn->schema();
   QString error;
+  QStringList names, sort;
+  for (const auto& field : fields) names << field.first;
   QList<int> picked, keys;
-  QStringList sort;
-  if (!listed_fields(schema, fields, &picked, &error) || !sort_terms(schema, order, &sort, &keys, &error))
+  if (!listed_fields(schema, names, &picked, &error) || !sort_terms(schema, order, &sort, &keys, &error))
     FAIL(error);
   FieldList out;
-  QStringList columns;
-  for (int i : picked) {
-    out << schema.fields[i];
-    columns << quote(schema.fields[i].name);
+  QStringList from, to;
+  for (int k = 0; k < picked.size(); ++k) {
+    FieldDef field = schema.fields[picked[k]];
+    from << quote(field.name);
+    if (k < fields.size() && !fields[k].second.isEmpty()) field.name = fields[k].second;
+    to << quote(field.name);
+    out << field;
   }
   sort << "rowid";
   CompiledCondition c;
@@ -1344,51 +1362,12 @@ bool Table::copy_to(const QString& path, const Condition& condition, const QStri
   const bool picks = c.needs_check;
   QString where = picks ? "rowid IN (SELECT r FROM temp._pick)" : c.where;
   if (picks) c.binds.clear();
-  if (!picks && order.isEmpty() && sorts_whole_records(s_->conn->db(), columns.join(", "), where))
+  if (!picks && order.isEmpty() && sorts_whole_records(s_->conn->db(), from.join(", "), where))
     where = QString("rowid IN (SELECT rowid FROM main.data WHERE %1)").arg(where);
-  const QString sql = QString("INSERT INTO dst.data(%1) SELECT %1 FROM main.data WHERE %2 ORDER BY %3")
-                          .arg(columns.join(", "), where, sort.join(", "));
-  if (!copy_into_new_file(s_->conn.get(), target, out, sql, c, picks, condition, &error)) FAIL(error);
-  return true;
-}
-
-bool Table::build_copy(const QString& path, const Condition& condition,
-                       const QList<std::pair<QString, QString>>& fields, const QList<AddedRecords>& added) {
-  REQUIRE_OPEN(false);
-  const Schema& schema = s_->conn->schema();
-  QString error;
-  FieldList out;
-  QStringList from, to;
-  for (const auto& [name, as] : fields) {
-    const int i = schema.find(name);
-    if (i < 0) FAIL(QString("字段不存在：%1").arg(name));
-    FieldDef field = schema.fields[i];
-    if (!as.isEmpty()) field.name = as;
-    out << field;
-    from << quote(schema.fields[i].name);
-    to << quote(field.name);
-  }
-  if (fields.isEmpty()) {
-    for (const FieldDef& field : schema.fields) {
-      out << field;
-      from << quote(field.name);
-    }
-    to = from;
-  }
-  CompiledCondition c;
-  if (!detail::compile(condition, schema, &c, &error)) FAIL(error);
-  if (const QString refusal = detail::path_refusal(path); !refusal.isEmpty()) FAIL(refusal);
-  const QString target = files::resolve_path(path);
-  if (detail::canonical_path(target) == s_->conn->path()) FAIL("不能复制到表格自身");
-  if (s_->conn->in_change()) FAIL(QString("修改进行中不能复制表格：%1").arg(path_));
-  const bool picks = c.needs_check;
-  QString where = picks ? "rowid IN (SELECT r FROM temp._pick)" : c.where;
-  if (picks) c.binds.clear();
-  if (!picks && sorts_whole_records(s_->conn->db(), from.join(", "), where))
-    where = QString("rowid IN (SELECT rowid FROM main.data WHERE %1)").arg(where);
-  const QString sql = QString("INSERT INTO dst.data(%1) SELECT %2 FROM main.data WHERE %3 ORDER BY rowid")
-                          .arg(to.join(", "), from.join(", "), where);
-  if (!copy_into_new_file(s_->conn.get(), target, out, sql, c, picks, condition, &error, added)) FAIL(error);
+  const QString sql = QString("INSERT INTO dst.data(%1) SELECT %2 FROM main.data WHERE %3 ORDER BY %4")
+                          .arg(to.join(", "), from.join(", "), where, sort.join(", "));
+  if (!copy_into_new_file(s_->conn.get(), target, out, sql, c, picks, condition, &error, added, placing))
+    FAIL(error);
   return true;
 }
 

@@ -67,6 +67,18 @@ struct AddedRecords {
   Condition condition;
 };
 
+// How a copy takes its place.
+enum class Placing {
+  // Synced, renamed into place, the folder synced: the path holds the old file or
+  // the whole copy at any stop, a power cut included.
+  kDurable,
+  // Renamed into place without a sync: the path holds the old file or the whole
+  // copy whenever the program stops, but a power cut may leave a file cut off.
+  // Only for a window's work tables, which every build makes anew before anything
+  // reads them and which no later run reads.
+  kWorkTable,
+};
+
 using ValueFn = std::function<QVariant(const Record&)>;
 using NumberFn = std::function<double(const Record&)>;
 
@@ -226,11 +238,12 @@ class Table {
                const QList<SortKey>& order = {});
   // copy_to in record order, each field given as (its name here, its name in the
   // copy), followed by the records of `added` in turn. All of it is written into
-  // the new file before it takes its place: the path holds the old file or the
-  // whole copy at any stop, and the copy costs the syncs of one new file where a
-  // copy, a renamed field and appends would each commit on their own.
+  // the new file before it takes its place as `placing` says: the copy costs the
+  // syncs of one new file (none for a work table) where a copy, a renamed field
+  // and appends would each commit on their own.
   [[nodiscard]] bool build_copy(const QString& path, const Condition& condition,
-                                const QList<std::pair<QString, QString>>& fields, const QList<AddedRecords>& added);
+                                const QList<std::pair<QString, QString>>& fields, const QList<AddedRecords>& added,
+                                Placing placing = Placing::kDurable);
   // Appends the matching records of another table file, fields matched by name.
   // Values are converted as a change of layout: a text wider than its new field
   // is cut at the last whole character.
@@ -280,6 +293,8 @@ class Table {
   bool ok_if_open();
   bool reconnect();
   bool copy_in(const QString& path, const QString& password, const Condition& condition, bool replace);
+  bool copy_new(const QString& path, const Condition& condition, const QList<std::pair<QString, QString>>& fields,
+                const QList<SortKey>& order, const QList<AddedRecords>& added, Placing placing);
   std::unique_ptr<State> s_;
   QString path_;
   QString error_;

@@ -55,7 +55,7 @@ void recover(const QString& real_path) {
 
 namespace detail {
 
-bool replace_table_file(const QString& fresh, const QString& dst, QString* error) {
+bool replace_table_file(const QString& fresh, const QString& dst, QString* error, bool sync_folder) {
   if (!release_path(dst, error)) return false;
   // A hot journal left beside the old file would be played into the new one.
   recover(dst);
@@ -68,7 +68,7 @@ bool replace_table_file(const QString& fresh, const QString& dst, QString* error
     return refuse("不能删除文件");
   if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(dst).constData()) != 0)
     return refuse("不能替换文件");
-  files::sync_folder(QFileInfo(dst).absolutePath());
+  if (sync_folder) files::sync_folder(QFileInfo(dst).absolutePath());
   return true;
 }
 
