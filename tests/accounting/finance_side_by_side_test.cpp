@@ -164,6 +164,10 @@ TEST_F(FinanceSideBySideTest, AGoodsDocumentPostedForTheCustomerMeanwhileIsNotBo
       << w->对账信息框->toPlainText().toStdString();
   EXPECT_EQ(save(w), u("保存成功"));
   EXPECT_EQ(account("khk/khsz.edb", u("甲服饰")), u("1100|SH260305t1"));
+  // The next checkout builds on the receipt.
+  sale.document_number = u("LS260305t2");
+  ASSERT_TRUE(documents::update_partner_account(sale, customer_rows, supplier_rows).ok);
+  EXPECT_EQ(account("khk/khsz.edb", u("甲服饰")), u("1300|LS260305t2"));
 }
 
 TEST_F(FinanceSideBySideTest, EachCopyReadsItsListsThroughAWorkTableOfItsOwn) {
