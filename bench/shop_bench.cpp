@@ -12,6 +12,9 @@
 //                             goods browser, then in the stock overview
 //   shop_bench --make DIR [N] only the shop, in DIR, to be opened by the program
 //                             (TESSARO_HOME=DIR) and measured as a user sees it
+//   shop_bench --shop DIR [CASE...]  the cases on a shop made before by --make
+//                             (to repeat or profile one without making the shop
+//                             again; the cases change its files)
 //
 // Each figure is the median of several runs; the two sides run alternately, and
 // every change is committed to its file inside the time measured. Where a case
@@ -726,6 +729,11 @@ int main(int argc, char** argv) {
     make_only = args[at + 1];
     args.remove(at, 2);
   }
+  QString made_shop;
+  if (const int at = args.indexOf("--shop"); at >= 0 && at + 1 < args.size()) {
+    made_shop = args[at + 1];
+    args.remove(at, 2);
+  }
   auto take_option = [&args](const QString& name, int fallback) {
     const int at = args.indexOf(name);
     if (at < 0 || at + 1 >= args.size()) return fallback;
@@ -749,19 +757,29 @@ int main(int argc, char** argv) {
     make_shop(QDir(make_only).absolutePath(), n, years, customers);
     return 0;
   }
-  QTemporaryDir dir;
-  if (memory) return run_memory(n, dir.path());
+  QTemporaryDir temporary;
+  if (memory) return run_memory(n, temporary.path());
+  const QString home = made_shop.isEmpty() ? temporary.path() : QDir(made_shop).absolutePath();
 
   QElapsedTimer made;
   made.start();
-  make_shop(dir.path(), n, years, customers);
+  if (made_shop.isEmpty()) {
+    make_shop(home, n, years, customers);
+  } else {
+    platform::files::set_program_dir(home);
+    set_warehouse_session(shop_session(home));
+    // The lookups pick goods among those the shop has.
+    n = Table(warehouse.goods_table_path, warehouse.table_password).count();
+  }
   prepare_warehouse_module();
-  std::printf(
-      "shop of %d goods in 3 warehouses, %d years of sales and %d customers made in %.1f s, spkc.edb %.1f "
-      "MB, "
-      "pz.edb %.1f MB\n\n",
-      n, years, customers, made.elapsed() / 1000.0, QFileInfo(real(warehouse.goods_table_path)).size() / 1e6,
-      QFileInfo(dir.path() + "/hsk/pz.edb").size() / 1e6);
+  if (made_shop.isEmpty()) {
+    std::printf("shop of %d goods in 3 warehouses, %d years of sales and %d customers made in %.1f s", n, years,
+                customers, made.elapsed() / 1000.0);
+  } else {
+    std::printf("shop of %d goods opened in %s", n, qPrintable(home));
+  }
+  std::printf(", spkc.edb %.1f MB, pz.edb %.1f MB\n\n", QFileInfo(real(warehouse.goods_table_path)).size() / 1e6,
+              QFileInfo(home + "/hsk/pz.edb").size() / 1e6);
 
   const int runs = 5;
   report("browser_all", "goods browser, every goods", runs, [] { tessaro_browser(kTop); },
@@ -813,7 +831,7 @@ int main(int argc, char** argv) {
     delete overview;
   }
 
-  const QString xlsx = dir.path() + "/export.xlsx";
+  const QString xlsx = home + "/export.xlsx";
   report("export", "overview of every goods exported to a workbook", 3,
          [&] { must(write_stock_workbook(tessaro_overview(QString(), "401"), xlsx)); },
          [&] { must(write_stock_workbook(raw_overview(QString(), "401"), xlsx)); });
@@ -882,8 +900,8 @@ int main(int argc, char** argv) {
   // The customer windows: the list of every customer, the quick search and the
   // class searches of the query window, which write the result table the list
   // then shows.
-  const QString customer_table = customers_path(dir.path());
-  const QString result_table = dir.path() + "/lsk/lssjk.edb";
+  const QString customer_table = customers_path(home);
+  const QString result_table = home + "/lsk/lssjk.edb";
   const QString password = warehouse.table_password;
   report(
       "customer_list", "customer list, every customer", runs,
