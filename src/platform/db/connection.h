@@ -10,7 +10,6 @@
 #include <QString>
 #include <QVariant>
 #include <QStringList>
-#include <functional>
 #include <array>
 #include <memory>
 #include <set>
