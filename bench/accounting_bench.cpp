@@ -286,13 +286,9 @@ void BM_OpenOpeningPeriod_Raw(benchmark::State& s) {
 
 }  // namespace
 
-BENCHMARK(BM_OpenOpeningPeriod_Table)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_OpenOpeningPeriod_Raw)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_RenameDetail_Table)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_RenameDetail_Raw)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_RebuildBook_Table)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_RebuildBook_Raw)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_RenameSubject_Table)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_RenameSubject_Raw)->Unit(benchmark::kMillisecond)->Iterations(10);
+TESSARO_RATIO_BENCHMARK(BM_OpenOpeningPeriod, 10);
+TESSARO_RATIO_BENCHMARK(BM_RenameDetail, 10);
+TESSARO_RATIO_BENCHMARK(BM_RebuildBook, 10);
+TESSARO_RATIO_BENCHMARK(BM_RenameSubject, 10);
 
 int main(int argc, char** argv) { return run_ratio_benchmarks(argc, argv); }

@@ -55,6 +55,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> real_ms_;
 };
 
+// A case (`name`_Table) and its raw SQLite yardstick (`name`_Raw), each run
+// `iterations` times and shown in milliseconds.
+#define TESSARO_RATIO_BENCHMARK(name, iterations)                                 \
+  BENCHMARK(name##_Table)->Unit(benchmark::kMillisecond)->Iterations(iterations); \
+  BENCHMARK(name##_Raw)->Unit(benchmark::kMillisecond)->Iterations(iterations)
+
 // The main of a ratio benchmark: the cases, the table and the ratio lines.
 inline int run_ratio_benchmarks(int argc, char** argv) {
   QCoreApplication app(argc, argv);

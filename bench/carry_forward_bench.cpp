@@ -7,17 +7,14 @@
 // Ends with "<case>: tessaro / raw SQLite = <ratio>".
 #include <sqlite3.h>
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include "accounting/books/carry_forward.h"
 #include "accounting/books/voucher_table.h"
 #include "bench_support.h"
-#include "platform/db/table.h"
-#include "platform/files/program_dir.h"
-#include "platform/settings/passwords.h"
+#include "book_fixture.h"
 #include "five_year_books.h"
+#include "platform/db/table.h"
 #include "raw_sqlite.h"
 
 using namespace platform::db;
@@ -28,15 +25,11 @@ constexpr int kCurrentYear = 2026;
 constexpr int kMonth = 12;
 constexpr int kSubjects = five_year_books::kSubjects;
 
-QString password() { return platform::settings::table_password(); }
-
-QTemporaryDir& dir() {
-  static QTemporaryDir d;
-  return d;
-}
+QString password() { return book_fixture::shipped_password(); }
 
 accounting::VoucherFiles& files() {
-  static accounting::VoucherFiles f = five_year_books::make(dir().path(), kCurrentYear, password());
+  static accounting::VoucherFiles f =
+      five_year_books::make(book_fixture::scratch().path(), kCurrentYear, password());
   return f;
 }
 
@@ -60,7 +53,7 @@ void BM_CarryForward_Table(benchmark::State& state) {
 // mxbb in a second.
 void BM_CarryForward_Raw(benchmark::State& state) {
   const accounting::VoucherFiles& f = files();
-  const QString raw = dir().path() + "/raw/";
+  const QString raw = book_fixture::scratch_path("raw/");
   const QString first = "年, 月, 总账科目, 借方金额, 贷方金额, 余额, 方向";
   const QString detail = "年, 月, 总账科目, 明细科目, 借方金额, 贷方金额, 余额, 方向";
   const QString year = QString("BETWEEN %1 - 1e-7 AND %1 + 1e-7").arg(kCurrentYear);
@@ -126,7 +119,6 @@ void BM_CarryForward_Raw(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CarryForward_Table)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_CarryForward_Raw)->Unit(benchmark::kMillisecond)->Iterations(10);
+TESSARO_RATIO_BENCHMARK(BM_CarryForward, 10);
 
 int main(int argc, char** argv) { return run_ratio_benchmarks(argc, argv); }

@@ -8,12 +8,10 @@
 // Each ends with "<case>: tessaro / raw SQLite = <ratio>".
 #include <sqlite3.h>
 
-#include <QDir>
 #include <QFile>
-#include <QHash>
-#include <QTemporaryDir>
 
 #include "bench_support.h"
+#include "book_fixture.h"
 #include "documents/posting/statement_records.h"
 #include "platform/db/table.h"
 #include "raw_sqlite.h"
@@ -25,16 +23,7 @@ namespace {
 
 const char* kPassword = "bench";
 
-QTemporaryDir& dir() {
-  static QTemporaryDir d;
-  return d;
-}
-QString file(const QString& name) { return dir().path() + "/" + name; }
-
-void bind_text(sqlite3_stmt* st, int column, const QString& value) {
-  const QByteArray bytes = value.toUtf8();
-  sqlite3_bind_text(st, column, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-}
+QString file(const QString& name) { return book_fixture::scratch_path(name); }
 
 // A statement-layout table of `count` records spread from `first` over `days`.
 QString statement_table(const QString& name, int count, const QDate& first, int days) {
@@ -43,20 +32,25 @@ QString statement_table(const QString& name, int count, const QDate& first, int 
   close_all_tables();
   sqlite3* db = raw_open(path);
   must(raw_exec(db, "BEGIN"));
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO data VALUES (?,?,?,?,?,?,?,?,?,?,?)", -1, &st, nullptr);
-  for (int i = 0; i < count; ++i) {
-    const bool carry = i % 50 == 49;
-    bind_text(st, 1, first.addDays(qint64(i) * days / count).toString("yyyy-MM-dd") + " 00:00:00");
-    bind_text(st, 2, carry ? QString("交班移交") : QString("LS%1").arg(i));
-    bind_text(st, 3, "零售客户");
-    bind_text(st, 4, QString("收银员%1").arg(i % 20));
-    for (int c = 5; c <= 10; ++c) sqlite3_bind_double(st, c, c == 6 ? 10.0 + i % 7 : 1.5 * (c - 4));
-    sqlite3_bind_int(st, 11, carry ? 1 : 0);
-    must(sqlite3_step(st) == SQLITE_DONE);
-    sqlite3_reset(st);
+  {
+    book_fixture::RecordWriter records(db, "data", book_fixture::kStatementFields);
+    for (int i = 0; i < count; ++i) {
+      const bool carry = i % 50 == 49;
+      documents::StatementRecord r;
+      r.date = first.addDays(qint64(i) * days / count);
+      r.document_number = carry ? QString("交班移交") : QString("LS%1").arg(i);
+      r.partner = "零售客户";
+      r.payee = QString("收银员%1").arg(i % 20);
+      r.amount_due = 1.5;
+      r.cash = 10.0 + i % 7;
+      r.credit = 4.5;
+      r.card = 6;
+      r.points = 7.5;
+      r.gift = 9;
+      r.handover = carry;
+      records.add(r);
+    }
   }
-  sqlite3_finalize(st);
   must(raw_exec(db, "COMMIT"));
   sqlite3_close(db);
   return path;
@@ -168,9 +162,7 @@ void BM_ReceiptHistoryMonth_Raw(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CashierSummary_Table)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_CashierSummary_Raw)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_ReceiptHistoryMonth_Table)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ReceiptHistoryMonth_Raw)->Unit(benchmark::kMillisecond)->Iterations(5);
+TESSARO_RATIO_BENCHMARK(BM_CashierSummary, 10);
+TESSARO_RATIO_BENCHMARK(BM_ReceiptHistoryMonth, 5);
 
 int main(int argc, char** argv) { return run_ratio_benchmarks(argc, argv); }

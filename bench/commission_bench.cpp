@@ -16,9 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QTemporaryDir>
 
 #include "bench_support.h"
+#include "book_fixture.h"
 #include "documents/posting/document_files.h"
 #include "platform/db/table.h"
 #include "raw_sqlite.h"
@@ -34,16 +34,7 @@ constexpr int kLinesPerDocument = 5;
 constexpr int kYear = 2026;
 const char* kPassword = "bench";
 
-QTemporaryDir& dir() {
-  static QTemporaryDir d;
-  return d;
-}
-QString file(const QString& name) { return dir().path() + "/" + name; }
-
-void bind_text(sqlite3_stmt* st, int column, const QString& value) {
-  const QByteArray bytes = value.toUtf8();
-  sqlite3_bind_text(st, column, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-}
+QString file(const QString& name) { return book_fixture::scratch_path(name); }
 
 // The sales folder with the year's header and line tables, filled once.
 const QString& sales_folder() {
@@ -51,80 +42,59 @@ const QString& sales_folder() {
     const QString xsk = file("xsk");
     must(QDir().mkpath(xsk));
     const QDate year(kYear, 1, 1);
-    const QString headers = xsk + "/" + documents::document_header_table_name(year);
-    const QString lines = xsk + "/" + documents::document_line_table_name(year);
-    must(create_table(headers, documents::document_header_fields(), kPassword));
-    must(create_table(lines, documents::document_line_fields(), kPassword));
-    close_all_tables();
-    sqlite3* db = raw_open(lines);
-    must(raw_exec(db, QString("ATTACH '%1' AS h").arg(headers)));
-    must(raw_exec(db, "BEGIN"));
-    sqlite3_stmt* line = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO main.data VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)", -1, &line,
-                       nullptr);
-    sqlite3_stmt* header = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO h.data VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)", -1, &header, nullptr);
     static const char* kPrefixes[10] = {"LS", "LS", "LS", "LS", "LS", "PF", "PF", "XD", "LS", "XT"};
     const QDateTime first(QDate(kYear, 1, 1), QTime(8, 0));
-    for (int d = 0; d < kLines / kLinesPerDocument; ++d) {
-      const QDateTime when = first.addSecs(qint64(d) * 315);
-      const QString number = QString("%1%2t%3").arg(kPrefixes[d % 10], when.toString("yyMMdd")).arg(d);
-      const QString partner = QString("客户%1").arg(d % 300);
-      const QString person = QString("员工%1").arg(d % 20);
-      const QString date = when.toString("yyyy-MM-dd HH:mm:ss");
-      double amount = 0, commission = 0;
+    // Document d's header and its lines share these.
+    auto header_of = [&](int d) {
+      documents::DocumentHeader h;
+      h.date = first.addSecs(qint64(d) * 315);
+      h.month = h.date.date().month();
+      h.number = QString("%1%2t%3").arg(kPrefixes[d % 10], h.date.toString("yyMMdd")).arg(d);
+      h.partner = QString("客户%1").arg(d % 300);
+      h.warehouse = "主仓库";
+      h.person = QString("员工%1").arg(d % 20);
+      return h;
+    };
+    auto line_amount = [](int i) { return 59.5 * (1 + i % 5); };
+    const QString lines = xsk + "/" + documents::document_line_table_name(year);
+    const QString headers = xsk + "/" + documents::document_header_table_name(year);
+    book_fixture::write_document_lines(lines, kPassword, kLines, [&](int i) {
+      const documents::DocumentHeader h = header_of(i / kLinesPerDocument);
+      documents::DocumentLine l;
+      l.date = h.date;
+      l.month = h.month;
+      l.number = h.number;
+      l.partner = h.partner;
+      l.warehouse = h.warehouse;
+      l.goods_number = QString("A%1").arg(i % 5000, 5, 10, QChar('0'));
+      l.actual_number = "A";
+      l.name = QString("商品%1").arg(i % 2000);
+      l.colour = "红色";
+      l.size = "XL";
+      l.quantity = 1 + i % 5;
+      l.unit = "件";
+      l.price = 59.5;
+      l.amount = line_amount(i);
+      l.profit = 12.25;
+      l.goods_class = "服装\\男装";
+      l.person = h.person;
+      l.commission_rate = 0.02;
+      l.commission_amount = line_amount(i) * 0.02;
+      l.commission_link = QString("关联%1").arg(i / kLinesPerDocument % 10);
+      return l;
+    });
+    book_fixture::write_document_headers(headers, kPassword, kLines / kLinesPerDocument, [&](int d) {
+      documents::DocumentHeader h = header_of(d);
       for (int k = 0; k < kLinesPerDocument; ++k) {
-        const int i = d * kLinesPerDocument + k;
-        const double line_amount = 59.5 * (1 + i % 5);
-        bind_text(line, 1, date);
-        sqlite3_bind_int(line, 2, when.date().month());
-        bind_text(line, 3, number);
-        bind_text(line, 4, partner);
-        bind_text(line, 5, "主仓库");
-        bind_text(line, 6, QString("A%1").arg(i % 5000, 5, 10, QChar('0')));
-        bind_text(line, 7, "A");
-        bind_text(line, 8, QString("商品%1").arg(i % 2000));
-        bind_text(line, 9, "红色");
-        bind_text(line, 10, "XL");
-        sqlite3_bind_double(line, 11, 1 + i % 5);
-        bind_text(line, 12, "件");
-        sqlite3_bind_double(line, 13, 59.5);
-        sqlite3_bind_double(line, 14, line_amount);
-        sqlite3_bind_double(line, 15, 12.25);
-        bind_text(line, 16, "服装\\男装");
-        bind_text(line, 17, person);
-        sqlite3_bind_double(line, 18, 0.02);
-        sqlite3_bind_double(line, 19, line_amount * 0.02);
-        bind_text(line, 20, QString("关联%1").arg(d % 10));
-        must(sqlite3_step(line) == SQLITE_DONE);
-        sqlite3_reset(line);
-        amount += line_amount;
-        commission += line_amount * 0.02;
+        h.amount += line_amount(d * kLinesPerDocument + k);
+        h.commission += line_amount(d * kLinesPerDocument + k) * 0.02;
       }
-      bind_text(header, 1, date);
-      sqlite3_bind_int(header, 2, when.date().month());
-      bind_text(header, 3, number);
-      bind_text(header, 4, partner);
-      bind_text(header, 5, "主仓库");
-      bind_text(header, 6, "华东");
-      sqlite3_bind_double(header, 7, amount);
-      sqlite3_bind_double(header, 8, 60);
-      bind_text(header, 9, person);
-      sqlite3_bind_double(header, 10, commission);
-      bind_text(header, 11, "");
-      bind_text(header, 12, "");
-      bind_text(header, 13, QString("%1$%1$0$0$0$0").arg(amount));
-      bind_text(header, 14, date);
-      sqlite3_bind_double(header, 15, 0);
-      sqlite3_bind_int(header, 16, 0);
-      bind_text(header, 17, "");
-      must(sqlite3_step(header) == SQLITE_DONE);
-      sqlite3_reset(header);
-    }
-    sqlite3_finalize(line);
-    sqlite3_finalize(header);
-    must(raw_exec(db, "COMMIT"));
-    sqlite3_close(db);
+      h.area = "华东";
+      h.profit = 60;
+      h.settlement = QString("%1$%1$0$0$0$0").arg(h.amount);
+      h.end_date = h.date;
+      return h;
+    });
     return xsk;
   }();
   return folder;
@@ -301,13 +271,9 @@ void BM_CommissionByDocumentYear_Raw(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CommissionByGoodsYear_Table)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CommissionByGoodsYear_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_TierByGoodsYear_Table)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_TierByGoodsYear_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ShareByGoodsYear_Table)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ShareByGoodsYear_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CommissionByDocumentYear_Table)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CommissionByDocumentYear_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
+TESSARO_RATIO_BENCHMARK(BM_CommissionByGoodsYear, 3);
+TESSARO_RATIO_BENCHMARK(BM_TierByGoodsYear, 3);
+TESSARO_RATIO_BENCHMARK(BM_ShareByGoodsYear, 3);
+TESSARO_RATIO_BENCHMARK(BM_CommissionByDocumentYear, 3);
 
 int main(int argc, char** argv) { return run_ratio_benchmarks(argc, argv); }

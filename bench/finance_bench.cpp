@@ -7,17 +7,15 @@
 // Ends with "FinanceSave: tessaro / raw SQLite = <ratio>".
 #include <sqlite3.h>
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
+#include <QFileInfo>
 
 #include "accounting/finance_docs/finance_documents.h"
 #include "accounting/finance_docs/finance_posting.h"
 #include "bench_support.h"
+#include "book_fixture.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
-#include "platform/files/program_dir.h"
-#include "platform/settings/passwords.h"
 #include "platform/text/numbers.h"
 #include "raw_sqlite.h"
 
@@ -31,19 +29,14 @@ constexpr int kDocuments = 5000;
 constexpr int kYear = 2026;
 constexpr int kMonth = 3;
 
-QString password() { return platform::settings::table_password(); }
-
-QTemporaryDir& dir() {
-  static QTemporaryDir d;
-  return d;
-}
+QString password() { return book_fixture::shipped_password(); }
 
 QString customer_name(int i) { return QStringLiteral("客户%1").arg(i); }
 
 // The data set, made once, with a copy for raw SQLite under raw/.
 const accounting::FinanceBook& book() {
   static accounting::FinanceBook b = [] {
-    const QString root = dir().path();
+    const QString root = book_fixture::scratch().path();
     accounting::FinanceBook f;
     f.run_dir = root;
     f.session.table_password = password();
@@ -54,11 +47,10 @@ const accounting::FinanceBook& book() {
     f.session.staff_folder = root + "/rsk";
     f.session.finance_documents_folder = root + "/cwk";
     f.session.operator_name = QStringLiteral("收银");
-    for (const char* folder : {"hsk", "khk", "spk", "cwk", "lsk", "raw"}) must(QDir().mkpath(root + "/" + folder));
-    const QString ys = platform::files::ys_dir();
-    must(create_table_like(f.voucher_table(), ys + "/hsk/pz.edb", password()));
-    must(create_table_like(f.customer_table(), ys + "/khk/khsz.edb", password()));
-    must(create_table_like(f.statement_table(), ys + "/spk/spdzd.edb", password()));
+    book_fixture::make_folders(root, {"hsk", "khk", "spk", "cwk", "lsk", "raw"});
+    book_fixture::make_like_shipped(f.voucher_table(), "hsk/pz.edb", password());
+    book_fixture::make_like_shipped(f.customer_table(), "khk/khsz.edb", password());
+    book_fixture::make_like_shipped(f.statement_table(), "spk/spdzd.edb", password());
     QString error;
     must(accounting::ensure_finance_document_table(f.document_table(kYear), password(), &error));
     close_all_tables();
@@ -67,32 +59,26 @@ const accounting::FinanceBook& book() {
     must(raw_exec(db, QString("ATTACH '%1' AS kh").arg(f.customer_table())));
     must(raw_exec(db, QString("ATTACH '%1' AS doc").arg(f.document_table(kYear))));
     must(raw_exec(db, "BEGIN"));
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO main.data VALUES (?,?,15,?,?,'','日常收支',?,?,'',?,?,'真',0,0,0,'','','','李会计',0,"
-                       "'','','',0)",
-                       -1, &st, nullptr);
-    for (int i = 0; i < kVoucherLines; ++i) {
-      const int voucher = i / 2;
-      sqlite3_reset(st);
-      sqlite3_bind_double(st, 1, 2022 + i * 5 / kVoucherLines);
-      sqlite3_bind_double(st, 2, voucher % 12 + 1);
-      sqlite3_bind_int(st, 3, voucher / 12 % 400 + 1);
-      sqlite3_bind_int(st, 4, i % 2 + 1);
-      sqlite3_bind_text(st, 5, i % 2 ? "营业收入" : "现金", -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(st, 6, i % 2 ? "营业收入" : "现金", -1, SQLITE_TRANSIENT);
-      sqlite3_bind_double(st, 7, i % 2 ? 0.0 : 100.0);
-      sqlite3_bind_double(st, 8, i % 2 ? 100.0 : 0.0);
-      sqlite3_step(st);
+    {
+      book_fixture::RecordWriter pz(db, "main.data", book_fixture::kVoucherFields);
+      for (int i = 0; i < kVoucherLines; ++i) {
+        const int voucher = i / 2;
+        core::VoucherLine l = book_fixture::voucher_line(
+            2022 + i * 5 / kVoucherLines, voucher % 12 + 1, 15, voucher / 12 % 400 + 1, i % 2 + 1, "日常收支",
+            i % 2 ? "营业收入" : "现金", i % 2 ? 0.0 : 100.0, i % 2 ? 100.0 : 0.0, "真");
+        l.kind.clear();
+        l.system_made = false;
+        pz.add(l);
+      }
     }
-    sqlite3_finalize(st);
+    sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO kh.data (单位编号, 单位名称, 快捷方式, 上次单据号, 上次金额) VALUES (?,?,?,'',0)", -1,
                        &st, nullptr);
     for (int i = 0; i < kCustomers; ++i) {
       sqlite3_reset(st);
       sqlite3_bind_int(st, 1, 100000 + i);
-      sqlite3_bind_text(st, 2, customer_name(i).toUtf8().constData(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(st, 3, QStringLiteral("KH%1").arg(i).toUtf8().constData(), -1, SQLITE_TRANSIENT);
+      book_fixture::bind_text(st, 2, customer_name(i));
+      book_fixture::bind_text(st, 3, QStringLiteral("KH%1").arg(i));
       sqlite3_step(st);
     }
     sqlite3_finalize(st);
@@ -100,8 +86,7 @@ const accounting::FinanceBook& book() {
     for (int i = 0; i < kDocuments; ++i) {
       sqlite3_reset(st);
       sqlite3_bind_double(st, 1, 46000 + i / 20);
-      sqlite3_bind_text(st, 2, QStringLiteral("SH2601%1t%2").arg(i / 20).arg(i % 20 + 1).toUtf8().constData(), -1,
-                        SQLITE_TRANSIENT);
+      book_fixture::bind_text(st, 2, QStringLiteral("SH2601%1t%2").arg(i / 20).arg(i % 20 + 1));
       sqlite3_step(st);
     }
     sqlite3_finalize(st);
@@ -145,7 +130,7 @@ void BM_FinanceSave_Table(benchmark::State& state) {
 }
 
 void BM_FinanceSave_Raw(benchmark::State& state) {
-  const QString raw = dir().path() + "/raw/";
+  const QString raw = book_fixture::scratch_path("raw/");
   book();
   sqlite3* db = raw_open(raw + "pz.edb");
   must(raw_exec(db, QString("ATTACH '%1' AS kh").arg(raw + "khsz.edb")));
@@ -211,7 +196,6 @@ void BM_FinanceSave_Raw(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FinanceSave_Table)->Unit(benchmark::kMillisecond)->Iterations(30);
-BENCHMARK(BM_FinanceSave_Raw)->Unit(benchmark::kMillisecond)->Iterations(30);
+TESSARO_RATIO_BENCHMARK(BM_FinanceSave, 30);
 
 int main(int argc, char** argv) { return run_ratio_benchmarks(argc, argv); }

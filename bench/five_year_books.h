@@ -10,8 +10,8 @@
 
 #include "accounting/books/voucher_table.h"
 #include "bench_support.h"
+#include "book_fixture.h"
 #include "platform/db/table.h"
-#include "platform/files/program_dir.h"
 #include "raw_sqlite.h"
 
 namespace five_year_books {
@@ -35,67 +35,57 @@ inline const char* direction_of(int subject) { return subject % 3 == 2 ? "假" :
 inline accounting::VoucherFiles make(const QString& root, int current_year, const QString& password) {
   qputenv("TESSARO_HOME", root.toUtf8());
   accounting::VoucherFiles v = accounting::voucher_files(root + "/hsk", password);
-  for (const char* folder : {"hsk", "lsk", "raw"}) must(QDir().mkpath(root + "/" + folder));
-  const QString ys = platform::files::ys_dir() + "/hsk/";
-  must(create_table_like(v.voucher_table(), ys + "pz.edb", password));
-  must(create_table_like(v.books_folder + "/bb.edb", ys + "bb.edb", password));
-  must(create_table_like(v.books_folder + "/mxbb.edb", ys + "mxbb.edb", password));
+  book_fixture::make_folders(root, {"hsk", "lsk", "raw"});
+  for (const char* table : {"pz.edb", "bb.edb", "mxbb.edb"})
+    book_fixture::make_like_shipped(v.books_folder + "/" + table, QString("hsk/") + table, password);
   close_all_tables();
 
   sqlite3* db = raw_open(v.voucher_table());
   must(raw_exec(db, "BEGIN"));
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(
-      db, "INSERT INTO data VALUES (?,?,15,?,?,?,'日常',?,?,?,?,?,?,0,0,1,'','','','李会计',0,'','','',?)",
-      -1, &st, nullptr);
-  auto line = [&](int year, int month, int number, int line_no, const char* kind, const QByteArray& ledger,
-                  const QByteArray& account, const QByteArray& detail, double debit, double credit,
-                  const char* direction, int system) {
-    sqlite3_reset(st);
-    sqlite3_bind_double(st, 1, year);
-    sqlite3_bind_double(st, 2, month);
-    sqlite3_bind_int(st, 3, number);
-    sqlite3_bind_int(st, 4, line_no);
-    sqlite3_bind_text(st, 5, kind, -1, SQLITE_STATIC);
-    sqlite3_bind_text(st, 6, ledger.constData(), ledger.size(), SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 7, account.constData(), account.size(), SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 8, detail.constData(), detail.size(), SQLITE_TRANSIENT);
-    sqlite3_bind_double(st, 9, debit);
-    sqlite3_bind_double(st, 10, credit);
-    sqlite3_bind_text(st, 11, direction, -1, SQLITE_STATIC);
-    sqlite3_bind_int(st, 12, system);
-    sqlite3_step(st);
-  };
-  int seed = 1;
-  auto next = [&seed](int n) {
-    seed = seed * 1103515245 + 12345;
-    return ((seed >> 8) & 0x7fffff) % n;
-  };
-  for (int y = 0; y < kYears; ++y) {
-    const int year = current_year - kYears + 1 + y;
-    int written = 0;
-    for (int voucher = 1; written < kLinesPerYear; ++voucher) {
-      const int month = written * 12 / kLinesPerYear + 1;
-      const double amount = 1 + next(100000) / 100.0;
-      int line_no = 0;
-      for (const bool debit : {true, false}) {
-        const int s = next(kSubjects);
-        const QByteArray subject = subject_name(s);
-        const QByteArray detail = s < kSubjectsWithDetails ? detail_name(s * 20 + next(20)) : QByteArray();
-        const double d = debit ? amount : 0;
-        const double c = debit ? 0 : amount;
-        if (voucher % 4 == 0 && !detail.isEmpty()) {
-          line(year, month, voucher, ++line_no, "真", subject, subject, "", d, c, direction_of(s), 0);
-          line(year, month, voucher, ++line_no, "假", "", subject, detail, d, c, direction_of(s), 1);
-          written += 2;
-        } else {
-          line(year, month, voucher, ++line_no, "假", subject, subject, detail, d, c, direction_of(s), 1);
-          written += 1;
+  {
+    book_fixture::RecordWriter pz(db, "data", book_fixture::kVoucherFields);
+    auto line = [&](int year, int month, int number, int line_no, const char* kind, const QByteArray& ledger,
+                    const QByteArray& account, const QByteArray& detail, double debit, double credit,
+                    const char* direction, int system) {
+      core::VoucherLine l = book_fixture::voucher_line(year, month, 15, number, line_no, "日常",
+                                                       QString::fromUtf8(account), debit, credit, direction);
+      l.kind = kind;
+      l.ledger_subject = QString::fromUtf8(ledger);
+      l.detail_subject = QString::fromUtf8(detail);
+      l.attachments = 1;
+      l.system_made = system != 0;
+      pz.add(l);
+    };
+    int seed = 1;
+    auto next = [&seed](int n) {
+      seed = seed * 1103515245 + 12345;
+      return ((seed >> 8) & 0x7fffff) % n;
+    };
+    for (int y = 0; y < kYears; ++y) {
+      const int year = current_year - kYears + 1 + y;
+      int written = 0;
+      for (int voucher = 1; written < kLinesPerYear; ++voucher) {
+        const int month = written * 12 / kLinesPerYear + 1;
+        const double amount = 1 + next(100000) / 100.0;
+        int line_no = 0;
+        for (const bool debit : {true, false}) {
+          const int s = next(kSubjects);
+          const QByteArray subject = subject_name(s);
+          const QByteArray detail = s < kSubjectsWithDetails ? detail_name(s * 20 + next(20)) : QByteArray();
+          const double d = debit ? amount : 0;
+          const double c = debit ? 0 : amount;
+          if (voucher % 4 == 0 && !detail.isEmpty()) {
+            line(year, month, voucher, ++line_no, "真", subject, subject, "", d, c, direction_of(s), 0);
+            line(year, month, voucher, ++line_no, "假", "", subject, detail, d, c, direction_of(s), 1);
+            written += 2;
+          } else {
+            line(year, month, voucher, ++line_no, "假", subject, subject, detail, d, c, direction_of(s), 1);
+            written += 1;
+          }
         }
       }
     }
   }
-  sqlite3_finalize(st);
   must(raw_exec(db, "COMMIT"));
   const QString last = QString::number(current_year - 1);
   must(raw_exec(db, QString("ATTACH '%1' AS bb").arg(v.books_folder + "/bb.edb")));
@@ -126,6 +116,5 @@ inline accounting::VoucherFiles make(const QString& root, int current_year, cons
   close_all_tables();
   return v;
 }
-
 
 }  // namespace five_year_books

@@ -9,10 +9,11 @@
 #include <sqlite3.h>
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include "bench_support.h"
+#include "book_fixture.h"
 #include "documents/posting/document_files.h"
 #include "platform/db/table.h"
 #include "platform/text/dates.h"
@@ -29,16 +30,8 @@ namespace {
 const char* kPassword = "bench";
 const char* kPrefixes[] = {"SH", "ST", "ZX", "FH", "FJ", "TX", "ZY", "TJ"};
 
-QTemporaryDir& dir() {
-  static QTemporaryDir d;
-  return d;
-}
-QString file(const QString& name) { return dir().path() + "/" + name; }
-
-void bind_text(sqlite3_stmt* st, int column, const QString& value) {
-  const QByteArray bytes = value.toUtf8();
-  sqlite3_bind_text(st, column, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-}
+QString file(const QString& name) { return book_fixture::scratch_path(name); }
+using book_fixture::bind_text;
 
 QString day_text(int i, int count) {
   return QDate(2026, 1, 1).addDays(qint64(i) * 365 / count).toString("yyyy-MM-dd") + " 10:00:00";
@@ -86,27 +79,17 @@ const QString& sales_headers() {
   static const QString path = [] {
     must(QDir().mkpath(file("xsk")));
     const QString p = file("xsk/") + documents::document_header_table_name(QDate(2026, 1, 1));
-    must(create_table(p, documents::document_header_fields(), kPassword));
-    close_all_tables();
-    sqlite3* db = raw_open(p);
-    must(raw_exec(db, "BEGIN"));
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO data(日期, 单据号, 单位名, 金额, 综合, 结算) VALUES (?,?,?,?,?,?)", -1, &st,
-                       nullptr);
-    const int count = 100000;
-    for (int i = 0; i < count; ++i) {
-      bind_text(st, 1, day_text(i, count));
-      bind_text(st, 2, QString("PF%1").arg(i, 10, 10, QChar('0')));
-      bind_text(st, 3, QString("客户%1").arg(i % 200));
-      sqlite3_bind_double(st, 4, 50.0 + i % 31);
-      bind_text(st, 5, QString("a$b$c$第%1单对账$e").arg(i));
-      bind_text(st, 6, "1$2$3$4$5$6");
-      must(sqlite3_step(st) == SQLITE_DONE);
-      sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    must(raw_exec(db, "COMMIT"));
-    sqlite3_close(db);
+    constexpr int count = 100000;
+    book_fixture::write_document_headers(p, kPassword, count, [](int i) {
+      documents::DocumentHeader h;
+      h.date = QDateTime::fromString(day_text(i, count), "yyyy-MM-dd HH:mm:ss");
+      h.number = QString("PF%1").arg(i, 10, 10, QChar('0'));
+      h.partner = QString("客户%1").arg(i % 200);
+      h.amount = 50.0 + i % 31;
+      h.general = QString("a$b$c$第%1单对账$e").arg(i);
+      h.settlement = "1$2$3$4$5$6";
+      return h;
+    });
     return p;
   }();
   return path;
@@ -211,9 +194,7 @@ void BM_ReconciliationSummary_Raw(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FundsMonth_Table)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_FundsMonth_Raw)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_ReconciliationSummary_Table)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_ReconciliationSummary_Raw)->Unit(benchmark::kMillisecond)->Iterations(10);
+TESSARO_RATIO_BENCHMARK(BM_FundsMonth, 10);
+TESSARO_RATIO_BENCHMARK(BM_ReconciliationSummary, 10);
 
 int main(int argc, char** argv) { return run_ratio_benchmarks(argc, argv); }

@@ -11,16 +11,14 @@
 // Ends with "<case>: tessaro / raw SQLite = <ratio>".
 #include <sqlite3.h>
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include "accounting/books/ledger_pages.h"
 #include "accounting/books/multi_column_ledger.h"
+#include "accounting/setup/multi_column_books.h"
 #include "bench_support.h"
+#include "book_fixture.h"
 #include "platform/db/table.h"
-#include "platform/files/program_dir.h"
-#include "platform/settings/passwords.h"
 #include "raw_sqlite.h"
 
 using namespace platform::db;
@@ -37,52 +35,42 @@ const QString kSubject = QStringLiteral("科目007");
 const QString kDetailSubject = QStringLiteral("科目008");
 const QString kDetail = QStringLiteral("明细3");
 
-QString password() { return platform::settings::table_password(); }
-
-QTemporaryDir& dir() {
-  static QTemporaryDir d;
-  return d;
-}
+QString password() { return book_fixture::shipped_password(); }
+using book_fixture::scratch_path;
 
 QString subject_name(int i) { return QString("科目%1").arg(i % kSubjects, 3, 10, QChar('0')); }
 
 const accounting::LedgerFiles& files() {
   static accounting::LedgerFiles f = [] {
-    accounting::LedgerFiles v{dir().path() + "/hsk", dir().path() + "/lsk/ledger", password()};
-    for (const char* folder : {"hsk", "lsk/ledger", "raw"}) must(QDir().mkpath(dir().path() + "/" + folder));
-    const QString ys = platform::files::ys_dir() + "/hsk/";
-    must(create_table_like(v.voucher_table(), ys + "pz.edb", password()));
-    must(create_table_like(v.books_folder + "/bb.edb", ys + "bb.edb", password()));
-    must(create_table_like(v.books_folder + "/mxbb.edb", ys + "mxbb.edb", password()));
+    accounting::LedgerFiles v{scratch_path("hsk"), scratch_path("lsk/ledger"), password()};
+    book_fixture::make_folders(book_fixture::scratch().path(), {"hsk", "lsk/ledger", "raw"});
+    for (const char* table : {"pz.edb", "bb.edb", "mxbb.edb"})
+      book_fixture::make_like_shipped(v.books_folder + "/" + table, QString("hsk/") + table, password());
     close_all_tables();
     sqlite3* db = raw_open(v.voucher_table());
     must(raw_exec(db, QString("ATTACH '%1' AS bb").arg(v.books_folder + "/bb.edb")));
     must(raw_exec(db, QString("ATTACH '%1' AS mxbb").arg(v.books_folder + "/mxbb.edb")));
     must(raw_exec(db, "BEGIN"));
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO data VALUES (?,?,15,?,?,'假','日常收支',?,?,?,?,?,'真',0,0,1,'','','','李会计',0,'','','',0)",
-                       -1, &st, nullptr);
-    for (int y = 0; y < kYears; ++y) {
-      const int year = kCurrentYear - kYears + 1 + y;
-      for (int i = 0; i < kLinesPerYear; ++i) {
-        const int month = i * 12 / kLinesPerYear + 1;
-        const bool detail = i % 2 == 1;
-        const QByteArray subject = subject_name(i / 2).toUtf8();
-        const QByteArray detail_name = QString("明细%1").arg(i / 2 % kDetails).toUtf8();
-        sqlite3_reset(st);
-        sqlite3_bind_double(st, 1, year);
-        sqlite3_bind_double(st, 2, month);
-        sqlite3_bind_int(st, 3, i / 4 + 1);
-        sqlite3_bind_int(st, 4, i % 4 + 1);
-        sqlite3_bind_text(st, 5, detail ? "" : subject.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 6, subject.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 7, detail ? detail_name.constData() : "", -1, SQLITE_TRANSIENT);
-        sqlite3_bind_double(st, 8, i % 3 ? 100.0 : 0.0);
-        sqlite3_bind_double(st, 9, i % 3 ? 0.0 : 100.0);
-        sqlite3_step(st);
+    {
+      book_fixture::RecordWriter pz(db, "data", book_fixture::kVoucherFields);
+      for (int y = 0; y < kYears; ++y) {
+        const int year = kCurrentYear - kYears + 1 + y;
+        for (int i = 0; i < kLinesPerYear; ++i) {
+          const int month = i * 12 / kLinesPerYear + 1;
+          const bool detail = i % 2 == 1;
+          core::VoucherLine l =
+              book_fixture::voucher_line(year, month, 15, i / 4 + 1, i % 4 + 1, "日常收支",
+                                         subject_name(i / 2), i % 3 ? 100.0 : 0.0, i % 3 ? 0.0 : 100.0, "真");
+          if (detail) {
+            l.ledger_subject.clear();
+            l.detail_subject = QString("明细%1").arg(i / 2 % kDetails);
+          }
+          l.attachments = 1;
+          l.system_made = false;
+          pz.add(l);
+        }
       }
     }
-    sqlite3_finalize(st);
     for (int s = 0; s < kSubjects; ++s) {
       for (int y = kCurrentYear - kYears; y < kCurrentYear; ++y) {
         must(raw_exec(db, QString("INSERT INTO bb.data (年, 月, 总账科目, 借方金额, 贷方金额, 方向) VALUES "
@@ -132,14 +120,7 @@ void raw_make(sqlite3* db, const QString& path, const QString& select) {
 // Reads every row of a work table.
 int raw_scan(sqlite3* db, const QString& path) {
   must(raw_exec(db, QString("ATTACH '%1' AS r").arg(path)));
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "SELECT * FROM r.data", -1, &st, nullptr);
-  int rows = 0;
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    for (int c = 0; c < sqlite3_column_count(st); ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-    ++rows;
-  }
-  sqlite3_finalize(st);
+  const int rows = raw_read(db, "SELECT * FROM r.data");
   must(raw_exec(db, "DETACH r"));
   return rows;
 }
@@ -151,7 +132,7 @@ QString near(const QString& field, int value) {
 // The same copies, GROUP BY sums and sorted scans on one connection.
 void BM_LedgerPages_Raw(benchmark::State& state) {
   const accounting::LedgerFiles& f = files();
-  const QString raw = dir().path() + "/raw/";
+  const QString raw = scratch_path("raw/");
   const QString snapshot = raw + "bnpzsjk.edb";
   for (auto _ : state) {
     QFile::remove(snapshot);
@@ -217,13 +198,7 @@ void make_book() {
   if (made) return;
   made = true;
   const accounting::LedgerFiles& f = files();
-  const FieldList fields = {{"年", FieldType::kInt, 0},        {"月", FieldType::kInt, 0},
-                            {"日", FieldType::kInt, 0},        {"号", FieldType::kInt, 0},
-                            {"摘要", FieldType::kText, 20},    {"借方金额", FieldType::kDouble, 0},
-                            {"贷方金额", FieldType::kDouble, 0}, {"余额", FieldType::kDouble, 0},
-                            {"行次", FieldType::kInt, 0},      {"方向", FieldType::kText, 4},
-                            {"明细0", FieldType::kDouble, 0},   {"明细1", FieldType::kDouble, 0},
-                            {"明细2", FieldType::kDouble, 0}};
+  const FieldList fields = accounting::build_multi_column_book_fields({"明细0", "明细1", "明细2"});
   must(create_table(f.books_folder + "/" + kBookSubject + "fzpzmb.edb", fields, password()));
   must(create_table(f.books_folder + "/" + kBookSubject + "fzpz.edb", fields, password()));
   close_all_tables();
@@ -256,7 +231,7 @@ void BM_MultiColumnPage_Table(benchmark::State& state) {
 void BM_MultiColumnPage_Raw(benchmark::State& state) {
   const accounting::LedgerFiles& f = files();
   make_book();
-  const QString raw = dir().path() + "/raw/";
+  const QString raw = scratch_path("raw/");
   const QString book = f.books_folder + "/" + kBookSubject + "fzpz.edb";
   for (auto _ : state) {
     QFile::remove(raw + "snapshot.edb");
@@ -310,9 +285,7 @@ void BM_MultiColumnPage_Raw(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LedgerPages_Table)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_LedgerPages_Raw)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_MultiColumnPage_Table)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_MultiColumnPage_Raw)->Unit(benchmark::kMillisecond)->Iterations(20);
+TESSARO_RATIO_BENCHMARK(BM_LedgerPages, 20);
+TESSARO_RATIO_BENCHMARK(BM_MultiColumnPage, 20);
 
 int main(int argc, char** argv) { return run_ratio_benchmarks(argc, argv); }

@@ -189,10 +189,8 @@ void BM_DocumentsCleanupOneMonth_Raw(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_RepairWithoutFaults_Table)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_RepairWithoutFaults_Raw)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_DocumentsCleanupOneMonth_Table)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_DocumentsCleanupOneMonth_Raw)->Unit(benchmark::kMillisecond)->Iterations(10);
+TESSARO_RATIO_BENCHMARK(BM_RepairWithoutFaults, 5);
+TESSARO_RATIO_BENCHMARK(BM_DocumentsCleanupOneMonth, 10);
 
 }  // namespace
 

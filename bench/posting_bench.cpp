@@ -7,7 +7,6 @@
 // "PostSaleOneMonth: tessaro / raw SQLite = <ratio>" and the same for FiveYears.
 #include <sqlite3.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -260,17 +259,7 @@ void BM_PostSaleFiveYears_Raw(benchmark::State& state) { raw_post_on(state, five
 
 }  // namespace
 
-BENCHMARK(BM_PostSaleOneMonth_Table)->Unit(benchmark::kMillisecond)->Iterations(100);
-BENCHMARK(BM_PostSaleOneMonth_Raw)->Unit(benchmark::kMillisecond)->Iterations(100);
-BENCHMARK(BM_PostSaleFiveYears_Table)->Unit(benchmark::kMillisecond)->Iterations(100);
-BENCHMARK(BM_PostSaleFiveYears_Raw)->Unit(benchmark::kMillisecond)->Iterations(100);
+TESSARO_RATIO_BENCHMARK(BM_PostSaleOneMonth, 100);
+TESSARO_RATIO_BENCHMARK(BM_PostSaleFiveYears, 100);
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  close_all_tables();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return run_ratio_benchmarks(argc, argv); }

@@ -3,10 +3,12 @@
 // The raw SQLite side of the benchmarks: a connection with the journal and sync
 // settings the table files use, and statements run with their error on stderr.
 
+#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <QString>
 #include <cstdio>
+#include <cstdlib>
 
 inline sqlite3* raw_open(const QString& path) {
   sqlite3* db = nullptr;
@@ -22,4 +24,21 @@ inline bool raw_exec(sqlite3* db, const QString& sql) {
   if (!ok) std::fprintf(stderr, "%s\n", message ? message : "?");
   sqlite3_free(message);
   return ok;
+}
+
+// Steps a query through its rows, reading every column as text; the rows read.
+inline int raw_read(sqlite3* db, const QString& sql) {
+  sqlite3_stmt* st = nullptr;
+  const QByteArray text = sql.toUtf8();
+  if (sqlite3_prepare_v2(db, text.constData(), -1, &st, nullptr) != SQLITE_OK) {
+    std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+    std::abort();
+  }
+  int rows = 0;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    for (int c = 0; c < sqlite3_column_count(st); ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+    ++rows;
+  }
+  sqlite3_finalize(st);
+  return rows;
 }

@@ -5,17 +5,14 @@
 // Ends with "<case>: tessaro / raw SQLite = <ratio>".
 #include <sqlite3.h>
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include "accounting/books/voucher_table.h"
 #include "accounting/reports/trial_balance.h"
 #include "accounting/reports/voucher_summary.h"
 #include "bench_support.h"
+#include "book_fixture.h"
 #include "platform/db/table.h"
-#include "platform/files/program_dir.h"
-#include "platform/settings/passwords.h"
 #include "raw_sqlite.h"
 
 using namespace platform::db;
@@ -31,24 +28,19 @@ constexpr int kCurrentYear = 2026;
 constexpr int kMonth = 12;
 constexpr int kMonthVouchers = 5000;
 
-QString password() { return platform::settings::table_password(); }
-
-QTemporaryDir& dir() {
-  static QTemporaryDir d;
-  return d;
-}
+QString password() { return book_fixture::shipped_password(); }
+using book_fixture::scratch_path;
 
 // Every voucher debits one subject and credits another by the same amount; a
 // third of the subjects are on the credit side.
 accounting::VoucherFiles& files() {
   static accounting::VoucherFiles f = [] {
-    const QString root = dir().path();
+    const QString root = book_fixture::scratch().path();
     qputenv("TESSARO_HOME", root.toUtf8());
     accounting::VoucherFiles v = accounting::voucher_files(root + "/hsk", password());
-    for (const char* folder : {"hsk", "lsk", "raw"}) must(QDir().mkpath(root + "/" + folder));
-    const QString ys = platform::files::ys_dir() + "/hsk/";
-    must(create_table_like(v.voucher_table(), ys + "pz.edb", password()));
-    must(create_table_like(v.books_folder + "/bb.edb", ys + "bb.edb", password()));
+    book_fixture::make_folders(root, {"hsk", "lsk", "raw"});
+    book_fixture::make_like_shipped(v.voucher_table(), "hsk/pz.edb", password());
+    book_fixture::make_like_shipped(v.books_folder + "/bb.edb", "hsk/bb.edb", password());
     close_all_tables();
 
     sqlite3* db = raw_open(v.voucher_table());
@@ -95,23 +87,6 @@ const QString kYear = QString("BETWEEN %1 - 1e-7 AND %1 + 1e-7").arg(kCurrentYea
 const QString kLastYear = QString("BETWEEN %1 - 1e-7 AND %1 + 1e-7").arg(kCurrentYear - 1);
 const QString kMonthIs = QString("BETWEEN %1 - 1e-7 AND %1 + 1e-7").arg(kMonth);
 
-// Steps a query through its rows, reading every column as text.
-int raw_read(sqlite3* db, const QString& sql) {
-  sqlite3_stmt* st = nullptr;
-  const QByteArray text = sql.toUtf8();
-  if (sqlite3_prepare_v2(db, text.constData(), -1, &st, nullptr) != SQLITE_OK) {
-    std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
-    std::abort();
-  }
-  int rows = 0;
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    for (int c = 0; c < sqlite3_column_count(st); ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-    ++rows;
-  }
-  sqlite3_finalize(st);
-  return rows;
-}
-
 void BM_VoucherSummary_Table(benchmark::State& state) {
   const accounting::VoucherFiles& f = files();
   size_t rows = 0;
@@ -132,7 +107,7 @@ void BM_VoucherSummary_Table(benchmark::State& state) {
 // work file, the zero rows out and "合计" in, the rows read back.
 void BM_VoucherSummary_Raw(benchmark::State& state) {
   const accounting::VoucherFiles& f = files();
-  const QString work = dir().path() + "/raw/科目汇总.edb";
+  const QString work = scratch_path("raw/科目汇总.edb");
   for (auto _ : state) {
     QFile::remove(work);
     sqlite3* db = raw_open(f.voucher_table());
@@ -167,8 +142,8 @@ void BM_TrialBalance_Table(benchmark::State& state) {
 // rows appended per side, each side's subjects counted and summed back.
 void BM_TrialBalance_Raw(benchmark::State& state) {
   const accounting::VoucherFiles& f = files();
-  const QString credit = dir().path() + "/raw/bydsbb.edb";
-  const QString debit = dir().path() + "/raw/byjfbb.edb";
+  const QString credit = scratch_path("raw/bydsbb.edb");
+  const QString debit = scratch_path("raw/byjfbb.edb");
   for (auto _ : state) {
     QFile::remove(credit);
     QFile::remove(debit);
@@ -202,9 +177,7 @@ void BM_TrialBalance_Raw(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_VoucherSummary_Table)->Unit(benchmark::kMillisecond)->Iterations(30);
-BENCHMARK(BM_VoucherSummary_Raw)->Unit(benchmark::kMillisecond)->Iterations(30);
-BENCHMARK(BM_TrialBalance_Table)->Unit(benchmark::kMillisecond)->Iterations(30);
-BENCHMARK(BM_TrialBalance_Raw)->Unit(benchmark::kMillisecond)->Iterations(30);
+TESSARO_RATIO_BENCHMARK(BM_VoucherSummary, 30);
+TESSARO_RATIO_BENCHMARK(BM_TrialBalance, 30);
 
 int main(int argc, char** argv) { return run_ratio_benchmarks(argc, argv); }

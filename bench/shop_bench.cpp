@@ -12,6 +12,9 @@
 //                             goods browser, then in the stock overview
 //   shop_bench --make DIR [N] only the shop, in DIR, to be opened by the program
 //                             (TESSARO_HOME=DIR) and measured as a user sees it
+//   shop_bench --shop DIR [CASE...]  the cases on a shop made before by --make
+//                             (to repeat or profile one without making the shop
+//                             again; the cases change its files)
 //
 // Each figure is the median of several runs; the two sides run alternately, and
 // every change is committed to its file inside the time measured. Where a case
@@ -38,6 +41,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "core/shared/detail_subjects.h"
 #include "core/shared/matrix_text.h"
 #include "goods/goods_browser.h"
 #include "goods/goods_browser_window.h"
@@ -51,6 +55,7 @@
 #include "goods/warehouse_table.h"
 #include "partners/card_passwords.h"
 #include "partners/customer_queries.h"
+#include "partners/customer_records.h"
 #include "partners/customer_table.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
@@ -497,15 +502,29 @@ const QStringList kLevels = {QStringLiteral("普通会员"), QStringLiteral("银
 
 QString customers_path(const QString& dir) { return partners::customer_table_path(dir + "/khk"); }
 
+QString subjects_path(const QString& dir) { return core::detail_subject_table_path(dir + "/hsk"); }
+
 // `count` customers after the sample's own, in the three areas and levels, with
-// shortcut codes "KH" + a number (so "KH12" finds about one in a hundred).
+// shortcut codes "KH" + a number (so "KH12" finds about one in a hundred), each
+// with its sub-account in the books' detail subjects, and the customer table's
+// indexes, as the program keeps them.
 void make_customers(const QString& dir, int count) {
   const QString path = customers_path(dir);
   const QString password = platform::settings::table_password();
+  QStringList refused;
+  QString error;
+  if (!core::build_detail_subjects_from_ini(subjects_path(dir), dir + "/cspz.ini", password, &refused, &error)) {
+    std::fprintf(stderr, "%s\n", qPrintable(error));
+    std::abort();
+  }
   Table customers(path, password);
+  Table subjects(subjects_path(dir), password);
   for (int from = 0; from < count; from += 5000) {
-    platform::db::AtomicChange change({path});
+    platform::db::AtomicChange change({path, subjects_path(dir)});
     for (int i = from; i < std::min(count, from + 5000); ++i) {
+      must(subjects.append({QVariant(), QVariant(), partners::partner_subject(partners::PartnerKind::kCustomer),
+                            QStringLiteral("客户%1").arg(i), QVariant(),
+                            partners::partner_direction(partners::PartnerKind::kCustomer)}));
       const QDateTime opened(QDate(2021, 1, 1).addDays(i % 1500), QTime(0, 0));
       must(customers.append(
           {900000 + i, QStringLiteral("客户%1").arg(i), QStringLiteral("KH%1").arg(i),
@@ -516,6 +535,13 @@ void make_customers(const QString& dir, int count) {
            i % 3 ? 1.0 : 0.95}));
     }
     must(change.commit());
+  }
+  customers.close();
+  subjects.close();
+  const partners::SaveResult indexed = partners::ensure_customer_indexes(path, password);
+  if (!indexed.ok) {
+    std::fprintf(stderr, "%s\n", qPrintable(indexed.error));
+    std::abort();
   }
 }
 
@@ -597,6 +623,165 @@ void raw_query_result(const QString& path, const QString& result, const QString&
   run_sql(db, "COMMIT");
   run_sql(db, "DETACH s");
   sqlite3_close(db);
+}
+
+// The customer writes of the editor and the list window. Each writes the customer
+// table and the books' detail subjects as one change: raw SQLite opens the customer
+// table, attaches the subjects' file with the same journal and sync settings and
+// writes both in one transaction, so that SQLite commits them together through a
+// super-journal as the program's change does. The same tables carry the same
+// indexes on both sides, and raw SQLite makes the same checks before it writes (a
+// number or a name another customer has).
+namespace cf = partners::customer_field;
+namespace sf = core::detail_subject_field;
+
+partners::CustomerForm customer_form(int number, const QString& name) {
+  partners::CustomerForm form;
+  form.number = QString::number(number);
+  form.name = name;
+  form.shortcut = QStringLiteral("XK%1").arg(number);
+  form.contact = QStringLiteral("新联系人");
+  form.phone = QStringLiteral("0571-86000000");
+  form.mobile = QStringLiteral("13900000000");
+  form.address = QStringLiteral("文二路1号");
+  form.area = kAreas[1];
+  form.level = kLevels[0];
+  form.opened = QDateTime(QDate(2026, 1, 5), QTime(0, 0));
+  form.discount = QStringLiteral("1");
+  form.may_owe = QStringLiteral("否");
+  return form;
+}
+
+// The customer table with the subjects' file attached as "s".
+sqlite3* open_customer_change(const QString& customers, const QString& subjects) {
+  sqlite3* db = open_shop_file(customers);
+  run_sql(db, QString("ATTACH '%1' AS s").arg(real(subjects)));
+  run_sql(db, "PRAGMA s.journal_mode=DELETE; PRAGMA s.synchronous=FULL; PRAGMA s.cache_size=-8192");
+  return db;
+}
+
+void close_customer_change(sqlite3* db) {
+  run_sql(db, "DETACH s");
+  sqlite3_close(db);
+}
+
+// The first record of the customer table meeting `where` other than `own`, 0 when
+// there is none.
+qint64 raw_customer_taken(sqlite3* db, const QString& where, const QVariant& value, qint64 own) {
+  qint64 found = 0;
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, QString("SELECT rowid FROM main.data WHERE %1 AND rowid <> ? ORDER BY rowid LIMIT 1")
+                             .arg(where)
+                             .toUtf8(),
+                     -1, &st, nullptr);
+  if (value.typeId() == QMetaType::QString) {
+    bind_text(st, 1, value.toString());
+  } else {
+    sqlite3_bind_int64(st, 1, value.toLongLong());
+  }
+  sqlite3_bind_int64(st, 2, own);
+  if (sqlite3_step(st) == SQLITE_ROW) found = sqlite3_column_int64(st, 0);
+  sqlite3_finalize(st);
+  return found;
+}
+
+void raw_save_customer(const QString& customers, const QString& subjects, const partners::CustomerForm& form) {
+  sqlite3* db = open_customer_change(customers, subjects);
+  const qint64 number = form.number.toLongLong();
+  if (raw_customer_taken(db, q(cf::kNumber) + " = ?", number, 0) == 0 &&
+      raw_customer_taken(db, q(cf::kName) + " = ?", form.name, 0) == 0) {
+    run_sql(db, "BEGIN IMMEDIATE");
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO main.data VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, '', '', 0, '', 0, ?, '', '', ?)",
+                       -1, &st, nullptr);
+    sqlite3_bind_int64(st, 1, number);
+    int i = 2;
+    for (const QString& text : {form.name, form.shortcut, form.contact, form.phone, form.mobile, form.address,
+                                form.area, form.level})
+      bind_text(st, i++, text);
+    bind_text(st, i++, form.opened.toString("yyyy-MM-dd HH:mm:ss"));
+    sqlite3_bind_double(st, i, form.discount.toDouble());
+    sqlite3_step(st);
+    sqlite3_finalize(st);
+    st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO s.data VALUES (0, 0, ?, ?, 0, ?)", -1, &st, nullptr);
+    bind_text(st, 1, partners::partner_subject(partners::PartnerKind::kCustomer));
+    bind_text(st, 2, form.name);
+    bind_text(st, 3, partners::partner_direction(partners::PartnerKind::kCustomer));
+    sqlite3_step(st);
+    sqlite3_finalize(st);
+    run_sql(db, "COMMIT");
+  }
+  close_customer_change(db);
+}
+
+// The customer `number` named `from` renamed to `to`, with a new phone number, and
+// its sub-account renamed.
+void raw_change_customer(const QString& customers, const QString& subjects, qint64 number, const QString& from,
+                         const QString& to, const QString& phone) {
+  sqlite3* db = open_customer_change(customers, subjects);
+  qint64 own = 0;
+  raw_rows(db,
+           QString("SELECT rowid FROM main.data WHERE %1 = ?1 AND %2 = ?2 ORDER BY rowid LIMIT 1")
+               .arg(q(cf::kNumber), q(cf::kName)),
+           {QString::number(number), from}, [&own](sqlite3_stmt* st) { own = sqlite3_column_int64(st, 0); });
+  if (own > 0 && raw_customer_taken(db, q(cf::kNumber) + " = ?", number, own) == 0 &&
+      raw_customer_taken(db, q(cf::kName) + " = ?", to, own) == 0) {
+    run_sql(db, "BEGIN IMMEDIATE");
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, QString("UPDATE main.data SET %1 = ?, %2 = ? WHERE rowid = ?")
+                               .arg(q(cf::kName), q(cf::kPhone))
+                               .toUtf8(),
+                       -1, &st, nullptr);
+    bind_text(st, 1, to);
+    bind_text(st, 2, phone);
+    sqlite3_bind_int64(st, 3, own);
+    sqlite3_step(st);
+    sqlite3_finalize(st);
+    st = nullptr;
+    sqlite3_prepare_v2(db,
+                       QString("UPDATE s.data SET %1 = ?1, %2 = ?3, %3 = ?4 WHERE rowid = (SELECT rowid FROM s.data "
+                               "WHERE %1 = ?1 AND %2 = ?2 ORDER BY rowid LIMIT 1)")
+                           .arg(q(sf::kSubject), q(sf::kDetail), q(sf::kDirection))
+                           .toUtf8(),
+                       -1, &st, nullptr);
+    bind_text(st, 1, partners::partner_subject(partners::PartnerKind::kCustomer));
+    bind_text(st, 2, from);
+    bind_text(st, 3, to);
+    bind_text(st, 4, partners::partner_direction(partners::PartnerKind::kCustomer));
+    sqlite3_step(st);
+    sqlite3_finalize(st);
+    run_sql(db, "COMMIT");
+  }
+  close_customer_change(db);
+}
+
+void raw_delete_customer(const QString& customers, const QString& subjects, qint64 number, const QString& name) {
+  sqlite3* db = open_customer_change(customers, subjects);
+  run_sql(db, "BEGIN IMMEDIATE");
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, QString("DELETE FROM s.data WHERE %1 = ? AND %2 = ?").arg(q(sf::kSubject), q(sf::kDetail)).toUtf8(),
+                     -1, &st, nullptr);
+  bind_text(st, 1, partners::partner_subject(partners::PartnerKind::kCustomer));
+  bind_text(st, 2, name);
+  sqlite3_step(st);
+  sqlite3_finalize(st);
+  const QString key = QString("%1 = ?1 AND %2 = ?2").arg(q(cf::kNumber), q(cf::kName));
+  int there = 0;
+  raw_rows(db, "SELECT count(*) FROM main.data WHERE " + key, {QString::number(number), name},
+           [&there](sqlite3_stmt* row) { there = sqlite3_column_int(row, 0); });
+  if (there > 0) {
+    st = nullptr;
+    sqlite3_prepare_v2(db, ("DELETE FROM main.data WHERE " + key).toUtf8(), -1, &st, nullptr);
+    sqlite3_bind_int64(st, 1, number);
+    bind_text(st, 2, name);
+    sqlite3_step(st);
+    sqlite3_finalize(st);
+    run_sql(db, "COMMIT");
+  } else {
+    run_sql(db, "ROLLBACK");
+  }
+  close_customer_change(db);
 }
 
 // ---- timing ------------------------------------------------------------------
@@ -726,6 +911,11 @@ int main(int argc, char** argv) {
     make_only = args[at + 1];
     args.remove(at, 2);
   }
+  QString made_shop;
+  if (const int at = args.indexOf("--shop"); at >= 0 && at + 1 < args.size()) {
+    made_shop = args[at + 1];
+    args.remove(at, 2);
+  }
   auto take_option = [&args](const QString& name, int fallback) {
     const int at = args.indexOf(name);
     if (at < 0 || at + 1 >= args.size()) return fallback;
@@ -749,19 +939,29 @@ int main(int argc, char** argv) {
     make_shop(QDir(make_only).absolutePath(), n, years, customers);
     return 0;
   }
-  QTemporaryDir dir;
-  if (memory) return run_memory(n, dir.path());
+  QTemporaryDir temporary;
+  if (memory) return run_memory(n, temporary.path());
+  const QString home = made_shop.isEmpty() ? temporary.path() : QDir(made_shop).absolutePath();
 
   QElapsedTimer made;
   made.start();
-  make_shop(dir.path(), n, years, customers);
+  if (made_shop.isEmpty()) {
+    make_shop(home, n, years, customers);
+  } else {
+    platform::files::set_program_dir(home);
+    set_warehouse_session(shop_session(home));
+    // The lookups pick goods among those the shop has.
+    n = Table(warehouse.goods_table_path, warehouse.table_password).count();
+  }
   prepare_warehouse_module();
-  std::printf(
-      "shop of %d goods in 3 warehouses, %d years of sales and %d customers made in %.1f s, spkc.edb %.1f "
-      "MB, "
-      "pz.edb %.1f MB\n\n",
-      n, years, customers, made.elapsed() / 1000.0, QFileInfo(real(warehouse.goods_table_path)).size() / 1e6,
-      QFileInfo(dir.path() + "/hsk/pz.edb").size() / 1e6);
+  if (made_shop.isEmpty()) {
+    std::printf("shop of %d goods in 3 warehouses, %d years of sales and %d customers made in %.1f s", n, years,
+                customers, made.elapsed() / 1000.0);
+  } else {
+    std::printf("shop of %d goods opened in %s", n, qPrintable(home));
+  }
+  std::printf(", spkc.edb %.1f MB, pz.edb %.1f MB\n\n", QFileInfo(real(warehouse.goods_table_path)).size() / 1e6,
+              QFileInfo(home + "/hsk/pz.edb").size() / 1e6);
 
   const int runs = 5;
   report("browser_all", "goods browser, every goods", runs, [] { tessaro_browser(kTop); },
@@ -813,7 +1013,7 @@ int main(int argc, char** argv) {
     delete overview;
   }
 
-  const QString xlsx = dir.path() + "/export.xlsx";
+  const QString xlsx = home + "/export.xlsx";
   report("export", "overview of every goods exported to a workbook", 3,
          [&] { must(write_stock_workbook(tessaro_overview(QString(), "401"), xlsx)); },
          [&] { must(write_stock_workbook(raw_overview(QString(), "401"), xlsx)); });
@@ -882,8 +1082,8 @@ int main(int argc, char** argv) {
   // The customer windows: the list of every customer, the quick search and the
   // class searches of the query window, which write the result table the list
   // then shows.
-  const QString customer_table = customers_path(dir.path());
-  const QString result_table = dir.path() + "/lsk/lssjk.edb";
+  const QString customer_table = customers_path(home);
+  const QString result_table = home + "/lsk/lssjk.edb";
   const QString password = warehouse.table_password;
   report(
       "customer_list", "customer list, every customer", runs,
@@ -910,6 +1110,74 @@ int main(int argc, char** argv) {
         must(partners::write_level_query_result(customer_table, password, result_table, levels, &error));
       },
       [&] { raw_query_result(customer_table, result_table, partners::customer_field::kLevel, levels); });
+
+  // Saving a new customer, changing one (its name and phone, as the editor writes
+  // what the user changed) and deleting the new ones again. The two sides work on
+  // customers of their own, so that each finds the table as the other left it.
+  const partners::CustomerTables customer_tables{customer_table, subjects_path(home), password};
+  auto customer_counts = [&] {
+    return std::pair{Table(customer_table, password).count(), Table(customer_tables.subject_table, password).count()};
+  };
+  const auto counts_before = customer_counts();
+  QList<partners::CustomerForm> saved[2];
+  int next_customer = 0;
+  auto new_customer = [&](int side) {
+    const int k = next_customer++;
+    saved[side] << customer_form(990000 + k, QStringLiteral("新客户%1").arg(k));
+    return saved[side].last();
+  };
+  report(
+      "customer_save", "a new customer saved", runs,
+      [&] { must(partners::save_new_customer(customer_tables, new_customer(0)).ok); },
+      [&] { raw_save_customer(customer_table, customer_tables.subject_table, new_customer(1)); });
+  // Customers the list shows: the 1,000th and the 1,001st of the generated ones.
+  partners::CustomerForm changed[2];
+  for (int side = 0; side < 2; ++side) {
+    const int i = 1000 + side;
+    changed[side] = customer_form(900000 + i, QStringLiteral("客户%1").arg(i));
+  }
+  auto change_of = [](const partners::CustomerForm& now) {
+    partners::CustomerForm next = now;
+    next.name = now.name.endsWith(QStringLiteral("改")) ? now.name.chopped(1) : now.name + QStringLiteral("改");
+    next.phone = now.phone == QStringLiteral("0571-1") ? QStringLiteral("0571-2") : QStringLiteral("0571-1");
+    return next;
+  };
+  report(
+      "customer_change", "a customer's name and phone changed", runs,
+      [&] {
+        const partners::CustomerForm next = change_of(changed[0]);
+        must(partners::modify_customer(customer_tables, {changed[0].number, changed[0].name}, next, changed[0]).ok);
+        changed[0] = next;
+      },
+      [&] {
+        const partners::CustomerForm next = change_of(changed[1]);
+        raw_change_customer(customer_table, customer_tables.subject_table, changed[1].number.toLongLong(),
+                            changed[1].name, next.name, next.phone);
+        changed[1] = next;
+      });
+  // Run alone, the deletion deletes customers saved for it.
+  for (int side = 0; side < 2; ++side) {
+    while (saved[side].size() < runs) must(partners::save_new_customer(customer_tables, new_customer(side)).ok);
+  }
+  report(
+      "customer_delete", "a customer deleted", runs,
+      [&] {
+        const partners::CustomerForm gone = saved[0].takeFirst();
+        must(partners::delete_customer(customer_tables, {gone.number, gone.name}).ok);
+      },
+      [&] {
+        const partners::CustomerForm gone = saved[1].takeFirst();
+        raw_delete_customer(customer_table, customer_tables.subject_table, gone.number.toLongLong(), gone.name);
+      });
+  // Both sides wrote what they were to write: every customer saved is deleted
+  // again, with its sub-account, and the changed ones are found by their new names.
+  must(customer_counts() == std::pair{counts_before.first + static_cast<int>(saved[0].size() + saved[1].size()),
+                                      counts_before.second + static_cast<int>(saved[0].size() + saved[1].size())});
+  for (const partners::CustomerForm& c : changed) {
+    if (c.phone.size() > 6) continue;  // not changed: the case was left out
+    must(Table(customer_table, password).count(platform::db::eq(cf::kName, c.name) &&
+                                               platform::db::eq(cf::kPhone, c.phone)) == 1);
+  }
 
   release_warehouse_tables();
   platform::db::close_all_tables();

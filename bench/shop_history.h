@@ -10,11 +10,10 @@
 #include <QDate>
 #include <QMap>
 #include <QVariant>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 
 #include "bench_support.h"
+#include "book_fixture.h"
 #include "core/shared/voucher_line.h"
 #include "documents/posting/document_files.h"
 #include "documents/posting/goods_vouchers.h"
@@ -27,63 +26,15 @@ namespace bench_history {
 
 constexpr int kLinesPerDocument = 20;
 
-// A prepared statement bound by position from QVariants.
-struct Statement {
-  sqlite3_stmt* st = nullptr;
-  Statement(sqlite3* db, const QString& sql) {
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
-      std::fprintf(stderr, "%s: %s\n", qPrintable(sql.left(80)), sqlite3_errmsg(db));
-      std::abort();
-    }
-  }
-  ~Statement() { sqlite3_finalize(st); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  Statement& bind(const QVariantList& values) {
-    sqlite3_reset(st);
-    for (int i = 0; i < values.size(); ++i) {
-      const QVariant& v = values[i];
-      switch (v.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-          sqlite3_bind_double(st, i + 1, v.toDouble());
-          break;
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::Bool:
-          sqlite3_bind_int64(st, i + 1, v.toLongLong());
-          break;
-        case QMetaType::QDateTime:
-          sqlite3_bind_text(st, i + 1, v.toDateTime().toString("yyyy-MM-dd HH:mm:ss").toUtf8().constData(), -1,
-                            SQLITE_TRANSIENT);
-          break;
-        default:
-          sqlite3_bind_text(st, i + 1, v.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
-      }
-    }
-    return *this;
-  }
-  void run() {
-    while (sqlite3_step(st) == SQLITE_ROW) {
-    }
-  }
-  double number() {
-    const double x = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_double(st, 0) : 0;
-    sqlite3_reset(st);
-    return x;
-  }
-};
+using book_fixture::placeholders;
+using book_fixture::RecordWriter;
+using book_fixture::Statement;
 
-inline QString placeholders(int n) {
-  QStringList marks;
-  for (int i = 0; i < n; ++i) marks << "?";
-  return marks.join(',');
-}
-
-inline QVariantList voucher_values(const core::VoucherLine& vl) {
-  return {vl.year.toDouble(), vl.month.toDouble(), vl.day.toDouble(), vl.number, vl.line_no, "假", vl.summary,
-          vl.ledger_subject, vl.account_subject, vl.detail_subject, vl.debit, vl.credit, vl.direction, 0.0, 0.0, 0,
-          "", "", "", vl.maker, 0.0, vl.reconciliation, vl.source_number, "", true};
+// A posted line's record: the posting writes its lines as "假", system made.
+inline QVariantList voucher_values(core::VoucherLine vl) {
+  vl.kind = QStringLiteral("假");
+  vl.system_made = true;
+  return core::voucher_line_values(vl);
 }
 
 struct HistoryFiles {
@@ -135,10 +86,10 @@ inline void write_sales_history(const HistoryFiles& files, const QString& passwo
                                                         documents::document_line_table_name(in_year))));
     must(raw_exec(db, "BEGIN"));
     {
-      Statement statement(db, "INSERT INTO main.data VALUES (" + placeholders(11) + ")");
-      Statement voucher(db, "INSERT INTO pz.data VALUES (" + placeholders(25) + ")");
-      Statement headers(db, "INSERT INTO h.data VALUES (" + placeholders(17) + ")");
-      Statement lines(db, "INSERT INTO l.data VALUES (" + placeholders(20) + ")");
+      RecordWriter statement(db, "main.data", book_fixture::kStatementFields);
+      RecordWriter voucher(db, "pz.data", book_fixture::kVoucherFields);
+      RecordWriter headers(db, "h.data", book_fixture::kHeaderFields);
+      RecordWriter lines(db, "l.data", book_fixture::kLineFields);
       for (; d < documents; ++d) {
         const QDateTime when = when_of(d);
         if (when.date().year() != year) break;
@@ -151,7 +102,7 @@ inline void write_sales_history(const HistoryFiles& files, const QString& passwo
         header.partner = customer;
         header.amount = 2000;
         header.settlement = "2000$2000$0$0$0$0";
-        headers.bind(documents::document_header_values(header)).run();
+        headers.add(header);
         for (int l = 0; l < kLinesPerDocument; ++l) {
           documents::DocumentLine line;
           line.date = when;
@@ -162,7 +113,7 @@ inline void write_sales_history(const HistoryFiles& files, const QString& passwo
           line.quantity = 1;
           line.price = 100;
           line.amount = 100;
-          lines.bind(documents::document_line_values(line)).run();
+          lines.add(line);
         }
         documents::StatementRecord record;
         record.date = when.date();
@@ -170,7 +121,7 @@ inline void write_sales_history(const HistoryFiles& files, const QString& passwo
         record.partner = customer;
         record.amount_due = 2000;
         record.cash = 2000;
-        statement.bind(documents::statement_record_values(record)).run();
+        statement.add(record);
         documents::VoucherDocument v;
         v.date = when.date();
         v.document_number = number;
@@ -181,7 +132,7 @@ inline void write_sales_history(const HistoryFiles& files, const QString& passwo
         v.payment.cash_amount = 2000;
         const int key = when.date().year() * 100 + when.date().month();
         for (const core::VoucherLine& vl : documents::sale_voucher_lines(v, voucher_numbers[key] + 1))
-          voucher.bind(voucher_values(vl)).run();
+          voucher.add(voucher_values(vl));
         voucher_numbers[key] += 2;
       }
     }

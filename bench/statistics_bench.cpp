@@ -17,12 +17,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include "bench_support.h"
+#include "book_fixture.h"
 #include "documents/posting/document_files.h"
-#include "raw_sqlite.h"
 #include "platform/db/table.h"
+#include "raw_sqlite.h"
 #include "statistics/colour_size_detail.h"
 #include "statistics/gathering.h"
 #include "statistics/goods_statistics.h"
@@ -35,11 +35,7 @@ constexpr int kLines = 500000;
 constexpr int kYear = 2026;
 const char* kPassword = "bench";
 
-QTemporaryDir& dir() {
-  static QTemporaryDir d;
-  return d;
-}
-QString file(const QString& name) { return dir().path() + "/" + name; }
+QString file(const QString& name) { return book_fixture::scratch_path(name); }
 
 // The CREATE statement of a table file's records.
 QString table_schema(const QString& path) {
@@ -60,49 +56,33 @@ const QString& sales_folder() {
   static const QString folder = [] {
     const QString xsk = file("xsk");
     must(QDir().mkpath(xsk));
-    const QString lines = xsk + "/" + documents::document_line_table_name(QDate(kYear, 1, 1));
-    must(create_table(lines, documents::document_line_fields(), kPassword));
-    close_all_tables();
-    sqlite3* db = raw_open(lines);
-    must(raw_exec(db, "BEGIN"));
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO data VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)", -1, &st, nullptr);
     static const char* kPrefixes[20] = {"LS", "LS", "LS", "LS", "LS", "LS", "LS", "LS", "LS", "LS",
                                         "LS", "PF", "PF", "PF", "PF", "PF", "XD", "XD", "XT", "XT"};
     const QDateTime first(QDate(kYear, 1, 1), QTime(8, 0));
-    for (int i = 0; i < kLines; ++i) {
-      const QDateTime when = first.addSecs(qint64(i) * 63);  // 500,000 lines over the year
-      const QString goods = QString("A%1").arg(i % 5000, 5, 10, QChar('0'));
-      auto text = [&](int column, const QString& value) {
-        const QByteArray bytes = value.toUtf8();
-        sqlite3_bind_text(st, column, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-      };
-      text(1, when.toString("yyyy-MM-dd HH:mm:ss"));
-      sqlite3_bind_int(st, 2, when.date().month());
-      text(3, QString("%1%2t%3").arg(kPrefixes[i % 20], when.toString("yyMMdd")).arg(i % 97 + 1));
-      text(4, QString("客户%1").arg(i % 300));
-      text(5, "主仓库");
-      text(6, goods);
-      text(7, goods + QString::number(2 + i % 4) + QString::number(2 + i % 6));
-      text(8, QString("商品%1").arg(i % 5000));
-      text(9, "红色");
-      text(10, "XL");
-      sqlite3_bind_double(st, 11, 1 + i % 5);
-      text(12, "件");
-      sqlite3_bind_double(st, 13, 59.5);
-      sqlite3_bind_double(st, 14, 59.5 * (1 + i % 5));
-      sqlite3_bind_double(st, 15, i % 11 == 0 ? 0.0 : 12.25 * (1 + i % 5));
-      text(16, "服装\\男装\\衬衫");
-      text(17, "李四");
-      sqlite3_bind_double(st, 18, 0.02);
-      sqlite3_bind_double(st, 19, 1.19);
-      text(20, "");
-      must(sqlite3_step(st) == SQLITE_DONE);
-      sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    must(raw_exec(db, "COMMIT"));
-    sqlite3_close(db);
+    const QString lines = xsk + "/" + documents::document_line_table_name(QDate(kYear, 1, 1));
+    book_fixture::write_document_lines(lines, kPassword, kLines, [&](int i) {
+      documents::DocumentLine l;
+      l.date = first.addSecs(qint64(i) * 63);  // 500,000 lines over the year
+      l.month = l.date.date().month();
+      l.number = QString("%1%2t%3").arg(kPrefixes[i % 20], l.date.toString("yyMMdd")).arg(i % 97 + 1);
+      l.partner = QString("客户%1").arg(i % 300);
+      l.warehouse = "主仓库";
+      l.goods_number = QString("A%1").arg(i % 5000, 5, 10, QChar('0'));
+      l.actual_number = l.goods_number + QString::number(2 + i % 4) + QString::number(2 + i % 6);
+      l.name = QString("商品%1").arg(i % 5000);
+      l.colour = "红色";
+      l.size = "XL";
+      l.quantity = 1 + i % 5;
+      l.unit = "件";
+      l.price = 59.5;
+      l.amount = 59.5 * (1 + i % 5);
+      l.profit = i % 11 == 0 ? 0.0 : 12.25 * (1 + i % 5);
+      l.goods_class = "服装\\男装\\衬衫";
+      l.person = "李四";
+      l.commission_rate = 0.02;
+      l.commission_amount = 1.19;
+      return l;
+    });
     return xsk;
   }();
   return folder;
@@ -282,11 +262,8 @@ void BM_ColourSizeDetailYear_Raw(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_GatherYearAllSales_Table)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_GatherYearAllSales_Raw)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ColourSizeDetailYear_Table)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ColourSizeDetailYear_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_GoodsStatisticsYear_Table)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_GoodsStatisticsYear_Raw)->Unit(benchmark::kMillisecond)->Iterations(5);
+TESSARO_RATIO_BENCHMARK(BM_GatherYearAllSales, 5);
+TESSARO_RATIO_BENCHMARK(BM_ColourSizeDetailYear, 3);
+TESSARO_RATIO_BENCHMARK(BM_GoodsStatisticsYear, 5);
 
 int main(int argc, char** argv) { return run_ratio_benchmarks(argc, argv); }

@@ -10,18 +10,17 @@
 // Ends with "<case>: tessaro / raw SQLite = <ratio>".
 #include <sqlite3.h>
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include "accounting/books/subject_files.h"
 #include "accounting/books/voucher_save.h"
 #include "accounting/books/voucher_table.h"
+#include "accounting/setup/first_level_subjects.h"
+#include "accounting/setup/multi_column_books.h"
 #include "bench_support.h"
+#include "book_fixture.h"
 #include "core/shared/voucher_line.h"
 #include "platform/db/table.h"
-#include "platform/files/program_dir.h"
-#include "platform/settings/passwords.h"
 #include "raw_sqlite.h"
 
 using namespace platform::db;
@@ -33,50 +32,35 @@ constexpr int kLinesPerYear = 20000;
 constexpr int kLinesPerVoucher = 4;
 constexpr int kCurrentYear = 2026;
 constexpr int kMonth = 3;
-// The shipped tables open with the table password.
-QString password() { return platform::settings::table_password(); }
 
-QTemporaryDir& dir() {
-  static QTemporaryDir d;
-  return d;
-}
+using book_fixture::scratch_path;
+QString password() { return book_fixture::shipped_password(); }
 
 accounting::VoucherFiles& files() {
   static accounting::VoucherFiles f = [] {
-    accounting::VoucherFiles v{dir().path() + "/hsk", dir().path() + "/lsk", dir().path() + "/ftk", password()};
-    for (const char* folder : {"hsk", "lsk", "ftk", "raw"}) must(QDir().mkpath(dir().path() + "/" + folder));
-    // The shipped voucher table's layout.
-    must(create_table_like(v.voucher_table(), platform::files::ys_dir() + "/hsk/pz.edb", password()));
+    accounting::VoucherFiles v{scratch_path("hsk"), scratch_path("lsk"), scratch_path("ftk"), password()};
+    book_fixture::make_folders(book_fixture::scratch().path(), {"hsk", "lsk", "ftk", "raw"});
+    book_fixture::make_like_shipped(v.voucher_table(), "hsk/pz.edb", password());
     close_all_tables();
     sqlite3* db = raw_open(v.voucher_table());
     must(raw_exec(db, "BEGIN"));
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO data VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,0,0,1,'','','','李会计',0,'','','',0)", -1,
-                       &st, nullptr);
-    for (int y = 0; y < kYears; ++y) {
-      const int year = kCurrentYear - kYears + 1 + y;
-      for (int i = 0; i < kLinesPerYear; ++i) {
-        const int voucher = i / kLinesPerVoucher;
-        const int month = voucher * 12 / (kLinesPerYear / kLinesPerVoucher) + 1;
-        const int line = i % kLinesPerVoucher + 1;
-        sqlite3_reset(st);
-        sqlite3_bind_double(st, 1, year);
-        sqlite3_bind_double(st, 2, month);
-        sqlite3_bind_double(st, 3, 15);
-        sqlite3_bind_int(st, 4, voucher + 1);
-        sqlite3_bind_int(st, 5, line);
-        sqlite3_bind_text(st, 6, "假", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 7, "日常收支", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 8, line % 2 ? "现金" : "营业收入", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 9, line % 2 ? "现金" : "营业收入", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 10, "", -1, SQLITE_STATIC);
-        sqlite3_bind_double(st, 11, line % 2 ? 100.0 : 0.0);
-        sqlite3_bind_double(st, 12, line % 2 ? 0.0 : 100.0);
-        sqlite3_bind_text(st, 13, line % 2 ? "真" : "假", -1, SQLITE_STATIC);
-        sqlite3_step(st);
+    {
+      book_fixture::RecordWriter pz(db, "data", book_fixture::kVoucherFields);
+      for (int y = 0; y < kYears; ++y) {
+        const int year = kCurrentYear - kYears + 1 + y;
+        for (int i = 0; i < kLinesPerYear; ++i) {
+          const int voucher = i / kLinesPerVoucher;
+          const int month = voucher * 12 / (kLinesPerYear / kLinesPerVoucher) + 1;
+          const int line = i % kLinesPerVoucher + 1;
+          core::VoucherLine l = book_fixture::voucher_line(
+              year, month, 15, voucher + 1, line, "日常收支", line % 2 ? "现金" : "营业收入",
+              line % 2 ? 100.0 : 0.0, line % 2 ? 0.0 : 100.0, line % 2 ? "真" : "假");
+          l.attachments = 1;
+          l.system_made = false;
+          pz.add(l);
+        }
       }
     }
-    sqlite3_finalize(st);
     must(raw_exec(db, "COMMIT"));
     sqlite3_close(db);
     QString error;
@@ -103,8 +87,8 @@ void BM_VoucherOpenMonth_Table(benchmark::State& state) {
 // distinct numbers, on one connection.
 void BM_VoucherOpenMonth_Raw(benchmark::State& state) {
   const accounting::VoucherFiles& f = files();
-  const QString year_copy = dir().path() + "/raw/dnpzxsk.edb";
-  const QString month_copy = dir().path() + "/raw/dypzxsk.edb";
+  const QString year_copy = scratch_path("raw/dnpzxsk.edb");
+  const QString month_copy = scratch_path("raw/dypzxsk.edb");
   for (auto _ : state) {
     QFile::remove(year_copy);
     QFile::remove(month_copy);
@@ -134,13 +118,7 @@ void BM_VoucherOpenMonth_Raw(benchmark::State& state) {
   }
 }
 
-FieldList book_fields() {
-  FieldList f = {{"年", FieldType::kInt, 0},       {"月", FieldType::kInt, 0},       {"日", FieldType::kInt, 0},
-                 {"号", FieldType::kInt, 0},       {"摘要", FieldType::kText, 20},   {"借方金额", FieldType::kDouble, 0},
-                 {"贷方金额", FieldType::kDouble, 0}, {"余额", FieldType::kDouble, 0}, {"行次", FieldType::kInt, 0},
-                 {"方向", FieldType::kText, 4},    {"房租", FieldType::kDouble, 0},  {"水电", FieldType::kDouble, 0}};
-  return f;
-}
+FieldList book_fields() { return accounting::build_multi_column_book_fields({"房租", "水电"}); }
 
 const QString kSubject = QStringLiteral("管理费用");
 
@@ -149,9 +127,7 @@ void make_books(const accounting::VoucherFiles& f) {
   static bool made = false;
   if (made) return;
   made = true;
-  must(create_table(f.first_level_subjects(),
-                    {{"总账科目", FieldType::kText, 30}, {"快捷方式", FieldType::kText, 20}, {"方向", FieldType::kText, 4}},
-                    password()));
+  must(create_table(f.first_level_subjects(), accounting::first_level_subject_fields(), password()));
   must(create_table(f.multi_column_details(),
                     {{"总账科目", FieldType::kText, 30}, {"明细科目", FieldType::kText, 40}, {"方向", FieldType::kText, 4}},
                     password()));
@@ -275,9 +251,7 @@ void BM_VoucherSave_Raw(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_VoucherOpenMonth_Table)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_VoucherOpenMonth_Raw)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_VoucherSave_Table)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_VoucherSave_Raw)->Unit(benchmark::kMillisecond)->Iterations(20);
+TESSARO_RATIO_BENCHMARK(BM_VoucherOpenMonth, 20);
+TESSARO_RATIO_BENCHMARK(BM_VoucherSave, 20);
 
 int main(int argc, char** argv) { return run_ratio_benchmarks(argc, argv); }

@@ -7,9 +7,9 @@
 #include <sqlite3.h>
 
 #include <QDir>
-#include <QTemporaryDir>
 
 #include "bench_support.h"
+#include "book_fixture.h"
 #include "documents/posting/document_files.h"
 #include "raw_sqlite.h"
 #include "wages/payroll/wage_fill.h"
@@ -23,49 +23,27 @@ constexpr int kStaff = 30;
 constexpr int kMonth = 6;
 const char* kPassword = "bench";
 
-QTemporaryDir& dir() {
-  static QTemporaryDir d;
-  return d;
-}
-
 QString staff_name(int i) { return QString::fromUtf8("员工%1").arg(i); }
 
 // The year's line table, filled once in one transaction: lines spread over the
 // twelve months and the 30 staff, one in five sold through a commission link.
 const QString& lines_table() {
   static const QString path = [] {
-    const QString xsk = dir().path() + "/xsk";
+    const QString xsk = book_fixture::scratch_path("xsk");
     must(QDir().mkpath(xsk));
     const QString lines = wages::sales_lines_table(xsk, "2026");
-    must(create_table(lines, documents::document_line_fields(), kPassword));
-    close_all_tables();
-    sqlite3* db = raw_open(lines);
-    must(raw_exec(db, "BEGIN"));
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO data (日期, 月, 单据号, 编号, 金额, 提成人, 提成金额, 提成关联) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                       -1, &st, nullptr);
-    for (int i = 0; i < kLines; ++i) {
-      const int month = 1 + i % 12;
-      auto text = [&](int column, const QString& value) {
-        const QByteArray bytes = value.toUtf8();
-        sqlite3_bind_text(st, column, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-      };
-      text(1, QString("2026-%1-15 10:00:00").arg(month, 2, 10, QChar('0')));
-      sqlite3_bind_int(st, 2, month);
-      text(3, QString("LS%1").arg(i));
-      text(4, QString("A%1").arg(i % 5000));
-      sqlite3_bind_double(st, 5, 50 + i % 400);
-      text(6, staff_name(i % kStaff));
-      sqlite3_bind_double(st, 7, (50 + i % 400) * 0.02);
-      text(8, i % 5 == 0 ? staff_name((i + 1) % kStaff) : QString());
-      must(sqlite3_step(st) == SQLITE_DONE);
-      sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    must(raw_exec(db, "COMMIT"));
-    sqlite3_close(db);
+    book_fixture::write_document_lines(lines, kPassword, kLines, [](int i) {
+      documents::DocumentLine l;
+      l.month = 1 + i % 12;
+      l.date = QDateTime(QDate(2026, l.month, 15), QTime(10, 0));
+      l.number = QString("LS%1").arg(i);
+      l.goods_number = QString("A%1").arg(i % 5000);
+      l.amount = 50 + i % 400;
+      l.person = staff_name(i % kStaff);
+      l.commission_amount = (50 + i % 400) * 0.02;
+      l.commission_link = i % 5 == 0 ? staff_name((i + 1) % kStaff) : QString();
+      return l;
+    });
     return lines;
   }();
   return path;
@@ -108,7 +86,6 @@ void BM_CommissionMonth_Raw(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CommissionMonth_Table)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_CommissionMonth_Raw)->Unit(benchmark::kMillisecond)->Iterations(5);
+TESSARO_RATIO_BENCHMARK(BM_CommissionMonth, 5);
 
 int main(int argc, char** argv) { return run_ratio_benchmarks(argc, argv); }

@@ -7,7 +7,6 @@
 #include "core/general_settings_window.h"
 #include "core/main_state.h"
 #include "app/main_window_units.h"
-#include "app/module_placeholders.h"
 #include "core/operator_rights_window.h"
 #include "app/program.h"
 #include "app/relogin.h"
@@ -117,7 +116,6 @@ const std::vector<MainCommand> kCommands = {
 const core::ModuleRoutines& module_routines() {
   static const core::ModuleRoutines routines = [] {
     core::ModuleRoutines r;
-    placeholders::offer_stand_ins(r);
     goods::offer_open_routines(r);
     partners::offer_open_routines(r);
     documents::offer_open_routines(r);

@@ -65,7 +65,7 @@ core::Session main_session();
 // The main window and its centre area as they are now.
 core::Host main_host(const MainWindowUnits& main);
 
-// The modules' open routines: the stand-ins, then what each built module offers.
+// The modules' open routines, as each module offers them.
 const core::ModuleRoutines& module_routines();
 
 // The help file at page 1, and the about box.

@@ -10,7 +10,7 @@
 #include "accounting/finance_docs/finance_print_setup_window.h"
 #include "core/shared/general_settings_keys.h"
 #include "core/shared/settings_ini.h"
-#include "finance_docs_test_support.h"
+#include "finance_window_test_support.h"
 #include "platform/db/connection.h"
 #include "platform/print/printing.h"
 #include "platform/settings/ini_file.h"
@@ -19,28 +19,11 @@
 namespace {
 
 using namespace accounting;
-using finance_test::FinanceDocsTest;
 using finance_test::u;
 using platform::ui::MessageAnswer;
 
-class FinanceWindowTest : public FinanceDocsTest {
+class FinanceWindowTest : public finance_test::FinanceWindowTest {
  protected:
-  FinanceDocumentWindow* open() {
-    auto* w = new FinanceDocumentWindow(book_, &host_);
-    w->open_non_modal(&host_);
-    return w;
-  }
-  // Picks the item of a combo box by its text, as a click would.
-  static void pick(QComboBox* box, const QString& text) {
-    const int index = box->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-  }
-  static void pick_type(FinanceDocumentWindow* w, int index) {
-    w->单据类型选择框->setCurrentIndex(index);
-    emit w->单据类型选择框->activated(index);
-  }
   static QString pdf_text(const QString& pdf) {
     QProcess text;
     text.start(u("pdftotext"), {u("-layout"), pdf, u("-")});
@@ -220,14 +203,14 @@ TEST_F(FinanceWindowTest, ThePrintSetUpShowsTheStoredPaperAndRefusesWhatThePrint
   // 10.5 comes back whole, confirmed or not.
   w.标题字体框->setText(u("黑体"));
   script_.cancel();
-  w.choose_font(w.标题字体框, u("宋体,12"));
+  w.标题字体按钮->click();
   EXPECT_EQ(w.标题字体框->text(), u("宋体,12"));
   w.表格字体框->setText(u("宋体,10.5"));
   script_.cancel();
-  w.choose_font(w.表格字体框, u("宋体,11"));
+  w.表格字体按钮->click();
   EXPECT_EQ(w.表格字体框->text(), u("宋体,10"));
   script_.pick_font(u("黑体"), 10);
-  w.choose_font(w.表格字体框, u("宋体,11"));
+  w.表格字体按钮->click();
   EXPECT_EQ(w.表格字体框->text(), u("黑体,10"));
 
   const std::pair<QLineEdit*, const char*> refused[] = {

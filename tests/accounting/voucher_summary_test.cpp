@@ -257,6 +257,10 @@ TEST_F(VoucherSummaryWindowTest, PrintsTheSummaryWithItsHeadTexts) {
   auto w = open();
   w->编辑框6->setText(u("12"));
   run(w.get(), "1", "25");
+  // Boxes typed into after the summary do not head it: the printout names what the grid holds.
+  w->编辑框4->setText(u("3"));
+  w->编辑框5->setText(u("9"));
+  w->编辑框10->setText(u("2012"));
   platform::print::Report report;
   platform::print::PageSetup page;
   ASSERT_TRUE(w->lay_out_summary_report(&report, &page));

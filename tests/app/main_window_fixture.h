@@ -7,7 +7,6 @@
 
 #include "core/main_state.h"
 #include "app/main_window_units.h"
-#include "app/module_placeholders.h"
 #include "platform/settings/passwords.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/form_window.h"
@@ -48,10 +47,6 @@ class MainWindowTest : public ProgramDirTest {
     }
   }
 
-  // The module window titled exactly so, or nullptr.
-  static app::placeholders::PlaceholderWindow* module_window(const QString& title) {
-    return dynamic_cast<app::placeholders::PlaceholderWindow*>(platform::ui::find_window(title));
-  }
   // The open window titled so or, for a window whose caption follows its content (the
   // goods document window), whose unit name is so.
   static QWidget* open_window(const QString& title) {

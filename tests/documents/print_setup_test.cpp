@@ -7,6 +7,9 @@
 namespace {
 
 using namespace documents;
+using core::font_box_text;
+using core::font_of_box_text;
+using core::FontText;
 
 QString u(const char* text) { return QString::fromUtf8(text); }
 

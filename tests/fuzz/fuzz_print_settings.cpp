@@ -10,6 +10,9 @@
 namespace {
 
 using namespace documents;
+using core::font_box_text;
+using core::font_of_box_text;
+using core::FontText;
 
 void check_font(const QString& text) {
   const core::PrintFont font = core::parse_print_font(text, QStringLiteral("宋体"), 10);

@@ -205,3 +205,35 @@ TEST_F(ProgramDirTest, DbEmptyTableFileIsMadeAgain) {
   Table t(file, "pw");
   EXPECT_EQ(t.count(), 1);
 }
+
+// What a stop left in a data folder goes at the next start, whatever the case of
+// its name; files that only look like it stay.
+TEST_F(ProgramDirTest, DbFolderRecoveryRemovesWhatAStopLeftAndNothingElse) {
+  ASSERT_TRUE(QDir().mkpath(path("khk")));
+  ASSERT_TRUE(create_table(path("khk/khsz.edb"), {{"号", FieldType::kInt}}, "pw"));
+  {
+    Table t(path("khk/khsz.edb"), "pw");
+    ASSERT_TRUE(t.append({7}));
+  }
+  close_all_tables();
+  const struct {
+    const char* name;
+    bool stays;
+  } files[] = {
+      {"lsmx.edb.new", false},          {"LSMX.EDB.NEW", false},      {"lsmx.edb.part", false},
+      {"lsmx.edb.new-journal", false},  {"khsz.edb-mj1A2B3C4D", false}, {"KHSZ.EDB-MJ0F", false},
+      {"lsmx.edb.newer", true},         {"lsmx.edb.new.bak", true},   {"khsz.edb-journal.txt", true},
+      {"khsz.mj", true},                {"说明.txt", true},
+  };
+  for (const auto& f : files) {
+    QFile file(path(QString("khk/") + f.name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // A super-journal naming no journal that is there.
+    file.write("/nowhere/khsz.edb-journal");
+  }
+  recover_table_folder(path("khk"));
+  for (const auto& f : files)
+    EXPECT_EQ(QFileInfo::exists(path(QString("khk/") + f.name)), f.stays) << f.name;
+  Table t(path("khk/khsz.edb"), "pw");
+  EXPECT_EQ(t.count(), 1);
+}

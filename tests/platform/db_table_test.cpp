@@ -468,3 +468,51 @@ TEST_F(ProgramDirTest, DbSearchIndexAnswersConditionsWithoutChangingTheOrder) {
                                "2025.9 AND 2026.1 AND \"月\" BETWEEN 2.9 AND 3.1"),
             "12");
 }
+
+TEST_F(ProgramDirTest, DbRecordsAnIndexFindsComeInRecordOrder) {
+  ASSERT_TRUE(create_table("spkc.edb", {{"商品编号", FieldType::kText, 10}, {"停售", FieldType::kInt}}, kPassword));
+  Table t("spkc.edb", kPassword);
+  // Appended out of the order of their numbers, so that the index's order is not
+  // the record order.
+  for (const auto& [number, stopped] :
+       {std::pair{"300", 0}, {"100", 1}, {"200", 0}, {"100", 0}, {"050", 0}, {"300", 1}, {"200", 1}})
+    ASSERT_TRUE(t.append({QString(number), stopped}));
+  const auto stopped = [](const Record& r) { return r.number("停售") != 0; };
+  const struct {
+    Condition condition;
+    QList<int> records;
+  } cases[] = {
+      {one_of("商品编号", {"300", "100", "200"}), {1, 2, 3, 4, 6, 7}},
+      {eq("商品编号", "200"), {3, 7}},
+      {one_of("商品编号", {"100", "300"}) && where(stopped), {2, 6}},
+      {one_of("商品编号", {}), {}},
+  };
+  // Without the index, with it made after the first walks, and with a table
+  // opened again on the indexed file.
+  for (int round = 0; round < 3; ++round) {
+    if (round == 1) {
+      ASSERT_TRUE(t.ensure_search_index({"商品编号"}));
+    }
+    if (round == 2) {
+      ASSERT_TRUE(t.close());
+      ASSERT_TRUE(t.open("spkc.edb", kPassword));
+    }
+    for (const auto& c : cases) {
+      QList<int> walked;
+      ASSERT_TRUE(t.for_each(c.condition, [&](const Record& r) {
+        // The record numbers of the walk, told by the record's own fields.
+        for (t.first(); !t.eof(); t.next()) {
+          if (t.text("商品编号") == r.text("商品编号") && t.number("停售") == r.number("停售")) {
+            walked << t.recno();
+            break;
+          }
+        }
+        return true;
+      })) << t.error();
+      EXPECT_EQ(walked, c.records) << "round " << round;
+      QList<int> found;
+      for (t.first(); t.find(c.condition); t.next()) found << t.recno();
+      EXPECT_EQ(found, c.records) << "round " << round;
+    }
+  }
+}

@@ -8,7 +8,6 @@
 #include "accounting/books/multi_column_ledger_window.h"
 #include "accounting/books/voucher_window.h"
 #include "accounting/setup/accounting_state.h"
-#include "accounting/setup/pending_window.h"
 #include "platform/text/dates.h"
 
 namespace accounting {

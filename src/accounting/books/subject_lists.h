@@ -25,6 +25,13 @@ struct SubjectRecord {
   QString shortcut;   // 快捷方式 (zzkm.edb)
 };
 
+// A subject of zzkm.edb as the voucher window and page 科目设置 list it.
+struct FirstLevelSubject {
+  QString name;       // 总账科目
+  QString direction;  // 方向
+  QString shortcut;   // 快捷方式
+};
+
 // Every record of the table; none when it is missing or cannot be opened.
 QList<SubjectRecord> read_subject_records(const QString& path, const QString& password);
 

@@ -84,7 +84,7 @@ int kind_colour(LineKind kind) {
 void read_subject_lists(VoucherEditorState& s) {
   s.first_level.clear();
   for (const SubjectRecord& r : read_subject_records(s.files.first_level_subjects(), s.files.password))
-    s.first_level.append({r.subject, r.shortcut, r.direction});
+    s.first_level.append({r.subject, r.direction, r.shortcut});
   refresh_detail_lists(s);
 }
 
@@ -344,7 +344,7 @@ void fill_first_level_list(VoucherEditorState& s) {
   s.list.items.clear();
   s.list.directions.clear();
   for (const FirstLevelSubject& f : s.first_level) {
-    s.list.items << f.subject;
+    s.list.items << f.name;
     s.list.directions << f.direction;
   }
 }
@@ -360,8 +360,8 @@ void filter_first_level_list(VoucherEditorState& s, int line, const QString& tex
   s.list.directions.clear();
   s.list.visible = true;
   for (const FirstLevelSubject& f : s.first_level) {
-    if (!platform::text::begins_with(f.code, text)) continue;
-    s.list.items << f.subject;
+    if (!platform::text::begins_with(f.shortcut, text)) continue;
+    s.list.items << f.name;
     s.list.directions << f.direction;
   }
 }

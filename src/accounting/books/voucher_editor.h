@@ -84,11 +84,6 @@ struct VoucherHeader {
   QString maker;        // 电子制单框
 };
 
-struct FirstLevelSubject {
-  QString subject;    // 总账科目
-  QString code;       // 快捷方式
-  QString direction;  // 方向
-};
 struct DetailSubject {
   QString subject;    // 总账科目
   QString detail;     // 明细科目

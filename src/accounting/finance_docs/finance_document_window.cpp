@@ -54,6 +54,7 @@ void refill(QComboBox* box, const QStringList& items) {
 
 FinanceDocumentWindow::FinanceDocumentWindow(const FinanceBook& book, QWidget* parent)
     : FormWindow(QStringLiteral("财务单据"), QSize(800, 491), parent), book_(book) {
+  book_.work_suffix = new_finance_work_suffix();
   resize(design_size());
   auto label = [](QWidget* owner, const char* name, QRect geometry, const char* text) {
     return unit<QLabel>(owner, name, geometry, QString::fromUtf8(text));
@@ -201,6 +202,11 @@ void FinanceDocumentWindow::on_created() {
   单据类型选择框->setToolTip(QStringLiteral("这是操作的第一步，选择其中某一项"));
   按钮2->setToolTip(QStringLiteral("在选择和填列全部数据后进行操作"));
   单据编号框->setToolTip(QStringLiteral("系统自动填写不能手动填写"));
+}
+
+void FinanceDocumentWindow::on_about_to_destroy() {
+  if (platform::db::table_file_exists(book_.scratch_table()))
+    std::ignore = platform::db::table_file_delete(book_.scratch_table());
 }
 
 void FinanceDocumentWindow::ensure_year_table(bool warn) {
@@ -421,7 +427,7 @@ void FinanceDocumentWindow::save() {
 }
 
 FinanceDocumentWindow* open_finance_document_window(const core::Session& session, QWidget* host) {
-  auto* window = new FinanceDocumentWindow({session, platform::files::program_dir()}, host);
+  auto* window = new FinanceDocumentWindow({session, platform::files::program_dir(), QString()}, host);
   window->open_non_modal(host);
   return window;
 }

@@ -19,7 +19,9 @@ namespace accounting {
 
 // "财务单据": one finance document at a time. The boxes show the draft; 开单 works
 // on it (finance_documents.h), 保存 posts it (finance_posting.h), 打印 previews it.
-// The window owns its counterpart lists and its work table.
+// The window owns its counterpart lists and its work table (removed when it
+// closes); 开单 reads the counterpart's account anew, so a save of another window
+// in between is not booked over.
 class FinanceDocumentWindow : public platform::ui::FormWindow {
   Q_OBJECT
 
@@ -71,6 +73,8 @@ class FinanceDocumentWindow : public platform::ui::FormWindow {
   // The document as the boxes hold it.
   FinanceDraft draft() const;
   const CounterpartLists& lists() const { return lists_; }
+  // The work table the lists are read through, this window's own.
+  QString work_table() const { return book_.scratch_table(); }
   bool automatic_numbering() const { return automatic_numbering_; }
 
   void select_finance_document_type(int index);
@@ -87,6 +91,7 @@ class FinanceDocumentWindow : public platform::ui::FormWindow {
 
  protected:
   void on_created() override;
+  void on_about_to_destroy() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

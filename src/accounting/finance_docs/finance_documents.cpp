@@ -130,7 +130,9 @@ QString FinanceBook::handler_table() const { return in(session.staff_folder, "js
 QString FinanceBook::three_column_details() const { return in(session.books_folder, "slkm.edb"); }
 QString FinanceBook::multi_column_details() const { return in(session.books_folder, "dlkm.edb"); }
 QString FinanceBook::statement_table() const { return in(session.goods_folder, "spdzd.edb"); }
-QString FinanceBook::scratch_table() const { return in(run_dir, "lsk/cwlsk.edb"); }
+QString FinanceBook::scratch_table() const {
+  return run_dir + QStringLiteral("/lsk/cwlsk") + work_suffix + QStringLiteral(".edb");
+}
 QString FinanceBook::general_settings() const {
   return run_dir + u'/' + (session.settings_name.isEmpty() ? QStringLiteral("vmd") : session.settings_name) +
          QStringLiteral(".ini");
@@ -262,6 +264,11 @@ QList<int> search_counterparts(const CounterpartLists& lists, int type_index, co
   return found;
 }
 
+QString new_finance_work_suffix() {
+  static int opened = 0;
+  return u'-' + QString::number(++opened);
+}
+
 QString currency_label(const QString& names, const QString& ratios) {
   const QStringList name_list = names.split(u'|');
   const QStringList ratio_list = ratios.split(u'|');
@@ -370,6 +377,40 @@ int next_finance_serial(const QString& document_table, const QString& password, 
   return serial;
 }
 
+QString counterpart_table(const FinanceDraft& d, const FinanceBook& book) {
+  switch (d.type_index) {
+    case kFinanceReceipt:
+      return book.customer_table();
+    case kFinancePayment:
+      return book.supplier_table();
+    case kFinanceStaffLoan:
+    case kFinanceSettlement:
+      return book.debtor_table();
+    default:
+      return QString();
+  }
+}
+
+bool read_counterpart_account(const QString& table_path, const QString& password, const FinanceDraft& d,
+                              CounterpartAccount* account, QString* error) {
+  Table table;
+  if (!table.open(table_path, password)) {
+    *error = table.error();
+    return false;
+  }
+  bool found = false;
+  const QString balance_field = d.type_index == kFinanceReceipt ? QStringLiteral("上次金额") : QStringLiteral("上次余额");
+  table.for_each({}, [&](const platform::db::Record& r) {
+    if (r.text(QStringLiteral("单位编号")) != d.counterpart_number) return true;
+    found = r.text(QStringLiteral("单位名称")) == d.counterpart_name;
+    account->last_number = r.text(QStringLiteral("上次单据号"));
+    account->balance = r.text(balance_field);
+    return false;
+  });
+  if (!found) *error = kCounterpartMissingMessage;
+  return found;
+}
+
 double counterpart_balance_change(const FinanceDraft& d) {
   const double a = to_number(d.amount);
   const double f = to_number(d.expense_amount);
@@ -429,19 +470,28 @@ FinanceMessages make_out_finance_document(FinanceDraft& draft, const FinanceBook
       (draft.funds_account.isEmpty() || (draft.funds_account == kBankAccount && draft.bank_account.isEmpty())))
     return {refusal(kIncompleteMessage)};
 
+  // Worked on a copy: a refusal below leaves the draft as it was.
+  FinanceDraft made = draft;
   if (!type->fixed_number.isEmpty()) {
-    draft.counterpart_number = type->fixed_number;
-  } else if (type->counterparts != CounterpartKind::kStaff) {
-    draft.new_balance = to_text(to_number(draft.last_balance) + counterpart_balance_change(draft));
+    made.counterpart_number = type->fixed_number;
+  } else if (const QString table = counterpart_table(made, book); !table.isEmpty()) {
+    CounterpartAccount account;
+    QString error;
+    if (!read_counterpart_account(table, book.session.table_password, made, &account, &error))
+      return {{error, error == kCounterpartMissingMessage ? FinanceIcon::kNone : FinanceIcon::kError}};
+    made.last_number = account.last_number;
+    made.last_balance = account.balance;
+    made.new_balance = to_text(to_number(made.last_balance) + counterpart_balance_change(made));
   }
-  draft.statement = finance_statement_text(draft);
+  made.statement = finance_statement_text(made);
   if (automatic_numbering) {
-    const QDate day = draft.date.date();
-    draft.number = finance_document_number(
+    const QDate day = made.date.date();
+    made.number = finance_document_number(
         type->prefix, day,
         next_finance_serial(book.document_table(day.year()), book.session.table_password, day, type->prefix));
   }
-  draft.made_out = draft.key();
+  made.made_out = made.key();
+  draft = made;
   return {};
 }
 

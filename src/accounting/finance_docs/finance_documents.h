@@ -86,6 +86,7 @@ inline const QString kChooseBalanceKindMessage = QStringLiteral("请选择类型
 inline const QString kFillDateMessage = QStringLiteral("请填写时间");
 inline const QString kIncompleteMessage = QStringLiteral("项目填列不完整");
 inline const QString kChooseFundsBalanceMessage = QStringLiteral("请确定一种资金平衡情况");
+inline const QString kCounterpartMissingMessage = QStringLiteral("单位名称不在往来单位中，请重新选择");
 
 // ---- Tables -----------------------------------------------------------------
 
@@ -94,6 +95,9 @@ inline const QString kChooseFundsBalanceMessage = QStringLiteral("请确定一�
 struct FinanceBook {
   core::Session session;
   QString run_dir;
+  // Ends the name of the work table: each window reads its lists through a table
+  // of its own.
+  QString work_suffix;
 
   QString document_table(int year) const;  // cwk\<year letters>cwltt.edb
   QString voucher_table() const;           // hsk\pz.edb
@@ -105,7 +109,7 @@ struct FinanceBook {
   QString three_column_details() const;    // hsk\slkm.edb
   QString multi_column_details() const;    // hsk\dlkm.edb
   QString statement_table() const;         // spk\spdzd.edb
-  QString scratch_table() const;           // lsk\cwlsk.edb
+  QString scratch_table() const;           // lsk\cwlsk<work suffix>.edb
   QString general_settings() const;        // <run>\vmd.ini
   QString print_settings() const;          // <run>\dycc.ini
 };
@@ -153,6 +157,9 @@ QStringList counterpart_names(const FinanceBook& book, const CounterpartLists& l
 // The rows of the type's list whose shortcut begins with `typed` (收货款 and 付货款
 // only; other types find nothing).
 QList<int> search_counterparts(const CounterpartLists& lists, int type_index, const QString& typed);
+
+// A work table suffix no other window of this run has ("-1", "-2" …).
+QString new_finance_work_suffix();
 
 // The currency label beside the amount: the first name of 货币名称 whose ratio in
 // 货币比例 is exactly "1" ("|"-separated lists); "元" when none is.
@@ -215,9 +222,25 @@ int next_finance_serial(const QString& document_table, const QString& password, 
 // prefix + yy + MM + dd + "t" + serial.
 QString finance_document_number(const QString& prefix, const QDate& day, int serial);
 
-// 开单: checks the draft, works out the new balance, composes the statement and,
-// under automatic numbering, gives the number. Refusals leave the draft as it was.
+// 开单: checks the draft, takes the counterpart's last document and balance from
+// its table as they stand (another window may have posted since the list was
+// read), works out the new balance, composes the statement and, under automatic
+// numbering, gives the number. Refusals leave the draft as it was.
 FinanceMessages make_out_finance_document(FinanceDraft& draft, const FinanceBook& book, bool automatic_numbering);
+
+// The partner table whose running balance the draft's type moves (khsz, gysz or
+// yssz), or empty.
+QString counterpart_table(const FinanceDraft& draft, const FinanceBook& book);
+
+// The counterpart's account as its table holds it now.
+struct CounterpartAccount {
+  QString last_number;
+  QString balance;  // as the lists show it
+};
+// Reads the record with the draft's number. False with kCounterpartMissingMessage
+// when no record has that number with the draft's name, or with the table's error.
+bool read_counterpart_account(const QString& table_path, const QString& password, const FinanceDraft& draft,
+                              CounterpartAccount* account, QString* error);
 
 // The amount a type moves its counterpart's running balance by (0 for the types
 // without one); amounts as the draft holds them.

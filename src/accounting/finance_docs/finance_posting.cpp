@@ -73,46 +73,6 @@ QList<Entry> entries_of(const FinanceDraft& d) {
   }
 }
 
-// The partner table a type moves, or empty.
-QString counterpart_table(const FinanceDraft& d, const FinanceBook& book) {
-  switch (d.type_index) {
-    case kFinanceReceipt:
-      return book.customer_table();
-    case kFinancePayment:
-      return book.supplier_table();
-    case kFinanceStaffLoan:
-    case kFinanceSettlement:
-      return book.debtor_table();
-    default:
-      return QString();
-  }
-}
-
-QString balance_field(const FinanceDraft& d) {
-  return d.type_index == kFinanceReceipt ? QStringLiteral("上次金额") : QStringLiteral("上次余额");
-}
-
-// The counterpart's record as it stands: false when no record has the draft's
-// number with the draft's name.
-bool read_counterpart(const QString& table_path, const QString& password, const FinanceDraft& d, double* balance,
-                      QString* error) {
-  Table table;
-  if (!table.open(table_path, password)) {
-    *error = table.error();
-    return false;
-  }
-  bool found = false;
-  const QString field = balance_field(d);
-  table.for_each({}, [&](const platform::db::Record& r) {
-    if (r.text(QStringLiteral("单位编号")) != d.counterpart_number) return true;
-    found = r.text(QStringLiteral("单位名称")) == d.counterpart_name;
-    *balance = r.number(field);
-    return false;
-  });
-  if (!found) *error = kCounterpartMissingMessage;
-  return found;
-}
-
 // The statement record goes by field name: the goods folder's statement table is
 // shared with the card bookings, whose layout names the number 流水号, the
 // counterpart 单位名 and the cash 实收金额.
@@ -237,20 +197,22 @@ FinancePostOutcome post_finance_document(const FinanceDraft& d, const FinanceBoo
           platform::db::text_refusal(document_table, password, QStringLiteral("单据号"), d.number, QStringLiteral("单据编号"));
       !too_long.isEmpty())
     return refuse(too_long);
+  const QString partner_table = counterpart_table(d, book);
+  if (!partner_table.isEmpty()) {
+    CounterpartAccount account;
+    if (!read_counterpart_account(partner_table, password, d, &account, &error)) {
+      return error == kCounterpartMissingMessage ? refuse(error) : fail(error);
+    }
+    // Another window posted for the same counterpart since 开单: a new 开单 takes
+    // its balance (and, under automatic numbering, the next free number).
+    if (!platform::text::num_equal(to_number(account.balance), to_number(d.last_balance)))
+      return refuse(kMakeOutAgainMessage);
+  }
   {
     Table documents;
     if (!documents.open(document_table, password)) return fail(documents.error());
     if (documents.count(platform::db::eq(QStringLiteral("单据号"), d.number)) > 0)
       return refuse(kDuplicateNumberMessage, FinanceIcon::kError);
-  }
-  const QString partner_table = counterpart_table(d, book);
-  if (!partner_table.isEmpty()) {
-    double balance = 0;
-    if (!read_counterpart(partner_table, password, d, &balance, &error)) {
-      return error == kCounterpartMissingMessage ? refuse(error) : fail(error);
-    }
-    // Another window saved for the same counterpart since 开单.
-    if (!platform::text::num_equal(balance, to_number(d.last_balance))) return refuse(kMakeOutAgainMessage);
   }
   double statement_amount = 0;
   const bool has_statement = finance_statement_amount(d, &statement_amount);

@@ -17,7 +17,6 @@ inline const QString kNothingToSaveMessage = QStringLiteral("没有保存的内�
 inline const QString kFillNumberMessage = QStringLiteral("请填写单据编号");
 inline const QString kDuplicateNumberMessage = QStringLiteral("编号重复，不能保存");
 inline const QString kMakeOutAgainMessage = QStringLiteral("单据内容在开单后有改动，请重新开单");
-inline const QString kCounterpartMissingMessage = QStringLiteral("单位名称不在往来单位中，请重新选择");
 inline const QString kSavedMessage = QStringLiteral("保存成功");
 inline const QString kSaveFailedMessage = QStringLiteral("保存失败");
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/shared/print_settings.h"
 #include "documents/printing/document_print_settings.h"
 #include "documents/printing/print_setup.h"
 #include "platform/settings/ini_file.h"
@@ -48,14 +49,16 @@ FinancePrintSettings read_finance_print_settings(const QString& file) {
   return s;
 }
 
-bool write_finance_print_settings(const QString& file, const FinancePrintSettings& s, QString* error) {
+bool write_finance_print_settings(const QString& file, const FinancePrintSettings& shown,
+                                  const FinancePrintSettings& s, QString* error) {
+  QList<QPair<QString, QString>> entries;
   for (const KeyOf& k : kKeys) {
-    if (!platform::settings::ini_write(file, kFinancePrintSection, QString::fromUtf8(k.key), (s.*k.value).trimmed())) {
-      if (error) *error = platform::settings::ini_last_error();
-      return false;
-    }
+    if (s.*k.value != shown.*k.value) entries.append({QString::fromUtf8(k.key), (s.*k.value).trimmed()});
   }
-  return true;
+  if (entries.isEmpty()) return true;
+  if (platform::settings::ini_write_entries(file, kFinancePrintSection, entries)) return true;
+  if (error) *error = platform::settings::ini_last_error();
+  return false;
 }
 
 QString finance_print_settings_refusal(const FinancePrintSettings& s) {
@@ -103,8 +106,8 @@ FinancePrintLayout finance_print_layout(const FinancePrintSettings& s) {
   l.title_row_height = 2 * h;
   l.body_row_height = h;
   l.spacer_row_height = h / 3;
-  const documents::FontText title = documents::font_of_box_text(s.title_font, kDefaultTitleFont);
-  const documents::FontText table = documents::font_of_box_text(s.table_font, kDefaultTableFont);
+  const core::FontText title = core::font_of_box_text(s.title_font, kDefaultTitleFont);
+  const core::FontText table = core::font_of_box_text(s.table_font, kDefaultTableFont);
   l.title_font = title.name;
   l.title_font_size = title.size * 5;
   l.table_font = table.name;

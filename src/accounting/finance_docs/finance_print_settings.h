@@ -33,9 +33,12 @@ struct FinancePrintSettings {
 };
 
 FinancePrintSettings read_finance_print_settings(const QString& file);
-// Writes every key, in the set-up window's order; false with the reason.
-[[nodiscard]] bool write_finance_print_settings(const QString& file, const FinancePrintSettings& settings,
-                                                QString* error);
+// Writes the keys whose values differ from `shown` (what the set-up window showed
+// when it opened), in one replacement of the file as it is now: what another
+// window stored meanwhile, in this section or another, stays. False with the
+// reason (nothing written).
+[[nodiscard]] bool write_finance_print_settings(const QString& file, const FinancePrintSettings& shown,
+                                                const FinancePrintSettings& settings, QString* error);
 // Why the set-up window may not store `settings`: 行高 and 份数 must be whole
 // numbers of at least 1, the margins whole numbers of at least 0. The message
 // names the box; empty when they may be stored.

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "core/shared/font_box.h"
 #include "documents/printing/print_setup.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/units.h"
@@ -46,26 +47,27 @@ FinancePrintSetupWindow::FinancePrintSetupWindow(const QString& settings_file, Q
   }
   按钮1 = unit<QPushButton>(this, "按钮1", QRect(120, 262, 90, 30), QStringLiteral("保存设置"));
   按钮2 = unit<QPushButton>(this, "按钮2", QRect(240, 262, 90, 30), QStringLiteral("退出"));
-  connect(标题字体按钮, &QPushButton::clicked, this, [this] { choose_font(标题字体框, QStringLiteral("宋体,12")); });
-  connect(表格字体按钮, &QPushButton::clicked, this, [this] { choose_font(表格字体框, QStringLiteral("宋体,11")); });
+  connect(标题字体按钮, &QPushButton::clicked, this, [this] { core::pick_font_into_box(标题字体框, QStringLiteral("宋体,12")); });
+  connect(表格字体按钮, &QPushButton::clicked, this, [this] { core::pick_font_into_box(表格字体框, QStringLiteral("宋体,11")); });
   connect(按钮1, &QPushButton::clicked, this, [this] { save_settings(); });
   connect(按钮2, &QPushButton::clicked, this, [this] { close(); });
 }
 
 void FinancePrintSetupWindow::on_created() {
-  stored_ = read_finance_print_settings(settings_file_);
-  纸张组合框->setCurrentIndex(finance_paper_item_index(stored_.paper));
-  方向组合框->setCurrentIndex(documents::bill_orientation_item_index(stored_.orientation));
-  标题字体框->setText(stored_.title_font);
-  表格字体框->setText(stored_.table_font);
-  立即打印单选框->setChecked(stored_.print_at_once == QStringLiteral("是"));
-  行高框->setText(stored_.row_height);
-  上框->setText(stored_.top);
-  下框->setText(stored_.bottom);
-  左框->setText(stored_.left);
-  右框->setText(stored_.right);
-  行数框->setText(stored_.rows);
-  份数框->setText(stored_.copies);
+  const FinancePrintSettings stored = read_finance_print_settings(settings_file_);
+  纸张组合框->setCurrentIndex(finance_paper_item_index(stored.paper));
+  方向组合框->setCurrentIndex(documents::bill_orientation_item_index(stored.orientation));
+  标题字体框->setText(stored.title_font);
+  表格字体框->setText(stored.table_font);
+  立即打印单选框->setChecked(stored.print_at_once == QStringLiteral("是"));
+  行高框->setText(stored.row_height);
+  上框->setText(stored.top);
+  下框->setText(stored.bottom);
+  左框->setText(stored.left);
+  右框->setText(stored.right);
+  行数框->setText(stored.rows);
+  份数框->setText(stored.copies);
+  shown_ = settings();
 }
 
 FinancePrintSettings FinancePrintSetupWindow::settings() const {
@@ -85,15 +87,6 @@ FinancePrintSettings FinancePrintSetupWindow::settings() const {
   return s;
 }
 
-void FinancePrintSetupWindow::choose_font(QLineEdit* box, const QString& default_text) {
-  if (box->text().split(u',').size() < 2) box->setText(default_text);
-  const documents::FontText start = documents::font_of_box_text(box->text(), default_text);
-  const auto chosen = platform::ui::choose_font(start.name, start.size);
-  // Confirmed or cancelled, the box shows a whole size the print can take.
-  box->setText(chosen ? documents::font_box_text(chosen->name, chosen->size)
-                      : documents::font_box_text(start.name, start.size));
-}
-
 void FinancePrintSetupWindow::save_settings() {
   const FinancePrintSettings s = settings();
   if (const QString refusal = finance_print_settings_refusal(s); !refusal.isEmpty()) {
@@ -101,7 +94,7 @@ void FinancePrintSetupWindow::save_settings() {
     return;
   }
   QString error;
-  if (!write_finance_print_settings(settings_file_, s, &error)) {
+  if (!write_finance_print_settings(settings_file_, shown_, s, &error)) {
     platform::ui::message_box(error, QString(), platform::ui::MessageIcon::kError);
     return;
   }

@@ -12,7 +12,8 @@
 namespace accounting {
 
 // "打印设置" of the finance documents: edits section 财务单据设置 of its settings
-// file; writes only on 保存设置, and only values the print can take.
+// file; writes only on 保存设置, only the values changed in the window, and only
+// values the print can take.
 class FinancePrintSetupWindow : public platform::ui::FormWindow {
   Q_OBJECT
 
@@ -39,7 +40,6 @@ class FinancePrintSetupWindow : public platform::ui::FormWindow {
 
   // The settings as the boxes hold them.
   FinancePrintSettings settings() const;
-  void choose_font(QLineEdit* box, const QString& default_text);
   void save_settings();
 
  protected:
@@ -47,7 +47,9 @@ class FinancePrintSetupWindow : public platform::ui::FormWindow {
 
  private:
   QString settings_file_;
-  FinancePrintSettings stored_;
+  // The settings as the boxes showed them on opening: a save writes only what the
+  // user changed since, over the file as it is then.
+  FinancePrintSettings shown_;
 };
 
 }  // namespace accounting

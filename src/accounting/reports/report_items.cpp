@@ -29,6 +29,9 @@ QList<StoredColumn> stored_columns(StatementKind kind) {
           {kRightFormulaColumn, kRightFormulasKey, kFormulaSeparator}};
 }
 
+// No value can hold a line break: it stands for a missing key.
+const QString kMissingKey = QStringLiteral("\n");
+
 }  // namespace
 
 const ReportItemGrid& report_item_grid(StatementKind kind) {
@@ -102,27 +105,47 @@ QString item_cell_refusal(StatementKind kind, int row, int column, const QString
                                                                              : QStringLiteral("“，”或“。”"));
 }
 
-TemplateSave save_report_template(const QString& file, StatementKind kind, const QList<QStringList>& rows) {
+QStringList stored_template_keys(const QString& file, StatementKind kind) {
+  const QString section = statement_section(kind).section;
+  QStringList values;
+  for (const StoredColumn& c : stored_columns(kind))
+    values << platform::settings::ini_read(file, section, c.key, kMissingKey);
+  return values;
+}
+
+QString template_changed_message(StatementKind kind) {
+  return statement_section(kind).template_title +
+         QStringLiteral("在本窗口读入后已被另外保存，本次未保存。请关闭本窗口，重新打开后再修改");
+}
+
+TemplateSave save_report_template(const QString& file, StatementKind kind, const QList<QStringList>& rows,
+                                  const std::optional<QStringList>& read_before) {
   QList<QPair<QString, QString>> entries;
   for (const StoredColumn& c : stored_columns(kind)) {
     QStringList items;
     for (int r = 0; r < rows.size(); ++r) {
       const QString text = rows[r].value(c.column);
       const QString refusal = item_cell_refusal(kind, r + 1, c.column, text);
-      if (!refusal.isEmpty()) return {false, refusal};
+      if (!refusal.isEmpty()) return {false, refusal, {}};
       items << (text.isEmpty() ? kEmptyItem : text);
     }
     // The file keeps no blanks at a value's ends: a reader would drop them.
     entries.append({c.key, items.join(c.separator).trimmed()});
   }
+  if (read_before && stored_template_keys(file, kind) != *read_before)
+    return {false, template_changed_message(kind), {}};
   const QString section = statement_section(kind).section;
   if (!platform::settings::ini_write_entries(file, section, entries))
-    return {false, kSaveFailedMessage + QStringLiteral("：") + platform::settings::ini_last_error()};
+    return {false, kSaveFailedMessage + QStringLiteral("：") + platform::settings::ini_last_error(), {}};
+  QStringList stored;
   for (const auto& [key, value] : entries) {
-    if (platform::settings::ini_read(file, section, key, QStringLiteral("\n")) != value)
-      return {false, kSaveFailedMessage + QStringLiteral("：") + key + QStringLiteral("读回的内容与保存的不同")};
+    stored << platform::settings::ini_read(file, section, key, kMissingKey);
+    if (stored.last() != value)
+      return {false,
+              kSaveFailedMessage + QStringLiteral("：") + key + QStringLiteral("读回的内容与保存的不同"),
+              {}};
   }
-  return {true, kSaveDoneMessage};
+  return {true, kSaveDoneMessage, stored};
 }
 
 }  // namespace accounting

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "accounting/reports/report_templates.h"
 
@@ -39,14 +40,28 @@ QList<int> unprinted_columns(const QString& file, StatementKind kind);
 // line number holding "，" or "。", a formula holding "。"; empty when it can.
 QString item_cell_refusal(StatementKind kind, int row, int column, const QString& text);
 
+// The statement's keys as the file holds them now, in the order a save writes
+// them ("\n" for a missing key): what a window read, so that its save can tell
+// whether another window saved the statement meanwhile.
+QStringList stored_template_keys(const QString& file, StatementKind kind);
+
+// "资产负债表计算模板在本窗口读入后已被另外保存……": the refusal of a save whose
+// statement changed in the file since the window read it.
+QString template_changed_message(StatementKind kind);
+
 struct TemplateSave {
   bool saved = false;
-  QString message;  // kSaveDoneMessage, a refusal naming the cell, or kSaveFailedMessage and the reason
+  QString message;     // kSaveDoneMessage, a refusal, or kSaveFailedMessage and the reason
+  QStringList stored;  // after a save, stored_template_keys as written
 };
 // Writes the rows of a statement (its grid without the header) as the keys of its
 // section, an empty cell as "0", in one replacement of the file, then reads them
-// back. A refused cell writes nothing.
+// back; the other sections and keys stay as the file holds them at the save. A
+// refused cell writes nothing. With `read_before` (stored_template_keys as the
+// window read them), a statement saved by another window since is refused with
+// template_changed_message and kept.
 [[nodiscard]] TemplateSave save_report_template(const QString& file, StatementKind kind,
-                                                const QList<QStringList>& rows);
+                                                const QList<QStringList>& rows,
+                                                const std::optional<QStringList>& read_before = std::nullopt);
 
 }  // namespace accounting

@@ -22,7 +22,6 @@ using platform::ui::Grid;
 namespace {
 
 constexpr int kTitleHeight = 40;
-const QString kPrintSetupCaption = QStringLiteral("会计报表打印模板设置");
 
 QList<QStringList> grid_rows(const Grid& grid) {
   QList<QStringList> rows;
@@ -42,18 +41,15 @@ ReportItemsWindow::ReportItemsWindow(const QString& books_folder, const QString&
   标题标签->setAlignment(Qt::AlignCenter);
   标题标签->setStyleSheet(QStringLiteral("font-size: 18pt; font-weight: bold;"));
   选择夹1 = platform::ui::unit<QTabWidget>(this, "选择夹1", QRect(8, kTitleHeight + 36, 984, 556));
-  const std::array<const char*, kStatementCount> names = {"资产表", "利润表", "利润分配表", "现金流量表"};
-  std::array<Grid**, kStatementCount> grids = {&资产表, &利润表, &利润分配表, &现金流量表};
-  for (int i = 0; i < kStatementCount; ++i) {
-    auto* page = new QWidget(选择夹1);
-    *grids[i] = platform::ui::unit<Grid>(page, names[i], QRect(4, 4, 968, 516));
-    Grid* grid = *grids[i];
-    grid->set_fixed_rows(1);
-    grid->set_fixed_columns(0);
+  grids_ = add_statement_pages(选择夹1, QRect(4, 4, 968, 516));
+  资产表 = grid_of(StatementKind::kBalanceSheet);
+  利润表 = grid_of(StatementKind::kIncome);
+  利润分配表 = grid_of(StatementKind::kDistribution);
+  现金流量表 = grid_of(StatementKind::kCashFlow);
+  for (Grid* grid : grids_) {
     connect(grid, &Grid::double_clicked, this, [this, grid](int row, int) {
       if (row > 0) open_formula_editor(grid);
     });
-    选择夹1->addTab(page, statement_section(kStatementKinds[i]).title);
   }
   工具条1 = platform::ui::unit<platform::ui::ToolBar>(this, "工具条1", QRect(500, kTitleHeight, 480, 30));
   工具条1->add_button(QStringLiteral("插入行"), [this] { insert_row(); });
@@ -66,6 +62,11 @@ ReportItemsWindow::ReportItemsWindow(const QString& books_folder, const QString&
   connect(选择夹1, &QTabWidget::currentChanged, this, [this] { select_current_report(); });
 }
 
+ReportItemsWindow::~ReportItemsWindow() {
+  // The editor goes with the window's children, after this window's units.
+  if (editor_) editor_->disconnect(this);
+}
+
 void ReportItemsWindow::on_created() {
   maximise();
   set_help(platform::files::program_dir() + QStringLiteral("/软件说明/澜禾软件说明书.hlp"), QStringLiteral("76"));
@@ -74,20 +75,6 @@ void ReportItemsWindow::on_created() {
   load_report_item_grids();
   选择夹1->setCurrentIndex(0);
   select_current_report();
-}
-
-Grid* ReportItemsWindow::grid_of(StatementKind kind) const {
-  switch (kind) {
-    case StatementKind::kBalanceSheet:
-      return 资产表;
-    case StatementKind::kIncome:
-      return 利润表;
-    case StatementKind::kDistribution:
-      return 利润分配表;
-    case StatementKind::kCashFlow:
-      return 现金流量表;
-  }
-  return 资产表;
 }
 
 StatementKind ReportItemsWindow::kind_of(const Grid* grid) const {
@@ -116,6 +103,7 @@ void ReportItemsWindow::load_report_item_grids() {
     Grid* grid = grid_of(kind);
     const ReportItemGrid& item_grid = report_item_grid(kind);
     const QList<QStringList> rows = load_report_items(file, kind);
+    read_keys_[statement_index(kind)] = stored_template_keys(file, kind);
     grid->begin_update();
     grid->set_column_count(static_cast<int>(item_grid.captions.size()));
     grid->set_row_count(1);
@@ -146,14 +134,13 @@ void ReportItemsWindow::on_size_changed() {
   标题标签->setGeometry(0, 0, w, kTitleHeight);
   选择夹1->setGeometry(8, 选择夹1->y(), w - 16, std::max(h - 选择夹1->y() - 8, 80));
   工具条1->move(std::max(选择夹1->width() - 工具条1->width() - 8, 0), 工具条1->y());
-  const int grid_height = 选择夹1->height() - 资产表->y() - 8 - 选择夹1->tabBar()->height();
-  for (Grid* grid : {资产表, 利润表, 利润分配表, 现金流量表})
-    grid->setGeometry(4, 资产表->y(), 选择夹1->width() - 8, std::max(grid_height, 40));
+  fit_statement_pages(选择夹1, grids_);
   for (StatementKind kind : kStatementKinds) set_column_widths(kind);
   hide_unprinted_columns();
 }
 
 void ReportItemsWindow::insert_row() {
+  if (editing()) return;
   Grid* grid = current_report_grid();
   const int row = grid->current_row();
   if (row < 1) {
@@ -167,6 +154,7 @@ void ReportItemsWindow::insert_row() {
 }
 
 void ReportItemsWindow::delete_row() {
+  if (editing()) return;
   Grid* grid = current_report_grid();
   const int row = grid->current_row();
   if (row < 1) return;
@@ -182,62 +170,49 @@ void ReportItemsWindow::delete_row() {
 void ReportItemsWindow::save_report_template() {
   Grid* grid = current_report_grid();
   grid->finish_edit(true);
-  const TemplateSave save =
-      accounting::save_report_template(report_template_file(books_folder_), current_report_, grid_rows(*grid));
+  QStringList& read_keys = read_keys_[statement_index(current_report_)];
+  const TemplateSave save = accounting::save_report_template(report_template_file(books_folder_), current_report_,
+                                                             grid_rows(*grid), read_keys);
+  if (save.saved) read_keys = save.stored;
   platform::ui::message_box(save.message, QString(),
                             save.saved ? platform::ui::MessageIcon::kInformation : platform::ui::MessageIcon::kError);
 }
 
 void ReportItemsWindow::reset_report() {
+  if (editing()) return;
   Grid* grid = current_report_grid();
   grid->finish_edit(false);
   grid->set_row_count(1);
 }
 
+core::GridReportRequest ReportItemsWindow::print_request() const {
+  return statement_print_request(report_template_file(books_folder_),
+                                 statement_section(current_report_).template_print_section, 标题标签->text(),
+                                 QStringLiteral("1"));
+}
+
 void ReportItemsWindow::print_report() {
-  const StatementSection& s = statement_section(current_report_);
   Grid* grid = current_report_grid();
   grid->finish_edit(true);
-  core::GridReportRequest request;
-  request.settings_file = report_template_file(books_folder_);
-  request.section = s.template_print_section;
-  request.title = 标题标签->text();
-  request.paper = QStringLiteral("1");
-  request.orientation = QStringLiteral("1");
-  request.title_font = QStringLiteral("黑体,14");
-  request.table_font = QStringLiteral("宋体,10");
-  request.row_height = QStringLiteral("60");
-  platform::print::Report report;
-  platform::print::PageSetup page;
-  if (!core::print_grid_report(*grid, request, &report, &page)) return;
-  if (!core::show_grid_report(report, page, request.settings_file, request.section, QString(), this))
-    platform::ui::message_box(QStringLiteral("打印失败"), QString(), platform::ui::MessageIcon::kError);
+  const core::GridReportRequest request = print_request();
+  print_grid_as_report(
+      [grid, &request](platform::print::Report* report, platform::print::PageSetup* page) {
+        return core::print_grid_report(*grid, request, report, page);
+      },
+      request.settings_file, request.section, QString(), this);
 }
 
 void ReportItemsWindow::open_report_print_setup() {
-  const StatementSection& s = statement_section(current_report_);
   // Columns hidden by 打印字段 show again while they are chosen.
   set_column_widths(current_report_);
-  core::PrintSetupJob job;
-  job.grid = current_report_grid();
-  job.settings_file = report_template_file(books_folder_);
-  job.window_caption = kPrintSetupCaption;
-  job.caller_caption = 标题标签->text();
-  job.section = s.template_print_section;
-  job.defaults.title = 标题标签->text();
-  job.defaults.paper = QStringLiteral("2");
-  job.defaults.orientation = QStringLiteral("1");
-  job.defaults.title_font = QStringLiteral("黑体,14");
-  job.defaults.table_font = QStringLiteral("宋体,10");
-  job.defaults.row_height = QStringLiteral("60");
-  job.defaults.fields = s.template_print_fields;
+  core::PrintSetupJob job = statement_print_setup_job(current_report_grid(), print_request());
+  job.defaults.fields = statement_section(current_report_).template_print_fields;
   job.apply_flag = 1;
-  job.caption_row = 0;
-  job.title_lock = 1;
   core::print_setup_launcher(job);
 }
 
 void ReportItemsWindow::import_report_templates() {
+  if (editing()) return;
   if (!platform::db::table_file_exists(accounting_unit_table_path())) return;
   open_settings_import_window(kImportReportTemplates, this, [this] {
     load_report_item_grids();
@@ -248,14 +223,29 @@ void ReportItemsWindow::import_report_templates() {
 
 void ReportItemsWindow::open_formula_editor(Grid* grid) {
   if (grid->current_row() < 1) return;
-  if (!editor_) {
-    editor_ = new FormulaEditorWindow(books_folder_, password_, this);
-    editor_->open_non_modal(this);
+  if (!editing()) {
+    auto* editor = new FormulaEditorWindow(books_folder_, password_, this);
+    editor_ = editor;
+    // The editor writes into this window's grids: the window takes no input until
+    // it closes. Qt's window modality would block every window under the main
+    // window with it, the hub and a second copy of this one among them. An editor
+    // that closed before this one opened frees nothing.
+    set_units_enabled(false);
+    auto release = [this, editor] {
+      if (editor_.isNull() || editor_ == editor) set_units_enabled(true);
+    };
+    connect(editor, &QDialog::finished, this, release);
+    connect(editor, &QObject::destroyed, this, release);
+    editor->open_non_modal(this);
   } else {
-    editor_->show();
     editor_->raise();
   }
   editor_->open_on(grid, kind_of(grid), left_item_captions_, right_item_captions_);
+}
+
+void ReportItemsWindow::set_units_enabled(bool enabled) {
+  选择夹1->setEnabled(enabled);
+  工具条1->setEnabled(enabled);
 }
 
 }  // namespace accounting

@@ -4,16 +4,19 @@
 // in four grids, edited row by row, saved back into bbbj.ini one statement at a
 // time, printed, set up for printing and imported from another accounting
 // unit. A double click below a grid's header opens the formula editor on the
-// grid's current cell.
+// grid's current cell; the window takes no input while the editor is open.
+// Two windows may be open: a save refuses a statement another window saved
+// since this one read it.
 
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-
-#include "accounting/reports/report_items.h"
-#include "platform/ui/form_window.h"
+#include <array>
 
 #include "accounting/reports/formula_editor_window.h"
+#include "accounting/reports/report_items.h"
+#include "accounting/reports/statement_pages.h"
+#include "platform/ui/form_window.h"
 
 class QLabel;
 class QTabWidget;
@@ -30,6 +33,7 @@ class ReportItemsWindow : public platform::ui::FormWindow {
 
  public:
   ReportItemsWindow(const QString& books_folder, const QString& password, QWidget* parent = nullptr);
+  ~ReportItemsWindow() override;
 
   QLabel* 标题标签;
   QTabWidget* 选择夹1;
@@ -47,6 +51,8 @@ class ReportItemsWindow : public platform::ui::FormWindow {
   const QStringList& left_item_captions() const { return left_item_captions_; }
   const QStringList& right_item_captions() const { return right_item_captions_; }
   FormulaEditorWindow* formula_editor() const { return editor_; }
+  // The formula editor is open on one of the grids.
+  bool editing() const { return !editor_.isNull() && editor_->isVisible(); }
 
   void insert_row();
   void delete_row();
@@ -63,11 +69,17 @@ class ReportItemsWindow : public platform::ui::FormWindow {
   void on_size_changed() override;
 
  private:
-  platform::ui::Grid* grid_of(StatementKind kind) const;
+  platform::ui::Grid* grid_of(StatementKind kind) const { return statement_grid(grids_, kind); }
   StatementKind kind_of(const platform::ui::Grid* grid) const;
   void set_column_widths(StatementKind kind);
   void hide_unprinted_columns();
 
+  void set_units_enabled(bool enabled);
+  core::GridReportRequest print_request() const;
+
+  StatementGrids grids_{};
+  // Each statement's keys as this window read or last saved them.
+  std::array<QStringList, kStatementCount> read_keys_;
   QString books_folder_;
   QString password_;
   StatementKind current_report_ = StatementKind::kBalanceSheet;

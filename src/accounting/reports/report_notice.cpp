@@ -38,8 +38,8 @@ void print_grid_as_report(const ReportLayOut& lay_out, const QString& settings_f
     show_report_notice(ReportNotice::kError, QStringLiteral("打印失败"));
 }
 
-void open_report_print_setup(platform::ui::Grid* grid, const core::GridReportRequest& request,
-                             const QString& window_caption, const QString& caller_caption) {
+core::PrintSetupJob report_print_setup_job(platform::ui::Grid* grid, const core::GridReportRequest& request,
+                                           const QString& window_caption, const QString& caller_caption) {
   core::PrintSetupJob job;
   job.grid = grid;
   job.settings_file = request.settings_file;
@@ -52,7 +52,12 @@ void open_report_print_setup(platform::ui::Grid* grid, const core::GridReportReq
   job.defaults.title_font = request.title_font;
   job.defaults.table_font = request.table_font;
   job.defaults.row_height = request.row_height;
-  core::print_setup_launcher(job);
+  return job;
+}
+
+void open_report_print_setup(platform::ui::Grid* grid, const core::GridReportRequest& request,
+                             const QString& window_caption, const QString& caller_caption) {
+  core::print_setup_launcher(report_print_setup_job(grid, request, window_caption, caller_caption));
 }
 
 }  // namespace accounting

@@ -8,6 +8,7 @@
 
 #include "accounting/reports/period_boxes.h"
 #include "core/shared/grid_report.h"
+#include "core/shared/print_setup_window.h"
 
 class QWidget;
 
@@ -32,8 +33,11 @@ using ReportLayOut = std::function<bool(platform::print::Report*, platform::prin
 void print_grid_as_report(const ReportLayOut& lay_out, const QString& settings_file, const QString& section,
                           const QString& job_name, QWidget* parent);
 
-// Opens the print settings window for `grid` on the request's file and section,
-// with the request's defaults, without changing the grid when it closes.
+// The print settings job for `grid` on the request's file and section, with the
+// request's defaults; it changes nothing of the grid when the window closes.
+core::PrintSetupJob report_print_setup_job(platform::ui::Grid* grid, const core::GridReportRequest& request,
+                                           const QString& window_caption, const QString& caller_caption);
+// Opens the print settings window on report_print_setup_job.
 void open_report_print_setup(platform::ui::Grid* grid, const core::GridReportRequest& request,
                              const QString& window_caption, const QString& caller_caption);
 

@@ -24,7 +24,6 @@ constexpr int kPeriodTop = 40;
 constexpr int kTabTop = 72;
 
 const QString kCashFlowJob = QStringLiteral("现金流量打印设置");
-const QString kPrintSetupCaption = QStringLiteral("会计报表打印模板设置");
 
 }  // namespace
 
@@ -42,16 +41,11 @@ StatementsWindow::StatementsWindow(const StatementFiles& files, const QString& c
   标签3 = platform::ui::unit<QLabel>(this, "标签3", QRect(212, kPeriodTop, 20, 24), QStringLiteral("月"));
 
   主要报表选择夹 = platform::ui::unit<QTabWidget>(this, "主要报表选择夹", QRect(8, kTabTop, 984, 600));
-  const std::array<const char*, kStatementCount> grid_names = {"资产表", "利润表", "利润分配表", "现金流量表"};
-  std::array<Grid**, kStatementCount> grids = {&资产表, &利润表, &利润分配表, &现金流量表};
-  for (int i = 0; i < kStatementCount; ++i) {
-    auto* page = new QWidget(主要报表选择夹);
-    *grids[i] = platform::ui::unit<Grid>(page, grid_names[i], QRect(4, 4, 968, 560));
-    Grid* grid = *grids[i];
-    grid->set_fixed_rows(1);
-    grid->set_fixed_columns(0);
-    主要报表选择夹->addTab(page, statement_section(kStatementKinds[i]).title);
-  }
+  grids_ = add_statement_pages(主要报表选择夹, QRect(4, 4, 968, 560));
+  资产表 = grid_of(StatementKind::kBalanceSheet);
+  利润表 = grid_of(StatementKind::kIncome);
+  利润分配表 = grid_of(StatementKind::kDistribution);
+  现金流量表 = grid_of(StatementKind::kCashFlow);
 
   工具条1 = platform::ui::unit<platform::ui::ToolBar>(this, "工具条1", QRect(640, kPeriodTop - 4, 340, 30));
   工具条1->add_button(QStringLiteral("打开模版"), [this] { lay_out_statement(); });
@@ -83,24 +77,8 @@ void StatementsWindow::on_size_changed() {
   标签1->setGeometry(0, 0, w, kTitleHeight);
   主要报表选择夹->setGeometry(8, 主要报表选择夹->y(), w - 16, h - 主要报表选择夹->y() - 8);
   工具条1->move(主要报表选择夹->width() - 工具条1->width() - 8, 工具条1->y());
-  const int grid_height = 主要报表选择夹->height() - 资产表->y() - 8 - 主要报表选择夹->tabBar()->height();
-  for (Grid* grid : {资产表, 利润表, 利润分配表, 现金流量表})
-    grid->setGeometry(4, 资产表->y(), 主要报表选择夹->width() - 8, std::max(grid_height, 40));
+  fit_statement_pages(主要报表选择夹, grids_);
   for (StatementKind kind : kStatementKinds) set_column_widths(kind);
-}
-
-Grid* StatementsWindow::grid_of(StatementKind kind) const {
-  switch (kind) {
-    case StatementKind::kBalanceSheet:
-      return 资产表;
-    case StatementKind::kIncome:
-      return 利润表;
-    case StatementKind::kDistribution:
-      return 利润分配表;
-    case StatementKind::kCashFlow:
-      return 现金流量表;
-  }
-  return 资产表;
 }
 
 void StatementsWindow::select_current_statement() {
@@ -167,15 +145,8 @@ void StatementsWindow::compute_statement() {
 void StatementsWindow::print_statement() {
   const StatementSection& s = statement_section(state_.current);
   Grid* grid = grid_of(state_.current);
-  core::GridReportRequest request;
-  request.settings_file = state_.files.template_file();
-  request.section = s.print_section;
-  request.title = 标签1->text();
-  request.paper = s.printing_paper;
-  request.orientation = QStringLiteral("1");
-  request.title_font = QStringLiteral("黑体,14");
-  request.table_font = QStringLiteral("宋体,10");
-  request.row_height = QStringLiteral("60");
+  core::GridReportRequest request =
+      statement_print_request(state_.files.template_file(), s.print_section, 标签1->text(), s.printing_paper);
   request.heading.type = 2;
   request.heading.left_text = QStringLiteral("核算单位：") + company_;
   request.heading.right_text = QStringLiteral("报告时间：") + 编辑框1->text() + QStringLiteral("年") + 编辑框2->text() +
@@ -183,33 +154,24 @@ void StatementsWindow::print_statement() {
   request.heading.left_end = s.head_bounds[0];
   request.heading.middle_end = s.head_bounds[1];
   request.heading.right_end = s.head_bounds[2];
-  platform::print::Report report;
-  platform::print::PageSetup page;
-  if (!core::print_grid_report(*grid, request, &report, &page)) return;
-  // The totals row of the balance sheet is no numbered item.
-  if (state_.current == StatementKind::kBalanceSheet && report.column_count() > grid->column_count())
-    report.set_text(report.row_count(), 1, QString());
+  const bool balance_sheet = state_.current == StatementKind::kBalanceSheet;
+  auto lay_out = [grid, &request, balance_sheet](platform::print::Report* report, platform::print::PageSetup* page) {
+    if (!core::print_grid_report(*grid, request, report, page)) return false;
+    // The totals row of the balance sheet is no numbered item.
+    if (balance_sheet && report->column_count() > grid->column_count())
+      report->set_text(report->row_count(), 1, QString());
+    return true;
+  };
   const QString job = state_.current == StatementKind::kCashFlow ? kCashFlowJob : QString();
-  if (!core::show_grid_report(report, page, request.settings_file, request.section, job, this))
-    platform::ui::message_box(QStringLiteral("打印失败"), QString(), platform::ui::MessageIcon::kError);
+  print_grid_as_report(lay_out, request.settings_file, request.section, job, this);
 }
 
 void StatementsWindow::open_statement_print_setup() {
   const StatementSection& s = statement_section(state_.current);
-  core::PrintSetupJob job;
-  job.grid = grid_of(state_.current);
-  job.settings_file = state_.files.template_file();
-  job.window_caption = kPrintSetupCaption;
-  job.caller_caption = 标签1->text();
-  job.section = s.print_section;
-  job.defaults.title = 标签1->text();
-  job.defaults.paper = QStringLiteral("2");
-  job.defaults.orientation = QStringLiteral("1");
-  job.defaults.title_font = QStringLiteral("黑体,14");
-  job.defaults.table_font = QStringLiteral("宋体,10");
-  job.defaults.row_height = QStringLiteral("60");
+  core::PrintSetupJob job = statement_print_setup_job(
+      grid_of(state_.current),
+      statement_print_request(state_.files.template_file(), s.print_section, 标签1->text(), s.printing_paper));
   job.caption_row = 1;
-  job.title_lock = 1;
   core::print_setup_launcher(job);
 }
 

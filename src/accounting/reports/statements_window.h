@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 
+#include "accounting/reports/statement_pages.h"
 #include "accounting/reports/statements.h"
 #include "platform/ui/form_window.h"
 
@@ -56,12 +57,13 @@ class StatementsWindow : public platform::ui::FormWindow {
   void on_size_changed() override;
 
  private:
-  platform::ui::Grid* grid_of(StatementKind kind) const;
+  platform::ui::Grid* grid_of(StatementKind kind) const { return statement_grid(grids_, kind); }
   void draw_sheet(StatementKind kind);
   // The texts typed into the grid since it was drawn, kept for the next draw.
   void keep_typed_texts(StatementKind kind);
   void set_column_widths(StatementKind kind);
 
+  StatementGrids grids_{};
   StatementsState state_;
   QString company_;
   QDate today_;

@@ -134,6 +134,7 @@ void VoucherSummaryWindow::summarise() {
     return;
   }
   if (summary.rows.empty()) return;
+  shown_heading_ = {编辑框10->text(), 编辑框11->text(), 编辑框4->text(), 编辑框5->text()};
   汇总表->begin_update();
   汇总表->set_row_count(1 + static_cast<int>(summary.rows.size()));
   for (int i = 0; i < static_cast<int>(summary.rows.size()); ++i) {
@@ -155,7 +156,8 @@ bool VoucherSummaryWindow::lay_out_summary_report(platform::print::Report* repor
   request.heading.type = 2;
   request.heading.left_text = QStringLiteral("核算单位：") + company_name_;
   request.heading.middle_text = QStringLiteral("%1年%2月 从第 %3 号到第 %4 号")
-                                    .arg(编辑框10->text(), 编辑框11->text(), 编辑框4->text(), 编辑框5->text());
+                                    .arg(shown_heading_.year, shown_heading_.month, shown_heading_.from,
+                                         shown_heading_.to);
   request.heading.right_text = QStringLiteral("汇 %1 号").arg(编辑框6->text());
   request.heading.left_end = 1;
   request.heading.middle_end = 2;

@@ -71,6 +71,14 @@ class VoucherSummaryWindow : public platform::ui::FormWindow {
   VoucherFiles files_;
   QString company_name_;
   int month_voucher_count_ = 0;
+  // The boxes' texts the summary on screen was made from: the printout heads the
+  // grid with them, whatever has been typed into the boxes since.
+  struct SummaryHeading {
+    QString year;
+    QString month;
+    QString from;
+    QString to;
+  } shown_heading_;
 };
 
 }  // namespace accounting

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "accounting/books/subject_lists.h"
 #include "accounting/setup/settings_frame.h"
 #include "platform/db/field.h"
 
@@ -47,12 +48,6 @@ QString book_file(const QString& name);
 // says the book exists) and its lines.
 QString multi_column_template_path(const QString& subject);
 QString multi_column_lines_path(const QString& subject);
-
-struct FirstLevelSubject {
-  QString name;
-  QString direction;
-  QString shortcut;
-};
 
 // The subjects with a name, in table order; a missing or unreadable table gives none.
 QList<FirstLevelSubject> read_first_level_subjects();

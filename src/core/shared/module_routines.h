@@ -3,8 +3,8 @@
 // The open routines of the modules, as the program calls them from its commands.
 // The program fills one ModuleRoutines at start by calling each module's
 // offer_open_routines() in turn (an explicit call: a static library keeps no object
-// nobody refers to, so modules cannot register themselves). A slot no module has
-// filled holds the stand-in of a module not built yet.
+// nobody refers to, so modules cannot register themselves). Each slot is filled by
+// the module whose window it opens.
 
 #include <QString>
 #include <functional>

@@ -134,4 +134,27 @@ QStringList split_print_fields(const QString& text) {
   return text.split(u',');
 }
 
+namespace {
+
+// The size part of a font text; 0 when it holds no size a font can have.
+int font_size_of(const QString& size_text) {
+  const double size = platform::text::to_number(size_text);
+  return size >= 1 && size <= kLargestFontSize ? static_cast<int>(size) : 0;
+}
+
+}  // namespace
+
+FontText font_of_box_text(const QString& text, const QString& default_text) {
+  QStringList parts = text.split(u',');
+  const QStringList defaults = default_text.split(u',');
+  if (parts.size() < 2) parts = defaults;
+  // A size no font has would start the dialog, and come back into the box when it
+  // is cancelled: the default's size stands instead.
+  int size = font_size_of(parts.value(1));
+  if (size == 0) size = font_size_of(defaults.value(1));
+  return {parts.value(0), size};
+}
+
+QString font_box_text(const QString& name, int size) { return name + u',' + QString::number(size); }
+
 }  // namespace core

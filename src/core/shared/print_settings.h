@@ -107,6 +107,17 @@ struct PrintFont {
 };
 PrintFont parse_print_font(const QString& text, const QString& default_name, int default_size);
 
+// The text of a font box of a set-up window ("宋体,11") and the face and size the
+// font dialog starts from: a text without a "," takes `default_text` instead, and a
+// size no font has (below 1, above kLargestFontSize, or none) the size of
+// `default_text` (0 when it has none).
+struct FontText {
+  QString name;
+  int size = 0;
+};
+FontText font_of_box_text(const QString& text, const QString& default_text);
+QString font_box_text(const QString& name, int size);
+
 // `打印字段`: one "1"/"0" per grid column joined by ","; the empty text has no parts.
 QStringList split_print_fields(const QString& text);
 

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "core/shared/font_box.h"
 #include "documents/editor/documents_state.h"
 #include "documents/printing/handler_filter.h"
 #include "documents/printing/handler_filter_window.h"
@@ -100,8 +101,8 @@ void DocumentSetupWindow::build_bill_page(QWidget* page) {
     *margins[i] = unit<QLineEdit>(page, margin_names[i], QRect(128 + i * 84, m, 50, 24));
   }
   打印设置按钮 = unit<QPushButton>(page, "打印设置按钮", QRect(376, 278, 96, 28), QStringLiteral("保存设置"));
-  connect(标题字体按钮, &QPushButton::clicked, this, [this] { pick_font_into_box(标题字体框, QStringLiteral("宋体,14")); });
-  connect(表格字体按钮, &QPushButton::clicked, this, [this] { pick_font_into_box(表格字体框, QStringLiteral("宋体,12")); });
+  connect(标题字体按钮, &QPushButton::clicked, this, [this] { core::pick_font_into_box(标题字体框, QStringLiteral("宋体,14")); });
+  connect(表格字体按钮, &QPushButton::clicked, this, [this] { core::pick_font_into_box(表格字体框, QStringLiteral("宋体,12")); });
   connect(打印设置按钮, &QPushButton::clicked, this, &DocumentSetupWindow::save_bill_pages);
 }
 
@@ -126,7 +127,7 @@ void DocumentSetupWindow::build_statement_page(QWidget* page) {
     对账信息选择框->setText(on ? QStringLiteral("打印") : QStringLiteral("不打印"));
   });
   对账信息按钮 = unit<QPushButton>(page, "对账信息按钮", QRect(376, 278, 96, 28), QStringLiteral("保存设置"));
-  connect(按钮8, &QPushButton::clicked, this, [this] { pick_font_into_box(对账字体框, QStringLiteral("宋体,10")); });
+  connect(按钮8, &QPushButton::clicked, this, [this] { core::pick_font_into_box(对账字体框, QStringLiteral("宋体,10")); });
   connect(对账信息按钮, &QPushButton::clicked, this, &DocumentSetupWindow::save_bill_pages);
 }
 
@@ -147,7 +148,7 @@ void DocumentSetupWindow::build_company_page(QWidget* page) {
     company_texts << unit<QLineEdit>(page, text_names[i], QRect(128, y, 340, 24));
   }
   对账信息按钮1 = unit<QPushButton>(page, "对账信息按钮1", QRect(376, 278, 96, 28), QStringLiteral("保存设置"));
-  connect(按钮1, &QPushButton::clicked, this, [this] { pick_font_into_box(用户字体框, kDefaultCompanyFont); });
+  connect(按钮1, &QPushButton::clicked, this, [this] { core::pick_font_into_box(用户字体框, kDefaultCompanyFont); });
   connect(对账信息按钮1, &QPushButton::clicked, this, &DocumentSetupWindow::save_company_page);
 }
 
@@ -414,14 +415,6 @@ void DocumentSetupWindow::open_handler_filter() {
   job.sales_entry_flag = job_.sales_entry_flag;
   auto* window = new HandlerFilterWindow(job);
   window->open_non_modal(this);
-}
-
-void DocumentSetupWindow::pick_font_into_box(QLineEdit* box, const QString& default_text) {
-  if (box->text().split(u',').size() < 2) box->setText(default_text);
-  const FontText start = font_of_box_text(box->text(), default_text);
-  const auto chosen = platform::ui::choose_font(start.name, start.size);
-  // The dialog gives back what it started with when it is cancelled.
-  box->setText(chosen ? font_box_text(chosen->name, chosen->size) : font_box_text(start.name, start.size));
 }
 
 void DocumentSetupWindow::on_about_to_destroy() {

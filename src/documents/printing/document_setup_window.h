@@ -139,7 +139,6 @@ class DocumentSetupWindow : public platform::ui::FormWindow {
   void restore_default_keys();
   void save_other_page();
   void open_handler_filter();
-  void pick_font_into_box(QLineEdit* box, const QString& default_text);
   // "完成" after a save, or the reason it failed.
   void report_save(bool saved, const QString& error, const QString& title);
 

@@ -2,8 +2,8 @@
 
 // What the print set-up window 打印设置 shows and keeps without its units: the
 // paper and orientation lists of the bill, the receipt's lists, the key-name table
-// and the capture of a hot key into one of the sixteen key boxes, and the font
-// text of a font box.
+// and the capture of a hot key into one of the sixteen key boxes. The font boxes
+// take their texts through core/shared/font_box.h.
 
 #include <QList>
 #include <QString>
@@ -72,18 +72,5 @@ QStringList key_box_names(const ShortcutSettings& keys);
 // decimal text. Returns the name the box shows; nothing for a box that takes no
 // keys or a code of 0.
 QString capture_key(ShortcutSettings& keys, int box, int virtual_key);
-
-// ---- Font boxes --------------------------------------------------------------
-
-struct FontText {
-  QString name;
-  int size = 0;
-};
-// The face and size a font box starts the font dialog with: a text without a ","
-// takes `default_text` instead, and a size no font has (below 1, above
-// core::kLargestFontSize, or none) the size of `default_text` (0 when it has none).
-FontText font_of_box_text(const QString& text, const QString& default_text);
-// What the box shows after the dialog: "宋体,11".
-QString font_box_text(const QString& name, int size);
 
 }  // namespace documents

@@ -788,6 +788,27 @@ bool Table::remove() {
 
 namespace {
 
+// Whether SQLite would give the records of `data` (a table name) meeting `where`
+// in rowid order by sorting whole records (an index finds them in its own order).
+// Finding their rowids first and reading the records by them sorts only the
+// rowids: a year out of a voucher table takes less than half the time, and
+// records too large for the sorter's memory are not written out to temporary
+// files and read back. The plan is kept with the connection's statements, so a
+// walk repeated in a loop asks for it once; a change of the file's indexes
+// through this connection makes SQLite plan again.
+bool sorts_whole_records(Connection* conn, const QString& data, const QString& columns, const QString& where) {
+  sqlite3_stmt* plan = conn->prepare(
+      QString("EXPLAIN QUERY PLAN SELECT %1 FROM %2 WHERE %3 ORDER BY rowid").arg(columns, data, where), nullptr);
+  if (plan == nullptr) return false;
+  bool sorts = false;
+  while (!sorts && sqlite3_step(plan) == SQLITE_ROW) {
+    const char* step = reinterpret_cast<const char*>(sqlite3_column_text(plan, 3));
+    sorts = step && std::strstr(step, "TEMP B-TREE");
+  }
+  sqlite3_reset(plan);
+  return sorts;
+}
+
 // Calls `fn` for every record that meets the condition, in record order, from
 // rowid `from` on; `fn` returns false to stop. The statement is private to the
 // call, so `fn` may use the table.
@@ -795,9 +816,11 @@ bool scan(Connection* conn, const Condition& condition, qint64 from, QString* er
           const std::function<bool(qint64, const Record&)>& fn) {
   CompiledCondition c;
   if (!detail::compile(condition, conn->schema(), &c, error)) return false;
-  Stmt st(conn->db(),
-          "SELECT rowid, * FROM " + conn->table("data") + " WHERE " + c.where + " AND rowid >= ? ORDER BY rowid",
-          error);
+  const QString data = conn->table("data");
+  QString where = c.where + " AND rowid >= ?";
+  if (sorts_whole_records(conn, data, "rowid, *", where))
+    where = QString("rowid IN (SELECT rowid FROM %1 WHERE %2)").arg(data, where);
+  Stmt st(conn->db(), "SELECT rowid, * FROM " + data + " WHERE " + where + " ORDER BY rowid", error);
   if (!st) return false;
   const int next = detail::bind_values(st.get(), c.binds, 1);
   sqlite3_bind_int64(st.get(), next, from);
@@ -1246,21 +1269,6 @@ bool listed_fields(const Schema& schema, const QStringList& names, QList<int>* o
   return true;
 }
 
-// Whether SQLite would give the records meeting `where` in rowid order by sorting
-// whole records (an index finds them in its own order). Finding their rowids first
-// and reading the records by them sorts only the rowids: a year out of a voucher
-// table takes less than half the time.
-bool sorts_whole_records(sqlite3* db, const QString& columns, const QString& where) {
-  Stmt plan(db, QString("EXPLAIN QUERY PLAN SELECT %1 FROM main.data WHERE %2 ORDER BY rowid").arg(columns, where),
-            nullptr);
-  if (!plan) return false;
-  while (sqlite3_step(plan.get()) == SQLITE_ROW) {
-    const char* step = reinterpret_cast<const char*>(sqlite3_column_text(plan.get(), 3));
-    if (step && std::strstr(step, "TEMP B-TREE")) return true;
-  }
-  return false;
-}
-
 // The ORDER BY terms of the sort keys, texts in GBK order; `keys` gets their fields.
 bool sort_terms(const Schema& schema, const QList<SortKey>& order, QStringList* terms, QList<int>* keys,
                 QString* error) {
@@ -1302,7 +1310,7 @@ bool Table::copy_to(const QString& path, const Condition& condition, const QStri
   const bool picks = c.needs_check;
   QString where = picks ? "rowid IN (SELECT r FROM temp._pick)" : c.where;
   if (picks) c.binds.clear();
-  if (!picks && order.isEmpty() && sorts_whole_records(s_->conn->db(), columns.join(", "), where))
+  if (!picks && order.isEmpty() && sorts_whole_records(s_->conn.get(), "main.data", columns.join(", "), where))
     where = QString("rowid IN (SELECT rowid FROM main.data WHERE %1)").arg(where);
   const QString sql = QString("INSERT INTO dst.data(%1) SELECT %1 FROM main.data WHERE %2 ORDER BY %3")
                           .arg(columns.join(", "), where, sort.join(", "));

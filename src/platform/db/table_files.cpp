@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <cstdio>
 #include <cstring>
 #include <QFile>
@@ -165,16 +166,31 @@ bool table_file_exists(const QString& path) {
 
 void recover_table_folder(const QString& folder) {
   const QDir dir(files::resolve_path(folder));
+  // Every start walks every data folder before the login shows: one unsorted
+  // listing, told apart by the names' endings (name filters would make and run a
+  // regular expression per filter and per folder, most of the walk's cost).
+  QStringList left_new, super_journals, journals;
+  for (QDirIterator it(dir.path(), QDir::Files); it.hasNext();) {
+    // Upper case as well: a table may have been named "KHSZ.EDB".
+    const QString name = it.nextFileInfo().fileName();
+    const auto ends = [&name](const char* ending) { return name.endsWith(ending, Qt::CaseInsensitive); };
+    if (ends(".edb.new") || ends(".edb.part") || ends(".edb.new-journal")) {
+      left_new << name;
+    } else if (name.contains(".edb-mj", Qt::CaseInsensitive)) {
+      super_journals << name;
+    } else if (ends(".edb-journal")) {
+      journals << name;
+    }
+  }
   // The folder is synced only when something in it went: a start over a folder
   // left whole writes nothing.
   bool changed = false;
-  for (const QString& name : dir.entryList({"*.edb.new", "*.edb.part", "*.edb.new-journal"}, QDir::Files))
-    changed |= QFile::remove(dir.filePath(name));
+  for (const QString& name : left_new) changed |= QFile::remove(dir.filePath(name));
   // A super-journal lists its members' journals. Opening a member whose journal is
   // hot rolls it back. A kill before the members' journals were made hot (their
   // header is written last) leaves the super-journal behind for good: once no hot
   // member journal names it, it tells nothing.
-  for (const QString& name : dir.entryList({"*.edb-mj*"}, QDir::Files)) {
+  for (const QString& name : super_journals) {
     const QString super = dir.filePath(name);
     QFile file(super);
     if (!file.open(QIODevice::ReadOnly)) continue;
@@ -197,7 +213,9 @@ void recover_table_folder(const QString& folder) {
     }
     if (!named && QFileInfo::exists(super)) changed |= QFile::remove(super);
   }
-  for (const QString& name : dir.entryList({"*.edb-journal"}, QDir::Files)) {
+  for (const QString& name : journals) {
+    // One a super-journal's member rolled back above is gone.
+    if (!QFileInfo::exists(dir.filePath(name))) continue;
     recover(table_of_journal(dir.filePath(name)));
     changed = true;
   }

@@ -1,0 +1,252 @@
+// "会计报表项目设置" beside a second copy of itself, beside the statements window
+// and under the finance hub: a save writes into bbbj.ini as it is at the save
+// and refuses a statement another window saved since it was read; the formula
+// editor holds its own opener only and writes into its opener's grid; the
+// statements window lays out and computes what was saved, its work tables left
+// alone.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QWindow>
+#include <QToolButton>
+
+#include "accounting/reports/formula_editor_window.h"
+#include "accounting/reports/report_items_window.h"
+#include "accounting/reports/statements_window.h"
+#include "accounting/setup/accounting_module.h"
+#include "accounting/setup/finance_hub_window.h"
+#include "accounting/setup/finance_targets.h"
+#include "accounting_test_support.h"
+#include "platform/settings/ini_file.h"
+#include "platform/settings/passwords.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/tool_bar.h"
+
+namespace {
+
+using accounting::FormulaEditorWindow;
+using accounting::ReportItemsWindow;
+using accounting::StatementKind;
+using accounting_test::u;
+using platform::ui::MessageAnswer;
+
+enum Button { kInsertRow = 0, kSave = 2, kReset = 3, kPrint = 4 };
+
+class ReportItemsSideBySideTest : public accounting_test::AccountingTest {
+ protected:
+  void SetUp() override {
+    AccountingTest::SetUp();
+    QString error;
+    ASSERT_TRUE(accounting::write_default_report_template(file(), &error)) << error.toStdString();
+  }
+  QString file() const { return path("hsk/bbbj.ini"); }
+  ReportItemsWindow* open_window() {
+    auto* w = new ReportItemsWindow(path("hsk"), platform::settings::table_password(), &host_);
+    w->open_non_modal(&host_);
+    return w;
+  }
+  // Saves the window's current statement; what it said.
+  QString save(ReportItemsWindow* w) {
+    script_.press(MessageAnswer::kOk);
+    w->工具条1->button(kSave)->click();
+    return script_.shown_texts().value(script_.shown_texts().size() - 1);
+  }
+  QStringList keys(StatementKind kind) const { return accounting::stored_template_keys(file(), kind); }
+  // A click as the user makes it, through the window system at the unit's
+  // place: a window Qt holds blocked under a modal one never gets it.
+  static void user_click(QWidget* unit, QPoint at = {}) {
+    if (at.isNull()) at = unit->rect().center();
+    QWidget* window = unit->window();
+    ASSERT_NE(window->windowHandle(), nullptr);
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, unit->mapTo(window, at));
+    QApplication::processEvents();
+  }
+  static FormulaEditorWindow* edit(ReportItemsWindow* w, platform::ui::Grid* grid, int row, int column) {
+    grid->set_current_cell(row, column);
+    emit grid->double_clicked(row, column);
+    return w->formula_editor();
+  }
+  // Types a text cell in the editor and adds it.
+  static void type_and_add(FormulaEditorWindow* e, const QString& text) {
+    e->结果编辑框->setText(text);
+    e->按钮1->click();
+  }
+  // Every file below `folder`: its name and a hash of its bytes.
+  static QStringList files_below(const QString& folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      QFile f(it.next());
+      EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+      files << f.fileName() + u(" ") +
+                   QString::fromLatin1(
+                       QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1).toHex());
+    }
+    files.sort();
+    return files;
+  }
+};
+
+// Both windows read the template; the first saves the balance sheet. The second's
+// save of another statement, and a key another window wrote meanwhile, leave
+// what is in the file as it is; its balance sheet, read before the first's save,
+// would undo that save: refused, the file keeps the first's. The first saves on
+// from what it wrote, and a window opened now saves too.
+TEST_F(ReportItemsSideBySideTest, ASaveFromAStaleReadIsRefusedAndOtherKeysSurvive) {
+  ReportItemsWindow* first = open_window();
+  ReportItemsWindow* second = open_window();
+
+  first->资产表->set_text(3, 0, u("交易性金融资产"));
+  first->资产表->delete_row(58);
+  EXPECT_EQ(save(first), u("保存完成"));
+  const QStringList firsts = keys(StatementKind::kBalanceSheet);
+  EXPECT_TRUE(firsts[0].contains(u("交易性金融资产")));
+
+  ASSERT_TRUE(platform::settings::ini_write(file(), u("资产负债打印设置"), u("预览"), u("假")));
+  second->选择夹1->setCurrentIndex(1);
+  second->利润表->set_text(1, 0, u("一、营业收入"));
+  EXPECT_EQ(save(second), u("保存完成"));
+  EXPECT_EQ(keys(StatementKind::kBalanceSheet), firsts);
+  EXPECT_EQ(platform::settings::ini_read(file(), u("资产负债打印设置"), u("预览")), u("假"));
+  EXPECT_TRUE(keys(StatementKind::kIncome)[0].startsWith(u("一、营业收入，")));
+
+  second->选择夹1->setCurrentIndex(0);
+  second->资产表->set_text(4, 0, u("应收票据净额"));
+  EXPECT_EQ(save(second), accounting::template_changed_message(StatementKind::kBalanceSheet));
+  EXPECT_EQ(script_.shown_texts().last(),
+            u("资产负债表计算模板在本窗口读入后已被另外保存，本次未保存。请关闭本窗口，重新打开后再修改"));
+  EXPECT_EQ(keys(StatementKind::kBalanceSheet), firsts);
+  EXPECT_EQ(second->资产表->text(4, 0), u("应收票据净额"));  // the user's edit stays on screen
+
+  first->资产表->set_text(5, 0, u("应收股利净额"));
+  EXPECT_EQ(save(first), u("保存完成"));
+  EXPECT_TRUE(keys(StatementKind::kBalanceSheet)[0].contains(u("应收股利净额")));
+  EXPECT_TRUE(keys(StatementKind::kIncome)[0].startsWith(u("一、营业收入，")));
+
+  ReportItemsWindow* third = open_window();
+  EXPECT_EQ(third->资产表->row_count(), 58);
+  EXPECT_EQ(third->资产表->text(3, 0), u("交易性金融资产"));
+  third->资产表->set_text(6, 0, u("预付账款"));
+  EXPECT_EQ(save(third), u("保存完成"));
+}
+
+// Two windows under the hub, an editor open on the first: the first takes no
+// click, while the second and the hub do. Each editor writes into its own
+// opener's grid, and closing one frees its own opener only. Closing the first
+// window with its editor open takes the editor with it.
+TEST_F(ReportItemsSideBySideTest, TheEditorHoldsItsOwnOpenerOnly) {
+  accounting::FinanceHubWindow* hub = accounting::open_finance_module(
+      session({u("报表设计")}), {&host_, QRect(10, 60, 800, 480)}, {.mode_flag = 0});
+  hub->navigate_finance(static_cast<int>(accounting::FinanceTarget::kReportItems));
+  hub->navigate_finance(static_cast<int>(accounting::FinanceTarget::kReportItems));
+  const QList<ReportItemsWindow*> windows = host_.findChildren<ReportItemsWindow*>();
+  ASSERT_EQ(windows.size(), 2);
+  QPointer<ReportItemsWindow> first = windows[0];
+  ReportItemsWindow* second = windows[1];
+  const QString first_caption = first->资产表->text(3, 0);
+
+  QPointer<FormulaEditorWindow> first_editor = edit(first, first->资产表, 3, 0);
+  ASSERT_NE(first_editor, nullptr);
+  ASSERT_TRUE(first_editor->isVisible());
+
+  // The opener: no toolbar, no page change, no second editor.
+  user_click(first->工具条1->button(kInsertRow));
+  user_click(first->工具条1->button(kReset));
+  EXPECT_EQ(first->资产表->row_count(), 59);
+  const QRect income_tab = first->选择夹1->tabBar()->tabRect(1);
+  user_click(first->选择夹1->tabBar(), income_tab.center());
+  EXPECT_EQ(first->选择夹1->currentIndex(), 0);
+  // The second copy and the hub take theirs.
+  second->资产表->set_current_cell(3, 0);
+  user_click(second->工具条1->button(kInsertRow));
+  EXPECT_EQ(second->资产表->row_count(), 60);
+  script_.press(MessageAnswer::kOk);
+  user_click(hub->超级按钮316);
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("你没有操作权限")});
+
+  // Each editor writes into its own opener's grid.
+  type_and_add(first_editor, u("交易性金融资产"));
+  EXPECT_EQ(first->资产表->text(3, 0), u("交易性金融资产"));
+  EXPECT_EQ(second->资产表->text(3, 0), first_caption);
+  QPointer<FormulaEditorWindow> second_editor = edit(second, second->资产表, 5, 0);
+  ASSERT_NE(second_editor, nullptr);
+  EXPECT_NE(second_editor, first_editor);
+  type_and_add(second_editor, u("应收股利净额"));
+  EXPECT_EQ(second->资产表->text(5, 0), u("应收股利净额"));
+  EXPECT_NE(first->资产表->text(5, 0), u("应收股利净额"));
+
+  // Closing the second's editor frees the second, not the first.
+  second_editor->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(second->工具条1->isEnabled());
+  EXPECT_FALSE(first->工具条1->isEnabled());
+  user_click(first->工具条1->button(kInsertRow));
+  EXPECT_EQ(first->资产表->row_count(), 59);
+
+  // The first closes with its editor open: both go, the second works on.
+  first->close();
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(first.isNull());
+  EXPECT_TRUE(first_editor.isNull());
+  second->资产表->set_current_cell(1, 0);
+  user_click(second->工具条1->button(kInsertRow));
+  EXPECT_EQ(second->资产表->row_count(), 61);
+  QPointer<FormulaEditorWindow> again = edit(second, second->资产表, 2, 0);
+  ASSERT_NE(again, nullptr);
+  type_and_add(again, u("其他货币资金"));
+  EXPECT_EQ(second->资产表->text(2, 0), u("其他货币资金"));
+  again->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(second->工具条1->isEnabled());
+}
+
+// The statements window open beside: its next "打开模版" lays out the saved
+// template and "生成" computes with it; until then it keeps the rows it shows
+// and their formulas. Nothing the template window does touches its work tables.
+TEST_F(ReportItemsSideBySideTest, TheStatementsWindowComputesWithWhatWasSaved) {
+  auto* statements = new accounting::StatementsWindow(
+      accounting::statement_files(path("hsk"), platform::settings::table_password()), u("澜禾服饰"),
+      QDate(2008, 8, 20), &host_);
+  statements->open_non_modal(&host_);
+  auto click = [statements](int button) { statements->工具条1->button(button)->click(); };
+  click(0);
+  click(1);
+  ASSERT_EQ(statements->资产表->text(2, 0), u("货币资金"));
+  ASSERT_EQ(statements->资产表->text(2, 2), u("64,200.00"));  // 现金 8200 + 银行存款 56000
+  const QString work_folder = statements->statements().files.work_folder;
+  const QStringList work_tables = files_below(work_folder);
+  ASSERT_FALSE(work_tables.isEmpty());
+
+  ReportItemsWindow* items = open_window();
+  ASSERT_EQ(items->资产表->text(2, 0), u("货币资金"));
+  items->资产表->set_text(2, 0, u("库存现金"));
+  items->资产表->set_text(2, 2, u("$+现金y"));
+  EXPECT_EQ(save(items), u("保存完成"));
+  ASSERT_TRUE(platform::settings::ini_write(file(), u("资产负债整体设置"), u("预览"), u("假")));
+  items->工具条1->button(kPrint)->click();
+  EXPECT_EQ(files_below(work_folder), work_tables);
+
+  // "生成" alone: the rows on screen with the formulas they were laid out with.
+  click(1);
+  EXPECT_EQ(statements->资产表->text(2, 0), u("货币资金"));
+  EXPECT_EQ(statements->资产表->text(2, 2), u("64,200.00"));
+  // "打开模版", "生成": the saved template.
+  click(0);
+  EXPECT_EQ(statements->资产表->text(2, 0), u("库存现金"));
+  click(1);
+  EXPECT_EQ(statements->资产表->text(2, 2), u("8,200.00"));
+  EXPECT_EQ(statements->资产表->row_count(), 59);
+}
+
+}  // namespace
