@@ -388,6 +388,12 @@ QList<QStringList> raw_overview(const QString& class_path, const QString& code) 
   return rows;
 }
 
+// The cells of the listed goods in another warehouse. Both sides read the same file
+// through one connection with the same journal, sync and page cache settings, both
+// find the goods through the number index and turn them into cells with the same
+// routine; raw SQLite reads only the four fields it needs in the index's order,
+// while the program reads whole records in record order (its walks promise that
+// order, and it sorts the rowids to keep it), so the program's side does no less.
 QHash<QString, QStringList> raw_warehouse_change(const QStringList& numbers, const QString& code) {
   QHash<QString, QStringList> cells;
   QJsonArray list;

@@ -39,11 +39,7 @@ int program_entry(int argc, char** argv) {
     platform::ui::message_box(platform::print::no_printer_message(pdf), QString(),
                               platform::ui::MessageIcon::kInformation);
   });
-  // A change left pending by a routine and then not saved is said, never dropped.
-  platform::db::set_commit_failure_handler([](const QString& text) {
-    platform::ui::message_box(QStringLiteral("数据未能保存\n") + text, QString(), platform::ui::MessageIcon::kError);
-  });
-  // Whatever way the program ends, the table files are committed first.
+  // Whatever way the program ends, the table files are released first.
   platform::process::at_program_end([] { platform::db::close_all_tables(); });
   // The login shows before the main window is built: its menus and pictures cost
   // the operator a wait at every start otherwise.

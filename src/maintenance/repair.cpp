@@ -64,6 +64,9 @@ class RecordCheck {
   QString value(int position) const { return values_.value(position); }
 
   void write(int position, const QString& value, bool logged = true) {
+    // A table of fewer fields than the goods table has (an older or foreign file
+    // under its name) has nowhere to take the value.
+    if (position < 1 || position >= values_.size()) return;
     values_[position] = value;
     writes_.append({position, value});
     if (logged) labels_->append(QStringLiteral("仓库") + names_.value(position));

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
@@ -127,6 +129,14 @@ TEST_F(ReportItemsSideBySideTest, ASaveFromAStaleReadIsRefusedAndOtherKeysSurviv
             u("资产负债表计算模板在本窗口读入后已被另外保存，本次未保存。请关闭本窗口，重新打开后再修改"));
   EXPECT_EQ(keys(StatementKind::kBalanceSheet), firsts);
   EXPECT_EQ(second->资产表->text(4, 0), u("应收票据净额"));  // the user's edit stays on screen
+  // Its editor's in-table terms name its own rows, not the first's save.
+  FormulaEditorWindow* e = edit(second, second->资产表, 9, 2);
+  ASSERT_NE(e, nullptr);
+  e->统计形式框->setCurrentIndex(1);
+  ASSERT_EQ(e->项目显示列表框->count(), 58);
+  EXPECT_EQ(e->项目显示列表框->item(2)->text(), u("短期投资"));
+  EXPECT_EQ(e->项目显示列表框->item(3)->text(), u("应收票据净额"));
+  e->close();
 
   first->资产表->set_text(5, 0, u("应收股利净额"));
   EXPECT_EQ(save(first), u("保存完成"));

@@ -83,6 +83,22 @@ INSTANTIATE_TEST_SUITE_P(
                    19, {"仓库K401数量", "仓库K401数量"}, {{kK401, "1!2& ! "}, {kK401 + 2, "9"}}}),
     tessaro_test::CaseByIndex());
 
+// A goods table of fewer fields (an older or foreign file under its name): the
+// check writes only the fields the record has, and none for a record too short
+// to hold the flags.
+TEST(GoodsRecordCheckShort, WritesOnlyFieldsTheRecordHas) {
+  for (int size : {1, 2, int{kFlags}, kFlags + 1, kPrice + 1, int{kShape}}) {
+    QStringList fields(size);
+    for (int p : {int{kQuantity}, int{kAmount}, int{kPrice}}) {
+      if (p < size) fields[p] = "1!2&3!4&5";
+    }
+    QStringList labels;
+    const QList<FieldWrite> writes = maintenance::check_goods_record(fields, goods_names(), 21, &labels);
+    for (const FieldWrite& w : writes) EXPECT_LT(w.position, size) << "record of " << size << " fields";
+    EXPECT_LE(labels.size(), writes.size()) << "record of " << size << " fields";
+  }
+}
+
 class RepairRunTest : public maintenance_test::MaintenanceTest {
  protected:
   maintenance::RepairFiles repair_files() const {

@@ -41,11 +41,7 @@ ReportItemsWindow::ReportItemsWindow(const QString& books_folder, const QString&
   标题标签->setAlignment(Qt::AlignCenter);
   标题标签->setStyleSheet(QStringLiteral("font-size: 18pt; font-weight: bold;"));
   选择夹1 = platform::ui::unit<QTabWidget>(this, "选择夹1", QRect(8, kTitleHeight + 36, 984, 556));
-  grids_ = add_statement_pages(选择夹1, QRect(4, 4, 968, 516));
-  资产表 = grid_of(StatementKind::kBalanceSheet);
-  利润表 = grid_of(StatementKind::kIncome);
-  利润分配表 = grid_of(StatementKind::kDistribution);
-  现金流量表 = grid_of(StatementKind::kCashFlow);
+  grids_ = add_statement_pages(选择夹1, QRect(4, 4, 968, 516), {&资产表, &利润表, &利润分配表, &现金流量表});
   for (Grid* grid : grids_) {
     connect(grid, &Grid::double_clicked, this, [this, grid](int row, int) {
       if (row > 0) open_formula_editor(grid);
@@ -123,9 +119,19 @@ void ReportItemsWindow::select_current_report() {
   if (page < 0 || page >= kStatementCount) return;
   current_report_ = kStatementKinds[page];
   标题标签->setText(statement_section(current_report_).template_title);
-  const StatementTemplate t = read_statement_template(report_template_file(books_folder_), current_report_);
-  left_item_captions_ = t.left.captions;
-  if (statement_section(current_report_).two_sided) right_item_captions_ = t.right.captions;
+  take_item_captions(current_report_grid());
+}
+
+// The rows an in-table term names are the grid's as this window holds them: the
+// file may hold another window's save, or miss the rows inserted here.
+void ReportItemsWindow::take_item_captions(const Grid* grid) {
+  auto column = [grid](int c) {
+    QStringList texts;
+    for (int r = 1; r < grid->row_count(); ++r) texts << grid->text(r, c);
+    return texts;
+  };
+  left_item_captions_ = column(0);
+  right_item_captions_ = statement_section(kind_of(grid)).two_sided ? column(4) : QStringList();
 }
 
 void ReportItemsWindow::on_size_changed() {
@@ -240,6 +246,7 @@ void ReportItemsWindow::open_formula_editor(Grid* grid) {
   } else {
     editor_->raise();
   }
+  take_item_captions(grid);
   editor_->open_on(grid, kind_of(grid), left_item_captions_, right_item_captions_);
 }
 

@@ -75,6 +75,7 @@ class ReportItemsWindow : public platform::ui::FormWindow {
   void hide_unprinted_columns();
 
   void set_units_enabled(bool enabled);
+  void take_item_captions(const platform::ui::Grid* grid);
   core::GridReportRequest print_request() const;
 
   StatementGrids grids_{};

@@ -10,7 +10,8 @@ namespace accounting {
 
 using platform::ui::Grid;
 
-StatementGrids add_statement_pages(QTabWidget* tabs, const QRect& place) {
+StatementGrids add_statement_pages(QTabWidget* tabs, const QRect& place,
+                                   const std::array<Grid**, kStatementCount>& units) {
   static const std::array<const char*, kStatementCount> names = {"资产表", "利润表", "利润分配表", "现金流量表"};
   StatementGrids grids{};
   for (int i = 0; i < kStatementCount; ++i) {
@@ -19,6 +20,7 @@ StatementGrids add_statement_pages(QTabWidget* tabs, const QRect& place) {
     grids[i]->set_fixed_rows(1);
     grids[i]->set_fixed_columns(0);
     tabs->addTab(page, statement_section(kStatementKinds[i]).title);
+    *units[i] = grids[i];
   }
   return grids;
 }

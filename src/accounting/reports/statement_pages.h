@@ -24,8 +24,10 @@ namespace accounting {
 // A window's grids in the order of kStatementKinds.
 using StatementGrids = std::array<platform::ui::Grid*, kStatementCount>;
 
-// Adds the four pages to `tabs`, each grid at `place` in its page.
-StatementGrids add_statement_pages(QTabWidget* tabs, const QRect& place);
+// Adds the four pages to `tabs`, each grid at `place` in its page and kept in
+// the window's unit of its name as well.
+StatementGrids add_statement_pages(QTabWidget* tabs, const QRect& place,
+                                   const std::array<platform::ui::Grid**, kStatementCount>& units);
 // After `tabs` changed its size: every grid takes its page's width and height.
 void fit_statement_pages(QTabWidget* tabs, const StatementGrids& grids);
 inline platform::ui::Grid* statement_grid(const StatementGrids& grids, StatementKind kind) {

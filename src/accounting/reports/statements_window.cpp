@@ -41,11 +41,7 @@ StatementsWindow::StatementsWindow(const StatementFiles& files, const QString& c
   标签3 = platform::ui::unit<QLabel>(this, "标签3", QRect(212, kPeriodTop, 20, 24), QStringLiteral("月"));
 
   主要报表选择夹 = platform::ui::unit<QTabWidget>(this, "主要报表选择夹", QRect(8, kTabTop, 984, 600));
-  grids_ = add_statement_pages(主要报表选择夹, QRect(4, 4, 968, 560));
-  资产表 = grid_of(StatementKind::kBalanceSheet);
-  利润表 = grid_of(StatementKind::kIncome);
-  利润分配表 = grid_of(StatementKind::kDistribution);
-  现金流量表 = grid_of(StatementKind::kCashFlow);
+  grids_ = add_statement_pages(主要报表选择夹, QRect(4, 4, 968, 560), {&资产表, &利润表, &利润分配表, &现金流量表});
 
   工具条1 = platform::ui::unit<platform::ui::ToolBar>(this, "工具条1", QRect(640, kPeriodTop - 4, 340, 30));
   工具条1->add_button(QStringLiteral("打开模版"), [this] { lay_out_statement(); });

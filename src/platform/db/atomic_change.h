@@ -21,8 +21,6 @@
 //
 // While a change is open:
 // - writes to a table file not taking part are refused (name it in the change);
-// - the commit when the event loop is about to wait (a message box shown in the
-//   middle of the work) never commits it;
 // - creating, copying, moving or deleting a file taking part is refused; create
 //   new table files (a year's document files) before the change opens;
 // - a failed write rolls the whole change back at once: later writes are refused

@@ -542,44 +542,6 @@ void release_under(const QString& real_folder) {
   }
 }
 
-bool commit_all(QString* error, QStringList* failures) {
-  std::lock_guard lock(pool_mutex());
-  bool ok = true;
-  for (const auto& c : live_connections()) {
-    QString why;
-    if (c->finish(&why)) continue;
-    if (ok && error) *error = why;
-    ok = false;
-    g_last_error = why;
-    if (failures) {
-      failures->append(why);
-    } else {
-      report_commit_failure(why);
-    }
-  }
-  return ok;
-}
-
-namespace {
-std::function<void(const QString&)>& failure_handler() {
-  static std::function<void(const QString&)> handler;
-  return handler;
-}
-}  // namespace
-
-void set_commit_failure_handler(std::function<void(const QString&)> handler) {
-  failure_handler() = std::move(handler);
-}
-
-void report_commit_failure(const QString& text) {
-  g_last_error = text;
-  if (failure_handler()) {
-    failure_handler()(text);
-  } else {
-    qWarning("%s", qPrintable(text));
-  }
-}
-
 void close_all() {
   std::lock_guard lock(pool_mutex());
   const auto live = live_connections();

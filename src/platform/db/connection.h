@@ -10,7 +10,6 @@
 #include <QString>
 #include <QVariant>
 #include <QStringList>
-#include <functional>
 #include <array>
 #include <memory>
 #include <set>
@@ -176,17 +175,7 @@ bool commit_path(const QString& real_path, QString* error = nullptr);
 // Refused (false, error) for a file taking part in the open atomic change.
 bool release_path(const QString& real_path, QString* error = nullptr);
 void release_under(const QString& real_folder);
-// Commits every open file (a failure rolls that file back and is reported); the
-// files of an open atomic change are left to it. False when any commit failed.
-// With `failures`, failures are listed there instead of reported. Nothing is ever
-// pending outside a change (each write commits), so this finds nothing to do.
-bool commit_all(QString* error = nullptr, QStringList* failures = nullptr);
 void close_all();
-
-// Commit failures nobody asked for go to the handler set with
-// set_commit_failure_handler (table.h).
-void report_commit_failure(const QString& text);
-void set_commit_failure_handler(std::function<void(const QString&)> handler);
 
 // The atomic change (atomic_change.cpp).
 bool change_open();

@@ -311,10 +311,6 @@ struct Table::State : detail::StatementHolder {
 // ---- free functions --------------------------------------------------------
 
 QString last_error() { return detail::g_last_error; }
-bool commit_all_tables() { return detail::commit_all(); }
-void set_commit_failure_handler(std::function<void(const QString&)> handler) {
-  detail::set_commit_failure_handler(std::move(handler));
-}
 void close_all_tables() { detail::close_all(); }
 
 bool create_table(const QString& path, const FieldList& fields, const QString& password) {

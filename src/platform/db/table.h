@@ -27,12 +27,10 @@
 // Tables belong to the main thread.
 //
 // All Table objects of one file share one connection, so a change is seen at once
-// by every reader. A routine that saves commits before it says the save is done:
-// commit() or close() for one file, AtomicChange (atomic_change.h) for several;
-// both report a failed commit, and a failed commit leaves nothing of the change.
-// Changes still pending are committed when the event loop is about to wait (a
-// safety net that reports its failures), when the last Table of the file closes,
-// before a file operation on the file (table_files.h) and by close_all_tables().
+// by every reader. Every write outside an AtomicChange (atomic_change.h) is
+// committed and on disk before it returns, and a failed commit is that write's
+// failure, leaving nothing of it; the writes inside a change are committed
+// together by the change, which reports its own failure.
 
 #include <QList>
 #include <QString>
@@ -109,16 +107,8 @@ QString text_refusal(const QString& path, const QString& password, const QString
 // last_error(), when the file could not be read or changed.
 [[nodiscard]] bool widen_text_fields(const QString& path, const QString& password, const FieldList& wanted);
 
-// Commits pending changes of every open table file (the files of an open
-// AtomicChange are left to it). A file whose commit fails is rolled back; false
-// then, with the reason in last_error().
-[[nodiscard]] bool commit_all_tables();
-// Where commit failures nobody asked for are told: the commit when the event loop
-// is about to wait (called once the loop runs again) and a file released with
-// pending changes. Without a handler they go to the log.
-void set_commit_failure_handler(std::function<void(const QString&)> handler);
-// Commits and releases every table file; Table objects stay valid and reopen their
-// file by path on next use, keeping their current record.
+// Releases every table file but those of an open AtomicChange; Table objects stay
+// valid and reopen their file by path on next use, keeping their current record.
 void close_all_tables();
 
 // The text of the last failure of any table operation in this thread.
