@@ -232,13 +232,17 @@ void ReportItemsWindow::open_formula_editor(Grid* grid) {
   if (!editing()) {
     auto* editor = new FormulaEditorWindow(books_folder_, password_, this);
     editor_ = editor;
+    editor_object_ = editor;
     // The editor writes into this window's grids: the window takes no input until
     // it closes. Qt's window modality would block every window under the main
     // window with it, the hub and a second copy of this one among them. An editor
-    // that closed before this one opened frees nothing.
+    // that closed before this one opened frees nothing. The editor is compared as
+    // a QObject: when `destroyed` comes it is no longer a FormulaEditorWindow.
     set_units_enabled(false);
-    auto release = [this, editor] {
-      if (editor_.isNull() || editor_ == editor) set_units_enabled(true);
+    QObject* const opened = editor;
+    auto release = [this, opened] {
+      const QObject* current = editor_object_.data();
+      if (current == nullptr || current == opened) set_units_enabled(true);
     };
     connect(editor, &QDialog::finished, this, release);
     connect(editor, &QObject::destroyed, this, release);

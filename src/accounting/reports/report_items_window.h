@@ -87,6 +87,7 @@ class ReportItemsWindow : public platform::ui::FormWindow {
   QStringList left_item_captions_;
   QStringList right_item_captions_;
   QPointer<FormulaEditorWindow> editor_;
+  QPointer<QObject> editor_object_;  // the same editor, safe to compare while it is destroyed
 };
 
 }  // namespace accounting
