@@ -1,16 +1,21 @@
 // "生成" of the balance sheet and of the income statement for June at five years
 // of vouchers (100,000 lines, 300 subjects, 2,000 detail subjects, last
-// December's balances carried), beside raw SQLite doing the same work in one
-// run: the same eight selections with the same fields, conditions and rows in
-// the same order (the detail lines' 核算科目 as 总账科目, the cumulative tables'
-// lines followed by last December's balances) into eight new files in one
-// transaction, then one GROUP BY by subject over each set of tables a value
-// column reads, each set read once as the program reads it (the balance sheet:
-// last December's two tables and the two cumulative ones; the income statement:
-// the month's two and the month's with the earlier months'). The program's eight
-// tables are the window's work tables, placed without syncs; raw SQLite's one
-// transaction commits with the table files' settings (journal DELETE,
-// synchronous FULL), as a change of real tables would.
+// December's balances carried), beside raw SQLite doing the same work in one run
+// with the same durability.
+// The program: the eight work tables, each a table file of its own in the
+// window's folder under lsk, filled beside its place ("<name>.edb.new", no journal,
+// no sync) in one batch reading pz.edb, bb.edb and mxbb.edb and renamed into place
+// without a sync; then every figures table a value column reads, summed per
+// subject (and detail subject); then the formulas.
+// Raw SQLite: the same eight selections with the same fields, conditions and rows
+// in the same order (the detail lines' 核算科目 as 总账科目, the cumulative tables'
+// lines followed by last December's balances), each into a file of its own made
+// as "<name>.edb.new" without journal or sync in one transaction of one
+// connection on pz.edb with bb.edb and mxbb.edb attached, renamed into place
+// without a sync; then one GROUP BY by subject (and detail subject) over each set
+// of placed files a value column reads (the balance sheet: last December's two
+// and the two cumulative ones; the income statement: the month's two and the
+// month's with the earlier months').
 // Ends with "<case>: tessaro / raw SQLite = <ratio>".
 #include <sqlite3.h>
 
@@ -83,12 +88,8 @@ void run_statement(benchmark::State& state, accounting::StatementKind kind) {
   if (statements.page(kind).sheet.text(1, 2).isEmpty()) std::abort();
 }
 
-// The eight tables as the program makes them: each a file of its own, made as
-// "<name>.edb.new" beside its place without journal or sync, filled by one
-// selection (the cumulative ones then take last December's rows), and renamed
-// over "<name>.edb" without a sync of the file or the folder. One connection on
-// pz.edb with bb.edb and mxbb.edb attached reads the sources; the GROUP BYs then
-// read each placed file.
+// The raw side (see the top of the file): eight files made and placed as the
+// program makes its work tables, then one GROUP BY per set of tables.
 void run_raw(benchmark::State& state, const QList<QStringList>& grouped) {
   const accounting::StatementFiles& f = files();
   const QString raw = dir().path() + "/raw/";
@@ -116,7 +117,7 @@ void run_raw(benchmark::State& state, const QList<QStringList>& grouped) {
     // Rows in record order: the year index finds them, and sorting their rowids
     // costs less than sorting the rows.
     auto select = [&](const QString& target, const QString& fields, const QString& source, const QString& where) {
-          must(raw_exec(db, QString("CREATE TABLE %1.data AS SELECT %2 FROM %3 WHERE rowid IN (SELECT rowid FROM %3 "
+      must(raw_exec(db, QString("CREATE TABLE %1.data AS SELECT %2 FROM %3 WHERE rowid IN (SELECT rowid FROM %3 "
                                 "WHERE %4) ORDER BY rowid")
                             .arg(target, fields, source, where)));
     };

@@ -1189,6 +1189,32 @@ QString append_by_name_sql(const QString& into, const FieldList& mine, const QSt
       .arg(into, columns.join(", "), values.join(", "), from, where);
 }
 
+// Runs one INSERT … SELECT of a copy on `conn`; with `picks_from`, the rowids of
+// its records meeting `condition` go into temp._pick first.
+bool run_copy_statement(Connection* conn, const QString& sql, const QVariantList& binds, Connection* picks_from,
+                        const Condition& condition, QString* error) {
+  if (picks_from && !fill_picks(picks_from, condition, error, conn)) return false;
+  Stmt st(conn->db(), sql, error);
+  if (!st) return false;
+  detail::bind_values(st.get(), binds, 1);
+  if (sqlite3_step(st.get()) == SQLITE_DONE) return true;
+  if (error) *error = detail::sqlite_error(conn->db());
+  return false;
+}
+
+// Ends a copy's transaction: committed when the copy went well, else rolled back;
+// the connection's page cache back to its full size.
+bool end_copy(Connection* conn, bool ok, int cache, QString* error) {
+  if (ok) {
+    ok = conn->finish(error);
+  } else {
+    conn->exec("ROLLBACK", nullptr);
+    conn->commit(nullptr);
+  }
+  if (cache != kPageCache) conn->exec(QString("PRAGMA main.cache_size=%1").arg(kPageCache), nullptr);
+  return ok;
+}
+
 // Runs `sql` over the connection's file with the file `other` attached as `alias`,
 // in the connection's own transaction (append_from, replace_from). ATTACH cannot
 // run inside a transaction, so pending changes are committed first. With
@@ -1221,25 +1247,10 @@ bool with_attached(Connection* conn, const QString& other, const char* alias, co
   // and commit them all through a super-journal).
   bool ok = conn->begin(error, true);
   if (ok && !first_sql.isEmpty()) ok = conn->exec(first_sql, error);
-  if (ok && picks_from) ok = fill_picks(picks_from, condition, error, conn);
   const int cache = source_cache(conn->path(), 1);
   if (ok && cache != kPageCache) conn->exec(QString("PRAGMA main.cache_size=%1").arg(cache), nullptr);
-  if (ok) {
-    Stmt st(conn->db(), sql, error);
-    ok = static_cast<bool>(st);
-    if (ok) {
-      detail::bind_values(st.get(), c.binds, 1);
-      ok = sqlite3_step(st.get()) == SQLITE_DONE;
-      if (!ok && error) *error = detail::sqlite_error(conn->db());
-    }
-  }
-  if (ok) {
-    ok = conn->finish(error);
-  } else {
-    conn->exec("ROLLBACK", nullptr);
-    conn->commit(nullptr);
-  }
-  if (cache != kPageCache) conn->exec(QString("PRAGMA main.cache_size=%1").arg(kPageCache), nullptr);
+  ok = ok && run_copy_statement(conn, sql, c.binds, picks_from, condition, error);
+  ok = end_copy(conn, ok, cache, error);
   conn->exec(detach, nullptr);
   return ok;
 }
@@ -1247,16 +1258,7 @@ bool with_attached(Connection* conn, const QString& other, const char* alias, co
 // Runs `sql` over the connection's own file, inside its pending changes.
 bool run_in_place(Connection* conn, const QString& sql, const CompiledCondition& c, Connection* picks_from,
                   const Condition& condition, QString* error) {
-  if (!conn->begin(error)) return false;
-  if (picks_from && !fill_picks(picks_from, condition, error, conn)) return false;
-  Stmt st(conn->db(), sql, error);
-  if (!st) return false;
-  detail::bind_values(st.get(), c.binds, 1);
-  if (sqlite3_step(st.get()) != SQLITE_DONE) {
-    if (error) *error = detail::sqlite_error(conn->db());
-    return false;
-  }
-  return true;
+  return conn->begin(error) && run_copy_statement(conn, sql, c.binds, picks_from, condition, error);
 }
 
 Schema schema_of(const FieldList& fields) {
@@ -1356,7 +1358,8 @@ struct CopyBatch::State {
       if (!detail::compile(added.condition, theirs, &c, error)) return false;
       if (c.needs_check) return (*error = QString("新复制的表格只能按SQL条件追加：%1").arg(added.path), false);
       const QString from = earlier->alias + ".data";
-      copy.fills.append({append_by_name_sql(copy.alias + ".data", copy.fields, from, theirs, c.where), c.binds, nullptr, {}});
+      const QString sql = append_by_name_sql(copy.alias + ".data", copy.fields, from, theirs, c.where);
+      copy.fills.append({sql, c.binds, nullptr, {}});
       return true;
     }
     auto source = detail::acquire(real, error);
@@ -1387,14 +1390,7 @@ struct CopyBatch::State {
     if (!detail::write_table_schema(conn->db(), copy.alias, copy.fields, copy.salt, copy.verifier, error))
       return false;
     for (const Fill& f : copy.fills) {
-      if (f.picks_from && !fill_picks(f.picks_from.get(), f.picks, error, conn)) return false;
-      Stmt st(conn->db(), f.sql, error);
-      if (!st) return false;
-      detail::bind_values(st.get(), f.binds, 1);
-      if (sqlite3_step(st.get()) != SQLITE_DONE) {
-        if (error) *error = detail::sqlite_error(conn->db());
-        return false;
-      }
+      if (!run_copy_statement(conn, f.sql, f.binds, f.picks_from.get(), f.picks, error)) return false;
     }
     return true;
   }
@@ -1437,13 +1433,7 @@ struct CopyBatch::State {
     // no journal, so the commit needs no super-journal.
     ok = ok && conn->begin_own(error, true);
     for (size_t k = 0; ok && k < copies.size(); ++k) ok = fill(conn, copies[k], error);
-    if (ok) {
-      ok = conn->finish(error);
-    } else {
-      conn->exec("ROLLBACK", nullptr);
-      conn->commit(nullptr);
-    }
-    if (main_cache != kPageCache) conn->exec(QString("PRAGMA main.cache_size=%1").arg(kPageCache), nullptr);
+    ok = end_copy(conn, ok, main_cache, error);
     for (const QString& alias : attached) conn->exec("DETACH DATABASE " + alias, nullptr);
     return ok && place(error);
   }
