@@ -18,6 +18,9 @@
 //   startup_bench --home DIR                 a program folder already installed
 //
 // Ends with "start_to_login_<N>: tessaro / trivial Qt dialog = <ratio>" per shop.
+// Figures (shared 8-core machine, load 14-19, 61 rounds): 1.15 at 0 goods, 1.07 at
+// 100,000; under callgrind the start to the login's first paint is 58.5M
+// instructions at either size, the dialog's 53.3M.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
