@@ -226,6 +226,9 @@ TEST_F(ProgramDirTest, DbCopyBatchMakesEveryCopyOrNone) {
   ASSERT_TRUE(batch.add(a, "lsk\\one.edb", eq("类别", "上衣"), renamed));
   ASSERT_TRUE(batch.add(b, "lsk\\two.edb", {}, kept, from_one));
   ASSERT_TRUE(batch.run()) << batch.error().toStdString();
+  EXPECT_TRUE(batch.error().isEmpty());
+  EXPECT_FALSE(batch.run());  // spent: its copies are made once
+  EXPECT_FALSE(batch.error().isEmpty());
   EXPECT_EQ(column("lsk\\one.edb", "品名"), QStringList({"张衫", "王衫", "李衫"}));
   EXPECT_EQ(column("lsk\\two.edb", "编号"), QStringList({"9", "1", "3"}));
   EXPECT_EQ(column("lsk\\two.edb", "品名"), QStringList({"围巾", "张衫", "王衫"}));

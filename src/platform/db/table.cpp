@@ -1474,23 +1474,21 @@ bool CopyBatch::add(Table& source, const QString& path, const Condition& conditi
 
 bool CopyBatch::run() {
   if (s_->refused) {
+    if (error_.isEmpty()) error_ = "这批复制已经做过";
     detail::g_last_error = error_;
     return false;
   }
   if (s_->copies.empty()) return true;
   QString error;
-  // Whatever happens, the batch is spent: its new files are placed or removed.
   const bool ok = s_->make(&error);
   for (State::Copy& c : s_->copies) {
     if (!c.fresh.isEmpty()) QFile::remove(c.fresh);
     c.fresh.clear();
   }
+  // Whatever happened, the batch is spent: its new files are placed or removed.
   s_->refused = true;
-  if (ok) {
-    error_ = "复制已完成";
-    return true;
-  }
-  error_ = error;
+  error_ = ok ? QString() : error;
+  if (ok) return true;
   detail::g_last_error = error;
   return false;
 }
