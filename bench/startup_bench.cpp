@@ -18,6 +18,10 @@
 //   startup_bench --home DIR                 a program folder already installed
 //
 // Ends with "start_to_login_<N>: tessaro / trivial Qt dialog = <ratio>" per shop.
+// Figures (shared 8-core virtual machine, load 14-25, 61 rounds a run): 1.15-1.28
+// at 0 goods, 1.07-1.16 at 100,000; under callgrind the start to the login's first
+// paint is 58.5M instructions at either size, the dialog's 53.1M (1.10), with 1,361
+// page faults against 1,226.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -133,6 +137,15 @@ void measure(const QString& name, const QString& home, const QString& goods_shop
   const double ta = median(wall_a), tb = median(wall_b);
   std::printf("%-28s tessaro %7.1f ms (CPU %7.1f ms)   trivial Qt dialog %7.1f ms (CPU %7.1f ms)\n",
               qPrintable(name), ta, median(cpu_a), tb, median(cpu_b));
+  // On a shared machine the load drifts between rounds: the best round of each
+  // (the nearest to an idle machine) and the median of the two starts of one round
+  // side by side tell the figure from the drift.
+  std::vector<double> paired;
+  for (size_t i = 0; i < wall_a.size(); ++i) paired.push_back(wall_a[i] / wall_b[i]);
+  std::printf("%-28s best rounds %.1f / %.1f ms = %.2f, median of the rounds' ratios %.2f, %d rounds\n", "",
+              *std::min_element(wall_a.begin(), wall_a.end()), *std::min_element(wall_b.begin(), wall_b.end()),
+              *std::min_element(wall_a.begin(), wall_a.end()) / *std::min_element(wall_b.begin(), wall_b.end()),
+              median(paired), static_cast<int>(paired.size()));
   std::printf("%s: tessaro / trivial Qt dialog = %.2f\n", qPrintable(name), tb > 0 ? ta / tb : 0.0);
   std::fflush(stdout);
 }
