@@ -18,9 +18,10 @@
 //   startup_bench --home DIR                 a program folder already installed
 //
 // Ends with "start_to_login_<N>: tessaro / trivial Qt dialog = <ratio>" per shop.
-// Figures (shared 8-core machine, load 14-19, 61 rounds): 1.15 at 0 goods, 1.07 at
-// 100,000; under callgrind the start to the login's first paint is 58.5M
-// instructions at either size, the dialog's 53.3M.
+// Figures (shared 8-core virtual machine, load 14-25, 61 rounds a run): 1.15-1.28
+// at 0 goods, 1.07-1.16 at 100,000; under callgrind the start to the login's first
+// paint is 58.5M instructions at either size, the dialog's 53.1M (1.10), with 1,361
+// page faults against 1,226.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>

@@ -92,32 +92,16 @@ QVariantList statement_values(const QDate& date, const CardSerial& serial, const
 // one voucher of the booking's month.
 bool append_card_voucher(Table& vouchers, const Booking& booking, const QString& holder, const QString& serial,
                          const QString& operator_name) {
-  core::VoucherLine line;
-  line.year = QString::number(booking.date.year());
-  line.month = QString::number(booking.date.month());
-  line.day = QString::number(booking.date.day());
-  line.number = core::next_voucher_number(vouchers, booking.date.year(), booking.date.month());
-  line.summary = booking.opening ? kOpeningSummary : kTopUpSummary;
-  line.maker = operator_name;
-  line.source_number = serial;
-  line.system_made = true;
-
-  core::VoucherLine cash = line;
-  cash.line_no = 1;
-  cash.ledger_subject = kCashSubject;
-  cash.account_subject = kCashSubject;
-  cash.detail_subject = kCashSubject;
-  cash.debit = booking.amount;
-  cash.direction = QStringLiteral("真");
-
-  core::VoucherLine owed = line;
-  owed.line_no = 2;
-  owed.ledger_subject = kCardMoneySubject;
-  owed.account_subject = kCardMoneySubject;
-  owed.detail_subject = holder;
-  owed.credit = booking.amount;
-  owed.direction = QStringLiteral("假");
-  return core::append_voucher_line(vouchers, cash) && core::append_voucher_line(vouchers, owed);
+  core::VoucherLine head = core::system_voucher_head(
+      booking.date, core::next_voucher_number(vouchers, booking.date.year(), booking.date.month()), operator_name);
+  head.source_number = serial;
+  const QString summary = booking.opening ? kOpeningSummary : kTopUpSummary;
+  for (const core::VoucherLine& line :
+       core::voucher_lines(head, {{summary, kCashSubject, kCashSubject, booking.amount, 0, QStringLiteral("真")},
+                                  {summary, kCardMoneySubject, holder, 0, booking.amount, QStringLiteral("假")}})) {
+    if (!core::append_voucher_line(vouchers, line)) return false;
+  }
+  return true;
 }
 
 int next_day_number(Table& journal, const QDate& date) {

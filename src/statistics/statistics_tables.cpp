@@ -38,11 +38,6 @@ QString detail_table_file(const QString& suffix) { return work_file(QStringLiter
 
 QString scratch_table_file(const QString& name, const QString& suffix) { return work_file(name, suffix); }
 
-QString new_window_suffix(const QString& tag) {
-  static int serial = 0;
-  return u'_' + tag + QString::number(++serial);
-}
-
 void remove_scratch_tables(const QStringList& paths) {
   for (const QString& path : paths) {
     if (platform::db::table_file_exists(path)) std::ignore = platform::db::table_file_delete(path);

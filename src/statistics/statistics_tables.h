@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/files/program_dir.h"
+
 namespace statistics {
 
 // The fields of the work table and its copies (the document line layout) that the
@@ -44,7 +46,7 @@ QString detail_table_file(const QString& suffix);
 // Any other scratch table of a window: lsk\<name><suffix>.edb.
 QString scratch_table_file(const QString& name, const QString& suffix);
 // A suffix that no other window of this run carries: "_", the tag, a serial.
-QString new_window_suffix(const QString& tag);
+inline QString new_window_suffix(const QString& tag) { return platform::files::new_window_suffix(u'_' + tag); }
 // Removes the scratch tables a window leaves behind when it closes; a table that
 // cannot be removed now is replaced by the next window that takes its name.
 void remove_scratch_tables(const QStringList& paths);

@@ -11,6 +11,7 @@
 #include "platform/text/numbers.h"
 #include "platform/settings/ini_file.h"
 #include "support/held_file.h"
+#include "support/voucher_records.h"
 
 namespace {
 
@@ -152,6 +153,24 @@ TEST_F(FinanceDocsTest, TheVoucherNumberFollowsTheMonthOfAnyYear) {
             (QStringList{first.number + u("|1"), second.number + u("|8"), third.number + u("|9")}));
   EXPECT_EQ(QStringList({first.number, second.number, third.number}),
             (QStringList{u("TX260305t1"), u("TX260305t2"), u("TX260305t3")}));
+}
+
+// Every field of the voucher lines as the save stores them: 颜色 empty, 系统生成
+// set, the other fields at their empty values.
+TEST_F(FinanceDocsTest, TheVoucherRecordsHoldEveryFieldAsStored) {
+  add_partner("gyk/yssz.edb", 700002, u("王丽"), u("WL"), u("FJ260301t1"), 1000);
+  const FinanceDraft d =
+      made_out(kFinanceSettlement, u("王丽"), u("120"), [](FinanceDraft& draft) { settle(draft, kBalanceOwed, "500"); });
+  ASSERT_TRUE(post_finance_document(d, book_).saved);
+  QStringList records = tessaro_test::voucher_records(path("hsk/pz.edb"), u("来源单号 = '%1'").arg(d.number));
+  records.replaceInStrings(d.number, u("<number>"));
+  // 对账信息 is the statement cut to its field.
+  const QString tail = u("|'\r\n    员工王丽共借款￥：1000元，本次报销人民币（大写）：伍佰'|'<number>'|''|1");
+  EXPECT_EQ(records, QStringList({
+                         u("2026.0|3.0|5.0|1|1|''|'个人借款。N'|'管理费用'|'管理费用'|'房租'|500.0|0.0|'真'|0.0|0.0|0|''|''|''|'yyy'|0.0") + tail,
+                         u("2026.0|3.0|5.0|1|2|''|'N'|'现金'|'现金'|''|0.0|120.0|'真'|0.0|0.0|0|''|''|''|'yyy'|0.0") + tail,
+                         u("2026.0|3.0|5.0|1|3|''|'N'|'其他应收款'|'其他应收款'|'王丽'|0.0|380.0|'真'|0.0|0.0|0|''|''|''|'yyy'|0.0") + tail,
+                     }));
 }
 
 // The files a save writes, byte for byte.

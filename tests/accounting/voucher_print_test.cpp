@@ -95,6 +95,27 @@ TEST_F(VoucherPrintTest, DefaultsGiveTheFormsSizes) {
   EXPECT_EQ(r.column_width(1), static_cast<int>(page.printable_width() * 0.33));
 }
 
+// Sizes and margins typed or stored beyond any page are held to a page's scale, so
+// neither their reading nor the form's sizes (twice the row height ...) overflow.
+TEST_F(VoucherPrintTest, SettingsBeyondAnyPageAreHeld) {
+  const QString file = files_.print_settings();
+  struct Case {
+    const char* text;
+    int whole;
+  };
+  for (const Case& c : {Case{"1e20", 1000000}, Case{"-1e20", -1000000}, Case{"3000000000", 1000000},
+                        Case{"-2147483649", -1000000}, Case{"77.9", 77}}) {
+    for (const char* key : {"行高", "纸型", "打印方向", "左", "右", "上", "下"})
+      ASSERT_TRUE(platform::settings::ini_write(file, "记帐凭证", key, c.text));
+    const accounting::VoucherPrintSettings s = accounting::read_voucher_print_settings(file);
+    for (int value : {s.row_height, s.paper, s.orientation, s.left, s.right, s.top, s.bottom})
+      EXPECT_EQ(value, c.whole) << c.text;
+    const VoucherForm f = accounting::make_voucher_form(voucher_of(3), s);
+    EXPECT_EQ(f.title_height, 2 * c.whole) << c.text;
+    EXPECT_EQ(f.signature_height, 12 * c.whole / 10) << c.text;
+  }
+}
+
 TEST_F(VoucherPrintTest, FontsWithoutTheirCommaPrintAsTheDefault) {
   const QString file = files_.print_settings();
   ASSERT_TRUE(platform::settings::ini_write(file, "记帐凭证", "字体", "楷体"));

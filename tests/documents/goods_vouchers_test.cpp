@@ -12,6 +12,7 @@
 #include "platform/settings/passwords.h"
 #include "support/case_names.h"
 #include "support/program_dir_fixture.h"
+#include "support/voucher_records.h"
 
 namespace {
 
@@ -196,6 +197,25 @@ TEST_P(VoucherLinesTest, WritesTheLinesOfTheDocumentAndBalancesEachVoucher) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, VoucherLinesTest, ::testing::ValuesIn(kCases), tessaro_test::CaseByName());
+
+// A sale's two vouchers as the table stores them, every field with its stored type.
+TEST_F(GoodsVouchersTest, ASalesVoucherRecordsAreStoredFieldForField) {
+  const VoucherDocument sale = document(kCustomer, 200, {200, 100, 30, 20, 40, 10, {}, 0});
+  ASSERT_TRUE(documents::post_sale_vouchers(vouchers_, password_, sale).ok);
+  const QString head = "2026.0|12.0|12.0|";
+  const QString tail = "|0.0|0.0|0|''|''|''|'李会计'|0.0|'上次欠款50'|'LS261212t3'|''|1";
+  EXPECT_EQ(tessaro_test::voucher_records(vouchers_, "1"),
+            QStringList({
+                head + "1|1|'假'|'备注A'|'现金'|'现金'|''|100.0|0.0|'真'" + tail,
+                head + "1|2|'假'|'备注A'|'应收账款'|'应收账款'|'王丽华'|40.0|0.0|'真'" + tail,
+                head + "1|3|'假'|'备注A'|'储值金'|'储值金'|'王丽华'|30.0|0.0|'假'" + tail,
+                head + "1|4|'假'|'备注A'|'营业成本'|'营业成本'|'积分'|20.0|0.0|'真'" + tail,
+                head + "1|5|'假'|'备注A'|'营业成本'|'营业成本'|'免单'|10.0|0.0|'真'" + tail,
+                head + "1|6|'假'|'备注A'|'营业收入'|'营业收入'|''|0.0|200.0|'假'" + tail,
+                head + "2|1|'假'|'备注A'|'营业成本'|'营业成本'|'原材料'|120.0|0.0|'真'" + tail,
+                head + "2|2|'假'|'备注A'|'存货'|'存货'|'主仓库'|0.0|120.0|'真'" + tail,
+            }));
+}
 
 // A voucher takes the next number of its month, counting the vouchers of every
 // writer of the books; a sale's cost voucher takes the number after it.

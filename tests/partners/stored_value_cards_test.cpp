@@ -15,6 +15,7 @@
 #include "platform_ui/print_test_support.h"
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
+#include "support/voucher_records.h"
 
 namespace {
 
@@ -149,6 +150,20 @@ TEST_F(StoredValueCardsTest, OpeningACardSetsItsFieldsAndBooksJournalStatementAn
     EXPECT_TRUE(pz.logical(u("系统生成")));
     pz.next();
   }
+}
+
+// A top-up's two voucher lines as the table stores them, every field with its
+// stored type.
+TEST_F(StoredValueCardsTest, TheVoucherLinesAreStoredFieldForField) {
+  ASSERT_TRUE(open(u("800003"), u("A1"), u("100")).ok);
+  const CardOutcome top_up = top_up_card(tables_, u("800003"), u("50"), clerk_, kDay);
+  ASSERT_TRUE(top_up.ok);
+  const QStringList records =
+      tessaro_test::voucher_records(tables_.voucher_table, u("来源单号 = '%1'").arg(top_up.serial));
+  EXPECT_EQ(records, QStringList({u("2026.0|3.0|5.0|2|1|'假'|'储值卡充值'|'现金'|'现金'|'现金'|50.0|0.0|'真'|0.0|0.0|0|''|''|''|'yyy'|"
+                                     "0.0|''|'CZ800003260305t2'|''|1"),
+                                   u("2026.0|3.0|5.0|2|2|'假'|'储值卡充值'|'储值金'|'储值金'|'陈志远'|0.0|50.0|'假'|0.0|0.0|0|''|''|''|"
+                                     "'yyy'|0.0|''|'CZ800003260305t2'|''|1")}));
 }
 
 TEST_F(StoredValueCardsTest, AnOpeningTheCustomerTableDoesNotAllowBooksNothing) {

@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 
 #include "platform/db/table.h"
 #include "platform/files/files.h"
@@ -110,4 +111,22 @@ TEST_F(ProgramDirTest, ResolvePathMatchesExistingNamesWithoutAsciiCase) {
   // Absolute paths outside the program directory are used as given.
   EXPECT_EQ(resolve_path("/tmp/Backup\\X.zip"), "/tmp/Backup/X.zip");
   EXPECT_EQ(resolve_path(dir_ + "\\spk\\spkc.edt"), dir_ + "/SPK/Spkc.EDT");
+}
+
+// Windows of every kind take their scratch names from one serial: windows opened
+// in any order never share a name, even two kinds that end their names alike.
+TEST(WindowSuffix, NoTwoWindowsOfARunShareAName) {
+  const QString tags[] = {"_xs", "-", "总账-", "_xs", "-", "-", "总账-", "_mx"};
+  QSet<QString> taken;
+  for (int round = 0; round < 3; ++round) {
+    for (const QString& tag : tags) {
+      const QString suffix = platform::files::new_window_suffix(tag);
+      EXPECT_TRUE(suffix.startsWith(tag)) << suffix.toStdString();
+      bool numeric = false;
+      EXPECT_GT(suffix.mid(tag.size()).toInt(&numeric), 0) << suffix.toStdString();
+      EXPECT_TRUE(numeric) << suffix.toStdString();
+      EXPECT_FALSE(taken.contains(suffix)) << suffix.toStdString();
+      taken.insert(suffix);
+    }
+  }
 }

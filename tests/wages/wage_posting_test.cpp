@@ -7,6 +7,7 @@
 
 #include "platform/db/table.h"
 #include "support/sqlite_rows.h"
+#include "support/voucher_records.h"
 #include "wages/payroll/wage_posting.h"
 #include "wages_crash/sheet_file.h"
 #include "wages_test_support.h"
@@ -117,6 +118,16 @@ TEST_F(WagePostingTest, TheVoucherDayStaysInsideTheSheetsMonth) {
   month_.month_text = u("2");
   ASSERT_TRUE(save(QDate(2026, 3, 31)).done);
   EXPECT_TRUE(voucher(2)[0].startsWith(u("1|1|28|")));
+}
+
+// The two voucher lines as the table stores them, every field with its stored type.
+TEST_F(WagePostingTest, TheVoucherLinesAreStoredFieldForField) {
+  ASSERT_TRUE(save().done);
+  const QStringList records = tessaro_test::voucher_records(wage_files_.vouchers, u("备用文本 = '门店'"));
+  EXPECT_EQ(records, QStringList({u("2026.0|5.0|20.0|1|1|'假'|'发放本月工资(门店)'|'管理费用'|'管理费用'|'工资'|8260.0|0.0|'真'|"
+                                     "8260.0|8260.0|0|''|''|''|'李会计'|0.0|''|''|'门店'|1"),
+                                   u("2026.0|5.0|20.0|1|2|'假'|'发放本月工资(门店)'|'现金'|'现金'|''|0.0|8260.0|'真'|8260.0|"
+                                     "8260.0|0|''|''|''|'李会计'|0.0|''|''|'门店'|1")}));
 }
 
 TEST_F(WagePostingTest, AFailureAtTheSecondVoucherLineLeavesEveryFileAsItWas) {

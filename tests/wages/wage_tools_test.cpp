@@ -161,6 +161,31 @@ TEST_F(WageLinesTest, ThePrintedSheetHasItsHeaderLinesAndTheSettingsFontsAndRule
   EXPECT_EQ(report.column_width(1), page.printable_width() / 5);
 }
 
+// Settings beyond any page are held to a page's scale and fonts no font has print
+// at the report's own size: nothing overflows on the way to the printed sheet.
+TEST_F(WageLinesTest, SettingsBeyondAnyPageAreHeldOnThePrintedSheet) {
+  const WageSheet sheet = sample_sheet();
+  const QString settings = path(u("gzk/dycc.ini"));
+  for (const char* number : {"1e20", "-1e300", "3000000000"}) {
+    for (const QString& key : {core::kPrintKeyRowHeight, core::kPrintKeyLeft, core::kPrintKeyRight, core::kPrintKeyTop,
+                               core::kPrintKeyBottom, core::kPrintKeyRows, core::kPrintKeyOrientation})
+      ASSERT_TRUE(platform::settings::ini_write(settings, kSheetPrintSection, key, u(number)));
+    for (const QString& key : {core::kPrintKeyTitleFont, core::kPrintKeyTableFont})
+      ASSERT_TRUE(platform::settings::ini_write(settings, kSheetPrintSection, key, u("宋体,") + u(number)));
+    platform::print::PageSetup page;
+    const platform::print::Report report = wage_sheet_report(
+        sheet, {100, 100, 100, 100, 100}, {u("澜禾服饰"), u("门店"), u("2026"), u("5")}, settings, &page);
+    const int held = QString::fromUtf8(number).startsWith(u'-') ? -core::kLargestPrintSetting
+                                                                : core::kLargestPrintSetting;
+    EXPECT_EQ(page.left, held) << number;
+    EXPECT_EQ(page.rows_per_page, std::max(0, held)) << number;
+    EXPECT_EQ(report.row_height(2), std::max(0, held)) << number;
+    EXPECT_EQ(report.row_height(1), std::max(0, held / 2 * 3)) << number;
+    EXPECT_EQ(report.cell(1, 1).font_size, 0) << number;
+    EXPECT_EQ(report.cell(1, 1).font_name, u("宋体")) << number;
+  }
+}
+
 TEST(WageStripTest, EachMemberGetsFourRowsEndingInACutLine) {
   WageSheet sheet = build_sheet_layout({{u("基本工资"), true}, {u("社保"), false}}, {u("王丽"), u("赵敏")});
   sheet.set_text(3, 1, u("2600"));

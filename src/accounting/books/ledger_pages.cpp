@@ -1,7 +1,5 @@
 #include "accounting/books/ledger_pages.h"
 
-#include <QHash>
-
 #include "accounting/books/subject_lists.h"
 #include "accounting/books/voucher_table.h"
 #include "accounting/setup/first_level_subjects.h"
@@ -138,9 +136,7 @@ std::optional<std::vector<LedgerRow>> month_rows(const QString& path, const QStr
 }  // namespace
 
 QString window_work_folder(const QString& kind) {
-  static QHash<QString, int> opened;
-  const int n = ++opened[kind];
-  return platform::files::program_dir() + QStringLiteral("/lsk/") + kind + QStringLiteral("-") + QString::number(n);
+  return platform::files::program_dir() + QStringLiteral("/lsk/") + platform::files::new_window_suffix(kind + u'-');
 }
 
 LedgerFiles ledger_files(const QString& books_folder, const QString& password, const QString& kind) {

@@ -37,9 +37,9 @@ struct LedgerFiles {
   QString print_settings() const { return books_folder + QStringLiteral("/dycc.ini"); }
 };
 
-// A report window's own work folder, lsk/<kind>-<n>, n counting the windows of
-// that kind this process opened (so a later run reuses the folders): two windows
-// never read each other's work tables.
+// A report window's own work folder, lsk/<kind>-<n>, n a serial of this process
+// (so a later run reuses the folders): two windows never read each other's work
+// tables.
 QString window_work_folder(const QString& kind);
 
 // A ledger window's files, in window_work_folder(kind).

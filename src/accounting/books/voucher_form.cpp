@@ -2,13 +2,10 @@
 
 #include "core/shared/print_settings.h"
 #include "platform/settings/ini_file.h"
-#include "platform/text/numbers.h"
 
 namespace accounting {
 
 namespace {
-
-int whole(const QString& text) { return static_cast<int>(platform::text::truncate_toward_zero(platform::text::to_number(text))); }
 
 // "名称,大小": a text without its comma cannot be read and prints as the default.
 core::PrintFont font_or_default(const QString& text, const QString& fallback) {
@@ -31,19 +28,19 @@ VoucherPrintSettings read_voucher_print_settings(const QString& settings_file) {
   };
   VoucherPrintSettings s;
   s.title = read(core::kPrintKeyTitle, QStringLiteral("记帐凭证"));
-  s.row_height = whole(read(core::kPrintKeyRowHeight, QStringLiteral("60")));
+  s.row_height = core::print_setting_whole(read(core::kPrintKeyRowHeight, QStringLiteral("60")));
   const core::PrintFont title_font = font_or_default(read(core::kPrintKeyTitleFont, kVoucherTitleFontDefault),
                                                      kVoucherTitleFontDefault);
   s.title_font_name = title_font.name;
   s.title_font_size = title_font.size;
   s.body_font_size =
       font_or_default(read(core::kPrintKeyTableFont, kVoucherBodyFontDefault), kVoucherBodyFontDefault).size;
-  s.paper = whole(read(core::kPrintKeyPaper, QStringLiteral("2")));
-  s.orientation = whole(read(core::kPrintKeyOrientation, QStringLiteral("0")));
-  s.left = whole(read(core::kPrintKeyLeft, QStringLiteral("200")));
-  s.right = whole(read(core::kPrintKeyRight, QStringLiteral("60")));
-  s.top = whole(read(core::kPrintKeyTop, QStringLiteral("100")));
-  s.bottom = whole(read(core::kPrintKeyBottom, QStringLiteral("100")));
+  s.paper = core::print_setting_whole(read(core::kPrintKeyPaper, QStringLiteral("2")));
+  s.orientation = core::print_setting_whole(read(core::kPrintKeyOrientation, QStringLiteral("0")));
+  s.left = core::print_setting_whole(read(core::kPrintKeyLeft, QStringLiteral("200")));
+  s.right = core::print_setting_whole(read(core::kPrintKeyRight, QStringLiteral("60")));
+  s.top = core::print_setting_whole(read(core::kPrintKeyTop, QStringLiteral("100")));
+  s.bottom = core::print_setting_whole(read(core::kPrintKeyBottom, QStringLiteral("100")));
   s.preview = read(core::kPrintKeyPreview, core::kPrintTrue);
   return s;
 }

@@ -54,7 +54,7 @@ void refill(QComboBox* box, const QStringList& items) {
 
 FinanceDocumentWindow::FinanceDocumentWindow(const FinanceBook& book, QWidget* parent)
     : FormWindow(QStringLiteral("财务单据"), QSize(800, 491), parent), book_(book) {
-  book_.work_suffix = new_finance_work_suffix();
+  book_.work_suffix = platform::files::new_window_suffix(QStringLiteral("-"));
   resize(design_size());
   auto label = [](QWidget* owner, const char* name, QRect geometry, const char* text) {
     return unit<QLabel>(owner, name, geometry, QString::fromUtf8(text));

@@ -264,11 +264,6 @@ QList<int> search_counterparts(const CounterpartLists& lists, int type_index, co
   return found;
 }
 
-QString new_finance_work_suffix() {
-  static int opened = 0;
-  return u'-' + QString::number(++opened);
-}
-
 QString currency_label(const QString& names, const QString& ratios) {
   const QStringList name_list = names.split(u'|');
   const QStringList ratio_list = ratios.split(u'|');

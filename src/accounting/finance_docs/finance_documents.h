@@ -96,7 +96,7 @@ struct FinanceBook {
   core::Session session;
   QString run_dir;
   // Ends the name of the work table: each window reads its lists through a table
-  // of its own.
+  // of its own ("-1", "-2" …, from platform::files::new_window_suffix).
   QString work_suffix;
 
   QString document_table(int year) const;  // cwk\<year letters>cwltt.edb
@@ -157,9 +157,6 @@ QStringList counterpart_names(const FinanceBook& book, const CounterpartLists& l
 // The rows of the type's list whose shortcut begins with `typed` (收货款 and 付货款
 // only; other types find nothing).
 QList<int> search_counterparts(const CounterpartLists& lists, int type_index, const QString& typed);
-
-// A work table suffix no other window of this run has ("-1", "-2" …).
-QString new_finance_work_suffix();
 
 // The currency label beside the amount: the first name of 货币名称 whose ratio in
 // 货币比例 is exactly "1" ("|"-separated lists); "元" when none is.

@@ -17,7 +17,6 @@ using platform::text::to_number;
 
 namespace {
 
-const QString kDebitSide = QStringLiteral("真");
 const QString kCreditSide = QStringLiteral("假");
 const QString kReceivable = QStringLiteral("应收账款");
 const QString kPayable = QStringLiteral("应付账款");
@@ -25,14 +24,7 @@ const QString kOtherReceivable = QStringLiteral("其他应收款");
 const QString kOtherIncome = QStringLiteral("营业外收入");
 const QString kLoanSummary = QStringLiteral("个人借款。");
 
-struct Entry {
-  QString summary;
-  QString subject;
-  QString detail;
-  double debit = 0;
-  double credit = 0;
-  QString direction = kDebitSide;
-};
+using Entry = core::VoucherEntry;
 
 QList<Entry> entries_of(const FinanceDraft& d) {
   const QString& n = d.note;
@@ -106,29 +98,10 @@ QString box_with_dollar(const FinanceDraft& d) {
 }  // namespace
 
 QList<VoucherLine> finance_voucher_lines(const FinanceDraft& d, int voucher_number, const QString& operator_name) {
-  QList<VoucherLine> lines;
-  const QDate day = d.date.date();
-  for (const Entry& e : entries_of(d)) {
-    VoucherLine line;
-    line.year = QString::number(day.year());
-    line.month = QString::number(day.month());
-    line.day = QString::number(day.day());
-    line.number = voucher_number;
-    line.line_no = static_cast<int>(lines.size()) + 1;
-    line.summary = e.summary;
-    line.ledger_subject = e.subject;
-    line.account_subject = e.subject;
-    line.detail_subject = e.detail;
-    line.debit = e.debit;
-    line.credit = e.credit;
-    line.direction = e.direction;
-    line.maker = operator_name;
-    line.reconciliation = d.statement;
-    line.source_number = d.number;
-    line.system_made = true;
-    lines.append(line);
-  }
-  return lines;
+  VoucherLine head = core::system_voucher_head(d.date.date(), voucher_number, operator_name);
+  head.reconciliation = d.statement;
+  head.source_number = d.number;
+  return core::voucher_lines(head, entries_of(d));
 }
 
 int finance_voucher_number(Table& vouchers, int month) {

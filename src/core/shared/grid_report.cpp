@@ -16,7 +16,6 @@ namespace {
 using platform::print::Orientation;
 using platform::print::PageSetup;
 using platform::print::Report;
-using platform::text::to_number;
 
 constexpr int kHeadingRows = 5;
 constexpr int kTitleRow = 3;
@@ -24,11 +23,8 @@ constexpr int kSubHeadingRow = 4;
 constexpr int kCaptionRow = 5;
 constexpr int kFirstBodyRow = 6;
 
-// No length or count of a printed page comes near a million; larger settings are
-// held there, so no computation with them overflows.
-constexpr int kLargestSetting = 1000000;
-int whole(double value) { return platform::text::clamped_whole(value, -kLargestSetting, kLargestSetting); }
-int whole(const QString& text) { return whole(to_number(text)); }
+int whole(double value) { return print_setting_whole(value); }
+int whole(const QString& text) { return print_setting_whole(text); }
 
 // Widths are rounded to two decimals, then cut to their whole part.
 int column_share(double width) { return whole(platform::text::round_to(width, 2)); }

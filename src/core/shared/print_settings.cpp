@@ -116,6 +116,11 @@ QString read_print_preview_flag(const QString& file, const QString& section) {
   return ini_read(file, section, kPrintKeyPreview, kPrintTrue);
 }
 
+int print_setting_whole(double value) {
+  return platform::text::clamped_whole(value, -kLargestPrintSetting, kLargestPrintSetting);
+}
+int print_setting_whole(const QString& text) { return print_setting_whole(platform::text::to_number(text)); }
+
 PrintFont parse_print_font(const QString& text, const QString& default_name, int default_size) {
   PrintFont font{default_name, default_size};
   if (text.trimmed().isEmpty()) return font;

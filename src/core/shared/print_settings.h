@@ -97,6 +97,14 @@ PrintSettings read_print_settings_for_report(const QString& file, const QString&
 // the preview, "假" prints at once, anything else does neither.
 QString read_print_preview_flag(const QString& file, const QString& section);
 
+// A length, count or code of a print setting as a whole number: the text's number
+// truncated toward zero and held within ±kLargestPrintSetting (no page length or
+// count comes near it), so a setting typed or stored out of range never overflows
+// a conversion or the computations of a page.
+inline constexpr int kLargestPrintSetting = 1000000;
+int print_setting_whole(const QString& text);
+int print_setting_whole(double value);
+
 // "黑体,14" → name and whole size. A text without a size, or with a size outside
 // 1 to kLargestFontSize, keeps its name with `default_size`; an empty text gives
 // both defaults.

@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 #include "platform/settings/ini_file.h"
-#include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/units.h"
@@ -142,7 +141,7 @@ void PrintSetupWindow::show_print_settings() {
   字体编辑框->setText(s.title_font);
   字体大小->setText(s.table_font);
   纸型组合框->setCurrentIndex(paper_position_of_text(s.paper));
-  const int orientation = static_cast<int>(platform::text::to_number(s.orientation));
+  const int orientation = print_setting_whole(s.orientation);
   打印方向组合框->setCurrentIndex(orientation >= 0 && orientation < 打印方向组合框->count() ? orientation
                                                                                             : -1);
   行数编辑框->setText(s.rows);
@@ -187,10 +186,8 @@ void PrintSetupWindow::print_font_size_button() { choose_font_into(字体大小)
 
 void PrintSetupWindow::choose_font_into(QLineEdit* edit) {
   // A text without a size presets the dialog with the name alone.
-  const QStringList parts = edit->text().split(u',');
-  const QString name = parts.value(0).trimmed();
-  const int size = parts.size() > 1 ? static_cast<int>(platform::text::to_number(parts[1])) : 0;
-  const auto chosen = platform::ui::choose_font(name, size);
+  const PrintFont font = parse_print_font(edit->text(), QString(), 0);
+  const auto chosen = platform::ui::choose_font(font.name, font.size);
   if (!chosen) return;
   edit->setText(chosen->name + u',' + QString::number(chosen->size));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDate>
+#include <QList>
 #include <QString>
 #include <QVariantList>
 #include <array>
@@ -50,6 +52,26 @@ struct VoucherLine {
   QString spare_text;        // 备用文本
   bool system_made = false;  // 系统生成: lines the voucher window must not let the user change
 };
+
+// One line of a voucher as a posting builds it: the summary, the first-level
+// subject (written as 总账科目 and again as 核算科目), the detail subject, the
+// amounts and the side ("真" debit, "假" credit).
+struct VoucherEntry {
+  QString summary;
+  QString subject;
+  QString detail;
+  double debit = 0;
+  double credit = 0;
+  QString direction = QStringLiteral("真");
+};
+
+// What every line of a voucher the system makes shares: 年, 月 and 日 of `date`,
+// 号, 制单, and 系统生成 set (the voucher window keeps such lines from being
+// edited). The caller adds what else its lines share.
+VoucherLine system_voucher_head(const QDate& date, int number, const QString& maker);
+
+// The voucher's lines: `head` once for each entry, carrying the entry, 行次 from 1 on.
+QList<VoucherLine> voucher_lines(const VoucherLine& head, const QList<VoucherEntry>& entries);
 
 // The line's 25 values in field order, 颜色 as the line holds it.
 QVariantList voucher_line_values(const VoucherLine& line);

@@ -6,8 +6,8 @@
 #include "platform/text/gbk.h"
 #include "platform/text/numbers.h"
 
-// The widget-free part of the voucher line: the table's fields, a line's values,
-// the fitting of its texts and the next voucher number.
+// The widget-free part of the voucher line: the table's fields, the lines of a
+// voucher, a line's values, the fitting of its texts and the next voucher number.
 namespace core {
 
 platform::db::FieldList voucher_table_fields() {
@@ -40,6 +40,34 @@ QVariantList voucher_line_values(const VoucherLine& line) {
           line.chief_accountant, line.cashier,          line.reviewer,       line.maker,
           line.balance,          line.reconciliation,   line.source_number,  line.spare_text,
           line.system_made};
+}
+
+VoucherLine system_voucher_head(const QDate& date, int number, const QString& maker) {
+  VoucherLine head;
+  head.year = QString::number(date.year());
+  head.month = QString::number(date.month());
+  head.day = QString::number(date.day());
+  head.number = number;
+  head.maker = maker;
+  head.system_made = true;
+  return head;
+}
+
+QList<VoucherLine> voucher_lines(const VoucherLine& head, const QList<VoucherEntry>& entries) {
+  QList<VoucherLine> lines;
+  for (const VoucherEntry& e : entries) {
+    VoucherLine line = head;
+    line.line_no = static_cast<int>(lines.size()) + 1;
+    line.summary = e.summary;
+    line.ledger_subject = e.subject;
+    line.account_subject = e.subject;
+    line.detail_subject = e.detail;
+    line.debit = e.debit;
+    line.credit = e.credit;
+    line.direction = e.direction;
+    lines.append(line);
+  }
+  return lines;
 }
 
 void fit_voucher_texts(const platform::db::FieldList& fields, VoucherLine& line) {

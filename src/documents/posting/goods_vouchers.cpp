@@ -31,30 +31,15 @@ struct Entry {
 
 // The lines of one voucher: the entries that are written, numbered from 1 on.
 QList<VoucherLine> voucher(const VoucherDocument& d, int number, const QList<Entry>& entries) {
-  VoucherLine base;
-  base.year = QString::number(d.date.year());
-  base.month = QString::number(d.date.month());
-  base.day = QString::number(d.date.day());
-  base.number = number;
-  base.maker = d.operator_name;
-  base.reconciliation = d.payment.statement_hint;
-  base.source_number = d.document_number;
-  base.system_made = true;
-  QList<VoucherLine> lines;
+  VoucherLine head = core::system_voucher_head(d.date, number, d.operator_name);
+  head.reconciliation = d.payment.statement_hint;
+  head.source_number = d.document_number;
+  QList<core::VoucherEntry> written;
   for (const Entry& e : entries) {
     if (!e.always && platform::text::is_zero(e.debit) && platform::text::is_zero(e.credit)) continue;
-    VoucherLine line = base;
-    line.line_no = static_cast<int>(lines.size()) + 1;
-    line.summary = e.summary;
-    line.ledger_subject = e.subject;
-    line.account_subject = e.subject;
-    line.detail_subject = e.sub_account;
-    line.debit = e.debit;
-    line.credit = e.credit;
-    line.direction = e.direction;
-    lines.append(line);
+    written.append({e.summary, e.subject, e.sub_account, e.debit, e.credit, e.direction});
   }
-  return lines;
+  return core::voucher_lines(head, written);
 }
 
 QList<Entry> swapped(QList<Entry> entries) {

@@ -152,4 +152,9 @@ QString resolve_path(const QString& path) {
   return current;
 }
 
+QString new_window_suffix(const QString& tag) {
+  static std::atomic<unsigned> taken{0};
+  return tag + QString::number(++taken);
+}
+
 }  // namespace platform::files

@@ -35,4 +35,11 @@ void set_fallback_ys_dir(const QString& dir);
 // (only "\\" becomes "/").
 QString resolve_path(const QString& path);
 
+// Names a window's own scratch tables or folder in lsk: `tag` followed by a serial
+// no other call of this process got ("_xs" gives "_xs7"). Only one process runs on
+// a program directory (the program's single-instance lock), so the serial need
+// not tell processes apart; each run starts it again and reuses what a stopped
+// run left.
+QString new_window_suffix(const QString& tag);
+
 }  // namespace platform::files

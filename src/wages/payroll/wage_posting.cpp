@@ -37,29 +37,18 @@ bool post_wage_month(const WageFiles& files, const WageMonth& month, const WageS
   const platform::db::Condition in_month = eq(kYearField, year) && eq(kMonthField, month_no);
   if (!vouchers.remove(in_month && eq(kVoucherStructureField, s.name))) return false;
 
-  core::VoucherLine line;
-  line.year = QString::number(year);
-  line.month = QString::number(month_no);
   // Today's day, but never past the month's end (no 2月31日).
-  line.day = QString::number(std::min(today.day(), QDate(year, month_no, 1).daysInMonth()));
-  line.number = core::next_voucher_number(vouchers, year, month_no);
-  line.summary = kVoucherSummaryPrefix + s.name + u')';
-  line.direction = QStringLiteral("真");
-  line.spare_amount1 = total;
-  line.spare_amount2 = total;
-  line.maker = month.operator_name;
-  line.spare_text = s.name;
-  line.system_made = true;
-  core::VoucherLine expense = line;
-  expense.line_no = 1;
-  expense.ledger_subject = expense.account_subject = s.first_subject;
-  expense.detail_subject = s.detail_subject;
-  expense.debit = total;
-  core::VoucherLine cash = line;
-  cash.line_no = 2;
-  cash.ledger_subject = cash.account_subject = kCashSubject;
-  cash.credit = total;
-  if (!core::append_voucher_line(vouchers, expense) || !core::append_voucher_line(vouchers, cash)) return false;
+  const QDate day(year, month_no, std::min(today.day(), QDate(year, month_no, 1).daysInMonth()));
+  core::VoucherLine head =
+      core::system_voucher_head(day, core::next_voucher_number(vouchers, year, month_no), month.operator_name);
+  head.spare_amount1 = total;
+  head.spare_amount2 = total;
+  head.spare_text = s.name;
+  const QString summary = kVoucherSummaryPrefix + s.name + u')';
+  for (const core::VoucherLine& line : core::voucher_lines(head, {{summary, s.first_subject, s.detail_subject, total, 0},
+                                                                  {summary, kCashSubject, {}, 0, total}})) {
+    if (!core::append_voucher_line(vouchers, line)) return false;
+  }
 
   if (!records.remove(in_month && eq(kStructureField, s.name))) return false;
   for (int r = kSheetHeaderRows; r < sheet.total_row(); ++r) {

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "platform/settings/ini_file.h"
-#include "platform/text/numbers.h"
 
 namespace wages {
 
@@ -16,13 +15,12 @@ QString setting(const QString& file, const QString& key, const QString& fallback
   return platform::settings::ini_read(file, kSheetPrintSection, key, fallback);
 }
 
-int whole(const QString& text) { return static_cast<int>(platform::text::to_number(text)); }
+int whole(const QString& text) { return core::print_setting_whole(text); }
 
-// "宋体,11": the name and the size.
-std::pair<QString, double> font_of(const QString& text) {
-  const int comma = text.indexOf(u',');
-  if (comma < 0) return {text, 0};
-  return {text.left(comma), platform::text::to_number(text.mid(comma + 1))};
+// "宋体,11": the name and the size; a size no font has is none (0).
+std::pair<QString, int> font_of(const QString& text) {
+  const core::PrintFont font = core::parse_print_font(text, QString(), 0);
+  return {font.name, font.size};
 }
 
 int border_style(const QString& line_style) {

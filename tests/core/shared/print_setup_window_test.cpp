@@ -229,6 +229,33 @@ TEST_F(PrintSetupTest, FontButtonsPresetTheDialogAndWriteNameAndSize) {
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
 }
 
+// Numbers stored or typed beyond any orientation or font size name none: the list
+// shows no orientation and the font dialog starts from its own size.
+TEST_F(PrintSetupTest, NumbersBeyondAnyOrientationOrFontSizeNameNone) {
+  struct Case {
+    const char* number;
+    int orientation_index;
+    const char* dialog_size;
+  };
+  for (const Case& c : {Case{"1e20", -1, "0"}, Case{"-1e300", -1, "0"}, Case{"3000000000", -1, "0"},
+                        Case{"1.9", 1, "1"}}) {
+    ASSERT_TRUE(platform::settings::ini_write(file_, QStringLiteral("客户高级表"), "打印方向", c.number));
+    QPointer<PrintSetupWindow> w = print_setup_launcher(job());
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->打印方向组合框->currentIndex(), c.orientation_index) << c.number;
+    script_.cancel();
+    w->字体大小->setText(QStringLiteral("宋体,") + c.number);
+    w->按钮1->click();
+    ASSERT_FALSE(script_.shown().empty());
+    EXPECT_EQ(script_.shown().back().text, "宋体") << c.number;
+    EXPECT_EQ(script_.shown().back().detail, c.dialog_size) << c.number;
+    EXPECT_EQ(w->字体大小->text(), QStringLiteral("宋体,") + c.number);  // cancelled: unchanged
+    w->推出按钮->click();
+    QCoreApplication::processEvents();
+  }
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+}
+
 TEST_F(PrintSetupTest, ASaveThatCannotBeWrittenIsReportedAndKeepsTheWindow) {
   PrintSetupJob j = job();
   j.settings_file = path("no_such_folder/dycc.ini");
