@@ -12,6 +12,21 @@
 
 namespace {
 
+// The libraries the child preloads: the recorder, and ahead of it the
+// AddressSanitizer runtime when the test itself runs with it as a shared library
+// (gcc's): that runtime refuses to start unless it comes first.
+QString preloaded_libraries() {
+  QString list = QStringLiteral(IO_RECORDER);
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  if (!maps.open(QIODevice::ReadOnly)) return list;
+  for (const QByteArray& line : maps.readAll().split('\n')) {
+    const int path = line.indexOf('/');
+    if (path >= 0 && line.mid(path).contains("/libasan.so"))
+      return QString::fromLocal8Bit(line.mid(path).trimmed()) + u':' + list;
+  }
+  return list;
+}
+
 class PowerCutTest : public tessaro_test::ProgramDirTest {
  protected:
   // Runs the child's operation with its file changes recorded and replays every
@@ -25,7 +40,7 @@ class PowerCutTest : public tessaro_test::ProgramDirTest {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TESSARO_HOME", folder);
-    env.insert("LD_PRELOAD", IO_RECORDER);
+    env.insert("LD_PRELOAD", preloaded_libraries());
     env.insert("POWER_CUT_DIR", folder);
     env.insert("POWER_CUT_LOG", log);
     env.insert("QT_QPA_PLATFORM", "offscreen");
