@@ -183,12 +183,7 @@ void StockOverviewWindow::on_created() {
 
 void StockOverviewWindow::on_size_changed() { resize_columns(); }
 
-void StockOverviewWindow::resize_columns() {
-  const int width = 库存总表->viewport()->width();
-  for (int c = 0; c < kStockColumnCount && c < 库存总表->column_count(); ++c) {
-    库存总表->set_column_width(c, width * kColumnPercent[c] / 100);
-  }
-}
+void StockOverviewWindow::resize_columns() { 库存总表->set_column_percents(kColumnPercent); }
 
 QString StockOverviewWindow::chosen_warehouse_code() const { return 仓库名称框->currentData().toString(); }
 

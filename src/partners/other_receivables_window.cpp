@@ -128,8 +128,7 @@ void OtherReceivablesWindow::on_size_changed() {
   图片框1->move(应收高级表->width() + 12, 8);
   应收查询表->setGeometry(图片框1->x(), 图片框1->height() + 12, 应收查询表->width(),
                         std::max(0, H - 图片框1->height() - 20));
-  const int grid_width = 应收高级表->viewport()->width();
-  for (int c = 0; c < 6; ++c) 应收高级表->set_column_width(c, grid_width * kColumnPercents[c] / 100);
+  应收高级表->set_column_percents(kColumnPercents);
 }
 
 bool OtherReceivablesWindow::eventFilter(QObject* watched, QEvent* event) {

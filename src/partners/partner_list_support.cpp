@@ -11,6 +11,7 @@
 #include "platform/ui/grid.h"
 
 #include <QLineEdit>
+#include <array>
 
 namespace partners {
 
@@ -35,8 +36,7 @@ void fill_query_grid(platform::ui::Grid* grid, const QString& query, const QList
     grid->set_text(row, 0, match.number);
     grid->set_text(row, 1, match.name);
   }
-  grid->set_column_width(0, grid->viewport()->width() * 20 / 100);
-  grid->set_column_width(1, grid->viewport()->width() * 76 / 100);
+  grid->set_column_percents(std::array{20, 76});
 }
 
 void connect_quick_search(QWidget* owner, QLineEdit* box, platform::ui::Grid* query_grid,

@@ -92,9 +92,7 @@ void StoredValueCardWindow::on_created() {
 }
 
 void StoredValueCardWindow::on_size_changed() {
-  const int width = 储值卡表->viewport()->width();
-  for (int column = 0; column < kColumnCount; ++column)
-    储值卡表->set_column_width(column, width * kColumnPercent[column] / 100);
+  储值卡表->set_column_percents(kColumnPercent);
 }
 
 void StoredValueCardWindow::set_boxes_enabled(bool enabled) {

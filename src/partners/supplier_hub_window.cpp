@@ -149,8 +149,7 @@ void SupplierHubWindow::on_size_changed() {
                         供应分类框->height());
   供应选择夹->move((W - 供应选择夹->width()) / 2, (H - 供应选择夹->height()) / 2);
   供应选择夹->hide();
-  const int grid_width = 供应高级表->viewport()->width();
-  for (int c = 0; c < 8; ++c) 供应高级表->set_column_width(c, grid_width * kColumnPercents[c] / 100);
+  供应高级表->set_column_percents(kColumnPercents);
 }
 
 bool SupplierHubWindow::eventFilter(QObject* watched, QEvent* event) {

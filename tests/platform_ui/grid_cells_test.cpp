@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <array>
 
 #include "platform/ui/grid.h"
 
@@ -225,6 +226,25 @@ TEST_F(GridTest, ZeroHeightOrWidthHidesAndReadsBackAsZero) {
   EXPECT_EQ(grid.row_height(2), 40);
   EXPECT_EQ(grid.column_width(1), 120);
   EXPECT_FALSE(grid.set_column_width(9, 10));
+}
+
+// Per cents of the visible width, rounded down: 0 hides its column, the columns
+// past a short list keep their widths, per cents past the last column are unused.
+TEST_F(GridTest, ColumnPercentsShareTheVisibleWidth) {
+  grid.resize(437, 200);
+  grid.show();
+  const int width = grid.viewport()->width();
+  ASSERT_GT(width, 200);
+  grid.set_column_width(3, 77);
+  grid.set_column_percents(std::array{25, 0, 40});
+  EXPECT_EQ(grid.column_width(0), width * 25 / 100);
+  EXPECT_TRUE(grid.isColumnHidden(1));
+  EXPECT_EQ(grid.column_width(2), width * 40 / 100);
+  EXPECT_EQ(grid.column_width(3), 77);
+  grid.set_column_percents(QList<double>{12.5, 30, 30, 27.5, 50});
+  const double expected[] = {12.5, 30, 30, 27.5};
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(grid.column_width(c), static_cast<int>(width * expected[c] / 100)) << c;
+  EXPECT_EQ(grid.column_count(), 4);
 }
 
 TEST_F(GridTest, ColumnSumFollowsProgramWritesRowChangesAndBatches) {

@@ -278,11 +278,7 @@ void VoucherWindow::on_created() {
   const QDate today = platform::text::today();
   VoucherMessages messages;
   run_busy([&] { messages = open_voucher_editor(state_, files_, operator_name_, today); });
-  show_header();
-  show_numbers();
-  show_lines();
-  show_totals();
-  show_buttons();
+  show_voucher();
   show_messages(messages);
 }
 
@@ -292,6 +288,14 @@ void VoucherWindow::run_busy(const std::function<void()>& work) {
 }
 
 // --- drawing ---
+
+void VoucherWindow::show_voucher() {
+  show_header();
+  show_numbers();
+  show_lines();
+  show_totals();
+  show_buttons();
+}
 
 void VoucherWindow::show_header() {
   drawing_ = true;
@@ -543,11 +547,7 @@ void VoucherWindow::find_number() {
   int found = -1;
   run_busy([&] { found = find_voucher_number(state_, 查询编辑框->text(), &messages); });
   if (found < 0) return;
-  show_header();
-  show_numbers();
-  show_lines();
-  show_totals();
-  show_buttons();
+  show_voucher();
   show_messages(messages);
 }
 
@@ -668,11 +668,7 @@ void VoucherWindow::store_voucher(SaveOutcome (*how)(VoucherEditorState&)) {
     ran = true;
   });
   if (!ran) return;
-  show_header();
-  show_numbers();
-  show_lines();
-  show_totals();
-  show_buttons();
+  show_voucher();
   show_messages(out.messages);
 }
 

@@ -115,6 +115,7 @@ class VoucherWindow : public platform::ui::FormWindow {
   void lay_out_voucher_window();
 
   // Drawing the state.
+  void show_voucher();  // the header, numbers, lines, totals and buttons
   void show_header();
   void show_numbers();
   void show_lines();

@@ -81,11 +81,7 @@ StatementKind ReportItemsWindow::kind_of(const Grid* grid) const {
 }
 
 void ReportItemsWindow::set_column_widths(StatementKind kind) {
-  Grid* grid = grid_of(kind);
-  const QList<int>& widths = report_item_grid(kind).widths;
-  const int width = grid->viewport()->width();
-  for (int c = 0; c < widths.size() && c < grid->column_count(); ++c)
-    grid->set_column_width(c, width * widths[c] / 100);
+  grid_of(kind)->set_column_percents(report_item_grid(kind).widths);
 }
 
 void ReportItemsWindow::hide_unprinted_columns() {

@@ -85,11 +85,7 @@ void StatementsWindow::select_current_statement() {
 }
 
 void StatementsWindow::set_column_widths(StatementKind kind) {
-  Grid* grid = grid_of(kind);
-  const StatementLayout& layout = statement_layout(kind);
-  const int width = grid->viewport()->width();
-  for (int c = 0; c < layout.widths.size() && c < grid->column_count(); ++c)
-    grid->set_column_width(c, static_cast<int>(width * layout.widths[c] / 100.0));
+  grid_of(kind)->set_column_percents(statement_layout(kind).widths);
 }
 
 void StatementsWindow::draw_sheet(StatementKind kind) {

@@ -351,15 +351,20 @@ void AccountingSettingsWindow::add_subject() {
   if (outcome.notice) show_notice(*outcome.notice);
   if (!outcome.done) return;
   const int row = 科目表->append_row();
+  show_saved_subject(row, entry, outcome, row);
+}
+
+void AccountingSettingsWindow::show_saved_subject(int row, const SubjectEntry& entry, const SubjectOutcome& outcome,
+                                                  int current) {
   科目表->set_text(row, 0, entry.name);
   科目表->set_text(row, 1, entry.shortcut);
   科目表->set_text(row, 2, fund_type_caption(outcome.direction));
   编辑框1->clear();
   编辑框14->clear();
   {
-    // The new row becomes current without filling the boxes just emptied.
+    // The row becomes current without filling the boxes just emptied.
     const QSignalBlocker quiet(科目表);
-    科目表->set_current_cell(row, 0);
+    科目表->set_current_cell(current, 0);
   }
   编辑框1->setFocus();
 }
@@ -375,16 +380,7 @@ void AccountingSettingsWindow::change_subject() {
     return;
   if (outcome.notice) show_notice(*outcome.notice);
   if (!outcome.done) return;
-  科目表->set_text(row, 0, entry.name);
-  科目表->set_text(row, 1, entry.shortcut);
-  科目表->set_text(row, 2, fund_type_caption(outcome.direction));
-  编辑框1->clear();
-  编辑框14->clear();
-  {
-    const QSignalBlocker quiet(科目表);
-    科目表->set_current_cell(科目表->row_count() - 1, 0);
-  }
-  编辑框1->setFocus();
+  show_saved_subject(row, entry, outcome, 科目表->row_count() - 1);
 }
 
 void AccountingSettingsWindow::delete_subject() {

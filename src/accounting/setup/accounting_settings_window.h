@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "accounting/setup/first_level_subjects.h"
 #include "accounting/setup/opening_balances.h"
 #include "platform/ui/form_window.h"
 #include "platform/ui/grid.h"
@@ -153,6 +154,9 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   void list_three_column_details();
   void add_subject();
   void change_subject();
+  // A saved subject in `row` of 科目表, the boxes emptied for the next one and
+  // `current` made the current row.
+  void show_saved_subject(int row, const SubjectEntry& entry, const SubjectOutcome& outcome, int current);
   void delete_subject();
   void find_subject();
   void print_subjects();

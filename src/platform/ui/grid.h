@@ -196,6 +196,19 @@ class Grid : public QTableWidget {
   bool set_row_height(int row, int height);
   int column_width(int column) const;
   bool set_column_width(int column, int width);
+  // Columns 0, 1, … take the given per cents of the visible width (the viewport's),
+  // rounded down; columns past the list keep their widths, per cents past the
+  // columns are left unused.
+  template <class Percents>
+  void set_column_percents(const Percents& percents) {
+    const int width = viewport()->width();
+    int column = 0;
+    for (const auto percent : percents) {
+      if (column >= column_count()) break;
+      set_column_width(column, static_cast<int>(width * static_cast<double>(percent) / 100.0));
+      ++column;
+    }
+  }
 
   // --- column sums ---
   // Cell (row, column) shows the sum of source_column over rows first..last and
