@@ -30,7 +30,7 @@ namespace {
 const QString kNumberTip = QStringLiteral("系统自动填列，不能修改");
 const PartnerListPrint kSupplierListPrint{QStringLiteral("供应高级表"), QStringLiteral("供应商信息表"),
                                           QStringLiteral("65"), QStringLiteral("供应商打印设置")};
-constexpr int kColumnPercents[] = {9, 17, 9, 14, 17, 9, 13, 9};
+constexpr int kSupplierColumnPercents[] = {9, 17, 9, 14, 17, 9, 13, 9};
 
 QLineEdit* labelled_box(QWidget* page, const char* label_name, const QString& caption, const char* box_name,
                         int left, int top) {
@@ -150,7 +150,7 @@ void SupplierHubWindow::on_size_changed() {
   供应选择夹->move((W - 供应选择夹->width()) / 2, (H - 供应选择夹->height()) / 2);
   供应选择夹->hide();
   const int grid_width = 供应高级表->viewport()->width();
-  for (int c = 0; c < 8; ++c) 供应高级表->set_column_width(c, grid_width * kColumnPercents[c] / 100);
+  for (int c = 0; c < 8; ++c) 供应高级表->set_column_width(c, grid_width * kSupplierColumnPercents[c] / 100);
 }
 
 bool SupplierHubWindow::eventFilter(QObject* watched, QEvent* event) {
