@@ -2,8 +2,13 @@
 // as tessaro is, entering the program's own entry `app::program_entry`) beside a
 // trivial Qt program showing one login-like dialog (`login_like_dialog`, Qt
 // Widgets alone), each a fresh process on the offscreen platform, ended at the
-// first paint of its login window. The two run alternately; the figure is the
-// ratio of the medians of their wall times (CPU times beside it).
+// first paint of its login window. Both are measured alike: the same warm-up
+// rounds dropped, then rounds in turn, each round starting with the one that came
+// second in the round before (a side never always follows the other); the figure
+// is the ratio of the medians of their wall times (CPU times beside it). The
+// installed goods are on the disk before the first round: the write-back of a
+// fresh copy of a large shop would otherwise fall into the measured rounds and
+// slow both sides unevenly.
 //
 //   startup_bench [--runs R] [--goods N]...  a new installation (its first start
 //                                            not measured), with the goods of a shop
@@ -13,7 +18,13 @@
 //   startup_bench --home DIR                 a program folder already installed
 //
 // Ends with "start_to_login_<N>: tessaro / trivial Qt dialog = <ratio>" per shop.
+// Figures (shared 8-core virtual machine, load 14-25, 61 rounds a run): 1.15-1.28
+// at 0 goods, 1.07-1.16 at 100,000; under callgrind the start to the login's first
+// paint is 58.5M instructions at either size, the dialog's 53.1M (1.10), with 1,361
+// page faults against 1,226.
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -69,6 +80,16 @@ Start start_once(const QString& program, const QStringList& args, const QProcess
   return {t.nsecsElapsed() / 1e6, cpu_ms_of_children() - cpu_before};
 }
 
+// Waits until what was written into the folder's file system is on the disk.
+void settle_writes(const QString& folder) {
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0 || ::syncfs(fd) != 0) {
+    std::fprintf(stderr, "%s not synced\n", qPrintable(folder));
+    std::exit(1);
+  }
+  ::close(fd);
+}
+
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
@@ -93,13 +114,21 @@ void measure(const QString& name, const QString& home, const QString& goods_shop
       std::exit(1);
     }
   }
-  // A first start of each fills the file caches.
-  start_once(self, {"--child"}, env);
-  start_once(dialog, {}, env);
+  settle_writes(home);
+  // The first rounds fill the file caches (the dialog's first starts take a
+  // quarter longer than its later ones): dropped for both.
+  constexpr int kWarmUpRounds = 3;
   std::vector<double> wall_a, wall_b, cpu_a, cpu_b;
-  for (int i = 0; i < runs; ++i) {
-    const Start a = start_once(self, {"--child"}, env);
-    const Start b = start_once(dialog, {}, env);
+  for (int i = 0; i < kWarmUpRounds + runs; ++i) {
+    Start a, b;
+    if (i % 2 == 0) {
+      a = start_once(self, {"--child"}, env);
+      b = start_once(dialog, {}, env);
+    } else {
+      b = start_once(dialog, {}, env);
+      a = start_once(self, {"--child"}, env);
+    }
+    if (i < kWarmUpRounds) continue;
     wall_a.push_back(a.wall_ms);
     cpu_a.push_back(a.cpu_ms);
     wall_b.push_back(b.wall_ms);
@@ -108,6 +137,15 @@ void measure(const QString& name, const QString& home, const QString& goods_shop
   const double ta = median(wall_a), tb = median(wall_b);
   std::printf("%-28s tessaro %7.1f ms (CPU %7.1f ms)   trivial Qt dialog %7.1f ms (CPU %7.1f ms)\n",
               qPrintable(name), ta, median(cpu_a), tb, median(cpu_b));
+  // On a shared machine the load drifts between rounds: the best round of each
+  // (the nearest to an idle machine) and the median of the two starts of one round
+  // side by side tell the figure from the drift.
+  std::vector<double> paired;
+  for (size_t i = 0; i < wall_a.size(); ++i) paired.push_back(wall_a[i] / wall_b[i]);
+  std::printf("%-28s best rounds %.1f / %.1f ms = %.2f, median of the rounds' ratios %.2f, %d rounds\n", "",
+              *std::min_element(wall_a.begin(), wall_a.end()), *std::min_element(wall_b.begin(), wall_b.end()),
+              *std::min_element(wall_a.begin(), wall_a.end()) / *std::min_element(wall_b.begin(), wall_b.end()),
+              median(paired), static_cast<int>(paired.size()));
   std::printf("%s: tessaro / trivial Qt dialog = %.2f\n", qPrintable(name), tb > 0 ? ta / tb : 0.0);
   std::fflush(stdout);
 }
@@ -122,7 +160,7 @@ int main(int argc, char** argv) {
   }
   QCoreApplication app(argc, argv);
   QStringList args = app.arguments().mid(1);
-  int runs = 15;
+  int runs = 31;
   QList<int> goods;
   QString installed;
   for (int i = 0; i + 1 < args.size(); i += 2) {

@@ -21,6 +21,13 @@ endfunction()
 # source folder; the sources are every .cpp directly in that folder (and in the SUBDIRS
 # given) but the EXCLUDEd ones, so adding a file needs no edit here.
 # CORE_ONLY: the library itself is built against QtCore alone.
+# How the program's executable is linked (and the start-up benchmark's, which stands
+# in for it): a library is named only when the program calls into it, so those it
+# loads at their first use (print support, minizip) are not loaded at its start.
+function(tessaro_program target)
+  target_link_options(${target} PRIVATE LINKER:--as-needed)
+endfunction()
+
 function(tessaro_library name folder)
   cmake_parse_arguments(ARG "CORE_ONLY" "" "DEPS;SUBDIRS;EXCLUDE;ENGINE;ENGINE_DEPS" ${ARGN})
   set(globs ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)

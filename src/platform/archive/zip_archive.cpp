@@ -21,6 +21,7 @@
 
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
+#include "platform/process/late_library.h"
 #include "platform/text/gbk.h"
 
 namespace platform::archive {
@@ -58,10 +59,60 @@ bool make_folders(const QString& root, const QStringList& parts) {
   return true;
 }
 
+// minizip comes in at the first archive read or written: the program's start and
+// its login do without it. Its functions keep their own names here.
+struct Minizip {
+  decltype(&::unzOpen64) unzOpen64 = nullptr;
+  decltype(&::unzClose) unzClose = nullptr;
+  decltype(&::unzGoToFirstFile) unzGoToFirstFile = nullptr;
+  decltype(&::unzGoToNextFile) unzGoToNextFile = nullptr;
+  decltype(&::unzGetCurrentFileInfo64) unzGetCurrentFileInfo64 = nullptr;
+  decltype(&::unzOpenCurrentFile) unzOpenCurrentFile = nullptr;
+  decltype(&::unzReadCurrentFile) unzReadCurrentFile = nullptr;
+  decltype(&::unzCloseCurrentFile) unzCloseCurrentFile = nullptr;
+  decltype(&::zipOpen64) zipOpen64 = nullptr;
+  decltype(&::zipOpenNewFileInZip4_64) zipOpenNewFileInZip4_64 = nullptr;
+  decltype(&::zipWriteInFileInZip) zipWriteInFileInZip = nullptr;
+  decltype(&::zipCloseFileInZip) zipCloseFileInZip = nullptr;
+  decltype(&::zipClose) zipClose = nullptr;
+  QString error;  // why it could not be loaded
+};
+
+const Minizip& minizip() {
+  static const Minizip library = [] {
+    Minizip m;
+    process::LateLibrary late({QStringLiteral(TESSARO_MINIZIP_LIBRARY), QStringLiteral("libminizip.so.1")});
+    late.resolve(m.unzOpen64, "unzOpen64");
+    late.resolve(m.unzClose, "unzClose");
+    late.resolve(m.unzGoToFirstFile, "unzGoToFirstFile");
+    late.resolve(m.unzGoToNextFile, "unzGoToNextFile");
+    late.resolve(m.unzGetCurrentFileInfo64, "unzGetCurrentFileInfo64");
+    late.resolve(m.unzOpenCurrentFile, "unzOpenCurrentFile");
+    late.resolve(m.unzReadCurrentFile, "unzReadCurrentFile");
+    late.resolve(m.unzCloseCurrentFile, "unzCloseCurrentFile");
+    late.resolve(m.zipOpen64, "zipOpen64");
+    late.resolve(m.zipOpenNewFileInZip4_64, "zipOpenNewFileInZip4_64");
+    late.resolve(m.zipWriteInFileInZip, "zipWriteInFileInZip");
+    late.resolve(m.zipCloseFileInZip, "zipCloseFileInZip");
+    late.resolve(m.zipClose, "zipClose");
+    if (!late.ok()) {
+      m = Minizip{};
+      m.error = late.error();
+    }
+    return m;
+  }();
+  return library;
+}
+
+// Before the first call into minizip: false, with the reason, when it cannot be loaded.
+bool minizip_loaded() {
+  return minizip().error.isEmpty() || fail(QStringLiteral("无法载入压缩程序库：%1").arg(minizip().error));
+}
+
 struct Archive {
   unzFile zip = nullptr;
   ~Archive() {
-    if (zip) unzClose(zip);
+    if (zip) minizip().unzClose(zip);
   }
 };
 
@@ -100,12 +151,12 @@ namespace {
 // entry, or more than `max_total_bytes` in all.
 bool check_entries(unzFile zip, const QString& archive, qint64 max_total_bytes) {
   qint64 total = 0;
-  int step = unzGoToFirstFile(zip);
+  int step = minizip().unzGoToFirstFile(zip);
   if (step == UNZ_END_OF_LIST_OF_FILE) return true;
-  for (; step == UNZ_OK; step = unzGoToNextFile(zip)) {
+  for (; step == UNZ_OK; step = minizip().unzGoToNextFile(zip)) {
     unz_file_info64 info;
     char raw_name[1024];
-    if (unzGetCurrentFileInfo64(zip, &info, raw_name, sizeof raw_name, nullptr, 0, nullptr, 0) != UNZ_OK) {
+    if (minizip().unzGetCurrentFileInfo64(zip, &info, raw_name, sizeof raw_name, nullptr, 0, nullptr, 0) != UNZ_OK) {
       return fail(QStringLiteral("压缩文件 %1 已损坏").arg(archive));
     }
     const QByteArray raw(raw_name, static_cast<qsizetype>(std::min<uLong>(info.size_filename, sizeof raw_name - 1)));
@@ -130,8 +181,9 @@ bool check_entries(unzFile zip, const QString& archive, qint64 max_total_bytes) 
 }  // namespace
 
 bool extract_zip(const QString& archive, const QString& folder, const ExtractOptions& options) {
+  if (!minizip_loaded()) return false;
   Archive a;
-  a.zip = unzOpen64(QFile::encodeName(archive).constData());
+  a.zip = minizip().unzOpen64(QFile::encodeName(archive).constData());
   if (!a.zip) return fail(QStringLiteral("无法打开压缩文件 %1：文件不存在或不是 ZIP 文件").arg(archive));
   if (!check_entries(a.zip, archive, options.max_total_bytes)) return false;
   if (!platform::files::make_folder(folder)) return fail(platform::files::last_error());
@@ -140,13 +192,13 @@ bool extract_zip(const QString& archive, const QString& folder, const ExtractOpt
   qint64 total = 0;
   std::vector<char> buffer(1 << 16);
 
-  int step = unzGoToFirstFile(a.zip);
+  int step = minizip().unzGoToFirstFile(a.zip);
   if (step == UNZ_END_OF_LIST_OF_FILE) return true;  // an empty archive holds nothing to unpack
-  for (; step == UNZ_OK; step = unzGoToNextFile(a.zip)) {
+  for (; step == UNZ_OK; step = minizip().unzGoToNextFile(a.zip)) {
     if (options.cancel && options.cancel->load()) return fail(QStringLiteral("解压已取消"));
     unz_file_info64 info;
     char raw_name[1024];
-    if (unzGetCurrentFileInfo64(a.zip, &info, raw_name, sizeof raw_name, nullptr, 0, nullptr, 0) != UNZ_OK) {
+    if (minizip().unzGetCurrentFileInfo64(a.zip, &info, raw_name, sizeof raw_name, nullptr, 0, nullptr, 0) != UNZ_OK) {
       return fail(QStringLiteral("压缩文件 %1 已损坏").arg(archive));
     }
     const QByteArray raw(raw_name, static_cast<qsizetype>(std::min<uLong>(info.size_filename, sizeof raw_name - 1)));
@@ -183,7 +235,7 @@ bool extract_zip(const QString& archive, const QString& folder, const ExtractOpt
     }
     unsigned mode = file_mode;
     if (unix_mode & 0111) mode |= (mode & 0444) >> 2;  // a program stays a program
-    if (unzOpenCurrentFile(a.zip) != UNZ_OK) {
+    if (minizip().unzOpenCurrentFile(a.zip) != UNZ_OK) {
       return fail(QStringLiteral("压缩文件 %1 中的 %2 无法读取").arg(archive, name));
     }
     // Written under a name of its own and renamed: a file of the target is never
@@ -194,14 +246,14 @@ bool extract_zip(const QString& archive, const QString& folder, const ExtractOpt
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) {
       const int err = errno;
-      unzCloseCurrentFile(a.zip);
+      minizip().unzCloseCurrentFile(a.zip);
       return fail(QStringLiteral("无法写入 %1：%2").arg(target, errno_text(err)));
     }
     ::fchmod(fd, mode);  // an earlier file of that name keeps its mode otherwise
     qint64 written = 0;
     QString error;
     for (;;) {
-      const int n = unzReadCurrentFile(a.zip, buffer.data(), static_cast<unsigned>(buffer.size()));
+      const int n = minizip().unzReadCurrentFile(a.zip, buffer.data(), static_cast<unsigned>(buffer.size()));
       if (n < 0) {
         error = QStringLiteral("压缩文件 %1 中的 %2 已损坏").arg(archive, name);
         break;
@@ -231,7 +283,7 @@ bool extract_zip(const QString& archive, const QString& folder, const ExtractOpt
       error = QStringLiteral("压缩文件 %1 中的 %2 长度不符").arg(archive, name);
     }
     // Closing checks the checksum of a wholly read entry.
-    const int closed = unzCloseCurrentFile(a.zip);
+    const int closed = minizip().unzCloseCurrentFile(a.zip);
     if (error.isEmpty() && closed != UNZ_OK) error = QStringLiteral("压缩文件 %1 中的 %2 校验失败").arg(archive, name);
     if (error.isEmpty() && options.sync && ::fsync(fd) != 0) {
       error = QStringLiteral("无法写入 %1：%2").arg(target, errno_text(errno));
@@ -251,21 +303,22 @@ bool extract_zip(const QString& archive, const QString& folder, const ExtractOpt
 }
 
 bool verify_zip(const QString& archive) {
+  if (!minizip_loaded()) return false;
   Archive a;
-  a.zip = unzOpen64(QFile::encodeName(archive).constData());
+  a.zip = minizip().unzOpen64(QFile::encodeName(archive).constData());
   if (!a.zip) return fail(QStringLiteral("无法打开压缩文件 %1：文件不存在或不是 ZIP 文件").arg(archive));
   if (!check_entries(a.zip, archive, ExtractOptions{}.max_total_bytes)) return false;
   std::vector<char> buffer(1 << 16);
-  for (int step = unzGoToFirstFile(a.zip); step == UNZ_OK; step = unzGoToNextFile(a.zip)) {
+  for (int step = minizip().unzGoToFirstFile(a.zip); step == UNZ_OK; step = minizip().unzGoToNextFile(a.zip)) {
     unz_file_info64 info;
-    if (unzGetCurrentFileInfo64(a.zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
-        unzOpenCurrentFile(a.zip) != UNZ_OK) {
+    if (minizip().unzGetCurrentFileInfo64(a.zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+        minizip().unzOpenCurrentFile(a.zip) != UNZ_OK) {
       return fail(QStringLiteral("压缩文件 %1 已损坏").arg(archive));
     }
     qint64 read = 0;
     int n = 0;
-    while ((n = unzReadCurrentFile(a.zip, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0) read += n;
-    const int closed = unzCloseCurrentFile(a.zip);
+    while ((n = minizip().unzReadCurrentFile(a.zip, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0) read += n;
+    const int closed = minizip().unzCloseCurrentFile(a.zip);
     if (n < 0 || closed != UNZ_OK || read != static_cast<qint64>(info.uncompressed_size)) {
       return fail(QStringLiteral("压缩文件 %1 已损坏").arg(archive));
     }
@@ -306,17 +359,17 @@ class Packer {
     for (;;) {
       const qint64 n = in.read(buffer.data(), static_cast<qint64>(buffer.size()));
       if (n < 0) {
-        zipCloseFileInZip(zip_);
+        minizip().zipCloseFileInZip(zip_);
         return fail(QStringLiteral("无法读取 %1：%2").arg(real, in.errorString()));
       }
       if (n == 0) break;
-      if (zipWriteInFileInZip(zip_, buffer.data(), static_cast<unsigned>(n)) != ZIP_OK) {
-        zipCloseFileInZip(zip_);
+      if (minizip().zipWriteInFileInZip(zip_, buffer.data(), static_cast<unsigned>(n)) != ZIP_OK) {
+        minizip().zipCloseFileInZip(zip_);
         return fail(QStringLiteral("无法写入压缩文件：%1").arg(errno_text(errno)));
       }
       tick();
     }
-    if (zipCloseFileInZip(zip_) != ZIP_OK) return fail(QStringLiteral("无法写入压缩文件：%1").arg(errno_text(errno)));
+    if (minizip().zipCloseFileInZip(zip_) != ZIP_OK) return fail(QStringLiteral("无法写入压缩文件：%1").arg(errno_text(errno)));
     return true;
   }
 
@@ -334,12 +387,12 @@ class Packer {
     info.external_fa = static_cast<uLong>(mode) << 16;
     const uLong made_on_unix = (static_cast<uLong>(kMadeOnUnix) << 8) | 20u;
     const QByteArray raw = name.toUtf8();
-    if (zipOpenNewFileInZip4_64(zip_, raw.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+    if (minizip().zipOpenNewFileInZip4_64(zip_, raw.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                                 Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
                                 made_on_unix, kUtf8Flag, 1) != ZIP_OK) {
       return fail(QStringLiteral("无法写入压缩文件：%1").arg(name));
     }
-    if ((mode & S_IFMT) == S_IFDIR && zipCloseFileInZip(zip_) != ZIP_OK) {
+    if ((mode & S_IFMT) == S_IFDIR && minizip().zipCloseFileInZip(zip_) != ZIP_OK) {
       return fail(QStringLiteral("无法写入压缩文件：%1").arg(name));
     }
     tick();
@@ -360,6 +413,7 @@ class Packer {
 }  // namespace
 
 bool pack_zip(const QString& archive, const QString& root, const QStringList& members, const PackOptions& options) {
+  if (!minizip_loaded()) return false;
   const QString target = QFileInfo(archive).absoluteFilePath();
   const QString folder = QFileInfo(target).absolutePath();
   if (!QFileInfo(folder).isDir()) return fail(QStringLiteral("文件夹不存在：%1").arg(folder));
@@ -368,7 +422,7 @@ bool pack_zip(const QString& archive, const QString& root, const QStringList& me
   if (!reserved.open()) return fail(QStringLiteral("无法在 %1 中写入：%2").arg(folder, reserved.errorString()));
   const QString temp = reserved.fileName();
   reserved.close();
-  zipFile zip = zipOpen64(QFile::encodeName(temp).constData(), APPEND_STATUS_CREATE);
+  zipFile zip = minizip().zipOpen64(QFile::encodeName(temp).constData(), APPEND_STATUS_CREATE);
   if (!zip) return fail(QStringLiteral("无法写入压缩文件 %1").arg(temp));
   bool ok = true;
   {
@@ -391,7 +445,7 @@ bool pack_zip(const QString& archive, const QString& root, const QStringList& me
       if (!ok) break;
     }
   }
-  if (zipClose(zip, nullptr) != ZIP_OK && ok) ok = fail(QStringLiteral("无法写入压缩文件 %1").arg(temp));
+  if (minizip().zipClose(zip, nullptr) != ZIP_OK && ok) ok = fail(QStringLiteral("无法写入压缩文件 %1").arg(temp));
   if (ok) {
     const QString saved = t_error;
     ok = platform::files::sync_file(temp) || fail(platform::files::last_error());

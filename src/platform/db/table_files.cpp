@@ -1,10 +1,11 @@
 #include "platform/db/table_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <cstdio>
 #include <cstring>
 #include <QFile>
@@ -167,12 +168,21 @@ bool table_file_exists(const QString& path) {
 void recover_table_folder(const QString& folder) {
   const QDir dir(files::resolve_path(folder));
   // Every start walks every data folder before the login shows: one unsorted
-  // listing, told apart by the names' endings (name filters would make and run a
-  // regular expression per filter and per folder, most of the walk's cost).
+  // listing straight from the system (a directory iterator's set-up and the
+  // details it gathers for each entry were most of the walk's cost), the names
+  // told apart by their endings, case ignored. Table files, most of a folder,
+  // are passed over before their names are decoded; hidden files and folders,
+  // which name filters would not list either, are left alone.
   QStringList left_new, super_journals, journals;
-  for (QDirIterator it(dir.path(), QDir::Files); it.hasNext();) {
+  DIR* listing = ::opendir(QFile::encodeName(dir.path()).constData());
+  if (!listing) return;
+  while (const dirent* entry = ::readdir(listing)) {
+    const char* raw = entry->d_name;
+    const size_t length = std::strlen(raw);
+    if (raw[0] == '.' || entry->d_type == DT_DIR || (length >= 4 && ::strcasecmp(raw + length - 4, ".edb") == 0))
+      continue;
     // Upper case as well: a table may have been named "KHSZ.EDB".
-    const QString name = it.nextFileInfo().fileName();
+    const QString name = QFile::decodeName(raw);
     const auto ends = [&name](const char* ending) { return name.endsWith(ending, Qt::CaseInsensitive); };
     if (ends(".edb.new") || ends(".edb.part") || ends(".edb.new-journal")) {
       left_new << name;
@@ -182,6 +192,7 @@ void recover_table_folder(const QString& folder) {
       journals << name;
     }
   }
+  ::closedir(listing);
   // The folder is synced only when something in it went: a start over a folder
   // left whole writes nothing.
   bool changed = false;

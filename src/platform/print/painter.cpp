@@ -10,7 +10,6 @@
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinter>
 #include <algorithm>
 #include <map>
 #include <set>
@@ -48,10 +47,6 @@ void apply_page_setup(const PageSetup& setup, QPagedPaintDevice* device) {
       size, setup.orientation == Orientation::kLandscape ? QPageLayout::Landscape : QPageLayout::Portrait,
       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
   layout.setMode(QPageLayout::FullPageMode);
-  if (auto* printer = dynamic_cast<QPrinter*>(device)) {
-    printer->setFullPage(true);
-    printer->setCopyCount(std::max(1, setup.copies));
-  }
   device->setPageLayout(layout);
 }
 

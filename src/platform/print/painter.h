@@ -28,7 +28,8 @@ std::vector<PageRows> paginate(const Report& report, const PageSetup& setup);
 
 // Gives the device the paper and orientation with no device margins: the
 // painter places everything from the sheet's corner and applies the set-up's
-// margins itself, so preview, printer and PDF agree.
+// margins itself, so preview, printer and PDF agree. A printer is made printing
+// full pages and the set-up's copies (printer_library.h).
 void apply_page_setup(const PageSetup& setup, QPagedPaintDevice* device);
 
 // Paints every page onto an active painter of a device that had

@@ -8,14 +8,15 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <memory>
 
 #include "platform/files/program_dir.h"
 #include "platform/print/painter.h"
+#include "platform/print/printer_library.h"
+#include "platform/process/late_library.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/dialogs.h"
 
@@ -43,6 +44,26 @@ bool printers_in_use() {
 bool fail(const QString& text) {
   g_last_error = text;
   return false;
+}
+
+// The printer library, loaded at the first printout on a printer or preview;
+// null, with the reason, when it cannot be.
+const PrinterLibrary* printer_library(QString* error) {
+  static QString load_error;
+  static const PrinterLibrary* const library = [] {
+    const QString file = QStringLiteral("/libtessaro_printer.so");
+    QStringList paths{QCoreApplication::applicationDirPath() + file};
+    // A program of the build tree (a test) takes the one built for the program.
+    if (QCoreApplication::applicationDirPath().startsWith(QStringLiteral(TESSARO_BUILD_DIR "/")))
+      paths << QStringLiteral(TESSARO_PRINTER_LIBRARY_DIR) + file;
+    process::LateLibrary late(paths);
+    PrinterLibraryEntry entry = nullptr;
+    late.resolve(entry, kPrinterLibraryEntry);
+    load_error = late.error();
+    return late.ok() ? entry() : nullptr;
+  }();
+  if (!library) *error = load_error;
+  return library;
 }
 
 bool paint_onto(QPagedPaintDevice* device, const PageSetup& setup, const PaintJob& job) {
@@ -79,13 +100,14 @@ bool write_pdf(const QString& path, const PageSetup& setup, const QString& job_n
 
 bool output_now(const PageSetup& setup, const QString& job_name, const PaintJob& job) {
   g_last_output_pdf.clear();
-  const QPrinterInfo info = printers_in_use() ? QPrinterInfo::defaultPrinter() : QPrinterInfo();
-  if (!info.isNull()) {
-    QPrinter printer(info, QPrinter::HighResolution);
-    printer.setDocName(job_name);
-    return paint_onto(&printer, setup, job);
+  QString unused;
+  const PrinterLibrary* printers = printers_in_use() ? printer_library(&unused) : nullptr;
+  if (printers) {
+    if (const std::unique_ptr<QPagedPaintDevice> printer{printers->new_printer(true, job_name, setup.copies)})
+      return paint_onto(printer.get(), setup, job);
   }
-  // No printer: keep the printout as a PDF the user can find and print later.
+  // No printer (nor a way to reach one): keep the printout as a PDF the user can
+  // find and print later.
   QString name = job_name;
   name.replace(QRegularExpression(QStringLiteral(R"([\\/:*?"<>|\s])")), QStringLiteral("_"));
   if (name.isEmpty()) name = QStringLiteral("print");
@@ -155,22 +177,20 @@ bool print_to_pdf(const Report& report, const PageSetup& setup, const QString& p
 }
 
 bool preview(const Report& report, const PageSetup& setup, QWidget* parent, const QString& job_name) {
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setDocName(job_name);
-  apply_page_setup(setup, &printer);
-  QPrintPreviewDialog dialog(&printer, parent);
-  if (!job_name.isEmpty()) dialog.setWindowTitle(job_name);
-  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
-                   [&](QPrinter* target) { paint_onto(target, setup, report_job(report, setup)); });
-  if (g_preview_runner) {
-    g_preview_runner(&dialog);
-    return true;
-  }
   // Nobody can see or close a window on the offscreen platform: a modal
   // preview there would wait for ever, unless a dialog script drives it.
-  if (!ui::DialogScript::current() && QGuiApplication::platformName() == QLatin1String("offscreen"))
+  if (!g_preview_runner && !ui::DialogScript::current() &&
+      QGuiApplication::platformName() == QLatin1String("offscreen"))
     return fail(QStringLiteral("no print preview on the offscreen platform"));
-  ui::exec_modal(dialog);
+  QString error;
+  const PrinterLibrary* printers = printer_library(&error);
+  if (!printers) return fail(QStringLiteral("cannot load the printer library: %1").arg(error));
+  const std::unique_ptr<QPagedPaintDevice> printer{printers->new_printer(false, job_name, setup.copies)};
+  apply_page_setup(setup, printer.get());
+  printers->run_preview(
+      printer.get(), parent, job_name,
+      [&](QPagedPaintDevice* target) { paint_onto(target, setup, report_job(report, setup)); },
+      g_preview_runner, [](QDialog& dialog) { ui::exec_modal(dialog); });
   return true;
 }
 

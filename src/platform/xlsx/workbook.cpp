@@ -1,15 +1,14 @@
 #include "platform/xlsx/workbook.h"
 
-#include <dlfcn.h>
 #include <xlsxwriter.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
-#include <type_traits>
 
 #include "platform/files/program_dir.h"
+#include "platform/process/late_library.h"
 #include "platform/text/gbk_text.h"
 
 namespace platform::xlsx {
@@ -31,29 +30,17 @@ struct WriterLibrary {
 const WriterLibrary& writer_library() {
   static const WriterLibrary library = [] {
     WriterLibrary w;
-    void* handle = nullptr;
-    for (const char* name : {TESSARO_XLSXWRITER_LIBRARY, "libxlsxwriter.so"}) {
-      if ((handle = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
-    }
-    if (!handle) {
-      w.error = QString::fromLocal8Bit(dlerror());
-      return w;
-    }
-    bool all = true;
-    auto load = [handle, &all](auto& function, const char* symbol) {
-      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, symbol));
-      all = all && function != nullptr;
-    };
-    load(w.new_book, "workbook_new");
-    load(w.validate_sheet_name, "workbook_validate_sheet_name");
-    load(w.add_worksheet, "workbook_add_worksheet");
-    load(w.write_string, "worksheet_write_string");
-    load(w.write_number, "worksheet_write_number");
-    load(w.close, "workbook_close");
-    load(w.error_text, "lxw_strerror");
-    if (!all) {
+    process::LateLibrary late({QStringLiteral(TESSARO_XLSXWRITER_LIBRARY), QStringLiteral("libxlsxwriter.so")});
+    late.resolve(w.new_book, "workbook_new");
+    late.resolve(w.validate_sheet_name, "workbook_validate_sheet_name");
+    late.resolve(w.add_worksheet, "workbook_add_worksheet");
+    late.resolve(w.write_string, "worksheet_write_string");
+    late.resolve(w.write_number, "worksheet_write_number");
+    late.resolve(w.close, "workbook_close");
+    late.resolve(w.error_text, "lxw_strerror");
+    if (!late.ok()) {
       w = WriterLibrary{};
-      w.error = QStringLiteral("libxlsxwriter");
+      w.error = late.error();
     }
     return w;
   }();
