@@ -29,7 +29,7 @@ using platform::db::Table;
 
 namespace {
 
-QString in_program(const QString& relative) { return platform::files::resolve_path(relative); }
+QString program_file(const QString& relative) { return platform::files::resolve_path(relative); }
 
 // Writes `fields` as a new table at `work` and adds the records of `old` to it;
 // copies the result over `old` when that succeeded, or when `old` does not exist
@@ -72,13 +72,13 @@ platform::db::Condition of_kind(StatementKind kind) {
 // only those that went into gjdzd, cjdzd and cxdzd: a split that stops half-way
 // loses nothing.
 void split_statement_table(const QString& password) {
-  const QString old = in_program(QStringLiteral("spk\\spdzd.edb"));
+  const QString old = program_file(QStringLiteral("spk\\spdzd.edb"));
   Table statements;
   if (!statements.open(old, password)) return;
   if (!statements.has_field(QStringLiteral("单据编号")) || !statements.has_field(QStringLiteral("收款")))
     return;
-  std::ignore = platform::files::make_folder(in_program(QStringLiteral("dzk")));
-  auto dzk = [](const char* name) { return in_program(QStringLiteral("dzk\\") + QString::fromUtf8(name)); };
+  std::ignore = platform::files::make_folder(program_file(QStringLiteral("dzk")));
+  auto dzk = [](const char* name) { return program_file(QStringLiteral("dzk\\") + QString::fromUtf8(name)); };
   const bool copied = statements.copy_to(dzk("gjdzd.edb"), of_kind(kPurchaseUnpaid)) &&
                       statements.copy_to(dzk("cjdzd.edb"), of_kind(kPurchasePaid)) &&
                       statements.copy_to(dzk("spdzd.edb"), of_kind(kOtherUnpaid)) &&
@@ -179,40 +179,40 @@ void upgrade_document_lines(const QString& table_password, const QString& progra
 }
 
 void upgrade_commission_tables(const QString& table_password) {
-  const QString staff = in_program(kCommissionStaffTable);
+  const QString staff = program_file(kCommissionStaffTable);
   if (!platform::db::table_file_exists(staff)) {
-    std::ignore = platform::files::make_folder(in_program(QStringLiteral("rsk")));
+    std::ignore = platform::files::make_folder(program_file(QStringLiteral("rsk")));
     // A table that could not be made is made at the next start.
     std::ignore = platform::db::create_table(staff, commission_staff_fields(), table_password);
   }
-  const QString ratios = in_program(QStringLiteral("tck\\") + kSplitRatiosTable);
+  const QString ratios = program_file(QStringLiteral("tck\\") + kSplitRatiosTable);
   if (platform::db::table_file_exists(ratios)) return;
-  std::ignore = platform::files::make_folder(in_program(QStringLiteral("tck")));
-  std::ignore = platform::files::make_folder(in_program(QStringLiteral("lsk")));
-  const QString links = in_program(QStringLiteral("tck\\") + kCommissionLinksTable);
+  std::ignore = platform::files::make_folder(program_file(QStringLiteral("tck")));
+  std::ignore = platform::files::make_folder(program_file(QStringLiteral("lsk")));
+  const QString links = program_file(QStringLiteral("tck\\") + kCommissionLinksTable);
   if (!platform::db::table_file_exists(links) &&
       !platform::db::create_table(links, commission_links_fields(), table_password)) {
     return;
   }
   // fcbl.edb marks the conversions done, so it is made only after they succeeded:
   // a start that could not convert tries again next time.
-  const bool headers = convert_table(in_program(QStringLiteral("lsk\\bjaaspltt.edb")), documents::document_header_fields(),
-                                     in_program(QStringLiteral("xsk\\bjaaspltt.edb")), table_password, true);
-  const bool lines = convert_table(in_program(QStringLiteral("lsk\\bjaaspltw.edb")), documents::document_line_fields(),
-                                   in_program(QStringLiteral("xsk\\bjaaspltw.edb")), table_password, true);
+  const bool headers = convert_table(program_file(QStringLiteral("lsk\\bjaaspltt.edb")), documents::document_header_fields(),
+                                     program_file(QStringLiteral("xsk\\bjaaspltt.edb")), table_password, true);
+  const bool lines = convert_table(program_file(QStringLiteral("lsk\\bjaaspltw.edb")), documents::document_line_fields(),
+                                   program_file(QStringLiteral("xsk\\bjaaspltw.edb")), table_password, true);
   // Made last: while it is missing, the next start converts again.
   if (headers && lines) std::ignore = platform::db::create_table(ratios, split_ratio_fields(), table_password);
 }
 
 void upgrade_supplier_tables(const QString& table_password) {
-  const QString classes = in_program(QStringLiteral("gyk\\gyfl.edb"));
+  const QString classes = program_file(QStringLiteral("gyk\\gyfl.edb"));
   if (platform::db::table_file_exists(classes)) return;
-  std::ignore = platform::files::make_folder(in_program(QStringLiteral("gyk")));
-  std::ignore = platform::files::make_folder(in_program(QStringLiteral("lsk")));
+  std::ignore = platform::files::make_folder(program_file(QStringLiteral("gyk")));
+  std::ignore = platform::files::make_folder(program_file(QStringLiteral("lsk")));
   if (!platform::db::create_table(classes, tree_table_fields(), table_password)) return;
-  convert_table(in_program(QStringLiteral("lsk\\gysz.edb")), supplier_fields(),
-                in_program(QStringLiteral("gyk\\gysz.edb")), table_password, false);
-  if (!platform::db::table_file_exists(in_program(QStringLiteral("dzk\\cxdzd.edb")))) {
+  convert_table(program_file(QStringLiteral("lsk\\gysz.edb")), supplier_fields(),
+                program_file(QStringLiteral("gyk\\gysz.edb")), table_password, false);
+  if (!platform::db::table_file_exists(program_file(QStringLiteral("dzk\\cxdzd.edb")))) {
     split_statement_table(table_password);
   }
 }

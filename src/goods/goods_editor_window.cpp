@@ -12,6 +12,7 @@
 #include "goods/goods_classes.h"
 #include "goods/size_class_window.h"
 #include "goods/size_classes.h"
+#include "goods/units_brands_window.h"
 #include "goods/warehouse_state.h"
 #include "platform/db/table.h"
 #include "platform/text/numbers.h"
@@ -29,7 +30,6 @@ namespace {
 
 const QString kUnitsCaption = QStringLiteral("只有一个计量单位");
 const QString kSeveralUnitsCaption = QStringLiteral("有多个计量单位");
-const QString kUnitsGroupTitle = QStringLiteral("计量单位");
 constexpr int kFirstUnitRow = 1;
 
 QLabel* label(const QString& text, QWidget* parent, int x, int y, int w = 80) {

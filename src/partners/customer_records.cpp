@@ -86,19 +86,19 @@ CustomerOutcome save_new_customer(const CustomerTables& tables, const CustomerFo
       !refusal.isEmpty())
     return partner_refused(refusal);
 
-  Table customers;
-  if (!customers.open(tables.customer_table, tables.password)) return partner_refused(customers.error(), true);
+  Table customer_file;
+  if (!customer_file.open(tables.customer_table, tables.password)) return partner_refused(customer_file.error(), true);
   QString error;
-  if (taken_by_other(customers, eq(f::kNumber, to_number(form.number)), 0, &error))
+  if (taken_by_other(customer_file, eq(f::kNumber, to_number(form.number)), 0, &error))
     return partner_refused(kNumberTakenMessage);
-  if (taken_by_other(customers, eq(f::kName, form.name), 0, &error)) return partner_refused(kNameTakenMessage);
+  if (taken_by_other(customer_file, eq(f::kName, form.name), 0, &error)) return partner_refused(kNameTakenMessage);
   if (!error.isEmpty()) return partner_refused(error, true);
 
   const SaveResult saved = run_partner_change(
       tables.customer_table, tables.subject_table,
       [&] {
-        return customers.append(customer_values(form)) ? SaveResult::success()
-                                                        : SaveResult::failure(customers.error());
+        return customer_file.append(customer_values(form)) ? SaveResult::success()
+                                                        : SaveResult::failure(customer_file.error());
       },
       [&] {
         return add_partner_sub_account(tables.subject_table, tables.password, PartnerKind::kCustomer, form.name);
@@ -140,23 +140,23 @@ CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey&
   if (form.name.isEmpty()) return partner_refused(kCustomerNameEmptyMessage);
   if (partner_number_missing(form.number)) return partner_refused(kCustomerNumberEmptyMessage);
 
-  Table customers;
-  if (!customers.open(tables.customer_table, tables.password)) return partner_refused(customers.error(), true);
+  Table customer_file;
+  if (!customer_file.open(tables.customer_table, tables.password)) return partner_refused(customer_file.error(), true);
   const double number = to_number(form.number);
-  customers.first();
-  if (!customers.find(eq(f::kNumber, number) && eq(f::kName, selected.name)) || customers.eof())
+  customer_file.first();
+  if (!customer_file.find(eq(f::kNumber, number) && eq(f::kName, selected.name)) || customer_file.eof())
     return {false, {{kNumberMissingMessage, true}, {kModifyFailed, true}}};
-  const int own = customers.recno();
+  const int own = customer_file.recno();
   QString error;
-  if (taken_by_other(customers, eq(f::kNumber, number), own, &error)) return partner_refused(kNumberTakenMessage);
-  if (taken_by_other(customers, eq(f::kName, form.name), own, &error)) return partner_refused(kNameTakenMessage);
+  if (taken_by_other(customer_file, eq(f::kNumber, number), own, &error)) return partner_refused(kNumberTakenMessage);
+  if (taken_by_other(customer_file, eq(f::kName, form.name), own, &error)) return partner_refused(kNameTakenMessage);
   if (!error.isEmpty()) return partner_refused(error, true);
 
   const SaveResult saved = run_partner_change(
       tables.customer_table, tables.subject_table,
       [&] {
-        if (!customers.go(own) || !customers.set_values(changed_values(form, loaded)))
-          return SaveResult::failure(customers.error());
+        if (!customer_file.go(own) || !customer_file.set_values(changed_values(form, loaded)))
+          return SaveResult::failure(customer_file.error());
         return SaveResult::success();
       },
       [&] {

@@ -19,7 +19,7 @@ namespace {
 
 QString cell(const LevelRow& row, int column) { return column < row.size() ? row[column] : QString(); }
 
-QString date_cell(const QDateTime& date) {
+QString level_date_cell(const QDateTime& date) {
   return platform::text::is_empty_date(date) ? QString() : platform::text::date_text(date);
 }
 
@@ -85,8 +85,8 @@ LevelsLoad load_levels(const QString& level_table_path, const QString& password)
                                              : levels.text(position));
     }
     const bool earns_points = row[kPointsRightColumn] == kYes;
-    row << (earns_points ? date_cell(levels.date(8)) : QString());
-    row << (earns_points ? date_cell(levels.date(9)) : QString());
+    row << (earns_points ? level_date_cell(levels.date(8)) : QString());
+    row << (earns_points ? level_date_cell(levels.date(9)) : QString());
     load.rows << row;
   }
   load.ok = true;

@@ -9,22 +9,22 @@
 
 namespace partners {
 
-namespace f = receivable_field;
+namespace rf = receivable_field;
 using platform::db::FieldType;
 using platform::db::Table;
 using platform::text::to_number;
 
 platform::db::FieldList receivable_table_fields() {
-  return {{f::kNumber, FieldType::kInt, 0},         {f::kName, FieldType::kText, 30},
-          {f::kPhone, FieldType::kText, 18},        {f::kShortcut, FieldType::kText, 20},
-          {f::kLastDocument, FieldType::kText, 20}, {f::kBalance, FieldType::kDouble, 0}};
+  return {{rf::kNumber, FieldType::kInt, 0},         {rf::kName, FieldType::kText, 30},
+          {rf::kPhone, FieldType::kText, 18},        {rf::kShortcut, FieldType::kText, 20},
+          {rf::kLastDocument, FieldType::kText, 20}, {rf::kBalance, FieldType::kDouble, 0}};
 }
 
 namespace {
 
 QStringList receivable_row(Table& table) {
-  return {table.text(f::kNumber),   table.text(f::kName),         table.text(f::kPhone),
-          table.text(f::kShortcut), table.text(f::kLastDocument), table.text(f::kBalance)};
+  return {table.text(rf::kNumber),   table.text(rf::kName),         table.text(rf::kPhone),
+          table.text(rf::kShortcut), table.text(rf::kLastDocument), table.text(rf::kBalance)};
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ PartnerOutcome modify_receivable(const PartnerTables& tables, const PartnerKey& 
   if (selected.number.isEmpty() && selected.name.isEmpty()) return partner_refused(kChooseModifyMessage);
   if (selected.number != form.number) return partner_refused(kUseSaveForNewNumberMessage);
   const auto editable = [](const ReceivableForm& values) {
-    return FieldValues{{f::kPhone, values.phone}, {f::kShortcut, values.shortcut}};
+    return FieldValues{{rf::kPhone, values.phone}, {rf::kShortcut, values.shortcut}};
   };
   return modify_partner(PartnerKind::kOtherDebtor, tables, selected, form.number, form.name,
                         changed_fields(editable(form),

@@ -8,7 +8,7 @@
 
 namespace partners {
 
-namespace f = partner_field;
+namespace pf = partner_field;
 using platform::db::eq;
 using platform::db::Table;
 using platform::text::to_number;
@@ -21,7 +21,7 @@ bool partner_number_missing(const QString& number) {
 
 QString number_refusal(const QString& partner_table, const QString& password, const QString& number,
                        const QString& caption) {
-  return platform::db::text_refusal(partner_table, password, f::kNumber, number, caption);
+  return platform::db::text_refusal(partner_table, password, pf::kNumber, number, caption);
 }
 
 FieldValues changed_fields(const FieldValues& now, const std::optional<FieldValues>& before) {
@@ -47,7 +47,7 @@ bool taken_by_other(Table& table, const platform::db::Condition& condition, int 
 }
 
 platform::db::Condition cond_partner_key(const PartnerKey& key) {
-  return eq(f::kNumber, to_number(key.number)) && eq(f::kName, key.name);
+  return eq(pf::kNumber, to_number(key.number)) && eq(pf::kName, key.name);
 }
 
 namespace {
@@ -56,9 +56,9 @@ namespace {
 // nothing when both are free.
 std::optional<PartnerOutcome> taken_refusal(Table& table, const QString& number, const QString& name, int own) {
   QString error;
-  if (taken_by_other(table, eq(f::kNumber, to_number(number)), own, &error))
+  if (taken_by_other(table, eq(pf::kNumber, to_number(number)), own, &error))
     return partner_refused(kPartnerNumberTakenMessage);
-  if (error.isEmpty() && taken_by_other(table, eq(f::kName, name), own, &error))
+  if (error.isEmpty() && taken_by_other(table, eq(pf::kName, name), own, &error))
     return partner_refused(kPartnerNameTakenMessage);
   if (!error.isEmpty()) return partner_refused(error, true);
   return std::nullopt;
@@ -98,7 +98,7 @@ PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, con
   const int own = partners.recno();
   if (auto refusal = taken_refusal(partners, number, name, own)) return *refusal;
 
-  QList<std::pair<QString, QVariant>> values{{f::kNumber, to_number(number)}, {f::kName, name}};
+  QList<std::pair<QString, QVariant>> values{{pf::kNumber, to_number(number)}, {pf::kName, name}};
   values << fields;
   const SaveResult saved = run_partner_change(
       tables.partner_table, tables.subject_table,

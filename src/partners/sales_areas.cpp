@@ -45,15 +45,15 @@ SaveResult rename_area(const SalesAreaTables& tables, const SalesArea& selected,
   if (areas.find(eq(kAreaNameField, new_name)) && !areas.eof()) return SaveResult::failure(kAreaNameTakenMessage);
 
   platform::db::AtomicChange change({tables.area_table, tables.customer_table});
-  Table customers;
+  Table customer_file;
   if (!change.ok()) return SaveResult::failure(change.error());
   areas.first();
   if (!areas.find(area_is(selected)) || areas.eof())
     return SaveResult::failure(areas.error().isEmpty() ? kAreaMissingMessage : areas.error());
   if (!areas.set(kAreaNameField, new_name)) return SaveResult::failure(areas.error());
-  if (!customers.open(tables.customer_table, tables.password) ||
-      !customers.replace(eq(customer_field::kArea, selected.name), customer_field::kArea, new_name))
-    return SaveResult::failure(customers.error());
+  if (!customer_file.open(tables.customer_table, tables.password) ||
+      !customer_file.replace(eq(customer_field::kArea, selected.name), customer_field::kArea, new_name))
+    return SaveResult::failure(customer_file.error());
   if (!change.commit()) return SaveResult::failure(change.error());
   return SaveResult::success();
 }

@@ -250,15 +250,15 @@ CardSerial card_serial(const QString& customer_number, const QDate& date, int da
 bool read_card_list(const QString& customer_table, const QString& password, CardFilter filter,
                     const QString& chosen, CardList* list, QString* error) {
   *list = CardList{};
-  Table customers;
-  if (!customers.open(customer_table, password)) {
-    *error = customers.error();
+  Table customer_file;
+  if (!customer_file.open(customer_table, password)) {
+    *error = customer_file.error();
     return false;
   }
   platform::db::Condition condition;
   if (filter == CardFilter::kLevel) condition = eq(f::kLevel, chosen);
   if (filter == CardFilter::kArea) condition = eq(f::kArea, chosen);
-  const bool read = customers.for_each(condition, [&](const platform::db::Record& r) {
+  const bool read = customer_file.for_each(condition, [&](const platform::db::Record& r) {
     const CardHolder holder{r.text(f::kNumber), r.text(f::kName)};
     list->holders << holder;
     if (!blank(r.text(f::kCardNumber))) {
@@ -267,7 +267,7 @@ bool read_card_list(const QString& customer_table, const QString& password, Card
     }
     return true;
   });
-  if (!read) *error = customers.error();
+  if (!read) *error = customer_file.error();
   return read;
 }
 
@@ -300,15 +300,15 @@ CardOutcome top_up_card(const CardTables& tables, const QString& number, const Q
 
 SaveResult change_card_password(const QString& customer_table, const QString& password, const QString& number,
                                 const QString& card_password) {
-  Table customers;
-  if (!customers.open(customer_table, password)) return SaveResult::failure(customers.error());
-  customers.first();
-  if (!customers.find(eq(f::kNumber, to_number(number))) || customers.eof())
-    return SaveResult::failure(customers.error().isEmpty() ? kCardCustomerMissingMessage : customers.error());
+  Table customer_file;
+  if (!customer_file.open(customer_table, password)) return SaveResult::failure(customer_file.error());
+  customer_file.first();
+  if (!customer_file.find(eq(f::kNumber, to_number(number))) || customer_file.eof())
+    return SaveResult::failure(customer_file.error().isEmpty() ? kCardCustomerMissingMessage : customer_file.error());
   const QString hash = hash_card_password(card_password);
   if (hash.isEmpty() && !card_password.isEmpty()) return SaveResult::failure(QStringLiteral("储值卡密码不能加密"));
-  if (!customers.set(f::kCardPassword, hash) || !customers.commit())
-    return SaveResult::failure(customers.error());
+  if (!customer_file.set(f::kCardPassword, hash) || !customer_file.commit())
+    return SaveResult::failure(customer_file.error());
   return SaveResult::success();
 }
 

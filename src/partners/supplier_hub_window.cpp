@@ -30,7 +30,7 @@ namespace {
 const QString kNumberTip = QStringLiteral("系统自动填列，不能修改");
 const PartnerListPrint kSupplierListPrint{QStringLiteral("供应高级表"), QStringLiteral("供应商信息表"),
                                           QStringLiteral("65"), QStringLiteral("供应商打印设置")};
-constexpr int kColumnPercents[] = {9, 17, 9, 14, 17, 9, 13, 9};
+constexpr int kSupplierColumnPercents[] = {9, 17, 9, 14, 17, 9, 13, 9};
 
 QLineEdit* labelled_box(QWidget* page, const char* label_name, const QString& caption, const char* box_name,
                         int left, int top) {
@@ -149,7 +149,7 @@ void SupplierHubWindow::on_size_changed() {
                         供应分类框->height());
   供应选择夹->move((W - 供应选择夹->width()) / 2, (H - 供应选择夹->height()) / 2);
   供应选择夹->hide();
-  供应高级表->set_column_percents(kColumnPercents);
+  供应高级表->set_column_percents(kSupplierColumnPercents);
 }
 
 bool SupplierHubWindow::eventFilter(QObject* watched, QEvent* event) {

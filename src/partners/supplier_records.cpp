@@ -9,25 +9,25 @@
 
 namespace partners {
 
-namespace f = supplier_field;
+namespace sf = supplier_field;
 using platform::db::FieldType;
 using platform::db::Table;
 using platform::text::to_number;
 
 platform::db::FieldList supplier_table_fields() {
-  return {{f::kNumber, FieldType::kInt, 0},       {f::kName, FieldType::kText, 30},
-          {f::kContact, FieldType::kText, 10},    {f::kPhone, FieldType::kText, 18},
-          {f::kAddress, FieldType::kText, 30},    {f::kShortcut, FieldType::kText, 20},
-          {f::kLastDocument, FieldType::kText, 20}, {f::kBalance, FieldType::kDouble, 0},
-          {f::kClass, FieldType::kMemo, 0}};
+  return {{sf::kNumber, FieldType::kInt, 0},       {sf::kName, FieldType::kText, 30},
+          {sf::kContact, FieldType::kText, 10},    {sf::kPhone, FieldType::kText, 18},
+          {sf::kAddress, FieldType::kText, 30},    {sf::kShortcut, FieldType::kText, 20},
+          {sf::kLastDocument, FieldType::kText, 20}, {sf::kBalance, FieldType::kDouble, 0},
+          {sf::kClass, FieldType::kMemo, 0}};
 }
 
 namespace {
 
 SupplierRow supplier_row(Table& table) {
-  return {{table.text(f::kNumber), table.text(f::kName), table.text(f::kContact), table.text(f::kPhone),
-           table.text(f::kAddress), table.text(f::kShortcut), table.text(f::kLastDocument), table.text(f::kBalance)},
-          table.text(f::kClass)};
+  return {{table.text(sf::kNumber), table.text(sf::kName), table.text(sf::kContact), table.text(sf::kPhone),
+           table.text(sf::kAddress), table.text(sf::kShortcut), table.text(sf::kLastDocument), table.text(sf::kBalance)},
+          table.text(sf::kClass)};
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ std::optional<SupplierRow> read_supplier(const QString& table_path, const QStrin
 }
 
 platform::db::Condition suppliers_of_class(const QString& class_path) {
-  return platform::db::path_under(f::kClass, class_path, u'\\');
+  return platform::db::path_under(sf::kClass, class_path, u'\\');
 }
 
 QVariantList supplier_values(const SupplierForm& form) {
@@ -68,8 +68,8 @@ PartnerOutcome add_supplier(const PartnerTables& tables, const SupplierForm& for
 namespace {
 
 FieldValues editable_values(const SupplierForm& form) {
-  return {{f::kContact, form.contact}, {f::kPhone, form.phone}, {f::kAddress, form.address},
-          {f::kShortcut, form.shortcut}};
+  return {{sf::kContact, form.contact}, {sf::kPhone, form.phone}, {sf::kAddress, form.address},
+          {sf::kShortcut, form.shortcut}};
 }
 
 }  // namespace
@@ -78,7 +78,7 @@ PartnerOutcome modify_supplier(const PartnerTables& tables, const PartnerKey& se
                                const std::optional<QString>& picked_class, const std::optional<SupplierForm>& shown) {
   FieldValues fields = changed_fields(
       editable_values(form), shown ? std::optional<FieldValues>(editable_values(*shown)) : std::nullopt);
-  if (picked_class) fields.append({f::kClass, *picked_class});
+  if (picked_class) fields.append({sf::kClass, *picked_class});
   return modify_partner(PartnerKind::kSupplier, tables, selected, form.number, form.name, fields);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/db/table.h"
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
+#include "statistics/statistics_tables.h"
 
 namespace statistics {
 
@@ -19,15 +20,7 @@ const QString kGoodsNumberField = QStringLiteral("编号");
 const QString kNameField = QStringLiteral("名称");
 const QString kColourField = QStringLiteral("颜色");
 const QString kSizeField = QStringLiteral("尺码");
-const QString kQuantityField = QStringLiteral("数量");
 const QString kUnitField = QStringLiteral("单位");
-const QString kAmountField = QStringLiteral("金额");
-const QString kProfitField = QStringLiteral("利润");
-
-bool fail(QString* error, const QString& reason) {
-  if (error) *error = reason;
-  return false;
-}
 
 bool sorted_copy(const QString& source, const QString& target, const QString& password,
                  const platform::db::Condition& which, const QString& sort_field, QString* error) {

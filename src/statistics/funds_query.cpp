@@ -18,7 +18,6 @@ using platform::db::Condition;
 using platform::db::Table;
 
 const QString kContentField = QStringLiteral("内容");
-const QString kCompositeField = QStringLiteral("综合");
 const QString kPartnerNameField = QStringLiteral("单位名称");
 
 // Removes the work table, then copies the matching records of `source` into it

@@ -9,6 +9,7 @@
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 #include "statistics/gathering.h"
+#include "statistics/statistics_tables.h"
 
 namespace statistics {
 
@@ -19,8 +20,8 @@ using platform::db::Table;
 namespace {
 
 const QString kMnemonicField = QStringLiteral("助记码");
-const QString kNumberField = QStringLiteral("商品编号");
-const QString kNameField = QStringLiteral("商品名称");
+const QString kLookupNumberField = QStringLiteral("商品编号");
+const QString kLookupNameField = QStringLiteral("商品名称");
 const QString kComposite = QStringLiteral("综合");
 
 // The fields of the detail table a barcode writes, in their order.
@@ -28,11 +29,6 @@ const QStringList kBarcodeDetailFields = {
     QStringLiteral("编号"), QStringLiteral("实际编号"), QStringLiteral("名称"), QStringLiteral("颜色"),
     QStringLiteral("尺码"), QStringLiteral("数量"),     QStringLiteral("单位"), QStringLiteral("金额"),
     QStringLiteral("利润"), QStringLiteral("日期"),     QStringLiteral("单据号")};
-
-bool fail(QString* error, const QString& reason) {
-  if (error) *error = reason;
-  return false;
-}
 
 // The items of the lookup table's records that meet `which`, in table order; the
 // first one only when `first_only`.
@@ -42,7 +38,7 @@ bool lookup(const QString& lookup_table_path, const QString& password, const Con
   Table t;
   if (!t.open(lookup_table_path, password)) return fail(error, t.error());
   const bool read = t.for_each(which, [&](const Record& r) {
-    items->append({r.text(kNumberField), r.text(kNameField)});
+    items->append({r.text(kLookupNumberField), r.text(kLookupNameField)});
     return !first_only;
   });
   if (!read) return fail(error, t.error());
@@ -77,13 +73,13 @@ bool lookup_goods_by_mnemonic(const QString& lookup_table_path, const QString& p
 bool lookup_goods_by_name(const QString& lookup_table_path, const QString& password, const QString& key,
                           QList<LookupItem>* items, QString* error) {
   if (key.isEmpty()) return true;
-  return lookup(lookup_table_path, password, platform::db::eq(kNameField, key), true, items, error);
+  return lookup(lookup_table_path, password, platform::db::eq(kLookupNameField, key), true, items, error);
 }
 
 bool lookup_goods_by_number(const QString& lookup_table_path, const QString& password, const QString& key,
                             QList<LookupItem>* items, QString* error) {
   if (key.isEmpty()) return true;
-  return lookup(lookup_table_path, password, platform::db::eq(kNumberField, key), true, items, error);
+  return lookup(lookup_table_path, password, platform::db::eq(kLookupNumberField, key), true, items, error);
 }
 
 bool find_goods_by_barcode(const QString& goods_table_path, const QString& password, const QString& barcode,
@@ -98,12 +94,12 @@ bool find_goods_by_barcode(const QString& goods_table_path, const QString& passw
     if (barcodes.isEmpty()) return true;
     if (!goods::read_extension_flags(r.text(QStringLiteral("扩展方式"))).barcode_matrix) {
       if (barcodes != barcode) return true;
-      *item = {r.text(kNumberField), kComposite, kComposite};
+      *item = {r.text(kLookupNumberField), kComposite, kComposite};
     } else {
       QString row, column, size, colour;
       core::parse_composite_barcode(barcodes, barcode, &row, &column, &size, &colour);
       if (platform::text::to_number(row) == 0) return true;
-      *item = {r.text(kNumberField), colour, size};
+      *item = {r.text(kLookupNumberField), colour, size};
     }
     *found = true;
     return false;

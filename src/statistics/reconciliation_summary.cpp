@@ -16,7 +16,6 @@ namespace {
 
 using platform::db::Table;
 
-const QString kCompositeField = QStringLiteral("综合");
 
 QStringList work_field_names() { return {kDateField, kNumberField, kPartnerField, kAmountField, kCompositeField}; }
 

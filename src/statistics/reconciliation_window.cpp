@@ -20,8 +20,8 @@ using platform::ui::unit;
 
 namespace {
 
-constexpr int kColumns = 5;
-const QString kCustomerTable = QStringLiteral("khsz.edb");
+constexpr int kReconciliationColumns = 5;
+const QString kReconciliationCustomerTable = QStringLiteral("khsz.edb");
 
 }  // namespace
 
@@ -67,7 +67,7 @@ void ReconciliationWindow::on_created() {
   header_table_ = in_folder(session_.sales_folder, documents::document_header_table_name(QDate(year_, 1, 1)));
   if (!platform::db::table_file_exists(header_table_))
     show_notice(kReconciliationNoDataMessage, {}, NoticeIcon::kNone);
-  const QString customers = in_folder(session_.customer_folder, kCustomerTable);
+  const QString customers = in_folder(session_.customer_folder, kReconciliationCustomerTable);
   if (platform::db::table_file_exists(customers)) {
     platform::db::Table table;
     if (table.open(customers, session_.table_password)) {
@@ -80,12 +80,12 @@ void ReconciliationWindow::on_created() {
     }
   }
   对账查询表->set_row_count(2);
-  对账查询表->set_column_count(kColumns);
+  对账查询表->set_column_count(kReconciliationColumns);
   对账查询表->set_fixed_rows(2);
   const QStringList captions = reconciliation_captions();
-  for (int c = 0; c < kColumns; ++c) 对账查询表->set_text(1, c, captions[c]);
-  对账查询表->merge(0, 0, 0, kColumns - 1);
-  对账查询表->set_range_bold(1, 0, 1, kColumns - 1, true);
+  for (int c = 0; c < kReconciliationColumns; ++c) 对账查询表->set_text(1, c, captions[c]);
+  对账查询表->merge(0, 0, 0, kReconciliationColumns - 1);
+  对账查询表->set_range_bold(1, 0, 1, kReconciliationColumns - 1, true);
   for (QWidget* unit : {static_cast<QWidget*>(日期框1), static_cast<QWidget*>(日期框2),
                         static_cast<QWidget*>(客户名称框)})
     unit->setEnabled(false);
@@ -127,7 +127,7 @@ void ReconciliationWindow::run_summary() {
   对账查询表->set_text(0, 0, reconciliation_title(filter));
   for (const QStringList& cells : rows.rows) {
     const int row = 对账查询表->append_row();
-    for (int c = 0; c < kColumns; ++c) 对账查询表->set_text(row, c, cells.value(c));
+    for (int c = 0; c < kReconciliationColumns; ++c) 对账查询表->set_text(row, c, cells.value(c));
   }
   if (!rows.rows.isEmpty()) {
     const int row = 对账查询表->append_row();
@@ -148,8 +148,8 @@ void ReconciliationWindow::layout_summary_window() {
   统计->move(打印按钮->x() - 打印按钮->width() - 2, 统计->y());
   客户名称框->resize(std::max(0, 统计->x() - 客户名称框->x() - 4), 客户名称框->height());
   const int width = 对账查询表->width();
-  const int shares[kColumns] = {12, 9, 15, 6, 57};
-  for (int c = 0; c < kColumns; ++c) 对账查询表->set_column_width(c, width * shares[c] / 100);
+  const int shares[kReconciliationColumns] = {12, 9, 15, 6, 57};
+  for (int c = 0; c < kReconciliationColumns; ++c) 对账查询表->set_column_width(c, width * shares[c] / 100);
 }
 
 }  // namespace statistics

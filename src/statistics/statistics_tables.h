@@ -22,6 +22,7 @@ inline const QString kQuantityField = QStringLiteral("数量");
 inline const QString kAmountField = QStringLiteral("金额");
 inline const QString kProfitField = QStringLiteral("利润");
 inline const QString kClassField = QStringLiteral("分类");
+inline const QString kCompositeField = QStringLiteral("综合");
 
 // Leaves the reason in *error, when one is asked for, and gives false.
 bool fail(QString* error, const QString& reason);

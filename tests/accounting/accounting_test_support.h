@@ -6,10 +6,9 @@
 #include "core/shared/session.h"
 #include "platform/ui/dialog_script.h"
 #include "support/program_dir_fixture.h"
+#include "support/text_literal.h"
 
 namespace accounting_test {
-
-inline QString u(const char* s) { return QString::fromUtf8(s); }
 
 inline core::Rights granted(const QStringList& names) { return {names, QList<int>(names.size(), 1)}; }
 

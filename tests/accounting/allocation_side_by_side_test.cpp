@@ -27,7 +27,7 @@ using accounting::AllocationWindow;
 using platform::ui::DialogScript;
 using platform::ui::MessageAnswer;
 
-QList<double> rounded(const QList<double>& parts) {
+QList<double> rounded_shares(const QList<double>& parts) {
   QList<double> r;
   for (double p : parts) r << std::round(p * 100) / 100;
   return r;
@@ -125,7 +125,7 @@ TEST_F(AllocationSideBySideTest, TheLedgerShowsTheBookAndTheAllocationOnceTheVou
   EXPECT_EQ(ledger_rows(ledger), QStringList{"1|100.00|100.00|0.00"});
   // The ledger's page left the allocation as it stands: on screen, and the
   // line's work record still without parts.
-  EXPECT_EQ(rounded(allocation_->parts()), (QList<double>{50, 30, 20}));
+  EXPECT_EQ(rounded_shares(allocation_->parts()), (QList<double>{50, 30, 20}));
   EXPECT_EQ(work_record(), QStringList{"2|0.0|0.0|0.0"});
 
   allocation_->按钮2->click();
@@ -159,10 +159,10 @@ TEST_F(AllocationSideBySideTest, ASchemeSavedInAnotherWindowIsOfferedAndUsedAsIt
   EXPECT_EQ(allocation_->组合框1->currentText(), "五三二");
   EXPECT_NE(allocation_->组合框1->findText("对半"), -1);
   allocation_->按钮1->click();
-  EXPECT_EQ(rounded(allocation_->parts()), (QList<double>{20, 30, 50}));
+  EXPECT_EQ(rounded_shares(allocation_->parts()), (QList<double>{20, 30, 50}));
   choose_scheme("对半");
   allocation_->按钮1->click();
-  EXPECT_EQ(rounded(allocation_->parts()), (QList<double>{50, 50, 0}));
+  EXPECT_EQ(rounded_shares(allocation_->parts()), (QList<double>{50, 50, 0}));
 }
 
 }  // namespace

@@ -16,14 +16,13 @@
 #include "platform/ui/grid.h"
 #include "report_test_support.h"
 #include "support/dialog_script_check.h"
+#include "support/text_literal.h"
 
 namespace {
 
 using accounting::AuxiliaryReportsWindow;
 using platform::ui::DialogScript;
 using platform::ui::MessageAnswer;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 QStringList items(const QListWidget* list) {
   QStringList out;

@@ -17,7 +17,6 @@
 namespace {
 
 using namespace accounting;
-using accounting_test::u;
 using platform::db::eq;
 using platform::db::FieldType;
 using platform::db::Table;

@@ -16,7 +16,6 @@
 
 namespace finance_test {
 
-using accounting_test::u;
 using platform::db::Table;
 
 class FinanceDocsTest : public accounting_test::AccountingTest {

@@ -19,7 +19,6 @@
 namespace {
 
 using namespace accounting;
-using finance_test::u;
 using platform::ui::MessageAnswer;
 
 class FinanceWindowTest : public finance_test::FinanceWindowTest {

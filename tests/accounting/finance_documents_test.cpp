@@ -8,7 +8,6 @@ namespace {
 
 using namespace accounting;
 using finance_test::FinanceDocsTest;
-using finance_test::u;
 using platform::db::Table;
 
 TEST_F(FinanceDocsTest, AnEmptyCounterpartTableOffersTwoEmptyRowsThatChooseNothing) {

@@ -13,7 +13,6 @@
 namespace {
 
 using namespace accounting;
-using accounting_test::u;
 using platform::ui::MessageAnswer;
 using platform::ui::MessageIcon;
 

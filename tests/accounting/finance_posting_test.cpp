@@ -17,7 +17,6 @@ namespace {
 
 using namespace accounting;
 using finance_test::FinanceDocsTest;
-using finance_test::u;
 using platform::db::Table;
 
 struct PostCase {

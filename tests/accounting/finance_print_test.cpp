@@ -13,7 +13,6 @@
 namespace {
 
 using namespace accounting;
-using finance_test::u;
 
 TEST(FinancePrintLayout, RowsFontsAndPaperComeFromTheSettings) {
   FinancePrintSettings s;

@@ -12,7 +12,6 @@
 
 namespace {
 
-using finance_test::u;
 
 class FinanceSaveCrashTest : public finance_test::FinanceDocsTest {
  protected:

@@ -18,7 +18,6 @@
 namespace {
 
 using namespace accounting;
-using finance_test::u;
 using platform::ui::MessageAnswer;
 
 class FinanceSideBySideTest : public finance_test::FinanceWindowTest {

@@ -13,7 +13,6 @@
 namespace {
 
 using namespace accounting;
-using accounting_test::u;
 using tessaro_test::HeldSave;
 
 template <class Outcome>

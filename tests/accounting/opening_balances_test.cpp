@@ -18,7 +18,6 @@
 namespace {
 
 using namespace accounting;
-using accounting_test::u;
 using platform::db::eq;
 using platform::db::Table;
 using platform::text::to_text;

@@ -6,14 +6,13 @@
 #include "platform/db/table_files.h"
 #include "platform/text/numbers.h"
 #include "report_test_support.h"
+#include "support/text_literal.h"
 
 namespace {
 
 using accounting::PartnerReport;
 using accounting::PartnerRow;
 using accounting::ReportNotice;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 std::vector<QStringList> texts(const PartnerReport& report) {
   std::vector<QStringList> out;

@@ -11,7 +11,6 @@
 namespace {
 
 using namespace accounting;
-using accounting_test::u;
 using platform::db::Table;
 using platform::ui::MessageAnswer;
 

@@ -39,7 +39,6 @@ namespace {
 using accounting::FormulaEditorWindow;
 using accounting::ReportItemsWindow;
 using accounting::StatementKind;
-using accounting_test::u;
 using platform::ui::MessageAnswer;
 
 enum Button { kInsertRow = 0, kSave = 2, kReset = 3, kPrint = 4 };

@@ -9,14 +9,13 @@
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk_text.h"
 #include "support/program_dir_fixture.h"
+#include "support/text_literal.h"
 
 namespace {
 
 using accounting::FormulaEditorState;
 using accounting::StatementKind;
 using platform::settings::ini_read;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 class ReportItemsTest : public tessaro_test::ProgramDirTest {
  protected:

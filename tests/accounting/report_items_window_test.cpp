@@ -27,7 +27,6 @@ namespace {
 
 using accounting::FormulaEditorWindow;
 using accounting::ReportItemsWindow;
-using accounting_test::u;
 using platform::ui::MessageAnswer;
 
 // The window over the sample books with the default template.

@@ -27,6 +27,7 @@
 #include "platform/ui/windows.h"
 #include "report_test_support.h"
 #include "support/dialog_script_check.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -35,8 +36,6 @@ using accounting::VoucherSummaryWindow;
 using accounting::VoucherWindow;
 using platform::ui::DialogScript;
 using platform::ui::MessageAnswer;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 // Every row of a grid below its captions, cells joined by "|".
 QStringList rows(const platform::ui::Grid* grid) {

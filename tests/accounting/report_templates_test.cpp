@@ -8,14 +8,13 @@
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
 #include "support/program_dir_fixture.h"
+#include "support/text_literal.h"
 
 namespace {
 
 using accounting::read_statement_template;
 using accounting::StatementKind;
 using accounting::StatementTemplate;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 class ReportTemplateTest : public tessaro_test::ProgramDirTest {
  protected:

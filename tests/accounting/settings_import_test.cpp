@@ -21,7 +21,6 @@
 namespace {
 
 using namespace accounting;
-using accounting_test::u;
 using platform::db::FieldType;
 using platform::db::Table;
 using platform::ui::MessageAnswer;

@@ -16,7 +16,6 @@
 namespace {
 
 using namespace accounting;
-using accounting_test::u;
 using platform::ui::MessageAnswer;
 
 class SettingsSideBySideTest : public accounting_test::AccountingTest {

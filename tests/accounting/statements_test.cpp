@@ -10,6 +10,7 @@
 #include "platform/files/files.h"
 #include "platform/settings/ini_file.h"
 #include "statement_test_support.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -19,8 +20,6 @@ using accounting::StatementsState;
 using platform::db::FieldType;
 using platform::db::Table;
 using statement_test::StatementBooksTest;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 class PeriodFiguresTest : public StatementBooksTest {
  protected:

@@ -20,7 +20,6 @@
 namespace {
 
 using accounting::StatementsWindow;
-using accounting_test::u;
 using platform::ui::MessageAnswer;
 
 // The window over the sample books: last December 2007's balances and vouchers

@@ -21,7 +21,6 @@
 
 namespace {
 
-using accounting_test::u;
 using platform::db::Table;
 
 class SubjectRenameCrashTest : public accounting_test::AccountingTest {

@@ -7,13 +7,12 @@
 #include "platform/db/table_files.h"
 #include "platform/text/numbers.h"
 #include "report_test_support.h"
+#include "support/text_literal.h"
 
 namespace {
 
 using accounting::BalanceKind;
 using accounting::TrialBalance;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 QStringList cells(const TrialBalance& t, int row) { return accounting::balance_row_cells(t, row); }
 

@@ -15,8 +15,8 @@ using accounting::VoucherEntryLine;
 using voucher_test::StoredLine;
 using voucher_test::Table;
 
-const QDate kToday(2026, 3, 10);
-const QString kMaker = QStringLiteral("李会计");
+const QDate kSaveDay(2026, 3, 10);
+const QString kSaveMaker = QStringLiteral("李会计");
 
 // A line as the grid leaves it: 颜色, 总账科目, 核算科目, 明细科目, 借方, 贷方, 方向.
 VoucherEntryLine line(const QString& kind, const QString& ledger, const QString& account, const QString& detail,
@@ -59,15 +59,15 @@ class VoucherSaveTest : public voucher_test::BooksTest {
   }
 
   void open() {
-    accounting::open_voucher_editor(s_, files_, kMaker, kToday);
+    accounting::open_voucher_editor(s_, files_, kSaveMaker, kSaveDay);
   }
 
   // A new voucher holding `lines`, numbered 1 to n.
   void enter(const QList<VoucherEntryLine>& lines) {
-    ASSERT_TRUE(accounting::new_voucher(s_, kToday).isEmpty());
+    ASSERT_TRUE(accounting::new_voucher(s_, kSaveDay).isEmpty());
     s_.header.year = s_.accounting_year;
     s_.header.month = QString::number(s_.month);
-    s_.header.day = QString::number(kToday.day());
+    s_.header.day = QString::number(kSaveDay.day());
     for (int i = 0; i < lines.size(); ++i) {
       VoucherEntryLine l = lines[i];
       if (!l[accounting::kColDirection].isEmpty()) l[accounting::kColLineNo] = QString::number(i + 1);

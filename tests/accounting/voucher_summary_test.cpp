@@ -17,6 +17,7 @@
 #include "platform/ui/grid.h"
 #include "report_test_support.h"
 #include "support/dialog_script_check.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -26,8 +27,6 @@ using accounting::SummaryRow;
 using accounting::VoucherSummaryWindow;
 using platform::ui::DialogScript;
 using platform::ui::MessageAnswer;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 std::vector<QStringList> texts(const std::vector<SummaryRow>& rows) {
   std::vector<QStringList> out;

@@ -34,7 +34,7 @@ using platform::ui::MessageButtons;
 using platform::ui::MessageIcon;
 namespace keys = core::general_settings;
 
-std::vector<DialogRecord> messages(const DialogScript& script) {
+std::vector<DialogRecord> settings_messages(const DialogScript& script) {
   std::vector<DialogRecord> out;
   for (const DialogRecord& d : script.shown()) {
     if (d.kind == DialogKind::kMessage) out.push_back(d);
@@ -81,7 +81,7 @@ class GeneralSettingsWindowTest : public tessaro_test::ProgramDirTest {
   // Expects exactly one message box, "完成" as the page shows it.
   static void expect_done(const DialogScript& script, const QString& title, MessageButtons buttons) {
     EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
-    const auto shown = messages(script);
+    const auto shown = settings_messages(script);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "完成");
     EXPECT_EQ(shown[0].title, title);
@@ -147,7 +147,7 @@ TEST_F(GeneralSettingsWindowTest, AFixedWarehouseWithoutANameWritesNothing) {
       click(w.零售设置按钮);
     });
     EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
-    const auto shown = messages(script);
+    const auto shown = settings_messages(script);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, "");
     EXPECT_EQ(shown[0].icon, MessageIcon::kNone);
@@ -191,7 +191,7 @@ TEST_F(GeneralSettingsWindowTest, DocumentPageWritesItsKeysAndHandsTheCaptionsBa
     click(w.其他设置按钮);
   });
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
-  const auto shown = messages(script);
+  const auto shown = settings_messages(script);
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[1].title, "提示");
   EXPECT_EQ(shown[1].icon, MessageIcon::kQuestion);
@@ -288,7 +288,7 @@ TEST_P(GeneralSettingsRefusalTest, IsRefusedBeforeAnyKeyIsWritten) {
   script.press_on(QString::fromUtf8(GetParam().message), MessageAnswer::kOk);
   open(script, [](GeneralSettingsWindow& w) { GetParam().fill(w); });
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
-  const auto shown = messages(script);
+  const auto shown = settings_messages(script);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].icon, MessageIcon::kInformation);
   QByteArray after;
@@ -310,7 +310,7 @@ TEST_F(GeneralSettingsWindowTest, AFileThatCannotBeWrittenIsReportedAsAFailure) 
     click(w.其他设置按钮2);
   });
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
-  const auto shown = messages(script);
+  const auto shown = settings_messages(script);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].icon, MessageIcon::kError);
 }
@@ -327,7 +327,7 @@ TEST_F(GeneralSettingsWindowTest, CaptionsWhoseWriteFailedAreNotTakenOn) {
     click(w.其他设置按钮);
   });
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
-  ASSERT_EQ(messages(script).size(), 1u);
+  ASSERT_EQ(settings_messages(script).size(), 1u);
   EXPECT_EQ(result.matrix_column_caption, "尺码");
   EXPECT_EQ(result.matrix_row_caption, "颜色");
 }
@@ -423,7 +423,7 @@ TEST_F(GeneralSettingsWindowTest, AnUnknownPriceModeTicksNoRadioAndIsNotSavedOve
     click(w.其他设置按钮2);
   });
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
-  EXPECT_EQ(messages(script).size(), 1u);
+  EXPECT_EQ(settings_messages(script).size(), 1u);
   EXPECT_EQ(read(keys::kPriceMode), "4");
 }
 

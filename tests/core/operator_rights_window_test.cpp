@@ -37,7 +37,7 @@ struct Record {
   QString password_hash;
 };
 
-std::vector<std::pair<QString, MessageIcon>> messages(const DialogScript& script) {
+std::vector<std::pair<QString, MessageIcon>> message_icons(const DialogScript& script) {
   std::vector<std::pair<QString, MessageIcon>> out;
   for (const DialogRecord& d : script.shown()) {
     if (d.kind == DialogKind::kMessage) out.emplace_back(d.text, d.icon);
@@ -125,7 +125,7 @@ TEST_F(OperatorRightsWindowTest, NewOperatorGetsEveryRightInListOrderWithTheTick
     EXPECT_EQ(granted, (QStringList{"商品销售", "数据清理", "报表设计"}));
   });
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
-  EXPECT_EQ(messages(script),
+  EXPECT_EQ(message_icons(script),
             (std::vector<std::pair<QString, MessageIcon>>{{"添加成功", MessageIcon::kInformation}}));
 
   const std::vector<Record> added = records_of("张三");
@@ -173,7 +173,7 @@ TEST_F(OperatorRightsWindowTest, DeleteWithNothingSelectedAsksThenSaysSo) {
   });
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
   EXPECT_TRUE(tessaro_test::all_answers_used(script));
-  const auto shown = messages(script);
+  const auto shown = message_icons(script);
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0].second, MessageIcon::kWarning);
   EXPECT_EQ(shown[1], std::make_pair(QString("请选择删除对象"), MessageIcon::kInformation));
@@ -192,7 +192,7 @@ TEST_F(OperatorRightsWindowTest, RenamingTheLoggedInOperatorKeepsItsRights) {
     EXPECT_EQ(w.权限表->item(0)->text(), "老板");
   });
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
-  EXPECT_EQ(messages(script),
+  EXPECT_EQ(message_icons(script),
             (std::vector<std::pair<QString, MessageIcon>>{{"修改成功", MessageIcon::kInformation}}));
 
   EXPECT_EQ(result.operator_name, "老板");
@@ -222,7 +222,7 @@ TEST_F(OperatorRightsWindowTest, RenamingOntoAnotherOperatorsNameIsRefused) {
   });
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
   EXPECT_EQ(
-      messages(script),
+      message_icons(script),
       (std::vector<std::pair<QString, MessageIcon>>{{"姓名不能重复，请修改", MessageIcon::kInformation}}));
   EXPECT_EQ(records_of("yyy").size(), 46u);
   ASSERT_EQ(records_of("张三").size(), 1u);

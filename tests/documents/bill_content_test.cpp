@@ -7,7 +7,6 @@
 namespace {
 
 using namespace documents;
-using print_test::u;
 
 TEST(BillContent, TheApprovalCellShowsTheChosenValueUnderItsCaption) {
   const DocumentPrintSnapshot d = print_test::wholesale_document(1);

@@ -14,7 +14,6 @@
 namespace {
 
 using namespace documents;
-using print_test::u;
 
 class BillReportTest : public tessaro_test::ProgramDirTest {
  protected:

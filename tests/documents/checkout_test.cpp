@@ -5,14 +5,14 @@
 #include "document_test_support.h"
 #include "documents/editor/document_texts.h"
 #include "platform/settings/ini_file.h"
+#include "support/text_literal.h"
 
 namespace {
 
 using namespace documents;
 using documents_test::DocumentDataTest;
 
-QString u(const char* s) { return QString::fromUtf8(s); }
-DocumentsState& state() { return documents::documents; }
+using documents_test::state;
 
 class CheckoutTest : public DocumentDataTest {
  protected:

@@ -22,14 +22,14 @@
 #include "posting_fixture.h"
 #include "print_test_documents.h"
 #include "support/dialog_script_check.h"
+#include "support/text_literal.h"
 
 namespace {
 
 using namespace documents;
 using documents_test::DocumentDataTest;
 
-QString u(const char* s) { return QString::fromUtf8(s); }
-DocumentsState& state() { return documents::documents; }
+using documents_test::state;
 
 class CheckoutWindowTest : public DocumentDataTest {
  protected:

@@ -5,14 +5,13 @@
 #include "document_test_support.h"
 #include "documents/editor/retained_documents.h"
 #include "platform/db/table.h"
+#include "support/text_literal.h"
 
 namespace {
 
 using namespace documents;
 using core::DocumentFamily;
 using platform::db::Table;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 struct Entry {
   QString number;

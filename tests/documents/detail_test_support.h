@@ -10,6 +10,7 @@
 #include "documents/editor/detail_entry.h"
 #include "goods/goods_table.h"
 #include "platform/db/table.h"
+#include "support/text_literal.h"
 
 namespace detail_test {
 
@@ -17,8 +18,6 @@ using namespace documents;
 using core::DocumentFamily;
 using platform::db::eq;
 using platform::db::Table;
-
-inline QString u(const char* s) { return QString::fromUtf8(s); }
 
 // The barcode matrix of the tests: sizes S and M, one colour 红 with A01 and A02;
 // H01 stands in the header row and T01 in the 合计 row.

@@ -6,13 +6,12 @@
 #include "documents/editor/document_lookups.h"
 #include "documents/editor/document_texts.h"
 #include "platform/settings/ini_file.h"
+#include "support/text_literal.h"
 
 namespace {
 
 using namespace documents;
 using core::DocumentFamily;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 class DocumentEditorTest : public documents_test::DocumentDataTest {};
 

@@ -8,14 +8,13 @@
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "support/program_dir_fixture.h"
+#include "support/text_literal.h"
 
 namespace {
 
 using namespace documents;
 using platform::db::FieldType;
 using platform::db::Table;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 // The per-year tables are found by the year letters of the document date, so a
 // document of early January goes into the new year's files.

@@ -10,14 +10,13 @@
 #include "platform/db/table.h"
 #include "platform/text/dates.h"
 #include "today_fixture.h"
+#include "support/text_literal.h"
 
 namespace {
 
 using namespace documents;
 using core::DocumentFamily;
 using platform::db::Table;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 using documents_test::kToday;
 

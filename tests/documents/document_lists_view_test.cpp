@@ -12,6 +12,7 @@
 #include "platform/ui/dialog_script.h"
 #include "support/dialog_script_check.h"
 #include "today_fixture.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -19,8 +20,6 @@ using namespace documents;
 using core::DocumentFamily;
 using documents_test::kToday;
 using platform::ui::MessageAnswer;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 class DocumentListsViewTest : public documents_test::DocumentWindowFixture<documents_test::TodayDocumentTest> {
  protected:

@@ -8,13 +8,12 @@
 #include "documents/editor/retained_documents.h"
 #include "platform/db/table_files.h"
 #include "platform/db/table.h"
+#include "support/text_literal.h"
 
 namespace {
 
 using namespace documents;
 using documents_test::DocumentDataTest;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 class DocumentNumbering : public DocumentDataTest {
  protected:

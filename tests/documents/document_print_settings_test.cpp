@@ -7,13 +7,12 @@
 
 #include "platform/settings/ini_file.h"
 #include "support/program_dir_fixture.h"
+#include "support/text_literal.h"
 
 namespace {
 
 using namespace documents;
 using platform::settings::ini_write;
-
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 class DocumentPrintSettingsTest : public tessaro_test::ProgramDirTest {
  protected:

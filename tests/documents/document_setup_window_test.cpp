@@ -26,6 +26,7 @@
 #include "platform/ui/units.h"
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -35,8 +36,6 @@ using platform::settings::ini_write;
 using platform::ui::DialogScript;
 using platform::ui::MessageAnswer;
 using platform::ui::MessageIcon;
-
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 QByteArray file_bytes(const QString& path) {
   QFile f(path);

@@ -12,12 +12,11 @@
 #include "platform/settings/passwords.h"
 #include "platform/ui/grid.h"
 #include "support/program_dir_fixture.h"
+#include "support/text_literal.h"
 
 namespace {
 
 using namespace documents;
-
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 class DocumentSummaryTest : public tessaro_test::ProgramDirTest {
  protected:

@@ -69,6 +69,9 @@ class DocumentDataTest : public tessaro_test::ProgramDirTest {
   }
 };
 
+// The documents module's state, which the routines under test work on.
+inline documents::DocumentsState& state() { return documents::documents; }
+
 // The document window shown, or nullptr.
 inline documents::DocumentWindow* visible_document_window() {
   documents::DocumentWindow* shown = nullptr;

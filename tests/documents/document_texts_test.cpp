@@ -1,12 +1,11 @@
 #include "documents/editor/document_texts.h"
 
 #include <gtest/gtest.h>
+#include "support/text_literal.h"
 
 namespace {
 
 using namespace documents;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 TEST(DocumentTypes, FoundByNameOrPrefixExactly) {
   const DocumentTypeTable types = build_document_types();

@@ -25,13 +25,12 @@
 #include "platform/ui/windows.h"
 #include "posting_fixture.h"
 #include "support/dialog_script_check.h"
+#include "support/text_literal.h"
 
 namespace {
 
 using namespace documents;
 using core::DocumentFamily;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 class DocumentWindowTest : public documents_test::DocumentWindowFixture<documents_test::DocumentDataTest> {
  protected:

@@ -12,14 +12,13 @@
 #include "platform/settings/passwords.h"
 #include "platform/ui/dialog_script.h"
 #include "support/program_dir_fixture.h"
+#include "support/text_literal.h"
 
 namespace {
 
 using namespace documents;
 using platform::ui::DialogScript;
 using platform::ui::MessageAnswer;
-
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 class HandlerFilterTest : public tessaro_test::ProgramDirTest {
  protected:

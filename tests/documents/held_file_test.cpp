@@ -11,14 +11,14 @@
 #include "platform/db/table.h"
 #include "posting_fixture.h"
 #include "support/held_file.h"
+#include "support/text_literal.h"
 
 namespace {
 
 using namespace documents;
 using tessaro_test::HeldSave;
 
-QString u(const char* s) { return QString::fromUtf8(s); }
-DocumentsState& state() { return documents::documents; }
+using documents_test::state;
 
 bool noticed(const Notices& notices, bool ok, QString* why) {
   for (const Notice& n : notices) *why += n.text + '\n';

@@ -8,6 +8,7 @@
 #include "platform/db/table.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/numbers.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -15,8 +16,6 @@ using namespace documents;
 using core::DocumentFamily;
 using platform::db::eq;
 using platform::db::Table;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 TEST(LineCommission, TheRateOfAnAreaIsTheElementAtItsPosition) {
   const QStringList areas{u("东区"), u("西区")};

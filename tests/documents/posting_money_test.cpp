@@ -20,6 +20,7 @@
 #include "platform/db/table.h"
 #include "platform/text/numbers.h"
 #include "posting_fixture.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ using platform::db::Table;
 using platform::text::to_number;
 using platform::text::to_text;
 
-QString u(const char* s) { return QString::fromUtf8(s); }
-DocumentsState& state() { return documents::documents; }
+using documents_test::state;
 
 bool in_cents(double x) { return std::abs(x * 100 - std::round(x * 100)) < 1e-6; }
 double cents(double x) { return platform::text::round_to(x, 2); }

@@ -22,6 +22,7 @@
 #include "platform/ui/dialog_script.h"
 #include "posting_fixture.h"
 #include "support/dialog_script_check.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ using namespace documents;
 using documents_test::DocumentDataTest;
 using platform::db::Table;
 
-QString u(const char* s) { return QString::fromUtf8(s); }
-DocumentsState& state() { return documents::documents; }
+using documents_test::state;
 
 // Every record of a table file as text, one line per record: what "unchanged" means.
 QStringList table_dump(const QString& path, const QString& password) {

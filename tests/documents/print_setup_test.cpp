@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/shared/print_settings.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -10,8 +11,6 @@ using namespace documents;
 using core::font_box_text;
 using core::font_of_box_text;
 using core::FontText;
-
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 TEST(KeyNameTableTest, HoldsTheNamedKeysAndNamesOthersByTheirCharacter) {
   const QList<KeyName>& table = key_name_table();

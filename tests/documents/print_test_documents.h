@@ -11,10 +11,9 @@
 #include <QString>
 
 #include "documents/printing/print_snapshot.h"
+#include "support/text_literal.h"
 
 namespace print_test {
-
-inline QString u(const char* text) { return QString::fromUtf8(text); }
 
 // The line grid's first eleven columns: nine shown, 利润 and 大类名称 hidden.
 inline std::vector<documents::LineGridColumn> line_grid_columns() {

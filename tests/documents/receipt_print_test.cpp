@@ -12,7 +12,6 @@
 namespace {
 
 using namespace documents;
-using print_test::u;
 
 // A retail sale to a member, paid partly by card and points.
 DocumentPrintSnapshot retail_document() {

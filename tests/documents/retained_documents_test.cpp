@@ -5,6 +5,7 @@
 #include "document_test_support.h"
 #include "documents/editor/document_texts.h"
 #include "platform/db/table.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -12,8 +13,6 @@ using namespace documents;
 using core::DocumentFamily;
 using platform::db::eq;
 using platform::db::Table;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 class RetainedDocumentsTest : public documents_test::DocumentDataTest {
  protected:

@@ -15,7 +15,7 @@ namespace {
 using documents::PaymentSplit;
 using platform::db::Table;
 
-const QString kPassword = QStringLiteral("dzmm");
+const QString kStatementPassword = QStringLiteral("dzmm");
 
 // The checkout of one document: total 200, cash 90, card 30, points 20, credit 50,
 // gift 10 (a sale); the other families only carry their total and cash.
@@ -38,10 +38,10 @@ class StatementTablesTest : public tessaro_test::ProgramDirTest {
     ASSERT_TRUE(QDir().mkpath(path("dzk")));
     for (const QString& name :
          {documents::kSalesStatementTable, documents::kPurchaseStatementTable, documents::kStorageStatementTable})
-      ASSERT_TRUE(platform::db::create_table(table_path(name), documents::statement_record_fields(), kPassword));
+      ASSERT_TRUE(platform::db::create_table(table_path(name), documents::statement_record_fields(), kStatementPassword));
   }
   QString table_path(const QString& name) const { return path("dzk/" + name); }
-  int records(const QString& name) { return Table(table_path(name), kPassword).count(); }
+  int records(const QString& name) { return Table(table_path(name), kStatementPassword).count(); }
 };
 
 class StatementRecordTest : public StatementTablesTest, public ::testing::WithParamInterface<StatementCase> {};
@@ -57,10 +57,10 @@ TEST_P(StatementRecordTest, PostingAppendsTheElevenFieldsToTheFamilysTable) {
   const QString table_name = documents::statement_table_name(c.type);
   EXPECT_EQ(table_name, QString::fromUtf8(c.table));
   const partners::SaveResult written =
-      documents::write_statement_record(table_path(table_name), kPassword, *record);
+      documents::write_statement_record(table_path(table_name), kStatementPassword, *record);
   ASSERT_TRUE(written.ok) << written.error.toStdString();
 
-  Table table(table_path(table_name), kPassword);
+  Table table(table_path(table_name), kStatementPassword);
   ASSERT_EQ(table.count(), 1);
   ASSERT_EQ(table.field_count(), 11);
   const QStringList names = {"日期",     "单据编号", "往来单位", "收款人",   "应收金额", "现收金额",
@@ -107,13 +107,13 @@ TEST_F(StatementTablesTest, ARefusedRecordLeavesTheTableAsItWas) {
   record.document_number = QStringLiteral("LS260101t1");
   record.partner = QString(41, u'x');
   const partners::SaveResult refused =
-      documents::write_statement_record(table_path(documents::kSalesStatementTable), kPassword, record);
+      documents::write_statement_record(table_path(documents::kSalesStatementTable), kStatementPassword, record);
   EXPECT_FALSE(refused.ok);
   EXPECT_FALSE(refused.error.isEmpty());
   EXPECT_EQ(records(documents::kSalesStatementTable), 0);
 
   const partners::SaveResult missing =
-      documents::write_statement_record(path("dzk/none.edb"), kPassword, documents::StatementRecord{});
+      documents::write_statement_record(path("dzk/none.edb"), kStatementPassword, documents::StatementRecord{});
   EXPECT_FALSE(missing.ok);
   EXPECT_FALSE(missing.error.isEmpty());
 }

@@ -10,6 +10,7 @@
 #include "platform/db/table.h"
 #include "support/case_names.h"
 #include "support/program_dir_fixture.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -17,8 +18,6 @@ using core::MatrixText;
 using namespace documents;
 using platform::db::FieldType;
 using platform::db::Table;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 // A shirt in 红 and 蓝, sizes S M L (行 2..3, 列 2..4), at a cost of 40 a piece.
 const char* kShirt401Quantities = " 数量 !S!M!L!累计&红!3!5!2!10&蓝!1!4!6!11&合计!4!9!8!21";

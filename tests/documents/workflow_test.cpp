@@ -8,6 +8,7 @@
 #include "platform/settings/ini_file.h"
 #include "platform/text/dates.h"
 #include "today_fixture.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -15,8 +16,6 @@ using namespace documents;
 using core::DocumentFamily;
 using platform::db::eq;
 using platform::db::Table;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 using documents_test::kToday;
 

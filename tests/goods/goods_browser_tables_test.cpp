@@ -7,14 +7,13 @@
 #include "goods/warehouse_state.h"
 #include "goods_test_support.h"
 #include "platform/db/table.h"
+#include "support/text_literal.h"
 
 namespace {
 
 using namespace goods;
 using platform::db::eq;
 using platform::db::Table;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 class GoodsBrowserTablesTest : public goods_test::WarehouseDataTest {
  protected:

@@ -21,6 +21,7 @@
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/screenshot.h"
 #include "support/dialog_script_check.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -30,8 +31,6 @@ using platform::db::Table;
 using platform::ui::DialogScript;
 using platform::ui::MessageAnswer;
 using platform::ui::MessageIcon;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 // The class tree of the sample data: 服装 (0) with 男士服装 (1) under it.
 constexpr int kClothes = 0;

@@ -11,6 +11,7 @@
 #include "platform/db/table.h"
 #include "platform/ui/dialog_script.h"
 #include "support/dialog_script_check.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -18,8 +19,6 @@ using namespace goods;
 using platform::db::eq;
 using platform::db::Table;
 using platform::ui::MessageIcon;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 class GoodsEditorTablesTest : public goods_test::WarehouseDataTest {
  protected:

@@ -25,6 +25,7 @@
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/screenshot.h"
 #include "support/dialog_script_check.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -34,9 +35,7 @@ using platform::db::Table;
 using platform::ui::DialogScript;
 using platform::ui::MessageAnswer;
 
-QString u(const char* s) { return QString::fromUtf8(s); }
-
-constexpr int kMensWear = 1;      // goods class 服装\男士服装 (code 21)
+constexpr int kMensWearClass = 1;      // goods class 服装\男士服装 (code 21)
 constexpr int kWomensWear = 2;    // 服装\女士服装
 constexpr int kBasicColours = 1;  // colour class 常用颜色/基本色
 constexpr int kMensSizes = 1;     // size class 服装/男士服装: 小码 中码 大码 加大码
@@ -49,7 +48,7 @@ class GoodsEditorWindowTest : public goods_test::WarehouseDataTest {
     warehouse.browser = GoodsBrowserState();
     browser_ = std::make_unique<GoodsBrowserWindow>();
     browser_->show();
-    browser_->属性分类框->select(kMensWear);
+    browser_->属性分类框->select(kMensWearClass);
   }
   void TearDown() override {
     browser_.reset();

@@ -13,6 +13,7 @@
 #include "platform/db/table.h"
 #include "platform/ui/dialog_script.h"
 #include "support/dialog_script_check.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -20,8 +21,6 @@ using namespace goods;
 using platform::db::Table;
 using platform::ui::DialogKind;
 using platform::ui::MessageIcon;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 // Every record as field name -> value, for the fields listed.
 QList<QVariantMap> records(const QStringList& fields) {

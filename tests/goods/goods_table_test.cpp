@@ -10,12 +10,12 @@
 #include "goods_test_support.h"
 #include "platform/db/table.h"
 #include "support/case_names.h"
+#include "support/text_literal.h"
 
 namespace {
 
 using namespace goods;
 
-QString u(const char* s) { return QString::fromUtf8(s); }
 QStringList list(std::initializer_list<const char*> items) {
   QStringList out;
   for (const char* s : items) out << u(s);

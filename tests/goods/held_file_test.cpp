@@ -11,6 +11,7 @@
 #include "goods_test_support.h"
 #include "platform/db/table.h"
 #include "support/held_file.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -18,8 +19,6 @@ using namespace goods;
 using platform::db::Table;
 using tessaro_test::HeldSave;
 using tessaro_test::told;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 // A write through a table of the file: its error is what the window shows.
 bool table_write(const QString& path, const std::function<bool(Table&)>& write, QString* why) {

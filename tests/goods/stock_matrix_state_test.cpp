@@ -8,13 +8,12 @@
 
 #include "core/shared/matrix_text.h"
 #include "goods/stock_matrix.h"
+#include "support/text_literal.h"
 
 namespace {
 
 using core::MatrixText;
 using namespace goods;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 // Two colours, two sizes; 行列 "4&4". Warehouse: 红 S 1, 红 M 2, 蓝 S 3, 蓝 M 4.
 const char* kQuantities = " 数量 !S!M!累计&红!1!2!3&蓝!3!4!7&合计!4!6!10";

@@ -14,14 +14,13 @@
 #include "platform/db/table.h"
 #include "platform/ui/grid.h"
 #include "support/case_names.h"
+#include "support/text_literal.h"
 
 namespace {
 
 using core::MatrixText;
 using namespace goods;
 using platform::db::Table;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 // Two colours, two sizes: 红 S 1, 红 M 2, 蓝 S 3, 蓝 M 4.
 const char* kSmallMatrix = " 数量 !S!M!累计&红!1!2!3&蓝!3!4!7&合计!4!6!10";

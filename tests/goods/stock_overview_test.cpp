@@ -17,13 +17,12 @@
 #include "platform/db/table.h"
 #include "platform/ui/grid.h"
 #include "support/case_names.h"
+#include "support/text_literal.h"
 
 namespace {
 
 using namespace goods;
 using platform::db::Table;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 struct AlarmCase {
   const char* name;

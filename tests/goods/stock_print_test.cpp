@@ -14,13 +14,12 @@
 #include "platform/db/table.h"
 #include "platform/print/printing.h"
 #include "platform/settings/ini_file.h"
+#include "support/text_literal.h"
 
 namespace {
 
 using namespace goods;
 using platform::print::Report;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 TEST(StockPrintChecklistTest, ListValuesAreCutOrPaddedToTheItems) {
   EXPECT_EQ(read_checklist_flags(u("1|0|1"), 5), (QList<bool>{true, false, true, false, false}));

@@ -29,6 +29,7 @@
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/screenshot.h"
 #include "support/dialog_script_check.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -37,8 +38,6 @@ using namespace goods;
 using platform::db::Table;
 using platform::ui::Grid;
 using platform::ui::MessageIcon;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 class StockWindowTest : public goods_test::WarehouseDataTest {
  protected:

@@ -16,13 +16,12 @@
 #include "platform/ui/dialog_script.h"
 #include "support/case_names.h"
 #include "support/dialog_script_check.h"
+#include "support/text_literal.h"
 
 namespace {
 
 using namespace goods;
 using platform::db::Table;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 TEST(BlankAreaRates, OneBlankEntryPerArea) {
   EXPECT_EQ(build_blank_area_rates(0), QString());

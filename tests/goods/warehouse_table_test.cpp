@@ -12,14 +12,13 @@
 #include "platform/db/table.h"
 #include "support/case_names.h"
 #include "support/program_dir_fixture.h"
+#include "support/text_literal.h"
 
 namespace {
 
 using namespace goods;
 using platform::db::FieldType;
 using platform::db::Table;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 // A warehouse table holding the given codes.
 class WarehouseCodesTest : public tessaro_test::ProgramDirTest {

@@ -23,6 +23,7 @@
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/screenshot.h"
 #include "support/dialog_script_check.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -30,8 +31,6 @@ using namespace goods;
 using platform::db::Table;
 using platform::ui::MessageAnswer;
 using platform::ui::MessageIcon;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 template <class T>
 T* unit(QWidget* window, const char* name) {

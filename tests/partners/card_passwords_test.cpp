@@ -8,14 +8,13 @@
 #include "partners_test_support.h"
 #include "platform/db/table.h"
 #include "support/held_file.h"
+#include "support/text_literal.h"
 
 namespace {
 
 using namespace partners;
 using partners_test::kPassword;
 using platform::db::Table;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 TEST(CardPasswordTest, OneVerifyRoutineTakesOnlyTheRightPassword) {
   const QString hash = hash_card_password(u("1234"));

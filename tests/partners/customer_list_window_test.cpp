@@ -20,14 +20,13 @@
 #include "platform/ui/dialog_script.h"
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
+#include "support/text_literal.h"
 
 namespace {
 
 using namespace partners;
 using platform::db::Table;
 using platform::ui::MessageAnswer;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 // The shipped customers in a fresh program directory, with their sub-accounts.
 class CustomerListWindowTest : public tessaro_test::ProgramDirTest {

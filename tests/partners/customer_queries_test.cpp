@@ -6,14 +6,13 @@
 #include "partners/member_levels.h"
 #include "partners_test_support.h"
 #include "platform/db/table.h"
+#include "support/text_literal.h"
 
 namespace {
 
 using partners::PartnerMatch;
 using partners_test::kPassword;
 using platform::db::Table;
-
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 class CustomerQueriesTest : public partners_test::CustomerTablesTest {
  protected:

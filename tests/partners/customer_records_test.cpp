@@ -12,6 +12,7 @@
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/text/dates.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -21,8 +22,6 @@ using partners::CustomerMessage;
 using partners::PartnerKind;
 using partners_test::kPassword;
 using platform::db::Table;
-
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 class CustomerRecordsTest : public partners_test::CustomerTablesTest {
  protected:

@@ -8,6 +8,7 @@
 #include "platform/db/table.h"
 #include "platform/files/program_dir.h"
 #include "platform/text/dates.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -16,8 +17,6 @@ using partners_test::kPassword;
 using platform::db::FieldDef;
 using platform::db::FieldType;
 using platform::db::Table;
-
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 class MemberLevelsTest : public partners_test::CustomerTablesTest {
  protected:

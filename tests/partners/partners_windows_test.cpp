@@ -18,6 +18,7 @@
 #include "platform/ui/windows.h"
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -25,8 +26,6 @@ using namespace partners;
 using platform::db::Table;
 using platform::ui::MessageAnswer;
 using platform::ui::MessageIcon;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 void press(QWidget* w) { QTest::mousePress(w, Qt::LeftButton); }
 

@@ -10,13 +10,12 @@
 #include "platform/ui/dialog_script.h"
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
+#include "support/text_literal.h"
 
 namespace {
 
 using platform::db::Table;
 using platform::ui::MessageAnswer;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 class SalesAreaWindowTest : public tessaro_test::ProgramDirTest {
  protected:

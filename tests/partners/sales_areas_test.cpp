@@ -8,6 +8,7 @@
 #include "partners/customer_table.h"
 #include "partners_test_support.h"
 #include "platform/db/table.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -15,8 +16,6 @@ using partners::SalesArea;
 using partners_test::kPassword;
 using platform::db::FieldType;
 using platform::db::Table;
-
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 class SalesAreasTest : public partners_test::CustomerTablesTest {
  protected:

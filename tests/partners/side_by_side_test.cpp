@@ -39,6 +39,7 @@
 #include "support/dialog_script_check.h"
 #include "support/held_file.h"
 #include "support/program_dir_fixture.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -49,8 +50,6 @@ using platform::ui::MessageAnswer;
 using platform::ui::MessageIcon;
 using tessaro_test::HeldSave;
 using tessaro_test::told;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 class SideBySideTest : public partners_test::SampleShopTest {
  protected:

@@ -18,6 +18,7 @@
 #include "platform_ui/print_test_support.h"
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -25,8 +26,6 @@ using namespace partners;
 using platform::db::eq;
 using platform::db::Table;
 using platform::ui::MessageAnswer;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 // The card window over the shipped data, opened by an operator with the given rights.
 class CardWindowTest : public tessaro_test::ProgramDirTest {

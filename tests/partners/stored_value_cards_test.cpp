@@ -15,6 +15,7 @@
 #include "platform_ui/print_test_support.h"
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
+#include "support/text_literal.h"
 #include "support/voucher_records.h"
 
 namespace {
@@ -22,8 +23,6 @@ namespace {
 using namespace partners;
 using platform::db::eq;
 using platform::db::Table;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 const QDate kDay(2026, 3, 5);
 

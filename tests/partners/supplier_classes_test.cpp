@@ -8,6 +8,7 @@
 #include "partners/supplier_records.h"
 #include "partners_test_support.h"
 #include "platform/db/table.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -15,8 +16,6 @@ using goods::ClassItem;
 using partners::ClassMove;
 using partners_test::kPassword;
 using platform::db::Table;
-
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 ClassItem item(const char* text, int depth, int value = 0) { return {u(text), 0, 0, value, depth}; }
 

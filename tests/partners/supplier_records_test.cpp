@@ -9,6 +9,7 @@
 #include "partners/partner_accounts.h"
 #include "partners_test_support.h"
 #include "platform/db/table.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -21,8 +22,6 @@ using partners::ReceivableForm;
 using partners::SupplierForm;
 using partners_test::kPassword;
 using platform::db::Table;
-
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 // One plain message box.
 QList<PartnerMessage> said(const char* text) { return {PartnerMessage{u(text), false}}; }

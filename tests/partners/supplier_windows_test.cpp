@@ -19,6 +19,7 @@
 #include "support/dialog_script_check.h"
 #include "partners_test_support.h"
 #include "support/program_dir_fixture.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -26,8 +27,6 @@ using namespace partners;
 using platform::db::Table;
 using platform::ui::MessageAnswer;
 using platform::ui::MessageIcon;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 // The shipped suppliers, classes, debtors and staff in a fresh program directory.
 class SupplierWindowsTest : public partners_test::SampleShopTest {

@@ -18,7 +18,7 @@ QByteArray file_bytes(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void put(const QString& path, const QByteArray& bytes) {
+void put_file(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(bytes);
@@ -27,7 +27,7 @@ void put(const QString& path, const QByteArray& bytes) {
 }  // namespace
 
 TEST_F(ProgramDirTest, IniReadFindsKeysByProfileRules) {
-  put(path("a.ini"),
+  put_file(path("a.ini"),
       "\xEF\xBB\xBF"
       " [Print] \r\n"
       "  Title  =  月报表 = 2  \r\n"
@@ -67,7 +67,7 @@ TEST_F(ProgramDirTest, IniWritePlacesKeysAndKeepsTheRest) {
   EXPECT_EQ(file_bytes(path("new.ini")),
             QByteArray("\xEF\xBB\xBF[打印]\r\n标题=采购单\r\n纸型=9\r\n行数=30\r\n[其他]\r\nx=1\r\n"));
 
-  put(path("b.ini"), "[A]\r\nKey = old \r\n\r\n[B]\r\nk=1\r\n");
+  put_file(path("b.ini"), "[A]\r\nKey = old \r\n\r\n[B]\r\nk=1\r\n");
   ASSERT_TRUE(ini_write("b.ini", "a", "KEY", "new"));
   ASSERT_TRUE(ini_write("b.ini", "a", "second", "2"));
   EXPECT_EQ(file_bytes(path("b.ini")),
@@ -101,9 +101,9 @@ TEST_F(ProgramDirTest, IniWriteRefusesWhatCannotBeReadBack) {
 
 // Only the mark says UTF-8: GBK bytes may happen to be valid UTF-8 ("职位").
 TEST_F(ProgramDirTest, IniReadsUnmarkedFilesAsGbkAndMarkedOnesAsUtf8) {
-  put(path("gbk.ini"), platform::text::to_gbk("[人员]\r\n职位=店长\r\n"));
+  put_file(path("gbk.ini"), platform::text::to_gbk("[人员]\r\n职位=店长\r\n"));
   EXPECT_EQ(ini_read("gbk.ini", "人员", "职位"), "店长");
-  put(path("utf8.ini"), QByteArray("\xEF\xBB\xBF") + QString("[人员]\r\n职位=店长\r\n").toUtf8());
+  put_file(path("utf8.ini"), QByteArray("\xEF\xBB\xBF") + QString("[人员]\r\n职位=店长\r\n").toUtf8());
   EXPECT_EQ(ini_read("utf8.ini", "人员", "职位"), "店长");
   EXPECT_EQ(platform::settings::decode_settings_text(platform::text::to_gbk("职位")), "职位");
   EXPECT_TRUE(platform::settings::join_settings_lines({"a"}).startsWith("\xEF\xBB\xBF"));
@@ -119,11 +119,11 @@ TEST_F(ProgramDirTest, IniKeysMatchedExactlyWhenAskedTo) {
 }
 
 TEST_F(ProgramDirTest, IniReadsGbkFilesAndRewritesThemAsUtf8) {
-  put(path("gbk.ini"), platform::text::to_gbk("[记帐凭证]\r\n标题=记账凭证\r\n"));
+  put_file(path("gbk.ini"), platform::text::to_gbk("[记帐凭证]\r\n标题=记账凭证\r\n"));
   EXPECT_EQ(ini_read("gbk.ini", "记帐凭证", "标题"), "记账凭证");
   ASSERT_TRUE(ini_write("gbk.ini", "记帐凭证", "行数", "5"));
   EXPECT_EQ(file_bytes(path("gbk.ini")), QByteArray("\xEF\xBB\xBF[记帐凭证]\r\n标题=记账凭证\r\n行数=5\r\n"));
   // A file with bare LF line ends reads the same.
-  put(path("lf.ini"), "[s]\nk=v\n");
+  put_file(path("lf.ini"), "[s]\nk=v\n");
   EXPECT_EQ(ini_read("lf.ini", "s", "k"), "v");
 }

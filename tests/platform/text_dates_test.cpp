@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "platform/text/dates.h"
+#include "support/text_literal.h"
 
 namespace {
 
 using namespace platform::text;
 
-QString u(const char* s) { return QString::fromUtf8(s); }
 QDateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
   return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
 }

@@ -7,12 +7,11 @@
 
 #include "platform/text/gbk.h"
 #include "platform/text/gbk_text.h"
+#include "support/text_literal.h"
 
 namespace {
 
 using namespace platform::text;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 // "a中b文c": a = byte 1, 中 = bytes 2-3, b = 4, 文 = 5-6, c = 7.
 const char* const kMixed = "a中b文c";

@@ -6,12 +6,11 @@
 #include <ostream>
 
 #include "platform/text/numbers.h"
+#include "support/text_literal.h"
 
 namespace {
 
 using namespace platform::text;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 TEST(Numbers, ToNumberReadsTheLeadingNumber) {
   struct {

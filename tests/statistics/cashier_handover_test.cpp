@@ -16,6 +16,7 @@
 #include "statistics/statistics_state.h"
 #include "statistics_test_support.h"
 #include "support/dialog_script_check.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -24,8 +25,6 @@ using platform::db::Table;
 using platform::ui::MessageAnswer;
 using platform::ui::MessageIcon;
 using statistics_test::at;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 // A program directory with the statement table and the handover archive, and the
 // operator table with 管理员 (password "a1") and 王五 (password "w5").

@@ -7,14 +7,13 @@
 #include "documents/posting/document_files.h"
 #include "platform/db/table.h"
 #include "statistics_test_support.h"
+#include "support/text_literal.h"
 
 namespace {
 
 using namespace statistics;
 using platform::db::Table;
 using statistics_test::at;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 // One gathered line of the full copy.
 struct Item {

@@ -11,14 +11,13 @@
 #include "statistics/statistics_tables.h"
 #include "statistics/tier_statistics.h"
 #include "statistics_test_support.h"
+#include "support/text_literal.h"
 
 namespace {
 
 using namespace statistics;
 using platform::db::Table;
 using statistics_test::at;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 // One posted document: its header and its goods lines (name, amount, commission).
 struct Sale {

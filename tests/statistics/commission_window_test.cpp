@@ -21,6 +21,7 @@
 #include "platform/settings/ini_file.h"
 #include "statistics_test_support.h"
 #include "support/dialog_script_check.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -29,8 +30,6 @@ using platform::db::Table;
 using platform::ui::MessageAnswer;
 using platform::ui::MessageIcon;
 using statistics_test::at;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 // The window over a month of sales of three persons (2026-03), the staff list
 // tcyg.edb naming them.

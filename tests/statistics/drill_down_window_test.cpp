@@ -17,6 +17,7 @@
 #include "statistics/statistics_window.h"
 #include "statistics_test_support.h"
 #include "support/dialog_script_check.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -25,8 +26,6 @@ using platform::db::Table;
 using platform::ui::MessageAnswer;
 using platform::ui::MessageIcon;
 using statistics_test::at;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 // A shop of two goods: A001 衬衫 sold in three colours (one of them returned in
 // part), B002 长裤; A001 has a barcode matrix, B002 one barcode.

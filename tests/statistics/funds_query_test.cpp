@@ -12,6 +12,7 @@
 #include "statistics/funds_query_window.h"
 #include "statistics_test_support.h"
 #include "support/dialog_script_check.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -21,8 +22,6 @@ using platform::db::Table;
 using platform::ui::MessageAnswer;
 using platform::ui::MessageIcon;
 using statistics_test::at;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 struct Document {
   QDateTime date;

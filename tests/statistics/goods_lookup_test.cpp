@@ -5,6 +5,7 @@
 #include "documents/posting/document_files.h"
 #include "platform/db/table.h"
 #include "statistics_test_support.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -13,8 +14,6 @@ using platform::db::FieldType;
 using platform::db::Table;
 using statistics_test::at;
 using statistics_test::Line;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 class GoodsLookupTest : public statistics_test::StatisticsTablesTest {
  protected:

@@ -7,14 +7,13 @@
 #include "documents/posting/document_files.h"
 #include "platform/db/table.h"
 #include "statistics_test_support.h"
+#include "support/text_literal.h"
 
 namespace {
 
 using namespace statistics;
 using statistics_test::at;
 using statistics_test::Line;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 class GoodsStatisticsTest : public statistics_test::StatisticsTablesTest {
  protected:

@@ -13,6 +13,7 @@
 #include "statistics/reconciliation_window.h"
 #include "statistics_test_support.h"
 #include "support/dialog_script_check.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -22,8 +23,6 @@ using platform::db::Table;
 using platform::ui::MessageAnswer;
 using platform::ui::MessageIcon;
 using statistics_test::at;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 class ReconciliationTest : public statistics_test::StatisticsTablesTest {
  protected:

@@ -18,14 +18,13 @@
 #include "statistics/statistics_window.h"
 #include "statistics_test_support.h"
 #include "support/dialog_script_check.h"
+#include "support/text_literal.h"
 
 namespace {
 
 using namespace statistics;
 using platform::db::Table;
 using statistics_test::at;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 // The two goods over March 2026. Sales: A001 衬衫 red M 2 + 4, white M 1;
 // B002 长裤 9; and a red M sale of April 2. Purchases: A001 white M bought 5, red

@@ -17,6 +17,7 @@
 #include "statistics/tier_windows.h"
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -24,8 +25,6 @@ using namespace statistics;
 using platform::ui::DialogScript;
 using platform::ui::MessageAnswer;
 using platform::ui::MessageIcon;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 core::Rights granted(const QStringList& names) { return {names, QList<int>(names.size(), 1)}; }
 

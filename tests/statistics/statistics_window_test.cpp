@@ -14,6 +14,7 @@
 #include "statistics/statistics_module.h"
 #include "statistics_test_support.h"
 #include "support/dialog_script_check.h"
+#include "support/text_literal.h"
 
 namespace {
 
@@ -23,8 +24,6 @@ using platform::ui::MessageAnswer;
 using platform::ui::MessageIcon;
 using statistics_test::at;
 using statistics_test::Line;
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 // The statistics windows over the shipped data on 2026-03-31, with both years'
 // document tables of the sales and purchase folders in place.

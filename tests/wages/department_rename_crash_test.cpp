@@ -13,7 +13,6 @@
 
 namespace {
 
-using wages_test::u;
 
 class DepartmentRenameCrashTest : public wages_test::RosterTest {
  protected:

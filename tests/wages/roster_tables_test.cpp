@@ -8,7 +8,6 @@
 namespace {
 
 using namespace wages;
-using wages_test::u;
 
 class RosterTablesTest : public wages_test::RosterTest {
  protected:

@@ -32,7 +32,6 @@ namespace {
 
 using namespace wages;
 using platform::ui::MessageAnswer;
-using wages_test::u;
 
 class RosterWindowTest : public wages_test::RosterTest {
  protected:

@@ -15,7 +15,6 @@
 namespace {
 
 using namespace wages;
-using wages_test::u;
 
 class WagePostingTest : public wages_test::RosterTest {
  protected:

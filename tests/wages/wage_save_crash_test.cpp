@@ -18,7 +18,6 @@
 namespace {
 
 using namespace wages;
-using wages_test::u;
 
 class WageSaveCrashTest : public wages_test::RosterTest {};
 

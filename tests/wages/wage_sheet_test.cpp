@@ -12,7 +12,6 @@
 namespace {
 
 using namespace wages;
-using wages_test::u;
 
 const QList<WageItem> kItems = {{u("基本工资"), true}, {u("奖金"), true}, {u("社保"), false}};
 

@@ -18,7 +18,6 @@ namespace {
 
 using namespace wages;
 using platform::ui::MessageAnswer;
-using wages_test::u;
 
 class WageStatisticsTest : public wages_test::RosterTest {
  protected:

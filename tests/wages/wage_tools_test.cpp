@@ -17,7 +17,6 @@
 namespace {
 
 using namespace wages;
-using wages_test::u;
 
 WageSheet sample_sheet() {
   WageSheet sheet = build_sheet_layout({{u("基本工资"), true}, {u("奖金"), true}, {u("社保"), false}},

@@ -41,7 +41,6 @@ namespace {
 using namespace wages;
 using platform::ui::Grid;
 using platform::ui::MessageAnswer;
-using wages_test::u;
 
 inline const QString kSaveQuestionTitle = QStringLiteral("请认真核对时间");
 

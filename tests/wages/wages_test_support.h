@@ -9,10 +9,9 @@
 #include "support/program_dir_fixture.h"
 #include "wages/payroll/wage_structures.h"
 #include "wages/roster/roster_tables.h"
+#include "support/text_literal.h"
 
 namespace wages_test {
-
-inline QString u(const char* text) { return QString::fromUtf8(text); }
 
 class RosterTest : public tessaro_test::ProgramDirTest {
  protected:

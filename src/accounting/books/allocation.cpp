@@ -21,9 +21,9 @@ const QString kSchemeName = QStringLiteral("方案名称");
 const QString kSchemeDetail = QStringLiteral("明细科目");
 const QString kSchemeRatio = QStringLiteral("分配比例");
 
-int whole(const QString& text) { return static_cast<int>(platform::text::truncate_toward_zero(to_number(text))); }
+int whole_number(const QString& text) { return static_cast<int>(platform::text::truncate_toward_zero(to_number(text))); }
 
-bool fail(QString* error, const QString& why) {
+bool allocation_failed(QString* error, const QString& why) {
   if (error) *error = why;
   return false;
 }
@@ -85,11 +85,11 @@ AllocationStart start_allocation(const VoucherEditorState& s, int line) {
   }
   a.direction = l[kColDirection];
   a.summary = l[kColSummary];
-  a.year = whole(s.header.year);
-  a.month = whole(s.header.month);
-  a.day = whole(s.header.day);
-  a.number = whole(s.header.number);
-  a.line_number = whole(l[kColLineNo]);
+  a.year = whole_number(s.header.year);
+  a.month = whole_number(s.header.month);
+  a.day = whole_number(s.header.day);
+  a.number = whole_number(s.header.number);
+  a.line_number = whole_number(l[kColLineNo]);
 
   // A saved voucher that is modified starts from its saved allocation.
   const QString work = work_table(s.files, a.subject);
@@ -120,13 +120,13 @@ std::optional<AllocationRecord> open_allocation_record(const VoucherFiles& files
                                                        QString* error) {
   Table t;
   if (!t.open(work_table(files, line.subject), files.password)) {
-    fail(error, t.error());
+    allocation_failed(error, t.error());
     return std::nullopt;
   }
   t.first();
   const bool found = t.find(eq(kFieldLineNo, line.line_number));
   if (!(found ? t.set_values(line_values(line)) : t.append() && t.set_values(line_values(line))) || !t.commit()) {
-    fail(error, t.error());
+    allocation_failed(error, t.error());
     return std::nullopt;
   }
   AllocationRecord record;
@@ -140,13 +140,13 @@ std::optional<AllocationRecord> open_allocation_record(const VoucherFiles& files
 bool save_allocation_parts(const VoucherFiles& files, const AllocationLine& line, const QList<double>& parts,
                            QString* error) {
   Table t;
-  if (!t.open(work_table(files, line.subject), files.password)) return fail(error, t.error());
+  if (!t.open(work_table(files, line.subject), files.password)) return allocation_failed(error, t.error());
   t.first();
-  if (!t.find(eq(kFieldLineNo, line.line_number))) return fail(error, QStringLiteral("数据操作失败"));
+  if (!t.find(eq(kFieldLineNo, line.line_number))) return allocation_failed(error, QStringLiteral("数据操作失败"));
   QList<std::pair<QString, QVariant>> values;
   for (int i = 0; i < parts.size() && kAllocationFixedFields + 1 + i <= t.field_count(); ++i)
     values.append({t.field_name(kAllocationFixedFields + 1 + i), parts[i]});
-  if (!t.set_values(values) || !t.commit()) return fail(error, t.error());
+  if (!t.set_values(values) || !t.commit()) return allocation_failed(error, t.error());
   return true;
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 using platform::db::Table;
 
-const QString kBalanceField = QStringLiteral("余额");
+const QString kSumsBalanceField = QStringLiteral("余额");
 
 bool sum_balances(const QString& table_path, const QString& password, int year, int month,
                   const QStringList& keys, QString* error) {
@@ -42,7 +42,7 @@ bool sum_balances(const QString& table_path, const QString& password, int year, 
         sums.remove(
             !platform::db::one_of(subject_field::kDirection, {kAssetDirection, kLiabilityDirection})) &&
         sums.replace({}, kFieldYear, year) && sums.replace({}, kFieldMonth, month) &&
-        sums.replace({}, kBalanceField, platform::db::ValueFn([](const platform::db::Record& r) {
+        sums.replace({}, kSumsBalanceField, platform::db::ValueFn([](const platform::db::Record& r) {
                        const double debit = r.number(subject_field::kDebit);
                        const double credit = r.number(subject_field::kCredit);
                        return QVariant(r.text(subject_field::kDirection) == kAssetDirection ? debit - credit

@@ -21,7 +21,7 @@ using platform::db::le;
 using platform::db::ne;
 using platform::db::Table;
 
-const QString kBalanceField = QStringLiteral("余额");
+const QString kCarriedBalanceField = QStringLiteral("余额");
 
 // A box's text as a whole number from `low` to `high`, or nothing.
 std::optional<int> whole_number_in(const QString& text, int low, int high) {
@@ -43,7 +43,7 @@ QStringList first_level_fields(const QString& subject_field) {
           subject_field,
           subject_field::kDebit,
           subject_field::kCredit,
-          kBalanceField,
+          kCarriedBalanceField,
           subject_field::kDirection};
 }
 
@@ -54,7 +54,7 @@ QStringList detail_fields(const QString& subject_field) {
           subject_field::kDetail,
           subject_field::kDebit,
           subject_field::kCredit,
-          kBalanceField,
+          kCarriedBalanceField,
           subject_field::kDirection};
 }
 

@@ -18,9 +18,9 @@ namespace accounting {
 
 namespace {
 
-constexpr int kColumnPercents[kLedgerColumns] = {4, 4, 6, 41, 14, 14, 14};
+constexpr int kFirstLevelColumnPercents[kLedgerColumns] = {4, 4, 6, 41, 14, 14, 14};
 const QString kAllColumns = QStringLiteral("1,1,1,1,1,1,1");
-const QString kPeriodRefusal = QStringLiteral("请填写会计期间");
+const QString kFirstLevelPeriodRefusal = QStringLiteral("请填写会计期间");
 
 }  // namespace
 
@@ -157,7 +157,7 @@ void FirstLevelLedgerWindow::choose_subject_row(int row) {
 
 void FirstLevelLedgerWindow::build_first_level_ledger() {
   clear_page();
-  const std::optional<LedgerPeriod> period = period_or_refusal(kPeriodRefusal);
+  const std::optional<LedgerPeriod> period = period_or_refusal(kFirstLevelPeriodRefusal);
   if (!period || chosen_row_ < 0) return;
   const LedgerSubject& subject = subjects_[chosen_row_];
   总账标题->setText(subject.name + QStringLiteral("明细账"));
@@ -171,7 +171,7 @@ void FirstLevelLedgerWindow::build_first_level_ledger() {
   show_page(*page, true);
 }
 
-void FirstLevelLedgerWindow::reset_ledger_column_widths() { set_column_widths(kColumnPercents); }
+void FirstLevelLedgerWindow::reset_ledger_column_widths() { set_column_widths(kFirstLevelColumnPercents); }
 
 void FirstLevelLedgerWindow::apply_ledger_print_flags() {
   hide_unprinted_columns(kLedgerPrintSection, kAllColumns);

@@ -24,16 +24,16 @@ using platform::text::to_text;
 namespace {
 
 const QString kSubjectField = QStringLiteral("总账科目");
-const QString kAccountField = QStringLiteral("核算科目");
-const QString kDetailField = QStringLiteral("明细科目");
-const QString kSummaryField = QStringLiteral("摘要");
-const QString kDebitField = QStringLiteral("借方金额");
-const QString kCreditField = QStringLiteral("贷方金额");
-const QString kBalanceField = QStringLiteral("余额");
-const QString kDirectionField = QStringLiteral("方向");
-const QStringList kAmountFields = {kDebitField, kCreditField};
+const QString kPageAccountField = QStringLiteral("核算科目");
+const QString kPageDetailField = QStringLiteral("明细科目");
+const QString kPageSummaryField = QStringLiteral("摘要");
+const QString kPageDebitField = QStringLiteral("借方金额");
+const QString kPageCreditField = QStringLiteral("贷方金额");
+const QString kPageBalanceField = QStringLiteral("余额");
+const QString kPageDirectionField = QStringLiteral("方向");
+const QStringList kAmountFields = {kPageDebitField, kPageCreditField};
 
-std::nullopt_t fail(QString* error, const QString& why) {
+std::nullopt_t page_failed(QString* error, const QString& why) {
   if (error) *error = why;
   return std::nullopt;
 }
@@ -50,11 +50,11 @@ std::optional<Sums> grouped_sums(const QString& source, const QString& password,
                                  const QStringList& fields, QString* error) {
   Table from;
   if (!from.open(source, password) || !from.group_copy_to(target, group_field, kAmountFields, condition, fields))
-    return fail(error, from.error());
+    return page_failed(error, from.error());
   Table sums;
-  if (!sums.open(target, password)) return fail(error, sums.error());
+  if (!sums.open(target, password)) return page_failed(error, sums.error());
   sums.first();
-  return Sums{sums.number(kDebitField), sums.number(kCreditField)};
+  return Sums{sums.number(kPageDebitField), sums.number(kPageCreditField)};
 }
 
 QString amount_or_blank(double value) { return is_zero(value) ? QString() : ledger_amount_text(value); }
@@ -116,17 +116,17 @@ LedgerPage frame_page(const PageFrame& f, std::vector<LedgerRow> lines, bool bla
 std::optional<std::vector<LedgerRow>> month_rows(const QString& path, const QString& password, bool with_balance,
                                                  QString* error) {
   Table t;
-  if (!t.open(path, password)) return fail(error, t.error());
+  if (!t.open(path, password)) return page_failed(error, t.error());
   std::vector<LedgerRow> rows;
   std::ignore = t.for_each({}, [&](const platform::db::Record& r) {
     LedgerRow row;
     row.cells[0] = r.text(kFieldMonth);
     row.cells[1] = r.text(kFieldDay);
     row.cells[2] = r.text(kFieldNumber);
-    row.cells[3] = r.text(kSummaryField);
-    row.cells[4] = amount_or_blank(r.number(kDebitField));
-    row.cells[5] = amount_or_blank(r.number(kCreditField));
-    if (with_balance) row.cells[6] = amount_or_blank(r.number(kBalanceField));
+    row.cells[3] = r.text(kPageSummaryField);
+    row.cells[4] = amount_or_blank(r.number(kPageDebitField));
+    row.cells[5] = amount_or_blank(r.number(kPageCreditField));
+    if (with_balance) row.cells[6] = amount_or_blank(r.number(kPageBalanceField));
     rows.push_back(row);
     return true;
   });
@@ -209,27 +209,27 @@ std::optional<LedgerPage> build_first_level_page(const LedgerFiles& files, const
     const auto opening =
         grouped_sums(bb, files.password, files.opening_sums(), kSubjectField,
                      eq(kFieldYear, period.year - 1) && eq(kFieldMonth, 12) && eq(kSubjectField, subject),
-                     {kSubjectField, kDebitField, kCreditField, kDirectionField}, error);
+                     {kSubjectField, kPageDebitField, kPageCreditField, kPageDirectionField}, error);
     if (!opening) return std::nullopt;
     f.opening = side_amount(direction, opening->debit, opening->credit).value_or(0);
   }
   const auto in_year = eq(kFieldYear, period.year) && eq(kSubjectField, subject);
   const auto earlier = grouped_sums(files.year_snapshot(), files.password, files.earlier_sums(), kSubjectField,
                                     in_year && lt(kFieldMonth, period.month),
-                                    {kSubjectField, kDebitField, kCreditField}, error);
+                                    {kSubjectField, kPageDebitField, kPageCreditField}, error);
   if (!earlier) return std::nullopt;
   f.earlier = *earlier;
   {
     Table year(files.year_snapshot(), files.password);
     if (!year.copy_to(files.first_level_month_lines(), in_year && eq(kFieldMonth, period.month),
-                      {kFieldMonth, kFieldDay, kFieldNumber, kSubjectField, kSummaryField, kDebitField, kCreditField,
-                       kBalanceField, kDirectionField},
+                      {kFieldMonth, kFieldDay, kFieldNumber, kSubjectField, kPageSummaryField, kPageDebitField, kPageCreditField,
+                       kPageBalanceField, kPageDirectionField},
                       {{kFieldNumber}}))
-      return fail(error, year.error());
+      return page_failed(error, year.error());
   }
   Table month(files.first_level_month_lines(), files.password);
-  f.month = {month.sum(kDebitField), month.sum(kCreditField)};
-  if (!month.error().isEmpty()) return fail(error, month.error());
+  f.month = {month.sum(kPageDebitField), month.sum(kPageCreditField)};
+  if (!month.error().isEmpty()) return page_failed(error, month.error());
   auto lines = month_rows(files.first_level_month_lines(), files.password, false, error);
   if (!lines) return std::nullopt;
   return frame_page(f, std::move(*lines), true);
@@ -241,34 +241,34 @@ std::optional<LedgerPage> build_detail_page(const LedgerFiles& files, const QStr
   f.direction = direction;
   const QString mxbb = files.books_folder + QStringLiteral("/") + kDetailBalanceTableName;
   if (platform::db::table_file_exists(mxbb)) {
-    const auto opening = grouped_sums(mxbb, files.password, files.opening_sums(), kDetailField,
+    const auto opening = grouped_sums(mxbb, files.password, files.opening_sums(), kPageDetailField,
                                       eq(kFieldYear, period.year - 1) && eq(kFieldMonth, 12) &&
-                                          eq(kSubjectField, subject) && eq(kDetailField, detail),
-                                      {kDetailField, kDebitField, kCreditField, kDirectionField}, error);
+                                          eq(kSubjectField, subject) && eq(kPageDetailField, detail),
+                                      {kPageDetailField, kPageDebitField, kPageCreditField, kPageDirectionField}, error);
     if (!opening) return std::nullopt;
     f.opening = side_amount(direction, opening->debit, opening->credit).value_or(0);
   }
   // A header line carries the sums of the detail lines below it: counting it
   // would count them twice.
-  const auto lines_of_detail = eq(kFieldYear, period.year) && eq(kAccountField, subject) &&
-                               eq(kDetailField, detail) && ne(kFieldKind, kTrueText);
-  const QStringList sum_fields = {kDetailField, kDebitField, kCreditField};
-  const auto earlier = grouped_sums(files.year_snapshot(), files.password, files.earlier_sums(), kDetailField,
+  const auto lines_of_detail = eq(kFieldYear, period.year) && eq(kPageAccountField, subject) &&
+                               eq(kPageDetailField, detail) && ne(kFieldKind, kTrueText);
+  const QStringList sum_fields = {kPageDetailField, kPageDebitField, kPageCreditField};
+  const auto earlier = grouped_sums(files.year_snapshot(), files.password, files.earlier_sums(), kPageDetailField,
                                     lines_of_detail && lt(kFieldMonth, period.month), sum_fields, error);
   if (!earlier) return std::nullopt;
   f.earlier = *earlier;
   const auto in_month = lines_of_detail && eq(kFieldMonth, period.month);
-  const auto month = grouped_sums(files.year_snapshot(), files.password, files.month_sums(), kDetailField, in_month,
+  const auto month = grouped_sums(files.year_snapshot(), files.password, files.month_sums(), kPageDetailField, in_month,
                                   sum_fields, error);
   if (!month) return std::nullopt;
   f.month = *month;
   {
     Table year(files.year_snapshot(), files.password);
     if (!year.copy_to(files.detail_month_lines(), in_month,
-                      {kFieldMonth, kFieldDay, kFieldNumber, kSummaryField, kAccountField, kDetailField, kDebitField,
-                       kCreditField, kBalanceField, kDirectionField},
+                      {kFieldMonth, kFieldDay, kFieldNumber, kPageSummaryField, kPageAccountField, kPageDetailField, kPageDebitField,
+                       kPageCreditField, kPageBalanceField, kPageDirectionField},
                       {{kFieldNumber}}))
-      return fail(error, year.error());
+      return page_failed(error, year.error());
   }
   auto lines = month_rows(files.detail_month_lines(), files.password, true, error);
   if (!lines) return std::nullopt;

@@ -20,11 +20,11 @@ using platform::text::to_text;
 
 namespace {
 
-const QString kAccountField = QStringLiteral("核算科目");
-const QString kDetailField = QStringLiteral("明细科目");
-const QString kSummaryField = QStringLiteral("摘要");
-const QString kDebitField = QStringLiteral("借方金额");
-const QString kCreditField = QStringLiteral("贷方金额");
+const QString kColumnAccountField = QStringLiteral("核算科目");
+const QString kColumnDetailField = QStringLiteral("明细科目");
+const QString kColumnSummaryField = QStringLiteral("摘要");
+const QString kColumnDebitField = QStringLiteral("借方金额");
+const QString kColumnCreditField = QStringLiteral("贷方金额");
 const QString kMonthTotal = QStringLiteral("本月合计");
 const QString kYearTotal = QStringLiteral("本年累计");
 // 年 … 方向 before the detail columns; the first seven are shown as read.
@@ -87,11 +87,11 @@ MultiColumnBuild build_multi_column_page(const LedgerFiles& files, const QString
   }
 
   // The month's detail lines of the subject, each spread into its detail's column.
-  const auto lines_of_subject = eq(kFieldYear, period.year) && eq(kAccountField, subject) && ne(kDetailField, QString());
+  const auto lines_of_subject = eq(kFieldYear, period.year) && eq(kColumnAccountField, subject) && ne(kColumnDetailField, QString());
   {
     Table year(files.year_snapshot(), files.password);
     if (!year.copy_to(files.first_level_month_lines(), lines_of_subject && eq(kFieldMonth, period.month),
-                      {kFieldMonth, kFieldDay, kFieldNumber, kDetailField, kSummaryField, kDebitField, kCreditField,
+                      {kFieldMonth, kFieldDay, kFieldNumber, kColumnDetailField, kColumnSummaryField, kColumnDebitField, kColumnCreditField,
                        QStringLiteral("余额"), QStringLiteral("方向")})) {
       out.message = year.error();
       return out;
@@ -111,18 +111,18 @@ MultiColumnBuild build_multi_column_page(const LedgerFiles& files, const QString
     }
     Table lines(files.first_level_month_lines(), files.password);
     std::ignore = lines.for_each({}, [&](const platform::db::Record& r) {
-      const double debit = r.number(kDebitField);
-      const double credit = r.number(kCreditField);
+      const double debit = r.number(kColumnDebitField);
+      const double credit = r.number(kColumnCreditField);
       QList<std::pair<QString, QVariant>> values = {{kFieldMonth, r.number(kFieldMonth)},
                                                     {kFieldDay, r.number(kFieldDay)},
                                                     {kFieldNumber, r.number(kFieldNumber)},
-                                                    {kSummaryField, r.text(kSummaryField)},
-                                                    {kDebitField, debit},
-                                                    {kCreditField, credit}};
+                                                    {kColumnSummaryField, r.text(kColumnSummaryField)},
+                                                    {kColumnDebitField, debit},
+                                                    {kColumnCreditField, credit}};
       // A line with both amounts stays out of the columns.
       const bool one_side = platform::text::is_zero(debit) != platform::text::is_zero(credit);
-      if (one_side && details.contains(r.text(kDetailField)))
-        values.append({r.text(kDetailField), column_amount(direction, debit, credit)});
+      if (one_side && details.contains(r.text(kColumnDetailField)))
+        values.append({r.text(kColumnDetailField), column_amount(direction, debit, credit)});
       ok = ok && ledger.append() && ledger.set_values(values);
       return ok;
     });
@@ -165,7 +165,7 @@ MultiColumnBuild build_multi_column_page(const LedgerFiles& files, const QString
   };
   QList<double> month_columns;
   for (const QString& d : details) month_columns << rows.sum(d);
-  page.rows.push_back(number_cells(kMonthTotal, rows.sum(kDebitField), rows.sum(kCreditField), month_columns));
+  page.rows.push_back(number_cells(kMonthTotal, rows.sum(kColumnDebitField), rows.sum(kColumnCreditField), month_columns));
 
   // The year up to the month: the detail lines of the snapshot and the book's rows.
   Table year(files.year_snapshot(), files.password);
@@ -173,16 +173,16 @@ MultiColumnBuild build_multi_column_page(const LedgerFiles& files, const QString
   Table book_rows;
   if (has_book) std::ignore = book_rows.open(*book, files.password);
   const auto book_up_to_month = eq(kFieldYear, period.year) && le(kFieldMonth, period.month) &&
-                                ne(kSummaryField, kMonthTotal);
+                                ne(kColumnSummaryField, kMonthTotal);
   QList<double> year_columns;
   for (const QString& d : details) {
-    const double debit = year.sum(kDebitField, up_to_month && eq(kDetailField, d) && eq(kCreditField, 0));
-    const double credit = year.sum(kCreditField, up_to_month && eq(kDetailField, d) && eq(kDebitField, 0));
+    const double debit = year.sum(kColumnDebitField, up_to_month && eq(kColumnDetailField, d) && eq(kColumnCreditField, 0));
+    const double credit = year.sum(kColumnCreditField, up_to_month && eq(kColumnDetailField, d) && eq(kColumnDebitField, 0));
     year_columns << column_amount(direction, debit, credit) + (has_book ? book_rows.sum(d, book_up_to_month) : 0);
   }
-  const double year_debit = year.sum(kDebitField, up_to_month) + (has_book ? book_rows.sum(kDebitField, book_up_to_month) : 0);
+  const double year_debit = year.sum(kColumnDebitField, up_to_month) + (has_book ? book_rows.sum(kColumnDebitField, book_up_to_month) : 0);
   const double year_credit =
-      year.sum(kCreditField, up_to_month) + (has_book ? book_rows.sum(kCreditField, book_up_to_month) : 0);
+      year.sum(kColumnCreditField, up_to_month) + (has_book ? book_rows.sum(kColumnCreditField, book_up_to_month) : 0);
   page.rows.push_back(number_cells(kYearTotal, year_debit, year_credit, year_columns));
 
   // Both total rows show the balance of the year so far.

@@ -16,8 +16,8 @@ namespace accounting {
 
 namespace {
 
-constexpr int kRed = 255;
-const QString kPeriodRefusal = QStringLiteral("请填写会计期间");
+constexpr int kMultiColumnRed = 255;
+const QString kMultiColumnPeriodRefusal = QStringLiteral("请填写会计期间");
 
 }  // namespace
 
@@ -64,7 +64,7 @@ void MultiColumnLedgerWindow::choose_ledger_subject(int index) {
 }
 
 void MultiColumnLedgerWindow::build_multi_column_ledger() {
-  const std::optional<LedgerPeriod> period = period_or_refusal(kPeriodRefusal);
+  const std::optional<LedgerPeriod> period = period_or_refusal(kMultiColumnPeriodRefusal);
   if (!period) return;
   const QString subject = 组合框1->currentText();
   if (subject.isEmpty()) {
@@ -98,7 +98,7 @@ void MultiColumnLedgerWindow::build_multi_column_ledger() {
   }
   g->set_range_alignment(1, 5, last, columns, platform::ui::kAlignRight);
   g->set_range_alignment(last - 1, 4, last, 4, platform::ui::kAlignCentre);
-  g->set_range_text_colour(last - 1, 4, last, 4, kRed);
+  g->set_range_text_colour(last - 1, 4, last, 4, kMultiColumnRed);
   g->end_update();
   width_percents_ = page.width_percents;
   print_flags_ = page.print_flags;

@@ -48,7 +48,7 @@ int button_of_entry(int entry) {
   return -1;
 }
 
-constexpr int kBannerHeight = 40;
+constexpr int kVoucherBannerHeight = 40;
 constexpr int kToolStripHeight = 30;
 constexpr int kFooterHeight = 34;
 constexpr int kTopBlockHeight = 84;
@@ -444,12 +444,12 @@ void VoucherWindow::lay_out_voucher_window() {
   菜单条->setGeometry(0, 0, width(), menu);
   const int w = width();
   const int h = height();
-  欢迎图片框->setGeometry(0, menu, w, kBannerHeight);
+  欢迎图片框->setGeometry(0, menu, w, kVoucherBannerHeight);
   工具条底框->setGeometry(0, h - kToolStripHeight, w, kToolStripHeight);
   工具条1->setGeometry(0, 0, w, 26);
   const int inner = std::max(w - 32 - kNavigationWidth, 200);
   表尾底板框->setGeometry(16, 工具条底框->y() - kFooterHeight - 16, inner, kFooterHeight);
-  顶框底板->setGeometry(16, menu + kBannerHeight, inner, kTopBlockHeight);
+  顶框底板->setGeometry(16, menu + kVoucherBannerHeight, inner, kTopBlockHeight);
   合计表->setGeometry(16, 表尾底板框->y() - kTotalsHeight, inner - kAttachmentWidth, kTotalsHeight);
   const int grid_top = 顶框底板->y() + kTopBlockHeight;
   凭证表->setGeometry(16, grid_top, 合计表->width(), std::max(合计表->y() - grid_top, 60));

@@ -25,7 +25,7 @@ const QStringList kLineFields = {kFieldYear,           kFieldMonth,          sub
                                  subject_field::kDetail, subject_field::kDebit, subject_field::kCredit,
                                  kBalanceField,        subject_field::kDirection};
 
-PartnerReport failed(const QString& why) { return {ReportNotice::kError, why, {}}; }
+PartnerReport report_failed(const QString& why) { return {ReportNotice::kError, why, {}}; }
 
 // wl.edb := the month's lines of `subject` that name a detail subject, keyed by
 // their 核算科目 as 总账科目.
@@ -116,11 +116,11 @@ ReportPeriodCheck read_partner_period(const QString& year_text, const QString& m
 PartnerReport build_partner_detail(const VoucherFiles& files, const LedgerPeriod& period, const QString& subject) {
   if (subject.isEmpty()) return {ReportNotice::kInformation, kChooseSubjectMessage, {}};
   QString error;
-  if (!platform::files::make_folder(files.work_folder)) return failed(platform::files::last_error());
+  if (!platform::files::make_folder(files.work_folder)) return report_failed(platform::files::last_error());
   if (!copy_month_lines(files, period, subject, &error) || !add_carried_forward(files, period, subject, &error))
-    return failed(error);
+    return report_failed(error);
   const QString work = partner_work_table(files);
-  if (!sum_subject_balances(work, files.password, period.year, period.month, &error)) return failed(error);
+  if (!sum_subject_balances(work, files.password, period.year, period.month, &error)) return report_failed(error);
 
   PartnerReport report;
   double total = 0;
@@ -132,7 +132,7 @@ PartnerReport build_partner_detail(const VoucherFiles& files, const LedgerPeriod
     total += balance;
     return true;
   });
-  if (!read) return failed(wl.error());
+  if (!read) return report_failed(wl.error());
   if (!platform::text::is_zero(total))
     report.rows.push_back({QString(), kPartnerTotalText, platform::text::to_text(total), true});
   return report;

@@ -136,13 +136,13 @@ TemplateSave save_report_template(const QString& file, StatementKind kind, const
     return {false, template_changed_message(kind), {}};
   const QString section = statement_section(kind).section;
   if (!platform::settings::ini_write_entries(file, section, entries))
-    return {false, kSaveFailedMessage + QStringLiteral("：") + platform::settings::ini_last_error(), {}};
+    return {false, kReportItemsSaveFailedMessage + QStringLiteral("：") + platform::settings::ini_last_error(), {}};
   QStringList stored;
   for (const auto& [key, value] : entries) {
     stored << platform::settings::ini_read(file, section, key, kMissingKey);
     if (stored.last() != value)
       return {false,
-              kSaveFailedMessage + QStringLiteral("：") + key + QStringLiteral("读回的内容与保存的不同"),
+              kReportItemsSaveFailedMessage + QStringLiteral("：") + key + QStringLiteral("读回的内容与保存的不同"),
               {}};
   }
   return {true, kSaveDoneMessage, stored};

@@ -15,7 +15,7 @@ namespace accounting {
 
 inline const QString kReportItemsWindowTitle = QStringLiteral("会计报表项目设置");
 inline const QString kSaveDoneMessage = QStringLiteral("保存完成");
-inline const QString kSaveFailedMessage = QStringLiteral("保存失败");
+inline const QString kReportItemsSaveFailedMessage = QStringLiteral("保存失败");
 
 // A template grid: 7 columns (left caption, line number, formula, spacer, right
 // caption, line number, formula) or 3; row 0 the header.
@@ -51,7 +51,7 @@ QString template_changed_message(StatementKind kind);
 
 struct TemplateSave {
   bool saved = false;
-  QString message;     // kSaveDoneMessage, a refusal, or kSaveFailedMessage and the reason
+  QString message;     // kSaveDoneMessage, a refusal, or kReportItemsSaveFailedMessage and the reason
   QStringList stored;  // after a save, stored_template_keys as written
 };
 // Writes the rows of a statement (its grid without the header) as the keys of its

@@ -19,7 +19,7 @@ using platform::ui::Grid;
 
 namespace {
 
-constexpr int kTitleHeight = 36;
+constexpr int kStatementsTitleHeight = 36;
 constexpr int kPeriodTop = 40;
 constexpr int kTabTop = 72;
 
@@ -31,7 +31,7 @@ StatementsWindow::StatementsWindow(const StatementFiles& files, const QString& c
                                    QWidget* parent)
     : FormWindow(kStatementsWindowTitle, QSize(1000, 680), parent), company_(company), today_(today) {
   state_.files = files;
-  标签1 = platform::ui::unit<QLabel>(this, "标签1", QRect(0, 0, 1000, kTitleHeight));
+  标签1 = platform::ui::unit<QLabel>(this, "标签1", QRect(0, 0, 1000, kStatementsTitleHeight));
   标签1->setAlignment(Qt::AlignCenter);
   标签1->setStyleSheet(QStringLiteral("font-size: 18pt; font-weight: bold;"));
   标签7 = platform::ui::unit<QLabel>(this, "标签7", QRect(12, kPeriodTop, 72, 24), QStringLiteral("编制日期："));
@@ -70,7 +70,7 @@ void StatementsWindow::on_created() {
 void StatementsWindow::on_size_changed() {
   const int w = width();
   const int h = height();
-  标签1->setGeometry(0, 0, w, kTitleHeight);
+  标签1->setGeometry(0, 0, w, kStatementsTitleHeight);
   主要报表选择夹->setGeometry(8, 主要报表选择夹->y(), w - 16, h - 主要报表选择夹->y() - 8);
   工具条1->move(主要报表选择夹->width() - 工具条1->width() - 8, 工具条1->y());
   fit_statement_pages(主要报表选择夹, grids_);

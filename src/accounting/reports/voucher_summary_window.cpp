@@ -19,8 +19,8 @@ namespace accounting {
 
 namespace {
 
-constexpr int kBannerHeight = 56;
-constexpr int kPanelHeight = 76;
+constexpr int kSummaryBannerHeight = 56;
+constexpr int kSummaryPanelHeight = 76;
 constexpr int kHeaderBackground = 15527148;  // RGB 236, 236, 236
 const QStringList kCaptions = {QStringLiteral("总账科目"), QStringLiteral("借方金额"), QStringLiteral("贷方金额")};
 
@@ -33,13 +33,13 @@ QLabel* text_label(QWidget* parent, const char* name, QRect geometry, const QStr
 VoucherSummaryWindow::VoucherSummaryWindow(const VoucherFiles& files, const QString& company_name, const QDate& today,
                                            QWidget* parent)
     : FormWindow(kVoucherSummaryWindowTitle, QSize(760, 560), parent), files_(files), company_name_(company_name) {
-  欢迎图片框 = platform::ui::unit<QLabel>(this, "欢迎图片框", QRect(0, 0, 760, kBannerHeight));
+  欢迎图片框 = platform::ui::unit<QLabel>(this, "欢迎图片框", QRect(0, 0, 760, kSummaryBannerHeight));
   欢迎图片框->setStyleSheet(QStringLiteral("background-color: #3d6d9c;"));
-  科目标题 = text_label(欢迎图片框, "科目标题", QRect(16, 0, 300, kBannerHeight), QStringLiteral("科目汇总"));
+  科目标题 = text_label(欢迎图片框, "科目标题", QRect(16, 0, 300, kSummaryBannerHeight), QStringLiteral("科目汇总"));
   科目标题->setAttribute(Qt::WA_TranslucentBackground);
   科目标题->setStyleSheet(QStringLiteral("color: white; font-size: 22px; font-weight: bold;"));
 
-  上月框 = platform::ui::unit<QFrame>(this, "上月框", QRect(8, kBannerHeight, 560, kPanelHeight));
+  上月框 = platform::ui::unit<QFrame>(this, "上月框", QRect(8, kSummaryBannerHeight, 560, kSummaryPanelHeight));
   上月框->setFrameShape(QFrame::StyledPanel);
   text_label(上月框, "标签10", QRect(8, 8, 44, 24), QStringLiteral("年度："));
   编辑框10 = platform::ui::unit<QLineEdit>(上月框, "编辑框10", QRect(52, 8, 60, 24));
@@ -56,12 +56,12 @@ VoucherSummaryWindow::VoucherSummaryWindow(const VoucherFiles& files, const QStr
   按钮1 = platform::ui::unit<QPushButton>(上月框, "按钮1", QRect(490, 6, 64, 28), QStringLiteral("汇总"));
   标签2 = text_label(上月框, "标签2", QRect(8, 42, 540, 24), QString());
 
-  打印框 = platform::ui::unit<QFrame>(this, "打印框", QRect(584, kBannerHeight, 168, kPanelHeight));
+  打印框 = platform::ui::unit<QFrame>(this, "打印框", QRect(584, kSummaryBannerHeight, 168, kSummaryPanelHeight));
   打印框->setFrameShape(QFrame::StyledPanel);
   按钮2 = platform::ui::unit<QPushButton>(打印框, "按钮2", QRect(8, 22, 72, 30), QStringLiteral("打印"));
   按钮3 = platform::ui::unit<QPushButton>(打印框, "按钮3", QRect(88, 22, 72, 30), QStringLiteral("打印设置"));
 
-  汇总表 = platform::ui::unit<platform::ui::Grid>(this, "汇总表", QRect(80, kBannerHeight + kPanelHeight + 8, 600, 340));
+  汇总表 = platform::ui::unit<platform::ui::Grid>(this, "汇总表", QRect(80, kSummaryBannerHeight + kSummaryPanelHeight + 8, 600, 340));
   汇总表->set_editable(false);
 
   set_help(platform::files::program_dir() + QStringLiteral("/软件说明/澜禾软件说明书.hlp"), QStringLiteral("74"));
@@ -180,9 +180,9 @@ void VoucherSummaryWindow::open_print_setup() {
 void VoucherSummaryWindow::on_size_changed() {
   const int w = width();
   const int h = height();
-  欢迎图片框->setGeometry(0, 0, w, kBannerHeight);
-  上月框->setGeometry(8, kBannerHeight, std::max(0, w - 打印框->width() - 16), kPanelHeight);
-  打印框->move(w - 打印框->width(), kBannerHeight);
+  欢迎图片框->setGeometry(0, 0, w, kSummaryBannerHeight);
+  上月框->setGeometry(8, kSummaryBannerHeight, std::max(0, w - 打印框->width() - 16), kSummaryPanelHeight);
+  打印框->move(w - 打印框->width(), kSummaryBannerHeight);
   汇总表->setGeometry(w / 2 - 汇总表->width() / 2, 汇总表->y(), 汇总表->width(), std::max(0, h - 汇总表->y() - 8));
   按钮1->move(上月框->width() - 按钮1->width() - 4, 按钮1->y());
   标签2->resize(std::max(0, 上月框->width() - 标签2->x() - 2), 标签2->height());

@@ -17,7 +17,7 @@ using platform::ui::unit;
 
 namespace {
 
-const QString kHelpCommand = QStringLiteral("hh.exe 软件说明\\澜禾软件说明书.chm::/7.htm");
+const QString kFinanceHubHelpCommand = QStringLiteral("hh.exe 软件说明\\澜禾软件说明书.chm::/7.htm");
 
 QLabel* make_link(QWidget* strip, const char* name, const QString& text, QRect geometry) {
   auto* link = unit<QLabel>(strip, name, geometry, text);
@@ -94,7 +94,7 @@ bool FinanceHubWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == 透明标签7) navigate_finance(static_cast<int>(FinanceTarget::kVoucherSummary));
     if (watched == 透明标签8) navigate_finance(static_cast<int>(FinanceTarget::kYearEndCarryForward));
     // No help viewer or no help file: nothing is said.
-    if (watched == 图片框3) platform::process::run_program(kHelpCommand);
+    if (watched == 图片框3) platform::process::run_program(kFinanceHubHelpCommand);
   }
   return FormWindow::eventFilter(watched, event);
 }

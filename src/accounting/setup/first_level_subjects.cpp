@@ -20,14 +20,13 @@ constexpr int kSubjectNameWidth = 30;
 const QString kNameCaption = QStringLiteral("科目名称");
 const QString kShortcutCaption = QStringLiteral("快捷方式");
 
-Notice plain(const char* text) { return {QString::fromUtf8(text), NoticeIcon::kNone}; }
 SubjectOutcome refused(const Notice& notice) { return {false, notice, {}}; }
 
 // The checks add and change share after the right: the three entries, then the name.
 std::optional<Notice> entry_refusal(const SubjectEntry& entry) {
-  if (entry.name.isEmpty()) return plain("请填写科目名称");
-  if (!entry.asset && !entry.liability) return plain("请选择资金类型");
-  if (entry.shortcut.isEmpty()) return plain("请输入快捷方式");
+  if (entry.name.isEmpty()) return plain_notice("请填写科目名称");
+  if (!entry.asset && !entry.liability) return plain_notice("请选择资金类型");
+  if (entry.shortcut.isEmpty()) return plain_notice("请输入快捷方式");
   if (QString refusal = subject_name_refusal(entry.name); !refusal.isEmpty()) return Notice{refusal};
   const QString table = book_file(kFirstLevelSubjectTableName);
   if (QString refusal = platform::db::text_refusal(table, state.table_password, field::kShortcut, entry.shortcut,
@@ -115,7 +114,7 @@ SubjectOutcome add_first_level_subject(const SubjectEntry& entry) {
   Table subjects;
   if (!subjects.open(book_file(kFirstLevelSubjectTableName), state.table_password))
     return refused({subjects.error(), NoticeIcon::kError});
-  if (subject_exists(subjects, entry.name)) return refused(plain("名称重复"));
+  if (subject_exists(subjects, entry.name)) return refused(plain_notice("名称重复"));
   if (!subjects.append({entry.name, state.current_direction, entry.shortcut}) || !subjects.close())
     return refused({QStringLiteral("保存失败：") + subjects.error(), NoticeIcon::kError});
   return {true, std::nullopt, state.current_direction};
@@ -123,7 +122,7 @@ SubjectOutcome add_first_level_subject(const SubjectEntry& entry) {
 
 SubjectOutcome change_first_level_subject(const QString& old_name, const SubjectEntry& entry) {
   if (state.may_change_settings == 0) return refused({kNoPageRightMessage, NoticeIcon::kWarning});
-  if (is_builtin_first_level(old_name)) return refused(plain("系统内置项目不能修改"));
+  if (is_builtin_first_level(old_name)) return refused(plain_notice("系统内置项目不能修改"));
   if (auto refusal = entry_refusal(entry)) return refused(*refusal);
   state.current_direction = entry.asset ? kAssetDirection : kLiabilityDirection;
   const Notice failed{QStringLiteral("修改失败"), NoticeIcon::kError};
@@ -132,12 +131,12 @@ SubjectOutcome change_first_level_subject(const QString& old_name, const Subject
   {
     Table subjects;
     if (!subjects.open(subjects_path, state.table_password)) return refused(failed);
-    if (renamed && subject_exists(subjects, entry.name)) return refused(plain("名称重复"));
+    if (renamed && subject_exists(subjects, entry.name)) return refused(plain_notice("名称重复"));
   }
   // The book's files carry the subject's name, and renaming files cannot join the
   // change: a subject with a multi-column book keeps its name.
   if (renamed && platform::db::table_file_exists(multi_column_template_path(old_name)))
-    return refused(plain("该科目已建立多栏账簿，不能修改名称"));
+    return refused(plain_notice("该科目已建立多栏账簿，不能修改名称"));
 
   QStringList files = {subjects_path};
   if (renamed) {
@@ -167,14 +166,14 @@ SubjectOutcome change_first_level_subject(const QString& old_name, const Subject
 
 SubjectOutcome delete_first_level_subject(const QString& name) {
   if (state.may_change_settings == 0) return refused({kNoPageRightMessage, NoticeIcon::kWarning});
-  if (is_builtin_first_level(name)) return refused(plain("系统内置科目不能删除"));
-  const Notice failed = plain("删除失败");
+  if (is_builtin_first_level(name)) return refused(plain_notice("系统内置科目不能删除"));
+  const Notice failed = plain_notice("删除失败");
   if (platform::db::table_file_exists(state.voucher_table_path)) {
     Table vouchers;
     if (!vouchers.open(state.voucher_table_path, state.table_password)) return refused(failed);
     const auto has_amount = ne(field::kDebit, 0.0) || ne(field::kCredit, 0.0);
     if (vouchers.count(eq(field::kAccountSubject, name) && has_amount) > 0)
-      return refused(plain("发现该科目已制作凭证且借贷方金额不为0，不能删除"));
+      return refused(plain_notice("发现该科目已制作凭证且借贷方金额不为0，不能删除"));
   }
   QStringList files;
   for (const QString& table_name :

@@ -19,10 +19,10 @@ using platform::db::FieldType;
 using platform::db::Table;
 namespace field = subject_field;
 
-const QString kDetailCaption = QStringLiteral("明细科目名称");
+const QString kBookDetailCaption = QStringLiteral("明细科目名称");
 
 Notice plain(const QString& text) { return {text, NoticeIcon::kNone}; }
-BookOutcome refused(const Notice& notice) { return {false, {notice}}; }
+BookOutcome book_refused(const Notice& notice) { return {false, {notice}}; }
 
 }  // namespace
 
@@ -56,67 +56,67 @@ QStringList book_detail_columns(const QString& subject) {
 
 BookOutcome add_multi_column_detail(const std::optional<QString>& subject, int three_column_items,
                                     const QString& name) {
-  if (state.may_change_settings == 0) return refused({kNoPageRightMessage, NoticeIcon::kWarning});
-  if (three_column_items > 0) return refused(plain(QStringLiteral("存在三栏时不能添加多栏")));
-  if (!subject) return refused(plain(QStringLiteral("请选择总账科目名称")));
+  if (state.may_change_settings == 0) return book_refused({kNoPageRightMessage, NoticeIcon::kWarning});
+  if (three_column_items > 0) return book_refused(plain(QStringLiteral("存在三栏时不能添加多栏")));
+  if (!subject) return book_refused(plain(QStringLiteral("请选择总账科目名称")));
   const QString path = book_file(kMultiColumnDetailTableName);
   Table details;
-  if (!details.open(path, state.table_password)) return refused({details.error(), NoticeIcon::kError});
+  if (!details.open(path, state.table_password)) return book_refused({details.error(), NoticeIcon::kError});
   if (details.count(eq(field::kSubject, *subject) && eq(field::kDetail, name)) > 0)
-    return refused(plain(QStringLiteral("名称重复，请修改")));
-  if (name.isEmpty()) return refused(plain(QStringLiteral("请填写明细科目名称")));
+    return book_refused(plain(QStringLiteral("名称重复，请修改")));
+  if (name.isEmpty()) return book_refused(plain(QStringLiteral("请填写明细科目名称")));
   // A detail becomes a column of the book: it cannot take a fixed field's name, nor
   // another detail's (column names ignore ASCII case).
   for (const QString& fixed : fixed_book_field_names()) {
     if (platform::text::ascii_upper(fixed) == platform::text::ascii_upper(name))
-      return refused(plain(kDetailCaption + QStringLiteral("不能是多栏账的固定栏目：") + fixed));
+      return book_refused(plain(kBookDetailCaption + QStringLiteral("不能是多栏账的固定栏目：") + fixed));
   }
   for (const QString& other : read_detail_names(kMultiColumnDetailTableName, *subject)) {
     if (platform::text::ascii_upper(other) == platform::text::ascii_upper(name))
-      return refused(plain(QStringLiteral("名称重复，请修改")));
+      return book_refused(plain(QStringLiteral("名称重复，请修改")));
   }
-  if (QString refusal = platform::db::text_refusal(path, state.table_password, field::kDetail, name, kDetailCaption);
+  if (QString refusal = platform::db::text_refusal(path, state.table_password, field::kDetail, name, kBookDetailCaption);
       !refusal.isEmpty())
-    return refused(plain(refusal));
+    return book_refused(plain(refusal));
   if (!details.append({0, 0, *subject, name, state.current_direction}) || !details.close())
-    return refused({QStringLiteral("添加失败：") + details.error(), NoticeIcon::kError});
+    return book_refused({QStringLiteral("添加失败：") + details.error(), NoticeIcon::kError});
   return {true, {}};
 }
 
 BookOutcome delete_multi_column_detail(const std::optional<QString>& subject, const std::optional<QString>& selected) {
-  if (state.may_change_settings == 0) return refused({kNoPageRightMessage, NoticeIcon::kWarning});
+  if (state.may_change_settings == 0) return book_refused({kNoPageRightMessage, NoticeIcon::kWarning});
   if (!subject || !selected) return {};
   if (state.mode_flag == 0 && (*selected == QStringLiteral("工资") || *selected == QStringLiteral("商品消耗")))
-    return refused(plain(QStringLiteral("软件内置项目，不能删除")));
+    return book_refused(plain(QStringLiteral("软件内置项目，不能删除")));
   const Notice in_use = plain(QStringLiteral("在凭证中存在数据，不能删除"));
   const Notice failed = plain(QStringLiteral("删除失败"));
   if (platform::db::table_file_exists(state.voucher_table_path)) {
     Table vouchers;
-    if (!vouchers.open(state.voucher_table_path, state.table_password)) return refused(failed);
-    if (vouchers.count(eq(field::kSubject, *subject) && eq(field::kDetail, *selected)) > 0) return refused(in_use);
+    if (!vouchers.open(state.voucher_table_path, state.table_password)) return book_refused(failed);
+    if (vouchers.count(eq(field::kSubject, *subject) && eq(field::kDetail, *selected)) > 0) return book_refused(in_use);
   }
   // The book's lines hold the amounts; the structure table is empty after a save.
   const QString lines_path = multi_column_lines_path(*subject);
   if (platform::db::table_file_exists(lines_path)) {
     Table lines;
-    if (!lines.open(lines_path, state.table_password)) return refused(failed);
-    if (lines.has_field(*selected) && lines.count(platform::db::ne(*selected, 0.0)) > 0) return refused(in_use);
+    if (!lines.open(lines_path, state.table_password)) return book_refused(failed);
+    if (lines.has_field(*selected) && lines.count(platform::db::ne(*selected, 0.0)) > 0) return book_refused(in_use);
   }
   Table details;
   if (!details.open(book_file(kMultiColumnDetailTableName), state.table_password) ||
       !details.remove(eq(field::kSubject, *subject) && eq(field::kDetail, *selected)) || !details.close())
-    return refused(failed);
+    return book_refused(failed);
   return {true, {}};
 }
 
 BookOutcome save_multi_column_book(const std::optional<QString>& subject, const QStringList& details,
                                    const std::function<void(int, int)>& progress,
                                    const std::optional<QStringList>& loaded) {
-  if (state.may_change_settings == 0) return refused({kNoPageRightMessage, NoticeIcon::kWarning});
-  if (!subject) return refused(plain(QStringLiteral("请选择总账科目名称")));
+  if (state.may_change_settings == 0) return book_refused({kNoPageRightMessage, NoticeIcon::kWarning});
+  if (!subject) return book_refused(plain(QStringLiteral("请选择总账科目名称")));
   const QString s = *subject;
   if (!read_detail_names(core::kDetailSubjectTableName, s).isEmpty())
-    return refused(plain(QStringLiteral("存在三栏时不能添加多栏")));
+    return book_refused(plain(QStringLiteral("存在三栏时不能添加多栏")));
   QStringList columns;
   for (const QString& d : details) {
     if (!d.isEmpty()) columns << d;
@@ -124,7 +124,7 @@ BookOutcome save_multi_column_book(const std::optional<QString>& subject, const 
   const QString template_path = multi_column_template_path(s);
   const QString lines_path = multi_column_lines_path(s);
   if (columns.isEmpty() && !platform::db::table_file_exists(template_path))
-    return refused(plain(QStringLiteral("请填写明细科目名称")));
+    return book_refused(plain(QStringLiteral("请填写明细科目名称")));
 
   const platform::db::FieldList fields = build_multi_column_book_fields(columns);
   const auto fail = [&](const QString& error, const QStringList& created) {
@@ -186,7 +186,7 @@ BookOutcome save_multi_column_book(const std::optional<QString>& subject, const 
   // Leaving the change without its commit rolled every file back.
   if (changed_elsewhere) {
     for (const QString& path : created) std::ignore = platform::db::table_file_delete(path);
-    return refused({kSubjectsChangedMessage, NoticeIcon::kError});
+    return book_refused({kSubjectsChangedMessage, NoticeIcon::kError});
   }
   if (!ok) return fail(error, created);
   step(5);

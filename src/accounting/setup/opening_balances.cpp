@@ -28,8 +28,7 @@ const QString kSummary = QStringLiteral("摘要");
 const QString kBalance = QStringLiteral("余额");
 const QString kKind = QStringLiteral("颜色");
 
-Notice plain(const char* text) { return {QString::fromUtf8(text), NoticeIcon::kNone}; }
-BalanceOutcome refused(const char* text) { return {false, plain(text)}; }
+BalanceOutcome refused(const char* text) { return {false, plain_notice(text)}; }
 BalanceOutcome save_failed() { return refused("保存失败"); }
 
 platform::db::Condition in_period(const BalancePeriod& p) { return eq(kYear, p.year) && eq(kMonth, p.month); }
@@ -241,7 +240,7 @@ DetailBalanceLoad load_detail_balances(const BalancePeriod& period, const QStrin
   const bool last_year = period.kind == BalancePeriodKind::kLastYear;
   {
     Table source;
-    if (!source.open(path, state.table_password)) return {false, plain("保存失败"), {}, false};
+    if (!source.open(path, state.table_password)) return {false, plain_notice("保存失败"), {}, false};
     const platform::db::Condition records =
         last_year ? in_period(period) && eq(field::kSubject, subject)
                   : opening_lines(period) && eq(field::kSubject, subject) && ne(field::kDetail, QString());
@@ -273,7 +272,7 @@ DetailBalanceLoad load_detail_balances(const BalancePeriod& period, const QStrin
     }
     load.rows.append({detail, {}});
   }
-  if (!ok || !change.commit()) return {false, plain("保存失败"), {}, false};
+  if (!ok || !change.commit()) return {false, plain_notice("保存失败"), {}, false};
   return load;
 }
 

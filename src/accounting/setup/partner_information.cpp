@@ -13,7 +13,6 @@ using platform::db::eq;
 using platform::db::FieldType;
 using platform::db::Table;
 
-Notice plain(const char* text) { return {QString::fromUtf8(text), NoticeIcon::kNone}; }
 
 QString partner_table() { return book_file(kPartnerInformationTableName); }
 
@@ -61,7 +60,7 @@ std::optional<PartnerRecord> find_partner_record(const QString& subject, const Q
 
 PartnerSaveCheck check_partner_save(const std::optional<QString>& subject, const std::optional<QString>& unit) {
   if (partner_page_refused()) return {Notice{kNoPartnerRightMessage}, false};
-  if (!subject || !unit) return {plain("请选择单位名称和科目名称"), false};
+  if (!subject || !unit) return {plain_notice("请选择单位名称和科目名称"), false};
   return {std::nullopt, find_partner_record(*subject, *unit).has_value()};
 }
 
@@ -78,16 +77,16 @@ Notice save_partner_record(const PartnerRecord& values) {
                    : table.append(QVariantList(values.begin(), values.end()))) &&
            table.commit();
   }
-  if (exists) return done ? plain("修改完成") : plain("修改失败");
-  return done ? plain("保存完成") : plain("保存失败");
+  if (exists) return done ? plain_notice("修改完成") : plain_notice("修改失败");
+  return done ? plain_notice("保存完成") : plain_notice("保存失败");
 }
 
 PartnerQueryOutcome query_partner_record(const QString& first_field, const QString& first_value,
                                          const QString& second_field, const QString& second_value) {
   if (partner_page_refused()) return {Notice{kNoPartnerRightMessage}, std::nullopt};
-  if (first_field.isEmpty()) return {plain("请选择查询条件"), std::nullopt};
-  if (first_value.isEmpty()) return {plain("请填写查询内容"), std::nullopt};
-  if (!second_field.isEmpty() && second_value.isEmpty()) return {plain("请填写第二个查询内容"), std::nullopt};
+  if (first_field.isEmpty()) return {plain_notice("请选择查询条件"), std::nullopt};
+  if (first_value.isEmpty()) return {plain_notice("请填写查询内容"), std::nullopt};
+  if (!second_field.isEmpty() && second_value.isEmpty()) return {plain_notice("请填写第二个查询内容"), std::nullopt};
   const QStringList known = partner_query_fields();
   std::optional<PartnerRecord> found;
   if (known.contains(first_field) && (second_field.isEmpty() || known.contains(second_field))) {
@@ -95,7 +94,7 @@ PartnerQueryOutcome query_partner_record(const QString& first_field, const QStri
     if (!second_field.isEmpty()) condition = condition && eq(second_field, second_value);
     found = first_match(condition);
   }
-  if (!found) return {plain("信息不存在"), std::nullopt};
+  if (!found) return {plain_notice("信息不存在"), std::nullopt};
   return {std::nullopt, found};
 }
 

@@ -21,6 +21,8 @@ struct Notice {
   NoticeIcon icon = NoticeIcon::kNone;
   friend bool operator==(const Notice&, const Notice&) = default;
 };
+// A notice without an icon, from a UTF-8 literal.
+inline Notice plain_notice(const char* text) { return {QString::fromUtf8(text), NoticeIcon::kNone}; }
 
 // The pages of 会计设置选择夹.
 enum class SettingsPage { kSubjects = 0, kFirstLevelBalances = 1, kDetailBalances = 2, kPartnerInformation = 3 };

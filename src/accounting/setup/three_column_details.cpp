@@ -18,8 +18,7 @@ namespace field = subject_field;
 const QString kDetailCaption = QStringLiteral("明细科目名称");
 const QString kPartnerName = QStringLiteral("单位名称");  // of dwxx.edb: the detail subject
 
-Notice plain(const char* text) { return {QString::fromUtf8(text), NoticeIcon::kNone}; }
-DetailOutcome refused(const Notice& notice) { return {false, notice}; }
+DetailOutcome detail_refused(const Notice& notice) { return {false, notice}; }
 
 platform::db::Condition pair(const QString& subject, const QString& detail) {
   return eq(field::kSubject, subject) && eq(field::kDetail, detail);
@@ -41,48 +40,48 @@ bool is_builtin_detail_subject(const QString& subject, const QString& detail) {
 }
 
 DetailOutcome add_three_column_detail(const DetailEntry& entry, int multi_column_items) {
-  if (state.may_change_settings == 0) return refused({kNoPageRightMessage, NoticeIcon::kWarning});
-  if (multi_column_items > 0) return refused(plain("存在多栏时不能添加三栏"));
-  if (!entry.subject) return refused(plain("请选择总账科目名称"));
-  if (state.current_direction.isEmpty()) return refused(plain("请选择资金类型"));
-  if (entry.name.isEmpty()) return refused(plain("请填写明细科目名称"));
+  if (state.may_change_settings == 0) return detail_refused({kNoPageRightMessage, NoticeIcon::kWarning});
+  if (multi_column_items > 0) return detail_refused(plain_notice("存在多栏时不能添加三栏"));
+  if (!entry.subject) return detail_refused(plain_notice("请选择总账科目名称"));
+  if (state.current_direction.isEmpty()) return detail_refused(plain_notice("请选择资金类型"));
+  if (entry.name.isEmpty()) return detail_refused(plain_notice("请填写明细科目名称"));
   const QString path = book_file(core::kDetailSubjectTableName);
-  const Notice failed = plain("添加失败");
+  const Notice failed = plain_notice("添加失败");
   Table details;
-  if (!details.open(path, state.table_password)) return refused(failed);
-  if (details.count(pair(*entry.subject, entry.name)) > 0) return refused(plain("名称重复，请修改"));
-  if (state.mode_flag == 0 && is_partner_subject(*entry.subject)) return refused({kPartnerSubjectMessage});
+  if (!details.open(path, state.table_password)) return detail_refused(failed);
+  if (details.count(pair(*entry.subject, entry.name)) > 0) return detail_refused(plain_notice("名称重复，请修改"));
+  if (state.mode_flag == 0 && is_partner_subject(*entry.subject)) return detail_refused({kPartnerSubjectMessage});
   if (QString refusal = platform::db::text_refusal(path, state.table_password, field::kDetail, entry.name, kDetailCaption);
       !refusal.isEmpty())
-    return refused({refusal});
+    return detail_refused({refusal});
   if (!details.append({0, 0, *entry.subject, entry.name, 0, state.current_direction}) || !details.close())
-    return refused(failed);
+    return detail_refused(failed);
   return {true, std::nullopt};
 }
 
 DetailOutcome rename_three_column_detail(const DetailEntry& entry) {
-  if (state.may_change_settings == 0) return refused({kNoPageRightMessage, NoticeIcon::kWarning});
+  if (state.may_change_settings == 0) return detail_refused({kNoPageRightMessage, NoticeIcon::kWarning});
   if (!entry.selected) return {};
   const QString old_name = *entry.selected;
   if (entry.subject && is_builtin_detail_subject(*entry.subject, old_name))
-    return refused(plain("软件内置项目，不能删除"));
-  if (!entry.subject) return refused(plain("请选择总账科目名称"));
-  if (state.current_direction.isEmpty()) return refused(plain("请选择资金类型"));
-  if (entry.name.isEmpty()) return refused(plain("请填写明细科目名称"));
-  if (is_partner_subject(*entry.subject)) return refused({kPartnerSubjectMessage});
+    return detail_refused(plain_notice("软件内置项目，不能删除"));
+  if (!entry.subject) return detail_refused(plain_notice("请选择总账科目名称"));
+  if (state.current_direction.isEmpty()) return detail_refused(plain_notice("请选择资金类型"));
+  if (entry.name.isEmpty()) return detail_refused(plain_notice("请填写明细科目名称"));
+  if (is_partner_subject(*entry.subject)) return detail_refused({kPartnerSubjectMessage});
   const QString subject = *entry.subject;
   const QString details_path = book_file(core::kDetailSubjectTableName);
   if (QString refusal =
           platform::db::text_refusal(details_path, state.table_password, field::kDetail, entry.name, kDetailCaption);
       !refusal.isEmpty())
-    return refused({refusal});
+    return detail_refused({refusal});
   const Notice failed{QStringLiteral("修改失败"), NoticeIcon::kError};
   {
     Table details;
-    if (!details.open(details_path, state.table_password)) return refused(failed);
+    if (!details.open(details_path, state.table_password)) return detail_refused(failed);
     // Two records of one pair could no longer be told apart, nor their vouchers.
     if (entry.name != old_name && details.count(pair(subject, entry.name)) > 0)
-      return refused(plain("名称重复，请修改"));
+      return detail_refused(plain_notice("名称重复，请修改"));
   }
   QStringList files = {details_path};
   for (const QString& path : {state.voucher_table_path, book_file(kDetailBalanceTableName),
@@ -90,17 +89,17 @@ DetailOutcome rename_three_column_detail(const DetailEntry& entry) {
     if (platform::db::table_file_exists(path)) files << path;
   }
   platform::db::AtomicChange change(files);
-  if (!change.ok()) return refused(failed);
+  if (!change.ok()) return detail_refused(failed);
   Table details;
-  if (!details.open(details_path, state.table_password)) return refused(failed);
+  if (!details.open(details_path, state.table_password)) return detail_refused(failed);
   details.first();
   if (details.find(pair(subject, old_name)) &&
       !details.set_values({{field::kDetail, entry.name}, {field::kDirection, state.current_direction}}))
-    return refused(failed);
+    return detail_refused(failed);
   if (entry.name != old_name) {
     for (const QString& path : files.mid(1)) {
       Table table;
-      if (!table.open(path, state.table_password)) return refused(failed);
+      if (!table.open(path, state.table_password)) return detail_refused(failed);
       bool ok = true;
       if (path == state.voucher_table_path) {
         ok = table.replace(eq(field::kAccountSubject, subject) && eq(field::kDetail, old_name), field::kDetail,
@@ -110,33 +109,33 @@ DetailOutcome rename_three_column_detail(const DetailEntry& entry) {
       } else {
         ok = table.replace(pair(subject, old_name), field::kDetail, entry.name);
       }
-      if (!ok) return refused(failed);
+      if (!ok) return detail_refused(failed);
     }
   }
-  if (!change.commit()) return refused(failed);
+  if (!change.commit()) return detail_refused(failed);
   return {true, std::nullopt};
 }
 
 DetailOutcome delete_three_column_detail(const DetailEntry& entry) {
-  if (state.may_change_settings == 0) return refused({kNoPageRightMessage, NoticeIcon::kWarning});
+  if (state.may_change_settings == 0) return detail_refused({kNoPageRightMessage, NoticeIcon::kWarning});
   if (!entry.selected || !entry.subject) return {};
   const QString subject = *entry.subject;
   const QString detail = *entry.selected;
-  if (is_builtin_detail_subject(subject, detail)) return refused(plain("软件内置项目，不能删除"));
-  if (is_partner_subject(subject)) return refused({kPartnerSubjectMessage});
-  const Notice failed = plain("删除失败");
+  if (is_builtin_detail_subject(subject, detail)) return detail_refused(plain_notice("软件内置项目，不能删除"));
+  if (is_partner_subject(subject)) return detail_refused({kPartnerSubjectMessage});
+  const Notice failed = plain_notice("删除失败");
   // No voucher table yet means no voucher uses the detail; one that cannot be read
   // might.
   if (platform::db::table_file_exists(state.voucher_table_path)) {
     Table vouchers;
-    if (!vouchers.open(state.voucher_table_path, state.table_password)) return refused(failed);
+    if (!vouchers.open(state.voucher_table_path, state.table_password)) return detail_refused(failed);
     if (vouchers.count(eq(field::kAccountSubject, subject) && eq(field::kDetail, detail)) > 0)
-      return refused(plain("发现该科目已制作凭证，不能删除"));
+      return detail_refused(plain_notice("发现该科目已制作凭证，不能删除"));
   }
   Table details;
   if (!details.open(book_file(core::kDetailSubjectTableName), state.table_password) ||
       !details.remove(pair(subject, detail)) || !details.close())
-    return refused(failed);
+    return detail_refused(failed);
   return {true, std::nullopt};
 }
 

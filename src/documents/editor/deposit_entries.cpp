@@ -15,7 +15,7 @@ using platform::db::Table;
 
 namespace {
 
-const QString kNumberField = QStringLiteral("单据编号");
+const QString kDepositNumberField = QStringLiteral("单据编号");
 
 StatementRecord record_of(const DepositEntry& entry, const QString& mark, double amount) {
   StatementRecord record;
@@ -37,7 +37,7 @@ bool ensure_statement_table(const DocumentsState& s) {
 std::optional<double> booked_deposit(const DocumentsState& s, const QString& number) {
   Table table;
   if (!table.open(s.statement_table_path, s.table_password)) return std::nullopt;
-  const auto numbered = eq(kNumberField, number);
+  const auto numbered = eq(kDepositNumberField, number);
   std::optional<double> booked;
   if (table.count(numbered) > 0) booked = platform::text::round_to(table.sum(QStringLiteral("现收金额"), numbered), 2);
   table.close();
@@ -74,7 +74,7 @@ bool update_deposit_statement(DocumentsState& s, const QStringList& executed_num
   Table table;
   if (table.open(s.statement_table_path, s.table_password)) {
     table.first();
-    if (table.find(eq(kNumberField, entry.number))) {
+    if (table.find(eq(kDepositNumberField, entry.number))) {
       s.step_ok = table.rewrite(statement_record_values(record_of(entry, QStringLiteral("(定金)"), entry.amount))) &&
                   table.commit();
       table.close();

@@ -58,7 +58,7 @@ QStringView row_view(const QString& text, int row) { return part_view(text, row,
 bool flag(const QString& text, int i) { return goods::read_extension_flags(text).at(i); }
 bool flag(const DocumentsState& s, int i) { return s.expansion_flags.value(i) == 1; }
 
-bool is_sales(const DocumentsState& s) { return s.family == core::DocumentFamily::kSales; }
+bool is_sales_family(const DocumentsState& s) { return s.family == core::DocumentFamily::kSales; }
 bool is_cost_priced(int type) { return type == 10 || type == 11 || type == 12; }
 
 // A cell of a parsed matrix, [row][column] from 0; empty outside it.
@@ -385,7 +385,7 @@ bool add_line_by_barcode(DocumentsState& s, const QString& barcode, const AskYes
       per_cell_amount ? matrix_cell_text(row, column, l[kTotalQuantity], "&", "!") : l[kTotalQuantity];
   l[kBaseCost] = is_zero(to_number(quantity)) ? QStringLiteral("0") : rounded(to_number(amount) / to_number(quantity));
 
-  if (is_sales(s)) {
+  if (is_sales_family(s)) {
     const QString price =
         flag(l[kExtensionFlags], 2) ? matrix_cell_text(row, column, l[kGoodsPrice], "&", "!") : l[kGoodsPrice];
     l[kPrice] = price;
@@ -625,7 +625,7 @@ bool fill_line_from_stock(DocumentsState& s, int r, DetailMessages* messages) {
     }
     if (flag(s, 2)) {
       d.price_matrix = core::MatrixText::parse_to_header(l[kGoodsPrice]).rows();
-    } else if (is_sales(s)) {
+    } else if (is_sales_family(s)) {
       if (!is_zero(to_number(l[kGoodsPrice]))) {
         l[kBasePrice] = l[kGoodsPrice];
       } else {
@@ -718,12 +718,12 @@ CellLock lock_cell_by_column(DocumentsState& s, int line, int column) {
     case kAmount:
       return CellLock::kReadOnly;
     case kDiscount:
-      return editable(is_sales(s) && (type == 4 || s.discount_editable));
+      return editable(is_sales_family(s) && (type == 4 || s.discount_editable));
     case kUnit:
       if (s.expansion_flags.isEmpty()) return CellLock::kUnchanged;
       return editable(flag(s, 3));
     case kPrice:
-      if (is_sales(s)) return editable(type == 4 || s.price_editable);
+      if (is_sales_family(s)) return editable(type == 4 || s.price_editable);
       return editable(!is_cost_priced(type));
     default:
       return CellLock::kUnchanged;
@@ -771,7 +771,7 @@ void line_cell_edited(DocumentsState& s, const AskYesNo& ask, DetailMessages* me
     }
   }
   if (resolved) {
-    if (is_sales(s) && flag(s, 2) && i != 0 && k != 0)
+    if (is_sales_family(s) && flag(s, 2) && i != 0 && k != 0)
       d.lines[r][kBasePrice] = matrix_cell(d.price_matrix, i - 1, k - 1);
     if (check_duplicate_line(s, QString::number(i), QString::number(k), ask)) return;
     QStringList& l = d.lines[r];

@@ -18,12 +18,12 @@ using platform::text::to_text;
 
 namespace {
 
-const QString kNumber = QStringLiteral("单据号");
-const QString kDate = QStringLiteral("日期");
-const QString kPartner = QStringLiteral("单位名");
-const QString kEndDate = QStringLiteral("结束日期");
-const QString kDeposit = QStringLiteral("定金");
-const QString kReview = QStringLiteral("审核");
+const QString kListNumber = QStringLiteral("单据号");
+const QString kListDate = QStringLiteral("日期");
+const QString kListPartner = QStringLiteral("单位名");
+const QString kListEndDate = QStringLiteral("结束日期");
+const QString kListDeposit = QStringLiteral("定金");
+const QString kListReview = QStringLiteral("审核");
 const QString kReviewNote = QStringLiteral("审核意见");
 
 QString list_date(const QDateTime& value) {
@@ -131,21 +131,21 @@ int order_days_left(const QDateTime& end_date) {
 }
 
 void add_to_order_lists(DocumentLists& lists, Table& retained) {
-  const int days = order_days_left(retained.date(kEndDate));
+  const int days = order_days_left(retained.date(kListEndDate));
   ListRows& list = days < 0 ? lists.overdue : lists.in_term;
-  list.rows.append({next_index(list), retained.text(kNumber), list_date(retained.date(kDate)),
-                    list_date(retained.date(kEndDate)), to_text(retained.number(kDeposit)),
+  list.rows.append({next_index(list), retained.text(kListNumber), list_date(retained.date(kListDate)),
+                    list_date(retained.date(kListEndDate)), to_text(retained.number(kListDeposit)),
                     QString::number(days < 0 ? -days : days)});
 }
 
 void add_to_pending_list(DocumentLists& lists, Table& retained, const QString& note) {
-  lists.pending.rows.append({next_index(lists.pending), retained.text(kNumber), retained.text(kPartner),
-                             list_date(retained.date(kDate)), note, QString()});
+  lists.pending.rows.append({next_index(lists.pending), retained.text(kListNumber), retained.text(kListPartner),
+                             list_date(retained.date(kListDate)), note, QString()});
 }
 
 void add_to_returned_list(DocumentLists& lists, Table& retained, const QString& note, const QString& reason) {
-  lists.returned.rows.append({next_index(lists.returned), retained.text(kNumber), retained.text(kPartner),
-                              list_date(retained.date(kDate)), note, reason});
+  lists.returned.rows.append({next_index(lists.returned), retained.text(kListNumber), retained.text(kListPartner),
+                              list_date(retained.date(kListDate)), note, reason});
 }
 
 void fill_order_deadline_lists(DocumentsState& s) {
@@ -154,7 +154,7 @@ void fill_order_deadline_lists(DocumentsState& s) {
   Table table;
   if (table.open(s.retained_table_path, s.table_password)) {
     for (table.first(); !table.eof(); table.next())
-      if (num_equal(table.number(kReview), 1)) add_to_order_lists(s.lists, table);
+      if (num_equal(table.number(kListReview), 1)) add_to_order_lists(s.lists, table);
   }
   table.close();
 }
@@ -165,7 +165,7 @@ void fill_review_lists(DocumentsState& s) {
   Table table;
   if (table.open(s.retained_table_path, s.table_password)) {
     for (table.first(); !table.eof(); table.next()) {
-      const double state = table.number(kReview);
+      const double state = table.number(kListReview);
       if (num_equal(state, 2)) {
         add_to_pending_list(s.lists, table, QStringLiteral("待审"));
       } else if (num_equal(state, 3)) {
@@ -245,10 +245,10 @@ void fill_number_list(const QString& table_path, const QString& password, const 
   if (table.open(table_path, password)) {
     for (table.first(); !table.eof(); table.next()) {
       if (filtered) {
-        const QDate day = table.date(kDate).date();
+        const QDate day = table.date(kListDate).date();
         if (day < from || day > to) continue;
       }
-      const QString number = table.text(kNumber);
+      const QString number = table.text(kListNumber);
       if (number.left(2) == prefix) numbers->append(number);
     }
   }
@@ -336,7 +336,7 @@ void read_posted_header(DocumentsState& s, const QString& path, const QString& n
     bool found = table.open(path, s.table_password);
     if (found) {
       table.first();
-      found = table.find(eq(kNumber, number));
+      found = table.find(eq(kListNumber, number));
       if (found) header = read_document_header(table);
     }
     table.close();

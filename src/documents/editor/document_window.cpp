@@ -45,7 +45,7 @@ constexpr int kBannerHeight = 56;
 constexpr int kSplitterHeight = 5;
 constexpr int kHeaderRowHeight = 24;
 constexpr int kPickerButtonWidth = 22;
-constexpr int kPanelWidth = 180;
+constexpr int kDocumentPanelWidth = 180;
 // The system's toolbar indexes count the separators (2, 6, 9); ToolBar counts buttons.
 constexpr int kToolbarIndex[kToolbarButtons] = {0, 1, -1, 2, 3, 4, -1, 5, 6, -1, 7, 8};
 constexpr int kSystemIndex[] = {0, 1, 3, 4, 5, 7, 8, 10, 11};
@@ -999,7 +999,7 @@ void DocumentWindow::on_size_changed() {
   const int below_splitter = 分隔条1->y() + kSplitterHeight;
   if (side_panel_shown()) {
     窗底表->setGeometry(8, ch - bottom_height, cw - 196, bottom_height);
-    处理面板->setGeometry(cw - 182, below_splitter, kPanelWidth, ch - below_splitter);
+    处理面板->setGeometry(cw - 182, below_splitter, kDocumentPanelWidth, ch - below_splitter);
     物流高级表->setGeometry(8, below_splitter, 窗底表->width(), 窗底表->y() - below_splitter);
     收啦按钮->setText(QStringLiteral("》"));
     收啦按钮->setGeometry(处理面板->x() - 2 - 20, 处理面板->y(), 20, 22);

@@ -33,7 +33,7 @@ const QString kDeposit = QStringLiteral("定金");
 const QString kReview = QStringLiteral("审核");
 const QString kDate = QStringLiteral("日期");
 
-bool is_order(int type) { return type == 3 || type == 6; }
+bool is_order_type(int type) { return type == 3 || type == 6; }
 
 QDateTime cell_date(const QString& text) { return platform::text::to_date(text); }
 
@@ -138,7 +138,7 @@ void restore_retained_state(DocumentsState& s, const QString& path, const QStrin
   s.retained_loaded = true;
   apply_type_captions(s);
   f.toolbar[kDetailButton] = QStringLiteral("商品明细");
-  if (is_order(s.document_type)) {
+  if (is_order_type(s.document_type)) {
     f.header[1][5] = date_cell(end_date);
     f.bottom[1][1] = to_text(deposit);
     f.deposit_box = to_text(deposit);
@@ -193,7 +193,7 @@ Notices save_retained_document(DocumentsState& s) {
     notices.append({discount_refused, QString(), false});
     return notices;
   }
-  if (is_order(s.document_type)) {
+  if (is_order_type(s.document_type)) {
     if (const QString refused = deposit_refusal(f.deposit_box); !refused.isEmpty()) {
       notices.append({refused, QString(), false});
       return notices;
@@ -247,7 +247,7 @@ Notices save_retained_document(DocumentsState& s) {
   ok = ok && !records.isEmpty();
   QList<std::pair<QString, QVariant>> values{{kNumber, number}, {kHeader, compose_retained_header(s)},
                                              {kLines, s.lines_text}, {kPartner, f.header[1][1]}};
-  if (is_order(s.document_type)) {
+  if (is_order_type(s.document_type)) {
     values.append({kDeposit, to_number(f.deposit_box)});
     values.append({kEndDate, cell_date(f.header[1][5])});
   }
@@ -291,7 +291,7 @@ bool append_retained_document(DocumentsState& s, const QString& number) {
   Table table;
   if (!table.open(s.retained_table_path, s.table_password)) return false;
   QVariantList values{cell_date(f.header[0][5]), number, compose_retained_header(s), QString(), f.header[1][1]};
-  if (is_order(s.document_type)) {
+  if (is_order_type(s.document_type)) {
     values << cell_date(f.header[1][5]) << to_number(f.deposit_box);
   } else {
     values << QVariant() << QVariant();
@@ -321,7 +321,7 @@ bool rewrite_retained_document(DocumentsState& s, const QString& number) {
   table.go(records.first());
   s.lines_text = table.text(kLines);
   QList<std::pair<QString, QVariant>> values{{kHeader, compose_retained_header(s)}, {kDate, cell_date(f.header[0][5])}};
-  if (is_order(s.document_type)) {
+  if (is_order_type(s.document_type)) {
     values.append({kEndDate, cell_date(f.header[1][5])});
     values.append({kDeposit, to_number(f.deposit_box)});
   }

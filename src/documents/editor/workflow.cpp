@@ -15,7 +15,7 @@ using platform::db::Table;
 
 namespace {
 
-const QString kNumber = QStringLiteral("单据号");
+const QString kWorkflowNumber = QStringLiteral("单据号");
 
 }  // namespace
 
@@ -55,7 +55,7 @@ bool set_review_state(DocumentsState& s, int state, ListKind list, const QString
   bool ok = !number.isEmpty() && table.open(s.retained_table_path, s.table_password);
   int written = 0;
   if (ok) {
-    for (table.first(); ok && table.find(eq(kNumber, number)); table.next()) {
+    for (table.first(); ok && table.find(eq(kWorkflowNumber, number)); table.next()) {
       ok = table.set_values(values);
       ++written;
     }
@@ -63,7 +63,7 @@ bool set_review_state(DocumentsState& s, int state, ListKind list, const QString
   }
   if (ok) {
     table.first();
-    table.find(eq(kNumber, number));
+    table.find(eq(kWorkflowNumber, number));
     switch (list) {
       case ListKind::kOrders:
         add_to_order_lists(s.lists, table);

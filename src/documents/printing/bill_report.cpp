@@ -28,7 +28,7 @@ BillFont bill_font(const QString& text, const QString& default_text) {
 
 // Shares of the printable width, columns 1 to 11; the goods number (column 2)
 // does not print.
-constexpr double kColumnShares[kBillColumns] = {0.05, 0, 0.19, 0.11, 0.12, 0.08, 0.07, 0.10, 0.06, 0.11, 0.09};
+constexpr double kBillColumnShares[kBillColumns] = {0.05, 0, 0.19, 0.11, 0.12, 0.08, 0.07, 0.10, 0.06, 0.11, 0.09};
 
 class BillWriter {
  public:
@@ -183,7 +183,7 @@ BillLayout lay_out_bill(const QString& settings_file, const QString& note, const
   r.set_size(l.pages * l.block_rows, kBillColumns);
   r.set_default_font(table_font.name, table_font.size);
   const int width = l.page.printable_width();
-  for (int c = 1; c <= kBillColumns; ++c) r.set_column_width(c, 1, static_cast<int>(kColumnShares[c - 1] * width));
+  for (int c = 1; c <= kBillColumns; ++c) r.set_column_width(c, 1, static_cast<int>(kBillColumnShares[c - 1] * width));
 
   BillWriter w(&l, title_font, table_font);
   for (const BillPage& page : pages) {

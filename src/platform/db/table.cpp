@@ -1921,3 +1921,10 @@ bool Table::seek(const QVariant& key) {
 }
 
 }  // namespace platform::db
+
+// These macros end here: a unity build compiles the next files of the library in the same unit.
+#undef FAIL
+#undef WRITE_FAIL
+#undef REQUIRE_OPEN
+#undef READ_BY_NAME
+#undef READ_BY_POSITION

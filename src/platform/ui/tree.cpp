@@ -11,7 +11,7 @@ namespace platform::ui {
 
 namespace {
 
-enum Role : int {
+enum TreeRole : int {
   kImageRole = Qt::UserRole + 1,
   kSelectedImageRole,
   kValueRole,

@@ -15,8 +15,8 @@ using platform::db::Table;
 
 namespace {
 
-WageOutcome failed(const QString& message) { return {false, message, true}; }
-WageOutcome refused(const QString& message) { return {false, message, false}; }
+WageOutcome wage_failed(const QString& message) { return {false, message, true}; }
+WageOutcome wage_refused(const QString& message) { return {false, message, false}; }
 
 // The texts of `field` over the records meeting `condition`, in record order.
 QStringList texts(const QString& path, const QString& password, const QString& field,
@@ -122,17 +122,17 @@ QString structure_name_refusal(const QString& name, const QStringList& existing)
 }
 
 WageOutcome save_structure_members(const WageFiles& files, const WageStructure& structure, const QStringList& members) {
-  if (structure.name.isEmpty()) return refused(kChooseTemplateMessage);
+  if (structure.name.isEmpty()) return wage_refused(kChooseTemplateMessage);
   const WageStructure s = posting_subjects(structure.name, structure.first_subject, structure.detail_subject);
   AtomicChange change({files.members});
   Table t(files.members, files.password);
-  if (!change.ok()) return failed(change.error());
-  if (!t.is_open()) return failed(t.error());
-  if (!t.remove(eq(kStructureField, s.name))) return failed(t.error());
+  if (!change.ok()) return wage_failed(change.error());
+  if (!t.is_open()) return wage_failed(t.error());
+  if (!t.remove(eq(kStructureField, s.name))) return wage_failed(t.error());
   for (const QString& member : members) {
-    if (!t.append({s.name, s.first_subject, s.detail_subject, member})) return failed(t.error());
+    if (!t.append({s.name, s.first_subject, s.detail_subject, member})) return wage_failed(t.error());
   }
-  if (!change.commit()) return failed(change.error());
+  if (!change.commit()) return wage_failed(change.error());
   return {true, kSavedDoneMessage, false};
 }
 
@@ -148,42 +148,42 @@ WageOutcome create_structure_template(const WageFiles& files, const QString& str
   fields.append({QStringLiteral("应发合计"), FieldType::kText, 12});
   // create_table replaces a template an earlier save made.
   if (!platform::db::create_table(structure_template_path(files, structure), fields, files.password)) {
-    return failed(platform::db::last_error());
+    return wage_failed(platform::db::last_error());
   }
   return {true, kAddedDoneMessage, false};
 }
 
 WageOutcome save_structure_items(const WageFiles& files, const QString& structure, const QStringList& pay,
                                  const QStringList& deductions) {
-  if (structure.isEmpty()) return refused(kChooseTemplateMessage);
+  if (structure.isEmpty()) return wage_refused(kChooseTemplateMessage);
   const QString refusal = item_names_refusal(pay, deductions);
-  if (!refusal.isEmpty()) return refused(refusal);
+  if (!refusal.isEmpty()) return wage_refused(refusal);
   {
     AtomicChange change({files.items});
     Table t(files.items, files.password);
-    if (!change.ok()) return failed(change.error());
-    if (!t.is_open()) return failed(t.error());
-    if (!t.remove(eq(kStructureField, structure))) return failed(t.error());
+    if (!change.ok()) return wage_failed(change.error());
+    if (!t.is_open()) return wage_failed(t.error());
+    if (!t.remove(eq(kStructureField, structure))) return wage_failed(t.error());
     for (const QString& item : pay) {
-      if (!t.append({structure, item.trimmed(), true})) return failed(t.error());
+      if (!t.append({structure, item.trimmed(), true})) return wage_failed(t.error());
     }
     for (const QString& item : deductions) {
-      if (!t.append({structure, item.trimmed(), false})) return failed(t.error());
+      if (!t.append({structure, item.trimmed(), false})) return wage_failed(t.error());
     }
-    if (!change.commit()) return failed(change.error());
+    if (!change.commit()) return wage_failed(change.error());
   }
   return create_structure_template(files, structure, pay, deductions);
 }
 
 WageOutcome delete_structure(const WageFiles& files, const QString& structure) {
-  if (structure.isEmpty()) return refused(kChooseTemplateMessage);
+  if (structure.isEmpty()) return wage_refused(kChooseTemplateMessage);
   AtomicChange change({files.items, files.members});
   Table items(files.items, files.password);
   Table members(files.members, files.password);
-  if (!change.ok()) return failed(change.error());
-  if (!items.remove(eq(kStructureField, structure))) return failed(items.error());
-  if (!members.remove(eq(kStructureField, structure))) return failed(members.error());
-  if (!change.commit()) return failed(change.error());
+  if (!change.ok()) return wage_failed(change.error());
+  if (!items.remove(eq(kStructureField, structure))) return wage_failed(items.error());
+  if (!members.remove(eq(kStructureField, structure))) return wage_failed(members.error());
+  if (!change.commit()) return wage_failed(change.error());
   return {true, {}, false};
 }
 

@@ -13,7 +13,7 @@ using core::split_row_col;
 namespace {
 
 // Three colours in five sizes, with stock and totals as the stock editor keeps them.
-const QString kQuantities = QStringLiteral(
+const QString kTextQuantities = QStringLiteral(
     " 数量 !S!M!L!XL!XXL!累计&"
     "黑色!3!5!8!2!!18&"
     "白色!!4!6!1!1!12&"
@@ -31,7 +31,7 @@ const QString kEmptyShoes = QStringLiteral(
 
 TEST(MatrixText, WellFormedTextsComeBackByteForByte) {
   const QString texts[] = {
-      kQuantities,
+      kTextQuantities,
       kEmptyShoes,
       QStringLiteral(" !累计&黑色! &合计! "),  // first colour, padded
       QStringLiteral(" !S!累计&合计!! "),      // first size
@@ -45,7 +45,7 @@ TEST(MatrixText, WellFormedTextsComeBackByteForByte) {
 
 TEST(MatrixText, LastCellIsTheParsedMatrixsLastCell) {
   const QString texts[] = {
-      kQuantities, kEmptyShoes, QStringLiteral(" !累计&黑色! &合计! "), QStringLiteral(" !S!累计&合计!! "),
+      kTextQuantities, kEmptyShoes, QStringLiteral(" !累计&黑色! &合计! "), QStringLiteral(" !S!累计&合计!! "),
       QStringLiteral("合计!4!9"), QStringLiteral("a&b"), QStringLiteral("a!b&"), QStringLiteral("12.5"),
       QStringLiteral("a&b!c&"), QString(),
   };
@@ -54,11 +54,11 @@ TEST(MatrixText, LastCellIsTheParsedMatrixsLastCell) {
     const QString parsed = m.empty() ? QString() : m.row(m.row_count() - 1).last();
     EXPECT_EQ(MatrixText::last_cell(t), parsed) << t.toStdString();
   }
-  EXPECT_EQ(MatrixText::last_cell(kQuantities), "33");
+  EXPECT_EQ(MatrixText::last_cell(kTextQuantities), "33");
 }
 
 TEST(MatrixText, ReadsTheStructureOfTheGrammar) {
-  const MatrixText m = MatrixText::parse(kQuantities);
+  const MatrixText m = MatrixText::parse(kTextQuantities);
   EXPECT_EQ(m.row_count(), 5);
   EXPECT_EQ(m.column_count(), 7);
   EXPECT_EQ(m.corner(), " 数量 ");
@@ -120,9 +120,9 @@ TEST(MatrixText, ReadersSizeTheMatrixFromRowCol) {
   EXPECT_EQ(m.row(3), QStringList({"", "", "", "", ""}));
 
   // Extra rows are ignored.
-  EXPECT_EQ(MatrixText::parse_sized(kQuantities, 2, 7).text(),
+  EXPECT_EQ(MatrixText::parse_sized(kTextQuantities, 2, 7).text(),
             QStringLiteral(" 数量 !S!M!L!XL!XXL!累计&黑色!3!5!8!2!!18"));
-  EXPECT_TRUE(MatrixText::parse_sized(kQuantities, 0, 7).empty());
+  EXPECT_TRUE(MatrixText::parse_sized(kTextQuantities, 0, 7).empty());
 }
 
 TEST(MatrixText, GridsTakeTheColumnsOfTheHeaderRow) {
@@ -235,5 +235,5 @@ TEST(MatrixText, FlagRowGivesTheBaseUnit) {
     EXPECT_EQ(find_matrix_flag_row(QString::fromUtf8(c.text), '/', '|'), QString::fromUtf8(c.want)) << c.text;
   }
   // With the matrix separators: the first row holding a 1.
-  EXPECT_EQ(find_matrix_flag_row(kQuantities, '&', '!'), "白色");
+  EXPECT_EQ(find_matrix_flag_row(kTextQuantities, '&', '!'), "白色");
 }
