@@ -1,21 +1,27 @@
 // "生成" of the balance sheet and of the income statement for June at five years
 // of vouchers (100,000 lines, 300 subjects, 2,000 detail subjects, last
-// December's balances carried), beside raw SQLite doing the same work in one
-// run: the same eight selections with the same fields, conditions and rows in
-// the same order (the detail lines' 核算科目 as 总账科目, the cumulative tables'
-// lines followed by last December's balances) into eight new files in one
-// transaction, then one GROUP BY by subject over each set of tables a value
-// column reads, each set read once as the program reads it (the balance sheet:
-// last December's two tables and the two cumulative ones; the income statement:
-// the month's two and the month's with the earlier months'). The program's eight
-// tables are the window's work tables, placed without syncs; raw SQLite's one
-// transaction commits with the table files' settings (journal DELETE,
-// synchronous FULL), as a change of real tables would.
+// December's balances carried), beside raw SQLite doing the same work in one run
+// with the same durability.
+// The program: the eight work tables, each a table file of its own in the
+// window's folder under lsk, filled beside its place ("<name>.edb.new", no journal,
+// no sync) in one batch reading pz.edb, bb.edb and mxbb.edb and renamed into place
+// without a sync; then every figures table a value column reads, summed per
+// subject (and detail subject); then the formulas.
+// Raw SQLite: the same eight selections with the same fields, conditions and rows
+// in the same order (the detail lines' 核算科目 as 总账科目, the cumulative tables'
+// lines followed by last December's balances), each into a file of its own made
+// as "<name>.edb.new" without journal or sync in one transaction of one
+// connection on pz.edb with bb.edb and mxbb.edb attached, renamed into place
+// without a sync; then one GROUP BY by subject (and detail subject) over each set
+// of placed files a value column reads (the balance sheet: last December's two
+// and the two cumulative ones; the income statement: the month's two and the
+// month's with the earlier months').
 // Ends with "<case>: tessaro / raw SQLite = <ratio>".
 #include <sqlite3.h>
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
 
 #include "accounting/reports/statements.h"
 #include "bench_support.h"
@@ -82,8 +88,8 @@ void run_statement(benchmark::State& state, accounting::StatementKind kind) {
   if (statements.page(kind).sheet.text(1, 2).isEmpty()) std::abort();
 }
 
-// The eight tables in one transaction, then for each set of tables the program
-// reads one GROUP BY by subject (and detail subject).
+// The raw side (see the top of the file): eight files made and placed as the
+// program makes its work tables, then one GROUP BY per set of tables.
 void run_raw(benchmark::State& state, const QList<QStringList>& grouped) {
   const accounting::StatementFiles& f = files();
   const QString raw = dir().path() + "/raw/";
@@ -98,14 +104,21 @@ void run_raw(benchmark::State& state, const QList<QStringList>& grouped) {
   const QString to_month = QString("月 <= %1 + 1e-7").arg(kMonth);
   const QStringList names = {"snzz", "snmx", "byzz", "bymx", "syzz", "symx", "zzlj", "mxlj"};
   for (auto _ : state) {
-    for (const QString& n : names) QFile::remove(raw + n + ".edb");
     sqlite3* db = raw_open(f.voucher_table());
-    for (const QString& n : names) must(raw_exec(db, QString("ATTACH '%1' AS %2").arg(raw + n + ".edb", n)));
     must(raw_exec(db, QString("ATTACH '%1' AS bb").arg(f.first_level_balances())));
     must(raw_exec(db, QString("ATTACH '%1' AS mx").arg(f.detail_balances())));
+    for (const QString& n : names) {
+      QFile::remove(raw + n + ".edb.new");
+      must(raw_exec(db, QString("ATTACH '%1' AS %2; PRAGMA %2.journal_mode=OFF; PRAGMA %2.synchronous=OFF")
+                            .arg(raw + n + ".edb.new", n)));
+    }
+    // Journal-less files need no super-journal: the commit writes each file once.
     must(raw_exec(db, "BEGIN"));
+    // Rows in record order: the year index finds them, and sorting their rowids
+    // costs less than sorting the rows.
     auto select = [&](const QString& target, const QString& fields, const QString& source, const QString& where) {
-      must(raw_exec(db, QString("CREATE TABLE %1.data AS SELECT %2 FROM %3 WHERE %4 ORDER BY rowid")
+      must(raw_exec(db, QString("CREATE TABLE %1.data AS SELECT %2 FROM %3 WHERE rowid IN (SELECT rowid FROM %3 "
+                                "WHERE %4) ORDER BY rowid")
                             .arg(target, fields, source, where)));
     };
     select("snzz", first, "bb.data", last_december);
@@ -119,21 +132,32 @@ void run_raw(benchmark::State& state, const QList<QStringList>& grouped) {
     must(raw_exec(db, "INSERT INTO zzlj.data SELECT * FROM snzz.data ORDER BY rowid"));
     must(raw_exec(db, "INSERT INTO mxlj.data SELECT * FROM snmx.data ORDER BY rowid"));
     must(raw_exec(db, "COMMIT"));
+    for (const QString& n : names) {
+      must(raw_exec(db, "DETACH " + n));
+      must(std::rename(QFile::encodeName(raw + n + ".edb.new").constData(),
+                       QFile::encodeName(raw + n + ".edb").constData()) == 0);
+    }
+    sqlite3_close(db);
+    // Each set of tables a value column reads, grouped by subject (and detail).
     double sum = 0;
     for (const QStringList& tables : grouped) {
+      sqlite3* read = raw_open(raw + tables.first() + ".edb");
+      QStringList parts = {"SELECT rowid AS r, * FROM main.data"};
+      for (int k = 1; k < tables.size(); ++k) {
+        must(raw_exec(read, QString("ATTACH '%1' AS %2").arg(raw + tables[k] + ".edb", tables[k])));
+        parts << QString("SELECT rowid AS r, * FROM %1.data").arg(tables[k]);
+      }
       const bool is_detail = tables.first().endsWith("mx") || tables.first() == "mxlj";
-      QStringList parts;
-      for (const QString& t : tables) parts << QString("SELECT rowid AS r, * FROM %1.data").arg(t);
       const QString keys = is_detail ? "总账科目, 明细科目" : "总账科目";
       const QString sql = QString("SELECT %1, total(借方金额), total(贷方金额), 方向 FROM (%2) GROUP BY %1")
                               .arg(keys, parts.join(" UNION ALL "));
       sqlite3_stmt* st = nullptr;
-      sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr);
+      must(sqlite3_prepare_v2(read, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK);
       while (sqlite3_step(st) == SQLITE_ROW) sum += sqlite3_column_double(st, is_detail ? 2 : 1);
       sqlite3_finalize(st);
+      sqlite3_close(read);
     }
     benchmark::DoNotOptimize(sum);
-    sqlite3_close(db);
   }
 }
 

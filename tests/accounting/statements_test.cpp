@@ -79,6 +79,22 @@ TEST_F(PeriodFiguresTest, DecemberHasElevenEarlierMonthsAndNoLineOfAnotherYear) 
   }
 }
 
+// The cash flow's month tables hold the year to the month: the month's lines,
+// then the earlier months'; the other tables are as for any statement.
+TEST_F(PeriodFiguresTest, TheYearToTheMonthPutsTheEarlierMonthsAfterTheMonth) {
+  QString error;
+  ASSERT_TRUE(accounting::build_period_figures(statement_files_, 2026, 12, &error,
+                                               accounting::MonthFigures::kYearToMonth))
+      << error.toStdString();
+  const accounting::PeriodFigureTables t = statement_files_.tables();
+  EXPECT_EQ(figure_rows(t.month_first_level), (QStringList{u("现金 40 0 真"), u("现金 10 0 真"), u("银行存款 30 0 真")}));
+  EXPECT_EQ(figure_rows(t.month_detail),
+            (QStringList{u("应付账款 其他供应商 0 20 假"), u("银行存款 建设银行 30 0 真")}));
+  EXPECT_EQ(figure_rows(t.earlier_first_level), (QStringList{u("现金 10 0 真"), u("银行存款 30 0 真")}));
+  EXPECT_EQ(figure_rows(t.cumulative_first_level),
+            (QStringList{u("现金 10 0 真"), u("银行存款 30 0 真"), u("现金 40 0 真"), u("现金 300 100 真")}));
+}
+
 // Every build starts from nothing: a source that cannot be read leaves no table
 // of the last build behind, and says which table it was.
 TEST_F(PeriodFiguresTest, AnUnreadableSourceStopsTheBuildAndLeavesNoOldFigures) {

@@ -174,6 +174,72 @@ TEST_F(ProgramDirTest, DbBuiltCopyRenamesFieldsAndAddsOtherTables) {
   EXPECT_TRUE(QDir(path("lsk")).entryList({"*.new*"}, QDir::Files).isEmpty());
 }
 
+// Copies of two sources made together: a copy adding the records of an earlier
+// copy of the batch reads that copy, not the file it replaces; a batch that
+// cannot be made, refused when a copy is added or failing when run, leaves every
+// target as it was and no new file behind.
+TEST_F(ProgramDirTest, DbCopyBatchMakesEveryCopyOrNone) {
+  make_lines("a.edb");
+  ASSERT_TRUE(create_table("b.edb", {{"编号", FieldType::kInt}, {"品名", FieldType::kText, 20}}, kPassword));
+  {
+    Table b("b.edb", kPassword);
+    ASSERT_TRUE(b.append({9, "围巾"}));
+  }
+  for (const char* old : {"lsk\\one.edb", "lsk\\two.edb"})
+    ASSERT_TRUE(create_table(old, {{"旧", FieldType::kInt}}, kPassword));
+  Table a("a.edb", kPassword), b("b.edb", kPassword);
+  const QList<std::pair<QString, QString>> renamed = {{"编号", ""}, {"名称", "品名"}};
+  const QList<std::pair<QString, QString>> kept = {{"编号", ""}, {"品名", ""}};
+  const QList<AddedRecords> from_one = {{"lsk\\one.edb", kPassword, lt("编号", 5)}};
+  auto unchanged = [&](const std::string& why) {
+    for (const char* old : {"lsk\\one.edb", "lsk\\two.edb"})
+      EXPECT_EQ(table_fields(old, kPassword), FieldList({{"旧", FieldType::kInt, 0}})) << why;
+    EXPECT_TRUE(QDir(path("lsk")).entryList({"*.new*"}, QDir::Files).isEmpty()) << why;
+  };
+
+  struct Refusal {
+    const char* name;
+    QString second_target;
+    QList<std::pair<QString, QString>> second_fields;
+    QList<AddedRecords> second_added;
+    bool refused_when_added;
+  } refusals[] = {
+      {"the same target twice", "lsk\\one.edb", kept, {}, true},
+      {"a field the source lacks", "lsk\\two.edb", {{"没有", ""}}, {}, true},
+      {"an earlier copy added under a C++ condition",
+       "lsk\\two.edb",
+       kept,
+       {{"lsk\\one.edb", kPassword, where([](const Record&) { return true; })}},
+       true},
+      {"a target that cannot be made", "a.edb\\two.edb", kept, from_one, false},
+  };
+  for (const Refusal& r : refusals) {
+    CopyBatch batch(Placing::kWorkTable);
+    ASSERT_TRUE(batch.add(a, "lsk\\one.edb", eq("类别", "上衣"), renamed)) << r.name;
+    EXPECT_EQ(batch.add(b, r.second_target, {}, r.second_fields, r.second_added), !r.refused_when_added) << r.name;
+    EXPECT_FALSE(batch.run()) << r.name;
+    EXPECT_FALSE(batch.error().isEmpty()) << r.name;
+    unchanged(r.name);
+  }
+
+  CopyBatch batch(Placing::kWorkTable);
+  ASSERT_TRUE(batch.add(a, "lsk\\one.edb", eq("类别", "上衣"), renamed));
+  ASSERT_TRUE(batch.add(b, "lsk\\two.edb", {}, kept, from_one));
+  ASSERT_TRUE(batch.run()) << batch.error().toStdString();
+  EXPECT_TRUE(batch.error().isEmpty());
+  EXPECT_FALSE(batch.run());  // spent: its copies are made once
+  EXPECT_FALSE(batch.error().isEmpty());
+  EXPECT_EQ(column("lsk\\one.edb", "品名"), QStringList({"张衫", "王衫", "李衫"}));
+  EXPECT_EQ(column("lsk\\two.edb", "编号"), QStringList({"9", "1", "3"}));
+  EXPECT_EQ(column("lsk\\two.edb", "品名"), QStringList({"围巾", "张衫", "王衫"}));
+  EXPECT_TRUE(QDir(path("lsk")).entryList({"*.new*"}, QDir::Files).isEmpty());
+  // The sources stay usable: their connection carried the batch.
+  EXPECT_EQ(a.count(), 5);
+  ASSERT_TRUE(a.append({6, "新帽", "配饰", 1, 9.0})) << a.error().toStdString();
+  ASSERT_TRUE(a.copy_to("lsk\\one.edb", eq("编号", 6)));
+  EXPECT_EQ(column("lsk\\one.edb", "名称"), QStringList({"新帽"}));
+}
+
 TEST_F(ProgramDirTest, DbGroupedCopySumsPerGroup) {
   make_lines("a.edb");
   Table t("a.edb", kPassword);

@@ -56,6 +56,21 @@ QString check_whole(const QString& path, int* steps) {
   return QString();
 }
 
+// The two sources of the copy kill tests: lines (号 1 to 600, 名称) and more
+// (号 -1 to -400, 品名).
+void make_lines_and_more(const QString& lines, const QString& more) {
+  ASSERT_TRUE(create_table(lines, {{"号", FieldType::kInt}, {"名称", FieldType::kText, 20}}, "pw"));
+  ASSERT_TRUE(create_table(more, {{"号", FieldType::kInt}, {"品名", FieldType::kText, 20}}, "pw"));
+  {
+    AtomicChange fill({lines, more});
+    Table l(lines, "pw"), m(more, "pw");
+    for (int i = 1; i <= 600; ++i) ASSERT_TRUE(l.append({i, QString("第%1行").arg(i)}));
+    for (int i = 1; i <= 400; ++i) ASSERT_TRUE(m.append({-i, QString("补%1").arg(i)}));
+    ASSERT_TRUE(fill.commit()) << fill.error().toStdString();
+  }
+  close_all_tables();
+}
+
 }  // namespace
 
 TEST_F(ProgramDirTest, DbKilledWriterLeavesWholeFileAtStepBoundary) {
@@ -194,16 +209,7 @@ TEST_F(ProgramDirTest, DbKilledCreateLeavesTheFileMissingOrWhole) {
 // without syncs, is as whole after a kill (only a power cut may cut it off).
 TEST_F(ProgramDirTest, DbKilledBuiltCopyLeavesTheOldOrTheWholeCopy) {
   const QString lines = path("lsk/lines.edb"), more = path("lsk/more.edb"), target = path("lsk/built.edb");
-  ASSERT_TRUE(create_table(lines, {{"号", FieldType::kInt}, {"名称", FieldType::kText, 20}}, "pw"));
-  ASSERT_TRUE(create_table(more, {{"号", FieldType::kInt}, {"品名", FieldType::kText, 20}}, "pw"));
-  {
-    AtomicChange fill({lines, more});
-    Table l(lines, "pw"), m(more, "pw");
-    for (int i = 1; i <= 600; ++i) ASSERT_TRUE(l.append({i, QString("第%1行").arg(i)}));
-    for (int i = 1; i <= 400; ++i) ASSERT_TRUE(m.append({-i, QString("补%1").arg(i)}));
-    ASSERT_TRUE(fill.commit()) << fill.error().toStdString();
-  }
-  close_all_tables();
+  ASSERT_NO_FATAL_FAILURE(make_lines_and_more(lines, more));
   for (const QString& placing : {QString("durable"), QString("work")}) {
     int kills = 0, inside = 0;
     for (int round = 0; round < 100 && inside < 30; ++round, ++kills) {
@@ -228,6 +234,41 @@ TEST_F(ProgramDirTest, DbKilledBuiltCopyLeavesTheOldOrTheWholeCopy) {
     EXPECT_GE(inside, 30) << placing.toStdString();
     EXPECT_TRUE(QDir(path("lsk")).entryList({"*.new*"}, QDir::Files).isEmpty()) << placing.toStdString();
   }
+}
+
+// A batch of two work tables, the second taking the first's new records, killed
+// while it is made again: each table is its last whole copy or its new whole one,
+// never cut off, never missing a source's records.
+TEST_F(ProgramDirTest, DbKilledCopyBatchLeavesEachTableOldOrWhole) {
+  const QString lines = path("lsk/lines.edb"), more = path("lsk/more.edb");
+  const QString one = path("lsk/one.edb"), two = path("lsk/two.edb");
+  ASSERT_NO_FATAL_FAILURE(make_lines_and_more(lines, more));
+  int kills = 0, inside = 0;
+  for (int round = 0; round < 100 && inside < 30; ++round, ++kills) {
+    const tessaro_test::KillOutcome kill =
+        tessaro_test::kill_inside_operation(DB_CRASH_CHILD, {"--build-batch", lines, more, one, two, "pw"});
+    ASSERT_TRUE(kill.started) << kill.error.toStdString();
+    if (kill.inside) ++inside;
+    recover_table_folder(path("lsk"));
+    struct Expected {
+      QString table;
+      int records, negative;
+    } expected[] = {{one, 600, 0}, {two, 1000, 400}};
+    for (const Expected& e : expected) {
+      // The child marks before its first batch: a kill then may leave a table unmade.
+      if (!QFileInfo::exists(e.table)) continue;
+      Table t(e.table, "pw");
+      ASSERT_TRUE(t.is_open()) << "kill " << round + 1 << ": " << t.error().toStdString();
+      ASSERT_EQ(t.count(), e.records) << "kill " << round + 1;
+      ASSERT_EQ(t.count(lt("号", 0)), e.negative) << "kill " << round + 1;
+      ASSERT_EQ(t.count(eq("品名", "")), 0) << "kill " << round + 1;
+    }
+    close_all_tables();
+  }
+  std::printf("%d kills, %d inside the batch\n", kills, inside);
+  EXPECT_GE(inside, 30);
+  EXPECT_TRUE(QFileInfo::exists(one) && QFileInfo::exists(two));
+  EXPECT_TRUE(QDir(path("lsk")).entryList({"*.new*"}, QDir::Files).isEmpty());
 }
 
 // An empty table file (an older version stopped while making it) is missing to the

@@ -17,6 +17,10 @@
 // copies every record of lines (号, 名称 as 品名) followed by those of more into
 // target, placed as a durable table or as a work table, until killed.
 //
+// db_crash_child --build-batch <lines> <more> <one> <two> <password>: makes, as one
+// batch of work tables, one (lines, 名称 as 品名) and two (more, then one's
+// records), until killed.
+//
 // db_crash_child --append <table file> <password>: appends one blank record and
 // ends (0), or says why not (1): a write by another account of the shop.
 #include <QCoreApplication>
@@ -99,6 +103,20 @@ int run_built_copies(const QString& lines, const QString& more, const QString& t
   }
 }
 
+int run_copy_batches(const QString& lines, const QString& more, const QString& one, const QString& two,
+                     const QString& password) {
+  Table l(lines, password), m(more, password);
+  if (!l.is_open() || !m.is_open()) return fail(l.is_open() ? m.error() : l.error());
+  for (;;) {
+    tessaro_test::mark_in();
+    platform::db::CopyBatch batch(platform::db::Placing::kWorkTable);
+    if (!batch.add(l, one, {}, {{"号", ""}, {"名称", "品名"}}) ||
+        !batch.add(m, two, {}, {{"号", ""}, {"品名", ""}}, {{one, password, {}}}) || !batch.run())
+      return fail(batch.error());
+    tessaro_test::mark_out();
+  }
+}
+
 int append_one(const QString& file, const QString& password) {
   Table t(file, password);
   if (!t.append_blank() || !t.commit()) return fail(t.error());
@@ -115,6 +133,7 @@ int main(int argc, char** argv) {
     return run_built_copies(args[1], args[2], args[3], args[4],
                             args[5] == "work" ? platform::db::Placing::kWorkTable : platform::db::Placing::kDurable);
   }
+  if (args.size() == 6 && args[0] == "--build-batch") return run_copy_batches(args[1], args[2], args[3], args[4], args[5]);
   if (args.size() == 3 && args[0] == "--append") return append_one(args[1], args[2]);
   if (args.size() == 3 && args[0] == "--create") return run_creates(args[1], args[2]);
   if (args.size() == 2) return run_steps(args[0], args[1]);

@@ -1,6 +1,7 @@
 #include "accounting/reports/period_figures.h"
 
 #include <QFileInfo>
+#include <list>
 
 #include "accounting/books/ledger_pages.h"
 #include "accounting/books/voucher_table.h"
@@ -18,6 +19,7 @@ namespace {
 
 using platform::db::AddedRecords;
 using platform::db::Condition;
+using platform::db::CopyBatch;
 using platform::db::eq;
 using platform::db::le;
 using platform::db::lt;
@@ -57,15 +59,18 @@ bool fail(QString* error, const QString& table, const QString& why) {
   return false;
 }
 
-// Each table is made whole beside its place, the renamed field and the carried
-// balances included, so no table is written twice. They are the window's work
-// tables: every build makes all eight anew before anything reads them, and no
-// later run reads them, so they are placed without syncs.
-bool build_tables(const StatementFiles& files, int year, int month, QString* error) {
+// The eight tables are made in one batch: one connection reads pz, bb and mxbb,
+// each attached once, and fills every table beside its place in one transaction
+// (the renamed field and the carried balances included, so no table is written
+// twice). They are the window's work tables: every build makes all eight anew
+// before anything reads them, and no later run reads them, so they are placed
+// without syncs.
+bool build_tables(const StatementFiles& files, int year, int month, MonthFigures months, QString* error) {
   const PeriodFigureTables t = files.tables();
   const QString& pw = files.password;
   if (!platform::files::make_folder(files.work_folder))
     return fail(error, files.work_folder, platform::files::last_error());
+  CopyBatch batch(Placing::kWorkTable);
 
   // Last year enters only through its December balances.
   const Condition last_december = eq(kFieldYear, year - 1) && eq(kFieldMonth, 12);
@@ -74,6 +79,7 @@ bool build_tables(const StatementFiles& files, int year, int month, QString* err
     QString target;
     QStringList fields;
   };
+  std::list<Table> balances;
   for (const Carried& c : {Carried{files.first_level_balances(), t.last_year_first_level, kFirstLevelFigureFields},
                            Carried{files.detail_balances(), t.last_year_detail, kBalanceDetailFields}}) {
     if (!platform::db::table_file_exists(c.source)) {
@@ -81,14 +87,12 @@ bool build_tables(const StatementFiles& files, int year, int month, QString* err
         return fail(error, c.target, platform::db::last_error());
       continue;
     }
-    Table balances(c.source, pw);
-    if (!balances.is_open() ||
-        !balances.build_copy(c.target, last_december, kept_names(c.fields), {}, Placing::kWorkTable))
-      return fail(error, c.source, balances.error());
+    Table& source = balances.emplace_back(c.source, pw);
+    if (!source.is_open()) return fail(error, c.source, source.error());
+    if (!batch.add(source, c.target, last_december, kept_names(c.fields))) return fail(error, c.source, batch.error());
   }
 
-  // One Table over the voucher table for all six selections: they read the same
-  // year's pages.
+  // The six selections of the voucher table read the same year's pages.
   const QString pz_path = files.voucher_table();
   Table pz(pz_path, pw);
   if (!pz.is_open()) return fail(error, pz_path, pz.error());
@@ -99,20 +103,30 @@ bool build_tables(const StatementFiles& files, int year, int month, QString* err
     Condition months;
     QString first_level_target;
     QString detail_target;
-    bool carried;  // last December's balances after the lines
+    QString added_first_level;  // records after the lines, from a table made before
+    QString added_detail;
   };
-  for (const Selection& s : {Selection{eq(kFieldMonth, month), t.month_first_level, t.month_detail, false},
-                             Selection{lt(kFieldMonth, month), t.earlier_first_level, t.earlier_detail, false},
-                             Selection{le(kFieldMonth, month), t.cumulative_first_level, t.cumulative_detail, true}}) {
-    const QList<AddedRecords> first_level_carried = {{t.last_year_first_level, pw, {}}};
-    const QList<AddedRecords> detail_carried = {{t.last_year_detail, pw, {}}};
-    if (!pz.build_copy(s.first_level_target, this_year && s.months && first_level,
-                       kept_names(kFirstLevelFigureFields), s.carried ? first_level_carried : QList<AddedRecords>(),
-                       Placing::kWorkTable) ||
-        !pz.build_copy(s.detail_target, this_year && s.months && detail, kLineDetailFields,
-                       s.carried ? detail_carried : QList<AddedRecords>(), Placing::kWorkTable))
-      return fail(error, pz_path, pz.error());
+  // The month's tables of the year to date take the earlier months' lines after
+  // the month's own, so they are made after the earlier months' tables.
+  const bool year_to_date = months == MonthFigures::kYearToMonth;
+  const Selection month_lines{eq(kFieldMonth, month), t.month_first_level, t.month_detail,
+                              year_to_date ? t.earlier_first_level : QString(),
+                              year_to_date ? t.earlier_detail : QString()};
+  const Selection earlier_lines{lt(kFieldMonth, month), t.earlier_first_level, t.earlier_detail, {}, {}};
+  const Selection cumulative_lines{le(kFieldMonth, month), t.cumulative_first_level, t.cumulative_detail,
+                                   t.last_year_first_level, t.last_year_detail};
+  const QList<Selection> selections = year_to_date ? QList<Selection>{earlier_lines, month_lines, cumulative_lines}
+                                                   : QList<Selection>{month_lines, earlier_lines, cumulative_lines};
+  auto added = [&pw](const QString& table) {
+    return table.isEmpty() ? QList<AddedRecords>() : QList<AddedRecords>{{table, pw, {}}};
+  };
+  for (const Selection& s : selections) {
+    if (!batch.add(pz, s.first_level_target, this_year && s.months && first_level, kept_names(kFirstLevelFigureFields),
+                   added(s.added_first_level)) ||
+        !batch.add(pz, s.detail_target, this_year && s.months && detail, kLineDetailFields, added(s.added_detail)))
+      return fail(error, pz_path, batch.error());
   }
+  if (!batch.run()) return fail(error, pz_path, batch.error());
   return true;
 }
 
@@ -135,8 +149,8 @@ QStringList PeriodFigureTables::all() const {
           earlier_first_level,   earlier_detail,      cumulative_first_level, cumulative_detail};
 }
 
-bool build_period_figures(const StatementFiles& files, int year, int month, QString* error) {
-  if (build_tables(files, year, month, error)) return true;
+bool build_period_figures(const StatementFiles& files, int year, int month, QString* error, MonthFigures months) {
+  if (build_tables(files, year, month, months, error)) return true;
   // A failed build leaves none of its tables, so no statement is computed from
   // the figures of an earlier one.
   for (const QString& table : files.tables().all()) {

@@ -48,11 +48,16 @@ struct StatementFiles {
 // the windows this process opened.
 StatementFiles statement_files(const QString& books_folder, const QString& password);
 
+// What the month's tables (lsbyzz / lsbymx) hold: the lines of month M, or (the
+// cash flow's) the lines of month M followed by those of the earlier months.
+enum class MonthFigures { kMonth, kYearToMonth };
+
 // Builds the eight tables for year `year` and month `month`. A failed build
 // removes them all, so no figure of an earlier build survives it. A missing
 // bb.edb or mxbb.edb selects nothing; a source that cannot be read, or a step
 // that fails, stops the build: false, with *error naming the table
 // ("读取余额失败：mxbb.edb（…）").
-[[nodiscard]] bool build_period_figures(const StatementFiles& files, int year, int month, QString* error);
+[[nodiscard]] bool build_period_figures(const StatementFiles& files, int year, int month, QString* error,
+                                        MonthFigures months = MonthFigures::kMonth);
 
 }  // namespace accounting

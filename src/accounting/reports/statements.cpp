@@ -4,7 +4,6 @@
 
 #include "accounting/reports/formula_evaluation.h"
 #include "accounting/reports/period_boxes.h"
-#include "platform/db/table.h"
 #include "platform/files/files.h"
 
 namespace accounting {
@@ -38,20 +37,6 @@ QList<ColumnFeed> column_feeds(StatementKind kind, const StatementFiles& files) 
               {6, true, {{t.month_detail}, {t.cumulative_detail}, books}}};
   }
   return {};
-}
-
-// The cash flow reads this month's tables as the year up to the month.
-bool merge_year_to_date(const StatementFiles& files, QString* error) {
-  const PeriodFigureTables t = files.tables();
-  for (const auto& [month, earlier] :
-       {std::pair{t.month_first_level, t.earlier_first_level}, std::pair{t.month_detail, t.earlier_detail}}) {
-    platform::db::Table table(month, files.password);
-    if (!table.is_open() || !table.append_from(earlier, files.password) || !table.commit()) {
-      if (error) *error = table.error();
-      return false;
-    }
-  }
-  return true;
 }
 
 void finish_sheet(StatementKind kind, StatementSheet* sheet) {
@@ -102,7 +87,10 @@ ComputeOutcome compute_current_statement(StatementsState* statements, const QStr
   const LedgerPeriod period = *check.period;
   const StatementKind kind = statements->current;
   QString error;
-  if (!build_period_figures(statements->files, period.year, period.month, &error)) return {false, error, true};
+  // The cash flow reads the month's tables as the year up to the month.
+  const MonthFigures months = kind == StatementKind::kCashFlow ? MonthFigures::kYearToMonth : MonthFigures::kMonth;
+  if (!build_period_figures(statements->files, period.year, period.month, &error, months))
+    return {false, error, true};
   StatementPage& page = statements->page(kind);
   if (page.sheet.row_count() < 2) return {false, kOpenTemplateMessage, false};
 
@@ -112,7 +100,6 @@ ComputeOutcome compute_current_statement(StatementsState* statements, const QStr
   for (const ColumnFeed& feed : feeds) {
     for (int r = 1; r < sheet.row_count(); ++r) sheet.set_text(r, feed.column, QString());
   }
-  if (kind == StatementKind::kCashFlow && !merge_year_to_date(statements->files, &error)) return {false, error, true};
   // Columns fed by the same tables (the balance sheet's two sides) read them once.
   QList<std::pair<FigureSources, ColumnFigures>> read;
   for (const ColumnFeed& feed : feeds) {

@@ -1,13 +1,17 @@
 #include "platform/db/connection.h"
 
+#include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -618,40 +622,42 @@ bool place_table_file(const QString& fresh, const QString& real_path, QString* e
   return ok;
 }
 
-QString write_table_file_beside(const QString& real_path, const FieldList& fields, const QByteArray& salt,
-                                const QByteArray& verifier, QString* error) {
+QString empty_file_beside(const QString& real_path, QString* error) {
+  QDir().mkpath(QFileInfo(real_path).absolutePath());
+  const QString fresh = real_path + ".new";
+  QFile::remove(fresh + "-journal");
+  const QByteArray p = QFile::encodeName(fresh);
+  // Made here rather than by SQLite, which makes a file 0644 whatever the
+  // program's mask; its journals follow the file's mode.
+  const int fd = ::open(p.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0 || ::fchmod(fd, platform::files::new_file_mode()) != 0) {
+    if (error) *error = QString("不能建立表格文件：%1（%2）").arg(real_path, QString::fromLocal8Bit(std::strerror(errno)));
+    if (fd >= 0) ::close(fd);
+    QFile::remove(fresh);
+    return QString();
+  }
+  ::close(fd);
+  return fresh;
+}
+
+bool write_table_schema(sqlite3* db, const QString& schema, const FieldList& fields, const QByteArray& salt,
+                        const QByteArray& verifier, QString* error) {
   QStringList seen;
   QStringList columns;
   for (const FieldDef& f : fields) {
     if (f.name.isEmpty() || seen.contains(f.name.toLower())) {
       if (error) *error = QString("字段名为空或重复：%1").arg(f.name);
-      return QString();
+      return false;
     }
     seen << f.name.toLower();
     columns << quote(f.name) + " " + column_type(f.type);
   }
   if (fields.isEmpty()) {
     if (error) *error = "没有字段";
-    return QString();
+    return false;
   }
-  // Written beside and renamed into place: a kill or a power cut while the file is
-  // being made leaves no cut-off file that every later open would refuse.
-  QDir().mkpath(QFileInfo(real_path).absolutePath());
-  const QString fresh = real_path + ".new";
-  QFile::remove(fresh);
-  QFile::remove(fresh + "-journal");
-  sqlite3* db = nullptr;
-  const QByteArray p = fresh.toUtf8();
-  if (sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-    if (error) *error = QString("不能建立表格文件：%1（%2）").arg(real_path, sqlite_error(db));
-    sqlite3_close(db);
-    QFile::remove(fresh);
-    return QString();
-  }
-  // SQLite makes the file 0644 whatever the program's mask; its journals follow
-  // the file's mode.
-  ::chmod(p.constData(), platform::files::new_file_mode());
-  bool ok = configure(db, error);
+  const QString in = schema + ".";
+  bool ok = true;
   auto run = [&](const QString& sql) {
     if (!ok) return;
     char* msg = nullptr;
@@ -661,50 +667,71 @@ QString write_table_file_beside(const QString& real_path, const FieldList& field
     }
     sqlite3_free(msg);
   };
+  run("CREATE TABLE " + in + "meta(key TEXT PRIMARY KEY, value)");
+  run("CREATE TABLE " + in + "fields(pos INTEGER PRIMARY KEY, name TEXT NOT NULL, type TEXT NOT NULL, "
+      "width INTEGER NOT NULL)");
+  run("CREATE TABLE " + in + "indexes(id TEXT PRIMARY KEY, field TEXT NOT NULL)");
+  run("CREATE TABLE " + in + "data(" + columns.join(", ") + ")");
+  if (!ok) return false;
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, ("INSERT INTO " + in + "meta VALUES (?, ?)").toUtf8().constData(), -1, &st, nullptr);
+  auto put = [&](const char* key, const QByteArray& value, bool blob) {
+    sqlite3_reset(st);
+    sqlite3_bind_text(st, 1, key, -1, SQLITE_STATIC);
+    if (blob) {
+      sqlite3_bind_blob(st, 2, value.constData(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    } else {
+      sqlite3_bind_text(st, 2, value.constData(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    }
+    if (sqlite3_step(st) != SQLITE_DONE) ok = false;
+  };
+  put("format", "1", false);
+  if (!verifier.isEmpty()) {
+    put("salt", salt, true);
+    put("verifier", verifier, true);
+  }
+  sqlite3_finalize(st);
+  sqlite3_prepare_v2(db, ("INSERT INTO " + in + "fields VALUES (?, ?, ?, ?)").toUtf8().constData(), -1, &st,
+                     nullptr);
+  for (int i = 0; i < fields.size(); ++i) {
+    sqlite3_reset(st);
+    sqlite3_bind_int(st, 1, i + 1);
+    const QByteArray name = fields[i].name.toUtf8();
+    const QByteArray type = field_type_name(fields[i].type).toUtf8();
+    sqlite3_bind_text(st, 2, name.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 3, type.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(st, 4, fields[i].type == FieldType::kText ? fields[i].width : 0);
+    if (sqlite3_step(st) != SQLITE_DONE) ok = false;
+  }
+  sqlite3_finalize(st);
+  if (!ok && error) *error = sqlite_error(db);
+  return ok;
+}
+
+QString write_table_file_beside(const QString& real_path, const FieldList& fields, const QByteArray& salt,
+                                const QByteArray& verifier, QString* error) {
+  // Written beside and renamed into place: a kill or a power cut while the file is
+  // being made leaves no cut-off file that every later open would refuse.
+  const QString fresh = empty_file_beside(real_path, error);
+  if (fresh.isEmpty()) return QString();
+  sqlite3* db = nullptr;
+  const QByteArray p = fresh.toUtf8();
+  if (sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (error) *error = QString("不能建立表格文件：%1（%2）").arg(real_path, sqlite_error(db));
+    sqlite3_close(db);
+    QFile::remove(fresh);
+    return QString();
+  }
   // Nobody reads the file before it is renamed into place, and it is synced
   // once, whole, before that.
-  run("PRAGMA journal_mode=OFF");
-  run("PRAGMA synchronous=OFF");
-  run("BEGIN");
-  run("CREATE TABLE meta(key TEXT PRIMARY KEY, value)");
-  run("CREATE TABLE fields(pos INTEGER PRIMARY KEY, name TEXT NOT NULL, type TEXT NOT NULL, "
-      "width INTEGER NOT NULL)");
-  run("CREATE TABLE indexes(id TEXT PRIMARY KEY, field TEXT NOT NULL)");
-  run("CREATE TABLE data(" + columns.join(", ") + ")");
-  if (ok) {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO meta VALUES (?, ?)", -1, &st, nullptr);
-    auto put = [&](const char* key, const QByteArray& value, bool blob) {
-      sqlite3_reset(st);
-      sqlite3_bind_text(st, 1, key, -1, SQLITE_STATIC);
-      if (blob) {
-        sqlite3_bind_blob(st, 2, value.constData(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-      } else {
-        sqlite3_bind_text(st, 2, value.constData(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-      }
-      if (sqlite3_step(st) != SQLITE_DONE) ok = false;
-    };
-    put("format", "1", false);
-    if (!verifier.isEmpty()) {
-      put("salt", salt, true);
-      put("verifier", verifier, true);
-    }
-    sqlite3_finalize(st);
-    sqlite3_prepare_v2(db, "INSERT INTO fields VALUES (?, ?, ?, ?)", -1, &st, nullptr);
-    for (int i = 0; i < fields.size(); ++i) {
-      sqlite3_reset(st);
-      sqlite3_bind_int(st, 1, i + 1);
-      const QByteArray name = fields[i].name.toUtf8();
-      const QByteArray type = field_type_name(fields[i].type).toUtf8();
-      sqlite3_bind_text(st, 2, name.constData(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(st, 3, type.constData(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_int(st, 4, fields[i].type == FieldType::kText ? fields[i].width : 0);
-      if (sqlite3_step(st) != SQLITE_DONE) ok = false;
-    }
-    sqlite3_finalize(st);
-    if (!ok && error && error->isEmpty()) *error = sqlite_error(db);
+  bool ok = configure(db, error) &&
+            sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr) ==
+                SQLITE_OK &&
+            write_table_schema(db, "main", fields, salt, verifier, error);
+  if (ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (error) *error = sqlite_error(db);
+    ok = false;
   }
-  run("COMMIT");
   if (sqlite3_close(db) != SQLITE_OK) ok = false;
   if (!ok) {
     QFile::remove(fresh);

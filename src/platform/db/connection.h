@@ -207,6 +207,15 @@ QString quote(const QString& identifier);
 // when that fails); a work table (`synced` false) is renamed without the syncs.
 QString write_table_file_beside(const QString& real_path, const FieldList& fields, const QByteArray& salt,
                                 const QByteArray& verifier, QString* error);
+// An empty file "<real_path>.new" (SQLite takes it for an empty database) with the
+// program's file mode, any file and journal of that name gone first; its path, or
+// empty on failure.
+QString empty_file_beside(const QString& real_path, QString* error);
+// The tables of a table file with `fields` (meta with the password's salt and
+// verifier, fields, indexes, no records), made in the empty database `schema` of
+// `db` inside the caller's transaction. Refuses an empty or repeated field name.
+[[nodiscard]] bool write_table_schema(sqlite3* db, const QString& schema, const FieldList& fields,
+                                      const QByteArray& salt, const QByteArray& verifier, QString* error);
 [[nodiscard]] bool place_table_file(const QString& fresh, const QString& real_path, QString* error,
                                     bool synced = true);
 void make_verifier(const QString& password, QByteArray* salt, QByteArray* verifier);

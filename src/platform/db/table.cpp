@@ -10,6 +10,7 @@
 
 #include "platform/db/compiled.h"
 #include "platform/db/connection.h"
+#include "platform/files/files.h"
 #include "platform/files/program_dir.h"
 #include "platform/text/gbk.h"
 #include "platform/text/numbers.h"
@@ -1158,13 +1159,70 @@ constexpr qint64 kLargeSourceBytes = 8 << 20;
 constexpr int kLargeSourceCache = -2000;
 constexpr int kPageCache = -8192;
 
-// Runs `sql` with the file `other` attached as `alias`. ATTACH cannot run inside a
-// transaction, so pending changes are committed first. With `picks_from`, the
-// records of that connection meeting `condition` go into temp._pick first.
+// A file larger than the page cache is read mostly once by a single copy: growing
+// the cache to its full size for pages nobody reads again costs more than it
+// saves. Copies reading the same file again keep the full cache.
+int source_cache(const QString& path, int reads) {
+  return reads == 1 && QFileInfo(path).size() > kLargeSourceBytes ? kLargeSourceCache : kPageCache;
+}
+
+const QString kPicked = QStringLiteral("rowid IN (SELECT r FROM temp._pick)");
+
+// The INSERT … SELECT appending the records of the data table `from` (fields
+// `theirs`) meeting `where` to the data table `into` (fields `mine`), in record
+// order: fields matched by name, a pair whose stored form differs converted as a
+// change of layout, a field the source lacks left to its empty value.
+QString append_by_name_sql(const QString& into, const FieldList& mine, const QString& from, const Schema& theirs,
+                           const QString& where) {
+  QStringList columns, values;
+  for (const FieldDef& f : mine) {
+    const int i = theirs.find(f.name);
+    if (i < 0) continue;
+    columns << quote(f.name);
+    values << detail::convert_sql(from + "." + quote(theirs.fields[i].name), theirs.fields[i], f);
+  }
+  if (columns.isEmpty()) {
+    columns << "rowid";
+    values << "NULL";
+  }
+  return QString("INSERT INTO %1(%2) SELECT %3 FROM %4 WHERE %5 ORDER BY %4.rowid")
+      .arg(into, columns.join(", "), values.join(", "), from, where);
+}
+
+// Runs one INSERT … SELECT of a copy on `conn`; with `picks_from`, the rowids of
+// its records meeting `condition` go into temp._pick first.
+bool run_copy_statement(Connection* conn, const QString& sql, const QVariantList& binds, Connection* picks_from,
+                        const Condition& condition, QString* error) {
+  if (picks_from && !fill_picks(picks_from, condition, error, conn)) return false;
+  Stmt st(conn->db(), sql, error);
+  if (!st) return false;
+  detail::bind_values(st.get(), binds, 1);
+  if (sqlite3_step(st.get()) == SQLITE_DONE) return true;
+  if (error) *error = detail::sqlite_error(conn->db());
+  return false;
+}
+
+// Ends a copy's transaction: committed when the copy went well, else rolled back;
+// the connection's page cache back to its full size.
+bool end_copy(Connection* conn, bool ok, int cache, QString* error) {
+  if (ok) {
+    ok = conn->finish(error);
+  } else {
+    conn->exec("ROLLBACK", nullptr);
+    conn->commit(nullptr);
+  }
+  if (cache != kPageCache) conn->exec(QString("PRAGMA main.cache_size=%1").arg(kPageCache), nullptr);
+  return ok;
+}
+
+// Runs `sql` over the connection's file with the file `other` attached as `alias`,
+// in the connection's own transaction (append_from, replace_from). ATTACH cannot
+// run inside a transaction, so pending changes are committed first. With
+// `picks_from`, the records of that connection meeting `condition` go into
+// temp._pick first.
 bool with_attached(Connection* conn, const QString& other, const char* alias, const QString& sql,
-                   const CompiledCondition& c, Connection* picks_from, const Condition& condition,
-                   bool writes_main, QString* error, const QString& first_sql = QString(),
-                   bool unsynced_other = false) {
+                   const CompiledCondition& c, Connection* picks_from, const Condition& condition, QString* error,
+                   const QString& first_sql) {
   if (conn->in_change()) {
     // The change's connection cannot attach a file in the middle of its transaction.
     if (error) *error = QString("修改进行中不能复制表格：%1").arg(conn->path());
@@ -1184,111 +1242,256 @@ bool with_attached(Connection* conn, const QString& other, const char* alias, co
     if (error) *error = detail::sqlite_error(conn->db());
     return false;
   }
-  // A new file filled beside its place needs no journal and no sync of its own:
-  // it is synced once, whole, before it is renamed into place.
-  if (unsynced_other &&
-      !conn->exec(QString("PRAGMA %1.journal_mode=OFF; PRAGMA %1.synchronous=OFF").arg(alias), error)) {
-    conn->exec(detach, nullptr);
-    return false;
-  }
   // Deferred: the side that is only read takes no write lock, so the commit is
   // the written file's alone (an IMMEDIATE begin would lock every attached file
   // and commit them all through a super-journal).
-  bool ok = writes_main ? conn->begin(error, true) : conn->begin_own(error, true);
+  bool ok = conn->begin(error, true);
   if (ok && !first_sql.isEmpty()) ok = conn->exec(first_sql, error);
-  if (ok && picks_from) ok = fill_picks(picks_from, condition, error, conn);
-  // A file larger than the page cache is read mostly once by a copy: growing the
-  // cache to its full size for pages nobody reads again costs more than it saves.
-  const bool large_source = QFileInfo(conn->path()).size() > kLargeSourceBytes;
-  if (ok && large_source) conn->exec(QString("PRAGMA main.cache_size=%1").arg(kLargeSourceCache), nullptr);
-  if (ok) {
-    Stmt st(conn->db(), sql, error);
-    ok = static_cast<bool>(st);
-    if (ok) {
-      detail::bind_values(st.get(), c.binds, 1);
-      ok = sqlite3_step(st.get()) == SQLITE_DONE;
-      if (!ok && error) *error = detail::sqlite_error(conn->db());
-    }
-  }
-  if (ok) {
-    ok = conn->finish(error);
-  } else {
-    conn->exec("ROLLBACK", nullptr);
-    conn->commit(nullptr);
-  }
-  if (large_source) conn->exec(QString("PRAGMA main.cache_size=%1").arg(kPageCache), nullptr);
+  const int cache = source_cache(conn->path(), 1);
+  if (ok && cache != kPageCache) conn->exec(QString("PRAGMA main.cache_size=%1").arg(cache), nullptr);
+  ok = ok && run_copy_statement(conn, sql, c.binds, picks_from, condition, error);
+  ok = end_copy(conn, ok, cache, error);
   conn->exec(detach, nullptr);
   return ok;
-}
-
-// The records of `added` appended to the new file `fresh` (fields `fields`) that
-// is not yet in place, through the source's own connection.
-bool add_to_new_file(const QString& fresh, const FieldList& fields, const AddedRecords& added, QString* error) {
-  if (const QString refusal = detail::path_refusal(added.path); !refusal.isEmpty()) {
-    if (error) *error = refusal;
-    return false;
-  }
-  auto source = detail::acquire(files::resolve_path(added.path), error);
-  if (!source) return false;
-  if (!source->check_password(added.password)) {
-    if (error) *error = QString("表格密码错误：%1").arg(added.path);
-    return false;
-  }
-  const Schema& theirs = source->schema();
-  CompiledCondition c;
-  if (!detail::compile(added.condition, theirs, &c, error)) return false;
-  QStringList columns, values;
-  for (const FieldDef& f : fields) {
-    const int i = theirs.find(f.name);
-    if (i < 0) continue;  // left to the field's empty value
-    columns << quote(f.name);
-    values << detail::convert_sql("main.data." + quote(theirs.fields[i].name), theirs.fields[i], f);
-  }
-  if (columns.isEmpty()) {
-    columns << "rowid";
-    values << "NULL";
-  }
-  const bool picks = c.needs_check;
-  const QString where = picks ? "rowid IN (SELECT r FROM temp._pick)" : c.where;
-  if (picks) c.binds.clear();
-  const QString sql = QString("INSERT INTO dst.data(%1) SELECT %2 FROM main.data WHERE %3 ORDER BY main.data.rowid")
-                          .arg(columns.join(", "), values.join(", "), where);
-  return with_attached(source.get(), fresh, "dst", sql, c, picks ? source.get() : nullptr, added.condition, false,
-                       error, QString(), true);
-}
-
-bool copy_into_new_file(Connection* conn, const QString& target, const FieldList& fields, const QString& sql,
-                        const CompiledCondition& c, bool picks, const Condition& condition, QString* error,
-                        const QList<AddedRecords>& added = {}, Placing placing = Placing::kDurable) {
-  // The copy is filled beside its place and renamed into it whole: at any stop the
-  // target holds the old file or the whole copy.
-  const QString fresh = detail::write_table_file_beside(target, fields, conn->salt(), conn->verifier(), error);
-  if (fresh.isEmpty()) return false;
-  bool ok = with_attached(conn, fresh, "dst", sql, c, picks ? conn : nullptr, condition, false, error, QString(), true);
-  for (int k = 0; ok && k < added.size(); ++k) ok = add_to_new_file(fresh, fields, added[k], error);
-  if (!ok) {
-    QFile::remove(fresh);
-    return false;
-  }
-  return detail::place_table_file(fresh, target, error, placing == Placing::kDurable);
 }
 
 // Runs `sql` over the connection's own file, inside its pending changes.
 bool run_in_place(Connection* conn, const QString& sql, const CompiledCondition& c, Connection* picks_from,
                   const Condition& condition, QString* error) {
-  if (!conn->begin(error)) return false;
-  if (picks_from && !fill_picks(picks_from, condition, error, conn)) return false;
-  Stmt st(conn->db(), sql, error);
-  if (!st) return false;
-  detail::bind_values(st.get(), c.binds, 1);
-  if (sqlite3_step(st.get()) != SQLITE_DONE) {
-    if (error) *error = detail::sqlite_error(conn->db());
-    return false;
+  return conn->begin(error) && run_copy_statement(conn, sql, c.binds, picks_from, condition, error);
+}
+
+Schema schema_of(const FieldList& fields) {
+  Schema schema;
+  for (int i = 0; i < fields.size(); ++i) {
+    schema.fields.append(fields[i]);
+    schema.by_name.insert(fields[i].name, i);
+    schema.by_name_ci.insert(fields[i].name.toLower(), i);
   }
-  return true;
+  return schema;
 }
 
 }  // namespace
+
+struct CopyBatch::State {
+  // A file the copies read, attached once under its alias ("main" for the
+  // connection the batch runs on, the first copy's source).
+  struct Source {
+    std::shared_ptr<Connection> conn;
+    QString alias;
+    int reads = 0;
+  };
+  // One statement filling a copy; with `picks_from`, the rowids of its records
+  // meeting `picks` go into temp._pick first (a condition with a C++ part).
+  struct Fill {
+    QString sql;
+    QVariantList binds;
+    std::shared_ptr<Connection> picks_from;
+    Condition picks;
+  };
+  struct Copy {
+    QString target;     // the real path
+    QString canonical;  // for finding it among the batch's copies
+    QString alias;      // of the new file while it is filled
+    FieldList fields;
+    QByteArray salt, verifier;
+    QList<Fill> fills;
+    QString fresh;  // the new file beside the target, once made
+  };
+
+  Placing placing = Placing::kDurable;
+  std::vector<Source> sources;
+  std::vector<Copy> copies;
+  bool refused = false;
+
+  ~State() {
+    for (const Copy& c : copies) {
+      if (!c.fresh.isEmpty()) QFile::remove(c.fresh);
+    }
+  }
+
+  // The data table of `conn` as the batch's statements name it.
+  QString source_table(const std::shared_ptr<Connection>& conn) {
+    for (Source& s : sources) {
+      if (s.conn == conn) {
+        ++s.reads;
+        return s.alias + ".data";
+      }
+    }
+    sources.push_back({conn, sources.empty() ? QString("main") : QString("s%1").arg(sources.size()), 1});
+    return sources.back().alias + ".data";
+  }
+
+  // The copy of the batch before copy `before` that writes `canonical`, or null.
+  const Copy* earlier_copy(const QString& canonical, size_t before) const {
+    for (size_t k = 0; k < before && k < copies.size(); ++k) {
+      if (copies[k].canonical == canonical) return &copies[k];
+    }
+    return nullptr;
+  }
+
+  bool new_copy(const QString& path, const std::shared_ptr<Connection>& source, const FieldList& fields,
+                QString* error) {
+    if (const QString refusal = detail::path_refusal(path); !refusal.isEmpty()) return (*error = refusal, false);
+    Copy copy;
+    copy.target = files::resolve_path(path);
+    copy.canonical = detail::canonical_path(copy.target);
+    if (copy.canonical == source->path()) return (*error = "不能复制到表格自身", false);
+    if (earlier_copy(copy.canonical, copies.size()))
+      return (*error = QString("同一表格不能复制两次：%1").arg(path), false);
+    copy.alias = QString("d%1").arg(copies.size());
+    copy.fields = fields;
+    copy.salt = source->salt();
+    copy.verifier = source->verifier();
+    copies.push_back(std::move(copy));
+    return true;
+  }
+
+  // The records of `added` after those of the last copy.
+  bool add_records(const AddedRecords& added, QString* error) {
+    Copy& copy = copies.back();
+    if (const QString refusal = detail::path_refusal(added.path); !refusal.isEmpty()) return (*error = refusal, false);
+    const QString real = files::resolve_path(added.path);
+    CompiledCondition c;
+    if (const Copy* earlier = earlier_copy(detail::canonical_path(real), copies.size() - 1)) {
+      const Schema theirs = schema_of(earlier->fields);
+      if (!detail::compile(added.condition, theirs, &c, error)) return false;
+      if (c.needs_check) return (*error = QString("新复制的表格只能按SQL条件追加：%1").arg(added.path), false);
+      const QString from = earlier->alias + ".data";
+      const QString sql = append_by_name_sql(copy.alias + ".data", copy.fields, from, theirs, c.where);
+      copy.fills.append({sql, c.binds, nullptr, {}});
+      return true;
+    }
+    auto source = detail::acquire(real, error);
+    if (!source) return false;
+    if (!source->check_password(added.password)) return (*error = QString("表格密码错误：%1").arg(added.path), false);
+    if (source->in_change()) return (*error = QString("修改进行中不能复制表格：%1").arg(added.path), false);
+    if (!detail::compile(added.condition, source->schema(), &c, error)) return false;
+    const bool picks = c.needs_check;
+    if (picks) c.binds.clear();
+    const QString sql = append_by_name_sql(copy.alias + ".data", copy.fields, source_table(source), source->schema(),
+                                           picks ? kPicked : c.where);
+    copy.fills.append({sql, c.binds, picks ? source : nullptr, added.condition});
+    return true;
+  }
+
+  bool attach(Connection* conn, const QString& path, const QString& alias, QString* error) {
+    conn->exec("DETACH DATABASE " + alias, nullptr);  // left over when a DETACH failed
+    Stmt st(conn->db(), "ATTACH DATABASE ? AS " + alias, error);
+    if (!st) return false;
+    const QByteArray p = path.toUtf8();
+    sqlite3_bind_text(st.get(), 1, p.constData(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(st.get()) == SQLITE_DONE) return true;
+    if (error) *error = detail::sqlite_error(conn->db());
+    return false;
+  }
+
+  bool fill(Connection* conn, const Copy& copy, QString* error) {
+    if (!detail::write_table_schema(conn->db(), copy.alias, copy.fields, copy.salt, copy.verifier, error))
+      return false;
+    for (const Fill& f : copy.fills) {
+      if (!run_copy_statement(conn, f.sql, f.binds, f.picks_from.get(), f.picks, error)) return false;
+    }
+    return true;
+  }
+
+  // Every copy filled beside its target in one transaction of the first source's
+  // connection, then put in place.
+  bool make(QString* error) {
+    Connection* conn = sources.front().conn.get();
+    for (const Source& s : sources) {
+      if (s.conn->closed()) return (*error = QString("表格未打开：%1").arg(s.conn->path()), false);
+      if (s.conn->in_change()) return (*error = QString("修改进行中不能复制表格：%1").arg(s.conn->path()), false);
+      // A source's own pending changes are part of what it holds; ATTACH cannot
+      // run inside a transaction.
+      if (!s.conn->finish(error)) return false;
+    }
+    // Cursors of Tables reading this file would make the DETACHes below fail and
+    // leave aliases attached; they re-open on next read.
+    conn->drop_holder_statements();
+    QStringList attached;
+    bool ok = true;
+    const int main_cache = source_cache(conn->path(), sources.front().reads);
+    for (size_t k = 1; ok && k < sources.size(); ++k) {
+      const Source& s = sources[k];
+      ok = attach(conn, s.conn->path(), s.alias, error);
+      if (ok) attached << s.alias;
+      ok = ok && conn->exec(
+                     QString("PRAGMA %1.cache_size=%2").arg(s.alias).arg(source_cache(s.conn->path(), s.reads)), error);
+    }
+    // The new files need no journal and no sync of their own: nobody reads them
+    // before they are renamed into place (synced first, for a durable copy).
+    for (size_t k = 0; ok && k < copies.size(); ++k) {
+      Copy& c = copies[k];
+      c.fresh = detail::empty_file_beside(c.target, error);
+      ok = !c.fresh.isEmpty() && attach(conn, c.fresh, c.alias, error);
+      if (ok) attached << c.alias;
+      ok = ok && conn->exec(QString("PRAGMA %1.journal_mode=OFF; PRAGMA %1.synchronous=OFF").arg(c.alias), error);
+    }
+    if (ok && main_cache != kPageCache) conn->exec(QString("PRAGMA main.cache_size=%1").arg(main_cache), nullptr);
+    // Deferred: the sources, only read, take no write lock, and the new files have
+    // no journal, so the commit needs no super-journal.
+    ok = ok && conn->begin_own(error, true);
+    for (size_t k = 0; ok && k < copies.size(); ++k) ok = fill(conn, copies[k], error);
+    ok = end_copy(conn, ok, main_cache, error);
+    for (const QString& alias : attached) conn->exec("DETACH DATABASE " + alias, nullptr);
+    return ok && place(error);
+  }
+
+  bool place(QString* error) {
+    const bool durable = placing == Placing::kDurable;
+    for (const Copy& c : copies) {
+      if (durable && !files::sync_file(c.fresh)) return (*error = files::last_error(), false);
+    }
+    QStringList folders;
+    for (Copy& c : copies) {
+      if (!detail::replace_table_file(c.fresh, c.target, error, false)) return false;
+      c.fresh.clear();
+      const QString folder = QFileInfo(c.target).absolutePath();
+      if (!folders.contains(folder)) folders << folder;
+    }
+    if (durable) {
+      for (const QString& folder : folders) files::sync_folder(folder);
+    }
+    return true;
+  }
+};
+
+CopyBatch::CopyBatch(Placing placing) : s_(std::make_unique<State>()) { s_->placing = placing; }
+CopyBatch::~CopyBatch() = default;
+
+bool CopyBatch::add(Table& source, const QString& path, const Condition& condition,
+                    const QList<std::pair<QString, QString>>& fields, const QList<AddedRecords>& added) {
+  QString error;
+  if (!s_->refused && source.queue_copy(this, path, condition, fields, {}, added, &error)) return true;
+  if (!s_->refused) {
+    s_->refused = true;
+    error_ = error;
+  }
+  detail::g_last_error = error_;
+  return false;
+}
+
+bool CopyBatch::run() {
+  if (s_->refused) {
+    if (error_.isEmpty()) error_ = "这批复制已经做过";
+    detail::g_last_error = error_;
+    return false;
+  }
+  if (s_->copies.empty()) return true;
+  QString error;
+  const bool ok = s_->make(&error);
+  for (State::Copy& c : s_->copies) {
+    if (!c.fresh.isEmpty()) QFile::remove(c.fresh);
+    c.fresh.clear();
+  }
+  // Whatever happened, the batch is spent: its new files are placed or removed.
+  s_->refused = true;
+  error_ = ok ? QString() : error;
+  if (ok) return true;
+  detail::g_last_error = error;
+  return false;
+}
 
 namespace {
 
@@ -1327,26 +1530,35 @@ bool Table::copy_to(const QString& path, const Condition& condition, const QStri
                     const QList<SortKey>& order) {
   QList<std::pair<QString, QString>> kept;
   for (const QString& name : fields) kept.append({name, QString()});
-  return copy_new(path, condition, kept, order, {}, Placing::kDurable);
+  CopyBatch batch;
+  QString error;
+  if (!queue_copy(&batch, path, condition, kept, order, {}, &error)) FAIL(error);
+  return run_alone(&batch);
 }
 
 bool Table::build_copy(const QString& path, const Condition& condition,
                        const QList<std::pair<QString, QString>>& fields, const QList<AddedRecords>& added,
                        Placing placing) {
-  return copy_new(path, condition, fields, {}, added, placing);
+  CopyBatch batch(placing);
+  QString error;
+  if (!queue_copy(&batch, path, condition, fields, {}, added, &error)) FAIL(error);
+  return run_alone(&batch);
 }
 
-bool Table::copy_new(const QString& path, const Condition& condition,
-                     const QList<std::pair<QString, QString>>& fields, const QList<SortKey>& order,
-                     const QList<AddedRecords>& added, Placing placing) {
-  REQUIRE_OPEN(false);
+bool Table::run_alone(CopyBatch* batch) {
+  if (!batch->run()) FAIL(batch->error());
+  return true;
+}
+
+bool Table::queue_copy(CopyBatch* batch, const QString& path, const Condition& condition,
+                       const QList<std::pair<QString, QString>>& fields, const QList<SortKey>& order,
+                       const QList<AddedRecords>& added, QString* error) {
+  if (!ok_if_open()) return (*error = error_, false);
   const Schema& schema = s_->conn->schema();
-  QString error;
   QStringList names, sort;
   for (const auto& field : fields) names << field.first;
   QList<int> picked, keys;
-  if (!listed_fields(schema, names, &picked, &error) || !sort_terms(schema, order, &sort, &keys, &error))
-    FAIL(error);
+  if (!listed_fields(schema, names, &picked, error) || !sort_terms(schema, order, &sort, &keys, error)) return false;
   FieldList out;
   QStringList from, to;
   for (int k = 0; k < picked.size(); ++k) {
@@ -1358,20 +1570,23 @@ bool Table::copy_new(const QString& path, const Condition& condition,
   }
   sort << "rowid";
   CompiledCondition c;
-  if (!detail::compile(condition, schema, &c, &error)) FAIL(error);
-  if (const QString refusal = detail::path_refusal(path); !refusal.isEmpty()) FAIL(refusal);
-  const QString target = files::resolve_path(path);
-  if (detail::canonical_path(target) == s_->conn->path()) FAIL("不能复制到表格自身");
-  if (s_->conn->in_change()) FAIL(QString("修改进行中不能复制表格：%1").arg(path_));
+  if (!detail::compile(condition, schema, &c, error)) return false;
+  if (s_->conn->in_change()) return (*error = QString("修改进行中不能复制表格：%1").arg(path_), false);
+  CopyBatch::State& b = *batch->s_;
+  if (!b.new_copy(path, s_->conn, out, error)) return false;
+  const QString source = b.source_table(s_->conn);
   const bool picks = c.needs_check;
-  QString where = picks ? "rowid IN (SELECT r FROM temp._pick)" : c.where;
+  QString where = picks ? kPicked : c.where;
   if (picks) c.binds.clear();
   if (!picks && order.isEmpty() && sorts_whole_records(s_->conn.get(), "main.data", from.join(", "), where))
-    where = QString("rowid IN (SELECT rowid FROM main.data WHERE %1)").arg(where);
-  const QString sql = QString("INSERT INTO dst.data(%1) SELECT %2 FROM main.data WHERE %3 ORDER BY %4")
-                          .arg(to.join(", "), from.join(", "), where, sort.join(", "));
-  if (!copy_into_new_file(s_->conn.get(), target, out, sql, c, picks, condition, &error, added, placing))
-    FAIL(error);
+    where = QString("rowid IN (SELECT rowid FROM %1 WHERE %2)").arg(source, where);
+  b.copies.back().fills.append({QString("INSERT INTO %1.data(%2) SELECT %3 FROM %4 WHERE %5 ORDER BY %6")
+                                    .arg(b.copies.back().alias, to.join(", "), from.join(", "), source, where,
+                                         sort.join(", ")),
+                                c.binds, picks ? s_->conn : nullptr, condition});
+  for (const AddedRecords& a : added) {
+    if (!b.add_records(a, error)) return false;
+  }
   return true;
 }
 
@@ -1426,21 +1641,23 @@ bool Table::group_copy_to(const QString& path, const QStringList& group_fields, 
   }
   CompiledCondition c;
   if (!detail::compile(condition, schema, &c, &error)) FAIL(error);
-  if (const QString refusal = detail::path_refusal(path); !refusal.isEmpty()) FAIL(refusal);
-  const QString target = files::resolve_path(path);
-  if (detail::canonical_path(target) == s_->conn->path()) FAIL("不能复制到表格自身");
   if (s_->conn->in_change()) FAIL(QString("修改进行中不能复制表格：%1").arg(path_));
+  CopyBatch batch;
+  CopyBatch::State& b = *batch.s_;
+  if (!b.new_copy(path, s_->conn, out, &error)) FAIL(error);
+  const QString source = b.source_table(s_->conn);
   const bool picks = c.needs_check;
-  const QString where = picks ? "rowid IN (SELECT r FROM temp._pick)" : c.where;
+  const QString where = picks ? kPicked : c.where;
   if (picks) c.binds.clear();
   // With one min() in a grouped query, the plain columns come from that record.
   const QString sql =
       QString(
-          "INSERT INTO dst.data(%1) SELECT %1 FROM (SELECT min(rowid) AS _first, %2 FROM main.data "
+          "INSERT INTO %6.data(%1) SELECT %1 FROM (SELECT min(rowid) AS _first, %2 FROM %7 "
           "WHERE %3 GROUP BY %4) ORDER BY %5")
-          .arg(columns.join(", "), selected.join(", "), where, groups.join(", "), sort.join(", "));
-  if (!copy_into_new_file(s_->conn.get(), target, out, sql, c, picks, condition, &error)) FAIL(error);
-  return true;
+          .arg(columns.join(", "), selected.join(", "), where, groups.join(", "), sort.join(", "),
+               b.copies.back().alias, source);
+  b.copies.back().fills.append({sql, c.binds, picks ? s_->conn : nullptr, condition});
+  return run_alone(&batch);
 }
 
 bool Table::append_from(const QString& path, const QString& password, const Condition& condition) {
@@ -1472,22 +1689,9 @@ bool Table::copy_in(const QString& path, const QString& password, const Conditio
   if (s_->conn->in_change() && !in_place)
     FAIL(QString("修改进行中不能从不在修改里的表格追加：%1（把它加入这次修改）").arg(path));
   const QString from = in_place ? source->table("data") : QString("src.data");
-  QStringList columns, values;
-  for (const FieldDef& f : mine.fields) {
-    const int i = theirs.find(f.name);
-    if (i < 0) continue;  // left to the field's empty value
-    columns << quote(f.name);
-    values << detail::convert_sql(from + "." + quote(theirs.fields[i].name), theirs.fields[i], f);
-  }
-  if (columns.isEmpty()) {
-    columns << "rowid";
-    values << "NULL";
-  }
   const bool picks = c.needs_check;
-  const QString where = picks ? "rowid IN (SELECT r FROM temp._pick)" : c.where;
   if (picks) c.binds.clear();
-  const QString sql = QString("INSERT INTO %5(%1) SELECT %2 FROM %3 WHERE %4 ORDER BY %3.rowid")
-                          .arg(columns.join(", "), values.join(", "), from, where, s_->conn->table("data"));
+  const QString sql = append_by_name_sql(s_->conn->table("data"), mine.fields, from, theirs, picks ? kPicked : c.where);
   // The source's own pending changes are part of what it holds.
   if (!in_place && !source->finish(&error)) FAIL(error);
   // Inside a change the removal is part of the change's one commit anyway.
@@ -1496,7 +1700,7 @@ bool Table::copy_in(const QString& path, const QString& password, const Conditio
   const QString removal = replace && !in_place ? "DELETE FROM " + s_->conn->table("data") : QString();
   const bool ok = in_place ? run_in_place(s_->conn.get(), sql, c, picks ? source.get() : nullptr, condition, &error)
                            : with_attached(s_->conn.get(), source_path, "src", sql, c,
-                                           picks ? source.get() : nullptr, condition, true, &error, removal);
+                                           picks ? source.get() : nullptr, condition, &error, removal);
   if (removal.isEmpty()) {
     s_->conn->rowids_appended_after(last);
   } else {

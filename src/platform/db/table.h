@@ -77,6 +77,48 @@ enum class Placing {
   kWorkTable,
 };
 
+class Table;
+
+// Several copies made together (each what Table::build_copy makes, in the order
+// added): one connection reads every source, each attached once, and fills every
+// new file in one transaction; only then does each take its place as `placing`
+// says. Eight work tables out of one voucher table read its pages once, where
+// eight copies would each attach it, begin, commit and read them again. An
+// AddedRecords naming the path of an earlier copy of the batch reads that copy,
+// as it would if the copies were made one after the other (its condition must
+// then be all SQL: no `where` part).
+//
+//   CopyBatch batch(Placing::kWorkTable);
+//   if (!batch.add(pz, "lsk/lsbyzz.edb", month, fields) ||
+//       !batch.add(pz, "lsk/lszzlj.edb", to_month, fields, {{"lsk/lssnzz.edb", pw, {}}}) || !batch.run())
+//     show(batch.error());
+class CopyBatch {
+ public:
+  explicit CopyBatch(Placing placing = Placing::kDurable);
+  ~CopyBatch();
+  CopyBatch(const CopyBatch&) = delete;
+  CopyBatch& operator=(const CopyBatch&) = delete;
+
+  // Queues a copy of `source`'s matching records into `path`, as Table::build_copy
+  // takes them. False (error()) for a copy that cannot be made: a field or table
+  // that is not there, a path another copy of the batch writes, a source inside an
+  // atomic change; the batch then makes nothing.
+  [[nodiscard]] bool add(Table& source, const QString& path, const Condition& condition,
+                         const QList<std::pair<QString, QString>>& fields, const QList<AddedRecords>& added = {});
+  // Makes every queued copy. True: each path holds its whole copy. False (error()):
+  // each path holds what it held before, unless a rename into place failed part
+  // way (the copies placed by then stay), and no ".new" file is left. The sources
+  // must stay open until it returns.
+  [[nodiscard]] bool run();
+  QString error() const { return error_; }
+
+ private:
+  friend class Table;
+  struct State;
+  std::unique_ptr<State> s_;
+  QString error_;
+};
+
 using ValueFn = std::function<QVariant(const Record&)>;
 using NumberFn = std::function<double(const Record&)>;
 
@@ -283,8 +325,12 @@ class Table {
   bool ok_if_open();
   bool reconnect();
   bool copy_in(const QString& path, const QString& password, const Condition& condition, bool replace);
-  bool copy_new(const QString& path, const Condition& condition, const QList<std::pair<QString, QString>>& fields,
-                const QList<SortKey>& order, const QList<AddedRecords>& added, Placing placing);
+  // Queues copy_to/build_copy's copy into `batch`; false with *error.
+  bool queue_copy(CopyBatch* batch, const QString& path, const Condition& condition,
+                  const QList<std::pair<QString, QString>>& fields, const QList<SortKey>& order,
+                  const QList<AddedRecords>& added, QString* error);
+  bool run_alone(CopyBatch* batch);
+  friend class CopyBatch;
   std::unique_ptr<State> s_;
   QString path_;
   QString error_;
