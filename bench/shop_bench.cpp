@@ -637,7 +637,15 @@ void raw_query_result(const QString& path, const QString& result, const QString&
 // writes both in one transaction, so that SQLite commits them together through a
 // super-journal as the program's change does. The same tables carry the same
 // indexes on both sides, and raw SQLite makes the same checks before it writes (a
-// number or a name another customer has).
+// number or a name another customer has), with the same journal, syncs and files:
+// what the program does beyond it is its own (the table password, the fields'
+// widths). A change of a customer cost 1.8-2.4 times raw SQLite's CPU while the
+// program read all 20,000 rowids to come back to the customer by its record number
+// and opened the customer table a second time for the change; with a bookmark and
+// the change on the table's own connection, at a load of 11-14 on 8 cores:
+//   customer_change  wall 1.18-1.88 -> 1.06-1.38, CPU 1.82-2.37 -> 1.22-1.64
+//   customer_save    wall 1.17-1.94 -> 1.08-1.28, CPU 1.81-2.03 -> 1.21-1.86
+//   customer_quick   wall 0.96-1.77 -> 1.00-1.15, CPU 0.96-1.11 -> 1.10-1.17
 namespace cf = partners::customer_field;
 namespace sf = core::detail_subject_field;
 
@@ -1126,7 +1134,10 @@ int main(int argc, char** argv) {
   };
   const auto counts_before = customer_counts();
   QList<partners::CustomerForm> saved[2];
-  int next_customer = 0;
+  // New customers are numbered after those an earlier run on the same shop left.
+  int next_customer =
+      std::max(0, static_cast<int>(Table(customer_table, password).max(cf::kNumber)) -
+                      990000 + 1);
   auto new_customer = [&](int side) {
     const int k = next_customer++;
     saved[side] << customer_form(990000 + k, QStringLiteral("新客户%1").arg(k));
@@ -1136,11 +1147,15 @@ int main(int argc, char** argv) {
       "customer_save", "a new customer saved", runs,
       [&] { must(partners::save_new_customer(customer_tables, new_customer(0)).ok); },
       [&] { raw_save_customer(customer_table, customer_tables.subject_table, new_customer(1)); });
-  // Customers the list shows: the 1,000th and the 1,001st of the generated ones.
+  // Customers the list shows: the 1,000th and the 1,001st of the generated ones,
+  // with the name and phone an earlier run on the same shop left them.
   partners::CustomerForm changed[2];
   for (int side = 0; side < 2; ++side) {
     const int i = 1000 + side;
-    changed[side] = customer_form(900000 + i, QStringLiteral("客户%1").arg(i));
+    Table stored(customer_table, password);
+    must(stored.find(platform::db::eq(cf::kNumber, 900000 + i)) && !stored.eof());
+    changed[side] = customer_form(900000 + i, stored.text(cf::kName));
+    changed[side].phone = stored.text(cf::kPhone);
   }
   auto change_of = [](const partners::CustomerForm& now) {
     partners::CustomerForm next = now;

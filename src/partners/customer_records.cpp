@@ -82,12 +82,13 @@ CustomerOutcome save_new_customer(const CustomerTables& tables, const CustomerFo
   if (partner_number_missing(form.number)) return partner_refused(kCustomerNumberEmptyMessage);
   if (form.may_owe.isEmpty()) return partner_refused(kMayOweEmptyMessage);
   if (form.may_owe == QStringLiteral("可") && form.area.isEmpty()) return partner_refused(kChooseAreaMessage);
+  // Opened first, so that the number's check reads the fields through the same
+  // connection instead of opening the file once more.
+  Table customer_file;
+  if (!customer_file.open(tables.customer_table, tables.password)) return partner_refused(customer_file.error(), true);
   if (const QString refusal = number_refusal(tables.customer_table, tables.password, form.number, kNumberCaption);
       !refusal.isEmpty())
     return partner_refused(refusal);
-
-  Table customer_file;
-  if (!customer_file.open(tables.customer_table, tables.password)) return partner_refused(customer_file.error(), true);
   QString error;
   if (taken_by_other(customer_file, eq(f::kNumber, to_number(form.number)), 0, &error))
     return partner_refused(kNumberTakenMessage);
@@ -146,7 +147,7 @@ CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey&
   customer_file.first();
   if (!customer_file.find(eq(f::kNumber, number) && eq(f::kName, selected.name)) || customer_file.eof())
     return {false, {{kNumberMissingMessage, true}, {kModifyFailed, true}}};
-  const int own = customer_file.recno();
+  const qint64 own = customer_file.bookmark();
   QString error;
   if (taken_by_other(customer_file, eq(f::kNumber, number), own, &error)) return partner_refused(kNumberTakenMessage);
   if (taken_by_other(customer_file, eq(f::kName, form.name), own, &error)) return partner_refused(kNameTakenMessage);
@@ -155,7 +156,7 @@ CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey&
   const SaveResult saved = run_partner_change(
       tables.customer_table, tables.subject_table,
       [&] {
-        if (!customer_file.go(own) || !customer_file.set_values(changed_values(form, loaded)))
+        if (!customer_file.go_bookmark(own) || !customer_file.set_values(changed_values(form, loaded)))
           return SaveResult::failure(customer_file.error());
         return SaveResult::success();
       },

@@ -32,11 +32,11 @@ FieldValues changed_fields(const FieldValues& now, const std::optional<FieldValu
   return changed;
 }
 
-bool taken_by_other(Table& table, const platform::db::Condition& condition, int own_record, QString* error) {
+bool taken_by_other(Table& table, const platform::db::Condition& condition, qint64 own, QString* error) {
   bool taken = false;
   table.first();
   while (table.find(condition) && !table.eof()) {
-    if (table.recno() != own_record) {
+    if (table.bookmark() != own) {
       taken = true;
       break;
     }
@@ -54,7 +54,7 @@ namespace {
 
 // The refusal of a number or name another partner than the one at `own` holds;
 // nothing when both are free.
-std::optional<PartnerOutcome> taken_refusal(Table& table, const QString& number, const QString& name, int own) {
+std::optional<PartnerOutcome> taken_refusal(Table& table, const QString& number, const QString& name, qint64 own) {
   QString error;
   if (taken_by_other(table, eq(pf::kNumber, to_number(number)), own, &error))
     return partner_refused(kPartnerNumberTakenMessage);
@@ -69,10 +69,10 @@ std::optional<PartnerOutcome> taken_refusal(Table& table, const QString& number,
 PartnerOutcome add_partner(PartnerKind kind, const PartnerTables& tables, const QString& number, const QString& name,
                            const QVariantList& values) {
   if (name.isEmpty() || partner_number_missing(number)) return partner_refused(kRequiredEmptyMessage);
-  if (const QString refusal = number_refusal(tables.partner_table, tables.password, number); !refusal.isEmpty())
-    return partner_refused(refusal);
   Table partners;
   if (!partners.open(tables.partner_table, tables.password)) return partner_refused(partners.error(), true);
+  if (const QString refusal = number_refusal(tables.partner_table, tables.password, number); !refusal.isEmpty())
+    return partner_refused(refusal);
   if (auto refusal = taken_refusal(partners, number, name, 0)) return *refusal;
 
   const SaveResult saved = run_partner_change(
@@ -88,14 +88,14 @@ PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, con
                               const QList<std::pair<QString, QVariant>>& fields) {
   if (selected.number.isEmpty() && selected.name.isEmpty()) return partner_refused(kChooseModifyMessage);
   if (name.isEmpty() || partner_number_missing(number)) return partner_refused(kRequiredEmptyMessage);
-  if (const QString refusal = number_refusal(tables.partner_table, tables.password, number); !refusal.isEmpty())
-    return partner_refused(refusal);
   Table partners;
   if (!partners.open(tables.partner_table, tables.password)) return partner_refused(partners.error(), true);
+  if (const QString refusal = number_refusal(tables.partner_table, tables.password, number); !refusal.isEmpty())
+    return partner_refused(refusal);
   partners.first();
   if (!partners.find(cond_partner_key(selected)) || partners.eof())
     return partner_refused(kPartnerAddFailedMessage, true);
-  const int own = partners.recno();
+  const qint64 own = partners.bookmark();
   if (auto refusal = taken_refusal(partners, number, name, own)) return *refusal;
 
   QList<std::pair<QString, QVariant>> values{{pf::kNumber, to_number(number)}, {pf::kName, name}};
@@ -103,7 +103,7 @@ PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, con
   const SaveResult saved = run_partner_change(
       tables.partner_table, tables.subject_table,
       [&] {
-        if (!partners.go(own) || !partners.set_values(values)) return SaveResult::failure(partners.error());
+        if (!partners.go_bookmark(own) || !partners.set_values(values)) return SaveResult::failure(partners.error());
         return SaveResult::success();
       },
       [&] { return rename_partner_sub_account(tables.subject_table, tables.password, kind, selected.name, name); });

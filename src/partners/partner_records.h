@@ -79,9 +79,9 @@ using FieldValues = QList<std::pair<QString, QVariant>>;
 // value another window stored meanwhile stays.
 FieldValues changed_fields(const FieldValues& now, const std::optional<FieldValues>& before);
 
-// Whether a record other than the one at `own_record` (0: none) meets `condition`.
-// *error holds the table's error, empty when the search went through.
-bool taken_by_other(platform::db::Table& table, const platform::db::Condition& condition, int own_record,
+// Whether a record other than the one of bookmark `own` (0: none) meets
+// `condition`. *error holds the table's error, empty when the search went through.
+bool taken_by_other(platform::db::Table& table, const platform::db::Condition& condition, qint64 own,
                     QString* error);
 
 // The record of the partner a row shows: its number (within 1e-7) and its name.

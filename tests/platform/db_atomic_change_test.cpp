@@ -131,6 +131,40 @@ TEST_F(AtomicChangeTest, WhatFailsLeavesAllFilesAsBefore) {
   }
 }
 
+// Changes one after the other over the same files, each file first in one and
+// later in another, committed and rolled back: each one sees the files as the one
+// before left them, and a table used on its own between them writes to its file
+// alone.
+TEST_F(AtomicChangeTest, ChangesInTurnOverTheSameFilesKeepThemApart) {
+  make_files(3);
+  auto tables = open_all(3);
+  const struct {
+    QList<int> files;
+    bool commit;
+  } changes[] = {{{0, 1}, true}, {{1, 0}, true}, {{0, 1}, false}, {{1, 2}, true}, {{2, 0, 1}, false},
+                 {{0, 2}, true}};
+  int raised[3] = {0, 0, 0};
+  for (const auto& step : changes) {
+    QStringList paths;
+    for (int i : step.files) paths << file(i);
+    {
+      AtomicChange change(paths);
+      ASSERT_TRUE(change.ok()) << change.error();
+      for (int i : step.files) ASSERT_TRUE(tables[i].go(1) && tables[i].set("金额", tables[i].number("金额") + 1));
+      if (step.commit) {
+        ASSERT_TRUE(change.commit()) << change.error();
+        for (int i : step.files) ++raised[i];
+      }
+    }
+    // Alone, outside any change: only its own file moves.
+    ASSERT_TRUE(tables[0].go(1));
+    ASSERT_TRUE(tables[0].set("号", tables[0].number("号") + 1));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(on_disk(i, "SELECT total(金额) FROM data"), QString::number(100 + raised[i]) + ".0") << i;
+  }
+  EXPECT_EQ(on_disk(0, "SELECT 号 FROM data"), QString::number(1 + std::size(changes)));
+  EXPECT_EQ(on_disk(1, "SELECT 号 FROM data"), "1");
+}
+
 TEST_F(AtomicChangeTest, NestedEventLoopCommitsNothing) {
   make_files(2);
   auto tables = open_all(2);

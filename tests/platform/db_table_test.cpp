@@ -307,6 +307,40 @@ TEST_F(ProgramDirTest, DbRecordNumbersCloseUpAfterDelete) {
   EXPECT_EQ(other.count(), 3);
 }
 
+// A bookmark finds its record again after records around it are deleted and
+// appended, in record order and in an index's order; a deleted record's bookmark
+// finds nothing and leaves the table at its end.
+TEST_F(ProgramDirTest, DbBookmarksFollowTheirRecordThroughChanges) {
+  for (const bool indexed : {false, true}) {
+    SCOPED_TRACE(indexed ? "index order" : "record order");
+    const QString name = indexed ? "mi.edb" : "m.edb";
+    ASSERT_TRUE(create_table(name, {{"号", FieldType::kInt}, {"名", FieldType::kText, 10}}, kPassword));
+    Table t(name, kPassword);
+    for (int i = 1; i <= 5; ++i) ASSERT_TRUE(t.append({i, QString("名%1").arg(6 - i)}));
+    if (indexed) {
+      ASSERT_TRUE(t.create_index("mc", "名") && t.use_index("mc"));
+    }
+    t.first();
+    ASSERT_TRUE(t.find(eq("号", 4)));
+    const qint64 four = t.bookmark();
+    t.first();
+    ASSERT_TRUE(t.find(eq("号", 2)));
+    const qint64 two = t.bookmark();
+    EXPECT_NE(four, 0);
+    EXPECT_NE(four, two);
+    ASSERT_TRUE(t.remove());
+    ASSERT_TRUE(t.append({6, "名0"}));
+    t.first();
+    ASSERT_TRUE(t.go_bookmark(four));
+    EXPECT_EQ(t.number("号"), 4);
+    EXPECT_EQ(t.bookmark(), four);
+    EXPECT_FALSE(t.go_bookmark(two));
+    EXPECT_TRUE(t.eof());
+    EXPECT_EQ(t.bookmark(), 0);
+    EXPECT_FALSE(t.go_bookmark(0));
+  }
+}
+
 TEST_F(ProgramDirTest, DbWritesReplaceAndRewriteTheCurrentRecord) {
   ASSERT_TRUE(create_table(
       "r.edb", {{"编号", FieldType::kText, 10}, {"数量", FieldType::kInt}, {"单价", FieldType::kDouble}},

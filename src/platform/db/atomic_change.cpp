@@ -14,9 +14,13 @@ namespace {
 
 // The open change: one SQLite connection with every file taking part attached
 // (the first is its main database, so that SQLite commits them together with a
-// super-journal beside it: an in-memory main would commit file by file).
+// super-journal beside it: an in-memory main would commit file by file). That
+// connection is the first file's own, borrowed for the change: opening the file
+// once more, and reading its schema again, would cost a small change more than
+// its writes do. The other files are attached to it and detached at the end.
 struct ChangeState {
   sqlite3* db = nullptr;
+  std::vector<QString> aliases;  // attached for the change, detached at its end
   std::vector<std::shared_ptr<Connection>> members;
   int depth = 1;
   bool begun = false;
@@ -47,7 +51,17 @@ void fail(ChangeState* c, const QString& why) {
 
 void end(ChangeState* c, bool committed) {
   for (const auto& m : c->members) m->leave_change(!committed);
-  if (c->db != nullptr) sqlite3_close_v2(c->db);
+  if (c->db != nullptr) {
+    bool detached = true;
+    for (const QString& alias : c->aliases) {
+      detached = sqlite3_exec(c->db, ("DETACH DATABASE " + alias).toUtf8().constData(), nullptr, nullptr, nullptr) ==
+                     SQLITE_OK &&
+                 detached;
+    }
+    // A file left attached would stand in the way of the next change's: the
+    // first file is closed instead, and reopened on its next use.
+    if (!detached) c->members.front()->close();
+  }
   current() = nullptr;
   delete c;
 }
@@ -75,14 +89,9 @@ bool add_file(ChangeState* c, const QString& path, QString* error) {
   if (!conn->finish(&why)) return refuse(why);
   QString alias = "main";
   if (c->db == nullptr) {
-    if (sqlite3_open_v2(key.toUtf8().constData(), &c->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK ||
-        !configure(c->db, &why)) {
-      if (why.isEmpty()) why = sqlite_error(c->db);
-      sqlite3_close_v2(c->db);
-      c->db = nullptr;
-      return refuse(QString("不能打开表格文件：%1（%2）").arg(path, why));
-    }
+    c->db = conn->own_db();
+    // The wait another program's reader may cost is the one set now.
+    sqlite3_busy_timeout(c->db, busy_wait());
   } else {
     alias = QString("f%1").arg(c->members.size() + 1);
     sqlite3_stmt* st = nullptr;
@@ -97,6 +106,7 @@ bool add_file(ChangeState* c, const QString& path, QString* error) {
     const QString pragmas = QString("PRAGMA %1.journal_mode=DELETE; PRAGMA %1.synchronous=FULL; "
                                     "PRAGMA %1.cache_size=-8192;")
                                 .arg(alias);
+    if (attached) c->aliases.push_back(alias);
     if (!attached || sqlite3_exec(c->db, pragmas.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
       return refuse(QString("不能打开表格文件：%1（%2）").arg(path, sqlite_error(c->db)));
   }

@@ -89,6 +89,7 @@ int g_busy_wait = 5000;
 }  // namespace
 
 int set_busy_wait(int milliseconds) { return std::exchange(g_busy_wait, milliseconds); }
+int busy_wait() { return g_busy_wait; }
 
 bool configure(sqlite3* db, QString* error) {
   sqlite3_busy_timeout(db, g_busy_wait);

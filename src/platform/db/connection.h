@@ -55,6 +55,8 @@ class Connection {
   // The handle statements of this file run on: its own, or that of the atomic
   // change it takes part in.
   sqlite3* db() const { return change_db_ ? change_db_ : db_; }
+  // The file's own handle, whether or not it takes part in a change.
+  sqlite3* own_db() const { return db_; }
   // One of the file's tables ("data", "fields", "meta", "indexes") named with its
   // schema on db(): "main.data", or the file's alias inside an atomic change.
   QString table(const char* name) const { return prefix_ + name; }
@@ -191,6 +193,7 @@ bool in_open_change(const QString& canonical);
 // before it fails, in milliseconds (5000); for connections opened afterwards. Tests
 // that hold a file on purpose shorten it. Returns the wait it replaces.
 int set_busy_wait(int milliseconds);
+int busy_wait();
 // Sets up an open sqlite connection: pragmas, collation.
 bool configure(sqlite3* db, QString* error);
 QString sqlite_error(sqlite3* db);

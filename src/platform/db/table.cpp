@@ -625,6 +625,22 @@ int Table::recno() {
   return static_cast<int>(std::lower_bound(rowids.begin(), rowids.end(), s_->rowid) - rowids.begin()) + 1;
 }
 
+qint64 Table::bookmark() {
+  REQUIRE_OPEN(0);
+  s_->sync();
+  return s_->where == State::kAt ? s_->rowid : 0;
+}
+
+bool Table::go_bookmark(qint64 bookmark) {
+  REQUIRE_OPEN(false);
+  if (bookmark <= 0 || s_->rowid_from(bookmark) != bookmark) {
+    s_->go_end();
+    FAIL("记录已不存在");
+  }
+  s_->go_rowid(bookmark);
+  return true;
+}
+
 int Table::count() {
   REQUIRE_OPEN(0);
   return s_->conn->row_count();

@@ -201,6 +201,12 @@ class Table {
   bool bof();
   int recno();  // 1-based; count() + 1 at the end
   int count();
+  // The current record's identity, which stays while the record exists whatever
+  // is appended or deleted around it; 0 at either end. Unlike recno() it never
+  // needs the position of every record, so a lookup in a large table stays cheap.
+  qint64 bookmark();
+  // Makes the record of `bookmark` current; false when it is gone.
+  bool go_bookmark(qint64 bookmark);
 
   int field_count();
   QString field_name(int position);  // 1-based
