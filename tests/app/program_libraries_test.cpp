@@ -47,7 +47,7 @@ TEST(ProgramLibrariesTest, TheStartLoadsOnlyWhatTheLoginNeeds) {
     bool named;
   } cases[] = {
       {"libQt6Widgets.so", true},      {"libsqlite3.so", true},   {"libQt6PrintSupport.so", false},
-      {"libminizip.so", false},        {"libxlsxwriter.so", false},
+      {"libminizip.so", false},        {"libxlsxwriter.so", false},     {"libcurl.so", false},
   };
   for (const auto& c : cases) {
     const bool named = std::any_of(needed.begin(), needed.end(),
