@@ -250,9 +250,8 @@ QString overlong_form_refusal(const GoodsForm& form) {
 std::optional<int> alarm_limit(const QString& text) {
   if (text.trimmed().isEmpty()) return 0;
   const std::optional<double> value = platform::text::parse_number(text);
-  if (!value || *value < 0 || *value > std::numeric_limits<qint32>::max() || *value != std::floor(*value))
-    return std::nullopt;
-  return static_cast<int>(*value);
+  if (!value) return std::nullopt;
+  return platform::text::exact_whole(*value, 0, std::numeric_limits<qint32>::max());
 }
 
 // The refusal of the first alarm limit that is not one, naming its box.
