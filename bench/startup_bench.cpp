@@ -18,10 +18,11 @@
 //   startup_bench --home DIR                 a program folder already installed
 //
 // Ends with "start_to_login_<N>: tessaro / trivial Qt dialog = <ratio>" per shop.
-// Figures (shared 8-core virtual machine, load 14-25, 61 rounds a run): 1.15-1.28
-// at 0 goods, 1.07-1.16 at 100,000; under callgrind the start to the login's first
-// paint is 58.5M instructions at either size, the dialog's 53.1M (1.10), with 1,361
-// page faults against 1,226.
+// Figures (shared 8-core virtual machine at a load of 1-5, 61 rounds a run):
+// 1.16-1.25 at 0 goods, 1.16-1.20 at 100,000, the median of the rounds' own ratios
+// 1.14-1.18; under callgrind the start to the login's first paint is 58.5M
+// instructions at either size, the dialog's 53.3M (1.10), with 1,351 page faults
+// against 1,221.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -74,6 +75,9 @@ Start start_once(const QString& program, const QStringList& args, const QProcess
   t.start();
   child.start(program, args);
   if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+    // A child stopped at a message box waits for a click that never comes.
+    child.kill();
+    child.waitForFinished();
     std::fprintf(stderr, "%s did not reach its login window\n", qPrintable(program));
     std::exit(1);
   }

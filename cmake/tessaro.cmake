@@ -23,9 +23,11 @@ endfunction()
 # CORE_ONLY: the library itself is built against QtCore alone.
 # How the program's executable is linked (and the start-up benchmark's, which stands
 # in for it): a library is named only when the program calls into it, so those it
-# loads at their first use (print support, minizip) are not loaded at its start.
+# loads at their first use (print support, minizip) are not loaded at its start;
+# SQLite and libsodium are linked in (tessaro_sqlite_sodium, top CMakeLists.txt).
 function(tessaro_program target)
   target_link_options(${target} PRIVATE LINKER:--as-needed)
+  set_target_properties(${target} PROPERTIES TESSARO_PROGRAM ON)
 endfunction()
 
 function(tessaro_library name folder)

@@ -46,8 +46,10 @@ TEST(ProgramLibrariesTest, TheStartLoadsOnlyWhatTheLoginNeeds) {
     const char* library;
     bool named;
   } cases[] = {
-      {"libQt6Widgets.so", true},      {"libsqlite3.so", true},   {"libQt6PrintSupport.so", false},
-      {"libminizip.so", false},        {"libxlsxwriter.so", false},
+      // SQLite and libsodium are linked into the program.
+      {"libQt6Widgets.so", true},      {"libsqlite3.so", false},  {"libsodium.so", false},
+      {"libQt6PrintSupport.so", false},
+      {"libminizip.so", false},        {"libxlsxwriter.so", false},     {"libcurl.so", false},
   };
   for (const auto& c : cases) {
     const bool named = std::any_of(needed.begin(), needed.end(),
