@@ -28,7 +28,11 @@ namespace app {
 // The program stands on core: its names are used here as its own.
 using namespace core;
 
-int program_entry(int argc, char** argv) {
+namespace {
+
+// The program from its QApplication to the end of its event loop and the closing of
+// its tables.
+int run_program(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setFont(QFont("WenQuanYi Micro Hei", 9));
   main_state = MainState{};
@@ -49,6 +53,16 @@ int program_entry(int argc, char** argv) {
   window->show();
   const int code = app.exec();
   platform::db::close_all_tables();
+  return code;
+}
+
+}  // namespace
+
+int program_entry(int argc, char** argv) {
+  const int code = run_program(argc, argv);
+  // Only now, with every table committed and closed: a copy started earlier would run
+  // its start-up recovery and clean-up over table files this one still writes.
+  release_single_instance();
   return code;
 }
 
@@ -145,12 +159,12 @@ bool main_window_may_close() {
          platform::ui::MessageAnswer::kOk;
 }
 
-void main_window_destroyed() {
-  if (main_state.single_instance_event) {
-    platform::process::release_single_instance();
-    main_state.single_instance_event = false;
-  }
-  QCoreApplication::exit(0);
+void main_window_destroyed() { QCoreApplication::exit(0); }
+
+void release_single_instance() {
+  if (!main_state.single_instance_event) return;
+  platform::process::release_single_instance();
+  main_state.single_instance_event = false;
 }
 
 }  // namespace app

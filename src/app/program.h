@@ -14,7 +14,8 @@ inline constexpr const char* kAlreadyRunning = "程序已经运行！";
 inline constexpr const char* kSingleInstanceName = platform::process::kMainProgramLock;
 
 // main() of tessaro: loads the main window and runs the event loop until it is
-// destroyed. Returns the exit code.
+// destroyed, closes the tables, and only then releases the single-instance lock.
+// Returns the exit code.
 int program_entry(int argc, char** argv);
 
 // The start before any main window exists: the single-instance claim, the
@@ -25,8 +26,12 @@ void start_up_to_login();
 void main_window_created(MainWindow& window);
 // Asks "是否关闭程序，请确认。"; true lets the main window close.
 bool main_window_may_close();
-// Releases the single-instance lock and ends the event loop.
+// Ends the event loop. The single-instance lock stays: the program still closes its
+// tables afterwards.
 void main_window_destroyed();
+// Releases the single-instance lock claim_single_instance() took (nothing when it
+// took none).
+void release_single_instance();
 
 // 0 after taking the lock, 1 when another copy runs against this program
 // directory, 2 when the lock could not be taken for another reason

@@ -180,7 +180,7 @@ void CustomerListWindow::open_print_setup() {
   job.defaults.row_height = QStringLiteral("60");
   job.defaults.fields = kDefaultCustomerPrintFields;
   job.apply_flag = 1;
-  core::print_setup_launcher(job);
+  core::print_setup_launcher(job, this);
   apply_print_field_flags();
   core::autofit_grid_columns(客户高级表);
 }

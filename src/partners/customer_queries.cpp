@@ -35,8 +35,7 @@ CustomerList read_customer_list(const QString& table_path, const QString& passwo
     QStringList row;
     for (int i = 1; i <= fields; ++i) {
       if (defs[i - 1].type == platform::db::FieldType::kDateTime) {
-        const QDateTime date = table.date(i);
-        row << (platform::text::is_empty_date(date) ? QString() : platform::text::date_text(date));
+        row << platform::text::date_text_or_blank(table.date(i));
       } else if (defs[i - 1].name == customer_field::kCardPassword) {
         row << shown_card_password(table.text(i));
       } else {

@@ -16,13 +16,10 @@ namespace partners {
 namespace f = customer_field;
 using platform::db::eq;
 using platform::db::Table;
+using platform::text::date_text_or_blank;
 using platform::text::to_number;
 
 namespace {
-
-QString date_cell(const QDateTime& date) {
-  return platform::text::is_empty_date(date) ? QString() : platform::text::date_text(date);
-}
 
 // The stored date: the day without its time.
 QVariant stored_date(const QDateTime& date) {
@@ -41,10 +38,11 @@ QVariantList customer_values(const CustomerForm& form) {
 }
 
 QStringList customer_row_texts(const CustomerForm& form) {
-  return {form.number,      form.name,        form.shortcut,      form.contact,       form.phone,
-          form.mobile,      form.address,     form.area,          form.level,         form.points,
-          form.card_number, form.card_password, form.card_balance, form.last_document, form.balance,
-          date_cell(form.opened), form.id_number, form.note,        form.discount};
+  return {form.number,       form.name,          form.shortcut,    form.contact,
+          form.phone,        form.mobile,        form.address,     form.area,
+          form.level,        form.points,        form.card_number, form.card_password,
+          form.card_balance, form.last_document, form.balance,     date_text_or_blank(form.opened),
+          form.id_number,    form.note,          form.discount};
 }
 
 CustomerForm customer_form_from_row(const QStringList& row) {

@@ -19,10 +19,6 @@ namespace {
 
 QString cell(const LevelRow& row, int column) { return column < row.size() ? row[column] : QString(); }
 
-QString level_date_cell(const QDateTime& date) {
-  return platform::text::is_empty_date(date) ? QString() : platform::text::date_text(date);
-}
-
 QVariantList level_values(const LevelRow& row) {
   using platform::text::to_date;
   using platform::text::to_number;
@@ -85,8 +81,8 @@ LevelsLoad load_levels(const QString& level_table_path, const QString& password)
                                              : levels.text(position));
     }
     const bool earns_points = row[kPointsRightColumn] == kYes;
-    row << (earns_points ? level_date_cell(levels.date(8)) : QString());
-    row << (earns_points ? level_date_cell(levels.date(9)) : QString());
+    row << (earns_points ? platform::text::date_text_or_blank(levels.date(8)) : QString());
+    row << (earns_points ? platform::text::date_text_or_blank(levels.date(9)) : QString());
     load.rows << row;
   }
   load.ok = true;

@@ -256,6 +256,8 @@ void OtherReceivablesWindow::delete_selected_receivable() {
 
 void OtherReceivablesWindow::print_list() { print_partner_list(应收高级表, kReceivableListPrint, this); }
 
-void OtherReceivablesWindow::open_print_setup() { open_partner_print_setup(应收高级表, kReceivableListPrint); }
+void OtherReceivablesWindow::open_print_setup() {
+  open_partner_print_setup(应收高级表, kReceivableListPrint, this);
+}
 
 }  // namespace partners

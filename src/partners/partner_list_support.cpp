@@ -93,7 +93,7 @@ void print_partner_list(platform::ui::Grid* grid, const PartnerListPrint& print,
     platform::ui::message_box(QStringLiteral("打印失败"), QString(), platform::ui::MessageIcon::kError);
 }
 
-void open_partner_print_setup(platform::ui::Grid* grid, const PartnerListPrint& print) {
+void open_partner_print_setup(platform::ui::Grid* grid, const PartnerListPrint& print, QWidget* opener) {
   core::PrintSetupJob job;
   job.grid = grid;
   job.settings_file = settings_file();
@@ -106,7 +106,7 @@ void open_partner_print_setup(platform::ui::Grid* grid, const PartnerListPrint& 
   job.defaults.title_font = kTitleFont;
   job.defaults.table_font = kTableFont;
   job.defaults.row_height = print.row_height;
-  core::print_setup_launcher(job);
+  core::print_setup_launcher(job, opener);
 }
 
 }  // namespace partners

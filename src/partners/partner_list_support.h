@@ -47,7 +47,7 @@ struct PartnerListPrint {
 // Prints the grid (nothing after "当前没有可打印的内容。"), then previews or prints
 // it by 预览 of the section.
 void print_partner_list(platform::ui::Grid* grid, const PartnerListPrint& print, QWidget* parent);
-// Opens the print settings window for the list.
-void open_partner_print_setup(platform::ui::Grid* grid, const PartnerListPrint& print);
+// Opens the print settings window for the list over `opener`.
+void open_partner_print_setup(platform::ui::Grid* grid, const PartnerListPrint& print, QWidget* opener);
 
 }  // namespace partners

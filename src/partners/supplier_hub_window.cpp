@@ -363,7 +363,7 @@ void SupplierHubWindow::print_list() {
 void SupplierHubWindow::open_print_setup() {
   供应选择夹->hide();
   on_size_changed();
-  open_partner_print_setup(供应高级表, kSupplierListPrint);
+  open_partner_print_setup(供应高级表, kSupplierListPrint, this);
 }
 
 }  // namespace partners

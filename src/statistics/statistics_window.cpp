@@ -449,7 +449,7 @@ void StatisticsWindow::set_up_statistics_print() {
   job.defaults.table_font = QStringLiteral("宋体,11");
   job.defaults.row_height = QStringLiteral("60");
   job.title_lock = 1;
-  core::print_setup_launcher(job);
+  core::print_setup_launcher(job, this);
 }
 
 }  // namespace statistics

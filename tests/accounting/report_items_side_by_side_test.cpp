@@ -18,8 +18,6 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTest>
-#include <QWindow>
 #include <QToolButton>
 
 #include "accounting/reports/formula_editor_window.h"
@@ -33,6 +31,7 @@
 #include "platform/settings/passwords.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/tool_bar.h"
+#include "support/user_click.h"
 
 namespace {
 
@@ -40,6 +39,7 @@ using accounting::FormulaEditorWindow;
 using accounting::ReportItemsWindow;
 using accounting::StatementKind;
 using platform::ui::MessageAnswer;
+using tessaro_test::user_click;
 
 enum Button { kInsertRow = 0, kSave = 2, kReset = 3, kPrint = 4 };
 
@@ -63,15 +63,6 @@ class ReportItemsSideBySideTest : public accounting_test::AccountingTest {
     return script_.shown_texts().value(script_.shown_texts().size() - 1);
   }
   QStringList keys(StatementKind kind) const { return accounting::stored_template_keys(file(), kind); }
-  // A click as the user makes it, through the window system at the unit's
-  // place: a window Qt holds blocked under a modal one never gets it.
-  static void user_click(QWidget* unit, QPoint at = {}) {
-    if (at.isNull()) at = unit->rect().center();
-    QWidget* window = unit->window();
-    ASSERT_NE(window->windowHandle(), nullptr);
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, unit->mapTo(window, at));
-    QApplication::processEvents();
-  }
   static FormulaEditorWindow* edit(ReportItemsWindow* w, platform::ui::Grid* grid, int row, int column) {
     grid->set_current_cell(row, column);
     emit grid->double_clicked(row, column);

@@ -5,12 +5,14 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 
+#include "app/main_window.h"
 #include "core/login_window.h"
 #include "core/main_state.h"
-#include "app/main_window.h"
 #include "core/shared/settings_ini.h"
+#include "platform/db/table.h"
 #include "platform/settings/passwords.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/dialog_script.h"
@@ -29,8 +31,18 @@ class ProgramTest : public tessaro_test::ProgramDirTest {
     core::main_state = core::MainState{};
   }
   void TearDown() override {
-    app::main_window_destroyed();
+    app::release_single_instance();
     ProgramDirTest::TearDown();
+  }
+  // Another copy of the program claiming this program directory: 0 when it gets
+  // the lock, 3 when it is refused.
+  int second_start() const {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TESSARO_HOME", dir_);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(PLATFORM_LOCK_CHILD), {"claim"});
+    return p.waitForFinished(20000) ? p.exitCode() : -1;
   }
 };
 
@@ -69,6 +81,20 @@ TEST_F(ProgramTest, StartUpOnAFreshFolderLogsTheDefaultOperatorIn) {
   for (const char* made : {"bfk", "vmd/vmd.edb", "vmd/pswd.edb", "hsk/slkm.edb"}) {
     EXPECT_TRUE(QFileInfo::exists(path(made))) << made;
   }
+}
+
+// The main window gone, the program still closes its tables: a second copy started
+// then must not get the lock and run its start-up recovery over them.
+TEST_F(ProgramTest, ASecondStartIsRefusedUntilTheFirstHasClosedItsTables) {
+  ASSERT_EQ(app::claim_single_instance(), 0);
+  app::main_window_destroyed();
+  EXPECT_EQ(second_start(), 3);
+  platform::db::close_all_tables();
+  EXPECT_EQ(second_start(), 3);
+  app::release_single_instance();
+  EXPECT_EQ(second_start(), 0);
+  app::release_single_instance();  // a second release is harmless
+  EXPECT_EQ(second_start(), 0);
 }
 
 TEST_F(ProgramTest, ClosingAsksFirst) {

@@ -81,6 +81,24 @@ TEST(Dates, ZeroDateIsTheEmptyDate) {
   EXPECT_FALSE(is_empty_date_text(u("")));
 }
 
+// Grids and lists show nothing for an empty date, whatever its form, and the date
+// itself (its time dropped) for any other.
+TEST(Dates, EmptyDatesShowBlank) {
+  struct Case {
+    QDateTime value;
+    const char* text;
+    const char* iso;
+  };
+  for (const Case& c :
+       {Case{zero_date(), "", ""}, Case{at(1899, 12, 30, 10), "", ""}, Case{at(100, 1, 1), "", ""},
+        Case{QDateTime(), "", ""}, Case{at(1899, 12, 31), "1899年12月31日", "1899-12-31"},
+        Case{at(2026, 3, 10, 14, 5, 9), "2026年3月10日", "2026-03-10"},
+        Case{at(99, 1, 2), "99年1月2日", "0099-01-02"}}) {
+    EXPECT_EQ(date_text_or_blank(c.value), u(c.text)) << c.text;
+    EXPECT_EQ(iso_date_text_or_blank(c.value), u(c.iso)) << c.iso;
+  }
+}
+
 TEST(Dates, DayCountsOutsideTheFourDigitYearsGiveTheZeroDate) {
   struct Case {
     double days;

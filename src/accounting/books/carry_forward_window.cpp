@@ -13,15 +13,7 @@
 
 namespace accounting {
 
-namespace {
-
-QLabel* transparent_label(QWidget* parent, const char* name, QRect geometry, const QString& text) {
-  auto* label = platform::ui::unit<QLabel>(parent, name, geometry, text);
-  label->setAttribute(Qt::WA_TranslucentBackground);
-  return label;
-}
-
-}  // namespace
+using platform::ui::transparent_label;
 
 CarryForwardWindow::CarryForwardWindow(const VoucherFiles& files, const QDate& today, QWidget* parent)
     : FormWindow(kCarryForwardWindowTitle, QSize(416, 143), parent), files_(files) {

@@ -57,8 +57,6 @@ std::optional<Sums> grouped_sums(const QString& source, const QString& password,
   return Sums{sums.number(kPageDebitField), sums.number(kPageCreditField)};
 }
 
-QString amount_or_blank(double value) { return is_zero(value) ? QString() : ledger_amount_text(value); }
-
 LedgerRow summary_row(LedgerRow::Kind kind, const QString& caption) {
   LedgerRow row;
   row.kind = kind;
@@ -92,7 +90,7 @@ LedgerPage frame_page(const PageFrame& f, std::vector<LedgerRow> lines, bool bla
   const bool known = side_amount(f.direction, 0, 0).has_value();
   const auto balance_text = [&](double value) {
     if (!known) return QString();
-    return blank_zero_balance ? amount_or_blank(value) : ledger_amount_text(value);
+    return blank_zero_balance ? ledger_amount_or_blank(value) : ledger_amount_text(value);
   };
 
   LedgerRow carried = summary_row(LedgerRow::Kind::kCarriedOver, kCarriedOverText);
@@ -100,13 +98,13 @@ LedgerPage frame_page(const PageFrame& f, std::vector<LedgerRow> lines, bool bla
   page.rows.push_back(carried);
   for (LedgerRow& line : lines) page.rows.push_back(std::move(line));
   LedgerRow month = summary_row(LedgerRow::Kind::kMonthTotal, kMonthTotalText);
-  month.cells[4] = amount_or_blank(f.month.debit);
-  month.cells[5] = amount_or_blank(f.month.credit);
+  month.cells[4] = ledger_amount_or_blank(f.month.debit);
+  month.cells[5] = ledger_amount_or_blank(f.month.credit);
   month.cells[6] = balance_text(page.month_end_balance);
   page.rows.push_back(month);
   LedgerRow year = summary_row(LedgerRow::Kind::kYearTotal, kYearTotalText);
-  year.cells[4] = amount_or_blank(f.month.debit + d2);
-  year.cells[5] = amount_or_blank(f.month.credit + d3);
+  year.cells[4] = ledger_amount_or_blank(f.month.debit + d2);
+  year.cells[5] = ledger_amount_or_blank(f.month.credit + d3);
   year.cells[6] = balance_text(page.month_end_balance);
   page.rows.push_back(year);
   return page;
@@ -124,9 +122,9 @@ std::optional<std::vector<LedgerRow>> month_rows(const QString& path, const QStr
     row.cells[1] = r.text(kFieldDay);
     row.cells[2] = r.text(kFieldNumber);
     row.cells[3] = r.text(kPageSummaryField);
-    row.cells[4] = amount_or_blank(r.number(kPageDebitField));
-    row.cells[5] = amount_or_blank(r.number(kPageCreditField));
-    if (with_balance) row.cells[6] = amount_or_blank(r.number(kPageBalanceField));
+    row.cells[4] = ledger_amount_or_blank(r.number(kPageDebitField));
+    row.cells[5] = ledger_amount_or_blank(r.number(kPageCreditField));
+    if (with_balance) row.cells[6] = ledger_amount_or_blank(r.number(kPageBalanceField));
     rows.push_back(row);
     return true;
   });
@@ -200,6 +198,10 @@ bool load_ledger_year(const LedgerFiles& files, const QString& year, QString* er
 }
 
 QString ledger_amount_text(double value) { return platform::text::number_to_formatted_text(value, 2, true); }
+
+QString ledger_amount_or_blank(double value) {
+  return is_zero(value) ? QString() : ledger_amount_text(value);
+}
 
 std::optional<LedgerPage> build_first_level_page(const LedgerFiles& files, const QString& subject,
                                                  const QString& direction, const LedgerPeriod& period,

@@ -107,6 +107,8 @@ struct LedgerPage {
 
 // The amount texts of a page: two decimals and thousands separators, minus kept.
 QString ledger_amount_text(double value);
+// The same, or nothing for a zero amount (a debit or credit cell with nothing in it).
+QString ledger_amount_or_blank(double value);
 
 // The first-level page of `subject` (direction "真" debit side, "假" credit side)
 // for `period`, built from the snapshot and bb.edb; nullopt (with the reason in

@@ -242,7 +242,7 @@ void LedgerWindow::open_print_setup(const QString& caption, const QString& secti
   job.defaults.fields = default_flags;
   job.apply_flag = 1;
   job.title_lock = 1;
-  core::print_setup_launcher(job);
+  core::print_setup_launcher(job, this);
 }
 
 void LedgerWindow::show_error(const QString& text) {

@@ -107,7 +107,7 @@ bool print_voucher(const VoucherEditorState& s, QWidget* parent) {
   return true;
 }
 
-void voucher_print_setup(platform::ui::Grid* grid, const QString& settings_file) {
+void voucher_print_setup(platform::ui::Grid* grid, const QString& settings_file, QWidget* opener) {
   core::PrintSetupJob job;
   job.grid = grid;
   job.settings_file = settings_file;
@@ -120,7 +120,7 @@ void voucher_print_setup(platform::ui::Grid* grid, const QString& settings_file)
   job.defaults.title_font = kVoucherTitleFontDefault;
   job.defaults.table_font = kVoucherBodyFontDefault;
   job.defaults.row_height = QStringLiteral("60");
-  core::print_setup_launcher(job);
+  core::print_setup_launcher(job, opener);
 }
 
 }  // namespace accounting

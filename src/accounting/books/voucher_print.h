@@ -24,7 +24,8 @@ void lay_out_voucher_report(const VoucherForm& form, const VoucherPrintSettings&
 // ("假"); any other value does neither. False when the preview or the printout failed.
 bool print_voucher(const VoucherEditorState& s, QWidget* parent);
 
-// The shared print settings window over the voucher grid, caption "会计凭证打印设置".
-void voucher_print_setup(platform::ui::Grid* grid, const QString& settings_file);
+// The shared print settings window for the voucher grid, caption "会计凭证打印设置",
+// over `opener`.
+void voucher_print_setup(platform::ui::Grid* grid, const QString& settings_file, QWidget* opener);
 
 }  // namespace accounting

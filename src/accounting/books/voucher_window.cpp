@@ -679,7 +679,7 @@ void VoucherWindow::run_print() {
   if (!print_voucher(state_, this)) platform::ui::message_box(platform::print::last_error());
 }
 
-void VoucherWindow::run_print_setup() { voucher_print_setup(凭证表, files_.print_settings()); }
+void VoucherWindow::run_print_setup() { voucher_print_setup(凭证表, files_.print_settings(), this); }
 
 void VoucherWindow::run_allocation(int line) {
   read_header();

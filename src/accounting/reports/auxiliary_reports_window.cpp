@@ -22,12 +22,6 @@ namespace {
 constexpr int kLightGrey = 15527148;  // RGB 236, 236, 236
 const QString kBalancePrintSection = QStringLiteral("试算平衡表");
 
-QLabel* see_through_label(QWidget* parent, const char* name, QRect geometry, const QString& text) {
-  auto* label = platform::ui::unit<QLabel>(parent, name, geometry, text);
-  label->setAttribute(Qt::WA_TranslucentBackground);
-  return label;
-}
-
 // Moves the selected item of `from` to the end of `to`; the item now at the same
 // place of `from` becomes selected, none when the moved one was the last.
 void move_selected_item(QListWidget* from, QListWidget* to) {
@@ -48,6 +42,7 @@ bool has_selection(QListWidget* list) { return list->currentItem() != nullptr &&
 
 AuxiliaryReportsWindow::AuxiliaryReportsWindow(const VoucherFiles& files, const QDate& today, QWidget* parent)
     : FormWindow(kAuxiliaryReportsWindowTitle, QSize(800, 600), parent), files_(files) {
+  using platform::ui::transparent_label;
   using platform::ui::unit;
   报表选择夹 = unit<QTabWidget>(this, "报表选择夹", QRect(0, 0, 800, 600));
   auto* page0 = new QWidget;
@@ -57,11 +52,11 @@ AuxiliaryReportsWindow::AuxiliaryReportsWindow(const VoucherFiles& files, const 
 
   图片框1 = unit<QFrame>(this, "图片框1", QRect(560, 0, 236, 26));
   往来年 = unit<QLineEdit>(图片框1, "往来年", QRect(4, 2, 56, 22));
-  透明标签1 = see_through_label(图片框1, "透明标签1", QRect(62, 2, 16, 22), QStringLiteral("年"));
+  透明标签1 = transparent_label(图片框1, "透明标签1", QRect(62, 2, 16, 22), QStringLiteral("年"));
   往来月 = unit<QLineEdit>(图片框1, "往来月", QRect(82, 2, 40, 22));
-  透明标签2 = see_through_label(图片框1, "透明标签2", QRect(124, 2, 16, 22), QStringLiteral("月"));
+  透明标签2 = transparent_label(图片框1, "透明标签2", QRect(124, 2, 16, 22), QStringLiteral("月"));
   往来日 = unit<QLineEdit>(图片框1, "往来日", QRect(144, 2, 40, 22));
-  透明标签3 = see_through_label(图片框1, "透明标签3", QRect(186, 2, 16, 22), QStringLiteral("日"));
+  透明标签3 = transparent_label(图片框1, "透明标签3", QRect(186, 2, 16, 22), QStringLiteral("日"));
 
   标签32 = unit<QLabel>(page0, "标签32", QRect(8, 8, 60, 24), QStringLiteral("科目名称"));
   组合框3 = unit<QComboBox>(page0, "组合框3", QRect(70, 8, 180, 24));
@@ -279,7 +274,7 @@ void AuxiliaryReportsWindow::open_partner_print_setup() {
   open_report_print_setup(往来汇总表,
                           report_request(files_.print_settings(), kPartnerPrintSection, 标签33->text(),
                                          QStringLiteral("2"), QStringLiteral("0")),
-                          QStringLiteral("往来汇总打印设置"), 标签33->text());
+                          QStringLiteral("往来汇总打印设置"), 标签33->text(), this);
 }
 
 }  // namespace accounting

@@ -210,7 +210,7 @@ void ReportItemsWindow::open_report_print_setup() {
   core::PrintSetupJob job = statement_print_setup_job(current_report_grid(), print_request());
   job.defaults.fields = statement_section(current_report_).template_print_fields;
   job.apply_flag = 1;
-  core::print_setup_launcher(job);
+  core::print_setup_launcher(job, this);
 }
 
 void ReportItemsWindow::import_report_templates() {

@@ -56,8 +56,8 @@ core::PrintSetupJob report_print_setup_job(platform::ui::Grid* grid, const core:
 }
 
 void open_report_print_setup(platform::ui::Grid* grid, const core::GridReportRequest& request,
-                             const QString& window_caption, const QString& caller_caption) {
-  core::print_setup_launcher(report_print_setup_job(grid, request, window_caption, caller_caption));
+                             const QString& window_caption, const QString& caller_caption, QWidget* opener) {
+  core::print_setup_launcher(report_print_setup_job(grid, request, window_caption, caller_caption), opener);
 }
 
 }  // namespace accounting

@@ -37,8 +37,8 @@ void print_grid_as_report(const ReportLayOut& lay_out, const QString& settings_f
 // request's defaults; it changes nothing of the grid when the window closes.
 core::PrintSetupJob report_print_setup_job(platform::ui::Grid* grid, const core::GridReportRequest& request,
                                            const QString& window_caption, const QString& caller_caption);
-// Opens the print settings window on report_print_setup_job.
+// Opens the print settings window on report_print_setup_job over `opener`.
 void open_report_print_setup(platform::ui::Grid* grid, const core::GridReportRequest& request,
-                             const QString& window_caption, const QString& caller_caption);
+                             const QString& window_caption, const QString& caller_caption, QWidget* opener);
 
 }  // namespace accounting

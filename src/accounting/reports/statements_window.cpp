@@ -164,7 +164,7 @@ void StatementsWindow::open_statement_print_setup() {
       grid_of(state_.current),
       statement_print_request(state_.files.template_file(), s.print_section, 标签1->text(), s.printing_paper));
   job.caption_row = 1;
-  core::print_setup_launcher(job);
+  core::print_setup_launcher(job, this);
 }
 
 }  // namespace accounting

@@ -22,8 +22,6 @@ using platform::db::ne;
 using platform::db::Table;
 using platform::text::is_zero;
 
-QString summary_amount_or_blank(double value) { return is_zero(value) ? QString() : ledger_amount_text(value); }
-
 // A voucher number box: a whole number, or nothing.
 std::optional<int> voucher_number(const QString& text) {
   const std::optional<double> n = platform::text::parse_number(text.trimmed());
@@ -107,8 +105,9 @@ VoucherSummary summarise_vouchers(const VoucherFiles& files, const LedgerPeriod&
   VoucherSummary summary;
   Table sums(work, files.password);
   const bool read = sums.is_open() && sums.for_each({}, [&](const platform::db::Record& r) {
-    summary.rows.push_back({r.text(subject_field::kSubject), summary_amount_or_blank(r.number(subject_field::kDebit)),
-                            summary_amount_or_blank(r.number(subject_field::kCredit))});
+    summary.rows.push_back({r.text(subject_field::kSubject),
+                            ledger_amount_or_blank(r.number(subject_field::kDebit)),
+                            ledger_amount_or_blank(r.number(subject_field::kCredit))});
     return true;
   });
   if (!read) return refused(ReportNotice::kError, sums.error());

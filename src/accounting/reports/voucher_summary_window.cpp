@@ -35,8 +35,8 @@ VoucherSummaryWindow::VoucherSummaryWindow(const VoucherFiles& files, const QStr
     : FormWindow(kVoucherSummaryWindowTitle, QSize(760, 560), parent), files_(files), company_name_(company_name) {
   欢迎图片框 = platform::ui::unit<QLabel>(this, "欢迎图片框", QRect(0, 0, 760, kSummaryBannerHeight));
   欢迎图片框->setStyleSheet(QStringLiteral("background-color: #3d6d9c;"));
-  科目标题 = text_label(欢迎图片框, "科目标题", QRect(16, 0, 300, kSummaryBannerHeight), QStringLiteral("科目汇总"));
-  科目标题->setAttribute(Qt::WA_TranslucentBackground);
+  科目标题 = platform::ui::transparent_label(欢迎图片框, "科目标题", QRect(16, 0, 300, kSummaryBannerHeight),
+                                             QStringLiteral("科目汇总"));
   科目标题->setStyleSheet(QStringLiteral("color: white; font-size: 22px; font-weight: bold;"));
 
   上月框 = platform::ui::unit<QFrame>(this, "上月框", QRect(8, kSummaryBannerHeight, 560, kSummaryPanelHeight));
@@ -174,7 +174,7 @@ void VoucherSummaryWindow::open_print_setup() {
   open_report_print_setup(汇总表,
                           report_request(files_.print_settings(), kSummaryPrintSection, kSummaryTitle,
                                          QStringLiteral("7"), QStringLiteral("1")),
-                          QStringLiteral("科目汇总"), 科目标题->text());
+                          QStringLiteral("科目汇总"), 科目标题->text(), this);
 }
 
 void VoucherSummaryWindow::on_size_changed() {

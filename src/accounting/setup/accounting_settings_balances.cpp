@@ -289,7 +289,7 @@ void AccountingSettingsWindow::first_level_balance_print_setup() {
   job.apply_flag = 0;
   job.caption_row = 1;
   job.title_lock = 1;
-  core::print_setup_launcher(job);
+  core::print_setup_launcher(job, this);
 }
 
 // ---- page 2: detail opening balances ----

@@ -460,7 +460,7 @@ void AccountingSettingsWindow::open_subject_print_setup() {
   job.apply_flag = 1;
   job.caption_row = 0;
   job.title_lock = 1;
-  core::print_setup_launcher(job);
+  core::print_setup_launcher(job, this);
 }
 
 void AccountingSettingsWindow::open_settings_import() {

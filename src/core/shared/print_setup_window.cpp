@@ -245,9 +245,9 @@ void PrintSetupWindow::on_about_to_destroy() {
   }
 }
 
-PrintSetupWindow* print_setup_launcher(const PrintSetupJob& job) {
+PrintSetupWindow* print_setup_launcher(const PrintSetupJob& job, QWidget* opener) {
   auto* window = new PrintSetupWindow(job);
-  window->open_non_modal(nullptr);
+  window->open_window_modal(opener);
   return window;
 }
 

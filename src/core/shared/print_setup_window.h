@@ -95,7 +95,9 @@ class PrintSetupWindow : public platform::ui::FormWindow {
   QButtonGroup* line_styles_ = nullptr;
 };
 
-// Opens a window for the job non-modally without a parent. Returns the window (it deletes itself when closed).
-PrintSetupWindow* print_setup_launcher(const PrintSetupJob& job);
+// Opens a window for the job over `opener`, the window whose grid it sets up: the
+// opener takes no input until it closes, and closes it when it closes itself first.
+// Returns the window (it deletes itself when closed).
+PrintSetupWindow* print_setup_launcher(const PrintSetupJob& job, QWidget* opener);
 
 }  // namespace core

@@ -26,10 +26,6 @@ const QString kListDeposit = QStringLiteral("定金");
 const QString kListReview = QStringLiteral("审核");
 const QString kReviewNote = QStringLiteral("审核意见");
 
-QString list_date(const QDateTime& value) {
-  return platform::text::is_empty_date(value) ? QString() : platform::text::iso_date_text(value);
-}
-
 QString next_index(const ListRows& list) { return QString::number(list.rows.size() + 1); }
 
 QString current_number(const ListRows& list) {
@@ -133,19 +129,22 @@ int order_days_left(const QDateTime& end_date) {
 void add_to_order_lists(DocumentLists& lists, Table& retained) {
   const int days = order_days_left(retained.date(kListEndDate));
   ListRows& list = days < 0 ? lists.overdue : lists.in_term;
-  list.rows.append({next_index(list), retained.text(kListNumber), list_date(retained.date(kListDate)),
-                    list_date(retained.date(kListEndDate)), to_text(retained.number(kListDeposit)),
-                    QString::number(days < 0 ? -days : days)});
+  list.rows.append({next_index(list), retained.text(kListNumber),
+                    platform::text::iso_date_text_or_blank(retained.date(kListDate)),
+                    platform::text::iso_date_text_or_blank(retained.date(kListEndDate)),
+                    to_text(retained.number(kListDeposit)), QString::number(days < 0 ? -days : days)});
 }
 
 void add_to_pending_list(DocumentLists& lists, Table& retained, const QString& note) {
-  lists.pending.rows.append({next_index(lists.pending), retained.text(kListNumber), retained.text(kListPartner),
-                             list_date(retained.date(kListDate)), note, QString()});
+  lists.pending.rows.append(
+      {next_index(lists.pending), retained.text(kListNumber), retained.text(kListPartner),
+       platform::text::iso_date_text_or_blank(retained.date(kListDate)), note, QString()});
 }
 
 void add_to_returned_list(DocumentLists& lists, Table& retained, const QString& note, const QString& reason) {
-  lists.returned.rows.append({next_index(lists.returned), retained.text(kListNumber), retained.text(kListPartner),
-                              list_date(retained.date(kListDate)), note, reason});
+  lists.returned.rows.append(
+      {next_index(lists.returned), retained.text(kListNumber), retained.text(kListPartner),
+       platform::text::iso_date_text_or_blank(retained.date(kListDate)), note, reason});
 }
 
 void fill_order_deadline_lists(DocumentsState& s) {
@@ -348,7 +347,7 @@ void read_posted_header(DocumentsState& s, const QString& path, const QString& n
   f.panel.area = header.area;
   f.member_grid[0][5] = header.area;
   if (s.document_type == 3 || s.document_type == 6) {
-    f.header[1][5] = list_date(header.end_date);
+    f.header[1][5] = platform::text::iso_date_text_or_blank(header.end_date);
     f.bottom[1][1] = to_text(header.deposit);
     f.deposit_box = to_text(header.deposit);
   }

@@ -38,10 +38,8 @@ LookupRows read_rows(const QString& path, const QString& password, const QString
       row.reserve(fields.size());
       for (int i = 0; i < fields.size(); ++i) {
         // Dates as "2026-03-10" (the zero date empty): short enough for the member grid.
-        const QDateTime date = dates[i] ? table.date(fields[i]) : QDateTime();
-        row.append(!dates[i] ? table.text(fields[i])
-                   : platform::text::is_empty_date(date) ? QString()
-                                                         : platform::text::iso_date_text(date));
+        row.append(dates[i] ? platform::text::iso_date_text_or_blank(table.date(fields[i]))
+                            : table.text(fields[i]));
       }
       rows.append(row);
     }

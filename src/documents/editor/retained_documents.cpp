@@ -37,10 +37,6 @@ bool is_order_type(int type) { return type == 3 || type == 6; }
 
 QDateTime cell_date(const QString& text) { return platform::text::to_date(text); }
 
-QString date_cell(const QDateTime& date) {
-  return platform::text::is_empty_date(date) ? QString() : date.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
 // The record numbers of every record carrying `number`.
 QList<int> records_numbered(Table& table, const QString& number) {
   QList<int> found;
@@ -139,7 +135,7 @@ void restore_retained_state(DocumentsState& s, const QString& path, const QStrin
   apply_type_captions(s);
   f.toolbar[kDetailButton] = QStringLiteral("商品明细");
   if (is_order_type(s.document_type)) {
-    f.header[1][5] = date_cell(end_date);
+    f.header[1][5] = platform::text::iso_date_text_or_blank(end_date);
     f.bottom[1][1] = to_text(deposit);
     f.deposit_box = to_text(deposit);
   }

@@ -80,6 +80,10 @@ QString date_text(const QDateTime& value) {
   return QStringLiteral("%1年%2月%3日").arg(d.year()).arg(d.month()).arg(d.day());
 }
 
+QString date_text_or_blank(const QDateTime& value) {
+  return is_empty_date(value) ? QString() : date_text(value);
+}
+
 QString date_time_text(const QDateTime& value) {
   const QTime t = value.time();
   if (t == QTime(0, 0)) return date_text(value);
@@ -121,6 +125,10 @@ QString iso_date_text(const QDateTime& value) {
       .arg(d.year(), 4, 10, QLatin1Char('0'))
       .arg(d.month(), 2, 10, QLatin1Char('0'))
       .arg(d.day(), 2, 10, QLatin1Char('0'));
+}
+
+QString iso_date_text_or_blank(const QDateTime& value) {
+  return is_empty_date(value) ? QString() : iso_date_text(value);
 }
 
 bool parse_iso_text(const QString& text, QDateTime* out) {

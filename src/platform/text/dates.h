@@ -43,6 +43,8 @@ QString two_digit_day(const QDateTime& value);
 
 // "2026年3月10日", no leading zeros.
 QString date_text(const QDateTime& value);
+// date_text, or nothing for an empty date: lists and grids show no zero date.
+QString date_text_or_blank(const QDateTime& value);
 // The date text, followed by "14时5分9秒" when the time part is not midnight.
 QString date_time_text(const QDateTime& value);
 // Reads "2026年3月10日" (optionally followed by "14时5分9秒"), the ISO forms
@@ -55,6 +57,8 @@ QDateTime to_date(const QString& text);
 // "2026-03-10 14:05:09", the stored form of a date-time, and "2026-03-10".
 QString iso_text(const QDateTime& value);
 QString iso_date_text(const QDateTime& value);
+// iso_date_text, or nothing for an empty date.
+QString iso_date_text_or_blank(const QDateTime& value);
 // Reads "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" exactly.
 bool parse_iso_text(const QString& text, QDateTime* out);
 

@@ -4,6 +4,12 @@
 
 namespace platform::ui {
 
+QLabel* transparent_label(QWidget* parent, const char* name, QRect geometry, const QString& text) {
+  auto* label = unit<QLabel>(parent, name, geometry, text);
+  label->setAttribute(Qt::WA_TranslucentBackground);
+  return label;
+}
+
 SuperButton::SuperButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {}
 
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QLabel>
 #include <QList>
 #include <QListWidget>
 #include <QPushButton>
@@ -37,6 +38,9 @@ T* unit(QWidget* parent, const char* name, QRect geometry, const QString& text) 
   }
   return w;
 }
+
+// A label that lets its window's background (a banner, a picture) show through.
+QLabel* transparent_label(QWidget* parent, const char* name, QRect geometry, const QString& text);
 
 // A button with a tip shown when the pointer rests on it.
 class SuperButton : public QPushButton {

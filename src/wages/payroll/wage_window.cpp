@@ -358,7 +358,7 @@ void WageWindow::sheet_print_settings() {
   job.apply_flag = 0;
   job.caption_row = 1;
   job.title_lock = 1;
-  core::print_setup_launcher(job);
+  core::print_setup_launcher(job, this);
 }
 
 void WageWindow::open_strip_window() {

@@ -360,7 +360,7 @@ void RosterWindow::roster_print_settings() {
   job.caller_caption = windowTitle();
   job.section = kRosterPrintSection;
   job.defaults = roster_print_defaults(roster_title());
-  core::PrintSetupWindow* window = core::print_setup_launcher(job);
+  core::PrintSetupWindow* window = core::print_setup_launcher(job, this);
   // The list follows the flags the window saved, once it has saved them.
   connect(window, &QObject::destroyed, this, [this] {
     core::autofit_grid_columns(人事表);

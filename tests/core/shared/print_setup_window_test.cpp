@@ -18,10 +18,12 @@
 #include "platform/settings/ini_file.h"
 #include "platform/settings/settings_text.h"
 #include "platform/ui/dialog_script.h"
+#include "platform/ui/form_window.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/units.h"
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
+#include "support/user_click.h"
 
 using namespace core;
 using platform::settings::ini_read;
@@ -89,12 +91,14 @@ class PrintSetupTest : public tessaro_test::ProgramDirTest {
   QString file_;
   platform::ui::Grid grid_;
   platform::ui::DialogScript script_;
+  // The report window the set-ups are opened from (the grid need not lie in it).
+  platform::ui::FormWindow opener_{QStringLiteral("客户资料"), QSize(400, 300)};
 };
 
 }  // namespace
 
 TEST_F(PrintSetupTest, WindowShowsTheSectionAndSavesExactlyItsKeys) {
-  QPointer<PrintSetupWindow> w = print_setup_launcher(job());
+  QPointer<PrintSetupWindow> w = print_setup_launcher(job(), &opener_);
   ASSERT_TRUE(w);
   EXPECT_EQ(w->windowTitle(), "客户打印设置");
   // Nothing stored yet: the launcher's texts and the window's own defaults.
@@ -144,7 +148,7 @@ TEST_F(PrintSetupTest, WindowShowsTheSectionAndSavesExactlyItsKeys) {
   EXPECT_EQ(key("行高"), "70");
 
   // Opened again, the window shows what was saved; the ninth paper entry stays selected.
-  QPointer<PrintSetupWindow> again = print_setup_launcher(job());
+  QPointer<PrintSetupWindow> again = print_setup_launcher(job(), &opener_);
   EXPECT_EQ(again->纸型组合框->currentIndex(), 8);
   EXPECT_EQ(again->标题编辑框->text(), "客户名录");
   EXPECT_FALSE(again->选择列表框->is_checked(3));
@@ -158,7 +162,7 @@ TEST_F(PrintSetupTest, WindowShowsTheSectionAndSavesExactlyItsKeys) {
 }
 
 TEST_F(PrintSetupTest, SelectAllAndDefaultExcludeEachOtherOnlyWhenTicked) {
-  QPointer<PrintSetupWindow> w = print_setup_launcher(job());
+  QPointer<PrintSetupWindow> w = print_setup_launcher(job(), &opener_);
   auto ticks = [&] {
     QString t;
     for (int i = 0; i < w->选择列表框->count(); ++i) t += w->选择列表框->is_checked(i) ? '1' : '0';
@@ -182,7 +186,7 @@ TEST_F(PrintSetupTest, SelectAllAndDefaultExcludeEachOtherOnlyWhenTicked) {
 TEST_F(PrintSetupTest, FieldListNeedsOnePartPerGridColumn) {
   // A stored list for another grid shape leaves the list empty; saving stores an empty list.
   ASSERT_TRUE(ini_write(file_, "客户高级表", kPrintKeyFields, "1,0,1"));
-  QPointer<PrintSetupWindow> w = print_setup_launcher(job());
+  QPointer<PrintSetupWindow> w = print_setup_launcher(job(), &opener_);
   EXPECT_EQ(w->选择列表框->count(), 0);
   w->保存按钮->click();
   EXPECT_EQ(key("打印字段"), "");
@@ -191,7 +195,7 @@ TEST_F(PrintSetupTest, FieldListNeedsOnePartPerGridColumn) {
   PrintSetupJob j = job();
   j.section = "供应高级表";
   j.defaults.fields.clear();
-  w = print_setup_launcher(j);
+  w = print_setup_launcher(j, &opener_);
   EXPECT_EQ(w->选择列表框->count(), 0);
   w->推出按钮->click();
 }
@@ -202,7 +206,7 @@ TEST_F(PrintSetupTest, CaptionRowTitleLockAndColumnHidingOnClose) {
   j.caption_row = 1;
   j.title_lock = 1;
   j.apply_flag = 1;
-  QPointer<PrintSetupWindow> w = print_setup_launcher(j);
+  QPointer<PrintSetupWindow> w = print_setup_launcher(j, &opener_);
   EXPECT_EQ(w->选择列表框->item_text(2), "区域名");
   EXPECT_FALSE(w->标题编辑框->isEnabled());
   // 退出 writes nothing, but the columns of the stored (here: default) list are hidden.
@@ -213,7 +217,7 @@ TEST_F(PrintSetupTest, CaptionRowTitleLockAndColumnHidingOnClose) {
 }
 
 TEST_F(PrintSetupTest, FontButtonsPresetTheDialogAndWriteNameAndSize) {
-  QPointer<PrintSetupWindow> w = print_setup_launcher(job());
+  QPointer<PrintSetupWindow> w = print_setup_launcher(job(), &opener_);
   script_.pick_font("楷体", 16).pick_font("仿宋", 10).cancel();
   w->按钮3->click();
   EXPECT_EQ(w->字体编辑框->text(), "楷体,16");
@@ -240,7 +244,7 @@ TEST_F(PrintSetupTest, NumbersBeyondAnyOrientationOrFontSizeNameNone) {
   for (const Case& c : {Case{"1e20", -1, "0"}, Case{"-1e300", -1, "0"}, Case{"3000000000", -1, "0"},
                         Case{"1.9", 1, "1"}}) {
     ASSERT_TRUE(platform::settings::ini_write(file_, QStringLiteral("客户高级表"), "打印方向", c.number));
-    QPointer<PrintSetupWindow> w = print_setup_launcher(job());
+    QPointer<PrintSetupWindow> w = print_setup_launcher(job(), &opener_);
     ASSERT_TRUE(w);
     EXPECT_EQ(w->打印方向组合框->currentIndex(), c.orientation_index) << c.number;
     script_.cancel();
@@ -259,7 +263,7 @@ TEST_F(PrintSetupTest, NumbersBeyondAnyOrientationOrFontSizeNameNone) {
 TEST_F(PrintSetupTest, ASaveThatCannotBeWrittenIsReportedAndKeepsTheWindow) {
   PrintSetupJob j = job();
   j.settings_file = path("no_such_folder/dycc.ini");
-  QPointer<PrintSetupWindow> w = print_setup_launcher(j);
+  QPointer<PrintSetupWindow> w = print_setup_launcher(j, &opener_);
   script_.press(platform::ui::MessageAnswer::kOk);
   w->保存按钮->click();
   run_deferred_deletes();
@@ -288,8 +292,8 @@ TEST_F(PrintSetupTest, TwoWindowsOpenAtOnceKeepTheirOwnJobs) {
   second.section = QStringLiteral("供应高级表");
   second.defaults.fields = QStringLiteral("1,1,1");
   second.apply_flag = 1;
-  QPointer<PrintSetupWindow> a = print_setup_launcher(first);
-  QPointer<PrintSetupWindow> b = print_setup_launcher(second);
+  QPointer<PrintSetupWindow> a = print_setup_launcher(first, &opener_);
+  QPointer<PrintSetupWindow> b = print_setup_launcher(second, &opener_);
   ASSERT_EQ(a->选择列表框->count(), 4);
   ASSERT_EQ(b->选择列表框->count(), 3);
   a->标题编辑框->setText("客户名录");
@@ -305,5 +309,46 @@ TEST_F(PrintSetupTest, TwoWindowsOpenAtOnceKeepTheirOwnJobs) {
   run_deferred_deletes();
   for (int k = 0; k < 3; ++k) EXPECT_EQ(other.column_width(k), 80) << k;
   EXPECT_EQ(grid_.column_width(3), 80);
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+}
+
+// The set-up works on its opener's grid: the opener takes no input while it is open,
+// and an opener that goes first takes it along.
+TEST_F(PrintSetupTest, TheOpenerWaitsForItAndTakesItAlongWhenItGoesFirst) {
+  int clicks = 0;
+  auto* button =
+      platform::ui::unit<QPushButton>(&opener_, "打印按钮", QRect(8, 8, 80, 30), QStringLiteral("打印"));
+  QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+  opener_.show();
+  PrintSetupJob j = job();
+  j.apply_flag = 1;
+  QPointer<PrintSetupWindow> w = print_setup_launcher(j, &opener_);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->parentWidget(), &opener_);
+  EXPECT_TRUE(w->isWindow());
+  tessaro_test::user_click(button);
+  EXPECT_EQ(clicks, 0);
+  w->推出按钮->click();
+  run_deferred_deletes();
+  EXPECT_FALSE(w);
+  tessaro_test::user_click(button);
+  EXPECT_EQ(clicks, 1);
+
+  // The opener closed first: the set-up closes as by 退出 (the grid's columns follow
+  // the stored list) and is gone with nothing written.
+  grid_.set_column_width(2, 80);
+  w = print_setup_launcher(j, &opener_);
+  opener_.close();
+  run_deferred_deletes();
+  EXPECT_FALSE(w);
+  EXPECT_EQ(grid_.column_width(2), 0);
+  EXPECT_FALSE(QFile::exists(file_));
+
+  // An opener deleted outright takes its set-up with it.
+  auto* report = new platform::ui::FormWindow(QStringLiteral("报表"), QSize(400, 300));
+  report->show();
+  w = print_setup_launcher(job(), report);
+  delete report;
+  EXPECT_FALSE(w);
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
 }
