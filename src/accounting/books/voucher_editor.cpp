@@ -163,10 +163,11 @@ void load_voucher(VoucherEditorState& s, int index, VoucherMessages* messages) {
   s.lines.clear();
   const bool listed = index >= 0 && index < s.numbers.size();
   s.number_index = listed ? index : -1;
-  // A damaged number loads no voucher rather than another one.
-  const int number = listed ? core::voucher_whole(s.numbers[index]).value_or(0) : 0;
+  // A damaged number loads no voucher rather than another one (0 is the opening balances).
+  const std::optional<int> number = listed ? core::voucher_whole(s.numbers[index]) : std::optional<int>(0);
+  if (!number) return;
   QString error;
-  const std::vector<VoucherCells> cells = load_voucher_lines(s.files, number, &error);
+  const std::vector<VoucherCells> cells = load_voucher_lines(s.files, *number, &error);
   if (!error.isEmpty()) add_error(messages, error);
   if (cells.empty()) return;
   const VoucherCells& first = cells.front();
