@@ -30,6 +30,8 @@ const QString kRateFieldRates = QStringLiteral("提成比例");
 
 // How many numbers the automatic numbering proposes before it gives up.
 constexpr int kNumberTries = 5;
+// Goods numbers counted on by one: the 15 significant digits of a double.
+constexpr double kLargestCountedNumber = 1e15;
 
 bool is_matrix(const QString& text) { return MatrixText::parse(text).row_count() >= 2; }
 
@@ -248,9 +250,8 @@ QString overlong_form_refusal(const GoodsForm& form) {
 std::optional<int> alarm_limit(const QString& text) {
   if (text.trimmed().isEmpty()) return 0;
   const std::optional<double> value = platform::text::parse_number(text);
-  if (!value || *value < 0 || *value > std::numeric_limits<qint32>::max() || *value != std::floor(*value))
-    return std::nullopt;
-  return static_cast<int>(*value);
+  if (!value) return std::nullopt;
+  return platform::text::exact_whole(*value, 0, std::numeric_limits<qint32>::max());
 }
 
 // The refusal of the first alarm limit that is not one, naming its box.
@@ -371,8 +372,10 @@ QString next_goods_number(const QString& class_code, int goods_count, QString* m
   for (int attempt = 0; attempt < kNumberTries; ++attempt) {
     if (!goods_number_exists(number)) return number;
     // The next proposal is the whole number plus one, so a class code with a
-    // leading zero loses it.
-    number = QString::number(std::llround(platform::text::to_number(number)) + 1);
+    // leading zero loses it. Beyond 15 digits a double no longer counts by one.
+    const double whole = std::round(platform::text::to_number(number));
+    if (!(std::fabs(whole) < kLargestCountedNumber)) break;
+    number = QString::number(static_cast<qint64>(whole) + 1);
   }
   if (message) *message = kCannotNumberMessage;
   return {};

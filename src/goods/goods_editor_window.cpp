@@ -243,7 +243,7 @@ void GoodsEditorWindow::load_unit_names() {
   Table units(warehouse.units_table_path, warehouse.table_password);
   bool in_group = false;
   for (units.first(); !units.eof(); units.next()) {
-    const int depth = static_cast<int>(units.number(kFieldDepth));
+    const int depth = platform::text::clamped_whole(units.number(kFieldDepth));
     const QString title = units.text(kFieldTitle);
     if (!in_group) {
       in_group = title == kUnitsGroupTitle;

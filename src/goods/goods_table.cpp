@@ -139,11 +139,11 @@ GoodsRecord read_goods_list_fields(platform::db::Table& t, const GoodsFieldPosit
   r.number = t.text(p.number);
   r.name = t.text(p.name);
   r.quick_code = t.text(p.quick_code);
-  r.stock_upper = static_cast<int>(t.number(p.stock_upper));
-  r.stock_lower = static_cast<int>(t.number(p.stock_lower));
+  r.stock_upper = platform::text::clamped_whole(t.number(p.stock_upper));
+  r.stock_lower = platform::text::clamped_whole(t.number(p.stock_lower));
   r.units = t.text(p.units);
   r.extension_flags = t.text(p.extension_flags);
-  r.stopped = static_cast<int>(t.number(p.stopped));
+  r.stopped = platform::text::clamped_whole(t.number(p.stopped));
   r.row_col = t.text(p.row_col);
   return r;
 }

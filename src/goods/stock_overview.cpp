@@ -115,8 +115,8 @@ bool walk_stock_overview_rows(const QString& work_table_path, const QString& pas
     r.number = work.text(p.number);
     r.name = work.text(p.name);
     r.extension_flags = work.text(p.extension_flags);
-    r.stock_upper = static_cast<int>(work.number(p.stock_upper));
-    r.stock_lower = static_cast<int>(work.number(p.stock_lower));
+    r.stock_upper = platform::text::clamped_whole(work.number(p.stock_upper));
+    r.stock_lower = platform::text::clamped_whole(work.number(p.stock_lower));
     r.barcode = work.text(p.barcode);
     r.units = work.text(p.units);
     r.total_quantity = work.text(p.total_quantity);

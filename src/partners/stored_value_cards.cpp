@@ -110,7 +110,9 @@ int next_day_number(Table& journal, const QDate& date) {
   const platform::db::Condition same_day = month_is(QStringLiteral("日期"), date.month()) &&
                                            day_is(QStringLiteral("日期"), date.day());
   if (journal.count(same_day) == 0) return 1;
-  return static_cast<int>(journal.max(kCardJournalDayField, same_day)) + 1;
+  return platform::text::clamped_whole(journal.max(kCardJournalDayField, same_day), 0,
+                                       std::numeric_limits<int>::max() - 1) +
+         1;
 }
 
 // The whole booking in one atomic change: nothing of it stays unless every write

@@ -117,6 +117,22 @@ TEST_F(VoucherEditorTest, OpeningBalanceLinesShowAsVoucherZero) {
   EXPECT_EQ(accounting::proposed_voucher_number(s_), 1);
 }
 
+// A number no int holds, as a damaged table lists it: it loads nothing (not the
+// opening balances of voucher 0) and the next number stays within the books'.
+TEST_F(VoucherEditorTest, ADamagedListedNumberLoadsNoVoucher) {
+  store({{2026, 3, 0, 0, 0, "假", "\\并入手工帐数据", "现金", "现金", "", 500, 0, "真"},
+         {2026, 3, 0, 0, 0, "假", "\\并入手工帐数据", "应付账款", "应付账款", "", 0, 500, "假"}});
+  open();
+  for (const char* damaged : {"1e20", "-1e20"}) {
+    SCOPED_TRACE(damaged);
+    s_.numbers = {"0", damaged};
+    accounting::load_voucher(s_, 1, nullptr);
+    EXPECT_TRUE(s_.lines.empty());
+  }
+  s_.numbers = {"3", "1e20"};
+  EXPECT_EQ(accounting::proposed_voucher_number(s_), core::kLargestVoucherNumber);
+}
+
 TEST_F(VoucherEditorTest, LinesShowInLineNumberOrderWithTheFirstLinesHeader) {
   store({{2026, 3, 9, 4, 3, "假", "三", "现金", "现金", "", 0, 30, "真"},
          {2026, 3, 9, 4, 1, "假", "一", "现金", "现金", "", 10, 0, "真"},

@@ -171,6 +171,10 @@ TEST_F(VoucherSaveTest, RefusalsWriteNothing) {
        "日期的“日”必须是1到31之间的整数"},
       {"number zero", balanced, [](VoucherEditorState& s) { s.header.number = "0"; }, "凭证号必须是大于0的整数"},
       {"number 2.5", balanced, [](VoucherEditorState& s) { s.header.number = "2.5"; }, "凭证号必须是大于0的整数"},
+      {"number beyond int", balanced, [](VoucherEditorState& s) { s.header.number = "1e20"; },
+       "凭证号必须是大于0的整数"},
+      {"day beyond int", balanced, [](VoucherEditorState& s) { s.header.day = "-1e20"; },
+       "日期的“日”必须是1到31之间的整数"},
       {"attachments -1", balanced, [](VoucherEditorState& s) { s.header.attachments = "-1"; },
        "附件张数必须是不小于0的整数"},
       {"another month in the box", balanced, [](VoucherEditorState& s) { s.header.month = "4"; },
@@ -294,6 +298,23 @@ TEST_F(VoucherSaveTest, MultiColumnLinesTakeTheirAllocationIntoTheBook) {
   EXPECT_EQ(book_rows("管理费用"), QStringList{"2026|3|10|1|1|测试|100.0|0.0"});
   EXPECT_EQ(book_rows("销售费用"), QStringList{});
   expect_work_copies_agree();
+}
+
+// A 行次 that names no work record (a damaged "1e20") is a line not allocated,
+// never another line's record nor a wrapped number written to the book.
+TEST_F(VoucherSaveTest, MultiColumnLineWithADamagedLineNumberIsNotAllocated) {
+  open();
+  for (const char* line_no : {"1e20", "-1e20", "nan"}) {
+    SCOPED_TRACE(line_no);
+    enter({line("真假", "管理费用", "管理费用", "", "100", "", "真"), line("假", "现金", "现金", "", "", "100", "真")});
+    allocate("管理费用", 1, 100, 0);
+    s_.lines[0][accounting::kColLineNo] = line_no;
+    const SaveOutcome out = accounting::save_voucher(s_);
+    EXPECT_FALSE(out.saved);
+    EXPECT_EQ(messages_of(out), QStringList{"发现多栏科目没有分摊，请分摊以后再保存2"});
+    EXPECT_EQ(pz_rows(), QStringList{});
+    EXPECT_EQ(book_rows("管理费用"), QStringList{});
+  }
 }
 
 TEST_F(VoucherSaveTest, AFailureAtTheSecondBookLeavesEverythingAsItWas) {

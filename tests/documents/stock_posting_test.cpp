@@ -42,6 +42,13 @@ QStringList line(const char* goods, const char* flags, int row, int column, cons
 }
 const char* kMatrixFlags = "1|1|0|0|0";
 
+// The same line with its 矩阵行 and 矩阵列 as a damaged file holds them.
+QStringList with_coordinates(QStringList cells, const char* row, const char* column) {
+  cells[kMatrixRow] = u(row);
+  cells[kMatrixColumn] = u(column);
+  return cells;
+}
+
 class StockPostingTest : public tessaro_test::ProgramDirTest {
  protected:
   void SetUp() override {
@@ -225,6 +232,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"RowBeyond", 5, line("A001", kMatrixFlags, 5, 2, "1", "40", "40"), "没有设置扩展尺码信息，请修改"},
         RefusedCase{"HeaderRow", 1, line("A001", kMatrixFlags, 1, 1, "1", "40", "40"), "没有设置扩展尺码信息，请修改"},
         RefusedCase{"SumColumn", 10, line("A001", kMatrixFlags, 2, 5, "1", "40", "40"),
+                    "没有设置扩展尺码信息，请修改"},
+        // Rows and columns no int holds, or no number at all.
+        RefusedCase{"RowBeyondInt", 1, with_coordinates(line("A001", kMatrixFlags, 2, 2, "1", "40", "40"), "1e20", "2"),
+                    "没有设置扩展尺码信息，请修改"},
+        RefusedCase{"ColumnBelowInt", 5,
+                    with_coordinates(line("A001", kMatrixFlags, 2, 2, "1", "40", "40"), "2", "-1e20"),
+                    "没有设置扩展尺码信息，请修改"},
+        RefusedCase{"RowNotANumber", 10, with_coordinates(line("A001", kMatrixFlags, 2, 2, "1", "40", "40"), "nan", "2"),
                     "没有设置扩展尺码信息，请修改"}),
     tessaro_test::CaseByName());
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <ostream>
 
@@ -141,6 +142,56 @@ TEST(Numbers, TruncateTowardZero) {
   EXPECT_EQ(truncate_toward_zero(-2.7), -2);
   EXPECT_EQ(truncate_toward_zero(5), 5);
   EXPECT_FALSE(std::signbit(truncate_toward_zero(-0.5)));
+}
+
+// Stored and typed numbers reach ints only through these: a damaged "1e20" or a
+// NaN must give a defined answer, and every value in range the one a cast gives.
+TEST(Numbers, WholeConversionsStayDefinedForAnyDouble) {
+  constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  constexpr int kMax = std::numeric_limits<int>::max();
+  struct Case {
+    double value;
+    int low, high;
+    int clamped;
+    std::optional<int> within, exact;
+  };
+  const Case cases[] = {
+      {kNan, -5, 5, -5, std::nullopt, std::nullopt},
+      {kInf, -5, 5, 5, std::nullopt, std::nullopt},
+      {-kInf, -5, 5, -5, std::nullopt, std::nullopt},
+      {1e20, -5, 5, 5, std::nullopt, std::nullopt},
+      {-1e20, -5, 5, -5, std::nullopt, std::nullopt},
+      {5, -5, 5, 5, 5, 5},
+      {-5, -5, 5, -5, -5, -5},
+      {5.9, -5, 5, 5, 5, std::nullopt},  // truncates into range, but is not whole
+      {-5.9, -5, 5, -5, -5, std::nullopt},
+      {6, -5, 5, 5, std::nullopt, std::nullopt},
+      {-6, -5, 5, -5, std::nullopt, std::nullopt},
+      {2.7, -5, 5, 2, 2, std::nullopt},
+      {-2.7, -5, 5, -2, -2, std::nullopt},
+      {0.5, 1, 9, 1, std::nullopt, std::nullopt},  // toward zero: below the range
+      {-0.5, 0, 9, 0, 0, std::nullopt},
+      {-0.0, 0, 9, 0, 0, 0},
+      // The ends of int, where a bare cast stops being defined.
+      {2147483647.0, kMin, kMax, kMax, kMax, kMax},
+      {2147483647.9, kMin, kMax, kMax, kMax, std::nullopt},
+      {2147483648.0, kMin, kMax, kMax, std::nullopt, std::nullopt},
+      {-2147483648.0, kMin, kMax, kMin, kMin, kMin},
+      {-2147483648.9, kMin, kMax, kMin, kMin, std::nullopt},
+      {-2147483649.0, kMin, kMax, kMin, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.value << " in " << c.low << ".." << c.high);
+    EXPECT_EQ(clamped_whole(c.value, c.low, c.high), c.clamped);
+    EXPECT_EQ(whole_within(c.value, c.low, c.high), c.within);
+    EXPECT_EQ(exact_whole(c.value, c.low, c.high), c.exact);
+  }
+  // Without bounds, the range of int.
+  EXPECT_EQ(clamped_whole(1e20), kMax);
+  EXPECT_EQ(clamped_whole(-1e20), kMin);
+  EXPECT_EQ(clamped_whole(-7.5), -7);
 }
 
 TEST(Numbers, ToleranceIsOneTenMillionth) {

@@ -21,7 +21,8 @@ const QString kSchemeName = QStringLiteral("方案名称");
 const QString kSchemeDetail = QStringLiteral("明细科目");
 const QString kSchemeRatio = QStringLiteral("分配比例");
 
-int whole_number(const QString& text) { return static_cast<int>(platform::text::truncate_toward_zero(to_number(text))); }
+// A number the box does not hold as one of the books' keys finds no record.
+int whole_number(const QString& text) { return core::voucher_whole(text).value_or(0); }
 
 bool allocation_failed(QString* error, const QString& why) {
   if (error) *error = why;

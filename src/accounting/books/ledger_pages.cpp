@@ -182,9 +182,11 @@ QStringList read_three_column_details(const QString& books_folder, const QString
 std::optional<LedgerPeriod> ledger_period(const QString& year, const QString& month) {
   const std::optional<double> y = platform::text::parse_number(year.trimmed());
   const std::optional<double> m = platform::text::parse_number(month.trimmed());
-  if (!y || !m || *y != static_cast<int>(*y) || *m != static_cast<int>(*m) || *y < 1 || *m < 1 || *m > 12)
-    return std::nullopt;
-  return LedgerPeriod{static_cast<int>(*y), static_cast<int>(*m)};
+  if (!y || !m) return std::nullopt;
+  const std::optional<int> whole_year = platform::text::exact_whole(*y, 1, core::kLargestVoucherNumber);
+  const std::optional<int> whole_month = platform::text::exact_whole(*m, 1, 12);
+  if (!whole_year || !whole_month) return std::nullopt;
+  return LedgerPeriod{*whole_year, *whole_month};
 }
 
 bool load_ledger_year(const LedgerFiles& files, const QString& year, QString* error) {

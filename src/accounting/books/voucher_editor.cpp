@@ -142,7 +142,8 @@ void switch_year(VoucherEditorState& s, bool yes, VoucherMessages* messages) {
     return;
   }
   QString error;
-  if (!make_year_copy(s.files, static_cast<int>(to_number(s.header.year)), &error)) add_error(messages, error);
+  if (!make_year_copy(s.files, core::voucher_whole(s.header.year).value_or(0), &error))
+    add_error(messages, error);
   s.numbers.clear();
   s.number_index = -1;
   s.month = 0;
@@ -162,9 +163,11 @@ void load_voucher(VoucherEditorState& s, int index, VoucherMessages* messages) {
   s.lines.clear();
   const bool listed = index >= 0 && index < s.numbers.size();
   s.number_index = listed ? index : -1;
-  const int number = listed ? static_cast<int>(to_number(s.numbers[index])) : 0;
+  // A damaged number loads no voucher rather than another one (0 is the opening balances).
+  const std::optional<int> number = listed ? core::voucher_whole(s.numbers[index]) : std::optional<int>(0);
+  if (!number) return;
   QString error;
-  const std::vector<VoucherCells> cells = load_voucher_lines(s.files, number, &error);
+  const std::vector<VoucherCells> cells = load_voucher_lines(s.files, *number, &error);
   if (!error.isEmpty()) add_error(messages, error);
   if (cells.empty()) return;
   const VoucherCells& first = cells.front();
@@ -187,8 +190,11 @@ void load_voucher(VoucherEditorState& s, int index, VoucherMessages* messages) {
   s.buttons.remove = false;
   if (listed) s.header.number = s.numbers[index];
   s.stored = true;
-  s.loaded = VoucherKey{static_cast<int>(to_number(first[kColYear])), static_cast<int>(to_number(first[kColMonth])),
-                        static_cast<int>(to_number(first[kColNumber]))};
+  // A damaged 年, 月 or 号 is kept as 0: 修改 then refuses, as the box no longer
+  // matches it, and never deletes by a wrapped number.
+  s.loaded = VoucherKey{core::voucher_whole(first[kColYear]).value_or(0),
+                        core::voucher_whole(first[kColMonth]).value_or(0),
+                        core::voucher_whole(first[kColNumber]).value_or(0)};
 }
 
 int find_voucher_number(VoucherEditorState& s, const QString& text, VoucherMessages* messages) {
@@ -204,7 +210,7 @@ int proposed_voucher_number(const VoucherEditorState& s) {
   // the list even when it is lower than numbers listed before it.
   double largest = 0;
   for (const QString& n : s.numbers) largest = std::max(largest, to_number(n));
-  return static_cast<int>(largest) + 1;
+  return core::voucher_number_after(largest);
 }
 
 VoucherMessages new_voucher(VoucherEditorState& s, const QDate& today) {
@@ -249,9 +255,10 @@ bool delete_voucher_line(VoucherEditorState& s, int line, VoucherMessages* messa
   };
   QList<Move> moves;
   for (int j = line + 1; j < static_cast<int>(s.lines.size()); ++j) {
-    if (s.lines[j][kColLineNo].isEmpty()) continue;
-    const int from = static_cast<int>(to_number(s.lines[j][kColLineNo]));
-    if (from != j) moves.append({from, j});
+    // A line without a readable 行次 has no work record to move.
+    const std::optional<int> from =
+        s.lines[j][kColLineNo].isEmpty() ? std::nullopt : core::voucher_whole(s.lines[j][kColLineNo]);
+    if (from && *from != j) moves.append({*from, j});
   }
   const QString deleted_no = s.lines[line][kColLineNo];
   const QStringList tables = allocation_work_tables(s.files);

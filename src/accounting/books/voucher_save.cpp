@@ -35,10 +35,10 @@ const QString kNotAllocated2 = QStringLiteral("发现多栏科目没有分摊，
 void plain(VoucherMessages* m, const QString& text) { m->append({text, VoucherMessage::Style::kPlain, false}); }
 void error(VoucherMessages* m, const QString& text) { m->append({text, VoucherMessage::Style::kError, false}); }
 
-// Whether a text is a whole number at least `least`.
+// Whether a text is a whole number at least `least` that the books take.
 bool whole_at_least(const QString& text, int least) {
   const std::optional<double> n = parse_number(text);
-  return n && *n == static_cast<double>(static_cast<long long>(*n)) && *n >= least && *n < 1e9;
+  return n && platform::text::exact_whole(*n, least, core::kLargestVoucherNumber);
 }
 
 // A line takes part in the save when its subject gave it a 方向.
@@ -91,7 +91,8 @@ bool entry_checks(VoucherEditorState& s, Mode mode, VoucherMessages* m) {
     plain(m, QStringLiteral("凭证的年份和月份必须是当前会计年度（%1年）和选中的月份（%2月）").arg(s.accounting_year).arg(s.month));
     return false;
   }
-  const int days = QDate(static_cast<int>(to_number(h.year)), s.month, 1).daysInMonth();
+  // A year no date can hold has no days: the day check below refuses it.
+  const int days = QDate(core::voucher_whole(h.year).value_or(0), s.month, 1).daysInMonth();
   if (!whole_at_least(h.day, 1) || to_number(h.day) > days) {
     plain(m, QStringLiteral("日期的“日”必须是1到%1之间的整数").arg(days));
     return false;
@@ -130,7 +131,12 @@ bool read_allocations(const VoucherEditorState& s, QList<BookRow>* rows, Voucher
   for (const VoucherEntryLine& l : s.lines) {
     if (!saved_line(l) || l.kind() != LineKind::kMultiColumn) continue;
     const QString subject = l[kColLedger];
-    const int line_no = static_cast<int>(to_number(l[kColLineNo]));
+    // A damaged 行次 names no work record: the line counts as not allocated.
+    const std::optional<int> line_no = core::voucher_whole(l[kColLineNo]);
+    if (!line_no) {
+      error(m, kNotAllocated2);
+      return false;
+    }
     QString refusal;
     const std::optional<QString> work = subject_file_path(s.files.allocation_folder, subject, kAllocationWorkSuffix,
                                                           &refusal);
@@ -143,11 +149,11 @@ bool read_allocations(const VoucherEditorState& s, QList<BookRow>* rows, Voucher
       return false;
     }
     Table t;
-    if (!t.open(*work, s.files.password) || !t.find(eq(kFieldLineNo, line_no))) {
+    if (!t.open(*work, s.files.password) || !t.find(eq(kFieldLineNo, *line_no))) {
       error(m, kNotAllocated2);
       return false;
     }
-    BookRow row{subject, line_no, {}};
+    BookRow row{subject, *line_no, {}};
     double parts = 0;
     for (int f = 1; f <= t.field_count(); ++f) {
       row.values.append({t.field_name(f), t.value(f)});
@@ -234,7 +240,7 @@ QVariantList line_values(Table& pz, const VoucherEntryLine& l, const VoucherHead
 // The work copies follow pz whatever became of the write.
 void refresh_work_copies(VoucherEditorState& s, VoucherMessages* m) {
   QString why;
-  if (!make_year_copy(s.files, static_cast<int>(to_number(s.accounting_year)), &why) ||
+  if (!make_year_copy(s.files, core::voucher_whole(s.accounting_year).value_or(0), &why) ||
       !make_month_copy(s.files, s.month, &why))
     error(m, why);
 }
@@ -249,7 +255,9 @@ SaveOutcome run_save(VoucherEditorState& s, Mode mode) {
     return out;
   }
   const VoucherHeader& h = s.header;
-  const VoucherKey key{static_cast<int>(to_number(h.year)), s.month, static_cast<int>(to_number(h.number))};
+  // The checks passed: the year has days and the number is whole and within range.
+  const VoucherKey key{core::voucher_whole(h.year).value_or(0), s.month,
+                       core::voucher_whole(h.number).value_or(0)};
   const auto in_voucher = [&](const VoucherKey& k) {
     return eq(kFieldYear, k.year) && eq(kFieldMonth, k.month) && eq(kFieldNumber, k.number);
   };

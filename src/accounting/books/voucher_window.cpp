@@ -21,6 +21,7 @@
 #include "platform/print/printing.h"
 #include "platform/process/process.h"
 #include "platform/text/dates.h"
+#include "platform/text/numbers.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
@@ -300,7 +301,7 @@ void VoucherWindow::show_voucher() {
 void VoucherWindow::show_header() {
   drawing_ = true;
   const VoucherHeader& h = state_.header;
-  电子年框->setValue(static_cast<int>(h.year.toDouble()));
+  电子年框->setValue(platform::text::clamped_whole(h.year.toDouble()));
   电子月框->setText(h.month);
   电子日框->setText(h.day);
   // The combo boxes lie over the boxes: they show what the boxes hold.

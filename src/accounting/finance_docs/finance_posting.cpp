@@ -105,7 +105,8 @@ QList<VoucherLine> finance_voucher_lines(const FinanceDraft& d, int voucher_numb
 }
 
 int finance_voucher_number(Table& vouchers, int month) {
-  return static_cast<int>(vouchers.max(QStringLiteral("号"), platform::db::eq(QStringLiteral("月"), month))) + 1;
+  return core::voucher_number_after(
+      vouchers.max(QStringLiteral("号"), platform::db::eq(QStringLiteral("月"), month)));
 }
 
 bool append_finance_voucher_line(Table& vouchers, const VoucherLine& line) {

@@ -33,8 +33,8 @@ const QString kDefaultTableFont = QStringLiteral("宋体,11");
 // A whole number of at least `low`, or nothing.
 std::optional<int> whole_number(const QString& text, int low) {
   const std::optional<double> value = platform::text::parse_number(text);
-  if (!value || *value != std::floor(*value) || *value < low || *value > 100000) return std::nullopt;
-  return static_cast<int>(*value);
+  if (!value) return std::nullopt;
+  return platform::text::exact_whole(*value, low, 100000);
 }
 
 int stored_whole(const QString& text, int low, int fallback) { return whole_number(text, low).value_or(fallback); }

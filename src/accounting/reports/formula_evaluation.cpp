@@ -155,7 +155,8 @@ void compute_in_table_sums(StatementSheet* sheet, const QStringList& formulas, i
     double total = 0;
     for (const QString& term : platform::text::split_text(formula.mid(1), kCaptionSeparator)) {
       if (term.isEmpty()) continue;
-      const int row = static_cast<int>(platform::text::truncate_toward_zero(platform::text::to_number(term.mid(1, 2))));
+      // Two characters name rows -9 .. 99.
+      const int row = platform::text::clamped_whole(platform::text::to_number(term.mid(1, 2)), -9, 99);
       total += signed_value(term.front(), platform::text::to_number(sheet->text(row, column)));
     }
     if (!is_zero(total)) sheet->set_text(k, column, platform::text::to_text(total));

@@ -1,8 +1,10 @@
 #include "accounting/reports/voucher_summary.h"
 
+#include <limits>
 #include <optional>
 
 #include "accounting/setup/first_level_subjects.h"
+#include "core/shared/voucher_line.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -23,8 +25,8 @@ using platform::text::is_zero;
 // A voucher number box: a whole number, or nothing.
 std::optional<int> voucher_number(const QString& text) {
   const std::optional<double> n = platform::text::parse_number(text.trimmed());
-  if (!n || *n != static_cast<int>(*n) || *n < 0) return std::nullopt;
-  return static_cast<int>(*n);
+  if (!n) return std::nullopt;
+  return platform::text::exact_whole(*n, 0, std::numeric_limits<int>::max());
 }
 
 VoucherSummary refused(ReportNotice notice, const QString& message) { return {notice, message, {}}; }
@@ -44,7 +46,8 @@ MonthVoucherCount show_month_voucher_count(const VoucherFiles& files, const Ledg
   const double largest = pz.max(kFieldNumber, eq(kFieldYear, period.year) && eq(kFieldMonth, period.month));
   if (!pz.error().isEmpty())
     return {0, ReportNotice::kError, unreadable_table_message(QStringLiteral("凭证"), path, pz.error())};
-  return {static_cast<int>(largest), ReportNotice::kNone, QString()};
+  return {platform::text::clamped_whole(largest, 0, core::kLargestVoucherNumber), ReportNotice::kNone,
+          QString()};
 }
 
 QString month_count_text(const QString& year_text, const QString& month_text, int count) {

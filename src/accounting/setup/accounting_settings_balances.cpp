@@ -13,6 +13,7 @@
 #include "core/shared/messages.h"
 #include "core/shared/print_settings.h"
 #include "core/shared/print_setup_window.h"
+#include "core/shared/voucher_line.h"
 #include "platform/print/report.h"
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
@@ -129,8 +130,8 @@ void AccountingSettingsWindow::open_first_level_period() {
   opened_first_level_ = {};
   if (state.first_level_balance_mode == BalancePeriodKind::kNone) return say(QStringLiteral("请选择会计时间"));
   if (编辑框4->text().isEmpty() || 编辑框5->text().isEmpty()) return say(QStringLiteral("请填写会计年度"));
-  const BalancePeriod period{state.first_level_balance_mode, static_cast<int>(number_of(编辑框4)),
-                             static_cast<int>(number_of(编辑框5))};
+  const BalancePeriod period{state.first_level_balance_mode, core::voucher_whole(编辑框4->text()).value_or(0),
+                             core::voucher_whole(编辑框5->text()).value_or(0)};
   const FirstLevelBalanceSheet sheet = open_first_level_balances(period);
   const int rows = static_cast<int>(std::max(sheet.left.size(), sheet.right.size()));
   上年借方表->set_row_count(rows + 2);
@@ -356,8 +357,8 @@ void AccountingSettingsWindow::load_detail_subject() {
     单选框3->setChecked(direction == kAssetDirection);
     单选框4->setChecked(direction == kLiabilityDirection);
   }
-  const BalancePeriod period{state.detail_balance_mode, static_cast<int>(number_of(编辑框11)),
-                             static_cast<int>(number_of(编辑框12))};
+  const BalancePeriod period{state.detail_balance_mode, core::voucher_whole(编辑框11->text()).value_or(0),
+                             core::voucher_whole(编辑框12->text()).value_or(0)};
   if (period.kind == BalancePeriodKind::kNone) return;
   const DetailBalanceLoad load = load_detail_balances(period, 总账列表框->item(index)->text(), state.current_direction);
   if (!load.ok) return say(load.notice);

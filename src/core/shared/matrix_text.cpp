@@ -130,13 +130,18 @@ void split_row_col(const QString& text, QString* rows_text, QString* columns_tex
   *columns_text = text.mid(at + 1);
 }
 
+int matrix_coordinate(const QString& text) {
+  // The header row and the 合计 row come on top of the colours (and likewise
+  // for sizes).
+  return platform::text::whole_within(platform::text::to_number(text), 0, kMaxMatrixExtent + 2).value_or(-1);
+}
+
 MatrixShape matrix_shape(const QString& row_col_text) {
   QString rows_text, columns_text;
   split_row_col(row_col_text, &rows_text, &columns_text);
   MatrixShape shape;
-  // Clamped as doubles: a count beyond the range of int has no defined cast.
   auto count = [](const QString& text) {
-    return static_cast<int>(std::clamp(platform::text::to_number(text), 0.0, double(kMaxMatrixExtent)));
+    return platform::text::clamped_whole(platform::text::to_number(text), 0, kMaxMatrixExtent);
   };
   shape.rows = count(rows_text);
   shape.columns = count(columns_text);

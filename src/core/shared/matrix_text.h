@@ -104,6 +104,11 @@ struct MatrixShape {
   int columns = 0;
 };
 MatrixShape matrix_shape(const QString& row_col_text);
+// A document line's stored 矩阵行 or 矩阵列 (1-based, the header row and colour
+// column counted; 0 not chosen), truncated toward zero. A value no matrix reaches
+// (a damaged "1e20", "-7") gives -1: outside every matrix, so it is refused as any
+// cell outside is and never indexes one.
+int matrix_coordinate(const QString& text);
 QString matrix_shape_text(int rows, int columns);
 
 // Finds a barcode in a barcode matrix (`总条码` when 条码表格化 is on). Only

@@ -7,11 +7,15 @@
 #include "platform/db/table.h"
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
+#include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/tree.h"
 
 namespace core {
 namespace {
+
+// Far beyond any tree a window shows.
+constexpr int kLargestTreeDepth = 1000000;
 
 QString selection_path(const platform::ui::Tree* tree, const QString& separator) {
   int index = tree->selected();
@@ -65,12 +69,14 @@ QList<TreeTableRow> read_tree_table(platform::db::Table& table) {
   for (table.first(); !table.eof(); table.next()) {
     TreeTableRow row;
     row.title = table.text(kTreeFieldTitle);
-    row.image = static_cast<int>(table.number(kTreeFieldImage));
-    row.selected_image = static_cast<int>(table.number(kTreeFieldSelectedImage));
-    row.value = static_cast<int>(table.number(kTreeFieldValue));
-    row.flag = static_cast<int>(table.number(kTreeFieldFlag));
-    row.depth = static_cast<int>(table.number(kTreeFieldDepth));
-    if (has_number) row.number = static_cast<int>(table.number(kTreeFieldNumber));
+    using platform::text::clamped_whole;
+    row.image = clamped_whole(table.number(kTreeFieldImage));
+    row.selected_image = clamped_whole(table.number(kTreeFieldSelectedImage));
+    row.value = clamped_whole(table.number(kTreeFieldValue));
+    row.flag = clamped_whole(table.number(kTreeFieldFlag));
+    // Depths are stepped up and down by one: a damaged one stays far from the ends.
+    row.depth = clamped_whole(table.number(kTreeFieldDepth), -kLargestTreeDepth, kLargestTreeDepth);
+    if (has_number) row.number = clamped_whole(table.number(kTreeFieldNumber));
     rows.append(row);
   }
   return rows;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariantList>
 #include <array>
+#include <optional>
 
 #include "platform/db/field.h"
 
@@ -92,5 +93,18 @@ void fit_voucher_texts(const platform::db::FieldList& fields, VoucherLine& line)
 // past the largest 号 among the lines of that year and month, 1 in an empty month.
 // Numbers restart every month, so lines of other months never count.
 [[nodiscard]] int next_voucher_number(platform::db::Table& vouchers, int year, int month);
+
+// The largest voucher number the books take (nine digits); years, months, days
+// and line numbers of vouchers lie below it too.
+inline constexpr int kLargestVoucherNumber = 999999999;
+
+// A voucher's 年, 月, 日, 号 or 行次 as its text holds it, truncated toward zero;
+// nullopt when it lies outside 0 .. kLargestVoucherNumber, so a damaged or
+// mistyped number ("1e20") names no voucher and no line instead of another.
+[[nodiscard]] std::optional<int> voucher_whole(const QString& text);
+
+// The number after `largest` (a 号 read back, 0 for none), kept within the books'
+// numbers when `largest` is damaged.
+[[nodiscard]] int voucher_number_after(double largest);
 
 }  // namespace core

@@ -85,7 +85,16 @@ int next_voucher_number(platform::db::Table& vouchers, int year, int month) {
   // the same with years of vouchers behind it; without the index (a file that
   // cannot be written) the same read scans the table. An empty month gives max 0.
   std::ignore = vouchers.ensure_search_index({QStringLiteral("年"), QStringLiteral("月"), QStringLiteral("号")});
-  return static_cast<int>(vouchers.max(QStringLiteral("号"), eq(QStringLiteral("年"), year) && eq(QStringLiteral("月"), month))) + 1;
+  return voucher_number_after(
+      vouchers.max(QStringLiteral("号"), eq(QStringLiteral("年"), year) && eq(QStringLiteral("月"), month)));
+}
+
+std::optional<int> voucher_whole(const QString& text) {
+  return platform::text::whole_within(platform::text::to_number(text), 0, kLargestVoucherNumber);
+}
+
+int voucher_number_after(double largest) {
+  return platform::text::clamped_whole(largest, 0, kLargestVoucherNumber - 1) + 1;
 }
 
 }  // namespace core

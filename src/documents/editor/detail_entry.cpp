@@ -219,8 +219,8 @@ bool barcode_matches(const GoodsLineFields& g, const QString& barcode, BarcodeHi
 bool inside_goods_matrices(const QStringList& line) {
   const QString flags = line[kExtensionFlags];
   if (!flag(flags, 0)) return true;
-  const int row = static_cast<int>(to_number(line[kMatrixRow]));
-  const int column = static_cast<int>(to_number(line[kMatrixColumn]));
+  const int row = core::matrix_coordinate(line[kMatrixRow]);
+  const int column = core::matrix_coordinate(line[kMatrixColumn]);
   auto inside = [&](const QString& text) {
     const int rows = static_cast<int>(text.count(u'&')) + 1;
     if (row != 0 && (row < 2 || row > rows - 1)) return false;
@@ -377,8 +377,8 @@ bool add_line_by_barcode(DocumentsState& s, const QString& barcode, const AskYes
   l[kUnit] = unit;
   l[kBaseUnit] = unit;
 
-  const int row = static_cast<int>(to_number(hit.row));
-  const int column = static_cast<int>(to_number(hit.column));
+  const int row = core::matrix_coordinate(hit.row);
+  const int column = core::matrix_coordinate(hit.column);
   const bool per_cell_amount = flag(l[kExtensionFlags], 1);
   const QString amount = per_cell_amount ? matrix_cell_text(row, column, l[kTotalAmount], "&", "!") : l[kTotalAmount];
   const QString quantity =
@@ -755,7 +755,8 @@ void line_cell_edited(DocumentsState& s, const AskYesNo& ask, DetailMessages* me
       d.found_index = column;
       d.lines[r][kMatrixColumn] = QString::number(column);
       k = column;
-      i = static_cast<int>(cell_number(d.lines[r], kMatrixRow));
+      // A damaged colour row counts as not chosen yet, as an empty one does.
+      i = std::max(0, core::matrix_coordinate(d.lines[r].value(kMatrixRow)));
       resolved = true;
       break;
     }
@@ -765,7 +766,7 @@ void line_cell_edited(DocumentsState& s, const AskYesNo& ask, DetailMessages* me
       d.found_index = row;
       d.lines[r][kMatrixRow] = QString::number(row);
       i = row;
-      k = static_cast<int>(cell_number(d.lines[r], kMatrixColumn));
+      k = std::max(0, core::matrix_coordinate(d.lines[r].value(kMatrixColumn)));
       resolved = true;
       break;
     }

@@ -274,7 +274,8 @@ std::optional<int> retained_review_state(const DocumentsState& s, const QString&
   Table table;
   if (!number.isEmpty() && table.open(s.retained_table_path, s.table_password)) {
     table.first();
-    if (table.find(eq(kNumber, number))) state = static_cast<int>(std::lround(table.number(kReview)));
+    if (table.find(eq(kNumber, number)))
+      state = platform::text::clamped_whole(std::round(table.number(kReview)));
   }
   table.close();
   return state;

@@ -37,7 +37,7 @@ template <class Source>
 DocumentHeader header_from(Source& s) {
   DocumentHeader h;
   h.date = s.date(QStringLiteral("日期"));
-  h.month = static_cast<int>(s.number(QStringLiteral("月")));
+  h.month = platform::text::clamped_whole(s.number(QStringLiteral("月")));
   h.number = s.text(QStringLiteral("单据号"));
   h.partner = s.text(QStringLiteral("单位名"));
   h.warehouse = s.text(QStringLiteral("仓库名"));
@@ -51,7 +51,7 @@ DocumentHeader header_from(Source& s) {
   h.settlement = s.text(QStringLiteral("结算"));
   h.end_date = s.date(QStringLiteral("结束日期"));
   h.deposit = s.number(QStringLiteral("定金"));
-  h.review = static_cast<int>(s.number(QStringLiteral("审核")));
+  h.review = platform::text::clamped_whole(s.number(QStringLiteral("审核")));
   h.commission_link = s.text(QStringLiteral("提成关联"));
   return h;
 }
@@ -60,7 +60,7 @@ template <class Source>
 DocumentLine line_from(Source& s) {
   DocumentLine l;
   l.date = s.date(QStringLiteral("日期"));
-  l.month = static_cast<int>(s.number(QStringLiteral("月")));
+  l.month = platform::text::clamped_whole(s.number(QStringLiteral("月")));
   l.number = s.text(QStringLiteral("单据号"));
   l.partner = s.text(QStringLiteral("单位名"));
   l.warehouse = s.text(QStringLiteral("仓库名"));
@@ -294,7 +294,8 @@ WriteResult write_document_files(const PostedDocument& document, const DocumentF
   if (has_retained) {
     Table retained;
     if (!retained.open(paths.retained, paths.password)) return {false, retained.error()};
-    if (retained.find(edited)) review = static_cast<int>(retained.number(QStringLiteral("审核")));
+    if (retained.find(edited))
+      review = platform::text::clamped_whole(retained.number(QStringLiteral("审核")));
   }
   {
     Table headers;

@@ -88,7 +88,8 @@ int default_type_position(const DocumentsState& s) {
   const double value = to_number(core::settings_ini_read(s.settings_file, s.settings_password,
                                                          QStringLiteral("默认形式"), QString::fromUtf8(key),
                                                          QString::fromUtf8(fallback)));
-  return std::isfinite(value) ? static_cast<int>(std::trunc(value)) : 0;
+  return platform::text::whole_within(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())
+      .value_or(0);
 }
 
 }  // namespace

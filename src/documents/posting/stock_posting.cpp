@@ -1,5 +1,6 @@
 #include "documents/posting/stock_posting.h"
 
+#include "core/shared/matrix_text.h"
 #include "goods/goods_table.h"
 #include "goods/stock_matrix.h"
 #include "platform/db/atomic_change.h"
@@ -157,8 +158,9 @@ WriteResult update_stock_from_lines(const StockPosting& p) {
     // Sales move stock at cost, whatever the line was sold for.
     const double amount = sales_family(p.document_type) ? quantity * to_number(cell(kBaseCost))
                                                         : to_number(cell(kAmount));
-    const int row = static_cast<int>(to_number(cell(kMatrixRow)));
-    const int column = static_cast<int>(to_number(cell(kMatrixColumn)));
+    // A damaged row or column lies outside the matrix: the posting is refused.
+    const int row = core::matrix_coordinate(cell(kMatrixRow));
+    const int column = core::matrix_coordinate(cell(kMatrixColumn));
     const goods::ExtensionFlags flags = goods::read_extension_flags(cell(kExtensionFlags));
     WriteResult done =
         post_kind(quantities, direction, p, flags.quantity_matrix, {row, column, sign * quantity});

@@ -222,6 +222,20 @@ int clamped_whole(double value, int low, int high) {
   return static_cast<int>(std::trunc(value));
 }
 
+std::optional<int> whole_within(double value, int low, int high) {
+  // Compared as doubles (every int is one exactly): the cast is defined only
+  // within range.
+  const double whole = std::trunc(value);
+  if (!(whole >= low && whole <= high)) return std::nullopt;
+  return static_cast<int>(whole);
+}
+
+std::optional<int> exact_whole(double value, int low, int high) {
+  const std::optional<int> whole = whole_within(value, low, high);
+  if (!whole || *whole != value) return std::nullopt;
+  return whole;
+}
+
 namespace {
 
 const char16_t kFigures[] = u"零壹贰叁肆伍陆柒捌玖";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <limits>
 #include <optional>
 
 // Numbers as the shop's data holds them: amounts and quantities are doubles,
@@ -48,7 +49,16 @@ double round_to(double value, int decimals);
 double truncate_toward_zero(double value);
 // The value truncated toward zero and held within [low, high] (NaN gives low): a
 // number typed into a setting never reaches an int conversion out of its range.
-int clamped_whole(double value, int low, int high);
+// Without bounds, the range of int: a stored number passed along as an int.
+int clamped_whole(double value, int low = std::numeric_limits<int>::min(),
+                  int high = std::numeric_limits<int>::max());
+// The value truncated toward zero when that lies within [low, high]; nullopt for
+// NaN, the infinities and anything beyond, so a damaged stored number (a row of
+// "1e20") counts as no number instead of reaching an int conversion.
+std::optional<int> whole_within(double value, int low, int high);
+// The value when it is a whole number within [low, high] (a box that takes a
+// year or a count: "2024", not "2024.5" nor "1e20"), else nullopt.
+std::optional<int> exact_whole(double value, int low, int high);
 
 // The amount in Chinese capital figures as written on bills and vouchers, after
 // rounding to fen: 壹佰元零伍分, 壹仟零肆元整, 负叁元贰角整, 零元整. Amounts of

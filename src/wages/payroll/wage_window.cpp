@@ -308,7 +308,8 @@ CommissionSource WageWindow::commission_source() const {
   platform::db::Table staff(files_.commission_staff, files_.password);
   if (staff.is_open()) {
     staff.for_each({}, [&](const platform::db::Record& r) {
-      source.schemes.insert(r.text(QStringLiteral("提成人")), static_cast<int>(r.number(QStringLiteral("方案"))));
+      source.schemes.insert(r.text(QStringLiteral("提成人")),
+                            platform::text::clamped_whole(r.number(QStringLiteral("方案"))));
       return true;
     });
   }

@@ -166,6 +166,19 @@ TEST(MatrixText, SplitRowCol) {
   EXPECT_EQ(matrix_shape("-3000000000&201").columns, core::kMaxMatrixExtent);
 }
 
+// A line's stored row or column: a damaged one lies outside every matrix.
+TEST(MatrixText, StoredCoordinatesOutsideAnyMatrixAreMinusOne) {
+  const int last = core::kMaxMatrixExtent + 2;  // the 合计 row below the most colours
+  const struct {
+    const char* text;
+    int coordinate;
+  } cases[] = {{"", 0},   {"0", 0},      {"2", 2},       {"3.9", 3},   {"-0.5", 0},
+               {"nan", 0}, {"-1", -1},   {"-1e20", -1},  {"1e20", -1}, {"1e400", 0}};
+  for (const auto& c : cases) EXPECT_EQ(core::matrix_coordinate(QString::fromUtf8(c.text)), c.coordinate) << c.text;
+  EXPECT_EQ(core::matrix_coordinate(QString::number(last)), last);
+  EXPECT_EQ(core::matrix_coordinate(QString::number(last + 1)), -1);
+}
+
 TEST(MatrixText, CompositeBarcodeIsFoundOnlyInBodyCells) {
   const QString barcodes = QStringLiteral(
       " 条码 !S!M!L!累计&"
