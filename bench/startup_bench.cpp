@@ -10,7 +10,8 @@
 // fresh copy of a large shop would otherwise fall into the measured rounds and
 // slow both sides unevenly.
 //
-//   startup_bench [--runs R] [--goods N]...  a new installation (its first start
+//   startup_bench [--runs R] [--goods N]...  R rounds (default 121) over a new
+//                                            installation (its first start
 //                                            not measured), with the goods of a shop
 //                                            of N goods made by `shop_bench --make`
 //                                            found beside this program (default 0
@@ -18,11 +19,16 @@
 //   startup_bench --home DIR                 a program folder already installed
 //
 // Ends with "start_to_login_<N>: tessaro / trivial Qt dialog = <ratio>" per shop.
-// Figures (shared 8-core virtual machine at a load of 1-5, 61 rounds a run):
-// 1.16-1.25 at 0 goods, 1.16-1.20 at 100,000, the median of the rounds' own ratios
-// 1.14-1.18; under callgrind the start to the login's first paint is 58.5M
-// instructions at either size, the dialog's 53.3M (1.10), with 1,351 page faults
-// against 1,221.
+// Figures (shared 8-core virtual machine at a load of 1-4; the dialog's own median
+// moves between 50 and 60 ms from run to run), nine runs of 61 or 121 rounds: the
+// ratio of medians 1.10-1.20 at 0 goods and 1.11-1.25 at 100,000, most often 1.14 at
+// either size (the shop measured second came out higher in most runs, whichever it
+// was); the median of the rounds' own ratios 1.10-1.24. Under callgrind the start to
+// the login's first paint is 56.3M instructions against the dialog's 53.3M (1.06).
+// What is left is mostly page faults: the start takes some 115 more than the dialog
+// (the executable's code, its relocated vtables and data, its static data, the
+// tables read before the login), and a fault costs 20 to 150 microseconds on that
+// machine.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -164,7 +170,7 @@ int main(int argc, char** argv) {
   }
   QCoreApplication app(argc, argv);
   QStringList args = app.arguments().mid(1);
-  int runs = 31;
+  int runs = 121;
   QList<int> goods;
   QString installed;
   for (int i = 0; i + 1 < args.size(); i += 2) {
