@@ -109,12 +109,16 @@ void load_matrix_captions() {
   namespace keys = general_settings;
   const QString file = main_state.settings_file();
   const QString password = main_state.settings_password();
+  // Both from one reading: every reading decrypts the whole file, and this one is
+  // on the way to the login.
+  const auto lines = settings_ini_lines(file, password);
+  const auto read = [&lines](const keys::Key& key, const QString& default_value) {
+    return lines ? settings_lines_read(*lines, key.section, key.key, default_value) : QString();
+  };
   main_state.matrix_row_caption =
-      settings_ini_read(file, password, keys::kMatrixRowCaption.section, keys::kMatrixRowCaption.key,
-                        keys::matrix_row_caption_default(main_state.industry));
+      read(keys::kMatrixRowCaption, keys::matrix_row_caption_default(main_state.industry));
   main_state.matrix_column_caption =
-      settings_ini_read(file, password, keys::kMatrixColumnCaption.section, keys::kMatrixColumnCaption.key,
-                        keys::matrix_column_caption_default(main_state.industry));
+      read(keys::kMatrixColumnCaption, keys::matrix_column_caption_default(main_state.industry));
 }
 
 void start_up_to_login() {

@@ -290,6 +290,41 @@ TEST_F(ProgramDirTest, DbEmptyTableFileIsMadeAgain) {
   EXPECT_EQ(t.count(), 1);
 }
 
+// A super-journal stays while a hot journal that could not be played back still
+// names it, wherever in that journal the name lies (it is read in pieces, the
+// journal being as large as its change); one no hot journal names goes.
+TEST_F(ProgramDirTest, DbFolderRecoveryKeepsASuperJournalOnlyWhileAHotJournalNamesIt) {
+  ASSERT_TRUE(QDir().mkpath(path("khk")));
+  const QByteArray hot("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+  const QByteArray super_name = QFile::encodeName(path("khk/khsz.edb-mj0A1B2C3D"));
+  constexpr int kPiece = 1 << 20;
+  const QByteArray pages(2 * kPiece + 100, 'p');
+  const struct {
+    const char* what;
+    QByteArray journal;
+    bool kept;
+  } cases[] = {
+      {"named across two pieces", hot + pages.left(kPiece - super_name.size() + 5) + super_name + pages, true},
+      {"named at the very end", hot + pages + super_name, true},
+      {"named at once", hot + super_name, true},
+      {"not named", hot + pages, false},
+      {"named but not hot", QByteArray(8, '\0') + pages + super_name, false},
+  };
+  for (const auto& c : cases) {
+    // Its table is gone, so no rollback removes the journal.
+    const QString journal = path("khk/gone.edb-journal");
+    for (const auto& [file_path, bytes] :
+         {std::pair{QString::fromUtf8(super_name), QFile::encodeName(journal) + '\0'}, std::pair{journal, c.journal}}) {
+      QFile file(file_path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    recover_table_folder(path("khk"));
+    EXPECT_EQ(QFileInfo::exists(QString::fromUtf8(super_name)), c.kept) << c.what;
+    EXPECT_TRUE(QFileInfo::exists(journal)) << c.what;
+  }
+}
+
 // What a stop left in a data folder goes at the next start, whatever the case of
 // its name; files that only look like it stay.
 TEST_F(ProgramDirTest, DbFolderRecoveryRemovesWhatAStopLeftAndNothingElse) {

@@ -109,6 +109,29 @@ TEST_F(ProgramDirTest, TheLockTellsItsHolderWhichCanBeEnded) {
   EXPECT_EQ(process::single_instance_holder(lock), 0);
 }
 
+// A holder that crashed left its id behind; one that ended left nothing. Either
+// way the lock then names only its new holder, never a mix or a dead process.
+TEST_F(ProgramDirTest, TheLockNamesOnlyItsCurrentHolder) {
+  const QString lock = QString::fromUtf8(process::kMainProgramLock);
+  const QString file = path(".tessaro-" + lock + ".lock");
+  const QByteArray own = QByteArray::number(QCoreApplication::applicationPid()) + '\n';
+  for (const QByteArray& left : {QByteArray("4194303999999\n"), QByteArray("7"), QByteArray()}) {
+    {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      ASSERT_EQ(f.write(left), left.size());
+    }
+    ASSERT_EQ(process::claim_single_instance(lock), process::InstanceClaim::kClaimed);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), own) << left.constData();
+    f.close();
+    process::release_single_instance();
+    EXPECT_EQ(QFileInfo(file).size(), 0) << left.constData();
+    EXPECT_EQ(process::single_instance_holder(lock), 0);
+  }
+}
+
 // Two users of one shop have runtime folders of their own, but start the program
 // from one program directory: they meet the same lock there.
 TEST_F(ProgramDirTest, SingleInstanceHoldsForEveryUserOfTheProgramDirectory) {

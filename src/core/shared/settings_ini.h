@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "core/shared/general_settings_keys.h"
 
@@ -16,6 +17,9 @@ namespace core {
 QString settings_ini_read(const QString& path, const QString& password, const QString& section,
                           const QString& key, const QString& default_value = QString());
 QString settings_ini_read(const QString& path, const QString& password, const general_settings::Key& key);
+// The file's lines, for reading several keys with one decryption; nothing when the
+// file cannot be opened.
+std::optional<QStringList> settings_ini_lines(const QString& path, const QString& password);
 
 // Stores key=value in section, creating the file, the section and the entry as
 // needed. False, with the file untouched, when the path, section, key or value is

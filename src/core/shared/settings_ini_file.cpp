@@ -8,11 +8,16 @@ namespace core {
 
 using platform::settings::EncryptedFile;
 
+std::optional<QStringList> settings_ini_lines(const QString& path, const QString& password) {
+  EncryptedFile file;
+  if (!file.open(platform::files::resolve_path(path), password, EncryptedFile::Mode::kRead)) return std::nullopt;
+  return file.lines();
+}
+
 QString settings_ini_read(const QString& path, const QString& password, const QString& section,
                           const QString& key, const QString& default_value) {
-  EncryptedFile file;
-  if (!file.open(platform::files::resolve_path(path), password, EncryptedFile::Mode::kRead)) return QString();
-  return settings_lines_read(file.lines(), section, key, default_value);
+  const auto lines = settings_ini_lines(path, password);
+  return lines ? settings_lines_read(*lines, section, key, default_value) : QString();
 }
 
 QString settings_ini_read(const QString& path, const QString& password, const general_settings::Key& key) {

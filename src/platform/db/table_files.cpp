@@ -8,6 +8,7 @@
 #include <QDir>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <QFile>
 #include <QFileInfo>
 
@@ -39,6 +40,30 @@ bool is_companion(const QString& real_path) {
 bool table_of_companion_exists(const QString& real_path) {
   if (!is_companion(real_path)) return false;
   return QFileInfo::exists(files::resolve_path(real_path.left(real_path.size() - 4) + ".edb"));
+}
+
+// Whether the journal left at `journal` is hot and names the super-journal
+// `super_name` (SQLite writes the name after the journal's pages); nothing when it
+// cannot be read. Read in pieces: a journal a rollback could not play back can be
+// as large as the change it was to undo, and the start must not stop on it.
+std::optional<bool> hot_journal_names(const QString& journal, const QByteArray& super_name) {
+  QFile file(journal);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  const auto not_named = [&file]() -> std::optional<bool> {
+    if (file.error() != QFileDevice::NoError) return std::nullopt;
+    return false;
+  };
+  static const QByteArray kHot("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+  if (file.read(kHot.size()) != kHot || super_name.isEmpty()) return not_named();
+  constexpr qint64 kPiece = 1 << 20;
+  QByteArray carried;  // the end of the piece before: a name may lie across two
+  for (;;) {
+    const QByteArray piece = file.read(kPiece);
+    if (piece.isEmpty()) return not_named();
+    const QByteArray window = carried + piece;
+    if (window.contains(super_name)) return true;
+    carried = window.right(super_name.size() - 1);
+  }
 }
 
 // A table left with a journal by a crash is rolled back by opening it, before its
@@ -213,14 +238,8 @@ void recover_table_folder(const QString& folder) {
       if (!journal.endsWith("-journal") || !QFileInfo::exists(journal)) continue;
       recover(table_of_journal(journal));
       changed = true;
-      QFile left(journal);
-      if (!left.open(QIODevice::ReadOnly)) {
-        named = true;  // unknown: kept
-        continue;
-      }
-      const QByteArray bytes = left.readAll();
-      static const QByteArray kHot("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
-      named = named || (bytes.startsWith(kHot) && bytes.contains(QFile::encodeName(name)));
+      // Unknown (unreadable): kept.
+      named = named || hot_journal_names(journal, QFile::encodeName(name)).value_or(true);
     }
     if (!named && QFileInfo::exists(super)) changed |= QFile::remove(super);
   }

@@ -165,16 +165,25 @@ InstanceClaim claim_single_instance(const QString& name) {
     return InstanceClaim::kFailed;
   }
   // The holder's id, for whoever must end it (the updater). Written after the
-  // lock is held, so a reader that finds the lock held reads an id or nothing.
+  // lock is held, so a reader that finds the lock held reads an id or nothing. A
+  // holder that ended normally left the file empty (see the release); emptying it
+  // again would cost every start a journalled truncation.
   const QByteArray pid = QByteArray::number(static_cast<qint64>(::getpid())) + '\n';
-  if (::ftruncate(fd, 0) == 0) std::ignore = ::pwrite(fd, pid.constData(), static_cast<size_t>(pid.size()), 0);
+  struct stat held {};
+  const bool empty = ::fstat(fd, &held) == 0 && held.st_size == 0;
+  if (empty || ::ftruncate(fd, 0) == 0) std::ignore = ::pwrite(fd, pid.constData(), static_cast<size_t>(pid.size()), 0);
   g_locks.insert(name, fd);
   return InstanceClaim::kClaimed;
 }
 
 void release_single_instance() {
   QMutexLocker lock(&g_mutex);
-  for (int fd : g_locks) ::close(fd);  // closing drops the lock
+  for (int fd : g_locks) {
+    // Emptied while still held: a reader that finds the lock held still reads an
+    // id or nothing, and the next holder need not empty it.
+    std::ignore = ::ftruncate(fd, 0);
+    ::close(fd);  // closing drops the lock
+  }
   g_locks.clear();
 }
 
