@@ -1,14 +1,18 @@
 // The packed texts of goods documents as the saved-document table and the goods
 // records hold them: the lines text ("$" between lines, "￥" between cells), the
 // retained header text, the extension flags and the colour × size matrix texts;
-// the lines of a posted document (内容) and a goods' per-area commission rates.
+// the lines of a posted document (内容), a goods' per-area commission rates, and
+// one document line filled from its goods' matrices, edited, and its stock moved
+// at its stored matrix row and column.
+#include "documents/editor/detail_entry.h"
 #include "documents/editor/document_lists.h"
 #include "documents/editor/document_texts.h"
 #include "documents/editor/line_commission.h"
+#include "documents/posting/stock_posting.h"
 #include "core/shared/matrix_text.h"
 #include "fuzz_support.h"
 #include "goods/stock_matrix.h"
-#include "goods/stock_matrix.h"
+#include "platform/text/numbers.h"
 
 namespace {
 
@@ -116,6 +120,66 @@ void check_area_rate(const QString& input) {
   }
 }
 
+// The posting moves stock only at a colour × size cell of both the warehouse's
+// matrix and the totals' (row and column from 2, as the line stores them);
+// elsewhere, a damaged coordinate included, both stay as they were.
+void check_stock_move(const QStringList& line) {
+  using namespace documents;
+  const core::MatrixText warehouse_before = core::MatrixText::parse(line[kStockQuantity]);
+  const core::MatrixText total_before = core::MatrixText::parse(line[kTotalQuantity]);
+  core::MatrixText warehouse = warehouse_before;
+  core::MatrixText total = total_before;
+  const int row = core::matrix_coordinate(line[kMatrixRow]);
+  const int column = core::matrix_coordinate(line[kMatrixColumn]);
+  if (apply_matrix_quantity(&warehouse, &total, row, column, platform::text::to_number(line[kBaseQuantity]), 2)) {
+    FUZZ_CHECK(row >= 2 && row < warehouse_before.row_count() && column >= 2 &&
+               column < warehouse_before.column_count());
+    FUZZ_CHECK(warehouse.row_count() == warehouse_before.row_count() &&
+               warehouse.column_count() == warehouse_before.column_count());
+  } else {
+    FUZZ_CHECK(warehouse.text() == warehouse_before.text() && total.text() == total_before.text());
+  }
+}
+
+// The input as one line's cells (by "\t"): the line is filled from its matrices
+// and stock, then its unit, colour, size, quantity, price and discount are
+// edited as typed. A filled line names a colour × size cell of every matrix its
+// goods keeps per cell, or none yet; editing keeps every line as wide as the grid.
+void check_document_line(const QString& input) {
+  using namespace documents;
+  QStringList cells = input.split(u'\t');
+  cells.resize(kLineColumns);
+  DocumentsState s;
+  s.document_type = 1 + static_cast<int>(input.size() % 12);
+  const goods::ExtensionFlags flags = goods::read_extension_flags(cells[kExtensionFlags]);
+  for (int i = 0; i < 5; ++i) s.expansion_flags.append(flags.at(i) ? 1 : 0);
+  check_stock_move(cells);
+  // A second line with the same cells, so that an edit may meet its duplicate.
+  s.detail.lines = {cells, cells};
+  DetailMessages messages;
+  if (!fill_line_from_stock(s, 0, &messages)) {
+    FUZZ_CHECK(s.detail.lines.size() == 1);
+    return;
+  }
+  const QStringList& line = s.detail.lines[0];
+  if (flags.at(0)) {
+    for (const QString& matrix : {line[kStockQuantity], line[kTotalQuantity]}) {
+      const int rows = static_cast<int>(matrix.count(u'&')) + 1;
+      const int row = core::matrix_coordinate(line[kMatrixRow]);
+      FUZZ_CHECK(row == 0 || (row >= 2 && row < rows));
+      FUZZ_CHECK(core::matrix_coordinate(line[kMatrixColumn]) >= 0);
+    }
+  }
+  const AskYesNo ask = [&](const QString&, const QString&) { return input.size() % 2 == 0; };
+  for (int column : {kUnit, kColour, kSize, kQuantity, kPrice, kDiscount}) {
+    if (s.detail.lines.isEmpty()) break;
+    lock_cell_by_column(s, 0, column);
+    offer_cell_choices(s);
+    line_cell_edited(s, ask, &messages);
+    for (const QStringList& l : s.detail.lines) FUZZ_CHECK(l.size() == kLineColumns);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -128,5 +192,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check_matrix(input, u'$', u'￥');
   check_posted_lines(input);
   check_area_rate(input);
+  check_document_line(input);
   return 0;
 }

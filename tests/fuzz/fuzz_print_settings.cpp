@@ -1,7 +1,8 @@
 // dycc.ini, the print and hot-key settings of goods documents: any file reads as
 // settings, and the values the readers take apart (paper codes, rows, copies,
 // list indexes, fonts, the company lists and the hot-key lists) give what the
-// printers and the set-up window count on.
+// printers and the set-up window count on; what the set-up window stores into
+// such a file reads back as stored.
 #include "core/shared/print_settings.h"
 #include "documents/printing/document_print_settings.h"
 #include "documents/printing/print_setup.h"
@@ -53,6 +54,45 @@ void check_lists(const QString& flags, const QString& texts) {
   for (int i = 0; i < kShortcutCount && i < stored.size(); ++i) FUZZ_CHECK(keys[i] == stored[i]);
 }
 
+// Each reader's settings, stored into a copy of the file, read back the same (or
+// the store is refused with a message). A store syncs to disk, so one kind per
+// input, picked by its length.
+void check_stored(const QByteArray& bytes, const QString& file) {
+  const QString copy = fuzz::scratch_file(bytes, "dycc-copy.ini");
+  QString error;
+  switch (bytes.size() % 5) {
+    case 0: {
+      const BillSettings s = read_bill_settings(file);
+      if (write_bill_settings(copy, s, &error)) FUZZ_CHECK(read_bill_settings(copy) == s);
+      break;
+    }
+    case 1: {
+      const ReceiptSettings s = read_receipt_settings(file);
+      if (write_receipt_settings(copy, s, &error)) FUZZ_CHECK(read_receipt_settings(copy) == s);
+      break;
+    }
+    case 2: {
+      const ApprovalSettings s = read_approval_settings(file);
+      if (write_approval_settings(copy, s, &error)) FUZZ_CHECK(read_approval_settings(copy) == s);
+      break;
+    }
+    case 3: {
+      const CompanySettings s = read_company_settings(file);
+      if (write_company_settings(copy, s, &error)) {
+        const CompanySettings back = read_company_settings(copy);
+        FUZZ_CHECK(back.flags == s.flags && back.texts == s.texts);
+      }
+      break;
+    }
+    default: {
+      const ShortcutSettings s = read_shortcut_settings(file);
+      if (write_shortcut_settings(copy, s, &error)) FUZZ_CHECK(read_shortcut_settings(copy) == s);
+      break;
+    }
+  }
+  if (!error.isEmpty()) FUZZ_CHECK(!error.trimmed().isEmpty());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -76,5 +116,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check_whole_numbers(value);
   const qsizetype newline = value.indexOf(u'\n');
   check_lists(newline < 0 ? value : value.left(newline), newline < 0 ? value : value.mid(newline + 1));
+  check_stored(fuzz::bytes(data, size), file);
   return 0;
 }
