@@ -4,6 +4,7 @@
 
 #include "core/shared/voucher_line.h"
 #include "platform/db/atomic_change.h"
+#include "platform/db/change_counts.h"
 #include "platform/db/table.h"
 #include "platform/files/files.h"
 #include "platform/text/numbers.h"
@@ -70,11 +71,14 @@ QString month_sheet_path(const WageFiles& files, const QString& structure, int y
 }
 
 WageOutcome save_wage_month(const WageFiles& files, const WageMonth& month, const WageSheet& sheet,
-                            const SheetFileWriter& write_sheet, const QDate& today, WageSheet* totalled) {
+                            const SheetFileWriter& write_sheet, const QDate& today, WageSheet* totalled,
+                            const platform::db::LoadedCounts* loaded) {
   int year = 0;
   int month_no = 0;
   if (!month_numbers(month.year_text, month.month_text, &year, &month_no)) return {false, kFillInDateMessage, false};
   if (month.structure.name.isEmpty()) return {false, kNoStructureMessage, false};
+  // Nothing runs between this look and the writes below.
+  if (loaded && !loaded->unchanged()) return {false, kStructureChangedMessage, true};
   // The voucher, the records and the file all carry what the sheet's own columns say.
   WageSheet saved = sheet;
   total_sheet(saved);

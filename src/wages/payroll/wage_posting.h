@@ -41,8 +41,13 @@ using SheetFileWriter = std::function<bool(const WageSheet& sheet, const QString
 // replaces the structure's voucher lines and wage records of the month in one
 // atomic change, and only then puts the sheet file in place. "保持成功" on
 // success; "保存失败" (error) with every file as it was on any failure.
-// `totalled` receives the sheet as it was saved.
+// `totalled` receives the sheet as it was saved. With `loaded` (the change counts of
+// jg.edb and gzlm.edb from when the window drew the sheet), a structure changed
+// since (its members or items saved in another window) is refused with
+// kStructureChangedMessage before anything is written: the sheet would post
+// members and items the structure no longer has.
 WageOutcome save_wage_month(const WageFiles& files, const WageMonth& month, const WageSheet& sheet,
-                            const SheetFileWriter& write_sheet, const QDate& today, WageSheet* totalled = nullptr);
+                            const SheetFileWriter& write_sheet, const QDate& today, WageSheet* totalled = nullptr,
+                            const platform::db::LoadedCounts* loaded = nullptr);
 
 }  // namespace wages
