@@ -17,6 +17,7 @@
 #include "accounting/setup/multi_column_books.h"
 #include "accounting_test_support.h"
 #include "platform/db/table.h"
+#include "support/build_paths.h"
 #include "support/sqlite_rows.h"
 
 namespace {
@@ -60,7 +61,7 @@ TEST_F(BookSaveCrashTest, AKilledSaveLeavesTheListAndTheBookInStepAndEveryAmount
   for (int round = 0; round < kills; ++round) {
     QProcess child;
     child.setProcessEnvironment(env);
-    child.start(BOOK_SAVE_CHILD, {subject});
+    child.start(tessaro_test::built_program("book_save_child"), {subject});
     ASSERT_TRUE(child.waitForStarted(10000));
     ASSERT_TRUE(child.waitForReadyRead(30000)) << child.readAllStandardError().toStdString();
     QThread::usleep(QRandomGenerator::global()->bounded(0, 400000));

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "carry_forward_test_support.h"
+#include "support/build_paths.h"
 #include "support/marked_child.h"
 #include "support/sqlite_rows.h"
 
@@ -37,7 +38,7 @@ TEST_F(CarryForwardCrashTest, AKilledCarryForwardLeavesTheOldRowsOrTheNew) {
   int inside = 0;
   for (int round = 0; round < kills; ++round) {
     const tessaro_test::KillOutcome killed =
-        tessaro_test::kill_inside_operation(CARRY_FORWARD_CHILD, {}, env);
+        tessaro_test::kill_inside_operation(tessaro_test::built_program("carry_forward_child"), {}, env);
     ASSERT_TRUE(killed.started) << killed.error.toStdString();
     if (killed.inside) ++inside;
     SCOPED_TRACE(round + 1);

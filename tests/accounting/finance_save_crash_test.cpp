@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "finance_docs_test_support.h"
+#include "support/build_paths.h"
 #include "support/marked_child.h"
 
 namespace {
@@ -33,7 +34,7 @@ TEST_F(FinanceSaveCrashTest, AKilledSaveLeavesEachDocumentWhollyThereOrWhollyAbs
   const int kills = 60;
   int inside = 0;
   for (int round = 0; round < kills; ++round) {
-    const tessaro_test::KillOutcome killed = tessaro_test::kill_inside_operation(FINANCE_SAVE_CHILD, {}, env);
+    const tessaro_test::KillOutcome killed = tessaro_test::kill_inside_operation(tessaro_test::built_program("finance_save_child"), {}, env);
     ASSERT_TRUE(killed.started) << killed.error.toStdString();
     if (killed.inside) ++inside;
     SCOPED_TRACE(round + 1);

@@ -10,6 +10,7 @@
 #include "accounting/reports/report_templates.h"
 #include "platform/files/files.h"
 #include "platform/settings/ini_file.h"
+#include "support/build_paths.h"
 #include "support/marked_child.h"
 #include "support/program_dir_fixture.h"
 
@@ -30,7 +31,7 @@ TEST_F(ReportTemplateCrashTest, AKilledSaveLeavesOneWholeSaveOfTheStatement) {
   int inside = 0;
   static const QRegularExpression caption(QStringLiteral("^[左右](\\d+)_(\\d+)$"));
   for (int round = 0; round < kills; ++round) {
-    const tessaro_test::KillOutcome killed = tessaro_test::kill_inside_operation(REPORT_TEMPLATE_CHILD, {}, env);
+    const tessaro_test::KillOutcome killed = tessaro_test::kill_inside_operation(tessaro_test::built_program("report_template_child"), {}, env);
     ASSERT_TRUE(killed.started) << killed.error.toStdString();
     if (killed.inside) ++inside;
     SCOPED_TRACE(round + 1);

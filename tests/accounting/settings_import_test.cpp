@@ -15,6 +15,7 @@
 #include "accounting_test_support.h"
 #include "core/shared/detail_subjects.h"
 #include "platform/db/table.h"
+#include "support/build_paths.h"
 #include "support/marked_child.h"
 #include "support/sqlite_rows.h"
 
@@ -244,7 +245,7 @@ TEST_F(SettingsImportTest, AKilledImportLeavesBothTablesOfOneUnit) {
   int inside = 0;
   for (int round = 0; round < kills; ++round) {
     SCOPED_TRACE(round + 1);
-    const tessaro_test::KillOutcome outcome = tessaro_test::kill_inside_operation(SETTINGS_IMPORT_CHILD, {}, env);
+    const tessaro_test::KillOutcome outcome = tessaro_test::kill_inside_operation(tessaro_test::built_program("settings_import_child"), {}, env);
     ASSERT_TRUE(outcome.started) << outcome.error.toStdString();
     inside += outcome.inside;
     for (const char* file : {"zzkm.edb", "slkm.edb"}) {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <cstdio>
 
+#include "support/build_paths.h"
 #include "support/marked_child.h"
 #include "support/sqlite_rows.h"
 #include "voucher_test_support.h"
@@ -47,7 +48,7 @@ TEST_F(VoucherCrashTest, AKilledSaveLeavesEveryVoucherWithItsBookRows) {
   const int kills = 60;
   int inside = 0;
   for (int round = 0; round < kills; ++round) {
-    const tessaro_test::KillOutcome killed = tessaro_test::kill_inside_operation(VOUCHER_CRASH_CHILD, {}, env);
+    const tessaro_test::KillOutcome killed = tessaro_test::kill_inside_operation(tessaro_test::built_program("voucher_crash_child"), {}, env);
     ASSERT_TRUE(killed.started) << killed.error.toStdString();
     if (killed.inside) ++inside;
     SCOPED_TRACE(round + 1);

@@ -16,6 +16,7 @@
 #include "platform/settings/passwords.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/dialog_script.h"
+#include "support/build_paths.h"
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
 
@@ -41,7 +42,7 @@ class ProgramTest : public tessaro_test::ProgramDirTest {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TESSARO_HOME", dir_);
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(PLATFORM_LOCK_CHILD), {"claim"});
+    p.start(tessaro_test::built_program("platform_lock_child"), {"claim"});
     return p.waitForFinished(20000) ? p.exitCode() : -1;
   }
 };

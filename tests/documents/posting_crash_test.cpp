@@ -14,6 +14,7 @@
 #include "document_test_support.h"
 #include "documents/posting/document_files.h"
 #include "platform/db/table.h"
+#include "support/build_paths.h"
 #include "support/marked_child.h"
 #include "support/sqlite_rows.h"
 #include "posting_fixture.h"
@@ -58,7 +59,7 @@ TEST_F(PostingCrashTest, AKilledSaleIsWhollyPostedOrNotAtAll) {
     // The child's first settle runs whole (the first run's also makes the year's
     // document files, whose creation is not the posting's change); the kill lands
     // in its second.
-    const tessaro_test::KillOutcome kill = tessaro_test::kill_inside_operation(POSTING_CRASH_CHILD, {}, env);
+    const tessaro_test::KillOutcome kill = tessaro_test::kill_inside_operation(tessaro_test::built_program("posting_crash_child"), {}, env);
     ASSERT_TRUE(kill.started) << kill.error.toStdString();
     if (kill.inside) ++inside;
     SCOPED_TRACE(round + 1);

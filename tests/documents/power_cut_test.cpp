@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcess>
 
+#include "support/build_paths.h"
 #include "support/power_cut.h"
 #include "support/program_dir_fixture.h"
 
@@ -16,7 +17,7 @@ namespace {
 // AddressSanitizer runtime when the test itself runs with it as a shared library
 // (gcc's): that runtime refuses to start unless it comes first.
 QString preloaded_libraries() {
-  QString list = QStringLiteral(IO_RECORDER);
+  QString list = tessaro_test::built_program("io_recorder");
   QFile maps(QStringLiteral("/proc/self/maps"));
   if (!maps.open(QIODevice::ReadOnly)) return list;
   for (const QByteArray& line : maps.readAll().split('\n')) {
@@ -45,7 +46,7 @@ class PowerCutTest : public tessaro_test::ProgramDirTest {
     env.insert("POWER_CUT_LOG", log);
     env.insert("QT_QPA_PLATFORM", "offscreen");
     child.setProcessEnvironment(env);
-    child.start(POWER_CUT_CHILD, {operation});
+    child.start(tessaro_test::built_program("power_cut_child"), {operation});
     EXPECT_TRUE(child.waitForReadyRead(60000)) << child.readAllStandardError().toStdString();
     EXPECT_EQ(child.readLine().trimmed(), "ready") << child.readAllStandardError().toStdString();
     const auto before = power_cut::read_folder(folder);

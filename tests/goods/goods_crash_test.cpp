@@ -11,6 +11,7 @@
 #include "goods/warehouse_state.h"
 #include "goods_test_support.h"
 #include "platform/db/table.h"
+#include "support/build_paths.h"
 #include "support/marked_child.h"
 #include "support/sqlite_rows.h"
 
@@ -42,7 +43,7 @@ class GoodsCrashTest : public goods_test::WarehouseDataTest {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     int inside = 0;
     for (int round = 0; round < kills; ++round) {
-      const tessaro_test::KillOutcome kill = tessaro_test::kill_inside_operation(GOODS_CRASH_CHILD, mode.split(' '), env);
+      const tessaro_test::KillOutcome kill = tessaro_test::kill_inside_operation(tessaro_test::built_program("goods_crash_child"), mode.split(' '), env);
       ASSERT_TRUE(kill.started) << mode.toStdString() << ": " << kill.error.toStdString();
       if (kill.inside) ++inside;
       const QString why = check();

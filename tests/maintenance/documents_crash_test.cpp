@@ -12,6 +12,7 @@
 #include "maintenance_test_support.h"
 #include "platform/db/table.h"
 #include "platform/settings/passwords.h"
+#include "support/build_paths.h"
 #include "support/marked_child.h"
 #include "support/sqlite_rows.h"
 
@@ -34,7 +35,7 @@ TEST_F(DocumentsCrashTest, AKilledCleanupKeepsEachDocumentWholeOrGone) {
   for (int round = 0; round < kills; ++round) {
     SCOPED_TRACE(round + 1);
     const tessaro_test::KillOutcome outcome =
-        tessaro_test::kill_inside_operation(MAINTENANCE_CRASH_CHILD, {"documents"}, env);
+        tessaro_test::kill_inside_operation(tessaro_test::built_program("maintenance_crash_child"), {"documents"}, env);
     ASSERT_TRUE(outcome.started) << outcome.error.toStdString();
     if (outcome.inside) ++inside;
     QStringList documents;

@@ -10,6 +10,7 @@
 #include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/settings/passwords.h"
+#include "support/build_paths.h"
 #include "support/marked_child.h"
 #include "support/sqlite_rows.h"
 
@@ -41,7 +42,7 @@ TEST_F(RepairCrashTest, AKilledRepairLeavesTheGoodsTableWhollyBeforeOrAfter) {
   int inside = 0;
   for (int round = 0; round < kills; ++round) {
     SCOPED_TRACE(round + 1);
-    const tessaro_test::KillOutcome outcome = tessaro_test::kill_inside_operation(MAINTENANCE_CRASH_CHILD, {"repair"}, env);
+    const tessaro_test::KillOutcome outcome = tessaro_test::kill_inside_operation(tessaro_test::built_program("maintenance_crash_child"), {"repair"}, env);
     ASSERT_TRUE(outcome.started) << outcome.error.toStdString();
     if (outcome.inside) ++inside;
     ASSERT_EQ(tessaro_test::sqlite_rows(table, "PRAGMA integrity_check"), QStringList{"ok"});

@@ -15,6 +15,7 @@
 #include "platform/archive/zip_archive.h"
 #include "platform/db/table.h"
 #include "platform/files/folder_replacement.h"
+#include "support/build_paths.h"
 #include "support/marked_child.h"
 #include "support/sqlite_rows.h"
 
@@ -77,7 +78,7 @@ TEST_F(ReplacementCrashTest, AKilledRestoreLeavesOneWholeDataSet) {
   for (int round = 0; round < kills; ++round) {
     SCOPED_TRACE(round + 1);
     const tessaro_test::KillOutcome outcome = tessaro_test::kill_inside_operation(
-        MAINTENANCE_CRASH_CHILD, {"restore", archives + "/a.fg", archives + "/b.fg"}, env_);
+        tessaro_test::built_program("maintenance_crash_child"), {"restore", archives + "/a.fg", archives + "/b.fg"}, env_);
     ASSERT_TRUE(outcome.started) << outcome.error.toStdString();
     if (outcome.inside) ++inside;
     // What the program's start does before any table opens.
@@ -102,7 +103,7 @@ TEST_F(ReplacementCrashTest, AKilledBackupLeavesAnArchiveThatUnpacks) {
   for (int round = 0; round < kills; ++round) {
     SCOPED_TRACE(round + 1);
     const tessaro_test::KillOutcome outcome =
-        tessaro_test::kill_inside_operation(MAINTENANCE_CRASH_CHILD, {"backup", directory}, env_);
+        tessaro_test::kill_inside_operation(tessaro_test::built_program("maintenance_crash_child"), {"backup", directory}, env_);
     ASSERT_TRUE(outcome.started) << outcome.error.toStdString();
     if (outcome.inside) ++inside;
     ASSERT_TRUE(platform::archive::verify_zip(directory + "/main.fg"))

@@ -10,6 +10,7 @@
 #include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
+#include "support/build_paths.h"
 #include "support/marked_child.h"
 #include "support/program_dir_fixture.h"
 
@@ -84,7 +85,7 @@ TEST_F(ProgramDirTest, DbKilledWriterLeavesWholeFileAtStepBoundary) {
   close_all_tables();
   int steps = 0;
   for (int round = 0; round < 10; ++round) {
-    const tessaro_test::KillOutcome kill = tessaro_test::kill_inside_operation(DB_CRASH_CHILD, {file, "pw"});
+    const tessaro_test::KillOutcome kill = tessaro_test::kill_inside_operation(tessaro_test::built_program("db_crash_child"), {file, "pw"});
     ASSERT_TRUE(kill.started) << kill.error.toStdString();
     int now = 0;
     const QString why = check_whole(file, &now);
@@ -155,7 +156,7 @@ TEST_F(ProgramDirTest, DbKilledAtomicChangeLeavesFourFilesAgreeing) {
   const int kills = 120;
   for (int round = 0; round < kills; ++round) {
     const tessaro_test::KillOutcome kill =
-        tessaro_test::kill_inside_operation(DB_CRASH_CHILD, QStringList{"--change"} + files + QStringList{"pw"});
+        tessaro_test::kill_inside_operation(tessaro_test::built_program("db_crash_child"), QStringList{"--change"} + files + QStringList{"pw"});
     ASSERT_TRUE(kill.started) << kill.error.toStdString();
     if (kill.inside) ++inside;
     int now = 0;
@@ -182,7 +183,7 @@ TEST_F(ProgramDirTest, DbKilledCreateLeavesTheFileMissingOrWhole) {
   const QString file = path("xsk/lsmx2026.edb");
   int kills = 0, inside = 0, made = 0;
   for (int round = 0; round < 150 && inside < 50; ++round, ++kills) {
-    const tessaro_test::KillOutcome kill = tessaro_test::kill_inside_operation(DB_CRASH_CHILD, {"--create", file, "pw"});
+    const tessaro_test::KillOutcome kill = tessaro_test::kill_inside_operation(tessaro_test::built_program("db_crash_child"), {"--create", file, "pw"});
     ASSERT_TRUE(kill.started) << kill.error.toStdString();
     if (kill.inside) ++inside;
     recover_table_folder(path("xsk"));
@@ -214,7 +215,7 @@ TEST_F(ProgramDirTest, DbKilledBuiltCopyLeavesTheOldOrTheWholeCopy) {
     int kills = 0, inside = 0;
     for (int round = 0; round < 100 && inside < 30; ++round, ++kills) {
       const tessaro_test::KillOutcome kill =
-          tessaro_test::kill_inside_operation(DB_CRASH_CHILD, {"--build-copy", lines, more, target, "pw", placing});
+          tessaro_test::kill_inside_operation(tessaro_test::built_program("db_crash_child"), {"--build-copy", lines, more, target, "pw", placing});
       ASSERT_TRUE(kill.started) << kill.error.toStdString();
       if (kill.inside) ++inside;
       recover_table_folder(path("lsk"));
@@ -246,7 +247,7 @@ TEST_F(ProgramDirTest, DbKilledCopyBatchLeavesEachTableOldOrWhole) {
   int kills = 0, inside = 0;
   for (int round = 0; round < 100 && inside < 30; ++round, ++kills) {
     const tessaro_test::KillOutcome kill =
-        tessaro_test::kill_inside_operation(DB_CRASH_CHILD, {"--build-batch", lines, more, one, two, "pw"});
+        tessaro_test::kill_inside_operation(tessaro_test::built_program("db_crash_child"), {"--build-batch", lines, more, one, two, "pw"});
     ASSERT_TRUE(kill.started) << kill.error.toStdString();
     if (kill.inside) ++inside;
     recover_table_folder(path("lsk"));

@@ -12,6 +12,7 @@
 #include "platform/db/table.h"
 #include "statistics/cashier_handover.h"
 #include "statistics_test_support.h"
+#include "support/build_paths.h"
 #include "support/marked_child.h"
 #include "support/sqlite_rows.h"
 
@@ -35,7 +36,7 @@ TEST_F(HandoverCrashTest, AKilledHandoverLosesAndDoublesNothing) {
   int inside = 0;
   const QString sales = "SELECT 单据编号 FROM data WHERE 单据编号 LIKE 'LSt%'";
   for (int round = 0; round < kills; ++round) {
-    const tessaro_test::KillOutcome kill = tessaro_test::kill_inside_operation(HANDOVER_CRASH_CHILD, {}, env);
+    const tessaro_test::KillOutcome kill = tessaro_test::kill_inside_operation(tessaro_test::built_program("handover_crash_child"), {}, env);
     ASSERT_TRUE(kill.started) << kill.error.toStdString();
     if (kill.inside) ++inside;
     SCOPED_TRACE(round + 1);

@@ -5,6 +5,7 @@
 
 #include <QProcess>
 
+#include "support/build_paths.h"
 #include "support/marked_child.h"
 #include "support/program_dir_fixture.h"
 #include "update_server.h"
@@ -22,7 +23,7 @@ TEST_F(ProgramDirTest, KilledUpdatesLeaveEveryFileWhollyOldOrNew) {
   env.insert("TESSARO_HOME", dir_);
   int inside = 0;
   for (int kill = 0; kill < 50; ++kill) {
-    const tessaro_test::KillOutcome outcome = tessaro_test::kill_inside_operation(UPDATE_CRASH_CHILD, {"repeat"}, env);
+    const tessaro_test::KillOutcome outcome = tessaro_test::kill_inside_operation(tessaro_test::built_program("update_crash_child"), {"repeat"}, env);
     ASSERT_TRUE(outcome.started) << outcome.error.toStdString();
     inside += outcome.inside;
     const QMap<QString, QByteArray> now = tessaro_test::installed_files();
@@ -35,7 +36,7 @@ TEST_F(ProgramDirTest, KilledUpdatesLeaveEveryFileWhollyOldOrNew) {
 
   QProcess child;
   child.setProcessEnvironment(env);
-  child.start(UPDATE_CRASH_CHILD, {"once"});
+  child.start(tessaro_test::built_program("update_crash_child"), {"once"});
   ASSERT_TRUE(child.waitForFinished(60000));
   EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
   EXPECT_EQ(tessaro_test::installed_files(), b);

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/db/table.h"
+#include "support/build_paths.h"
 #include "support/marked_child.h"
 #include "support/sqlite_rows.h"
 #include "wages_test_support.h"
@@ -50,7 +51,7 @@ TEST_F(DepartmentRenameCrashTest, AKilledRenameLeavesTheOldNameOrTheNewOneInBoth
     SCOPED_TRACE(round + 1);
     const bool is_old = counts(old_name) == all;
     const tessaro_test::KillOutcome outcome = tessaro_test::kill_inside_operation(
-        DEPARTMENT_RENAME_CHILD, {is_old ? old_name : new_name, is_old ? new_name : old_name}, env);
+        tessaro_test::built_program("department_rename_child"), {is_old ? old_name : new_name, is_old ? new_name : old_name}, env);
     ASSERT_TRUE(outcome.started) << outcome.error.toStdString();
     if (outcome.inside) ++inside;
     for (const QString& table : {files_.roster, files_.departments}) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/db/table.h"
+#include "support/build_paths.h"
 #include "support/marked_child.h"
 #include "support/sqlite_rows.h"
 #include "wages/payroll/wage_posting.h"
@@ -35,7 +36,7 @@ TEST_F(WageSaveCrashTest, AKilledSaveLeavesVoucherAndRecordsTogether) {
   int inside = 0;
   for (int round = 0; round < kills; ++round) {
     SCOPED_TRACE(round + 1);
-    const tessaro_test::KillOutcome outcome = tessaro_test::kill_inside_operation(WAGE_SAVE_CHILD, {}, env);
+    const tessaro_test::KillOutcome outcome = tessaro_test::kill_inside_operation(tessaro_test::built_program("wage_save_child"), {}, env);
     ASSERT_TRUE(outcome.started) << outcome.error.toStdString();
     if (outcome.inside) ++inside;
     for (const QString& table : {wage_files_.vouchers, wage_files_.records}) {

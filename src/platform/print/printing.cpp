@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <memory>
 
+#include "platform/files/build_locations.h"
 #include "platform/files/program_dir.h"
 #include "platform/print/painter.h"
 #include "platform/print/printer_library.h"
@@ -54,8 +55,8 @@ const PrinterLibrary* printer_library(QString* error) {
     const QString file = QStringLiteral("/libtessaro_printer.so");
     QStringList paths{QCoreApplication::applicationDirPath() + file};
     // A program of the build tree (a test) takes the one built for the program.
-    if (QCoreApplication::applicationDirPath().startsWith(QStringLiteral(TESSARO_BUILD_DIR "/")))
-      paths << QStringLiteral(TESSARO_PRINTER_LIBRARY_DIR) + file;
+    if (QCoreApplication::applicationDirPath().startsWith(files::build_folder() + "/"))
+      paths << files::build_program_folder() + file;
     process::LateLibrary late(paths);
     PrinterLibraryEntry entry = nullptr;
     late.resolve(entry, kPrinterLibraryEntry);
