@@ -52,15 +52,14 @@ TEST_F(PostingCrashTest, AKilledSaleIsWhollyPostedOrNotAtAll) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("TESSARO_HOME", dir_);
   env.insert("QT_QPA_PLATFORM", "offscreen");
-  const int kills = 200;
-  int inside = 0;
-  for (int round = 0; round < kills; ++round) {
+  tessaro_test::KillRounds rounds(200, 133);
+  for (int round = 0; rounds.more(); ++round) {
     // The child's first settle runs whole (the first run's also makes the year's
     // document files, whose creation is not the posting's change); the kill lands
     // in its second.
     const tessaro_test::KillOutcome kill = tessaro_test::kill_inside_operation(POSTING_CRASH_CHILD, {}, env);
     ASSERT_TRUE(kill.started) << kill.error.toStdString();
-    if (kill.inside) ++inside;
+    rounds.add(kill);
     SCOPED_TRACE(round + 1);
 
     for (const QString& f : {customers(), statement(), goods(), vouchers(), headers(), lines(), retained()}) {
@@ -95,9 +94,9 @@ TEST_F(PostingCrashTest, AKilledSaleIsWhollyPostedOrNotAtAll) {
     EXPECT_NEAR(number(customers(), balance_sql), balance_before + 50 * n, 1e-6);
     if (HasFailure()) return;
   }
-  std::printf("%d kills, %d inside a settle, %d sales posted\n", kills, inside,
+  std::printf("%d kills, %d inside a settle (%.0f s), %d sales posted\n", rounds.kills(), rounds.inside(), rounds.seconds(),
               static_cast<int>(rows(headers(), "SELECT 单据号 FROM data WHERE 单据号 LIKE 'LS260310t%'").size()));
-  EXPECT_GT(inside, kills / 2) << "the kills must land inside the settles";
+  EXPECT_TRUE(rounds.landed()) << "the kills must land inside the settles";
 }
 
 }  // namespace

@@ -72,14 +72,13 @@ TEST_F(ReplacementCrashTest, AKilledRestoreLeavesOneWholeDataSet) {
   const QStringList all_b = marks();
   platform::db::close_all_tables();
 
-  const int kills = 50;
-  int inside = 0;
-  for (int round = 0; round < kills; ++round) {
+  tessaro_test::KillRounds rounds(50, 33);
+  for (int round = 0; rounds.more(); ++round) {
     SCOPED_TRACE(round + 1);
     const tessaro_test::KillOutcome outcome = tessaro_test::kill_inside_operation(
         MAINTENANCE_CRASH_CHILD, {"restore", archives + "/a.fg", archives + "/b.fg"}, env_);
     ASSERT_TRUE(outcome.started) << outcome.error.toStdString();
-    if (outcome.inside) ++inside;
+    rounds.add(outcome);
     // What the program's start does before any table opens.
     ASSERT_TRUE(platform::files::finish_interrupted_replacement(dir_));
     ASSERT_FALSE(QFileInfo::exists(path(".replace")));
@@ -88,8 +87,8 @@ TEST_F(ReplacementCrashTest, AKilledRestoreLeavesOneWholeDataSet) {
     ASSERT_TRUE(now == all_a || now == all_b) << now.join(",").toStdString();
     platform::db::close_all_tables();
   }
-  std::printf("%d kills, %d inside a restore\n", kills, inside);
-  EXPECT_GT(inside, kills / 2);
+  std::printf("%d kills, %d inside a restore (%.0f s)\n", rounds.kills(), rounds.inside(), rounds.seconds());
+  EXPECT_TRUE(rounds.landed());
 }
 
 TEST_F(ReplacementCrashTest, AKilledBackupLeavesAnArchiveThatUnpacks) {
@@ -97,14 +96,13 @@ TEST_F(ReplacementCrashTest, AKilledBackupLeavesAnArchiveThatUnpacks) {
   QString error;
   ASSERT_TRUE(maintenance::pack_data_set(directory + "/main.fg", maintenance::backup_members(), &error));
   platform::db::close_all_tables();
-  const int kills = 50;
-  int inside = 0;
-  for (int round = 0; round < kills; ++round) {
+  tessaro_test::KillRounds rounds(50, 33);
+  for (int round = 0; rounds.more(); ++round) {
     SCOPED_TRACE(round + 1);
     const tessaro_test::KillOutcome outcome =
         tessaro_test::kill_inside_operation(MAINTENANCE_CRASH_CHILD, {"backup", directory}, env_);
     ASSERT_TRUE(outcome.started) << outcome.error.toStdString();
-    if (outcome.inside) ++inside;
+    rounds.add(outcome);
     ASSERT_TRUE(platform::archive::verify_zip(directory + "/main.fg"))
         << platform::archive::last_error().toStdString();
     expect_tables_whole();
@@ -113,8 +111,8 @@ TEST_F(ReplacementCrashTest, AKilledBackupLeavesAnArchiveThatUnpacks) {
   ASSERT_TRUE(platform::archive::extract_zip(directory + "/main.fg", unpacked));
   EXPECT_TRUE(QFileInfo::exists(unpacked + "/spk/spkc.edb"));
   EXPECT_TRUE(QFileInfo::exists(unpacked + "/vmd.ini"));
-  std::printf("%d kills, %d inside a backup\n", kills, inside);
-  EXPECT_GT(inside, kills / 2);
+  std::printf("%d kills, %d inside a backup (%.0f s)\n", rounds.kills(), rounds.inside(), rounds.seconds());
+  EXPECT_TRUE(rounds.landed());
 }
 
 }  // namespace

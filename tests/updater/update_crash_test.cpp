@@ -20,18 +20,19 @@ TEST_F(ProgramDirTest, KilledUpdatesLeaveEveryFileWhollyOldOrNew) {
   const QMap<QString, QByteArray> b = tessaro_test::installation('B');
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("TESSARO_HOME", dir_);
-  int inside = 0;
-  for (int kill = 0; kill < 50; ++kill) {
+  tessaro_test::KillRounds rounds(50, 33);
+  for (int kill = 0; rounds.more(); ++kill) {
     const tessaro_test::KillOutcome outcome = tessaro_test::kill_inside_operation(UPDATE_CRASH_CHILD, {"repeat"}, env);
     ASSERT_TRUE(outcome.started) << outcome.error.toStdString();
-    inside += outcome.inside;
+    rounds.add(outcome);
     const QMap<QString, QByteArray> now = tessaro_test::installed_files();
     for (auto it = now.begin(); it != now.end(); ++it) {
       ASSERT_TRUE(it.value() == a[it.key()] || it.value() == b[it.key()])
           << "kill " << kill << ": " << it.key().toStdString() << " is neither version";
     }
   }
-  EXPECT_GT(inside, 25) << "the kills should land inside the updates";
+  std::printf("%d kills, %d inside an update (%.0f s)\n", rounds.kills(), rounds.inside(), rounds.seconds());
+  EXPECT_TRUE(rounds.landed()) << "the kills should land inside the updates";
 
   QProcess child;
   child.setProcessEnvironment(env);

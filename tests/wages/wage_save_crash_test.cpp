@@ -31,13 +31,12 @@ TEST_F(WageSaveCrashTest, AKilledSaveLeavesVoucherAndRecordsTogether) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("TESSARO_HOME", dir_);
   env.insert("QT_QPA_PLATFORM", "offscreen");
-  const int kills = 55;
-  int inside = 0;
-  for (int round = 0; round < kills; ++round) {
+  tessaro_test::KillRounds rounds(55, 36);
+  for (int round = 0; rounds.more(); ++round) {
     SCOPED_TRACE(round + 1);
     const tessaro_test::KillOutcome outcome = tessaro_test::kill_inside_operation(WAGE_SAVE_CHILD, {}, env);
     ASSERT_TRUE(outcome.started) << outcome.error.toStdString();
-    if (outcome.inside) ++inside;
+    rounds.add(outcome);
     for (const QString& table : {wage_files_.vouchers, wage_files_.records}) {
       ASSERT_EQ(tessaro_test::sqlite_rows(table, "PRAGMA integrity_check"), QStringList{"ok"}) << table.toStdString();
     }
@@ -68,8 +67,8 @@ TEST_F(WageSaveCrashTest, AKilledSaveLeavesVoucherAndRecordsTogether) {
       }
     }
   }
-  std::printf("%d kills, %d inside a save\n", kills, inside);
-  EXPECT_GT(inside, kills / 2);
+  std::printf("%d kills, %d inside a save (%.0f s)\n", rounds.kills(), rounds.inside(), rounds.seconds());
+  EXPECT_TRUE(rounds.landed());
 }
 
 }  // namespace
