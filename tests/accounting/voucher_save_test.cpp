@@ -277,6 +277,8 @@ TEST_F(VoucherSaveTest, AListThatCannotBeRefreshedIsAWarningAfterTheSave) {
   open();
   for (const QString& copy : {files_.year_copy(), files_.month_copy()}) {
     SCOPED_TRACE(copy.toStdString());
+    platform::db::close_all_tables();
+    ASSERT_TRUE(platform::db::table_file_delete(copy)) << platform::db::last_error().toStdString();
     ASSERT_TRUE(QDir().mkpath(copy + "/blocked"));
     enter({line("假", "现金", "现金", "", "5", "", "真"), line("假", "应付账款", "应付账款", "", "", "5", "假")});
     const int stored = pz_rows().size();

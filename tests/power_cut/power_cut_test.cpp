@@ -132,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(PowerCut, EverySave,
                                          Save{"warehouse", kGoodsWorkCopies}, Save{"settings"},
                                          Save{"voucher", kVoucherLists}, Save{"finance"},
                                          Save{"carry_forward", kVoucherLists}, Save{"wage", kWageSheet}, Save{"handover"},
-                                         Save{"backup"}),
+                                         Save{"backup"}, Save{"restore", {}, 80}, Save{"initialise", {}, 80},
+                                         Save{"undo", {}, 80}),
                          [](const testing::TestParamInfo<Save>& save) { return std::string(save.param.operation); });
 
 // The replay itself: each kind of broken save is caught.

@@ -20,6 +20,8 @@
 //   restore         the data set of bfk/main.fg put in place of the running one
 //   initialise      the data initialised (the copy kept in qlk)
 //   undo            the initialisation undone from qlk
+//   update          an update installed: version B of the test installation over
+//                   version A, served by the child itself
 // Broken saves, which the replay must catch:
 //   two_commits     a warehouse record and a settings key, each committed alone
 //   rename_unsynced a settings file written beside and renamed over vmd.ini
@@ -31,6 +33,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +68,8 @@
 #include "platform/settings/passwords.h"
 #include "platform/ui/dialogs.h"
 #include "statistics/cashier_handover.h"
+#include "updater/update_install.h"
+#include "updater/update_server.h"
 #include "wages/payroll/wage_posting.h"
 #include "wages/payroll/wage_sheet.h"
 #include "wages/payroll/wage_structures.h"
@@ -303,6 +308,19 @@ Step prepare(const QString& operation, const QString& dir) {
     return [] {
       const maintenance::Outcome out = maintenance::undo_initialisation();
       return out.ok ? QString() : out.message;
+    };
+  }
+  if (operation == "update") {
+    static tessaro_test::LocalHttpServer server;
+    if (!server.ok() || !tessaro_test::install('A') || !QDir().mkpath(dir + "/updata")) return {};
+    tessaro_test::serve_version(server, 'B', QStringLiteral("2"));
+    return [] {
+      const updater::UpdateSettings settings{QString::fromUtf8(tessaro_test::kSoftware),
+                                             server.url() + tessaro_test::kPackagePath, QString(), QStringLiteral("1")};
+      updater::UpdateControl control;
+      QString error;
+      return updater::install_packages(settings, control, &error) == updater::InstallOutcome::kInstalled ? QString()
+                                                                                                         : error;
     };
   }
   if (operation == "two_commits") {

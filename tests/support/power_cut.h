@@ -279,7 +279,8 @@ class Replay {
   struct NameChange {
     size_t record;
     int sync_folder;
-    std::vector<std::tuple<int, std::string, int>> entries;  // folder, name, inode (-1: gone)
+    // Folder, name, inode (-1: gone), and the inode the name had before (-1: none).
+    std::vector<std::tuple<int, std::string, int, int>> entries;
   };
 
   class Model;
@@ -372,15 +373,17 @@ class Replay {
             n.unsynced.clear();
             break;
           }
-          // A folder synced: its name changes become safe.
-          for (auto it = pending.begin(); it != pending.end();) {
-            if (it->sync_folder != id) {
-              ++it;
-              continue;
-            }
-            for (const auto& [folder, name, target] : it->entries) set_name(&inodes[folder].names, name, target);
-            it = pending.erase(it);
+          // A folder synced: its name changes become safe, and with them every one
+          // made before (a journaling file system keeps them in the order made).
+          size_t last = 0;
+          for (size_t j = 0; j < pending.size(); ++j) {
+            if (pending[j].sync_folder == id) last = j + 1;
           }
+          for (size_t j = 0; j < last; ++j) {
+            for (const auto& [folder, name, target, was] : pending[j].entries)
+              set_name(&inodes[folder].names, name, target);
+          }
+          pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(last));
           break;
         }
         case Op::kRename: {
@@ -527,8 +530,13 @@ class Replay {
         (*names)[name] = target;
     }
 
-    void change(size_t record, int sync_folder, std::vector<std::tuple<int, std::string, int>> entries) {
-      for (const auto& [folder, name, target] : entries) set_name(&inodes[folder].current, name, target);
+    void change(size_t record, int sync_folder, std::vector<std::tuple<int, std::string, int>> changes) {
+      std::vector<std::tuple<int, std::string, int, int>> entries;
+      for (const auto& [folder, name, target] : changes) {
+        auto it = inodes[folder].current.find(name);
+        entries.emplace_back(folder, name, target, it == inodes[folder].current.end() ? -1 : it->second);
+        set_name(&inodes[folder].current, name, target);
+      }
       pending.push_back({record, sync_folder, std::move(entries)});
     }
 
@@ -581,7 +589,12 @@ class Replay {
       }
       for (size_t j = 0; j < pending.size(); ++j) {
         if (j >= c.names.size() || !c.names[j]) continue;
-        for (const auto& [folder, name, target] : pending[j].entries) set_name(&out[folder], name, target);
+        // A change kept after a later one was lost (or made safe) applies where
+        // the name is still as the change found it.
+        for (const auto& [folder, name, target, was] : pending[j].entries) {
+          auto it = out[folder].find(name);
+          if ((it == out[folder].end() ? -1 : it->second) == was) set_name(&out[folder], name, target);
+        }
       }
       return out;
     }
