@@ -125,6 +125,9 @@ const QStringList kGoodsWorkCopies = {"/spk/spkcbk\\.edb$"};
 const QStringList kVoucherLists = {"/hsk/dnpzxsk\\.edb$", "/hsk/dypzxsk\\.edb$"};
 // The wage sheet file is written after the change of the wage records and their
 // voucher (it is no table file): judged alone.
+// An update puts each file of the installation in place by a rename of its own:
+// each is wholly old or wholly new, and the next update completes the others.
+const QStringList kEachFileAlone = {".*"};
 const QStringList kWageSheet = {"/gzk/[^/]*\\d+年\\d+月[^/]*$"};
 
 INSTANTIATE_TEST_SUITE_P(PowerCut, EverySave,
@@ -133,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(PowerCut, EverySave,
                                          Save{"voucher", kVoucherLists}, Save{"finance"},
                                          Save{"carry_forward", kVoucherLists}, Save{"wage", kWageSheet}, Save{"handover"},
                                          Save{"backup"}, Save{"restore", {}, 80}, Save{"initialise", {}, 80},
-                                         Save{"undo", {}, 80}),
+                                         Save{"undo", {}, 80}, Save{"update", kEachFileAlone}),
                          [](const testing::TestParamInfo<Save>& save) { return std::string(save.param.operation); });
 
 // The replay itself: each kind of broken save is caught.

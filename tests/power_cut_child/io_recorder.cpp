@@ -240,6 +240,15 @@ void record_rename(const std::string& from, const std::string& to) {
   renamed(from, to);
 }
 
+// A second name of a file.
+void linked(const std::string& from, const std::string& to) {
+  if (!recording() || !(watched(from) || watched(to))) return;
+  shadow(from);
+  log(Op::kLink, from, 0, nullptr, 0, to);
+  auto it = shadows().find(from);
+  if (it != shadows().end()) shadows()[to] = it->second;
+}
+
 bool stream_writes(const char* mode) { return strpbrk(mode, "wa+") != nullptr; }
 
 FILE* stream_opened(FILE* f, const std::string& path, const char* mode) {
@@ -581,8 +590,8 @@ int linkat(int fromfd, const char* from, int tofd, const char* to, int flags) {
   auto it = fds().find(fd);
   if (fd >= 0 && it != fds().end()) {
     record_rename(it->second, target);
-  } else if (recording() && watched(target)) {
-    log(Op::kUnseen, target, 0, nullptr, 0, "a second name of a file");
+  } else {
+    linked(absolute(from, fromfd), target);
   }
   return r;
 }
@@ -590,7 +599,7 @@ int linkat(int fromfd, const char* from, int tofd, const char* to, int flags) {
 int link(const char* from, const char* to) {
   const int r = real<int (*)(const char*, const char*)>("link")(from, to);
   std::lock_guard lock(mutex());
-  if (r == 0 && recording() && watched(absolute(to))) log(Op::kUnseen, absolute(to), 0, nullptr, 0, "a second name of a file");
+  if (r == 0) linked(absolute(from), absolute(to));
   return r;
 }
 

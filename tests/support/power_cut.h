@@ -396,6 +396,13 @@ class Replay {
           change(i, to_folder, {{to_folder, to_name, id}, {from_folder, from_name, -1}});
           break;
         }
+        case Op::kLink: {
+          const int id = find(r.path);
+          auto [to_folder, to_name] = locate(r.other, false);
+          if (id < 0 || to_folder < 0 || inodes[id].folder) break;
+          change(i, to_folder, {{to_folder, to_name, id}});
+          break;
+        }
         case Op::kUnlink: {
           auto [folder, name] = locate(r.path, false);
           if (folder < 0 || !inodes[folder].current.count(name)) break;
@@ -707,6 +714,7 @@ class Replay {
       for (const Record& r : log_) {
         touched_.insert(r.path);
         if (r.op == Op::kRename) touched_.insert(r.other), touched_folders_.insert(r.path), touched_folders_.insert(r.other);
+        if (r.op == Op::kLink) touched_.insert(r.other);
         if (r.op == Op::kUnlink || r.op == Op::kMkdir) touched_folders_.insert(r.path);
       }
     }
