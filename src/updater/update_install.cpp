@@ -159,6 +159,29 @@ bool unpack(const char* file, UpdateControl& control, QString* error) {
 
 }  // namespace
 
+bool read_newest_version(const QString& table_path, const QString& software, QString* newest, QString* error) {
+  newest->clear();
+  platform::db::Table table;
+  const QString name_field = QString::fromUtf8(kNameField);
+  const QString version_field = QString::fromUtf8(kVersionField);
+  if (!table.open(table_path, QString::fromUtf8(kVersionTablePassword)) || !table.has_field(name_field) ||
+      !table.has_field(version_field)) {
+    *error = table.error().isEmpty() ? QStringLiteral("版本表的字段不全") : table.error();
+    table.close();
+    platform::db::release_table_file(table_path);
+    return false;
+  }
+  for (bool more = table.first(); more && !table.eof(); more = table.next()) {
+    if (table.text(name_field) == software) {
+      *newest = table.text(version_field).trimmed();
+      break;
+    }
+  }
+  table.close();
+  platform::db::release_table_file(table_path);
+  return true;
+}
+
 VersionCheck check_version(const UpdateSettings& settings, UpdateControl& control) {
   VersionCheck result;
   say(control, kStatusConnecting);
@@ -187,24 +210,9 @@ VersionCheck check_version(const UpdateSettings& settings, UpdateControl& contro
       return result;
     }
   }
-  platform::db::Table table;
-  const QString name_field = QString::fromUtf8(kNameField);
-  const QString version_field = QString::fromUtf8(kVersionField);
-  if (!table.open(table_path, QString::fromUtf8(kVersionTablePassword)) || !table.has_field(name_field) ||
-      !table.has_field(version_field)) {
-    result.error = table.error().isEmpty() ? QStringLiteral("版本表的字段不全") : table.error();
-    return result;
-  }
-  say(control, kStatusSearching);
   QString newest;
-  for (bool more = table.first(); more && !table.eof(); more = table.next()) {
-    if (table.text(name_field) == settings.name) {
-      newest = table.text(version_field).trimmed();
-      break;
-    }
-  }
-  table.close();
-  platform::db::release_table_file(table_path);
+  if (!read_newest_version(table_path, settings.name, &newest, &result.error)) return result;
+  say(control, kStatusSearching);
   result.newest = platform::text::to_number(newest);
   result.outcome = is_newer(result.newest, platform::text::to_number(settings.current_version))
                        ? VersionCheck::Outcome::kNewer

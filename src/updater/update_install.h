@@ -45,6 +45,12 @@ struct VersionCheck {
 // installed one. A name the table does not hold means no newer version.
 VersionCheck check_version(const UpdateSettings& settings, UpdateControl& control);
 
+// The newest version of `software` in the version table at `table_path`: the text
+// of its 软件版本, trimmed (empty when the table does not name it). False, with
+// the reason in `error`, when the file is no version table.
+[[nodiscard]] bool read_newest_version(const QString& table_path, const QString& software, QString* newest,
+                                       QString* error);
+
 // Ends the running main program (found through its single-instance lock) and
 // waits until its lock is free. False, with the reason in `error`, when it is
 // still running after a few seconds.

@@ -241,13 +241,12 @@ TEST_F(SettingsImportTest, AKilledImportLeavesBothTablesOfOneUnit) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("TESSARO_HOME", dir_);
   env.insert("QT_QPA_PLATFORM", "offscreen");
-  const int kills = 50;
-  int inside = 0;
-  for (int round = 0; round < kills; ++round) {
+  tessaro_test::KillRounds rounds(50, 33);
+  for (int round = 0; rounds.more(); ++round) {
     SCOPED_TRACE(round + 1);
     const tessaro_test::KillOutcome outcome = tessaro_test::kill_inside_operation(tessaro_test::built_program("settings_import_child"), {}, env);
     ASSERT_TRUE(outcome.started) << outcome.error.toStdString();
-    inside += outcome.inside;
+    rounds.add(outcome);
     for (const char* file : {"zzkm.edb", "slkm.edb"}) {
       ASSERT_EQ(tessaro_test::sqlite_rows(path("hsk/") + file, "PRAGMA integrity_check"), QStringList{"ok"}) << file;
     }
@@ -257,8 +256,8 @@ TEST_F(SettingsImportTest, AKilledImportLeavesBothTablesOfOneUnit) {
     const bool from_b = now_subjects == subjects(path("hsk/b")) && now_details == details(path("hsk/b"));
     ASSERT_TRUE(from_a || from_b) << now_subjects.size() << " subjects, " << now_details.size() << " details";
   }
-  std::printf("%d kills, %d inside an import\n", kills, inside);
-  EXPECT_GT(inside, kills / 2);
+  std::printf("%d kills, %d inside an import (%.0f s)\n", rounds.kills(), rounds.inside(), rounds.seconds());
+  EXPECT_TRUE(rounds.landed());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <functional>
 
 #include "accounting/books/allocation.h"
@@ -268,6 +269,39 @@ TEST_F(VoucherSaveTest, ModifyReplacesExactlyTheLoadedVoucher) {
   EXPECT_EQ(pz_rows("号 <> 1"), before.mid(2));
   EXPECT_EQ(s_.numbers, (QStringList{"1", "2", "3"}));
   expect_work_copies_agree();
+}
+
+// A voucher stored whose list could not be refreshed afterwards (its work copy
+// cannot be made: a folder stands at its path, as a full disk or a read-only
+// folder would make it fail) is told as saved, and the list's failure once, apart,
+// as a warning: never a failure naming pz, which was saved.
+TEST_F(VoucherSaveTest, AListThatCannotBeRefreshedIsAWarningAfterTheSave) {
+  open();
+  for (const QString& copy : {files_.year_copy(), files_.month_copy()}) {
+    SCOPED_TRACE(copy.toStdString());
+    platform::db::close_all_tables();
+    ASSERT_TRUE(platform::db::table_file_delete(copy)) << platform::db::last_error().toStdString();
+    ASSERT_TRUE(QDir().mkpath(copy + "/blocked"));
+    enter({line("假", "现金", "现金", "", "5", "", "真"), line("假", "应付账款", "应付账款", "", "", "5", "假")});
+    const int stored = pz_rows().size();
+    const SaveOutcome out = accounting::save_voucher(s_);
+    ASSERT_TRUE(out.saved) << messages_of(out).join("\n").toStdString();
+    EXPECT_EQ(pz_rows().size(), stored + 2);
+    ASSERT_GE(out.messages.size(), 2);
+    EXPECT_EQ(out.messages.front().text, "保存成功");
+    int warnings = 0;
+    for (const accounting::VoucherMessage& m : out.messages) {
+      EXPECT_NE(m.style, accounting::VoucherMessage::Style::kError) << m.text.toStdString();
+      if (m.style != accounting::VoucherMessage::Style::kWarning) {
+        EXPECT_FALSE(m.text.contains("pz.edb")) << m.text.toStdString();
+        continue;
+      }
+      ++warnings;
+      EXPECT_TRUE(m.text.startsWith("凭证已保存，但凭证列表未能刷新。\n" + copy)) << m.text.toStdString();
+    }
+    EXPECT_EQ(warnings, 1);
+    ASSERT_TRUE(QDir(copy).removeRecursively());
+  }
 }
 
 TEST_F(VoucherSaveTest, MultiColumnLinesTakeTheirAllocationIntoTheBook) {

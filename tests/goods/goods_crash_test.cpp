@@ -64,6 +64,11 @@ TEST_F(GoodsCrashTest, KilledWarehouseAddKeepsEveryGoods) {
     const QStringList fields = rows(goods(), "SELECT name FROM fields");
     if (!fields.contains("K402数量") || fields.contains("K403数量") != fields.contains("K403金额"))
       return "fields: " + fields.join(",");
+    // The warehouse and its goods fields are one change: they agree after every kill.
+    const bool listed = !rows(path("spk/cksz.edb"), "SELECT 1 FROM data WHERE 编号 = 403").isEmpty();
+    if (listed != fields.contains("K403数量"))
+      return QString("warehouse 403 %1 the warehouse table, its fields %2 the goods table")
+          .arg(listed ? "in" : "not in", fields.contains("K403数量") ? "in" : "not in");
     return QString();
   });
 }

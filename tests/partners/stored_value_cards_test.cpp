@@ -53,7 +53,10 @@ class StoredValueCardsTest : public tessaro_test::ProgramDirTest {
     Table t(tables_.customer_table, pw());
     if (!t.find(eq(u("单位编号"), number)) || t.eof()) return u("missing");
     QString password = t.text(u("储值卡密码"));
-    if (verify_card_password(password, u("1234"))) password = u("#1234");
+    // A hash shows as the password it verifies: the sample's own, or the one opened with.
+    for (const char* clear : {"1234", "8812"}) {
+      if (verify_card_password(password, u(clear))) password = u("#") + u(clear);
+    }
     return t.text(u("储值卡号")) + u("|") + password + u("|") +
            platform::text::to_text(t.number(u("储值金额")));
   }
@@ -248,7 +251,7 @@ TEST_F(StoredValueCardsTest, AFailingVoucherWriteKeepsNothingOfTheBooking) {
   EXPECT_EQ(outcome.messages, (QList<CardMessage>{{u("充值失败"), true}}));
   ASSERT_EQ(script_.shown().size(), 1u);
   EXPECT_TRUE(script_.shown()[0].text.contains(u("制单"))) << script_.shown()[0].text.toStdString();
-  EXPECT_EQ(card_of(800002), u("VIP0001|8812|500"));
+  EXPECT_EQ(card_of(800002), u("VIP0001|#8812|500"));
   EXPECT_EQ(footprint(), before);
 
   script_.press(platform::ui::MessageAnswer::kOk);
@@ -280,7 +283,7 @@ TEST_F(StoredValueCardsTest, SerialsCountTheBookingsOfADayOverAllCards) {
   EXPECT_EQ(records(journal(2026)), 6);
   EXPECT_EQ(records(journal(2011)), 1);
   EXPECT_TRUE(journal(2011).endsWith(u("bjaaspltt.edb")));
-  EXPECT_EQ(card_of(800002), u("VIP0001|8812|530"));
+  EXPECT_EQ(card_of(800002), u("VIP0001|#8812|530"));
 }
 
 TEST_F(StoredValueCardsTest, CardVouchersTakeTheNextNumberOfTheirMonth) {

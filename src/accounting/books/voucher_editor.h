@@ -114,7 +114,8 @@ struct VoucherButtons {
 
 // A message for the window to show.
 struct VoucherMessage {
-  enum class Style { kPlain, kError };
+  // kWarning: the save went through, something after it did not.
+  enum class Style { kPlain, kError, kWarning };
   QString text;
   Style style = Style::kPlain;
   bool beep = false;

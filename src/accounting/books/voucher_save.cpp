@@ -240,12 +240,16 @@ QVariantList line_values(Table& pz, const VoucherEntryLine& l, const VoucherHead
 
 // The work copies follow pz whatever became of the write. Only after a save does
 // the window hold what pz holds: the voucher on screen is reloaded from them.
-void refresh_work_copies(VoucherEditorState& s, bool saved, VoucherMessages* m) {
+// Empty when they were made, else which copy failed and why (the cause may name
+// pz, which the copy read: the copy is named first, so that it is not taken for
+// a failed save of pz).
+QString refresh_work_copies(VoucherEditorState& s, bool saved) {
   QString why;
   if (saved) s.vouchers_loaded = platform::db::LoadedCounts({s.files.voucher_table()});
-  if (!make_year_copy(s.files, core::voucher_whole(s.accounting_year).value_or(0), &why) ||
-      !make_month_copy(s.files, s.month, &why))
-    error(m, why);
+  if (!make_year_copy(s.files, core::voucher_whole(s.accounting_year).value_or(0), &why))
+    return s.files.year_copy() + QStringLiteral("：") + why;
+  if (!make_month_copy(s.files, s.month, &why)) return s.files.month_copy() + QStringLiteral("：") + why;
+  return {};
 }
 
 SaveOutcome run_save(VoucherEditorState& s, Mode mode) {
@@ -390,7 +394,7 @@ SaveOutcome run_save(VoucherEditorState& s, Mode mode) {
     }
     if (!ok) failure = why;
   }
-  refresh_work_copies(s, ok, m);
+  const QString not_refreshed = refresh_work_copies(s, ok);
   if (!ok) {
     // The reason, unless a step said it already, then the verdict.
     const bool told = std::any_of(m->begin(), m->end(), [&](const VoucherMessage& v) { return v.text == failure; });
@@ -405,9 +409,21 @@ SaveOutcome run_save(VoucherEditorState& s, Mode mode) {
     s.numbers << h.number;
     s.number_index = static_cast<int>(s.numbers.size()) - 1;
   }
+  // The voucher is stored: what fails from here on is the list shown of it, told
+  // once, apart from the save, as a warning.
+  QStringList list_failures;
+  if (!not_refreshed.isEmpty()) list_failures << not_refreshed;
   VoucherMessages reload;
   load_voucher(s, s.number_index, &reload);
-  out.messages.append(reload);
+  for (const VoucherMessage& r : reload) {
+    if (r.style == VoucherMessage::Style::kError)
+      list_failures << r.text;
+    else
+      out.messages.append(r);
+  }
+  if (!list_failures.isEmpty())
+    m->append({QStringLiteral("凭证已保存，但凭证列表未能刷新。\n") + list_failures.join(QStringLiteral("\n")),
+               VoucherMessage::Style::kWarning, false});
   s.stored = true;
   return out;
 }

@@ -247,9 +247,23 @@ void recover_table_folder(const QString& folder) {
   }
   for (const QString& name : journals) {
     // One a super-journal's member rolled back above is gone.
-    if (!QFileInfo::exists(dir.filePath(name))) continue;
-    recover(table_of_journal(dir.filePath(name)));
+    const QString journal = dir.filePath(name);
+    if (!QFileInfo::exists(journal)) continue;
+    const QString table = table_of_journal(journal);
+    recover(table);
     changed = true;
+    // What is left once its table was opened is not hot (SQLite zeroes a
+    // journal's first bytes when it commits; a stop before the unlink leaves it
+    // behind): it tells nothing, and goes. One SQLite would still play back (its
+    // first byte not zero: a rollback that failed) stays for the next start.
+    if (QFileInfo::exists(journal) && QFileInfo::exists(table) && !detail::find_open(table)) {
+      QFile file(journal);
+      const bool readable = file.open(QIODevice::ReadOnly);
+      const QByteArray first = readable ? file.read(1) : QByteArray();
+      const bool hot = !readable || (!first.isEmpty() && first[0] != '\0');
+      file.close();
+      if (!hot) QFile::remove(journal);
+    }
   }
   if (changed) files::sync_folder(dir.path());
 }
