@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QProcess>
 
 #include "accounting/setup/accounting_settings_window.h"
@@ -8,9 +9,11 @@
 #include "accounting/setup/multi_column_books.h"
 #include "accounting/setup/settings_frame.h"
 #include "accounting_test_support.h"
+#include "core/shared/busy_window.h"
 #include "platform/print/printing.h"
 #include "platform/print/report.h"
 #include "platform/settings/ini_file.h"
+#include "support/dialog_script_check.h"
 
 namespace {
 
@@ -229,6 +232,54 @@ TEST_F(SettingsWindowTest, DetailSubjectsThroughTheirUnits) {
   EXPECT_EQ(script_.shown_texts().last(), u("软件内置项目，不能删除"));
   EXPECT_TRUE(screenshot(w, "accounting_settings_three_column.png"));
   EXPECT_EQ(script_.shown().size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+bool busy_window_shown() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (qobject_cast<core::BusyWindow*>(window) && window->isVisible()) return true;
+  }
+  return false;
+}
+
+// The real message box of a busy step stands over the settings window, which is
+// still open when the box is answered: never over the busy window, which goes by
+// itself half a second after the step and would take the box along.
+TEST_F(SettingsWindowTest, BusyStepsShowTheirResultInTheRealMessageBoxOverTheWindow) {
+  AccountingSettingsWindow* w = open_window({u("科目设置")});
+  QPointer<AccountingSettingsWindow> alive(w);
+  w->科目表->set_current_cell(row_of(w, u("待摊费用")), 0);
+  for (const char* d : {"房租", "工资"}) {
+    w->编辑框2->setText(u(d));
+    w->按钮2->click();
+  }
+  {
+    tessaro_test::RealDialogs real;
+    real.press(MessageAnswer::kOk);
+    w->按钮3->click();  // the multi-column book save
+    ASSERT_EQ(real.shown().size(), 1u);
+    EXPECT_EQ(real.shown()[0].text, u("待摊费用账户创建成功"));
+    EXPECT_EQ(real.shown()[0].owner, u("会计设置"));
+    EXPECT_FALSE(busy_window_shown());
+  }
+  ASSERT_TRUE(alive);
+  EXPECT_EQ(book_detail_columns(u("待摊费用")), (QStringList{u("房租"), u("工资")}));
+  {
+    // A change refused after its busy step.
+    tessaro_test::RealDialogs real;
+    real.press(MessageAnswer::kOk);
+    w->科目表->set_current_cell(row_of(w, u("待摊费用")), 0);
+    w->编辑框1->setText(u("银行存款"));
+    w->change_subject();
+    ASSERT_EQ(real.shown().size(), 1u);
+    EXPECT_EQ(real.shown()[0].owner, u("会计设置"));
+    EXPECT_FALSE(busy_window_shown());
+  }
+  ASSERT_TRUE(alive);
+  EXPECT_GT(row_of(w, u("待摊费用")), 0);
 }
 
 }  // namespace

@@ -184,3 +184,26 @@ TEST_F(CustomerListWindowTest, AnEmptyListIsNeitherPreviewedNorPrinted) {
 }
 
 }  // namespace
+
+namespace {
+
+// The editor and the query window work on the list's grid: closing the list, with
+// the real dialogs, takes both along, and nothing is left pointing at the grid.
+TEST_F(CustomerListWindowTest, TheEditorAndTheQueryCloseWithTheList) {
+  tessaro_test::RealDialogs real;
+  list_->客户高级表->set_current_cell(2, 1);
+  list_->open_editor(false);
+  list_->open_query();
+  QPointer<CustomerEditorWindow> editor = list_->findChild<CustomerEditorWindow*>();
+  QPointer<CustomerQueryWindow> query = list_->findChild<CustomerQueryWindow*>();
+  ASSERT_TRUE(editor);
+  ASSERT_TRUE(query);
+  EXPECT_TRUE(editor->isVisible());
+  list_->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(list_.isNull());
+  EXPECT_TRUE(editor.isNull());
+  EXPECT_TRUE(query.isNull());
+}
+
+}  // namespace

@@ -27,6 +27,7 @@
 #include "platform/ui/tree.h"
 #include "platform/ui/units.h"
 #include "platform/ui/windows.h"
+#include "support/dialog_script_check.h"
 #include "support/sqlite_rows.h"
 #include "wages/payroll/auto_fill_window.h"
 #include "wages/payroll/design_window.h"
@@ -188,13 +189,20 @@ TEST_F(WageWindowTest, ANewUserDesignsAStructureTypesAMonthAndFindsTheVoucher) {
   type(sheet, 4, 1, u("2600"));
   press(u("整体累计"));
   EXPECT_EQ(sheet->text(5, 3), u("8100"));
-  script_.press_on(u("将要保存2026年5月的工资，如果该月工资存在，将被覆盖,凭证会同步修改，继续操作请按确认。"),
-                   MessageAnswer::kOk)
-      .press_on(u("保持成功"), MessageAnswer::kOk);
-  press(u("保存"));
-  ASSERT_EQ(script_.shown().size(), 6u);
-  EXPECT_EQ(script_.shown()[4].title, kSaveQuestionTitle);
-  EXPECT_EQ(script_.shown()[5].icon, platform::ui::MessageIcon::kNone);
+  {
+    // The save's question and result in the real message boxes, over the wage window.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    tessaro_test::RealDialogs real;
+    real.press_on(u("将要保存2026年5月的工资，如果该月工资存在，将被覆盖,凭证会同步修改，继续操作请按确认。"),
+                  MessageAnswer::kOk)
+        .press_on(u("保持成功"), MessageAnswer::kOk);
+    press(u("保存"));
+    ASSERT_EQ(real.shown().size(), 2u);
+    EXPECT_EQ(real.shown()[0].title, kSaveQuestionTitle);
+    EXPECT_EQ(real.shown()[1].icon, platform::ui::MessageIcon::kNone);
+    for (const platform::ui::DialogRecord& shown : real.shown()) EXPECT_EQ(shown.owner, w->windowTitle());
+  }
   EXPECT_EQ(tessaro_test::sqlite_rows(wage_files_.vouchers,
                                       "SELECT 摘要, 总账科目, 明细科目, 借方金额, 贷方金额, 制单 FROM data WHERE "
                                       "备用文本 = '门店导购' ORDER BY 行次"),
@@ -363,6 +371,44 @@ TEST_F(WageWindowTest, AutoFillWalksTheItemColumnsAndTotalsOnClosing) {
   EXPECT_EQ(sheet->text(5, 4), u("850"));
   // 张敏: 5000 + 1500 + 800 + 350 − 300 − 90 − 100.
   EXPECT_EQ(sheet->text(2, 8), u("7160"));
+}
+
+// The wage window opened as the module opens it (deleted after closing) and closed
+// while 自动填列数据 works on its sheet: the auto-fill window goes with it, and a
+// press of 输入 on it could reach no sheet that is gone.
+TEST_F(WageWindowTest, TheAutoFillWindowClosesWithTheWageWindow) {
+  auto* w = new WageWindow(wage_files_, u("澜禾服饰"), u("李会计"));
+  w->resize(1000, 700);
+  w->open_non_modal(nullptr);
+  QPointer<WageWindow> opener(w);
+  w->编辑框1->setText(u("2008"));
+  w->编辑框2->setText(u("8"));
+  const QList<QListWidgetItem*> items = w->结构列表框->findItems(u("管理人员"), Qt::MatchExactly);
+  ASSERT_EQ(items.size(), 1);
+  w->结构列表框->setCurrentItem(items[0]);
+  w->open_month_sheet();
+  tessaro_test::RealDialogs real;
+  const auto press_button = [w](const QString& caption) {
+    for (int i = 0; i < w->工具条1->button_count(); ++i) {
+      if (w->工具条1->button_text(i) == caption) QTest::mouseClick(w->工具条1->button(i), Qt::LeftButton);
+    }
+  };
+  press_button(u("工资编辑"));
+  w->current_sheet()->set_current_cell(2, 4);
+  press_button(u("自动填数"));
+  QPointer<AutoFillWindow> fill = qobject_cast<AutoFillWindow*>(platform::ui::find_window(u("自动填列数据")));
+  ASSERT_TRUE(fill);
+  w->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(opener.isNull());
+  EXPECT_TRUE(fill.isNull() || !fill->isVisible());
+  if (fill) {
+    fill->组合框1->setCurrentIndex(1);
+    fill->编辑框2->setText(u("50"));
+    QTest::mouseClick(fill->按钮1, Qt::LeftButton);
+  }
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(fill.isNull());
 }
 
 TEST_F(WageWindowTest, StripsAndThePrintedSheet) {

@@ -60,7 +60,10 @@ void AutoFillWindow::show_sheet(const WageSheet& filled, int column) {
 }
 
 void AutoFillWindow::auto_fill_column() {
-  if (!job_.sheet) return;
+  if (!job_.sheet) {
+    close();
+    return;
+  }
   const int index = 组合框1->currentIndex();
   if (index < 0) {
     platform::ui::message_box(kChooseFillModeMessage);
@@ -94,6 +97,10 @@ void AutoFillWindow::auto_fill_column() {
 void AutoFillWindow::fill_commission() {
   if (platform::ui::message_box(kCommissionQuestion, QString(), MessageIcon::kNone, MessageButtons::kOkCancel) !=
       MessageAnswer::kOk) {
+    return;
+  }
+  if (!job_.sheet) {
+    close();
     return;
   }
   const QString mode = job_.commission.mode;

@@ -332,9 +332,10 @@ void WageWindow::open_auto_fill_window() {
   job.sales_folder = files_.sales_folder;
   job.password = files_.password;
   job.commission = commission_source();
-  auto* window = new AutoFillWindow(job);
+  // Its child: it works on this window's sheet and closes with it.
+  auto* window = new AutoFillWindow(job, this);
   connect(window, &AutoFillWindow::closing, this, [this] { total_sheet(); });
-  window->open_non_modal(nullptr);
+  window->open_non_modal(this);
 }
 
 void WageWindow::print_wage_sheet() {
