@@ -22,6 +22,7 @@
 #include "platform/print/printing.h"
 #include "platform/process/process.h"
 #include "platform/ui/dialogs.h"
+#include "wages/payroll/wage_posting.h"
 
 namespace app {
 
@@ -103,6 +104,8 @@ void prepare_program_start() {
                               platform::ui::MessageIcon::kError);
   }
   for (const QString& folder : platform::files::list_folders(home)) platform::db::recover_table_folder(home + "/" + folder);
+  // A wage sheet a stopped save left beside its place follows its books.
+  wages::finish_sheet_saves(wages::wage_files(home + "/gzk", home + "/hsk", home + "/rsk", main_state.table_password()));
 }
 
 void load_matrix_captions() {
