@@ -169,7 +169,7 @@ TEST_F(RosterWindowTest, DatesNeverSetShowEmptyInTheListTheCardAndThePrintedCard
   EXPECT_FALSE(w->日期框1->isVisible());
   EXPECT_EQ(w->编辑表->text(3, 3), u("2005年5月4日"));
   EXPECT_EQ(w->人事表->text(1, joined), u("2005年5月4日"));
-  EXPECT_EQ(load_staff(files_, 1).texts[joined], u("2005年5月4日"));
+  EXPECT_EQ(load_staff(files_, staff(1).id).texts[joined], u("2005年5月4日"));
   EXPECT_EQ(w->卡片表格->report().text(4, 4), u("2005年5月4日"));
   // A date cell takes no typing.
   EXPECT_FALSE(w->编辑表->open_editor(3, 3));
@@ -227,7 +227,7 @@ TEST_F(RosterWindowTest, ThePhotoBoxKeepsAPictureOfAtMost72000Bytes) {
   QFile stored(small);
   ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
   const QByteArray small_bytes = stored.readAll();
-  EXPECT_EQ(load_staff(files_, 3).photo, small_bytes);
+  EXPECT_EQ(load_staff(files_, staff(3).id).photo, small_bytes);
 
   // A picture of 300 MiB is refused by its size: the program never holds it.
   const QString huge = path(u("huge.jpg"));
@@ -242,7 +242,7 @@ TEST_F(RosterWindowTest, ThePhotoBoxKeepsAPictureOfAtMost72000Bytes) {
   QTest::mouseDClick(w->相片框, Qt::LeftButton);
   EXPECT_LT(tessaro_test::peak_memory_kib() - peak_before, 64 * 1024);
   EXPECT_TRUE(w->相片框->pixmap().isNull());
-  EXPECT_EQ(load_staff(files_, 3).photo, small_bytes);
+  EXPECT_EQ(load_staff(files_, staff(3).id).photo, small_bytes);
 }
 
 TEST_F(RosterWindowTest, DepartmentButtonsKeepTheListsAndTheStaffInStep) {
