@@ -22,6 +22,7 @@
 #include "platform/print/printing.h"
 #include "platform/process/process.h"
 #include "platform/ui/dialogs.h"
+#include "wages/payroll/wage_posting.h"
 
 namespace app {
 
@@ -102,6 +103,8 @@ void prepare_program_start() {
     platform::ui::message_box(QStringLiteral("上次未完成的数据替换无法完成，请检查程序目录的写入权限后重新启动程序。"), QString(),
                               platform::ui::MessageIcon::kError);
   }
+  // A wage sheet a stopped save left beside its place follows its books.
+  wages::finish_sheet_saves(wages::wage_files(home + "/gzk", home + "/hsk", home + "/rsk", main_state.table_password()));
 }
 
 void load_matrix_captions() {

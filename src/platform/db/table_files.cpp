@@ -132,11 +132,54 @@ bool table_file_copy(const QString& from, const QString& to) {
   QDir().mkpath(QFileInfo(dst).absolutePath());
   const QString part = dst + ".part";
   QFile::remove(part);
-  const bool copied = QFile::copy(src, part) && files::sync_file(part);
+  const bool copied = copy_committed_table(src, part) && files::sync_file(part);
   if (copied) files::set_copied_file_mode(src, part);
   if (!copied || !detail::replace_table_file(part, dst, nullptr)) {
     QFile::remove(part);
     return fail(QString("不能复制文件：%1 → %2").arg(from, to));
+  }
+  return true;
+}
+
+bool copy_committed_table(const QString& real_from, const QString& real_to) {
+  sqlite3* db = nullptr;
+  const QByteArray p = QFile::encodeName(real_from);
+  // Read and write, so that a hot journal can be rolled back; a file this user
+  // may only read is read as it is.
+  if (sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    db = nullptr;
+    if (sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+      const QString reason = QString::fromUtf8(sqlite3_errmsg(db));
+      sqlite3_close(db);
+      return fail(QString("无法读取 %1：%2").arg(real_from, reason));
+    }
+  }
+  sqlite3_busy_timeout(db, detail::busy_wait());
+  // The first read of the transaction takes the shared lock (rolling a hot
+  // journal back before it): from then until the end no writer can commit.
+  int rc = sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+  const bool table = rc == SQLITE_OK;
+  if (!table && rc != SQLITE_NOTADB) {
+    const QString reason = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_close(db);
+    return fail(QString("无法读取 %1：%2").arg(real_from, reason));
+  }
+  if (!table) {
+    sqlite3_close(db);
+    db = nullptr;
+  }
+  QFile::remove(real_to);
+  QFile source(real_from);
+  const bool copied = source.copy(real_to);
+  const QString reason = source.errorString();
+  if (db) {
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+  if (!copied) {
+    QFile::remove(real_to);
+    return fail(QString("不能复制文件：%1 → %2（%3）").arg(real_from, real_to, reason));
   }
   return true;
 }

@@ -113,7 +113,7 @@ void AutoFillWindow::fill_commission() {
   const QString lines = sales_lines_table(job_.sales_folder, job_.year_text);
   if (!month_numbers(job_.year_text, job_.month_text, &year, &month) || !QFile::exists(lines)) return;
   bool found = false;
-  const QHash<QString, MonthSales> sales = month_sales(lines, job_.password, month, &found);
+  const QHash<QString, MonthSales> sales = core::month_sales_by_person(lines, job_.password, month, &found);
   if (!found) return;
   WageSheet filled = sheet();
   // The member rows and the total row, whose value the totals replace on closing.

@@ -39,22 +39,6 @@ void fill_column(WageSheet& sheet, int column, FillMode mode, const QString& amo
   }
 }
 
-QHash<QString, MonthSales> month_sales(const QString& lines_table, const QString& password, int month, bool* found) {
-  QHash<QString, MonthSales> sums;
-  platform::db::Table t;
-  const bool opened = t.open(lines_table, password);
-  if (found) *found = opened;
-  if (!opened) return sums;
-  t.for_each(platform::db::eq(QStringLiteral("月"), month), [&](const platform::db::Record& r) {
-    MonthSales& s = sums[r.text(QStringLiteral("提成人"))];
-    const double amount = r.number(QStringLiteral("金额"));
-    (r.text(QStringLiteral("提成关联")).isEmpty() ? s.own : s.linked) += amount;
-    s.commission += r.number(QStringLiteral("提成金额"));
-    return true;
-  });
-  return sums;
-}
-
 QString commission_by_sales_total(const MonthSales& sales, const core::CommissionTiers& tiers, double reduction) {
   const double total = sales.own + sales.linked;
   if (!platform::text::num_greater(total, 0)) return {};
