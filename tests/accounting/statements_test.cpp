@@ -487,7 +487,7 @@ TEST_P(BalancedYearsTest, AssetsEqualLiabilitiesAndEquityAndDecemberOpensTheNext
     EXPECT_EQ(sheet.text(58, 2), sheet.text(58, 7)) << month;
     EXPECT_EQ(sheet.text(58, 3), sheet.text(58, 8)) << month;
     if (!close_months) {
-      EXPECT_NE(sheet.text(54, 3), QString()) << month;  // the profit to date
+      EXPECT_NE(sheet.text(54, 8), QString()) << month;  // the profit to date
     }
     december_closing = sheet.text(58, 3);
   }
