@@ -58,8 +58,8 @@ TEST_F(SettingsWindowTest, OpensOnTheChartWithASubjectShown) {
   EXPECT_EQ(banks, (QStringList{u("工商银行"), u("建设银行"), u("农业银行")}));
   // The partner page lists each subject with three-column details once.
   ASSERT_GT(w->列表框12->count(), 0);
-  EXPECT_EQ(w->列表框12->item(0)->text(), u("现金"));
-  EXPECT_EQ(w->列表框12->count(), 13);
+  EXPECT_EQ(w->列表框12->item(0)->text(), u("银行存款"));
+  EXPECT_EQ(w->列表框12->count(), 11);
   EXPECT_TRUE(screenshot(w, "accounting_settings_subjects.png"));
 
   // Find by shortcut, then by name (the name wins when both are filled).

@@ -83,7 +83,10 @@ TEST_F(PostingCrashTest, AKilledSaleIsWhollyPostedOrNotAtAll) {
                                "ORDER BY 来源单号"),
               posted);
     EXPECT_EQ(rows(vouchers(), "SELECT DISTINCT 来源单号 FROM data WHERE 来源单号 LIKE 'LS260310t%'").size(), n);
-    EXPECT_EQ(rows(vouchers(), "SELECT 号 FROM data GROUP BY 号 HAVING abs(sum(借方金额) - sum(贷方金额)) >= 0.0001"),
+    // Every voucher balances over its lines that are no header (颜色 "真": a manual
+    // voucher's header carries the sum of its detail lines).
+    EXPECT_EQ(rows(vouchers(), "SELECT 号 FROM data WHERE 颜色 <> '真' GROUP BY 号 "
+                               "HAVING abs(sum(借方金额) - sum(贷方金额)) >= 0.0001"),
               QStringList());
     // The saved copy goes with the posting and stays without it.
     const QStringList saved = rows(retained(), "SELECT 单据号 FROM data WHERE 单据号 LIKE 'LS260310t%'");

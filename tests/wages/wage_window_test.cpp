@@ -19,6 +19,7 @@
 
 #include "core/shared/commission_mode.h"
 #include "documents/posting/document_files.h"
+#include "platform/db/condition.h"
 #include "platform/db/table.h"
 #include "platform/print/printing.h"
 #include "platform/text/dates.h"
@@ -226,6 +227,10 @@ TEST_F(WageWindowTest, TheDesignWindowMovesMembersAndItemsAndRefusesWhatItCannot
       ASSERT_TRUE(details.append({parts[0], parts[1]}));
     }
     ASSERT_TRUE(details.close());
+    // Three-column details of the test's own in place of the shipped columns of 管理费用.
+    platform::db::Table columns(wage_files_.column_subjects, wage_files_.password);
+    ASSERT_TRUE(columns.remove(platform::db::eq(u("总账科目"), u("管理费用"))));
+    ASSERT_TRUE(columns.close());
   }
   DesignWindow design(wage_files_);
   design.show();

@@ -1,6 +1,7 @@
 #include "accounting/finance_docs/finance_documents.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <QSet>
 #include <tuple>
 
@@ -252,6 +253,34 @@ QStringList counterpart_names(const FinanceBook& book, const CounterpartLists& l
   QStringList names;
   for (const CounterpartRow& row : *lists.of(type->counterparts)) names.append(row.name);
   return names;
+}
+
+QString empty_list_reason(const FinanceBook& book, const CounterpartLists& lists, int type_index) {
+  const FinanceType* type = finance_type(type_index);
+  if (!type) return QString();
+  const auto none = [](const QStringList& names) {
+    return std::none_of(names.cbegin(), names.cend(), [](const QString& n) { return !n.isEmpty(); });
+  };
+  const QString expense_reason = QStringLiteral("管理费用还没有多栏明细科目，") + type->name +
+                                 QStringLiteral("无费用科目可选：请先在会计设置的多栏明细中为管理费用设置费用科目");
+  if (type_index == kFinanceSettlement && none(expense_subjects(book))) return expense_reason;
+  if (!none(counterpart_names(book, lists, type_index))) return QString();
+  switch (type->counterparts) {
+    case CounterpartKind::kExpenseSubject:
+      return expense_reason;
+    case CounterpartKind::kBankAccount:
+      return QStringLiteral("银行存款还没有明细科目，") + type->name +
+             QStringLiteral("无银行账号可选：请先在会计设置中为银行存款添加明细科目（银行账号）");
+    case CounterpartKind::kCustomer:
+      return type->name + QStringLiteral("无客户可选：请先在客户资料中添加客户");
+    case CounterpartKind::kSupplier:
+      return type->name + QStringLiteral("无供应商可选：请先在供应商资料中添加供应商");
+    case CounterpartKind::kDebtor:
+      return type->name + QStringLiteral("无借款人可选：请先在其他应收款资料中添加借款人");
+    case CounterpartKind::kStaff:
+      return type->name + QStringLiteral("无付款人可选：请先在员工花名册中添加员工");
+  }
+  return QString();
 }
 
 QList<int> search_counterparts(const CounterpartLists& lists, int type_index, const QString& typed) {

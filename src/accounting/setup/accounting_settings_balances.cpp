@@ -157,6 +157,11 @@ void AccountingSettingsWindow::open_first_level_period() {
   上年借方表->set_range_alignment(1, kAssetColumn, last, kAssetColumn, 1);
   上年借方表->set_range_alignment(1, kLiabilityColumn, last, kLiabilityColumn, 1);
   opened_first_level_ = period;
+  show_level_check(一级核对标签, opened_first_level_);
+}
+
+void AccountingSettingsWindow::show_level_check(QLabel* label, const std::optional<BalancePeriod>& period) {
+  label->setText(period ? level_disagreement_notice(*period) : QString());
 }
 
 void AccountingSettingsWindow::show_balance_row() {
@@ -216,6 +221,7 @@ void AccountingSettingsWindow::add_first_level_balance(BalanceSide side) {
   }
   for (QLineEdit* box : boxes) box->clear();
   boxes[0]->setFocus();
+  show_level_check(一级核对标签, opened_first_level_);
 }
 
 void AccountingSettingsWindow::reset_first_level_period() {
@@ -226,10 +232,18 @@ void AccountingSettingsWindow::reset_first_level_period() {
                                 platform::ui::MessageButtons::kOkCancel) != platform::ui::MessageAnswer::kOk)
     return;
   const BalancePeriod period = *opened_first_level_;
-  const BalanceOutcome outcome = reset_first_level_balances(period);
+  // Both levels go: a detail figure left behind would no longer add up to anything.
+  const BalanceOutcome outcome = reset_opening_balances(period);
   if (!outcome.done) {
     platform::ui::message_box(outcome.notice->text, QString(), platform::ui::MessageIcon::kError);
     return;
+  }
+  // The detail page shows the same period afresh when it is loaded again.
+  if (opened_detail_ && opened_detail_->kind == period.kind && opened_detail_->year == period.year &&
+      opened_detail_->month == period.month) {
+    clear_detail_lists(false);
+    opened_detail_ = {};
+    明细核对标签->clear();
   }
   // The page shows the period it reset, whatever the boxes say now.
   编辑框4->setText(QString::number(period.year));
@@ -371,6 +385,7 @@ void AccountingSettingsWindow::load_detail_subject() {
   }
   opened_detail_ = period;
   if (load.from_table) total_detail_balances();
+  show_level_check(明细核对标签, opened_detail_);
 }
 
 void AccountingSettingsWindow::sync_detail_balance_rows(int row) {
@@ -420,6 +435,7 @@ void AccountingSettingsWindow::save_detail_row() {
   编辑框52->clear();
   编辑框53->clear();
   编辑框51->setFocus();
+  show_level_check(明细核对标签, opened_detail_);
 }
 
 void AccountingSettingsWindow::total_detail_balances() {

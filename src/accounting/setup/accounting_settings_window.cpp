@@ -171,6 +171,8 @@ void AccountingSettingsWindow::build_first_level_balance_page(QWidget* page) {
   上年借方表 = unit<platform::ui::Grid>(page, "上年借方表", QRect(8, 48, 776, 384));
   上年借方表->set_editable(false);
   build_balance_entry_units(page);
+  一级核对标签 = unit<QLabel>(page, "一级核对标签", QRect(8, 514, 776, 18));
+  一级核对标签->setStyleSheet(QStringLiteral("color: red"));
 }
 
 void AccountingSettingsWindow::build_detail_balance_page(QWidget* page) {
@@ -194,6 +196,8 @@ void AccountingSettingsWindow::build_detail_balance_page(QWidget* page) {
   单选框3 = unit<QRadioButton>(外形框2, "单选框3", QRect(16, 10, 70, 20), kAssetCaption);
   单选框4 = unit<QRadioButton>(外形框2, "单选框4", QRect(88, 10, 100, 20), kLiabilityCaption);
   按钮19 = make_button(外形框2, "按钮19", "添加修改", QRect(376, 4, 72, 32));
+  明细核对标签 = unit<QLabel>(page, "明细核对标签", QRect(16, 40, 760, 22));
+  明细核对标签->setStyleSheet(QStringLiteral("color: red"));
   connect_detail_balance_units();
 }
 
