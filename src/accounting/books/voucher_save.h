@@ -11,6 +11,9 @@
 
 namespace accounting {
 
+// A voucher with no line that names a subject.
+inline const QString kNoLinesMessage = QStringLiteral("凭证没有会计科目，不能保存");
+
 struct SaveOutcome {
   bool saved = false;
   VoucherMessages messages;
