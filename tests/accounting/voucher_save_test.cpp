@@ -416,8 +416,8 @@ TEST_F(VoucherSaveTest, ASaveRefusesWhatChangedSinceTheWindowLoadedIt) {
     open();
     accounting::load_voucher(s_, 0, nullptr);
     ASSERT_EQ(s_.lines.size(), 2u);
-    s_.lines[0][accounting::kColDebit] = "6";
-    s_.lines[1][accounting::kColCredit] = "6";
+    s_.lines[0].set_amount(accounting::kColDebit, "6");
+    s_.lines[1].set_amount(accounting::kColCredit, "6");
   };
   const Case cases[] = {
       {"修改后科目改名", true, load_first, rename, accounting::kVoucherSubjectsChangedMessage},
