@@ -41,7 +41,7 @@ TEST_F(BookSaveCrashTest, AKilledSaveLeavesTheListAndTheBookInStepAndEveryAmount
   for (const char* d : {"A", "B", "C"}) ASSERT_TRUE(accounting::add_multi_column_detail(subject, 0, u(d)).done);
   ASSERT_TRUE(accounting::save_multi_column_book(subject, {u("A"), u("B"), u("C")}).done);
   {
-    Table lines(accounting::multi_column_lines_path(subject), accounting::state.table_password);
+    Table lines(accounting::multi_column_lines_path(subject).value_or(QString()), accounting::state.table_password);
     for (int i = 0; i < 5000; ++i)
       ASSERT_TRUE(lines.append({2026, 1 + i % 12, 1, i, u("摘要"), 0.0, 0.0, 0.0, 1, u("真"), i * 10.0 + 1,
                                 i * 10.0 + 2, i * 10.0 + 3}));

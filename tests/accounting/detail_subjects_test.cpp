@@ -69,6 +69,31 @@ TEST_F(DetailSubjectsTest, ThreeColumnAddChecksInOrder) {
             (Notice{u("你没有操作权限！"), NoticeIcon::kWarning}));
 }
 
+// A detail takes its own subject's fund type: under a subject without one it
+// is refused, never given the direction left from the subject shown before.
+TEST_F(DetailSubjectsTest, DetailsTakeTheirSubjectsFundTypeOrAreRefused) {
+  {
+    Table zzkm(book(u("zzkm.edb")), state.table_password);
+    ASSERT_TRUE(zzkm.append({u("无类型科目"), QString(), u("wlx")}));
+    ASSERT_TRUE(zzkm.append({u("怪类型科目"), u("是"), u("glx")}));
+  }
+  platform::db::close_all_tables();
+  for (const char* subject : {"无类型科目", "怪类型科目"}) {
+    SCOPED_TRACE(subject);
+    state.current_direction = u("真");  // left from the subject shown before
+    EXPECT_EQ(text_of(add_three_column_detail({u(subject), std::nullopt, u("甲")}, 0)), kNoFundTypeDetailMessage);
+    EXPECT_EQ(text_of(add_multi_column_detail(u(subject), 0, u("乙"))), kNoFundTypeDetailMessage);
+    EXPECT_EQ(count(u("slkm.edb"), eq(u("总账科目"), u(subject))), 0);
+    EXPECT_EQ(count(u("dlkm.edb"), eq(u("总账科目"), u(subject))), 0);
+  }
+  // A liability subject shown after an asset one: its detail is "假".
+  state.current_direction = u("真");
+  ASSERT_TRUE(add_three_column_detail({u("短期借款"), std::nullopt, u("工行贷款")}, 0).done);
+  Table slkm(book(u("slkm.edb")), state.table_password);
+  ASSERT_TRUE(slkm.find(pair("短期借款", "工行贷款")));
+  EXPECT_EQ(slkm.text(u("方向")), u("假"));
+}
+
 TEST_F(DetailSubjectsTest, ThreeColumnRenameCarriesTheNameIntoVouchersBalancesAndPartners) {
   state.mode_flag = 1;  // the banks are built in otherwise
   ASSERT_TRUE(platform::db::create_table(book(u("dwxx.edb")),
@@ -140,7 +165,7 @@ class MultiColumnBookTest : public DetailSubjectsTest {
     ASSERT_TRUE(add_multi_column_detail(u("营业费用x"), 0, u("工资")).done);
     for (const char* d : {"工资", "房租", "水电费"}) ASSERT_TRUE(add_multi_column_detail(kSubject, 0, u(d)).done);
     ASSERT_TRUE(save_multi_column_book(kSubject, {u("工资"), u("房租"), u("水电费")}).done);
-    Table lines(multi_column_lines_path(kSubject), state.table_password);
+    Table lines(multi_column_lines_path(kSubject).value_or(QString()), state.table_password);
     ASSERT_TRUE(lines.append({2026, 1, 5, 1, u("一"), 120.0, 0.0, 0.0, 1, u("真"), 100.0, 0.0, 20.0}));
     ASSERT_TRUE(lines.append({2026, 1, 6, 2, u("二"), 305.0, 0.0, 0.0, 1, u("真"), 0.0, 300.0, 5.0}));
     ASSERT_TRUE(lines.close());
@@ -163,7 +188,7 @@ class MultiColumnBookTest : public DetailSubjectsTest {
 
 TEST_F(MultiColumnBookTest, ASaveRebuildsTheBookKeepingEveryAmountUnderItsName) {
   EXPECT_EQ(book_detail_columns(kSubject), (QStringList{u("工资"), u("房租"), u("水电费")}));
-  EXPECT_EQ(platform::db::table_fields(multi_column_template_path(kSubject), state.table_password).size(), 13);
+  EXPECT_EQ(platform::db::table_fields(multi_column_template_path(kSubject).value_or(QString()), state.table_password).size(), 13);
   ASSERT_TRUE(add_multi_column_detail(kSubject, 0, u("办公费")).done);
   const BookOutcome saved = save_multi_column_book(kSubject, {u("水电费"), u("工资"), u("房租"), u("办公费")});
   ASSERT_TRUE(saved.done) << text_of(saved).toStdString();
@@ -192,7 +217,7 @@ TEST_F(MultiColumnBookTest, ADetailWithAmountsOrBuiltInCannotBeDeleted) {
   state.mode_flag = 1;
   // "-删除" alone changes the list, not the book.
   {
-    Table lines(multi_column_lines_path(kSubject), state.table_password);
+    Table lines(multi_column_lines_path(kSubject).value_or(QString()), state.table_password);
     ASSERT_TRUE(lines.replace({}, u("工资"), 0.0));
     ASSERT_TRUE(lines.close());
   }
@@ -218,7 +243,7 @@ TEST_F(MultiColumnBookTest, SaveChecksFirst) {
   EXPECT_EQ(text_of(save_multi_column_book(std::nullopt, {u("a")})), u("请选择总账科目名称"));
   EXPECT_EQ(text_of(save_multi_column_book(u("银行存款"), {u("a")})), u("存在三栏时不能添加多栏"));
   EXPECT_EQ(text_of(save_multi_column_book(u("待摊费用"), {})), u("请填写明细科目名称"));
-  EXPECT_FALSE(QFile::exists(multi_column_template_path(u("待摊费用"))));
+  EXPECT_FALSE(QFile::exists(multi_column_template_path(u("待摊费用")).value_or(QString())));
 }
 
 // The last step of the save fails: dlkm, fpfa and both book tables stay byte for byte.

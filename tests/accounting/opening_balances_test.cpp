@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <tuple>
 
 #include "accounting/setup/accounting_settings_window.h"
 #include "accounting/setup/accounting_state.h"
@@ -158,6 +161,10 @@ TEST_F(OpeningBalancesTest, TheFirstLevelGridPrintsAsShown) {
     SCOPED_TRACE(kind.title);
     (kind.last_year ? w->上总单选框 : w->本总单选框)->click();
     w->按钮9->click();
+    // Boxes and kind changed without opening: the print still names what is shown.
+    w->编辑框4->setText(u("1999"));
+    w->编辑框5->setText(u("3"));
+    (kind.last_year ? w->本总单选框 : w->上总单选框)->setChecked(true);
     platform::print::Report report;
     platform::print::PageSetup page;
     ASSERT_TRUE(w->lay_out_first_level_balance_report(&report, &page));
@@ -252,6 +259,33 @@ TEST_F(OpeningBalancesTest, WritesActOnTheOpenedPeriodAndRewriteTheirOneRecord) 
   ASSERT_TRUE(g->text(last - 1, 0).isEmpty());
   w->按钮6->click();
   EXPECT_EQ(script_.shown_texts(), (QStringList{u("请选择科目名称"), u("请选择科目名称")}));
+
+  // An amount the books cannot take as money is refused by its box and writes nothing.
+  const struct {
+    QLineEdit* debit;
+    QLineEdit* credit;
+    QPushButton* add;
+    int column;
+    const char* debit_text;
+    const char* credit_text;
+    const char* refusal;
+  } refused[] = {{w->编辑框31, w->编辑框32, w->按钮6, 0, "100.005", "0", "借方金额最多只能有两位小数"},
+                 {w->编辑框34, w->编辑框35, w->按钮7, 5, "0", "1e20", "贷方金额不能超过999999999999.99"}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.refusal);
+    const int r = c.column == 0 ? row : right;
+    g->set_current_cell(r, c.column);
+    const QString before = g->text(r, c.column + 3);
+    c.debit->setText(u(c.debit_text));
+    c.credit->setText(u(c.credit_text));
+    script_.press(MessageAnswer::kOk);
+    c.add->click();
+    EXPECT_EQ(script_.shown_texts().last(), u(c.refusal));
+    EXPECT_EQ(g->text(r, c.column + 3), before);
+  }
+  EXPECT_EQ(pz.count(opening), 1);
+  ASSERT_TRUE(pz.find(opening));
+  EXPECT_EQ(pz.number(u("余额")), 220);
 }
 
 TEST_F(OpeningBalancesTest, RowsMoveWithinTheSubjectsAndTheTotals) {
@@ -380,6 +414,23 @@ TEST_F(OpeningBalancesTest, DetailSubjectsStartAtZeroAndSaveTheirFigures) {
   ASSERT_EQ(again.rows.size(), 3);
   EXPECT_TRUE(again.from_table);
   EXPECT_EQ(again.rows[1].figures.balance, 400);
+  // A detail added after the first load is offered at zero after the stored
+  // rows, and its save appends its record.
+  {
+    Table slkm(book("slkm.edb"), state.table_password);
+    ASSERT_TRUE(slkm.append({0, 0, u("银行存款"), u("招商银行"), 0, u("真")}));
+  }
+  platform::db::close_all_tables();
+  const DetailBalanceLoad added = load_detail_balances(period, u("银行存款"), u("真"));
+  ASSERT_EQ(added.rows.size(), 4);
+  EXPECT_TRUE(added.from_table);
+  EXPECT_EQ(added.rows[3].detail, u("招商银行"));
+  EXPECT_EQ(added.rows[3].figures.balance, 0);
+  EXPECT_EQ(added.rows[1].figures.balance, 400);
+  ASSERT_TRUE(save_detail_balance(period, u("银行存款"), u("招商银行"), u("真"), {70, 20, 50}).done);
+  const DetailBalanceLoad saved = load_detail_balances(period, u("银行存款"), u("真"));
+  ASSERT_EQ(saved.rows.size(), 4);
+  EXPECT_EQ(saved.rows[3].figures.balance, 50);
   EXPECT_EQ(total_of({u("100"), u("-20"), u("abc")}), 80);
   // A multi-column subject without figures starts from its multi-column details.
   const DetailBalanceLoad multi = load_detail_balances({BalancePeriodKind::kLastYear, 2007, 12}, u("待摊费用"), u("真"));
@@ -391,14 +442,23 @@ TEST_F(OpeningBalancesTest, DetailSubjectsStartAtZeroAndSaveTheirFigures) {
 
 TEST_F(OpeningBalancesTest, TheDetailPageRefusesWhatItCannotWrite) {
   AccountingSettingsWindow* w = open_bank_details();
-  ASSERT_EQ(w->明细列表框->count(), 2);
+  // The two stored rows, then 农业银行, a detail without last year's figures.
+  ASSERT_EQ(w->明细列表框->count(), 3);
+  EXPECT_EQ(w->明细列表框->item(2)->text(), u("农业银行"));
   EXPECT_EQ(w->明细核对标签->text(), QString());
   w->明细列表框->setCurrentRow(0);
   EXPECT_EQ(w->编辑框51->text(), u("452000"));
-  w->编辑框51->setText(u("12x"));
-  script_.press(MessageAnswer::kOk);
-  w->按钮19->click();
-  EXPECT_EQ(script_.shown_texts().last(), u("借方金额必须是数字"));
+  for (const auto& [debit, credit, refusal] :
+       {std::tuple{"12x", "0", "借方金额只能填写数字"}, std::tuple{"452000.001", "0", "借方金额最多只能有两位小数"},
+        std::tuple{"0", "1000000000000", "贷方金额不能超过999999999999.99"}}) {
+    w->编辑框51->setText(u(debit));
+    w->编辑框52->setText(u(credit));
+    script_.press(MessageAnswer::kOk);
+    w->按钮19->click();
+    EXPECT_EQ(script_.shown_texts().last(), u(refusal));
+    EXPECT_EQ(w->余额列表框->item(0)->text(), u("36000"));
+  }
+  w->编辑框52->setText(u("416000"));
   // Without a fund type the save stops.
   w->单选框3->setAutoExclusive(false);
   w->单选框3->setChecked(false);
@@ -415,7 +475,7 @@ TEST_F(OpeningBalancesTest, TheDetailPageRefusesWhatItCannotWrite) {
   EXPECT_EQ(w->合计编辑框->text(), u("64000"));
   // The page says the first level no longer matches.
   EXPECT_EQ(w->明细核对标签->text(), u("一级余额与明细余额合计不符：银行存款 一级 56,000.00，明细合计 64,000.00"));
-  EXPECT_EQ(script_.shown().size(), 2u);
+  EXPECT_EQ(script_.shown().size(), 4u);
   Table mxbb(book("mxbb.edb"), state.table_password);
   ASSERT_TRUE(mxbb.find(eq(u("明细科目"), u("工商银行"))));
   EXPECT_EQ(mxbb.number(u("余额")), 44000);

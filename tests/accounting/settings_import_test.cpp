@@ -158,6 +158,33 @@ TEST_F(SettingsImportTest, RefusedSourcesLeaveBothFilesByteIdentical) {
   }
 }
 
+// A chart holding a name the add refuses is not taken: its book files would be
+// made outside the books folder, in the program folder.
+TEST_F(SettingsImportTest, AChartWithANameTheAddRefusesIsNotImported) {
+  write_units({{u("分店"), u("02")}, {u("三店"), u("03")}});
+  write_unit_books("02", u("乙"), 2);
+  write_unit_books("03", u("丙"), 2);
+  {
+    Table first(path("hsk/02/zzkm.edb"), password_);
+    ASSERT_TRUE(first.append({u("..\\越界"), u("真"), u("yj")}));
+    Table details(path("hsk/03/slkm.edb"), password_);
+    ASSERT_TRUE(details.append({0, 0, u("a/b"), u("明细"), 0, u("真")}));
+  }
+  platform::db::close_all_tables();
+  const QString books = path("hsk");
+  const QByteArray first = bytes_of(books + "/zzkm.edb");
+  const QByteArray second = bytes_of(books + "/slkm.edb");
+  for (const auto& [row, name] : {std::pair{0, u("..\\越界")}, std::pair{1, u("a/b")}}) {
+    SCOPED_TRACE(row);
+    const QStringList shown = import_through_window(kImportSubjects, row);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(kImportRefusedMessage.arg(name, QString()))) << shown[0].toStdString();
+    platform::db::close_all_tables();
+    EXPECT_EQ(bytes_of(books + "/zzkm.edb"), first);
+    EXPECT_EQ(bytes_of(books + "/slkm.edb"), second);
+  }
+}
+
 TEST_F(SettingsImportTest, WithoutTheUnitTableNoUnitCanBeChosen) {
   ASSERT_FALSE(QFile::exists(path("vmd/hsdw.edb")));
   script_.drive_modal_as<SettingsImportWindow>([this](SettingsImportWindow& w) {

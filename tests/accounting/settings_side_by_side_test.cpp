@@ -78,7 +78,7 @@ TEST_F(SettingsSideBySideTest, AMultiColumnSaveFromAStaleListIsRefused) {
   second->按钮3->click();
   EXPECT_EQ(script_.shown_texts(), QStringList{kSubjectsChangedMessage});
   EXPECT_EQ(read_detail_names(kMultiColumnDetailTableName, subject), (QStringList{u("房租"), u("水电费")}));
-  EXPECT_FALSE(platform::db::table_file_exists(multi_column_lines_path(subject)));
+  EXPECT_FALSE(platform::db::table_file_exists(multi_column_lines_path(subject).value_or(QString())));
 
   // The first window lists what it read: it too was overtaken by the second's add.
   script_.press(MessageAnswer::kOk);

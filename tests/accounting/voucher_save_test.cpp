@@ -31,8 +31,8 @@ VoucherEntryLine line(const QString& kind, const QString& ledger, const QString&
   l[accounting::kColLedger] = ledger;
   l[accounting::kColAccount] = account;
   l[accounting::kColDetail] = detail;
-  l[accounting::kColDebit] = debit;
-  l[accounting::kColCredit] = credit;
+  l.set_amount(accounting::kColDebit, debit);
+  l.set_amount(accounting::kColCredit, credit);
   l[accounting::kColDirection] = direction;
   l[accounting::kColSystemMade] = ledger.isEmpty() ? "真" : "假";
   return l;
@@ -164,7 +164,22 @@ TEST_F(VoucherSaveTest, RefusalsWriteNothing) {
        {}, "借贷数据不相等,有明细科目时必须填列明细"},
       {"amount without subject", {line("假", "现金", "现金", "", "100", "", "真"), line("", "", "", "", "", "100", "")},
        {}, "第2行有金额但没有科目，请选择科目或删除该行"},
-      {"amount not a number", {line("假", "现金", "现金", "", "1x", "", "真")}, {}, "第1行的借方金额不是数字"},
+      {"amount not a number", {line("假", "现金", "现金", "", "1x", "", "真")}, {}, "第1行的借方金额只能填写数字"},
+      {"amount beyond the fen",
+       {line("假", "现金", "现金", "", "100.005", "", "真"), line("假", "应付账款", "应付账款", "", "", "100.005", "假")},
+       {}, "第1行的借方金额最多只能有两位小数"},
+      {"amount the capital text cannot spell",
+       {line("假", "现金", "现金", "", "1", "", "真"), line("假", "应付账款", "应付账款", "", "", "1e20", "假")}, {},
+       "第2行的贷方金额不能超过999999999999.99"},
+      {"headers without details",
+       {line("真", "银行存款", "银行存款", "", "100", "", "真"), line("真", "应付账款", "应付账款", "", "", "100", "假")},
+       {}, "第1行需要选择明细科目"},
+      {"a later header without details",
+       {line("真", "银行存款", "银行存款", "", "", "", "真"), line("假", "", "银行存款", "工商银行", "100", "", "真"),
+        line("真", "应付账款", "应付账款", "", "", "100", "假"), line("假", "现金", "现金", "", "", "0", "真")},
+       {}, "第3行需要选择明细科目"},
+      {"no lines", {}, {}, accounting::kNoLinesMessage},
+      {"only lines without a subject", {line("", "", "", "", "", "", "")}, {}, accounting::kNoLinesMessage},
       {"no year", balanced, [](VoucherEditorState& s) { s.header.year.clear(); }, "请填写时间"},
       {"no number", balanced, [](VoucherEditorState& s) { s.header.number.clear(); }, "请填写凭证号码"},
       {"other maker", balanced, [](VoucherEditorState& s) { s.header.maker = "王出纳"; },
@@ -260,8 +275,8 @@ TEST_F(VoucherSaveTest, ModifyReplacesExactlyTheLoadedVoucher) {
   EXPECT_EQ(pz_rows(), before);
 
   accounting::load_voucher(s_, 0, nullptr);
-  s_.lines[0][accounting::kColDebit] = "6";
-  s_.lines[1][accounting::kColCredit] = "6";
+  s_.lines[0].set_amount(accounting::kColDebit, "6");
+  s_.lines[1].set_amount(accounting::kColCredit, "6");
   s_.header.attachments = "2";
   out = accounting::modify_voucher(s_);
   EXPECT_TRUE(out.saved) << messages_of(out).join("\n").toStdString();
@@ -327,7 +342,7 @@ TEST_F(VoucherSaveTest, MultiColumnLinesTakeTheirAllocationIntoTheBook) {
   s_.lines[1][accounting::kColLedger] = "现金";
   s_.lines[1][accounting::kColAccount] = "现金";
   s_.lines.erase(s_.lines.begin() + 2);
-  s_.lines[2][accounting::kColCredit] = "150";
+  s_.lines[2].set_amount(accounting::kColCredit, "150");
   s_.lines[2][accounting::kColLineNo] = "3";
   allocate("管理费用", 1, 100, 0);
   out = accounting::modify_voucher(s_);
@@ -435,8 +450,8 @@ TEST_F(VoucherSaveTest, ASaveRefusesWhatChangedSinceTheWindowLoadedIt) {
     open();
     accounting::load_voucher(s_, 0, nullptr);
     ASSERT_EQ(s_.lines.size(), 2u);
-    s_.lines[0][accounting::kColDebit] = "6";
-    s_.lines[1][accounting::kColCredit] = "6";
+    s_.lines[0].set_amount(accounting::kColDebit, "6");
+    s_.lines[1].set_amount(accounting::kColCredit, "6");
   };
   const Case cases[] = {
       {"修改后科目改名", true, load_first, rename, accounting::kVoucherSubjectsChangedMessage},

@@ -65,7 +65,8 @@ TEST(WageFillTest, ModesFillTheMemberRowsAndLeaveTheTotalToTheTotals) {
   EXPECT_TRUE(fill_amount_refusal(FillMode::kFull, QString()).isEmpty());
   EXPECT_TRUE(fill_amount_refusal(FillMode::kIncrease, u("12.5")).isEmpty());
   for (const auto& [mode, amount] : {std::pair{FillMode::kIncrease, u("")}, std::pair{FillMode::kDecrease, u("abc")},
-                                     std::pair{FillMode::kFull, u("5元")}, std::pair{FillMode::kIncrease, u("-")}}) {
+                                     std::pair{FillMode::kFull, u("5元")}, std::pair{FillMode::kIncrease, u("-")},
+                                     std::pair{FillMode::kFull, u("12.505")}, std::pair{FillMode::kIncrease, u("1e20")}}) {
     EXPECT_TRUE(fill_amount_refusal(mode, amount).contains(kAmountCaption)) << amount.toStdString();
   }
 }

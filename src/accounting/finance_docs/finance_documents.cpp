@@ -10,6 +10,7 @@
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/files/files.h"
+#include "platform/text/money_entry.h"
 #include "platform/text/numbers.h"
 
 namespace accounting {
@@ -463,6 +464,8 @@ QString amount_caption(const FinanceDraft& d) {
 
 FinanceMessage refusal(const QString& text) { return {text, FinanceIcon::kNone}; }
 
+const QString kReceiptsCaption = QStringLiteral("票据总额");
+
 }  // namespace
 
 FinanceMessages make_out_finance_document(FinanceDraft& draft, const FinanceBook& book, bool automatic_numbering) {
@@ -474,12 +477,19 @@ FinanceMessages make_out_finance_document(FinanceDraft& draft, const FinanceBook
   const bool settlement = draft.type_index == kFinanceSettlement;
   if (settlement && draft.funds_balance != kBalanceReturned && draft.funds_balance != kBalanceOwed)
     return {refusal(kChooseFundsBalanceMessage)};
-  // An amount the books cannot take is refused before anything is worked out.
-  const std::optional<double> amount = parse_number(draft.amount);
+  // An amount the books cannot take is refused before anything is worked out:
+  // what the balance moves by, the voucher books and the statement prints (in
+  // figures and in capitals) is then one number.
+  const platform::text::MoneyEntry typed = platform::text::read_money(draft.amount, amount_caption(draft), false);
+  if (!typed.amount && parse_number(draft.amount)) return {refusal(typed.refusal)};
+  const std::optional<double> amount = typed.amount;
   if (settlement) {
     if (!amount || platform::text::num_less(*amount, 0))
       return {refusal(amount_caption(draft) + QStringLiteral("必须是不小于0的数字"))};
-    const std::optional<double> receipts = parse_number(draft.expense_amount);
+    const platform::text::MoneyEntry receipts_typed =
+        platform::text::read_money(draft.expense_amount, kReceiptsCaption, false);
+    if (!receipts_typed.amount && parse_number(draft.expense_amount)) return {refusal(receipts_typed.refusal)};
+    const std::optional<double> receipts = receipts_typed.amount;
     if (!receipts || !platform::text::num_greater(*receipts, 0))
       return {refusal(QStringLiteral("票据总额必须是大于0的数字"))};
     // Paying back more than the receipts would credit the debtor's account with a

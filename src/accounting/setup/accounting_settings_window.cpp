@@ -323,8 +323,10 @@ void AccountingSettingsWindow::show_fund_type(const QString& caption) {
   } else if (caption == kLiabilityCaption) {
     单选框2->setChecked(true);
     state.current_direction = kLiabilityDirection;
-  } else if (caption.isEmpty()) {
-    platform::ui::message_box(QStringLiteral("本科目未设置资金类型，请立即修改，以免出现错误"));
+  } else {
+    // No fund type of its own: nothing is left from the subject shown before.
+    state.current_direction.clear();
+    if (caption.isEmpty()) platform::ui::message_box(QStringLiteral("本科目未设置资金类型，请立即修改，以免出现错误"));
   }
 }
 

@@ -1,5 +1,7 @@
 #include "accounting/setup/opening_balances.h"
 
+#include <algorithm>
+
 #include <QHash>
 #include <cmath>
 
@@ -322,13 +324,20 @@ DetailBalanceLoad load_detail_balances(const BalancePeriod& period, const QStrin
       return true;
     });
   }
+  QStringList details = read_detail_names(core::kDetailSubjectTableName, subject);
+  if (details.isEmpty()) details = read_detail_names(kMultiColumnDetailTableName, subject);
   if (!load.rows.isEmpty()) {
     load.from_table = true;
+    // A detail added after the figures were first written has none yet: it is
+    // offered at zero after the stored rows, and its save appends its record.
+    for (const QString& detail : details) {
+      const bool stored = std::any_of(load.rows.begin(), load.rows.end(),
+                                      [&](const DetailBalanceRow& row) { return row.detail == detail; });
+      if (!stored) load.rows.append({detail, {}});
+    }
     return load;
   }
   // No figures yet: the subject's details start at zero, written at once.
-  QStringList details = read_detail_names(core::kDetailSubjectTableName, subject);
-  if (details.isEmpty()) details = read_detail_names(kMultiColumnDetailTableName, subject);
   if (details.isEmpty()) return load;
   platform::db::AtomicChange change({path});
   Table table;

@@ -115,8 +115,9 @@ struct DetailBalanceRow {
   QString detail;
   Figures figures;
 };
-// The subject's detail figures of the period. A subject without figures lists its three-column details (else
-// its multi-column ones) with zeros and writes those zero records, in one change.
+// The subject's detail figures of the period, then its current details (three-column, else multi-column)
+// that have none, at zero. A subject without figures lists its details with zeros and writes those zero
+// records, in one change.
 struct DetailBalanceLoad {
   bool ok = true;
   std::optional<Notice> notice;

@@ -2,7 +2,7 @@
 
 #include "core/shared/year_letters.h"
 #include "platform/db/table.h"
-#include "platform/text/number_entry.h"
+#include "platform/text/money_entry.h"
 #include "platform/text/numbers.h"
 #include "wages/roster/roster_tables.h"
 
@@ -14,11 +14,8 @@ using platform::text::to_text;
 
 QString fill_amount_refusal(FillMode mode, const QString& amount) {
   if (mode == FillMode::kCommission) return {};
-  const QString text = amount.trimmed();
-  const bool number = !text.isEmpty() && platform::text::is_number_entry(text) && text != QStringLiteral("-") &&
-                      text != QStringLiteral(".");
-  if (number || (mode == FillMode::kFull && text.isEmpty())) return {};
-  return platform::text::number_entry_refusal(kAmountCaption);
+  // The books' money rule; only 全额填列 takes an empty box (it empties the column).
+  return platform::text::read_money(amount, kAmountCaption, mode == FillMode::kFull).refusal;
 }
 
 void fill_column(WageSheet& sheet, int column, FillMode mode, const QString& amount) {

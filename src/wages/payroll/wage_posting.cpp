@@ -15,6 +15,7 @@
 #include "platform/db/table_files.h"
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
+#include "platform/text/money_entry.h"
 #include "platform/text/numbers.h"
 #include "wages/roster/roster_tables.h"
 
@@ -116,6 +117,14 @@ WageOutcome save_wage_month(const WageFiles& files, const WageMonth& month, cons
   int month_no = 0;
   if (!month_numbers(month.year_text, month.month_text, &year, &month_no)) return {false, kFillInDateMessage, false};
   if (month.structure.name.isEmpty()) return {false, kNoStructureMessage, false};
+  // Every typed amount by the books' money rule: the sheet, the records and the
+  // voucher then hold one number.
+  for (int r = kSheetHeaderRows; r < sheet.total_row(); ++r) {
+    for (int c = 1; c <= sheet.pay + sheet.deductions; ++c) {
+      const platform::text::MoneyEntry entry = platform::text::read_money(sheet.text(r, c), sheet.caption(c).trimmed());
+      if (!entry.amount) return {false, sheet.text(r, 0).trimmed() + QStringLiteral("的") + entry.refusal, false};
+    }
+  }
   // The voucher, the records and the file all carry what the sheet's own columns say.
   WageSheet saved = sheet;
   total_sheet(saved);
