@@ -47,7 +47,10 @@ FirstLevelLedgerWindow::FirstLevelLedgerWindow(const LedgerFiles& files, const Q
   set_help(platform::files::program_dir() + QStringLiteral("/软件说明/澜禾软件说明书.hlp"),
            QString::number(kLedgerHelpTopic));
 
-  connect(名称列表, &QListWidget::itemClicked, this, [this] { choose_listed_subject(); });
+  // The page follows the current subject however the row moved; Enter builds it again.
+  connect(名称列表, &platform::ui::List::current_item_changed, this, [this](int row) {
+    if (row >= 0) choose_listed_subject();
+  });
   名称列表->installEventFilter(this);
   connect(组合框1, &QComboBox::activated, this, [this](int index) { choose_dropdown_subject(index); });
   connect(编辑框4, &QLineEdit::textEdited, this, [this](const QString& text) { filter_subjects_by_shortcut(text); });
