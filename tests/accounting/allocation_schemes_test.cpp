@@ -91,7 +91,6 @@ TEST_F(SchemeTest, TheWindowOpensSavesAndEmptiesTheNameOnFocus) {
   ASSERT_EQ(w.列表框1->count(), 1);
   // A chosen scheme shows only its own details.
   w.列表框1->setCurrentRow(0);
-  emit w.列表框1->itemClicked(w.列表框1->item(0));
   EXPECT_EQ(w.编辑框1->text(), "常用");
   EXPECT_EQ(w.方案表->row_count(), 3);
   // Into the name box: emptied; a new name stores a copy.

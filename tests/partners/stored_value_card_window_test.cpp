@@ -109,7 +109,6 @@ TEST_F(CardWindowTest, AfterAQueryTheHolderChoiceGivesThatHoldersOwnNumber) {
   const QList<QListWidgetItem*> west = w->列表框2->findItems(u("城西片区"), Qt::MatchExactly);
   ASSERT_EQ(west.size(), 1);
   w->列表框2->setCurrentItem(west[0]);
-  emit w->列表框2->itemClicked(west[0]);
   EXPECT_EQ(column(0), QStringList{});  // no card holder in that area
   ASSERT_EQ(w->组合框1->count(), 3);
   w->按钮1->click();
@@ -122,7 +121,6 @@ TEST_F(CardWindowTest, AfterAQueryTheHolderChoiceGivesThatHoldersOwnNumber) {
   const QList<QListWidgetItem*> silver = w->列表框2->findItems(u("银卡会员"), Qt::MatchExactly);
   ASSERT_EQ(silver.size(), 1);
   w->列表框2->setCurrentItem(silver[0]);
-  emit w->列表框2->itemClicked(silver[0]);
   EXPECT_EQ(column(0), (QStringList{u("800004"), u("800007")}));
 }
 

@@ -150,6 +150,7 @@ TEST(UiUnits, ListTellsEveryMoveOfItsCurrentItemOnce) {
       {"removal", [&] { delete 部门列表.takeItem(1); }, 1},
       {"clear", [&] { 部门列表.clear(); }, -1},
   };
+  QSignalSpy pressed(&部门列表, &List::current_item_pressed);
   for (const auto& m : moves) {
     told.clear();
     m.act();
@@ -157,6 +158,16 @@ TEST(UiUnits, ListTellsEveryMoveOfItsCurrentItemOnce) {
     EXPECT_EQ(told[0].first, m.row) << m.move;
     EXPECT_EQ(told[0].second, m.row >= 0) << m.move;
   }
+  EXPECT_EQ(pressed.count(), 0);
+
+  // A press on the item current already moves nothing: it is told apart.
+  部门列表.addItem(QStringLiteral("总店"));
+  部门列表.setCurrentRow(0);
+  told.clear();
+  QTest::mouseClick(部门列表.viewport(), Qt::LeftButton, {}, 部门列表.visualItemRect(部门列表.item(0)).center());
+  EXPECT_TRUE(told.isEmpty());
+  ASSERT_EQ(pressed.count(), 1);
+  EXPECT_EQ(pressed[0][0].toInt(), 0);
 }
 
 TEST(UiUnits, RollUpMenuToolBarComboAndSuperButton) {

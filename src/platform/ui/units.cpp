@@ -1,5 +1,6 @@
 #include "platform/ui/units.h"
 
+#include <QMouseEvent>
 #include <QToolTip>
 
 #include <utility>
@@ -46,9 +47,13 @@ void List::focusInEvent(QFocusEvent* event) {
 }
 
 void List::mousePressEvent(QMouseEvent* event) {
+  QListWidgetItem* const before = currentItem();
   hold();
   QListWidget::mousePressEvent(event);
+  const bool moved = moved_while_held_;
   release();
+  if (!moved && before && event->button() == Qt::LeftButton && itemAt(event->position().toPoint()) == before)
+    emit current_item_pressed(row(before));
 }
 
 void List::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {

@@ -74,6 +74,9 @@ class ComboBox : public QComboBox {
 // it) and removed items are gone (Qt moves the current item off a removed one
 // before the removal), so `row` and currentRow() agree. Getting the focus makes no
 // item current (item_view_focus.h), so no event is raised that nobody caused.
+// A mouse press on the item that is current already moves nothing: it raises
+// current_item_pressed(row) instead, for the lists where a press chooses again
+// (a ledger built anew after its period changed).
 class List : public QListWidget {
   Q_OBJECT
 
@@ -82,6 +85,7 @@ class List : public QListWidget {
 
  signals:
   void current_item_changed(int row);
+  void current_item_pressed(int row);
 
  protected:
   void focusInEvent(QFocusEvent* event) override;
