@@ -343,9 +343,9 @@ void AccountingSettingsWindow::show_subject_row() {
 
 void AccountingSettingsWindow::list_multi_column_details() {
   多栏列表框->clear();
-  const std::optional<QString> subject = chosen_subject();
-  multi_column_loaded_ = subject ? read_detail_names(kMultiColumnDetailTableName, *subject) : QStringList();
-  多栏列表框->addItems(multi_column_loaded_);
+  multi_column_loaded_ = platform::db::LoadedCounts({book_file(kMultiColumnDetailTableName)});
+  if (const std::optional<QString> subject = chosen_subject())
+    多栏列表框->addItems(read_detail_names(kMultiColumnDetailTableName, *subject));
 }
 
 void AccountingSettingsWindow::list_three_column_details() {
@@ -537,10 +537,13 @@ void AccountingSettingsWindow::delete_three_column_detail_item() {
 }
 
 void AccountingSettingsWindow::add_multi_column_detail_item() {
+  // The list holds what dlkm held, and the detail added here: a change made elsewhere
+  // before the add still refuses the save.
+  const bool listed_current = multi_column_loaded_.unchanged();
   const BookOutcome outcome = add_multi_column_detail(chosen_subject(), 编辑框2->text());
   for (const Notice& notice : outcome.notices) show_notice(notice);
   if (!outcome.done) return;
-  multi_column_loaded_ << 编辑框2->text();
+  if (listed_current) multi_column_loaded_.take_again();
   多栏列表框->addItem(编辑框2->text());
   编辑框2->clear();
   编辑框2->setFocus();
@@ -571,7 +574,7 @@ void AccountingSettingsWindow::save_multi_column_structure() {
         progress->setText(QStringLiteral("正在建立多栏账簿：%1/%2").arg(step).arg(steps));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
       },
-      multi_column_loaded_);
+      &multi_column_loaded_);
   core::set_timer_period(时钟1, 0);
   for (const Notice& notice : outcome.notices) show_notice(notice);
   if (!outcome.done) return;
