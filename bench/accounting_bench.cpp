@@ -198,7 +198,7 @@ QString make_book(const QString& name) {
   must(create_table(books + "/slkm.edb", core::detail_subject_fields(), kPassword));
   open_books(books);
   const QStringList details = {"工资", "房租", "水电费", "办公费", "折旧费"};
-  for (const QString& d : details) must(accounting::add_multi_column_detail(kBookSubject, 0, d).done);
+  for (const QString& d : details) must(accounting::add_multi_column_detail(kBookSubject, d).done);
   must(accounting::save_multi_column_book(kBookSubject, details).done);
   AtomicChange change({accounting::multi_column_lines_path(kBookSubject)});
   Table lines(accounting::multi_column_lines_path(kBookSubject), kPassword);

@@ -38,7 +38,7 @@ TEST_F(BookSaveCrashTest, AKilledSaveLeavesTheListAndTheBookInStepAndEveryAmount
   accounting::state.may_change_settings = 1;
   accounting::state.current_direction = u("真");
   const QString subject = u("营业外支出");
-  for (const char* d : {"A", "B", "C"}) ASSERT_TRUE(accounting::add_multi_column_detail(subject, 0, u(d)).done);
+  for (const char* d : {"A", "B", "C"}) ASSERT_TRUE(accounting::add_multi_column_detail(subject, u(d)).done);
   ASSERT_TRUE(accounting::save_multi_column_book(subject, {u("A"), u("B"), u("C")}).done);
   {
     Table lines(accounting::multi_column_lines_path(subject).value_or(QString()), accounting::state.table_password);

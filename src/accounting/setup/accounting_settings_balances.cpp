@@ -323,7 +323,9 @@ void AccountingSettingsWindow::connect_detail_balance_units() {
   connect(上明单选框, &QRadioButton::clicked, this, [this] { choose_detail_period(BalancePeriodKind::kLastYear); });
   connect(本明单选框, &QRadioButton::clicked, this, [this] { choose_detail_period(BalancePeriodKind::kThisYear); });
   connect(按钮15, &QPushButton::clicked, this, [this] { list_detail_subjects(); });
-  connect(总账列表框, &QListWidget::itemClicked, this, [this] { load_detail_subject(); });
+  // The detail rows are always the current subject's, however the row moved: 添加修改
+  // writes under that subject.
+  connect(总账列表框, &platform::ui::List::current_item_changed, this, [this] { load_detail_subject(); });
   for (QListWidget* list : {明细列表框, 借方列表框, 贷方列表框, 余额列表框})
     connect(list, &QListWidget::currentRowChanged, this, [this](int row) { sync_detail_balance_rows(row); });
   connect(按钮19, &QPushButton::clicked, this, [this] { save_detail_row(); });
@@ -371,11 +373,12 @@ void AccountingSettingsWindow::list_detail_subjects() {
 }
 
 void AccountingSettingsWindow::load_detail_subject() {
+  // The rows of the subject left go first: whatever stops the load below leaves none.
+  clear_detail_lists(false);
+  opened_detail_ = {};
   const int index = 总账列表框->currentRow();
   if (index < 0) return;
   if (编辑框11->text().isEmpty() || 编辑框12->text().isEmpty()) return say(QStringLiteral("请填写会计期间"));
-  clear_detail_lists(false);
-  opened_detail_ = {};
   const QString direction = detail_directions_.value(index);
   if (direction == kAssetDirection || direction == kLiabilityDirection) {
     state.current_direction = direction;

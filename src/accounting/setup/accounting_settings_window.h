@@ -109,7 +109,7 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   QLineEdit* 编辑框11;  // year
   QLineEdit* 编辑框12;  // month
   QPushButton* 按钮15;  // 打开
-  QListWidget* 总账列表框;
+  platform::ui::List* 总账列表框;
   QListWidget* 明细列表框;
   QListWidget* 借方列表框;
   QListWidget* 贷方列表框;

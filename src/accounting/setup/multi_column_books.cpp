@@ -55,11 +55,12 @@ QStringList book_detail_columns(const QString& subject) {
   return columns;
 }
 
-BookOutcome add_multi_column_detail(const std::optional<QString>& subject, int three_column_items,
-                                    const QString& name) {
+BookOutcome add_multi_column_detail(const std::optional<QString>& subject, const QString& name) {
   if (state.may_change_settings == 0) return book_refused({kNoPageRightMessage, NoticeIcon::kWarning});
-  if (three_column_items > 0) return book_refused(plain(QStringLiteral("存在三栏时不能添加多栏")));
   if (!subject) return book_refused(plain(QStringLiteral("请选择总账科目名称")));
+  // The table decides, not what a window happens to list.
+  if (!read_detail_names(core::kDetailSubjectTableName, *subject).isEmpty())
+    return book_refused(plain(QStringLiteral("存在三栏时不能添加多栏")));
   // The detail takes its subject's own fund type, never one left from the subject shown before.
   const std::optional<QString> own = subject_fund_direction(*subject);
   if (own && own->isEmpty()) return book_refused(plain(kNoFundTypeDetailMessage));

@@ -39,10 +39,12 @@ bool is_builtin_detail_subject(const QString& subject, const QString& detail) {
   return false;
 }
 
-DetailOutcome add_three_column_detail(const DetailEntry& entry, int multi_column_items) {
+DetailOutcome add_three_column_detail(const DetailEntry& entry) {
   if (state.may_change_settings == 0) return detail_refused({kNoPageRightMessage, NoticeIcon::kWarning});
-  if (multi_column_items > 0) return detail_refused(plain_notice("存在多栏时不能添加三栏"));
   if (!entry.subject) return detail_refused(plain_notice("请选择总账科目名称"));
+  // The table decides, not what a window happens to list.
+  if (!read_detail_names(kMultiColumnDetailTableName, *entry.subject).isEmpty())
+    return detail_refused(plain_notice("存在多栏时不能添加三栏"));
   if (state.current_direction.isEmpty()) return detail_refused(plain_notice("请选择资金类型"));
   // The detail takes its subject's own fund type, never one left from the subject shown before.
   const std::optional<QString> own = subject_fund_direction(*entry.subject);

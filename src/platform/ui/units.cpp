@@ -1,6 +1,11 @@
 #include "platform/ui/units.h"
 
+#include <QMouseEvent>
 #include <QToolTip>
+
+#include <utility>
+
+#include "platform/ui/item_view_focus.h"
 
 namespace platform::ui {
 
@@ -19,7 +24,44 @@ void ComboBox::showPopup() {
   QComboBox::showPopup();
 }
 
-CheckList::CheckList(QWidget* parent) : QListWidget(parent) {
+List::List(QWidget* parent) : QListWidget(parent) {
+  connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (held_ > 0) {
+      moved_while_held_ = true;
+      return;
+    }
+    emit current_item_changed(row);
+  });
+  // Connected after the view's own handling of the removal.
+  connect(model(), &QAbstractItemModel::rowsRemoved, this, [this] { release(); });
+}
+
+void List::hold() { ++held_; }
+
+void List::release() {
+  if (held_ > 0 && --held_ == 0 && std::exchange(moved_while_held_, false)) emit current_item_changed(currentRow());
+}
+
+void List::focusInEvent(QFocusEvent* event) {
+  focus_in_keeping_no_current(this, [this, event] { QListWidget::focusInEvent(event); });
+}
+
+void List::mousePressEvent(QMouseEvent* event) {
+  QListWidgetItem* const before = currentItem();
+  hold();
+  QListWidget::mousePressEvent(event);
+  const bool moved = moved_while_held_;
+  release();
+  if (!moved && before && event->button() == Qt::LeftButton && itemAt(event->position().toPoint()) == before)
+    emit current_item_pressed(row(before));
+}
+
+void List::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+  hold();  // released by the model's rowsRemoved
+  QListWidget::rowsAboutToBeRemoved(parent, start, end);
+}
+
+CheckList::CheckList(QWidget* parent) : List(parent) {
   connect(this, &QListWidget::itemChanged, this,
           [this](QListWidgetItem* item) { emit checkChanged(row(item), item->checkState() == Qt::Checked); });
 }

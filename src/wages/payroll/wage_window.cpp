@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include <tuple>
 
@@ -97,10 +98,12 @@ void WageWindow::build_units() {
   label(QStringLiteral("月份："), 外形框1, {6, 60, 44, 22});
   编辑框2 = platform::ui::unit<QLineEdit>(外形框1, "编辑框2", {52, 60, 70, 22});
   label(QStringLiteral("月"), 外形框1, {126, 60, 20, 22});
-  结构列表框 = platform::ui::unit<QListWidget>(this, "结构列表框", {636, 188, 156, 404});
+  结构列表框 = platform::ui::unit<platform::ui::List>(this, "结构列表框", {636, 188, 156, 404});
   current_ = 工资表;
 
-  connect(结构列表框, &QListWidget::itemClicked, this, [this] { open_month_sheet(); });
+  // The sheet on screen is always the current structure's: 保存 writes it under that
+  // structure, whatever moved the row.
+  connect(结构列表框, &platform::ui::List::current_item_changed, this, [this] { show_structure_sheet(); });
   connect(编辑框1, &QLineEdit::textChanged, this, [this] { write_caption(); });
   connect(编辑框2, &QLineEdit::textChanged, this, [this] { write_caption(); });
   connect(图片框2, &QPushButton::clicked, this, [this] { show_help(); });
@@ -121,10 +124,7 @@ void WageWindow::on_created() {
   if (mode == core::kModeBySalesTotal || mode == core::kModeBoth) {
     std::ignore = core::load_commission_tiers(files_.commission_folder, files_.password, tiers_);
   }
-  if (结构列表框->count() > 0) {
-    结构列表框->setCurrentRow(结构列表框->count() - 1);
-    open_month_sheet();
-  }
+  if (结构列表框->count() > 0) 结构列表框->setCurrentRow(结构列表框->count() - 1);
 }
 
 void WageWindow::on_size_changed() { arrange_wage_window(); }
@@ -148,9 +148,22 @@ void WageWindow::bring_forward(Grid* grid) {
 }
 
 void WageWindow::load_structure_list() {
-  结构列表框->clear();
-  structures_ = list_wage_structures(files_);
-  for (const WageStructure& s : structures_) 结构列表框->addItem(s.name);
+  {
+    const QSignalBlocker quiet(结构列表框);
+    结构列表框->clear();
+    structures_ = list_wage_structures(files_);
+    for (const WageStructure& s : structures_) 结构列表框->addItem(s.name);
+  }
+  show_structure_sheet();
+}
+
+void WageWindow::show_structure_sheet() {
+  if (结构列表框->currentRow() >= 0) {
+    open_month_sheet();
+    return;
+  }
+  // No structure chosen: no sheet to save under any.
+  bring_forward(工资表);
   工资表->set_row_count(1);
 }
 

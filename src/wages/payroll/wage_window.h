@@ -21,6 +21,7 @@ class QPushButton;
 
 namespace platform::ui {
 class Grid;
+class List;
 class ToolBar;
 }  // namespace platform::ui
 
@@ -42,7 +43,7 @@ class WageWindow : public platform::ui::FormWindow {
   QFrame* 外形框1;
   QLineEdit* 编辑框1;
   QLineEdit* 编辑框2;
-  QListWidget* 结构列表框;
+  platform::ui::List* 结构列表框;
 
   // The grid the toolbar acts on, and whether it may be edited and totalled.
   platform::ui::Grid* current_sheet() const { return current_; }
@@ -51,6 +52,8 @@ class WageWindow : public platform::ui::FormWindow {
 
   void load_structure_list();
   void open_month_sheet();
+  // What follows the current structure: its month sheet, or an empty sheet when none is current.
+  void show_structure_sheet();
   void restructure_sheet();
   void total_sheet();
   void save_month_sheet();
