@@ -531,6 +531,7 @@ void DocumentWindow::draw_form() {
   }
   单位按钮->setEnabled(f.unit_button_enabled);
   仓库按钮->setEnabled(f.warehouse_button_enabled);
+  仓库按钮->setToolTip(f.warehouse_button_tip);
   关联按钮->setEnabled(f.link_button_enabled);
   // Only sales documents have a commission link: elsewhere its cell has no caption either.
   关联按钮->setVisible(f.link_button_enabled);
@@ -753,7 +754,11 @@ void DocumentWindow::apply_picker_choice() {
     case 1:
       变动列表选择->hide();
       if (text.isEmpty()) return;
-      apply_unit_choice(s, index, text);
+      if (const std::optional<Notice> refused = apply_unit_choice(s, index, text)) {
+        单位名称框1->hide();
+        show_notices({*refused});
+        return;
+      }
       仓库按钮->setFocus();
       if (s.family == core::DocumentFamily::kSales && !s.form.lines.isEmpty()) {
         show_notices(save_retained_document(s));
