@@ -399,7 +399,8 @@ TEST_F(StockWindowTest, AValueStillBeingTypedIsSaved) {
 
   script_.press_on(kStockSaveDoneMessage, platform::ui::MessageAnswer::kOk);
   QTest::keyClick(line, Qt::Key_S, Qt::AltModifier);
-  EXPECT_TRUE(script_.shown_texts().contains(kStockSaveDoneMessage));
+  ASSERT_EQ(script_.shown_texts().last(), kStockSaveDoneMessage);
+  EXPECT_EQ(script_.shown().back().icon, MessageIcon::kInformation);
   EXPECT_EQ(q->active_editor(), nullptr);
   const GoodsRecord r = stored(u("21101"));
   EXPECT_EQ(MatrixText::parse(r.stock[0].quantity).cell(1, 4), u("3"));

@@ -106,7 +106,9 @@ TEST_F(WageWindowTest, ASavedMonthOpensReadOnlyAndCarriesOverToTheNewShape) {
   EXPECT_EQ(w->工资表->text(5, 8), u("15980"));
   EXPECT_FALSE(w->工资表->open_editor(2, 1));
   w->工资表->set_text(2, 1, u("1"));
+  script_.press_on(kSavedMonthHint, MessageAnswer::kOk);
   press(u("整体累计"));
+  EXPECT_EQ(script_.shown_texts().last(), kSavedMonthHint);
   EXPECT_EQ(w->工资表->text(2, 8), u("6980"));
   w->工资表->set_text(2, 1, u("5000"));
 
@@ -134,6 +136,42 @@ TEST_F(WageWindowTest, ASavedMonthOpensReadOnlyAndCarriesOverToTheNewShape) {
   EXPECT_EQ(sheet->text(3, 9), u("4280"));
   EXPECT_EQ(sheet->text(2, 9), u("7380"));
   EXPECT_EQ(sheet->text(4, 9), u("11660"));
+}
+
+// A saved month opens read-only: a click on a cell and typing there, or a double
+// click, says to press 工资编辑 first (once for the typing, not per key), as
+// 整体累计 and 自动填数 do, instead of doing nothing without a word.
+TEST_F(WageWindowTest, TypingIntoASavedMonthSaysToPressWageEditFirst) {
+  WageWindow* w = open();
+  QApplication::setActiveWindow(w);
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  w->编辑框1->setText(u("2008"));
+  w->编辑框2->setText(u("8"));
+  choose_structure(u("管理人员"));
+  int wang = -1;
+  for (int r = 2; r < w->工资表->row_count(); ++r) {
+    if (w->工资表->text(r, 0) == u("王芳")) wang = r;
+  }
+  ASSERT_GT(wang, 1);
+  ASSERT_EQ(w->工资表->text(1, 3), u("绩效奖金"));
+  const QString before = w->工资表->text(wang, 3);
+  const auto cell_point = [](Grid* grid, int row, int column) {
+    return grid->visualRect(grid->model()->index(row, column)).center();
+  };
+  script_.press_on(kSavedMonthHint, MessageAnswer::kOk);
+  QTest::mouseClick(w->工资表->viewport(), Qt::LeftButton, {}, cell_point(w->工资表, wang, 3));
+  ASSERT_EQ(w->工资表->current_row(), wang);
+  QTest::keyClicks(w->工资表, u("500"));
+  EXPECT_EQ(w->工资表->text(wang, 3), before);
+  EXPECT_EQ(script_.shown_texts().count(kSavedMonthHint), 1) << "said once for the typing, not per key";
+  EXPECT_EQ(script_.shown().back().icon, platform::ui::MessageIcon::kInformation);
+  // F2 on another cell says it again.
+  script_.press_on(kSavedMonthHint, MessageAnswer::kOk);
+  QTest::mouseClick(w->工资表->viewport(), Qt::LeftButton, {}, cell_point(w->工资表, wang, 2));
+  QTest::keyClick(w->工资表, Qt::Key_F2);
+  EXPECT_EQ(script_.shown_texts().count(kSavedMonthHint), 2);
+  EXPECT_EQ(w->工资表->active_editor(), nullptr);
 }
 
 TEST_F(WageWindowTest, ANewUserDesignsAStructureTypesAMonthAndFindsTheVoucher) {
@@ -315,8 +353,10 @@ TEST_F(WageWindowTest, AutoFillWalksTheItemColumnsAndTotalsOnClosing) {
   w->编辑框1->setText(u("2008"));
   w->编辑框2->setText(u("8"));
   choose_structure(u("管理人员"));
-  // A saved month: nothing until 工资编辑.
+  // A saved month: nothing until 工资编辑, and the window says so.
+  script_.press_on(kSavedMonthHint, MessageAnswer::kOk);
   press(u("自动填数"));
+  EXPECT_EQ(script_.shown_texts().last(), kSavedMonthHint);
   EXPECT_EQ(platform::ui::find_window(u("自动填列数据")), nullptr);
   press(u("工资编辑"));
   Grid* sheet = w->current_sheet();

@@ -80,7 +80,7 @@ BookOutcome add_multi_column_detail(const std::optional<QString>& subject, int t
     return book_refused(plain(refusal));
   if (!details.append({0, 0, *subject, name, state.current_direction}) || !details.close())
     return book_refused({QStringLiteral("添加失败：") + details.error(), NoticeIcon::kError});
-  return {true, {}};
+  return {true, {done_notice(kSavedText)}};
 }
 
 BookOutcome delete_multi_column_detail(const std::optional<QString>& subject, const std::optional<QString>& selected) {
@@ -190,7 +190,7 @@ BookOutcome save_multi_column_book(const std::optional<QString>& subject, const 
   }
   if (!ok) return fail(error, created);
   step(5);
-  return {true, {plain(s + QStringLiteral("账户创建成功"))}};
+  return {true, {{s + QStringLiteral("账户创建成功"), NoticeIcon::kInformation}}};
 }
 
 }  // namespace accounting
