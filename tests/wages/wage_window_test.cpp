@@ -138,10 +138,11 @@ TEST_F(WageWindowTest, ASavedMonthOpensReadOnlyAndCarriesOverToTheNewShape) {
   EXPECT_EQ(sheet->text(4, 9), u("11660"));
 }
 
-// A saved month opens read-only: a click on a cell and typing there, or a double
-// click, says to press 工资编辑 first (once for the typing, not per key), as
-// 整体累计 and 自动填数 do, instead of doing nothing without a word.
-TEST_F(WageWindowTest, TypingIntoASavedMonthSaysToPressWageEditFirst) {
+// The sheet as a user edits it, with the mouse and the keyboard. A saved month
+// opens read-only: a click on a cell and typing there, or F2, says to press 工资编辑
+// first (once for the typing, not per key), as 整体累计 and 自动填数 do, instead of
+// doing nothing without a word; after 工资编辑 every way edits.
+TEST_F(WageWindowTest, CellsAreEditedByClickTypingDoubleClickAndF2AfterWageEdit) {
   WageWindow* w = open();
   QApplication::setActiveWindow(w);
   w->activateWindow();
@@ -172,6 +173,62 @@ TEST_F(WageWindowTest, TypingIntoASavedMonthSaysToPressWageEditFirst) {
   QTest::keyClick(w->工资表, Qt::Key_F2);
   EXPECT_EQ(script_.shown_texts().count(kSavedMonthHint), 2);
   EXPECT_EQ(w->工资表->active_editor(), nullptr);
+
+  // After 工资编辑 each way edits: a click and typing, a double click, F2; and
+  // 整体累计 counts what was typed.
+  press(u("工资编辑"));
+  Grid* sheet = w->current_sheet();
+  ASSERT_EQ(sheet, w->隐藏表格);
+  const int net = sheet->column_count() - 1;
+  const QString net_before = sheet->text(wang, net);
+  const int other = wang == 2 ? 3 : 2;
+  sheet->setFocus();
+  // Keys go where the focus is: the grid, then the editor the first key opened.
+  const auto type_keys = [sheet](const QString& text) {
+    for (const QChar c : text) {
+      QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : sheet;
+      QTest::keyClick(target, c.toLatin1());
+    }
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : sheet;
+    QTest::keyClick(target, Qt::Key_Return);
+    QApplication::processEvents();  // the view commits on a queued call
+  };
+  QTest::mouseClick(sheet->viewport(), Qt::LeftButton, {}, cell_point(sheet, wang, 3));
+  type_keys(u("500"));
+  EXPECT_EQ(sheet->text(wang, 3), u("500"));
+  // A double click as the user's mouse delivers it: press, release, double click, release.
+  const QPoint at = cell_point(sheet, wang, 4);
+  QTest::mouseClick(sheet->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(sheet->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseRelease(sheet->viewport(), Qt::LeftButton, {}, at);
+  auto* editor = qobject_cast<QLineEdit*>(sheet->active_editor());
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  type_keys(u("300"));
+  EXPECT_EQ(sheet->text(wang, 4), u("300"));
+  QTest::mouseClick(sheet->viewport(), Qt::LeftButton, {}, cell_point(sheet, other, 3));
+  QTest::keyClick(sheet, Qt::Key_F2);
+  editor = qobject_cast<QLineEdit*>(sheet->active_editor());
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  type_keys(u("1000"));
+  EXPECT_EQ(sheet->text(other, 3), u("1000"));
+
+  WageSheet expected = [&] {
+    QVector<QStringList> cells;
+    for (int r = 0; r < sheet->row_count(); ++r) {
+      QStringList row;
+      for (int c = 0; c < sheet->column_count(); ++c) row << sheet->text(r, c);
+      cells << row;
+    }
+    return sheet_from_texts(cells);
+  }();
+  wages::total_sheet(expected);
+  press(u("整体累计"));
+  EXPECT_NE(sheet->text(wang, net), net_before);
+  EXPECT_EQ(sheet->text(wang, net), expected.text(wang, net));
+  EXPECT_EQ(sheet->text(other, net), expected.text(other, net));
+  EXPECT_EQ(sheet->text(sheet->row_count() - 1, 3), expected.text(sheet->row_count() - 1, 3));
 }
 
 TEST_F(WageWindowTest, ANewUserDesignsAStructureTypesAMonthAndFindsTheVoucher) {

@@ -36,10 +36,6 @@ void say(const QString& text) { platform::ui::message_box(text); }
 void say(const std::optional<Notice>& notice) {
   if (notice) say(notice->text);
 }
-// A balance saved says so, as every save of the settings does.
-void say_balance_saved() {
-  platform::ui::message_box(QString::fromUtf8(kSavedText), QString(), platform::ui::MessageIcon::kInformation);
-}
 
 // An amount box: decimal numbers only.
 void take_numbers_only(QLineEdit* box) {
@@ -220,7 +216,6 @@ void AccountingSettingsWindow::add_first_level_balance(BalanceSide side) {
   }
   for (QLineEdit* box : boxes) box->clear();
   boxes[0]->setFocus();
-  say_balance_saved();
 }
 
 void AccountingSettingsWindow::reset_first_level_period() {
@@ -423,7 +418,6 @@ void AccountingSettingsWindow::save_detail_row() {
   编辑框52->clear();
   编辑框53->clear();
   编辑框51->setFocus();
-  say_balance_saved();
 }
 
 void AccountingSettingsWindow::total_detail_balances() {
