@@ -87,9 +87,9 @@ void LevelWindow::lay_out_grid() {
 void LevelWindow::on_created() {
   lay_out_grid();
   grid_top_ = 级别高级表->y();
+  loaded_ = platform::db::LoadedCounts({level_table_path_});
   const LevelsLoad load = load_levels(level_table_path_, password_);
   if (!load.ok) platform::ui::message_box(load.error, QString(), MessageIcon::kError);
-  loaded_ = load.rows;
   for (const LevelRow& row : load.rows) {
     const int r = 级别高级表->append_row();
     级别高级表->set_row_height(r, kLevelRowHeight);
@@ -129,10 +129,10 @@ void LevelWindow::save_levels_from_grid(const QString& label) {
     级别高级表->set_current_cell(refused.row, refused.column);
     return;
   }
-  const SaveResult saved = save_levels(level_table_path_, customer_table_path_, password_, rows, loaded_);
+  const SaveResult saved = save_levels(level_table_path_, customer_table_path_, password_, rows, &loaded_);
   if (saved.ok) {
-    const LevelsLoad stored = load_levels(level_table_path_, password_);
-    if (stored.ok) loaded_ = stored.rows;
+    // The grid holds what was just written.
+    loaded_.take_again();
     platform::ui::message_box(label + QStringLiteral("成功"), QString(), MessageIcon::kInformation);
   } else if (saved.error == kLevelsChangedMessage) {
     platform::ui::message_box(kLevelsChangedMessage, QString(), MessageIcon::kError);

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "partners/member_levels.h"
+#include "platform/db/change_counts.h"
 #include "platform/ui/form_window.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/tool_bar.h"
@@ -58,7 +59,8 @@ class LevelWindow : public platform::ui::FormWindow {
   QString password_;
   // The levels as the table held them when the grid was filled or last saved: a
   // save over levels another window changed since is refused.
-  QList<LevelRow> loaded_;
+  // The level table's change count when the grid was filled from it.
+  platform::db::LoadedCounts loaded_;
   int grid_top_ = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "partners/customer_table.h"
 #include "partners/paths.h"
 #include "platform/db/atomic_change.h"
+#include "platform/db/change_counts.h"
 #include "platform/db/table.h"
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
@@ -130,17 +131,12 @@ LevelCellRefusal refused_level_cell(const QList<LevelRow>& rows) {
 
 SaveResult save_levels(const QString& level_table_path, const QString& customer_table_path,
                        const QString& password, const QList<LevelRow>& rows,
-                       const std::optional<QList<LevelRow>>& loaded) {
+                       const platform::db::LoadedCounts* loaded) {
   if (const LevelCellRefusal refused = refused_level_cell(rows); refused.row > 0)
     return SaveResult::failure(refused.text);
   platform::db::AtomicChange change({level_table_path, customer_table_path});
   if (!change.ok()) return SaveResult::failure(change.error());
-  // Read inside the change: no other save can come between this look and the writes.
-  if (loaded) {
-    const LevelsLoad now = load_levels(level_table_path, password);
-    if (!now.ok) return SaveResult::failure(now.error);
-    if (now.rows != *loaded) return SaveResult::failure(kLevelsChangedMessage);
-  }
+  if (loaded && !change.expect_unchanged(*loaded, kLevelsChangedMessage)) return SaveResult::failure(kLevelsChangedMessage);
   // Leaving without commit puts both tables back as they were.
   if (SaveResult written = write_levels(level_table_path, password, rows); !written.ok) return written;
   if (SaveResult copied = copy_level_discounts(customer_table_path, password, rows); !copied.ok) return copied;

@@ -14,6 +14,10 @@
 #include "partners/save_result.h"
 #include "platform/db/field.h"
 
+namespace platform::db {
+class LoadedCounts;
+}
+
 namespace partners {
 
 inline const QString kLevelTableName = QStringLiteral("khjb.edb");
@@ -89,12 +93,12 @@ bool level_ratio_refused(const QString& ratio);
 // 折扣 of every customer whose 级别 is a row's name to that row's ratio, row by row,
 // so a later row of the same name wins. One atomic change: when any write fails,
 // both tables are as they were. Refused, nothing written: a cell
-// refused_level_cell refuses; with `loaded`, levels that differ from `loaded` (the
-// table as load_levels gave it when the grid was filled: another window saved since,
+// refused_level_cell refuses; with `loaded` (the level table's change count taken
+// when the grid was filled), a level table changed since (another window saved,
 // kLevelsChangedMessage).
 SaveResult save_levels(const QString& level_table_path, const QString& customer_table_path,
                        const QString& password, const QList<LevelRow>& rows,
-                       const std::optional<QList<LevelRow>>& loaded = std::nullopt);
+                       const platform::db::LoadedCounts* loaded = nullptr);
 
 // Sets 折扣 of every customer whose 级别 equals a row's name (byte for byte) to
 // that row's ratio, row by row; stops at the first failed write. Part of save_levels.

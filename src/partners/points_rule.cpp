@@ -1,6 +1,7 @@
 #include "partners/points_rule.h"
 
 #include "partners/paths.h"
+#include "platform/db/change_counts.h"
 #include "platform/db/table.h"
 #include "platform/text/numbers.h"
 
@@ -41,14 +42,11 @@ QString points_rule_refusal(const PointsRule& rule) {
 }
 
 SaveResult save_points_rule(const QString& points_table_path, const QString& password,
-                            const PointsRule& rule, const std::optional<std::optional<PointsRule>>& loaded) {
+                            const PointsRule& rule, const platform::db::LoadedCounts* loaded) {
   if (const QString refusal = points_rule_refusal(rule); !refusal.isEmpty())
     return SaveResult::failure(refusal);
-  if (loaded) {
-    const PointsRuleLoad now = load_points_rule(points_table_path, password);
-    if (!now.ok) return SaveResult::failure(now.error);
-    if (now.rule != *loaded) return SaveResult::failure(kPointsRuleChangedMessage);
-  }
+  // One table, written right after this look: nothing can come between.
+  if (loaded && !loaded->unchanged()) return SaveResult::failure(kPointsRuleChangedMessage);
   Table table;
   if (!table.open(points_table_path, password)) return SaveResult::failure(table.error());
   const QVariantList values = {rule.sales_amount, rule.sales_points, rule.cash_value, rule.cash_points};

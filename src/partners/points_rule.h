@@ -11,6 +11,10 @@
 #include "partners/save_result.h"
 #include "platform/db/field.h"
 
+namespace platform::db {
+class LoadedCounts;
+}
+
 namespace partners {
 
 inline const QString kPointsTableName = QStringLiteral("jfsz.edb");
@@ -52,11 +56,10 @@ inline const QString kPointsRuleChangedMessage = QStringLiteral("积分设置已
 
 // Refuses a rule that divides by zero, with its message; otherwise rewrites the
 // first record, or appends it to an empty table, and commits: success only when the
-// rule is stored. The table holds one record after. With `loaded` (the rule as the
-// window read it, none for an empty table), a stored rule that differs from it
-// (another window saved since) is refused with kPointsRuleChangedMessage.
+// rule is stored. The table holds one record after. With `loaded` (the table's change
+// count taken when the window read it), a table changed since (another window saved)
+// is refused with kPointsRuleChangedMessage, nothing written.
 SaveResult save_points_rule(const QString& points_table_path, const QString& password,
-                            const PointsRule& rule,
-                            const std::optional<std::optional<PointsRule>>& loaded = std::nullopt);
+                            const PointsRule& rule, const platform::db::LoadedCounts* loaded = nullptr);
 
 }  // namespace partners

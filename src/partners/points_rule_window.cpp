@@ -72,12 +72,13 @@ PointsRuleWindow::PointsRuleWindow(const QString& points_table_path, const QStri
 }
 
 void PointsRuleWindow::on_created() {
+  const platform::db::LoadedCounts before({points_table_path_});
   const PointsRuleLoad load = load_points_rule(points_table_path_, password_);
   if (!load.ok) {
     platform::ui::message_box(load.error, QString(), MessageIcon::kError);
     return;
   }
-  loaded_ = load.rule;
+  loaded_ = before;
   if (!load.rule) return;
   using platform::text::to_text;
   编辑框1->setText(to_text(load.rule->sales_amount));
@@ -96,10 +97,10 @@ void PointsRuleWindow::save_points_rule_from_boxes() {
     return;
   }
   // A rule that could not be read when the window opened is saved without the look
-  // for another window's save: there was nothing to compare with.
-  const SaveResult saved = save_points_rule(points_table_path_, password_, rule, loaded_);
+  // for another window's save: the window showed nothing of the table.
+  const SaveResult saved = save_points_rule(points_table_path_, password_, rule, loaded_.empty() ? nullptr : &loaded_);
   if (saved.ok) {
-    loaded_ = rule;
+    loaded_.take_again();
     platform::ui::message_box(kPointsSavedMessage, QString(), MessageIcon::kInformation);
   } else if (saved.error == kPointsRuleChangedMessage) {
     platform::ui::message_box(kPointsRuleChangedMessage, QString(), MessageIcon::kError);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "partners/points_rule.h"
+#include "platform/db/change_counts.h"
 #include "platform/ui/form_window.h"
 
 namespace partners {
@@ -39,7 +40,8 @@ class PointsRuleWindow : public platform::ui::FormWindow {
   QString password_;
   // The rule as the table held it when the boxes were filled or last saved (none:
   // an empty table); unset when it could not be read.
-  std::optional<std::optional<PointsRule>> loaded_;
+  // The rule table's change count when the boxes were filled from it.
+  platform::db::LoadedCounts loaded_;
 };
 
 }  // namespace partners

@@ -55,6 +55,7 @@ SupplierClassWindow::SupplierClassWindow(const QString& class_table, const QStri
 void SupplierClassWindow::on_created() { load_classes(); }
 
 void SupplierClassWindow::load_classes() {
+  loaded_ = platform::db::LoadedCounts({class_table_});
   platform::db::Table table;
   if (!table.open(class_table_, password_)) {
     platform::ui::message_box(table.error(), QString(), MessageIcon::kError);
@@ -63,7 +64,6 @@ void SupplierClassWindow::load_classes() {
   供应分类树型框->clear_items();
   core::load_category_tree(供应分类树型框, table);
   stored_paths_ = stored_class_paths(tree_items());
-  loaded_rows_ = core::read_tree_table(table);
 }
 
 void SupplierClassWindow::item_renamed(int index, const QString& title) {
@@ -126,7 +126,7 @@ bool SupplierClassWindow::save_classes() {
   const QList<goods::ClassItem> items = tree_items();
   const QList<ClassMove> moves = class_moves(items, stored_paths_);
   QString error;
-  if (!save_supplier_classes(class_table_, supplier_table_, password_, items, moves, &error, loaded_rows_)) {
+  if (!save_supplier_classes(class_table_, supplier_table_, password_, items, moves, &error, &loaded_)) {
     platform::ui::message_box(goods::tree_save_failed_message(error), QString(), MessageIcon::kError);
     return false;
   }

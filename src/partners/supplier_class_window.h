@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "partners/supplier_classes.h"
+#include "platform/db/change_counts.h"
 #include "platform/ui/form_window.h"
 #include "platform/ui/tree.h"
 
@@ -58,7 +59,8 @@ class SupplierClassWindow : public platform::ui::FormWindow {
   QStringList stored_paths_;
   // The table's records when the tree was filled: a save over a table another
   // window changed since is refused.
-  QList<core::TreeTableRow> loaded_rows_;
+  // The class table's change count when the tree was filled from it.
+  platform::db::LoadedCounts loaded_;
   QList<ClassMove> last_moves_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "partners/supplier_records.h"
 #include "platform/db/atomic_change.h"
+#include "platform/db/change_counts.h"
 #include "platform/db/table.h"
 
 namespace partners {
@@ -69,19 +70,14 @@ bool read_supplier_class_rows(const QString& class_table, const QString& passwor
 
 bool save_supplier_classes(const QString& class_table, const QString& supplier_table, const QString& password,
                            const QList<goods::ClassItem>& items, const QList<ClassMove>& moves, QString* error,
-                           const std::optional<QList<core::TreeTableRow>>& loaded) {
+                           const platform::db::LoadedCounts* loaded) {
   for (const goods::ClassItem& item : items) {
     if (const QString refusal = core::tree_title_refusal(item.text); !refusal.isEmpty())
       return (*error = refusal, false);
   }
   platform::db::AtomicChange change({class_table, supplier_table});
   if (!change.ok()) return (*error = change.error(), false);
-  // Read inside the change: no other save can come between this look and the writes.
-  if (loaded) {
-    QList<core::TreeTableRow> now;
-    if (!read_supplier_class_rows(class_table, password, &now, error)) return false;
-    if (now != *loaded) return (*error = kClassesChangedMessage, false);
-  }
+  if (loaded && !change.expect_unchanged(*loaded, kClassesChangedMessage)) return (*error = kClassesChangedMessage, false);
   // The tree joins this change: a failed supplier write leaves the old tree too.
   if (!goods::write_tree_table(class_table, password, items, nullptr, error)) return false;
   Table suppliers;

@@ -14,6 +14,10 @@
 #include "core/shared/tree_table.h"
 #include "goods/goods_classes.h"
 
+namespace platform::db {
+class LoadedCounts;
+}
+
 namespace partners {
 
 inline constexpr QChar kSupplierPathSeparator = u'\\';
@@ -58,11 +62,11 @@ bool read_supplier_class_rows(const QString& class_table, const QString& passwor
 // record, 0 on the others, 层次 the depth) and carries every supplier's 分类 along
 // the moves, as one atomic change: on failure (false, *error says why) neither
 // table changed. Refused, nothing written: a title tree_title_refusal refuses, and,
-// with `loaded`, a table whose records differ from `loaded` (what the window read
-// when it filled its tree: another window saved since, kClassesChangedMessage).
+// with `loaded` (the class table's change count taken when the window filled its
+// tree), a class table changed since (another window saved, kClassesChangedMessage).
 [[nodiscard]] bool save_supplier_classes(const QString& class_table, const QString& supplier_table,
                                          const QString& password, const QList<goods::ClassItem>& items,
                                          const QList<ClassMove>& moves, QString* error,
-                                         const std::optional<QList<core::TreeTableRow>>& loaded = std::nullopt);
+                                         const platform::db::LoadedCounts* loaded = nullptr);
 
 }  // namespace partners

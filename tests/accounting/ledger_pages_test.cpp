@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ledger_test_support.h"
+#include "platform/db/change_counts.h"
 
 namespace {
 
@@ -172,6 +173,31 @@ TEST_F(LedgerPagesTest, SubjectListsAndQuickInput) {
             (QStringList{"工商银行", "建设银行", "农业银行"}));
   ASSERT_TRUE(platform::files::delete_file(files_.three_column_details()));
   EXPECT_FALSE(accounting::read_three_column_subjects(path("hsk"), password_).has_value());
+}
+
+}  // namespace
+
+namespace {
+
+// A ledger open beside the voucher window: a voucher saved after the year was
+// copied shows in the next page built, of every kind, and in the panel's figures;
+// a build with nothing changed copies nothing.
+TEST_F(LedgerPagesTest, APageBuiltAfterAVoucherWasSavedBesideShowsIt) {
+  store_balance(2025, 12, "现金", "", 3000, 0, "真");
+  store({{2026, 3, 5, 1, 1, "假", "备用金", "现金", "现金", "", 500, 0, "真"}});
+  QString error;
+  platform::db::LoadedCounts made_from;
+  ASSERT_TRUE(accounting::load_ledger_year(ledger_, "2026", &error, &made_from)) << error.toStdString();
+  const quint64 copies = platform::db::change_count(ledger_.year_snapshot());
+  ASSERT_TRUE(accounting::keep_ledger_year_current(ledger_, "2026", &made_from, &error));
+  EXPECT_EQ(platform::db::change_count(ledger_.year_snapshot()), copies);
+
+  store({{2026, 3, 6, 2, 1, "假", "现金转存款", "现金", "现金", "", 0, 777, "真"}});
+  ASSERT_TRUE(accounting::keep_ledger_year_current(ledger_, "2026", &made_from, &error));
+  const auto page = accounting::build_first_level_page(ledger_, "现金", "真", {2026, 3}, &error);
+  ASSERT_TRUE(page.has_value()) << error.toStdString();
+  EXPECT_EQ(rows_of(*page).mid(1, 2), (QStringList{"3|5|1|备用金|500.00||", "3|6|2|现金转存款||777.00|"}));
+  EXPECT_EQ(rows_of(*page).last(), "|||本年累计|500.00|777.00|2,723.00");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "accounting/setup/accounting_settings_window.h"
 #include "accounting/setup/accounting_state.h"
 #include "accounting/setup/first_level_subjects.h"
+#include "accounting/setup/multi_column_books.h"
 #include "accounting/setup/opening_balances.h"
 #include "accounting_test_support.h"
 #include "platform/db/condition.h"
@@ -43,6 +44,16 @@ class OpeningBalancesTest : public accounting_test::AccountingTest {
     return window;
   }
   QString book(const char* name) const { return path("hsk/") + u(name); }
+  // The window on page 明细科目余额结转, last year's figures of 银行存款 listed.
+  AccountingSettingsWindow* open_bank_details() {
+    AccountingSettingsWindow* w = open_window();
+    w->会计设置选择夹->setCurrentIndex(2);
+    w->上明单选框->click();
+    w->按钮15->click();
+    w->总账列表框->setCurrentRow(1);  // 银行存款
+    w->load_detail_subject();
+    return w;
+  }
   static int row_of(platform::ui::Grid* grid, int column, const QString& subject) {
     for (int row = 1; row < grid->row_count(); ++row) {
       if (grid->text(row, column) == subject) return row;
@@ -320,12 +331,7 @@ TEST_F(OpeningBalancesTest, DetailSubjectsStartAtZeroAndSaveTheirFigures) {
 }
 
 TEST_F(OpeningBalancesTest, TheDetailPageRefusesWhatItCannotWrite) {
-  AccountingSettingsWindow* w = open_window();
-  w->会计设置选择夹->setCurrentIndex(2);
-  w->上明单选框->click();
-  w->按钮15->click();
-  w->总账列表框->setCurrentRow(1);  // 银行存款
-  w->load_detail_subject();
+  AccountingSettingsWindow* w = open_bank_details();
   ASSERT_EQ(w->明细列表框->count(), 2);
   w->明细列表框->setCurrentRow(0);
   EXPECT_EQ(w->编辑框51->text(), u("452000"));
@@ -351,6 +357,45 @@ TEST_F(OpeningBalancesTest, TheDetailPageRefusesWhatItCannotWrite) {
   Table mxbb(book("mxbb.edb"), state.table_password);
   ASSERT_TRUE(mxbb.find(eq(u("明细科目"), u("工商银行"))));
   EXPECT_EQ(mxbb.number(u("余额")), 44000);
+}
+
+// The detail page lists 银行存款's details; then 工商银行 becomes 工行 (on page
+// 科目设置 of this window, or in another). 添加修改 would write a figure under a
+// detail the books no longer have: it is refused and nothing is written; listed
+// again, the page writes under the new name.
+TEST_F(OpeningBalancesTest, ADetailFigureIsNotWrittenUnderAPairRenamedSinceTheListWasRead) {
+  AccountingSettingsWindow* w = open_bank_details();
+  ASSERT_EQ(w->明细列表框->item(0)->text(), u("工商银行"));
+  {
+    Table slkm(book("slkm.edb"), state.table_password);
+    ASSERT_TRUE(slkm.replace(eq(u("明细科目"), u("工商银行")), u("明细科目"), u("工行")));
+    Table mxbb(book("mxbb.edb"), state.table_password);
+    ASSERT_TRUE(mxbb.replace(eq(u("明细科目"), u("工商银行")), u("明细科目"), u("工行")));
+  }
+  const auto stored = [&] {
+    Table mxbb(book("mxbb.edb"), state.table_password);
+    QStringList rows;
+    for (mxbb.first(); !mxbb.eof(); mxbb.next())
+      rows << mxbb.text(u("明细科目")) + "|" + to_text(mxbb.number(u("余额")));
+    return rows;
+  };
+  const QStringList before = stored();
+  w->明细列表框->setCurrentRow(0);
+  w->编辑框51->setText(u("460000"));
+  script_.press(MessageAnswer::kOk);
+  w->按钮19->click();
+  EXPECT_EQ(script_.shown_texts().last(), kSubjectsChangedMessage);
+  EXPECT_EQ(stored(), before);
+
+  w->按钮15->click();
+  w->总账列表框->setCurrentRow(1);
+  w->load_detail_subject();
+  ASSERT_EQ(w->明细列表框->item(0)->text(), u("工行"));
+  w->明细列表框->setCurrentRow(0);
+  w->编辑框51->setText(u("460000"));
+  w->按钮19->click();
+  EXPECT_TRUE(stored().contains(u("工行|44000")));
+  EXPECT_FALSE(stored().join(",").contains(u("工商银行")));
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "accounting/books/allocation.h"
 #include "accounting/books/subject_files.h"
 #include "platform/db/table_files.h"
 #include "support/sqlite_rows.h"
@@ -367,6 +370,102 @@ TEST_F(VoucherSaveTest, MoreBooksThanOneChangeTakesIsRefused) {
   EXPECT_FALSE(out.saved);
   EXPECT_EQ(messages_of(out), QStringList{"一张凭证最多涉及9个多栏科目，请把它分成几张凭证"});
   EXPECT_EQ(pz_rows(), QStringList{});
+}
+
+}  // namespace
+
+namespace {
+
+// What the window loaded changed before its save: a subject renamed or a detail
+// deleted in 会计设置, the multi-column book rebuilt with other columns while a
+// line was allocated, the loaded voucher changed by another window. Each save is
+// refused with its message and writes nothing; by the old lists it would have
+// stored a subject that no longer exists, or a book row short of its line.
+TEST_F(VoucherSaveTest, ASaveRefusesWhatChangedSinceTheWindowLoadedIt) {
+  struct Case {
+    const char* what;
+    bool modify;
+    std::function<void()> prepare;  // the window's lines, made as the user makes them
+    std::function<void()> elsewhere;
+    QString message;
+  };
+  const auto rename = [this] {
+    // 会计设置 renames 现金 in the chart and in the stored lines.
+    Table chart(files_.first_level_subjects(), password_);
+    ASSERT_TRUE(chart.replace(platform::db::eq("总账科目", "现金"), "总账科目", "现款"));
+    Table pz(files_.voucher_table(), password_);
+    ASSERT_TRUE(pz.replace(platform::db::eq("总账科目", "现金"), "总账科目", "现款"));
+    ASSERT_TRUE(pz.replace(platform::db::eq("核算科目", "现金"), "核算科目", "现款"));
+  };
+  const auto load_first = [this] {
+    open();
+    accounting::load_voucher(s_, 0, nullptr);
+    ASSERT_EQ(s_.lines.size(), 2u);
+    s_.lines[0][accounting::kColDebit] = "6";
+    s_.lines[1][accounting::kColCredit] = "6";
+  };
+  const Case cases[] = {
+      {"修改后科目改名", true, load_first, rename, accounting::kVoucherSubjectsChangedMessage},
+      {"新凭证的明细已删除", false,
+       [this] {
+         open();
+         enter({line("假", "银行存款", "银行存款", "工商银行", "9", "", "真"),
+                line("假", "现金", "现金", "", "", "9", "真")});
+       },
+       [this] {
+         Table details(files_.three_column_details(), password_);
+         ASSERT_TRUE(details.remove(platform::db::eq("明细科目", "工商银行")));
+       },
+       accounting::kVoucherSubjectsChangedMessage},
+      {"分摊后多栏账簿重建", false,
+       [this] {
+         open();
+         enter({line("真假", "管理费用", "管理费用", "", "100", "", "真"), line("假", "现金", "现金", "", "", "100", "真")});
+         ASSERT_TRUE(accounting::start_allocation(s_, 0).line.has_value());
+         allocate("管理费用", 1, 100, 0);
+         Table work(*accounting::subject_file_path(files_.allocation_folder, "管理费用", accounting::kAllocationWorkSuffix),
+                    password_);
+         ASSERT_TRUE(work.replace({}, "水电", 60.0));
+         ASSERT_TRUE(work.replace({}, "房租", 40.0));
+       },
+       [this] {
+         // The book made again with 房租 alone.
+         for (const char* suffix : {"fzpzmb.edb", "fzpz.edb"}) {
+           Table book(path("hsk/") + "管理费用" + suffix, password_);
+           ASSERT_TRUE(book.change_fields(voucher_test::book_fields({"房租"})));
+         }
+       },
+       accounting::kVoucherSubjectsChangedMessage},
+      {"修改的凭证已在别处修改", true, load_first,
+       [this] {
+         Table pz(files_.voucher_table(), password_);
+         ASSERT_TRUE(pz.replace(platform::db::eq("号", 1), "摘要", "别处"));
+       },
+       accounting::kVoucherChangedMessage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    store({{2026, 3, 2, 1, 1, "假", "一", "现金", "现金", "", 5, 0, "真"},
+           {2026, 3, 2, 1, 2, "假", "一", "应付账款", "应付账款", "", 0, 5, "假"}});
+    c.prepare();
+    c.elsewhere();
+    const QStringList pz_before = pz_rows();
+    const QStringList book_before = book_rows("管理费用");
+    const SaveOutcome out = c.modify ? accounting::modify_voucher(s_) : accounting::save_voucher(s_);
+    EXPECT_FALSE(out.saved);
+    EXPECT_TRUE(messages_of(out).contains(c.message)) << messages_of(out).join("\n").toStdString();
+    EXPECT_EQ(pz_rows(), pz_before);
+    EXPECT_EQ(book_rows("管理费用"), book_before);
+    // Opened again, the window saves from what is stored now.
+    if (c.modify) {
+      open();
+      accounting::load_voucher(s_, 0, nullptr);
+      const SaveOutcome again = accounting::modify_voucher(s_);
+      EXPECT_TRUE(again.saved) << messages_of(again).join("\n").toStdString();
+    }
+  }
 }
 
 }  // namespace

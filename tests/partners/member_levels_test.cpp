@@ -5,6 +5,7 @@
 
 #include "partners/customer_table.h"
 #include "partners_test_support.h"
+#include "platform/db/change_counts.h"
 #include "platform/db/table.h"
 #include "platform/files/program_dir.h"
 #include "platform/text/dates.h"
@@ -159,13 +160,14 @@ TEST_F(MemberLevelsTest, AnEmptyYesNoCellIsRefusedNamingItsColumn) {
 // Two level windows: the later save, made from levels read before the earlier one,
 // would put back the levels as they were. It is refused and the earlier save stays.
 TEST_F(MemberLevelsTest, ASaveOverLevelsChangedSinceTheyWereLoadedIsRefused) {
-  const QList<LevelRow> loaded = stored_levels();
-  QList<LevelRow> first = loaded;
+  const platform::db::LoadedCounts loaded({levels_});
+  const QList<LevelRow> shown = stored_levels();
+  QList<LevelRow> first = shown;
   first.append({u("金卡会员"), u("可"), u("可"), "0.88", u("可"), "5000", u("否"), "", ""});
-  ASSERT_TRUE(partners::save_levels(levels_, customers_, kPassword, first, loaded).ok);
-  QList<LevelRow> second = loaded;
+  ASSERT_TRUE(partners::save_levels(levels_, customers_, kPassword, first, &loaded).ok);
+  QList<LevelRow> second = shown;
   second[1][partners::kDiscountColumn] = "0.9";
-  const partners::SaveResult saved = partners::save_levels(levels_, customers_, kPassword, second, loaded);
+  const partners::SaveResult saved = partners::save_levels(levels_, customers_, kPassword, second, &loaded);
   EXPECT_FALSE(saved.ok);
   EXPECT_EQ(saved.error, partners::kLevelsChangedMessage);
   EXPECT_EQ(stored_levels(), first);

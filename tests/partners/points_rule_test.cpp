@@ -6,6 +6,7 @@
 
 #include "partners_test_support.h"
 #include "support/held_file.h"
+#include "platform/db/change_counts.h"
 #include "platform/db/table.h"
 #include "support/case_names.h"
 
@@ -68,10 +69,10 @@ TEST_F(PointsRuleTest, ASaveThatCannotBeCommittedSaysSo) {
 // Two windows: the one that read the rule before the other saved would write its
 // old numbers back. Its save is refused and the other's rule stays.
 TEST_F(PointsRuleTest, ASaveOverARuleChangedSinceItWasReadIsRefused) {
-  ASSERT_TRUE(partners::save_points_rule(table_, kPassword, {100, 1, 10, 100}, std::optional<PointsRule>()).ok);
-  const std::optional<PointsRule> read = PointsRule{100, 1, 10, 100};
-  ASSERT_TRUE(partners::save_points_rule(table_, kPassword, {50, 1, 10, 100}, read).ok);
-  const partners::SaveResult stale = partners::save_points_rule(table_, kPassword, {100, 2, 10, 100}, read);
+  ASSERT_TRUE(partners::save_points_rule(table_, kPassword, {100, 1, 10, 100}).ok);
+  const platform::db::LoadedCounts read({table_});
+  ASSERT_TRUE(partners::save_points_rule(table_, kPassword, {50, 1, 10, 100}, &read).ok);
+  const partners::SaveResult stale = partners::save_points_rule(table_, kPassword, {100, 2, 10, 100}, &read);
   EXPECT_FALSE(stale.ok);
   EXPECT_EQ(stale.error, partners::kPointsRuleChangedMessage);
   EXPECT_EQ(records(), (QList<QVariantList>{{50.0, 1.0, 10.0, 100.0}}));

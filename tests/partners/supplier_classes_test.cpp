@@ -7,6 +7,7 @@
 #include "core/shared/tree_table.h"
 #include "partners/supplier_records.h"
 #include "partners_test_support.h"
+#include "platform/db/change_counts.h"
 #include "platform/db/table.h"
 #include "support/text_literal.h"
 
@@ -185,13 +186,12 @@ TEST_F(SupplierClassesTest, ASaveOverATreeChangedSinceItWasReadIsRefused) {
   QString error;
   ASSERT_TRUE(partners::save_supplier_classes(classes_, suppliers_, kPassword,
                                               {item("A", 1), item("B", 2), item("C", 1)}, {}, &error));
-  QList<core::TreeTableRow> loaded;
-  ASSERT_TRUE(partners::read_supplier_class_rows(classes_, kPassword, &loaded, &error));
+  const platform::db::LoadedCounts loaded({classes_});
   ASSERT_TRUE(partners::save_supplier_classes(classes_, suppliers_, kPassword,
                                               {item("A", 1), item("B", 2), item("C", 1), item("D", 1)}, {}, &error,
-                                              loaded));
+                                              &loaded));
   EXPECT_FALSE(partners::save_supplier_classes(classes_, suppliers_, kPassword,
-                                               {item("A", 1), item("C", 1)}, {}, &error, loaded));
+                                               {item("A", 1), item("C", 1)}, {}, &error, &loaded));
   EXPECT_EQ(error, partners::kClassesChangedMessage);
   EXPECT_EQ(Table(classes_, kPassword).count(), 4);
 }

@@ -2,6 +2,8 @@
 // department rules and the option lists.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/db/table.h"
 #include "wages_test_support.h"
 
@@ -24,29 +26,29 @@ TEST_F(RosterTablesTest, TheFirstRecordOfAnEmptyRosterIsNumbered1001AndLaterOnes
   EXPECT_EQ(count, 2);
   EXPECT_EQ(rows(files_.roster, {kStaffNumberField}), (QStringList{u("1001"), QString()}));
   // A new record's dates were never set: nothing shows for them.
-  const RosterRow row = load_staff(files_, 2);
+  const RosterRow row = load_staff(files_, staff(2).id);
   ASSERT_EQ(row.texts.size(), kRosterFieldCount);
   EXPECT_EQ(row.texts[9], QString());
   EXPECT_EQ(shown_field_text(u("100年1月1日")), QString());
   EXPECT_EQ(shown_field_text(u("2020年3月1日")), u("2020年3月1日"));
-  ASSERT_TRUE(delete_staff(files_, 1).done);
+  ASSERT_TRUE(delete_staff(files_, staff(1)).done);
   EXPECT_EQ(rows(files_.roster, {kStaffNumberField}), QStringList{QString()});
 }
 
 TEST_F(RosterTablesTest, ANumberAnotherRecordHoldsIsRefusedAndNothingIsCut) {
   // Record 2 (1002) may keep its own number, not take 1001; empty numbers never clash.
-  EXPECT_TRUE(save_staff_text(files_, 2, kStaffNumberField, u("1002")).done);
-  const RosterOutcome taken = save_staff_text(files_, 2, kStaffNumberField, u("1001"));
+  EXPECT_TRUE(save_staff_text(files_, staff(2), kStaffNumberField, u("1002")).done);
+  const RosterOutcome taken = save_staff_text(files_, staff(2), kStaffNumberField, u("1001"));
   EXPECT_FALSE(taken.done);
   EXPECT_EQ(taken.message, kDuplicateNumberMessage);
-  EXPECT_TRUE(save_staff_text(files_, 2, kStaffNumberField, QString()).done);
-  EXPECT_TRUE(save_staff_text(files_, 3, kStaffNumberField, QString()).done);
-  EXPECT_TRUE(save_staff_text(files_, 3, kStaffNumberField, u("2001")).done);
+  EXPECT_TRUE(save_staff_text(files_, staff(2), kStaffNumberField, QString()).done);
+  EXPECT_TRUE(save_staff_text(files_, staff(3), kStaffNumberField, QString()).done);
+  EXPECT_TRUE(save_staff_text(files_, staff(3), kStaffNumberField, u("2001")).done);
   // 婚况 holds 4 bytes: a longer text is refused naming the field, the old one stays.
-  const RosterOutcome too_long = save_staff_text(files_, 1, u("婚况"), u("已婚已育"));
+  const RosterOutcome too_long = save_staff_text(files_, staff(1), u("婚况"), u("已婚已育"));
   EXPECT_FALSE(too_long.done);
   EXPECT_TRUE(too_long.message.contains(u("婚况")));
-  EXPECT_EQ(load_staff(files_, 1).texts[12], u("已婚"));
+  EXPECT_EQ(load_staff(files_, staff(1).id).texts[12], u("已婚"));
   EXPECT_EQ(rows(files_.roster, {kStaffNumberField}).mid(0, 3), (QStringList{u("1001"), QString(), u("2001")}));
 }
 
@@ -54,12 +56,12 @@ TEST_F(RosterTablesTest, APhotoOfAtMost72000BytesIsStored) {
   for (const auto& [size, stored] : {std::pair{72000, true}, std::pair{72001, false}}) {
     SCOPED_TRACE(size);
     const QByteArray bytes(size, char(size % 200));
-    const RosterOutcome outcome = save_staff_photo(files_, 1, bytes);
+    const RosterOutcome outcome = save_staff_photo(files_, staff(1), bytes);
     EXPECT_EQ(outcome.done, stored);
     EXPECT_EQ(outcome.message, stored ? QString() : kPhotoTooLargeMessage);
   }
-  EXPECT_EQ(load_staff(files_, 1).photo, QByteArray(72000, char(72000 % 200)));
-  EXPECT_EQ(load_staff(files_, 1).texts[1], u("张晓燕"));
+  EXPECT_EQ(load_staff(files_, staff(1).id).photo, QByteArray(72000, char(72000 % 200)));
+  EXPECT_EQ(load_staff(files_, staff(1).id).texts[1], u("张晓燕"));
 }
 
 TEST_F(RosterTablesTest, AddingFillsTheParentsRowAndRefusesOnlyASiblingOfTheSameName) {
@@ -132,6 +134,53 @@ TEST_F(RosterTablesTest, OptionListsStartWithTheDefaultsAndAreReplacedWhole) {
   // A list name its field cannot hold fails the save: the old rows stay.
   EXPECT_FALSE(save_option_lists(files_, {{u("民族"), {u("汉族")}}, {QString(30, u'名'), {u("x")}}}).done);
   EXPECT_EQ(rows(files_.options, {kOptionListField, kOptionChoiceField}).size(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// Two windows read the roster; the first deletes the staff member of record 1 and
+// renames the one of record 2. The second, still showing both as they were, names
+// them by key: every write and delete of either is refused, nothing written, where
+// by position they would have landed on the next staff member.
+TEST_F(RosterTablesTest, AStaleWindowsWritesNameTheirRecordByKeyAndAreRefused) {
+  const StaffKey gone = staff(1);
+  const StaffKey renamed = staff(2);
+  ASSERT_FALSE(gone.name.isEmpty());
+  ASSERT_TRUE(delete_staff(files_, gone).done);
+  ASSERT_TRUE(save_staff_text(files_, staff(1), kStaffNameField, u("新名字")).done);
+  const QStringList before = rows(files_.roster, roster_field_names().mid(0, 36));
+  const QByteArray photo(100, 'p');
+  struct Case {
+    const char* what;
+    std::function<RosterOutcome(const StaffKey&)> act;
+  };
+  const Case cases[] = {
+      {"删除", [&](const StaffKey& k) { return delete_staff(files_, k); }},
+      {"文字", [&](const StaffKey& k) { return save_staff_text(files_, k, u("婚况"), u("未婚")); }},
+      {"编号", [&](const StaffKey& k) { return save_staff_text(files_, k, kStaffNumberField, u("9009")); }},
+      {"日期", [&](const StaffKey& k) { return save_staff_date(files_, k, u("出生年月"), QDate(1990, 1, 2)); }},
+      {"照片", [&](const StaffKey& k) { return save_staff_photo(files_, k, photo); }},
+      {"长文字", [&](const StaffKey& k) { return save_long_texts(files_, k, {u("甲"), u("乙"), u("丙"), u("丁")}); }},
+  };
+  for (const Case& c : cases) {
+    for (const StaffKey& stale : {gone, renamed}) {
+      SCOPED_TRACE(std::string(c.what) + " " + stale.name.toStdString());
+      const RosterOutcome outcome = c.act(stale);
+      EXPECT_FALSE(outcome.done);
+      EXPECT_EQ(outcome.message, kStaffChangedMessage);
+      EXPECT_EQ(rows(files_.roster, roster_field_names().mid(0, 36)), before);
+      EXPECT_NE(load_staff(files_, staff(1).id).photo, photo);
+    }
+  }
+  // Read again, the same writes go to the record meant.
+  const StaffKey fresh = staff(1);
+  EXPECT_EQ(fresh.id, renamed.id);
+  EXPECT_TRUE(save_staff_text(files_, fresh, u("婚况"), u("未婚")).done);
+  EXPECT_EQ(load_staff(files_, fresh.id).texts[12], u("未婚"));
+  EXPECT_TRUE(delete_staff(files_, fresh).done);
+  EXPECT_EQ(load_staff(files_, fresh.id).id, 0);
 }
 
 }  // namespace

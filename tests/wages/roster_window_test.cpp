@@ -168,7 +168,7 @@ TEST_F(RosterWindowTest, DatesNeverSetShowEmptyInTheListTheCardAndThePrintedCard
   EXPECT_FALSE(w->日期框1->isVisible());
   EXPECT_EQ(w->编辑表->text(3, 3), u("2005年5月4日"));
   EXPECT_EQ(w->人事表->text(1, joined), u("2005年5月4日"));
-  EXPECT_EQ(load_staff(files_, 1).texts[joined], u("2005年5月4日"));
+  EXPECT_EQ(load_staff(files_, staff(1).id).texts[joined], u("2005年5月4日"));
   EXPECT_EQ(w->卡片表格->report().text(4, 4), u("2005年5月4日"));
   // A date cell takes no typing.
   EXPECT_FALSE(w->编辑表->open_editor(3, 3));
@@ -225,7 +225,7 @@ TEST_F(RosterWindowTest, ThePhotoBoxKeepsAPictureOfAtMost72000Bytes) {
   EXPECT_TRUE(w->相片框->pixmap().isNull());
   QFile stored(small);
   ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
-  EXPECT_EQ(load_staff(files_, 3).photo, stored.readAll());
+  EXPECT_EQ(load_staff(files_, staff(3).id).photo, stored.readAll());
 }
 
 TEST_F(RosterWindowTest, DepartmentButtonsKeepTheListsAndTheStaffInStep) {

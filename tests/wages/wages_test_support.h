@@ -21,6 +21,9 @@ class RosterTest : public tessaro_test::ProgramDirTest {
   QStringList rows(const QString& table, const QStringList& fields) const;
   // Empties the staff roster.
   void empty_roster();
+  // The staff member of record `record` (from 1) as a window that read the roster
+  // now shows it.
+  wages::StaffKey staff(int record) const { return wages::load_roster(files_).value(record - 1).key(); }
 
   wages::RosterFiles files_;
   wages::WageFiles wage_files_;

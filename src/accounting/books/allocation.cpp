@@ -48,7 +48,7 @@ QList<std::pair<QString, QVariant>> line_values(const AllocationLine& l) {
 
 }  // namespace
 
-AllocationStart start_allocation(const VoucherEditorState& s, int line) {
+AllocationStart start_allocation(VoucherEditorState& s, int line) {
   AllocationStart start;
   if (line < 0 || line >= static_cast<int>(s.lines.size())) return start;
   const VoucherEntryLine& l = s.lines[static_cast<size_t>(line)];
@@ -98,6 +98,8 @@ AllocationStart start_allocation(const VoucherEditorState& s, int line) {
     if (!platform::files::is_folder(s.files.allocation_folder))
       std::ignore = platform::files::make_folder(s.files.allocation_folder);
     const QString book = *subject_file_path(s.files.books_folder, a.subject, kBookSuffix);
+    // A book rebuilt with other columns after this refuses the voucher's save.
+    s.subjects_loaded.take({book, *layout});
     bool made = false;
     if (platform::db::table_file_exists(book)) {
       Table t(book, s.files.password);

@@ -43,8 +43,9 @@ struct AllocationStart {
 // multi-column line or that heads detail lines; a refusal for no amount, both
 // amounts, a system voucher or a subject without a multi-column book; else the
 // line, with the subject's work table made from the book's records of the voucher
-// when it is missing.
-AllocationStart start_allocation(const VoucherEditorState& s, int line);
+// when it is missing (the book's and its layout's change counts then join the
+// state's subjects_loaded: the work record has the book's columns of now).
+AllocationStart start_allocation(VoucherEditorState& s, int line);
 
 // The amount to spread: debit − credit for a "真" subject, credit − debit for a
 // "假" one; nullopt for another direction.

@@ -3,6 +3,7 @@
 #include "accounting/books/subject_lists.h"
 #include "accounting/books/voucher_table.h"
 #include "accounting/setup/first_level_subjects.h"
+#include "platform/db/change_counts.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -189,12 +190,24 @@ std::optional<LedgerPeriod> ledger_period(const QString& year, const QString& mo
   return LedgerPeriod{*whole_year, *whole_month};
 }
 
-bool load_ledger_year(const LedgerFiles& files, const QString& year, QString* error) {
+bool load_ledger_year(const LedgerFiles& files, const QString& year, QString* error,
+                      platform::db::LoadedCounts* made_from) {
   if (!platform::files::is_folder(files.work_folder) && !platform::files::make_folder(files.work_folder)) {
     if (error) *error = platform::files::last_error();
     return false;
   }
-  return copy_voucher_year(files.voucher_table(), files.password, to_number(year), files.year_snapshot(), error);
+  if (made_from) *made_from = platform::db::LoadedCounts({files.voucher_table()});
+  if (copy_voucher_year(files.voucher_table(), files.password, to_number(year), files.year_snapshot(), error))
+    return true;
+  // A copy not made is made at the next build.
+  if (made_from) made_from->clear();
+  return false;
+}
+
+bool keep_ledger_year_current(const LedgerFiles& files, const QString& year, platform::db::LoadedCounts* made_from,
+                              QString* error) {
+  if (!made_from->empty() && made_from->unchanged()) return true;
+  return load_ledger_year(files, year, error, made_from);
 }
 
 QString ledger_amount_text(double value) { return platform::text::number_to_formatted_text(value, 2, true); }

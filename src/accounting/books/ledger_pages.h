@@ -15,6 +15,10 @@
 #include <optional>
 #include <vector>
 
+namespace platform::db {
+class LoadedCounts;
+}
+
 namespace accounting {
 
 // The monthly balance tables of the books folder (kBalanceTableName,
@@ -71,8 +75,15 @@ struct LedgerPeriod {
 std::optional<LedgerPeriod> ledger_period(const QString& year, const QString& month);
 
 // The snapshot := the lines of pz.edb whose 年 is `year` (a text that is no
-// number reads as 0 and so finds none).
-[[nodiscard]] bool load_ledger_year(const LedgerFiles& files, const QString& year, QString* error);
+// number reads as 0 and so finds none). `made_from`, when given, takes pz's change
+// count first.
+[[nodiscard]] bool load_ledger_year(const LedgerFiles& files, const QString& year, QString* error,
+                                    platform::db::LoadedCounts* made_from = nullptr);
+// Before a page is built from the snapshot: made again (as load_ledger_year) when
+// pz changed since `made_from` was taken, a voucher saved beside the open ledger
+// included, so that no page shows old balances.
+[[nodiscard]] bool keep_ledger_year_current(const LedgerFiles& files, const QString& year,
+                                            platform::db::LoadedCounts* made_from, QString* error);
 
 // The grid of a page: 月, 日, 号, 摘要, 借方金额, 贷方金额, 余额.
 inline constexpr int kLedgerColumns = 7;

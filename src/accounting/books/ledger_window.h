@@ -11,6 +11,7 @@
 
 #include "accounting/books/ledger_pages.h"
 #include "core/shared/grid_report.h"
+#include "platform/db/change_counts.h"
 #include "platform/ui/form_window.h"
 
 class QComboBox;
@@ -72,6 +73,9 @@ class LedgerWindow : public platform::ui::FormWindow {
   // new year's snapshot with an empty page; on No the box shows the loaded year
   // again. True when it was asked (the caller builds nothing then).
   bool year_switch_asked();
+  // Before a page is built: the snapshot made again when pz changed since it was
+  // made (keep_ledger_year_current); false with the error when that failed.
+  bool keep_year_current(QString* error);
   // The period of the boxes, or the message `refusal` and nullopt.
   std::optional<LedgerPeriod> period_or_refusal(const QString& refusal);
 
@@ -128,6 +132,8 @@ class LedgerWindow : public platform::ui::FormWindow {
   LedgerFiles files_;
   QString company_;
   QString ledger_year_;
+  // pz's change count when the snapshot was made.
+  platform::db::LoadedCounts year_made_from_;
   QLabel* title_label_;
   platform::ui::Grid* grid_;
 };

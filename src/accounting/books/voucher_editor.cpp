@@ -82,6 +82,8 @@ int kind_colour(LineKind kind) {
 }
 
 void read_subject_lists(VoucherEditorState& s) {
+  s.subjects_loaded = platform::db::LoadedCounts(
+      {s.files.first_level_subjects(), s.files.three_column_details(), s.files.multi_column_details()});
   s.first_level.clear();
   for (const SubjectRecord& r : read_subject_records(s.files.first_level_subjects(), s.files.password))
     s.first_level.append({r.subject, r.direction, r.shortcut});
@@ -103,6 +105,7 @@ VoucherMessages open_voucher_editor(VoucherEditorState& s, const VoucherFiles& f
       add_error(&messages, platform::files::last_error());
   }
   QString error;
+  s.vouchers_loaded = platform::db::LoadedCounts({files.voucher_table()});
   if (!ensure_voucher_index(files, &error) || !make_year_copy(files, today.year(), &error)) add_error(&messages, error);
   read_subject_lists(s);
   s.accounting_year = s.header.year;
@@ -142,6 +145,7 @@ void switch_year(VoucherEditorState& s, bool yes, VoucherMessages* messages) {
     return;
   }
   QString error;
+  s.vouchers_loaded = platform::db::LoadedCounts({s.files.voucher_table()});
   if (!make_year_copy(s.files, core::voucher_whole(s.header.year).value_or(0), &error))
     add_error(messages, error);
   s.numbers.clear();
@@ -181,6 +185,8 @@ void load_voucher(VoucherEditorState& s, int index, VoucherMessages* messages) {
   s.header.reviewer = first[kColReviewer];
   s.header.maker = first[kColMaker];
   for (const VoucherCells& c : cells) s.lines.push_back({c});
+  // The lines' subjects are the tables' now: a later change there refuses the save.
+  read_subject_lists(s);
   // An allocation made for the voucher shown before must never be saved with this one.
   if (!clear_allocation_folder(s.files, &error)) add_error(messages, error);
   const VoucherMessages balance = balance_check(s);
@@ -234,6 +240,8 @@ VoucherMessages new_voucher(VoucherEditorState& s, const QDate& today) {
   if (s.header.day.isEmpty()) s.header.day = QString::number(today.day());
   s.stored = false;
   s.loaded.reset();
+  // The lines begin from the tables as they are now.
+  read_subject_lists(s);
   QString error;
   if (!clear_allocation_folder(s.files, &error)) add_error(&messages, error);
   return messages;

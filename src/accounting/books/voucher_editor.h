@@ -18,6 +18,7 @@
 
 #include "accounting/books/subject_lists.h"
 #include "accounting/books/voucher_table.h"
+#include "platform/db/change_counts.h"
 
 namespace accounting {
 
@@ -141,6 +142,13 @@ struct VoucherEditorState {
   QList<DetailSubject> three_column;
   QList<DetailSubject> multi_column;
 
+  // What a save relies on (change_counts.h): the subject tables as they were when
+  // the lines on screen were loaded or begun (with the books and layouts of the
+  // multi-column subjects allocated since), refused by both saves when they moved;
+  // pz as it was when the year copy the voucher came from was made, refused by 修改.
+  platform::db::LoadedCounts subjects_loaded;
+  platform::db::LoadedCounts vouchers_loaded;
+
   SubjectList list;
   bool follow_box_visible = false;
 
@@ -155,7 +163,8 @@ struct VoucherEditorState {
 
 // --- opening, year, month, voucher ---
 
-// Reads the three subject lists (a missing table gives an empty list).
+// Reads the three subject lists (a missing table gives an empty list), their change
+// counts taken first (subjects_loaded).
 void read_subject_lists(VoucherEditorState& s);
 
 // The whole opening: header boxes from the operator and today, the year copy, the

@@ -8,6 +8,7 @@
 #include "accounting/books/subject_lists.h"
 #include "accounting/books/subject_files.h"
 #include "platform/db/atomic_change.h"
+#include "platform/db/change_counts.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -237,9 +238,11 @@ QVariantList line_values(Table& pz, const VoucherEntryLine& l, const VoucherHead
   return values;
 }
 
-// The work copies follow pz whatever became of the write.
-void refresh_work_copies(VoucherEditorState& s, VoucherMessages* m) {
+// The work copies follow pz whatever became of the write. Only after a save does
+// the window hold what pz holds: the voucher on screen is reloaded from them.
+void refresh_work_copies(VoucherEditorState& s, bool saved, VoucherMessages* m) {
   QString why;
+  if (saved) s.vouchers_loaded = platform::db::LoadedCounts({s.files.voucher_table()});
   if (!make_year_copy(s.files, core::voucher_whole(s.accounting_year).value_or(0), &why) ||
       !make_month_copy(s.files, s.month, &why))
     error(m, why);
@@ -324,6 +327,11 @@ SaveOutcome run_save(VoucherEditorState& s, Mode mode) {
     QStringList files = {s.files.voucher_table()};
     files << books;
     platform::db::AtomicChange change(files);
+    // The lines' subjects (and the allocated books' columns), and for 修改 the
+    // stored voucher, as the window loaded them.
+    if (change.ok() && change.expect_unchanged(s.subjects_loaded, kVoucherSubjectsChangedMessage) &&
+        mode == Mode::kReplace)
+      std::ignore = change.expect_unchanged(s.vouchers_loaded, kVoucherChangedMessage);
     ok = change.ok();
     QString why = change.error();
     Table pz;
@@ -382,7 +390,7 @@ SaveOutcome run_save(VoucherEditorState& s, Mode mode) {
     }
     if (!ok) failure = why;
   }
-  refresh_work_copies(s, m);
+  refresh_work_copies(s, ok, m);
   if (!ok) {
     // The reason, unless a step said it already, then the verdict.
     const bool told = std::any_of(m->begin(), m->end(), [&](const VoucherMessage& v) { return v.text == failure; });

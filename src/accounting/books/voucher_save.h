@@ -11,6 +11,10 @@
 
 namespace accounting {
 
+// A save refused because what the window loaded changed since (nothing written).
+inline const QString kVoucherSubjectsChangedMessage = QStringLiteral("会计科目已在别处修改，请关闭本窗口后重新打开");
+inline const QString kVoucherChangedMessage = QStringLiteral("凭证已在别处修改，请关闭本窗口后重新打开");
+
 struct SaveOutcome {
   bool saved = false;
   VoucherMessages messages;

@@ -340,6 +340,7 @@ void AccountingSettingsWindow::list_detail_subjects() {
   if (detail_page_refused()) return;
   if (state.detail_balance_mode == BalancePeriodKind::kNone) return say(QStringLiteral("请选择设置数据类型"));
   clear_detail_lists(true);
+  detail_subjects_loaded_ = platform::db::LoadedCounts(detail_balance_subject_tables());
   const DetailBalanceSubjects list = list_detail_balance_subjects();
   总账列表框->addItems(list.subjects);
   detail_directions_ = list.directions;
@@ -408,7 +409,8 @@ void AccountingSettingsWindow::save_detail_row() {
                                                                       : figures.credit - figures.debit;
   if (!platform::text::num_equal(expected, figures.balance)) return say(QStringLiteral("数据填列错误"));
   const BalanceOutcome outcome = save_detail_balance(*opened_detail_, 总账列表框->currentItem()->text(),
-                                                     明细列表框->item(row)->text(), state.current_direction, figures);
+                                                     明细列表框->item(row)->text(), state.current_direction, figures,
+                                                     &detail_subjects_loaded_);
   if (!outcome.done) return say(outcome.notice);
   借方列表框->item(row)->setText(to_text(figures.debit));
   贷方列表框->item(row)->setText(to_text(figures.credit));

@@ -337,8 +337,8 @@ void AccountingSettingsWindow::show_subject_row() {
 
 void AccountingSettingsWindow::list_multi_column_details() {
   多栏列表框->clear();
-  multi_column_loaded_ = read_detail_names(kMultiColumnDetailTableName, 科目表->text(科目表->current_row(), 0));
-  多栏列表框->addItems(multi_column_loaded_);
+  multi_column_loaded_ = platform::db::LoadedCounts({book_file(kMultiColumnDetailTableName)});
+  多栏列表框->addItems(read_detail_names(kMultiColumnDetailTableName, 科目表->text(科目表->current_row(), 0)));
 }
 
 void AccountingSettingsWindow::list_three_column_details() {
@@ -526,10 +526,13 @@ void AccountingSettingsWindow::delete_three_column_detail_item() {
 }
 
 void AccountingSettingsWindow::add_multi_column_detail_item() {
+  // The list holds what dlkm held, and the detail added here: a change made elsewhere
+  // before the add still refuses the save.
+  const bool listed_current = multi_column_loaded_.unchanged();
   const BookOutcome outcome = add_multi_column_detail(chosen_subject(), 列表框7->count(), 编辑框2->text());
   for (const Notice& notice : outcome.notices) show_notice(notice);
   if (!outcome.done) return;
-  multi_column_loaded_ << 编辑框2->text();
+  if (listed_current) multi_column_loaded_.take_again();
   多栏列表框->addItem(编辑框2->text());
   编辑框2->clear();
   编辑框2->setFocus();
@@ -560,7 +563,7 @@ void AccountingSettingsWindow::save_multi_column_structure() {
         progress->setText(QStringLiteral("正在建立多栏账簿：%1/%2").arg(step).arg(steps));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
       },
-      multi_column_loaded_);
+      &multi_column_loaded_);
   core::set_timer_period(时钟1, 0);
   for (const Notice& notice : outcome.notices) show_notice(notice);
   if (!outcome.done) return;

@@ -14,6 +14,7 @@
 
 #include "accounting/setup/first_level_subjects.h"
 #include "accounting/setup/opening_balances.h"
+#include "platform/db/change_counts.h"
 #include "platform/ui/form_window.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/units.h"
@@ -241,13 +242,16 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   void hold_balance_files();
 
   bool changing_page_ = false;
-  // The chosen subject's multi-column details as this window last read or wrote
-  // them: its save is refused when the table holds others.
-  QStringList multi_column_loaded_;
+  // dlkm.edb's change count when 多栏列表框 was listed from it: the save of the
+  // multi-column book is refused when the table changed since.
+  platform::db::LoadedCounts multi_column_loaded_;
   std::unique_ptr<HeldBalanceFiles> held_balance_files_;
   std::optional<BalancePeriod> opened_first_level_;
   std::optional<BalancePeriod> opened_detail_;
   QStringList detail_directions_;  // parallel to 总账列表框
+  // The subject tables' change counts when 总账列表框 was listed: a detail figure
+  // is not written under a pair renamed or deleted since.
+  platform::db::LoadedCounts detail_subjects_loaded_;
   bool syncing_detail_rows_ = false;
 };
 

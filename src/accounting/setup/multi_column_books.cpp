@@ -3,6 +3,7 @@
 #include "accounting/setup/first_level_subjects.h"
 #include "core/shared/detail_subjects.h"
 #include "platform/db/atomic_change.h"
+#include "platform/db/change_counts.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -111,7 +112,7 @@ BookOutcome delete_multi_column_detail(const std::optional<QString>& subject, co
 
 BookOutcome save_multi_column_book(const std::optional<QString>& subject, const QStringList& details,
                                    const std::function<void(int, int)>& progress,
-                                   const std::optional<QStringList>& loaded) {
+                                   const platform::db::LoadedCounts* loaded) {
   if (state.may_change_settings == 0) return book_refused({kNoPageRightMessage, NoticeIcon::kWarning});
   if (!subject) return book_refused(plain(QStringLiteral("请选择总账科目名称")));
   const QString s = *subject;
@@ -160,8 +161,7 @@ BookOutcome save_multi_column_book(const std::optional<QString>& subject, const 
     };
     ok = [&] {
       if (!change.ok()) return (error = change.error(), false);
-      // Read inside the change: no other save can come between this look and the writes.
-      if (loaded && read_detail_names(kMultiColumnDetailTableName, s) != *loaded) {
+      if (loaded && !change.expect_unchanged(*loaded, kSubjectsChangedMessage)) {
         changed_elsewhere = true;
         return false;
       }

@@ -15,6 +15,10 @@
 #include "accounting/setup/settings_frame.h"
 #include "platform/db/field.h"
 
+namespace platform::db {
+class LoadedCounts;
+}
+
 namespace accounting {
 
 // The ten fixed fields of a book, then a double field per non-empty detail, in order.
@@ -41,11 +45,11 @@ inline const QString kSubjectsChangedMessage = QStringLiteral("会计科目已�
 
 // 按钮3 "保存": the list `details` (in order) becomes the subject's multi-column
 // structure and book. `progress` is told the step reached (for the busy window).
-// `loaded`, when given, is the subject's multi-column details as the window last
-// read or wrote them: when the table holds others (another window saved since),
-// the save is refused with kSubjectsChangedMessage and nothing changes.
+// `loaded`, when given, holds dlkm.edb's change count from when the window listed
+// the details: when the table changed since (another window saved), the save is
+// refused with kSubjectsChangedMessage and nothing changes.
 BookOutcome save_multi_column_book(const std::optional<QString>& subject, const QStringList& details,
                                    const std::function<void(int step, int steps)>& progress = {},
-                                   const std::optional<QStringList>& loaded = std::nullopt);
+                                   const platform::db::LoadedCounts* loaded = nullptr);
 
 }  // namespace accounting

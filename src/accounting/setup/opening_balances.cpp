@@ -3,9 +3,11 @@
 #include <QHash>
 
 #include "accounting/setup/first_level_subjects.h"
+#include "accounting/setup/multi_column_books.h"
 #include "core/shared/detail_subjects.h"
 #include "core/shared/voucher_line.h"
 #include "platform/db/atomic_change.h"
+#include "platform/db/change_counts.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -277,11 +279,14 @@ DetailBalanceLoad load_detail_balances(const BalancePeriod& period, const QStrin
 }
 
 BalanceOutcome save_detail_balance(const BalancePeriod& period, const QString& subject, const QString& detail,
-                                   const QString& direction, const Figures& figures) {
+                                   const QString& direction, const Figures& figures,
+                                   const platform::db::LoadedCounts* loaded) {
   if (period.kind == BalancePeriodKind::kNone) return refused("请选择设置数据类型");
   const QString path = detail_balance_table(period.kind);
   if (!platform::db::table_file_exists(path)) return save_failed();
   platform::db::AtomicChange change({path});
+  if (loaded && !change.expect_unchanged(*loaded, kSubjectsChangedMessage))
+    return {false, Notice{kSubjectsChangedMessage, NoticeIcon::kError}};
   Table table;
   if (!change.ok() || !table.open(path, state.table_password)) return save_failed();
   bool ok = false;
@@ -301,6 +306,11 @@ BalanceOutcome save_detail_balance(const BalancePeriod& period, const QString& s
   }
   if (!ok || !change.commit()) return save_failed();
   return {true, std::nullopt};
+}
+
+QStringList detail_balance_subject_tables() {
+  return {book_file(kFirstLevelSubjectTableName), book_file(core::kDetailSubjectTableName),
+          book_file(kMultiColumnDetailTableName)};
 }
 
 HeldBalanceFiles::HeldBalanceFiles() {

@@ -21,6 +21,10 @@ namespace platform::db {
 class Table;
 }
 
+namespace platform::db {
+class LoadedCounts;
+}
+
 namespace accounting {
 
 inline const QString kOpeningSummary = QStringLiteral("\\并入手工帐数据");
@@ -105,8 +109,16 @@ struct DetailBalanceLoad {
   bool from_table = false;  // the figures were stored (not zero records just written)
 };
 DetailBalanceLoad load_detail_balances(const BalancePeriod& period, const QString& subject, const QString& direction);
+// 添加修改: the figures of `detail` under `subject`. With `loaded` (the subject
+// tables' change counts taken when the page listed its subjects), subject tables
+// changed since (a rename or a deletion, here on page 科目设置 or in another window)
+// refuse the save with kSubjectsChangedMessage, nothing written: the pair shown may
+// name no detail any more.
 BalanceOutcome save_detail_balance(const BalancePeriod& period, const QString& subject, const QString& detail,
-                                   const QString& direction, const Figures& figures);
+                                   const QString& direction, const Figures& figures,
+                                   const platform::db::LoadedCounts* loaded = nullptr);
+// The subject tables the detail page lists from (zzkm, slkm, dlkm).
+QStringList detail_balance_subject_tables();
 // "合计": the numbers of the balance texts added (a text that is no number adds 0).
 double total_of(const QStringList& texts);
 

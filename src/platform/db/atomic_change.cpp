@@ -1,8 +1,10 @@
 #include "platform/db/atomic_change.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "platform/db/change_counts.h"
 #include "platform/db/connection.h"
 #include "platform/files/program_dir.h"
 
@@ -22,6 +24,8 @@ struct ChangeState {
   sqlite3* db = nullptr;
   std::vector<QString> aliases;  // attached for the change, detached at its end
   std::vector<std::shared_ptr<Connection>> members;
+  // What the change's savers rely on, checked again at the commit.
+  std::vector<std::pair<LoadedCounts, QString>> expected;
   int depth = 1;
   bool begun = false;
   bool failed = false;
@@ -205,6 +209,22 @@ QString AtomicChange::error() const {
   return current()->failure;
 }
 
+bool AtomicChange::expect_unchanged(const LoadedCounts& loaded, const QString& message) {
+  detail::ChangeState* c = current();
+  if (done_ || c == nullptr) {
+    error_ = "修改已经结束";
+    return false;
+  }
+  if (c->failed) return false;
+  if (!loaded.unchanged()) {
+    error_ = message;
+    detail::fail(c, message);
+    return false;
+  }
+  c->expected.emplace_back(loaded, message);
+  return true;
+}
+
 bool AtomicChange::commit() {
   if (done_) return error_.isEmpty();
   done_ = true;
@@ -217,6 +237,9 @@ bool AtomicChange::commit() {
     --c->depth;
     if (c->failed) error_ = c->failure;
     return !c->failed;
+  }
+  for (const auto& [loaded, message] : c->expected) {
+    if (!c->failed && !loaded.unchanged()) detail::fail(c, message);
   }
   bool ok = !c->failed;
   QString why = c->failure;

@@ -29,12 +29,19 @@
 // change (before its first write), its commit() leaves the commit to the outer one,
 // and its abort (or leaving it without commit) rolls back the whole outer change.
 //
+// A save that relies on what its window loaded tells the change so
+// (expect_unchanged, change_counts.h): when a file the window read had a change
+// committed since, the change is refused with the window's message and nothing of
+// it is written.
+//
 // For the main thread only, as Table.
 
 #include <QString>
 #include <QStringList>
 
 namespace platform::db {
+
+class LoadedCounts;
 
 class AtomicChange {
  public:
@@ -53,6 +60,10 @@ class AtomicChange {
   // False once anything of the change failed; error() says what.
   bool ok() const;
   QString error() const;
+  // Fails the change with `message` (nothing of it stays) when a file of `loaded`
+  // had a change committed since its count was taken: now, and again when the
+  // change commits. False when it failed so.
+  bool expect_unchanged(const LoadedCounts& loaded, const QString& message);
   // Makes all of the change durable at once. False: nothing of it stays.
   [[nodiscard]] bool commit();
   // Rolls every file back.

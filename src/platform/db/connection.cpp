@@ -155,6 +155,8 @@ bool Connection::open(QString* error) {
     db_ = nullptr;
     return false;
   }
+  // After the schema was read: a hot journal rolled back by reading is a change.
+  file_seen(path_, false);
   return true;
 }
 
@@ -227,6 +229,8 @@ void Connection::close() {
   sqlite3_close_v2(db_);
   db_ = nullptr;
   in_tx_ = false;
+  written_ = false;
+  file_seen(path_, true);
 }
 
 bool Connection::begin(QString* error, bool deferred) {
@@ -286,6 +290,7 @@ bool Connection::commit(QString* error) {
     return false;
   }
   in_tx_ = false;
+  if (std::exchange(written_, false)) count_change(path_);
   return true;
 }
 
@@ -312,6 +317,8 @@ void Connection::rollback() {
 }
 
 void Connection::forget_cached_data() {
+  // What was written is rolled back.
+  written_ = false;
   rowids_changed();
   QString ignored;
   if (db() != nullptr) load_schema(&ignored);
@@ -342,7 +349,11 @@ void Connection::leave_change(bool rolled_back) {
   schema_name_ = "main";
   prefix_ = "main.";
   rebuild_insert_sql();
-  if (rolled_back) forget_cached_data();
+  if (rolled_back) {
+    forget_cached_data();
+  } else if (std::exchange(written_, false)) {
+    count_change(path_);
+  }
 }
 
 sqlite3_stmt* Connection::prepare(const QString& sql, QString* error) {
@@ -557,6 +568,81 @@ void close_all() {
   }
 }
 
+// ---- change counts -----------------------------------------------------------
+
+namespace {
+
+// What a file was when last seen: it tells a file replaced or changed behind the
+// table layer (by a folder restore, say) from the one the program left. SQLite's
+// own change counter in the file's header tells a file rewritten in place within
+// the same tick of the clock.
+struct FileSignature {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  qint64 modified_ns = 0;
+  quint32 header_changes = 0;
+  friend bool operator==(const FileSignature&, const FileSignature&) = default;
+};
+
+FileSignature signature_of(const QString& canonical) {
+  FileSignature s;
+  const int fd = ::open(QFile::encodeName(canonical).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return s;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0) {
+    s.exists = true;
+    s.device = st.st_dev;
+    s.inode = st.st_ino;
+    s.size = st.st_size;
+    s.modified_ns = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    unsigned char counter[4] = {};
+    if (::pread(fd, counter, sizeof counter, 24) == static_cast<ssize_t>(sizeof counter))
+      s.header_changes = (quint32(counter[0]) << 24) | (quint32(counter[1]) << 16) | (quint32(counter[2]) << 8) |
+                         quint32(counter[3]);
+  }
+  ::close(fd);
+  return s;
+}
+
+struct FileCount {
+  quint64 count = 0;
+  FileSignature seen;
+};
+
+std::map<QString, FileCount>& file_counts() {
+  static std::map<QString, FileCount> counts;
+  return counts;
+}
+
+}  // namespace
+
+void count_change(const QString& canonical) {
+  std::lock_guard lock(pool_mutex());
+  FileCount& f = file_counts()[canonical];
+  ++f.count;
+  // An open file is looked at when it closes.
+  if (!find_open(canonical)) f.seen = signature_of(canonical);
+}
+
+void file_seen(const QString& canonical, bool closing) {
+  std::lock_guard lock(pool_mutex());
+  const FileSignature now = signature_of(canonical);
+  auto [it, added] = file_counts().try_emplace(canonical);
+  // While it was open every change went through its connection and was counted.
+  if (!added && !closing && !(it->second.seen == now)) ++it->second.count;
+  it->second.seen = now;
+}
+
+quint64 counted_changes(const QString& canonical) {
+  std::lock_guard lock(pool_mutex());
+  // An open file changes only through its connection; a closed one may have
+  // been replaced since.
+  if (!find_open(canonical)) file_seen(canonical, false);
+  return file_counts()[canonical].count;
+}
+
 // ---- table files -------------------------------------------------------------
 
 void make_verifier(const QString& password, QByteArray* salt, QByteArray* verifier) {
@@ -603,6 +689,7 @@ bool remove_table_file(const QString& real_path, QString* error) {
     if (error) *error = QString("不能删除文件：%1").arg(real_path);
     return false;
   }
+  count_change(canonical_path(real_path));
   return true;
 }
 

@@ -127,6 +127,15 @@ class Connection {
   quint64 data_gen() const { return data_gen_; }
   quint64 rows_gen() const { return rows_gen_; }
   void data_changed() { ++data_gen_; }
+  // Something of the pending transaction changed the file's records or fields:
+  // its commit counts as a change of the file (change_counts.h). A rollback
+  // forgets it.
+  void note_written() { written_ = true; }
+  // After an INSERT, UPDATE or DELETE just run on db(): notes a write when it
+  // changed a record.
+  void note_statement_changes() {
+    if (sqlite3_changes64(db()) > 0) written_ = true;
+  }
   // Different for every connection ever opened in this run: a file closed and
   // opened again (or copied over) counts as changed.
   quint64 serial() const { return serial_; }
@@ -153,6 +162,7 @@ class Connection {
   QHash<QString, sqlite3_stmt*> statements_;
   std::vector<qint64> rowids_;
   bool rowids_valid_ = false;
+  bool written_ = false;
   quint64 data_gen_ = 1;
   quint64 rows_gen_ = 1;
   quint64 serial_ = next_serial();
@@ -178,6 +188,18 @@ bool commit_path(const QString& real_path, QString* error = nullptr);
 bool release_path(const QString& real_path, QString* error = nullptr);
 void release_under(const QString& real_folder);
 void close_all();
+
+// Change counts (change_counts.h), by canonical path. A commit that changed the
+// file, a file put in place or removed counts one more; so does a file found
+// different (device, inode, size, modification time) from what it was when the
+// program last had it closed: replaced or changed behind the table layer.
+void count_change(const QString& canonical);
+// The file's count, the file looked at first when no connection has it open.
+quint64 counted_changes(const QString& canonical);
+// The file is looked at: opened (or asked for its count while closed), a file found
+// different from when it was last seen counts one more; closing, its state is
+// only kept. Its state now is kept.
+void file_seen(const QString& canonical, bool closing);
 
 // The atomic change (atomic_change.cpp).
 bool change_open();

@@ -741,6 +741,7 @@ bool Table::set_values(const QList<std::pair<QString, QVariant>>& values) {
   const int rc = sqlite3_step(st);
   sqlite3_reset(st);
   s_->conn->data_changed();
+  if (rc == SQLITE_DONE) s_->conn->note_statement_changes();
   if (rc != SQLITE_DONE) WRITE_FAIL(detail::sqlite_error(s_->conn->db()));
   return written(s_->conn.get(), &error_);
 }
@@ -778,6 +779,7 @@ bool Table::append(const QVariantList& values) {
   if (rc != SQLITE_DONE) WRITE_FAIL(detail::sqlite_error(s_->conn->db()));
   const qint64 rowid = sqlite3_last_insert_rowid(s_->conn->db());
   s_->conn->rowid_appended(rowid);
+  s_->conn->note_written();
   s_->go_rowid(rowid);
   return written(s_->conn.get(), &error_);
 }
@@ -794,6 +796,7 @@ bool Table::remove() {
   const int rc = sqlite3_step(st);
   sqlite3_reset(st);
   if (rc != SQLITE_DONE) WRITE_FAIL(detail::sqlite_error(s_->conn->db()));
+  s_->conn->note_statement_changes();
   s_->conn->rowid_removed(s_->rowid);
   // The next record (in the walk order) becomes current.
   if (!written(s_->conn.get(), &error_)) return false;
@@ -1071,6 +1074,7 @@ bool Table::replace(const Condition& condition, const QString& field, const QVar
   const int rc = sqlite3_step(st);
   sqlite3_reset(st);
   s_->conn->data_changed();
+  if (rc == SQLITE_DONE) s_->conn->note_statement_changes();
   if (rc != SQLITE_DONE) WRITE_FAIL(detail::sqlite_error(s_->conn->db()));
   return written(s_->conn.get(), &error_);
 }
@@ -1105,6 +1109,7 @@ bool Table::replace(const Condition& condition, const QString& field, const Valu
   }
   sqlite3_reset(st);
   s_->conn->data_changed();
+  if (!changes.empty()) s_->conn->note_written();
   return written(s_->conn.get(), &error_);
 }
 
@@ -1131,6 +1136,7 @@ bool Table::remove(const Condition& condition) {
     s_->conn->rowids_changed();
     WRITE_FAIL(detail::sqlite_error(s_->conn->db()));
   }
+  if (!removed.empty()) s_->conn->note_written();
   s_->conn->rowids_removed(std::move(removed));
   return written(s_->conn.get(), &error_);
 }
@@ -1162,6 +1168,7 @@ bool Table::negate(const QString& field, const Condition& condition) {
   sqlite3_reset(st);
   s_->conn->data_changed();
   if (rc != SQLITE_DONE) WRITE_FAIL(detail::sqlite_error(s_->conn->db()));
+  s_->conn->note_statement_changes();
   return written(s_->conn.get(), &error_);
 }
 
@@ -1265,7 +1272,10 @@ bool with_attached(Connection* conn, const QString& other, const char* alias, co
   if (ok && !first_sql.isEmpty()) ok = conn->exec(first_sql, error);
   const int cache = source_cache(conn->path(), 1);
   if (ok && cache != kPageCache) conn->exec(QString("PRAGMA main.cache_size=%1").arg(cache), nullptr);
+  const sqlite3_int64 changes_before = sqlite3_total_changes64(conn->db());
   ok = ok && run_copy_statement(conn, sql, c.binds, picks_from, condition, error);
+  // The removal ran before, in first_sql.
+  if (ok && (!first_sql.isEmpty() || sqlite3_total_changes64(conn->db()) != changes_before)) conn->note_written();
   ok = end_copy(conn, ok, cache, error);
   conn->exec(detach, nullptr);
   return ok;
@@ -1713,6 +1723,9 @@ bool Table::copy_in(const QString& path, const QString& password, const Conditio
   // Inside a change the removal is part of the change's one commit anyway.
   if (replace && in_place && !remove(Condition())) return false;
   const qint64 last = s_->conn->last_rowid();
+  // Counted over the whole copy: a removal and an append that takes nothing change
+  // the file as much as an append (the rows of a C++ condition's picks count too).
+  const sqlite3_int64 changes_before = sqlite3_total_changes64(s_->conn->db());
   const QString removal = replace && !in_place ? "DELETE FROM " + s_->conn->table("data") : QString();
   const bool ok = in_place ? run_in_place(s_->conn.get(), sql, c, picks ? source.get() : nullptr, condition, &error)
                            : with_attached(s_->conn.get(), source_path, "src", sql, c,
@@ -1727,6 +1740,8 @@ bool Table::copy_in(const QString& path, const QString& password, const Conditio
     s_->conn->write_failed(error);
     FAIL(error);
   }
+  // A copy from another file committed inside with_attached, where it was noted.
+  if (in_place && sqlite3_total_changes64(s_->conn->db()) != changes_before) s_->conn->note_written();
   return written(s_->conn.get(), &error_);
 }
 
@@ -1758,6 +1773,7 @@ bool Table::rename_field(const QString& from, const QString& to) {
   if (s_->index_field == old_name) s_->index_field = to;
   if (!s_->conn->load_schema(&error)) WRITE_FAIL(error);
   s_->conn->data_changed();
+  s_->conn->note_written();
   return written(s_->conn.get(), &error_);
 }
 
@@ -1811,6 +1827,7 @@ bool Table::change_fields(const FieldList& fields) {
   if (!s_->conn->load_schema(&error)) WRITE_FAIL(error);
   s_->conn->rowids_changed();
   s_->conn->data_changed();
+  s_->conn->note_written();
   return written(s_->conn.get(), &error_);
 }
 

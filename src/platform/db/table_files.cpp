@@ -95,6 +95,7 @@ bool replace_table_file(const QString& fresh, const QString& dst, QString* error
     return refuse("不能删除文件");
   if (::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(dst).constData()) != 0)
     return refuse("不能替换文件");
+  count_change(canonical_path(dst));
   if (sync_folder) files::sync_folder(QFileInfo(dst).absolutePath());
   return true;
 }
@@ -161,6 +162,7 @@ bool table_file_move(const QString& from, const QString& to) {
   detail::release_path(src);
   QDir().mkpath(QFileInfo(dst).absolutePath());
   if (!detail::replace_table_file(src, dst, nullptr)) return fail(QString("不能移动文件：%1 → %2").arg(from, to));
+  detail::count_change(detail::canonical_path(src));
   return true;
 }
 

@@ -21,14 +21,30 @@ RosterOutcome done() { return {true, {}, false}; }
 RosterOutcome refused(const QString& message) { return {false, message, false}; }
 RosterOutcome failed(const QString& message) { return {false, message, true}; }
 
-// The table open at `record`, or the failure to say.
-bool open_at(Table& t, const RosterFiles& files, int record, RosterOutcome* outcome) {
+// The record's number and name as the roster shows them.
+StaffKey shown_key(Table& t) {
+  return {t.bookmark(), shown_field_text(t.text(kStaffNumberField)), shown_field_text(t.text(kStaffNameField))};
+}
+
+// The table open at the record of `id`, or the failure to say.
+bool open_id(Table& t, const RosterFiles& files, qint64 id, RosterOutcome* outcome) {
   if (!t.open(files.roster, files.password)) {
     *outcome = failed(t.error());
     return false;
   }
-  if (record < 1 || record > t.count() || !t.go(record)) {
-    *outcome = failed(QStringLiteral("没有这个职工记录"));
+  if (id <= 0 || !t.go_bookmark(id)) {
+    *outcome = failed(kStaffChangedMessage);
+    return false;
+  }
+  return true;
+}
+
+// The table open at the staff member's record, refused when it is gone or holds
+// another number or name than the window shows.
+bool open_at(Table& t, const RosterFiles& files, const StaffKey& staff, RosterOutcome* outcome) {
+  if (!open_id(t, files, staff.id, outcome)) return false;
+  if (!(shown_key(t) == staff)) {
+    *outcome = failed(kStaffChangedMessage);
     return false;
   }
   return true;
@@ -115,28 +131,29 @@ QList<RosterRow> load_roster(const RosterFiles& files, bool* ok) {
   for (int i = 0; i < defs.size(); ++i) {
     if (defs[i].type == FieldType::kBinary) binary.append(i + 1);
   }
-  t.for_each({}, [&](const platform::db::Record& r) {
+  for (t.first(); !t.eof(); t.next()) {
     RosterRow row;
+    row.id = t.bookmark();
     for (int j = 1; j <= fields; ++j) {
       // A picture is no text: its cell stays empty and the bytes travel beside.
       if (binary.contains(j)) {
         row.texts.append(QString());
-        if (row.photo.isEmpty()) row.photo = r.bytes(j);
+        if (row.photo.isEmpty()) row.photo = t.bytes(j);
       } else {
-        row.texts.append(shown_field_text(r.text(j)));
+        row.texts.append(shown_field_text(t.text(j)));
       }
     }
     rows.append(row);
-    return true;
-  });
+  }
   return rows;
 }
 
-RosterRow load_staff(const RosterFiles& files, int record) {
+RosterRow load_staff(const RosterFiles& files, qint64 id) {
   Table t;
   RosterOutcome outcome;
-  if (!open_at(t, files, record, &outcome)) return {};
+  if (!open_id(t, files, id, &outcome)) return {};
   RosterRow row;
+  row.id = id;
   const platform::db::FieldList defs = t.fields();
   for (int j = 1; j <= defs.size(); ++j) {
     if (defs[j - 1].type == FieldType::kBinary) {
@@ -149,7 +166,7 @@ RosterRow load_staff(const RosterFiles& files, int record) {
   return row;
 }
 
-RosterOutcome append_staff_record(const RosterFiles& files, int* count_after) {
+RosterOutcome append_staff_record(const RosterFiles& files, int* count_after, qint64* id) {
   Table t;
   if (!t.open(files.roster, files.password)) return failed(t.error());
   const int before = t.count();
@@ -157,23 +174,25 @@ RosterOutcome append_staff_record(const RosterFiles& files, int* count_after) {
   const bool ok = before == 0 ? t.append({kFirstStaffNumber}) : t.append_blank();
   if (!ok) return failed(t.error());
   if (count_after) *count_after = before + 1;
+  if (id) *id = t.bookmark();
   return committed(t);
 }
 
-RosterOutcome delete_staff(const RosterFiles& files, int record) {
+RosterOutcome delete_staff(const RosterFiles& files, const StaffKey& staff) {
   Table t;
   RosterOutcome outcome;
-  if (!open_at(t, files, record, &outcome)) return outcome;
+  if (!open_at(t, files, staff, &outcome)) return outcome;
   if (!t.remove()) return failed(t.error());
   return committed(t);
 }
 
-RosterOutcome save_staff_text(const RosterFiles& files, int record, const QString& field, const QString& text) {
+RosterOutcome save_staff_text(const RosterFiles& files, const StaffKey& staff, const QString& field,
+                              const QString& text) {
   const QString refusal = platform::db::text_refusal(files.roster, files.password, field, text, field);
   if (!refusal.isEmpty()) return refused(refusal);
   Table t;
   RosterOutcome outcome;
-  if (!open_at(t, files, record, &outcome)) return outcome;
+  if (!open_at(t, files, staff, &outcome)) return outcome;
   if (field == kStaffNumberField && !text.isEmpty()) {
     const int own = t.text(field) == text ? 1 : 0;
     if (t.count(eq(field, text)) > own) return refused(kDuplicateNumberMessage);
@@ -182,27 +201,28 @@ RosterOutcome save_staff_text(const RosterFiles& files, int record, const QStrin
   return committed(t);
 }
 
-RosterOutcome save_staff_date(const RosterFiles& files, int record, const QString& field, const QDate& date) {
+RosterOutcome save_staff_date(const RosterFiles& files, const StaffKey& staff, const QString& field,
+                              const QDate& date) {
   Table t;
   RosterOutcome outcome;
-  if (!open_at(t, files, record, &outcome)) return outcome;
+  if (!open_at(t, files, staff, &outcome)) return outcome;
   if (!t.set(field, QDateTime(date, QTime(0, 0)))) return failed(t.error());
   return committed(t);
 }
 
-RosterOutcome save_staff_photo(const RosterFiles& files, int record, const QByteArray& bytes) {
+RosterOutcome save_staff_photo(const RosterFiles& files, const StaffKey& staff, const QByteArray& bytes) {
   if (bytes.size() > kPhotoLimit) return refused(kPhotoTooLargeMessage);
   Table t;
   RosterOutcome outcome;
-  if (!open_at(t, files, record, &outcome)) return outcome;
+  if (!open_at(t, files, staff, &outcome)) return outcome;
   if (!t.set(kPhotoField, bytes)) return failed(t.error());
   return committed(t);
 }
 
-RosterOutcome save_long_texts(const RosterFiles& files, int record, const QStringList& texts) {
+RosterOutcome save_long_texts(const RosterFiles& files, const StaffKey& staff, const QStringList& texts) {
   Table t;
   RosterOutcome outcome;
-  if (!open_at(t, files, record, &outcome)) return failed(kSaveFailedMessage);
+  if (!open_at(t, files, staff, &outcome)) return outcome.message == kStaffChangedMessage ? outcome : failed(kSaveFailedMessage);
   QList<std::pair<QString, QVariant>> values;
   for (int i = 0; i < kLongTextFields.size(); ++i) values.append({kLongTextFields[i], texts.value(i)});
   if (!t.set_values(values) || !t.commit()) return failed(kSaveFailedMessage);

@@ -73,30 +73,47 @@ struct RosterOutcome {
 // "100年1月1日") is empty.
 QString shown_field_text(const QString& stored_text);
 
-// One record's texts, field 1 … 37 (the photo's as the table gives it), and its
-// photo bytes.
+// A staff record as a window knows it: the record's stable row id (its bookmark,
+// which no other record ever takes, whatever is appended or deleted) and the
+// 档案编号 and 姓名 the window shows for it. Every write and delete names its record
+// so, and is refused with kStaffChangedMessage, nothing written, when the record is
+// gone or no longer holds that number and name (another window changed it).
+struct StaffKey {
+  qint64 id = 0;
+  QString number;
+  QString name;
+  friend bool operator==(const StaffKey&, const StaffKey&) = default;
+};
+inline const QString kStaffChangedMessage = QStringLiteral("人事档案已在别处修改，请关闭本窗口后重新打开");
+
+// One record's row id, its texts, field 1 … 37 (the photo's as the table gives
+// it), and its photo bytes.
 struct RosterRow {
+  qint64 id = 0;
   QStringList texts;
   QByteArray photo;
+  StaffKey key() const { return {id, texts.value(0), texts.value(1)}; }
 };
 // Every record in record order; `ok` false when the roster could not be read.
 QList<RosterRow> load_roster(const RosterFiles& files, bool* ok = nullptr);
-// The record `record` (1-based); an empty row when there is none.
-RosterRow load_staff(const RosterFiles& files, int record);
+// The record of row id `id`; an empty row (id 0) when there is none.
+RosterRow load_staff(const RosterFiles& files, qint64 id);
 
 // Appends a blank record; the first record of an empty roster gets "1001".
-// `count_after` is the number of records after the append.
-RosterOutcome append_staff_record(const RosterFiles& files, int* count_after = nullptr);
-RosterOutcome delete_staff(const RosterFiles& files, int record);
-// Writes a typed text into the field of `record`. A number another record holds
+// `count_after` is the number of records after the append, `id` the new record's.
+RosterOutcome append_staff_record(const RosterFiles& files, int* count_after = nullptr, qint64* id = nullptr);
+RosterOutcome delete_staff(const RosterFiles& files, const StaffKey& staff);
+// Writes a typed text into the field of the record. A number another record holds
 // is refused with kDuplicateNumberMessage; a text its field cannot hold, naming
 // the field. Only non-empty numbers take part in the uniqueness rule.
-RosterOutcome save_staff_text(const RosterFiles& files, int record, const QString& field, const QString& text);
-RosterOutcome save_staff_date(const RosterFiles& files, int record, const QString& field, const QDate& date);
+RosterOutcome save_staff_text(const RosterFiles& files, const StaffKey& staff, const QString& field,
+                              const QString& text);
+RosterOutcome save_staff_date(const RosterFiles& files, const StaffKey& staff, const QString& field,
+                              const QDate& date);
 // A picture of more than kPhotoLimit bytes is refused with kPhotoTooLargeMessage.
-RosterOutcome save_staff_photo(const RosterFiles& files, int record, const QByteArray& bytes);
+RosterOutcome save_staff_photo(const RosterFiles& files, const StaffKey& staff, const QByteArray& bytes);
 // The four long texts of kLongTextFields in one write: "保存成功" or "保存失败".
-RosterOutcome save_long_texts(const RosterFiles& files, int record, const QStringList& texts);
+RosterOutcome save_long_texts(const RosterFiles& files, const StaffKey& staff, const QStringList& texts);
 
 // Departments. Lists keep the order of first appearance in rsbm.edb; empty
 // names are left out.

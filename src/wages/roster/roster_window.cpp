@@ -144,7 +144,12 @@ void RosterWindow::set_count_label() {
 
 int RosterWindow::current_record() const {
   const int row = 导航表->current_row();
-  return row >= 1 && row < 导航表->row_count() ? row : 0;
+  return row >= 1 && row < 导航表->row_count() && row <= staff_keys_.size() ? row : 0;
+}
+
+StaffKey RosterWindow::current_staff() const {
+  const int record = current_record();
+  return record == 0 ? StaffKey{} : staff_keys_[record - 1];
 }
 
 void RosterWindow::show_outcome(const RosterOutcome& outcome) {
@@ -156,8 +161,10 @@ void RosterWindow::load_roster_grids() {
   人事表->set_row_count(1);
   导航表->set_row_count(1);
   const QList<RosterRow> rows = load_roster(files_);
+  staff_keys_.clear();
   人事表->begin_update();
   for (const RosterRow& row : rows) {
+    staff_keys_.append(row.key());
     const int r = 人事表->append_row();
     导航表->append_row();
     for (int j = 0; j < row.texts.size() && j < 人事表->column_count(); ++j) 人事表->set_text(r, j, row.texts[j]);
@@ -200,13 +207,15 @@ void RosterWindow::sync_navigation_row() {
 }
 
 void RosterWindow::new_staff_record() {
-  const RosterOutcome outcome = append_staff_record(files_);
+  qint64 id = 0;
+  const RosterOutcome outcome = append_staff_record(files_, nullptr, &id);
   if (!outcome.done) {
     show_outcome(outcome);
     return;
   }
   const int r = 人事表->append_row();
   导航表->append_row();
+  staff_keys_.append(load_staff(files_, id).key());
   // The first staff member's number is the table's; show it at once.
   if (r == 1) {
     人事表->set_text(r, 0, kFirstStaffNumber);
@@ -227,11 +236,12 @@ void RosterWindow::delete_staff_record() {
       MessageAnswer::kOk) {
     return;
   }
-  const RosterOutcome outcome = delete_staff(files_, record);
+  const RosterOutcome outcome = delete_staff(files_, current_staff());
   if (!outcome.done) {
     show_outcome(outcome);
     return;
   }
+  staff_keys_.removeAt(record - 1);
   导航表->delete_row(record);
   人事表->delete_row(record);
   set_count_label();
@@ -309,7 +319,7 @@ void RosterWindow::layout_roster_window() {
 void RosterWindow::fill_card_view() {
   const int record = current_record();
   if (record == 0) return;
-  const RosterRow staff = load_staff(files_, record);
+  const RosterRow staff = load_staff(files_, current_staff().id);
   卡片表格->set_report(staff_card_report(&staff), roster_form_page());
 }
 

@@ -154,6 +154,9 @@ class RosterWindow : public platform::ui::FormWindow {
   void build_edit_page();
   void build_settings_page();
   int current_record() const;  // the navigation grid's current record row, 0 when none
+  // The staff member of that row as the window shows it (id 0 when none): what
+  // every write and delete names.
+  StaffKey current_staff() const;
   void fill_cell_choices(int row, int column);
   void set_card_editable(int row, int column);
   void show_outcome(const RosterOutcome& outcome);
@@ -169,6 +172,8 @@ class RosterWindow : public platform::ui::FormWindow {
   QList<CardEntry> entries_;
   CardLists lists_;
   QString remembered_number_;
+  // The records of the grid rows 1 … n, in order.
+  QList<StaffKey> staff_keys_;
   bool card_editable_ = false;
   int zoom_ = 100;
 };

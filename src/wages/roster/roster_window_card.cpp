@@ -134,7 +134,7 @@ void RosterWindow::reset_edit_card() {
 void RosterWindow::fill_edit_card() {
   const int record = current_record();
   if (record == 0) return;
-  const RosterRow staff = load_staff(files_, record);
+  const RosterRow staff = load_staff(files_, current_staff().id);
   for (const CardEntry& e : entries_) {
     const int field = e.field.toInt();
     if (field < 1) continue;
@@ -215,14 +215,17 @@ void RosterWindow::save_card_cell(int row, int column) {
   编辑表->set_cell_items(row, column, {});
   const QString field = card_label_of(entries_, row, column);
   const QString text = 编辑表->text(row, column);
-  const RosterOutcome outcome = save_staff_text(files_, record, field, text);
+  const RosterOutcome outcome = save_staff_text(files_, current_staff(), field, text);
   if (!outcome.done) {
     show_outcome(outcome);
     // The cell shows what the record still holds.
-    const RosterRow staff = load_staff(files_, record);
+    const RosterRow staff = load_staff(files_, current_staff().id);
     编辑表->set_text(row, column, staff.texts.value(roster_field_names().indexOf(field)));
     return;
   }
+  // A new number or name is what the window now shows of the record.
+  if (field == kStaffNumberField) staff_keys_[record - 1].number = text;
+  if (field == kStaffNameField) staff_keys_[record - 1].name = text;
   if (row == 1 && column == 1) {
     导航表->set_text(record, 0, text);
     remembered_number_ = text;
@@ -242,7 +245,7 @@ void RosterWindow::save_card_date() {
   const QString text = platform::text::date_text(QDateTime(date, QTime(0, 0)));
   const int record = current_record();
   if (record == 0) return;
-  const RosterOutcome outcome = save_staff_date(files_, record, card_label_of(entries_, row, column), date);
+  const RosterOutcome outcome = save_staff_date(files_, current_staff(), card_label_of(entries_, row, column), date);
   if (!outcome.done) {
     show_outcome(outcome);
     return;
@@ -263,7 +266,7 @@ void RosterWindow::load_staff_photo() {
     return;
   }
   const QByteArray bytes = file.readAll();
-  const RosterOutcome outcome = save_staff_photo(files_, record, bytes);
+  const RosterOutcome outcome = save_staff_photo(files_, current_staff(), bytes);
   if (!outcome.done) {
     相片框->clear();
     show_outcome(outcome);
@@ -279,7 +282,7 @@ void RosterWindow::save_long_texts() {
   if (record == 0) return;
   const QStringList texts = {编辑框34->toPlainText(), 编辑框35->toPlainText(), 编辑框36->toPlainText(),
                              编辑框37->toPlainText()};
-  show_outcome(wages::save_long_texts(files_, record, texts));
+  show_outcome(wages::save_long_texts(files_, current_staff(), texts));
   fill_card_view();
 }
 

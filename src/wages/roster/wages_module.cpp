@@ -1,5 +1,6 @@
 #include "wages/roster/wages_module.h"
 
+#include <QPointer>
 #include <tuple>
 
 #include "platform/files/files.h"
@@ -17,9 +18,18 @@ void set_wages_session(const core::Session& session) {
 
 RosterWindow* open_staff_roster(const core::Session& session, const core::Host& host) {
   set_wages_session(session);
-  auto* window = new RosterWindow(roster_files(state.staff_folder, state.table_password), state.company_name);
-  window->open_non_modal(host.window);
-  return window;
+  // The roster's rows are its window's working state (a grid row per record, the
+  // department lists, the option tree it rewrites whole): one window at a time,
+  // the open one raised.
+  static QPointer<RosterWindow> open;
+  if (open && open->isVisible()) {
+    open->raise();
+    open->activateWindow();
+    return open;
+  }
+  open = new RosterWindow(roster_files(state.staff_folder, state.table_password), state.company_name);
+  open->open_non_modal(host.window);
+  return open;
 }
 
 WageWindow* open_wage_module(const core::Session& session, const core::Host& host) {

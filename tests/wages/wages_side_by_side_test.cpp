@@ -1,0 +1,118 @@
+// The staff roster side by side. 人事档案 opens once (the command raises the open
+// window); two roster windows made beside each other (as the old command made them)
+// name every record they write or delete by its row id with the number and name
+// they show, so the one that still shows a staff member another deleted or renamed
+// is refused, and never writes or deletes the next staff member instead.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <functional>
+#include <memory>
+
+#include "core/shared/session.h"
+#include "platform/settings/passwords.h"
+#include "platform/ui/grid.h"
+#include "wages/roster/roster_window.h"
+#include "wages/roster/wages_module.h"
+#include "wages_test_support.h"
+
+namespace {
+
+using namespace wages;
+using platform::ui::MessageAnswer;
+
+class WagesSideBySideTest : public wages_test::RosterTest {
+ protected:
+  void TearDown() override {
+    for (auto& w : windows_)
+      if (w) w->force_close();
+    QApplication::processEvents();
+    RosterTest::TearDown();
+  }
+  RosterWindow* roster() {
+    auto* w = new RosterWindow(files_, u("澜禾服饰"));
+    w->open_non_modal(nullptr);
+    QApplication::processEvents();
+    windows_ << w;
+    return w;
+  }
+  static void choose(RosterWindow* w, int row) {
+    w->导航表->set_current_cell(row, 0);
+    w->show_selected_staff();
+  }
+  QStringList names() const { return rows(files_.roster, {kStaffNameField}); }
+
+  QList<QPointer<RosterWindow>> windows_;
+};
+
+TEST_F(WagesSideBySideTest, TheRosterOpensOnceAndIsRaised) {
+  core::Session session;
+  session.staff_folder = path(u("rsk"));
+  session.table_password = platform::settings::table_password();
+  QWidget host;
+  const auto shown = [&] {
+    int n = 0;
+    for (RosterWindow* w : host.findChildren<RosterWindow*>()) n += w->isVisible();
+    return n;
+  };
+  RosterWindow* first = open_staff_roster(session, {&host, {}});
+  RosterWindow* again = open_staff_roster(session, {&host, {}});
+  EXPECT_EQ(first, again);
+  EXPECT_EQ(shown(), 1);
+  first->force_close();
+  QApplication::processEvents();
+  RosterWindow* reopened = open_staff_roster(session, {&host, {}});
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(shown(), 1);
+  reopened->force_close();
+  QApplication::processEvents();
+}
+
+// The first window deletes the staff member of row 1, then the second presses
+// 删除 and the edit card's save on the row that still shows him.
+TEST_F(WagesSideBySideTest, AStaleRosterWindowIsRefusedAndTheNextStaffMemberKept) {
+  RosterWindow* a = roster();
+  RosterWindow* b = roster();
+  const QStringList before = names();
+  ASSERT_GE(before.size(), 2);
+  choose(a, 1);
+  script_.press(MessageAnswer::kOk);
+  a->超级按钮5->click();
+  ASSERT_EQ(names(), before.mid(1));
+
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+  };
+  const Case cases[] = {
+      {"删除",
+       [&] {
+         script_.press(MessageAnswer::kOk);  // "确定要删除<first>吗?"
+         script_.press(MessageAnswer::kOk);  // the refusal
+         b->超级按钮5->click();
+       }},
+      {"长文字",
+       [&] {
+         b->编辑框34->setPlainText(u("新简历"));
+         script_.press(MessageAnswer::kOk);
+         b->超级按钮4->click();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    choose(b, 1);
+    EXPECT_EQ(b->导航表->text(1, 1), before[0]);
+    c.act();
+    EXPECT_EQ(script_.shown_texts().last(), kStaffChangedMessage);
+    EXPECT_EQ(names(), before.mid(1));
+    EXPECT_FALSE(rows(files_.roster, {u("个人简历")}).contains(u("新简历")));
+  }
+  // The first window, which deleted him, deletes the next one by its own row.
+  choose(a, 1);
+  EXPECT_EQ(a->导航表->text(1, 1), before[1]);
+}
+
+}  // namespace
