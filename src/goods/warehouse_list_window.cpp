@@ -182,7 +182,7 @@ void WarehouseListWindow::modify_warehouse() {
   if (ok) {
     仓库表->set_text(row, 1, name);
     仓库表->set_text(row, 2, keeper);
-    platform::ui::message_box(kModified, QString(), MessageIcon::kQuestion);
+    platform::ui::message_box(kModified, QString(), MessageIcon::kInformation);
   } else {
     platform::ui::message_box(kAddFailed, QString(), MessageIcon::kError);
   }

@@ -163,7 +163,7 @@ void StoredValueCardWindow::open_new_card() {
                    platform::text::to_text(outcome.balance)});
   CardOpening booked = opening;
   booked.balance = platform::text::to_text(outcome.balance);
-  if (platform::ui::message_box(kPrintReceiptQuestion, QString(), MessageIcon::kQuestion,
+  if (platform::ui::message_box(kPrintReceiptQuestion, windowTitle(), MessageIcon::kQuestion,
                                 MessageButtons::kOkCancel) != MessageAnswer::kOk)
     return;
   QString error;

@@ -134,9 +134,19 @@ TEST_F(CustomerListWindowTest, EditorShowsTheSelectedCustomerAndSavesChanges) {
   editor->prepare_new_customer();
   EXPECT_EQ(editor->编号编辑框->text(), "800009");
   editor->名称编辑框->setText(u("赵敏"));
+  // Without a level the refusal names the level, under an information icon.
+  script_.press(MessageAnswer::kOk);
+  editor->工具条1->button(CustomerEditorWindow::kSaveButton)->click();
+  ASSERT_EQ(script_.shown_texts().last(), u("请选择客户级别"));
+  EXPECT_EQ(script_.shown().back().icon, platform::ui::MessageIcon::kInformation);
+  EXPECT_EQ(grid->row_count(), 9);
   editor->级别框->setText(u("普通会员"));
   editor->load_level_boxes();
-  editor->save_customer();
+  // The saved customer is said to be saved.
+  script_.press(MessageAnswer::kOk);
+  editor->工具条1->button(CustomerEditorWindow::kSaveButton)->click();
+  EXPECT_EQ(script_.shown_texts().last(), u("保存完成"));
+  EXPECT_EQ(script_.shown().back().icon, platform::ui::MessageIcon::kInformation);
   EXPECT_EQ(grid->row_count(), 10);
   EXPECT_EQ(grid->text(9, 1), u("赵敏"));
   script_.press(MessageAnswer::kOk);

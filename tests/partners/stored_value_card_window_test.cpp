@@ -88,6 +88,7 @@ TEST_F(CardWindowTest, OpensACardForAHolderChosenFromTheList) {
   script_.press_on(u("是否打印收据"), MessageAnswer::kCancel);
   w->按钮3->click();
   EXPECT_EQ(script_.shown_texts(), QStringList{u("是否打印收据")});
+  EXPECT_EQ(script_.shown().back().title, w->windowTitle());
   EXPECT_EQ(column(0), (QStringList{u("800002"), u("800004"), u("800007"), u("800003")}));
   EXPECT_EQ(column(4).last(), u("100"));
   EXPECT_EQ(stored_balance(800003), 100);
@@ -221,6 +222,9 @@ TEST_F(CardWindowTest, TopUpNeedsAChosenRowAndBooksOneAmountOnce) {
   script_.press_on(u("充值成功"), MessageAnswer::kOk).press_on(u("是否打印收据"), MessageAnswer::kNo);
   w->按钮2->click();
   EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  // The question bears the top-up window's caption.
+  ASSERT_EQ(script_.shown_texts().last(), u("是否打印收据"));
+  EXPECT_EQ(script_.shown().back().title, u("储值卡充值"));
   EXPECT_EQ(after_first, u("450"));
   EXPECT_EQ(after_typing, u("950"));
   EXPECT_EQ(stored_balance(800002), 450);

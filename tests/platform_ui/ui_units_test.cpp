@@ -318,3 +318,32 @@ TEST(UiScreenshot, WritesAPngOfTheWindow) {
 
 }  // namespace
 }  // namespace platform::ui
+
+namespace {
+
+// A list drops below its box whichever item is current: a list opened over the
+// box with the current item under the pointer puts a different item there for
+// each current item, and the click meant for the box picks one.
+TEST(UiUnits, AComboListDropsBelowItsBoxWhateverItemIsCurrent) {
+  QWidget window;
+  window.setGeometry(100, 100, 400, 400);
+  auto* combo = new platform::ui::ComboBox(&window);
+  combo->setGeometry(20, 150, 150, 22);
+  for (const char* item : {"收款单", "付款单", "职工借款", "日常报销", "借款核销", "银行转账"})
+    combo->addItem(QString::fromUtf8(item));
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  for (int current : {0, 3, 5}) {
+    combo->setCurrentIndex(current);
+    combo->showPopup();
+    QApplication::processEvents();
+    QWidget* popup = combo->view()->window();
+    ASSERT_TRUE(popup->isVisible());
+    const QPoint box_bottom_left = combo->mapToGlobal(QPoint(0, combo->height()));
+    EXPECT_EQ(popup->geometry().top(), box_bottom_left.y()) << current;
+    EXPECT_EQ(popup->geometry().left(), box_bottom_left.x()) << current;
+    combo->hidePopup();
+  }
+}
+
+}  // namespace

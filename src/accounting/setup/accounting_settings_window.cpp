@@ -44,6 +44,7 @@ const QString kRowHeight = QStringLiteral("60");
 
 void show_notice(const Notice& notice) {
   platform::ui::MessageIcon icon = platform::ui::MessageIcon::kNone;
+  if (notice.icon == NoticeIcon::kInformation) icon = platform::ui::MessageIcon::kInformation;
   if (notice.icon == NoticeIcon::kWarning) icon = platform::ui::MessageIcon::kWarning;
   if (notice.icon == NoticeIcon::kError) icon = platform::ui::MessageIcon::kError;
   platform::ui::message_box(notice.text, QString(), icon);

@@ -131,7 +131,7 @@ SubjectOutcome add_first_level_subject(const SubjectEntry& entry) {
   if (subject_exists(subjects, entry.name)) return refused(plain_notice("名称重复"));
   if (!subjects.append({entry.name, state.current_direction, entry.shortcut}) || !subjects.close())
     return refused({QStringLiteral("保存失败：") + subjects.error(), NoticeIcon::kError});
-  return {true, std::nullopt, state.current_direction};
+  return {true, done_notice(kSavedText), state.current_direction};
 }
 
 SubjectOutcome change_first_level_subject(const QString& old_name, const SubjectEntry& entry) {
@@ -176,7 +176,7 @@ SubjectOutcome change_first_level_subject(const QString& old_name, const Subject
     }
   }
   if (!change.commit()) return refused(failed);
-  return {true, std::nullopt, state.current_direction};
+  return {true, done_notice(kModifiedText), state.current_direction};
 }
 
 SubjectOutcome delete_first_level_subject(const QString& name) {

@@ -86,7 +86,7 @@ BookOutcome add_multi_column_detail(const std::optional<QString>& subject, const
     return book_refused(plain(refusal));
   if (!details.append({0, 0, *subject, name, direction}) || !details.close())
     return book_refused({QStringLiteral("添加失败：") + details.error(), NoticeIcon::kError});
-  return {true, {}};
+  return {true, {done_notice(kSavedText)}};
 }
 
 BookOutcome delete_multi_column_detail(const std::optional<QString>& subject, const std::optional<QString>& selected) {
@@ -200,7 +200,7 @@ BookOutcome save_multi_column_book(const std::optional<QString>& subject, const 
   }
   if (!ok) return fail(error, created);
   step(5);
-  return {true, {plain(s + QStringLiteral("账户创建成功"))}};
+  return {true, {{s + QStringLiteral("账户创建成功"), NoticeIcon::kInformation}}};
 }
 
 }  // namespace accounting

@@ -62,7 +62,7 @@ DetailOutcome add_three_column_detail(const DetailEntry& entry) {
     return detail_refused({refusal});
   if (!details.append({0, 0, *entry.subject, entry.name, 0, direction}) || !details.close())
     return detail_refused(failed);
-  return {true, std::nullopt};
+  return {true, done_notice(kSavedText)};
 }
 
 DetailOutcome rename_three_column_detail(const DetailEntry& entry) {
@@ -119,7 +119,7 @@ DetailOutcome rename_three_column_detail(const DetailEntry& entry) {
     }
   }
   if (!change.commit()) return detail_refused(failed);
-  return {true, std::nullopt};
+  return {true, done_notice(kModifiedText)};
 }
 
 DetailOutcome delete_three_column_detail(const DetailEntry& entry) {

@@ -1,5 +1,7 @@
 #include "platform/ui/units.h"
 
+#include <QAbstractItemView>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QToolTip>
 
@@ -22,6 +24,19 @@ ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {}
 void ComboBox::showPopup() {
   emit aboutToDropDown();
   QComboBox::showPopup();
+  // The style may open the list over the box with the current item under the
+  // pointer: then a different item lies there for each current item, and the click
+  // meant for the box picks it. The list drops below the box (above it when the
+  // screen ends first), whichever item is current.
+  QWidget* popup = view() ? view()->window() : nullptr;
+  if (!popup || popup == window()) return;
+  QPoint at = mapToGlobal(QPoint(0, height()));
+  if (const QScreen* shown_on = screen()) {
+    const QRect room = shown_on->availableGeometry();
+    if (at.y() + popup->height() > room.bottom() + 1 && mapToGlobal(QPoint(0, 0)).y() - popup->height() >= room.top())
+      at.setY(mapToGlobal(QPoint(0, 0)).y() - popup->height());
+  }
+  popup->move(at);
 }
 
 List::List(QWidget* parent) : QListWidget(parent) {

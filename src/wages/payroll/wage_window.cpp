@@ -107,6 +107,26 @@ void WageWindow::build_units() {
   connect(编辑框1, &QLineEdit::textChanged, this, [this] { write_caption(); });
   connect(编辑框2, &QLineEdit::textChanged, this, [this] { write_caption(); });
   connect(图片框2, &QPushButton::clicked, this, [this] { show_help(); });
+  // A saved month opens read-only: a click and typing, a double click or F2 there
+  // would do nothing without a word.
+  connect(工资表, &Grid::current_cell_changed, this, [this] { saved_month_hinted_ = false; });
+  connect(工资表, &Grid::double_clicked, this, [this](int row, int) {
+    saved_month_hinted_ = false;
+    refuse_saved_month_edit(row);
+  });
+  connect(工资表, &Grid::key_down, this, [this](int key, int modifiers) {
+    if (key == 113 && modifiers == 0) refuse_saved_month_edit(工资表->current_row());  // F2
+  });
+  connect(工资表, &Grid::character, this, [this](int code) {
+    if (code >= 32 && code != 127) refuse_saved_month_edit(工资表->current_row());
+  });
+}
+
+void WageWindow::refuse_saved_month_edit(int row) {
+  if (edit_flag_ || current_ != 工资表 || row < kSheetHeaderRows || row >= 工资表->row_count() - 1) return;
+  if (saved_month_hinted_) return;
+  saved_month_hinted_ = true;
+  platform::ui::message_box(kSavedMonthHint, QString(), MessageIcon::kInformation);
 }
 
 void WageWindow::on_created() {
@@ -239,7 +259,10 @@ void WageWindow::restructure_sheet() {
 }
 
 void WageWindow::total_sheet() {
-  if (!edit_flag_) return;
+  if (!edit_flag_) {
+    platform::ui::message_box(kSavedMonthHint, QString(), MessageIcon::kInformation);
+    return;
+  }
   WageSheet sheet = sheet_of(current_);
   wages::total_sheet(sheet);
   for (int r = kSheetHeaderRows; r < sheet.rows(); ++r) {
@@ -330,7 +353,10 @@ CommissionSource WageWindow::commission_source() const {
 }
 
 void WageWindow::open_auto_fill_window() {
-  if (current_ == 工资表) return;
+  if (current_ == 工资表) {
+    platform::ui::message_box(edit_flag_ ? kAutoFillHint : kSavedMonthHint, QString(), MessageIcon::kInformation);
+    return;
+  }
   const int column = current_->current_column();
   // The names are no amounts: the fill starts at an item column.
   if (column < 1 || column >= current_->column_count()) {

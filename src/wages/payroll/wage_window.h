@@ -27,6 +27,10 @@ class ToolBar;
 
 namespace wages {
 
+// Said where a saved month, shown read-only, is typed into or totalled.
+inline const QString kSavedMonthHint = QStringLiteral("本月工资表已保存，要修改或累计，请先按“工资编辑”");
+inline const QString kAutoFillHint = QStringLiteral("自动填数在“工资编辑”之后使用，请先按“工资编辑”");
+
 class WageWindow : public platform::ui::FormWindow {
   Q_OBJECT
  public:
@@ -82,6 +86,8 @@ class WageWindow : public platform::ui::FormWindow {
   void bring_forward(platform::ui::Grid* grid);
 
   QList<int> column_widths(const platform::ui::Grid* grid) const;
+  // A user's edit tried on the read-only saved month: says how to edit it.
+  void refuse_saved_month_edit(int row);
 
   const WageFiles files_;
   const QString company_name_;
@@ -91,6 +97,9 @@ class WageWindow : public platform::ui::FormWindow {
   bool edit_flag_ = false;
   // The sheet on screen came from a saved file (else it is a new month).
   bool month_saved_ = false;
+  // kSavedMonthHint was said for the current cell: the keys typed after it are not
+  // told again one by one.
+  bool saved_month_hinted_ = false;
   // The tiers of the commission by sales total, loaded at creation.
   core::CommissionTiers tiers_;
 };
