@@ -510,7 +510,7 @@ TEST_F(OpeningBalancesTest, ADetailFigureIsNotWrittenUnderAPairRenamedSinceTheLi
   EXPECT_EQ(stored(), before);
 
   w->按钮15->click();
-  w->总账列表框->setCurrentRow(1);
+  w->总账列表框->setCurrentItem(w->总账列表框->findItems(u("银行存款"), Qt::MatchExactly).value(0));
   w->load_detail_subject();
   ASSERT_EQ(w->明细列表框->item(0)->text(), u("工行"));
   w->明细列表框->setCurrentRow(0);
