@@ -179,7 +179,7 @@ TEST_F(ReplacementCrashTest, SavesDuringABackupLeaveEachArchivedTableOneCommitte
   for (; kills < 6 && (kills < 3 || spent.elapsed() < 25000); ++kills) {
     SCOPED_TRACE(kills + 1);
     const tessaro_test::KillOutcome outcome =
-        tessaro_test::kill_inside_operation(MAINTENANCE_CRASH_CHILD, {"backup-saving", directory}, env_);
+        tessaro_test::kill_inside_operation(tessaro_test::built_program("maintenance_crash_child"), {"backup-saving", directory}, env_);
     ASSERT_TRUE(outcome.started) << outcome.error.toStdString();
     if (outcome.inside) ++inside;
     ASSERT_TRUE(platform::archive::verify_zip(directory + "/main.fg"))

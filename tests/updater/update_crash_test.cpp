@@ -68,7 +68,7 @@ TEST_F(ProgramDirTest, AMoveIntoPlaceKilledHalfwayIsTurnedBackWhole) {
   spent.start();
   int kills = 0;
   for (; kills < 20 && (kills < 8 || spent.elapsed() < 20000); ++kills) {
-    const tessaro_test::KillOutcome outcome = tessaro_test::kill_inside_operation(UPDATE_CRASH_CHILD, {"move"}, env);
+    const tessaro_test::KillOutcome outcome = tessaro_test::kill_inside_operation(tessaro_test::built_program("update_crash_child"), {"move"}, env);
     ASSERT_TRUE(outcome.started) << outcome.error.toStdString();
     inside += outcome.inside;
     // The next run.
