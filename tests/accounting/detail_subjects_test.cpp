@@ -84,14 +84,14 @@ TEST_F(DetailSubjectsTest, DetailsTakeTheirSubjectsFundTypeOrAreRefused) {
   for (const char* subject : {"无类型科目", "怪类型科目"}) {
     SCOPED_TRACE(subject);
     state.current_direction = u("真");  // left from the subject shown before
-    EXPECT_EQ(text_of(add_three_column_detail({u(subject), std::nullopt, u("甲")}, 0)), kNoFundTypeDetailMessage);
-    EXPECT_EQ(text_of(add_multi_column_detail(u(subject), 0, u("乙"))), kNoFundTypeDetailMessage);
+    EXPECT_EQ(text_of(add_three_column_detail({u(subject), std::nullopt, u("甲")})), kNoFundTypeDetailMessage);
+    EXPECT_EQ(text_of(add_multi_column_detail(u(subject), u("乙"))), kNoFundTypeDetailMessage);
     EXPECT_EQ(count(u("slkm.edb"), eq(u("总账科目"), u(subject))), 0);
     EXPECT_EQ(count(u("dlkm.edb"), eq(u("总账科目"), u(subject))), 0);
   }
   // A liability subject shown after an asset one: its detail is "假".
   state.current_direction = u("真");
-  ASSERT_TRUE(add_three_column_detail({u("短期借款"), std::nullopt, u("工行贷款")}, 0).done);
+  ASSERT_TRUE(add_three_column_detail({u("短期借款"), std::nullopt, u("工行贷款")}).done);
   Table slkm(book(u("slkm.edb")), state.table_password);
   ASSERT_TRUE(slkm.find(pair("短期借款", "工行贷款")));
   EXPECT_EQ(slkm.text(u("方向")), u("假"));
@@ -192,7 +192,7 @@ class MultiColumnBookTest : public DetailSubjectsTest {
 TEST_F(MultiColumnBookTest, ASaveRebuildsTheBookKeepingEveryAmountUnderItsName) {
   EXPECT_EQ(book_detail_columns(kSubject), (QStringList{u("工资"), u("房租"), u("水电费")}));
   EXPECT_EQ(platform::db::table_fields(multi_column_template_path(kSubject).value_or(QString()), state.table_password).size(), 13);
-  ASSERT_TRUE(add_multi_column_detail(kSubject, 0, u("办公费")).done);
+  ASSERT_TRUE(add_multi_column_detail(kSubject, u("办公费")).done);
   const BookOutcome saved = save_multi_column_book(kSubject, {u("水电费"), u("工资"), u("房租"), u("办公费")});
   ASSERT_TRUE(saved.done) << text_of(saved).toStdString();
   EXPECT_EQ(saved.notices[0].text, kSubject + u("账户创建成功"));
