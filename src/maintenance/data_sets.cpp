@@ -92,6 +92,9 @@ QString member_refusal(const QString& unpacked, const QString& current, const QS
   const QFileInfo info(unpacked);
   if (!info.isDir()) {
     const QString lower = name.toLower();
+    // The folder vmd holds the first run's marks (vmd.edb says the data were set
+    // up, vmd.ini what the first run did): neither a table nor the settings file.
+    if (lower.startsWith(QLatin1String("vmd/")) || lower.contains(QLatin1String("/vmd/"))) return {};
     if (lower.endsWith(QLatin1String(".edb"))) return table_refusal(unpacked, current, name);
     if (lower.endsWith(QLatin1String(".ini"))) return settings_refusal(unpacked, current, name);
     return {};

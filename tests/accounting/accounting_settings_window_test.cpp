@@ -265,6 +265,7 @@ TEST_F(SettingsWindowTest, BusyStepsShowTheirResultInTheRealMessageBoxOverTheWin
   w->科目表->set_current_cell(row_of(w, u("待摊费用")), 0);
   for (const char* d : {"房租", "工资"}) {
     w->编辑框2->setText(u(d));
+    script_.press(MessageAnswer::kOk);  // 保存完成
     w->按钮2->click();
   }
   {

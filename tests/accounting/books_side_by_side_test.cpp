@@ -114,8 +114,8 @@ TEST_F(BooksSideBySideTest, ALedgerPageBuiltAfterAVoucherWasSavedBesideShowsIt) 
   const auto build = [&] {
     for (int i = 0; i < ledger->名称列表->count(); ++i) {
       if (ledger->名称列表->item(i)->text() != "现金") continue;
+      ledger->名称列表->setCurrentRow(-1);
       ledger->名称列表->setCurrentRow(i);
-      emit ledger->名称列表->itemClicked(ledger->名称列表->item(i));
     }
     QApplication::processEvents();
     return ledger->总账高级表->text(ledger->总账高级表->row_count() - 1, 6);

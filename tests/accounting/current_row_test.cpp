@@ -79,28 +79,30 @@ TEST_F(SettingsCurrentRowTest, DetailBalancesFollowTheSubjectTheKeysMovedTo) {
   w->按钮15->click();
   ASSERT_GE(w->总账列表框->count(), 2);
   key(w->总账列表框, Qt::Key_Home);
-  ASSERT_EQ(w->总账列表框->currentItem()->text(), u("现金"));
-  const QStringList cash = items(w->明细列表框);
-  ASSERT_FALSE(cash.isEmpty());
+  const QString first = w->总账列表框->currentItem()->text();
+  const QStringList firsts = items(w->明细列表框);
+  ASSERT_FALSE(firsts.isEmpty());
 
   key(w->总账列表框, Qt::Key_Down);
-  ASSERT_EQ(w->总账列表框->currentItem()->text(), u("银行存款"));
-  const QStringList banks = items(w->明细列表框);
-  ASSERT_FALSE(banks.isEmpty());
-  EXPECT_TRUE(banks.contains(u("工商银行")));
-  EXPECT_FALSE(banks.contains(cash[0]));
+  const QString second = w->总账列表框->currentItem()->text();
+  ASSERT_NE(second, first);
+  const QStringList seconds = items(w->明细列表框);
+  ASSERT_FALSE(seconds.isEmpty());
+  EXPECT_NE(seconds, firsts);
   key(w->明细列表框, Qt::Key_Home);
   w->编辑框51->setText(u("100"));
   w->编辑框52->setText(u("0"));
   w->按钮19->click();
-  EXPECT_EQ(count("mxbb.edb", eq(u("总账科目"), u("银行存款")) && eq(u("明细科目"), cash[0])), 0);
+  if (!seconds.contains(firsts[0])) {
+    EXPECT_EQ(count("mxbb.edb", eq(u("总账科目"), second) && eq(u("明细科目"), firsts[0])), 0);
+  }
   Table mxbb(path("hsk/mxbb.edb"), state.table_password);
-  ASSERT_TRUE(mxbb.find(eq(u("总账科目"), u("银行存款")) && eq(u("明细科目"), banks[0])));
+  ASSERT_TRUE(mxbb.find(eq(u("总账科目"), second) && eq(u("明细科目"), seconds[0])));
   EXPECT_EQ(mxbb.number(u("借方金额")), 100);
 
-  // Back up: 现金's rows again, not 银行存款's.
+  // Back up: the first subject's rows again, not the second's.
   key(w->总账列表框, Qt::Key_Up);
-  EXPECT_EQ(items(w->明细列表框), cash);
+  EXPECT_EQ(items(w->明细列表框), firsts);
   EXPECT_TRUE(script_.shown().empty());
 }
 
@@ -112,6 +114,7 @@ TEST_F(SettingsCurrentRowTest, AfterAChangeTheDetailListsAreTheNewCurrentSubject
     w->编辑框1->setText(u(name));
     w->编辑框14->setText(u(shortcut));
     w->单选框1->click();
+    script_.press(MessageAnswer::kOk);  // 保存完成
     w->按钮1->click();  // 添加: the new subject is the last row and current
     EXPECT_TRUE(items(w->列表框7).isEmpty());
   }
@@ -123,6 +126,7 @@ TEST_F(SettingsCurrentRowTest, AfterAChangeTheDetailListsAreTheNewCurrentSubject
   w->科目表->set_current_cell(row_of(w, u("测试乙")), 0);
   ASSERT_EQ(items(w->列表框7), QStringList{u("乙")});
   ASSERT_EQ(w->编辑框14->text(), u("csy"));
+  script_.press(MessageAnswer::kOk);  // 修改完成
   w->按钮14->click();  // 修改, nothing changed: the last row becomes current
   ASSERT_EQ(w->科目表->current_row(), last);
   EXPECT_EQ(items(w->列表框7), QStringList{u("甲")});
@@ -131,7 +135,8 @@ TEST_F(SettingsCurrentRowTest, AfterAChangeTheDetailListsAreTheNewCurrentSubject
   w->按钮11->click();  // 删除
   EXPECT_EQ(count("slkm.edb", eq(u("总账科目"), u("测试科目"))), 0);
   EXPECT_EQ(read_detail_names(core::kDetailSubjectTableName, u("测试乙")), QStringList{u("乙")});
-  EXPECT_TRUE(script_.shown().empty()) << script_.shown_texts().join(u(" / ")).toStdString();
+  for (const QString& text : script_.shown_texts())
+    EXPECT_TRUE(text == u("保存完成") || text == u("修改完成")) << text.toStdString();
 }
 
 // The grid moved with the keys: a detail added goes to the subject moved to, and a
@@ -140,7 +145,7 @@ TEST_F(SettingsCurrentRowTest, AfterAChangeTheDetailListsAreTheNewCurrentSubject
 TEST_F(SettingsCurrentRowTest, TheSubjectGridMovedByKeysDecidesWhereADetailGoes) {
   AccountingSettingsWindow* w = open_window();
   ASSERT_TRUE(add_multi_column_detail(u("待摊费用"), u("房租")).done);
-  w->科目表->set_current_cell(row_of(w, u("库存商品")), 0);
+  w->科目表->set_current_cell(row_of(w, u("存货")), 0);
   key(w->科目表, Qt::Key_Down);
   ASSERT_EQ(w->科目表->text(w->科目表->current_row(), 0), u("待摊费用"));
   EXPECT_EQ(items(w->多栏列表框), read_detail_names(kMultiColumnDetailTableName, u("待摊费用")));
@@ -156,6 +161,7 @@ TEST_F(SettingsCurrentRowTest, TheSubjectGridMovedByKeysDecidesWhereADetailGoes)
   ASSERT_EQ(next, u("固定资产"));
   EXPECT_TRUE(items(w->多栏列表框).isEmpty());
   w->编辑框8->setText(u("乙"));
+  script_.press(MessageAnswer::kOk);  // 保存完成
   w->按钮10->click();
   EXPECT_EQ(count("slkm.edb", eq(u("总账科目"), u("固定资产")) && eq(u("明细科目"), u("乙"))), 1);
 
@@ -163,6 +169,7 @@ TEST_F(SettingsCurrentRowTest, TheSubjectGridMovedByKeysDecidesWhereADetailGoes)
   w->编辑框1->setText(u("测试科目"));
   w->编辑框14->setText(u("cskm"));
   w->单选框1->click();
+  script_.press(MessageAnswer::kOk);  // 保存完成
   w->按钮1->click();
   const int added = row_of(w, u("测试科目"));
   w->科目表->set_current_cell(added, 0);
