@@ -15,6 +15,7 @@
 #include "platform/text/dates.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/units.h"
 #include "report_test_support.h"
 #include "support/dialog_script_check.h"
 #include "support/text_literal.h"

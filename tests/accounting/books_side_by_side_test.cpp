@@ -15,15 +15,18 @@
 #include "accounting/books/voucher_save.h"
 #include "accounting/books/voucher_window.h"
 #include "ledger_test_support.h"
+#include "platform/db/table.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/units.h"
 #include "support/dialog_script_check.h"
 #include "support/sqlite_rows.h"
 
 namespace {
 
 using accounting::VoucherWindow;
+using platform::db::Table;
 using platform::ui::DialogScript;
 using platform::ui::MessageAnswer;
 

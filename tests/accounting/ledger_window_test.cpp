@@ -19,6 +19,7 @@
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/windows.h"
+#include "platform/ui/units.h"
 #include "support/dialog_script_check.h"
 
 namespace {

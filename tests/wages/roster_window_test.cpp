@@ -19,6 +19,7 @@
 #include "platform/db/table.h"
 #include "platform/files/files.h"
 #include "platform/print/printing.h"
+#include "platform/ui/units.h"
 #include "platform/settings/ini_file.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/screenshot.h"
