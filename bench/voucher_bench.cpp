@@ -144,8 +144,8 @@ accounting::VoucherEntryLine entry(const QString& kind, const QString& subject, 
   l[accounting::kColSummary] = QStringLiteral("日常费用");
   l[accounting::kColLedger] = subject;
   l[accounting::kColAccount] = subject;
-  l[accounting::kColDebit] = QString::number(debit);
-  l[accounting::kColCredit] = QString::number(credit);
+  l.set_amount(accounting::kColDebit, QString::number(debit));
+  l.set_amount(accounting::kColCredit, QString::number(credit));
   l[accounting::kColDirection] = QStringLiteral("真");
   l[accounting::kColLineNo] = QString::number(no);
   l[accounting::kColSystemMade] = QStringLiteral("假");

@@ -36,7 +36,8 @@ const QString& lines_table() {
       documents::DocumentLine l;
       l.month = 1 + i % 12;
       l.date = QDateTime(QDate(2026, l.month, 15), QTime(10, 0));
-      l.number = QString("LS%1").arg(i);
+      // One line in fifty a customer return, counted negated.
+      l.number = QString(i % 50 == 0 ? "XT%1" : "LS%1").arg(i);
       l.goods_number = QString("A%1").arg(i % 5000);
       l.amount = 50 + i % 400;
       l.person = staff_name(i % kStaff);
@@ -53,7 +54,7 @@ void BM_CommissionMonth_Table(benchmark::State& state) {
   const QString lines = lines_table();
   wages::CommissionSource source{"1", {{"0", "100000", "0.01"}, {"100000", "1000000", "0.02"}}, 0.5, {}};
   for (auto _ : state) {
-    const QHash<QString, wages::MonthSales> sales = wages::month_sales(lines, kPassword, kMonth);
+    const QHash<QString, wages::MonthSales> sales = core::month_sales_by_person(lines, kPassword, kMonth);
     QStringList column;
     for (int i = 0; i < kStaff; ++i) {
       source.mode = "1";
@@ -72,8 +73,9 @@ void BM_CommissionMonth_Raw(benchmark::State& state) {
     sqlite3* db = raw_open(lines);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
-                       "SELECT 提成人, sum(金额) FILTER (WHERE 提成关联 = ''), sum(金额) FILTER (WHERE 提成关联 <> ''), "
-                       "sum(提成金额) FROM data WHERE 月 = ? GROUP BY 提成人",
+                       "SELECT 提成人, sum(iif(单据号 LIKE 'XT%', -金额, 金额)) FILTER (WHERE 提成关联 = ''), "
+                       "sum(iif(单据号 LIKE 'XT%', -金额, 金额)) FILTER (WHERE 提成关联 <> ''), "
+                       "sum(iif(单据号 LIKE 'XT%', -提成金额, 提成金额)) FROM data WHERE 月 = ? GROUP BY 提成人",
                        -1, &st, nullptr);
     sqlite3_bind_int(st, 1, kMonth);
     double total = 0;

@@ -22,6 +22,7 @@
 #include "platform/print/printing.h"
 #include "platform/process/process.h"
 #include "platform/ui/dialogs.h"
+#include "wages/payroll/wage_posting.h"
 
 namespace app {
 
@@ -98,11 +99,12 @@ void prepare_program_start() {
   const QString home = platform::files::program_dir();
   // A restore, an import or an initialisation stopped while it swapped the data
   // folders is finished first, so the tables below are all of one data set.
-  if (!platform::files::finish_interrupted_replacement(home)) {
+  if (!platform::files::recover_after_stop(home)) {
     platform::ui::message_box(QStringLiteral("上次未完成的数据替换无法完成，请检查程序目录的写入权限后重新启动程序。"), QString(),
                               platform::ui::MessageIcon::kError);
   }
-  for (const QString& folder : platform::files::list_folders(home)) platform::db::recover_table_folder(home + "/" + folder);
+  // A wage sheet a stopped save left beside its place follows its books.
+  wages::finish_sheet_saves(wages::wage_files(home + "/gzk", home + "/hsk", home + "/rsk", main_state.table_password()));
 }
 
 void load_matrix_captions() {
@@ -130,6 +132,10 @@ void start_up_to_login() {
   state.settings_base_name = general_settings::kBaseName;
   state.set_data_paths();
   if (is_new_installation()) first_run_setup(state);
+  // Card passwords an older version kept as text are hashed before anyone logs
+  // in; a failure leaves them for the next start.
+  QString ignored;
+  std::ignore = partners::upgrade_card_passwords(QStringLiteral("khk\\khsz.edb"), state.table_password(), &ignored);
   load_matrix_captions();
   open_login_at_start(state, nullptr, QStringLiteral("服装行业"));
 }
@@ -150,10 +156,6 @@ void main_window_created(MainWindow& window) {
   upgrade_document_lines(password, platform::files::program_dir());
   upgrade_commission_tables(password);
   upgrade_supplier_tables(password);
-  // Card passwords an older version kept as text are hashed; a failure leaves them
-  // for the next start.
-  QString ignored;
-  std::ignore = partners::upgrade_card_passwords(QStringLiteral("khk\\khsz.edb"), password, &ignored);
 }
 
 bool main_window_may_close() {

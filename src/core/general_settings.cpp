@@ -138,7 +138,7 @@ SettingsMessage save_warehouse_settings(const WarehouseChoice& retail, const War
   add(retail, keys::kRetailFixedWarehouse, keys::kRetailWarehouseName, keys::kRetailWarehouseCode);
   add(purchase, keys::kPurchaseFixedWarehouse, keys::kPurchaseWarehouseName, keys::kPurchaseWarehouseCode);
   if (!write(values)) return kWriteFailed;
-  return {QStringLiteral("完成"), QStringLiteral("提示"), MessageIcon::kQuestion};
+  return {QStringLiteral("完成"), QStringLiteral("提示"), MessageIcon::kInformation};
 }
 
 SettingsMessage save_document_settings(const DocumentSettings& d) {
@@ -160,7 +160,7 @@ SettingsMessage save_document_settings(const DocumentSettings& d) {
   if (!ok) return kWriteFailed;
   settings.matrix_column_caption = d.column_caption;
   settings.matrix_row_caption = d.row_caption;
-  return {QStringLiteral("完成"), QStringLiteral("提示"), MessageIcon::kQuestion};
+  return {QStringLiteral("完成"), QStringLiteral("提示"), MessageIcon::kInformation};
 }
 
 SettingsMessage save_currency_settings(const QStringList& names, const QStringList& ratios,
@@ -193,7 +193,7 @@ SettingsMessage save_currency_settings(const QStringList& names, const QStringLi
 SettingsMessage save_price_mode(const QString& mode) {
   if (mode.isEmpty()) return refusal(QStringLiteral("请选择销售价格模式"));
   if (!write({{&keys::kPriceMode, mode}})) return kWriteFailed;
-  return {QStringLiteral("完成"), QString(), MessageIcon::kQuestion};
+  return {QStringLiteral("完成"), QString(), MessageIcon::kInformation};
 }
 
 }  // namespace core

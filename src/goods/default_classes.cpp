@@ -294,7 +294,7 @@ bool restore_default_classes(const DefaultClassTables& tables, const std::functi
   // and builds goods numbers from must follow, or new goods get stale numbers.
   load_class_codes();
   if (reload) reload();
-  platform::ui::message_box(kRestoreDoneMessage, QString(), MessageIcon::kQuestion);
+  platform::ui::message_box(kRestoreDoneMessage, QString(), MessageIcon::kInformation);
   platform::ui::process_events();
   return true;
 }

@@ -105,7 +105,7 @@ GoodsClassWindow::GoodsClassWindow(QWidget* parent)
   connect(按钮2, &QPushButton::clicked, this, [this] {
     if (!warehouse.class_windows.class_tree_modified || !save_class_tree_saying()) return;
     warehouse.class_windows.class_tree_modified = false;
-    platform::ui::message_box(QStringLiteral("完成"), QString(), MessageIcon::kQuestion);
+    platform::ui::message_box(QStringLiteral("完成"), QString(), MessageIcon::kInformation);
   });
   connect(上钮, &QPushButton::clicked, this, [this] { move_selected(MoveDirection::kUp); });
   connect(下钮, &QPushButton::clicked, this, [this] { move_selected(MoveDirection::kDown); });

@@ -446,7 +446,7 @@ EditorOutcome save_new_goods(GoodsEditorState* s, const GoodsForm& form, GoodsRe
   s->is_new = was_new;
   if (saved) *saved = r;
   out.ok = true;
-  out.messages.append({kSaveDoneMessage, MessageIcon::kQuestion});
+  out.messages.append({kSaveDoneMessage, MessageIcon::kInformation});
   return out;
 }
 
@@ -558,7 +558,7 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& form, bool good
   load_goods_state(s, r);
   if (saved) *saved = r;
   out.ok = true;
-  out.messages.append({kModifyDoneMessage, MessageIcon::kQuestion});
+  out.messages.append({kModifyDoneMessage, MessageIcon::kInformation});
   return out;
 }
 

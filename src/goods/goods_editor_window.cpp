@@ -424,7 +424,7 @@ void GoodsEditorWindow::add_from_offer_list(QListWidget* offer, MatrixAxis axis)
     小分类框->setText(state_.chosen_class_path);
   }
   if (offer->currentRow() >= offer->count() - 1) {
-    platform::ui::message_box("到底了", QString(), MessageIcon::kQuestion);
+    platform::ui::message_box("到底了", QString(), MessageIcon::kInformation);
   } else {
     offer->setCurrentRow(offer->currentRow() + 1);
   }
@@ -612,7 +612,7 @@ void GoodsEditorWindow::delete_goods_clicked() {
   const int row = browser_ ? browser_->row_of_goods(number) : -1;
   if (row >= 0) browser_->remove_goods_row(row);
   show_after_delete(row);
-  platform::ui::message_box(kDeleteDoneMessage, QString(), MessageIcon::kQuestion);
+  platform::ui::message_box(kDeleteDoneMessage, QString(), MessageIcon::kInformation);
 }
 
 void GoodsEditorWindow::show_after_delete(int removed_row) {
@@ -639,7 +639,7 @@ void GoodsEditorWindow::show_after_delete(int removed_row) {
 void GoodsEditorWindow::previous_goods() {
   const int row = browser_current_row();
   if (row <= GoodsBrowserWindow::kFirstGoodsRow) {
-    platform::ui::message_box("到顶了", QString(), MessageIcon::kQuestion);
+    platform::ui::message_box("到顶了", QString(), MessageIcon::kInformation);
     return;
   }
   browser_->导航表->set_current_cell(row - 1, std::max(0, browser_->导航表->current_column()));
@@ -650,7 +650,7 @@ void GoodsEditorWindow::next_goods() {
   const int row = browser_current_row();
   const int last = browser_ ? browser_->导航表->row_count() - 1 : -1;
   if (row >= last || last < GoodsBrowserWindow::kFirstGoodsRow) {
-    platform::ui::message_box("到底了", QString(), MessageIcon::kQuestion);
+    platform::ui::message_box("到底了", QString(), MessageIcon::kInformation);
     return;
   }
   const int next = std::max(row + 1, static_cast<int>(GoodsBrowserWindow::kFirstGoodsRow));

@@ -1,11 +1,13 @@
 #include "goods/goods_table_rebuild.h"
 
+#include <functional>
 #include <tuple>
 
 #include "goods/goods_table.h"
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
 #include "goods/warehouse_table.h"
+#include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/text/numbers.h"
@@ -95,6 +97,60 @@ bool import_goods_records(const QString& goods_path, const QString& backup_path,
   goods_table.close();
   platform::db::close_all_tables();
   return ok;
+}
+
+namespace {
+
+// One atomic change of the warehouse table (`write` adds or deletes the record)
+// and of the goods table's fields, made to match the warehouse table as it is
+// inside the change; then the work copies of the goods table again.
+bool change_warehouses_with_goods_fields(const std::function<bool(Table&)>& write, QString* error) {
+  const WarehouseState& w = warehouse;
+  platform::ui::set_wait_cursor();
+  bool ok = false;
+  {
+    platform::db::AtomicChange change({w.warehouse_table_path, w.goods_table_path});
+    Table cksz(w.warehouse_table_path, w.table_password), goods_table(w.goods_table_path, w.table_password);
+    FieldList fields = build_goods_field_list();
+    // The field list is read back from the warehouse table inside the change, in
+    // table order.
+    ok = change.ok() && write(cksz) && add_warehouse_fields(fields, w.warehouse_table_path, w.table_password) &&
+         goods_table.change_fields(fields) && ensure_goods_number_index(goods_table) && change.commit();
+    if (!ok) {
+      for (const QString& why : {cksz.error(), goods_table.error(), change.error(), platform::db::last_error()}) {
+        if (error->isEmpty()) *error = why;
+      }
+    }
+  }
+  if (ok) {
+    release_warehouse_tables();
+    platform::db::close_all_tables();
+    // Scratch copies: one that could not be made fails the editor's writes into it.
+    std::ignore = platform::db::create_table_like(w.goods_work_table_path, w.goods_table_path, w.table_password);
+    std::ignore = platform::db::create_table_like(w.stock_work_table_path, w.goods_table_path, w.table_password);
+    open_warehouse_tables();
+    load_warehouse_list();
+  }
+  platform::ui::set_normal_cursor();
+  return ok;
+}
+
+}  // namespace
+
+bool add_warehouse_with_goods_fields(const QString& code, const QString& name, const QString& keeper,
+                                     QString* error) {
+  return change_warehouses_with_goods_fields(
+      [&](Table& cksz) { return append_warehouse(cksz, code, name, keeper); }, error);
+}
+
+bool delete_warehouse_with_goods_fields(const QString& code, QString* error) {
+  return change_warehouses_with_goods_fields(
+      [&](Table& cksz) {
+        if (delete_warehouse(cksz, code)) return true;
+        if (cksz.error().isEmpty()) *error = QStringLiteral("没有这个仓库：") + code;
+        return false;
+      },
+      error);
 }
 
 bool rebuild_goods_table(WarehouseChange change) {

@@ -35,6 +35,17 @@ platform::db::FieldList build_goods_field_list();
 bool goods_fields_differ_from_warehouses(const QString& goods_path, const QString& warehouse_table_path,
                                          const QString& password);
 
+// Adds a warehouse: its record in the warehouse table and its two fields in the
+// goods table (empty for every goods), in one atomic change of both files, so
+// that they agree at every moment. The work copies of the goods table are made
+// again after it. False with the reason in `error`: neither file changed.
+[[nodiscard]] bool add_warehouse_with_goods_fields(const QString& code, const QString& name, const QString& keeper,
+                                                   QString* error);
+// Deletes the warehouse `code` and its two goods fields, in one atomic change as
+// above (the caller has checked that no goods holds stock in it). False with the
+// reason in `error` (also when there is no such warehouse): neither file changed.
+[[nodiscard]] bool delete_warehouse_with_goods_fields(const QString& code, QString* error);
+
 // The whole rebuild over the module's tables (warehouse_state.h). After an added
 // warehouse whose rebuild fails, the warehouse's record (the last of cksz.edb) is
 // removed again; the caller removes its grid row when this gives false. Shows its

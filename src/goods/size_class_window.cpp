@@ -512,7 +512,7 @@ void SizeClassWindow::save_size_details() {
   }
   if (write_entry_details(tables.sizes, tables.password, warehouse.class_windows.size_class_path,
                           item->text(), details)) {
-    platform::ui::message_box(QStringLiteral("完成"), QString(), MessageIcon::kQuestion);
+    platform::ui::message_box(QStringLiteral("完成"), QString(), MessageIcon::kInformation);
   } else {
     platform::ui::message_box(QStringLiteral("失败"), QString(), MessageIcon::kError);
   }

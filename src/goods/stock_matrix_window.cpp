@@ -374,11 +374,11 @@ void StockMatrixWindow::move_to_goods(int step) {
   // A list refilled since leaves no goods row current: paging starts at its top.
   const int target = row < kStockHeaderRows ? kStockHeaderRows : row + step;
   if (step < 0 && row <= kStockHeaderRows) {
-    platform::ui::message_box(kTopReachedMessage, QString(), MessageIcon::kQuestion);
+    platform::ui::message_box(kTopReachedMessage, QString(), MessageIcon::kInformation);
     return;
   }
   if (step > 0 && target > g->row_count() - 2) {
-    platform::ui::message_box(kBottomReachedMessage, QString(), MessageIcon::kQuestion);
+    platform::ui::message_box(kBottomReachedMessage, QString(), MessageIcon::kInformation);
     return;
   }
   g->set_current_cell(target, std::max(g->current_column(), 0));
@@ -456,7 +456,7 @@ void StockMatrixWindow::save_stock_matrices() {
         overview_->show_saved_goods(row, result.record);
     }
   }
-  platform::ui::message_box(kStockSaveDoneMessage, QString(), MessageIcon::kQuestion);
+  platform::ui::message_box(kStockSaveDoneMessage, QString(), MessageIcon::kInformation);
 }
 
 }  // namespace goods

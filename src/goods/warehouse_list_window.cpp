@@ -149,19 +149,18 @@ void WarehouseListWindow::save_warehouse() {
     show_refusal(refusal);
     return;
   }
-  if (!append_warehouse(cksz, code, name, keeper)) {
-    platform::ui::message_box(kAddFailed, QString(), MessageIcon::kError);
+  cksz.close();
+  QString error;
+  if (!add_warehouse_with_goods_fields(code, name, keeper, &error)) {
+    platform::ui::message_box(kAddFailed + QStringLiteral("：") + error, QString(), MessageIcon::kError);
     return;
   }
-  cksz.close();
   const int row = 仓库表->append_row();
   仓库表->set_text(row, 0, QString::number(platform::text::to_number(code)));
   仓库表->set_text(row, 1, name);
   仓库表->set_text(row, 2, keeper);
   仓库表->set_current_cell(row, 0);
   clear_boxes();
-  // A failed rebuild has taken the new warehouse out of the table again.
-  if (!rebuild_goods_table(WarehouseChange::kAdded)) 仓库表->delete_row(仓库表->row_count() - 1);
 }
 
 void WarehouseListWindow::modify_warehouse() {
@@ -183,7 +182,7 @@ void WarehouseListWindow::modify_warehouse() {
   if (ok) {
     仓库表->set_text(row, 1, name);
     仓库表->set_text(row, 2, keeper);
-    platform::ui::message_box(kModified, QString(), MessageIcon::kQuestion);
+    platform::ui::message_box(kModified, QString(), MessageIcon::kInformation);
   } else {
     platform::ui::message_box(kAddFailed, QString(), MessageIcon::kError);
   }
@@ -205,17 +204,12 @@ void WarehouseListWindow::delete_warehouse() {
     show_refusal(refusal);
     return;
   }
-  Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
-  const bool ok = goods::delete_warehouse(cksz, code);
-  cksz.close();
-  if (!ok) {
-    platform::ui::message_box(core::kDeleteFailed, QString(), MessageIcon::kError);
+  QString error;
+  if (!delete_warehouse_with_goods_fields(code, &error)) {
+    platform::ui::message_box(core::kDeleteFailed + QStringLiteral("：") + error, QString(), MessageIcon::kError);
     return;
   }
   clear_boxes();
-  // The warehouse is gone from its table either way; a failed rebuild says so itself,
-  // and the next opening builds the goods table again.
-  std::ignore = rebuild_goods_table(WarehouseChange::kRemoved);
   仓库表->delete_row(row);
 }
 

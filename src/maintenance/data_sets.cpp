@@ -2,15 +2,21 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
+#include "core/shared/settings_ini.h"
 #include "platform/archive/zip_archive.h"
 #include "platform/db/table.h"
 #include "platform/files/files.h"
 #include "platform/files/folder_replacement.h"
 #include "platform/files/program_dir.h"
+#include "platform/settings/passwords.h"
 
 namespace maintenance {
 namespace {
+
+// Room left on the disk after an archive is unpacked for a restore or an import.
+constexpr qint64 kKeptFreeBytes = qint64(64) << 20;
 
 QStringList as_folders(const QStringList& names) {
   QStringList out;
@@ -26,6 +32,81 @@ QString canonical_or_clean(const QString& path) {
 
 bool inside(const QString& path, const QString& folder) {
   return path == folder || path.startsWith(folder + QLatin1Char('/'));
+}
+
+// What the program reads of a field: numbers, dates, logicals and texts are told
+// apart; a text's width and its memo form are not (a data set of an older version
+// may hold narrower texts, which the program widens when it meets them).
+int field_kind(platform::db::FieldType type) {
+  using platform::db::FieldType;
+  if (platform::db::is_numeric(type)) return 0;
+  return static_cast<int>(type == FieldType::kMemo ? FieldType::kText : type) + 1;
+}
+
+// Why the unpacked table `staged` cannot stand in for the running `current`
+// (which may not exist): it does not open with the table password, or it lacks
+// a field the running table has, or holds it in another kind. Empty when it can.
+QString table_refusal(const QString& staged, const QString& current, const QString& name) {
+  const QString password = platform::settings::table_password();
+  bool opened = false;
+  const platform::db::FieldList fields = platform::db::table_fields(staged, password, &opened);
+  if (!opened) return QStringLiteral("%1 不是本系统的表格：%2").arg(name, platform::db::last_error());
+  if (!QFileInfo(current).isFile()) return {};
+  bool read = false;
+  const platform::db::FieldList wanted = platform::db::table_fields(current, password, &read);
+  if (!read) return {};  // the running table is damaged: the archive's may well be what mends it
+  for (const platform::db::FieldDef& field : wanted) {
+    const auto found = std::find_if(fields.begin(), fields.end(),
+                                    [&](const platform::db::FieldDef& f) { return f.name == field.name; });
+    if (found == fields.end()) return QStringLiteral("%1 的字段与本系统的不同：缺少字段“%2”").arg(name, field.name);
+    if (field_kind(found->type) != field_kind(field.type)) {
+      return QStringLiteral("%1 的字段与本系统的不同：字段“%2”的类型不同").arg(name, field.name);
+    }
+  }
+  return {};
+}
+
+// Why the unpacked settings file `staged` cannot stand in for the running
+// `current`: an enciphered settings file (the running one opens with the
+// settings password, or the archive's does not look like text) that does not
+// open, or a plain one that is not text. Empty when it reads.
+QString settings_refusal(const QString& staged, const QString& current, const QString& name) {
+  const QString password = platform::settings::settings_password();
+  if (core::settings_ini_lines(staged, password)) return {};
+  QByteArray bytes;
+  if (!platform::files::read_file(staged, &bytes)) return QStringLiteral("设置文件 %1 无法读取").arg(name);
+  const bool enciphered_here = QFileInfo(current).isFile() && core::settings_ini_lines(current, password);
+  bool text = true;
+  for (const char c : bytes) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 && u != '\t' && u != '\r' && u != '\n' && u != 0x1a) text = false;
+  }
+  if (enciphered_here || !text) return QStringLiteral("设置文件 %1 无法读取").arg(name);
+  return {};
+}
+
+// Checks every table and settings file under the unpacked member `unpacked`
+// (a folder or one file) against the running `current`; `name` is its path in
+// the archive. The refusal names the first file that cannot be read.
+QString member_refusal(const QString& unpacked, const QString& current, const QString& name) {
+  const QFileInfo info(unpacked);
+  if (!info.isDir()) {
+    const QString lower = name.toLower();
+    // The folder vmd holds the first run's marks (vmd.edb says the data were set
+    // up, vmd.ini what the first run did): neither a table nor the settings file.
+    if (lower.startsWith(QLatin1String("vmd/")) || lower.contains(QLatin1String("/vmd/"))) return {};
+    if (lower.endsWith(QLatin1String(".edb"))) return table_refusal(unpacked, current, name);
+    if (lower.endsWith(QLatin1String(".ini"))) return settings_refusal(unpacked, current, name);
+    return {};
+  }
+  const QFileInfoList items = QDir(unpacked).entryInfoList(
+      QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+  for (const QFileInfo& item : items) {
+    const QString refusal = member_refusal(item.filePath(), QDir(current).filePath(item.fileName()),
+                                           name + QLatin1Char('/') + item.fileName());
+    if (!refusal.isEmpty()) return refusal;
+  }
+  return {};
 }
 
 }  // namespace
@@ -74,7 +155,9 @@ bool copy_missing_files(const QString& from, const QString& to) {
   const QDir source(from);
   for (const QFileInfo& item :
        source.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
-    if (item.fileName().startsWith(QLatin1Char('.')) || item.isSymLink()) continue;
+    // A hidden file (a folder's ".keep") stays with its folder; hidden folders
+    // are no data.
+    if ((item.isDir() && item.fileName().startsWith(QLatin1Char('.'))) || item.isSymLink()) continue;
     const QString target = QDir(to).filePath(item.fileName());
     if (item.isDir()) {
       if (!platform::files::make_folder(target) || !copy_missing_files(item.filePath(), target)) return false;
@@ -90,18 +173,39 @@ bool replace_from_archive(const QString& archive, const QStringList& members, QS
   const QString home = platform::files::program_dir();
   platform::files::FolderReplacement replacement(home);
   if (!replacement.begin()) return (*error = replacement.error(), false);
-  if (!platform::archive::extract_zip(archive, replacement.scratch())) {
+  platform::archive::ExtractOptions options;
+  // What the archive unpacks to must fit beside the data it replaces.
+  options.keep_free_bytes = kKeptFreeBytes;
+  if (!platform::archive::extract_zip(archive, replacement.scratch(), options)) {
     *error = platform::archive::last_error();
     return false;
   }
   if (progress) progress();
-  QStringList placed;
+  // Every table and settings file the archive puts back must read as the program
+  // reads it, before anything is put in place: one that does not refuses the
+  // whole archive.
+  QStringList taken;
   for (const QString& listed : members) {
     const bool folder = listed.endsWith(QLatin1Char('/'));
     const QString name = folder ? listed.chopped(1) : listed;
     const QString unpacked = QDir(replacement.scratch()).filePath(name);
     const QFileInfo info(unpacked);
     if (!info.exists() || info.isDir() != folder) continue;
+    const QString refusal = member_refusal(unpacked, QDir(home).filePath(name), name);
+    if (!refusal.isEmpty()) {
+      platform::db::close_all_tables();
+      *error = QStringLiteral("压缩文件中的%1").arg(refusal);
+      return false;
+    }
+    taken << listed;
+    if (progress) progress();
+  }
+  platform::db::close_all_tables();
+  QStringList placed;
+  for (const QString& listed : taken) {
+    const bool folder = listed.endsWith(QLatin1Char('/'));
+    const QString name = folder ? listed.chopped(1) : listed;
+    const QString unpacked = QDir(replacement.scratch()).filePath(name);
     const QString staged = QDir(replacement.staging()).filePath(name);
     if (!platform::files::move_file(unpacked, staged)) return (*error = platform::files::last_error(), false);
     const QString current = QDir(home).filePath(name);

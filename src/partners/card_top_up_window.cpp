@@ -84,8 +84,10 @@ void CardTopUpWindow::post_top_up() {
   充值当前余额->setText(to_text(outcome.balance));
   充值后金额->setText(to_text(outcome.balance));
   platform::ui::message_box(kTopUpDoneMessage, QString(), MessageIcon::kInformation);
-  if (platform::ui::message_box(kPrintReceiptQuestion, QString(), MessageIcon::kQuestion, MessageButtons::kYesNo) !=
-      MessageAnswer::kYes)
+  // Titled by this window itself: after the box before it, the window may not be the
+  // active one yet, and the box would have no caption to borrow.
+  if (platform::ui::message_box(kPrintReceiptQuestion, windowTitle(), MessageIcon::kQuestion,
+                                MessageButtons::kYesNo) != MessageAnswer::kYes)
     return;
   QString error;
   const QStringList lines = top_up_receipt_lines(date, outcome.holder, 充值卡号->text(), 编辑框5->text(),

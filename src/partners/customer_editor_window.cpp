@@ -246,11 +246,11 @@ void CustomerEditorWindow::step(int delta) {
   const int row = list_->selected_row();
   if (row < 1) return;
   if (delta < 0 && row == 1) {
-    platform::ui::message_box(QStringLiteral("到顶了"));
+    platform::ui::message_box(QStringLiteral("到顶了"), QString(), MessageIcon::kInformation);
     return;
   }
   if (delta > 0 && row == grid->row_count() - 1) {
-    platform::ui::message_box(QStringLiteral("到底了"));
+    platform::ui::message_box(QStringLiteral("到底了"), QString(), MessageIcon::kInformation);
     return;
   }
   grid->set_current_cell(row + delta, 0);
@@ -285,7 +285,8 @@ void CustomerEditorWindow::prepare_new_customer() {
 void CustomerEditorWindow::show_messages(const QList<CustomerMessage>& messages) {
   for (const CustomerMessage& message : messages)
     if (!message.text.isEmpty())
-      platform::ui::message_box(message.text, QString(), message.error_icon ? MessageIcon::kError : MessageIcon::kNone);
+      platform::ui::message_box(message.text, QString(),
+                                message.error_icon ? MessageIcon::kError : MessageIcon::kInformation);
 }
 
 void CustomerEditorWindow::save_customer() {
@@ -302,6 +303,7 @@ void CustomerEditorWindow::save_customer() {
     grid->set_text(row, column, texts[column]);
   grid->set_current_cell(row, 0);
   loaded_ = f;
+  platform::ui::message_box(kCustomerSavedMessage, QString(), MessageIcon::kInformation);
 }
 
 void CustomerEditorWindow::modify_selected_customer() {

@@ -61,7 +61,7 @@ SalesAreaTables sales_area_tables() {
 
 CardTables card_tables() {
   return {customers_table_path(), customers.goods_folder, folder_file(customers.books_folder, QStringLiteral("pz.edb")),
-          customers.table_password};
+          customers.table_password, core::detail_subject_table_path(customers.books_folder)};
 }
 
 CardClerk card_clerk() { return {customers.operator_name, customers.company_name}; }

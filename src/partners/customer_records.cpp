@@ -78,7 +78,8 @@ CustomerOutcome save_new_customer(const CustomerTables& tables, const CustomerFo
   form.card_balance.clear();
   if (form.name.isEmpty()) return partner_refused(kCustomerNameEmptyMessage);
   if (partner_number_missing(form.number)) return partner_refused(kCustomerNumberEmptyMessage);
-  if (form.may_owe.isEmpty()) return partner_refused(kMayOweEmptyMessage);
+  if (form.level.isEmpty()) return partner_refused(kLevelEmptyMessage);
+  if (form.may_owe.isEmpty()) return partner_refused(kMayOweEmptyMessage.arg(form.level));
   if (form.may_owe == QStringLiteral("可") && form.area.isEmpty()) return partner_refused(kChooseAreaMessage);
   // Opened first, so that the number's check reads the fields through the same
   // connection instead of opening the file once more.

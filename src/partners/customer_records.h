@@ -60,12 +60,15 @@ using CustomerOutcome = PartnerOutcome;
 inline const QString kNumberCaption = QStringLiteral("客户编号");
 inline const QString kCustomerNameEmptyMessage = QStringLiteral("客户名称不能为空");
 inline const QString kCustomerNumberEmptyMessage = QStringLiteral("客户编号不能为空");
-inline const QString kMayOweEmptyMessage = QStringLiteral("可否挂账不能为空");
+// A customer's 可否挂账 is its level's: what is missing is the level, or the
+// level's own answer (kMayOweEmptyMessage with the level's name).
+inline const QString kMayOweEmptyMessage = QStringLiteral("客户级别“%1”的可否挂账为空，请先在客户级别设置中填写");
+inline const QString kCustomerSavedMessage = QStringLiteral("保存完成");
 inline const QString kChooseAreaMessage = QStringLiteral("请选择区域");
 inline const QString& kNumberTakenMessage = kPartnerNumberTakenMessage;
 inline const QString& kNameTakenMessage = kPartnerNameTakenMessage;
 inline const QString kSaveFailedMessage = QStringLiteral("保存失败");
-inline const QString kLevelEmptyMessage = QStringLiteral("请客户级别");
+inline const QString kLevelEmptyMessage = QStringLiteral("请选择客户级别");
 inline const QString kNumberDiffersMessage = QStringLiteral("编号不一致，请用保存方式");
 using core::kModifyFailed;
 inline const QString kNumberMissingMessage = QStringLiteral("修改的编号不存在");

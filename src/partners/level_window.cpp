@@ -1,5 +1,7 @@
 #include "partners/level_window.h"
 
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QSignalBlocker>
 
 #include "core/shared/grid_print.h"
@@ -47,6 +49,7 @@ LevelWindow::LevelWindow(const QString& level_table_path, const QString& custome
   // the first key, which would end the typing; the calendar still takes its date
   // at once. The box holds only real dates.
   日期框1->setKeyboardTracking(false);
+  日期框1->installEventFilter(this);
   日期框1->hide();
   透明标签1 = unit<QLabel>(this, "透明标签1", QRect(kGridLeft, kGridTop + kGridHeight + 16, kGridWidth, 24));
   透明标签1->setText(kLevelHint);
@@ -121,9 +124,9 @@ void LevelWindow::save_levels_from_grid(const QString& label) {
   // A value still being typed belongs to the save.
   级别高级表->finish_edit(true);
   const QList<LevelRow> rows = grid_rows();
-  if (const int refused = refused_level_row(rows); refused > 0) {
-    platform::ui::message_box(level_ratio_refusal(rows), QString(), MessageIcon::kWarning);
-    级别高级表->set_current_cell(refused, kDiscountColumn);
+  if (const LevelCellRefusal refused = refused_level_cell(rows); refused.row > 0) {
+    platform::ui::message_box(refused.text, QString(), MessageIcon::kWarning);
+    级别高级表->set_current_cell(refused.row, refused.column);
     return;
   }
   const SaveResult saved = save_levels(level_table_path_, customer_table_path_, password_, rows, &loaded_);
@@ -152,15 +155,37 @@ void LevelWindow::place_level_date_box() {
   const int column = 级别高级表->current_column();
   const auto position = level_date_box_position(级别高级表->x(), grid_top_, 级别高级表->width(), row, column);
   if (!position || row < 1) return;
+  // The box shows the cell's own date; an empty cell today's, never the date of the
+  // cell it lay over before.
   QDateTime date;
   const QString text = 级别高级表->text(row, column);
-  if (!text.isEmpty() && platform::text::parse_date_text(text, &date)) {
+  const bool dated = !text.isEmpty() && platform::text::parse_date_text(text, &date);
+  {
     const QSignalBlocker quiet(日期框1);
-    日期框1->setDate(date.date());
+    日期框1->setDate(dated ? date.date() : platform::text::now().date());
   }
   日期框1->move(*position);
   日期框1->show();
   日期框1->raise();
+}
+
+bool LevelWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == 日期框1 && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      // Enter takes the date shown, changed or not (an empty cell shows today's).
+      日期框1->interpretText();
+      if (日期框1->isVisible()) level_date_chosen();
+      return true;
+    }
+    // Digits typed over the whole date (Ctrl+A) start a new date from its year: the
+    // box would refuse "2" as the whole text of a date.
+    auto* line = 日期框1->findChild<QLineEdit*>();
+    if (line && key->text().size() == 1 && key->text()[0].isDigit() && line->hasSelectedText() &&
+        line->selectedText() == line->text())
+      日期框1->setSelectedSection(QDateTimeEdit::YearSection);
+  }
+  return FormWindow::eventFilter(watched, event);
 }
 
 void LevelWindow::level_date_chosen() {

@@ -48,6 +48,7 @@ class LevelWindow : public platform::ui::FormWindow {
 
  protected:
   void on_created() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void lay_out_grid();

@@ -1,6 +1,7 @@
 #include "partners/member_levels.h"
 
 #include <QVariantList>
+#include <algorithm>
 
 #include "partners/customer_table.h"
 #include "partners/paths.h"
@@ -104,28 +105,35 @@ SaveResult copy_level_discounts(const QString& customer_table_path, const QStrin
   return SaveResult::success();
 }
 
-int refused_level_row(const QList<LevelRow>& rows) {
-  for (int i = 0; i < rows.size(); ++i) {
-    bool number = false;
-    const double ratio = cell(rows[i], kDiscountColumn).trimmed().toDouble(&number);
-    if (!number || ratio <= 1e-7 || ratio > 1 + 1e-7) return i + 1;
-  }
-  return 0;
+bool level_ratio_refused(const QString& ratio) {
+  bool number = false;
+  const double value = ratio.trimmed().toDouble(&number);
+  return !number || value <= 1e-7 || value > 1 + 1e-7;
 }
 
-QString level_ratio_refusal(const QList<LevelRow>& rows) {
-  const int row = refused_level_row(rows);
-  if (row == 0) return QString();
-  const QString name = cell(rows[row - 1], kLevelNameColumn);
-  return QStringLiteral("第%1行%2的折扣比例应大于0且不大于1，不折扣填1")
-      .arg(row)
-      .arg(name.isEmpty() ? QString() : QStringLiteral("（%1）").arg(name));
+LevelCellRefusal refused_level_cell(const QList<LevelRow>& rows) {
+  const QStringList captions = level_column_captions();
+  for (int i = 0; i < rows.size(); ++i) {
+    const QString name = cell(rows[i], kLevelNameColumn);
+    const QString row_name = QStringLiteral("第%1行%2").arg(i + 1).arg(
+        name.isEmpty() ? QString() : QStringLiteral("（%1）").arg(name));
+    for (int column = 0; column < kLevelColumnCount; ++column) {
+      const QString text = cell(rows[i], column).trimmed();
+      if (column == kDiscountColumn && level_ratio_refused(text))
+        return {i + 1, column, row_name + QStringLiteral("的折扣比例应大于0且不大于1，不折扣填1")};
+      if (std::find(kYesNoColumns.begin(), kYesNoColumns.end(), column) != kYesNoColumns.end() && text != kYes &&
+          text != kNo)
+        return {i + 1, column, row_name + QStringLiteral("的%1应选“可”或“否”").arg(captions.value(column))};
+    }
+  }
+  return {};
 }
 
 SaveResult save_levels(const QString& level_table_path, const QString& customer_table_path,
                        const QString& password, const QList<LevelRow>& rows,
                        const platform::db::LoadedCounts* loaded) {
-  if (const QString refusal = level_ratio_refusal(rows); !refusal.isEmpty()) return SaveResult::failure(refusal);
+  if (const LevelCellRefusal refused = refused_level_cell(rows); refused.row > 0)
+    return SaveResult::failure(refused.text);
   platform::db::AtomicChange change({level_table_path, customer_table_path});
   if (!change.ok()) return SaveResult::failure(change.error());
   if (loaded && !change.expect_unchanged(*loaded, kLevelsChangedMessage)) return SaveResult::failure(kLevelsChangedMessage);

@@ -72,19 +72,28 @@ LevelsLoad load_levels(const QString& level_table_path, const QString& password)
 
 inline const QString kLevelsChangedMessage = QStringLiteral("客户级别已在别处修改，请关闭本窗口后重新打开");
 
-// The refusal of the first row whose 折扣比例 is empty, no number, 0 or less or
-// above 1 (a sale to its members would be priced at nothing or above the price),
-// naming the row (counted from 1) and its level; empty when every ratio is sound.
-QString level_ratio_refusal(const QList<LevelRow>& rows);
-// The row (counted from 1) level_ratio_refusal names, 0 when none.
-int refused_level_row(const QList<LevelRow>& rows);
+// The first cell the save refuses, row by row and left to right: a 可/否 cell
+// (kYesNoColumns) that is neither (an empty one would be stored and read as a
+// right nobody chose), or a 折扣比例 that is empty, no number, 0 or less or above 1
+// (a sale to its members would be priced at nothing or above the price). `text`
+// names the row (counted from 1), its level and the column; row 0 when every cell
+// is sound.
+struct LevelCellRefusal {
+  int row = 0;
+  int column = 0;
+  QString text;
+};
+LevelCellRefusal refused_level_cell(const QList<LevelRow>& rows);
+// Whether a 折扣比例 as the level table holds it is one the save refuses. A table
+// written before the save checked its ratios may hold 0: a sale must not price by it.
+bool level_ratio_refused(const QString& ratio);
 
 // Replaces every level of the table with `rows` (in their order; a limit that is
 // no number is stored as 0, a date that is no date as the empty date), then sets
 // 折扣 of every customer whose 级别 is a row's name to that row's ratio, row by row,
 // so a later row of the same name wins. One atomic change: when any write fails,
-// both tables are as they were. Refused, nothing written: a ratio
-// level_ratio_refusal refuses; with `loaded` (the level table's change count taken
+// both tables are as they were. Refused, nothing written: a cell
+// refused_level_cell refuses; with `loaded` (the level table's change count taken
 // when the grid was filled), a level table changed since (another window saved,
 // kLevelsChangedMessage).
 SaveResult save_levels(const QString& level_table_path, const QString& customer_table_path,

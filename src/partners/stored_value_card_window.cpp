@@ -59,7 +59,8 @@ StoredValueCardWindow::StoredValueCardWindow(const CardWindowInputs& inputs, QWi
   组合框2->addItems({QStringLiteral("级别"), QStringLiteral("区域")});
   组合框2->setPlaceholderText(QStringLiteral("查询"));
   组合框2->setCurrentIndex(-1);
-  列表框2 = unit<QListWidget>(this, "列表框2", QRect(430, 280, 200, 94));
+  auto* query_values = unit<platform::ui::List>(this, "列表框2", QRect(430, 280, 200, 94));
+  列表框2 = query_values;
   const int button_top = 392;
   按钮1 = unit<QPushButton>(this, "按钮1", QRect(30, button_top, 100, 30), QStringLiteral("开户"));
   按钮3 = unit<QPushButton>(this, "按钮3", QRect(145, button_top, 100, 30), QStringLiteral("保存"));
@@ -75,7 +76,10 @@ StoredValueCardWindow::StoredValueCardWindow(const CardWindowInputs& inputs, QWi
   connect(按钮2, &QPushButton::clicked, this, [this] { open_top_up_window(); });
   connect(按钮5, &QPushButton::clicked, this, [this] { core::print_grid_with_title(储值卡表, kCardListTitle); });
   connect(组合框2, &QComboBox::activated, this, [this] { fill_query_list(); });
-  connect(列表框2, &QListWidget::itemClicked, this, [this] { query_cards(); });
+  // The cards listed follow the current level or area, however the row moved.
+  connect(query_values, &platform::ui::List::current_item_changed, this, [this](int row) {
+    if (row >= 0) query_cards();
+  });
 }
 
 void StoredValueCardWindow::on_created() {
@@ -159,7 +163,7 @@ void StoredValueCardWindow::open_new_card() {
                    platform::text::to_text(outcome.balance)});
   CardOpening booked = opening;
   booked.balance = platform::text::to_text(outcome.balance);
-  if (platform::ui::message_box(kPrintReceiptQuestion, QString(), MessageIcon::kQuestion,
+  if (platform::ui::message_box(kPrintReceiptQuestion, windowTitle(), MessageIcon::kQuestion,
                                 MessageButtons::kOkCancel) != MessageAnswer::kOk)
     return;
   QString error;

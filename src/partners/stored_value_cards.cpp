@@ -3,6 +3,7 @@
 #include <QVariantList>
 #include <optional>
 
+#include "core/shared/detail_subjects.h"
 #include "core/shared/voucher_line.h"
 #include "core/shared/year_letters.h"
 #include "partners/card_passwords.h"
@@ -42,6 +43,17 @@ CardOutcome failed(const QString& error, const QString& not_done) {
 }
 
 bool blank(const QString& text) { return text.trimmed().isEmpty(); }
+
+// The holder's card money detail subject (储值金 / holder) in slkm.edb, added when
+// the table does not hold it yet.
+bool ensure_card_money_detail(Table& subjects, const QString& holder) {
+  namespace d = core::detail_subject_field;
+  const platform::db::Condition pair = eq(d::kSubject, kCardMoneySubject) && eq(d::kDetail, holder);
+  if (subjects.count(pair) > 0) return true;
+  if (!subjects.error().isEmpty()) return false;
+  return subjects.append_blank() &&
+         subjects.set_values({{d::kSubject, kCardMoneySubject}, {d::kDetail, holder}, {d::kDirection, QStringLiteral("假")}});
+}
 
 bool ensure_table(const QString& path, const platform::db::FieldList& fields, const QString& password,
                   QString* error) {
@@ -89,7 +101,10 @@ QVariantList statement_values(const QDate& date, const CardSerial& serial, const
 }
 
 // Cash in on the debit side, the holder's card money owed on the credit side, as
-// one voucher of the booking's month.
+// one voucher of the booking's month. Cash has no detail subject: the sales, the
+// finance documents and the wages book it so, and the detail level of the books
+// only adds up to the first level when every line of a subject names a detail or
+// none does.
 bool append_card_voucher(Table& vouchers, const Booking& booking, const QString& holder, const QString& serial,
                          const QString& operator_name) {
   core::VoucherLine head = core::system_voucher_head(
@@ -97,7 +112,7 @@ bool append_card_voucher(Table& vouchers, const Booking& booking, const QString&
   head.source_number = serial;
   const QString summary = booking.opening ? kOpeningSummary : kTopUpSummary;
   for (const core::VoucherLine& line :
-       core::voucher_lines(head, {{summary, kCashSubject, kCashSubject, booking.amount, 0, QStringLiteral("真")},
+       core::voucher_lines(head, {{summary, kCashSubject, QString(), booking.amount, 0, QStringLiteral("真")},
                                   {summary, kCardMoneySubject, holder, 0, booking.amount, QStringLiteral("假")}})) {
     if (!core::append_voucher_line(vouchers, line)) return false;
   }
@@ -127,7 +142,12 @@ CardOutcome book_card_money(const CardTables& tables, const Booking& booking, co
       !ensure_table(statement_path, card_statement_fields(), tables.password, &error))
     return failed(error, not_done);
 
-  platform::db::AtomicChange change({tables.customer_table, journal_path, statement_path, tables.voucher_table});
+  QStringList changed = {tables.customer_table, journal_path, statement_path, tables.voucher_table};
+  // Books without a detail subject table keep none.
+  const bool keeps_details =
+      !tables.subject_table.isEmpty() && platform::db::table_file_exists(tables.subject_table);
+  if (keeps_details) changed << tables.subject_table;
+  platform::db::AtomicChange change(changed);
   if (!change.ok()) return failed(change.error(), not_done);
 
   Table customers;
@@ -171,6 +191,12 @@ CardOutcome book_card_money(const CardTables& tables, const Booking& booking, co
   // The shared append has said the table's reason itself.
   if (!append_card_voucher(vouchers, booking, holder, serial.text, clerk.operator_name))
     return failed(QString(), not_done);
+
+  if (keeps_details) {
+    Table subjects;
+    if (!subjects.open(tables.subject_table, tables.password) || !ensure_card_money_detail(subjects, holder))
+      return failed(subjects.error(), not_done);
+  }
 
   if (!change.commit()) return failed(change.error(), not_done);
   CardOutcome outcome;

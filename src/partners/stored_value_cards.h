@@ -26,6 +26,9 @@ struct CardTables {
   QString goods_folder;     // spk: the card journals of every year and spdzd.edb
   QString voucher_table;    // hsk\pz.edb
   QString password;
+  // hsk\slkm.edb: the holder's 储值金 detail subject is added there when missing,
+  // so the books list the card money each voucher line names. Empty: not kept.
+  QString subject_table = {};
 };
 
 inline const QString kCardStatementName = QStringLiteral("spdzd.edb");

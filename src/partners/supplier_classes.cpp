@@ -26,10 +26,21 @@ QList<ClassMove> class_moves(const QList<goods::ClassItem>& items, const QString
 }
 
 QString carried_class_path(const QList<ClassMove>& moves, const QString& path) {
+  // An empty path is an unfiled supplier's, not that of a class stored without a title.
+  if (path.isEmpty()) return path;
+  // Two classes stored with one path that go different ways (a title holding "\"
+  // spells another class's path) cannot tell whose a supplier is: such a path
+  // carries nothing, and the class above it decides.
+  auto shared = [&moves](const ClassMove& move) {
+    for (const ClassMove& other : moves) {
+      if (other.stored_path == move.stored_path && other.new_path != move.new_path) return true;
+    }
+    return false;
+  };
   const ClassMove* best = nullptr;
   for (const ClassMove& move : moves) {
     const bool under = path == move.stored_path || path.startsWith(move.stored_path + kSupplierPathSeparator);
-    if (under && (!best || move.stored_path.size() > best->stored_path.size())) best = &move;
+    if (under && (!best || move.stored_path.size() > best->stored_path.size()) && !shared(move)) best = &move;
   }
   if (!best) return path;
   return best->new_path + path.mid(best->stored_path.size());

@@ -39,7 +39,10 @@ QList<ClassMove> class_moves(const QList<goods::ClassItem>& items, const QString
 
 // The path a supplier filed under `path` has after the moves: the longest stored
 // path that `path` equals or lies under (at a "\") gives way to its new path;
-// unchanged when none.
+// unchanged when none, and for the empty path of an unfiled supplier (not that of a
+// class stored without a title). A stored path that two moves take different ways
+// (a top title stored as "A\B" before titles were checked spells the path of B
+// under A) is passed over: the supplier follows the class above it.
 QString carried_class_path(const QList<ClassMove>& moves, const QString& path);
 
 // Whether a supplier is filed under one of the paths or a class below it (empty

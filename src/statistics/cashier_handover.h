@@ -41,6 +41,8 @@ inline const QString kHandoverGridTitle = QStringLiteral("收银交接班表");
 inline const QString kReceiptQueryTitle = QStringLiteral("收银查询统计表");
 inline const QString kHandoverQueryTitle = QStringLiteral("交班查询统计表");
 inline const QString kAllCashiers = QStringLiteral("所有");
+inline const QString kChooseCashierMessage = QStringLiteral("请选择收银员（或“所有”）");
+inline const QString kNoHistoryMessage = QStringLiteral("所选时间和收银员没有收款记录");
 
 // One cashier's sums: the six amounts of his open records and the cash carried
 // over to him (in the receipt history: the six sums of his archived records,

@@ -331,7 +331,8 @@ void ReceiptHistoryWindow::on_created() {
   const QSignalBlocker quiet(组合框1);
   组合框1->addItem(kAllCashiers);
   组合框1->addItems(distinct_field_texts(archive_, session_.table_password, kPayeeField));
-  组合框1->setCurrentIndex(-1);
+  // The cashier logged in, when the archive knows them; otherwise every cashier.
+  组合框1->setCurrentIndex(std::max(0, 组合框1->findText(session_.operator_name)));
   on_size_changed();
 }
 
@@ -354,15 +355,21 @@ void ReceiptHistoryWindow::on_about_to_destroy() {
 void ReceiptHistoryWindow::run_history_query(bool received) {
   const QDate start = 日期框1->date(), end = 日期框2->date();
   if (start > end) return show_error(kCommissionPeriodRefusal);
+  if (组合框1->currentIndex() < 0) return show_notice(kChooseCashierMessage, {}, NoticeIcon::kInformation);
   HistoryQuery query{start, end, received, std::nullopt};
-  if (组合框1->currentIndex() != 0) query.cashier = 组合框1->currentIndex() < 0 ? QString() : 组合框1->currentText();
+  if (组合框1->currentIndex() != 0) query.cashier = 组合框1->currentText();
   bool empty = false;
   QString error;
   if (!copy_history_records(archive_, work_table_, session_.table_password, query, &empty, &error))
     return show_notice(error, {}, NoticeIcon::kNone);
-  if (empty) return;
   QList<CashierSums> rows;
-  if (!history_summary(work_table_, session_.table_password, &rows, &error)) show_notice(error, {}, NoticeIcon::kNone);
+  if (!empty && !history_summary(work_table_, session_.table_password, &rows, &error))
+    show_notice(error, {}, NoticeIcon::kNone);
+  if (empty || rows.isEmpty()) {
+    // No rows of an earlier query stay under this one's question.
+    show_rows(历史表, {});
+    return show_notice(kNoHistoryMessage, {}, NoticeIcon::kInformation);
+  }
   QList<QStringList> texts;
   for (const CashierSums& row : rows) texts << history_row_texts(row);
   show_rows(历史表, texts);

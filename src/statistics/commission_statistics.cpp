@@ -226,7 +226,7 @@ bool copy_commission_records(const CommissionPeriod& period, bool headers, const
   }
   Table work;
   if (!work.open(target, period.password)) return fail(error, work.error());
-  const Condition returns = platform::db::starts_with(kNumberField, kCustomerReturnPrefix);
+  const Condition returns = core::customer_return_lines(kNumberField);
   for (const QString& field : negated) {
     if (!work.negate(field, returns)) {
       const QString reason = work.error();

@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/shared/commission_sales.h"
 #include "statistics/statistics_choices.h"
 
 namespace statistics {
@@ -42,8 +43,6 @@ inline const QString kHeaderCommissionField = QStringLiteral("提成额");
 inline const QString kLineCommissionField = QStringLiteral("提成金额");
 inline const QString kCommissionRateField = QStringLiteral("提成比例");
 inline const QString kSettlementField = QStringLiteral("结算");
-// The number prefix of a customer return.
-inline const QString kCustomerReturnPrefix = QStringLiteral("XT");
 
 // The two ways and their methods, in the order of 方法框.
 enum class CommissionWay { kNone, kDetail, kSummary };

@@ -113,7 +113,7 @@ StatisticsWindow::StatisticsWindow(StatisticsKind kind, const core::Session& ses
   单据来源列表框 = unit<platform::ui::CheckList>(外形框1, "单据来源列表框", QRect(8, 94, 184, 62));
   for (const QString& item : source_items(kind)) 单据来源列表框->add_item(item);
   caption(外形框1, "统计方式", QRect(8, 160, 184, 18));
-  统计方式列表框 = unit<QListWidget>(外形框1, "统计方式列表框", QRect(8, 178, 184, 62));
+  统计方式列表框 = unit<platform::ui::List>(外形框1, "统计方式列表框", QRect(8, 178, 184, 62));
   统计方式列表框->addItems(mode_items());
   caption(外形框1, "分类目录", QRect(8, 244, 184, 18));
   分类目录树型框 = unit<platform::ui::Tree>(外形框1, "分类目录树型框", QRect(8, 262, 184, 84));
@@ -139,7 +139,7 @@ StatisticsWindow::StatisticsWindow(StatisticsKind kind, const core::Session& ses
   }
   connect(日期框1, &QDateEdit::dateChanged, this, [this] { set_statistics_period(true); });
   connect(日期框2, &QDateEdit::dateChanged, this, [this] { set_statistics_period(false); });
-  connect(单据来源列表框, &QListWidget::itemClicked, this, [this] { clear_statistics_results(); });
+  connect(单据来源列表框, &platform::ui::List::current_item_changed, this, [this] { clear_statistics_results(); });
   connect(单据来源列表框, &platform::ui::CheckList::checkChanged, this, [this] { clear_statistics_results(); });
   connect(统计方式列表框, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row >= 0) mode_selected(row);

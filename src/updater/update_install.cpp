@@ -32,6 +32,7 @@ using platform::files::resolve_path;
 
 constexpr const char* kStagingFolder = "updata/staging";
 constexpr const char* kBackupFolder = "updata/backup";
+constexpr const char* kMoveListFile = "updata/backup.list";
 // How long the main program has to end when asked.
 constexpr int kEndMainProgramMs = 6000;
 
@@ -47,24 +48,30 @@ bool sync_folder_of(const QString& path) { return platform::files::sync_folder(Q
 
 // One file of the staging folder on its way into the program directory.
 struct Move {
+  QString relative;
   QString staged;
   QString target;
   QString backup;  // empty when the target is new
-  bool done = false;
 };
 
-// Puts the moves back in reverse: a replaced file gets its backup again, a new
-// file goes. False when something could not be put back.
-bool roll_back(std::vector<Move>& moves) {
-  bool ok = true;
-  for (auto it = moves.rbegin(); it != moves.rend(); ++it) {
-    if (!it->done) continue;
-    const int rc = it->backup.isEmpty() ? std::remove(native(it->target).constData())
-                                        : std::rename(native(it->backup).constData(), native(it->target).constData());
-    ok = ok && rc == 0;
-    sync_folder_of(it->target);
-  }
-  return ok;
+// The list of a move into place, in updata (one line a file: "R <path>" for a
+// file that replaces one, kept in updata/backup first, "N <path>" for a new one).
+// It is written, durable, before the first file moves and removed once every
+// file is in place and durable: while it is there, the installation may be part
+// old, part new, and only the list and the backups can turn it back.
+QString move_list_path() { return resolve_path(kMoveListFile); }
+
+QByteArray move_list(const std::vector<Move>& moves) {
+  QByteArray text;
+  for (const Move& move : moves) text += (move.backup.isEmpty() ? "N " : "R ") + move.relative.toUtf8() + '\n';
+  return text;
+}
+
+bool remove_move_list() {
+  const QString list = move_list_path();
+  if (QFileInfo::exists(list) && !QFile::remove(list)) return false;
+  sync_folder_of(list);
+  return true;
 }
 
 // Links (or, where links are not possible, copies) the file to `backup`: the
@@ -72,14 +79,17 @@ bool roll_back(std::vector<Move>& moves) {
 bool keep_backup(const QString& target, const QString& backup) {
   if (!QDir().mkpath(QFileInfo(backup).absolutePath())) return false;
   std::remove(native(backup).constData());
-  if (::link(native(target).constData(), native(backup).constData()) == 0) return true;
-  return platform::files::copy_file(target, backup);
+  if (::link(native(target).constData(), native(backup).constData()) != 0 &&
+      !platform::files::copy_file(target, backup)) {
+    return false;
+  }
+  // The backup's name is durable before the file it keeps is replaced.
+  return sync_folder_of(backup);
 }
 
-// Moves every file of the staging folder to the same place in the program
-// directory. Before anything moves, every target is checked to be a file or
-// missing under real folders; a failure then turns back what moved.
-bool move_into_place(QString* error) {
+}  // namespace
+
+bool move_staging_into_place(QString* error) {
   const QString staging = resolve_path(kStagingFolder);
   const QString backups = resolve_path(kBackupFolder);
   std::vector<Move> moves;
@@ -87,7 +97,7 @@ bool move_into_place(QString* error) {
   while (it.hasNext()) {
     const QString staged = it.next();
     const QString relative = QDir(staging).relativeFilePath(staged);
-    Move move{staged, resolve_path(relative), QString(), false};
+    Move move{relative, staged, resolve_path(relative), QString()};
     const QFileInfo target(move.target);
     if (target.exists() && !target.isFile()) {
       *error = QStringLiteral("无法更新 %1：已有同名的文件夹").arg(move.target);
@@ -104,6 +114,11 @@ bool move_into_place(QString* error) {
     if (target.exists()) move.backup = backups + QLatin1Char('/') + relative;
     moves.push_back(move);
   }
+  // The staged files themselves were made durable as they were unpacked.
+  if (!platform::files::write_file(move_list_path(), move_list(moves))) {
+    *error = QStringLiteral("无法写入 %1：%2").arg(move_list_path(), platform::files::last_error());
+    return false;
+  }
   for (Move& move : moves) {
     const QString folder = QFileInfo(move.target).absolutePath();
     if (!QDir().mkpath(folder)) {
@@ -113,18 +128,23 @@ bool move_into_place(QString* error) {
     } else if (std::rename(native(move.staged).constData(), native(move.target).constData()) != 0) {
       *error = QStringLiteral("无法替换 %1：%2").arg(move.target, errno_text());
     } else {
-      move.done = true;
       continue;
     }
-    if (!roll_back(moves)) *error += QStringLiteral("\n部分文件未能恢复，请检查文件夹 %1").arg(backups);
+    if (!finish_interrupted_install()) *error += QStringLiteral("\n部分文件未能恢复，请检查文件夹 %1").arg(backups);
     return false;
   }
   // The new names are durable before the update says it is done.
   QSet<QString> folders;
   for (const Move& move : moves) folders.insert(QFileInfo(move.target).absolutePath());
   for (const QString& folder : folders) platform::files::sync_folder(folder);
+  if (!remove_move_list()) {
+    *error = QStringLiteral("无法删除 %1").arg(move_list_path());
+    return false;
+  }
   return true;
 }
+
+namespace {
 
 // Downloads `url` into the program directory's `file`. The file is written whole
 // or not at all.
@@ -159,6 +179,29 @@ bool unpack(const char* file, UpdateControl& control, QString* error) {
 
 }  // namespace
 
+bool read_newest_version(const QString& table_path, const QString& software, QString* newest, QString* error) {
+  newest->clear();
+  platform::db::Table table;
+  const QString name_field = QString::fromUtf8(kNameField);
+  const QString version_field = QString::fromUtf8(kVersionField);
+  if (!table.open(table_path, QString::fromUtf8(kVersionTablePassword)) || !table.has_field(name_field) ||
+      !table.has_field(version_field)) {
+    *error = table.error().isEmpty() ? QStringLiteral("版本表的字段不全") : table.error();
+    table.close();
+    platform::db::release_table_file(table_path);
+    return false;
+  }
+  for (bool more = table.first(); more && !table.eof(); more = table.next()) {
+    if (table.text(name_field) == software) {
+      *newest = table.text(version_field).trimmed();
+      break;
+    }
+  }
+  table.close();
+  platform::db::release_table_file(table_path);
+  return true;
+}
+
 VersionCheck check_version(const UpdateSettings& settings, UpdateControl& control) {
   VersionCheck result;
   say(control, kStatusConnecting);
@@ -187,24 +230,9 @@ VersionCheck check_version(const UpdateSettings& settings, UpdateControl& contro
       return result;
     }
   }
-  platform::db::Table table;
-  const QString name_field = QString::fromUtf8(kNameField);
-  const QString version_field = QString::fromUtf8(kVersionField);
-  if (!table.open(table_path, QString::fromUtf8(kVersionTablePassword)) || !table.has_field(name_field) ||
-      !table.has_field(version_field)) {
-    result.error = table.error().isEmpty() ? QStringLiteral("版本表的字段不全") : table.error();
-    return result;
-  }
-  say(control, kStatusSearching);
   QString newest;
-  for (bool more = table.first(); more && !table.eof(); more = table.next()) {
-    if (table.text(name_field) == settings.name) {
-      newest = table.text(version_field).trimmed();
-      break;
-    }
-  }
-  table.close();
-  platform::db::release_table_file(table_path);
+  if (!read_newest_version(table_path, settings.name, &newest, &result.error)) return result;
+  say(control, kStatusSearching);
   result.newest = platform::text::to_number(newest);
   result.outcome = is_newer(result.newest, platform::text::to_number(settings.current_version))
                        ? VersionCheck::Outcome::kNewer
@@ -260,7 +288,7 @@ InstallOutcome install_packages(const UpdateSettings& settings, UpdateControl& c
       lock.unlock();
       return failed();
     }
-    if (!move_into_place(error)) {
+    if (!move_staging_into_place(error)) {
       lock.unlock();
       return failed();
     }
@@ -269,7 +297,49 @@ InstallOutcome install_packages(const UpdateSettings& settings, UpdateControl& c
   return InstallOutcome::kInstalled;
 }
 
+bool finish_interrupted_install() {
+  const QString list = move_list_path();
+  if (!QFileInfo::exists(list)) return true;
+  QByteArray text;
+  if (!platform::files::read_file(list, &text)) return false;
+  const QString staging = resolve_path(kStagingFolder);
+  const QString backups = resolve_path(kBackupFolder);
+  // Each file back to the old installation, the last moved first. A stop in the
+  // middle of this is finished the same way next time: a backup moved back is
+  // gone from updata/backup, a new file removed stays removed.
+  const QList<QByteArray> lines = text.split('\n');
+  bool ok = true;
+  QSet<QString> folders;
+  for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+    if (line->size() < 3 || line->at(1) != ' ' || (line->at(0) != 'R' && line->at(0) != 'N')) continue;
+    const QString relative = QString::fromUtf8(line->mid(2));
+    // Only paths the move itself wrote: nothing above the program directory.
+    if (!platform::archive::safe_entry_path(relative) || *platform::archive::safe_entry_path(relative) != relative) {
+      ok = false;
+      continue;
+    }
+    const QString target = resolve_path(relative);
+    if (line->at(0) == 'R') {
+      // The backup is the old file whether or not the new one had replaced it.
+      const QString backup = backups + QLatin1Char('/') + relative;
+      if (QFileInfo::exists(backup) && std::rename(native(backup).constData(), native(target).constData()) != 0) {
+        ok = false;
+      }
+    } else if (!QFileInfo::exists(staging + QLatin1Char('/') + relative) && QFileInfo::exists(target) &&
+               std::remove(native(target).constData()) != 0) {
+      // Moved in (no longer staged): the new file goes.
+      ok = false;
+    }
+    folders.insert(QFileInfo(target).absolutePath());
+  }
+  for (const QString& folder : folders) platform::files::sync_folder(folder);
+  return ok && remove_move_list();
+}
+
 void remove_update_leftovers() {
+  // The backups are the only copy of the files an interrupted move replaced:
+  // they stay until the installation is wholly old again.
+  if (!finish_interrupted_install()) return;
   // The packages, and what a stop left of writing them ("gx.zip.XXXXXX").
   const QString home = resolve_path(".");
   for (const char* file : {kFirstPackageFile, kSecondPackageFile}) {

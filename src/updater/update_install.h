@@ -14,10 +14,12 @@
 // The packages are unpacked into updata/staging; only when both unpacked
 // completely are their files moved into the program directory, each by a rename
 // (a running program, this updater included, keeps its old file until it ends).
-// A file that is replaced is first linked into updata/backup, so a move that
-// fails halfway is turned back. A stop at any moment leaves every file of the
-// program directory wholly old or wholly new; the next run clears what the stop
-// left in updata.
+// Before the first file moves, the list of the move (updata/backup.list) is made
+// durable; a file that is replaced is first linked into updata/backup. A move
+// that fails halfway is turned back from them, and so is one that a stop
+// interrupted: the next run first puts the old installation back whole
+// (finish_interrupted_install), and only then clears what the stop left in
+// updata. So the installation is wholly old or wholly new.
 namespace updater {
 
 // Shared by the worker and the window that may end the update.
@@ -45,6 +47,12 @@ struct VersionCheck {
 // installed one. A name the table does not hold means no newer version.
 VersionCheck check_version(const UpdateSettings& settings, UpdateControl& control);
 
+// The newest version of `software` in the version table at `table_path`: the text
+// of its 软件版本, trimmed (empty when the table does not name it). False, with
+// the reason in `error`, when the file is no version table.
+[[nodiscard]] bool read_newest_version(const QString& table_path, const QString& software, QString* newest,
+                                       QString* error);
+
 // Ends the running main program (found through its single-instance lock) and
 // waits until its lock is free. False, with the reason in `error`, when it is
 // still running after a few seconds.
@@ -58,9 +66,23 @@ enum class InstallOutcome { kInstalled, kFailed, kStopped };
 // is unchanged and the downloads are removed.
 InstallOutcome install_packages(const UpdateSettings& settings, UpdateControl& control, QString* error);
 
-// Removes what an update leaves while it runs (the packages, the staging and
-// backup folders); what a stopped run left is cleared the same way. The version
-// table stays.
+// The last step of install_packages: moves every file of updata/staging to the
+// same place in the program directory. Before anything moves, every target is
+// checked to be a file or missing under real folders and the list of the move is
+// made durable; a failure then turns back what moved (the error says so when
+// something could not be put back).
+[[nodiscard]] bool move_staging_into_place(QString* error);
+
+// Puts back the old installation when a stop interrupted the move into place
+// (updata/backup.list is there): each replaced file from updata/backup, each new
+// file removed, then the list. True when no interrupted move is left.
+[[nodiscard]] bool finish_interrupted_install();
+
+// Finishes an interrupted move (finish_interrupted_install), then removes what an
+// update leaves while it runs (the packages, the staging and backup folders);
+// what a stopped run left is cleared the same way. When the interrupted move
+// could not be turned back, nothing is removed: the backups are the only copy of
+// the old files. The version table stays.
 void remove_update_leftovers();
 // Removes updata\update.edb.
 [[nodiscard]] bool remove_version_table();

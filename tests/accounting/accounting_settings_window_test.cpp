@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QProcess>
 
 #include "accounting/setup/accounting_settings_window.h"
@@ -8,9 +9,11 @@
 #include "accounting/setup/multi_column_books.h"
 #include "accounting/setup/settings_frame.h"
 #include "accounting_test_support.h"
+#include "core/shared/busy_window.h"
 #include "platform/print/printing.h"
 #include "platform/print/report.h"
 #include "platform/settings/ini_file.h"
+#include "support/dialog_script_check.h"
 
 namespace {
 
@@ -55,8 +58,8 @@ TEST_F(SettingsWindowTest, OpensOnTheChartWithASubjectShown) {
   EXPECT_EQ(banks, (QStringList{u("工商银行"), u("建设银行"), u("农业银行")}));
   // The partner page lists each subject with three-column details once.
   ASSERT_GT(w->列表框12->count(), 0);
-  EXPECT_EQ(w->列表框12->item(0)->text(), u("现金"));
-  EXPECT_EQ(w->列表框12->count(), 13);
+  EXPECT_EQ(w->列表框12->item(0)->text(), u("银行存款"));
+  EXPECT_EQ(w->列表框12->count(), 11);
   EXPECT_TRUE(screenshot(w, "accounting_settings_subjects.png"));
 
   // Find by shortcut, then by name (the name wins when both are filled).
@@ -80,6 +83,7 @@ TEST_F(SettingsWindowTest, AddAndChangeAndDeleteKeepTheGridInStep) {
   w->编辑框1->setText(u("预付账款"));
   w->编辑框14->setText(u("yfzk2"));
   w->单选框1->click();
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
   w->add_subject();
   ASSERT_EQ(w->科目表->row_count(), rows + 1);
   EXPECT_EQ(w->科目表->text(rows, 0), u("预付账款"));
@@ -98,7 +102,9 @@ TEST_F(SettingsWindowTest, AddAndChangeAndDeleteKeepTheGridInStep) {
   w->delete_subject();
   EXPECT_EQ(w->科目表->row_count(), rows);
   EXPECT_EQ(row_of(w, u("预付款")), -1);
-  EXPECT_TRUE(script_.shown().empty());
+  // Each save says it is done, as an information.
+  ASSERT_EQ(script_.shown_texts(), (QStringList{u("保存完成"), u("修改完成")}));
+  for (const platform::ui::DialogRecord& shown : script_.shown()) EXPECT_EQ(shown.icon, MessageIcon::kInformation);
 }
 
 // In mode 1 each page needs the right named by its caption: a page without it
@@ -193,14 +199,17 @@ TEST_F(SettingsWindowTest, DetailSubjectsThroughTheirUnits) {
   w->科目表->set_current_cell(row_of(w, u("待摊费用")), 0);
   for (const char* d : {"房租", "工资", "水电费"}) {
     w->编辑框2->setText(u(d));
+    script_.press(MessageAnswer::kOk);
     w->按钮2->click();
+    EXPECT_EQ(script_.shown_texts().last(), u("保存完成"));
   }
   w->多栏列表框->setCurrentRow(1);
   w->超级按钮1->click();
   EXPECT_EQ(items(w->多栏列表框), (QStringList{u("工资"), u("房租"), u("水电费")}));
   script_.press(MessageAnswer::kOk);
   w->按钮3->click();
-  EXPECT_EQ(script_.shown_texts(), QStringList{u("待摊费用账户创建成功")});
+  EXPECT_EQ(script_.shown_texts().last(), u("待摊费用账户创建成功"));
+  EXPECT_EQ(script_.shown().back().icon, MessageIcon::kInformation);
   EXPECT_EQ(book_detail_columns(u("待摊费用")), (QStringList{u("工资"), u("房租"), u("水电费")}));
   EXPECT_EQ(w->多栏列表框->currentRow(), 2);
   // The three-column add is refused while the subject has multi-column details.
@@ -212,12 +221,17 @@ TEST_F(SettingsWindowTest, DetailSubjectsThroughTheirUnits) {
 
   w->科目表->set_current_cell(row_of(w, u("银行存款")), 0);
   w->编辑框8->setText(u("交通银行"));
+  script_.press(MessageAnswer::kOk);
   w->按钮10->click();
+  EXPECT_EQ(script_.shown_texts().last(), u("保存完成"));
+  EXPECT_EQ(script_.shown().back().icon, MessageIcon::kInformation);
   EXPECT_EQ(items(w->列表框7).last(), u("交通银行"));
   w->列表框7->setCurrentRow(3);
   EXPECT_EQ(w->编辑框8->text(), u("交通银行"));
   w->编辑框8->setText(u("招商银行"));
+  script_.press(MessageAnswer::kOk);
   w->按钮27->click();
+  EXPECT_EQ(script_.shown_texts().last(), u("修改完成"));
   EXPECT_EQ(items(w->列表框7), (QStringList{u("工商银行"), u("建设银行"), u("农业银行"), u("招商银行")}));
   w->列表框7->setCurrentRow(3);
   w->按钮11->click();
@@ -228,7 +242,56 @@ TEST_F(SettingsWindowTest, DetailSubjectsThroughTheirUnits) {
   w->按钮11->click();
   EXPECT_EQ(script_.shown_texts().last(), u("软件内置项目，不能删除"));
   EXPECT_TRUE(screenshot(w, "accounting_settings_three_column.png"));
-  EXPECT_EQ(script_.shown().size(), 3u);
+  EXPECT_EQ(script_.shown().size(), 8u);
+}
+
+}  // namespace
+
+namespace {
+
+bool busy_window_shown() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (qobject_cast<core::BusyWindow*>(window) && window->isVisible()) return true;
+  }
+  return false;
+}
+
+// The real message box of a busy step stands over the settings window, which is
+// still open when the box is answered: never over the busy window, which goes by
+// itself half a second after the step and would take the box along.
+TEST_F(SettingsWindowTest, BusyStepsShowTheirResultInTheRealMessageBoxOverTheWindow) {
+  AccountingSettingsWindow* w = open_window({u("科目设置")});
+  QPointer<AccountingSettingsWindow> alive(w);
+  w->科目表->set_current_cell(row_of(w, u("待摊费用")), 0);
+  for (const char* d : {"房租", "工资"}) {
+    w->编辑框2->setText(u(d));
+    script_.press(MessageAnswer::kOk);  // 保存完成
+    w->按钮2->click();
+  }
+  {
+    tessaro_test::RealDialogs real;
+    real.press(MessageAnswer::kOk);
+    w->按钮3->click();  // the multi-column book save
+    ASSERT_EQ(real.shown().size(), 1u);
+    EXPECT_EQ(real.shown()[0].text, u("待摊费用账户创建成功"));
+    EXPECT_EQ(real.shown()[0].owner, u("会计设置"));
+    EXPECT_FALSE(busy_window_shown());
+  }
+  ASSERT_TRUE(alive);
+  EXPECT_EQ(book_detail_columns(u("待摊费用")), (QStringList{u("房租"), u("工资")}));
+  {
+    // A change refused after its busy step.
+    tessaro_test::RealDialogs real;
+    real.press(MessageAnswer::kOk);
+    w->科目表->set_current_cell(row_of(w, u("待摊费用")), 0);
+    w->编辑框1->setText(u("银行存款"));
+    w->change_subject();
+    ASSERT_EQ(real.shown().size(), 1u);
+    EXPECT_EQ(real.shown()[0].owner, u("会计设置"));
+    EXPECT_FALSE(busy_window_shown());
+  }
+  ASSERT_TRUE(alive);
+  EXPECT_GT(row_of(w, u("待摊费用")), 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include "accounting/books/scheme_window.h"
 #include "platform/ui/dialog_script.h"
@@ -90,7 +91,6 @@ TEST_F(SchemeTest, TheWindowOpensSavesAndEmptiesTheNameOnFocus) {
   ASSERT_EQ(w.列表框1->count(), 1);
   // A chosen scheme shows only its own details.
   w.列表框1->setCurrentRow(0);
-  emit w.列表框1->itemClicked(w.列表框1->item(0));
   EXPECT_EQ(w.编辑框1->text(), "常用");
   EXPECT_EQ(w.方案表->row_count(), 3);
   // Into the name box: emptied; a new name stores a copy.
@@ -103,6 +103,32 @@ TEST_F(SchemeTest, TheWindowOpensSavesAndEmptiesTheNameOnFocus) {
   EXPECT_EQ(script.shown_texts(), QStringList{"完成"});
   EXPECT_EQ(w.列表框1->count(), 2);
   EXPECT_EQ(accounting::scheme_rows(files_, "管理费用", "副本").size(), 2);
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+// The scheme shown follows the list however its row moved: 保存 after a key move
+// stores the scheme moved to, and leaves the one before as it was.
+TEST_F(SchemeTest, TheKeysChooseTheSchemeThatIsSaved) {
+  ASSERT_TRUE(accounting::save_scheme(files_, "管理费用", "常用", rows({"60", "40"})).saved);
+  ASSERT_TRUE(accounting::save_scheme(files_, "管理费用", "另一个", rows({"100", "0", "0"})).saved);
+  DialogScript script;
+  accounting::SchemeWindow w(files_, "管理费用");
+  w.show();
+  QApplication::processEvents();
+  ASSERT_EQ(w.列表框1->count(), 2);
+  w.列表框1->setFocus();
+  QTest::keyClick(w.列表框1, Qt::Key_Home);
+  EXPECT_EQ(w.编辑框1->text(), "常用");
+  QTest::keyClick(w.列表框1, Qt::Key_Down);
+  ASSERT_EQ(w.编辑框1->text(), "另一个");
+  ASSERT_EQ(w.方案表->row_count(), 4);
+  w.方案表->set_text(1, 1, "90");
+  w.方案表->set_text(2, 1, "10");
+  script.press(MessageAnswer::kOk);
+  w.方案编辑->click();
+  EXPECT_EQ(script.shown_texts(), QStringList{"完成"});
+  EXPECT_EQ(stored(), (QStringList{"管理费用|常用|房租|60.0", "管理费用|常用|水电|40.0", "管理费用|另一个|房租|90.0",
+                                   "管理费用|另一个|水电|10.0", "管理费用|另一个|办公费|0.0"}));
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 

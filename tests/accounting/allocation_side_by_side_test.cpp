@@ -80,8 +80,8 @@ class AllocationSideBySideTest : public ledger_test::LedgerTest {
     l[accounting::kColSummary] = QStringLiteral("房租水电");
     l[accounting::kColLedger] = subject;
     l[accounting::kColAccount] = subject;
-    l[accounting::kColDebit] = debit;
-    l[accounting::kColCredit] = credit;
+    l.set_amount(accounting::kColDebit, debit);
+    l.set_amount(accounting::kColCredit, credit);
     l[accounting::kColDirection] = QStringLiteral("真");
     l[accounting::kColLineNo] = QString::number(line_no);
     l[accounting::kColSystemMade] = QStringLiteral("假");
@@ -125,7 +125,7 @@ TEST_F(AllocationSideBySideTest, TheLedgerShowsTheBookAndTheAllocationOnceTheVou
   EXPECT_EQ(ledger_rows(ledger), QStringList{"1|100.00|100.00|0.00"});
   // The ledger's page left the allocation as it stands: on screen, and the
   // line's work record still without parts.
-  EXPECT_EQ(rounded_shares(allocation_->parts()), (QList<double>{50, 30, 20}));
+  EXPECT_EQ(rounded_shares(allocation_->parts().value_or(QList<double>{})), (QList<double>{50, 30, 20}));
   EXPECT_EQ(work_record(), QStringList{"2|0.0|0.0|0.0"});
 
   allocation_->按钮2->click();
@@ -159,10 +159,10 @@ TEST_F(AllocationSideBySideTest, ASchemeSavedInAnotherWindowIsOfferedAndUsedAsIt
   EXPECT_EQ(allocation_->组合框1->currentText(), "五三二");
   EXPECT_NE(allocation_->组合框1->findText("对半"), -1);
   allocation_->按钮1->click();
-  EXPECT_EQ(rounded_shares(allocation_->parts()), (QList<double>{20, 30, 50}));
+  EXPECT_EQ(rounded_shares(allocation_->parts().value_or(QList<double>{})), (QList<double>{20, 30, 50}));
   choose_scheme("对半");
   allocation_->按钮1->click();
-  EXPECT_EQ(rounded_shares(allocation_->parts()), (QList<double>{50, 50, 0}));
+  EXPECT_EQ(rounded_shares(allocation_->parts().value_or(QList<double>{})), (QList<double>{50, 50, 0}));
 }
 
 }  // namespace

@@ -33,8 +33,8 @@ VoucherEntryLine line(const QString& kind, const QString& ledger, const QString&
   l[accounting::kColLedger] = ledger;
   l[accounting::kColAccount] = ledger.isEmpty() ? QStringLiteral("管理费用") : ledger;
   l[accounting::kColDetail] = detail;
-  l[accounting::kColDebit] = debit;
-  l[accounting::kColCredit] = credit;
+  l.set_amount(accounting::kColDebit, debit);
+  l.set_amount(accounting::kColCredit, credit);
   l[accounting::kColDirection] = QStringLiteral("真");
   l[accounting::kColLineNo] = QString::number(line_no);
   l[accounting::kColSystemMade] = system_made ? "真" : "假";
@@ -192,7 +192,7 @@ TEST_F(AllocationTest, EachLineKeepsItsRecordAndTheSaveWantsWholeParts) {
   EXPECT_EQ(record->fields.mid(accounting::kAllocationFixedFields), (QStringList{"房租", "水电", "办公费"}));
   ASSERT_TRUE(accounting::save_allocation_parts(files_, second, {0.04, 0.03, 0.03}, &error));
   // Opened again, a line shows the parts saved before, its line values rewritten.
-  s_.lines[0][accounting::kColDebit] = "100";
+  s_.lines[0].set_amount(accounting::kColDebit, "100");
   ASSERT_TRUE(accounting::open_allocation_record(files_, started(0), &error));
   EXPECT_EQ(work_rows(), (QStringList{"1|100.0|60.0|40.0|0.0", "2|0.1|0.04|0.03|0.03"}));
 
@@ -220,14 +220,64 @@ TEST_F(AllocationTest, TheWindowAllocatesByASchemeAndCorrectsHandParts) {
   script.press(MessageAnswer::kOk);
   w.按钮1->click();
   EXPECT_EQ(script.shown_texts(), QStringList{"金额不相等,系统将为你修改"});
-  EXPECT_EQ(rounded(w.parts()), (QList<double>{70, 30, 0}));
+  EXPECT_EQ(rounded(w.parts().value_or(QList<double>{})), (QList<double>{70, 30, 0}));
   // By the scheme, silently.
   w.组合框1->setCurrentIndex(w.组合框1->findText("三等分"));
   w.按钮1->click();
-  EXPECT_EQ(rounded(w.parts()), (QList<double>{33, 33, 34}));
+  EXPECT_EQ(rounded(w.parts().value_or(QList<double>{})), (QList<double>{33, 33, 34}));
   w.按钮2->click();
   EXPECT_EQ(work_rows(), QStringList{"1|100.0|33.0|33.0|34.0"});
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+// A part typed beyond the fen, or one no amount of money, is refused by its
+// column and nothing is saved: the parts saved always add up to the line.
+TEST_F(AllocationTest, HandPartsAreAmountsOfMoney) {
+  s_.lines = {line("真假", "管理费用", "", "100", "", 1), line("假", "现金", "", "", "100", 2)};
+  const AllocationLine first = started(0);
+  QString error;
+  ASSERT_TRUE(accounting::open_allocation_record(files_, first, &error)) << error.toStdString();
+  const QStringList details = {"房租", "水电", "办公费"};
+  EXPECT_EQ(accounting::read_allocation_parts(details, {"50", "", "50.00"}).parts, (QList<double>{50, 0, 50}));
+  const struct {
+    QStringList texts;
+    const char* refusal;
+  } cases[] = {{{"33.333", "33.333", "33.334"}, "房租最多只能有两位小数"},
+               {{"50", "5o", "0"}, "水电只能填写数字"},
+               {{"0", "0", "1e20"}, "办公费不能超过999999999999.99"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    const accounting::AllocationParts read = accounting::read_allocation_parts(details, c.texts);
+    EXPECT_FALSE(read.parts.has_value());
+    EXPECT_EQ(read.refusal, c.refusal);
+    DialogScript script;
+    accounting::AllocationWindow w(files_, first);
+    w.show();
+    QApplication::processEvents();
+    for (int i = 0; i < c.texts.size(); ++i) w.高级表格1->set_text(1, accounting::kAllocationFixedFields + i, c.texts[i]);
+    script.press(MessageAnswer::kOk);
+    w.按钮2->click();
+    EXPECT_EQ(script.shown_texts(), QStringList{c.refusal});
+    EXPECT_EQ(work_rows(), QStringList{"1|100.0|0.0|0.0|0.0"});
+  }
+}
+
+// The book's 摘要 is narrower than the voucher's: a long summary is cut at a
+// character boundary for the book, and the voucher keeps it whole.
+TEST_F(AllocationTest, ALongSummaryIsAllocatedAndSaved) {
+  const QString summary = "支付三月份总部办公楼房租水电及物业管理费用合计";  // 23 characters, 46 bytes
+  s_.lines = {line("真假", "管理费用", "", "100", "", 1), line("假", "现金", "", "", "100", 2)};
+  for (VoucherEntryLine& l : s_.lines) l[accounting::kColSummary] = summary;
+  const AllocationLine first = started(0);
+  QString error;
+  ASSERT_TRUE(accounting::open_allocation_record(files_, first, &error)) << error.toStdString();
+  ASSERT_TRUE(accounting::save_allocation_parts(files_, first, {60, 40, 0}, &error)) << error.toStdString();
+  const accounting::SaveOutcome out = accounting::save_voucher(s_);
+  ASSERT_TRUE(out.saved) << out.messages.value(0).text.toStdString();
+  EXPECT_EQ(tessaro_test::sqlite_rows(path("hsk/管理费用fzpz.edb"), "SELECT 摘要 || '|' || 房租 FROM data"),
+            QStringList{summary.left(10) + "|60.0"});
+  EXPECT_EQ(tessaro_test::sqlite_rows(files_.voucher_table(), "SELECT DISTINCT 摘要 FROM data WHERE 号 = 1"),
+            QStringList{summary});
 }
 
 }  // namespace

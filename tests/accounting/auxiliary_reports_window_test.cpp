@@ -8,12 +8,14 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include "accounting/reports/auxiliary_reports_window.h"
 #include "platform/print/printing.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/units.h"
 #include "report_test_support.h"
 #include "support/dialog_script_check.h"
 #include "support/text_literal.h"
@@ -113,13 +115,20 @@ TEST_F(AuxiliaryReportsWindowTest, AnEmptyDetailTableLeavesBothListsEmpty) {
 TEST_F(AuxiliaryReportsWindowTest, PartnerDetailOfAListedSubjectAndAContinuousReport) {
   auto w = open();
   pick(w->导航列表框1, "应收账款");
-  emit w->导航列表框1->itemClicked(w->导航列表框1->currentItem());
   EXPECT_EQ(w->标签33->text(), u("2024年5月应收账款明细报表"));
   EXPECT_EQ(w->组合框3->currentText(), u("应收账款"));
   ASSERT_EQ(w->往来汇总表->row_count(), 4);
   EXPECT_EQ(row(w->往来汇总表, 1), QStringList({u("应收账款"), u("A"), u("800")}));
   EXPECT_EQ(row(w->往来汇总表, 3), QStringList({u(""), u("合计"), u("750")}));
   EXPECT_TRUE(w->往来汇总表->read_only(3, 2));
+  // The report follows the keys too, and back.
+  w->导航列表框1->setFocus();
+  const int listed = w->导航列表框1->currentRow();
+  QTest::keyClick(w->导航列表框1, listed + 1 < w->导航列表框1->count() ? Qt::Key_Down : Qt::Key_Up);
+  EXPECT_NE(w->组合框3->currentText(), u("应收账款"));
+  EXPECT_EQ(w->标签33->text(), u("2024年5月%1明细报表").arg(w->导航列表框1->currentItem()->text()));
+  pick(w->导航列表框1, "应收账款");
+  EXPECT_EQ(w->标签33->text(), u("2024年5月应收账款明细报表"));
 
   // 应收账款 and then 银行存款 into the continuous list.
   w->按钮4->click();

@@ -17,6 +17,7 @@
 #include "accounting/setup/multi_column_books.h"
 #include "accounting_test_support.h"
 #include "platform/db/table.h"
+#include "support/build_paths.h"
 #include "support/sqlite_rows.h"
 
 namespace {
@@ -37,10 +38,10 @@ TEST_F(BookSaveCrashTest, AKilledSaveLeavesTheListAndTheBookInStepAndEveryAmount
   accounting::state.may_change_settings = 1;
   accounting::state.current_direction = u("真");
   const QString subject = u("营业外支出");
-  for (const char* d : {"A", "B", "C"}) ASSERT_TRUE(accounting::add_multi_column_detail(subject, 0, u(d)).done);
+  for (const char* d : {"A", "B", "C"}) ASSERT_TRUE(accounting::add_multi_column_detail(subject, u(d)).done);
   ASSERT_TRUE(accounting::save_multi_column_book(subject, {u("A"), u("B"), u("C")}).done);
   {
-    Table lines(accounting::multi_column_lines_path(subject), accounting::state.table_password);
+    Table lines(accounting::multi_column_lines_path(subject).value_or(QString()), accounting::state.table_password);
     for (int i = 0; i < 5000; ++i)
       ASSERT_TRUE(lines.append({2026, 1 + i % 12, 1, i, u("摘要"), 0.0, 0.0, 0.0, 1, u("真"), i * 10.0 + 1,
                                 i * 10.0 + 2, i * 10.0 + 3}));
@@ -60,7 +61,7 @@ TEST_F(BookSaveCrashTest, AKilledSaveLeavesTheListAndTheBookInStepAndEveryAmount
   for (int round = 0; round < kills; ++round) {
     QProcess child;
     child.setProcessEnvironment(env);
-    child.start(BOOK_SAVE_CHILD, {subject});
+    child.start(tessaro_test::built_program("book_save_child"), {subject});
     ASSERT_TRUE(child.waitForStarted(10000));
     ASSERT_TRUE(child.waitForReadyRead(30000)) << child.readAllStandardError().toStdString();
     QThread::usleep(QRandomGenerator::global()->bounded(0, 400000));

@@ -15,15 +15,18 @@
 #include "accounting/books/voucher_save.h"
 #include "accounting/books/voucher_window.h"
 #include "ledger_test_support.h"
+#include "platform/db/table.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/units.h"
 #include "support/dialog_script_check.h"
 #include "support/sqlite_rows.h"
 
 namespace {
 
 using accounting::VoucherWindow;
+using platform::db::Table;
 using platform::ui::DialogScript;
 using platform::ui::MessageAnswer;
 
@@ -114,8 +117,8 @@ TEST_F(BooksSideBySideTest, ALedgerPageBuiltAfterAVoucherWasSavedBesideShowsIt) 
   const auto build = [&] {
     for (int i = 0; i < ledger->名称列表->count(); ++i) {
       if (ledger->名称列表->item(i)->text() != "现金") continue;
+      ledger->名称列表->setCurrentRow(-1);
       ledger->名称列表->setCurrentRow(i);
-      emit ledger->名称列表->itemClicked(ledger->名称列表->item(i));
     }
     QApplication::processEvents();
     return ledger->总账高级表->text(ledger->总账高级表->row_count() - 1, 6);

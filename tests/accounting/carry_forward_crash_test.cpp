@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "carry_forward_test_support.h"
+#include "support/build_paths.h"
 #include "support/marked_child.h"
 #include "support/sqlite_rows.h"
 
@@ -33,13 +34,12 @@ TEST_F(CarryForwardCrashTest, AKilledCarryForwardLeavesTheOldRowsOrTheNew) {
 
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("TESSARO_HOME", dir_);
-  const int kills = 60;
-  int inside = 0;
-  for (int round = 0; round < kills; ++round) {
+  tessaro_test::KillRounds rounds(60, 40);
+  for (int round = 0; rounds.more(); ++round) {
     const tessaro_test::KillOutcome killed =
-        tessaro_test::kill_inside_operation(CARRY_FORWARD_CHILD, {}, env);
+        tessaro_test::kill_inside_operation(tessaro_test::built_program("carry_forward_child"), {}, env);
     ASSERT_TRUE(killed.started) << killed.error.toStdString();
-    if (killed.inside) ++inside;
+    rounds.add(killed);
     SCOPED_TRACE(round + 1);
 
     for (const QString& name : QDir(path("hsk")).entryList({"*.edb"}, QDir::Files)) {
@@ -65,9 +65,9 @@ TEST_F(CarryForwardCrashTest, AKilledCarryForwardLeavesTheOldRowsOrTheNew) {
     EXPECT_EQ(sqlite_rows(mxbb, other_periods), mxbb_others);
     if (HasFailure()) return;
   }
-  std::printf("%d kills, %d inside a carry-forward\n", kills, inside);
+  std::printf("%d kills, %d inside a carry-forward (%.0f s)\n", rounds.kills(), rounds.inside(), rounds.seconds());
   // The kills are placed inside the operations: most of them must land there.
-  EXPECT_GT(inside, kills / 2);
+  EXPECT_TRUE(rounds.landed());
 }
 
 }  // namespace

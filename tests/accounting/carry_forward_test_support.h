@@ -8,6 +8,7 @@
 #include "accounting/books/carry_forward.h"
 #include "platform/text/numbers.h"
 #include "voucher_test_support.h"
+#include "support/build_paths.h"
 
 namespace carry_forward_test {
 
@@ -41,7 +42,7 @@ class CarryForwardBookTest : public voucher_test::BooksTest {
  protected:
   void SetUp() override {
     BooksTest::SetUp();
-    const QString ys = QStringLiteral(TESSARO_TEST_YS_DIR) + "/hsk/";
+    const QString ys = tessaro_test::ys_dir() + "/hsk/";
     ASSERT_TRUE(platform::db::create_table_like(balances_path(files_), ys + "bb.edb", password_));
     ASSERT_TRUE(platform::db::create_table_like(detail_balances_path(files_), ys + "mxbb.edb", password_));
     {

@@ -46,12 +46,14 @@ class CarryForwardWindowTest : public carry_forward_test::CarryForwardBookTest {
   platform::ui::DialogRecord carry(CarryForwardWindow& w, const QString& year, const QString& month) {
     w.编辑框1->setText(year);
     w.编辑框2->setText(month);
-    script_.press(MessageAnswer::kOk);
-    const size_t shown = script_.shown().size();
+    // The fixture's script, or the real dialogs of a test.
+    DialogScript& script = *DialogScript::current();
+    script.press(MessageAnswer::kOk);
+    const size_t shown = script.shown().size();
     QTest::mouseClick(w.按钮2, Qt::LeftButton);
     platform::db::close_all_tables();
-    if (script_.shown().size() != shown + 1) return {};
-    return script_.shown().back();
+    if (script.shown().size() != shown + 1) return {};
+    return script.shown().back();
   }
 
   DialogScript script_;
@@ -69,7 +71,12 @@ TEST_F(CarryForwardWindowTest, OpensOnTodaysPeriodAndCarriesForwardTheTypedOne) 
   EXPECT_EQ(w->编辑框2->text(), "3");
   EXPECT_TRUE(screenshot(w.get(), "carry_forward_window.png"));
 
-  const platform::ui::DialogRecord done = carry(*w, "2026", "3");
+  // The result of the busy step in the real message box, over the window.
+  const platform::ui::DialogRecord done = [&] {
+    tessaro_test::RealDialogs real;
+    return carry(*w, "2026", "3");
+  }();
+  EXPECT_EQ(done.owner, "年末余额结转");
   EXPECT_EQ(done.text, "结转完成");
   EXPECT_EQ(done.icon, MessageIcon::kInformation);
   EXPECT_EQ(core::timer_period(w->时钟1), 0);

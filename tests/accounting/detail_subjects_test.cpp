@@ -49,24 +49,52 @@ class DetailSubjectsTest : public accounting_test::AccountingTest {
 };
 
 TEST_F(DetailSubjectsTest, ThreeColumnAddChecksInOrder) {
-  // The multi-column list forbids the add before anything else is looked at.
-  EXPECT_EQ(text_of(add_three_column_detail({std::nullopt, std::nullopt, QString()}, 1)), u("存在多栏时不能添加三栏"));
-  EXPECT_EQ(text_of(add_three_column_detail({std::nullopt, std::nullopt, u("x")}, 0)), u("请选择总账科目名称"));
+  EXPECT_EQ(text_of(add_three_column_detail({std::nullopt, std::nullopt, u("x")})), u("请选择总账科目名称"));
+  // A subject with multi-column details in dlkm takes no three-column one, whatever
+  // a window lists; the check comes before the entry's own.
+  ASSERT_TRUE(add_multi_column_detail(u("营业外支出"), u("罚款")).done);
+  EXPECT_EQ(text_of(add_three_column_detail({u("营业外支出"), std::nullopt, QString()})), u("存在多栏时不能添加三栏"));
+  EXPECT_EQ(count(u("slkm.edb"), eq(u("总账科目"), u("营业外支出"))), 0);
   state.current_direction.clear();
-  EXPECT_EQ(text_of(add_three_column_detail({u("银行存款"), std::nullopt, u("招商银行")}, 0)), u("请选择资金类型"));
+  EXPECT_EQ(text_of(add_three_column_detail({u("银行存款"), std::nullopt, u("招商银行")})), u("请选择资金类型"));
   state.current_direction = u("真");
-  EXPECT_EQ(text_of(add_three_column_detail({u("银行存款"), std::nullopt, QString()}, 0)), u("请填写明细科目名称"));
-  EXPECT_TRUE(add_three_column_detail({u("银行存款"), std::nullopt, u("招商银行")}, 0).done);
-  EXPECT_EQ(text_of(add_three_column_detail({u("银行存款"), std::nullopt, u("招商银行")}, 0)), u("名称重复，请修改"));
-  EXPECT_TRUE(add_three_column_detail({u("现金"), std::nullopt, u("招商银行")}, 0).done);
+  EXPECT_EQ(text_of(add_three_column_detail({u("银行存款"), std::nullopt, QString()})), u("请填写明细科目名称"));
+  EXPECT_TRUE(add_three_column_detail({u("银行存款"), std::nullopt, u("招商银行")}).done);
+  EXPECT_EQ(text_of(add_three_column_detail({u("银行存款"), std::nullopt, u("招商银行")})), u("名称重复，请修改"));
+  EXPECT_TRUE(add_three_column_detail({u("现金"), std::nullopt, u("招商银行")}).done);
   EXPECT_EQ(count(u("slkm.edb"), pair("银行存款", "招商银行")), 1);
   // Under a partner subject: a new name is sent to the partner set-up, a
   // customer's name is a duplicate first.
-  EXPECT_EQ(text_of(add_three_column_detail({u("应收账款"), std::nullopt, u("新客户")}, 0)), kPartnerSubjectMessage);
-  EXPECT_EQ(text_of(add_three_column_detail({u("应收账款"), std::nullopt, u("王丽华")}, 0)), u("名称重复，请修改"));
+  EXPECT_EQ(text_of(add_three_column_detail({u("应收账款"), std::nullopt, u("新客户")})), kPartnerSubjectMessage);
+  EXPECT_EQ(text_of(add_three_column_detail({u("应收账款"), std::nullopt, u("王丽华")})), u("名称重复，请修改"));
   state.may_change_settings = 0;
-  EXPECT_EQ(add_three_column_detail({u("现金"), std::nullopt, u("y")}, 0).notice,
+  EXPECT_EQ(add_three_column_detail({u("现金"), std::nullopt, u("y")}).notice,
             (Notice{u("你没有操作权限！"), NoticeIcon::kWarning}));
+}
+
+// A detail takes its own subject's fund type: under a subject without one it
+// is refused, never given the direction left from the subject shown before.
+TEST_F(DetailSubjectsTest, DetailsTakeTheirSubjectsFundTypeOrAreRefused) {
+  {
+    Table zzkm(book(u("zzkm.edb")), state.table_password);
+    ASSERT_TRUE(zzkm.append({u("无类型科目"), QString(), u("wlx")}));
+    ASSERT_TRUE(zzkm.append({u("怪类型科目"), u("是"), u("glx")}));
+  }
+  platform::db::close_all_tables();
+  for (const char* subject : {"无类型科目", "怪类型科目"}) {
+    SCOPED_TRACE(subject);
+    state.current_direction = u("真");  // left from the subject shown before
+    EXPECT_EQ(text_of(add_three_column_detail({u(subject), std::nullopt, u("甲")})), kNoFundTypeDetailMessage);
+    EXPECT_EQ(text_of(add_multi_column_detail(u(subject), u("乙"))), kNoFundTypeDetailMessage);
+    EXPECT_EQ(count(u("slkm.edb"), eq(u("总账科目"), u(subject))), 0);
+    EXPECT_EQ(count(u("dlkm.edb"), eq(u("总账科目"), u(subject))), 0);
+  }
+  // A liability subject shown after an asset one: its detail is "假".
+  state.current_direction = u("真");
+  ASSERT_TRUE(add_three_column_detail({u("短期借款"), std::nullopt, u("工行贷款")}).done);
+  Table slkm(book(u("slkm.edb")), state.table_password);
+  ASSERT_TRUE(slkm.find(pair("短期借款", "工行贷款")));
+  EXPECT_EQ(slkm.text(u("方向")), u("假"));
 }
 
 TEST_F(DetailSubjectsTest, ThreeColumnRenameCarriesTheNameIntoVouchersBalancesAndPartners) {
@@ -137,10 +165,10 @@ class MultiColumnBookTest : public DetailSubjectsTest {
   void SetUp() override {
     DetailSubjectsTest::SetUp();
     state.mode_flag = 1;  // 工资 is an ordinary detail here
-    ASSERT_TRUE(add_multi_column_detail(u("营业费用x"), 0, u("工资")).done);
-    for (const char* d : {"工资", "房租", "水电费"}) ASSERT_TRUE(add_multi_column_detail(kSubject, 0, u(d)).done);
+    ASSERT_TRUE(add_multi_column_detail(u("营业费用x"), u("工资")).done);
+    for (const char* d : {"工资", "房租", "水电费"}) ASSERT_TRUE(add_multi_column_detail(kSubject, u(d)).done);
     ASSERT_TRUE(save_multi_column_book(kSubject, {u("工资"), u("房租"), u("水电费")}).done);
-    Table lines(multi_column_lines_path(kSubject), state.table_password);
+    Table lines(multi_column_lines_path(kSubject).value_or(QString()), state.table_password);
     ASSERT_TRUE(lines.append({2026, 1, 5, 1, u("一"), 120.0, 0.0, 0.0, 1, u("真"), 100.0, 0.0, 20.0}));
     ASSERT_TRUE(lines.append({2026, 1, 6, 2, u("二"), 305.0, 0.0, 0.0, 1, u("真"), 0.0, 300.0, 5.0}));
     ASSERT_TRUE(lines.close());
@@ -163,8 +191,8 @@ class MultiColumnBookTest : public DetailSubjectsTest {
 
 TEST_F(MultiColumnBookTest, ASaveRebuildsTheBookKeepingEveryAmountUnderItsName) {
   EXPECT_EQ(book_detail_columns(kSubject), (QStringList{u("工资"), u("房租"), u("水电费")}));
-  EXPECT_EQ(platform::db::table_fields(multi_column_template_path(kSubject), state.table_password).size(), 13);
-  ASSERT_TRUE(add_multi_column_detail(kSubject, 0, u("办公费")).done);
+  EXPECT_EQ(platform::db::table_fields(multi_column_template_path(kSubject).value_or(QString()), state.table_password).size(), 13);
+  ASSERT_TRUE(add_multi_column_detail(kSubject, u("办公费")).done);
   const BookOutcome saved = save_multi_column_book(kSubject, {u("水电费"), u("工资"), u("房租"), u("办公费")});
   ASSERT_TRUE(saved.done) << text_of(saved).toStdString();
   EXPECT_EQ(saved.notices[0].text, kSubject + u("账户创建成功"));
@@ -192,7 +220,7 @@ TEST_F(MultiColumnBookTest, ADetailWithAmountsOrBuiltInCannotBeDeleted) {
   state.mode_flag = 1;
   // "-删除" alone changes the list, not the book.
   {
-    Table lines(multi_column_lines_path(kSubject), state.table_password);
+    Table lines(multi_column_lines_path(kSubject).value_or(QString()), state.table_password);
     ASSERT_TRUE(lines.replace({}, u("工资"), 0.0));
     ASSERT_TRUE(lines.close());
   }
@@ -203,22 +231,25 @@ TEST_F(MultiColumnBookTest, ADetailWithAmountsOrBuiltInCannotBeDeleted) {
 }
 
 TEST_F(MultiColumnBookTest, AddRefusesNamesThatCannotBeColumns) {
-  EXPECT_EQ(text_of(add_multi_column_detail(kSubject, 1, QString())), u("存在三栏时不能添加多栏"));
-  EXPECT_EQ(text_of(add_multi_column_detail(std::nullopt, 0, u("x"))), u("请选择总账科目名称"));
-  EXPECT_EQ(text_of(add_multi_column_detail(kSubject, 0, u("房租"))), u("名称重复，请修改"));
-  EXPECT_EQ(text_of(add_multi_column_detail(kSubject, 0, QString())), u("请填写明细科目名称"));
+  // A subject with three-column details in slkm takes no multi-column one.
+  ASSERT_TRUE(add_three_column_detail({u("待摊费用"), std::nullopt, u("房租")}).done);
+  EXPECT_EQ(text_of(add_multi_column_detail(u("待摊费用"), u("水费"))), u("存在三栏时不能添加多栏"));
+  EXPECT_TRUE(read_detail_names(kMultiColumnDetailTableName, u("待摊费用")).isEmpty());
+  EXPECT_EQ(text_of(add_multi_column_detail(std::nullopt, u("x"))), u("请选择总账科目名称"));
+  EXPECT_EQ(text_of(add_multi_column_detail(kSubject, u("房租"))), u("名称重复，请修改"));
+  EXPECT_EQ(text_of(add_multi_column_detail(kSubject, QString())), u("请填写明细科目名称"));
   for (const char* fixed : {"年", "摘要", "借方金额", "方向", "行次"})
-    EXPECT_TRUE(text_of(add_multi_column_detail(kSubject, 0, u(fixed))).startsWith(u("明细科目名称"))) << fixed;
-  ASSERT_TRUE(add_multi_column_detail(kSubject, 0, u("Fee")).done);
-  EXPECT_EQ(text_of(add_multi_column_detail(kSubject, 0, u("fee"))), u("名称重复，请修改"));
-  EXPECT_TRUE(text_of(add_multi_column_detail(kSubject, 0, QString(41, u'x'))).startsWith(u("明细科目名称")));
+    EXPECT_TRUE(text_of(add_multi_column_detail(kSubject, u(fixed))).startsWith(u("明细科目名称"))) << fixed;
+  ASSERT_TRUE(add_multi_column_detail(kSubject, u("Fee")).done);
+  EXPECT_EQ(text_of(add_multi_column_detail(kSubject, u("fee"))), u("名称重复，请修改"));
+  EXPECT_TRUE(text_of(add_multi_column_detail(kSubject, QString(41, u'x'))).startsWith(u("明细科目名称")));
 }
 
 TEST_F(MultiColumnBookTest, SaveChecksFirst) {
   EXPECT_EQ(text_of(save_multi_column_book(std::nullopt, {u("a")})), u("请选择总账科目名称"));
   EXPECT_EQ(text_of(save_multi_column_book(u("银行存款"), {u("a")})), u("存在三栏时不能添加多栏"));
   EXPECT_EQ(text_of(save_multi_column_book(u("待摊费用"), {})), u("请填写明细科目名称"));
-  EXPECT_FALSE(QFile::exists(multi_column_template_path(u("待摊费用"))));
+  EXPECT_FALSE(QFile::exists(multi_column_template_path(u("待摊费用")).value_or(QString())));
 }
 
 // The last step of the save fails: dlkm, fpfa and both book tables stay byte for byte.

@@ -2,13 +2,14 @@
 
 // The shipped data set with what the finance documents need beside it: the bank
 // accounts of cspz.ini in slkm.edb, two expense subjects under 管理费用 in
-// dlkm.edb, and a book (FinanceBook) over the test's program directory.
+// dlkm.edb (in place of the shipped ones), and a book (FinanceBook) over the test's program directory.
 
 #include <QDir>
 
 #include "accounting/finance_docs/finance_documents.h"
 #include "accounting/finance_docs/finance_posting.h"
 #include "accounting_test_support.h"
+#include "platform/db/condition.h"
 #include "platform/db/table.h"
 #include "platform/settings/passwords.h"
 #include "support/sqlite_rows.h"
@@ -30,7 +31,9 @@ class FinanceDocsTest : public accounting_test::AccountingTest {
     book_.session.settings_password = platform::settings::settings_password();
     book_.run_dir = dir_;
     password_ = book_.session.table_password;
+    // Expense subjects of the tests' own in place of the shipped ones.
     Table subjects(path("hsk/dlkm.edb"), password_);
+    ASSERT_TRUE(subjects.remove(platform::db::eq(u("总账科目"), u("管理费用"))));
     ASSERT_TRUE(subjects.append({0, 0, u("管理费用"), u("房租")}));
     ASSERT_TRUE(subjects.append({0, 0, u("销售费用"), u("运费")}));
     ASSERT_TRUE(subjects.append({0, 0, u("管理费用"), u("水电")}));

@@ -182,6 +182,12 @@ TEST_F(FinanceDocsTest, MakeOutRefusesWhatTheBooksCannotTakeAndChangesNothing) {
       {kFinanceReceipt, "0", "", -1, "现金", "", "", "金额必须是大于0的数字"},
       {kFinanceReceipt, "-5", "", -1, "现金", "", "", "金额必须是大于0的数字"},
       {kFinanceReceipt, "1,000", "", -1, "现金", "", "", "金额必须是大于0的数字"},
+      // Money to the fen, within what the capital amount text spells: the balance,
+      // the voucher and the statement then carry one number.
+      {kFinanceReceipt, "100.005", "", -1, "现金", "", "", "金额最多只能有两位小数"},
+      {kFinanceReceipt, "1e20", "", -1, "现金", "", "", "金额不能超过999999999999.99"},
+      {kFinanceSettlement, "10.123", "500", kBalanceReturned, "", "", "房租", "收回现金数最多只能有两位小数"},
+      {kFinanceSettlement, "10", "500.001", kBalanceOwed, "", "", "房租", "票据总额最多只能有两位小数"},
       {kFinanceReceipt, "100", "", -1, "", "", "", "项目填列不完整"},
       {kFinanceReceipt, "100", "", -1, "银行存款", "", "", "项目填列不完整"},
       {kFinanceSettlement, "100", "500", -1, "", "", "房租", "请确定一种资金平衡情况"},

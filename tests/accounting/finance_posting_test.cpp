@@ -129,27 +129,35 @@ const PostCase kPostCases[] = {
 INSTANTIATE_TEST_SUITE_P(EveryType, FinancePostingTest, ::testing::ValuesIn(kPostCases),
                          [](const ::testing::TestParamInfo<PostCase>& p) { return p.param.label; });
 
-TEST_F(FinanceDocsTest, TheVoucherNumberFollowsTheMonthOfAnyYear) {
+TEST_F(FinanceDocsTest, TheVoucherNumberFollowsTheDocumentsYearAndMonth) {
   Table pz(path("hsk/pz.edb"), password_);
   ASSERT_TRUE(pz.zap());
   const FinanceDraft first = made_out(kFinanceExpense, u("房租"), u("10"));
   ASSERT_TRUE(post_finance_document(first, book_).saved);
   EXPECT_EQ(rows(path("hsk/pz.edb"), "SELECT DISTINCT 号 FROM data"), QStringList{u("1")});
+  // The same month of an earlier year, and another month: neither counts.
   core::VoucherLine old;
   old.year = u("2019");
   old.month = u("3");
-  old.number = 7;
+  old.number = 40;
   ASSERT_TRUE(append_finance_voucher_line(pz, old));
+  old.year = u("2026");
   old.month = u("4");
   old.number = 12;
   ASSERT_TRUE(append_finance_voucher_line(pz, old));
   ASSERT_TRUE(pz.close());
   const FinanceDraft second = made_out(kFinanceExpense, u("房租"), u("10"));
   ASSERT_TRUE(post_finance_document(second, book_).saved);
+  // A voucher another posting made in the document's month does.
+  ASSERT_TRUE(pz.open(path("hsk/pz.edb"), password_));
+  old.month = u("3");
+  old.number = 5;
+  ASSERT_TRUE(append_finance_voucher_line(pz, old));
+  ASSERT_TRUE(pz.close());
   const FinanceDraft third = made_out(kFinanceExpense, u("水电"), u("10"));
   ASSERT_TRUE(post_finance_document(third, book_).saved);
   EXPECT_EQ(rows(path("hsk/pz.edb"), "SELECT 来源单号, 号 FROM data WHERE 来源单号 <> '' GROUP BY 来源单号 ORDER BY 号"),
-            (QStringList{first.number + u("|1"), second.number + u("|8"), third.number + u("|9")}));
+            (QStringList{first.number + u("|1"), second.number + u("|2"), third.number + u("|6")}));
   EXPECT_EQ(QStringList({first.number, second.number, third.number}),
             (QStringList{u("TX260305t1"), u("TX260305t2"), u("TX260305t3")}));
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "finance_docs_test_support.h"
+#include "support/build_paths.h"
 #include "support/marked_child.h"
 
 namespace {
@@ -30,12 +31,11 @@ TEST_F(FinanceSaveCrashTest, AKilledSaveLeavesEachDocumentWhollyThereOrWhollyAbs
   const QStringList start_debtor = account("gyk/yssz.edb", "上次余额", "700001").split(u'|');
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("TESSARO_HOME", dir_);
-  const int kills = 60;
-  int inside = 0;
-  for (int round = 0; round < kills; ++round) {
-    const tessaro_test::KillOutcome killed = tessaro_test::kill_inside_operation(FINANCE_SAVE_CHILD, {}, env);
+  tessaro_test::KillRounds rounds(60, 40);
+  for (int round = 0; rounds.more(); ++round) {
+    const tessaro_test::KillOutcome killed = tessaro_test::kill_inside_operation(tessaro_test::built_program("finance_save_child"), {}, env);
     ASSERT_TRUE(killed.started) << killed.error.toStdString();
-    if (killed.inside) ++inside;
+    rounds.add(killed);
     SCOPED_TRACE(round + 1);
 
     for (const QString& file : {year_table(), path("hsk/pz.edb"), path("khk/khsz.edb"), path("gyk/gysz.edb"),
@@ -80,10 +80,10 @@ TEST_F(FinanceSaveCrashTest, AKilledSaveLeavesEachDocumentWhollyThereOrWhollyAbs
     if (HasFailure()) return;
   }
   const int saved = rows(year_table(), "SELECT count(*) FROM data").value(0).toInt();
-  std::printf("%d kills, %d inside a save, %d documents saved\n", kills, inside, saved);
-  EXPECT_GT(saved, kills);
+  std::printf("%d kills, %d inside a save (%.0f s), %d documents saved\n", rounds.kills(), rounds.inside(), rounds.seconds(), saved);
+  EXPECT_GT(saved, rounds.kills());
   // The kills are placed inside the saves: most of them must land there.
-  EXPECT_GT(inside, kills / 2);
+  EXPECT_TRUE(rounds.landed());
 }
 
 }  // namespace

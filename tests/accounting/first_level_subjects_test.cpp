@@ -71,12 +71,12 @@ TEST_F(FirstLevelSubjectsTest, AddChecksInOrderAndComparesNamesExactly) {
   };
   const Case cases[] = {
       {entry("", "", false), "请填写科目名称"},
-      {entry("存货", "", false), "请选择资金类型"},
-      {entry("存货", "", true), "请输入快捷方式"},
+      {entry("预付账款", "", false), "请选择资金类型"},
+      {entry("预付账款", "", true), "请输入快捷方式"},
       {entry("银行存款", "yh", true), "名称重复"},
       {entry("银行存款 ", "yh", true), nullptr},
-      {entry("存货", "ch", false, true), nullptr},
-      {entry("存货", "ch", true), "名称重复"},
+      {entry("预付账款", "yfk", false, true), nullptr},
+      {entry("预付账款", "yfk", true), "名称重复"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry.name.toStdString());
@@ -89,9 +89,9 @@ TEST_F(FirstLevelSubjectsTest, AddChecksInOrderAndComparesNamesExactly) {
     }
   }
   Table subjects(book("zzkm.edb"), state.table_password);
-  ASSERT_TRUE(subjects.find(eq(u("总账科目"), u("存货"))));
+  ASSERT_TRUE(subjects.find(eq(u("总账科目"), u("预付账款"))));
   EXPECT_EQ(subjects.text(u("方向")), u("假"));
-  EXPECT_EQ(subjects.text(u("快捷方式")), u("ch"));
+  EXPECT_EQ(subjects.text(u("快捷方式")), u("yfk"));
   EXPECT_EQ(state.current_direction, u("真"));  // the last add that got past the entries
   EXPECT_EQ(subjects.count(eq(u("总账科目"), u("银行存款 "))), 1);
 

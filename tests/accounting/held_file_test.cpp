@@ -32,7 +32,7 @@ QList<HeldSave> held_saves() {
        {"hsk/slkm.edb"}},
       {"detail_add", "hsk/slkm.edb",
        [](QString* why) {
-         return said(add_three_column_detail({u("银行存款"), std::nullopt, u("民生银行城西")}, 0), why);
+         return said(add_three_column_detail({u("银行存款"), std::nullopt, u("民生银行城西")}), why);
        }},
       {"detail_rename", "hsk/slkm.edb",
        [](QString* why) {
@@ -48,7 +48,7 @@ class HeldFileTest : public accounting_test::AccountingTest, public testing::Wit
     start_module({u("科目设置")});
     set_up_settings_rights();
     state.current_direction = u("真");
-    ASSERT_TRUE(add_three_column_detail({u("银行存款"), std::nullopt, u("招商银行")}, 0).done);
+    ASSERT_TRUE(add_three_column_detail({u("银行存款"), std::nullopt, u("招商银行")}).done);
   }
 };
 

@@ -5,6 +5,7 @@
 
 #include "accounting/books/ledger_pages.h"
 #include "voucher_test_support.h"
+#include "support/build_paths.h"
 
 namespace ledger_test {
 
@@ -23,7 +24,7 @@ class LedgerTest : public voucher_test::BooksTest {
     const QString name = detail.isEmpty() ? QStringLiteral("bb.edb") : QStringLiteral("mxbb.edb");
     const QString table = path("hsk/") + name;
     if (!platform::db::table_file_exists(table)) {
-      ASSERT_TRUE(platform::db::create_table_like(table, QStringLiteral(TESSARO_TEST_YS_DIR) + "/hsk/" + name,
+      ASSERT_TRUE(platform::db::create_table_like(table, tessaro_test::ys_dir() + "/hsk/" + name,
                                                   password_));
     }
     Table t(table, password_);

@@ -19,6 +19,7 @@
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/windows.h"
+#include "platform/ui/units.h"
 #include "support/dialog_script_check.h"
 
 namespace {
@@ -76,11 +77,12 @@ class LedgerWindowTest : public ledger_test::LedgerTest {
     }
     return -1;
   }
+  // A mouse click on the item, current already or not.
   static void click_item(QListWidget* list, const QString& name) {
     const int row = listed_row(list, name);
     ASSERT_GE(row, 0) << name.toStdString();
-    list->setCurrentRow(row);
-    emit list->itemClicked(list->item(row));
+    list->scrollToItem(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
     QApplication::processEvents();
   }
 };
@@ -99,6 +101,14 @@ TEST_F(LedgerWindowTest, FirstLevelLedgerShowsTheChosenSubjectsMonth) {
   EXPECT_EQ(w->编辑框7->text(), "3500");
   EXPECT_EQ(w->总账高级表->text_colour(1, 3), 255);
   EXPECT_EQ(w->总账高级表->alignment(2, 5), platform::ui::kAlignRight);
+  // The keys move the page with the list, and back.
+  w->名称列表->setFocus();
+  QTest::keyClick(w->名称列表, Qt::Key_Down);
+  EXPECT_EQ(w->总账标题->text(), w->名称列表->currentItem()->text() + "明细账");
+  EXPECT_NE(w->编辑框4->text(), "现金");
+  QTest::keyClick(w->名称列表, Qt::Key_Home);
+  EXPECT_EQ(w->总账标题->text(), "现金明细账");
+  EXPECT_EQ(column(w->总账高级表, 6), (QStringList{"3000", "", "", "300.00", "300.00"}));
 
   // A credit-side subject with more debit: its negative balances show in red.
   choose(w->组合框1, 3);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <tuple>
 
 #include "accounting/setup/accounting_settings_window.h"
 #include "accounting/setup/accounting_state.h"
@@ -50,7 +53,8 @@ class OpeningBalancesTest : public accounting_test::AccountingTest {
     w->会计设置选择夹->setCurrentIndex(2);
     w->上明单选框->click();
     w->按钮15->click();
-    w->总账列表框->setCurrentRow(1);  // 银行存款
+    const QList<QListWidgetItem*> bank = w->总账列表框->findItems(u("银行存款"), Qt::MatchExactly);
+    if (bank.size() == 1) w->总账列表框->setCurrentItem(bank[0]);
     w->load_detail_subject();
     return w;
   }
@@ -92,7 +96,7 @@ TEST_F(OpeningBalancesTest, TheShippedBooksBalance) {
   const int last = g->row_count() - 1;
   EXPECT_EQ(g->text(last, 0), u("资产合计"));
   EXPECT_EQ(g->text(last, 5), u("负债权益合计"));
-  EXPECT_EQ(g->text(last, 3), u("194700"));
+  EXPECT_EQ(g->text(last, 3), u("189760"));
   EXPECT_EQ(g->text(last, 8), g->text(last, 3));
   EXPECT_EQ(g->text(row_of(g, 0, u("银行存款")), 3), u("56000"));
   EXPECT_TRUE(g->text(row_of(g, 5, u("其他应付款")), 6).isEmpty());
@@ -107,7 +111,7 @@ TEST_F(OpeningBalancesTest, TheShippedBooksBalance) {
   w->编辑框34->setText(u("0"));
   w->编辑框35->setText(u("103500"));
   w->按钮7->click();
-  EXPECT_EQ(g->text(last, 3), u("198200"));
+  EXPECT_EQ(g->text(last, 3), u("193260"));
   EXPECT_EQ(g->text(last, 8), g->text(last, 3));
   EXPECT_TRUE(script_.shown().empty());
 
@@ -116,7 +120,7 @@ TEST_F(OpeningBalancesTest, TheShippedBooksBalance) {
   w->按钮15->click();
   QStringList subjects;
   for (int i = 0; i < w->总账列表框->count(); ++i) subjects << w->总账列表框->item(i)->text();
-  for (const char* subject : {"银行存款", "库存商品", "应付账款", "管理费用"}) {
+  for (const char* subject : {"银行存款", "存货", "储值金", "应付账款", "管理费用"}) {
     SCOPED_TRACE(subject);
     const int index = subjects.indexOf(u(subject));
     ASSERT_GE(index, 0);
@@ -157,6 +161,10 @@ TEST_F(OpeningBalancesTest, TheFirstLevelGridPrintsAsShown) {
     SCOPED_TRACE(kind.title);
     (kind.last_year ? w->上总单选框 : w->本总单选框)->click();
     w->按钮9->click();
+    // Boxes and kind changed without opening: the print still names what is shown.
+    w->编辑框4->setText(u("1999"));
+    w->编辑框5->setText(u("3"));
+    (kind.last_year ? w->本总单选框 : w->上总单选框)->setChecked(true);
     platform::print::Report report;
     platform::print::PageSetup page;
     ASSERT_TRUE(w->lay_out_first_level_balance_report(&report, &page));
@@ -251,6 +259,33 @@ TEST_F(OpeningBalancesTest, WritesActOnTheOpenedPeriodAndRewriteTheirOneRecord) 
   ASSERT_TRUE(g->text(last - 1, 0).isEmpty());
   w->按钮6->click();
   EXPECT_EQ(script_.shown_texts(), (QStringList{u("请选择科目名称"), u("请选择科目名称")}));
+
+  // An amount the books cannot take as money is refused by its box and writes nothing.
+  const struct {
+    QLineEdit* debit;
+    QLineEdit* credit;
+    QPushButton* add;
+    int column;
+    const char* debit_text;
+    const char* credit_text;
+    const char* refusal;
+  } refused[] = {{w->编辑框31, w->编辑框32, w->按钮6, 0, "100.005", "0", "借方金额最多只能有两位小数"},
+                 {w->编辑框34, w->编辑框35, w->按钮7, 5, "0", "1e20", "贷方金额不能超过999999999999.99"}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.refusal);
+    const int r = c.column == 0 ? row : right;
+    g->set_current_cell(r, c.column);
+    const QString before = g->text(r, c.column + 3);
+    c.debit->setText(u(c.debit_text));
+    c.credit->setText(u(c.credit_text));
+    script_.press(MessageAnswer::kOk);
+    c.add->click();
+    EXPECT_EQ(script_.shown_texts().last(), u(c.refusal));
+    EXPECT_EQ(g->text(r, c.column + 3), before);
+  }
+  EXPECT_EQ(pz.count(opening), 1);
+  ASSERT_TRUE(pz.find(opening));
+  EXPECT_EQ(pz.number(u("余额")), 220);
 }
 
 TEST_F(OpeningBalancesTest, RowsMoveWithinTheSubjectsAndTheTotals) {
@@ -273,24 +308,82 @@ TEST_F(OpeningBalancesTest, RowsMoveWithinTheSubjectsAndTheTotals) {
   EXPECT_EQ(w->标签6->text(), u("资产合计"));
 }
 
-TEST_F(OpeningBalancesTest, ResetDeletesOnlyThePeriodsFirstLevelFigures) {
+// A reset takes the period's figures of both levels together: a detail figure
+// left behind (应收账款/散客 8,500 of the sample) kept adding to the partner
+// reports while the first level started again from nothing.
+TEST_F(OpeningBalancesTest, ResetDeletesBothLevelsOfThePeriodAndNothingElse) {
   add_line(2008, 8, 0, "\\并入手工帐数据", "固定资产", "", 5000);
   add_line(2008, 8, 0, "\\并入手工帐数据", "银行存款", "工商银行", 100);
+  add_line(2008, 7, 0, "\\并入手工帐数据", "银行存款", "建设银行", 70);
   add_line(2008, 8, 3, "付房租", "管理费用", "", 300);
-  ASSERT_TRUE(reset_first_level_balances({BalancePeriodKind::kThisYear, 2008, 8}).done);
+  ASSERT_TRUE(reset_opening_balances({BalancePeriodKind::kThisYear, 2008, 8}).done);
   Table pz(book("pz.edb"), state.table_password);
   EXPECT_EQ(pz.count(eq(u("总账科目"), u("固定资产"))), 0);
-  EXPECT_EQ(pz.count(eq(u("明细科目"), u("工商银行")) && eq(u("号"), 0)), 1);
+  EXPECT_EQ(pz.count(eq(u("明细科目"), u("工商银行")) && eq(u("号"), 0)), 0);
+  EXPECT_EQ(pz.count(eq(u("明细科目"), u("建设银行")) && eq(u("号"), 0)), 1);
   EXPECT_EQ(pz.count(eq(u("摘要"), u("付房租"))), 1);
 
-  Table bb(book("bb.edb"), state.table_password);
-  ASSERT_TRUE(bb.append({}));
-  ASSERT_TRUE(bb.set_values({{u("年"), 2007}, {u("月"), 11}, {u("总账科目"), u("现金")}}));
-  ASSERT_TRUE(bb.close());
-  ASSERT_TRUE(reset_first_level_balances({BalancePeriodKind::kLastYear, 2007, 12}).done);
-  Table again(book("bb.edb"), state.table_password);
-  EXPECT_EQ(again.count(eq(u("月"), 12)), 0);
-  EXPECT_EQ(again.count(eq(u("月"), 11)), 1);
+  for (const char* file : {"bb.edb", "mxbb.edb"}) {
+    Table t(book(file), state.table_password);
+    ASSERT_GT(t.count(eq(u("月"), 12)), 0) << file;
+    ASSERT_TRUE(t.append({}));
+    ASSERT_TRUE(t.set_values({{u("年"), 2007}, {u("月"), 11}, {u("总账科目"), u("现金")}}));
+    ASSERT_TRUE(t.close());
+  }
+  ASSERT_TRUE(reset_opening_balances({BalancePeriodKind::kLastYear, 2007, 12}).done);
+  for (const char* file : {"bb.edb", "mxbb.edb"}) {
+    Table again(book(file), state.table_password);
+    EXPECT_EQ(again.count(eq(u("月"), 12)), 0) << file;
+    EXPECT_EQ(again.count(eq(u("月"), 11)), 1) << file;
+  }
+}
+
+// 重新设置 asks once and empties the period at both levels: the detail page,
+// showing the same period, empties too, and its next load starts from zero.
+TEST_F(OpeningBalancesTest, ResetThroughTheWindowAsksOnceAndEmptiesBothPages) {
+  AccountingSettingsWindow* w = open_window();
+  w->会计设置选择夹->setCurrentIndex(2);
+  w->上明单选框->click();
+  w->按钮15->click();
+  const QList<QListWidgetItem*> receivable = w->总账列表框->findItems(u("应收账款"), Qt::MatchExactly);
+  ASSERT_EQ(receivable.size(), 1);
+  w->总账列表框->setCurrentItem(receivable[0]);
+  w->load_detail_subject();
+  ASSERT_GT(w->明细列表框->count(), 0);
+  w->会计设置选择夹->setCurrentIndex(1);
+  w->上总单选框->click();
+  w->按钮9->click();
+  script_.press(MessageAnswer::kOk);
+  w->按钮12->click();
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("真的要删除当前余额并重新设置吗？")});
+  for (const char* file : {"bb.edb", "mxbb.edb"}) {
+    Table t(book(file), state.table_password);
+    EXPECT_EQ(t.count(eq(u("年"), 2007) && eq(u("月"), 12)), 0) << file;
+  }
+  EXPECT_EQ(w->明细列表框->count(), 0);
+  EXPECT_EQ(w->一级核对标签->text(), QString());
+}
+
+// The pages say where the first level and the sum of its details part: a
+// first-level figure changed alone, or a detail figure left without its subject's.
+TEST_F(OpeningBalancesTest, TheLevelsThatDisagreeAreNamed) {
+  const BalancePeriod last_year{BalancePeriodKind::kLastYear, 2007, 12};
+  EXPECT_TRUE(level_disagreements(last_year).isEmpty()) << level_disagreement_notice(last_year).toStdString();
+  ASSERT_TRUE(write_first_level_balance(last_year, BalanceSide::kAsset, u("应收账款"), {0, 1000, -1000}).done);
+  const QList<LevelDisagreement> found = level_disagreements(last_year);
+  ASSERT_EQ(found.size(), 1);
+  EXPECT_EQ(found[0].subject, u("应收账款"));
+  EXPECT_DOUBLE_EQ(found[0].first_level, -1000);
+  EXPECT_DOUBLE_EQ(found[0].details, 3560);
+  EXPECT_EQ(level_disagreement_notice(last_year), u("一级余额与明细余额合计不符：应收账款 一级 -1,000.00，明细合计 3,560.00"));
+
+  const BalancePeriod this_year{BalancePeriodKind::kThisYear, 2008, 8};
+  add_line(2008, 8, 0, "\\并入手工帐数据", "银行存款", "工商银行", 100);
+  EXPECT_TRUE(level_disagreements(this_year).isEmpty());
+  add_line(2008, 8, 0, "\\并入手工帐数据", "银行存款", "", 40);
+  ASSERT_EQ(level_disagreements(this_year).size(), 1);
+  EXPECT_DOUBLE_EQ(level_disagreements(this_year)[0].first_level, 140);
+  EXPECT_DOUBLE_EQ(level_disagreements(this_year)[0].details, 100);
 }
 
 TEST_F(OpeningBalancesTest, DetailSubjectsStartAtZeroAndSaveTheirFigures) {
@@ -321,6 +414,23 @@ TEST_F(OpeningBalancesTest, DetailSubjectsStartAtZeroAndSaveTheirFigures) {
   ASSERT_EQ(again.rows.size(), 3);
   EXPECT_TRUE(again.from_table);
   EXPECT_EQ(again.rows[1].figures.balance, 400);
+  // A detail added after the first load is offered at zero after the stored
+  // rows, and its save appends its record.
+  {
+    Table slkm(book("slkm.edb"), state.table_password);
+    ASSERT_TRUE(slkm.append({0, 0, u("银行存款"), u("招商银行"), 0, u("真")}));
+  }
+  platform::db::close_all_tables();
+  const DetailBalanceLoad added = load_detail_balances(period, u("银行存款"), u("真"));
+  ASSERT_EQ(added.rows.size(), 4);
+  EXPECT_TRUE(added.from_table);
+  EXPECT_EQ(added.rows[3].detail, u("招商银行"));
+  EXPECT_EQ(added.rows[3].figures.balance, 0);
+  EXPECT_EQ(added.rows[1].figures.balance, 400);
+  ASSERT_TRUE(save_detail_balance(period, u("银行存款"), u("招商银行"), u("真"), {70, 20, 50}).done);
+  const DetailBalanceLoad saved = load_detail_balances(period, u("银行存款"), u("真"));
+  ASSERT_EQ(saved.rows.size(), 4);
+  EXPECT_EQ(saved.rows[3].figures.balance, 50);
   EXPECT_EQ(total_of({u("100"), u("-20"), u("abc")}), 80);
   // A multi-column subject without figures starts from its multi-column details.
   const DetailBalanceLoad multi = load_detail_balances({BalancePeriodKind::kLastYear, 2007, 12}, u("待摊费用"), u("真"));
@@ -332,13 +442,23 @@ TEST_F(OpeningBalancesTest, DetailSubjectsStartAtZeroAndSaveTheirFigures) {
 
 TEST_F(OpeningBalancesTest, TheDetailPageRefusesWhatItCannotWrite) {
   AccountingSettingsWindow* w = open_bank_details();
-  ASSERT_EQ(w->明细列表框->count(), 2);
+  // The two stored rows, then 农业银行, a detail without last year's figures.
+  ASSERT_EQ(w->明细列表框->count(), 3);
+  EXPECT_EQ(w->明细列表框->item(2)->text(), u("农业银行"));
+  EXPECT_EQ(w->明细核对标签->text(), QString());
   w->明细列表框->setCurrentRow(0);
   EXPECT_EQ(w->编辑框51->text(), u("452000"));
-  w->编辑框51->setText(u("12x"));
-  script_.press(MessageAnswer::kOk);
-  w->按钮19->click();
-  EXPECT_EQ(script_.shown_texts().last(), u("借方金额必须是数字"));
+  for (const auto& [debit, credit, refusal] :
+       {std::tuple{"12x", "0", "借方金额只能填写数字"}, std::tuple{"452000.001", "0", "借方金额最多只能有两位小数"},
+        std::tuple{"0", "1000000000000", "贷方金额不能超过999999999999.99"}}) {
+    w->编辑框51->setText(u(debit));
+    w->编辑框52->setText(u(credit));
+    script_.press(MessageAnswer::kOk);
+    w->按钮19->click();
+    EXPECT_EQ(script_.shown_texts().last(), u(refusal));
+    EXPECT_EQ(w->余额列表框->item(0)->text(), u("36000"));
+  }
+  w->编辑框52->setText(u("416000"));
   // Without a fund type the save stops.
   w->单选框3->setAutoExclusive(false);
   w->单选框3->setChecked(false);
@@ -353,7 +473,9 @@ TEST_F(OpeningBalancesTest, TheDetailPageRefusesWhatItCannotWrite) {
   EXPECT_EQ(w->明细列表框->currentRow(), 1);
   w->按钮13->click();
   EXPECT_EQ(w->合计编辑框->text(), u("64000"));
-  EXPECT_EQ(script_.shown().size(), 2u);
+  // The page says the first level no longer matches.
+  EXPECT_EQ(w->明细核对标签->text(), u("一级余额与明细余额合计不符：银行存款 一级 56,000.00，明细合计 64,000.00"));
+  EXPECT_EQ(script_.shown().size(), 4u);
   Table mxbb(book("mxbb.edb"), state.table_password);
   ASSERT_TRUE(mxbb.find(eq(u("明细科目"), u("工商银行"))));
   EXPECT_EQ(mxbb.number(u("余额")), 44000);
@@ -388,7 +510,7 @@ TEST_F(OpeningBalancesTest, ADetailFigureIsNotWrittenUnderAPairRenamedSinceTheLi
   EXPECT_EQ(stored(), before);
 
   w->按钮15->click();
-  w->总账列表框->setCurrentRow(1);
+  w->总账列表框->setCurrentItem(w->总账列表框->findItems(u("银行存款"), Qt::MatchExactly).value(0));
   w->load_detail_subject();
   ASSERT_EQ(w->明细列表框->item(0)->text(), u("工行"));
   w->明细列表框->setCurrentRow(0);

@@ -37,19 +37,25 @@ class ReceivablesTest : public PartnerDetailsTest {
     store_balance(2023, 12, u("应付账款"), u("供应商甲"), 0, 80, u("假"));
     store({line(2024, 5, 1, u("应收账款"), 300, 0), detail_line(2024, 5, 1, u("应收账款"), u("A"), 300, 0),
            detail_line(2024, 5, 2, u("应收账款"), u("A"), 0, 100), detail_line(2024, 5, 3, u("应收账款"), u("B"), 0, 50),
-           // Earlier months, a line without a detail subject, another subject.
+           // Earlier months of the year, which count; an earlier year and a later
+           // month, a line without a detail subject, another subject, which do not.
            detail_line(2024, 4, 1, u("应收账款"), u("A"), 999, 0), detail_line(2024, 1, 1, u("应收账款"), u("B"), 0, 999),
+           detail_line(2023, 5, 1, u("应收账款"), u("A"), 4000, 0), detail_line(2024, 6, 1, u("应收账款"), u("B"), 3000, 0),
            detail_line(2024, 5, 4, u("应收账款"), u(""), 77, 0),
            detail_line(2024, 5, 5, u("应付账款"), u("供应商甲"), 30, 0, u("假"))});
   }
 };
 
-TEST_F(ReceivablesTest, EachPartnerGetsLastDecemberAndTheMonthsLines) {
+TEST_F(ReceivablesTest, EachPartnerGetsLastDecemberAndTheYearsLinesUpToTheMonth) {
   const PartnerReport r = report("应收账款");
   EXPECT_EQ(r.notice, ReportNotice::kNone) << r.message.toStdString();
-  EXPECT_EQ(texts(r), (std::vector<QStringList>{{u("应收账款"), u("A"), u("700")},
-                                                {u("应收账款"), u("B"), u("-50")},
+  // A: 500 carried + 999 in April + 300 − 100 in May; B: −999 in January − 50 in May.
+  EXPECT_EQ(texts(r), (std::vector<QStringList>{{u("应收账款"), u("A"), u("1699")},
+                                                {u("应收账款"), u("B"), u("-1049")},
                                                 {u(""), u("合计"), u("650")}}));
+  EXPECT_EQ(texts(report("应收账款", 2024, 3)), (std::vector<QStringList>{{u("应收账款"), u("B"), u("-999")},
+                                                                          {u("应收账款"), u("A"), u("500")},
+                                                                          {u(""), u("合计"), u("-499")}}));
   EXPECT_TRUE(r.rows.back().total);
   EXPECT_EQ(texts(report("应付账款")), (std::vector<QStringList>{{u("应付账款"), u("供应商甲"), u("50")},
                                                                 {u(""), u("合计"), u("50")}}));
@@ -64,8 +70,8 @@ TEST_F(ReceivablesTest, ContinuousReportPutsTheSubjectsOneBelowTheOther) {
       accounting::build_continuous_partner_report(files_, {2024, 5}, {u("应付账款"), u("应收账款")});
   EXPECT_EQ(texts(r), (std::vector<QStringList>{{u("应付账款"), u("供应商甲"), u("50")},
                                                 {u(""), u("合计"), u("50")},
-                                                {u("应收账款"), u("A"), u("700")},
-                                                {u("应收账款"), u("B"), u("-50")},
+                                                {u("应收账款"), u("A"), u("1699")},
+                                                {u("应收账款"), u("B"), u("-1049")},
                                                 {u(""), u("合计"), u("650")}}));
 }
 
@@ -136,9 +142,10 @@ TEST(PartnerPeriodTest, AnEmptyBoxAsksForThePeriodAndOtherTextIsRefusedByName) {
   }
 }
 
-// On generated books, January's partner total of 应收账款 is the first-level
-// ledger's balance of 应收账款 at the end of January.
-TEST_F(PartnerDetailsTest, TheTotalOfASubjectsPartnersIsItsLedgerBalance) {
+// On generated books over a whole year, each month's partner total of 应收账款 is
+// the first-level ledger's balance of 应收账款 at the end of that month, and each
+// partner's row is its detail ledger's balance.
+TEST_F(PartnerDetailsTest, TheTotalOfASubjectsPartnersIsItsLedgerBalanceInEveryMonth) {
   QRandomGenerator random(58);
   double carried = 0;
   for (int c = 0; c < 12; ++c) {
@@ -148,24 +155,38 @@ TEST_F(PartnerDetailsTest, TheTotalOfASubjectsPartnersIsItsLedgerBalance) {
   }
   store_balance(2023, 12, u("应收账款"), "", carried, 0, u("真"));
   QList<voucher_test::StoredLine> lines;
-  for (int n = 1; n <= 120; ++n) {
+  for (int n = 1; n <= 240; ++n) {
+    const int month = 1 + (n - 1) / 20;
     const QString customer = QStringLiteral("客户%1").arg(random.bounded(15));
     const double amount = random.bounded(1, 200000) / 100.0;
     const bool sale = random.bounded(3) != 0;
     const double debit = sale ? amount : 0;
     const double credit = sale ? 0 : amount;
-    lines << line(2024, 1, n, u("应收账款"), debit, credit) << detail_line(2024, 1, n, u("应收账款"), customer, debit, credit)
-          << line(2024, 1, n, sale ? u("主营业务收入") : u("银行存款"), credit, debit, sale ? u("假") : u("真"));
+    lines << line(2024, month, n, u("应收账款"), debit, credit)
+          << detail_line(2024, month, n, u("应收账款"), customer, debit, credit)
+          << line(2024, month, n, sale ? u("主营业务收入") : u("银行存款"), credit, debit, sale ? u("假") : u("真"));
   }
+  // A line of the year before, which no balance of this year reads again.
+  lines << detail_line(2023, 6, 1, u("应收账款"), u("客户1"), 12345, 0);
   store_many(lines);
-  const PartnerReport r = report("应收账款", 2024, 1);
-  ASSERT_EQ(r.notice, ReportNotice::kNone) << r.message.toStdString();
-  ASSERT_TRUE(r.rows.back().total);
   QString error;
   ASSERT_TRUE(accounting::load_ledger_year(ledger_, u("2024"), &error)) << error.toStdString();
-  const auto page = accounting::build_first_level_page(ledger_, u("应收账款"), u("真"), {2024, 1}, &error);
-  ASSERT_TRUE(page) << error.toStdString();
-  EXPECT_NEAR(platform::text::to_number(r.rows.back().balance), page->month_end_balance, 1e-6);
+  for (const int month : {1, 2, 5, 11, 12}) {
+    SCOPED_TRACE(month);
+    const PartnerReport r = report("应收账款", 2024, month);
+    ASSERT_EQ(r.notice, ReportNotice::kNone) << r.message.toStdString();
+    ASSERT_TRUE(r.rows.back().total);
+    const auto page = accounting::build_first_level_page(ledger_, u("应收账款"), u("真"), {2024, month}, &error);
+    ASSERT_TRUE(page) << error.toStdString();
+    EXPECT_NEAR(platform::text::to_number(r.rows.back().balance), page->month_end_balance, 1e-6);
+    for (const PartnerRow& row : r.rows) {
+      if (row.total) continue;
+      const auto detail =
+          accounting::build_detail_page(ledger_, u("应收账款"), row.detail, u("真"), {2024, month}, &error);
+      ASSERT_TRUE(detail) << error.toStdString();
+      EXPECT_NEAR(platform::text::to_number(row.balance), detail->month_end_balance, 1e-6) << row.detail.toStdString();
+    }
+  }
 }
 
 }  // namespace

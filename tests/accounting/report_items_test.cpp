@@ -34,7 +34,7 @@ TEST_F(ReportItemsTest, AnUneditedSaveRewritesEveryEmptyItemAsZero) {
   const QList<QStringList> rows = accounting::load_report_items(file(), StatementKind::kBalanceSheet);
   ASSERT_EQ(rows.size(), 58);
   EXPECT_EQ(rows[1][0], u("货币资金"));
-  EXPECT_EQ(rows[1][2], u("$+现金y，+银行存款y，+其他货币资金y"));
+  EXPECT_EQ(rows[1][2], u("$+现金y，+银行存款y"));
   EXPECT_EQ(rows[0][2], QString());  // "0" shows as an empty cell
   const accounting::TemplateSave save = accounting::save_report_template(file(), StatementKind::kBalanceSheet, rows);
   EXPECT_TRUE(save.saved);

@@ -67,7 +67,7 @@ TEST_F(ReportItemsWindowTest, TheBalanceSheetOpensAndAPageSetsTheCurrentStatemen
   EXPECT_EQ(w->资产表->row_count(), 59);
   EXPECT_EQ(w->资产表->column_count(), 7);
   EXPECT_EQ(w->资产表->text(0, 6), u("参与计算的科目"));
-  EXPECT_EQ(w->资产表->text(2, 2), u("$+现金y，+银行存款y，+其他货币资金y"));
+  EXPECT_EQ(w->资产表->text(2, 2), u("$+现金y，+银行存款y"));
   EXPECT_EQ(w->现金流量表->row_count(), 37);
   EXPECT_EQ(w->利润分配表->text(3, 0), u("        其他转入,二、可供分配利润"));
   EXPECT_EQ(w->left_item_captions().size(), 58);
@@ -134,6 +134,24 @@ TEST_F(ReportItemsWindowTest, PrintFieldsHideColumnsUntilThePrintSetUpShowsThem)
   }
 }
 
+// A formula term naming a subject the chart lacks would count 0 at "生成": the
+// editor says which as the cell loads, and again as such a formula is added.
+TEST_F(ReportItemsWindowTest, TheEditorNamesTermsTheChartLacks) {
+  ReportItemsWindow* w = open_window();
+  w->资产表->set_text(3, 2, u("$+现金y，+生产成本y，+应收账款/无此户y"));
+  FormulaEditorWindow* e = edit(w, w->资产表, 3, 2);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->未知科目标签->text(), u("科目表中没有：+生产成本y，+应收账款/无此户y"));
+  e->按钮3->click();  // row 2: the shipped formula names the chart's subjects only
+  EXPECT_EQ(e->未知科目标签->text(), QString());
+  e->按钮5->click();
+  EXPECT_FALSE(e->未知科目标签->text().isEmpty());
+  script_.press(platform::ui::MessageAnswer::kOk);
+  e->按钮1->click();
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("第3行：科目表中没有：+生产成本y，+应收账款/无此户y，生成时按0计算")});
+  EXPECT_EQ(w->资产表->text(3, 2), u("$+现金y，+生产成本y，+应收账款/无此户y"));
+}
+
 TEST_F(ReportItemsWindowTest, TheEditorComposesFormulasAndStepsDown) {
   {
     platform::db::Table zzkm(path("hsk/zzkm.edb"), platform::settings::table_password());
@@ -160,7 +178,7 @@ TEST_F(ReportItemsWindowTest, TheEditorComposesFormulasAndStepsDown) {
   e->按钮1->click();
   EXPECT_EQ(w->资产表->text(1, 2), u("$+现金y，+银行存款y，+其他货币资金y"));
   EXPECT_EQ(w->资产表->current_row(), 2);
-  EXPECT_EQ(e->结果编辑框->text(), u("+现金y，+银行存款y，+其他货币资金y"));  // row 2's own formula
+  EXPECT_EQ(e->结果编辑框->text(), u("+现金y，+银行存款y"));  // row 2's own formula
 
   // Back up and add a detail term: the cell keeps one "$".
   e->按钮3->click();

@@ -25,6 +25,7 @@
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/windows.h"
+#include "platform/ui/units.h"
 #include "report_test_support.h"
 #include "support/dialog_script_check.h"
 #include "support/text_literal.h"
@@ -188,8 +189,9 @@ TEST_F(ReportSideBySideTest, TwoAuxiliaryWindowsKeepAndPrintTheirOwnReports) {
   list_for_continuous(february.get(), "应收账款");
   list_for_continuous(february.get(), "银行存款");
 
-  // Partner reports: March's of one subject, February's continuous over two.
-  const QStringList march_partners = {u("应收账款|A|200"), u("|合计|200")};
+  // Partner reports: March's of one subject (February's lines counted too),
+  // February's continuous over two.
+  const QStringList march_partners = {u("应收账款|B|200"), u("应收账款|A|200"), u("|合计|400")};
   const QStringList february_partners = {u("应收账款|B|200"), u("应收账款|A|500"), u("|合计|700"),
                                          u("银行存款|建设银行|-7"), u("|合计|-7")};
   partner_detail(march.get(), "应收账款");
@@ -232,7 +234,8 @@ TEST_F(ReportSideBySideTest, AVoucherSavedBesideTheReportsShowsInTheirNextRuns) 
   summarise(summary.get(), "1", "3");
   EXPECT_EQ(script_.shown_texts(), QStringList{u("凭证尾号超出范围，请修改")});
   partner_detail(auxiliary.get(), "银行存款");
-  EXPECT_EQ(rows(auxiliary->往来汇总表), QStringList({u("银行存款|工商银行|300"), u("|合计|300")}));
+  EXPECT_EQ(rows(auxiliary->往来汇总表),
+            QStringList({u("银行存款|建设银行|-7"), u("银行存款|工商银行|300"), u("|合计|293")}));
   auxiliary->当月合计钮->click();
   EXPECT_EQ(rows(auxiliary->平衡表).last(), u("累计：|400|300|100||累计：|0|100|100"));
 
@@ -271,7 +274,8 @@ TEST_F(ReportSideBySideTest, AVoucherSavedBesideTheReportsShowsInTheirNextRuns) 
   EXPECT_EQ(rows(summary->汇总表), QStringList({u("现金|100.00|500.00"), u("应付账款||100.00"), u("银行存款|800.00|"),
                                                 u("应收账款||300.00"), u("合计|900.00|900.00")}));
   partner_detail(auxiliary.get(), "银行存款");
-  EXPECT_EQ(rows(auxiliary->往来汇总表), QStringList({u("银行存款|工商银行|800"), u("|合计|800")}));
+  EXPECT_EQ(rows(auxiliary->往来汇总表),
+            QStringList({u("银行存款|建设银行|-7"), u("银行存款|工商银行|800"), u("|合计|793")}));
   auxiliary->当月合计钮->click();
   EXPECT_EQ(rows(auxiliary->平衡表),
             QStringList({u("现金|100|500|-400||应付账款|0|100|100"), u("银行存款|800|0|800|||||"),

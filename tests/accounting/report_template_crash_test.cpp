@@ -10,6 +10,7 @@
 #include "accounting/reports/report_templates.h"
 #include "platform/files/files.h"
 #include "platform/settings/ini_file.h"
+#include "support/build_paths.h"
 #include "support/marked_child.h"
 #include "support/program_dir_fixture.h"
 
@@ -26,13 +27,12 @@ TEST_F(ReportTemplateCrashTest, AKilledSaveLeavesOneWholeSaveOfTheStatement) {
 
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("TESSARO_HOME", dir_);
-  const int kills = 60;
-  int inside = 0;
+  tessaro_test::KillRounds rounds(60, 40);
   static const QRegularExpression caption(QStringLiteral("^[左右](\\d+)_(\\d+)$"));
-  for (int round = 0; round < kills; ++round) {
-    const tessaro_test::KillOutcome killed = tessaro_test::kill_inside_operation(REPORT_TEMPLATE_CHILD, {}, env);
+  for (int round = 0; rounds.more(); ++round) {
+    const tessaro_test::KillOutcome killed = tessaro_test::kill_inside_operation(tessaro_test::built_program("report_template_child"), {}, env);
     ASSERT_TRUE(killed.started) << killed.error.toStdString();
-    if (killed.inside) ++inside;
+    rounds.add(killed);
     SCOPED_TRACE(round + 1);
 
     const accounting::StatementTemplate t =
@@ -55,8 +55,8 @@ TEST_F(ReportTemplateCrashTest, AKilledSaveLeavesOneWholeSaveOfTheStatement) {
     EXPECT_EQ(still.left.formulas, income.left.formulas);
     if (HasFailure()) return;
   }
-  std::printf("%d kills, %d inside a save\n", kills, inside);
-  EXPECT_GT(inside, kills / 2);
+  std::printf("%d kills, %d inside a save (%.0f s)\n", rounds.kills(), rounds.inside(), rounds.seconds());
+  EXPECT_TRUE(rounds.landed());
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ class ReportTemplateTest : public tessaro_test::ProgramDirTest {
 
 TEST_F(ReportTemplateTest, TheDefaultFileIsGbkWithCrLfOnEveryLine) {
   const QByteArray bytes = accounting::default_report_template();
-  EXPECT_EQ(bytes.size(), 6187);
+  EXPECT_EQ(bytes.size(), 5835);
   EXPECT_TRUE(bytes.endsWith("\r\n"));
   EXPECT_EQ(bytes.count("\n"), bytes.count("\r\n"));
   EXPECT_EQ(bytes.count("\r"), bytes.count("\r\n"));
@@ -62,8 +62,8 @@ TEST_F(ReportTemplateTest, TheDefaultFileReadsBackAsTheFourStatements) {
   const StatementTemplate income = read_statement_template(file(), StatementKind::kIncome);
   EXPECT_EQ(income.row_count, 16);
   EXPECT_EQ(income.left.captions[1], u("    减：主营业务成本"));
-  EXPECT_EQ(income.left.formulas[11], u("$+营业外收入d"));
-  EXPECT_EQ(income.left.formulas[12], u("$+营业外支出j"));
+  EXPECT_EQ(income.left.formulas[11], u("$+营业外收入y"));
+  EXPECT_EQ(income.left.formulas[12], u("0"));
 
   const StatementTemplate distribution = read_statement_template(file(), StatementKind::kDistribution);
   EXPECT_EQ(distribution.row_count, 22);

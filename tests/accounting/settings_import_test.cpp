@@ -15,6 +15,7 @@
 #include "accounting_test_support.h"
 #include "core/shared/detail_subjects.h"
 #include "platform/db/table.h"
+#include "support/build_paths.h"
 #include "support/marked_child.h"
 #include "support/sqlite_rows.h"
 
@@ -157,6 +158,33 @@ TEST_F(SettingsImportTest, RefusedSourcesLeaveBothFilesByteIdentical) {
   }
 }
 
+// A chart holding a name the add refuses is not taken: its book files would be
+// made outside the books folder, in the program folder.
+TEST_F(SettingsImportTest, AChartWithANameTheAddRefusesIsNotImported) {
+  write_units({{u("分店"), u("02")}, {u("三店"), u("03")}});
+  write_unit_books("02", u("乙"), 2);
+  write_unit_books("03", u("丙"), 2);
+  {
+    Table first(path("hsk/02/zzkm.edb"), password_);
+    ASSERT_TRUE(first.append({u("..\\越界"), u("真"), u("yj")}));
+    Table details(path("hsk/03/slkm.edb"), password_);
+    ASSERT_TRUE(details.append({0, 0, u("a/b"), u("明细"), 0, u("真")}));
+  }
+  platform::db::close_all_tables();
+  const QString books = path("hsk");
+  const QByteArray first = bytes_of(books + "/zzkm.edb");
+  const QByteArray second = bytes_of(books + "/slkm.edb");
+  for (const auto& [row, name] : {std::pair{0, u("..\\越界")}, std::pair{1, u("a/b")}}) {
+    SCOPED_TRACE(row);
+    const QStringList shown = import_through_window(kImportSubjects, row);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(kImportRefusedMessage.arg(name, QString()))) << shown[0].toStdString();
+    platform::db::close_all_tables();
+    EXPECT_EQ(bytes_of(books + "/zzkm.edb"), first);
+    EXPECT_EQ(bytes_of(books + "/slkm.edb"), second);
+  }
+}
+
 TEST_F(SettingsImportTest, WithoutTheUnitTableNoUnitCanBeChosen) {
   ASSERT_FALSE(QFile::exists(path("vmd/hsdw.edb")));
   script_.drive_modal_as<SettingsImportWindow>([this](SettingsImportWindow& w) {
@@ -240,13 +268,12 @@ TEST_F(SettingsImportTest, AKilledImportLeavesBothTablesOfOneUnit) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("TESSARO_HOME", dir_);
   env.insert("QT_QPA_PLATFORM", "offscreen");
-  const int kills = 50;
-  int inside = 0;
-  for (int round = 0; round < kills; ++round) {
+  tessaro_test::KillRounds rounds(50, 33);
+  for (int round = 0; rounds.more(); ++round) {
     SCOPED_TRACE(round + 1);
-    const tessaro_test::KillOutcome outcome = tessaro_test::kill_inside_operation(SETTINGS_IMPORT_CHILD, {}, env);
+    const tessaro_test::KillOutcome outcome = tessaro_test::kill_inside_operation(tessaro_test::built_program("settings_import_child"), {}, env);
     ASSERT_TRUE(outcome.started) << outcome.error.toStdString();
-    inside += outcome.inside;
+    rounds.add(outcome);
     for (const char* file : {"zzkm.edb", "slkm.edb"}) {
       ASSERT_EQ(tessaro_test::sqlite_rows(path("hsk/") + file, "PRAGMA integrity_check"), QStringList{"ok"}) << file;
     }
@@ -256,8 +283,8 @@ TEST_F(SettingsImportTest, AKilledImportLeavesBothTablesOfOneUnit) {
     const bool from_b = now_subjects == subjects(path("hsk/b")) && now_details == details(path("hsk/b"));
     ASSERT_TRUE(from_a || from_b) << now_subjects.size() << " subjects, " << now_details.size() << " details";
   }
-  std::printf("%d kills, %d inside an import\n", kills, inside);
-  EXPECT_GT(inside, kills / 2);
+  std::printf("%d kills, %d inside an import (%.0f s)\n", rounds.kills(), rounds.inside(), rounds.seconds());
+  EXPECT_TRUE(rounds.landed());
 }
 
 }  // namespace

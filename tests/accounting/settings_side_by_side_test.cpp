@@ -69,16 +69,18 @@ TEST_F(SettingsSideBySideTest, AMultiColumnSaveFromAStaleListIsRefused) {
   choose(first, subject);
   choose(second, subject);
   first->编辑框2->setText(u("房租"));
+  script_.press(MessageAnswer::kOk);
   first->按钮2->click();
   ASSERT_EQ(read_detail_names(kMultiColumnDetailTableName, subject), QStringList{u("房租")});
 
   second->编辑框2->setText(u("水电费"));
+  script_.press(MessageAnswer::kOk);
   second->按钮2->click();  // its own add goes in beside the first's
   script_.press(MessageAnswer::kOk);
   second->按钮3->click();
-  EXPECT_EQ(script_.shown_texts(), QStringList{kSubjectsChangedMessage});
+  EXPECT_EQ(script_.shown_texts(), (QStringList{u("保存完成"), u("保存完成"), kSubjectsChangedMessage}));
   EXPECT_EQ(read_detail_names(kMultiColumnDetailTableName, subject), (QStringList{u("房租"), u("水电费")}));
-  EXPECT_FALSE(platform::db::table_file_exists(multi_column_lines_path(subject)));
+  EXPECT_FALSE(platform::db::table_file_exists(multi_column_lines_path(subject).value_or(QString())));
 
   // The first window lists what it read: it too was overtaken by the second's add.
   script_.press(MessageAnswer::kOk);

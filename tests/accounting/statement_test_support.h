@@ -7,6 +7,7 @@
 #include "accounting/reports/period_figures.h"
 #include "platform/text/numbers.h"
 #include "voucher_test_support.h"
+#include "support/build_paths.h"
 
 namespace statement_test {
 
@@ -16,7 +17,7 @@ class StatementBooksTest : public voucher_test::BooksTest {
  protected:
   void SetUp() override {
     BooksTest::SetUp();
-    const QString ys = QStringLiteral(TESSARO_TEST_YS_DIR) + "/hsk/";
+    const QString ys = tessaro_test::ys_dir() + "/hsk/";
     ASSERT_TRUE(platform::db::create_table_like(books("bb.edb"), ys + "bb.edb", password_));
     ASSERT_TRUE(platform::db::create_table_like(books("mxbb.edb"), ys + "mxbb.edb", password_));
     statement_files_ = {path("hsk"), path("lsk/会计报表-test"), password_};

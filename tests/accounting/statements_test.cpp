@@ -150,7 +150,8 @@ TEST_F(FormulaTest, SubjectAndInTableFormulasFollowTheirTermsSignsAndKinds) {
                                          {u("二"), 2e-7, 0, u("真")},
                                          {u("营业外支"), 5, 0, u("真")}});
   const QString detail = figures_table(u("mx.edb"), true, {{u("管理费用"), u("房租"), 40, 0, u("真")},
-                                                           {u("银行存款"), u("工商银行"), 80, 30, u("真")}});
+                                                           {u("银行存款"), u("工商银行"), 80, 30, u("真")},
+                                                           {u("现金"), u("a/b"), 9, 0, u("真")}});
   // The multi-column book of 管理费用 adds its 房租 column of the month.
   const QString book = books("管理费用fzpz.edb");
   ASSERT_TRUE(platform::db::create_table(book, voucher_test::book_fields({u("房租"), u("水电")}), password_));
@@ -177,7 +178,7 @@ TEST_F(FormulaTest, SubjectAndInTableFormulasFollowTheirTermsSignsAndKinds) {
       {"$+二y", "0.0000002"},
       {"$*现金y，+现金x", ""},  // another sign, another kind letter
       {"$+管理费用/房租y", "47"},
-      {"$+银行存款/工商银行y，+现金/a/bj", "50"},  // a term with two "/" counts nothing
+      {"$+银行存款/工商银行y，+现金/a/bj", "59"},  // the detail is all after the first "/": "a/b"
       {"%+01，+02", ""},
       {"0", ""},
       {"", ""},
@@ -197,6 +198,11 @@ TEST_F(FormulaTest, SubjectAndInTableFormulasFollowTheirTermsSignsAndKinds) {
   ASSERT_TRUE(accounting::compute_subject_formulas({{general}, {detail}, QString()}, password_, &without_books, 2026,
                                                    3, {u("$+管理费用/房租y")}, 3, &error));
   EXPECT_EQ(without_books.text(1, 3), u("40"));
+  // The year to the month adds every row of the year up to it.
+  accounting::StatementSheet year = sheet(1);
+  ASSERT_TRUE(accounting::compute_subject_formulas({{general}, {detail}, path("hsk"), accounting::BookPeriod::kYearToMonth},
+                                                   password_, &year, 2026, 4, {u("$+管理费用/房租y")}, 2, &error));
+  EXPECT_EQ(year.text(1, 2), u("1047"));
 }
 
 TEST_F(FormulaTest, InTableSumsReadTheRowsAboveInOneOrderedPassThenFormat) {
@@ -335,15 +341,74 @@ TEST_F(HandBookTest, APeriodThatIsNoPeriodOrAStatementNeverLaidOutIsRefused) {
   EXPECT_EQ(state_.page(StatementKind::kDistribution).sheet.row_count(), 1);
 }
 
-TEST_F(HandBookTest, TheCashFlowReadsTheYearToTheMonth) {
+// Both sides, first-level and detail terms alike, read the year's lines up to the
+// month: nothing carried from earlier years (a detail term once added last
+// December's totals since the books began), and the right side what the left reads.
+TEST_F(HandBookTest, TheCashFlowReadsTheYearToTheMonthOnBothSidesAtBothLevels) {
+  carry(2025, 12, u("银行存款"), 20000, 12000, u("真"), u("工商银行"));
+  store({detail_line(2026, 3, u("银行存款"), u("工商银行"), 2000, 0, u("真")),
+         detail_line(2026, 4, u("银行存款"), u("工商银行"), 500, 0, u("真"))});
+  platform::db::close_all_tables();
   const QString file = statement_files_.template_file();
-  ASSERT_TRUE(platform::settings::ini_write(file, u("xjllb"), u("左项目科目"), u("$+现金j")));
-  ASSERT_TRUE(platform::settings::ini_write(file, u("xjllb"), u("右项目科目"), u("$+现金j")));
+  const QString formulas = u("$+现金j。$+银行存款/工商银行j。$+营业外收入d");
+  ASSERT_TRUE(platform::settings::ini_write(file, u("xjllb"), u("左项目科目"), formulas));
+  ASSERT_TRUE(platform::settings::ini_write(file, u("xjllb"), u("右项目科目"), formulas));
   lay_out(StatementKind::kCashFlow);
   ASSERT_TRUE(compute(StatementKind::kCashFlow).computed);
-  EXPECT_EQ(cell(StatementKind::kCashFlow, 1, 2), u("900.00"));  // February and March, nothing carried
-  EXPECT_EQ(cell(StatementKind::kCashFlow, 1, 6), QString());    // the right side reads detail lines
+  for (int column : {2, 6}) {
+    EXPECT_EQ(cell(StatementKind::kCashFlow, 1, column), u("900.00")) << column;  // February and March
+    EXPECT_EQ(cell(StatementKind::kCashFlow, 2, column), u("2,000.00")) << column;
+    EXPECT_EQ(cell(StatementKind::kCashFlow, 3, column), u("100.00")) << column;
+  }
   EXPECT_EQ(state_.page(StatementKind::kCashFlow).sheet.alignment(1, 1), accounting::kAlignCentre);
+}
+
+// A multi-column book's rows count in the period of the column they feed: the
+// month in 本月数, the year to the month in 累计数 and in the balance sheet's
+// closing column (a February statement once showed nothing this month and only
+// February's rows as the year's).
+TEST_F(HandBookTest, MultiColumnBookRowsCountInTheirColumnsOwnPeriod) {
+  const QString book = books("管理费用fzpz.edb");
+  ASSERT_TRUE(platform::db::create_table(book, voucher_test::book_fields({u("房租"), u("水电")}), password_));
+  {
+    Table t(book, password_);
+    ASSERT_TRUE(t.append({2026, 1, 1, 1, u("房租"), 0, 0, 0, 1, u("真"), 100, 0}));
+    ASSERT_TRUE(t.append({2026, 2, 1, 1, u("房租"), 0, 0, 0, 1, u("真"), 50, 0}));
+    ASSERT_TRUE(t.append({2025, 2, 1, 1, u("房租"), 0, 0, 0, 1, u("真"), 7000, 0}));
+    ASSERT_TRUE(t.close());
+  }
+  platform::db::close_all_tables();
+  const QString file = statement_files_.template_file();
+  ASSERT_TRUE(platform::settings::ini_write(file, u("lrb"), u("左项目科目"), u("$+管理费用/房租y")));
+  ASSERT_TRUE(platform::settings::ini_write(file, u("zcfzb"), u("左项目科目"), u("$+管理费用/房租y")));
+  lay_out(StatementKind::kIncome);
+  ASSERT_TRUE(compute(StatementKind::kIncome, "2026", "2").computed);
+  EXPECT_EQ(cell(StatementKind::kIncome, 1, 2), u("50.00"));
+  EXPECT_EQ(cell(StatementKind::kIncome, 1, 3), u("150.00"));
+  lay_out(StatementKind::kBalanceSheet);
+  ASSERT_TRUE(compute(StatementKind::kBalanceSheet, "2026", "2").computed);
+  EXPECT_EQ(cell(StatementKind::kBalanceSheet, 1, 3), u("150.00"));
+}
+
+// A term naming a subject, or a subject and detail, the chart does not hold counts
+// 0: "生成" says which, by side and row, and still computes the rest.
+TEST_F(HandBookTest, TermsNamingSubjectsTheChartLacksAreNamed) {
+  const QString file = statement_files_.template_file();
+  ASSERT_TRUE(platform::settings::ini_write(file, u("zcfzb"), u("左项目科目"),
+                                            u("$+现金y，+生产成本y。$+银行存款/工商银行y，+银行存款/无此户y")));
+  ASSERT_TRUE(platform::settings::ini_write(file, u("zcfzb"), u("右项目科目"), u("0。$+应付账款y，-原材料j")));
+  lay_out(StatementKind::kBalanceSheet);
+  const ComputeOutcome out = compute(StatementKind::kBalanceSheet);
+  ASSERT_TRUE(out.computed);
+  EXPECT_FALSE(out.error);
+  EXPECT_EQ(out.message, u("以下公式项目的科目不在科目表中，按0计算：\n左栏第1行：+生产成本y\n"
+                           "左栏第2行：+银行存款/无此户y\n右栏第2行：-原材料j"));
+  EXPECT_EQ(cell(StatementKind::kBalanceSheet, 1, 3), u("1,000.00"));
+  // Every term known: nothing to say.
+  ASSERT_TRUE(platform::settings::ini_write(file, u("zcfzb"), u("左项目科目"), u("$+现金y")));
+  ASSERT_TRUE(platform::settings::ini_write(file, u("zcfzb"), u("右项目科目"), u("$+应付账款y")));
+  lay_out(StatementKind::kBalanceSheet);
+  EXPECT_EQ(compute(StatementKind::kBalanceSheet).message, QString());
 }
 
 // Books of balanced vouchers whose profit and loss are closed into 利润分配 at
@@ -351,11 +416,13 @@ TEST_F(HandBookTest, TheCashFlowReadsTheYearToTheMonth) {
 // open the next year once December is carried forward.
 class BalancedBooksTest : public StatementBooksTest {
  protected:
-  void generate(int year, QRandomGenerator* random) {
-    const QStringList assets = {u("现金"), u("银行存款"), u("应收账款"), u("原材料"), u("产成品"), u("固定资产")};
+  // A year of random balanced vouchers on the shipped chart's subjects; with
+  // `close_months` each month's income and expense are closed into 利润分配.
+  void generate(int year, QRandomGenerator* random, bool close_months = true) {
+    const QStringList assets = {u("现金"), u("银行存款"), u("应收账款"), u("存货"), u("固定资产")};
     const QStringList contra = {u("坏账准备"), u("累计折旧")};
-    const QStringList liabilities = {u("短期借款"), u("应付账款"), u("应交税金"), u("实收资本")};
-    const QString income = u("营业收入"), expense = u("销售费用"), retained = u("利润分配");
+    const QStringList liabilities = {u("短期借款"), u("应付账款"), u("储值金"), u("应交税金"), u("实收资本")};
+    const QString income = u("营业收入"), expense = u("营业费用"), retained = u("利润分配");
     auto direction = [&](const QString& s) {
       return assets.contains(s) || s == expense ? u("真") : u("假");
     };
@@ -375,6 +442,7 @@ class BalancedBooksTest : public StatementBooksTest {
           if (subject == expense) expense_total += sign * amount;
         }
       }
+      if (!close_months) continue;
       // Closing: income and expense into 利润分配.
       lines << line(year, month, income, -income_total, 0, u("假"))
             << line(year, month, retained, 0, -income_total, u("假"))
@@ -394,10 +462,17 @@ class BalancedBooksTest : public StatementBooksTest {
   }
 };
 
-TEST_F(BalancedBooksTest, AssetsEqualLiabilitiesAndEquityAndDecemberOpensTheNextYear) {
-  QRandomGenerator random(20260313);
-  generate(2025, &random);
-  generate(2026, &random);
+// Closed every month, or left open the whole year: within a year nothing closes
+// the income subjects, and the shipped template carries the year's profit to date
+// into equity (未分配利润), so the two sides agree in every month either way (a
+// template without that term did not before the year was closed).
+class BalancedYearsTest : public BalancedBooksTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BalancedYearsTest, AssetsEqualLiabilitiesAndEquityAndDecemberOpensTheNextYear) {
+  const bool close_months = GetParam();
+  QRandomGenerator random(close_months ? 20260313 : 20261214);
+  generate(2025, &random, close_months);
+  generate(2026, &random, close_months);
   platform::db::close_all_tables();
   carry_forward(2025, 12);
   StatementsState state;
@@ -411,6 +486,9 @@ TEST_F(BalancedBooksTest, AssetsEqualLiabilitiesAndEquityAndDecemberOpensTheNext
     EXPECT_FALSE(sheet.text(58, 2).isEmpty());
     EXPECT_EQ(sheet.text(58, 2), sheet.text(58, 7)) << month;
     EXPECT_EQ(sheet.text(58, 3), sheet.text(58, 8)) << month;
+    if (!close_months) {
+      EXPECT_NE(sheet.text(54, 8), QString()) << month;  // the profit to date
+    }
     december_closing = sheet.text(58, 3);
   }
   carry_forward(2026, 12);
@@ -418,5 +496,10 @@ TEST_F(BalancedBooksTest, AssetsEqualLiabilitiesAndEquityAndDecemberOpensTheNext
   EXPECT_EQ(sheet.text(58, 2), december_closing);
   EXPECT_EQ(sheet.text(58, 7), december_closing);
 }
+
+INSTANTIATE_TEST_SUITE_P(Closing, BalancedYearsTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return std::string(param.param ? "ClosedMonthly" : "OpenAllYear");
+                         });
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "accounting_test_support.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
+#include "support/build_paths.h"
 #include "support/sqlite_rows.h"
 
 namespace {
@@ -79,7 +80,7 @@ TEST_F(SubjectRenameCrashTest, AKilledRenameLeavesTheOldNameOrTheNewOneEverywher
     child.setProcessEnvironment(env);
     // Each child starts from the name the files hold now.
     const bool is_old = counts(old_name) == all_old;
-    child.start(SUBJECT_RENAME_CHILD, {is_old ? old_name : new_name, is_old ? new_name : old_name});
+    child.start(tessaro_test::built_program("subject_rename_child"), {is_old ? old_name : new_name, is_old ? new_name : old_name});
     ASSERT_TRUE(child.waitForStarted(10000));
     ASSERT_TRUE(child.waitForReadyRead(30000)) << child.readAllStandardError().toStdString();
     QThread::usleep(QRandomGenerator::global()->bounded(0, 60000));

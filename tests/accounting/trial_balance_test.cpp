@@ -7,6 +7,7 @@
 #include "platform/db/table_files.h"
 #include "platform/text/numbers.h"
 #include "report_test_support.h"
+#include "support/build_paths.h"
 #include "support/text_literal.h"
 
 namespace {
@@ -117,7 +118,7 @@ TEST_F(TrialBalanceTest, TheTotalsRowsAgreeOnlyWhenTheBooksBalance) {
   for (const bool unbalanced : {false, true}) {
     SCOPED_TRACE(unbalanced ? "unbalanced" : "balanced");
     ASSERT_TRUE(platform::db::create_table_like(files_.voucher_table(),
-                                                QStringLiteral(TESSARO_TEST_YS_DIR) + "/hsk/pz.edb", password_));
+                                                tessaro_test::ys_dir() + "/hsk/pz.edb", password_));
     generate_books(2024, unbalanced);
     const TrialBalance t = table(BalanceKind::kYearActual, 2024, 2);
     ASSERT_TRUE(t.error.isEmpty()) << t.error.toStdString();

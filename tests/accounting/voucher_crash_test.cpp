@@ -7,6 +7,7 @@
 #include <QDir>
 #include <cstdio>
 
+#include "support/build_paths.h"
 #include "support/marked_child.h"
 #include "support/sqlite_rows.h"
 #include "voucher_test_support.h"
@@ -44,12 +45,11 @@ class VoucherCrashTest : public voucher_test::BooksTest {
 TEST_F(VoucherCrashTest, AKilledSaveLeavesEveryVoucherWithItsBookRows) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("TESSARO_HOME", dir_);
-  const int kills = 60;
-  int inside = 0;
-  for (int round = 0; round < kills; ++round) {
-    const tessaro_test::KillOutcome killed = tessaro_test::kill_inside_operation(VOUCHER_CRASH_CHILD, {}, env);
+  tessaro_test::KillRounds rounds(60, 40);
+  for (int round = 0; rounds.more(); ++round) {
+    const tessaro_test::KillOutcome killed = tessaro_test::kill_inside_operation(tessaro_test::built_program("voucher_crash_child"), {}, env);
     ASSERT_TRUE(killed.started) << killed.error.toStdString();
-    if (killed.inside) ++inside;
+    rounds.add(killed);
     SCOPED_TRACE(round + 1);
 
     for (const QString& name : QDir(path("hsk")).entryList({"*.edb"}, QDir::Files)) {
@@ -65,10 +65,10 @@ TEST_F(VoucherCrashTest, AKilledSaveLeavesEveryVoucherWithItsBookRows) {
     if (HasFailure()) return;
   }
   const int vouchers = rows(files_.voucher_table(), "SELECT DISTINCT 号 FROM data").size();
-  std::printf("%d kills, %d inside a save or modify, %d vouchers saved\n", kills, inside, vouchers);
+  std::printf("%d kills, %d inside a save or modify (%.0f s), %d vouchers saved\n", rounds.kills(), rounds.inside(), rounds.seconds(), vouchers);
   EXPECT_GT(vouchers, 0);
   // The kills are placed inside the operations: most of them must land there.
-  EXPECT_GT(inside, kills / 2);
+  EXPECT_TRUE(rounds.landed());
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "accounting/books/subject_files.h"
+#include "accounting/books/voucher_save.h"
 #include "platform/db/table_files.h"
 #include "voucher_test_support.h"
 
@@ -368,7 +371,7 @@ TEST_F(VoucherEditorTest, DeletingALineRenumbersTheLinesBelowAndTheirAllocations
   add_work_record(QStringLiteral("管理费用"), 2, 20);
   add_work_record(QStringLiteral("管理费用"), 3, 30);
   add_work_record(QStringLiteral("管理费用"), 4, 40);
-  for (int i = 0; i < 4; ++i) s_.lines[i][accounting::kColDebit] = QString::number((i + 1) * 10);
+  for (int i = 0; i < 4; ++i) s_.lines[i].set_amount(accounting::kColDebit, QString::number((i + 1) * 10));
 
   ASSERT_TRUE(accounting::delete_voucher_line(s_, 1, nullptr));
   EXPECT_EQ(column(accounting::kColLineNo), (QStringList{"1", "2", "3"}));
@@ -417,6 +420,51 @@ TEST_F(VoucherEditorTest, SubjectThatCannotNameAFileIsRefused) {
   EXPECT_EQ(s_.lines[0].cells, before);
   EXPECT_TRUE(platform::files::list_files(files_.allocation_folder).isEmpty());
   EXPECT_TRUE(platform::files::list_files(path("hsk/a")).isEmpty());
+}
+
+// A typed amount is read once, into the line, by the books' money rule: the
+// cell shows what will be stored; a refused text stays in its cell, counts
+// nowhere and is named by line and box.
+TEST_F(VoucherEditorTest, TypedAmountsAreReadOnceIntoTheLine) {
+  open();
+  start_lines(2);
+  pick_first_level(0, QStringLiteral("现金"));
+  pick_first_level(1, QStringLiteral("现金"));
+  const struct {
+    int line;
+    int column;
+    const char* text;
+    const char* cell;
+    std::optional<double> amount;
+    const char* message;
+  } cases[] = {
+      {0, accounting::kColDebit, "100.50", "100.5", 100.5, ""},
+      {0, accounting::kColDebit, " 7 ", "7", 7, ""},
+      {0, accounting::kColDebit, "", "", 0, ""},
+      {0, accounting::kColDebit, "100.005", "100.005", std::nullopt, "第1行的借方金额最多只能有两位小数"},
+      {1, accounting::kColCredit, "1e20", "1e20", std::nullopt, "第2行的贷方金额不能超过999999999999.99"},
+      {1, accounting::kColCredit, "十元", "十元", std::nullopt, "第2行的贷方金额只能填写数字"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const VoucherMessages messages = accounting::enter_voucher_cell(s_, c.line, c.column, c.text);
+    const accounting::VoucherEntryLine& l = s_.lines[c.line];
+    EXPECT_EQ(l[c.column], c.cell);
+    EXPECT_EQ(c.column == accounting::kColDebit ? l.debit : l.credit, c.amount);
+    EXPECT_EQ(messages.isEmpty() ? QString() : messages[0].text, c.message);
+  }
+  // A refused amount counts nowhere and the save names it.
+  accounting::enter_voucher_cell(s_, 0, accounting::kColDebit, "100.005");
+  accounting::enter_voucher_cell(s_, 1, accounting::kColCredit, "100");
+  accounting::balance_check(s_);
+  EXPECT_EQ(s_.debit_total, "0");
+  const accounting::SaveOutcome out = accounting::save_voucher(s_);
+  EXPECT_FALSE(out.saved);
+  ASSERT_FALSE(out.messages.isEmpty());
+  EXPECT_EQ(out.messages[0].text, "第1行的借方金额最多只能有两位小数");
+  // Other columns keep what was typed.
+  EXPECT_TRUE(accounting::enter_voucher_cell(s_, 0, accounting::kColSummary, "付房租").isEmpty());
+  EXPECT_EQ(s_.lines[0][accounting::kColSummary], "付房租");
 }
 
 TEST(SubjectFiles, NamesThatLeaveTheirFolderAreRefused) {

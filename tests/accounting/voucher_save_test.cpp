@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <functional>
 
 #include "accounting/books/allocation.h"
@@ -30,8 +31,8 @@ VoucherEntryLine line(const QString& kind, const QString& ledger, const QString&
   l[accounting::kColLedger] = ledger;
   l[accounting::kColAccount] = account;
   l[accounting::kColDetail] = detail;
-  l[accounting::kColDebit] = debit;
-  l[accounting::kColCredit] = credit;
+  l.set_amount(accounting::kColDebit, debit);
+  l.set_amount(accounting::kColCredit, credit);
   l[accounting::kColDirection] = direction;
   l[accounting::kColSystemMade] = ledger.isEmpty() ? "真" : "假";
   return l;
@@ -163,7 +164,22 @@ TEST_F(VoucherSaveTest, RefusalsWriteNothing) {
        {}, "借贷数据不相等,有明细科目时必须填列明细"},
       {"amount without subject", {line("假", "现金", "现金", "", "100", "", "真"), line("", "", "", "", "", "100", "")},
        {}, "第2行有金额但没有科目，请选择科目或删除该行"},
-      {"amount not a number", {line("假", "现金", "现金", "", "1x", "", "真")}, {}, "第1行的借方金额不是数字"},
+      {"amount not a number", {line("假", "现金", "现金", "", "1x", "", "真")}, {}, "第1行的借方金额只能填写数字"},
+      {"amount beyond the fen",
+       {line("假", "现金", "现金", "", "100.005", "", "真"), line("假", "应付账款", "应付账款", "", "", "100.005", "假")},
+       {}, "第1行的借方金额最多只能有两位小数"},
+      {"amount the capital text cannot spell",
+       {line("假", "现金", "现金", "", "1", "", "真"), line("假", "应付账款", "应付账款", "", "", "1e20", "假")}, {},
+       "第2行的贷方金额不能超过999999999999.99"},
+      {"headers without details",
+       {line("真", "银行存款", "银行存款", "", "100", "", "真"), line("真", "应付账款", "应付账款", "", "", "100", "假")},
+       {}, "第1行需要选择明细科目"},
+      {"a later header without details",
+       {line("真", "银行存款", "银行存款", "", "", "", "真"), line("假", "", "银行存款", "工商银行", "100", "", "真"),
+        line("真", "应付账款", "应付账款", "", "", "100", "假"), line("假", "现金", "现金", "", "", "0", "真")},
+       {}, "第3行需要选择明细科目"},
+      {"no lines", {}, {}, accounting::kNoLinesMessage},
+      {"only lines without a subject", {line("", "", "", "", "", "", "")}, {}, accounting::kNoLinesMessage},
       {"no year", balanced, [](VoucherEditorState& s) { s.header.year.clear(); }, "请填写时间"},
       {"no number", balanced, [](VoucherEditorState& s) { s.header.number.clear(); }, "请填写凭证号码"},
       {"other maker", balanced, [](VoucherEditorState& s) { s.header.maker = "王出纳"; },
@@ -259,8 +275,8 @@ TEST_F(VoucherSaveTest, ModifyReplacesExactlyTheLoadedVoucher) {
   EXPECT_EQ(pz_rows(), before);
 
   accounting::load_voucher(s_, 0, nullptr);
-  s_.lines[0][accounting::kColDebit] = "6";
-  s_.lines[1][accounting::kColCredit] = "6";
+  s_.lines[0].set_amount(accounting::kColDebit, "6");
+  s_.lines[1].set_amount(accounting::kColCredit, "6");
   s_.header.attachments = "2";
   out = accounting::modify_voucher(s_);
   EXPECT_TRUE(out.saved) << messages_of(out).join("\n").toStdString();
@@ -268,6 +284,39 @@ TEST_F(VoucherSaveTest, ModifyReplacesExactlyTheLoadedVoucher) {
   EXPECT_EQ(pz_rows("号 <> 1"), before.mid(2));
   EXPECT_EQ(s_.numbers, (QStringList{"1", "2", "3"}));
   expect_work_copies_agree();
+}
+
+// A voucher stored whose list could not be refreshed afterwards (its work copy
+// cannot be made: a folder stands at its path, as a full disk or a read-only
+// folder would make it fail) is told as saved, and the list's failure once, apart,
+// as a warning: never a failure naming pz, which was saved.
+TEST_F(VoucherSaveTest, AListThatCannotBeRefreshedIsAWarningAfterTheSave) {
+  open();
+  for (const QString& copy : {files_.year_copy(), files_.month_copy()}) {
+    SCOPED_TRACE(copy.toStdString());
+    platform::db::close_all_tables();
+    ASSERT_TRUE(platform::db::table_file_delete(copy)) << platform::db::last_error().toStdString();
+    ASSERT_TRUE(QDir().mkpath(copy + "/blocked"));
+    enter({line("假", "现金", "现金", "", "5", "", "真"), line("假", "应付账款", "应付账款", "", "", "5", "假")});
+    const int stored = pz_rows().size();
+    const SaveOutcome out = accounting::save_voucher(s_);
+    ASSERT_TRUE(out.saved) << messages_of(out).join("\n").toStdString();
+    EXPECT_EQ(pz_rows().size(), stored + 2);
+    ASSERT_GE(out.messages.size(), 2);
+    EXPECT_EQ(out.messages.front().text, "保存成功");
+    int warnings = 0;
+    for (const accounting::VoucherMessage& m : out.messages) {
+      EXPECT_NE(m.style, accounting::VoucherMessage::Style::kError) << m.text.toStdString();
+      if (m.style != accounting::VoucherMessage::Style::kWarning) {
+        EXPECT_FALSE(m.text.contains("pz.edb")) << m.text.toStdString();
+        continue;
+      }
+      ++warnings;
+      EXPECT_TRUE(m.text.startsWith("凭证已保存，但凭证列表未能刷新。\n" + copy)) << m.text.toStdString();
+    }
+    EXPECT_EQ(warnings, 1);
+    ASSERT_TRUE(QDir(copy).removeRecursively());
+  }
 }
 
 TEST_F(VoucherSaveTest, MultiColumnLinesTakeTheirAllocationIntoTheBook) {
@@ -293,7 +342,7 @@ TEST_F(VoucherSaveTest, MultiColumnLinesTakeTheirAllocationIntoTheBook) {
   s_.lines[1][accounting::kColLedger] = "现金";
   s_.lines[1][accounting::kColAccount] = "现金";
   s_.lines.erase(s_.lines.begin() + 2);
-  s_.lines[2][accounting::kColCredit] = "150";
+  s_.lines[2].set_amount(accounting::kColCredit, "150");
   s_.lines[2][accounting::kColLineNo] = "3";
   allocate("管理费用", 1, 100, 0);
   out = accounting::modify_voucher(s_);
@@ -401,8 +450,8 @@ TEST_F(VoucherSaveTest, ASaveRefusesWhatChangedSinceTheWindowLoadedIt) {
     open();
     accounting::load_voucher(s_, 0, nullptr);
     ASSERT_EQ(s_.lines.size(), 2u);
-    s_.lines[0][accounting::kColDebit] = "6";
-    s_.lines[1][accounting::kColCredit] = "6";
+    s_.lines[0].set_amount(accounting::kColDebit, "6");
+    s_.lines[1].set_amount(accounting::kColCredit, "6");
   };
   const Case cases[] = {
       {"修改后科目改名", true, load_first, rename, accounting::kVoucherSubjectsChangedMessage},

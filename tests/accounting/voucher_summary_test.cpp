@@ -278,11 +278,25 @@ TEST_F(VoucherSummaryWindowTest, PrintsTheSummaryWithItsHeadTexts) {
   EXPECT_TRUE(row_found) << text.toStdString();
 }
 
+// At the default size and wider, no label of the period row lies under a box or
+// the button: "汇 [number] 号" reads whole.
 TEST_F(VoucherSummaryWindowTest, Screenshot) {
   auto w = open();
   run(w.get(), "1", "25");
-  w->resize(900, 560);
-  QApplication::processEvents();
+  for (const QSize size : {QSize(760, 560), QSize(900, 560)}) {
+    w->resize(size);
+    QApplication::processEvents();
+    for (QLabel* label : w->上月框->findChildren<QLabel*>()) {
+      if (label->text().isEmpty() || !label->isVisible()) continue;
+      for (QWidget* box : std::initializer_list<QWidget*>{w->编辑框10, w->组合框1, w->编辑框4, w->编辑框5, w->编辑框6, w->按钮1})
+        EXPECT_FALSE(label->geometry().intersects(box->geometry()))
+            << label->text().toStdString() << " under " << box->objectName().toStdString();
+    }
+  }
+  QLabel* number_end = w->上月框->findChild<QLabel*>(u("标签7"));
+  ASSERT_NE(number_end, nullptr);
+  EXPECT_EQ(number_end->text(), u("号"));
+  EXPECT_GE(number_end->x(), w->编辑框6->geometry().right());
   EXPECT_TRUE(screenshot(w.get(), "voucher_summary.png"));
 }
 

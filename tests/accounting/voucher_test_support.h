@@ -16,6 +16,7 @@
 #include "platform/db/table_files.h"
 #include "platform/files/files.h"
 #include "platform/settings/passwords.h"
+#include "support/build_paths.h"
 #include "support/program_dir_fixture.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -78,7 +79,7 @@ class BooksTest : public tessaro_test::ProgramDirTest {
     ASSERT_TRUE(platform::files::make_folder(path("hsk")));
     files_ = accounting::voucher_files(path("hsk"), password_);
     ASSERT_TRUE(platform::db::create_table_like(files_.voucher_table(),
-                                                QStringLiteral(TESSARO_TEST_YS_DIR) + "/hsk/pz.edb", password_));
+                                                tessaro_test::ys_dir() + "/hsk/pz.edb", password_));
     ASSERT_TRUE(platform::db::create_table(files_.first_level_subjects(), first_level_fields(), password_));
     add_first_level(QStringLiteral("现金"), QStringLiteral("xj"), QStringLiteral("真"));
     add_first_level(QStringLiteral("银行存款"), QStringLiteral("yhck"), QStringLiteral("真"));

@@ -190,7 +190,8 @@ TEST_F(VoucherWindowTest, ModifyThroughTheToolbarStoresTheBoxes) {
          {2026, 3, 4, 1, 2, "假", "一", "应付账款", "应付账款", "", 0, 5, "假"},
          {2026, 3, 4, 2, 1, "假", "系统", "现金", "现金", "", 1, 0, "真", true},
          {2026, 3, 4, 2, 2, "假", "系统", "现金", "现金", "", 0, 1, "真", true}});
-  DialogScript script;
+  // The save runs behind the busy window; its messages show in the real box.
+  tessaro_test::RealDialogs script;
   auto w = open_window();
   w->电子号列表框->setCurrentRow(1);
   script.press(MessageAnswer::kOk);
@@ -203,6 +204,7 @@ TEST_F(VoucherWindowTest, ModifyThroughTheToolbarStoresTheBoxes) {
   script.press(MessageAnswer::kOk);
   w->press_tool(accounting::kToolModify);
   EXPECT_EQ(script.shown_texts().last(), "保存成功");
+  EXPECT_EQ(script.shown().back().owner, w->windowTitle());
   EXPECT_EQ(tessaro_test::sqlite_rows(files_.voucher_table(), "SELECT DISTINCT 附件 || 审核 FROM data WHERE 号 = 1"),
             QStringList{"3张审核"});
   EXPECT_EQ(w->附件框->text(), "3");

@@ -25,8 +25,8 @@ VoucherEntryLine line(const QString& kind, const QString& subject, double debit,
   l[accounting::kColSummary] = QStringLiteral("费用");
   l[accounting::kColLedger] = subject;
   l[accounting::kColAccount] = subject;
-  l[accounting::kColDebit] = QString::number(debit);
-  l[accounting::kColCredit] = QString::number(credit);
+  l.set_amount(accounting::kColDebit, QString::number(debit));
+  l.set_amount(accounting::kColCredit, QString::number(credit));
   l[accounting::kColDirection] = QStringLiteral("真");
   l[accounting::kColLineNo] = QString::number(line_no);
   l[accounting::kColSystemMade] = QStringLiteral("假");
@@ -66,9 +66,9 @@ int main(int argc, char** argv) {
     }
     tessaro_test::mark_out();
     // The saved voucher, shown again, modified: both amounts change.
-    s.lines[0][accounting::kColDebit] = QString::number(a + 10);
-    s.lines[1][accounting::kColDebit] = QString::number(b + 10);
-    s.lines[2][accounting::kColCredit] = QString::number(a + b + 20);
+    s.lines[0].set_amount(accounting::kColDebit, QString::number(a + 10));
+    s.lines[1].set_amount(accounting::kColDebit, QString::number(b + 10));
+    s.lines[2].set_amount(accounting::kColCredit, QString::number(a + b + 20));
     if (!allocate(s, "管理费用", 1, a + 10) || !allocate(s, "销售费用", 2, b + 10)) return 6;
     tessaro_test::mark_in();
     out = accounting::modify_voucher(s);

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include <gtest/gtest.h>
+#include "support/build_paths.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ QStringList needed_libraries(const QString& path) {
 }
 
 TEST(ProgramLibrariesTest, TheStartLoadsOnlyWhatTheLoginNeeds) {
-  const QStringList needed = needed_libraries(QStringLiteral(TESSARO_APP_DIR "/tessaro"));
+  const QStringList needed = needed_libraries(tessaro_test::app_dir() + "/tessaro");
   ASSERT_FALSE(needed.isEmpty());
   const struct {
     const char* library;
@@ -56,7 +57,7 @@ TEST(ProgramLibrariesTest, TheStartLoadsOnlyWhatTheLoginNeeds) {
                                    [&c](const QString& name) { return name.startsWith(QLatin1String(c.library)); });
     EXPECT_EQ(named, c.named) << c.library << " in " << needed.join(' ').toStdString();
   }
-  EXPECT_TRUE(QFile::exists(QStringLiteral(TESSARO_APP_DIR "/libtessaro_printer.so")));
+  EXPECT_TRUE(QFile::exists(tessaro_test::app_dir() + "/libtessaro_printer.so"));
 }
 
 }  // namespace

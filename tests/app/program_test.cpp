@@ -11,13 +11,17 @@
 #include "app/main_window.h"
 #include "core/login_window.h"
 #include "core/main_state.h"
+#include "core/shared/operator_password.h"
 #include "core/shared/settings_ini.h"
+#include "partners/card_passwords.h"
 #include "platform/db/table.h"
 #include "platform/settings/passwords.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/dialog_script.h"
+#include "support/build_paths.h"
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
+#include "support/sqlite_rows.h"
 
 namespace {
 
@@ -41,7 +45,7 @@ class ProgramTest : public tessaro_test::ProgramDirTest {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TESSARO_HOME", dir_);
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(PLATFORM_LOCK_CHILD), {"claim"});
+    p.start(tessaro_test::built_program("platform_lock_child"), {"claim"});
     return p.waitForFinished(20000) ? p.exitCode() : -1;
   }
 };
@@ -81,6 +85,52 @@ TEST_F(ProgramTest, StartUpOnAFreshFolderLogsTheDefaultOperatorIn) {
   for (const char* made : {"bfk", "vmd/vmd.edb", "vmd/pswd.edb", "hsk/slkm.edb"}) {
     EXPECT_TRUE(QFileInfo::exists(path(made))) << made;
   }
+}
+
+// Card passwords are never on disk in clear: the sample the first run copies holds
+// them hashed, and one an older version kept in clear is hashed by the next start
+// before the login shows.
+TEST_F(ProgramTest, CardPasswordsAreHashedBeforeTheLogin) {
+  const QString customers = path("khk/khsz.edb");
+  const QString passwords = "SELECT 储值卡密码 FROM data WHERE 储值卡密码 <> '' ORDER BY 单位编号";
+  auto log_in = [](auto& w) {
+    auto& login = static_cast<core::LoginWindow&>(w);
+    login.组合框1->setEditText("yyy");
+    login.编辑框2->setText("529");
+    login.登陆按钮->click();
+  };
+  QStringList at_login;
+  {
+    DialogScript script;
+    script.drive_modal([&](auto& w) {
+      at_login = tessaro_test::sqlite_rows(customers, passwords);
+      log_in(w);
+    });
+    app::start_up_to_login();
+    EXPECT_TRUE(tessaro_test::all_answers_used(script));
+  }
+  ASSERT_EQ(at_login.size(), 3);
+  for (const QString& stored : at_login) EXPECT_TRUE(core::is_password_hash(stored)) << stored.toStdString();
+  EXPECT_TRUE(partners::verify_card_password(at_login[0], "8812"));
+  app::release_single_instance();
+  platform::db::close_all_tables();
+
+  // An older version's clear password, found by the next start.
+  ASSERT_EQ(tessaro_test::sqlite_rows(customers, "UPDATE data SET 储值卡密码 = '4321' WHERE 单位编号 = 800002"),
+            QStringList{});
+  core::main_state = core::MainState{};
+  {
+    DialogScript script;
+    script.drive_modal([&](auto& w) {
+      at_login = tessaro_test::sqlite_rows(customers, passwords);
+      log_in(w);
+    });
+    app::start_up_to_login();
+    EXPECT_TRUE(tessaro_test::all_answers_used(script));
+  }
+  ASSERT_EQ(at_login.size(), 3);
+  for (const QString& stored : at_login) EXPECT_TRUE(core::is_password_hash(stored)) << stored.toStdString();
+  EXPECT_TRUE(partners::verify_card_password(at_login[0], "4321"));
 }
 
 // The main window gone, the program still closes its tables: a second copy started

@@ -85,7 +85,8 @@ class GeneralSettingsWindowTest : public tessaro_test::ProgramDirTest {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "完成");
     EXPECT_EQ(shown[0].title, title);
-    EXPECT_EQ(shown[0].icon, MessageIcon::kQuestion);
+    // A box that asks (Yes/No) bears the question icon; one that only tells, the information icon.
+    EXPECT_EQ(shown[0].icon, buttons == MessageButtons::kYesNo ? MessageIcon::kQuestion : MessageIcon::kInformation);
     EXPECT_EQ(shown[0].buttons, buttons);
   }
 
@@ -194,7 +195,7 @@ TEST_F(GeneralSettingsWindowTest, DocumentPageWritesItsKeysAndHandsTheCaptionsBa
   const auto shown = settings_messages(script);
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[1].title, "提示");
-  EXPECT_EQ(shown[1].icon, MessageIcon::kQuestion);
+  EXPECT_EQ(shown[1].icon, MessageIcon::kInformation);
 
   EXPECT_EQ(read(keys::kPurchaseDirectStock), "否");
   EXPECT_EQ(read(keys::kStockInDirect), "是");

@@ -70,10 +70,20 @@ TEST_F(CheckoutWindowTest, EnterOnTheCashReceivedSettlesAndPosts) {
   EXPECT_EQ(window->结账现收金额->text(), u("200"));
   EXPECT_TRUE(window->结账挂账金额->isReadOnly());
   EXPECT_EQ(window->收现标签->text(), u("收现"));
-  QTest::keyClicks(window->实收框, u("250"));
+  // While the cash typed is short there is no change, never a negative one.
+  QTest::keyClicks(window->实收框, u("25"));
+  EXPECT_EQ(window->找零框->text(), QString());
+  QTest::keyClicks(window->实收框, u("0"));
   EXPECT_EQ(window->找零框->text(), u("50"));
+  platform::ui::DialogScript script;
+  const QString said = u("商品零售单已过账，单据编号：") + number;
+  script.press_on(said, platform::ui::MessageAnswer::kOk);
   QTest::keyClick(window->实收框, Qt::Key_Return);
   QApplication::processEvents();
+  // Settling says what was posted, by its number, as an information.
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  ASSERT_EQ(script.shown_texts(), QStringList{said});
+  EXPECT_EQ(script.shown()[0].icon, platform::ui::MessageIcon::kInformation);
   EXPECT_EQ(after_posting, 1);
   EXPECT_TRUE(window.isNull()) << "the window closes after a complete posting";
   EXPECT_EQ(posted(number), 1);
@@ -97,6 +107,17 @@ TEST_F(CheckoutWindowTest, AShortPaymentOrAFailedPostingKeepsTheWindowOpen) {
     EXPECT_TRUE(tessaro_test::all_answers_used(script));
   }
   EXPECT_EQ(posted(number), 0);
+  // The button refuses the short cash as Enter does.
+  {
+    platform::ui::DialogScript script;
+    script.press_on(kPaymentShortMessage + u("20元"), platform::ui::MessageAnswer::kOk);
+    window.结帐按钮->click();
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+    EXPECT_TRUE(tessaro_test::all_answers_used(script));
+  }
+  EXPECT_EQ(posted(number), 0);
+  window.实收框->setFocus();
+  QTest::keyClicks(window.实收框, u("100"));
   {
     platform::ui::DialogScript script;
     script.press_on(kGoodsNumberMissingMessage, platform::ui::MessageAnswer::kOk)
@@ -109,6 +130,58 @@ TEST_F(CheckoutWindowTest, AShortPaymentOrAFailedPostingKeepsTheWindowOpen) {
   EXPECT_EQ(window.结账现收金额->text(), u("100"));
   EXPECT_EQ(posted(number), 0);
   EXPECT_EQ(state().form.header[0][3], number);
+}
+
+// A card payment above the card's balance, cash typed below what the other parts
+// leave, points above their worth, credit above its limit: each bound applied to a
+// typed amount is said where it is applied, the rest going where the message says.
+TEST_F(CheckoutWindowTest, EveryBoundAppliedToATypedAmountIsSaid) {
+  start(1, {documents_test::plain_goods_line(u("A001"), 1, 50, 10)});
+  MemberPanel& p = state().form.panel;
+  p.card_balance = u("20");
+  p.may_points = kPointsRight;
+  p.points_cash = u("5");
+  p.may_credit = kPointsRight;
+  p.credit_limit = u("8");
+  p.owed = u("0");
+  CheckoutWindow window({});
+  window.show();
+  ASSERT_EQ(window.结账积分金额->text(), u("5"));
+  ASSERT_EQ(window.结账储卡金额->text(), u("20"));
+  ASSERT_EQ(window.结账挂账金额->text(), u("8"));
+  ASSERT_EQ(window.结账现收金额->text(), u("17"));
+  struct Case {
+    QLineEdit* box;
+    const char* typed;
+    const char* said;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {window.结账储卡金额, "30", "储卡支付不能超过20元（储值卡余额），已改为20", "20"},
+      {window.结账积分金额, "9", "积分支付不能超过5元（积分可抵现金），已改为5", "5"},
+      {window.结账挂账金额, "12", "挂账金额不能超过8元（挂账限额尚余的额度，且不超过应收金额），已改为8", "8"},
+      {window.结账现收金额, "0", "现收金额不能少于17元（挂账金额最多8元，其余须付现），已改为17", "17"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    c.box->setFocus();
+    c.box->selectAll();
+    QTest::keyClicks(c.box, u(c.typed));
+    EXPECT_TRUE(tessaro_test::all_answers_used(script));
+    ASSERT_FALSE(script.shown().empty());
+    EXPECT_EQ(script.shown_texts().last(), u(c.said));
+    EXPECT_EQ(script.shown().back().icon, platform::ui::MessageIcon::kWarning);
+    EXPECT_EQ(c.box->text(), u(c.kept));
+  }
+  // Parts within their bounds say nothing.
+  platform::ui::DialogScript quiet;
+  window.结账储卡金额->setFocus();
+  window.结账储卡金额->selectAll();
+  QTest::keyClicks(window.结账储卡金额, u("15"));
+  EXPECT_TRUE(quiet.shown().empty());
+  EXPECT_EQ(window.结账现收金额->text(), u("22"));
 }
 
 // An order left at the checkout is an order again.

@@ -331,6 +331,10 @@ TEST_F(DetailEntryTest, ALineIsCompletedFromItsGoodsWhenItsFirstCellIsEdited) {
   EXPECT_EQ(choices.items, (QStringList{u("件"), u("箱")}));
   EXPECT_EQ(s.detail.unit_table, (QVector<QStringList>{{u("件"), u("1")}, {u("箱"), u("12")}}));
   EXPECT_EQ(line(0)[kBaseUnit], u("件"));
+  // The goods' first unit is the line's until another is picked: its price shows.
+  EXPECT_EQ(line(0)[kUnit], u("件"));
+  EXPECT_EQ(line(0)[kFactor], u("1"));
+  EXPECT_EQ(line(0)[kPrice], line(0)[kGoodsPrice]);
   EXPECT_EQ(line(0)[kColour], u("综合"));
   EXPECT_EQ(line(0)[kMatrixRow], u("1"));
   EXPECT_EQ(s.detail.detail_loaded_line, 0);
@@ -365,6 +369,44 @@ TEST_F(DetailEntryTest, ALineIsCompletedFromItsGoodsWhenItsFirstCellIsEdited) {
   EXPECT_EQ(line(1)[kPrice], u("110"));
   EXPECT_EQ(line(1)[kAmount], u("220"));
   EXPECT_EQ(s.form.bottom[0][3], u("220"));
+}
+
+// A goods sold in two units (双, 打 of 12): the line takes the first unit until
+// another is picked, so its price and amount show at once and a typed price stays
+// through the next edits.
+TEST_F(DetailEntryTest, ALineOfAGoodsWithTwoUnitsStartsInTheFirstUnit) {
+  open_document(DocumentFamily::kSales, 1);
+  goods::GoodsRecord socks = plain_goods(u("9301"), u("0|0|0|1|0"), u("U3"));
+  socks.units = u("双|1/打|12");
+  add_goods(socks);
+  start_detail_entry(s);
+  DetailMessages messages;
+  ASSERT_TRUE(add_line_by_field(s, goods::kFieldGoodsNumber, u("9301"), &messages));
+  lock_cell_by_column(s, 0, kQuantity);
+  load_line_working_set(s, &messages);
+  EXPECT_EQ(line(0)[kUnit], u("双"));
+  EXPECT_EQ(line(0)[kFactor], u("1"));
+  EXPECT_EQ(line(0)[kPrice], u("8"));
+  line(0)[kQuantity] = u("2");
+  line_cell_edited(s, answer(false), &messages);
+  EXPECT_EQ(line(0)[kAmount], u("16"));
+  lock_cell_by_column(s, 0, kPrice);
+  line(0)[kPrice] = u("10");
+  line_cell_edited(s, answer(false), &messages);
+  EXPECT_EQ(line(0)[kAmount], u("20"));
+  lock_cell_by_column(s, 0, kQuantity);
+  line(0)[kQuantity] = u("3");
+  line_cell_edited(s, answer(false), &messages);
+  EXPECT_EQ(line(0)[kPrice], u("10"));
+  EXPECT_EQ(line(0)[kAmount], u("30"));
+  EXPECT_EQ(s.form.bottom[0][3], u("30"));
+  // 打 picked: twelve pairs to the unit, priced from the pair's price.
+  lock_cell_by_column(s, 0, kUnit);
+  line(0)[kUnit] = u("打");
+  line_cell_edited(s, answer(false), &messages);
+  EXPECT_EQ(line(0)[kFactor], u("12"));
+  EXPECT_EQ(line(0)[kPrice], u("120"));
+  EXPECT_TRUE(messages.isEmpty() || messages.last().kind != MessageKind::kError);
 }
 
 TEST_F(DetailEntryTest, ALineOutsideItsGoodsMatrixOrWithoutStockCellsIsRefused) {

@@ -5,7 +5,9 @@
 #include "document_test_support.h"
 #include "documents/editor/document_lookups.h"
 #include "documents/editor/document_texts.h"
+#include "platform/db/table.h"
 #include "platform/settings/ini_file.h"
+#include "platform/text/numbers.h"
 #include "support/text_literal.h"
 
 namespace {
@@ -33,6 +35,9 @@ TEST_F(DocumentEditorTest, SalesOpeningWithDefaultsStartsAWholesaleDocument) {
   EXPECT_EQ(f.header[2][1], u("主仓库"));
   EXPECT_EQ(s.warehouse_code, u("401"));
   EXPECT_FALSE(f.warehouse_button_enabled);
+  // The greyed button says where the fixed warehouse is changed.
+  EXPECT_EQ(f.warehouse_button_tip,
+            u("出货仓库已固定为“主仓库”：要换仓库，请到 商品管理 › 综合设置 › 出货仓库设置 中修改“销售时是否固定出货仓库”"));
   // The captions of the type, not stand-ins of the family, once the opening ends.
   EXPECT_EQ(f.header[1][0], u("客户名称"));
   EXPECT_EQ(f.header[2][0], u("出货仓库"));
@@ -280,6 +285,41 @@ TEST_F(DocumentEditorTest, ShortcutSearchComparesTheFirstBytesExactly) {
   EXPECT_EQ(s.form.bottom[1][3], u("0.95"));
 }
 
+// Every shipped customer can be sold to at its level's ratio. A level table written
+// before the level save checked its ratios may hold 0 (or a ratio the save refuses
+// otherwise): choosing a customer of that level is refused, never priced at nothing.
+TEST_F(DocumentEditorTest, ACustomerWhoseLevelHoldsARatioTheSaveRefusesIsNotChosen) {
+  open(DocumentFamily::kSales);
+  DocumentsState& s = documents::documents;
+  ASSERT_FALSE(s.customer_rows.isEmpty());
+  for (int i = 0; i < s.customer_rows.size(); ++i) {
+    const QString name = s.customer_rows[i].value(0);
+    EXPECT_FALSE(apply_unit_choice(s, i, name)) << name.toStdString();
+    EXPECT_EQ(s.form.header[1][1], name);
+    const double ratio = platform::text::to_number(s.form.bottom[1][3]);
+    EXPECT_TRUE(ratio > 0 && ratio <= 1) << name.toStdString() << " " << s.form.bottom[1][3].toStdString();
+  }
+  const int row = customer_row(u("王丽华"));
+  ASSERT_GT(row, 0);
+  for (const QVariant& stored : {QVariant(0.0), QVariant(-0.5), QVariant(1.5)}) {
+    {
+      platform::db::Table levels(path("khk/khjb.edb"), platform::settings::table_password());
+      ASSERT_TRUE(levels.replace(platform::db::eq("级别名称", u("金卡会员")), "折扣比例", stored));
+    }
+    documents::documents.reset();
+    open(DocumentFamily::kSales);
+    const std::optional<Notice> refused = apply_unit_choice(s, row - 1, u("王丽华"));
+    ASSERT_TRUE(refused) << stored.toString().toStdString();
+    EXPECT_TRUE(refused->text.contains(u("金卡会员"))) << refused->text.toStdString();
+    EXPECT_TRUE(refused->text.contains(u("客户级别设置"))) << refused->text.toStdString();
+    EXPECT_EQ(s.form.header[1][1], u("默认"));
+    EXPECT_EQ(s.form.bottom[1][3], u("1"));
+    // A customer of another level is still sold to.
+    EXPECT_FALSE(apply_unit_choice(s, customer_row(u("刘雅婷")) - 1, u("刘雅婷")));
+    EXPECT_EQ(s.form.bottom[1][3], u("0.95"));
+  }
+}
+
 TEST_F(DocumentEditorTest, ThePersonPickerListsTheCommissionedStaffByTheirField) {
   open(DocumentFamily::kSales);
   DocumentsState& s = documents::documents;
@@ -320,10 +360,12 @@ TEST_F(DocumentEditorTest, StorageFamilyFixesTheWarehouseByTheTypeApplied) {
   EXPECT_TRUE(s.fixed_warehouse);
   EXPECT_EQ(s.form.header[2][1], u("主仓库"));
   EXPECT_FALSE(s.form.warehouse_button_enabled);
+  EXPECT_TRUE(s.form.warehouse_button_tip.contains(u("采购时是否固定入货仓库"))) << s.form.warehouse_button_tip.toStdString();
   s.form.type_position = 2;
   apply_document_type(s);
   EXPECT_EQ(s.document_type, 10);
   EXPECT_FALSE(s.fixed_warehouse);
+  EXPECT_TRUE(s.form.warehouse_button_tip.isEmpty());
   EXPECT_EQ(s.form.window_caption, u("商品调拨单"));
   EXPECT_EQ(s.form.header[1][0], u("调入仓库"));
   EXPECT_EQ(s.form.header[2][0], u("调出仓库"));

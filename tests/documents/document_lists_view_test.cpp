@@ -4,12 +4,16 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTest>
 
 #include "documents/editor/document_routines.h"
 #include "documents/editor/document_window.h"
 #include "documents/editor/retained_documents.h"
+#include "documents/posting/document_numbering.h"
+#include "documents/posting/posting_sequence.h"
 #include "platform/db/table.h"
 #include "platform/ui/dialog_script.h"
+#include "posting_fixture.h"
 #include "support/dialog_script_check.h"
 #include "today_fixture.h"
 #include "support/text_literal.h"
@@ -93,6 +97,47 @@ TEST_F(DocumentListsViewTest, TheSalesWindowListsOrdersByTheirTermAndOpensThemFo
     if (w->综合选择夹->tabText(i) == u("预定查询")) w->综合选择夹->setCurrentIndex(i);
   QApplication::processEvents();
   EXPECT_TRUE(screenshot(w, u("document_window_order_lists.png")));
+}
+
+// The side panel's pages say what they list: the retained documents are the
+// drafts, the posted ones are found by type between the two dates on their own
+// page. A double click on a posted number shows it, whether or not it was ticked.
+TEST_F(DocumentListsViewTest, ThePagesAreNamedForWhatTheyListAndADoubleClickShowsAPostedDocument) {
+  open(DocumentFamily::kSales);
+  DocumentsState& s = documents::documents;
+  ASSERT_TRUE(documents_test::make_plain_goods_table(path("spk\\spkc.edb"), s.table_password, {{"A001", 20}}, 40));
+  ASSERT_TRUE(documents_test::start_document(s, 2, {documents_test::plain_goods_line(u("A001"), 1, 100, 40)}));
+  ASSERT_NE(check_and_open_checkout(s).route, CheckoutRoute::kNone);
+  s.payment.checkout_total = 100;
+  s.payment.cash_amount = 100;
+  const QString number = s.form.header[0][3];
+  const PostingOutcome posted = post_goods_document(s, {});
+  ASSERT_TRUE(posted.ok) << (posted.notices.isEmpty() ? "" : posted.notices[0].text.toStdString());
+  documents::documents.form = DocumentForm{};
+  QPointer<DocumentWindow> w = open_window(DocumentFamily::kSales);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->处理面板->count(), 2);
+  EXPECT_EQ(w->处理面板->tabText(0), u("草稿单据"));
+  EXPECT_EQ(w->处理面板->tabText(1), u("历史单据查询"));
+  EXPECT_EQ(w->历史单据组合框->parentWidget(), w->处理面板->widget(0));
+  EXPECT_EQ(w->日期框1->parentWidget(), w->处理面板->widget(1));
+  EXPECT_EQ(w->查询结果框->parentWidget(), w->处理面板->widget(1));
+
+  w->处理面板->setCurrentIndex(1);
+  QApplication::processEvents();
+  w->草稿类别选择框->set_checked(1, true);
+  ASSERT_EQ(w->查询结果框->count(), 1);
+  ASSERT_EQ(w->查询结果框->item_text(0), number);
+  EXPECT_FALSE(w->查询结果框->is_checked(0));
+  // Activated as a double click or Enter activates it.
+  w->查询结果框->setCurrentRow(0);
+  emit w->查询结果框->itemActivated(w->查询结果框->item(0));
+  QApplication::processEvents();
+  EXPECT_EQ(w->基本表->text(0, 3), number);
+  EXPECT_TRUE(documents::documents.form.posted_view);
+  EXPECT_TRUE(w->查询结果框->is_checked(0));
+  // The panel at the window's size, as the user sees it.
+  EXPECT_TRUE(screenshot(w, u("document_window_posted_page.png")));
 }
 
 TEST_F(DocumentListsViewTest, TheSidePanelListsNumbersByTypeAndRefusesTwoYears) {

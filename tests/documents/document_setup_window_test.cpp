@@ -121,7 +121,7 @@ TEST_F(DocumentSetupWindowTest, KeysPressedInTheBoxesAreCapturedByTheirCodes) {
     ASSERT_EQ(script.shown().size(), 1u);
     EXPECT_EQ(script.shown()[0].text, u("完成"));
     EXPECT_EQ(script.shown()[0].title, u("提示"));
-    EXPECT_EQ(script.shown()[0].icon, MessageIcon::kQuestion);
+    EXPECT_EQ(script.shown()[0].icon, MessageIcon::kInformation);
   }
   EXPECT_EQ(key(kShortcutSection, "物流名"), u("A/F2/F5/F4/F5/F6/F7/F8"));
   EXPECT_EQ(key(kShortcutSection, "物流数"), u("65/113/116/115/116/117/118/119"));

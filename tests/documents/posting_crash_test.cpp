@@ -14,6 +14,7 @@
 #include "document_test_support.h"
 #include "documents/posting/document_files.h"
 #include "platform/db/table.h"
+#include "support/build_paths.h"
 #include "support/marked_child.h"
 #include "support/sqlite_rows.h"
 #include "posting_fixture.h"
@@ -52,15 +53,14 @@ TEST_F(PostingCrashTest, AKilledSaleIsWhollyPostedOrNotAtAll) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("TESSARO_HOME", dir_);
   env.insert("QT_QPA_PLATFORM", "offscreen");
-  const int kills = 200;
-  int inside = 0;
-  for (int round = 0; round < kills; ++round) {
+  tessaro_test::KillRounds rounds(200, 133);
+  for (int round = 0; rounds.more(); ++round) {
     // The child's first settle runs whole (the first run's also makes the year's
     // document files, whose creation is not the posting's change); the kill lands
     // in its second.
-    const tessaro_test::KillOutcome kill = tessaro_test::kill_inside_operation(POSTING_CRASH_CHILD, {}, env);
+    const tessaro_test::KillOutcome kill = tessaro_test::kill_inside_operation(tessaro_test::built_program("posting_crash_child"), {}, env);
     ASSERT_TRUE(kill.started) << kill.error.toStdString();
-    if (kill.inside) ++inside;
+    rounds.add(kill);
     SCOPED_TRACE(round + 1);
 
     for (const QString& f : {customers(), statement(), goods(), vouchers(), headers(), lines(), retained()}) {
@@ -83,7 +83,10 @@ TEST_F(PostingCrashTest, AKilledSaleIsWhollyPostedOrNotAtAll) {
                                "ORDER BY 来源单号"),
               posted);
     EXPECT_EQ(rows(vouchers(), "SELECT DISTINCT 来源单号 FROM data WHERE 来源单号 LIKE 'LS260310t%'").size(), n);
-    EXPECT_EQ(rows(vouchers(), "SELECT 号 FROM data GROUP BY 号 HAVING abs(sum(借方金额) - sum(贷方金额)) >= 0.0001"),
+    // Every voucher balances over its lines that are no header (颜色 "真": a manual
+    // voucher's header carries the sum of its detail lines).
+    EXPECT_EQ(rows(vouchers(), "SELECT 号 FROM data WHERE 颜色 <> '真' GROUP BY 号 "
+                               "HAVING abs(sum(借方金额) - sum(贷方金额)) >= 0.0001"),
               QStringList());
     // The saved copy goes with the posting and stays without it.
     const QStringList saved = rows(retained(), "SELECT 单据号 FROM data WHERE 单据号 LIKE 'LS260310t%'");
@@ -95,9 +98,9 @@ TEST_F(PostingCrashTest, AKilledSaleIsWhollyPostedOrNotAtAll) {
     EXPECT_NEAR(number(customers(), balance_sql), balance_before + 50 * n, 1e-6);
     if (HasFailure()) return;
   }
-  std::printf("%d kills, %d inside a settle, %d sales posted\n", kills, inside,
+  std::printf("%d kills, %d inside a settle (%.0f s), %d sales posted\n", rounds.kills(), rounds.inside(), rounds.seconds(),
               static_cast<int>(rows(headers(), "SELECT 单据号 FROM data WHERE 单据号 LIKE 'LS260310t%'").size()));
-  EXPECT_GT(inside, kills / 2) << "the kills must land inside the settles";
+  EXPECT_TRUE(rounds.landed()) << "the kills must land inside the settles";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "documents/printing/print_snapshot.h"
+#include "support/build_paths.h"
 #include "support/text_literal.h"
 
 namespace print_test {
@@ -114,7 +115,7 @@ inline bool have_pdf_tools() {
 
 // Keeps a PDF of a test beside the build, to be looked at after the run.
 inline void keep_artefact(const QString& pdf) {
-  const QString folder = QStringLiteral(TESSARO_APP_DIR "/../test-artefacts/documents");
+  const QString folder = tessaro_test::app_dir() + "/../test-artefacts/documents";
   QDir().mkpath(folder);
   const QString kept = QDir(folder).filePath(QFileInfo(pdf).fileName());
   QFile::remove(kept);

@@ -76,7 +76,7 @@ TEST_F(DefaultClassesRestoreTest, RestoreGivesTheShippedRows) {
   ASSERT_EQ(warehouse.class_codes.size(), 17);
   EXPECT_EQ(warehouse.class_codes.last(), "214");
   EXPECT_EQ(script.shown_texts(), QStringList{"恢复完成"});
-  EXPECT_EQ(script.shown().front().icon, platform::ui::MessageIcon::kQuestion);
+  EXPECT_EQ(script.shown().front().icon, platform::ui::MessageIcon::kInformation);
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 
   for (const QString& name : {QString("spxl.edb"), QString("cmfl.edb"), QString("spcm.edb")})

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include "core/shared/busy_window.h"
 #include "goods/default_classes.h"
 #include "goods/warehouse_state.h"
 #include "goods_test_support.h"
@@ -540,6 +541,41 @@ TEST_F(GoodsClassWindowTest, CodeListShowsCodesOfLeafClasses) {
   EXPECT_TRUE(printed.contains("分类编号"));
   EXPECT_TRUE(printed.contains("童鞋")) << printed.toStdString();
   EXPECT_TRUE(printed.contains("214"));
+}
+
+}  // namespace
+}  // namespace goods
+
+namespace goods {
+namespace {
+
+// The moves run behind the busy window; their messages show in the real message box
+// over the class window: a refusal after the busy step, a failed save while the busy
+// window is still up.
+TEST_F(GoodsClassWindowTest, MoveMessagesStandOverTheClassWindowInRealDialogs) {
+  GoodsClassWindow& w = open_window();
+  w.分类设置框->select(0);
+  {
+    tessaro_test::RealDialogs real;
+    real.press(MessageAnswer::kOk);
+    QTest::mouseClick(w.上钮, Qt::LeftButton);
+    ASSERT_EQ(real.shown().size(), 1u);
+    EXPECT_EQ(real.shown()[0].text, move_refusal_message(MoveDirection::kUp));
+    EXPECT_EQ(real.shown()[0].owner, w.windowTitle());
+  }
+  ASSERT_TRUE(platform::db::table_file_delete(class_tables().classes));
+  ASSERT_TRUE(QDir().mkpath(class_tables().classes));  // a folder where the table was
+  w.分类设置框->select(0);
+  {
+    tessaro_test::RealDialogs real;
+    real.press(MessageAnswer::kOk);
+    QTest::mouseClick(w.下钮, Qt::LeftButton);
+    ASSERT_EQ(real.shown().size(), 1u);
+    EXPECT_TRUE(real.shown()[0].text.startsWith("保存失败")) << real.shown()[0].text.toStdString();
+    EXPECT_EQ(real.shown()[0].owner, w.windowTitle());
+  }
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(core::timer_period(w.时钟1), 0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "goods/warehouse_state.h"
 #include "goods_test_support.h"
 #include "platform/db/table.h"
+#include "support/build_paths.h"
 #include "support/marked_child.h"
 #include "support/sqlite_rows.h"
 
@@ -40,16 +41,17 @@ class GoodsCrashTest : public goods_test::WarehouseDataTest {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TESSARO_HOME", dir_);
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    int inside = 0;
-    for (int round = 0; round < kills; ++round) {
-      const tessaro_test::KillOutcome kill = tessaro_test::kill_inside_operation(GOODS_CRASH_CHILD, mode.split(' '), env);
+    tessaro_test::KillRounds rounds(kills, kills * 2 / 3);
+    for (int round = 0; rounds.more(); ++round) {
+      const tessaro_test::KillOutcome kill = tessaro_test::kill_inside_operation(tessaro_test::built_program("goods_crash_child"), mode.split(' '), env);
       ASSERT_TRUE(kill.started) << mode.toStdString() << ": " << kill.error.toStdString();
-      if (kill.inside) ++inside;
+      rounds.add(kill);
       const QString why = check();
       ASSERT_TRUE(why.isEmpty()) << mode.toStdString() << ", kill " << round + 1 << ": " << why.toStdString();
     }
-    std::printf("%s: %d kills, %d inside a save\n", qPrintable(mode), kills, inside);
-    EXPECT_GT(inside, kills / 2) << "the kills must land inside the saves";
+    std::printf("%s: %d kills, %d inside a save (%.0f s)\n", qPrintable(mode), rounds.kills(), rounds.inside(),
+                rounds.seconds());
+    EXPECT_TRUE(rounds.landed()) << "the kills must land inside the saves";
   }
 };
 
@@ -62,6 +64,11 @@ TEST_F(GoodsCrashTest, KilledWarehouseAddKeepsEveryGoods) {
     const QStringList fields = rows(goods(), "SELECT name FROM fields");
     if (!fields.contains("K402数量") || fields.contains("K403数量") != fields.contains("K403金额"))
       return "fields: " + fields.join(",");
+    // The warehouse and its goods fields are one change: they agree after every kill.
+    const bool listed = !rows(path("spk/cksz.edb"), "SELECT 1 FROM data WHERE 编号 = 403").isEmpty();
+    if (listed != fields.contains("K403数量"))
+      return QString("warehouse 403 %1 the warehouse table, its fields %2 the goods table")
+          .arg(listed ? "in" : "not in", fields.contains("K403数量") ? "in" : "not in");
     return QString();
   });
 }

@@ -135,6 +135,9 @@ TEST_F(GoodsEditorWindowTest, NewGoodsWithThreeColoursAndFourSizes) {
   script_.press_on(u("保存完成"), MessageAnswer::kOk);
   press_toolbar(e, GoodsEditorWindow::kSaveButton);
   EXPECT_EQ(script_.shown_texts(), QStringList({u("到底了"), u("保存完成")}));
+  // Both tell, neither asks: the information icon.
+  for (const platform::ui::DialogRecord& shown : script_.shown())
+    EXPECT_EQ(shown.icon, platform::ui::MessageIcon::kInformation) << shown.text.toStdString();
   ASSERT_EQ(browser_->导航表->row_count(), 6);
   EXPECT_EQ(browser_->导航表->current_row(), 5);
   EXPECT_EQ(browser_->导航表->text(5, 1), u("男士亚麻衬衫"));

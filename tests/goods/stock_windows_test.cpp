@@ -379,11 +379,15 @@ TEST_F(StockWindowTest, TypingThreeOverOneRaisesEveryTotalByTwoAndTheSaveKeepsIt
   EXPECT_EQ(w->库存总表->text(row, kStockColumnUnitPrice), u("64.32"));  // 2380 / 37
 }
 
-// The user types into a cell and saves at once, without Enter: what was typed is saved.
+// The user types into a cell and saves at once with Alt+S (the toolbar's
+// "保存(S)"), without Enter: what was typed is saved.
 TEST_F(StockWindowTest, AValueStillBeingTypedIsSaved) {
   StockOverviewWindow* w = list_all();
   StockMatrixWindow* e = open_editor(w, u("21101"));
   ASSERT_NE(e, nullptr);
+  QApplication::setActiveWindow(e);
+  e->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(e));
   Grid* q = e->数量编辑表;
   ASSERT_EQ(q->text(1, 4), u("1"));
   q->set_current_cell(1, 4);
@@ -394,7 +398,9 @@ TEST_F(StockWindowTest, AValueStillBeingTypedIsSaved) {
   QTest::keyClicks(line, u("3"));
 
   script_.press_on(kStockSaveDoneMessage, platform::ui::MessageAnswer::kOk);
-  e->保存按钮->trigger();
+  QTest::keyClick(line, Qt::Key_S, Qt::AltModifier);
+  ASSERT_EQ(script_.shown_texts().last(), kStockSaveDoneMessage);
+  EXPECT_EQ(script_.shown().back().icon, MessageIcon::kInformation);
   EXPECT_EQ(q->active_editor(), nullptr);
   const GoodsRecord r = stored(u("21101"));
   EXPECT_EQ(MatrixText::parse(r.stock[0].quantity).cell(1, 4), u("3"));

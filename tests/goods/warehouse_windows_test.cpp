@@ -22,6 +22,7 @@
 #include "platform/process/process.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/screenshot.h"
+#include "support/held_file.h"
 #include "support/dialog_script_check.h"
 #include "support/text_literal.h"
 
@@ -241,19 +242,34 @@ TEST_F(WindowTest, SaveRefusals) {
   EXPECT_EQ(w->仓库表->row_count(), 3);
 }
 
-TEST_F(WindowTest, FailedRebuildTakesTheNewRowAway) {
+// An add the goods table cannot take (another program reads it past the busy
+// wait) says so with the reason and leaves both files and the list as they were:
+// the warehouse and its goods fields are one change.
+TEST_F(WindowTest, AFailedAddLeavesTheWarehouseAndTheGoodsTableAsTheyWere) {
   WarehouseListWindow* w = open_list();
-  // A folder where the new goods table is built: it cannot be created.
-  ASSERT_TRUE(QDir().mkpath(path("spk/spkc_new.edb/x")));
+  const QStringList goods_before = tessaro_test::table_records(warehouse.goods_table_path, warehouse.table_password);
   w->仓库编号框->setText(u("405"));
   w->仓库名称框->setText(u("临时仓库"));
-  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
-  click(w->保存仓库);
-  ASSERT_FALSE(script_.shown_texts().isEmpty());
-  EXPECT_EQ(script_.shown_texts().back(), u("创建失败"));
+  script_.press(MessageAnswer::kOk);
+  {
+    const int busy_wait = platform::db::detail::set_busy_wait(100);
+    tessaro_test::FileReader reader(warehouse.goods_table_path);
+    click(w->保存仓库);
+    platform::db::detail::set_busy_wait(busy_wait);
+  }
+  ASSERT_EQ(script_.shown_texts().size(), 1);
+  EXPECT_TRUE(script_.shown_texts().back().startsWith(u("添加失败："))) << script_.shown_texts().back().toStdString();
   EXPECT_EQ(w->仓库表->row_count(), 3);
   EXPECT_EQ(record_count(warehouse.warehouse_table_path), 2);
   EXPECT_EQ(field_count(warehouse.goods_table_path), 21);
+  EXPECT_EQ(tessaro_test::table_records(warehouse.goods_table_path, warehouse.table_password), goods_before);
+  // With the file free the same add goes through, the fields with it.
+  w->仓库编号框->setText(u("405"));
+  w->仓库名称框->setText(u("临时仓库"));
+  click(w->保存仓库);
+  EXPECT_EQ(w->仓库表->row_count(), 4);
+  EXPECT_EQ(record_count(warehouse.warehouse_table_path), 3);
+  EXPECT_EQ(field_count(warehouse.goods_table_path), 23);
 }
 
 TEST_F(WindowTest, ModifyRenamesWithoutRebuilding) {

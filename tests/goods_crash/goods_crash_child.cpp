@@ -50,15 +50,10 @@ QString add_or_delete_warehouse() {
   // Listed already when an earlier run was killed after adding it.
   bool listed = false;
   for (const goods::WarehouseEntry& e : goods::warehouse.warehouse_list) listed = listed || e.code == "403";
-  {
-    Table cksz(goods::warehouse.warehouse_table_path, goods::warehouse.table_password);
-    const bool written = listed ? goods::delete_warehouse(cksz, "403")
-                                : goods::append_warehouse(cksz, "403", "临时仓库", QString());
-    if (!written) return cksz.error();
-  }
-  if (!goods::rebuild_goods_table(listed ? goods::WarehouseChange::kRemoved : goods::WarehouseChange::kAdded))
-    return "rebuild";
-  return QString();
+  QString error;
+  const bool done = listed ? goods::delete_warehouse_with_goods_fields("403", &error)
+                           : goods::add_warehouse_with_goods_fields("403", "临时仓库", QString(), &error);
+  return done ? QString() : error;
 }
 
 QString rename_class(goods::GoodsClassWindow* window, const QString& name, const QString& other) {

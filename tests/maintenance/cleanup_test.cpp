@@ -11,6 +11,7 @@
 #include "maintenance_test_support.h"
 #include "platform/db/table.h"
 #include "platform/settings/passwords.h"
+#include "support/build_paths.h"
 #include "support/sqlite_rows.h"
 
 namespace {
@@ -118,7 +119,7 @@ TEST_F(InitialisationTest, ResetsTheDataSetAndTheUndoSwitchesBackAndForth) {
   EXPECT_EQ(count("spk/spkc.edb"), 0);
   EXPECT_EQ(count("khk/khsz.edb"), 0);
   EXPECT_GT(count("hsk/slkm.edb"), 0);  // made again from the subject settings
-  EXPECT_EQ(count("hsk/zzkm.edb"), tessaro_test::sqlite_rows(QString(TESSARO_TEST_YS_DIR) + "/hsk/zzkm.edb",
+  EXPECT_EQ(count("hsk/zzkm.edb"), tessaro_test::sqlite_rows(tessaro_test::ys_dir() + "/hsk/zzkm.edb",
                                                              "SELECT count(*) FROM data").value(0).toInt());
   EXPECT_FALSE(QFileInfo::exists(path("gzk/202601")));
   EXPECT_EQ(count("qlk/spk/spkc.edb"), goods);

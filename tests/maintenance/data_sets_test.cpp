@@ -6,11 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <csignal>
+#include <functional>
+#include <vector>
 
 #include "maintenance/backup.h"
 #include "maintenance/transfer.h"
 #include "maintenance_test_support.h"
 #include "platform/archive/zip_archive.h"
+#include "platform/db/table.h"
 #include "platform/settings/passwords.h"
 #include "core/shared/settings_ini.h"
 #include "support/zip_writer.h"
@@ -154,11 +157,56 @@ TEST_F(BackupTest, ABadArchiveRestoresNothing) {
   good.close();
   set_first_goods_number("X-9");
   const QByteArray stranger = "gone";
+  // The good backup with one file changed, packed again.
+  const auto changed = [&](const QString& member, const std::function<bool(const QString&)>& change) {
+    return [=, this](const QString& p) {
+      const QString root = outside("repacked");
+      return platform::archive::extract_zip(directory + "/good.fg", root) && change(root + "/" + member) &&
+             platform::archive::pack_zip(p, root, maintenance::backup_members());
+    };
+  };
+  const auto write_bytes = [](const QByteArray& bytes) {
+    return [=](const QString& file) {
+      QFile f(file);
+      return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    };
+  };
+  const auto write_raw = [](const QByteArray& bytes) {
+    return [=](const QString& p) {
+      QFile f(p);
+      return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    };
+  };
+  ASSERT_TRUE(QFile::copy(directory + "/main.fg", directory + "/good.fg"));
+  std::vector<QByteArray> bomb_names;
+  for (int i = 0; i < 80; ++i) bomb_names.push_back(QStringLiteral("spk/bomb%1.bin").arg(i, 2, 10, QChar('0')).toUtf8());
+  constexpr quint64 k5GiB = quint64(5) << 30;
   struct Case {
     const char* what;
     std::function<bool(const QString&)> write;
   };
   const std::vector<Case> cases = {
+      {"text as the goods table",
+       changed("spk/spkc.edb", write_bytes("商品编号,商品名称\r\nA001,衬衫\r\n"))},
+      {"a table of another layout as the goods table",
+       changed("spk/spkc.edb",
+               [](const QString& file) {
+                 return QFile::remove(file) &&
+                        platform::db::create_table(file, {{"编号", platform::db::FieldType::kText, 10}},
+                                                   platform::settings::table_password());
+               })},
+      {"a table of another password",
+       changed("khk/khsz.edb", [](const QString& file) {
+         return QFile::remove(file) && platform::db::create_table(file, {{"编号", platform::db::FieldType::kText, 10}}, "x");
+       })},
+      {"garbage settings", changed("vmd.ini", write_bytes(QByteArray(300, 'z')))},
+      {"a bomb: 80 entries of one stream, 64 MiB each",
+       write_raw(tessaro_test::declared_size_zip(QByteArray(64 << 20, '\0'), bomb_names, quint64(64) << 20, false))},
+      {"an entry of 5 GiB",
+       write_raw(tessaro_test::declared_size_zip(QByteArray(1 << 20, '\0'), {"spk/big.bin"}, k5GiB, true))},
+      {"an entry of 5 GiB cut to 32 bits",
+       write_raw(tessaro_test::declared_size_zip(QByteArray(1 << 20, '\0'), {"spk/big.bin"}, k5GiB & 0xffffffffu,
+                                                 false))},
       {"cut short",
        [&](const QString& p) {
          QFile f(p);
@@ -187,6 +235,33 @@ TEST_F(BackupTest, ABadArchiveRestoresNothing) {
     EXPECT_FALSE(QFileInfo::exists("/tmp/escaped.txt"));
   }
   EXPECT_EQ(first_goods_number(), "X-9");
+  // The refusal names the file the archive could not give back.
+  ASSERT_TRUE(changed("spk/spkc.edb", write_bytes("A001,衬衫"))(directory + "/main.fg"));
+  EXPECT_TRUE(maintenance::restore_backup(files()).message.contains("spk/spkc.edb"));
+  ASSERT_TRUE(changed("vmd.ini", write_bytes(QByteArray(300, 'z')))(directory + "/main.fg"));
+  EXPECT_TRUE(maintenance::restore_backup(files()).message.contains("vmd.ini"));
+  // And the good archive still restores.
+  ASSERT_TRUE(QFile::copy(directory + "/good.fg", directory + "/main.fg.good"));
+  ASSERT_TRUE(QFile::remove(directory + "/main.fg"));
+  ASSERT_TRUE(QFile::rename(directory + "/main.fg.good", directory + "/main.fg"));
+  EXPECT_TRUE(maintenance::restore_backup(files()).ok);
+  EXPECT_NE(first_goods_number(), "X-9");
+}
+
+// A folder's hidden ".keep" stays through a restore, though no archive holds it.
+TEST_F(BackupTest, ARestoreKeepsTheFoldersHiddenFiles) {
+  const QString directory = backup_directory();
+  for (const QString& folder : maintenance::backup_folders()) {
+    ASSERT_TRUE(QDir().mkpath(path(folder)));
+    QFile keep(path(folder + "/.keep"));
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+  }
+  ASSERT_TRUE(maintenance::make_backup(files(), directory).ok);
+  const maintenance::Outcome restored = maintenance::restore_backup(files());
+  ASSERT_TRUE(restored.ok) << restored.message.toStdString();
+  for (const QString& folder : maintenance::backup_folders()) {
+    EXPECT_TRUE(QFileInfo::exists(path(folder + "/.keep"))) << folder.toStdString();
+  }
 }
 
 TEST_F(BackupTest, ARestoreThatRunsOutOfDiskChangesNothing) {
@@ -238,6 +313,42 @@ TEST_F(TransferTest, AnImportBringsTheExportersDataButNotItsSettings) {
   ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
   EXPECT_EQ(settings.readAll(), own_settings);
   EXPECT_TRUE(QFileInfo::exists(directory + "/out.fg"));
+}
+
+// An import puts back only tables the program reads: text or a table of another
+// layout in place of the goods table refuses the whole archive.
+TEST_F(TransferTest, AnImportOfFilesThatAreNotTheShopsTablesChangesNothing) {
+  const QString directory = outside("transfer");
+  ASSERT_TRUE(maintenance::export_data_set(directory).ok);
+  const QString root = outside("exported");
+  ASSERT_TRUE(platform::archive::extract_zip(directory + "/out.fg", root));
+  const QString goods = root + "/spk/spkc.edb";
+  const std::vector<std::pair<const char*, std::function<bool()>>> cases = {
+      {"CSV text",
+       [&] {
+         QFile f(goods);
+         return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write("商品编号,商品名称\r\nA001,衬衫\r\n") > 0;
+       }},
+      {"another layout",
+       [&] {
+         return QFile::remove(goods) && platform::db::create_table(goods, {{"编号", platform::db::FieldType::kText, 10}},
+                                                                     platform::settings::table_password());
+       }},
+  };
+  set_first_goods_number("OWN-1");
+  const auto before = snapshot(dir_);
+  for (const auto& [what, change] : cases) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(change());
+    platform::db::close_all_tables();
+    ASSERT_TRUE(platform::archive::pack_zip(directory + "/out.fg", root, maintenance::transfer_members()));
+    const maintenance::Outcome imported = maintenance::import_data_set(directory);
+    EXPECT_FALSE(imported.ok);
+    EXPECT_TRUE(imported.message.startsWith("导入失败")) << imported.message.toStdString();
+    EXPECT_TRUE(imported.message.contains("spk/spkc.edb")) << imported.message.toStdString();
+    EXPECT_EQ(snapshot(dir_), before);
+  }
+  EXPECT_EQ(first_goods_number(), "OWN-1");
 }
 
 TEST_F(TransferTest, RefusalsComeBeforeAnythingIsWritten) {

@@ -12,6 +12,7 @@
 #include "maintenance_test_support.h"
 #include "platform/db/table.h"
 #include "platform/settings/passwords.h"
+#include "support/build_paths.h"
 #include "support/marked_child.h"
 #include "support/sqlite_rows.h"
 
@@ -29,14 +30,13 @@ TEST_F(DocumentsCrashTest, AKilledCleanupKeepsEachDocumentWholeOrGone) {
   platform::db::close_all_tables();
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("TESSARO_HOME", dir_);
-  const int kills = 50;
-  int inside = 0;
-  for (int round = 0; round < kills; ++round) {
+  tessaro_test::KillRounds rounds(50, 33);
+  for (int round = 0; rounds.more(); ++round) {
     SCOPED_TRACE(round + 1);
     const tessaro_test::KillOutcome outcome =
-        tessaro_test::kill_inside_operation(MAINTENANCE_CRASH_CHILD, {"documents"}, env);
+        tessaro_test::kill_inside_operation(tessaro_test::built_program("maintenance_crash_child"), {"documents"}, env);
     ASSERT_TRUE(outcome.started) << outcome.error.toStdString();
-    if (outcome.inside) ++inside;
+    rounds.add(outcome);
     QStringList documents;
     for (const QString& file : files) {
       ASSERT_EQ(tessaro_test::sqlite_rows(file, "PRAGMA integrity_check"), QStringList{"ok"}) << file.toStdString();
@@ -51,8 +51,8 @@ TEST_F(DocumentsCrashTest, AKilledCleanupKeepsEachDocumentWholeOrGone) {
     const QStringList none(5, "0/0");
     ASSERT_TRUE(documents == all || documents == none) << documents.join(",").toStdString();
   }
-  std::printf("%d kills, %d inside a cleanup\n", kills, inside);
-  EXPECT_GT(inside, kills / 2);
+  std::printf("%d kills, %d inside a cleanup (%.0f s)\n", rounds.kills(), rounds.inside(), rounds.seconds());
+  EXPECT_TRUE(rounds.landed());
 }
 
 }  // namespace

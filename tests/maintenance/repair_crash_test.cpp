@@ -10,6 +10,7 @@
 #include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/settings/passwords.h"
+#include "support/build_paths.h"
 #include "support/marked_child.h"
 #include "support/sqlite_rows.h"
 
@@ -37,19 +38,18 @@ TEST_F(RepairCrashTest, AKilledRepairLeavesTheGoodsTableWhollyBeforeOrAfter) {
   };
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("TESSARO_HOME", dir_);
-  const int kills = 50;
-  int inside = 0;
-  for (int round = 0; round < kills; ++round) {
+  tessaro_test::KillRounds rounds(50, 33);
+  for (int round = 0; rounds.more(); ++round) {
     SCOPED_TRACE(round + 1);
-    const tessaro_test::KillOutcome outcome = tessaro_test::kill_inside_operation(MAINTENANCE_CRASH_CHILD, {"repair"}, env);
+    const tessaro_test::KillOutcome outcome = tessaro_test::kill_inside_operation(tessaro_test::built_program("maintenance_crash_child"), {"repair"}, env);
     ASSERT_TRUE(outcome.started) << outcome.error.toStdString();
-    if (outcome.inside) ++inside;
+    rounds.add(outcome);
     ASSERT_EQ(tessaro_test::sqlite_rows(table, "PRAGMA integrity_check"), QStringList{"ok"});
     const QString now = broken();
     ASSERT_TRUE(now == "0" || now == QString::number(goods_count)) << now.toStdString();
   }
-  std::printf("%d kills, %d inside a repair\n", kills, inside);
-  EXPECT_GT(inside, kills / 2);
+  std::printf("%d kills, %d inside a repair (%.0f s)\n", rounds.kills(), rounds.inside(), rounds.seconds());
+  EXPECT_TRUE(rounds.landed());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcessEnvironment>
 #include <cstdio>
@@ -13,8 +14,11 @@
 #include "maintenance/data_sets.h"
 #include "maintenance_test_support.h"
 #include "platform/archive/zip_archive.h"
+#include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
+#include "platform/settings/passwords.h"
 #include "platform/files/folder_replacement.h"
+#include "support/build_paths.h"
 #include "support/marked_child.h"
 #include "support/sqlite_rows.h"
 
@@ -72,14 +76,13 @@ TEST_F(ReplacementCrashTest, AKilledRestoreLeavesOneWholeDataSet) {
   const QStringList all_b = marks();
   platform::db::close_all_tables();
 
-  const int kills = 50;
-  int inside = 0;
-  for (int round = 0; round < kills; ++round) {
+  tessaro_test::KillRounds rounds(50, 33);
+  for (int round = 0; rounds.more(); ++round) {
     SCOPED_TRACE(round + 1);
     const tessaro_test::KillOutcome outcome = tessaro_test::kill_inside_operation(
-        MAINTENANCE_CRASH_CHILD, {"restore", archives + "/a.fg", archives + "/b.fg"}, env_);
+        tessaro_test::built_program("maintenance_crash_child"), {"restore", archives + "/a.fg", archives + "/b.fg"}, env_);
     ASSERT_TRUE(outcome.started) << outcome.error.toStdString();
-    if (outcome.inside) ++inside;
+    rounds.add(outcome);
     // What the program's start does before any table opens.
     ASSERT_TRUE(platform::files::finish_interrupted_replacement(dir_));
     ASSERT_FALSE(QFileInfo::exists(path(".replace")));
@@ -88,8 +91,8 @@ TEST_F(ReplacementCrashTest, AKilledRestoreLeavesOneWholeDataSet) {
     ASSERT_TRUE(now == all_a || now == all_b) << now.join(",").toStdString();
     platform::db::close_all_tables();
   }
-  std::printf("%d kills, %d inside a restore\n", kills, inside);
-  EXPECT_GT(inside, kills / 2);
+  std::printf("%d kills, %d inside a restore (%.0f s)\n", rounds.kills(), rounds.inside(), rounds.seconds());
+  EXPECT_TRUE(rounds.landed());
 }
 
 TEST_F(ReplacementCrashTest, AKilledBackupLeavesAnArchiveThatUnpacks) {
@@ -97,14 +100,13 @@ TEST_F(ReplacementCrashTest, AKilledBackupLeavesAnArchiveThatUnpacks) {
   QString error;
   ASSERT_TRUE(maintenance::pack_data_set(directory + "/main.fg", maintenance::backup_members(), &error));
   platform::db::close_all_tables();
-  const int kills = 50;
-  int inside = 0;
-  for (int round = 0; round < kills; ++round) {
+  tessaro_test::KillRounds rounds(50, 33);
+  for (int round = 0; rounds.more(); ++round) {
     SCOPED_TRACE(round + 1);
     const tessaro_test::KillOutcome outcome =
-        tessaro_test::kill_inside_operation(MAINTENANCE_CRASH_CHILD, {"backup", directory}, env_);
+        tessaro_test::kill_inside_operation(tessaro_test::built_program("maintenance_crash_child"), {"backup", directory}, env_);
     ASSERT_TRUE(outcome.started) << outcome.error.toStdString();
-    if (outcome.inside) ++inside;
+    rounds.add(outcome);
     ASSERT_TRUE(platform::archive::verify_zip(directory + "/main.fg"))
         << platform::archive::last_error().toStdString();
     expect_tables_whole();
@@ -113,8 +115,80 @@ TEST_F(ReplacementCrashTest, AKilledBackupLeavesAnArchiveThatUnpacks) {
   ASSERT_TRUE(platform::archive::extract_zip(directory + "/main.fg", unpacked));
   EXPECT_TRUE(QFileInfo::exists(unpacked + "/spk/spkc.edb"));
   EXPECT_TRUE(QFileInfo::exists(unpacked + "/vmd.ini"));
-  std::printf("%d kills, %d inside a backup\n", kills, inside);
-  EXPECT_GT(inside, kills / 2);
+  std::printf("%d kills, %d inside a backup (%.0f s)\n", rounds.kills(), rounds.inside(), rounds.seconds());
+  EXPECT_TRUE(rounds.landed());
+}
+
+// Saves made while the backup packs (the pack's progress runs them, as the busy
+// window's event handling runs a window's save): every archived table is one
+// committed state, all 值 of big.edb equal, never pages of two commits. Kills at
+// random moments of such backups leave the earlier archive or a whole new one.
+TEST_F(ReplacementCrashTest, SavesDuringABackupLeaveEachArchivedTableOneCommittedState) {
+  using platform::db::FieldType;
+  const QString big = path("xsk/big.edb");
+  const QString password = platform::settings::table_password();
+  ASSERT_TRUE(platform::db::create_table(
+      big, {{"序号", FieldType::kInt}, {"值", FieldType::kDouble}, {"内容", FieldType::kText, 240}}, password));
+  {
+    platform::db::AtomicChange change({big});
+    platform::db::Table t(big, password);
+    QByteArray text(240, 'a');
+    for (int i = 0; i < 16000; ++i) {
+      for (int k = 0; k < text.size(); ++k) text[k] = char('a' + (i * 7 + k * k) % 26);
+      ASSERT_TRUE(t.append({i, 1.0, QString::fromLatin1(text)}));
+    }
+    ASSERT_TRUE(change.commit());
+  }
+  platform::db::close_all_tables();
+  const QString directory = outside("backups");
+  const auto expect_one_state = [&](const char* when) {
+    const QString unpacked = outside("unpacked");
+    ASSERT_TRUE(platform::archive::extract_zip(directory + "/main.fg", unpacked))
+        << when << platform::archive::last_error().toStdString();
+    const QString copy = unpacked + "/xsk/big.edb";
+    ASSERT_EQ(tessaro_test::sqlite_rows(copy, "PRAGMA integrity_check"), QStringList{"ok"}) << when;
+    EXPECT_EQ(tessaro_test::sqlite_rows(copy, "SELECT COUNT(*), COUNT(DISTINCT \"值\") FROM data"),
+              QStringList{"16000|1"})
+        << when << ": the archived table holds records of several commits";
+    QDirIterator it(unpacked, {"*.edb"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString table = it.next();
+      ASSERT_EQ(tessaro_test::sqlite_rows(table, "PRAGMA integrity_check"), QStringList{"ok"}) << table.toStdString();
+    }
+  };
+
+  // One backup in this process, saving at every progress call.
+  int saves = 0;
+  {
+    platform::db::Table t(big, password);
+    QString error;
+    ASSERT_TRUE(maintenance::pack_data_set(directory + "/main.fg", maintenance::backup_members(), &error, [&] {
+      ASSERT_TRUE(t.negate("值"));
+      ++saves;
+    })) << error.toStdString();
+  }
+  platform::db::close_all_tables();
+  expect_one_state("in process");
+  // The saves all landed: the table holds the last of them.
+  EXPECT_EQ(tessaro_test::sqlite_rows(big, "SELECT DISTINCT \"值\" FROM data"), QStringList{saves % 2 ? "-1.0" : "1.0"});
+
+  QElapsedTimer spent;
+  spent.start();
+  int inside = 0;
+  int kills = 0;
+  for (; kills < 6 && (kills < 3 || spent.elapsed() < 25000); ++kills) {
+    SCOPED_TRACE(kills + 1);
+    const tessaro_test::KillOutcome outcome =
+        tessaro_test::kill_inside_operation(tessaro_test::built_program("maintenance_crash_child"), {"backup-saving", directory}, env_);
+    ASSERT_TRUE(outcome.started) << outcome.error.toStdString();
+    if (outcome.inside) ++inside;
+    ASSERT_TRUE(platform::archive::verify_zip(directory + "/main.fg"))
+        << platform::archive::last_error().toStdString();
+    expect_one_state("after a kill");
+    expect_tables_whole();
+  }
+  std::printf("%d kills, %d inside a backup with saves\n", kills, inside);
+  EXPECT_GT(inside, 0);
 }
 
 }  // namespace

@@ -7,11 +7,16 @@
 //     puts a month of documents into the year 2026's five tables and deletes them;
 //   maintenance_crash_child backup <directory>
 //     packs the data set into <directory>/main.fg again and again, each one marked,
-//     changing a table between them.
+//     changing a table between them;
+//   maintenance_crash_child backup-saving <directory>
+//     packs the data set into <directory>/main.fg again and again, each one marked,
+//     while every call of the pack's progress saves xsk\big.edb (值 of every
+//     record negated in one commit), as a window's save would run there.
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <cstdio>
+#include <cstdlib>
 
 #include "maintenance/backup.h"
 #include "maintenance/cleanup.h"
@@ -46,6 +51,28 @@ int main(int argc, char** argv) {
       QString error;
       tessaro_test::mark_in();
       if (!maintenance::pack_data_set(QDir(args[2]).filePath("main.fg"), maintenance::backup_members(), &error)) {
+        std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+        return 1;
+      }
+      tessaro_test::mark_out();
+    }
+  }
+  if (args.size() >= 3 && args[1] == "backup-saving") {
+    platform::db::Table big(QStringLiteral("xsk\\big.edb"), platform::settings::table_password());
+    if (!big.is_open()) {
+      std::fprintf(stderr, "%s\n", big.error().toUtf8().constData());
+      return 2;
+    }
+    const maintenance::Progress save = [&big] {
+      if (!big.negate(QStringLiteral("值"))) {
+        std::fprintf(stderr, "%s\n", big.error().toUtf8().constData());
+        std::exit(3);
+      }
+    };
+    for (;;) {
+      QString error;
+      tessaro_test::mark_in();
+      if (!maintenance::pack_data_set(QDir(args[2]).filePath("main.fg"), maintenance::backup_members(), &error, save)) {
         std::fprintf(stderr, "%s\n", error.toUtf8().constData());
         return 1;
       }

@@ -134,9 +134,19 @@ TEST_F(CustomerListWindowTest, EditorShowsTheSelectedCustomerAndSavesChanges) {
   editor->prepare_new_customer();
   EXPECT_EQ(editor->编号编辑框->text(), "800009");
   editor->名称编辑框->setText(u("赵敏"));
+  // Without a level the refusal names the level, under an information icon.
+  script_.press(MessageAnswer::kOk);
+  editor->工具条1->button(CustomerEditorWindow::kSaveButton)->click();
+  ASSERT_EQ(script_.shown_texts().last(), u("请选择客户级别"));
+  EXPECT_EQ(script_.shown().back().icon, platform::ui::MessageIcon::kInformation);
+  EXPECT_EQ(grid->row_count(), 9);
   editor->级别框->setText(u("普通会员"));
   editor->load_level_boxes();
-  editor->save_customer();
+  // The saved customer is said to be saved.
+  script_.press(MessageAnswer::kOk);
+  editor->工具条1->button(CustomerEditorWindow::kSaveButton)->click();
+  EXPECT_EQ(script_.shown_texts().last(), u("保存完成"));
+  EXPECT_EQ(script_.shown().back().icon, platform::ui::MessageIcon::kInformation);
   EXPECT_EQ(grid->row_count(), 10);
   EXPECT_EQ(grid->text(9, 1), u("赵敏"));
   script_.press(MessageAnswer::kOk);
@@ -181,6 +191,29 @@ TEST_F(CustomerListWindowTest, AnEmptyListIsNeitherPreviewedNorPrinted) {
   list_->fill_customer_grid(path("khk/khsz.edb"), true);
   list_->print_customer_list();
   EXPECT_TRUE(platform::print::last_output_pdf().contains(u("公司客户信息"))) << platform::print::last_output_pdf().toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The editor and the query window work on the list's grid: closing the list, with
+// the real dialogs, takes both along, and nothing is left pointing at the grid.
+TEST_F(CustomerListWindowTest, TheEditorAndTheQueryCloseWithTheList) {
+  tessaro_test::RealDialogs real;
+  list_->客户高级表->set_current_cell(2, 1);
+  list_->open_editor(false);
+  list_->open_query();
+  QPointer<CustomerEditorWindow> editor = list_->findChild<CustomerEditorWindow*>();
+  QPointer<CustomerQueryWindow> query = list_->findChild<CustomerQueryWindow*>();
+  ASSERT_TRUE(editor);
+  ASSERT_TRUE(query);
+  EXPECT_TRUE(editor->isVisible());
+  list_->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(list_.isNull());
+  EXPECT_TRUE(editor.isNull());
+  EXPECT_TRUE(query.isNull());
 }
 
 }  // namespace

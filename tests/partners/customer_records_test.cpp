@@ -176,6 +176,9 @@ TEST_F(CustomerRecordsTest, RefusalsWriteNothing) {
   owing.may_owe = u("可");
   CustomerForm no_level = form("800001", "王丽华");
   no_level.level.clear();
+  no_level.may_owe.clear();
+  CustomerForm level_without_answer = form("800003", "刘雅婷");
+  level_without_answer.may_owe.clear();
   const QList<Case> cases = {
       {"new: number taken", [&] { return partners::save_new_customer(tables_, form("800002", "刘雅婷")); },
        {u("编号重复，请修改"), false}},
@@ -199,7 +202,17 @@ TEST_F(CustomerRecordsTest, RefusalsWriteNothing) {
       {"modify: number changed", [&] { return partners::modify_customer(tables_, wang, form("800009", "王丽华")); },
        {u("编号不一致，请用保存方式"), false}},
       {"modify: no level", [&] { return partners::modify_customer(tables_, wang, no_level); },
-       {u("请客户级别"), true}},
+       {u("请选择客户级别"), true}},
+      // The missing thing is named: the level, or the level's answer.
+      {"new: no level", [&] { return partners::save_new_customer(tables_, [&] {
+         CustomerForm f = no_level;
+         f.number = "800003";
+         f.name = u("刘雅婷");
+         return f;
+       }()); },
+       {u("请选择客户级别"), false}},
+      {"new: level without its answer", [&] { return partners::save_new_customer(tables_, level_without_answer); },
+       {u("客户级别“普通会员”的可否挂账为空，请先在客户级别设置中填写"), false}},
   };
   const QStringList customers_before = customers();
   const QStringList subjects_before = subjects();

@@ -123,13 +123,38 @@ TEST_F(MemberLevelsTest, ARatioOutsideZeroToOneIsRefusedNamingItsRow) {
     const partners::SaveResult saved = partners::save_levels(levels_, customers_, kPassword, rows);
     EXPECT_FALSE(saved.ok) << ratio;
     EXPECT_EQ(saved.error, u("第2行（银卡会员）的折扣比例应大于0且不大于1，不折扣填1")) << ratio;
-    EXPECT_EQ(partners::refused_level_row(rows), 2) << ratio;
+    EXPECT_EQ(partners::refused_level_cell(rows).row, 2) << ratio;
+    EXPECT_EQ(partners::refused_level_cell(rows).column, partners::kDiscountColumn) << ratio;
   }
   EXPECT_EQ(stored_levels(), before);
   EXPECT_EQ(discounts(), discounts_before);
   const QList<LevelRow> sound = {{u("银卡会员"), u("否"), u("可"), "1", u("可"), "0", u("否"), "", ""},
                                  {u("金卡会员"), u("否"), u("可"), " 0.01 ", u("可"), "0", u("否"), "", ""}};
-  EXPECT_TRUE(partners::level_ratio_refusal(sound).isEmpty());
+  EXPECT_EQ(partners::refused_level_cell(sound).row, 0);
+}
+
+// A 可/否 cell left empty (or holding anything else) would be stored as a right
+// nobody chose: refused like a ratio, naming its row and column, nothing written.
+TEST_F(MemberLevelsTest, AnEmptyYesNoCellIsRefusedNamingItsColumn) {
+  const QList<LevelRow> before = stored_levels();
+  struct Case {
+    int column;
+    const char* text;
+    const char* refusal;
+  };
+  for (const Case& c : {Case{1, "", "第2行（银卡会员）的可否免单应选“可”或“否”"},
+                        Case{2, " ", "第2行（银卡会员）的可否折扣应选“可”或“否”"},
+                        Case{4, "是", "第2行（银卡会员）的可否挂账应选“可”或“否”"},
+                        Case{6, "", "第2行（银卡会员）的可否积分应选“可”或“否”"}}) {
+    QList<LevelRow> rows = {{u("普通会员"), u("否"), u("否"), "1", u("否"), "0", u("否"), "", ""},
+                            {u("银卡会员"), u("否"), u("可"), "0.95", u("可"), "0", u("否"), "", ""}};
+    rows[1][c.column] = u(c.text);
+    const partners::SaveResult saved = partners::save_levels(levels_, customers_, kPassword, rows);
+    EXPECT_FALSE(saved.ok) << c.column;
+    EXPECT_EQ(saved.error, u(c.refusal)) << c.column;
+    EXPECT_EQ(partners::refused_level_cell(rows).column, c.column);
+  }
+  EXPECT_EQ(stored_levels(), before);
 }
 
 // Two level windows: the later save, made from levels read before the earlier one,

@@ -14,6 +14,7 @@
 #include "partners/points_rule_window.h"
 #include "platform/db/table.h"
 #include "platform/settings/passwords.h"
+#include "platform/text/dates.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/windows.h"
 #include "support/dialog_script_check.h"
@@ -188,6 +189,54 @@ TEST_F(CustomerWindowsTest, TheDateBoxLiesOverADateCellAndFillsIt) {
   w->日期框1->setDate(QDate(2031, 6, 30));
   EXPECT_EQ(grid->text(3, kPointsEndColumn), u("2031年6月30日"));
   EXPECT_FALSE(w->日期框1->isVisible());
+  // Each cell opens the box on its own date: another row's, then the new row's
+  // empty cell on today's, not on the date of the cell before.
+  grid->set_current_cell(1, kPointsStartColumn);
+  EXPECT_EQ(w->日期框1->date(), QDate(2025, 1, 1));
+  grid->set_current_cell(3, kPointsEndColumn);
+  EXPECT_EQ(w->日期框1->date(), QDate(2031, 6, 30));
+  grid->set_current_cell(4, kPointsEndColumn);
+  ASSERT_TRUE(w->日期框1->isVisible());
+  EXPECT_EQ(w->日期框1->date(), platform::text::now().date());
+  // Enter takes the date shown, even unchanged.
+  w->日期框1->setFocus();
+  QTest::keyClick(w->日期框1, Qt::Key_Return);
+  EXPECT_EQ(grid->text(4, kPointsEndColumn), platform::text::date_text(QDateTime(platform::text::now().date(), QTime())));
+  EXPECT_FALSE(w->日期框1->isVisible());
+}
+
+// Ctrl+A then the digits of a date, as a user retypes a whole date, then Enter.
+TEST_F(CustomerWindowsTest, ADateRetypedWholeOverASelectionIsTaken) {
+  CustomerHubWindow* hub = open_hub({u("级别设置")});
+  press(hub->透明标签1);
+  LevelWindow* w = only_child<LevelWindow>(hub);
+  ASSERT_NE(w, nullptr);
+  platform::ui::Grid* grid = w->级别高级表;
+  grid->set_current_cell(2, kPointsStartColumn);
+  ASSERT_TRUE(w->日期框1->isVisible());
+  ASSERT_EQ(w->日期框1->date(), QDate(2025, 1, 1));
+  w->日期框1->setFocus();
+  QTest::keyClick(w->日期框1, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(w->日期框1, u("20270315"));
+  QTest::keyClick(w->日期框1, Qt::Key_Return);
+  EXPECT_EQ(grid->text(2, kPointsStartColumn), u("2027年3月15日"));
+  EXPECT_FALSE(w->日期框1->isVisible());
+}
+
+// An empty 可/否 cell is refused like a ratio, and the cell is shown.
+TEST_F(CustomerWindowsTest, AnEmptyYesNoCellIsRefusedAndShown) {
+  CustomerHubWindow* hub = open_hub({u("级别设置")});
+  press(hub->透明标签1);
+  LevelWindow* w = only_child<LevelWindow>(hub);
+  ASSERT_NE(w, nullptr);
+  const QList<LevelRow> before = load_levels(path("khk/khjb.edb"), password()).rows;
+  w->级别高级表->set_text(2, 2, QString());
+  script_.press(MessageAnswer::kOk);
+  w->工具条1->button(LevelWindow::kSaveButton)->click();
+  ASSERT_EQ(script_.shown_texts(), QStringList{u("第2行（银卡会员）的可否折扣应选“可”或“否”")});
+  EXPECT_EQ(w->级别高级表->current_row(), 2);
+  EXPECT_EQ(w->级别高级表->current_column(), 2);
+  EXPECT_EQ(load_levels(path("khk/khjb.edb"), password()).rows, before);
 }
 
 // A date typed into the date box is taken whole when it is complete, not at the

@@ -135,6 +135,7 @@ TEST_F(SideBySideTest, ALevelRowWithoutARatioIsRefused) {
   LevelWindow* window = keep(new LevelWindow(levels_table_path(), customers_table_path(), password()));
   window->add_level_row();
   window->级别高级表->set_text(4, 0, u("新会员"));
+  for (int column : kYesNoColumns) window->级别高级表->set_text(4, column, kNo);
   script_.press(MessageAnswer::kOk);
   window->工具条1->button(LevelWindow::kSaveButton)->click();
   EXPECT_EQ(script_.shown_texts(), QStringList{u("第4行（新会员）的折扣比例应大于0且不大于1，不折扣填1")});

@@ -88,6 +88,7 @@ TEST_F(CardWindowTest, OpensACardForAHolderChosenFromTheList) {
   script_.press_on(u("是否打印收据"), MessageAnswer::kCancel);
   w->按钮3->click();
   EXPECT_EQ(script_.shown_texts(), QStringList{u("是否打印收据")});
+  EXPECT_EQ(script_.shown().back().title, w->windowTitle());
   EXPECT_EQ(column(0), (QStringList{u("800002"), u("800004"), u("800007"), u("800003")}));
   EXPECT_EQ(column(4).last(), u("100"));
   EXPECT_EQ(stored_balance(800003), 100);
@@ -109,7 +110,6 @@ TEST_F(CardWindowTest, AfterAQueryTheHolderChoiceGivesThatHoldersOwnNumber) {
   const QList<QListWidgetItem*> west = w->列表框2->findItems(u("城西片区"), Qt::MatchExactly);
   ASSERT_EQ(west.size(), 1);
   w->列表框2->setCurrentItem(west[0]);
-  emit w->列表框2->itemClicked(west[0]);
   EXPECT_EQ(column(0), QStringList{});  // no card holder in that area
   ASSERT_EQ(w->组合框1->count(), 3);
   w->按钮1->click();
@@ -122,8 +122,36 @@ TEST_F(CardWindowTest, AfterAQueryTheHolderChoiceGivesThatHoldersOwnNumber) {
   const QList<QListWidgetItem*> silver = w->列表框2->findItems(u("银卡会员"), Qt::MatchExactly);
   ASSERT_EQ(silver.size(), 1);
   w->列表框2->setCurrentItem(silver[0]);
-  emit w->列表框2->itemClicked(silver[0]);
   EXPECT_EQ(column(0), (QStringList{u("800004"), u("800007")}));
+}
+
+// Keys move both lists of the window: the query list filters the cards at once,
+// and the card the grid's keys moved to is the one whose password changes.
+TEST_F(CardWindowTest, TheKeysChooseTheCardsListedAndTheCardChanged) {
+  StoredValueCardWindow* w = open_window();
+  w->组合框2->setCurrentIndex(0);  // 级别
+  emit w->组合框2->activated(0);
+  ASSERT_GT(w->列表框2->count(), 1);
+  w->列表框2->setFocus();
+  QTest::keyClick(w->列表框2, Qt::Key_Home);
+  for (int i = 0; i < w->列表框2->count() && w->列表框2->currentItem()->text() != u("银卡会员"); ++i)
+    QTest::keyClick(w->列表框2, Qt::Key_Down);
+  ASSERT_EQ(w->列表框2->currentItem()->text(), u("银卡会员"));
+  EXPECT_EQ(column(0), (QStringList{u("800004"), u("800007")}));
+
+  w->储值卡表->set_current_cell(1, 0);
+  w->储值卡表->setFocus();
+  QTest::keyClick(w->储值卡表, Qt::Key_Down);
+  EXPECT_EQ(w->储值编号框->text(), u("800007"));
+  w->按钮4->click();
+  w->密码框->setText(u("9999"));
+  w->按钮4->click();
+  const auto takes_9999 = [this](int number) {
+    Table t(path("khk/khsz.edb"), platform::settings::table_password());
+    return t.find(eq(u("单位编号"), number)) && verify_card_password(t.text(u("储值卡密码")), u("9999"));
+  };
+  EXPECT_TRUE(takes_9999(800007));
+  EXPECT_FALSE(takes_9999(800004));
 }
 
 TEST_F(CardWindowTest, PasswordsChangeOnlyWithTheLevelRight) {
@@ -194,6 +222,9 @@ TEST_F(CardWindowTest, TopUpNeedsAChosenRowAndBooksOneAmountOnce) {
   script_.press_on(u("充值成功"), MessageAnswer::kOk).press_on(u("是否打印收据"), MessageAnswer::kNo);
   w->按钮2->click();
   EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  // The question bears the top-up window's caption.
+  ASSERT_EQ(script_.shown_texts().last(), u("是否打印收据"));
+  EXPECT_EQ(script_.shown().back().title, u("储值卡充值"));
   EXPECT_EQ(after_first, u("450"));
   EXPECT_EQ(after_typing, u("950"));
   EXPECT_EQ(stored_balance(800002), 450);

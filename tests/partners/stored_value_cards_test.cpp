@@ -4,6 +4,7 @@
 
 #include <QStandardPaths>
 
+#include "core/shared/detail_subjects.h"
 #include "core/shared/voucher_line.h"
 #include "partners/card_passwords.h"
 #include "partners/customer_table.h"
@@ -15,6 +16,7 @@
 #include "platform_ui/print_test_support.h"
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
+#include "support/sqlite_rows.h"
 #include "support/text_literal.h"
 #include "support/voucher_records.h"
 
@@ -53,7 +55,10 @@ class StoredValueCardsTest : public tessaro_test::ProgramDirTest {
     Table t(tables_.customer_table, pw());
     if (!t.find(eq(u("单位编号"), number)) || t.eof()) return u("missing");
     QString password = t.text(u("储值卡密码"));
-    if (verify_card_password(password, u("1234"))) password = u("#1234");
+    // A hash shows as the password it verifies: the sample's own, or the one opened with.
+    for (const char* clear : {"1234", "8812"}) {
+      if (verify_card_password(password, u(clear))) password = u("#") + u(clear);
+    }
     return t.text(u("储值卡号")) + u("|") + password + u("|") +
            platform::text::to_text(t.number(u("储值金额")));
   }
@@ -129,7 +134,7 @@ TEST_F(StoredValueCardsTest, OpeningACardSetsItsFieldsAndBooksJournalStatementAn
     const char* detail;
     double debit, credit;
     const char* direction;
-  } expected[] = {{1, "现金", "现金", 100, 0, "真"}, {2, "储值金", "陈志远", 0, 100, "假"}};
+  } expected[] = {{1, "现金", "", 100, 0, "真"}, {2, "储值金", "陈志远", 0, 100, "假"}};
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.line_no);
     EXPECT_EQ(pz.number(u("年")), 2026);
@@ -159,10 +164,34 @@ TEST_F(StoredValueCardsTest, TheVoucherLinesAreStoredFieldForField) {
   ASSERT_TRUE(top_up.ok);
   const QStringList records =
       tessaro_test::voucher_records(tables_.voucher_table, u("来源单号 = '%1'").arg(top_up.serial));
-  EXPECT_EQ(records, QStringList({u("2026.0|3.0|5.0|2|1|'假'|'储值卡充值'|'现金'|'现金'|'现金'|50.0|0.0|'真'|0.0|0.0|0|''|''|''|'yyy'|"
+  EXPECT_EQ(records, QStringList({u("2026.0|3.0|5.0|2|1|'假'|'储值卡充值'|'现金'|'现金'|''|50.0|0.0|'真'|0.0|0.0|0|''|''|''|'yyy'|"
                                      "0.0|''|'CZ800003260305t2'|''|1"),
                                    u("2026.0|3.0|5.0|2|2|'假'|'储值卡充值'|'储值金'|'储值金'|'陈志远'|0.0|50.0|'假'|0.0|0.0|0|''|''|''|"
                                      "'yyy'|0.0|''|'CZ800003260305t2'|''|1")}));
+}
+
+// Cash has no detail subject in the books, the card money one per holder: each
+// booking keeps the holder's 储值金 detail in slkm.edb (once), so the detail
+// ledgers list what the vouchers book and the detail level adds up.
+TEST_F(StoredValueCardsTest, TheHoldersCardMoneyDetailIsKeptInTheChart) {
+  const QString slkm = path("hsk/slkm.edb");
+  ASSERT_TRUE(platform::db::create_table(slkm, core::detail_subject_fields(), pw()));
+  {
+    Table t(slkm, pw());
+    ASSERT_TRUE(t.append({0, 0, u("储值金"), u("王丽华"), 0, u("假")}));
+  }
+  tables_.subject_table = slkm;
+  const auto details = [&] {
+    return tessaro_test::sqlite_rows(slkm, "SELECT 总账科目, 明细科目, 方向 FROM data ORDER BY rowid");
+  };
+  ASSERT_TRUE(open(u("800003"), u("A1"), u("100")).ok);
+  EXPECT_EQ(details(), (QStringList{u("储值金|王丽华|假"), u("储值金|陈志远|假")}));
+  ASSERT_TRUE(top_up_card(tables_, u("800003"), u("50"), clerk_, kDay).ok);
+  ASSERT_TRUE(top_up_card(tables_, u("800002"), u("20"), clerk_, kDay).ok);
+  EXPECT_EQ(details(), (QStringList{u("储值金|王丽华|假"), u("储值金|陈志远|假")}));
+  // A refused booking adds none.
+  EXPECT_FALSE(top_up_card(tables_, u("800004"), u("-5"), clerk_, kDay).ok);
+  EXPECT_EQ(details().size(), 2);
 }
 
 TEST_F(StoredValueCardsTest, AnOpeningTheCustomerTableDoesNotAllowBooksNothing) {
@@ -248,7 +277,7 @@ TEST_F(StoredValueCardsTest, AFailingVoucherWriteKeepsNothingOfTheBooking) {
   EXPECT_EQ(outcome.messages, (QList<CardMessage>{{u("充值失败"), true}}));
   ASSERT_EQ(script_.shown().size(), 1u);
   EXPECT_TRUE(script_.shown()[0].text.contains(u("制单"))) << script_.shown()[0].text.toStdString();
-  EXPECT_EQ(card_of(800002), u("VIP0001|8812|500"));
+  EXPECT_EQ(card_of(800002), u("VIP0001|#8812|500"));
   EXPECT_EQ(footprint(), before);
 
   script_.press(platform::ui::MessageAnswer::kOk);
@@ -280,7 +309,7 @@ TEST_F(StoredValueCardsTest, SerialsCountTheBookingsOfADayOverAllCards) {
   EXPECT_EQ(records(journal(2026)), 6);
   EXPECT_EQ(records(journal(2011)), 1);
   EXPECT_TRUE(journal(2011).endsWith(u("bjaaspltt.edb")));
-  EXPECT_EQ(card_of(800002), u("VIP0001|8812|530"));
+  EXPECT_EQ(card_of(800002), u("VIP0001|#8812|530"));
 }
 
 TEST_F(StoredValueCardsTest, CardVouchersTakeTheNextNumberOfTheirMonth) {

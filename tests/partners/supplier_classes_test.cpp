@@ -146,6 +146,40 @@ TEST_F(SupplierClassesTest, TitlesWithTheSeparatorOrNoTextAreRefused) {
   EXPECT_EQ(Table(classes_, kPassword).count(), 0);
 }
 
+// Titles stored before they were checked: "A\\B" at the top spells the path of B
+// under A, and "" that of an unfiled supplier. Mending such a title carries no other
+// class's suppliers; a rename of A still carries its own.
+TEST_F(SupplierClassesTest, MendingATitleStoredWithTheSeparatorOrEmptyCarriesNoOtherSuppliers) {
+  {
+    Table gysz(suppliers_, kPassword);
+    ASSERT_TRUE(gysz.append({900009, u("未分类供应商"), "", "", "", "", "", 0.0, QString()}));
+  }
+  struct Case {
+    QList<ClassItem> stored;
+    QList<ClassItem> saved;
+    QStringList classes;
+  };
+  const QList<ClassItem> odd{item("A", 1, 1), item("B", 2, 2), item("A\\B", 1, 3), item("C", 1, 4)};
+  const QList<ClassItem> untitled{item("", 1, 1), item("C", 1, 2)};
+  const QList<Case> cases{
+      {odd, {item("A", 1, 1), item("B", 2, 2), item("甲", 1, 3), item("C", 1, 4)}, {"A", "A\\B", "AB", "C", ""}},
+      {odd, {item("乙", 1, 1), item("B", 2, 2), item("甲", 1, 3), item("C", 1, 4)}, {u("乙"), u("乙\\B"), "AB", "C", ""}},
+      {untitled, {item("杂项", 1, 1), item("C", 1, 2)}, {"A", "A\\B", "AB", "C", ""}},
+  };
+  for (const Case& c : cases) {
+    QString error;
+    ASSERT_TRUE(partners::save_supplier_classes(classes_, suppliers_, kPassword, c.saved,
+                                                partners::class_moves(c.saved, partners::stored_class_paths(c.stored)),
+                                                &error))
+        << error.toStdString();
+    EXPECT_EQ(supplier_classes(), c.classes) << c.saved[0].text.toStdString();
+    // Back to the suppliers as set up, for the next case.
+    Table gysz(suppliers_, kPassword);
+    ASSERT_TRUE(gysz.replace(platform::db::eq("分类", u("乙")), "分类", u("A")));
+    ASSERT_TRUE(gysz.replace(platform::db::eq("分类", u("乙\\B")), "分类", u("A\\B")));
+  }
+}
+
 // Two class windows: the later save, from a tree read before the earlier one, would
 // undo it. It is refused and the earlier save stays.
 TEST_F(SupplierClassesTest, ASaveOverATreeChangedSinceItWasReadIsRefused) {

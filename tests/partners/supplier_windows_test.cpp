@@ -11,6 +11,7 @@
 #include "partners/supplier_class_window.h"
 #include "partners/supplier_hub_window.h"
 #include "core/shared/print_setup_window.h"
+#include "core/shared/tree_table.h"
 #include "platform/db/table.h"
 #include "platform/settings/ini_file.h"
 #include "platform/settings/passwords.h"
@@ -164,6 +165,48 @@ TEST_F(SupplierWindowsTest, ClassWindowRefusesClassesWithSuppliersAndCarriesRena
   EXPECT_EQ(tree->count(), 6);
   window->按钮8->click();
   EXPECT_EQ(tree->count(), 5);
+}
+
+// Every shipped class can be renamed through the window: its suppliers, and those of
+// the classes below it, follow it and nobody else's do; renamed back, all are as
+// shipped.
+TEST_F(SupplierWindowsTest, EveryShippedClassCanBeRenamedAndCarriesOnlyItsOwnSuppliers) {
+  const auto suppliers = [this] {
+    QList<std::pair<QString, QString>> rows;
+    Table gysz(path("gyk/gysz.edb"), password());
+    for (gysz.first(); !gysz.eof(); gysz.next()) rows.append({gysz.text("单位名称"), gysz.text("分类")});
+    return rows;
+  };
+  const QList<std::pair<QString, QString>> shipped = suppliers();
+  ASSERT_FALSE(shipped.isEmpty());
+  SupplierHubWindow* hub = open<SupplierHubWindow>();
+  SupplierClassWindow* window =
+      new SupplierClassWindow(path("gyk/gyfl.edb"), path("gyk/gysz.edb"), password(), hub);
+  window->open_non_modal(hub);
+  windows_ << window;
+  platform::ui::Tree* tree = window->供应分类树型框;
+  const int classes = tree->count();
+  ASSERT_EQ(classes, 5);
+  for (int i = 0; i < classes; ++i) {
+    tree->select(i);
+    const QString title = tree->text(i);
+    const QString old_path = core::tree_item_path(tree);
+    script_.enter(title + u("新"));
+    window->按钮7->click();
+    ASSERT_TRUE(window->save_classes()) << title.toStdString();
+    tree->select(i);
+    const QString new_path = core::tree_item_path(tree);
+    for (const auto& [name, stored] : shipped) {
+      const bool own = stored == old_path || stored.startsWith(old_path + u("\\"));
+      const QString expected = own ? new_path + stored.mid(old_path.size()) : stored;
+      EXPECT_TRUE(suppliers().contains(std::pair{name, expected})) << title.toStdString() << ": " << name.toStdString();
+    }
+    script_.enter(title);
+    tree->select(i);
+    window->按钮7->click();
+    ASSERT_TRUE(window->save_classes()) << title.toStdString();
+    EXPECT_EQ(suppliers(), shipped) << title.toStdString();
+  }
 }
 
 TEST_F(SupplierWindowsTest, FirstDebtorGets700001AndAChosenStaffMembersNumber) {

@@ -10,6 +10,7 @@
 #include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
+#include "support/build_paths.h"
 #include "support/marked_child.h"
 #include "support/program_dir_fixture.h"
 
@@ -83,9 +84,11 @@ TEST_F(ProgramDirTest, DbKilledWriterLeavesWholeFileAtStepBoundary) {
   }
   close_all_tables();
   int steps = 0;
-  for (int round = 0; round < 10; ++round) {
-    const tessaro_test::KillOutcome kill = tessaro_test::kill_inside_operation(DB_CRASH_CHILD, {file, "pw"});
+  tessaro_test::KillRounds rounds(10, 10);
+  for (int round = 0; rounds.more(); ++round) {
+    const tessaro_test::KillOutcome kill = tessaro_test::kill_inside_operation(tessaro_test::built_program("db_crash_child"), {file, "pw"});
     ASSERT_TRUE(kill.started) << kill.error.toStdString();
+    rounds.add(kill);
     int now = 0;
     const QString why = check_whole(file, &now);
     ASSERT_TRUE(why.isEmpty()) << "round " << round << ": " << why.toStdString();
@@ -151,13 +154,13 @@ TEST_F(ProgramDirTest, DbKilledAtomicChangeLeavesFourFilesAgreeing) {
   for (int i = 2; i < 4; ++i)
     ASSERT_TRUE(create_table(files[i], {{"步", FieldType::kInt}, {"金额", FieldType::kInt}}, "pw"));
   close_all_tables();
-  int changes = 0, inside = 0;
-  const int kills = 120;
-  for (int round = 0; round < kills; ++round) {
+  int changes = 0;
+  tessaro_test::KillRounds rounds(120, 80);
+  for (int round = 0; rounds.more(); ++round) {
     const tessaro_test::KillOutcome kill =
-        tessaro_test::kill_inside_operation(DB_CRASH_CHILD, QStringList{"--change"} + files + QStringList{"pw"});
+        tessaro_test::kill_inside_operation(tessaro_test::built_program("db_crash_child"), QStringList{"--change"} + files + QStringList{"pw"});
     ASSERT_TRUE(kill.started) << kill.error.toStdString();
-    if (kill.inside) ++inside;
+    rounds.add(kill);
     int now = 0;
     const QString why = check_agree(files, total, &now);
     ASSERT_TRUE(why.isEmpty()) << "kill " << round + 1 << ": " << why.toStdString();
@@ -165,8 +168,9 @@ TEST_F(ProgramDirTest, DbKilledAtomicChangeLeavesFourFilesAgreeing) {
     changes = now;
   }
   // Most kills must land inside a change, or the test proves little.
-  std::printf("%d kills, %d inside a change, %d changes kept\n", kills, inside, changes);
-  EXPECT_GT(inside, kills / 2);
+  std::printf("%d kills, %d inside a change (%.0f s), %d changes kept\n", rounds.kills(), rounds.inside(),
+              rounds.seconds(), changes);
+  EXPECT_TRUE(rounds.landed());
   // A kill between the super-journal and the members naming it leaves it behind:
   // the next start removes it once the members are rolled back.
   recover_table_folder(dir_);
@@ -180,11 +184,12 @@ TEST_F(ProgramDirTest, DbKilledAtomicChangeLeavesFourFilesAgreeing) {
 // or whole, never a cut-off file that every later open would refuse.
 TEST_F(ProgramDirTest, DbKilledCreateLeavesTheFileMissingOrWhole) {
   const QString file = path("xsk/lsmx2026.edb");
-  int kills = 0, inside = 0, made = 0;
-  for (int round = 0; round < 150 && inside < 50; ++round, ++kills) {
-    const tessaro_test::KillOutcome kill = tessaro_test::kill_inside_operation(DB_CRASH_CHILD, {"--create", file, "pw"});
+  int made = 0;
+  tessaro_test::KillRounds rounds(150, 50);
+  for (int round = 0; rounds.more(); ++round) {
+    const tessaro_test::KillOutcome kill = tessaro_test::kill_inside_operation(tessaro_test::built_program("db_crash_child"), {"--create", file, "pw"});
     ASSERT_TRUE(kill.started) << kill.error.toStdString();
-    if (kill.inside) ++inside;
+    rounds.add(kill);
     recover_table_folder(path("xsk"));
     if (!QFileInfo::exists(file)) continue;
     ++made;
@@ -194,8 +199,9 @@ TEST_F(ProgramDirTest, DbKilledCreateLeavesTheFileMissingOrWhole) {
     ASSERT_EQ(fields.size(), 3);
     close_all_tables();
   }
-  std::printf("%d kills, %d inside the making, %d files whole\n", kills, inside, made);
-  EXPECT_GE(inside, 50);
+  std::printf("%d kills, %d inside the making (%.0f s), %d files whole\n", rounds.kills(), rounds.inside(),
+              rounds.seconds(), made);
+  EXPECT_TRUE(rounds.landed());
   EXPECT_TRUE(QDir(path("xsk")).entryList({"*.new*"}, QDir::Files).isEmpty());
   // Whatever the last kill left, the file can be made and written.
   ASSERT_TRUE(make_table_if_missing(file, {{"日期", FieldType::kDateTime}, {"单据号", FieldType::kText, 20}}, "pw"));
@@ -211,12 +217,12 @@ TEST_F(ProgramDirTest, DbKilledBuiltCopyLeavesTheOldOrTheWholeCopy) {
   const QString lines = path("lsk/lines.edb"), more = path("lsk/more.edb"), target = path("lsk/built.edb");
   ASSERT_NO_FATAL_FAILURE(make_lines_and_more(lines, more));
   for (const QString& placing : {QString("durable"), QString("work")}) {
-    int kills = 0, inside = 0;
-    for (int round = 0; round < 100 && inside < 30; ++round, ++kills) {
+    tessaro_test::KillRounds rounds(100, 30, 60000);
+    for (int round = 0; rounds.more(); ++round) {
       const tessaro_test::KillOutcome kill =
-          tessaro_test::kill_inside_operation(DB_CRASH_CHILD, {"--build-copy", lines, more, target, "pw", placing});
+          tessaro_test::kill_inside_operation(tessaro_test::built_program("db_crash_child"), {"--build-copy", lines, more, target, "pw", placing});
       ASSERT_TRUE(kill.started) << kill.error.toStdString();
-      if (kill.inside) ++inside;
+      rounds.add(kill);
       recover_table_folder(path("lsk"));
       bool read = false;
       const FieldList fields = table_fields(target, "pw", &read);
@@ -230,8 +236,9 @@ TEST_F(ProgramDirTest, DbKilledBuiltCopyLeavesTheOldOrTheWholeCopy) {
       t.close();
       close_all_tables();
     }
-    std::printf("%s: %d kills, %d inside the copy\n", qPrintable(placing), kills, inside);
-    EXPECT_GE(inside, 30) << placing.toStdString();
+    std::printf("%s: %d kills, %d inside the copy (%.0f s)\n", qPrintable(placing), rounds.kills(), rounds.inside(),
+                rounds.seconds());
+    EXPECT_TRUE(rounds.landed()) << placing.toStdString();
     EXPECT_TRUE(QDir(path("lsk")).entryList({"*.new*"}, QDir::Files).isEmpty()) << placing.toStdString();
   }
 }
@@ -243,12 +250,12 @@ TEST_F(ProgramDirTest, DbKilledCopyBatchLeavesEachTableOldOrWhole) {
   const QString lines = path("lsk/lines.edb"), more = path("lsk/more.edb");
   const QString one = path("lsk/one.edb"), two = path("lsk/two.edb");
   ASSERT_NO_FATAL_FAILURE(make_lines_and_more(lines, more));
-  int kills = 0, inside = 0;
-  for (int round = 0; round < 100 && inside < 30; ++round, ++kills) {
+  tessaro_test::KillRounds rounds(100, 30);
+  for (int round = 0; rounds.more(); ++round) {
     const tessaro_test::KillOutcome kill =
-        tessaro_test::kill_inside_operation(DB_CRASH_CHILD, {"--build-batch", lines, more, one, two, "pw"});
+        tessaro_test::kill_inside_operation(tessaro_test::built_program("db_crash_child"), {"--build-batch", lines, more, one, two, "pw"});
     ASSERT_TRUE(kill.started) << kill.error.toStdString();
-    if (kill.inside) ++inside;
+    rounds.add(kill);
     recover_table_folder(path("lsk"));
     struct Expected {
       QString table;
@@ -265,8 +272,8 @@ TEST_F(ProgramDirTest, DbKilledCopyBatchLeavesEachTableOldOrWhole) {
     }
     close_all_tables();
   }
-  std::printf("%d kills, %d inside the batch\n", kills, inside);
-  EXPECT_GE(inside, 30);
+  std::printf("%d kills, %d inside the batch (%.0f s)\n", rounds.kills(), rounds.inside(), rounds.seconds());
+  EXPECT_TRUE(rounds.landed());
   EXPECT_TRUE(QFileInfo::exists(one) && QFileInfo::exists(two));
   EXPECT_TRUE(QDir(path("lsk")).entryList({"*.new*"}, QDir::Files).isEmpty());
 }
@@ -327,6 +334,34 @@ TEST_F(ProgramDirTest, DbFolderRecoveryKeepsASuperJournalOnlyWhileAHotJournalNam
 
 // What a stop left in a data folder goes at the next start, whatever the case of
 // its name; files that only look like it stay.
+// A journal a stop left that is not hot (its header zeroed by the commit, or
+// empty) stays through no start: it goes once its table was opened, the table
+// untouched. A hot one is played back as ever.
+TEST_F(ProgramDirTest, DbFolderRecoveryRemovesAJournalThatIsNotHot) {
+  ASSERT_TRUE(QDir().mkpath(path("gzk")));
+  for (const char* table : {"gzjl.edb", "lsbymx.edb"}) {
+    ASSERT_TRUE(create_table(path("gzk/") + table, {{"号", FieldType::kInt}}, "pw"));
+    Table t(path("gzk/") + table, "pw");
+    ASSERT_TRUE(t.append({7}));
+  }
+  close_all_tables();
+  const struct {
+    const char* journal;
+    QByteArray bytes;
+  } left[] = {{"gzjl.edb-journal", QByteArray(28, '\0') + QByteArray(1000, 'x')}, {"lsbymx.edb-journal", QByteArray()}};
+  for (const auto& l : left) {
+    QFile file(path(QString("gzk/") + l.journal));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(l.bytes);
+  }
+  recover_table_folder(path("gzk"));
+  for (const auto& l : left) {
+    EXPECT_FALSE(QFileInfo::exists(path(QString("gzk/") + l.journal))) << l.journal;
+    const QString table = path(QString("gzk/") + QString(l.journal).chopped(8));
+    EXPECT_EQ(Table(table, "pw").count(), 1) << l.journal;
+  }
+}
+
 TEST_F(ProgramDirTest, DbFolderRecoveryRemovesWhatAStopLeftAndNothingElse) {
   ASSERT_TRUE(QDir().mkpath(path("khk")));
   ASSERT_TRUE(create_table(path("khk/khsz.edb"), {{"号", FieldType::kInt}}, "pw"));

@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include "platform/files/program_dir.h"
+#include "support/build_paths.h"
 #include "support/program_dir_fixture.h"
 
 namespace process = platform::process;
@@ -18,7 +19,7 @@ using tessaro_test::ProgramDirTest;
 
 namespace {
 
-const QString kChild = QStringLiteral(PLATFORM_LOCK_CHILD);
+const QString kChild = tessaro_test::built_program("platform_lock_child");
 
 // Starts the child program in `mode` with `home` as its program directory.
 void start_child(QProcess& p, const QString& home, const QString& mode, const QString& program = kChild,

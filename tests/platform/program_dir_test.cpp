@@ -12,6 +12,7 @@
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
 #include "platform/settings/passwords.h"
+#include "support/build_paths.h"
 #include "support/program_dir_fixture.h"
 
 using tessaro_test::ProgramDirTest;
@@ -66,7 +67,7 @@ TEST_F(ProgramDirTest, AnotherAccountOfTheGroupWritesWhatTheFirstRunCopied) {
   }
   const mode_t before = ::umask(022);
   platform::files::keep_shop_files_private();
-  ASSERT_TRUE(platform::files::copy_folder_tree(TESSARO_TEST_YS_DIR, dir_));
+  ASSERT_TRUE(platform::files::copy_folder_tree(tessaro_test::ys_dir(), dir_));
   QDirIterator it(dir_, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
   int files = 0;
   while (it.hasNext()) {
@@ -82,7 +83,7 @@ TEST_F(ProgramDirTest, AnotherAccountOfTheGroupWritesWhatTheFirstRunCopied) {
   child.setChildProcessModifier([] {
     if (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(other) != 0) ::_exit(9);
   });
-  child.start(DB_CRASH_CHILD, {"--append", path("khk/khsz.edb"), platform::settings::table_password()});
+  child.start(tessaro_test::built_program("db_crash_child"), {"--append", path("khk/khsz.edb"), platform::settings::table_password()});
   ASSERT_TRUE(child.waitForFinished(30000));
   EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
 }

@@ -6,6 +6,7 @@
 #include "platform/files/program_dir.h"
 #include "platform/settings/encrypted_file.h"
 #include "platform/settings/passwords.h"
+#include "support/build_paths.h"
 #include "support/program_dir_fixture.h"
 
 using namespace platform::db;
@@ -14,8 +15,8 @@ using tessaro_test::ProgramDirTest;
 // ysgen turns a folder of table texts into a folder of table files.
 TEST_F(ProgramDirTest, YsgenBuildsTableFilesFromTableTexts) {
   QProcess ysgen;
-  ysgen.start(QStringLiteral(TESSARO_YSGEN),
-              {QStringLiteral(TESSARO_SOURCE_DIR "/tests/platform/ysgen_data"), path("ys")});
+  ysgen.start(tessaro_test::built_program("ysgen"),
+              {tessaro_test::source_dir() + "/tests/platform/ysgen_data", path("ys")});
   ASSERT_TRUE(ysgen.waitForFinished(30000));
   ASSERT_EQ(ysgen.exitCode(), 0) << ysgen.readAllStandardError().toStdString();
   const QString path = this->path("ys/lsk/example.edb");
@@ -89,7 +90,7 @@ TEST_F(ProgramDirTest, YsgenRefusesValuesTheirFieldsCannotHold) {
     f.write(QByteArray(c.row) + "\n");
     f.close();
     QProcess ysgen;
-    ysgen.start(QStringLiteral(TESSARO_YSGEN), {src, path("out")});
+    ysgen.start(tessaro_test::built_program("ysgen"), {src, path("out")});
     ASSERT_TRUE(ysgen.waitForFinished(30000));
     const QString err = QString::fromUtf8(ysgen.readAllStandardError());
     EXPECT_NE(ysgen.exitCode(), 0) << c.row;

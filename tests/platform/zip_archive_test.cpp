@@ -6,6 +6,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStorageInfo>
+#include <vector>
 
 #include "support/program_dir_fixture.h"
 #include "support/zip_writer.h"
@@ -126,6 +129,55 @@ TEST_F(ProgramDirTest, DoesNotWriteThroughALinkInTheTargetFolder) {
 }
 
 // Damaged or cut-off archives are failures, never half a file taken for whole.
+// Archives that unpack far beyond their size are refused by the sizes they
+// declare, before anything is written (not even the target folder): more than
+// the caller's bound, more than the disk can take, more than their packed bytes
+// can hold (a 5 GiB entry whose size a writer cut to 32 bits).
+TEST_F(ProgramDirTest, RefusesArchivesTooLargeForTheBoundOrTheDiskBeforeWritingAnything) {
+  const QByteArray zeros(8 << 20, '\0');
+  // Bytes that do not pack: 4 MiB of them may well unpack to 3 GiB for all the
+  // sizes can tell.
+  QByteArray noise(4 << 20, '\0');
+  QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+  const QByteArray three_gib = tessaro_test::declared_size_zip(noise, {"a.bin"}, quint64(3) << 30, false);
+  const qint64 free = QStorageInfo(dir_).bytesAvailable();
+  ASSERT_GT(free, qint64(16) << 20);
+  std::vector<QByteArray> many;
+  for (int i = 0; i < 80; ++i) many.push_back(QStringLiteral("d/f%1.bin").arg(i, 2, 10, QChar('0')).toUtf8());
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    archive::ExtractOptions options;
+  };
+  archive::ExtractOptions bound;
+  bound.max_total_bytes = qint64(1) << 30;
+  archive::ExtractOptions disk;
+  disk.keep_free_bytes = free - (qint64(1) << 30);  // about 1 GiB left to unpack into
+  const std::vector<Case> cases = {
+      {"3 GiB against a bound of 1 GiB", three_gib, bound},
+      {"3 GiB with about 1 GiB free", three_gib, disk},
+      {"80 entries of one stream, 64 MiB each",
+       tessaro_test::declared_size_zip(QByteArray(64 << 20, '\0'), many, quint64(64) << 20, false), {}},
+      {"an entry of 5 GiB", tessaro_test::declared_size_zip(zeros, {"a.bin"}, quint64(5) << 30, true), {}},
+      {"an entry of 5 GiB cut to 32 bits",
+       tessaro_test::declared_size_zip(zeros, {"a.bin"}, (quint64(5) << 30) & 0xffffffffu, false), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile f(path("bomb.zip"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(c.bytes);
+    f.close();
+    EXPECT_FALSE(archive::extract_zip(path("bomb.zip"), path("t"), c.options));
+    EXPECT_FALSE(archive::last_error().isEmpty()) << archive::last_error().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("t")));
+  }
+  // Within the bound and the disk, the same stream unpacks.
+  ASSERT_TRUE(tessaro_test::write_zip(path("fits.zip"), {{"a.bin", zeros}}));
+  EXPECT_TRUE(archive::extract_zip(path("fits.zip"), path("t")));
+  EXPECT_EQ(read(path("t/a.bin")), zeros);
+}
+
 TEST_F(ProgramDirTest, RefusesDamagedArchives) {
   QByteArray data;
   for (int i = 0; i < 20000; ++i) data += QByteArray::number(i * 7919);

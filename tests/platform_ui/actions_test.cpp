@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -80,6 +81,40 @@ TEST(WindowActions, AWindowIsWalkedWhenFirstShownAndNeedsACaption) {
   set_unhandled_action_handler(before);
   EXPECT_EQ(said, (QStringList{QStringLiteral("a window (platform::ui::FormWindow) has no caption"),
                                QStringLiteral("window \"\": \"保存\" does nothing when chosen")}));
+}
+
+// A plain tool bar shows "保存(&S)" as "保存(S)" and would not answer Alt+S on its
+// own: the window gives each such entry its mnemonic when first shown.
+TEST(WindowActions, APlainToolBarsEntriesAnswerTheirMnemonics) {
+  FormWindow window(QStringLiteral("库存修改"), QSize(400, 300));
+  auto* bar = new QToolBar(&window);
+  int saves = 0;
+  int finds = 0;
+  int own = 0;
+  QAction* save = bar->addAction(QStringLiteral("保存(&S)"));
+  on_triggered(save, &window, [&] { ++saves; });
+  on_triggered(bar->addAction(QStringLiteral("查找(&F)")), &window, [&] { ++finds; });
+  QAction* print = bar->addAction(QStringLiteral("打印(&P)"));
+  print->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
+  on_triggered(print, &window, [&] { ++own; });
+  window.show();
+  QApplication::setActiveWindow(&window);
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+  QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
+  QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(finds, 1);
+  // An entry's own shortcut stays.
+  QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+  QTest::keyClick(&window, Qt::Key_P, Qt::AltModifier);
+  EXPECT_EQ(own, 1);
+  // A later caption brings its own mnemonic.
+  save->setText(QStringLiteral("存盘(&W)"));
+  QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
+  QTest::keyClick(&window, Qt::Key_W, Qt::AltModifier);
+  EXPECT_EQ(saves, 2);
 }
 
 // A box without a title bears the caption of the window it stands over, never the

@@ -1,6 +1,7 @@
 // Grid editing as the user does it: editors, refusals, events and live sums.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -344,6 +345,43 @@ TEST_F(GridEditingTest, StoredRowsAreEditedAsItemRows) {
   const QList<QList<QVariant>> expected = {{3, 0, false}, {2, 2, true}, {2, 1, true}};
   ASSERT_EQ(ends.count(), static_cast<int>(expected.size()));
   for (int i = 0; i < ends.count(); ++i) EXPECT_EQ(ends[i], expected[i]) << i;
+}
+
+}  // namespace
+
+namespace {
+
+// A user edits a cell three ways: a click then typing (the first key opens the
+// editor and stands in it), a double click, and F2; each Enter keeps the text.
+TEST_F(GridEditingTest, ACellIsEditedByTypingOverItByDoubleClickAndByF2) {
+  grid.activateWindow();
+  QApplication::setActiveWindow(&grid);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+  grid.set_text(1, 1, QStringLiteral("400"));
+  const auto type_keys = [this](const QString& text) {
+    for (const QChar c : text) {
+      QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &grid;
+      QTest::keyClick(target, c.toLatin1());
+    }
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &grid;
+    QTest::keyClick(target, Qt::Key_Return);
+    QCoreApplication::processEvents();
+  };
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centre(1, 1));
+  ASSERT_EQ(grid.current_row(), 1);
+  type_keys(QStringLiteral("500"));
+  EXPECT_EQ(grid.text(1, 1), QStringLiteral("500"));
+
+  double_click(2, 1);
+  ASSERT_NE(grid.active_editor(), nullptr);
+  type_and_enter(QStringLiteral("300"));
+  EXPECT_EQ(grid.text(2, 1), QStringLiteral("300"));
+
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centre(3, 1));
+  QTest::keyClick(&grid, Qt::Key_F2);
+  ASSERT_NE(grid.active_editor(), nullptr);
+  type_and_enter(QStringLiteral("1000"));
+  EXPECT_EQ(grid.text(3, 1), QStringLiteral("1000"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Report model, page set-up and the PDF a report prints to.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -349,6 +350,34 @@ TEST_F(PrintPdfTest, PreviewPaintsThroughTheRunnerWithoutAModalLoop) {
     EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
     EXPECT_TRUE(tessaro_test::all_answers_used(script));
     EXPECT_EQ(pages, 2);
+  }
+
+  // Without a printer the preview's print button takes the route of every printout
+  // without one: a PDF in the program's fallback folder and the notice naming it,
+  // not the system's dialog asking for a file in the home folder.
+  {
+    pp::set_fallback_pdf_folder(path(QStringLiteral("lsk")));
+    QStringList told;
+    pp::set_no_printer_notice([&told](const QString& pdf) { told << pdf; });
+    bool pressed = false;
+    pp::set_preview_runner([&](QPrintPreviewDialog* dialog) {
+      for (QAction* action : dialog->findChildren<QAction*>()) {
+        if (action->text() != QPrintPreviewDialog::tr("Print")) continue;
+        action->trigger();
+        pressed = true;
+        break;
+      }
+      return 0;
+    });
+    EXPECT_TRUE(pp::preview(goods_report(), setup, nullptr, QStringLiteral("记帐凭证")));
+    pp::set_preview_runner(nullptr);
+    pp::set_no_printer_notice({});
+    pp::set_fallback_pdf_folder(QString());
+    EXPECT_TRUE(pressed);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith(path(QStringLiteral("lsk/")))) << told[0].toStdString();
+    EXPECT_TRUE(QFileInfo(told[0]).fileName().startsWith(QStringLiteral("记帐凭证")));
+    EXPECT_TRUE(pdf_text(told[0]).contains(QStringLiteral("衬衫30号")));
   }
 
   // With neither, a test must not end up in a modal loop nobody closes.

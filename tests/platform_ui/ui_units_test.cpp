@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
+#include <utility>
 
 #include "platform/ui/form_window.h"
 #include "platform/ui/grid.h"
@@ -108,6 +110,64 @@ TEST(UiUnits, CheckListTicksAndCurrentItem) {
   EXPECT_EQ(权限列表.item_text(1), QStringLiteral("进货单"));
   权限列表.set_current_index(-1);
   EXPECT_EQ(权限列表.current_index(), -1);
+}
+
+// Every move of the current item raises the one event, with the item already
+// selected when it is told: a handler may read the selection.
+TEST(UiUnits, ListTellsEveryMoveOfItsCurrentItemOnce) {
+  List 部门列表;
+  for (const char* name : {"总店", "财务部", "南门店", "北门店", "仓库"}) 部门列表.addItem(QString::fromUtf8(name));
+  部门列表.resize(200, 200);
+  部门列表.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&部门列表));
+  QList<std::pair<int, bool>> told;  // (row, selected when told)
+  QObject::connect(&部门列表, &List::current_item_changed, [&](int row) {
+    told.append({row, row >= 0 && 部门列表.item(row)->isSelected()});
+  });
+
+  // The focus alone makes no item current.
+  部门列表.clearFocus();
+  部门列表.setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(部门列表.hasFocus());
+  EXPECT_EQ(部门列表.currentRow(), -1);
+  EXPECT_TRUE(told.isEmpty());
+
+  const struct {
+    const char* move;
+    std::function<void()> act;
+    int row;
+  } moves[] = {
+      {"Down from none", [&] { QTest::keyClick(&部门列表, Qt::Key_Down); }, 0},
+      {"Down", [&] { QTest::keyClick(&部门列表, Qt::Key_Down); }, 1},
+      {"End", [&] { QTest::keyClick(&部门列表, Qt::Key_End); }, 4},
+      {"Up", [&] { QTest::keyClick(&部门列表, Qt::Key_Up); }, 3},
+      {"Home", [&] { QTest::keyClick(&部门列表, Qt::Key_Home); }, 0},
+      {"PageDown", [&] { QTest::keyClick(&部门列表, Qt::Key_PageDown); }, 4},
+      {"mouse",
+       [&] { QTest::mouseClick(部门列表.viewport(), Qt::LeftButton, {}, 部门列表.visualItemRect(部门列表.item(2)).center()); },
+       2},
+      {"program", [&] { 部门列表.setCurrentRow(1); }, 1},
+      {"removal", [&] { delete 部门列表.takeItem(1); }, 1},
+      {"clear", [&] { 部门列表.clear(); }, -1},
+  };
+  QSignalSpy pressed(&部门列表, &List::current_item_pressed);
+  for (const auto& m : moves) {
+    told.clear();
+    m.act();
+    ASSERT_EQ(told.size(), 1) << m.move;
+    EXPECT_EQ(told[0].first, m.row) << m.move;
+    EXPECT_EQ(told[0].second, m.row >= 0) << m.move;
+  }
+  EXPECT_EQ(pressed.count(), 0);
+
+  // A press on the item current already moves nothing: it is told apart.
+  部门列表.addItem(QStringLiteral("总店"));
+  部门列表.setCurrentRow(0);
+  told.clear();
+  QTest::mouseClick(部门列表.viewport(), Qt::LeftButton, {}, 部门列表.visualItemRect(部门列表.item(0)).center());
+  EXPECT_TRUE(told.isEmpty());
+  ASSERT_EQ(pressed.count(), 1);
+  EXPECT_EQ(pressed[0][0].toInt(), 0);
 }
 
 TEST(UiUnits, RollUpMenuToolBarComboAndSuperButton) {
@@ -258,3 +318,32 @@ TEST(UiScreenshot, WritesAPngOfTheWindow) {
 
 }  // namespace
 }  // namespace platform::ui
+
+namespace {
+
+// A list drops below its box whichever item is current: a list opened over the
+// box with the current item under the pointer puts a different item there for
+// each current item, and the click meant for the box picks one.
+TEST(UiUnits, AComboListDropsBelowItsBoxWhateverItemIsCurrent) {
+  QWidget window;
+  window.setGeometry(100, 100, 400, 400);
+  auto* combo = new platform::ui::ComboBox(&window);
+  combo->setGeometry(20, 150, 150, 22);
+  for (const char* item : {"收款单", "付款单", "职工借款", "日常报销", "借款核销", "银行转账"})
+    combo->addItem(QString::fromUtf8(item));
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  for (int current : {0, 3, 5}) {
+    combo->setCurrentIndex(current);
+    combo->showPopup();
+    QApplication::processEvents();
+    QWidget* popup = combo->view()->window();
+    ASSERT_TRUE(popup->isVisible());
+    const QPoint box_bottom_left = combo->mapToGlobal(QPoint(0, combo->height()));
+    EXPECT_EQ(popup->geometry().top(), box_bottom_left.y()) << current;
+    EXPECT_EQ(popup->geometry().left(), box_bottom_left.x()) << current;
+    combo->hidePopup();
+  }
+}
+
+}  // namespace

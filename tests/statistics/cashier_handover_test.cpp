@@ -291,12 +291,13 @@ TEST_F(CashierTest, HistoryWindowQueriesAndRefusesAReversedRange) {
   auto* w = new ReceiptHistoryWindow(session_);
   w->open_non_modal(&host_);
   EXPECT_EQ(w->组合框1->count(), 3);
+  // 管理员 took no money: the window opens on every cashier, ready to query.
+  EXPECT_EQ(w->组合框1->currentText(), u("所有"));
   w->日期框1->setDate(QDate(2026, 4, 1));
   script_.press(MessageAnswer::kOk);
   w->run_history_query(false);
   EXPECT_EQ(script_.shown_texts(), QStringList{u("时间填列错误，请修改")});
   w->日期框1->setDate(QDate(2026, 3, 31));
-  w->组合框1->setCurrentIndex(0);
   w->run_history_query(false);
   EXPECT_EQ(state.history_title, u("收银查询统计表"));
   ASSERT_EQ(w->历史表->row_count(), 2);
@@ -307,6 +308,24 @@ TEST_F(CashierTest, HistoryWindowQueriesAndRefusesAReversedRange) {
   w->历史表->set_current_cell(1, 0);
   w->show_history_detail();
   for (QWidget* top : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<CashierDetailWindow*>(top), nullptr);
+
+  // A query that finds nothing says so and leaves no rows of the one before.
+  w->日期框1->setDate(QDate(2026, 3, 1));
+  w->日期框2->setDate(QDate(2026, 3, 30));
+  script_.press(MessageAnswer::kOk);
+  w->run_history_query(false);
+  EXPECT_EQ(script_.shown_texts().last(), u("所选时间和收银员没有收款记录"));
+  EXPECT_EQ(w->历史表->row_count(), 1);
+
+  // A cashier who took money finds their own name chosen.
+  session_.operator_name = u("A");
+  auto* own = new ReceiptHistoryWindow(session_);
+  own->open_non_modal(&host_);
+  EXPECT_EQ(own->组合框1->currentText(), u("A"));
+  own->日期框1->setDate(QDate(2026, 3, 31));
+  own->run_history_query(false);
+  ASSERT_EQ(own->历史表->row_count(), 2);
+  EXPECT_EQ(own->历史表->text(1, 0), u("A"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/db/table.h"
 #include "statistics/cashier_handover.h"
 #include "statistics_test_support.h"
+#include "support/build_paths.h"
 #include "support/marked_child.h"
 #include "support/sqlite_rows.h"
 
@@ -31,13 +32,12 @@ TEST_F(HandoverCrashTest, AKilledHandoverLosesAndDoublesNothing) {
 
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("TESSARO_HOME", dir_);
-  const int kills = 60;
-  int inside = 0;
+  tessaro_test::KillRounds rounds(60, 40);
   const QString sales = "SELECT 单据编号 FROM data WHERE 单据编号 LIKE 'LSt%'";
-  for (int round = 0; round < kills; ++round) {
-    const tessaro_test::KillOutcome kill = tessaro_test::kill_inside_operation(HANDOVER_CRASH_CHILD, {}, env);
+  for (int round = 0; rounds.more(); ++round) {
+    const tessaro_test::KillOutcome kill = tessaro_test::kill_inside_operation(tessaro_test::built_program("handover_crash_child"), {}, env);
     ASSERT_TRUE(kill.started) << kill.error.toStdString();
-    if (kill.inside) ++inside;
+    rounds.add(kill);
     SCOPED_TRACE(round + 1);
     for (const QString& f : {statement, archive}) ASSERT_EQ(sql_rows(f, "PRAGMA integrity_check"), QStringList{"ok"});
     QStringList all = sql_rows(statement, sales) + sql_rows(archive, sales);
@@ -60,9 +60,9 @@ TEST_F(HandoverCrashTest, AKilledHandoverLosesAndDoublesNothing) {
               0);
     platform::db::close_all_tables();
   }
-  std::printf("%d kills, %d inside a handover, %d sales\n", kills, inside,
+  std::printf("%d kills, %d inside a handover (%.0f s), %d sales\n", rounds.kills(), rounds.inside(), rounds.seconds(),
               int((sql_rows(statement, sales) + sql_rows(archive, sales)).size()));
-  EXPECT_GT(inside, kills / 2) << "the kills must land inside the handovers";
+  EXPECT_TRUE(rounds.landed()) << "the kills must land inside the handovers";
 }
 
 }  // namespace

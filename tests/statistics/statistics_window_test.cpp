@@ -148,7 +148,9 @@ TEST_F(StatisticsWindowTest, SalesSourceMixesAndThePeriodAreChecked) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "sources " << c.sources.size() << " " << c.title);
-    DialogScript script;
+    // The refusals come after the busy window of the gathering: the real box stands
+    // over the statistics window.
+    tessaro_test::RealDialogs script;
     if (c.refusal) script.press(MessageAnswer::kOk);
     w->标签3->setText(u("  商品销售综合统计表"));
     tick(w, c.sources);
@@ -156,6 +158,7 @@ TEST_F(StatisticsWindowTest, SalesSourceMixesAndThePeriodAreChecked) {
     EXPECT_EQ(script.shown_texts(), c.refusal ? QStringList{u(c.refusal)} : QStringList{});
     if (c.refusal) {
       EXPECT_EQ(script.shown()[0].icon, c.icon);
+      EXPECT_EQ(script.shown()[0].owner, w->windowTitle());
     }
     EXPECT_EQ(w->标签3->text(), u(c.title));
     EXPECT_EQ(core::timer_period(w->时钟1), 0);

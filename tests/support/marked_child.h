@@ -86,4 +86,33 @@ inline KillOutcome kill_inside_operation(const QString& program, const QStringLi
   return outcome;
 }
 
+// The rounds of a kill test, bounded by count and by time: kills go on until
+// `enough` of them landed inside the operation, `most` were made, or the time
+// budget is spent (by default 100 s, well under the test's time-out of 300 s: a
+// busy machine makes fewer kills rather than time out, each still placed inside
+// the operation by the marks).
+//   for (KillRounds rounds(60, 40); rounds.more();) { ...; rounds.add(kill); ... }
+class KillRounds {
+ public:
+  KillRounds(int most, int enough, int budget_ms = 100000) : most_(most), enough_(enough), budget_ms_(budget_ms) {
+    timer_.start();
+  }
+  bool more() const { return kills_ < most_ && inside_ < enough_ && !timer_.hasExpired(budget_ms_); }
+  void add(const KillOutcome& kill) {
+    ++kills_;
+    if (kill.inside) ++inside_;
+  }
+  int kills() const { return kills_; }
+  int inside() const { return inside_; }
+  // Whether the kills prove something: most of them landed inside the operation,
+  // and at least a few (ten, or `enough` when that is fewer).
+  bool landed() const { return inside_ * 2 > kills_ && inside_ >= std::min(enough_, 10); }
+  double seconds() const { return static_cast<double>(timer_.elapsed()) / 1000.0; }
+
+ private:
+  int most_, enough_, budget_ms_;
+  int kills_ = 0, inside_ = 0;
+  QElapsedTimer timer_;
+};
+
 }  // namespace tessaro_test

@@ -11,7 +11,11 @@
 
 namespace power_cut {
 
-enum class Op : uint8_t { kCreate = 1, kWrite, kTruncate, kSync, kRename, kUnlink, kMkdir };
+// kLink: a second name (`other`) of the file at `path`. kUnseen: a change the
+// recorder could not record as it was (a write by a call it does not see, found
+// when the file was closed or synced; a file mapped writable); its `other` says
+// what.
+enum class Op : uint8_t { kCreate = 1, kWrite, kTruncate, kSync, kRename, kUnlink, kMkdir, kUnseen, kLink };
 
 struct Record {
   Op op = Op::kWrite;

@@ -8,6 +8,7 @@
 #include "platform/db/table_files.h"
 #include "platform/files/program_dir.h"
 #include "platform/ui/screenshot.h"
+#include "support/build_paths.h"
 
 namespace tessaro_test {
 
@@ -31,7 +32,7 @@ void ProgramDirTest::TearDown() {
 QString ProgramDirTest::path(const QString& relative) const { return dir_ + "/" + relative; }
 
 void ProgramDirTest::install_sample_data() {
-  const QString ys = QStringLiteral(TESSARO_TEST_YS_DIR);
+  const QString ys = tessaro_test::ys_dir();
   QDirIterator it(ys, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString p = it.next();

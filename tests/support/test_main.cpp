@@ -10,6 +10,7 @@
 #include "platform/files/program_dir.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/dialogs.h"
+#include "support/build_paths.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
   app.setFont(QFont("WenQuanYi Micro Hei", 9));
-  platform::files::set_fallback_ys_dir(QStringLiteral(TESSARO_TEST_YS_DIR));
+  platform::files::set_fallback_ys_dir(tessaro_test::ys_dir());
   // A dialog that no test script answers would wait for ever: it fails the test instead.
   platform::ui::set_unscripted_dialog_handler(
       [](const QString& what) { ADD_FAILURE() << what.toStdString(); });

@@ -72,6 +72,38 @@ inline QMap<QString, QByteArray> installation(char version) {
   return files;
 }
 
+// A larger installation for the kill test of the move into place: the files of
+// installation(), a folder of many small files (so a move takes long enough to
+// be hit), and in version B a file version A lacks.
+inline QMap<QString, QByteArray> large_installation(char version) {
+  QMap<QString, QByteArray> files = installation(version);
+  for (int i = 0; i < 300; ++i) files[QStringLiteral("data/f%1.txt").arg(i, 3, 10, QLatin1Char('0'))] = QByteArray(1 + i % 7, version);
+  if (version == 'B') files["lib/only_b.bin"] = "new in B";
+  return files;
+}
+
+// The files of a large installation as they are in the program directory,
+// "<missing>" for a file that is not there.
+inline QMap<QString, QByteArray> large_installed_files() {
+  QMap<QString, QByteArray> files;
+  for (const QString& relative : large_installation('B').keys()) {
+    QFile f(platform::files::program_dir() + "/" + relative);
+    files[relative] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  }
+  return files;
+}
+
+// Writes files (relative path -> bytes) under `folder`.
+inline bool write_files(const QString& folder, const QMap<QString, QByteArray>& files) {
+  for (auto it = files.begin(); it != files.end(); ++it) {
+    const QString path = folder + "/" + it.key();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(it.value()) != it.value().size()) return false;
+  }
+  return true;
+}
+
 // The first package holds the programs and the library, the second the rest.
 inline bool in_first_package(const QString& relative) {
   return relative == "tessaro" || relative == "tessup" || relative.startsWith("lib/");

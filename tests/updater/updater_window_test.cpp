@@ -15,6 +15,7 @@
 #include "platform/process/process.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/units.h"
+#include "support/build_paths.h"
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
 #include "update_server.h"
@@ -230,7 +231,7 @@ TEST_F(UpdaterWindowTest, ARunningMainProgramIsEndedOnlyWhenTheUserAgrees) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TESSARO_HOME", dir_);
     main_program.setProcessEnvironment(env);
-    main_program.start(PLATFORM_LOCK_CHILD, {"hold"});
+    main_program.start(tessaro_test::built_program("platform_lock_child"), {"hold"});
     ASSERT_TRUE(main_program.waitForReadyRead(20000));
     DialogScript script;
     script.press_on(question, answer);
@@ -264,7 +265,7 @@ TEST_F(UpdaterWindowTest, AMainProgramThatDoesNotEndStopsTheUpdate) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("TESSARO_HOME", dir_);
   main_program.setProcessEnvironment(env);
-  main_program.start(PLATFORM_LOCK_CHILD, {"hold"});
+  main_program.start(tessaro_test::built_program("platform_lock_child"), {"hold"});
   ASSERT_TRUE(main_program.waitForReadyRead(20000));
   QFile lock(path(".tessaro-myappname.lock"));
   ASSERT_TRUE(lock.resize(0));

@@ -3,7 +3,10 @@
 // folder updata. It serves the packages itself, on a server of its own.
 //   repeat  installs version B, then A, then B ... until it is killed, marking each
 //           update (support/marked_child.h);
-//   once    installs version B once; exit code 0 when that succeeded.
+//   once    installs version B once; exit code 0 when that succeeded;
+//   move    puts the large installation A in place and B into updata/staging,
+//           then moves B into place, marking only the move, again and again
+//           until it is killed.
 #include <QCoreApplication>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +18,25 @@
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const char* mode = argc > 1 ? argv[1] : "once";
+  if (std::strcmp(mode, "move") == 0) {
+    const QString home = platform::files::program_dir();
+    for (;;) {
+      // Each time from version A, so that every move replaces files and adds one.
+      QFile::remove(home + "/lib/only_b.bin");
+      if (!tessaro_test::write_files(home, tessaro_test::large_installation('A')) ||
+          !tessaro_test::write_files(home + "/updata/staging", tessaro_test::large_installation('B'))) {
+        return 2;
+      }
+      QString error;
+      tessaro_test::mark_in();
+      if (!updater::move_staging_into_place(&error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+      }
+      tessaro_test::mark_out();
+      updater::remove_update_leftovers();
+    }
+  }
   tessaro_test::LocalHttpServer server;
   if (!server.ok()) return 2;
   const updater::UpdateSettings settings{QString::fromUtf8(tessaro_test::kSoftware),

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/db/table.h"
+#include "support/build_paths.h"
 #include "support/marked_child.h"
 #include "support/sqlite_rows.h"
 #include "wages_test_support.h"
@@ -43,16 +44,15 @@ TEST_F(DepartmentRenameCrashTest, AKilledRenameLeavesTheOldNameOrTheNewOneInBoth
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("TESSARO_HOME", dir_);
   env.insert("QT_QPA_PLATFORM", "offscreen");
-  const int kills = 60;
-  int inside = 0;
+  tessaro_test::KillRounds rounds(60, 40);
   int ended_new = 0;
-  for (int round = 0; round < kills; ++round) {
+  for (int round = 0; rounds.more(); ++round) {
     SCOPED_TRACE(round + 1);
     const bool is_old = counts(old_name) == all;
     const tessaro_test::KillOutcome outcome = tessaro_test::kill_inside_operation(
-        DEPARTMENT_RENAME_CHILD, {is_old ? old_name : new_name, is_old ? new_name : old_name}, env);
+        tessaro_test::built_program("department_rename_child"), {is_old ? old_name : new_name, is_old ? new_name : old_name}, env);
     ASSERT_TRUE(outcome.started) << outcome.error.toStdString();
-    if (outcome.inside) ++inside;
+    rounds.add(outcome);
     for (const QString& table : {files_.roster, files_.departments}) {
       ASSERT_EQ(tessaro_test::sqlite_rows(table, "PRAGMA integrity_check"), QStringList{"ok"}) << table.toStdString();
     }
@@ -64,8 +64,8 @@ TEST_F(DepartmentRenameCrashTest, AKilledRenameLeavesTheOldNameOrTheNewOneInBoth
                                         << new_counts.join(",").toStdString();
     if (whole_new) ++ended_new;
   }
-  std::printf("%d kills, %d inside a rename, %d left the new name\n", kills, inside, ended_new);
-  EXPECT_GT(inside, kills / 2);
+  std::printf("%d kills, %d inside a rename (%.0f s), %d left the new name\n", rounds.kills(), rounds.inside(), rounds.seconds(), ended_new);
+  EXPECT_TRUE(rounds.landed());
 }
 
 }  // namespace

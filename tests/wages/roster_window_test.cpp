@@ -19,10 +19,12 @@
 #include "platform/db/table.h"
 #include "platform/files/files.h"
 #include "platform/print/printing.h"
+#include "platform/ui/units.h"
 #include "platform/settings/ini_file.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/screenshot.h"
 #include "platform/ui/tree.h"
+#include "support/peak_memory.h"
 #include "wages/roster/card_view.h"
 #include "wages/roster/roster_print.h"
 #include "wages/roster/roster_window.h"
@@ -225,7 +227,23 @@ TEST_F(RosterWindowTest, ThePhotoBoxKeepsAPictureOfAtMost72000Bytes) {
   EXPECT_TRUE(w->相片框->pixmap().isNull());
   QFile stored(small);
   ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
-  EXPECT_EQ(load_staff(files_, staff(3).id).photo, stored.readAll());
+  const QByteArray small_bytes = stored.readAll();
+  EXPECT_EQ(load_staff(files_, staff(3).id).photo, small_bytes);
+
+  // A picture of 300 MiB is refused by its size: the program never holds it.
+  const QString huge = path(u("huge.jpg"));
+  {
+    QFile f(huge);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(qint64(300) << 20));  // sparse: no disk is used
+  }
+  const qint64 peak_before = tessaro_test::reset_peak_memory_kib();
+  ASSERT_GT(peak_before, 0);
+  script_.enter(huge).press_on(kPhotoTooLargeMessage, MessageAnswer::kOk);
+  QTest::mouseDClick(w->相片框, Qt::LeftButton);
+  EXPECT_LT(tessaro_test::peak_memory_kib() - peak_before, 64 * 1024);
+  EXPECT_TRUE(w->相片框->pixmap().isNull());
+  EXPECT_EQ(load_staff(files_, staff(3).id).photo, small_bytes);
 }
 
 TEST_F(RosterWindowTest, DepartmentButtonsKeepTheListsAndTheStaffInStep) {

@@ -172,4 +172,30 @@ TEST_F(WagePostingTest, AMonthThatIsNoMonthOrNoStructureIsRefusedBeforeAnythingI
   EXPECT_EQ(voucher(), QStringList());
 }
 
+// A typed amount the books cannot take as money is refused by the member and
+// the column, before anything is written: the sheet, the records and the
+// voucher never hold different figures of one amount.
+TEST_F(WagePostingTest, AnAmountBeyondTheFenOrTooLargeIsRefusedByMemberAndColumn) {
+  const struct {
+    int member;
+    int column;
+    const char* text;
+    const char* message;
+  } cases[] = {{0, 2, "500.005", "王丽的奖金最多只能有两位小数"},
+               {2, 3, "1e20", "赵敏的社保不能超过999999999999.99"},
+               {1, 1, "2800元", "陈志强的基本工资只能填写数字"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    WageSheet typed = sheet_;
+    typed.set_text(2 + c.member, c.column, u(c.text));
+    const WageOutcome outcome = save_wage_month(wage_files_, month_, typed, wages_test::write_sheet_file, QDate(2026, 5, 20));
+    EXPECT_FALSE(outcome.done);
+    EXPECT_EQ(outcome.message, u(c.message));
+    EXPECT_EQ(wage_records(), QStringList());
+    EXPECT_EQ(voucher(), QStringList());
+  }
+  ASSERT_TRUE(save().done);
+  expect_books_agree();
+}
+
 }  // namespace

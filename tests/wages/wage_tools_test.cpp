@@ -65,7 +65,8 @@ TEST(WageFillTest, ModesFillTheMemberRowsAndLeaveTheTotalToTheTotals) {
   EXPECT_TRUE(fill_amount_refusal(FillMode::kFull, QString()).isEmpty());
   EXPECT_TRUE(fill_amount_refusal(FillMode::kIncrease, u("12.5")).isEmpty());
   for (const auto& [mode, amount] : {std::pair{FillMode::kIncrease, u("")}, std::pair{FillMode::kDecrease, u("abc")},
-                                     std::pair{FillMode::kFull, u("5元")}, std::pair{FillMode::kIncrease, u("-")}}) {
+                                     std::pair{FillMode::kFull, u("5元")}, std::pair{FillMode::kIncrease, u("-")},
+                                     std::pair{FillMode::kFull, u("12.505")}, std::pair{FillMode::kIncrease, u("1e20")}}) {
     EXPECT_TRUE(fill_amount_refusal(mode, amount).contains(kAmountCaption)) << amount.toStdString();
   }
 }
@@ -96,34 +97,48 @@ TEST(WageFillTest, CommissionFollowsTheTierTheLinkAndThePersonsScheme) {
 
 class WageLinesTest : public wages_test::RosterTest {};
 
-TEST_F(WageLinesTest, TheMonthsSalesAreSummedPerPersonInOnePass) {
+// A customer return is posted with its amounts positive, like a sale: the
+// month's sums count it negated, as the commission reports do, so a sale and its
+// return earn nothing under either scheme.
+TEST_F(WageLinesTest, TheMonthsSalesArePerPersonWithReturnsNegated) {
   const QString lines = sales_lines_table(path(u("xsk")), u("2026"));
   EXPECT_TRUE(lines.endsWith(u("bjbfspltw.edb")));
   ASSERT_TRUE(QDir().mkpath(path(u("xsk"))));
   ASSERT_TRUE(platform::db::create_table(lines, documents::document_line_fields(), wage_files_.password));
   platform::db::Table t(lines, wage_files_.password);
   struct Line {
+    const char* number;
     int month;
     const char* person;
     double amount;
     double commission;
     const char* link;
   };
-  for (const Line& l : {Line{5, "王丽", 3000, 30, ""}, Line{5, "王丽", 1000, 10, "陈志强"}, Line{6, "王丽", 500, 5, ""},
-                        Line{5, "陈志强", 2000, 20, ""}}) {
+  for (const Line& l : {Line{"XS0001", 5, "王丽", 3000, 30, ""}, Line{"XS0002", 5, "王丽", 1000, 10, "陈志强"},
+                        Line{"XS0003", 6, "王丽", 500, 5, ""}, Line{"XS0004", 5, "陈志强", 2000, 20, ""},
+                        Line{"XT0001", 5, "王丽", 400, 4, ""}, Line{"XS0005", 5, "赵敏", 1000, 20, ""},
+                        Line{"XT0002", 5, "赵敏", 1000, 20, ""}}) {
     ASSERT_TRUE(t.append({}));
-    ASSERT_TRUE(t.set_values({{u("月"), l.month}, {u("提成人"), u(l.person)}, {u("金额"), l.amount},
-                              {u("提成金额"), l.commission}, {u("提成关联"), u(l.link)}}));
+    ASSERT_TRUE(t.set_values({{u("单据号"), u(l.number)}, {u("月"), l.month}, {u("提成人"), u(l.person)},
+                              {u("金额"), l.amount}, {u("提成金额"), l.commission}, {u("提成关联"), u(l.link)}}));
   }
   ASSERT_TRUE(t.close());
   bool found = false;
-  const QHash<QString, MonthSales> sales = month_sales(lines, wage_files_.password, 5, &found);
+  const QHash<QString, MonthSales> sales = core::month_sales_by_person(lines, wage_files_.password, 5, &found);
   EXPECT_TRUE(found);
-  ASSERT_EQ(sales.size(), 2);
-  EXPECT_DOUBLE_EQ(sales[u("王丽")].own, 3000);
+  ASSERT_EQ(sales.size(), 3);
+  EXPECT_DOUBLE_EQ(sales[u("王丽")].own, 2600);
   EXPECT_DOUBLE_EQ(sales[u("王丽")].linked, 1000);
-  EXPECT_DOUBLE_EQ(sales[u("王丽")].commission, 40);
-  month_sales(path(u("xsk/none.edb")), wage_files_.password, 5, &found);
+  EXPECT_DOUBLE_EQ(sales[u("王丽")].commission, 36);
+  EXPECT_DOUBLE_EQ(sales[u("陈志强")].own, 2000);
+  EXPECT_DOUBLE_EQ(sales[u("赵敏")].own, 0);
+  EXPECT_DOUBLE_EQ(sales[u("赵敏")].commission, 0);
+  const core::CommissionTiers tiers = {{u("0"), u("10000"), u("0.1")}};
+  CommissionSource source{u("1"), tiers, 0.5, {}};
+  EXPECT_EQ(staff_commission(source, sales, u("赵敏")), QString());
+  source.mode = u("2");
+  EXPECT_EQ(staff_commission(source, sales, u("赵敏")), u("0"));
+  core::month_sales_by_person(path(u("xsk/none.edb")), wage_files_.password, 5, &found);
   EXPECT_FALSE(found);
 }
 

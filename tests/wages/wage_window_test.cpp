@@ -19,6 +19,7 @@
 
 #include "core/shared/commission_mode.h"
 #include "documents/posting/document_files.h"
+#include "platform/db/condition.h"
 #include "platform/db/table.h"
 #include "platform/print/printing.h"
 #include "platform/text/dates.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/tree.h"
 #include "platform/ui/units.h"
 #include "platform/ui/windows.h"
+#include "support/dialog_script_check.h"
 #include "support/sqlite_rows.h"
 #include "wages/payroll/auto_fill_window.h"
 #include "wages/payroll/design_window.h"
@@ -106,7 +108,9 @@ TEST_F(WageWindowTest, ASavedMonthOpensReadOnlyAndCarriesOverToTheNewShape) {
   EXPECT_EQ(w->工资表->text(5, 8), u("15980"));
   EXPECT_FALSE(w->工资表->open_editor(2, 1));
   w->工资表->set_text(2, 1, u("1"));
+  script_.press_on(kSavedMonthHint, MessageAnswer::kOk);
   press(u("整体累计"));
+  EXPECT_EQ(script_.shown_texts().last(), kSavedMonthHint);
   EXPECT_EQ(w->工资表->text(2, 8), u("6980"));
   w->工资表->set_text(2, 1, u("5000"));
 
@@ -134,6 +138,99 @@ TEST_F(WageWindowTest, ASavedMonthOpensReadOnlyAndCarriesOverToTheNewShape) {
   EXPECT_EQ(sheet->text(3, 9), u("4280"));
   EXPECT_EQ(sheet->text(2, 9), u("7380"));
   EXPECT_EQ(sheet->text(4, 9), u("11660"));
+}
+
+// The sheet as a user edits it, with the mouse and the keyboard. A saved month
+// opens read-only: a click on a cell and typing there, or F2, says to press 工资编辑
+// first (once for the typing, not per key), as 整体累计 and 自动填数 do, instead of
+// doing nothing without a word; after 工资编辑 every way edits.
+TEST_F(WageWindowTest, CellsAreEditedByClickTypingDoubleClickAndF2AfterWageEdit) {
+  WageWindow* w = open();
+  QApplication::setActiveWindow(w);
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  w->编辑框1->setText(u("2008"));
+  w->编辑框2->setText(u("8"));
+  choose_structure(u("管理人员"));
+  int wang = -1;
+  for (int r = 2; r < w->工资表->row_count(); ++r) {
+    if (w->工资表->text(r, 0) == u("王芳")) wang = r;
+  }
+  ASSERT_GT(wang, 1);
+  ASSERT_EQ(w->工资表->text(1, 3), u("绩效奖金"));
+  const QString before = w->工资表->text(wang, 3);
+  const auto cell_point = [](Grid* grid, int row, int column) {
+    return grid->visualRect(grid->model()->index(row, column)).center();
+  };
+  script_.press_on(kSavedMonthHint, MessageAnswer::kOk);
+  QTest::mouseClick(w->工资表->viewport(), Qt::LeftButton, {}, cell_point(w->工资表, wang, 3));
+  ASSERT_EQ(w->工资表->current_row(), wang);
+  QTest::keyClicks(w->工资表, u("500"));
+  EXPECT_EQ(w->工资表->text(wang, 3), before);
+  EXPECT_EQ(script_.shown_texts().count(kSavedMonthHint), 1) << "said once for the typing, not per key";
+  EXPECT_EQ(script_.shown().back().icon, platform::ui::MessageIcon::kInformation);
+  // F2 on another cell says it again.
+  script_.press_on(kSavedMonthHint, MessageAnswer::kOk);
+  QTest::mouseClick(w->工资表->viewport(), Qt::LeftButton, {}, cell_point(w->工资表, wang, 2));
+  QTest::keyClick(w->工资表, Qt::Key_F2);
+  EXPECT_EQ(script_.shown_texts().count(kSavedMonthHint), 2);
+  EXPECT_EQ(w->工资表->active_editor(), nullptr);
+
+  // After 工资编辑 each way edits: a click and typing, a double click, F2; and
+  // 整体累计 counts what was typed.
+  press(u("工资编辑"));
+  Grid* sheet = w->current_sheet();
+  ASSERT_EQ(sheet, w->隐藏表格);
+  const int net = sheet->column_count() - 1;
+  const QString net_before = sheet->text(wang, net);
+  const int other = wang == 2 ? 3 : 2;
+  sheet->setFocus();
+  // Keys go where the focus is: the grid, then the editor the first key opened.
+  const auto type_keys = [sheet](const QString& text) {
+    for (const QChar c : text) {
+      QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : sheet;
+      QTest::keyClick(target, c.toLatin1());
+    }
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : sheet;
+    QTest::keyClick(target, Qt::Key_Return);
+    QApplication::processEvents();  // the view commits on a queued call
+  };
+  QTest::mouseClick(sheet->viewport(), Qt::LeftButton, {}, cell_point(sheet, wang, 3));
+  type_keys(u("500"));
+  EXPECT_EQ(sheet->text(wang, 3), u("500"));
+  // A double click as the user's mouse delivers it: press, release, double click, release.
+  const QPoint at = cell_point(sheet, wang, 4);
+  QTest::mouseClick(sheet->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(sheet->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseRelease(sheet->viewport(), Qt::LeftButton, {}, at);
+  auto* editor = qobject_cast<QLineEdit*>(sheet->active_editor());
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  type_keys(u("300"));
+  EXPECT_EQ(sheet->text(wang, 4), u("300"));
+  QTest::mouseClick(sheet->viewport(), Qt::LeftButton, {}, cell_point(sheet, other, 3));
+  QTest::keyClick(sheet, Qt::Key_F2);
+  editor = qobject_cast<QLineEdit*>(sheet->active_editor());
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  type_keys(u("1000"));
+  EXPECT_EQ(sheet->text(other, 3), u("1000"));
+
+  WageSheet expected = [&] {
+    QVector<QStringList> cells;
+    for (int r = 0; r < sheet->row_count(); ++r) {
+      QStringList row;
+      for (int c = 0; c < sheet->column_count(); ++c) row << sheet->text(r, c);
+      cells << row;
+    }
+    return sheet_from_texts(cells);
+  }();
+  wages::total_sheet(expected);
+  press(u("整体累计"));
+  EXPECT_NE(sheet->text(wang, net), net_before);
+  EXPECT_EQ(sheet->text(wang, net), expected.text(wang, net));
+  EXPECT_EQ(sheet->text(other, net), expected.text(other, net));
+  EXPECT_EQ(sheet->text(sheet->row_count() - 1, 3), expected.text(sheet->row_count() - 1, 3));
 }
 
 TEST_F(WageWindowTest, ANewUserDesignsAStructureTypesAMonthAndFindsTheVoucher) {
@@ -188,13 +285,20 @@ TEST_F(WageWindowTest, ANewUserDesignsAStructureTypesAMonthAndFindsTheVoucher) {
   type(sheet, 4, 1, u("2600"));
   press(u("整体累计"));
   EXPECT_EQ(sheet->text(5, 3), u("8100"));
-  script_.press_on(u("将要保存2026年5月的工资，如果该月工资存在，将被覆盖,凭证会同步修改，继续操作请按确认。"),
-                   MessageAnswer::kOk)
-      .press_on(u("保持成功"), MessageAnswer::kOk);
-  press(u("保存"));
-  ASSERT_EQ(script_.shown().size(), 6u);
-  EXPECT_EQ(script_.shown()[4].title, kSaveQuestionTitle);
-  EXPECT_EQ(script_.shown()[5].icon, platform::ui::MessageIcon::kNone);
+  {
+    // The save's question and result in the real message boxes, over the wage window.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    tessaro_test::RealDialogs real;
+    real.press_on(u("将要保存2026年5月的工资，如果该月工资存在，将被覆盖,凭证会同步修改，继续操作请按确认。"),
+                  MessageAnswer::kOk)
+        .press_on(u("保持成功"), MessageAnswer::kOk);
+    press(u("保存"));
+    ASSERT_EQ(real.shown().size(), 2u);
+    EXPECT_EQ(real.shown()[0].title, kSaveQuestionTitle);
+    EXPECT_EQ(real.shown()[1].icon, platform::ui::MessageIcon::kNone);
+    for (const platform::ui::DialogRecord& shown : real.shown()) EXPECT_EQ(shown.owner, w->windowTitle());
+  }
   EXPECT_EQ(tessaro_test::sqlite_rows(wage_files_.vouchers,
                                       "SELECT 摘要, 总账科目, 明细科目, 借方金额, 贷方金额, 制单 FROM data WHERE "
                                       "备用文本 = '门店导购' ORDER BY 行次"),
@@ -218,6 +322,10 @@ TEST_F(WageWindowTest, TheDesignWindowMovesMembersAndItemsAndRefusesWhatItCannot
       ASSERT_TRUE(details.append({parts[0], parts[1]}));
     }
     ASSERT_TRUE(details.close());
+    // Three-column details of the test's own in place of the shipped columns of 管理费用.
+    platform::db::Table columns(wage_files_.column_subjects, wage_files_.password);
+    ASSERT_TRUE(columns.remove(platform::db::eq(u("总账科目"), u("管理费用"))));
+    ASSERT_TRUE(columns.close());
   }
   DesignWindow design(wage_files_);
   design.show();
@@ -315,8 +423,10 @@ TEST_F(WageWindowTest, AutoFillWalksTheItemColumnsAndTotalsOnClosing) {
   w->编辑框1->setText(u("2008"));
   w->编辑框2->setText(u("8"));
   choose_structure(u("管理人员"));
-  // A saved month: nothing until 工资编辑.
+  // A saved month: nothing until 工资编辑, and the window says so.
+  script_.press_on(kSavedMonthHint, MessageAnswer::kOk);
   press(u("自动填数"));
+  EXPECT_EQ(script_.shown_texts().last(), kSavedMonthHint);
   EXPECT_EQ(platform::ui::find_window(u("自动填列数据")), nullptr);
   press(u("工资编辑"));
   Grid* sheet = w->current_sheet();
@@ -363,6 +473,44 @@ TEST_F(WageWindowTest, AutoFillWalksTheItemColumnsAndTotalsOnClosing) {
   EXPECT_EQ(sheet->text(5, 4), u("850"));
   // 张敏: 5000 + 1500 + 800 + 350 − 300 − 90 − 100.
   EXPECT_EQ(sheet->text(2, 8), u("7160"));
+}
+
+// The wage window opened as the module opens it (deleted after closing) and closed
+// while 自动填列数据 works on its sheet: the auto-fill window goes with it, and a
+// press of 输入 on it could reach no sheet that is gone.
+TEST_F(WageWindowTest, TheAutoFillWindowClosesWithTheWageWindow) {
+  auto* w = new WageWindow(wage_files_, u("澜禾服饰"), u("李会计"));
+  w->resize(1000, 700);
+  w->open_non_modal(nullptr);
+  QPointer<WageWindow> opener(w);
+  w->编辑框1->setText(u("2008"));
+  w->编辑框2->setText(u("8"));
+  const QList<QListWidgetItem*> items = w->结构列表框->findItems(u("管理人员"), Qt::MatchExactly);
+  ASSERT_EQ(items.size(), 1);
+  w->结构列表框->setCurrentItem(items[0]);
+  w->open_month_sheet();
+  tessaro_test::RealDialogs real;
+  const auto press_button = [w](const QString& caption) {
+    for (int i = 0; i < w->工具条1->button_count(); ++i) {
+      if (w->工具条1->button_text(i) == caption) QTest::mouseClick(w->工具条1->button(i), Qt::LeftButton);
+    }
+  };
+  press_button(u("工资编辑"));
+  w->current_sheet()->set_current_cell(2, 4);
+  press_button(u("自动填数"));
+  QPointer<AutoFillWindow> fill = qobject_cast<AutoFillWindow*>(platform::ui::find_window(u("自动填列数据")));
+  ASSERT_TRUE(fill);
+  w->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(opener.isNull());
+  EXPECT_TRUE(fill.isNull() || !fill->isVisible());
+  if (fill) {
+    fill->组合框1->setCurrentIndex(1);
+    fill->编辑框2->setText(u("50"));
+    QTest::mouseClick(fill->按钮1, Qt::LeftButton);
+  }
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(fill.isNull());
 }
 
 TEST_F(WageWindowTest, StripsAndThePrintedSheet) {

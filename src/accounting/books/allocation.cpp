@@ -6,6 +6,8 @@
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/files/files.h"
+#include "platform/text/gbk.h"
+#include "platform/text/money_entry.h"
 #include "platform/text/numbers.h"
 
 namespace accounting {
@@ -20,6 +22,7 @@ namespace {
 const QString kSchemeName = QStringLiteral("方案名称");
 const QString kSchemeDetail = QStringLiteral("明细科目");
 const QString kSchemeRatio = QStringLiteral("分配比例");
+const QString kBookSummaryField = QStringLiteral("摘要");
 
 // A number the box does not hold as one of the books' keys finds no record.
 int whole_number(const QString& text) { return core::voucher_whole(text).value_or(0); }
@@ -39,7 +42,7 @@ QList<std::pair<QString, QVariant>> line_values(const AllocationLine& l) {
           {kFieldMonth, l.month},
           {kFieldDay, l.day},
           {kFieldNumber, l.number},
-          {QStringLiteral("摘要"), l.summary},
+          {kBookSummaryField, l.summary},
           {QStringLiteral("借方金额"), l.debit},
           {QStringLiteral("贷方金额"), l.credit},
           {kFieldLineNo, l.line_number},
@@ -59,8 +62,8 @@ AllocationStart start_allocation(VoucherEditorState& s, int line) {
   }
   AllocationLine a;
   a.subject = l[kColLedger];
-  a.debit = to_number(l[kColDebit]);
-  a.credit = to_number(l[kColCredit]);
+  a.debit = l.amount(kColDebit);
+  a.credit = l.amount(kColCredit);
   if (is_zero(a.debit) && is_zero(a.credit)) {
     start.message = QStringLiteral("请填写分摊金额");
     return start;
@@ -126,9 +129,18 @@ std::optional<AllocationRecord> open_allocation_record(const VoucherFiles& files
     allocation_failed(error, t.error());
     return std::nullopt;
   }
+  // The book's 摘要 is narrower than the voucher's: its copy is cut at a
+  // character boundary to the field, or no long summary could ever be allocated.
+  QList<std::pair<QString, QVariant>> values = line_values(line);
+  for (const platform::db::FieldDef& f : t.fields()) {
+    if (f.name != kBookSummaryField || f.type != platform::db::FieldType::kText || f.width <= 0) continue;
+    for (auto& [name, value] : values) {
+      if (name == kBookSummaryField) value = platform::text::gbk_cut(value.toString(), f.width);
+    }
+  }
   t.first();
   const bool found = t.find(eq(kFieldLineNo, line.line_number));
-  if (!(found ? t.set_values(line_values(line)) : t.append() && t.set_values(line_values(line))) || !t.commit()) {
+  if (!(found ? t.set_values(values) : t.append() && t.set_values(values)) || !t.commit()) {
     allocation_failed(error, t.error());
     return std::nullopt;
   }
@@ -190,6 +202,16 @@ QList<double> allocate_by_scheme(const VoucherFiles& files, const QString& subje
   return parts;
 }
 
+AllocationParts read_allocation_parts(const QStringList& details, const QStringList& texts) {
+  QList<double> parts;
+  for (int i = 0; i < texts.size(); ++i) {
+    const platform::text::MoneyEntry entry = platform::text::read_money(texts[i], details.value(i));
+    if (!entry.amount) return {std::nullopt, entry.refusal};
+    parts << *entry.amount;
+  }
+  return {parts, QString()};
+}
+
 bool correct_allocation(QList<double>& parts, double amount) {
   if (parts.isEmpty()) return false;
   double sum = 0;
@@ -205,7 +227,8 @@ bool correct_allocation(QList<double>& parts, double amount) {
       break;
     }
   }
-  parts[k] = sign * (sign * parts[k] - d);
+  // To the fen, as every part is: the parts then add up to the amount exactly.
+  parts[k] = platform::text::round_to(sign * (sign * parts[k] - d), 2);
   return true;
 }
 

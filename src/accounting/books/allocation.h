@@ -70,6 +70,15 @@ QStringList allocation_schemes(const VoucherFiles& files, const QString& subject
 QList<double> allocate_by_scheme(const VoucherFiles& files, const QString& subject, const QString& scheme,
                                  const QStringList& details, double amount);
 
+// The parts typed in the detail columns named `details`, each read by the books'
+// money rule (an empty cell is 0); the refusal names the first column whose text
+// is no amount of money ("办公费最多只能有两位小数"), nullopt parts then.
+struct AllocationParts {
+  std::optional<QList<double>> parts;
+  QString refusal;
+};
+AllocationParts read_allocation_parts(const QStringList& details, const QStringList& texts);
+
 // Makes the parts add up to the amount when they do not (within 1e-7), working in
 // the amount's sign: the first part that exceeds the difference takes it, else the
 // first part. True when a part changed. No parts: false, nothing to correct.

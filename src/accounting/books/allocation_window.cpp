@@ -88,11 +88,12 @@ QStringList AllocationWindow::details() const {
   return names;
 }
 
-QList<double> AllocationWindow::parts() const {
-  QList<double> values;
-  for (int c = kAllocationFixedFields; c < 高级表格1->column_count(); ++c)
-    values << platform::text::to_number(高级表格1->text(1, c));
-  return values;
+std::optional<QList<double>> AllocationWindow::parts() const {
+  QStringList texts;
+  for (int c = kAllocationFixedFields; c < 高级表格1->column_count(); ++c) texts << 高级表格1->text(1, c);
+  const AllocationParts read = read_allocation_parts(details(), texts);
+  if (!read.parts) platform::ui::message_box(read.refusal);
+  return read.parts;
 }
 
 void AllocationWindow::show_parts(const QList<double>& parts) {
@@ -107,21 +108,25 @@ void AllocationWindow::allocate() {
     return;
   }
   show_parts(allocate_by_scheme(files_, line_.subject, 组合框1->currentText(), details(),
-                                platform::text::to_number(编辑框1->text())));
+                                allocation_amount(line_).value_or(0)));
 }
 
-void AllocationWindow::check_allocation_sum() {
-  QList<double> values = parts();
-  if (!correct_allocation(values, platform::text::to_number(编辑框1->text()))) return;
+bool AllocationWindow::check_allocation_sum() {
+  std::optional<QList<double>> values = parts();
+  if (!values) return false;
+  if (!correct_allocation(*values, allocation_amount(line_).value_or(0))) return true;
   platform::ui::message_box(QStringLiteral("金额不相等,系统将为你修改"), QString(), platform::ui::MessageIcon::kError);
-  show_parts(values);
+  show_parts(*values);
+  return true;
 }
 
 void AllocationWindow::save_allocation() {
   高级表格1->finish_edit(true);
-  check_allocation_sum();
+  if (!check_allocation_sum()) return;
+  const std::optional<QList<double>> values = parts();
+  if (!values) return;
   QString error;
-  if (!save_allocation_parts(files_, line_, parts(), &error)) {
+  if (!save_allocation_parts(files_, line_, *values, &error)) {
     platform::ui::message_box(error, QString(), platform::ui::MessageIcon::kError);
     return;
   }

@@ -39,7 +39,8 @@ class AllocationWindow : public platform::ui::FormWindow {
   QPushButton* 按钮2;
 
   // The detail parts as the grid shows them.
-  QList<double> parts() const;
+  // The typed parts; nullopt (the refusal shown) when one is no amount of money.
+  std::optional<QList<double>> parts() const;
 
  protected:
   void on_created() override;
@@ -47,7 +48,8 @@ class AllocationWindow : public platform::ui::FormWindow {
  private:
   void allocate();
   // The hand-made parts checked: "金额不相等,系统将为你修改" and corrected.
-  void check_allocation_sum();
+  // False when a typed part was refused.
+  bool check_allocation_sum();
   void save_allocation();
   void show_parts(const QList<double>& parts);
   // The subject's schemes as fpfa.edb holds them now (a scheme saved in another

@@ -47,7 +47,12 @@ FirstLevelLedgerWindow::FirstLevelLedgerWindow(const LedgerFiles& files, const Q
   set_help(platform::files::program_dir() + QStringLiteral("/软件说明/澜禾软件说明书.hlp"),
            QString::number(kLedgerHelpTopic));
 
-  connect(名称列表, &QListWidget::itemClicked, this, [this] { choose_listed_subject(); });
+  // The page follows the current subject however the row moved; a press on the
+  // current subject or Enter builds it again.
+  connect(名称列表, &platform::ui::List::current_item_changed, this, [this](int row) {
+    if (row >= 0) choose_listed_subject();
+  });
+  connect(名称列表, &platform::ui::List::current_item_pressed, this, [this] { choose_listed_subject(); });
   名称列表->installEventFilter(this);
   connect(组合框1, &QComboBox::activated, this, [this](int index) { choose_dropdown_subject(index); });
   connect(编辑框4, &QLineEdit::textEdited, this, [this](const QString& text) { filter_subjects_by_shortcut(text); });
@@ -63,6 +68,8 @@ void FirstLevelLedgerWindow::on_created() {
   for (const LedgerSubject& s : subjects_) 组合框1->addItem(s.name);
   组合框1->setCurrentIndex(-1);
   list_all_subjects();
+  // The first subject is offered, not built: no period is set yet.
+  filling_ = true;
   if (名称列表->count() > 0) 名称列表->setCurrentRow(0);
   filling_ = false;
   reset_ledger_column_widths();

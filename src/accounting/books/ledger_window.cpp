@@ -72,7 +72,7 @@ LedgerWindow::LedgerWindow(const QString& caption, const LedgerFiles& files, con
   编辑框5 = platform::ui::unit<QLineEdit>(外形框1, "编辑框5", QRect(58, 10, 120, 22));
   透明标签4 = platform::ui::unit<QLabel>(外形框1, "透明标签4", QRect(8, 38, 48, 22), QStringLiteral("月份："));
   编辑框6 = platform::ui::unit<QLineEdit>(外形框1, "编辑框6", QRect(58, 38, 120, 22));
-  名称列表 = platform::ui::unit<QListWidget>(外形框1, "名称列表", QRect(8, 100, 174, 380));
+  名称列表 = platform::ui::unit<platform::ui::List>(外形框1, "名称列表", QRect(8, 100, 174, 380));
   组合框1 = platform::ui::unit<QComboBox>(外形框1, "组合框1", QRect(8, 70, 174, 22));
   三栏打印按钮 = platform::ui::unit<QPushButton>(外形框1, "三栏打印按钮", QRect(8, 540, 84, 28), QStringLiteral("打印"));
   时钟1 = new QTimer(this);

@@ -24,6 +24,7 @@ class QTimer;
 
 namespace platform::ui {
 class Grid;
+class List;
 }
 
 namespace accounting {
@@ -49,7 +50,7 @@ class LedgerWindow : public platform::ui::FormWindow {
   QLineEdit* 编辑框5;
   QLabel* 透明标签4;
   QLineEdit* 编辑框6;
-  QListWidget* 名称列表;
+  platform::ui::List* 名称列表;
   QComboBox* 组合框1;
   QPushButton* 三栏打印按钮;
   QTimer* 时钟1;

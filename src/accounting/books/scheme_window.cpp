@@ -30,9 +30,13 @@ SchemeWindow::SchemeWindow(const VoucherFiles& files, const QString& subject, QW
   编辑框1->installEventFilter(this);
   方案编辑 = platform::ui::unit<QPushButton>(this, "方案编辑", QRect(290, 44, 87, 28), QStringLiteral("保存"));
   方案表 = platform::ui::unit<platform::ui::Grid>(this, "方案表", QRect(8, 80, 250, 200));
-  列表框1 = platform::ui::unit<QListWidget>(this, "列表框1", QRect(266, 80, 111, 200));
+  auto* schemes = platform::ui::unit<platform::ui::List>(this, "列表框1", QRect(266, 80, 111, 200));
+  列表框1 = schemes;
   set_help(platform::files::program_dir() + QStringLiteral("/软件说明/澜禾软件说明书.hlp"), QString::number(kSchemeHelpTopic));
-  connect(列表框1, &QListWidget::itemClicked, this, [this] { open_scheme(); });
+  // The name and ratios shown are the current scheme's, however the row moved.
+  connect(schemes, &platform::ui::List::current_item_changed, this, [this](int row) {
+    if (row >= 0) open_scheme();
+  });
   connect(方案编辑, &QPushButton::clicked, this, [this] { save_scheme_rows(); });
 }
 

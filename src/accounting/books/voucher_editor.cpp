@@ -9,6 +9,7 @@
 #include "platform/db/table_files.h"
 #include "platform/files/files.h"
 #include "platform/text/gbk_text.h"
+#include "platform/text/money_entry.h"
 #include "platform/text/numbers.h"
 
 namespace accounting {
@@ -67,6 +68,38 @@ LineKind VoucherEntryLine::kind() const {
   if (k == kKindHeader) return LineKind::kHeader;
   if (k == kKindMultiColumn) return LineKind::kMultiColumn;
   return LineKind::kPlain;
+}
+
+QString VoucherEntryLine::set_amount(int column, const QString& text) {
+  std::optional<double>& amount = column == kColDebit ? debit : credit;
+  const platform::text::MoneyEntry entry =
+      platform::text::read_money(text, column == kColDebit ? kDebitCaption : kCreditCaption);
+  amount = entry.amount;
+  if (!entry.amount) {
+    cells[static_cast<size_t>(column)] = text;
+    return entry.refusal;
+  }
+  cells[static_cast<size_t>(column)] = text.trimmed().isEmpty() ? QString() : to_text(*entry.amount);
+  return QString();
+}
+
+double VoucherEntryLine::amount(int column) const {
+  return (column == kColDebit ? debit : credit).value_or(0);
+}
+
+VoucherMessages enter_voucher_cell(VoucherEditorState& s, int line, int column, const QString& text) {
+  VoucherMessages messages;
+  if (line < 0 || line >= static_cast<int>(s.lines.size()) || column < 0 || column >= kVoucherFields)
+    return messages;
+  VoucherEntryLine& l = s.lines[static_cast<size_t>(line)];
+  if (column != kColDebit && column != kColCredit) {
+    l[column] = text;
+    return messages;
+  }
+  const QString refusal = l.set_amount(column, text);
+  if (!refusal.isEmpty())
+    messages.append({QStringLiteral("第%1行的%2").arg(line + 1).arg(refusal), VoucherMessage::Style::kPlain, true});
+  return messages;
 }
 
 int kind_colour(LineKind kind) {
@@ -188,7 +221,14 @@ void load_voucher(VoucherEditorState& s, int index, VoucherMessages* messages) {
   s.header.cashier = first[kColCashier];
   s.header.reviewer = first[kColReviewer];
   s.header.maker = first[kColMaker];
-  for (const VoucherCells& c : cells) s.lines.push_back({c});
+  for (const VoucherCells& c : cells) {
+    VoucherEntryLine l{c};
+    // A stored amount is read by the same rule as a typed one: one the books
+    // cannot take (a damaged record) is refused by 修改 until it is typed again.
+    l.set_amount(kColDebit, c[kColDebit]);
+    l.set_amount(kColCredit, c[kColCredit]);
+    s.lines.push_back(l);
+  }
   // The lines' subjects are the tables' now: a later change there refuses the save.
   refresh_subject_lists(s);
   // An allocation made for the voucher shown before must never be saved with this one.
@@ -502,29 +542,39 @@ VoucherMessages balance_check(VoucherEditorState& s) {
   double credit = 0;
   for (const VoucherEntryLine& l : s.lines) {
     if (l.kind() == LineKind::kHeader) continue;
-    debit += to_number(l[kColDebit]);
-    credit += to_number(l[kColCredit]);
+    debit += l.amount(kColDebit);
+    credit += l.amount(kColCredit);
   }
+  // Summed to the fen: the amounts have two decimals at most.
+  debit = platform::text::round_to(debit, 2);
+  credit = platform::text::round_to(credit, 2);
   s.debit_total = to_text(debit);
   s.credit_total = to_text(credit);
   // A header shows the sums of the detail lines below it, up to the next header.
   int header = -1;
+  const auto show = [](VoucherEntryLine& h, int column, double value) {
+    std::optional<double>& amount = column == kColDebit ? h.debit : h.credit;
+    amount = platform::text::round_to(value, 2);
+    h[column] = to_text(*amount);
+  };
   for (int i = 0; i < static_cast<int>(s.lines.size()); ++i) {
     VoucherEntryLine& l = s.lines[i];
     if (l.kind() == LineKind::kHeader) {
       header = i;
       l[kColDebit].clear();
       l[kColCredit].clear();
+      l.debit = 0.0;
+      l.credit = 0.0;
     } else if (l[kColLedger].isEmpty() && header >= 0) {
       VoucherEntryLine& h = s.lines[header];
-      h[kColDebit] = to_text(to_number(h[kColDebit]) + to_number(l[kColDebit]));
-      h[kColCredit] = to_text(to_number(h[kColCredit]) + to_number(l[kColCredit]));
+      show(h, kColDebit, h.amount(kColDebit) + l.amount(kColDebit));
+      show(h, kColCredit, h.amount(kColCredit) + l.amount(kColCredit));
     }
   }
-  const double difference = to_number(s.debit_total) - to_number(s.credit_total);
+  const double difference = debit - credit;
   if (!platform::text::is_zero(difference)) {
     s.balanced = false;
-    s.balance_caption = QStringLiteral("借贷相差：") + to_text(difference);
+    s.balance_caption = QStringLiteral("借贷相差：") + to_text(platform::text::round_to(difference, 2));
     messages.append({QStringLiteral("借贷数据不相等,有明细科目时必须填列明细"), VoucherMessage::Style::kPlain, true});
   } else {
     s.balanced = true;

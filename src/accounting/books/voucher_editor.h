@@ -59,12 +59,31 @@ enum class LineKind { kPlain, kHeader, kMultiColumn };
 
 struct VoucherEntryLine {
   VoucherCells cells;
+  // The debit and credit as checked numbers, read once from what was typed or
+  // loaded (set_amount): the totals, every check and the save read these, never
+  // the cells again. nullopt: the cell holds a text that is no amount of money,
+  // which the save refuses by the box's name.
+  std::optional<double> debit = 0.0;
+  std::optional<double> credit = 0.0;
+
   QString& operator[](int column) { return cells[static_cast<size_t>(column)]; }
   const QString& operator[](int column) const { return cells[static_cast<size_t>(column)]; }
   // An empty or unknown 颜色 is a plain line.
   LineKind kind() const;
   bool system_made() const { return cells[kColSystemMade] == kTrueText; }
+  // Reads `text` into the amount of `column` (kColDebit or kColCredit) by the
+  // books' money rule (platform/text/money_entry.h; an empty text is 0). Taken:
+  // the cell shows the number as it is stored (empty for an empty text) and the
+  // result is empty. Refused: the cell keeps the text, the amount is nullopt and
+  // the refusal names the box ("借方金额最多只能有两位小数").
+  QString set_amount(int column, const QString& text);
+  // The amount of `column`, 0 while it is refused.
+  double amount(int column) const;
 };
+
+// The captions of the amount columns, as refusals name them.
+inline const QString kDebitCaption = QStringLiteral("借方金额");
+inline const QString kCreditCaption = QStringLiteral("贷方金额");
 
 // The amount colour of a line kind (0x00BBGGRR): blue, black, violet.
 int kind_colour(LineKind kind);
@@ -114,7 +133,8 @@ struct VoucherButtons {
 
 // A message for the window to show.
 struct VoucherMessage {
-  enum class Style { kPlain, kError };
+  // kWarning: the save went through, something after it did not.
+  enum class Style { kPlain, kError, kWarning };
   QString text;
   Style style = Style::kPlain;
   bool beep = false;
@@ -244,6 +264,11 @@ bool pick_subject(VoucherEditorState& s, int line, int column, int item, Voucher
 // The grid's current cell moved: hides the follow box and the list (except on the
 // 分摊 column).
 void voucher_cursor_moved(VoucherEditorState& s, int column);
+
+// What was typed into an amount cell of line `line` (kColDebit or kColCredit),
+// read once into the line (VoucherEntryLine::set_amount); the refusal, naming the
+// line and the box, when it is no amount of money. Other columns keep the text.
+VoucherMessages enter_voucher_cell(VoucherEditorState& s, int line, int column, const QString& text);
 
 // --- the balance ---
 

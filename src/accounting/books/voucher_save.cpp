@@ -12,6 +12,7 @@
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
+#include "platform/text/money_entry.h"
 #include "platform/text/numbers.h"
 
 namespace accounting {
@@ -106,22 +107,38 @@ bool entry_checks(VoucherEditorState& s, Mode mode, VoucherMessages* m) {
     plain(m, QStringLiteral("附件张数必须是不小于0的整数"));
     return false;
   }
-  for (int i = 0; i < static_cast<int>(s.lines.size()); ++i) {
+  const int count = static_cast<int>(s.lines.size());
+  for (int i = 0; i < count; ++i) {
     const VoucherEntryLine& l = s.lines[i];
-    for (auto [column, name] : {std::pair{kColDebit, "借方金额"}, std::pair{kColCredit, "贷方金额"}}) {
-      if (!l[column].trimmed().isEmpty() && !parse_number(l[column])) {
-        plain(m, QStringLiteral("第%1行的%2不是数字").arg(i + 1).arg(QString::fromUtf8(name)));
+    // The amounts were read when they were typed; a refused one stays refused.
+    for (auto [column, caption] : {std::pair{kColDebit, kDebitCaption}, std::pair{kColCredit, kCreditCaption}}) {
+      if (!(column == kColDebit ? l.debit : l.credit)) {
+        plain(m, QStringLiteral("第%1行的%2").arg(i + 1).arg(platform::text::read_money(l[column], caption).refusal));
         return false;
       }
     }
     // A header's amounts are its details' sums; any other line with an amount
     // needs its subject, or the voucher would be stored without that amount.
-    const bool amount = !platform::text::is_zero(to_number(l[kColDebit])) ||
-                        !platform::text::is_zero(to_number(l[kColCredit]));
+    const bool amount = !platform::text::is_zero(l.amount(kColDebit)) || !platform::text::is_zero(l.amount(kColCredit));
     if (amount && !saved_line(l) && l.kind() != LineKind::kHeader) {
       plain(m, QStringLiteral("第%1行有金额但没有科目，请选择科目或删除该行").arg(i + 1));
       return false;
     }
+    // A header without a detail line below it would be stored at 0 whatever
+    // was typed on it.
+    if (saved_line(l) && l.kind() == LineKind::kHeader) {
+      bool details = false;
+      for (int j = i + 1; j < count && s.lines[j][kColLedger].isEmpty() && !details; ++j)
+        details = !s.lines[j][kColDetail].isEmpty();
+      if (!details) {
+        plain(m, QStringLiteral("第%1行需要选择明细科目").arg(i + 1));
+        return false;
+      }
+    }
+  }
+  if (std::none_of(s.lines.begin(), s.lines.end(), saved_line)) {
+    plain(m, kNoLinesMessage);
+    return false;
   }
   return true;
 }
@@ -162,8 +179,7 @@ bool read_allocations(const VoucherEditorState& s, QList<BookRow>* rows, Voucher
     }
     // The book's columns must hold the whole amount: a window closed without
     // 保存 leaves a record whose parts are still zero.
-    const std::optional<double> amount =
-        side_amount(l[kColDirection], to_number(l[kColDebit]), to_number(l[kColCredit]));
+    const std::optional<double> amount = side_amount(l[kColDirection], l.amount(kColDebit), l.amount(kColCredit));
     if (!platform::text::is_zero(parts - amount.value_or(parts))) {
       error(m, kNotAllocated2);
       return false;
@@ -231,7 +247,8 @@ QVariantList line_values(Table& pz, const VoucherEntryLine& l, const VoucherHead
         values << QVariant(text);
         break;
       default:
-        values << QVariant(to_number(text));
+        // The amounts as they were read when typed; the cells only show them.
+        values << QVariant(column == kColDebit || column == kColCredit ? l.amount(column) : to_number(text));
         break;
     }
   }
@@ -240,12 +257,16 @@ QVariantList line_values(Table& pz, const VoucherEntryLine& l, const VoucherHead
 
 // The work copies follow pz whatever became of the write. Only after a save does
 // the window hold what pz holds: the voucher on screen is reloaded from them.
-void refresh_work_copies(VoucherEditorState& s, bool saved, VoucherMessages* m) {
+// Empty when they were made, else which copy failed and why (the cause may name
+// pz, which the copy read: the copy is named first, so that it is not taken for
+// a failed save of pz).
+QString refresh_work_copies(VoucherEditorState& s, bool saved) {
   QString why;
   if (saved) s.vouchers_loaded = platform::db::LoadedCounts({s.files.voucher_table()});
-  if (!make_year_copy(s.files, core::voucher_whole(s.accounting_year).value_or(0), &why) ||
-      !make_month_copy(s.files, s.month, &why))
-    error(m, why);
+  if (!make_year_copy(s.files, core::voucher_whole(s.accounting_year).value_or(0), &why))
+    return s.files.year_copy() + QStringLiteral("：") + why;
+  if (!make_month_copy(s.files, s.month, &why)) return s.files.month_copy() + QStringLiteral("：") + why;
+  return {};
 }
 
 SaveOutcome run_save(VoucherEditorState& s, Mode mode) {
@@ -390,7 +411,7 @@ SaveOutcome run_save(VoucherEditorState& s, Mode mode) {
     }
     if (!ok) failure = why;
   }
-  refresh_work_copies(s, ok, m);
+  const QString not_refreshed = refresh_work_copies(s, ok);
   if (!ok) {
     // The reason, unless a step said it already, then the verdict.
     const bool told = std::any_of(m->begin(), m->end(), [&](const VoucherMessage& v) { return v.text == failure; });
@@ -405,9 +426,21 @@ SaveOutcome run_save(VoucherEditorState& s, Mode mode) {
     s.numbers << h.number;
     s.number_index = static_cast<int>(s.numbers.size()) - 1;
   }
+  // The voucher is stored: what fails from here on is the list shown of it, told
+  // once, apart from the save, as a warning.
+  QStringList list_failures;
+  if (!not_refreshed.isEmpty()) list_failures << not_refreshed;
   VoucherMessages reload;
   load_voucher(s, s.number_index, &reload);
-  out.messages.append(reload);
+  for (const VoucherMessage& r : reload) {
+    if (r.style == VoucherMessage::Style::kError)
+      list_failures << r.text;
+    else
+      out.messages.append(r);
+  }
+  if (!list_failures.isEmpty())
+    m->append({QStringLiteral("凭证已保存，但凭证列表未能刷新。\n") + list_failures.join(QStringLiteral("\n")),
+               VoucherMessage::Style::kWarning, false});
   s.stored = true;
   return out;
 }

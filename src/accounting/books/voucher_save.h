@@ -11,6 +11,8 @@
 
 namespace accounting {
 
+// A voucher with no line that names a subject.
+inline const QString kNoLinesMessage = QStringLiteral("凭证没有会计科目，不能保存");
 // A save refused because what the window loaded changed since (nothing written).
 inline const QString kVoucherSubjectsChangedMessage = QStringLiteral("会计科目已在别处修改，请关闭本窗口后重新打开");
 inline const QString kVoucherChangedMessage = QStringLiteral("凭证已在别处修改，请关闭本窗口后重新打开");

@@ -431,8 +431,9 @@ void VoucherWindow::show_messages(const VoucherMessages& messages) {
   for (const VoucherMessage& m : messages) {
     if (m.beep) QApplication::beep();
     platform::ui::message_box(m.text, QString(),
-                              m.style == VoucherMessage::Style::kError ? platform::ui::MessageIcon::kError
-                                                                       : platform::ui::MessageIcon::kNone);
+                              m.style == VoucherMessage::Style::kError     ? platform::ui::MessageIcon::kError
+                              : m.style == VoucherMessage::Style::kWarning ? platform::ui::MessageIcon::kWarning
+                                                                           : platform::ui::MessageIcon::kNone);
   }
 }
 
@@ -721,7 +722,10 @@ void VoucherWindow::cell_edited(int row, int column, bool accepted) {
   if (!accepted || row < kVoucherHeaderRows) return;
   const int line = row - kVoucherHeaderRows;
   if (line >= static_cast<int>(state_.lines.size()) || column < 0 || column >= kVoucherFields) return;
-  state_.lines[static_cast<size_t>(line)][column] = 凭证表->text(row, column);
+  const VoucherMessages messages = enter_voucher_cell(state_, line, column, 凭证表->text(row, column));
+  // An amount shows as it was read (and will be stored); a refused one keeps its text.
+  if (column == kColDebit || column == kColCredit) show_line(line);
+  show_messages(messages);
 }
 
 void VoucherWindow::cursor_moved(int row, int column) {

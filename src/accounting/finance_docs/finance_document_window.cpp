@@ -304,6 +304,9 @@ void FinanceDocumentWindow::apply_type(int index) {
     费用明细科目框->addItems(expense_subjects(book_));
     费用明细科目框->setCurrentIndex(-1);
   }
+  // A list with nothing to choose would only meet "项目填列不完整" at 开单: say why now.
+  const QString reason = empty_list_reason(book_, lists_, index);
+  if (!reason.isEmpty()) platform::ui::message_box(reason, QString(), platform::ui::MessageIcon::kInformation);
 }
 
 void FinanceDocumentWindow::show_counterpart(int row) {

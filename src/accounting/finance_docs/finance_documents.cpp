@@ -1,6 +1,7 @@
 #include "accounting/finance_docs/finance_documents.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <QSet>
 #include <tuple>
 
@@ -9,6 +10,7 @@
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/files/files.h"
+#include "platform/text/money_entry.h"
 #include "platform/text/numbers.h"
 
 namespace accounting {
@@ -254,6 +256,34 @@ QStringList counterpart_names(const FinanceBook& book, const CounterpartLists& l
   return names;
 }
 
+QString empty_list_reason(const FinanceBook& book, const CounterpartLists& lists, int type_index) {
+  const FinanceType* type = finance_type(type_index);
+  if (!type) return QString();
+  const auto none = [](const QStringList& names) {
+    return std::none_of(names.cbegin(), names.cend(), [](const QString& n) { return !n.isEmpty(); });
+  };
+  const QString expense_reason = QStringLiteral("管理费用还没有多栏明细科目，") + type->name +
+                                 QStringLiteral("无费用科目可选：请先在会计设置的多栏明细中为管理费用设置费用科目");
+  if (type_index == kFinanceSettlement && none(expense_subjects(book))) return expense_reason;
+  if (!none(counterpart_names(book, lists, type_index))) return QString();
+  switch (type->counterparts) {
+    case CounterpartKind::kExpenseSubject:
+      return expense_reason;
+    case CounterpartKind::kBankAccount:
+      return QStringLiteral("银行存款还没有明细科目，") + type->name +
+             QStringLiteral("无银行账号可选：请先在会计设置中为银行存款添加明细科目（银行账号）");
+    case CounterpartKind::kCustomer:
+      return type->name + QStringLiteral("无客户可选：请先在客户资料中添加客户");
+    case CounterpartKind::kSupplier:
+      return type->name + QStringLiteral("无供应商可选：请先在供应商资料中添加供应商");
+    case CounterpartKind::kDebtor:
+      return type->name + QStringLiteral("无借款人可选：请先在其他应收款资料中添加借款人");
+    case CounterpartKind::kStaff:
+      return type->name + QStringLiteral("无付款人可选：请先在员工花名册中添加员工");
+  }
+  return QString();
+}
+
 QList<int> search_counterparts(const CounterpartLists& lists, int type_index, const QString& typed) {
   QList<int> found;
   if (typed.isEmpty() || (type_index != kFinanceReceipt && type_index != kFinancePayment)) return found;
@@ -434,6 +464,8 @@ QString amount_caption(const FinanceDraft& d) {
 
 FinanceMessage refusal(const QString& text) { return {text, FinanceIcon::kNone}; }
 
+const QString kReceiptsCaption = QStringLiteral("票据总额");
+
 }  // namespace
 
 FinanceMessages make_out_finance_document(FinanceDraft& draft, const FinanceBook& book, bool automatic_numbering) {
@@ -445,12 +477,19 @@ FinanceMessages make_out_finance_document(FinanceDraft& draft, const FinanceBook
   const bool settlement = draft.type_index == kFinanceSettlement;
   if (settlement && draft.funds_balance != kBalanceReturned && draft.funds_balance != kBalanceOwed)
     return {refusal(kChooseFundsBalanceMessage)};
-  // An amount the books cannot take is refused before anything is worked out.
-  const std::optional<double> amount = parse_number(draft.amount);
+  // An amount the books cannot take is refused before anything is worked out:
+  // what the balance moves by, the voucher books and the statement prints (in
+  // figures and in capitals) is then one number.
+  const platform::text::MoneyEntry typed = platform::text::read_money(draft.amount, amount_caption(draft), false);
+  if (!typed.amount && parse_number(draft.amount)) return {refusal(typed.refusal)};
+  const std::optional<double> amount = typed.amount;
   if (settlement) {
     if (!amount || platform::text::num_less(*amount, 0))
       return {refusal(amount_caption(draft) + QStringLiteral("必须是不小于0的数字"))};
-    const std::optional<double> receipts = parse_number(draft.expense_amount);
+    const platform::text::MoneyEntry receipts_typed =
+        platform::text::read_money(draft.expense_amount, kReceiptsCaption, false);
+    if (!receipts_typed.amount && parse_number(draft.expense_amount)) return {refusal(receipts_typed.refusal)};
+    const std::optional<double> receipts = receipts_typed.amount;
     if (!receipts || !platform::text::num_greater(*receipts, 0))
       return {refusal(QStringLiteral("票据总额必须是大于0的数字"))};
     // Paying back more than the receipts would credit the debtor's account with a

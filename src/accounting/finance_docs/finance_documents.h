@@ -154,6 +154,10 @@ QStringList handler_names(const FinanceBook& book);
 // What the counterpart box of a type offers: the names of its list, or the bank
 // accounts or expense subjects.
 QStringList counterpart_names(const FinanceBook& book, const CounterpartLists& lists, int type_index);
+// Why a type cannot be made out when it opens: the list it needs (its counterparts,
+// or 借款报销's expense subjects) holds nothing, and where to set it up. Empty when
+// every list it needs has entries.
+QString empty_list_reason(const FinanceBook& book, const CounterpartLists& lists, int type_index);
 // The rows of the type's list whose shortcut begins with `typed` (收货款 and 付货款
 // only; other types find nothing).
 QList<int> search_counterparts(const CounterpartLists& lists, int type_index, const QString& typed);

@@ -104,11 +104,6 @@ QList<VoucherLine> finance_voucher_lines(const FinanceDraft& d, int voucher_numb
   return core::voucher_lines(head, entries_of(d));
 }
 
-int finance_voucher_number(Table& vouchers, int month) {
-  return core::voucher_number_after(
-      vouchers.max(QStringLiteral("号"), platform::db::eq(QStringLiteral("月"), month)));
-}
-
 bool append_finance_voucher_line(Table& vouchers, const VoucherLine& line) {
   return vouchers.append(core::voucher_line_values(line));
 }
@@ -202,7 +197,9 @@ FinancePostOutcome post_finance_document(const FinanceDraft& d, const FinanceBoo
   {
     Table vouchers;
     if (!vouchers.open(book.voucher_table(), password)) return fail(vouchers.error());
-    const int number = finance_voucher_number(vouchers, d.date.date().month());
+    // Numbers restart every month of every year, as for every other posting.
+    const QDate day = d.date.date();
+    const int number = core::next_voucher_number(vouchers, day.year(), day.month());
     const platform::db::FieldList fields = vouchers.fields();
     for (VoucherLine line : finance_voucher_lines(d, number, book.session.operator_name)) {
       core::fit_voucher_texts(fields, line);

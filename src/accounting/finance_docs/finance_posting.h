@@ -25,10 +25,6 @@ inline const QString kSaveFailedMessage = QStringLiteral("保存失败");
 QList<core::VoucherLine> finance_voucher_lines(const FinanceDraft& draft, int voucher_number,
                                                const QString& operator_name);
 
-// The number of the document's voucher in the open voucher table: one past the
-// largest 号 among the lines of its month, whatever their year; 1 when none.
-int finance_voucher_number(platform::db::Table& vouchers, int month);
-
 // Appends one voucher line with 颜色 left empty; false with the table's error.
 [[nodiscard]] bool append_finance_voucher_line(platform::db::Table& vouchers, const core::VoucherLine& line);
 

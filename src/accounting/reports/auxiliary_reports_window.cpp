@@ -68,11 +68,11 @@ AuxiliaryReportsWindow::AuxiliaryReportsWindow(const VoucherFiles& files, const 
   往来汇总表 = unit<platform::ui::Grid>(page0, "往来汇总表", QRect(8, 66, 403, 470));
   往来汇总表->set_editable(false);
   标签1 = unit<QLabel>(page0, "标签1", QRect(420, 40, 150, 24), QStringLiteral("连续统计项目"));
-  导航列表框 = unit<QListWidget>(page0, "导航列表框", QRect(420, 66, 150, 470));
+  导航列表框 = unit<platform::ui::List>(page0, "导航列表框", QRect(420, 66, 150, 470));
   按钮4 = unit<QPushButton>(page0, "按钮4", QRect(576, 220, 32, 28), QStringLiteral("←"));
   按钮6 = unit<QPushButton>(page0, "按钮6", QRect(576, 260, 32, 28), QStringLiteral("→"));
   标签2 = unit<QLabel>(page0, "标签2", QRect(614, 40, 170, 24), QStringLiteral("所有二级科目项目"));
-  导航列表框1 = unit<QListWidget>(page0, "导航列表框1", QRect(614, 66, 170, 470));
+  导航列表框1 = unit<platform::ui::List>(page0, "导航列表框1", QRect(614, 66, 170, 470));
 
   标题标签 = unit<QLabel>(page1, "标题标签", QRect(0, 4, 790, 28), QStringLiteral("试算平衡表"));
   标题标签->setAlignment(Qt::AlignCenter);
@@ -110,7 +110,8 @@ AuxiliaryReportsWindow::AuxiliaryReportsWindow(const VoucherFiles& files, const 
 
   connect(报表选择夹, &QTabWidget::currentChanged, this, [this] { 报表选择夹->lower(); });
   connect(组合框3, &QComboBox::activated, this, [this] { show_detail_for_chosen_subject(); });
-  connect(导航列表框1, &QListWidget::itemClicked, this, [this] { show_detail_for_listed_subject(); });
+  // The detail report follows the current subject, however the row moved.
+  connect(导航列表框1, &platform::ui::List::current_item_changed, this, [this] { show_detail_for_listed_subject(); });
   connect(按钮31, &QPushButton::clicked, this, [this] { show_continuous_partner_report(); });
   connect(按钮4, &QPushButton::clicked, this, [this] { add_continuous_subject(); });
   connect(按钮6, &QPushButton::clicked, this, [this] { remove_continuous_subject(); });

@@ -24,6 +24,7 @@ class QTabWidget;
 
 namespace platform::ui {
 class Grid;
+class List;
 }
 
 namespace accounting {
@@ -56,7 +57,7 @@ class AuxiliaryReportsWindow : public platform::ui::FormWindow {
   QLabel* 标签1;
   QListWidget* 导航列表框;
   QLabel* 标签2;
-  QListWidget* 导航列表框1;
+  platform::ui::List* 导航列表框1;
   QPushButton* 按钮4;
   QPushButton* 按钮6;
   // Page "资产负债试算平衡表".

@@ -104,4 +104,10 @@ QStringList first_level_subject_names(const QString& books_folder, const QString
   return names;
 }
 
+QString unknown_terms_notice(const FormulaEditorState& editor, const SubjectChart& chart) {
+  if (!editor.formula_mode) return QString();
+  const QStringList unknown = unknown_subject_terms(editor_cell_text(editor), chart);
+  return unknown.isEmpty() ? QString() : QStringLiteral("科目表中没有：") + unknown.join(kCaptionSeparator);
+}
+
 }  // namespace accounting

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "accounting/reports/formula_evaluation.h"
 #include "accounting/reports/report_templates.h"
 
 namespace accounting {
@@ -79,5 +80,10 @@ QStringList subjects_by_typed_shortcut(const QString& books_folder, const QStrin
 QStringList detail_choices(const QString& books_folder, const QString& password, const QString& subject);
 // The 总账科目 of zzkm.edb in table order.
 QStringList first_level_subject_names(const QString& books_folder, const QString& password);
+
+// What the editor says of the cell as it stands: the terms of a "$" formula
+// naming a subject the chart does not hold ("科目表中没有：+生产成本j"), which
+// would count 0; empty when there is none.
+QString unknown_terms_notice(const FormulaEditorState& editor, const SubjectChart& chart);
 
 }  // namespace accounting

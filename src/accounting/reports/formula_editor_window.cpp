@@ -43,6 +43,10 @@ FormulaEditorWindow::FormulaEditorWindow(const QString& books_folder, const QStr
   方向框->addItems(kKindChoices);
   for (QComboBox* box : {一级科目, static_cast<QComboBox*>(二级科目), 加减符号框, 统计形式框, 方向框})
     box->setCurrentIndex(-1);
+  未知科目标签 = unit<QLabel>(this, "未知科目标签", QRect(456, 130, 196, 76));
+  未知科目标签->setWordWrap(true);
+  未知科目标签->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  未知科目标签->setStyleSheet(QStringLiteral("color: red"));
   按钮1 = unit<QPushButton>(this, "按钮1", QRect(660, 42, 132, 30), QStringLiteral("添加(F5)"));
   按钮1->setAutoDefault(true);
   按钮2 = unit<QPushButton>(this, "按钮2", QRect(660, 80, 132, 30), QStringLiteral("重设"));
@@ -68,6 +72,8 @@ FormulaEditorWindow::FormulaEditorWindow(const QString& books_folder, const QStr
   connect(方向框, &QComboBox::currentIndexChanged, this,
           [this] { state_.kind = kind_of_caption(方向框->currentText()); });
   connect(结果编辑框, &QLineEdit::textEdited, this, [this](const QString& text) { state_.result = text; });
+  // Whatever put the text there (a load, a pick, typing), a term the chart lacks is said.
+  connect(结果编辑框, &QLineEdit::textChanged, this, [this] { show_unknown_terms(); });
   connect(快捷编辑框, &QLineEdit::textChanged, this, [this](const QString& text) { shortcut_search(text); });
   connect(快捷编辑框, &QLineEdit::returnPressed, this, [this] {
     项目显示列表框->setFocus();
@@ -108,6 +114,13 @@ void FormulaEditorWindow::on_created() {
   QSignalBlocker block(一级科目);
   一级科目->addItems(first_level_subject_names(books_folder_, password_));
   一级科目->setCurrentIndex(-1);
+  chart_ = read_subject_chart(books_folder_, password_);
+}
+
+void FormulaEditorWindow::show_unknown_terms() {
+  FormulaEditorState shown = state_;
+  shown.result = 结果编辑框->text();
+  未知科目标签->setText(unknown_terms_notice(shown, chart_));
 }
 
 void FormulaEditorWindow::open_on(platform::ui::Grid* grid, StatementKind statement, const QStringList& left_captions,
@@ -245,7 +258,9 @@ void FormulaEditorWindow::add() {
   const QString refusal =
       state_.formula_mode ? QString() : item_cell_refusal(state_.statement, state_.row, state_.column, text);
   if (!refusal.isEmpty()) return show_message(refusal);
+  const QString unknown = unknown_terms_notice(state_, chart_);
   grid_->set_text(state_.row, state_.column, text);
+  if (!unknown.isEmpty()) show_message(QStringLiteral("第%1行：").arg(state_.row) + unknown + QStringLiteral("，生成时按0计算"));
   grid_->set_current_cell(row_after_add(state_), state_.column);
   load_current_cell();
   if (!state_.formula_mode) {

@@ -48,6 +48,7 @@ class FormulaEditorWindow : public platform::ui::FormWindow {
   QComboBox* 统计形式框;
   QLabel* 方向标签;
   QComboBox* 方向框;
+  QLabel* 未知科目标签;  // the terms of the cell naming no subject of the chart
   QPushButton* 按钮1;  // 添加(F5)
   QPushButton* 按钮2;  // 重设
   QPushButton* 按钮3;  // ↑
@@ -80,6 +81,7 @@ class FormulaEditorWindow : public platform::ui::FormWindow {
   void load_current_cell();
   void shortcut_search(const QString& typed);
   void show_message(const QString& text);
+  void show_unknown_terms();
 
   QString books_folder_;
   QString password_;
@@ -87,6 +89,7 @@ class FormulaEditorWindow : public platform::ui::FormWindow {
   QStringList left_captions_;
   QStringList right_captions_;
   FormulaEditorState state_;
+  SubjectChart chart_;
   bool choices_set_ = false;
 };
 

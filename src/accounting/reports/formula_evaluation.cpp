@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "accounting/books/ledger_pages.h"
 #include "accounting/books/subject_files.h"
+#include "accounting/books/subject_lists.h"
 #include "accounting/books/voucher_table.h"
 #include "accounting/reports/period_boxes.h"
 #include "accounting/reports/report_templates.h"
@@ -66,16 +68,20 @@ double signed_value(QChar sign, double value) {
   return 0;
 }
 
-// The sum of a detail's column in the subject's multi-column book over one
-// month; 0 without a book, or when the book has no such column.
-double multi_column_month_sum(const QString& folder, const QString& password, const QString& subject,
-                              const QString& detail, int year, int month) {
+// The sum of a detail's column in the subject's multi-column book over the month,
+// or over the year up to the month; 0 without a book, or when the book has no such
+// column.
+double multi_column_sum(const QString& folder, const QString& password, const QString& subject,
+                        const QString& detail, int year, int month, BookPeriod period) {
   if (folder.isEmpty()) return 0;
   const std::optional<QString> book = subject_file_path(folder, subject, kBookSuffix);
   if (!book || !platform::db::table_file_exists(*book)) return 0;
   Table t(*book, password);
   if (!t.is_open() || detail.isEmpty() || !t.has_field(detail)) return 0;
-  return t.sum(detail, platform::db::eq(kFieldYear, year) && platform::db::eq(kFieldMonth, month));
+  const platform::db::Condition months = period == BookPeriod::kMonth
+                                             ? platform::db::eq(kFieldMonth, month)
+                                             : platform::db::ge(kFieldMonth, 1) && platform::db::le(kFieldMonth, month);
+  return t.sum(detail, platform::db::eq(kFieldYear, year) && months);
 }
 
 }  // namespace
@@ -92,31 +98,79 @@ std::optional<ColumnFigures> read_column_figures(const FigureSources& sources, c
   return figures;
 }
 
+QList<SubjectTerm> subject_terms(const QString& formula) {
+  QList<SubjectTerm> terms;
+  if (!formula.startsWith(kSubjectFormula)) return terms;
+  const QString text = formula.mid(1);
+  if (text.isEmpty()) return terms;
+  for (const QString& term : platform::text::split_text(text, kCaptionSeparator)) {
+    if (term.isEmpty()) continue;
+    const qsizetype slash = term.indexOf(QLatin1Char('/'));
+    SubjectTerm t;
+    t.sign = term.front();
+    if (slash < 0) {
+      if (term.size() < 2) continue;
+      t.kind = term.back();
+      t.subject = platform::text::trim_blanks(term.mid(1, term.size() - 2));
+    } else {
+      const QString second = term.mid(slash + 1);
+      if (second.isEmpty()) continue;
+      t.subject = term.mid(1, slash - 1);
+      t.has_detail = true;
+      t.kind = second.back();
+      t.detail = second.chopped(1);
+    }
+    terms.append(t);
+  }
+  return terms;
+}
+
+SubjectChart read_subject_chart(const QString& books_folder, const QString& password) {
+  SubjectChart chart;
+  for (const LedgerSubject& s : read_first_level_subjects(books_folder, password)) chart.first_level.insert(s.name);
+  for (const char* table : {"/slkm.edb", "/dlkm.edb"}) {
+    for (const SubjectRecord& r : read_subject_records(books_folder + QString::fromUtf8(table), password))
+      chart.details.insert({r.subject, r.detail});
+  }
+  return chart;
+}
+
+QStringList unknown_subject_terms(const QString& formula, const SubjectChart& chart) {
+  QStringList unknown;
+  for (const SubjectTerm& t : subject_terms(formula)) {
+    const bool known = t.has_detail ? chart.details.contains({t.subject, t.detail}) : chart.first_level.contains(t.subject);
+    if (!known)
+      unknown << QString(t.sign) + t.subject + (t.has_detail ? QStringLiteral("/") + t.detail : QString()) + t.kind;
+  }
+  return unknown;
+}
+
+QStringList unknown_term_rows(const QStringList& formulas, const SubjectChart& chart, const QString& side) {
+  QStringList rows;
+  for (int k = 1; k <= formulas.size(); ++k) {
+    const QStringList unknown = unknown_subject_terms(formulas[k - 1], chart);
+    if (!unknown.isEmpty()) rows << side + QStringLiteral("第%1行：").arg(k) + unknown.join(kCaptionSeparator);
+  }
+  return rows;
+}
+
+QString unknown_terms_message(const QStringList& rows) {
+  if (rows.isEmpty()) return QString();
+  return QStringLiteral("以下公式项目的科目不在科目表中，按0计算：\n") + rows.join(QLatin1Char('\n'));
+}
+
 std::optional<double> subject_formula_total(const QString& formula, const ColumnFigures& figures,
                                             const BookSum& book_sum) {
   if (!formula.startsWith(kSubjectFormula)) return std::nullopt;
-  const QString terms = formula.mid(1);
   double total = 0;
-  if (terms.isEmpty()) return total;
-  for (const QString& term : platform::text::split_text(terms, kCaptionSeparator)) {
-    const QStringList parts = term.split(QLatin1Char('/'));
-    if (term.isEmpty()) continue;
-    const QChar sign = term.front();
-    if (parts.size() == 1) {
-      if (term.size() < 2) continue;
-      const QChar kind = term.back();
-      const QString subject = platform::text::trim_blanks(term.mid(1, term.size() - 2));
-      const auto it = figures.first_level.constFind(subject);
-      total += signed_value(sign, value_by_kind(it == figures.first_level.constEnd() ? nullptr : &*it, kind));
-    } else if (parts.size() == 2) {
-      const QString subject = parts[0].mid(1);
-      const QString& second = parts[1];
-      if (second.isEmpty()) continue;
-      const QChar kind = second.back();
-      const QString detail = second.chopped(1);
-      const auto it = figures.detail.constFind({subject, detail});
-      const double value = value_by_kind(it == figures.detail.constEnd() ? nullptr : &*it, kind);
-      total += signed_value(sign, value + (book_sum ? book_sum(subject, detail) : 0));
+  for (const SubjectTerm& t : subject_terms(formula)) {
+    if (!t.has_detail) {
+      const auto it = figures.first_level.constFind(t.subject);
+      total += signed_value(t.sign, value_by_kind(it == figures.first_level.constEnd() ? nullptr : &*it, t.kind));
+    } else {
+      const auto it = figures.detail.constFind({t.subject, t.detail});
+      const double value = value_by_kind(it == figures.detail.constEnd() ? nullptr : &*it, t.kind);
+      total += signed_value(t.sign, value + (book_sum ? book_sum(t.subject, t.detail) : 0));
     }
   }
   return total;
@@ -126,19 +180,19 @@ bool compute_subject_formulas(const FigureSources& sources, const QString& passw
                               int year, int month, const QStringList& formulas, int column, QString* error) {
   const std::optional<ColumnFigures> figures = read_column_figures(sources, password, error);
   if (!figures) return false;
-  compute_subject_formulas(*figures, sources.multi_column_folder, password, sheet, year, month, formulas, column);
+  compute_subject_formulas(*figures, sources, password, sheet, year, month, formulas, column);
   return true;
 }
 
-void compute_subject_formulas(const ColumnFigures& figures, const QString& multi_column_folder,
-                              const QString& password, StatementSheet* sheet, int year, int month,
-                              const QStringList& formulas, int column) {
+void compute_subject_formulas(const ColumnFigures& figures, const FigureSources& sources, const QString& password,
+                              StatementSheet* sheet, int year, int month, const QStringList& formulas, int column) {
   QHash<QPair<QString, QString>, double> book_sums;
   const BookSum book_sum = [&](const QString& subject, const QString& detail) {
     const QPair<QString, QString> key(subject, detail);
     auto it = book_sums.find(key);
     if (it == book_sums.end()) {
-      it = book_sums.insert(key, multi_column_month_sum(multi_column_folder, password, subject, detail, year, month));
+      it = book_sums.insert(key, multi_column_sum(sources.multi_column_folder, password, subject, detail, year, month,
+                                                  sources.book_period));
     }
     return *it;
   };

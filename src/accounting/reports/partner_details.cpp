@@ -15,6 +15,7 @@ namespace {
 
 using platform::db::Condition;
 using platform::db::eq;
+using platform::db::le;
 using platform::db::ne;
 using platform::db::Table;
 
@@ -27,9 +28,11 @@ const QStringList kLineFields = {kFieldYear,           kFieldMonth,          sub
 
 PartnerReport report_failed(const QString& why) { return {ReportNotice::kError, why, {}}; }
 
-// wl.edb := the month's lines of `subject` that name a detail subject, keyed by
-// their 核算科目 as 总账科目.
-bool copy_month_lines(const VoucherFiles& files, const LedgerPeriod& period, const QString& subject,
+// wl.edb := the lines of `subject` that name a detail subject, from January of
+// the period's year up to its month, keyed by their 核算科目 as 总账科目. A
+// balance is last December's plus every line of the year so far, as the ledgers
+// and the carry-forward count it.
+bool copy_year_lines(const VoucherFiles& files, const LedgerPeriod& period, const QString& subject,
                       QString* error) {
   const QString work = partner_work_table(files);
   const QString voucher_table = files.voucher_table();
@@ -46,7 +49,7 @@ bool copy_month_lines(const VoucherFiles& files, const LedgerPeriod& period, con
       *error = unreadable_table_message(QStringLiteral("凭证"), voucher_table, pz.error());
       return false;
     }
-    const Condition lines = eq(kFieldYear, period.year) && eq(kFieldMonth, period.month) &&
+    const Condition lines = eq(kFieldYear, period.year) && le(kFieldMonth, period.month) &&
                             eq(subject_field::kAccountSubject, subject) && ne(subject_field::kDetail, QString());
     if (!pz.copy_to(work, lines, kLineFields)) {
       *error = pz.error();
@@ -117,7 +120,7 @@ PartnerReport build_partner_detail(const VoucherFiles& files, const LedgerPeriod
   if (subject.isEmpty()) return {ReportNotice::kInformation, kChooseSubjectMessage, {}};
   QString error;
   if (!platform::files::make_folder(files.work_folder)) return report_failed(platform::files::last_error());
-  if (!copy_month_lines(files, period, subject, &error) || !add_carried_forward(files, period, subject, &error))
+  if (!copy_year_lines(files, period, subject, &error) || !add_carried_forward(files, period, subject, &error))
     return report_failed(error);
   const QString work = partner_work_table(files);
   if (!sum_subject_balances(work, files.password, period.year, period.month, &error)) return report_failed(error);

@@ -3,13 +3,14 @@
 // The partner detail reports of the auxiliary reports window ("往来明细报表"):
 // for a first-level subject, the balance of each of its detail subjects
 // (partners are detail subjects of their first-level subjects), from last
-// December's rows of hsk\mxbb.edb and the voucher lines of the chosen month,
-// summed by sum_subject_balances; and the subjects that can be chosen, from
+// December's rows of hsk\mxbb.edb and the voucher lines of the chosen year up to
+// the chosen month, summed by sum_subject_balances; and the subjects that can be chosen, from
 // hsk\slkm.edb.
 //
 // Work tables, made anew and left in lsk: px3.edb (slkm.edb ordered by 总账科目)
 // and wl.edb (年, 月, 总账科目, 明细科目, 借方金额, 贷方金额, 余额, 方向: the
-// lines, their 核算科目 as 总账科目, then the carried-forward rows; finally one
+// year's lines up to the month, their 核算科目 as 总账科目, then the
+// carried-forward rows; finally one
 // record per detail subject). Nothing is written into the books.
 
 #include <QString>

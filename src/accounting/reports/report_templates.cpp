@@ -52,74 +52,49 @@ const QStringList& balance_right_captions() {
   return list;
 }
 
+// The shipped template names only subjects of the shipped chart (a shop's: cash
+// and bank, receivables, goods in 存货, stored-value cards owed in 储值金, cost of
+// goods sold in 营业成本): a term naming a subject the chart lacks would count 0.
 const QStringList& balance_left_formulas() {
   static const QStringList list = sparse_list(
-      58, {{2, "$+现金y，+银行存款y，+其他货币资金y"},
-           {3, "$+短期投资y"},
-           {4, "$+应收票据y"},
-           {5, "$+应收股利y"},
-           {6, "$+应收利息y"},
+      58, {{2, "$+现金y，+银行存款y"},
            {7, "$+应收账款y"},
            {8, "$+坏账准备y"},
            {9, "%+07应收账款，-08减：坏账准备"},
            {10, "$+其他应收款y"},
-           {11, "$+预付账款y"},
-           {12, "$+期货保证金y"},
-           {13, "$+应收补贴款y"},
-           {14, "$+应收出口退税y"},
-           {15, "$+原材料y，+产成品y，+材料采购y，+材料成本差异y，+低值易耗品y"},
-           {16, "$+原材料y"},
-           {17, "$+产成品y"},
+           {15, "$+存货y"},
            {18, "$+待摊费用y"},
            {26, "%+02货币资金，+03短期投资，+04应收票据，+05应收股利，+06应收利息，+09应收账款净额，+10其他应收款，"
                 "+11预付账款，+12期货保证金，+13应收补贴款，+14应收出口退税，+15存货，+18待摊费用，"
                 "+19待处理流动资产净损失"},
-           {28, "$+长期股权投资y"},
-           {29, "$+长期债券投资y"},
-           {30, "$+合并价差y"},
            {31, "%+28长期股权投资，+29长期债券投资，+30合并价差"},
            {33, "$+固定资产y"},
            {34, "$+累计折旧y"},
            {35, "%+33固定资产原价，-34累计折旧"},
            {37, "%+35固定资产净值，-36减：固定资产减值准备"},
-           {38, "$+固定资产清理y"},
-           {39, "$+工程物资y"},
-           {40, "$+在建工程y"},
            {42, "%+37固定资产净额，+38固定资产清理，+39工程物资，+40在建工程"},
-           {44, "$+无形资产y"},
-           {46, "$+递延资产y"},
            {49, "%+44无形资产，+46递延资产"},
            {58, "%+26流动资产合计，+31长期投资合计，+42固定资产合计，+49无形资产及递延资产合计"}});
   return list;
 }
 
+// Until the year is closed the profit of the year to date stands in the income
+// subjects: 未分配利润 takes it (revenue less costs and expenses) with 本年利润 and
+// 利润分配, so the two sides agree in every month.
 const QStringList& balance_right_formulas() {
   static const QStringList list = sparse_list(
       58, {{2, "$+短期借款y"},
-           {3, "$+应付票据y"},
            {4, "$+应付账款y"},
-           {5, "$+预收账款y"},
+           {5, "$+储值金y"},
            {6, "$+应付工资y"},
-           {7, "$+应付福利费y"},
-           {8, "$+应付股利y"},
            {9, "$+应交税金y"},
-           {10, "$+其他应交款y"},
            {11, "$+其他应付款y"},
-           {12, "$+预提费用y"},
            {21, "%+02短期借款，+03应付票据，+04应付账款，+05预收账款，+06应付工资，+07应付福利费，+08应付股利，"
                 "+09应交税金，+10其他应交款，+11其它应付款，+12预提费用，+13预计负债"},
-           {24, "$+长期借款y"},
-           {25, "$+应付债券y"},
-           {26, "$+长期应付款y"},
-           {27, "$+专项应付款y"},
-           {28, "$+其他长期负债y"},
            {31, "%+24长期借款，+25应付债券，+26长期应付款，+27专项应付款，+28其他长期负债"},
            {36, "%+21流动负债合计，+31长期负债合计"},
            {40, "$+实收资本y"},
-           {48, "$+资本公积y"},
-           {49, "$+盈余公积y"},
-           {51, "$+公益金y"},
-           {54, "$+利润分配y"},
+           {54, "$+本年利润y，+利润分配y，+营业收入y，+营业外收入y，-营业成本y，-管理费用y，-营业费用y，-财务费用y"},
            {56, "%+40实收资本，+46个人资本，+48资本公积，+49盈余公积，+51公益金，+54未分配利润"},
            {58, "%+36负债合计，+56所有者权益合计"}});
   return list;
@@ -134,18 +109,17 @@ const QStringList& income_captions() {
   return list;
 }
 
-// Rows 12 and 13 name their own subjects with kind letters: non-operating income
-// adds its credit total, non-operating expense its debit total, both entering
-// 利润总额 through row 14.
+// Each row takes its subject's balance for the period (returns and refunds net
+// out), so the net profit is what the balance sheet carries into equity.
 const QStringList& income_formulas() {
   static const QStringList list = items(
-      "$+营业收入d;$+生产成本j;$+应交税金y;"
-      "%+01一、主营业务收入，-02    减：主营业务成本，-03        主营业务税金及附加;0;$+销售费用j;$+管理费用j;"
-      "$+财务费用j;"
+      "$+营业收入y;$+营业成本y;0;"
+      "%+01一、主营业务收入，-02    减：主营业务成本，-03        主营业务税金及附加;0;$+营业费用y;$+管理费用y;"
+      "$+财务费用y;"
       "%+04二、主营业务利润，+05    加：其他业务利润，-06    减：营业费用，-07        管理费用，-08        财务费用;"
-      "0;0;$+营业外收入d;$+营业外支出j;"
+      "0;0;$+营业外收入y;0;"
       "%+09三、营业利润，+10    加：投资收益，+11        补贴收入，+12        营业外收入，-13    减：营业外支出;"
-      "$+所得税d;%+14四、利润总额，-15    减：所得税");
+      "0;%+14四、利润总额，-15    减：所得税");
   return list;
 }
 

@@ -16,25 +16,34 @@ struct ColumnFeed {
   FigureSources sources;
 };
 
+// Each value column reads the figures of its own period, at both levels, and the
+// multi-column books' rows of that same period.
 QList<ColumnFeed> column_feeds(StatementKind kind, const StatementFiles& files) {
   const PeriodFigureTables t = files.tables();
   const QString books = files.books_folder;
   switch (kind) {
     case StatementKind::kBalanceSheet: {
       const FigureSources opening = {{t.last_year_first_level}, {t.last_year_detail}, QString()};
-      const FigureSources closing = {{t.cumulative_first_level}, {t.cumulative_detail}, books};
+      const FigureSources closing = {
+          {t.cumulative_first_level}, {t.cumulative_detail}, books, BookPeriod::kYearToMonth};
       return {{2, false, opening}, {7, true, opening}, {3, false, closing}, {8, true, closing}};
     }
     case StatementKind::kIncome:
     case StatementKind::kDistribution:
       // The year to date is the lines of the year: last December's balances
       // hold the totals since the books began.
-      return {{2, false, {{t.month_first_level}, {t.month_detail}, QString()}},
+      return {{2, false, {{t.month_first_level}, {t.month_detail}, books, BookPeriod::kMonth}},
               {3, false,
-               {{t.month_first_level, t.earlier_first_level}, {t.month_detail, t.earlier_detail}, books}}};
-    case StatementKind::kCashFlow:
-      return {{2, false, {{t.month_first_level}, {t.cumulative_detail}, books}},
-              {6, true, {{t.month_detail}, {t.cumulative_detail}, books}}};
+               {{t.month_first_level, t.earlier_first_level},
+                {t.month_detail, t.earlier_detail},
+                books,
+                BookPeriod::kYearToMonth}}};
+    case StatementKind::kCashFlow: {
+      // The month's tables hold the year up to the month here (kYearToMonth), on
+      // both sides and at both levels: the movement of the year, never a balance.
+      const FigureSources year = {{t.month_first_level}, {t.month_detail}, books, BookPeriod::kYearToMonth};
+      return {{2, false, year}, {6, true, year}};
+    }
   }
   return {};
 }
@@ -111,15 +120,22 @@ ComputeOutcome compute_current_statement(StatementsState* statements, const QStr
       figures = read.cend() - 1;
     }
     const QStringList& formulas = feed.right ? page.tmpl.right.formulas : page.tmpl.left.formulas;
-    compute_subject_formulas(figures->second, feed.sources.multi_column_folder, statements->files.password, &sheet,
-                             period.year, period.month, formulas, feed.column);
+    compute_subject_formulas(figures->second, feed.sources, statements->files.password, &sheet, period.year,
+                             period.month, formulas, feed.column);
   }
   finish_sheet(kind, &sheet);
   for (const ColumnFeed& feed : feeds) {
     compute_in_table_sums(&sheet, feed.right ? page.tmpl.right.formulas : page.tmpl.left.formulas, feed.column);
   }
   page.sheet = sheet;
-  return {true, QString(), false};
+  // A term naming a subject the chart lacks counted 0: the figures stand, and the
+  // user is told which terms they left out.
+  const SubjectChart chart = read_subject_chart(statements->files.books_folder, statements->files.password);
+  const bool two_sided = statement_section(kind).two_sided;
+  QStringList unknown =
+      unknown_term_rows(page.tmpl.left.formulas, chart, two_sided ? QStringLiteral("左栏") : QString());
+  if (two_sided) unknown << unknown_term_rows(page.tmpl.right.formulas, chart, QStringLiteral("右栏"));
+  return {true, unknown_terms_message(unknown), false};
 }
 
 }  // namespace accounting

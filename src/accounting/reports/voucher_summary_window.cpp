@@ -51,8 +51,11 @@ VoucherSummaryWindow::VoucherSummaryWindow(const VoucherFiles& files, const QStr
   编辑框4 = platform::ui::unit<QLineEdit>(上月框, "编辑框4", QRect(260, 8, 50, 24));
   text_label(上月框, "标签5", QRect(314, 8, 36, 24), QStringLiteral("到第  "));
   编辑框5 = platform::ui::unit<QLineEdit>(上月框, "编辑框5", QRect(350, 8, 50, 24));
-  text_label(上月框, "标签6", QRect(408, 8, 110, 24), QStringLiteral("汇           号"));
-  编辑框6 = platform::ui::unit<QLineEdit>(上月框, "编辑框6", QRect(422, 8, 40, 24));
+  // "汇 [number] 号": two labels beside the box, none under it, whatever width a
+  // space has in the font.
+  text_label(上月框, "标签6", QRect(408, 8, 14, 24), QStringLiteral("汇"));
+  编辑框6 = platform::ui::unit<QLineEdit>(上月框, "编辑框6", QRect(424, 8, 40, 24));
+  text_label(上月框, "标签7", QRect(468, 8, 18, 24), QStringLiteral("号"));
   按钮1 = platform::ui::unit<QPushButton>(上月框, "按钮1", QRect(490, 6, 64, 28), QStringLiteral("汇总"));
   标签2 = text_label(上月框, "标签2", QRect(8, 42, 540, 24), QString());
 

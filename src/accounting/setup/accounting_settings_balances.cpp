@@ -16,6 +16,7 @@
 #include "core/shared/voucher_line.h"
 #include "platform/print/report.h"
 #include "platform/text/dates.h"
+#include "platform/text/money_entry.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
 
@@ -42,13 +43,14 @@ void take_numbers_only(QLineEdit* box) {
   box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*\\.?\\d*")), box));
 }
 
-// A box's text as a number when it is one (an empty box is 0); nullopt otherwise.
-std::optional<double> strict_number(const QString& text) {
-  if (text.isEmpty()) return 0.0;
-  bool ok = false;
-  const double value = text.toDouble(&ok);
-  if (!ok) return std::nullopt;
-  return value;
+// The refusal of the first of the debit and credit boxes whose text is no amount
+// of money by the books' rule (an empty box is 0); empty when both are.
+QString money_refusal(const QLineEdit* debit, const QLineEdit* credit) {
+  for (auto [box, caption] : {std::pair{debit, "借方金额"}, std::pair{credit, "贷方金额"}}) {
+    const QString refusal = platform::text::read_money(box->text(), QString::fromUtf8(caption)).refusal;
+    if (!refusal.isEmpty()) return refusal;
+  }
+  return QString();
 }
 
 double number_of(const QLineEdit* box) { return platform::text::to_number(box->text()); }
@@ -157,6 +159,11 @@ void AccountingSettingsWindow::open_first_level_period() {
   上年借方表->set_range_alignment(1, kAssetColumn, last, kAssetColumn, 1);
   上年借方表->set_range_alignment(1, kLiabilityColumn, last, kLiabilityColumn, 1);
   opened_first_level_ = period;
+  show_level_check(一级核对标签, opened_first_level_);
+}
+
+void AccountingSettingsWindow::show_level_check(QLabel* label, const std::optional<BalancePeriod>& period) {
+  label->setText(period ? level_disagreement_notice(*period) : QString());
 }
 
 void AccountingSettingsWindow::show_balance_row() {
@@ -192,6 +199,10 @@ void AccountingSettingsWindow::compute_balance_box(BalanceSide side) {
 
 void AccountingSettingsWindow::add_first_level_balance(BalanceSide side) {
   if (first_level_page_refused()) return;
+  if (const QString refusal = side == BalanceSide::kAsset ? money_refusal(编辑框31, 编辑框32)
+                                                           : money_refusal(编辑框34, 编辑框35);
+      !refusal.isEmpty())
+    return say(refusal);
   compute_balance_box(side);
   if (!opened_first_level_) return say(QStringLiteral("请选择会计时间"));
   if (编辑框4->text().isEmpty() || 编辑框5->text().isEmpty()) return say(QStringLiteral("请填写上年12月余额时间"));
@@ -216,6 +227,7 @@ void AccountingSettingsWindow::add_first_level_balance(BalanceSide side) {
   }
   for (QLineEdit* box : boxes) box->clear();
   boxes[0]->setFocus();
+  show_level_check(一级核对标签, opened_first_level_);
 }
 
 void AccountingSettingsWindow::reset_first_level_period() {
@@ -226,10 +238,18 @@ void AccountingSettingsWindow::reset_first_level_period() {
                                 platform::ui::MessageButtons::kOkCancel) != platform::ui::MessageAnswer::kOk)
     return;
   const BalancePeriod period = *opened_first_level_;
-  const BalanceOutcome outcome = reset_first_level_balances(period);
+  // Both levels go: a detail figure left behind would no longer add up to anything.
+  const BalanceOutcome outcome = reset_opening_balances(period);
   if (!outcome.done) {
     platform::ui::message_box(outcome.notice->text, QString(), platform::ui::MessageIcon::kError);
     return;
+  }
+  // The detail page shows the same period afresh when it is loaded again.
+  if (opened_detail_ && opened_detail_->kind == period.kind && opened_detail_->year == period.year &&
+      opened_detail_->month == period.month) {
+    clear_detail_lists(false);
+    opened_detail_ = {};
+    明细核对标签->clear();
   }
   // The page shows the period it reset, whatever the boxes say now.
   编辑框4->setText(QString::number(period.year));
@@ -250,13 +270,17 @@ void AccountingSettingsWindow::print_first_level_balances() {
 bool AccountingSettingsWindow::lay_out_first_level_balance_report(platform::print::Report* report,
                                                                    platform::print::PageSetup* page) {
   QString title, subtitle;
-  const QString period = 编辑框4->text() + QStringLiteral("年") + 编辑框5->text() + QStringLiteral("月");
-  if (上总单选框->isChecked()) {
-    title = QStringLiteral("上年总账科目余额结转表--上年初始化");
-    subtitle = QStringLiteral("结转年度：") + period;
-  } else if (本总单选框->isChecked()) {
-    title = QStringLiteral("本年上月总账科目实际发生额累计表");
-    subtitle = QStringLiteral("结转月份：") + period;
+  // The period and kind of the figures shown, whatever the boxes say since.
+  if (opened_first_level_) {
+    const BalancePeriod& shown = *opened_first_level_;
+    const QString period = QString::number(shown.year) + QStringLiteral("年") + QString::number(shown.month) + QStringLiteral("月");
+    if (shown.kind == BalancePeriodKind::kLastYear) {
+      title = QStringLiteral("上年总账科目余额结转表--上年初始化");
+      subtitle = QStringLiteral("结转年度：") + period;
+    } else if (shown.kind == BalancePeriodKind::kThisYear) {
+      title = QStringLiteral("本年上月总账科目实际发生额累计表");
+      subtitle = QStringLiteral("结转月份：") + period;
+    }
   }
   core::GridReportRequest request;
   request.settings_file = book_file(core::kPrintSettingsFileName);
@@ -299,7 +323,9 @@ void AccountingSettingsWindow::connect_detail_balance_units() {
   connect(上明单选框, &QRadioButton::clicked, this, [this] { choose_detail_period(BalancePeriodKind::kLastYear); });
   connect(本明单选框, &QRadioButton::clicked, this, [this] { choose_detail_period(BalancePeriodKind::kThisYear); });
   connect(按钮15, &QPushButton::clicked, this, [this] { list_detail_subjects(); });
-  connect(总账列表框, &QListWidget::itemClicked, this, [this] { load_detail_subject(); });
+  // The detail rows are always the current subject's, however the row moved: 添加修改
+  // writes under that subject.
+  connect(总账列表框, &platform::ui::List::current_item_changed, this, [this] { load_detail_subject(); });
   for (QListWidget* list : {明细列表框, 借方列表框, 贷方列表框, 余额列表框})
     connect(list, &QListWidget::currentRowChanged, this, [this](int row) { sync_detail_balance_rows(row); });
   connect(按钮19, &QPushButton::clicked, this, [this] { save_detail_row(); });
@@ -347,11 +373,12 @@ void AccountingSettingsWindow::list_detail_subjects() {
 }
 
 void AccountingSettingsWindow::load_detail_subject() {
+  // The rows of the subject left go first: whatever stops the load below leaves none.
+  clear_detail_lists(false);
+  opened_detail_ = {};
   const int index = 总账列表框->currentRow();
   if (index < 0) return;
   if (编辑框11->text().isEmpty() || 编辑框12->text().isEmpty()) return say(QStringLiteral("请填写会计期间"));
-  clear_detail_lists(false);
-  opened_detail_ = {};
   const QString direction = detail_directions_.value(index);
   if (direction == kAssetDirection || direction == kLiabilityDirection) {
     state.current_direction = direction;
@@ -371,6 +398,7 @@ void AccountingSettingsWindow::load_detail_subject() {
   }
   opened_detail_ = period;
   if (load.from_table) total_detail_balances();
+  show_level_check(明细核对标签, opened_detail_);
 }
 
 void AccountingSettingsWindow::sync_detail_balance_rows(int row) {
@@ -396,9 +424,7 @@ void AccountingSettingsWindow::save_detail_row() {
   // Neither or both fund types: the save stops rather than write a stale direction.
   if (单选框3->isChecked() == 单选框4->isChecked()) return say(QStringLiteral("请选择科目方向"));
   state.current_direction = 单选框3->isChecked() ? kAssetDirection : kLiabilityDirection;
-  for (auto [box, caption] : {std::pair{编辑框51, "借方金额"}, std::pair{编辑框52, "贷方金额"}}) {
-    if (!strict_number(box->text())) return say(QString::fromUtf8(caption) + QStringLiteral("必须是数字"));
-  }
+  if (const QString refusal = money_refusal(编辑框51, 编辑框52); !refusal.isEmpty()) return say(refusal);
   compute_detail_balance();
   if (编辑框11->text().isEmpty() || 编辑框12->text().isEmpty()) return say(QStringLiteral("请填写上年（月）余额时间"));
   if (总账列表框->currentRow() < 0 || !opened_detail_) return say(QStringLiteral("请选择总账科目名称"));
@@ -420,6 +446,7 @@ void AccountingSettingsWindow::save_detail_row() {
   编辑框52->clear();
   编辑框53->clear();
   编辑框51->setFocus();
+  show_level_check(明细核对标签, opened_detail_);
 }
 
 void AccountingSettingsWindow::total_detail_balances() {

@@ -44,6 +44,7 @@ const QString kRowHeight = QStringLiteral("60");
 
 void show_notice(const Notice& notice) {
   platform::ui::MessageIcon icon = platform::ui::MessageIcon::kNone;
+  if (notice.icon == NoticeIcon::kInformation) icon = platform::ui::MessageIcon::kInformation;
   if (notice.icon == NoticeIcon::kWarning) icon = platform::ui::MessageIcon::kWarning;
   if (notice.icon == NoticeIcon::kError) icon = platform::ui::MessageIcon::kError;
   platform::ui::message_box(notice.text, QString(), icon);
@@ -115,7 +116,7 @@ void AccountingSettingsWindow::build_subject_page(QWidget* page) {
   按钮5 = make_button(外形框5, "按钮5", "打印", QRect(140, 120, 128, 24));
 
   标签10 = unit<QLabel>(page, "标签10", QRect(353, 56, 210, 22), QStringLiteral("三栏二级科目名称"));
-  列表框7 = unit<QListWidget>(page, "列表框7", QRect(353, 80, 210, 296));
+  列表框7 = unit<platform::ui::List>(page, "列表框7", QRect(353, 80, 210, 296));
   外形框6 = unit<QGroupBox>(page, "外形框6", QRect(353, 380, 208, 148));
   make_label(外形框6, "明细科目名称", QRect(8, 12, 192, 22));
   编辑框8 = make_box(外形框6, "编辑框8", QRect(8, 40, 192, 22));
@@ -124,7 +125,7 @@ void AccountingSettingsWindow::build_subject_page(QWidget* page) {
   按钮11 = make_button(外形框6, "按钮11", "删除", QRect(136, 104, 60, 24));
 
   标签2 = unit<QLabel>(page, "标签2", QRect(576, 56, 144, 22), QStringLiteral("多栏二级科目名称"));
-  多栏列表框 = unit<QListWidget>(page, "多栏列表框", QRect(576, 80, 144, 296));
+  多栏列表框 = unit<platform::ui::List>(page, "多栏列表框", QRect(576, 80, 144, 296));
   超级按钮1 = unit<platform::ui::SuperButton>(page, "超级按钮1", QRect(728, 136, 48, 24), QStringLiteral("↑上移"));
   超级按钮3 = unit<platform::ui::SuperButton>(page, "超级按钮3", QRect(728, 176, 48, 24), QStringLiteral("-删除"));
   超级按钮2 = unit<platform::ui::SuperButton>(page, "超级按钮2", QRect(728, 224, 48, 24), QStringLiteral("↓下移"));
@@ -171,19 +172,26 @@ void AccountingSettingsWindow::build_first_level_balance_page(QWidget* page) {
   上年借方表 = unit<platform::ui::Grid>(page, "上年借方表", QRect(8, 48, 776, 384));
   上年借方表->set_editable(false);
   build_balance_entry_units(page);
+  一级核对标签 = unit<QLabel>(page, "一级核对标签", QRect(8, 514, 776, 18));
+  一级核对标签->setStyleSheet(QStringLiteral("color: red"));
 }
 
 void AccountingSettingsWindow::build_detail_balance_page(QWidget* page) {
   make_period_units(page, {"上明单选框", "本明单选框", "编辑框11", "编辑框12"}, &上明单选框, &本明单选框, &编辑框11, &编辑框12);
   按钮15 = make_button(page, "按钮15", "打开", QRect(568, 14, 72, 26));
   const char* captions[] = {"一级科目", "二级科目", "借方金额", "贷方金额", "余额"};
-  QListWidget** lists[] = {&总账列表框, &明细列表框, &借方列表框, &贷方列表框, &余额列表框};
   const char* names[] = {"总账列表框", "明细列表框", "借方列表框", "贷方列表框", "余额列表框"};
   const int heights[] = {376, 352, 352, 352, 328};
+  platform::ui::List* lists[5];
   for (int i = 0; i < 5; ++i) {
     make_label(page, captions[i], QRect(16 + i * 152, 64, 144, 22));
-    *lists[i] = unit<QListWidget>(page, names[i], QRect(16 + i * 152, 88, 144, heights[i]));
+    lists[i] = unit<platform::ui::List>(page, names[i], QRect(16 + i * 152, 88, 144, heights[i]));
   }
+  总账列表框 = lists[0];
+  明细列表框 = lists[1];
+  借方列表框 = lists[2];
+  贷方列表框 = lists[3];
+  余额列表框 = lists[4];
   标签35 = unit<QLabel>(page, "标签35", QRect(169, 440, 144, 24), QStringLiteral("填写借贷方数"));
   编辑框51 = make_box(page, "编辑框51", QRect(320, 440, 144, 24));
   编辑框52 = make_box(page, "编辑框52", QRect(472, 440, 144, 24));
@@ -194,14 +202,16 @@ void AccountingSettingsWindow::build_detail_balance_page(QWidget* page) {
   单选框3 = unit<QRadioButton>(外形框2, "单选框3", QRect(16, 10, 70, 20), kAssetCaption);
   单选框4 = unit<QRadioButton>(外形框2, "单选框4", QRect(88, 10, 100, 20), kLiabilityCaption);
   按钮19 = make_button(外形框2, "按钮19", "添加修改", QRect(376, 4, 72, 32));
+  明细核对标签 = unit<QLabel>(page, "明细核对标签", QRect(16, 40, 760, 22));
+  明细核对标签->setStyleSheet(QStringLiteral("color: red"));
   connect_detail_balance_units();
 }
 
 void AccountingSettingsWindow::build_partner_page(QWidget* page) {
   make_label(page, "一级科目：", QRect(8, 56, 152, 22));
-  列表框12 = unit<QListWidget>(page, "列表框12", QRect(8, 80, 152, 456));
+  列表框12 = unit<platform::ui::List>(page, "列表框12", QRect(8, 80, 152, 456));
   make_label(page, "单位名称：", QRect(168, 56, 328, 22));
-  列表框13 = unit<QListWidget>(page, "列表框13", QRect(168, 80, 328, 456));
+  列表框13 = unit<platform::ui::List>(page, "列表框13", QRect(168, 80, 328, 456));
   分组框10 = unit<QGroupBox>(page, "分组框10", QRect(504, 51, 272, 485));
   const char* names[] = {"编辑框15", "编辑框17", "编辑框18", "编辑框19", "编辑框20",
                          "编辑框21", "编辑框22", "编辑框23", "编辑框24", "编辑框25"};
@@ -319,17 +329,21 @@ void AccountingSettingsWindow::show_fund_type(const QString& caption) {
   } else if (caption == kLiabilityCaption) {
     单选框2->setChecked(true);
     state.current_direction = kLiabilityDirection;
-  } else if (caption.isEmpty()) {
-    platform::ui::message_box(QStringLiteral("本科目未设置资金类型，请立即修改，以免出现错误"));
+  } else {
+    // No fund type of its own: nothing is left from the subject shown before.
+    state.current_direction.clear();
+    if (caption.isEmpty()) platform::ui::message_box(QStringLiteral("本科目未设置资金类型，请立即修改，以免出现错误"));
   }
 }
 
 void AccountingSettingsWindow::show_subject_row() {
   const int row = 科目表->current_row();
-  if (row < 1) return;
-  编辑框1->setText(科目表->text(row, 0));
-  编辑框14->setText(科目表->text(row, 1));
-  show_fund_type(科目表->text(row, 2));
+  if (row >= 1) {
+    编辑框1->setText(科目表->text(row, 0));
+    编辑框14->setText(科目表->text(row, 1));
+    show_fund_type(科目表->text(row, 2));
+  }
+  // With no subject current the detail lists are empty, never another subject's.
   list_multi_column_details();
   list_three_column_details();
 }
@@ -337,12 +351,14 @@ void AccountingSettingsWindow::show_subject_row() {
 void AccountingSettingsWindow::list_multi_column_details() {
   多栏列表框->clear();
   multi_column_loaded_ = platform::db::LoadedCounts({book_file(kMultiColumnDetailTableName)});
-  多栏列表框->addItems(read_detail_names(kMultiColumnDetailTableName, 科目表->text(科目表->current_row(), 0)));
+  if (const std::optional<QString> subject = chosen_subject())
+    多栏列表框->addItems(read_detail_names(kMultiColumnDetailTableName, *subject));
 }
 
 void AccountingSettingsWindow::list_three_column_details() {
   列表框7->clear();
-  列表框7->addItems(read_detail_names(core::kDetailSubjectTableName, 科目表->text(科目表->current_row(), 0)));
+  if (const std::optional<QString> subject = chosen_subject())
+    列表框7->addItems(read_detail_names(core::kDetailSubjectTableName, *subject));
 }
 
 void AccountingSettingsWindow::add_subject() {
@@ -362,10 +378,13 @@ void AccountingSettingsWindow::show_saved_subject(int row, const SubjectEntry& e
   编辑框1->clear();
   编辑框14->clear();
   {
-    // The row becomes current without filling the boxes just emptied.
+    // The row becomes current without filling the boxes just emptied...
     const QSignalBlocker quiet(科目表);
     科目表->set_current_cell(current, 0);
   }
+  // ...but the detail lists are the new current subject's: their buttons act on it.
+  list_multi_column_details();
+  list_three_column_details();
   编辑框1->setFocus();
 }
 
@@ -393,8 +412,8 @@ void AccountingSettingsWindow::delete_subject() {
   if (outcome.notice) show_notice(*outcome.notice);
   if (!outcome.done) return;
   科目表->delete_row(row);
-  多栏列表框->clear();
-  列表框7->clear();
+  // The row that became current showed its details (the grid's event); the boxes
+  // start empty for the next entry.
   编辑框1->clear();
   编辑框14->clear();
 }
@@ -496,7 +515,7 @@ std::optional<QString> AccountingSettingsWindow::selected_text(QListWidget* list
 
 void AccountingSettingsWindow::add_three_column_detail_item() {
   const DetailOutcome outcome =
-      add_three_column_detail({chosen_subject(), selected_text(列表框7), 编辑框8->text()}, 多栏列表框->count());
+      add_three_column_detail({chosen_subject(), selected_text(列表框7), 编辑框8->text()});
   if (outcome.notice) show_notice(*outcome.notice);
   if (!outcome.done) return;
   列表框7->addItem(编辑框8->text());
@@ -528,7 +547,7 @@ void AccountingSettingsWindow::add_multi_column_detail_item() {
   // The list holds what dlkm held, and the detail added here: a change made elsewhere
   // before the add still refuses the save.
   const bool listed_current = multi_column_loaded_.unchanged();
-  const BookOutcome outcome = add_multi_column_detail(chosen_subject(), 列表框7->count(), 编辑框2->text());
+  const BookOutcome outcome = add_multi_column_detail(chosen_subject(), 编辑框2->text());
   for (const Notice& notice : outcome.notices) show_notice(notice);
   if (!outcome.done) return;
   if (listed_current) multi_column_loaded_.take_again();

@@ -101,6 +101,7 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   QPushButton* 按钮7;
   QPushButton* 按钮25;
   QPushButton* 按钮26;
+  QLabel* 一级核对标签;  // where the opened period's two levels disagree
 
   // Page 2, 明细科目余额结转.
   QRadioButton* 上明单选框;
@@ -108,7 +109,7 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   QLineEdit* 编辑框11;  // year
   QLineEdit* 编辑框12;  // month
   QPushButton* 按钮15;  // 打开
-  QListWidget* 总账列表框;
+  platform::ui::List* 总账列表框;
   QListWidget* 明细列表框;
   QListWidget* 借方列表框;
   QListWidget* 贷方列表框;
@@ -123,6 +124,7 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   QRadioButton* 单选框3;  // 资产类
   QRadioButton* 单选框4;  // 负债权益类
   QPushButton* 按钮19;   // 添加修改
+  QLabel* 明细核对标签;  // where the loaded period's two levels disagree
 
   // Page 3, 往来单位信息设置.
   QListWidget* 列表框12;  // first-level subjects with three-column details
@@ -196,6 +198,7 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   void compute_balance_box(BalanceSide side);
   void add_first_level_balance(BalanceSide side);
   void reset_first_level_period();
+  void show_level_check(QLabel* label, const std::optional<BalancePeriod>& period);
   void print_first_level_balances();
   // The first-level grid laid out as printed: titles of the kind, the company and
   // the period as the boxes show them.

@@ -1,5 +1,7 @@
 #include "accounting/setup/first_level_subjects.h"
 
+#include "accounting/books/subject_files.h"
+
 #include "core/shared/detail_subjects.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/condition.h"
@@ -63,9 +65,13 @@ platform::db::FieldList first_level_subject_fields() {
 
 QString book_file(const QString& name) { return state.books_folder + u'\\' + name; }
 
-QString multi_column_template_path(const QString& subject) { return book_file(subject + QStringLiteral("fzpzmb.edb")); }
+std::optional<QString> multi_column_template_path(const QString& subject, QString* refusal) {
+  return subject_file_path(state.books_folder, subject, kBookTemplateSuffix, refusal);
+}
 
-QString multi_column_lines_path(const QString& subject) { return book_file(subject + QStringLiteral("fzpz.edb")); }
+std::optional<QString> multi_column_lines_path(const QString& subject, QString* refusal) {
+  return subject_file_path(state.books_folder, subject, kBookSuffix, refusal);
+}
 
 QList<FirstLevelSubject> read_first_level_subjects() {
   QList<FirstLevelSubject> subjects;
@@ -76,6 +82,14 @@ QList<FirstLevelSubject> read_first_level_subjects() {
     return true;
   });
   return subjects;
+}
+
+std::optional<QString> subject_fund_direction(const QString& subject) {
+  for (const FirstLevelSubject& s : read_first_level_subjects()) {
+    if (s.name != subject) continue;
+    return s.direction == kAssetDirection || s.direction == kLiabilityDirection ? s.direction : QString();
+  }
+  return std::nullopt;
 }
 
 QString fund_type_caption(const QString& direction) {
@@ -117,7 +131,7 @@ SubjectOutcome add_first_level_subject(const SubjectEntry& entry) {
   if (subject_exists(subjects, entry.name)) return refused(plain_notice("名称重复"));
   if (!subjects.append({entry.name, state.current_direction, entry.shortcut}) || !subjects.close())
     return refused({QStringLiteral("保存失败：") + subjects.error(), NoticeIcon::kError});
-  return {true, std::nullopt, state.current_direction};
+  return {true, done_notice(kSavedText), state.current_direction};
 }
 
 SubjectOutcome change_first_level_subject(const QString& old_name, const SubjectEntry& entry) {
@@ -135,7 +149,8 @@ SubjectOutcome change_first_level_subject(const QString& old_name, const Subject
   }
   // The book's files carry the subject's name, and renaming files cannot join the
   // change: a subject with a multi-column book keeps its name.
-  if (renamed && platform::db::table_file_exists(multi_column_template_path(old_name)))
+  const std::optional<QString> old_book = multi_column_template_path(old_name);
+  if (renamed && old_book && platform::db::table_file_exists(*old_book))
     return refused(plain_notice("该科目已建立多栏账簿，不能修改名称"));
 
   QStringList files = {subjects_path};
@@ -161,7 +176,7 @@ SubjectOutcome change_first_level_subject(const QString& old_name, const Subject
     }
   }
   if (!change.commit()) return refused(failed);
-  return {true, std::nullopt, state.current_direction};
+  return {true, done_notice(kModifiedText), state.current_direction};
 }
 
 SubjectOutcome delete_first_level_subject(const QString& name) {

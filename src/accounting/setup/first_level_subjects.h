@@ -45,12 +45,21 @@ platform::db::FieldList first_level_subject_fields();
 // A file of the books folder the module was opened with.
 QString book_file(const QString& name);
 // The multi-column book of a subject: its template (which holds the structure and
-// says the book exists) and its lines.
-QString multi_column_template_path(const QString& subject);
-QString multi_column_lines_path(const QString& subject);
+// says the book exists) and its lines, through subject_file_path: nullopt (the
+// refusal in *refusal) for a name that would leave the books folder or cannot be
+// part of a file name.
+std::optional<QString> multi_column_template_path(const QString& subject, QString* refusal = nullptr);
+std::optional<QString> multi_column_lines_path(const QString& subject, QString* refusal = nullptr);
 
 // The subjects with a name, in table order; a missing or unreadable table gives none.
 QList<FirstLevelSubject> read_first_level_subjects();
+// The fund type (方向 "真" or "假") `subject` has in zzkm.edb, empty when it has
+// none (or another text); nullopt when the chart does not hold the subject.
+std::optional<QString> subject_fund_direction(const QString& subject);
+// A detail add under a subject without a fund type: the detail would take a
+// direction that is not its subject's.
+inline const QString kNoFundTypeDetailMessage = QStringLiteral("本科目未设置资金类型，请先修改科目，再添加明细科目");
+
 // "资产类" for "真", "负债权益类" for "假", empty otherwise.
 QString fund_type_caption(const QString& direction);
 // The 明细科目 of the records of `table_name` (slkm.edb or dlkm.edb) whose

@@ -48,18 +48,23 @@ platform::db::FieldList build_multi_column_book_fields(const QStringList& detail
 
 QStringList book_detail_columns(const QString& subject) {
   QStringList columns;
-  const QString path = multi_column_template_path(subject);
-  if (!platform::db::table_file_exists(path)) return columns;
-  const platform::db::FieldList fields = platform::db::table_fields(path, state.table_password);
+  const std::optional<QString> path = multi_column_template_path(subject);
+  if (!path || !platform::db::table_file_exists(*path)) return columns;
+  const platform::db::FieldList fields = platform::db::table_fields(*path, state.table_password);
   for (int i = 10; i < fields.size(); ++i) columns << fields[i].name;
   return columns;
 }
 
-BookOutcome add_multi_column_detail(const std::optional<QString>& subject, int three_column_items,
-                                    const QString& name) {
+BookOutcome add_multi_column_detail(const std::optional<QString>& subject, const QString& name) {
   if (state.may_change_settings == 0) return book_refused({kNoPageRightMessage, NoticeIcon::kWarning});
-  if (three_column_items > 0) return book_refused(plain(QStringLiteral("存在三栏时不能添加多栏")));
   if (!subject) return book_refused(plain(QStringLiteral("请选择总账科目名称")));
+  // The table decides, not what a window happens to list.
+  if (!read_detail_names(core::kDetailSubjectTableName, *subject).isEmpty())
+    return book_refused(plain(QStringLiteral("存在三栏时不能添加多栏")));
+  // The detail takes its subject's own fund type, never one left from the subject shown before.
+  const std::optional<QString> own = subject_fund_direction(*subject);
+  if (own && own->isEmpty()) return book_refused(plain(kNoFundTypeDetailMessage));
+  const QString direction = own.value_or(state.current_direction);
   const QString path = book_file(kMultiColumnDetailTableName);
   Table details;
   if (!details.open(path, state.table_password)) return book_refused({details.error(), NoticeIcon::kError});
@@ -79,9 +84,9 @@ BookOutcome add_multi_column_detail(const std::optional<QString>& subject, int t
   if (QString refusal = platform::db::text_refusal(path, state.table_password, field::kDetail, name, kBookDetailCaption);
       !refusal.isEmpty())
     return book_refused(plain(refusal));
-  if (!details.append({0, 0, *subject, name, state.current_direction}) || !details.close())
+  if (!details.append({0, 0, *subject, name, direction}) || !details.close())
     return book_refused({QStringLiteral("添加失败：") + details.error(), NoticeIcon::kError});
-  return {true, {}};
+  return {true, {done_notice(kSavedText)}};
 }
 
 BookOutcome delete_multi_column_detail(const std::optional<QString>& subject, const std::optional<QString>& selected) {
@@ -97,10 +102,11 @@ BookOutcome delete_multi_column_detail(const std::optional<QString>& subject, co
     if (vouchers.count(eq(field::kSubject, *subject) && eq(field::kDetail, *selected)) > 0) return book_refused(in_use);
   }
   // The book's lines hold the amounts; the structure table is empty after a save.
-  const QString lines_path = multi_column_lines_path(*subject);
-  if (platform::db::table_file_exists(lines_path)) {
+  // A name that cannot be part of a file name has no book.
+  const std::optional<QString> lines_path = multi_column_lines_path(*subject);
+  if (lines_path && platform::db::table_file_exists(*lines_path)) {
     Table lines;
-    if (!lines.open(lines_path, state.table_password)) return book_refused(failed);
+    if (!lines.open(*lines_path, state.table_password)) return book_refused(failed);
     if (lines.has_field(*selected) && lines.count(platform::db::ne(*selected, 0.0)) > 0) return book_refused(in_use);
   }
   Table details;
@@ -122,8 +128,12 @@ BookOutcome save_multi_column_book(const std::optional<QString>& subject, const 
   for (const QString& d : details) {
     if (!d.isEmpty()) columns << d;
   }
-  const QString template_path = multi_column_template_path(s);
-  const QString lines_path = multi_column_lines_path(s);
+  QString refusal;
+  const std::optional<QString> template_file = multi_column_template_path(s, &refusal);
+  const std::optional<QString> lines_file = multi_column_lines_path(s);
+  if (!template_file || !lines_file) return book_refused(plain(refusal));
+  const QString template_path = *template_file;
+  const QString lines_path = *lines_file;
   if (columns.isEmpty() && !platform::db::table_file_exists(template_path))
     return book_refused(plain(QStringLiteral("请填写明细科目名称")));
 
@@ -190,7 +200,7 @@ BookOutcome save_multi_column_book(const std::optional<QString>& subject, const 
   }
   if (!ok) return fail(error, created);
   step(5);
-  return {true, {plain(s + QStringLiteral("账户创建成功"))}};
+  return {true, {{s + QStringLiteral("账户创建成功"), NoticeIcon::kInformation}}};
 }
 
 }  // namespace accounting

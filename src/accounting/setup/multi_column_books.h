@@ -35,10 +35,9 @@ struct BookOutcome {
   QList<Notice> notices;
 };
 
-// 按钮2 "添加": `subject` none when no row of 科目表 is current;
-// `three_column_items` the items of 列表框7, which forbid the add.
-BookOutcome add_multi_column_detail(const std::optional<QString>& subject, int three_column_items,
-                                    const QString& name);
+// 按钮2 "添加": `subject` none when no row of 科目表 is current; refused while the
+// subject has three-column details in slkm.edb.
+BookOutcome add_multi_column_detail(const std::optional<QString>& subject, const QString& name);
 // 超级按钮3 "-删除" of the selected detail of the chosen subject.
 BookOutcome delete_multi_column_detail(const std::optional<QString>& subject, const std::optional<QString>& selected);
 inline const QString kSubjectsChangedMessage = QStringLiteral("会计科目已在别处修改，请关闭本窗口后重新打开");

@@ -1,6 +1,9 @@
 #include "accounting/setup/opening_balances.h"
 
+#include <algorithm>
+
 #include <QHash>
+#include <cmath>
 
 #include "accounting/setup/first_level_subjects.h"
 #include "accounting/setup/multi_column_books.h"
@@ -205,17 +208,87 @@ BalanceOutcome write_first_level_balance(const BalancePeriod& period, BalanceSid
   return {true, std::nullopt};
 }
 
-BalanceOutcome reset_first_level_balances(const BalancePeriod& period) {
+BalanceOutcome reset_opening_balances(const BalancePeriod& period) {
   if (period.kind == BalancePeriodKind::kNone) return refused("请选择打开余额的会计时间");
-  const QString path = first_level_balance_table(period.kind);
-  if (!platform::db::table_file_exists(path)) return {true, std::nullopt};
-  Table table;
-  const platform::db::Condition doomed = period.kind == BalancePeriodKind::kLastYear
-                                             ? in_period(period)
-                                             : opening_lines(period) && eq(field::kDetail, QString());
-  if (!table.open(path, state.table_password) || !table.remove(doomed) || !table.close())
-    return refused("删除失败");
+  const bool last_year = period.kind == BalancePeriodKind::kLastYear;
+  QStringList paths;
+  for (const QString& path : {first_level_balance_table(period.kind), detail_balance_table(period.kind)}) {
+    if (platform::db::table_file_exists(path) && !paths.contains(path)) paths << path;
+  }
+  if (paths.isEmpty()) return {true, std::nullopt};
+  const platform::db::Condition doomed = last_year ? in_period(period) : opening_lines(period);
+  platform::db::AtomicChange change(paths);
+  bool ok = change.ok();
+  for (const QString& path : paths) {
+    if (!ok) break;
+    Table table;
+    ok = table.open(path, state.table_password) && table.remove(doomed) && table.close();
+  }
+  if (!ok || !change.commit()) return refused("删除失败");
   return {true, std::nullopt};
+}
+
+QList<LevelDisagreement> level_disagreements(const BalancePeriod& period) {
+  QList<LevelDisagreement> found;
+  if (period.kind == BalancePeriodKind::kNone) return found;
+  const bool last_year = period.kind == BalancePeriodKind::kLastYear;
+  QStringList order;
+  QHash<QString, double> first_level;
+  QHash<QString, double> details;
+  const auto note = [&order](const QString& subject) {
+    if (!order.contains(subject)) order << subject;
+  };
+  // The subjects with detail subjects first, then any other with detail figures.
+  for (const QString& name : {core::kDetailSubjectTableName, kMultiColumnDetailTableName}) {
+    Table table;
+    if (!table.open(book_file(name), state.table_password)) continue;
+    table.for_each({}, [&](const platform::db::Record& r) {
+      note(r.text(field::kSubject));
+      return true;
+    });
+  }
+  if (last_year) {
+    const QHash<QString, Figures> firsts = first_figures(book_file(kBalanceTableName), in_period(period), field::kSubject);
+    for (auto it = firsts.cbegin(); it != firsts.cend(); ++it) first_level.insert(it.key(), it->balance);
+    Table table;
+    if (table.open(book_file(kDetailBalanceTableName), state.table_password)) {
+      table.for_each(in_period(period), [&](const platform::db::Record& r) {
+        note(r.text(field::kSubject));
+        details[r.text(field::kSubject)] += r.number(kBalance);
+        return true;
+      });
+    }
+  } else {
+    Table table;
+    if (table.open(state.voucher_table_path, state.table_password)) {
+      table.for_each(opening_lines(period), [&](const platform::db::Record& r) {
+        const QString subject = r.text(field::kSubject);
+        first_level[subject] += r.number(kBalance);
+        if (!r.text(field::kDetail).isEmpty()) {
+          note(subject);
+          details[subject] += r.number(kBalance);
+        }
+        return true;
+      });
+    }
+  }
+  for (const QString& subject : order) {
+    const double a = first_level.value(subject);
+    const double b = details.value(subject);
+    if (std::abs(a - b) >= 0.005)
+      found.append({subject, a, b});
+  }
+  return found;
+}
+
+QString level_disagreement_notice(const BalancePeriod& period) {
+  QStringList parts;
+  for (const LevelDisagreement& d : level_disagreements(period)) {
+    parts << d.subject + QStringLiteral(" 一级 ") + platform::text::number_to_formatted_text(d.first_level, 2, true) +
+                 QStringLiteral("，明细合计 ") + platform::text::number_to_formatted_text(d.details, 2, true);
+  }
+  if (parts.isEmpty()) return QString();
+  return QStringLiteral("一级余额与明细余额合计不符：") + parts.join(QStringLiteral("；"));
 }
 
 DetailBalanceSubjects list_detail_balance_subjects() {
@@ -251,13 +324,20 @@ DetailBalanceLoad load_detail_balances(const BalancePeriod& period, const QStrin
       return true;
     });
   }
+  QStringList details = read_detail_names(core::kDetailSubjectTableName, subject);
+  if (details.isEmpty()) details = read_detail_names(kMultiColumnDetailTableName, subject);
   if (!load.rows.isEmpty()) {
     load.from_table = true;
+    // A detail added after the figures were first written has none yet: it is
+    // offered at zero after the stored rows, and its save appends its record.
+    for (const QString& detail : details) {
+      const bool stored = std::any_of(load.rows.begin(), load.rows.end(),
+                                      [&](const DetailBalanceRow& row) { return row.detail == detail; });
+      if (!stored) load.rows.append({detail, {}});
+    }
     return load;
   }
   // No figures yet: the subject's details start at zero, written at once.
-  QStringList details = read_detail_names(core::kDetailSubjectTableName, subject);
-  if (details.isEmpty()) details = read_detail_names(kMultiColumnDetailTableName, subject);
   if (details.isEmpty()) return load;
   platform::db::AtomicChange change({path});
   Table table;

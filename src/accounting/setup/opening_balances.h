@@ -84,9 +84,24 @@ struct BalanceOutcome {
 // first-level opening line (kind 2) rewritten, or appended when there is none.
 BalanceOutcome write_first_level_balance(const BalancePeriod& period, BalanceSide side, const QString& subject,
                                          const Figures& figures);
-// Deletes the period's records of bb.edb (kind 1) or its first-level opening
-// lines (kind 2).
-BalanceOutcome reset_first_level_balances(const BalancePeriod& period);
+// Deletes the period's opening figures at both levels together, so no detail
+// figure outlives the first-level one it made up: the records of bb.edb and
+// mxbb.edb (kind 1, one change) or every opening line of pz.edb (kind 2).
+BalanceOutcome reset_opening_balances(const BalancePeriod& period);
+
+// Where the period's two levels disagree: each subject whose first-level balance
+// (bb.edb; kind 2 every opening line of the subject) differs from the sum of its
+// detail balances (mxbb.edb; kind 2 the opening lines with a detail), among the
+// subjects with detail figures or detail subjects, in first-appearance order.
+struct LevelDisagreement {
+  QString subject;
+  double first_level = 0;
+  double details = 0;
+};
+QList<LevelDisagreement> level_disagreements(const BalancePeriod& period);
+// What the balance pages show of them ("一级余额与明细余额合计不符：应收账款 一级
+// -1,000.00，明细合计 7,500.00"); empty when the levels agree.
+QString level_disagreement_notice(const BalancePeriod& period);
 
 // Page 明细科目余额结转: the first-level subjects with detail subjects (slkm.edb,
 // then dlkm.edb), each once, with the 方向 of its first record.
@@ -100,8 +115,9 @@ struct DetailBalanceRow {
   QString detail;
   Figures figures;
 };
-// The subject's detail figures of the period. A subject without figures lists its three-column details (else
-// its multi-column ones) with zeros and writes those zero records, in one change.
+// The subject's detail figures of the period, then its current details (three-column, else multi-column)
+// that have none, at zero. A subject without figures lists its details with zeros and writes those zero
+// records, in one change.
 struct DetailBalanceLoad {
   bool ok = true;
   std::optional<Notice> notice;

@@ -77,8 +77,8 @@ Notice save_partner_record(const PartnerRecord& values) {
                    : table.append(QVariantList(values.begin(), values.end()))) &&
            table.commit();
   }
-  if (exists) return done ? plain_notice("修改完成") : plain_notice("修改失败");
-  return done ? plain_notice("保存完成") : plain_notice("保存失败");
+  if (exists) return done ? done_notice(kModifiedText) : plain_notice("修改失败");
+  return done ? done_notice(kSavedText) : plain_notice("保存失败");
 }
 
 PartnerQueryOutcome query_partner_record(const QString& first_field, const QString& first_value,

@@ -15,7 +15,7 @@ namespace accounting {
 inline const QString kNoPageRightMessage = QStringLiteral("你没有操作权限！");
 
 // How a message of the accounting settings shows.
-enum class NoticeIcon { kNone, kWarning, kError };
+enum class NoticeIcon { kNone, kWarning, kError, kInformation };
 struct Notice {
   QString text;
   NoticeIcon icon = NoticeIcon::kNone;
@@ -23,6 +23,10 @@ struct Notice {
 };
 // A notice without an icon, from a UTF-8 literal.
 inline Notice plain_notice(const char* text) { return {QString::fromUtf8(text), NoticeIcon::kNone}; }
+// What a save that was done says: every save of the settings says so.
+inline Notice done_notice(const char* text) { return {QString::fromUtf8(text), NoticeIcon::kInformation}; }
+inline const char* const kSavedText = "保存完成";
+inline const char* const kModifiedText = "修改完成";
 
 // The pages of 会计设置选择夹.
 enum class SettingsPage { kSubjects = 0, kFirstLevelBalances = 1, kDetailBalances = 2, kPartnerInformation = 3 };

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QVariantList>
+#include <algorithm>
+#include <iterator>
 #include <tuple>
 
 #include "accounting/setup/first_level_subjects.h"
@@ -87,6 +89,21 @@ ImportOutcome import_subjects(const QString& source_folder) {
     TableContent content;
     if (!read_table(source_folder + u'\\' + name, &content, &reason)) return failed(reason);
     sources << content;
+  }
+  // Every subject name the chart takes is one its add would take: a name is part
+  // of the paths of its books, and one such as "..\x" would put them outside the
+  // books folder. The first such name refuses the import before anything is written.
+  for (const TableContent& source : sources) {
+    const qsizetype column = std::distance(
+        source.fields.begin(), std::find_if(source.fields.begin(), source.fields.end(),
+                                            [](const platform::db::FieldDef& f) { return f.name == subject_field::kSubject; }));
+    if (column >= source.fields.size()) continue;
+    for (const QVariantList& row : source.rows) {
+      const QString name = row.value(column).toString();
+      if (name.isEmpty()) continue;
+      if (const QString refusal = subject_name_refusal(name); !refusal.isEmpty())
+        return {false, {kImportRefusedMessage.arg(name, refusal), NoticeIcon::kError}, false, refusal};
+    }
   }
   // A missing target is made with the source's fields before the change opens;
   // it goes again when the change fails.

@@ -24,6 +24,8 @@ inline const QString kImportDoneMessage = QStringLiteral("导入成功");
 inline const QString kImportFailedMessage = QStringLiteral("导入失败");
 inline const QString kImportNoUnitMessage = QStringLiteral("请选择一个被导入单位");
 inline const QString kImportPurposeMessage = QStringLiteral("发生错误,导入失败");
+// A subject name of the source that the chart's add refuses: %1 the name, %2 why.
+inline const QString kImportRefusedMessage = QStringLiteral("导入失败：科目“%1”不能导入，%2");
 
 // One accounting unit of hsdw.edb: its name and its code as text.
 struct AccountingUnit {
@@ -52,7 +54,8 @@ struct ImportOutcome {
 // the current zzkm.edb and slkm.edb both take the source's records, or neither
 // changes. bbbj.ini is written beside and renamed into place. A code that is no
 // plain folder name, and a source folder that is the current books folder itself,
-// are refused before anything is written.
+// are refused before anything is written; so is a source whose chart holds a
+// subject name the chart's add refuses (kImportRefusedMessage).
 ImportOutcome import_accounting_settings(int purpose, const std::optional<QString>& unit_code);
 
 }  // namespace accounting

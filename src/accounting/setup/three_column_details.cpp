@@ -39,11 +39,17 @@ bool is_builtin_detail_subject(const QString& subject, const QString& detail) {
   return false;
 }
 
-DetailOutcome add_three_column_detail(const DetailEntry& entry, int multi_column_items) {
+DetailOutcome add_three_column_detail(const DetailEntry& entry) {
   if (state.may_change_settings == 0) return detail_refused({kNoPageRightMessage, NoticeIcon::kWarning});
-  if (multi_column_items > 0) return detail_refused(plain_notice("存在多栏时不能添加三栏"));
   if (!entry.subject) return detail_refused(plain_notice("请选择总账科目名称"));
+  // The table decides, not what a window happens to list.
+  if (!read_detail_names(kMultiColumnDetailTableName, *entry.subject).isEmpty())
+    return detail_refused(plain_notice("存在多栏时不能添加三栏"));
   if (state.current_direction.isEmpty()) return detail_refused(plain_notice("请选择资金类型"));
+  // The detail takes its subject's own fund type, never one left from the subject shown before.
+  const std::optional<QString> own = subject_fund_direction(*entry.subject);
+  if (own && own->isEmpty()) return detail_refused({kNoFundTypeDetailMessage});
+  const QString direction = own.value_or(state.current_direction);
   if (entry.name.isEmpty()) return detail_refused(plain_notice("请填写明细科目名称"));
   const QString path = book_file(core::kDetailSubjectTableName);
   const Notice failed = plain_notice("添加失败");
@@ -54,9 +60,9 @@ DetailOutcome add_three_column_detail(const DetailEntry& entry, int multi_column
   if (QString refusal = platform::db::text_refusal(path, state.table_password, field::kDetail, entry.name, kDetailCaption);
       !refusal.isEmpty())
     return detail_refused({refusal});
-  if (!details.append({0, 0, *entry.subject, entry.name, 0, state.current_direction}) || !details.close())
+  if (!details.append({0, 0, *entry.subject, entry.name, 0, direction}) || !details.close())
     return detail_refused(failed);
-  return {true, std::nullopt};
+  return {true, done_notice(kSavedText)};
 }
 
 DetailOutcome rename_three_column_detail(const DetailEntry& entry) {
@@ -113,7 +119,7 @@ DetailOutcome rename_three_column_detail(const DetailEntry& entry) {
     }
   }
   if (!change.commit()) return detail_refused(failed);
-  return {true, std::nullopt};
+  return {true, done_notice(kModifiedText)};
 }
 
 DetailOutcome delete_three_column_detail(const DetailEntry& entry) {

@@ -34,8 +34,8 @@ struct DetailOutcome {
   std::optional<Notice> notice;
 };
 
-// `multi_column_items`: the number of items of 多栏列表框, which forbid the add.
-DetailOutcome add_three_column_detail(const DetailEntry& entry, int multi_column_items);
+// Refused while the subject has multi-column details in dlkm.edb.
+DetailOutcome add_three_column_detail(const DetailEntry& entry);
 DetailOutcome rename_three_column_detail(const DetailEntry& entry);
 DetailOutcome delete_three_column_detail(const DetailEntry& entry);
 

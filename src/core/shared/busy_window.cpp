@@ -1,8 +1,30 @@
 #include "core/shared/busy_window.h"
 
+#include <QList>
+
 #include "platform/ui/windows.h"
 
 namespace core {
+
+namespace {
+
+QList<QPointer<BusyWindow>>& open_busy_windows() {
+  static QList<QPointer<BusyWindow>> windows;
+  return windows;
+}
+
+// The operation of `flag_timer` has ended: its busy windows go now, before the
+// caller shows what the work came to.
+void close_busy_windows(const QTimer* flag_timer) {
+  QList<QPointer<BusyWindow>>& windows = open_busy_windows();
+  windows.removeAll(QPointer<BusyWindow>());
+  const QList<QPointer<BusyWindow>> open = windows;
+  for (const QPointer<BusyWindow>& window : open) {
+    if (window && window->flag_timer() == flag_timer && window->isVisible()) window->force_close();
+  }
+}
+
+}  // namespace
 
 int timer_period(const QTimer* timer) { return timer && timer->isActive() ? timer->interval() : 0; }
 
@@ -10,6 +32,7 @@ void set_timer_period(QTimer* timer, int milliseconds) {
   if (!timer) return;
   if (milliseconds <= 0) {
     timer->stop();
+    close_busy_windows(timer);
   } else {
     timer->start(milliseconds);
   }
@@ -20,6 +43,7 @@ BusyWindow::BusyWindow(QTimer* flag_timer, QWidget* parent)
   // A plain bar: no caption, no close button, no time-out.
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   setFixedSize(500, 30);
+  platform::ui::mark_transient_window(this);
   本地时钟 = new QTimer(this);
   本地时钟->setObjectName(QStringLiteral("本地时钟"));
   本地时钟->setInterval(500);
@@ -44,7 +68,12 @@ void BusyWindow::on_destroyed() { platform::ui::set_normal_cursor(); }
 
 BusyWindow* open_busy_window(QTimer* flag_timer, QWidget* parent) {
   auto* window = new BusyWindow(flag_timer, parent);
-  window->open_non_modal(parent);
+  open_busy_windows() << QPointer<BusyWindow>(window);
+  // Application-modal: a click into another window while the work handles window
+  // messages would start a second writer in the middle of this one.
+  window->setWindowModality(Qt::ApplicationModal);
+  window->setAttribute(Qt::WA_DeleteOnClose, true);
+  window->show();
   return window;
 }
 

@@ -1,6 +1,8 @@
 #include "core/shared/grid_print.h"
 
 #include <QFontMetrics>
+#include <QList>
+#include <utility>
 #include <algorithm>
 
 #include "platform/print/grid_print.h"
@@ -10,6 +12,16 @@
 namespace core {
 
 void print_grid_with_title(platform::ui::Grid* grid, const QString& title) {
+  // The print takes larger rows and text from the grid; the window shows the grid
+  // as it was before, whatever its rows and fonts were.
+  const int rows = grid->row_count();
+  const int columns = grid->column_count();
+  QList<int> heights;
+  QList<std::pair<QString, double>> fonts;
+  for (int r = 0; r < rows; ++r) {
+    heights << grid->row_height(r);
+    for (int c = 0; c < columns; ++c) fonts.append({grid->cell_font_name(r, c), grid->cell_font_size(r, c)});
+  }
   set_grid_row_heights(grid, 36, 18);
   platform::print::GridPrintOptions options;
   options.title = title;
@@ -20,7 +32,15 @@ void print_grid_with_title(platform::ui::Grid* grid, const QString& title) {
   options.setup.right = 20;
   options.setup.bottom = 130;
   platform::print::print_grid(*grid, options, title);
-  set_grid_row_heights(grid, 22, 12);
+  grid->begin_update();
+  for (int r = 0; r < rows && r < grid->row_count(); ++r) {
+    grid->set_row_height(r, heights[r]);
+    for (int c = 0; c < columns && c < grid->column_count(); ++c) {
+      const auto& [name, size] = fonts[r * columns + c];
+      grid->set_cell_font(r, c, name, size);
+    }
+  }
+  grid->end_update();
 }
 
 void print_grid_with_title_alt(platform::ui::Grid* grid, const QString& title) {

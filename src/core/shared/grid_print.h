@@ -14,8 +14,9 @@ class Grid;
 namespace core {
 
 // Prints the grid at once with the title above it in 黑体 28, the rows at height
-// 36 and text size 18 while printing; afterwards the grid is at the screen values
-// 22 and 12, whatever it had before. The print result is not reported.
+// 36 and text size 18 while printing; afterwards every row height and cell font is
+// what it was before: printing changes nothing the window shows. The print result
+// is not reported.
 void print_grid_with_title(platform::ui::Grid* grid, const QString& title);
 // The stock overview's copy of the same routine; it behaves identically.
 void print_grid_with_title_alt(platform::ui::Grid* grid, const QString& title);

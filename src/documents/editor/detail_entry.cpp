@@ -658,6 +658,16 @@ bool fill_line_from_stock(DocumentsState& s, int r, DetailMessages* messages) {
       d.unit_table.append({name, factor});
       if (platform::text::num_equal(to_number(factor), 1)) l[kBaseUnit] = name;
     }
+    // Until the user picks another, the line is in the goods' first unit: without a
+    // unit it has no factor, and its price and amount would stay 0 and a typed price
+    // would be lost at the next edit.
+    if (l[kUnit].isEmpty() && !d.unit_table.isEmpty()) {
+      l[kUnit] = d.unit_table.first().value(0);
+      l[kFactor] = d.unit_table.first().value(1);
+      const int type = s.document_type;
+      if ((type >= 1 && type <= 6) || type == 8 || type == 9 || is_cost_priced(type))
+        recalculate_line(s, r, kUnit, messages);
+    }
   } else {
     l[kUnit] = l[kGoodsUnits];
     l[kBaseUnit] = l[kGoodsUnits];

@@ -10,6 +10,7 @@
 #include "documents/editor/document_texts.h"
 #include "documents/editor/retained_documents.h"
 #include "documents/printing/document_print_settings.h"
+#include "partners/member_levels.h"
 #include "platform/files/program_dir.h"
 #include "platform/text/dates.h"
 #include "platform/text/gbk.h"
@@ -298,6 +299,15 @@ void apply_type_captions(DocumentsState& s) {
   } else {
     f.warehouse_button_enabled = type != 7 && type != 12;
   }
+  // A button greyed by the settings says where they are changed.
+  f.warehouse_button_tip.clear();
+  if (s.fixed_warehouse && !f.warehouse_button_enabled)
+    f.warehouse_button_tip =
+        s.family == DocumentFamily::kSales
+            ? QStringLiteral("出货仓库已固定为“%1”：要换仓库，请到 商品管理 › 综合设置 › 出货仓库设置 中修改"
+                             "“销售时是否固定出货仓库”").arg(f.header[2][1])
+            : QStringLiteral("入货仓库已固定为“%1”：要换仓库，请到 商品管理 › 综合设置 › 出货仓库设置 中修改"
+                             "“采购时是否固定入货仓库”").arg(f.header[2][1]);
   if (s.family != DocumentFamily::kSales) f.bottom[1][3] = QStringLiteral("1");
 }
 
@@ -602,10 +612,29 @@ QStringList shortcut_search_entries(DocumentsState& s, const QString& typed) {
   return entries;
 }
 
-void apply_unit_choice(DocumentsState& s, int index, const QString& text) {
-  if (text.isEmpty() || s.form.posted_view) return;
+std::optional<Notice> sale_level_refusal(const DocumentsState& s, int customer_row) {
+  if (!is_sales(s)) return std::nullopt;
+  const QStringList c = s.customer_rows.value(customer_row - 1);
+  for (const QStringList& l : s.level_rows) {
+    if (l.value(0) != c.value(5)) continue;
+    // A ratio the level save refuses (0 in a table written before it checked) would
+    // price every line at nothing.
+    if (!partners::level_ratio_refused(l.value(5))) return std::nullopt;
+    return Notice{QStringLiteral("客户“%1”的级别“%2”折扣比例为%3，不能按此级别销售：请先在客户级别设置中改正"
+                                 "（应大于0且不大于1，不折扣填1）")
+                      .arg(c.value(0), l.value(0), l.value(5).isEmpty() ? QStringLiteral("空") : l.value(5)),
+                  QString(), false};
+  }
+  return std::nullopt;
+}
+
+std::optional<Notice> apply_unit_choice(DocumentsState& s, int index, const QString& text) {
+  if (text.isEmpty() || s.form.posted_view) return std::nullopt;
+  const int row = s.picker_rows.value(index, index + 1);
+  if (std::optional<Notice> refused = sale_level_refusal(s, row)) return refused;
   s.form.header[1][1] = text;
-  show_partner_details(s, s.picker_rows.value(index, index + 1));
+  show_partner_details(s, row);
+  return std::nullopt;
 }
 
 void apply_warehouse_choice(DocumentsState& s, int index, const QString& text) {

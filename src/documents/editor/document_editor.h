@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "core/shared/module_routines.h"
 #include "core/shared/session.h"
@@ -107,8 +108,9 @@ QStringList unit_picker_entries(DocumentsState& s);
 QStringList warehouse_picker_entries(DocumentsState& s);
 // The partners whose shortcut begins with `typed` (GBK bytes, case kept).
 QStringList shortcut_search_entries(DocumentsState& s, const QString& typed);
-// Applies entry `index` of the shared list in mode 1 / 2 / 3.
-void apply_unit_choice(DocumentsState& s, int index, const QString& text);
+// Applies entry `index` of the shared list in mode 1 / 2 / 3. A customer whose
+// level's 折扣比例 is one the level save refuses is not chosen: the refusal says so.
+std::optional<Notice> apply_unit_choice(DocumentsState& s, int index, const QString& text);
 void apply_warehouse_choice(DocumentsState& s, int index, const QString& text);
 void apply_person_choice(DocumentsState& s, const QString& text);
 

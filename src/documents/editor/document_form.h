@@ -123,6 +123,8 @@ struct DocumentForm {
 
   bool unit_button_enabled = true;       // 单位按钮
   bool warehouse_button_enabled = true;  // 仓库按钮
+  // The button's tip: where a warehouse the settings fix is changed (empty otherwise).
+  QString warehouse_button_tip;
   bool link_button_enabled = true;       // 关联按钮
   bool deposit_box_enabled = false;      // 定金金额框
   Stamp finance_stamp = Stamp::kNone;    // 财务图章

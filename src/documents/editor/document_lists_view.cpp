@@ -170,6 +170,10 @@ void DocumentListsView::open_posted(int index) {
   if (held_ && held_()) return;
   QueryPanelState& q = documents.queries;
   q.posted_current = index;
+  // A double click (or Enter) on a number shows it, ticked or not: the tick is for
+  // the summary, the activation says which document to show.
+  if (index >= 0 && index < q.posted_numbers.size() && !q.posted_numbers[index].ticked)
+    u_.posted_numbers->set_checked(index, true);
   if (!open_posted_document(documents)) return;
   redraw_();
   u_.credit->setText(q.posted_payment.credit);

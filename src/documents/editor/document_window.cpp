@@ -422,20 +422,22 @@ void DocumentWindow::build_lists_pages() {
 
 void DocumentWindow::build_side_panel() {
   处理面板 = unit<QTabWidget>(this, "处理面板", QRect());
+  // The retained documents are the drafts; the posted ones are found by type within
+  // the two dates, which stand on their own page.
   auto* retained = new QWidget;
-  处理面板->addTab(retained, QStringLiteral("单据查询"));
-  日期框1 = unit<QDateEdit>(retained, "日期框1", QRect(4, 4, 84, 24));
-  日期框2 = unit<QDateEdit>(retained, "日期框2", QRect(92, 4, 84, 24));
+  处理面板->addTab(retained, kRetainedPageCaption);
+  查询条件框 = unit<platform::ui::CheckList>(retained, "查询条件框", QRect(4, 4, 172, 96));
+  历史单据组合框 = unit<QListWidget>(retained, "历史单据组合框", QRect());
+  auto* results = new QWidget;
+  处理面板->addTab(results, kPostedPageCaption);
+  日期框1 = unit<QDateEdit>(results, "日期框1", QRect(4, 4, 84, 24));
+  日期框2 = unit<QDateEdit>(results, "日期框2", QRect(92, 4, 84, 24));
   for (QDateEdit* box : {日期框1, 日期框2}) {
     box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     box->setDate(platform::text::today());
   }
-  查询条件框 = unit<platform::ui::CheckList>(retained, "查询条件框", QRect(4, 32, 172, 96));
-  历史单据组合框 = unit<QListWidget>(retained, "历史单据组合框", QRect());
-  auto* results = new QWidget;
-  处理面板->addTab(results, QStringLiteral("草稿单据"));
-  草稿类别选择框 = unit<platform::ui::CheckList>(results, "草稿类别选择框", QRect(4, 4, 172, 96));
-  导入图片 = unit<QLabel>(results, "导入图片", QRect(4, 104, 172, 22), QStringLiteral("单据列表"));
+  草稿类别选择框 = unit<platform::ui::CheckList>(results, "草稿类别选择框", QRect(4, 32, 172, 96));
+  导入图片 = unit<QLabel>(results, "导入图片", QRect(4, 132, 172, 22), QStringLiteral("单据列表"));
   导入图片->setAlignment(Qt::AlignCenter);
   导入图片->setStyleSheet(QStringLiteral("QLabel { background: #dfe8f3; color: #1d3f6e; }"));
   查询结果框 = unit<platform::ui::CheckList>(results, "查询结果框", QRect());
@@ -531,6 +533,7 @@ void DocumentWindow::draw_form() {
   }
   单位按钮->setEnabled(f.unit_button_enabled);
   仓库按钮->setEnabled(f.warehouse_button_enabled);
+  仓库按钮->setToolTip(f.warehouse_button_tip);
   关联按钮->setEnabled(f.link_button_enabled);
   // Only sales documents have a commission link: elsewhere its cell has no caption either.
   关联按钮->setVisible(f.link_button_enabled);
@@ -753,7 +756,11 @@ void DocumentWindow::apply_picker_choice() {
     case 1:
       变动列表选择->hide();
       if (text.isEmpty()) return;
-      apply_unit_choice(s, index, text);
+      if (const std::optional<Notice> refused = apply_unit_choice(s, index, text)) {
+        单位名称框1->hide();
+        show_notices({*refused});
+        return;
+      }
       仓库按钮->setFocus();
       if (s.family == core::DocumentFamily::kSales && !s.form.lines.isEmpty()) {
         show_notices(save_retained_document(s));

@@ -28,6 +28,10 @@
 
 namespace documents {
 
+// The side panel's pages: the retained documents (drafts), the posted ones.
+inline const QString kRetainedPageCaption = QStringLiteral("草稿单据");
+inline const QString kPostedPageCaption = QStringLiteral("历史单据查询");
+
 // The splitter between the header tab and the lines: dragged up and down.
 class SplitterBar : public QFrame {
   Q_OBJECT

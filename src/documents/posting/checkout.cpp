@@ -41,6 +41,13 @@ double card_limit_now(const Checkout& c) { return std::min(c.card_cap, c.total()
 
 Notice notice(const QString& text) { return Notice{text, QString(), false}; }
 
+// An amount typed into `box` was held to `bound`: said where it happens, naming why.
+Notice bound_notice(const Checkout& c, CheckoutBox box, double bound, const QString& why, bool lowest = false) {
+  return notice(QStringLiteral("%1%2%3元（%4），已改为%3")
+                    .arg(checkout_box_name(c, box), lowest ? QStringLiteral("不能少于") : QStringLiteral("不能超过"),
+                         to_text(money(bound)), why));
+}
+
 }  // namespace
 
 double Checkout::value(CheckoutBox box) const { return to_number(boxes[box]); }
@@ -157,20 +164,38 @@ Notices edit_checkout_amount(Checkout& c, CheckoutBox box, const QString& text) 
   const double entry = c.value(box);
   const double total = c.total();
   // No part is ever negative.
-  if (box != kCashBox && num_less(entry, 0)) c.boxes[box] = QStringLiteral("0");
+  if (box != kCashBox && num_less(entry, 0)) {
+    c.boxes[box] = QStringLiteral("0");
+    notices.append(bound_notice(c, box, 0, QStringLiteral("支付金额不能为负数"), true));
+  }
+  // Every bound applied to what was typed is said: the rest of the amount moves to
+  // another part, which the user must know before settling.
   switch (box) {
     case kPointsBox:
       if (platform::text::is_zero(c.points_value)) {
         c.boxes[box] = QStringLiteral("0");
+        if (num_greater(entry, 0)) notices.append(bound_notice(c, box, 0, QStringLiteral("没有可抵现金的积分")));
       } else if (num_greater(entry, c.points_value)) {
         c.boxes[box] = num_greater(c.points_value, c.value(kDueBox)) ? c.boxes[kDueBox] : to_text(c.points_value);
+        notices.append(bound_notice(c, box, c.value(box),
+                                    num_greater(c.points_value, c.value(kDueBox)) ? QStringLiteral("应收金额")
+                                                                                  : QStringLiteral("积分可抵现金")));
       }
       break;
     case kCardBox:
-      if (num_greater(entry, card_limit_now(c))) c.boxes[box] = to_text(std::max(0.0, card_limit_now(c)));
+      if (num_greater(entry, card_limit_now(c))) {
+        c.boxes[box] = to_text(std::max(0.0, card_limit_now(c)));
+        notices.append(bound_notice(c, box, c.value(box),
+                                    num_less(c.card_cap, c.total() - c.value(kPointsBox))
+                                        ? QStringLiteral("储值卡余额")
+                                        : QStringLiteral("应收金额减积分支付")));
+      }
       break;
     case kCreditBox:
-      if (num_greater(entry, c.credit_cap)) c.boxes[box] = to_text(c.credit_cap);
+      if (num_greater(entry, c.credit_cap)) {
+        c.boxes[box] = to_text(c.credit_cap);
+        notices.append(bound_notice(c, box, c.credit_cap, QStringLiteral("挂账限额尚余的额度，且不超过应收金额")));
+      }
       break;
     case kGiftBox: {
       const double limit = gift_limit_now(c);
@@ -183,8 +208,19 @@ Notices edit_checkout_amount(Checkout& c, CheckoutBox box, const QString& text) 
     case kCashBox: {
       const double room = total - c.value(kPointsBox) - c.value(kCardBox) - c.value(kGiftBox);
       const double lowest = num_greater(c.credit_cap, room) ? 0 : room - c.credit_cap;
-      if (num_greater(entry, room)) c.boxes[box] = to_text(room);
-      if (num_less(c.value(box), lowest)) c.boxes[box] = to_text(lowest);
+      if (num_greater(entry, room)) {
+        c.boxes[box] = to_text(room);
+        notices.append(bound_notice(c, box, room, QStringLiteral("应收金额减其他支付")));
+      }
+      if (num_less(c.value(box), lowest)) {
+        c.boxes[box] = to_text(lowest);
+        notices.append(bound_notice(c, box, lowest,
+                                    num_greater(c.credit_cap, 0)
+                                        ? c.captions.credit + QStringLiteral("最多") + to_text(c.credit_cap) +
+                                              QStringLiteral("元，其余须付现")
+                                        : QStringLiteral("不能挂账，其余须付现"),
+                                    true));
+      }
       break;
     }
     default:
@@ -203,8 +239,12 @@ Notices edit_checkout_amount(Checkout& c, CheckoutBox box, const QString& text) 
 
 void set_received_amount(Checkout& c, const QString& text) {
   c.received = text;
-  if (!text.isEmpty() && is_number_entry(text) && c.currency == 0)
-    c.change = to_text(money(to_number(text) - c.value(kCashBox)));
+  c.change.clear();
+  // While the cash typed is still short there is no change to show.
+  if (!text.isEmpty() && is_number_entry(text) && c.currency == 0) {
+    const double change = money(to_number(text) - c.value(kCashBox));
+    if (!num_less(change, 0)) c.change = to_text(change);
+  }
 }
 
 bool check_received_amount(Checkout& c, Notices* notices) {

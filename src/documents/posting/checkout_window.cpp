@@ -137,7 +137,7 @@ void CheckoutWindow::edit_amount(CheckoutBox which, const QString& text) {
   box(which)->end(false);
   实收框->clear();
   找零框->clear();
-  show_notices(notices, MessageIcon::kError);
+  show_notices(notices, MessageIcon::kWarning);
 }
 
 void CheckoutWindow::choose_currency(int index) {
@@ -155,12 +155,20 @@ void CheckoutWindow::settle_checkout() {
     platform::ui::message_box(refusal, QString(), MessageIcon::kWarning);
     return;
   }
+  // Cash typed short of the cash part is refused from the button as from Enter.
+  Notices short_of_cash;
+  if (!check_received_amount(checkout_, &short_of_cash)) {
+    找零框->setText(checkout_.change);
+    show_notices(short_of_cash, MessageIcon::kWarning);
+    return;
+  }
   // Posted only while the document is the one the split was taken from.
   const PostingOutcome outcome = settle_goods_document(documents, opened_on_, checkout_split(checkout_), hooks_.print_bill);
   show_notices(outcome.notices, MessageIcon::kNone);
   if (!outcome.ok) return;
   posted_ = true;
   if (hooks_.after_posting) hooks_.after_posting();
+  platform::ui::message_box(outcome.posted_message, QString(), MessageIcon::kInformation);
   force_close();
 }
 
@@ -227,6 +235,7 @@ void check_and_open_checkout(DocumentWindow* window) {
     const PostingOutcome outcome = post_goods_document(documents, print_bill);
     for (const Notice& n : outcome.notices) platform::ui::message_box(n.text, n.title, MessageIcon::kNone);
     window->draw_form();
+    if (outcome.ok) platform::ui::message_box(outcome.posted_message, QString(), MessageIcon::kInformation);
     return;
   }
   if (entry.route != CheckoutRoute::kCheckout) return;

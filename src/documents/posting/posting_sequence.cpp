@@ -225,7 +225,7 @@ PostingOutcome post_goods_document(DocumentsState& s, const std::function<void()
   s.step_ok = false;
   const int type = s.document_type;
   const DocumentFilePaths paths = posting_file_paths(s);
-  if (const QString refusal = posting_refusal(s, paths.header); !refusal.isEmpty()) return PostingOutcome{false, {plain(refusal)}};
+  if (const QString refusal = posting_refusal(s, paths.header); !refusal.isEmpty()) return PostingOutcome{false, {plain(refusal)}, {}};
   // A new year's files are made (and older layouts converted) before the change
   // opens: files taking part in a change are neither created nor replaced.
   if (const QString why = prepare_document_files(paths); !why.isEmpty()) return failed(why, kDocumentFilesStepFailed);
@@ -277,6 +277,8 @@ PostingOutcome post_goods_document(DocumentsState& s, const std::function<void()
   if (print_bill && read_bill_settings(document_print_settings_file(s.document_folder)).print_at_once == kSettingYes) {
     print_bill();
   }
+  const QString posted_message =
+      QStringLiteral("%1已过账，单据编号：%2").arg(s.form.window_caption, s.form.header[0][3]);
   // Ready for the next document, of the family's default type.
   s.form.lines.clear();
   s.lines_text.clear();
@@ -285,14 +287,14 @@ PostingOutcome post_goods_document(DocumentsState& s, const std::function<void()
   s.form.type_position = default_type_position(s);
   apply_document_type(s);
   s.entered_type = 0;
-  return PostingOutcome{true, {}};
+  return PostingOutcome{true, {}, posted_message};
 }
 
 PostingOutcome settle_goods_document(DocumentsState& s, const CheckoutDocument& opened, const PaymentSplit& split,
                                      const std::function<void()>& print_bill) {
   if (const QString changed = changed_document_refusal(opened, s); !changed.isEmpty()) {
     s.step_ok = false;
-    return PostingOutcome{false, {plain(changed)}};
+    return PostingOutcome{false, {plain(changed)}, {}};
   }
   s.payment = split;
   return post_goods_document(s, print_bill);

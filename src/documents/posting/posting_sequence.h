@@ -50,6 +50,9 @@ struct PostingOutcome {
   // What the window shows, in order, in plain boxes: a step's own reason (as
   // "编号不存在" from the stock step) and then the step's failure message.
   Notices notices;
+  // On success, what the window says once the form shows the next document: the
+  // document posted, by its caption and number.
+  QString posted_message;
 };
 
 // Posts the open document of `s` (its type already mapped from an order, its

@@ -314,7 +314,7 @@ void DocumentSetupWindow::report_save(bool saved, const QString& error, const QS
     platform::ui::message_box(error, QStringLiteral("提示"), platform::ui::MessageIcon::kWarning);
     return;
   }
-  platform::ui::message_box(QStringLiteral("完成"), title, platform::ui::MessageIcon::kQuestion);
+  platform::ui::message_box(QStringLiteral("完成"), title, platform::ui::MessageIcon::kInformation);
 }
 
 void DocumentSetupWindow::save_bill_pages() {

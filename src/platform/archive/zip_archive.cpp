@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <unzip.h>
 #include <zip.h>
@@ -14,11 +15,14 @@
 #include <QStringList>
 #include <cerrno>
 #include <algorithm>
+#include <limits>
 #include <cstdio>
 #include <cstring>
 #include <QElapsedTimer>
 #include <vector>
 
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
 #include "platform/process/late_library.h"
@@ -146,9 +150,22 @@ std::optional<QString> safe_entry_path(const QString& name) {
 
 namespace {
 
+// The bytes that may still be written under `folder` (or, while it does not
+// exist, the nearest folder above it), less `keep`; the most a qint64 holds when
+// the disk cannot be asked.
+qint64 free_bytes_under(const QString& folder, qint64 keep) {
+  QString existing = QFileInfo(folder).absoluteFilePath();
+  while (!QFileInfo(existing).isDir() && existing.size() > 1) existing = QFileInfo(existing).absolutePath();
+  struct statvfs st;
+  if (::statvfs(QFile::encodeName(existing).constData(), &st) != 0) return std::numeric_limits<qint64>::max();
+  const qint64 free = static_cast<qint64>(st.f_bavail) * static_cast<qint64>(st.f_frsize);
+  return std::max<qint64>(free - keep, 0);
+}
+
 // Walks the central directory and refuses, before anything is written, an entry
 // extraction may not follow: an unsafe name, a link or special file, an encrypted
-// entry, or more than `max_total_bytes` in all.
+// entry, or more than `max_total_bytes` in all (the caller's bound, or what the
+// disk can take).
 bool check_entries(unzFile zip, const QString& archive, qint64 max_total_bytes) {
   qint64 total = 0;
   int step = minizip().unzGoToFirstFile(zip);
@@ -171,8 +188,22 @@ bool check_entries(unzFile zip, const QString& archive, qint64 max_total_bytes) 
       return fail(QStringLiteral("压缩文件 %1 中含有链接或特殊文件：%2").arg(archive, name));
     }
     if (info.flag & kEncryptedFlag) return fail(QStringLiteral("压缩文件 %1 中的文件已加密：%2").arg(archive, name));
+    // A size of 0xFFFFFFFF says the real one is in a zip64 field that minizip
+    // did not read (an archive without the zip64 end record): no size at all,
+    // and unpacking would run to 4 GiB before anything could tell.
+    if (info.uncompressed_size == 0xFFFFFFFFu || info.compressed_size == 0xFFFFFFFFu) {
+      return fail(QStringLiteral("压缩文件 %1 解压后过大：%2").arg(archive, name));
+    }
+    // Deflate packs at most 1032 bytes into one (a run of zeros); stored bytes
+    // are as long packed as unpacked. A size past that is a lie.
+    const ZPOS64_T most = info.compression_method == 0 ? info.compressed_size
+                                                        : info.compressed_size * 1032 + (ZPOS64_T(1) << 16);
+    if (info.uncompressed_size > most) return fail(QStringLiteral("压缩文件 %1 中的 %2 已损坏").arg(archive, name));
+    // Sizes past what a qint64 holds are refused as too large, never wrapped.
+    if (info.uncompressed_size > static_cast<ZPOS64_T>(max_total_bytes - total)) {
+      return fail(QStringLiteral("压缩文件 %1 解压后过大：%2").arg(archive, name));
+    }
     total += static_cast<qint64>(info.uncompressed_size);
-    if (total > max_total_bytes) return fail(QStringLiteral("压缩文件 %1 解压后过大").arg(archive));
   }
   if (step != UNZ_END_OF_LIST_OF_FILE) return fail(QStringLiteral("压缩文件 %1 已损坏").arg(archive));
   return true;
@@ -185,7 +216,9 @@ bool extract_zip(const QString& archive, const QString& folder, const ExtractOpt
   Archive a;
   a.zip = minizip().unzOpen64(QFile::encodeName(archive).constData());
   if (!a.zip) return fail(QStringLiteral("无法打开压缩文件 %1：文件不存在或不是 ZIP 文件").arg(archive));
-  if (!check_entries(a.zip, archive, options.max_total_bytes)) return false;
+  // Bounded by the caller and by the disk, before and while unpacking.
+  const qint64 limit = std::min(options.max_total_bytes, free_bytes_under(folder, options.keep_free_bytes));
+  if (!check_entries(a.zip, archive, limit)) return false;
   if (!platform::files::make_folder(folder)) return fail(platform::files::last_error());
   const QString root = QString(folder).replace(QLatin1Char('\\'), QLatin1Char('/'));
   const unsigned file_mode = platform::files::new_file_mode();
@@ -230,8 +263,8 @@ bool extract_zip(const QString& archive, const QString& folder, const ExtractOpt
     if (::lstat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
       return fail(QStringLiteral("无法写入 %1：已有同名的文件夹或链接").arg(target));
     }
-    if (total + static_cast<qint64>(info.uncompressed_size) > options.max_total_bytes) {
-      return fail(QStringLiteral("压缩文件 %1 解压后过大").arg(archive));
+    if (info.uncompressed_size > static_cast<ZPOS64_T>(limit - total)) {
+      return fail(QStringLiteral("压缩文件 %1 解压后过大：%2").arg(archive, name));
     }
     unsigned mode = file_mode;
     if (unix_mode & 0111) mode |= (mode & 0444) >> 2;  // a program stays a program
@@ -260,7 +293,7 @@ bool extract_zip(const QString& archive, const QString& folder, const ExtractOpt
       }
       if (n == 0) break;
       written += n;
-      if (written > static_cast<qint64>(info.uncompressed_size)) {
+      if (written > static_cast<qint64>(info.uncompressed_size) || total + written > limit) {
         error = QStringLiteral("压缩文件 %1 中的 %2 长度不符").arg(archive, name);
         break;
       }
@@ -330,7 +363,11 @@ namespace {
 
 class Packer {
  public:
-  Packer(zipFile zip, const PackOptions& options) : zip_(zip), options_(options) { ticked_.start(); }
+  // `scratch`: a folder for the copies of table files (the archive's own).
+  Packer(zipFile zip, const PackOptions& options, const QString& scratch)
+      : zip_(zip), options_(options), scratch_(scratch) {
+    ticked_.start();
+  }
 
   bool add_folder(const QString& real, const QString& entry) {
     if (!add_entry(entry + QLatin1Char('/'), S_IFDIR | 0755, QFileInfo(real).lastModified())) return false;
@@ -340,6 +377,9 @@ class Packer {
     for (const QFileInfo& item : items) {
       // What a folder copy leaves out stays out of the archive too.
       if (item.fileName().startsWith(QLatin1Char('.')) || item.isSymLink()) continue;
+      // A table's journal is part of its table's state, which the table's copy
+      // holds committed.
+      if (item.fileName().endsWith(QLatin1String(".edb-journal"), Qt::CaseInsensitive)) continue;
       const QString child = entry + QLatin1Char('/') + item.fileName();
       if (item.isDir() ? !add_folder(item.filePath(), child) : !add_file(item.filePath(), child)) return false;
     }
@@ -351,7 +391,26 @@ class Packer {
   }
 
   bool add_file(const QString& real, const QString& entry) {
-    QFile in(real);
+    if (!platform::db::is_table_file_path(real)) return add_bytes(real, real, entry);
+    // A table goes in as one committed state: its bytes are copied under a read
+    // transaction, with no window events handled meanwhile (a save there would
+    // wait on the copy), and the copy is packed. Packed straight from the file,
+    // a save made while the busy window moves lands in the middle of it, and
+    // the archive holds pages of several commits.
+    QTemporaryFile reserved(scratch_ + QStringLiteral("/.pack-table-XXXXXX"));
+    if (!reserved.open()) return fail(QStringLiteral("无法在 %1 中写入：%2").arg(scratch_, reserved.errorString()));
+    const QString copy = reserved.fileName();
+    reserved.close();
+    const bool ok = platform::db::copy_committed_table(real, copy) ? add_bytes(copy, real, entry)
+                                                                    : fail(platform::db::last_error());
+    QFile::remove(copy);
+    return ok;
+  }
+
+ private:
+  // Packs the bytes of `source` as the entry of `real` (its mode and time).
+  bool add_bytes(const QString& source, const QString& real, const QString& entry) {
+    QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) return fail(QStringLiteral("无法读取 %1：%2").arg(real, in.errorString()));
     const unsigned mode = S_IFREG | ((QFileInfo(real).permissions() & QFileDevice::ExeOwner) ? 0755 : 0644);
     if (!add_entry(entry, mode, QFileInfo(real).lastModified())) return false;
@@ -373,7 +432,6 @@ class Packer {
     return true;
   }
 
- private:
   // Opens an entry; a folder's entry is closed at once.
   bool add_entry(const QString& name, unsigned mode, const QDateTime& modified) {
     zip_fileinfo info{};
@@ -407,6 +465,7 @@ class Packer {
 
   zipFile zip_;
   const PackOptions& options_;
+  QString scratch_;
   QElapsedTimer ticked_;
 };
 
@@ -426,7 +485,7 @@ bool pack_zip(const QString& archive, const QString& root, const QStringList& me
   if (!zip) return fail(QStringLiteral("无法写入压缩文件 %1").arg(temp));
   bool ok = true;
   {
-    Packer packer(zip, options);
+    Packer packer(zip, options, folder);
     for (const QString& listed : members) {
       const bool as_folder = listed.endsWith(QLatin1Char('/'));
       const QString member = as_folder ? listed.chopped(1) : listed;

@@ -25,6 +25,8 @@ QString decode_entry_name(const QByteArray& raw, bool utf8_flag);
 struct ExtractOptions {
   // All entries together may not unpack to more than this.
   qint64 max_total_bytes = qint64(4) << 30;
+  // Nor to more than the free space of the folder's disk less this.
+  qint64 keep_free_bytes = 0;
   // Each file is made durable (fsync) before the next one is written.
   bool sync = true;
   // When set and it turns true, extraction stops as a failure.
@@ -35,7 +37,10 @@ struct ExtractOptions {
 // paths relative to it, replacing files. Refused, as a failure naming the entry:
 // a name safe_entry_path() refuses, a link or other special file, an encrypted
 // entry, an entry whose data do not match its size or checksum, a path that
-// would pass through a link or a file, and more than max_total_bytes. The
+// would pass through a link or a file, and more than max_total_bytes or the
+// free space less keep_free_bytes: by the sizes the entries declare before
+// anything is written, and by the bytes unpacked while it goes on (an entry
+// that unpacks to more than it declares is refused at once). The
 // executable bit of an entry is kept; files get the mode the program gives new
 // files. On failure what was unpacked so far stays in `folder`: unpack into a
 // folder of its own and move the files on only after success.
@@ -52,7 +57,11 @@ struct PackOptions {
 // ("spk/spkc.edb", "vmd.ini"), names UTF-8 and flagged so. Folders go in whole with
 // every sub-folder (names beginning with "." and links are left out, as a folder
 // copy leaves them); a member folder that does not exist goes in as an empty
-// folder, a member file that does not exist fails.
+// folder, a member file that does not exist fails. A table file goes in as one
+// committed state (platform::db::copy_committed_table into a copy beside the
+// archive, which is packed; no progress call while it is copied), its journal
+// not at all: a save made while the archive is packed lands wholly before or
+// wholly after that table's copy.
 // The archive is written under a temporary name beside it, made durable, read
 // through once with every checksum checked, and only then renamed over `archive`:
 // a failure (a full disk, an unreadable file) leaves an earlier archive of that

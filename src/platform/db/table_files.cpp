@@ -132,11 +132,54 @@ bool table_file_copy(const QString& from, const QString& to) {
   QDir().mkpath(QFileInfo(dst).absolutePath());
   const QString part = dst + ".part";
   QFile::remove(part);
-  const bool copied = QFile::copy(src, part) && files::sync_file(part);
+  const bool copied = copy_committed_table(src, part) && files::sync_file(part);
   if (copied) files::set_copied_file_mode(src, part);
   if (!copied || !detail::replace_table_file(part, dst, nullptr)) {
     QFile::remove(part);
     return fail(QString("不能复制文件：%1 → %2").arg(from, to));
+  }
+  return true;
+}
+
+bool copy_committed_table(const QString& real_from, const QString& real_to) {
+  sqlite3* db = nullptr;
+  const QByteArray p = QFile::encodeName(real_from);
+  // Read and write, so that a hot journal can be rolled back; a file this user
+  // may only read is read as it is.
+  if (sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    db = nullptr;
+    if (sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+      const QString reason = QString::fromUtf8(sqlite3_errmsg(db));
+      sqlite3_close(db);
+      return fail(QString("无法读取 %1：%2").arg(real_from, reason));
+    }
+  }
+  sqlite3_busy_timeout(db, detail::busy_wait());
+  // The first read of the transaction takes the shared lock (rolling a hot
+  // journal back before it): from then until the end no writer can commit.
+  int rc = sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+  const bool table = rc == SQLITE_OK;
+  if (!table && rc != SQLITE_NOTADB) {
+    const QString reason = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_close(db);
+    return fail(QString("无法读取 %1：%2").arg(real_from, reason));
+  }
+  if (!table) {
+    sqlite3_close(db);
+    db = nullptr;
+  }
+  QFile::remove(real_to);
+  QFile source(real_from);
+  const bool copied = source.copy(real_to);
+  const QString reason = source.errorString();
+  if (db) {
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+  if (!copied) {
+    QFile::remove(real_to);
+    return fail(QString("不能复制文件：%1 → %2（%3）").arg(real_from, real_to, reason));
   }
   return true;
 }
@@ -247,9 +290,23 @@ void recover_table_folder(const QString& folder) {
   }
   for (const QString& name : journals) {
     // One a super-journal's member rolled back above is gone.
-    if (!QFileInfo::exists(dir.filePath(name))) continue;
-    recover(table_of_journal(dir.filePath(name)));
+    const QString journal = dir.filePath(name);
+    if (!QFileInfo::exists(journal)) continue;
+    const QString table = table_of_journal(journal);
+    recover(table);
     changed = true;
+    // What is left once its table was opened is not hot (SQLite zeroes a
+    // journal's first bytes when it commits; a stop before the unlink leaves it
+    // behind): it tells nothing, and goes. One SQLite would still play back (its
+    // first byte not zero: a rollback that failed) stays for the next start.
+    if (QFileInfo::exists(journal) && QFileInfo::exists(table) && !detail::find_open(table)) {
+      QFile file(journal);
+      const bool readable = file.open(QIODevice::ReadOnly);
+      const QByteArray first = readable ? file.read(1) : QByteArray();
+      const bool hot = !readable || (!first.isEmpty() && first[0] != '\0');
+      file.close();
+      if (!hot) QFile::remove(journal);
+    }
   }
   if (changed) files::sync_folder(dir.path());
 }

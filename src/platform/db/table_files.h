@@ -23,6 +23,13 @@ namespace platform::db {
 [[nodiscard]] bool table_file_move(const QString& from, const QString& to);
 [[nodiscard]] bool table_file_delete(const QString& path);
 bool table_file_exists(const QString& path);
+// Copies the bytes of the table file `real_from` as one committed state into the
+// plain file `real_to` (real paths; replaced, not synced): a read transaction on
+// the file is held over the copy, so no commit, of this program or of another,
+// lands in the middle of it, and a journal a stop left is rolled back first. A
+// file that is no table file is copied as it is. False (last_error()) when the
+// file could not be read or the copy not written.
+[[nodiscard]] bool copy_committed_table(const QString& real_from, const QString& real_to);
 // Commits pending changes of the file and closes its pooled connection.
 void release_table_file(const QString& path);
 // Commits pending changes of the file, leaving it open; false (last_error()) when

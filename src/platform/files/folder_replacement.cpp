@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
 #include "platform/files/files.h"
 
 namespace platform::files {
@@ -128,5 +129,11 @@ bool FolderReplacement::commit(const QStringList& members) {
 }
 
 bool finish_interrupted_replacement(const QString& root) { return finish(QFileInfo(root).absoluteFilePath(), nullptr); }
+
+bool recover_after_stop(const QString& home) {
+  const bool finished = finish_interrupted_replacement(home);
+  for (const QString& folder : list_folders(home)) platform::db::recover_table_folder(home + "/" + folder);
+  return finished;
+}
 
 }  // namespace platform::files

@@ -51,4 +51,11 @@ class FolderReplacement {
 // had not reached its point of no return. True when nothing is left to do.
 [[nodiscard]] bool finish_interrupted_replacement(const QString& root);
 
+// What the start does before any table opens, over the program directory `home`:
+// finishes (or drops) an interrupted replacement of its data folders, then puts
+// right what a stop in the middle of a change left in each of its folders
+// (platform::db::recover_table_folder). False when the replacement could not be
+// finished; the folders are recovered all the same.
+[[nodiscard]] bool recover_after_stop(const QString& home);
+
 }  // namespace platform::files

@@ -9,6 +9,8 @@
 #include <QMutex>
 #include <atomic>
 
+#include "platform/files/build_locations.h"
+
 namespace platform::files {
 namespace {
 
@@ -112,11 +114,8 @@ QString ys_dir() {
     const QString beside = QCoreApplication::applicationDirPath() + "/ys";
     if (QFileInfo(beside).isDir()) return beside;
   }
-#ifdef TESSARO_BUILD_YS_DIR
-  return QString::fromUtf8(TESSARO_BUILD_YS_DIR);
-#else
-  return own;
-#endif
+  const QString built = build_ys_dir();
+  return QFileInfo(built).isDir() ? built : own;
 }
 
 QString resolve_path(const QString& path) {

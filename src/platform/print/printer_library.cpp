@@ -2,6 +2,7 @@
 // program at its first printout on a printer or first preview.
 #include "platform/print/printer_library.h"
 
+#include <QAction>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -27,10 +28,24 @@ QPagedPaintDevice* new_printer(bool default_printer, const QString& job_name, in
 
 void run_preview(QPagedPaintDevice* printer, QWidget* parent, const QString& title,
                  const std::function<void(QPagedPaintDevice*)>& paint,
-                 const std::function<int(QPrintPreviewDialog*)>& runner, const std::function<void(QDialog&)>& modal) {
+                 const std::function<int(QPrintPreviewDialog*)>& runner, const std::function<void(QDialog&)>& modal,
+                 const std::function<void()>& print_without_printer) {
   QPrintPreviewDialog dialog(static_cast<QPrinter*>(printer), parent);
   if (!title.isEmpty()) dialog.setWindowTitle(title);
   QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [&paint](QPrinter* target) { paint(target); });
+  if (print_without_printer) {
+    // The preview's own print would ask for a PDF name in the home folder: the
+    // printout goes where the program keeps the printouts of a machine without one.
+    const QString print_caption = QPrintPreviewDialog::tr("Print");
+    for (QAction* action : dialog.findChildren<QAction*>()) {
+      if (action->text() != print_caption) continue;
+      QObject::disconnect(action, &QAction::triggered, &dialog, nullptr);
+      QObject::connect(action, &QAction::triggered, &dialog, [&dialog, &print_without_printer] {
+        print_without_printer();
+        dialog.accept();
+      });
+    }
+  }
   if (runner) {
     runner(&dialog);
   } else {

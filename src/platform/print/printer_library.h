@@ -22,11 +22,15 @@ struct PrinterLibrary {
   QPagedPaintDevice* (*new_printer)(bool default_printer, const QString& job_name, int copies);
   // Shows the print preview of `printer` (from new_printer) titled `title` when a
   // title is given: `paint` draws the pages at each request, `runner` runs the
-  // dialog when set, else `modal`. Returns when the preview is closed.
+  // dialog when set, else `modal`. With `print_without_printer` set, the preview's
+  // print button calls it and closes the preview instead of opening the system's
+  // print or save dialog: a machine without a printer prints where every printout
+  // without one goes. Returns when the preview is closed.
   void (*run_preview)(QPagedPaintDevice* printer, QWidget* parent, const QString& title,
                       const std::function<void(QPagedPaintDevice*)>& paint,
                       const std::function<int(QPrintPreviewDialog*)>& runner,
-                      const std::function<void(QDialog&)>& modal);
+                      const std::function<void(QDialog&)>& modal,
+                      const std::function<void()>& print_without_printer);
 };
 
 // The name the library gives its one entry, a function returning the table above.

@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <memory>
 
+#include "platform/files/build_locations.h"
 #include "platform/files/program_dir.h"
 #include "platform/print/painter.h"
 #include "platform/print/printer_library.h"
@@ -54,8 +55,8 @@ const PrinterLibrary* printer_library(QString* error) {
     const QString file = QStringLiteral("/libtessaro_printer.so");
     QStringList paths{QCoreApplication::applicationDirPath() + file};
     // A program of the build tree (a test) takes the one built for the program.
-    if (QCoreApplication::applicationDirPath().startsWith(QStringLiteral(TESSARO_BUILD_DIR "/")))
-      paths << QStringLiteral(TESSARO_PRINTER_LIBRARY_DIR) + file;
+    if (QCoreApplication::applicationDirPath().startsWith(files::build_folder() + "/"))
+      paths << files::build_program_folder() + file;
     process::LateLibrary late(paths);
     PrinterLibraryEntry entry = nullptr;
     late.resolve(entry, kPrinterLibraryEntry);
@@ -187,11 +188,19 @@ bool preview(const Report& report, const PageSetup& setup, QWidget* parent, cons
   if (!printers) return fail(QStringLiteral("cannot load the printer library: %1").arg(error));
   const std::unique_ptr<QPagedPaintDevice> printer{printers->new_printer(false, job_name, setup.copies)};
   apply_page_setup(setup, printer.get());
+  // Without a printer, printing from the preview takes the route of every other
+  // printout: a PDF in the fallback folder, and the notice naming it.
+  const bool has_printer =
+      printers_in_use() && std::unique_ptr<QPagedPaintDevice>{printers->new_printer(true, job_name, 1)} != nullptr;
+  bool printed = true;
+  std::function<void()> without_printer;
+  if (!has_printer)
+    without_printer = [&] { printed = output_now(setup, job_name, report_job(report, setup)); };
   printers->run_preview(
       printer.get(), parent, job_name,
       [&](QPagedPaintDevice* target) { paint_onto(target, setup, report_job(report, setup)); },
-      g_preview_runner, [](QDialog& dialog) { ui::exec_modal(dialog); });
-  return true;
+      g_preview_runner, [](QDialog& dialog) { ui::exec_modal(dialog); }, without_printer);
+  return printed;
 }
 
 void set_preview_runner(PreviewRunner runner) { g_preview_runner = std::move(runner); }

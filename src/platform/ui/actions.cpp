@@ -1,6 +1,7 @@
 #include "platform/ui/actions.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -38,6 +39,17 @@ void walk_actions(const QList<QAction*>& actions, QStringList* missing) {
     if (!action_handled(action) && !left_without_action(action))
       missing->append(caption_of(action->text(), action->objectName()));
   }
+}
+
+const char* const kMnemonicShortcut = "tessaro_mnemonic_shortcut";
+
+void take_mnemonic(QAction* action) {
+  const QKeySequence mnemonic = QKeySequence::mnemonic(action->text());
+  if (action->shortcut() == mnemonic) return;
+  // A shortcut of the entry's own stays; one taken from an earlier caption follows it.
+  if (!action->shortcut().isEmpty() && !action->property(kMnemonicShortcut).toBool()) return;
+  action->setProperty(kMnemonicShortcut, true);
+  action->setShortcut(mnemonic);
 }
 
 UnhandledActionHandler& unhandled_handler() {
@@ -92,6 +104,19 @@ QStringList actions_without_handler(const QWidget* window) {
   walk_actions(actions, &missing);
   missing.removeDuplicates();
   return missing;
+}
+
+void give_tool_bar_mnemonics(const QWidget* window) {
+  for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+    if (!belongs_to(bar, window) || qobject_cast<ToolBar*>(bar)) continue;
+    for (QAction* action : bar->actions()) {
+      if (action->isSeparator() || action->menu() || qobject_cast<QWidgetAction*>(action)) continue;
+      if (action->property(kMnemonicShortcut).isValid()) continue;
+      take_mnemonic(action);
+      if (!action->property(kMnemonicShortcut).isValid()) action->setProperty(kMnemonicShortcut, false);
+      QObject::connect(action, &QAction::changed, action, [action] { take_mnemonic(action); });
+    }
+  }
 }
 
 UnhandledActionHandler set_unhandled_action_handler(UnhandledActionHandler handler) {

@@ -33,6 +33,13 @@ bool left_without_action(const QObject* entry);
 // it are that window's.
 QStringList actions_without_handler(const QWidget* window);
 
+// A plain tool bar shows an entry's caption without its mnemonic ("保存(&S)" as
+// "保存(S)") and, unlike a button, does not answer Alt+S: each entry of the
+// window's plain tool bars whose caption has a mnemonic and that has no shortcut of
+// its own takes the mnemonic as its shortcut (and follows a later caption).
+// FormWindow does it when first shown.
+void give_tool_bar_mnemonics(const QWidget* window);
+
 // Called with a description of each such entry, and of a framed window without a
 // caption, when a FormWindow is shown for the first time; nothing is called while
 // no handler is set (the program itself).

@@ -1,6 +1,13 @@
 #include "platform/ui/dialog_script.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <algorithm>
 
 namespace platform::ui {
 
@@ -60,14 +67,57 @@ QString dialog_kind_name(DialogKind kind) {
   return QString();
 }
 
-DialogScript::DialogScript() : previous_(current_script()) { current_script() = this; }
+DialogScript::DialogScript(DialogMode mode) : mode_(mode), previous_(current_script()) { current_script() = this; }
 
 DialogScript::~DialogScript() {
+  delete watchdog_.data();
   // Scripts nest like scopes; restore whichever was answering before this one.
   if (current_script() == this) current_script() = previous_;
 }
 
 DialogScript* DialogScript::current() { return current_script(); }
+
+DialogScript& DialogScript::answer_after(int milliseconds) {
+  answer_delay_ms_ = std::max(0, milliseconds);
+  return *this;
+}
+
+void DialogScript::answer_later(QDialog& dialog, std::function<void(DialogScript&)> action) {
+  armed_.removeAll(QPointer<QDialog>());
+  armed_ << QPointer<QDialog>(&dialog);
+  watch_for_unarmed_dialogs();
+  // The timer belongs to the dialog: it goes with it, answered or not.
+  auto* timer = new QTimer(&dialog);
+  timer->setSingleShot(true);
+  QObject::connect(timer, &QTimer::timeout, &dialog, [action = std::move(action)] {
+    if (DialogScript* script = DialogScript::current()) action(*script);
+  });
+  timer->start(answer_delay_ms_);
+}
+
+void DialogScript::watch_for_unarmed_dialogs() {
+  if (watchdog_) return;
+  watchdog_ = new QTimer(QCoreApplication::instance());
+  QObject::connect(watchdog_.data(), &QTimer::timeout, [this] {
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* dialog = qobject_cast<QDialog*>(modal);
+    const bool standard = qobject_cast<QMessageBox*>(modal) || qobject_cast<QFileDialog*>(modal) ||
+                          qobject_cast<QInputDialog*>(modal) || qobject_cast<QFontDialog*>(modal);
+    if (!dialog || !standard || armed_.contains(QPointer<QDialog>(dialog))) {
+      unarmed_seen_ = nullptr;
+      return;
+    }
+    if (unarmed_seen_ != dialog) {
+      unarmed_seen_ = dialog;  // open for a moment: the next look decides
+      return;
+    }
+    failures_ << QStringLiteral("unexpected dialog \"%1\" (%2) that no call answers")
+                     .arg(dialog->windowTitle(), QString::fromUtf8(dialog->metaObject()->className()));
+    unarmed_seen_ = nullptr;
+    dialog->reject();
+  });
+  watchdog_->start(std::max(500, answer_delay_ms_));
+}
 
 DialogScript& DialogScript::add(Entry entry) {
   entries_.push_back(std::move(entry));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -9,9 +11,26 @@
 
 #include "platform/ui/dialogs.h"
 
+class QDialog;
+class QTimer;
+
 namespace platform::ui {
 
 enum class DialogKind { kMessage, kAbout, kInput, kOpenFile, kSaveFile, kFolder, kFont, kModalWindow };
+
+// How a DialogScript answers.
+enum class DialogMode {
+  // No dialog shows: each call of dialogs.h returns the scripted answer at once, and
+  // a modal window goes to its driver without an event loop of its own.
+  kScripted,
+  // The real dialogs open, over the window they really stand over and with their own
+  // event loop, and a timer answers each from the script once it has been open for
+  // the answer delay; a modal window's driver runs from that timer inside the
+  // window's event loop. What the program's timers and windows do while a dialog is
+  // open (a busy window closing itself, a window deleting itself) happens in the
+  // test as it does for a user.
+  kReal,
+};
 
 // One dialog as it was shown. `text` is the message, the input prompt, the chooser's
 // title or prompt, the preset font name, or a modal window's title.
@@ -24,6 +43,8 @@ struct DialogRecord {
   // The input box's initial text, a file chooser's filter, a folder chooser's start
   // folder, the preset font size.
   QString detail;
+  // The caption of the window the dialog stands over (its parent); empty when none.
+  QString owner;
 };
 
 // While an object of this class lives, the dialogs of dialogs.h are answered from it
@@ -40,13 +61,21 @@ class DialogScript {
  public:
   using ModalDriver = std::function<void(QDialog&)>;
 
-  DialogScript();
+  explicit DialogScript(DialogMode mode = DialogMode::kScripted);
   ~DialogScript();
   DialogScript(const DialogScript&) = delete;
   DialogScript& operator=(const DialogScript&) = delete;
 
   // The script now answering, or nullptr in normal running.
   static DialogScript* current();
+
+  bool real_dialogs() const { return mode_ == DialogMode::kReal; }
+  // How long a real dialog stays open before its answer (kRealAnswerDelayMs unless
+  // set): longer than the busy window's 500 ms look at its operation, so a busy
+  // window that ends while a dialog stands over it does so in the test too.
+  static constexpr int kRealAnswerDelayMs = 600;
+  DialogScript& answer_after(int milliseconds);
+  int answer_delay() const { return answer_delay_ms_; }
 
   // In-order answers.
   DialogScript& press(MessageAnswer button);  // message and about boxes
@@ -91,6 +120,12 @@ class DialogScript {
   Answer answer(const DialogRecord& dialog);
   // Used by exec_modal: records the window and runs its driver.
   void drive(QDialog& window);
+  // Used by the real dialogs: runs `action` with the script then answering once
+  // `dialog`, now in its own event loop, has been open for the answer delay (not at
+  // all when the dialog is gone by then). A standard Qt dialog open for a second
+  // that no call armed (a file chooser's own question) is a failure and is
+  // cancelled, so no test waits for ever.
+  void answer_later(QDialog& dialog, std::function<void(DialogScript&)> action);
   void add_failure(const QString& failure) { failures_ << failure; }
 
  private:
@@ -104,6 +139,13 @@ class DialogScript {
   static bool fits(AnswerKind kind, DialogKind dialog);
   DialogScript& add(Entry entry);
 
+  void watch_for_unarmed_dialogs();
+
+  DialogMode mode_ = DialogMode::kScripted;
+  int answer_delay_ms_ = kRealAnswerDelayMs;
+  QList<QPointer<QDialog>> armed_;
+  QPointer<QTimer> watchdog_;  // belongs to the application: goes with it
+  QPointer<QDialog> unarmed_seen_;
   DialogScript* previous_ = nullptr;
   std::deque<Entry> entries_;
   std::deque<ModalDriver> drivers_;

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QIcon>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -19,7 +20,79 @@ namespace platform::ui {
 
 namespace {
 
-QWidget* dialog_parent() { return QApplication::activeWindow(); }
+// Never a transient window (the busy window): it deletes itself on its own time,
+// and would take a dialog standing over it along.
+QWidget* dialog_parent() { return dialog_owner(); }
+
+// A dialog of this file is made with new and runs here. Should its parent still close
+// and delete itself while the dialog runs (a timer of that window, the program's
+// end), Qt deletes the dialog with it and exec() returns; a dialog on the stack would
+// be freed a second time. What the dialog hands back is read only while it lives.
+template <class Dialog>
+class OwnedDialog {
+ public:
+  explicit OwnedDialog(Dialog* dialog) : dialog_(dialog) {}
+  ~OwnedDialog() { delete dialog_.data(); }
+  OwnedDialog(const OwnedDialog&) = delete;
+  OwnedDialog& operator=(const OwnedDialog&) = delete;
+  Dialog* get() const { return dialog_.data(); }
+  Dialog* operator->() const { return dialog_.data(); }
+  explicit operator bool() const { return !dialog_.isNull(); }
+
+  // exec(); under a DialogScript in its real mode the script's answer for `record`
+  // goes into the dialog through `apply` while the dialog's event loop runs.
+  // Rejected when the dialog went with its parent.
+  int run(const DialogRecord& record, std::function<void(Dialog&, const DialogScript::Answer&)> apply) {
+    if (DialogScript* script = DialogScript::current(); script && script->real_dialogs()) {
+      QPointer<Dialog> target = dialog_;
+      script->answer_later(*dialog_, [target, record, apply = std::move(apply)](DialogScript& answering) {
+        if (target) apply(*target, answering.answer(record));
+      });
+    }
+    QPointer<QWidget> covered = dialog_->parentWidget();
+    const int result = dialog_->exec();
+    covering_window_gone(covered);
+    return dialog_ ? result : QDialog::Rejected;
+  }
+
+ private:
+  QPointer<Dialog> dialog_;
+};
+
+bool real_dialogs() {
+  const DialogScript* script = DialogScript::current();
+  return script && script->real_dialogs();
+}
+
+DialogRecord make_record(DialogKind kind, const QString& text, const QString& title,
+                         MessageIcon icon = MessageIcon::kNone, MessageButtons buttons = MessageButtons::kOk,
+                         const QString& detail = QString()) {
+  DialogRecord record;
+  record.detail = detail;
+  record.kind = kind;
+  record.text = text;
+  record.title = title;
+  record.icon = icon;
+  record.buttons = buttons;
+  if (const QWidget* owner = dialog_parent()) record.owner = owner->windowTitle();
+  return record;
+}
+
+// Chooses a file or folder in a real chooser as a user who typed the answer would.
+void answer_chooser(QFileDialog& dialog, const DialogScript::Answer& answer) {
+  if (answer.cancelled) {
+    dialog.reject();
+    return;
+  }
+  if (dialog.fileMode() == QFileDialog::Directory) {
+    dialog.setDirectory(answer.text);
+  } else {
+    dialog.selectFile(answer.text);
+  }
+  // QFileDialog's own accept (protected there): the chooser checks the answer as it
+  // checks a click on its button.
+  static_cast<QDialog&>(dialog).accept();
+}
 
 UnscriptedDialogHandler& unscripted_handler() {
   static UnscriptedDialogHandler handler;
@@ -84,14 +157,37 @@ DialogScript::Answer scripted(DialogKind kind, const QString& text, const QStrin
                               MessageIcon icon = MessageIcon::kNone,
                               MessageButtons buttons = MessageButtons::kOk,
                               const QString& detail = QString()) {
-  DialogRecord record;
-  record.detail = detail;
-  record.kind = kind;
-  record.text = text;
-  record.title = title;
-  record.icon = icon;
-  record.buttons = buttons;
-  return DialogScript::current()->answer(record);
+  return DialogScript::current()->answer(make_record(kind, text, title, icon, buttons, detail));
+}
+
+// Closes a modal window its driver left open, as the user would.
+void close_driven(QDialog& dialog) {
+  QPointer<QDialog> alive(&dialog);
+  if (alive && dialog.isVisible()) {
+    dialog.close();
+    // A window that refuses to close would keep the test waiting: close it anyway.
+    if (alive && dialog.isVisible()) {
+      if (auto* form = qobject_cast<FormWindow*>(&dialog)) {
+        form->force_close();
+      } else {
+        dialog.hide();
+      }
+    }
+  }
+}
+
+// The modal window's own event loop; under the real dialogs of a script its driver
+// runs inside that loop.
+int run_modal(QDialog& dialog, DialogScript* script) {
+  if (script) {
+    QPointer<QDialog> target(&dialog);
+    script->answer_later(dialog, [target](DialogScript& answering) {
+      if (!target) return;
+      answering.drive(*target);
+      if (target) close_driven(*target);
+    });
+  }
+  return dialog.exec();
 }
 
 }  // namespace
@@ -107,31 +203,40 @@ QString dialog_caption(const QString& title) {
 MessageAnswer message_box(const QString& text, const QString& title, MessageIcon icon, MessageButtons buttons,
                           std::optional<MessageAnswer> default_button) {
   const UnscriptedGuard guard;
-  if (DialogScript::current()) {
+  if (DialogScript::current() && !real_dialogs()) {
     return scripted(DialogKind::kMessage, text, title, icon, buttons).button;
   }
-  QMessageBox box(qt_icon(icon), dialog_caption(title), text, QMessageBox::NoButton, dialog_parent());
+  OwnedDialog<QMessageBox> box(
+      new QMessageBox(qt_icon(icon), dialog_caption(title), text, QMessageBox::NoButton, dialog_parent()));
   MessageAnswer first = MessageAnswer::kOk;
   MessageAnswer escape = MessageAnswer::kOk;
   switch (buttons) {
     case MessageButtons::kOk:
-      box.setStandardButtons(QMessageBox::Ok);
+      box->setStandardButtons(QMessageBox::Ok);
       break;
     case MessageButtons::kOkCancel:
-      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
       escape = MessageAnswer::kCancel;
       break;
     case MessageButtons::kYesNo:
-      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
       first = MessageAnswer::kYes;
       escape = MessageAnswer::kNo;
       break;
   }
   const MessageAnswer preset = default_button.value_or(first);
-  if (box.button(qt_button(preset))) box.setDefaultButton(qt_button(preset));
-  box.setEscapeButton(qt_button(escape));
-  box.exec();
-  switch (box.standardButton(box.clickedButton())) {
+  if (box->button(qt_button(preset))) box->setDefaultButton(qt_button(preset));
+  box->setEscapeButton(qt_button(escape));
+  box.run(make_record(DialogKind::kMessage, text, title, icon, buttons),
+          [](QMessageBox& shown, const DialogScript::Answer& answer) {
+            if (QAbstractButton* button = shown.button(qt_button(answer.button))) {
+              button->click();
+            } else {
+              shown.reject();
+            }
+          });
+  if (!box) return escape;
+  switch (box->standardButton(box->clickedButton())) {
     case QMessageBox::Ok:
       return MessageAnswer::kOk;
     case QMessageBox::Cancel:
@@ -147,49 +252,60 @@ MessageAnswer message_box(const QString& text, const QString& title, MessageIcon
 
 void about_box(const QString& title, const QString& text) {
   const UnscriptedGuard guard;
-  if (DialogScript::current()) {
+  if (DialogScript::current() && !real_dialogs()) {
     scripted(DialogKind::kAbout, text, title, MessageIcon::kInformation);
     return;
   }
-  QMessageBox::about(dialog_parent(), title, text);
+  // QMessageBox::about's box: the program's icon, one OK button.
+  OwnedDialog<QMessageBox> box(new QMessageBox(QMessageBox::NoIcon, title, text, QMessageBox::Ok, dialog_parent()));
+  const QIcon icon = box->windowIcon();
+  if (!icon.isNull()) box->setIconPixmap(icon.pixmap(64, 64));
+  box.run(make_record(DialogKind::kAbout, text, title, MessageIcon::kInformation),
+          [](QMessageBox& shown, const DialogScript::Answer&) { shown.accept(); });
 }
 
 std::optional<QString> input_box(const QString& prompt, const QString& title, const QString& initial,
                                  bool masked) {
   const UnscriptedGuard guard;
-  if (DialogScript::current()) {
+  if (DialogScript::current() && !real_dialogs()) {
     DialogScript::Answer a =
         scripted(DialogKind::kInput, prompt, title, MessageIcon::kNone, MessageButtons::kOk, initial);
     if (a.cancelled) return std::nullopt;
     return a.text;
   }
-  bool ok = false;
-  QString text = QInputDialog::getText(dialog_parent(), dialog_caption(title), prompt,
-                                       masked ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
-  if (!ok) return std::nullopt;
-  return text;
+  OwnedDialog<QInputDialog> dialog(new QInputDialog(dialog_parent()));
+  dialog->setWindowTitle(dialog_caption(title));
+  dialog->setLabelText(prompt);
+  dialog->setInputMode(QInputDialog::TextInput);
+  dialog->setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+  dialog->setTextValue(initial);
+  const int result = dialog.run(
+      make_record(DialogKind::kInput, prompt, title, MessageIcon::kNone, MessageButtons::kOk, initial),
+      [](QInputDialog& shown, const DialogScript::Answer& answer) {
+        if (answer.cancelled) return shown.reject();
+        shown.setTextValue(answer.text);
+        shown.accept();
+      });
+  if (result != QDialog::Accepted || !dialog) return std::nullopt;
+  return dialog->textValue();
 }
 
 int exec_modal(QDialog& dialog) {
   const UnscriptedGuard guard;
   DialogScript* script = DialogScript::current();
-  if (!script) return dialog.exec();
+  QPointer<QDialog> alive(&dialog);
+  QPointer<QWidget> covered = dialog.parentWidget();
+  if (!script || script->real_dialogs()) {
+    const int result = run_modal(dialog, script);
+    covering_window_gone(covered);
+    return alive ? result : QDialog::Rejected;
+  }
   dialog.setResult(QDialog::Rejected);
   dialog.setWindowModality(Qt::ApplicationModal);
   dialog.show();
-  QPointer<QDialog> alive(&dialog);
   script->drive(dialog);
-  if (alive && dialog.isVisible()) {
-    dialog.close();
-    // A window that refuses to close would keep the test waiting: close it anyway.
-    if (alive && dialog.isVisible()) {
-      if (auto* form = qobject_cast<FormWindow*>(&dialog)) {
-        form->force_close();
-      } else {
-        dialog.hide();
-      }
-    }
-  }
+  close_driven(dialog);
+  covering_window_gone(covered);
   return alive ? dialog.result() : QDialog::Rejected;
 }
 
@@ -225,57 +341,82 @@ QString with_default_extension(const QString& path, const QString& default_exten
 QString open_file(const QString& title, const QString& filter, const QString& default_extension,
                   const QString& start_dir) {
   const UnscriptedGuard guard;
-  if (DialogScript::current()) {
+  if (DialogScript::current() && !real_dialogs()) {
     DialogScript::Answer a =
         scripted(DialogKind::kOpenFile, title, title, MessageIcon::kNone, MessageButtons::kOk, filter);
     return a.cancelled ? QString() : a.text;
   }
-  QFileDialog dialog(dialog_parent(), title, start_dir, qt_file_filter(filter));
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
+  OwnedDialog<QFileDialog> dialog(new QFileDialog(dialog_parent(), title, start_dir, qt_file_filter(filter)));
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  // A chooser of the desktop's own cannot be answered from a test.
+  if (real_dialogs()) dialog->setOption(QFileDialog::DontUseNativeDialog);
   QString ext = default_extension;
   if (ext.startsWith(QLatin1Char('.'))) ext.remove(0, 1);
-  dialog.setDefaultSuffix(ext);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-  return dialog.selectedFiles().first();
+  dialog->setDefaultSuffix(ext);
+  const int result = dialog.run(
+      make_record(DialogKind::kOpenFile, title, title, MessageIcon::kNone, MessageButtons::kOk, filter),
+      answer_chooser);
+  if (result != QDialog::Accepted || !dialog || dialog->selectedFiles().isEmpty()) return QString();
+  return dialog->selectedFiles().first();
 }
 
 QString save_file(const QString& title, const QString& filter, const QString& default_extension,
                   const QString& start_path) {
   const UnscriptedGuard guard;
-  if (DialogScript::current()) {
+  if (DialogScript::current() && !real_dialogs()) {
     DialogScript::Answer a =
         scripted(DialogKind::kSaveFile, title, title, MessageIcon::kNone, MessageButtons::kOk, filter);
     return a.cancelled ? QString() : with_default_extension(a.text, default_extension);
   }
-  QFileDialog dialog(dialog_parent(), title, start_path, qt_file_filter(filter));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-  return with_default_extension(dialog.selectedFiles().first(), default_extension);
+  OwnedDialog<QFileDialog> dialog(new QFileDialog(dialog_parent(), title, start_path, qt_file_filter(filter)));
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setFileMode(QFileDialog::AnyFile);
+  if (real_dialogs()) dialog->setOption(QFileDialog::DontUseNativeDialog);
+  const int result = dialog.run(
+      make_record(DialogKind::kSaveFile, title, title, MessageIcon::kNone, MessageButtons::kOk, filter),
+      answer_chooser);
+  if (result != QDialog::Accepted || !dialog || dialog->selectedFiles().isEmpty()) return QString();
+  return with_default_extension(dialog->selectedFiles().first(), default_extension);
 }
 
 QString choose_folder(const QString& prompt, const QString& start_dir) {
   const UnscriptedGuard guard;
-  if (DialogScript::current()) {
+  if (DialogScript::current() && !real_dialogs()) {
     DialogScript::Answer a =
         scripted(DialogKind::kFolder, prompt, prompt, MessageIcon::kNone, MessageButtons::kOk, start_dir);
     return a.cancelled ? QString() : a.text;
   }
-  return QFileDialog::getExistingDirectory(dialog_parent(), prompt, start_dir, QFileDialog::ShowDirsOnly);
+  // What QFileDialog::getExistingDirectory shows.
+  OwnedDialog<QFileDialog> dialog(new QFileDialog(dialog_parent(), prompt, start_dir));
+  dialog->setFileMode(QFileDialog::Directory);
+  dialog->setOption(QFileDialog::ShowDirsOnly);
+  if (real_dialogs()) dialog->setOption(QFileDialog::DontUseNativeDialog);
+  const int result = dialog.run(
+      make_record(DialogKind::kFolder, prompt, prompt, MessageIcon::kNone, MessageButtons::kOk, start_dir),
+      answer_chooser);
+  if (result != QDialog::Accepted || !dialog || dialog->selectedFiles().isEmpty()) return QString();
+  return dialog->selectedFiles().first();
 }
 
 std::optional<FontChoice> choose_font(const QString& name, int size) {
   const UnscriptedGuard guard;
-  if (DialogScript::current()) {
+  if (DialogScript::current() && !real_dialogs()) {
     DialogScript::Answer a = scripted(DialogKind::kFont, name, QString(), MessageIcon::kNone,
                                       MessageButtons::kOk, QString::number(size));
     if (a.cancelled) return std::nullopt;
     return a.font;
   }
-  bool ok = false;
-  QFont font = QFontDialog::getFont(&ok, QFont(name, size > 0 ? size : 9), dialog_parent());
-  if (!ok) return std::nullopt;
+  OwnedDialog<QFontDialog> dialog(new QFontDialog(QFont(name, size > 0 ? size : 9), dialog_parent()));
+  const int result = dialog.run(
+      make_record(DialogKind::kFont, name, QString(), MessageIcon::kNone, MessageButtons::kOk, QString::number(size)),
+      [](QFontDialog& shown, const DialogScript::Answer& answer) {
+        if (answer.cancelled) return shown.reject();
+        shown.setCurrentFont(QFont(answer.font.name, answer.font.size));
+        shown.accept();
+      });
+  if (result != QDialog::Accepted || !dialog) return std::nullopt;
+  const QFont font = dialog->selectedFont();
   return FontChoice{font.family(), font.pointSize()};
 }
 

@@ -145,6 +145,7 @@ void FormWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!event->spontaneous() && !shown_once_) {
     shown_once_ = true;
+    give_tool_bar_mnemonics(this);
     check_window_actions(this);
     on_size_changed();
   }

@@ -1,6 +1,13 @@
 #include "platform/ui/units.h"
 
+#include <QAbstractItemView>
+#include <QScreen>
+#include <QMouseEvent>
 #include <QToolTip>
+
+#include <utility>
+
+#include "platform/ui/item_view_focus.h"
 
 namespace platform::ui {
 
@@ -17,9 +24,59 @@ ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {}
 void ComboBox::showPopup() {
   emit aboutToDropDown();
   QComboBox::showPopup();
+  // The style may open the list over the box with the current item under the
+  // pointer: then a different item lies there for each current item, and the click
+  // meant for the box picks it. The list drops below the box (above it when the
+  // screen ends first), whichever item is current.
+  QWidget* popup = view() ? view()->window() : nullptr;
+  if (!popup || popup == window()) return;
+  QPoint at = mapToGlobal(QPoint(0, height()));
+  if (const QScreen* shown_on = screen()) {
+    const QRect room = shown_on->availableGeometry();
+    if (at.y() + popup->height() > room.bottom() + 1 && mapToGlobal(QPoint(0, 0)).y() - popup->height() >= room.top())
+      at.setY(mapToGlobal(QPoint(0, 0)).y() - popup->height());
+  }
+  popup->move(at);
 }
 
-CheckList::CheckList(QWidget* parent) : QListWidget(parent) {
+List::List(QWidget* parent) : QListWidget(parent) {
+  connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (held_ > 0) {
+      moved_while_held_ = true;
+      return;
+    }
+    emit current_item_changed(row);
+  });
+  // Connected after the view's own handling of the removal.
+  connect(model(), &QAbstractItemModel::rowsRemoved, this, [this] { release(); });
+}
+
+void List::hold() { ++held_; }
+
+void List::release() {
+  if (held_ > 0 && --held_ == 0 && std::exchange(moved_while_held_, false)) emit current_item_changed(currentRow());
+}
+
+void List::focusInEvent(QFocusEvent* event) {
+  focus_in_keeping_no_current(this, [this, event] { QListWidget::focusInEvent(event); });
+}
+
+void List::mousePressEvent(QMouseEvent* event) {
+  QListWidgetItem* const before = currentItem();
+  hold();
+  QListWidget::mousePressEvent(event);
+  const bool moved = moved_while_held_;
+  release();
+  if (!moved && before && event->button() == Qt::LeftButton && itemAt(event->position().toPoint()) == before)
+    emit current_item_pressed(row(before));
+}
+
+void List::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+  hold();  // released by the model's rowsRemoved
+  QListWidget::rowsAboutToBeRemoved(parent, start, end);
+}
+
+CheckList::CheckList(QWidget* parent) : List(parent) {
   connect(this, &QListWidget::itemChanged, this,
           [this](QListWidgetItem* item) { emit checkChanged(row(item), item->checkState() == Qt::Checked); });
 }

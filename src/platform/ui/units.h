@@ -65,8 +65,44 @@ class ComboBox : public QComboBox {
   void aboutToDropDown();
 };
 
+// The list unit. Its one current-item event is current_item_changed(row), raised
+// whatever moved the current item (mouse, arrow keys, Home/End, PageUp/PageDown,
+// typing a first letter, the program's setCurrentRow, clearing or removing items),
+// with -1 when no item is current. Whatever shows or acts on the current item hangs
+// on it, never on a click alone. When it is raised the list is settled: the item's
+// selection has followed (a mouse press makes an item current before it selects
+// it) and removed items are gone (Qt moves the current item off a removed one
+// before the removal), so `row` and currentRow() agree. Getting the focus makes no
+// item current (item_view_focus.h), so no event is raised that nobody caused.
+// A mouse press on the item that is current already moves nothing: it raises
+// current_item_pressed(row) instead, for the lists where a press chooses again
+// (a ledger built anew after its period changed).
+class List : public QListWidget {
+  Q_OBJECT
+
+ public:
+  explicit List(QWidget* parent = nullptr);
+
+ signals:
+  void current_item_changed(int row);
+  void current_item_pressed(int row);
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+
+ private:
+  // While held, a move is told once the list has settled (release).
+  void hold();
+  void release();
+
+  int held_ = 0;
+  bool moved_while_held_ = false;
+};
+
 // A list whose items each carry a tick box. Indices from 0; -1 is "no item".
-class CheckList : public QListWidget {
+class CheckList : public List {
   Q_OBJECT
 
  public:

@@ -6,11 +6,34 @@
 #include <QEvent>
 #include <QPointer>
 #include <QThread>
+#include <QVariant>
 #include <QWidget>
 
 namespace platform::ui {
 
 namespace {
+
+constexpr const char* kTransientProperty = "tessaro_transient_window";
+
+// The window the last dialog or transient window to go covered.
+QPointer<QWidget>& last_covered_window() {
+  static QPointer<QWidget> window;
+  return window;
+}
+
+// Notes, when a transient window is hidden, the window it covered.
+class TransientWatch : public QObject {
+ public:
+  explicit TransientWatch(QWidget* transient) : QObject(transient) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Hide) {
+      covering_window_gone(static_cast<QWidget*>(watched)->parentWidget());
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
 
 bool is_program_window(const QWidget* w) {
   if (!w->isWindow() || !w->isVisible()) return false;
@@ -40,6 +63,36 @@ QWidget* find_window(const QString& title) {
     if (e.title == title) return e.window;
   }
   return nullptr;
+}
+
+void mark_transient_window(QWidget* window) {
+  if (!window) return;
+  window->setProperty(kTransientProperty, true);
+  window->installEventFilter(new TransientWatch(window));
+}
+
+void covering_window_gone(QWidget* covered) {
+  if (covered) last_covered_window() = covered->window();
+}
+
+bool is_transient_window(const QWidget* window) {
+  return window && window->property(kTransientProperty).toBool();
+}
+
+QWidget* dialog_owner() {
+  QWidget* window = QApplication::activeWindow();
+  if (!window) window = QApplication::activeModalWidget();
+  if (!window || !window->isVisible()) {
+    // A dialog or transient window that was active has just gone: the system has
+    // made no other window active yet, and the window it covered is the one meant.
+    QWidget* covered = last_covered_window();
+    if (covered && covered->isVisible()) window = covered;
+  }
+  while (window && is_transient_window(window)) {
+    QWidget* covered = window->parentWidget();
+    window = covered ? covered->window() : nullptr;
+  }
+  return window;
 }
 
 bool close_window_by_title(const QString& title) {

@@ -25,6 +25,18 @@ QWidget* find_window(const QString& title);
 // window was found and has closed; false when none was found or it refused.
 bool close_window_by_title(const QString& title);
 
+// A transient window covers an operation for a moment and closes (and deletes)
+// itself on its own time: the busy window. No dialog stands over one: a dialog
+// meant for it goes to the window it covers, which outlives the dialog.
+void mark_transient_window(QWidget* window);
+bool is_transient_window(const QWidget* window);
+// The window a dialog asked for now stands over: the active window, or the window
+// the active transient window covers. While no window is active because a dialog
+// or a transient window over `covered` has just gone (the system activates the next
+// window later), `covered` as told by covering_window_gone(); nullptr when none.
+QWidget* dialog_owner();
+void covering_window_gone(QWidget* covered);
+
 // The caption a message or input box shows: its own title, else the caption of the
 // window it stands over (the active window), never the program's file name that
 // the system puts on a window without one.

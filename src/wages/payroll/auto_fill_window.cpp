@@ -60,7 +60,10 @@ void AutoFillWindow::show_sheet(const WageSheet& filled, int column) {
 }
 
 void AutoFillWindow::auto_fill_column() {
-  if (!job_.sheet) return;
+  if (!job_.sheet) {
+    close();
+    return;
+  }
   const int index = 组合框1->currentIndex();
   if (index < 0) {
     platform::ui::message_box(kChooseFillModeMessage);
@@ -96,6 +99,10 @@ void AutoFillWindow::fill_commission() {
       MessageAnswer::kOk) {
     return;
   }
+  if (!job_.sheet) {
+    close();
+    return;
+  }
   const QString mode = job_.commission.mode;
   if (mode.isEmpty() || mode == QStringLiteral("3")) {
     platform::ui::message_box(kCommissionOffMessage, QStringLiteral("提示"), MessageIcon::kQuestion);
@@ -106,7 +113,7 @@ void AutoFillWindow::fill_commission() {
   const QString lines = sales_lines_table(job_.sales_folder, job_.year_text);
   if (!month_numbers(job_.year_text, job_.month_text, &year, &month) || !QFile::exists(lines)) return;
   bool found = false;
-  const QHash<QString, MonthSales> sales = month_sales(lines, job_.password, month, &found);
+  const QHash<QString, MonthSales> sales = core::month_sales_by_person(lines, job_.password, month, &found);
   if (!found) return;
   WageSheet filled = sheet();
   // The member rows and the total row, whose value the totals replace on closing.

@@ -2,8 +2,11 @@
 
 // The auto-fill window "自动填列数据": fills one column of the wage window's edited
 // sheet at once and moves on to the next item column. Closing it, by any path,
-// totals the sheet (the wage window connects to `closing`).
+// totals the sheet (the wage window connects to `closing`). It is the wage window's
+// child and closes with it; should the sheet still be gone, it fills nothing and
+// closes.
 
+#include <QPointer>
 #include <QString>
 
 #include "platform/ui/form_window.h"
@@ -22,7 +25,7 @@ namespace wages {
 
 // What the wage window hands the auto-fill window when it opens it.
 struct AutoFillJob {
-  platform::ui::Grid* sheet = nullptr;
+  QPointer<platform::ui::Grid> sheet;
   int column = 0;  // the auto-fill column
   QString year_text;
   QString month_text;

@@ -49,7 +49,7 @@ void DesignWindow::build_member_page() {
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("编辑工资分类页"));
   unit<QLabel>(page, "标签1", {8, 4, 120, 20}, QStringLiteral("工资分类表"));
-  结构列表 = unit<QListWidget>(page, "结构列表", {8, 26, 120, 230});
+  结构列表 = unit<platform::ui::List>(page, "结构列表", {8, 26, 120, 230});
   unit<QLabel>(page, "标签2", {8, 262, 180, 20}, QStringLiteral("自动核算时的一级科目"));
   组合框1 = unit<ComboBox>(page, "组合框1", {8, 284, 180, 24});
   组合框1->setEditable(true);
@@ -81,7 +81,9 @@ void DesignWindow::build_member_page() {
   hint->setWordWrap(true);
   认识选择夹->addTab(page, QStringLiteral("编辑工资分类"));
 
-  connect(结构列表, &QListWidget::itemClicked, this, [this] { show_structure_members(); });
+  // The members and subjects shown are the current structure's, whatever moved the row:
+  // 保存编辑 writes them under it.
+  connect(结构列表, &platform::ui::List::current_item_changed, this, [this] { show_structure_members(); });
   connect(组合框1, &QComboBox::activated, this, [this] { 组合框2->setEditText(QString()); });
   connect(组合框2, &ComboBox::aboutToDropDown, this, [this] { fill_detail_subjects(); });
   connect(部门树型框, &platform::ui::Tree::selection_changed, this, [this](int, int cause) {
@@ -100,7 +102,7 @@ void DesignWindow::build_item_page() {
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("编辑工资栏目页"));
   unit<QLabel>(page, "标签8", {8, 4, 120, 20}, QStringLiteral("工资分类表"));
-  结构列表框 = unit<QListWidget>(page, "结构列表框", {8, 26, 140, 330});
+  结构列表框 = unit<platform::ui::List>(page, "结构列表框", {8, 26, 140, 330});
   unit<QLabel>(page, "标签9", {160, 4, 160, 20}, QStringLiteral("应发项目"));
   应发表格 = unit<Grid>(page, "应发表格", {160, 26, 160, 290});
   unit<QLabel>(page, "标签10", {400, 4, 160, 20}, QStringLiteral("应扣项目"));
@@ -120,7 +122,7 @@ void DesignWindow::build_item_page() {
   hint->setWordWrap(true);
   认识选择夹->addTab(page, QStringLiteral("编辑工资栏目"));
 
-  connect(结构列表框, &QListWidget::itemClicked, this, [this] { show_structure_items(); });
+  connect(结构列表框, &platform::ui::List::current_item_changed, this, [this] { show_structure_items(); });
   connect(按钮11, &QPushButton::clicked, this, [this] { add_item_row(应发表格); });
   connect(按钮9, &QPushButton::clicked, this, [this] { add_item_row(应付表格); });
   connect(按钮12, &QPushButton::clicked, this, [this] { delete_item_row(应发表格); });
@@ -174,9 +176,6 @@ void DesignWindow::new_structure() {
   structures_.append(posting_subjects(*name, 组合框1->currentText(), 组合框2->currentText()));
   结构列表->addItem(*name);
   结构列表->setCurrentRow(结构列表->count() - 1);
-  管辖员工列表->clear();
-  // A new structure has no members stored: the list starts from the table as it is.
-  members_loaded_ = platform::db::LoadedCounts({files_.members});
 }
 
 void DesignWindow::fill_detail_subjects() {
@@ -292,10 +291,10 @@ void DesignWindow::delete_structure() {
     show_outcome(outcome);
     return;
   }
+  // The rows that become current show their own structures (the lists' event).
   structures_.removeAt(row);
   delete 结构列表->takeItem(row);
   for (QListWidgetItem* item : 结构列表框->findItems(name, Qt::MatchExactly)) delete item;
-  管辖员工列表->clear();
 }
 
 }  // namespace wages

@@ -19,6 +19,7 @@ class QTabWidget;
 namespace platform::ui {
 class ComboBox;
 class Grid;
+class List;
 class Tree;
 }  // namespace platform::ui
 
@@ -32,7 +33,7 @@ class DesignWindow : public platform::ui::FormWindow {
   QLabel* 标题标签;
   QTabWidget* 认识选择夹;
   // 编辑工资分类
-  QListWidget* 结构列表;
+  platform::ui::List* 结构列表;
   platform::ui::ComboBox* 组合框1;
   platform::ui::ComboBox* 组合框2;
   QListWidget* 管辖员工列表;
@@ -46,7 +47,7 @@ class DesignWindow : public platform::ui::FormWindow {
   QPushButton* 按钮6;
   QPushButton* 按钮5;
   // 编辑工资栏目
-  QListWidget* 结构列表框;
+  platform::ui::List* 结构列表框;
   platform::ui::Grid* 应发表格;
   platform::ui::Grid* 应付表格;
   QPushButton* 按钮11;

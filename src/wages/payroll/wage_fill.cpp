@@ -2,7 +2,7 @@
 
 #include "core/shared/year_letters.h"
 #include "platform/db/table.h"
-#include "platform/text/number_entry.h"
+#include "platform/text/money_entry.h"
 #include "platform/text/numbers.h"
 #include "wages/roster/roster_tables.h"
 
@@ -14,11 +14,8 @@ using platform::text::to_text;
 
 QString fill_amount_refusal(FillMode mode, const QString& amount) {
   if (mode == FillMode::kCommission) return {};
-  const QString text = amount.trimmed();
-  const bool number = !text.isEmpty() && platform::text::is_number_entry(text) && text != QStringLiteral("-") &&
-                      text != QStringLiteral(".");
-  if (number || (mode == FillMode::kFull && text.isEmpty())) return {};
-  return platform::text::number_entry_refusal(kAmountCaption);
+  // The books' money rule; only 全额填列 takes an empty box (it empties the column).
+  return platform::text::read_money(amount, kAmountCaption, mode == FillMode::kFull).refusal;
 }
 
 void fill_column(WageSheet& sheet, int column, FillMode mode, const QString& amount) {
@@ -37,22 +34,6 @@ void fill_column(WageSheet& sheet, int column, FillMode mode, const QString& amo
         break;
     }
   }
-}
-
-QHash<QString, MonthSales> month_sales(const QString& lines_table, const QString& password, int month, bool* found) {
-  QHash<QString, MonthSales> sums;
-  platform::db::Table t;
-  const bool opened = t.open(lines_table, password);
-  if (found) *found = opened;
-  if (!opened) return sums;
-  t.for_each(platform::db::eq(QStringLiteral("月"), month), [&](const platform::db::Record& r) {
-    MonthSales& s = sums[r.text(QStringLiteral("提成人"))];
-    const double amount = r.number(QStringLiteral("金额"));
-    (r.text(QStringLiteral("提成关联")).isEmpty() ? s.own : s.linked) += amount;
-    s.commission += r.number(QStringLiteral("提成金额"));
-    return true;
-  });
-  return sums;
 }
 
 QString commission_by_sales_total(const MonthSales& sales, const core::CommissionTiers& tiers, double reduction) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/shared/commission_sales.h"
 #include "core/shared/commission_tiers.h"
 #include "wages/payroll/wage_sheet.h"
 
@@ -29,17 +30,9 @@ QString fill_amount_refusal(FillMode mode, const QString& amount);
 // row is left to the totals.
 void fill_column(WageSheet& sheet, int column, FillMode mode, const QString& amount);
 
-// One staff member's sales lines of a month: own sales (提成关联 empty), sales
-// through a commission link, and the lines' commission amounts.
-struct MonthSales {
-  double own = 0;
-  double linked = 0;
-  double commission = 0;
-};
-// Every 提成人's sums over the lines of `month`, in one pass over the table;
-// `found` false when the table cannot be opened.
-QHash<QString, MonthSales> month_sales(const QString& lines_table, const QString& password, int month,
-                                       bool* found = nullptr);
+// One staff member's sales of a month (returns negated): core::month_sales_by_person,
+// the sums the commission reports count too.
+using MonthSales = core::PersonSales;
 // Commission by sales total: the tier covering own + linked (起点 < total ≤ 终点)
 // gives the rate; own × rate and linked × rate × reduction, each rounded to 2
 // decimals. Empty when there were no sales.

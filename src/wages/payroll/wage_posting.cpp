@@ -1,12 +1,22 @@
 #include "wages/payroll/wage_posting.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "core/shared/voucher_line.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/change_counts.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
 #include "platform/files/files.h"
+#include "platform/files/program_dir.h"
+#include "platform/text/money_entry.h"
 #include "platform/text/numbers.h"
 #include "wages/roster/roster_tables.h"
 
@@ -14,6 +24,7 @@ namespace wages {
 
 using platform::db::eq;
 using platform::db::Table;
+using platform::files::resolve_path;
 
 namespace {
 
@@ -26,6 +37,37 @@ bool whole_number(const QString& text, int low, int high, int* out) {
 }
 
 WageOutcome save_failed() { return {false, kWageSaveFailedMessage, true}; }
+
+// The wage records as they stand, in a short text: a new sheet file waits beside
+// its place under a name that carries the records its save commits, so that the
+// next start can tell whether that commit happened.
+QString records_digest(const QString& records_table, const QString& password, bool* ok) {
+  Table records;
+  *ok = records.open(records_table, password);
+  if (!*ok) return {};
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  const int fields = records.field_count();
+  *ok = records.for_each({}, [&](const platform::db::Record& r) {
+    for (int i = 1; i <= fields; ++i) {
+      hash.addData(r.text(i).toUtf8());
+      hash.addData(QByteArrayView("\x1f", 1));
+    }
+    hash.addData(QByteArrayView("\x1e", 1));
+    return true;
+  });
+  return QString::fromLatin1(hash.result().toHex().left(16));
+}
+
+// "<sheet>.<digest>.new" for a sheet waiting on the commit of `digest`.
+QString pending_sheet_path(const QString& sheet, const QString& digest) {
+  return sheet + QLatin1Char('.') + digest + QStringLiteral(".new");
+}
+
+bool rename_synced(const QString& from, const QString& to) {
+  if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) return false;
+  platform::files::sync_folder(QFileInfo(to).absolutePath());
+  return true;
+}
 
 // The voucher and wage records of the month in the open change.
 bool post_wage_month(const WageFiles& files, const WageMonth& month, const WageSheet& sheet, int year, int month_no,
@@ -77,30 +119,78 @@ WageOutcome save_wage_month(const WageFiles& files, const WageMonth& month, cons
   int month_no = 0;
   if (!month_numbers(month.year_text, month.month_text, &year, &month_no)) return {false, kFillInDateMessage, false};
   if (month.structure.name.isEmpty()) return {false, kNoStructureMessage, false};
-  // Nothing runs between this look and the writes below.
+  // Every typed amount by the books' money rule: the sheet, the records and the
+  // voucher then hold one number.
+  for (int r = kSheetHeaderRows; r < sheet.total_row(); ++r) {
+    for (int c = 1; c <= sheet.pay + sheet.deductions; ++c) {
+      const platform::text::MoneyEntry entry = platform::text::read_money(sheet.text(r, c), sheet.caption(c).trimmed());
+      if (!entry.amount) return {false, sheet.text(r, 0).trimmed() + QStringLiteral("的") + entry.refusal, false};
+    }
+  }
+  // The structure as the sheet was drawn from it; no table is written between this
+  // look and the change below.
   if (loaded && !loaded->unchanged()) return {false, kStructureChangedMessage, true};
   // The voucher, the records and the file all carry what the sheet's own columns say.
   WageSheet saved = sheet;
   total_sheet(saved);
   if (totalled) *totalled = saved;
 
-  const QString path = month_sheet_path(files, month.structure.name, year, month_no);
+  // The sheet file is written whole and durable beside its place before the
+  // books change; renamed to carry the records the change commits, still before
+  // the commit; and put in place after it. A stop in between leaves it beside,
+  // and the next start (finish_sheet_saves) puts it in place when the books hold
+  // its month, or removes it when they do not.
+  const QString path = resolve_path(month_sheet_path(files, month.structure.name, year, month_no));
   const QString fresh = path + QStringLiteral(".new");
-  if (!write_sheet(saved, fresh)) {
+  if (!write_sheet(saved, fresh) || !platform::files::sync_file(fresh)) {
     QFile::remove(fresh);
     return save_failed();
   }
+  QString pending;
   bool posted = false;
   {
     platform::db::AtomicChange change({files.vouchers, files.records});
-    posted = change.ok() && post_wage_month(files, month, saved, year, month_no, today) && change.commit();
+    bool ok = change.ok() && post_wage_month(files, month, saved, year, month_no, today);
+    const QString digest = ok ? records_digest(files.records, files.password, &ok) : QString();
+    if (ok) {
+      pending = pending_sheet_path(path, digest);
+      ok = rename_synced(fresh, pending);
+    }
+    posted = ok && change.commit();
   }
-  // The old sheet file is replaced only once the books hold the new month.
-  if (!posted || !platform::files::move_file(fresh, path)) {
+  if (!posted) {
     QFile::remove(fresh);
+    if (!pending.isEmpty()) QFile::remove(pending);
     return save_failed();
   }
+  if (!rename_synced(pending, path)) {
+    // The books hold the month; the sheet waits beside and the next start puts it
+    // in place.
+    return {false, kSheetFilePendingMessage.arg(QString::fromLocal8Bit(std::strerror(errno))), true};
+  }
   return {true, kWageSavedMessage, false};
+}
+
+void finish_sheet_saves(const WageFiles& files) {
+  const QString folder = resolve_path(files.wages_folder);
+  bool read = false;
+  QString digest;  // read at the first waiting sheet only
+  static const QRegularExpression pending(QStringLiteral("^(.+)\\.([0-9a-f]{16})\\.new$"));
+  for (const QString& name : QDir(folder).entryList({QStringLiteral("*.new")}, QDir::Files | QDir::Hidden)) {
+    // Table files beside their place are the table recovery's.
+    if (name.endsWith(QLatin1String(".edb.new"), Qt::CaseInsensitive)) continue;
+    const QString file = folder + QLatin1Char('/') + name;
+    const QRegularExpressionMatch match = pending.match(name);
+    if (match.hasMatch() && digest.isEmpty()) digest = records_digest(files.records, files.password, &read);
+    if (match.hasMatch() && read && match.captured(2) == digest) {
+      rename_synced(file, folder + QLatin1Char('/') + match.captured(1));
+    } else {
+      // Its books were never committed (or, without the records' mark, a sheet an
+      // earlier version left, whose save cannot be told).
+      QFile::remove(file);
+    }
+  }
+  platform::db::release_table_file(files.records);
 }
 
 }  // namespace wages

@@ -17,6 +17,9 @@ inline const QString kFillInDateMessage = QStringLiteral("请填写时间");
 inline const QString kNoStructureMessage = QStringLiteral("还没有选择结构");
 inline const QString kWageSaveFailedMessage = QStringLiteral("保存失败");
 inline const QString kWageSavedMessage = QStringLiteral("保持成功");
+// The books were saved but the sheet file could not be put in place (%1: why).
+inline const QString kSheetFilePendingMessage =
+    QStringLiteral("工资凭证和工资记录已保存，但工资表文件未能放到位（%1），下次启动程序时将自动完成");
 inline const QString kVoucherSummaryPrefix = QStringLiteral("发放本月工资(");
 inline const QString kVoucherStructureField = QStringLiteral("备用文本");
 inline const QString kCashSubject = QStringLiteral("现金");
@@ -37,17 +40,26 @@ struct WageMonth {
 // Writes the sheet to a file (the wage window saves its grid there).
 using SheetFileWriter = std::function<bool(const WageSheet& sheet, const QString& path)>;
 
-// Totals the sheet from its own columns, writes it under a temporary name,
+// Totals the sheet from its own columns, writes it beside its place (synced),
 // replaces the structure's voucher lines and wage records of the month in one
-// atomic change, and only then puts the sheet file in place. "保持成功" on
-// success; "保存失败" (error) with every file as it was on any failure.
-// `totalled` receives the sheet as it was saved. With `loaded` (the change counts of
-// jg.edb and gzlm.edb from when the window drew the sheet), a structure changed
-// since (its members or items saved in another window) is refused with
-// kStructureChangedMessage before anything is written: the sheet would post
-// members and items the structure no longer has.
+// atomic change, and only then puts the sheet file in place; before the commit
+// the waiting file is named after the records the change commits
+// ("<sheet>.<digest>.new"). "保持成功" on success; "保存失败" (error) with every
+// file as it was on a failure before the commit; kSheetFilePendingMessage when
+// the books were saved but the sheet could not be put in place (the next start
+// does it). `totalled` receives the sheet as it was saved. With `loaded` (the
+// change counts of jg.edb and gzlm.edb from when the window drew the sheet), a
+// structure changed since (its members or items saved in another window) is
+// refused with kStructureChangedMessage before anything is written: the sheet
+// would post members and items the structure no longer has.
 WageOutcome save_wage_month(const WageFiles& files, const WageMonth& month, const WageSheet& sheet,
                             const SheetFileWriter& write_sheet, const QDate& today, WageSheet* totalled = nullptr,
                             const platform::db::LoadedCounts* loaded = nullptr);
+
+// For the program's start, after the table recovery: a sheet file a stopped save
+// left beside its place is put in place when the wage records are those its save
+// committed, and removed otherwise (its save never reached the books). So the
+// month's sheet file and its books are of one save.
+void finish_sheet_saves(const WageFiles& files);
 
 }  // namespace wages

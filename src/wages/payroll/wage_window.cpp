@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include <tuple>
 
@@ -97,13 +98,35 @@ void WageWindow::build_units() {
   label(QStringLiteral("月份："), 外形框1, {6, 60, 44, 22});
   编辑框2 = platform::ui::unit<QLineEdit>(外形框1, "编辑框2", {52, 60, 70, 22});
   label(QStringLiteral("月"), 外形框1, {126, 60, 20, 22});
-  结构列表框 = platform::ui::unit<QListWidget>(this, "结构列表框", {636, 188, 156, 404});
+  结构列表框 = platform::ui::unit<platform::ui::List>(this, "结构列表框", {636, 188, 156, 404});
   current_ = 工资表;
 
-  connect(结构列表框, &QListWidget::itemClicked, this, [this] { open_month_sheet(); });
+  // The sheet on screen is always the current structure's: 保存 writes it under that
+  // structure, whatever moved the row.
+  connect(结构列表框, &platform::ui::List::current_item_changed, this, [this] { show_structure_sheet(); });
   connect(编辑框1, &QLineEdit::textChanged, this, [this] { write_caption(); });
   connect(编辑框2, &QLineEdit::textChanged, this, [this] { write_caption(); });
   connect(图片框2, &QPushButton::clicked, this, [this] { show_help(); });
+  // A saved month opens read-only: a click and typing, a double click or F2 there
+  // would do nothing without a word.
+  connect(工资表, &Grid::current_cell_changed, this, [this] { saved_month_hinted_ = false; });
+  connect(工资表, &Grid::double_clicked, this, [this](int row, int) {
+    saved_month_hinted_ = false;
+    refuse_saved_month_edit(row);
+  });
+  connect(工资表, &Grid::key_down, this, [this](int key, int modifiers) {
+    if (key == 113 && modifiers == 0) refuse_saved_month_edit(工资表->current_row());  // F2
+  });
+  connect(工资表, &Grid::character, this, [this](int code) {
+    if (code >= 32 && code != 127) refuse_saved_month_edit(工资表->current_row());
+  });
+}
+
+void WageWindow::refuse_saved_month_edit(int row) {
+  if (edit_flag_ || current_ != 工资表 || row < kSheetHeaderRows || row >= 工资表->row_count() - 1) return;
+  if (saved_month_hinted_) return;
+  saved_month_hinted_ = true;
+  platform::ui::message_box(kSavedMonthHint, QString(), MessageIcon::kInformation);
 }
 
 void WageWindow::on_created() {
@@ -121,10 +144,7 @@ void WageWindow::on_created() {
   if (mode == core::kModeBySalesTotal || mode == core::kModeBoth) {
     std::ignore = core::load_commission_tiers(files_.commission_folder, files_.password, tiers_);
   }
-  if (结构列表框->count() > 0) {
-    结构列表框->setCurrentRow(结构列表框->count() - 1);
-    open_month_sheet();
-  }
+  if (结构列表框->count() > 0) 结构列表框->setCurrentRow(结构列表框->count() - 1);
 }
 
 void WageWindow::on_size_changed() { arrange_wage_window(); }
@@ -148,9 +168,22 @@ void WageWindow::bring_forward(Grid* grid) {
 }
 
 void WageWindow::load_structure_list() {
-  结构列表框->clear();
-  structures_ = list_wage_structures(files_);
-  for (const WageStructure& s : structures_) 结构列表框->addItem(s.name);
+  {
+    const QSignalBlocker quiet(结构列表框);
+    结构列表框->clear();
+    structures_ = list_wage_structures(files_);
+    for (const WageStructure& s : structures_) 结构列表框->addItem(s.name);
+  }
+  show_structure_sheet();
+}
+
+void WageWindow::show_structure_sheet() {
+  if (结构列表框->currentRow() >= 0) {
+    open_month_sheet();
+    return;
+  }
+  // No structure chosen: no sheet to save under any.
+  bring_forward(工资表);
   工资表->set_row_count(1);
 }
 
@@ -227,7 +260,10 @@ void WageWindow::restructure_sheet() {
 }
 
 void WageWindow::total_sheet() {
-  if (!edit_flag_) return;
+  if (!edit_flag_) {
+    platform::ui::message_box(kSavedMonthHint, QString(), MessageIcon::kInformation);
+    return;
+  }
   WageSheet sheet = sheet_of(current_);
   wages::total_sheet(sheet);
   for (int r = kSheetHeaderRows; r < sheet.rows(); ++r) {
@@ -318,7 +354,10 @@ CommissionSource WageWindow::commission_source() const {
 }
 
 void WageWindow::open_auto_fill_window() {
-  if (current_ == 工资表) return;
+  if (current_ == 工资表) {
+    platform::ui::message_box(edit_flag_ ? kAutoFillHint : kSavedMonthHint, QString(), MessageIcon::kInformation);
+    return;
+  }
   const int column = current_->current_column();
   // The names are no amounts: the fill starts at an item column.
   if (column < 1 || column >= current_->column_count()) {
@@ -333,9 +372,10 @@ void WageWindow::open_auto_fill_window() {
   job.sales_folder = files_.sales_folder;
   job.password = files_.password;
   job.commission = commission_source();
-  auto* window = new AutoFillWindow(job);
+  // Its child: it works on this window's sheet and closes with it.
+  auto* window = new AutoFillWindow(job, this);
   connect(window, &AutoFillWindow::closing, this, [this] { total_sheet(); });
-  window->open_non_modal(nullptr);
+  window->open_non_modal(this);
 }
 
 void WageWindow::print_wage_sheet() {

@@ -22,10 +22,15 @@ class QPushButton;
 
 namespace platform::ui {
 class Grid;
+class List;
 class ToolBar;
 }  // namespace platform::ui
 
 namespace wages {
+
+// Said where a saved month, shown read-only, is typed into or totalled.
+inline const QString kSavedMonthHint = QStringLiteral("本月工资表已保存，要修改或累计，请先按“工资编辑”");
+inline const QString kAutoFillHint = QStringLiteral("自动填数在“工资编辑”之后使用，请先按“工资编辑”");
 
 class WageWindow : public platform::ui::FormWindow {
   Q_OBJECT
@@ -43,7 +48,7 @@ class WageWindow : public platform::ui::FormWindow {
   QFrame* 外形框1;
   QLineEdit* 编辑框1;
   QLineEdit* 编辑框2;
-  QListWidget* 结构列表框;
+  platform::ui::List* 结构列表框;
 
   // The grid the toolbar acts on, and whether it may be edited and totalled.
   platform::ui::Grid* current_sheet() const { return current_; }
@@ -52,6 +57,8 @@ class WageWindow : public platform::ui::FormWindow {
 
   void load_structure_list();
   void open_month_sheet();
+  // What follows the current structure: its month sheet, or an empty sheet when none is current.
+  void show_structure_sheet();
   void restructure_sheet();
   void total_sheet();
   void save_month_sheet();
@@ -80,6 +87,8 @@ class WageWindow : public platform::ui::FormWindow {
   void bring_forward(platform::ui::Grid* grid);
 
   QList<int> column_widths(const platform::ui::Grid* grid) const;
+  // A user's edit tried on the read-only saved month: says how to edit it.
+  void refuse_saved_month_edit(int row);
 
   const WageFiles files_;
   const QString company_name_;
@@ -91,6 +100,9 @@ class WageWindow : public platform::ui::FormWindow {
   bool edit_flag_ = false;
   // The sheet on screen came from a saved file (else it is a new month).
   bool month_saved_ = false;
+  // kSavedMonthHint was said for the current cell: the keys typed after it are not
+  // told again one by one.
+  bool saved_month_hinted_ = false;
   // The tiers of the commission by sales total, loaded at creation.
   core::CommissionTiers tiers_;
 };

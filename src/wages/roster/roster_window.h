@@ -25,6 +25,7 @@ class QTabWidget;
 
 namespace platform::ui {
 class Grid;
+class List;
 class Tree;
 }  // namespace platform::ui
 
@@ -83,9 +84,9 @@ class RosterWindow : public platform::ui::FormWindow {
   QLabel* 标签11;
   QLabel* 标签12;
   QLabel* 标签15;
-  QListWidget* 一级显示框;
-  QListWidget* 二级显示框;
-  QListWidget* 三级显示框;
+  platform::ui::List* 一级显示框;
+  platform::ui::List* 二级显示框;
+  platform::ui::List* 三级显示框;
   QLabel* 标签10;
   QLineEdit* 部门编辑框;
   QPushButton* 按钮16;

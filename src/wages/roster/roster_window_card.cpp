@@ -261,11 +261,19 @@ void RosterWindow::load_staff_photo() {
   const QString path = platform::ui::open_file(QString(), QStringLiteral("图片文件|*.jpg;*.bmp;*.png"));
   if (path.isEmpty()) return;
   QFile file(path);
+  // Refused by its size before anything is read: a picture of hundreds of MiB
+  // would be held whole only to be refused.
+  if (file.size() > kPhotoLimit) {
+    相片框->clear();
+    show_outcome({false, kPhotoTooLargeMessage, false});
+    return;
+  }
   if (!file.open(QIODevice::ReadOnly)) {
     platform::ui::message_box(file.errorString(), QString(), platform::ui::MessageIcon::kError);
     return;
   }
-  const QByteArray bytes = file.readAll();
+  // At most one byte past the limit: a file that grew since is refused by the save.
+  const QByteArray bytes = file.read(kPhotoLimit + 1);
   const RosterOutcome outcome = save_staff_photo(files_, current_staff(), bytes);
   if (!outcome.done) {
     相片框->clear();

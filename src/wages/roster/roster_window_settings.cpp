@@ -49,9 +49,9 @@ void RosterWindow::build_settings_page() {
   标签11 = platform::ui::unit<QLabel>(基本设置外形, "标签11", {6, 28, 120, 20}, QStringLiteral("一级部门"));
   标签12 = platform::ui::unit<QLabel>(基本设置外形, "标签12", {132, 28, 120, 20}, QStringLiteral("二级部门"));
   标签15 = platform::ui::unit<QLabel>(基本设置外形, "标签15", {258, 28, 120, 20}, QStringLiteral("三级部门"));
-  一级显示框 = platform::ui::unit<QListWidget>(基本设置外形, "一级显示框", {6, 50, 120, 240});
-  二级显示框 = platform::ui::unit<QListWidget>(基本设置外形, "二级显示框", {132, 50, 120, 240});
-  三级显示框 = platform::ui::unit<QListWidget>(基本设置外形, "三级显示框", {258, 50, 120, 240});
+  一级显示框 = platform::ui::unit<platform::ui::List>(基本设置外形, "一级显示框", {6, 50, 120, 240});
+  二级显示框 = platform::ui::unit<platform::ui::List>(基本设置外形, "二级显示框", {132, 50, 120, 240});
+  三级显示框 = platform::ui::unit<platform::ui::List>(基本设置外形, "三级显示框", {258, 50, 120, 240});
   标签10 = platform::ui::unit<QLabel>(基本设置外形, "标签10", {6, 300, 120, 20}, QStringLiteral("填写部门名称"));
   部门编辑框 = platform::ui::unit<QLineEdit>(基本设置外形, "部门编辑框", {6, 322, 246, 24});
   按钮16 = platform::ui::unit<QPushButton>(基本设置外形, "按钮16", {6, 352, 60, 26}, QStringLiteral("保存"));
@@ -64,8 +64,10 @@ void RosterWindow::build_settings_page() {
   标签16->setWordWrap(true);
   认识选择夹->addTab(page, QStringLiteral(" 基本设置 "));
 
-  connect(一级显示框, &QListWidget::itemClicked, this, [this] { show_second_level_departments(); });
-  connect(二级显示框, &QListWidget::itemClicked, this, [this] { show_third_level_departments(); });
+  // The lower levels are always the children of the current department, however the
+  // row moved: 保存, 修改 and 删除 act on the path the three lists show.
+  connect(一级显示框, &platform::ui::List::current_item_changed, this, [this] { show_second_level_departments(); });
+  connect(二级显示框, &platform::ui::List::current_item_changed, this, [this] { show_third_level_departments(); });
   connect(按钮9, &QPushButton::clicked, this, [this] { start_first_level_department(); });
   connect(按钮16, &QPushButton::clicked, this, [this] { add_department(); });
   connect(按钮10, &QPushButton::clicked, this, [this] { rename_department(); });

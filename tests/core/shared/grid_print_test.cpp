@@ -63,8 +63,18 @@ TEST_F(GridPrintTest, ColumnsFitTheirWidestEstimatedText) {
   EXPECT_EQ(estimated_text_width("", font), 12);
 }
 
-TEST_F(GridPrintTest, PrintsWithTheTitleAndLeavesScreenSizes) {
+// Printing changes nothing the window shows: each row keeps its height and each
+// cell its font, whatever they were.
+TEST_F(GridPrintTest, PrintsWithTheTitleAndLeavesTheGridAsItWas) {
   grid_.set_row_height(1, 50);
+  grid_.set_row_height(2, 17);
+  grid_.set_cell_font(1, 1, QString::fromUtf8("黑体"), 9);
+  QList<int> heights;
+  QList<QFont> fonts;
+  for (int r = 0; r < 3; ++r) {
+    heights << grid_.row_height(r);
+    for (int c = 0; c < 3; ++c) fonts << grid_.effective_font(r, c);
+  }
   platform::print::set_fallback_pdf_folder(path("lsk"));
   print_grid_with_title(&grid_, "商品目录");
   const QString pdf = platform::print::last_output_pdf();
@@ -76,9 +86,12 @@ TEST_F(GridPrintTest, PrintsWithTheTitleAndLeavesScreenSizes) {
   EXPECT_LT(text.indexOf("商品目录"), text.indexOf("商品编号")) << text.toStdString();
   EXPECT_LT(text.indexOf("商品编号"), text.indexOf("女士风衣"));
   for (int r = 0; r < 3; ++r) {
-    EXPECT_EQ(grid_.row_height(r), 22);
-    EXPECT_EQ(grid_.cell_font_size(r, 0), 12);
+    EXPECT_EQ(grid_.row_height(r), heights[r]) << r;
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(grid_.effective_font(r, c), fonts[r * 3 + c]) << r << "," << c;
   }
+  EXPECT_EQ(grid_.cell_font_name(1, 1), QString::fromUtf8("黑体"));
+  EXPECT_EQ(grid_.cell_font_size(1, 1), 9);
+  EXPECT_EQ(grid_.cell_font_size(0, 0), 0);
   print_grid_with_title_alt(&grid_, "库存总览");
   EXPECT_NE(platform::print::last_output_pdf(), pdf);
   platform::print::set_fallback_pdf_folder(QString());

@@ -1,0 +1,170 @@
+// A power cut in the middle of a save, simulated: the save runs in a child with
+// its file changes recorded, and every state a disk could be left in
+// (support/power_cut.h), opened as the next start opens it, must hold each file
+// whole and all of them as before the save or all as after it.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include "platform/db/table.h"
+#include "platform/files/folder_replacement.h"
+#include "platform/settings/encrypted_file.h"
+#include "platform/settings/passwords.h"
+#include "support/power_cut.h"
+#include "support/program_dir_fixture.h"
+
+namespace {
+
+// The libraries the child preloads: the recorder, and ahead of it the
+// AddressSanitizer runtime when the test itself runs with it as a shared library
+// (gcc's): that runtime refuses to start unless it comes first.
+QString preloaded_libraries() {
+  QString list = QStringLiteral(IO_RECORDER);
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  if (!maps.open(QIODevice::ReadOnly)) return list;
+  for (const QByteArray& line : maps.readAll().split('\n')) {
+    const int path = line.indexOf('/');
+    if (path >= 0 && line.mid(path).contains("/libasan.so"))
+      return QString::fromLocal8Bit(line.mid(path).trimmed()) + u':' + list;
+  }
+  return list;
+}
+
+// One save: the child's operation, and the files every opening makes anew (work
+// copies), judged alone.
+struct Save {
+  Save(const char* op, QStringList files = {}, size_t states = 200)
+      : operation(op), independent(std::move(files)), max_states(states) {}
+  const char* operation;
+  QStringList independent;
+  size_t max_states;  // fewer for the saves over every data folder: each state is the whole data set
+};
+
+class PowerCutTest : public tessaro_test::ProgramDirTest {
+ protected:
+  // Runs the child's operation with its file changes recorded and replays the
+  // power cuts of the record.
+  power_cut::Outcome record_and_replay(const Save& save) {
+    power_cut::Outcome outcome;
+    install_sample_data();
+    const QString folder = QDir(dir_).canonicalPath();
+    const QString log = folder + ".log";
+    QFile::remove(log);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TESSARO_HOME", folder);
+    env.insert("LD_PRELOAD", preloaded_libraries());
+    env.insert("POWER_CUT_DIR", folder);
+    env.insert("POWER_CUT_LOG", log);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    child.setProcessEnvironment(env);
+    child.start(POWER_CUT_CHILD, {save.operation});
+    EXPECT_TRUE(child.waitForReadyRead(60000)) << child.readAllStandardError().toStdString();
+    EXPECT_EQ(child.readLine().trimmed(), "ready") << child.readAllStandardError().toStdString();
+    const auto before = power_cut::read_folder(folder);
+    child.write("go\n");
+    EXPECT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.readAllStandardOutput().trimmed(), "done") << child.readAllStandardError().toStdString();
+    EXPECT_EQ(child.exitCode(), 0);
+    const auto after = power_cut::read_folder(folder);
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly)) {
+      ADD_FAILURE() << "no record";
+      return outcome;
+    }
+    const std::vector<power_cut::Record> records = power_cut::decode(file.readAll().toStdString());
+    file.close();
+    QFile::remove(log);
+    // The operation wrote.
+    int writes = 0;
+    for (const power_cut::Record& r : records) writes += r.op == power_cut::Op::kWrite;
+    EXPECT_GT(writes, 0);
+    power_cut::Options options;
+    // The next start's recovery, as the program runs it before any table opens.
+    options.recover = [folder] {
+      std::ignore = platform::files::recover_after_stop(folder);
+      platform::db::close_all_tables();
+    };
+    // The enciphered settings files are compared by their lines.
+    options.contents = [](const std::string& path) -> std::optional<std::string> {
+      const QString name = QString::fromStdString(path);
+      if (!name.endsWith(".ini", Qt::CaseInsensitive)) return std::nullopt;
+      QFile bytes(name);
+      if (!bytes.open(QIODevice::ReadOnly) || bytes.read(4) != "TSEF") return std::nullopt;
+      platform::settings::EncryptedFile settings;
+      if (!settings.open(name, platform::settings::settings_password(), platform::settings::EncryptedFile::Mode::kRead))
+        return "<not deciphered>";
+      return settings.lines().join('\n').toStdString();
+    };
+    options.independent = save.independent;
+    options.max_states = save.max_states;
+    options.seed = std::hash<std::string>()(save.operation);
+    return power_cut::Replay(QFile::encodeName(folder).toStdString(), before, records, after, options).run();
+  }
+};
+
+class EverySave : public PowerCutTest, public testing::WithParamInterface<Save> {};
+
+TEST_P(EverySave, EveryStateOpensWithItsFilesAllBeforeOrAllAfter) {
+  const power_cut::Outcome outcome = record_and_replay(GetParam());
+  // More than the states before and after: the cut fell inside the save.
+  EXPECT_GT(outcome.states, 2);
+  for (const std::string& line : outcome.unseen) ADD_FAILURE() << "not recorded as made: " << line;
+  for (const std::string& line : outcome.model) ADD_FAILURE() << "the record misses a change: " << line;
+  for (size_t i = 0; i < outcome.faults.size() && i < 10; ++i) ADD_FAILURE() << outcome.faults[i];
+  EXPECT_EQ(outcome.faults.size(), 0u) << "of " << outcome.states << " states judged";
+  std::printf("%s: %d records, %d distinct states, %d judged\n", GetParam().operation, outcome.prefixes - 1,
+              outcome.candidates, outcome.states);
+}
+
+// Work copies, made anew at every opening of their window: the goods work copies
+// (spkcbk, lssjk), the voucher list's copies of the year and the month.
+const QStringList kGoodsWorkCopies = {"/spk/spkcbk\\.edb$"};
+const QStringList kVoucherLists = {"/hsk/dnpzxsk\\.edb$", "/hsk/dypzxsk\\.edb$"};
+// The wage sheet file is written after the change of the wage records and their
+// voucher (it is no table file): judged alone.
+// An update puts each file of the installation in place by a rename of its own:
+// each is wholly old or wholly new, and the next update completes the others.
+const QStringList kEachFileAlone = {".*"};
+const QStringList kWageSheet = {"/gzk/[^/]*\\d+年\\d+月[^/]*$"};
+
+INSTANTIATE_TEST_SUITE_P(PowerCut, EverySave,
+                         testing::Values(Save{"sale"}, Save{"first_sale"}, Save{"top_up"},
+                                         Save{"warehouse", kGoodsWorkCopies}, Save{"settings"},
+                                         Save{"voucher", kVoucherLists}, Save{"finance"},
+                                         Save{"carry_forward", kVoucherLists}, Save{"wage", kWageSheet}, Save{"handover"},
+                                         Save{"backup"}, Save{"restore", {}, 80}, Save{"initialise", {}, 80},
+                                         Save{"undo", {}, 80}, Save{"update", kEachFileAlone}),
+                         [](const testing::TestParamInfo<Save>& save) { return std::string(save.param.operation); });
+
+// The replay itself: each kind of broken save is caught.
+TEST_F(PowerCutTest, TwoCommitsWhereOneIsNeededAreCaught) {
+  const power_cut::Outcome outcome = record_and_replay({"two_commits"});
+  ASSERT_FALSE(outcome.faults.empty());
+  EXPECT_NE(outcome.faults.front().find("after: spk/cksz.edb; before: vmd.ini"), std::string::npos)
+      << outcome.faults.front();
+}
+
+TEST_F(PowerCutTest, ARenameBeforeItsDataWereSyncedIsCaught) {
+  const power_cut::Outcome outcome = record_and_replay({"rename_unsynced"});
+  ASSERT_FALSE(outcome.faults.empty());
+  EXPECT_NE(outcome.faults.front().find("neither before nor after: vmd.ini"), std::string::npos)
+      << outcome.faults.front();
+}
+
+TEST_F(PowerCutTest, AFileRewrittenInPlaceIsCaught) {
+  const power_cut::Outcome outcome = record_and_replay({"in_place"});
+  ASSERT_FALSE(outcome.faults.empty());
+  EXPECT_NE(outcome.faults.front().find("vmd.ini"), std::string::npos) << outcome.faults.front();
+}
+
+TEST_F(PowerCutTest, AWriteTheRecorderCannotSeeIsReported) {
+  const power_cut::Outcome outcome = record_and_replay({"mapped"});
+  ASSERT_FALSE(outcome.unseen.empty());
+  EXPECT_NE(outcome.unseen.front().find("vmd.ini: mapped shared and writable"), std::string::npos)
+      << outcome.unseen.front();
+}
+
+}  // namespace
