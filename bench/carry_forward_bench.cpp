@@ -1,5 +1,6 @@
-// The year-end carry-forward for December at five years of vouchers (100,000
-// lines, 300 first-level subjects, 2,000 detail subjects), beside raw SQLite doing
+// The year-end carry-forward for December at five years of vouchers (a current
+// year of 50,000 vouchers, four earlier years, 300 first-level subjects, 2,000
+// detail subjects), beside raw SQLite doing
 // the same work on the same files: last December's rows of bb and mxbb and the
 // year's lines of pz into the four work tables, the grouped sums replacing the
 // work tables' records, and the period's rows of bb and mxbb replaced in one

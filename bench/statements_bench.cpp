@@ -1,6 +1,6 @@
 // "生成" of the balance sheet and of the income statement for June at five years
-// of vouchers (100,000 lines, 300 subjects, 2,000 detail subjects, last
-// December's balances carried), beside raw SQLite doing the same work in one run
+// of vouchers (a current year of 50,000 vouchers, four earlier years, 300
+// subjects, 2,000 detail subjects, last December's balances carried), beside raw SQLite doing the same work in one run
 // with the same durability.
 // The program: the eight work tables, each a table file of its own in the
 // window's folder under lsk, filled beside its place ("<name>.edb.new", no journal,
