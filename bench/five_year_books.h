@@ -1,12 +1,15 @@
 #pragma once
 
-// Five years of vouchers for the accounting benchmarks (100,000 lines, 300
-// first-level subjects, 2,000 detail subjects), with last December's rows of
-// every subject and detail subject in bb and mxbb, written with raw SQLite.
+// Five years of vouchers for the accounting benchmarks, written with raw SQLite:
+// a current year of 50,000 vouchers (108,433 lines), four earlier years of 10,000
+// vouchers (about 21,700 lines each), 300 first-level subjects of which 100 have
+// 20 detail subjects each (2,000), and last December's rows of every subject and
+// detail subject in bb and mxbb.
 
 #include <sqlite3.h>
 
 #include <QDir>
+#include <cstdint>
 
 #include "accounting/books/voucher_table.h"
 #include "bench_support.h"
@@ -19,7 +22,8 @@ namespace five_year_books {
 using namespace platform::db;
 
 constexpr int kYears = 5;
-constexpr int kLinesPerYear = 20000;
+constexpr int kCurrentYearVouchers = 50000;
+constexpr int kEarlierYearVouchers = 10000;
 constexpr int kSubjects = 300;
 constexpr int kDetailSubjects = 2000;
 constexpr int kSubjectsWithDetails = 100;  // 20 details each
@@ -28,10 +32,12 @@ inline QByteArray subject_name(int i) { return QString("科目%1").arg(i, 3, 10,
 inline QByteArray detail_name(int i) { return QString("明细%1").arg(i, 4, 10, QChar('0')).toUtf8(); }
 inline const char* direction_of(int subject) { return subject % 3 == 2 ? "假" : "真"; }
 
-// The voucher files: pz with five years of lines (every fourth voucher entered by
-// hand: a header line and its detail line; the rest system lines, a detail on
-// those of the subjects that have details), bb and mxbb with last December's rows
-// of every subject and detail subject.
+// The voucher files: pz with five years of lines, the vouchers of each year spread
+// evenly over its twelve months; each voucher debits one subject and credits
+// another by the same amount (every fourth voucher entered by hand: on a subject
+// with details a header line and its detail line; the rest system lines, a detail
+// on those of the subjects that have details); bb and mxbb with last December's
+// rows of every subject and detail subject.
 inline accounting::VoucherFiles make(const QString& root, int current_year, const QString& password) {
   qputenv("TESSARO_HOME", root.toUtf8());
   accounting::VoucherFiles v = accounting::voucher_files(root + "/hsk", password);
@@ -56,16 +62,16 @@ inline accounting::VoucherFiles make(const QString& root, int current_year, cons
       l.system_made = system != 0;
       pz.add(l);
     };
-    int seed = 1;
+    uint32_t seed = 1;
     auto next = [&seed](int n) {
-      seed = seed * 1103515245 + 12345;
-      return ((seed >> 8) & 0x7fffff) % n;
+      seed = seed * 1103515245u + 12345u;
+      return int((seed >> 8) & 0x7fffff) % n;
     };
     for (int y = 0; y < kYears; ++y) {
       const int year = current_year - kYears + 1 + y;
-      int written = 0;
-      for (int voucher = 1; written < kLinesPerYear; ++voucher) {
-        const int month = written * 12 / kLinesPerYear + 1;
+      const int vouchers = y == kYears - 1 ? kCurrentYearVouchers : kEarlierYearVouchers;
+      for (int voucher = 1; voucher <= vouchers; ++voucher) {
+        const int month = (voucher - 1) * 12 / vouchers + 1;
         const double amount = 1 + next(100000) / 100.0;
         int line_no = 0;
         for (const bool debit : {true, false}) {
@@ -77,10 +83,8 @@ inline accounting::VoucherFiles make(const QString& root, int current_year, cons
           if (voucher % 4 == 0 && !detail.isEmpty()) {
             line(year, month, voucher, ++line_no, "真", subject, subject, "", d, c, direction_of(s), 0);
             line(year, month, voucher, ++line_no, "假", "", subject, detail, d, c, direction_of(s), 1);
-            written += 2;
           } else {
             line(year, month, voucher, ++line_no, "假", subject, subject, detail, d, c, direction_of(s), 1);
-            written += 1;
           }
         }
       }

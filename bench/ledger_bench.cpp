@@ -1,10 +1,12 @@
-// The ledgers' table work on a book of five years of vouchers (100,000 lines, 300
-// subjects, half of the lines detail lines), beside raw SQLite doing the same
-// work on the same files:
-// - LedgerPages: the year snapshot of pz.edb, then the first-level page of one
-//   subject and the detail page of one detail subject for a month: the grouped
-//   sums of the December balance rows and of the earlier months, the month's
-//   sums and its lines copied sorted by 号 and read.
+// The ledgers at five years of vouchers (five_year_books.h: a current year of
+// 50,000 vouchers, four earlier years, 300 subjects, 2,000 detail subjects),
+// beside raw SQLite doing the same sums straight from the stored files (pz through
+// its year index, bb, mxbb), every figure of the pages checked equal:
+// - LedgerPages: choosing the year, then the first-level page of one subject and
+//   the detail page of one detail subject for June: last December's row of the
+//   balance table, the debit and credit of the earlier months and of the month,
+//   and the month's lines by 号. Raw SQLite: one aggregate query per sum, the
+//   lines by ORDER BY 号.
 // - MultiColumnPage: the page of a multi-column subject whose book holds 20,000
 //   rows over the five years: the month's book rows, the month's detail lines
 //   spread into their columns, the copy by 号 and the sums of the year so far.
@@ -12,193 +14,234 @@
 #include <sqlite3.h>
 
 #include <QFile>
+#include <cstdio>
 
 #include "accounting/books/ledger_pages.h"
 #include "accounting/books/multi_column_ledger.h"
 #include "accounting/setup/multi_column_books.h"
 #include "bench_support.h"
 #include "book_fixture.h"
+#include "five_year_books.h"
 #include "platform/db/table.h"
+#include "platform/text/numbers.h"
 #include "raw_sqlite.h"
 
 using namespace platform::db;
 
 namespace {
 
-constexpr int kYears = 5;
-constexpr int kLinesPerYear = 20000;
-constexpr int kSubjects = 300;
-constexpr int kDetails = 5;
+constexpr int kYears = five_year_books::kYears;
 constexpr int kCurrentYear = 2026;
 constexpr int kMonth = 6;
-const QString kSubject = QStringLiteral("科目007");
-const QString kDetailSubject = QStringLiteral("科目008");
-const QString kDetail = QStringLiteral("明细3");
+// 科目007 has details (明细0140 … 明细0159) and hand-entered header lines; 科目008 is
+// on the credit side.
+constexpr int kSubjectIndex = 7;
+constexpr int kDetailSubjectIndex = 8;
+constexpr int kDetailIndex = 8 * 20 + 8;
 
 QString password() { return book_fixture::shipped_password(); }
 using book_fixture::scratch_path;
 
-QString subject_name(int i) { return QString("科目%1").arg(i % kSubjects, 3, 10, QChar('0')); }
+QString subject_of(int i) { return QString::fromUtf8(five_year_books::subject_name(i)); }
+const QString kSubject = subject_of(kSubjectIndex);
+const QString kSubjectDirection = QString::fromUtf8(five_year_books::direction_of(kSubjectIndex));
+const QString kDetailSubject = subject_of(kDetailSubjectIndex);
+const QString kDetailDirection = QString::fromUtf8(five_year_books::direction_of(kDetailSubjectIndex));
+const QString kDetail = QString::fromUtf8(five_year_books::detail_name(kDetailIndex));
 
 const accounting::LedgerFiles& files() {
   static accounting::LedgerFiles f = [] {
-    accounting::LedgerFiles v{scratch_path("hsk"), scratch_path("lsk/ledger"), password()};
-    book_fixture::make_folders(book_fixture::scratch().path(), {"hsk", "lsk/ledger", "raw"});
-    for (const char* table : {"pz.edb", "bb.edb", "mxbb.edb"})
-      book_fixture::make_like_shipped(v.books_folder + "/" + table, QString("hsk/") + table, password());
-    close_all_tables();
-    sqlite3* db = raw_open(v.voucher_table());
-    must(raw_exec(db, QString("ATTACH '%1' AS bb").arg(v.books_folder + "/bb.edb")));
-    must(raw_exec(db, QString("ATTACH '%1' AS mxbb").arg(v.books_folder + "/mxbb.edb")));
-    must(raw_exec(db, "BEGIN"));
-    {
-      book_fixture::RecordWriter pz(db, "data", book_fixture::kVoucherFields);
-      for (int y = 0; y < kYears; ++y) {
-        const int year = kCurrentYear - kYears + 1 + y;
-        for (int i = 0; i < kLinesPerYear; ++i) {
-          const int month = i * 12 / kLinesPerYear + 1;
-          const bool detail = i % 2 == 1;
-          core::VoucherLine l =
-              book_fixture::voucher_line(year, month, 15, i / 4 + 1, i % 4 + 1, "日常收支",
-                                         subject_name(i / 2), i % 3 ? 100.0 : 0.0, i % 3 ? 0.0 : 100.0, "真");
-          if (detail) {
-            l.ledger_subject.clear();
-            l.detail_subject = QString("明细%1").arg(i / 2 % kDetails);
-          }
-          l.attachments = 1;
-          l.system_made = false;
-          pz.add(l);
-        }
-      }
-    }
-    for (int s = 0; s < kSubjects; ++s) {
-      for (int y = kCurrentYear - kYears; y < kCurrentYear; ++y) {
-        must(raw_exec(db, QString("INSERT INTO bb.data (年, 月, 总账科目, 借方金额, 贷方金额, 方向) VALUES "
-                                  "(%1, 12, '%2', 1000, 400, '真')")
-                              .arg(y)
-                              .arg(subject_name(s))));
-        for (int d = 0; d < kDetails; ++d) {
-          must(raw_exec(db, QString("INSERT INTO mxbb.data (年, 月, 总账科目, 明细科目, 借方金额, 贷方金额, 方向) "
-                                    "VALUES (%1, 12, '%2', '明细%3', 100, 40, '真')")
-                                .arg(y)
-                                .arg(subject_name(s))
-                                .arg(d)));
-        }
-      }
-    }
-    must(raw_exec(db, "COMMIT"));
-    sqlite3_close(db);
-    close_all_tables();
-    return v;
+    const accounting::VoucherFiles v =
+        five_year_books::make(book_fixture::scratch().path(), kCurrentYear, password());
+    book_fixture::make_folders(book_fixture::scratch().path(), {"lsk/ledger"});
+    return accounting::LedgerFiles{v.books_folder, scratch_path("lsk/ledger"), password()};
   }();
   return f;
 }
 
-void BM_LedgerPages_Table(benchmark::State& state) {
+struct Pages {
+  accounting::LedgerPage first;
+  accounting::LedgerPage detail;
+};
+
+Pages table_pages() {
   const accounting::LedgerFiles& f = files();
   const accounting::LedgerPeriod period{kCurrentYear, kMonth};
+  QString error;
+  must(accounting::load_ledger_year(f, QString::number(kCurrentYear), &error));
+  auto first = accounting::build_first_level_page(f, kSubject, kSubjectDirection, period, &error);
+  auto detail = accounting::build_detail_page(f, kDetailSubject, kDetail, kDetailDirection, period, &error);
+  if (!first || !detail) {
+    std::fprintf(stderr, "%s\n", qPrintable(error));
+    std::abort();
+  }
+  return {std::move(*first), std::move(*detail)};
+}
+
+void check_ledger_pages();
+
+void BM_LedgerPages_Table(benchmark::State& state) {
+  check_ledger_pages();
   for (auto _ : state) {
-    QString error;
-    must(accounting::load_ledger_year(f, QString::number(kCurrentYear), &error));
-    const auto first = accounting::build_first_level_page(f, kSubject, "真", period, &error);
-    const auto detail = accounting::build_detail_page(f, kDetailSubject, kDetail, "真", period, &error);
-    if (!first || !detail || first->rows.size() < 4 || detail->rows.size() < 4) std::abort();
-    benchmark::DoNotOptimize(first->rows.size() + detail->rows.size());
+    const Pages pages = table_pages();
+    benchmark::DoNotOptimize(pages.first.rows.size() + pages.detail.rows.size());
   }
 }
 
-// A work table made on the connection: `path` := the select's rows.
-void raw_make(sqlite3* db, const QString& path, const QString& select) {
-  QFile::remove(path);
-  must(raw_exec(db, QString("ATTACH '%1' AS w").arg(path)));
-  must(raw_exec(db, "BEGIN"));
-  must(raw_exec(db, "CREATE TABLE w.data AS " + select));
-  must(raw_exec(db, "COMMIT"));
-  must(raw_exec(db, "DETACH w"));
+// What raw SQLite reads for a page.
+struct RawLine {
+  double month = 0, day = 0, number = 0;
+  QString summary;
+  double debit = 0, credit = 0, balance = 0;
+};
+struct RawPage {
+  double opening_debit = 0, opening_credit = 0;
+  double earlier_debit = 0, earlier_credit = 0;
+  double month_debit = 0, month_credit = 0;
+  std::vector<RawLine> lines;
+};
+
+// The two totals of a query's one row.
+void totals(sqlite3* db, const QString& sql, double* debit, double* credit) {
+  book_fixture::Statement st(db, sql);
+  if (sqlite3_step(st.st) != SQLITE_ROW) std::abort();
+  *debit = sqlite3_column_double(st.st, 0);
+  *credit = sqlite3_column_double(st.st, 1);
 }
 
-// Reads every row of a work table.
-int raw_scan(sqlite3* db, const QString& path) {
-  must(raw_exec(db, QString("ATTACH '%1' AS r").arg(path)));
-  const int rows = raw_read(db, "SELECT * FROM r.data");
-  must(raw_exec(db, "DETACH r"));
-  return rows;
+std::vector<RawLine> lines(sqlite3* db, const QString& sql) {
+  std::vector<RawLine> out;
+  book_fixture::Statement st(db, sql);
+  while (sqlite3_step(st.st) == SQLITE_ROW) {
+    RawLine l;
+    l.month = sqlite3_column_double(st.st, 0);
+    l.day = sqlite3_column_double(st.st, 1);
+    l.number = sqlite3_column_double(st.st, 2);
+    l.summary = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.st, 3)));
+    l.debit = sqlite3_column_double(st.st, 4);
+    l.credit = sqlite3_column_double(st.st, 5);
+    l.balance = sqlite3_column_double(st.st, 6);
+    out.push_back(l);
+  }
+  return out;
 }
 
 QString near(const QString& field, int value) {
   return QString("%1 BETWEEN %2 - 1e-7 AND %2 + 1e-7").arg(field).arg(value);
 }
 
-// The same copies, GROUP BY sums and sorted scans on one connection.
-void BM_LedgerPages_Raw(benchmark::State& state) {
+// The sums and lines of both pages, straight from pz (through its year index),
+// bb and mxbb on one connection.
+std::pair<RawPage, RawPage> raw_pages() {
   const accounting::LedgerFiles& f = files();
-  const QString raw = scratch_path("raw/");
-  const QString snapshot = raw + "bnpzsjk.edb";
+  sqlite3* db = raw_open(f.voucher_table());
+  must(raw_exec(db, QString("ATTACH '%1' AS bb").arg(f.books_folder + "/bb.edb")));
+  must(raw_exec(db, QString("ATTACH '%1' AS mxbb").arg(f.books_folder + "/mxbb.edb")));
+  const QString opening = near("年", kCurrentYear - 1) + " AND " + near("月", 12);
+  const QString year = near("年", kCurrentYear);
+  const QString earlier = QString("月 < %1 - 1e-7").arg(kMonth);
+  const QString month = near("月", kMonth);
+  const QString sums = "SELECT total(借方金额), total(贷方金额) FROM ";
+  const QString line_fields = "SELECT 月, 日, 号, 摘要, 借方金额, 贷方金额, 余额 FROM data WHERE ";
+
+  RawPage first;
+  const QString of_subject = QString("总账科目 = '%1'").arg(kSubject);
+  totals(db, sums + "bb.data WHERE " + opening + " AND " + of_subject, &first.opening_debit, &first.opening_credit);
+  totals(db, sums + "data WHERE " + year + " AND " + earlier + " AND " + of_subject, &first.earlier_debit,
+         &first.earlier_credit);
+  totals(db, sums + "data WHERE " + year + " AND " + month + " AND " + of_subject, &first.month_debit,
+         &first.month_credit);
+  first.lines = lines(db, line_fields + year + " AND " + month + " AND " + of_subject + " ORDER BY 号, rowid");
+
+  // Header lines ("真") carry the sums of their detail lines: never counted.
+  RawPage detail;
+  const QString of_detail = QString("核算科目 = '%1' AND 明细科目 = '%2' AND 颜色 <> '真'").arg(kDetailSubject, kDetail);
+  totals(db,
+         sums + "mxbb.data WHERE " + opening + QString(" AND 总账科目 = '%1' AND 明细科目 = '%2'").arg(kDetailSubject, kDetail),
+         &detail.opening_debit, &detail.opening_credit);
+  totals(db, sums + "data WHERE " + year + " AND " + earlier + " AND " + of_detail, &detail.earlier_debit,
+         &detail.earlier_credit);
+  totals(db, sums + "data WHERE " + year + " AND " + month + " AND " + of_detail, &detail.month_debit,
+         &detail.month_credit);
+  detail.lines = lines(db, line_fields + year + " AND " + month + " AND " + of_detail + " ORDER BY 号, rowid");
+  sqlite3_close(db);
+  return {first, detail};
+}
+
+void BM_LedgerPages_Raw(benchmark::State& state) {
+  check_ledger_pages();
   for (auto _ : state) {
-    QFile::remove(snapshot);
-    sqlite3* db = raw_open(snapshot);
-    must(raw_exec(db, QString("ATTACH '%1' AS pz").arg(f.voucher_table())));
-    must(raw_exec(db, QString("ATTACH '%1' AS bb").arg(f.books_folder + "/bb.edb")));
-    must(raw_exec(db, QString("ATTACH '%1' AS mxbb").arg(f.books_folder + "/mxbb.edb")));
-    must(raw_exec(db, "BEGIN"));
-    must(raw_exec(db, "CREATE TABLE main.data AS SELECT * FROM pz.data WHERE 0"));
-    must(raw_exec(db, "INSERT INTO main.data SELECT * FROM pz.data WHERE " + near("年", kCurrentYear) +
-                          " ORDER BY rowid"));
-    must(raw_exec(db, "COMMIT"));
-    const QString year = near("年", kCurrentYear) + " AND ";
-    // The first-level page.
-    raw_make(db, raw + "fljs.edb",
-             QString("SELECT 总账科目, sum(借方金额) AS 借方金额, sum(贷方金额) AS 贷方金额, 方向 FROM bb.data WHERE %1 "
-                     "AND %2 AND 总账科目 = '%3' GROUP BY 总账科目")
-                 .arg(near("年", kCurrentYear - 1), near("月", 12), kSubject));
-    raw_make(db, raw + "fljs1.edb",
-             QString("SELECT 总账科目, sum(借方金额) AS 借方金额, sum(贷方金额) AS 贷方金额 FROM main.data WHERE %1 月 "
-                     "< %2 - 1e-7 AND 总账科目 = '%3' GROUP BY 总账科目")
-                 .arg(year)
-                 .arg(kMonth)
-                 .arg(kSubject));
-    raw_make(db, raw + "lspz.edb",
-             QString("SELECT 月, 日, 号, 总账科目, 摘要, 借方金额, 贷方金额, 余额, 方向 FROM main.data WHERE %1 %2 AND "
-                     "总账科目 = '%3' ORDER BY 号, rowid")
-                 .arg(year, near("月", kMonth), kSubject));
-    int rows = raw_scan(db, raw + "fljs.edb") + raw_scan(db, raw + "fljs1.edb") + raw_scan(db, raw + "lspz.edb");
-    // The detail page.
-    const QString of_detail = QString("核算科目 = '%1' AND 明细科目 = '%2' AND 颜色 <> '真'").arg(kDetailSubject, kDetail);
-    raw_make(db, raw + "mxfljs.edb",
-             QString("SELECT 明细科目, sum(借方金额) AS 借方金额, sum(贷方金额) AS 贷方金额, 方向 FROM mxbb.data WHERE "
-                     "%1 AND %2 AND 总账科目 = '%3' AND 明细科目 = '%4' GROUP BY 明细科目")
-                 .arg(near("年", kCurrentYear - 1), near("月", 12), kDetailSubject, kDetail));
-    raw_make(db, raw + "mxfljs1.edb",
-             QString("SELECT 明细科目, sum(借方金额) AS 借方金额, sum(贷方金额) AS 贷方金额 FROM main.data WHERE %1 月 < "
-                     "%2 - 1e-7 AND %3 GROUP BY 明细科目")
-                 .arg(year)
-                 .arg(kMonth)
-                 .arg(of_detail));
-    raw_make(db, raw + "fljs2.edb",
-             QString("SELECT 明细科目, sum(借方金额) AS 借方金额, sum(贷方金额) AS 贷方金额 FROM main.data WHERE %1 %2 "
-                     "AND %3 GROUP BY 明细科目")
-                 .arg(year, near("月", kMonth), of_detail));
-    raw_make(db, raw + "slpzpx.edb",
-             QString("SELECT 月, 日, 号, 摘要, 核算科目, 明细科目, 借方金额, 贷方金额, 余额, 方向 FROM main.data WHERE "
-                     "%1 %2 AND %3 ORDER BY 号, rowid")
-                 .arg(year, near("月", kMonth), of_detail));
-    rows += raw_scan(db, raw + "mxfljs.edb") + raw_scan(db, raw + "mxfljs1.edb") + raw_scan(db, raw + "fljs2.edb") +
-            raw_scan(db, raw + "slpzpx.edb");
-    sqlite3_close(db);
-    if (rows < 4) std::abort();
-    benchmark::DoNotOptimize(rows);
+    const auto pages = raw_pages();
+    benchmark::DoNotOptimize(pages.first.lines.size() + pages.second.lines.size());
   }
 }
 
+// Stops the run when a figure of the program's page differs from raw SQLite's.
+void expect(bool same, const char* what, const QString& ours, const QString& raw) {
+  if (same) return;
+  std::fprintf(stderr, "%s: tessaro %s, raw SQLite %s\n", what, qPrintable(ours), qPrintable(raw));
+  std::abort();
+}
 
-// The multi-column book of 科目007: 房租, 水电, 办公费; 20,000 rows over the five years.
-const QString kBookSubject = QStringLiteral("科目007");
+double side(const QString& direction, double debit, double credit) {
+  return direction == "真" ? debit - credit : credit - debit;
+}
+
+void check_page(const char* which, const accounting::LedgerPage& page, const RawPage& raw, const QString& direction,
+                bool with_balance) {
+  using platform::text::to_text;
+  using accounting::ledger_amount_or_blank;
+  const double opening = side(direction, raw.opening_debit, raw.opening_credit);
+  expect(page.opening_balance == opening, which, to_text(page.opening_balance), to_text(opening));
+  expect(page.earlier_debit == to_text(raw.earlier_debit), which, page.earlier_debit, to_text(raw.earlier_debit));
+  expect(page.earlier_credit == to_text(raw.earlier_credit), which, page.earlier_credit,
+         to_text(raw.earlier_credit));
+  expect(page.month_debit == raw.month_debit && page.month_credit == raw.month_credit, which,
+         to_text(page.month_debit) + "/" + to_text(page.month_credit),
+         to_text(raw.month_debit) + "/" + to_text(raw.month_credit));
+  // The panel's texts are what the page counts on.
+  const auto as_shown = [](double x) { return platform::text::to_number(to_text(x)); };
+  const double start =
+      as_shown(opening + side(direction, as_shown(raw.earlier_debit), as_shown(raw.earlier_credit)));
+  const double end = start + side(direction, raw.month_debit, raw.month_credit);
+  expect(page.month_end_balance == end, which, to_text(page.month_end_balance), to_text(end));
+  expect(page.rows.size() == raw.lines.size() + 3, which, QString::number(page.rows.size()),
+         QString::number(raw.lines.size() + 3));
+  for (size_t i = 0; i < raw.lines.size(); ++i) {
+    const auto& cells = page.rows[i + 1].cells;
+    const RawLine& l = raw.lines[i];
+    const QStringList ours = {cells[0], cells[1], cells[2], cells[3], cells[4], cells[5], cells[6]};
+    const QStringList theirs = {to_text(l.month), to_text(l.day), to_text(l.number), l.summary,
+                                ledger_amount_or_blank(l.debit), ledger_amount_or_blank(l.credit),
+                                with_balance ? ledger_amount_or_blank(l.balance) : QString()};
+    expect(ours == theirs, which, ours.join('|'), theirs.join('|'));
+  }
+}
+
+// Both sides once, every figure compared, before the first case is timed.
+void check_ledger_pages() {
+  static bool checked = false;
+  if (checked) return;
+  checked = true;
+  const Pages ours = table_pages();
+  const auto raw = raw_pages();
+  if (raw.first.lines.empty() || raw.second.lines.empty()) std::abort();
+  check_page("first-level page", ours.first, raw.first, kSubjectDirection, false);
+  check_page("detail page", ours.detail, raw.second, kDetailDirection, true);
+}
+
+// The multi-column book of 科目007 with three of its details as columns; 20,000
+// rows over the five years.
+const QString kBookSubject = kSubject;
+const QStringList kColumns = {QString::fromUtf8(five_year_books::detail_name(kSubjectIndex * 20)),
+                              QString::fromUtf8(five_year_books::detail_name(kSubjectIndex * 20 + 1)),
+                              QString::fromUtf8(five_year_books::detail_name(kSubjectIndex * 20 + 2))};
 void make_book() {
   static bool made = false;
   if (made) return;
   made = true;
   const accounting::LedgerFiles& f = files();
-  const FieldList fields = accounting::build_multi_column_book_fields({"明细0", "明细1", "明细2"});
+  const FieldList fields = accounting::build_multi_column_book_fields(kColumns);
   must(create_table(f.books_folder + "/" + kBookSubject + "fzpzmb.edb", fields, password()));
   must(create_table(f.books_folder + "/" + kBookSubject + "fzpz.edb", fields, password()));
   close_all_tables();
@@ -221,23 +264,43 @@ void BM_MultiColumnPage_Table(benchmark::State& state) {
   must(accounting::load_ledger_year(f, QString::number(kCurrentYear), &error));
   for (auto _ : state) {
     const accounting::MultiColumnBuild built =
-        accounting::build_multi_column_page(f, kBookSubject, "真", {kCurrentYear, kMonth});
+        accounting::build_multi_column_page(f, kBookSubject, kSubjectDirection, {kCurrentYear, kMonth});
     if (!built.page || built.page->rows.size() < 3) std::abort();
     benchmark::DoNotOptimize(built.page->rows.size());
   }
 }
 
-// The same copies and sums on one connection.
+// A work table made on the connection: `path` := the select's rows.
+void raw_make(sqlite3* db, const QString& path, const QString& select) {
+  QFile::remove(path);
+  must(raw_exec(db, QString("ATTACH '%1' AS w").arg(path)));
+  must(raw_exec(db, "BEGIN"));
+  must(raw_exec(db, "CREATE TABLE w.data AS " + select));
+  must(raw_exec(db, "COMMIT"));
+  must(raw_exec(db, "DETACH w"));
+}
+
+// Reads every row of a work table.
+int raw_scan(sqlite3* db, const QString& path) {
+  must(raw_exec(db, QString("ATTACH '%1' AS r").arg(path)));
+  const int rows = raw_read(db, "SELECT * FROM r.data");
+  must(raw_exec(db, "DETACH r"));
+  return rows;
+}
+
+// The same copies and sums on one connection, the lines read from pz through its
+// year index.
 void BM_MultiColumnPage_Raw(benchmark::State& state) {
   const accounting::LedgerFiles& f = files();
   make_book();
   const QString raw = scratch_path("raw/");
+  book_fixture::make_folders(book_fixture::scratch().path(), {"raw"});
   const QString book = f.books_folder + "/" + kBookSubject + "fzpz.edb";
   for (auto _ : state) {
     QFile::remove(raw + "snapshot.edb");
     sqlite3* db = raw_open(raw + "snapshot.edb");
     must(raw_exec(db, QString("ATTACH '%1' AS book").arg(book)));
-    must(raw_exec(db, QString("ATTACH '%1' AS year").arg(f.year_snapshot())));
+    must(raw_exec(db, QString("ATTACH '%1' AS year").arg(f.voucher_table())));
     const QString month = near("年", kCurrentYear) + " AND " + near("月", kMonth);
     raw_make(db, raw + "mc.edb", "SELECT * FROM book.data WHERE " + month);
     raw_make(db, raw + "mclines.edb",
@@ -247,8 +310,9 @@ void BM_MultiColumnPage_Raw(benchmark::State& state) {
     must(raw_exec(db, QString("ATTACH '%1' AS mc").arg(raw + "mc.edb")));
     must(raw_exec(db, QString("ATTACH '%1' AS ml").arg(raw + "mclines.edb")));
     must(raw_exec(db, "BEGIN"));
-    must(raw_exec(db, "INSERT INTO mc.data (月, 日, 号, 摘要, 借方金额, 贷方金额, 明细0) SELECT 月, 日, 号, 摘要, "
-                      "借方金额, 贷方金额, 借方金额 - 贷方金额 FROM ml.data"));
+    must(raw_exec(db, QString("INSERT INTO mc.data (月, 日, 号, 摘要, 借方金额, 贷方金额, %1) SELECT 月, 日, 号, 摘要, "
+                              "借方金额, 贷方金额, 借方金额 - 贷方金额 FROM ml.data")
+                          .arg(kColumns[0])));
     must(raw_exec(db, "COMMIT"));
     must(raw_exec(db, "DETACH ml"));
     raw_make(db, raw + "mczs.edb", "SELECT * FROM mc.data ORDER BY 号, rowid");
@@ -259,25 +323,19 @@ void BM_MultiColumnPage_Raw(benchmark::State& state) {
                               .arg(kMonth)
                               .arg(kBookSubject);
     const QString book_rows = near("年", kCurrentYear) + QString(" AND 月 <= %1 + 1e-7 AND 摘要 <> '本月合计'").arg(kMonth);
-    QStringList sums = {"SELECT sum(借方金额), sum(贷方金额), sum(明细0), sum(明细1), sum(明细2) FROM mc.data",
+    QStringList sums = {QString("SELECT sum(借方金额), sum(贷方金额), sum(%1), sum(%2), sum(%3) FROM mc.data")
+                            .arg(kColumns[0], kColumns[1], kColumns[2]),
                         "SELECT sum(借方金额), sum(贷方金额) FROM year.data WHERE " + lines + " AND 明细科目 <> ''",
                         "SELECT sum(借方金额), sum(贷方金额) FROM book.data WHERE " + book_rows};
-    for (int d = 0; d < 3; ++d) {
-      sums << QString("SELECT sum(借方金额) FROM year.data WHERE %1 AND 明细科目 = '明细%2' AND 贷方金额 BETWEEN -1e-7 AND 1e-7")
-                  .arg(lines)
-                  .arg(d)
-           << QString("SELECT sum(贷方金额) FROM year.data WHERE %1 AND 明细科目 = '明细%2' AND 借方金额 BETWEEN -1e-7 AND 1e-7")
-                  .arg(lines)
-                  .arg(d)
-           << QString("SELECT sum(明细%1) FROM book.data WHERE %2").arg(d).arg(book_rows);
+    for (const QString& d : kColumns) {
+      sums << QString("SELECT sum(借方金额) FROM year.data WHERE %1 AND 明细科目 = '%2' AND 贷方金额 BETWEEN -1e-7 AND 1e-7")
+                  .arg(lines, d)
+           << QString("SELECT sum(贷方金额) FROM year.data WHERE %1 AND 明细科目 = '%2' AND 借方金额 BETWEEN -1e-7 AND 1e-7")
+                  .arg(lines, d)
+           << QString("SELECT sum(%1) FROM book.data WHERE %2").arg(d, book_rows);
     }
     must(raw_exec(db, QString("ATTACH '%1' AS mc").arg(raw + "mczs.edb")));
-    for (const QString& sql : sums) {
-      sqlite3_stmt* st = nullptr;
-      sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr);
-      while (sqlite3_step(st) == SQLITE_ROW) ++rows;
-      sqlite3_finalize(st);
-    }
+    for (const QString& sql : sums) rows += raw_read(db, sql);
     sqlite3_close(db);
     benchmark::DoNotOptimize(rows);
   }

@@ -1,183 +1,336 @@
-// The subject summary of a month of 5,000 vouchers and the trial balance 本年累计
-// at five years of vouchers (100,000 lines, 300 first-level subjects), beside raw
-// SQLite doing the same work on the same files: the grouped copy into the work
-// tables, their last changes, and the rows read back.
+// The accounting reports at five years of vouchers (five_year_books.h: a current
+// year of 50,000 vouchers, four earlier years, 300 subjects, 2,000 detail
+// subjects), beside raw SQLite doing the same sums straight from the stored files
+// (pz through its year index, bb, mxbb) on one connection, every figure checked
+// equal before anything is timed:
+// - VoucherSummary: the subject summary of December's vouchers, all of them: the
+//   month's largest 号, one GROUP BY by subject in the order of each subject's
+//   first line, the zero rows out and "合计" in.
+// - TrialBalance: the trial balance 本年累计 of December: one GROUP BY by subject
+//   and 方向 over the year's lines, last December's rows of bb on each side, each
+//   side's subjects added up in the order of their first record.
+// - PartnerDetail: the partner detail of a subject with 20 detail subjects for
+//   December: one GROUP BY by detail subject over the year's lines, last
+//   December's rows of mxbb, the balances by each detail's 方向 and their total.
 // Ends with "<case>: tessaro / raw SQLite = <ratio>".
 #include <sqlite3.h>
 
-#include <QFile>
+#include <QHash>
+#include <cstdio>
 
-#include "accounting/books/voucher_table.h"
+#include "accounting/reports/partner_details.h"
 #include "accounting/reports/trial_balance.h"
 #include "accounting/reports/voucher_summary.h"
 #include "bench_support.h"
 #include "book_fixture.h"
+#include "five_year_books.h"
 #include "platform/db/table.h"
+#include "platform/text/numbers.h"
 #include "raw_sqlite.h"
 
 using namespace platform::db;
 
 namespace {
 
-constexpr int kYears = 5;
-constexpr int kLinesPerYear = 20000;
-constexpr int kSubjects = 300;
 constexpr int kCurrentYear = 2026;
-// The current year's December holds 5,000 vouchers of two lines; months 1 to 11
-// share the year's other 10,000 lines.
 constexpr int kMonth = 12;
-constexpr int kMonthVouchers = 5000;
+// 科目005: a debit-side subject with the details 明细0100 … 明细0119.
+const QString kPartnerSubject = QString::fromUtf8(five_year_books::subject_name(5));
 
 QString password() { return book_fixture::shipped_password(); }
-using book_fixture::scratch_path;
 
-// Every voucher debits one subject and credits another by the same amount; a
-// third of the subjects are on the credit side.
 accounting::VoucherFiles& files() {
-  static accounting::VoucherFiles f = [] {
-    const QString root = book_fixture::scratch().path();
-    qputenv("TESSARO_HOME", root.toUtf8());
-    accounting::VoucherFiles v = accounting::voucher_files(root + "/hsk", password());
-    book_fixture::make_folders(root, {"hsk", "lsk", "raw"});
-    book_fixture::make_like_shipped(v.voucher_table(), "hsk/pz.edb", password());
-    book_fixture::make_like_shipped(v.books_folder + "/bb.edb", "hsk/bb.edb", password());
-    close_all_tables();
-
-    sqlite3* db = raw_open(v.voucher_table());
-    const QString subject = "'科目' || printf('%03d', k)";
-    const QString direction = "CASE WHEN k % 3 = 2 THEN '假' ELSE '真' END";
-    must(raw_exec(
-        db, QString("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1 - 1), "
-                    "g AS (SELECT i, i / %2 AS y, i % %2 AS j, (i / 2 * 7919 + i % 2 * 131) % %3 AS k, "
-                    "1 + (i / 2 * 37 % 100000) / 100.0 AS a FROM n) "
-                    "INSERT INTO data(年, 月, 日, 号, 行次, 颜色, 摘要, 总账科目, 核算科目, 明细科目, 借方金额, "
-                    "贷方金额, 方向, 制单, 系统生成) "
-                    "SELECT %4 + y, CASE WHEN y = %5 - 1 AND j >= %2 - %6 THEN %7 "
-                    "WHEN y = %5 - 1 THEN j * 11 / (%2 - %6) + 1 ELSE j * 12 / %2 + 1 END, 15, "
-                    "CASE WHEN y = %5 - 1 AND j >= %2 - %6 THEN (j - (%2 - %6)) / 2 + 1 ELSE j / 2 + 1 END, "
-                    "i % 2 + 1, '假', '日常', %8, %8, '', CASE WHEN i % 2 = 0 THEN a ELSE 0 END, "
-                    "CASE WHEN i % 2 = 1 THEN a ELSE 0 END, %9, '李会计', 1 FROM g")
-                .arg(kYears * kLinesPerYear)
-                .arg(kLinesPerYear)
-                .arg(kSubjects)
-                .arg(kCurrentYear - kYears + 1)
-                .arg(kYears)
-                .arg(2 * kMonthVouchers)
-                .arg(kMonth)
-                .arg(subject, direction)));
-    must(raw_exec(db, QString("ATTACH '%1' AS bb").arg(v.books_folder + "/bb.edb")));
-    must(raw_exec(
-        db, QString("WITH RECURSIVE s(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM s WHERE k < %1 - 1) "
-                    "INSERT INTO bb.data(年, 月, 总账科目, 借方金额, 贷方金额, 余额, 方向) "
-                    "SELECT %2, 12, %3, 50000 + k, 40000 + k, 0, %4 FROM s")
-                .arg(kSubjects)
-                .arg(kCurrentYear - 1)
-                .arg(subject, direction)));
-    sqlite3_close(db);
-    // The voucher window keeps a year index in pz: a book of several years has it.
-    QString error;
-    must(accounting::ensure_voucher_index(v, &error));
-    close_all_tables();
-    return v;
-  }();
+  static accounting::VoucherFiles f =
+      five_year_books::make(book_fixture::scratch().path(), kCurrentYear, password());
   return f;
 }
 
-const QString kYear = QString("BETWEEN %1 - 1e-7 AND %1 + 1e-7").arg(kCurrentYear);
-const QString kLastYear = QString("BETWEEN %1 - 1e-7 AND %1 + 1e-7").arg(kCurrentYear - 1);
-const QString kMonthIs = QString("BETWEEN %1 - 1e-7 AND %1 + 1e-7").arg(kMonth);
+const QString kYear = QString("年 BETWEEN %1 - 1e-7 AND %1 + 1e-7").arg(kCurrentYear);
+const QString kLastDecember =
+    QString("年 BETWEEN %1 - 1e-7 AND %1 + 1e-7 AND 月 BETWEEN 12 - 1e-7 AND 12 + 1e-7").arg(kCurrentYear - 1);
+const QString kMonthIs = QString("月 BETWEEN %1 - 1e-7 AND %1 + 1e-7").arg(kMonth);
+const QString kUpToMonth = QString("月 <= %1 + 1e-7").arg(kMonth);
 
-void BM_VoucherSummary_Table(benchmark::State& state) {
-  const accounting::VoucherFiles& f = files();
-  size_t rows = 0;
-  for (auto _ : state) {
-    const int count = accounting::show_month_voucher_count(f, {kCurrentYear, kMonth}).count;
-    const accounting::VoucherSummary summary =
-        accounting::summarise_vouchers(f, {kCurrentYear, kMonth}, "1", QString::number(kMonthVouchers), count);
-    if (summary.notice != accounting::ReportNotice::kNone) {
-      std::fprintf(stderr, "%s\n", qPrintable(summary.message));
-      std::abort();
+// Stops the run when a figure of the program differs from raw SQLite's.
+void expect_same(const char* what, const QStringList& ours, const QStringList& raw) {
+  if (ours == raw) return;
+  std::fprintf(stderr, "%s differ: tessaro %lld rows, raw SQLite %lld\n", what, static_cast<long long>(ours.size()),
+               static_cast<long long>(raw.size()));
+  for (qsizetype i = 0; i < std::max(ours.size(), raw.size()); ++i) {
+    const QString a = i < ours.size() ? ours[i] : QString();
+    const QString b = i < raw.size() ? raw[i] : QString();
+    if (a != b) {
+      std::fprintf(stderr, "  row %lld: tessaro %s, raw SQLite %s\n", static_cast<long long>(i), qPrintable(a),
+                   qPrintable(b));
+      break;
     }
-    rows = summary.rows.size();
   }
-  if (rows != kSubjects + 1) std::abort();
+  std::abort();
 }
 
-// The same on one connection: the month's count, the grouped copy into a new
-// work file, the zero rows out and "合计" in, the rows read back.
-void BM_VoucherSummary_Raw(benchmark::State& state) {
+QString text_of(sqlite3_stmt* st, int column) {
+  return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, column)));
+}
+
+// --- The subject summary.
+
+QStringList summary_texts(const std::vector<accounting::SummaryRow>& rows) {
+  QStringList texts;
+  for (const accounting::SummaryRow& r : rows) texts << r.subject + "|" + r.debit + "|" + r.credit;
+  return texts;
+}
+
+std::vector<accounting::SummaryRow> table_summary() {
   const accounting::VoucherFiles& f = files();
-  const QString work = scratch_path("raw/科目汇总.edb");
-  for (auto _ : state) {
-    QFile::remove(work);
-    sqlite3* db = raw_open(f.voucher_table());
-    must(raw_exec(db, QString("ATTACH '%1' AS s").arg(work)));
-    raw_read(db, QString("SELECT max(号) FROM data WHERE 年 %1 AND 月 %2").arg(kYear, kMonthIs));
-    must(raw_exec(db, QString("CREATE TABLE s.data AS SELECT 总账科目, 借方金额, 贷方金额 FROM (SELECT min(rowid) "
-                              "AS f, 总账科目, total(借方金额) AS 借方金额, total(贷方金额) AS 贷方金额 FROM data "
-                              "WHERE 年 %1 AND 月 %2 AND 号 >= 1 - 1e-7 AND 号 <= %3 + 1e-7 AND 总账科目 <> '' "
-                              "GROUP BY 总账科目) ORDER BY f")
-                          .arg(kYear, kMonthIs)
-                          .arg(kMonthVouchers)));
-    must(raw_exec(db, "BEGIN; INSERT INTO s.data SELECT '合计', total(借方金额), total(贷方金额) FROM s.data; "
-                      "DELETE FROM s.data WHERE abs(借方金额) <= 1e-7 AND abs(贷方金额) <= 1e-7; COMMIT"));
-    if (raw_read(db, "SELECT * FROM s.data ORDER BY rowid") != kSubjects + 1) std::abort();
-    sqlite3_close(db);
+  const int count = accounting::show_month_voucher_count(f, {kCurrentYear, kMonth}).count;
+  const accounting::VoucherSummary summary =
+      accounting::summarise_vouchers(f, {kCurrentYear, kMonth}, "1", QString::number(count), count);
+  if (summary.notice != accounting::ReportNotice::kNone) {
+    std::fprintf(stderr, "%s\n", qPrintable(summary.message));
+    std::abort();
   }
+  return summary.rows;
+}
+
+// The month's largest 号, the grouped sums of the vouchers 1 to it in the order
+// of each subject's first line, the zero rows out and "合计" in.
+std::vector<accounting::SummaryRow> raw_summary() {
+  sqlite3* db = raw_open(files().voucher_table());
+  book_fixture::Statement count(db, QString("SELECT max(号) FROM data WHERE %1 AND %2").arg(kYear, kMonthIs));
+  const double largest = count.number();
+  book_fixture::Statement sums(db, QString("SELECT 总账科目, total(借方金额), total(贷方金额) FROM data WHERE %1 AND %2 "
+                                           "AND 号 >= 1 - 1e-7 AND 号 <= %3 + 1e-7 AND 总账科目 <> '' GROUP BY 总账科目 "
+                                           "ORDER BY min(rowid)")
+                                       .arg(kYear, kMonthIs)
+                                       .arg(largest));
+  std::vector<accounting::SummaryRow> rows;
+  double debit = 0;
+  double credit = 0;
+  while (sqlite3_step(sums.st) == SQLITE_ROW) {
+    const double d = sqlite3_column_double(sums.st, 1);
+    const double c = sqlite3_column_double(sums.st, 2);
+    debit += d;
+    credit += c;
+    if (platform::text::is_zero(d) && platform::text::is_zero(c)) continue;
+    rows.push_back({text_of(sums.st, 0), accounting::ledger_amount_or_blank(d), accounting::ledger_amount_or_blank(c)});
+  }
+  rows.push_back({accounting::kSummaryTotalText, accounting::ledger_amount_or_blank(debit),
+                  accounting::ledger_amount_or_blank(credit)});
+  sqlite3_close(db);
+  return rows;
+}
+
+void check_summary() {
+  static bool checked = false;
+  if (checked) return;
+  checked = true;
+  const QStringList ours = summary_texts(table_summary());
+  if (ours.size() != five_year_books::kSubjects + 1) std::abort();
+  expect_same("subject summary", ours, summary_texts(raw_summary()));
+}
+
+void BM_VoucherSummary_Table(benchmark::State& state) {
+  check_summary();
+  for (auto _ : state) benchmark::DoNotOptimize(table_summary().size());
+}
+
+void BM_VoucherSummary_Raw(benchmark::State& state) {
+  check_summary();
+  for (auto _ : state) benchmark::DoNotOptimize(raw_summary().size());
+}
+
+// --- The trial balance.
+
+QStringList balance_texts(const accounting::TrialBalance& t) {
+  using platform::text::to_text;
+  QStringList texts;
+  for (const accounting::TrialBalanceSide* side : {&t.left, &t.right}) {
+    for (const accounting::TrialBalanceRow& r : side->rows)
+      texts << r.subject + "|" + to_text(r.debit) + "|" + to_text(r.credit) + "|" + to_text(r.balance);
+    texts << side->total.subject + "|" + to_text(side->total.debit) + "|" + to_text(side->total.credit) + "|" +
+                 to_text(side->total.balance);
+  }
+  texts << QString::number(t.row_count);
+  return texts;
+}
+
+accounting::TrialBalance table_balance() {
+  const accounting::TrialBalance t = accounting::show_year_cumulative_balance(files(), {kCurrentYear, kMonth});
+  if (!t.error.isEmpty()) {
+    std::fprintf(stderr, "%s\n", qPrintable(t.error));
+    std::abort();
+  }
+  return t;
+}
+
+// A side's rows: each subject once in the order of its first record, its sums
+// added up, then the balance on the side's own side and the totals.
+struct RawSide {
+  QHash<QString, int> row_of;
+  accounting::TrialBalanceSide side;
+  void add(const QString& subject, double debit, double credit) {
+    auto found = row_of.constFind(subject);
+    if (found == row_of.constEnd()) {
+      found = row_of.insert(subject, static_cast<int>(side.rows.size()));
+      side.rows.push_back({subject, 0, 0, 0});
+    }
+    side.rows[*found].debit += debit;
+    side.rows[*found].credit += credit;
+  }
+  void close(bool debit_side) {
+    side.total.subject = accounting::kBalanceTotalText;
+    for (accounting::TrialBalanceRow& r : side.rows) {
+      r.balance = debit_side ? r.debit - r.credit : r.credit - r.debit;
+      side.total.debit += r.debit;
+      side.total.credit += r.credit;
+    }
+    side.total.balance = debit_side ? side.total.debit - side.total.credit : side.total.credit - side.total.debit;
+  }
+};
+
+// The year's lines up to the month grouped by subject and 方向 in one read, then
+// last December's rows of bb: each to the side of its 方向.
+accounting::TrialBalance raw_balance() {
+  sqlite3* db = raw_open(files().voucher_table());
+  must(raw_exec(db, QString("ATTACH '%1' AS bb").arg(files().books_folder + "/bb.edb")));
+  RawSide debit, credit;
+  const auto add = [&](sqlite3_stmt* st) {
+    const QString direction = text_of(st, 1);
+    (direction == "真" ? debit : credit)
+        .add(text_of(st, 0), sqlite3_column_double(st, 2), sqlite3_column_double(st, 3));
+  };
+  {
+    book_fixture::Statement groups(
+        db, QString("SELECT 总账科目, 方向, total(借方金额), total(贷方金额) FROM data WHERE 总账科目 <> '' AND %1 AND "
+                    "方向 IN ('真', '假') AND %2 GROUP BY 总账科目, 方向 ORDER BY min(rowid)")
+                .arg(kYear, kUpToMonth));
+    while (sqlite3_step(groups.st) == SQLITE_ROW) add(groups.st);
+    book_fixture::Statement carried(db, QString("SELECT 总账科目, 方向, 借方金额, 贷方金额 FROM bb.data WHERE 总账科目 <> '' "
+                                                "AND %1 AND 方向 IN ('真', '假') ORDER BY rowid")
+                                            .arg(kLastDecember));
+    while (sqlite3_step(carried.st) == SQLITE_ROW) add(carried.st);
+  }
+  sqlite3_close(db);
+  debit.close(true);
+  credit.close(false);
+  accounting::TrialBalance t;
+  t.left = debit.side;
+  t.right = credit.side;
+  t.row_count = static_cast<int>(std::max(t.left.rows.size(), t.right.rows.size())) + 2;
+  return t;
+}
+
+void check_balance() {
+  static bool checked = false;
+  if (checked) return;
+  checked = true;
+  const accounting::TrialBalance ours = table_balance();
+  if (static_cast<int>(ours.left.rows.size() + ours.right.rows.size()) != five_year_books::kSubjects) std::abort();
+  expect_same("trial balance", balance_texts(ours), balance_texts(raw_balance()));
 }
 
 void BM_TrialBalance_Table(benchmark::State& state) {
-  const accounting::VoucherFiles& f = files();
-  for (auto _ : state) {
-    const accounting::TrialBalance t = accounting::show_year_cumulative_balance(f, {kCurrentYear, kMonth});
-    if (!t.error.isEmpty()) {
-      std::fprintf(stderr, "%s\n", qPrintable(t.error));
-      std::abort();
-    }
-    if (static_cast<int>(t.left.rows.size() + t.right.rows.size()) != kSubjects) std::abort();
-  }
+  check_balance();
+  for (auto _ : state) benchmark::DoNotOptimize(table_balance().row_count);
 }
 
-// The same on one connection: both sides from one grouped copy, last December's
-// rows appended per side, each side's subjects counted and summed back.
 void BM_TrialBalance_Raw(benchmark::State& state) {
-  const accounting::VoucherFiles& f = files();
-  const QString credit = scratch_path("raw/bydsbb.edb");
-  const QString debit = scratch_path("raw/byjfbb.edb");
-  for (auto _ : state) {
-    QFile::remove(credit);
-    QFile::remove(debit);
-    sqlite3* db = raw_open(f.voucher_table());
-    must(raw_exec(db, QString("ATTACH '%1' AS ds; ATTACH '%2' AS jf; ATTACH '%3' AS bb")
-                          .arg(credit, debit, f.books_folder + "/bb.edb")));
-    must(raw_exec(db, QString("CREATE TABLE ds.data AS SELECT 总账科目, 借方金额, 贷方金额, 方向 FROM (SELECT "
-                              "min(rowid) AS f, 总账科目, total(借方金额) AS 借方金额, total(贷方金额) AS 贷方金额, "
-                              "方向 FROM data WHERE 总账科目 <> '' AND 年 %1 AND 方向 IN ('真', '假') AND 月 <= %2 "
-                              "+ 1e-7 GROUP BY 总账科目, 方向) ORDER BY f")
-                          .arg(kYear)
-                          .arg(kMonth)));
-    must(raw_exec(db, "CREATE TABLE jf.data AS SELECT * FROM ds.data WHERE 方向 = '真' ORDER BY rowid"));
-    must(raw_exec(db, "DELETE FROM ds.data WHERE 方向 <> '假'"));
-    for (const char* side : {"jf", "ds"}) {
-      must(raw_exec(db, QString("INSERT INTO %1.data SELECT 总账科目, 借方金额, 贷方金额, 方向 FROM bb.data WHERE "
-                                "总账科目 <> '' AND 年 %2 AND 月 BETWEEN 12 - 1e-7 AND 12 + 1e-7 AND 方向 = '%3'")
-                            .arg(side, kLastYear, side == QString("jf") ? "真" : "假")));
-    }
-    int subjects = 0;
-    for (const char* side : {"jf", "ds"}) {
-      raw_read(db, QString("SELECT count(DISTINCT 总账科目) FROM %1.data").arg(side));
-      subjects += raw_read(db, QString("SELECT 总账科目, total(借方金额), total(贷方金额) FROM %1.data GROUP BY "
-                                       "总账科目 ORDER BY min(rowid)")
-                                   .arg(side));
-    }
-    if (subjects != kSubjects) std::abort();
-    sqlite3_close(db);
+  check_balance();
+  for (auto _ : state) benchmark::DoNotOptimize(raw_balance().row_count);
+}
+
+// --- The partner detail.
+
+QStringList partner_texts(const std::vector<accounting::PartnerRow>& rows) {
+  QStringList texts;
+  for (const accounting::PartnerRow& r : rows)
+    texts << r.subject + "|" + r.detail + "|" + r.balance + (r.total ? "|total" : "");
+  return texts;
+}
+
+std::vector<accounting::PartnerRow> table_partner() {
+  const accounting::PartnerReport report =
+      accounting::build_partner_detail(files(), {kCurrentYear, kMonth}, kPartnerSubject);
+  if (report.notice != accounting::ReportNotice::kNone) {
+    std::fprintf(stderr, "%s\n", qPrintable(report.message));
+    std::abort();
   }
+  return report.rows;
+}
+
+// The subject's detail lines of the year up to the month grouped by detail (the
+// 方向 of each one's first line) in one read, then last December's rows of mxbb;
+// each detail once in the order of its first record, its balance by that 方向.
+std::vector<accounting::PartnerRow> raw_partner() {
+  sqlite3* db = raw_open(files().voucher_table());
+  must(raw_exec(db, QString("ATTACH '%1' AS mxbb").arg(files().books_folder + "/mxbb.edb")));
+  struct Sums {
+    QString detail;
+    QString direction;
+    double debit = 0;
+    double credit = 0;
+  };
+  std::vector<Sums> details;
+  QHash<QString, int> index_of;
+  const auto add = [&](sqlite3_stmt* st) {
+    const QString detail = text_of(st, 0);
+    auto found = index_of.constFind(detail);
+    if (found == index_of.constEnd()) {
+      found = index_of.insert(detail, static_cast<int>(details.size()));
+      details.push_back({detail, text_of(st, 1), 0, 0});
+    }
+    details[*found].debit += sqlite3_column_double(st, 2);
+    details[*found].credit += sqlite3_column_double(st, 3);
+  };
+  {
+    // With one min() in a grouped query, 方向 comes from the group's first line.
+    book_fixture::Statement lines(
+        db, QString("SELECT 明细科目, 方向, total(借方金额), total(贷方金额), min(rowid) AS f FROM data WHERE %1 AND %2 "
+                    "AND 核算科目 = '%3' AND 明细科目 <> '' GROUP BY 明细科目 ORDER BY f")
+                .arg(kYear, kUpToMonth, kPartnerSubject));
+    while (sqlite3_step(lines.st) == SQLITE_ROW) add(lines.st);
+    book_fixture::Statement carried(db, QString("SELECT 明细科目, 方向, 借方金额, 贷方金额 FROM mxbb.data WHERE "
+                                                "总账科目 = '%1' AND %2 ORDER BY rowid")
+                                            .arg(kPartnerSubject, kLastDecember));
+    while (sqlite3_step(carried.st) == SQLITE_ROW) add(carried.st);
+  }
+  sqlite3_close(db);
+  std::vector<accounting::PartnerRow> rows;
+  double total = 0;
+  for (const Sums& s : details) {
+    if (s.direction != "真" && s.direction != "假") continue;
+    const double balance = s.direction == "真" ? s.debit - s.credit : s.credit - s.debit;
+    rows.push_back({kPartnerSubject, s.detail, platform::text::to_text(balance), false});
+    total += balance;
+  }
+  if (!platform::text::is_zero(total))
+    rows.push_back({QString(), accounting::kPartnerTotalText, platform::text::to_text(total), true});
+  return rows;
+}
+
+void check_partner() {
+  static bool checked = false;
+  if (checked) return;
+  checked = true;
+  const QStringList ours = partner_texts(table_partner());
+  if (ours.size() != 21) std::abort();
+  expect_same("partner detail", ours, partner_texts(raw_partner()));
+}
+
+void BM_PartnerDetail_Table(benchmark::State& state) {
+  check_partner();
+  for (auto _ : state) benchmark::DoNotOptimize(table_partner().size());
+}
+
+void BM_PartnerDetail_Raw(benchmark::State& state) {
+  check_partner();
+  for (auto _ : state) benchmark::DoNotOptimize(raw_partner().size());
 }
 
 }  // namespace
 
-TESSARO_RATIO_BENCHMARK(BM_VoucherSummary, 30);
-TESSARO_RATIO_BENCHMARK(BM_TrialBalance, 30);
+TESSARO_RATIO_BENCHMARK(BM_VoucherSummary, 20);
+TESSARO_RATIO_BENCHMARK(BM_TrialBalance, 20);
+TESSARO_RATIO_BENCHMARK(BM_PartnerDetail, 20);
 
 int main(int argc, char** argv) { return run_ratio_benchmarks(argc, argv); }

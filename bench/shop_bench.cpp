@@ -18,11 +18,11 @@
 //
 // Each figure is the median of several runs; the two sides run alternately, and
 // every change is committed to its file inside the time measured. Where a case
-// needs a routine of the program on both sides, the raw side calls it too: the
-// export writes both sides' rows through the program's workbook writer, so its
-// figure compares the reading and the making of the rows.
+// needs a routine of the program on both sides, the raw side calls it too. The
+// export's raw side is libxlsxwriter itself, called on the same rows.
 #include <malloc.h>
 #include <sqlite3.h>
+#include <xlsxwriter.h>
 #include <time.h>
 
 #include <QApplication>
@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "bench_support.h"
@@ -468,6 +469,36 @@ void raw_rename(const QString& from, const QString& to) {
     sqlite3_finalize(st);
     sqlite3_close(db);
   }
+}
+
+// The rows written with libxlsxwriter alone: the cells of the number columns
+// below the header that hold a number as numbers, every other non-empty cell as
+// text, as the export writes them.
+void raw_export(const QList<QStringList>& rows, const QString& path) {
+  lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
+  lxw_worksheet* sheet = workbook_add_worksheet(book, kExcelSheetName.toUtf8().constData());
+  for (int r = 0; r < rows.size(); ++r) {
+    for (int c = 0; c < rows[r].size(); ++c) {
+      const QString& cell = rows[r][c];
+      if (cell.isEmpty()) continue;
+      const std::optional<double> number = r >= kStockHeaderRows && kStockNumberColumns.contains(c)
+                                               ? platform::text::parse_number(cell)
+                                               : std::nullopt;
+      if (number) {
+        worksheet_write_number(sheet, r, static_cast<lxw_col_t>(c), *number, nullptr);
+      } else {
+        worksheet_write_string(sheet, r, static_cast<lxw_col_t>(c), cell.toUtf8().constData(), nullptr);
+      }
+    }
+  }
+  if (workbook_close(book) != LXW_NO_ERROR) must(false);
+}
+
+QByteArray unzipped(const QString& zip, const QString& member) {
+  QProcess p;
+  p.start("unzip", {"-p", zip, member});
+  p.waitForFinished(60000);
+  return p.readAllStandardOutput();
 }
 
 // What the hub's start does to the tables: the safety copy, three empty work
@@ -1027,10 +1058,22 @@ int main(int argc, char** argv) {
     delete overview;
   }
 
+  // The export of the overview's rows (made once, as the window holds them) beside
+  // libxlsxwriter called directly on the same rows; both workbooks hold the same sheet.
   const QString xlsx = home + "/export.xlsx";
-  report("export", "overview of every goods exported to a workbook", 3,
-         [&] { must(write_stock_workbook(tessaro_overview(QString(), "401"), xlsx)); },
-         [&] { must(write_stock_workbook(raw_overview(QString(), "401"), xlsx)); });
+  const QString raw_xlsx = home + "/export_raw.xlsx";
+  const QList<QStringList> overview_rows = tessaro_overview(QString(), "401");
+  report("export", "overview of every goods exported to a workbook", runs,
+         [&] { must(write_stock_workbook(overview_rows, xlsx)); }, [&] { raw_export(overview_rows, raw_xlsx); });
+  if (g_only_cases.isEmpty() || g_only_cases.contains("export")) {
+    for (const char* member : {"xl/worksheets/sheet1.xml", "xl/sharedStrings.xml", "xl/workbook.xml"}) {
+      const QByteArray ours = unzipped(xlsx, member);
+      if (ours.isEmpty() || ours != unzipped(raw_xlsx, member)) {
+        std::fprintf(stderr, "export: %s differs from the raw workbook's\n", member);
+        std::exit(1);
+      }
+    }
+  }
 
   const ClassTables tables = class_tables();
   int renames = 0;

@@ -37,12 +37,6 @@ GoodsBrowserRow browser_row_of(const GoodsRecord& record) {
   return row;
 }
 
-QList<GoodsRecord> read_goods_work_copy() {
-  QList<GoodsRecord> records;
-  walk_goods_work_copy([&records](const GoodsRecord& r) { records << r; });
-  return records;
-}
-
 void walk_goods_work_copy(const std::function<void(const GoodsRecord&)>& fn, GoodsRead read) {
   Table work(warehouse.goods_work_table_path, warehouse.table_password);
   const GoodsFieldPositions positions = goods_field_positions(work);

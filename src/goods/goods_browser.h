@@ -49,14 +49,12 @@ struct GoodsBrowserRow {
 };
 GoodsBrowserRow browser_row_of(const GoodsRecord& record);
 
-// Every record of the work copy, in table order.
-QList<GoodsRecord> read_goods_work_copy();
 // What of each goods record is read.
 enum class GoodsRead {
   kWhole,
   kListFields,  // read_goods_list_fields: what the browser shows
 };
-// The same records handed over one at a time, none kept.
+// Every record of the work copy, in table order, handed over one at a time, none kept.
 void walk_goods_work_copy(const std::function<void(const GoodsRecord&)>& fn, GoodsRead read = GoodsRead::kWhole);
 
 // Gives every goods with a barcode matrix (flag 5 of 扩展方式) and an empty 总条码

@@ -33,12 +33,6 @@ ClassTables class_tables() {
   return tables;
 }
 
-QString replace_path_head(const QString& path, const QString& old_head, const QString& new_head,
-                          QChar separator) {
-  if (!lies_under_class(path, old_head, separator)) return path;
-  return new_head + path.mid(old_head.size());
-}
-
 int parent_of(const QList<ClassItem>& items, int index) {
   if (index < 0 || index >= items.size()) return -1;
   const int depth = items[index].depth;
@@ -315,9 +309,7 @@ bool move_goods_class(const QString& goods_table, const QString& password, const
   if (old_path == new_path) return true;
   Table table;
   if (!table.open(goods_table, password)) return false;
-  return table.replace(goods_under(old_path), kFieldClassPath, [&](const Record& r) -> QVariant {
-    return replace_path_head(r.text(kFieldClassPath), old_path, new_path, kGoodsPathSeparator);
-  });
+  return table.replace_head(goods_under(old_path), kFieldClassPath, old_path, new_path);
 }
 
 bool move_goods_into_child(const QString& goods_table, const QString& password, const QString& parent_path,

@@ -73,11 +73,6 @@ ClassTables class_tables();
 
 // --- Paths ------------------------------------------------------------------
 
-// `path` with its leading `old_head` replaced by `new_head`; unchanged when it does
-// not lie under `old_head`.
-QString replace_path_head(const QString& path, const QString& old_head, const QString& new_head,
-                          QChar separator);
-
 // Index of the parent item (-1 for a top-level item or no item).
 int parent_of(const QList<ClassItem>& items, int index);
 // One past the last item of the sub-tree of `index`.

@@ -110,9 +110,7 @@ bool move_entry_paths(const QString& table_path, const QString& password, const 
   Table table;
   if (!open_table(&table, table_path, password)) return false;
   const Condition under = platform::db::path_under(kFieldOwnerPath, old_path, kAxisPathSeparator);
-  return table.replace(under, kFieldOwnerPath, [&](const Record& r) -> QVariant {
-    return replace_path_head(r.text(kFieldOwnerPath), old_path, new_path, kAxisPathSeparator);
-  });
+  return table.replace_head(under, kFieldOwnerPath, old_path, new_path);
 }
 
 bool import_goods_classes_as_size_classes(const QString& size_class_table, const QString& class_table,

@@ -50,12 +50,10 @@ TEST_F(GoodsBrowserTablesTest, WorkCopyHoldsTheClassAndNotItsNamesakes) {
   add_goods(u("B1"), u("服装\\男士服装X"));
   add_goods(u("B2"), u("服装\\男士服装\\夏装"));
   ASSERT_TRUE(fill_goods_work_copy(u("服装\\男士服装")));
-  QStringList numbers;
-  for (const GoodsRecord& r : read_goods_work_copy()) numbers << r.number;
-  EXPECT_EQ(numbers, QStringList({u("21101"), u("21102"), u("21103"), u("B2")}));
+  EXPECT_EQ(goods_test::work_copy_numbers(), QStringList({u("21101"), u("21102"), u("21103"), u("B2")}));
 
   ASSERT_TRUE(fill_goods_work_copy(u("服装\\男士服装X")));
-  EXPECT_EQ(read_goods_work_copy().size(), 1);
+  EXPECT_EQ(goods_test::work_copy_numbers().size(), 1);
 }
 
 TEST_F(GoodsBrowserTablesTest, RowTexts) {

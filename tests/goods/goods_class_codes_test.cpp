@@ -71,14 +71,6 @@ TEST(GoodsClassCodes, NameStartingWithDigitsIsNoCode) {
   EXPECT_EQ(texts, (QStringList{"12", "11"}));
 }
 
-TEST(GoodsClassPaths, HeadReplacedOnlyForTheClassAndWhatLiesInside) {
-  EXPECT_EQ(replace_path_head("服装", "服装", "服饰", kGoodsPathSeparator), "服饰");
-  EXPECT_EQ(replace_path_head("服装\\男士服装", "服装", "服饰", kGoodsPathSeparator), "服饰\\男士服装");
-  EXPECT_EQ(replace_path_head("服装特价", "服装", "服饰", kGoodsPathSeparator), "服装特价");
-  EXPECT_EQ(replace_path_head("服装/男士服装", "服装", "服饰", kGoodsPathSeparator), "服装/男士服装");
-  EXPECT_EQ(replace_path_head("服装/男士服装", "服装", "服饰", kAxisPathSeparator), "服饰/男士服装");
-}
-
 QList<ClassItem> tree(const QList<std::pair<QString, int>>& items) {
   QList<ClassItem> list;
   for (const auto& [text, depth] : items) list << ClassItem{text, 0, 0, 0, depth};

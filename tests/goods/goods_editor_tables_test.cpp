@@ -267,7 +267,7 @@ TEST_F(GoodsEditorTablesTest, AlarmLimitsThatAreNoLimitsAreRefused) {
 
 TEST_F(GoodsEditorTablesTest, ModifyKeepsRatesAndStockPostedSinceTheBrowserWasFilled) {
   ASSERT_TRUE(fill_goods_work_copy(u("服装\\男士服装")));
-  ASSERT_EQ(read_goods_work_copy().size(), 3);
+  ASSERT_EQ(goods_test::work_copy_numbers().size(), 3);
   GoodsEditorState state = load(u("21102"));
   const QString rates_before = rates_of(u("21102"));
   ASSERT_TRUE(rates_before.endsWith(u("|0.02&0.02&0.03")));
@@ -606,7 +606,7 @@ TEST_F(GoodsEditorTablesTest, DeleteRemovesTheGoodsFromEveryTable) {
 
   ASSERT_TRUE(delete_goods_records(u("21101")));
   EXPECT_FALSE(goods_number_exists(u("21101")));
-  EXPECT_EQ(read_goods_work_copy().size(), 2);
+  EXPECT_EQ(goods_test::work_copy_numbers().size(), 2);
   EXPECT_EQ(rates_of(u("21101")), u("<none>"));
   EXPECT_TRUE(goods_number_exists(u("21102")));
 }

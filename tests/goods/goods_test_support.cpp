@@ -1,5 +1,6 @@
 #include "goods_test_support.h"
 
+#include "goods/goods_browser.h"
 #include "goods/stock_overview.h"
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
@@ -14,6 +15,12 @@ bool make_stock_work_table(bool fill) {
                                          warehouse.table_password) &&
          (!fill || goods::fill_stock_work_table(warehouse.goods_table_path, warehouse.stock_work_table_path,
                                                 warehouse.table_password, QString()));
+}
+
+QStringList work_copy_numbers() {
+  QStringList numbers;
+  goods::walk_goods_work_copy([&numbers](const goods::GoodsRecord& r) { numbers << r.number; });
+  return numbers;
 }
 
 core::Session warehouse_session(const QString& program_dir, const QStringList& refused) {

@@ -16,6 +16,9 @@ core::Session warehouse_session(const QString& program_dir, const QStringList& r
 // with `fill`, holding every goods as a listing of all goods leaves it.
 bool make_stock_work_table(bool fill = true);
 
+// The goods numbers of the browser's work copy (spkcbk), in table order.
+QStringList work_copy_numbers();
+
 // A program directory with the sample data and the module's state pointing at it.
 class WarehouseDataTest : public tessaro_test::ProgramDirTest {
  protected:

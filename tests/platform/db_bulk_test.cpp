@@ -4,6 +4,7 @@
 
 #include "db_test_util.h"
 #include "platform/db/atomic_change.h"
+#include "platform/db/change_counts.h"
 #include "platform/db/compiled.h"
 #include "platform/db/table.h"
 #include "platform/text/gbk.h"
@@ -312,6 +313,70 @@ TEST_F(ProgramDirTest, DbPathConditionStopsAtTheSeparatorAndRunsAsSql) {
   for (t.first(); !t.eof(); t.next()) now << t.text("分类");
   EXPECT_EQ(now, QStringList({"服装", "男装", "男装\\衬衫", "服装\\男士休闲", "服装\\男", "鞋\\服装\\男士",
                               "男装\\", "服装/男士"}));
+}
+
+// A class renamed in one statement: the head of every path under it, in a memo
+// and in a text field of a width, by a condition all SQL or with a C++ part; the
+// other fields and the paths that only look alike stay; a path that would grow
+// past the width refuses the whole rename, inside an atomic change too.
+TEST_F(ProgramDirTest, DbReplaceHeadRenamesThePathsUnderAClass) {
+  const QStringList paths = {"服装", "服装\\男士", "服装\\男士\\衬衫", "服装\\男士休闲", "鞋\\服装\\男士",
+                             "服装\\男士\\",  "服装/男士", ""};
+  const QStringList renamed = {"服装", "男装", "男装\\衬衫", "服装\\男士休闲", "鞋\\服装\\男士",
+                               "男装\\", "服装/男士", ""};
+  struct Case {
+    const char* name;
+    FieldDef field;
+    bool with_check;  // the condition has a part SQL cannot run
+  } cases[] = {
+      {"memo", {"分类", FieldType::kMemo}, false},
+      {"text", {"分类", FieldType::kText, 20}, false},
+      {"memo, C++ condition", {"分类", FieldType::kMemo}, true},
+      {"text, C++ condition", {"分类", FieldType::kText, 20}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = QString("h%1.edb").arg(&c - cases);
+    ASSERT_TRUE(create_table(file, {c.field, {"号", FieldType::kInt}, {"矩阵", FieldType::kMemo}}, kPassword));
+    Table t(file, kPassword);
+    for (int i = 0; i < paths.size(); ++i) ASSERT_TRUE(t.append({paths[i], i, QString("矩阵%1").arg(i)}));
+    Condition under = path_under("分类", "服装\\男士", u'\\');
+    if (c.with_check) under = under && where([](const Record& r) { return r.number("号") >= 0; });
+    auto texts = [&t](const QString& field) {
+      QStringList out;
+      for (t.first(); !t.eof(); t.next()) out << t.text(field);
+      return out;
+    };
+    const quint64 before = change_count(file);
+    ASSERT_TRUE(t.replace_head(under, "分类", "服装\\男士", "男装")) << t.error().toStdString();
+    EXPECT_EQ(texts("分类"), renamed);
+    EXPECT_EQ(texts("号"), QStringList({"0", "1", "2", "3", "4", "5", "6", "7"}));
+    EXPECT_EQ(texts("矩阵").value(2), "矩阵2");
+    EXPECT_GT(change_count(file), before);
+
+    // Nothing under the class: nothing written, the count stays.
+    const quint64 unchanged = change_count(file);
+    ASSERT_TRUE(t.replace_head(path_under("分类", "帽", u'\\'), "分类", "帽", "帽子"));
+    EXPECT_EQ(change_count(file), unchanged);
+
+    // Back, and then a head that would not fit the text field: refused whole.
+    ASSERT_TRUE(t.replace_head(path_under("分类", "男装", u'\\'), "分类", "男装", "服装\\男士"));
+    EXPECT_EQ(texts("分类"), paths);
+    const bool fits = c.field.type == FieldType::kMemo;
+    {
+      AtomicChange change({file});
+      EXPECT_EQ(t.replace_head(path_under("分类", "服装", u'\\'), "分类", "服装", "男女服装服饰"), fits);
+      ASSERT_TRUE(change.commit()) << change.error().toStdString();
+    }
+    if (!fits) {
+      EXPECT_FALSE(t.error().isEmpty());
+      EXPECT_EQ(texts("分类"), paths);
+    } else {
+      EXPECT_EQ(texts("分类").value(2), "男女服装服饰\\男士\\衬衫");
+    }
+    // Only text fields have a head.
+    EXPECT_FALSE(t.replace_head({}, "号", "1", "2"));
+  }
 }
 
 TEST_F(ProgramDirTest, DbOneOfSelectsTheListedValuesAsSql) {

@@ -74,6 +74,11 @@ const std::vector<CountCase>& count_cases() {
          Table t("a.edb", kPassword);
          ASSERT_TRUE(t.replace(eq("号", 1), "金额", ValueFn([](const Record& r) { return r.number("金额") + 1; })));
        }},
+      {"换开头", true,
+       [](ChangeCountsTest*) {
+         Table t("a.edb", kPassword);
+         ASSERT_TRUE(t.replace_head(eq("号", 2), "名称", "乙", "丁"));
+       }},
       {"按条件删", true, [](ChangeCountsTest*) { Table t("a.edb", kPassword); ASSERT_TRUE(t.remove(eq("号", 1))); }},
       {"清空", true, [](ChangeCountsTest*) { Table t("a.edb", kPassword); ASSERT_TRUE(t.zap()); }},
       {"取负", true, [](ChangeCountsTest*) { Table t("a.edb", kPassword); ASSERT_TRUE(t.negate("金额")); }},
@@ -123,6 +128,11 @@ const std::vector<CountCase>& count_cases() {
        }},
       {"条件改了零条", false,
        [](ChangeCountsTest*) { Table t("a.edb", kPassword); ASSERT_TRUE(t.replace(eq("号", 9), "金额", 1)); }},
+      {"开头不符改了零条", false,
+       [](ChangeCountsTest*) {
+         Table t("a.edb", kPassword);
+         ASSERT_TRUE(t.replace_head({}, "名称", "丙", "丁"));
+       }},
       {"条件删了零条", false, [](ChangeCountsTest*) { Table t("a.edb", kPassword); ASSERT_TRUE(t.remove(eq("号", 9))); }},
       {"取负零条", false,
        [](ChangeCountsTest*) { Table t("a.edb", kPassword); ASSERT_TRUE(t.negate("金额", eq("号", 9))); }},

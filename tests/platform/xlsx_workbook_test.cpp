@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -72,10 +73,11 @@ TEST_F(ProgramDirTest, XlsxWorkbookOpensWithAnIndependentTool) {
   EXPECT_TRUE(sheet.contains("r=\"AA3\""));
   EXPECT_TRUE(sheet.contains("r=\"A2\""));
 
-  // Saving again after more writes replaces the file.
-  ASSERT_TRUE(book.write_number("a5", 7));
-  ASSERT_TRUE(book.save(file));
-  EXPECT_TRUE(unzip_member(file, "xl/worksheets/sheet1.xml").contains("<c r=\"A5\"><v>7</v></c>"));
+  // A workbook is saved once: what comes after is refused and the file stays.
+  EXPECT_FALSE(book.write_number("a5", 7));
+  EXPECT_FALSE(book.save(file));
+  EXPECT_FALSE(book.last_error().isEmpty());
+  EXPECT_EQ(unzip_member(file, "xl/worksheets/sheet1.xml"), sheet);
 }
 
 TEST_F(ProgramDirTest, XlsxWorkbookReportsFailures) {
@@ -85,8 +87,36 @@ TEST_F(ProgramDirTest, XlsxWorkbookReportsFailures) {
   EXPECT_FALSE(QFile::exists(dir_ + "/x.xlsx"));
   EXPECT_FALSE(QFile::exists(dir_ + "/x.xlsx.part"));
 
+  // A save refused for a missing folder may go elsewhere, every cell kept.
   Workbook book;
   ASSERT_TRUE(book.write_text("a1", "x"));
   EXPECT_FALSE(book.save(dir_ + "/no/such/folder/x.xlsx"));
   EXPECT_FALSE(book.last_error().isEmpty());
+  ASSERT_TRUE(book.save(dir_ + "/y.xlsx")) << book.last_error().toStdString();
+  EXPECT_TRUE(QFile::exists(dir_ + "/y.xlsx"));
+  EXPECT_FALSE(QFile::exists(dir_ + "/y.xlsx.part"));
+}
+
+// The writer keeps its file under a scratch name until the save: neither a saved
+// workbook nor one dropped unsaved leaves anything there.
+TEST_F(ProgramDirTest, XlsxWorkbookLeavesNoScratchFiles) {
+  const QString scratch = dir_ + "/scratch";
+  ASSERT_TRUE(QDir().mkpath(scratch));
+  const QByteArray old_tmpdir = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QFile::encodeName(scratch));
+  {
+    Workbook saved;
+    ASSERT_TRUE(saved.write_text("a1", "x"));
+    ASSERT_TRUE(saved.save(dir_ + "/saved.xlsx")) << saved.last_error().toStdString();
+    Workbook dropped;
+    ASSERT_TRUE(dropped.write_number("b2", 1));
+    EXPECT_FALSE(QDir(scratch).isEmpty());
+  }
+  EXPECT_TRUE(QDir(scratch).isEmpty()) << QDir(scratch).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+  EXPECT_TRUE(QFile::exists(dir_ + "/saved.xlsx"));
+  if (old_tmpdir.isNull()) {
+    qunsetenv("TMPDIR");
+  } else {
+    qputenv("TMPDIR", old_tmpdir);
+  }
 }

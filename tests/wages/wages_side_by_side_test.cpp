@@ -9,12 +9,17 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 #include <functional>
 #include <memory>
 
 #include "core/shared/session.h"
 #include "platform/settings/passwords.h"
 #include "platform/ui/grid.h"
+#include "wages/payroll/design_window.h"
+#include "wages/payroll/wage_structures.h"
+#include "wages/payroll/wage_window.h"
 #include "wages/roster/roster_window.h"
 #include "wages/roster/wages_module.h"
 #include "wages_test_support.h"
@@ -113,6 +118,93 @@ TEST_F(WagesSideBySideTest, AStaleRosterWindowIsRefusedAndTheNextStaffMemberKept
   // The first window, which deleted him, deletes the next one by its own row.
   choose(a, 1);
   EXPECT_EQ(a->导航表->text(1, 1), before[1]);
+}
+
+// ---- wage structures -------------------------------------------------------
+
+class StructureSideBySideTest : public WagesSideBySideTest {
+ protected:
+  void TearDown() override {
+    for (auto& w : designs_)
+      if (w) w->force_close();
+    wage_window_.reset();
+    WagesSideBySideTest::TearDown();
+  }
+  DesignWindow* design() {
+    auto* w = new DesignWindow(wage_files_);
+    w->open_non_modal(nullptr);
+    QApplication::processEvents();
+    designs_ << w;
+    w->结构列表->setCurrentRow(0);
+    w->show_structure_members();
+    w->认识选择夹->setCurrentIndex(1);
+    w->结构列表框->setCurrentRow(0);
+    w->show_structure_items();
+    w->认识选择夹->setCurrentIndex(0);
+    return w;
+  }
+  QStringList members() const { return structure_members(wage_files_, u("管理人员")); }
+  QStringList items() const {
+    QStringList names;
+    for (const WageItem& item : structure_items(wage_files_, u("管理人员"))) names << item.name;
+    return names;
+  }
+
+  QList<QPointer<DesignWindow>> designs_;
+  std::unique_ptr<WageWindow> wage_window_;
+};
+
+// Two design windows on 管理人员, and the wage window with its sheet drawn: the
+// first design window drops a member and an item; the second's saves and the
+// wage window's would put back or post what the structure no longer has. Each
+// is refused, nothing written, and the first's change stays.
+TEST_F(StructureSideBySideTest, ASaveFromAStructureChangedElsewhereIsRefused) {
+  DesignWindow* a = design();
+  DesignWindow* b = design();
+  wage_window_ = std::make_unique<WageWindow>(wage_files_, u("澜禾服饰"), u("李会计"));
+  wage_window_->show();
+  QApplication::processEvents();
+  wage_window_->结构列表框->setCurrentRow(0);
+  wage_window_->open_month_sheet();
+  const QStringList members_before = members();
+  const QStringList items_before = items();
+  ASSERT_GE(members_before.size(), 2);
+
+  a->管辖员工列表->setCurrentRow(a->管辖员工列表->count() - 1);
+  QTest::mouseClick(a->超级按钮10, Qt::LeftButton);
+  script_.press(MessageAnswer::kOk);
+  a->按钮5->click();
+  ASSERT_EQ(members(), members_before.mid(0, members_before.size() - 1));
+  a->应发表格->set_current_cell(a->应发表格->row_count() - 1, 0);
+  QTest::mouseClick(a->按钮12, Qt::LeftButton);
+  script_.press(MessageAnswer::kOk);
+  a->按钮3->click();
+  ASSERT_EQ(items().size(), items_before.size() - 1);
+  const QStringList members_after = members();
+  const QStringList items_after = items();
+  const QStringList records = rows(wage_files_.records, {u("姓名")});
+
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+  };
+  const Case cases[] = {
+      {"另一个设计窗口保存员工", [&] { script_.press(MessageAnswer::kOk); b->按钮5->click(); }},
+      {"另一个设计窗口保存栏目", [&] { script_.press(MessageAnswer::kOk); b->按钮3->click(); }},
+      {"工资窗口保存",
+       [&] {
+         script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);  // the question, the refusal
+         wage_window_->save_month_sheet();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.act();
+    EXPECT_EQ(script_.shown_texts().last(), kStructureChangedMessage);
+    EXPECT_EQ(members(), members_after);
+    EXPECT_EQ(items(), items_after);
+    EXPECT_EQ(rows(wage_files_.records, {u("姓名")}), records);
+  }
 }
 
 }  // namespace

@@ -123,6 +123,10 @@ void read_subject_lists(VoucherEditorState& s) {
   refresh_detail_lists(s);
 }
 
+void refresh_subject_lists(VoucherEditorState& s) {
+  if (s.subjects_loaded.empty() || !s.subjects_loaded.unchanged()) read_subject_lists(s);
+}
+
 VoucherMessages open_voucher_editor(VoucherEditorState& s, const VoucherFiles& files, const QString& operator_name,
                                     const QDate& today) {
   VoucherMessages messages;
@@ -226,7 +230,7 @@ void load_voucher(VoucherEditorState& s, int index, VoucherMessages* messages) {
     s.lines.push_back(l);
   }
   // The lines' subjects are the tables' now: a later change there refuses the save.
-  read_subject_lists(s);
+  refresh_subject_lists(s);
   // An allocation made for the voucher shown before must never be saved with this one.
   if (!clear_allocation_folder(s.files, &error)) add_error(messages, error);
   const VoucherMessages balance = balance_check(s);
@@ -281,7 +285,7 @@ VoucherMessages new_voucher(VoucherEditorState& s, const QDate& today) {
   s.stored = false;
   s.loaded.reset();
   // The lines begin from the tables as they are now.
-  read_subject_lists(s);
+  refresh_subject_lists(s);
   QString error;
   if (!clear_allocation_folder(s.files, &error)) add_error(&messages, error);
   return messages;

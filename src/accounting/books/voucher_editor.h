@@ -186,6 +186,9 @@ struct VoucherEditorState {
 // Reads the three subject lists (a missing table gives an empty list), their change
 // counts taken first (subjects_loaded).
 void read_subject_lists(VoucherEditorState& s);
+// The same, only when a table moved since they were read (or an allocated book since
+// its line was allocated); else the lists and their counts stand as they are.
+void refresh_subject_lists(VoucherEditorState& s);
 
 // The whole opening: header boxes from the operator and today, the year copy, the
 // subject lists, today's month selected, no voucher selected (the month's

@@ -1058,19 +1058,38 @@ QString convert_sql(const QString& column, const FieldDef& from, const FieldDef&
       .arg(to.width);
 }
 
+namespace {
+
+// The day and time of a date in the stored form, "YYYY-MM-DD HH:MM:SS"; false
+// for any other text.
+bool stored_date_parts(const char* s, int n, QDate* day, QTime* time) {
+  if (n != 19 || s[4] != '-' || s[7] != '-' || s[10] != ' ') return false;
+  auto num = [s](int at, int len) {
+    int v = 0;
+    for (int i = at; i < at + len; ++i) v = v * 10 + (s[i] - '0');
+    return v;
+  };
+  *day = QDate(num(0, 4), num(5, 2), num(8, 2));
+  *time = QTime(num(11, 2), num(14, 2), num(17, 2));
+  return day->isValid() && time->isValid();
+}
+
+}  // namespace
+
 QDateTime stored_date(const char* s, int n) {
-  // The stored form is fixed: "YYYY-MM-DD HH:MM:SS".
-  if (n == 19 && s[4] == '-' && s[7] == '-' && s[10] == ' ') {
-    auto num = [s](int at, int len) {
-      int v = 0;
-      for (int i = at; i < at + len; ++i) v = v * 10 + (s[i] - '0');
-      return v;
-    };
-    const QDate d(num(0, 4), num(5, 2), num(8, 2));
-    const QTime t(num(11, 2), num(14, 2), num(17, 2));
-    if (d.isValid() && t.isValid()) return QDateTime(d, t);
-  }
+  QDate day;
+  QTime time;
+  if (stored_date_parts(s, n, &day, &time)) return QDateTime(day, time);
   return parse_date(QString::fromUtf8(s, n));
+}
+
+QString stored_date_text(const char* s, int n) {
+  // Without a QDateTime: making one asks the C library for the local time zone,
+  // which reads the zone file's status every time.
+  QDate day;
+  QTime time;
+  if (stored_date_parts(s, n, &day, &time)) return text::date_time_text(day, time);
+  return date_text(stored_date(s, n));
 }
 
 QVariant field_value(const FieldDef& f, sqlite3_value* v) {

@@ -277,6 +277,8 @@ QString column_type(FieldType type);
 QVariant field_value(const FieldDef& field, sqlite3_value* value);
 // A stored date-time text ("YYYY-MM-DD HH:MM:SS", other forms parsed).
 QDateTime stored_date(const char* text, int bytes);
+// date_text(stored_date(text, bytes)), quicker.
+QString stored_date_text(const char* text, int bytes);
 // SQL giving the stored value of `column` (a field `from`) as the field `to`
 // stores it: the column itself when the form is kept, else the registered
 // convert_field() doing what reading and writing through Table would.

@@ -37,8 +37,10 @@ QString Record::text(int position) const {
       return column_string(row_, col);
     case FieldType::kLogical:
       return sqlite3_column_int64(row_, col) != 0 ? "真" : "假";
-    case FieldType::kDateTime:
-      return detail::date_text(date(position));
+    case FieldType::kDateTime: {
+      const char* s = reinterpret_cast<const char*>(sqlite3_column_text(row_, col));
+      return detail::stored_date_text(s ? s : "", sqlite3_column_bytes(row_, col));
+    }
     case FieldType::kBinary:
       return text::from_gbk(bytes(position));
     default:

@@ -738,12 +738,7 @@ bool Table::set_values(const QList<std::pair<QString, QVariant>>& values) {
   for (int k = 0; k < indexes.size(); ++k)
     detail::bind_field(st, k + 1, schema.fields[indexes[k]], values[k].second);
   sqlite3_bind_int64(st, static_cast<int>(indexes.size()) + 1, s_->rowid);
-  const int rc = sqlite3_step(st);
-  sqlite3_reset(st);
-  s_->conn->data_changed();
-  if (rc == SQLITE_DONE) s_->conn->note_statement_changes();
-  if (rc != SQLITE_DONE) WRITE_FAIL(detail::sqlite_error(s_->conn->db()));
-  return written(s_->conn.get(), &error_);
+  return run_write(st);
 }
 
 bool Table::rewrite(const QVariantList& values) {
@@ -1052,6 +1047,15 @@ double Table::min(const QString& field, const Condition& condition) {
   return extreme(this, s_->conn.get(), field, condition, false, &error_);
 }
 
+bool Table::run_write(sqlite3_stmt* st) {
+  const int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  s_->conn->data_changed();
+  if (rc != SQLITE_DONE) WRITE_FAIL(detail::sqlite_error(s_->conn->db()));
+  s_->conn->note_statement_changes();
+  return written(s_->conn.get(), &error_);
+}
+
 bool Table::replace(const Condition& condition, const QString& field, const QVariant& value) {
   REQUIRE_OPEN(false);
   const Schema& schema = s_->conn->schema();
@@ -1071,12 +1075,7 @@ bool Table::replace(const Condition& condition, const QString& field, const QVar
   if (!st) WRITE_FAIL(error);
   detail::bind_field(st, 1, schema.fields[f], value);
   detail::bind_values(st, c.binds, 2);
-  const int rc = sqlite3_step(st);
-  sqlite3_reset(st);
-  s_->conn->data_changed();
-  if (rc == SQLITE_DONE) s_->conn->note_statement_changes();
-  if (rc != SQLITE_DONE) WRITE_FAIL(detail::sqlite_error(s_->conn->db()));
-  return written(s_->conn.get(), &error_);
+  return run_write(st);
 }
 
 bool Table::replace(const Condition& condition, const QString& field, const ValueFn& value) {
@@ -1111,6 +1110,58 @@ bool Table::replace(const Condition& condition, const QString& field, const Valu
   s_->conn->data_changed();
   if (!changes.empty()) s_->conn->note_written();
   return written(s_->conn.get(), &error_);
+}
+
+bool Table::replace_head(const Condition& condition, const QString& field, const QString& old_head,
+                         const QString& new_head) {
+  REQUIRE_OPEN(false);
+  const Schema& schema = s_->conn->schema();
+  const int f = schema.find(field);
+  if (f < 0) FAIL(QString("字段不存在：%1").arg(field));
+  const FieldDef& def = schema.fields[f];
+  if (def.type != FieldType::kText && def.type != FieldType::kMemo) FAIL(QString("不是文字字段：%1").arg(field));
+  QString error;
+  CompiledCondition c;
+  if (!detail::compile(condition, schema, &c, &error)) FAIL(error);
+  if (c.needs_check) {
+    return replace(condition, field, ValueFn([&](const Record& r) -> QVariant {
+                     const QString text = r.text(f + 1);
+                     return text.startsWith(old_head) ? new_head + text.mid(old_head.size()) : text;
+                   }));
+  }
+  // SQLite counts characters, as the condition's prefix does: the head's first
+  // characters are the head.
+  const QString col = "coalesce(" + quote(def.name) + ", '')";
+  const qlonglong head_chars = old_head.toUcs4().size();
+  const QString begins = QString("(%1) AND substr(%2, 1, ?) = ?").arg(c.where, col);
+  if (def.type == FieldType::kText && def.width > 0) {
+    sqlite3_stmt* st = s_->conn->prepare("SELECT " + col + " FROM " + s_->conn->table("data") + " WHERE " + begins, &error);
+    if (!st) FAIL(error);
+    const int next = detail::bind_values(st, c.binds, 1);
+    sqlite3_bind_int64(st, next, head_chars);
+    detail::bind_field(st, next + 1, def, old_head);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      const QString stored = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                                               sqlite3_column_bytes(st, 0));
+      error = detail::write_refusal(def, QString(new_head + stored.mid(old_head.size())));
+      if (!error.isEmpty()) break;
+    }
+    sqlite3_reset(st);
+    if (error.isEmpty() && rc != SQLITE_DONE) error = detail::sqlite_error(s_->conn->db());
+    if (!error.isEmpty()) FAIL(error);
+  }
+  if (!s_->conn->begin(&error)) FAIL(error);
+  sqlite3_stmt* st = s_->conn->prepare(
+      "UPDATE " + s_->conn->table("data") + " SET " + quote(def.name) + " = ? || substr(" + col + ", ?) WHERE " + begins,
+      &error);
+  if (!st) WRITE_FAIL(error);
+  detail::bind_field(st, 1, def, new_head);
+  sqlite3_bind_int64(st, 2, head_chars + 1);
+  const int next = detail::bind_values(st, c.binds, 3);
+  sqlite3_bind_int64(st, next, head_chars);
+  detail::bind_field(st, next + 1, def, old_head);
+  return run_write(st);
 }
 
 bool Table::remove(const Condition& condition) {
@@ -1164,12 +1215,7 @@ bool Table::negate(const QString& field, const Condition& condition) {
                                        &error);
   if (!st) WRITE_FAIL(error);
   detail::bind_values(st, c.binds, 1);
-  const int rc = sqlite3_step(st);
-  sqlite3_reset(st);
-  s_->conn->data_changed();
-  if (rc != SQLITE_DONE) WRITE_FAIL(detail::sqlite_error(s_->conn->db()));
-  s_->conn->note_statement_changes();
-  return written(s_->conn.get(), &error_);
+  return run_write(st);
 }
 
 bool Table::zap() { return remove(Condition()); }

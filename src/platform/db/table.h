@@ -261,6 +261,12 @@ class Table {
   double min(const QString& field, const Condition& condition = {});
   [[nodiscard]] bool replace(const Condition& condition, const QString& field, const QVariant& value);
   [[nodiscard]] bool replace(const Condition& condition, const QString& field, const ValueFn& value);
+  // The text field of the matching records that begins with `old_head` gets
+  // `new_head` in its place, the rest kept (a class renamed or moved carries every
+  // path under it), in one statement that reads no other field. A result too long
+  // for the field refuses the whole replace. Not for a number field.
+  [[nodiscard]] bool replace_head(const Condition& condition, const QString& field, const QString& old_head,
+                                  const QString& new_head);
   [[nodiscard]] bool remove(const Condition& condition);
   // Turns the number field of the matching records into its negative, in one
   // statement; a value within 1e-7 of zero stays as stored (never -0).
@@ -346,6 +352,9 @@ class Table {
   bool ok_if_open();
   bool reconnect();
   bool copy_in(const QString& path, const QString& password, const Condition& condition, bool replace);
+  // Runs a prepared write of records (bound, inside the write's transaction) and
+  // ends the write as every one-statement write does.
+  bool run_write(sqlite3_stmt* statement);
   // Queues copy_to/build_copy's copy into `batch`; false with *error.
   bool queue_copy(CopyBatch* batch, const QString& path, const Condition& condition,
                   const QList<std::pair<QString, QString>>& fields, const QList<SortKey>& order,

@@ -75,19 +75,23 @@ QString two_digit_year(const QDateTime& value) { return two_digits(value.date().
 QString two_digit_month(const QDateTime& value) { return two_digits(value.date().month()); }
 QString two_digit_day(const QDateTime& value) { return two_digits(value.date().day()); }
 
-QString date_text(const QDateTime& value) {
-  const QDate d = value.date();
-  return QStringLiteral("%1年%2月%3日").arg(d.year()).arg(d.month()).arg(d.day());
-}
+QString date_text(const QDateTime& value) { return date_time_text(value.date(), QTime(0, 0)); }
 
 QString date_text_or_blank(const QDateTime& value) {
   return is_empty_date(value) ? QString() : date_text(value);
 }
 
-QString date_time_text(const QDateTime& value) {
-  const QTime t = value.time();
-  if (t == QTime(0, 0)) return date_text(value);
-  return date_text(value) + QStringLiteral("%1时%2分%3秒").arg(t.hour()).arg(t.minute()).arg(t.second());
+QString date_time_text(const QDateTime& value) { return date_time_text(value.date(), value.time()); }
+
+QString date_time_text(const QDate& day, const QTime& time) {
+  // Put together by hand: a table walk shows a date field of every record.
+  QString out = QString::number(day.year()) + u'年' + QString::number(day.month()) + u'月' +
+                QString::number(day.day()) + u'日';
+  if (time != QTime(0, 0)) {
+    out += QString::number(time.hour()) + u'时' + QString::number(time.minute()) + u'分' +
+           QString::number(time.second()) + u'秒';
+  }
+  return out;
 }
 
 bool parse_date_text(const QString& text, QDateTime* out) {

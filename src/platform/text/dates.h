@@ -47,6 +47,8 @@ QString date_text(const QDateTime& value);
 QString date_text_or_blank(const QDateTime& value);
 // The date text, followed by "14时5分9秒" when the time part is not midnight.
 QString date_time_text(const QDateTime& value);
+// The same of a day and a time of day as they are, with no time zone to apply.
+QString date_time_text(const QDate& day, const QTime& time);
 // Reads "2026年3月10日" (optionally followed by "14时5分9秒"), the ISO forms
 // below, and "2026/3/10" or "2026-3-10"; blanks around are ignored. False for
 // anything else or an impossible date (year 0 included), leaving *out unchanged.

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <cstdio>
 
 #include "platform/files/program_dir.h"
@@ -23,6 +24,7 @@ struct WriterLibrary {
   decltype(&::worksheet_write_string) write_string = nullptr;
   decltype(&::worksheet_write_number) write_number = nullptr;
   decltype(&::workbook_close) close = nullptr;
+  decltype(&::lxw_workbook_free) discard = nullptr;
   decltype(&::lxw_strerror) error_text = nullptr;
   QString error;  // why it could not be loaded
 };
@@ -37,6 +39,7 @@ const WriterLibrary& writer_library() {
     late.resolve(w.write_string, "worksheet_write_string");
     late.resolve(w.write_number, "worksheet_write_number");
     late.resolve(w.close, "workbook_close");
+    late.resolve(w.discard, "lxw_workbook_free");
     late.resolve(w.error_text, "lxw_strerror");
     if (!late.ok()) {
       w = WriterLibrary{};
@@ -95,7 +98,24 @@ QString cell_address(int row, int column) {
   return letters + QString::number(row + 1);
 }
 
+// The writer keeps the cells until the workbook is closed, and only then writes
+// its file, under the name it was made with: a scratch name, as the target is
+// known only at the save.
+struct Workbook::Writer {
+  const WriterLibrary& x;
+  QTemporaryFile scratch{QDir::tempPath() + QStringLiteral("/tessaro-xlsx-XXXXXX")};
+  lxw_workbook* book = nullptr;
+  lxw_worksheet* sheet = nullptr;
+
+  explicit Writer(const WriterLibrary& library) : x(library) {}
+  ~Writer() {
+    if (book) x.discard(book);  // nothing is written
+  }
+};
+
 Workbook::Workbook(const QString& sheet_name) : sheet_name_(sheet_name) {}
+
+Workbook::~Workbook() = default;
 
 bool Workbook::fail(const QString& text) {
   error_ = text;
@@ -107,6 +127,36 @@ bool Workbook::valid_cell(int row, int column) {
     return fail(QStringLiteral("单元格超出范围：%1,%2").arg(row).arg(column));
   }
   return true;
+}
+
+Workbook::Writer* Workbook::writer() {
+  if (writer_) return writer_.get();
+  QString why;
+  auto w = std::make_unique<Writer>(writer_library());
+  if (finished_) {
+    why = QStringLiteral("工作簿已保存");
+  } else if (!w->x.new_book) {
+    why = QStringLiteral("无法载入电子表格程序库：%1").arg(w->x.error);
+  } else if (!w->scratch.open()) {
+    // The name is reserved by the temporary file; the writer writes it anew at the close.
+    why = QStringLiteral("无法创建临时文件：%1").arg(w->scratch.errorString());
+  } else {
+    w->scratch.close();
+    w->book = w->x.new_book(QFile::encodeName(w->scratch.fileName()).constData());
+    const QByteArray sheet_utf8 = sheet_name_.toUtf8();
+    if (!w->book) {
+      why = QStringLiteral("无法创建临时文件：%1").arg(w->scratch.fileName());
+    } else if (w->x.validate_sheet_name(w->book, sheet_utf8.constData()) != LXW_NO_ERROR ||
+               !(w->sheet = w->x.add_worksheet(w->book, sheet_utf8.constData()))) {
+      why = QStringLiteral("工作表名称无效：%1").arg(sheet_name_);
+    }
+  }
+  if (!why.isEmpty()) {
+    fail(why);
+    return nullptr;
+  }
+  writer_ = std::move(w);
+  return writer_.get();
 }
 
 bool Workbook::write_text(const QString& address, const QString& text) {
@@ -125,56 +175,51 @@ bool Workbook::write_number(const QString& address, double value) {
 
 bool Workbook::write_text(int row, int column, const QString& text) {
   if (!valid_cell(row, column)) return false;
-  cells_[{row, column}] = text;
-  return true;
+  Writer* w = writer();
+  if (!w) return false;
+  const lxw_error err =
+      w->x.write_string(w->sheet, row, static_cast<lxw_col_t>(column), text.toUtf8().constData(), nullptr);
+  if (err == LXW_NO_ERROR) return true;
+  return fail(QStringLiteral("无法写入单元格 %1：%2")
+                  .arg(cell_address(row, column), QString::fromUtf8(w->x.error_text(err))));
 }
 
 bool Workbook::write_number(int row, int column, double value) {
   if (!valid_cell(row, column)) return false;
-  cells_[{row, column}] = value;
-  return true;
+  Writer* w = writer();
+  if (!w) return false;
+  const lxw_error err = w->x.write_number(w->sheet, row, static_cast<lxw_col_t>(column), value, nullptr);
+  if (err == LXW_NO_ERROR) return true;
+  return fail(QStringLiteral("无法写入单元格 %1：%2")
+                  .arg(cell_address(row, column), QString::fromUtf8(w->x.error_text(err))));
 }
 
 bool Workbook::save(const QString& path) {
   const QString target = xlsx_name(files::resolve_path(path));
-  // Written beside the target and renamed over it, so a failed export never
-  // leaves a broken file under the chosen name.
   if (!QFileInfo(target).dir().exists()) return fail(QStringLiteral("文件夹不存在：%1").arg(target));
-  const WriterLibrary& x = writer_library();
-  if (!x.new_book) return fail(QStringLiteral("无法载入电子表格程序库：%1").arg(x.error));
+  Writer* w = writer();
+  if (!w) return false;
+  // The workbook is written beside the target and renamed over it, so a failed
+  // export never leaves a broken file under the chosen name.
   const QString part = target + ".part";
-  const QByteArray part_name = QFile::encodeName(part);
-  lxw_workbook* book = x.new_book(part_name.constData());
-  if (!book) return fail(QStringLiteral("无法创建文件：%1").arg(target));
-  const QByteArray sheet_utf8 = sheet_name_.toUtf8();
-  lxw_error err = x.validate_sheet_name(book, sheet_utf8.constData());
-  lxw_worksheet* sheet = err == LXW_NO_ERROR ? x.add_worksheet(book, sheet_utf8.constData()) : nullptr;
-  if (!sheet) {
-    x.close(book);
-    QFile::remove(part);
-    return fail(QStringLiteral("工作表名称无效：%1").arg(sheet_name_));
-  }
-  for (const auto& [cell, value] : cells_) {
-    if (const QString* text = std::get_if<QString>(&value)) {
-      err = x.write_string(sheet, cell.first, static_cast<lxw_col_t>(cell.second),
-                                   text->toUtf8().constData(), nullptr);
-    } else {
-      err = x.write_number(sheet, cell.first, static_cast<lxw_col_t>(cell.second),
-                                   std::get<double>(value), nullptr);
-    }
-    if (err != LXW_NO_ERROR) {
-      x.close(book);
-      QFile::remove(part);
-      return fail(QStringLiteral("无法写入单元格 %1：%2")
-                      .arg(cell_address(cell.first, cell.second), QString::fromUtf8(x.error_text(err))));
-    }
-  }
-  err = x.close(book);
+  const WriterLibrary& x = w->x;
+  const lxw_error err = x.close(w->book);  // frees the book, written or not
+  w->book = nullptr;
+  finished_ = true;
+  const QString scratch = w->scratch.fileName();
   if (err != LXW_NO_ERROR) {
-    QFile::remove(part);
+    writer_.reset();
     return fail(QStringLiteral("无法保存文件 %1：%2").arg(target, QString::fromUtf8(x.error_text(err))));
   }
-  if (std::rename(part_name.constData(), QFile::encodeName(target).constData()) != 0) {
+  QFile::remove(part);
+  // A rename where the scratch folder is on the target's file system, else a copy.
+  const bool moved = QFile::rename(scratch, part);
+  writer_.reset();  // removes the scratch file if it is still there
+  if (!moved) {
+    QFile::remove(part);
+    return fail(QStringLiteral("无法保存文件：%1").arg(target));
+  }
+  if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
     QFile::remove(part);
     return fail(QStringLiteral("无法保存文件：%1").arg(target));
   }

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <map>
-#include <utility>
-#include <variant>
+#include <memory>
 
 // Spreadsheet export: one workbook with one named sheet, written as .xlsx.
 namespace platform::xlsx {
@@ -13,11 +11,16 @@ namespace platform::xlsx {
 bool parse_cell_address(const QString& address, int* row, int* column);
 QString cell_address(int row, int column);
 
+// Each cell goes to the writer as it is written (the writer keeps the sheet; no
+// second copy of it is held here), in any order; a cell written again takes the
+// later value. The sheet is made at the first write, under the name given.
 class Workbook {
  public:
   explicit Workbook(const QString& sheet_name = QStringLiteral("sheet1"));
+  ~Workbook();
+  Workbook(const Workbook&) = delete;
+  Workbook& operator=(const Workbook&) = delete;
 
-  void set_sheet_name(const QString& name) { sheet_name_ = name; }
   QString sheet_name() const { return sheet_name_; }
 
   [[nodiscard]] bool write_text(const QString& address, const QString& text);
@@ -27,18 +30,25 @@ class Workbook {
 
   // Writes the workbook under `path`, replacing the file. The file always gets
   // the ".xlsx" suffix (an ".xls" name becomes ".xlsx"); saved_path() tells the
-  // name used. May be called again after further writes.
+  // name used. A workbook is saved once: later writes and saves fail. A save
+  // refused before anything is written (a folder that is not there) may be
+  // tried again under another name.
   [[nodiscard]] bool save(const QString& path);
   QString saved_path() const { return saved_path_; }
 
   QString last_error() const { return error_; }
 
  private:
+  struct Writer;
   bool fail(const QString& text);
   bool valid_cell(int row, int column);
+  // The writer with its sheet, made at the first need; null (last_error()) when
+  // it cannot be made or the workbook was saved.
+  Writer* writer();
 
   QString sheet_name_;
-  std::map<std::pair<int, int>, std::variant<QString, double>> cells_;
+  std::unique_ptr<Writer> writer_;
+  bool finished_ = false;
   QString saved_path_;
   QString error_;
 };

@@ -156,6 +156,7 @@ void DesignWindow::show_structure_members() {
   管辖员工列表->clear();
   const int row = 结构列表->currentRow();
   if (row < 0 || row >= structures_.size()) return;
+  members_loaded_ = platform::db::LoadedCounts({files_.members});
   管辖员工列表->addItems(structure_members(files_, structures_[row].name));
   组合框1->setEditText(structures_[row].first_subject);
   组合框2->setEditText(structures_[row].detail_subject);
@@ -217,6 +218,7 @@ void DesignWindow::show_structure_items() {
   reset_item_grid(应发表格, kPayCaption);
   reset_item_grid(应付表格, kDeductionCaption);
   if (!结构列表框->currentItem()) return;
+  items_loaded_ = platform::db::LoadedCounts({files_.items});
   for (const WageItem& item : structure_items(files_, 结构列表框->currentItem()->text())) {
     Grid* grid = item.pay ? 应发表格 : 应付表格;
     grid->set_text(grid->append_row(), 0, item.name);
@@ -264,14 +266,20 @@ void DesignWindow::save_members() {
   }
   QStringList members;
   for (int i = 0; i < 管辖员工列表->count(); ++i) members.append(管辖员工列表->item(i)->text());
-  show_outcome(save_structure_members(files_, structure, members));
+  const WageOutcome outcome =
+      save_structure_members(files_, structure, members, members_loaded_.empty() ? nullptr : &members_loaded_);
+  if (outcome.done) members_loaded_.take_again();
+  show_outcome(outcome);
 }
 
 void DesignWindow::save_items() {
   应发表格->finish_edit(true);
   应付表格->finish_edit(true);
   const QString structure = 结构列表框->currentItem() ? 结构列表框->currentItem()->text() : QString();
-  show_outcome(save_structure_items(files_, structure, item_names(应发表格), item_names(应付表格)));
+  const WageOutcome outcome = save_structure_items(files_, structure, item_names(应发表格), item_names(应付表格),
+                                                   items_loaded_.empty() ? nullptr : &items_loaded_);
+  if (outcome.done) items_loaded_.take_again();
+  show_outcome(outcome);
 }
 
 void DesignWindow::delete_structure() {

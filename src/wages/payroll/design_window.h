@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include "platform/db/change_counts.h"
 #include "platform/ui/form_window.h"
 #include "wages/payroll/wage_structures.h"
 
@@ -90,6 +91,10 @@ class DesignWindow : public platform::ui::FormWindow {
 
   const WageFiles files_;
   QList<WageStructure> structures_;
+  // jg.edb's change count when 管辖员工列表 was listed, gzlm.edb's when the item
+  // grids were: a save over a structure another window saved since is refused.
+  platform::db::LoadedCounts members_loaded_;
+  platform::db::LoadedCounts items_loaded_;
 };
 
 }  // namespace wages

@@ -11,6 +11,7 @@
 
 #include "core/shared/voucher_line.h"
 #include "platform/db/atomic_change.h"
+#include "platform/db/change_counts.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/files/files.h"
@@ -112,7 +113,8 @@ QString month_sheet_path(const WageFiles& files, const QString& structure, int y
 }
 
 WageOutcome save_wage_month(const WageFiles& files, const WageMonth& month, const WageSheet& sheet,
-                            const SheetFileWriter& write_sheet, const QDate& today, WageSheet* totalled) {
+                            const SheetFileWriter& write_sheet, const QDate& today, WageSheet* totalled,
+                            const platform::db::LoadedCounts* loaded) {
   int year = 0;
   int month_no = 0;
   if (!month_numbers(month.year_text, month.month_text, &year, &month_no)) return {false, kFillInDateMessage, false};
@@ -125,6 +127,9 @@ WageOutcome save_wage_month(const WageFiles& files, const WageMonth& month, cons
       if (!entry.amount) return {false, sheet.text(r, 0).trimmed() + QStringLiteral("的") + entry.refusal, false};
     }
   }
+  // The structure as the sheet was drawn from it; no table is written between this
+  // look and the change below.
+  if (loaded && !loaded->unchanged()) return {false, kStructureChangedMessage, true};
   // The voucher, the records and the file all carry what the sheet's own columns say.
   WageSheet saved = sheet;
   total_sheet(saved);

@@ -47,9 +47,14 @@ using SheetFileWriter = std::function<bool(const WageSheet& sheet, const QString
 // ("<sheet>.<digest>.new"). "保持成功" on success; "保存失败" (error) with every
 // file as it was on a failure before the commit; kSheetFilePendingMessage when
 // the books were saved but the sheet could not be put in place (the next start
-// does it). `totalled` receives the sheet as it was saved.
+// does it). `totalled` receives the sheet as it was saved. With `loaded` (the
+// change counts of jg.edb and gzlm.edb from when the window drew the sheet), a
+// structure changed since (its members or items saved in another window) is
+// refused with kStructureChangedMessage before anything is written: the sheet
+// would post members and items the structure no longer has.
 WageOutcome save_wage_month(const WageFiles& files, const WageMonth& month, const WageSheet& sheet,
-                            const SheetFileWriter& write_sheet, const QDate& today, WageSheet* totalled = nullptr);
+                            const SheetFileWriter& write_sheet, const QDate& today, WageSheet* totalled = nullptr,
+                            const platform::db::LoadedCounts* loaded = nullptr);
 
 // For the program's start, after the table recovery: a sheet file a stopped save
 // left beside its place is put in place when the wage records are those its save

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/db/atomic_change.h"
+#include "platform/db/change_counts.h"
 #include "platform/db/table.h"
 #include "platform/text/gbk.h"
 #include "wages/roster/roster_tables.h"
@@ -121,12 +122,14 @@ QString structure_name_refusal(const QString& name, const QStringList& existing)
   return {};
 }
 
-WageOutcome save_structure_members(const WageFiles& files, const WageStructure& structure, const QStringList& members) {
+WageOutcome save_structure_members(const WageFiles& files, const WageStructure& structure, const QStringList& members,
+                                   const platform::db::LoadedCounts* loaded) {
   if (structure.name.isEmpty()) return wage_refused(kChooseTemplateMessage);
   const WageStructure s = posting_subjects(structure.name, structure.first_subject, structure.detail_subject);
   AtomicChange change({files.members});
   Table t(files.members, files.password);
   if (!change.ok()) return wage_failed(change.error());
+  if (loaded && !change.expect_unchanged(*loaded, kStructureChangedMessage)) return wage_failed(kStructureChangedMessage);
   if (!t.is_open()) return wage_failed(t.error());
   if (!t.remove(eq(kStructureField, s.name))) return wage_failed(t.error());
   for (const QString& member : members) {
@@ -154,7 +157,7 @@ WageOutcome create_structure_template(const WageFiles& files, const QString& str
 }
 
 WageOutcome save_structure_items(const WageFiles& files, const QString& structure, const QStringList& pay,
-                                 const QStringList& deductions) {
+                                 const QStringList& deductions, const platform::db::LoadedCounts* loaded) {
   if (structure.isEmpty()) return wage_refused(kChooseTemplateMessage);
   const QString refusal = item_names_refusal(pay, deductions);
   if (!refusal.isEmpty()) return wage_refused(refusal);
@@ -162,6 +165,8 @@ WageOutcome save_structure_items(const WageFiles& files, const QString& structur
     AtomicChange change({files.items});
     Table t(files.items, files.password);
     if (!change.ok()) return wage_failed(change.error());
+    if (loaded && !change.expect_unchanged(*loaded, kStructureChangedMessage))
+      return wage_failed(kStructureChangedMessage);
     if (!t.is_open()) return wage_failed(t.error());
     if (!t.remove(eq(kStructureField, structure))) return wage_failed(t.error());
     for (const QString& item : pay) {

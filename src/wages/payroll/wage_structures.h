@@ -10,6 +10,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace platform::db {
+class LoadedCounts;
+}
+
 namespace wages {
 
 inline const QString kMemberTableName = QStringLiteral("jg.edb");
@@ -94,12 +98,21 @@ WageStructure posting_subjects(const QString& structure, const QString& first, c
 // file name), or empty when it can.
 QString structure_name_refusal(const QString& name, const QStringList& existing);
 
-// Replaces the structure's member records (one change): "保存完成".
-WageOutcome save_structure_members(const WageFiles& files, const WageStructure& structure, const QStringList& members);
+// A save from a window whose structure tables changed since it read them (another
+// window saved): refused, nothing written.
+inline const QString kStructureChangedMessage = QStringLiteral("工资结构已在别处修改，请关闭本窗口后重新打开");
+
+// Replaces the structure's member records (one change): "保存完成". With `loaded`
+// (jg.edb's change count from when the window listed the members), refused with
+// kStructureChangedMessage when the table changed since.
+WageOutcome save_structure_members(const WageFiles& files, const WageStructure& structure, const QStringList& members,
+                                   const platform::db::LoadedCounts* loaded = nullptr);
 // Replaces the structure's item records (one change) and its template table: "添加完成".
-// Refused without a structure, and for an empty or repeated item name.
+// Refused without a structure, and for an empty or repeated item name; with `loaded`
+// (gzlm.edb's change count from when the window listed the items), when the table
+// changed since (kStructureChangedMessage).
 WageOutcome save_structure_items(const WageFiles& files, const QString& structure, const QStringList& pay,
-                                 const QStringList& deductions);
+                                 const QStringList& deductions, const platform::db::LoadedCounts* loaded = nullptr);
 // The template table: 姓名 (text 10), one text 20 per item, 应发合计 (text 12).
 WageOutcome create_structure_template(const WageFiles& files, const QString& structure, const QStringList& pay,
                                       const QStringList& deductions);

@@ -221,6 +221,7 @@ WageSheet WageWindow::sheet_of(const Grid* grid) const {
 
 void WageWindow::build_sheet_layout(Grid* grid) {
   const QString structure = selected_structure();
+  sheet_loaded_ = platform::db::LoadedCounts({files_.members, files_.items});
   draw_sheet(grid, wages::build_sheet_layout(structure_items(files_, structure), structure_members(files_, structure)));
 }
 
@@ -295,7 +296,7 @@ void WageWindow::save_month_sheet() {
         }
         return grid->save_to_file(path);
       },
-      platform::text::today());
+      platform::text::today(), nullptr, sheet_loaded_.empty() ? nullptr : &sheet_loaded_);
   platform::ui::message_box(outcome.message, QString(), outcome.error ? MessageIcon::kError : MessageIcon::kNone);
 }
 

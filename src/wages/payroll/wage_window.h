@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include "platform/db/change_counts.h"
 #include "platform/ui/form_window.h"
 #include "wages/payroll/wage_fill.h"
 #include "wages/payroll/wage_sheet.h"
@@ -93,6 +94,8 @@ class WageWindow : public platform::ui::FormWindow {
   const QString company_name_;
   const QString operator_name_;
   QList<WageStructure> structures_;
+  // The structure tables' change counts when the sheet's layout was last drawn.
+  platform::db::LoadedCounts sheet_loaded_;
   platform::ui::Grid* current_ = nullptr;
   bool edit_flag_ = false;
   // The sheet on screen came from a saved file (else it is a new month).
