@@ -438,8 +438,9 @@ void SizeClassWindow::on_created() {
     const QSignalBlocker quiet(分类树型框);
     分类树型框->select(0);
   }
-  show_detail_titles();
-  warehouse.class_windows.size_class_path = 分类树型框->count() > 0 ? 分类树型框->text(0) : QString();
+  // The class current at opening shows its names and titles, as any class made
+  // current later does.
+  class_selected();
 }
 
 void SizeClassWindow::on_size_changed() {

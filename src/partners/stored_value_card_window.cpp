@@ -139,6 +139,8 @@ void StoredValueCardWindow::choose_card_holder(int index) {
 void StoredValueCardWindow::show_card_row() {
   const int row = 储值卡表->current_row();
   if (row < 1 || row >= 储值卡表->row_count()) return;
+  // The boxes follow the move; a password typed for the card left is dropped.
+  if (password_card_ && 储值卡表->text(row, 0) != password_card_->number) end_password_typing();
   储值编号框->setText(储值卡表->text(row, 0));
   储值卡号框->setText(储值卡表->text(row, 1));
   储值卡人框->setText(储值卡表->text(row, 2));
@@ -147,6 +149,7 @@ void StoredValueCardWindow::show_card_row() {
 }
 
 void StoredValueCardWindow::clear_card_boxes() {
+  end_password_typing();
   for (QLineEdit* box : {储值编号框, 储值卡号框, 储值卡人框, 密码框, 储值当前余额框}) box->clear();
   set_boxes_enabled(true);
 }
@@ -176,27 +179,35 @@ void StoredValueCardWindow::change_password() {
     platform::ui::message_box(kNoRightMessage);
     return;
   }
-  if (按钮4->text() == kChangePasswordCaption) {
+  if (!password_card_) {
     // The box showed the stored password masked: the new one is typed afresh.
+    password_card_ = CardRow{储值编号框->text(), 储值卡号框->text(), 储值卡人框->text(), QString(), QString()};
     密码框->clear();
     密码框->setEnabled(true);
     按钮4->setText(kSavePasswordCaption);
     return;
   }
-  按钮4->setText(kChangePasswordCaption);
-  密码框->setEnabled(false);
-  const SaveResult saved = change_card_password(inputs_.tables.customer_table, inputs_.tables.password,
-                                                储值编号框->text(), 密码框->text());
+  const CardRow card = *password_card_;
+  const QString typed = 密码框->text();
+  end_password_typing();
+  const SaveResult saved = change_card_password(inputs_.tables.customer_table, inputs_.tables.password, card.number,
+                                                card.card, typed);
   if (!saved.ok) {
     platform::ui::message_box(saved.error, QString(), MessageIcon::kError);
     return;
   }
   // The changed customer's row shows the new password, masked.
-  const QString shown = shown_card_password(密码框->text());
-  密码框->setText(shown);
+  const QString shown = shown_card_password(typed);
+  if (储值编号框->text() == card.number) 密码框->setText(shown);
   for (int row = 1; row < 储值卡表->row_count(); ++row) {
-    if (储值卡表->text(row, 0) == 储值编号框->text()) 储值卡表->set_text(row, 3, shown);
+    if (储值卡表->text(row, 0) == card.number) 储值卡表->set_text(row, 3, shown);
   }
+}
+
+void StoredValueCardWindow::end_password_typing() {
+  password_card_.reset();
+  按钮4->setText(kChangePasswordCaption);
+  密码框->setEnabled(false);
 }
 
 void StoredValueCardWindow::open_top_up_window() {

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <optional>
 
 #include "core/shared/rights.h"
 #include "partners/stored_value_cards.h"
@@ -71,8 +72,13 @@ class StoredValueCardWindow : public platform::ui::FormWindow {
   void show_cards(CardFilter filter, const QString& chosen, bool holders);
   void append_card_row(const CardRow& row);
   void set_boxes_enabled(bool enabled);
+  // 修改密码 again, the password box closed.
+  void end_password_typing();
 
   CardWindowInputs inputs_;
+  // The card whose new password is being typed (修改密码 pressed on it): the save
+  // writes it, and a move to another card ends the typing.
+  std::optional<CardRow> password_card_;
 };
 
 }  // namespace partners

@@ -327,12 +327,13 @@ CardOutcome top_up_card(const CardTables& tables, const QString& number, const Q
 }
 
 SaveResult change_card_password(const QString& customer_table, const QString& password, const QString& number,
-                                const QString& card_password) {
+                                const QString& card, const QString& card_password) {
   Table customer_file;
   if (!customer_file.open(customer_table, password)) return SaveResult::failure(customer_file.error());
   customer_file.first();
   if (!customer_file.find(eq(f::kNumber, to_number(number))) || customer_file.eof())
     return SaveResult::failure(customer_file.error().isEmpty() ? kCardCustomerMissingMessage : customer_file.error());
+  if (customer_file.text(f::kCardNumber).trimmed() != card.trimmed()) return SaveResult::failure(kCardChangedMessage);
   const QString hash = hash_card_password(card_password);
   if (hash.isEmpty() && !card_password.isEmpty()) return SaveResult::failure(QStringLiteral("储值卡密码不能加密"));
   if (!customer_file.set(f::kCardPassword, hash) || !customer_file.commit())

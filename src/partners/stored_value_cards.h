@@ -135,9 +135,12 @@ CardOutcome open_card(const CardTables& tables, const CardOpening& opening, cons
 CardOutcome top_up_card(const CardTables& tables, const QString& number, const QString& amount,
                         const CardClerk& clerk, const QDate& date);
 
-// Writes the card password of customer `number`.
+// Writes the card password of customer `number`, whose card the window showed as
+// `card`: refused (nothing written) when the customer is gone or no longer holds
+// that card.
+inline const QString kCardChangedMessage = QStringLiteral("储值卡已在别处修改，请关闭本窗口后重新打开");
 SaveResult change_card_password(const QString& customer_table, const QString& password, const QString& number,
-                                const QString& card_password);
+                                const QString& card, const QString& card_password);
 
 // The receipt of a booking, title first.
 QStringList opening_receipt_lines(const CardOpening& opening, const QString& holder, const CardClerk& clerk,

@@ -107,6 +107,39 @@ TEST_F(BooksSideBySideTest, AModifyFromWhatChangedSinceIsRefused) {
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
 }
 
+// Saves beside that touch the same table files but not what the voucher relies
+// on (its subjects and details, its own stored lines) refuse nothing: a customer's
+// sub-account added under another subject, a subject added, another voucher saved.
+TEST_F(BooksSideBySideTest, ChangesBesideOfWhatTheVoucherDoesNotUseRefuseNothing) {
+  struct Case {
+    const char* what;
+    std::function<void()> elsewhere;
+  };
+  const Case cases[] = {
+      {"另一科目下新增明细（新客户）", [&] { add_detail(files_.three_column_details(), "银行存款", "招商银行", "真"); }},
+      {"新增一级科目", [&] { add_first_level("应收账款", "yszk", "真"); }},
+      {"多栏科目新增明细", [&] { add_detail(files_.multi_column_details(), "管理费用", "杂费", "真"); }},
+      {"别处保存了另一张凭证",
+       [&] {
+         store({{2026, 3, 9, 2, 1, "假", "零售收款", "现金", "现金", "", 80, 0, "真"},
+                {2026, 3, 9, 2, 2, "假", "零售收款", "应付账款", "应付账款", "", 0, 80, "假"}});
+       }},
+  };
+  int attachments_typed = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto w = voucher_window();
+    c.elsewhere();
+    const QString typed = QString::number(++attachments_typed);
+    w->附件框->setText(typed);
+    script_.press(MessageAnswer::kOk);
+    w->press_tool(accounting::kToolModify);
+    EXPECT_EQ(script_.shown_texts().last(), "保存成功") << script_.shown_texts().join("\n").toStdString();
+    EXPECT_EQ(attachments(), QStringList{typed});
+  }
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+}
+
 // With 现金's ledger open, a voucher of 777 is saved beside it: the page built
 // next shows it, as a ledger opened afterwards does.
 TEST_F(BooksSideBySideTest, ALedgerPageBuiltAfterAVoucherWasSavedBesideShowsIt) {

@@ -92,6 +92,7 @@ TEST_F(SettingsCurrentRowTest, DetailBalancesFollowTheSubjectTheKeysMovedTo) {
   key(w->明细列表框, Qt::Key_Home);
   w->编辑框51->setText(u("100"));
   w->编辑框52->setText(u("0"));
+  script_.press(MessageAnswer::kOk);
   w->按钮19->click();
   if (!seconds.contains(firsts[0])) {
     EXPECT_EQ(count("mxbb.edb", eq(u("总账科目"), second) && eq(u("明细科目"), firsts[0])), 0);
@@ -103,7 +104,7 @@ TEST_F(SettingsCurrentRowTest, DetailBalancesFollowTheSubjectTheKeysMovedTo) {
   // Back up: the first subject's rows again, not the second's.
   key(w->总账列表框, Qt::Key_Up);
   EXPECT_EQ(items(w->明细列表框), firsts);
-  EXPECT_TRUE(script_.shown().empty());
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("保存完成")});
 }
 
 // 修改 makes the last subject current without filling the boxes: the detail lists

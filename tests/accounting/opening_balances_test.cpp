@@ -106,6 +106,7 @@ TEST_F(OpeningBalancesTest, TheShippedBooksBalance) {
   g->set_current_cell(row_of(g, 0, u("现金")), 0);
   w->编辑框31->setText(u("190000"));
   w->编辑框32->setText(u("178300"));
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
   w->按钮6->click();
   g->set_current_cell(row_of(g, 5, u("实收资本")), 5);
   w->编辑框34->setText(u("0"));
@@ -113,7 +114,9 @@ TEST_F(OpeningBalancesTest, TheShippedBooksBalance) {
   w->按钮7->click();
   EXPECT_EQ(g->text(last, 3), u("193260"));
   EXPECT_EQ(g->text(last, 8), g->text(last, 3));
-  EXPECT_TRUE(script_.shown().empty());
+  // Each save says it is done, as every save of the settings does.
+  EXPECT_EQ(script_.shown_texts(), (QStringList{u("保存完成"), u("保存完成")}));
+  EXPECT_EQ(script_.shown().back().icon, platform::ui::MessageIcon::kInformation);
 
   w->会计设置选择夹->setCurrentIndex(2);
   w->上明单选框->click();
@@ -136,7 +139,7 @@ TEST_F(OpeningBalancesTest, TheShippedBooksBalance) {
   w->load_detail_subject();
   EXPECT_EQ(w->合计编辑框->text(), u("56000"));
   EXPECT_TRUE(screenshot(w, "accounting_settings_detail_balances.png"));
-  EXPECT_TRUE(script_.shown().empty());
+  EXPECT_EQ(script_.shown().size(), 2u);
 }
 
 // The first-level grid printed to a PDF and read back: the kind's title, the
@@ -224,6 +227,7 @@ TEST_F(OpeningBalancesTest, WritesActOnTheOpenedPeriodAndRewriteTheirOneRecord) 
   ASSERT_GT(row, 0);
   // A box changed after 打开 does not move the write.
   w->编辑框5->setText(u("3"));
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
   for (double debit : {100.0, 250.0}) {
     g->set_current_cell(row, 0);
     w->编辑框31->setText(to_text(debit));
@@ -249,6 +253,7 @@ TEST_F(OpeningBalancesTest, WritesActOnTheOpenedPeriodAndRewriteTheirOneRecord) 
   g->set_current_cell(right, 5);
   w->编辑框34->setText(u("100"));
   w->编辑框35->setText(u("30"));
+  script_.press(MessageAnswer::kOk);
   w->按钮7->click();
   EXPECT_EQ(g->text(right, 8), u("-70"));
   // The totals row and an empty cell name no subject.
@@ -258,7 +263,8 @@ TEST_F(OpeningBalancesTest, WritesActOnTheOpenedPeriodAndRewriteTheirOneRecord) 
   g->set_current_cell(last - 1, 0);  // below the two asset subjects of this year's page
   ASSERT_TRUE(g->text(last - 1, 0).isEmpty());
   w->按钮6->click();
-  EXPECT_EQ(script_.shown_texts(), (QStringList{u("请选择科目名称"), u("请选择科目名称")}));
+  EXPECT_EQ(script_.shown_texts(),
+            (QStringList{u("保存完成"), u("保存完成"), u("保存完成"), u("请选择科目名称"), u("请选择科目名称")}));
 
   // An amount the books cannot take as money is refused by its box and writes nothing.
   const struct {
@@ -468,14 +474,16 @@ TEST_F(OpeningBalancesTest, TheDetailPageRefusesWhatItCannotWrite) {
   EXPECT_EQ(script_.shown_texts().last(), u("请选择科目方向"));
   EXPECT_EQ(w->余额列表框->item(0)->text(), u("36000"));
   w->单选框3->setChecked(true);
+  script_.press(MessageAnswer::kOk);
   w->按钮19->click();
+  EXPECT_EQ(script_.shown_texts().last(), u("保存完成"));
   EXPECT_EQ(w->余额列表框->item(0)->text(), u("44000"));
   EXPECT_EQ(w->明细列表框->currentRow(), 1);
   w->按钮13->click();
   EXPECT_EQ(w->合计编辑框->text(), u("64000"));
   // The page says the first level no longer matches.
   EXPECT_EQ(w->明细核对标签->text(), u("一级余额与明细余额合计不符：银行存款 一级 56,000.00，明细合计 64,000.00"));
-  EXPECT_EQ(script_.shown().size(), 4u);
+  EXPECT_EQ(script_.shown().size(), 5u);
   Table mxbb(book("mxbb.edb"), state.table_password);
   ASSERT_TRUE(mxbb.find(eq(u("明细科目"), u("工商银行"))));
   EXPECT_EQ(mxbb.number(u("余额")), 44000);
@@ -515,9 +523,27 @@ TEST_F(OpeningBalancesTest, ADetailFigureIsNotWrittenUnderAPairRenamedSinceTheLi
   ASSERT_EQ(w->明细列表框->item(0)->text(), u("工行"));
   w->明细列表框->setCurrentRow(0);
   w->编辑框51->setText(u("460000"));
+  script_.press(MessageAnswer::kOk);
   w->按钮19->click();
+  EXPECT_EQ(script_.shown_texts().last(), u("保存完成"));
   EXPECT_TRUE(stored().contains(u("工行|44000")));
   EXPECT_FALSE(stored().join(",").contains(u("工商银行")));
+
+  // Other details added meanwhile (a new customer's sub-account, another bank of
+  // the same subject) leave the pair as it was: the next figure is written.
+  {
+    Table slkm(book("slkm.edb"), state.table_password);
+    for (const auto& [subject, detail] : {std::pair{"应收账款", "新客户"}, std::pair{"银行存款", "招商银行"}}) {
+      ASSERT_TRUE(slkm.append());
+      ASSERT_TRUE(slkm.set_values({{u("总账科目"), u(subject)}, {u("明细科目"), u(detail)}, {u("方向"), u("真")}}));
+    }
+  }
+  w->明细列表框->setCurrentRow(0);
+  w->编辑框51->setText(u("470000"));
+  script_.press(MessageAnswer::kOk);
+  w->按钮19->click();
+  EXPECT_EQ(script_.shown_texts().last(), u("保存完成"));
+  EXPECT_TRUE(stored().contains(u("工行|54000"))) << stored().join(",").toStdString();
 }
 
 }  // namespace

@@ -122,6 +122,18 @@ TEST_F(SizeClassWindowTest, ClassSizesAndTheirDetails) {
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
+// The class current when the window opens lists its names and shows its titles, as
+// a class chosen later does: a name added then goes to the class on screen.
+TEST_F(SizeClassWindowTest, TheClassCurrentAtOpeningListsItsSizes) {
+  ASSERT_TRUE(append_entry(class_tables().sizes, class_tables().password, "服装", "均码"));
+  SizeClassWindow& w = open_window();
+  ASSERT_GE(w.分类树型框->selected(), 0);
+  EXPECT_EQ(w.分类树型框->text(w.分类树型框->selected()), "服装");
+  EXPECT_EQ(warehouse.class_windows.size_class_path, "服装");
+  EXPECT_EQ(list_texts(), QStringList{"均码"});
+  EXPECT_EQ(grid_row(0), (QStringList{"型号", "身高", "胸围", "腰围", "臀围"}));
+}
+
 TEST_F(SizeClassWindowTest, KeyboardSelectionShowsTheClassThatGetsTheSize) {
   SizeClassWindow& w = open_window();
   pick_class("男士服装");

@@ -418,7 +418,7 @@ QList<HeldSave> held_saves() {
        [=](QString* why) { return told(open_card(card_tables(), {"800003", "A1", u("陈志远"), "1234", "100"}, clerk, today), why); }},
       {"card_top_up", "khk/khsz.edb", [=](QString* why) { return told(top_up_card(card_tables(), "800002", "50", clerk, today), why); }},
       {"card_password", "khk/khsz.edb",
-       [](QString* why) { return told(change_card_password(customers_table_path(), customers.table_password, "800002", "9999"), why); }},
+       [](QString* why) { return told(change_card_password(customers_table_path(), customers.table_password, "800002", "VIP0001", "9999"), why); }},
       {"supplier_add", "gyk/gysz.edb", [=](QString* why) { return told(add_supplier(supplier_tables(), supplier("900009", "新供应商")), why); }},
       {"supplier_modify", "gyk/gysz.edb",
        [=](QString* why) { return told(modify_supplier(supplier_tables(), {"900003", u("温州鹿城鞋业有限公司")},

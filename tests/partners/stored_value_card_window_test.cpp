@@ -154,6 +154,43 @@ TEST_F(CardWindowTest, TheKeysChooseTheCardsListedAndTheCardChanged) {
   EXPECT_FALSE(takes_9999(800004));
 }
 
+// A new password is typed for the card 修改密码 was pressed on: a move of the grid
+// (here by key) shows the next card and ends the typing, so no card takes a
+// password typed for another; the save names the card it loaded.
+TEST_F(CardWindowTest, AMoveWhileANewPasswordIsTypedEndsItAndNoOtherCardTakesIt) {
+  const auto stored_hash = [this](int number) {
+    Table t(path("khk/khsz.edb"), platform::settings::table_password());
+    return t.find(eq(u("单位编号"), number)) ? t.text(u("储值卡密码")) : QString();
+  };
+  const QString first_before = stored_hash(800002);
+  const QString second_before = stored_hash(800004);
+  StoredValueCardWindow* w = open_window();
+  w->储值卡表->set_current_cell(1, 0);
+  w->储值卡表->setFocus();
+  w->按钮4->click();
+  w->密码框->setText(u("1111"));
+  QTest::keyClick(w->储值卡表, Qt::Key_Down);
+  EXPECT_EQ(w->储值编号框->text(), u("800004"));
+  EXPECT_EQ(w->按钮4->text(), u("修改密码"));
+  EXPECT_FALSE(w->密码框->isEnabled());
+  w->按钮4->click();  // typing begins for 800004, nothing saved
+  EXPECT_EQ(w->按钮4->text(), u("保存密码"));
+  EXPECT_EQ(stored_hash(800002), first_before);
+  EXPECT_EQ(stored_hash(800004), second_before);
+  w->密码框->setText(u("2222"));
+  w->按钮4->click();
+  EXPECT_EQ(stored_hash(800002), first_before);
+  EXPECT_TRUE(verify_card_password(stored_hash(800004), u("2222")));
+
+  // A card no longer the customer's is refused, nothing written.
+  const QString now = stored_hash(800004);
+  const SaveResult refused = change_card_password(path("khk/khsz.edb"), platform::settings::table_password(),
+                                                  u("800004"), u("VIP9999"), u("3333"));
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.error, kCardChangedMessage);
+  EXPECT_EQ(stored_hash(800004), now);
+}
+
 TEST_F(CardWindowTest, PasswordsChangeOnlyWithTheLevelRight) {
   StoredValueCardWindow* w = open_window({u("储值卡充值")});
   w->储值卡表->set_current_cell(1, 0);

@@ -244,4 +244,79 @@ TEST_F(ChangeCountsTest, InnerChangeRefusalLosesTheOuterChange) {
   EXPECT_EQ(db_test::raw_query(path("b.edb"), "SELECT count(*) FROM data"), "3");
 }
 
+// A window that relies on some records of a.edb only: another window's change of
+// other records moves the count but refuses nothing; a change of the records relied
+// on (within the keys the save names) still refuses.
+TEST_F(ChangeCountsTest, OnlyAChangeOfTheRecordsReliedOnRefuses) {
+  const auto by_name = [](const Record& r) { return QStringList{r.text("名称")}; };
+  struct Case {
+    const char* what;
+    std::function<void(LoadedCounts*)> rely;  // after the count is taken
+    std::function<void()> elsewhere;
+    bool refused;
+  };
+  const auto edit = [](const char* sql_like_name, double amount) {
+    return [=] {
+      Table t("a.edb", kPassword);
+      ASSERT_TRUE(t.replace(eq("名称", sql_like_name), "金额", amount));
+    };
+  };
+  const auto one = [](LoadedCounts* l) { l->rely_on_rows("a.edb", kPassword, eq("号", 1)); };
+  const Case cases[] = {
+      {"另一条记录追加", one, [] { Table t("a.edb", kPassword); ASSERT_TRUE(t.append({3, "丙", 1})); }, false},
+      {"另一条记录修改", one, edit("乙", 51), false},
+      {"所依记录修改", one, edit("甲", 101), true},
+      {"所依记录删除", one, [] { Table t("a.edb", kPassword); ASSERT_TRUE(t.remove(eq("号", 1))); }, true},
+      {"同条件新增一条", one, [] { Table t("a.edb", kPassword); ASSERT_TRUE(t.append({1, "丁", 1})); }, true},
+      {"所依记录的其他字段", [](LoadedCounts* l) { l->rely_on_rows("a.edb", kPassword, eq("号", 1), {}, {"号", "名称"}); },
+       edit("甲", 101), false},
+      {"按键只认保存所依的键",
+       [&](LoadedCounts* l) {
+         l->rely_on_rows("a.edb", kPassword, {}, by_name);
+         l->narrow_to("a.edb", {"甲"});
+       },
+       edit("乙", 51), false},
+      {"按键所依的键改了",
+       [&](LoadedCounts* l) {
+         l->rely_on_rows("a.edb", kPassword, {}, by_name);
+         l->narrow_to("a.edb", {"甲"});
+       },
+       edit("甲", 101), true},
+      {"不指定键时全部都算", [&](LoadedCounts* l) { l->rely_on_rows("a.edb", kPassword, {}, by_name); }, edit("乙", 51),
+       true},
+      {"从窗口所示的副本取",
+       [](LoadedCounts* l) {
+         {
+           Table a("a.edb", kPassword);
+           ASSERT_TRUE(a.copy_to("copy.edb", {}, {}, {{"号", true}}));
+         }
+         l->rely_on_rows("a.edb", kPassword, eq("号", 1), {}, {}, "copy.edb");
+       },
+       edit("乙", 51), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoadedCounts loaded({"a.edb"});
+    c.rely(&loaded);
+    c.elsewhere();
+    AtomicChange change({"a.edb"});
+    EXPECT_EQ(change.expect_unchanged(loaded, kMessage), !c.refused);
+    // The save writes the records it relies on and commits: its own writes are no
+    // change of what it loaded.
+    Table a("a.edb", kPassword);
+    if (!c.refused) {
+      ASSERT_TRUE(a.replace(eq("号", 1), "金额", 7));
+    }
+    EXPECT_EQ(change.commit(), !c.refused) << change.error().toStdString();
+    EXPECT_EQ(db_test::raw_query(path("a.edb"), "SELECT count(*) FROM data WHERE 号 = 1 AND 金额 = 7"),
+              c.refused ? "0" : "1");
+    // Back to the two records for the next case.
+    a.close();
+    Table reset("a.edb", kPassword);
+    ASSERT_TRUE(reset.zap());
+    ASSERT_TRUE(reset.append({1, "甲", 100}));
+    ASSERT_TRUE(reset.append({2, "乙", 50}));
+  }
+}
+
 }  // namespace

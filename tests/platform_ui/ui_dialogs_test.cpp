@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/dialogs.h"
@@ -182,6 +187,53 @@ TEST(UiDialogs, FileFilterAndDefaultExtension) {
   EXPECT_EQ(with_default_extension("/a.d/b", ".edb"), "/a.d/b.edb");
   EXPECT_EQ(with_default_extension("", "edb"), "");
   EXPECT_EQ(with_default_extension("/a/b", ""), "/a/b");
+}
+
+// Real message boxes as a user sees them: an OK-only box never shows the question
+// mark (a done save the information icon, a refusal the warning icon, an error the
+// critical one), a box with a choice asks with it; and every box is wide enough for
+// its title beside the frame's buttons, however short its text.
+TEST(UiDialogs, AMessageBoxShowsTheIconOfWhatItSaysAndItsWholeTitle) {
+  struct Case {
+    const char* text;
+    const char* title;
+    MessageIcon icon;
+    MessageButtons buttons;
+    QMessageBox::Icon shown;
+  };
+  const Case cases[] = {
+      {"保存完成", "会计设置", MessageIcon::kNone, MessageButtons::kOk, QMessageBox::Information},
+      {"到底了", "商品资料", MessageIcon::kQuestion, MessageButtons::kOk, QMessageBox::Information},
+      {"充值成功", "储值卡充值", MessageIcon::kNone, MessageButtons::kOk, QMessageBox::Information},
+      {"可否挂账不能为空", "客户资料编辑", MessageIcon::kNone, MessageButtons::kOk, QMessageBox::Warning},
+      {"请选择被修改名称", "横向表头分类设置", MessageIcon::kQuestion, MessageButtons::kOk, QMessageBox::Warning},
+      {"保存失败", "工资表格设计", MessageIcon::kNone, MessageButtons::kOk, QMessageBox::Warning},
+      {"数据操作失败", "凭证", MessageIcon::kError, MessageButtons::kOk, QMessageBox::Critical},
+      {"是否打印收据", "储值卡管理", MessageIcon::kNone, MessageButtons::kOkCancel, QMessageBox::Question},
+      {"真的要删除吗？", "会计设置", MessageIcon::kNone, MessageButtons::kYesNo, QMessageBox::Question},
+      {"导入分类会替换当前的型号设置", "危险操作，请慎重", MessageIcon::kWarning, MessageButtons::kOkCancel,
+       QMessageBox::Warning},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    DialogScript script(DialogMode::kReal);
+    script.answer_after(200);
+    script.press(c.buttons == MessageButtons::kYesNo ? MessageAnswer::kNo
+                 : c.buttons == MessageButtons::kOk  ? MessageAnswer::kOk
+                                                     : MessageAnswer::kCancel);
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int width = 0;
+    QTimer::singleShot(50, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        icon = box->icon();
+        width = box->width();
+      }
+    });
+    message_box(QString::fromUtf8(c.text), QString::fromUtf8(c.title), c.icon, c.buttons);
+    EXPECT_EQ(icon, c.shown);
+    EXPECT_GE(width, QFontMetrics(QApplication::font()).horizontalAdvance(QString::fromUtf8(c.title)) + 120);
+    EXPECT_TRUE(no_unexpected_dialog(script));
+  }
 }
 
 }  // namespace

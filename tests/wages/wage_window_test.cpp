@@ -21,6 +21,7 @@
 #include "documents/posting/document_files.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
+#include "platform/files/program_dir.h"
 #include "platform/print/printing.h"
 #include "platform/text/dates.h"
 #include "platform/ui/grid.h"
@@ -144,6 +145,23 @@ TEST_F(WageWindowTest, ASavedMonthOpensReadOnlyAndCarriesOverToTheNewShape) {
 // opens read-only: a click on a cell and typing there, or F2, says to press 工资编辑
 // first (once for the typing, not per key), as 整体累计 and 自动填数 do, instead of
 // doing nothing without a word; after 工资编辑 every way edits.
+// 保存 with no structure chosen says so before anything is asked, and writes
+// nothing: neither the books nor a sheet file of no structure.
+TEST_F(WageWindowTest, SaveWithoutAStructureIsRefusedBeforeTheQuestion) {
+  WageWindow* w = open();
+  const QStringList records = rows(wage_files_.records, {u("姓名")});
+  const QStringList vouchers = rows(wage_files_.vouchers, {u("号"), u("摘要"), u("借方金额")});
+  const QStringList sheets = QDir(platform::files::resolve_path(wage_files_.wages_folder)).entryList(QDir::Files);
+  w->结构列表框->setCurrentRow(-1);
+  script_.press(MessageAnswer::kOk);
+  press(u("保存"));
+  EXPECT_EQ(script_.shown_texts(), QStringList{kNoStructureMessage});
+  EXPECT_EQ(rows(wage_files_.records, {u("姓名")}), records);
+  EXPECT_EQ(rows(wage_files_.vouchers, {u("号"), u("摘要"), u("借方金额")}), vouchers);
+  EXPECT_EQ(QDir(platform::files::resolve_path(wage_files_.wages_folder)).entryList(QDir::Files), sheets);
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+}
+
 TEST_F(WageWindowTest, CellsAreEditedByClickTypingDoubleClickAndF2AfterWageEdit) {
   WageWindow* w = open();
   QApplication::setActiveWindow(w);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include "platform/settings/passwords.h"
 #include "platform/ui/grid.h"
 #include "wages/payroll/design_window.h"
+#include "wages/payroll/wage_posting.h"
 #include "wages/payroll/wage_structures.h"
 #include "wages/payroll/wage_window.h"
 #include "wages/roster/roster_window.h"
@@ -205,6 +207,46 @@ TEST_F(StructureSideBySideTest, ASaveFromAStructureChangedElsewhereIsRefused) {
     EXPECT_EQ(items(), items_after);
     EXPECT_EQ(rows(wage_files_.records, {u("姓名")}), records);
   }
+}
+
+// Two structures: the design windows and the wage window over 管理人员 save after
+// another design window saved 门店导购 into the same table files.
+TEST_F(StructureSideBySideTest, ASaveOfAnotherStructureRefusesNothing) {
+  const QStringList staff = members();
+  ASSERT_GE(staff.size(), 1);
+  ASSERT_TRUE(save_structure_members(wage_files_, posting_subjects(u("门店导购"), u("管理费用"), QString()), staff.mid(0, 1))
+                  .done);
+  ASSERT_TRUE(save_structure_items(wage_files_, u("门店导购"), {u("基本工资")}, {}).done);
+  DesignWindow* a = design();
+  ASSERT_EQ(a->结构列表->currentItem()->text(), u("管理人员"));
+  DesignWindow* b = design();
+  b->结构列表->setCurrentRow(1);
+  b->认识选择夹->setCurrentIndex(1);
+  b->结构列表框->setCurrentRow(1);
+  b->认识选择夹->setCurrentIndex(0);
+  ASSERT_EQ(b->结构列表框->currentItem()->text(), u("门店导购"));
+  wage_window_ = std::make_unique<WageWindow>(wage_files_, u("澜禾服饰"), u("李会计"));
+  wage_window_->show();
+  QApplication::processEvents();
+  const QList<QListWidgetItem*> own = wage_window_->结构列表框->findItems(u("管理人员"), Qt::MatchExactly);
+  ASSERT_EQ(own.size(), 1);
+  wage_window_->结构列表框->setCurrentItem(own[0]);
+  wage_window_->open_month_sheet();
+
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  b->按钮5->click();  // 门店导购's members and items saved
+  b->应发表格->set_text(b->应发表格->append_row(), 0, u("补贴"));
+  b->按钮3->click();
+  ASSERT_EQ(script_.shown_texts(), (QStringList{kSavedDoneMessage, kAddedDoneMessage}));
+
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  a->按钮5->click();
+  a->按钮3->click();
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);  // the question, the outcome
+  wage_window_->save_month_sheet();
+  EXPECT_EQ(script_.shown_texts().mid(2, 2), (QStringList{kSavedDoneMessage, kAddedDoneMessage}));
+  EXPECT_EQ(script_.shown_texts().last(), kWageSavedMessage);
+  EXPECT_EQ(members(), staff);
 }
 
 }  // namespace

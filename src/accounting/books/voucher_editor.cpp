@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "accounting/books/subject_files.h"
+#include "core/shared/detail_subjects.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
@@ -115,8 +116,11 @@ int kind_colour(LineKind kind) {
 }
 
 void read_subject_lists(VoucherEditorState& s) {
-  s.subjects_loaded = platform::db::LoadedCounts(
-      {s.files.first_level_subjects(), s.files.three_column_details(), s.files.multi_column_details()});
+  const QStringList tables = {s.files.first_level_subjects(), s.files.three_column_details(),
+                               s.files.multi_column_details()};
+  s.subjects_loaded = platform::db::LoadedCounts(tables);
+  // A save relies on the subjects and details of its own lines only.
+  core::rely_on_subject_rows(&s.subjects_loaded, tables, s.files.password);
   s.first_level.clear();
   for (const SubjectRecord& r : read_subject_records(s.files.first_level_subjects(), s.files.password))
     s.first_level.append({r.subject, r.direction, r.shortcut});
@@ -245,6 +249,12 @@ void load_voucher(VoucherEditorState& s, int index, VoucherMessages* messages) {
   s.loaded = VoucherKey{core::voucher_whole(first[kColYear]).value_or(0),
                         core::voucher_whole(first[kColMonth]).value_or(0),
                         core::voucher_whole(first[kColNumber]).value_or(0)};
+  // 修改 relies on this voucher's stored lines as the window shows them (from the
+  // month copy), not on the other vouchers saved into pz meanwhile.
+  s.vouchers_loaded.rely_on_rows(s.files.voucher_table(), s.files.password,
+                                 eq(kFieldYear, s.loaded->year) && eq(kFieldMonth, s.loaded->month) &&
+                                     eq(kFieldNumber, s.loaded->number),
+                                 {}, {}, s.files.month_copy());
 }
 
 int find_voucher_number(VoucherEditorState& s, const QString& text, VoucherMessages* messages) {

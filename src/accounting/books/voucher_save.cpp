@@ -7,6 +7,7 @@
 #include "accounting/books/allocation.h"
 #include "accounting/books/subject_lists.h"
 #include "accounting/books/subject_files.h"
+#include "core/shared/detail_subjects.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/change_counts.h"
 #include "platform/db/condition.h"
@@ -189,6 +190,29 @@ bool read_allocations(const VoucherEditorState& s, QList<BookRow>* rows, Voucher
   return true;
 }
 
+// The subject tables' records the lines rely on: each line's subject in the chart
+// and among the multi-column details, and its detail among the three-column ones
+// (a line without a detail, other than a header: that its subject still has none).
+platform::db::LoadedCounts relied_subjects(const VoucherEditorState& s) {
+  QStringList subjects;
+  QStringList details;
+  for (const VoucherEntryLine& l : s.lines) {
+    if (!saved_line(l)) continue;
+    const QString subject = l[kColAccount].isEmpty() ? l[kColLedger] : l[kColAccount];
+    if (!subjects.contains(subject)) subjects << subject;
+    if (!l[kColDetail].isEmpty()) {
+      details << core::subject_detail_key(subject, l[kColDetail]);
+    } else if (l.kind() != LineKind::kHeader) {
+      details << subject;
+    }
+  }
+  platform::db::LoadedCounts relied = s.subjects_loaded;
+  relied.narrow_to(s.files.first_level_subjects(), subjects);
+  relied.narrow_to(s.files.multi_column_details(), subjects);
+  relied.narrow_to(s.files.three_column_details(), details);
+  return relied;
+}
+
 // The multi-column subjects of the stored voucher `key` in pz.
 QStringList stored_multi_column_subjects(const VoucherFiles& files, const VoucherKey& key) {
   QStringList subjects;
@@ -350,7 +374,7 @@ SaveOutcome run_save(VoucherEditorState& s, Mode mode) {
     platform::db::AtomicChange change(files);
     // The lines' subjects (and the allocated books' columns), and for 修改 the
     // stored voucher, as the window loaded them.
-    if (change.ok() && change.expect_unchanged(s.subjects_loaded, kVoucherSubjectsChangedMessage) &&
+    if (change.ok() && change.expect_unchanged(relied_subjects(s), kVoucherSubjectsChangedMessage) &&
         mode == Mode::kReplace)
       std::ignore = change.expect_unchanged(s.vouchers_loaded, kVoucherChangedMessage);
     ok = change.ok();

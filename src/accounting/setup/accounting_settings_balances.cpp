@@ -35,7 +35,7 @@ constexpr int kLiabilityColumn = 5;
 
 void say(const QString& text) { platform::ui::message_box(text); }
 void say(const std::optional<Notice>& notice) {
-  if (notice) say(notice->text);
+  if (notice) show_settings_notice(*notice);
 }
 
 // An amount box: decimal numbers only.
@@ -228,6 +228,7 @@ void AccountingSettingsWindow::add_first_level_balance(BalanceSide side) {
   for (QLineEdit* box : boxes) box->clear();
   boxes[0]->setFocus();
   show_level_check(一级核对标签, opened_first_level_);
+  say(outcome.notice);
 }
 
 void AccountingSettingsWindow::reset_first_level_period() {
@@ -366,7 +367,7 @@ void AccountingSettingsWindow::list_detail_subjects() {
   if (detail_page_refused()) return;
   if (state.detail_balance_mode == BalancePeriodKind::kNone) return say(QStringLiteral("请选择设置数据类型"));
   clear_detail_lists(true);
-  detail_subjects_loaded_ = platform::db::LoadedCounts(detail_balance_subject_tables());
+  detail_subjects_loaded_ = detail_balance_subjects_loaded();
   const DetailBalanceSubjects list = list_detail_balance_subjects();
   总账列表框->addItems(list.subjects);
   detail_directions_ = list.directions;
@@ -447,6 +448,7 @@ void AccountingSettingsWindow::save_detail_row() {
   编辑框53->clear();
   编辑框51->setFocus();
   show_level_check(明细核对标签, opened_detail_);
+  say(outcome.notice);
 }
 
 void AccountingSettingsWindow::total_detail_balances() {

@@ -42,14 +42,6 @@ const QString kTitleFont = QStringLiteral("黑体,12");
 const QString kTableFont = QStringLiteral("宋体,11");
 const QString kRowHeight = QStringLiteral("60");
 
-void show_notice(const Notice& notice) {
-  platform::ui::MessageIcon icon = platform::ui::MessageIcon::kNone;
-  if (notice.icon == NoticeIcon::kInformation) icon = platform::ui::MessageIcon::kInformation;
-  if (notice.icon == NoticeIcon::kWarning) icon = platform::ui::MessageIcon::kWarning;
-  if (notice.icon == NoticeIcon::kError) icon = platform::ui::MessageIcon::kError;
-  platform::ui::message_box(notice.text, QString(), icon);
-}
-
 QLineEdit* make_box(QWidget* parent, const char* name, QRect geometry) { return unit<QLineEdit>(parent, name, geometry); }
 
 QPushButton* make_button(QWidget* parent, const char* name, const char* caption, QRect geometry) {
@@ -72,6 +64,14 @@ void make_period_units(QWidget* page, const std::array<const char*, 4>& names, Q
 }
 
 }  // namespace
+
+void show_settings_notice(const Notice& notice) {
+  platform::ui::MessageIcon icon = platform::ui::MessageIcon::kNone;
+  if (notice.icon == NoticeIcon::kInformation) icon = platform::ui::MessageIcon::kInformation;
+  if (notice.icon == NoticeIcon::kWarning) icon = platform::ui::MessageIcon::kWarning;
+  if (notice.icon == NoticeIcon::kError) icon = platform::ui::MessageIcon::kError;
+  platform::ui::message_box(notice.text, QString(), icon);
+}
 
 AccountingSettingsWindow::AccountingSettingsWindow(QWidget* parent)
     : FormWindow(kAccountingSettingsTitle, QSize(800, 593), parent) {
@@ -364,7 +364,7 @@ void AccountingSettingsWindow::list_three_column_details() {
 void AccountingSettingsWindow::add_subject() {
   const SubjectEntry entry{编辑框1->text(), 编辑框14->text(), 单选框1->isChecked(), 单选框2->isChecked()};
   const SubjectOutcome outcome = add_first_level_subject(entry);
-  if (outcome.notice) show_notice(*outcome.notice);
+  if (outcome.notice) show_settings_notice(*outcome.notice);
   if (!outcome.done) return;
   const int row = 科目表->append_row();
   show_saved_subject(row, entry, outcome, row);
@@ -390,26 +390,26 @@ void AccountingSettingsWindow::show_saved_subject(int row, const SubjectEntry& e
 
 void AccountingSettingsWindow::change_subject() {
   const int row = 科目表->current_row();
-  if (state.may_change_settings == 0) return show_notice({kNoPageRightMessage, NoticeIcon::kWarning});
+  if (state.may_change_settings == 0) return show_settings_notice({kNoPageRightMessage, NoticeIcon::kWarning});
   if (row < 1) return;
   const SubjectEntry entry{编辑框1->text(), 编辑框14->text(), 单选框1->isChecked(), 单选框2->isChecked()};
   SubjectOutcome outcome;
   if (!core::run_with_busy_window(时钟1, this,
                                   [&] { outcome = change_first_level_subject(科目表->text(row, 0), entry); }))
     return;
-  if (outcome.notice) show_notice(*outcome.notice);
+  if (outcome.notice) show_settings_notice(*outcome.notice);
   if (!outcome.done) return;
   show_saved_subject(row, entry, outcome, 科目表->row_count() - 1);
 }
 
 void AccountingSettingsWindow::delete_subject() {
   const int row = 科目表->current_row();
-  if (state.may_change_settings == 0) return show_notice({kNoPageRightMessage, NoticeIcon::kWarning});
+  if (state.may_change_settings == 0) return show_settings_notice({kNoPageRightMessage, NoticeIcon::kWarning});
   if (row < 1) return;
   SubjectOutcome outcome;
   if (!core::run_with_busy_window(时钟1, this, [&] { outcome = delete_first_level_subject(科目表->text(row, 0)); }))
     return;
-  if (outcome.notice) show_notice(*outcome.notice);
+  if (outcome.notice) show_settings_notice(*outcome.notice);
   if (!outcome.done) return;
   科目表->delete_row(row);
   // The row that became current showed its details (the grid's event); the boxes
@@ -419,11 +419,11 @@ void AccountingSettingsWindow::delete_subject() {
 }
 
 void AccountingSettingsWindow::find_subject() {
-  if (state.may_change_settings == 0) return show_notice({kNoPageRightMessage, NoticeIcon::kWarning});
+  if (state.may_change_settings == 0) return show_settings_notice({kNoPageRightMessage, NoticeIcon::kWarning});
   const QString name = 编辑框37->text();
   const QString shortcut = 编辑框38->text();
   if (name.isEmpty() && shortcut.isEmpty())
-    return show_notice({QStringLiteral("请填写查找科目的完整名称或快捷方式")});
+    return show_settings_notice({QStringLiteral("请填写查找科目的完整名称或快捷方式")});
   const int column = name.isEmpty() ? 1 : 0;
   const QString sought = name.isEmpty() ? shortcut : name;
   for (int row = 1; row < 科目表->row_count(); ++row) {
@@ -516,7 +516,7 @@ std::optional<QString> AccountingSettingsWindow::selected_text(QListWidget* list
 void AccountingSettingsWindow::add_three_column_detail_item() {
   const DetailOutcome outcome =
       add_three_column_detail({chosen_subject(), selected_text(列表框7), 编辑框8->text()});
-  if (outcome.notice) show_notice(*outcome.notice);
+  if (outcome.notice) show_settings_notice(*outcome.notice);
   if (!outcome.done) return;
   列表框7->addItem(编辑框8->text());
   编辑框8->clear();
@@ -530,7 +530,7 @@ void AccountingSettingsWindow::rename_three_column_detail_item() {
         outcome = rename_three_column_detail({chosen_subject(), selected, 编辑框8->text()});
       }))
     return;
-  if (outcome.notice) show_notice(*outcome.notice);
+  if (outcome.notice) show_settings_notice(*outcome.notice);
   if (!outcome.done) return;
   列表框7->currentItem()->setText(编辑框8->text());
   编辑框8->clear();
@@ -539,7 +539,7 @@ void AccountingSettingsWindow::rename_three_column_detail_item() {
 
 void AccountingSettingsWindow::delete_three_column_detail_item() {
   const DetailOutcome outcome = delete_three_column_detail({chosen_subject(), selected_text(列表框7), 编辑框8->text()});
-  if (outcome.notice) show_notice(*outcome.notice);
+  if (outcome.notice) show_settings_notice(*outcome.notice);
   if (outcome.done) delete 列表框7->takeItem(列表框7->currentRow());
 }
 
@@ -548,7 +548,7 @@ void AccountingSettingsWindow::add_multi_column_detail_item() {
   // before the add still refuses the save.
   const bool listed_current = multi_column_loaded_.unchanged();
   const BookOutcome outcome = add_multi_column_detail(chosen_subject(), 编辑框2->text());
-  for (const Notice& notice : outcome.notices) show_notice(notice);
+  for (const Notice& notice : outcome.notices) show_settings_notice(notice);
   if (!outcome.done) return;
   if (listed_current) multi_column_loaded_.take_again();
   多栏列表框->addItem(编辑框2->text());
@@ -558,7 +558,7 @@ void AccountingSettingsWindow::add_multi_column_detail_item() {
 
 void AccountingSettingsWindow::delete_multi_column_detail_item() {
   const BookOutcome outcome = delete_multi_column_detail(chosen_subject(), selected_text(多栏列表框));
-  for (const Notice& notice : outcome.notices) show_notice(notice);
+  for (const Notice& notice : outcome.notices) show_settings_notice(notice);
   if (!outcome.done) return;
   list_multi_column_details();
   if (多栏列表框->count() > 0) 多栏列表框->setCurrentRow(0);
@@ -583,7 +583,7 @@ void AccountingSettingsWindow::save_multi_column_structure() {
       },
       &multi_column_loaded_);
   core::set_timer_period(时钟1, 0);
-  for (const Notice& notice : outcome.notices) show_notice(notice);
+  for (const Notice& notice : outcome.notices) show_settings_notice(notice);
   if (!outcome.done) return;
   list_multi_column_details();
   if (多栏列表框->count() > 0) 多栏列表框->setCurrentRow(多栏列表框->count() - 1);
@@ -611,7 +611,7 @@ void AccountingSettingsWindow::show_partner_record(const QStringList& record) {
 }
 
 void AccountingSettingsWindow::choose_partner_subject() {
-  if (partner_page_refused()) return show_notice({kNoPartnerRightMessage});
+  if (partner_page_refused()) return show_settings_notice({kNoPartnerRightMessage});
   clear_partner_fields();
   列表框13->clear();
   const std::optional<QString> subject = selected_text(列表框12);
@@ -630,20 +630,20 @@ void AccountingSettingsWindow::save_partner_unit() {
   const std::optional<QString> subject = selected_text(列表框12);
   const std::optional<QString> unit = selected_text(列表框13);
   const PartnerSaveCheck check = check_partner_save(subject, unit);
-  if (check.refusal) return show_notice(*check.refusal);
+  if (check.refusal) return show_settings_notice(*check.refusal);
   if (check.exists && platform::ui::message_box(kPartnerExistsQuestion, QString(), platform::ui::MessageIcon::kNone,
                                                 platform::ui::MessageButtons::kOkCancel) != platform::ui::MessageAnswer::kOk)
     return;
   PartnerRecord values{*subject, 编辑框15->text(), *unit};
   const QList<QLineEdit*> boxes = partner_boxes();
   for (int i = 1; i < boxes.size(); ++i) values << boxes[i]->text();
-  show_notice(save_partner_record(values));
+  show_settings_notice(save_partner_record(values));
 }
 
 void AccountingSettingsWindow::query_partner_unit() {
   const PartnerQueryOutcome outcome =
       query_partner_record(组合框1->currentText(), 编辑框26->text(), 组合框2->currentText(), 编辑框27->text());
-  if (outcome.notice) show_notice(*outcome.notice);
+  if (outcome.notice) show_settings_notice(*outcome.notice);
   if (!outcome.record) return;
   clear_partner_fields();
   show_partner_record(*outcome.record);
@@ -659,7 +659,7 @@ void AccountingSettingsWindow::page_changed(int page) {
     changing_page_ = true;
     会计设置选择夹->setCurrentIndex(0);
     changing_page_ = false;
-    show_notice({kNoPageRightMessage, NoticeIcon::kWarning});
+    show_settings_notice({kNoPageRightMessage, NoticeIcon::kWarning});
   }
   if (page >= 0 && page < 3) set_help(help_file(), QString::fromUtf8(kTopics[page]));
   if (page == static_cast<int>(SettingsPage::kDetailBalances)) 按钮13->setText(QStringLiteral("合计"));

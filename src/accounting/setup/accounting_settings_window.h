@@ -30,6 +30,9 @@ namespace accounting {
 
 inline const QString kAccountingSettingsTitle = QStringLiteral("会计设置");
 
+// Shows an engine's notice with its icon (a done save with the information icon).
+void show_settings_notice(const Notice& notice);
+
 // "会计设置": the chart of subjects (first-level, three-column and multi-column
 // detail subjects), the opening balances of first-level and detail subjects, and
 // the partner information, on the four pages of 会计设置选择夹. Its page rights

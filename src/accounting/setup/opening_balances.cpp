@@ -205,7 +205,7 @@ BalanceOutcome write_first_level_balance(const BalancePeriod& period, BalanceSid
              : core::append_voucher_line(table, line);
   }
   if (!ok || !change.commit()) return save_failed();
-  return {true, std::nullopt};
+  return {true, done_notice(kSavedText)};
 }
 
 BalanceOutcome reset_opening_balances(const BalancePeriod& period) {
@@ -365,7 +365,15 @@ BalanceOutcome save_detail_balance(const BalancePeriod& period, const QString& s
   const QString path = detail_balance_table(period.kind);
   if (!platform::db::table_file_exists(path)) return save_failed();
   platform::db::AtomicChange change({path});
-  if (loaded && !change.expect_unchanged(*loaded, kSubjectsChangedMessage))
+  // The figure relies on its subject and its pair, not on the other details listed.
+  std::optional<platform::db::LoadedCounts> relied;
+  if (loaded) {
+    relied = *loaded;
+    relied->narrow_to(book_file(kFirstLevelSubjectTableName), {subject});
+    for (const QString& table : {book_file(core::kDetailSubjectTableName), book_file(kMultiColumnDetailTableName)})
+      relied->narrow_to(table, {core::subject_detail_key(subject, detail)});
+  }
+  if (relied && !change.expect_unchanged(*relied, kSubjectsChangedMessage))
     return {false, Notice{kSubjectsChangedMessage, NoticeIcon::kError}};
   Table table;
   if (!change.ok() || !table.open(path, state.table_password)) return save_failed();
@@ -385,12 +393,19 @@ BalanceOutcome save_detail_balance(const BalancePeriod& period, const QString& s
              : core::append_voucher_line(table, line);
   }
   if (!ok || !change.commit()) return save_failed();
-  return {true, std::nullopt};
+  return {true, done_notice(kSavedText)};
 }
 
 QStringList detail_balance_subject_tables() {
   return {book_file(kFirstLevelSubjectTableName), book_file(core::kDetailSubjectTableName),
           book_file(kMultiColumnDetailTableName)};
+}
+
+platform::db::LoadedCounts detail_balance_subjects_loaded() {
+  const QStringList tables = detail_balance_subject_tables();
+  platform::db::LoadedCounts loaded(tables);
+  core::rely_on_subject_rows(&loaded, tables, state.table_password);
+  return loaded;
 }
 
 HeldBalanceFiles::HeldBalanceFiles() {

@@ -81,7 +81,8 @@ struct BalanceOutcome {
 };
 
 // `write_first_level_balance`: the subject's record of bb.edb (kind 1) or its
-// first-level opening line (kind 2) rewritten, or appended when there is none.
+// first-level opening line (kind 2) rewritten, or appended when there is none;
+// "保存完成" when done.
 BalanceOutcome write_first_level_balance(const BalancePeriod& period, BalanceSide side, const QString& subject,
                                          const Figures& figures);
 // Deletes the period's opening figures at both levels together, so no detail
@@ -125,16 +126,21 @@ struct DetailBalanceLoad {
   bool from_table = false;  // the figures were stored (not zero records just written)
 };
 DetailBalanceLoad load_detail_balances(const BalancePeriod& period, const QString& subject, const QString& direction);
-// 添加修改: the figures of `detail` under `subject`. With `loaded` (the subject
-// tables' change counts taken when the page listed its subjects), subject tables
-// changed since (a rename or a deletion, here on page 科目设置 or in another window)
-// refuse the save with kSubjectsChangedMessage, nothing written: the pair shown may
-// name no detail any more.
+// 添加修改: the figures of `detail` under `subject`; "保存完成" when done. With
+// `loaded` (detail_balance_subjects_loaded, taken when the page listed its
+// subjects), the subject or the pair changed since (a rename or a deletion, here on
+// page 科目设置 or in another window) refuses the save with kSubjectsChangedMessage,
+// nothing written: the pair shown may name no detail any more. Other subjects and
+// details changed meanwhile (a customer's sub-account added) refuse nothing.
 BalanceOutcome save_detail_balance(const BalancePeriod& period, const QString& subject, const QString& detail,
                                    const QString& direction, const Figures& figures,
                                    const platform::db::LoadedCounts* loaded = nullptr);
 // The subject tables the detail page lists from (zzkm, slkm, dlkm).
 QStringList detail_balance_subject_tables();
+// Their change counts, taken before the page lists from them, with the subjects'
+// and details' records the figures rely on (core::rely_on_subject_rows): a save
+// refuses only when its own subject or pair changed.
+platform::db::LoadedCounts detail_balance_subjects_loaded();
 // "合计": the numbers of the balance texts added (a text that is no number adds 0).
 double total_of(const QStringList& texts);
 

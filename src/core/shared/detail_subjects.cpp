@@ -1,5 +1,6 @@
 #include "core/shared/detail_subjects.h"
 
+#include "platform/db/change_counts.h"
 #include "platform/db/table.h"
 #include "platform/settings/ini_file.h"
 
@@ -39,6 +40,26 @@ bool build_detail_subjects_from_ini(const QString& path, const QString& subject_
     }
   }
   return true;
+}
+
+QString subject_detail_key(const QString& subject, const QString& detail) {
+  return subject + QChar(0x1f) + detail;
+}
+
+void rely_on_subject_rows(platform::db::LoadedCounts* loaded, const QStringList& paths, const QString& password) {
+  using namespace detail_subject_field;
+  for (const QString& path : paths) {
+    loaded->rely_on_rows(
+        path, password, {},
+        [](const platform::db::Record& r) {
+          const QString subject = r.text(kSubject);
+          const QString detail = r.text(kDetail);
+          QStringList keys(subject);
+          if (!detail.isEmpty()) keys.append(subject_detail_key(subject, detail));
+          return keys;
+        },
+        {kSubject, kDetail, kDirection});
+  }
 }
 
 }  // namespace core

@@ -9,6 +9,10 @@
 
 #include "platform/db/field.h"
 
+namespace platform::db {
+class LoadedCounts;
+}
+
 namespace core {
 
 inline const QString kDetailSubjectTableName = QStringLiteral("slkm.edb");
@@ -36,5 +40,14 @@ QString detail_subject_table_path(const QString& books_folder);
 // could merge with another). False, with `error`, when the table cannot be made.
 [[nodiscard]] bool build_detail_subjects_from_ini(const QString& path, const QString& subject_settings,
                                                   const QString& password, QStringList* refused, QString* error);
+
+// What a save relies on in the subject tables (zzkm.edb, slkm.edb, dlkm.edb): a
+// record counts under its 总账科目, and one with a 明细科目 also under
+// subject_detail_key of the pair; over 总账科目, 明细科目 and 方向 only (a detail's
+// 余额 is no part of it). A save then names the subjects and pairs its lines or
+// figures use (LoadedCounts::narrow_to): a detail added to another subject, or
+// another detail of the same subject (a new customer's sub-account), refuses none.
+QString subject_detail_key(const QString& subject, const QString& detail);
+void rely_on_subject_rows(platform::db::LoadedCounts* loaded, const QStringList& paths, const QString& password);
 
 }  // namespace core

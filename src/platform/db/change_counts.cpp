@@ -1,6 +1,10 @@
 #include "platform/db/change_counts.h"
 
+#include <QCryptographicHash>
+#include <algorithm>
+
 #include "platform/db/connection.h"
+#include "platform/db/table.h"
 #include "platform/files/program_dir.h"
 
 namespace platform::db {
@@ -27,10 +31,12 @@ void LoadedCounts::take(const QString& path) {
   for (Held& h : counts_) {
     if (h.canonical == key) {
       h.count = count;
+      if (h.rows && !read_rows(h.path, &*h.rows)) h.rows.reset();
+      if (h.rows) h.rows->narrowed = false;
       return;
     }
   }
-  counts_.append({path, key, count});
+  counts_.append({path, key, count, std::nullopt});
 }
 
 void LoadedCounts::take(const QStringList& paths) {
@@ -38,7 +44,87 @@ void LoadedCounts::take(const QStringList& paths) {
 }
 
 void LoadedCounts::take_again() {
-  for (Held& h : counts_) h.count = detail::counted_changes(h.canonical);
+  for (Held& h : counts_) {
+    h.count = detail::counted_changes(h.canonical);
+    if (h.rows && !read_rows(h.path, &*h.rows)) h.rows.reset();
+    if (h.rows) h.rows->narrowed = false;
+  }
+}
+
+bool LoadedCounts::read_rows(const QString& path, Rows* rows) {
+  // Each record's digest over every field's text; a key's digest over its records'
+  // digests in sorted order, so a copy sorted otherwise holds the same records.
+  QHash<QString, QList<QByteArray>> records;
+  Table t;
+  if (!t.open(path, rows->password)) return false;
+  QList<int> positions;
+  if (rows->fields.isEmpty()) {
+    for (int f = 1; f <= t.field_count(); ++f) positions << f;
+  } else {
+    // A field the file lacks reads as empty in every record.
+    for (const QString& name : rows->fields) {
+      for (int f = 1; f <= t.field_count(); ++f) {
+        if (t.field_name(f) == name) positions << f;
+      }
+    }
+  }
+  const bool read = t.for_each(rows->condition, [&](const Record& r) {
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (int f : positions) {
+      hash.addData(r.text(f).toUtf8());
+      hash.addData(QByteArrayView("\x1f", 1));
+    }
+    const QByteArray digest = hash.result();
+    for (const QString& k : rows->key ? rows->key(r) : QStringList{QString()}) records[k].append(digest);
+    return true;
+  });
+  if (!read) return false;
+  rows->digests.clear();
+  for (auto it = records.begin(); it != records.end(); ++it) {
+    std::sort(it->begin(), it->end());
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const QByteArray& d : *it) hash.addData(d);
+    rows->digests.insert(it.key(), hash.result());
+  }
+  return true;
+}
+
+void LoadedCounts::rely_on_rows(const QString& path, const QString& password, const Condition& rows,
+                                const RowKey& key, const QStringList& fields, const QString& shown) {
+  if (!holds(path)) take(path);
+  const QString canonical = key_of(path);
+  for (Held& h : counts_) {
+    if (h.canonical != canonical) continue;
+    Rows r{password, rows, key, fields, {}, false, {}};
+    if (read_rows(shown.isEmpty() ? path : shown, &r)) {
+      h.rows = std::move(r);
+    } else {
+      h.rows.reset();
+    }
+    return;
+  }
+}
+
+void LoadedCounts::narrow_to(const QString& path, const QStringList& keys) {
+  const QString canonical = key_of(path);
+  for (Held& h : counts_) {
+    if (h.canonical != canonical || !h.rows) continue;
+    h.rows->narrowed = true;
+    h.rows->keys = keys;
+  }
+}
+
+bool LoadedCounts::rows_unchanged(const Held& h) {
+  if (!h.rows) return false;
+  Rows now = *h.rows;
+  if (!read_rows(h.path, &now)) return false;
+  if (h.rows->narrowed) {
+    for (const QString& k : h.rows->keys) {
+      if (h.rows->digests.value(k) != now.digests.value(k)) return false;
+    }
+    return true;
+  }
+  return h.rows->digests == now.digests;
 }
 
 bool LoadedCounts::holds(const QString& path) const {
@@ -50,8 +136,12 @@ bool LoadedCounts::holds(const QString& path) const {
 }
 
 QString LoadedCounts::moved() const {
-  for (const Held& h : counts_) {
-    if (detail::counted_changes(h.canonical) != h.count) return h.path;
+  for (Held& h : counts_) {
+    const quint64 count = detail::counted_changes(h.canonical);
+    if (count == h.count) continue;
+    if (!rows_unchanged(h)) return h.path;
+    // The records relied on are as they were at the count of now.
+    h.count = count;
   }
   return QString();
 }

@@ -24,15 +24,43 @@
 // A save of one table alone checks `loaded_.refusal(message)` right before it writes.
 // Counts start at 0 when the program starts; they say nothing across runs.
 //
+// A count moves with every change of its file, also with changes of records the
+// window never relied on (a customer added to the detail subjects while a voucher
+// of other subjects is open). A window that relies on some records of a file names
+// them (rely_on_rows): the records a condition picks, each under the keys it gives
+// (a subject, a subject and its detail, a structure), over the fields that matter.
+// When the file's count moved, those records are read again, and only a difference
+// among them (a record added, removed or changed; among the keys a save names with
+// narrow_to) counts as moved:
+//
+//   loaded_ = LoadedCounts({details_path});
+//   loaded_.rely_on_rows(details_path, password, {}, [](const Record& r) {
+//     return QStringList{r.text("总账科目")};
+//   });
+//   ...  // the save relies on the subjects its lines name
+//   LoadedCounts relied = loaded_;
+//   relied.narrow_to(details_path, subjects_of_lines);
+//   change.expect_unchanged(relied, kSubjectsChangedMessage);
+//
 // For the main thread only, as Table.
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
+#include "platform/db/condition.h"
+#include "platform/db/record.h"
+
 namespace platform::db {
+
+// The keys a record counts under (no function: every record under one key).
+using RowKey = std::function<QStringList(const Record&)>;
 
 // The file's count of committed changes in this run (path as the system writes it).
 quint64 change_count(const QString& path);
@@ -48,26 +76,56 @@ class LoadedCounts {
   void take(const QString& path);
   void take(const QStringList& paths);
   // Every held file takes its count again (after the window's own save, or after
-  // it read everything again).
+  // it read everything again), with the records it relies on as they are now (as
+  // take does for a file already held).
   void take_again();
   void clear() { counts_.clear(); }
   bool empty() const { return counts_.isEmpty(); }
   bool holds(const QString& path) const;
 
-  // The first held file (as it was given) whose count moved since it was taken;
-  // empty when none did.
+  // The window relies only on the records `rows` picks in `path` (taken first when
+  // not held), as they are now, each under the keys `key` gives, over `fields`
+  // (every field when empty). With `shown`, the records as that file holds them
+  // instead: a copy of `path` the window shows them from (the count of `path`
+  // stays as it was taken). When the records cannot be read the whole file counts.
+  // Taking the file again (take, take_again) reads its records again.
+  void rely_on_rows(const QString& path, const QString& password, const Condition& rows = {},
+                    const RowKey& key = {}, const QStringList& fields = {}, const QString& shown = QString());
+  // Of the records relied on in `path`, only those under these keys count (until
+  // the file is taken again).
+  void narrow_to(const QString& path, const QStringList& keys);
+
+  // The first held file (as it was given) whose count moved since it was taken,
+  // with a difference among the records relied on when they were named; empty
+  // when none did. A file whose count moved with its relied-on records as they
+  // were takes the count of now.
   QString moved() const;
   bool unchanged() const { return moved().isEmpty(); }
-  // `message` when a held file's count moved, else empty.
+  // `message` when a held file moved (as moved() tells), else empty.
   QString refusal(const QString& message) const { return unchanged() ? QString() : message; }
 
  private:
+  // The records relied on: the digest of each key's records.
+  struct Rows {
+    QString password;
+    Condition condition;
+    RowKey key;
+    QStringList fields;
+    QHash<QString, QByteArray> digests;
+    bool narrowed = false;
+    QStringList keys;  // with narrowed
+  };
   struct Held {
     QString path;       // as given
     QString canonical;  // the pool's key
     quint64 count = 0;
+    std::optional<Rows> rows;
   };
-  QList<Held> counts_;
+  // The counts of files whose relied-on records stayed are taken again by moved().
+  mutable QList<Held> counts_;
+  static bool read_rows(const QString& path, Rows* rows);
+  // Whether the records relied on in `h` are as they were read.
+  static bool rows_unchanged(const Held& h);
 };
 
 }  // namespace platform::db

@@ -4,12 +4,16 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QIcon>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <algorithm>
 #include <utility>
 
 #include "platform/ui/dialog_script.h"
@@ -200,14 +204,42 @@ QString dialog_caption(const QString& title) {
   return caption.isEmpty() ? QStringLiteral(" ") : caption;
 }
 
+MessageIcon shown_message_icon(const QString& text, MessageIcon icon, MessageButtons buttons) {
+  if (buttons != MessageButtons::kOk) {
+    return icon == MessageIcon::kWarning || icon == MessageIcon::kError ? icon : MessageIcon::kQuestion;
+  }
+  if (icon == MessageIcon::kInformation || icon == MessageIcon::kWarning || icon == MessageIcon::kError) return icon;
+  static const QStringList done = {QStringLiteral("成功"), QStringLiteral("完成"), QStringLiteral("到底了"),
+                                   QStringLiteral("到顶了")};
+  static const QStringList not_done = {QStringLiteral("失败"), QStringLiteral("不能"), QStringLiteral("未"),
+                                       QStringLiteral("没有"), QStringLiteral("请"), QStringLiteral("错误")};
+  const auto contains_any = [&text](const QStringList& words) {
+    return std::any_of(words.begin(), words.end(), [&text](const QString& w) { return text.contains(w); });
+  };
+  return contains_any(done) && !contains_any(not_done) ? MessageIcon::kInformation : MessageIcon::kWarning;
+}
+
+int message_box_title_width(const QString& title) {
+  // The frame's icon and its close, minimise and maximise buttons beside the title.
+  constexpr int kFrameButtons = 150;
+  return QFontMetrics(QApplication::font()).horizontalAdvance(title) + kFrameButtons;
+}
+
 MessageAnswer message_box(const QString& text, const QString& title, MessageIcon icon, MessageButtons buttons,
                           std::optional<MessageAnswer> default_button) {
   const UnscriptedGuard guard;
   if (DialogScript::current() && !real_dialogs()) {
     return scripted(DialogKind::kMessage, text, title, icon, buttons).button;
   }
-  OwnedDialog<QMessageBox> box(
-      new QMessageBox(qt_icon(icon), dialog_caption(title), text, QMessageBox::NoButton, dialog_parent()));
+  OwnedDialog<QMessageBox> box(new QMessageBox(qt_icon(shown_message_icon(text, icon, buttons)), dialog_caption(title),
+                                                text, QMessageBox::NoButton, dialog_parent()));
+  // A short text alone would make the box too narrow for its title ("客…"): the box
+  // sizes itself to its layout, and a spacer across it holds the title's width.
+  if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+    grid->addItem(new QSpacerItem(message_box_title_width(box->windowTitle()), 0, QSizePolicy::Minimum,
+                                  QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
   MessageAnswer first = MessageAnswer::kOk;
   MessageAnswer escape = MessageAnswer::kOk;
   switch (buttons) {

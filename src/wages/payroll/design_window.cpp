@@ -156,7 +156,7 @@ void DesignWindow::show_structure_members() {
   管辖员工列表->clear();
   const int row = 结构列表->currentRow();
   if (row < 0 || row >= structures_.size()) return;
-  members_loaded_ = platform::db::LoadedCounts({files_.members});
+  members_loaded_ = structure_records_loaded(files_, structures_[row].name, {files_.members});
   管辖员工列表->addItems(structure_members(files_, structures_[row].name));
   组合框1->setEditText(structures_[row].first_subject);
   组合框2->setEditText(structures_[row].detail_subject);
@@ -218,7 +218,7 @@ void DesignWindow::show_structure_items() {
   reset_item_grid(应发表格, kPayCaption);
   reset_item_grid(应付表格, kDeductionCaption);
   if (!结构列表框->currentItem()) return;
-  items_loaded_ = platform::db::LoadedCounts({files_.items});
+  items_loaded_ = structure_records_loaded(files_, 结构列表框->currentItem()->text(), {files_.items});
   for (const WageItem& item : structure_items(files_, 结构列表框->currentItem()->text())) {
     Grid* grid = item.pay ? 应发表格 : 应付表格;
     grid->set_text(grid->append_row(), 0, item.name);

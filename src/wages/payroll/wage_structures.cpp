@@ -122,6 +122,13 @@ QString structure_name_refusal(const QString& name, const QStringList& existing)
   return {};
 }
 
+platform::db::LoadedCounts structure_records_loaded(const WageFiles& files, const QString& structure,
+                                                   const QStringList& tables) {
+  platform::db::LoadedCounts loaded(tables);
+  for (const QString& table : tables) loaded.rely_on_rows(table, files.password, eq(kStructureField, structure));
+  return loaded;
+}
+
 WageOutcome save_structure_members(const WageFiles& files, const WageStructure& structure, const QStringList& members,
                                    const platform::db::LoadedCounts* loaded) {
   if (structure.name.isEmpty()) return wage_refused(kChooseTemplateMessage);

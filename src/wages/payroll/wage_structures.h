@@ -102,6 +102,12 @@ QString structure_name_refusal(const QString& name, const QStringList& existing)
 // window saved): refused, nothing written.
 inline const QString kStructureChangedMessage = QStringLiteral("工资结构已在别处修改，请关闭本窗口后重新打开");
 
+// What a window drawn from the structure relies on in `tables` (jg.edb, gzlm.edb):
+// the structure's own records, so that a save is refused when they changed, and not
+// when another structure was saved.
+platform::db::LoadedCounts structure_records_loaded(const WageFiles& files, const QString& structure,
+                                                   const QStringList& tables);
+
 // Replaces the structure's member records (one change): "保存完成". With `loaded`
 // (jg.edb's change count from when the window listed the members), refused with
 // kStructureChangedMessage when the table changed since.

@@ -221,7 +221,7 @@ WageSheet WageWindow::sheet_of(const Grid* grid) const {
 
 void WageWindow::build_sheet_layout(Grid* grid) {
   const QString structure = selected_structure();
-  sheet_loaded_ = platform::db::LoadedCounts({files_.members, files_.items});
+  sheet_loaded_ = structure_records_loaded(files_, structure, {files_.members, files_.items});
   draw_sheet(grid, wages::build_sheet_layout(structure_items(files_, structure), structure_members(files_, structure)));
 }
 
@@ -272,6 +272,11 @@ void WageWindow::total_sheet() {
 }
 
 void WageWindow::save_month_sheet() {
+  // A sheet of no structure has nowhere to go: refused before the question.
+  if (selected_structure().isEmpty()) {
+    platform::ui::message_box(kNoStructureMessage, QString(), MessageIcon::kWarning);
+    return;
+  }
   if (current_->row_count() < kSheetHeaderRows) return;
   current_->finish_edit(true);
   const QString question = QStringLiteral("将要保存") + 编辑框1->text() + QStringLiteral("年") + 编辑框2->text() +
