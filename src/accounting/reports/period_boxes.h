@@ -10,7 +10,6 @@
 #include <optional>
 
 #include "accounting/books/ledger_pages.h"
-#include "platform/db/field.h"
 
 namespace accounting {
 
@@ -26,15 +25,6 @@ ReportPeriodCheck read_report_period(const QString& year_text, const QString& mo
 // "读取<what>失败：<file name>（<why>）": a source table that exists but cannot be
 // read. Only a missing source is an empty selection.
 QString unreadable_table_message(const QString& what, const QString& path, const QString& why);
-
-// The named voucher fields (年, 月, subjects, amounts, 方向) as the shipped
-// pz.edb defines them, in the order named: the layout of a work table made while
-// there is no voucher table to copy it from.
-platform::db::FieldList voucher_fields(const QStringList& names);
-
-// The fields of a work table of first-level figures: 总账科目, 借方金额, 贷方金额,
-// 方向; a subject may have many records, which the readers sum.
-extern const QStringList kFirstLevelFigureFields;
 
 // What a report routine tells its window besides its rows.
 enum class ReportNotice { kNone, kInformation, kWarning, kError };
