@@ -1,9 +1,10 @@
 // The accounting reports at five years of vouchers (five_year_books.h: a current
 // year of 50,000 vouchers, four earlier years, 300 subjects, 2,000 detail
 // subjects), beside raw SQLite doing the same sums straight from the stored files
-// (pz through its year index, bb, mxbb) on a connection kept open from run to run
-// (as the program keeps its own), every figure checked equal before anything is
-// timed:
+// (pz through its year index, bb, mxbb) on a connection kept open from run to run,
+// every figure checked equal before anything is timed. The program's side holds
+// pz, bb and mxbb open as the report windows do while they live
+// (hold_report_sources), so both read through warm caches:
 // - VoucherSummary: the subject summary of December's vouchers, all of them: the
 //   month's largest 号, one GROUP BY by subject in the order of each subject's
 //   first line, the zero rows out and "合计" in.
@@ -20,11 +21,13 @@
 #include <cstdio>
 
 #include "accounting/reports/partner_details.h"
+#include "accounting/reports/period_boxes.h"
 #include "accounting/reports/trial_balance.h"
 #include "accounting/reports/voucher_summary.h"
 #include "bench_support.h"
 #include "book_fixture.h"
 #include "five_year_books.h"
+#include "platform/db/held_tables.h"
 #include "platform/db/table.h"
 #include "platform/text/numbers.h"
 #include "raw_sqlite.h"
@@ -138,6 +141,7 @@ void check_summary() {
 }
 
 void BM_VoucherSummary_Table(benchmark::State& state) {
+  const platform::db::HeldTables held = accounting::hold_report_sources(files());
   check_summary();
   for (auto _ : state) benchmark::DoNotOptimize(table_summary().size());
 }
@@ -236,6 +240,7 @@ void check_balance() {
 }
 
 void BM_TrialBalance_Table(benchmark::State& state) {
+  const platform::db::HeldTables held = accounting::hold_report_sources(files());
   check_balance();
   for (auto _ : state) benchmark::DoNotOptimize(table_balance().row_count);
 }
@@ -322,6 +327,7 @@ void check_partner() {
 }
 
 void BM_PartnerDetail_Table(benchmark::State& state) {
+  const platform::db::HeldTables held = accounting::hold_report_sources(files());
   check_partner();
   for (auto _ : state) benchmark::DoNotOptimize(table_partner().size());
 }

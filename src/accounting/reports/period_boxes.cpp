@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include "accounting/setup/first_level_subjects.h"
+
 namespace accounting {
 
 ReportPeriodCheck read_report_period(const QString& year_text, const QString& month_text) {
@@ -14,6 +16,12 @@ ReportPeriodCheck read_report_period(const QString& year_text, const QString& mo
 
 QString unreadable_table_message(const QString& what, const QString& path, const QString& why) {
   return QStringLiteral("读取%1失败：%2（%3）").arg(what, QFileInfo(path).fileName(), why);
+}
+
+platform::db::HeldTables hold_report_sources(const VoucherFiles& files) {
+  return platform::db::HeldTables({files.voucher_table(), files.books_folder + QStringLiteral("/") + kBalanceTableName,
+                                   files.books_folder + QStringLiteral("/") + kDetailBalanceTableName},
+                                  files.password);
 }
 
 }  // namespace accounting
