@@ -68,7 +68,7 @@ Pages table_pages() {
   const accounting::LedgerFiles& f = files();
   const accounting::LedgerPeriod period{kCurrentYear, kMonth};
   QString error;
-  must(accounting::load_ledger_year(f, QString::number(kCurrentYear), &error));
+  must(accounting::prepare_ledger(f, &error));
   auto first = accounting::build_first_level_page(f, kSubject, kSubjectDirection, period, &error);
   auto detail = accounting::build_detail_page(f, kDetailSubject, kDetail, kDetailDirection, period, &error);
   if (!first || !detail) {
@@ -261,7 +261,7 @@ void BM_MultiColumnPage_Table(benchmark::State& state) {
   const accounting::LedgerFiles& f = files();
   make_book();
   QString error;
-  must(accounting::load_ledger_year(f, QString::number(kCurrentYear), &error));
+  must(accounting::prepare_ledger(f, &error));
   for (auto _ : state) {
     const accounting::MultiColumnBuild built =
         accounting::build_multi_column_page(f, kBookSubject, kSubjectDirection, {kCurrentYear, kMonth});

@@ -258,7 +258,7 @@ TEST_F(CarryForwardTest, ABalancedBookStaysBalanced) {
   const accounting::LedgerFiles ledger =
       accounting::ledger_files(files_.books_folder, password_, "一级科目账");
   QString error;
-  ASSERT_TRUE(accounting::load_ledger_year(ledger, "2026", &error)) << error.toStdString();
+  ASSERT_TRUE(accounting::prepare_ledger(ledger, &error)) << error.toStdString();
   for (int month : {1, 6, 12}) {
     SCOPED_TRACE(month);
     expect_done(2026, month);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "ledger_test_support.h"
-#include "platform/db/change_counts.h"
 
 namespace {
 
@@ -28,14 +27,14 @@ class LedgerPagesTest : public ledger_test::LedgerTest {
  protected:
   LedgerPage first_level(const QString& subject, const QString& direction, int year, int month) {
     QString error;
-    EXPECT_TRUE(accounting::load_ledger_year(ledger_, QString::number(year), &error)) << error.toStdString();
+    EXPECT_TRUE(accounting::prepare_ledger(ledger_, &error)) << error.toStdString();
     const auto page = accounting::build_first_level_page(ledger_, subject, direction, {year, month}, &error);
     EXPECT_TRUE(page.has_value()) << error.toStdString();
     return page.value_or(LedgerPage{});
   }
   LedgerPage detail(const QString& subject, const QString& detail, const QString& direction, int year, int month) {
     QString error;
-    EXPECT_TRUE(accounting::load_ledger_year(ledger_, QString::number(year), &error)) << error.toStdString();
+    EXPECT_TRUE(accounting::prepare_ledger(ledger_, &error)) << error.toStdString();
     const auto page = accounting::build_detail_page(ledger_, subject, detail, direction, {year, month}, &error);
     EXPECT_TRUE(page.has_value()) << error.toStdString();
     return page.value_or(LedgerPage{});
@@ -179,25 +178,30 @@ TEST_F(LedgerPagesTest, SubjectListsAndQuickInput) {
 
 namespace {
 
-// A ledger open beside the voucher window: a voucher saved after the year was
-// copied shows in the next page built, of every kind, and in the panel's figures;
-// a build with nothing changed copies nothing.
+// A ledger open beside the voucher window: a voucher saved after the window
+// took its year shows in the next page built, of either kind, and in the panel's
+// figures.
 TEST_F(LedgerPagesTest, APageBuiltAfterAVoucherWasSavedBesideShowsIt) {
   store_balance(2025, 12, "现金", "", 3000, 0, "真");
-  store({{2026, 3, 5, 1, 1, "假", "备用金", "现金", "现金", "", 500, 0, "真"}});
+  store({{2026, 3, 5, 1, 1, "假", "备用金", "现金", "现金", "工行", 500, 0, "真"}});
   QString error;
-  platform::db::LoadedCounts made_from;
-  ASSERT_TRUE(accounting::load_ledger_year(ledger_, "2026", &error, &made_from)) << error.toStdString();
-  const quint64 copies = platform::db::change_count(ledger_.year_snapshot());
-  ASSERT_TRUE(accounting::keep_ledger_year_current(ledger_, "2026", &made_from, &error));
-  EXPECT_EQ(platform::db::change_count(ledger_.year_snapshot()), copies);
+  ASSERT_TRUE(accounting::prepare_ledger(ledger_, &error)) << error.toStdString();
+  const auto before = accounting::build_first_level_page(ledger_, "现金", "真", {2026, 3}, &error);
+  ASSERT_TRUE(before.has_value()) << error.toStdString();
+  EXPECT_EQ(rows_of(*before).last(), "|||本年累计|500.00||3,500.00");
 
-  store({{2026, 3, 6, 2, 1, "假", "现金转存款", "现金", "现金", "", 0, 777, "真"}});
-  ASSERT_TRUE(accounting::keep_ledger_year_current(ledger_, "2026", &made_from, &error));
+  store({{2026, 2, 6, 2, 1, "假", "二月", "现金", "现金", "工行", 0, 100, "真"},
+         {2026, 3, 6, 3, 1, "假", "现金转存款", "现金", "现金", "工行", 0, 777, "真"}});
   const auto page = accounting::build_first_level_page(ledger_, "现金", "真", {2026, 3}, &error);
   ASSERT_TRUE(page.has_value()) << error.toStdString();
-  EXPECT_EQ(rows_of(*page).mid(1, 2), (QStringList{"3|5|1|备用金|500.00||", "3|6|2|现金转存款||777.00|"}));
-  EXPECT_EQ(rows_of(*page).last(), "|||本年累计|500.00|777.00|2,723.00");
+  EXPECT_EQ(panel_of(*page), (QStringList{"0", "100", "2900"}));
+  EXPECT_EQ(rows_of(*page).mid(1, 2), (QStringList{"3|5|1|备用金|500.00||", "3|6|3|现金转存款||777.00|"}));
+  EXPECT_EQ(rows_of(*page).last(), "|||本年累计|500.00|877.00|2,623.00");
+  const auto detail = accounting::build_detail_page(ledger_, "现金", "工行", "真", {2026, 3}, &error);
+  ASSERT_TRUE(detail.has_value()) << error.toStdString();
+  EXPECT_EQ(panel_of(*detail), (QStringList{"0", "100", "-100"}));
+  EXPECT_EQ(rows_of(*detail).mid(1, 2),
+            (QStringList{"3|5|1|备用金|500.00||", "3|6|3|现金转存款||777.00|"}));
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ class MultiColumnLedgerTest : public ledger_test::LedgerTest {
 
   MultiColumnPage page(const QString& direction, int month) {
     QString error;
-    EXPECT_TRUE(accounting::load_ledger_year(ledger_, "2026", &error)) << error.toStdString();
+    EXPECT_TRUE(accounting::prepare_ledger(ledger_, &error)) << error.toStdString();
     const accounting::MultiColumnBuild built =
         accounting::build_multi_column_page(ledger_, "管理费用", direction, {2026, month});
     EXPECT_TRUE(built.page.has_value()) << built.message.toStdString();
@@ -100,7 +100,7 @@ TEST_F(MultiColumnLedgerTest, DetailColumnsShareTheWidthUpToTen) {
 
 TEST_F(MultiColumnLedgerTest, ASubjectWithoutABookOrARefusedNameIsRefused) {
   QString error;
-  ASSERT_TRUE(accounting::load_ledger_year(ledger_, "2026", &error));
+  ASSERT_TRUE(accounting::prepare_ledger(ledger_, &error));
   EXPECT_EQ(accounting::build_multi_column_page(ledger_, "销售费用", "真", {2026, 3}).message,
             "尚未创建多栏结构，请从科目设置中创建");
   EXPECT_FALSE(accounting::build_multi_column_page(ledger_, "a/b", "真", {2026, 3}).message.isEmpty());

@@ -59,10 +59,6 @@ TEST_F(ReceivablesTest, EachPartnerGetsLastDecemberAndTheYearsLinesUpToTheMonth)
   EXPECT_TRUE(r.rows.back().total);
   EXPECT_EQ(texts(report("应付账款")), (std::vector<QStringList>{{u("应付账款"), u("供应商甲"), u("50")},
                                                                 {u(""), u("合计"), u("50")}}));
-  // The work table holds one record per detail subject.
-  platform::db::Table wl(accounting::partner_work_table(files_), password_);
-  EXPECT_EQ(wl.count(), 1);
-  EXPECT_EQ(wl.text("总账科目"), u("应付账款"));
 }
 
 TEST_F(ReceivablesTest, ContinuousReportPutsTheSubjectsOneBelowTheOther) {
@@ -170,7 +166,7 @@ TEST_F(PartnerDetailsTest, TheTotalOfASubjectsPartnersIsItsLedgerBalanceInEveryM
   lines << detail_line(2023, 6, 1, u("应收账款"), u("客户1"), 12345, 0);
   store_many(lines);
   QString error;
-  ASSERT_TRUE(accounting::load_ledger_year(ledger_, u("2024"), &error)) << error.toStdString();
+  ASSERT_TRUE(accounting::prepare_ledger(ledger_, &error)) << error.toStdString();
   for (const int month : {1, 2, 5, 11, 12}) {
     SCOPED_TRACE(month);
     const PartnerReport r = report("应收账款", 2024, month);

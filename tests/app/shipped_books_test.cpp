@@ -401,7 +401,7 @@ TEST_F(ShippedBooksTest, AMonthOfBooksGivesBalancedStatementsThatAgreeWithTheBoo
   const accounting::PartnerReport partners = accounting::build_partner_detail(files, {2026, 3}, u("应收账款"));
   ASSERT_EQ(partners.notice, accounting::ReportNotice::kNone) << partners.message.toStdString();
   const accounting::LedgerFiles ledger = accounting::ledger_files(path("hsk"), password_, u("明细账"));
-  ASSERT_TRUE(accounting::load_ledger_year(ledger, u("2026"), &error)) << error.toStdString();
+  ASSERT_TRUE(accounting::prepare_ledger(ledger, &error)) << error.toStdString();
   int compared = 0;
   for (const accounting::PartnerRow& row : partners.rows) {
     if (row.total) continue;

@@ -1,9 +1,10 @@
 #include "accounting/books/ledger_pages.h"
 
+#include <algorithm>
+
 #include "accounting/books/subject_lists.h"
 #include "accounting/books/voucher_table.h"
 #include "accounting/setup/first_level_subjects.h"
-#include "platform/db/change_counts.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -31,7 +32,6 @@ const QString kPageSummaryField = QStringLiteral("摘要");
 const QString kPageDebitField = QStringLiteral("借方金额");
 const QString kPageCreditField = QStringLiteral("贷方金额");
 const QString kPageBalanceField = QStringLiteral("余额");
-const QString kPageDirectionField = QStringLiteral("方向");
 const QStringList kAmountFields = {kPageDebitField, kPageCreditField};
 
 std::nullopt_t page_failed(QString* error, const QString& why) {
@@ -44,18 +44,22 @@ struct Sums {
   double credit = 0;
 };
 
-// The grouped sums of `source` matching `condition` into `target`, read back from
-// its first record (0 and 0 when nothing matched).
-std::optional<Sums> grouped_sums(const QString& source, const QString& password, const QString& target,
-                                 const QString& group_field, const platform::db::Condition& condition,
-                                 const QStringList& fields, QString* error) {
-  Table from;
-  if (!from.open(source, password) || !from.group_copy_to(target, group_field, kAmountFields, condition, fields))
-    return page_failed(error, from.error());
-  Table sums;
-  if (!sums.open(target, password)) return page_failed(error, sums.error());
-  sums.first();
-  return Sums{sums.number(kPageDebitField), sums.number(kPageCreditField)};
+// The debit and credit of the records of `table` matching `condition`, from one
+// query (0 and 0 when none matches).
+std::optional<Sums> amount_sums(Table& table, const platform::db::Condition& condition, QString* error) {
+  const std::vector<double> sums = table.sums(kAmountFields, condition);
+  if (sums.size() != 2) return page_failed(error, table.error());
+  return Sums{sums[0], sums[1]};
+}
+
+// Last December's sums of the balance table `path` matching `condition`; 0 and 0
+// when the table does not exist.
+std::optional<Sums> opening_sums(const QString& path, const QString& password,
+                                 const platform::db::Condition& condition, QString* error) {
+  if (!platform::db::table_file_exists(path)) return Sums{};
+  Table balances;
+  if (!balances.open(path, password)) return page_failed(error, balances.error());
+  return amount_sums(balances, condition, error);
 }
 
 LedgerRow summary_row(LedgerRow::Kind kind, const QString& caption) {
@@ -111,13 +115,11 @@ LedgerPage frame_page(const PageFrame& f, std::vector<LedgerRow> lines, bool bla
   return page;
 }
 
-// The month's lines as grid rows, in the order of the sorted work table.
-std::optional<std::vector<LedgerRow>> month_rows(const QString& path, const QString& password, bool with_balance,
-                                                 QString* error) {
-  Table t;
-  if (!t.open(path, password)) return page_failed(error, t.error());
-  std::vector<LedgerRow> rows;
-  std::ignore = t.for_each({}, [&](const platform::db::Record& r) {
+// The month's lines as grid rows, by 号 (lines of one 号 in record order).
+std::optional<std::vector<LedgerRow>> month_rows(Table& pz, const platform::db::Condition& condition,
+                                                 bool with_balance, QString* error) {
+  std::vector<std::pair<double, LedgerRow>> lines;
+  const bool read = pz.for_each(condition, [&](const platform::db::Record& r) {
     LedgerRow row;
     row.cells[0] = r.text(kFieldMonth);
     row.cells[1] = r.text(kFieldDay);
@@ -126,10 +128,33 @@ std::optional<std::vector<LedgerRow>> month_rows(const QString& path, const QStr
     row.cells[4] = ledger_amount_or_blank(r.number(kPageDebitField));
     row.cells[5] = ledger_amount_or_blank(r.number(kPageCreditField));
     if (with_balance) row.cells[6] = ledger_amount_or_blank(r.number(kPageBalanceField));
-    rows.push_back(row);
+    lines.emplace_back(r.number(kFieldNumber), std::move(row));
     return true;
   });
+  if (!read) return page_failed(error, pz.error());
+  std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<LedgerRow> rows;
+  rows.reserve(lines.size());
+  for (auto& line : lines) rows.push_back(std::move(line.second));
   return rows;
+}
+
+// The page's frame from the sums of the months before and of the month, and its
+// lines.
+std::optional<LedgerPage> read_page(const LedgerFiles& files, PageFrame f, const platform::db::Condition& lines,
+                                    const LedgerPeriod& period, bool with_balance, QString* error) {
+  Table pz;
+  if (!pz.open(files.voucher_table(), files.password)) return page_failed(error, pz.error());
+  const auto earlier = amount_sums(pz, lines && lt(kFieldMonth, period.month), error);
+  if (!earlier) return std::nullopt;
+  f.earlier = *earlier;
+  const auto in_month = lines && eq(kFieldMonth, period.month);
+  const auto month = amount_sums(pz, in_month, error);
+  if (!month) return std::nullopt;
+  f.month = *month;
+  auto rows = month_rows(pz, in_month, with_balance, error);
+  if (!rows) return std::nullopt;
+  return frame_page(f, std::move(*rows), !with_balance);
 }
 
 }  // namespace
@@ -190,24 +215,12 @@ std::optional<LedgerPeriod> ledger_period(const QString& year, const QString& mo
   return LedgerPeriod{*whole_year, *whole_month};
 }
 
-bool load_ledger_year(const LedgerFiles& files, const QString& year, QString* error,
-                      platform::db::LoadedCounts* made_from) {
+bool prepare_ledger(const LedgerFiles& files, QString* error) {
   if (!platform::files::is_folder(files.work_folder) && !platform::files::make_folder(files.work_folder)) {
     if (error) *error = platform::files::last_error();
     return false;
   }
-  if (made_from) *made_from = platform::db::LoadedCounts({files.voucher_table()});
-  if (copy_voucher_year(files.voucher_table(), files.password, to_number(year), files.year_snapshot(), error))
-    return true;
-  // A copy not made is made at the next build.
-  if (made_from) made_from->clear();
-  return false;
-}
-
-bool keep_ledger_year_current(const LedgerFiles& files, const QString& year, platform::db::LoadedCounts* made_from,
-                              QString* error) {
-  if (!made_from->empty() && made_from->unchanged()) return true;
-  return load_ledger_year(files, year, error, made_from);
+  return ensure_voucher_index(VoucherFiles{files.books_folder, QString(), QString(), files.password}, error);
 }
 
 QString ledger_amount_text(double value) { return platform::text::number_to_formatted_text(value, 2, true); }
@@ -221,75 +234,30 @@ std::optional<LedgerPage> build_first_level_page(const LedgerFiles& files, const
                                                  QString* error) {
   PageFrame f;
   f.direction = direction;
-  const QString bb = files.books_folder + QStringLiteral("/") + kBalanceTableName;
-  if (platform::db::table_file_exists(bb)) {
-    const auto opening =
-        grouped_sums(bb, files.password, files.opening_sums(), kSubjectField,
-                     eq(kFieldYear, period.year - 1) && eq(kFieldMonth, 12) && eq(kSubjectField, subject),
-                     {kSubjectField, kPageDebitField, kPageCreditField, kPageDirectionField}, error);
-    if (!opening) return std::nullopt;
-    f.opening = side_amount(direction, opening->debit, opening->credit).value_or(0);
-  }
-  const auto in_year = eq(kFieldYear, period.year) && eq(kSubjectField, subject);
-  const auto earlier = grouped_sums(files.year_snapshot(), files.password, files.earlier_sums(), kSubjectField,
-                                    in_year && lt(kFieldMonth, period.month),
-                                    {kSubjectField, kPageDebitField, kPageCreditField}, error);
-  if (!earlier) return std::nullopt;
-  f.earlier = *earlier;
-  {
-    Table year(files.year_snapshot(), files.password);
-    if (!year.copy_to(files.first_level_month_lines(), in_year && eq(kFieldMonth, period.month),
-                      {kFieldMonth, kFieldDay, kFieldNumber, kSubjectField, kPageSummaryField, kPageDebitField, kPageCreditField,
-                       kPageBalanceField, kPageDirectionField},
-                      {{kFieldNumber}}))
-      return page_failed(error, year.error());
-  }
-  Table month(files.first_level_month_lines(), files.password);
-  f.month = {month.sum(kPageDebitField), month.sum(kPageCreditField)};
-  if (!month.error().isEmpty()) return page_failed(error, month.error());
-  auto lines = month_rows(files.first_level_month_lines(), files.password, false, error);
-  if (!lines) return std::nullopt;
-  return frame_page(f, std::move(*lines), true);
+  const auto opening = opening_sums(files.books_folder + QStringLiteral("/") + kBalanceTableName, files.password,
+                                    eq(kFieldYear, period.year - 1) && eq(kFieldMonth, 12) && eq(kSubjectField, subject),
+                                    error);
+  if (!opening) return std::nullopt;
+  f.opening = side_amount(direction, opening->debit, opening->credit).value_or(0);
+  return read_page(files, f, eq(kFieldYear, period.year) && eq(kSubjectField, subject), period, false, error);
 }
 
 std::optional<LedgerPage> build_detail_page(const LedgerFiles& files, const QString& subject, const QString& detail,
                                             const QString& direction, const LedgerPeriod& period, QString* error) {
   PageFrame f;
   f.direction = direction;
-  const QString mxbb = files.books_folder + QStringLiteral("/") + kDetailBalanceTableName;
-  if (platform::db::table_file_exists(mxbb)) {
-    const auto opening = grouped_sums(mxbb, files.password, files.opening_sums(), kPageDetailField,
-                                      eq(kFieldYear, period.year - 1) && eq(kFieldMonth, 12) &&
-                                          eq(kSubjectField, subject) && eq(kPageDetailField, detail),
-                                      {kPageDetailField, kPageDebitField, kPageCreditField, kPageDirectionField}, error);
-    if (!opening) return std::nullopt;
-    f.opening = side_amount(direction, opening->debit, opening->credit).value_or(0);
-  }
+  const auto opening = opening_sums(files.books_folder + QStringLiteral("/") + kDetailBalanceTableName,
+                                    files.password,
+                                    eq(kFieldYear, period.year - 1) && eq(kFieldMonth, 12) &&
+                                        eq(kSubjectField, subject) && eq(kPageDetailField, detail),
+                                    error);
+  if (!opening) return std::nullopt;
+  f.opening = side_amount(direction, opening->debit, opening->credit).value_or(0);
   // A header line carries the sums of the detail lines below it: counting it
   // would count them twice.
   const auto lines_of_detail = eq(kFieldYear, period.year) && eq(kPageAccountField, subject) &&
                                eq(kPageDetailField, detail) && ne(kFieldKind, kTrueText);
-  const QStringList sum_fields = {kPageDetailField, kPageDebitField, kPageCreditField};
-  const auto earlier = grouped_sums(files.year_snapshot(), files.password, files.earlier_sums(), kPageDetailField,
-                                    lines_of_detail && lt(kFieldMonth, period.month), sum_fields, error);
-  if (!earlier) return std::nullopt;
-  f.earlier = *earlier;
-  const auto in_month = lines_of_detail && eq(kFieldMonth, period.month);
-  const auto month = grouped_sums(files.year_snapshot(), files.password, files.month_sums(), kPageDetailField, in_month,
-                                  sum_fields, error);
-  if (!month) return std::nullopt;
-  f.month = *month;
-  {
-    Table year(files.year_snapshot(), files.password);
-    if (!year.copy_to(files.detail_month_lines(), in_month,
-                      {kFieldMonth, kFieldDay, kFieldNumber, kPageSummaryField, kPageAccountField, kPageDetailField, kPageDebitField,
-                       kPageCreditField, kPageBalanceField, kPageDirectionField},
-                      {{kFieldNumber}}))
-      return page_failed(error, year.error());
-  }
-  auto lines = month_rows(files.detail_month_lines(), files.password, true, error);
-  if (!lines) return std::nullopt;
-  return frame_page(f, std::move(*lines), false);
+  return read_page(files, f, lines_of_detail, period, true, error);
 }
 
 }  // namespace accounting

@@ -1,12 +1,16 @@
 #pragma once
 
 // The pages of the first-level ledger ("一级科目明细账") and the detail ledger
-// ("二级科目明细账") without their windows: the subject lists they choose from, the
-// year snapshot of pz.edb they build from, and the page of one subject and month
-// (the rows and cell texts of the grid, the panel "上月参考").
+// ("二级科目明细账") without their windows: the subject lists they choose from and
+// the page of one subject and month (the rows and cell texts of the grid, the
+// panel "上月参考"), read from pz.edb through its year index and from the balance
+// tables: each sum straight from one query, the month's lines into memory. Every
+// page reads pz as it is, so a voucher saved beside an open ledger shows in its
+// next page.
 //
-// Each ledger window keeps its work tables in a folder of its own under lsk, so
-// two ledger windows open at once never read each other's year.
+// Each ledger window keeps its work tables (the multi-column ledger's) in a folder
+// of its own under lsk, so two ledger windows open at once never read each
+// other's.
 
 #include <QList>
 #include <QString>
@@ -14,10 +18,6 @@
 #include <array>
 #include <optional>
 #include <vector>
-
-namespace platform::db {
-class LoadedCounts;
-}
 
 namespace accounting {
 
@@ -32,12 +32,6 @@ struct LedgerFiles {
   QString password;
 
   QString voucher_table() const { return books_folder + QStringLiteral("/pz.edb"); }
-  QString year_snapshot() const { return work_folder + QStringLiteral("/bnpzsjk.edb"); }
-  QString opening_sums() const { return work_folder + QStringLiteral("/fljs.edb"); }
-  QString earlier_sums() const { return work_folder + QStringLiteral("/fljs1.edb"); }
-  QString month_sums() const { return work_folder + QStringLiteral("/fljs2.edb"); }
-  QString first_level_month_lines() const { return work_folder + QStringLiteral("/lspz.edb"); }
-  QString detail_month_lines() const { return work_folder + QStringLiteral("/slpzpx.edb"); }
   QString print_settings() const { return books_folder + QStringLiteral("/dycc.ini"); }
 };
 
@@ -74,16 +68,10 @@ struct LedgerPeriod {
 };
 std::optional<LedgerPeriod> ledger_period(const QString& year, const QString& month);
 
-// The snapshot := the lines of pz.edb whose 年 is `year` (a text that is no
-// number reads as 0 and so finds none). `made_from`, when given, takes pz's change
-// count first.
-[[nodiscard]] bool load_ledger_year(const LedgerFiles& files, const QString& year, QString* error,
-                                    platform::db::LoadedCounts* made_from = nullptr);
-// Before a page is built from the snapshot: made again (as load_ledger_year) when
-// pz changed since `made_from` was taken, a voucher saved beside the open ledger
-// included, so that no page shows old balances.
-[[nodiscard]] bool keep_ledger_year_current(const LedgerFiles& files, const QString& year,
-                                            platform::db::LoadedCounts* made_from, QString* error);
+// When a window takes a year: its work folder and the year index of pz.edb (made
+// when missing), through which every page reads the lines of its year. Nothing
+// of the year is copied.
+[[nodiscard]] bool prepare_ledger(const LedgerFiles& files, QString* error);
 
 // The grid of a page: 月, 日, 号, 摘要, 借方金额, 贷方金额, 余额.
 inline constexpr int kLedgerColumns = 7;
@@ -122,14 +110,14 @@ QString ledger_amount_text(double value);
 QString ledger_amount_or_blank(double value);
 
 // The first-level page of `subject` (direction "真" debit side, "假" credit side)
-// for `period`, built from the snapshot and bb.edb; nullopt (with the reason in
-// *error) when a work table could not be made or read.
+// for `period`, built from pz.edb and bb.edb; nullopt (with the reason in *error)
+// when a table could not be read.
 std::optional<LedgerPage> build_first_level_page(const LedgerFiles& files, const QString& subject,
                                                  const QString& direction, const LedgerPeriod& period,
                                                  QString* error);
 
-// The detail page of `detail` under `subject` for `period`, built from the
-// snapshot and mxbb.edb. Header lines (颜色 "真") carry the sums of their detail
+// The detail page of `detail` under `subject` for `period`, built from pz.edb and
+// mxbb.edb. Header lines (颜色 "真") carry the sums of their detail
 // lines and count nowhere.
 std::optional<LedgerPage> build_detail_page(const LedgerFiles& files, const QString& subject, const QString& detail,
                                             const QString& direction, const LedgerPeriod& period, QString* error);

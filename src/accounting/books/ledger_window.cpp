@@ -85,14 +85,10 @@ void LedgerWindow::start_period() {
   编辑框6->setText(QString::number(today.month()));
   QString error;
   run_busy([&] {
-    if (!load_ledger_year(files_, 编辑框5->text(), &error, &year_made_from_)) return;
+    if (!prepare_ledger(files_, &error)) return;
     ledger_year_ = 编辑框5->text();
   });
   if (!error.isEmpty()) show_error(error);
-}
-
-bool LedgerWindow::keep_year_current(QString* error) {
-  return keep_ledger_year_current(files_, ledger_year_, &year_made_from_, error);
 }
 
 bool LedgerWindow::year_switch_asked() {
@@ -108,7 +104,7 @@ bool LedgerWindow::year_switch_asked() {
   year_switched();
   QString error;
   run_busy([&] {
-    if (!load_ledger_year(files_, 编辑框5->text(), &error, &year_made_from_)) return;
+    if (!prepare_ledger(files_, &error)) return;
     ledger_year_ = 编辑框5->text();
   });
   if (!error.isEmpty()) show_error(error);

@@ -2,7 +2,7 @@
 
 // What the first-level and the detail ledger windows share: the banner with the
 // page title, the panel "上月参考", the seven-column grid of a page, the period
-// boxes with the year snapshot they switch, and the right-hand panel. Each window
+// boxes with the year they switch, and the right-hand panel. Each window
 // adds its subject choosers; the pages come from ledger_pages.h.
 
 #include <QString>
@@ -11,7 +11,6 @@
 
 #include "accounting/books/ledger_pages.h"
 #include "core/shared/grid_report.h"
-#include "platform/db/change_counts.h"
 #include "platform/ui/form_window.h"
 
 class QComboBox;
@@ -56,7 +55,7 @@ class LedgerWindow : public platform::ui::FormWindow {
   QTimer* 时钟1;
 
   const LedgerFiles& files() const { return files_; }
-  // The year the snapshot holds.
+  // The year the window took (the year box as it was when it was confirmed).
   const QString& ledger_year() const { return ledger_year_; }
 
  protected:
@@ -68,15 +67,13 @@ class LedgerWindow : public platform::ui::FormWindow {
   QLabel* title_label() const { return title_label_; }
   platform::ui::Grid* grid() const { return grid_; }
 
-  // Today's year and month in the period boxes, then the year snapshot.
+  // Today's year and month in the period boxes, taken as the window's year
+  // (prepare_ledger).
   void start_period();
-  // The year box differs from the snapshot's year: the question, and on Yes the
-  // new year's snapshot with an empty page; on No the box shows the loaded year
-  // again. True when it was asked (the caller builds nothing then).
+  // The year box differs from the window's year: the question, and on Yes the
+  // new year with an empty page; on No the box shows the window's year again.
+  // True when it was asked (the caller builds nothing then).
   bool year_switch_asked();
-  // Before a page is built: the snapshot made again when pz changed since it was
-  // made (keep_ledger_year_current); false with the error when that failed.
-  bool keep_year_current(QString* error);
   // The period of the boxes, or the message `refusal` and nullopt.
   std::optional<LedgerPeriod> period_or_refusal(const QString& refusal);
 
@@ -133,8 +130,6 @@ class LedgerWindow : public platform::ui::FormWindow {
   LedgerFiles files_;
   QString company_;
   QString ledger_year_;
-  // pz's change count when the snapshot was made.
-  platform::db::LoadedCounts year_made_from_;
   QLabel* title_label_;
   platform::ui::Grid* grid_;
 };

@@ -88,14 +88,10 @@ MultiColumnBuild build_multi_column_page(const LedgerFiles& files, const QString
 
   // The month's detail lines of the subject, each spread into its detail's column.
   const auto lines_of_subject = eq(kFieldYear, period.year) && eq(kColumnAccountField, subject) && ne(kColumnDetailField, QString());
-  {
-    Table year(files.year_snapshot(), files.password);
-    if (!year.copy_to(files.first_level_month_lines(), lines_of_subject && eq(kFieldMonth, period.month),
-                      {kFieldMonth, kFieldDay, kFieldNumber, kColumnDetailField, kColumnSummaryField, kColumnDebitField, kColumnCreditField,
-                       QStringLiteral("余额"), QStringLiteral("方向")})) {
-      out.message = year.error();
-      return out;
-    }
+  Table year(files.voucher_table(), files.password);
+  if (!year.is_open()) {
+    out.message = year.error();
+    return out;
   }
   Table ledger(*raw, files.password);
   QStringList captions;
@@ -109,8 +105,7 @@ MultiColumnBuild build_multi_column_page(const LedgerFiles& files, const QString
       out.message = change.error();
       return out;
     }
-    Table lines(files.first_level_month_lines(), files.password);
-    std::ignore = lines.for_each({}, [&](const platform::db::Record& r) {
+    std::ignore = year.for_each(lines_of_subject && eq(kFieldMonth, period.month), [&](const platform::db::Record& r) {
       const double debit = r.number(kColumnDebitField);
       const double credit = r.number(kColumnCreditField);
       QList<std::pair<QString, QVariant>> values = {{kFieldMonth, r.number(kFieldMonth)},
@@ -167,8 +162,7 @@ MultiColumnBuild build_multi_column_page(const LedgerFiles& files, const QString
   for (const QString& d : details) month_columns << rows.sum(d);
   page.rows.push_back(number_cells(kMonthTotal, rows.sum(kColumnDebitField), rows.sum(kColumnCreditField), month_columns));
 
-  // The year up to the month: the detail lines of the snapshot and the book's rows.
-  Table year(files.year_snapshot(), files.password);
+  // The year up to the month: the detail lines of pz and the book's rows.
   const auto up_to_month = lines_of_subject && le(kFieldMonth, period.month);
   Table book_rows;
   if (has_book) std::ignore = book_rows.open(*book, files.password);
@@ -180,9 +174,15 @@ MultiColumnBuild build_multi_column_page(const LedgerFiles& files, const QString
     const double credit = year.sum(kColumnCreditField, up_to_month && eq(kColumnDetailField, d) && eq(kColumnDebitField, 0));
     year_columns << column_amount(direction, debit, credit) + (has_book ? book_rows.sum(d, book_up_to_month) : 0);
   }
-  const double year_debit = year.sum(kColumnDebitField, up_to_month) + (has_book ? book_rows.sum(kColumnDebitField, book_up_to_month) : 0);
-  const double year_credit =
-      year.sum(kColumnCreditField, up_to_month) + (has_book ? book_rows.sum(kColumnCreditField, book_up_to_month) : 0);
+  const std::vector<double> lines_sums = year.sums({kColumnDebitField, kColumnCreditField}, up_to_month);
+  const std::vector<double> book_sums =
+      has_book ? book_rows.sums({kColumnDebitField, kColumnCreditField}, book_up_to_month) : std::vector<double>(2, 0.0);
+  if (lines_sums.size() != 2 || book_sums.size() != 2) {
+    out.message = lines_sums.size() != 2 ? year.error() : book_rows.error();
+    return out;
+  }
+  const double year_debit = lines_sums[0] + book_sums[0];
+  const double year_credit = lines_sums[1] + book_sums[1];
   page.rows.push_back(number_cells(kYearTotal, year_debit, year_credit, year_columns));
 
   // Both total rows show the balance of the year so far.

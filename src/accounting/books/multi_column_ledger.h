@@ -2,7 +2,7 @@
 
 // The page of "多栏科目明细账" without its window: one month of a multi-column
 // subject with every entry's amount spread over one column per detail subject (the
-// book rows of the month and the month's detail lines of the year snapshot, by 号),
+// book rows of the month and the month's detail lines of pz.edb, by 号),
 // the month's totals and the year's.
 
 #include <QList>
@@ -32,7 +32,7 @@ struct MultiColumnBuild {
 };
 
 // The page of `subject` ("真" a debit-side subject; any other direction a
-// credit-side one) for `period`, from the snapshot of `files` and the subject's
+// credit-side one) for `period`, from pz.edb of `files` and the subject's
 // book. The year-to-date detail columns count the book rows of the months up to
 // the chosen one, like the debit and the credit.
 MultiColumnBuild build_multi_column_page(const LedgerFiles& files, const QString& subject, const QString& direction,

@@ -73,9 +73,7 @@ void MultiColumnLedgerWindow::build_multi_column_ledger() {
   }
   多栏标题->setText(subject + QStringLiteral("多栏明细账"));
   MultiColumnBuild built;
-  run_busy([&] {
-    if (keep_year_current(&built.message)) built = build_multi_column_page(files(), subject, chosen_direction_, *period);
-  });
+  run_busy([&] { built = build_multi_column_page(files(), subject, chosen_direction_, *period); });
   if (!built.page) {
     platform::ui::message_box(built.message, QString(), platform::ui::MessageIcon::kInformation);
     return;

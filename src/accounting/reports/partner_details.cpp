@@ -1,8 +1,8 @@
 #include "accounting/reports/partner_details.h"
 
+#include <QHash>
 #include <QSet>
 
-#include "accounting/books/balance_sums.h"
 #include "accounting/setup/first_level_subjects.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -19,72 +19,54 @@ using platform::db::le;
 using platform::db::ne;
 using platform::db::Table;
 
-const QString kBalanceField = QStringLiteral("余额");
-
-// The voucher fields wl.edb is copied with; 核算科目 then takes the name 总账科目.
-const QStringList kLineFields = {kFieldYear,           kFieldMonth,          subject_field::kAccountSubject,
-                                 subject_field::kDetail, subject_field::kDebit, subject_field::kCredit,
-                                 kBalanceField,        subject_field::kDirection};
-
 PartnerReport report_failed(const QString& why) { return {ReportNotice::kError, why, {}}; }
 
-// wl.edb := the lines of `subject` that name a detail subject, from January of
-// the period's year up to its month, keyed by their 核算科目 as 总账科目. A
-// balance is last December's plus every line of the year so far, as the ledgers
-// and the carry-forward count it.
-bool copy_year_lines(const VoucherFiles& files, const LedgerPeriod& period, const QString& subject,
-                      QString* error) {
-  const QString work = partner_work_table(files);
-  const QString voucher_table = files.voucher_table();
-  if (!platform::db::table_file_exists(voucher_table)) {
-    if (platform::db::create_table(work, voucher_fields({kFieldYear, kFieldMonth, subject_field::kSubject, subject_field::kDetail,
-                                                        subject_field::kDebit, subject_field::kCredit, kBalanceField,
-                                                        subject_field::kDirection}), files.password)) return true;
-    *error = platform::db::last_error();
-    return false;
-  }
-  {
-    Table pz(voucher_table, files.password);
-    if (!pz.is_open()) {
-      *error = unreadable_table_message(QStringLiteral("凭证"), voucher_table, pz.error());
-      return false;
-    }
-    const Condition lines = eq(kFieldYear, period.year) && le(kFieldMonth, period.month) &&
-                            eq(subject_field::kAccountSubject, subject) && ne(subject_field::kDetail, QString());
-    if (!pz.copy_to(work, lines, kLineFields)) {
-      *error = pz.error();
-      return false;
-    }
-  }
-  Table wl(work, files.password);
-  if (wl.is_open() && wl.rename_field(subject_field::kAccountSubject, subject_field::kSubject) && wl.commit())
-    return true;
-  *error = wl.error();
-  return false;
-}
+// The sums of one detail subject, with the 方向 of its first record.
+struct DetailSums {
+  QString detail;
+  QString direction;
+  double debit = 0;
+  double credit = 0;
+};
 
-// Last December's rows of `subject` in mxbb.edb appended to wl.edb.
-bool add_carried_forward(const VoucherFiles& files, const LedgerPeriod& period, const QString& subject,
-                         QString* error) {
-  const QString balances = files.books_folder + QStringLiteral("/") + kDetailBalanceTableName;
-  if (!platform::db::table_file_exists(balances)) return true;
-  Table wl(partner_work_table(files), files.password);
-  if (!wl.is_open()) {
-    *error = wl.error();
-    return false;
+// Each detail subject once, in the order of its first record (byte for byte: a
+// trailing blank makes another), its amounts added up in record order.
+class DetailTotals {
+ public:
+  void add(const platform::db::Record& r) {
+    const QString detail = r.text(subject_field::kDetail);
+    auto found = index_.constFind(detail);
+    if (found == index_.constEnd()) {
+      found = index_.insert(detail, static_cast<int>(sums_.size()));
+      sums_.push_back({detail, r.text(subject_field::kDirection), 0, 0});
+    }
+    sums_[*found].debit += r.number(subject_field::kDebit);
+    sums_[*found].credit += r.number(subject_field::kCredit);
   }
-  const Condition last_december =
-      eq(subject_field::kSubject, subject) && eq(kFieldYear, period.year - 1) && eq(kFieldMonth, 12);
-  if (wl.append_from(balances, files.password, last_december) && wl.commit()) return true;
-  *error = unreadable_table_message(QStringLiteral("余额"), balances, wl.error());
-  return false;
+  const std::vector<DetailSums>& sums() const { return sums_; }
+
+ private:
+  QHash<QString, int> index_;
+  std::vector<DetailSums> sums_;
+};
+
+// Adds the records of `path` matching `condition`; a missing table adds none.
+bool add_detail_records(DetailTotals* totals, const QString& path, const QString& password, const Condition& condition,
+                 const QString& what, QString* error) {
+  if (!platform::db::table_file_exists(path)) return true;
+  Table t;
+  const bool read = t.open(path, password) && t.for_each(condition, [&](const platform::db::Record& r) {
+    totals->add(r);
+    return true;
+  });
+  if (!read) *error = unreadable_table_message(what, path, t.error());
+  return read;
 }
 
 }  // namespace
 
 QString sorted_details_work_table(const VoucherFiles& files) { return files.work_folder + QStringLiteral("/px3.edb"); }
 
-QString partner_work_table(const VoucherFiles& files) { return files.work_folder + QStringLiteral("/wl.edb"); }
 
 PartnerSubjects read_partner_subjects(const VoucherFiles& files) {
   const QString details = files.three_column_details();
@@ -118,24 +100,29 @@ ReportPeriodCheck read_partner_period(const QString& year_text, const QString& m
 
 PartnerReport build_partner_detail(const VoucherFiles& files, const LedgerPeriod& period, const QString& subject) {
   if (subject.isEmpty()) return {ReportNotice::kInformation, kChooseSubjectMessage, {}};
+  // A balance is last December's plus every line of the year so far that names a
+  // detail subject, as the ledgers and the carry-forward count it; a line's
+  // 核算科目 is its first-level subject.
+  DetailTotals totals;
   QString error;
-  if (!platform::files::make_folder(files.work_folder)) return report_failed(platform::files::last_error());
-  if (!copy_year_lines(files, period, subject, &error) || !add_carried_forward(files, period, subject, &error))
+  const Condition lines = eq(kFieldYear, period.year) && le(kFieldMonth, period.month) &&
+                          eq(subject_field::kAccountSubject, subject) && ne(subject_field::kDetail, QString());
+  const Condition last_december =
+      eq(subject_field::kSubject, subject) && eq(kFieldYear, period.year - 1) && eq(kFieldMonth, 12);
+  if (!add_detail_records(&totals, files.voucher_table(), files.password, lines, QStringLiteral("凭证"), &error) ||
+      !add_detail_records(&totals, files.books_folder + QStringLiteral("/") + kDetailBalanceTableName, files.password,
+                   last_december, QStringLiteral("余额"), &error))
     return report_failed(error);
-  const QString work = partner_work_table(files);
-  if (!sum_subject_balances(work, files.password, period.year, period.month, &error)) return report_failed(error);
 
   PartnerReport report;
   double total = 0;
-  Table wl(work, files.password);
-  const bool read = wl.is_open() && wl.for_each({}, [&](const platform::db::Record& r) {
-    const double balance = r.number(kBalanceField);
-    report.rows.push_back({r.text(subject_field::kSubject), r.text(subject_field::kDetail),
-                           platform::text::to_text(balance), false});
+  for (const DetailSums& d : totals.sums()) {
+    // A detail whose first record is on neither side has no balance and no row.
+    if (d.direction != kAssetDirection && d.direction != kLiabilityDirection) continue;
+    const double balance = d.direction == kAssetDirection ? d.debit - d.credit : d.credit - d.debit;
+    report.rows.push_back({subject, d.detail, platform::text::to_text(balance), false});
     total += balance;
-    return true;
-  });
-  if (!read) return report_failed(wl.error());
+  }
   if (!platform::text::is_zero(total))
     report.rows.push_back({QString(), kPartnerTotalText, platform::text::to_text(total), true});
   return report;

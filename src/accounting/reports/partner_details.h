@@ -4,14 +4,11 @@
 // for a first-level subject, the balance of each of its detail subjects
 // (partners are detail subjects of their first-level subjects), from last
 // December's rows of hsk\mxbb.edb and the voucher lines of the chosen year up to
-// the chosen month, summed by sum_subject_balances; and the subjects that can be chosen, from
-// hsk\slkm.edb.
+// the chosen month, added up in memory from one read of each (pz.edb through its
+// year index); and the subjects that can be chosen, from hsk\slkm.edb.
 //
-// Work tables, made anew and left in lsk: px3.edb (slkm.edb ordered by 总账科目)
-// and wl.edb (年, 月, 总账科目, 明细科目, 借方金额, 贷方金额, 余额, 方向: the
-// year's lines up to the month, their 核算科目 as 总账科目, then the
-// carried-forward rows; finally one
-// record per detail subject). Nothing is written into the books.
+// Work table, made anew and left in lsk: px3.edb (slkm.edb ordered by 总账科目).
+// Nothing is written into the books.
 
 #include <QString>
 #include <QStringList>
@@ -34,7 +31,6 @@ inline const QString kPartnerPrintSection = QStringLiteral("往来汇总");
 inline const QString kPartnerPrintTitle = QStringLiteral("往来汇总");
 
 QString sorted_details_work_table(const VoucherFiles& files);  // lsk\px3.edb
-QString partner_work_table(const VoucherFiles& files);         // lsk\wl.edb
 
 // The first-level subjects of slkm.edb, each once, ascending (through px3.edb).
 // A missing slkm.edb gives none; one that cannot be read gives none and the reason.

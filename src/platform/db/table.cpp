@@ -832,13 +832,16 @@ bool scan(Connection* conn, const Condition& condition, qint64 from, QString* er
   CompiledCondition c;
   if (!detail::compile(condition, conn->schema(), &c, error)) return false;
   const QString data = conn->table("data");
-  QString where = c.where + " AND rowid >= ?";
+  // A bound on rowid only where the walk starts past the first record: the
+  // planner takes any rowid range for the cheapest path and would walk every
+  // record where an index of the condition finds a few.
+  QString where = from > 0 ? c.where + " AND rowid >= ?" : c.where;
   if (sorts_whole_records(conn, data, "rowid, *", where))
     where = QString("rowid IN (SELECT rowid FROM %1 WHERE %2)").arg(data, where);
   Stmt st(conn->db(), "SELECT rowid, * FROM " + data + " WHERE " + where + " ORDER BY rowid", error);
   if (!st) return false;
   const int next = detail::bind_values(st.get(), c.binds, 1);
-  sqlite3_bind_int64(st.get(), next, from);
+  if (from > 0) sqlite3_bind_int64(st.get(), next, from);
   int rc;
   while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
     const Record r(&conn->schema(), st.get(), 1);
@@ -994,6 +997,43 @@ double Table::sum(const NumberFn& expression, const Condition& condition) {
       }))
     return (set_error(&error_, error), 0);
   return total;
+}
+
+std::vector<double> Table::sums(const QStringList& fields, const Condition& condition) {
+  REQUIRE_OPEN({});
+  const Schema& schema = s_->conn->schema();
+  QList<int> positions;
+  QStringList totals;
+  bool all_sql = true;
+  for (const QString& field : fields) {
+    const int f = schema.find(field);
+    if (f < 0) return (set_error(&error_, QString("字段不存在：%1").arg(field)), std::vector<double>());
+    positions << f;
+    totals << "total(" + quote(schema.fields[f].name) + ")";
+    all_sql = all_sql && (is_numeric(schema.fields[f].type) || schema.fields[f].type == FieldType::kLogical);
+  }
+  QString error;
+  CompiledCondition c;
+  if (!detail::compile(condition, schema, &c, &error)) return (set_error(&error_, error), std::vector<double>());
+  std::vector<double> out(fields.size(), 0.0);
+  if (fields.isEmpty()) return out;
+  if (!c.needs_check && all_sql) {
+    sqlite3_stmt* st = s_->conn->prepare(
+        "SELECT " + totals.join(", ") + " FROM " + s_->conn->table("data") + " WHERE " + c.where, &error);
+    if (!st) return (set_error(&error_, error), std::vector<double>());
+    detail::bind_values(st, c.binds, 1);
+    const int rc = sqlite3_step(st);
+    for (int i = 0; rc == SQLITE_ROW && i < fields.size(); ++i) out[i] = sqlite3_column_double(st, i);
+    sqlite3_reset(st);
+    if (rc != SQLITE_ROW) return (set_error(&error_, detail::sqlite_error(s_->conn->db())), std::vector<double>());
+    return out;
+  }
+  if (!scan(s_->conn.get(), condition, 0, &error, [&](qint64, const Record& r) {
+        for (int i = 0; i < positions.size(); ++i) out[i] += r.number(positions[i] + 1);
+        return true;
+      }))
+    return (set_error(&error_, error), std::vector<double>());
+  return out;
 }
 
 bool Table::for_each(const Condition& condition, const std::function<bool(const Record&)>& fn) {

@@ -253,6 +253,11 @@ class Table {
   int count(const Condition& condition);
   double sum(const QString& field, const Condition& condition = {});
   double sum(const NumberFn& expression, const Condition& condition = {});
+  // The sums of the number fields `fields` over the matching records, in the
+  // order given, from one read as sum() makes them (each 0 when none matches):
+  // several figures of the same records cost one pass, not one each. Empty on
+  // failure (error()).
+  std::vector<double> sums(const QStringList& fields, const Condition& condition = {});
   // Hands every matching record, in record order, to `fn` (false stops) with one
   // statement; the current record stays where it is. Record is valid only inside
   // the call; `fn` may use this table.
