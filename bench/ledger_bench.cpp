@@ -1,7 +1,8 @@
 // The ledgers at five years of vouchers (five_year_books.h: a current year of
 // 50,000 vouchers, four earlier years, 300 subjects, 2,000 detail subjects),
 // beside raw SQLite doing the same sums straight from the stored files (pz through
-// its year index, bb, mxbb), every figure of the pages checked equal:
+// its year index, bb, mxbb) on one connection kept open from run to run, as the
+// program keeps its own, every figure of the pages checked equal:
 // - LedgerPages: choosing the year, then the first-level page of one subject and
 //   the detail page of one detail subject for June: last December's row of the
 //   balance table, the debit and credit of the earlier months and of the month,
@@ -131,12 +132,15 @@ QString near(const QString& field, int value) {
 }
 
 // The sums and lines of both pages, straight from pz (through its year index),
-// bb and mxbb on one connection.
+// bb and mxbb on one connection, opened at the first run.
 std::pair<RawPage, RawPage> raw_pages() {
   const accounting::LedgerFiles& f = files();
-  sqlite3* db = raw_open(f.voucher_table());
-  must(raw_exec(db, QString("ATTACH '%1' AS bb").arg(f.books_folder + "/bb.edb")));
-  must(raw_exec(db, QString("ATTACH '%1' AS mxbb").arg(f.books_folder + "/mxbb.edb")));
+  static sqlite3* db = [&f] {
+    sqlite3* d = raw_open(f.voucher_table());
+    must(raw_exec(d, QString("ATTACH '%1' AS bb").arg(f.books_folder + "/bb.edb")));
+    must(raw_exec(d, QString("ATTACH '%1' AS mxbb").arg(f.books_folder + "/mxbb.edb")));
+    return d;
+  }();
   const QString opening = near("年", kCurrentYear - 1) + " AND " + near("月", 12);
   const QString year = near("年", kCurrentYear);
   const QString earlier = QString("月 < %1 - 1e-7").arg(kMonth);
@@ -164,7 +168,6 @@ std::pair<RawPage, RawPage> raw_pages() {
   totals(db, sums + "data WHERE " + year + " AND " + month + " AND " + of_detail, &detail.month_debit,
          &detail.month_credit);
   detail.lines = lines(db, line_fields + year + " AND " + month + " AND " + of_detail + " ORDER BY 号, rowid");
-  sqlite3_close(db);
   return {first, detail};
 }
 
