@@ -1,14 +1,19 @@
-// The year-end carry-forward for December at five years of vouchers (a current
-// year of 50,000 vouchers, four earlier years, 300 first-level subjects, 2,000
-// detail subjects), beside raw SQLite doing
-// the same work on the same files: last December's rows of bb and mxbb and the
-// year's lines of pz into the four work tables, the grouped sums replacing the
-// work tables' records, and the period's rows of bb and mxbb replaced in one
-// transaction.
+// The year-end carry-forward for December of the books of bench/five_year_books.h,
+// with bb and mxbb holding the rows of every month of the earlier years (a book
+// carried forward every month end), beside raw SQLite doing the same sums on the
+// same files.
+// The program: carry_forward_balances: the sums per subject (and per subject and
+// detail) by SQL from pz through its year index followed by last December's rows,
+// then the December rows of bb and mxbb replaced in one atomic change.
+// Raw SQLite: one connection on pz with bb and mxbb attached (journal and sync as
+// the table files use them), kept open as a program keeps its connection, and an
+// index of 年 and 月 on bb and mxbb (the one the program makes); in one
+// transaction per table the period's rows deleted and the grouped sums of a UNION
+// ALL of the year's lines up to the month and last December's rows inserted, the
+// 方向 from each group's first record. After the runs the December rows both wrote
+// are checked equal.
 // Ends with "<case>: tessaro / raw SQLite = <ratio>".
 #include <sqlite3.h>
-
-#include <QFile>
 
 #include "accounting/books/carry_forward.h"
 #include "accounting/books/voucher_table.h"
@@ -28,10 +33,64 @@ constexpr int kSubjects = five_year_books::kSubjects;
 
 QString password() { return book_fixture::shipped_password(); }
 
+// The books, with every month of the earlier years carried: last December's rows
+// again for each of those periods.
 accounting::VoucherFiles& files() {
-  static accounting::VoucherFiles f =
-      five_year_books::make(book_fixture::scratch().path(), kCurrentYear, password());
+  static accounting::VoucherFiles f = [] {
+    accounting::VoucherFiles v = five_year_books::make(book_fixture::scratch().path(), kCurrentYear, password());
+    sqlite3* db = raw_open(v.books_folder + "/bb.edb");
+    must(raw_exec(db, QString("ATTACH '%1' AS mx").arg(v.books_folder + "/mxbb.edb")));
+    must(raw_exec(db, "BEGIN"));
+    const int last = kCurrentYear - 1;
+    for (int year = kCurrentYear - five_year_books::kYears + 1; year <= last; ++year) {
+      for (int month = 1; month <= 12; ++month) {
+        if (year == last && month == 12) continue;
+        for (const char* table : {"main.data", "mx.data"}) {
+          must(raw_exec(db, QString("INSERT INTO %1 SELECT %2, %3, 28, %4 FROM %1 WHERE 年 = %5 AND 月 = 12 "
+                                    "ORDER BY rowid")
+                                .arg(table)
+                                .arg(year)
+                                .arg(month)
+                                .arg(QString(table) == "main.data"
+                                         ? "总账科目, 借方金额, 贷方金额, 余额, 方向"
+                                         : "总账科目, 明细科目, 借方金额, 贷方金额, 余额, 方向")
+                                .arg(last)));
+        }
+      }
+    }
+    must(raw_exec(db, "COMMIT"));
+    sqlite3_close(db);
+    return v;
+  }();
   return f;
+}
+
+// The December rows of bb and mxbb as text, numbers to the last digit.
+QStringList december_rows() {
+  QStringList rows;
+  for (const char* table : {"bb.edb", "mxbb.edb"}) {
+    sqlite3* db = raw_open(files().books_folder + "/" + table);
+    sqlite3_stmt* st = nullptr;
+    const QString sql = QString("SELECT * FROM data WHERE 年 = %1 AND 月 = %2 ORDER BY rowid").arg(kCurrentYear).arg(kMonth);
+    must(sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      QStringList cells;
+      for (int c = 0; c < sqlite3_column_count(st); ++c) {
+        cells << (sqlite3_column_type(st, c) == SQLITE_FLOAT
+                      ? QString::number(sqlite3_column_double(st, c), 'g', 17)
+                      : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c))));
+      }
+      rows << cells.join('|');
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+  }
+  return rows;
+}
+
+QStringList& program_rows() {
+  static QStringList rows;
+  return rows;
 }
 
 void BM_CarryForward_Table(benchmark::State& state) {
@@ -47,74 +106,54 @@ void BM_CarryForward_Table(benchmark::State& state) {
   close_all_tables();
   Table bb(f.books_folder + "/bb.edb", password());
   if (bb.count(eq("年", kCurrentYear) && eq("月", kMonth)) != kSubjects) std::abort();
+  close_all_tables();
+  program_rows() = december_rows();
 }
 
-// The same files on one connection: the four work tables made in one
-// transaction, then the sums into the work tables and the period's rows of bb and
-// mxbb in a second.
 void BM_CarryForward_Raw(benchmark::State& state) {
   const accounting::VoucherFiles& f = files();
-  const QString raw = book_fixture::scratch_path("raw/");
-  const QString first = "年, 月, 总账科目, 借方金额, 贷方金额, 余额, 方向";
-  const QString detail = "年, 月, 总账科目, 明细科目, 借方金额, 贷方金额, 余额, 方向";
-  const QString year = QString("BETWEEN %1 - 1e-7 AND %1 + 1e-7").arg(kCurrentYear);
-  const QString last_year = QString("BETWEEN %1 - 1e-7 AND %1 + 1e-7").arg(kCurrentYear - 1);
-  const QString month = QString("BETWEEN %1 - 1e-7 AND %1 + 1e-7").arg(kMonth);
-  auto sums = [](const QString& keys, const QString& key_columns) {
-    return QString(
-               "SELECT %1, %2, %3, d, c, CASE 方向 WHEN '真' THEN d - c ELSE c - d END, 方向 FROM (SELECT "
-               "min(rowid) AS f, "
-               "%3, total(借方金额) AS d, total(贷方金额) AS c, 方向 FROM %4 GROUP BY %3) WHERE 方向 IN "
-               "('真', '假') "
-               "ORDER BY f")
-        .arg(kCurrentYear)
-        .arg(kMonth)
-        .arg(key_columns, keys);
+  sqlite3* db = raw_open(f.voucher_table());
+  must(raw_exec(db, QString("ATTACH '%1' AS bb").arg(f.books_folder + "/bb.edb")));
+  must(raw_exec(db, QString("ATTACH '%1' AS mx").arg(f.books_folder + "/mxbb.edb")));
+  must(raw_exec(db, "CREATE INDEX IF NOT EXISTS bb.\"sx_年_月\" ON data(年, 月); "
+                    "CREATE INDEX IF NOT EXISTS mx.\"sx_年_月\" ON data(年, 月)"));
+  const QString year = QString("年 BETWEEN %1 - 1e-7 AND %1 + 1e-7").arg(kCurrentYear);
+  const QString period = year + QString(" AND 月 BETWEEN %1 - 1e-7 AND %1 + 1e-7").arg(kMonth);
+  const QString lines = year + QString(" AND 月 <= %1 + 1e-7").arg(kMonth);
+  const QString last_december =
+      QString("年 BETWEEN %1 - 1e-7 AND %1 + 1e-7 AND 月 BETWEEN 12 - 1e-7 AND 12 + 1e-7").arg(kCurrentYear - 1);
+  // The period's rows of one table replaced by the sums of the lines (keyed by
+  // `subject`) and last December's rows of that table.
+  auto replace = [&](const QString& table, const QString& subject, const QString& line, bool detail) {
+    const QString keys = detail ? "s, d" : "s";
+    const QString detail_column = detail ? "明细科目" : "''";
+    const QString sql =
+        QString(
+            "DELETE FROM %1.data WHERE %2; "
+            "INSERT INTO %1.data(年, 月, 日, 总账科目%3, 借方金额, 贷方金额, 余额, 方向) "
+            "SELECT %4, %5, 0, s%6, j, c, CASE x WHEN '真' THEN j - c ELSE c - j END, x FROM ("
+            "SELECT min(f) AS f, s, d, total(j) AS j, total(c) AS c, x FROM ("
+            "SELECT rowid AS f, %7 AS s, %8 AS d, 借方金额 AS j, 贷方金额 AS c, 方向 AS x FROM main.data "
+            "WHERE %9 AND %10 <> '' UNION ALL "
+            "SELECT 281474976710656 + rowid, 总账科目, %8, 借方金额, 贷方金额, 方向 FROM %1.data WHERE %11"
+            ") GROUP BY %12) WHERE x IN ('真', '假') ORDER BY f")
+            .arg(table, period, detail ? ", 明细科目" : "")
+            .arg(kCurrentYear)
+            .arg(kMonth)
+            .arg(detail ? ", d" : "", subject, detail_column, lines, line, last_december, keys);
+    must(raw_exec(db, sql));
   };
   for (auto _ : state) {
-    for (const char* name : {"lssnzz.edb", "lssnmx.edb", "lsbyzz.edb", "lsbymx.edb"})
-      QFile::remove(raw + name);
-    sqlite3* db = raw_open(f.voucher_table());
-    for (const auto& [file, alias] :
-         {std::pair{raw + "lssnzz.edb", "snzz"}, std::pair{raw + "lssnmx.edb", "snmx"},
-          std::pair{raw + "lsbyzz.edb", "byzz"}, std::pair{raw + "lsbymx.edb", "bymx"},
-          std::pair{f.books_folder + "/bb.edb", "bb"}, std::pair{f.books_folder + "/mxbb.edb", "mx"}})
-      must(raw_exec(db, QString("ATTACH '%1' AS %2").arg(file, alias)));
     must(raw_exec(db, "BEGIN"));
-    must(raw_exec(
-        db, QString("CREATE TABLE snzz.data AS SELECT %1 FROM bb.data WHERE 年 %2 AND 月 BETWEEN 12 - 1e-7 "
-                    "AND 12 + 1e-7 ORDER BY rowid")
-                .arg(first, last_year)));
-    must(raw_exec(
-        db, QString("CREATE TABLE snmx.data AS SELECT %1 FROM mx.data WHERE 年 %2 AND 月 BETWEEN 12 - 1e-7 "
-                    "AND 12 + 1e-7 ORDER BY rowid")
-                .arg(detail, last_year)));
-    must(raw_exec(
-        db, QString("CREATE TABLE byzz.data AS SELECT %1 FROM main.data WHERE 年 %2 AND 月 <= %3 + 1e-7 AND "
-                    "总账科目 <> '' ORDER BY rowid")
-                .arg(first, year)
-                .arg(kMonth)));
-    must(raw_exec(db, "INSERT INTO byzz.data SELECT * FROM snzz.data ORDER BY rowid"));
-    must(raw_exec(
-        db, QString("CREATE TABLE bymx.data AS SELECT 年, 月, 核算科目 AS 总账科目, 明细科目, 借方金额, "
-                    "贷方金额, 余额, 方向 FROM main.data WHERE 年 %1 AND 月 <= %2 + 1e-7 AND 明细科目 <> '' "
-                    "ORDER BY rowid")
-                .arg(year)
-                .arg(kMonth)));
-    must(raw_exec(db, "INSERT INTO bymx.data SELECT * FROM snmx.data ORDER BY rowid"));
+    replace("bb", "总账科目", "总账科目", false);
+    replace("mx", "核算科目", "明细科目", true);
     must(raw_exec(db, "COMMIT"));
-    must(raw_exec(db, "BEGIN"));
-    must(raw_exec(db, QString("CREATE TEMP TABLE zz AS %1").arg(sums("byzz.data", "总账科目"))));
-    must(raw_exec(db, QString("CREATE TEMP TABLE mxs AS %1").arg(sums("bymx.data", "总账科目, 明细科目"))));
-    must(raw_exec(db, "DELETE FROM byzz.data; INSERT INTO byzz.data SELECT * FROM temp.zz ORDER BY rowid"));
-    must(raw_exec(db, "DELETE FROM bymx.data; INSERT INTO bymx.data SELECT * FROM temp.mxs ORDER BY rowid"));
-    must(raw_exec(db, QString("DELETE FROM bb.data WHERE 年 %1 AND 月 %2").arg(year, month)));
-    must(raw_exec(db, QString("INSERT INTO bb.data(%1) SELECT * FROM temp.zz ORDER BY rowid").arg(first)));
-    must(raw_exec(db, QString("DELETE FROM mx.data WHERE 年 %1 AND 月 %2").arg(year, month)));
-    must(raw_exec(db, QString("INSERT INTO mx.data(%1) SELECT * FROM temp.mxs ORDER BY rowid").arg(detail)));
-    must(raw_exec(db, "DROP TABLE temp.zz; DROP TABLE temp.mxs"));
-    must(raw_exec(db, "COMMIT"));
-    sqlite3_close(db);
+  }
+  sqlite3_close(db);
+  // The program's rows, when its case ran first, are the raw rows to the last digit.
+  if (!program_rows().isEmpty() && program_rows() != december_rows()) {
+    std::fprintf(stderr, "the December rows differ from raw SQLite\n");
+    std::abort();
   }
 }
 
