@@ -160,9 +160,10 @@ CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey&
         return SaveResult::success();
       },
       [&] {
-        return rename_partner_sub_account(tables.subject_table, tables.password, PartnerKind::kCustomer,
-                                          selected.name, form.name);
-      });
+        return rename_partner_books(tables.subject_table, tables.password, PartnerKind::kCustomer, selected.name,
+                                    form.name);
+      },
+      partner_history_paths(tables.subject_table));
   if (!saved.ok) return {false, {{saved.error, true}, {kModifyFailed, true}}};
   return {true, {}};
 }

@@ -1,5 +1,7 @@
 #include "partners/partner_accounts.h"
 
+#include <algorithm>
+
 #include "core/shared/detail_subjects.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
@@ -54,6 +56,51 @@ SaveResult rename_partner_sub_account(const QString& subject_table, const QStrin
   return SaveResult::success();
 }
 
+namespace {
+
+QList<core::DetailHistoryFile> partner_history_files(const QString& subject_table) {
+  const qsizetype cut = std::max(subject_table.lastIndexOf(u'\\'), subject_table.lastIndexOf(u'/'));
+  const QString folder = subject_table.left(cut + 1);
+  return core::detail_history_files(folder, folder + QStringLiteral("pz.edb"));
+}
+
+}  // namespace
+
+QStringList partner_history_paths(const QString& subject_table) {
+  QStringList paths;
+  for (const core::DetailHistoryFile& file : partner_history_files(subject_table)) paths << file.path;
+  return paths;
+}
+
+SaveResult rename_partner_books(const QString& subject_table, const QString& password, PartnerKind kind,
+                                const QString& old_name, const QString& new_name) {
+  if (SaveResult renamed = rename_partner_sub_account(subject_table, password, kind, old_name, new_name); !renamed.ok)
+    return renamed;
+  if (old_name == new_name) return SaveResult::success();
+  QStringList subjects = {partner_subject(kind)};
+  if (kind == PartnerKind::kCustomer) {
+    subjects << kCardMoneySubject;
+    Table table;
+    if (!table.open(subject_table, password)) return SaveResult::failure(table.error());
+    const auto card_money = [](const QString& name) {
+      return platform::db::eq(field::kSubject, kCardMoneySubject) && platform::db::eq(field::kDetail, name);
+    };
+    // Two details of one name would split the holder's money between them.
+    const bool merged = table.count(card_money(new_name)) > 0;
+    const bool written = merged ? table.remove(card_money(old_name)) && table.pack()
+                                : table.replace(card_money(old_name), field::kDetail, new_name);
+    if (!table.error().isEmpty() || !written) return SaveResult::failure(table.error());
+  }
+  for (const core::DetailHistoryFile& file : partner_history_files(subject_table)) {
+    for (const QString& subject : subjects) {
+      QString error;
+      if (!core::carry_detail_name(file, password, subject, old_name, new_name, &error))
+        return SaveResult::failure(error);
+    }
+  }
+  return SaveResult::success();
+}
+
 SaveResult delete_partner_sub_account(const QString& subject_table, const QString& password, PartnerKind kind,
                                       const QString& name) {
   Table table;
@@ -63,8 +110,9 @@ SaveResult delete_partner_sub_account(const QString& subject_table, const QStrin
 }
 
 SaveResult run_partner_change(const QString& partner_table, const QString& subject_table,
-                              const std::function<SaveResult()>& first, const std::function<SaveResult()>& second) {
-  platform::db::AtomicChange change({partner_table, subject_table});
+                              const std::function<SaveResult()>& first, const std::function<SaveResult()>& second,
+                              const QStringList& also) {
+  platform::db::AtomicChange change(QStringList{partner_table, subject_table} + also);
   if (!change.ok()) return SaveResult::failure(change.error());
   // Leaving without commit puts both files back as they were.
   if (SaveResult done = first(); !done.ok) return done;

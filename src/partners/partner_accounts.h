@@ -8,8 +8,10 @@
 //
 // A partner change writes the partner table and slkm.edb as one atomic change
 // (run_partner_change): a failed step, or a crash, leaves both files as they were.
+// A new name takes the partner's booked history along (rename_partner_books).
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "partners/save_result.h"
@@ -18,6 +20,10 @@
 namespace partners {
 
 enum class PartnerKind { kCustomer, kSupplier, kOtherDebtor };
+
+// The first-level subject of the money a customer keeps on its stored-value card;
+// the holder's name is its detail.
+inline const QString kCardMoneySubject = QStringLiteral("储值金");
 
 // "应收账款"/"真", "应付账款"/"假", "其他应收款"/"真".
 QString partner_subject(PartnerKind kind);
@@ -36,6 +42,19 @@ SaveResult add_partner_sub_account(const QString& subject_table, const QString& 
 // sub-account that is not there fails.
 SaveResult rename_partner_sub_account(const QString& subject_table, const QString& password, PartnerKind kind,
                                       const QString& old_name, const QString& new_name);
+// The tables of the books beside `subject_table` (slkm.edb) that name the partner's
+// details and so follow a new name (core::detail_history_files), as paths; a
+// modify names them in its change.
+QStringList partner_history_paths(const QString& subject_table);
+// A partner's new name in the books: its sub-account renamed as by
+// rename_partner_sub_account, a customer's card money detail (储值金) renamed when
+// it has one (dropped when the new name has one already), and the voucher lines,
+// carried-forward detail balances and partner information of both following, so
+// that the detail ledgers show the partner's whole history and balance under the
+// new name instead of leaving them under a name no detail carries any more. The
+// files of partner_history_files must take part in the open change.
+SaveResult rename_partner_books(const QString& subject_table, const QString& password, PartnerKind kind,
+                                const QString& old_name, const QString& new_name);
 // Deletes every sub-account of `name` (none there is no failure).
 SaveResult delete_partner_sub_account(const QString& subject_table, const QString& password, PartnerKind kind,
                                       const QString& name);
@@ -43,8 +62,9 @@ SaveResult delete_partner_sub_account(const QString& subject_table, const QStrin
 // Runs `first` and, only when it succeeded, `second`, as one atomic change over the
 // partner table and slkm.edb: unless both succeed and the change commits, neither
 // file keeps anything of it. For add and modify the partner step comes first, for
-// delete the sub-account step.
+// delete the sub-account step. `also` names further files the steps write.
 SaveResult run_partner_change(const QString& partner_table, const QString& subject_table,
-                              const std::function<SaveResult()>& first, const std::function<SaveResult()>& second);
+                              const std::function<SaveResult()>& first, const std::function<SaveResult()>& second,
+                              const QStringList& also = {});
 
 }  // namespace partners

@@ -106,7 +106,8 @@ PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, con
         if (!partners.go_bookmark(own) || !partners.set_values(values)) return SaveResult::failure(partners.error());
         return SaveResult::success();
       },
-      [&] { return rename_partner_sub_account(tables.subject_table, tables.password, kind, selected.name, name); });
+      [&] { return rename_partner_books(tables.subject_table, tables.password, kind, selected.name, name); },
+      partner_history_paths(tables.subject_table));
   if (!saved.ok) return {false, {{saved.error, true}, {kPartnerAddFailedMessage, true}}};
   return {true, {}};
 }

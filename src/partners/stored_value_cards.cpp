@@ -8,6 +8,7 @@
 #include "core/shared/year_letters.h"
 #include "partners/card_passwords.h"
 #include "partners/customer_table.h"
+#include "partners/partner_accounts.h"
 #include "partners/paths.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
@@ -31,7 +32,6 @@ namespace {
 constexpr int kJournalFieldCount = 28;
 constexpr int kStatementFieldCount = 14;
 const QString kCashSubject = QStringLiteral("现金");
-const QString kCardMoneySubject = QStringLiteral("储值金");
 
 CardOutcome refused(const QString& text) { return {false, {{text, false}}, {}, 0, {}}; }
 // A write that failed: the table's reason, then what was not done.

@@ -7,6 +7,7 @@
 #include "core/shared/detail_subjects.h"
 #include "core/shared/voucher_line.h"
 #include "partners/card_passwords.h"
+#include "partners/customer_records.h"
 #include "partners/customer_table.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -192,6 +193,72 @@ TEST_F(StoredValueCardsTest, TheHoldersCardMoneyDetailIsKeptInTheChart) {
   // A refused booking adds none.
   EXPECT_FALSE(top_up_card(tables_, u("800004"), u("-5"), clerk_, kDay).ok);
   EXPECT_EQ(details().size(), 2);
+}
+
+// A renamed customer keeps its books: its receivable and card money details, the
+// lines booked to them and their carried-forward balances all take the new name,
+// so the detail under the new name holds what the customer's record holds, and a
+// later booking adds to it instead of starting a second detail beside the old one.
+TEST_F(StoredValueCardsTest, ARenamedCustomerKeepsItsDetailsAndTheirBalances) {
+  const QString slkm = path("hsk/slkm.edb");
+  QStringList refused;
+  QString error;
+  ASSERT_TRUE(core::build_detail_subjects_from_ini(slkm, path("cspz.ini"), pw(), &refused, &error)) << error.toStdString();
+  tables_.subject_table = slkm;
+  const QString mxbb = path("hsk/mxbb.edb");
+  // A detail's balance in the books: the carried-forward one plus its voucher lines.
+  const auto booked = [&](const QString& subject, const QString& name) {
+    const QString carried = tessaro_test::sqlite_rows(
+        mxbb, u("SELECT TOTAL(余额) FROM data WHERE 总账科目 = '%1' AND 明细科目 = '%2'").arg(subject, name))[0];
+    const QString lines = tessaro_test::sqlite_rows(
+        tables_.voucher_table,
+        u("SELECT TOTAL(借方金额 - 贷方金额) FROM data WHERE 核算科目 = '%1' AND 明细科目 = '%2'").arg(subject, name))[0];
+    const double on_side = subject == u("储值金") ? -lines.toDouble() : lines.toDouble();
+    return carried.toDouble() + on_side;
+  };
+  const auto rows_named = [&](const QString& name) {
+    return tessaro_test::sqlite_rows(slkm, u("SELECT 总账科目 FROM data WHERE 明细科目 = '%1'").arg(name)) +
+           tessaro_test::sqlite_rows(mxbb, u("SELECT 总账科目 FROM data WHERE 明细科目 = '%1'").arg(name)) +
+           tessaro_test::sqlite_rows(tables_.voucher_table,
+                                     u("SELECT 核算科目 FROM data WHERE 明细科目 = '%1'").arg(name));
+  };
+  const struct {
+    int number;
+    const char* old_name;
+    const char* new_name;
+    const char* subject;
+    const char* record_field;  // what the customer's record says the detail holds
+  } cases[] = {{800002, "王丽华", "王丽", "储值金", "储值金额"},
+               {800005, "杭州悦衣服饰有限公司", "杭州悦衣服饰", "应收账款", "上次金额"}};
+  // Money booked before the rename.
+  ASSERT_TRUE(top_up_card(tables_, u("800002"), u("50"), clerk_, kDay).ok);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.old_name);
+    CustomerForm loaded;
+    loaded.number = QString::number(c.number);
+    loaded.name = u(c.old_name);
+    loaded.level = u("金卡会员");
+    CustomerForm renamed = loaded;
+    renamed.name = u(c.new_name);
+    const CustomerOutcome modified = modify_customer({tables_.customer_table, slkm, pw()},
+                                                     CustomerKey{loaded.number, loaded.name}, renamed, loaded);
+    ASSERT_TRUE(modified.ok) << modified.messages.value(0).text.toStdString();
+    EXPECT_EQ(rows_named(u(c.old_name)), QStringList());
+    EXPECT_EQ(tessaro_test::sqlite_rows(
+                  slkm, u("SELECT 方向 FROM data WHERE 总账科目 = '%1' AND 明细科目 = '%2'").arg(u(c.subject), u(c.new_name))),
+              QStringList{c.subject == u("储值金") ? u("假") : u("真")});
+    Table customer(tables_.customer_table, pw());
+    ASSERT_TRUE(customer.find(eq(u("单位编号"), c.number)));
+    EXPECT_EQ(booked(u(c.subject), u(c.new_name)), customer.number(u(c.record_field)));
+  }
+  // Booked after the rename: to the same detail, which stays the only one.
+  ASSERT_TRUE(top_up_card(tables_, u("800002"), u("30"), clerk_, kDay).ok);
+  EXPECT_EQ(tessaro_test::sqlite_rows(slkm, u("SELECT COUNT(*) FROM data WHERE 总账科目 = '储值金' AND 明细科目 = '王丽'")),
+            QStringList{u("1")});
+  Table customer(tables_.customer_table, pw());
+  ASSERT_TRUE(customer.find(eq(u("单位编号"), 800002)));
+  EXPECT_EQ(booked(u("储值金"), u("王丽")), customer.number(u("储值金额")));
+  EXPECT_EQ(booked(u("储值金"), u("王丽")), 580);
 }
 
 TEST_F(StoredValueCardsTest, AnOpeningTheCustomerTableDoesNotAllowBooksNothing) {

@@ -16,7 +16,6 @@ using platform::db::Table;
 namespace field = subject_field;
 
 const QString kDetailCaption = QStringLiteral("明细科目名称");
-const QString kPartnerName = QStringLiteral("单位名称");  // of dwxx.edb: the detail subject
 
 DetailOutcome detail_refused(const Notice& notice) { return {false, notice}; }
 
@@ -89,11 +88,9 @@ DetailOutcome rename_three_column_detail(const DetailEntry& entry) {
     if (entry.name != old_name && details.count(pair(subject, entry.name)) > 0)
       return detail_refused(plain_notice("名称重复，请修改"));
   }
+  const QList<core::DetailHistoryFile> history = core::detail_history_files(state.books_folder, state.voucher_table_path);
   QStringList files = {details_path};
-  for (const QString& path : {state.voucher_table_path, book_file(kDetailBalanceTableName),
-                              book_file(kPartnerInformationTableName)}) {
-    if (platform::db::table_file_exists(path)) files << path;
-  }
+  for (const core::DetailHistoryFile& file : history) files << file.path;
   platform::db::AtomicChange change(files);
   if (!change.ok()) return detail_refused(failed);
   Table details;
@@ -102,21 +99,10 @@ DetailOutcome rename_three_column_detail(const DetailEntry& entry) {
   if (details.find(pair(subject, old_name)) &&
       !details.set_values({{field::kDetail, entry.name}, {field::kDirection, state.current_direction}}))
     return detail_refused(failed);
-  if (entry.name != old_name) {
-    for (const QString& path : files.mid(1)) {
-      Table table;
-      if (!table.open(path, state.table_password)) return detail_refused(failed);
-      bool ok = true;
-      if (path == state.voucher_table_path) {
-        ok = table.replace(eq(field::kAccountSubject, subject) && eq(field::kDetail, old_name), field::kDetail,
-                           entry.name);
-      } else if (path == book_file(kPartnerInformationTableName)) {
-        ok = table.replace(eq(field::kSubject, subject) && eq(kPartnerName, old_name), kPartnerName, entry.name);
-      } else {
-        ok = table.replace(pair(subject, old_name), field::kDetail, entry.name);
-      }
-      if (!ok) return detail_refused(failed);
-    }
+  for (const core::DetailHistoryFile& file : history) {
+    QString error;
+    if (!core::carry_detail_name(file, state.table_password, subject, old_name, entry.name, &error))
+      return detail_refused(failed);
   }
   if (!change.commit()) return detail_refused(failed);
   return {true, done_notice(kModifiedText)};

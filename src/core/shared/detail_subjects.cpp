@@ -2,6 +2,7 @@
 
 #include "platform/db/change_counts.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
 #include "platform/settings/ini_file.h"
 
 namespace core {
@@ -38,6 +39,36 @@ bool build_detail_subjects_from_ini(const QString& path, const QString& subject_
     if (!table.append({QVariant(), QVariant(), parts[0], parts[1], QVariant(), parts[2]})) {
       refused->append(entry + QStringLiteral("：") + table.error());
     }
+  }
+  return true;
+}
+
+QList<DetailHistoryFile> detail_history_files(const QString& books_folder, const QString& voucher_table) {
+  const QString folder = books_folder.endsWith(u'\\') || books_folder.endsWith(u'/') ? books_folder : books_folder + u'\\';
+  QList<DetailHistoryFile> files;
+  for (const DetailHistoryFile& file : {DetailHistoryFile{voucher_table, DetailHistory::kVoucherLines},
+                                        DetailHistoryFile{folder + QStringLiteral("mxbb.edb"), DetailHistory::kDetailBalances},
+                                        DetailHistoryFile{folder + QStringLiteral("dwxx.edb"), DetailHistory::kPartnerInformation}}) {
+    if (platform::db::table_file_exists(file.path)) files.append(file);
+  }
+  return files;
+}
+
+bool carry_detail_name(const DetailHistoryFile& file, const QString& password, const QString& subject,
+                       const QString& old_name, const QString& new_name, QString* error) {
+  using platform::db::eq;
+  if (old_name == new_name) return true;
+  // The voucher lines file a detail line under its 核算科目; dwxx.edb names the
+  // partner in 单位名称.
+  const QString subject_field =
+      file.kind == DetailHistory::kVoucherLines ? QStringLiteral("核算科目") : detail_subject_field::kSubject;
+  const QString name_field =
+      file.kind == DetailHistory::kPartnerInformation ? QStringLiteral("单位名称") : detail_subject_field::kDetail;
+  platform::db::Table table;
+  if (!table.open(file.path, password) ||
+      !table.replace(eq(subject_field, subject) && eq(name_field, old_name), name_field, new_name)) {
+    *error = table.error();
+    return false;
   }
   return true;
 }

@@ -4,6 +4,7 @@
 // layout, as the first run creates it and as the partner windows keep each
 // partner's sub-account in it. The pair (总账科目, 明细科目) names one detail subject.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -48,6 +49,25 @@ QString detail_subject_table_path(const QString& books_folder);
 // figures use (LoadedCounts::narrow_to): a detail added to another subject, or
 // another detail of the same subject (a new customer's sub-account), refuses none.
 QString subject_detail_key(const QString& subject, const QString& detail);
+
+// The tables of the books besides slkm.edb that name a detail subject by its
+// first-level subject and its name, and so follow the detail when it takes a new
+// name: the voucher lines (pz.edb: 核算科目 and 明细科目), the carried-forward detail
+// balances (mxbb.edb: 总账科目 and 明细科目) and the partner information (dwxx.edb:
+// 总账科目 and 单位名称).
+enum class DetailHistory { kVoucherLines, kDetailBalances, kPartnerInformation };
+struct DetailHistoryFile {
+  QString path;
+  DetailHistory kind;
+};
+// Those of `books_folder` whose file exists, the voucher lines at `voucher_table`.
+// A rename names them in its atomic change before it writes.
+QList<DetailHistoryFile> detail_history_files(const QString& books_folder, const QString& voucher_table);
+// Gives every record of `file` that names the detail (subject, old_name) the name
+// new_name, so that the detail's lines and balances stay with it. False, with
+// `error`, when the table cannot be opened or written.
+[[nodiscard]] bool carry_detail_name(const DetailHistoryFile& file, const QString& password, const QString& subject,
+                                     const QString& old_name, const QString& new_name, QString* error);
 void rely_on_subject_rows(platform::db::LoadedCounts* loaded, const QStringList& paths, const QString& password);
 
 }  // namespace core
