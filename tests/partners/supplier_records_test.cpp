@@ -5,10 +5,12 @@
 #include <QDir>
 
 #include "core/shared/detail_subjects.h"
+#include "core/shared/voucher_line.h"
 #include "partners/other_receivables.h"
 #include "partners/partner_accounts.h"
 #include "partners_test_support.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
 #include "support/text_literal.h"
 
 namespace {
@@ -210,6 +212,52 @@ TEST_F(PartnerRecordsTest, MissingSubAccountMakesModifyFailWithBothTablesUnchang
   EXPECT_EQ(records(suppliers_.partner_table), suppliers_before);
   EXPECT_EQ(records(debtors_.partner_table), debtors_before);
   EXPECT_EQ(subjects(), subjects_before);
+}
+
+// A supplier's or a debtor's new name takes its booked lines and carried balances
+// along, and only its own: the customer of the supplier's name and the card money
+// of a customer named like the debtor keep theirs.
+TEST_F(PartnerRecordsTest, ModifyCarriesOnlyTheKindsOwnHistoryToTheNewName) {
+  const QString pz = path("hsk/pz.edb");
+  const QString mxbb = path("hsk/mxbb.edb");
+  ASSERT_TRUE(platform::db::create_table(pz, core::voucher_table_fields(), kPassword));
+  ASSERT_TRUE(platform::db::create_table(mxbb,
+                                         {{u("年"), platform::db::FieldType::kInt, 0},
+                                          {u("月"), platform::db::FieldType::kInt, 0},
+                                          {u("总账科目"), platform::db::FieldType::kText, 30},
+                                          {u("明细科目"), platform::db::FieldType::kText, 40},
+                                          {u("余额"), platform::db::FieldType::kDouble, 0}},
+                                         kPassword));
+  const std::tuple<const char*, const char*> booked[] = {
+      {"应付账款", "鹿城鞋业"}, {"应收账款", "鹿城鞋业"}, {"其他应收款", "王丽"}, {"储值金", "王丽"}};
+  {
+    Table lines(pz, kPassword);
+    Table balances(mxbb, kPassword);
+    for (const auto& [subject, name] : booked) {
+      core::VoucherLine line;
+      line.year = "2026";
+      line.month = "3";
+      line.ledger_subject = u(subject);
+      line.account_subject = u(subject);
+      line.detail_subject = u(name);
+      line.debit = 10;
+      ASSERT_TRUE(core::append_voucher_line(lines, line));
+      ASSERT_TRUE(balances.append({2025, 12, u(subject), u(name), 100.0}));
+    }
+  }
+  ASSERT_TRUE(partners::modify_supplier(suppliers_, PartnerKey{"900002", u("鹿城鞋业")},
+                                        supplier("900002", "鹿城鞋业公司"), std::nullopt)
+                  .ok);
+  ASSERT_TRUE(partners::modify_receivable(debtors_, PartnerKey{"1003", u("王丽")}, debtor("1003", "王丽娟")).ok);
+  const QStringList expected = {u("应付账款/鹿城鞋业公司"), u("应收账款/鹿城鞋业"), u("其他应收款/王丽娟"),
+                                u("储值金/王丽")};
+  for (const auto& [table, subject_field] : {std::pair{pz, "核算科目"}, std::pair{mxbb, "总账科目"}}) {
+    SCOPED_TRACE(table.toStdString());
+    QStringList rows;
+    Table t(table, kPassword);
+    for (t.first(); !t.eof(); t.next()) rows << t.text(u(subject_field)) + "/" + t.text(u("明细科目"));
+    EXPECT_EQ(rows, expected);
+  }
 }
 
 // Deleting a supplier takes its 应付账款 row only, not the customer's of the same name.
