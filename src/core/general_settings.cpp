@@ -27,15 +27,13 @@ QString read(const keys::Key& key) {
   return settings_ini_read(settings.settings_file(), settings.settings_password, key);
 }
 
-// Writes the keys in order; false when any of them was not stored.
+// Writes the page's keys in one save of the file: all of them stored, or (false)
+// none.
 bool write(const QList<std::pair<const keys::Key*, QString>>& values) {
-  bool all = true;
-  for (const auto& [key, value] : values) {
-    all = settings_ini_write(settings.settings_file(), settings.settings_password,
-                             QString::fromUtf8(key->section), QString::fromUtf8(key->key), value) &&
-          all;
-  }
-  return all;
+  QList<SettingsEntry> entries;
+  for (const auto& [key, value] : values)
+    entries.append({QString::fromUtf8(key->section), QString::fromUtf8(key->key), value});
+  return settings_ini_write(settings.settings_file(), settings.settings_password, entries);
 }
 
 QStringList split_list(const QString& text) { return text.isEmpty() ? QStringList() : text.split('|'); }

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <tuple>
+#include <utility>
 
 #include "core/shared/general_settings_keys.h"
 #include "core/shared/settings_ini.h"
@@ -18,15 +20,26 @@ QString read_key(const BackupFiles& files, const keys::Key& key) {
   return core::settings_ini_read(files.settings_file, files.settings_password, key);
 }
 
-bool write_key(const BackupFiles& files, const keys::Key& key, const QString& value) {
-  return core::settings_ini_write(files.settings_file, files.settings_password, QString::fromUtf8(key.section),
-                                  QString::fromUtf8(key.key), value);
+// The keys in one save of the settings file: all of them stored, or none.
+bool write_keys(const BackupFiles& files, const QList<std::pair<const keys::Key*, QString>>& values) {
+  QList<core::SettingsEntry> entries;
+  for (const auto& [key, value] : values)
+    entries.append({QString::fromUtf8(key->section), QString::fromUtf8(key->key), value});
+  return core::settings_ini_write(files.settings_file, files.settings_password, entries);
 }
 
 const QString kWhat = QStringLiteral("备份");
 
 // Every folder a backup reads.
 QStringList backup_sources() { return QStringList(backup_folders()) << QStringLiteral("vmd"); }
+
+// A backup that made no archive still keeps the directory as typed (the restore
+// reads it from there); the date stays that of the earlier backup. Its own failure
+// changes nothing of the message.
+Outcome backup_failed(const BackupFiles& files, const QString& directory, const QString& reason) {
+  std::ignore = write_keys(files, {{&keys::kBackupFolder, directory}});
+  return failed(QStringLiteral("备份失败"), reason);
+}
 
 }  // namespace
 
@@ -42,7 +55,7 @@ Outcome save_backup_settings(const BackupFiles& files, bool shown_mode, const QS
   const QString refusal = archive_directory_refusal(directory, backup_sources(), kWhat);
   if (!refusal.isEmpty()) return refused(refusal);
   if (!core::settings_value_storable(directory)) return refused(QStringLiteral("备份路径不能含有“=”或换行"));
-  if (!write_key(files, keys::kBackupFolder, directory) || !write_key(files, keys::kBackupAutomatic, mode)) {
+  if (!write_keys(files, {{&keys::kBackupFolder, directory}, {&keys::kBackupAutomatic, mode}})) {
     return refused(QStringLiteral("保存失败"), Notice::kError);
   }
   return done(QStringLiteral("设置保存成功"));
@@ -54,21 +67,21 @@ Outcome make_backup(const BackupFiles& files, const QString& directory, const Pr
   }
   const QString refusal = archive_directory_refusal(directory, backup_sources(), kWhat);
   if (!refusal.isEmpty()) return refused(refusal);
-  // The directory is kept as typed even when the backup fails below, as the
-  // restore reads it from there; a value it cannot store is refused above.
+  // A directory the settings file could not hold is refused before anything is
+  // written: the restore reads it from there.
   if (!core::settings_value_storable(directory)) return refused(QStringLiteral("备份路径不能含有“=”或换行"));
-  if (!write_key(files, keys::kBackupFolder, directory)) {
-    return failed(QStringLiteral("备份失败"), QStringLiteral("无法保存备份路径"));
-  }
-  if (!platform::files::make_folder(directory)) return failed(QStringLiteral("备份失败"), platform::files::last_error());
+  if (!platform::files::make_folder(directory)) return backup_failed(files, directory, platform::files::last_error());
   QString error;
   if (!pack_data_set(QDir(directory).filePath(kBackupArchive), backup_members(), &error, progress)) {
-    return failed(QStringLiteral("备份失败"), error);
+    return backup_failed(files, directory, error);
   }
-  // Written after packing: the settings file inside the archive holds the date of
-  // the backup before it.
-  if (!write_key(files, keys::kBackupDate, platform::text::date_text(QDateTime(platform::text::today(), QTime())))) {
-    return failed(QStringLiteral("备份完成"), QStringLiteral("但备份时间未能保存"), Notice::kWarning);
+  // The directory and the date of the archive just made, in one save of the
+  // settings file: a cut leaves both of the earlier backup or both of this one.
+  // Written after packing: the settings file inside the archive holds the backup
+  // before it.
+  const QString today = platform::text::date_text(QDateTime(platform::text::today(), QTime()));
+  if (!write_keys(files, {{&keys::kBackupFolder, directory}, {&keys::kBackupDate, today}})) {
+    return failed(QStringLiteral("备份完成"), QStringLiteral("但备份路径和备份时间未能保存"), Notice::kWarning);
   }
   return done(QStringLiteral("备份完成"));
 }

@@ -129,13 +129,17 @@ const QStringList kVoucherLists = {"/hsk/dnpzxsk\\.edb$", "/hsk/dypzxsk\\.edb$"}
 // each is wholly old or wholly new, and the next update completes the others.
 const QStringList kEachFileAlone = {".*"};
 const QStringList kWageSheet = {"/gzk/[^/]*\\d+年\\d+月[^/]*$"};
+// The backup's archive lies outside the data set and is put in place by a rename
+// of its own before the settings name it: judged alone (whole, old or new). The
+// settings file's directory and date must still change together.
+const QStringList kBackupArchive = {"/bfk/main\\.fg$"};
 
 INSTANTIATE_TEST_SUITE_P(PowerCut, EverySave,
                          testing::Values(Save{"sale"}, Save{"first_sale"}, Save{"top_up"},
                                          Save{"warehouse", kGoodsWorkCopies}, Save{"settings"},
                                          Save{"voucher", kVoucherLists}, Save{"finance"},
                                          Save{"carry_forward", kVoucherLists}, Save{"wage", kWageSheet}, Save{"handover"},
-                                         Save{"backup"}, Save{"restore", {}, 80}, Save{"initialise", {}, 80},
+                                         Save{"backup", kBackupArchive}, Save{"restore", {}, 80}, Save{"initialise", {}, 80},
                                          Save{"undo", {}, 80}, Save{"update", kEachFileAlone}),
                          [](const testing::TestParamInfo<Save>& save) { return std::string(save.param.operation); });
 

@@ -17,6 +17,7 @@
 //   wage            the wage sheet of May 2026 saved (records, voucher, sheet file)
 //   handover        a cashier's takings handed over to the next cashier
 //   backup          the data set packed into bfk/main.fg, the settings stored
+//                   (the directory and the date both changed)
 //   restore         the data set of bfk/main.fg put in place of the running one
 //   initialise      the data initialised (the copy kept in qlk)
 //   undo            the initialisation undone from qlk
@@ -280,6 +281,13 @@ Step prepare(const QString& operation, const QString& dir) {
         platform::db::Table goods_table(QStringLiteral("spk\\spkc.edb"), password);
         if (!goods_table.first() || !goods_table.set(3, QStringLiteral("改过的名称"))) return {};
       }
+      // The settings name another directory and an older date, so that a state
+      // holding the new directory beside the old date (two saves of vmd.ini where
+      // one is needed) is neither before nor after.
+      if (!core::settings_ini_write(settings_file, settings_password,
+                                    {{QStringLiteral("备份目录"), QStringLiteral("路径"), dir + "/bfk0"},
+                                     {QStringLiteral("备份目录"), QStringLiteral("备份时间"), QStringLiteral("2000-01-01")}}))
+        return {};
       platform::db::close_all_tables();
       return [=] {
         const maintenance::Outcome out = maintenance::make_backup(files, folder);

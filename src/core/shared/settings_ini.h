@@ -27,6 +27,18 @@ std::optional<QStringList> settings_ini_lines(const QString& path, const QString
 // when the file cannot be opened or saved.
 [[nodiscard]] bool settings_ini_write(const QString& path, const QString& password, const QString& section,
                         const QString& key, const QString& value);
+// One key of a settings file with the value to store.
+struct SettingsEntry {
+  QString section;
+  QString key;
+  QString value;
+};
+// Stores every entry in one save of the file, in order (a later entry of the same
+// key wins): a power cut leaves the file with all of them or none. False, with
+// the file untouched, when any entry is refused as settings_ini_write refuses it or
+// the file cannot be opened or saved.
+[[nodiscard]] bool settings_ini_write(const QString& path, const QString& password,
+                                      const QList<SettingsEntry>& entries);
 // Whether settings_ini_write takes `value`: not blank, no "=" and no line break.
 // Windows check their values with it before writing, so that a page is stored
 // whole or not at all.

@@ -32,18 +32,23 @@ bool settings_value_storable(const QString& value) {
 
 bool settings_ini_write(const QString& path, const QString& password, const QString& section,
                         const QString& key, const QString& value) {
+  return settings_ini_write(path, password, {{section, key, value}});
+}
+
+bool settings_ini_write(const QString& path, const QString& password, const QList<SettingsEntry>& entries) {
   using platform::settings::has_line_break;
-  if (path.trimmed().isEmpty() || section.trimmed().isEmpty() || key.trimmed().isEmpty() ||
-      !settings_value_storable(value)) {
-    return false;
+  if (path.trimmed().isEmpty() || entries.isEmpty()) return false;
+  for (const SettingsEntry& entry : entries) {
+    if (entry.section.trimmed().isEmpty() || entry.key.trimmed().isEmpty() || !settings_value_storable(entry.value))
+      return false;
+    // Nor could such a line be read back as the same section and key.
+    if (entry.key.contains('=') || has_line_break(entry.section) || has_line_break(entry.key)) return false;
   }
-  // Nor could such a line be read back as the same section and key.
-  if (key.contains('=') || has_line_break(section) || has_line_break(key)) return false;
   EncryptedFile file;
   if (!file.open(platform::files::resolve_path(path), password, EncryptedFile::Mode::kReadWrite))
     return false;
   QStringList lines = file.lines();
-  settings_lines_write(lines, section, key, value);
+  for (const SettingsEntry& entry : entries) settings_lines_write(lines, entry.section, entry.key, entry.value);
   while (file.line_count() > 0) {
     if (!file.remove_line(file.line_count() - 1)) return false;
   }

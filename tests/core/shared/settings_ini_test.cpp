@@ -55,6 +55,21 @@ TEST_F(SettingsIniTest, RefusedValuesLeaveTheFileUntouched) {
   EXPECT_EQ(read("备份目录", "路径"), "/home/店/备份");
 }
 
+// Keys that belong together go in one save: all of them, or (one refused) none.
+TEST_F(SettingsIniTest, SeveralKeysAreStoredAllOrNone) {
+  ASSERT_TRUE(write("备份目录", "路径", "/旧"));
+  EXPECT_TRUE(core::settings_ini_write(file(), password(),
+                                       {{"备份目录", "路径", "/新"}, {"备份目录", "备份时间", "2026-03-01"},
+                                        {"标题控制", "横向", "尺码"}, {"备份目录", "路径", "/最新"}}));
+  EXPECT_EQ(read("备份目录", "路径"), "/最新");
+  EXPECT_EQ(read("备份目录", "备份时间"), "2026-03-01");
+  EXPECT_EQ(read("标题控制", "横向"), "尺码");
+  const QByteArray before = raw();
+  EXPECT_FALSE(core::settings_ini_write(file(), password(), {{"备份目录", "路径", "/别处"}, {"备份目录", "备份时间", "a=b"}}));
+  EXPECT_FALSE(core::settings_ini_write(file(), password(), QList<core::SettingsEntry>{}));
+  EXPECT_EQ(raw(), before);
+}
+
 TEST_F(SettingsIniTest, UnreadableFileReadsEmptyWhateverTheDefault) {
   EXPECT_EQ(read("标题控制", "横向", "尺码"), "");  // missing file
   ASSERT_TRUE(write("标题控制", "横向", "型号"));
