@@ -261,7 +261,7 @@ void BM_OpenOpeningPeriod_Table(benchmark::State& s) {
   const accounting::BalancePeriod period{accounting::BalancePeriodKind::kThisYear, 2025, 6};
   // The files held open as the settings window holds them while its balance pages
   // are in use (raw SQLite keeps its connection across the runs alike).
-  const accounting::HeldBalanceFiles held;
+  const platform::db::HeldTables held = accounting::open_held_balance_files();
   for (auto _ : s) {
     const accounting::FirstLevelBalanceSheet sheet = accounting::open_first_level_balances(period);
     const accounting::DetailBalanceLoad load = accounting::load_detail_balances(period, kSubject, "假");

@@ -4,7 +4,8 @@
 // a current year of 50,000 vouchers (108,433 lines), four earlier years of 10,000
 // vouchers (about 21,700 lines each), 300 first-level subjects of which 100 have
 // 20 detail subjects each (2,000), and last December's rows of every subject and
-// detail subject in bb and mxbb.
+// detail subject in bb and mxbb. A book may keep more earlier years (`make`'s
+// `years`): the same five last years, with older years of 10,000 vouchers before them.
 
 #include <sqlite3.h>
 
@@ -38,7 +39,12 @@ inline const char* direction_of(int subject) { return subject % 3 == 2 ? "假" :
 // with details a header line and its detail line; the rest system lines, a detail
 // on those of the subjects that have details); bb and mxbb with last December's
 // rows of every subject and detail subject.
-inline accounting::VoucherFiles make(const QString& root, int current_year, const QString& password) {
+// `years` (kYears or more) are the years kept. The years before the last kYears
+// draw their vouchers from sequences of their own, so that the last kYears are the
+// same lines whatever the number of years kept.
+inline accounting::VoucherFiles make(const QString& root, int current_year, const QString& password,
+                                     int years = kYears) {
+  if (years < kYears) std::abort();
   qputenv("TESSARO_HOME", root.toUtf8());
   accounting::VoucherFiles v = accounting::voucher_files(root + "/hsk", password);
   book_fixture::make_folders(root, {"hsk", "lsk", "raw"});
@@ -62,22 +68,19 @@ inline accounting::VoucherFiles make(const QString& root, int current_year, cons
       l.system_made = system != 0;
       pz.add(l);
     };
-    uint32_t seed = 1;
-    auto next = [&seed](int n) {
+    auto next = [](uint32_t& seed, int n) {
       seed = seed * 1103515245u + 12345u;
       return int((seed >> 8) & 0x7fffff) % n;
     };
-    for (int y = 0; y < kYears; ++y) {
-      const int year = current_year - kYears + 1 + y;
-      const int vouchers = y == kYears - 1 ? kCurrentYearVouchers : kEarlierYearVouchers;
+    auto write_year = [&](int year, int vouchers, uint32_t& seed) {
       for (int voucher = 1; voucher <= vouchers; ++voucher) {
         const int month = (voucher - 1) * 12 / vouchers + 1;
-        const double amount = 1 + next(100000) / 100.0;
+        const double amount = 1 + next(seed, 100000) / 100.0;
         int line_no = 0;
         for (const bool debit : {true, false}) {
-          const int s = next(kSubjects);
+          const int s = next(seed, kSubjects);
           const QByteArray subject = subject_name(s);
-          const QByteArray detail = s < kSubjectsWithDetails ? detail_name(s * 20 + next(20)) : QByteArray();
+          const QByteArray detail = s < kSubjectsWithDetails ? detail_name(s * 20 + next(seed, 20)) : QByteArray();
           const double d = debit ? amount : 0;
           const double c = debit ? 0 : amount;
           if (voucher % 4 == 0 && !detail.isEmpty()) {
@@ -88,6 +91,14 @@ inline accounting::VoucherFiles make(const QString& root, int current_year, cons
           }
         }
       }
+    };
+    for (int year = current_year - years + 1; year <= current_year - kYears; ++year) {
+      uint32_t own = uint32_t(year);
+      write_year(year, kEarlierYearVouchers, own);
+    }
+    uint32_t seed = 1;
+    for (int y = 0; y < kYears; ++y) {
+      write_year(current_year - kYears + 1 + y, y == kYears - 1 ? kCurrentYearVouchers : kEarlierYearVouchers, seed);
     }
   }
   must(raw_exec(db, "COMMIT"));

@@ -1,19 +1,24 @@
 // The ledgers at five years of vouchers (five_year_books.h: a current year of
 // 50,000 vouchers, four earlier years, 300 subjects, 2,000 detail subjects),
 // beside raw SQLite doing the same sums straight from the stored files (pz through
-// its year index, bb, mxbb), every figure of the pages checked equal:
+// its year index, bb, mxbb) on one connection kept open from run to run, as the
+// program keeps its own, every figure of the pages checked equal:
 // - LedgerPages: choosing the year, then the first-level page of one subject and
 //   the detail page of one detail subject for June: last December's row of the
 //   balance table, the debit and credit of the earlier months and of the month,
 //   and the month's lines by 号. Raw SQLite: one aggregate query per sum, the
 //   lines by ORDER BY 号.
 // - MultiColumnPage: the page of a multi-column subject whose book holds 20,000
-//   rows over the five years: the month's book rows, the month's detail lines
-//   spread into their columns, the copy by 号 and the sums of the year so far.
+//   rows over the five years: the month's book rows and the month's detail lines
+//   spread into their columns, by 号, their sums, and the sums of the year so far.
+//   Raw SQLite, writing nothing: the book's rows of the month and the subject's
+//   detail lines of the year up to the month read in stored order, the entries
+//   sorted by 号 and added up, the book's sums of the year by one aggregate query
+//   (the year's sums of the lines also checked against aggregate queries).
 // Ends with "<case>: tessaro / raw SQLite = <ratio>".
 #include <sqlite3.h>
 
-#include <QFile>
+#include <algorithm>
 #include <cstdio>
 
 #include "accounting/books/ledger_pages.h"
@@ -131,12 +136,15 @@ QString near(const QString& field, int value) {
 }
 
 // The sums and lines of both pages, straight from pz (through its year index),
-// bb and mxbb on one connection.
+// bb and mxbb on one connection, opened at the first run.
 std::pair<RawPage, RawPage> raw_pages() {
   const accounting::LedgerFiles& f = files();
-  sqlite3* db = raw_open(f.voucher_table());
-  must(raw_exec(db, QString("ATTACH '%1' AS bb").arg(f.books_folder + "/bb.edb")));
-  must(raw_exec(db, QString("ATTACH '%1' AS mxbb").arg(f.books_folder + "/mxbb.edb")));
+  static sqlite3* db = [&f] {
+    sqlite3* d = raw_open(f.voucher_table());
+    must(raw_exec(d, QString("ATTACH '%1' AS bb").arg(f.books_folder + "/bb.edb")));
+    must(raw_exec(d, QString("ATTACH '%1' AS mxbb").arg(f.books_folder + "/mxbb.edb")));
+    return d;
+  }();
   const QString opening = near("年", kCurrentYear - 1) + " AND " + near("月", 12);
   const QString year = near("年", kCurrentYear);
   const QString earlier = QString("月 < %1 - 1e-7").arg(kMonth);
@@ -164,7 +172,6 @@ std::pair<RawPage, RawPage> raw_pages() {
   totals(db, sums + "data WHERE " + year + " AND " + month + " AND " + of_detail, &detail.month_debit,
          &detail.month_credit);
   detail.lines = lines(db, line_fields + year + " AND " + month + " AND " + of_detail + " ORDER BY 号, rowid");
-  sqlite3_close(db);
   return {first, detail};
 }
 
@@ -257,88 +264,219 @@ void make_book() {
   sqlite3_close(db);
 }
 
+accounting::MultiColumnBuild table_multi_column_page();
+void check_multi_column_page();
+
 void BM_MultiColumnPage_Table(benchmark::State& state) {
-  const accounting::LedgerFiles& f = files();
-  make_book();
-  QString error;
-  must(accounting::prepare_ledger(f, &error));
+  check_multi_column_page();
   for (auto _ : state) {
-    const accounting::MultiColumnBuild built =
-        accounting::build_multi_column_page(f, kBookSubject, kSubjectDirection, {kCurrentYear, kMonth});
-    if (!built.page || built.page->rows.size() < 3) std::abort();
+    const accounting::MultiColumnBuild built = table_multi_column_page();
     benchmark::DoNotOptimize(built.page->rows.size());
   }
 }
 
-// A work table made on the connection: `path` := the select's rows.
-void raw_make(sqlite3* db, const QString& path, const QString& select) {
-  QFile::remove(path);
-  must(raw_exec(db, QString("ATTACH '%1' AS w").arg(path)));
-  must(raw_exec(db, "BEGIN"));
-  must(raw_exec(db, "CREATE TABLE w.data AS " + select));
-  must(raw_exec(db, "COMMIT"));
-  must(raw_exec(db, "DETACH w"));
-}
-
-// Reads every row of a work table.
-int raw_scan(sqlite3* db, const QString& path) {
-  must(raw_exec(db, QString("ATTACH '%1' AS r").arg(path)));
-  const int rows = raw_read(db, "SELECT * FROM r.data");
-  must(raw_exec(db, "DETACH r"));
-  return rows;
-}
-
-// The same copies and sums on one connection, the lines read from pz through its
-// year index.
-void BM_MultiColumnPage_Raw(benchmark::State& state) {
-  const accounting::LedgerFiles& f = files();
-  make_book();
-  const QString raw = scratch_path("raw/");
-  book_fixture::make_folders(book_fixture::scratch().path(), {"raw"});
-  const QString book = f.books_folder + "/" + kBookSubject + "fzpz.edb";
-  for (auto _ : state) {
-    QFile::remove(raw + "snapshot.edb");
-    sqlite3* db = raw_open(raw + "snapshot.edb");
-    must(raw_exec(db, QString("ATTACH '%1' AS book").arg(book)));
-    must(raw_exec(db, QString("ATTACH '%1' AS year").arg(f.voucher_table())));
-    const QString month = near("年", kCurrentYear) + " AND " + near("月", kMonth);
-    raw_make(db, raw + "mc.edb", "SELECT * FROM book.data WHERE " + month);
-    raw_make(db, raw + "mclines.edb",
-             QString("SELECT 月, 日, 号, 明细科目, 摘要, 借方金额, 贷方金额, 余额, 方向 FROM year.data WHERE %1 AND "
-                     "核算科目 = '%2' AND 明细科目 <> ''")
-                 .arg(month, kBookSubject));
-    must(raw_exec(db, QString("ATTACH '%1' AS mc").arg(raw + "mc.edb")));
-    must(raw_exec(db, QString("ATTACH '%1' AS ml").arg(raw + "mclines.edb")));
-    must(raw_exec(db, "BEGIN"));
-    must(raw_exec(db, QString("INSERT INTO mc.data (月, 日, 号, 摘要, 借方金额, 贷方金额, %1) SELECT 月, 日, 号, 摘要, "
-                              "借方金额, 贷方金额, 借方金额 - 贷方金额 FROM ml.data")
-                          .arg(kColumns[0])));
-    must(raw_exec(db, "COMMIT"));
-    must(raw_exec(db, "DETACH ml"));
-    raw_make(db, raw + "mczs.edb", "SELECT * FROM mc.data ORDER BY 号, rowid");
-    must(raw_exec(db, "DETACH mc"));
-    int rows = raw_scan(db, raw + "mczs.edb");
-    // The month's totals, then the year's: per detail the lines on each side and the book's column.
-    const QString lines = near("年", kCurrentYear) + QString(" AND 月 <= %1 + 1e-7 AND 核算科目 = '%2'")
-                              .arg(kMonth)
-                              .arg(kBookSubject);
-    const QString book_rows = near("年", kCurrentYear) + QString(" AND 月 <= %1 + 1e-7 AND 摘要 <> '本月合计'").arg(kMonth);
-    QStringList sums = {QString("SELECT sum(借方金额), sum(贷方金额), sum(%1), sum(%2), sum(%3) FROM mc.data")
-                            .arg(kColumns[0], kColumns[1], kColumns[2]),
-                        "SELECT sum(借方金额), sum(贷方金额) FROM year.data WHERE " + lines + " AND 明细科目 <> ''",
-                        "SELECT sum(借方金额), sum(贷方金额) FROM book.data WHERE " + book_rows};
-    for (const QString& d : kColumns) {
-      sums << QString("SELECT sum(借方金额) FROM year.data WHERE %1 AND 明细科目 = '%2' AND 贷方金额 BETWEEN -1e-7 AND 1e-7")
-                  .arg(lines, d)
-           << QString("SELECT sum(贷方金额) FROM year.data WHERE %1 AND 明细科目 = '%2' AND 借方金额 BETWEEN -1e-7 AND 1e-7")
-                  .arg(lines, d)
-           << QString("SELECT sum(%1) FROM book.data WHERE %2").arg(d, book_rows);
-    }
-    must(raw_exec(db, QString("ATTACH '%1' AS mc").arg(raw + "mczs.edb")));
-    for (const QString& sql : sums) rows += raw_read(db, sql);
-    sqlite3_close(db);
-    benchmark::DoNotOptimize(rows);
+// The page as the window builds it (the ledger prepared once, when the window opens).
+accounting::MultiColumnBuild table_multi_column_page() {
+  accounting::MultiColumnBuild built =
+      accounting::build_multi_column_page(files(), kBookSubject, kSubjectDirection, {kCurrentYear, kMonth});
+  if (!built.page || built.page->rows.size() < 3) {
+    std::fprintf(stderr, "%s\n", qPrintable(built.message));
+    std::abort();
   }
+  return built;
+}
+
+// What raw SQLite reads for the multi-column page: the month's entries by 号
+// (月, 日, 号, 借方金额, 贷方金额 and the three columns, and 摘要), their sums, and the
+// sums of the year so far (借方金额, 贷方金额, the three columns).
+struct RawMultiColumnPage {
+  struct Entry {
+    std::vector<double> numbers;
+    QString summary;
+  };
+  std::vector<Entry> entries;
+  std::vector<double> month;
+  std::vector<double> year;
+};
+
+sqlite3* multi_column_connection() {
+  static sqlite3* db = [] {
+    const accounting::LedgerFiles& f = files();
+    sqlite3* d = raw_open(f.voucher_table());
+    must(raw_exec(d, QString("ATTACH '%1' AS book").arg(f.books_folder + "/" + kBookSubject + "fzpz.edb")));
+    return d;
+  }();
+  return db;
+}
+
+// The subject's detail lines of the year up to the month.
+QString multi_column_lines() {
+  return near("年", kCurrentYear) +
+         QString(" AND 核算科目 = '%1' AND 明细科目 <> '' AND 月 <= %2 + 1e-7").arg(kBookSubject).arg(kMonth);
+}
+
+// The book's rows of the year up to the month.
+QString multi_column_book_rows() {
+  return near("年", kCurrentYear) + QString(" AND 月 <= %1 + 1e-7 AND 摘要 <> '本月合计'").arg(kMonth);
+}
+
+// The totals of a query's one row.
+std::vector<double> row_totals(sqlite3* db, const QString& sql, int n) {
+  book_fixture::Statement st(db, sql);
+  if (sqlite3_step(st.st) != SQLITE_ROW) std::abort();
+  std::vector<double> out;
+  for (int i = 0; i < n; ++i) out.push_back(sqlite3_column_double(st.st, i));
+  return out;
+}
+
+// The reads of the program's page on one connection, opened at the first run,
+// that reads pz (through its year index) and attaches the book; nothing is
+// written. The book's rows of the month and the subject's detail lines of the
+// year up to the month, each in stored order: the lines count in the year's sums
+// (on one side only in their detail's column), those of the month are entries
+// after the book's; the entries by 号 (the earlier first where two share one) and
+// their sums; the book's sums of the year by one aggregate query.
+RawMultiColumnPage raw_multi_column_page() {
+  sqlite3* db = multi_column_connection();
+  RawMultiColumnPage page;
+  const QString columns = kColumns.join(", ");
+  {
+    book_fixture::Statement st(
+        db, QString("SELECT 月, 日, 号, 借方金额, 贷方金额, %1, 摘要 FROM book.data WHERE %2 AND "
+                    "%3 ORDER BY rowid")
+                .arg(columns, near("年", kCurrentYear), near("月", kMonth)));
+    while (sqlite3_step(st.st) == SQLITE_ROW) {
+      RawMultiColumnPage::Entry e;
+      for (int c = 0; c < 8; ++c) e.numbers.push_back(sqlite3_column_double(st.st, c));
+      e.summary = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.st, 8)));
+      page.entries.push_back(std::move(e));
+    }
+  }
+  page.year.assign(5, 0.0);
+  std::vector<double> column_debits(3, 0.0), column_credits(3, 0.0);
+  {
+    book_fixture::Statement st(db, "SELECT 月, 日, 号, 借方金额, 贷方金额, 明细科目, 摘要 FROM data WHERE " +
+                                       multi_column_lines() + " ORDER BY rowid");
+    while (sqlite3_step(st.st) == SQLITE_ROW) {
+      const double debit = sqlite3_column_double(st.st, 3);
+      const double credit = sqlite3_column_double(st.st, 4);
+      page.year[0] += debit;
+      page.year[1] += credit;
+      const bool zero_debit = platform::text::is_zero(debit), zero_credit = platform::text::is_zero(credit);
+      const int column = int(
+          kColumns.indexOf(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.st, 5)))));
+      if (column >= 0 && zero_credit) column_debits[column] += debit;
+      if (column >= 0 && zero_debit) column_credits[column] += credit;
+      const double month = sqlite3_column_double(st.st, 0);
+      if (month < kMonth - 1e-7 || month > kMonth + 1e-7) continue;
+      RawMultiColumnPage::Entry e;
+      e.numbers = {
+          month, sqlite3_column_double(st.st, 1), sqlite3_column_double(st.st, 2), debit, credit, 0, 0, 0};
+      if (column >= 0 && zero_debit != zero_credit)
+        e.numbers[5 + column] = side(kSubjectDirection, debit, credit);
+      e.summary = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.st, 6)));
+      page.entries.push_back(std::move(e));
+    }
+  }
+  std::stable_sort(page.entries.begin(), page.entries.end(),
+                   [](const auto& a, const auto& b) { return a.numbers[2] < b.numbers[2]; });
+  page.month.assign(5, 0.0);
+  for (const RawMultiColumnPage::Entry& e : page.entries) {
+    for (int i = 0; i < 5; ++i) page.month[i] += e.numbers[3 + i];
+  }
+  const std::vector<double> book = row_totals(
+      db,
+      QString(
+          "SELECT total(借方金额), total(贷方金额), total(%1), total(%2), total(%3) FROM book.data WHERE %4")
+          .arg(kColumns[0], kColumns[1], kColumns[2], multi_column_book_rows()),
+      5);
+  page.year[0] += book[0];
+  page.year[1] += book[1];
+  for (int i = 0; i < 3; ++i)
+    page.year[2 + i] = side(kSubjectDirection, column_debits[i], column_credits[i]) + book[2 + i];
+  return page;
+}
+
+// The year's sums of the lines as aggregate queries add them up: a check that
+// the sums of the lines in stored order are the same figures.
+std::vector<double> sql_year_sums() {
+  sqlite3* db = multi_column_connection();
+  const QString lines = multi_column_lines();
+  const QString book_rows = multi_column_book_rows();
+  std::vector<double> out =
+      row_totals(db, "SELECT total(借方金额), total(贷方金额) FROM data WHERE " + lines, 2);
+  const std::vector<double> book =
+      row_totals(db, "SELECT total(借方金额), total(贷方金额) FROM book.data WHERE " + book_rows, 2);
+  out[0] += book[0];
+  out[1] += book[1];
+  for (const QString& d : kColumns) {
+    const double debit =
+        row_totals(db,
+                   QString("SELECT total(借方金额) FROM data WHERE %1 AND 明细科目 = '%2' AND "
+                           "贷方金额 BETWEEN -1e-7 AND 1e-7")
+                       .arg(lines, d),
+                   1)[0];
+    const double credit =
+        row_totals(db,
+                   QString("SELECT total(贷方金额) FROM data WHERE %1 AND 明细科目 = '%2' AND "
+                           "借方金额 BETWEEN -1e-7 AND 1e-7")
+                       .arg(lines, d),
+                   1)[0];
+    out.push_back(
+        side(kSubjectDirection, debit, credit) +
+        row_totals(db, QString("SELECT total(%1) FROM book.data WHERE %2").arg(d, book_rows), 1)[0]);
+  }
+  return out;
+}
+
+void BM_MultiColumnPage_Raw(benchmark::State& state) {
+  check_multi_column_page();
+  for (auto _ : state) {
+    const RawMultiColumnPage page = raw_multi_column_page();
+    benchmark::DoNotOptimize(page.entries.size());
+  }
+}
+
+// Both sides once, every cell of the entries and of both totals compared, before
+// the first case is timed.
+void check_multi_column_page() {
+  static bool checked = false;
+  if (checked) return;
+  checked = true;
+  make_book();
+  QString error;
+  must(accounting::prepare_ledger(files(), &error));
+  const accounting::MultiColumnPage ours = *table_multi_column_page().page;
+  const RawMultiColumnPage raw = raw_multi_column_page();
+  using platform::text::to_text;
+  const auto blank_zero = [](const QString& text) { return text == "0" ? QString() : text; };
+  const auto amount = [](double x) { return platform::text::number_to_formatted_text(x, 2, false); };
+  const auto cells = [](const QStringList& row) { return (row.mid(1, 6) + row.mid(10)).join('|'); };
+  expect(ours.rows.size() == raw.entries.size() + 2 && !raw.entries.empty(), "multi-column page",
+         QString::number(ours.rows.size()), QString::number(raw.entries.size() + 2));
+  for (size_t i = 0; i < raw.entries.size(); ++i) {
+    const std::vector<double>& e = raw.entries[i].numbers;
+    QStringList theirs;
+    for (int c = 0; c < 3; ++c) theirs << blank_zero(to_text(e[c]));
+    theirs << raw.entries[i].summary << blank_zero(to_text(e[3])) << blank_zero(to_text(e[4]));
+    for (int c = 5; c < 8; ++c) theirs << amount(e[c]);
+    expect(cells(ours.rows[i]) == theirs.join('|'), "multi-column entry", cells(ours.rows[i]),
+           theirs.join('|'));
+  }
+  expect(raw.year == sql_year_sums(), "multi-column year sums", "stored order", "aggregate queries");
+  const QString balance = to_text(side(kSubjectDirection, raw.year[0], raw.year[1]));
+  const auto total = [&](const QString& name, const std::vector<double>& sums) {
+    QStringList theirs = {
+        QString(), QString(), QString(), name, blank_zero(to_text(sums[0])), blank_zero(to_text(sums[1]))};
+    for (int c = 2; c < 5; ++c) theirs << amount(sums[c]);
+    return theirs.join('|');
+  };
+  const QStringList& month_row = ours.rows[ours.rows.size() - 2];
+  const QStringList& year_row = ours.rows.back();
+  expect(cells(month_row) == total("本月合计", raw.month) && month_row[7] == balance, "multi-column month",
+         cells(month_row) + "|" + month_row[7], total("本月合计", raw.month) + "|" + balance);
+  expect(cells(year_row) == total("本年累计", raw.year) && year_row[7] == balance, "multi-column year",
+         cells(year_row) + "|" + year_row[7], total("本年累计", raw.year) + "|" + balance);
 }
 
 }  // namespace

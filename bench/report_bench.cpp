@@ -1,8 +1,10 @@
 // The accounting reports at five years of vouchers (five_year_books.h: a current
 // year of 50,000 vouchers, four earlier years, 300 subjects, 2,000 detail
 // subjects), beside raw SQLite doing the same sums straight from the stored files
-// (pz through its year index, bb, mxbb) on one connection, every figure checked
-// equal before anything is timed:
+// (pz through its year index, bb, mxbb) on a connection kept open from run to run,
+// every figure checked equal before anything is timed. The program's side holds
+// pz, bb and mxbb open as the report windows do while they live
+// (hold_report_sources), so both read through warm caches:
 // - VoucherSummary: the subject summary of December's vouchers, all of them: the
 //   month's largest 号, one GROUP BY by subject in the order of each subject's
 //   first line, the zero rows out and "合计" in.
@@ -19,11 +21,13 @@
 #include <cstdio>
 
 #include "accounting/reports/partner_details.h"
+#include "accounting/reports/period_boxes.h"
 #include "accounting/reports/trial_balance.h"
 #include "accounting/reports/voucher_summary.h"
 #include "bench_support.h"
 #include "book_fixture.h"
 #include "five_year_books.h"
+#include "platform/db/held_tables.h"
 #include "platform/db/table.h"
 #include "platform/text/numbers.h"
 #include "raw_sqlite.h"
@@ -43,6 +47,14 @@ accounting::VoucherFiles& files() {
   static accounting::VoucherFiles f =
       five_year_books::make(book_fixture::scratch().path(), kCurrentYear, password());
   return f;
+}
+
+// A connection on pz, with the balance table `file` attached as `alias` when
+// given; each case opens its own at its first run and keeps it.
+sqlite3* raw_connection(const char* alias = nullptr, const char* file = nullptr) {
+  sqlite3* db = raw_open(files().voucher_table());
+  if (alias) must(raw_exec(db, QString("ATTACH '%1' AS %2").arg(files().books_folder + file, alias)));
+  return db;
 }
 
 const QString kYear = QString("年 BETWEEN %1 - 1e-7 AND %1 + 1e-7").arg(kCurrentYear);
@@ -95,7 +107,7 @@ std::vector<accounting::SummaryRow> table_summary() {
 // The month's largest 号, the grouped sums of the vouchers 1 to it in the order
 // of each subject's first line, the zero rows out and "合计" in.
 std::vector<accounting::SummaryRow> raw_summary() {
-  sqlite3* db = raw_open(files().voucher_table());
+  static sqlite3* db = raw_connection();
   book_fixture::Statement count(db, QString("SELECT max(号) FROM data WHERE %1 AND %2").arg(kYear, kMonthIs));
   const double largest = count.number();
   book_fixture::Statement sums(db, QString("SELECT 总账科目, total(借方金额), total(贷方金额) FROM data WHERE %1 AND %2 "
@@ -116,7 +128,6 @@ std::vector<accounting::SummaryRow> raw_summary() {
   }
   rows.push_back({accounting::kSummaryTotalText, accounting::ledger_amount_or_blank(debit),
                   accounting::ledger_amount_or_blank(credit)});
-  sqlite3_close(db);
   return rows;
 }
 
@@ -130,6 +141,7 @@ void check_summary() {
 }
 
 void BM_VoucherSummary_Table(benchmark::State& state) {
+  const platform::db::HeldTables held = accounting::hold_report_sources(files());
   check_summary();
   for (auto _ : state) benchmark::DoNotOptimize(table_summary().size());
 }
@@ -191,8 +203,7 @@ struct RawSide {
 // The year's lines up to the month grouped by subject and 方向 in one read, then
 // last December's rows of bb: each to the side of its 方向.
 accounting::TrialBalance raw_balance() {
-  sqlite3* db = raw_open(files().voucher_table());
-  must(raw_exec(db, QString("ATTACH '%1' AS bb").arg(files().books_folder + "/bb.edb")));
+  static sqlite3* db = raw_connection("bb", "/bb.edb");
   RawSide debit, credit;
   const auto add = [&](sqlite3_stmt* st) {
     const QString direction = text_of(st, 1);
@@ -210,7 +221,6 @@ accounting::TrialBalance raw_balance() {
                                             .arg(kLastDecember));
     while (sqlite3_step(carried.st) == SQLITE_ROW) add(carried.st);
   }
-  sqlite3_close(db);
   debit.close(true);
   credit.close(false);
   accounting::TrialBalance t;
@@ -230,6 +240,7 @@ void check_balance() {
 }
 
 void BM_TrialBalance_Table(benchmark::State& state) {
+  const platform::db::HeldTables held = accounting::hold_report_sources(files());
   check_balance();
   for (auto _ : state) benchmark::DoNotOptimize(table_balance().row_count);
 }
@@ -262,8 +273,7 @@ std::vector<accounting::PartnerRow> table_partner() {
 // 方向 of each one's first line) in one read, then last December's rows of mxbb;
 // each detail once in the order of its first record, its balance by that 方向.
 std::vector<accounting::PartnerRow> raw_partner() {
-  sqlite3* db = raw_open(files().voucher_table());
-  must(raw_exec(db, QString("ATTACH '%1' AS mxbb").arg(files().books_folder + "/mxbb.edb")));
+  static sqlite3* db = raw_connection("mxbb", "/mxbb.edb");
   struct Sums {
     QString detail;
     QString direction;
@@ -294,7 +304,6 @@ std::vector<accounting::PartnerRow> raw_partner() {
                                             .arg(kPartnerSubject, kLastDecember));
     while (sqlite3_step(carried.st) == SQLITE_ROW) add(carried.st);
   }
-  sqlite3_close(db);
   std::vector<accounting::PartnerRow> rows;
   double total = 0;
   for (const Sums& s : details) {
@@ -318,6 +327,7 @@ void check_partner() {
 }
 
 void BM_PartnerDetail_Table(benchmark::State& state) {
+  const platform::db::HeldTables held = accounting::hold_report_sources(files());
   check_partner();
   for (auto _ : state) benchmark::DoNotOptimize(table_partner().size());
 }

@@ -1,28 +1,27 @@
-// "生成" of the balance sheet and of the income statement for June at five years
-// of vouchers (a current year of 50,000 vouchers, four earlier years, 300
-// subjects, 2,000 detail subjects, last December's balances carried), beside raw SQLite doing the same work in one run
-// with the same durability.
-// The program: the eight work tables, each a table file of its own in the
-// window's folder under lsk, filled beside its place ("<name>.edb.new", no journal,
-// no sync) in one batch reading pz.edb, bb.edb and mxbb.edb and renamed into place
-// without a sync; then every figures table a value column reads, summed per
-// subject (and detail subject); then the formulas.
-// Raw SQLite: the same eight selections with the same fields, conditions and rows
-// in the same order (the detail lines' 核算科目 as 总账科目, the cumulative tables'
-// lines followed by last December's balances), each into a file of its own made
-// as "<name>.edb.new" without journal or sync in one transaction of one
-// connection on pz.edb with bb.edb and mxbb.edb attached, renamed into place
-// without a sync; then one GROUP BY by subject (and detail subject) over each set
-// of placed files a value column reads (the balance sheet: last December's two
-// and the two cumulative ones; the income statement: the month's two and the
-// month's with the earlier months').
+// "生成" of each statement (the balance sheet, the income statement, the profit
+// distribution and the cash flow) for December of the books of
+// bench/five_year_books.h, beside raw SQLite doing the same sums straight from
+// the stored files.
+// The program: compute_current_statement, as the window's "生成" runs it: the
+// figure sets the statement's columns read, each summed per subject (and per
+// subject and detail) by SQL from pz through its year index, with last December's
+// rows of bb and mxbb where a set carries them; then the formulas.
+// Raw SQLite: one connection on pz with bb and mxbb attached, kept open as a
+// program keeps its connection; per set two grouped queries (first level and
+// detail), each a UNION ALL of the set's selections grouped by subject (and
+// detail), the 方向 taken from each group's first record (min of part and rowid),
+// the rows read into a hash by subject as a program that then evaluates formulas
+// would. After the runs every figure of every set the statement reads is checked
+// equal between the two.
 // Ends with "<case>: tessaro / raw SQLite = <ratio>".
 #include <sqlite3.h>
 
-#include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <map>
 
+#include "accounting/reports/period_figures.h"
 #include "accounting/reports/statements.h"
 #include "bench_support.h"
 #include "five_year_books.h"
@@ -33,7 +32,10 @@
 namespace {
 
 constexpr int kCurrentYear = 2026;
-constexpr int kMonth = 6;
+constexpr int kMonth = 12;
+
+using accounting::FigureSet;
+using accounting::StatementKind;
 
 QString password() { return platform::settings::table_password(); }
 
@@ -43,7 +45,7 @@ QTemporaryDir& dir() {
 }
 
 // The books, and a template whose formulas name the generated subjects: each
-// row of both statements three subject terms, one of them a detail term.
+// row of every statement three subject terms, one of them a detail term.
 accounting::StatementFiles& files() {
   static accounting::StatementFiles f = [] {
     const accounting::VoucherFiles v = five_year_books::make(dir().path(), kCurrentYear, password());
@@ -66,12 +68,29 @@ accounting::StatementFiles& files() {
     must(platform::settings::ini_write(s.template_file(), "zcfzb", "左项目科目", formulas(58, 0)));
     must(platform::settings::ini_write(s.template_file(), "zcfzb", "右项目科目", formulas(58, 60)));
     must(platform::settings::ini_write(s.template_file(), "lrb", "左项目科目", formulas(16, 120)));
+    must(platform::settings::ini_write(s.template_file(), "lrfpb", "左项目科目", formulas(22, 140)));
+    must(platform::settings::ini_write(s.template_file(), "xjllb", "左项目科目", formulas(30, 170)));
+    must(platform::settings::ini_write(s.template_file(), "xjllb", "右项目科目", formulas(30, 200)));
     return s;
   }();
   return f;
 }
 
-void run_statement(benchmark::State& state, accounting::StatementKind kind) {
+// The sets each statement's columns read.
+QList<FigureSet> sets_of(StatementKind kind) {
+  switch (kind) {
+    case StatementKind::kBalanceSheet:
+      return {FigureSet::kLastDecember, FigureSet::kCumulative};
+    case StatementKind::kIncome:
+    case StatementKind::kDistribution:
+      return {FigureSet::kMonth, FigureSet::kYearToMonth};
+    case StatementKind::kCashFlow:
+      return {FigureSet::kYearToMonth};
+  }
+  return {};
+}
+
+void run_statement(benchmark::State& state, StatementKind kind) {
   accounting::StatementsState statements;
   QString error;
   must(accounting::start_statements(&statements, files(), &error));
@@ -88,93 +107,128 @@ void run_statement(benchmark::State& state, accounting::StatementKind kind) {
   if (statements.page(kind).sheet.text(1, 2).isEmpty()) std::abort();
 }
 
-// The raw side (see the top of the file): eight files made and placed as the
-// program makes its work tables, then one GROUP BY per set of tables.
-void run_raw(benchmark::State& state, const QList<QStringList>& grouped) {
-  const accounting::StatementFiles& f = files();
-  const QString raw = dir().path() + "/raw/";
-  const QString first = "总账科目, 借方金额, 贷方金额, 方向";
-  const QString detail = "核算科目 AS 总账科目, 明细科目, 借方金额, 贷方金额, 方向";
-  const QString carried = "总账科目, 明细科目, 借方金额, 贷方金额, 方向";
-  const QString year = QString("年 BETWEEN %1 - 1e-7 AND %1 + 1e-7").arg(kCurrentYear);
+// ---- the raw side -----------------------------------------------------------------
+
+// A figure as the raw side reads it: debit, credit and the first record's 方向.
+struct Figure {
+  double debit = 0;
+  double credit = 0;
+  QString direction;
+  bool operator==(const Figure&) const = default;
+};
+struct RawFigures {
+  QHash<QString, Figure> first_level;
+  QHash<QPair<QString, QString>, Figure> detail;
+};
+
+// The selections of a set: (table, where) for each part, lines first.
+struct Part {
+  const char* table;
+  QString where;
+};
+QList<Part> parts_of(FigureSet set, bool detail) {
   const QString last_december =
       QString("年 BETWEEN %1 - 1e-7 AND %1 + 1e-7 AND 月 BETWEEN 12 - 1e-7 AND 12 + 1e-7").arg(kCurrentYear - 1);
-  const QString month = QString("月 BETWEEN %1 - 1e-7 AND %1 + 1e-7").arg(kMonth);
-  const QString earlier = QString("月 < %1 - 1e-7").arg(kMonth);
-  const QString to_month = QString("月 <= %1 + 1e-7").arg(kMonth);
-  const QStringList names = {"snzz", "snmx", "byzz", "bymx", "syzz", "symx", "zzlj", "mxlj"};
-  for (auto _ : state) {
-    sqlite3* db = raw_open(f.voucher_table());
-    must(raw_exec(db, QString("ATTACH '%1' AS bb").arg(f.first_level_balances())));
-    must(raw_exec(db, QString("ATTACH '%1' AS mx").arg(f.detail_balances())));
-    for (const QString& n : names) {
-      QFile::remove(raw + n + ".edb.new");
-      must(raw_exec(db, QString("ATTACH '%1' AS %2; PRAGMA %2.journal_mode=OFF; PRAGMA %2.synchronous=OFF")
-                            .arg(raw + n + ".edb.new", n)));
+  const QString line = detail ? " AND 明细科目 <> ''" : " AND 总账科目 <> ''";
+  const QString year = QString("年 BETWEEN %1 - 1e-7 AND %1 + 1e-7").arg(kCurrentYear);
+  const QString month = QString(" AND 月 BETWEEN %1 - 1e-7 AND %1 + 1e-7").arg(kMonth);
+  const char* balances = detail ? "mx.data" : "bb.data";
+  switch (set) {
+    case FigureSet::kLastDecember:
+      return {{balances, last_december}};
+    case FigureSet::kMonth:
+      return {{"main.data", year + month + line}};
+    case FigureSet::kYearToMonth:
+      return {{"main.data", year + month + line},
+              {"main.data", year + QString(" AND 月 < %1 - 1e-7").arg(kMonth) + line}};
+    case FigureSet::kCumulative:
+      return {{"main.data", year + QString(" AND 月 <= %1 + 1e-7").arg(kMonth) + line}, {balances, last_december}};
+  }
+  return {};
+}
+
+RawFigures raw_figures(sqlite3* db, FigureSet set) {
+  RawFigures figures;
+  for (const bool detail : {false, true}) {
+    QStringList arms;
+    int part = 0;
+    for (const Part& p : parts_of(set, detail)) {
+      const bool lines = QString(p.table) == "main.data";
+      const QString subject = detail && lines ? "核算科目" : "总账科目";
+      arms << QString("SELECT %1 * 281474976710656 + rowid AS f, %2 AS s, %3 AS d, 借方金额 AS j, 贷方金额 AS c, "
+                      "方向 AS x FROM %4 WHERE %5")
+                  .arg(part++)
+                  .arg(subject, detail ? "明细科目" : "''", p.table, p.where);
     }
-    // Journal-less files need no super-journal: the commit writes each file once.
-    must(raw_exec(db, "BEGIN"));
-    // Rows in record order: the year index finds them, and sorting their rowids
-    // costs less than sorting the rows.
-    auto select = [&](const QString& target, const QString& fields, const QString& source, const QString& where) {
-      must(raw_exec(db, QString("CREATE TABLE %1.data AS SELECT %2 FROM %3 WHERE rowid IN (SELECT rowid FROM %3 "
-                                "WHERE %4) ORDER BY rowid")
-                            .arg(target, fields, source, where)));
-    };
-    select("snzz", first, "bb.data", last_december);
-    select("snmx", carried, "mx.data", last_december);
-    select("byzz", first, "main.data", year + " AND " + month + " AND 总账科目 <> ''");
-    select("bymx", detail, "main.data", year + " AND " + month + " AND 明细科目 <> ''");
-    select("syzz", first, "main.data", year + " AND " + earlier + " AND 总账科目 <> ''");
-    select("symx", detail, "main.data", year + " AND " + earlier + " AND 明细科目 <> ''");
-    select("zzlj", first, "main.data", year + " AND " + to_month + " AND 总账科目 <> ''");
-    select("mxlj", detail, "main.data", year + " AND " + to_month + " AND 明细科目 <> ''");
-    must(raw_exec(db, "INSERT INTO zzlj.data SELECT * FROM snzz.data ORDER BY rowid"));
-    must(raw_exec(db, "INSERT INTO mxlj.data SELECT * FROM snmx.data ORDER BY rowid"));
-    must(raw_exec(db, "COMMIT"));
-    for (const QString& n : names) {
-      must(raw_exec(db, "DETACH " + n));
-      must(std::rename(QFile::encodeName(raw + n + ".edb.new").constData(),
-                       QFile::encodeName(raw + n + ".edb").constData()) == 0);
+    const QString sql = QString("SELECT s, d, total(j), total(c), x, min(f) FROM (%1) GROUP BY s%2")
+                            .arg(arms.join(" UNION ALL "), detail ? ", d" : "");
+    sqlite3_stmt* st = nullptr;
+    must(sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      auto text = [st](int c) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c))); };
+      const Figure f{sqlite3_column_double(st, 2), sqlite3_column_double(st, 3), text(4)};
+      if (detail)
+        figures.detail.insert({text(0), text(1)}, f);
+      else
+        figures.first_level.insert(text(0), f);
     }
-    sqlite3_close(db);
-    // Each set of tables a value column reads, grouped by subject (and detail).
-    double sum = 0;
-    for (const QStringList& tables : grouped) {
-      sqlite3* read = raw_open(raw + tables.first() + ".edb");
-      QStringList parts = {"SELECT rowid AS r, * FROM main.data"};
-      for (int k = 1; k < tables.size(); ++k) {
-        must(raw_exec(read, QString("ATTACH '%1' AS %2").arg(raw + tables[k] + ".edb", tables[k])));
-        parts << QString("SELECT rowid AS r, * FROM %1.data").arg(tables[k]);
-      }
-      const bool is_detail = tables.first().endsWith("mx") || tables.first() == "mxlj";
-      const QString keys = is_detail ? "总账科目, 明细科目" : "总账科目";
-      const QString sql = QString("SELECT %1, total(借方金额), total(贷方金额), 方向 FROM (%2) GROUP BY %1")
-                              .arg(keys, parts.join(" UNION ALL "));
-      sqlite3_stmt* st = nullptr;
-      must(sqlite3_prepare_v2(read, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK);
-      while (sqlite3_step(st) == SQLITE_ROW) sum += sqlite3_column_double(st, is_detail ? 2 : 1);
-      sqlite3_finalize(st);
-      sqlite3_close(read);
+    sqlite3_finalize(st);
+  }
+  return figures;
+}
+
+sqlite3* raw_connection() {
+  const accounting::StatementFiles& f = files();
+  sqlite3* db = raw_open(f.voucher_table());
+  must(raw_exec(db, QString("ATTACH '%1' AS bb").arg(f.first_level_balances())));
+  must(raw_exec(db, QString("ATTACH '%1' AS mx").arg(f.detail_balances())));
+  return db;
+}
+
+// Every figure of every set the statement reads, the program's against raw SQLite's.
+void check_figures(sqlite3* db, StatementKind kind) {
+  for (const FigureSet set : sets_of(kind)) {
+    QString error;
+    const std::optional<accounting::PeriodFigures> all =
+        accounting::read_period_figures(files(), kCurrentYear, kMonth, {set}, &error);
+    must(all.has_value());
+    const accounting::ColumnFigures* mine = &all->first().second;
+    const RawFigures raw = raw_figures(db, set);
+    bool same = mine->first_level.size() == raw.first_level.size() && mine->detail.size() == raw.detail.size();
+    for (auto it = mine->first_level.cbegin(); same && it != mine->first_level.cend(); ++it)
+      same = raw.first_level.value(it.key()) == Figure{it->debit, it->credit, it->direction};
+    for (auto it = mine->detail.cbegin(); same && it != mine->detail.cend(); ++it)
+      same = raw.detail.value(it.key()) == Figure{it->debit, it->credit, it->direction};
+    if (!same) {
+      std::fprintf(stderr, "figures differ from raw SQLite (set %d)\n", static_cast<int>(set));
+      std::abort();
     }
-    benchmark::DoNotOptimize(sum);
   }
 }
 
-void BM_BalanceSheet_Table(benchmark::State& state) { run_statement(state, accounting::StatementKind::kBalanceSheet); }
-void BM_BalanceSheet_Raw(benchmark::State& state) {
-  run_raw(state, {{"snzz"}, {"snmx"}, {"zzlj"}, {"mxlj"}});
+void run_raw(benchmark::State& state, StatementKind kind) {
+  sqlite3* db = raw_connection();
+  for (auto _ : state) {
+    for (const FigureSet set : sets_of(kind)) benchmark::DoNotOptimize(raw_figures(db, set));
+  }
+  check_figures(db, kind);
+  sqlite3_close(db);
 }
-void BM_IncomeStatement_Table(benchmark::State& state) { run_statement(state, accounting::StatementKind::kIncome); }
-void BM_IncomeStatement_Raw(benchmark::State& state) {
-  run_raw(state, {{"byzz"}, {"bymx"}, {"byzz", "syzz"}, {"bymx", "symx"}});
-}
+
+void BM_BalanceSheet_Table(benchmark::State& state) { run_statement(state, StatementKind::kBalanceSheet); }
+void BM_BalanceSheet_Raw(benchmark::State& state) { run_raw(state, StatementKind::kBalanceSheet); }
+void BM_IncomeStatement_Table(benchmark::State& state) { run_statement(state, StatementKind::kIncome); }
+void BM_IncomeStatement_Raw(benchmark::State& state) { run_raw(state, StatementKind::kIncome); }
+void BM_Distribution_Table(benchmark::State& state) { run_statement(state, StatementKind::kDistribution); }
+void BM_Distribution_Raw(benchmark::State& state) { run_raw(state, StatementKind::kDistribution); }
+void BM_CashFlow_Table(benchmark::State& state) { run_statement(state, StatementKind::kCashFlow); }
+void BM_CashFlow_Raw(benchmark::State& state) { run_raw(state, StatementKind::kCashFlow); }
 
 }  // namespace
 
-BENCHMARK(BM_BalanceSheet_Table)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_BalanceSheet_Raw)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_IncomeStatement_Table)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_IncomeStatement_Raw)->Unit(benchmark::kMillisecond)->Iterations(10);
+TESSARO_RATIO_BENCHMARK(BM_BalanceSheet, 10);
+TESSARO_RATIO_BENCHMARK(BM_IncomeStatement, 10);
+TESSARO_RATIO_BENCHMARK(BM_Distribution, 10);
+TESSARO_RATIO_BENCHMARK(BM_CashFlow, 10);
 
 int main(int argc, char** argv) { return run_ratio_benchmarks(argc, argv); }

@@ -83,13 +83,6 @@ TEST_F(CarryForwardTest, TheMonthsRowsHoldLastDecemberAndTheLinesUpToTheMonth) {
   EXPECT_EQ(
       tessaro_test::sqlite_rows(detail_balances_path(files_), "SELECT DISTINCT 日 FROM data WHERE 年 = 2026"),
       QStringList{"0"});
-  // The work tables stay in lsk, the sums' scratch table does not.
-  const accounting::CarryForwardWorkTables work = accounting::carry_forward_work_tables(files_);
-  for (const QString& table :
-       {work.last_first_level, work.last_detail, work.period_first_level, work.period_detail})
-    EXPECT_TRUE(QFile::exists(table)) << table.toStdString();
-  EXPECT_EQ(period_rows(work.period_first_level, password_, 2026, 3), march);
-  EXPECT_FALSE(QFile::exists(accounting::balance_sums_scratch_path()));
 }
 
 // Only last December's rows and the lines of the year up to the month count.

@@ -85,6 +85,25 @@ TEST_F(MultiColumnLedgerTest, TheYearCountsBookRowsUpToTheMonth) {
   EXPECT_EQ(shown(page("真", 4)), (QStringList{"|本月合计|||500|0.00|0.00|0.00", "|本年累计|500||500|0.00|0.00|500.00"}));
 }
 
+// Rows sharing a 号 keep the book's rows first, each kind in stored order; a
+// summary wider than the book's own is shown whole; nothing is written beside.
+TEST_F(MultiColumnLedgerTest, RowsByNumberKeepTheirStoredOrderAndWholeSummaries) {
+  book_row(3, 2, 70, 0, 70, 0, 0);
+  book_row(3, 1, 0, 5, 0, 0, -5);
+  const QString long_summary = "一二三四五六七八九十甲乙丙丁";  // 28 GBK bytes, the book's 摘要 holds 20
+  store({{2026, 3, 9, 2, 1, "假", "乙线", "", "管理费用", "水电", 20, 0, "真"},
+         {2026, 3, 5, 1, 1, "假", long_summary, "", "管理费用", "房租", 0.1, 0, "真"},
+         {2026, 3, 9, 2, 2, "假", "丙线", "", "管理费用", "办公费", 0.2, 0, "真"}});
+  EXPECT_EQ(shown(page("真", 3)), (QStringList{"1|分摊||5|0.00|0.00|0.00|-5.00",
+                                               "1|" + long_summary + "|0.1||0.00|0.10|0.00|0.00",
+                                               "2|分摊|70||0.00|70.00|0.00|0.00",
+                                               "2|乙线|20||0.00|0.00|20.00|0.00",
+                                               "2|丙线|0.2||0.00|0.00|0.00|0.20",
+                                               "|本月合计|90.3|5|85.3|70.10|20.00|-4.80",
+                                               "|本年累计|90.3|5|85.3|70.10|20.00|-4.80"}));
+  EXPECT_FALSE(platform::files::exists(path("lsk/ledger/多栏")));
+}
+
 TEST_F(MultiColumnLedgerTest, DetailColumnsShareTheWidthUpToTen) {
   for (int n : {9, 10}) {
     QStringList details;

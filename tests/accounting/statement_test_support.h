@@ -20,7 +20,7 @@ class StatementBooksTest : public voucher_test::BooksTest {
     const QString ys = tessaro_test::ys_dir() + "/hsk/";
     ASSERT_TRUE(platform::db::create_table_like(books("bb.edb"), ys + "bb.edb", password_));
     ASSERT_TRUE(platform::db::create_table_like(books("mxbb.edb"), ys + "mxbb.edb", password_));
-    statement_files_ = {path("hsk"), path("lsk/会计报表-test"), password_};
+    statement_files_ = {path("hsk"), password_};
   }
 
   QString books(const QString& name) const { return path("hsk/") + name; }
@@ -48,22 +48,6 @@ class StatementBooksTest : public voucher_test::BooksTest {
                                        double debit, double credit, const QString& direction) {
     return {year,  month,  1,    1,        1,      QStringLiteral("假"), QStringLiteral("摘要"), QString(), account,
             detail, debit, credit, direction};
-  }
-
-  // The records of a figures table: subject [detail] debit credit direction.
-  QStringList figure_rows(const QString& table) {
-    Table t(table, password_);
-    QStringList rows;
-    const bool detail = t.has_field(QStringLiteral("明细科目"));
-    std::ignore = t.for_each({}, [&](const platform::db::Record& r) {
-      QStringList cells = {r.text("总账科目")};
-      if (detail) cells << r.text("明细科目");
-      cells << platform::text::to_text(r.number("借方金额")) << platform::text::to_text(r.number("贷方金额"))
-            << r.text("方向");
-      rows << cells.join(' ');
-      return true;
-    });
-    return rows;
   }
 
   accounting::StatementFiles statement_files_;

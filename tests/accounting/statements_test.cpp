@@ -9,6 +9,7 @@
 #include "platform/db/atomic_change.h"
 #include "platform/files/files.h"
 #include "platform/settings/ini_file.h"
+#include "platform/text/numbers.h"
 #include "statement_test_support.h"
 #include "support/text_literal.h"
 
@@ -28,91 +29,102 @@ class PeriodFiguresTest : public StatementBooksTest {
     carry(2025, 12, u("现金"), 300, 100, u("真"));
     carry(2025, 11, u("现金"), 250, 100, u("真"));
     carry(2024, 12, u("现金"), 99, 0, u("真"));
+    carry(2025, 12, u("应收账款"), 60, 0, u("假"));
     carry(2025, 12, u("银行存款"), 800, 0, u("真"), u("工商银行"));
     store({line(2025, 12, u("现金"), 777, 0, u("真")),
            line(2026, 1, u("现金"), 10, 0, u("真")),
            detail_line(2026, 1, u("应付账款"), u("其他供应商"), 0, 20, u("假")),
-           // A header line names both subjects: it is in both kinds of table.
+           // A subject whose lines differ in direction: the first record's counts.
+           line(2026, 3, u("主营业务收入"), 0, 7, u("真")),
+           line(2026, 4, u("应收账款"), 5, 0, u("真")),
+           // A header line names both subjects: it counts at both levels.
            {2026, 5, 1, 1, 1, u("真"), u("摘要"), u("银行存款"), u("银行存款"), u("建设银行"), 30, 0, u("真")},
            line(2026, 12, u("现金"), 40, 0, u("真")),
+           line(2026, 12, u("主营业务收入"), 0, 5, u("假")),
            line(2027, 1, u("现金"), 50, 0, u("真"))});
     platform::db::close_all_tables();
   }
 
-  void build(int month) {
+  // The figures of a set, sorted: subject [detail] debit credit direction.
+  std::pair<QStringList, QStringList> figures(int month, accounting::FigureSet set) {
     QString error;
-    ASSERT_TRUE(accounting::build_period_figures(statement_files_, 2026, month, &error)) << error.toStdString();
+    const std::optional<accounting::PeriodFigures> all =
+        accounting::read_period_figures(statement_files_, 2026, month, {set}, &error);
+    EXPECT_TRUE(all && all->size() == 1) << error.toStdString();
+    if (!all || all->size() != 1) return {};
+    const accounting::ColumnFigures* f = &all->first().second;
+    auto row = [](QStringList cells, const accounting::SubjectTotals& t) {
+      cells << platform::text::to_text(t.debit) << platform::text::to_text(t.credit) << t.direction;
+      return cells.join(' ');
+    };
+    std::pair<QStringList, QStringList> rows;
+    for (auto it = f->first_level.cbegin(); it != f->first_level.cend(); ++it) rows.first << row({it.key()}, *it);
+    for (auto it = f->detail.cbegin(); it != f->detail.cend(); ++it)
+      rows.second << row({it.key().first, it.key().second}, *it);
+    rows.first.sort();
+    rows.second.sort();
+    return rows;
   }
 };
 
-TEST_F(PeriodFiguresTest, JanuaryHasNoEarlierMonthsAndCarriesLastDecember) {
-  build(1);
-  const accounting::PeriodFigureTables t = statement_files_.tables();
-  EXPECT_EQ(figure_rows(t.last_year_first_level), (QStringList{u("现金 300 100 真")}));
-  EXPECT_EQ(figure_rows(t.last_year_detail), (QStringList{u("银行存款 工商银行 800 0 真")}));
-  EXPECT_EQ(figure_rows(t.month_first_level), (QStringList{u("现金 10 0 真")}));
-  // The detail line is filed under its 核算科目.
-  EXPECT_EQ(figure_rows(t.month_detail), (QStringList{u("应付账款 其他供应商 0 20 假")}));
-  EXPECT_TRUE(figure_rows(t.earlier_first_level).isEmpty());
-  EXPECT_TRUE(figure_rows(t.earlier_detail).isEmpty());
-  EXPECT_EQ(figure_rows(t.cumulative_first_level), (QStringList{u("现金 10 0 真"), u("现金 300 100 真")}));
-  EXPECT_EQ(figure_rows(t.cumulative_detail),
-            (QStringList{u("应付账款 其他供应商 0 20 假"), u("银行存款 工商银行 800 0 真")}));
-}
-
-TEST_F(PeriodFiguresTest, DecemberHasElevenEarlierMonthsAndNoLineOfAnotherYear) {
-  build(12);
-  const accounting::PeriodFigureTables t = statement_files_.tables();
-  EXPECT_EQ(figure_rows(t.month_first_level), (QStringList{u("现金 40 0 真")}));
-  EXPECT_TRUE(figure_rows(t.month_detail).isEmpty());
-  EXPECT_EQ(figure_rows(t.earlier_first_level), (QStringList{u("现金 10 0 真"), u("银行存款 30 0 真")}));
-  EXPECT_EQ(figure_rows(t.earlier_detail),
-            (QStringList{u("应付账款 其他供应商 0 20 假"), u("银行存款 建设银行 30 0 真")}));
-  EXPECT_EQ(figure_rows(t.cumulative_first_level),
-            (QStringList{u("现金 10 0 真"), u("银行存款 30 0 真"), u("现金 40 0 真"), u("现金 300 100 真")}));
-  for (const QString& table : {t.last_year_first_level, t.month_first_level, t.earlier_first_level,
-                               t.cumulative_first_level, t.cumulative_detail}) {
-    for (const QString& row : figure_rows(table)) {
-      EXPECT_FALSE(row.contains(u("777")) || row.contains(u("50 0")) || row.contains(u("99"))) << row.toStdString();
-    }
+// Each set sums its own records per subject, nothing of another year but last
+// December's balances, and takes a subject's direction from its first record in
+// the set's order.
+TEST_F(PeriodFiguresTest, EachSetSumsItsOwnRecords) {
+  using accounting::FigureSet;
+  const QStringList last_december = {u("现金 300 100 真"), u("应收账款 60 0 假")};
+  const QStringList last_december_detail = {u("银行存款 工商银行 800 0 真")};
+  struct Case {
+    int month;
+    FigureSet set;
+    QStringList first_level;
+    QStringList detail;
+  } cases[] = {
+      {1, FigureSet::kLastDecember, last_december, last_december_detail},
+      {12, FigureSet::kLastDecember, last_december, last_december_detail},
+      // The detail line is filed under its 核算科目.
+      {1, FigureSet::kMonth, {u("现金 10 0 真")}, {u("应付账款 其他供应商 0 20 假")}},
+      {12, FigureSet::kMonth, {u("主营业务收入 0 5 假"), u("现金 40 0 真")}, {}},
+      {1, FigureSet::kYearToMonth, {u("现金 10 0 真")}, {u("应付账款 其他供应商 0 20 假")}},
+      // The month's lines come first: December's direction.
+      {12,
+       FigureSet::kYearToMonth,
+       {u("主营业务收入 0 12 假"), u("应收账款 5 0 真"), u("现金 50 0 真"), u("银行存款 30 0 真")},
+       {u("应付账款 其他供应商 0 20 假"), u("银行存款 建设银行 30 0 真")}},
+      {1,
+       FigureSet::kCumulative,
+       {u("应收账款 60 0 假"), u("现金 310 100 真")},
+       {u("应付账款 其他供应商 0 20 假"), u("银行存款 工商银行 800 0 真")}},
+      // The lines in record order, then last December's rows.
+      {12,
+       FigureSet::kCumulative,
+       {u("主营业务收入 0 12 真"), u("应收账款 65 0 真"), u("现金 350 100 真"), u("银行存款 30 0 真")},
+       {u("应付账款 其他供应商 0 20 假"), u("银行存款 工商银行 800 0 真"), u("银行存款 建设银行 30 0 真")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QString("%1/%2").arg(c.month).arg(static_cast<int>(c.set)).toStdString());
+    const auto [first_level, detail] = figures(c.month, c.set);
+    QStringList want_first = c.first_level, want_detail = c.detail;
+    want_first.sort();
+    want_detail.sort();
+    EXPECT_EQ(first_level, want_first);
+    EXPECT_EQ(detail, want_detail);
   }
 }
 
-// The cash flow's month tables hold the year to the month: the month's lines,
-// then the earlier months'; the other tables are as for any statement.
-TEST_F(PeriodFiguresTest, TheYearToTheMonthPutsTheEarlierMonthsAfterTheMonth) {
-  QString error;
-  ASSERT_TRUE(accounting::build_period_figures(statement_files_, 2026, 12, &error,
-                                               accounting::MonthFigures::kYearToMonth))
-      << error.toStdString();
-  const accounting::PeriodFigureTables t = statement_files_.tables();
-  EXPECT_EQ(figure_rows(t.month_first_level), (QStringList{u("现金 40 0 真"), u("现金 10 0 真"), u("银行存款 30 0 真")}));
-  EXPECT_EQ(figure_rows(t.month_detail),
-            (QStringList{u("应付账款 其他供应商 0 20 假"), u("银行存款 建设银行 30 0 真")}));
-  EXPECT_EQ(figure_rows(t.earlier_first_level), (QStringList{u("现金 10 0 真"), u("银行存款 30 0 真")}));
-  EXPECT_EQ(figure_rows(t.cumulative_first_level),
-            (QStringList{u("现金 10 0 真"), u("银行存款 30 0 真"), u("现金 40 0 真"), u("现金 300 100 真")}));
-}
-
-// Every build starts from nothing: a source that cannot be read leaves no table
-// of the last build behind, and says which table it was.
-TEST_F(PeriodFiguresTest, AnUnreadableSourceStopsTheBuildAndLeavesNoOldFigures) {
-  build(1);
-  const accounting::PeriodFigureTables t = statement_files_.tables();
-  platform::db::close_all_tables();
+// A balance table that cannot be read is named; missing ones hold nothing.
+TEST_F(PeriodFiguresTest, AnUnreadableBalanceTableIsNamedAndAMissingOneIsEmpty) {
   ASSERT_TRUE(platform::files::write_file(books("mxbb.edb"), "not a table"));
-  QString error;
-  EXPECT_FALSE(accounting::build_period_figures(statement_files_, 2026, 1, &error));
-  EXPECT_TRUE(error.contains(u("mxbb.edb"))) << error.toStdString();
-  EXPECT_FALSE(platform::db::table_file_exists(t.month_first_level));
-  EXPECT_FALSE(platform::db::table_file_exists(t.cumulative_first_level));
-
-  // Missing balance tables are an empty selection.
+  for (const accounting::FigureSet set : {accounting::FigureSet::kLastDecember, accounting::FigureSet::kCumulative}) {
+    QString error;
+    EXPECT_FALSE(accounting::read_period_figures(statement_files_, 2026, 1, {set}, &error));
+    EXPECT_TRUE(error.contains(u("mxbb.edb"))) << error.toStdString();
+  }
   ASSERT_TRUE(platform::files::delete_file(books("mxbb.edb")));
   ASSERT_TRUE(platform::db::table_file_delete(books("bb.edb")));
-  build(1);
-  EXPECT_TRUE(figure_rows(t.last_year_first_level).isEmpty());
-  EXPECT_EQ(figure_rows(t.cumulative_first_level), (QStringList{u("现金 10 0 真")}));
+  EXPECT_EQ(figures(1, accounting::FigureSet::kLastDecember), (std::pair<QStringList, QStringList>{}));
+  EXPECT_EQ(figures(1, accounting::FigureSet::kCumulative),
+            (std::pair<QStringList, QStringList>{{u("现金 10 0 真")}, {u("应付账款 其他供应商 0 20 假")}}));
 }
 
 // The evaluator against tables of figures: one formula per row of a fresh sheet.
@@ -333,7 +345,6 @@ TEST_F(HandBookTest, APeriodThatIsNoPeriodOrAStatementNeverLaidOutIsRefused) {
     const ComputeOutcome outcome = compute(StatementKind::kBalanceSheet, c.year, c.month);
     EXPECT_FALSE(outcome.computed);
     EXPECT_EQ(outcome.message, u(c.message)) << c.year << "/" << c.month;
-    EXPECT_FALSE(platform::db::table_file_exists(statement_files_.tables().month_first_level));
   }
   const ComputeOutcome outcome = compute(StatementKind::kDistribution);
   EXPECT_FALSE(outcome.computed);

@@ -69,8 +69,6 @@ TEST_F(TrialBalanceTest, SidesFollowTheLinesDirections) {
   EXPECT_EQ(cells(t, 3), QStringList({u("管理费用"), "3", "0", "3", "", "", "", "", ""}));
   EXPECT_EQ(cells(t, 4), QStringList({u("累计："), "1213.5", "200.5", "1013", "", u("累计："), "200", "1204.5",
                                       "1004.5"}));
-  EXPECT_EQ(accounting::count_distinct_subjects(accounting::debit_side_work_table(files_), password_), 3);
-  EXPECT_EQ(accounting::count_distinct_subjects(accounting::credit_side_work_table(files_), password_), 2);
 }
 
 TEST_F(TrialBalanceTest, ACreditSideBalanceIsCreditLessDebit) {

@@ -82,9 +82,6 @@ TEST_F(SummaryRowsTest, RowsFollowEachSubjectsFirstLineAndTotalEveryLine) {
     EXPECT_EQ(s.notice, ReportNotice::kNone) << s.message.toStdString();
     EXPECT_EQ(texts(s.rows), c.rows);
   }
-  // The work table holds what the window shows.
-  platform::db::Table work(accounting::summary_work_table(files_), password_);
-  EXPECT_EQ(work.count(), 4);
 }
 
 TEST_F(SummaryRowsTest, RangeChecksRefuseWithTheirMessages) {

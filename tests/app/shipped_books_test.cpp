@@ -354,7 +354,7 @@ TEST_F(ShippedBooksTest, AMonthOfBooksGivesBalancedStatementsThatAgreeWithTheBoo
   accounting::StatementsState statements;
   QString error;
   ASSERT_TRUE(accounting::start_statements(
-      &statements, {path("hsk"), path("lsk/books_test"), password_}, &error)) << error.toStdString();
+      &statements, {path("hsk"), password_}, &error)) << error.toStdString();
 
   // The balance sheet: both totals equal, and equal to the books by hand.
   statements.current = accounting::StatementKind::kBalanceSheet;

@@ -282,6 +282,51 @@ TEST_F(ProgramDirTest, DbGroupedCopySumsPerGroup) {
   EXPECT_FALSE(t.group_copy_to("g4.edb", QStringList{"名称", "颜色"}, {"数量"}));
 }
 
+// The grouped sums handed over instead of written: renamed fields, the records of
+// another table and of the same one after the matching records, groups in order
+// of their first record (the table's own before the added ones), and nothing
+// written anywhere.
+TEST_F(ProgramDirTest, DbGroupsAreHandedOverWithTheirAddedRecords) {
+  make_lines("a.edb");
+  ASSERT_TRUE(create_table("b.edb",
+                           {{"品类", FieldType::kText, 6}, {"类别", FieldType::kText, 6}, {"金额", FieldType::kDouble},
+                            {"名称", FieldType::kText, 10}},
+                           kPassword));
+  {
+    Table b("b.edb", kPassword);
+    ASSERT_TRUE(b.append({"鞋类", "x", 7.0, "新鞋"}));
+    ASSERT_TRUE(b.append({"上衣", "y", 100.0, "旧衫"}));
+    ASSERT_TRUE(b.append({"上衣", "z", 1000.0, "不取"}));
+  }
+  Table t("a.edb", kPassword);
+  const QList<std::pair<QString, QString>> fields = {{"类别", "品类"}, {"金额", QString()}, {"名称", QString()}};
+  auto groups = [&](const Condition& condition, const QList<AddedRecords>& added) {
+    QStringList rows;
+    EXPECT_TRUE(t.for_each_group(condition, fields, {"品类"}, {"金额"}, added, [&](const Record& r) {
+      rows << r.text("品类") + " " + r.text("金额") + " " + r.text("名称");
+      return true;
+    })) << t.error().toStdString();
+    return rows;
+  };
+  const QStringList before = QDir(dir_).entryList(QDir::Files);
+  EXPECT_EQ(groups(ne("编号", 1), {}), QStringList({"下装 30 李裤", "上衣 22.25 王衫", "配饰 8 阿帽"}));
+  // Another table's fields by the row's names (its own 类别 is not read), then
+  // this table again with the same fields.
+  EXPECT_EQ(groups(eq("编号", 2), {{"b.edb", kPassword, lt("金额", 500)}, {"a.edb", kPassword, gt("编号", 3)}}),
+            QStringList({"下装 30 李裤", "鞋类 7 新鞋", "上衣 112 旧衫", "配饰 8 阿帽"}));
+  EXPECT_EQ(QDir(dir_).entryList(QDir::Files), before);
+
+  // Refused: a condition with a C++ part, an unknown field, a wrong password.
+  EXPECT_FALSE(t.for_each_group(where([](const Record&) { return true; }), fields, {"品类"}, {"金额"}, {},
+                                [](const Record&) { return true; }));
+  EXPECT_FALSE(t.for_each_group({}, fields, {"颜色"}, {"金额"}, {}, [](const Record&) { return true; }));
+  EXPECT_FALSE(t.for_each_group({}, fields, {"品类"}, {"金额"}, {{"b.edb", "wrong", {}}},
+                                [](const Record&) { return true; }));
+  // The table stays usable after reading another file beside its own.
+  EXPECT_EQ(t.count(), 5);
+  ASSERT_TRUE(t.append({6, "新帽", "配饰", 1, 9.0})) << t.error().toStdString();
+}
+
 // Grouped with listed fields and sorted by the group: the groups in GBK order of
 // the key, the plain fields from each group's first record, a key differing only
 // in letter case its own group.

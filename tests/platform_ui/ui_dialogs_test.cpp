@@ -6,9 +6,11 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <tuple>
 
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/screenshot.h"
 #include "support/dialog_script_check.h"
 
 namespace platform::ui {
@@ -223,10 +225,13 @@ TEST(UiDialogs, AMessageBoxShowsTheIconOfWhatItSaysAndItsWholeTitle) {
                                                      : MessageAnswer::kCancel);
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int width = 0;
+    const QString keep = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
     QTimer::singleShot(50, [&] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
         icon = box->icon();
         width = box->width();
+        // To be looked at, as the window tests keep theirs.
+        if (!keep.isEmpty()) std::ignore = save_screenshot(box, keep + "/message_box_" + QString::fromUtf8(c.text) + ".png");
       }
     });
     message_box(QString::fromUtf8(c.text), QString::fromUtf8(c.title), c.icon, c.buttons);

@@ -18,6 +18,7 @@
 #include "core/shared/session.h"
 #include "platform/settings/passwords.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/units.h"
 #include "wages/payroll/design_window.h"
 #include "wages/payroll/wage_posting.h"
 #include "wages/payroll/wage_structures.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 // Subject balance sums: a work table of voucher-shaped records reduced to one
-// summary record per subject. The year-end carry-forward runs them on its work
-// tables, and the accounting reports on work tables of their own.
+// summary record per subject. The accounting reports run them on work tables of
+// their own.
 //
 // The source table's fields stand in this order (the summaries are written with
 // the source's own structure):

@@ -3,11 +3,9 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include "accounting/books/balance_sums.h"
 #include "accounting/setup/first_level_subjects.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
-#include "platform/files/files.h"
 #include "platform/text/gbk_text.h"
 
 namespace accounting {
@@ -37,34 +35,66 @@ CarryForwardOutcome failed(const QString& step, const QString& reason) {
   return {false, QStringLiteral("结转失败（%1）：%2").arg(step, reason)};
 }
 
-QStringList first_level_fields(const QString& subject_field) {
-  return {kFieldYear,
-          kFieldMonth,
-          subject_field,
-          subject_field::kDebit,
-          subject_field::kCredit,
-          kCarriedBalanceField,
-          subject_field::kDirection};
+using GroupFields = QList<std::pair<QString, QString>>;
+
+// A new row of bb (without a detail) or of mxbb.
+struct BalanceRow {
+  QString subject;
+  QString detail;
+  double debit = 0;
+  double credit = 0;
+  QString direction;
+};
+
+// One level's sums: the lines of `lines` in pz with `fields`, then last December's
+// rows of `balances`, grouped by `groups`.
+bool sum_level(Table& pz, const Condition& lines, const GroupFields& fields, const QStringList& groups,
+               const QString& balances, const QString& password, int year, bool detail, QList<BalanceRow>* rows,
+               QString* error) {
+  const platform::db::AddedRecords carried = {balances, password, eq(kFieldYear, year - 1) && eq(kFieldMonth, 12)};
+  const bool read = pz.for_each_group(
+      lines, fields, groups, {subject_field::kDebit, subject_field::kCredit}, {carried},
+      [&](const platform::db::Record& r) {
+        const QString direction = r.text(subject_field::kDirection);
+        if (direction != kAssetDirection && direction != kLiabilityDirection) return true;
+        rows->append({r.text(subject_field::kSubject), detail ? r.text(subject_field::kDetail) : QString(),
+                      r.number(subject_field::kDebit), r.number(subject_field::kCredit), direction});
+        return true;
+      });
+  if (!read) *error = pz.error();
+  return read;
 }
 
-QStringList detail_fields(const QString& subject_field) {
-  return {kFieldYear,
-          kFieldMonth,
-          subject_field,
-          subject_field::kDetail,
-          subject_field::kDebit,
-          subject_field::kCredit,
-          kCarriedBalanceField,
-          subject_field::kDirection};
-}
-
-// The records of `source` that meet `condition` into a new table `target`, with `fields`.
-bool copy_records(const QString& source, const QString& password, const QString& target,
-                  const Condition& condition, const QStringList& fields, QString* error) {
-  Table t(source, password);
-  if (t.is_open() && t.copy_to(target, condition, fields)) return true;
-  *error = t.error();
-  return false;
+// The (Y, M) rows of a balance table replaced by `rows`, inside the open change.
+bool write_rows(Table& table, const CarryForwardPeriod& period, const QList<BalanceRow>& rows, bool detail) {
+  if (!table.remove(eq(kFieldYear, period.year) && eq(kFieldMonth, period.month))) return false;
+  const platform::db::FieldList fields = table.fields();
+  auto at = [&fields](const QString& name) {
+    for (int i = 0; i < fields.size(); ++i) {
+      if (fields[i].name == name) return i;
+    }
+    return -1;
+  };
+  const int year = at(kFieldYear), month = at(kFieldMonth), subject = at(subject_field::kSubject),
+            detail_at = at(subject_field::kDetail), debit = at(subject_field::kDebit),
+            credit = at(subject_field::kCredit), balance = at(kCarriedBalanceField),
+            direction = at(subject_field::kDirection);
+  QVariantList values(fields.size());
+  auto put = [&values](int i, const QVariant& v) {
+    if (i >= 0) values[i] = v;
+  };
+  for (const BalanceRow& r : rows) {
+    put(year, period.year);
+    put(month, period.month);
+    put(subject, r.subject);
+    if (detail) put(detail_at, r.detail);
+    put(debit, r.debit);
+    put(credit, r.credit);
+    put(balance, r.direction == kAssetDirection ? r.debit - r.credit : r.credit - r.debit);
+    put(direction, r.direction);
+    if (!table.append(values)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -81,77 +111,45 @@ CarryForwardPeriodCheck read_carry_forward_period(const QString& year_text, cons
   return {CarryForwardPeriod{*year, *month}, QString()};
 }
 
-CarryForwardWorkTables carry_forward_work_tables(const VoucherFiles& files) {
-  const QString& lsk = files.work_folder;
-  return {lsk + QStringLiteral("/lssnzz.edb"), lsk + QStringLiteral("/lssnmx.edb"),
-          lsk + QStringLiteral("/lsbyzz.edb"), lsk + QStringLiteral("/lsbymx.edb")};
-}
-
 CarryForwardOutcome carry_forward_balances(const VoucherFiles& files, const CarryForwardPeriod& period) {
   const QString& password = files.password;
   const QString first_level_balances = files.books_folder + "/" + kBalanceTableName;
   const QString detail_balances = files.books_folder + "/" + kDetailBalanceTableName;
-  const CarryForwardWorkTables work = carry_forward_work_tables(files);
   QString error;
 
-  if (!platform::files::make_folder(files.work_folder))
-    return failed(QStringLiteral("建立临时文件夹"), platform::files::last_error());
-
+  // Both balance tables are found by their period: an index of 年 and 月, made
+  // once, keeps the run from reading every period the books have kept.
   const QString last_step = QStringLiteral("读取上年余额");
-  const Condition last_december = eq(kFieldYear, period.year - 1) && eq(kFieldMonth, 12);
-  if (!copy_records(first_level_balances, password, work.last_first_level, last_december,
-                    first_level_fields(subject_field::kSubject), &error) ||
-      !copy_records(detail_balances, password, work.last_detail, last_december,
-                    detail_fields(subject_field::kSubject), &error))
-    return failed(last_step, error);
+  for (const QString& path : {first_level_balances, detail_balances}) {
+    Table t(path, password);
+    if (!t.is_open() || !t.ensure_search_index({kFieldYear, kFieldMonth}) || !t.commit())
+      return failed(last_step, t.error());
+  }
 
   // First-level lines carry their subject in 总账科目 (a manual voucher's detail
   // lines leave it empty); detail lines are keyed by the subject they are
   // accounted under, 核算科目, which the header lines and system lines share.
   const QString lines_step = QStringLiteral("读取本年凭证");
+  Table pz(files.voucher_table(), password);
+  if (!pz.is_open()) return failed(lines_step, pz.error());
   const Condition this_year = eq(kFieldYear, period.year) && le(kFieldMonth, period.month);
-  if (!copy_records(files.voucher_table(), password, work.period_first_level,
-                    this_year && ne(kFieldSubject, ""), first_level_fields(subject_field::kSubject),
-                    &error) ||
-      !copy_records(files.voucher_table(), password, work.period_detail,
-                    this_year && ne(subject_field::kDetail, ""),
-                    detail_fields(subject_field::kAccountSubject), &error))
-    return failed(lines_step, error);
-  // The carried rows come after the lines: a subject's direction is that of its
-  // first line of the period, or last December's when it has none. The detail
-  // lines' 核算科目 becomes 总账科目 first, the field the carried rows fill.
-  const QString carry_step = QStringLiteral("并入上年余额");
-  {
-    Table details;
-    if (!details.open_exclusive(work.period_detail, password) ||
-        !details.rename_field(subject_field::kAccountSubject, subject_field::kSubject))
-      return failed(lines_step, details.error());
-    if (!details.append_from(work.last_detail, password) || !details.commit())
-      return failed(carry_step, details.error());
-  }
-  {
-    Table first_level(work.period_first_level, password);
-    if (!first_level.is_open() || !first_level.append_from(work.last_first_level, password) ||
-        !first_level.commit())
-      return failed(carry_step, first_level.error());
-  }
-
+  QList<BalanceRow> first_rows, detail_rows;
   const QString sum_step = QStringLiteral("汇总科目余额");
-  if (!sum_first_level_balances(work.period_first_level, password, period.year, period.month, &error) ||
-      !sum_subject_balances(work.period_detail, password, period.year, period.month, &error))
+  if (!sum_level(pz, this_year && ne(kFieldSubject, ""), kFirstLevelLineSumFields, {subject_field::kSubject},
+                 first_level_balances, password, period.year, false, &first_rows, &error) ||
+      !sum_level(pz, this_year && ne(subject_field::kDetail, ""), kDetailLineSumFields,
+                 {subject_field::kSubject, subject_field::kDetail}, detail_balances, password, period.year, true,
+                 &detail_rows, &error))
     return failed(sum_step, error);
 
   // The period's rows of both balance tables are replaced together or not at all.
   const QString write_step = QStringLiteral("写入余额表");
-  AtomicChange change({first_level_balances, detail_balances, work.period_first_level, work.period_detail});
+  AtomicChange change({first_level_balances, detail_balances});
   if (!change.ok()) return failed(write_step, change.error());
   Table first_level(first_level_balances, password);
   Table detail(detail_balances, password);
-  const Condition this_period = eq(kFieldYear, period.year) && eq(kFieldMonth, period.month);
-  if (!first_level.remove(this_period) || !first_level.append_from(work.period_first_level, password))
-    return failed(write_step, first_level.error());
-  if (!detail.remove(this_period) || !detail.append_from(work.period_detail, password))
-    return failed(write_step, detail.error());
+  if (!write_rows(first_level, period, first_rows, false)) return failed(write_step, first_level.error());
+  if (!write_rows(detail, period, detail_rows, true)) return failed(write_step, detail.error());
   if (!change.commit()) return failed(write_step, change.error());
   return {true, kCarryForwardDone};
 }

@@ -7,15 +7,18 @@
 // rows replace the (Y, M) rows of both tables and leave every other row alone.
 // The December rows open the next year for the ledgers and the reports.
 //
-// Work tables in lsk, made anew by every run and left in place:
-//   lssnzz.edb / lssnmx.edb  last December's first-level / detail rows
-//   lsbyzz.edb               the period's first-level lines (those with a 总账科目),
-//                            then the rows of lssnzz; finally the new first-level rows
-//   lsbymx.edb               the period's detail lines (those with a 明细科目, keyed
-//                            by their 核算科目 as 总账科目), then the rows of lssnmx;
-//                            finally the new detail rows
-// The run takes no input from the user while it works, so two windows never
-// share these tables half-way.
+// One row per subject (detail: per subject and detail, the line's 核算科目 as its
+// subject), keys compared byte for byte, in order of first appearance: the debit
+// and credit sums, 余额 on the side of the 方向 of the key's first record (真:
+// debit − credit, 假: credit − debit); a key whose first record has any other 方向
+// is dropped. 日 stays empty.
+//
+// The sums are taken by SQL straight from the books: the lines of pz through its
+// year index, each followed by last December's rows (so a subject's 方向 is that of
+// its first line of the period, or last December's when it has none), and bb and
+// mxbb found by their period through an index of 年 and 月, so that a run costs
+// what the year's lines cost, however many years the books keep. Nothing is
+// written but the two balance tables.
 
 #include <QString>
 #include <optional>
@@ -42,21 +45,13 @@ struct CarryForwardPeriodCheck {
 };
 CarryForwardPeriodCheck read_carry_forward_period(const QString& year_text, const QString& month_text);
 
-struct CarryForwardWorkTables {
-  QString last_first_level;    // lssnzz.edb
-  QString last_detail;         // lssnmx.edb
-  QString period_first_level;  // lsbyzz.edb
-  QString period_detail;       // lsbymx.edb
-};
-CarryForwardWorkTables carry_forward_work_tables(const VoucherFiles& files);
-
 struct CarryForwardOutcome {
   bool done = false;
   // kCarryForwardDone, or that the carry-forward failed, the step and the reason.
   QString message;
 };
 
-// The carry-forward of `period`. Every work step runs first; a failed one stops
+// The carry-forward of `period`. The sums are read first; a failed read stops
 // the run. Then the (Y, M) rows of bb.edb and mxbb.edb are replaced in one atomic
 // change: done only after its commit, and on any failure both tables are as they
 // were.

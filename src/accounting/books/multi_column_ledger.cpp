@@ -1,18 +1,22 @@
 #include "accounting/books/multi_column_ledger.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "accounting/books/subject_files.h"
 #include "accounting/books/subject_lists.h"
 #include "accounting/books/voucher_table.h"
-#include "platform/db/atomic_change.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
-#include "platform/files/files.h"
 #include "platform/text/numbers.h"
 
 namespace accounting {
 
 using platform::db::eq;
+using platform::db::FieldDef;
+using platform::db::FieldList;
+using platform::db::FieldType;
 using platform::db::le;
 using platform::db::ne;
 using platform::db::Table;
@@ -36,6 +40,83 @@ double column_amount(const QString& direction, double debit, double credit) {
   return direction == kTrueText ? debit - credit : credit - debit;
 }
 
+// A number of pz as a field of the book holds it: an integer field keeps the whole
+// number (a value within 1e-7 of one is that number), a float its single precision.
+double held_number(const FieldDef& field, double value) {
+  if (platform::db::is_integer(field.type)) {
+    const double whole = std::nearbyint(value);
+    return std::fabs(value - whole) <= 1e-7 ? whole : std::trunc(value);
+  }
+  return field.type == FieldType::kFloat ? static_cast<float>(value) : value;
+}
+
+// The text a field of the book shows for a number of pz (a float its 7 digits).
+QString held_text(const FieldDef& field, double value) {
+  const double held = held_number(field, value);
+  return to_text(field.type == FieldType::kFloat ? QString::number(held, 'g', 7).toDouble() : held);
+}
+
+// The text of a field a line leaves empty: numbers show 0.
+QString empty_text(const FieldDef& field) {
+  return platform::db::is_numeric(field.type) ? QStringLiteral("0") : QString();
+}
+
+// One row of the page before the totals: its 号, the number of every field (what
+// the month's sums add up) and its cells.
+struct MultiColumnRow {
+  double number = 0;
+  QList<double> values;
+  QStringList cells;
+};
+
+// A cell of an entry: the first seven fields as the field shows them, the others as
+// amounts.
+QString entry_cell(int position, const QString& text, double number) {
+  return position <= kReadAsTextFields ? text : platform::text::number_to_formatted_text(number, 2, false);
+}
+
+// A row of the book as it is stored.
+MultiColumnRow book_row(const platform::db::Record& r, const FieldList& fields) {
+  MultiColumnRow row;
+  row.number = r.number(kFieldNumber);
+  for (int f = 1; f <= fields.size(); ++f) {
+    row.values << r.number(f);
+    row.cells << entry_cell(f, f <= kReadAsTextFields ? r.text(f) : QString(), row.values.last());
+  }
+  return row;
+}
+
+// A detail line of pz in the book's fields: 月, 日, 号, 摘要 and the amounts, and
+// the amount on the subject's side in its detail's column; the other fields empty.
+MultiColumnRow line_row(const platform::db::Record& r, const FieldList& fields, const QString& direction) {
+  const double debit = r.number(kColumnDebitField);
+  const double credit = r.number(kColumnCreditField);
+  // A line with both amounts stays out of the columns.
+  const bool one_side = platform::text::is_zero(debit) != platform::text::is_zero(credit);
+  const QString detail = r.text(kColumnDetailField);
+  MultiColumnRow row;
+  for (int f = 1; f <= fields.size(); ++f) {
+    const QString& name = fields[f - 1].name;
+    if (name == kColumnSummaryField) {
+      // The whole summary, however narrow the book's own summaries are.
+      const QString summary = r.text(kColumnSummaryField);
+      row.values << platform::text::to_number(summary);
+      row.cells << entry_cell(f, summary, row.values.last());
+      continue;
+    }
+    std::optional<double> number;
+    if (name == kFieldMonth || name == kFieldDay || name == kFieldNumber) number = r.number(name);
+    if (name == kColumnDebitField) number = debit;
+    if (name == kColumnCreditField) number = credit;
+    if (f > kFixedFields && one_side && name == detail) number = column_amount(direction, debit, credit);
+    row.values << (number ? held_number(fields[f - 1], *number) : 0.0);
+    row.cells << entry_cell(f, number ? held_text(fields[f - 1], *number) : empty_text(fields[f - 1]),
+                            row.values.last());
+    if (name == kFieldNumber) row.number = row.values.last();
+  }
+  return row;
+}
+
 }  // namespace
 
 QList<LedgerSubject> read_multi_column_subjects(const QString& books_folder, const QString& password) {
@@ -55,29 +136,24 @@ MultiColumnBuild build_multi_column_page(const LedgerFiles& files, const QString
   QString refusal;
   const std::optional<QString> book = subject_file_path(files.books_folder, subject, kBookSuffix, &refusal);
   const std::optional<QString> layout = subject_file_path(files.books_folder, subject, kBookTemplateSuffix);
-  // The subject's own work tables lie in a folder of their own: no subject's name
-  // can be the name of a fixed work table there.
-  const QString folder = files.work_folder + QStringLiteral("/多栏");
-  const std::optional<QString> raw = subject_file_path(folder, subject, QStringLiteral(".edb"));
-  const std::optional<QString> sorted = subject_file_path(folder, subject, QStringLiteral("zs.edb"));
-  if (!book || !layout || !raw || !sorted) {
+  if (!book || !layout) {
     out.message = refusal;
     return out;
   }
-  if (!platform::files::is_folder(folder) && !platform::files::make_folder(folder)) {
-    out.message = platform::files::last_error();
-    return out;
-  }
+  // The page's columns are the book's fields, or the template's before the book exists.
   const bool has_book = platform::db::table_file_exists(*book);
-  const auto in_month = eq(kFieldYear, period.year) && eq(kFieldMonth, period.month);
+  Table book_rows;
+  FieldList fields;
   if (has_book) {
-    Table t(*book, files.password);
-    if (!t.copy_to(*raw, in_month)) {
-      out.message = t.error();
+    if (!book_rows.open(*book, files.password)) {
+      out.message = book_rows.error();
       return out;
     }
+    fields = book_rows.fields();
   } else if (platform::db::table_file_exists(*layout)) {
-    if (!platform::db::create_table_like(*raw, *layout, files.password)) {
+    bool read = false;
+    fields = platform::db::table_fields(*layout, files.password, &read);
+    if (!read) {
       out.message = platform::db::last_error();
       return out;
     }
@@ -85,64 +161,73 @@ MultiColumnBuild build_multi_column_page(const LedgerFiles& files, const QString
     out.message = QStringLiteral("尚未创建多栏结构，请从科目设置中创建");
     return out;
   }
-
-  // The month's detail lines of the subject, each spread into its detail's column.
-  const auto lines_of_subject = eq(kFieldYear, period.year) && eq(kColumnAccountField, subject) && ne(kColumnDetailField, QString());
   Table year(files.voucher_table(), files.password);
   if (!year.is_open()) {
     out.message = year.error();
     return out;
   }
-  Table ledger(*raw, files.password);
+
   QStringList captions;
-  for (int f = 1; f <= ledger.field_count(); ++f) captions << ledger.field_name(f);
+  for (const FieldDef& f : fields) captions << f.name;
   const QStringList details = captions.mid(kFixedFields);
-  bool ok = true;
-  {
-    // The month's lines go in with one commit, not one each.
-    platform::db::AtomicChange change({*raw});
-    if (!change.ok()) {
-      out.message = change.error();
-      return out;
-    }
-    std::ignore = year.for_each(lines_of_subject && eq(kFieldMonth, period.month), [&](const platform::db::Record& r) {
-      const double debit = r.number(kColumnDebitField);
-      const double credit = r.number(kColumnCreditField);
-      QList<std::pair<QString, QVariant>> values = {{kFieldMonth, r.number(kFieldMonth)},
-                                                    {kFieldDay, r.number(kFieldDay)},
-                                                    {kFieldNumber, r.number(kFieldNumber)},
-                                                    {kColumnSummaryField, r.text(kColumnSummaryField)},
-                                                    {kColumnDebitField, debit},
-                                                    {kColumnCreditField, credit}};
-      // A line with both amounts stays out of the columns.
-      const bool one_side = platform::text::is_zero(debit) != platform::text::is_zero(credit);
-      if (one_side && details.contains(r.text(kColumnDetailField)))
-        values.append({r.text(kColumnDetailField), column_amount(direction, debit, credit)});
-      ok = ok && ledger.append() && ledger.set_values(values);
-      return ok;
-    });
-    if (ok && !change.commit()) {
-      out.message = change.error();
-      return out;
-    }
-  }
-  if (!ok || !ledger.copy_to(*sorted, {}, {}, {{kFieldNumber}}) || !ledger.close()) {
-    out.message = ledger.error();
+  const int debit_at = static_cast<int>(captions.indexOf(kColumnDebitField));
+  const int credit_at = static_cast<int>(captions.indexOf(kColumnCreditField));
+
+  // The book's rows of the month, then the month's detail lines of the subject;
+  // then all of them by 号, the earlier first where two share one.
+  std::vector<MultiColumnRow> entries;
+  const auto in_month = eq(kFieldYear, period.year) && eq(kFieldMonth, period.month);
+  if (has_book && !book_rows.for_each(in_month, [&](const platform::db::Record& r) {
+        entries.push_back(book_row(r, fields));
+        return true;
+      })) {
+    out.message = book_rows.error();
     return out;
   }
+  // The subject's detail lines of the year up to the month in one pass: those of
+  // the month (月 within 1e-7, as a condition compares) are entries, and all of
+  // them count in the year's debit and credit and, on one side only, in their
+  // detail's column. They come in stored order, the order in which an SQL sum
+  // through pz's year index adds them, so each figure is that sum to the last bit.
+  const double month_low = period.month - platform::text::kTolerance;
+  const double month_high = period.month + platform::text::kTolerance;
+  double lines_debit = 0;
+  double lines_credit = 0;
+  QList<double> column_debits(details.size(), 0.0);
+  QList<double> column_credits(details.size(), 0.0);
+  const auto up_to_month = eq(kFieldYear, period.year) && eq(kColumnAccountField, subject) &&
+                           ne(kColumnDetailField, QString()) && le(kFieldMonth, period.month);
+  if (!year.for_each(up_to_month, [&](const platform::db::Record& r) {
+        const double debit = r.number(kColumnDebitField);
+        const double credit = r.number(kColumnCreditField);
+        lines_debit += debit;
+        lines_credit += credit;
+        if (const qsizetype d = details.indexOf(r.text(kColumnDetailField)); d >= 0) {
+          if (platform::text::is_zero(credit)) column_debits[d] += debit;
+          if (platform::text::is_zero(debit)) column_credits[d] += credit;
+        }
+        const double month = r.number(kFieldMonth);
+        if (month >= month_low && month <= month_high) entries.push_back(line_row(r, fields, direction));
+        return true;
+      })) {
+    out.message = year.error();
+    return out;
+  }
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const MultiColumnRow& a, const MultiColumnRow& b) { return a.number < b.number; });
 
   MultiColumnPage page;
   page.captions = captions;
-  Table rows(*sorted, files.password);
-  std::ignore = rows.for_each({}, [&](const platform::db::Record& r) {
-    QStringList cells;
-    for (int f = 1; f <= captions.size(); ++f) {
-      cells << (f <= kReadAsTextFields ? r.text(f)
-                                       : platform::text::number_to_formatted_text(r.number(f), 2, false));
-    }
-    page.rows.push_back(cells);
-    return true;
-  });
+  // The month's sums add the rows up in the page's order.
+  double month_debit = 0;
+  double month_credit = 0;
+  QList<double> month_columns(details.size(), 0.0);
+  for (MultiColumnRow& e : entries) {
+    if (debit_at >= 0) month_debit += e.values[debit_at];
+    if (credit_at >= 0) month_credit += e.values[credit_at];
+    for (int d = 0; d < details.size(); ++d) month_columns[d] += e.values[kFixedFields + d];
+    page.rows.push_back(std::move(e.cells));
+  }
   const auto number_cells = [&](const QString& summary, double debit, double credit, const QList<double>& columns) {
     QStringList cells;
     for (int f = 1; f <= captions.size(); ++f) {
@@ -158,31 +243,27 @@ MultiColumnBuild build_multi_column_page(const LedgerFiles& files, const QString
     }
     return cells;
   };
-  QList<double> month_columns;
-  for (const QString& d : details) month_columns << rows.sum(d);
-  page.rows.push_back(number_cells(kMonthTotal, rows.sum(kColumnDebitField), rows.sum(kColumnCreditField), month_columns));
+  page.rows.push_back(number_cells(kMonthTotal, month_debit, month_credit, month_columns));
 
-  // The year up to the month: the detail lines of pz and the book's rows.
-  const auto up_to_month = lines_of_subject && le(kFieldMonth, period.month);
-  Table book_rows;
-  if (has_book) std::ignore = book_rows.open(*book, files.password);
+  // The year up to the month: the detail lines and the book's rows.
   const auto book_up_to_month = eq(kFieldYear, period.year) && le(kFieldMonth, period.month) &&
                                 ne(kColumnSummaryField, kMonthTotal);
+  std::vector<double> book_sums(2 + details.size(), 0.0);
+  if (has_book) {
+    book_sums =
+        book_rows.sums(QStringList{kColumnDebitField, kColumnCreditField} + details, book_up_to_month);
+    if (book_sums.empty()) {
+      out.message = book_rows.error();
+      return out;
+    }
+  }
   QList<double> year_columns;
-  for (const QString& d : details) {
-    const double debit = year.sum(kColumnDebitField, up_to_month && eq(kColumnDetailField, d) && eq(kColumnCreditField, 0));
-    const double credit = year.sum(kColumnCreditField, up_to_month && eq(kColumnDetailField, d) && eq(kColumnDebitField, 0));
-    year_columns << column_amount(direction, debit, credit) + (has_book ? book_rows.sum(d, book_up_to_month) : 0);
+  for (int d = 0; d < details.size(); ++d) {
+    year_columns << column_amount(direction, column_debits[d], column_credits[d]) +
+                        (has_book ? book_sums[2 + d] : 0);
   }
-  const std::vector<double> lines_sums = year.sums({kColumnDebitField, kColumnCreditField}, up_to_month);
-  const std::vector<double> book_sums =
-      has_book ? book_rows.sums({kColumnDebitField, kColumnCreditField}, book_up_to_month) : std::vector<double>(2, 0.0);
-  if (lines_sums.size() != 2 || book_sums.size() != 2) {
-    out.message = lines_sums.size() != 2 ? year.error() : book_rows.error();
-    return out;
-  }
-  const double year_debit = lines_sums[0] + book_sums[0];
-  const double year_credit = lines_sums[1] + book_sums[1];
+  const double year_debit = lines_debit + book_sums[0];
+  const double year_credit = lines_credit + book_sums[1];
   page.rows.push_back(number_cells(kYearTotal, year_debit, year_credit, year_columns));
 
   // Both total rows show the balance of the year so far.

@@ -28,7 +28,7 @@ struct MultiColumnPage {
 
 struct MultiColumnBuild {
   std::optional<MultiColumnPage> page;
-  QString message;  // a refusal, or why a work table could not be made
+  QString message;  // a refusal, or why the book or pz could not be read
 };
 
 // The page of `subject` ("真" a debit-side subject; any other direction a

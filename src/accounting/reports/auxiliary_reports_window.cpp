@@ -41,7 +41,7 @@ bool has_selection(QListWidget* list) { return list->currentItem() != nullptr &&
 }  // namespace
 
 AuxiliaryReportsWindow::AuxiliaryReportsWindow(const VoucherFiles& files, const QDate& today, QWidget* parent)
-    : FormWindow(kAuxiliaryReportsWindowTitle, QSize(800, 600), parent), files_(files) {
+    : FormWindow(kAuxiliaryReportsWindowTitle, QSize(800, 600), parent), files_(files), held_sources_(hold_report_sources(files)) {
   using platform::ui::transparent_label;
   using platform::ui::unit;
   报表选择夹 = unit<QTabWidget>(this, "报表选择夹", QRect(0, 0, 800, 600));

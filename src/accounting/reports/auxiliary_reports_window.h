@@ -11,6 +11,7 @@
 #include "accounting/books/voucher_table.h"
 #include "accounting/reports/partner_details.h"
 #include "accounting/reports/trial_balance.h"
+#include "platform/db/held_tables.h"
 #include "platform/print/report.h"
 #include "platform/ui/form_window.h"
 
@@ -94,6 +95,8 @@ class AuxiliaryReportsWindow : public platform::ui::FormWindow {
   void print_report(bool partner);
 
   VoucherFiles files_;
+  // pz, bb and mxbb open while the window lives (hold_report_sources).
+  platform::db::HeldTables held_sources_;
 };
 
 }  // namespace accounting

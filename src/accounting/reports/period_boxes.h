@@ -3,14 +3,16 @@
 // What the summary of vouchers and the auxiliary reports share: the year and
 // month boxes (a report runs only for a whole year and a month from 1 to 12;
 // anything else is refused with a message naming the box, and nothing is
-// computed) and how a source table that cannot be read is told.
+// computed), how a source table that cannot be read is told, and the sources
+// held open while a report window lives.
 
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 #include "accounting/books/ledger_pages.h"
-#include "platform/db/field.h"
+#include "accounting/books/voucher_table.h"
+#include "platform/db/held_tables.h"
 
 namespace accounting {
 
@@ -27,14 +29,10 @@ ReportPeriodCheck read_report_period(const QString& year_text, const QString& mo
 // read. Only a missing source is an empty selection.
 QString unreadable_table_message(const QString& what, const QString& path, const QString& why);
 
-// The named voucher fields (年, 月, subjects, amounts, 方向) as the shipped
-// pz.edb defines them, in the order named: the layout of a work table made while
-// there is no voucher table to copy it from.
-platform::db::FieldList voucher_fields(const QStringList& names);
-
-// The fields of a work table of first-level figures: 总账科目, 借方金额, 贷方金额,
-// 方向; a subject may have many records, which the readers sum.
-extern const QStringList kFirstLevelFigureFields;
+// The reports' sources (pz, bb and mxbb of the books folder) held open while a
+// report window lives: a report run again, for another month or subject, reads
+// through warm caches instead of opening a year of vouchers afresh.
+platform::db::HeldTables hold_report_sources(const VoucherFiles& files);
 
 // What a report routine tells its window besides its rows.
 enum class ReportNotice { kNone, kInformation, kWarning, kError };

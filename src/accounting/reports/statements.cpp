@@ -13,37 +13,37 @@ namespace {
 struct ColumnFeed {
   int column;
   bool right;
-  FigureSources sources;
+  FigureSet figures;
+  // The multi-column books' rows a detail term adds: none, or those of `book_period`.
+  bool with_books;
+  BookPeriod book_period;
 };
 
 // Each value column reads the figures of its own period, at both levels, and the
 // multi-column books' rows of that same period.
-QList<ColumnFeed> column_feeds(StatementKind kind, const StatementFiles& files) {
-  const PeriodFigureTables t = files.tables();
-  const QString books = files.books_folder;
+QList<ColumnFeed> column_feeds(StatementKind kind) {
   switch (kind) {
     case StatementKind::kBalanceSheet: {
-      const FigureSources opening = {{t.last_year_first_level}, {t.last_year_detail}, QString()};
-      const FigureSources closing = {
-          {t.cumulative_first_level}, {t.cumulative_detail}, books, BookPeriod::kYearToMonth};
-      return {{2, false, opening}, {7, true, opening}, {3, false, closing}, {8, true, closing}};
+      const ColumnFeed opening = {0, false, FigureSet::kLastDecember, false, BookPeriod::kMonth};
+      const ColumnFeed closing = {0, false, FigureSet::kCumulative, true, BookPeriod::kYearToMonth};
+      auto at = [](ColumnFeed feed, int column, bool right) {
+        feed.column = column;
+        feed.right = right;
+        return feed;
+      };
+      return {at(opening, 2, false), at(opening, 7, true), at(closing, 3, false), at(closing, 8, true)};
     }
     case StatementKind::kIncome:
     case StatementKind::kDistribution:
       // The year to date is the lines of the year: last December's balances
       // hold the totals since the books began.
-      return {{2, false, {{t.month_first_level}, {t.month_detail}, books, BookPeriod::kMonth}},
-              {3, false,
-               {{t.month_first_level, t.earlier_first_level},
-                {t.month_detail, t.earlier_detail},
-                books,
-                BookPeriod::kYearToMonth}}};
-    case StatementKind::kCashFlow: {
-      // The month's tables hold the year up to the month here (kYearToMonth), on
-      // both sides and at both levels: the movement of the year, never a balance.
-      const FigureSources year = {{t.month_first_level}, {t.month_detail}, books, BookPeriod::kYearToMonth};
-      return {{2, false, year}, {6, true, year}};
-    }
+      return {{2, false, FigureSet::kMonth, true, BookPeriod::kMonth},
+              {3, false, FigureSet::kYearToMonth, true, BookPeriod::kYearToMonth}};
+    case StatementKind::kCashFlow:
+      // The year up to the month, on both sides and at both levels: the movement
+      // of the year, never a balance.
+      return {{2, false, FigureSet::kYearToMonth, true, BookPeriod::kYearToMonth},
+              {6, true, FigureSet::kYearToMonth, true, BookPeriod::kYearToMonth}};
   }
   return {};
 }
@@ -95,33 +95,33 @@ ComputeOutcome compute_current_statement(StatementsState* statements, const QStr
   if (!check.period) return {false, check.refusal, false};
   const LedgerPeriod period = *check.period;
   const StatementKind kind = statements->current;
-  QString error;
-  // The cash flow reads the month's tables as the year up to the month.
-  const MonthFigures months = kind == StatementKind::kCashFlow ? MonthFigures::kYearToMonth : MonthFigures::kMonth;
-  if (!build_period_figures(statements->files, period.year, period.month, &error, months))
-    return {false, error, true};
   StatementPage& page = statements->page(kind);
   if (page.sheet.row_count() < 2) return {false, kOpenTemplateMessage, false};
+  const QList<ColumnFeed> feeds = column_feeds(kind);
+  // Only the figures this statement's columns read, each set read once (the
+  // balance sheet's two sides share theirs).
+  QList<FigureSet> sets;
+  for (const ColumnFeed& feed : feeds) {
+    if (!sets.contains(feed.figures)) sets.append(feed.figures);
+  }
+  QString error;
+  const std::optional<PeriodFigures> read =
+      read_period_figures(statements->files, period.year, period.month, sets, &error);
+  if (!read) return {false, error, true};
 
   // A second "生成" keeps nothing of the first.
   StatementSheet sheet = page.sheet;
-  const QList<ColumnFeed> feeds = column_feeds(kind, statements->files);
   for (const ColumnFeed& feed : feeds) {
     for (int r = 1; r < sheet.row_count(); ++r) sheet.set_text(r, feed.column, QString());
   }
-  // Columns fed by the same tables (the balance sheet's two sides) read them once.
-  QList<std::pair<FigureSources, ColumnFigures>> read;
   for (const ColumnFeed& feed : feeds) {
-    auto figures = std::find_if(read.cbegin(), read.cend(), [&](const auto& r) { return r.first == feed.sources; });
-    if (figures == read.cend()) {
-      std::optional<ColumnFigures> fresh = read_column_figures(feed.sources, statements->files.password, &error);
-      if (!fresh) return {false, error, true};
-      read.append({feed.sources, std::move(*fresh)});
-      figures = read.cend() - 1;
-    }
+    const auto figures =
+        std::find_if(read->cbegin(), read->cend(), [&](const auto& r) { return r.first == feed.figures; });
+    const FigureSources books = {
+        {}, {}, feed.with_books ? statements->files.books_folder : QString(), feed.book_period};
     const QStringList& formulas = feed.right ? page.tmpl.right.formulas : page.tmpl.left.formulas;
-    compute_subject_formulas(figures->second, feed.sources, statements->files.password, &sheet, period.year,
-                             period.month, formulas, feed.column);
+    compute_subject_formulas(figures->second, books, statements->files.password, &sheet, period.year, period.month,
+                             formulas, feed.column);
   }
   finish_sheet(kind, &sheet);
   for (const ColumnFeed& feed : feeds) {

@@ -51,9 +51,10 @@ struct ComputeOutcome {
 };
 
 // "生成" on the current statement for the boxes' period: refusals first
-// (kFillInPeriodMessage, a box that holds no period), then the period figures,
-// then kOpenTemplateMessage for a statement never laid out; otherwise its value
-// columns are emptied and computed.
+// (kFillInPeriodMessage, a box that holds no period, kOpenTemplateMessage for a
+// statement never laid out), then the period figures its columns read (an
+// unreadable table: its message, error set); otherwise its value columns are
+// emptied and computed.
 ComputeOutcome compute_current_statement(StatementsState* state, const QString& year_text,
                                          const QString& month_text);
 

@@ -10,11 +10,10 @@
 //   本年累计  the lines of months 1 to the month, and last December's rows of
 //             hsk\bb.edb carried forward
 //
-// Work tables, made anew by every table and left in lsk: byjfbb.edb (the "真"
-// side) and bydsbb.edb (the "假" side), each with 总账科目, 借方金额, 贷方金额 and
-// 方向, one record per subject of the period (grouped in one read of pz.edb),
-// followed for 本年累计 by the carried-forward rows. Nothing is written into the
-// books.
+// Each side's records (BalanceWorkRow: 总账科目, 借方金额, 贷方金额) are the
+// period's lines of its 方向 grouped by subject in one read of pz.edb, followed for
+// 本年累计 by the carried-forward rows; they live in memory, since no other
+// routine or later run reads them. Nothing is written.
 
 #include <QString>
 #include <QStringList>
@@ -35,9 +34,12 @@ inline constexpr int kBalanceRightColumn = 5;
 
 enum class BalanceKind { kMonth, kYearActual, kYearCumulative };
 
-// lsk\byjfbb.edb and lsk\bydsbb.edb.
-QString debit_side_work_table(const VoucherFiles& files);
-QString credit_side_work_table(const VoucherFiles& files);
+// One record of a side, in the order read.
+struct BalanceWorkRow {
+  QString subject;
+  double debit = 0;
+  double credit = 0;
+};
 
 // The title of a table: the boxes' texts and the kind's suffix
 // (2024年5月本年累计试算平衡表).
@@ -56,7 +58,7 @@ struct TrialBalanceSide {
 };
 
 struct TrialBalance {
-  QString error;  // a source or work table that could not be read or made; no rows then
+  QString error;  // a source table that could not be read; no rows then
   TrialBalanceSide left;
   TrialBalanceSide right;
   int row_count = 0;  // of the grid: header, subject rows, "累计："
@@ -67,12 +69,12 @@ TrialBalance show_year_actual_balance(const VoucherFiles& files, const LedgerPer
 TrialBalance show_year_cumulative_balance(const VoucherFiles& files, const LedgerPeriod& period);
 TrialBalance build_balance_table(const VoucherFiles& files, const LedgerPeriod& period, BalanceKind kind);
 
-// The distinct 总账科目 of a work table; -1 when it cannot be read.
-int count_distinct_subjects(const QString& work_table, const QString& password);
-// One side from a work table: `debit_side` takes debit − credit as the balance,
-// else credit − debit. False (with the reason) when the table cannot be read.
-[[nodiscard]] bool fill_balance_side(const QString& work_table, const QString& password, bool debit_side,
-                                     TrialBalanceSide* side, QString* error);
+// The distinct 总账科目 of a side's records.
+int count_distinct_subjects(const std::vector<BalanceWorkRow>& records);
+// One side from its records: each subject once, in the order of its first record,
+// with its records added up; `debit_side` takes debit − credit as the balance,
+// else credit − debit.
+TrialBalanceSide fill_balance_side(const std::vector<BalanceWorkRow>& records, bool debit_side);
 
 // The cells of grid row `row` (1 … row_count − 1) of a table: nine texts, empty
 // where a side has no subject on that row.

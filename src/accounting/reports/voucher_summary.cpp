@@ -5,10 +5,8 @@
 
 #include "accounting/setup/first_level_subjects.h"
 #include "core/shared/voucher_line.h"
-#include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
-#include "platform/files/files.h"
 #include "platform/text/numbers.h"
 
 namespace accounting {
@@ -33,10 +31,6 @@ VoucherSummary refused(ReportNotice notice, const QString& message) { return {no
 
 }  // namespace
 
-QString summary_work_table(const VoucherFiles& files) {
-  return files.work_folder + QStringLiteral("/科目汇总.edb");
-}
-
 MonthVoucherCount show_month_voucher_count(const VoucherFiles& files, const LedgerPeriod& period) {
   const QString path = files.voucher_table();
   if (!platform::db::table_file_exists(path)) return {0, ReportNotice::kInformation, kNoVouchersYetMessage};
@@ -54,33 +48,6 @@ QString month_count_text(const QString& year_text, const QString& month_text, in
   return QStringLiteral("%1年%2月共有凭证%3张").arg(year_text, month_text).arg(count);
 }
 
-bool group_summary_by_subject(const QString& voucher_table, const QString& password,
-                              const platform::db::Condition& lines, const QString& work_table, QString* error) {
-  auto fail = [error](const QString& why) {
-    if (error) *error = why;
-    return false;
-  };
-  {
-    Table pz(voucher_table, password);
-    if (!pz.is_open()) return fail(unreadable_table_message(QStringLiteral("凭证"), voucher_table, pz.error()));
-    if (!pz.group_copy_to(work_table, subject_field::kSubject, {subject_field::kDebit, subject_field::kCredit}, lines,
-                          {subject_field::kSubject, subject_field::kDebit, subject_field::kCredit}))
-      return fail(pz.error());
-  }
-  // The zero rows out and "合计" in, committed together.
-  platform::db::AtomicChange change({work_table});
-  Table sums(work_table, password);
-  const double debit = sums.sum(subject_field::kDebit);
-  const double credit = sums.sum(subject_field::kCredit);
-  const bool done = sums.is_open() &&
-                    sums.remove(platform::db::where([](const platform::db::Record& r) {
-                      return is_zero(r.number(subject_field::kDebit)) && is_zero(r.number(subject_field::kCredit));
-                    })) &&
-                    sums.append({kSummaryTotalText, debit, credit});
-  if (!done || !change.commit()) return fail(done ? change.error() : sums.error());
-  return true;
-}
-
 VoucherSummary summarise_vouchers(const VoucherFiles& files, const LedgerPeriod& period, const QString& from_text,
                                   const QString& to_text, int month_voucher_count) {
   if (from_text.trimmed().isEmpty() || to_text.trimmed().isEmpty())
@@ -92,25 +59,31 @@ VoucherSummary summarise_vouchers(const VoucherFiles& files, const LedgerPeriod&
   if (*to > month_voucher_count) return refused(ReportNotice::kInformation, kVoucherRangeEndMessage);
   if (!platform::db::table_file_exists(files.voucher_table())) return {};
 
-  const QString work = summary_work_table(files);
-  QString error;
-  if (!platform::files::make_folder(files.work_folder))
-    return refused(ReportNotice::kError, platform::files::last_error());
   const platform::db::Condition lines = eq(kFieldYear, period.year) && eq(kFieldMonth, period.month) &&
                                         ge(kFieldNumber, *from) && le(kFieldNumber, *to) &&
                                         ne(subject_field::kSubject, QString());
-  if (!group_summary_by_subject(files.voucher_table(), files.password, lines, work, &error))
-    return refused(ReportNotice::kError, error);
-
+  Table pz(files.voucher_table(), files.password);
+  if (!pz.is_open())
+    return refused(ReportNotice::kError, unreadable_table_message(QStringLiteral("凭证"), files.voucher_table(), pz.error()));
+  // One row per subject in the order of its first line; "合计" adds every line,
+  // those of the subjects whose sums cancel to zero (and have no row) included.
   VoucherSummary summary;
-  Table sums(work, files.password);
-  const bool read = sums.is_open() && sums.for_each({}, [&](const platform::db::Record& r) {
-    summary.rows.push_back({r.text(subject_field::kSubject),
-                            ledger_amount_or_blank(r.number(subject_field::kDebit)),
-                            ledger_amount_or_blank(r.number(subject_field::kCredit))});
-    return true;
-  });
-  if (!read) return refused(ReportNotice::kError, sums.error());
+  double debit = 0;
+  double credit = 0;
+  const bool read = pz.for_each_group(
+      lines, {{subject_field::kSubject, QString()}, {subject_field::kDebit, QString()}, {subject_field::kCredit, QString()}},
+      {subject_field::kSubject}, {subject_field::kDebit, subject_field::kCredit}, {},
+      [&](const platform::db::Record& r) {
+        const double d = r.number(subject_field::kDebit);
+        const double c = r.number(subject_field::kCredit);
+        debit += d;
+        credit += c;
+        if (!is_zero(d) || !is_zero(c))
+          summary.rows.push_back({r.text(subject_field::kSubject), ledger_amount_or_blank(d), ledger_amount_or_blank(c)});
+        return true;
+      });
+  if (!read) return refused(ReportNotice::kError, pz.error());
+  summary.rows.push_back({kSummaryTotalText, ledger_amount_or_blank(debit), ledger_amount_or_blank(credit)});
   return summary;
 }
 

@@ -2,8 +2,9 @@
 
 // The subject summary of vouchers ("科目汇总"): the voucher lines of a run of
 // vouchers of one month added up by first-level subject, one row per subject in
-// the order of its first line and a closing "合计" row. Reads hsk\pz.edb and
-// writes only its work table lsk\科目汇总.edb, made anew by every summary.
+// the order of its first line and a closing "合计" row. Reads hsk\pz.edb with one
+// grouped statement and writes nothing: the sums go straight to the rows (no other
+// routine or later run reads them).
 
 #include <QString>
 #include <vector>
@@ -11,7 +12,6 @@
 #include "accounting/books/ledger_pages.h"
 #include "accounting/books/voucher_table.h"
 #include "accounting/reports/period_boxes.h"
-#include "platform/db/condition.h"
 
 namespace accounting {
 
@@ -23,9 +23,6 @@ inline const QString kVoucherNumberRefusal = QStringLiteral("凭证号只能是�
 inline const QString kSummaryTotalText = QStringLiteral("合计");
 inline const QString kSummaryTitle = QStringLiteral("科目汇总表");
 inline const QString kSummaryPrintSection = QStringLiteral("科目汇总");
-
-// lsk\科目汇总.edb: 总账科目, 借方金额, 贷方金额.
-QString summary_work_table(const VoucherFiles& files);
 
 // The largest 号 of the lines of `period`: the upper bound of a summary's range.
 // A missing voucher table gives 0 with kNoVouchersYetMessage; one that cannot be
@@ -56,13 +53,5 @@ struct VoucherSummary {
 // gives no rows and no message.
 VoucherSummary summarise_vouchers(const VoucherFiles& files, const LedgerPeriod& period, const QString& from_text,
                                   const QString& to_text, int month_voucher_count);
-
-// `work_table` := one record per 总账科目 of the lines of `voucher_table` that
-// meet `lines` (debit and credit summed, in the order of each subject's first
-// line), without the subjects whose both sums are zero, then the record "合计"
-// with the sums over all those lines. One grouped read of the voucher table.
-[[nodiscard]] bool group_summary_by_subject(const QString& voucher_table, const QString& password,
-                                            const platform::db::Condition& lines, const QString& work_table,
-                                            QString* error);
 
 }  // namespace accounting

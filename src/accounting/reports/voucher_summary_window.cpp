@@ -32,7 +32,7 @@ QLabel* text_label(QWidget* parent, const char* name, QRect geometry, const QStr
 
 VoucherSummaryWindow::VoucherSummaryWindow(const VoucherFiles& files, const QString& company_name, const QDate& today,
                                            QWidget* parent)
-    : FormWindow(kVoucherSummaryWindowTitle, QSize(760, 560), parent), files_(files), company_name_(company_name) {
+    : FormWindow(kVoucherSummaryWindowTitle, QSize(760, 560), parent), files_(files), held_sources_(hold_report_sources(files)), company_name_(company_name) {
   欢迎图片框 = platform::ui::unit<QLabel>(this, "欢迎图片框", QRect(0, 0, 760, kSummaryBannerHeight));
   欢迎图片框->setStyleSheet(QStringLiteral("background-color: #3d6d9c;"));
   科目标题 = platform::ui::transparent_label(欢迎图片框, "科目标题", QRect(16, 0, 300, kSummaryBannerHeight),

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "accounting/books/voucher_table.h"
+#include "platform/db/held_tables.h"
 #include "platform/print/report.h"
 #include "platform/ui/form_window.h"
 
@@ -69,6 +70,8 @@ class VoucherSummaryWindow : public platform::ui::FormWindow {
   void open_print_setup();
 
   VoucherFiles files_;
+  // pz, bb and mxbb open while the window lives (hold_report_sources).
+  platform::db::HeldTables held_sources_;
   QString company_name_;
   int month_voucher_count_ = 0;
   // The boxes' texts the summary on screen was made from: the printout heads the

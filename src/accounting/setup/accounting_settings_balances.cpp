@@ -112,7 +112,7 @@ bool AccountingSettingsWindow::first_level_page_refused() {
 }
 
 void AccountingSettingsWindow::hold_balance_files() {
-  if (!held_balance_files_) held_balance_files_ = std::make_unique<HeldBalanceFiles>();
+  if (!held_balance_files_) held_balance_files_ = std::make_unique<platform::db::HeldTables>(open_held_balance_files());
 }
 
 void AccountingSettingsWindow::choose_first_level_period(BalancePeriodKind kind) {

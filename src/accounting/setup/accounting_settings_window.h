@@ -251,7 +251,7 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   // dlkm.edb's change count when 多栏列表框 was listed from it: the save of the
   // multi-column book is refused when the table changed since.
   platform::db::LoadedCounts multi_column_loaded_;
-  std::unique_ptr<HeldBalanceFiles> held_balance_files_;
+  std::unique_ptr<platform::db::HeldTables> held_balance_files_;
   std::optional<BalancePeriod> opened_first_level_;
   std::optional<BalancePeriod> opened_detail_;
   QStringList detail_directions_;  // parallel to 总账列表框

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 #include "accounting/books/subject_lists.h"
 #include "accounting/setup/settings_frame.h"
@@ -32,6 +33,21 @@ inline const QString kAccountSubject = QStringLiteral("核算科目");  // of th
 inline const QString kDebit = QStringLiteral("借方金额");
 inline const QString kCredit = QStringLiteral("贷方金额");
 }  // namespace subject_field
+
+// The fields the sums per subject read from the voucher lines, each as its name
+// in pz and its name in the sums (empty: the same): the first-level lines, and the
+// detail lines, filed under the subject they are accounted under (their 核算科目
+// as 总账科目).
+inline const QList<std::pair<QString, QString>> kFirstLevelLineSumFields = {{subject_field::kSubject, QString()},
+                                                                            {subject_field::kDebit, QString()},
+                                                                            {subject_field::kCredit, QString()},
+                                                                            {subject_field::kDirection, QString()}};
+inline const QList<std::pair<QString, QString>> kDetailLineSumFields = {
+    {subject_field::kAccountSubject, subject_field::kSubject},
+    {subject_field::kDetail, QString()},
+    {subject_field::kDebit, QString()},
+    {subject_field::kCredit, QString()},
+    {subject_field::kDirection, QString()}};
 
 // 方向: "真" an asset subject, "假" a liability-and-equity subject.
 inline const QString kAssetDirection = QStringLiteral("真");

@@ -408,19 +408,12 @@ platform::db::LoadedCounts detail_balance_subjects_loaded() {
   return loaded;
 }
 
-HeldBalanceFiles::HeldBalanceFiles() {
-  for (const QString& path :
-       {book_file(kFirstLevelSubjectTableName), book_file(core::kDetailSubjectTableName),
-        book_file(kMultiColumnDetailTableName), book_file(kBalanceTableName), book_file(kDetailBalanceTableName),
-        state.voucher_table_path}) {
-    if (path.isEmpty() || !platform::db::table_file_exists(path)) continue;
-    auto table = std::make_unique<Table>();
-    // A file that cannot be held is opened by each routine as before.
-    if (table->open(path, state.table_password)) tables_.push_back(std::move(table));
-  }
+platform::db::HeldTables open_held_balance_files() {
+  return platform::db::HeldTables({book_file(kFirstLevelSubjectTableName), book_file(core::kDetailSubjectTableName),
+                                   book_file(kMultiColumnDetailTableName), book_file(kBalanceTableName),
+                                   book_file(kDetailBalanceTableName), state.voucher_table_path},
+                                  state.table_password);
 }
-
-HeldBalanceFiles::~HeldBalanceFiles() = default;
 
 double total_of(const QStringList& texts) {
   double total = 0;

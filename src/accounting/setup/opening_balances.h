@@ -16,6 +16,7 @@
 
 #include "accounting/setup/accounting_state.h"
 #include "accounting/setup/settings_frame.h"
+#include "platform/db/held_tables.h"
 
 namespace platform::db {
 class Table;
@@ -145,19 +146,8 @@ platform::db::LoadedCounts detail_balance_subjects_loaded();
 double total_of(const QStringList& texts);
 
 // The balance pages' table files (zzkm, slkm, dlkm, bb, mxbb and pz, those that
-// exist) held open while it lives. The routines above open their tables through
-// the held connections: a period opened or a subject loaded again reads through
-// warm caches instead of opening each file and reading it afresh. File operations
-// on the files still work (they close the held connections, which reopen on use).
-class HeldBalanceFiles {
- public:
-  HeldBalanceFiles();
-  ~HeldBalanceFiles();
-  HeldBalanceFiles(const HeldBalanceFiles&) = delete;
-  HeldBalanceFiles& operator=(const HeldBalanceFiles&) = delete;
-
- private:
-  std::vector<std::unique_ptr<platform::db::Table>> tables_;
-};
+// exist) held open while it lives (platform::db::HeldTables): a period opened or
+// a subject loaded again reads through warm caches.
+platform::db::HeldTables open_held_balance_files();
 
 }  // namespace accounting

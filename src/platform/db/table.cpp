@@ -1772,6 +1772,140 @@ bool Table::group_copy_to(const QString& path, const QStringList& group_fields, 
   return run_alone(&batch);
 }
 
+bool Table::for_each_group(const Condition& condition, const QList<std::pair<QString, QString>>& fields,
+                           const QStringList& group_fields, const QStringList& sum_fields,
+                           const QList<AddedRecords>& added, const std::function<bool(const Record&)>& fn) {
+  REQUIRE_OPEN(false);
+  Connection* conn = s_->conn.get();
+  const Schema& schema = conn->schema();
+  if (fields.isEmpty()) FAIL("没有指定字段");
+  if (group_fields.isEmpty()) FAIL("没有指定分组字段");
+  QString error;
+  QStringList names;
+  for (const auto& field : fields) names << field.first;
+  QList<int> picked;
+  if (!listed_fields(schema, names, &picked, &error)) FAIL(error);
+  FieldList out;
+  QStringList own;
+  for (int k = 0; k < picked.size(); ++k) {
+    FieldDef field = schema.fields[picked[k]];
+    const QString from = quote(field.name);
+    if (!fields[k].second.isEmpty()) field.name = fields[k].second;
+    own << from + " AS " + quote(field.name);
+    out << field;
+  }
+  const Schema row = schema_of(out);
+  QStringList groups;
+  for (const QString& name : group_fields) {
+    const int g = row.find(name);
+    if (g < 0) FAIL(QString("字段不存在：%1").arg(name));
+    groups << quote(row.fields[g].name);
+  }
+  QList<int> sums;
+  for (const QString& name : sum_fields) {
+    const int i = row.find(name);
+    if (i < 0) FAIL(QString("字段不存在：%1").arg(name));
+    sums << i;
+  }
+  QStringList selected, columns;
+  for (int i = 0; i < out.size(); ++i) {
+    const QString col = quote(out[i].name);
+    columns << col;
+    const bool whole = out[i].type != FieldType::kFloat && out[i].type != FieldType::kDouble;
+    selected << (sums.contains(i) ? QString("%1(%2) AS %2").arg(whole ? "sum" : "total", col) : col);
+  }
+
+  // Each table read is one arm of a UNION ALL; a group's first record is the one
+  // with the least (arm, rowid).
+  CompiledCondition c;
+  if (!detail::compile(condition, schema, &c, &error)) FAIL(error);
+  if (c.needs_check) FAIL(QString("分组汇总只能按SQL条件：%1").arg(path_));
+  const qint64 kArmStep = qint64(1) << 48;
+  QStringList arms = {QString("SELECT rowid AS _first, %1 FROM %2 WHERE %3")
+                          .arg(own.join(", "), conn->table("data"), c.where)};
+  QVariantList binds = c.binds;
+  struct Attached {
+    QString path;
+    QString alias;
+  };
+  QList<Attached> attach;
+  for (int k = 0; k < added.size(); ++k) {
+    const AddedRecords& a = added[k];
+    if (const QString refusal = detail::path_refusal(a.path); !refusal.isEmpty()) FAIL(refusal);
+    const QString real = files::resolve_path(a.path);
+    QString from;
+    std::shared_ptr<Connection> source;
+    if (detail::canonical_path(real) == conn->path()) {
+      source = s_->conn;
+      from = conn->table("data");
+    } else {
+      source = detail::acquire(real, &error);
+      if (!source) FAIL(error);
+      if (!source->check_password(a.password)) FAIL(QString("表格密码错误：%1").arg(a.path));
+      if (source->in_change() || conn->in_change()) FAIL(QString("修改进行中不能读取表格：%1").arg(a.path));
+      attach.append({source->path(), QString("g%1").arg(attach.size() + 1)});
+      from = attach.back().alias + ".data";
+    }
+    CompiledCondition ac;
+    if (!detail::compile(a.condition, source->schema(), &ac, &error)) FAIL(error);
+    if (ac.needs_check) FAIL(QString("分组汇总只能按SQL条件：%1").arg(a.path));
+    // This table again is read with the same fields; another by the row's names.
+    QStringList theirs = source == s_->conn ? own : QStringList();
+    for (const FieldDef& f : source == s_->conn ? FieldList() : out) {
+      const int i = source->schema().find(f.name);
+      theirs << (i < 0 ? QString("NULL") : detail::convert_sql(from + "." + quote(source->schema().fields[i].name),
+                                                                source->schema().fields[i], f)) +
+                    " AS " + quote(f.name);
+    }
+    arms << QString("SELECT %1 + %2.rowid AS _first, %3 FROM %2 WHERE %4")
+                .arg(QString::number(kArmStep * (k + 1)), from, theirs.join(", "), ac.where);
+    binds << ac.binds;
+  }
+
+  if (!attach.isEmpty()) {
+    // ATTACH cannot run inside a transaction, and a cursor left on a row would
+    // make the DETACH fail.
+    if (!conn->finish(&error)) FAIL(error);
+    conn->drop_holder_statements();
+  }
+  QStringList attached;
+  bool ok = true;
+  for (const Attached& a : attach) {
+    conn->exec("DETACH DATABASE " + a.alias, nullptr);  // left over when a DETACH failed
+    Stmt st(conn->db(), "ATTACH DATABASE ? AS " + a.alias, &error);
+    ok = bool(st);
+    if (!ok) break;
+    const QByteArray p = a.path.toUtf8();
+    sqlite3_bind_text(st.get(), 1, p.constData(), -1, SQLITE_TRANSIENT);
+    ok = sqlite3_step(st.get()) == SQLITE_DONE;
+    if (!ok) {
+      error = detail::sqlite_error(conn->db());
+      break;
+    }
+    attached << a.alias;
+  }
+  if (ok) {
+    // With one min() in a grouped query, the plain columns come from that record.
+    Stmt st(conn->db(),
+            QString("SELECT %1 FROM (SELECT min(_first) AS _first, %2 FROM (%3) GROUP BY %4) ORDER BY _first")
+                .arg(columns.join(", "), selected.join(", "), arms.join(" UNION ALL "), groups.join(", ")),
+            &error);
+    ok = bool(st);
+    if (ok) {
+      detail::bind_values(st.get(), binds, 1);
+      int rc;
+      while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        if (!fn(Record(&row, st.get(), 0))) break;
+      }
+      ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
+      if (!ok) error = detail::sqlite_error(conn->db());
+    }
+  }
+  for (const QString& alias : attached) conn->exec("DETACH DATABASE " + alias, nullptr);
+  if (!ok) FAIL(error);
+  return true;
+}
+
 bool Table::append_from(const QString& path, const QString& password, const Condition& condition) {
   return copy_in(path, password, condition, false);
 }

@@ -312,6 +312,21 @@ class Table {
   [[nodiscard]] bool group_copy_to(const QString& path, const QStringList& group_fields, const QStringList& sum_fields,
                                    const Condition& condition = {}, const QStringList& fields = {},
                                    const QList<SortKey>& order = {});
+  // The grouped sums of group_copy_to handed to `fn` instead of written to a file:
+  // one row per distinct combination of `group_fields` (byte-exact) over the
+  // matching records followed by those of `added` (each table in record order), in
+  // order of each group's first record. A row holds `fields`, each given as its name
+  // here and its name in the row (empty: the same), as build_copy takes them; an
+  // added table's fields are matched by the row's names, one it lacks is empty
+  // (this table added again is read with the same fields).
+  // `group_fields` and `sum_fields` name fields of the row; the sums are taken by
+  // SQL, every other field comes from the group's first record. Conditions of SQL
+  // alone. An added table is read as it is on disk (the same file as this one
+  // included); nothing is written. Record is valid only inside the call, and `fn`
+  // must not write to the tables read.
+  [[nodiscard]] bool for_each_group(const Condition& condition, const QList<std::pair<QString, QString>>& fields,
+                                    const QStringList& group_fields, const QStringList& sum_fields,
+                                    const QList<AddedRecords>& added, const std::function<bool(const Record&)>& fn);
   [[nodiscard]] bool rename_field(const QString& from, const QString& to);
   // Gives the table the field list `fields`: a field of the same name keeps its
   // values (converted as append_from converts), a new one starts empty, one left

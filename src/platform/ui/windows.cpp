@@ -85,14 +85,15 @@ QWidget* dialog_owner() {
   if (!window || !window->isVisible()) {
     // A dialog or transient window that was active has just gone: the system has
     // made no other window active yet, and the window it covered is the one meant.
+    // A hidden window is never the owner: it may be one closing to delete itself.
     QWidget* covered = last_covered_window();
-    if (covered && covered->isVisible()) window = covered;
+    window = covered && covered->isVisible() ? covered : nullptr;
   }
   while (window && is_transient_window(window)) {
     QWidget* covered = window->parentWidget();
     window = covered ? covered->window() : nullptr;
   }
-  return window;
+  return window && window->isVisible() ? window : nullptr;
 }
 
 bool close_window_by_title(const QString& title) {
