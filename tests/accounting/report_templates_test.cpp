@@ -62,7 +62,7 @@ TEST_F(ReportTemplateTest, TheDefaultFileReadsBackAsTheFourStatements) {
   const StatementTemplate income = read_statement_template(file(), StatementKind::kIncome);
   EXPECT_EQ(income.row_count, 16);
   EXPECT_EQ(income.left.captions[1], u("    减：主营业务成本"));
-  EXPECT_EQ(income.left.formulas[11], u("$+营业外收入y"));
+  EXPECT_EQ(income.left.formulas[11], u("$+营业外收入d"));
   EXPECT_EQ(income.left.formulas[12], u("0"));
 
   const StatementTemplate distribution = read_statement_template(file(), StatementKind::kDistribution);

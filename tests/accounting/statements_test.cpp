@@ -5,6 +5,8 @@
 #include <QRandomGenerator>
 
 #include "accounting/books/carry_forward.h"
+#include "accounting/books/voucher_editor.h"
+#include "accounting/books/voucher_save.h"
 #include "accounting/reports/formula_evaluation.h"
 #include "platform/db/atomic_change.h"
 #include "platform/files/files.h"
@@ -421,6 +423,96 @@ TEST_F(HandBookTest, TermsNamingSubjectsTheChartLacksAreNamed) {
   lay_out(StatementKind::kBalanceSheet);
   EXPECT_EQ(compute(StatementKind::kBalanceSheet).message, QString());
 }
+
+// A shop's March entered through the voucher editor (sales, their cost, a selling
+// expense, a non-operating income), with February's sale stored before it; with
+// the months closed, every income and expense subject is moved into 本年利润 at
+// the month's end. The shipped template's income statement shows the same
+// figures either way, and the balance sheet carries the profit into equity once.
+class ClosedMonthTest : public StatementBooksTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    StatementBooksTest::SetUp();
+    for (const char* s : {"营业收入", "营业外收入", "本年利润"}) add_first_level(u(s), u("x"), u("假"));
+    for (const char* s : {"营业成本", "营业费用"}) add_first_level(u(s), u("x"), u("真"));
+  }
+
+  // One voucher of the editor: each line "总账科目|借|贷|方向".
+  void enter(const QStringList& lines) {
+    accounting::VoucherEditorState s;
+    accounting::open_voucher_editor(s, files_, u("李会计"), QDate(2026, 3, 31));
+    ASSERT_TRUE(accounting::new_voucher(s, QDate(2026, 3, 31)).isEmpty());
+    s.header.year = s.accounting_year;
+    s.header.month = QString::number(s.month);
+    s.header.day = u("31");
+    for (int i = 0; i < lines.size(); ++i) {
+      const QStringList f = lines[i].split('|');
+      accounting::VoucherEntryLine l;
+      l[accounting::kColKind] = u("假");
+      l[accounting::kColSummary] = u("凭证");
+      l[accounting::kColLedger] = f[0];
+      l[accounting::kColAccount] = f[0];
+      l.set_amount(accounting::kColDebit, f[1]);
+      l.set_amount(accounting::kColCredit, f[2]);
+      l[accounting::kColDirection] = f[3];
+      l[accounting::kColSystemMade] = u("假");
+      l[accounting::kColLineNo] = QString::number(i + 1);
+      s.lines.push_back(l);
+    }
+    const accounting::SaveOutcome out = accounting::save_voucher(s);
+    QStringList said;
+    for (const accounting::VoucherMessage& m : out.messages) said << m.text;
+    ASSERT_TRUE(out.saved) << said.join('\n').toStdString();
+  }
+};
+
+TEST_P(ClosedMonthTest, TheIncomeStatementShowsTheMonthsIncomeAndExpenseWhetherClosedOrNot) {
+  const bool closed = GetParam();
+  store({line(2026, 2, u("现金"), 1000, 0, u("真")), line(2026, 2, u("营业收入"), 0, 1000, u("假"))});
+  if (closed)
+    store({line(2026, 2, u("营业收入"), 1000, 0, u("假")), line(2026, 2, u("本年利润"), 0, 1000, u("假"))});
+  platform::db::close_all_tables();
+  enter({u("现金|5000||真"), u("营业收入||5000|假")});
+  enter({u("营业成本|3000||真"), u("现金||3000|真")});
+  enter({u("营业费用|400||真"), u("现金||400|真")});
+  enter({u("现金|100||真"), u("营业外收入||100|假")});
+  if (closed) {
+    enter({u("营业收入|5000||假"), u("营业外收入|100||假"), u("本年利润||5100|假")});
+    enter({u("本年利润|3400||假"), u("营业成本||3000|真"), u("营业费用||400|真")});
+  }
+  platform::db::close_all_tables();
+
+  StatementsState state;
+  QString error;
+  ASSERT_TRUE(accounting::start_statements(&state, statement_files_, &error)) << error.toStdString();
+  state.current = StatementKind::kIncome;
+  accounting::lay_out_current_statement(&state);
+  ASSERT_TRUE(accounting::compute_current_statement(&state, u("2026"), u("3")).computed);
+  const accounting::StatementSheet& income = state.page(StatementKind::kIncome).sheet;
+  struct Row {
+    int row;
+    const char* month;
+    const char* year_to_month;
+  };
+  for (const Row& r : {Row{1, "5,000.00", "6,000.00"}, Row{2, "3,000.00", "3,000.00"}, Row{4, "2,000.00", "3,000.00"},
+                       Row{6, "400.00", "400.00"}, Row{9, "1,600.00", "2,600.00"}, Row{12, "100.00", "100.00"},
+                       Row{14, "1,700.00", "2,700.00"}, Row{16, "1,700.00", "2,700.00"}}) {
+    EXPECT_EQ(income.text(r.row, 2), u(r.month)) << r.row;
+    EXPECT_EQ(income.text(r.row, 3), u(r.year_to_month)) << r.row;
+  }
+
+  state.current = StatementKind::kBalanceSheet;
+  accounting::lay_out_current_statement(&state);
+  ASSERT_TRUE(accounting::compute_current_statement(&state, u("2026"), u("3")).computed);
+  const accounting::StatementSheet& balance = state.page(StatementKind::kBalanceSheet).sheet;
+  EXPECT_EQ(balance.text(54, 8), u("2,700.00"));  // 未分配利润: the year's profit, once
+  EXPECT_EQ(balance.text(58, 3), balance.text(58, 8));
+}
+
+INSTANTIATE_TEST_SUITE_P(Months, ClosedMonthTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return std::string(param.param ? "Closed" : "LeftOpen");
+                         });
 
 // Books of balanced vouchers whose profit and loss are closed into 利润分配 at
 // every month's end balance on the balance sheet, and a year's closing figures

@@ -109,15 +109,18 @@ const QStringList& income_captions() {
   return list;
 }
 
-// Each row takes its subject's balance for the period (returns and refunds net
-// out), so the net profit is what the balance sheet carries into equity.
+// Each row takes the side its subject grows on: the credits of an income
+// subject, the debits of a cost or expense. The closing of a month moves them
+// into 本年利润 on the other side, so a closed month shows what it earned and
+// spent (its balance would be 0). A sale taken back is a debit of 营业收入 like
+// the closing and is not taken off here.
 const QStringList& income_formulas() {
   static const QStringList list = items(
-      "$+营业收入y;$+营业成本y;0;"
-      "%+01一、主营业务收入，-02    减：主营业务成本，-03        主营业务税金及附加;0;$+营业费用y;$+管理费用y;"
-      "$+财务费用y;"
+      "$+营业收入d;$+营业成本j;0;"
+      "%+01一、主营业务收入，-02    减：主营业务成本，-03        主营业务税金及附加;0;$+营业费用j;$+管理费用j;"
+      "$+财务费用j;"
       "%+04二、主营业务利润，+05    加：其他业务利润，-06    减：营业费用，-07        管理费用，-08        财务费用;"
-      "0;0;$+营业外收入y;0;"
+      "0;0;$+营业外收入d;0;"
       "%+09三、营业利润，+10    加：投资收益，+11        补贴收入，+12        营业外收入，-13    减：营业外支出;"
       "0;%+14四、利润总额，-15    减：所得税");
   return list;
