@@ -127,6 +127,12 @@ TEST_F(MultiColumnLedgerTest, ASubjectWithoutABookOrARefusedNameIsRefused) {
   ASSERT_TRUE(platform::db::create_table(path("hsk/lspzfzpzmb.edb"), voucher_test::book_fields({"甲"}), password_));
   EXPECT_TRUE(accounting::build_multi_column_page(ledger_, "lspz", "真", {2026, 3}).page.has_value());
   EXPECT_TRUE(accounting::build_multi_column_page(ledger_, "管理费用", "真", {2026, 3}).page.has_value());
+  // A book cut short outside the program is refused, not read past its fields.
+  ASSERT_TRUE(platform::db::create_table(path("hsk/短账fzpz.edb"), {{"年", platform::db::FieldType::kDouble, 0}},
+                                         password_));
+  const accounting::MultiColumnBuild cut = accounting::build_multi_column_page(ledger_, "短账", "真", {2026, 3});
+  EXPECT_FALSE(cut.page.has_value());
+  EXPECT_EQ(cut.message, "多栏账簿字段不全：短账fzpz.edb");
 }
 
 TEST_F(MultiColumnLedgerTest, TheWindowBuildsAndHidesWhatThePrintFlagsHide) {

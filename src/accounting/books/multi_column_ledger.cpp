@@ -1,5 +1,6 @@
 #include "accounting/books/multi_column_ledger.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 
@@ -159,6 +160,12 @@ MultiColumnBuild build_multi_column_page(const LedgerFiles& files, const QString
     }
   } else {
     out.message = QStringLiteral("尚未创建多栏结构，请从科目设置中创建");
+    return out;
+  }
+  // The page reads 年 … 方向 by position: a book or template cut short (altered
+  // outside the program) is refused rather than read past its fields.
+  if (fields.size() < kFixedFields) {
+    out.message = QStringLiteral("多栏账簿字段不全：%1").arg(QFileInfo(has_book ? *book : *layout).fileName());
     return out;
   }
   Table year(files.voucher_table(), files.password);
