@@ -32,6 +32,12 @@ Condition period_lines(const LedgerPeriod& period, BalanceKind kind) {
 struct SideRecords {
   std::vector<BalanceWorkRow> debit;   // 方向 "真"
   std::vector<BalanceWorkRow> credit;  // 方向 "假"
+
+  // A record of 方向 "真" or "假" to the end of its side.
+  void add(const platform::db::Record& r) {
+    (r.text(subject_field::kDirection) == kAssetDirection ? debit : credit)
+        .push_back({r.text(subject_field::kSubject), r.number(subject_field::kDebit), r.number(subject_field::kCredit)});
+  }
 };
 
 // The period's lines grouped by subject and 方向 in one read of the voucher table,
@@ -51,9 +57,7 @@ bool read_period_groups(const VoucherFiles& files, const LedgerPeriod& period, B
                          {subject_field::kDirection, QString()}},
                         {subject_field::kSubject, subject_field::kDirection},
                         {subject_field::kDebit, subject_field::kCredit}, {}, [&](const platform::db::Record& r) {
-                          (r.text(subject_field::kDirection) == kAssetDirection ? sides->debit : sides->credit)
-                              .push_back({r.text(subject_field::kSubject), r.number(subject_field::kDebit),
-                                          r.number(subject_field::kCredit)});
+                          sides->add(r);
                           return true;
                         });
   if (!read) *error = unreadable_table_message(QStringLiteral("凭证"), voucher_table, pz.error());
@@ -69,8 +73,7 @@ bool add_carried_forward(const VoucherFiles& files, const LedgerPeriod& period, 
                                   eq(kFieldMonth, 12) &&
                                   platform::db::one_of(subject_field::kDirection, {kAssetDirection, kLiabilityDirection});
   const bool read = bb.is_open() && bb.for_each(last_december, [&](const platform::db::Record& r) {
-    (r.text(subject_field::kDirection) == kAssetDirection ? sides->debit : sides->credit)
-        .push_back({r.text(subject_field::kSubject), r.number(subject_field::kDebit), r.number(subject_field::kCredit)});
+    sides->add(r);
     return true;
   });
   if (!read) *error = unreadable_table_message(QStringLiteral("余额"), balances, bb.error());

@@ -49,6 +49,7 @@ QString detail_subject_table_path(const QString& books_folder);
 // figures use (LoadedCounts::narrow_to): a detail added to another subject, or
 // another detail of the same subject (a new customer's sub-account), refuses none.
 QString subject_detail_key(const QString& subject, const QString& detail);
+void rely_on_subject_rows(platform::db::LoadedCounts* loaded, const QStringList& paths, const QString& password);
 
 // The tables of the books besides slkm.edb that name a detail subject by its
 // first-level subject and its name, and so follow the detail when it takes a new
@@ -68,6 +69,5 @@ QList<DetailHistoryFile> detail_history_files(const QString& books_folder, const
 // `error`, when the table cannot be opened or written.
 [[nodiscard]] bool carry_detail_name(const DetailHistoryFile& file, const QString& password, const QString& subject,
                                      const QString& old_name, const QString& new_name, QString* error);
-void rely_on_subject_rows(platform::db::LoadedCounts* loaded, const QStringList& paths, const QString& password);
 
 }  // namespace core

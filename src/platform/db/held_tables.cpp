@@ -5,8 +5,6 @@
 
 namespace platform::db {
 
-HeldTables::HeldTables() = default;
-
 HeldTables::HeldTables(const QStringList& paths, const QString& password) {
   for (const QString& path : paths) {
     if (path.isEmpty() || !table_file_exists(path)) continue;

@@ -19,7 +19,6 @@ class Table;
 
 class HeldTables {
  public:
-  HeldTables();
   // Holds the table files of `paths` that exist, each opened with `password`.
   HeldTables(const QStringList& paths, const QString& password);
   ~HeldTables();
@@ -27,8 +26,6 @@ class HeldTables {
   HeldTables& operator=(HeldTables&&) noexcept;
   HeldTables(const HeldTables&) = delete;
   HeldTables& operator=(const HeldTables&) = delete;
-
-  int count() const { return static_cast<int>(tables_.size()); }
 
  private:
   std::vector<std::unique_ptr<Table>> tables_;

@@ -1607,18 +1607,23 @@ bool CopyBatch::run() {
 
 namespace {
 
-// The definitions of the listed fields in the listed order (all fields when none
-// is listed).
-bool listed_fields(const Schema& schema, const QStringList& names, QList<int>* out, QString* error) {
+// The positions of the named fields in the order named.
+bool named_fields(const Schema& schema, const QStringList& names, QList<int>* out, QString* error) {
   out->clear();
   for (const QString& name : names) {
     const int i = schema.find(name);
     if (i < 0) return (*error = QString("字段不存在：%1").arg(name), false);
     *out << i;
   }
-  if (names.isEmpty()) {
-    for (int i = 0; i < schema.fields.size(); ++i) *out << i;
-  }
+  return true;
+}
+
+// The definitions of the listed fields in the listed order (all fields when none
+// is listed).
+bool listed_fields(const Schema& schema, const QStringList& names, QList<int>* out, QString* error) {
+  if (!names.isEmpty()) return named_fields(schema, names, out, error);
+  out->clear();
+  for (int i = 0; i < schema.fields.size(); ++i) *out << i;
   return true;
 }
 
@@ -1712,19 +1717,12 @@ bool Table::group_copy_to(const QString& path, const QStringList& group_fields, 
   REQUIRE_OPEN(false);
   const Schema& schema = s_->conn->schema();
   if (group_fields.isEmpty()) FAIL("没有指定分组字段");
-  QStringList groups;
-  for (const QString& name : group_fields) {
-    const int g = schema.find(name);
-    if (g < 0) FAIL(QString("字段不存在：%1").arg(name));
-    groups << quote(schema.fields[g].name);
-  }
-  QList<int> sums;
-  for (const QString& name : sum_fields) {
-    const int i = schema.find(name);
-    if (i < 0) FAIL(QString("字段不存在：%1").arg(name));
-    sums << i;
-  }
   QString error;
+  QList<int> grouped, sums;
+  if (!named_fields(schema, group_fields, &grouped, &error) || !named_fields(schema, sum_fields, &sums, &error))
+    FAIL(error);
+  QStringList groups;
+  for (int g : grouped) groups << quote(schema.fields[g].name);
   QList<int> picked, keys;
   QStringList sort;
   if (!listed_fields(schema, fields, &picked, &error) || !sort_terms(schema, order, &sort, &keys, &error))
@@ -1795,18 +1793,11 @@ bool Table::for_each_group(const Condition& condition, const QList<std::pair<QSt
     out << field;
   }
   const Schema row = schema_of(out);
+  QList<int> grouped, sums;
+  if (!named_fields(row, group_fields, &grouped, &error) || !named_fields(row, sum_fields, &sums, &error))
+    FAIL(error);
   QStringList groups;
-  for (const QString& name : group_fields) {
-    const int g = row.find(name);
-    if (g < 0) FAIL(QString("字段不存在：%1").arg(name));
-    groups << quote(row.fields[g].name);
-  }
-  QList<int> sums;
-  for (const QString& name : sum_fields) {
-    const int i = row.find(name);
-    if (i < 0) FAIL(QString("字段不存在：%1").arg(name));
-    sums << i;
-  }
+  for (int g : grouped) groups << quote(row.fields[g].name);
   QStringList selected, columns;
   for (int i = 0; i < out.size(); ++i) {
     const QString col = quote(out[i].name);
