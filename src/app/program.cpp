@@ -12,6 +12,7 @@
 #include "app/main_window.h"
 #include "core/shared/general_settings_keys.h"
 #include "core/shared/settings_ini.h"
+#include "maintenance/backup.h"
 #include "app/table_upgrades.h"
 #include "partners/card_passwords.h"
 #include "platform/db/table.h"
@@ -132,6 +133,8 @@ void start_up_to_login() {
   state.settings_base_name = general_settings::kBaseName;
   state.set_data_paths();
   if (is_new_installation()) first_run_setup(state);
+  // A backup stopped while it packed left its cut-off archive beside main.fg.
+  maintenance::remove_stopped_backup_leftovers({state.settings_file(), state.settings_password()});
   // Card passwords an older version kept as text are hashed before anyone logs
   // in; a failure leaves them for the next start.
   QString ignored;

@@ -3,12 +3,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <tuple>
 #include <utility>
 
 #include "core/shared/general_settings_keys.h"
 #include "core/shared/settings_ini.h"
+#include "platform/archive/zip_archive.h"
 #include "platform/files/files.h"
+#include "platform/files/program_dir.h"
 #include "platform/text/dates.h"
 
 namespace maintenance {
@@ -33,13 +34,9 @@ const QString kWhat = QStringLiteral("备份");
 // Every folder a backup reads.
 QStringList backup_sources() { return QStringList(backup_folders()) << QStringLiteral("vmd"); }
 
-// A backup that made no archive still keeps the directory as typed (the restore
-// reads it from there); the date stays that of the earlier backup. Its own failure
-// changes nothing of the message.
-Outcome backup_failed(const BackupFiles& files, const QString& directory, const QString& reason) {
-  std::ignore = write_keys(files, {{&keys::kBackupFolder, directory}});
-  return failed(QStringLiteral("备份失败"), reason);
-}
+// A backup that made no archive changes no setting: the restore reads the
+// directory of the last archive made, which stays where it was.
+Outcome backup_failed(const QString& reason) { return failed(QStringLiteral("备份失败"), reason); }
 
 }  // namespace
 
@@ -70,10 +67,10 @@ Outcome make_backup(const BackupFiles& files, const QString& directory, const Pr
   // A directory the settings file could not hold is refused before anything is
   // written: the restore reads it from there.
   if (!core::settings_value_storable(directory)) return refused(QStringLiteral("备份路径不能含有“=”或换行"));
-  if (!platform::files::make_folder(directory)) return backup_failed(files, directory, platform::files::last_error());
+  if (!platform::files::make_folder(directory)) return backup_failed(platform::files::last_error());
   QString error;
   if (!pack_data_set(QDir(directory).filePath(kBackupArchive), backup_members(), &error, progress)) {
-    return backup_failed(files, directory, error);
+    return backup_failed(error);
   }
   // The directory and the date of the archive just made, in one save of the
   // settings file: a cut leaves both of the earlier backup or both of this one.
@@ -84,6 +81,14 @@ Outcome make_backup(const BackupFiles& files, const QString& directory, const Pr
     return failed(QStringLiteral("备份完成"), QStringLiteral("但备份路径和备份时间未能保存"), Notice::kWarning);
   }
   return done(QStringLiteral("备份完成"));
+}
+
+void remove_stopped_backup_leftovers(const BackupFiles& files) {
+  QStringList directories{platform::files::resolve_path(QStringLiteral("bfk"))};
+  const QString stored = read_key(files, keys::kBackupFolder);
+  if (!stored.isEmpty()) directories << stored;
+  for (const QString& directory : directories)
+    platform::archive::remove_pack_leftovers(QDir(directory).filePath(kBackupArchive));
 }
 
 QString restore_question(const BackupFiles& files) {

@@ -34,8 +34,14 @@ BackupSettings read_backup_settings(const BackupFiles& files);
 Outcome save_backup_settings(const BackupFiles& files, bool shown_mode, const QString& directory, const QString& mode);
 
 // "备份": packs the data set into main.fg in `directory` (made when missing), then
-// stores 路径 and today's date as 备份时间. A failure keeps the earlier main.fg.
+// stores 路径 and today's date as 备份时间. A failure keeps the earlier main.fg and
+// changes no setting.
 Outcome make_backup(const BackupFiles& files, const QString& directory, const Progress& progress = {});
+
+// For the program's start: removes what a backup stopped by a kill left beside
+// main.fg (its temporaries) in the stored backup directory and in the program
+// directory's bfk. A backup removes them from its own directory before it packs.
+void remove_stopped_backup_leftovers(const BackupFiles& files);
 
 // The question asked before a restore, with the date of the last backup.
 QString restore_question(const BackupFiles& files);

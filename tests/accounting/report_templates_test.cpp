@@ -8,6 +8,7 @@
 #include "platform/settings/ini_file.h"
 #include "platform/text/gbk.h"
 #include "support/program_dir_fixture.h"
+#include "support/write_fault.h"
 #include "support/text_literal.h"
 
 namespace {
@@ -83,6 +84,23 @@ TEST_F(ReportTemplateTest, TheDefaultFileReadsBackAsTheFourStatements) {
 
   EXPECT_EQ(platform::settings::ini_read(file(), u("利润分配打印设置"), u("字体大小")), u("宋体,11"));
   EXPECT_EQ(platform::settings::ini_read(file(), u("资产负债打印设置"), u("打印字段")), u("1,1,1,1,1,1,1,1,1"));
+}
+
+// The templates written again on a full disk: the failure and its cause come
+// back, and the file the shop edited stays as it was.
+TEST_F(ReportTemplateTest, TemplatesTheDiskRefusesKeepTheFileAndSayWhy) {
+  QFile edited(file());
+  ASSERT_TRUE(edited.open(QIODevice::WriteOnly));
+  edited.write("[lrb]\r\n");
+  edited.close();
+  QString error;
+  {
+    const tessaro_test::WriteFailure full(platform::files::WriteStep::kWrite);
+    EXPECT_FALSE(accounting::write_default_report_template(file(), &error));
+  }
+  EXPECT_TRUE(error.contains(file())) << error.toStdString();
+  ASSERT_TRUE(edited.open(QIODevice::ReadOnly));
+  EXPECT_EQ(edited.readAll(), "[lrb]\r\n");
 }
 
 TEST_F(ReportTemplateTest, AMissingKeyTakesTheBuiltInCaptionsAndAnEmptyValueGivesNoRows) {

@@ -2,6 +2,8 @@
 
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <climits>
 #include <ostream>
 #include <tuple>
 
@@ -16,6 +18,7 @@
 #include "platform/ui/dialog_script.h"
 #include "support/case_names.h"
 #include "support/program_dir_fixture.h"
+#include "support/write_fault.h"
 
 namespace {
 
@@ -159,6 +162,43 @@ TEST_F(FirstRunTest, AFailedCopyOfTheSampleDataIsToldAndLeavesNoSentinel) {
   EXPECT_TRUE(QFileInfo::exists(path("vmd/vmd.run")));
   // So the next start sets the installation up again.
   EXPECT_TRUE(app::is_new_installation());
+}
+
+// A disk that fills up during the first run, at its first whole-file write (the
+// unfinished marker) or at its last (the sentinel): the run says why and stops,
+// and the next start sets the installation up again.
+TEST_F(FirstRunTest, AFullDiskStopsTheRunWithItsCauseShown) {
+  int writes = 0;
+  {
+    // A run elsewhere counts the writes.
+    QTemporaryDir elsewhere;
+    platform::files::set_program_dir(elsewhere.path());
+    core::MainState counted;
+    counted.password_material = state_.password_material;
+    counted.settings_base_name = "vmd";
+    counted.set_data_paths();
+    const tessaro_test::WriteFailure never(platform::files::WriteStep::kRename, ENOSPC, INT_MAX);
+    app::first_run_setup(counted);
+    writes = never.reached();
+    platform::db::close_all_tables();
+    platform::files::set_program_dir(dir_);
+  }
+  ASSERT_GE(writes, 2);
+  for (const int nth : {1, writes}) {
+    SCOPED_TRACE(nth);
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    {
+      const tessaro_test::WriteFailure full(platform::files::WriteStep::kRename, ENOSPC, nth);
+      app::first_run_setup(state_);
+    }
+    platform::db::close_all_tables();
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].icon, platform::ui::MessageIcon::kError);
+    EXPECT_TRUE(script.shown()[0].text.contains(QString::fromLocal8Bit(strerror(ENOSPC)))) << script.shown()[0].text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("vmd/vmd.edb")));
+    EXPECT_TRUE(app::is_new_installation());
+  }
 }
 
 TEST_F(FirstRunTest, ReplacesAnEarlierOperatorTable) {

@@ -22,6 +22,7 @@
 #include "support/case_names.h"
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
+#include "support/write_fault.h"
 
 namespace {
 
@@ -314,6 +315,34 @@ TEST_F(GeneralSettingsWindowTest, AFileThatCannotBeWrittenIsReportedAsAFailure) 
   const auto shown = settings_messages(script);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].icon, MessageIcon::kError);
+}
+
+// A disk that fills up while a page is saved: the page says the save failed, and
+// the settings file keeps every byte it had (not one key of the other pages lost).
+TEST_F(GeneralSettingsWindowTest, ASaveOnAFullDiskKeepsTheFileAndSaysItFailed) {
+  using platform::files::WriteStep;
+  const auto bytes = [this] {
+    QFile f(file());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  };
+  const QByteArray before = bytes();
+  for (const WriteStep step : {WriteStep::kWrite, WriteStep::kSyncFile, WriteStep::kClose}) {
+    DialogScript script;
+    script.press_on("保存失败", MessageAnswer::kOk);
+    open(script, [step](GeneralSettingsWindow& w) {
+      w.高级选择夹1->setCurrentIndex(3);
+      click(w.单选框3);
+      const tessaro_test::WriteFailure full(step);
+      click(w.其他设置按钮2);
+    });
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+    const auto shown = settings_messages(script);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "保存失败");
+    EXPECT_EQ(shown[0].icon, MessageIcon::kError);
+    EXPECT_EQ(bytes(), before);
+  }
+  EXPECT_EQ(read(keys::kPriceMode), "1");
 }
 
 TEST_F(GeneralSettingsWindowTest, CaptionsWhoseWriteFailedAreNotTakenOn) {

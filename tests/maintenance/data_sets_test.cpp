@@ -16,32 +16,14 @@
 #include "platform/db/table.h"
 #include "platform/settings/passwords.h"
 #include "core/shared/settings_ini.h"
+#include "support/write_fault.h"
 #include "support/zip_writer.h"
 
 namespace {
 
 using maintenance::Notice;
 using maintenance_test::MaintenanceTest;
-
-// Writes beyond `bytes` fail in this process as on a full disk, while it lives.
-class DiskLimit {
- public:
-  explicit DiskLimit(rlim_t bytes) {
-    previous_signal_ = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit limit = previous_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~DiskLimit() {
-    setrlimit(RLIMIT_FSIZE, &previous_);
-    std::signal(SIGXFSZ, previous_signal_);
-  }
-
- private:
-  rlimit previous_{};
-  void (*previous_signal_)(int) = nullptr;
-};
+using tessaro_test::DiskLimit;
 
 class BackupTest : public MaintenanceTest {
  protected:
@@ -146,6 +128,46 @@ TEST_F(BackupTest, AFailedBackupKeepsTheEarlierArchive) {
   ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
   EXPECT_EQ(archive.readAll(), before);
   EXPECT_EQ(QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"main.fg"});
+}
+
+// A backup that made no archive changes no setting: the restore still finds the
+// directory of the last archive made. One that made its archive but could not
+// store where says so, the settings file as it was.
+TEST_F(BackupTest, AFailedBackupChangesNoSetting) {
+  const QString first = backup_directory();
+  ASSERT_TRUE(maintenance::make_backup(files(), first).ok);
+  const auto settings_bytes = [this] {
+    QFile file(files().settings_file);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+  };
+  const QByteArray before = settings_bytes();
+  const QString other = outside("other");
+  maintenance::Outcome made;
+  {
+    const DiskLimit full(4096);
+    made = maintenance::make_backup(files(), other);
+  }
+  EXPECT_FALSE(made.ok);
+  EXPECT_TRUE(made.message.startsWith("备份失败")) << made.message.toStdString();
+  EXPECT_EQ(settings_bytes(), before);
+  EXPECT_EQ(maintenance::read_backup_settings(files()).directory, first);
+
+  {
+    const tessaro_test::WriteFailure full(platform::files::WriteStep::kWrite);
+    made = maintenance::make_backup(files(), other);
+  }
+  EXPECT_FALSE(made.ok);
+  EXPECT_EQ(made.notice, Notice::kWarning);
+  EXPECT_TRUE(made.message.contains("未能保存")) << made.message.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(other + "/main.fg"));
+  EXPECT_EQ(settings_bytes(), before);
+  {
+    const tessaro_test::WriteFailure full(platform::files::WriteStep::kSyncFile);
+    made = maintenance::save_backup_settings(files(), true, other, "假");
+  }
+  EXPECT_FALSE(made.ok);
+  EXPECT_EQ(made.message, "保存失败");
+  EXPECT_EQ(settings_bytes(), before);
 }
 
 TEST_F(BackupTest, ABadArchiveRestoresNothing) {
@@ -262,6 +284,28 @@ TEST_F(BackupTest, ARestoreKeepsTheFoldersHiddenFiles) {
   for (const QString& folder : maintenance::backup_folders()) {
     EXPECT_TRUE(QFileInfo::exists(path(folder + "/.keep"))) << folder.toStdString();
   }
+}
+
+// The list that makes the swap of the data folders final is a whole-file write:
+// a restore whose list the disk refuses says so and changes nothing.
+TEST_F(BackupTest, ARestoreWhoseSwapListIsRefusedChangesNothing) {
+  const QString directory = backup_directory();
+  ASSERT_TRUE(maintenance::make_backup(files(), directory).ok);
+  set_first_goods_number("X-9");
+  const auto before = snapshot(dir_);
+  using platform::files::WriteStep;
+  for (const WriteStep step : {WriteStep::kWrite, WriteStep::kSyncFile, WriteStep::kRename}) {
+    maintenance::Outcome restored;
+    {
+      const tessaro_test::WriteFailure full(step);
+      restored = maintenance::restore_backup(files());
+    }
+    EXPECT_FALSE(restored.ok);
+    EXPECT_TRUE(restored.message.startsWith("恢复失败")) << restored.message.toStdString();
+    EXPECT_EQ(snapshot(dir_), before);
+    EXPECT_FALSE(QFileInfo::exists(path(".replace")));
+  }
+  EXPECT_EQ(first_goods_number(), "X-9");
 }
 
 TEST_F(BackupTest, ARestoreThatRunsOutOfDiskChangesNothing) {

@@ -11,7 +11,9 @@
 #include <QProcessEnvironment>
 #include <cstdio>
 
+#include "maintenance/backup.h"
 #include "maintenance/data_sets.h"
+#include "core/shared/settings_ini.h"
 #include "maintenance_test_support.h"
 #include "platform/archive/zip_archive.h"
 #include "platform/db/atomic_change.h"
@@ -117,6 +119,47 @@ TEST_F(ReplacementCrashTest, AKilledBackupLeavesAnArchiveThatUnpacks) {
   EXPECT_TRUE(QFileInfo::exists(unpacked + "/vmd.ini"));
   std::printf("%d kills, %d inside a backup (%.0f s)\n", rounds.kills(), rounds.inside(), rounds.seconds());
   EXPECT_TRUE(rounds.landed());
+}
+
+// A killed backup leaves its cut-off archive beside main.fg: the next start
+// removes it, from the stored backup directory outside the program directory as
+// from bfk, and so does the next backup into that directory.
+TEST_F(ReplacementCrashTest, WhatAKilledBackupLeftGoesAtTheNextStartOrBackup) {
+  const QString outer = outside("backups");
+  const QString bfk = path("bfk");
+  ASSERT_TRUE(QDir().mkpath(bfk));
+  ASSERT_TRUE(core::settings_ini_write(files().settings_file, files().settings_password, "备份目录", "路径", outer));
+  const auto beside = [](const QString& directory) {
+    return QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  };
+  int left = 0;
+  tessaro_test::KillRounds rounds(30, 15);
+  for (int round = 0; rounds.more(); ++round) {
+    SCOPED_TRACE(round + 1);
+    // Into the stored directory, then cleared by the start; the same by the
+    // next backup; into bfk, cleared by the start.
+    const int kind = round % 3;
+    const QString directory = kind == 2 ? bfk : outer;
+    const tessaro_test::KillOutcome outcome =
+        tessaro_test::kill_inside_operation(tessaro_test::built_program("maintenance_crash_child"), {"backup", directory}, env_);
+    ASSERT_TRUE(outcome.started) << outcome.error.toStdString();
+    rounds.add(outcome);
+    if (beside(directory) != QStringList{"main.fg"}) ++left;
+    if (kind == 1) {
+      platform::db::close_all_tables();
+      const maintenance::Outcome made = maintenance::make_backup(files(), directory);
+      ASSERT_TRUE(made.ok) << made.message.toStdString();
+    } else {
+      maintenance::remove_stopped_backup_leftovers(files());
+    }
+    ASSERT_EQ(beside(directory), QStringList{"main.fg"});
+    ASSERT_TRUE(platform::archive::verify_zip(directory + "/main.fg"));
+    platform::db::close_all_tables();
+  }
+  std::printf("%d kills, %d inside a backup, %d left a temporary (%.0f s)\n", rounds.kills(), rounds.inside(), left,
+              rounds.seconds());
+  EXPECT_TRUE(rounds.landed());
+  EXPECT_GT(left, 0);
 }
 
 // Saves made while the backup packs (the pack's progress runs them, as the busy

@@ -10,6 +10,7 @@
 #include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
+#include "platform/files/folder_replacement.h"
 #include "support/build_paths.h"
 #include "support/marked_child.h"
 #include "support/program_dir_fixture.h"
@@ -178,6 +179,58 @@ TEST_F(ProgramDirTest, DbKilledAtomicChangeLeavesFourFilesAgreeing) {
       << QDir(dir_).entryList(QDir::Files).join(" ").toStdString();
   std::string why = check_agree(files, total, &changes).toStdString();
   EXPECT_EQ(why, "");
+}
+
+// One start after a kill inside an atomic change over tables of four folders
+// leaves nothing beside the tables: no journal, no super-journal (a kill between
+// one member's journal turning hot and the next one's left the super-journal for
+// a second start), and the four files agreeing.
+TEST_F(ProgramDirTest, DbOneStartAfterAKilledAtomicChangeLeavesNothingBeside) {
+  // The super-journal goes beside the first file; the others lie in folders the
+  // start walks before it and after it.
+  const QStringList files{path("khk/a.edb"), path("hsk/b.edb"), path("spk/c.edb"), path("xsk/d.edb")};
+  const int total = 1000000;
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(files[i]).path()));
+    if (i < 2) {
+      ASSERT_TRUE(create_table(files[i], {{"金额", FieldType::kInt}}, "pw"));
+      Table t(files[i], "pw");
+      ASSERT_TRUE(t.append({total / 2}));
+    } else {
+      ASSERT_TRUE(create_table(files[i], {{"步", FieldType::kInt}, {"金额", FieldType::kInt}}, "pw"));
+    }
+  }
+  close_all_tables();
+  const auto left_beside = [&] {
+    QStringList left;
+    for (const char* folder : {"khk", "hsk", "spk", "xsk"}) {
+      for (const QString& name : QDir(path(folder)).entryList(QDir::Files | QDir::Hidden)) {
+        if (!name.endsWith(".edb")) left << QString(folder) + "/" + name;
+      }
+    }
+    return left;
+  };
+  int changes = 0, supers = 0;
+  tessaro_test::KillRounds rounds(120, 80);
+  for (int round = 0; rounds.more(); ++round) {
+    const tessaro_test::KillOutcome kill = tessaro_test::kill_inside_operation(
+        tessaro_test::built_program("db_crash_child"), QStringList{"--change"} + files + QStringList{"pw"});
+    ASSERT_TRUE(kill.started) << kill.error.toStdString();
+    rounds.add(kill);
+    if (!left_beside().filter("-mj").isEmpty()) ++supers;
+    ASSERT_TRUE(platform::files::recover_after_stop(dir_));
+    close_all_tables();
+    const QStringList left = left_beside();
+    ASSERT_TRUE(left.isEmpty()) << "kill " << round + 1 << ": " << left.join(" ").toStdString();
+    int now = 0;
+    const QString why = check_agree(files, total, &now);
+    ASSERT_TRUE(why.isEmpty()) << "kill " << round + 1 << ": " << why.toStdString();
+    EXPECT_GE(now, changes);
+    changes = now;
+  }
+  std::printf("%d kills, %d inside a change (%.0f s), %d left a super-journal, %d changes kept\n", rounds.kills(),
+              rounds.inside(), rounds.seconds(), supers, changes);
+  EXPECT_TRUE(rounds.landed());
 }
 
 // A table file being made when the program is killed is either missing afterwards

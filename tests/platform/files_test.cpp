@@ -5,6 +5,9 @@
 #include <QTimer>
 
 #include "support/program_dir_fixture.h"
+#include "support/write_fault.h"
+
+#include <sys/stat.h>
 
 namespace files = platform::files;
 using tessaro_test::ProgramDirTest;
@@ -159,4 +162,109 @@ TEST_F(ProgramDirTest, CopyFolderTreeReportsWhatCouldNotBeCopied) {
   EXPECT_FALSE(files::copy_folder_tree("no_such_folder", "dst2"));
   put(path("blocker"), "file");
   EXPECT_FALSE(files::copy_folder_tree("src", "blocker"));
+}
+
+namespace {
+
+// Everything in the folder, hidden names too.
+QStringList everything_in(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+}  // namespace
+
+// A write that fails at any step before the rename leaves the old file byte-equal
+// and nothing beside it, and says why; one that fails to sync the folder after the
+// rename has the new bytes in place but still says it failed. The same for a copy.
+TEST_F(ProgramDirTest, AFailedWholeFileWriteKeepsTheOldFileAndSaysSo) {
+  using files::WriteStep;
+  const QByteArray old_bytes("[备份目录]\r\n路径=/old\r\n");
+  const QByteArray new_bytes(100000, 'n');
+  const struct {
+    const char* what;
+    WriteStep step;
+    bool new_in_place;
+  } cases[] = {
+      {"create", WriteStep::kCreate, false}, {"write", WriteStep::kWrite, false},
+      {"sync", WriteStep::kSyncFile, false}, {"close", WriteStep::kClose, false},
+      {"rename", WriteStep::kRename, false}, {"folder sync", WriteStep::kSyncFolder, true},
+  };
+  put(path("source.bin"), new_bytes);
+  for (const auto& c : cases) {
+    for (const bool copy : {false, true}) {
+      const std::string what = std::string(c.what) + (copy ? " (copy)" : "");
+      put(path("cfg/vmd.ini"), old_bytes);
+      bool written = true;
+      {
+        const tessaro_test::WriteFailure full(c.step);
+        written = copy ? files::copy_file("source.bin", "cfg/vmd.ini") : files::write_file("cfg/vmd.ini", new_bytes);
+        EXPECT_EQ(full.reached(), 1) << what;
+      }
+      EXPECT_FALSE(written) << what;
+      EXPECT_TRUE(files::last_error().contains(QString::fromLocal8Bit(strerror(ENOSPC)))) << what << " "
+                                                                                          << files::last_error().toStdString();
+      EXPECT_EQ(get(path("cfg/vmd.ini")), c.new_in_place ? new_bytes : old_bytes) << what;
+      EXPECT_EQ(everything_in(path("cfg")), QStringList{"vmd.ini"}) << what;
+    }
+  }
+  // A file that was not there is still not there.
+  {
+    const tessaro_test::WriteFailure full(WriteStep::kWrite);
+    EXPECT_FALSE(files::write_file("cfg/new.ini", new_bytes));
+  }
+  EXPECT_EQ(everything_in(path("cfg")), QStringList{"vmd.ini"});
+  // With nothing injected the same write goes through.
+  EXPECT_TRUE(files::write_file("cfg/vmd.ini", old_bytes));
+  EXPECT_EQ(get(path("cfg/vmd.ini")), old_bytes);
+}
+
+// The system refusing the bytes beyond a size, as a full disk refuses them: the
+// write fails, and the file keeps every old byte (not a cut-off or empty file).
+TEST_F(ProgramDirTest, AWriteTheDiskRefusesLeavesTheOldFileWhole) {
+  const QByteArray old_bytes(50, 'o');
+  for (const qsizetype size : {qsizetype(200), qsizetype(1) << 20}) {
+    put(path("vmd.ini"), old_bytes);
+    bool written = true;
+    {
+      const tessaro_test::DiskLimit full(100);
+      written = files::write_file("vmd.ini", QByteArray(size, 'n'));
+    }
+    EXPECT_FALSE(written) << size;
+    EXPECT_EQ(get(path("vmd.ini")), old_bytes) << size;
+    EXPECT_EQ(everything_in(dir_).filter("vmd"), QStringList{"vmd.ini"}) << size;
+  }
+}
+
+// A rewritten file keeps its mode; a link is followed, not replaced by a file.
+TEST_F(ProgramDirTest, AWholeFileWriteKeepsTheModeAndFollowsALink) {
+  put(path("shared.ini"), "a");
+  ASSERT_EQ(::chmod(QFile::encodeName(path("shared.ini")).constData(), 0640), 0);
+  ASSERT_TRUE(files::write_file("shared.ini", "b"));
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(path("shared.ini")).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  ASSERT_TRUE(QFile::link(path("shared.ini"), path("link.ini")));
+  ASSERT_TRUE(files::write_file("link.ini", "c"));
+  EXPECT_TRUE(QFileInfo(path("link.ini")).isSymLink());
+  EXPECT_EQ(get(path("shared.ini")), "c");
+}
+
+// What a write stopped by a kill left beside its file goes; names that only look
+// like it stay.
+TEST_F(ProgramDirTest, WriteLeftoversAreRecognisedAndRemoved) {
+  const struct {
+    const char* name;
+    bool leftover;
+  } names[] = {
+      {".vmd.ini.writing-a1B2c3", true}, {".main.fg.writing-ZZZZZZ", true}, {".x.writing-000000", true},
+      {"vmd.ini.writing-a1B2c3", false}, {".vmd.ini.writing-a1B2c", false}, {".vmd.ini.writing-a1B2c34", false},
+      {".vmd.ini.writing-a1B2-3", false}, {".writing-a1B2c3", false},      {"vmd.ini", false},
+  };
+  for (const auto& n : names) {
+    EXPECT_EQ(files::is_write_leftover(QString::fromUtf8(n.name)), n.leftover) << n.name;
+    put(path(QString("lsk/") + n.name), "x");
+  }
+  EXPECT_TRUE(files::remove_write_leftovers(path("lsk")));
+  for (const auto& n : names) EXPECT_EQ(QFileInfo::exists(path(QString("lsk/") + n.name)), !n.leftover) << n.name;
+  EXPECT_FALSE(files::remove_write_leftovers(path("lsk")));
 }

@@ -3,9 +3,11 @@
 #include <QFile>
 
 #include "platform/files/files.h"
+#include "platform/settings/encrypted_file.h"
 #include "platform/settings/settings_text.h"
 #include "platform/text/gbk.h"
 #include "support/program_dir_fixture.h"
+#include "support/write_fault.h"
 
 using platform::settings::ini_read;
 using platform::settings::ini_write;
@@ -126,4 +128,34 @@ TEST_F(ProgramDirTest, IniReadsGbkFilesAndRewritesThemAsUtf8) {
   // A file with bare LF line ends reads the same.
   put_file(path("lf.ini"), "[s]\nk=v\n");
   EXPECT_EQ(ini_read("lf.ini", "s", "k"), "v");
+}
+
+// A plain and an enciphered settings file on a disk that refuses the write: the
+// save fails with the cause, and the file keeps every byte it had.
+TEST_F(ProgramDirTest, ASettingsSaveOnAFullDiskKeepsTheFileAndSaysWhy) {
+  using platform::files::WriteStep;
+  const QString plain = path("bbbj.ini");
+  put_file(plain, platform::text::to_gbk(QStringLiteral("[利润打印设置]\r\n标题=利润表\r\n")));
+  const QString sealed = path("vmd.ini");
+  {
+    platform::settings::EncryptedFile file;
+    ASSERT_TRUE(file.open(sealed, "pw", platform::settings::EncryptedFile::Mode::kReadWrite));
+    ASSERT_TRUE(file.append_line(QStringLiteral("[备份目录]")) && file.append_line(QStringLiteral("路径=/old")));
+    ASSERT_TRUE(file.save());
+  }
+  for (const WriteStep step : {WriteStep::kWrite, WriteStep::kSyncFile, WriteStep::kClose, WriteStep::kRename}) {
+    const QByteArray plain_before = file_bytes(plain), sealed_before = file_bytes(sealed);
+    {
+      const tessaro_test::WriteFailure full(step);
+      EXPECT_FALSE(ini_write(plain, QStringLiteral("利润打印设置"), QStringLiteral("标题"), QStringLiteral("新")));
+      EXPECT_TRUE(platform::settings::ini_last_error().contains(plain)) << platform::settings::ini_last_error().toStdString();
+      platform::settings::EncryptedFile file;
+      ASSERT_TRUE(file.open(sealed, "pw", platform::settings::EncryptedFile::Mode::kReadWrite));
+      ASSERT_TRUE(file.append_line(QStringLiteral("路径=/new")));
+      EXPECT_FALSE(file.save());
+    }
+    EXPECT_EQ(file_bytes(plain), plain_before);
+    EXPECT_EQ(file_bytes(sealed), sealed_before);
+  }
+  EXPECT_EQ(ini_read(plain, QStringLiteral("利润打印设置"), QStringLiteral("标题"), QString()), QStringLiteral("利润表"));
 }

@@ -1,6 +1,7 @@
 #include "platform/archive/zip_archive.h"
 
 #include <gtest/gtest.h>
+#include <sys/file.h>
 
 #include <QDir>
 #include <QDirIterator>
@@ -10,6 +11,7 @@
 #include <QStorageInfo>
 #include <vector>
 
+#include "platform/db/table.h"
 #include "support/program_dir_fixture.h"
 #include "support/zip_writer.h"
 
@@ -203,4 +205,95 @@ TEST_F(ProgramDirTest, RefusesDamagedArchives) {
     EXPECT_FALSE(archive::extract_zip(path("bad.zip"), path("t"))) << c.what;
   }
   EXPECT_FALSE(archive::extract_zip(path("missing.zip"), path("t")));
+}
+
+namespace {
+
+void put_bytes(const QString& file, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(file).path());
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+}  // namespace
+
+// What a change leaves beside its table while it runs is no data: an archive of
+// the folder holds the tables and the other files, not the work files.
+TEST_F(ProgramDirTest, APackLeavesOutTheWorkFilesOfChanges) {
+  ASSERT_TRUE(platform::db::create_table(path("data/spk/spkc.edb"), {{"号", platform::db::FieldType::kInt}}, "pw"));
+  platform::db::close_all_tables();
+  put_bytes(path("data/spk/spfl.dat"), "tree");
+  for (const char* work : {"lsmx.edb.new", "lsmx.edb.part", "lsmx.edb.new-journal", "SPKC.EDB-MJ0A1B2C3D",
+                           "spkc.edb-mj12", "gone.edb-journal"}) {
+    put_bytes(path(QString("data/spk/") + work), "work");
+  }
+  ASSERT_TRUE(QDir().mkpath(path("out")));
+  ASSERT_TRUE(archive::pack_zip(path("out/a.fg"), path("data"), {"spk/"})) << archive::last_error().toStdString();
+  ASSERT_TRUE(archive::extract_zip(path("out/a.fg"), path("unpacked")));
+  EXPECT_EQ(files_under(path("unpacked")), (QStringList{"spk/spfl.dat", "spk/spkc.edb"}));
+}
+
+// A file another writer removes while its folder is packed is passed over, not a
+// failure of the whole pack.
+TEST_F(ProgramDirTest, AFileRemovedWhileItsFolderIsPackedIsPassedOver) {
+  QByteArray noise(32 << 20, Qt::Uninitialized);
+  QRandomGenerator generator(7);
+  generator.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+  put_bytes(path("data/xsk/a_big.bin"), noise);
+  put_bytes(path("data/xsk/zz.txt"), "later");
+  ASSERT_TRUE(platform::db::create_table(path("data/xsk/zz.edb"), {{"号", platform::db::FieldType::kInt}}, "pw"));
+  platform::db::close_all_tables();
+  bool removed = false;
+  archive::PackOptions options;
+  options.progress = [&] {
+    if (removed) return;
+    removed = QFile::remove(path("data/xsk/zz.txt")) && QFile::remove(path("data/xsk/zz.edb"));
+  };
+  ASSERT_TRUE(QDir().mkpath(path("out")));
+  ASSERT_TRUE(archive::pack_zip(path("out/a.fg"), path("data"), {"xsk/"}, options)) << archive::last_error().toStdString();
+  ASSERT_TRUE(removed) << "the pack made no progress call while it packed the first file";
+  ASSERT_TRUE(archive::extract_zip(path("out/a.fg"), path("unpacked")));
+  EXPECT_EQ(files_under(path("unpacked")), QStringList{"xsk/a_big.bin"});
+}
+
+// The temporaries a killed pack left beside its archive go, by the clean-up and
+// by the next pack into that archive; what is not one of ours stays: another
+// archive's, a name only like it, a link, and one a running pack holds locked.
+TEST_F(ProgramDirTest, PackLeftoversGoAndNothingElse) {
+  ASSERT_TRUE(QDir().mkpath(path("data/spk")));
+  put_bytes(path("data/spk/one.txt"), "1");
+  const struct {
+    const char* name;
+    bool goes;
+  } names[] = {
+      {".main.fg.packing-a1B2c3", true},  {".pack-Ab12Cd", true},           {".pack-table-Ab12Cd", true},
+      {".other.fg.packing-a1B2c3", false}, {".main.fg.packing-a1B2c", false}, {".pack-Ab12Cd3", false},
+      {"main.fg.packing-a1B2c3", false},  {".pack-Ab1-Cd", false},          {"notes.txt", false},
+  };
+  const QString folder = path("backups");
+  const auto lay_out = [&] {
+    for (const auto& n : names) put_bytes(folder + "/" + n.name, "cut off");
+  };
+  const auto expect_left = [&](const char* when) {
+    for (const auto& n : names) EXPECT_EQ(QFileInfo::exists(folder + "/" + n.name), !n.goes) << when << " " << n.name;
+    EXPECT_TRUE(QFileInfo::exists(folder + "/.main.fg.packing-LOCKED")) << when;
+    EXPECT_TRUE(QFileInfo(folder + "/.main.fg.packing-Linked").isSymLink()) << when;
+    EXPECT_EQ(read(path("elsewhere.txt")), "keep") << when;
+  };
+  lay_out();
+  put_bytes(path("elsewhere.txt"), "keep");
+  ASSERT_TRUE(QFile::link(path("elsewhere.txt"), folder + "/.main.fg.packing-Linked"));
+  put_bytes(folder + "/.main.fg.packing-LOCKED", "being written");
+  QFile running(folder + "/.main.fg.packing-LOCKED");
+  ASSERT_TRUE(running.open(QIODevice::ReadOnly));
+  ASSERT_EQ(::flock(running.handle(), LOCK_EX), 0);
+
+  EXPECT_TRUE(archive::remove_pack_leftovers(folder + "/main.fg"));
+  expect_left("clean-up");
+  EXPECT_FALSE(archive::remove_pack_leftovers(folder + "/main.fg"));
+  lay_out();
+  ASSERT_TRUE(archive::pack_zip(folder + "/main.fg", path("data"), {"spk/"}));
+  expect_left("pack");
+  EXPECT_TRUE(QFileInfo::exists(folder + "/main.fg"));
 }

@@ -12,6 +12,7 @@
 #include "platform/print/grid_print.h"
 #include "platform/ui/grid.h"
 #include "support/program_dir_fixture.h"
+#include "support/write_fault.h"
 
 namespace {
 
@@ -119,6 +120,28 @@ TEST_F(GridFileTest, SavedGridLoadsBackEqualAndKeepsItsSumLive) {
 
   loaded.set_number(3, 1, 1000);
   EXPECT_EQ(loaded.text(5, 1), QStringLiteral("4200.5"));
+}
+
+// A save the disk refuses says so and leaves the sheet saved before as it was.
+TEST_F(GridFileTest, ASaveOnAFullDiskKeepsTheSheetSavedBefore) {
+  Grid sheet;
+  fill_sheet(sheet);
+  const QString file = path(QStringLiteral("gzk/S2024年5月"));
+  QDir().mkpath(path(QStringLiteral("gzk")));
+  ASSERT_TRUE(sheet.save_to_file(file)) << sheet.last_error().toStdString();
+  QFile saved(file);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray before = saved.readAll();
+  saved.close();
+  sheet.set_number(3, 1, 1000);
+  for (const auto step : {platform::files::WriteStep::kWrite, platform::files::WriteStep::kSyncFile}) {
+    const tessaro_test::WriteFailure full(step);
+    EXPECT_FALSE(sheet.save_to_file(file));
+    EXPECT_TRUE(sheet.last_error().contains(file)) << sheet.last_error().toStdString();
+  }
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), before);
+  EXPECT_EQ(QDir(path("gzk")).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("S2024年5月")});
 }
 
 QByteArray file_bytes(const QString& file) {

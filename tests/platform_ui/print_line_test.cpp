@@ -1,11 +1,14 @@
 // Measuring printed text and the line printer of receipts.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "platform/print/printing.h"
 #include "print_test_support.h"
+#include "support/write_fault.h"
 
 namespace pp = platform::print;
 
@@ -145,4 +148,28 @@ TEST_F(PrintLinePrinterTest, LinesPastTheFootCarryOnToTheNextSheetAndAFinishedLa
     ASSERT_GT(found, at) << i;
     at = found;
   }
+}
+
+// A printout kept as a PDF that the disk refuses: the printer says it failed and
+// an earlier file of that name stays as it was.
+TEST(PrintPdfWriteTest, APdfTheDiskRefusesKeepsTheEarlierFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString pdf = dir.filePath(QStringLiteral("receipt.pdf"));
+  QFile earlier(pdf);
+  ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+  earlier.write("earlier");
+  earlier.close();
+  pp::LinePrinter printer;
+  printer.set_output_pdf(pdf);
+  printer.start(pp::PageSetup{});
+  printer.print(QStringLiteral("销售小票"));
+  {
+    const tessaro_test::WriteFailure full(platform::files::WriteStep::kWrite);
+    EXPECT_FALSE(printer.end());
+  }
+  EXPECT_TRUE(pp::last_error().contains(pdf)) << pp::last_error().toStdString();
+  ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+  EXPECT_EQ(earlier.readAll(), "earlier");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("receipt.pdf")});
 }

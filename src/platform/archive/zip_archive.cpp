@@ -1,6 +1,7 @@
 #include "platform/archive/zip_archive.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -361,11 +362,40 @@ bool verify_zip(const QString& archive) {
 
 namespace {
 
+// The temporaries of a pack are named after their archive: "." + its name +
+// ".packing-" and six characters. Those of earlier versions were ".pack-" or
+// ".pack-table-" and six characters.
+const QString kPackingTag = QStringLiteral(".packing-");
+constexpr int kPackingSuffix = 6;
+
+QString pack_temporary_pattern(const QString& archive) {
+  const QFileInfo info(archive);
+  return info.absolutePath() + QStringLiteral("/.") + info.fileName() + kPackingTag + QString(kPackingSuffix, QLatin1Char('X'));
+}
+
+bool ends_in_suffix(const QString& name, qsizetype from) {
+  if (name.size() != from + kPackingSuffix) return false;
+  for (qsizetype i = from; i < name.size(); ++i) {
+    const char16_t c = name[i].unicode();
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+  }
+  return true;
+}
+
+bool is_pack_leftover(const QString& name, const QString& archive_name) {
+  const QString own = QLatin1Char('.') + archive_name + kPackingTag;
+  if (name.startsWith(own)) return ends_in_suffix(name, own.size());
+  for (const QString& earlier : {QStringLiteral(".pack-"), QStringLiteral(".pack-table-")}) {
+    if (name.startsWith(earlier) && ends_in_suffix(name, earlier.size())) return true;
+  }
+  return false;
+}
+
 class Packer {
  public:
-  // `scratch`: a folder for the copies of table files (the archive's own).
-  Packer(zipFile zip, const PackOptions& options, const QString& scratch)
-      : zip_(zip), options_(options), scratch_(scratch) {
+  // `temporary`: the name pattern of the copies of table files, beside the archive.
+  Packer(zipFile zip, const PackOptions& options, const QString& temporary)
+      : zip_(zip), options_(options), temporary_(temporary) {
     ticked_.start();
   }
 
@@ -378,10 +408,15 @@ class Packer {
       // What a folder copy leaves out stays out of the archive too.
       if (item.fileName().startsWith(QLatin1Char('.')) || item.isSymLink()) continue;
       // A table's journal is part of its table's state, which the table's copy
-      // holds committed.
-      if (item.fileName().endsWith(QLatin1String(".edb-journal"), Qt::CaseInsensitive)) continue;
+      // holds committed; a copy not yet in place and a super-journal are work of
+      // a change, gone once it ends.
+      if (!item.isDir() && platform::db::is_table_work_file(item.fileName())) continue;
       const QString child = entry + QLatin1Char('/') + item.fileName();
-      if (item.isDir() ? !add_folder(item.filePath(), child) : !add_file(item.filePath(), child)) return false;
+      if (item.isDir() ? add_folder(item.filePath(), child) : add_file(item.filePath(), child)) continue;
+      // A file another writer removed while the folder was packed is no longer
+      // part of it.
+      if (!item.isDir() && !QFileInfo::exists(item.filePath()) && !item.isSymLink()) continue;
+      return false;
     }
     return true;
   }
@@ -397,12 +432,17 @@ class Packer {
     // wait on the copy), and the copy is packed. Packed straight from the file,
     // a save made while the busy window moves lands in the middle of it, and
     // the archive holds pages of several commits.
-    QTemporaryFile reserved(scratch_ + QStringLiteral("/.pack-table-XXXXXX"));
-    if (!reserved.open()) return fail(QStringLiteral("无法在 %1 中写入：%2").arg(scratch_, reserved.errorString()));
+    QTemporaryFile reserved(temporary_);
+    if (!reserved.open()) {
+      return fail(QStringLiteral("无法在 %1 中写入：%2").arg(QFileInfo(temporary_).path(), reserved.errorString()));
+    }
     const QString copy = reserved.fileName();
     reserved.close();
-    const bool ok = platform::db::copy_committed_table(real, copy) ? add_bytes(copy, real, entry)
-                                                                    : fail(platform::db::last_error());
+    const bool copied = platform::db::copy_committed_table(real, copy);
+    // The copy is a file of its own: locked as the archive's temporary is.
+    QFile held(copy);
+    if (copied && held.open(QIODevice::ReadOnly)) ::flock(held.handle(), LOCK_EX);
+    const bool ok = copied ? add_bytes(copy, real, entry) : fail(platform::db::last_error());
     QFile::remove(copy);
     return ok;
   }
@@ -465,27 +505,55 @@ class Packer {
 
   zipFile zip_;
   const PackOptions& options_;
-  QString scratch_;
+  QString temporary_;
   QElapsedTimer ticked_;
 };
 
 }  // namespace
+
+bool remove_pack_leftovers(const QString& archive) {
+  const QFileInfo info(QFileInfo(archive).absoluteFilePath());
+  const QDir folder(info.absolutePath());
+  bool removed = false;
+  for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    if (!is_pack_leftover(name, info.fileName())) continue;
+    // Only a plain file of this user (never one a link leads elsewhere from)
+    // that no pack holds locked: a pack of another program into the same
+    // folder may be running.
+    const QByteArray path = QFile::encodeName(folder.filePath(name));
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      removed |= ::unlink(path.constData()) == 0;
+    }
+    ::close(fd);
+  }
+  if (removed) platform::files::sync_folder(folder.path());
+  return removed;
+}
 
 bool pack_zip(const QString& archive, const QString& root, const QStringList& members, const PackOptions& options) {
   if (!minizip_loaded()) return false;
   const QString target = QFileInfo(archive).absoluteFilePath();
   const QString folder = QFileInfo(target).absolutePath();
   if (!QFileInfo(folder).isDir()) return fail(QStringLiteral("文件夹不存在：%1").arg(folder));
+  // What a pack into this archive stopped by a kill left goes before it is
+  // packed again.
+  remove_pack_leftovers(target);
   // The name is reserved by the temporary file; minizip writes it anew.
-  QTemporaryFile reserved(folder + QStringLiteral("/.pack-XXXXXX"));
+  const QString temporary = pack_temporary_pattern(target);
+  QTemporaryFile reserved(temporary);
   if (!reserved.open()) return fail(QStringLiteral("无法在 %1 中写入：%2").arg(folder, reserved.errorString()));
   const QString temp = reserved.fileName();
-  reserved.close();
+  // Held open and locked until the pack ends, so that no clean-up of another
+  // program takes it for a leftover.
+  ::flock(reserved.handle(), LOCK_EX);
   zipFile zip = minizip().zipOpen64(QFile::encodeName(temp).constData(), APPEND_STATUS_CREATE);
   if (!zip) return fail(QStringLiteral("无法写入压缩文件 %1").arg(temp));
   bool ok = true;
   {
-    Packer packer(zip, options, folder);
+    Packer packer(zip, options, temporary);
     for (const QString& listed : members) {
       const bool as_folder = listed.endsWith(QLatin1Char('/'));
       const QString member = as_folder ? listed.chopped(1) : listed;

@@ -62,12 +62,21 @@ struct PackOptions {
 // archive, which is packed; no progress call while it is copied), its journal
 // not at all: a save made while the archive is packed lands wholly before or
 // wholly after that table's copy.
+// What a change of a table leaves beside it while it runs (a journal, a
+// super-journal, a copy not yet in place) stays out, and a file removed by
+// another writer while its folder is packed is passed over.
 // The archive is written under a temporary name beside it, made durable, read
 // through once with every checksum checked, and only then renamed over `archive`:
 // a failure (a full disk, an unreadable file) leaves an earlier archive of that
-// name as it was.
+// name as it was. What an earlier pack into `archive` stopped by a kill left
+// beside it is removed first (remove_pack_leftovers).
 [[nodiscard]] bool pack_zip(const QString& archive, const QString& root, const QStringList& members,
                             const PackOptions& options = {});
+
+// Removes the temporaries a pack_zip() into `archive` stopped by a kill left in
+// the archive's folder (named after the archive; also those of earlier versions,
+// ".pack-" and six characters): plain files of this user only. True when one went.
+bool remove_pack_leftovers(const QString& archive);
 
 // Reads every entry of the archive through and checks its size and checksum, and
 // that extract_zip() would take its name; writes nothing.

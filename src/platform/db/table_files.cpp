@@ -107,6 +107,12 @@ bool is_table_file_path(const QString& path) {
   return lower.endsWith(".edb") || lower.endsWith(".edt") || lower.endsWith(".enx") || is_journal(lower);
 }
 
+bool is_table_work_file(const QString& name) {
+  const auto ends = [&name](const char* ending) { return name.endsWith(QLatin1String(ending), Qt::CaseInsensitive); };
+  return ends(".edb-journal") || ends(".edb.new") || ends(".edb.part") || ends(".edb.new-journal") ||
+         name.contains(QLatin1String(".edb-mj"), Qt::CaseInsensitive);
+}
+
 bool table_file_copy(const QString& from, const QString& to) {
   for (const QString& path : {from, to}) {
     if (const QString refusal = detail::path_refusal(path); !refusal.isEmpty()) return fail(refusal);
@@ -242,15 +248,20 @@ void recover_table_folder(const QString& folder) {
   // details it gathers for each entry were most of the walk's cost), the names
   // told apart by their endings, case ignored. Table files, most of a folder,
   // are passed over before their names are decoded; hidden files and folders,
-  // which name filters would not list either, are left alone.
+  // which name filters would not list either, are left alone but for what a
+  // whole-file write stopped in the middle left.
   QStringList left_new, super_journals, journals;
   DIR* listing = ::opendir(QFile::encodeName(dir.path()).constData());
   if (!listing) return;
   while (const dirent* entry = ::readdir(listing)) {
     const char* raw = entry->d_name;
     const size_t length = std::strlen(raw);
-    if (raw[0] == '.' || entry->d_type == DT_DIR || (length >= 4 && ::strcasecmp(raw + length - 4, ".edb") == 0))
+    if (entry->d_type == DT_DIR || (length >= 4 && ::strcasecmp(raw + length - 4, ".edb") == 0)) continue;
+    // Of the hidden names, only the temporary of a whole-file write a stop left.
+    if (raw[0] == '.') {
+      if (files::is_write_leftover(QFile::decodeName(raw))) left_new << QFile::decodeName(raw);
       continue;
+    }
     // Upper case as well: a table may have been named "KHSZ.EDB".
     const QString name = QFile::decodeName(raw);
     const auto ends = [&name](const char* ending) { return name.endsWith(ending, Qt::CaseInsensitive); };
@@ -283,6 +294,11 @@ void recover_table_folder(const QString& folder) {
       if (!journal.endsWith("-journal") || !QFileInfo::exists(journal)) continue;
       recover(table_of_journal(journal));
       changed = true;
+      // A member rolled back just now has no journal left to name it: SQLite
+      // keeps the super-journal while another member's journal (not yet made hot
+      // by the kill, so never played back) still names it, and that one tells
+      // nothing either.
+      if (!QFileInfo::exists(journal)) continue;
       // Unknown (unreadable): kept.
       named = named || hot_journal_names(journal, QFile::encodeName(name)).value_or(true);
     }

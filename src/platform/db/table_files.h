@@ -41,9 +41,14 @@ void release_table_folder(const QString& folder);
 // other copy of the program runs on it): rolls back each change a stop left
 // half-done in the folder's table files, and removes what such a stop left beside
 // them: a super-journal of an atomic change that no member names any more, a table
-// file or copy not yet renamed into place.
+// file or copy not yet renamed into place, the temporary of a whole-file write.
 void recover_table_folder(const QString& folder);
 // True for paths ending in .edb, .edt, .enx or .edb-journal (ASCII case ignored).
 bool is_table_file_path(const QString& path);
+// True for the name of what a change of a table leaves beside it while it runs
+// (ASCII case ignored): a journal, a super-journal, a table file or copy not yet
+// renamed into place (".edb.new", ".edb.part" and the journal of one). None of
+// them is data of its own: a folder's archive leaves them out.
+bool is_table_work_file(const QString& name);
 
 }  // namespace platform::db

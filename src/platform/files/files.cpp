@@ -1,6 +1,8 @@
 #include "platform/files/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -8,7 +10,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QMutex>
 #include <QThread>
 #include <cerrno>
 #include <cstdio>
@@ -70,6 +72,114 @@ bool match_at(const QString& p, int pi, const QString& n, int ni) {
 
 bool is_table(const QString& path) { return platform::db::is_table_file_path(path); }
 
+QString write_errno_text(int err) { return QString::fromLocal8Bit(strerror(err)); }
+
+QMutex g_fault_mutex;
+WriteFault g_write_fault;
+
+// 0, or the errno a test wants the step to fail with.
+int injected_fault(WriteStep step) {
+  QMutexLocker lock(&g_fault_mutex);
+  return g_write_fault ? g_write_fault(step) : 0;
+}
+
+// The temporary of a whole-file write: "." name ".writing-" and six characters.
+const QString kWritingTag = QStringLiteral(".writing-");
+constexpr int kWritingSuffix = 6;
+
+// A whole-file write: everything goes to a temporary beside the target, which
+// replaces the target only once every byte is written and synced. Dropped (the
+// temporary removed) unless commit() succeeded.
+class WholeFile {
+ public:
+  WholeFile() = default;
+  ~WholeFile() { cancel(); }
+  WholeFile(const WholeFile&) = delete;
+  WholeFile& operator=(const WholeFile&) = delete;
+
+  bool open(const QString& real_target) {
+    target_ = real_target;
+    const QFileInfo link(real_target);
+    if (link.isSymLink()) {
+      const QString canonical = link.canonicalFilePath();
+      target_ = canonical.isEmpty() ? link.symLinkTarget() : canonical;
+    }
+    const QFileInfo info(target_);
+    if (info.isDir()) return fail(QStringLiteral("无法写入 %1：目标是文件夹").arg(target_));
+    struct stat existing {};
+    const bool replaces = ::stat(QFile::encodeName(target_).constData(), &existing) == 0;
+    const mode_t mode = replaces ? (existing.st_mode & 07777) : static_cast<mode_t>(new_file_mode());
+    QByteArray name = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + kWritingTag) +
+                      QByteArray(kWritingSuffix, 'X');
+    if (const int err = injected_fault(WriteStep::kCreate)) return failed(err);
+    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ < 0) return failed(errno);
+    temp_ = name;
+    ::fchmod(fd_, mode);
+    return true;
+  }
+
+  // The temporary's path while the write is open.
+  QString temp_path() const { return QFile::decodeName(temp_); }
+
+  bool write(const char* data, qint64 size) {
+    if (fd_ < 0) return fail(QStringLiteral("无法写入 %1").arg(target_));
+    if (const int err = injected_fault(WriteStep::kWrite)) return failed(err);
+    while (size > 0) {
+      const ssize_t n = ::write(fd_, data, static_cast<size_t>(size));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return failed(n < 0 ? errno : ENOSPC);
+      data += n;
+      size -= n;
+    }
+    return true;
+  }
+
+  bool commit() {
+    if (fd_ < 0) return fail(QStringLiteral("无法写入 %1").arg(target_));
+    if (const int err = injected_fault(WriteStep::kSyncFile)) return failed(err);
+    // A file system that cannot sync (EINVAL) has nothing more to make durable.
+    if (::fsync(fd_) != 0 && errno != EINVAL) return failed(errno);
+    if (const int err = injected_fault(WriteStep::kClose)) return failed(err);
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0 && errno != EINTR) return failed(errno);
+    if (const int err = injected_fault(WriteStep::kRename)) return failed(err);
+    if (::rename(temp_.constData(), QFile::encodeName(target_).constData()) != 0) return failed(errno);
+    temp_.clear();
+    // The new name is durable once the folder is: until then a power cut may
+    // bring the old file back, so a failure here is still a failure.
+    const QString folder = QFileInfo(target_).absolutePath();
+    if (const int err = injected_fault(WriteStep::kSyncFolder)) {
+      return fail(QStringLiteral("无法写入文件夹 %1：%2").arg(folder, write_errno_text(err)));
+    }
+    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return fail(QStringLiteral("无法写入文件夹 %1：%2").arg(folder, write_errno_text(errno)));
+    const bool synced = ::fsync(dir) == 0 || errno == EINVAL;
+    const int err = errno;
+    ::close(dir);
+    return synced || fail(QStringLiteral("无法写入文件夹 %1：%2").arg(folder, write_errno_text(err)));
+  }
+
+  void cancel() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_.isEmpty()) ::unlink(temp_.constData());
+    temp_.clear();
+  }
+
+ private:
+  // Drops the temporary and fails with the error.
+  bool failed(int err) {
+    cancel();
+    return fail(QStringLiteral("无法写入 %1：%2").arg(target_, write_errno_text(err)));
+  }
+
+  QString target_;
+  QByteArray temp_;
+  int fd_ = -1;
+};
+
 // Table files inside a folder that is about to be moved or removed must not stay
 // open in the connection pool.
 void release_tables_under(const QString& real_dir) {
@@ -100,28 +210,21 @@ bool copy_plain(const QString& src, const QString& dst) {
   QFile in(src);
   if (!in.open(QIODevice::ReadOnly))
     return fail(QStringLiteral("无法读取 %1：%2").arg(src, in.errorString()));
-  QSaveFile out(dst);
-  if (!out.open(QIODevice::WriteOnly)) {
-    return fail(QStringLiteral("无法写入 %1：%2").arg(dst, out.errorString()));
-  }
+  WholeFile out;
+  if (!out.open(dst)) return false;
+  // The copy is the shop's like every file the program makes.
+  set_copied_file_mode(src, out.temp_path());
   char buffer[1 << 16];
   for (;;) {
     const qint64 n = in.read(buffer, sizeof buffer);
     if (n < 0) {
-      out.cancelWriting();
+      out.cancel();
       return fail(QStringLiteral("无法读取 %1：%2").arg(src, in.errorString()));
     }
     if (n == 0) break;
-    if (out.write(buffer, n) != n) {
-      out.cancelWriting();
-      return fail(QStringLiteral("无法写入 %1：%2").arg(dst, out.errorString()));
-    }
+    if (!out.write(buffer, n)) return false;
   }
-  if (!out.commit()) return fail(QStringLiteral("无法写入 %1：%2").arg(dst, out.errorString()));
-  // The copy is the shop's like every file the program makes.
-  set_copied_file_mode(src, dst);
-  sync_folder(QFileInfo(dst).absolutePath());
-  return true;
+  return out.commit();
 }
 
 class EventPump {
@@ -265,13 +368,45 @@ bool read_file(const QString& path, QByteArray* bytes) {
 
 bool write_file(const QString& path, const QByteArray& bytes) {
   if (is_table(path)) platform::db::release_table_file(path);
-  QSaveFile f(resolve_path(path));
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-    return fail(QStringLiteral("无法写入 %1：%2").arg(f.fileName(), f.errorString()));
+  return write_real_file(resolve_path(path), bytes);
+}
+
+bool write_real_file(const QString& real_path, const QByteArray& bytes) {
+  WholeFile f;
+  return f.open(real_path) && f.write(bytes.constData(), bytes.size()) && f.commit();
+}
+
+void set_write_fault(WriteFault fault) {
+  QMutexLocker lock(&g_fault_mutex);
+  g_write_fault = std::move(fault);
+}
+
+bool is_write_leftover(const QString& name) {
+  const qsizetype tag = name.lastIndexOf(kWritingTag);
+  if (!name.startsWith(QLatin1Char('.')) || tag <= 1 || name.size() != tag + kWritingTag.size() + kWritingSuffix)
+    return false;
+  for (qsizetype i = tag + kWritingTag.size(); i < name.size(); ++i) {
+    const char16_t c = name[i].unicode();
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
   }
-  // The file's data was synced before the rename; the rename is the folder's.
-  sync_folder(QFileInfo(f.fileName()).absolutePath());
   return true;
+}
+
+bool remove_write_leftovers(const QString& real_folder) {
+  DIR* listing = ::opendir(QFile::encodeName(real_folder).constData());
+  if (!listing) return false;
+  QStringList left;
+  while (const dirent* entry = ::readdir(listing)) {
+    // Only hidden names can be one: the rest are passed over undecoded.
+    if (entry->d_name[0] != '.' || entry->d_type == DT_DIR) continue;
+    const QString name = QFile::decodeName(entry->d_name);
+    if (is_write_leftover(name)) left << name;
+  }
+  ::closedir(listing);
+  bool removed = false;
+  for (const QString& name : left) removed |= QFile::remove(real_folder + QLatin1Char('/') + name);
+  if (removed) sync_folder(real_folder);
+  return removed;
 }
 
 bool sync_file(const QString& real_path) {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Files and folders as the system names them: every path goes through
 // resolve_path(), and table files go through the record database's own file
@@ -37,9 +38,33 @@ QStringList list_folders(const QString& folder);
 bool matches_pattern(const QString& name, const QString& pattern);
 
 bool read_file(const QString& path, QByteArray* bytes);
-// Writes the whole file through a temporary file in the same folder, so the file
-// on disk is always either the old or the new whole content.
+// Writes the whole file or nothing: the bytes go to a temporary file in the same
+// folder, which is checked written, synced to the disk and then renamed over the
+// file, and the folder is synced. On a failure at any step (a full disk shows as
+// a failed write or sync) the temporary is removed, a file of that name keeps its
+// old bytes and false comes back with last_error(). Only a failure to sync the
+// folder after the rename leaves the new bytes in place, reported all the same,
+// since a power cut may still undo them. A file replaced keeps its mode; a new
+// one gets new_file_mode(). A link is followed: the file it leads to is written.
 [[nodiscard]] bool write_file(const QString& path, const QByteArray& bytes);
+// The same for a real path, taken as it is (no resolve_path: the letters of a
+// new name keep their case).
+[[nodiscard]] bool write_real_file(const QString& real_path, const QByteArray& bytes);
+
+// True for the name of a temporary a whole-file write (write_file, copy_file)
+// makes beside its file: one a stop in the middle of the write leaves behind and
+// the next start removes.
+bool is_write_leftover(const QString& name);
+// Removes such leftovers directly in `real_folder`; true when one went.
+bool remove_write_leftovers(const QString& real_folder);
+
+// The steps of a whole-file write, in order.
+enum class WriteStep { kCreate, kWrite, kSyncFile, kClose, kRename, kSyncFolder };
+// For tests: asked before each step of every whole-file write of this process;
+// 0 lets the step run, an errno makes the step fail with it, as a full or failing
+// disk would. An empty function (the default) lets every step run.
+using WriteFault = std::function<int(WriteStep step)>;
+void set_write_fault(WriteFault fault);
 
 // Copies every file and, recursively, every sub-folder whose name does not begin
 // with "." from `from` into `to`, creating folders and replacing files. Pending

@@ -53,8 +53,8 @@ class FolderReplacement {
 
 // What the start does before any table opens, over the program directory `home`:
 // finishes (or drops) an interrupted replacement of its data folders, then puts
-// right what a stop in the middle of a change left in each of its folders
-// (platform::db::recover_table_folder). False when the replacement could not be
+// right what a stop in the middle of a change or of a whole-file write left in it
+// and in each of its folders (platform::db::recover_table_folder). False when the replacement could not be
 // finished; the folders are recovered all the same.
 [[nodiscard]] bool recover_after_stop(const QString& home);
 

@@ -10,10 +10,11 @@
 #include <QPdfWriter>
 #include <QCoreApplication>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QBuffer>
 #include <memory>
 
 #include "platform/files/build_locations.h"
+#include "platform/files/files.h"
 #include "platform/files/program_dir.h"
 #include "platform/print/painter.h"
 #include "platform/print/printer_library.h"
@@ -80,22 +81,19 @@ bool write_pdf(const QString& path, const PageSetup& setup, const QString& job_n
   const QFileInfo info(path);
   if (!QDir().mkpath(info.absolutePath()))
     return fail(QStringLiteral("cannot make the folder %1").arg(info.absolutePath()));
-  // Written beside and moved into place when whole: a failure leaves an
-  // earlier file of that name as it was.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    return fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+  // Made in memory and written whole: a failure leaves an earlier file of that
+  // name as it was.
+  QBuffer file;
+  file.open(QIODevice::WriteOnly);
   {
     QPdfWriter writer(&file);
     writer.setResolution(1200);
     writer.setTitle(job_name);
     writer.setCreator(QStringLiteral("tessaro"));
-    if (!paint_onto(&writer, setup, job)) {
-      file.cancelWriting();
-      return fail(QStringLiteral("cannot write %1: %2").arg(path, g_last_error));
-    }
+    if (!paint_onto(&writer, setup, job)) return fail(QStringLiteral("cannot write %1: %2").arg(path, g_last_error));
   }
-  if (!file.commit()) return fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+  file.close();
+  if (!platform::files::write_real_file(path, file.data())) return fail(platform::files::last_error());
   return true;
 }
 

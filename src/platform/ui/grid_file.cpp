@@ -3,9 +3,10 @@
 // and a reader for the old one.
 #include <QDataStream>
 #include <QFile>
-#include <QSaveFile>
 
 #include "platform/ui/grid.h"
+
+#include "platform/files/files.h"
 
 namespace platform::ui {
 
@@ -215,12 +216,8 @@ bool Grid::save_to_file(const QString& path) {
     }
   }
 
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    last_error_ = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-    return false;
-  }
-  QDataStream out(&file);
+  QByteArray bytes;
+  QDataStream out(&bytes, QIODevice::WriteOnly);
   out.setVersion(QDataStream::Qt_6_0);
   out << kFileMagic << kFileVersion;
   out << g.rows << g.columns << g.fixed_rows << g.fixed_columns << g.editable;
@@ -237,8 +234,13 @@ bool Grid::save_to_file(const QString& path) {
   }
   out << qint32(g.cells.size());
   for (const SavedCell& c : g.cells) out << c;
-  if (out.status() != QDataStream::Ok || !file.commit()) {
-    last_error_ = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+  if (out.status() != QDataStream::Ok) {
+    last_error_ = QStringLiteral("cannot write %1").arg(path);
+    return false;
+  }
+  // Whole or not at all: a failed save keeps the grid saved before.
+  if (!platform::files::write_real_file(path, bytes)) {
+    last_error_ = platform::files::last_error();
     return false;
   }
   return true;
