@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMutex>
+#include <QRandomGenerator>
 #include <QThread>
 #include <cerrno>
 #include <cstdio>
@@ -109,12 +110,20 @@ class WholeFile {
     struct stat existing {};
     const bool replaces = ::stat(QFile::encodeName(target_).constData(), &existing) == 0;
     const mode_t mode = replaces ? (existing.st_mode & 07777) : static_cast<mode_t>(new_file_mode());
-    QByteArray name = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + kWritingTag) +
-                      QByteArray(kWritingSuffix, 'X');
+    const QByteArray stem =
+        QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + kWritingTag);
     if (const int err = injected_fault(WriteStep::kCreate)) return failed(err);
-    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd_ < 0) return failed(errno);
-    temp_ = name;
+    // A name no other file has, made with open(2) itself (as every write here is
+    // made with the plain system calls).
+    static const char kLetters[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+      QByteArray name = stem;
+      for (int i = 0; i < kWritingSuffix; ++i) name += kLetters[QRandomGenerator::global()->bounded(62)];
+      fd_ = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (fd_ >= 0) temp_ = name;
+      if (fd_ < 0 && errno != EEXIST) return failed(errno);
+    }
+    if (fd_ < 0) return failed(EEXIST);
     ::fchmod(fd_, mode);
     return true;
   }
