@@ -5,6 +5,7 @@
 
 #include "platform/xlsx/workbook.h"
 #include "support/program_dir_fixture.h"
+#include "support/write_fault.h"
 
 using platform::xlsx::Workbook;
 using tessaro_test::ProgramDirTest;
@@ -119,4 +120,25 @@ TEST_F(ProgramDirTest, XlsxWorkbookLeavesNoScratchFiles) {
   } else {
     qputenv("TMPDIR", old_tmpdir);
   }
+}
+
+// An export the disk refuses says so with the cause, and an earlier file of that
+// name stays as it was, nothing left beside it.
+TEST_F(ProgramDirTest, XlsxWorkbookOnAFullDiskKeepsTheEarlierFile) {
+  const QString target = dir_ + "/out/export.xlsx";
+  ASSERT_TRUE(QDir().mkpath(dir_ + "/out"));
+  QFile earlier(target);
+  ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+  earlier.write("earlier");
+  earlier.close();
+  Workbook book;
+  ASSERT_TRUE(book.write_text("a1", "x"));
+  {
+    const tessaro_test::WriteFailure full(platform::files::WriteStep::kWrite);
+    EXPECT_FALSE(book.save(target));
+  }
+  EXPECT_TRUE(book.last_error().contains(QString::fromLocal8Bit(strerror(ENOSPC)))) << book.last_error().toStdString();
+  ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+  EXPECT_EQ(earlier.readAll(), "earlier");
+  EXPECT_EQ(QDir(dir_ + "/out").entryList(QDir::Files | QDir::Hidden), QStringList{"export.xlsx"});
 }

@@ -8,6 +8,7 @@
 #include <QTemporaryFile>
 #include <cstdio>
 
+#include "platform/files/files.h"
 #include "platform/files/program_dir.h"
 #include "platform/process/late_library.h"
 #include "platform/text/gbk_text.h"
@@ -199,29 +200,20 @@ bool Workbook::save(const QString& path) {
   if (!QFileInfo(target).dir().exists()) return fail(QStringLiteral("文件夹不存在：%1").arg(target));
   Writer* w = writer();
   if (!w) return false;
-  // The workbook is written beside the target and renamed over it, so a failed
-  // export never leaves a broken file under the chosen name.
-  const QString part = target + ".part";
   const WriterLibrary& x = w->x;
   const lxw_error err = x.close(w->book);  // frees the book, written or not
   w->book = nullptr;
   finished_ = true;
-  const QString scratch = w->scratch.fileName();
+  QByteArray bytes;
+  const bool read = err == LXW_NO_ERROR && files::read_file(w->scratch.fileName(), &bytes);
+  writer_.reset();  // removes the scratch file
   if (err != LXW_NO_ERROR) {
-    writer_.reset();
     return fail(QStringLiteral("无法保存文件 %1：%2").arg(target, QString::fromUtf8(x.error_text(err))));
   }
-  QFile::remove(part);
-  // A rename where the scratch folder is on the target's file system, else a copy.
-  const bool moved = QFile::rename(scratch, part);
-  writer_.reset();  // removes the scratch file if it is still there
-  if (!moved) {
-    QFile::remove(part);
-    return fail(QStringLiteral("无法保存文件：%1").arg(target));
-  }
-  if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
-    QFile::remove(part);
-    return fail(QStringLiteral("无法保存文件：%1").arg(target));
+  // Written whole or not at all: a failed export never leaves a broken file, nor
+  // harms an earlier one, under the chosen name.
+  if (!read || !files::write_real_file(target, bytes)) {
+    return fail(QStringLiteral("无法保存文件：%1（%2）").arg(target, files::last_error()));
   }
   saved_path_ = target;
   return true;
