@@ -431,6 +431,7 @@ TEST_F(ProgramDirTest, DbFolderRecoveryRemovesWhatAStopLeftAndNothingElse) {
       {"lsmx.edb.new-journal", false},  {"khsz.edb-mj1A2B3C4D", false}, {"KHSZ.EDB-MJ0F", false},
       {"lsmx.edb.newer", true},         {"lsmx.edb.new.bak", true},   {"khsz.edb-journal.txt", true},
       {"khsz.mj", true},                {"说明.txt", true},
+      {".khsz.ini.writing-a1B2c3", false}, {".khsz.ini.writing-a1B2", true}, {".keep", true},
   };
   for (const auto& f : files) {
     QFile file(path(QString("khk/") + f.name));

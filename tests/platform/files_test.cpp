@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include "platform/files/folder_replacement.h"
 #include "support/program_dir_fixture.h"
 #include "support/write_fault.h"
 
@@ -267,4 +268,16 @@ TEST_F(ProgramDirTest, WriteLeftoversAreRecognisedAndRemoved) {
   EXPECT_TRUE(files::remove_write_leftovers(path("lsk")));
   for (const auto& n : names) EXPECT_EQ(QFileInfo::exists(path(QString("lsk/") + n.name)), !n.leftover) << n.name;
   EXPECT_FALSE(files::remove_write_leftovers(path("lsk")));
+}
+
+// The start removes what a write stopped by a kill left, in the program folder
+// itself (the settings file's) and in its folders.
+TEST_F(ProgramDirTest, TheStartRemovesWhatAStoppedWriteLeft) {
+  put(path(".vmd.ini.writing-Ab3dE9"), "cut");
+  put(path("spk/.spfl.dat.writing-000000"), "cut");
+  put(path("spk/.keep"), "");
+  put(path("vmd.ini"), "whole");
+  EXPECT_TRUE(platform::files::recover_after_stop(dir_));
+  EXPECT_EQ(everything_in(dir_), (QStringList{"spk", "vmd.ini"}));
+  EXPECT_EQ(everything_in(path("spk")), QStringList{".keep"});
 }
