@@ -1,6 +1,7 @@
 // The backup and the transfer windows as a user works them.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
@@ -10,6 +11,7 @@
 #include "maintenance_test_support.h"
 #include "platform/ui/dialog_script.h"
 #include "support/dialog_script_check.h"
+#include "support/write_fault.h"
 
 namespace {
 
@@ -43,6 +45,41 @@ TEST_F(MaintenanceWindowTest, TheShownModeIsSavedOnlyAfterAClick) {
   QTest::mouseClick(window->恢复按钮, Qt::LeftButton);
   ASSERT_EQ(restore.shown().size(), 1u);
   EXPECT_TRUE(restore.shown()[0].text.startsWith("数据将要还原到"));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  window->force_close();
+}
+
+// On a full disk the window tells each failure, and the settings file keeps every
+// byte: a failed backup stores no directory, a failed save of the settings none.
+TEST_F(MaintenanceWindowTest, FailuresOnAFullDiskAreToldAndChangeNoSetting) {
+  const QString stored = outside("backups");
+  ASSERT_TRUE(core::settings_ini_write(files().settings_file, files().settings_password, "备份目录", "路径", stored));
+  const auto settings_bytes = [this] {
+    QFile file(files().settings_file);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+  };
+  const QByteArray before = settings_bytes();
+  DialogScript script;
+  script.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  auto* window = new maintenance::BackupWindow(files());
+  window->open_non_modal(nullptr);
+  window->编辑框1->setText(outside("elsewhere"));
+  {
+    const tessaro_test::DiskLimit full(4096);
+    QTest::mouseClick(window->备份按钮, Qt::LeftButton);
+  }
+  QTest::mouseClick(window->单选框1, Qt::LeftButton);
+  {
+    const tessaro_test::WriteFailure full(platform::files::WriteStep::kWrite);
+    QTest::mouseClick(window->按钮1, Qt::LeftButton);
+  }
+  ASSERT_EQ(script.shown().size(), 2u);
+  EXPECT_TRUE(script.shown()[0].text.startsWith("备份失败")) << script.shown()[0].text.toStdString();
+  EXPECT_EQ(script.shown()[0].icon, MessageIcon::kError);
+  EXPECT_EQ(script.shown()[1].text, "保存失败");
+  EXPECT_EQ(script.shown()[1].icon, MessageIcon::kError);
+  EXPECT_EQ(settings_bytes(), before);
+  EXPECT_EQ(maintenance::read_backup_settings(files()).directory, stored);
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
   window->force_close();
 }
