@@ -13,6 +13,7 @@
 #include "platform/print/printing.h"
 #include "platform/print/report.h"
 #include "platform/settings/ini_file.h"
+#include "support/busy_closes.h"
 #include "support/dialog_script_check.h"
 
 namespace {
@@ -292,6 +293,36 @@ TEST_F(SettingsWindowTest, BusyStepsShowTheirResultInTheRealMessageBoxOverTheWin
   }
   ASSERT_TRUE(alive);
   EXPECT_GT(row_of(w, u("待摊费用")), 0);
+}
+
+// Alt+F4 twice on the busy window and on the settings window while the
+// multi-column book is built: both stay, the book is built whole and its result
+// stands over the window.
+TEST_F(SettingsWindowTest, NeitherWindowGoesWhileTheMultiColumnBookIsBuilt) {
+  AccountingSettingsWindow* w = open_window({u("科目设置")});
+  QPointer<AccountingSettingsWindow> alive(w);
+  w->科目表->set_current_cell(row_of(w, u("待摊费用")), 0);
+  for (const char* d : {"房租", "工资"}) {
+    w->编辑框2->setText(u(d));
+    script_.press(MessageAnswer::kOk);  // 保存完成
+    w->按钮2->click();
+  }
+  script_.press(MessageAnswer::kOk);
+  const size_t before = script_.shown().size();
+  {
+    tessaro_test::BusyCloses closes(w);
+    w->按钮3->click();
+    ASSERT_TRUE(closes.sent());
+    EXPECT_TRUE(closes.busy_window_stayed());
+    EXPECT_TRUE(closes.opener_stayed());
+  }
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(alive);
+  EXPECT_TRUE(w->isVisible());
+  ASSERT_EQ(script_.shown().size(), before + 1);
+  EXPECT_EQ(script_.shown().back().text, u("待摊费用账户创建成功"));
+  EXPECT_EQ(script_.shown().back().owner, u("会计设置"));
+  EXPECT_EQ(book_detail_columns(u("待摊费用")), (QStringList{u("房租"), u("工资")}));
 }
 
 }  // namespace
