@@ -45,16 +45,9 @@ class BusyCloseTest : public maintenance_test::MaintenanceTest {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     DialogScript script;
     for (MessageAnswer answer : step.answers) script.press(answer);
-    {
-      tessaro_test::BusyCloses closes(window);
-      QTest::mouseClick(step.button(), Qt::LeftButton);
-      ASSERT_TRUE(closes.sent()) << "no busy window showed " << script.shown_texts().join(" | ").toStdString();
-      EXPECT_TRUE(closes.busy_window_stayed());
-      EXPECT_TRUE(closes.opener_stayed());
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(tessaro_test::survives_busy_closes(window, [&] { QTest::mouseClick(step.button(), Qt::LeftButton); }))
+        << script.shown_texts().join(" | ").toStdString();
     ASSERT_TRUE(window);
-    EXPECT_TRUE(window->isVisible());
     const QStringList shown = script.shown_texts();
     ASSERT_EQ(shown.size(), step.shown.size()) << shown.join(" | ").toStdString();
     for (int i = 0; i < shown.size(); ++i) {

@@ -190,16 +190,8 @@ TEST_F(FundsQueryTest, NeitherWindowGoesWhileAQueryRuns) {
   };
   for (const auto& query : queries) {
     SCOPED_TRACE(query.name);
-    {
-      tessaro_test::BusyCloses closes(w);
-      query.query();
-      ASSERT_TRUE(closes.sent());
-      EXPECT_TRUE(closes.busy_window_stayed());
-      EXPECT_TRUE(closes.opener_stayed());
-    }
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(tessaro_test::survives_busy_closes(w, query.query));
     ASSERT_TRUE(w);
-    EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(grid_numbers(w), query.numbers);
   }
 }

@@ -290,16 +290,8 @@ TEST_F(StatisticsWindowTest, NeitherWindowGoesWhileAMonthIsGathered) {
   QPointer<StatisticsWindow> w = open(StatisticsKind::kSales);
   w->日期框1->setDate(QDate(2026, 3, 1));
   tick(w, {0, 1, 2});
-  {
-    tessaro_test::BusyCloses closes(w);
-    w->统计方式列表框->setCurrentRow(1);
-    ASSERT_TRUE(closes.sent());
-    EXPECT_TRUE(closes.busy_window_stayed());
-    EXPECT_TRUE(closes.opener_stayed());
-  }
-  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(tessaro_test::survives_busy_closes(w, [&] { w->统计方式列表框->setCurrentRow(1); }));
   ASSERT_TRUE(w);
-  EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(rows(w->work_files().work_table).size(), 31 * 4);
   EXPECT_GT(w->分类目录树型框->count(), 0);
 }

@@ -5,12 +5,15 @@
 // and on the window it covers, each as the window system sends it, then whatever
 // deletes are waiting run at once, as they may inside the work's message handling.
 // What the windows did with the closes is noted for the test to judge.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <functional>
 
 #include "platform/ui/windows.h"
 
@@ -67,5 +70,26 @@ class BusyCloses {
   bool busy_stayed_ = false;
   bool opener_stayed_ = false;
 };
+
+// Runs `action` (a click that starts busy work over `opener`) with the closes armed,
+// then lets waiting deletes run: success when the closes came while a busy window
+// showed, neither window went, and `opener` is still there and on screen after.
+inline ::testing::AssertionResult survives_busy_closes(QWidget* opener, const std::function<void()>& action) {
+  QPointer<QWidget> alive(opener);
+  bool sent = false, busy_stayed = false, opener_stayed = false;
+  {
+    BusyCloses closes(opener);
+    action();
+    sent = closes.sent();
+    busy_stayed = closes.busy_window_stayed();
+    opener_stayed = closes.opener_stayed();
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  if (!sent) return ::testing::AssertionFailure() << "no busy window showed";
+  if (!busy_stayed) return ::testing::AssertionFailure() << "the busy window went under its work";
+  if (!opener_stayed) return ::testing::AssertionFailure() << "the window went under its work";
+  if (!alive || !alive->isVisible()) return ::testing::AssertionFailure() << "the window went after its work";
+  return ::testing::AssertionSuccess();
+}
 
 }  // namespace tessaro_test
