@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QTest>
 #include <cstdlib>
 #include <functional>
@@ -32,6 +33,9 @@
 #include "goods/goods_editor.h"
 #include "goods/goods_table.h"
 #include "goods/stock_matrix.h"
+#include "goods/stock_matrix_window.h"
+#include "goods/stock_overview.h"
+#include "goods/stock_overview_window.h"
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
 #include "goods/goods_test_support.h"
@@ -332,35 +336,60 @@ class GoodsEditorInstance : public Instance {
   goods::GoodsForm form_;
 };
 
-// The stock matrix editor on 21101 in 401: two quantity cells and a label price.
+// The stock matrix editor on 21101 in 401, opened from its own overview listing
+// every goods (the row reached with the keys, 数量修改): two quantity cells and a
+// label price typed, 保存 with its message answered.
 class StockEditorInstance : public Instance {
  public:
+  ~StockEditorInstance() override {
+    if (overview_) overview_->force_close();
+    QApplication::processEvents();
+  }
   void open() override {
-    goods::load_stock_state(&state_, goods::read_editor_stock(warehouse.goods_table_path,
-                                                              warehouse.stock_work_table_path,
-                                                              warehouse.table_password, u("21101"), 1, u("401")));
+    overview_ = new goods::StockOverviewWindow;
+    overview_->open_non_modal(nullptr);
+    QTest::mouseClick(overview_->按钮4, Qt::LeftButton);
+    platform::ui::Grid* list = overview_->库存总表;
+    list->set_current_cell(goods::kStockHeaderRows, 0);
+    list->setFocus();
+    for (int guard = 0; guard < list->row_count() &&
+                        list->text(list->current_row(), goods::kStockColumnNumber) != u("21101");
+         ++guard) {
+      QTest::keyClick(list, Qt::Key_Down);
+    }
+    RC_ASSERT(list->text(list->current_row(), goods::kStockColumnNumber) == u("21101"));
+    QTest::mouseClick(overview_->按钮1, Qt::LeftButton);
+    editor_ = overview_->findChild<goods::StockMatrixWindow*>();
+    RC_ASSERT(editor_ != nullptr);
+    RC_ASSERT(editor_->对应仓库->currentItem()->data(Qt::UserRole).toString() == u("401"));
   }
   void edit(const std::string& field, const std::string& value) override {
-    if (field == "price") {
-      goods::edit_stock_cell(&state_, goods::kStockLabelPrices, 1, 1, q(value));
-    } else {
-      goods::edit_stock_cell(&state_, goods::kStockQuantities, field == "white" ? 1 : 2, 1, q(value));
-    }
+    platform::ui::Grid* grid = field == "price" ? editor_->价格编辑表 : editor_->数量编辑表;
+    const int row = field == "blue" ? 2 : 1;
+    grid->set_current_cell(row, 1);
+    RC_ASSERT(grid->open_editor(row, 1));
+    auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
+    RC_ASSERT(line != nullptr);
+    line->selectAll();
+    QTest::keyClicks(line, q(value));
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
   }
   bool save(QString* message) override {
-    const goods::StockEdit edit = goods::stock_edit(state_, u("21101"), u("401"));
-    const goods::StockSaveResult result = goods::save_stock_matrices(
-        edit, warehouse.goods_table_path, warehouse.stock_work_table_path, warehouse.table_password);
-    if (!result.ok) {
-      *message = result.error;
-      return false;
-    }
-    goods::stock_saved(&state_, edit, result);
-    return true;
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    editor_->保存按钮->trigger();
+    RC_ASSERT(!script.failed());
+    RC_ASSERT(!script.shown_texts().isEmpty());
+    const QString outcome = script.shown_texts().last();
+    if (outcome == goods::kStockSaveDoneMessage) return true;
+    *message = outcome;
+    return false;
   }
 
  private:
-  goods::StockMatrixState state_;
+  QPointer<goods::StockOverviewWindow> overview_;
+  goods::StockMatrixWindow* editor_ = nullptr;
 };
 
 WindowKind goods_editor_kind() {
