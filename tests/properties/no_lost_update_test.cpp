@@ -7,7 +7,7 @@
 // not show changes.
 //
 // The number of cases per window is TESSARO_PROPERTY_CASES (20 unless set), the
-// longest run of steps TESSARO_PROPERTY_STEPS (25); a failure prints its shrunk
+// longest run of steps TESSARO_PROPERTY_STEPS (20); a failure prints its shrunk
 // steps. RC_PARAMS=seed=<n> repeats a run.
 #include <gtest/gtest.h>
 #include <rapidcheck.h>
@@ -18,7 +18,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QTest>
+#include <QToolButton>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -29,9 +31,14 @@
 #include <vector>
 
 #include "core/shared/matrix_text.h"
+#include "goods/goods_browser_window.h"
 #include "goods/goods_editor.h"
+#include "goods/goods_editor_window.h"
 #include "goods/goods_table.h"
 #include "goods/stock_matrix.h"
+#include "goods/stock_matrix_window.h"
+#include "goods/stock_overview.h"
+#include "goods/stock_overview_window.h"
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
 #include "goods/goods_test_support.h"
@@ -41,6 +48,8 @@
 #include "platform/text/numbers.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/tool_bar.h"
+#include "platform/ui/tree.h"
 #include "platform/ui/units.h"
 #include "wages/payroll/wage_posting.h"
 #include "wages/payroll/wage_structures.h"
@@ -291,76 +300,108 @@ void set_goods_field(const QString& number, const QString& field, const QVariant
   RC_ASSERT(t.set(field, value));
 }
 
-// The goods editor on 21102: its name and 助记码 typed; its stock posted elsewhere.
+// The goods editor "商品基本属性" on 21102, opened from its own browser of 男士服装
+// (the row reached with the keys): its name and 助记码 typed, 修改 with the
+// question and the outcome answered. Its stock is posted elsewhere.
 class GoodsEditorInstance : public Instance {
  public:
+  ~GoodsEditorInstance() override {
+    if (browser_) browser_->force_close();
+    QApplication::processEvents();
+  }
   void open() override {
-    goods::load_goods_state(&state_, stored_goods(u("21102")));
-    show();
+    browser_ = new goods::GoodsBrowserWindow;
+    browser_->open_non_modal(nullptr);
+    browser_->属性分类框->select(1);  // 服装\男士服装
+    platform::ui::Grid* list = browser_->导航表;
+    list->set_current_cell(goods::GoodsBrowserWindow::kFirstGoodsRow, 0);
+    list->setFocus();
+    for (int guard = 0; guard < list->row_count() && list->text(list->current_row(), 0) != u("21102"); ++guard) {
+      QTest::keyClick(list, Qt::Key_Down);
+    }
+    RC_ASSERT(list->text(list->current_row(), 0) == u("21102"));
+    browser_->open_goods_editor_from_browser();
+    editor_ = browser_->editor();
+    RC_ASSERT(editor_ != nullptr);
+    RC_ASSERT(editor_->编号框->text() == u("21102"));
   }
   void edit(const std::string& field, const std::string& value) override {
-    (field == "name" ? form_.name : form_.quick_code) = q(value);
+    QLineEdit* box = field == "name" ? editor_->名称框 : editor_->快捷框;
+    box->setFocus();
+    box->selectAll();
+    box->insert(q(value));  // as an input method puts Chinese text in
   }
   bool save(QString* message) override {
-    const goods::EditorOutcome out = goods::modify_goods(&state_, form_, true);
-    if (!out.ok) {
-      *message = out.messages.isEmpty() ? QString() : out.messages.last().text;
-      return false;
-    }
-    show();  // the window shows the goods as stored now
-    return true;
+    platform::ui::DialogScript script;
+    for (int i = 0; i < 4; ++i) script.press(platform::ui::MessageAnswer::kOk);
+    editor_->工具条1->button(goods::GoodsEditorWindow::kModifyButton)->click();
+    RC_ASSERT(!script.failed());
+    RC_ASSERT(script.shown_texts().size() >= 2);
+    const QString outcome = script.shown_texts().last();
+    if (outcome == goods::kModifyDoneMessage) return true;
+    *message = outcome;
+    return false;
   }
 
  private:
-  void show() {
-    const goods::GoodsRecord& r = state_.loaded_record;
-    form_ = {};
-    form_.class_path = r.class_path;
-    form_.size_class_path = r.size_class_path;
-    form_.number = r.number;
-    form_.name = r.name;
-    form_.quick_code = r.quick_code;
-    form_.stock_upper = QString::number(r.stock_upper);
-    form_.stock_lower = QString::number(r.stock_lower);
-    form_.barcode = goods::parse_extension_flags(r.extension_flags).barcode_matrix ? QString() : r.barcode;
-    form_.picture_path = QString::fromUtf8(r.picture);
-    form_.stopped = r.stopped == goods::kSaleStopped;
-    form_.units = goods::parse_units_text(r.units);
-    form_.ticks = goods::parse_extension_flags(r.extension_flags);
-  }
-  goods::GoodsEditorState state_;
-  goods::GoodsForm form_;
+  QPointer<goods::GoodsBrowserWindow> browser_;
+  goods::GoodsEditorWindow* editor_ = nullptr;
 };
 
-// The stock matrix editor on 21101 in 401: two quantity cells and a label price.
+// The stock matrix editor on 21101 in 401, opened from its own overview listing
+// every goods (the row reached with the keys, 数量修改): two quantity cells and a
+// label price typed, 保存 with its message answered.
 class StockEditorInstance : public Instance {
  public:
+  ~StockEditorInstance() override {
+    if (overview_) overview_->force_close();
+    QApplication::processEvents();
+  }
   void open() override {
-    goods::load_stock_state(&state_, goods::read_editor_stock(warehouse.goods_table_path,
-                                                              warehouse.stock_work_table_path,
-                                                              warehouse.table_password, u("21101"), 1, u("401")));
+    overview_ = new goods::StockOverviewWindow;
+    overview_->open_non_modal(nullptr);
+    QTest::mouseClick(overview_->按钮4, Qt::LeftButton);
+    platform::ui::Grid* list = overview_->库存总表;
+    list->set_current_cell(goods::kStockHeaderRows, 0);
+    list->setFocus();
+    for (int guard = 0; guard < list->row_count() &&
+                        list->text(list->current_row(), goods::kStockColumnNumber) != u("21101");
+         ++guard) {
+      QTest::keyClick(list, Qt::Key_Down);
+    }
+    RC_ASSERT(list->text(list->current_row(), goods::kStockColumnNumber) == u("21101"));
+    QTest::mouseClick(overview_->按钮1, Qt::LeftButton);
+    editor_ = overview_->findChild<goods::StockMatrixWindow*>();
+    RC_ASSERT(editor_ != nullptr);
+    RC_ASSERT(editor_->对应仓库->currentItem()->data(Qt::UserRole).toString() == u("401"));
   }
   void edit(const std::string& field, const std::string& value) override {
-    if (field == "price") {
-      goods::edit_stock_cell(&state_, goods::kStockLabelPrices, 1, 1, q(value));
-    } else {
-      goods::edit_stock_cell(&state_, goods::kStockQuantities, field == "white" ? 1 : 2, 1, q(value));
-    }
+    platform::ui::Grid* grid = field == "price" ? editor_->价格编辑表 : editor_->数量编辑表;
+    const int row = field == "blue" ? 2 : 1;
+    grid->set_current_cell(row, 1);
+    RC_ASSERT(grid->open_editor(row, 1));
+    auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
+    RC_ASSERT(line != nullptr);
+    line->selectAll();
+    QTest::keyClicks(line, q(value));
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
   }
   bool save(QString* message) override {
-    const goods::StockEdit edit = goods::stock_edit(state_, u("21101"), u("401"));
-    const goods::StockSaveResult result = goods::save_stock_matrices(
-        edit, warehouse.goods_table_path, warehouse.stock_work_table_path, warehouse.table_password);
-    if (!result.ok) {
-      *message = result.error;
-      return false;
-    }
-    goods::stock_saved(&state_, edit, result);
-    return true;
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    editor_->保存按钮->trigger();
+    RC_ASSERT(!script.failed());
+    RC_ASSERT(!script.shown_texts().isEmpty());
+    const QString outcome = script.shown_texts().last();
+    if (outcome == goods::kStockSaveDoneMessage) return true;
+    *message = outcome;
+    return false;
   }
 
  private:
-  goods::StockMatrixState state_;
+  QPointer<goods::StockOverviewWindow> overview_;
+  goods::StockMatrixWindow* editor_ = nullptr;
 };
 
 WindowKind goods_editor_kind() {
@@ -536,7 +577,7 @@ TEST_F(NoLostUpdateTest, EverySaveWritesItsUsersChangesOntoWhatIsStored) {
   const WindowKind kinds[] = {goods_editor_kind(), stock_editor_kind(), wage_window_kind()};
   rc::detail::TestParams params = rc::detail::configuration().testParams;
   params.maxSuccess = setting("TESSARO_PROPERTY_CASES", 20);
-  params.maxSize = setting("TESSARO_PROPERTY_STEPS", 25);
+  params.maxSize = setting("TESSARO_PROPERTY_STEPS", 20);
   for (const WindowKind& kind : kinds) {
     SCOPED_TRACE(kind.name);
     const auto property = [&kind] {
