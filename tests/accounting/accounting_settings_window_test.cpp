@@ -53,7 +53,7 @@ TEST_F(SettingsWindowTest, OpensOnTheChartWithASubjectShown) {
   w->科目表->set_current_cell(row, 0);
   EXPECT_EQ(w->编辑框1->text(), u("银行存款"));
   EXPECT_TRUE(w->单选框1->isChecked());
-  EXPECT_EQ(state.current_direction, u("真"));
+  EXPECT_EQ(w->subject_direction(), u("真"));
   QStringList banks;
   for (int i = 0; i < w->列表框7->count(); ++i) banks << w->列表框7->item(i)->text();
   EXPECT_EQ(banks, (QStringList{u("工商银行"), u("建设银行"), u("农业银行")}));

@@ -38,7 +38,6 @@ TEST_F(BookSaveCrashTest, AKilledSaveLeavesTheListAndTheBookInStepAndEveryAmount
   accounting::SettingsRights rights;
   rights.mode_flag = 1;
   rights.may_change_settings = 1;
-  accounting::state.current_direction = u("真");
   const QString subject = u("营业外支出");
   for (const char* d : {"A", "B", "C"}) ASSERT_TRUE(accounting::add_multi_column_detail(rights, subject, u(d)).done);
   ASSERT_TRUE(accounting::save_multi_column_book(rights, subject, {u("A"), u("B"), u("C")}).done);

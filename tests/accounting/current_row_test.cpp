@@ -168,8 +168,8 @@ TEST_F(SettingsCurrentRowTest, AfterAChangeTheDetailListsAreTheNewCurrentSubject
   }
   const int last = w->科目表->row_count() - 1;
   ASSERT_EQ(w->科目表->text(last, 0), u("测试科目"));
-  ASSERT_TRUE(add_three_column_detail(settings_rights_at_opening(), {u("测试乙"), std::nullopt, u("乙")}).done);
-  ASSERT_TRUE(add_three_column_detail(settings_rights_at_opening(), {u("测试科目"), std::nullopt, u("甲")}).done);
+  ASSERT_TRUE(add_three_column_detail(settings_rights_at_opening(), {u("测试乙"), std::nullopt, u("乙"), u("真")}).done);
+  ASSERT_TRUE(add_three_column_detail(settings_rights_at_opening(), {u("测试科目"), std::nullopt, u("甲"), u("真")}).done);
 
   w->科目表->set_current_cell(row_of(w, u("测试乙")), 0);
   ASSERT_EQ(items(w->列表框7), QStringList{u("乙")});

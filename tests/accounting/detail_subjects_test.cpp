@@ -27,7 +27,6 @@ class DetailSubjectsTest : public accounting_test::AccountingTest {
     AccountingTest::SetUp();
     start_module({u("科目设置")});
     rights_ = settings_rights_at_opening();
-    state.current_direction = u("真");
   }
   QString book(const QString& name) const { return path("hsk") + u("/") + name; }
   int count(const QString& table, const platform::db::Condition& c) {
@@ -48,29 +47,30 @@ class DetailSubjectsTest : public accounting_test::AccountingTest {
   static QString text_of(const BookOutcome& o) { return o.notices.isEmpty() ? QString() : o.notices[0].text; }
 
   SettingsRights rights_;
+  QString direction_ = u("真");  // the fund type page 科目设置 shows
 };
 
 TEST_F(DetailSubjectsTest, ThreeColumnAddChecksInOrder) {
-  EXPECT_EQ(text_of(add_three_column_detail(rights_, {std::nullopt, std::nullopt, u("x")})), u("请选择总账科目名称"));
+  EXPECT_EQ(text_of(add_three_column_detail(rights_, {std::nullopt, std::nullopt, u("x"), direction_})), u("请选择总账科目名称"));
   // A subject with multi-column details in dlkm takes no three-column one, whatever
   // a window lists; the check comes before the entry's own.
   ASSERT_TRUE(add_multi_column_detail(rights_, u("营业外支出"), u("罚款")).done);
-  EXPECT_EQ(text_of(add_three_column_detail(rights_, {u("营业外支出"), std::nullopt, QString()})), u("存在多栏时不能添加三栏"));
+  EXPECT_EQ(text_of(add_three_column_detail(rights_, {u("营业外支出"), std::nullopt, QString(), direction_})), u("存在多栏时不能添加三栏"));
   EXPECT_EQ(count(u("slkm.edb"), eq(u("总账科目"), u("营业外支出"))), 0);
-  state.current_direction.clear();
-  EXPECT_EQ(text_of(add_three_column_detail(rights_, {u("银行存款"), std::nullopt, u("招商银行")})), u("请选择资金类型"));
-  state.current_direction = u("真");
-  EXPECT_EQ(text_of(add_three_column_detail(rights_, {u("银行存款"), std::nullopt, QString()})), u("请填写明细科目名称"));
-  EXPECT_TRUE(add_three_column_detail(rights_, {u("银行存款"), std::nullopt, u("招商银行")}).done);
-  EXPECT_EQ(text_of(add_three_column_detail(rights_, {u("银行存款"), std::nullopt, u("招商银行")})), u("名称重复，请修改"));
-  EXPECT_TRUE(add_three_column_detail(rights_, {u("现金"), std::nullopt, u("招商银行")}).done);
+  direction_.clear();
+  EXPECT_EQ(text_of(add_three_column_detail(rights_, {u("银行存款"), std::nullopt, u("招商银行"), direction_})), u("请选择资金类型"));
+  direction_ = u("真");
+  EXPECT_EQ(text_of(add_three_column_detail(rights_, {u("银行存款"), std::nullopt, QString(), direction_})), u("请填写明细科目名称"));
+  EXPECT_TRUE(add_three_column_detail(rights_, {u("银行存款"), std::nullopt, u("招商银行"), direction_}).done);
+  EXPECT_EQ(text_of(add_three_column_detail(rights_, {u("银行存款"), std::nullopt, u("招商银行"), direction_})), u("名称重复，请修改"));
+  EXPECT_TRUE(add_three_column_detail(rights_, {u("现金"), std::nullopt, u("招商银行"), direction_}).done);
   EXPECT_EQ(count(u("slkm.edb"), pair("银行存款", "招商银行")), 1);
   // Under a partner subject: a new name is sent to the partner set-up, a
   // customer's name is a duplicate first.
-  EXPECT_EQ(text_of(add_three_column_detail(rights_, {u("应收账款"), std::nullopt, u("新客户")})), kPartnerSubjectMessage);
-  EXPECT_EQ(text_of(add_three_column_detail(rights_, {u("应收账款"), std::nullopt, u("王丽华")})), u("名称重复，请修改"));
+  EXPECT_EQ(text_of(add_three_column_detail(rights_, {u("应收账款"), std::nullopt, u("新客户"), direction_})), kPartnerSubjectMessage);
+  EXPECT_EQ(text_of(add_three_column_detail(rights_, {u("应收账款"), std::nullopt, u("王丽华"), direction_})), u("名称重复，请修改"));
   rights_.may_change_settings = 0;
-  EXPECT_EQ(add_three_column_detail(rights_, {u("现金"), std::nullopt, u("y")}).notice,
+  EXPECT_EQ(add_three_column_detail(rights_, {u("现金"), std::nullopt, u("y"), direction_}).notice,
             (Notice{u("你没有操作权限！"), NoticeIcon::kWarning}));
 }
 
@@ -85,15 +85,15 @@ TEST_F(DetailSubjectsTest, DetailsTakeTheirSubjectsFundTypeOrAreRefused) {
   platform::db::close_all_tables();
   for (const char* subject : {"无类型科目", "怪类型科目"}) {
     SCOPED_TRACE(subject);
-    state.current_direction = u("真");  // left from the subject shown before
-    EXPECT_EQ(text_of(add_three_column_detail(rights_, {u(subject), std::nullopt, u("甲")})), kNoFundTypeDetailMessage);
+    direction_ = u("真");  // left from the subject shown before
+    EXPECT_EQ(text_of(add_three_column_detail(rights_, {u(subject), std::nullopt, u("甲"), direction_})), kNoFundTypeDetailMessage);
     EXPECT_EQ(text_of(add_multi_column_detail(rights_, u(subject), u("乙"))), kNoFundTypeDetailMessage);
     EXPECT_EQ(count(u("slkm.edb"), eq(u("总账科目"), u(subject))), 0);
     EXPECT_EQ(count(u("dlkm.edb"), eq(u("总账科目"), u(subject))), 0);
   }
   // A liability subject shown after an asset one: its detail is "假".
-  state.current_direction = u("真");
-  ASSERT_TRUE(add_three_column_detail(rights_, {u("短期借款"), std::nullopt, u("工行贷款")}).done);
+  direction_ = u("真");
+  ASSERT_TRUE(add_three_column_detail(rights_, {u("短期借款"), std::nullopt, u("工行贷款"), direction_}).done);
   Table slkm(book(u("slkm.edb")), state.table_password);
   ASSERT_TRUE(slkm.find(pair("短期借款", "工行贷款")));
   EXPECT_EQ(slkm.text(u("方向")), u("假"));
@@ -103,7 +103,7 @@ TEST_F(DetailSubjectsTest, DetailsTakeTheirSubjectsFundTypeOrAreRefused) {
 // the one another page (明细科目余额结转 showing 应付账款) left behind; under a
 // subject without one they are refused and write nothing.
 TEST_F(DetailSubjectsTest, ARenameAndABookSaveKeepTheSubjectsOwnFundType) {
-  ASSERT_TRUE(add_three_column_detail(rights_, {u("固定资产"), std::nullopt, u("电脑")}).done);
+  ASSERT_TRUE(add_three_column_detail(rights_, {u("固定资产"), std::nullopt, u("电脑"), direction_}).done);
   ASSERT_TRUE(add_multi_column_detail(rights_, u("待摊费用"), u("房租")).done);
   {
     Table zzkm(book(u("zzkm.edb")), state.table_password);
@@ -115,10 +115,10 @@ TEST_F(DetailSubjectsTest, ARenameAndABookSaveKeepTheSubjectsOwnFundType) {
     ASSERT_TRUE(dlkm.append({0, 0, u("无类型二"), u("乙"), u("真")}));
   }
   platform::db::close_all_tables();
-  state.current_direction = u("假");
-  ASSERT_TRUE(rename_three_column_detail(rights_, {u("固定资产"), u("电脑"), u("笔记本电脑")}).done);
+  direction_ = u("假");
+  ASSERT_TRUE(rename_three_column_detail(rights_, {u("固定资产"), u("电脑"), u("笔记本电脑"), direction_}).done);
   ASSERT_TRUE(save_multi_column_book(rights_, u("待摊费用"), {u("房租")}).done);
-  EXPECT_EQ(text_of(rename_three_column_detail(rights_, {u("无类型科目"), u("甲"), u("丙")})), kNoFundTypeDetailMessage);
+  EXPECT_EQ(text_of(rename_three_column_detail(rights_, {u("无类型科目"), u("甲"), u("丙"), direction_})), kNoFundTypeDetailMessage);
   EXPECT_EQ(text_of(save_multi_column_book(rights_, u("无类型二"), {u("乙")})), kNoFundTypeDetailMessage);
   platform::db::close_all_tables();
   EXPECT_EQ(tessaro_test::sqlite_rows(book(u("slkm.edb")),
@@ -148,7 +148,7 @@ TEST_F(DetailSubjectsTest, ThreeColumnRenameCarriesTheNameIntoVouchersBalancesAn
   add_voucher_line("", "其他应收款", "工商银行", 6);
   const int lines = count(u("pz.edb"), eq(u("核算科目"), u("银行存款")) && eq(u("明细科目"), u("工商银行")));
   ASSERT_GE(lines, 2);
-  const DetailOutcome outcome = rename_three_column_detail(rights_, {u("银行存款"), u("工商银行"), u("工商银行城东")});
+  const DetailOutcome outcome = rename_three_column_detail(rights_, {u("银行存款"), u("工商银行"), u("工商银行城东"), direction_});
   ASSERT_TRUE(outcome.done) << text_of(outcome).toStdString();
   EXPECT_EQ(count(u("slkm.edb"), pair("银行存款", "工商银行城东")), 1);
   EXPECT_EQ(count(u("slkm.edb"), pair("银行存款", "工商银行")), 0);
@@ -159,10 +159,10 @@ TEST_F(DetailSubjectsTest, ThreeColumnRenameCarriesTheNameIntoVouchersBalancesAn
   EXPECT_EQ(count(u("dwxx.edb"), eq(u("总账科目"), u("银行存款")) && eq(u("单位名称"), u("工商银行城东"))), 1);
   EXPECT_EQ(count(u("dwxx.edb"), eq(u("总账科目"), u("其他")) && eq(u("单位名称"), u("工商银行"))), 1);
 
-  EXPECT_EQ(text_of(rename_three_column_detail(rights_, {u("银行存款"), u("工商银行城东"), u("建设银行")})), u("名称重复，请修改"));
-  EXPECT_EQ(text_of(rename_three_column_detail(rights_, {u("银行存款"), u("工商银行城东"), QString()})), u("请填写明细科目名称"));
-  EXPECT_EQ(text_of(rename_three_column_detail(rights_, {u("应收账款"), u("王丽华"), u("王丽")})), kPartnerSubjectMessage);
-  EXPECT_FALSE(rename_three_column_detail(rights_, {u("银行存款"), std::nullopt, u("x")}).notice);
+  EXPECT_EQ(text_of(rename_three_column_detail(rights_, {u("银行存款"), u("工商银行城东"), u("建设银行"), direction_})), u("名称重复，请修改"));
+  EXPECT_EQ(text_of(rename_three_column_detail(rights_, {u("银行存款"), u("工商银行城东"), QString(), direction_})), u("请填写明细科目名称"));
+  EXPECT_EQ(text_of(rename_three_column_detail(rights_, {u("应收账款"), u("王丽华"), u("王丽"), direction_})), kPartnerSubjectMessage);
+  EXPECT_FALSE(rename_three_column_detail(rights_, {u("银行存款"), std::nullopt, u("x"), direction_}).notice);
 }
 
 TEST_F(DetailSubjectsTest, ThreeColumnDeleteIsRefusedWhileAVoucherUsesTheDetail) {
@@ -267,7 +267,7 @@ TEST_F(MultiColumnBookTest, ADetailWithAmountsOrBuiltInCannotBeDeleted) {
 
 TEST_F(MultiColumnBookTest, AddRefusesNamesThatCannotBeColumns) {
   // A subject with three-column details in slkm takes no multi-column one.
-  ASSERT_TRUE(add_three_column_detail(rights_, {u("待摊费用"), std::nullopt, u("房租")}).done);
+  ASSERT_TRUE(add_three_column_detail(rights_, {u("待摊费用"), std::nullopt, u("房租"), direction_}).done);
   EXPECT_EQ(text_of(add_multi_column_detail(rights_, u("待摊费用"), u("水费"))), u("存在三栏时不能添加多栏"));
   EXPECT_TRUE(read_detail_names(kMultiColumnDetailTableName, u("待摊费用")).isEmpty());
   EXPECT_EQ(text_of(add_multi_column_detail(rights_, std::nullopt, u("x"))), u("请选择总账科目名称"));

@@ -86,15 +86,17 @@ TEST_F(FinanceHubTest, TheSettingsWindowKeepsItsRightsWhenTheHubIsOpenedAgain) {
   hub->navigate_finance(static_cast<int>(FinanceTarget::kSubjectSettings));
   QPointer<AccountingSettingsWindow> w = qobject_cast<AccountingSettingsWindow*>(visible_window(u("会计设置")));
   ASSERT_NE(w, nullptr);
-  FinanceHubWindow* again = open_hub({u("科目设置")});
-  ASSERT_TRUE(w);
   const auto choose = [&](const QString& subject) {
     for (int row = 1; row < w->科目表->row_count(); ++row) {
       if (w->科目表->text(row, 0) == subject) w->科目表->set_current_cell(row, 0);
     }
     ASSERT_EQ(w->编辑框1->text(), subject);
   };
+  // The subject and its fund type shown before the hub opens again stay the page's.
   choose(u("银行存款"));
+  FinanceHubWindow* again = open_hub({u("科目设置")});
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->subject_direction(), u("真"));
   w->编辑框8->setText(u("民生银行"));
   script_.press(MessageAnswer::kOk);
   QTest::mouseClick(w->按钮10, Qt::LeftButton);

@@ -94,7 +94,6 @@ TEST_F(FirstLevelSubjectsTest, AddChecksInOrderAndComparesNamesExactly) {
   ASSERT_TRUE(subjects.find(eq(u("总账科目"), u("预付账款"))));
   EXPECT_EQ(subjects.text(u("方向")), u("假"));
   EXPECT_EQ(subjects.text(u("快捷方式")), u("yfk"));
-  EXPECT_EQ(state.current_direction, u("真"));  // the last add that got past the entries
   EXPECT_EQ(subjects.count(eq(u("总账科目"), u("银行存款 "))), 1);
 
   rights_.may_change_settings = 0;

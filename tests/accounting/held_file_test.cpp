@@ -32,11 +32,11 @@ QList<HeldSave> held_saves() {
        {"hsk/slkm.edb"}},
       {"detail_add", "hsk/slkm.edb",
        [](QString* why) {
-         return said(add_three_column_detail(settings_rights_at_opening(), {u("银行存款"), std::nullopt, u("民生银行城西")}), why);
+         return said(add_three_column_detail(settings_rights_at_opening(), {u("银行存款"), std::nullopt, u("民生银行城西"), u("真")}), why);
        }},
       {"detail_rename", "hsk/slkm.edb",
        [](QString* why) {
-         return said(rename_three_column_detail(settings_rights_at_opening(), {u("银行存款"), u("招商银行"), u("招商银行城东")}), why);
+         return said(rename_three_column_detail(settings_rights_at_opening(), {u("银行存款"), u("招商银行"), u("招商银行城东"), u("真")}), why);
        }},
   };
 }
@@ -46,8 +46,7 @@ class HeldFileTest : public accounting_test::AccountingTest, public testing::Wit
   void SetUp() override {
     AccountingTest::SetUp();
     start_module({u("科目设置")});
-    state.current_direction = u("真");
-    ASSERT_TRUE(add_three_column_detail(settings_rights_at_opening(), {u("银行存款"), std::nullopt, u("招商银行")}).done);
+    ASSERT_TRUE(add_three_column_detail(settings_rights_at_opening(), {u("银行存款"), std::nullopt, u("招商银行"), u("真")}).done);
   }
 };
 

@@ -14,7 +14,6 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 2) return 2;
   const accounting::SettingsRights rights = start_child_module();
-  accounting::state.current_direction = QStringLiteral("真");
   const QString subject = QString::fromUtf8(argv[1]);
   const QStringList orders[] = {{"A", "B", "C"}, {"C", "A", "B"}};
   bool told = false;

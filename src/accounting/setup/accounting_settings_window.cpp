@@ -144,9 +144,9 @@ void AccountingSettingsWindow::build_subject_page(QWidget* page) {
   connect(按钮5, &QPushButton::clicked, this, [this] { print_subjects(); });
   connect(按钮8, &QPushButton::clicked, this, [this] { open_subject_print_setup(); });
   connect(单选框1, &QRadioButton::clicked, this,
-          [this] { state.current_direction = 单选框1->isChecked() ? kAssetDirection : QString(); });
+          [this] { subject_direction_ = 单选框1->isChecked() ? kAssetDirection : QString(); });
   connect(单选框2, &QRadioButton::clicked, this,
-          [this] { state.current_direction = 单选框2->isChecked() ? kLiabilityDirection : QString(); });
+          [this] { subject_direction_ = 单选框2->isChecked() ? kLiabilityDirection : QString(); });
   connect(列表框7, &QListWidget::currentTextChanged, this, [this](const QString& text) {
     if (列表框7->currentRow() >= 0) 编辑框8->setText(text);
   });
@@ -321,13 +321,13 @@ void AccountingSettingsWindow::fill_subject_grid() {
 void AccountingSettingsWindow::show_fund_type(const QString& caption) {
   if (caption == kAssetCaption) {
     单选框1->setChecked(true);
-    state.current_direction = kAssetDirection;
+    subject_direction_ = kAssetDirection;
   } else if (caption == kLiabilityCaption) {
     单选框2->setChecked(true);
-    state.current_direction = kLiabilityDirection;
+    subject_direction_ = kLiabilityDirection;
   } else {
     // No fund type of its own: nothing is left from the subject shown before.
-    state.current_direction.clear();
+    subject_direction_.clear();
     if (caption.isEmpty()) platform::ui::message_box(QStringLiteral("本科目未设置资金类型，请立即修改，以免出现错误"));
   }
 }
@@ -511,7 +511,7 @@ std::optional<QString> AccountingSettingsWindow::selected_text(QListWidget* list
 
 void AccountingSettingsWindow::add_three_column_detail_item() {
   const DetailOutcome outcome =
-      add_three_column_detail(rights_, {chosen_subject(), selected_text(列表框7), 编辑框8->text()});
+      add_three_column_detail(rights_, {chosen_subject(), selected_text(列表框7), 编辑框8->text(), subject_direction_});
   if (outcome.notice) show_settings_notice(*outcome.notice);
   if (!outcome.done) return;
   列表框7->addItem(编辑框8->text());
@@ -523,7 +523,7 @@ void AccountingSettingsWindow::rename_three_column_detail_item() {
   const std::optional<QString> selected = selected_text(列表框7);
   DetailOutcome outcome;
   if (!core::run_with_busy_window(时钟1, this, [&] {
-        outcome = rename_three_column_detail(rights_, {chosen_subject(), selected, 编辑框8->text()});
+        outcome = rename_three_column_detail(rights_, {chosen_subject(), selected, 编辑框8->text(), subject_direction_});
       }))
     return;
   if (outcome.notice) show_settings_notice(*outcome.notice);

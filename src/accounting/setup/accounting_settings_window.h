@@ -45,6 +45,8 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
 
   // What the window may do and protects, as set when it opened.
   const SettingsRights& rights() const { return rights_; }
+  // The fund type page 科目设置 shows for its subject ("真", "假" or empty).
+  const QString& subject_direction() const { return subject_direction_; }
 
   QTabWidget* 会计设置选择夹;
   // Runs while a change of the chart runs: the busy window watches it.
@@ -255,6 +257,7 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   // that the hub opened again (which starts the module's state afresh) changes
   // nothing of it.
   SettingsRights rights_;
+  QString subject_direction_;
   // The period kinds chosen on the two balance pages.
   BalancePeriodKind first_level_balance_mode_ = BalancePeriodKind::kNone;
   BalancePeriodKind detail_balance_mode_ = BalancePeriodKind::kNone;

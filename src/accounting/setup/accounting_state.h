@@ -46,9 +46,8 @@ struct SettingsRights {
 };
 
 // The state of the accounting module, its one instance `state`: the session it was
-// opened with (its own copy), the paths derived from it, and what its windows share
-// (the fund type of the subject being edited). What a window shows and acts on,
-// its rights among them, is the window's own. Windows take their own inputs as
+// opened with (its own copy) and the paths derived from it. What a window shows
+// and acts on (its rights, a fund type, a period) is the window's own. Windows take their own inputs as
 // constructor arguments. Tests start from reset().
 struct AccountingState : core::Session {
   // The main window: the parent of every window the hub opens.
@@ -65,9 +64,6 @@ struct AccountingState : core::Session {
   // What the import window was last opened to copy: 1 the chart of subjects, 2 the
   // report templates (kImportSubjects, kImportReportTemplates).
   int import_purpose = 0;
-
-  // The fund type of the subject being edited: "真", "假" or empty.
-  QString current_direction;
 
   void reset() { *this = AccountingState{}; }
 };

@@ -124,14 +124,14 @@ QString subject_name_refusal(const QString& name) {
 SubjectOutcome add_first_level_subject(const SettingsRights& rights, const SubjectEntry& entry) {
   if (rights.may_change_settings == 0) return refused({kNoPageRightMessage, NoticeIcon::kWarning});
   if (auto refusal = entry_refusal(entry)) return refused(*refusal);
-  state.current_direction = entry.asset ? kAssetDirection : kLiabilityDirection;
+  const QString direction = entry.asset ? kAssetDirection : kLiabilityDirection;
   Table subjects;
   if (!subjects.open(book_file(kFirstLevelSubjectTableName), state.table_password))
     return refused({subjects.error(), NoticeIcon::kError});
   if (subject_exists(subjects, entry.name)) return refused(plain_notice("名称重复"));
-  if (!subjects.append({entry.name, state.current_direction, entry.shortcut}) || !subjects.close())
+  if (!subjects.append({entry.name, direction, entry.shortcut}) || !subjects.close())
     return refused({QStringLiteral("保存失败：") + subjects.error(), NoticeIcon::kError});
-  return {true, done_notice(kSavedText), state.current_direction};
+  return {true, done_notice(kSavedText), direction};
 }
 
 SubjectOutcome change_first_level_subject(const SettingsRights& rights, const QString& old_name,
@@ -139,7 +139,7 @@ SubjectOutcome change_first_level_subject(const SettingsRights& rights, const QS
   if (rights.may_change_settings == 0) return refused({kNoPageRightMessage, NoticeIcon::kWarning});
   if (is_builtin_first_level(rights, old_name)) return refused(plain_notice("系统内置项目不能修改"));
   if (auto refusal = entry_refusal(entry)) return refused(*refusal);
-  state.current_direction = entry.asset ? kAssetDirection : kLiabilityDirection;
+  const QString direction = entry.asset ? kAssetDirection : kLiabilityDirection;
   const Notice failed{QStringLiteral("修改失败"), NoticeIcon::kError};
   const bool renamed = entry.name != old_name;
   const QString subjects_path = book_file(kFirstLevelSubjectTableName);
@@ -163,7 +163,7 @@ SubjectOutcome change_first_level_subject(const SettingsRights& rights, const QS
   if (!change.ok()) return refused(failed);
   Table subjects;
   if (!subjects.open(subjects_path, state.table_password) || !subject_exists(subjects, old_name) ||
-      !subjects.rewrite({entry.name, state.current_direction, entry.shortcut}))
+      !subjects.rewrite({entry.name, direction, entry.shortcut}))
     return refused(failed);
   if (renamed) {
     for (const QString& path : files.mid(1)) {
@@ -177,7 +177,7 @@ SubjectOutcome change_first_level_subject(const SettingsRights& rights, const QS
     }
   }
   if (!change.commit()) return refused(failed);
-  return {true, done_notice(kModifiedText), state.current_direction};
+  return {true, done_notice(kModifiedText), direction};
 }
 
 SubjectOutcome delete_first_level_subject(const SettingsRights& rights, const QString& name) {

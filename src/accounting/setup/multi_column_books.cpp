@@ -62,10 +62,11 @@ BookOutcome add_multi_column_detail(const SettingsRights& rights, const std::opt
   // The table decides, not what a window happens to list.
   if (!read_detail_names(core::kDetailSubjectTableName, *subject).isEmpty())
     return book_refused(plain(QStringLiteral("存在三栏时不能添加多栏")));
-  // The detail takes its subject's own fund type, never one left from the subject shown before.
+  // The detail takes its subject's own fund type, never one left from the subject
+  // shown before; a subject the chart does not hold has none.
   const std::optional<QString> own = subject_fund_direction(*subject);
   if (own && own->isEmpty()) return book_refused(plain(kNoFundTypeDetailMessage));
-  const QString direction = own.value_or(state.current_direction);
+  const QString direction = own.value_or(QString());
   const QString path = book_file(kMultiColumnDetailTableName);
   Table details;
   if (!details.open(path, state.table_password)) return book_refused({details.error(), NoticeIcon::kError});
@@ -129,7 +130,7 @@ BookOutcome save_multi_column_book(const SettingsRights& rights, const std::opti
   // As an added detail: the subject's own fund type, never one left from another page.
   const std::optional<QString> own = subject_fund_direction(s);
   if (own && own->isEmpty()) return book_refused(plain(kNoFundTypeDetailMessage));
-  const QString direction = own.value_or(state.current_direction);
+  const QString direction = own.value_or(QString());
   QStringList columns;
   for (const QString& d : details) {
     if (!d.isEmpty()) columns << d;

@@ -44,11 +44,11 @@ DetailOutcome add_three_column_detail(const SettingsRights& rights, const Detail
   // The table decides, not what a window happens to list.
   if (!read_detail_names(kMultiColumnDetailTableName, *entry.subject).isEmpty())
     return detail_refused(plain_notice("存在多栏时不能添加三栏"));
-  if (state.current_direction.isEmpty()) return detail_refused(plain_notice("请选择资金类型"));
+  if (entry.direction.isEmpty()) return detail_refused(plain_notice("请选择资金类型"));
   // The detail takes its subject's own fund type, never one left from the subject shown before.
   const std::optional<QString> own = subject_fund_direction(*entry.subject);
   if (own && own->isEmpty()) return detail_refused({kNoFundTypeDetailMessage});
-  const QString direction = own.value_or(state.current_direction);
+  const QString direction = own.value_or(entry.direction);
   if (entry.name.isEmpty()) return detail_refused(plain_notice("请填写明细科目名称"));
   const QString path = book_file(core::kDetailSubjectTableName);
   const Notice failed = plain_notice("添加失败");
@@ -71,11 +71,11 @@ DetailOutcome rename_three_column_detail(const SettingsRights& rights, const Det
   if (entry.subject && is_builtin_detail_subject(rights, *entry.subject, old_name))
     return detail_refused(plain_notice("软件内置项目，不能删除"));
   if (!entry.subject) return detail_refused(plain_notice("请选择总账科目名称"));
-  if (state.current_direction.isEmpty()) return detail_refused(plain_notice("请选择资金类型"));
+  if (entry.direction.isEmpty()) return detail_refused(plain_notice("请选择资金类型"));
   // As an added detail: its subject's own fund type, never one left from another page.
   const std::optional<QString> own = subject_fund_direction(*entry.subject);
   if (own && own->isEmpty()) return detail_refused({kNoFundTypeDetailMessage});
-  const QString direction = own.value_or(state.current_direction);
+  const QString direction = own.value_or(entry.direction);
   if (entry.name.isEmpty()) return detail_refused(plain_notice("请填写明细科目名称"));
   if (is_partner_subject(*entry.subject)) return detail_refused({kPartnerSubjectMessage});
   const QString subject = *entry.subject;

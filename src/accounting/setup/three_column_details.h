@@ -22,11 +22,14 @@ bool is_builtin_detail_subject(const SettingsRights& rights, const QString& subj
 
 // What the page holds when a button of 外形框6 is pressed: the chosen first-level
 // subject (none when no row of 科目表 is current), the selected item of 列表框7
-// (none when nothing is selected) and 编辑框8.
+// (none when nothing is selected), 编辑框8 and the fund type the page shows for
+// the subject ("真", "假" or empty; a detail takes its subject's own where the
+// chart holds the subject).
 struct DetailEntry {
   std::optional<QString> subject;
   std::optional<QString> selected;
   QString name;
+  QString direction = {};
 };
 
 struct DetailOutcome {
