@@ -3,7 +3,9 @@
 // the books and the stores must still agree with themselves and with the model:
 // every voucher balances at the first level and over its details, a carried
 // month's first-level balances are the sums of their details and both sides of
-// the trial balance are equal, and every card holds the balance the model booked.
+// the trial balance are equal, every card holds the balance the model booked,
+// every stock cell what its movements left, and every partner's balance what the
+// books hold for it.
 //
 // CI runs a bounded number of cases; TESSARO_PROPERTY_CASES=<n> runs n (see
 // docs/architecture.md, Tests). A failure prints the shrunk steps and the seed;
@@ -22,10 +24,18 @@
 #include <sstream>
 
 #include "accounting/books/allocation.h"
+#include "core/shared/matrix_text.h"
+#include "documents/editor/document_editor.h"
+#include "documents/editor/documents_state.h"
+#include "documents/posting/checkout.h"
+#include "documents/posting/document_numbering.h"
+#include "documents/posting/posting_sequence.h"
+#include "goods/goods_table.h"
 #include "accounting/books/carry_forward.h"
 #include "accounting/books/voucher_editor.h"
 #include "accounting/books/voucher_save.h"
 #include "core/shared/detail_subjects.h"
+#include "partners/customer_records.h"
 #include "partners/stored_value_cards.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -66,8 +76,20 @@ rc::Gen<T> any_in(T low, T high) {
 
 // ---- the shop on disk ------------------------------------------------------
 
+// A goods of the sample kept by colour and size: its matrix's colours and sizes.
+struct SampleGoods {
+  QString number;
+  QString name;
+  QString flags;
+  QStringList colours;
+  QStringList sizes;
+};
+const QStringList kWarehouses = {QStringLiteral("401"), QStringLiteral("402")};
+const QStringList kWarehouseNames = {QStringLiteral("主仓库"), QStringLiteral("南门店仓库")};
+
 struct Shop {
   QString dir;
+  core::Session session;
   QString password;
   accounting::VoucherFiles books;
   partners::CardTables cards;
@@ -77,8 +99,16 @@ struct Shop {
 
 // ---- the model ---------------------------------------------------------------
 
+// The stock of a cell: goods|warehouse|colour|size.
+QString stock_key(const QString& goods, const QString& warehouse, const QString& colour, const QString& size) {
+  return goods + "|" + warehouse + "|" + colour + "|" + size;
+}
+
 struct Model {
   QMap<QString, double> card_balances;  // by customer number; absent: no card
+  QMap<QString, double> stock;          // by stock_key
+  QList<SampleGoods> goods;             // the sample's colour x size goods (fixed)
+  QMap<QString, QString> customer_names;  // by number: renames change them
   QList<int> carried_months;
   int vouchers_saved = 0;
   int vouchers_refused = 0;
@@ -204,9 +234,102 @@ void check_cards(const Shop& shop, const Model& m) {
   }
 }
 
+// Every cell of a goods' stock matrices: each warehouse's is the model's (the
+// sample's plus the movements posted), the total matrix is the warehouses' sum,
+// and every matrix's row and column totals add up its cells.
+void check_stock(const Shop& shop, const Model& m) {
+  const QList<SampleGoods>& sample = m.goods;
+  const QString fields = QStringLiteral("商品编号, 合计数量, K401数量, K402数量");
+  for (const QString& row : tessaro_test::sqlite_rows(shop.path("spk/spkc.edb"),
+                                                      "SELECT " + fields + " FROM data")) {
+    const QStringList f = row.split('|');
+    const auto goods = std::find_if(sample.begin(), sample.end(),
+                                    [&](const SampleGoods& g) { return g.number == f[0]; });
+    if (goods == sample.end()) continue;
+    const core::MatrixText total = core::MatrixText::parse(f[1]);
+    QList<core::MatrixText> warehouses = {core::MatrixText::parse(f[2]), core::MatrixText::parse(f[3])};
+    for (const core::MatrixText& matrix : QList<core::MatrixText>{total} + warehouses) {
+      const int last_row = matrix.row_count() - 1, last_column = matrix.column_count() - 1;
+      double grand = 0;
+      for (int r = 1; r < last_row; ++r) {
+        double across = 0;
+        for (int c = 1; c < last_column; ++c) across += matrix.number(r, c);
+        RC_ASSERT(same_money(across, matrix.number(r, last_column)));
+        grand += across;
+      }
+      for (int c = 1; c < last_column; ++c) {
+        double down = 0;
+        for (int r = 1; r < last_row; ++r) down += matrix.number(r, c);
+        RC_ASSERT(same_money(down, matrix.number(last_row, c)));
+      }
+      RC_ASSERT(same_money(grand, matrix.number(last_row, last_column)));
+    }
+    for (const QString& colour : goods->colours) {
+      for (const QString& size : goods->sizes) {
+        double sum = 0;
+        for (int w = 0; w < kWarehouses.size(); ++w) {
+          const core::MatrixText& matrix = warehouses[w];
+          const double held = matrix.number(matrix.colour_row(colour), matrix.size_column(size));
+          const double expected = m.stock.value(stock_key(f[0], kWarehouses[w], colour, size));
+          if (!same_money(held, expected)) {
+            std::ostringstream out;
+            out << "stock " << s(stock_key(f[0], kWarehouses[w], colour, size)) << ": " << held << ", moved to "
+                << expected;
+            RC_FAIL(out.str());
+          }
+          sum += held;
+        }
+        RC_ASSERT(same_money(total.number(total.colour_row(colour), total.size_column(size)), sum));
+      }
+    }
+  }
+}
+
+// Each partner's balance in its own table is what the books hold for it: last
+// December's detail balance and every voucher line since (应收账款 and 储值金 of a
+// customer, 应付账款 of a supplier).
+void check_partners(const Shop& shop) {
+  const QString books = shop.books.books_folder;
+  QMap<QString, double> held;  // subject|detail → balance on the subject's side
+  for (const QString& row : tessaro_test::sqlite_rows(
+           books + "/mxbb.edb", QString("SELECT 总账科目, 明细科目, 余额 FROM data WHERE 年 = %1 AND 月 = 12")
+                                    .arg(kYear - 1))) {
+    const QStringList f = row.split('|');
+    held[f[0] + "|" + f[1]] += f[2].toDouble();
+  }
+  for (const QString& row : tessaro_test::sqlite_rows(
+           shop.books.voucher_table(),
+           QString("SELECT 核算科目, 明细科目, 借方金额 - 贷方金额 FROM data WHERE 年 >= %1 AND 明细科目 <> ''")
+               .arg(kYear))) {
+    const QStringList f = row.split('|');
+    const bool debit_side = f[0] == QStringLiteral("应收账款");
+    held[f[0] + "|" + f[1]] += debit_side ? f[2].toDouble() : -f[2].toDouble();
+  }
+  const auto expect = [&](const QString& key, double balance) {
+    if (!same_money(held.value(key), balance)) {
+      std::ostringstream out;
+      out << s(key) << ": the partner holds " << balance << ", the books " << held.value(key);
+      RC_FAIL(out.str());
+    }
+  };
+  for (const QString& row : tessaro_test::sqlite_rows(shop.cards.customer_table,
+                                                      "SELECT 单位名称, 上次金额, 储值金额 FROM data")) {
+    const QStringList f = row.split('|');
+    expect(QStringLiteral("应收账款|") + f[0], f[1].toDouble());
+    expect(QStringLiteral("储值金|") + f[0], f[2].toDouble());
+  }
+  for (const QString& row :
+       tessaro_test::sqlite_rows(shop.path("gyk/gysz.edb"), "SELECT 单位名称, 上次余额 FROM data")) {
+    const QStringList f = row.split('|');
+    expect(QStringLiteral("应付账款|") + f[0], f[1].toDouble());
+  }
+}
+
 void check_all(const Shop& shop, const Model& m) {
   platform::db::close_all_tables();
   check_vouchers(shop);
+  check_stock(shop, m);
+  check_partners(shop);
   for (int month : m.carried_months) check_carried_month(shop, month);
   check_cards(shop, m);
 }
@@ -475,6 +598,208 @@ struct SaveWages : Command {
   }
 };
 
+// ---- goods documents, through the checkout ---------------------------------------
+
+// A sale (1 retail, 2 wholesale), a customer return (4) or a purchase (5) of one to
+// three colour x size lines, paid in cash or partly by card, points, gift or credit.
+enum class Payment { kAllCash = 0, kCard = 1, kPoints = 2, kGift = 3, kCredit = 4 };
+const char* const kPaymentNames[] = {"现金", "储值卡", "积分", "赠送", "挂账"};
+const QStringList kCustomerNumbers = {QStringLiteral("800001"), QStringLiteral("800002"), QStringLiteral("800003"),
+                                      QStringLiteral("800004"), QStringLiteral("800005"), QStringLiteral("800007")};
+const QStringList kSupplierNames = {QStringLiteral("广州白马男装有限公司"), QStringLiteral("其他供应商")};
+constexpr double kUnitCost = 35.5;
+
+struct DocumentLine {
+  int goods = 0, colour = 0, size = 0, quantity = 1;
+  int64_t price = 100;  // cents
+};
+
+struct GoodsDocument : Command {
+  int type = 1;
+  int partner = 0;
+  int warehouse = 0;
+  std::vector<DocumentLine> lines;
+  Payment payment = Payment::kAllCash;
+  int64_t part = 0;  // cents of the payment's part
+
+  explicit GoodsDocument(const Model& m) {
+    type = *rc::gen::element(1, 2, 4, 5);
+    partner = *any_in(0, 100);
+    warehouse = *any_in(0, 2);
+    const int count = *any_in(1, 4);
+    for (int i = 0; i < count; ++i) {
+      DocumentLine l;
+      l.goods = *any_in(0, 100);
+      l.colour = *any_in(0, 10);
+      l.size = *any_in(0, 10);
+      l.quantity = *any_in(1, 4);
+      l.price = *any_in<int64_t>(100, 100000);
+      lines.push_back(l);
+    }
+    payment = static_cast<Payment>(*any_in(0, 5));
+    part = *any_in<int64_t>(1, 200000);
+    const double sign = type == 4 || type == 5 ? 1 : -1;
+    for (const DocumentLine& l : lines) {
+      const Cell c = cell_of(m, l);
+      moves_.emplace_back(stock_key(c.goods, kWarehouses[warehouse], c.colour, c.size), sign * l.quantity);
+    }
+    if (type != 5) card_holder_ = kCustomerNumbers[partner % kCustomerNumbers.size()];
+  }
+
+  bool sale() const { return type == 1 || type == 2; }
+  QString partner_name(const Model& m) const {
+    if (type == 5) return kSupplierNames[partner % kSupplierNames.size()];
+    return m.customer_names.value(kCustomerNumbers[partner % kCustomerNumbers.size()]);
+  }
+  // The cells the lines name, of the goods the shop has.
+  struct Cell {
+    QString goods, colour, size;
+  };
+  static Cell cell_of(const Model& m, const DocumentLine& l) {
+    const SampleGoods& g = m.goods[l.goods % m.goods.size()];
+    return {g.number, g.colours[l.colour % g.colours.size()], g.sizes[l.size % g.sizes.size()]};
+  }
+  int64_t total() const {
+    int64_t t = 0;
+    for (const DocumentLine& l : lines) t += l.quantity * l.price;
+    return t;
+  }
+  // The card money a sale takes: what was typed, at most the card's balance and the amount due.
+  double card_used(const Model& m, const QString& number) const {
+    if (!sale() || payment != Payment::kCard || !m.card_balances.contains(number)) return 0;
+    return std::min({static_cast<double>(part) / 100.0, m.card_balances.value(number),
+                     static_cast<double>(total()) / 100.0});
+  }
+
+  void apply(Model& m) const override {
+    for (const auto& [key, quantity] : moves_) m.stock[key] += quantity;
+    if (m.card_balances.contains(card_holder_)) m.card_balances[card_holder_] -= card_used(m, card_holder_);
+  }
+
+  void run(const Model& m, Shop& shop) const override {
+    using namespace documents;
+    DocumentsState& ds = documents::documents;
+    ds.reset();
+    const core::DocumentFamily family = type == 5 ? core::DocumentFamily::kPurchase : core::DocumentFamily::kSales;
+    set_document_context(ds, shop.session, {family, true});
+    Notices notices;
+    RC_ASSERT(open_document_state(ds, kToday, &notices));
+    ds.form.header[0][5] = kToday.toString(QStringLiteral("yyyy-MM-dd"));
+    set_year_table_paths(ds);
+    ds.form.type_position = family_types(ds).indexOf(type);
+    apply_document_type(ds);
+    RC_ASSERT(ds.document_type == type);
+    ds.warehouse_code = kWarehouses[warehouse];
+    ds.form.header[2][1] = kWarehouseNames[warehouse];
+    const LookupRows& partners = type == 5 ? ds.supplier_rows : ds.customer_rows;
+    int row = 0;
+    for (int i = 0; i < partners.size(); ++i) {
+      if (partners[i].value(0) == partner_name(m)) row = i + 1;
+    }
+    RC_ASSERT(row > 0);
+    show_partner_details(ds, row);
+    ds.form.header[1][1] = partner_name(m);
+    ds.form.bottom[1][5] = kClerk;
+    QVector<QStringList> rows;
+    for (const DocumentLine& l : lines) {
+      const Cell c = cell_of(m, l);
+      const SampleGoods& g = m.goods[l.goods % m.goods.size()];
+      QStringList cells(kLineColumns, QString());
+      cells[kGoodsNumber] = g.number;
+      cells[kGoodsName] = g.name;
+      cells[kColour] = c.colour;
+      cells[kSize] = c.size;
+      cells[kQuantity] = QString::number(l.quantity);
+      cells[kUnit] = QStringLiteral("件");
+      cells[kPrice] = money(l.price);
+      cells[kDiscount] = QStringLiteral("1");
+      cells[kAmount] = money(l.quantity * l.price);
+      cells[kExtensionFlags] = g.flags;
+      cells[kActualNumber] = g.number;
+      // The grid's rows and columns count from 1 with the first colour and size at 2.
+      cells[kMatrixRow] = QString::number(g.colours.indexOf(c.colour) + 2);
+      cells[kMatrixColumn] = QString::number(g.sizes.indexOf(c.size) + 2);
+      cells[kBaseQuantity] = QString::number(l.quantity);
+      cells[kBaseUnit] = QStringLiteral("件");
+      cells[kBasePrice] = money(l.price);
+      cells[kBaseCost] = QString::number(kUnitCost);
+      cells[kFactor] = QStringLiteral("1");
+      cells[kCommissionRate] = QStringLiteral("0");
+      rows << cells;
+    }
+    ds.form.lines = rows;
+    recalculate_document_totals(ds);
+    const CheckoutEntry entry = check_and_open_checkout(ds);
+    RC_ASSERT(entry.route == CheckoutRoute::kCheckout);
+    Checkout c = open_checkout(ds);
+    // Everything in cash first, then the one part chosen; the rest stays cash.
+    for (CheckoutBox box : {kPointsBox, kCardBox, kCreditBox}) {
+      if (c.open[box]) edit_checkout_amount(c, box, QStringLiteral("0"));
+    }
+    static const CheckoutBox kBoxes[] = {kCashBox, kCardBox, kPointsBox, kGiftBox, kCreditBox};
+    const CheckoutBox chosen = kBoxes[static_cast<int>(payment)];
+    // A gift is a round-off: cents.
+    const int64_t typed = payment == Payment::kGift ? part % 1000 : std::min(part, total());
+    if (chosen != kCashBox && c.open[chosen]) edit_checkout_amount(c, chosen, money(typed));
+    RC_LOG() << "checkout: " << s(QStringList(c.boxes.begin(), c.boxes.end()).join(" ")) << "\n";
+    const QString refusal = settle_refusal(c);
+    RC_ASSERT(refusal.isEmpty());
+    ds.payment = checkout_split(c);
+    const PostingOutcome out = post_goods_document(ds);
+    RC_LOG() << "posting: " << (out.notices.isEmpty() ? std::string() : s(out.notices[0].text)) << "\n";
+    RC_ASSERT(out.ok);
+    if (!card_holder_.isEmpty()) RC_ASSERT(same_money(ds.payment.card_amount, card_used(m, card_holder_)));
+    Model next = m;
+    apply(next);
+    check_all(shop, next);
+  }
+
+  void show(std::ostream& os) const override {
+    static const char* const kTypes[] = {"", "零售", "批发", "", "客户退货", "采购"};
+    os << kTypes[type] << " " << (type == 5 ? s(kSupplierNames[partner % kSupplierNames.size()])
+                                            : s(kCustomerNumbers[partner % kCustomerNumbers.size()]))
+       << " " << s(kWarehouseNames[warehouse]) << " "
+       << s(money(total())) << "，" << kPaymentNames[static_cast<int>(payment)] << " " << s(money(part)) << "：";
+    for (const auto& [key, quantity] : moves_) os << " " << s(key) << " " << quantity;
+  }
+
+  // The stock cells the lines move, and the customer whose card may pay.
+  std::vector<std::pair<QString, double>> moves_;
+  QString card_holder_;
+};
+
+// A customer renamed in its editor: its receivable and card money details, and the
+// lines and balances booked to them, follow the new name.
+struct RenameCustomer : Command {
+  QString number;
+  QString name;
+  explicit RenameCustomer(const Model&) {
+    number = kCustomerNumbers[*any_in(1, static_cast<int>(kCustomerNumbers.size()))];
+    name = QStringLiteral("客户") + QString::number(*any_in(1, 1000));
+  }
+  void checkPreconditions(const Model& m) const override {
+    RC_PRE(!m.customer_names.values().contains(name));
+  }
+  void apply(Model& m) const override { m.customer_names[number] = name; }
+  void run(const Model& m, Shop& shop) const override {
+    const QStringList row = tessaro_test::sqlite_rows(
+        shop.cards.customer_table, "SELECT * FROM data WHERE 单位编号 = " + number);
+    RC_ASSERT(row.size() == 1);
+    const partners::CustomerForm loaded = partners::customer_form_from_row(row[0].split('|'));
+    partners::CustomerForm renamed = loaded;
+    renamed.name = name;
+    const partners::CustomerOutcome out =
+        partners::modify_customer({shop.cards.customer_table, shop.books.three_column_details(), shop.password},
+                                  {number, m.customer_names.value(number)}, renamed, loaded);
+    RC_LOG() << "rename: " << (out.messages.isEmpty() ? std::string() : s(out.messages[0].text)) << "\n";
+    RC_ASSERT(out.ok);
+    Model next = m;
+    apply(next);
+    check_all(shop, next);
+  }
+  void show(std::ostream& os) const override { os << "客户改名 " << s(number) << " → " << s(name); }
+};
+
 // ---- one case ----------------------------------------------------------------
 
 // A program directory with the sample data and the detail subjects the first
@@ -490,6 +815,17 @@ class ShopDir : public tessaro_test::ProgramDirTest {
     shop.cards = {shop.path("khk/khsz.edb"), shop.path("spk"), shop.books.voucher_table(), shop.password,
                   shop.books.three_column_details()};
     shop.wages = wages::wage_files(shop.path("gzk"), shop.path("hsk"), shop.path("rsk"), shop.password);
+    core::Session& c = shop.session;
+    c.table_password = shop.password;
+    c.settings_password = platform::settings::settings_password();
+    c.settings_name = QStringLiteral("vmd");
+    for (auto [folder, name] : {std::pair{&c.goods_folder, "spk"}, {&c.sales_folder, "xsk"}, {&c.purchase_folder, "cgk"},
+                                {&c.books_folder, "hsk"}, {&c.customer_folder, "khk"}, {&c.supplier_folder, "gyk"},
+                                {&c.staff_folder, "rsk"}, {&c.commission_folder, "tck"}, {&c.jgk_folder, "jgk"}})
+      *folder = shop.path(QString::fromUtf8(name));
+    c.operator_name = kClerk;
+    c.matrix_row_caption = QStringLiteral("颜色");
+    c.matrix_column_caption = QStringLiteral("尺码");
     // The first run makes the three-column details from cspz.ini's list.
     QStringList refused;
     QString error;
@@ -508,10 +844,29 @@ class ShopDir : public tessaro_test::ProgramDirTest {
 
 Model sample_model(const Shop& shop) {
   Model m;
+  for (const QString& row : tessaro_test::sqlite_rows(
+           shop.path("spk/spkc.edb"), "SELECT 商品编号, 商品名称, replace(扩展方式, '|', '/'), 合计数量, K401数量, K402数量 FROM data")) {
+    QStringList f = row.split('|');
+    f[2].replace('/', '|');
+    if (!goods::parse_extension_flags(f[2]).quantity_matrix) continue;
+    const core::MatrixText total = core::MatrixText::parse(f[3]);
+    SampleGoods g{f[0], f[1], f[2], total.colour_names(), total.size_names()};
+    if (g.colours.isEmpty() || g.sizes.isEmpty()) continue;
+    for (int w = 0; w < kWarehouses.size(); ++w) {
+      const core::MatrixText matrix = core::MatrixText::parse(f[4 + w]);
+      for (const QString& colour : g.colours) {
+        for (const QString& size : g.sizes)
+          m.stock[stock_key(g.number, kWarehouses[w], colour, size)] =
+              matrix.number(matrix.colour_row(colour), matrix.size_column(size));
+      }
+    }
+    m.goods << g;
+  }
   for (const QString& row : tessaro_test::sqlite_rows(shop.cards.customer_table,
-                                                      "SELECT 单位编号, 储值卡号, 储值金额 FROM data")) {
+                                                      "SELECT 单位编号, 储值卡号, 储值金额, 单位名称 FROM data")) {
     const QStringList f = row.split('|');
     if (!f[1].isEmpty()) m.card_balances[f[0]] = f[2].toDouble();
+    if (kCustomerNumbers.contains(f[0])) m.customer_names[f[0]] = f[3];
   }
   return m;
 }
@@ -524,13 +879,13 @@ int case_count() {
   return ok && n > 0 ? n : kCiCases;
 }
 
-TEST(EngineProperty, TheBooksAndCardsHoldUnderAnySequenceOfOperations) {
+TEST(EngineProperty, BooksStockAndAccountsHoldUnderAnySequenceOfOperations) {
   rc::detail::TestParams params = rc::detail::configuration().testParams;
   params.maxSuccess = case_count();
   params.maxSize = 30;  // steps per sequence grow up to this
   int cases = 0;
   rc::detail::TestMetadata metadata;
-  metadata.id = "EngineProperty/TheBooksAndCardsHoldUnderAnySequenceOfOperations";
+  metadata.id = "EngineProperty/BooksStockAndAccountsHoldUnderAnySequenceOfOperations";
   metadata.description = metadata.id;
   const auto result = rc::detail::checkTestable(
       [&cases] {
@@ -540,7 +895,8 @@ TEST(EngineProperty, TheBooksAndCardsHoldUnderAnySequenceOfOperations) {
         const Model initial = sample_model(dir.shop);
         check_all(dir.shop, initial);
         rc::state::check(initial, dir.shop,
-                         rc::state::gen::execOneOfWithArgs<ManualVoucher, CarryForward, TopUp, OpenCard, SaveWages>());
+                         rc::state::gen::execOneOfWithArgs<ManualVoucher, CarryForward, TopUp, OpenCard, SaveWages,
+                                                                           GoodsDocument, GoodsDocument, RenameCustomer>());
       },
       metadata, params);
   std::ostringstream out;
