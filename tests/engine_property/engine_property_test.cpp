@@ -34,6 +34,8 @@
 #include "accounting/books/carry_forward.h"
 #include "accounting/books/voucher_editor.h"
 #include "accounting/books/voucher_save.h"
+#include "accounting/finance_docs/finance_documents.h"
+#include "accounting/finance_docs/finance_posting.h"
 #include "core/shared/detail_subjects.h"
 #include "partners/customer_records.h"
 #include "partners/stored_value_cards.h"
@@ -768,6 +770,58 @@ struct GoodsDocument : Command {
   QString card_holder_;
 };
 
+// A finance document: money received from a customer (收货款) or paid to a
+// supplier (付货款), in cash or through the bank, made out (开单) and saved (保存).
+struct FinanceDocument : Command {
+  bool receipt = true;
+  int partner = 0;
+  bool bank = false;
+  int64_t cents = 0;
+  explicit FinanceDocument(const Model&) {
+    receipt = *rc::gen::arbitrary<bool>();
+    partner = *any_in(0, 100);
+    bank = *rc::gen::arbitrary<bool>();
+    cents = *any_in<int64_t>(1, 1000000);
+  }
+  QString name(const Model& m) const {
+    if (!receipt) return kSupplierNames[partner % kSupplierNames.size()];
+    return m.customer_names.value(kCustomerNumbers[partner % kCustomerNumbers.size()]);
+  }
+  void apply(Model&) const override {}
+  void run(const Model& m, Shop& shop) const override {
+    accounting::FinanceBook book;
+    book.session = shop.session;
+    book.run_dir = shop.dir;
+    book.work_suffix = QStringLiteral("-1");
+    const int type = receipt ? accounting::kFinanceReceipt : accounting::kFinancePayment;
+    accounting::FinanceDraft d;
+    d.date = QDateTime(kToday, QTime(10, 30));
+    d.maker = kClerk;
+    RC_ASSERT(accounting::choose_finance_type(d, type).isEmpty());
+    const accounting::CounterpartLists lists = accounting::load_counterpart_lists(book);
+    const int row = static_cast<int>(accounting::counterpart_names(book, lists, type).indexOf(name(m)));
+    RC_ASSERT(row >= 0);
+    accounting::choose_counterpart(d, lists, row);
+    d.counterpart_name = name(m);
+    d.amount = money(cents);
+    d.funds_account = bank ? accounting::kBankAccount : accounting::kCashAccount;
+    if (bank) d.bank_account = kBankAccounts[0];
+    const accounting::FinanceMessages made = accounting::make_out_finance_document(d, book, true);
+    RC_LOG() << "make out: " << (made.isEmpty() ? std::string() : s(made[0].text)) << "\n";
+    RC_ASSERT(made.isEmpty());
+    const accounting::FinancePostOutcome out = accounting::post_finance_document(d, book);
+    RC_LOG() << "save: " << (out.messages.isEmpty() ? std::string() : s(out.messages[0].text)) << "\n";
+    RC_ASSERT(out.saved);
+    check_all(shop, m);
+  }
+  void show(std::ostream& os) const override {
+    os << (receipt ? "收货款 " : "付货款 ")
+       << (receipt ? s(kCustomerNumbers[partner % kCustomerNumbers.size()])
+                   : s(kSupplierNames[partner % kSupplierNames.size()]))
+       << (bank ? " 银行 " : " 现金 ") << s(money(cents));
+  }
+};
+
 // A customer renamed in its editor: its receivable and card money details, and the
 // lines and balances booked to them, follow the new name.
 struct RenameCustomer : Command {
@@ -823,6 +877,7 @@ class ShopDir : public tessaro_test::ProgramDirTest {
                                 {&c.books_folder, "hsk"}, {&c.customer_folder, "khk"}, {&c.supplier_folder, "gyk"},
                                 {&c.staff_folder, "rsk"}, {&c.commission_folder, "tck"}, {&c.jgk_folder, "jgk"}})
       *folder = shop.path(QString::fromUtf8(name));
+    c.finance_documents_folder = shop.path("cwk");
     c.operator_name = kClerk;
     c.matrix_row_caption = QStringLiteral("颜色");
     c.matrix_column_caption = QStringLiteral("尺码");
@@ -896,7 +951,7 @@ TEST(EngineProperty, BooksStockAndAccountsHoldUnderAnySequenceOfOperations) {
         check_all(dir.shop, initial);
         rc::state::check(initial, dir.shop,
                          rc::state::gen::execOneOfWithArgs<ManualVoucher, CarryForward, TopUp, OpenCard, SaveWages,
-                                                                           GoodsDocument, GoodsDocument, RenameCustomer>());
+                                                                           GoodsDocument, GoodsDocument, RenameCustomer, FinanceDocument>());
       },
       metadata, params);
   std::ostringstream out;
