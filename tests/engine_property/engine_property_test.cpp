@@ -520,8 +520,16 @@ struct TopUp : Command {
   void checkPreconditions(const Model& m) const override { RC_PRE(m.card_balances.contains(number)); }
   void apply(Model& m) const override { m.card_balances[number] += static_cast<double>(cents) / 100.0; }
   void run(const Model& m, Shop& shop) const override {
+    // The card as the card list shows it.
+    const QStringList row = tessaro_test::sqlite_rows(
+        shop.cards.customer_table, "SELECT 储值卡号, 单位名称 FROM data WHERE 单位编号 = " + number);
+    RC_ASSERT(row.size() == 1);
+    partners::CardRow card;
+    card.number = number;
+    card.card = row[0].section('|', 0, 0);
+    card.holder = row[0].section('|', 1, 1);
     const partners::CardOutcome out =
-        partners::top_up_card(shop.cards, number, money(cents), {kClerk, QStringLiteral("样本店")}, kToday);
+        partners::top_up_card(shop.cards, card, money(cents), {kClerk, QStringLiteral("样本店")}, kToday);
     RC_ASSERT(out.ok);
     Model next = m;
     apply(next);
