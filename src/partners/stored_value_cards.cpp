@@ -192,11 +192,15 @@ CardOutcome book_card_money(const CardTables& tables, const Booking& booking, co
       !statement.append(statement_values(booking.date, serial, holder, booking.amount, clerk.operator_name)))
     return failed(statement.error(), not_done);
 
-  Table vouchers;
-  if (!vouchers.open(tables.voucher_table, tables.password)) return failed(vouchers.error(), not_done);
-  // The shared append has said the table's reason itself.
-  if (!append_card_voucher(vouchers, booking, holder, serial.text, clerk.operator_name))
-    return failed(QString(), not_done);
+  // A card opened without money moves none: it books no voucher of zeros, which
+  // the voucher window itself would refuse.
+  if (!platform::text::is_zero(booking.amount)) {
+    Table vouchers;
+    if (!vouchers.open(tables.voucher_table, tables.password)) return failed(vouchers.error(), not_done);
+    // The shared append has said the table's reason itself.
+    if (!append_card_voucher(vouchers, booking, holder, serial.text, clerk.operator_name))
+      return failed(QString(), not_done);
+  }
 
   if (keeps_details) {
     Table subjects;

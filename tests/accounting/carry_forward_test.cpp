@@ -203,6 +203,35 @@ TEST_F(CarryForwardTest, AFailedWorkStepStopsTheRun) {
   }
 }
 
+// A multi-column line keeps its detail amounts in the subject's book: the details
+// carried are those columns, on the line's side, beside the subject's detail lines
+// of pz, and they add up to the subject's first-level figures.
+TEST_F(CarryForwardTest, AMultiColumnLinesAllocationIsCarriedAsItsDetails) {
+  make_book("管理费用", {"房租", "水电"});
+  store({{2026, 3, 10, 3, 1, "真假", "付房租水电", "管理费用", "管理费用", "", 1000, 0, "真"},
+         {2026, 3, 10, 3, 2, "假", "付房租水电", "现金", "现金", "", 0, 1000, "真"},
+         {2026, 3, 11, 4, 1, "假", "计提房租", "管理费用", "管理费用", "房租", 500, 0, "真", true},
+         {2026, 3, 11, 4, 2, "假", "计提房租", "现金", "现金", "", 0, 500, "真", true},
+         {2026, 3, 20, 5, 1, "真假", "退水电", "管理费用", "管理费用", "", 0, 40, "真"},
+         {2026, 3, 20, 5, 2, "假", "退水电", "现金", "现金", "", 40, 0, "真"},
+         {2026, 4, 2, 1, 1, "真假", "下月", "管理费用", "管理费用", "", 70, 0, "真"},
+         {2026, 4, 2, 1, 2, "假", "下月", "现金", "现金", "", 0, 70, "真"}});
+  {
+    Table book(path("hsk/管理费用fzpz.edb"), password_);
+    // 年 月 日 号 摘要 借方 贷方 余额 行次 方向, then 房租 and 水电.
+    ASSERT_TRUE(book.append({2026, 3, 10, 3, "付房租水电", 1000, 0, 0, 1, "真", 700, 300}));
+    ASSERT_TRUE(book.append({2026, 3, 20, 5, "退水电", 0, 40, 0, 1, "真", 0, -40}));
+    ASSERT_TRUE(book.append({2026, 4, 2, 1, "下月", 70, 0, 0, 1, "真", 0, 70}));
+    ASSERT_TRUE(book.close());
+  }
+  platform::db::close_all_tables();
+  expect_done(2026, 3);
+  const QStringList first = first_level_rows(2026, 3).filter("管理费用");
+  EXPECT_EQ(first, QStringList{"管理费用 1500 40 1460 真"});
+  EXPECT_EQ(detail_rows(2026, 3).filter("管理费用"),
+            (QStringList{"管理费用 房租 1200 0 1200 真", "管理费用 水电 300 40 260 真"}));
+}
+
 // After any carry-forward of a balanced book the period's debits equal its
 // credits, every subject's balance is the one its ledger shows for the year up to
 // the month, and a subject whose every line names a detail has the sums of its

@@ -306,6 +306,34 @@ TEST_F(VoucherEditorTest, DetailUnderAMultiColumnLineMakesItAHeader) {
   EXPECT_TRUE(detail.system_made());
 }
 
+// Details belong to the subject they were chosen under: a header given another
+// subject (through its emptied subject cell) takes their subjects away, the same
+// subject again keeps them.
+TEST_F(VoucherEditorTest, AHeaderGivenAnotherSubjectLetsGoOfItsDetails) {
+  open();
+  for (const QString& again : {QStringLiteral("应付账款"), QStringLiteral("银行存款")}) {
+    SCOPED_TRACE(again.toStdString());
+    start_lines(4);
+    pick_first_level(0, QStringLiteral("银行存款"));
+    pick_detail(1, QStringLiteral("工商银行"));
+    pick_detail(2, QStringLiteral("建设银行"));
+    pick_first_level(3, QStringLiteral("现金"));
+    accounting::enter_voucher_cell(s_, 1, accounting::kColDebit, "60");
+    accounting::enter_voucher_cell(s_, 2, accounting::kColDebit, "40");
+    accounting::enter_voucher_cell(s_, 3, accounting::kColCredit, "100");
+    pick_first_level(0, again);
+    const bool kept = again == QStringLiteral("银行存款");
+    EXPECT_EQ(column(accounting::kColDetail),
+              kept ? QStringList({"", "工商银行", "建设银行", ""}) : QStringList({"", "", "", ""}));
+    EXPECT_EQ(column(accounting::kColAccount),
+              kept ? QStringList({"银行存款", "银行存款", "银行存款", "现金"})
+                   : QStringList({"应付账款", "", "", "现金"}));
+    // The amounts stay where they were typed; the plain line below is no detail.
+    EXPECT_EQ(column(accounting::kColDebit), QStringList({"", "60", "40", ""}));
+    EXPECT_EQ(s_.lines[3][accounting::kColDirection], "真");
+  }
+}
+
 TEST_F(VoucherEditorTest, ThreeColumnDetailListEndsWithItsHint) {
   open();
   start_lines(2);

@@ -172,6 +172,21 @@ TEST_F(StoredValueCardsTest, OpeningACardSetsItsFieldsAndBooksJournalStatementAn
 
 // A top-up's two voucher lines as the table stores them, every field with its
 // stored type.
+// A card opened with nothing on it is in the journal and the statement like any
+// opening, but money moved none: the books get no voucher of zeros.
+TEST_F(StoredValueCardsTest, ACardOpenedEmptyBooksNoVoucher) {
+  for (const QString& amount : {u(""), u("0")}) {
+    SCOPED_TRACE(amount.toStdString());
+    const int vouchers_before = records(tables_.voucher_table);
+    const QString number = amount.isEmpty() ? u("800003") : u("800006");
+    const CardOutcome outcome = open(number, u("E") + number, amount);
+    ASSERT_TRUE(outcome.ok) << outcome.messages.value(0).text.toStdString();
+    EXPECT_EQ(card_of(number.toInt()), u("E") + number + u("|#1234|0"));
+    EXPECT_EQ(records(card_statement_path(tables_.goods_folder), eq(u("流水号"), outcome.serial)), 1);
+    EXPECT_EQ(records(tables_.voucher_table), vouchers_before);
+  }
+}
+
 TEST_F(StoredValueCardsTest, TheVoucherLinesAreStoredFieldForField) {
   ASSERT_TRUE(open(u("800003"), u("A1"), u("100")).ok);
   const CardOutcome top_up = top_up_card(tables_, stored_card(u("800003")), u("50"), clerk_, kDay);

@@ -113,6 +113,28 @@ TEST_F(WagePostingTest, ASaveWritesVoucherEightAndOneRecordPerMemberAndTheTotal)
   expect_books_agree();
 }
 
+// A month with nothing to pay (no amounts, or a new structure with no items)
+// keeps its records but books no voucher of zeros; paid before, it loses the
+// voucher it had.
+TEST_F(WagePostingTest, NothingToPayBooksNoVoucher) {
+  ASSERT_TRUE(save().done);
+  ASSERT_EQ(voucher().size(), 2);
+  set_amounts({{u(""), u(""), u("")}, {u(""), u(""), u("")}, {u(""), u(""), u("")}});
+  const WageOutcome outcome = save();
+  EXPECT_TRUE(outcome.done);
+  EXPECT_EQ(outcome.message, u("保持成功"));
+  EXPECT_EQ(voucher(), QStringList{});
+  EXPECT_EQ(wage_records(), (QStringList{u("1|门店|2026|5|王丽|0"), u("1|门店|2026|5|陈志强|0"),
+                                         u("1|门店|2026|5|赵敏|0"), u("0|门店|2026|5|本月合计|0")}));
+
+  ASSERT_TRUE(save_structure_members(wage_files_, {u("导购"), QString(), QString()}, members_).done);
+  sheet_ = build_sheet_layout(structure_items(wage_files_, u("导购")), members_);
+  month_ = {{u("导购"), QString(), QString()}, u("2026"), u("5"), u("李会计")};
+  ASSERT_TRUE(save().done);
+  EXPECT_EQ(tessaro_test::sqlite_rows(wage_files_.vouchers, "SELECT count(*) FROM data WHERE 年 = 2026"),
+            QStringList{"0"});
+}
+
 TEST_F(WagePostingTest, TheVoucherDayStaysInsideTheSheetsMonth) {
   month_.month_text = u("2");
   ASSERT_TRUE(save(QDate(2026, 3, 31)).done);

@@ -11,7 +11,10 @@
 // subject), keys compared byte for byte, in order of first appearance: the debit
 // and credit sums, 余额 on the side of the 方向 of the key's first record (真:
 // debit − credit, 假: credit − debit); a key whose first record has any other 方向
-// is dropped. 日 stays empty.
+// is dropped. 日 stays empty. A multi-column line's detail amounts are its
+// allocation's columns in the subject's book (<S>fzpz.edb): the book's rows of
+// year Y up to month M add each column to the detail row (S, column), on the side
+// the line was booked on, so every subject's details add up to its first level.
 //
 // The sums are taken by SQL straight from the books: the lines of pz through its
 // year index, each followed by last December's rows (so a subject's 方向 is that of

@@ -533,6 +533,9 @@ bool pick_subject(VoucherEditorState& s, int line, int column, int item, Voucher
         return false;
       }
     }
+    // 核算科目 keeps what the line was accounted under even after Enter emptied
+    // its subject cell.
+    const QString was = l[kColAccount];
     l[kColDetail].clear();
     l[kColLedger] = picked;
     l[kColLineNo] = QString::number(line + 1);
@@ -541,6 +544,19 @@ bool pick_subject(VoucherEditorState& s, int line, int column, int item, Voucher
     l[kColSystemMade] = kFalseText;
     l[kColKind] = three ? kKindHeader : multi ? kKindMultiColumn : kKindPlain;
     s.follow_box_visible = false;
+    // The detail lines below were chosen under the subject the line held before:
+    // under another one they are details of nothing, so their subjects go (their
+    // amounts stay) and are chosen again.
+    if (was != picked) {
+      for (int j = line + 1; j < static_cast<int>(s.lines.size()); ++j) {
+        VoucherEntryLine& d = s.lines[j];
+        if (!d[kColLedger].isEmpty() || d[kColDetail].isEmpty()) break;
+        d[kColDetail].clear();
+        d[kColAccount].clear();
+        d[kColDirection].clear();
+        d[kColKind] = kKindPlain;
+      }
+    }
   } else {
     l[kColDetail] = picked;
     l[kColLineNo] = QString::number(line + 1);

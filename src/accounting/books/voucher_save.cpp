@@ -125,6 +125,19 @@ bool entry_checks(VoucherEditorState& s, Mode mode, VoucherMessages* m) {
       plain(m, QStringLiteral("第%1行有金额但没有科目，请选择科目或删除该行").arg(i + 1));
       return false;
     }
+    // A detail line is stored without a first-level subject: its group's header
+    // must stand above it with the subject it is accounted under, or the first
+    // level would lose the amount its details keep.
+    if (saved_line(l) && l[kColLedger].isEmpty() && !l[kColDetail].isEmpty()) {
+      int j = i - 1;
+      while (j >= 0 && s.lines[j][kColLedger].isEmpty() && !s.lines[j][kColDetail].isEmpty()) --j;
+      const bool headed = j >= 0 && saved_line(s.lines[j]) && s.lines[j].kind() == LineKind::kHeader &&
+                          s.lines[j][kColLedger] == l[kColAccount];
+      if (!headed) {
+        plain(m, QStringLiteral("第%1行的明细科目没有对应的总账科目").arg(i + 1));
+        return false;
+      }
+    }
     // A header without a detail line below it would be stored at 0 whatever
     // was typed on it.
     if (saved_line(l) && l.kind() == LineKind::kHeader) {

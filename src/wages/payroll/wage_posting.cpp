@@ -69,6 +69,18 @@ bool rename_synced(const QString& from, const QString& to) {
   return true;
 }
 
+// The structure's wage records of the month replaced by the sheet's, in the open change.
+bool post_wage_records(Table& records, const WageSheet& sheet, const QString& structure, int year, int month_no,
+                       double total) {
+  if (!records.remove(eq(kYearField, year) && eq(kMonthField, month_no) && eq(kStructureField, structure)))
+    return false;
+  for (int r = kSheetHeaderRows; r < sheet.total_row(); ++r) {
+    const double net = platform::text::to_number(sheet.text(r, sheet.net_column()));
+    if (!records.append({true, structure, year, month_no, sheet.text(r, 0), net})) return false;
+  }
+  return records.append({false, structure, year, month_no, kMonthTotalName, total});
+}
+
 // The voucher and wage records of the month in the open change.
 bool post_wage_month(const WageFiles& files, const WageMonth& month, const WageSheet& sheet, int year, int month_no,
                      const QDate& today) {
@@ -79,6 +91,9 @@ bool post_wage_month(const WageFiles& files, const WageMonth& month, const WageS
   Table records(files.records, files.password);
   const platform::db::Condition in_month = eq(kYearField, year) && eq(kMonthField, month_no);
   if (!vouchers.remove(in_month && eq(kVoucherStructureField, s.name))) return false;
+  // Nothing to pay books nothing: a voucher of zeros is one the voucher window
+  // itself would refuse, and a saved month paid before loses its voucher here.
+  if (platform::text::is_zero(total)) return post_wage_records(records, sheet, s.name, year, month_no, total);
 
   // Today's day, but never past the month's end (no 2月31日).
   const QDate day(year, month_no, std::min(today.day(), QDate(year, month_no, 1).daysInMonth()));
@@ -93,12 +108,7 @@ bool post_wage_month(const WageFiles& files, const WageMonth& month, const WageS
     if (!core::append_voucher_line(vouchers, line)) return false;
   }
 
-  if (!records.remove(in_month && eq(kStructureField, s.name))) return false;
-  for (int r = kSheetHeaderRows; r < sheet.total_row(); ++r) {
-    const double net = platform::text::to_number(sheet.text(r, sheet.net_column()));
-    if (!records.append({true, s.name, year, month_no, sheet.text(r, 0), net})) return false;
-  }
-  return records.append({false, s.name, year, month_no, kMonthTotalName, total});
+  return post_wage_records(records, sheet, s.name, year, month_no, total);
 }
 
 }  // namespace

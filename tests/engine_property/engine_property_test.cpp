@@ -1,0 +1,971 @@
+// Random sequences of the shop's operations over the shipped sample data, each
+// through the routine its window calls, against a small model. After every step
+// the books and the stores must still agree with themselves and with the model:
+// every voucher balances at the first level and over its details, a carried
+// month's first-level balances are the sums of their details and both sides of
+// the trial balance are equal, every card holds the balance the model booked,
+// every stock cell what its movements left, and every partner's balance what the
+// books hold for it.
+//
+// CI runs a bounded number of cases; TESSARO_PROPERTY_CASES=<n> runs n (see
+// docs/architecture.md, Tests). A failure prints the shrunk steps and the seed;
+// RC_PARAMS="seed=<seed>" runs that sequence again.
+
+#include <gtest/gtest.h>
+#include <rapidcheck.h>
+#include <rapidcheck/state.h>
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <cmath>
+#include <iostream>
+#include <optional>
+#include <sstream>
+
+#include "accounting/books/allocation.h"
+#include "core/shared/matrix_text.h"
+#include "documents/editor/document_editor.h"
+#include "documents/editor/documents_state.h"
+#include "documents/posting/checkout.h"
+#include "documents/posting/document_numbering.h"
+#include "documents/posting/posting_sequence.h"
+#include "goods/goods_table.h"
+#include "accounting/books/carry_forward.h"
+#include "accounting/books/voucher_editor.h"
+#include "accounting/books/voucher_save.h"
+#include "accounting/finance_docs/finance_documents.h"
+#include "accounting/finance_docs/finance_posting.h"
+#include "core/shared/detail_subjects.h"
+#include "partners/customer_records.h"
+#include "partners/stored_value_cards.h"
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/settings/passwords.h"
+#include "support/build_paths.h"
+#include "support/program_dir_fixture.h"
+#include "support/sqlite_rows.h"
+#include "wages/payroll/wage_posting.h"
+#include "wages/payroll/wage_sheet.h"
+#include "wages/payroll/wage_structures.h"
+
+namespace {
+
+// The sample books keep the year 2008 with vouchers of August.
+constexpr int kYear = 2008;
+const QDate kToday(kYear, 8, 20);
+const QString kClerk = QStringLiteral("管理员");
+const QString kExpenses = QStringLiteral("管理费用");
+const QString kBank = QStringLiteral("银行存款");
+const QString kCash = QStringLiteral("现金");
+const QStringList kBankAccounts = {QStringLiteral("工商银行"), QStringLiteral("建设银行")};
+const QStringList kExpenseColumns = {QStringLiteral("房租"), QStringLiteral("水电费"), QStringLiteral("工资"),
+                                     QStringLiteral("办公费"), QStringLiteral("折旧费")};
+const QStringList kCustomers = {QStringLiteral("800002"), QStringLiteral("800003"), QStringLiteral("800004"),
+                                QStringLiteral("800006")};
+
+std::string s(const QString& q) { return q.toStdString(); }
+QString money(int64_t cents) { return QString::number(static_cast<double>(cents) / 100.0, 'f', 2); }
+bool same_money(double a, double b) { return std::fabs(a - b) < 0.005; }
+
+// A whole number in [low, high) over the whole range at every size (rapidcheck's
+// own inRange keeps to the low end while the sequences are short); it still
+// shrinks towards `low`.
+template <typename T>
+rc::Gen<T> any_in(T low, T high) {
+  return rc::gen::resize(100, rc::gen::inRange<T>(low, high));
+}
+
+// ---- the shop on disk ------------------------------------------------------
+
+// A goods of the sample kept by colour and size: its matrix's colours and sizes.
+struct SampleGoods {
+  QString number;
+  QString name;
+  QString flags;
+  QStringList colours;
+  QStringList sizes;
+};
+const QStringList kWarehouses = {QStringLiteral("401"), QStringLiteral("402")};
+const QStringList kWarehouseNames = {QStringLiteral("主仓库"), QStringLiteral("南门店仓库")};
+
+struct Shop {
+  QString dir;
+  core::Session session;
+  QString password;
+  accounting::VoucherFiles books;
+  partners::CardTables cards;
+  wages::WageFiles wages;
+  QString path(const QString& relative) const { return dir + "/" + relative; }
+};
+
+// ---- the model ---------------------------------------------------------------
+
+// The stock of a cell: goods|warehouse|colour|size.
+QString stock_key(const QString& goods, const QString& warehouse, const QString& colour, const QString& size) {
+  return goods + "|" + warehouse + "|" + colour + "|" + size;
+}
+
+struct Model {
+  QMap<QString, double> card_balances;  // by customer number; absent: no card
+  QMap<QString, double> stock;          // by stock_key
+  QList<SampleGoods> goods;             // the sample's colour x size goods (fixed)
+  QMap<QString, QString> customer_names;  // by number: renames change them
+  QList<int> carried_months;
+  int vouchers_saved = 0;
+  int vouchers_refused = 0;
+};
+
+using Command = rc::state::Command<Model, Shop>;
+
+// ---- what must hold after every step ------------------------------------------
+
+struct Sides {
+  double debit = 0;
+  double credit = 0;
+};
+
+// Every voucher balances over its first-level lines, and for every subject with
+// details (lines naming a 明细科目, or a multi-column line's allocation in its
+// book) the details add up to the subject's first-level amounts in that voucher.
+// No voucher is all zeros, and the system's card and wage vouchers name their
+// summary on every line.
+void check_vouchers(const Shop& shop) {
+  using Key = QString;  // 年/月/号/subject
+  QMap<Key, Sides> first, details;
+  QMap<QString, Sides> voucher;
+  QMap<QString, bool> any_amount;
+  for (const QString& row : tessaro_test::sqlite_rows(
+           shop.books.voucher_table(),
+           "SELECT CAST(年 AS INT), CAST(月 AS INT), 号, 总账科目, 核算科目, 明细科目, 借方金额, 贷方金额, 摘要, "
+           "系统生成, 来源单号, 备用文本 FROM data")) {
+    const QStringList f = row.split('|');
+    const QString v = f[0] + "/" + f[1] + "/" + f[2];
+    const double debit = f[6].toDouble(), credit = f[7].toDouble();
+    any_amount[v] = any_amount.value(v) || std::fabs(debit) > 1e-7 || std::fabs(credit) > 1e-7;
+    if (!f[3].isEmpty()) {
+      first[v + "/" + f[3]].debit += debit;
+      first[v + "/" + f[3]].credit += credit;
+      voucher[v].debit += debit;
+      voucher[v].credit += credit;
+    }
+    if (!f[5].isEmpty()) {
+      details[v + "/" + f[4]].debit += debit;
+      details[v + "/" + f[4]].credit += credit;
+    }
+    const bool card_or_wage = f[10].startsWith("CZ") || !f[11].isEmpty();
+    if (f[9] == "1" && card_or_wage) RC_ASSERT_FALSE(f[8].isEmpty());
+  }
+  const QString book = shop.books.books_folder + "/" + kExpenses + "fzpz.edb";
+  for (const QString& row : tessaro_test::sqlite_rows(
+           book, "SELECT 年, 月, 号, 借方金额, 贷方金额, 方向, 房租 + 水电费 + 工资 + 办公费 + 折旧费 FROM data")) {
+    const QStringList f = row.split('|');
+    const QString key = f[0] + "/" + f[1] + "/" + f[2] + "/" + kExpenses;
+    const double parts = f[6].toDouble();
+    const bool asset = f[5] == "真";
+    if (std::fabs(f[4].toDouble()) < 1e-7)
+      details[key].debit += asset ? parts : -parts;
+    else
+      details[key].credit += asset ? -parts : parts;
+  }
+  for (auto v = voucher.cbegin(); v != voucher.cend(); ++v) {
+    if (!same_money(v->debit, v->credit)) {
+      std::ostringstream out;
+      out << "voucher " << s(v.key()) << " does not balance: " << v->debit << " / " << v->credit;
+      RC_FAIL(out.str());
+    }
+  }
+  for (auto v = any_amount.cbegin(); v != any_amount.cend(); ++v) {
+    if (!v.value()) RC_FAIL("voucher " + s(v.key()) + " holds nothing but zeros");
+  }
+  for (auto d = details.cbegin(); d != details.cend(); ++d) {
+    const Sides f = first.value(d.key());
+    if (!same_money(f.debit, d->debit) || !same_money(f.credit, d->credit)) {
+      std::ostringstream out;
+      out << "voucher/subject " << s(d.key()) << ": first level " << f.debit << " / " << f.credit
+          << ", details " << d->debit << " / " << d->credit;
+      RC_FAIL(out.str());
+    }
+  }
+}
+
+// A carried month: per subject the first level equals the sum of its details, and
+// the first level's debits equal its credits.
+void check_carried_month(const Shop& shop, int month) {
+  const QString where = QString(" WHERE 年 = %1 AND 月 = %2").arg(kYear).arg(month);
+  QMap<QString, Sides> first;
+  Sides total;
+  for (const QString& row : tessaro_test::sqlite_rows(shop.books.books_folder + "/bb.edb",
+                                                      "SELECT 总账科目, 借方金额, 贷方金额 FROM data" + where)) {
+    const QStringList f = row.split('|');
+    first[f[0]].debit += f[1].toDouble();
+    first[f[0]].credit += f[2].toDouble();
+    total.debit += f[1].toDouble();
+    total.credit += f[2].toDouble();
+  }
+  RC_ASSERT(same_money(total.debit, total.credit));
+  QMap<QString, Sides> details;
+  for (const QString& row : tessaro_test::sqlite_rows(shop.books.books_folder + "/mxbb.edb",
+                                                      "SELECT 总账科目, 借方金额, 贷方金额 FROM data" + where)) {
+    const QStringList f = row.split('|');
+    details[f[0]].debit += f[1].toDouble();
+    details[f[0]].credit += f[2].toDouble();
+  }
+  for (auto d = details.cbegin(); d != details.cend(); ++d) {
+    const Sides f = first.value(d.key());
+    if (!same_money(f.debit, d->debit) || !same_money(f.credit, d->credit)) {
+      std::ostringstream out;
+      out << "month " << month << " subject " << s(d.key()) << ": bb " << f.debit << " / " << f.credit
+          << ", mxbb " << d->debit << " / " << d->credit;
+      RC_FAIL(out.str());
+    }
+  }
+}
+
+void check_cards(const Shop& shop, const Model& m) {
+  for (const QString& row : tessaro_test::sqlite_rows(shop.cards.customer_table,
+                                                      "SELECT 单位编号, 储值卡号, 储值金额 FROM data")) {
+    const QStringList f = row.split('|');
+    const QString number = f[0];
+    if (!m.card_balances.contains(number)) {
+      RC_ASSERT(f[1].isEmpty());
+      continue;
+    }
+    RC_ASSERT_FALSE(f[1].isEmpty());
+    RC_ASSERT(same_money(f[2].toDouble(), m.card_balances.value(number)));
+  }
+}
+
+// Every cell of a goods' stock matrices: each warehouse's is the model's (the
+// sample's plus the movements posted), the total matrix is the warehouses' sum,
+// and every matrix's row and column totals add up its cells.
+void check_stock(const Shop& shop, const Model& m) {
+  const QList<SampleGoods>& sample = m.goods;
+  const QString fields = QStringLiteral("商品编号, 合计数量, K401数量, K402数量");
+  for (const QString& row : tessaro_test::sqlite_rows(shop.path("spk/spkc.edb"),
+                                                      "SELECT " + fields + " FROM data")) {
+    const QStringList f = row.split('|');
+    const auto goods = std::find_if(sample.begin(), sample.end(),
+                                    [&](const SampleGoods& g) { return g.number == f[0]; });
+    if (goods == sample.end()) continue;
+    const core::MatrixText total = core::MatrixText::parse(f[1]);
+    QList<core::MatrixText> warehouses = {core::MatrixText::parse(f[2]), core::MatrixText::parse(f[3])};
+    for (const core::MatrixText& matrix : QList<core::MatrixText>{total} + warehouses) {
+      const int last_row = matrix.row_count() - 1, last_column = matrix.column_count() - 1;
+      double grand = 0;
+      for (int r = 1; r < last_row; ++r) {
+        double across = 0;
+        for (int c = 1; c < last_column; ++c) across += matrix.number(r, c);
+        RC_ASSERT(same_money(across, matrix.number(r, last_column)));
+        grand += across;
+      }
+      for (int c = 1; c < last_column; ++c) {
+        double down = 0;
+        for (int r = 1; r < last_row; ++r) down += matrix.number(r, c);
+        RC_ASSERT(same_money(down, matrix.number(last_row, c)));
+      }
+      RC_ASSERT(same_money(grand, matrix.number(last_row, last_column)));
+    }
+    for (const QString& colour : goods->colours) {
+      for (const QString& size : goods->sizes) {
+        double sum = 0;
+        for (int w = 0; w < kWarehouses.size(); ++w) {
+          const core::MatrixText& matrix = warehouses[w];
+          const double held = matrix.number(matrix.colour_row(colour), matrix.size_column(size));
+          const double expected = m.stock.value(stock_key(f[0], kWarehouses[w], colour, size));
+          if (!same_money(held, expected)) {
+            std::ostringstream out;
+            out << "stock " << s(stock_key(f[0], kWarehouses[w], colour, size)) << ": " << held << ", moved to "
+                << expected;
+            RC_FAIL(out.str());
+          }
+          sum += held;
+        }
+        RC_ASSERT(same_money(total.number(total.colour_row(colour), total.size_column(size)), sum));
+      }
+    }
+  }
+}
+
+// Each partner's balance in its own table is what the books hold for it: last
+// December's detail balance and every voucher line since (应收账款 and 储值金 of a
+// customer, 应付账款 of a supplier).
+void check_partners(const Shop& shop) {
+  const QString books = shop.books.books_folder;
+  QMap<QString, double> held;  // subject|detail → balance on the subject's side
+  for (const QString& row : tessaro_test::sqlite_rows(
+           books + "/mxbb.edb", QString("SELECT 总账科目, 明细科目, 余额 FROM data WHERE 年 = %1 AND 月 = 12")
+                                    .arg(kYear - 1))) {
+    const QStringList f = row.split('|');
+    held[f[0] + "|" + f[1]] += f[2].toDouble();
+  }
+  for (const QString& row : tessaro_test::sqlite_rows(
+           shop.books.voucher_table(),
+           QString("SELECT 核算科目, 明细科目, 借方金额 - 贷方金额 FROM data WHERE 年 >= %1 AND 明细科目 <> ''")
+               .arg(kYear))) {
+    const QStringList f = row.split('|');
+    const bool debit_side = f[0] == QStringLiteral("应收账款");
+    held[f[0] + "|" + f[1]] += debit_side ? f[2].toDouble() : -f[2].toDouble();
+  }
+  const auto expect = [&](const QString& key, double balance) {
+    if (!same_money(held.value(key), balance)) {
+      std::ostringstream out;
+      out << s(key) << ": the partner holds " << balance << ", the books " << held.value(key);
+      RC_FAIL(out.str());
+    }
+  };
+  for (const QString& row : tessaro_test::sqlite_rows(shop.cards.customer_table,
+                                                      "SELECT 单位名称, 上次金额, 储值金额 FROM data")) {
+    const QStringList f = row.split('|');
+    expect(QStringLiteral("应收账款|") + f[0], f[1].toDouble());
+    expect(QStringLiteral("储值金|") + f[0], f[2].toDouble());
+  }
+  for (const QString& row :
+       tessaro_test::sqlite_rows(shop.path("gyk/gysz.edb"), "SELECT 单位名称, 上次余额 FROM data")) {
+    const QStringList f = row.split('|');
+    expect(QStringLiteral("应付账款|") + f[0], f[1].toDouble());
+  }
+}
+
+void check_all(const Shop& shop, const Model& m) {
+  platform::db::close_all_tables();
+  check_vouchers(shop);
+  check_stock(shop, m);
+  check_partners(shop);
+  for (int month : m.carried_months) check_carried_month(shop, month);
+  check_cards(shop, m);
+}
+
+// ---- the voucher window's steps -----------------------------------------------
+
+int list_item(const accounting::VoucherEditorState& st, const QString& name) {
+  return static_cast<int>(st.list.items.indexOf(name));
+}
+
+// The subject cell: Enter, the follow box's Enter, a pick from the list.
+bool pick_first_level(accounting::VoucherEditorState& st, int line, const QString& subject) {
+  accounting::voucher_cell_action(st, line, accounting::kColLedger);
+  if (!accounting::follow_box_enter(st, line)) return false;
+  const int item = list_item(st, subject);
+  return item >= 0 && accounting::pick_subject(st, line, accounting::kColLedger, item, nullptr);
+}
+
+bool pick_detail(accounting::VoucherEditorState& st, int line, const QString& detail) {
+  if (accounting::voucher_cell_action(st, line, accounting::kColDetail) != accounting::CellAction::kDetailList)
+    return false;
+  const int item = list_item(st, detail);
+  return item >= 0 && accounting::pick_subject(st, line, accounting::kColDetail, item, nullptr);
+}
+
+// One side of a manual voucher: cash on one line, the bank with detail lines, or
+// expenses either allocated over the expense book's columns or with detail lines.
+enum class GroupKind { kCashLine = 0, kBankDetails = 1, kExpensesAllocated = 2, kExpensesDetails = 3 };
+const char* const kGroupNames[] = {"现金", "银行存款+明细", "管理费用分摊", "管理费用+明细"};
+
+struct Group {
+  GroupKind kind = GroupKind::kCashLine;
+  std::vector<int64_t> parts;  // cents, one per detail line or allocation column
+};
+
+// What is done to the voucher before its save.
+enum class Change { kNone = 0, kHeaderDeleted = 1, kHeaderResubjected = 2 };
+const char* const kChangeNames[] = {"", "，总账行删除", "，总账行改科目"};
+
+rc::Gen<Group> group_of(int64_t total) {
+  return rc::gen::map(rc::gen::pair(any_in(0, 4), any_in(1, 4)),
+                      [total](const std::pair<int, int>& choice) {
+                        Group g;
+                        g.kind = static_cast<GroupKind>(choice.first);
+                        int n = g.kind == GroupKind::kCashLine ? 1 : choice.second;
+                        if (g.kind == GroupKind::kExpensesAllocated) n = std::min<int>(n + 1, 5);
+                        // A fixed split keeps the generator simple: the remainder on the last part.
+                        int64_t left = total;
+                        for (int i = 0; i < n; ++i) {
+                          const int64_t part = i + 1 == n ? left : total / (n + 1) + i;
+                          g.parts.push_back(part);
+                          left -= part;
+                        }
+                        return g;
+                      });
+}
+
+struct ManualVoucher : Command {
+  int64_t total = 0;
+  Group debit, credit;
+  Change change = Change::kNone;
+
+  ManualVoucher() {
+    total = *any_in<int64_t>(100, 10000000);
+    debit = *group_of(total);
+    credit = *group_of(total);
+    change = static_cast<Change>(*rc::gen::weightedElement<int>({{6, 0}, {1, 1}, {1, 2}}));
+  }
+
+  bool has_header() const {
+    return (debit.kind == GroupKind::kBankDetails || debit.kind == GroupKind::kExpensesDetails) ||
+           (credit.kind == GroupKind::kBankDetails || credit.kind == GroupKind::kExpensesDetails);
+  }
+  bool refused() const { return change != Change::kNone && has_header(); }
+
+  void apply(Model& m) const override {
+    if (refused())
+      ++m.vouchers_refused;
+    else
+      ++m.vouchers_saved;
+  }
+
+  // Enters one group; the index of its first line (its header when it has details).
+  static int enter_group(accounting::VoucherEditorState& st, const Group& g, bool is_debit, const Shop& shop) {
+    const int column = is_debit ? accounting::kColDebit : accounting::kColCredit;
+    const int top = accounting::insert_voucher_line(st);
+    RC_ASSERT(top >= 0);
+    switch (g.kind) {
+      case GroupKind::kCashLine:
+        RC_ASSERT(pick_first_level(st, top, kCash));
+        accounting::enter_voucher_cell(st, top, column, money(g.parts[0]));
+        break;
+      case GroupKind::kBankDetails:
+      case GroupKind::kExpensesDetails: {
+        const bool bank = g.kind == GroupKind::kBankDetails;
+        RC_ASSERT(pick_first_level(st, top, bank ? kBank : kExpenses));
+        for (size_t i = 0; i < g.parts.size(); ++i) {
+          const int line = accounting::insert_voucher_line(st);
+          const QStringList& names = bank ? kBankAccounts : kExpenseColumns;
+          RC_ASSERT(pick_detail(st, line, names[static_cast<int>(i) % names.size()]));
+          accounting::enter_voucher_cell(st, line, column, money(g.parts[i]));
+        }
+        break;
+      }
+      case GroupKind::kExpensesAllocated: {
+        RC_ASSERT(pick_first_level(st, top, kExpenses));
+        int64_t sum = 0;
+        for (int64_t p : g.parts) sum += p;
+        accounting::enter_voucher_cell(st, top, column, money(sum));
+        const accounting::AllocationStart start = accounting::start_allocation(st, top);
+        RC_ASSERT(start.line.has_value());
+        QList<double> parts;
+        // The columns hold the amount on the subject's (debit) side.
+        for (int64_t p : g.parts) parts << (is_debit ? 1 : -1) * static_cast<double>(p) / 100.0;
+        while (parts.size() < kExpenseColumns.size()) parts << 0.0;
+        // The allocation window opens the line's work record, then 保存 writes the parts.
+        QString error;
+        RC_ASSERT(accounting::open_allocation_record(shop.books, *start.line, &error).has_value());
+        RC_ASSERT(accounting::save_allocation_parts(shop.books, *start.line, parts, &error));
+        break;
+      }
+    }
+    return top;
+  }
+
+  void run(const Model& m, Shop& shop) const override {
+    accounting::VoucherEditorState st;
+    accounting::open_voucher_editor(st, shop.books, kClerk, kToday);
+    RC_ASSERT(accounting::new_voucher(st, kToday).isEmpty());
+    const int debit_top = enter_group(st, debit, true, shop);
+    const int credit_top = enter_group(st, credit, false, shop);
+    const bool debit_header = debit.kind == GroupKind::kBankDetails || debit.kind == GroupKind::kExpensesDetails;
+    const int header = debit_header ? debit_top : credit_top;
+    if (refused()) {
+      if (change == Change::kHeaderDeleted) {
+        RC_ASSERT(accounting::delete_voucher_line(st, header, nullptr));
+      } else {
+        RC_ASSERT(pick_first_level(st, header, kCash));
+      }
+    }
+    const accounting::SaveOutcome out = accounting::save_voucher(st);
+    QStringList texts;
+    for (const auto& msg : out.messages) texts << msg.text;
+    RC_LOG() << "save: " << s(texts.join(" / ")) << "\n";
+    RC_ASSERT(out.saved == !refused());
+    check_all(shop, [&] {
+      Model next = m;
+      apply(next);
+      return next;
+    }());
+  }
+
+  void show(std::ostream& os) const override {
+    os << "凭证 " << money(total).toStdString() << "：借 " << kGroupNames[static_cast<int>(debit.kind)] << " 贷 "
+       << kGroupNames[static_cast<int>(credit.kind)] << kChangeNames[static_cast<int>(change)];
+  }
+};
+
+struct CarryForward : Command {
+  int month = 8;
+  CarryForward() { month = *any_in(1, 13); }
+  void apply(Model& m) const override {
+    if (!m.carried_months.contains(month)) m.carried_months << month;
+  }
+  void run(const Model& m, Shop& shop) const override {
+    const accounting::CarryForwardOutcome out =
+        accounting::carry_forward_balances(shop.books, accounting::CarryForwardPeriod{kYear, month});
+    RC_ASSERT(out.done);
+    Model next = m;
+    apply(next);
+    check_all(shop, next);
+  }
+  void show(std::ostream& os) const override { os << "余额结转 " << kYear << "年" << month << "月"; }
+};
+
+struct TopUp : Command {
+  QString number;
+  int64_t cents = 0;
+  explicit TopUp(const Model& m) {
+    RC_PRE(!m.card_balances.isEmpty());
+    const QStringList holders = m.card_balances.keys();
+    number = holders[*any_in<int>(0, static_cast<int>(holders.size()))];
+    cents = *any_in<int64_t>(1, 5000000);
+  }
+  // Shrinking drops steps: this one needs the card still opened before it.
+  void checkPreconditions(const Model& m) const override { RC_PRE(m.card_balances.contains(number)); }
+  void apply(Model& m) const override { m.card_balances[number] += static_cast<double>(cents) / 100.0; }
+  void run(const Model& m, Shop& shop) const override {
+    // The card as the card list shows it.
+    const QStringList row = tessaro_test::sqlite_rows(
+        shop.cards.customer_table, "SELECT 储值卡号, 单位名称 FROM data WHERE 单位编号 = " + number);
+    RC_ASSERT(row.size() == 1);
+    partners::CardRow card;
+    card.number = number;
+    card.card = row[0].section('|', 0, 0);
+    card.holder = row[0].section('|', 1, 1);
+    const partners::CardOutcome out =
+        partners::top_up_card(shop.cards, card, money(cents), {kClerk, QStringLiteral("样本店")}, kToday);
+    RC_ASSERT(out.ok);
+    Model next = m;
+    apply(next);
+    check_all(shop, next);
+  }
+  void show(std::ostream& os) const override { os << "储值卡充值 " << s(number) << " " << s(money(cents)); }
+};
+
+struct OpenCard : Command {
+  QString number;
+  int64_t cents = 0;
+  explicit OpenCard(const Model& m) {
+    QStringList without;
+    for (const QString& c : kCustomers) {
+      if (!m.card_balances.contains(c)) without << c;
+    }
+    RC_PRE(!without.isEmpty());
+    number = without[*any_in<int>(0, static_cast<int>(without.size()))];
+    cents = *rc::gen::weightedOneOf<int64_t>({{1, rc::gen::just<int64_t>(0)}, {3, any_in<int64_t>(1, 500000)}});
+  }
+  void checkPreconditions(const Model& m) const override { RC_PRE(!m.card_balances.contains(number)); }
+  void apply(Model& m) const override { m.card_balances[number] = static_cast<double>(cents) / 100.0; }
+  void run(const Model& m, Shop& shop) const override {
+    partners::CardOpening opening;
+    opening.number = number;
+    opening.card = QStringLiteral("P") + number;
+    opening.holder = QStringLiteral("持卡人");
+    opening.password = QStringLiteral("1234");
+    opening.balance = money(cents);
+    const partners::CardOutcome out =
+        partners::open_card(shop.cards, opening, {kClerk, QStringLiteral("样本店")}, kToday);
+    RC_ASSERT(out.ok);
+    Model next = m;
+    apply(next);
+    check_all(shop, next);
+  }
+  void show(std::ostream& os) const override { os << "储值卡开户 " << s(number) << " " << s(money(cents)); }
+};
+
+// The sample's wage structure, its sheet filled with amounts (some left empty:
+// a month may have nothing to pay).
+struct SaveWages : Command {
+  std::vector<int64_t> cells;  // row by row; 0 leaves the cell empty
+  SaveWages() {
+    cells = *rc::gen::container<std::vector<int64_t>>(
+        24, rc::gen::weightedOneOf<int64_t>({{2, rc::gen::just<int64_t>(0)}, {1, any_in<int64_t>(1, 800000)}}));
+  }
+  void apply(Model&) const override {}
+  void run(const Model& m, Shop& shop) const override {
+    const QList<wages::WageStructure> structures = wages::list_wage_structures(shop.wages);
+    RC_ASSERT(!structures.isEmpty());
+    const wages::WageStructure structure = structures.front();
+    wages::WageSheet sheet = wages::build_sheet_layout(wages::structure_items(shop.wages, structure.name),
+                                                       wages::structure_members(shop.wages, structure.name));
+    size_t next_cell = 0;
+    for (int r = wages::kSheetHeaderRows; r < sheet.total_row(); ++r) {
+      for (int c = 1; c <= sheet.pay; ++c) {
+        const int64_t v = next_cell < cells.size() ? cells[next_cell++] : 0;
+        if (v > 0) sheet.set_text(r, c, money(v));
+      }
+    }
+    const wages::WageMonth month{structure, QString::number(kYear), QStringLiteral("8"), kClerk};
+    const auto write = [](const wages::WageSheet&, const QString& path) {
+      QFile f(path);
+      return f.open(QIODevice::WriteOnly) && f.write("sheet") == 5;
+    };
+    const wages::WageOutcome out = wages::save_wage_month(shop.wages, month, sheet, write, kToday);
+    RC_LOG() << "wages: " << s(out.message) << "\n";
+    RC_ASSERT(out.done);
+    check_all(shop, m);
+  }
+  void show(std::ostream& os) const override {
+    int64_t sum = 0;
+    for (int64_t v : cells) sum += v;
+    os << "工资保存 " << s(money(sum));
+  }
+};
+
+// ---- goods documents, through the checkout ---------------------------------------
+
+// A sale (1 retail, 2 wholesale), a customer return (4) or a purchase (5) of one to
+// three colour x size lines, paid in cash or partly by card, points, gift or credit.
+enum class Payment { kAllCash = 0, kCard = 1, kPoints = 2, kGift = 3, kCredit = 4 };
+const char* const kPaymentNames[] = {"现金", "储值卡", "积分", "赠送", "挂账"};
+const QStringList kCustomerNumbers = {QStringLiteral("800001"), QStringLiteral("800002"), QStringLiteral("800003"),
+                                      QStringLiteral("800004"), QStringLiteral("800005"), QStringLiteral("800007")};
+const QStringList kSupplierNames = {QStringLiteral("广州白马男装有限公司"), QStringLiteral("其他供应商")};
+constexpr double kUnitCost = 35.5;
+
+struct DocumentLine {
+  int goods = 0, colour = 0, size = 0, quantity = 1;
+  int64_t price = 100;  // cents
+};
+
+struct GoodsDocument : Command {
+  int type = 1;
+  int partner = 0;
+  int warehouse = 0;
+  std::vector<DocumentLine> lines;
+  Payment payment = Payment::kAllCash;
+  int64_t part = 0;  // cents of the payment's part
+
+  explicit GoodsDocument(const Model& m) {
+    type = *rc::gen::element(1, 2, 4, 5);
+    partner = *any_in(0, 100);
+    warehouse = *any_in(0, 2);
+    const int count = *any_in(1, 4);
+    for (int i = 0; i < count; ++i) {
+      DocumentLine l;
+      l.goods = *any_in(0, 100);
+      l.colour = *any_in(0, 10);
+      l.size = *any_in(0, 10);
+      l.quantity = *any_in(1, 4);
+      l.price = *any_in<int64_t>(100, 100000);
+      lines.push_back(l);
+    }
+    payment = static_cast<Payment>(*any_in(0, 5));
+    part = *any_in<int64_t>(1, 200000);
+    const double sign = type == 4 || type == 5 ? 1 : -1;
+    for (const DocumentLine& l : lines) {
+      const Cell c = cell_of(m, l);
+      moves_.emplace_back(stock_key(c.goods, kWarehouses[warehouse], c.colour, c.size), sign * l.quantity);
+    }
+    if (type != 5) card_holder_ = kCustomerNumbers[partner % kCustomerNumbers.size()];
+  }
+
+  bool sale() const { return type == 1 || type == 2; }
+  QString partner_name(const Model& m) const {
+    if (type == 5) return kSupplierNames[partner % kSupplierNames.size()];
+    return m.customer_names.value(kCustomerNumbers[partner % kCustomerNumbers.size()]);
+  }
+  // The cells the lines name, of the goods the shop has.
+  struct Cell {
+    QString goods, colour, size;
+  };
+  static Cell cell_of(const Model& m, const DocumentLine& l) {
+    const SampleGoods& g = m.goods[l.goods % m.goods.size()];
+    return {g.number, g.colours[l.colour % g.colours.size()], g.sizes[l.size % g.sizes.size()]};
+  }
+  int64_t total() const {
+    int64_t t = 0;
+    for (const DocumentLine& l : lines) t += l.quantity * l.price;
+    return t;
+  }
+  // The card money a sale takes: what was typed, at most the card's balance and the amount due.
+  double card_used(const Model& m, const QString& number) const {
+    if (!sale() || payment != Payment::kCard || !m.card_balances.contains(number)) return 0;
+    return std::min({static_cast<double>(part) / 100.0, m.card_balances.value(number),
+                     static_cast<double>(total()) / 100.0});
+  }
+
+  void apply(Model& m) const override {
+    for (const auto& [key, quantity] : moves_) m.stock[key] += quantity;
+    if (m.card_balances.contains(card_holder_)) m.card_balances[card_holder_] -= card_used(m, card_holder_);
+  }
+
+  void run(const Model& m, Shop& shop) const override {
+    using namespace documents;
+    DocumentsState& ds = documents::documents;
+    ds.reset();
+    const core::DocumentFamily family = type == 5 ? core::DocumentFamily::kPurchase : core::DocumentFamily::kSales;
+    set_document_context(ds, shop.session, {family, true});
+    Notices notices;
+    RC_ASSERT(open_document_state(ds, kToday, &notices));
+    ds.form.header[0][5] = kToday.toString(QStringLiteral("yyyy-MM-dd"));
+    set_year_table_paths(ds);
+    ds.form.type_position = family_types(ds).indexOf(type);
+    apply_document_type(ds);
+    RC_ASSERT(ds.document_type == type);
+    ds.warehouse_code = kWarehouses[warehouse];
+    ds.form.header[2][1] = kWarehouseNames[warehouse];
+    const LookupRows& partners = type == 5 ? ds.supplier_rows : ds.customer_rows;
+    int row = 0;
+    for (int i = 0; i < partners.size(); ++i) {
+      if (partners[i].value(0) == partner_name(m)) row = i + 1;
+    }
+    RC_ASSERT(row > 0);
+    show_partner_details(ds, row);
+    ds.form.header[1][1] = partner_name(m);
+    ds.form.bottom[1][5] = kClerk;
+    QVector<QStringList> rows;
+    for (const DocumentLine& l : lines) {
+      const Cell c = cell_of(m, l);
+      const SampleGoods& g = m.goods[l.goods % m.goods.size()];
+      QStringList cells(kLineColumns, QString());
+      cells[kGoodsNumber] = g.number;
+      cells[kGoodsName] = g.name;
+      cells[kColour] = c.colour;
+      cells[kSize] = c.size;
+      cells[kQuantity] = QString::number(l.quantity);
+      cells[kUnit] = QStringLiteral("件");
+      cells[kPrice] = money(l.price);
+      cells[kDiscount] = QStringLiteral("1");
+      cells[kAmount] = money(l.quantity * l.price);
+      cells[kExtensionFlags] = g.flags;
+      cells[kActualNumber] = g.number;
+      // The grid's rows and columns count from 1 with the first colour and size at 2.
+      cells[kMatrixRow] = QString::number(g.colours.indexOf(c.colour) + 2);
+      cells[kMatrixColumn] = QString::number(g.sizes.indexOf(c.size) + 2);
+      cells[kBaseQuantity] = QString::number(l.quantity);
+      cells[kBaseUnit] = QStringLiteral("件");
+      cells[kBasePrice] = money(l.price);
+      cells[kBaseCost] = QString::number(kUnitCost);
+      cells[kFactor] = QStringLiteral("1");
+      cells[kCommissionRate] = QStringLiteral("0");
+      rows << cells;
+    }
+    ds.form.lines = rows;
+    recalculate_document_totals(ds);
+    const CheckoutEntry entry = check_and_open_checkout(ds);
+    RC_ASSERT(entry.route == CheckoutRoute::kCheckout);
+    Checkout c = open_checkout(ds);
+    // Everything in cash first, then the one part chosen; the rest stays cash.
+    for (CheckoutBox box : {kPointsBox, kCardBox, kCreditBox}) {
+      if (c.open[box]) edit_checkout_amount(c, box, QStringLiteral("0"));
+    }
+    static const CheckoutBox kBoxes[] = {kCashBox, kCardBox, kPointsBox, kGiftBox, kCreditBox};
+    const CheckoutBox chosen = kBoxes[static_cast<int>(payment)];
+    // A gift is a round-off: cents.
+    const int64_t typed = payment == Payment::kGift ? part % 1000 : std::min(part, total());
+    if (chosen != kCashBox && c.open[chosen]) edit_checkout_amount(c, chosen, money(typed));
+    RC_LOG() << "checkout: " << s(QStringList(c.boxes.begin(), c.boxes.end()).join(" ")) << "\n";
+    const QString refusal = settle_refusal(c);
+    RC_ASSERT(refusal.isEmpty());
+    ds.payment = checkout_split(c);
+    const PostingOutcome out = post_goods_document(ds);
+    RC_LOG() << "posting: " << (out.notices.isEmpty() ? std::string() : s(out.notices[0].text)) << "\n";
+    RC_ASSERT(out.ok);
+    if (!card_holder_.isEmpty()) RC_ASSERT(same_money(ds.payment.card_amount, card_used(m, card_holder_)));
+    Model next = m;
+    apply(next);
+    check_all(shop, next);
+  }
+
+  void show(std::ostream& os) const override {
+    static const char* const kTypes[] = {"", "零售", "批发", "", "客户退货", "采购"};
+    os << kTypes[type] << " " << (type == 5 ? s(kSupplierNames[partner % kSupplierNames.size()])
+                                            : s(kCustomerNumbers[partner % kCustomerNumbers.size()]))
+       << " " << s(kWarehouseNames[warehouse]) << " "
+       << s(money(total())) << "，" << kPaymentNames[static_cast<int>(payment)] << " " << s(money(part)) << "：";
+    for (const auto& [key, quantity] : moves_) os << " " << s(key) << " " << quantity;
+  }
+
+  // The stock cells the lines move, and the customer whose card may pay.
+  std::vector<std::pair<QString, double>> moves_;
+  QString card_holder_;
+};
+
+// A finance document: money received from a customer (收货款) or paid to a
+// supplier (付货款), in cash or through the bank, made out (开单) and saved (保存).
+struct FinanceDocument : Command {
+  bool receipt = true;
+  int partner = 0;
+  bool bank = false;
+  int64_t cents = 0;
+  explicit FinanceDocument(const Model&) {
+    receipt = *rc::gen::arbitrary<bool>();
+    partner = *any_in(0, 100);
+    bank = *rc::gen::arbitrary<bool>();
+    cents = *any_in<int64_t>(1, 1000000);
+  }
+  QString name(const Model& m) const {
+    if (!receipt) return kSupplierNames[partner % kSupplierNames.size()];
+    return m.customer_names.value(kCustomerNumbers[partner % kCustomerNumbers.size()]);
+  }
+  void apply(Model&) const override {}
+  void run(const Model& m, Shop& shop) const override {
+    accounting::FinanceBook book;
+    book.session = shop.session;
+    book.run_dir = shop.dir;
+    book.work_suffix = QStringLiteral("-1");
+    const int type = receipt ? accounting::kFinanceReceipt : accounting::kFinancePayment;
+    accounting::FinanceDraft d;
+    d.date = QDateTime(kToday, QTime(10, 30));
+    d.maker = kClerk;
+    RC_ASSERT(accounting::choose_finance_type(d, type).isEmpty());
+    const accounting::CounterpartLists lists = accounting::load_counterpart_lists(book);
+    const int row = static_cast<int>(accounting::counterpart_names(book, lists, type).indexOf(name(m)));
+    RC_ASSERT(row >= 0);
+    accounting::choose_counterpart(d, lists, row);
+    d.counterpart_name = name(m);
+    d.amount = money(cents);
+    d.funds_account = bank ? accounting::kBankAccount : accounting::kCashAccount;
+    if (bank) d.bank_account = kBankAccounts[0];
+    const accounting::FinanceMessages made = accounting::make_out_finance_document(d, book, true);
+    RC_LOG() << "make out: " << (made.isEmpty() ? std::string() : s(made[0].text)) << "\n";
+    RC_ASSERT(made.isEmpty());
+    const accounting::FinancePostOutcome out = accounting::post_finance_document(d, book);
+    RC_LOG() << "save: " << (out.messages.isEmpty() ? std::string() : s(out.messages[0].text)) << "\n";
+    RC_ASSERT(out.saved);
+    check_all(shop, m);
+  }
+  void show(std::ostream& os) const override {
+    os << (receipt ? "收货款 " : "付货款 ")
+       << (receipt ? s(kCustomerNumbers[partner % kCustomerNumbers.size()])
+                   : s(kSupplierNames[partner % kSupplierNames.size()]))
+       << (bank ? " 银行 " : " 现金 ") << s(money(cents));
+  }
+};
+
+// A customer renamed in its editor: its receivable and card money details, and the
+// lines and balances booked to them, follow the new name.
+struct RenameCustomer : Command {
+  QString number;
+  QString name;
+  explicit RenameCustomer(const Model&) {
+    number = kCustomerNumbers[*any_in(1, static_cast<int>(kCustomerNumbers.size()))];
+    name = QStringLiteral("客户") + QString::number(*any_in(1, 1000));
+  }
+  void checkPreconditions(const Model& m) const override {
+    RC_PRE(!m.customer_names.values().contains(name));
+  }
+  void apply(Model& m) const override { m.customer_names[number] = name; }
+  void run(const Model& m, Shop& shop) const override {
+    const QStringList row = tessaro_test::sqlite_rows(
+        shop.cards.customer_table, "SELECT * FROM data WHERE 单位编号 = " + number);
+    RC_ASSERT(row.size() == 1);
+    const partners::CustomerForm loaded = partners::customer_form_from_row(row[0].split('|'));
+    partners::CustomerForm renamed = loaded;
+    renamed.name = name;
+    const partners::CustomerOutcome out =
+        partners::modify_customer({shop.cards.customer_table, shop.books.three_column_details(), shop.password},
+                                  {number, m.customer_names.value(number)}, renamed, loaded);
+    RC_LOG() << "rename: " << (out.messages.isEmpty() ? std::string() : s(out.messages[0].text)) << "\n";
+    RC_ASSERT(out.ok);
+    Model next = m;
+    apply(next);
+    check_all(shop, next);
+  }
+  void show(std::ostream& os) const override { os << "客户改名 " << s(number) << " → " << s(name); }
+};
+
+// ---- one case ----------------------------------------------------------------
+
+// A program directory with the sample data and the detail subjects the first
+// run makes.
+class ShopDir : public tessaro_test::ProgramDirTest {
+ public:
+  ShopDir() {
+    SetUp();
+    install_sample_data();
+    shop.dir = dir_;
+    shop.password = platform::settings::table_password();
+    shop.books = accounting::voucher_files(shop.path("hsk"), shop.password);
+    shop.cards = {shop.path("khk/khsz.edb"), shop.path("spk"), shop.books.voucher_table(), shop.password,
+                  shop.books.three_column_details()};
+    shop.wages = wages::wage_files(shop.path("gzk"), shop.path("hsk"), shop.path("rsk"), shop.password);
+    core::Session& c = shop.session;
+    c.table_password = shop.password;
+    c.settings_password = platform::settings::settings_password();
+    c.settings_name = QStringLiteral("vmd");
+    for (auto [folder, name] : {std::pair{&c.goods_folder, "spk"}, {&c.sales_folder, "xsk"}, {&c.purchase_folder, "cgk"},
+                                {&c.books_folder, "hsk"}, {&c.customer_folder, "khk"}, {&c.supplier_folder, "gyk"},
+                                {&c.staff_folder, "rsk"}, {&c.commission_folder, "tck"}, {&c.jgk_folder, "jgk"}})
+      *folder = shop.path(QString::fromUtf8(name));
+    c.finance_documents_folder = shop.path("cwk");
+    c.operator_name = kClerk;
+    c.matrix_row_caption = QStringLiteral("颜色");
+    c.matrix_column_caption = QStringLiteral("尺码");
+    // The first run makes the three-column details from cspz.ini's list.
+    QStringList refused;
+    QString error;
+    ok = core::build_detail_subjects_from_ini(shop.books.three_column_details(), shop.path("cspz.ini"),
+                                              shop.password, &refused, &error) &&
+         refused.isEmpty();
+  }
+  ~ShopDir() override {
+    platform::db::close_all_tables();
+    TearDown();
+  }
+  void TestBody() override {}
+  Shop shop;
+  bool ok = true;
+};
+
+Model sample_model(const Shop& shop) {
+  Model m;
+  for (const QString& row : tessaro_test::sqlite_rows(
+           shop.path("spk/spkc.edb"), "SELECT 商品编号, 商品名称, replace(扩展方式, '|', '/'), 合计数量, K401数量, K402数量 FROM data")) {
+    QStringList f = row.split('|');
+    f[2].replace('/', '|');
+    if (!goods::parse_extension_flags(f[2]).quantity_matrix) continue;
+    const core::MatrixText total = core::MatrixText::parse(f[3]);
+    SampleGoods g{f[0], f[1], f[2], total.colour_names(), total.size_names()};
+    if (g.colours.isEmpty() || g.sizes.isEmpty()) continue;
+    for (int w = 0; w < kWarehouses.size(); ++w) {
+      const core::MatrixText matrix = core::MatrixText::parse(f[4 + w]);
+      for (const QString& colour : g.colours) {
+        for (const QString& size : g.sizes)
+          m.stock[stock_key(g.number, kWarehouses[w], colour, size)] =
+              matrix.number(matrix.colour_row(colour), matrix.size_column(size));
+      }
+    }
+    m.goods << g;
+  }
+  for (const QString& row : tessaro_test::sqlite_rows(shop.cards.customer_table,
+                                                      "SELECT 单位编号, 储值卡号, 储值金额, 单位名称 FROM data")) {
+    const QStringList f = row.split('|');
+    if (!f[1].isEmpty()) m.card_balances[f[0]] = f[2].toDouble();
+    if (kCustomerNumbers.contains(f[0])) m.customer_names[f[0]] = f[3];
+  }
+  return m;
+}
+
+// How many cases: TESSARO_PROPERTY_CASES when set, else a number CI can afford.
+constexpr int kCiCases = 30;
+int case_count() {
+  bool ok = false;
+  const int n = qEnvironmentVariableIntValue("TESSARO_PROPERTY_CASES", &ok);
+  return ok && n > 0 ? n : kCiCases;
+}
+
+TEST(EngineProperty, BooksStockAndAccountsHoldUnderAnySequenceOfOperations) {
+  rc::detail::TestParams params = rc::detail::configuration().testParams;
+  params.maxSuccess = case_count();
+  params.maxSize = 30;  // steps per sequence grow up to this
+  int cases = 0;
+  rc::detail::TestMetadata metadata;
+  metadata.id = "EngineProperty/BooksStockAndAccountsHoldUnderAnySequenceOfOperations";
+  metadata.description = metadata.id;
+  const auto result = rc::detail::checkTestable(
+      [&cases] {
+        ++cases;
+        ShopDir dir;
+        RC_ASSERT(dir.ok);
+        const Model initial = sample_model(dir.shop);
+        check_all(dir.shop, initial);
+        rc::state::check(initial, dir.shop,
+                         rc::state::gen::execOneOfWithArgs<ManualVoucher, CarryForward, TopUp, OpenCard, SaveWages,
+                                                                           GoodsDocument, GoodsDocument, RenameCustomer, FinanceDocument>());
+      },
+      metadata, params);
+  std::ostringstream out;
+  rc::detail::printResultMessage(result, out);
+  std::cout << "engine property: " << cases << " cases run (" << params.maxSuccess << " asked)\n";
+  EXPECT_TRUE(result.template is<rc::detail::SuccessResult>()) << out.str();
+}
+
+}  // namespace
