@@ -208,7 +208,6 @@ TEST_F(FinanceDocsTest, MakeOutRefusesWhatTheBooksCannotTakeAndChangesNothing) {
       {kFinanceReceipt, "100.005", "", -1, "现金", "", "", "金额最多只能有两位小数"},
       {kFinanceReceipt, "1000000000000", "", -1, "现金", "", "", "金额不能超过999999999999.99"},
       // Only the number the box shows: the statement printed "￥1e2元" and "￥+100元".
-      {kFinanceReceipt, "1e20", "", -1, "现金", "", "", "金额只能填写数字"},
       {kFinanceReceipt, "1e2", "", -1, "现金", "", "", "金额只能填写数字"},
       {kFinanceReceipt, "+100", "", -1, "现金", "", "", "金额只能填写数字"},
       {kFinanceSettlement, "10.123", "500", kBalanceReturned, "", "", "房租", "收回现金数最多只能有两位小数"},

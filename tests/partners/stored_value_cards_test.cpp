@@ -280,7 +280,8 @@ TEST_F(StoredValueCardsTest, AnOpeningTheCustomerTableDoesNotAllowBooksNothing) 
       {"800003", "NEW5", "陈志远", "一百", "当前余额必须是不小于0的数字", true},
       // The money rule: no fraction of a fen, no exponent, nothing past the largest amount.
       {"800003", "NEW6", "陈志远", "0.001", "当前余额最多只能有两位小数", true},
-      {"800003", "NEW7", "陈志远", "1e15", "当前余额必须是不小于0的数字", true},
+      {"800003", "NEW7", "陈志远", "1e3", "当前余额必须是不小于0的数字", true},
+      {"800003", "NEW9", "陈志远", "1e15", "当前余额不能超过999999999999.99", true},
       {"800003", "NEW8", "陈志远", "124456789012345678", "当前余额不能超过999999999999.99", true},
   };
   for (const auto& c : cases) {

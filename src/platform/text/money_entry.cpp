@@ -33,9 +33,12 @@ bool is_money(double value) { return within_largest(value) && written_decimals(v
 
 MoneyEntry read_money(const QString& text, const QString& box, bool empty_is_zero, MoneySign sign) {
   if (text.trimmed().isEmpty() && empty_is_zero) return {0.0, QString()};
-  const std::optional<double> number = is_plain_decimal(text) ? parse_number(text) : std::nullopt;
-  if (!number) return {std::nullopt, number_entry_refusal(box)};
-  if (!within_largest(*number)) return {std::nullopt, box + QStringLiteral("不能超过") + to_text(kLargestMoney)};
+  const std::optional<double> number = parse_number(text);
+  // Beyond the largest amount however written ("1e20"); else only what the box
+  // shows is read.
+  if (number && !within_largest(*number))
+    return {std::nullopt, box + QStringLiteral("不能超过") + to_text(kLargestMoney)};
+  if (!number || !is_plain_decimal(text)) return {std::nullopt, number_entry_refusal(box)};
   if (written_decimals(*number) > 2) return {std::nullopt, box + QStringLiteral("最多只能有两位小数")};
   if (sign == MoneySign::kNotNegative && *number < 0) return {std::nullopt, box + QStringLiteral("不能为负数")};
   return {*number, QString()};
