@@ -14,6 +14,7 @@
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/text/gbk.h"
+#include "platform/text/number_entry.h"
 #include "platform/text/numbers.h"
 
 namespace goods {
@@ -250,10 +251,10 @@ QString overlong_form_refusal(const GoodsForm& form) {
 // An alarm limit as typed: empty for none (0), else a whole number from 0 up to
 // what the int field holds.
 std::optional<int> alarm_limit(const QString& text) {
-  if (text.trimmed().isEmpty()) return 0;
-  const std::optional<double> value = platform::text::parse_number(text);
+  const std::optional<qint64> value =
+      platform::text::read_whole(text, QString(), 0, std::numeric_limits<qint32>::max()).number;
   if (!value) return std::nullopt;
-  return platform::text::exact_whole(*value, 0, std::numeric_limits<qint32>::max());
+  return static_cast<int>(*value);
 }
 
 // The refusal of the first alarm limit that is not one, naming its box.

@@ -17,6 +17,7 @@
 #include "platform/db/table.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/number_box.h"
 #include "platform/ui/units.h"
 
 namespace goods {
@@ -138,8 +139,10 @@ void GoodsEditorWindow::build_basic_area() {
   条码框 = platform::ui::unit<QLineEdit>(f, "条码框", QRect{80, 112, 200, 22});
   label("报警上限", f, 8, 142);
   上限框 = platform::ui::unit<QLineEdit>(f, "上限框", QRect{80, 140, 70, 22});
+  platform::ui::take_whole_numbers_only(上限框, QStringLiteral("报警上限"));
   label("报警下限", f, 160, 142, 60);
   报警下限 = platform::ui::unit<QLineEdit>(f, "报警下限", QRect{220, 140, 60, 22});
+  platform::ui::take_whole_numbers_only(报警下限, QStringLiteral("报警下限"));
   label("计量单位:", f, 344, 4);
   计量明细表 = new platform::ui::Grid(f);
   计量明细表->setObjectName("计量明细表");

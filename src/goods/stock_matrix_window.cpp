@@ -128,7 +128,9 @@ StockMatrixWindow::StockMatrixWindow(StockOverviewWindow* overview)
   单价编辑框 = platform::ui::unit<QLineEdit>(显示移动框, "单价编辑框", QRect());
   条码编辑框 = platform::ui::unit<QLineEdit>(显示移动框, "条码编辑框", QRect());
   // The single values are stored as typed: only numbers are let in.
-  for (QLineEdit* box : {数量编辑框, 金额编辑框, 单价编辑框}) platform::ui::take_numbers_only(box);
+  platform::ui::take_numbers_only(数量编辑框);
+  platform::ui::take_money_only(金额编辑框, QStringLiteral("本库金额"));
+  platform::ui::take_money_only(单价编辑框, QStringLiteral("综合单价"));
   标签100 = platform::ui::unit<QLabel>(显示移动框, "标签100", QRect());
   标签111 = platform::ui::unit<QLabel>(显示移动框, "标签111", QRect());
   标签112 = platform::ui::unit<QLabel>(显示移动框, "标签112", QRect());

@@ -9,6 +9,8 @@
 #include "platform/db/table.h"
 #include "platform/text/dates.h"
 #include "platform/text/gbk_text.h"
+#include "platform/text/money_entry.h"
+#include "platform/text/number_entry.h"
 #include "platform/text/numbers.h"
 
 namespace partners {
@@ -27,13 +29,25 @@ QVariant stored_date(const QDateTime& date) {
   return QDateTime(date.date(), QTime(0, 0));
 }
 
+
+// What the points and balance boxes hold: refused before anything is stored.
+std::optional<CustomerOutcome> typed_amounts_refused(const CustomerForm& form) {
+  if (auto refused = balance_refused(form.balance, kPartnerBalanceCaption)) return refused;
+  const QString points = platform::text::read_whole(form.points, kPointsCaption, 0, kLargestTypedPoints).refusal;
+  if (!points.isEmpty()) return CustomerOutcome{false, {{points, false, true}}};
+  return std::nullopt;
+}
+
 }  // namespace
 
 QVariantList customer_values(const CustomerForm& form) {
+  const double points =
+      static_cast<double>(platform::text::read_whole(form.points, kPointsCaption, 0, kLargestTypedPoints).number.value_or(0));
+  const double balance = platform::text::read_money(form.balance, kPartnerBalanceCaption).amount.value_or(0);
   return {to_number(form.number), form.name,          form.shortcut,          form.contact,
           form.phone,             form.mobile,        form.address,           form.area,
-          form.level,             to_number(form.points), form.card_number,   stored_card_password(form.card_password),
-          to_number(form.card_balance), form.last_document, to_number(form.balance), stored_date(form.opened),
+          form.level,             points,             form.card_number,   stored_card_password(form.card_password),
+          to_number(form.card_balance), form.last_document, balance, stored_date(form.opened),
           form.id_number,         form.note,          to_number(form.discount)};
 }
 
@@ -81,6 +95,7 @@ CustomerOutcome save_new_customer(const CustomerTables& tables, const CustomerFo
   if (form.level.isEmpty()) return partner_refused(kLevelEmptyMessage);
   if (form.may_owe.isEmpty()) return partner_refused(kMayOweEmptyMessage.arg(form.level));
   if (form.may_owe == QStringLiteral("可") && form.area.isEmpty()) return partner_refused(kChooseAreaMessage);
+  if (auto refused = typed_amounts_refused(form)) return *refused;
   // Opened first, so that the number's check reads the fields through the same
   // connection instead of opening the file once more.
   Table customer_file;

@@ -10,6 +10,7 @@
 #include "platform/db/change_counts.h"
 #include "platform/db/table.h"
 #include "platform/text/dates.h"
+#include "platform/text/money_entry.h"
 #include "platform/text/numbers.h"
 
 namespace partners {
@@ -30,7 +31,7 @@ QVariantList level_values(const LevelRow& row) {
           cell(row, 2),
           to_number(cell(row, kDiscountColumn)),
           cell(row, 4),
-          to_number(cell(row, kCreditLimitColumn)),
+          platform::text::read_money(cell(row, kCreditLimitColumn), QString()).amount.value_or(0),
           cell(row, kPointsRightColumn),
           to_date(cell(row, kPointsStartColumn)),
           to_date(cell(row, kPointsEndColumn))};
@@ -156,6 +157,13 @@ LevelCellRefusal refused_level_cell(const QList<LevelRow>& rows) {
       const QString text = cell(rows[i], column).trimmed();
       if (column == kDiscountColumn && level_ratio_refused(text))
         return {i + 1, column, row_name + QStringLiteral("的折扣比例应大于0且不大于1，不折扣填1")};
+      // The limit is money: "1,000" would be a limit of 1.
+      if (column == kCreditLimitColumn) {
+        const QString refusal = platform::text::read_money(text, row_name + QStringLiteral("的") + captions.value(column),
+                                                           true, platform::text::MoneySign::kNotNegative)
+                                    .refusal;
+        if (!refusal.isEmpty()) return {i + 1, column, refusal};
+      }
       if (std::find(kYesNoColumns.begin(), kYesNoColumns.end(), column) != kYesNoColumns.end() && text != kYes &&
           text != kNo)
         return {i + 1, column, row_name + QStringLiteral("的%1应选“可”或“否”").arg(captions.value(column))};

@@ -5,6 +5,7 @@
 #include "partners/paths.h"
 #include "platform/db/table.h"
 #include "platform/files/program_dir.h"
+#include "platform/text/money_entry.h"
 #include "platform/text/numbers.h"
 
 namespace partners {
@@ -50,9 +51,10 @@ std::optional<QStringList> read_receivable(const QString& table_path, const QStr
 }
 
 PartnerOutcome add_receivable(const PartnerTables& tables, const ReceivableForm& form) {
+  if (auto refused = balance_refused(form.balance, kPartnerBalanceCaption)) return *refused;
   return add_partner(PartnerKind::kOtherDebtor, tables, form.number, form.name,
                      {to_number(form.number), form.name, form.phone, form.shortcut, QString(),
-                      to_number(form.balance)});
+                      platform::text::read_money(form.balance, kPartnerBalanceCaption).amount.value_or(0)});
 }
 
 PartnerOutcome modify_receivable(const PartnerTables& tables, const PartnerKey& selected,

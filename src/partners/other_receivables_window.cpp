@@ -1,8 +1,6 @@
 #include "partners/other_receivables_window.h"
 
-#include <QDoubleValidator>
 #include <QEvent>
-#include <QIntValidator>
 #include <tuple>
 
 #include "partners/customer_records.h"
@@ -15,6 +13,7 @@
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/number_box.h"
 #include "platform/ui/windows.h"
 
 namespace partners {
@@ -51,9 +50,9 @@ OtherReceivablesWindow::OtherReceivablesWindow(QWidget* parent)
   快捷编辑框11 = unit<QLineEdit>(图片框1, "快捷编辑框11", QRect(92, 76, 144, 22));
   电话编辑框11 = unit<QLineEdit>(图片框1, "电话编辑框11", QRect(92, 108, 144, 22));
   账款编辑框11 = unit<QLineEdit>(图片框1, "账款编辑框11", QRect(92, 140, 144, 22));
-  编号编辑框11->setValidator(new QIntValidator(编号编辑框11));
+  platform::ui::take_whole_numbers_only(编号编辑框11, QStringLiteral("编号"));
   编号编辑框11->setToolTip(QStringLiteral("系统自动填列，不能修改"));
-  账款编辑框11->setValidator(new QDoubleValidator(账款编辑框11));
+  platform::ui::take_money_only(账款编辑框11, kPartnerBalanceCaption);
   int left = 10;
   int top = 184;
   for (auto [button, name, caption] :

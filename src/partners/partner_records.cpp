@@ -4,6 +4,7 @@
 
 #include "platform/db/table.h"
 #include "platform/text/gbk_text.h"
+#include "platform/text/money_entry.h"
 #include "platform/text/numbers.h"
 
 namespace partners {
@@ -14,6 +15,12 @@ using platform::db::Table;
 using platform::text::to_number;
 
 PartnerOutcome partner_refused(const QString& text, bool error_icon) { return {false, {{text, error_icon}}}; }
+
+std::optional<PartnerOutcome> balance_refused(const QString& text, const QString& caption) {
+  const QString refusal = platform::text::read_money(text, caption).refusal;
+  if (refusal.isEmpty()) return std::nullopt;
+  return PartnerOutcome{false, {{refusal, false, true}}};
+}
 
 bool partner_number_missing(const QString& number) {
   return platform::text::trim_blanks(number).isEmpty() || platform::text::is_zero(to_number(number));

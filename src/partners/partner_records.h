@@ -32,6 +32,7 @@ inline const QString kPhone = QStringLiteral("联系电话");
 struct PartnerMessage {
   QString text;
   bool error_icon = false;
+  bool warning = false;  // a typed entry refused: shown with the warning icon
   friend bool operator==(const PartnerMessage&, const PartnerMessage&) = default;
 };
 
@@ -62,6 +63,10 @@ inline const QString kChoosePartnerDeleteMessage = QStringLiteral("请选择删�
 inline const QString kPartnerDeleteFailedMessage = QStringLiteral("删除失败");
 
 PartnerOutcome partner_refused(const QString& text, bool error_icon = false);
+inline const QString kPartnerBalanceCaption = QStringLiteral("挂账金额");
+// A balance box's text (挂账金额) that is no amount of money
+// (platform::text::read_money): the refusal naming the box, else nullopt.
+std::optional<PartnerOutcome> balance_refused(const QString& text, const QString& caption);
 
 // An empty number box, or one that reads as 0: no partner number.
 bool partner_number_missing(const QString& number);

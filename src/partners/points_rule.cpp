@@ -3,6 +3,8 @@
 #include "partners/paths.h"
 #include "platform/db/change_counts.h"
 #include "platform/db/table.h"
+#include "platform/text/money_entry.h"
+#include "platform/text/number_entry.h"
 #include "platform/text/numbers.h"
 
 namespace partners {
@@ -33,6 +35,28 @@ PointsRuleLoad load_points_rule(const QString& points_table_path, const QString&
   table.first();
   load.rule = PointsRule{table.number(1), table.number(2), table.number(3), table.number(4)};
   return load;
+}
+
+TypedPointsRule read_points_rule(const QString& sales_amount, const QString& sales_points, const QString& cash_value,
+                                 const QString& cash_points) {
+  const QString texts[4] = {sales_amount, sales_points, cash_value, cash_points};
+  double values[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    QString refusal;
+    if (i % 2 == 0) {
+      const platform::text::MoneyEntry amount =
+          platform::text::read_money(texts[i], kRuleBoxCaptions[i], true, platform::text::MoneySign::kNotNegative);
+      values[i] = amount.amount.value_or(0);
+      refusal = amount.refusal;
+    } else {
+      const platform::text::WholeEntry points =
+          platform::text::read_whole(texts[i], kRuleBoxCaptions[i], 0, 999999999999);
+      values[i] = static_cast<double>(points.number.value_or(0));
+      refusal = points.refusal;
+    }
+    if (!refusal.isEmpty()) return {std::nullopt, refusal, i};
+  }
+  return {PointsRule{values[0], values[1], values[2], values[3]}, QString(), -1};
 }
 
 QString points_rule_refusal(const PointsRule& rule) {

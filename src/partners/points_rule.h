@@ -48,6 +48,19 @@ struct PointsRuleLoad {
 };
 PointsRuleLoad load_points_rule(const QString& points_table_path, const QString& password);
 
+// The four boxes of the rule's window, in field order, as refusals name them: the
+// amounts are money, the points whole numbers, none below zero.
+inline const QString kRuleBoxCaptions[4] = {
+    QStringLiteral("销售金额换分公式的金额"), QStringLiteral("销售金额换分公式的积分"),
+    QStringLiteral("积分抵扣金额公式的金额"), QStringLiteral("积分抵扣金额公式的积分")};
+struct TypedPointsRule {
+  std::optional<PointsRule> rule;  // set when every box holds what it takes
+  QString refusal;                 // else why not, naming the box
+  int box = -1;                    // and which, 0..3 in field order
+};
+TypedPointsRule read_points_rule(const QString& sales_amount, const QString& sales_points, const QString& cash_value,
+                                 const QString& cash_points);
+
 // The refusal for a rule that would divide by zero (the sales amount or the points
 // of the cash value being 0); empty when the rule is sound.
 QString points_rule_refusal(const PointsRule& rule);

@@ -8,6 +8,7 @@
 #include "partners/points_rule.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/number_box.h"
 #include "platform/ui/units.h"
 
 namespace partners {
@@ -54,6 +55,10 @@ PointsRuleWindow::PointsRuleWindow(const QString& points_table_path, const QStri
   编辑框2 = make_box(this, "编辑框2");
   编辑框3 = make_box(this, "编辑框3");
   编辑框4 = make_box(this, "编辑框4");
+  platform::ui::take_money_only(编辑框1, kRuleBoxCaptions[0], platform::text::MoneySign::kNotNegative);
+  platform::ui::take_whole_numbers_only(编辑框2, kRuleBoxCaptions[1]);
+  platform::ui::take_money_only(编辑框3, kRuleBoxCaptions[2], platform::text::MoneySign::kNotNegative);
+  platform::ui::take_whole_numbers_only(编辑框4, kRuleBoxCaptions[3]);
   const QString amount = QStringLiteral("金额");
   const QString points = QStringLiteral("积分");
   const QString yuan = QStringLiteral("元");
@@ -88,9 +93,14 @@ void PointsRuleWindow::on_created() {
 }
 
 void PointsRuleWindow::save_points_rule_from_boxes() {
-  using platform::text::to_number;
-  const PointsRule rule{to_number(编辑框1->text()), to_number(编辑框2->text()), to_number(编辑框3->text()),
-                        to_number(编辑框4->text())};
+  QLineEdit* boxes[4] = {编辑框1, 编辑框2, 编辑框3, 编辑框4};
+  const TypedPointsRule typed = read_points_rule(编辑框1->text(), 编辑框2->text(), 编辑框3->text(), 编辑框4->text());
+  if (!typed.rule) {
+    platform::ui::message_box(typed.refusal, QString(), MessageIcon::kWarning);
+    boxes[typed.box]->setFocus();
+    return;
+  }
+  const PointsRule rule = *typed.rule;
   if (const QString refusal = points_rule_refusal(rule); !refusal.isEmpty()) {
     platform::ui::message_box(refusal, QString(), MessageIcon::kWarning);
     (refusal == kSalesAmountZeroMessage ? 编辑框1 : 编辑框4)->setFocus();

@@ -15,6 +15,8 @@
 #include "platform/db/table_files.h"
 #include "platform/print/printing.h"
 #include "platform/text/dates.h"
+#include "platform/text/money_entry.h"
+#include "platform/text/number_entry.h"
 #include "platform/text/numbers.h"
 
 namespace partners {
@@ -34,6 +36,20 @@ constexpr int kStatementFieldCount = 14;
 const QString kCashSubject = QStringLiteral("现金");
 
 CardOutcome refused(const QString& text) { return {false, {{text, false}}, {}, 0, {}}; }
+
+// A typed amount of card money (platform::text::read_money): the amount, or nullopt.
+std::optional<double> card_amount(const QString& text, const QString& box, bool empty_is_zero) {
+  return platform::text::read_money(text, box, empty_is_zero).amount;
+}
+
+// Why a typed card amount is refused, with the warning icon: the box's own message
+// for no number or one out of its range, the money rule's for a fraction of a fen
+// or an amount beyond the largest.
+CardOutcome amount_refused(const QString& text, const QString& box, const QString& message, bool empty_is_zero) {
+  const platform::text::MoneyEntry typed = platform::text::read_money(text, box, empty_is_zero);
+  const bool no_number = typed.amount || typed.refusal == platform::text::number_entry_refusal(box);
+  return {false, {{no_number ? message : typed.refusal, false, true}}, {}, 0, {}};
+}
 // A write that failed: the table's reason, then what was not done.
 CardOutcome failed(const QString& error, const QString& not_done) {
   CardOutcome outcome;
@@ -176,7 +192,9 @@ CardOutcome book_card_money(const CardTables& tables, const Booking& booking, co
         customers.text(f::kCardNumber).trimmed() != booking.card.card.trimmed() ||
         holder.trimmed() != booking.card.holder.trimmed())
       return refused(kCardChangedMessage);
-    balance += customers.number(f::kCardBalance);
+    balance = platform::text::round_to(balance + customers.number(f::kCardBalance), 2);
+    // The balance is money too: the books and the capital amount text hold it.
+    if (!platform::text::is_money(balance)) return refused(kCardBalanceTooLargeMessage);
     if (!customers.set(f::kCardBalance, balance)) return failed(customers.error(), not_done);
   }
 
@@ -313,9 +331,9 @@ CardOutcome open_card(const CardTables& tables, const CardOpening& opening, cons
                       const QDate& date) {
   if (blank(opening.number) || blank(opening.card) || blank(opening.holder) || blank(opening.password))
     return refused(kCardFieldsEmptyMessage);
-  const std::optional<double> amount =
-      blank(opening.balance) ? std::optional<double>(0) : platform::text::parse_number(opening.balance);
-  if (!amount || platform::text::num_less(*amount, 0)) return refused(kOpeningAmountMessage);
+  const std::optional<double> amount = card_amount(opening.balance, kOpeningAmountCaption, true);
+  if (!amount || platform::text::num_less(*amount, 0))
+    return amount_refused(opening.balance, kOpeningAmountCaption, kOpeningAmountMessage, true);
   Booking booking;
   booking.opening = true;
   booking.number = opening.number;
@@ -327,8 +345,9 @@ CardOutcome open_card(const CardTables& tables, const CardOpening& opening, cons
 
 CardOutcome top_up_card(const CardTables& tables, const CardRow& card, const QString& amount,
                         const CardClerk& clerk, const QDate& date) {
-  const std::optional<double> value = platform::text::parse_number(amount);
-  if (!value || !platform::text::num_greater(*value, 0)) return refused(kCardAmountMessage);
+  const std::optional<double> value = card_amount(amount, kTopUpAmountCaption, false);
+  if (!value || !platform::text::num_greater(*value, 0))
+    return amount_refused(amount, kTopUpAmountCaption, kCardAmountMessage, false);
   Booking booking;
   booking.number = card.number;
   booking.card.number = card.number;

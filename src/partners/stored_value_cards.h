@@ -47,6 +47,10 @@ inline const QString kCardExistsMessage = QStringLiteral("用户信息存在，�
 inline const QString kCardCustomerMissingMessage = QStringLiteral("编号不存在");
 inline const QString kCardAmountMessage = QStringLiteral("充值金额必须是大于0的数字");
 inline const QString kOpeningAmountMessage = QStringLiteral("当前余额必须是不小于0的数字");
+// The amount boxes as refusals name them.
+inline const QString kTopUpAmountCaption = QStringLiteral("充值金额");
+inline const QString kOpeningAmountCaption = QStringLiteral("当前余额");
+inline const QString kCardBalanceTooLargeMessage = QStringLiteral("充值后余额不能超过999999999999.99");
 inline const QString kTopUpDoneMessage = QStringLiteral("充值成功");
 inline const QString kTopUpFailedMessage = QStringLiteral("充值失败");
 inline const QString kOpeningFailedMessage = QStringLiteral("保存失败");
@@ -94,6 +98,7 @@ bool read_card_list(const QString& customer_table, const QString& password, Card
 struct CardMessage {
   QString text;
   bool error_icon = false;
+  bool warning = false;  // a typed amount refused: shown with the warning icon
   friend bool operator==(const CardMessage&, const CardMessage&) = default;
 };
 

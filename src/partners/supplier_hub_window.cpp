@@ -1,8 +1,6 @@
 #include "partners/supplier_hub_window.h"
 
 #include <QEvent>
-#include <QIntValidator>
-#include <QDoubleValidator>
 #include <tuple>
 
 #include "core/shared/tree_table.h"
@@ -18,6 +16,7 @@
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/number_box.h"
 #include "platform/ui/windows.h"
 
 namespace partners {
@@ -67,9 +66,9 @@ SupplierHubWindow::SupplierHubWindow(QWidget* parent) : FormWindow(kSupplierHubT
   人编辑框11 = labelled_box(record_page, "标签6", QStringLiteral("联系人："), "人编辑框11", 8, 172);
   电话编辑框11 = labelled_box(record_page, "标签7", QStringLiteral("联系电话："), "电话编辑框11", 8, 204);
   账款编辑框11 = labelled_box(record_page, "标签8", QStringLiteral("挂账金额："), "账款编辑框11", 8, 236);
-  编号编辑框11->setValidator(new QIntValidator(编号编辑框11));
+  platform::ui::take_whole_numbers_only(编号编辑框11, QStringLiteral("单位编号"));
   编号编辑框11->setToolTip(kNumberTip);
-  账款编辑框11->setValidator(new QDoubleValidator(账款编辑框11));
+  platform::ui::take_money_only(账款编辑框11, kPartnerBalanceCaption);
   标签1 = unit<QLabel>(record_page, "标签1", QRect(260, 44, 80, 22));
   标签1->setText(QStringLiteral("修改分类"));
   编辑框1 = unit<QLineEdit>(record_page, "编辑框1", QRect(342, 44, 200, 22));

@@ -5,6 +5,7 @@
 #include "partners/paths.h"
 #include "platform/db/table.h"
 #include "platform/files/program_dir.h"
+#include "platform/text/money_entry.h"
 #include "platform/text/numbers.h"
 
 namespace partners {
@@ -58,10 +59,12 @@ platform::db::Condition suppliers_of_class(const QString& class_path) {
 
 QVariantList supplier_values(const SupplierForm& form) {
   return {to_number(form.number), form.name,      form.contact,           form.phone,     form.address,
-          form.shortcut,          QString(),      to_number(form.balance), form.class_path};
+          form.shortcut,          QString(),      platform::text::read_money(form.balance, kPartnerBalanceCaption).amount.value_or(0),
+          form.class_path};
 }
 
 PartnerOutcome add_supplier(const PartnerTables& tables, const SupplierForm& form) {
+  if (auto refused = balance_refused(form.balance, kPartnerBalanceCaption)) return *refused;
   return add_partner(PartnerKind::kSupplier, tables, form.number, form.name, supplier_values(form));
 }
 

@@ -142,6 +142,27 @@ TEST(FinanceStatementText, EveryTypeWritesItsWholeText) {
   }
 }
 
+// The statement's figures print the number booked, as its capitals spell it:
+// "100." and "0100" were printed as typed beside 壹佰元整.
+TEST_F(FinanceDocsTest, TheStatementPrintsTheAmountBooked) {
+  add_partner("gyk/yssz.edb", 700002, u("王丽"), u("WL"), u("FJ260301t1"), 1000);
+  for (const char* typed : {"100.", "0100", "100.00", " 100 "}) {
+    SCOPED_TRACE(typed);
+    const FinanceDraft d = made_out(kFinanceStaffLoan, u("王丽"), u(typed), [](FinanceDraft& f) {
+      f.funds_account = kCashAccount;
+    });
+    EXPECT_EQ(d.amount, u("100"));
+    EXPECT_TRUE(d.statement.contains(u("人民币（大写）：壹佰元整。(小写)：￥100元。"))) << d.statement.toStdString();
+  }
+  const FinanceDraft settled = made_out(kFinanceSettlement, u("王丽"), u("40.50"), [](FinanceDraft& f) {
+    f.funds_balance = kBalanceReturned;
+    f.expense_amount = u("060.0");
+    f.expense_subject = u("房租");
+  });
+  EXPECT_EQ(settled.expense_amount, u("60"));
+  EXPECT_TRUE(settled.statement.contains(u("(小写)：￥60元。归还现金40.5元"))) << settled.statement.toStdString();
+}
+
 TEST_F(FinanceDocsTest, MakeOutWorksOutTheBalanceAndNumbersTheDocument) {
   add_partner("gyk/yssz.edb", 700002, u("王丽"), u("WL"), u("FJ260301t1"), 1000);
   const FinanceDraft d = made_out(kFinanceSettlement, u("王丽"), u("400"), [](FinanceDraft& f) {
@@ -185,7 +206,10 @@ TEST_F(FinanceDocsTest, MakeOutRefusesWhatTheBooksCannotTakeAndChangesNothing) {
       // Money to the fen, within what the capital amount text spells: the balance,
       // the voucher and the statement then carry one number.
       {kFinanceReceipt, "100.005", "", -1, "现金", "", "", "金额最多只能有两位小数"},
-      {kFinanceReceipt, "1e20", "", -1, "现金", "", "", "金额不能超过999999999999.99"},
+      {kFinanceReceipt, "1000000000000", "", -1, "现金", "", "", "金额不能超过999999999999.99"},
+      // Only the number the box shows: the statement printed "￥1e2元" and "￥+100元".
+      {kFinanceReceipt, "1e2", "", -1, "现金", "", "", "金额只能填写数字"},
+      {kFinanceReceipt, "+100", "", -1, "现金", "", "", "金额只能填写数字"},
       {kFinanceSettlement, "10.123", "500", kBalanceReturned, "", "", "房租", "收回现金数最多只能有两位小数"},
       {kFinanceSettlement, "10", "500.001", kBalanceOwed, "", "", "房租", "票据总额最多只能有两位小数"},
       {kFinanceReceipt, "100", "", -1, "", "", "", "项目填列不完整"},

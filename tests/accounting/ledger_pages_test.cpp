@@ -143,7 +143,9 @@ TEST_F(LedgerPagesTest, PeriodsMustBeAWholeYearAndAMonth) {
   const Case cases[] = {{"2026", "3", true},  {" 2026", "12 ", true}, {"", "3", false},     {"2026", "", false},
                         {"x", "3", false},    {"2026.5", "3", false}, {"2026", "0", false}, {"2026", "13", false},
                         {"2026", "2.5", false}, {"-1", "3", false},   {"1e20", "3", false},
-                        {"2026", "1e20", false}, {"-1e20", "3", false}};
+                        {"2026", "1e20", false}, {"-1e20", "3", false},
+                        // Only the number the box shows: an exponent or a sign is no year.
+                        {"2.026e3", "3", false}, {"+2026", "3", false}, {"2,026", "3", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.year) + "/" + c.month);
     EXPECT_EQ(accounting::ledger_period(c.year, c.month).has_value(), c.accepted);

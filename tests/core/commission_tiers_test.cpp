@@ -76,6 +76,9 @@ TEST_F(CommissionTiersTest, CellsThatAreNotWhollyNumbersAreRefused) {
       {{"10000", "50,000", "0.2"}, "第1行终点不是数字：50,000"},
       {{"10000", "50000", "20%"}, "第1行提成比例不是数字：20%"},
       {{"10000", "50000", "元"}, "第1行提成比例不是数字：元"},
+      // The bounds are sales amounts: "1e4" was read as 10000, "0.005" stored as typed.
+      {{"1e4", "50000", "0.2"}, "第1行起点不是数字：1e4"},
+      {{"10000", "50000.005", "0.2"}, "第1行终点最多只能有两位小数"},
   };
   core::CommissionTiersWindow w;
   w.show();

@@ -201,6 +201,42 @@ TEST_F(CheckoutTest, SettlingChecksTheSplitAgainAndCarriesTheStatementHint) {
   }
 }
 
+// Every part is money to the fen, refused naming its box where it is typed and
+// again at settling: a fraction of a cent would reach one side of the voucher only.
+TEST_F(CheckoutTest, APartIsMoneyToTheFenOrRefusedNamingItsBox) {
+  const struct {
+    CheckoutBox box;
+    const char* typed;
+    const char* refusal;
+  } cases[] = {
+      {kGiftBox, "0.004", "赠送金额最多只能有两位小数"},
+      {kGiftBox, "1e2", "赠送金额只能填写数字"},
+      {kGiftBox, "+5", "赠送金额只能填写数字"},
+      {kCashBox, "1,000", "现收金额只能填写数字"},
+      {kCashBox, "99.999", "现收金额最多只能有两位小数"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.typed);
+    Checkout c = open_for(1, 100, false, false, 0, 0);
+    const auto before = c.boxes;
+    const Notices said = edit_checkout_amount(c, k.box, u(k.typed));
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_EQ(said[0].text, u(k.refusal));
+    EXPECT_EQ(c.boxes, before);
+    // Set past the box (a text the program was handed), settling refuses it.
+    c.boxes[k.box] = u(k.typed);
+    EXPECT_EQ(settle_refusal(c), u(k.refusal));
+  }
+  // The gift of a fraction of a cent with the cash making up the rest.
+  Checkout c = open_for(1, 100, false, false, 0, 0);
+  c.boxes[kGiftBox] = u("0.004");
+  c.boxes[kCashBox] = u("99.996");
+  EXPECT_EQ(settle_refusal(c), u("赠送金额最多只能有两位小数"));
+  // A lone "-" or "." is an amount on the way while typing.
+  Checkout typing = open_for(1, 100, false, false, 0, 0);
+  EXPECT_TRUE(edit_checkout_amount(typing, kGiftBox, u(".")).isEmpty());
+}
+
 // An order's deposit came in when the order was taken: the checkout asks for the
 // rest only, and the split carries the deposit beside what is paid now.
 TEST_F(CheckoutTest, AnOrdersDepositIsNotAskedForAgain) {
@@ -232,8 +268,9 @@ TEST_F(CheckoutTest, TheSplitIsCheckedAtTheCent) {
   Checkout c = open_for(1, 84.92, false, false, 0, 0);
   EXPECT_EQ(c.boxes[kCashBox], u("84.92"));
   EXPECT_TRUE(settle_refusal(c).isEmpty()) << settle_refusal(c).toStdString();
+  // A part is money to the fen: more decimals are no part at all.
   c.boxes[kCashBox] = u("84.919999999");
-  EXPECT_TRUE(settle_refusal(c).isEmpty()) << settle_refusal(c).toStdString();
+  EXPECT_EQ(settle_refusal(c), u("现收金额最多只能有两位小数"));
   c.boxes[kCashBox] = u("84.91");
   EXPECT_EQ(settle_refusal(c), kSplitOutOfBoundsMessage);
   // A hint holding "$" would shift the posted document's stored parts.

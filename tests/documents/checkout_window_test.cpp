@@ -91,6 +91,56 @@ TEST_F(CheckoutWindowTest, EnterOnTheCashReceivedSettlesAndPosts) {
   EXPECT_TRUE(state().form.lines.isEmpty());
 }
 
+// Keys of a fraction of a cent in the gift box: the box keeps "0.00" and its tip
+// says why, naming it; the sale posts a voucher whose sides meet at 100.
+TEST_F(CheckoutWindowTest, AFractionOfACentTypedIntoTheGiftIsRefusedNamingTheBox) {
+  start(1, {documents_test::plain_goods_line(u("A001"), 1, 100, 40)});
+  const QString number = state().form.header[0][3];
+  QPointer<CheckoutWindow> window = new CheckoutWindow({});
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
+  QString tip;
+  QObject::connect(window->结账赠送金额, &QLineEdit::inputRejected, window, [&] {
+    if (tip.isEmpty()) tip = QToolTip::text();
+  });
+  window->结账赠送金额->setFocus();
+  window->结账赠送金额->selectAll();
+  QTest::keyClicks(window->结账赠送金额, u("0.004"));
+  EXPECT_EQ(window->结账赠送金额->text(), u("0.00"));
+  EXPECT_EQ(tip, u("赠送金额最多只能有两位小数"));
+  EXPECT_EQ(window->结账现收金额->text(), u("100"));
+
+  platform::ui::DialogScript script;
+  script.press_on(u("商品零售单已过账，单据编号：") + number, platform::ui::MessageAnswer::kOk);
+  window->实收框->setFocus();
+  QTest::keyClicks(window->实收框, u("100"));
+  QTest::keyClick(window->实收框, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  ASSERT_EQ(posted(number), 1);
+  platform::db::Table vouchers(state().voucher_table_path, state().table_password);
+  const auto sale = platform::db::eq(u("来源单号"), number) && platform::db::eq(u("号"), 1);
+  EXPECT_EQ(vouchers.sum(u("借方金额"), sale), 100);
+  EXPECT_EQ(vouchers.sum(u("贷方金额"), sale), 100);
+}
+
+// An order's deposit above what the order is worth could never be settled: the
+// checkout is refused before the document is numbered.
+TEST_F(CheckoutWindowTest, AnOrdersDepositAboveItsAmountIsRefusedBeforeTheCheckout) {
+  ASSERT_TRUE(documents_test::start_document(state(), 3, {documents_test::plain_goods_line(u("A001"), 2, 100, 40)}));
+  state().form.toolbar[kCheckoutButton] = u("结账");
+  state().form.deposit_box = u("300");
+  const QString numbered = state().form.header[0][3];
+  const CheckoutEntry entry = check_and_open_checkout(state());
+  EXPECT_NE(entry.route, CheckoutRoute::kCheckout);
+  ASSERT_EQ(entry.notices.size(), 1);
+  EXPECT_EQ(entry.notices[0].text, u("定金金额300元超过了单据金额200元，请修改定金"));
+  EXPECT_EQ(state().form.header[0][3], numbered);
+  // The whole amount as deposit leaves nothing to pay now.
+  state().form.deposit_box = u("200");
+  EXPECT_EQ(check_and_open_checkout(state()).route, CheckoutRoute::kCheckout);
+}
+
 // Short of the cash part nothing is settled; a failed posting keeps the window
 // open with its split, to be settled again.
 TEST_F(CheckoutWindowTest, AShortPaymentOrAFailedPostingKeepsTheWindowOpen) {

@@ -232,6 +232,27 @@ TEST(Deposits, OnlyPlainNumbersAreTaken) {
     EXPECT_TRUE(deposit_refusal(u(taken)).isEmpty()) << taken;
 }
 
+// A deposit is money to the fen: "0.005" would book a fraction of a cent on the
+// cash side only; an exponent or a "+" is no amount the box shows.
+TEST(Deposits, AnAmountToTheFenIsTaken) {
+  const struct {
+    const char* typed;
+    QString refusal;
+  } cases[] = {
+      {"0.005", u("定金金额最多只能有两位小数")},
+      {"100.001", u("定金金额最多只能有两位小数")},
+      {"1000000000000", u("定金金额不能超过999999999999.99")},
+      {"1e3", kDepositRefusal},
+      {"+100", kDepositRefusal},
+      {"100.05", QString()},
+  };
+  for (const auto& c : cases) EXPECT_EQ(deposit_refusal(u(c.typed)), c.refusal) << c.typed;
+  // More than the order is worth leaves a checkout below zero.
+  EXPECT_EQ(deposit_above_amount_refusal(u("300"), u("200")), u("定金金额300元超过了单据金额200元，请修改定金"));
+  for (const char* deposit : {"200", "199.99", "", "0"})
+    EXPECT_TRUE(deposit_above_amount_refusal(u(deposit), u("200")).isEmpty()) << deposit;
+}
+
 TEST(DocumentDates, OnlyDatesAreTaken) {
   for (const char* date : {"2011-03-05", "2011-3-5", "2011年3月5日"}) EXPECT_TRUE(date_refusal(u(date)).isEmpty()) << date;
   for (const char* other : {"", "明天", "2011-13-40"}) EXPECT_FALSE(date_refusal(u(other)).isEmpty()) << other;

@@ -197,7 +197,7 @@ TEST_F(DocumentSetupWindowTest, OtherSettingsAreForTheSalesFamilyOnly) {
 TEST_F(DocumentSetupWindowTest, TheBillPagesSaveTogetherAndRefuseRowsThatAreNoWholeNumber) {
   DocumentSetupWindow w(job());
   w.show();
-  for (const char* rows : {"0", "2.5", "abc", "", "-3"}) {
+  for (const char* rows : {"0", "2.5", "abc", "", "-3", "1e1", "1,0"}) {
     w.行数框->setText(u(rows));
     DialogScript script;
     script.press(MessageAnswer::kOk);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
+#include <QToolTip>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -319,6 +320,11 @@ TEST_F(DocumentWindowTest, ADepositThatIsNoPlainNumberIsRefusedWhereItIsTyped) {
     EXPECT_TRUE(w->定金金额框->text().isEmpty()) << typed;
   }
   EXPECT_EQ(script_.shown_texts().size(), 6);
+  // Keys of a fraction of a cent do not stand in the box; its tip names it.
+  w->定金金额框->setFocus();
+  QTest::keyClicks(w->定金金额框, u("0.005"));
+  EXPECT_EQ(w->定金金额框->text(), u("0.00"));
+  EXPECT_EQ(QToolTip::text(), u("定金金额最多只能有两位小数"));
   // A plain number is taken.
   ASSERT_TRUE(g->open_editor(1, 1));
   qobject_cast<QLineEdit*>(g->active_editor())->setText(u("300"));

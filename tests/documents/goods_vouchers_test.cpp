@@ -253,6 +253,45 @@ TEST_F(GoodsVouchersTest, TheLinesBelongToTheCallersAtomicChange) {
   EXPECT_EQ(numbers(), (QList<int>{1, 1}));
 }
 
+// Only what the books can carry is written: every amount a whole number of fen
+// (a fraction of a cent typed into one part reached one side of the voucher only)
+// and every voucher balanced. A sum of parts in fen is written as that sum.
+TEST_F(GoodsVouchersTest, AVoucherIsWrittenInWholeFenAndBalancedOrNotAtAll) {
+  const struct {
+    const char* name;
+    Routine routine;
+    VoucherDocument document;
+    const char* refusal;  // empty: posted
+  } cases[] = {
+      {"gift of a fraction of a cent", documents::post_sale_vouchers,
+       document(kCustomer, 100, {100, 99.996, 0, 0, 0, 0.004, {}, 0}), "单据LS261212t3的金额99.996不是到分的金额，未过账"},
+      {"deposit of a fraction of a cent", documents::post_sale_vouchers,
+       document(kCustomer, 100, {100, 100, 0, 0, 0, 0, {}, 0.005}), "单据LS261212t3的金额100.005不是到分的金额，未过账"},
+      {"purchase deposit of a fraction of a cent", documents::post_purchase_vouchers,
+       document(kSupplier, 100, {100, 100, 0, 0, 0, 0, {}, 0.005}), "单据LS261212t3的金额100.005不是到分的金额，未过账"},
+      {"parts short of the amount", documents::post_sale_vouchers,
+       document(kCustomer, 100, {100, 90, 0, 0, 0, 0, {}, 0}), "第1号凭证借贷不平衡，单据LS261212t3未过账"},
+      {"cash and deposit in fen", documents::post_sale_vouchers,
+       document(kCustomer, 0.3, {0.3, 0.1, 0, 0, 0, 0, {}, 0.2}), ""},
+  };
+  int made = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vouchers_ = path(QStringLiteral("pz%1.edb").arg(++made));
+    ASSERT_TRUE(platform::db::create_table_like(vouchers_, platform::files::ys_dir() + "/hsk/pz.edb", password_));
+    const VoucherPosting posted = c.routine(vouchers_, password_, c.document);
+    EXPECT_EQ(posted.ok, QString::fromUtf8(c.refusal).isEmpty());
+    EXPECT_EQ(posted.error, QString::fromUtf8(c.refusal));
+    if (!posted.ok) {
+      EXPECT_TRUE(numbers().isEmpty());
+      continue;
+    }
+    Table t(vouchers_, password_);
+    ASSERT_TRUE(t.find(platform::db::eq(QStringLiteral("总账科目"), QStringLiteral("现金"))));
+    EXPECT_EQ(t.number("借方金额"), 0.3);
+  }
+}
+
 TEST_F(GoodsVouchersTest, AMissingVoucherTableFailsWithItsReason) {
   const VoucherPosting posted =
       documents::post_transfer_vouchers(path("none.edb"), password_, document(kOtherWarehouse, 300, {}));

@@ -575,6 +575,9 @@ TEST_F(GoodsEditorTablesTest, ModifyRefusals) {
        "报警上限“99999999999”无效：请填0到2147483647之间的整数", MessageIcon::kQuestion},
       {"lower limit beyond int", [](GoodsForm& f, GoodsEditorState&, bool&) { f.stock_lower = u("-3000000000"); },
        "报警下限“-3000000000”无效：请填0到2147483647之间的整数", MessageIcon::kQuestion},
+      // A count is the whole number the box shows: "1e3" was read as 1000.
+      {"upper limit with an exponent", [](GoodsForm& f, GoodsEditorState&, bool&) { f.stock_upper = u("1e3"); },
+       "报警上限“1e3”无效：请填0到2147483647之间的整数", MessageIcon::kQuestion},
   };
   for (const Case& c : cases) {
     GoodsForm f = form;

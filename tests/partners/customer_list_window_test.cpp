@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include "core/shared/detail_subjects.h"
 #include "partners/customer_editor_window.h"
@@ -152,6 +153,40 @@ TEST_F(CustomerListWindowTest, EditorShowsTheSelectedCustomerAndSavesChanges) {
   script_.press(MessageAnswer::kOk);
   editor->工具条1->button(CustomerEditorWindow::kSaveButton)->click();
   EXPECT_EQ(script_.shown_texts().last(), u("编号重复，请修改"));
+}
+
+// A new customer's 挂账金额 and 累计积分 keep what their keys allow: "1,000" stands
+// and is stored as 1000 (it was 1), "12abc" points as 12; a text set past the keys
+// is refused at saving naming its box, with the warning icon.
+TEST_F(CustomerListWindowTest, ANewCustomersBalanceAndPointsAreStoredAsShown) {
+  list_->客户高级表->set_current_cell(2, 0);
+  list_->open_editor(false);
+  CustomerEditorWindow* editor = list_->editor();
+  ASSERT_TRUE(editor);
+  editor->prepare_new_customer();
+  editor->名称编辑框->setText(u("赵敏"));
+  editor->级别框->setText(u("普通会员"));
+  editor->load_level_boxes();
+  editor->累计积分编辑框->setText(u("1e6"));
+  script_.press(MessageAnswer::kOk);
+  editor->工具条1->button(CustomerEditorWindow::kSaveButton)->click();
+  ASSERT_EQ(script_.shown_texts().last(), u("累计积分只能填写整数"));
+  EXPECT_EQ(script_.shown().back().icon, platform::ui::MessageIcon::kWarning);
+
+  editor->累计积分编辑框->clear();
+  QTest::keyClicks(editor->累计积分编辑框, u("12abc"));
+  EXPECT_EQ(editor->累计积分编辑框->text(), u("12"));
+  EXPECT_EQ(QToolTip::text(), u("累计积分只能填写整数"));
+  editor->期末余额编辑框->clear();
+  QTest::keyClicks(editor->期末余额编辑框, u("1,000"));
+  EXPECT_EQ(editor->期末余额编辑框->text(), u("1000"));
+  script_.press(MessageAnswer::kOk);
+  editor->工具条1->button(CustomerEditorWindow::kSaveButton)->click();
+  EXPECT_EQ(script_.shown_texts().last(), u("保存完成"));
+  Table khsz(partners::customer_table_path(path("khk")), platform::settings::table_password());
+  ASSERT_TRUE(khsz.find(platform::db::eq(u("单位名称"), u("赵敏"))));
+  EXPECT_EQ(khsz.number(u("上次金额")), 1000);
+  EXPECT_EQ(khsz.number(u("累计积分")), 12);
 }
 
 TEST_F(CustomerListWindowTest, QuickSearchAndChosenMatchNarrowTheList) {

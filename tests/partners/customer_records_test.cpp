@@ -236,6 +236,47 @@ TEST_F(CustomerRecordsTest, RefusalsWriteNothing) {
   EXPECT_TRUE(partners::modify_customer(tables_, CustomerKey{"800002", u("陈志远")}, same).ok);
 }
 
+// A new customer's balance is money and its points a whole number: "1,000" was
+// stored as 1, "1e6" as 1000000 and "12abc" points as 12. Each is refused naming
+// its box, with the warning icon, and nothing is written.
+TEST_F(CustomerRecordsTest, ANewCustomersBalanceAndPointsAreWhatTheBoxesShow) {
+  const struct {
+    const char* balance;
+    const char* points;
+    const char* refusal;
+  } cases[] = {
+      {"1,000", "", "挂账金额只能填写数字"},
+      {"1e6", "", "挂账金额只能填写数字"},
+      {"10.005", "", "挂账金额最多只能有两位小数"},
+      {"", "12abc", "累计积分只能填写整数"},
+      {"", "1e6", "累计积分只能填写整数"},
+      {"", "1.5", "累计积分只能填写整数"},
+      {"", "-3", "累计积分不能小于0"},
+  };
+  const QStringList customers_before = customers();
+  const QStringList subjects_before = subjects();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.balance) + "|" + c.points);
+    CustomerForm f = form("800003", "刘雅婷");
+    f.balance = c.balance;
+    f.points = c.points;
+    const partners::CustomerOutcome outcome = partners::save_new_customer(tables_, f);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.messages, (QList<CustomerMessage>{{u(c.refusal), false, true}}));
+  }
+  EXPECT_EQ(customers(), customers_before);
+  EXPECT_EQ(subjects(), subjects_before);
+
+  CustomerForm f = form("800003", "刘雅婷");
+  f.balance = "1000.5";
+  f.points = "1200";
+  ASSERT_TRUE(partners::save_new_customer(tables_, f).ok);
+  EXPECT_EQ(customers().last(), u("800003/刘雅婷/1000.5"));
+  Table table(tables_.customer_table, kPassword);
+  ASSERT_TRUE(table.find(platform::db::eq(u("单位编号"), 800003)));
+  EXPECT_EQ(table.number("累计积分"), 1200);
+}
+
 // An editor opened before another window's change writes only what its user
 // changed: the area renamed meanwhile and the empty opening date stay.
 TEST_F(CustomerRecordsTest, ModifyFromAStaleEditorWritesOnlyWhatItsUserChanged) {

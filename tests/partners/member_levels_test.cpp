@@ -157,6 +157,28 @@ TEST_F(MemberLevelsTest, AnEmptyYesNoCellIsRefusedNamingItsColumn) {
   EXPECT_EQ(stored_levels(), before);
 }
 
+// A credit limit is money: "1,000" was stored as a limit of 1, "1e6" as 1000000.
+// Refused naming its row and column, nothing written; an amount is stored as typed.
+TEST_F(MemberLevelsTest, ACreditLimitThatIsNoAmountOfMoneyIsRefused) {
+  const QList<LevelRow> before = stored_levels();
+  for (const auto& [limit, refusal] :
+       {std::pair{"1,000", "第2行（银卡会员）的挂账限额只能填写数字"}, std::pair{"1e6", "第2行（银卡会员）的挂账限额只能填写数字"},
+        std::pair{"500.005", "第2行（银卡会员）的挂账限额最多只能有两位小数"},
+        std::pair{"-5", "第2行（银卡会员）的挂账限额不能为负数"}}) {
+    const QList<LevelRow> rows = {{u("普通会员"), u("否"), u("否"), "1", u("否"), "0", u("否"), "", ""},
+                                  {u("银卡会员"), u("否"), u("可"), "0.95", u("可"), u(limit), u("否"), "", ""}};
+    const partners::SaveResult saved = partners::save_levels(levels_, customers_, kPassword, rows);
+    EXPECT_FALSE(saved.ok) << limit;
+    EXPECT_EQ(saved.error, u(refusal)) << limit;
+    EXPECT_EQ(partners::refused_level_cell(rows).column, partners::kCreditLimitColumn) << limit;
+  }
+  EXPECT_EQ(stored_levels(), before);
+  const QList<LevelRow> rows = {{u("银卡会员"), u("否"), u("可"), "0.95", u("可"), "1000.5", u("否"), "", ""}};
+  ASSERT_TRUE(partners::save_levels(levels_, customers_, kPassword, rows).ok);
+  Table levels(levels_, kPassword);
+  EXPECT_EQ(levels.number(partners::level_field::kCreditLimit), 1000.5);
+}
+
 // A level renamed in the grid takes its customers along in the same save, so the
 // till still finds their discount, credit and points; a name some row still
 // carries keeps them, and two levels that swap names keep their customers apart.

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTest>
+#include <QToolTip>
 
 #include "partners/card_passwords.h"
 #include "partners/card_top_up_window.h"
@@ -271,6 +272,36 @@ TEST_F(CardWindowTest, TopUpNeedsAChosenRowAndBooksOneAmountOnce) {
   // and so are the card's boxes.
   EXPECT_EQ(w->储值编号框->text(), u("800002"));
   EXPECT_EQ(w->储值当前余额框->text(), u("450"));
+}
+
+// Keys of a fraction of a fen or an exponent into the top-up amount do not stand
+// ("0.001" booked 500.001); a text set past the keys is refused at 存入 naming the
+// box, with the warning icon, and nothing is booked.
+TEST_F(CardWindowTest, ATopUpAmountIsMoneyToTheFen) {
+  StoredValueCardWindow* w = open_window();
+  w->储值卡表->set_current_cell(1, 0);
+  QString tip, shown_after;
+  script_.drive_modal_as<CardTopUpWindow>([&](CardTopUpWindow& top_up) {
+    QTest::keyClicks(top_up.编辑框5, u("0.001"));
+    EXPECT_EQ(top_up.编辑框5->text(), u("0.00"));
+    tip = QToolTip::text();
+    top_up.编辑框5->clear();
+    QTest::keyClicks(top_up.编辑框5, u("1e15"));
+    EXPECT_EQ(top_up.编辑框5->text(), u("115"));
+    top_up.编辑框5->setText(u("10.005"));
+    emit top_up.编辑框5->textEdited(top_up.编辑框5->text());
+    top_up.show_balance_after();
+    shown_after = top_up.充值后金额->text();
+    top_up.按钮1->click();
+  });
+  script_.press_on(u("充值金额最多只能有两位小数"), MessageAnswer::kOk);
+  w->按钮2->click();
+  EXPECT_EQ(tip, u("充值金额最多只能有两位小数"));
+  EXPECT_EQ(shown_after, QString());
+  ASSERT_EQ(script_.shown_texts().last(), u("充值金额最多只能有两位小数"));
+  EXPECT_EQ(script_.shown().back().icon, platform::ui::MessageIcon::kWarning);
+  EXPECT_EQ(stored_balance(800002), 500);
+  EXPECT_EQ(journal_records(), 0);
 }
 
 // While the top-up window is open the holder of the card it shows is deleted and

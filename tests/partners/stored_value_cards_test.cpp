@@ -297,20 +297,26 @@ TEST_F(StoredValueCardsTest, AnOpeningTheCustomerTableDoesNotAllowBooksNothing) 
     const char* holder;
     const char* amount;
     const char* message;
+    bool warning = false;  // a typed amount refused
   } cases[] = {
       {"800002", "NEW1", "王丽华", "100", "用户信息存在，请使用充值按钮"},   // already holds a card
       {"800003", "VIP0002", "陈志远", "100", "用户信息存在，请使用充值按钮"},  // 800004's card number
       {"812345", "NEW2", "无名氏", "100", "编号不存在"},
       {"800003", "", "陈志远", "100", "*号内容不能空"},
       {"800003", "NEW3", " ", "100", "*号内容不能空"},
-      {"800003", "NEW4", "陈志远", "-5", "当前余额必须是不小于0的数字"},
-      {"800003", "NEW5", "陈志远", "一百", "当前余额必须是不小于0的数字"},
+      {"800003", "NEW4", "陈志远", "-5", "当前余额必须是不小于0的数字", true},
+      {"800003", "NEW5", "陈志远", "一百", "当前余额必须是不小于0的数字", true},
+      // The money rule: no fraction of a fen, no exponent, nothing past the largest amount.
+      {"800003", "NEW6", "陈志远", "0.001", "当前余额最多只能有两位小数", true},
+      {"800003", "NEW7", "陈志远", "1e3", "当前余额必须是不小于0的数字", true},
+      {"800003", "NEW9", "陈志远", "1e15", "当前余额不能超过999999999999.99", true},
+      {"800003", "NEW8", "陈志远", "124456789012345678", "当前余额不能超过999999999999.99", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.number) + " " + c.card + " " + c.amount);
     const CardOutcome outcome = open(u(c.number), u(c.card), u(c.amount), u(c.holder));
     EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(outcome.messages, (QList<CardMessage>{{u(c.message), false}}));
+    EXPECT_EQ(outcome.messages, (QList<CardMessage>{{u(c.message), false, c.warning}}));
     EXPECT_EQ(footprint(), before);
   }
   // Once 800003 holds a card, a second opening for it is refused too.
@@ -396,14 +402,33 @@ TEST_F(StoredValueCardsTest, ATopUpGoesOnlyOntoTheCardChosen) {
 
 TEST_F(StoredValueCardsTest, AnAmountThatIsNoPositiveNumberIsRefused) {
   const QString before = footprint();
-  for (const char* amount : {"", " ", "abc", "50元", "0", "-20", "1,000"}) {
+  for (const char* amount : {"", " ", "abc", "50元", "0", "-20", "1,000", "1e3", "+50"}) {
     SCOPED_TRACE(amount);
     const CardOutcome outcome = top_up_card(tables_, stored_card(u("800002")), u(amount), clerk_, kDay);
     EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(outcome.messages, (QList<CardMessage>{{u("充值金额必须是大于0的数字"), false}}));
+    EXPECT_EQ(outcome.messages, (QList<CardMessage>{{u("充值金额必须是大于0的数字"), false, true}}));
+  }
+  // A fraction of a fen was booked as typed ("0.001" made a balance of 500.001);
+  // an amount past the largest was booked as a number the books cannot spell.
+  for (const auto& [amount, refusal] :
+       {std::pair{"0.001", "充值金额最多只能有两位小数"}, std::pair{"10.005", "充值金额最多只能有两位小数"},
+        std::pair{"1000000000000000", "充值金额不能超过999999999999.99"}}) {
+    SCOPED_TRACE(amount);
+    EXPECT_EQ(top_up_card(tables_, stored_card(u("800002")), u(amount), clerk_, kDay).messages,
+              (QList<CardMessage>{{u(refusal), false, true}}));
   }
   EXPECT_EQ(top_up_card(tables_, stored_card(u("812345")), u("50"), clerk_, kDay).messages.value(0).text, u("编号不存在"));
   EXPECT_EQ(footprint(), before);
+  // Nor may the balance grow past it.
+  {
+    Table customers(tables_.customer_table, pw());
+    ASSERT_TRUE(customers.find(eq(u("单位编号"), 800002)));
+    ASSERT_TRUE(customers.set(u("储值金额"), 999999999999.99));
+  }
+  const QString full = footprint();
+  EXPECT_EQ(top_up_card(tables_, stored_card(u("800002")), u("0.01"), clerk_, kDay).messages.value(0).text,
+            u("充值后余额不能超过999999999999.99"));
+  EXPECT_EQ(footprint(), full);
 }
 
 TEST_F(StoredValueCardsTest, AFailingVoucherWriteKeepsNothingOfTheBooking) {

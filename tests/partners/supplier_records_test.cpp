@@ -135,6 +135,41 @@ TEST_F(PartnerRecordsTest, AddRefusesMissingAndTakenNumbersAndNames) {
   EXPECT_EQ(subjects(), subjects_before);
 }
 
+// The balance box holds money: "1,000" was stored as 1, "1e6" as 1000000 and a
+// fraction of a cent as typed. Each is refused naming the box, with the warning
+// icon, and nothing is written; an amount is stored as typed.
+TEST_F(PartnerRecordsTest, ABalanceThatIsNoAmountOfMoneyIsRefusedNamingTheBox) {
+  const QStringList suppliers_before = records(suppliers_.partner_table);
+  const QStringList debtors_before = records(debtors_.partner_table);
+  const QStringList subjects_before = subjects();
+  for (const auto& [typed, refusal] :
+       {std::pair{"1,000", "挂账金额只能填写数字"}, std::pair{"1e6", "挂账金额只能填写数字"},
+        std::pair{"12abc", "挂账金额只能填写数字"}, std::pair{"+5", "挂账金额只能填写数字"},
+        std::pair{"0.001", "挂账金额最多只能有两位小数"},
+        std::pair{"1000000000000", "挂账金额不能超过999999999999.99"}}) {
+    SCOPED_TRACE(typed);
+    const QList<PartnerMessage> said_refused = {PartnerMessage{u(refusal), false, true}};
+    SupplierForm form = supplier("900003", "义乌帽饰");
+    form.balance = typed;
+    EXPECT_EQ(partners::add_supplier(suppliers_, form).messages, said_refused);
+    ReceivableForm debtor_form = debtor("700002", "义乌帽饰");
+    debtor_form.balance = typed;
+    EXPECT_EQ(partners::add_receivable(debtors_, debtor_form).messages, said_refused);
+  }
+  EXPECT_EQ(records(suppliers_.partner_table), suppliers_before);
+  EXPECT_EQ(records(debtors_.partner_table), debtors_before);
+  EXPECT_EQ(subjects(), subjects_before);
+
+  SupplierForm form = supplier("900003", "义乌帽饰", "鞋帽");
+  form.balance = "1000.5";
+  ASSERT_TRUE(partners::add_supplier(suppliers_, form).ok);
+  EXPECT_EQ(records(suppliers_.partner_table).last(), u("900003/义乌帽饰/联系人/0571/地址/SC//1000.5/鞋帽"));
+  ReceivableForm debtor_form = debtor("700002", "义乌帽饰");
+  debtor_form.balance = "-20";
+  ASSERT_TRUE(partners::add_receivable(debtors_, debtor_form).ok);
+  EXPECT_EQ(records(debtors_.partner_table).last(), u("700002/义乌帽饰/0571/SC//-20"));
+}
+
 // 上次单据号 and 上次余额 belong to the postings: a change made meanwhile survives a
 // modify from boxes that still show the old balance.
 TEST_F(PartnerRecordsTest, ModifyKeepsTheBalanceAndLastDocumentWrittenMeanwhile) {

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTest>
+#include <QToolTip>
 #include <QToolButton>
 
 #include "core/shared/detail_subjects.h"
@@ -207,6 +209,46 @@ TEST_F(SupplierWindowsTest, EveryShippedClassCanBeRenamedAndCarriesOnlyItsOwnSup
     ASSERT_TRUE(window->save_classes()) << title.toStdString();
     EXPECT_EQ(suppliers(), shipped) << title.toStdString();
   }
+}
+
+// Keys into the balance boxes: "1,000" stands as 1000 and is stored so (it was
+// stored as 1), "1e6" as 16; each refused key is said naming the box. Set past
+// the keys, a text that is no amount is refused at saving with the warning icon.
+TEST_F(SupplierWindowsTest, TheBalanceBoxesStoreTheAmountTheyShow) {
+  SupplierHubWindow* hub = open<SupplierHubWindow>();
+  hub->供应工具条->button(SupplierHubWindow::kNewButton)->click();
+  hub->名称编辑框11->setText(u("石狮男装厂"));
+  hub->账款编辑框11->clear();
+  QTest::keyClicks(hub->账款编辑框11, u("1,000"));
+  EXPECT_EQ(hub->账款编辑框11->text(), u("1000"));
+  EXPECT_EQ(QToolTip::text(), u("挂账金额只能填写数字"));
+  hub->供应工具条1->button(SupplierHubWindow::kSaveButton)->click();
+  {
+    Table gysz(path("gyk/gysz.edb"), password());
+    ASSERT_TRUE(gysz.find(platform::db::eq("单位名称", u("石狮男装厂"))));
+    EXPECT_EQ(gysz.number("上次余额"), 1000);
+  }
+  hub->名称编辑框11->setText(u("晋江鞋厂"));
+  hub->账款编辑框11->setText(u("1e6"));
+  script_.press_on(u("挂账金额只能填写数字"), MessageAnswer::kOk);
+  hub->供应工具条1->button(SupplierHubWindow::kSaveButton)->click();
+  ASSERT_FALSE(script_.shown().empty());
+  EXPECT_EQ(script_.shown().back().icon, MessageIcon::kWarning);
+  EXPECT_EQ(stored_class("晋江鞋厂"), u("(none)"));
+
+  OtherReceivablesWindow* debtors = open<OtherReceivablesWindow>();
+  debtors->应收新增按钮->click();
+  debtors->名称编辑框11->setText(u("外借押金"));
+  debtors->账款编辑框11->clear();
+  QTest::keyClicks(debtors->账款编辑框11, u("1e6"));
+  EXPECT_EQ(debtors->账款编辑框11->text(), u("16"));
+  QTest::keyClicks(debtors->账款编辑框11, u(".255"));
+  EXPECT_EQ(debtors->账款编辑框11->text(), u("16.25"));
+  EXPECT_EQ(QToolTip::text(), u("挂账金额最多只能有两位小数"));
+  debtors->应收保存按钮->click();
+  Table yssz(path("gyk/yssz.edb"), password());
+  ASSERT_TRUE(yssz.find(platform::db::eq("单位名称", u("外借押金"))));
+  EXPECT_EQ(yssz.number("上次余额"), 16.25);
 }
 
 TEST_F(SupplierWindowsTest, FirstDebtorGets700001AndAChosenStaffMembersNumber) {

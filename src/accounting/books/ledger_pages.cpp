@@ -11,6 +11,7 @@
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
 #include "platform/text/gbk_text.h"
+#include "platform/text/number_entry.h"
 #include "platform/text/numbers.h"
 
 namespace accounting {
@@ -206,13 +207,11 @@ QStringList read_three_column_details(const QString& books_folder, const QString
 }
 
 std::optional<LedgerPeriod> ledger_period(const QString& year, const QString& month) {
-  const std::optional<double> y = platform::text::parse_number(year.trimmed());
-  const std::optional<double> m = platform::text::parse_number(month.trimmed());
+  // The whole numbers the boxes show: "2.026e3" is no year.
+  const std::optional<qint64> y = platform::text::read_whole(year, QString(), 1, core::kLargestVoucherNumber, false).number;
+  const std::optional<qint64> m = platform::text::read_whole(month, QString(), 1, 12, false).number;
   if (!y || !m) return std::nullopt;
-  const std::optional<int> whole_year = platform::text::exact_whole(*y, 1, core::kLargestVoucherNumber);
-  const std::optional<int> whole_month = platform::text::exact_whole(*m, 1, 12);
-  if (!whole_year || !whole_month) return std::nullopt;
-  return LedgerPeriod{*whole_year, *whole_month};
+  return LedgerPeriod{static_cast<int>(*y), static_cast<int>(*m)};
 }
 
 bool prepare_ledger(const LedgerFiles& files, QString* error) {

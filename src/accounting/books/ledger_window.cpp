@@ -250,7 +250,8 @@ void LedgerWindow::show_error(const QString& text) {
 }
 
 void LedgerWindow::colour_by_sign(QLineEdit* box) {
-  const bool negative = platform::text::num_less(platform::text::to_number(box->text()), 0);
+  // The box shows a figure the ledger wrote (to_text: no "-0"), never a typed one.
+  const bool negative = box->text().trimmed().startsWith(u'-');
   QPalette palette = box->palette();
   palette.setColor(QPalette::Text, platform::ui::colour_from_number(negative ? kRed : kBlack));
   box->setPalette(palette);

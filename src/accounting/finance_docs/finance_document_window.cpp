@@ -1,6 +1,5 @@
 #include "accounting/finance_docs/finance_document_window.h"
 
-#include <QDoubleValidator>
 #include <QEvent>
 #include <QKeyEvent>
 #include <tuple>
@@ -14,6 +13,7 @@
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/number_box.h"
 
 namespace accounting {
 
@@ -90,7 +90,7 @@ FinanceDocumentWindow::FinanceDocumentWindow(const FinanceBook& book, QWidget* p
   图片框4 = unit<QWidget>(this, "图片框4", QRect(250, 80, 540, 34));
   标签10 = label(图片框4, "标签10", QRect(0, 6, 80, 22), "金额");
   实际发生金额 = unit<QLineEdit>(图片框4, "实际发生金额", QRect(82, 6, 120, 22));
-  实际发生金额->setValidator(new QDoubleValidator(实际发生金额));
+  platform::ui::take_money_only(实际发生金额, QStringLiteral("金额"), platform::text::MoneySign::kNotNegative);
   标签14 = label(图片框4, "标签14", QRect(206, 6, 40, 22), "元");
   标签2 = label(图片框4, "标签2", QRect(256, 6, 70, 22), "付款单位");
   单位名称框 = unit<ComboBox>(图片框4, "单位名称框", QRect(330, 6, 200, 22));
@@ -111,7 +111,7 @@ FinanceDocumentWindow::FinanceDocumentWindow(const FinanceBook& book, QWidget* p
   图片框5 = unit<QWidget>(this, "图片框5", QRect(16, 160, 560, 34));
   标签5 = label(图片框5, "标签5", QRect(0, 6, 90, 22), "抵作费用金额");
   费用金额框 = unit<QLineEdit>(图片框5, "费用金额框", QRect(92, 6, 110, 22));
-  费用金额框->setValidator(new QDoubleValidator(费用金额框));
+  platform::ui::take_money_only(费用金额框, QStringLiteral("票据总额"), platform::text::MoneySign::kNotNegative);
   label(图片框5, "标签15", QRect(206, 6, 20, 22), "元");
   标签3 = label(图片框5, "标签3", QRect(240, 6, 70, 22), "*费用科目");
   费用明细科目框 = unit<ComboBox>(图片框5, "费用明细科目框", QRect(312, 6, 220, 22));

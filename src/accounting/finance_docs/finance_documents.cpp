@@ -506,6 +506,10 @@ FinanceMessages make_out_finance_document(FinanceDraft& draft, const FinanceBook
 
   // Worked on a copy: a refusal below leaves the draft as it was.
   FinanceDraft made = draft;
+  // From here on the texts are the numbers booked ("100." or "0100" is 100): the
+  // statement's figures and its capitals print what the voucher holds.
+  made.amount = to_text(*amount);
+  if (settlement) made.expense_amount = to_text(*platform::text::read_money(draft.expense_amount, kReceiptsCaption, false).amount);
   if (!type->fixed_number.isEmpty()) {
     made.counterpart_number = type->fixed_number;
   } else if (const QString table = counterpart_table(made, book); !table.isEmpty()) {

@@ -7,6 +7,7 @@
 #include "core/shared/voucher_line.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
+#include "platform/text/number_entry.h"
 #include "platform/text/numbers.h"
 
 namespace accounting {
@@ -22,9 +23,10 @@ using platform::text::is_zero;
 
 // A voucher number box: a whole number, or nothing.
 std::optional<int> voucher_number(const QString& text) {
-  const std::optional<double> n = platform::text::parse_number(text.trimmed());
+  const std::optional<qint64> n =
+      platform::text::read_whole(text, QString(), 0, std::numeric_limits<int>::max(), false).number;
   if (!n) return std::nullopt;
-  return platform::text::exact_whole(*n, 0, std::numeric_limits<int>::max());
+  return static_cast<int>(*n);
 }
 
 VoucherSummary refused(ReportNotice notice, const QString& message) { return {notice, message, {}}; }

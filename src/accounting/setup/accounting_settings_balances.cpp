@@ -3,7 +3,6 @@
 // keeps the period it opened (opened_first_level_, opened_detail_) and writes
 // into that one.
 #include <QLabel>
-#include <QRegularExpressionValidator>
 
 #include "accounting/setup/accounting_settings_window.h"
 #include "accounting/setup/accounting_state.h"
@@ -19,6 +18,7 @@
 #include "platform/text/money_entry.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/number_box.h"
 
 namespace accounting {
 
@@ -38,10 +38,8 @@ void say(const std::optional<Notice>& notice) {
   if (notice) show_settings_notice(*notice);
 }
 
-// An amount box: decimal numbers only.
-void take_numbers_only(QLineEdit* box) {
-  box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*\\.?\\d*")), box));
-}
+// The amount boxes of a balance: debit, credit, balance.
+const char* const kBalanceBoxCaptions[3] = {"借方金额", "贷方金额", "余额"};
 
 // The refusal of the first of the debit and credit boxes whose text is no amount
 // of money by the books' rule (an empty box is 0); empty when both are.
@@ -53,7 +51,7 @@ QString money_refusal(const QLineEdit* debit, const QLineEdit* credit) {
   return QString();
 }
 
-double number_of(const QLineEdit* box) { return platform::text::to_number(box->text()); }
+double number_of(const QLineEdit* box) { return platform::text::read_money(box->text(), QString()).amount.value_or(0); }
 
 }  // namespace
 
@@ -77,7 +75,7 @@ void AccountingSettingsWindow::build_balance_entry_units(QWidget* page) {
     *subjects[s] = unit<QLabel>(page, side.names[1], QRect(side.x + 64, 440, 92, 22));
     for (int b = 0; b < 3; ++b) {
       *boxes[s][b] = unit<QLineEdit>(page, side.names[2 + b], QRect(side.x + 160 + b * 76, 440, 72, 22));
-      take_numbers_only(*boxes[s][b]);
+      platform::ui::take_money_only(*boxes[s][b], QString::fromUtf8(kBalanceBoxCaptions[b]));
       auto* hint = unit<QLabel>(page, side.captions[b], QRect(side.x + 160 + b * 76, 464, 76, 18),
                                 QString::fromUtf8(hints[b]));
       hint->setStyleSheet(QStringLiteral("QLabel { font-size: 8pt; color: #555; }"));
@@ -319,7 +317,9 @@ void AccountingSettingsWindow::first_level_balance_print_setup() {
 // ---- page 2: detail opening balances ----
 
 void AccountingSettingsWindow::connect_detail_balance_units() {
-  take_numbers_only(编辑框53);
+  platform::ui::take_money_only(编辑框51, QString::fromUtf8(kBalanceBoxCaptions[0]));
+  platform::ui::take_money_only(编辑框52, QString::fromUtf8(kBalanceBoxCaptions[1]));
+  platform::ui::take_money_only(编辑框53, QString::fromUtf8(kBalanceBoxCaptions[2]));
   connect(上明单选框, &QRadioButton::clicked, this, [this] { choose_detail_period(BalancePeriodKind::kLastYear); });
   connect(本明单选框, &QRadioButton::clicked, this, [this] { choose_detail_period(BalancePeriodKind::kThisYear); });
   connect(按钮15, &QPushButton::clicked, this, [this] { list_detail_subjects(); });

@@ -15,6 +15,8 @@
 #include "platform/text/dates.h"
 #include "platform/text/gbk.h"
 #include "platform/text/gbk_text.h"
+#include "platform/text/money_entry.h"
+#include "platform/text/number_entry.h"
 #include "platform/text/numbers.h"
 
 namespace documents {
@@ -530,9 +532,18 @@ QString discount_refusal(const QString& text) {
 
 QString deposit_refusal(const QString& text) {
   if (text.trimmed().isEmpty()) return QString();
-  const auto value = platform::text::parse_number(text.trimmed());
-  if (!value || !std::isfinite(*value) || platform::text::num_less(*value, 0)) return kDepositRefusal;
+  const platform::text::MoneyEntry deposit = platform::text::read_money(text, kDepositCaption);
+  // No number at all, or one below zero: the deposit's own message says what it takes.
+  if (!deposit.amount && deposit.refusal == platform::text::number_entry_refusal(kDepositCaption)) return kDepositRefusal;
+  if (!deposit.amount) return deposit.refusal;
+  if (platform::text::num_less(*deposit.amount, 0)) return kDepositRefusal;
   return QString();
+}
+
+QString deposit_above_amount_refusal(const QString& deposit, const QString& amount) {
+  const double taken = to_number(deposit);
+  if (!num_greater(taken, to_number(amount))) return QString();
+  return QStringLiteral("定金金额%1元超过了单据金额%2元，请修改定金").arg(to_text(taken), to_text(to_number(amount)));
 }
 
 QString accept_discount(const QString& text) {

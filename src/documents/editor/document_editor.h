@@ -31,6 +31,7 @@ inline const QString kDefaultPartner = QStringLiteral("默认");
 inline const QString kUnavailable = QStringLiteral("不可用");
 inline const QString kPointsRight = QStringLiteral("可");
 inline const QString kDepositRefusal = QStringLiteral("定金必须是不小于0的数字，请重新输入");
+inline const QString kDepositCaption = QStringLiteral("定金金额");
 
 // Copies the session and the opening's parameters into the state and derives the
 // table paths (the open routine of the document window).
@@ -90,10 +91,15 @@ bool bottom_cell_editable(const DocumentsState& s, int row, int column);
 // otherwise the refusal; a discount of 0 or less is never taken.
 QString discount_refusal(const QString& text);
 QString accept_discount(const QString& text);
-// A typed deposit (定金金额框, 窗底表 (1,1)): empty when it may be kept (nothing, or a
-// plain number of 0 or more), otherwise the refusal. "1,000", "１００" or "100元"
-// would be read as another amount than the one meant.
+// A typed deposit (定金金额框, 窗底表 (1,1)): empty when it may be kept (nothing, or an
+// amount of money of 0 or more, platform::text::read_money), otherwise the refusal.
+// "1,000", "１００", "1e3" or "100元" would be read as another amount than the one
+// meant; "0.005" would reach the voucher as a fraction of a cent.
 QString deposit_refusal(const QString& text);
+// An order's deposit above the document's amount (both as the form holds them):
+// the rest to pay would be below zero, which no checkout settles. Empty when it is
+// not above; else the refusal, naming both amounts.
+QString deposit_above_amount_refusal(const QString& deposit, const QString& amount);
 // A typed document date or order deadline: empty when it is a date, else the refusal
 // (a date that is none would name year tables of no year).
 QString date_refusal(const QString& text);

@@ -27,9 +27,11 @@
 #include "documents/printing/receipt_print.h"
 #include "platform/process/process.h"
 #include "platform/text/dates.h"
+#include "platform/text/money_entry.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/number_box.h"
 
 namespace documents {
 
@@ -305,6 +307,7 @@ void DocumentWindow::build_header_page() {
 
   定金标签 = unit<QLabel>(单据项目页, "定金标签", QRect(), QStringLiteral("定金金额"));
   定金金额框 = unit<QLineEdit>(单据项目页, "定金金额框", QRect());
+  platform::ui::take_money_only(定金金额框, kDepositCaption, platform::text::MoneySign::kNotNegative);
   connect(定金金额框, &QLineEdit::textEdited, this, [this](const QString& text) {
     if (header_input_refused()) {
       定金金额框->setText(documents.form.deposit_box);

@@ -5,14 +5,13 @@
 #include "core/shared/settings_ini.h"
 #include "documents/editor/document_texts.h"
 #include "documents/printing/document_print_settings.h"
-#include "platform/text/number_entry.h"
+#include "platform/text/money_entry.h"
 #include "platform/text/numbers.h"
 
 namespace documents {
 
 namespace {
 
-using platform::text::is_number_entry;
 using platform::text::num_greater;
 using platform::text::num_less;
 using platform::text::round_to;
@@ -40,6 +39,14 @@ double gift_limit_now(const Checkout& c) {
 double card_limit_now(const Checkout& c) { return std::min(c.card_cap, c.total() - c.value(kPointsBox)); }
 
 Notice notice(const QString& text) { return Notice{text, QString(), false}; }
+
+// Why the text of a box is no amount of money, naming the box; empty when it is one.
+// While typing, a lone "-" or "." is an amount on the way (0).
+QString amount_refusal(const QString& text, const QString& box, bool typing = false) {
+  const QString t = text.trimmed();
+  if (typing && (t == u"-" || t == u"." || t == u"-.")) return QString();
+  return platform::text::read_money(text, box).refusal;
+}
 
 // An amount typed into `box` was held to `bound`: said where it happens, naming why.
 Notice bound_notice(const Checkout& c, CheckoutBox box, double bound, const QString& why, bool lowest = false) {
@@ -156,8 +163,8 @@ Checkout open_checkout(const DocumentsState& s) {
 
 Notices edit_checkout_amount(Checkout& c, CheckoutBox box, const QString& text) {
   Notices notices;
-  if (!is_number_entry(text)) {
-    notices.append(notice(platform::text::number_entry_refusal(checkout_box_name(c, box))));
+  if (const QString refused = amount_refusal(text, checkout_box_name(c, box), true); !refused.isEmpty()) {
+    notices.append(notice(refused));
     return notices;
   }
   c.boxes[box] = text;
@@ -241,7 +248,7 @@ void set_received_amount(Checkout& c, const QString& text) {
   c.received = text;
   c.change.clear();
   // While the cash typed is still short there is no change to show.
-  if (!text.isEmpty() && is_number_entry(text) && c.currency == 0) {
+  if (!text.isEmpty() && amount_refusal(text, c.captions.received).isEmpty() && c.currency == 0) {
     const double change = money(to_number(text) - c.value(kCashBox));
     if (!num_less(change, 0)) c.change = to_text(change);
   }
@@ -249,8 +256,8 @@ void set_received_amount(Checkout& c, const QString& text) {
 
 bool check_received_amount(Checkout& c, Notices* notices) {
   if (c.received.isEmpty()) return true;
-  if (!is_number_entry(c.received)) {
-    if (notices) notices->append(notice(platform::text::number_entry_refusal(c.captions.received)));
+  if (const QString refused = amount_refusal(c.received, c.captions.received); !refused.isEmpty()) {
+    if (notices) notices->append(notice(refused));
     return false;
   }
   const QStringList currency = c.currencies.value(c.currency);
@@ -313,8 +320,10 @@ QString checkout_statement_hint(const DocumentsState& s, const Checkout& c) {
 QString settle_refusal(const Checkout& c) {
   for (int i = 0; i < kCheckoutBoxes; ++i) {
     const auto box = static_cast<CheckoutBox>(i);
-    if (!is_number_entry(c.boxes[box]))
-      return platform::text::number_entry_refusal(checkout_box_name(c, box));
+    // Every part is money to the fen: a fraction of a cent would reach the voucher
+    // on one side only.
+    if (const QString refused = amount_refusal(c.boxes[box], checkout_box_name(c, box)); !refused.isEmpty())
+      return refused;
   }
   // The hint is kept among the posted document's "$"-separated parts.
   if (const QString refused = separator_refusal(c.hint, QStringLiteral("往来对账提示")); !refused.isEmpty())

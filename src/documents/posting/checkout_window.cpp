@@ -85,7 +85,7 @@ CheckoutWindow::CheckoutWindow(CheckoutHooks hooks, QWidget* parent)
     set_open(box(which), checkout_.open[which]);
     box(which)->setEnabled(checkout_.amounts_enabled);
     box(which)->installEventFilter(this);
-    platform::ui::take_numbers_only(box(which), checkout_box_name(checkout_, which));
+    platform::ui::take_money_only(box(which), checkout_box_name(checkout_, which), platform::text::MoneySign::kNotNegative);
     connect(box(which), &QLineEdit::textEdited, this, [this, which](const QString& text) { edit_amount(which, text); });
   }
   结帐按钮->setEnabled(checkout_.settle_enabled);
@@ -93,7 +93,7 @@ CheckoutWindow::CheckoutWindow(CheckoutHooks hooks, QWidget* parent)
   正式提示信息框->setText(checkout_.hint);
   收现标签->setText(checkout_.captions.received);
   实收框->installEventFilter(this);
-  platform::ui::take_numbers_only(实收框, checkout_.captions.received);
+  platform::ui::take_money_only(实收框, checkout_.captions.received, platform::text::MoneySign::kNotNegative);
 
   connect(实收框, &QLineEdit::textEdited, this, [this](const QString& text) {
     set_received_amount(checkout_, text);

@@ -85,6 +85,13 @@ CheckoutEntry check_and_open_checkout(DocumentsState& s) {
     entry.notices.append(Notice{refused, QString(), false});
     return entry;
   }
+  // The checkout asks for the amount less the deposit; below zero it could never
+  // be settled, and paying back out of an order's deposit is no posting of ours.
+  if (const QString refused = deposit_above_amount_refusal(s.form.deposit_box, s.form.bottom[0][3]);
+      !refused.isEmpty()) {
+    entry.notices.append(Notice{refused, QString(), false});
+    return entry;
+  }
   if (!make_document_number(s)) {
     entry.notices.append(question(kNoNumberMessage));
     return entry;

@@ -1,10 +1,12 @@
 #include "documents/posting/goods_vouchers.h"
 
+#include <QMap>
 #include <functional>
 
 #include "partners/partner_accounts.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
+#include "platform/text/money_entry.h"
 #include "platform/text/numbers.h"
 
 namespace documents {
@@ -51,7 +53,7 @@ QList<Entry> sale_entries(const VoucherDocument& d) {
   const PaymentSplit& p = d.payment;
   // An order's deposit came in as cash when it was taken; the books meet it here,
   // once, with the rest of the document.
-  return {{subject::kCash, QString(), platform::text::round_to(p.cash_amount + p.deposit_amount, 2), 0, kDebitSide, d.comment},
+  return {{subject::kCash, QString(), p.cash_amount + p.deposit_amount, 0, kDebitSide, d.comment},
           {partners::partner_subject(PartnerKind::kCustomer), d.partner, p.credit_amount, 0,
            partners::partner_direction(PartnerKind::kCustomer), d.comment},
           {subject::kCardMoney, d.partner, p.card_amount, 0, kCreditSide, d.comment},
@@ -68,6 +70,31 @@ QList<Entry> cost_entries(const VoucherDocument& d) {
 
 using LinesOf = std::function<QList<VoucherLine>(const VoucherDocument&, int)>;
 
+// Why `lines` may not be written, or empty: an amount that is no whole number of
+// fen (a fraction of a cent typed somewhere would reach one side only), or a voucher
+// whose debit and credit differ. Every amount is taken to the fen, so that a sum of
+// parts (cash and deposit) carries no binary fraction into the books.
+QString unbooked_reason(QList<VoucherLine>& lines, const QString& document_number) {
+  QMap<int, std::pair<double, double>> sides;
+  for (VoucherLine& line : lines) {
+    for (double* amount : {&line.debit, &line.credit}) {
+      const double fen = platform::text::round_to(*amount, 2);
+      if (!platform::text::num_equal(fen, *amount) || !platform::text::is_money(fen)) {
+        return QStringLiteral("单据%1的金额%2不是到分的金额，未过账")
+            .arg(document_number, platform::text::to_text(*amount));
+      }
+      *amount = fen;
+    }
+    sides[line.number].first += line.debit;
+    sides[line.number].second += line.credit;
+  }
+  for (auto it = sides.cbegin(); it != sides.cend(); ++it) {
+    if (!platform::text::num_equal(platform::text::round_to(it->first, 2), platform::text::round_to(it->second, 2)))
+      return QStringLiteral("第%1号凭证借贷不平衡，单据%2未过账").arg(it.key()).arg(document_number);
+  }
+  return QString();
+}
+
 VoucherPosting post(const QString& voucher_table, const QString& password, const VoucherDocument& d,
                     const LinesOf& lines_of) {
   // A voucher is written whole or not at all; inside the posting's change this joins it.
@@ -77,7 +104,11 @@ VoucherPosting post(const QString& voucher_table, const QString& password, const
   if (!vouchers.open(voucher_table, password)) return {false, vouchers.error(), 0};
   const int number = core::next_voucher_number(vouchers, d.date.year(), d.date.month());
   const platform::db::FieldList fields = vouchers.fields();
-  for (VoucherLine line : lines_of(d, number)) {
+  QList<VoucherLine> lines = lines_of(d, number);
+  // A split the books cannot carry writes nothing of the posting: the caller's
+  // change rolls back what the other steps wrote.
+  if (const QString why = unbooked_reason(lines, d.document_number); !why.isEmpty()) return {false, why, 0};
+  for (VoucherLine line : lines) {
     // The summary joins the warehouse, the partner and the user's comment, and the
     // statement hint grows with the partner's history: either may be longer than
     // its field, which would refuse the whole posting. Both are cut to fit.
@@ -105,7 +136,7 @@ QList<VoucherLine> purchase_voucher_lines(const VoucherDocument& d, int number) 
       d, number,
       {{subject::kStock, d.warehouse, d.document_amount, 0, kDebitSide,
         d.warehouse + "-" + d.partner + "-" + d.comment, true},
-       {subject::kCash, QString(), 0, platform::text::round_to(p.cash_amount + p.deposit_amount, 2), kDebitSide, d.comment},
+       {subject::kCash, QString(), 0, p.cash_amount + p.deposit_amount, kDebitSide, d.comment},
        {partners::partner_subject(PartnerKind::kSupplier), d.partner, 0, p.credit_amount,
         partners::partner_direction(PartnerKind::kSupplier), d.comment},
        // The supplier's gift lowers the cost of the goods.

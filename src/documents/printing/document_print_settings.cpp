@@ -7,6 +7,7 @@
 
 #include "documents/editor/document_texts.h"
 #include "platform/settings/ini_file.h"
+#include "platform/text/number_entry.h"
 #include "platform/text/numbers.h"
 
 namespace documents {
@@ -115,8 +116,8 @@ BillSettings read_bill_settings(const QString& file, SettingsReader reader) {
 
 bool write_bill_settings(const QString& file, const BillSettings& s, QString* error) {
   using namespace bill_keys;
-  const std::optional<double> rows = platform::text::parse_number(s.rows.trimmed());
-  if (!rows || *rows < 1 || *rows != std::floor(*rows) || *rows > kMostBillRows) {
+  // A count is the whole number the box shows: "1e1" is no 10.
+  if (!platform::text::read_whole(s.rows, QString(), 1, kMostBillRows, false).number) {
     if (error) *error = kBillRowsRefusal;
     return false;
   }

@@ -12,4 +12,21 @@ bool is_number_entry(const QString& text) {
 
 QString number_entry_refusal(const QString& name) { return name + QStringLiteral("只能填写数字"); }
 
+WholeEntry read_whole(const QString& text, const QString& box, qint64 low, qint64 high, bool empty_is_zero) {
+  const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty() && empty_is_zero && low <= 0 && high >= 0) return {0, QString()};
+  static const QRegularExpression kWhole(QRegularExpression::anchoredPattern(QStringLiteral("-?\\d+")));
+  if (!kWhole.match(trimmed).hasMatch()) return {std::nullopt, box + QStringLiteral("只能填写整数")};
+  // Digits past what a qint64 holds are beyond any bound too.
+  bool ok = false;
+  const qint64 number = trimmed.toLongLong(&ok);
+  if (!ok) {
+    return {std::nullopt, trimmed.startsWith(u'-') ? box + QStringLiteral("不能小于") + QString::number(low)
+                                                   : box + QStringLiteral("不能超过") + QString::number(high)};
+  }
+  if (number > high) return {std::nullopt, box + QStringLiteral("不能超过") + QString::number(high)};
+  if (number < low) return {std::nullopt, box + QStringLiteral("不能小于") + QString::number(low)};
+  return {number, QString()};
+}
+
 }  // namespace platform::text

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
-// What an amount box lets the user type: an optional sign, digits and at most one
+// What a number box lets the user type: an optional sign, digits and at most one
 // decimal point, and nothing else ("", "-", "." and "12." are entries on the way
-// to a number). Every amount box holds its text to this rule
-// (platform/ui/number_box.h), and what reads a box's text checks it again.
+// to a number). A box of the grid's number cells holds its text to this rule
+// (platform/ui/number_box.h), and what reads a box's text checks it again. Money
+// has a stricter rule of its own (money_entry.h); points and counts take whole
+// numbers (read_whole).
 namespace platform::text {
 
 inline constexpr const char* kNumberEntryPattern = R"([-+]?\d*\.?\d*)";
@@ -14,5 +17,18 @@ inline constexpr const char* kNumberEntryPattern = R"([-+]?\d*\.?\d*)";
 bool is_number_entry(const QString& text);
 // What a box named `name` says of a text that is no such entry.
 QString number_entry_refusal(const QString& name);
+
+// What a text says as a whole number (points, a count).
+struct WholeEntry {
+  std::optional<qint64> number;  // set when the text is a whole number within the bounds
+  QString refusal;               // else why not, naming the box
+};
+
+// The whole number a text holds wholly: blanks around it, an optional "-" and
+// digits, nothing else ("12abc", "1e6", "1,000", "1.5" and "+3" are refused, never
+// read as some other number), within [low, high]. An empty (or blank) text is 0
+// when `empty_is_zero`. The refusal names the box: "<box>只能填写整数",
+// "<box>不能超过<high>", "<box>不能小于<low>".
+WholeEntry read_whole(const QString& text, const QString& box, qint64 low, qint64 high, bool empty_is_zero = true);
 
 }  // namespace platform::text
