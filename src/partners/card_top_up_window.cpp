@@ -77,7 +77,10 @@ void CardTopUpWindow::post_top_up() {
   const QDate date = 日期框1->date();
   const CardOutcome outcome = top_up_card(tables_, 充值编号->text(), 编辑框5->text(), clerk_, date);
   for (const CardMessage& m : outcome.messages)
-    platform::ui::message_box(m.text, QString(), m.error_icon ? MessageIcon::kError : MessageIcon::kInformation);
+    platform::ui::message_box(m.text, QString(),
+                              m.error_icon  ? MessageIcon::kError
+                              : outcome.ok ? MessageIcon::kInformation
+                                           : MessageIcon::kWarning);
   if (!outcome.ok) return;
   按钮1->setEnabled(false);
   // The stored balance, which a checkout may have changed since the list was read.

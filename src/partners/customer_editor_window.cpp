@@ -107,7 +107,7 @@ CustomerEditorWindow::CustomerEditorWindow(CustomerListWindow* list, bool new_cu
   工具条1->set_handler(kSaveButton, [this] { save_customer(); });
   工具条1->set_handler(kModifyButton, [this] {
     if (check_customer_right(QStringLiteral("级别设置")) != 1) {
-      platform::ui::message_box(kNoRightMessage);
+      platform::ui::message_box(kNoRightMessage, QString(), MessageIcon::kWarning);
     } else {
       modify_selected_customer();
     }
@@ -286,7 +286,7 @@ void CustomerEditorWindow::show_messages(const QList<CustomerMessage>& messages)
   for (const CustomerMessage& message : messages)
     if (!message.text.isEmpty())
       platform::ui::message_box(message.text, QString(),
-                                message.error_icon ? MessageIcon::kError : MessageIcon::kInformation);
+                                message.error_icon ? MessageIcon::kError : MessageIcon::kWarning);
 }
 
 void CustomerEditorWindow::save_customer() {
@@ -309,7 +309,7 @@ void CustomerEditorWindow::save_customer() {
 void CustomerEditorWindow::modify_selected_customer() {
   const int row = list_->selected_row();
   if (row < 1) {
-    platform::ui::message_box(kChooseModifyMessage);
+    platform::ui::message_box(kChooseModifyMessage, QString(), MessageIcon::kWarning);
     return;
   }
   const CustomerForm f = form();

@@ -28,7 +28,7 @@ constexpr int kColumnPercent[StoredValueCardWindow::kColumnCount] = {18, 18, 25,
 
 void show_messages(const QList<CardMessage>& messages) {
   for (const CardMessage& m : messages)
-    platform::ui::message_box(m.text, QString(), m.error_icon ? MessageIcon::kError : MessageIcon::kNone);
+    platform::ui::message_box(m.text, QString(), m.error_icon ? MessageIcon::kError : MessageIcon::kWarning);
 }
 
 QLineEdit* box_with_caption(QWidget* parent, const char* name, const char* caption_name, const QString& caption,

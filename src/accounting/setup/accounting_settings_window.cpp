@@ -560,6 +560,7 @@ void AccountingSettingsWindow::delete_multi_column_detail_item() {
   const BookOutcome outcome = delete_multi_column_detail(chosen_subject(), selected_text(多栏列表框));
   for (const Notice& notice : outcome.notices) show_settings_notice(notice);
   if (!outcome.done) return;
+  if (outcome.notices.isEmpty()) show_settings_notice(done_notice("删除完成"));
   list_multi_column_details();
   if (多栏列表框->count() > 0) 多栏列表框->setCurrentRow(0);
 }

@@ -69,7 +69,7 @@ DetailOutcome rename_three_column_detail(const DetailEntry& entry) {
   if (!entry.selected) return {};
   const QString old_name = *entry.selected;
   if (entry.subject && is_builtin_detail_subject(*entry.subject, old_name))
-    return detail_refused(plain_notice("软件内置项目，不能删除"));
+    return detail_refused(plain_notice("软件内置项目，不能修改"));
   if (!entry.subject) return detail_refused(plain_notice("请选择总账科目名称"));
   if (state.current_direction.isEmpty()) return detail_refused(plain_notice("请选择资金类型"));
   if (entry.name.isEmpty()) return detail_refused(plain_notice("请填写明细科目名称"));

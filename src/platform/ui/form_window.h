@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 
@@ -89,6 +90,10 @@ class FormWindow : public QDialog {
  private:
   void ensure_created();
   void close_child_windows();
+  // The unit of `parent`'s window this window gives the focus back to when it closes.
+  void remember_opener(QWidget* parent);
+  void give_focus_back();
+  static void note_focus_unit(QWidget* now);
 
   QSize design_size_;
   bool created_ = false;
@@ -98,6 +103,10 @@ class FormWindow : public QDialog {
   int opacity_ = 255;
   QString help_file_;
   QString help_topic_;
+  // The unit of this window that last held the focus, buttons left out: a button
+  // only starts what a child window does, the user goes on in the unit before it.
+  QPointer<QWidget> working_unit_;
+  QPointer<QWidget> opener_unit_;
 };
 
 }  // namespace platform::ui
