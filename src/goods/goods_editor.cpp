@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -9,6 +10,7 @@
 #include "core/shared/matrix_text.h"
 #include "goods/warehouse_state.h"
 #include "platform/db/atomic_change.h"
+#include "platform/db/record_edits.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/text/gbk.h"
@@ -288,6 +290,99 @@ void apply_form_fields(const GoodsForm& form, const QString& units, int colour_c
 
 QString password() { return warehouse.table_password; }
 
+// What a goods' matrices are laid out by: its flags, its 行列 and the names of its
+// colours and sizes.
+struct GoodsLayout {
+  ExtensionFlags flags;
+  core::MatrixShape shape;
+  QStringList colours;
+  QStringList sizes;
+  friend bool operator==(const GoodsLayout& a, const GoodsLayout& b) {
+    return a.flags == b.flags && a.shape.rows == b.shape.rows && a.shape.columns == b.shape.columns &&
+           a.colours == b.colours && a.sizes == b.sizes;
+  }
+};
+
+GoodsLayout goods_layout(const GoodsRecord& r) {
+  GoodsLayout layout{parse_extension_flags(r.extension_flags), core::matrix_shape(r.row_col), {}, {}};
+  const MatrixText m = MatrixText::parse(r.total_quantity);
+  if (m.row_count() >= 2) {
+    layout.colours = m.colour_names();
+    layout.sizes = m.size_names();
+  }
+  return layout;
+}
+
+// The fields of the form a modify writes, as a goods record holds them.
+struct GoodsFormField {
+  QString name;
+  std::function<QVariant(const GoodsRecord&)> get;
+  std::function<void(GoodsRecord*, const QVariant&)> set;
+};
+
+QList<GoodsFormField> goods_form_fields(bool with_barcode) {
+  auto text = [](QString GoodsRecord::*member, const QString& name) {
+    return GoodsFormField{name, [member](const GoodsRecord& r) { return QVariant(r.*member); },
+                          [member](GoodsRecord* r, const QVariant& v) { r->*member = v.toString(); }};
+  };
+  auto whole = [](int GoodsRecord::*member, const QString& name) {
+    return GoodsFormField{name, [member](const GoodsRecord& r) { return QVariant(r.*member); },
+                          [member](GoodsRecord* r, const QVariant& v) { r->*member = v.toInt(); }};
+  };
+  QList<GoodsFormField> fields{
+      text(&GoodsRecord::class_path, kFieldClassPath),
+      text(&GoodsRecord::size_class_path, kFieldSizeClassPath),
+      text(&GoodsRecord::number, kFieldGoodsNumber),
+      text(&GoodsRecord::name, kFieldGoodsName),
+      text(&GoodsRecord::quick_code, kFieldQuickCode),
+      whole(&GoodsRecord::stock_upper, kFieldStockUpper),
+      whole(&GoodsRecord::stock_lower, kFieldStockLower),
+      text(&GoodsRecord::units, kFieldUnits),
+      whole(&GoodsRecord::stopped, kFieldStopped),
+      {kFieldPicture, [](const GoodsRecord& r) { return QVariant(r.picture); },
+       [](GoodsRecord* r, const QVariant& v) { r->picture = v.toByteArray(); }},
+  };
+  if (with_barcode) fields << text(&GoodsRecord::barcode, kFieldBarcode);
+  return fields;
+}
+
+// The record a modify stores: `stored` (as spkc.edb holds it now) with what the
+// user changed from `shown` to `typed`. The matrices follow `typed` only when the
+// user changed their layout, and then only when nobody else did. False when a
+// change meets one made elsewhere.
+bool merge_goods_edit(const GoodsRecord& shown, const GoodsRecord& typed, const GoodsRecord& stored,
+                      GoodsRecord* out) {
+  const bool layout_here = !(goods_layout(typed) == goods_layout(shown));
+  const bool layout_there = !(goods_layout(stored) == goods_layout(shown));
+  if (layout_here && layout_there) return false;
+  // `typed` carries its matrices and stock already brought from `stored`.
+  *out = layout_here ? typed : stored;
+  const bool barcode_matrix = parse_extension_flags(stored.extension_flags).barcode_matrix ||
+                              parse_extension_flags(typed.extension_flags).barcode_matrix;
+  const QList<GoodsFormField> fields = goods_form_fields(!layout_here && !barcode_matrix);
+  QHash<QString, QVariant> loaded;
+  for (const GoodsFormField& f : fields) loaded.insert(f.name, f.get(shown));
+  platform::db::RecordEdits edits;
+  edits.load(shown.number, loaded);
+  for (const GoodsFormField& f : fields) {
+    f.set(out, f.get(stored));
+    edits.edit(shown.number, f.name, f.get(typed));
+  }
+  const auto changes = edits.merged(shown.number, [&](const QString& name) {
+    for (const GoodsFormField& f : fields) {
+      if (f.name == name) return f.get(stored);
+    }
+    return QVariant();
+  });
+  if (!changes) return false;
+  for (const auto& [name, value] : *changes) {
+    for (const GoodsFormField& f : fields) {
+      if (f.name == name) f.set(out, value);
+    }
+  }
+  return true;
+}
+
 // A goods save writes the goods table, its work copy and the commission rates as
 // one change: a goods is never left without its rate row. The work copy and the
 // rates take part when they exist.
@@ -316,6 +411,7 @@ void load_goods_state(GoodsEditorState* s, const GoodsRecord& record) {
   clear_goods_state(s);
   s->loaded_number = record.number;
   s->loaded_class_path = record.class_path;
+  s->loaded_record = record;
   s->loaded_units = record.units;
   s->loaded_total_quantity = record.total_quantity;
   s->loaded_total_amount = record.total_amount;
@@ -531,6 +627,11 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& form, bool good
     stock.amount = modified_stock_text(now.amount_matrix, was.amount_matrix, stock.amount, working_amount,
                                        colours, sizes, empty_amount);
   }
+
+  // Only what the user changed lands, on the record as stored now.
+  const GoodsRecord typed = r;
+  if (!merge_goods_edit(s->loaded_record, typed, stored, &r))
+    return refuse(kGoodsChangedElsewhereMessage, MessageIcon::kError);
 
   const QStringList files = goods_save_files();
   platform::db::AtomicChange change(files);

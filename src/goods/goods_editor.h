@@ -53,6 +53,9 @@ struct GoodsEditorState {
   // 分类 as loaded: a modify keeps the stored class unless the form's differs from
   // it, so a class renamed or moved by the class window since is not undone.
   QString loaded_class_path;
+  // The record as the form showed it when loaded or last stored: a modify writes
+  // only the fields the user changed from it onto the record as stored now.
+  GoodsRecord loaded_record;
 
   QString loaded_units;
   QString loaded_total_quantity;
@@ -135,7 +138,12 @@ bool goods_number_exists(const QString& number);
 [[nodiscard]] EditorOutcome save_new_goods(GoodsEditorState* state, const GoodsForm& form, GoodsRecord* saved = nullptr);
 
 // Checks and rewrites the goods the editor loaded (state->loaded_number) in
-// spkc.edb and the work copy, and its identity in tcb.edb, keeping its rates. Stock
+// spkc.edb and the work copy, and its identity in tcb.edb, keeping its rates.
+// Only the fields the user changed from the record loaded are written onto the
+// record as stored now, so a rename or another change saved elsewhere since
+// stays; a field the user changed that was changed elsewhere too, or colours,
+// sizes or flags changed both here and there, refuse the whole modify with
+// kGoodsChangedElsewhereMessage and nothing written. Stock
 // texts are read again from spkc.edb and only given the chosen colours and sizes,
 // so stock posted since loading stays; a quantity or amount matrix whose flag was
 // switched off keeps its grand total as the single value. Switching a flag on is

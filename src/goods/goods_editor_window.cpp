@@ -273,6 +273,11 @@ void GoodsEditorWindow::load_goods() {
   // from, so the row's position no longer names a goods.
   GoodsRecord record;
   if (!read_stored_goods(browser_->导航表->text(row, 0), &record)) return;
+  show_goods_record(record);
+}
+
+void GoodsEditorWindow::show_goods_record(const GoodsRecord& record) {
+  clear_goods_form();
   分类框->setText(record.class_path);
   // 小分类 is written back on modify, so it must come in with the goods.
   小分类框->setText(record.size_class_path);
@@ -580,10 +585,9 @@ void GoodsEditorWindow::modify_goods_clicked() {
   if (outcome.ok) {
     const int row = browser_ ? browser_->row_of_goods(previous) : -1;
     if (row >= 0) browser_->show_goods_row(row, saved);
-    编号框->setText(saved.number);
-    show_state();
-    set_number_box_mode();
-    remember_shown();
+    // The goods as stored now, others' changes kept beside the user's: the next
+    // modify counts from it.
+    show_goods_record(saved);
   }
   show_messages(outcome);
 }

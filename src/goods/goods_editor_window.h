@@ -47,6 +47,8 @@ class GoodsEditorWindow : public platform::ui::FormWindow {
   };
 
   void load_goods();
+  // Fills the form and the editor state with a goods record.
+  void show_goods_record(const GoodsRecord& record);
   void clear_goods_form();
   void new_goods();
   void save_goods();

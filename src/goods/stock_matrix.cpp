@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "platform/db/record_edits.h"
 #include "platform/db/table.h"
 #include "platform/text/numbers.h"
 
@@ -253,6 +254,16 @@ void refresh_unit_prices(StockMatrixState* state) {
                    tq.column_count(), kUnitPriceTitle);
 }
 
+// What the edit of each of this warehouse's figures counts from.
+void remember_shown(StockMatrixState* state) {
+  const ExtensionFlags& flags = state->texts.flags;
+  const auto& m = state->matrices;
+  state->shown = {flags.quantity_matrix ? m[kStockQuantities].text() : state->quantity,
+                  flags.amount_matrix ? m[kStockAmounts].text() : state->amount,
+                  flags.price_matrix ? m[kStockLabelPrices].text() : state->label_price,
+                  flags.barcode_matrix ? m[kStockBarcodes].text() : state->barcode};
+}
+
 void remember_before_values(StockMatrixState* state) {
   state->quantity_before = to_number(state->quantity);
   state->total_quantity_before = to_number(state->total_quantity);
@@ -304,6 +315,7 @@ void load_stock_state(StockMatrixState* state, const StockTexts& texts) {
   }
   state->unit = current_unit(s.units, s.flags.several_units);
   remember_before_values(state);
+  remember_shown(state);
 }
 
 QList<StockMatrix> edit_stock_cell(StockMatrixState* state, StockMatrix which, int row, int column,
@@ -382,34 +394,25 @@ StockEdit stock_edit(const StockMatrixState& state, const QString& number, const
   edit.amounts = flags.amount_matrix ? amounts.text() : state.amount;
   edit.label_prices = flags.price_matrix ? state.matrices[kStockLabelPrices].text() : state.label_price;
   edit.barcodes = flags.barcode_matrix ? state.matrices[kStockBarcodes].text() : state.barcode;
+  edit.shown_quantities = state.shown[0];
+  edit.shown_amounts = state.shown[1];
+  edit.shown_label_prices = state.shown[2];
+  edit.shown_barcodes = state.shown[3];
   return edit;
 }
 
 void stock_saved(StockMatrixState* state, const StockEdit& edit, const StockSaveResult& result) {
-  auto& m = state->matrices;
-  if (edit.flags.quantity_matrix) {
-    MatrixText& q = m[kStockQuantities];
-    recompute_matrix_totals(&q);
-    m[kStockTotalQuantities] =
-        sized_matrix(result.total_quantities, q.row_count(), q.column_count(), kTotalQuantityTitle);
-    state->quantity = bottom_right(q);
-    state->total_quantity = bottom_right(m[kStockTotalQuantities]);
-  } else {
-    state->total_quantity = result.total_quantities;
-  }
-  if (edit.flags.amount_matrix) {
-    MatrixText& a = m[kStockAmounts];
-    recompute_matrix_totals(&a);
-    m[kStockTotalAmounts] = sized_matrix(result.total_amounts, a.row_count(), a.column_count(), kTotalAmountTitle);
-    state->amount = bottom_right(a);
-    state->total_amount = bottom_right(m[kStockTotalAmounts]);
-    refresh_unit_prices(state);
-  } else {
-    state->total_amount = result.total_amounts;
-  }
-  // Further typing starts from what is stored now, other warehouses' postings
-  // since the loading included.
-  remember_before_values(state);
+  // The editor shows this warehouse as stored now, the totals as rebuilt over all
+  // warehouses, and further typing counts from them.
+  StockTexts texts = state->texts;
+  texts.quantities = result.quantities;
+  texts.amounts = result.amounts;
+  texts.label_prices = result.label_prices;
+  texts.barcodes = result.barcodes;
+  texts.total_quantities = result.total_quantities;
+  texts.total_amounts = result.total_amounts;
+  texts.flags = edit.flags;
+  load_stock_state(state, texts);
 }
 
 QString rebuild_total(const GoodsRecord& record, const QString& code, const QString& kind,
@@ -445,6 +448,20 @@ bool find_goods(Table& table, const QString& number) {
   return table.first() && table.find(platform::db::eq(kFieldGoodsNumber, number));
 }
 
+// How one of this warehouse's figures typed lands on the stored one: quantities
+// and amounts as counts (moved by the difference), label prices and barcodes as
+// values; a matrix cell by cell, its totals summed again.
+platform::db::EditMerge stock_merge(bool matrix, bool counts) {
+  if (!matrix) return counts ? platform::db::EditMerge(platform::db::merge_count) : platform::db::merge_typed_value;
+  return [counts](const QVariant& stored, const QVariant& loaded, const QVariant& typed) -> std::optional<QVariant> {
+    std::optional<MatrixText> m = core::apply_matrix_changes(stored.toString(), MatrixText::parse(loaded.toString()),
+                                                             MatrixText::parse(typed.toString()), counts);
+    if (!m) return std::nullopt;
+    if (counts) recompute_matrix_totals(&*m);
+    return m->text();
+  };
+}
+
 }  // namespace
 
 StockSaveResult save_stock_matrices(const StockEdit& edit, const QString& goods_table_path,
@@ -470,18 +487,43 @@ StockSaveResult save_stock_matrices(const StockEdit& edit, const QString& goods_
     result.error = kStockGoodsChangedMessage;
     return result;
   }
-  result.total_quantities = rebuild_total(fresh, edit.warehouse_code, kQuantityKind, edit.quantities,
+  // Only what the user changed lands, on the record as stored now.
+  const QString quantity_field = warehouse_quantity_field(edit.warehouse_code);
+  const QString amount_field = warehouse_amount_field(edit.warehouse_code);
+  platform::db::RecordEdits edits;
+  edits.load(edit.goods_number, {{quantity_field, edit.shown_quantities},
+                                 {amount_field, edit.shown_amounts},
+                                 {kFieldPrice, edit.shown_label_prices},
+                                 {kFieldBarcode, edit.shown_barcodes}});
+  edits.edit(edit.goods_number, quantity_field, edit.quantities, stock_merge(edit.flags.quantity_matrix, true));
+  edits.edit(edit.goods_number, amount_field, edit.amounts, stock_merge(edit.flags.amount_matrix, true));
+  edits.edit(edit.goods_number, kFieldPrice, edit.label_prices, stock_merge(edit.flags.price_matrix, false));
+  edits.edit(edit.goods_number, kFieldBarcode, edit.barcodes, stock_merge(edit.flags.barcode_matrix, false));
+  const auto changes =
+      edits.merged(edit.goods_number, [&goods_table](const QString& field) { return goods_table.value(field); });
+  if (!changes) {
+    result.changed_elsewhere = true;
+    result.error = kGoodsChangedElsewhereMessage;
+    return result;
+  }
+  QList<std::pair<QString, QVariant>> values = *changes;
+  auto now = [&](const QString& field) {
+    for (const auto& [name, value] : values) {
+      if (name == field) return value.toString();
+    }
+    return goods_table.text(field);
+  };
+  result.quantities = now(quantity_field);
+  result.amounts = now(amount_field);
+  result.label_prices = now(kFieldPrice);
+  result.barcodes = now(kFieldBarcode);
+  result.total_quantities = rebuild_total(fresh, edit.warehouse_code, kQuantityKind, result.quantities,
                                           edit.flags.quantity_matrix, kTotalQuantityTitle);
-  result.total_amounts = rebuild_total(fresh, edit.warehouse_code, kAmountKind, edit.amounts,
+  result.total_amounts = rebuild_total(fresh, edit.warehouse_code, kAmountKind, result.amounts,
                                        edit.flags.amount_matrix, kTotalAmountTitle);
-  const bool written = goods_table.set_values({
-      {warehouse_quantity_field(edit.warehouse_code), edit.quantities},
-      {kFieldTotalQuantity, result.total_quantities},
-      {warehouse_amount_field(edit.warehouse_code), edit.amounts},
-      {kFieldTotalAmount, result.total_amounts},
-      {kFieldPrice, edit.label_prices},
-      {kFieldBarcode, edit.barcodes},
-  });
+  values.append({kFieldTotalQuantity, result.total_quantities});
+  values.append({kFieldTotalAmount, result.total_amounts});
+  const bool written = goods_table.set_values(values);
   // Committed before the window says the save is done.
   if (!written || !goods_table.commit()) {
     result.error = goods_table.error();

@@ -37,6 +37,7 @@ inline const QString kStockNothingToSaveMessage = QStringLiteral("没有数据�
 inline const QString kStockSaveFailedMessage = QStringLiteral("保存失败");
 inline const QString kStockSaveDoneMessage = QStringLiteral("保存成功");
 inline const QString kStockWarehouseGoneMessage = QStringLiteral("该仓库已被删除，保存失败");
+inline const QString kGoodsChangedElsewhereMessage = QStringLiteral("商品已在别处修改，请关闭本窗口后重新打开");
 inline const QString kStockGoodsChangedMessage =
     QStringLiteral("该商品的扩展方式或行列已被修改，未保存，请重新录入");
 
@@ -162,6 +163,9 @@ struct StockMatrixState {
   QString label_price;
   QString barcode;
   QString unit;  // the base unit shown beside the quantities
+  // This warehouse's four figures as shown when the goods was read or last
+  // saved (matrix texts where their flag is on, else the single values).
+  std::array<QString, 4> shown;
   // The single values typed changes are counted from.
   double quantity_before = 0;
   double total_quantity_before = 0;
@@ -222,6 +226,12 @@ struct StockEdit {
   QString amounts;
   QString label_prices;
   QString barcodes;
+  // The same four as the editor showed them when it read the goods: what the
+  // user changed is what differs from these, and only that is stored.
+  QString shown_quantities;
+  QString shown_amounts;
+  QString shown_label_prices;
+  QString shown_barcodes;
 };
 
 struct StockSaveResult {
@@ -231,6 +241,14 @@ struct StockSaveResult {
   bool goods_changed = false;
   // Not written because the warehouse was deleted since the editor listed it.
   bool warehouse_gone = false;
+  // Not written because a label price or barcode the user changed was changed
+  // elsewhere since the editor read the goods.
+  bool changed_elsewhere = false;
+  // This warehouse's texts as stored now.
+  QString quantities;
+  QString amounts;
+  QString label_prices;
+  QString barcodes;
   // The totals as stored (matrix texts or single values).
   QString total_quantities;
   QString total_amounts;
@@ -259,10 +277,13 @@ QString rebuild_total(const GoodsRecord& record, const QString& warehouse_code, 
                       const QString& warehouse_text, bool matrix, const QString& title);
 
 // Stores the edit: re-reads the goods from the goods table by its number, refuses
-// (goods_changed) when its 扩展方式 or 行列 differ from the loaded ones, writes
-// this warehouse's quantities and amounts, the totals rebuilt over all warehouses
-// from that fresh record, the label prices and the barcodes (ok when that is
-// written); then brings the goods' record in the work table (found by number)
+// (goods_changed) when its 扩展方式 or 行列 differ from the loaded ones. Only what
+// the user changed over what was shown is written onto the stored record: the
+// quantities and amounts as counts moved by what was typed over what was shown
+// (a sale posted meanwhile stays), label prices and barcodes cell by cell, a
+// cell changed elsewhere refusing the save (changed_elsewhere) with nothing
+// written; the totals are rebuilt over all warehouses from the result (ok when
+// that is written); then brings the goods' record in the work table (found by number)
 // up to the goods table's. A goods that is no longer in the goods table is not
 // written.
 [[nodiscard]] StockSaveResult save_stock_matrices(const StockEdit& edit, const QString& goods_table_path,

@@ -426,6 +426,10 @@ void StockMatrixWindow::save_stock_matrices() {
     load_stock_matrices();
     return;
   }
+  if (result.changed_elsewhere) {
+    platform::ui::message_box(kGoodsChangedElsewhereMessage, QString(), MessageIcon::kError);
+    return;
+  }
   if (result.warehouse_gone) {
     platform::ui::message_box(kStockWarehouseGoneMessage, QString(), MessageIcon::kError);
     return;
@@ -434,21 +438,10 @@ void StockMatrixWindow::save_stock_matrices() {
     platform::ui::message_box(kStockSaveFailedMessage, QString(), MessageIcon::kError);
     return;
   }
-  // The grids show what was stored, the totals as rebuilt over all warehouses.
+  // The grids show what is stored now (what others posted meanwhile included), the
+  // totals as rebuilt over all warehouses.
   stock_saved(&state_, edit, result);
-  if (edit.flags.quantity_matrix) {
-    core::show_matrix_cells(数量编辑表, state_.matrix(kStockQuantities));
-    draw_matrix(kStockTotalQuantities);
-    数量编辑框->setText(state_.quantity);
-  }
-  总数量编辑框->setText(state_.total_quantity);
-  if (edit.flags.amount_matrix) {
-    core::show_matrix_cells(金额编辑表, state_.matrix(kStockAmounts));
-    draw_matrix(kStockTotalAmounts);
-    draw_matrix(kStockUnitPrices);
-    金额编辑框->setText(state_.amount);
-  }
-  总金额编辑框->setText(state_.total_amount);
+  load_stock_matrices();
   if (overview_) {
     Grid* g = overview_->库存总表;
     for (int row = kStockHeaderRows; row < g->row_count() - 1; ++row) {

@@ -328,6 +328,56 @@ TEST_F(GoodsEditorTablesTest, ModifyKeepsAClassChangedSinceTheGoodsWasLoaded) {
   EXPECT_EQ(rates.text(u("商品名称")), u("男士商务西装（新）"));
 }
 
+// Two editors over one goods: B renames 21102 and saves; A, opened before, changes
+// only 助记码 and saves. B's name stays, in the goods, its work copy and its
+// commission row. A field both change is refused, nothing written.
+TEST_F(GoodsEditorTablesTest, TwoEditorsEachWriteOnlyWhatTheirUserChanged) {
+  ASSERT_TRUE(fill_goods_work_copy(u("服装\\男士服装")));
+  GoodsEditorState a = load(u("21102"));
+  GoodsForm a_form = form_of(stored(warehouse.goods_table_path, u("21102")));
+  GoodsEditorState b = load(u("21102"));
+  GoodsForm b_form = a_form;
+  b_form.name = u("男士商务西装（乙）");
+  ASSERT_TRUE(modify_goods(&b, b_form, true).ok);
+  a_form.quick_code = u("NSXZ");
+  EditorOutcome out = modify_goods(&a, a_form, true);
+  ASSERT_TRUE(out.ok) << out.messages.value(0).text.toStdString();
+  GoodsRecord after = stored(warehouse.goods_table_path, u("21102"));
+  EXPECT_EQ(after.name, u("男士商务西装（乙）"));
+  EXPECT_EQ(after.quick_code, u("NSXZ"));
+  EXPECT_EQ(stored(warehouse.goods_work_table_path, u("21102")), after);
+  EXPECT_TRUE(rates_of(u("21102")).startsWith(u("男士商务西装（乙）|")));
+  // A shows what is stored now.
+  EXPECT_EQ(a.loaded_record, after);
+
+  // Both change the name: the later save is refused and writes nothing.
+  b_form = form_of(after);
+  b_form.name = u("男士商务西装（丙）");
+  b = load(u("21102"));
+  a_form = form_of(after);
+  a_form.name = u("男士商务西装（甲）");
+  a_form.stock_upper = u("50");
+  ASSERT_TRUE(modify_goods(&b, b_form, true).ok);
+  const GoodsRecord before = stored(warehouse.goods_table_path, u("21102"));
+  out = modify_goods(&a, a_form, true);
+  EXPECT_FALSE(out.ok);
+  ASSERT_FALSE(out.messages.isEmpty());
+  EXPECT_EQ(out.messages.last().text, kGoodsChangedElsewhereMessage);
+  EXPECT_EQ(stored(warehouse.goods_table_path, u("21102")), before);
+  EXPECT_EQ(stored(warehouse.goods_work_table_path, u("21102")), before);
+
+  // Colours changed here and there: refused too.
+  GoodsEditorState c = load(u("21102"));
+  GoodsEditorState d = load(u("21102"));
+  ASSERT_TRUE(add_matrix_parameter(&c, u("白色"), MatrixAxis::kColour).ok);
+  ASSERT_TRUE(modify_goods(&c, form_of(before), true).ok);
+  ASSERT_TRUE(add_matrix_parameter(&d, u("红色"), MatrixAxis::kColour).ok);
+  const GoodsRecord with_white = stored(warehouse.goods_table_path, u("21102"));
+  out = modify_goods(&d, form_of(before), true);
+  EXPECT_FALSE(out.ok);
+  EXPECT_EQ(stored(warehouse.goods_table_path, u("21102")), with_white);
+}
+
 TEST_F(GoodsEditorTablesTest, SwitchingTheBreakdownOffKeepsTheStockAsSingleValues) {
   ASSERT_TRUE(fill_goods_work_copy(u("服装\\男士服装")));
   const GoodsRecord before = stored(warehouse.goods_table_path, u("21101"));

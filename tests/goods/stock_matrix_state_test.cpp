@@ -181,6 +181,8 @@ TEST(StockStateEditTest, ASingleValueMovesItsTotalFromTheValueLastStored) {
   EXPECT_EQ(edit.amounts, u("100"));
   StockSaveResult result;
   result.ok = true;
+  result.quantities = edit.quantities;
+  result.amounts = edit.amounts;
   result.total_quantities = u("5");
   result.total_amounts = u("200");
   stock_saved(&s, edit, result);
@@ -212,6 +214,9 @@ TEST(StockStateSaveTest, TheEditCarriesRecomputedTotalsAndTheSavedTotalsAreShown
 
   StockSaveResult result;
   result.ok = true;
+  result.quantities = edit.quantities;
+  result.amounts = edit.amounts;
+  result.label_prices = edit.label_prices;
   result.total_quantities = u("库存总量!S!M!累计&红!2!2!4&蓝!3!11!14&合计!5!13!18");
   result.total_amounts = u(kTotalAmounts);
   stock_saved(&s, edit, result);

@@ -12,6 +12,7 @@
 #include "goods/warehouse_state.h"
 #include "goods_test_support.h"
 #include "platform/db/table.h"
+#include "platform/text/numbers.h"
 #include "platform/ui/grid.h"
 #include "support/case_names.h"
 #include "support/text_literal.h"
@@ -152,6 +153,10 @@ class StockSaveTest : public goods_test::WarehouseDataTest {
     e.loaded_row_col = r.row_col;
     MatrixText w = MatrixText::parse(stock(r, code));
     MatrixText t = MatrixText::parse(r.total_quantity);
+    e.shown_quantities = w.text();
+    e.shown_amounts = stock(r, code, false);
+    e.shown_label_prices = r.price;
+    e.shown_barcodes = r.barcode;
     const QString old = w.cell(row, column);
     w.set_cell(row, column, value);
     apply_cell_edit(&w, &t, row, column, old);
@@ -228,6 +233,10 @@ TEST_F(StockSaveTest, SingleValuesAddUpOverTheWarehouses) {
   const GoodsRecord before = stored(warehouse.goods_table_path, u("11101"));
   e.loaded_flags_text = before.extension_flags;
   e.loaded_row_col = before.row_col;
+  e.shown_quantities = stock(before, u("401"));
+  e.shown_amounts = stock(before, u("401"), false);
+  e.shown_label_prices = before.price;
+  e.shown_barcodes = before.barcode;
   const StockSaveResult result = save(e);
   ASSERT_TRUE(result.ok);
   const GoodsRecord r = stored(warehouse.goods_table_path, u("11101"));
@@ -284,4 +293,70 @@ TEST_F(StockSaveTest, AGoodsWhoseLayoutChangedSinceItWasReadIsNotWritten) {
   }
 }
 
+// The editor shows 21101 in 401 (白色 小码 4); a sale then posts 1 there. The user
+// changes only 浅蓝 小码 and saves: the sale stays, and the totals are those of
+// the stored warehouses. A label price changed both here and elsewhere refuses the
+// save, nothing written.
+TEST_F(StockSaveTest, ASalePostedWhileTheEditorIsOpenIsNotUndone) {
+  StockMatrixState state;
+  load_stock_state(&state, read_editor_stock(warehouse.goods_table_path, warehouse.stock_work_table_path,
+                                             warehouse.table_password, u("21101"), 1, u("401")));
+  ASSERT_EQ(state.matrix(kStockQuantities).cell(1, 1), u("4"));
+  ASSERT_NE(state.matrix(kStockQuantities).cell(2, 1), u("6"));
+  auto sell_one_white_small = [&] {
+    Table goods(warehouse.goods_table_path, warehouse.table_password);
+    ASSERT_TRUE(goods.find(platform::db::eq(kFieldGoodsNumber, u("21101"))));
+    for (const QString& field : {u("K401数量"), kFieldTotalQuantity}) {
+      MatrixText m = MatrixText::parse(goods.text(field));
+      m.set_cell(1, 1, platform::text::to_text(m.number(1, 1) - 1));
+      recompute_matrix_totals(&m);
+      ASSERT_TRUE(goods.set(field, m.text()));
+    }
+  };
+  sell_one_white_small();
+  edit_stock_cell(&state, kStockQuantities, 2, 1, u("6"));
+  const StockEdit edit = stock_edit(state, u("21101"), u("401"));
+  const StockSaveResult result = save(edit);
+  ASSERT_TRUE(result.ok) << result.error.toStdString();
+
+  const GoodsRecord r = stored(warehouse.goods_table_path, u("21101"));
+  const MatrixText k401 = MatrixText::parse(stock(r, u("401")));
+  EXPECT_EQ(k401.cell(1, 1), u("3"));
+  EXPECT_EQ(k401.cell(2, 1), u("6"));
+  const MatrixText total = MatrixText::parse(r.total_quantity);
+  const MatrixText k402 = MatrixText::parse(stock(r, u("402")));
+  for (int row = 1; row < total.row_count(); ++row) {
+    for (int column = 1; column < total.column_count(); ++column) {
+      EXPECT_DOUBLE_EQ(total.number(row, column), k401.number(row, column) + k402.number(row, column))
+          << row << "," << column;
+    }
+  }
+  // The editor now shows what is stored, and counts its next typing from it.
+  stock_saved(&state, edit, result);
+  EXPECT_EQ(state.matrix(kStockQuantities).cell(1, 1), u("3"));
+  EXPECT_EQ(state.matrix(kStockTotalQuantities).cell(1, 1), total.cell(1, 1));
+  EXPECT_EQ(state.matrix(kStockQuantities).cell(2, 1), u("6"));
+
+  // A label price the user changes, changed elsewhere meanwhile: refused, nothing written.
+  ASSERT_TRUE(stock_matrix_on(state.texts.flags, kStockLabelPrices));
+  {
+    {
+      Table goods(warehouse.goods_table_path, warehouse.table_password);
+      ASSERT_TRUE(goods.find(platform::db::eq(kFieldGoodsNumber, u("21101"))));
+      MatrixText p = MatrixText::parse(goods.text(kFieldPrice));
+      p.set_cell(1, 1, u("77"));
+      ASSERT_TRUE(goods.set(kFieldPrice, p.text()));
+    }
+    const GoodsRecord before = stored(warehouse.goods_table_path, u("21101"));
+    edit_stock_cell(&state, kStockLabelPrices, 1, 1, u("88"));
+    edit_stock_cell(&state, kStockQuantities, 2, 2, u("9"));
+    const StockSaveResult refused = save(stock_edit(state, u("21101"), u("401")));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.changed_elsewhere);
+    EXPECT_EQ(refused.error, kGoodsChangedElsewhereMessage);
+    EXPECT_EQ(stored(warehouse.goods_table_path, u("21101")), before);
+  }
+}
+
 }  // namespace
+

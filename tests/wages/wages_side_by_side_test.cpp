@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalBlocker>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -14,11 +17,15 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/shared/session.h"
+#include "platform/files/program_dir.h"
 #include "platform/settings/passwords.h"
+#include "platform/ui/windows.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/units.h"
+#include "wages/payroll/auto_fill_window.h"
 #include "wages/payroll/design_window.h"
 #include "wages/payroll/wage_posting.h"
 #include "wages/payroll/wage_structures.h"
@@ -250,4 +257,179 @@ TEST_F(StructureSideBySideTest, ASaveOfAnotherStructureRefusesNothing) {
   EXPECT_EQ(members(), staff);
 }
 
+// ---- wage windows over one month ---------------------------------------------
+
+class WageMonthSideBySideTest : public WagesSideBySideTest {
+ protected:
+  void TearDown() override {
+    wages_.clear();
+    WagesSideBySideTest::TearDown();
+  }
+  // A wage window on `structure`'s sheet of 2026年5月, moved there with the keys.
+  WageWindow* wage_window(const QString& structure = u("管理人员")) {
+    wages_.push_back(std::make_unique<WageWindow>(wage_files_, u("澜禾服饰"), u("李会计")));
+    WageWindow* w = wages_.back().get();
+    w->resize(1000, 700);
+    w->show();
+    QApplication::processEvents();
+    w->编辑框1->setText(u("2026"));
+    w->编辑框2->setText(u("5"));
+    w->结构列表框->setFocus();
+    QTest::keyClick(w->结构列表框, Qt::Key_Home);
+    while (w->结构列表框->currentItem() && w->结构列表框->currentItem()->text() != structure) {
+      const int row = w->结构列表框->currentRow();
+      QTest::keyClick(w->结构列表框, Qt::Key_Down);
+      if (w->结构列表框->currentRow() == row) break;
+    }
+    if (w->结构列表框->currentItem()) {
+      EXPECT_EQ(w->结构列表框->currentItem()->text(), structure);
+    }
+    w->open_month_sheet();
+    return w;
+  }
+  static int row_of(WageWindow* w, const QString& name) {
+    for (int r = 0; r < w->current_sheet()->row_count(); ++r) {
+      if (w->current_sheet()->text(r, 0) == name) return r;
+    }
+    ADD_FAILURE() << "no row " << name.toStdString();
+    return -1;
+  }
+  static void type(WageWindow* w, const QString& name, const QString& text) {
+    platform::ui::Grid* grid = w->current_sheet();
+    const int row = row_of(w, name);
+    grid->set_current_cell(row, 1);
+    ASSERT_TRUE(grid->open_editor(row, 1));
+    auto* editor = qobject_cast<QLineEdit*>(grid->active_editor());
+    ASSERT_NE(editor, nullptr);
+    editor->setText(text);
+    grid->finish_edit(true);
+  }
+  // The question and the outcome answered; the outcome's text.
+  QString save(WageWindow* w) {
+    script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+    w->save_month_sheet();
+    return script_.shown_texts().last();
+  }
+  // 姓名|工资金额 of the month's wage records of a structure.
+  QStringList month_records(const QString& structure) const {
+    QStringList out;
+    for (const QString& row : rows(wage_files_.records, {kStructureField, kYearField, kMonthField, kMemberNameField,
+                                                        kWageAmountField})) {
+      const QStringList parts = row.split(u'|');
+      if (parts[0] == structure && parts[1] == u("2026") && parts[2] == u("5")) out << parts[3] + u'|' + parts[4];
+    }
+    return out;
+  }
+  static QString sheet_cell(const QString& file, const QString& name) {
+    platform::ui::Grid grid;
+    if (!grid.load_from_file(file)) return u("<none>");
+    for (int r = 0; r < grid.row_count(); ++r) {
+      if (grid.text(r, 0) == name) return grid.text(r, 1);
+    }
+    return u("<no row>");
+  }
+  QString sheet_file(const QString& structure) const {
+    return platform::files::resolve_path(month_sheet_path(wage_files_, structure, 2026, 5));
+  }
+
+  std::vector<std::unique_ptr<WageWindow>> wages_;
+};
+
+// Two wage windows over 管理人员's 2026年5月: A saves 张敏 1000, then B, opened
+// before, saves 王芳 2000. B's save keeps A's row in the records, the sheet file
+// and on B's screen. An amount both change is refused, nothing written.
+TEST_F(WageMonthSideBySideTest, TwoWindowsOverOneMonthEachSaveWhatTheirUserTyped) {
+  WageWindow* a = wage_window();
+  WageWindow* b = wage_window();
+  type(a, u("张敏"), u("1000"));
+  ASSERT_EQ(save(a), kWageSavedMessage);
+  type(b, u("王芳"), u("2000"));
+  ASSERT_EQ(save(b), kWageSavedMessage);
+  const QStringList records = month_records(u("管理人员"));
+  EXPECT_TRUE(records.contains(u("张敏|1000"))) << records.join(u' ').toStdString();
+  EXPECT_TRUE(records.contains(u("王芳|2000"))) << records.join(u' ').toStdString();
+  EXPECT_TRUE(records.contains(u("本月合计|3000"))) << records.join(u' ').toStdString();
+  EXPECT_EQ(sheet_cell(sheet_file(u("管理人员")), u("张敏")), u("1000"));
+  EXPECT_EQ(sheet_cell(sheet_file(u("管理人员")), u("王芳")), u("2000"));
+  EXPECT_EQ(b->current_sheet()->text(row_of(b, u("张敏")), 1), u("1000"));
+
+  // A changes 张敏 again (it last saw 1000): lands, B's 王芳 stays. Then B, which
+  // also saw 1000, changes 张敏 too: refused.
+  type(a, u("张敏"), u("1500"));
+  ASSERT_EQ(save(a), kWageSavedMessage);
+  EXPECT_EQ(sheet_cell(sheet_file(u("管理人员")), u("王芳")), u("2000"));
+  const QStringList saved = month_records(u("管理人员"));
+  type(b, u("张敏"), u("1200"));
+  EXPECT_EQ(save(b), kWageSheetChangedMessage);
+  EXPECT_EQ(month_records(u("管理人员")), saved);
+  EXPECT_EQ(sheet_cell(sheet_file(u("管理人员")), u("张敏")), u("1500"));
+}
+
+// On 门店导购 (王丽), the month box says "13" and Up moves to 管理人员: the opening
+// fails ("请填写时间"), and nothing stays on screen to be saved under 管理人员 once
+// the box is put right. A sheet open is saved under the structure it was opened
+// for, whatever the list shows by then.
+TEST_F(WageMonthSideBySideTest, AFailedOpeningLeavesNothingToSaveUnderAnotherStructure) {
+  ASSERT_TRUE(save_structure_members(wage_files_, posting_subjects(u("门店导购"), u("管理费用"), QString()), {u("王丽")})
+                  .done);
+  ASSERT_TRUE(save_structure_items(wage_files_, u("门店导购"), {u("基本工资")}, {}).done);
+  WageWindow* w = wage_window(u("门店导购"));
+  ASSERT_EQ(w->结构列表框->currentItem()->text(), u("门店导购"));
+  type(w, u("王丽"), u("3000"));
+  w->编辑框2->setText(u("13"));
+  script_.press_on(kFillInDateMessage, MessageAnswer::kOk);
+  QTest::keyClick(w->结构列表框, Qt::Key_Up);
+  ASSERT_EQ(w->结构列表框->currentItem()->text(), u("管理人员"));
+  EXPECT_EQ(script_.shown_texts().last(), kFillInDateMessage);
+  EXPECT_LT(w->current_sheet()->row_count(), kSheetHeaderRows + 1);
+  w->编辑框2->setText(u("5"));
+  script_.press_on(kFillInDateMessage, MessageAnswer::kOk);
+  w->save_month_sheet();
+  EXPECT_EQ(script_.shown_texts().last(), kFillInDateMessage);
+  EXPECT_TRUE(month_records(u("管理人员")).isEmpty());
+  EXPECT_FALSE(QFile::exists(sheet_file(u("管理人员"))));
+
+  // Opened on 门店导购 and saved after the list moved without opening (a list
+  // refilled with its signals held): the sheet goes under 门店导购.
+  WageWindow* v = wage_window(u("门店导购"));
+  type(v, u("王丽"), u("3000"));
+  {
+    const QSignalBlocker quiet(v->结构列表框);
+    v->结构列表框->setCurrentRow(0);
+  }
+  ASSERT_EQ(save(v), kWageSavedMessage);
+  EXPECT_TRUE(month_records(u("门店导购")).contains(u("王丽|3000")));
+  EXPECT_TRUE(month_records(u("管理人员")).isEmpty());
+  EXPECT_FALSE(QFile::exists(sheet_file(u("管理人员"))));
+}
+
+// 自动填列数据 opened on 管理人员's sheet after 工资编辑; the list then moves to
+// 门店导购. 输入 fills nothing hidden: it says the sheet is gone.
+TEST_F(WageMonthSideBySideTest, TheAutoFillWindowRefusesASheetNoLongerShown) {
+  ASSERT_TRUE(save_structure_members(wage_files_, posting_subjects(u("门店导购"), u("管理费用"), QString()), {u("王丽")})
+                  .done);
+  ASSERT_TRUE(save_structure_items(wage_files_, u("门店导购"), {u("基本工资")}, {}).done);
+  WageWindow* w = wage_window();
+  w->restructure_sheet();
+  platform::ui::Grid* hidden = w->current_sheet();
+  ASSERT_EQ(hidden, w->隐藏表格);
+  hidden->set_current_cell(kSheetHeaderRows, 1);
+  w->open_auto_fill_window();
+  auto* fill = qobject_cast<AutoFillWindow*>(platform::ui::find_window(u("自动填列数据")));
+  ASSERT_NE(fill, nullptr);
+  const QString before = hidden->text(kSheetHeaderRows, 1);
+  QTest::keyClick(w->结构列表框, Qt::Key_Down);
+  ASSERT_EQ(w->结构列表框->currentItem()->text(), u("门店导购"));
+  fill->组合框1->setCurrentIndex(0);
+  fill->编辑框2->setText(u("50"));
+  script_.press_on(kAutoFillSheetGoneMessage, MessageAnswer::kOk);
+  QTest::mouseClick(fill->按钮1, Qt::LeftButton);
+  ASSERT_FALSE(script_.shown_texts().isEmpty());
+  EXPECT_EQ(script_.shown_texts().last(), kAutoFillSheetGoneMessage);
+  EXPECT_EQ(hidden->text(kSheetHeaderRows, 1), before);
+  fill->close();
+  QApplication::processEvents();
+}
+
 }  // namespace
+

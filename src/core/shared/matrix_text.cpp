@@ -193,4 +193,44 @@ QString find_matrix_flag_row(const QString& text, QChar row_separator, QChar cel
   return {};
 }
 
+std::optional<MatrixText> apply_matrix_changes(const QString& stored_text, const MatrixText& loaded,
+                                               const MatrixText& typed, bool counts) {
+  using platform::text::to_number;
+  const int rows = typed.row_count();
+  const int columns = typed.column_count();
+  if (loaded.row_count() != rows || loaded.column_count() != columns) return std::nullopt;
+  MatrixText stored = MatrixText::parse(stored_text);
+  const bool none_stored = stored_text.trimmed().isEmpty();
+  if (!none_stored) {
+    if (stored.row_count() != rows || stored.column_count() != columns) return std::nullopt;
+    // The names of the sizes and colours; the captions of the totals may differ.
+    for (int c = 1; c < columns - 1; ++c) {
+      if (stored.value(0, c) != typed.value(0, c)) return std::nullopt;
+    }
+    for (int r = 1; r < rows - 1; ++r) {
+      if (stored.value(r, 0) != typed.value(r, 0)) return std::nullopt;
+    }
+  }
+  MatrixText out = typed;
+  out.resize(rows, columns);
+  for (int r = 1; r < rows; ++r) {
+    for (int c = 1; c < columns; ++c) {
+      const QString now = none_stored ? QString() : stored.cell(r, c);
+      const QString was = loaded.value(r, c);
+      const QString want = typed.value(r, c);
+      if (want == was) {
+        out.set_cell(r, c, none_stored ? typed.cell(r, c) : now);
+      } else if (counts) {
+        out.set_cell(r, c, platform::text::to_text(to_number(now) + to_number(want) - to_number(was)));
+      } else if (const QString now_value = none_stored ? QString() : stored.value(r, c);
+                 now_value == was || now_value == want) {
+        out.set_cell(r, c, typed.cell(r, c));
+      } else {
+        return std::nullopt;
+      }
+    }
+  }
+  return out;
+}
+
 }  // namespace core

@@ -17,6 +17,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace core {
 
@@ -125,5 +126,17 @@ void parse_composite_barcode(const QString& matrix_text, const QString& barcode,
 // 1e-7). With "/" and "|" as separators this picks the base unit out of a units
 // text: 件|1/箱|12 and 箱|12/件|1 both give 件. Empty when no row qualifies.
 QString find_matrix_flag_row(const QString& text, QChar row_separator, QChar cell_separator);
+
+// The cells a user changed in a matrix (`typed` over `loaded`, laid out alike)
+// applied onto the matrix stored now, so that what others wrote meanwhile stays.
+// With `counts` a changed cell becomes the stored number moved by typed − loaded
+// (the caller sums the totals again); else it takes the typed text where the
+// stored cell still holds the loaded or the typed one. Unchanged cells keep the
+// stored text; the corner is the typed one. An empty stored text is a matrix of
+// empty cells. nullopt when a cell changed elsewhere meets a typed one, or the
+// stored matrix is laid out otherwise (its size, colour or size names; the
+// captions of the total row and column may differ).
+std::optional<MatrixText> apply_matrix_changes(const QString& stored, const MatrixText& loaded,
+                                               const MatrixText& typed, bool counts);
 
 }  // namespace core

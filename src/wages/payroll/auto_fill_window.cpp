@@ -59,11 +59,18 @@ void AutoFillWindow::show_sheet(const WageSheet& filled, int column) {
   for (int r = kSheetHeaderRows; r < filled.rows(); ++r) job_.sheet->set_text(r, column, filled.text(r, column));
 }
 
+bool AutoFillWindow::sheet_gone() const {
+  if (!job_.still_shown || job_.still_shown()) return false;
+  platform::ui::message_box(kAutoFillSheetGoneMessage, QString(), MessageIcon::kWarning);
+  return true;
+}
+
 void AutoFillWindow::auto_fill_column() {
   if (!job_.sheet) {
     close();
     return;
   }
+  if (sheet_gone()) return;
   const int index = 组合框1->currentIndex();
   if (index < 0) {
     platform::ui::message_box(kChooseFillModeMessage);
@@ -103,6 +110,7 @@ void AutoFillWindow::fill_commission() {
     close();
     return;
   }
+  if (sheet_gone()) return;
   const QString mode = job_.commission.mode;
   if (mode.isEmpty() || mode == QStringLiteral("3")) {
     platform::ui::message_box(kCommissionOffMessage, QStringLiteral("提示"), MessageIcon::kQuestion);

@@ -8,6 +8,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 #include "platform/ui/form_window.h"
 #include "wages/payroll/wage_fill.h"
@@ -32,7 +33,12 @@ struct AutoFillJob {
   QString sales_folder;
   QString password;
   CommissionSource commission;
+  // Whether `sheet` is still the sheet the opener shows for the structure and
+  // month the window was opened on (empty: always).
+  std::function<bool()> still_shown;
 };
+
+inline const QString kAutoFillSheetGoneMessage = QStringLiteral("工资表已更换，请关闭本窗口后重新打开");
 
 class AutoFillWindow : public platform::ui::FormWindow {
   Q_OBJECT
@@ -59,6 +65,8 @@ class AutoFillWindow : public platform::ui::FormWindow {
   void fill_commission();
   WageSheet sheet() const;
   void show_sheet(const WageSheet& sheet, int column);
+  // Says so and is true when the sheet it was opened on is no longer shown.
+  bool sheet_gone() const;
 
   AutoFillJob job_;
 };

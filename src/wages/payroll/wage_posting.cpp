@@ -114,7 +114,7 @@ QString month_sheet_path(const WageFiles& files, const QString& structure, int y
 
 WageOutcome save_wage_month(const WageFiles& files, const WageMonth& month, const WageSheet& sheet,
                             const SheetFileWriter& write_sheet, const QDate& today, WageSheet* totalled,
-                            const platform::db::LoadedCounts* loaded) {
+                            const platform::db::LoadedCounts* loaded, const SheetOpened* opened) {
   int year = 0;
   int month_no = 0;
   if (!month_numbers(month.year_text, month.month_text, &year, &month_no)) return {false, kFillInDateMessage, false};
@@ -130,8 +130,21 @@ WageOutcome save_wage_month(const WageFiles& files, const WageMonth& month, cons
   // The structure as the sheet was drawn from it; no table is written between this
   // look and the change below.
   if (loaded && !loaded->unchanged()) return {false, kStructureChangedMessage, true};
-  // The voucher, the records and the file all carry what the sheet's own columns say.
+  const QString path = resolve_path(month_sheet_path(files, month.structure.name, year, month_no));
+  // Only what the user changed since the sheet was opened lands on the month as
+  // it is saved now (by another window meanwhile, perhaps).
   WageSheet saved = sheet;
+  if (opened) {
+    std::optional<WageSheet> stored;
+    if (QFile::exists(path)) {
+      stored = opened->read_sheet ? opened->read_sheet(path) : std::nullopt;
+      if (!stored) return save_failed();
+    }
+    const std::optional<WageSheet> merged = merge_sheet_edits(opened->shown, sheet, stored ? &*stored : nullptr);
+    if (!merged) return {false, kWageSheetChangedMessage, true};
+    saved = *merged;
+  }
+  // The voucher, the records and the file all carry what the sheet's own columns say.
   total_sheet(saved);
   if (totalled) *totalled = saved;
 
@@ -140,7 +153,6 @@ WageOutcome save_wage_month(const WageFiles& files, const WageMonth& month, cons
   // the commit; and put in place after it. A stop in between leaves it beside,
   // and the next start (finish_sheet_saves) puts it in place when the books hold
   // its month, or removes it when they do not.
-  const QString path = resolve_path(month_sheet_path(files, month.structure.name, year, month_no));
   const QString fresh = path + QStringLiteral(".new");
   if (!write_sheet(saved, fresh) || !platform::files::sync_file(fresh)) {
     QFile::remove(fresh);

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "wages/payroll/wage_sheet.h"
 #include "wages/payroll/wage_structures.h"
@@ -40,6 +41,16 @@ struct WageMonth {
 // Writes the sheet to a file (the wage window saves its grid there).
 using SheetFileWriter = std::function<bool(const WageSheet& sheet, const QString& path)>;
 
+inline const QString kWageSheetChangedMessage = QStringLiteral("工资表已在别处修改，请关闭本窗口后重新打开");
+
+// The month's sheet as the window opened it, for a save that writes only what its
+// user changed since.
+struct SheetOpened {
+  WageSheet shown;
+  // Reads a saved month's sheet file; nullopt when it cannot be read.
+  std::function<std::optional<WageSheet>(const QString& path)> read_sheet;
+};
+
 // Totals the sheet from its own columns, writes it beside its place (synced),
 // replaces the structure's voucher lines and wage records of the month in one
 // atomic change, and only then puts the sheet file in place; before the commit
@@ -51,10 +62,14 @@ using SheetFileWriter = std::function<bool(const WageSheet& sheet, const QString
 // change counts of jg.edb and gzlm.edb from when the window drew the sheet), a
 // structure changed since (its members or items saved in another window) is
 // refused with kStructureChangedMessage before anything is written: the sheet
-// would post members and items the structure no longer has.
+// would post members and items the structure no longer has. With `opened`, the
+// month as saved now is read at the save (whether it is saved at all included)
+// and the sheet saved is merge_sheet_edits of it: amounts another window saved
+// meanwhile stay, and an amount changed both there and here refuses the save
+// with kWageSheetChangedMessage, nothing written.
 WageOutcome save_wage_month(const WageFiles& files, const WageMonth& month, const WageSheet& sheet,
                             const SheetFileWriter& write_sheet, const QDate& today, WageSheet* totalled = nullptr,
-                            const platform::db::LoadedCounts* loaded = nullptr);
+                            const platform::db::LoadedCounts* loaded = nullptr, const SheetOpened* opened = nullptr);
 
 // For the program's start, after the table recovery: a sheet file a stopped save
 // left beside its place is put in place when the wage records are those its save

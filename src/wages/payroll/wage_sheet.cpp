@@ -1,7 +1,10 @@
 #include "wages/payroll/wage_sheet.h"
 
+#include <QHash>
+#include <QVariant>
 #include <cmath>
 
+#include "platform/db/record_edits.h"
 #include "platform/text/gbk.h"
 #include "platform/text/numbers.h"
 
@@ -135,6 +138,60 @@ WageSheet restructure_sheet(const WageSheet& old_sheet, const WageSheet& layout)
   }
   total_sheet(sheet);
   return sheet;
+}
+
+namespace {
+
+// Each member's item amounts by trimmed caption: the first row of a name, the
+// first column of a caption, as restructure_sheet matches them.
+QHash<QString, QHash<QString, QVariant>> member_amounts(const WageSheet& sheet) {
+  QHash<QString, QHash<QString, QVariant>> out;
+  for (int r = kSheetHeaderRows; r < sheet.total_row(); ++r) {
+    const QString name = sheet.text(r, 0);
+    if (out.contains(name)) continue;
+    QHash<QString, QVariant> amounts;
+    for (int c = 1; c < sheet.net_column(); ++c) {
+      const QString caption = sheet.caption(c).trimmed();
+      if (!amounts.contains(caption)) amounts.insert(caption, sheet.text(r, c));
+    }
+    out.insert(name, amounts);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<WageSheet> merge_sheet_edits(const WageSheet& shown, const WageSheet& typed, const WageSheet* stored) {
+  const QHash<QString, QHash<QString, QVariant>> loaded = member_amounts(shown);
+  const QHash<QString, QHash<QString, QVariant>> now =
+      stored ? member_amounts(*stored) : QHash<QString, QHash<QString, QVariant>>();
+  platform::db::RecordEdits edits;
+  for (int r = kSheetHeaderRows; r < typed.total_row(); ++r) {
+    const QString name = typed.text(r, 0);
+    if (edits.holds(name)) continue;
+    edits.load(name, loaded.value(name));
+    for (int c = 1; c < typed.net_column(); ++c) {
+      edits.edit(name, typed.caption(c).trimmed(), typed.text(r, c), platform::db::merge_typed_number, true);
+    }
+  }
+  WageSheet out = typed;
+  for (int r = kSheetHeaderRows; r < typed.total_row(); ++r) {
+    const QString name = typed.text(r, 0);
+    const QHash<QString, QVariant> stored_amounts = now.value(name);
+    const auto changes = edits.merged(name, [&](const QString& caption) { return stored_amounts.value(caption); });
+    if (!changes) return std::nullopt;
+    for (int c = 1; c < typed.net_column(); ++c) {
+      const QString caption = typed.caption(c).trimmed();
+      bool changed = false;
+      for (const auto& [field, value] : *changes) {
+        if (field != caption) continue;
+        out.set_text(r, c, value.toString());
+        changed = true;
+      }
+      if (!changed && stored_amounts.contains(caption)) out.set_text(r, c, stored_amounts.value(caption).toString());
+    }
+  }
+  return out;
 }
 
 WageSheet sheet_from_texts(const QVector<QStringList>& cells) {

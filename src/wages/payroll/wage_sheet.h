@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <optional>
 
 #include "wages/payroll/wage_structures.h"
 
@@ -57,6 +58,15 @@ void total_sheet(WageSheet& sheet);
 // The values of `old_sheet` carried into `layout`: members matched by name (the
 // first row of that name), columns by trimmed caption; then totalled.
 WageSheet restructure_sheet(const WageSheet& old_sheet, const WageSheet& layout);
+
+// The sheet to save for the month: `typed` (the sheet on screen) with each item
+// amount the user changed from `shown` (the sheet as it was opened) applied onto
+// `stored` (the month as saved now; nullptr while it is not), and every amount
+// only others changed kept as stored: a member saved by another window stays.
+// Members match by name (the first row of a name), items by trimmed caption; an
+// amount compares as a number (empty is 0). nullopt when an amount the user
+// changed was changed elsewhere too. Not totalled.
+std::optional<WageSheet> merge_sheet_edits(const WageSheet& shown, const WageSheet& typed, const WageSheet* stored);
 
 // The sheet of a grid's texts, its item counts read from the row 0 header
 // (the deductions start under "应扣项目", else at the net column).

@@ -183,8 +183,15 @@ void WageWindow::show_structure_sheet() {
     return;
   }
   // No structure chosen: no sheet to save under any.
+  show_no_sheet();
+}
+
+void WageWindow::show_no_sheet() {
+  ++sheet_serial_;
+  opened_ = {};
   bring_forward(工资表);
   工资表->set_row_count(1);
+  隐藏表格->set_row_count(1);
 }
 
 void WageWindow::draw_sheet(Grid* grid, const WageSheet& sheet) {
@@ -226,13 +233,21 @@ void WageWindow::build_sheet_layout(Grid* grid) {
 }
 
 void WageWindow::open_month_sheet() {
-  bring_forward(工资表);
   int year = 0;
   int month = 0;
   if (!month_numbers(编辑框1->text(), 编辑框2->text(), &year, &month)) {
+    // The sheet of the structure before must not stay to be saved under this one.
+    show_no_sheet();
     platform::ui::message_box(kFillInDateMessage);
     return;
   }
+  ++sheet_serial_;
+  bring_forward(工资表);
+  const int row = 结构列表框->currentRow();
+  opened_ = {};
+  if (row >= 0 && row < structures_.size()) opened_.structure = structures_[row];
+  opened_.year_text = 编辑框1->text();
+  opened_.month_text = 编辑框2->text();
   const QString path = month_sheet_path(files_, selected_structure(), year, month);
   month_saved_ = QFile::exists(path);
   if (month_saved_) {
@@ -245,6 +260,8 @@ void WageWindow::open_month_sheet() {
     edit_flag_ = true;
   }
   工资表->set_editable(edit_flag_);
+  opened_.shown = sheet_of(工资表);
+  opened_.valid = !opened_.structure.name.isEmpty();
   write_caption();
 }
 
@@ -252,6 +269,7 @@ void WageWindow::restructure_sheet() {
   // A new month has no fresh layout behind it yet: carrying into whatever an
   // earlier month left there would mix two structures.
   if (!month_saved_) build_sheet_layout(隐藏表格);
+  ++sheet_serial_;
   bring_forward(隐藏表格);
   edit_flag_ = true;
   隐藏表格->set_editable(true);
@@ -277,21 +295,35 @@ void WageWindow::save_month_sheet() {
     platform::ui::message_box(kNoStructureMessage, QString(), MessageIcon::kWarning);
     return;
   }
+  // A failed opening left nothing on screen to save.
+  if (!opened_.valid) {
+    platform::ui::message_box(kFillInDateMessage);
+    return;
+  }
   if (current_->row_count() < kSheetHeaderRows) return;
   current_->finish_edit(true);
-  const QString question = QStringLiteral("将要保存") + 编辑框1->text() + QStringLiteral("年") + 编辑框2->text() +
+  // The sheet goes under the structure and month it was opened for.
+  const QString question = QStringLiteral("将要保存") + opened_.year_text + QStringLiteral("年") +
+                           opened_.month_text +
                            QStringLiteral("月的工资，如果该月工资存在，将被覆盖,凭证会同步修改，继续操作请按确认。");
   if (platform::ui::message_box(question, QStringLiteral("请认真核对时间"), MessageIcon::kNone,
                                 MessageButtons::kOkCancel) != MessageAnswer::kOk) {
     return;
   }
-  const int row = 结构列表框->currentRow();
   WageMonth month;
-  if (row >= 0 && row < structures_.size()) month.structure = structures_[row];
-  month.year_text = 编辑框1->text();
-  month.month_text = 编辑框2->text();
+  month.structure = opened_.structure;
+  month.year_text = opened_.year_text;
+  month.month_text = opened_.month_text;
   month.operator_name = operator_name_;
   Grid* grid = current_;
+  SheetOpened opened;
+  opened.shown = opened_.shown;
+  opened.read_sheet = [this](const QString& path) -> std::optional<WageSheet> {
+    Grid reader;
+    if (!reader.load_from_file(path)) return std::nullopt;
+    return sheet_of(&reader);
+  };
+  WageSheet saved;
   const WageOutcome outcome = save_wage_month(
       files_, month, sheet_of(grid),
       [grid](const WageSheet& sheet, const QString& path) {
@@ -301,7 +333,12 @@ void WageWindow::save_month_sheet() {
         }
         return grid->save_to_file(path);
       },
-      platform::text::today(), nullptr, sheet_loaded_.empty() ? nullptr : &sheet_loaded_);
+      platform::text::today(), &saved, sheet_loaded_.empty() ? nullptr : &sheet_loaded_, &opened);
+  if (outcome.done) {
+    // What is on screen is what is saved: the next save counts from it.
+    opened_.shown = saved;
+    month_saved_ = true;
+  }
   platform::ui::message_box(outcome.message, QString(),
                             outcome.error  ? MessageIcon::kError
                             : outcome.done ? MessageIcon::kInformation
@@ -375,8 +412,13 @@ void WageWindow::open_auto_fill_window() {
   AutoFillJob job;
   job.sheet = current_;
   job.column = column;
-  job.year_text = 编辑框1->text();
-  job.month_text = 编辑框2->text();
+  job.year_text = opened_.year_text;
+  job.month_text = opened_.month_text;
+  // Another sheet on screen since (another structure, month or 工资编辑): the fill
+  // would go into a sheet no longer shown.
+  job.still_shown = [this, serial = sheet_serial_, grid = current_] {
+    return serial == sheet_serial_ && grid == current_;
+  };
   job.sales_folder = files_.sales_folder;
   job.password = files_.password;
   job.commission = commission_source();

@@ -85,6 +85,8 @@ class WageWindow : public platform::ui::FormWindow {
   void draw_sheet(platform::ui::Grid* grid, const WageSheet& sheet);
   WageSheet sheet_of(const platform::ui::Grid* grid) const;
   void bring_forward(platform::ui::Grid* grid);
+  // Nothing on screen to save: after a failed opening, or with no structure chosen.
+  void show_no_sheet();
 
   QList<int> column_widths(const platform::ui::Grid* grid) const;
   // A user's edit tried on the read-only saved month: says how to edit it.
@@ -96,6 +98,20 @@ class WageWindow : public platform::ui::FormWindow {
   QList<WageStructure> structures_;
   // The structure tables' change counts when the sheet's layout was last drawn.
   platform::db::LoadedCounts sheet_loaded_;
+  // The sheet on screen: the structure and month it was opened for, and its
+  // amounts as opened (or last saved). A save goes under these, whatever the list
+  // or the boxes say now; nothing is open after a failed opening.
+  struct OpenedSheet {
+    bool valid = false;
+    WageStructure structure;
+    QString year_text;
+    QString month_text;
+    WageSheet shown;
+  };
+  OpenedSheet opened_;
+  // Moves whenever another sheet comes on screen: an auto-fill window opened on
+  // the one before refuses to fill.
+  int sheet_serial_ = 0;
   platform::ui::Grid* current_ = nullptr;
   bool edit_flag_ = false;
   // The sheet on screen came from a saved file (else it is a new month).

@@ -250,3 +250,45 @@ TEST(MatrixText, FlagRowGivesTheBaseUnit) {
   // With the matrix separators: the first row holding a 1.
   EXPECT_EQ(find_matrix_flag_row(kTextQuantities, '&', '!'), "白色");
 }
+
+namespace {
+
+struct ChangesCase {
+  const char* what;
+  const char* stored;
+  const char* loaded;
+  const char* typed;
+  bool counts;
+  const char* result;  // nullptr: refused
+};
+
+// The cells a user changed land on the matrix stored now; the cells others
+// changed meanwhile stay.
+TEST(MatrixChangesTest, TheUsersCellsLandOnTheStoredMatrix) {
+  const ChangesCase cases[] = {
+      {"a count moves by the difference", "q!S!M!累计&红!3!2!5&合计!3!2!5", "单库!S!M!累计&红!4!2!6&合计!4!2!6",
+       "单库!S!M!累计&红!4!5!9&合计!4!5!9", true, "单库!S!M!累计&红!3!5!8&合计!3!5!8"},
+      {"nothing stored yet", "", "单库!S!M!累计&红!!! &合计!!! ", "单库!S!M!累计&红!!2! &合计!!! ", true,
+       "单库!S!M!累计&红!!2! &合计!!! "},
+      {"a value where the stored cell is still the loaded one", "价!S!M! &红!10!20! &合计!!! ",
+       "价!S!M!&红!10!20! &合计!!! ", "价!S!M!&红!10!25! &合计!!! ", false, "价!S!M! &红!10!25! &合计!!! "},
+      {"a value changed elsewhere too", "价!S!M! &红!10!22! &合计!!! ", "价!S!M!&红!10!20! &合计!!! ",
+       "价!S!M!&红!10!25! &合计!!! ", false, nullptr},
+      {"another size", "q!S!L!累计&红!3!2!5&合计!3!2!5", "单库!S!M!累计&红!4!2!6&合计!4!2!6",
+       "单库!S!M!累计&红!4!5!9&合计!4!5!9", true, nullptr},
+      {"another shape", "q!S!累计&红!3!3&合计!3!3", "单库!S!M!累计&红!4!2!6&合计!4!2!6",
+       "单库!S!M!累计&红!4!5!9&合计!4!5!9", true, nullptr},
+  };
+  for (const ChangesCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<MatrixText> got = core::apply_matrix_changes(
+        QString::fromUtf8(c.stored), MatrixText::parse(QString::fromUtf8(c.loaded)),
+        MatrixText::parse(QString::fromUtf8(c.typed)), c.counts);
+    ASSERT_EQ(got.has_value(), c.result != nullptr);
+    if (got) {
+      EXPECT_EQ(got->text(), QString::fromUtf8(c.result));
+    }
+  }
+}
+
+}  // namespace

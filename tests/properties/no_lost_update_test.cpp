@@ -1,0 +1,567 @@
+// Every writing window against a model: two instances of a window and one other
+// writer over the same record, in random interleavings of open, edit, save and
+// the other writer's change, checked after every step. A save applies exactly its
+// user's changes to what is stored (a count moved by what was typed over what was
+// loaded), or is refused with a message and writes nothing; it is refused only
+// when a field its user changed was changed elsewhere; no record the windows do
+// not show changes.
+//
+// The number of cases per window is TESSARO_PROPERTY_CASES (20 unless set), the
+// longest run of steps TESSARO_PROPERTY_STEPS (25); a failure prints its shrunk
+// steps. RC_PARAMS=seed=<n> repeats a run.
+#include <gtest/gtest.h>
+#include <rapidcheck.h>
+#include <rapidcheck/state.h>
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/shared/matrix_text.h"
+#include "goods/goods_editor.h"
+#include "goods/goods_table.h"
+#include "goods/stock_matrix.h"
+#include "goods/warehouse_module.h"
+#include "goods/warehouse_state.h"
+#include "goods/goods_test_support.h"
+#include "platform/db/table.h"
+#include "platform/files/program_dir.h"
+#include "platform/settings/passwords.h"
+#include "platform/text/numbers.h"
+#include "platform/ui/dialog_script.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/units.h"
+#include "wages/payroll/wage_posting.h"
+#include "wages/payroll/wage_structures.h"
+#include "support/text_literal.h"
+#include "wages/payroll/wage_window.h"
+
+namespace {
+
+using core::MatrixText;
+using platform::db::eq;
+using platform::db::Table;
+using Fields = std::map<std::string, std::string>;
+
+std::string s(const QString& text) { return text.toStdString(); }
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+// A field of the record a window shows.
+struct FieldKind {
+  std::string name;
+  bool editable = true;  // typed into by the window (else only the other writer moves it)
+  bool count = false;    // a count: a save moves it by what was typed over what was loaded
+  std::vector<std::string> values;  // what is typed, and what the other writer writes
+  std::vector<std::string> steps;   // of a count, what the other writer moves it by
+};
+
+// One instance of a window over the record.
+class Instance {
+ public:
+  virtual ~Instance() = default;
+  // Shows the record as stored now.
+  virtual void open() = 0;
+  virtual void edit(const std::string& field, const std::string& value) = 0;
+  // True when saved; else the refusal in `message`.
+  virtual bool save(QString* message) = 0;
+};
+
+// A window in the table: how it is made and driven, and the record it works on.
+struct WindowKind {
+  std::string name;
+  std::vector<FieldKind> fields;
+  std::function<void()> reset;  // the record as every case starts
+  std::function<std::unique_ptr<Instance>()> make;
+  std::function<Fields()> read;              // the record's fields as stored
+  std::function<std::string()> others;       // the records no window shows, as a digest
+  std::function<void(const std::string& field, const std::string& value)> other_write;
+};
+
+struct Model {
+  const WindowKind* kind = nullptr;
+  Fields stored;
+  struct Window {
+    bool open = false;
+    Fields loaded;
+    Fields typed;
+  };
+  Window windows[2];
+
+  const FieldKind& field(const std::string& name) const {
+    for (const FieldKind& f : kind->fields) {
+      if (f.name == name) return f;
+    }
+    static const FieldKind none;
+    return none;
+  }
+};
+
+struct Sut {
+  const WindowKind* kind = nullptr;
+  std::unique_ptr<Instance> windows[2];
+  std::string others;
+};
+
+using Command = rc::state::Command<Model, Sut>;
+
+long long as_count(const std::string& text) {
+  return static_cast<long long>(platform::text::to_number(q(text)));
+}
+
+void check_stored(const Model& m, const Sut& sut) {
+  const Fields now = sut.kind->read();
+  for (const auto& [name, value] : m.stored) {
+    const FieldKind& f = m.field(name);
+    if (f.count) {
+      RC_ASSERT(as_count(now.at(name)) == as_count(value));
+    } else {
+      RC_ASSERT(now.at(name) == value);
+    }
+  }
+  RC_ASSERT(sut.kind->others() == sut.others);
+}
+
+struct Open : Command {
+  int window;
+  explicit Open(const Model&) : window(*rc::gen::inRange(0, 2)) {}
+  void apply(Model& m) const override { m.windows[window] = {true, m.stored, {}}; }
+  void run(const Model& m, Sut& sut) const override {
+    sut.windows[window] = sut.kind->make();
+    sut.windows[window]->open();
+    check_stored(m, sut);
+  }
+  void show(std::ostream& os) const override { os << "open window " << window; }
+};
+
+struct Edit : Command {
+  int window;
+  std::string field;
+  std::string value;
+  explicit Edit(const Model& m) : window(*rc::gen::inRange(0, 2)) {
+    std::vector<const FieldKind*> editable;
+    for (const FieldKind& f : m.kind->fields) {
+      if (f.editable) editable.push_back(&f);
+    }
+    const FieldKind& f = **rc::gen::elementOf(editable);
+    field = f.name;
+    value = *rc::gen::elementOf(f.values);
+  }
+  void checkPreconditions(const Model& m) const override { RC_PRE(m.windows[window].open); }
+  void apply(Model& m) const override {
+    Model::Window& w = m.windows[window];
+    if (w.loaded.at(field) == value) {
+      w.typed.erase(field);
+    } else {
+      w.typed[field] = value;
+    }
+  }
+  void run(const Model& m, Sut& sut) const override {
+    sut.windows[window]->edit(field, value);
+    check_stored(m, sut);
+  }
+  void show(std::ostream& os) const override { os << "window " << window << " types " << field << " = " << value; }
+};
+
+struct Save : Command {
+  int window;
+  explicit Save(const Model&) : window(*rc::gen::inRange(0, 2)) {}
+  void checkPreconditions(const Model& m) const override { RC_PRE(m.windows[window].open); }
+  // Refused when a field the user changed was changed elsewhere since it was loaded.
+  static bool refused(const Model& m, const Model::Window& w) {
+    for (const auto& [name, typed] : w.typed) {
+      if (m.field(name).count) continue;
+      const std::string& now = m.stored.at(name);
+      if (now != w.loaded.at(name) && now != typed) return true;
+    }
+    return false;
+  }
+  void apply(Model& m) const override {
+    Model::Window& w = m.windows[window];
+    if (refused(m, w)) return;
+    for (const auto& [name, typed] : w.typed) {
+      if (m.field(name).count) {
+        m.stored[name] = std::to_string(as_count(m.stored[name]) + as_count(typed) - as_count(w.loaded.at(name)));
+      } else {
+        m.stored[name] = typed;
+      }
+    }
+    w.loaded = m.stored;
+    w.typed.clear();
+  }
+  void run(const Model& m, Sut& sut) const override {
+    const bool refuse = refused(m, m.windows[window]);
+    QString message;
+    const bool saved = sut.windows[window]->save(&message);
+    RC_ASSERT(saved == !refuse);
+    if (!saved) {
+      RC_ASSERT(!message.isEmpty());
+    }
+    check_stored(nextState(m), sut);
+  }
+  void show(std::ostream& os) const override { os << "window " << window << " saves"; }
+};
+
+struct Elsewhere : Command {
+  std::string field;
+  std::string value;
+  explicit Elsewhere(const Model& m) {
+    const FieldKind& f = *rc::gen::elementOf(m.kind->fields);
+    field = f.name;
+    value = *rc::gen::elementOf(f.count ? f.steps : f.values);
+  }
+  void apply(Model& m) const override {
+    if (m.field(field).count) {
+      m.stored[field] = std::to_string(as_count(m.stored[field]) + as_count(value));
+    } else {
+      m.stored[field] = value;
+    }
+  }
+  void run(const Model& m, Sut& sut) const override {
+    sut.kind->other_write(field, value);
+    check_stored(nextState(m), sut);
+  }
+  void show(std::ostream& os) const override { os << "elsewhere " << field << " <- " << value; }
+};
+
+int setting(const char* name, int fallback) {
+  const char* text = std::getenv(name);
+  const int value = text ? std::atoi(text) : 0;
+  return value > 0 ? value : fallback;
+}
+
+// ---- the goods table ---------------------------------------------------------
+
+using goods::warehouse;
+
+Table goods_table() { return Table(warehouse.goods_table_path, warehouse.table_password); }
+
+goods::GoodsRecord stored_goods(const QString& number) {
+  Table t = goods_table();
+  t.first();
+  if (!t.find(eq(goods::kFieldGoodsNumber, number))) return {};
+  return goods::read_goods_record(t);
+}
+
+std::string digest_of(const goods::GoodsRecord& r) {
+  QCryptographicHash h(QCryptographicHash::Sha1);
+  for (const QString& text : {r.name, r.quick_code, r.total_quantity, r.price, r.row_col, r.extension_flags}) {
+    h.addData(text.toUtf8());
+    h.addData(QByteArrayView("\x1f", 1));
+  }
+  for (const goods::WarehouseStock& w : r.stock) h.addData((w.quantity + w.amount).toUtf8());
+  return h.result().toHex().toStdString();
+}
+
+// A cell of a warehouse's quantity matrix and of the totals moved by `step`.
+void post_stock(const QString& number, const QString& field, int row, int column, long long step) {
+  Table t = goods_table();
+  t.first();
+  RC_ASSERT(t.find(eq(goods::kFieldGoodsNumber, number)));
+  for (const QString& f : {field, goods::kFieldTotalQuantity}) {
+    MatrixText m = MatrixText::parse(t.text(f));
+    m.set_cell(row, column, platform::text::to_text(m.number(row, column) + static_cast<double>(step)));
+    goods::recompute_matrix_totals(&m);
+    RC_ASSERT(t.set(f, m.text()));
+  }
+}
+
+// The goods as it was when the test began.
+void put_back(const goods::GoodsRecord& start) {
+  Table t = goods_table();
+  t.first();
+  RC_ASSERT(t.find(eq(goods::kFieldGoodsNumber, start.number)));
+  RC_ASSERT(goods::rewrite_goods_record(t, start));
+}
+
+void set_goods_field(const QString& number, const QString& field, const QVariant& value) {
+  Table t = goods_table();
+  t.first();
+  RC_ASSERT(t.find(eq(goods::kFieldGoodsNumber, number)));
+  RC_ASSERT(t.set(field, value));
+}
+
+// The goods editor on 21102: its name and 助记码 typed; its stock posted elsewhere.
+class GoodsEditorInstance : public Instance {
+ public:
+  void open() override {
+    goods::load_goods_state(&state_, stored_goods(u("21102")));
+    show();
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    (field == "name" ? form_.name : form_.quick_code) = q(value);
+  }
+  bool save(QString* message) override {
+    const goods::EditorOutcome out = goods::modify_goods(&state_, form_, true);
+    if (!out.ok) {
+      *message = out.messages.isEmpty() ? QString() : out.messages.last().text;
+      return false;
+    }
+    show();  // the window shows the goods as stored now
+    return true;
+  }
+
+ private:
+  void show() {
+    const goods::GoodsRecord& r = state_.loaded_record;
+    form_ = {};
+    form_.class_path = r.class_path;
+    form_.size_class_path = r.size_class_path;
+    form_.number = r.number;
+    form_.name = r.name;
+    form_.quick_code = r.quick_code;
+    form_.stock_upper = QString::number(r.stock_upper);
+    form_.stock_lower = QString::number(r.stock_lower);
+    form_.barcode = goods::parse_extension_flags(r.extension_flags).barcode_matrix ? QString() : r.barcode;
+    form_.picture_path = QString::fromUtf8(r.picture);
+    form_.stopped = r.stopped == goods::kSaleStopped;
+    form_.units = goods::parse_units_text(r.units);
+    form_.ticks = goods::parse_extension_flags(r.extension_flags);
+  }
+  goods::GoodsEditorState state_;
+  goods::GoodsForm form_;
+};
+
+// The stock matrix editor on 21101 in 401: two quantity cells and a label price.
+class StockEditorInstance : public Instance {
+ public:
+  void open() override {
+    goods::load_stock_state(&state_, goods::read_editor_stock(warehouse.goods_table_path,
+                                                              warehouse.stock_work_table_path,
+                                                              warehouse.table_password, u("21101"), 1, u("401")));
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    if (field == "price") {
+      goods::edit_stock_cell(&state_, goods::kStockLabelPrices, 1, 1, q(value));
+    } else {
+      goods::edit_stock_cell(&state_, goods::kStockQuantities, field == "white" ? 1 : 2, 1, q(value));
+    }
+  }
+  bool save(QString* message) override {
+    const goods::StockEdit edit = goods::stock_edit(state_, u("21101"), u("401"));
+    const goods::StockSaveResult result = goods::save_stock_matrices(
+        edit, warehouse.goods_table_path, warehouse.stock_work_table_path, warehouse.table_password);
+    if (!result.ok) {
+      *message = result.error;
+      return false;
+    }
+    goods::stock_saved(&state_, edit, result);
+    return true;
+  }
+
+ private:
+  goods::StockMatrixState state_;
+};
+
+WindowKind goods_editor_kind() {
+  WindowKind k;
+  k.name = "商品基本属性";
+  k.fields = {{"name", true, false, {"西装甲", "西装乙", "西装丙"}, {}},
+              {"quick", true, false, {"XZ", "XZA", "XZB"}, {}},
+              {"stock", false, true, {}, {"-1", "2"}}};
+  const goods::GoodsRecord start = stored_goods(u("21102"));
+  k.reset = [start] { put_back(start); };
+  k.make = [] { return std::make_unique<GoodsEditorInstance>(); };
+  k.read = [] {
+    const goods::GoodsRecord r = stored_goods(u("21102"));
+    return Fields{{"name", s(r.name)},
+                  {"quick", s(r.quick_code)},
+                  {"stock", s(MatrixText::parse(r.stock.value(0).quantity).cell(1, 1))}};
+  };
+  k.others = [] { return digest_of(stored_goods(u("21101"))); };
+  k.other_write = [](const std::string& field, const std::string& value) {
+    if (field == "stock") {
+      post_stock(u("21102"), u("K401数量"), 1, 1, as_count(value));
+    } else {
+      set_goods_field(u("21102"), field == "name" ? goods::kFieldGoodsName : goods::kFieldQuickCode, q(value));
+    }
+  };
+  return k;
+}
+
+WindowKind stock_editor_kind() {
+  WindowKind k;
+  k.name = "库存矩阵";
+  k.fields = {{"white", true, true, {"0", "3", "5", "9"}, {"-1", "2"}},
+              {"blue", true, true, {"1", "4", "7"}, {"-1", "2"}},
+              {"price", true, false, {"88", "99", "120"}, {}}};
+  const goods::GoodsRecord start = stored_goods(u("21101"));
+  k.reset = [start] { put_back(start); };
+  k.make = [] { return std::make_unique<StockEditorInstance>(); };
+  k.read = [] {
+    const goods::GoodsRecord r = stored_goods(u("21101"));
+    const MatrixText k401 = MatrixText::parse(r.stock.value(0).quantity);
+    return Fields{{"white", s(k401.cell(1, 1))},
+                  {"blue", s(k401.cell(2, 1))},
+                  {"price", s(MatrixText::parse(r.price).cell(1, 1))}};
+  };
+  k.others = [] { return digest_of(stored_goods(u("21102"))); };
+  // The other writer of the counts is a posting (a sale or a receipt); of the
+  // price, another writer of the price matrix.
+  k.other_write = [](const std::string& field, const std::string& value) {
+    if (field == "price") {
+      Table t = goods_table();
+      t.first();
+      RC_ASSERT(t.find(eq(goods::kFieldGoodsNumber, u("21101"))));
+      MatrixText p = MatrixText::parse(t.text(goods::kFieldPrice));
+      p.set_cell(1, 1, q(value));
+      RC_ASSERT(t.set(goods::kFieldPrice, p.text()));
+    } else {
+      post_stock(u("21101"), u("K401数量"), field == "white" ? 1 : 2, 1, as_count(value));
+    }
+  };
+  return k;
+}
+
+// ---- the wage window -----------------------------------------------------------
+
+wages::WageFiles g_wage_files;
+
+QString wage_sheet_file() {
+  return platform::files::resolve_path(wages::month_sheet_path(g_wage_files, u("管理人员"), 2026, 5));
+}
+
+// The wage window on 管理人员's 2026年5月, moved there with the keys (a saved month
+// through 工资编辑); the first pay column of 张敏 and 王芳 typed.
+class WageWindowInstance : public Instance {
+ public:
+  void open() override {
+    window_ = std::make_unique<wages::WageWindow>(g_wage_files, u("澜禾服饰"), u("李会计"));
+    window_->resize(900, 600);
+    window_->show();
+    QApplication::processEvents();
+    window_->编辑框1->setText(u("2026"));
+    window_->编辑框2->setText(u("5"));
+    QTest::keyClick(window_->结构列表框, Qt::Key_Home);
+    window_->open_month_sheet();
+    // A saved month opens read-only: 工资编辑 first, as the window asks.
+    if (!window_->editable()) window_->restructure_sheet();
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    platform::ui::Grid* grid = window_->current_sheet();
+    for (int r = 0; r < grid->row_count(); ++r) {
+      if (grid->text(r, 0) != q(field)) continue;
+      grid->set_current_cell(r, 1);
+      RC_ASSERT(grid->open_editor(r, 1));
+      auto* editor = qobject_cast<QLineEdit*>(grid->active_editor());
+      RC_ASSERT(editor != nullptr);
+      editor->setText(q(value));
+      grid->finish_edit(true);
+    }
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk).press(platform::ui::MessageAnswer::kOk);
+    window_->save_month_sheet();
+    RC_ASSERT(!script.failed());
+    RC_ASSERT(!script.shown_texts().isEmpty());
+    const QString outcome = script.shown_texts().last();
+    if (outcome == wages::kWageSavedMessage) return true;
+    *message = outcome;
+    return false;
+  }
+
+ private:
+  std::unique_ptr<wages::WageWindow> window_;
+};
+
+std::string wage_cell(platform::ui::Grid& grid, const QString& name) {
+  for (int r = 0; r < grid.row_count(); ++r) {
+    if (grid.text(r, 0) == name) return s(grid.text(r, 1));
+  }
+  return "<no row>";
+}
+
+WindowKind wage_window_kind() {
+  WindowKind k;
+  k.name = "澜禾工资管理";
+  k.fields = {{"张敏", true, false, {"1000", "1500", "2000"}, {}}, {"王芳", true, false, {"800", "900"}, {}}};
+  k.reset = [] {
+    QFile::remove(wage_sheet_file());
+    Table records(g_wage_files.records, g_wage_files.password);
+    RC_ASSERT(records.remove(eq(wages::kYearField, 2026)));
+  };
+  k.make = [] { return std::make_unique<WageWindowInstance>(); };
+  k.read = [] {
+    platform::ui::Grid grid;
+    if (!QFile::exists(wage_sheet_file())) return Fields{{"张敏", ""}, {"王芳", ""}};
+    RC_ASSERT(grid.load_from_file(wage_sheet_file()));
+    return Fields{{"张敏", wage_cell(grid, u("张敏"))}, {"王芳", wage_cell(grid, u("王芳"))}};
+  };
+  k.others = [] {
+    Table records(g_wage_files.records, g_wage_files.password);
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    RC_ASSERT(records.for_each(!eq(wages::kYearField, 2026), [&h](const platform::db::Record& r) {
+      h.addData((r.text(wages::kMemberNameField) + r.text(wages::kWageAmountField)).toUtf8());
+      return true;
+    }));
+    return h.result().toHex().toStdString();
+  };
+  // Another wage window, opened, typed and saved in one go.
+  k.other_write = [](const std::string& field, const std::string& value) {
+    WageWindowInstance other;
+    other.open();
+    other.edit(field, value);
+    QString message;
+    RC_ASSERT(other.save(&message));
+  };
+  return k;
+}
+
+class NoLostUpdateTest : public goods_test::WarehouseDataTest {
+ protected:
+  // A dialog no step answers is a failure, never a wait.
+  platform::ui::DialogScript script_;
+
+  void SetUp() override {
+    WarehouseDataTest::SetUp();
+    goods::prepare_warehouse_module();
+    ASSERT_TRUE(goods_test::make_stock_work_table());
+    g_wage_files = wages::wage_files(path(u("gzk")), path(u("hsk")), path(u("rsk")),
+                                     platform::settings::table_password());
+  }
+};
+
+TEST_F(NoLostUpdateTest, EverySaveWritesItsUsersChangesOntoWhatIsStored) {
+  const WindowKind kinds[] = {goods_editor_kind(), stock_editor_kind(), wage_window_kind()};
+  rc::detail::TestParams params = rc::detail::configuration().testParams;
+  params.maxSuccess = setting("TESSARO_PROPERTY_CASES", 20);
+  params.maxSize = setting("TESSARO_PROPERTY_STEPS", 25);
+  for (const WindowKind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    const auto property = [&kind] {
+      kind.reset();
+      Model initial;
+      initial.kind = &kind;
+      initial.stored = kind.read();
+      Sut sut;
+      sut.kind = &kind;
+      sut.others = kind.others();
+      rc::state::check(initial, sut, rc::state::gen::execOneOfWithArgs<Open, Edit, Save, Elsewhere>());
+    };
+    rc::detail::TestMetadata metadata;
+    metadata.id = "no lost update/" + kind.name;
+    metadata.description = kind.name;
+    const rc::detail::TestResult result = rc::detail::checkTestable(property, metadata, params);
+    std::ostringstream out;
+    rc::detail::printResultMessage(result, out);
+    if (result.template is<rc::detail::SuccessResult>()) {
+      std::cout << kind.name << ": " << result.template get<rc::detail::SuccessResult>().numSuccess << " cases"
+                << std::endl;
+    } else {
+      ADD_FAILURE() << out.str();
+    }
+  }
+}
+
+}  // namespace
