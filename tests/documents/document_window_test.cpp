@@ -219,7 +219,9 @@ class RetainedOrderWindowTest : public DocumentWindowTest {
     script_.press_on(restored, platform::ui::MessageAnswer::kOk);
     DocumentWindow* w = open_window(DocumentFamily::kSales);
     EXPECT_EQ(script_.shown_texts().value(0), restored);
-    if (!script_.shown().empty()) EXPECT_EQ(script_.shown().front().icon, platform::ui::MessageIcon::kInformation);
+    if (!script_.shown().empty()) {
+      EXPECT_EQ(script_.shown().front().icon, platform::ui::MessageIcon::kInformation);
+    }
     return w;
   }
   QStringList statement_partners() {
