@@ -540,7 +540,9 @@ void AccountingSettingsWindow::rename_three_column_detail_item() {
 void AccountingSettingsWindow::delete_three_column_detail_item() {
   const DetailOutcome outcome = delete_three_column_detail({chosen_subject(), selected_text(列表框7), 编辑框8->text()});
   if (outcome.notice) show_settings_notice(*outcome.notice);
-  if (outcome.done) delete 列表框7->takeItem(列表框7->currentRow());
+  if (!outcome.done) return;
+  delete 列表框7->takeItem(列表框7->currentRow());
+  if (!outcome.notice) show_settings_notice(done_notice("删除完成"));
 }
 
 void AccountingSettingsWindow::add_multi_column_detail_item() {
