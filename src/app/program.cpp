@@ -1,5 +1,7 @@
 #include "app/program.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
@@ -30,6 +32,14 @@ namespace app {
 using namespace core;
 
 namespace {
+
+// Whether the file this process was started from is no longer the program file
+// at its path (renamed over or removed since).
+bool running_program_replaced() {
+  char target[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", target, sizeof target - 1);
+  return n > 0 && QByteArray(target, static_cast<qsizetype>(n)).endsWith(" (deleted)");
+}
 
 // The program from its QApplication to the end of its event loop and the closing of
 // its tables.
@@ -96,15 +106,42 @@ void prepare_program_start() {
   std::ignore = platform::files::make_folder(platform::files::resolve_path("bfk"));
   // What a stop in the middle of a change left is put right before any table opens
   // (only now: another copy of the program may have been writing until the claim).
-  const QString home = platform::files::program_dir();
-  // A restore, an import or an initialisation stopped while it swapped the data
-  // folders is finished first, so the tables below are all of one data set.
-  if (!platform::files::recover_after_stop(home)) {
+  const StartRecovery recovery = recover_at_start(platform::files::program_dir(), main_state.table_password());
+  if (recovery.update.busy) {
+    platform::ui::message_box(QStringLiteral("程序正在更新，请在更新完成后再启动程序。"));
+    platform::process::end_program(0);
+  }
+  if (!recovery.update.done) {
+    platform::ui::message_box(QStringLiteral("上次中断的更新无法撤回，程序文件可能新旧混杂，程序没有启动。\n"
+                                             "请检查程序目录的写入权限后重新启动程序。"),
+                              QString(), platform::ui::MessageIcon::kError);
+    platform::process::end_program(1);
+  }
+  if (!recovery.update.turned_back.isEmpty() && running_program_replaced()) {
+    // This process runs the program file the update had put in place, over the
+    // old installation's other files.
+    platform::ui::message_box(QStringLiteral("上次中断的更新已经撤回，请重新启动程序。"), QString(),
+                              platform::ui::MessageIcon::kInformation);
+    platform::process::end_program(0);
+  }
+  if (!recovery.data_set) {
     platform::ui::message_box(QStringLiteral("上次未完成的数据替换无法完成，请检查程序目录的写入权限后重新启动程序。"), QString(),
                               platform::ui::MessageIcon::kError);
   }
+}
+
+StartRecovery recover_at_start(const QString& home, const QString& table_password) {
+  StartRecovery recovery;
+  // An update stopped while its files moved into place is turned back first:
+  // until then the program's files may be part old, part new.
+  recovery.update = platform::files::finish_interrupted_install();
+  if (!recovery.update.done) return recovery;
+  // A restore, an import or an initialisation stopped while it swapped the data
+  // folders is finished first, so the tables below are all of one data set.
+  recovery.data_set = platform::files::recover_after_stop(home);
   // A wage sheet a stopped save left beside its place follows its books.
-  wages::finish_sheet_saves(wages::wage_files(home + "/gzk", home + "/hsk", home + "/rsk", main_state.table_password()));
+  wages::finish_sheet_saves(wages::wage_files(home + "/gzk", home + "/hsk", home + "/rsk", table_password));
+  return recovery;
 }
 
 void load_matrix_captions() {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "platform/files/interrupted_install.h"
 #include "platform/process/process.h"
 
 namespace app {
@@ -41,6 +42,21 @@ int claim_single_instance();
 // cannot be taken is shown with its cause and ends with code 1), the folder bfk
 // and the recovery of what a stop left in the table folders.
 void prepare_program_start();
+// What a stop in the middle of a change left, as the start puts it right before
+// any table opens.
+struct StartRecovery {
+  // An update's move into place turned back (platform/files/interrupted_install.h).
+  // While it is not done, nothing below was run: the installation may be part
+  // old, part new.
+  platform::files::InstallRollback update;
+  // An interrupted replacement of the data folders finished (recover_after_stop).
+  bool data_set = true;
+};
+// Over the program directory `home`: an interrupted update turned back, then an
+// interrupted replacement of the data folders finished and the table folders
+// recovered, then a wage sheet a stopped save left beside its place put in place
+// or dropped after its books (tables opened with `table_password`).
+StartRecovery recover_at_start(const QString& home, const QString& table_password);
 // Reads the matrix axis captions from the general settings file.
 void load_matrix_captions();
 

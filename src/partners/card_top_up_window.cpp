@@ -30,7 +30,7 @@ T* with_caption(QWidget* parent, const char* name, const char* caption_name, con
 
 CardTopUpWindow::CardTopUpWindow(const CardTables& tables, const CardClerk& clerk, const CardRow& card,
                                  QWidget* parent)
-    : FormWindow(kTopUpTitle, QSize(320, 300), parent), tables_(tables), clerk_(clerk) {
+    : FormWindow(kTopUpTitle, QSize(320, 300), parent), tables_(tables), clerk_(clerk), card_(card) {
   resize(design_size());
   日期框1 = with_caption<QDateEdit>(this, "日期框1", "标签1", QStringLiteral("充值时间"), 16);
   日期框1->setCalendarPopup(true);
@@ -75,7 +75,7 @@ void CardTopUpWindow::post_top_up() {
   if (!按钮1->isEnabled()) return;
   show_balance_after();
   const QDate date = 日期框1->date();
-  const CardOutcome outcome = top_up_card(tables_, 充值编号->text(), 编辑框5->text(), clerk_, date);
+  const CardOutcome outcome = top_up_card(tables_, card_, 编辑框5->text(), clerk_, date);
   for (const CardMessage& m : outcome.messages)
     platform::ui::message_box(m.text, QString(),
                               m.error_icon  ? MessageIcon::kError

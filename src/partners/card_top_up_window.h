@@ -39,6 +39,7 @@ class CardTopUpWindow : public platform::ui::FormWindow {
  private:
   CardTables tables_;
   CardClerk clerk_;
+  CardRow card_;  // the card chosen: what the top-up names
 };
 
 }  // namespace partners

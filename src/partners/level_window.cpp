@@ -21,6 +21,8 @@ constexpr int kGridLeft = 10;
 constexpr int kGridTop = 40;
 constexpr int kGridWidth = 740;
 constexpr int kGridHeight = 300;
+// The name a row's level had in the table, on its name cell; above the grid's own roles.
+constexpr int kLoadedNameRole = Qt::UserRole + 64;
 }  // namespace
 
 LevelWindow::LevelWindow(const QString& level_table_path, const QString& customer_table_path,
@@ -96,7 +98,23 @@ void LevelWindow::on_created() {
     for (int column = 0; column < kLevelColumnCount; ++column)
       级别高级表->set_text(r, column, row.value(column));
   }
+  remember_loaded_names();
   lock_date_cells();
+}
+
+void LevelWindow::remember_loaded_names() {
+  for (int r = 1; r < 级别高级表->row_count(); ++r) {
+    if (!级别高级表->item(r, kLevelNameColumn)) 级别高级表->set_text(r, kLevelNameColumn, QString());
+    if (QTableWidgetItem* name = 级别高级表->item(r, kLevelNameColumn))
+      name->setData(kLoadedNameRole, 级别高级表->text(r, kLevelNameColumn));
+  }
+}
+
+QStringList LevelWindow::loaded_names() const {
+  QStringList names;
+  for (int r = 1; r < 级别高级表->row_count(); ++r)
+    names << 级别高级表->cell_data(r, kLevelNameColumn, kLoadedNameRole).toString();
+  return names;
 }
 
 void LevelWindow::lock_date_cells() {
@@ -129,10 +147,12 @@ void LevelWindow::save_levels_from_grid(const QString& label) {
     级别高级表->set_current_cell(refused.row, refused.column);
     return;
   }
-  const SaveResult saved = save_levels(level_table_path_, customer_table_path_, password_, rows, &loaded_);
+  const SaveResult saved =
+      save_levels(level_table_path_, customer_table_path_, password_, rows, &loaded_, loaded_names());
   if (saved.ok) {
     // The grid holds what was just written.
     loaded_.take_again();
+    remember_loaded_names();
     platform::ui::message_box(label + QStringLiteral("成功"), QString(), MessageIcon::kInformation);
   } else if (saved.error == kLevelsChangedMessage) {
     platform::ui::message_box(kLevelsChangedMessage, QString(), MessageIcon::kError);

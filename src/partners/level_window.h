@@ -57,10 +57,14 @@ class LevelWindow : public platform::ui::FormWindow {
   QString level_table_path_;
   QString customer_table_path_;
   QString password_;
-  // The levels as the table held them when the grid was filled or last saved: a
-  // save over levels another window changed since is refused.
-  // The level table's change count when the grid was filled from it.
+  // The level table's change count when the grid was filled from it or last
+  // saved: a save over levels another window changed since is refused.
   platform::db::LoadedCounts loaded_;
+  // Per grid row, the name the table held for it (empty for a row added since),
+  // kept on the row's name cell so it moves with the row: a level renamed takes
+  // its customers along.
+  QStringList loaded_names() const;
+  void remember_loaded_names();
   int grid_top_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "partners/member_levels.h"
 
+#include <QMap>
 #include <QVariantList>
 #include <algorithm>
 
@@ -105,6 +106,40 @@ SaveResult copy_level_discounts(const QString& customer_table_path, const QStrin
   return SaveResult::success();
 }
 
+QMap<QString, QString> level_renames(const QList<LevelRow>& rows, const QStringList& loaded_names) {
+  // A name a row kept, or a row added since took, keeps its customers; names that
+  // only rows renamed took (two levels swapping names) do not.
+  QStringList kept;
+  for (int i = 0; i < rows.size(); ++i) {
+    const QString from = loaded_names.value(i);
+    if (from.isEmpty() || from == cell(rows[i], kLevelNameColumn)) kept << cell(rows[i], kLevelNameColumn);
+  }
+  QMap<QString, QString> renames;
+  for (int i = 0; i < rows.size() && i < loaded_names.size(); ++i) {
+    const QString& from = loaded_names[i];
+    const QString to = cell(rows[i], kLevelNameColumn);
+    // The first row renamed from a name takes its customers.
+    if (from.isEmpty() || from == to || kept.contains(from) || renames.contains(from)) continue;
+    renames.insert(from, to);
+  }
+  return renames;
+}
+
+SaveResult carry_level_renames(const QString& customer_table_path, const QString& password,
+                               const QMap<QString, QString>& renames) {
+  if (renames.isEmpty()) return SaveResult::success();
+  Table customers_table;
+  if (!customers_table.open(customer_table_path, password)) return SaveResult::failure(customers_table.error());
+  // All names at once: two levels that swapped names keep their customers apart.
+  if (!customers_table.replace(platform::db::one_of(customer_field::kLevel, renames.keys()), customer_field::kLevel,
+                               [&renames](const platform::db::Record& r) -> QVariant {
+                                 const QString level = r.text(customer_field::kLevel);
+                                 return renames.value(level, level);
+                               }))
+    return SaveResult::failure(customers_table.error());
+  return SaveResult::success();
+}
+
 bool level_ratio_refused(const QString& ratio) {
   bool number = false;
   const double value = ratio.trimmed().toDouble(&number);
@@ -131,7 +166,7 @@ LevelCellRefusal refused_level_cell(const QList<LevelRow>& rows) {
 
 SaveResult save_levels(const QString& level_table_path, const QString& customer_table_path,
                        const QString& password, const QList<LevelRow>& rows,
-                       const platform::db::LoadedCounts* loaded) {
+                       const platform::db::LoadedCounts* loaded, const QStringList& loaded_names) {
   if (const LevelCellRefusal refused = refused_level_cell(rows); refused.row > 0)
     return SaveResult::failure(refused.text);
   platform::db::AtomicChange change({level_table_path, customer_table_path});
@@ -139,6 +174,9 @@ SaveResult save_levels(const QString& level_table_path, const QString& customer_
   if (loaded && !change.expect_unchanged(*loaded, kLevelsChangedMessage)) return SaveResult::failure(kLevelsChangedMessage);
   // Leaving without commit puts both tables back as they were.
   if (SaveResult written = write_levels(level_table_path, password, rows); !written.ok) return written;
+  if (SaveResult carried = carry_level_renames(customer_table_path, password, level_renames(rows, loaded_names));
+      !carried.ok)
+    return carried;
   if (SaveResult copied = copy_level_discounts(customer_table_path, password, rows); !copied.ok) return copied;
   if (!change.commit()) return SaveResult::failure(change.error());
   return SaveResult::success();

@@ -91,14 +91,16 @@ bool level_ratio_refused(const QString& ratio);
 // Replaces every level of the table with `rows` (in their order; a limit that is
 // no number is stored as 0, a date that is no date as the empty date), then sets
 // 折扣 of every customer whose 级别 is a row's name to that row's ratio, row by row,
-// so a later row of the same name wins. One atomic change: when any write fails,
-// both tables are as they were. Refused, nothing written: a cell
-// refused_level_cell refuses; with `loaded` (the level table's change count taken
-// when the grid was filled), a level table changed since (another window saved,
-// kLevelsChangedMessage).
+// so a later row of the same name wins. `loaded_names[i]` is the name row i had
+// when the grid was filled (empty for a row added since): a level renamed takes
+// its customers along, their 级别 set to the new name, unless some row still
+// carries the old name. One atomic change: when any write fails, both tables are
+// as they were. Refused, nothing written: a cell refused_level_cell refuses; with
+// `loaded` (the level table's change count taken when the grid was filled), a
+// level table changed since (another window saved, kLevelsChangedMessage).
 SaveResult save_levels(const QString& level_table_path, const QString& customer_table_path,
                        const QString& password, const QList<LevelRow>& rows,
-                       const platform::db::LoadedCounts* loaded = nullptr);
+                       const platform::db::LoadedCounts* loaded = nullptr, const QStringList& loaded_names = {});
 
 // Sets 折扣 of every customer whose 级别 equals a row's name (byte for byte) to
 // that row's ratio, row by row; stops at the first failed write. Part of save_levels.

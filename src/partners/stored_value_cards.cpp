@@ -68,7 +68,7 @@ struct Booking {
   QString number;  // as its box shows it
   double amount = 0;
   QDate date;
-  CardOpening card;  // the opening's boxes
+  CardOpening card;  // the opening's boxes; for a top-up the card and holder chosen
 };
 
 QVariantList journal_values(const QDate& date, const CardSerial& serial, const QString& holder, double number,
@@ -170,6 +170,12 @@ CardOutcome book_card_money(const CardTables& tables, const Booking& booking, co
                                {f::kCardBalance, balance}}))
       return failed(customers.error(), not_done);
   } else {
+    // The money goes onto the card chosen, held by the customer shown: a customer
+    // deleted and its number given to another, or a card moved on, takes nothing.
+    if (blank(customers.text(f::kCardNumber)) ||
+        customers.text(f::kCardNumber).trimmed() != booking.card.card.trimmed() ||
+        holder.trimmed() != booking.card.holder.trimmed())
+      return refused(kCardChangedMessage);
     balance += customers.number(f::kCardBalance);
     if (!customers.set(f::kCardBalance, balance)) return failed(customers.error(), not_done);
   }
@@ -315,12 +321,15 @@ CardOutcome open_card(const CardTables& tables, const CardOpening& opening, cons
   return book_card_money(tables, booking, clerk);
 }
 
-CardOutcome top_up_card(const CardTables& tables, const QString& number, const QString& amount,
+CardOutcome top_up_card(const CardTables& tables, const CardRow& card, const QString& amount,
                         const CardClerk& clerk, const QDate& date) {
   const std::optional<double> value = platform::text::parse_number(amount);
   if (!value || !platform::text::num_greater(*value, 0)) return refused(kCardAmountMessage);
   Booking booking;
-  booking.number = number;
+  booking.number = card.number;
+  booking.card.number = card.number;
+  booking.card.card = card.card;
+  booking.card.holder = card.holder;
   booking.amount = *value;
   booking.date = date;
   return book_card_money(tables, booking, clerk);

@@ -129,16 +129,19 @@ struct CardOpening {
 CardOutcome open_card(const CardTables& tables, const CardOpening& opening, const CardClerk& clerk,
                       const QDate& date);
 
-// Tops up the card of customer `number` by `amount` (the amount box's text): the
-// new balance is the one stored now plus the amount, whatever a list showed when
-// the window opened. An empty, non-numeric or non-positive amount is refused.
-CardOutcome top_up_card(const CardTables& tables, const QString& number, const QString& amount,
-                        const CardClerk& clerk, const QDate& date);
-
 // Writes the card password of customer `number`, whose card the window showed as
 // `card`: refused (nothing written) when the customer is gone or no longer holds
 // that card.
 inline const QString kCardChangedMessage = QStringLiteral("储值卡已在别处修改，请关闭本窗口后重新打开");
+
+// Tops up the card chosen (`card`: the customer number, card number and holder a
+// list showed) by `amount` (the amount box's text): the new balance is the one
+// stored now plus the amount, whatever a list showed when the window opened. An
+// empty, non-numeric or non-positive amount is refused; so, with
+// kCardChangedMessage and nothing booked, is a customer that no longer holds that
+// card under that name (deleted and its number given to another, the card moved).
+CardOutcome top_up_card(const CardTables& tables, const CardRow& card, const QString& amount,
+                        const CardClerk& clerk, const QDate& date);
 SaveResult change_card_password(const QString& customer_table, const QString& password, const QString& number,
                                 const QString& card, const QString& card_password);
 

@@ -20,6 +20,7 @@
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/files/files.h"
+#include "platform/files/interrupted_install.h"
 #include "platform/files/program_dir.h"
 #include "platform/net/http.h"
 #include "platform/process/process.h"
@@ -30,9 +31,9 @@ namespace {
 
 using platform::files::resolve_path;
 
-constexpr const char* kStagingFolder = "updata/staging";
-constexpr const char* kBackupFolder = "updata/backup";
-constexpr const char* kMoveListFile = "updata/backup.list";
+using platform::files::kUpdateBackupFolder;
+using platform::files::kUpdateMoveList;
+using platform::files::kUpdateStagingFolder;
 // How long the main program has to end when asked.
 constexpr int kEndMainProgramMs = 6000;
 
@@ -44,6 +45,12 @@ QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
 QString errno_text() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
+// Whether the file lies in the folder (directly, links resolved on both sides).
+bool lies_in_folder(const QString& file, const QString& folder) {
+  const QString real = QFileInfo(folder).canonicalFilePath();
+  return !real.isEmpty() && QFileInfo(QFileInfo(file).absolutePath()).canonicalFilePath() == real;
+}
+
 bool sync_folder_of(const QString& path) { return platform::files::sync_folder(QFileInfo(path).absolutePath()); }
 
 // One file of the staging folder on its way into the program directory.
@@ -54,12 +61,11 @@ struct Move {
   QString backup;  // empty when the target is new
 };
 
-// The list of a move into place, in updata (one line a file: "R <path>" for a
-// file that replaces one, kept in updata/backup first, "N <path>" for a new one).
-// It is written, durable, before the first file moves and removed once every
-// file is in place and durable: while it is there, the installation may be part
-// old, part new, and only the list and the backups can turn it back.
-QString move_list_path() { return resolve_path(kMoveListFile); }
+// The list of a move into place (platform/files/interrupted_install.h). It is
+// written, durable, before the first file moves and removed once every file is
+// in place and durable: while it is there, the installation may be part old,
+// part new, and only the list and the backups can turn it back.
+QString move_list_path() { return resolve_path(kUpdateMoveList); }
 
 QByteArray move_list(const std::vector<Move>& moves) {
   QByteArray text;
@@ -90,8 +96,17 @@ bool keep_backup(const QString& target, const QString& backup) {
 }  // namespace
 
 bool move_staging_into_place(QString* error) {
-  const QString staging = resolve_path(kStagingFolder);
-  const QString backups = resolve_path(kBackupFolder);
+  // Held through the move and its turning back: a program that starts meanwhile
+  // must not take the list for one a stop left.
+  const platform::process::InstanceClaimScope claim(QString::fromUtf8(platform::files::kUpdateLock));
+  if (claim.claim() != platform::process::InstanceClaim::kClaimed) {
+    *error = claim.claim() == platform::process::InstanceClaim::kRunning
+                 ? QStringLiteral("另一个程序正在处理上次中断的更新，请稍后再试。")
+                 : platform::process::last_error();
+    return false;
+  }
+  const QString staging = resolve_path(kUpdateStagingFolder);
+  const QString backups = resolve_path(kUpdateBackupFolder);
   std::vector<Move> moves;
   QDirIterator it(staging, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
   while (it.hasNext()) {
@@ -130,7 +145,7 @@ bool move_staging_into_place(QString* error) {
     } else {
       continue;
     }
-    if (!finish_interrupted_install()) *error += QStringLiteral("\n部分文件未能恢复，请检查文件夹 %1").arg(backups);
+    if (!platform::files::finish_interrupted_install().done) *error += QStringLiteral("\n部分文件未能恢复，请检查文件夹 %1").arg(backups);
     return false;
   }
   // The new names are durable before the update says it is done.
@@ -170,7 +185,7 @@ bool unpack(const char* file, UpdateControl& control, QString* error) {
   if (control.stop) return false;
   platform::archive::ExtractOptions options;
   options.cancel = &control.stop;
-  if (!platform::archive::extract_zip(resolve_path(file), resolve_path(kStagingFolder), options)) {
+  if (!platform::archive::extract_zip(resolve_path(file), resolve_path(kUpdateStagingFolder), options)) {
     *error = QStringLiteral("解压 %1 失败。\n%2").arg(QString::fromUtf8(file), platform::archive::last_error());
     return false;
   }
@@ -242,17 +257,38 @@ VersionCheck check_version(const UpdateSettings& settings, UpdateControl& contro
 
 bool end_main_program(QString* error) {
   const QString lock = QString::fromUtf8(platform::process::kMainProgramLock);
-  // A main program of an earlier version holds the lock without saying its id:
-  // it is found by its file name. (One that is claiming the lock right now
-  // writes its id at once, so the look is repeated first.)
+  const QString failed = QStringLiteral("无法关闭正在运行的程序，更新没有进行。\n");
+  // A main program of an earlier version holds the lock without saying its id.
+  // (One that is claiming the lock right now writes its id at once, so the look
+  // is repeated first.)
   if (platform::process::single_instance_holder(lock) == -1) {
     QThread::msleep(500);
     if (platform::process::single_instance_holder(lock) == -1) {
-      platform::process::terminate_processes(QString::fromUtf8(kMainProgram));
+      // Only a program of this installation is ended: another installation's
+      // program of the same name (another shop, a training copy) is not this
+      // update's to end.
+      const QString home = platform::files::program_dir();
+      const qint64 holder = platform::process::lock_table_holder(lock);
+      if (holder > 0) {
+        const QString executable = platform::process::process_executable(holder);
+        if (executable.isEmpty() || !lies_in_folder(executable, home)) {
+          *error = failed + QStringLiteral("程序锁由不属于本安装目录的程序持有：进程 %1（%2）。")
+                                .arg(holder)
+                                .arg(executable.isEmpty() ? QStringLiteral("程序文件未知") : executable);
+          return false;
+        }
+        platform::process::terminate_processes(QFileInfo(executable).fileName(), home);
+      } else {
+        platform::process::terminate_processes(QString::fromUtf8(kMainProgram), home);
+      }
+      if (platform::process::single_instance_holder(lock) == -1) {
+        *error = failed + QStringLiteral("程序锁由一个无法确定的程序持有，本安装目录 %1 中没有运行的主程序。").arg(home);
+        return false;
+      }
     }
   }
   if (platform::process::end_single_instance_holder(lock, kEndMainProgramMs)) return true;
-  *error = QStringLiteral("无法关闭正在运行的程序，更新没有进行。\n") + platform::process::last_error();
+  *error = failed + platform::process::last_error();
   return false;
 }
 
@@ -297,49 +333,10 @@ InstallOutcome install_packages(const UpdateSettings& settings, UpdateControl& c
   return InstallOutcome::kInstalled;
 }
 
-bool finish_interrupted_install() {
-  const QString list = move_list_path();
-  if (!QFileInfo::exists(list)) return true;
-  QByteArray text;
-  if (!platform::files::read_file(list, &text)) return false;
-  const QString staging = resolve_path(kStagingFolder);
-  const QString backups = resolve_path(kBackupFolder);
-  // Each file back to the old installation, the last moved first. A stop in the
-  // middle of this is finished the same way next time: a backup moved back is
-  // gone from updata/backup, a new file removed stays removed.
-  const QList<QByteArray> lines = text.split('\n');
-  bool ok = true;
-  QSet<QString> folders;
-  for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
-    if (line->size() < 3 || line->at(1) != ' ' || (line->at(0) != 'R' && line->at(0) != 'N')) continue;
-    const QString relative = QString::fromUtf8(line->mid(2));
-    // Only paths the move itself wrote: nothing above the program directory.
-    if (!platform::archive::safe_entry_path(relative) || *platform::archive::safe_entry_path(relative) != relative) {
-      ok = false;
-      continue;
-    }
-    const QString target = resolve_path(relative);
-    if (line->at(0) == 'R') {
-      // The backup is the old file whether or not the new one had replaced it.
-      const QString backup = backups + QLatin1Char('/') + relative;
-      if (QFileInfo::exists(backup) && std::rename(native(backup).constData(), native(target).constData()) != 0) {
-        ok = false;
-      }
-    } else if (!QFileInfo::exists(staging + QLatin1Char('/') + relative) && QFileInfo::exists(target) &&
-               std::remove(native(target).constData()) != 0) {
-      // Moved in (no longer staged): the new file goes.
-      ok = false;
-    }
-    folders.insert(QFileInfo(target).absolutePath());
-  }
-  for (const QString& folder : folders) platform::files::sync_folder(folder);
-  return ok && remove_move_list();
-}
-
 void remove_update_leftovers() {
   // The backups are the only copy of the files an interrupted move replaced:
   // they stay until the installation is wholly old again.
-  if (!finish_interrupted_install()) return;
+  if (!platform::files::finish_interrupted_install().done) return;
   // The packages, and what a stop left of writing them ("gx.zip.XXXXXX").
   const QString home = resolve_path(".");
   for (const char* file : {kFirstPackageFile, kSecondPackageFile}) {
@@ -350,7 +347,7 @@ void remove_update_leftovers() {
       }
     }
   }
-  for (const char* folder : {kStagingFolder, kBackupFolder}) std::ignore = platform::files::remove_folder(resolve_path(folder));
+  for (const char* folder : {kUpdateStagingFolder, kUpdateBackupFolder}) std::ignore = platform::files::remove_folder(resolve_path(folder));
 }
 
 bool remove_version_table() {

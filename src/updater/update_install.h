@@ -17,9 +17,10 @@
 // Before the first file moves, the list of the move (updata/backup.list) is made
 // durable; a file that is replaced is first linked into updata/backup. A move
 // that fails halfway is turned back from them, and so is one that a stop
-// interrupted: the next run first puts the old installation back whole
-// (finish_interrupted_install), and only then clears what the stop left in
-// updata. So the installation is wholly old or wholly new.
+// interrupted: the next run of this program or of the main program first puts
+// the old installation back whole (platform::files::finish_interrupted_install),
+// and only then clears what the stop left in updata. So the installation is
+// wholly old or wholly new.
 namespace updater {
 
 // Shared by the worker and the window that may end the update.
@@ -73,16 +74,12 @@ InstallOutcome install_packages(const UpdateSettings& settings, UpdateControl& c
 // something could not be put back).
 [[nodiscard]] bool move_staging_into_place(QString* error);
 
-// Puts back the old installation when a stop interrupted the move into place
-// (updata/backup.list is there): each replaced file from updata/backup, each new
-// file removed, then the list. True when no interrupted move is left.
-[[nodiscard]] bool finish_interrupted_install();
-
-// Finishes an interrupted move (finish_interrupted_install), then removes what an
-// update leaves while it runs (the packages, the staging and backup folders);
-// what a stopped run left is cleared the same way. When the interrupted move
-// could not be turned back, nothing is removed: the backups are the only copy of
-// the old files. The version table stays.
+// Finishes an interrupted move (platform::files::finish_interrupted_install, which
+// the main program's start runs too), then removes what an update leaves while
+// it runs (the packages, the staging and backup folders); what a stopped run
+// left is cleared the same way. When the interrupted move could not be turned
+// back, or another program is turning it back now, nothing is removed: the
+// backups are the only copy of the old files. The version table stays.
 void remove_update_leftovers();
 // Removes updata\update.edb.
 [[nodiscard]] bool remove_version_table();

@@ -42,7 +42,7 @@ TEST_F(SettingsWindowTest, OpensOnTheChartWithASubjectShown) {
   EXPECT_EQ(w->windowTitle(), u("会计设置"));
   EXPECT_EQ(w->会计设置选择夹->currentIndex(), 0);
   EXPECT_FALSE(w->按钮22->isEnabled());
-  EXPECT_EQ(state.may_edit_detail_balances, 1);
+  EXPECT_EQ(w->rights().may_edit_detail_balances, 1);
   EXPECT_EQ(w->科目表->text(0, 0), u("一级科目名称"));
   const int row = row_of(w, u("银行存款"));
   ASSERT_GT(row, 0);
@@ -112,8 +112,8 @@ TEST_F(SettingsWindowTest, AddAndChangeAndDeleteKeepTheGridInStep) {
 TEST_F(SettingsWindowTest, PagesWithoutTheirRightReturnToTheChart) {
   AccountingSettingsWindow* w = open_window({u("科目设置"), u("一级科目余额结转")}, 1);
   EXPECT_TRUE(w->按钮22->isEnabled());
-  EXPECT_EQ(state.may_edit_first_level_balances, 1);
-  EXPECT_EQ(state.may_edit_detail_balances, 0);
+  EXPECT_EQ(w->rights().may_edit_first_level_balances, 1);
+  EXPECT_EQ(w->rights().may_edit_detail_balances, 0);
   w->会计设置选择夹->setCurrentIndex(1);
   EXPECT_EQ(w->会计设置选择夹->currentIndex(), 1);
   EXPECT_EQ(w->help_topic(), u("712"));

@@ -35,11 +35,13 @@ QStringList columns_of(const QString& path) {
 
 TEST_F(BookSaveCrashTest, AKilledSaveLeavesTheListAndTheBookInStepAndEveryAmount) {
   start_module({}, 1);
-  accounting::state.may_change_settings = 1;
+  accounting::SettingsRights rights;
+  rights.mode_flag = 1;
+  rights.may_change_settings = 1;
   accounting::state.current_direction = u("真");
   const QString subject = u("营业外支出");
-  for (const char* d : {"A", "B", "C"}) ASSERT_TRUE(accounting::add_multi_column_detail(subject, u(d)).done);
-  ASSERT_TRUE(accounting::save_multi_column_book(subject, {u("A"), u("B"), u("C")}).done);
+  for (const char* d : {"A", "B", "C"}) ASSERT_TRUE(accounting::add_multi_column_detail(rights, subject, u(d)).done);
+  ASSERT_TRUE(accounting::save_multi_column_book(rights, subject, {u("A"), u("B"), u("C")}).done);
   {
     Table lines(accounting::multi_column_lines_path(subject).value_or(QString()), accounting::state.table_password);
     for (int i = 0; i < 5000; ++i)

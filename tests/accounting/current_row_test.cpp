@@ -107,6 +107,53 @@ TEST_F(SettingsCurrentRowTest, DetailBalancesFollowTheSubjectTheKeysMovedTo) {
   EXPECT_EQ(script_.shown_texts(), QStringList{u("保存完成")});
 }
 
+// Page 明细科目余额结转 showed 应付账款 (a liability) while 固定资产 stayed current
+// on page 科目设置: a detail renamed there and the book saved for 待摊费用 keep
+// their own subject's fund type.
+TEST_F(SettingsCurrentRowTest, TheDetailBalancePageLeavesNoFundTypeBehind) {
+  AccountingSettingsWindow* w = open_window();
+  const auto to_subject = [&](const char* subject) {
+    w->会计设置选择夹->setCurrentIndex(0);
+    w->科目表->set_current_cell(row_of(w, u(subject)), 0);
+    ASSERT_EQ(w->编辑框1->text(), u(subject));
+  };
+  const auto show_payables_on_the_balance_page = [&] {
+    w->会计设置选择夹->setCurrentIndex(2);
+    w->上明单选框->click();
+    w->按钮15->click();
+    const QList<QListWidgetItem*> found = w->总账列表框->findItems(u("应付账款"), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    key(w->总账列表框, Qt::Key_Home);
+    while (w->总账列表框->currentItem() != found[0]) key(w->总账列表框, Qt::Key_Down);
+    ASSERT_TRUE(w->单选框4->isChecked());
+    w->会计设置选择夹->setCurrentIndex(0);
+  };
+  to_subject("固定资产");
+  w->编辑框8->setText(u("电脑"));
+  script_.press(MessageAnswer::kOk);
+  w->按钮10->click();
+  show_payables_on_the_balance_page();
+  w->列表框7->setCurrentRow(static_cast<int>(items(w->列表框7).indexOf(u("电脑"))));
+  w->编辑框8->setText(u("笔记本电脑"));
+  script_.press(MessageAnswer::kOk);
+  w->按钮27->click();
+
+  to_subject("待摊费用");
+  w->编辑框2->setText(u("房租"));
+  script_.press(MessageAnswer::kOk);
+  w->按钮2->click();
+  show_payables_on_the_balance_page();
+  script_.press(MessageAnswer::kOk);
+  w->按钮3->click();
+  EXPECT_EQ(script_.shown_texts().mid(0, 3), (QStringList{u("保存完成"), u("修改完成"), u("保存完成")}));
+  Table slkm(path("hsk/slkm.edb"), state.table_password);
+  ASSERT_TRUE(slkm.find(eq(u("总账科目"), u("固定资产")) && eq(u("明细科目"), u("笔记本电脑"))));
+  EXPECT_EQ(slkm.text(u("方向")), u("真"));
+  Table dlkm(path("hsk/dlkm.edb"), state.table_password);
+  ASSERT_TRUE(dlkm.find(eq(u("总账科目"), u("待摊费用")) && eq(u("明细科目"), u("房租"))));
+  EXPECT_EQ(dlkm.text(u("方向")), u("真"));
+}
+
 // 修改 makes the last subject current without filling the boxes: the detail lists
 // are that subject's, and 删除 removes the detail shown, of that subject.
 TEST_F(SettingsCurrentRowTest, AfterAChangeTheDetailListsAreTheNewCurrentSubjects) {
@@ -121,8 +168,8 @@ TEST_F(SettingsCurrentRowTest, AfterAChangeTheDetailListsAreTheNewCurrentSubject
   }
   const int last = w->科目表->row_count() - 1;
   ASSERT_EQ(w->科目表->text(last, 0), u("测试科目"));
-  ASSERT_TRUE(add_three_column_detail({u("测试乙"), std::nullopt, u("乙")}).done);
-  ASSERT_TRUE(add_three_column_detail({u("测试科目"), std::nullopt, u("甲")}).done);
+  ASSERT_TRUE(add_three_column_detail(settings_rights_at_opening(), {u("测试乙"), std::nullopt, u("乙")}).done);
+  ASSERT_TRUE(add_three_column_detail(settings_rights_at_opening(), {u("测试科目"), std::nullopt, u("甲")}).done);
 
   w->科目表->set_current_cell(row_of(w, u("测试乙")), 0);
   ASSERT_EQ(items(w->列表框7), QStringList{u("乙")});
@@ -145,7 +192,7 @@ TEST_F(SettingsCurrentRowTest, AfterAChangeTheDetailListsAreTheNewCurrentSubject
 // lists show.
 TEST_F(SettingsCurrentRowTest, TheSubjectGridMovedByKeysDecidesWhereADetailGoes) {
   AccountingSettingsWindow* w = open_window();
-  ASSERT_TRUE(add_multi_column_detail(u("待摊费用"), u("房租")).done);
+  ASSERT_TRUE(add_multi_column_detail(settings_rights_at_opening(), u("待摊费用"), u("房租")).done);
   w->科目表->set_current_cell(row_of(w, u("存货")), 0);
   key(w->科目表, Qt::Key_Down);
   ASSERT_EQ(w->科目表->text(w->科目表->current_row(), 0), u("待摊费用"));

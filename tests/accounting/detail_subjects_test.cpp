@@ -26,7 +26,7 @@ class DetailSubjectsTest : public accounting_test::AccountingTest {
   void SetUp() override {
     AccountingTest::SetUp();
     start_module({u("科目设置")});
-    set_up_settings_rights();
+    rights_ = settings_rights_at_opening();
     state.current_direction = u("真");
   }
   QString book(const QString& name) const { return path("hsk") + u("/") + name; }
@@ -46,29 +46,31 @@ class DetailSubjectsTest : public accounting_test::AccountingTest {
   }
   static QString text_of(const DetailOutcome& o) { return o.notice ? o.notice->text : QString(); }
   static QString text_of(const BookOutcome& o) { return o.notices.isEmpty() ? QString() : o.notices[0].text; }
+
+  SettingsRights rights_;
 };
 
 TEST_F(DetailSubjectsTest, ThreeColumnAddChecksInOrder) {
-  EXPECT_EQ(text_of(add_three_column_detail({std::nullopt, std::nullopt, u("x")})), u("请选择总账科目名称"));
+  EXPECT_EQ(text_of(add_three_column_detail(rights_, {std::nullopt, std::nullopt, u("x")})), u("请选择总账科目名称"));
   // A subject with multi-column details in dlkm takes no three-column one, whatever
   // a window lists; the check comes before the entry's own.
-  ASSERT_TRUE(add_multi_column_detail(u("营业外支出"), u("罚款")).done);
-  EXPECT_EQ(text_of(add_three_column_detail({u("营业外支出"), std::nullopt, QString()})), u("存在多栏时不能添加三栏"));
+  ASSERT_TRUE(add_multi_column_detail(rights_, u("营业外支出"), u("罚款")).done);
+  EXPECT_EQ(text_of(add_three_column_detail(rights_, {u("营业外支出"), std::nullopt, QString()})), u("存在多栏时不能添加三栏"));
   EXPECT_EQ(count(u("slkm.edb"), eq(u("总账科目"), u("营业外支出"))), 0);
   state.current_direction.clear();
-  EXPECT_EQ(text_of(add_three_column_detail({u("银行存款"), std::nullopt, u("招商银行")})), u("请选择资金类型"));
+  EXPECT_EQ(text_of(add_three_column_detail(rights_, {u("银行存款"), std::nullopt, u("招商银行")})), u("请选择资金类型"));
   state.current_direction = u("真");
-  EXPECT_EQ(text_of(add_three_column_detail({u("银行存款"), std::nullopt, QString()})), u("请填写明细科目名称"));
-  EXPECT_TRUE(add_three_column_detail({u("银行存款"), std::nullopt, u("招商银行")}).done);
-  EXPECT_EQ(text_of(add_three_column_detail({u("银行存款"), std::nullopt, u("招商银行")})), u("名称重复，请修改"));
-  EXPECT_TRUE(add_three_column_detail({u("现金"), std::nullopt, u("招商银行")}).done);
+  EXPECT_EQ(text_of(add_three_column_detail(rights_, {u("银行存款"), std::nullopt, QString()})), u("请填写明细科目名称"));
+  EXPECT_TRUE(add_three_column_detail(rights_, {u("银行存款"), std::nullopt, u("招商银行")}).done);
+  EXPECT_EQ(text_of(add_three_column_detail(rights_, {u("银行存款"), std::nullopt, u("招商银行")})), u("名称重复，请修改"));
+  EXPECT_TRUE(add_three_column_detail(rights_, {u("现金"), std::nullopt, u("招商银行")}).done);
   EXPECT_EQ(count(u("slkm.edb"), pair("银行存款", "招商银行")), 1);
   // Under a partner subject: a new name is sent to the partner set-up, a
   // customer's name is a duplicate first.
-  EXPECT_EQ(text_of(add_three_column_detail({u("应收账款"), std::nullopt, u("新客户")})), kPartnerSubjectMessage);
-  EXPECT_EQ(text_of(add_three_column_detail({u("应收账款"), std::nullopt, u("王丽华")})), u("名称重复，请修改"));
-  state.may_change_settings = 0;
-  EXPECT_EQ(add_three_column_detail({u("现金"), std::nullopt, u("y")}).notice,
+  EXPECT_EQ(text_of(add_three_column_detail(rights_, {u("应收账款"), std::nullopt, u("新客户")})), kPartnerSubjectMessage);
+  EXPECT_EQ(text_of(add_three_column_detail(rights_, {u("应收账款"), std::nullopt, u("王丽华")})), u("名称重复，请修改"));
+  rights_.may_change_settings = 0;
+  EXPECT_EQ(add_three_column_detail(rights_, {u("现金"), std::nullopt, u("y")}).notice,
             (Notice{u("你没有操作权限！"), NoticeIcon::kWarning}));
 }
 
@@ -84,21 +86,54 @@ TEST_F(DetailSubjectsTest, DetailsTakeTheirSubjectsFundTypeOrAreRefused) {
   for (const char* subject : {"无类型科目", "怪类型科目"}) {
     SCOPED_TRACE(subject);
     state.current_direction = u("真");  // left from the subject shown before
-    EXPECT_EQ(text_of(add_three_column_detail({u(subject), std::nullopt, u("甲")})), kNoFundTypeDetailMessage);
-    EXPECT_EQ(text_of(add_multi_column_detail(u(subject), u("乙"))), kNoFundTypeDetailMessage);
+    EXPECT_EQ(text_of(add_three_column_detail(rights_, {u(subject), std::nullopt, u("甲")})), kNoFundTypeDetailMessage);
+    EXPECT_EQ(text_of(add_multi_column_detail(rights_, u(subject), u("乙"))), kNoFundTypeDetailMessage);
     EXPECT_EQ(count(u("slkm.edb"), eq(u("总账科目"), u(subject))), 0);
     EXPECT_EQ(count(u("dlkm.edb"), eq(u("总账科目"), u(subject))), 0);
   }
   // A liability subject shown after an asset one: its detail is "假".
   state.current_direction = u("真");
-  ASSERT_TRUE(add_three_column_detail({u("短期借款"), std::nullopt, u("工行贷款")}).done);
+  ASSERT_TRUE(add_three_column_detail(rights_, {u("短期借款"), std::nullopt, u("工行贷款")}).done);
   Table slkm(book(u("slkm.edb")), state.table_password);
   ASSERT_TRUE(slkm.find(pair("短期借款", "工行贷款")));
   EXPECT_EQ(slkm.text(u("方向")), u("假"));
 }
 
+// A rename and a book save, like the adds, take the subject's own fund type, never
+// the one another page (明细科目余额结转 showing 应付账款) left behind; under a
+// subject without one they are refused and write nothing.
+TEST_F(DetailSubjectsTest, ARenameAndABookSaveKeepTheSubjectsOwnFundType) {
+  ASSERT_TRUE(add_three_column_detail(rights_, {u("固定资产"), std::nullopt, u("电脑")}).done);
+  ASSERT_TRUE(add_multi_column_detail(rights_, u("待摊费用"), u("房租")).done);
+  {
+    Table zzkm(book(u("zzkm.edb")), state.table_password);
+    ASSERT_TRUE(zzkm.append({u("无类型科目"), QString(), u("wlx")}));
+    ASSERT_TRUE(zzkm.append({u("无类型二"), QString(), u("wle")}));
+    Table slkm(book(u("slkm.edb")), state.table_password);
+    ASSERT_TRUE(slkm.append({0, 0, u("无类型科目"), u("甲"), 0, u("真")}));
+    Table dlkm(book(u("dlkm.edb")), state.table_password);
+    ASSERT_TRUE(dlkm.append({0, 0, u("无类型二"), u("乙"), u("真")}));
+  }
+  platform::db::close_all_tables();
+  state.current_direction = u("假");
+  ASSERT_TRUE(rename_three_column_detail(rights_, {u("固定资产"), u("电脑"), u("笔记本电脑")}).done);
+  ASSERT_TRUE(save_multi_column_book(rights_, u("待摊费用"), {u("房租")}).done);
+  EXPECT_EQ(text_of(rename_three_column_detail(rights_, {u("无类型科目"), u("甲"), u("丙")})), kNoFundTypeDetailMessage);
+  EXPECT_EQ(text_of(save_multi_column_book(rights_, u("无类型二"), {u("乙")})), kNoFundTypeDetailMessage);
+  platform::db::close_all_tables();
+  EXPECT_EQ(tessaro_test::sqlite_rows(book(u("slkm.edb")),
+                                      u("SELECT 总账科目 || '/' || 明细科目 || '/' || 方向 FROM data WHERE 总账科目 "
+                                        "IN ('固定资产', '无类型科目') ORDER BY rowid")),
+            (QStringList{u("固定资产/笔记本电脑/真"), u("无类型科目/甲/真")}));
+  EXPECT_EQ(tessaro_test::sqlite_rows(book(u("dlkm.edb")),
+                                      u("SELECT 总账科目 || '/' || 明细科目 || '/' || 方向 FROM data WHERE 总账科目 "
+                                        "IN ('待摊费用', '无类型二') ORDER BY rowid")),
+            (QStringList{u("无类型二/乙/真"), u("待摊费用/房租/真")}));  // the save writes its list anew
+  EXPECT_FALSE(QFile::exists(multi_column_template_path(u("无类型二")).value_or(QString())));
+}
+
 TEST_F(DetailSubjectsTest, ThreeColumnRenameCarriesTheNameIntoVouchersBalancesAndPartners) {
-  state.mode_flag = 1;  // the banks are built in otherwise
+  rights_.mode_flag = 1;  // the banks are built in otherwise
   ASSERT_TRUE(platform::db::create_table(book(u("dwxx.edb")),
                                          {{u("总账科目"), FieldType::kText, 30}, {u("单位编码"), FieldType::kText, 20},
                                           {u("单位名称"), FieldType::kText, 40}},
@@ -113,7 +148,7 @@ TEST_F(DetailSubjectsTest, ThreeColumnRenameCarriesTheNameIntoVouchersBalancesAn
   add_voucher_line("", "其他应收款", "工商银行", 6);
   const int lines = count(u("pz.edb"), eq(u("核算科目"), u("银行存款")) && eq(u("明细科目"), u("工商银行")));
   ASSERT_GE(lines, 2);
-  const DetailOutcome outcome = rename_three_column_detail({u("银行存款"), u("工商银行"), u("工商银行城东")});
+  const DetailOutcome outcome = rename_three_column_detail(rights_, {u("银行存款"), u("工商银行"), u("工商银行城东")});
   ASSERT_TRUE(outcome.done) << text_of(outcome).toStdString();
   EXPECT_EQ(count(u("slkm.edb"), pair("银行存款", "工商银行城东")), 1);
   EXPECT_EQ(count(u("slkm.edb"), pair("银行存款", "工商银行")), 0);
@@ -124,10 +159,10 @@ TEST_F(DetailSubjectsTest, ThreeColumnRenameCarriesTheNameIntoVouchersBalancesAn
   EXPECT_EQ(count(u("dwxx.edb"), eq(u("总账科目"), u("银行存款")) && eq(u("单位名称"), u("工商银行城东"))), 1);
   EXPECT_EQ(count(u("dwxx.edb"), eq(u("总账科目"), u("其他")) && eq(u("单位名称"), u("工商银行"))), 1);
 
-  EXPECT_EQ(text_of(rename_three_column_detail({u("银行存款"), u("工商银行城东"), u("建设银行")})), u("名称重复，请修改"));
-  EXPECT_EQ(text_of(rename_three_column_detail({u("银行存款"), u("工商银行城东"), QString()})), u("请填写明细科目名称"));
-  EXPECT_EQ(text_of(rename_three_column_detail({u("应收账款"), u("王丽华"), u("王丽")})), kPartnerSubjectMessage);
-  EXPECT_FALSE(rename_three_column_detail({u("银行存款"), std::nullopt, u("x")}).notice);
+  EXPECT_EQ(text_of(rename_three_column_detail(rights_, {u("银行存款"), u("工商银行城东"), u("建设银行")})), u("名称重复，请修改"));
+  EXPECT_EQ(text_of(rename_three_column_detail(rights_, {u("银行存款"), u("工商银行城东"), QString()})), u("请填写明细科目名称"));
+  EXPECT_EQ(text_of(rename_three_column_detail(rights_, {u("应收账款"), u("王丽华"), u("王丽")})), kPartnerSubjectMessage);
+  EXPECT_FALSE(rename_three_column_detail(rights_, {u("银行存款"), std::nullopt, u("x")}).notice);
 }
 
 TEST_F(DetailSubjectsTest, ThreeColumnDeleteIsRefusedWhileAVoucherUsesTheDetail) {
@@ -138,28 +173,29 @@ TEST_F(DetailSubjectsTest, ThreeColumnDeleteIsRefusedWhileAVoucherUsesTheDetail)
     ASSERT_TRUE(slkm.close());
   }
   add_voucher_line("", "财务费用", "汇兑损益", 0);
-  EXPECT_EQ(text_of(delete_three_column_detail({u("财务费用"), u("汇兑损益"), QString()})), u("发现该科目已制作凭证，不能删除"));
+  EXPECT_EQ(text_of(delete_three_column_detail(rights_, {u("财务费用"), u("汇兑损益"), QString()})), u("发现该科目已制作凭证，不能删除"));
   {
     Table pz(book(u("pz.edb")), state.table_password);
     ASSERT_TRUE(pz.remove(eq(u("明细科目"), u("汇兑损益"))));
     ASSERT_TRUE(pz.close());
   }
-  EXPECT_TRUE(delete_three_column_detail({u("财务费用"), u("汇兑损益"), QString()}).done);
+  EXPECT_TRUE(delete_three_column_detail(rights_, {u("财务费用"), u("汇兑损益"), QString()}).done);
   EXPECT_EQ(count(u("slkm.edb"), pair("财务费用", "汇兑损益")), 0);
   // Built-in and partner details stay.
-  EXPECT_EQ(text_of(delete_three_column_detail({u("财务费用"), u("利息"), QString()})), u("软件内置项目，不能删除"));
+  EXPECT_EQ(text_of(delete_three_column_detail(rights_, {u("财务费用"), u("利息"), QString()})), u("软件内置项目，不能删除"));
   // A rename of one is refused as what it is.
-  EXPECT_EQ(text_of(rename_three_column_detail({u("财务费用"), u("利息"), u("存款利息")})), u("软件内置项目，不能修改"));
+  EXPECT_EQ(text_of(rename_three_column_detail(rights_, {u("财务费用"), u("利息"), u("存款利息")})),
+            u("软件内置项目，不能修改"));
   EXPECT_EQ(count(u("slkm.edb"), pair("财务费用", "利息")), 1);
-  EXPECT_EQ(text_of(delete_three_column_detail({u("应付账款"), u("新供应商"), QString()})), kPartnerSubjectMessage);
+  EXPECT_EQ(text_of(delete_three_column_detail(rights_, {u("应付账款"), u("新供应商"), QString()})), kPartnerSubjectMessage);
   // A voucher table that cannot be read might hold the detail.
   QFile::remove(book(u("pz.edb")));
   ASSERT_TRUE(QFile(book(u("pz.edb"))).open(QIODevice::WriteOnly));
-  EXPECT_EQ(text_of(delete_three_column_detail({u("财务费用"), u("手续费"), QString()})), u("软件内置项目，不能删除"));
-  state.mode_flag = 1;
-  EXPECT_EQ(text_of(delete_three_column_detail({u("财务费用"), u("手续费"), QString()})), u("删除失败"));
+  EXPECT_EQ(text_of(delete_three_column_detail(rights_, {u("财务费用"), u("手续费"), QString()})), u("软件内置项目，不能删除"));
+  rights_.mode_flag = 1;
+  EXPECT_EQ(text_of(delete_three_column_detail(rights_, {u("财务费用"), u("手续费"), QString()})), u("删除失败"));
   QFile::remove(book(u("pz.edb")));
-  EXPECT_TRUE(delete_three_column_detail({u("财务费用"), u("手续费"), QString()}).done);
+  EXPECT_TRUE(delete_three_column_detail(rights_, {u("财务费用"), u("手续费"), QString()}).done);
 }
 
 // 管理费用 as a multi-column subject with a book of two lines.
@@ -167,10 +203,10 @@ class MultiColumnBookTest : public DetailSubjectsTest {
  protected:
   void SetUp() override {
     DetailSubjectsTest::SetUp();
-    state.mode_flag = 1;  // 工资 is an ordinary detail here
-    ASSERT_TRUE(add_multi_column_detail(u("营业费用x"), u("工资")).done);
-    for (const char* d : {"工资", "房租", "水电费"}) ASSERT_TRUE(add_multi_column_detail(kSubject, u(d)).done);
-    ASSERT_TRUE(save_multi_column_book(kSubject, {u("工资"), u("房租"), u("水电费")}).done);
+    rights_.mode_flag = 1;  // 工资 is an ordinary detail here
+    ASSERT_TRUE(add_multi_column_detail(rights_, u("营业费用x"), u("工资")).done);
+    for (const char* d : {"工资", "房租", "水电费"}) ASSERT_TRUE(add_multi_column_detail(rights_, kSubject, u(d)).done);
+    ASSERT_TRUE(save_multi_column_book(rights_, kSubject, {u("工资"), u("房租"), u("水电费")}).done);
     Table lines(multi_column_lines_path(kSubject).value_or(QString()), state.table_password);
     ASSERT_TRUE(lines.append({2026, 1, 5, 1, u("一"), 120.0, 0.0, 0.0, 1, u("真"), 100.0, 0.0, 20.0}));
     ASSERT_TRUE(lines.append({2026, 1, 6, 2, u("二"), 305.0, 0.0, 0.0, 1, u("真"), 0.0, 300.0, 5.0}));
@@ -195,8 +231,8 @@ class MultiColumnBookTest : public DetailSubjectsTest {
 TEST_F(MultiColumnBookTest, ASaveRebuildsTheBookKeepingEveryAmountUnderItsName) {
   EXPECT_EQ(book_detail_columns(kSubject), (QStringList{u("工资"), u("房租"), u("水电费")}));
   EXPECT_EQ(platform::db::table_fields(multi_column_template_path(kSubject).value_or(QString()), state.table_password).size(), 13);
-  ASSERT_TRUE(add_multi_column_detail(kSubject, u("办公费")).done);
-  const BookOutcome saved = save_multi_column_book(kSubject, {u("水电费"), u("工资"), u("房租"), u("办公费")});
+  ASSERT_TRUE(add_multi_column_detail(rights_, kSubject, u("办公费")).done);
+  const BookOutcome saved = save_multi_column_book(rights_, kSubject, {u("水电费"), u("工资"), u("房租"), u("办公费")});
   ASSERT_TRUE(saved.done) << text_of(saved).toStdString();
   EXPECT_EQ(saved.notices[0].text, kSubject + u("账户创建成功"));
   EXPECT_EQ(book_detail_columns(kSubject), (QStringList{u("水电费"), u("工资"), u("房租"), u("办公费")}));
@@ -214,44 +250,44 @@ TEST_F(MultiColumnBookTest, ASaveRebuildsTheBookKeepingEveryAmountUnderItsName) 
 }
 
 TEST_F(MultiColumnBookTest, ADetailWithAmountsOrBuiltInCannotBeDeleted) {
-  EXPECT_EQ(text_of(delete_multi_column_detail(kSubject, u("房租"))), u("在凭证中存在数据，不能删除"));
+  EXPECT_EQ(text_of(delete_multi_column_detail(rights_, kSubject, u("房租"))), u("在凭证中存在数据，不能删除"));
   add_voucher_line("营业外支出", "营业外支出", "水电费", 0);
-  EXPECT_EQ(text_of(delete_multi_column_detail(kSubject, u("水电费"))), u("在凭证中存在数据，不能删除"));
-  state.mode_flag = 0;
+  EXPECT_EQ(text_of(delete_multi_column_detail(rights_, kSubject, u("水电费"))), u("在凭证中存在数据，不能删除"));
+  rights_.mode_flag = 0;
   for (const char* builtin : {"工资", "商品消耗"})
-    EXPECT_EQ(text_of(delete_multi_column_detail(kSubject, u(builtin))), u("软件内置项目，不能删除"));
-  state.mode_flag = 1;
+    EXPECT_EQ(text_of(delete_multi_column_detail(rights_, kSubject, u(builtin))), u("软件内置项目，不能删除"));
+  rights_.mode_flag = 1;
   // "-删除" alone changes the list, not the book.
   {
     Table lines(multi_column_lines_path(kSubject).value_or(QString()), state.table_password);
     ASSERT_TRUE(lines.replace({}, u("工资"), 0.0));
     ASSERT_TRUE(lines.close());
   }
-  EXPECT_TRUE(delete_multi_column_detail(kSubject, u("工资")).done);
+  EXPECT_TRUE(delete_multi_column_detail(rights_, kSubject, u("工资")).done);
   EXPECT_EQ(read_detail_names(kMultiColumnDetailTableName, kSubject), (QStringList{u("房租"), u("水电费")}));
   EXPECT_EQ(book_detail_columns(kSubject), (QStringList{u("工资"), u("房租"), u("水电费")}));
-  EXPECT_TRUE(delete_multi_column_detail(kSubject, std::nullopt).notices.isEmpty());
+  EXPECT_TRUE(delete_multi_column_detail(rights_, kSubject, std::nullopt).notices.isEmpty());
 }
 
 TEST_F(MultiColumnBookTest, AddRefusesNamesThatCannotBeColumns) {
   // A subject with three-column details in slkm takes no multi-column one.
-  ASSERT_TRUE(add_three_column_detail({u("待摊费用"), std::nullopt, u("房租")}).done);
-  EXPECT_EQ(text_of(add_multi_column_detail(u("待摊费用"), u("水费"))), u("存在三栏时不能添加多栏"));
+  ASSERT_TRUE(add_three_column_detail(rights_, {u("待摊费用"), std::nullopt, u("房租")}).done);
+  EXPECT_EQ(text_of(add_multi_column_detail(rights_, u("待摊费用"), u("水费"))), u("存在三栏时不能添加多栏"));
   EXPECT_TRUE(read_detail_names(kMultiColumnDetailTableName, u("待摊费用")).isEmpty());
-  EXPECT_EQ(text_of(add_multi_column_detail(std::nullopt, u("x"))), u("请选择总账科目名称"));
-  EXPECT_EQ(text_of(add_multi_column_detail(kSubject, u("房租"))), u("名称重复，请修改"));
-  EXPECT_EQ(text_of(add_multi_column_detail(kSubject, QString())), u("请填写明细科目名称"));
+  EXPECT_EQ(text_of(add_multi_column_detail(rights_, std::nullopt, u("x"))), u("请选择总账科目名称"));
+  EXPECT_EQ(text_of(add_multi_column_detail(rights_, kSubject, u("房租"))), u("名称重复，请修改"));
+  EXPECT_EQ(text_of(add_multi_column_detail(rights_, kSubject, QString())), u("请填写明细科目名称"));
   for (const char* fixed : {"年", "摘要", "借方金额", "方向", "行次"})
-    EXPECT_TRUE(text_of(add_multi_column_detail(kSubject, u(fixed))).startsWith(u("明细科目名称"))) << fixed;
-  ASSERT_TRUE(add_multi_column_detail(kSubject, u("Fee")).done);
-  EXPECT_EQ(text_of(add_multi_column_detail(kSubject, u("fee"))), u("名称重复，请修改"));
-  EXPECT_TRUE(text_of(add_multi_column_detail(kSubject, QString(41, u'x'))).startsWith(u("明细科目名称")));
+    EXPECT_TRUE(text_of(add_multi_column_detail(rights_, kSubject, u(fixed))).startsWith(u("明细科目名称"))) << fixed;
+  ASSERT_TRUE(add_multi_column_detail(rights_, kSubject, u("Fee")).done);
+  EXPECT_EQ(text_of(add_multi_column_detail(rights_, kSubject, u("fee"))), u("名称重复，请修改"));
+  EXPECT_TRUE(text_of(add_multi_column_detail(rights_, kSubject, QString(41, u'x'))).startsWith(u("明细科目名称")));
 }
 
 TEST_F(MultiColumnBookTest, SaveChecksFirst) {
-  EXPECT_EQ(text_of(save_multi_column_book(std::nullopt, {u("a")})), u("请选择总账科目名称"));
-  EXPECT_EQ(text_of(save_multi_column_book(u("银行存款"), {u("a")})), u("存在三栏时不能添加多栏"));
-  EXPECT_EQ(text_of(save_multi_column_book(u("待摊费用"), {})), u("请填写明细科目名称"));
+  EXPECT_EQ(text_of(save_multi_column_book(rights_, std::nullopt, {u("a")})), u("请选择总账科目名称"));
+  EXPECT_EQ(text_of(save_multi_column_book(rights_, u("银行存款"), {u("a")})), u("存在三栏时不能添加多栏"));
+  EXPECT_EQ(text_of(save_multi_column_book(rights_, u("待摊费用"), {})), u("请填写明细科目名称"));
   EXPECT_FALSE(QFile::exists(multi_column_template_path(u("待摊费用")).value_or(QString())));
 }
 
@@ -277,7 +313,7 @@ TEST_F(MultiColumnBookTest, AFailedSaveLeavesEveryTableAsItWas) {
     return sums;
   };
   const QStringList before = digests();
-  const BookOutcome outcome = save_multi_column_book(kSubject, {u("水电费"), u("房租")});
+  const BookOutcome outcome = save_multi_column_book(rights_, kSubject, {u("水电费"), u("房租")});
   EXPECT_FALSE(outcome.done);
   ASSERT_EQ(outcome.notices.size(), 2);
   EXPECT_EQ(outcome.notices[0].text, kSubject + u("创建失败"));

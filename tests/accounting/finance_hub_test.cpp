@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 
 #include "accounting/setup/accounting_module.h"
+#include "accounting/setup/accounting_settings_window.h"
 #include "accounting/setup/accounting_state.h"
 #include "accounting/setup/finance_hub_window.h"
 #include "accounting/setup/finance_targets.h"
@@ -75,6 +77,42 @@ TEST_F(FinanceHubTest, EveryTargetNeedsItsRight) {
   EXPECT_EQ(script_.shown().size(), refusals);
   EXPECT_EQ(finance_target(0), nullptr);
   EXPECT_EQ(finance_target(12), nullptr);
+}
+
+// 财务管理 opened again while 会计设置 stays open (it is raised, not made again):
+// the window keeps the rights and the built-in lists it opened with.
+TEST_F(FinanceHubTest, TheSettingsWindowKeepsItsRightsWhenTheHubIsOpenedAgain) {
+  FinanceHubWindow* hub = open_hub({u("科目设置")});
+  hub->navigate_finance(static_cast<int>(FinanceTarget::kSubjectSettings));
+  QPointer<AccountingSettingsWindow> w = qobject_cast<AccountingSettingsWindow*>(visible_window(u("会计设置")));
+  ASSERT_NE(w, nullptr);
+  FinanceHubWindow* again = open_hub({u("科目设置")});
+  ASSERT_TRUE(w);
+  const auto choose = [&](const QString& subject) {
+    for (int row = 1; row < w->科目表->row_count(); ++row) {
+      if (w->科目表->text(row, 0) == subject) w->科目表->set_current_cell(row, 0);
+    }
+    ASSERT_EQ(w->编辑框1->text(), subject);
+  };
+  choose(u("银行存款"));
+  w->编辑框8->setText(u("民生银行"));
+  script_.press(MessageAnswer::kOk);
+  QTest::mouseClick(w->按钮10, Qt::LeftButton);
+  // A shipped detail and a shipped subject stay protected.
+  w->列表框7->setCurrentRow(0);
+  ASSERT_EQ(w->列表框7->currentItem()->text(), u("工商银行"));
+  w->编辑框8->setText(u("工行"));
+  script_.press(MessageAnswer::kOk);
+  QTest::mouseClick(w->按钮27, Qt::LeftButton);
+  choose(u("现金"));
+  script_.press(MessageAnswer::kOk);
+  QTest::mouseClick(w->按钮4, Qt::LeftButton);
+  EXPECT_EQ(script_.shown_texts(), (QStringList{u("保存完成"), u("软件内置项目，不能删除"), u("系统内置科目不能删除")}));
+  EXPECT_EQ(w->rights().may_change_settings, 1);
+  w->force_close();
+  again->force_close();
+  hub->force_close();
+  QApplication::processEvents();
 }
 
 TEST_F(FinanceHubTest, UnitsLeadToTheirTargets) {

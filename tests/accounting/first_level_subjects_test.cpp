@@ -32,7 +32,7 @@ class FirstLevelSubjectsTest : public accounting_test::AccountingTest {
   void SetUp() override {
     AccountingTest::SetUp();
     start_module({u("科目设置")});
-    set_up_settings_rights();
+    rights_ = settings_rights_at_opening();
   }
   QString book(const char* name) const { return path("hsk") + u("\\") + u(name); }
   int count(const char* table, const QString& field, const QString& value) {
@@ -40,6 +40,8 @@ class FirstLevelSubjectsTest : public accounting_test::AccountingTest {
     return t.count(eq(field, value));
   }
   int count_in(const char* table, const char* subject) { return count(table, u("总账科目"), u(subject)); }
+
+  SettingsRights rights_;
 };
 
 TEST_F(FirstLevelSubjectsTest, TheShippedChartNamesEverySubjectOfTheSampleBooks) {
@@ -60,8 +62,8 @@ TEST_F(FirstLevelSubjectsTest, TheShippedChartNamesEverySubjectOfTheSampleBooks)
       return true;
     });
   }
-  for (const BuiltinSubject& b : state.builtin_first_level_subjects) EXPECT_TRUE(names.contains(b.part1));
-  EXPECT_FALSE(state.builtin_first_level_subjects.isEmpty());
+  for (const BuiltinSubject& b : rights_.builtin_first_level_subjects) EXPECT_TRUE(names.contains(b.part1));
+  EXPECT_FALSE(rights_.builtin_first_level_subjects.isEmpty());
 }
 
 TEST_F(FirstLevelSubjectsTest, AddChecksInOrderAndComparesNamesExactly) {
@@ -80,7 +82,7 @@ TEST_F(FirstLevelSubjectsTest, AddChecksInOrderAndComparesNamesExactly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry.name.toStdString());
-    const SubjectOutcome outcome = add_first_level_subject(c.entry);
+    const SubjectOutcome outcome = add_first_level_subject(rights_, c.entry);
     EXPECT_EQ(outcome.done, c.message == nullptr);
     if (c.message) {
       ASSERT_TRUE(outcome.notice);
@@ -95,8 +97,8 @@ TEST_F(FirstLevelSubjectsTest, AddChecksInOrderAndComparesNamesExactly) {
   EXPECT_EQ(state.current_direction, u("真"));  // the last add that got past the entries
   EXPECT_EQ(subjects.count(eq(u("总账科目"), u("银行存款 "))), 1);
 
-  state.may_change_settings = 0;
-  const SubjectOutcome refused = add_first_level_subject(entry("其他", "qt", true));
+  rights_.may_change_settings = 0;
+  const SubjectOutcome refused = add_first_level_subject(rights_, entry("其他", "qt", true));
   ASSERT_TRUE(refused.notice);
   EXPECT_EQ(*refused.notice, (Notice{u("你没有操作权限！"), NoticeIcon::kWarning}));
 }
@@ -108,14 +110,14 @@ TEST_F(FirstLevelSubjectsTest, NamesThatCannotNameAFileAreRefused) {
                                u("a|b"), u("a\tb"), u("."), u(".."), u("一二三四五六七八九十一二三四五六")};
   for (const QString& name : refused) {
     SCOPED_TRACE(name.toStdString());
-    const SubjectOutcome add = add_first_level_subject({name, u("x"), true, false});
+    const SubjectOutcome add = add_first_level_subject(rights_, {name, u("x"), true, false});
     ASSERT_TRUE(add.notice);
     EXPECT_FALSE(add.done);
     EXPECT_TRUE(add.notice->text.startsWith(u("科目名称"))) << add.notice->text.toStdString();
-    const SubjectOutcome change = change_first_level_subject(u("其他应付款"), {name, u("x"), true, false});
+    const SubjectOutcome change = change_first_level_subject(rights_, u("其他应付款"), {name, u("x"), true, false});
     EXPECT_FALSE(change.done);
   }
-  EXPECT_TRUE(add_first_level_subject({u("一二三四五六七八九十一二三四五"), u("x"), true, false}).done);
+  EXPECT_TRUE(add_first_level_subject(rights_, {u("一二三四五六七八九十一二三四五"), u("x"), true, false}).done);
   Table subjects(book("zzkm.edb"), state.table_password);
   EXPECT_TRUE(subjects.find(eq(u("总账科目"), u("其他应付款"))));
 }
@@ -124,11 +126,11 @@ TEST_F(FirstLevelSubjectsTest, BuiltInSubjectsCanNeitherBeChangedNorDeleted) {
   for (const char* key : {"现金,a,b/银行存款,c,d", "现金", "其他/现金"}) {
     SCOPED_TRACE(key);
     ASSERT_TRUE(platform::settings::ini_write(path("cspz.ini"), u("配置"), u("一级"), u(key)));
-    set_up_settings_rights();
-    const SubjectOutcome change = change_first_level_subject(u("现金"), entry("现钞", "xc", true));
+    rights_ = settings_rights_at_opening();
+    const SubjectOutcome change = change_first_level_subject(rights_, u("现金"), entry("现钞", "xc", true));
     ASSERT_TRUE(change.notice);
     EXPECT_EQ(change.notice->text, u("系统内置项目不能修改"));
-    const SubjectOutcome removal = delete_first_level_subject(u("现金"));
+    const SubjectOutcome removal = delete_first_level_subject(rights_, u("现金"));
     ASSERT_TRUE(removal.notice);
     EXPECT_EQ(removal.notice->text, u("系统内置科目不能删除"));
   }
@@ -138,9 +140,9 @@ TEST_F(FirstLevelSubjectsTest, BuiltInSubjectsCanNeitherBeChangedNorDeleted) {
   EXPECT_TRUE(parse_builtin_subjects(QString()).isEmpty());
   // Mode 1 protects nothing.
   start_module({u("科目设置")}, 1);
-  set_up_settings_rights();
-  EXPECT_TRUE(state.builtin_first_level_subjects.isEmpty());
-  EXPECT_FALSE(is_builtin_first_level(u("现金")));
+  rights_ = settings_rights_at_opening();
+  EXPECT_TRUE(rights_.builtin_first_level_subjects.isEmpty());
+  EXPECT_FALSE(is_builtin_first_level(rights_, u("现金")));
 }
 
 // Every table that names the subject, with a record of 其他应付款 and one of
@@ -187,7 +189,7 @@ class RenameTest : public FirstLevelSubjectsTest {
 TEST_F(RenameTest, ANewNameReachesEveryTableThatNamesTheSubject) {
   const int ledger_before = count("pz.edb", u("总账科目"), u("其他应付款"));
   const int account_before = count("pz.edb", u("核算科目"), u("其他应付款"));
-  const SubjectOutcome outcome = change_first_level_subject(u("其他应付款"), entry("其他应付", "qtyf", false, true));
+  const SubjectOutcome outcome = change_first_level_subject(rights_, u("其他应付款"), entry("其他应付", "qtyf", false, true));
   ASSERT_TRUE(outcome.done) << (outcome.notice ? outcome.notice->text.toStdString() : "");
   for (const auto& [table, n] : expected_) {
     EXPECT_EQ(count(table.c_str(), u("总账科目"), u("其他应付")), n) << table;
@@ -205,22 +207,22 @@ TEST_F(RenameTest, ANewNameReachesEveryTableThatNamesTheSubject) {
 }
 
 TEST_F(RenameTest, RenamesThatCannotHoldAreRefusedAndChangeNothing) {
-  SubjectOutcome onto = change_first_level_subject(u("其他应付款"), entry("现金", "xj", true));
+  SubjectOutcome onto = change_first_level_subject(rights_, u("其他应付款"), entry("现金", "xj", true));
   ASSERT_TRUE(onto.notice);
   EXPECT_EQ(onto.notice->text, u("名称重复"));
   // Only the shortcut and fund type: the name stays and nothing else is rewritten.
-  EXPECT_TRUE(change_first_level_subject(u("其他应付款"), entry("其他应付款", "q", true)).done);
+  EXPECT_TRUE(change_first_level_subject(rights_, u("其他应付款"), entry("其他应付款", "q", true)).done);
 
   Table book_template;
   ASSERT_TRUE(platform::db::create_table(book("其他应付款fzpzmb.edb"), {{u("年"), FieldType::kInt, 0}},
                                          state.table_password));
-  SubjectOutcome with_book = change_first_level_subject(u("其他应付款"), entry("其他应付", "qtyf", false, true));
+  SubjectOutcome with_book = change_first_level_subject(rights_, u("其他应付款"), entry("其他应付", "qtyf", false, true));
   ASSERT_TRUE(with_book.notice);
   EXPECT_EQ(with_book.notice->text, u("该科目已建立多栏账簿，不能修改名称"));
   EXPECT_EQ(count("slkm.edb", u("总账科目"), u("其他应付款")), expected_["slkm.edb"]);
   EXPECT_EQ(count("zzkm.edb", u("总账科目"), u("其他应付款")), 1);
 
-  SubjectOutcome missing = change_first_level_subject(u("没有的科目"), entry("新科目", "x", true));
+  SubjectOutcome missing = change_first_level_subject(rights_, u("没有的科目"), entry("新科目", "x", true));
   ASSERT_TRUE(missing.notice);
   EXPECT_EQ(*missing.notice, (Notice{u("修改失败"), NoticeIcon::kError}));
 }
@@ -234,7 +236,7 @@ TEST_F(RenameTest, AFailedRenameLeavesEveryTableAsItWas) {
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(db);
-  const SubjectOutcome outcome = change_first_level_subject(u("其他应付款"), entry("其他应付", "qtyf", false, true));
+  const SubjectOutcome outcome = change_first_level_subject(rights_, u("其他应付款"), entry("其他应付", "qtyf", false, true));
   ASSERT_TRUE(outcome.notice);
   EXPECT_EQ(*outcome.notice, (Notice{u("修改失败"), NoticeIcon::kError}));
   for (const auto& [table, n] : expected_) {
@@ -254,7 +256,7 @@ TEST_F(FirstLevelSubjectsTest, DeleteIsRefusedWhileAVoucherLineBooksAnAmount) {
     ASSERT_TRUE(pz.set_values({{u("核算科目"), u("其他应付款")}, {u("贷方金额"), 0.01}}));
     ASSERT_TRUE(pz.close());
   }
-  SubjectOutcome blocked = delete_first_level_subject(u("其他应付款"));
+  SubjectOutcome blocked = delete_first_level_subject(rights_, u("其他应付款"));
   ASSERT_TRUE(blocked.notice);
   EXPECT_EQ(blocked.notice->text, u("发现该科目已制作凭证且借贷方金额不为0，不能删除"));
   EXPECT_EQ(count_in("zzkm.edb", "其他应付款"), 1);
@@ -263,7 +265,7 @@ TEST_F(FirstLevelSubjectsTest, DeleteIsRefusedWhileAVoucherLineBooksAnAmount) {
     ASSERT_TRUE(pz.replace(eq(u("核算科目"), u("其他应付款")), u("贷方金额"), 0.00000001));
     ASSERT_TRUE(pz.close());
   }
-  EXPECT_TRUE(delete_first_level_subject(u("其他应付款")).done);
+  EXPECT_TRUE(delete_first_level_subject(rights_, u("其他应付款")).done);
   EXPECT_EQ(count_in("zzkm.edb", "其他应付款"), 0);
   EXPECT_EQ(count_in("slkm.edb", "其他应付款"), 0);
   Table pz(book("pz.edb"), pw);
@@ -288,7 +290,7 @@ TEST_F(FirstLevelSubjectsTest, AFailedDeleteLeavesEveryTableAsItWas) {
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(db);
-  const SubjectOutcome outcome = delete_first_level_subject(u("营业费用"));
+  const SubjectOutcome outcome = delete_first_level_subject(rights_, u("营业费用"));
   ASSERT_TRUE(outcome.notice);
   EXPECT_EQ(outcome.notice->text, u("删除失败"));
   EXPECT_EQ(count_in("dlkm.edb", "营业费用"), 1);

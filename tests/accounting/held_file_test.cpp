@@ -24,19 +24,19 @@ bool said(const Outcome& outcome, QString* why) {
 QList<HeldSave> held_saves() {
   return {
       {"subject_add", "hsk/zzkm.edb",
-       [](QString* why) { return said(add_first_level_subject({u("预付账款"), u("yf"), true, false}), why); }},
+       [](QString* why) { return said(add_first_level_subject(settings_rights_at_opening(), {u("预付账款"), u("yf"), true, false}), why); }},
       {"subject_change", "hsk/zzkm.edb",
        [](QString* why) {
-         return said(change_first_level_subject(u("其他应付款"), {u("其他应付"), u("qt"), false, true}), why);
+         return said(change_first_level_subject(settings_rights_at_opening(), u("其他应付款"), {u("其他应付"), u("qt"), false, true}), why);
        },
        {"hsk/slkm.edb"}},
       {"detail_add", "hsk/slkm.edb",
        [](QString* why) {
-         return said(add_three_column_detail({u("银行存款"), std::nullopt, u("民生银行城西")}), why);
+         return said(add_three_column_detail(settings_rights_at_opening(), {u("银行存款"), std::nullopt, u("民生银行城西")}), why);
        }},
       {"detail_rename", "hsk/slkm.edb",
        [](QString* why) {
-         return said(rename_three_column_detail({u("银行存款"), u("招商银行"), u("招商银行城东")}), why);
+         return said(rename_three_column_detail(settings_rights_at_opening(), {u("银行存款"), u("招商银行"), u("招商银行城东")}), why);
        }},
   };
 }
@@ -46,9 +46,8 @@ class HeldFileTest : public accounting_test::AccountingTest, public testing::Wit
   void SetUp() override {
     AccountingTest::SetUp();
     start_module({u("科目设置")});
-    set_up_settings_rights();
     state.current_direction = u("真");
-    ASSERT_TRUE(add_three_column_detail({u("银行存款"), std::nullopt, u("招商银行")}).done);
+    ASSERT_TRUE(add_three_column_detail(settings_rights_at_opening(), {u("银行存款"), std::nullopt, u("招商银行")}).done);
   }
 };
 

@@ -158,7 +158,7 @@ TEST_F(PartnerInformationTest, QueriesByOneOrTwoFields) {
 
 TEST_F(PartnerInformationTest, WithoutThePageRightInModeOneNothingIsChangedOrFound) {
   AccountingSettingsWindow* w = open_window(1, {u("科目设置")});
-  ASSERT_EQ(state.may_edit_partner_information, 0);
+  ASSERT_EQ(settings_rights_at_opening().may_edit_partner_information, 0);
   script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk).press(MessageAnswer::kOk);
   pick(w->列表框12, u("应收账款"));
   EXPECT_EQ(w->列表框13->count(), 0);

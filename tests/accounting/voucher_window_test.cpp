@@ -152,6 +152,35 @@ TEST_F(VoucherWindowTest, MonthComboSelectsTheSameMonthInTheList) {
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
+// Vouchers posted elsewhere (a sale, a card top-up, another window) while the
+// window is open: a month chosen lists them, and 新建 proposes a number none holds.
+TEST_F(VoucherWindowTest, AMonthChosenListsVouchersPostedElsewhereAndNewTakesAFreeNumber) {
+  store_sample_voucher();
+  DialogScript script;
+  auto w = open_window();
+  ASSERT_EQ(listed_numbers(*w), (QStringList{"5", "6"}));
+  store({{2026, 3, 9, 7, 1, "假", "销售", "现金", "现金", "", 9, 0, "真", true},
+         {2026, 3, 9, 7, 2, "假", "销售", "现金", "现金", "", 0, 9, "真", true},
+         {2026, 4, 1, 2, 1, "假", "四月", "现金", "现金", "", 1, 0, "真", true}});
+
+  // Not chosen again yet: the list stays, but the proposal is past the new voucher.
+  w->press_tool(accounting::kToolNew);
+  EXPECT_EQ(w->电子号框->text(), "8");
+
+  w->电子月列表框->setCurrentRow(3);
+  QApplication::processEvents();
+  EXPECT_EQ(listed_numbers(*w), QStringList{"2"});
+  w->电子月列表框->setCurrentRow(2);
+  QApplication::processEvents();
+  EXPECT_EQ(listed_numbers(*w), (QStringList{"5", "6", "7"}));
+  w->电子号列表框->setCurrentRow(2);
+  QApplication::processEvents();
+  EXPECT_EQ(w->凭证表->text(2, accounting::kColSummary), "销售");
+  w->press_tool(accounting::kToolNew);
+  EXPECT_EQ(w->电子号框->text(), "8");
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
 TEST_F(VoucherWindowTest, FollowBoxFiltersTheFirstLevelSubjects) {
   DialogScript script;
   auto w = open_window();

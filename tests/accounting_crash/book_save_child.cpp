@@ -13,13 +13,13 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 2) return 2;
-  start_child_module();
+  const accounting::SettingsRights rights = start_child_module();
   accounting::state.current_direction = QStringLiteral("真");
   const QString subject = QString::fromUtf8(argv[1]);
   const QStringList orders[] = {{"A", "B", "C"}, {"C", "A", "B"}};
   bool told = false;
   for (int round = 0;; ++round) {
-    const accounting::BookOutcome outcome = accounting::save_multi_column_book(subject, orders[round % 2]);
+    const accounting::BookOutcome outcome = accounting::save_multi_column_book(rights, subject, orders[round % 2]);
     if (!outcome.done) {
       for (const accounting::Notice& n : outcome.notices) std::fprintf(stderr, "%s\n", qPrintable(n.text));
       return 1;

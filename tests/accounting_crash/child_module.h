@@ -14,7 +14,8 @@
 #include "platform/settings/passwords.h"
 #include "platform/ui/dialogs.h"
 
-inline void start_child_module() {
+// The module opened in mode 1, with the right to change the settings.
+inline accounting::SettingsRights start_child_module() {
   platform::ui::set_unscripted_dialog_handler([](const QString& what) {
     std::fprintf(stderr, "message: %s\n", qPrintable(what));
     std::exit(3);
@@ -23,5 +24,8 @@ inline void start_child_module() {
   session.table_password = platform::settings::table_password();
   session.books_folder = platform::files::program_dir() + "/hsk";
   accounting::set_accounting_session(session, {}, {.mode_flag = 1});
-  accounting::state.may_change_settings = 1;
+  accounting::SettingsRights rights;
+  rights.mode_flag = 1;
+  rights.may_change_settings = 1;
+  return rights;
 }

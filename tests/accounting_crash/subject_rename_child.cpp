@@ -12,13 +12,13 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 3) return 2;
-  start_child_module();
+  const accounting::SettingsRights rights = start_child_module();
   QString from = QString::fromUtf8(argv[1]);
   QString to = QString::fromUtf8(argv[2]);
   bool told = false;
   for (;;) {
     const accounting::SubjectOutcome outcome =
-        accounting::change_first_level_subject(from, {to, QStringLiteral("x"), false, true});
+        accounting::change_first_level_subject(rights, from, {to, QStringLiteral("x"), false, true});
     if (!outcome.done) {
       std::fprintf(stderr, "%s\n", outcome.notice ? qPrintable(outcome.notice->text) : "not done");
       return 1;

@@ -207,7 +207,7 @@ TEST_F(ShippedBooksTest, EveryPostingKindBooksTheChartsSubjectsAndTheLevelsAddUp
   const partners::CardOutcome opened =
       partners::open_card(cards, {u("800006"), u("VIP0009"), u("周晓敏"), u("1234"), u("80")}, clerk, kToday);
   ASSERT_TRUE(opened.ok) << (opened.messages.isEmpty() ? "" : opened.messages[0].text.toStdString());
-  ASSERT_TRUE(partners::top_up_card(cards, u("800002"), u("100"), clerk, kToday).ok);
+  ASSERT_TRUE(partners::top_up_card(cards, {u("800002"), u("VIP0001"), u("王丽华"), {}, {}}, u("100"), clerk, kToday).ok);
 
   for (int type : {accounting::kFinanceReceipt, accounting::kFinanceOtherIncome, accounting::kFinanceWithdrawal,
                    accounting::kFinancePayment, accounting::kFinanceStaffLoan, accounting::kFinanceExpense,

@@ -118,7 +118,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   session.table_password = password;
   session.books_folder = home + "/hsk";
   accounting::set_accounting_session(session, {}, {.mode_flag = 1});
-  accounting::state.may_change_settings = 1;
   if (!ok) __builtin_trap();
   return 0;
 }

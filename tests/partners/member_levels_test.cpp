@@ -157,6 +157,57 @@ TEST_F(MemberLevelsTest, AnEmptyYesNoCellIsRefusedNamingItsColumn) {
   EXPECT_EQ(stored_levels(), before);
 }
 
+// A level renamed in the grid takes its customers along in the same save, so the
+// till still finds their discount, credit and points; a name some row still
+// carries keeps them, and two levels that swap names keep their customers apart.
+TEST_F(MemberLevelsTest, ARenamedLevelCarriesItsNewNameToItsCustomers) {
+  const QStringList loaded = {u("普通会员"), u("银卡会员")};
+  const LevelRow plain = {u("普通会员"), u("否"), u("否"), "1", u("否"), "0", u("可"), "", ""};
+  const LevelRow silver = {u("银卡会员"), u("否"), u("可"), "0.9", u("可"), "1000", u("否"), "", ""};
+  auto named = [](LevelRow row, const char* name) {
+    row[partners::kLevelNameColumn] = u(name);
+    return row;
+  };
+  struct Case {
+    const char* what;
+    QList<LevelRow> rows;
+    QStringList loaded_names;
+    QStringList levels;  // each customer's 级别 afterwards, in record order
+  };
+  const QList<Case> cases = {
+      {"one renamed", {named(plain, "大众会员"), silver}, loaded,
+       {u("大众会员"), u("银卡会员"), u("金卡会员"), u("银卡会员")}},
+      {"two swapped", {named(plain, "银卡会员"), named(silver, "普通会员")}, loaded,
+       {u("银卡会员"), u("普通会员"), u("金卡会员"), u("普通会员")}},
+      {"renamed, the old name taken by a new row", {named(plain, "大众会员"), silver, plain},
+       {u("普通会员"), u("银卡会员"), QString()}, {u("普通会员"), u("银卡会员"), u("金卡会员"), u("银卡会员")}},
+      {"rows moved, nothing renamed", {silver, plain}, {u("银卡会员"), u("普通会员")},
+       {u("普通会员"), u("银卡会员"), u("金卡会员"), u("银卡会员")}},
+  };
+  const QStringList start = {u("普通会员"), u("银卡会员"), u("金卡会员"), u("银卡会员")};
+  auto customer_levels = [&] {
+    QStringList levels;
+    Table table(customers_, kPassword);
+    for (table.first(); !table.eof(); table.next()) levels << table.text(QStringLiteral("级别"));
+    return levels;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      Table table(customers_, kPassword);
+      int i = 0;
+      for (table.first(); !table.eof(); table.next()) ASSERT_TRUE(table.set(QStringLiteral("级别"), start[i++]));
+    }
+    const partners::SaveResult saved = partners::save_levels(levels_, customers_, kPassword, c.rows, nullptr, c.loaded_names);
+    ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+    EXPECT_EQ(customer_levels(), c.levels);
+    EXPECT_EQ(stored_levels().size(), c.rows.size());
+  }
+  // The renamed level's ratio reaches its customers under the new name.
+  EXPECT_EQ(discounts()[0].second, 1);
+  EXPECT_EQ(discounts()[1].second, 0.9);
+}
+
 // Two level windows: the later save, made from levels read before the earlier one,
 // would put back the levels as they were. It is refused and the earlier save stays.
 TEST_F(MemberLevelsTest, ASaveOverLevelsChangedSinceTheyWereLoadedIsRefused) {

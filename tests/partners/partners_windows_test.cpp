@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
@@ -144,6 +146,61 @@ TEST_F(CustomerWindowsTest, LevelWindowSavesThroughTheToolBar) {
   customers_table.first();
   ASSERT_TRUE(customers_table.find(platform::db::eq(u("单位名称"), u("孙建国"))));
   EXPECT_DOUBLE_EQ(customers_table.number(u("折扣")), 0.85);
+}
+
+// 普通会员 renamed in the level window: its customers carry the new name, so the
+// till still gives them their level's terms.
+TEST_F(CustomerWindowsTest, ALevelRenamedInTheWindowTakesItsCustomersAlong) {
+  auto customers_of = [&](const QString& level) {
+    Table t(path("khk/khsz.edb"), password());
+    return t.count(platform::db::eq(u("级别"), level));
+  };
+  const int plain = customers_of(u("普通会员"));
+  ASSERT_GT(plain, 0);
+  CustomerHubWindow* hub = open_hub({u("级别设置")});
+  press(hub->透明标签1);
+  LevelWindow* w = only_child<LevelWindow>(hub);
+  ASSERT_NE(w, nullptr);
+  int row = 0;
+  for (int r = 1; r < w->级别高级表->row_count(); ++r) {
+    if (w->级别高级表->text(r, 0) == u("普通会员")) row = r;
+  }
+  ASSERT_GT(row, 0);
+  // A level above it deleted first: the rename still names the right level.
+  if (row > 1) {
+    w->级别高级表->set_current_cell(row - 1, 0);
+    script_.press_on(kDeleteLevelQuestion, MessageAnswer::kOk);
+    w->工具条1->button(LevelWindow::kDeleteButton)->click();
+    --row;
+  } else {
+    w->级别高级表->set_current_cell(row + 1, 0);
+    script_.press_on(kDeleteLevelQuestion, MessageAnswer::kOk);
+    w->工具条1->button(LevelWindow::kDeleteButton)->click();
+  }
+  w->级别高级表->set_current_cell(row, 0);
+  ASSERT_TRUE(w->级别高级表->open_editor(row, 0));
+  auto* line = qobject_cast<QLineEdit*>(w->级别高级表->active_editor());
+  ASSERT_NE(line, nullptr);
+  line->selectAll();
+  line->insert(u("大众会员"));
+  w->级别高级表->finish_edit(true);
+  ASSERT_EQ(w->级别高级表->text(row, 0), u("大众会员"));
+  script_.press_on(u("保存成功"), MessageAnswer::kOk);
+  w->工具条1->button(LevelWindow::kSaveButton)->click();
+  EXPECT_EQ(script_.shown_texts().last(), u("保存成功"));
+  EXPECT_EQ(customers_of(u("普通会员")), 0);
+  EXPECT_EQ(customers_of(u("大众会员")), plain);
+
+  // Renamed back after the save: the window knows the name it last wrote.
+  ASSERT_TRUE(w->级别高级表->open_editor(row, 0));
+  line = qobject_cast<QLineEdit*>(w->级别高级表->active_editor());
+  ASSERT_NE(line, nullptr);
+  line->selectAll();
+  line->insert(u("普通会员"));
+  w->级别高级表->finish_edit(true);
+  script_.press_on(u("保存成功"), MessageAnswer::kOk);
+  w->工具条1->button(LevelWindow::kSaveButton)->click();
+  EXPECT_EQ(customers_of(u("普通会员")), plain);
 }
 
 // Printing the levels leaves the window's grid as it shows it, during the print too.

@@ -416,7 +416,7 @@ QList<HeldSave> held_saves() {
        [](QString* why) { return told(save_points_rule(points_rule_table_path(), customers.table_password, {50, 1, 10, 100}), why); }},
       {"card_open", "khk/khsz.edb",
        [=](QString* why) { return told(open_card(card_tables(), {"800003", "A1", u("陈志远"), "1234", "100"}, clerk, today), why); }},
-      {"card_top_up", "khk/khsz.edb", [=](QString* why) { return told(top_up_card(card_tables(), "800002", "50", clerk, today), why); }},
+      {"card_top_up", "khk/khsz.edb", [=](QString* why) { return told(top_up_card(card_tables(), {"800002", "VIP0001", u("王丽华"), {}, {}}, "50", clerk, today), why); }},
       {"card_password", "khk/khsz.edb",
        [](QString* why) { return told(change_card_password(customers_table_path(), customers.table_password, "800002", "VIP0001", "9999"), why); }},
       {"supplier_add", "gyk/gysz.edb", [=](QString* why) { return told(add_supplier(supplier_tables(), supplier("900009", "新供应商")), why); }},

@@ -11,6 +11,7 @@
 #include "partners/card_passwords.h"
 #include "partners/card_top_up_window.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
 #include "platform/print/printing.h"
 #include "platform/settings/passwords.h"
 #include "platform/text/dates.h"
@@ -271,6 +272,33 @@ TEST_F(CardWindowTest, TopUpNeedsAChosenRowAndBooksOneAmountOnce) {
   // and so are the card's boxes.
   EXPECT_EQ(w->储值编号框->text(), u("800002"));
   EXPECT_EQ(w->储值当前余额框->text(), u("450"));
+}
+
+// While the top-up window is open the holder of the card it shows is deleted and
+// the number given to a new customer without a card: 确定 books nothing on them.
+TEST_F(CardWindowTest, TopUpRefusesWhenTheShownCardsHolderIsGone) {
+  StoredValueCardWindow* w = open_window();
+  w->储值卡表->set_current_cell(1, 0);
+  script_.drive_modal_as<CardTopUpWindow>([&](CardTopUpWindow& top_up) {
+    ASSERT_EQ(top_up.充值卡号->text(), u("VIP0001"));
+    {
+      Table t(path("khk/khsz.edb"), platform::settings::table_password());
+      ASSERT_TRUE(t.remove(eq(u("单位编号"), 800002)));
+      ASSERT_TRUE(t.append_blank());
+      ASSERT_TRUE(t.set_values({{u("单位编号"), 800002}, {u("单位名称"), u("新客户")}}));
+    }
+    QTest::keyClicks(top_up.编辑框5, u("50"));
+    top_up.按钮1->click();
+    EXPECT_TRUE(top_up.按钮1->isEnabled());
+  });
+  script_.press_on(u("储值卡已在别处修改，请关闭本窗口后重新打开"), MessageAnswer::kOk);
+  w->按钮2->click();
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  ASSERT_FALSE(script_.shown_texts().isEmpty());
+  EXPECT_EQ(script_.shown_texts().last(), u("储值卡已在别处修改，请关闭本窗口后重新打开"));
+  EXPECT_FALSE(script_.shown_texts().contains(u("充值成功")));
+  EXPECT_EQ(stored_balance(800002), 0);
+  EXPECT_FALSE(platform::db::table_file_exists(card_journal_path(path("spk"), 2026)) && journal_records() > 0);
 }
 
 // The top-up window, opened from the list by its button, gives the focus back to the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QStandardPaths>
+#include <functional>
 
 #include "core/shared/detail_subjects.h"
 #include "core/shared/voucher_line.h"
@@ -79,6 +80,18 @@ class StoredValueCardsTest : public tessaro_test::ProgramDirTest {
   CardOutcome open(const QString& number, const QString& card, const QString& amount,
                    const QString& holder = u("陈志远"), const QDate& day = kDay) {
     return open_card(tables_, {number, card, holder, u("1234"), amount}, clerk_, day);
+  }
+
+  // The card of customer `number` as a card list read now shows it (only the
+  // number when there is no such customer).
+  CardRow stored_card(const QString& number) {
+    CardList list;
+    QString error;
+    EXPECT_TRUE(read_card_list(tables_.customer_table, pw(), CardFilter::kAll, QString(), &list, &error));
+    for (const CardRow& row : list.cards) {
+      if (row.number == number) return row;
+    }
+    return {number, {}, {}, {}, {}};
   }
 
   CardTables tables_;
@@ -161,7 +174,7 @@ TEST_F(StoredValueCardsTest, OpeningACardSetsItsFieldsAndBooksJournalStatementAn
 // stored type.
 TEST_F(StoredValueCardsTest, TheVoucherLinesAreStoredFieldForField) {
   ASSERT_TRUE(open(u("800003"), u("A1"), u("100")).ok);
-  const CardOutcome top_up = top_up_card(tables_, u("800003"), u("50"), clerk_, kDay);
+  const CardOutcome top_up = top_up_card(tables_, stored_card(u("800003")), u("50"), clerk_, kDay);
   ASSERT_TRUE(top_up.ok);
   const QStringList records =
       tessaro_test::voucher_records(tables_.voucher_table, u("来源单号 = '%1'").arg(top_up.serial));
@@ -187,11 +200,11 @@ TEST_F(StoredValueCardsTest, TheHoldersCardMoneyDetailIsKeptInTheChart) {
   };
   ASSERT_TRUE(open(u("800003"), u("A1"), u("100")).ok);
   EXPECT_EQ(details(), (QStringList{u("储值金|王丽华|假"), u("储值金|陈志远|假")}));
-  ASSERT_TRUE(top_up_card(tables_, u("800003"), u("50"), clerk_, kDay).ok);
-  ASSERT_TRUE(top_up_card(tables_, u("800002"), u("20"), clerk_, kDay).ok);
+  ASSERT_TRUE(top_up_card(tables_, stored_card(u("800003")), u("50"), clerk_, kDay).ok);
+  ASSERT_TRUE(top_up_card(tables_, stored_card(u("800002")), u("20"), clerk_, kDay).ok);
   EXPECT_EQ(details(), (QStringList{u("储值金|王丽华|假"), u("储值金|陈志远|假")}));
   // A refused booking adds none.
-  EXPECT_FALSE(top_up_card(tables_, u("800004"), u("-5"), clerk_, kDay).ok);
+  EXPECT_FALSE(top_up_card(tables_, stored_card(u("800004")), u("-5"), clerk_, kDay).ok);
   EXPECT_EQ(details().size(), 2);
 }
 
@@ -231,7 +244,7 @@ TEST_F(StoredValueCardsTest, ARenamedCustomerKeepsItsDetailsAndTheirBalances) {
   } cases[] = {{800002, "王丽华", "王丽", "储值金", "储值金额"},
                {800005, "杭州悦衣服饰有限公司", "杭州悦衣服饰", "应收账款", "上次金额"}};
   // Money booked before the rename.
-  ASSERT_TRUE(top_up_card(tables_, u("800002"), u("50"), clerk_, kDay).ok);
+  ASSERT_TRUE(top_up_card(tables_, stored_card(u("800002")), u("50"), clerk_, kDay).ok);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.old_name);
     CustomerForm loaded;
@@ -252,7 +265,7 @@ TEST_F(StoredValueCardsTest, ARenamedCustomerKeepsItsDetailsAndTheirBalances) {
     EXPECT_EQ(booked(u(c.subject), u(c.new_name)), customer.number(u(c.record_field)));
   }
   // Booked after the rename: to the same detail, which stays the only one.
-  ASSERT_TRUE(top_up_card(tables_, u("800002"), u("30"), clerk_, kDay).ok);
+  ASSERT_TRUE(top_up_card(tables_, stored_card(u("800002")), u("30"), clerk_, kDay).ok);
   EXPECT_EQ(tessaro_test::sqlite_rows(slkm, u("SELECT COUNT(*) FROM data WHERE 总账科目 = '储值金' AND 明细科目 = '王丽'")),
             QStringList{u("1")});
   Table customer(tables_.customer_table, pw());
@@ -297,7 +310,7 @@ TEST_F(StoredValueCardsTest, AnOpeningTheCustomerTableDoesNotAllowBooksNothing) 
 
 TEST_F(StoredValueCardsTest, ATopUpAddsToTheStoredBalanceAndBooksTheAmount) {
   ASSERT_TRUE(open(u("800003"), u("A1"), u("120")).ok);
-  CardOutcome outcome = top_up_card(tables_, u("800003"), u("50"), clerk_, kDay);
+  CardOutcome outcome = top_up_card(tables_, stored_card(u("800003")), u("50"), clerk_, kDay);
   ASSERT_TRUE(outcome.ok);
   EXPECT_EQ(outcome.balance, 170);
   EXPECT_EQ(card_of(800003), u("A1|#1234|170"));
@@ -316,21 +329,65 @@ TEST_F(StoredValueCardsTest, ATopUpAddsToTheStoredBalanceAndBooksTheAmount) {
     ASSERT_TRUE(customers.find(eq(u("单位编号"), 800003)));
     ASSERT_TRUE(customers.set(u("储值金额"), 130));
   }
-  outcome = top_up_card(tables_, u("800003"), u("50"), clerk_, kDay);
+  outcome = top_up_card(tables_, stored_card(u("800003")), u("50"), clerk_, kDay);
   ASSERT_TRUE(outcome.ok);
   EXPECT_EQ(outcome.balance, 180);
   EXPECT_EQ(card_of(800003), u("A1|#1234|180"));
+}
+
+// A top-up names the card chosen, not only the customer number: once that number
+// names another customer, or the customer no longer holds that card under that
+// name, nothing is booked.
+TEST_F(StoredValueCardsTest, ATopUpGoesOnlyOntoTheCardChosen) {
+  ASSERT_TRUE(open(u("800003"), u("A1"), u("100")).ok);
+  ASSERT_TRUE(open(u("800006"), u("A2"), u("100"), u("周晓敏")).ok);
+  struct Case {
+    const char* number;
+    const char* what;
+    std::function<bool(Table&)> change;  // on the customer's record, found
+  };
+  const QList<Case> cases = {
+      {"800002", "deleted, its number given to a new customer",
+       [](Table& t) {
+         return t.remove(eq(u("单位编号"), 800002)) && t.append_blank() &&
+                t.set_values({{u("单位编号"), 800002}, {u("单位名称"), u("新客户")}});
+       }},
+      {"800004", "card taken away", [](Table& t) { return t.set(u("储值卡号"), QString()); }},
+      {"800007", "another card", [](Table& t) { return t.set(u("储值卡号"), u("VIP0099")); }},
+      {"800003", "holder renamed", [](Table& t) { return t.set(u("单位名称"), u("陈志")); }},
+  };
+  QList<CardRow> chosen;
+  for (const Case& c : cases) chosen << stored_card(u(c.number));
+  const CardRow untouched = stored_card(u("800006"));
+  for (int i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    ASSERT_FALSE(chosen[i].card.isEmpty());
+    {
+      Table t(tables_.customer_table, pw());
+      ASSERT_TRUE(t.find(eq(u("单位编号"), u(cases[i].number).toInt())));
+      ASSERT_TRUE(cases[i].change(t));
+    }
+    const QString before = footprint();
+    const CardOutcome outcome = top_up_card(tables_, chosen[i], u("50"), clerk_, kDay);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.messages, (QList<CardMessage>{{u("储值卡已在别处修改，请关闭本窗口后重新打开"), false}}));
+    EXPECT_EQ(footprint(), before);
+  }
+  // A card nobody changed is still topped up.
+  const CardOutcome outcome = top_up_card(tables_, untouched, u("50"), clerk_, kDay);
+  ASSERT_TRUE(outcome.ok);
+  EXPECT_EQ(card_of(800006), u("A2|#1234|150"));
 }
 
 TEST_F(StoredValueCardsTest, AnAmountThatIsNoPositiveNumberIsRefused) {
   const QString before = footprint();
   for (const char* amount : {"", " ", "abc", "50元", "0", "-20", "1,000"}) {
     SCOPED_TRACE(amount);
-    const CardOutcome outcome = top_up_card(tables_, u("800002"), u(amount), clerk_, kDay);
+    const CardOutcome outcome = top_up_card(tables_, stored_card(u("800002")), u(amount), clerk_, kDay);
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.messages, (QList<CardMessage>{{u("充值金额必须是大于0的数字"), false}}));
   }
-  EXPECT_EQ(top_up_card(tables_, u("812345"), u("50"), clerk_, kDay).messages.value(0).text, u("编号不存在"));
+  EXPECT_EQ(top_up_card(tables_, stored_card(u("812345")), u("50"), clerk_, kDay).messages.value(0).text, u("编号不存在"));
   EXPECT_EQ(footprint(), before);
 }
 
@@ -339,7 +396,7 @@ TEST_F(StoredValueCardsTest, AFailingVoucherWriteKeepsNothingOfTheBooking) {
   // 制单 of the voucher table holds 12 bytes; this operator's name takes 14.
   const CardClerk long_name{u("欧阳长名字收银"), u("杭州澜禾服饰")};
   script_.press(platform::ui::MessageAnswer::kOk);  // the shared append says the table's reason
-  const CardOutcome outcome = top_up_card(tables_, u("800002"), u("50"), long_name, kDay);
+  const CardOutcome outcome = top_up_card(tables_, stored_card(u("800002")), u("50"), long_name, kDay);
   EXPECT_FALSE(outcome.ok);
   EXPECT_EQ(outcome.messages, (QList<CardMessage>{{u("充值失败"), true}}));
   ASSERT_EQ(script_.shown().size(), 1u);
@@ -369,7 +426,7 @@ TEST_F(StoredValueCardsTest, SerialsCountTheBookingsOfADayOverAllCards) {
       {"800002", QDate(2011, 3, 5), "CZ800002110305t1"},
   };
   for (const auto& b : bookings) {
-    const CardOutcome outcome = top_up_card(tables_, u(b.number), u("10"), clerk_, b.day);
+    const CardOutcome outcome = top_up_card(tables_, stored_card(u(b.number)), u("10"), clerk_, b.day);
     ASSERT_TRUE(outcome.ok);
     EXPECT_EQ(outcome.serial, u(b.serial));
   }
@@ -393,8 +450,8 @@ TEST_F(StoredValueCardsTest, CardVouchersTakeTheNextNumberOfTheirMonth) {
     line.number = 30;
     ASSERT_TRUE(core::append_voucher_line(pz, line));
   }
-  EXPECT_TRUE(top_up_card(tables_, u("800002"), u("10"), clerk_, kDay).ok);
-  EXPECT_TRUE(top_up_card(tables_, u("800002"), u("10"), clerk_, QDate(2026, 5, 2)).ok);
+  EXPECT_TRUE(top_up_card(tables_, stored_card(u("800002")), u("10"), clerk_, kDay).ok);
+  EXPECT_TRUE(top_up_card(tables_, stored_card(u("800002")), u("10"), clerk_, QDate(2026, 5, 2)).ok);
   Table pz(tables_.voucher_table, pw());
   EXPECT_EQ(pz.count(eq(u("月"), 3) && eq(u("号"), 8)), 2);
   EXPECT_EQ(pz.count(eq(u("月"), 5) && eq(u("号"), 1)), 2);

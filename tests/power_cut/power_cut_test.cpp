@@ -8,12 +8,14 @@
 #include <QFile>
 #include <QProcess>
 
+#include "app/program.h"
 #include "platform/db/table.h"
 #include "platform/files/folder_replacement.h"
 #include "platform/settings/encrypted_file.h"
 #include "platform/settings/passwords.h"
 #include "support/power_cut.h"
 #include "support/program_dir_fixture.h"
+#include "updater/update_install.h"
 
 namespace {
 
@@ -82,11 +84,15 @@ class PowerCutTest : public tessaro_test::ProgramDirTest {
     for (const power_cut::Record& r : records) writes += r.op == power_cut::Op::kWrite;
     EXPECT_GT(writes, 0);
     power_cut::Options options;
-    // The next start's recovery, as the program runs it before any table opens.
+    // The next start's recovery, as the program runs it before any table opens,
+    // then the updater's start (which finds an interrupted update turned back).
     options.recover = [folder] {
-      std::ignore = platform::files::recover_after_stop(folder);
+      std::ignore = app::recover_at_start(folder, platform::settings::table_password());
+      updater::remove_update_leftovers();
       platform::db::close_all_tables();
     };
+    // Locks hold a process id while held, and nothing once released.
+    options.scratch.append(QStringLiteral("/\\.tessaro-[^/]*\\.lock$"));
     // The enciphered settings files are compared by their lines.
     options.contents = [](const std::string& path) -> std::optional<std::string> {
       const QString name = QString::fromStdString(path);
@@ -123,12 +129,6 @@ TEST_P(EverySave, EveryStateOpensWithItsFilesAllBeforeOrAllAfter) {
 // (spkcbk, lssjk), the voucher list's copies of the year and the month.
 const QStringList kGoodsWorkCopies = {"/spk/spkcbk\\.edb$"};
 const QStringList kVoucherLists = {"/hsk/dnpzxsk\\.edb$", "/hsk/dypzxsk\\.edb$"};
-// The wage sheet file is written after the change of the wage records and their
-// voucher (it is no table file): judged alone.
-// An update puts each file of the installation in place by a rename of its own:
-// each is wholly old or wholly new, and the next update completes the others.
-const QStringList kEachFileAlone = {".*"};
-const QStringList kWageSheet = {"/gzk/[^/]*\\d+年\\d+月[^/]*$"};
 // The backup's archive lies outside the data set and is put in place by a rename
 // of its own before the settings name it: judged alone (whole, old or new). The
 // settings file's directory and date must still change together.
@@ -138,9 +138,9 @@ INSTANTIATE_TEST_SUITE_P(PowerCut, EverySave,
                          testing::Values(Save{"sale"}, Save{"first_sale"}, Save{"top_up"},
                                          Save{"warehouse", kGoodsWorkCopies}, Save{"settings"},
                                          Save{"voucher", kVoucherLists}, Save{"finance"},
-                                         Save{"carry_forward", kVoucherLists}, Save{"wage", kWageSheet}, Save{"handover"},
+                                         Save{"carry_forward", kVoucherLists}, Save{"wage"}, Save{"handover"},
                                          Save{"backup", kBackupArchive}, Save{"restore", {}, 80}, Save{"initialise", {}, 80},
-                                         Save{"undo", {}, 80}, Save{"update", kEachFileAlone}),
+                                         Save{"undo", {}, 80}, Save{"update"}),
                          [](const testing::TestParamInfo<Save>& save) { return std::string(save.param.operation); });
 
 // The replay itself: each kind of broken save is caught.

@@ -153,7 +153,7 @@ Step prepare(const QString& operation, const QString& dir) {
     const partners::CardTables tables{dir + "/khk/khsz.edb", dir + "/spk", dir + "/hsk/pz.edb", password};
     const partners::CardClerk clerk{"管理员", "澜禾服饰"};
     auto top_up = [=] {
-      const partners::CardOutcome out = partners::top_up_card(tables, "800002", "50", clerk, documents_test::kPostingDate);
+      const partners::CardOutcome out = partners::top_up_card(tables, {"800002", "VIP0001", "王丽华", {}, {}}, "50", clerk, documents_test::kPostingDate);
       return out.ok ? QString() : out.messages.value(0).text;
     };
     if (!top_up().isEmpty()) return {};

@@ -6,11 +6,17 @@
 //   once    installs version B once; exit code 0 when that succeeded;
 //   move    puts the large installation A in place and B into updata/staging,
 //           then moves B into place, marking only the move, again and again
-//           until it is killed.
+//           until it is killed;
+//   hold    holds the lock of a move into place, says "claimed" and waits until
+//           it is killed (a move under way, as another program sees it).
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/files/interrupted_install.h"
+#include "platform/process/process.h"
 #include "support/marked_child.h"
 #include "update_server.h"
 #include "updater/update_install.h"
@@ -18,6 +24,12 @@
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const char* mode = argc > 1 ? argv[1] : "once";
+  if (std::strcmp(mode, "hold") == 0) {
+    if (platform::process::claim_single_instance(platform::files::kUpdateLock) != platform::process::InstanceClaim::kClaimed)
+      return 3;
+    tessaro_test::mark("claimed");
+    for (;;) ::pause();
+  }
   if (std::strcmp(mode, "move") == 0) {
     const QString home = platform::files::program_dir();
     for (;;) {

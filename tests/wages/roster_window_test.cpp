@@ -121,6 +121,53 @@ TEST_F(RosterWindowTest, AnEmptyRosterNumbersItsFirstRecord1001AndDeletesItAgain
   EXPECT_EQ(rows(files_.roster, {kStaffNumberField}), QStringList());
 }
 
+// After 删除 the card shows the row then current, so a name typed into it renames
+// the person shown and nobody else; with nobody left the card takes nothing.
+TEST_F(RosterWindowTest, AfterADeleteTheCardShowsTheCurrentPersonAndWritesOnlyThem) {
+  struct Case {
+    int deleted;  // navigation row deleted, from 1; 0 for the last row
+    int shown;    // the row of the roster before the delete the card shows afterwards; 0 for the one before last
+  };
+  for (const Case c : {Case{1, 2}, Case{3, 4}, Case{0, 0}}) {
+    SCOPED_TRACE(c.deleted);
+    const QList<RosterRow> before = load_roster(files_);
+    ASSERT_GE(before.size(), 3);
+    const int deleted = c.deleted == 0 ? static_cast<int>(before.size()) : c.deleted;
+    const RosterRow shown = before[(c.shown == 0 ? static_cast<int>(before.size()) - 1 : c.shown) - 1];
+    RosterWindow* w = open();
+    choose(deleted);
+    script_.press_on(u("确定要删除") + before[deleted - 1].texts.value(1) + u("吗?"), MessageAnswer::kOk);
+    QTest::mouseClick(w->超级按钮5, Qt::LeftButton);
+    const int current = w->导航表->current_row();
+    ASSERT_GE(current, 1);
+    EXPECT_EQ(w->导航表->text(current, 1), shown.texts.value(1));
+    EXPECT_EQ(w->编辑表->text(1, 1), shown.texts.value(0));
+    EXPECT_EQ(w->编辑表->text(1, 3), shown.texts.value(1));
+
+    const QString typed = u("新名") + QString::number(deleted);
+    type_into_card(1, 3, typed);
+    QStringList expected;
+    for (const RosterRow& r : before) {
+      if (r.id == before[deleted - 1].id) continue;
+      expected << r.texts.value(0) + u'|' + (r.id == shown.id ? typed : r.texts.value(1));
+    }
+    EXPECT_EQ(rows(files_.roster, {kStaffNumberField, kStaffNameField}), expected);
+    EXPECT_EQ(w->导航表->text(current, 1), typed);
+    close();
+  }
+
+  // The last person deleted: the card is blank and takes nothing.
+  empty_roster();
+  RosterWindow* w = open();
+  QTest::mouseClick(w->超级按钮1, Qt::LeftButton);
+  script_.press_on(u("确定要删除吗?"), MessageAnswer::kOk);
+  QTest::mouseClick(w->超级按钮5, Qt::LeftButton);
+  EXPECT_EQ(w->编辑表->text(1, 3), QString());
+  w->编辑表->set_current_cell(1, 3);
+  EXPECT_FALSE(w->编辑表->open_editor(1, 3));
+  EXPECT_EQ(rows(files_.roster, {kStaffNameField}), QStringList());
+}
+
 TEST_F(RosterWindowTest, TheZoomStepsByTenWithinItsBoundsAndIsKept) {
   ASSERT_TRUE(platform::settings::ini_write(files_.print_settings, kZoomSection, kZoomKey, u("130")));
   RosterWindow* w = open();

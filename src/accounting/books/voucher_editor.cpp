@@ -4,6 +4,7 @@
 
 #include "accounting/books/subject_files.h"
 #include "core/shared/detail_subjects.h"
+#include "core/shared/voucher_line.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
@@ -60,6 +61,17 @@ bool drop_allocation_records(const VoucherEditorState& s, int line_no, QString* 
     }
   }
   return true;
+}
+
+// The year copy of the accounting year from pz, made again only when pz moved
+// since it was last made (or none was made yet).
+bool refresh_year_copy(VoucherEditorState& s, int year, QString* error) {
+  if (!s.year_copy_source.empty() && s.year_copy_source.unchanged()) return true;
+  // Taken before the copy: a voucher posted while it is made moves the count.
+  s.year_copy_source = platform::db::LoadedCounts({s.files.voucher_table()});
+  if (make_year_copy(s.files, year, error)) return true;
+  s.year_copy_source.clear();
+  return false;
 }
 
 }  // namespace
@@ -147,7 +159,7 @@ VoucherMessages open_voucher_editor(VoucherEditorState& s, const VoucherFiles& f
   }
   QString error;
   s.vouchers_loaded = platform::db::LoadedCounts({files.voucher_table()});
-  if (!ensure_voucher_index(files, &error) || !make_year_copy(files, today.year(), &error)) add_error(&messages, error);
+  if (!ensure_voucher_index(files, &error) || !refresh_year_copy(s, today.year(), &error)) add_error(&messages, error);
   read_subject_lists(s);
   s.accounting_year = s.header.year;
   select_month(s, today.month(), &messages);
@@ -167,7 +179,8 @@ MonthChoice select_month(VoucherEditorState& s, int month, VoucherMessages* mess
   s.numbers.clear();
   s.number_index = -1;
   QString error;
-  if (!make_month_copy(s.files, month, &error)) {
+  if (!refresh_year_copy(s, core::voucher_whole(s.accounting_year).value_or(0), &error) ||
+      !make_month_copy(s.files, month, &error)) {
     add_error(messages, error);
     return MonthChoice::kLoaded;
   }
@@ -187,8 +200,8 @@ void switch_year(VoucherEditorState& s, bool yes, VoucherMessages* messages) {
   }
   QString error;
   s.vouchers_loaded = platform::db::LoadedCounts({s.files.voucher_table()});
-  if (!make_year_copy(s.files, core::voucher_whole(s.header.year).value_or(0), &error))
-    add_error(messages, error);
+  s.year_copy_source.clear();
+  if (!refresh_year_copy(s, core::voucher_whole(s.header.year).value_or(0), &error)) add_error(messages, error);
   s.numbers.clear();
   s.number_index = -1;
   s.month = 0;
@@ -286,7 +299,16 @@ VoucherMessages new_voucher(VoucherEditorState& s, const QDate& today) {
   s.debit_total.clear();
   s.credit_total.clear();
   s.header.maker = s.operator_name;
-  s.header.number = QString::number(proposed_voucher_number(s));
+  int number = proposed_voucher_number(s);
+  {
+    // pz itself: another module may have posted into the month since its list was read.
+    Table pz;
+    if (pz.open(s.files.voucher_table(), s.files.password)) {
+      const std::optional<int> year = core::voucher_whole(s.accounting_year);
+      if (year) number = std::max(number, core::next_voucher_number(pz, *year, s.month));
+    }
+  }
+  s.header.number = QString::number(number);
   s.lines.clear();
   s.follow_box_visible = false;
   hide_list(s);

@@ -169,6 +169,9 @@ struct VoucherEditorState {
   // pz as it was when the year copy the voucher came from was made, refused by 修改.
   platform::db::LoadedCounts subjects_loaded;
   platform::db::LoadedCounts vouchers_loaded;
+  // pz as it was when the year copy was last made: a month chosen after another
+  // module (or window) posted a voucher lists it from a copy made again.
+  platform::db::LoadedCounts year_copy_source;
 
   SubjectList list;
   bool follow_box_visible = false;
@@ -197,9 +200,10 @@ void refresh_subject_lists(VoucherEditorState& s);
 VoucherMessages open_voucher_editor(VoucherEditorState& s, const VoucherFiles& files, const QString& operator_name,
                                     const QDate& today);
 
-// Choosing a month in the list (or through 月组合框). When the year box no longer
-// shows the accounting year, nothing is loaded: the window asks the year question
-// (year_switch_question) and calls switch_year with the answer.
+// Choosing a month in the list (or through 月组合框): its numbers as pz holds
+// them now (the year copy is made again when pz moved since). When the year box
+// no longer shows the accounting year, nothing is loaded: the window asks the
+// year question (year_switch_question) and calls switch_year with the answer.
 enum class MonthChoice { kLoaded, kYearQuestion };
 MonthChoice select_month(VoucherEditorState& s, int month, VoucherMessages* messages);
 QString year_switch_question(const VoucherEditorState& s);
@@ -219,7 +223,9 @@ int find_voucher_number(VoucherEditorState& s, const QString& text, VoucherMessa
 
 // The number a new voucher of the month takes: the largest listed + 1, 1 when none.
 int proposed_voucher_number(const VoucherEditorState& s);
-// Empties the window for a new voucher; "请选择月份" without a month.
+// Empties the window for a new voucher; "请选择月份" without a month. The number
+// proposed is one past the largest of the list and of the month in pz now: a
+// voucher posted elsewhere since the month was chosen keeps its number.
 VoucherMessages new_voucher(VoucherEditorState& s, const QDate& today);
 // Appends an empty line (插入行); its index, or -1 while the button is disabled.
 int insert_voucher_line(VoucherEditorState& s);

@@ -104,7 +104,7 @@ void AccountingSettingsWindow::build_balance_entry_units(QWidget* page) {
 }
 
 bool AccountingSettingsWindow::first_level_page_refused() {
-  if (state.mode_flag == 1 && state.may_edit_first_level_balances == 0) {
+  if (rights_.mode_flag == 1 && rights_.may_edit_first_level_balances == 0) {
     say(core::kNoRightMessage);
     return true;
   }
@@ -118,8 +118,7 @@ void AccountingSettingsWindow::hold_balance_files() {
 void AccountingSettingsWindow::choose_first_level_period(BalancePeriodKind kind) {
   hold_balance_files();
   const PeriodBoxes boxes = proposed_period(kind, platform::text::today());
-  state.first_level_balance_mode = kind;
-  state.first_level_balance_table = first_level_balance_table(kind);
+  first_level_balance_mode_ = kind;
   编辑框4->setText(boxes.year);
   编辑框5->setText(boxes.month);
   上年借方表->set_row_count(1);
@@ -130,9 +129,9 @@ void AccountingSettingsWindow::open_first_level_period() {
   if (first_level_page_refused()) return;
   上年借方表->set_row_count(1);
   opened_first_level_ = {};
-  if (state.first_level_balance_mode == BalancePeriodKind::kNone) return say(QStringLiteral("请选择会计时间"));
+  if (first_level_balance_mode_ == BalancePeriodKind::kNone) return say(QStringLiteral("请选择会计时间"));
   if (编辑框4->text().isEmpty() || 编辑框5->text().isEmpty()) return say(QStringLiteral("请填写会计年度"));
-  const BalancePeriod period{state.first_level_balance_mode, core::voucher_whole(编辑框4->text()).value_or(0),
+  const BalancePeriod period{first_level_balance_mode_, core::voucher_whole(编辑框4->text()).value_or(0),
                              core::voucher_whole(编辑框5->text()).value_or(0)};
   const FirstLevelBalanceSheet sheet = open_first_level_balances(period);
   const int rows = static_cast<int>(std::max(sheet.left.size(), sheet.right.size()));
@@ -257,7 +256,7 @@ void AccountingSettingsWindow::reset_first_level_period() {
   // The page shows the period it reset, whatever the boxes say now.
   编辑框4->setText(QString::number(period.year));
   编辑框5->setText(QString::number(period.month));
-  state.first_level_balance_mode = period.kind;
+  first_level_balance_mode_ = period.kind;
   open_first_level_period();
   // The customers keep their sub-accounts, not their opening figures: until those
   // are entered again the customer list and the books' 应收账款 disagree.
@@ -336,13 +335,13 @@ void AccountingSettingsWindow::connect_detail_balance_units() {
     connect(list, &QListWidget::currentRowChanged, this, [this](int row) { sync_detail_balance_rows(row); });
   connect(按钮19, &QPushButton::clicked, this, [this] { save_detail_row(); });
   connect(按钮13, &QPushButton::clicked, this, [this] { total_detail_balances(); });
-  connect(单选框3, &QRadioButton::clicked, this, [] { state.current_direction = kAssetDirection; });
-  connect(单选框4, &QRadioButton::clicked, this, [] { state.current_direction = kLiabilityDirection; });
+  connect(单选框3, &QRadioButton::clicked, this, [this] { detail_balance_direction_ = kAssetDirection; });
+  connect(单选框4, &QRadioButton::clicked, this, [this] { detail_balance_direction_ = kLiabilityDirection; });
   编辑框53->installEventFilter(this);
 }
 
 bool AccountingSettingsWindow::detail_page_refused() {
-  if (state.mode_flag == 1 && state.may_edit_detail_balances == 0) {
+  if (rights_.mode_flag == 1 && rights_.may_edit_detail_balances == 0) {
     say(core::kNoRightMessage);
     return true;
   }
@@ -363,8 +362,7 @@ void AccountingSettingsWindow::choose_detail_period(BalancePeriodKind kind) {
   hold_balance_files();
   clear_detail_lists(true);
   const PeriodBoxes boxes = proposed_period(kind, platform::text::today());
-  state.detail_balance_mode = kind;
-  state.detail_balance_table = detail_balance_table(kind);
+  detail_balance_mode_ = kind;
   编辑框11->setText(boxes.year);
   编辑框12->setText(boxes.month);
   opened_detail_ = {};
@@ -372,7 +370,7 @@ void AccountingSettingsWindow::choose_detail_period(BalancePeriodKind kind) {
 
 void AccountingSettingsWindow::list_detail_subjects() {
   if (detail_page_refused()) return;
-  if (state.detail_balance_mode == BalancePeriodKind::kNone) return say(QStringLiteral("请选择设置数据类型"));
+  if (detail_balance_mode_ == BalancePeriodKind::kNone) return say(QStringLiteral("请选择设置数据类型"));
   clear_detail_lists(true);
   detail_subjects_loaded_ = detail_balance_subjects_loaded();
   const DetailBalanceSubjects list = list_detail_balance_subjects();
@@ -389,14 +387,14 @@ void AccountingSettingsWindow::load_detail_subject() {
   if (编辑框11->text().isEmpty() || 编辑框12->text().isEmpty()) return say(QStringLiteral("请填写会计期间"));
   const QString direction = detail_directions_.value(index);
   if (direction == kAssetDirection || direction == kLiabilityDirection) {
-    state.current_direction = direction;
+    detail_balance_direction_ = direction;
     单选框3->setChecked(direction == kAssetDirection);
     单选框4->setChecked(direction == kLiabilityDirection);
   }
-  const BalancePeriod period{state.detail_balance_mode, core::voucher_whole(编辑框11->text()).value_or(0),
+  const BalancePeriod period{detail_balance_mode_, core::voucher_whole(编辑框11->text()).value_or(0),
                              core::voucher_whole(编辑框12->text()).value_or(0)};
   if (period.kind == BalancePeriodKind::kNone) return;
-  const DetailBalanceLoad load = load_detail_balances(period, 总账列表框->item(index)->text(), state.current_direction);
+  const DetailBalanceLoad load = load_detail_balances(period, 总账列表框->item(index)->text(), detail_balance_direction_);
   if (!load.ok) return say(load.notice);
   for (const DetailBalanceRow& row : load.rows) {
     明细列表框->addItem(row.detail);
@@ -423,15 +421,15 @@ void AccountingSettingsWindow::sync_detail_balance_rows(int row) {
 
 void AccountingSettingsWindow::compute_detail_balance() {
   const double debit = number_of(编辑框51), credit = number_of(编辑框52);
-  if (state.current_direction == kAssetDirection) 编辑框53->setText(to_text(debit - credit));
-  if (state.current_direction == kLiabilityDirection) 编辑框53->setText(to_text(credit - debit));
+  if (detail_balance_direction_ == kAssetDirection) 编辑框53->setText(to_text(debit - credit));
+  if (detail_balance_direction_ == kLiabilityDirection) 编辑框53->setText(to_text(credit - debit));
 }
 
 void AccountingSettingsWindow::save_detail_row() {
   if (detail_page_refused()) return;
   // Neither or both fund types: the save stops rather than write a stale direction.
   if (单选框3->isChecked() == 单选框4->isChecked()) return say(QStringLiteral("请选择科目方向"));
-  state.current_direction = 单选框3->isChecked() ? kAssetDirection : kLiabilityDirection;
+  detail_balance_direction_ = 单选框3->isChecked() ? kAssetDirection : kLiabilityDirection;
   if (const QString refusal = money_refusal(编辑框51, 编辑框52); !refusal.isEmpty()) return say(refusal);
   compute_detail_balance();
   if (编辑框11->text().isEmpty() || 编辑框12->text().isEmpty()) return say(QStringLiteral("请填写上年（月）余额时间"));
@@ -439,11 +437,11 @@ void AccountingSettingsWindow::save_detail_row() {
   const int row = 明细列表框->currentRow();
   if (row < 0) return say(QStringLiteral("请选择明细科目名称"));
   const Figures figures{number_of(编辑框51), number_of(编辑框52), number_of(编辑框53)};
-  const double expected = state.current_direction == kAssetDirection ? figures.debit - figures.credit
+  const double expected = detail_balance_direction_ == kAssetDirection ? figures.debit - figures.credit
                                                                       : figures.credit - figures.debit;
   if (!platform::text::num_equal(expected, figures.balance)) return say(QStringLiteral("数据填列错误"));
   const BalanceOutcome outcome = save_detail_balance(*opened_detail_, 总账列表框->currentItem()->text(),
-                                                     明细列表框->item(row)->text(), state.current_direction, figures,
+                                                     明细列表框->item(row)->text(), detail_balance_direction_, figures,
                                                      &detail_subjects_loaded_);
   if (!outcome.done) return say(outcome.notice);
   借方列表框->item(row)->setText(to_text(figures.debit));

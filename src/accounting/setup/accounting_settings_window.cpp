@@ -246,10 +246,6 @@ void AccountingSettingsWindow::build_partner_page(QWidget* page) {
 
 void AccountingSettingsWindow::on_created() {
   set_help(platform::files::resolve_path(kHelpFile), QStringLiteral("711"));
-  state.first_level_balance_mode = BalancePeriodKind::kNone;
-  state.detail_balance_mode = BalancePeriodKind::kNone;
-  state.first_level_balance_table.clear();
-  state.detail_balance_table.clear();
 
   科目表->set_row_count(1);
   科目表->set_column_count(3);
@@ -271,8 +267,8 @@ void AccountingSettingsWindow::on_created() {
   }
   上年借方表->set_range_bold(0, 0, 0, 8, true);
 
-  按钮22->setEnabled(state.mode_flag == 1);
-  set_up_settings_rights();
+  rights_ = settings_rights_at_opening();
+  按钮22->setEnabled(rights_.mode_flag == 1);
   fill_partner_subject_list();
   fill_subject_grid();
   会计设置选择夹->setCurrentIndex(0);
@@ -363,7 +359,7 @@ void AccountingSettingsWindow::list_three_column_details() {
 
 void AccountingSettingsWindow::add_subject() {
   const SubjectEntry entry{编辑框1->text(), 编辑框14->text(), 单选框1->isChecked(), 单选框2->isChecked()};
-  const SubjectOutcome outcome = add_first_level_subject(entry);
+  const SubjectOutcome outcome = add_first_level_subject(rights_, entry);
   if (outcome.notice) show_settings_notice(*outcome.notice);
   if (!outcome.done) return;
   const int row = 科目表->append_row();
@@ -390,12 +386,12 @@ void AccountingSettingsWindow::show_saved_subject(int row, const SubjectEntry& e
 
 void AccountingSettingsWindow::change_subject() {
   const int row = 科目表->current_row();
-  if (state.may_change_settings == 0) return show_settings_notice({kNoPageRightMessage, NoticeIcon::kWarning});
+  if (rights_.may_change_settings == 0) return show_settings_notice({kNoPageRightMessage, NoticeIcon::kWarning});
   if (row < 1) return;
   const SubjectEntry entry{编辑框1->text(), 编辑框14->text(), 单选框1->isChecked(), 单选框2->isChecked()};
   SubjectOutcome outcome;
   if (!core::run_with_busy_window(时钟1, this,
-                                  [&] { outcome = change_first_level_subject(科目表->text(row, 0), entry); }))
+                                  [&] { outcome = change_first_level_subject(rights_, 科目表->text(row, 0), entry); }))
     return;
   if (outcome.notice) show_settings_notice(*outcome.notice);
   if (!outcome.done) return;
@@ -404,10 +400,10 @@ void AccountingSettingsWindow::change_subject() {
 
 void AccountingSettingsWindow::delete_subject() {
   const int row = 科目表->current_row();
-  if (state.may_change_settings == 0) return show_settings_notice({kNoPageRightMessage, NoticeIcon::kWarning});
+  if (rights_.may_change_settings == 0) return show_settings_notice({kNoPageRightMessage, NoticeIcon::kWarning});
   if (row < 1) return;
   SubjectOutcome outcome;
-  if (!core::run_with_busy_window(时钟1, this, [&] { outcome = delete_first_level_subject(科目表->text(row, 0)); }))
+  if (!core::run_with_busy_window(时钟1, this, [&] { outcome = delete_first_level_subject(rights_, 科目表->text(row, 0)); }))
     return;
   if (outcome.notice) show_settings_notice(*outcome.notice);
   if (!outcome.done) return;
@@ -419,7 +415,7 @@ void AccountingSettingsWindow::delete_subject() {
 }
 
 void AccountingSettingsWindow::find_subject() {
-  if (state.may_change_settings == 0) return show_settings_notice({kNoPageRightMessage, NoticeIcon::kWarning});
+  if (rights_.may_change_settings == 0) return show_settings_notice({kNoPageRightMessage, NoticeIcon::kWarning});
   const QString name = 编辑框37->text();
   const QString shortcut = 编辑框38->text();
   if (name.isEmpty() && shortcut.isEmpty())
@@ -515,7 +511,7 @@ std::optional<QString> AccountingSettingsWindow::selected_text(QListWidget* list
 
 void AccountingSettingsWindow::add_three_column_detail_item() {
   const DetailOutcome outcome =
-      add_three_column_detail({chosen_subject(), selected_text(列表框7), 编辑框8->text()});
+      add_three_column_detail(rights_, {chosen_subject(), selected_text(列表框7), 编辑框8->text()});
   if (outcome.notice) show_settings_notice(*outcome.notice);
   if (!outcome.done) return;
   列表框7->addItem(编辑框8->text());
@@ -527,7 +523,7 @@ void AccountingSettingsWindow::rename_three_column_detail_item() {
   const std::optional<QString> selected = selected_text(列表框7);
   DetailOutcome outcome;
   if (!core::run_with_busy_window(时钟1, this, [&] {
-        outcome = rename_three_column_detail({chosen_subject(), selected, 编辑框8->text()});
+        outcome = rename_three_column_detail(rights_, {chosen_subject(), selected, 编辑框8->text()});
       }))
     return;
   if (outcome.notice) show_settings_notice(*outcome.notice);
@@ -538,7 +534,7 @@ void AccountingSettingsWindow::rename_three_column_detail_item() {
 }
 
 void AccountingSettingsWindow::delete_three_column_detail_item() {
-  const DetailOutcome outcome = delete_three_column_detail({chosen_subject(), selected_text(列表框7), 编辑框8->text()});
+  const DetailOutcome outcome = delete_three_column_detail(rights_, {chosen_subject(), selected_text(列表框7), 编辑框8->text()});
   if (outcome.notice) show_settings_notice(*outcome.notice);
   if (!outcome.done) return;
   delete 列表框7->takeItem(列表框7->currentRow());
@@ -549,7 +545,7 @@ void AccountingSettingsWindow::add_multi_column_detail_item() {
   // The list holds what dlkm held, and the detail added here: a change made elsewhere
   // before the add still refuses the save.
   const bool listed_current = multi_column_loaded_.unchanged();
-  const BookOutcome outcome = add_multi_column_detail(chosen_subject(), 编辑框2->text());
+  const BookOutcome outcome = add_multi_column_detail(rights_, chosen_subject(), 编辑框2->text());
   for (const Notice& notice : outcome.notices) show_settings_notice(notice);
   if (!outcome.done) return;
   if (listed_current) multi_column_loaded_.take_again();
@@ -559,7 +555,7 @@ void AccountingSettingsWindow::add_multi_column_detail_item() {
 }
 
 void AccountingSettingsWindow::delete_multi_column_detail_item() {
-  const BookOutcome outcome = delete_multi_column_detail(chosen_subject(), selected_text(多栏列表框));
+  const BookOutcome outcome = delete_multi_column_detail(rights_, chosen_subject(), selected_text(多栏列表框));
   for (const Notice& notice : outcome.notices) show_settings_notice(notice);
   if (!outcome.done) return;
   if (outcome.notices.isEmpty()) show_settings_notice(done_notice("删除完成"));
@@ -579,7 +575,7 @@ void AccountingSettingsWindow::save_multi_column_structure() {
   progress->setAlignment(Qt::AlignCenter);
   progress->show();
   outcome = save_multi_column_book(
-      chosen_subject(), details,
+      rights_, chosen_subject(), details,
       [progress](int step, int steps) {
         progress->setText(QStringLiteral("正在建立多栏账簿：%1/%2").arg(step).arg(steps));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -614,7 +610,7 @@ void AccountingSettingsWindow::show_partner_record(const QStringList& record) {
 }
 
 void AccountingSettingsWindow::choose_partner_subject() {
-  if (partner_page_refused()) return show_settings_notice({kNoPartnerRightMessage});
+  if (partner_page_refused(rights_)) return show_settings_notice({kNoPartnerRightMessage});
   clear_partner_fields();
   列表框13->clear();
   const std::optional<QString> subject = selected_text(列表框12);
@@ -632,7 +628,7 @@ void AccountingSettingsWindow::show_partner_unit() {
 void AccountingSettingsWindow::save_partner_unit() {
   const std::optional<QString> subject = selected_text(列表框12);
   const std::optional<QString> unit = selected_text(列表框13);
-  const PartnerSaveCheck check = check_partner_save(subject, unit);
+  const PartnerSaveCheck check = check_partner_save(rights_, subject, unit);
   if (check.refusal) return show_settings_notice(*check.refusal);
   if (check.exists && platform::ui::message_box(kPartnerExistsQuestion, QString(), platform::ui::MessageIcon::kNone,
                                                 platform::ui::MessageButtons::kOkCancel) != platform::ui::MessageAnswer::kOk)
@@ -645,7 +641,7 @@ void AccountingSettingsWindow::save_partner_unit() {
 
 void AccountingSettingsWindow::query_partner_unit() {
   const PartnerQueryOutcome outcome =
-      query_partner_record(组合框1->currentText(), 编辑框26->text(), 组合框2->currentText(), 编辑框27->text());
+      query_partner_record(rights_, 组合框1->currentText(), 编辑框26->text(), 组合框2->currentText(), 编辑框27->text());
   if (outcome.notice) show_settings_notice(*outcome.notice);
   if (!outcome.record) return;
   clear_partner_fields();
@@ -658,7 +654,7 @@ void AccountingSettingsWindow::page_changed(int page) {
       page == static_cast<int>(SettingsPage::kFirstLevelBalances) || page == static_cast<int>(SettingsPage::kDetailBalances);
   if (!balance_page) held_balance_files_.reset();
   static const char* const kTopics[] = {"711", "712", "713"};
-  if (page_right(page) != 1) {
+  if (page_right(rights_, page) != 1) {
     changing_page_ = true;
     会计设置选择夹->setCurrentIndex(0);
     changing_page_ = false;

@@ -43,6 +43,9 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
  public:
   explicit AccountingSettingsWindow(QWidget* parent = nullptr);
 
+  // What the window may do and protects, as set when it opened.
+  const SettingsRights& rights() const { return rights_; }
+
   QTabWidget* 会计设置选择夹;
   // Runs while a change of the chart runs: the busy window watches it.
   QTimer* 时钟1;
@@ -248,6 +251,16 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   void hold_balance_files();
 
   bool changing_page_ = false;
+  // What the window may do and protects, set when it opens: the window's own, so
+  // that the hub opened again (which starts the module's state afresh) changes
+  // nothing of it.
+  SettingsRights rights_;
+  // The period kinds chosen on the two balance pages.
+  BalancePeriodKind first_level_balance_mode_ = BalancePeriodKind::kNone;
+  BalancePeriodKind detail_balance_mode_ = BalancePeriodKind::kNone;
+  // The fund type page 明细科目余额结转 works with: its subject's, or its radio
+  // buttons'; never the subject page's.
+  QString detail_balance_direction_;
   // dlkm.edb's change count when 多栏列表框 was listed from it: the save of the
   // multi-column book is refused when the table changed since.
   platform::db::LoadedCounts multi_column_loaded_;

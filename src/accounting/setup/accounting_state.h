@@ -30,11 +30,26 @@ struct BuiltinSubject {
 // figures (December of the previous year), or this year's figures up to last month.
 enum class BalancePeriodKind { kNone = 0, kLastYear = 1, kThisYear = 2 };
 
+// What the settings window may do and protects, set when it opens and held by it
+// (opening the hub again leaves an open window's rights alone): the mode it was
+// opened in, the page rights (mode 1 looks them up; otherwise every page is
+// granted) and the built-in subject lists that protect the shipped subjects
+// (only mode 0 has them).
+struct SettingsRights {
+  int mode_flag = 0;
+  int may_change_settings = 0;
+  int may_edit_first_level_balances = 0;
+  int may_edit_detail_balances = 0;
+  int may_edit_partner_information = 0;
+  QList<BuiltinSubject> builtin_first_level_subjects;
+  QList<BuiltinSubject> builtin_detail_subjects;
+};
+
 // The state of the accounting module, its one instance `state`: the session it was
 // opened with (its own copy), the paths derived from it, and what its windows share
-// (the page rights and the built-in subject lists the settings window sets when it
-// opens, the fund type of the subject being edited). Windows take their own inputs
-// as constructor arguments. Tests start from reset().
+// (the fund type of the subject being edited). What a window shows and acts on,
+// its rights among them, is the window's own. Windows take their own inputs as
+// constructor arguments. Tests start from reset().
 struct AccountingState : core::Session {
   // The main window: the parent of every window the hub opens.
   QWidget* host_window = nullptr;
@@ -47,26 +62,12 @@ struct AccountingState : core::Session {
   // The flag of the right last checked (1 granted).
   int right_check_result = 0;
 
-  // The settings window's page rights, set each time it opens.
-  int may_change_settings = 0;
-  int may_edit_first_level_balances = 0;
-  int may_edit_detail_balances = 0;
-  int may_edit_partner_information = 0;
-  QList<BuiltinSubject> builtin_first_level_subjects;
-  QList<BuiltinSubject> builtin_detail_subjects;
-
   // What the import window was last opened to copy: 1 the chart of subjects, 2 the
   // report templates (kImportSubjects, kImportReportTemplates).
   int import_purpose = 0;
 
   // The fund type of the subject being edited: "真", "假" or empty.
   QString current_direction;
-
-  // The balance pages' chosen period kinds and their tables.
-  BalancePeriodKind first_level_balance_mode = BalancePeriodKind::kNone;
-  BalancePeriodKind detail_balance_mode = BalancePeriodKind::kNone;
-  QString first_level_balance_table;
-  QString detail_balance_table;
 
   void reset() { *this = AccountingState{}; }
 };

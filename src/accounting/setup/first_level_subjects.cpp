@@ -121,8 +121,8 @@ QString subject_name_refusal(const QString& name) {
   return {};
 }
 
-SubjectOutcome add_first_level_subject(const SubjectEntry& entry) {
-  if (state.may_change_settings == 0) return refused({kNoPageRightMessage, NoticeIcon::kWarning});
+SubjectOutcome add_first_level_subject(const SettingsRights& rights, const SubjectEntry& entry) {
+  if (rights.may_change_settings == 0) return refused({kNoPageRightMessage, NoticeIcon::kWarning});
   if (auto refusal = entry_refusal(entry)) return refused(*refusal);
   state.current_direction = entry.asset ? kAssetDirection : kLiabilityDirection;
   Table subjects;
@@ -134,9 +134,10 @@ SubjectOutcome add_first_level_subject(const SubjectEntry& entry) {
   return {true, done_notice(kSavedText), state.current_direction};
 }
 
-SubjectOutcome change_first_level_subject(const QString& old_name, const SubjectEntry& entry) {
-  if (state.may_change_settings == 0) return refused({kNoPageRightMessage, NoticeIcon::kWarning});
-  if (is_builtin_first_level(old_name)) return refused(plain_notice("系统内置项目不能修改"));
+SubjectOutcome change_first_level_subject(const SettingsRights& rights, const QString& old_name,
+                                          const SubjectEntry& entry) {
+  if (rights.may_change_settings == 0) return refused({kNoPageRightMessage, NoticeIcon::kWarning});
+  if (is_builtin_first_level(rights, old_name)) return refused(plain_notice("系统内置项目不能修改"));
   if (auto refusal = entry_refusal(entry)) return refused(*refusal);
   state.current_direction = entry.asset ? kAssetDirection : kLiabilityDirection;
   const Notice failed{QStringLiteral("修改失败"), NoticeIcon::kError};
@@ -179,9 +180,9 @@ SubjectOutcome change_first_level_subject(const QString& old_name, const Subject
   return {true, done_notice(kModifiedText), state.current_direction};
 }
 
-SubjectOutcome delete_first_level_subject(const QString& name) {
-  if (state.may_change_settings == 0) return refused({kNoPageRightMessage, NoticeIcon::kWarning});
-  if (is_builtin_first_level(name)) return refused(plain_notice("系统内置科目不能删除"));
+SubjectOutcome delete_first_level_subject(const SettingsRights& rights, const QString& name) {
+  if (rights.may_change_settings == 0) return refused({kNoPageRightMessage, NoticeIcon::kWarning});
+  if (is_builtin_first_level(rights, name)) return refused(plain_notice("系统内置科目不能删除"));
   const Notice failed = plain_notice("删除失败");
   if (platform::db::table_file_exists(state.voucher_table_path)) {
     Table vouchers;

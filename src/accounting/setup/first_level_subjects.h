@@ -100,13 +100,16 @@ struct SubjectOutcome {
 // name fields); empty when it can.
 QString subject_name_refusal(const QString& name);
 
-SubjectOutcome add_first_level_subject(const SubjectEntry& entry);
+// Each refuses with kNoPageRightMessage without the settings window's right to
+// change the settings; the built-in subjects of `rights` cannot be changed or deleted.
+SubjectOutcome add_first_level_subject(const SettingsRights& rights, const SubjectEntry& entry);
 // Changes the subject `old_name` to the entry: the record of zzkm.edb and, when the
 // name changes, 总账科目 in slkm, dlkm, bb, mxbb, fpfa, dwxx and 总账科目 and
 // 核算科目 in pz, all in one atomic change.
-SubjectOutcome change_first_level_subject(const QString& old_name, const SubjectEntry& entry);
+SubjectOutcome change_first_level_subject(const SettingsRights& rights, const QString& old_name,
+                                          const SubjectEntry& entry);
 // Deletes the subject and its detail subjects (zzkm, slkm, dlkm) in one atomic
 // change, unless a voucher line books an amount on it.
-SubjectOutcome delete_first_level_subject(const QString& name);
+SubjectOutcome delete_first_level_subject(const SettingsRights& rights, const QString& name);
 
 }  // namespace accounting

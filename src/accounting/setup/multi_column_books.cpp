@@ -55,8 +55,9 @@ QStringList book_detail_columns(const QString& subject) {
   return columns;
 }
 
-BookOutcome add_multi_column_detail(const std::optional<QString>& subject, const QString& name) {
-  if (state.may_change_settings == 0) return book_refused({kNoPageRightMessage, NoticeIcon::kWarning});
+BookOutcome add_multi_column_detail(const SettingsRights& rights, const std::optional<QString>& subject,
+                                    const QString& name) {
+  if (rights.may_change_settings == 0) return book_refused({kNoPageRightMessage, NoticeIcon::kWarning});
   if (!subject) return book_refused(plain(QStringLiteral("请选择总账科目名称")));
   // The table decides, not what a window happens to list.
   if (!read_detail_names(core::kDetailSubjectTableName, *subject).isEmpty())
@@ -89,10 +90,11 @@ BookOutcome add_multi_column_detail(const std::optional<QString>& subject, const
   return {true, {done_notice(kSavedText)}};
 }
 
-BookOutcome delete_multi_column_detail(const std::optional<QString>& subject, const std::optional<QString>& selected) {
-  if (state.may_change_settings == 0) return book_refused({kNoPageRightMessage, NoticeIcon::kWarning});
+BookOutcome delete_multi_column_detail(const SettingsRights& rights, const std::optional<QString>& subject,
+                                       const std::optional<QString>& selected) {
+  if (rights.may_change_settings == 0) return book_refused({kNoPageRightMessage, NoticeIcon::kWarning});
   if (!subject || !selected) return {};
-  if (state.mode_flag == 0 && (*selected == QStringLiteral("工资") || *selected == QStringLiteral("商品消耗")))
+  if (rights.mode_flag == 0 && (*selected == QStringLiteral("工资") || *selected == QStringLiteral("商品消耗")))
     return book_refused(plain(QStringLiteral("软件内置项目，不能删除")));
   const Notice in_use = plain(QStringLiteral("在凭证中存在数据，不能删除"));
   const Notice failed = plain(QStringLiteral("删除失败"));
@@ -116,14 +118,18 @@ BookOutcome delete_multi_column_detail(const std::optional<QString>& subject, co
   return {true, {}};
 }
 
-BookOutcome save_multi_column_book(const std::optional<QString>& subject, const QStringList& details,
-                                   const std::function<void(int, int)>& progress,
+BookOutcome save_multi_column_book(const SettingsRights& rights, const std::optional<QString>& subject,
+                                   const QStringList& details, const std::function<void(int, int)>& progress,
                                    const platform::db::LoadedCounts* loaded) {
-  if (state.may_change_settings == 0) return book_refused({kNoPageRightMessage, NoticeIcon::kWarning});
+  if (rights.may_change_settings == 0) return book_refused({kNoPageRightMessage, NoticeIcon::kWarning});
   if (!subject) return book_refused(plain(QStringLiteral("请选择总账科目名称")));
   const QString s = *subject;
   if (!read_detail_names(core::kDetailSubjectTableName, s).isEmpty())
     return book_refused(plain(QStringLiteral("存在三栏时不能添加多栏")));
+  // As an added detail: the subject's own fund type, never one left from another page.
+  const std::optional<QString> own = subject_fund_direction(s);
+  if (own && own->isEmpty()) return book_refused(plain(kNoFundTypeDetailMessage));
+  const QString direction = own.value_or(state.current_direction);
   QStringList columns;
   for (const QString& d : details) {
     if (!d.isEmpty()) columns << d;
@@ -177,7 +183,7 @@ BookOutcome save_multi_column_book(const std::optional<QString>& subject, const 
       }
       if (!list.open(details_path, state.table_password) || !list.remove(eq(field::kSubject, s))) return failed(list);
       for (const QString& column : columns) {
-        if (!list.append({0, 0, s, column, state.current_direction})) return failed(list);
+        if (!list.append({0, 0, s, column, direction})) return failed(list);
       }
       step(2);
       if (!structure.open(template_path, state.table_password) || !structure.change_fields(fields) ||

@@ -37,17 +37,23 @@ struct BookOutcome {
 
 // 按钮2 "添加": `subject` none when no row of 科目表 is current; refused while the
 // subject has three-column details in slkm.edb.
-BookOutcome add_multi_column_detail(const std::optional<QString>& subject, const QString& name);
+// Each refuses with kNoPageRightMessage without the settings window's right to
+// change the settings.
+BookOutcome add_multi_column_detail(const SettingsRights& rights, const std::optional<QString>& subject,
+                                    const QString& name);
 // 超级按钮3 "-删除" of the selected detail of the chosen subject.
-BookOutcome delete_multi_column_detail(const std::optional<QString>& subject, const std::optional<QString>& selected);
+BookOutcome delete_multi_column_detail(const SettingsRights& rights, const std::optional<QString>& subject,
+                                       const std::optional<QString>& selected);
 inline const QString kSubjectsChangedMessage = QStringLiteral("会计科目已在别处修改，请关闭本窗口后重新打开");
 
 // 按钮3 "保存": the list `details` (in order) becomes the subject's multi-column
-// structure and book. `progress` is told the step reached (for the busy window).
+// structure and book; the details take the subject's own fund type (the one
+// zzkm.edb holds), never one another page showed last. `progress` is told the step reached (for the busy window).
 // `loaded`, when given, holds dlkm.edb's change count from when the window listed
 // the details: when the table changed since (another window saved), the save is
 // refused with kSubjectsChangedMessage and nothing changes.
-BookOutcome save_multi_column_book(const std::optional<QString>& subject, const QStringList& details,
+BookOutcome save_multi_column_book(const SettingsRights& rights, const std::optional<QString>& subject,
+                                   const QStringList& details,
                                    const std::function<void(int step, int steps)>& progress = {},
                                    const platform::db::LoadedCounts* loaded = nullptr);
 

@@ -185,7 +185,6 @@ BalanceOutcome write_first_level_balance(const BalancePeriod& period, BalanceSid
   const QString path = first_level_balance_table(period.kind);
   if (!platform::db::table_file_exists(path)) return refused("请点击打开按钮以创建数据库");
   const QString direction = side == BalanceSide::kAsset ? kAssetDirection : kLiabilityDirection;
-  state.current_direction = direction;
   platform::db::AtomicChange change({path});
   Table table;
   if (!change.ok() || !table.open(path, state.table_password)) return save_failed();

@@ -52,14 +52,17 @@ QStringList partner_query_fields() {
           QStringLiteral("开户银行2"), QStringLiteral("开户账号2")};
 }
 
-bool partner_page_refused() { return state.may_edit_partner_information == 0 && state.mode_flag == 1; }
+bool partner_page_refused(const SettingsRights& rights) {
+  return rights.may_edit_partner_information == 0 && rights.mode_flag == 1;
+}
 
 std::optional<PartnerRecord> find_partner_record(const QString& subject, const QString& unit) {
   return first_match(pair_condition(subject, unit));
 }
 
-PartnerSaveCheck check_partner_save(const std::optional<QString>& subject, const std::optional<QString>& unit) {
-  if (partner_page_refused()) return {Notice{kNoPartnerRightMessage}, false};
+PartnerSaveCheck check_partner_save(const SettingsRights& rights, const std::optional<QString>& subject,
+                                    const std::optional<QString>& unit) {
+  if (partner_page_refused(rights)) return {Notice{kNoPartnerRightMessage}, false};
   if (!subject || !unit) return {plain_notice("请选择单位名称和科目名称"), false};
   return {std::nullopt, find_partner_record(*subject, *unit).has_value()};
 }
@@ -81,9 +84,10 @@ Notice save_partner_record(const PartnerRecord& values) {
   return done ? done_notice(kSavedText) : plain_notice("保存失败");
 }
 
-PartnerQueryOutcome query_partner_record(const QString& first_field, const QString& first_value,
-                                         const QString& second_field, const QString& second_value) {
-  if (partner_page_refused()) return {Notice{kNoPartnerRightMessage}, std::nullopt};
+PartnerQueryOutcome query_partner_record(const SettingsRights& rights, const QString& first_field,
+                                         const QString& first_value, const QString& second_field,
+                                         const QString& second_value) {
+  if (partner_page_refused(rights)) return {Notice{kNoPartnerRightMessage}, std::nullopt};
   if (first_field.isEmpty()) return {plain_notice("请选择查询条件"), std::nullopt};
   if (first_value.isEmpty()) return {plain_notice("请填写查询内容"), std::nullopt};
   if (!second_field.isEmpty() && second_value.isEmpty()) return {plain_notice("请填写第二个查询内容"), std::nullopt};

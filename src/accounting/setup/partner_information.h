@@ -31,7 +31,7 @@ QStringList partner_query_fields();
 using PartnerRecord = QStringList;
 
 // Whether the page refuses a change or a query: its right is 0 in mode 1.
-bool partner_page_refused();
+bool partner_page_refused(const SettingsRights& rights);
 
 // The record of (subject, unit), none when there is none (or no table).
 std::optional<PartnerRecord> find_partner_record(const QString& subject, const QString& unit);
@@ -42,7 +42,8 @@ struct PartnerSaveCheck {
   std::optional<Notice> refusal;
   bool exists = false;
 };
-PartnerSaveCheck check_partner_save(const std::optional<QString>& subject, const std::optional<QString>& unit);
+PartnerSaveCheck check_partner_save(const SettingsRights& rights, const std::optional<QString>& subject,
+                                    const std::optional<QString>& unit);
 // "修改完成"/"修改失败" for a pair that has a record, "保存完成"/"保存失败" for a new one.
 Notice save_partner_record(const PartnerRecord& values);
 
@@ -53,7 +54,8 @@ struct PartnerQueryOutcome {
   std::optional<Notice> notice;
   std::optional<PartnerRecord> record;
 };
-PartnerQueryOutcome query_partner_record(const QString& first_field, const QString& first_value,
-                                         const QString& second_field, const QString& second_value);
+PartnerQueryOutcome query_partner_record(const SettingsRights& rights, const QString& first_field,
+                                         const QString& first_value, const QString& second_field,
+                                         const QString& second_value);
 
 }  // namespace accounting

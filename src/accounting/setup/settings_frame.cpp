@@ -33,55 +33,49 @@ QList<BuiltinSubject> parse_builtin_subjects(const QString& text) {
   return rows;
 }
 
-void load_builtin_subject_lists() {
-  const QString file = platform::files::resolve_path(kBuiltinFile);
-  state.builtin_first_level_subjects =
-      parse_builtin_subjects(platform::settings::ini_read(file, kBuiltinSection, QStringLiteral("一级")));
-  state.builtin_detail_subjects =
-      parse_builtin_subjects(platform::settings::ini_read(file, kBuiltinSection, QStringLiteral("明细")));
-}
-
-void check_page_rights() {
-  int* const rights[kSettingsPageCount] = {&state.may_change_settings, &state.may_edit_first_level_balances,
-                                           &state.may_edit_detail_balances, &state.may_edit_partner_information};
-  for (int page = 0; page < kSettingsPageCount; ++page) {
-    state.right_check_result = core::check_right(state.rights, settings_page_caption(page));
-    *rights[page] = state.right_check_result == 1 ? 1 : 0;
-  }
-}
-
-void set_up_settings_rights() {
+SettingsRights settings_rights_at_opening() {
+  SettingsRights rights;
+  rights.mode_flag = state.mode_flag;
   if (state.mode_flag == 1) {
-    check_page_rights();
-    state.builtin_first_level_subjects.clear();
-    state.builtin_detail_subjects.clear();
-    return;
+    int* const page_rights[kSettingsPageCount] = {&rights.may_change_settings, &rights.may_edit_first_level_balances,
+                                                  &rights.may_edit_detail_balances,
+                                                  &rights.may_edit_partner_information};
+    for (int page = 0; page < kSettingsPageCount; ++page) {
+      state.right_check_result = core::check_right(state.rights, settings_page_caption(page));
+      *page_rights[page] = state.right_check_result == 1 ? 1 : 0;
+    }
+    return rights;
   }
-  state.may_change_settings = 1;
-  state.may_edit_first_level_balances = 1;
-  state.may_edit_detail_balances = 1;
-  state.may_edit_partner_information = 1;
-  load_builtin_subject_lists();
+  rights.may_change_settings = 1;
+  rights.may_edit_first_level_balances = 1;
+  rights.may_edit_detail_balances = 1;
+  rights.may_edit_partner_information = 1;
+  const QString file = platform::files::resolve_path(kBuiltinFile);
+  rights.builtin_first_level_subjects =
+      parse_builtin_subjects(platform::settings::ini_read(file, kBuiltinSection, QStringLiteral("一级")));
+  rights.builtin_detail_subjects =
+      parse_builtin_subjects(platform::settings::ini_read(file, kBuiltinSection, QStringLiteral("明细")));
+  return rights;
 }
 
-bool is_builtin_first_level(const QString& name) {
-  if (state.mode_flag != 0) return false;
-  for (const BuiltinSubject& subject : state.builtin_first_level_subjects) {
+bool is_builtin_first_level(const SettingsRights& rights, const QString& name) {
+  if (rights.mode_flag != 0) return false;
+  for (const BuiltinSubject& subject : rights.builtin_first_level_subjects) {
     if (subject.part1 == name) return true;
   }
   return false;
 }
 
-int page_right(int page) {
+int page_right(const SettingsRights& rights, int page) {
   switch (static_cast<SettingsPage>(page)) {
     case SettingsPage::kSubjects:
       return 1;
     case SettingsPage::kFirstLevelBalances:
-      return state.may_edit_first_level_balances;
+      return rights.may_edit_first_level_balances;
     case SettingsPage::kDetailBalances:
-      return state.may_edit_detail_balances;
+      return rights.may_edit_detail_balances;
     case SettingsPage::kPartnerInformation:
-      return state.may_edit_partner_information;
+      return rights.may_edit_partner_information;
   }
   return 0;
 }

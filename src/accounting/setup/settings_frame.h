@@ -38,18 +38,17 @@ QString settings_page_caption(int page);
 // parts (a missing part empty). An empty text has no rows.
 QList<BuiltinSubject> parse_builtin_subjects(const QString& text);
 
-// The settings window's opening: in mode 1 the page rights are looked up by the
-// page captions and no subject is built in; otherwise every page is granted and
-// the built-in lists are read from the program directory's cspz.ini [配置].
-void set_up_settings_rights();
-void load_builtin_subject_lists();
-void check_page_rights();
+// The settings window's rights as it opens, in the mode and with the rights of the
+// module's session: in mode 1 the page rights are looked up by the page captions
+// and no subject is built in; otherwise every page is granted and the built-in
+// lists are read from the program directory's cspz.ini [配置].
+SettingsRights settings_rights_at_opening();
 
 // Whether `name` is part 1 of an entry of the built-in list (only mode 0 protects).
-bool is_builtin_first_level(const QString& name);
+bool is_builtin_first_level(const SettingsRights& rights, const QString& name);
 
 // The right a page needs: 1 when the user may enter it (page 0 needs none).
-int page_right(int page);
+int page_right(const SettingsRights& rights, int page);
 
 // The first-level subjects that have three-column details (partner sub-accounts
 // among them), each once, in order of first appearance in slkm.edb. A missing or

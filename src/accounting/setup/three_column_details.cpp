@@ -30,16 +30,16 @@ bool is_partner_subject(const QString& subject) {
          subject == QStringLiteral("其他应收款");
 }
 
-bool is_builtin_detail_subject(const QString& subject, const QString& detail) {
-  if (state.mode_flag != 0) return false;
-  for (const BuiltinSubject& b : state.builtin_detail_subjects) {
+bool is_builtin_detail_subject(const SettingsRights& rights, const QString& subject, const QString& detail) {
+  if (rights.mode_flag != 0) return false;
+  for (const BuiltinSubject& b : rights.builtin_detail_subjects) {
     if (b.part1 == subject && b.part2 == detail) return true;
   }
   return false;
 }
 
-DetailOutcome add_three_column_detail(const DetailEntry& entry) {
-  if (state.may_change_settings == 0) return detail_refused({kNoPageRightMessage, NoticeIcon::kWarning});
+DetailOutcome add_three_column_detail(const SettingsRights& rights, const DetailEntry& entry) {
+  if (rights.may_change_settings == 0) return detail_refused({kNoPageRightMessage, NoticeIcon::kWarning});
   if (!entry.subject) return detail_refused(plain_notice("请选择总账科目名称"));
   // The table decides, not what a window happens to list.
   if (!read_detail_names(kMultiColumnDetailTableName, *entry.subject).isEmpty())
@@ -55,7 +55,7 @@ DetailOutcome add_three_column_detail(const DetailEntry& entry) {
   Table details;
   if (!details.open(path, state.table_password)) return detail_refused(failed);
   if (details.count(pair(*entry.subject, entry.name)) > 0) return detail_refused(plain_notice("名称重复，请修改"));
-  if (state.mode_flag == 0 && is_partner_subject(*entry.subject)) return detail_refused({kPartnerSubjectMessage});
+  if (rights.mode_flag == 0 && is_partner_subject(*entry.subject)) return detail_refused({kPartnerSubjectMessage});
   if (QString refusal = platform::db::text_refusal(path, state.table_password, field::kDetail, entry.name, kDetailCaption);
       !refusal.isEmpty())
     return detail_refused({refusal});
@@ -64,14 +64,18 @@ DetailOutcome add_three_column_detail(const DetailEntry& entry) {
   return {true, done_notice(kSavedText)};
 }
 
-DetailOutcome rename_three_column_detail(const DetailEntry& entry) {
-  if (state.may_change_settings == 0) return detail_refused({kNoPageRightMessage, NoticeIcon::kWarning});
+DetailOutcome rename_three_column_detail(const SettingsRights& rights, const DetailEntry& entry) {
+  if (rights.may_change_settings == 0) return detail_refused({kNoPageRightMessage, NoticeIcon::kWarning});
   if (!entry.selected) return {};
   const QString old_name = *entry.selected;
-  if (entry.subject && is_builtin_detail_subject(*entry.subject, old_name))
+  if (entry.subject && is_builtin_detail_subject(rights, *entry.subject, old_name))
     return detail_refused(plain_notice("软件内置项目，不能修改"));
   if (!entry.subject) return detail_refused(plain_notice("请选择总账科目名称"));
   if (state.current_direction.isEmpty()) return detail_refused(plain_notice("请选择资金类型"));
+  // As an added detail: its subject's own fund type, never one left from another page.
+  const std::optional<QString> own = subject_fund_direction(*entry.subject);
+  if (own && own->isEmpty()) return detail_refused({kNoFundTypeDetailMessage});
+  const QString direction = own.value_or(state.current_direction);
   if (entry.name.isEmpty()) return detail_refused(plain_notice("请填写明细科目名称"));
   if (is_partner_subject(*entry.subject)) return detail_refused({kPartnerSubjectMessage});
   const QString subject = *entry.subject;
@@ -97,7 +101,7 @@ DetailOutcome rename_three_column_detail(const DetailEntry& entry) {
   if (!details.open(details_path, state.table_password)) return detail_refused(failed);
   details.first();
   if (details.find(pair(subject, old_name)) &&
-      !details.set_values({{field::kDetail, entry.name}, {field::kDirection, state.current_direction}}))
+      !details.set_values({{field::kDetail, entry.name}, {field::kDirection, direction}}))
     return detail_refused(failed);
   for (const core::DetailHistoryFile& file : history) {
     QString error;
@@ -108,12 +112,12 @@ DetailOutcome rename_three_column_detail(const DetailEntry& entry) {
   return {true, done_notice(kModifiedText)};
 }
 
-DetailOutcome delete_three_column_detail(const DetailEntry& entry) {
-  if (state.may_change_settings == 0) return detail_refused({kNoPageRightMessage, NoticeIcon::kWarning});
+DetailOutcome delete_three_column_detail(const SettingsRights& rights, const DetailEntry& entry) {
+  if (rights.may_change_settings == 0) return detail_refused({kNoPageRightMessage, NoticeIcon::kWarning});
   if (!entry.selected || !entry.subject) return {};
   const QString subject = *entry.subject;
   const QString detail = *entry.selected;
-  if (is_builtin_detail_subject(subject, detail)) return detail_refused(plain_notice("软件内置项目，不能删除"));
+  if (is_builtin_detail_subject(rights, subject, detail)) return detail_refused(plain_notice("软件内置项目，不能删除"));
   if (is_partner_subject(subject)) return detail_refused({kPartnerSubjectMessage});
   const Notice failed = plain_notice("删除失败");
   // No voucher table yet means no voucher uses the detail; one that cannot be read

@@ -18,7 +18,7 @@ inline const QString kPartnerSubjectMessage = QStringLiteral(
 // 应收账款, 应付账款 and 其他应收款: their details are the partners' sub-accounts.
 bool is_partner_subject(const QString& subject);
 // Whether (subject, detail) is a built-in detail subject (only mode 0 protects).
-bool is_builtin_detail_subject(const QString& subject, const QString& detail);
+bool is_builtin_detail_subject(const SettingsRights& rights, const QString& subject, const QString& detail);
 
 // What the page holds when a button of 外形框6 is pressed: the chosen first-level
 // subject (none when no row of 科目表 is current), the selected item of 列表框7
@@ -34,9 +34,12 @@ struct DetailOutcome {
   std::optional<Notice> notice;
 };
 
-// Refused while the subject has multi-column details in dlkm.edb.
-DetailOutcome add_three_column_detail(const DetailEntry& entry);
-DetailOutcome rename_three_column_detail(const DetailEntry& entry);
-DetailOutcome delete_three_column_detail(const DetailEntry& entry);
+// Each refuses with kNoPageRightMessage without the settings window's right to
+// change the settings. The add is refused while the subject has multi-column
+// details in dlkm.edb. The add and the rename give the detail its subject's own
+// fund type (the one zzkm.edb holds), never one another page showed last.
+DetailOutcome add_three_column_detail(const SettingsRights& rights, const DetailEntry& entry);
+DetailOutcome rename_three_column_detail(const SettingsRights& rights, const DetailEntry& entry);
+DetailOutcome delete_three_column_detail(const SettingsRights& rights, const DetailEntry& entry);
 
 }  // namespace accounting

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -137,8 +138,12 @@ bool run_program(const QString& command_line) {
   return start_program(parts[0], parts.mid(1));
 }
 
-InstanceClaim claim_single_instance(const QString& name) {
-  QMutexLocker lock(&g_mutex);
+namespace {
+
+// claim_single_instance with g_mutex held; `fresh` tells a claim made now from
+// one this process held already.
+InstanceClaim claim_lock(const QString& name, bool* fresh) {
+  *fresh = false;
   if (g_locks.contains(name)) return InstanceClaim::kClaimed;
   const QByteArray path = QFile::encodeName(lock_file_path(name));
   // The file holds nothing. It is made as the shop's other files are (writable by
@@ -173,18 +178,46 @@ InstanceClaim claim_single_instance(const QString& name) {
   const bool empty = ::fstat(fd, &held) == 0 && held.st_size == 0;
   if (empty || ::ftruncate(fd, 0) == 0) std::ignore = ::pwrite(fd, pid.constData(), static_cast<size_t>(pid.size()), 0);
   g_locks.insert(name, fd);
+  *fresh = true;
   return InstanceClaim::kClaimed;
+}
+
+void release_lock(int fd) {
+  // Emptied while still held: a reader that finds the lock held still reads an
+  // id or nothing, and the next holder need not empty it.
+  std::ignore = ::ftruncate(fd, 0);
+  ::close(fd);  // closing drops the lock
+}
+
+}  // namespace
+
+InstanceClaim claim_single_instance(const QString& name) {
+  QMutexLocker lock(&g_mutex);
+  bool fresh = false;
+  return claim_lock(name, &fresh);
 }
 
 void release_single_instance() {
   QMutexLocker lock(&g_mutex);
-  for (int fd : g_locks) {
-    // Emptied while still held: a reader that finds the lock held still reads an
-    // id or nothing, and the next holder need not empty it.
-    std::ignore = ::ftruncate(fd, 0);
-    ::close(fd);  // closing drops the lock
-  }
+  for (int fd : g_locks) release_lock(fd);
   g_locks.clear();
+}
+
+void release_single_instance(const QString& name) {
+  QMutexLocker lock(&g_mutex);
+  const auto it = g_locks.find(name);
+  if (it == g_locks.end()) return;
+  release_lock(it.value());
+  g_locks.erase(it);
+}
+
+InstanceClaimScope::InstanceClaimScope(const QString& name) : name_(name) {
+  QMutexLocker lock(&g_mutex);
+  claim_ = claim_lock(name, &release_);
+}
+
+InstanceClaimScope::~InstanceClaimScope() {
+  if (release_) release_single_instance(name_);
 }
 
 namespace {
@@ -221,6 +254,31 @@ qint64 single_instance_holder(const QString& name) {
   bool numeric = false;
   const qint64 pid = text.trimmed().toLongLong(&numeric);
   return numeric && pid > 0 && alive(static_cast<pid_t>(pid)) ? pid : -1;
+}
+
+qint64 lock_table_holder(const QString& name) {
+  if (!lock_held(name, nullptr)) return 0;
+  struct stat file {};
+  if (::stat(QFile::encodeName(lock_file_path(name)).constData(), &file) != 0) return 0;
+  // Lines as "1: FLOCK  ADVISORY  WRITE 4711 08:01:131090 0 EOF"; a waiter's
+  // line has "->" after its number.
+  const QString device =
+      QStringLiteral("%1:%2:%3").arg(major(file.st_dev), 2, 16, QLatin1Char('0')).arg(minor(file.st_dev), 2, 16, QLatin1Char('0')).arg(file.st_ino);
+  for (const QByteArray& line : read_proc(QStringLiteral("/proc/locks")).split('\n')) {
+    const QList<QByteArray> parts = line.simplified().split(' ');
+    if (parts.size() < 6 || parts[1] != "FLOCK") continue;
+    if (QString::fromLatin1(parts[5]).compare(device, Qt::CaseInsensitive) != 0) continue;
+    bool numeric = false;
+    const qint64 pid = parts[4].toLongLong(&numeric);
+    if (numeric && pid > 0 && alive(static_cast<pid_t>(pid))) return pid;
+  }
+  return 0;
+}
+
+QString process_executable(qint64 pid) {
+  QString exe = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+  if (exe.endsWith(QStringLiteral(" (deleted)"))) exe.chop(10);
+  return exe;
 }
 
 bool end_single_instance_holder(const QString& name, int wait_ms) {
@@ -294,9 +352,11 @@ void end_program(int code) {
   std::_Exit(code);
 }
 
-int terminate_processes(const QString& executable) {
+int terminate_processes(const QString& executable, const QString& folder) {
   const QString wanted = upper(strip_exe(QFileInfo(QString(executable).replace('\\', '/')).fileName()));
   if (wanted.isEmpty()) return 0;
+  const QString real_folder = folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath();
+  if (!folder.isEmpty() && real_folder.isEmpty()) return 0;
   const uid_t me = ::getuid();
   const pid_t self = ::getpid();
   std::vector<pid_t> victims;
@@ -308,6 +368,7 @@ int terminate_processes(const QString& executable) {
     struct stat st;
     if (::stat(QFile::encodeName("/proc/" + e).constData(), &st) != 0 || st.st_uid != me) continue;
     if (upper(strip_exe(executable_name("/proc/" + e))) != wanted) continue;
+    if (!real_folder.isEmpty() && QFileInfo(process_executable(pid)).absolutePath() != real_folder) continue;
     if (::kill(pid, SIGTERM) == 0) victims.push_back(pid);
   }
   if (!victims.empty() && !wait_gone(victims, 2000)) {

@@ -33,6 +33,24 @@ enum class InstanceClaim { kClaimed, kRunning, kFailed };
 // updater) can tell which process holds it.
 InstanceClaim claim_single_instance(const QString& name);
 void release_single_instance();
+// Releases the one lock `name` (nothing when this process does not hold it).
+void release_single_instance(const QString& name);
+
+// Holds the lock `name` for its own lifetime; a lock this process held already
+// is left held, as it was. claim() says how the claim went.
+class InstanceClaimScope {
+ public:
+  explicit InstanceClaimScope(const QString& name);
+  ~InstanceClaimScope();
+  InstanceClaimScope(const InstanceClaimScope&) = delete;
+  InstanceClaimScope& operator=(const InstanceClaimScope&) = delete;
+  InstanceClaim claim() const { return claim_; }
+
+ private:
+  QString name_;
+  InstanceClaim claim_;
+  bool release_ = false;
+};
 
 // The main program's lock: the name tessaro claims and the updater looks for.
 inline constexpr const char* kMainProgramLock = "myappname";
@@ -42,6 +60,16 @@ inline constexpr const char* kMainProgramLock = "myappname";
 // is held, -1 when it is held but the holder's id cannot be read (an older
 // program, or one that is only now claiming it).
 qint64 single_instance_holder(const QString& name);
+
+// The process the system's table of file locks names as the holder of the lock
+// `name` of this program directory, whether or not the lock file says its id; 0
+// when the lock is free or the table names no process (one of another process
+// namespace, or a lock the table does not show).
+qint64 lock_table_holder(const QString& name);
+
+// The executable file a running process was started from (its absolute path,
+// also when the file has since been replaced); empty when it cannot be read.
+QString process_executable(qint64 pid);
 
 // Ends the process that holds the lock `name`: asks it to terminate, and kills it
 // when it is still there after half of `wait_ms`. True once the lock is free
@@ -58,8 +86,9 @@ void at_program_end(std::function<void()> handler);
 
 // Terminates the running processes of this user whose executable file is named
 // `executable` (ASCII case ignored, a ".exe" suffix ignored); never this process.
+// With `folder`, only those whose executable lies directly in that folder.
 // Waits briefly for them to go. Returns how many were terminated.
-int terminate_processes(const QString& executable);
+int terminate_processes(const QString& executable, const QString& folder = QString());
 
 // Asks the system to power the computer off (through the login manager); true
 // when the request was handed over. Tests replace it with set_power_off_handler.

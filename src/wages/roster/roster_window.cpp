@@ -152,6 +152,11 @@ StaffKey RosterWindow::current_staff() const {
   return record == 0 ? StaffKey{} : staff_keys_[record - 1];
 }
 
+StaffKey RosterWindow::card_staff() const {
+  const int record = current_record();
+  return record == 0 || record != card_record_ ? StaffKey{} : staff_keys_[record - 1];
+}
+
 void RosterWindow::show_outcome(const RosterOutcome& outcome) {
   if (outcome.message.isEmpty()) return;
   platform::ui::message_box(outcome.message, QString(),
@@ -165,6 +170,8 @@ void RosterWindow::load_roster_grids() {
   导航表->set_row_count(1);
   const QList<RosterRow> rows = load_roster(files_);
   staff_keys_.clear();
+  // The rows are read anew: until a row is chosen the card names none of them.
+  card_record_ = 0;
   人事表->begin_update();
   for (const RosterRow& row : rows) {
     staff_keys_.append(row.key());
@@ -252,6 +259,12 @@ void RosterWindow::delete_staff_record() {
   size_edit_card();
   reset_edit_card();
   卡片表格->set_report(staff_card_report(nullptr), roster_form_page());
+  // The row now current is the one the card shows; a blank card would take what
+  // is typed into it for that row's record.
+  if (导航表->row_count() > 1) {
+    导航表->set_current_cell(std::min(record, 导航表->row_count() - 1), 0);
+    show_selected_staff();
+  }
 }
 
 void RosterWindow::zoom_card_view(int step) {

@@ -156,8 +156,12 @@ class RosterWindow : public platform::ui::FormWindow {
   void build_settings_page();
   int current_record() const;  // the navigation grid's current record row, 0 when none
   // The staff member of that row as the window shows it (id 0 when none): what
-  // every write and delete names.
+  // every delete names.
   StaffKey current_staff() const;
+  // The staff member the edit card shows (id 0 when the card is blank or shows
+  // another row than the current one): what every write from the card names, so
+  // that nothing typed into it lands on a record it does not show.
+  StaffKey card_staff() const;
   void fill_cell_choices(int row, int column);
   void set_card_editable(int row, int column);
   void show_outcome(const RosterOutcome& outcome);
@@ -176,6 +180,7 @@ class RosterWindow : public platform::ui::FormWindow {
   // The records of the grid rows 1 … n, in order.
   QList<StaffKey> staff_keys_;
   bool card_editable_ = false;
+  int card_record_ = 0;  // the navigation row the edit card was filled from, 0 when blank
   int zoom_ = 100;
 };
 

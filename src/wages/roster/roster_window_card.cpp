@@ -129,12 +129,14 @@ void RosterWindow::reset_edit_card() {
   }
   for (QPlainTextEdit* box : {编辑框34, 编辑框35, 编辑框36, 编辑框37}) box->clear();
   相片框->clear();
+  card_record_ = 0;
 }
 
 void RosterWindow::fill_edit_card() {
   const int record = current_record();
   if (record == 0) return;
   const RosterRow staff = load_staff(files_, current_staff().id);
+  card_record_ = record;
   for (const CardEntry& e : entries_) {
     const int field = e.field.toInt();
     if (field < 1) continue;
@@ -152,7 +154,7 @@ void RosterWindow::fill_edit_card() {
 void RosterWindow::set_card_editable(int row, int column) {
   const CardEntry* e = card_entry(entries_, row, column);
   card_editable_ = e && e->kind == kTypeKind;
-  if (!card_editable_ || current_record() == 0) {
+  if (!card_editable_ || card_staff().id == 0) {
     card_editable_ = false;
     return;
   }
@@ -171,7 +173,7 @@ void RosterWindow::edit_cell_entered(int row, int column) {
   if (row == 1 && column == 1) remembered_number_ = 编辑表->text(row, column);
   set_card_editable(row, column);
   const CardEntry* e = card_entry(entries_, row, column);
-  if (e && e->value_type == kDateValue && current_record() != 0) {
+  if (e && e->value_type == kDateValue && card_staff().id != 0) {
     int x = 0;
     for (int c = 0; c <= column; ++c) x += 编辑表->column_width(c);
     int y = 编辑表->row_height(0);
@@ -210,16 +212,17 @@ void RosterWindow::fill_cell_choices(int row, int column) {
 
 void RosterWindow::save_card_cell(int row, int column) {
   const int record = current_record();
+  const StaffKey staff_key = card_staff();
   const CardEntry* e = card_entry(entries_, row, column);
-  if (!card_editable_ || record == 0 || !e || e->is_label()) return;
+  if (!card_editable_ || staff_key.id == 0 || !e || e->is_label()) return;
   编辑表->set_cell_items(row, column, {});
   const QString field = card_label_of(entries_, row, column);
   const QString text = 编辑表->text(row, column);
-  const RosterOutcome outcome = save_staff_text(files_, current_staff(), field, text);
+  const RosterOutcome outcome = save_staff_text(files_, staff_key, field, text);
   if (!outcome.done) {
     show_outcome(outcome);
     // The cell shows what the record still holds.
-    const RosterRow staff = load_staff(files_, current_staff().id);
+    const RosterRow staff = load_staff(files_, staff_key.id);
     编辑表->set_text(row, column, staff.texts.value(roster_field_names().indexOf(field)));
     return;
   }
@@ -244,8 +247,9 @@ void RosterWindow::save_card_date() {
   const QDate date = 日期框1->date();
   const QString text = platform::text::date_text(QDateTime(date, QTime(0, 0)));
   const int record = current_record();
-  if (record == 0) return;
-  const RosterOutcome outcome = save_staff_date(files_, current_staff(), card_label_of(entries_, row, column), date);
+  const StaffKey staff_key = card_staff();
+  if (staff_key.id == 0) return;
+  const RosterOutcome outcome = save_staff_date(files_, staff_key, card_label_of(entries_, row, column), date);
   if (!outcome.done) {
     show_outcome(outcome);
     return;
@@ -256,8 +260,7 @@ void RosterWindow::save_card_date() {
 }
 
 void RosterWindow::load_staff_photo() {
-  const int record = current_record();
-  if (record == 0) return;
+  if (card_staff().id == 0) return;
   const QString path = platform::ui::open_file(QString(), QStringLiteral("图片文件|*.jpg;*.bmp;*.png"));
   if (path.isEmpty()) return;
   QFile file(path);
@@ -274,7 +277,7 @@ void RosterWindow::load_staff_photo() {
   }
   // At most one byte past the limit: a file that grew since is refused by the save.
   const QByteArray bytes = file.read(kPhotoLimit + 1);
-  const RosterOutcome outcome = save_staff_photo(files_, current_staff(), bytes);
+  const RosterOutcome outcome = save_staff_photo(files_, card_staff(), bytes);
   if (!outcome.done) {
     相片框->clear();
     show_outcome(outcome);
@@ -286,11 +289,11 @@ void RosterWindow::load_staff_photo() {
 }
 
 void RosterWindow::save_long_texts() {
-  const int record = current_record();
-  if (record == 0) return;
+  const StaffKey staff_key = card_staff();
+  if (staff_key.id == 0) return;
   const QStringList texts = {编辑框34->toPlainText(), 编辑框35->toPlainText(), 编辑框36->toPlainText(),
                              编辑框37->toPlainText()};
-  show_outcome(wages::save_long_texts(files_, current_staff(), texts));
+  show_outcome(wages::save_long_texts(files_, staff_key, texts));
   fill_card_view();
 }
 
