@@ -102,12 +102,12 @@ void init_subjects_from_ini() {
   QString error;
   if (!core::build_detail_subjects_from_ini(in_program("hsk" + login.detail_subject_table), in_program("cspz.ini"),
                                             login.table_password(), &refused, &error)) {
-    platform::ui::message_box(error, QString(), platform::ui::MessageIcon::kInformation);
+    platform::ui::message_box(error, QString(), platform::ui::MessageIcon::kWarning);
     return;
   }
   if (!refused.isEmpty()) {
     platform::ui::message_box(QStringLiteral("以下科目未能写入明细科目表：\n") + refused.join('\n'), QString(),
-                              platform::ui::MessageIcon::kInformation);
+                              platform::ui::MessageIcon::kWarning);
   }
 }
 

@@ -51,7 +51,7 @@ QList<QStringList> grid_rows(const Grid* grid, int last_title_row) {
 
 void report_save(bool ok) {
   if (ok) {
-    platform::ui::message_box(kSaved);
+    platform::ui::message_box(kSaved, QString(), MessageIcon::kInformation);
   } else {
     platform::ui::message_box(kSaveFailed, QString(), MessageIcon::kError);
   }

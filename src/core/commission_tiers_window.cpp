@@ -81,7 +81,7 @@ void CommissionTiersWindow::save_commission_tiers() {
   // The grid shows what was stored.
   总额提成高级表->set_row_count(1);
   fill_tiers();
-  platform::ui::message_box(QStringLiteral("完成"));
+  platform::ui::message_box(QStringLiteral("完成"), QString(), platform::ui::MessageIcon::kInformation);
 }
 
 }  // namespace core

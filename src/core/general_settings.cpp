@@ -38,7 +38,7 @@ bool write(const QList<std::pair<const keys::Key*, QString>>& values) {
 
 QStringList split_list(const QString& text) { return text.isEmpty() ? QStringList() : text.split('|'); }
 
-SettingsMessage refusal(const QString& text) { return {text, QString(), MessageIcon::kInformation}; }
+SettingsMessage refusal(const QString& text) { return {text, QString(), MessageIcon::kWarning}; }
 
 // A text the page is about to write, checked as the settings file would take it,
 // so that a page is stored whole or not at all.

@@ -28,8 +28,8 @@ void load_operator_rights() {
 }
 
 std::optional<LoginMessage> log_in(const QString& name, const QString& password) {
-  if (name.isEmpty()) return LoginMessage{"请填写用户名称", MessageIcon::kInformation};
-  if (password.isEmpty()) return LoginMessage{"请填写密码", MessageIcon::kInformation};
+  if (name.isEmpty()) return LoginMessage{"请填写用户名称", MessageIcon::kWarning};
+  if (password.isEmpty()) return LoginMessage{"请填写密码", MessageIcon::kWarning};
   QString error;
   switch (check_operator_password(login.operator_table_path, login.table_password(), name, password, &error)) {
     case PasswordCheck::kTableUnreadable:
@@ -47,8 +47,8 @@ std::optional<LoginMessage> log_in(const QString& name, const QString& password)
 }
 
 std::optional<LoginMessage> check_before_password_change(const QString& name, const QString& current) {
-  if (name.isEmpty()) return LoginMessage{"请填写用户名称", MessageIcon::kInformation};
-  if (current.isEmpty()) return LoginMessage{"请填写现有密码", MessageIcon::kInformation};
+  if (name.isEmpty()) return LoginMessage{"请填写用户名称", MessageIcon::kWarning};
+  if (current.isEmpty()) return LoginMessage{"请填写现有密码", MessageIcon::kWarning};
   QString error;
   switch (check_operator_password(login.operator_table_path, login.table_password(), name, current, &error)) {
     case PasswordCheck::kTableUnreadable:

@@ -22,8 +22,8 @@ OperatorRightsState operator_rights;
 
 namespace {
 
-const RightsMessage kNameOrPasswordEmpty{QStringLiteral("姓名密码内容不能为空"), MessageIcon::kInformation};
-const RightsMessage kNameTaken{QStringLiteral("姓名不能重复，请修改"), MessageIcon::kInformation};
+const RightsMessage kNameOrPasswordEmpty{QStringLiteral("姓名密码内容不能为空"), MessageIcon::kWarning};
+const RightsMessage kNameTaken{QStringLiteral("姓名不能重复，请修改"), MessageIcon::kWarning};
 
 QString work_folder() { return platform::files::program_dir() + "/lsk"; }
 
@@ -46,7 +46,7 @@ RightsChange failed(platform::db::AtomicChange& table_change, const QString& tab
                     const QString& failure) {
   table_change.abort();
   RightsChange change;
-  if (!table_error.isEmpty()) change.messages << RightsMessage{table_error, MessageIcon::kInformation};
+  if (!table_error.isEmpty()) change.messages << RightsMessage{table_error, MessageIcon::kWarning};
   change.messages << RightsMessage{failure, MessageIcon::kError};
   platform::db::close_all_tables();
   return change;

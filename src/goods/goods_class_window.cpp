@@ -293,7 +293,7 @@ void GoodsClassWindow::move_selected(MoveDirection direction) {
     warehouse.class_windows.class_tree_modified = true;
     core::set_timer_period(时钟1, 0);
     platform::ui::message_box(move_refusal_message(direction), QStringLiteral("提示"),
-                              MessageIcon::kInformation);
+                              MessageIcon::kWarning);
     return;
   }
   // A class moved among siblings of its name would take their goods as its own.

@@ -508,7 +508,7 @@ EditorOutcome save_new_goods(GoodsEditorState* s, const GoodsForm& form, GoodsRe
   QString units_refusal;
   const QString units = build_units_text(form.units, form.ticks.several_units, &units_refusal);
   if (!units_refusal.isEmpty()) out.messages.append({units_refusal, MessageIcon::kQuestion});
-  if (units.isEmpty()) return refuse(QStringLiteral("必须填写单位！"), MessageIcon::kInformation);
+  if (units.isEmpty()) return refuse(QStringLiteral("必须填写单位！"), MessageIcon::kWarning);
 
   GoodsRecord r;
   apply_form_fields(form, units, static_cast<int>(s->chosen_colours.size()),
@@ -577,7 +577,7 @@ EditorOutcome modify_goods(GoodsEditorState* s, const GoodsForm& form, bool good
   const QString units = build_units_text(form.units, form.ticks.several_units, &units_refusal);
   if (!units_refusal.isEmpty()) out.messages.append({units_refusal, MessageIcon::kQuestion});
   if (units.isEmpty())
-    return refuse(QStringLiteral("没有添加计量单位，修改失败！"), MessageIcon::kInformation);
+    return refuse(QStringLiteral("没有添加计量单位，修改失败！"), MessageIcon::kWarning);
 
   goods.go(record_number);
   const GoodsRecord stored = read_goods_record(goods);

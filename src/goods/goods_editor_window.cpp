@@ -508,7 +508,7 @@ void GoodsEditorWindow::add_unit_row() {
     计量明细表->set_read_only(kFirstUnitRow, 1, true);
   } else {
     platform::ui::message_box("如果需要增加计量单位，请在下面高级设置的表格化设置中勾选只有一个计量单位",
-                              QString(), MessageIcon::kInformation);
+                              QString(), MessageIcon::kWarning);
   }
 }
 

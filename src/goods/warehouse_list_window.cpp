@@ -25,10 +25,11 @@ const QString kChooseToModify = QStringLiteral("请选择修改对象");
 const QString kChooseToDelete = QStringLiteral("请选择删除对象");
 const QString kAddFailed = QStringLiteral("添加失败");
 const QString kModified = QStringLiteral("修改成功");
+const QString kAdded = QStringLiteral("添加成功");
 
 void show_refusal(const Refusal& refusal) {
   platform::ui::message_box(refusal.text, QString(),
-                            refusal.error ? MessageIcon::kError : MessageIcon::kQuestion);
+                            refusal.error ? MessageIcon::kError : MessageIcon::kWarning);
 }
 
 }  // namespace
@@ -161,12 +162,13 @@ void WarehouseListWindow::save_warehouse() {
   仓库表->set_text(row, 2, keeper);
   仓库表->set_current_cell(row, 0);
   clear_boxes();
+  platform::ui::message_box(kAdded, QString(), MessageIcon::kInformation);
 }
 
 void WarehouseListWindow::modify_warehouse() {
   const int row = 仓库表->current_row();
   if (row < 1) {
-    platform::ui::message_box(kChooseToModify, QString(), MessageIcon::kQuestion);
+    platform::ui::message_box(kChooseToModify, QString(), MessageIcon::kWarning);
     return;
   }
   const QString code = 仓库表->text(row, 0);
@@ -192,7 +194,7 @@ void WarehouseListWindow::modify_warehouse() {
 void WarehouseListWindow::delete_warehouse() {
   const int row = 仓库表->current_row();
   if (row < 1) {
-    platform::ui::message_box(kChooseToDelete, QString(), MessageIcon::kInformation);
+    platform::ui::message_box(kChooseToDelete, QString(), MessageIcon::kWarning);
     return;
   }
   // The selected row's code decides everything, whatever the code box holds.

@@ -91,10 +91,13 @@ Outcome initialise_data(const QString& password, const Progress& progress) {
     }
     if (progress) progress();
   }
-  const QString pristine_subjects = QDir(platform::files::ys_dir()).filePath(QStringLiteral("hsk/zzkm.edb"));
-  if (QFileInfo(pristine_subjects).isFile() &&
-      !platform::files::copy_file(pristine_subjects, QDir(staging).filePath(QStringLiteral("hsk/zzkm.edb")))) {
-    return failed(refusal, platform::files::last_error());
+  // The subjects of a fresh installation: the first-level ones and the columns of
+  // the multi-column books, whose book files stay (emptied) beside them.
+  for (const QString& subjects : {QStringLiteral("hsk/zzkm.edb"), QStringLiteral("hsk/dlkm.edb")}) {
+    const QString pristine = QDir(platform::files::ys_dir()).filePath(subjects);
+    if (QFileInfo(pristine).isFile() && !platform::files::copy_file(pristine, QDir(staging).filePath(subjects))) {
+      return failed(refusal, platform::files::last_error());
+    }
   }
   QStringList refused_subjects;
   QString error;

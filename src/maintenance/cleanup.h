@@ -36,8 +36,8 @@ inline constexpr const char* kInitialisationQuestion =
     "数据初始化是专为输入过演习数据的清理工具；运行初始化清理之后，相当于重新安装了一次本软件，所有的设置、"
     "在软件运行中纪录的数据将全部被清空。一定要初始化吗？";
 // "执行清理" of the initialisation page: `qlk` receives a copy of the folders; in
-// them every table directly in a folder is emptied, the first-level subjects come
-// from `ys`, the detail subjects are made again from the subject settings and the
+// them every table directly in a folder is emptied, the first-level subjects and
+// the multi-column books' columns come from `ys`, the detail subjects are made again from the subject settings and the
 // month wage sheets of `gzk` go. Built aside and put in place as one step: any
 // failure leaves the data as it was.
 Outcome initialise_data(const QString& password, const Progress& progress = {});

@@ -107,7 +107,7 @@ void CleanupWindow::end_date_changed() {
   const QDate start = 日期框3->date();
   const QDate end = 日期框4->date();
   if (start.year() == end.year()) return;
-  platform::ui::message_box(QString::fromUtf8(kSingleYearRefusal), QString(), platform::ui::MessageIcon::kInformation);
+  platform::ui::message_box(QString::fromUtf8(kSingleYearRefusal), QString(), platform::ui::MessageIcon::kWarning);
   日期框4->setDate(end_in_start_year(start, end));
 }
 

@@ -14,7 +14,6 @@
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/number_box.h"
 #include "platform/ui/windows.h"
 
 namespace partners {
@@ -78,8 +77,6 @@ CustomerEditorWindow::CustomerEditorWindow(CustomerListWindow* list, bool new_cu
   储值金额编辑框 = box("储值金额编辑框", "储值金额：", 2, 3);
   上次单据编辑框 = box("上次单据编辑框", "上次单据号：", 2, 4);
   期末余额编辑框 = box("期末余额编辑框", "挂账金额：", 2, 5);
-  platform::ui::take_whole_numbers_only(累计积分编辑框, kPointsCaption);
-  platform::ui::take_money_only(期末余额编辑框, kPartnerBalanceCaption);
   证件编辑框 = box("证件编辑框", "证件号码：", 2, 6);
   备注编辑框 = box("备注编辑框", "备注：", 2, 7);
   auto* opened_label = new QLabel(QStringLiteral("开户日期："), this);
@@ -110,7 +107,7 @@ CustomerEditorWindow::CustomerEditorWindow(CustomerListWindow* list, bool new_cu
   工具条1->set_handler(kSaveButton, [this] { save_customer(); });
   工具条1->set_handler(kModifyButton, [this] {
     if (check_customer_right(QStringLiteral("级别设置")) != 1) {
-      platform::ui::message_box(kNoRightMessage);
+      platform::ui::message_box(kNoRightMessage, QString(), MessageIcon::kWarning);
     } else {
       modify_selected_customer();
     }
@@ -289,9 +286,7 @@ void CustomerEditorWindow::show_messages(const QList<CustomerMessage>& messages)
   for (const CustomerMessage& message : messages)
     if (!message.text.isEmpty())
       platform::ui::message_box(message.text, QString(),
-                                message.error_icon ? MessageIcon::kError
-                                : message.warning  ? MessageIcon::kWarning
-                                                   : MessageIcon::kInformation);
+                                message.error_icon ? MessageIcon::kError : MessageIcon::kWarning);
 }
 
 void CustomerEditorWindow::save_customer() {
@@ -314,7 +309,7 @@ void CustomerEditorWindow::save_customer() {
 void CustomerEditorWindow::modify_selected_customer() {
   const int row = list_->selected_row();
   if (row < 1) {
-    platform::ui::message_box(kChooseModifyMessage);
+    platform::ui::message_box(kChooseModifyMessage, QString(), MessageIcon::kWarning);
     return;
   }
   const CustomerForm f = form();

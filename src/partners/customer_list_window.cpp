@@ -130,13 +130,13 @@ CustomerKey CustomerListWindow::row_key(int row) const {
 void CustomerListWindow::delete_selected_customer() {
   const int row = selected_row();
   if (row < 1) {
-    platform::ui::message_box(kChooseDeleteMessage, QString(), MessageIcon::kInformation);
+    platform::ui::message_box(kChooseDeleteMessage, QString(), MessageIcon::kWarning);
     return;
   }
   const CustomerOutcome deleted = delete_customer(customer_tables(), row_key(row));
   if (!deleted.ok) {
     for (const CustomerMessage& message : deleted.messages)
-      platform::ui::message_box(message.text, QString(), message.error_icon ? MessageIcon::kError : MessageIcon::kNone);
+      platform::ui::message_box(message.text, QString(), message.error_icon ? MessageIcon::kError : MessageIcon::kWarning);
     return;
   }
   客户高级表->delete_row(row);

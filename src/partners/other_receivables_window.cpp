@@ -238,7 +238,7 @@ void OtherReceivablesWindow::modify_selected_receivable() {
 void OtherReceivablesWindow::delete_selected_receivable() {
   const int row = selected_row();
   if (row < 1) {
-    platform::ui::message_box(kChoosePartnerDeleteMessage, QString(), MessageIcon::kInformation);
+    platform::ui::message_box(kChoosePartnerDeleteMessage, QString(), MessageIcon::kWarning);
     return;
   }
   const PartnerOutcome deleted =

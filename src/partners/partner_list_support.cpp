@@ -72,8 +72,7 @@ void say_partner_outcome(const PartnerOutcome& outcome, bool plain) {
   for (const PartnerMessage& message : outcome.messages)
     platform::ui::message_box(message.text, QString(),
                               message.error_icon && !plain ? platform::ui::MessageIcon::kError
-                              : message.warning            ? platform::ui::MessageIcon::kWarning
-                                                           : platform::ui::MessageIcon::kNone);
+                                                           : platform::ui::MessageIcon::kWarning);
 }
 
 void print_partner_list(platform::ui::Grid* grid, const PartnerListPrint& print, QWidget* parent) {

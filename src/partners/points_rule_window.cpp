@@ -115,7 +115,7 @@ void PointsRuleWindow::save_points_rule_from_boxes() {
   } else if (saved.error == kPointsRuleChangedMessage) {
     platform::ui::message_box(kPointsRuleChangedMessage, QString(), MessageIcon::kError);
   } else {
-    platform::ui::message_box(kPointsSaveFailedMessage, saved.error, MessageIcon::kInformation);
+    platform::ui::message_box(kPointsSaveFailedMessage, saved.error, MessageIcon::kError);
   }
 }
 

@@ -316,7 +316,7 @@ void SupplierHubWindow::modify_selected_supplier() {
 void SupplierHubWindow::delete_selected_supplier() {
   const int row = selected_row();
   if (row < 1) {
-    platform::ui::message_box(kChoosePartnerDeleteMessage, QString(), MessageIcon::kInformation);
+    platform::ui::message_box(kChoosePartnerDeleteMessage, QString(), MessageIcon::kWarning);
     return;
   }
   const PartnerOutcome deleted = delete_supplier(supplier_tables(), row_key(row));

@@ -33,6 +33,8 @@ inline const QString kChooseNameMessage = QStringLiteral("请选择姓名");
 inline const QString kHandoverChangedMessage =
     QStringLiteral("交班人的收款数据已经变化，收银表已经刷新，请核对后重新交班");
 inline const QString kHandoverDateMessage = QStringLiteral("日期填写错误，不能交接");
+// What a handover that went through says, once the summary shows the figures handed on.
+inline const QString kHandoverDoneMessage = QStringLiteral("交班完成");
 inline const QString kSuccessorPasswordPrompt = QStringLiteral("请输入接班人登陆密码");
 inline const QString kSuccessorPasswordTitle = QStringLiteral("密码验证");
 inline const QString kHandoverDetailSuffix = QStringLiteral("交班应交款明细表");

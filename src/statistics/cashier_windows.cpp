@@ -260,6 +260,7 @@ void CashierHandoverWindow::hand_over_takings() {
   fill_cashier_summary();
   reset_entry_row();
   图片框1->hide();
+  show_notice(kHandoverDoneMessage, {}, NoticeIcon::kInformation);
 }
 
 void CashierHandoverWindow::show_cashier_detail() {

@@ -213,6 +213,13 @@ TEST_F(SettingsWindowTest, DetailSubjectsThroughTheirUnits) {
   EXPECT_EQ(script_.shown().back().icon, MessageIcon::kInformation);
   EXPECT_EQ(book_detail_columns(u("待摊费用")), (QStringList{u("工资"), u("房租"), u("水电费")}));
   EXPECT_EQ(w->多栏列表框->currentRow(), 2);
+  // A column deleted says so, as every change of the settings does.
+  w->多栏列表框->setCurrentRow(2);
+  script_.press(MessageAnswer::kOk);
+  w->超级按钮3->click();
+  EXPECT_EQ(script_.shown_texts().last(), u("删除完成"));
+  EXPECT_EQ(script_.shown().back().icon, MessageIcon::kInformation);
+  EXPECT_EQ(items(w->多栏列表框), (QStringList{u("工资"), u("房租")}));
   // The three-column add is refused while the subject has multi-column details.
   script_.press(MessageAnswer::kOk);
   w->编辑框8->setText(u("x"));
@@ -235,7 +242,9 @@ TEST_F(SettingsWindowTest, DetailSubjectsThroughTheirUnits) {
   EXPECT_EQ(script_.shown_texts().last(), u("修改完成"));
   EXPECT_EQ(items(w->列表框7), (QStringList{u("工商银行"), u("建设银行"), u("农业银行"), u("招商银行")}));
   w->列表框7->setCurrentRow(3);
+  script_.press(MessageAnswer::kOk);
   w->按钮11->click();
+  EXPECT_EQ(script_.shown_texts().last(), u("删除完成"));
   EXPECT_EQ(items(w->列表框7), (QStringList{u("工商银行"), u("建设银行"), u("农业银行")}));
   // A built-in bank stays.
   script_.press(MessageAnswer::kOk);
@@ -243,7 +252,7 @@ TEST_F(SettingsWindowTest, DetailSubjectsThroughTheirUnits) {
   w->按钮11->click();
   EXPECT_EQ(script_.shown_texts().last(), u("软件内置项目，不能删除"));
   EXPECT_TRUE(screenshot(w, "accounting_settings_three_column.png"));
-  EXPECT_EQ(script_.shown().size(), 8u);
+  EXPECT_EQ(script_.shown().size(), 10u);
 }
 
 }  // namespace

@@ -180,11 +180,12 @@ TEST_F(SettingsCurrentRowTest, AfterAChangeTheDetailListsAreTheNewCurrentSubject
   EXPECT_EQ(items(w->列表框7), QStringList{u("甲")});
   EXPECT_TRUE(items(w->多栏列表框).isEmpty());
   key(w->列表框7, Qt::Key_Home);
+  script_.press(MessageAnswer::kOk);  // 删除完成
   w->按钮11->click();  // 删除
   EXPECT_EQ(count("slkm.edb", eq(u("总账科目"), u("测试科目"))), 0);
   EXPECT_EQ(read_detail_names(core::kDetailSubjectTableName, u("测试乙")), QStringList{u("乙")});
   for (const QString& text : script_.shown_texts())
-    EXPECT_TRUE(text == u("保存完成") || text == u("修改完成")) << text.toStdString();
+    EXPECT_TRUE(text == u("保存完成") || text == u("修改完成") || text == u("删除完成")) << text.toStdString();
 }
 
 // The grid moved with the keys: a detail added goes to the subject moved to, and a

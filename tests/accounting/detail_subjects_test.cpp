@@ -183,6 +183,10 @@ TEST_F(DetailSubjectsTest, ThreeColumnDeleteIsRefusedWhileAVoucherUsesTheDetail)
   EXPECT_EQ(count(u("slkm.edb"), pair("财务费用", "汇兑损益")), 0);
   // Built-in and partner details stay.
   EXPECT_EQ(text_of(delete_three_column_detail(rights_, {u("财务费用"), u("利息"), QString()})), u("软件内置项目，不能删除"));
+  // A rename of one is refused as what it is.
+  EXPECT_EQ(text_of(rename_three_column_detail(rights_, {u("财务费用"), u("利息"), u("存款利息")})),
+            u("软件内置项目，不能修改"));
+  EXPECT_EQ(count(u("slkm.edb"), pair("财务费用", "利息")), 1);
   EXPECT_EQ(text_of(delete_three_column_detail(rights_, {u("应付账款"), u("新供应商"), QString()})), kPartnerSubjectMessage);
   // A voucher table that cannot be read might hold the detail.
   QFile::remove(book(u("pz.edb")));

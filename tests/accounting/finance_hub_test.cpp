@@ -109,7 +109,7 @@ TEST_F(FinanceHubTest, TheSettingsWindowKeepsItsRightsWhenTheHubIsOpenedAgain) {
   choose(u("现金"));
   script_.press(MessageAnswer::kOk);
   QTest::mouseClick(w->按钮4, Qt::LeftButton);
-  EXPECT_EQ(script_.shown_texts(), (QStringList{u("保存完成"), u("软件内置项目，不能删除"), u("系统内置科目不能删除")}));
+  EXPECT_EQ(script_.shown_texts(), (QStringList{u("保存完成"), u("软件内置项目，不能修改"), u("系统内置科目不能删除")}));
   EXPECT_EQ(w->rights().may_change_settings, 1);
   w->force_close();
   again->force_close();

@@ -55,7 +55,7 @@ TEST_P(FinancePostingTest, TheDocumentBooksItsLinesBalanceStatementAndRow) {
   const FinanceDraft d = made_out(c.type, u(c.name), u(c.amount), c.fill);
   const FinancePostOutcome out = post_finance_document(d, book_);
   ASSERT_TRUE(out.saved) << (out.messages.isEmpty() ? "" : out.messages[0].text.toStdString());
-  EXPECT_EQ(out.messages, (FinanceMessages{{kSavedMessage, FinanceIcon::kNone}}));
+  EXPECT_EQ(out.messages, (FinanceMessages{{kSavedMessage, FinanceIcon::kDone}}));
 
   const QString pz = path("hsk/pz.edb");
   const QString where = QStringLiteral(" FROM data WHERE 来源单号 = '%1'").arg(d.number);
@@ -110,7 +110,7 @@ const PostCase kPostCases[] = {
      {u("1|个人借款。|其他应收款|其他应收款|王丽|150|0|真"), u("2||现金|现金||0|150|真")}, "gyk/yssz.edb", "700002",
      "1150", "#|王丽|-150|M"},
     {"Expense", kFinanceExpense, "水电", "80", {},
-     {u("1|个人借款。|管理费用|管理费用|水电|80|0|真"), u("2||现金|现金||0|80|真")}, nullptr, nullptr, nullptr,
+     {u("1|费用报销。|管理费用|管理费用|水电|80|0|真"), u("2||现金|现金||0|80|真")}, nullptr, nullptr, nullptr,
      "#|水电|-80|M"},
     {"SettlementPayingOut", kFinanceSettlement, "王丽", "120", [](FinanceDraft& d) { settle(d, kBalanceOwed, "500"); },
      {u("1|个人借款。N|管理费用|管理费用|房租|500|0|真"), u("2|N|现金|现金||0|120|真"),

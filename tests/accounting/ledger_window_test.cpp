@@ -92,7 +92,11 @@ TEST_F(LedgerWindowTest, FirstLevelLedgerShowsTheChosenSubjectsMonth) {
   auto w = open<FirstLevelLedgerWindow>("一级科目账");
   EXPECT_EQ(w->编辑框5->text(), "2026");
   EXPECT_EQ(w->编辑框6->text(), "3");
-  EXPECT_EQ(w->总账高级表->row_count(), 2);  // no page yet
+  // The subject the list highlights on opening is the page the grid shows.
+  ASSERT_NE(w->名称列表->currentItem(), nullptr);
+  EXPECT_EQ(w->名称列表->currentItem()->text(), "现金");
+  EXPECT_EQ(w->总账标题->text(), "现金明细账");
+  EXPECT_EQ(column(w->总账高级表, 3), (QStringList{"上年结转", "付运费", "付房租", "本月合计", "本年累计"}));
   click_item(w->名称列表, "现金");
   EXPECT_EQ(w->总账标题->text(), "现金明细账");
   EXPECT_EQ(w->编辑框4->text(), "现金");
@@ -143,7 +147,7 @@ TEST_F(LedgerWindowTest, QuickInputListsTheSubjectsWhoseShortcutBeginsSo) {
   // Enter selects the first; Enter in the list builds it.
   enter(w->编辑框4);
   EXPECT_EQ(w->名称列表->currentRow(), 0);
-  EXPECT_EQ(w->总账高级表->row_count(), 2);
+  EXPECT_EQ(w->总账标题->text(), "现金明细账");  // the page of the opening, nothing built
   enter(w->名称列表);
   EXPECT_EQ(w->总账标题->text(), "短期借款明细账");
   EXPECT_EQ(w->总账高级表->text(1, 6), "0");
@@ -152,6 +156,7 @@ TEST_F(LedgerWindowTest, QuickInputListsTheSubjectsWhoseShortcutBeginsSo) {
 TEST_F(LedgerWindowTest, EveryBuildPathAsksBeforeItChangesTheYear) {
   DialogScript script;
   auto w = open<FirstLevelLedgerWindow>("一级科目账");
+  const int shown_rows = w->总账高级表->row_count();  // 现金's page, built on opening
   w->编辑框5->setText("2025");
   // Enter in the list: No keeps the loaded year and builds nothing.
   script.press(MessageAnswer::kNo);
@@ -159,7 +164,7 @@ TEST_F(LedgerWindowTest, EveryBuildPathAsksBeforeItChangesTheYear) {
   enter(w->名称列表);
   EXPECT_EQ(script.shown_texts(), QStringList{"是否改变当前会计年度为2025"});
   EXPECT_EQ(w->编辑框5->text(), "2026");
-  EXPECT_EQ(w->总账高级表->row_count(), 2);
+  EXPECT_EQ(w->总账高级表->row_count(), shown_rows);
   // The drop-down list: Yes loads 2025 and leaves the page empty until chosen again.
   w->编辑框5->setText("2025");
   script.press(MessageAnswer::kYes);

@@ -63,13 +63,15 @@ TEST_F(MultiColumnLedgerTest, LinesGoIntoTheirDetailsColumnOnTheSubjectsSide) {
          {2026, 1, 6, 1, 1, "假", "一月", "", "管理费用", "办公费", 30, 0, "真"}});
   const MultiColumnPage debit_side = page("真", 3);
   EXPECT_EQ(debit_side.captions.mid(10), (QStringList{"房租", "水电", "办公费"}));
-  EXPECT_EQ(shown(debit_side), (QStringList{"1|退房租||50|0.00|-50.00|0.00|0.00",
-                                            "2|水费|200||0.00|0.00|200.00|0.00",
-                                            "3|冲账|10|10|0.00|0.00|0.00|0.00",
+  // Each entry's 余额 runs on from the year's balance before the month (January's
+  // 30), so the month's last entry shows what 本月合计 shows.
+  EXPECT_EQ(shown(debit_side), (QStringList{"1|退房租||50|-20.00|-50.00|0.00|0.00",
+                                            "2|水费|200||180.00|0.00|200.00|0.00",
+                                            "3|冲账|10|10|180.00|0.00|0.00|0.00",
                                             "|本月合计|210|60|180|-50.00|200.00|0.00",
                                             "|本年累计|240|60|180|-50.00|200.00|30.00"}));
   const MultiColumnPage credit_side = page("假", 3);
-  EXPECT_EQ(shown(credit_side)[1], "2|水费|200||0.00|0.00|-200.00|0.00");
+  EXPECT_EQ(shown(credit_side)[1], "2|水费|200||-180.00|0.00|-200.00|0.00");
   EXPECT_EQ(shown(credit_side)[4], "|本年累计|240|60|-180|50.00|-200.00|-30.00");
 }
 
@@ -78,7 +80,7 @@ TEST_F(MultiColumnLedgerTest, TheYearCountsBookRowsUpToTheMonth) {
   book_row(3, 5, 300, 0, 0, 0, 300);
   book_row(5, 1, 500, 0, 0, 0, 500);
   const MultiColumnPage march = page("真", 3);
-  EXPECT_EQ(shown(march), (QStringList{"5|分摊|300||0.00|0.00|0.00|300.00",
+  EXPECT_EQ(shown(march), (QStringList{"5|分摊|300||500.00|0.00|0.00|300.00",
                                        "|本月合计|300||500|0.00|0.00|300.00",
                                        "|本年累计|500||500|0.00|0.00|500.00"}));
   // A month without rows or lines: only the totals.
@@ -94,11 +96,11 @@ TEST_F(MultiColumnLedgerTest, RowsByNumberKeepTheirStoredOrderAndWholeSummaries)
   store({{2026, 3, 9, 2, 1, "假", "乙线", "", "管理费用", "水电", 20, 0, "真"},
          {2026, 3, 5, 1, 1, "假", long_summary, "", "管理费用", "房租", 0.1, 0, "真"},
          {2026, 3, 9, 2, 2, "假", "丙线", "", "管理费用", "办公费", 0.2, 0, "真"}});
-  EXPECT_EQ(shown(page("真", 3)), (QStringList{"1|分摊||5|0.00|0.00|0.00|-5.00",
-                                               "1|" + long_summary + "|0.1||0.00|0.10|0.00|0.00",
-                                               "2|分摊|70||0.00|70.00|0.00|0.00",
-                                               "2|乙线|20||0.00|0.00|20.00|0.00",
-                                               "2|丙线|0.2||0.00|0.00|0.00|0.20",
+  EXPECT_EQ(shown(page("真", 3)), (QStringList{"1|分摊||5|-5.00|0.00|0.00|-5.00",
+                                               "1|" + long_summary + "|0.1||-4.90|0.10|0.00|0.00",
+                                               "2|分摊|70||65.10|70.00|0.00|0.00",
+                                               "2|乙线|20||85.10|0.00|20.00|0.00",
+                                               "2|丙线|0.2||85.30|0.00|0.00|0.20",
                                                "|本月合计|90.3|5|85.3|70.10|20.00|-4.80",
                                                "|本年累计|90.3|5|85.3|70.10|20.00|-4.80"}));
   EXPECT_FALSE(platform::files::exists(path("lsk/ledger/多栏")));
@@ -150,6 +152,8 @@ TEST_F(MultiColumnLedgerTest, TheWindowBuildsAndHidesWhatThePrintFlagsHide) {
   EXPECT_EQ(w.多栏标题->text(), "管理费用多栏明细账");
   ASSERT_EQ(w.多栏高级表->row_count(), 4);
   EXPECT_EQ(w.多栏高级表->text(1, 11), "200.00");
+  // The line's 余额 is the balance 本月合计 shows, not 0.00.
+  EXPECT_EQ(w.多栏高级表->text(1, 7), "200.00");
   EXPECT_EQ(w.多栏高级表->column_width(4), 0);
   EXPECT_GT(w.多栏高级表->column_width(5), 0);
   EXPECT_EQ(w.多栏高级表->text_colour(3, 4), 255);

@@ -345,7 +345,8 @@ TEST_F(OpeningBalancesTest, ResetDeletesBothLevelsOfThePeriodAndNothingElse) {
 }
 
 // 重新设置 asks once and empties the period at both levels: the detail page,
-// showing the same period, empties too, and its next load starts from zero.
+// showing the same period, empties too, and its next load starts from zero. Done,
+// it says so, and that the customers' figures are to be entered again.
 TEST_F(OpeningBalancesTest, ResetThroughTheWindowAsksOnceAndEmptiesBothPages) {
   AccountingSettingsWindow* w = open_window();
   w->会计设置选择夹->setCurrentIndex(2);
@@ -359,9 +360,11 @@ TEST_F(OpeningBalancesTest, ResetThroughTheWindowAsksOnceAndEmptiesBothPages) {
   w->会计设置选择夹->setCurrentIndex(1);
   w->上总单选框->click();
   w->按钮9->click();
-  script_.press(MessageAnswer::kOk);
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
   w->按钮12->click();
-  EXPECT_EQ(script_.shown_texts(), QStringList{u("真的要删除当前余额并重新设置吗？")});
+  EXPECT_EQ(script_.shown_texts(), (QStringList{u("真的要删除当前余额并重新设置吗？"), accounting::kBalancesResetMessage}));
+  EXPECT_TRUE(script_.shown().back().text.contains(u("应收账款")));
+  EXPECT_EQ(script_.shown().back().icon, platform::ui::MessageIcon::kInformation);
   for (const char* file : {"bb.edb", "mxbb.edb"}) {
     Table t(book(file), state.table_password);
     EXPECT_EQ(t.count(eq(u("年"), 2007) && eq(u("月"), 12)), 0) << file;
@@ -487,6 +490,56 @@ TEST_F(OpeningBalancesTest, TheDetailPageRefusesWhatItCannotWrite) {
   Table mxbb(book("mxbb.edb"), state.table_password);
   ASSERT_TRUE(mxbb.find(eq(u("明细科目"), u("工商银行"))));
   EXPECT_EQ(mxbb.number(u("余额")), 44000);
+}
+
+// A detail saved on page 2 brings page 1's line about the levels up to date at
+// once, without 打开; and page 2's 合计 never shows another subject's total.
+TEST_F(OpeningBalancesTest, BothPagesFollowASaveAndTheTotalFollowsTheSubject) {
+  AccountingSettingsWindow* w = open_window();
+  w->会计设置选择夹->setCurrentIndex(1);
+  w->上总单选框->click();
+  w->按钮9->click();
+  EXPECT_EQ(w->一级核对标签->text(), QString());
+  w->会计设置选择夹->setCurrentIndex(2);
+  w->上明单选框->click();
+  w->按钮15->click();
+  const auto choose = [w](const char* subject) {
+    const QList<QListWidgetItem*> found = w->总账列表框->findItems(u(subject), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << subject;
+    w->总账列表框->setCurrentItem(found[0]);
+    w->load_detail_subject();
+  };
+  choose("银行存款");
+  w->明细列表框->setCurrentRow(0);
+  w->编辑框51->setText(u("460000"));
+  w->编辑框52->setText(u("416000"));
+  script_.press(MessageAnswer::kOk);
+  w->按钮19->click();
+  ASSERT_EQ(script_.shown_texts().last(), u("保存完成"));
+  const QString mismatch = u("一级余额与明细余额合计不符：银行存款 一级 56,000.00，明细合计 64,000.00");
+  EXPECT_EQ(w->明细核对标签->text(), mismatch);
+  EXPECT_EQ(w->一级核对标签->text(), mismatch);
+  w->按钮13->click();
+  EXPECT_EQ(w->合计编辑框->text(), u("64000"));
+  // Another subject: its own total, or none, never 银行存款's.
+  choose("应收账款");
+  ASSERT_GT(w->明细列表框->count(), 0);
+  QStringList balances;
+  for (int i = 0; i < w->余额列表框->count(); ++i) balances << w->余额列表框->item(i)->text();
+  const QString shown_total = w->合计编辑框->text();
+  EXPECT_TRUE(shown_total.isEmpty() || shown_total == to_text(total_of(balances)))
+      << shown_total.toStdString();
+  EXPECT_NE(shown_total, u("64000"));
+  // The first level written back to agree: both lines go.
+  w->会计设置选择夹->setCurrentIndex(1);
+  platform::ui::Grid* g = w->上年借方表;
+  g->set_current_cell(row_of(g, 0, u("银行存款")), 0);
+  w->编辑框31->setText(u("64000"));
+  w->编辑框32->setText(u("0"));
+  script_.press(MessageAnswer::kOk);
+  w->按钮6->click();
+  ASSERT_EQ(script_.shown_texts().last(), u("保存完成"));
+  EXPECT_EQ(w->一级核对标签->text(), QString());
 }
 
 // The detail page lists 银行存款's details; then 工商银行 becomes 工行 (on page

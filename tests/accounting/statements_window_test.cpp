@@ -96,7 +96,8 @@ TEST_F(StatementsWindowTest, PrintingPutsTheCompanyAndThePeriodOverTheStatement)
   ASSERT_TRUE(platform::settings::ini_write(path("hsk/bbbj.ini"), u("资产负债打印设置"), u("是否序号"), u("真")));
   click(w, 0);
   click(w, 1);
-  w->编辑框1->setText(u("2011"));  // the boxes as they read at printing time
+  // The boxes changed after 生成: the figures shown are still August 2008's.
+  w->编辑框1->setText(u("2011"));
   w->编辑框2->setText(u("3"));
   click(w, 2);
   const QString pdf = platform::print::last_output_pdf();
@@ -104,7 +105,8 @@ TEST_F(StatementsWindowTest, PrintingPutsTheCompanyAndThePeriodOverTheStatement)
   const QString text = pdf_text(pdf);
   EXPECT_TRUE(text.contains(u("资产负债表")));
   EXPECT_TRUE(text.contains(u("核算单位：澜禾服饰")));
-  EXPECT_TRUE(text.contains(u("报告时间：2011年3月")));
+  EXPECT_TRUE(text.contains(u("报告时间：2008年8月"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(u("2011年3月")));
   EXPECT_TRUE(text.contains(u("64,200.00")));
   // The totals row carries no serial number: 58 body rows, the last unnumbered.
   EXPECT_TRUE(text.contains(QRegularExpression(u("\\b57\\b"))));

@@ -292,7 +292,7 @@ TEST_P(GeneralSettingsRefusalTest, IsRefusedBeforeAnyKeyIsWritten) {
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
   const auto shown = settings_messages(script);
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].icon, MessageIcon::kInformation);
+  EXPECT_EQ(shown[0].icon, MessageIcon::kWarning);
   QByteArray after;
   ASSERT_TRUE(platform::files::read_file(file(), &after));
   EXPECT_EQ(after, before);

@@ -129,14 +129,14 @@ TEST_P(LoginMessageTest, RefusesWithTheRightMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoginMessageTest,
-    ::testing::Values(MessageCase{"", "529", false, "请填写用户名称", MessageIcon::kInformation},
-                      MessageCase{"yyy", "", false, "请填写密码", MessageIcon::kInformation},
+    ::testing::Values(MessageCase{"", "529", false, "请填写用户名称", MessageIcon::kWarning},
+                      MessageCase{"yyy", "", false, "请填写密码", MessageIcon::kWarning},
                       MessageCase{"张三", "529", false, "用户不存在", MessageIcon::kError},
                       MessageCase{"yyy ", "529", false, "用户不存在", MessageIcon::kError},
                       MessageCase{"YYY", "529", false, "用户不存在", MessageIcon::kError},
                       MessageCase{"yyy", "528", false, "密码错误", MessageIcon::kWarning},
-                      MessageCase{"", "529", true, "请填写用户名称", MessageIcon::kInformation},
-                      MessageCase{"yyy", "", true, "请填写现有密码", MessageIcon::kInformation},
+                      MessageCase{"", "529", true, "请填写用户名称", MessageIcon::kWarning},
+                      MessageCase{"yyy", "", true, "请填写现有密码", MessageIcon::kWarning},
                       MessageCase{"张三", "529", true, "用户不存在", MessageIcon::kError},
                       MessageCase{"yyy", "528", true, "密码错误", MessageIcon::kError}),
     tessaro_test::CaseByIndex());

@@ -82,7 +82,7 @@ TEST_P(OperatorRightsRestoreTest, AFailedWriteLeavesTheTableAsItWas) {
   EXPECT_FALSE(change.done);
   ASSERT_EQ(change.messages.size(), 2);
   EXPECT_FALSE(change.messages[0].text.isEmpty());  // the table's own error text
-  EXPECT_EQ(change.messages[0].icon, MessageIcon::kInformation);
+  EXPECT_EQ(change.messages[0].icon, MessageIcon::kWarning);
   EXPECT_EQ(change.messages[1], (core::RightsMessage{GetParam().failure, MessageIcon::kError}));
   // Nothing needed a copy to be put back: the failed change left nothing.
   EXPECT_FALSE(platform::files::exists(path("lsk/lsqx.edb")));

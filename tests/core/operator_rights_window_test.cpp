@@ -223,7 +223,7 @@ TEST_F(OperatorRightsWindowTest, RenamingOntoAnotherOperatorsNameIsRefused) {
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
   EXPECT_EQ(
       message_icons(script),
-      (std::vector<std::pair<QString, MessageIcon>>{{"姓名不能重复，请修改", MessageIcon::kInformation}}));
+      (std::vector<std::pair<QString, MessageIcon>>{{"姓名不能重复，请修改", MessageIcon::kWarning}}));
   EXPECT_EQ(records_of("yyy").size(), 46u);
   ASSERT_EQ(records_of("张三").size(), 1u);
   EXPECT_TRUE(core::verify_operator_password(records_of("张三")[0].password_hash, "1"));

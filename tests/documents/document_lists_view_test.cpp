@@ -60,9 +60,11 @@ TEST_F(DocumentListsViewTest, TheSalesWindowListsOrdersByTheirTermAndOpensThemFo
   make_order(u("XD260308t2"), kToday.addDays(-2), 1);
   make_order(u("XD260308t3"), kToday.addDays(3), 0);
   documents::documents.form = DocumentForm{};
+  script_.press_on(kRestoredDocumentMessage.arg(u("XD260308t3")), MessageAnswer::kOk);
   QPointer<DocumentWindow> w = open_window(DocumentFamily::kSales);
   ASSERT_NE(w, nullptr);
-  // The opening resumed the unfinished order; the executed ones are listed.
+  // The opening resumed the unfinished order, and said so; the executed ones are listed.
+  EXPECT_EQ(script_.shown_texts(), QStringList{kRestoredDocumentMessage.arg(u("XD260308t3"))});
   ASSERT_EQ(w->期内表格->row_count(), 2);
   EXPECT_EQ(w->期内表格->text(1, 1), u("XD260308t1"));
   EXPECT_EQ(w->期内表格->text(1, 5), u("6"));
@@ -143,6 +145,7 @@ TEST_F(DocumentListsViewTest, ThePagesAreNamedForWhatTheyListAndADoubleClickShow
 TEST_F(DocumentListsViewTest, TheSidePanelListsNumbersByTypeAndRefusesTwoYears) {
   open(DocumentFamily::kSales);
   make_order(u("XD260308t1"), kToday, 0);
+  script_.press_on(kRestoredDocumentMessage.arg(u("XD260308t1")), MessageAnswer::kOk);
   QPointer<DocumentWindow> w = open_window(DocumentFamily::kSales);
   ASSERT_NE(w, nullptr);
   w->查询条件框->set_checked(2, true);
@@ -157,8 +160,8 @@ TEST_F(DocumentListsViewTest, TheSidePanelListsNumbersByTypeAndRefusesTwoYears) 
   // The type goes back unticked: nothing was listed.
   EXPECT_FALSE(w->草稿类别选择框->is_checked(1));
   EXPECT_EQ(w->查询结果框->count(), 0);
-  ASSERT_EQ(script_.shown().size(), 2u);
-  EXPECT_EQ(script_.shown()[1].text, u("必须选择同一年"));
+  ASSERT_EQ(script_.shown().size(), 3u);
+  EXPECT_EQ(script_.shown()[2].text, u("必须选择同一年"));
 }
 
 }  // namespace

@@ -141,6 +141,24 @@ TEST_F(DocumentWindowTest, CheckoutOfAnEmptyDocumentAsksForLines) {
   EXPECT_EQ(script_.shown().size(), 1u);
 }
 
+// 主要操作 › 结账 is offered exactly when the tool bar's 结账 is: a posted document's
+// reads 不可用, and its menu entry is disabled instead of doing nothing silently.
+TEST_F(DocumentWindowTest, TheMenusCheckoutFollowsTheToolBars) {
+  DocumentWindow* w = open_window(DocumentFamily::kSales);
+  ASSERT_NE(w, nullptr);
+  QAction* checkout = nullptr;
+  for (QAction* a : w->主要操作->actions())
+    if (a->text() == u("结账")) checkout = a;
+  ASSERT_NE(checkout, nullptr);
+  DocumentsState& s = documents::documents;
+  for (const QString& caption : {kUnavailable, u("执行结账"), kUnavailable}) {
+    s.form.toolbar[kCheckoutButton] = caption;
+    w->draw_form();
+    EXPECT_EQ(checkout->isEnabled(), caption != kUnavailable) << caption.toStdString();
+    EXPECT_EQ(w->单据工具条->is_button_enabled(1), caption != kUnavailable);
+  }
+}
+
 // 批量按钮 sums the documents ticked in the history list, read from the header table
 // of the query dates' year, in a window over the line grid.
 TEST_F(DocumentWindowTest, TheBatchButtonSumsTheTickedDocuments) {
@@ -196,6 +214,17 @@ class RetainedOrderWindowTest : public DocumentWindowTest {
     ASSERT_TRUE(append_deposit_entry(s, capture_deposit_entry(s)));
     documents::documents.reset();
   }
+  // The sales window opens on the order, and says first that it brought it back.
+  DocumentWindow* open_restored() {
+    const QString restored = kRestoredDocumentMessage.arg(u("XD260310t1"));
+    script_.press_on(restored, platform::ui::MessageAnswer::kOk);
+    DocumentWindow* w = open_window(DocumentFamily::kSales);
+    EXPECT_EQ(script_.shown_texts().value(0), restored);
+    if (!script_.shown().empty()) {
+      EXPECT_EQ(script_.shown().front().icon, platform::ui::MessageIcon::kInformation);
+    }
+    return w;
+  }
   QStringList statement_partners() {
     QStringList partners;
     platform::db::Table t(documents::documents.statement_table_path, documents::documents.table_password);
@@ -205,7 +234,7 @@ class RetainedOrderWindowTest : public DocumentWindowTest {
 };
 
 TEST_F(RetainedOrderWindowTest, DeletingTheOrderCarriesTheDepositBackAfterTheRecordIsGone) {
-  DocumentWindow* w = open_window(DocumentFamily::kSales);
+  DocumentWindow* w = open_restored();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->正在编辑单据框->text(), u("XD260310t1"));
   EXPECT_EQ(w->定金金额框->text(), u("100"));
@@ -213,7 +242,7 @@ TEST_F(RetainedOrderWindowTest, DeletingTheOrderCarriesTheDepositBackAfterTheRec
   script_.press_on(u("即将删除单据，请确认"), platform::ui::MessageAnswer::kOk);
   script_.press_on(u("处理成功"), platform::ui::MessageAnswer::kOk);
   w->document_toolbar_clicked(kDeleteButton);
-  EXPECT_EQ(script_.shown_texts(), QStringList({u("即将删除单据，请确认"), u("处理成功")}));
+  EXPECT_EQ(script_.shown_texts().mid(1), QStringList({u("即将删除单据，请确认"), u("处理成功")}));
   EXPECT_FALSE(retained_number_exists(documents::documents, u("XD260310t1")));
   EXPECT_EQ(statement_partners(), QStringList({u("王丽华(定金) 100"), u("王丽华(删单) -100")}));
   // The window is empty for the next document.
@@ -222,7 +251,7 @@ TEST_F(RetainedOrderWindowTest, DeletingTheOrderCarriesTheDepositBackAfterTheRec
 }
 
 TEST_F(RetainedOrderWindowTest, CancellingTheDeletionKeepsTheOrderButEmptiesTheWindow) {
-  DocumentWindow* w = open_window(DocumentFamily::kSales);
+  DocumentWindow* w = open_restored();
   ASSERT_NE(w, nullptr);
   script_.press_on(u("即将删除单据，请确认"), platform::ui::MessageAnswer::kCancel);
   w->document_toolbar_clicked(kDeleteButton);
@@ -232,7 +261,7 @@ TEST_F(RetainedOrderWindowTest, CancellingTheDeletionKeepsTheOrderButEmptiesTheW
 }
 
 TEST_F(RetainedOrderWindowTest, TheWorkflowStandInWritesNoDeposit) {
-  DocumentWindow* w = open_window(DocumentFamily::kSales);
+  DocumentWindow* w = open_restored();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->单据工具条->button_text(0), u("执行订货"));
   script_.press(platform::ui::MessageAnswer::kOk);
@@ -242,12 +271,12 @@ TEST_F(RetainedOrderWindowTest, TheWorkflowStandInWritesNoDeposit) {
 }
 
 TEST_F(RetainedOrderWindowTest, ModifyingRewritesTheDepositEntry) {
-  DocumentWindow* w = open_window(DocumentFamily::kSales);
+  DocumentWindow* w = open_restored();
   ASSERT_NE(w, nullptr);
   documents::documents.form.deposit_box = u("150");
   script_.press_on(u("修改成功"), platform::ui::MessageAnswer::kOk);
   w->document_toolbar_clicked(kModifyButton);
-  EXPECT_EQ(script_.shown_texts(), QStringList({u("修改成功")}));
+  EXPECT_EQ(script_.shown_texts().mid(1), QStringList({u("修改成功")}));
   EXPECT_EQ(statement_partners(), QStringList({u("王丽华(定金) 150")}));
 }
 

@@ -142,6 +142,34 @@ TEST_F(WorkflowTest, AReturnAskedWithoutReasonIsListedAsSelfReturned) {
             (QStringList{u("1"), u("CG260310t1"), u("默认"), u("2026-03-10"), u("自退"), QString()}));
 }
 
+// A reason longer than 审核意见 holds is refused by its length and moves nothing;
+// one of 30 Chinese characters, the field's 60 bytes, goes through whole.
+TEST_F(WorkflowTest, AReasonLongerThanTheFieldIsRefusedByItsLength) {
+  open(DocumentFamily::kStorage);
+  DocumentsState& s = documents::documents;
+  make_document(0, u("RK260310t1"));
+  set_review(u("RK260310t1"), 2, u("旧意见"));
+  fill_review_lists(s);
+  s.form.toolbar[kWorkflowButton] = u("审验驳回");
+  const QString too_long = QString(u("数")).repeated(31);
+  const Notices refused = process_workflow_action(s, answer(too_long), no_print());
+  ASSERT_EQ(refused.size(), 1);
+  EXPECT_TRUE(refused[0].text.contains(u("审核意见"))) << refused[0].text.toStdString();
+  EXPECT_FALSE(refused[0].text.contains(u("单据处理失败")));
+  EXPECT_FALSE(refused[0].done);
+  EXPECT_EQ(review_of(u("RK260310t1")), 2);
+  EXPECT_EQ(note_of(u("RK260310t1")), u("旧意见"));
+  ASSERT_EQ(s.lists.pending.rows.size(), 1);
+
+  const QString whole = QString(u("数")).repeated(30);
+  const Notices done = process_workflow_action(s, answer(whole), no_print());
+  ASSERT_EQ(done.size(), 1);
+  EXPECT_EQ(done[0].text, u("处理成功"));
+  EXPECT_TRUE(done[0].done);
+  EXPECT_EQ(review_of(u("RK260310t1")), 4);
+  EXPECT_EQ(note_of(u("RK260310t1")), whole);
+}
+
 TEST_F(WorkflowTest, ARejectionKeepsItsReasonAndAResubmissionGoesBackToPending) {
   open(DocumentFamily::kStorage);
   DocumentsState& s = documents::documents;

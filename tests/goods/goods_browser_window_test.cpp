@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
 #include <QProcess>
+#include <QTest>
 #include <memory>
 
 #include "goods/goods_browser.h"
@@ -116,6 +119,30 @@ TEST_F(GoodsBrowserWindowTest, LeafClassFillsTheGridParentOnlyExpands) {
 
   browser_->resize(1000, 640);
   EXPECT_TRUE(screenshot(browser_.get(), "warehouse.browser.png"));
+}
+
+// The goods editor gives the focus back to the goods list when it closes, so the
+// keys move in the list at once.
+TEST_F(GoodsBrowserWindowTest, TheClosingEditorGivesTheFocusBackToTheGoodsList) {
+  browser_->属性分类框->select(kMensWear);
+  QApplication::setActiveWindow(browser_.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(browser_.get()));
+  grid()->set_current_cell(2, 0);
+  grid()->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(grid()->hasFocus());
+  browser_->open_goods_editor_from_browser();
+  QPointer<GoodsEditorWindow> editor = browser_->editor();
+  ASSERT_NE(editor, nullptr);
+  QApplication::setActiveWindow(editor);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+  editor->名称框->setFocus();
+  QApplication::processEvents();
+  editor->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(grid()->hasFocus());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  EXPECT_EQ(grid()->current_row(), 3);
 }
 
 TEST_F(GoodsBrowserWindowTest, OpeningTheEditorNeedsALeafClass) {

@@ -210,7 +210,11 @@ TEST_F(WindowTest, NewAndSaveAddsAWarehouseWithItsGoodsFields) {
   EXPECT_EQ(w->仓库编号框->text(), u("403"));
   w->仓库名称框->setText(u("东门店仓库"));
   w->保管框->setEditText(u("王芳"));
+  script_.press(MessageAnswer::kOk);
   click(unit<QPushButton>(w, "保存仓库"));
+  // The added warehouse is said to be added, as a done message.
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("添加成功")});
+  EXPECT_EQ(script_.shown().back().icon, MessageIcon::kInformation);
 
   ASSERT_EQ(w->仓库表->row_count(), 4);
   EXPECT_EQ(w->仓库表->text(3, 0), u("403"));
@@ -238,6 +242,8 @@ TEST_F(WindowTest, SaveRefusals) {
   click(w->保存仓库);
   EXPECT_EQ(script_.shown_texts(),
             QStringList({u("内容不能为空"), u("仓库编号必须是401到499之间的整数"), u("编号重复，请修改")}));
+  // Refusals, never shown as news of something done.
+  for (const auto& shown : script_.shown()) EXPECT_NE(shown.icon, MessageIcon::kInformation) << shown.text.toStdString();
   EXPECT_EQ(record_count(warehouse.warehouse_table_path), 2);
   EXPECT_EQ(w->仓库表->row_count(), 3);
 }
@@ -266,7 +272,9 @@ TEST_F(WindowTest, AFailedAddLeavesTheWarehouseAndTheGoodsTableAsTheyWere) {
   // With the file free the same add goes through, the fields with it.
   w->仓库编号框->setText(u("405"));
   w->仓库名称框->setText(u("临时仓库"));
+  script_.press(MessageAnswer::kOk);
   click(w->保存仓库);
+  EXPECT_EQ(script_.shown_texts().last(), u("添加成功"));
   EXPECT_EQ(w->仓库表->row_count(), 4);
   EXPECT_EQ(record_count(warehouse.warehouse_table_path), 3);
   EXPECT_EQ(field_count(warehouse.goods_table_path), 23);
@@ -303,7 +311,7 @@ TEST_F(WindowTest, DeleteChecksTheSelectedWarehouse) {
   script_.press(MessageAnswer::kOk);
   click(w->删除仓库);
   EXPECT_EQ(script_.shown().back().text, u("请选择删除对象"));
-  EXPECT_EQ(script_.shown().back().icon, MessageIcon::kInformation);
+  EXPECT_EQ(script_.shown().back().icon, MessageIcon::kWarning);
 
   click_cell(w->仓库表, 1, 0);
   script_.press(MessageAnswer::kOk);

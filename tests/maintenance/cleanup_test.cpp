@@ -119,8 +119,15 @@ TEST_F(InitialisationTest, ResetsTheDataSetAndTheUndoSwitchesBackAndForth) {
   EXPECT_EQ(count("spk/spkc.edb"), 0);
   EXPECT_EQ(count("khk/khsz.edb"), 0);
   EXPECT_GT(count("hsk/slkm.edb"), 0);  // made again from the subject settings
-  EXPECT_EQ(count("hsk/zzkm.edb"), tessaro_test::sqlite_rows(tessaro_test::ys_dir() + "/hsk/zzkm.edb",
-                                                             "SELECT count(*) FROM data").value(0).toInt());
+  // The books' subjects are a fresh installation's: the multi-column books, whose
+  // files stay, keep their columns for 日常报销 to offer.
+  for (const char* subjects : {"hsk/zzkm.edb", "hsk/dlkm.edb"}) {
+    const int fresh = tessaro_test::sqlite_rows(tessaro_test::ys_dir() + "/" + subjects, "SELECT count(*) FROM data")
+                          .value(0)
+                          .toInt();
+    EXPECT_GT(fresh, 0) << subjects;
+    EXPECT_EQ(count(subjects), fresh) << subjects;
+  }
   EXPECT_FALSE(QFileInfo::exists(path("gzk/202601")));
   EXPECT_EQ(count("qlk/spk/spkc.edb"), goods);
   EXPECT_TRUE(QFileInfo::exists(path("qlk/gzk/202601")));

@@ -135,14 +135,26 @@ TEST_F(CustomerListWindowTest, EditorShowsTheSelectedCustomerAndSavesChanges) {
   editor->prepare_new_customer();
   EXPECT_EQ(editor->编号编辑框->text(), "800009");
   editor->名称编辑框->setText(u("赵敏"));
-  // Without a level the refusal names the level, under an information icon.
+  // Without a level the refusal names the level, under the warning icon of a refusal.
   script_.press(MessageAnswer::kOk);
   editor->工具条1->button(CustomerEditorWindow::kSaveButton)->click();
   ASSERT_EQ(script_.shown_texts().last(), u("请选择客户级别"));
-  EXPECT_EQ(script_.shown().back().icon, platform::ui::MessageIcon::kInformation);
+  EXPECT_EQ(script_.shown().back().icon, platform::ui::MessageIcon::kWarning);
   EXPECT_EQ(grid->row_count(), 9);
   editor->级别框->setText(u("普通会员"));
   editor->load_level_boxes();
+  // A level that may owe wants an area: refused as such, whatever the words say.
+  const QString may_owe = editor->挂账编辑框->text();
+  const QString area = editor->区域编辑框->text();
+  editor->挂账编辑框->setText(u("可"));
+  editor->区域编辑框->clear();
+  script_.press(MessageAnswer::kOk);
+  editor->工具条1->button(CustomerEditorWindow::kSaveButton)->click();
+  ASSERT_EQ(script_.shown_texts().last(), u("请选择区域"));
+  EXPECT_EQ(script_.shown().back().icon, platform::ui::MessageIcon::kWarning);
+  EXPECT_EQ(grid->row_count(), 9);
+  editor->挂账编辑框->setText(may_owe);
+  editor->区域编辑框->setText(area);
   // The saved customer is said to be saved.
   script_.press(MessageAnswer::kOk);
   editor->工具条1->button(CustomerEditorWindow::kSaveButton)->click();
@@ -153,6 +165,34 @@ TEST_F(CustomerListWindowTest, EditorShowsTheSelectedCustomerAndSavesChanges) {
   script_.press(MessageAnswer::kOk);
   editor->工具条1->button(CustomerEditorWindow::kSaveButton)->click();
   EXPECT_EQ(script_.shown_texts().last(), u("编号重复，请修改"));
+  EXPECT_EQ(script_.shown().back().icon, platform::ui::MessageIcon::kWarning);
+}
+
+// The editor opened by the tool bar's 修改 gives the focus back to the list when it
+// closes, not to the tool bar that took it with the click: the arrows, Home and
+// Page Down move in the list at once.
+TEST_F(CustomerListWindowTest, TheClosingEditorGivesTheFocusBackToTheList) {
+  platform::ui::Grid* grid = list_->客户高级表;
+  QApplication::setActiveWindow(list_);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(list_));
+  grid->set_current_cell(2, 1);
+  grid->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(grid->hasFocus());
+  QTest::mouseClick(list_->客户工具条->button(CustomerListWindow::kModifyButton), Qt::LeftButton);
+  QPointer<CustomerEditorWindow> editor = list_->editor();
+  ASSERT_TRUE(editor);
+  QApplication::setActiveWindow(editor);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+  editor->名称编辑框->setFocus();
+  QApplication::processEvents();
+  editor->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(grid->hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  EXPECT_EQ(grid->current_row(), 3);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+  EXPECT_EQ(grid->current_column(), 0);
 }
 
 // A new customer's 挂账金额 and 累计积分 keep what their keys allow: "1,000" stands

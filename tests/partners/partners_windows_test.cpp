@@ -15,10 +15,12 @@
 #include "partners/points_rule.h"
 #include "partners/points_rule_window.h"
 #include "platform/db/table.h"
+#include "platform/print/printing.h"
 #include "platform/settings/passwords.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/windows.h"
+#include "platform_ui/grid_look.h"
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
 #include "support/text_literal.h"
@@ -199,6 +201,25 @@ TEST_F(CustomerWindowsTest, ALevelRenamedInTheWindowTakesItsCustomersAlong) {
   script_.press_on(u("保存成功"), MessageAnswer::kOk);
   w->工具条1->button(LevelWindow::kSaveButton)->click();
   EXPECT_EQ(customers_of(u("普通会员")), plain);
+}
+
+// Printing the levels leaves the window's grid as it shows it, during the print too.
+TEST_F(CustomerWindowsTest, PrintingTheLevelsKeepsTheirGridsLook) {
+  CustomerHubWindow* hub = open_hub({u("级别设置")});
+  press(hub->透明标签1);
+  LevelWindow* w = only_child<LevelWindow>(hub);
+  ASSERT_NE(w, nullptr);
+  platform::print::set_fallback_pdf_folder(path("lsk"));
+  w->级别高级表->set_cell_font(2, 0, QString(), 11);
+  const print_test::GridLook before = print_test::grid_look(*w->级别高级表);
+  const QList<print_test::GridLook> seen = print_test::look_while_printing(
+      *w->级别高级表, [w] { w->工具条1->button(LevelWindow::kPrintButton)->click(); });
+  platform::print::set_fallback_pdf_folder(QString());
+  ASSERT_EQ(seen.size(), 1);
+  EXPECT_TRUE(seen[0] == before) << "the grid changed while printing";
+  EXPECT_TRUE(print_test::grid_look(*w->级别高级表) == before) << "the grid changed after printing";
+  EXPECT_EQ(w->级别高级表->cell_font_size(2, 0), 11);
+  EXPECT_EQ(w->级别高级表->cell_font_size(1, 0), 0);
 }
 
 TEST_F(CustomerWindowsTest, AFailedLevelSaveSaysSoAndKeepsTheLevels) {

@@ -17,6 +17,7 @@
 #include "platform/settings/passwords.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialog_script.h"
+#include "platform_ui/grid_look.h"
 #include "platform_ui/print_test_support.h"
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
@@ -331,11 +332,42 @@ TEST_F(CardWindowTest, TopUpRefusesWhenTheShownCardsHolderIsGone) {
   EXPECT_FALSE(platform::db::table_file_exists(card_journal_path(path("spk"), 2026)) && journal_records() > 0);
 }
 
+// The top-up window, opened from the list by its button, gives the focus back to the
+// list when it closes: the arrow keys move in the cards again at once.
+TEST_F(CardWindowTest, TheTopUpGivesTheFocusBackToTheCardList) {
+  StoredValueCardWindow* w = open_window();
+  QApplication::setActiveWindow(w);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  w->储值卡表->set_current_cell(1, 0);
+  w->储值卡表->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(w->储值卡表->hasFocus());
+  script_.drive_modal_as<CardTopUpWindow>([](CardTopUpWindow& top_up) {
+    QApplication::setActiveWindow(&top_up);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&top_up));
+    top_up.编辑框5->setFocus();
+    QApplication::processEvents();
+    top_up.close();
+  });
+  QTest::mouseClick(w->按钮2, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_TRUE(tessaro_test::all_answers_used(script_));
+  EXPECT_TRUE(w->储值卡表->hasFocus());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  EXPECT_EQ(w->储值卡表->current_row(), 2);
+}
+
+// The list prints larger than the screen shows it; the window's own list keeps its
+// font and rows, also while the print runs and its notice stands over the window.
 TEST_F(CardWindowTest, PrintsTheCardListUnderItsTitle) {
   if (QStandardPaths::findExecutable(u("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext not installed";
   platform::print::set_fallback_pdf_folder(path("lsk"));
   StoredValueCardWindow* w = open_window();
-  w->按钮5->click();
+  const print_test::GridLook before = print_test::grid_look(*w->储值卡表);
+  const QList<print_test::GridLook> seen = print_test::look_while_printing(*w->储值卡表, [w] { w->按钮5->click(); });
+  ASSERT_EQ(seen.size(), 1);
+  EXPECT_TRUE(seen[0] == before) << "the list changed while printing";
+  EXPECT_TRUE(print_test::grid_look(*w->储值卡表) == before) << "the list changed after printing";
   const QString pdf = platform::print::last_output_pdf();
   platform::print::set_fallback_pdf_folder(QString());
   ASSERT_FALSE(pdf.isEmpty()) << platform::print::last_error().toStdString();

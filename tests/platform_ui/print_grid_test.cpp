@@ -90,6 +90,32 @@ TEST(PrintGridTest, GridBecomesReportWithTitleAndHeadingRows) {
   EXPECT_FALSE(report.cell(1, 1).top);                            // the title has none
 }
 
+// A print's own row height and text size go into the report, every grid row and
+// cell, hidden rows still hidden; the grid itself keeps what it shows.
+TEST(PrintGridTest, ThePrintsOwnRowsAndTextLeaveTheGridAsItIs) {
+  QTableWidget grid;
+  fill(grid, 3);
+  grid.setRowHeight(2, 30);
+  grid.setRowHidden(3, true);
+  const QFont grid_font = grid.font();
+  const QVariant bold_font = grid.item(1, 1)->data(Qt::FontRole);
+  pp::GridPrintOptions options;
+  options.title = QStringLiteral("商品一览");
+  options.title_font_size = 28;
+  options.row_height = 36;
+  options.text_size = 18;
+  const pp::Report report = pp::grid_report(grid, options);
+  EXPECT_EQ(report.cell(1, 1).font_size, 28);  // the title keeps its own
+  for (int r = 2; r <= report.row_count(); ++r) {
+    EXPECT_EQ(report.row_height(r), r == 5 ? 0 : pp::units_from_pixels(36)) << r;
+    for (int c = 1; c <= report.column_count(); ++c) EXPECT_EQ(report.cell(r, c).font_size, 18) << r << "," << c;
+  }
+  EXPECT_TRUE(report.cell(3, 2).bold);
+  EXPECT_EQ(grid.rowHeight(2), 30);
+  EXPECT_EQ(grid.font(), grid_font);
+  EXPECT_EQ(grid.item(1, 1)->data(Qt::FontRole), bold_font);
+}
+
 TEST(PrintGridTest, WideGridIsNarrowedToThePage) {
   QTableWidget grid;
   fill(grid, 1);

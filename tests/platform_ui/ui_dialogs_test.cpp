@@ -191,10 +191,11 @@ TEST(UiDialogs, FileFilterAndDefaultExtension) {
   EXPECT_EQ(with_default_extension("/a/b", ""), "/a/b");
 }
 
-// Real message boxes as a user sees them: an OK-only box never shows the question
-// mark (a done save the information icon, a refusal the warning icon, an error the
-// critical one), a box with a choice asks with it; and every box is wide enough for
-// its title beside the frame's buttons, however short its text.
+// Real message boxes as a user sees them: the icon is what the caller says the box
+// is, whatever its words. An OK-only box never shows the question mark (a done save
+// the information icon, a refusal the warning icon, an error the critical one; one
+// given as nothing is a refusal), a box with a choice asks with it; and every box is
+// wide enough for its title beside the frame's buttons, however short its text.
 TEST(UiDialogs, AMessageBoxShowsTheIconOfWhatItSaysAndItsWholeTitle) {
   struct Case {
     const char* text;
@@ -204,12 +205,17 @@ TEST(UiDialogs, AMessageBoxShowsTheIconOfWhatItSaysAndItsWholeTitle) {
     QMessageBox::Icon shown;
   };
   const Case cases[] = {
-      {"保存完成", "会计设置", MessageIcon::kNone, MessageButtons::kOk, QMessageBox::Information},
-      {"到底了", "商品资料", MessageIcon::kQuestion, MessageButtons::kOk, QMessageBox::Information},
-      {"充值成功", "储值卡充值", MessageIcon::kNone, MessageButtons::kOk, QMessageBox::Information},
+      {"保存完成", "会计设置", MessageIcon::kInformation, MessageButtons::kOk, QMessageBox::Information},
+      {"到底了", "商品资料", MessageIcon::kInformation, MessageButtons::kOk, QMessageBox::Information},
+      // A refusal whose words read like news of something done is still a refusal.
+      {"请等待备份完成", "备份", MessageIcon::kWarning, MessageButtons::kOk, QMessageBox::Warning},
+      {"请选择区域", "客户资料编辑", MessageIcon::kWarning, MessageButtons::kOk, QMessageBox::Warning},
+      // And a done message that names something missing is still done.
+      {"没有需要清理的数据，清理结束", "数据清理", MessageIcon::kInformation, MessageButtons::kOk,
+       QMessageBox::Information},
+      {"充值成功", "储值卡充值", MessageIcon::kNone, MessageButtons::kOk, QMessageBox::Warning},
       {"可否挂账不能为空", "客户资料编辑", MessageIcon::kNone, MessageButtons::kOk, QMessageBox::Warning},
       {"请选择被修改名称", "横向表头分类设置", MessageIcon::kQuestion, MessageButtons::kOk, QMessageBox::Warning},
-      {"保存失败", "工资表格设计", MessageIcon::kNone, MessageButtons::kOk, QMessageBox::Warning},
       {"数据操作失败", "凭证", MessageIcon::kError, MessageButtons::kOk, QMessageBox::Critical},
       {"是否打印收据", "储值卡管理", MessageIcon::kNone, MessageButtons::kOkCancel, QMessageBox::Question},
       {"真的要删除吗？", "会计设置", MessageIcon::kNone, MessageButtons::kYesNo, QMessageBox::Question},

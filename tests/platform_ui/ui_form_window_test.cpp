@@ -272,6 +272,71 @@ TEST(UiFormWindow, OpenWindowsCloseWithTheirParentAndAtTheProgramsEnd) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A child window that closes gives the focus back to the unit the user worked in
+// when he opened it, not to the button he pressed to open it: whether the child was
+// non-modal, window-modal or modal, and whether it closed by a button or its frame.
+TEST(UiFormWindow, AClosingChildGivesTheFocusBackToTheUnitThatOpenedIt) {
+  QStringList log;
+  LoggingWindow opener(&log, QStringLiteral("列表"));
+  opener.show();
+  QApplication::setActiveWindow(&opener);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&opener));
+  enum class Way { kNonModal, kWindowModal, kModal };
+  for (Way way : {Way::kNonModal, Way::kWindowModal, Way::kModal}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    opener.名称编辑框->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(opener.名称编辑框->hasFocus());
+    // The button takes the focus with the click, as a tool bar button does.
+    opener.确定按钮->setFocusPolicy(Qt::StrongFocus);
+    opener.确定按钮->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(opener.确定按钮->hasFocus());
+    QStringList child_log;
+    if (way == Way::kModal) {
+      DialogScript script;
+      script.drive_modal_as<LoggingWindow>([](LoggingWindow& child) {
+        QApplication::setActiveWindow(&child);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&child));
+        child.名称编辑框->setFocus();
+        QApplication::processEvents();
+        child.close();
+      });
+      LoggingWindow child(&child_log, QStringLiteral("编辑"));
+      child.open_modal(&opener);
+      EXPECT_TRUE(no_unexpected_dialog(script));
+    } else {
+      auto* child = new LoggingWindow(&child_log, QStringLiteral("编辑"));
+      if (way == Way::kNonModal) {
+        child->open_non_modal(&opener);
+      } else {
+        child->open_window_modal(&opener);
+      }
+      QApplication::setActiveWindow(child);
+      ASSERT_TRUE(QTest::qWaitForWindowActive(child));
+      child->名称编辑框->setFocus();
+      QApplication::processEvents();
+      child->close();
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(opener.名称编辑框->hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+  }
+  // A child closed while the user works in another window leaves the focus there.
+  auto* child = new LoggingWindow(&log, QStringLiteral("编辑"));
+  child->open_non_modal(&opener);
+  LoggingWindow other(&log, QStringLiteral("其他"));
+  other.show();
+  QApplication::setActiveWindow(&other);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  other.名称编辑框->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(other.名称编辑框->hasFocus());
+  child->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(other.名称编辑框->hasFocus());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST(UiWindows, WaitCursorAndPause) {
   // Two operations running: the first to end leaves the other's wait pointer.
   set_wait_cursor();

@@ -124,7 +124,8 @@ QString save_voucher(accounting::VoucherEditorState& s, const QDate& day, const 
   if (!out.saved) return out.messages.isEmpty() ? QString("voucher") : out.messages.back().text;
   // The save and nothing else: a warning would be a list not refreshed.
   for (const accounting::VoucherMessage& m : out.messages) {
-    if (m.style != accounting::VoucherMessage::Style::kPlain) return m.text;
+    if (m.style != accounting::VoucherMessage::Style::kPlain && m.style != accounting::VoucherMessage::Style::kDone)
+      return m.text;
   }
   return {};
 }

@@ -228,9 +228,12 @@ TEST_F(CashierTest, HandoverWindowAsksTheSuccessor) {
   w->hand_over_takings();
   EXPECT_EQ(script_.shown_texts().last(), u("日期填写错误，不能交接"));
   w->交班表->set_text(1, 0, u("2026-03-31"));
-  script_.enter(u("w5"));
+  script_.enter(u("w5")).press(MessageAnswer::kOk);
   w->hand_over_takings();
   EXPECT_EQ(records(archive()), QStringList{u("LS1 张三 80")});
+  // A handover that went through says so.
+  EXPECT_EQ(script_.shown_texts().last(), kHandoverDoneMessage);
+  EXPECT_EQ(script_.shown().back().icon, MessageIcon::kInformation);
   EXPECT_FALSE(w->图片框1->isVisible());
   ASSERT_EQ(w->收银表->row_count(), 3);
   EXPECT_EQ(w->收银表->text(2, 0), u("王五"));
@@ -240,6 +243,7 @@ TEST_F(CashierTest, HandoverWindowAsksTheSuccessor) {
   w->交班表->set_text(1, 1, u("李四"));
   w->fill_handover_amounts(1);
   w->交班表->set_text(1, 8, u("管理员"));
+  script_.press(MessageAnswer::kOk);
   w->hand_over_takings();
   EXPECT_EQ(records(statement()).last(), u("交班移交 管理员 50"));
   EXPECT_TRUE(tessaro_test::all_answers_used(script_));
@@ -373,6 +377,7 @@ TEST_F(CashierTest, HandoverBesideTwoHistoryWindows) {
   handover->交班表->set_text(1, 1, u("A"));
   handover->fill_handover_amounts(1);
   handover->交班表->set_text(1, 8, u("管理员"));
+  script_.press_on(kHandoverDoneMessage, MessageAnswer::kOk);
   handover->hand_over_takings();
   EXPECT_EQ(records(archive()), (QStringList{u("LS1 A 100"), u("LS2 A 40")}));
   // Its own summary: the carried cash of both handovers, waiting for 管理员.

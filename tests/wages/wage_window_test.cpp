@@ -186,7 +186,8 @@ TEST_F(WageWindowTest, CellsAreEditedByClickTypingDoubleClickAndF2AfterWageEdit)
   QTest::keyClicks(w->工资表, u("500"));
   EXPECT_EQ(w->工资表->text(wang, 3), before);
   EXPECT_EQ(script_.shown_texts().count(kSavedMonthHint), 1) << "said once for the typing, not per key";
-  EXPECT_EQ(script_.shown().back().icon, platform::ui::MessageIcon::kInformation);
+  // A refusal of the edit, with the warning icon.
+  EXPECT_EQ(script_.shown().back().icon, platform::ui::MessageIcon::kWarning);
   // F2 on another cell says it again.
   script_.press_on(kSavedMonthHint, MessageAnswer::kOk);
   QTest::mouseClick(w->工资表->viewport(), Qt::LeftButton, {}, cell_point(w->工资表, wang, 2));
@@ -314,7 +315,7 @@ TEST_F(WageWindowTest, ANewUserDesignsAStructureTypesAMonthAndFindsTheVoucher) {
     press(u("保存"));
     ASSERT_EQ(real.shown().size(), 2u);
     EXPECT_EQ(real.shown()[0].title, kSaveQuestionTitle);
-    EXPECT_EQ(real.shown()[1].icon, platform::ui::MessageIcon::kNone);
+    EXPECT_EQ(real.shown()[1].icon, platform::ui::MessageIcon::kInformation);  // a done save
     for (const platform::ui::DialogRecord& shown : real.shown()) EXPECT_EQ(shown.owner, w->windowTitle());
   }
   EXPECT_EQ(tessaro_test::sqlite_rows(wage_files_.vouchers,

@@ -66,7 +66,7 @@ void DetailLedgerWindow::on_created() {
     组合框1->setCurrentIndex(-1);
     filling_ = false;
   } else {
-    platform::ui::message_box(kNoSubjectsMessage, QString(), platform::ui::MessageIcon::kInformation);
+    platform::ui::message_box(kNoSubjectsMessage, QString(), platform::ui::MessageIcon::kWarning);
   }
   start_period();
 }
@@ -104,7 +104,7 @@ void DetailLedgerWindow::build_detail_ledger() {
   const std::optional<LedgerPeriod> period = period_or_refusal(kPeriodRefusal);
   if (!period) return;
   if (subject.isEmpty()) {
-    platform::ui::message_box(kNoSubjectRefusal, QString(), platform::ui::MessageIcon::kInformation);
+    platform::ui::message_box(kNoSubjectRefusal, QString(), platform::ui::MessageIcon::kWarning);
     return;
   }
   std::optional<LedgerPage> page;

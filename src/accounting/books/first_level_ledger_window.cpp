@@ -68,13 +68,15 @@ void FirstLevelLedgerWindow::on_created() {
   for (const LedgerSubject& s : subjects_) 组合框1->addItem(s.name);
   组合框1->setCurrentIndex(-1);
   list_all_subjects();
-  // The first subject is offered, not built: no period is set yet.
   filling_ = true;
   if (名称列表->count() > 0) 名称列表->setCurrentRow(0);
   filling_ = false;
   reset_ledger_column_widths();
   apply_ledger_print_flags();
   start_period();
+  // The subject the list highlights is the one the grid shows: with the period set,
+  // its page is built at once.
+  if (!ledger_year().isEmpty() && 名称列表->currentRow() >= 0) choose_listed_subject();
 }
 
 void FirstLevelLedgerWindow::on_size_changed() {

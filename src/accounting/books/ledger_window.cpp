@@ -113,7 +113,7 @@ bool LedgerWindow::year_switch_asked() {
 
 std::optional<LedgerPeriod> LedgerWindow::period_or_refusal(const QString& refusal) {
   const std::optional<LedgerPeriod> period = ledger_period(编辑框5->text(), 编辑框6->text());
-  if (!period) platform::ui::message_box(refusal, QString(), platform::ui::MessageIcon::kInformation);
+  if (!period) platform::ui::message_box(refusal, QString(), platform::ui::MessageIcon::kWarning);
   return period;
 }
 

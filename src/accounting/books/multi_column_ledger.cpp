@@ -30,6 +30,7 @@ const QString kColumnDetailField = QStringLiteral("明细科目");
 const QString kColumnSummaryField = QStringLiteral("摘要");
 const QString kColumnDebitField = QStringLiteral("借方金额");
 const QString kColumnCreditField = QStringLiteral("贷方金额");
+const QString kColumnBalanceField = QStringLiteral("余额");
 const QString kMonthTotal = QStringLiteral("本月合计");
 const QString kYearTotal = QStringLiteral("本年累计");
 // 年 … 方向 before the detail columns; the first seven are shown as read.
@@ -179,6 +180,7 @@ MultiColumnBuild build_multi_column_page(const LedgerFiles& files, const QString
   const QStringList details = captions.mid(kFixedFields);
   const int debit_at = static_cast<int>(captions.indexOf(kColumnDebitField));
   const int credit_at = static_cast<int>(captions.indexOf(kColumnCreditField));
+  const int balance_at = static_cast<int>(captions.indexOf(kColumnBalanceField));
 
   // The book's rows of the month, then the month's detail lines of the subject;
   // then all of them by 号, the earlier first where two share one.
@@ -229,9 +231,14 @@ MultiColumnBuild build_multi_column_page(const LedgerFiles& files, const QString
   double month_debit = 0;
   double month_credit = 0;
   QList<double> month_columns(details.size(), 0.0);
+  // Each entry's own amounts on the subject's side, for its running balance.
+  QList<double> entry_amounts;
   for (MultiColumnRow& e : entries) {
-    if (debit_at >= 0) month_debit += e.values[debit_at];
-    if (credit_at >= 0) month_credit += e.values[credit_at];
+    const double entry_debit = debit_at >= 0 ? e.values[debit_at] : 0;
+    const double entry_credit = credit_at >= 0 ? e.values[credit_at] : 0;
+    entry_amounts << column_amount(direction, entry_debit, entry_credit);
+    month_debit += entry_debit;
+    month_credit += entry_credit;
     for (int d = 0; d < details.size(); ++d) month_columns[d] += e.values[kFixedFields + d];
     page.rows.push_back(std::move(e.cells));
   }
@@ -273,8 +280,18 @@ MultiColumnBuild build_multi_column_page(const LedgerFiles& files, const QString
   const double year_credit = lines_credit + book_sums[1];
   page.rows.push_back(number_cells(kYearTotal, year_debit, year_credit, year_columns));
 
-  // Both total rows show the balance of the year so far.
-  const QString balance = to_text(column_amount(direction, year_debit, year_credit));
+  // Both total rows show the balance of the year so far; each entry the balance
+  // after it, from the year's balance before the month, so the month's last entry
+  // shows what 本月合计 shows.
+  const double year_balance = column_amount(direction, year_debit, year_credit);
+  const QString balance = to_text(year_balance);
+  if (balance_at >= 0) {
+    double running = year_balance - column_amount(direction, month_debit, month_credit);
+    for (int r = 0; r < entry_amounts.size(); ++r) {
+      running += entry_amounts[r];
+      page.rows[r][balance_at] = platform::text::number_to_formatted_text(running, 2, false);
+    }
+  }
   const int last = static_cast<int>(page.rows.size()) - 1;
   for (int r = last - 1; r <= last; ++r) {
     page.rows[r][7] = balance;

@@ -68,14 +68,14 @@ void MultiColumnLedgerWindow::build_multi_column_ledger() {
   if (!period) return;
   const QString subject = 组合框1->currentText();
   if (subject.isEmpty()) {
-    platform::ui::message_box(QStringLiteral("请填写科目名称"), QString(), platform::ui::MessageIcon::kInformation);
+    platform::ui::message_box(QStringLiteral("请填写科目名称"), QString(), platform::ui::MessageIcon::kWarning);
     return;
   }
   多栏标题->setText(subject + QStringLiteral("多栏明细账"));
   MultiColumnBuild built;
   run_busy([&] { built = build_multi_column_page(files(), subject, chosen_direction_, *period); });
   if (!built.page) {
-    platform::ui::message_box(built.message, QString(), platform::ui::MessageIcon::kInformation);
+    platform::ui::message_box(built.message, QString(), platform::ui::MessageIcon::kWarning);
     return;
   }
   const MultiColumnPage& page = *built.page;
@@ -122,7 +122,7 @@ void MultiColumnLedgerWindow::print_multi_column_ledger() {
 
 void MultiColumnLedgerWindow::open_ledger_print_setup() {
   if (组合框1->currentText().isEmpty()) {
-    platform::ui::message_box(QStringLiteral("请选择对应科目"), QString(), platform::ui::MessageIcon::kInformation);
+    platform::ui::message_box(QStringLiteral("请选择对应科目"), QString(), platform::ui::MessageIcon::kWarning);
     return;
   }
   restore_ledger_column_widths();

@@ -89,7 +89,8 @@ void SchemeWindow::save_scheme_rows() {
   for (int r = 1; r < 方案表->row_count(); ++r) rows.append({方案表->text(r, 0), 方案表->text(r, 1)});
   const SchemeSave saved = save_scheme(files_, subject_, 编辑框1->text(), rows);
   if (saved.saved && 列表框1->findItems(编辑框1->text(), Qt::MatchExactly).isEmpty()) 列表框1->addItem(编辑框1->text());
-  platform::ui::message_box(saved.message);
+  platform::ui::message_box(saved.message, QString(),
+                            saved.saved ? platform::ui::MessageIcon::kInformation : platform::ui::MessageIcon::kWarning);
 }
 
 }  // namespace accounting

@@ -133,8 +133,9 @@ struct VoucherButtons {
 
 // A message for the window to show.
 struct VoucherMessage {
-  // kWarning: the save went through, something after it did not.
-  enum class Style { kPlain, kError, kWarning };
+  // kPlain: a refusal; kDone: the save went through; kWarning: the save went
+  // through, something after it did not.
+  enum class Style { kPlain, kError, kWarning, kDone };
   QString text;
   Style style = Style::kPlain;
   bool beep = false;

@@ -457,7 +457,7 @@ SaveOutcome run_save(VoucherEditorState& s, Mode mode) {
     return out;
   }
   out.saved = true;
-  plain(m, kSaved);
+  m->append({kSaved, VoucherMessage::Style::kDone, false});
   s.buttons.insert = false;
   if (!s.stored) {
     s.numbers << h.number;

@@ -431,9 +431,9 @@ void VoucherWindow::show_messages(const VoucherMessages& messages) {
   for (const VoucherMessage& m : messages) {
     if (m.beep) QApplication::beep();
     platform::ui::message_box(m.text, QString(),
-                              m.style == VoucherMessage::Style::kError     ? platform::ui::MessageIcon::kError
-                              : m.style == VoucherMessage::Style::kWarning ? platform::ui::MessageIcon::kWarning
-                                                                           : platform::ui::MessageIcon::kNone);
+                              m.style == VoucherMessage::Style::kError  ? platform::ui::MessageIcon::kError
+                              : m.style == VoucherMessage::Style::kDone ? platform::ui::MessageIcon::kInformation
+                                                                        : platform::ui::MessageIcon::kWarning);
   }
 }
 

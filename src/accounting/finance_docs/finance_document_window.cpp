@@ -28,10 +28,12 @@ platform::ui::MessageIcon icon_of(FinanceIcon icon) {
       return platform::ui::MessageIcon::kQuestion;
     case FinanceIcon::kError:
       return platform::ui::MessageIcon::kError;
+    case FinanceIcon::kDone:
+      return platform::ui::MessageIcon::kInformation;
     case FinanceIcon::kNone:
       break;
   }
-  return platform::ui::MessageIcon::kNone;
+  return platform::ui::MessageIcon::kWarning;
 }
 
 // Selects the item with exactly this text; none for a text the list lacks.
@@ -306,7 +308,7 @@ void FinanceDocumentWindow::apply_type(int index) {
   }
   // A list with nothing to choose would only meet "项目填列不完整" at 开单: say why now.
   const QString reason = empty_list_reason(book_, lists_, index);
-  if (!reason.isEmpty()) platform::ui::message_box(reason, QString(), platform::ui::MessageIcon::kInformation);
+  if (!reason.isEmpty()) platform::ui::message_box(reason, QString(), platform::ui::MessageIcon::kWarning);
 }
 
 void FinanceDocumentWindow::show_counterpart(int row) {

@@ -71,7 +71,8 @@ QStringList funds_balance_items();
 
 // ---- Messages ---------------------------------------------------------------
 
-enum class FinanceIcon { kNone, kQuestion, kError };
+// kNone: a refusal; kDone: what was asked is done.
+enum class FinanceIcon { kNone, kQuestion, kError, kDone };
 struct FinanceMessage {
   QString text;
   FinanceIcon icon = FinanceIcon::kNone;

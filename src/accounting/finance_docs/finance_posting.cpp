@@ -23,6 +23,8 @@ const QString kPayable = QStringLiteral("应付账款");
 const QString kOtherReceivable = QStringLiteral("其他应收款");
 const QString kOtherIncome = QStringLiteral("营业外收入");
 const QString kLoanSummary = QStringLiteral("个人借款。");
+// An expense paid out in cash is no loan: its line says what it is.
+const QString kExpenseSummary = QStringLiteral("费用报销。");
 
 using Entry = core::VoucherEntry;
 
@@ -49,7 +51,7 @@ QList<Entry> entries_of(const FinanceDraft& d) {
     case kFinanceStaffLoan:
       return {{kLoanSummary + n, kOtherReceivable, c, a, 0}, {n, kCashAccount, {}, 0, a}};
     case kFinanceExpense:
-      return {{kLoanSummary + n, kExpenseSubjectParent, c, a, 0}, {n, kCashAccount, {}, 0, a}};
+      return {{kExpenseSummary + n, kExpenseSubjectParent, c, a, 0}, {n, kCashAccount, {}, 0, a}};
     case kFinanceSettlement: {
       if (d.funds_balance != kBalanceReturned && d.funds_balance != kBalanceOwed) return {};
       // The receipts go to the expense; the cash comes back (有应退回款) or goes out
@@ -234,7 +236,7 @@ FinancePostOutcome post_finance_document(const FinanceDraft& d, const FinanceBoo
   }
   if (!change.commit()) return fail(change.error());
   out.saved = true;
-  out.messages = {{kSavedMessage, FinanceIcon::kNone}};
+  out.messages = {{kSavedMessage, FinanceIcon::kDone}};
   return out;
 }
 

@@ -192,7 +192,7 @@ void FormulaEditorWindow::shortcut_search(const QString& typed) {
 }
 
 void FormulaEditorWindow::show_message(const QString& text) {
-  platform::ui::message_box(text, QString(), platform::ui::MessageIcon::kInformation);
+  platform::ui::message_box(text, QString(), platform::ui::MessageIcon::kWarning);
 }
 
 void FormulaEditorWindow::pick_from_list(bool by_enter) {

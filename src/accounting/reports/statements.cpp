@@ -86,6 +86,8 @@ void lay_out_current_statement(StatementsState* statements) {
   StatementPage& page = statements->page(statements->current);
   page.tmpl = read_statement_template(statements->files.template_file(), statements->current);
   page.sheet = lay_out_statement(statements->current, page.tmpl);
+  page.figures_year = 0;
+  page.figures_month = 0;
 }
 
 ComputeOutcome compute_current_statement(StatementsState* statements, const QString& year_text,
@@ -128,6 +130,8 @@ ComputeOutcome compute_current_statement(StatementsState* statements, const QStr
     compute_in_table_sums(&sheet, feed.right ? page.tmpl.right.formulas : page.tmpl.left.formulas, feed.column);
   }
   page.sheet = sheet;
+  page.figures_year = period.year;
+  page.figures_month = period.month;
   // A term naming a subject the chart lacks counted 0: the figures stand, and the
   // user is told which terms they left out.
   const SubjectChart chart = read_subject_chart(statements->files.books_folder, statements->files.password);

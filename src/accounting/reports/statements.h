@@ -25,6 +25,10 @@ inline const QString kLiabilitiesTotalCaption = QStringLiteral("负债及权益�
 struct StatementPage {
   StatementTemplate tmpl;  // what this statement's "打开模版" read
   StatementSheet sheet;
+  // The period whose figures the sheet shows; 0 while it shows none. The boxes
+  // may have been changed since: a printout names this period.
+  int figures_year = 0;
+  int figures_month = 0;
 };
 
 struct StatementsState {

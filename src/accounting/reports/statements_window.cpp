@@ -130,7 +130,7 @@ void StatementsWindow::compute_statement() {
   if (!outcome.message.isEmpty()) {
     platform::ui::message_box(outcome.message, QString(),
                               outcome.error ? platform::ui::MessageIcon::kError
-                                            : platform::ui::MessageIcon::kInformation);
+                                            : platform::ui::MessageIcon::kWarning);
   }
 }
 
@@ -141,7 +141,13 @@ void StatementsWindow::print_statement() {
       statement_print_request(state_.files.template_file(), s.print_section, 标签1->text(), s.printing_paper);
   request.heading.type = 2;
   request.heading.left_text = QStringLiteral("核算单位：") + company_;
-  request.heading.right_text = QStringLiteral("报告时间：") + 编辑框1->text() + QStringLiteral("年") + 编辑框2->text() +
+  // The period of the figures shown, not what the boxes were changed to since.
+  const StatementPage& shown = state_.page(state_.current);
+  const bool computed = shown.figures_year > 0;
+  request.heading.right_text = QStringLiteral("报告时间：") +
+                               (computed ? QString::number(shown.figures_year) : 编辑框1->text()) +
+                               QStringLiteral("年") +
+                               (computed ? QString::number(shown.figures_month) : 编辑框2->text()) +
                                QStringLiteral("月");
   request.heading.left_end = s.head_bounds[0];
   request.heading.middle_end = s.head_bounds[1];

@@ -224,7 +224,9 @@ void AccountingSettingsWindow::add_first_level_balance(BalanceSide side) {
   }
   for (QLineEdit* box : boxes) box->clear();
   boxes[0]->setFocus();
+  // Either level's save changes what both pages compare.
   show_level_check(一级核对标签, opened_first_level_);
+  show_level_check(明细核对标签, opened_detail_);
   say(outcome.notice);
 }
 
@@ -254,6 +256,9 @@ void AccountingSettingsWindow::reset_first_level_period() {
   编辑框5->setText(QString::number(period.month));
   first_level_balance_mode_ = period.kind;
   open_first_level_period();
+  // The customers keep their sub-accounts, not their opening figures: until those
+  // are entered again the customer list and the books' 应收账款 disagree.
+  platform::ui::message_box(kBalancesResetMessage, QString(), platform::ui::MessageIcon::kInformation);
 }
 
 void AccountingSettingsWindow::print_first_level_balances() {
@@ -345,6 +350,8 @@ bool AccountingSettingsWindow::detail_page_refused() {
 
 void AccountingSettingsWindow::clear_detail_lists(bool with_subjects) {
   for (QListWidget* list : {明细列表框, 借方列表框, 贷方列表框, 余额列表框}) list->clear();
+  // The total is of the rows gone: another subject's figure must not stand beside the next.
+  合计编辑框->clear();
   if (with_subjects) {
     总账列表框->clear();
     detail_directions_.clear();
@@ -446,6 +453,7 @@ void AccountingSettingsWindow::save_detail_row() {
   编辑框53->clear();
   编辑框51->setFocus();
   show_level_check(明细核对标签, opened_detail_);
+  show_level_check(一级核对标签, opened_first_level_);
   say(outcome.notice);
 }
 

@@ -536,7 +536,9 @@ void AccountingSettingsWindow::rename_three_column_detail_item() {
 void AccountingSettingsWindow::delete_three_column_detail_item() {
   const DetailOutcome outcome = delete_three_column_detail(rights_, {chosen_subject(), selected_text(列表框7), 编辑框8->text()});
   if (outcome.notice) show_settings_notice(*outcome.notice);
-  if (outcome.done) delete 列表框7->takeItem(列表框7->currentRow());
+  if (!outcome.done) return;
+  delete 列表框7->takeItem(列表框7->currentRow());
+  if (!outcome.notice) show_settings_notice(done_notice("删除完成"));
 }
 
 void AccountingSettingsWindow::add_multi_column_detail_item() {
@@ -556,6 +558,7 @@ void AccountingSettingsWindow::delete_multi_column_detail_item() {
   const BookOutcome outcome = delete_multi_column_detail(rights_, chosen_subject(), selected_text(多栏列表框));
   for (const Notice& notice : outcome.notices) show_settings_notice(notice);
   if (!outcome.done) return;
+  if (outcome.notices.isEmpty()) show_settings_notice(done_notice("删除完成"));
   list_multi_column_details();
   if (多栏列表框->count() > 0) 多栏列表框->setCurrentRow(0);
 }

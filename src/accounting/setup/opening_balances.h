@@ -86,6 +86,12 @@ struct BalanceOutcome {
 // "保存完成" when done.
 BalanceOutcome write_first_level_balance(const BalancePeriod& period, BalanceSide side, const QString& subject,
                                          const Figures& figures);
+// What 重新设置 says when done: the books' opening figures are gone at both levels,
+// while the customers (and other partners) keep their sub-accounts.
+inline const QString kBalancesResetMessage = QStringLiteral(
+    "当前余额已删除，请重新设置。\n"
+    "客户等往来单位资料不随之改变，在明细科目余额结转中重新填写其余额之前，"
+    "客户资料与账上的应收账款可能不符。");
 // Deletes the period's opening figures at both levels together, so no detail
 // figure outlives the first-level one it made up: the records of bb.edb and
 // mxbb.edb (kind 1, one change) or every opening line of pz.edb (kind 2).

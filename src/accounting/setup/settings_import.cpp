@@ -139,7 +139,7 @@ ImportOutcome import_subjects(const QString& source_folder) {
     for (const QString& path : created) std::ignore = platform::db::table_file_delete(path);
     return failed(reason);
   }
-  return {true, {kImportDoneMessage, NoticeIcon::kNone}, false, {}};
+  return {true, {kImportDoneMessage, NoticeIcon::kInformation}, false, {}};
 }
 
 ImportOutcome import_report_templates(const QString& source_folder) {
@@ -149,7 +149,7 @@ ImportOutcome import_report_templates(const QString& source_folder) {
     return failed(QStringLiteral("无法读取 %1").arg(source));
   if (!platform::files::write_file(platform::files::resolve_path(book_file(kReportTemplateFileName)), bytes))
     return failed(platform::files::last_error());
-  return {true, {kImportDoneMessage, NoticeIcon::kNone}, false, {}};
+  return {true, {kImportDoneMessage, NoticeIcon::kInformation}, false, {}};
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <utility>
 
+#include "accounting/setup/accounting_settings_window.h"
 #include "accounting/setup/accounting_state.h"
 #include "accounting/setup/settings_import.h"
 #include "platform/ui/dialogs.h"
@@ -42,9 +43,7 @@ void SettingsImportWindow::start_import() {
   if (列表框2->currentRow() >= 0) code = 列表框2->currentItem()->text();
   const ImportOutcome outcome = import_accounting_settings(purpose_, code);
   if (!outcome.reason.isEmpty()) qWarning().noquote() << kSettingsImportTitle << outcome.reason;
-  platform::ui::MessageIcon icon =
-      outcome.notice.icon == NoticeIcon::kError ? platform::ui::MessageIcon::kError : platform::ui::MessageIcon::kNone;
-  platform::ui::message_box(outcome.notice.text, QString(), icon);
+  show_settings_notice(outcome.notice);
   if (outcome.close_window) close();
 }
 

@@ -69,7 +69,7 @@ DetailOutcome rename_three_column_detail(const SettingsRights& rights, const Det
   if (!entry.selected) return {};
   const QString old_name = *entry.selected;
   if (entry.subject && is_builtin_detail_subject(rights, *entry.subject, old_name))
-    return detail_refused(plain_notice("软件内置项目，不能删除"));
+    return detail_refused(plain_notice("软件内置项目，不能修改"));
   if (!entry.subject) return detail_refused(plain_notice("请选择总账科目名称"));
   if (entry.direction.isEmpty()) return detail_refused(plain_notice("请选择资金类型"));
   // As an added detail: its subject's own fund type, never one left from another page.

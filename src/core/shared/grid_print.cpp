@@ -1,8 +1,6 @@
 #include "core/shared/grid_print.h"
 
 #include <QFontMetrics>
-#include <QList>
-#include <utility>
 #include <algorithm>
 
 #include "platform/print/grid_print.h"
@@ -12,18 +10,12 @@
 namespace core {
 
 void print_grid_with_title(platform::ui::Grid* grid, const QString& title) {
-  // The print takes larger rows and text from the grid; the window shows the grid
-  // as it was before, whatever its rows and fonts were.
-  const int rows = grid->row_count();
-  const int columns = grid->column_count();
-  QList<int> heights;
-  QList<std::pair<QString, double>> fonts;
-  for (int r = 0; r < rows; ++r) {
-    heights << grid->row_height(r);
-    for (int c = 0; c < columns; ++c) fonts.append({grid->cell_font_name(r, c), grid->cell_font_size(r, c)});
-  }
-  set_grid_row_heights(grid, 36, 18);
+  // The print's rows and text are larger than the screen's; they are the report's
+  // own, so the window never shows them, not even while a notice of the print
+  // (no printer) stands over it.
   platform::print::GridPrintOptions options;
+  options.row_height = 36;
+  options.text_size = 18;
   options.title = title;
   options.title_font_name = QStringLiteral("黑体");
   options.title_font_size = 28;
@@ -32,15 +24,6 @@ void print_grid_with_title(platform::ui::Grid* grid, const QString& title) {
   options.setup.right = 20;
   options.setup.bottom = 130;
   platform::print::print_grid(*grid, options, title);
-  grid->begin_update();
-  for (int r = 0; r < rows && r < grid->row_count(); ++r) {
-    grid->set_row_height(r, heights[r]);
-    for (int c = 0; c < columns && c < grid->column_count(); ++c) {
-      const auto& [name, size] = fonts[r * columns + c];
-      grid->set_cell_font(r, c, name, size);
-    }
-  }
-  grid->end_update();
 }
 
 void print_grid_with_title_alt(platform::ui::Grid* grid, const QString& title) {

@@ -14,9 +14,8 @@ class Grid;
 namespace core {
 
 // Prints the grid at once with the title above it in 黑体 28, the rows at height
-// 36 and text size 18 while printing; afterwards every row height and cell font is
-// what it was before: printing changes nothing the window shows. The print result
-// is not reported.
+// 36 and text size 18 on paper; the grid is only read, so printing changes nothing
+// the window shows, not even while the print runs. The print result is not reported.
 void print_grid_with_title(platform::ui::Grid* grid, const QString& title);
 // The stock overview's copy of the same routine; it behaves identically.
 void print_grid_with_title_alt(platform::ui::Grid* grid, const QString& title);

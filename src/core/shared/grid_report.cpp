@@ -64,7 +64,7 @@ bool print_grid_report(const platform::ui::Grid& grid, const GridReportRequest& 
   for (int k = 0; k < grid_columns; ++k) width_sum += std::max(0, grid.column_width(k));
   if (data_rows < 1 || width_sum <= 0) {
     platform::ui::message_box(kNothingToPrintMessage, kNothingToPrintTitle,
-                              platform::ui::MessageIcon::kInformation);
+                              platform::ui::MessageIcon::kWarning);
     platform::ui::set_normal_cursor();
     return false;
   }
@@ -87,7 +87,7 @@ bool print_grid_report(const platform::ui::Grid& grid, const GridReportRequest& 
   // Margins as wide or high as the sheet leave no room for the table.
   if (page->printable_width() <= 0 || page->printable_height() <= 0) {
     platform::ui::message_box(kMarginsFillThePageMessage, kNothingToPrintTitle,
-                              platform::ui::MessageIcon::kInformation);
+                              platform::ui::MessageIcon::kWarning);
     platform::ui::set_normal_cursor();
     return false;
   }

@@ -599,7 +599,7 @@ bool DetailEntryWindow::save_detail_lines() {
   QString refusal;
   if (!documents::save_detail_lines(documents::documents, &refusal)) {
     platform::ui::message_box(refusal.isEmpty() ? QStringLiteral("保存失败") : refusal, QString(),
-                              refusal.isEmpty() ? MessageIcon::kError : MessageIcon::kInformation);
+                              refusal.isEmpty() ? MessageIcon::kError : MessageIcon::kWarning);
     return false;
   }
   close();
@@ -666,7 +666,7 @@ DetailEntryWindow* make_detail_entry(const DetailWindowHost& host) {
   Notices notices;
   if (!prepare_detail_entry(documents::documents, &notices)) {
     for (const Notice& n : notices)
-      platform::ui::message_box(n.text, n.title, n.question ? MessageIcon::kQuestion : MessageIcon::kInformation);
+      platform::ui::message_box(n.text, n.title, n.question ? MessageIcon::kQuestion : MessageIcon::kWarning);
     return nullptr;
   }
   return new DetailEntryWindow(host);

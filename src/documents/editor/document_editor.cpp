@@ -166,6 +166,8 @@ bool open_document_state(DocumentsState& s, const QDate& date, Notices* notices)
   if (!s.form.editing_number.isEmpty()) {
     open_retained_document(s);
     s.retained_loaded = true;
+    // The user left it unfinished (or the program stopped): he hears it is back.
+    notices->append(Notice{kRestoredDocumentMessage.arg(s.form.editing_number), QString(), false, true});
   } else {
     const core::general_settings::Key key = s.family == DocumentFamily::kSales      ? core::general_settings::kDefaultSalesType
                                             : s.family == DocumentFamily::kPurchase ? core::general_settings::kDefaultPurchaseType

@@ -24,11 +24,15 @@ struct Notice {
   QString text;
   QString title;
   bool question = false;
+  // What was asked is done ("处理成功"): no refusal, whatever the box's style.
+  bool done = false;
 };
 using Notices = QList<Notice>;
 
 inline const QString kDefaultPartner = QStringLiteral("默认");
 inline const QString kUnavailable = QStringLiteral("不可用");
+// Said when the window opens on the unfinished document it found, with its number.
+inline const QString kRestoredDocumentMessage = QStringLiteral("上次未完成的单据%1已恢复");
 inline const QString kPointsRight = QStringLiteral("可");
 inline const QString kDepositRefusal = QStringLiteral("定金必须是不小于0的数字，请重新输入");
 inline const QString kDepositCaption = QStringLiteral("定金金额");

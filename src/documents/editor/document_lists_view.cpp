@@ -99,7 +99,10 @@ bool DocumentListsView::run_workflow_step() {
       [](const QString& prompt, const QString& title) { return platform::ui::input_box(prompt, title); },
       print_bill_);
   for (const Notice& n : notices)
-    platform::ui::message_box(n.text, n.title, n.question ? MessageIcon::kQuestion : MessageIcon::kError);
+    platform::ui::message_box(n.text, n.title,
+                              n.done       ? MessageIcon::kInformation
+                              : n.question ? MessageIcon::kQuestion
+                                           : MessageIcon::kError);
   draw();
   return documents.step_ok;
 }

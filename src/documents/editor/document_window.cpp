@@ -256,7 +256,7 @@ void DocumentWindow::build_menus() {
   platform::ui::add_action(打印操作, QStringLiteral("小票打印"), this, [this] { print_document_receipt(); });
   主要操作 = 菜单条->addMenu(QStringLiteral("主要操作"));
   主要操作->setObjectName(QStringLiteral("主要操作"));
-  platform::ui::add_action(主要操作, QStringLiteral("结账"), this, [this] {
+  checkout_action_ = platform::ui::add_action(主要操作, QStringLiteral("结账"), this, [this] {
     if (!document_held()) check_and_open_checkout(this);
   });
   platform::ui::add_action(主要操作, QStringLiteral("预定"), this, [this] { workflow_button(); });
@@ -321,7 +321,7 @@ void DocumentWindow::build_header_page() {
     if (refused.isEmpty()) return;
     // Back to the deposit of the footer cell, the last one taken.
     s.form.deposit_box = converted_deposit(s.form.bottom[1][1], s.currency_list, std::max(0, 货币单位框->currentIndex()));
-    platform::ui::message_box(refused, QString(), MessageIcon::kInformation);
+    platform::ui::message_box(refused, QString(), MessageIcon::kWarning);
     draw_form();
   });
   编辑单据标签 = unit<QLabel>(单据项目页, "编辑单据标签", QRect(), QStringLiteral("正在编辑"));
@@ -496,7 +496,10 @@ void DocumentWindow::on_about_to_destroy() {
 
 void DocumentWindow::show_notices(const Notices& notices) {
   for (const Notice& n : notices)
-    platform::ui::message_box(n.text, n.title, n.question ? MessageIcon::kQuestion : MessageIcon::kInformation);
+    platform::ui::message_box(n.text, n.title,
+                              n.done       ? MessageIcon::kInformation
+                              : n.question ? MessageIcon::kQuestion
+                                           : MessageIcon::kWarning);
 }
 
 void DocumentWindow::draw_form() {
@@ -534,6 +537,7 @@ void DocumentWindow::draw_form() {
     单据工具条->set_button_text(kToolbarIndex[index], f.toolbar[index]);
     单据工具条->set_button_enabled(kToolbarIndex[index], f.toolbar[index] != kUnavailable);
   }
+  checkout_action_->setEnabled(f.toolbar[kCheckoutButton] != kUnavailable);
   单位按钮->setEnabled(f.unit_button_enabled);
   仓库按钮->setEnabled(f.warehouse_button_enabled);
   仓库按钮->setToolTip(f.warehouse_button_tip);
@@ -713,7 +717,7 @@ void DocumentWindow::open_picker(QPushButton* button, int value_column, const QS
 void DocumentWindow::open_unit_picker() {
   if (header_input_refused()) return;
   if (documents.form.header[0][1].isEmpty()) {
-    platform::ui::message_box(QStringLiteral("请选择单据类别"), QString(), MessageIcon::kInformation);
+    platform::ui::message_box(QStringLiteral("请选择单据类别"), QString(), MessageIcon::kWarning);
     return;
   }
   open_picker(单位按钮, 1, unit_picker_entries(documents));
@@ -742,7 +746,7 @@ void DocumentWindow::open_link_picker() {
   if (!关联按钮->isEnabled()) return;
   QStringList entries;
   if (const std::optional<Notice> refusal = link_picker_entries(documents, &entries)) {
-    platform::ui::message_box(refusal->text, QString(), MessageIcon::kInformation);
+    platform::ui::message_box(refusal->text, QString(), MessageIcon::kWarning);
     return;
   }
   if (entries.isEmpty()) return;
@@ -793,7 +797,7 @@ void DocumentWindow::apply_picker_choice() {
 void DocumentWindow::search_units_by_shortcut(const QString& text) {
   if (drawing_ || header_input_refused() || !单位名称框1->isVisible()) return;
   if (documents.form.header[0][1].isEmpty()) {
-    platform::ui::message_box(QStringLiteral("请选择单据类别"), QString(), MessageIcon::kInformation);
+    platform::ui::message_box(QStringLiteral("请选择单据类别"), QString(), MessageIcon::kWarning);
     return;
   }
   if (text.isEmpty()) return;
@@ -832,7 +836,7 @@ void DocumentWindow::header_end_edit(int row, int column) {
   if (row == 0 && column == 3) {
     const QString refused = separator_refusal(text, QStringLiteral("单据编号"));
     if (!refused.isEmpty()) {
-      platform::ui::message_box(refused, QString(), MessageIcon::kInformation);
+      platform::ui::message_box(refused, QString(), MessageIcon::kWarning);
       draw_form();
       return;
     }
@@ -840,7 +844,7 @@ void DocumentWindow::header_end_edit(int row, int column) {
   if ((row == 0 && column == 5) || (row == 1 && column == 5 && !text.isEmpty())) {
     const QString refused = date_refusal(text);
     if (!refused.isEmpty()) {
-      platform::ui::message_box(refused, QString(), MessageIcon::kInformation);
+      platform::ui::message_box(refused, QString(), MessageIcon::kWarning);
       draw_form();
       return;
     }
@@ -865,7 +869,7 @@ void DocumentWindow::bottom_end_edit(int row, int column) {
   if (row == 1 && column == 3) {
     const QString refused = discount_refusal(text);
     if (!refused.isEmpty()) {
-      platform::ui::message_box(refused, QString(), MessageIcon::kInformation);
+      platform::ui::message_box(refused, QString(), MessageIcon::kWarning);
       draw_form();
       return;
     }
@@ -876,14 +880,14 @@ void DocumentWindow::bottom_end_edit(int row, int column) {
   } else if (row == 3 && column == 1) {
     const QString refused = separator_refusal(text, QStringLiteral("备注"));
     if (!refused.isEmpty()) {
-      platform::ui::message_box(refused, QString(), MessageIcon::kInformation);
+      platform::ui::message_box(refused, QString(), MessageIcon::kWarning);
       draw_form();
       return;
     }
     s.form.bottom[3][1] = text;
   } else if (row == 1 && column == 1) {
     if (const QString refused = deposit_refusal(text); !refused.isEmpty()) {
-      platform::ui::message_box(refused, QString(), MessageIcon::kInformation);
+      platform::ui::message_box(refused, QString(), MessageIcon::kWarning);
       draw_form();
       return;
     }
@@ -910,7 +914,7 @@ void DocumentWindow::workflow_button() {
   s.step_ok = lists_view_ && lists_view_->run_workflow_step();
   if (s.step_ok && has_deposit(entry) && !append_deposit_entry(s, entry)) {
     s.step_ok = false;
-    platform::ui::message_box(QStringLiteral("数据库操作失败"), QString(), MessageIcon::kInformation);
+    platform::ui::message_box(QStringLiteral("数据库操作失败"), QString(), MessageIcon::kWarning);
   }
   draw_form();
 }
@@ -928,7 +932,7 @@ void DocumentWindow::modify_button() {
   show_notices(save_retained_document(s));
   if (s.step_ok && !update_deposit_statement(s, executed_order_numbers())) s.step_ok = false;
   platform::ui::message_box(s.step_ok ? QStringLiteral("修改成功") : QStringLiteral("数据库操作失败"), QString(),
-                            MessageIcon::kInformation);
+                            s.step_ok ? MessageIcon::kInformation : MessageIcon::kError);
   draw_form();
 }
 
@@ -949,7 +953,7 @@ void DocumentWindow::delete_button() {
       s.queries.retained_numbers.removeAll(number);
     }
     platform::ui::message_box(s.step_ok ? QStringLiteral("处理成功") : QStringLiteral("单据处理失败"), QString(),
-                              MessageIcon::kInformation);
+                              s.step_ok ? MessageIcon::kInformation : MessageIcon::kError);
   }
   reset_document_form(s, false);
   s.retained_loaded = false;

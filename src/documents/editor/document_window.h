@@ -188,6 +188,8 @@ class DocumentWindow : public platform::ui::FormWindow {
   QPointer<platform::ui::FormWindow> holder_;
   class DocumentListsView* lists_view_ = nullptr;
   QList<QLabel*> labels_;
+  // 主要操作 › 结账: offered while the tool bar's 结账 is, never where it reads 不可用.
+  QAction* checkout_action_ = nullptr;
   bool drawing_ = false;
 };
 

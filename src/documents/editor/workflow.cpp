@@ -84,7 +84,7 @@ bool set_review_state(DocumentsState& s, int state, ListKind list, const QString
 }
 
 Notice report_processing_result(const DocumentsState& s) {
-  return s.step_ok ? Notice{kProcessedMessage, QString(), true} : Notice{kProcessingFailedMessage, QString(), false};
+  return s.step_ok ? Notice{kProcessedMessage, QString(), true, true} : Notice{kProcessingFailedMessage, QString(), false};
 }
 
 void remove_from_history_list(DocumentsState& s) {
@@ -114,6 +114,12 @@ Notices process_workflow_action(DocumentsState& s, const AskReason& ask_reason, 
     const std::optional<QString> typed = ask_reason(step->prompt, step->title);
     if (!typed) return {};
     reason = *typed;
+    // A reason the field cannot hold whole is refused by its length, not left to
+    // fail the write as "单据处理失败".
+    if (const QString refused = platform::db::text_refusal(s.retained_table_path, s.table_password,
+                                                           QStringLiteral("审核意见"), reason, QStringLiteral("审核意见"));
+        !refused.isEmpty())
+      return {{refused, QString(), false}};
   }
   if (!set_review_state(s, step->state, step->list, step->label, reason)) return {report_processing_result(s)};
 

@@ -164,7 +164,7 @@ void CheckoutWindow::settle_checkout() {
   }
   // Posted only while the document is the one the split was taken from.
   const PostingOutcome outcome = settle_goods_document(documents, opened_on_, checkout_split(checkout_), hooks_.print_bill);
-  show_notices(outcome.notices, MessageIcon::kNone);
+  show_notices(outcome.notices, MessageIcon::kWarning);
   if (!outcome.ok) return;
   posted_ = true;
   if (hooks_.after_posting) hooks_.after_posting();
@@ -233,7 +233,7 @@ void check_and_open_checkout(DocumentWindow* window) {
   };
   if (entry.route == CheckoutRoute::kPostAtOnce) {
     const PostingOutcome outcome = post_goods_document(documents, print_bill);
-    for (const Notice& n : outcome.notices) platform::ui::message_box(n.text, n.title, MessageIcon::kNone);
+    for (const Notice& n : outcome.notices) platform::ui::message_box(n.text, n.title, MessageIcon::kWarning);
     window->draw_form();
     if (outcome.ok) platform::ui::message_box(outcome.posted_message, QString(), MessageIcon::kInformation);
     return;

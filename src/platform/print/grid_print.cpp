@@ -82,7 +82,8 @@ Report grid_report(const QTableWidget& grid, const GridPrintOptions& options) {
   std::vector<bool> covered(static_cast<size_t>(rows) * cols, false);
   for (int r = 0; r < rows; ++r) {
     const int rr = r + 1 + top;
-    report.set_row_height(rr, 1, grid.isRowHidden(r) ? 0 : units_from_pixels(grid.rowHeight(r)));
+    const int height = options.row_height > 0 ? options.row_height : grid.rowHeight(r);
+    report.set_row_height(rr, 1, grid.isRowHidden(r) ? 0 : units_from_pixels(height));
     for (int c = 0; c < cols; ++c) {
       const int rc = c + 1;
       if (!covered[r * cols + c]) {
@@ -113,6 +114,7 @@ Report grid_report(const QTableWidget& grid, const GridPrintOptions& options) {
       }
     }
   }
+  if (options.text_size > 0 && rows > 0) report.set_font_size(1 + top, 1, rows, cols, options.text_size);
   if (grid.showGrid() && rows > 0) report.set_borders(1 + top, 1, rows, cols, kBorderAll);
   return report;
 }

@@ -22,6 +22,11 @@ struct GridPrintOptions {
   PageSetup setup;
   // A grid wider than the page is narrowed to the printable width.
   bool fit_width = true;
+  // The print's own row height (pixels) and text size (points) for every grid
+  // row, where it wants them larger than the screen; 0: the grid's own. The grid
+  // itself is never changed for a print: the window shows what it showed.
+  int row_height = 0;
+  double text_size = 0;
 };
 
 // Pixels on screen to tenths of a millimetre on paper (96 pixels an inch).
@@ -30,7 +35,8 @@ inline int units_from_pixels(int pixels) { return qRound(pixels * 254.0 / 96.0);
 // Report row 1 is the title (merged over every column, bold, centred), the
 // grid's rows follow from report row 2 with their texts, merges, fonts,
 // alignment, pictures, row heights and column widths; hidden rows and
-// columns keep size 0. A ticked check cell prints "√" before its text.
+// columns keep size 0. A ticked check cell prints "√" before its text. The
+// grid is only read.
 // All cells get every line when the grid shows its grid lines.
 Report grid_report(const QTableWidget& grid, const GridPrintOptions& options);
 

@@ -204,19 +204,14 @@ QString dialog_caption(const QString& title) {
   return caption.isEmpty() ? QStringLiteral(" ") : caption;
 }
 
-MessageIcon shown_message_icon(const QString& text, MessageIcon icon, MessageButtons buttons) {
+MessageIcon shown_message_icon(MessageIcon icon, MessageButtons buttons) {
   if (buttons != MessageButtons::kOk) {
     return icon == MessageIcon::kWarning || icon == MessageIcon::kError ? icon : MessageIcon::kQuestion;
   }
   if (icon == MessageIcon::kInformation || icon == MessageIcon::kWarning || icon == MessageIcon::kError) return icon;
-  static const QStringList done = {QStringLiteral("成功"), QStringLiteral("完成"), QStringLiteral("到底了"),
-                                   QStringLiteral("到顶了")};
-  static const QStringList not_done = {QStringLiteral("失败"), QStringLiteral("不能"), QStringLiteral("未"),
-                                       QStringLiteral("没有"), QStringLiteral("请"), QStringLiteral("错误")};
-  const auto contains_any = [&text](const QStringList& words) {
-    return std::any_of(words.begin(), words.end(), [&text](const QString& w) { return text.contains(w); });
-  };
-  return contains_any(done) && !contains_any(not_done) ? MessageIcon::kInformation : MessageIcon::kWarning;
+  // The words never decide: "请…完成" is still a refusal. What the caller left
+  // unsaid on a box with OK alone is a refusal, the box most such calls show.
+  return MessageIcon::kWarning;
 }
 
 int message_box_title_width(const QString& title) {
@@ -231,7 +226,7 @@ MessageAnswer message_box(const QString& text, const QString& title, MessageIcon
   if (DialogScript::current() && !real_dialogs()) {
     return scripted(DialogKind::kMessage, text, title, icon, buttons).button;
   }
-  OwnedDialog<QMessageBox> box(new QMessageBox(qt_icon(shown_message_icon(text, icon, buttons)), dialog_caption(title),
+  OwnedDialog<QMessageBox> box(new QMessageBox(qt_icon(shown_message_icon(icon, buttons)), dialog_caption(title),
                                                 text, QMessageBox::NoButton, dialog_parent()));
   // A short text alone would make the box too narrow for its title ("客…"): the box
   // sizes itself to its layout, and a spacer across it holds the title's width.

@@ -23,13 +23,12 @@ MessageAnswer message_box(const QString& text, const QString& title = QString(),
                           MessageIcon icon = MessageIcon::kNone, MessageButtons buttons = MessageButtons::kOk,
                           std::optional<MessageAnswer> default_button = std::nullopt);
 
-// The icon a message box shows. A box with a choice asks: the question icon, unless
-// the caller gave a warning or an error. A box with OK alone asks nothing: the
-// caller's information, warning or error icon; without one (or with the question
-// mark), the information icon when the text tells of something done or reached
-// ("保存完成", "充值成功", "到底了"), else the warning icon (a refusal, a choice
-// missing, a failure).
-MessageIcon shown_message_icon(const QString& text, MessageIcon icon, MessageButtons buttons);
+// The icon a message box shows, from what the caller says the box is, never from
+// its words. A box with a choice asks: the question icon, unless the caller gave a
+// warning or an error. A box with OK alone asks nothing: a done message ("保存完成",
+// "到底了") is given as information, a refusal as a warning, a failure as an error;
+// one given as nothing (or as a question) shows the warning icon of a refusal.
+MessageIcon shown_message_icon(MessageIcon icon, MessageButtons buttons);
 
 // The width a message box takes at least, so that its title shows whole beside the
 // window frame's own buttons.

@@ -1,5 +1,8 @@
 #include "platform/ui/form_window.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -45,6 +48,35 @@ void FormWindow::close_open_windows() {
   }
 }
 
+void FormWindow::note_focus_unit(QWidget* now) {
+  if (!now || qobject_cast<QAbstractButton*>(now)) return;
+  // A cell's editor goes when its edit ends: the unit is its grid or list.
+  QWidget* unit = now;
+  for (QWidget* up = now->parentWidget(); up && !up->isWindow(); up = up->parentWidget()) {
+    if (qobject_cast<QAbstractItemView*>(up)) unit = up;
+  }
+  if (auto* window = qobject_cast<FormWindow*>(unit->window())) window->working_unit_ = unit;
+}
+
+void FormWindow::remember_opener(QWidget* parent) {
+  opener_unit_ = nullptr;
+  if (!parent) return;
+  QWidget* window = parent->window();
+  auto* form = qobject_cast<FormWindow*>(window);
+  QWidget* unit = form && form->working_unit_ && form->working_unit_->window() == window ? form->working_unit_.data()
+                                                                                          : window->focusWidget();
+  opener_unit_ = unit && unit != this && !isAncestorOf(unit) ? unit : nullptr;
+}
+
+void FormWindow::give_focus_back() {
+  QWidget* unit = opener_unit_.data();
+  if (!unit || !unit->isVisible() || !unit->isEnabled()) return;
+  QWidget* window = unit->window();
+  if (!window->isVisible() || window == this) return;
+  window->activateWindow();
+  unit->setFocus(Qt::OtherFocusReason);
+}
+
 void FormWindow::close_child_windows() {
   const QList<FormWindow*> children = findChildren<FormWindow*>(Qt::FindDirectChildrenOnly);
   for (auto it = children.crbegin(); it != children.crend(); ++it) {
@@ -56,6 +88,13 @@ void FormWindow::close_child_windows() {
 FormWindow::FormWindow(const QString& title, QSize design_size, QWidget* parent)
     : QDialog(parent), design_size_(design_size) {
   remember_window(this);
+  static const bool focus_heard = [] {
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+      QObject::connect(app, &QApplication::focusChanged, [](QWidget*, QWidget* now) { note_focus_unit(now); });
+    }
+    return true;
+  }();
+  (void)focus_heard;
   // A dialog's "?" button means nothing here; minimise and maximise do.
   setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowMinMaxButtonsHint |
                  Qt::WindowCloseButtonHint);
@@ -79,6 +118,7 @@ void FormWindow::ensure_created() {
 
 void FormWindow::open_modal(QWidget* parent) {
   if (parent && parent != parentWidget()) setParent(parent, windowFlags());
+  remember_opener(parentWidget());
   ensure_created();
   pending_result_ = QDialog::Rejected;
   exec_modal(*this);
@@ -88,6 +128,7 @@ void FormWindow::open_non_modal(QWidget* parent) {
   if (parent != parentWidget()) setParent(parent, windowFlags());
   setModal(false);
   setAttribute(Qt::WA_DeleteOnClose, true);
+  remember_opener(parent);
   ensure_created();
   show();
 }
@@ -96,6 +137,7 @@ void FormWindow::open_window_modal(QWidget* parent) {
   if (parent != parentWidget()) setParent(parent, windowFlags());
   setWindowModality(Qt::WindowModal);
   setAttribute(Qt::WA_DeleteOnClose, true);
+  remember_opener(parent);
   ensure_created();
   show();
 }
@@ -171,8 +213,14 @@ void FormWindow::closeEvent(QCloseEvent* event) {
   close_child_windows();
   on_about_to_destroy();
   QPointer<FormWindow> self(this);
+  // Only a window the user was working in hands the focus on: one closed from
+  // elsewhere leaves the focus where the user has it.
+  const bool had_focus = isActiveWindow() || (QApplication::focusWidget() && isAncestorOf(QApplication::focusWidget()));
   QDialog::done(pending_result_);  // hides and ends exec()
   if (self) on_destroyed();
+  // The unit that opened the window takes the focus back, so the keys go on
+  // working where the user left them (arrows in the list, not on its tool bar).
+  if (self && had_focus) give_focus_back();
 }
 
 bool FormWindow::event(QEvent* event) {

@@ -98,6 +98,10 @@ class FormWindow : public QDialog {
 
   void ensure_created();
   void close_child_windows();
+  // The unit of `parent`'s window this window gives the focus back to when it closes.
+  void remember_opener(QWidget* parent);
+  void give_focus_back();
+  static void note_focus_unit(QWidget* now);
 
   QSize design_size_;
   bool created_ = false;
@@ -109,6 +113,10 @@ class FormWindow : public QDialog {
   QString help_topic_;
   int holds_ = 0;
   bool delete_waiting_ = false;
+  // The unit of this window that last held the focus, buttons left out: a button
+  // only starts what a child window does, the user goes on in the unit before it.
+  QPointer<QWidget> working_unit_;
+  QPointer<QWidget> opener_unit_;
 };
 
 // Work that handles window messages while it runs on a window's members (the busy

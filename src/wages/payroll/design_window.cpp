@@ -149,7 +149,9 @@ void DesignWindow::on_created() {
 void DesignWindow::show_outcome(const WageOutcome& outcome) {
   if (outcome.message.isEmpty()) return;
   platform::ui::message_box(outcome.message, QString(),
-                            outcome.error ? platform::ui::MessageIcon::kError : platform::ui::MessageIcon::kNone);
+                            outcome.error  ? platform::ui::MessageIcon::kError
+                            : outcome.done ? platform::ui::MessageIcon::kInformation
+                                           : platform::ui::MessageIcon::kWarning);
 }
 
 void DesignWindow::show_structure_members() {

@@ -126,7 +126,7 @@ void WageWindow::refuse_saved_month_edit(int row) {
   if (edit_flag_ || current_ != 工资表 || row < kSheetHeaderRows || row >= 工资表->row_count() - 1) return;
   if (saved_month_hinted_) return;
   saved_month_hinted_ = true;
-  platform::ui::message_box(kSavedMonthHint, QString(), MessageIcon::kInformation);
+  platform::ui::message_box(kSavedMonthHint, QString(), MessageIcon::kWarning);
 }
 
 void WageWindow::on_created() {
@@ -279,7 +279,7 @@ void WageWindow::restructure_sheet() {
 
 void WageWindow::total_sheet() {
   if (!edit_flag_) {
-    platform::ui::message_box(kSavedMonthHint, QString(), MessageIcon::kInformation);
+    platform::ui::message_box(kSavedMonthHint, QString(), MessageIcon::kWarning);
     return;
   }
   WageSheet sheet = sheet_of(current_);
@@ -339,7 +339,10 @@ void WageWindow::save_month_sheet() {
     opened_.shown = saved;
     month_saved_ = true;
   }
-  platform::ui::message_box(outcome.message, QString(), outcome.error ? MessageIcon::kError : MessageIcon::kNone);
+  platform::ui::message_box(outcome.message, QString(),
+                            outcome.error  ? MessageIcon::kError
+                            : outcome.done ? MessageIcon::kInformation
+                                           : MessageIcon::kWarning);
 }
 
 void WageWindow::open_design_window() {
@@ -397,7 +400,7 @@ CommissionSource WageWindow::commission_source() const {
 
 void WageWindow::open_auto_fill_window() {
   if (current_ == 工资表) {
-    platform::ui::message_box(edit_flag_ ? kAutoFillHint : kSavedMonthHint, QString(), MessageIcon::kInformation);
+    platform::ui::message_box(edit_flag_ ? kAutoFillHint : kSavedMonthHint, QString(), MessageIcon::kWarning);
     return;
   }
   const int column = current_->current_column();

@@ -159,7 +159,10 @@ StaffKey RosterWindow::card_staff() const {
 
 void RosterWindow::show_outcome(const RosterOutcome& outcome) {
   if (outcome.message.isEmpty()) return;
-  platform::ui::message_box(outcome.message, QString(), outcome.error ? MessageIcon::kError : MessageIcon::kNone);
+  platform::ui::message_box(outcome.message, QString(),
+                            outcome.error  ? MessageIcon::kError
+                            : outcome.done ? MessageIcon::kInformation
+                                           : MessageIcon::kWarning);
 }
 
 void RosterWindow::load_roster_grids() {

@@ -9,6 +9,7 @@
 #include "matrix_test_print.h"
 #include "platform/print/printing.h"
 #include "platform/ui/grid.h"
+#include "platform_ui/grid_look.h"
 #include "support/program_dir_fixture.h"
 
 using namespace core;
@@ -64,7 +65,8 @@ TEST_F(GridPrintTest, ColumnsFitTheirWidestEstimatedText) {
 }
 
 // Printing changes nothing the window shows: each row keeps its height and each
-// cell its font, whatever they were.
+// cell its font, whatever they were, also while the print runs; the larger rows
+// and text are the paper's.
 TEST_F(GridPrintTest, PrintsWithTheTitleAndLeavesTheGridAsItWas) {
   grid_.set_row_height(1, 50);
   grid_.set_row_height(2, 17);
@@ -76,7 +78,11 @@ TEST_F(GridPrintTest, PrintsWithTheTitleAndLeavesTheGridAsItWas) {
     for (int c = 0; c < 3; ++c) fonts << grid_.effective_font(r, c);
   }
   platform::print::set_fallback_pdf_folder(path("lsk"));
-  print_grid_with_title(&grid_, "商品目录");
+  const print_test::GridLook before = print_test::grid_look(grid_);
+  const QList<print_test::GridLook> seen =
+      print_test::look_while_printing(grid_, [this] { print_grid_with_title(&grid_, "商品目录"); });
+  ASSERT_EQ(seen.size(), 1);
+  EXPECT_TRUE(seen[0] == before) << "the grid changed while printing";
   const QString pdf = platform::print::last_output_pdf();
   ASSERT_FALSE(pdf.isEmpty());
   QProcess p;

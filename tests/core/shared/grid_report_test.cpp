@@ -251,7 +251,7 @@ TEST_F(GridReportTest, NothingToPrintLeavesTheReportAlone) {
   EXPECT_EQ(report_.text(1, 1), "earlier");
   ASSERT_EQ(script_.shown().size(), 2u);
   EXPECT_EQ(script_.shown()[0].title, "温馨提示");
-  EXPECT_EQ(script_.shown()[0].icon, platform::ui::MessageIcon::kInformation);
+  EXPECT_EQ(script_.shown()[0].icon, platform::ui::MessageIcon::kWarning);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
 }

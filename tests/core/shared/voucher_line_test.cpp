@@ -77,7 +77,7 @@ TEST_F(VoucherLineTest, AFailedAppendShowsTheTablesError) {
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
   ASSERT_EQ(script.shown().size(), 1u);
   EXPECT_FALSE(script.shown()[0].text.isEmpty());
-  EXPECT_EQ(script.shown()[0].icon, platform::ui::MessageIcon::kInformation);
+  EXPECT_EQ(script.shown()[0].icon, platform::ui::MessageIcon::kWarning);
 }
 
 TEST_F(VoucherLineTest, TheNextNumberIsOnePastTheLargestOfItsMonth) {
