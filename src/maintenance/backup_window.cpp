@@ -58,7 +58,11 @@ void BackupWindow::save_settings() {
 
 void BackupWindow::backup() {
   const QString directory = 编辑框1->text();
-  show_outcome(run_busy(时钟1, this, [&](const Progress& progress) { return make_backup(files_, directory, progress); }));
+  show_outcome(run_busy(时钟1, this,
+                        [files = files_, directory](const Progress& progress) {
+                          return make_backup(files, directory, progress);
+                        }),
+               this);
 }
 
 void BackupWindow::restore() {
@@ -66,7 +70,9 @@ void BackupWindow::restore() {
                                 platform::ui::MessageButtons::kOkCancel) != platform::ui::MessageAnswer::kOk) {
     return;
   }
-  show_outcome(run_busy(时钟1, this, [&](const Progress& progress) { return restore_backup(files_, progress); }));
+  show_outcome(
+      run_busy(时钟1, this, [files = files_](const Progress& progress) { return restore_backup(files, progress); }),
+      this);
 }
 
 }  // namespace maintenance

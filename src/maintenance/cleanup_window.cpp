@@ -125,7 +125,11 @@ void CleanupWindow::initialise() {
                                 platform::ui::MessageButtons::kYesNo) != platform::ui::MessageAnswer::kYes) {
     return;
   }
-  show_outcome(run_busy(时钟1, this, [&](const Progress& progress) { return initialise_data(password_, progress); }));
+  show_outcome(run_busy(时钟1, this,
+                        [password = password_](const Progress& progress) {
+                          return initialise_data(password, progress);
+                        }),
+               this);
 }
 
 void CleanupWindow::undo() {
@@ -135,7 +139,7 @@ void CleanupWindow::undo() {
                                 platform::ui::MessageButtons::kOkCancel) != platform::ui::MessageAnswer::kOk) {
     return;
   }
-  show_outcome(run_busy(时钟1, this, [&](const Progress& progress) { return undo_initialisation(progress); }));
+  show_outcome(run_busy(时钟1, this, [](const Progress& progress) { return undo_initialisation(progress); }), this);
 }
 
 }  // namespace maintenance

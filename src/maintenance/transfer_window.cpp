@@ -55,7 +55,9 @@ void TransferWindow::page_changed(int page) {
 
 void TransferWindow::start_export() {
   const QString directory = 编辑框1->text();
-  show_outcome(run_busy(时钟1, this, [&](const Progress& progress) { return export_data_set(directory, progress); }));
+  show_outcome(
+      run_busy(时钟1, this, [directory](const Progress& progress) { return export_data_set(directory, progress); }),
+      this);
 }
 
 void TransferWindow::start_import() {
@@ -66,7 +68,9 @@ void TransferWindow::start_import() {
                                 platform::ui::MessageButtons::kOkCancel) != platform::ui::MessageAnswer::kOk) {
     return;
   }
-  show_outcome(run_busy(时钟1, this, [&](const Progress& progress) { return import_data_set(directory, progress); }));
+  show_outcome(
+      run_busy(时钟1, this, [directory](const Progress& progress) { return import_data_set(directory, progress); }),
+      this);
 }
 
 }  // namespace maintenance

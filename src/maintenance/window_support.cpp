@@ -6,6 +6,7 @@
 #include "core/shared/busy_window.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/units.h"
+#include "platform/ui/windows.h"
 
 namespace maintenance {
 
@@ -19,8 +20,9 @@ QLabel* make_header_label(QWidget* window, const char* name, const QString& text
   return label;
 }
 
-void show_outcome(const Outcome& outcome) {
+void show_outcome(const Outcome& outcome, QWidget* owner) {
   if (outcome.message.isEmpty()) return;
+  const platform::ui::DialogOwnerScope over(owner);
   platform::ui::MessageIcon icon = platform::ui::MessageIcon::kInformation;
   if (outcome.notice == Notice::kError) icon = platform::ui::MessageIcon::kError;
   if (outcome.notice == Notice::kWarning) icon = platform::ui::MessageIcon::kWarning;

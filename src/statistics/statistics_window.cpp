@@ -416,6 +416,7 @@ void StatisticsWindow::mode_selected(int mode) {
     分类目录树型框->select(-1);
   }
   core::set_timer_period(时钟1, 0);
+  const platform::ui::DialogOwnerScope over(this);
   if (!gathered) show_notice(error, {}, NoticeIcon::kNone);
 }
 

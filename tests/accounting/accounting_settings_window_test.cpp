@@ -13,6 +13,7 @@
 #include "platform/print/printing.h"
 #include "platform/print/report.h"
 #include "platform/settings/ini_file.h"
+#include "support/busy_closes.h"
 #include "support/dialog_script_check.h"
 
 namespace {
@@ -256,18 +257,26 @@ bool busy_window_shown() {
   return false;
 }
 
+// 待摊费用 chosen, with two details of its multi-column book set.
+class BusySettingsWindowTest : public SettingsWindowTest {
+ protected:
+  void add_two_details(AccountingSettingsWindow* w) {
+    w->科目表->set_current_cell(row_of(w, u("待摊费用")), 0);
+    for (const char* d : {"房租", "工资"}) {
+      w->编辑框2->setText(u(d));
+      script_.press(MessageAnswer::kOk);  // 保存完成
+      w->按钮2->click();
+    }
+  }
+};
+
 // The real message box of a busy step stands over the settings window, which is
 // still open when the box is answered: never over the busy window, which goes by
 // itself half a second after the step and would take the box along.
-TEST_F(SettingsWindowTest, BusyStepsShowTheirResultInTheRealMessageBoxOverTheWindow) {
+TEST_F(BusySettingsWindowTest, BusyStepsShowTheirResultInTheRealMessageBoxOverTheWindow) {
   AccountingSettingsWindow* w = open_window({u("科目设置")});
   QPointer<AccountingSettingsWindow> alive(w);
-  w->科目表->set_current_cell(row_of(w, u("待摊费用")), 0);
-  for (const char* d : {"房租", "工资"}) {
-    w->编辑框2->setText(u(d));
-    script_.press(MessageAnswer::kOk);  // 保存完成
-    w->按钮2->click();
-  }
+  add_two_details(w);
   {
     tessaro_test::RealDialogs real;
     real.press(MessageAnswer::kOk);
@@ -292,6 +301,23 @@ TEST_F(SettingsWindowTest, BusyStepsShowTheirResultInTheRealMessageBoxOverTheWin
   }
   ASSERT_TRUE(alive);
   EXPECT_GT(row_of(w, u("待摊费用")), 0);
+}
+
+// Alt+F4 twice on the busy window and on the settings window while the
+// multi-column book is built: both stay, the book is built whole and its result
+// stands over the window.
+TEST_F(BusySettingsWindowTest, NeitherWindowGoesWhileTheMultiColumnBookIsBuilt) {
+  AccountingSettingsWindow* w = open_window({u("科目设置")});
+  QPointer<AccountingSettingsWindow> alive(w);
+  add_two_details(w);
+  script_.press(MessageAnswer::kOk);
+  const size_t before = script_.shown().size();
+  ASSERT_TRUE(tessaro_test::survives_busy_closes(w, [&] { w->按钮3->click(); }));
+  ASSERT_TRUE(alive);
+  ASSERT_EQ(script_.shown().size(), before + 1);
+  EXPECT_EQ(script_.shown().back().text, u("待摊费用账户创建成功"));
+  EXPECT_EQ(script_.shown().back().owner, u("会计设置"));
+  EXPECT_EQ(book_detail_columns(u("待摊费用")), (QStringList{u("房租"), u("工资")}));
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // the window's own work tables; every query shows its own result or nothing.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QPointer>
+#include <functional>
 
 #include "core/shared/busy_window.h"
 #include "platform/db/table.h"
@@ -11,6 +14,7 @@
 #include "statistics/funds_query.h"
 #include "statistics/funds_query_window.h"
 #include "statistics_test_support.h"
+#include "support/busy_closes.h"
 #include "support/dialog_script_check.h"
 #include "support/text_literal.h"
 
@@ -169,6 +173,27 @@ TEST_F(FundsQueryTest, TypeRadiosNarrowTheLoadedMonthAndAllWaitsForTheNextQuery)
   choose(w->日列表框, 5);
   w->单选框6->click();
   EXPECT_EQ(grid_numbers(w), QStringList{"ZX0002"});
+}
+
+// Alt+F4 twice on the busy window and on the query window while a month, a day or a
+// type is read into the grid: both stay, and the grid shows the whole result.
+TEST_F(FundsQueryTest, NeitherWindowGoesWhileAQueryRuns) {
+  QPointer<FundsQueryWindow> w = open_window();
+  const struct {
+    const char* name;
+    std::function<void()> query;
+    QStringList numbers;
+  } queries[] = {
+      {"month", [&] { choose(w->月列表框, 3); }, {"SH0001", "ZX0002", "ZY0003", "ST0004", "FH0005", "XZ0006", "SH0007"}},
+      {"day", [&] { choose(w->日列表框, 5); }, {"SH0001", "ZX0002"}},
+      {"type", [&] { w->单选框6->click(); }, {"ZX0002"}},
+  };
+  for (const auto& query : queries) {
+    SCOPED_TRACE(query.name);
+    ASSERT_TRUE(tessaro_test::survives_busy_closes(w, query.query));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(grid_numbers(w), query.numbers);
+  }
 }
 
 // A year without a table: the month query ends with the caption row alone and the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QSignalBlocker>
 
 #include "core/shared/busy_window.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/dialog_script.h"
 #include "statistics/statistics_module.h"
 #include "statistics_test_support.h"
+#include "support/busy_closes.h"
 #include "support/dialog_script_check.h"
 #include "support/text_literal.h"
 
@@ -272,6 +274,26 @@ TEST_F(StatisticsWindowTest, SalesWindowOverAMonthOfSales) {
   EXPECT_EQ(rows(w->work_files().work_table).last().split(' ')[0].left(2), u("XT"));
   EXPECT_EQ(w->标签5->text(), u("时间范围：2026-03-01-2026-03-31"));
   EXPECT_TRUE(screenshot(w, "sales_statistics_month.png"));
+}
+
+// Alt+F4 twice on the busy window and on the statistics window while a month is
+// gathered: both stay, the gathering completes into the window.
+TEST_F(StatisticsWindowTest, NeitherWindowGoesWhileAMonthIsGathered) {
+  QList<Line> month;
+  for (int day = 1; day <= 31; ++day) {
+    for (int i = 0; i < 4; ++i) {
+      month << Line{at(2026, 3, day, 9 + i), QStringLiteral("LS2603%1t%2").arg(day, 2, 10, QChar('0')).arg(i + 1),
+                    1.0, 50.0, 12.5, QStringLiteral("A%1").arg(100 + i, 3, 10, QChar('0')), u("客户")};
+    }
+  }
+  post(sales_folder(), month);
+  QPointer<StatisticsWindow> w = open(StatisticsKind::kSales);
+  w->日期框1->setDate(QDate(2026, 3, 1));
+  tick(w, {0, 1, 2});
+  ASSERT_TRUE(tessaro_test::survives_busy_closes(w, [&] { w->统计方式列表框->setCurrentRow(1); }));
+  ASSERT_TRUE(w);
+  EXPECT_EQ(rows(w->work_files().work_table).size(), 31 * 4);
+  EXPECT_GT(w->分类目录树型框->count(), 0);
 }
 
 // A month of sales over goods of several classes and customers of the sample data.

@@ -328,6 +328,28 @@ TEST_F(WageWindowTest, ANewUserDesignsAStructureTypesAMonthAndFindsTheVoucher) {
   EXPECT_EQ(w->工资表->text(5, 3), u("8100"));
 }
 
+// The wage window deleted while 表格设计 is open (a parent that goes, the program's
+// end): the design window goes with it, and its going reaches no wage window that
+// is half gone. Closed the usual way, the wage window still hears of it.
+TEST_F(WageWindowTest, TheWageWindowGoesWhileTheDesignWindowIsOpen) {
+  open();
+  press(u("表格设计"));
+  QPointer<DesignWindow> design = window_->findChild<DesignWindow*>();
+  ASSERT_TRUE(design);
+  window_.reset();
+  EXPECT_TRUE(design.isNull());
+
+  WageWindow* w = open();
+  press(u("表格设计"));
+  design = w->findChild<DesignWindow*>();
+  ASSERT_TRUE(design);
+  w->结构列表框->clear();
+  design->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(design.isNull());
+  EXPECT_GT(w->结构列表框->count(), 0);
+}
+
 TEST_F(WageWindowTest, TheDesignWindowMovesMembersAndItemsAndRefusesWhatItCannotDo) {
   {
     using platform::db::FieldType;

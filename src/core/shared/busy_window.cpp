@@ -20,7 +20,7 @@ void close_busy_windows(const QTimer* flag_timer) {
   windows.removeAll(QPointer<BusyWindow>());
   const QList<QPointer<BusyWindow>> open = windows;
   for (const QPointer<BusyWindow>& window : open) {
-    if (window && window->flag_timer() == flag_timer && window->isVisible()) window->force_close();
+    if (window && window->flag_timer() == flag_timer) window->end_work();
   }
 }
 
@@ -48,6 +48,13 @@ BusyWindow::BusyWindow(QTimer* flag_timer, QWidget* parent)
   本地时钟->setObjectName(QStringLiteral("本地时钟"));
   本地时钟->setInterval(500);
   connect(本地时钟, &QTimer::timeout, this, &BusyWindow::busy_window_timer);
+  hold_ = std::make_unique<platform::ui::WindowHold>(this);
+}
+
+void BusyWindow::end_work() {
+  hold_.reset();
+  本地时钟->stop();
+  if (isVisible()) force_close();
 }
 
 void BusyWindow::on_created() {
@@ -60,8 +67,7 @@ void BusyWindow::on_created() {
 void BusyWindow::busy_window_timer() {
   // A flag timer that is gone cannot signal any more: its operation has ended.
   if (timer_period(flag_timer_) != 0) return;
-  本地时钟->stop();
-  force_close();
+  end_work();
 }
 
 void BusyWindow::on_destroyed() { platform::ui::set_normal_cursor(); }

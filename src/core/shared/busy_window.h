@@ -11,6 +11,11 @@
 // input (it is application-modal): no other window writes while the operation
 // handles window messages. It is a transient window (platform/ui/windows.h): a
 // message shown while it is up stands over the window it covers, never over it.
+// Until the work ends it holds itself and the window it covers, with the windows
+// that one stands over (platform::ui::WindowHold): Alt+F4 on the bar, a close of the
+// covered window or of a parent is refused, so the work never runs on a window that
+// is gone, and its result has a window to stand over. The work still takes what it
+// needs from the window by value.
 // The protocol every caller follows:
 //   1. a non-zero period of the flag timer means the work already runs: return;
 //   2. set the period to 500;
@@ -22,6 +27,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 #include "platform/ui/form_window.h"
 
@@ -45,6 +51,9 @@ class BusyWindow : public platform::ui::FormWindow {
 
   QTimer* flag_timer() const { return flag_timer_; }
 
+  // The work has ended: the hold goes and the window closes.
+  void end_work();
+
  protected:
   void on_created() override;
   void on_destroyed() override;
@@ -53,6 +62,7 @@ class BusyWindow : public platform::ui::FormWindow {
   void busy_window_timer();
 
   QPointer<QTimer> flag_timer_;
+  std::unique_ptr<platform::ui::WindowHold> hold_;
 };
 
 // Opens the busy window over `parent`, application-modal without a nested event

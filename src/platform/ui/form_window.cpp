@@ -64,7 +64,12 @@ FormWindow::FormWindow(const QString& title, QSize design_size, QWidget* parent)
   if (design_size.isValid()) resize(design_size);
 }
 
-FormWindow::~FormWindow() = default;
+FormWindow::~FormWindow() {
+  // What this window owns goes after the window's own part is gone (QWidget deletes
+  // its children last): a child window's `destroyed`, or a signal a unit sends as it
+  // goes, would reach a handler of a window that is no more.
+  for (QObject* owned : findChildren<QObject*>()) QObject::disconnect(owned, nullptr, this, nullptr);
+}
 
 void FormWindow::ensure_created() {
   if (created_) return;
@@ -157,7 +162,7 @@ void FormWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {
-  if (!forcing_close_ && !may_close()) {
+  if (is_held() || (!forcing_close_ && !may_close())) {
     event->ignore();
     pending_result_ = QDialog::Rejected;
     return;
@@ -168,6 +173,32 @@ void FormWindow::closeEvent(QCloseEvent* event) {
   QPointer<FormWindow> self(this);
   QDialog::done(pending_result_);  // hides and ends exec()
   if (self) on_destroyed();
+}
+
+bool FormWindow::event(QEvent* event) {
+  if (event->type() == QEvent::DeferredDelete && is_held()) {
+    // Deleted now, the window would be gone under the work that holds it.
+    delete_waiting_ = true;
+    return true;
+  }
+  return QDialog::event(event);
+}
+
+WindowHold::WindowHold(QWidget* window) {
+  for (QWidget* w = window; w; w = w->parentWidget()) {
+    if (auto* form = qobject_cast<FormWindow*>(w)) {
+      ++form->holds_;
+      held_ << QPointer<FormWindow>(form);
+    }
+  }
+}
+
+WindowHold::~WindowHold() {
+  for (const QPointer<FormWindow>& form : held_) {
+    if (!form || --form->holds_ > 0 || !form->delete_waiting_) continue;
+    form->delete_waiting_ = false;
+    form->deleteLater();
+  }
 }
 
 void FormWindow::keyPressEvent(QKeyEvent* event) {

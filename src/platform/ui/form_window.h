@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 
@@ -22,6 +24,7 @@ namespace platform::ui {
 // Closing always goes through may_close(): close(), the title bar, accept(), reject()
 // and close_window_by_title(). force_close() skips it. Esc and Enter are left to the
 // units: unlike QDialog, a form neither closes on Esc nor clicks a button on Enter.
+// A window under a WindowHold closes by no way at all.
 class FormWindow : public QDialog {
   Q_OBJECT
 
@@ -45,6 +48,9 @@ class FormWindow : public QDialog {
 
   // Closes without asking may_close(); the destroy handlers still run.
   void force_close();
+
+  // A WindowHold is on this window (see there).
+  bool is_held() const { return holds_ > 0; }
 
   // A window that closes takes its open child windows with it, the newest first,
   // each through its destroy handlers, as the window's destruction would. When the
@@ -85,8 +91,11 @@ class FormWindow : public QDialog {
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
+  friend class WindowHold;
+
   void ensure_created();
   void close_child_windows();
 
@@ -98,6 +107,26 @@ class FormWindow : public QDialog {
   int opacity_ = 255;
   QString help_file_;
   QString help_topic_;
+  int holds_ = 0;
+  bool delete_waiting_ = false;
+};
+
+// Work that handles window messages while it runs on a window's members (the busy
+// work) holds that window: while a hold lives, the window and every window it stands
+// over (its parents up to the top) neither close nor go. Every close is refused,
+// forced ones too, whether from the title bar, Alt+F4, code or a parent that closes;
+// a delete posted for one (deleteLater) waits until its last hold has gone. The work
+// returns to a window that is still there, and what it shows has that window to
+// stand over.
+class WindowHold {
+ public:
+  explicit WindowHold(QWidget* window);
+  ~WindowHold();
+  WindowHold(const WindowHold&) = delete;
+  WindowHold& operator=(const WindowHold&) = delete;
+
+ private:
+  QList<QPointer<FormWindow>> held_;
 };
 
 }  // namespace platform::ui

@@ -79,7 +79,24 @@ bool is_transient_window(const QWidget* window) {
   return window && window->property(kTransientProperty).toBool();
 }
 
+namespace {
+
+QPointer<QWidget>& scoped_dialog_owner() {
+  static QPointer<QWidget> window;
+  return window;
+}
+
+}  // namespace
+
+DialogOwnerScope::DialogOwnerScope(QWidget* window) : previous_(scoped_dialog_owner()) {
+  scoped_dialog_owner() = window ? window->window() : nullptr;
+}
+
+DialogOwnerScope::~DialogOwnerScope() { scoped_dialog_owner() = previous_; }
+
 QWidget* dialog_owner() {
+  if (QWidget* scoped = scoped_dialog_owner(); scoped && scoped->isVisible() && !is_transient_window(scoped))
+    return scoped;
   QWidget* window = QApplication::activeWindow();
   if (!window) window = QApplication::activeModalWidget();
   if (!window || !window->isVisible()) {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <vector>
-
-class QWidget;
 
 // The program's top-level windows as a whole, and small services of the event loop.
 namespace platform::ui {
@@ -36,6 +36,20 @@ bool is_transient_window(const QWidget* window);
 // window later), `covered` as told by covering_window_gone(); nullptr when none.
 QWidget* dialog_owner();
 void covering_window_gone(QWidget* covered);
+
+// While one lives, a dialog asked for stands over `window` (while that is visible),
+// whichever window is active: for the result of work that has just ended, when the
+// system may not yet have made the window the work returns to the active one again.
+class DialogOwnerScope {
+ public:
+  explicit DialogOwnerScope(QWidget* window);
+  ~DialogOwnerScope();
+  DialogOwnerScope(const DialogOwnerScope&) = delete;
+  DialogOwnerScope& operator=(const DialogOwnerScope&) = delete;
+
+ private:
+  QPointer<QWidget> previous_;
+};
 
 // The caption a message or input box shows: its own title, else the caption of the
 // window it stands over (the active window), never the program's file name that
