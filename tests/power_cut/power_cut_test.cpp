@@ -44,6 +44,23 @@ struct Save {
   size_t max_states;  // fewer for the saves over every data folder: each state is the whole data set
 };
 
+// How many of a save's distinct states are judged. The whole run judges every one
+// where there are at most 2,000 and 1,000 chosen across every prefix beyond that
+// (TESSARO_POWER_CUT_STATES=all); a number N judges every one up to N, else N.
+// Without it each save judges its own bound, which keeps the suite's time.
+struct StateCounts {
+  size_t all;
+  size_t sampled;
+};
+StateCounts state_counts(const Save& save) {
+  const QByteArray asked = qgetenv("TESSARO_POWER_CUT_STATES").trimmed();
+  if (asked == "all") return {2000, 1000};
+  bool number = false;
+  const qulonglong n = asked.toULongLong(&number);
+  if (number && n > 0) return {static_cast<size_t>(n), static_cast<size_t>(n)};
+  return {save.max_states, save.max_states};
+}
+
 class PowerCutTest : public tessaro_test::ProgramDirTest {
  protected:
   // Runs the child's operation with its file changes recorded and replays the
@@ -105,7 +122,9 @@ class PowerCutTest : public tessaro_test::ProgramDirTest {
       return settings.lines().join('\n').toStdString();
     };
     options.independent = save.independent;
-    options.max_states = save.max_states;
+    const StateCounts counts = state_counts(save);
+    options.max_states = counts.all;
+    options.sampled_states = counts.sampled;
     options.seed = std::hash<std::string>()(save.operation);
     return power_cut::Replay(QFile::encodeName(folder).toStdString(), before, records, after, options).run();
   }

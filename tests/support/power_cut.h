@@ -24,8 +24,9 @@
 //
 // Every prefix of the log is a point of the cut. The states of all prefixes are
 // told apart by what they hold (the same disk is judged once); when there are more
-// than `max_states`, a deterministic sample is judged: every prefix's plain states
-// (the durable part alone; everything the page cache held) first, then the states
+// than `max_states`, a deterministic sample of `sampled_states` is judged, spread
+// over every prefix: a plain state (the durable part alone; everything the page
+// cache held) of each prefix first, the other plain states next, then the states
 // that differ from those in one file or one name, then random mixtures.
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -124,8 +125,10 @@ struct Options {
   // Files not judged at all: work tables that every use builds anew before
   // reading them, placed without syncs (a power cut may leave one cut off).
   QStringList scratch = {"/lsk/[^/]*$"};
-  // States judged at most; more are sampled deterministically.
+  // Every distinct state is judged when there are at most `max_states`; beyond
+  // that, `sampled_states` of them, sampled deterministically.
   size_t max_states = 300;
+  size_t sampled_states = 300;
   // What a file holds when bytes are not the measure (an enciphered file, written
   // with a new nonce each time: its lines); nothing to compare its bytes.
   std::function<std::optional<std::string>(const std::string& path)> contents;
@@ -651,30 +654,47 @@ class Replay {
     const Replay* r_;
   };
 
-  // The candidates judged: all when they fit, else every prefix's plain states
-  // first (spread evenly over the prefixes when even those are too many), then
-  // the others in a fixed random order.
+  // The candidates judged: all when they fit, else a plain state of every prefix
+  // first (spread evenly over the prefixes when even those are too many), the
+  // other plain states next, then the others in a fixed random order.
   std::vector<Candidate> sample(std::vector<Candidate> all) const {
     if (all.size() <= options_.max_states) return all;
+    const size_t wanted = options_.sampled_states;
     std::vector<Candidate> out, rest;
-    std::vector<Candidate> plain;
-    for (Candidate& c : all) (c.rank == 0 ? plain : rest).push_back(std::move(c));
-    if (plain.size() >= options_.max_states) {
-      const double step = static_cast<double>(plain.size()) / static_cast<double>(options_.max_states);
-      for (size_t i = 0; i < options_.max_states; ++i) out.push_back(std::move(plain[static_cast<size_t>(i * step)]));
+    std::vector<Candidate> firsts, plain;
+    // Candidates come in the order of their prefixes.
+    for (Candidate& c : all) {
+      if (c.rank != 0)
+        rest.push_back(std::move(c));
+      else if (firsts.empty() || firsts.back().k != c.k)
+        firsts.push_back(std::move(c));
+      else
+        plain.push_back(std::move(c));
+    }
+    auto spread = [](std::vector<Candidate>& from, size_t n, std::vector<Candidate>* to) {
+      const double step = static_cast<double>(from.size()) / static_cast<double>(n);
+      for (size_t i = 0; i < n; ++i) to->push_back(std::move(from[static_cast<size_t>(static_cast<double>(i) * step)]));
+    };
+    if (firsts.size() >= wanted) {
+      spread(firsts, wanted, &out);
       return out;
     }
-    out = std::move(plain);
+    out = std::move(firsts);
+    if (plain.size() >= wanted - out.size()) {
+      spread(plain, wanted - out.size(), &out);
+      return out;
+    }
+    for (Candidate& c : plain) out.push_back(std::move(c));
     std::sort(rest.begin(), rest.end(), [](const Candidate& a, const Candidate& b) {
       return a.rank != b.rank ? a.rank < b.rank : a.order < b.order;
     });
     // Half of what is left for single deviations, the rest for mixtures.
-    const size_t room = options_.max_states - out.size();
+    const size_t room = wanted - out.size();
     std::vector<Candidate> one, mixed;
     for (Candidate& c : rest) (c.rank == 1 ? one : mixed).push_back(std::move(c));
     const size_t take_one = std::min(one.size(), std::max(room / 2, room - std::min(room, mixed.size())));
     for (size_t i = 0; i < take_one; ++i) out.push_back(std::move(one[i]));
-    for (size_t i = 0; i < mixed.size() && out.size() < options_.max_states; ++i) out.push_back(std::move(mixed[i]));
+    for (size_t i = 0; i < mixed.size() && out.size() < wanted; ++i) out.push_back(std::move(mixed[i]));
     return out;
   }
 
