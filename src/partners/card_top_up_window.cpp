@@ -5,13 +5,14 @@
 #include <QMouseEvent>
 
 #include "platform/text/dates.h"
+#include "platform/text/money_entry.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/number_box.h"
 #include "platform/ui/units.h"
 
 namespace partners {
 
-using platform::text::to_number;
 using platform::text::to_text;
 using platform::ui::MessageAnswer;
 using platform::ui::MessageButtons;
@@ -40,7 +41,8 @@ CardTopUpWindow::CardTopUpWindow(const CardTables& tables, const CardClerk& cler
   充值卡号 = with_caption<QLineEdit>(this, "充值卡号", "标签3", QStringLiteral("卡号"), 80);
   充值卡人 = with_caption<QLineEdit>(this, "充值卡人", "标签4", QStringLiteral("持卡人"), 112);
   充值当前余额 = with_caption<QLineEdit>(this, "充值当前余额", "标签5", QStringLiteral("当前余额"), 144);
-  编辑框5 = with_caption<QLineEdit>(this, "编辑框5", "标签6", QStringLiteral("充值金额"), 176);
+  编辑框5 = with_caption<QLineEdit>(this, "编辑框5", "标签6", kTopUpAmountCaption, 176);
+  platform::ui::take_money_only(编辑框5, kTopUpAmountCaption, platform::text::MoneySign::kNotNegative);
   充值后金额 = with_caption<QLineEdit>(this, "充值后金额", "标签7", QStringLiteral("充值后余额"), 208);
   按钮1 = unit<QPushButton>(this, "按钮1", QRect(118, 252, 90, 30), QStringLiteral("确定"));
   for (QLineEdit* box : {充值编号, 充值卡号, 充值卡人, 充值当前余额, 充值后金额}) box->setEnabled(false);
@@ -68,7 +70,11 @@ void CardTopUpWindow::mousePressEvent(QMouseEvent* event) {
 }
 
 void CardTopUpWindow::show_balance_after() {
-  充值后金额->setText(to_text(to_number(充值当前余额->text()) + to_number(编辑框5->text())));
+  // Nothing to show for a typed amount that is no amount of money: 存入 says why.
+  const platform::text::MoneyEntry now = platform::text::read_money(充值当前余额->text(), kOpeningAmountCaption);
+  const platform::text::MoneyEntry typed = platform::text::read_money(编辑框5->text(), kTopUpAmountCaption);
+  充值后金额->setText(now.amount && typed.amount ? to_text(platform::text::round_to(*now.amount + *typed.amount, 2))
+                                              : QString());
 }
 
 void CardTopUpWindow::post_top_up() {

@@ -14,6 +14,7 @@
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/number_box.h"
 #include "platform/ui/windows.h"
 
 namespace partners {
@@ -77,6 +78,8 @@ CustomerEditorWindow::CustomerEditorWindow(CustomerListWindow* list, bool new_cu
   储值金额编辑框 = box("储值金额编辑框", "储值金额：", 2, 3);
   上次单据编辑框 = box("上次单据编辑框", "上次单据号：", 2, 4);
   期末余额编辑框 = box("期末余额编辑框", "挂账金额：", 2, 5);
+  platform::ui::take_whole_numbers_only(累计积分编辑框, kPointsCaption);
+  platform::ui::take_money_only(期末余额编辑框, kPartnerBalanceCaption);
   证件编辑框 = box("证件编辑框", "证件号码：", 2, 6);
   备注编辑框 = box("备注编辑框", "备注：", 2, 7);
   auto* opened_label = new QLabel(QStringLiteral("开户日期："), this);

@@ -9,8 +9,10 @@
 #include "partners/member_levels.h"
 #include "partners/sales_areas.h"
 #include "platform/text/dates.h"
+#include "platform/text/money_entry.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/number_box.h"
 #include "platform/ui/units.h"
 
 namespace partners {
@@ -54,7 +56,8 @@ StoredValueCardWindow::StoredValueCardWindow(const CardWindowInputs& inputs, QWi
   密码框 = box_with_caption(this, "密码框", "标签4", QStringLiteral("*密码"), QRect(282, 282, 130, 22));
   密码框->setEchoMode(QLineEdit::Password);
   储值当前余额框 =
-      box_with_caption(this, "储值当前余额框", "标签5", QStringLiteral("当前余额"), QRect(72, 312, 130, 22));
+      box_with_caption(this, "储值当前余额框", "标签5", kOpeningAmountCaption, QRect(72, 312, 130, 22));
+  platform::ui::take_money_only(储值当前余额框, kOpeningAmountCaption, platform::text::MoneySign::kNotNegative);
   组合框2 = unit<QComboBox>(this, "组合框2", QRect(430, 252, 200, 22));
   组合框2->addItems({QStringLiteral("级别"), QStringLiteral("区域")});
   组合框2->setPlaceholderText(QStringLiteral("查询"));
