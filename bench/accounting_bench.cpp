@@ -107,15 +107,22 @@ const QString& raw_books() {
   return folder;
 }
 
+// The settings rights a bench acts with: an operator who may change the settings.
+accounting::SettingsRights settings_rights() {
+  accounting::SettingsRights rights;
+  rights.mode_flag = 1;
+  rights.may_change_settings = 1;
+  return rights;
+}
+
 void BM_RenameSubject_Table(benchmark::State& s) {
   core::Session session;
   session.books_folder = books();
   session.table_password = kPassword;
   accounting::set_accounting_session(session, {}, {.mode_flag = 1});
-  accounting::state.may_change_settings = 1;
   QString from = kSubject, to = kRenamed;
   for (auto _ : s) {
-    must(accounting::change_first_level_subject(from, {to, "qtyfk", false, true}).done);
+    must(accounting::change_first_level_subject(settings_rights(), from, {to, "qtyfk", false, true}).done);
     std::swap(from, to);
   }
 }
@@ -147,8 +154,6 @@ void open_books(const QString& folder) {
   session.books_folder = folder;
   session.table_password = kPassword;
   accounting::set_accounting_session(session, {}, {.mode_flag = 1});
-  accounting::state.may_change_settings = 1;
-  accounting::state.current_direction = "假";
 }
 
 const QString& detail_books() {
@@ -164,7 +169,7 @@ void BM_RenameDetail_Table(benchmark::State& s) {
   open_books(detail_books());
   QString from = "单位0", to = "单位0改";
   for (auto _ : s) {
-    must(accounting::rename_three_column_detail({kSubject, from, to}).done);
+    must(accounting::rename_three_column_detail(settings_rights(), {kSubject, from, to}).done);
     std::swap(from, to);
   }
 }
@@ -198,8 +203,8 @@ QString make_book(const QString& name) {
   must(create_table(books + "/slkm.edb", core::detail_subject_fields(), kPassword));
   open_books(books);
   const QStringList details = {"工资", "房租", "水电费", "办公费", "折旧费"};
-  for (const QString& d : details) must(accounting::add_multi_column_detail(kBookSubject, d).done);
-  must(accounting::save_multi_column_book(kBookSubject, details).done);
+  for (const QString& d : details) must(accounting::add_multi_column_detail(settings_rights(), kBookSubject, d).done);
+  must(accounting::save_multi_column_book(settings_rights(), kBookSubject, details).done);
   AtomicChange change({accounting::multi_column_lines_path(kBookSubject).value_or(QString())});
   Table lines(accounting::multi_column_lines_path(kBookSubject).value_or(QString()), kPassword);
   for (int i = 0; i < kBookLines; ++i)
@@ -215,7 +220,7 @@ void BM_RebuildBook_Table(benchmark::State& s) {
   open_books(books);
   const QStringList orders[] = {{"折旧费", "工资", "房租", "水电费", "办公费"}, {"工资", "房租", "水电费", "办公费", "折旧费"}};
   int round = 0;
-  for (auto _ : s) must(accounting::save_multi_column_book(kBookSubject, orders[round++ % 2]).done);
+  for (auto _ : s) must(accounting::save_multi_column_book(settings_rights(), kBookSubject, orders[round++ % 2]).done);
 }
 
 void BM_RebuildBook_Raw(benchmark::State& s) {
