@@ -169,11 +169,12 @@ void FundsQueryWindow::add_grid_row(const QStringList& cells) {
   for (int c = 0; c < kColumns; ++c) 商品头表->set_text(row, c, cells.value(c));
 }
 
-void FundsQueryWindow::fill_funds_grid(const QString& table) {
+void FundsQueryWindow::fill_funds_grid(const QString& table, bool only_filtered) {
   cut_grid();
   const QList<QStringList> rows = read_funds_rows(table, session_.table_password);
   商品头表->begin_update();
   for (const QStringList& cells : rows) {
+    if (only_filtered && !passes_funds_type(cells.value(1), filter_)) continue;
     add_grid_row(cells);
     单据列表框->addItem(cells.value(1));
   }
@@ -192,8 +193,10 @@ void FundsQueryWindow::query_funds_month() {
   QString error;
   bool copied = true;
   core::run_with_busy_window(时钟1, this, [&] {
-    copied = copy_funds_month(year_table_, session_.table_password, month, filter_, work_.month, &error);
-    fill_funds_grid(work_.month);
+    // The work table keeps every type of the month: a type chosen later narrows it,
+    // never finds nothing because an earlier type left out its documents.
+    copied = copy_funds_month(year_table_, session_.table_password, month, kFundsAllTypes, work_.month, &error);
+    fill_funds_grid(work_.month, true);
   });
   if (!copied) show_notice(error, {}, NoticeIcon::kNone);
 }
@@ -205,8 +208,8 @@ void FundsQueryWindow::query_funds_day() {
   bool copied = true;
   core::run_with_busy_window(时钟1, this, [&] {
     cut_grid();
-    copied = copy_funds_day(work_.month, session_.table_password, day, filter_, work_.day, &error);
-    fill_funds_grid(work_.day);
+    copied = copy_funds_day(work_.month, session_.table_password, day, kFundsAllTypes, work_.day, &error);
+    fill_funds_grid(work_.day, true);
   });
   if (!copied) show_notice(error, {}, NoticeIcon::kNone);
 }

@@ -75,7 +75,9 @@ class FundsQueryWindow : public platform::ui::FormWindow {
   void fill_funds_unit_list();
   void query_funds_by_unit();
   void show_funds_document();
-  void fill_funds_grid(const QString& table);
+  // The grid and the number list from a work table: every document, or with
+  // `only_filtered` those of the type filter.
+  void fill_funds_grid(const QString& table, bool only_filtered = false);
   void layout_funds_window();
   void print_funds_grid();
 
