@@ -195,6 +195,22 @@ TEST_F(FundsQueryTest, AnotherTypeAfterAFilteredMonthShowsItsDocuments) {
   EXPECT_EQ(grid_numbers(w), QStringList{"FH0005"});
 }
 
+// The day and type steps answer for the year the year box shows: after the year
+// changed they read that year's month, never the month queried under the year before.
+TEST_F(FundsQueryTest, DayAndTypeStepsFollowTheYearShown) {
+  FundsQueryWindow* w = open_window();
+  choose(w->月列表框, 3);
+  ASSERT_EQ(grid_numbers(w).size(), 7);
+  w->年编辑框->setValue(2025);
+  choose(w->日列表框, 5);
+  EXPECT_EQ(grid_numbers(w), QStringList{"SH9001"});
+  w->单选框1->click();  // 收货款
+  EXPECT_EQ(grid_numbers(w), QStringList{"SH9001"});
+  w->年编辑框->setValue(2026);
+  w->单选框6->click();  // 银行单, day 5 of March 2026
+  EXPECT_EQ(grid_numbers(w), QStringList{"ZX0002"});
+}
+
 // Alt+F4 twice on the busy window and on the query window while a month, a day or a
 // type is read into the grid: both stay, and the grid shows the whole result.
 TEST_F(FundsQueryTest, NeitherWindowGoesWhileAQueryRuns) {
