@@ -121,7 +121,8 @@ SupplierAccountUpdate post_supplier_account(const QString& supplier_table, const
   if (named_otherwise(suppliers, posting.supplier_name))
     return {SaveResult::failure(kPartnerMissingMessage), std::nullopt};
   SupplierAccount after;
-  after.balance = suppliers.number(f::kBalance) + (posting.is_return ? -posting.credit : posting.credit);
+  // To the cent, as the customer's balance: a sum of doubles left as it comes out drifts.
+  after.balance = round_to(suppliers.number(f::kBalance) + (posting.is_return ? -posting.credit : posting.credit), 2);
   after.last_document = posting.document_number;
   if (!suppliers.set_values({{f::kBalance, after.balance}, {f::kLastDocument, after.last_document}}) ||
       !suppliers.close())

@@ -108,7 +108,8 @@ struct SupplierAccountUpdate {
   std::optional<SupplierAccount> account;  // as stored after; none for an unknown supplier
 };
 
-// Adds the credit part to the supplier's balance (a return takes it off) and
+// Adds the credit part to the supplier's balance (a return takes it off; stored to
+// the cent) and
 // remembers the document, in the first supplier of gysz.edb with that number.
 // A number not in the table, or held under another name than the posting's, or a
 // credit part without a supplier, is refused with kPartnerMissingMessage.

@@ -195,6 +195,21 @@ TEST_F(PartnerAccountTest, PurchasesAndStockInsOweTheSupplierTheirCreditPartAndR
   EXPECT_EQ(customer(800002), (Account{10, 100, 5000, "LS261201t1"}));
 }
 
+// Purchase after purchase the supplier's balance is stored to the cent, as the
+// customer's is, never a sum of doubles drifted off it (1000 + 0.1 + 0.2 is
+// 1000.3000000000001).
+TEST_F(PartnerAccountTest, TheSuppliersBalanceStaysOnTheCent) {
+  PartnerAccountPosting p = retail_sale();
+  p.document_type = 5;
+  p.partner_number = QStringLiteral("900001");
+  for (const double credit : {0.1, 0.2}) {
+    p.payment = {credit, 0, 0, 0, credit, 0, QString(), 0};
+    ASSERT_TRUE(post(p).ok);
+  }
+  EXPECT_EQ(supplier().first, 1000.3);
+  EXPECT_EQ(supplier_rows_[0][5], QStringLiteral("1000.3"));
+}
+
 // Inside the posting's atomic change the account change commits with the rest or
 // not at all: a later step that fails takes it back.
 TEST_F(PartnerAccountTest, TheAccountChangeBelongsToTheCallersAtomicChange) {
