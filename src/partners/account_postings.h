@@ -20,6 +20,7 @@
 namespace partners {
 
 inline const QString kCardBalanceShortMessage = QStringLiteral("储值卡余额不足");
+inline const QString kPointsShortMessage = QStringLiteral("积分不足，积分支付超过了客户现有积分可抵的金额");
 // A partner number the table does not have, or a part (credit, card, points) for a
 // document without a partner: the account it belongs on is missing.
 inline const QString kPartnerMissingMessage = QStringLiteral("往来单位不存在，请重新选择");
@@ -51,14 +52,16 @@ struct CustomerAccount {
   friend bool operator==(const CustomerAccount&, const CustomerAccount&) = default;
 };
 
-// Points are used and earned only while the level collects points and before the
-// last day of its period; a rule whose divisor is not above 1e-7 moves none. Both
-// are rounded to 2 decimals.
+// Points are earned only while the level collects points and before the last day
+// of its period. A points part always spends the points it is worth: what was paid
+// with points is never kept as well. A rule whose divisor is not above 1e-7 moves
+// none. Both are rounded to 2 decimals.
 double points_used(const CustomerPosting& posting);
 double points_earned(const CustomerPosting& posting);
 
 // Why the posting cannot go into an account holding `before`: a card part above the
-// card balance (the card never goes below 0). Empty when it can.
+// card balance (the card never goes below 0), or a points part above what the held
+// points are worth at the cent (as the document window values them). Empty when it can.
 QString customer_posting_refusal(const CustomerAccount& before, const CustomerPosting& posting);
 
 // The account after the posting. A sale adds its credit part, takes its card part
@@ -75,8 +78,9 @@ struct CustomerAccountUpdate {
 // Applies the posting to the first customer of khsz.edb whose number is the
 // posting's. A customer of that number under another name than the posting's is
 // not the document's customer (its own deleted, the number given again, or
-// renamed since the document chose it) and is refused like a missing one. A refused posting (kCardBalanceShortMessage) writes nothing; a card
-// part for a customer who is not in the table is refused as well, having no card
+// renamed since the document chose it) and is refused like a missing one. A
+// refused posting (kCardBalanceShortMessage) writes nothing; a card part for a
+// customer who is not in the table is refused as well, having no card
 // to be paid from. A number not in the table, or a credit or points part without a
 // customer (the walk-in 默认 has no number), is refused with kPartnerMissingMessage:
 // only a walk-in's cash sale posts to no account.
