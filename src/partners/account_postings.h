@@ -78,8 +78,9 @@ struct CustomerAccountUpdate {
 // Applies the posting to the first customer of khsz.edb whose number is the
 // posting's. A customer of that number under another name than the posting's is
 // not the document's customer (its own deleted, the number given again, or
-// renamed since the document chose it) and is refused like a missing one. A refused posting (kCardBalanceShortMessage) writes nothing; a card
-// part for a customer who is not in the table is refused as well, having no card
+// renamed since the document chose it) and is refused like a missing one. A
+// refused posting (kCardBalanceShortMessage) writes nothing; a card part for a
+// customer who is not in the table is refused as well, having no card
 // to be paid from. A number not in the table, or a credit or points part without a
 // customer (the walk-in 默认 has no number), is refused with kPartnerMissingMessage:
 // only a walk-in's cash sale posts to no account.

@@ -299,13 +299,15 @@ void CustomerEditorWindow::save_customer() {
     show_messages(saved.messages);
     return;
   }
+  // The save took the level as stored: the boxes and the row show it so.
+  load_level_boxes();
   platform::ui::Grid* grid = list_->客户高级表;
   const int row = grid->append_row();
-  const QStringList texts = customer_row_texts(f);
+  const QStringList texts = customer_row_texts(form());
   for (int column = 0; column < texts.size() && column < grid->column_count(); ++column)
     grid->set_text(row, column, texts[column]);
   grid->set_current_cell(row, 0);
-  loaded_ = f;
+  loaded_ = form();
   platform::ui::message_box(kCustomerSavedMessage, QString(), MessageIcon::kInformation);
 }
 
@@ -321,10 +323,11 @@ void CustomerEditorWindow::modify_selected_customer() {
     show_messages(modified.messages);
     return;
   }
-  loaded_ = f;
+  load_level_boxes();
+  loaded_ = form();
   // The account columns keep what the table holds; the rest show the boxes.
   platform::ui::Grid* grid = list_->客户高级表;
-  const QStringList texts = customer_row_texts(f);
+  const QStringList texts = customer_row_texts(*loaded_);
   for (int column : {1, 2, 3, 4, 5, 6, 7, 8, 15, 16, 17, 18}) grid->set_text(row, column, texts[column]);
 }
 
