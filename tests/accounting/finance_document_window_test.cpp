@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QPrintPreviewDialog>
 #include <QProcess>
 
 #include "accounting/finance_docs/finance_document_window.h"
@@ -137,6 +138,39 @@ TEST_F(FinanceWindowTest, AMadeOutReceiptSavesPrintsAtOnceAndEmptiesTheWindow) {
     EXPECT_TRUE(text.contains(u("澜禾服饰销售收款单"))) << text.toStdString();
   }
   platform::print::set_fallback_pdf_folder(QString());
+}
+
+// The printed document states the counterpart and figures its statement was made
+// out from: with a box changed since 开单, 打印 asks for a new 开单 as the save
+// does, instead of printing a receipt that names one customer and states another.
+TEST_F(FinanceWindowTest, APrintAfterABoxChangedSinceMakeOutAsksForANewOne) {
+  add_partner("khk/khsz.edb", 900001, u("温州新客户"), u("WZ"));
+  bool previewed = false;
+  platform::print::set_preview_runner([&](QPrintPreviewDialog*) {
+    previewed = true;
+    return 0;
+  });
+  FinanceDocumentWindow* w = open();
+  w->日期框->setDate(QDate(2026, 3, 5));
+  pick_type(w, kFinanceReceipt);
+  pick(w->单位名称框, u("杭州悦衣服饰有限公司"));
+  pick(w->组合框6, u("现金"));
+  w->实际发生金额->setText(u("560"));
+  w->make_out();
+  ASSERT_TRUE(w->对账信息框->toPlainText().contains(u("杭州悦衣服饰有限公司")));
+  w->按钮5->click();
+  EXPECT_TRUE(previewed);
+  previewed = false;
+  pick(w->单位名称框, u("温州新客户"));
+  script_.press(MessageAnswer::kOk);
+  w->按钮5->click();
+  EXPECT_FALSE(previewed);
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("单据内容在开单后有改动，请重新开单")});
+  // Made out again, it prints.
+  w->make_out();
+  w->按钮5->click();
+  EXPECT_TRUE(previewed);
+  platform::print::set_preview_runner({});
 }
 
 TEST_F(FinanceWindowTest, TheSettlementWithCashReturnedShowsItsFigures) {

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrintPreviewDialog>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -236,6 +237,29 @@ TEST_F(LedgerWindowTest, PrintingAnEmptyPageStopsAtTheNotice) {
   first->三栏打印按钮->click();
   platform::print::set_preview_runner({});
   EXPECT_TRUE(previewed);
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+// The printed heading names the year of the page shown: a year typed into the
+// box since (asked about only when a subject is chosen next) is not the page's.
+TEST_F(LedgerWindowTest, ThePrintedHeadingNamesTheYearOfThePageShown) {
+  DialogScript script;
+  ASSERT_TRUE(platform::settings::ini_write(path("hsk/dycc.ini"), "一级科目账", "预览", "假"));
+  platform::print::set_fallback_pdf_folder(path("pdf"));
+  const auto printed = [](QPushButton* print_button) {
+    print_button->click();
+    QProcess p;
+    p.start("pdftotext", {"-layout", platform::print::last_output_pdf(), "-"});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return QString::fromUtf8(p.readAllStandardOutput());
+  };
+  auto first = open<FirstLevelLedgerWindow>("一级科目账");
+  ASSERT_EQ(column(first->总账高级表, 3).mid(1, 1), QStringList{"付运费"});
+  first->编辑框5->setText("2025");
+  const QString text = printed(first->三栏打印按钮);
+  EXPECT_TRUE(text.contains("年度：2026年")) << text.toStdString();
+  EXPECT_FALSE(text.contains("2025"));
+  platform::print::set_fallback_pdf_folder(QString());
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 

@@ -5,10 +5,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 
 #include "accounting/books/multi_column_ledger_window.h"
 #include "ledger_test_support.h"
+#include "platform/print/printing.h"
 #include "platform/settings/ini_file.h"
 #include "platform/text/dates.h"
 #include "platform/ui/dialog_script.h"
@@ -158,6 +161,48 @@ TEST_F(MultiColumnLedgerTest, TheWindowBuildsAndHidesWhatThePrintFlagsHide) {
   EXPECT_GT(w.多栏高级表->column_width(5), 0);
   EXPECT_EQ(w.多栏高级表->text_colour(3, 4), 255);
   EXPECT_TRUE(screenshot(&w, "multi_column_ledger.png"));
+  platform::text::set_clock_for_tests(QDateTime());
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+// A subject without its book chosen after one with a page: its title must not
+// stand over the other subject's figures, on screen or on paper. And the printed
+// heading names the year of the page shown, not one typed into the box since.
+TEST_F(MultiColumnLedgerTest, TheTitleAndThePrintedHeadingAreThoseOfThePageShown) {
+  platform::text::set_clock_for_tests(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+  add_detail(files_.multi_column_details(), "销售费用", "运费", "真");
+  store({{2026, 3, 9, 2, 1, "假", "水费", "", "管理费用", "水电", 200, 0, "真"}});
+  ASSERT_TRUE(platform::settings::ini_write(path("hsk/dycc.ini"), "管理费用多栏表", "预览", "假"));
+  platform::print::set_fallback_pdf_folder(path("pdf"));
+  DialogScript script;
+  accounting::MultiColumnLedgerWindow w(accounting::ledger_files(path("hsk"), password_, "多栏科目账"), "澜禾服饰");
+  w.show();
+  QApplication::processEvents();
+  const auto choose = [&w](int index) {
+    w.组合框1->setCurrentIndex(index);
+    emit w.组合框1->activated(index);
+    QApplication::processEvents();
+  };
+  ASSERT_EQ(w.组合框1->itemText(1), "销售费用");
+  choose(0);
+  ASSERT_EQ(w.多栏高级表->row_count(), 4);
+  script.press(platform::ui::MessageAnswer::kOk);
+  choose(1);
+  EXPECT_EQ(script.shown_texts(), QStringList{"尚未创建多栏结构，请从科目设置中创建"});
+  EXPECT_EQ(w.多栏标题->text(), "销售费用多栏明细账");
+  EXPECT_EQ(w.多栏高级表->row_count(), 1);
+
+  choose(0);
+  ASSERT_EQ(w.多栏高级表->row_count(), 4);
+  w.编辑框5->setText("2025");
+  w.三栏打印按钮->click();
+  QProcess p;
+  p.start("pdftotext", {"-layout", platform::print::last_output_pdf(), "-"});
+  EXPECT_TRUE(p.waitForFinished(30000));
+  const QString text = QString::fromUtf8(p.readAllStandardOutput());
+  EXPECT_TRUE(text.contains("核算年度：2026年")) << text.toStdString();
+  EXPECT_FALSE(text.contains("2025"));
+  platform::print::set_fallback_pdf_folder(QString());
   platform::text::set_clock_for_tests(QDateTime());
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include "accounting/books/subject_files.h"
@@ -421,6 +422,48 @@ TEST_F(VoucherEditorTest, DeletingALineRenumbersTheLinesBelowAndTheirAllocations
   EXPECT_EQ(work_line_numbers(QStringLiteral("管理费用")), (QList<int>{1, 2, 3}));
   pick_first_level(0, QStringLiteral("现金"));
   EXPECT_EQ(work_line_numbers(QStringLiteral("管理费用")), (QList<int>{2, 3}));
+}
+
+// A detail line whose group lost its first-level line, and whose 明细科目 was then
+// chosen again with no subject above to choose it under, keeps its amount and its
+// 方向 but names no subject: stored, it would count at neither level and leave
+// the voucher out of balance in the books. The save refuses it.
+TEST_F(VoucherEditorTest, ALineLeftWithoutSubjectsIsNeverStored) {
+  struct Case {
+    const char* name;
+    std::function<void()> lose_the_header;
+  };
+  const QList<Case> cases = {
+      {"header deleted", [&] { ASSERT_TRUE(accounting::delete_voucher_line(s_, 1, nullptr)); }},
+      {"header's subject cell entered and left",
+       [&] {
+         ASSERT_EQ(accounting::voucher_cell_action(s_, 1, accounting::kColLedger),
+                   accounting::CellAction::kFollowBox);
+         accounting::voucher_cursor_moved(s_, accounting::kColSummary);
+       }},
+  };
+  open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start_lines(3);
+    pick_first_level(0, QStringLiteral("现金"));
+    ASSERT_TRUE(accounting::enter_voucher_cell(s_, 0, accounting::kColCredit, "60").isEmpty());
+    pick_first_level(1, QStringLiteral("银行存款"));
+    pick_detail(2, QStringLiteral("工商银行"));
+    ASSERT_TRUE(accounting::enter_voucher_cell(s_, 2, accounting::kColDebit, "60").isEmpty());
+    c.lose_the_header();
+    const int orphan = static_cast<int>(s_.lines.size()) - 1;
+    // No three-column subject above to list details of: the detail cell is emptied.
+    EXPECT_EQ(accounting::voucher_cell_action(s_, orphan, accounting::kColDetail), accounting::CellAction::kNone);
+    accounting::voucher_cursor_moved(s_, accounting::kColSummary);
+    EXPECT_TRUE(accounting::balance_check(s_).isEmpty());
+    const accounting::SaveOutcome out = accounting::save_voucher(s_);
+    EXPECT_FALSE(out.saved);
+    ASSERT_FALSE(out.messages.isEmpty());
+    EXPECT_EQ(out.messages[0].text, QStringLiteral("第%1行有金额但没有科目，请选择科目或删除该行").arg(orphan + 1));
+    voucher_test::Table pz(files_.voucher_table(), password_);
+    EXPECT_EQ(pz.count(), 0);
+  }
 }
 
 TEST_F(VoucherEditorTest, DeleteAndInsertFollowTheirButtons) {

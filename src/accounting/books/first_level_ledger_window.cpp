@@ -178,6 +178,7 @@ void FirstLevelLedgerWindow::build_first_level_ledger() {
     return;
   }
   show_page(*page, true);
+  set_page_year(period->year);
 }
 
 void FirstLevelLedgerWindow::reset_ledger_column_widths() { set_column_widths(kFirstLevelColumnPercents); }
@@ -187,7 +188,7 @@ void FirstLevelLedgerWindow::apply_ledger_print_flags() {
 }
 
 void FirstLevelLedgerWindow::print_first_level_ledger() {
-  print_page(总账标题->text(), QStringLiteral("年度：") + 编辑框5->text() + QStringLiteral("年"));
+  print_page(总账标题->text(), QStringLiteral("年度：") + page_year() + QStringLiteral("年"));
 }
 
 void FirstLevelLedgerWindow::open_ledger_print_setup() {

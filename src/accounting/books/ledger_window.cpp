@@ -119,6 +119,7 @@ std::optional<LedgerPeriod> LedgerWindow::period_or_refusal(const QString& refus
 
 void LedgerWindow::clear_page() {
   grid_->set_row_count(1);
+  page_year_.clear();
   for (QLineEdit* box : {编辑框2, 编辑框3, 编辑框7}) box->clear();
 }
 

@@ -77,8 +77,12 @@ class LedgerWindow : public platform::ui::FormWindow {
   // The period of the boxes, or the message `refusal` and nullopt.
   std::optional<LedgerPeriod> period_or_refusal(const QString& refusal);
 
-  // The grid back to its caption row; the panel emptied.
+  // The grid back to its caption row; the panel emptied; no page shown.
   void clear_page();
+  // The year of the page the grid shows, as a build took it (empty when none): the
+  // printed heading names it, whatever the year box holds since.
+  void set_page_year(int year) { page_year_ = QString::number(year); }
+  const QString& page_year() const { return page_year_; }
   // Draws a page. The first-level page centres its total rows' first four cells.
   void show_page(const LedgerPage& page, bool centre_total_rows);
   // Columns by percentages of the grid's width.
@@ -130,6 +134,7 @@ class LedgerWindow : public platform::ui::FormWindow {
   LedgerFiles files_;
   QString company_;
   QString ledger_year_;
+  QString page_year_;
   QLabel* title_label_;
   platform::ui::Grid* grid_;
 };

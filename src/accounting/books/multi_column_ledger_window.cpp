@@ -54,7 +54,10 @@ void MultiColumnLedgerWindow::on_size_changed() {
   for (QPushButton* b : {三栏打印按钮, 三栏打印按钮1}) b->move(b->x(), 外形框1->height() - b->height() - 4);
 }
 
-void MultiColumnLedgerWindow::year_switched() { 组合框1->setCurrentIndex(-1); }
+void MultiColumnLedgerWindow::year_switched() {
+  组合框1->setCurrentIndex(-1);
+  page_subject_.clear();
+}
 
 void MultiColumnLedgerWindow::choose_ledger_subject(int index) {
   if (year_switch_asked() || busy() || index < 0 || index >= subjects_.size()) return;
@@ -75,6 +78,10 @@ void MultiColumnLedgerWindow::build_multi_column_ledger() {
   MultiColumnBuild built;
   run_busy([&] { built = build_multi_column_page(files(), subject, chosen_direction_, *period); });
   if (!built.page) {
+    // The title names the subject chosen: the figures of the one shown before must
+    // not stand (nor print) under it.
+    clear_page();
+    page_subject_.clear();
     platform::ui::message_box(built.message, QString(), platform::ui::MessageIcon::kWarning);
     return;
   }
@@ -102,6 +109,8 @@ void MultiColumnLedgerWindow::build_multi_column_ledger() {
   g->end_update();
   width_percents_ = page.width_percents;
   print_flags_ = page.print_flags;
+  page_subject_ = subject;
+  set_page_year(period->year);
   restore_ledger_column_widths();
 }
 
@@ -111,17 +120,18 @@ void MultiColumnLedgerWindow::restore_ledger_column_widths() {
     多栏高级表->set_column_width(c, static_cast<int>(width * width_percents_[c] / 100));
 }
 
-QString MultiColumnLedgerWindow::section() const { return 组合框1->currentText() + QStringLiteral("多栏表"); }
+// The settings of the subject whose page the grid shows.
+QString MultiColumnLedgerWindow::section() const { return page_subject_ + QStringLiteral("多栏表"); }
 
 void MultiColumnLedgerWindow::apply_ledger_print_flags() { hide_unprinted_columns(section(), print_flags_); }
 
 void MultiColumnLedgerWindow::print_multi_column_ledger() {
-  print_report({多栏标题->text(), QStringLiteral("核算年度：") + 编辑框5->text() + QStringLiteral("年"), section(),
+  print_report({多栏标题->text(), QStringLiteral("核算年度：") + page_year() + QStringLiteral("年"), section(),
                 QStringLiteral("2"), 8, 8, 多栏高级表->column_count()});
 }
 
 void MultiColumnLedgerWindow::open_ledger_print_setup() {
-  if (组合框1->currentText().isEmpty()) {
+  if (page_subject_.isEmpty()) {
     platform::ui::message_box(QStringLiteral("请选择对应科目"), QString(), platform::ui::MessageIcon::kWarning);
     return;
   }

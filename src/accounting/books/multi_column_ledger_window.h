@@ -44,6 +44,8 @@ class MultiColumnLedgerWindow : public LedgerWindow {
   QString chosen_direction_;
   QList<double> width_percents_;
   QString print_flags_;
+  // The subject of the page the grid shows (empty when none).
+  QString page_subject_;
 };
 
 }  // namespace accounting

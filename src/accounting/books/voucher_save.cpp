@@ -128,7 +128,11 @@ bool entry_checks(VoucherEditorState& s, Mode mode, VoucherMessages* m) {
     // A header's amounts are its details' sums; any other line with an amount
     // needs its subject, or the voucher would be stored without that amount.
     const bool amount = !platform::text::is_zero(l.amount(kColDebit)) || !platform::text::is_zero(l.amount(kColCredit));
-    if (amount && !saved_line(l) && l.kind() != LineKind::kHeader) {
+    // A line keeps its 方向 when both its subject cells were emptied since (its
+    // group's first-level line deleted or given up, its detail chosen again with
+    // nothing above to choose it under): it names no subject either.
+    const bool no_subject = l[kColLedger].isEmpty() && l[kColDetail].isEmpty();
+    if (amount && ((!saved_line(l) && l.kind() != LineKind::kHeader) || (saved_line(l) && no_subject))) {
       plain(m, QStringLiteral("第%1行有金额但没有科目，请选择科目或删除该行").arg(i + 1));
       return false;
     }

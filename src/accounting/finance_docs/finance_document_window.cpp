@@ -404,7 +404,14 @@ void FinanceDocumentWindow::make_out() {
 }
 
 void FinanceDocumentWindow::print_preview() {
-  std::ignore = print_finance_document(draft(), book_, titles_, 0, this);
+  const FinanceDraft d = draft();
+  // The statement states the counterpart, date and figures 开单 composed it from:
+  // printed beside other boxes, the document would disagree with itself.
+  if (d.made_out && !d.made_out_as_is()) {
+    platform::ui::message_box(kMakeOutAgainMessage);
+    return;
+  }
+  std::ignore = print_finance_document(d, book_, titles_, 0, this);
 }
 
 void FinanceDocumentWindow::open_print_setup() {
