@@ -160,6 +160,21 @@ TEST_F(LineCommissionTest, OutsideCommissionByAreaALinkOnlyNamesItself) {
   EXPECT_FALSE(rerate_lines_with_link(s));
 }
 
+// The re-rated lines go into the retained record; a write that fails is said, not
+// left to show rates the record never took.
+TEST_F(LineCommissionTest, ARerateTheRecordDoesNotTakeIsSaid) {
+  DocumentsState& s = documents::documents;
+  ASSERT_TRUE(remove_retained_document(s, u("PF260310t1")));
+  const std::optional<Notice> chosen = apply_link_choice(s, 0, 3, u("团购客户维护"));
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->text, kSaveFailedMessage);
+  EXPECT_FALSE(s.step_ok);
+  const std::optional<Notice> cleared = apply_link_choice(s, 2, 3, u("清空本栏"));
+  ASSERT_TRUE(cleared);
+  EXPECT_EQ(cleared->text, kSaveFailedMessage);
+  EXPECT_FALSE(rate_lines_by_area(s));
+}
+
 TEST_F(LineCommissionTest, TheLinkPickerWantsACommissionPersonAndLinks) {
   DocumentsState& s = documents::documents;
   QStringList entries{u("旧")};

@@ -771,7 +771,8 @@ void DocumentWindow::apply_picker_choice() {
       仓库按钮->setFocus();
       if (s.family == core::DocumentFamily::kSales && !s.form.lines.isEmpty()) {
         show_notices(save_retained_document(s));
-        if (commission_mode(s) == QStringLiteral("2") && !s.form.panel.area.isEmpty()) rate_lines_by_area(s);
+        if (commission_mode(s) == QStringLiteral("2") && !s.form.panel.area.isEmpty() && !rate_lines_by_area(s))
+          show_notices({Notice{kSaveFailedMessage, QString(), true}});
       }
       单位名称框1->hide();
       break;

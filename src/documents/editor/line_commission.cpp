@@ -104,15 +104,17 @@ std::optional<Notice> apply_link_choice(DocumentsState& s, int index, int count,
   if (index != count - 1) {
     if (std::optional<Notice> refused = chosen_name_refusal(s.form.header[2][2], text, {text})) return refused;
     s.form.header[2][3] = text;
-    rerate_lines_with_link(s);
   } else {
     s.form.header[2][3].clear();
-    rerate_lines_by_area(s);
   }
+  if (!may_rerate(s)) return std::nullopt;
+  const bool written = index != count - 1 ? rerate_lines_with_link(s) : rerate_lines_by_area(s);
+  // The lines show the new rates; the record could not take them, and the user hears it.
+  if (!written) return Notice{kSaveFailedMessage, QString(), true};
   return std::nullopt;
 }
 
-void rate_lines_by_area(DocumentsState& s) { rate_lines(s, Rating::kKeepMissing); }
+bool rate_lines_by_area(DocumentsState& s) { return rate_lines(s, Rating::kKeepMissing); }
 
 bool rerate_lines_by_area(DocumentsState& s) {
   if (!may_rerate(s)) return false;

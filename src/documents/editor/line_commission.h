@@ -33,12 +33,14 @@ inline const QString kClearLinkEntry = QStringLiteral("清空本栏");
 std::optional<Notice> link_picker_entries(const DocumentsState& s, QStringList* entries);
 // Entry `index` of the `count` entries chosen: the link into 业务附加 (2,3) and the
 // lines re-rated with it, or, for the last entry, the link cleared and the lines
-// re-rated by area alone. A link whose name holds "$" or "￥" is refused.
+// re-rated by area alone. A link whose name holds "$" or "￥" is refused; a re-rating
+// whose retained record could not be written says kSaveFailedMessage.
 std::optional<Notice> apply_link_choice(DocumentsState& s, int index, int count, const QString& text);
 
 // After a customer choice (commission by area, customer with an area): every line
-// whose goods has a rate for the area takes it; the others keep theirs.
-void rate_lines_by_area(DocumentsState& s);
+// whose goods has a rate for the area takes it; the others keep theirs. False when
+// the retained record could not be written.
+bool rate_lines_by_area(DocumentsState& s);
 // A link cleared / chosen, for a sales document with lines under commission by
 // area: every line takes its area rate (with the link: shrunk), a goods without one
 // gets none. The commission amounts and totals follow the new rates and the

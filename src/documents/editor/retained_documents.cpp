@@ -183,7 +183,7 @@ Notices save_retained_document(DocumentsState& s) {
   Notices notices;
   DocumentForm& f = s.form;
   s.step_ok = false;
-  const Notice failed{QStringLiteral("数据保存失败"), QString(), true};
+  const Notice failed{kSaveFailedMessage, QString(), true};
   const QString discount_refused = discount_refusal(f.bottom[1][3]);
   if (!discount_refused.isEmpty()) {
     notices.append({discount_refused, QString(), false});

@@ -37,6 +37,8 @@ QString prefixed_document_number(const DocumentsState& s, const QString& typed);
 // carries it or the table cannot be read.
 std::optional<int> retained_review_state(const DocumentsState& s, const QString& number);
 
+// A write of the open document's retained record that failed.
+inline const QString kSaveFailedMessage = QStringLiteral("数据保存失败");
 inline const QString kEmptyNumberMessage = QStringLiteral("单据编号不能为空");
 
 // Applies the document discount to every line, recomputes the totals and writes
