@@ -36,6 +36,10 @@
 #include "accounting/books/voucher_save.h"
 #include "accounting/finance_docs/finance_documents.h"
 #include "accounting/finance_docs/finance_posting.h"
+#include "accounting/reports/period_figures.h"
+#include "accounting/reports/report_templates.h"
+#include "accounting/reports/statements.h"
+#include "platform/settings/ini_file.h"
 #include "core/shared/detail_subjects.h"
 #include "partners/customer_records.h"
 #include "partners/stored_value_cards.h"
@@ -111,6 +115,9 @@ struct Model {
   QMap<QString, double> stock;          // by stock_key
   QList<SampleGoods> goods;             // the sample's colour x size goods (fixed)
   QMap<QString, QString> customer_names;  // by number: renames change them
+  QMap<QString, double> points;           // 累计积分 by customer number
+  QStringList collecting;                 // the customers whose level collects points
+  partners::PointsRule rule;              // the shop's points rule
   QList<int> carried_months;
   int vouchers_saved = 0;
   int vouchers_refused = 0;
@@ -222,6 +229,20 @@ void check_carried_month(const Shop& shop, int month) {
   }
 }
 
+// Every customer's points are what the sales and returns earned and spent.
+void check_points(const Shop& shop, const Model& m) {
+  for (const QString& row :
+       tessaro_test::sqlite_rows(shop.cards.customer_table, "SELECT 单位编号, 累计积分 FROM data")) {
+    const QStringList f = row.split('|');
+    if (!m.points.contains(f[0])) continue;
+    if (!same_money(f[1].toDouble(), m.points.value(f[0]))) {
+      std::ostringstream out;
+      out << "points of " << s(f[0]) << ": " << s(f[1]) << ", earned and spent " << m.points.value(f[0]);
+      RC_FAIL(out.str());
+    }
+  }
+}
+
 void check_cards(const Shop& shop, const Model& m) {
   for (const QString& row : tessaro_test::sqlite_rows(shop.cards.customer_table,
                                                       "SELECT 单位编号, 储值卡号, 储值金额 FROM data")) {
@@ -327,6 +348,116 @@ void check_partners(const Shop& shop) {
   }
 }
 
+// The income statement's terms the test writes (lrb's left side): per expense
+// column its debit and credit totals, then first-level sides.
+QStringList statement_terms() {
+  QStringList terms;
+  for (const QString& c : kExpenseColumns) terms << kExpenses + "/" + c + "j" << kExpenses + "/" + c + "d";
+  for (const QString& a : kBankAccounts) terms << kBank + "/" + a + "j" << kBank + "/" + a + "d";
+  terms << QStringLiteral("营业收入d") << QStringLiteral("营业成本j") << kExpenses + "j" << kCash + "d";
+  return terms;
+}
+
+// A statement's figure as the sheet shows it ("1,234.50"; empty is 0).
+double sheet_number(const accounting::StatementsState& st, accounting::StatementKind kind, int row, int column) {
+  return st.page(kind).sheet.text(row, column).remove(',').toDouble();
+}
+
+// The statements of August: the income statement's figures of the month and of
+// the year to it are the sums of the lines and, for the expense book's details,
+// of the allocations on the side their lines were booked on; the trial balance
+// the period figures make has equal sides; the balance sheet's two totals are
+// equal at the month's end.
+void check_statements(const Shop& shop) {
+  QMap<QString, Sides> month, year;  // by term without its kind letter
+  const auto add = [&](int line_month, const QString& key, double debit, double credit) {
+    for (QMap<QString, Sides>* m : {&year, line_month == kToday.month() ? &month : nullptr}) {
+      if (!m) continue;
+      (*m)[key].debit += debit;
+      (*m)[key].credit += credit;
+    }
+  };
+  for (const QString& row : tessaro_test::sqlite_rows(
+           shop.books.voucher_table(),
+           QString("SELECT CAST(月 AS INT), 总账科目, 核算科目, 明细科目, 借方金额, 贷方金额 FROM data "
+                   "WHERE 年 = %1 AND 月 <= %2")
+               .arg(kYear)
+               .arg(kToday.month()))) {
+    const QStringList f = row.split('|');
+    if (!f[1].isEmpty()) add(f[0].toInt(), f[1], f[4].toDouble(), f[5].toDouble());
+    if (!f[3].isEmpty()) add(f[0].toInt(), f[2] + "/" + f[3], f[4].toDouble(), f[5].toDouble());
+  }
+  for (const QString& row : tessaro_test::sqlite_rows(
+           shop.books.books_folder + "/" + kExpenses + "fzpz.edb",
+           QString("SELECT CAST(月 AS INT), 贷方金额, 方向, %1 FROM data WHERE 年 = %2 AND 月 <= %3")
+               .arg(kExpenseColumns.join(", "))
+               .arg(kYear)
+               .arg(kToday.month()))) {
+    const QStringList f = row.split('|');
+    const bool debit_side = std::fabs(f[1].toDouble()) < 1e-7;
+    const double sign = f[2] == QStringLiteral("真") ? 1 : -1;
+    for (int c = 0; c < kExpenseColumns.size(); ++c) {
+      // The column holds the amount on the subject's side: debit − credit for a debit-side subject.
+      const double part = sign * f[3 + c].toDouble();
+      add(f[0].toInt(), kExpenses + "/" + kExpenseColumns[c], debit_side ? part : 0, debit_side ? 0 : -part);
+    }
+  }
+  accounting::StatementsState st;
+  QString error;
+  RC_ASSERT(accounting::start_statements(&st, accounting::statement_files(shop.books.books_folder, shop.password),
+                                         &error));
+  using accounting::StatementKind;
+  st.current = StatementKind::kIncome;
+  accounting::lay_out_current_statement(&st);
+  const accounting::ComputeOutcome income =
+      accounting::compute_current_statement(&st, QString::number(kYear), QString::number(kToday.month()));
+  RC_ASSERT(income.computed);
+  const QStringList terms = statement_terms();
+  for (int k = 1; k <= terms.size(); ++k) {
+    const QString key = terms[k - 1].chopped(1);
+    const bool debit = terms[k - 1].endsWith('j');
+    for (const auto& [column, sums] : {std::pair{2, &month}, std::pair{3, &year}}) {
+      const double expected = debit ? sums->value(key).debit : sums->value(key).credit;
+      const double shown = sheet_number(st, StatementKind::kIncome, k, column);
+      if (!same_money(shown, expected)) {
+        std::ostringstream out;
+        out << "income statement " << s(terms[k - 1]) << (column == 2 ? " (month)" : " (year)") << ": " << shown
+            << ", the books " << expected;
+        RC_FAIL(out.str());
+      }
+    }
+  }
+  const std::optional<accounting::PeriodFigures> figures = accounting::read_period_figures(
+      st.files, kYear, kToday.month(),
+      {accounting::FigureSet::kMonth, accounting::FigureSet::kYearToMonth, accounting::FigureSet::kCumulative},
+      &error);
+  RC_ASSERT(figures.has_value());
+  for (const auto& [set, f] : *figures) {
+    Sides trial;
+    for (const accounting::SubjectTotals& t : f.first_level) {
+      trial.debit += t.debit;
+      trial.credit += t.credit;
+    }
+    if (!same_money(trial.debit, trial.credit)) {
+      std::ostringstream out;
+      out << "trial balance of set " << static_cast<int>(set) << ": " << trial.debit << " / " << trial.credit;
+      RC_FAIL(out.str());
+    }
+  }
+  st.current = StatementKind::kBalanceSheet;
+  accounting::lay_out_current_statement(&st);
+  RC_ASSERT(accounting::compute_current_statement(&st, QString::number(kYear), QString::number(kToday.month()))
+                .computed);
+  const int total_row = st.page(StatementKind::kBalanceSheet).sheet.row_count() - 1;
+  const double assets = sheet_number(st, StatementKind::kBalanceSheet, total_row, 3);
+  const double claims = sheet_number(st, StatementKind::kBalanceSheet, total_row, 8);
+  if (!same_money(assets, claims)) {
+    std::ostringstream out;
+    out << "balance sheet: assets " << assets << ", liabilities and equity " << claims;
+    RC_FAIL(out.str());
+  }
+}
+
 void check_all(const Shop& shop, const Model& m) {
   platform::db::close_all_tables();
   check_vouchers(shop);
@@ -334,6 +465,8 @@ void check_all(const Shop& shop, const Model& m) {
   check_partners(shop);
   for (int month : m.carried_months) check_carried_month(shop, month);
   check_cards(shop, m);
+  check_points(shop, m);
+  check_statements(shop);
 }
 
 // ---- the voucher window's steps -----------------------------------------------
@@ -633,7 +766,7 @@ struct GoodsDocument : Command {
   int64_t part = 0;  // cents of the payment's part
 
   explicit GoodsDocument(const Model& m) {
-    type = *rc::gen::element(1, 2, 4, 5);
+    type = *rc::gen::element(1, 2, 4, 5, 10);
     partner = *any_in(0, 100);
     warehouse = *any_in(0, 2);
     const int count = *any_in(1, 4);
@@ -652,12 +785,15 @@ struct GoodsDocument : Command {
     for (const DocumentLine& l : lines) {
       const Cell c = cell_of(m, l);
       moves_.emplace_back(stock_key(c.goods, kWarehouses[warehouse], c.colour, c.size), sign * l.quantity);
+      // A transfer takes the goods into the other warehouse.
+      if (type == 10) moves_.emplace_back(stock_key(c.goods, kWarehouses[1 - warehouse], c.colour, c.size), l.quantity);
     }
-    if (type != 5) card_holder_ = kCustomerNumbers[partner % kCustomerNumbers.size()];
+    if (type != 5 && type != 10) card_holder_ = kCustomerNumbers[partner % kCustomerNumbers.size()];
   }
 
   bool sale() const { return type == 1 || type == 2; }
   QString partner_name(const Model& m) const {
+    if (type == 10) return kWarehouseNames[1 - warehouse];
     if (type == 5) return kSupplierNames[partner % kSupplierNames.size()];
     return m.customer_names.value(kCustomerNumbers[partner % kCustomerNumbers.size()]);
   }
@@ -681,8 +817,27 @@ struct GoodsDocument : Command {
                      static_cast<double>(total()) / 100.0});
   }
 
+  // The points money a sale takes: what was typed, at most what the customer's
+  // points are worth and the amount due.
+  double points_used(const Model& m) const {
+    if (!sale() || payment != Payment::kPoints || !m.collecting.contains(card_holder_)) return 0;
+    const double worth = std::round(m.points.value(card_holder_) / m.rule.cash_points * m.rule.cash_value * 100) / 100;
+    return std::min({static_cast<double>(std::min(part, total())) / 100.0, worth,
+                     static_cast<double>(total()) / 100.0});
+  }
+
   void apply(Model& m) const override {
     for (const auto& [key, quantity] : moves_) m.stock[key] += quantity;
+    // A sale earns points on its amount and spends those its points part costs; a
+    // return gives back what its amount earned. Never below nothing.
+    if (m.collecting.contains(card_holder_) && (sale() || type == 4)) {
+      const auto cents = [](double v) { return std::round(v * 100) / 100; };
+      const double earned = cents(static_cast<double>(total()) / 100.0 * m.rule.sales_points / m.rule.sales_amount);
+      const double spent = cents(points_used(m) * m.rule.cash_points / m.rule.cash_value);
+      double& points = m.points[card_holder_];
+      points = cents(points + (type == 4 ? -1 : 1) * (earned - spent));
+      if (points < 0) points = 0;
+    }
     if (m.card_balances.contains(card_holder_)) m.card_balances[card_holder_] -= card_used(m, card_holder_);
   }
 
@@ -690,7 +845,9 @@ struct GoodsDocument : Command {
     using namespace documents;
     DocumentsState& ds = documents::documents;
     ds.reset();
-    const core::DocumentFamily family = type == 5 ? core::DocumentFamily::kPurchase : core::DocumentFamily::kSales;
+    const core::DocumentFamily family = type == 10  ? core::DocumentFamily::kStorage
+                                        : type == 5 ? core::DocumentFamily::kPurchase
+                                                    : core::DocumentFamily::kSales;
     set_document_context(ds, shop.session, {family, true});
     Notices notices;
     RC_ASSERT(open_document_state(ds, kToday, &notices));
@@ -701,10 +858,10 @@ struct GoodsDocument : Command {
     RC_ASSERT(ds.document_type == type);
     ds.warehouse_code = kWarehouses[warehouse];
     ds.form.header[2][1] = kWarehouseNames[warehouse];
-    const LookupRows& partners = type == 5 ? ds.supplier_rows : ds.customer_rows;
+    const LookupRows& partners = type == 10 ? ds.warehouse_rows : type == 5 ? ds.supplier_rows : ds.customer_rows;
     int row = 0;
     for (int i = 0; i < partners.size(); ++i) {
-      if (partners[i].value(0) == partner_name(m)) row = i + 1;
+      if (partners[i].value(type == 10 ? 1 : 0) == partner_name(m)) row = i + 1;
     }
     RC_ASSERT(row > 0);
     show_partner_details(ds, row);
@@ -740,6 +897,17 @@ struct GoodsDocument : Command {
     ds.form.lines = rows;
     recalculate_document_totals(ds);
     const CheckoutEntry entry = check_and_open_checkout(ds);
+    if (type == 10) {
+      // Posted at once: nothing is paid.
+      RC_ASSERT(entry.route == CheckoutRoute::kPostAtOnce);
+      const PostingOutcome out = post_goods_document(ds);
+      RC_LOG() << "posting: " << (out.notices.isEmpty() ? std::string() : s(out.notices[0].text)) << "\n";
+      RC_ASSERT(out.ok);
+      Model next = m;
+      apply(next);
+      check_all(shop, next);
+      return;
+    }
     RC_ASSERT(entry.route == CheckoutRoute::kCheckout);
     Checkout c = open_checkout(ds);
     // Everything in cash first, then the one part chosen; the rest stays cash.
@@ -758,16 +926,21 @@ struct GoodsDocument : Command {
     const PostingOutcome out = post_goods_document(ds);
     RC_LOG() << "posting: " << (out.notices.isEmpty() ? std::string() : s(out.notices[0].text)) << "\n";
     RC_ASSERT(out.ok);
-    if (!card_holder_.isEmpty()) RC_ASSERT(same_money(ds.payment.card_amount, card_used(m, card_holder_)));
+    if (!card_holder_.isEmpty()) {
+      RC_ASSERT(same_money(ds.payment.card_amount, card_used(m, card_holder_)));
+      RC_ASSERT(same_money(ds.payment.points_amount, points_used(m)));
+    }
     Model next = m;
     apply(next);
     check_all(shop, next);
   }
 
   void show(std::ostream& os) const override {
-    static const char* const kTypes[] = {"", "零售", "批发", "", "客户退货", "采购"};
-    os << kTypes[type] << " " << (type == 5 ? s(kSupplierNames[partner % kSupplierNames.size()])
-                                            : s(kCustomerNumbers[partner % kCustomerNumbers.size()]))
+    static const char* const kTypes[] = {"", "零售", "批发", "", "客户退货", "采购", "", "", "", "", "调拨"};
+    os << kTypes[type] << " "
+       << (type == 10  ? "→ " + s(kWarehouseNames[1 - warehouse])
+           : type == 5 ? s(kSupplierNames[partner % kSupplierNames.size()])
+                       : s(kCustomerNumbers[partner % kCustomerNumbers.size()]))
        << " " << s(kWarehouseNames[warehouse]) << " "
        << s(money(total())) << "，" << kPaymentNames[static_cast<int>(payment)] << " " << s(money(part)) << "：";
     for (const auto& [key, quantity] : moves_) os << " " << s(key) << " " << quantity;
@@ -892,7 +1065,16 @@ class ShopDir : public tessaro_test::ProgramDirTest {
     // The first run makes the three-column details from cspz.ini's list.
     QStringList refused;
     QString error;
-    ok = core::build_detail_subjects_from_ini(shop.books.three_column_details(), shop.path("cspz.ini"),
+    // The income statement's left side: the terms the statement check compares.
+    QStringList formulas;
+    for (const QString& t : statement_terms()) formulas << QStringLiteral("$+") + t;
+    QString template_error;
+    ok = accounting::write_default_report_template(shop.path("hsk/bbbj.ini"), &template_error) &&
+         platform::settings::ini_write(shop.path("hsk/bbbj.ini"), QStringLiteral("lrb"), accounting::kLeftFormulasKey,
+                                       formulas.join(accounting::kFormulaSeparator)) &&
+         platform::settings::ini_write(shop.path("hsk/bbbj.ini"), QStringLiteral("lrb"), accounting::kLeftCaptionsKey,
+                                       statement_terms().join(accounting::kCaptionSeparator));
+    ok = ok && core::build_detail_subjects_from_ini(shop.books.three_column_details(), shop.path("cspz.ini"),
                                               shop.password, &refused, &error) &&
          refused.isEmpty();
   }
@@ -925,11 +1107,26 @@ Model sample_model(const Shop& shop) {
     }
     m.goods << g;
   }
-  for (const QString& row : tessaro_test::sqlite_rows(shop.cards.customer_table,
-                                                      "SELECT 单位编号, 储值卡号, 储值金额, 单位名称 FROM data")) {
+  // A level collects points when it may and its points period has not ended.
+  QStringList collecting_levels;
+  for (const QString& row : tessaro_test::sqlite_rows(shop.path("khk/khjb.edb"),
+                                                      "SELECT 级别名称, 可否积分, 积分结束日期 FROM data")) {
+    const QStringList f = row.split('|');
+    if (f[1] == QStringLiteral("可") && QDate::fromString(f[2].left(10), Qt::ISODate) > kToday)
+      collecting_levels << f[0];
+  }
+  const QStringList rule = tessaro_test::sqlite_rows(shop.path("khk/jfsz.edb"), "SELECT * FROM data");
+  if (!rule.isEmpty()) {
+    const QStringList f = rule[0].split('|');
+    m.rule = {f[0].toDouble(), f[1].toDouble(), f[2].toDouble(), f[3].toDouble()};
+  }
+  for (const QString& row : tessaro_test::sqlite_rows(
+           shop.cards.customer_table, "SELECT 单位编号, 储值卡号, 储值金额, 单位名称, 级别, 累计积分 FROM data")) {
     const QStringList f = row.split('|');
     if (!f[1].isEmpty()) m.card_balances[f[0]] = f[2].toDouble();
     if (kCustomerNumbers.contains(f[0])) m.customer_names[f[0]] = f[3];
+    m.points[f[0]] = f[5].toDouble();
+    if (collecting_levels.contains(f[4])) m.collecting << f[0];
   }
   return m;
 }
