@@ -403,6 +403,57 @@ TEST_F(HandBookTest, MultiColumnBookRowsCountInTheirColumnsOwnPeriod) {
   EXPECT_EQ(cell(StatementKind::kBalanceSheet, 1, 3), u("150.00"));
 }
 
+// A multi-column line's allocation counts in its details' figures on the side the
+// line was booked on, as a detail line of that amount would: a debit total stays
+// the debits, a credit total the credits (the book's column, which nets both
+// sides on the subject's side, once went into both), and a credit-side subject's
+// columns count at their own sign.
+TEST_F(HandBookTest, AMultiColumnAllocationCountsInItsDetailsOnTheLinesSide) {
+  for (const char* subject : {"管理费用", "应交税金"}) {
+    const QString book = books(u(subject) + u("fzpz.edb"));
+    ASSERT_TRUE(platform::db::create_table(book, voucher_test::book_fields({u("房租"), u("水电")}), password_));
+  }
+  {
+    for (const char* detail : {"房租", "水电"}) add_detail(files_.multi_column_details(), u("应交税金"), u(detail), "假");
+    Table t(books(u("管理费用fzpz.edb")), password_);
+    // 年 月 日 号 摘要 借方 贷方 余额 行次 方向, then 房租 and 水电 on the subject's side.
+    ASSERT_TRUE(t.append({2026, 3, 10, 3, u("付房租水电"), 1000, 0, 0, 1, u("真"), 700, 300}));
+    ASSERT_TRUE(t.append({2026, 3, 20, 5, u("退水电"), 0, 40, 0, 1, u("真"), 0, -40}));
+    ASSERT_TRUE(t.append({2026, 2, 5, 1, u("付水电"), 25, 0, 0, 1, u("真"), 0, 25}));
+    ASSERT_TRUE(t.close());
+    Table taxes(books(u("应交税金fzpz.edb")), password_);
+    ASSERT_TRUE(taxes.append({2026, 3, 10, 3, u("计提"), 0, 80, 0, 2, u("假"), 80, 0}));
+    ASSERT_TRUE(taxes.close());
+  }
+  store({{2026, 3, 10, 3, 1, u("真假"), u("付房租水电"), u("管理费用"), u("管理费用"), QString(), 1000, 0, u("真")},
+         {2026, 3, 20, 5, 1, u("真假"), u("退水电"), u("管理费用"), u("管理费用"), QString(), 0, 40, u("真")},
+         {2026, 2, 5, 1, 1, u("真假"), u("付水电"), u("管理费用"), u("管理费用"), QString(), 25, 0, u("真")},
+         {2026, 3, 10, 3, 2, u("真假"), u("计提"), u("应交税金"), u("应交税金"), QString(), 0, 80, u("假")}});
+  platform::db::close_all_tables();
+  const QString file = statement_files_.template_file();
+  const QString formulas =
+      u("$+管理费用/水电j。$+管理费用/水电d。$+管理费用/水电y。$+管理费用/房租j。$+应交税金/房租d。$+应交税金/房租j");
+  ASSERT_TRUE(platform::settings::ini_write(file, u("lrb"), u("左项目科目"), formulas));
+  lay_out(StatementKind::kIncome);
+  ASSERT_TRUE(compute(StatementKind::kIncome, "2026", "3").computed);
+  struct Row {
+    int row;
+    const char* month;
+    const char* year;
+  };
+  for (const Row& r : {Row{1, "300.00", "325.00"}, Row{2, "40.00", "40.00"}, Row{3, "260.00", "285.00"},
+                       Row{4, "700.00", "700.00"}, Row{5, "80.00", "80.00"}, Row{6, "", ""}}) {
+    EXPECT_EQ(cell(StatementKind::kIncome, r.row, 2), u(r.month)) << r.row;
+    EXPECT_EQ(cell(StatementKind::kIncome, r.row, 3), u(r.year)) << r.row;
+  }
+  // The balance sheet's closing column: the balance of the year to the month.
+  ASSERT_TRUE(platform::settings::ini_write(file, u("zcfzb"), u("左项目科目"), u("$+管理费用/水电y。$+管理费用/水电j")));
+  lay_out(StatementKind::kBalanceSheet);
+  ASSERT_TRUE(compute(StatementKind::kBalanceSheet, "2026", "3").computed);
+  EXPECT_EQ(cell(StatementKind::kBalanceSheet, 1, 3), u("285.00"));
+  EXPECT_EQ(cell(StatementKind::kBalanceSheet, 2, 3), u("325.00"));
+}
+
 // A term naming a subject, or a subject and detail, the chart does not hold counts
 // 0: "生成" says which, by side and row, and still computes the rest.
 TEST_F(HandBookTest, TermsNamingSubjectsTheChartLacksAreNamed) {

@@ -262,6 +262,36 @@ TEST_F(CheckoutTest, AnOrdersDepositIsNotAskedForAgain) {
   EXPECT_EQ(c.boxes[kCashBox], u("700"));
 }
 
+// The part an edit moves to another box is money to the fen as well: a purchase
+// of 1914.58 with 1814.63 on credit leaves 99.95 in cash (once 99.9499999999998,
+// which the settle then refused as more than two decimals).
+TEST_F(CheckoutTest, ThePartAnEditMovesIsMoneyToTheFen) {
+  const struct {
+    int type;
+    double amount;
+    bool credit;
+    double card;
+    CheckoutBox box;
+    const char* typed;
+    CheckoutBox other;
+    const char* rest;
+  } cases[] = {
+      {5, 1914.58, true, 0, kCreditBox, "1814.63", kCashBox, "99.95"},
+      {1, 1914.58, true, 0, kCreditBox, "1814.63", kCashBox, "99.95"},
+      {1, 0.3, false, 1000, kCardBox, "0.1", kCashBox, "0.2"},
+      {5, 1914.58, true, 0, kCashBox, "99.95", kCreditBox, "1814.63"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.typed);
+    Checkout c = open_for(k.type, k.amount, false, k.credit, k.card, 0, 100000, 0);
+    if (k.box == kCashBox) edit_checkout_amount(c, kCreditBox, u(k.rest));
+    edit_checkout_amount(c, k.box, u(k.typed));
+    EXPECT_EQ(c.boxes[k.box], u(k.typed));
+    EXPECT_EQ(c.boxes[k.other], u(k.rest));
+    EXPECT_TRUE(settle_refusal(c).isEmpty()) << settle_refusal(c).toStdString();
+  }
+}
+
 // Money is settled at the cent: a total the document window rounded, and parts
 // that add up to it at the cent, settle; a cent short does not.
 TEST_F(CheckoutTest, TheSplitIsCheckedAtTheCent) {

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QSet>
 #include <cmath>
 #include <iostream>
 #include <optional>
@@ -36,7 +37,18 @@
 #include "accounting/books/voucher_save.h"
 #include "accounting/finance_docs/finance_documents.h"
 #include "accounting/finance_docs/finance_posting.h"
+#include "accounting/reports/period_figures.h"
+#include "accounting/reports/report_templates.h"
+#include "accounting/reports/statements.h"
+#include "platform/settings/ini_file.h"
+#include "accounting/setup/accounting_module.h"
+#include "accounting/setup/three_column_details.h"
 #include "core/shared/detail_subjects.h"
+#include "documents/editor/deposit_entries.h"
+#include "maintenance/cleanup.h"
+#include "partners/member_levels.h"
+#include "partners/supplier_records.h"
+#include "statistics/cashier_handover.h"
 #include "partners/customer_records.h"
 #include "partners/stored_value_cards.h"
 #include "platform/db/table.h"
@@ -58,7 +70,6 @@ const QString kClerk = QStringLiteral("管理员");
 const QString kExpenses = QStringLiteral("管理费用");
 const QString kBank = QStringLiteral("银行存款");
 const QString kCash = QStringLiteral("现金");
-const QStringList kBankAccounts = {QStringLiteral("工商银行"), QStringLiteral("建设银行")};
 const QStringList kExpenseColumns = {QStringLiteral("房租"), QStringLiteral("水电费"), QStringLiteral("工资"),
                                      QStringLiteral("办公费"), QStringLiteral("折旧费")};
 const QStringList kCustomers = {QStringLiteral("800002"), QStringLiteral("800003"), QStringLiteral("800004"),
@@ -87,7 +98,6 @@ struct SampleGoods {
   QStringList sizes;
 };
 const QStringList kWarehouses = {QStringLiteral("401"), QStringLiteral("402")};
-const QStringList kWarehouseNames = {QStringLiteral("主仓库"), QStringLiteral("南门店仓库")};
 
 struct Shop {
   QString dir;
@@ -111,7 +121,18 @@ struct Model {
   QMap<QString, double> stock;          // by stock_key
   QList<SampleGoods> goods;             // the sample's colour x size goods (fixed)
   QMap<QString, QString> customer_names;  // by number: renames change them
+  QMap<QString, double> points;           // 累计积分 by customer number
+  QStringList collecting;                 // the customers whose level collects points
+  partners::PointsRule rule;              // the shop's points rule
   QList<int> carried_months;
+  // The names the operations give partners, warehouses and accounts (the renames
+  // change them).
+  QStringList supplier_names = {QStringLiteral("广州白马男装有限公司"), QStringLiteral("其他供应商")};
+  QStringList warehouse_names = {QStringLiteral("主仓库"), QStringLiteral("南门店仓库")};
+  QStringList bank_names = {QStringLiteral("工商银行"), QStringLiteral("建设银行")};
+  QStringList level_names;
+  // What each bank account holds: the sample's, then every amount booked to it.
+  QList<double> bank_balances = {0, 0};
   int vouchers_saved = 0;
   int vouchers_refused = 0;
 };
@@ -222,6 +243,20 @@ void check_carried_month(const Shop& shop, int month) {
   }
 }
 
+// Every customer's points are what the sales and returns earned and spent.
+void check_points(const Shop& shop, const Model& m) {
+  for (const QString& row :
+       tessaro_test::sqlite_rows(shop.cards.customer_table, "SELECT 单位编号, 累计积分 FROM data")) {
+    const QStringList f = row.split('|');
+    if (!m.points.contains(f[0])) continue;
+    if (!same_money(f[1].toDouble(), m.points.value(f[0]))) {
+      std::ostringstream out;
+      out << "points of " << s(f[0]) << ": " << s(f[1]) << ", earned and spent " << m.points.value(f[0]);
+      RC_FAIL(out.str());
+    }
+  }
+}
+
 void check_cards(const Shop& shop, const Model& m) {
   for (const QString& row : tessaro_test::sqlite_rows(shop.cards.customer_table,
                                                       "SELECT 单位编号, 储值卡号, 储值金额 FROM data")) {
@@ -327,6 +362,172 @@ void check_partners(const Shop& shop) {
   }
 }
 
+// The income statement's terms the test writes (lrb's left side): per expense
+// column its debit and credit totals, then first-level sides.
+QStringList statement_terms(const Model& m) {
+  QStringList terms;
+  for (const QString& c : kExpenseColumns) terms << kExpenses + "/" + c + "j" << kExpenses + "/" + c + "d";
+  for (const QString& a : m.bank_names) terms << kBank + "/" + a + "j" << kBank + "/" + a + "d";
+  terms << QStringLiteral("营业收入d") << QStringLiteral("营业成本j") << kExpenses + "j" << kCash + "d";
+  return terms;
+}
+
+// A statement's figure as the sheet shows it ("1,234.50"; empty is 0).
+double sheet_number(const accounting::StatementsState& st, accounting::StatementKind kind, int row, int column) {
+  return st.page(kind).sheet.text(row, column).remove(',').toDouble();
+}
+
+// The statements of August: the income statement's figures of the month and of
+// the year to it are the sums of the lines and, for the expense book's details,
+// of the allocations on the side their lines were booked on; the trial balance
+// the period figures make has equal sides; the balance sheet's two totals are
+// equal at the month's end.
+void check_statements(const Shop& shop, const Model& m) {
+  // The accounts as they are named now (a user renaming one writes the formulas again).
+  const QStringList terms = statement_terms(m);
+  QStringList formulas;
+  for (const QString& t : terms) formulas << QStringLiteral("$+") + t;
+  const QString template_file = shop.path("hsk/bbbj.ini");
+  RC_ASSERT(platform::settings::ini_write(template_file, QStringLiteral("lrb"), accounting::kLeftFormulasKey,
+                                          formulas.join(accounting::kFormulaSeparator)));
+  RC_ASSERT(platform::settings::ini_write(template_file, QStringLiteral("lrb"), accounting::kLeftCaptionsKey,
+                                          terms.join(accounting::kCaptionSeparator)));
+  QMap<QString, Sides> month, year;  // by term without its kind letter
+  const auto add = [&](int line_month, const QString& key, double debit, double credit) {
+    for (QMap<QString, Sides>* sums : {&year, line_month == kToday.month() ? &month : nullptr}) {
+      if (!sums) continue;
+      (*sums)[key].debit += debit;
+      (*sums)[key].credit += credit;
+    }
+  };
+  for (const QString& row : tessaro_test::sqlite_rows(
+           shop.books.voucher_table(),
+           QString("SELECT CAST(月 AS INT), 总账科目, 核算科目, 明细科目, 借方金额, 贷方金额 FROM data "
+                   "WHERE 年 = %1 AND 月 <= %2")
+               .arg(kYear)
+               .arg(kToday.month()))) {
+    const QStringList f = row.split('|');
+    if (!f[1].isEmpty()) add(f[0].toInt(), f[1], f[4].toDouble(), f[5].toDouble());
+    if (!f[3].isEmpty()) add(f[0].toInt(), f[2] + "/" + f[3], f[4].toDouble(), f[5].toDouble());
+  }
+  for (const QString& row : tessaro_test::sqlite_rows(
+           shop.books.books_folder + "/" + kExpenses + "fzpz.edb",
+           QString("SELECT CAST(月 AS INT), 贷方金额, 方向, %1 FROM data WHERE 年 = %2 AND 月 <= %3")
+               .arg(kExpenseColumns.join(", "))
+               .arg(kYear)
+               .arg(kToday.month()))) {
+    const QStringList f = row.split('|');
+    const bool debit_side = std::fabs(f[1].toDouble()) < 1e-7;
+    const double sign = f[2] == QStringLiteral("真") ? 1 : -1;
+    for (int c = 0; c < kExpenseColumns.size(); ++c) {
+      // The column holds the amount on the subject's side: debit − credit for a debit-side subject.
+      const double part = sign * f[3 + c].toDouble();
+      add(f[0].toInt(), kExpenses + "/" + kExpenseColumns[c], debit_side ? part : 0, debit_side ? 0 : -part);
+    }
+  }
+  accounting::StatementsState st;
+  QString error;
+  RC_ASSERT(accounting::start_statements(&st, accounting::statement_files(shop.books.books_folder, shop.password),
+                                         &error));
+  using accounting::StatementKind;
+  st.current = StatementKind::kIncome;
+  accounting::lay_out_current_statement(&st);
+  const accounting::ComputeOutcome income =
+      accounting::compute_current_statement(&st, QString::number(kYear), QString::number(kToday.month()));
+  RC_ASSERT(income.computed);
+  for (int k = 1; k <= terms.size(); ++k) {
+    const QString key = terms[k - 1].chopped(1);
+    const bool debit = terms[k - 1].endsWith('j');
+    for (const auto& [column, sums] : {std::pair{2, &month}, std::pair{3, &year}}) {
+      const double expected = debit ? sums->value(key).debit : sums->value(key).credit;
+      const double shown = sheet_number(st, StatementKind::kIncome, k, column);
+      if (!same_money(shown, expected)) {
+        std::ostringstream out;
+        out << "income statement " << s(terms[k - 1]) << (column == 2 ? " (month)" : " (year)") << ": " << shown
+            << ", the books " << expected;
+        RC_FAIL(out.str());
+      }
+    }
+  }
+  const std::optional<accounting::PeriodFigures> figures = accounting::read_period_figures(
+      st.files, kYear, kToday.month(),
+      {accounting::FigureSet::kMonth, accounting::FigureSet::kYearToMonth, accounting::FigureSet::kCumulative},
+      &error);
+  RC_ASSERT(figures.has_value());
+  for (const auto& [set, f] : *figures) {
+    Sides trial;
+    for (const accounting::SubjectTotals& t : f.first_level) {
+      trial.debit += t.debit;
+      trial.credit += t.credit;
+    }
+    if (!same_money(trial.debit, trial.credit)) {
+      std::ostringstream out;
+      out << "trial balance of set " << static_cast<int>(set) << ": " << trial.debit << " / " << trial.credit;
+      RC_FAIL(out.str());
+    }
+  }
+  st.current = StatementKind::kBalanceSheet;
+  accounting::lay_out_current_statement(&st);
+  RC_ASSERT(accounting::compute_current_statement(&st, QString::number(kYear), QString::number(kToday.month()))
+                .computed);
+  const int total_row = st.page(StatementKind::kBalanceSheet).sheet.row_count() - 1;
+  const double assets = sheet_number(st, StatementKind::kBalanceSheet, total_row, 3);
+  const double claims = sheet_number(st, StatementKind::kBalanceSheet, total_row, 8);
+  if (!same_money(assets, claims)) {
+    std::ostringstream out;
+    out << "balance sheet: assets " << assets << ", liabilities and equity " << claims;
+    RC_FAIL(out.str());
+  }
+}
+
+// What the books hold on a bank account: last December's balance and every line
+// of the year since.
+double bank_books_balance(const Shop& shop, const QString& account) {
+  double held = 0;
+  for (const QString& row : tessaro_test::sqlite_rows(
+           shop.books.books_folder + "/mxbb.edb",
+           QString("SELECT 余额 FROM data WHERE 年 = %1 AND 月 = 12 AND 总账科目 = '%2' AND 明细科目 = '%3'")
+               .arg(kYear - 1)
+               .arg(kBank, account)))
+    held += row.toDouble();
+  for (const QString& row : tessaro_test::sqlite_rows(
+           shop.books.voucher_table(),
+           QString("SELECT 借方金额 - 贷方金额 FROM data WHERE 年 = %1 AND 核算科目 = '%2' AND 明细科目 = '%3'")
+               .arg(kYear)
+               .arg(kBank, account)))
+    held += row.toDouble();
+  return held;
+}
+
+// Every bank account holds under its present name what was booked to it under any.
+void check_bank_accounts(const Shop& shop, const Model& m) {
+  for (int a = 0; a < m.bank_names.size(); ++a) {
+    const double held = bank_books_balance(shop, m.bank_names[a]);
+    if (!same_money(held, m.bank_balances[a])) {
+      std::ostringstream out;
+      out << "bank account " << s(m.bank_names[a]) << ": the books " << held << ", booked " << m.bank_balances[a];
+      RC_FAIL(out.str());
+    }
+  }
+}
+
+// Every line booked to a detail names one the chart holds (three-column details
+// in slkm, multi-column ones in dlkm): a detail ledger can be opened for it, and
+// nothing is booked to a name no subject answers to.
+void check_chart(const Shop& shop) {
+  QSet<QString> chart;
+  for (const QString& table : {QStringLiteral("/slkm.edb"), QStringLiteral("/dlkm.edb")}) {
+    for (const QString& row :
+         tessaro_test::sqlite_rows(shop.books.books_folder + table, "SELECT 总账科目, 明细科目 FROM data"))
+      chart << row;
+  }
+  for (const QString& row : tessaro_test::sqlite_rows(
+           shop.books.voucher_table(),
+           QString("SELECT DISTINCT 核算科目, 明细科目 FROM data WHERE 年 >= %1 AND 明细科目 <> ''").arg(kYear))) {
+    if (!chart.contains(row)) RC_FAIL("lines booked to " + s(row) + ", a detail the chart does not hold");
+  }
+}
+
 void check_all(const Shop& shop, const Model& m) {
   platform::db::close_all_tables();
   check_vouchers(shop);
@@ -334,6 +535,10 @@ void check_all(const Shop& shop, const Model& m) {
   check_partners(shop);
   for (int month : m.carried_months) check_carried_month(shop, month);
   check_cards(shop, m);
+  check_points(shop, m);
+  check_bank_accounts(shop, m);
+  check_chart(shop);
+  check_statements(shop, m);
 }
 
 // ---- the voucher window's steps -----------------------------------------------
@@ -408,14 +613,21 @@ struct ManualVoucher : Command {
   bool refused() const { return change != Change::kNone && has_header(); }
 
   void apply(Model& m) const override {
-    if (refused())
+    if (refused()) {
       ++m.vouchers_refused;
-    else
-      ++m.vouchers_saved;
+      return;
+    }
+    ++m.vouchers_saved;
+    for (const auto& [g, sign] : {std::pair{&debit, 1.0}, std::pair{&credit, -1.0}}) {
+      if (g->kind != GroupKind::kBankDetails) continue;
+      for (size_t i = 0; i < g->parts.size(); ++i)
+        m.bank_balances[static_cast<int>(i) % m.bank_balances.size()] += sign * static_cast<double>(g->parts[i]) / 100.0;
+    }
   }
 
   // Enters one group; the index of its first line (its header when it has details).
-  static int enter_group(accounting::VoucherEditorState& st, const Group& g, bool is_debit, const Shop& shop) {
+  static int enter_group(accounting::VoucherEditorState& st, const Group& g, bool is_debit, const Shop& shop,
+                         const Model& m) {
     const int column = is_debit ? accounting::kColDebit : accounting::kColCredit;
     const int top = accounting::insert_voucher_line(st);
     RC_ASSERT(top >= 0);
@@ -430,7 +642,7 @@ struct ManualVoucher : Command {
         RC_ASSERT(pick_first_level(st, top, bank ? kBank : kExpenses));
         for (size_t i = 0; i < g.parts.size(); ++i) {
           const int line = accounting::insert_voucher_line(st);
-          const QStringList& names = bank ? kBankAccounts : kExpenseColumns;
+          const QStringList& names = bank ? m.bank_names : kExpenseColumns;
           RC_ASSERT(pick_detail(st, line, names[static_cast<int>(i) % names.size()]));
           accounting::enter_voucher_cell(st, line, column, money(g.parts[i]));
         }
@@ -461,8 +673,8 @@ struct ManualVoucher : Command {
     accounting::VoucherEditorState st;
     accounting::open_voucher_editor(st, shop.books, kClerk, kToday);
     RC_ASSERT(accounting::new_voucher(st, kToday).isEmpty());
-    const int debit_top = enter_group(st, debit, true, shop);
-    const int credit_top = enter_group(st, credit, false, shop);
+    const int debit_top = enter_group(st, debit, true, shop, m);
+    const int credit_top = enter_group(st, credit, false, shop, m);
     const bool debit_header = debit.kind == GroupKind::kBankDetails || debit.kind == GroupKind::kExpensesDetails;
     const int header = debit_header ? debit_top : credit_top;
     if (refused()) {
@@ -619,7 +831,6 @@ enum class Payment { kAllCash = 0, kCard = 1, kPoints = 2, kGift = 3, kCredit = 
 const char* const kPaymentNames[] = {"现金", "储值卡", "积分", "赠送", "挂账"};
 const QStringList kCustomerNumbers = {QStringLiteral("800001"), QStringLiteral("800002"), QStringLiteral("800003"),
                                       QStringLiteral("800004"), QStringLiteral("800005"), QStringLiteral("800007")};
-const QStringList kSupplierNames = {QStringLiteral("广州白马男装有限公司"), QStringLiteral("其他供应商")};
 constexpr double kUnitCost = 35.5;
 
 struct DocumentLine {
@@ -633,10 +844,11 @@ struct GoodsDocument : Command {
   int warehouse = 0;
   std::vector<DocumentLine> lines;
   Payment payment = Payment::kAllCash;
-  int64_t part = 0;  // cents of the payment's part
+  int64_t part = 0;     // cents of the payment's part
+  int64_t deposit = 0;  // cents an order received when it was executed
 
   explicit GoodsDocument(const Model& m) {
-    type = *rc::gen::element(1, 2, 4, 5);
+    type = *rc::gen::element(1, 2, 3, 4, 5, 10);
     partner = *any_in(0, 100);
     warehouse = *any_in(0, 2);
     const int count = *any_in(1, 4);
@@ -651,17 +863,25 @@ struct GoodsDocument : Command {
     }
     payment = static_cast<Payment>(*any_in(0, 5));
     part = *any_in<int64_t>(1, 200000);
+    // An order's deposit came in when it was executed; the rest is paid in cash.
+    if (type == 3) {
+      deposit = *any_in<int64_t>(1, total() + 1);
+      payment = Payment::kAllCash;
+    }
     const double sign = type == 4 || type == 5 ? 1 : -1;
     for (const DocumentLine& l : lines) {
       const Cell c = cell_of(m, l);
       moves_.emplace_back(stock_key(c.goods, kWarehouses[warehouse], c.colour, c.size), sign * l.quantity);
+      // A transfer takes the goods into the other warehouse.
+      if (type == 10) moves_.emplace_back(stock_key(c.goods, kWarehouses[1 - warehouse], c.colour, c.size), l.quantity);
     }
-    if (type != 5) card_holder_ = kCustomerNumbers[partner % kCustomerNumbers.size()];
+    if (type != 5 && type != 10) card_holder_ = kCustomerNumbers[partner % kCustomerNumbers.size()];
   }
 
-  bool sale() const { return type == 1 || type == 2; }
+  bool sale() const { return type == 1 || type == 2 || type == 3; }
   QString partner_name(const Model& m) const {
-    if (type == 5) return kSupplierNames[partner % kSupplierNames.size()];
+    if (type == 10) return m.warehouse_names[1 - warehouse];
+    if (type == 5) return m.supplier_names[partner % m.supplier_names.size()];
     return m.customer_names.value(kCustomerNumbers[partner % kCustomerNumbers.size()]);
   }
   // The cells the lines name, of the goods the shop has.
@@ -684,8 +904,27 @@ struct GoodsDocument : Command {
                      static_cast<double>(total()) / 100.0});
   }
 
+  // The points money a sale takes: what was typed, at most what the customer's
+  // points are worth and the amount due.
+  double points_used(const Model& m) const {
+    if (!sale() || payment != Payment::kPoints || !m.collecting.contains(card_holder_)) return 0;
+    const double worth = std::round(m.points.value(card_holder_) / m.rule.cash_points * m.rule.cash_value * 100) / 100;
+    return std::min({static_cast<double>(std::min(part, total())) / 100.0, worth,
+                     static_cast<double>(total()) / 100.0});
+  }
+
   void apply(Model& m) const override {
     for (const auto& [key, quantity] : moves_) m.stock[key] += quantity;
+    // A sale earns points on its amount and spends those its points part costs; a
+    // return gives back what its amount earned. Never below nothing.
+    if (m.collecting.contains(card_holder_) && (sale() || type == 4)) {
+      const auto cents = [](double v) { return std::round(v * 100) / 100; };
+      const double earned = cents(static_cast<double>(total()) / 100.0 * m.rule.sales_points / m.rule.sales_amount);
+      const double spent = cents(points_used(m) * m.rule.cash_points / m.rule.cash_value);
+      double& points = m.points[card_holder_];
+      points = cents(points + (type == 4 ? -1 : 1) * (earned - spent));
+      if (points < 0) points = 0;
+    }
     if (m.card_balances.contains(card_holder_)) m.card_balances[card_holder_] -= card_used(m, card_holder_);
   }
 
@@ -693,7 +932,9 @@ struct GoodsDocument : Command {
     using namespace documents;
     DocumentsState& ds = documents::documents;
     ds.reset();
-    const core::DocumentFamily family = type == 5 ? core::DocumentFamily::kPurchase : core::DocumentFamily::kSales;
+    const core::DocumentFamily family = type == 10  ? core::DocumentFamily::kStorage
+                                        : type == 5 ? core::DocumentFamily::kPurchase
+                                                    : core::DocumentFamily::kSales;
     set_document_context(ds, shop.session, {family, true});
     Notices notices;
     RC_ASSERT(open_document_state(ds, kToday, &notices));
@@ -703,11 +944,11 @@ struct GoodsDocument : Command {
     apply_document_type(ds);
     RC_ASSERT(ds.document_type == type);
     ds.warehouse_code = kWarehouses[warehouse];
-    ds.form.header[2][1] = kWarehouseNames[warehouse];
-    const LookupRows& partners = type == 5 ? ds.supplier_rows : ds.customer_rows;
+    ds.form.header[2][1] = m.warehouse_names[warehouse];
+    const LookupRows& partners = type == 10 ? ds.warehouse_rows : type == 5 ? ds.supplier_rows : ds.customer_rows;
     int row = 0;
     for (int i = 0; i < partners.size(); ++i) {
-      if (partners[i].value(0) == partner_name(m)) row = i + 1;
+      if (partners[i].value(type == 10 ? 1 : 0) == partner_name(m)) row = i + 1;
     }
     RC_ASSERT(row > 0);
     show_partner_details(ds, row);
@@ -742,8 +983,36 @@ struct GoodsDocument : Command {
     }
     ds.form.lines = rows;
     recalculate_document_totals(ds);
+    if (type == 3) {
+      // The order executed with its deposit (the number it was saved under), then
+      // opened again and settled.
+      ds.form.deposit_box = money(deposit);
+      // An executed order opened again from the order list settles through 结账.
+      ds.form.toolbar[kCheckoutButton] = QStringLiteral("结账");
+      const CheckoutEntry executing = check_and_open_checkout(ds);
+      for (const Notice& n : executing.notices) RC_LOG() << "order: " << s(n.text) << "\n";
+      RC_ASSERT(executing.route == CheckoutRoute::kCheckout);
+      undo_checkout_type_mapping(ds);
+      RC_ASSERT(ds.document_type == 3);
+      ds.form.editing_number = ds.form.header[0][3];
+      const DepositEntry executed = capture_deposit_entry(ds);
+      RC_ASSERT(has_deposit(executed));
+      RC_ASSERT(append_deposit_entry(ds, executed));
+    }
     const CheckoutEntry entry = check_and_open_checkout(ds);
+    if (type == 10) {
+      // Posted at once: nothing is paid.
+      RC_ASSERT(entry.route == CheckoutRoute::kPostAtOnce);
+      const PostingOutcome out = post_goods_document(ds);
+      RC_LOG() << "posting: " << (out.notices.isEmpty() ? std::string() : s(out.notices[0].text)) << "\n";
+      RC_ASSERT(out.ok);
+      Model next = m;
+      apply(next);
+      check_all(shop, next);
+      return;
+    }
     RC_ASSERT(entry.route == CheckoutRoute::kCheckout);
+    const QString number = ds.form.header[0][3];
     Checkout c = open_checkout(ds);
     // Everything in cash first, then the one part chosen; the rest stays cash.
     for (CheckoutBox box : {kPointsBox, kCardBox, kCreditBox}) {
@@ -761,18 +1030,36 @@ struct GoodsDocument : Command {
     const PostingOutcome out = post_goods_document(ds);
     RC_LOG() << "posting: " << (out.notices.isEmpty() ? std::string() : s(out.notices[0].text)) << "\n";
     RC_ASSERT(out.ok);
-    if (!card_holder_.isEmpty()) RC_ASSERT(same_money(ds.payment.card_amount, card_used(m, card_holder_)));
+    if (!card_holder_.isEmpty()) {
+      RC_ASSERT(same_money(ds.payment.card_amount, card_used(m, card_holder_)));
+      RC_ASSERT(same_money(ds.payment.points_amount, points_used(m)));
+    }
+    if (type == 3) {
+      // The deposit and the cash at the settle make the order's whole amount, once.
+      double received = 0;
+      for (const QString& cash : tessaro_test::sqlite_rows(
+               shop.path("dzk/spdzd.edb"), "SELECT 现收金额 FROM data WHERE 单据编号 = '" + number + "'"))
+        received += cash.toDouble();
+      if (!same_money(received, static_cast<double>(total()) / 100.0)) {
+        std::ostringstream said;
+        said << "order " << s(number) << ": received " << received << " of " << s(money(total()));
+        RC_FAIL(said.str());
+      }
+    }
     Model next = m;
     apply(next);
     check_all(shop, next);
   }
 
   void show(std::ostream& os) const override {
-    static const char* const kTypes[] = {"", "零售", "批发", "", "客户退货", "采购"};
-    os << kTypes[type] << " " << (type == 5 ? s(kSupplierNames[partner % kSupplierNames.size()])
-                                            : s(kCustomerNumbers[partner % kCustomerNumbers.size()]))
-       << " " << s(kWarehouseNames[warehouse]) << " "
-       << s(money(total())) << "，" << kPaymentNames[static_cast<int>(payment)] << " " << s(money(part)) << "：";
+    static const char* const kTypes[] = {"", "零售", "批发", "客户订货", "客户退货", "采购", "", "", "", "", "调拨"};
+    os << kTypes[type] << " "
+       << (type == 10  ? "→ 仓库" + s(kWarehouses[1 - warehouse])
+           : type == 5 ? "供应商" + std::to_string(partner % 2)
+                       : s(kCustomerNumbers[partner % kCustomerNumbers.size()]))
+       << " 仓库" << s(kWarehouses[warehouse]) << " "
+       << s(money(total())) << "，" << kPaymentNames[static_cast<int>(payment)] << " " << s(money(part))
+       << (type == 3 ? "，定金 " + s(money(deposit)) : std::string()) << "：";
     for (const auto& [key, quantity] : moves_) os << " " << s(key) << " " << quantity;
   }
 
@@ -795,10 +1082,13 @@ struct FinanceDocument : Command {
     cents = *any_in<int64_t>(1, 1000000);
   }
   QString name(const Model& m) const {
-    if (!receipt) return kSupplierNames[partner % kSupplierNames.size()];
+    if (!receipt) return m.supplier_names[partner % m.supplier_names.size()];
     return m.customer_names.value(kCustomerNumbers[partner % kCustomerNumbers.size()]);
   }
-  void apply(Model&) const override {}
+  // Money through the bank moves the first account.
+  void apply(Model& m) const override {
+    if (bank) m.bank_balances[0] += (receipt ? 1 : -1) * static_cast<double>(cents) / 100.0;
+  }
   void run(const Model& m, Shop& shop) const override {
     accounting::FinanceBook book;
     book.session = shop.session;
@@ -816,19 +1106,21 @@ struct FinanceDocument : Command {
     d.counterpart_name = name(m);
     d.amount = money(cents);
     d.funds_account = bank ? accounting::kBankAccount : accounting::kCashAccount;
-    if (bank) d.bank_account = kBankAccounts[0];
+    if (bank) d.bank_account = m.bank_names[0];
     const accounting::FinanceMessages made = accounting::make_out_finance_document(d, book, true);
     RC_LOG() << "make out: " << (made.isEmpty() ? std::string() : s(made[0].text)) << "\n";
     RC_ASSERT(made.isEmpty());
     const accounting::FinancePostOutcome out = accounting::post_finance_document(d, book);
     RC_LOG() << "save: " << (out.messages.isEmpty() ? std::string() : s(out.messages[0].text)) << "\n";
     RC_ASSERT(out.saved);
-    check_all(shop, m);
+    Model next = m;
+    apply(next);
+    check_all(shop, next);
   }
   void show(std::ostream& os) const override {
     os << (receipt ? "收货款 " : "付货款 ")
        << (receipt ? s(kCustomerNumbers[partner % kCustomerNumbers.size()])
-                   : s(kSupplierNames[partner % kSupplierNames.size()]))
+                   : "供应商" + std::to_string(partner % 2))
        << (bank ? " 银行 " : " 现金 ") << s(money(cents));
   }
 };
@@ -865,6 +1157,183 @@ struct RenameCustomer : Command {
   void show(std::ostream& os) const override { os << "客户改名 " << s(number) << " → " << s(name); }
 };
 
+// ---- renames, handovers, cleanups ------------------------------------------------
+
+// A supplier renamed in the supplier hub: its payable detail and the lines and
+// balances booked to it follow the new name.
+struct RenameSupplier : Command {
+  int which = 0;
+  QString name;
+  explicit RenameSupplier(const Model&) {
+    which = *any_in(0, 2);
+    name = QStringLiteral("供应商") + QString::number(*any_in(1, 1000));
+  }
+  void checkPreconditions(const Model& m) const override { RC_PRE(!m.supplier_names.contains(name)); }
+  void apply(Model& m) const override { m.supplier_names[which] = name; }
+  void run(const Model& m, Shop& shop) const override {
+    const QString table = shop.path("gyk/gysz.edb");
+    const QStringList row = tessaro_test::sqlite_rows(
+        table, "SELECT 单位编号, 联系人, 联系电话, 单位地址, 快捷方式 FROM data WHERE 单位名称 = '" +
+                   m.supplier_names[which] + "'");
+    RC_ASSERT(row.size() == 1);
+    const QStringList f = row[0].split('|');
+    partners::SupplierForm shown;
+    shown.number = f[0];
+    shown.name = m.supplier_names[which];
+    shown.contact = f[1];
+    shown.phone = f[2];
+    shown.address = f[3];
+    shown.shortcut = f[4];
+    partners::SupplierForm renamed = shown;
+    renamed.name = name;
+    const partners::PartnerOutcome out = partners::modify_supplier(
+        {table, shop.books.three_column_details(), shop.password}, {shown.number, shown.name}, renamed, std::nullopt,
+        shown);
+    RC_LOG() << "rename: " << (out.messages.isEmpty() ? std::string() : s(out.messages[0].text)) << "\n";
+    RC_ASSERT(out.ok);
+    Model next = m;
+    apply(next);
+    check_all(shop, next);
+  }
+  void show(std::ostream& os) const override { os << "供应商改名 供应商" << which << " → " << s(name); }
+};
+
+// A member level renamed in the level window: its customers follow it, so they
+// keep its rights (points among them).
+struct RenameLevel : Command {
+  int which = 0;
+  QString name;
+  explicit RenameLevel(const Model& m) {
+    which = *any_in(0, static_cast<int>(m.level_names.size()));
+    name = QStringLiteral("会员") + QString::number(*any_in(1, 1000));
+  }
+  void checkPreconditions(const Model& m) const override {
+    RC_PRE(which < m.level_names.size() && !m.level_names.contains(name));
+  }
+  void apply(Model& m) const override { m.level_names[which] = name; }
+  void run(const Model& m, Shop& shop) const override {
+    const QString table = shop.path("khk/khjb.edb");
+    const partners::LevelsLoad load = partners::load_levels(table, shop.password);
+    RC_ASSERT(load.ok);
+    QList<partners::LevelRow> rows = load.rows;
+    QStringList loaded_names;
+    for (const partners::LevelRow& r : rows) loaded_names << r.value(partners::kLevelNameColumn);
+    RC_ASSERT(loaded_names == m.level_names);
+    rows[which][partners::kLevelNameColumn] = name;
+    const partners::SaveResult out =
+        partners::save_levels(table, shop.cards.customer_table, shop.password, rows, nullptr, loaded_names);
+    RC_LOG() << "levels: " << s(out.error) << "\n";
+    RC_ASSERT(out.ok);
+    Model next = m;
+    apply(next);
+    check_all(shop, next);
+  }
+  void show(std::ostream& os) const override { os << "级别改名 " << which << " → " << s(name); }
+};
+
+// A bank account (a three-column detail of 银行存款) renamed on the subjects page:
+// the lines and carried balances booked to it follow the new name.
+struct RenameBankAccount : Command {
+  int which = 0;
+  QString name;
+  explicit RenameBankAccount(const Model&) {
+    which = *any_in(0, 2);
+    name = QStringLiteral("银行") + QString::number(*any_in(1, 1000));
+  }
+  void checkPreconditions(const Model& m) const override { RC_PRE(!m.bank_names.contains(name)); }
+  void apply(Model& m) const override { m.bank_names[which] = name; }
+  void run(const Model& m, Shop& shop) const override {
+    accounting::set_accounting_session(shop.session);
+    accounting::SettingsRights rights;
+    rights.may_change_settings = 1;
+    rights.mode_flag = 1;
+    const accounting::DetailOutcome out =
+        accounting::rename_three_column_detail(rights, {kBank, m.bank_names[which], name, QStringLiteral("真")});
+    RC_LOG() << "rename: " << (out.notice ? s(out.notice->text) : std::string()) << "\n";
+    RC_ASSERT(out.done);
+    Model next = m;
+    apply(next);
+    check_all(shop, next);
+  }
+  void show(std::ostream& os) const override { os << "银行账户改名 " << which << " → " << s(name); }
+};
+
+// A cashier's takings handed over to another: every yuan of the outgoing cashier
+// goes to the successor, nothing is lost or counted twice.
+struct Handover : Command {
+  int from = 0, to = 1;
+  explicit Handover(const Model&) {
+    from = *any_in(0, 3);
+    to = (from + *any_in(1, 3)) % 3;
+  }
+  static QString cashier(int i) { return i == 0 ? kClerk : QStringLiteral("收银员%1").arg(i); }
+  void apply(Model&) const override {}
+  void run(const Model& m, Shop& shop) const override {
+    const statistics::HandoverFiles files{shop.path("dzk/spdzd.edb"), shop.path("dzk/cxdzd.edb"), shop.password};
+    const auto balances = [&] {
+      QMap<QString, double> all;
+      if (!platform::db::table_file_exists(files.statement)) return all;
+      QList<statistics::CashierSums> rows, every;
+      QString error;
+      RC_ASSERT(statistics::cashier_summary(files.statement, files.password, &rows, &error, &every));
+      for (const statistics::CashierSums& c : every) all[c.cashier] = c.balance();
+      return all;
+    };
+    QList<statistics::CashierSums> rows, every;
+    QString error;
+    statistics::CashierSums shown;
+    shown.cashier = cashier(from);
+    if (platform::db::table_file_exists(files.statement)) {
+      RC_ASSERT(statistics::cashier_summary(files.statement, files.password, &rows, &error, &every));
+      for (const statistics::CashierSums& c : every) {
+        if (c.cashier == cashier(from)) shown = c;
+      }
+    }
+    const QString refusal = statistics::handover_refusal(cashier(from), cashier(to), shown.due, shown.balance());
+    RC_LOG() << "handover: " << s(refusal) << "\n";
+    if (!refusal.isEmpty()) {
+      RC_ASSERT(refusal == statistics::kNothingToHandOverMessage);
+      check_all(shop, m);
+      return;
+    }
+    const QMap<QString, double> before = balances();
+    const statistics::HandoverOutcome out = statistics::hand_over_takings(
+        files, cashier(from), cashier(to), QDateTime(kToday, QTime(18, 0)), shown);
+    RC_LOG() << "handover: " << s(out.message) << "\n";
+    RC_ASSERT(out.result == statistics::HandoverResult::kDone);
+    const QMap<QString, double> after = balances();
+    RC_ASSERT(same_money(after.value(cashier(from)), 0));
+    RC_ASSERT(same_money(after.value(cashier(to)), before.value(cashier(to)) + before.value(cashier(from))));
+    double sum_before = 0, sum_after = 0;
+    for (double v : before) sum_before += v;
+    for (double v : after) sum_after += v;
+    RC_ASSERT(same_money(sum_before, sum_after));
+    check_all(shop, m);
+  }
+  void show(std::ostream& os) const override { os << "收银交班 " << s(cashier(from)) << " → " << s(cashier(to)); }
+};
+
+// The documents of some days of the year cleaned away: the books, the stock and
+// the accounts they posted stay as they are, and the shop goes on posting.
+struct CleanDocuments : Command {
+  int first = 0, days = 0;
+  explicit CleanDocuments(const Model&) {
+    first = *any_in(0, 10);
+    days = *any_in(0, 10);
+  }
+  void apply(Model&) const override {}
+  void run(const Model& m, Shop& shop) const override {
+    const QDate from = kToday.addDays(-first);
+    const maintenance::Outcome out = maintenance::clean_documents(from, from.addDays(days), shop.password);
+    RC_LOG() << "cleanup: " << s(out.message) << "\n";
+    RC_ASSERT(out.ok);
+    check_all(shop, m);
+  }
+  void show(std::ostream& os) const override {
+    os << "单据清理 " << s(kToday.addDays(-first).toString(Qt::ISODate)) << " 起 " << days << " 天";
+  }
+};
+
 // ---- one case ----------------------------------------------------------------
 
 // A program directory with the sample data and the detail subjects the first
@@ -895,7 +1364,10 @@ class ShopDir : public tessaro_test::ProgramDirTest {
     // The first run makes the three-column details from cspz.ini's list.
     QStringList refused;
     QString error;
-    ok = core::build_detail_subjects_from_ini(shop.books.three_column_details(), shop.path("cspz.ini"),
+    // The statements' template; the statement check writes the income statement's terms.
+    QString template_error;
+    ok = accounting::write_default_report_template(shop.path("hsk/bbbj.ini"), &template_error);
+    ok = ok && core::build_detail_subjects_from_ini(shop.books.three_column_details(), shop.path("cspz.ini"),
                                               shop.password, &refused, &error) &&
          refused.isEmpty();
   }
@@ -928,17 +1400,35 @@ Model sample_model(const Shop& shop) {
     }
     m.goods << g;
   }
-  for (const QString& row : tessaro_test::sqlite_rows(shop.cards.customer_table,
-                                                      "SELECT 单位编号, 储值卡号, 储值金额, 单位名称 FROM data")) {
+  // A level collects points when it may and its points period has not ended.
+  QStringList collecting_levels;
+  for (const QString& row : tessaro_test::sqlite_rows(shop.path("khk/khjb.edb"),
+                                                      "SELECT 级别名称, 可否积分, 积分结束日期 FROM data")) {
+    const QStringList f = row.split('|');
+    if (f[1] == QStringLiteral("可") && QDate::fromString(f[2].left(10), Qt::ISODate) > kToday)
+      collecting_levels << f[0];
+  }
+  const QStringList rule = tessaro_test::sqlite_rows(shop.path("khk/jfsz.edb"), "SELECT * FROM data");
+  if (!rule.isEmpty()) {
+    const QStringList f = rule[0].split('|');
+    m.rule = {f[0].toDouble(), f[1].toDouble(), f[2].toDouble(), f[3].toDouble()};
+  }
+  for (const QString& row : tessaro_test::sqlite_rows(
+           shop.cards.customer_table, "SELECT 单位编号, 储值卡号, 储值金额, 单位名称, 级别, 累计积分 FROM data")) {
     const QStringList f = row.split('|');
     if (!f[1].isEmpty()) m.card_balances[f[0]] = f[2].toDouble();
     if (kCustomerNumbers.contains(f[0])) m.customer_names[f[0]] = f[3];
+    m.points[f[0]] = f[5].toDouble();
+    if (collecting_levels.contains(f[4])) m.collecting << f[0];
   }
+  for (int a = 0; a < m.bank_names.size(); ++a) m.bank_balances[a] = bank_books_balance(shop, m.bank_names[a]);
+  for (const QString& row : tessaro_test::sqlite_rows(shop.path("khk/khjb.edb"), "SELECT 级别名称 FROM data"))
+    m.level_names << row;
   return m;
 }
 
 // How many cases: TESSARO_PROPERTY_CASES when set, else a number CI can afford.
-constexpr int kCiCases = 30;
+constexpr int kCiCases = 20;
 int case_count() {
   bool ok = false;
   const int n = qEnvironmentVariableIntValue("TESSARO_PROPERTY_CASES", &ok);
@@ -961,8 +1451,10 @@ TEST(EngineProperty, BooksStockAndAccountsHoldUnderAnySequenceOfOperations) {
         const Model initial = sample_model(dir.shop);
         check_all(dir.shop, initial);
         rc::state::check(initial, dir.shop,
-                         rc::state::gen::execOneOfWithArgs<ManualVoucher, CarryForward, TopUp, OpenCard, SaveWages,
-                                                                           GoodsDocument, GoodsDocument, RenameCustomer, FinanceDocument>());
+                         rc::state::gen::execOneOfWithArgs<
+                             ManualVoucher, CarryForward, TopUp, OpenCard, SaveWages, GoodsDocument, GoodsDocument,
+                             GoodsDocument, RenameCustomer, FinanceDocument, RenameSupplier, RenameLevel,
+                             RenameBankAccount, Handover, CleanDocuments>());
       },
       metadata, params);
   std::ostringstream out;

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "accounting/books/book_columns.h"
 #include "accounting/books/subject_files.h"
 #include "accounting/books/subject_lists.h"
 #include "accounting/setup/first_level_subjects.h"
@@ -70,60 +71,24 @@ bool sum_level(Table& pz, const Condition& lines, const GroupFields& fields, con
   return read;
 }
 
-// The book's fields before its detail columns (年 … 方向).
-constexpr int kCarriedBookFixedFields = 10;
-const QString kCarriedBookMonthTotal = QStringLiteral("本月合计");
-
-// A multi-column line keeps its detail amounts in its subject's book (<S>fzpz.edb),
-// not in pz: each column of a book row of year Y up to month M joins the detail
-// rows under (S, column), on the side the line was booked on, so that the
-// details add up to the subject's first-level sums.
+// Each multi-column line's allocation (book rows of year Y up to month M) joins
+// the detail rows under (S, column), so that the details add up to the subject's
+// first-level sums.
 bool add_book_columns(const VoucherFiles& files, const CarryForwardPeriod& period, QList<BalanceRow>* rows,
                       QString* error) {
-  QStringList subjects;
-  for (const SubjectRecord& r : read_subject_records(files.multi_column_details(), files.password)) {
-    if (!subjects.contains(r.subject)) subjects << r.subject;
-  }
-  for (const QString& subject : subjects) {
-    const std::optional<QString> book = subject_file_path(files.books_folder, subject, kBookSuffix);
-    if (!book || !platform::db::table_file_exists(*book)) continue;
-    Table t(*book, files.password);
-    if (!t.is_open()) {
-      *error = t.error();
-      return false;
-    }
-    const platform::db::FieldList fields = t.fields();
-    const bool read = t.for_each(
-        eq(kFieldYear, period.year) && le(kFieldMonth, period.month) &&
-            ne(QStringLiteral("摘要"), kCarriedBookMonthTotal),
-        [&](const platform::db::Record& r) {
-          const QString direction = r.text(subject_field::kDirection);
-          const bool asset = direction == kAssetDirection;
-          // One side only: the allocation refuses a line with both amounts.
-          const bool debit_side = platform::text::is_zero(r.number(subject_field::kCredit));
-          for (int f = kCarriedBookFixedFields + 1; f <= fields.size(); ++f) {
-            const double part = r.number(f);
-            if (platform::text::is_zero(part)) continue;
-            const QString detail = fields[f - 1].name;
-            // The column holds the amount on the subject's side.
-            const double debit = debit_side ? (asset ? part : -part) : 0;
-            const double credit = debit_side ? 0 : (asset ? -part : part);
-            auto row = std::find_if(rows->begin(), rows->end(), [&](const BalanceRow& b) {
-              return b.subject == subject && b.detail == detail;
-            });
-            if (row == rows->end()) {
-              if (direction != kAssetDirection && direction != kLiabilityDirection) continue;
-              rows->append({subject, detail, debit, credit, direction});
-            } else {
-              row->debit += debit;
-              row->credit += credit;
-            }
-          }
-          return true;
-        });
-    if (!read) {
-      *error = t.error();
-      return false;
+  QList<BookColumnAmount> amounts;
+  if (!read_book_column_amounts(files.books_folder, files.password, period.year, 1, period.month, &amounts, error))
+    return false;
+  for (const BookColumnAmount& a : amounts) {
+    auto row = std::find_if(rows->begin(), rows->end(), [&](const BalanceRow& b) {
+      return b.subject == a.subject && b.detail == a.detail;
+    });
+    if (row == rows->end()) {
+      if (a.direction != kAssetDirection && a.direction != kLiabilityDirection) continue;
+      rows->append({a.subject, a.detail, a.debit, a.credit, a.direction});
+    } else {
+      row->debit += a.debit;
+      row->credit += a.credit;
     }
   }
   return true;

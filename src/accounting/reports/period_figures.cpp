@@ -5,6 +5,7 @@
 #include <list>
 #include <map>
 
+#include "accounting/books/book_columns.h"
 #include "accounting/books/voucher_table.h"
 #include "accounting/reports/period_boxes.h"
 #include "accounting/reports/report_templates.h"
@@ -147,6 +148,21 @@ std::optional<PeriodFigures> read_period_figures(const StatementFiles& files, in
                                            return true;
                                          });
       if (!read) return fail(error, s->source, t.error());
+    }
+    // A multi-column line's detail amounts are its allocation's columns in the
+    // subject's book; they count in the lines' months like detail lines.
+    if (set != FigureSet::kLastDecember) {
+      QList<BookColumnAmount> amounts;
+      QString why;
+      if (!read_book_column_amounts(files.books_folder, pw, year, set == FigureSet::kMonth ? month : 1, month,
+                                    &amounts, &why))
+        return fail(error, files.books_folder, why);
+      for (const BookColumnAmount& a : amounts) {
+        auto it = figures.detail.find({a.subject, a.detail});
+        if (it == figures.detail.end()) it = figures.detail.insert({a.subject, a.detail}, {0, 0, a.direction});
+        it->debit += a.debit;
+        it->credit += a.credit;
+      }
     }
     all.append({set, std::move(figures)});
   }

@@ -8,8 +8,10 @@
 //
 // First-level figures are summed over the lines with a 总账科目 (and the rows of
 // bb); detail figures over the lines with a 明细科目, filed under the subject they
-// are accounted under (their 核算科目), and the rows of mxbb. A subject's 方向 is
-// that of its first record in the order the set names.
+// are accounted under (their 核算科目), and the rows of mxbb; the sets of lines
+// also count each multi-column line's allocation (the columns of the subject's
+// book rows of the same months) in its details, on the side the line was booked
+// on. A subject's 方向 is that of its first record in the order the set names.
 
 #include <QList>
 #include <QString>

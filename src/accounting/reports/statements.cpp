@@ -14,18 +14,16 @@ struct ColumnFeed {
   int column;
   bool right;
   FigureSet figures;
-  // The multi-column books' rows a detail term adds: none, or those of `book_period`.
-  bool with_books;
-  BookPeriod book_period;
 };
 
-// Each value column reads the figures of its own period, at both levels, and the
-// multi-column books' rows of that same period.
+// Each value column reads the figures of its own period, at both levels (the
+// multi-column lines' allocations among the details: the period figures hold
+// them, so no term adds the books again).
 QList<ColumnFeed> column_feeds(StatementKind kind) {
   switch (kind) {
     case StatementKind::kBalanceSheet: {
-      const ColumnFeed opening = {0, false, FigureSet::kLastDecember, false, BookPeriod::kMonth};
-      const ColumnFeed closing = {0, false, FigureSet::kCumulative, true, BookPeriod::kYearToMonth};
+      const ColumnFeed opening = {0, false, FigureSet::kLastDecember};
+      const ColumnFeed closing = {0, false, FigureSet::kCumulative};
       auto at = [](ColumnFeed feed, int column, bool right) {
         feed.column = column;
         feed.right = right;
@@ -37,13 +35,11 @@ QList<ColumnFeed> column_feeds(StatementKind kind) {
     case StatementKind::kDistribution:
       // The year to date is the lines of the year: last December's balances
       // hold the totals since the books began.
-      return {{2, false, FigureSet::kMonth, true, BookPeriod::kMonth},
-              {3, false, FigureSet::kYearToMonth, true, BookPeriod::kYearToMonth}};
+      return {{2, false, FigureSet::kMonth}, {3, false, FigureSet::kYearToMonth}};
     case StatementKind::kCashFlow:
       // The year up to the month, on both sides and at both levels: the movement
       // of the year, never a balance.
-      return {{2, false, FigureSet::kYearToMonth, true, BookPeriod::kYearToMonth},
-              {6, true, FigureSet::kYearToMonth, true, BookPeriod::kYearToMonth}};
+      return {{2, false, FigureSet::kYearToMonth}, {6, true, FigureSet::kYearToMonth}};
   }
   return {};
 }
@@ -119,10 +115,9 @@ ComputeOutcome compute_current_statement(StatementsState* statements, const QStr
   for (const ColumnFeed& feed : feeds) {
     const auto figures =
         std::find_if(read->cbegin(), read->cend(), [&](const auto& r) { return r.first == feed.figures; });
-    const FigureSources books = {
-        {}, {}, feed.with_books ? statements->files.books_folder : QString(), feed.book_period};
+    const FigureSources no_books;
     const QStringList& formulas = feed.right ? page.tmpl.right.formulas : page.tmpl.left.formulas;
-    compute_subject_formulas(figures->second, books, statements->files.password, &sheet, period.year, period.month,
+    compute_subject_formulas(figures->second, no_books, statements->files.password, &sheet, period.year, period.month,
                              formulas, feed.column);
   }
   finish_sheet(kind, &sheet);

@@ -237,7 +237,9 @@ Notices edit_checkout_amount(Checkout& c, CheckoutBox box, const QString& text) 
   c.change.clear();
   if (!c.ready) return notices;
   const CheckoutBox other = absorbing_box(box);
-  const double absorbed = to_number(c.snapshot[box]) + to_number(c.snapshot[other]) - c.value(box);
+  // Money to the fen, as every part: a sum of doubles left as it comes out
+  // (99.9499999999998) is a part the settle refuses.
+  const double absorbed = money(to_number(c.snapshot[box]) + to_number(c.snapshot[other]) - c.value(box));
   c.snapshot[box] = c.boxes[box];
   c.snapshot[other] = to_text(absorbed);
   c.boxes = c.snapshot;
