@@ -49,7 +49,7 @@ Outcome save_backup_settings(const BackupFiles& files, bool shown_mode, const QS
   if (!shown_mode) return refused(QStringLiteral("请选择备份方式"));
   if (directory.isEmpty()) return refused(QStringLiteral("请选择备份路径"));
   if (mode.isEmpty()) return refused(QStringLiteral("请选择一种备份方式"));
-  const QString refusal = archive_directory_refusal(directory, backup_sources(), kWhat);
+  const QString refusal = archive_directory_refusal(archive_directory(directory), backup_sources(), kWhat);
   if (!refusal.isEmpty()) return refused(refusal);
   if (!core::settings_value_storable(directory)) return refused(QStringLiteral("备份路径不能含有“=”或换行"));
   if (!write_keys(files, {{&keys::kBackupFolder, directory}, {&keys::kBackupAutomatic, mode}})) {
@@ -62,14 +62,15 @@ Outcome make_backup(const BackupFiles& files, const QString& directory, const Pr
   if (directory.isEmpty() || !QFileInfo::exists(files.settings_file)) {
     return refused(QStringLiteral("没有发现备份路径，请选择路径"));
   }
-  const QString refusal = archive_directory_refusal(directory, backup_sources(), kWhat);
+  const QString folder = archive_directory(directory);
+  const QString refusal = archive_directory_refusal(folder, backup_sources(), kWhat);
   if (!refusal.isEmpty()) return refused(refusal);
   // A directory the settings file could not hold is refused before anything is
   // written: the restore reads it from there.
   if (!core::settings_value_storable(directory)) return refused(QStringLiteral("备份路径不能含有“=”或换行"));
-  if (!platform::files::make_folder(directory)) return backup_failed(platform::files::last_error());
+  if (!platform::files::make_folder(folder)) return backup_failed(platform::files::last_error());
   QString error;
-  if (!pack_data_set(QDir(directory).filePath(kBackupArchive), backup_members(), &error, progress)) {
+  if (!pack_data_set(QDir(folder).filePath(kBackupArchive), backup_members(), &error, progress)) {
     return backup_failed(error);
   }
   // The directory and the date of the archive just made, in one save of the
@@ -86,7 +87,7 @@ Outcome make_backup(const BackupFiles& files, const QString& directory, const Pr
 void remove_stopped_backup_leftovers(const BackupFiles& files) {
   QStringList directories{platform::files::resolve_path(QStringLiteral("bfk"))};
   const QString stored = read_key(files, keys::kBackupFolder);
-  if (!stored.isEmpty()) directories << stored;
+  if (!stored.isEmpty()) directories << archive_directory(stored);
   for (const QString& directory : directories)
     platform::archive::remove_pack_leftovers(QDir(directory).filePath(kBackupArchive));
 }
@@ -97,7 +98,7 @@ QString restore_question(const BackupFiles& files) {
 
 Outcome restore_backup(const BackupFiles& files, const Progress& progress) {
   const QString stored = read_key(files, keys::kBackupFolder);
-  const QDir directory(stored);
+  const QDir directory(archive_directory(stored));
   const QString archive = directory.filePath(kBackupArchive);
   const QString alias = directory.filePath(kBackupArchiveAlias);
   const bool from_alias = !QFileInfo(archive).isFile() && QFileInfo(alias).isFile();

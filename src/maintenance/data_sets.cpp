@@ -127,6 +127,10 @@ QStringList backup_members() {
 
 QStringList transfer_members() { return as_folders(transfer_folders()); }
 
+QString archive_directory(const QString& typed) {
+  return typed.isEmpty() ? QString() : platform::files::resolve_path(typed);
+}
+
 QString archive_directory_refusal(const QString& directory, const QStringList& folders, const QString& what) {
   const QString target = canonical_or_clean(directory);
   const QString home = canonical_or_clean(platform::files::program_dir());

@@ -24,6 +24,11 @@ const QStringList& transfer_folders();
 QStringList backup_members();
 QStringList transfer_members();
 
+// Where the archive directory the user typed or chose lies: one typed without its
+// full path lies in the program directory, as every path the program names, not
+// in whatever folder the program was started from. Empty for an empty text.
+QString archive_directory(const QString& typed);
+
 // Why `directory` cannot receive an archive of `folders` (empty when it can): the
 // program directory itself, or a directory inside one of the folders packed (the
 // archive would be packed into itself). `what` names the tool in the message.

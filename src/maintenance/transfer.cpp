@@ -13,12 +13,13 @@ Outcome export_data_set(const QString& directory, const Progress& progress) {
   if (!platform::files::exists(QStringLiteral("vmd\\vmd.edb"))) {
     return refused(QStringLiteral("数据不完整，不能导出"), Notice::kError);
   }
-  const QString refusal = archive_directory_refusal(directory, transfer_folders(), QStringLiteral("导出"));
+  const QString folder = archive_directory(directory);
+  const QString refusal = archive_directory_refusal(folder, transfer_folders(), QStringLiteral("导出"));
   if (!refusal.isEmpty()) return refused(refusal);
   QString error;
-  if (!platform::files::make_folder(directory)) {
+  if (!platform::files::make_folder(folder)) {
     error = platform::files::last_error();
-  } else if (pack_data_set(QDir(directory).filePath(kTransferArchive), transfer_members(), &error, progress)) {
+  } else if (pack_data_set(QDir(folder).filePath(kTransferArchive), transfer_members(), &error, progress)) {
     return done(QStringLiteral("数据导出到%1成功").arg(directory));
   }
   return failed(QStringLiteral("数据导出到%1失败").arg(directory), error, Notice::kInformation);
@@ -26,7 +27,7 @@ Outcome export_data_set(const QString& directory, const Progress& progress) {
 
 QString import_refusal(const QString& directory) {
   if (directory.isEmpty()) return QStringLiteral("尚未选择文件路径");
-  if (!QFileInfo(QDir(directory).filePath(kTransferArchive)).isFile()) return QStringLiteral("所选择的目录不正确，请更换");
+  if (!QFileInfo(QDir(archive_directory(directory)).filePath(kTransferArchive)).isFile()) return QStringLiteral("所选择的目录不正确，请更换");
   return QString();
 }
 
@@ -34,7 +35,7 @@ Outcome import_data_set(const QString& directory, const Progress& progress) {
   const QString refusal = import_refusal(directory);
   if (!refusal.isEmpty()) return refused(refusal);
   QString error;
-  if (!replace_from_archive(QDir(directory).filePath(kTransferArchive), transfer_members(), &error, progress)) {
+  if (!replace_from_archive(QDir(archive_directory(directory)).filePath(kTransferArchive), transfer_members(), &error, progress)) {
     return failed(QStringLiteral("导入失败"), error, Notice::kInformation);
   }
   return done(QStringLiteral("导入成功"));

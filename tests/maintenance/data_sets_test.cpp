@@ -322,6 +322,41 @@ TEST_F(BackupTest, ARestoreThatRunsOutOfDiskChangesNothing) {
   EXPECT_EQ(snapshot(dir_), before);
 }
 
+// A directory typed without its full path lies in the program directory, as every
+// other path the program names: the backup, the restore, the export and the import
+// all find it there, whatever folder the program was started from, and a data
+// folder named so is refused as it is by its full path.
+TEST_F(BackupTest, ATypedRelativeDirectoryLiesInTheProgramDirectory) {
+  const QString started_in = outside("started_in");
+  struct WorkingFolder {
+    QString was = QDir::currentPath();
+    ~WorkingFolder() { QDir::setCurrent(was); }
+  } working_folder;
+  ASSERT_TRUE(QDir::setCurrent(started_in));
+  const QString number = first_goods_number();
+  const maintenance::Outcome made = maintenance::make_backup(files(), "备份");
+  ASSERT_TRUE(made.ok) << made.message.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(path("备份/main.fg")));
+  EXPECT_FALSE(QFileInfo::exists(started_in + "/备份"));
+  set_first_goods_number("X-9");
+  const maintenance::Outcome restored = maintenance::restore_backup(files());
+  EXPECT_TRUE(restored.ok) << restored.message.toStdString();
+  EXPECT_EQ(first_goods_number(), number);
+  EXPECT_EQ(maintenance::make_backup(files(), "spk").message, "不能将备份数据放到要备份的文件夹“spk”中，请选择其他路径");
+  EXPECT_EQ(maintenance::save_backup_settings(files(), true, "spk/x", "真").message,
+            "不能将备份数据放到要备份的文件夹“spk”中，请选择其他路径");
+
+  const maintenance::Outcome exported = maintenance::export_data_set("转移");
+  ASSERT_TRUE(exported.ok) << exported.message.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(path("转移/out.fg")));
+  EXPECT_EQ(maintenance::export_data_set("khk").message, "不能将导出数据放到要导出的文件夹“khk”中，请选择其他路径");
+  set_first_goods_number("X-10");
+  EXPECT_EQ(maintenance::import_refusal("转移"), "");
+  const maintenance::Outcome imported = maintenance::import_data_set("转移");
+  EXPECT_TRUE(imported.ok) << imported.message.toStdString();
+  EXPECT_EQ(first_goods_number(), number);
+}
+
 class TransferTest : public MaintenanceTest {};
 
 TEST_F(TransferTest, AnImportBringsTheExportersDataButNotItsSettings) {

@@ -42,6 +42,9 @@ struct Save {
   const char* operation;
   QStringList independent;
   size_t max_states;  // fewer for the saves over every data folder: each state is the whole data set
+  // Only the cuts while the data folders are swapped (from the first old folder
+  // moved aside until the swap's list is removed) are judged.
+  bool swap_only = false;
 };
 
 // How many of a save's distinct states are judged. The whole run judges every one
@@ -126,23 +129,54 @@ class PowerCutTest : public tessaro_test::ProgramDirTest {
     options.max_states = counts.all;
     options.sampled_states = counts.sampled;
     options.seed = std::hash<std::string>()(save.operation);
+    if (save.swap_only) {
+      const QByteArray aside = QFile::encodeName(folder + "/.replace/old/");
+      const std::string list = QFile::encodeName(folder + "/.replace/members").toStdString();
+      options.first_cut = records.size();
+      for (size_t i = 0; i < records.size(); ++i) {
+        const power_cut::Record& r = records[i];
+        if (options.first_cut == records.size() && r.op == power_cut::Op::kRename &&
+            QByteArray::fromStdString(r.other).startsWith(aside))
+          options.first_cut = i;
+        if (options.first_cut < i && r.op == power_cut::Op::kUnlink && r.path == list) options.last_cut = i + 1;
+      }
+      EXPECT_LT(options.first_cut, records.size()) << "no data folder was moved aside";
+      EXPECT_LE(options.last_cut, records.size()) << "the swap's list was never removed";
+    }
     return power_cut::Replay(QFile::encodeName(folder).toStdString(), before, records, after, options).run();
   }
 };
 
 class EverySave : public PowerCutTest, public testing::WithParamInterface<Save> {};
 
-TEST_P(EverySave, EveryStateOpensWithItsFilesAllBeforeOrAllAfter) {
-  const power_cut::Outcome outcome = record_and_replay(GetParam());
+void expect_every_state_whole(const power_cut::Outcome& outcome, const char* operation) {
   // More than the states before and after: the cut fell inside the save.
   EXPECT_GT(outcome.states, 2);
   for (const std::string& line : outcome.unseen) ADD_FAILURE() << "not recorded as made: " << line;
   for (const std::string& line : outcome.model) ADD_FAILURE() << "the record misses a change: " << line;
   for (size_t i = 0; i < outcome.faults.size() && i < 10; ++i) ADD_FAILURE() << outcome.faults[i];
   EXPECT_EQ(outcome.faults.size(), 0u) << "of " << outcome.states << " states judged";
-  std::printf("%s: %d records, %d distinct states, %d judged\n", GetParam().operation, outcome.prefixes - 1,
+  std::printf("%s: %d records, %d distinct states, %d judged\n", operation, outcome.prefixes - 1,
               outcome.candidates, outcome.states);
 }
+
+TEST_P(EverySave, EveryStateOpensWithItsFilesAllBeforeOrAllAfter) {
+  expect_every_state_whole(record_and_replay(GetParam()), GetParam().operation);
+}
+
+// The swap of the data folders, where a disk that keeps some of the renames and
+// loses others leaves the most states: the run over the whole save reaches only a
+// few of them, these runs the ways one rename or a mixture of them is kept.
+class DataFolderSwap : public PowerCutTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(DataFolderSwap, EveryStateOpensWithAllDataFoldersOldOrAllNew) {
+  Save save{GetParam(), {}, 120};
+  save.swap_only = true;
+  expect_every_state_whole(record_and_replay(save), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(PowerCut, DataFolderSwap, testing::Values("restore", "undo"),
+                         [](const testing::TestParamInfo<const char*>& save) { return std::string(save.param); });
 
 // Work copies, made anew at every opening of their window: the goods work copies
 // (spkcbk, lssjk), the voucher list's copies of the year and the month.

@@ -22,12 +22,13 @@
 // agree: all of them as before, or all as after (but those named `independent`,
 // which every opening makes anew and which are judged alone).
 //
-// Every prefix of the log is a point of the cut. The states of all prefixes are
-// told apart by what they hold (the same disk is judged once); when there are more
-// than `max_states`, a deterministic sample of `sampled_states` is judged, spread
-// over every prefix: a plain state (the durable part alone; everything the page
-// cache held) of each prefix first, the other plain states next, then the states
-// that differ from those in one file or one name, then random mixtures.
+// Every prefix of the log (or of a stretch of it the test names) is a point of
+// the cut. The states of all prefixes are told apart by what they hold (the same
+// disk is judged once); when there are more than `max_states`, a deterministic
+// sample of `sampled_states` is judged, spread over every prefix: a plain state
+// (the durable part alone; everything the page cache held) of each prefix first,
+// the other plain states next, then the states that differ from those in one file
+// or one name, then random mixtures.
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -133,6 +134,10 @@ struct Options {
   // with a new nonce each time: its lines); nothing to compare its bytes.
   std::function<std::optional<std::string>(const std::string& path)> contents;
   uint64_t seed = 1;
+  // Only the cuts after record `first_cut` up to after record `last_cut` are
+  // looked at: a run that judges one stretch of the log thoroughly.
+  size_t first_cut = 0;
+  size_t last_cut = SIZE_MAX;
 };
 
 struct Outcome {
@@ -189,6 +194,7 @@ class Replay {
       std::mt19937_64 random(options_.seed);
       for (size_t k = 0; k <= log_.size(); ++k) {
         if (k > 0) m.apply(k - 1);
+        if (k < options_.first_cut || k > options_.last_cut) continue;
         std::vector<std::pair<int, Choice>> choices = m.variants(&random);
         for (auto& [rank, choice] : choices) {
           const uint64_t sig = m.signature(choice);

@@ -49,24 +49,37 @@ bool sync_tree(const QString& folder, QString* error) {
 
 // Moves every listed member of the staging folder into place, the old one aside
 // first. Safe to run again after a stop at any point of it.
+//
+// Every old member goes aside, and that is made durable, before the first new one
+// moves in. A disk that keeps renames out of order could otherwise keep a new
+// member's move in without the move aside of the old one it takes the place of:
+// the old member would stay where it was with the new one gone from staging, and
+// the next start would count that member as in place, old beside new ones.
 bool roll_forward(const QString& root, const QStringList& members, QString* error) {
   const QString work = work_folder(root);
-  if (!QDir().mkpath(work + QStringLiteral("/old"))) return set_error(error, QStringLiteral("无法创建文件夹 %1/old").arg(work));
+  const QString aside = work + QStringLiteral("/old");
+  const QString staged = work + QStringLiteral("/new");
+  if (!QFileInfo(aside).isDir()) {
+    if (!QDir().mkpath(aside)) return set_error(error, QStringLiteral("无法创建文件夹 %1").arg(aside));
+    if (!sync_folder(work)) return set_error(error, last_error());
+  }
   platform::db::close_all_tables();
   for (const QString& member : members) {
-    const QString fresh = work + QStringLiteral("/new/") + member;
-    const QString old = work + QStringLiteral("/old/") + member;
+    const QString current = QDir(root).filePath(member);
+    const QString old = aside + QLatin1Char('/') + member;
+    if (!present(staged + QLatin1Char('/') + member) || !present(current)) continue;  // in place, or nothing to replace
+    if (present(old)) return set_error(error, QStringLiteral("无法替换 %1：旧的副本已存在").arg(current));
+    if (!rename_path(current, old, error)) return false;
+  }
+  if (!sync_folder(root) || !sync_folder(aside)) return set_error(error, last_error());
+  for (const QString& member : members) {
+    const QString fresh = staged + QLatin1Char('/') + member;
     const QString current = QDir(root).filePath(member);
     if (!present(fresh)) continue;  // already in place
-    if (present(current)) {
-      if (present(old)) return set_error(error, QStringLiteral("无法替换 %1：旧的副本已存在").arg(current));
-      if (!rename_path(current, old, error)) return false;
-    }
+    if (present(current)) return set_error(error, QStringLiteral("无法替换 %1：它没有移开").arg(current));
     if (!rename_path(fresh, current, error)) return false;
   }
-  if (!sync_folder(root) || !sync_folder(work + QStringLiteral("/old")) || !sync_folder(work + QStringLiteral("/new"))) {
-    return set_error(error, last_error());
-  }
+  if (!sync_folder(root) || !sync_folder(staged)) return set_error(error, last_error());
   // Done: the list goes first, so a stop from here on only leaves leftovers to remove.
   if (!QFile::remove(members_file(root)) || !sync_folder(work)) {
     return set_error(error, QStringLiteral("无法删除 %1").arg(members_file(root)));

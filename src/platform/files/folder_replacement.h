@@ -9,11 +9,11 @@
 //
 // The new members are built in a staging folder inside that folder; commit()
 // makes them durable, writes the list of members (the point of no return), then
-// moves each old member aside and the new one into its place, and finally removes
-// the old ones. A stop before the list is written leaves the old members as they
-// were (the staging folder is dropped at the next start); a stop after it is
-// finished at the next start by finish_interrupted_replacement(), which the
-// program runs before any table opens.
+// moves every old member aside and, once that is durable, every new one into its
+// place, and finally removes the old ones. A stop before the list is written
+// leaves the old members as they were (the staging folder is dropped at the next
+// start); a stop after it is finished at the next start by
+// finish_interrupted_replacement(), which the program runs before any table opens.
 namespace platform::files {
 
 class FolderReplacement {
