@@ -89,6 +89,7 @@ class Instance {
 // A window in the table: how it is made and driven, and the record it works on.
 struct WindowKind {
   std::string name;
+  std::string window;  // its class, as tests/properties/writing_windows.txt names it
   std::vector<FieldKind> fields;
   std::function<void()> reset;  // the record as every case starts
   std::function<std::unique_ptr<Instance>()> make;
@@ -407,6 +408,7 @@ class StockEditorInstance : public Instance {
 WindowKind goods_editor_kind() {
   WindowKind k;
   k.name = "商品基本属性";
+  k.window = "goods::GoodsEditorWindow";
   k.fields = {{"name", true, false, {"西装甲", "西装乙", "西装丙"}, {}},
               {"quick", true, false, {"XZ", "XZA", "XZB"}, {}},
               {"stock", false, true, {}, {"-1", "2"}}};
@@ -433,6 +435,7 @@ WindowKind goods_editor_kind() {
 WindowKind stock_editor_kind() {
   WindowKind k;
   k.name = "库存矩阵";
+  k.window = "goods::StockMatrixWindow";
   k.fields = {{"white", true, true, {"0", "3", "5", "9"}, {"-1", "2"}},
               {"blue", true, true, {"1", "4", "7"}, {"-1", "2"}},
               {"price", true, false, {"88", "99", "120"}, {}}};
@@ -526,6 +529,7 @@ std::string wage_cell(platform::ui::Grid& grid, const QString& name) {
 WindowKind wage_window_kind() {
   WindowKind k;
   k.name = "澜禾工资管理";
+  k.window = "wages::WageWindow";
   k.fields = {{"张敏", true, false, {"1000", "1500", "2000"}, {}}, {"王芳", true, false, {"800", "900"}, {}}};
   k.reset = [] {
     QFile::remove(wage_sheet_file());
