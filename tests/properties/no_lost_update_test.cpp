@@ -7,8 +7,9 @@
 // not show changes.
 //
 // The number of cases per window is TESSARO_PROPERTY_CASES (20 unless set), the
-// longest run of steps TESSARO_PROPERTY_STEPS (20); a failure prints its shrunk
-// steps. RC_PARAMS=seed=<n> repeats a run.
+// longest run of steps TESSARO_PROPERTY_STEPS (20); TESSARO_PROPERTY_WINDOWS (a
+// comma-separated list of window classes) tries only those. A failure prints its
+// shrunk steps; RC_PARAMS=seed=<n> repeats a run.
 #include <gtest/gtest.h>
 #include <rapidcheck.h>
 #include <rapidcheck/state.h>
@@ -42,6 +43,17 @@
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
 #include "goods/goods_test_support.h"
+#include "core/shared/detail_subjects.h"
+#include "partners/customer_editor_window.h"
+#include "partners/customer_list_window.h"
+#include "partners/customer_module.h"
+#include "partners/customer_table.h"
+#include "partners/customers_state.h"
+#include "partners/other_receivables.h"
+#include "partners/other_receivables_window.h"
+#include "partners/supplier_hub_window.h"
+#include "partners/supplier_records.h"
+#include "platform/settings/ini_file.h"
 #include "platform/db/table.h"
 #include "platform/files/program_dir.h"
 #include "platform/settings/passwords.h"
@@ -563,6 +575,301 @@ WindowKind wage_window_kind() {
   return k;
 }
 
+// ---- partners --------------------------------------------------------------------
+
+namespace cf = partners::customer_field;
+
+Table customer_table() { return Table(partners::customers_table_path(), partners::customers.table_password); }
+
+// A digest of the records `skip` does not take.
+std::string table_digest(Table& table, const std::function<bool()>& skip) {
+  QCryptographicHash h(QCryptographicHash::Sha1);
+  for (table.first(); !table.eof(); table.next()) {
+    if (skip()) continue;
+    for (int i = 1; i <= table.field_count(); ++i) {
+      h.addData(table.text(i).toUtf8());
+      h.addData(QByteArrayView("\x1f", 1));
+    }
+  }
+  return h.result().toHex().toStdString();
+}
+
+const QString kCustomer = u("王丽华");
+
+QString customer_field_of(const std::string& field) {
+  if (field == "phone") return cf::kPhone;
+  if (field == "address") return cf::kAddress;
+  if (field == "note") return cf::kNote;
+  return cf::kPoints;
+}
+
+// The customer editor "客户资料编辑" on 王丽华, opened from its own customer list
+// (the row reached with the keys): 联系电话, 联系地址 and 备注 typed, 修改 with its
+// messages answered. Its points are moved elsewhere (a sale), its fields by
+// another editor.
+class CustomerEditorInstance : public Instance {
+ public:
+  ~CustomerEditorInstance() override {
+    if (list_) list_->force_close();
+    QApplication::processEvents();
+  }
+  void open() override {
+    list_ = new partners::CustomerListWindow;
+    list_->open_non_modal(nullptr);
+    platform::ui::Grid* grid = list_->客户高级表;
+    grid->set_current_cell(1, 0);
+    grid->setFocus();
+    for (int guard = 0; guard < grid->row_count() && grid->text(grid->current_row(), 1) != kCustomer; ++guard) {
+      QTest::keyClick(grid, Qt::Key_Down);
+    }
+    RC_ASSERT(grid->text(grid->current_row(), 1) == kCustomer);
+    list_->open_editor(false);
+    editor_ = list_->editor();
+    RC_ASSERT(editor_ != nullptr);
+    RC_ASSERT(editor_->名称编辑框->text() == kCustomer);
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    QLineEdit* box = field == "phone" ? editor_->电话编辑框 : field == "address" ? editor_->地址编辑框 : editor_->备注编辑框;
+    box->setFocus();
+    box->selectAll();
+    box->insert(q(value));
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    for (int i = 0; i < 3; ++i) script.press(platform::ui::MessageAnswer::kOk);
+    editor_->工具条1->button(partners::CustomerEditorWindow::kModifyButton)->click();
+    RC_ASSERT(!script.failed());
+    if (script.shown_texts().isEmpty()) return true;
+    *message = script.shown_texts().join(u("；"));
+    return false;
+  }
+
+ private:
+  QPointer<partners::CustomerListWindow> list_;
+  partners::CustomerEditorWindow* editor_ = nullptr;
+};
+
+WindowKind customer_editor_kind() {
+  WindowKind k;
+  k.name = "客户资料编辑";
+  k.window = "partners::CustomerEditorWindow";
+  k.fields = {{"phone", true, false, {"0571-1111", "0571-2222", "0571-3333"}, {}},
+              {"address", true, false, {"杭州", "宁波"}, {}},
+              {"note", true, false, {"老客户", "新客户"}, {}},
+              {"points", false, true, {}, {"5", "-2"}}};
+  k.read = [] {
+    Table t = customer_table();
+    t.first();
+    RC_ASSERT(t.find(eq(cf::kName, kCustomer)));
+    Fields out;
+    for (const char* field : {"phone", "address", "note", "points"}) out[field] = s(t.text(customer_field_of(field)));
+    return out;
+  };
+  const Fields start = k.read();
+  k.reset = [start] {
+    Table t = customer_table();
+    t.first();
+    RC_ASSERT(t.find(eq(cf::kName, kCustomer)));
+    for (const auto& [field, value] : start) {
+      const QString name = customer_field_of(field);
+      RC_ASSERT(t.set(name, field == "points" ? QVariant(as_count(value)) : QVariant(q(value))));
+    }
+  };
+  k.make = [] { return std::make_unique<CustomerEditorInstance>(); };
+  k.others = [] {
+    Table t = customer_table();
+    return table_digest(t, [&t] { return t.text(cf::kName) == kCustomer; });
+  };
+  k.other_write = [](const std::string& field, const std::string& value) {
+    Table t = customer_table();
+    t.first();
+    RC_ASSERT(t.find(eq(cf::kName, kCustomer)));
+    if (field == "points") {
+      RC_ASSERT(t.set(cf::kPoints, QVariant(as_count(s(t.text(cf::kPoints))) + as_count(value))));
+    } else {
+      RC_ASSERT(t.set(customer_field_of(field), q(value)));
+    }
+  };
+  return k;
+}
+
+// A supplier or another debtor, by name, in its table: text fields typed in the
+// window, 上次余额 moved by postings.
+struct PartnerRecord {
+  std::function<QString()> table;
+  QString name;
+  std::map<std::string, QString> fields;  // property field -> table field
+  std::string balance = "balance";
+
+  Table open() const { return Table(table(), partners::customers.table_password); }
+  Fields read() const {
+    Table t = open();
+    t.first();
+    RC_ASSERT(t.find(eq(partners::partner_field::kName, name)));
+    Fields out;
+    for (const auto& [field, stored] : fields) out[field] = s(t.text(stored));
+    return out;
+  }
+  void write(const std::string& field, const std::string& value) const {
+    Table t = open();
+    t.first();
+    RC_ASSERT(t.find(eq(partners::partner_field::kName, name)));
+    const QString stored = fields.at(field);
+    if (field == balance) {
+      RC_ASSERT(t.set(stored, QVariant(as_count(s(t.text(stored))) + as_count(value))));
+    } else {
+      RC_ASSERT(t.set(stored, q(value)));
+    }
+  }
+  void put(const Fields& start) const {
+    Table t = open();
+    t.first();
+    RC_ASSERT(t.find(eq(partners::partner_field::kName, name)));
+    for (const auto& [field, value] : start) {
+      RC_ASSERT(t.set(fields.at(field), field == balance ? QVariant(as_count(value)) : QVariant(q(value))));
+    }
+  }
+  std::string others() const {
+    Table t = open();
+    return table_digest(t, [&t, this] { return t.text(partners::partner_field::kName) == name; });
+  }
+};
+
+// Moves a list's current row with the keys to the row naming `name` (column 1).
+void key_to_row(platform::ui::Grid* grid, const QString& name) {
+  grid->set_current_cell(1, 0);
+  grid->setFocus();
+  for (int guard = 0; guard < grid->row_count() && grid->text(grid->current_row(), 1) != name; ++guard) {
+    QTest::keyClick(grid, Qt::Key_Down);
+  }
+  RC_ASSERT(grid->text(grid->current_row(), 1) == name);
+}
+
+void type_into(QLineEdit* box, const std::string& value) {
+  box->setFocus();
+  box->selectAll();
+  box->insert(q(value));
+}
+
+// The outcome of a click answered by `script`: saved when it showed nothing but
+// `done` (empty: nothing at all).
+bool outcome(const platform::ui::DialogScript& script, const QString& done, QString* message) {
+  RC_ASSERT(!script.failed());
+  const QStringList shown = script.shown_texts();
+  if (shown.isEmpty() || (!done.isEmpty() && shown == QStringList{done})) return true;
+  *message = shown.join(u("；"));
+  return false;
+}
+
+PartnerRecord supplier_record() {
+  namespace sf = partners::supplier_field;
+  return {[] { return partners::supplier_tables().partner_table; },
+          u("杭州四季青女装批发行"),
+          {{"contact", sf::kContact}, {"phone", sf::kPhone}, {"address", sf::kAddress}, {"balance", sf::kBalance}}};
+}
+
+// The supplier page of "供应商管理" on 杭州四季青女装批发行 (the row reached with the
+// keys): 联系人, 联系电话 and 单位地址 typed, 修改 with its messages answered.
+class SupplierInstance : public Instance {
+ public:
+  ~SupplierInstance() override {
+    if (hub_) hub_->force_close();
+    QApplication::processEvents();
+  }
+  void open() override {
+    hub_ = new partners::SupplierHubWindow;
+    hub_->open_non_modal(nullptr);
+    key_to_row(hub_->供应高级表, supplier_record().name);
+    RC_ASSERT(hub_->名称编辑框11->text() == supplier_record().name);
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    type_into(field == "contact" ? hub_->人编辑框11 : field == "phone" ? hub_->电话编辑框11 : hub_->地址编辑框11, value);
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    for (int i = 0; i < 3; ++i) script.press(platform::ui::MessageAnswer::kOk);
+    hub_->供应工具条1->button(partners::SupplierHubWindow::kModifyButton)->click();
+    return outcome(script, QString(), message);
+  }
+
+ private:
+  QPointer<partners::SupplierHubWindow> hub_;
+};
+
+WindowKind supplier_kind() {
+  WindowKind k;
+  k.name = "供应商管理";
+  k.window = "partners::SupplierHubWindow";
+  k.fields = {{"contact", true, false, {"张三", "李四"}, {}},
+              {"phone", true, false, {"0571-1111", "0571-2222", "0571-3333"}, {}},
+              {"address", true, false, {"杭州", "宁波"}, {}},
+              {"balance", false, true, {}, {"100", "-30"}}};
+  const PartnerRecord record = supplier_record();
+  const Fields start = record.read();
+  k.reset = [record, start] { record.put(start); };
+  k.make = [] { return std::make_unique<SupplierInstance>(); };
+  k.read = [record] { return record.read(); };
+  k.others = [record] { return record.others(); };
+  k.other_write = [record](const std::string& field, const std::string& value) { record.write(field, value); };
+  return k;
+}
+
+PartnerRecord debtor_record() {
+  namespace rf = partners::receivable_field;
+  PartnerRecord record{[] { return partners::receivable_tables().partner_table; },
+                       QString(),
+                       {{"phone", rf::kPhone}, {"shortcut", rf::kShortcut}, {"balance", rf::kBalance}}};
+  Table t = record.open();
+  t.first();
+  record.name = t.text(rf::kName);
+  return record;
+}
+
+// "其他应收管理" on its first debtor (the row reached with the keys): 联系电话 and
+// 快捷码 typed, 修改 with its messages answered.
+class DebtorInstance : public Instance {
+ public:
+  ~DebtorInstance() override {
+    if (window_) window_->force_close();
+    QApplication::processEvents();
+  }
+  void open() override {
+    window_ = new partners::OtherReceivablesWindow;
+    window_->open_non_modal(nullptr);
+    key_to_row(window_->应收高级表, debtor_record().name);
+    RC_ASSERT(window_->名称编辑框11->text() == debtor_record().name);
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    type_into(field == "phone" ? window_->电话编辑框11 : window_->快捷编辑框11, value);
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    for (int i = 0; i < 3; ++i) script.press(platform::ui::MessageAnswer::kOk);
+    window_->应收修改按钮->click();
+    return outcome(script, QString(), message);
+  }
+
+ private:
+  QPointer<partners::OtherReceivablesWindow> window_;
+};
+
+WindowKind debtor_kind() {
+  WindowKind k;
+  k.name = "其他应收管理";
+  k.window = "partners::OtherReceivablesWindow";
+  k.fields = {{"phone", true, false, {"0571-1111", "0571-2222", "0571-3333"}, {}},
+              {"shortcut", true, false, {"QT", "QTA"}, {}},
+              {"balance", false, true, {}, {"100", "-30"}}};
+  const PartnerRecord record = debtor_record();
+  const Fields start = record.read();
+  k.reset = [record, start] { record.put(start); };
+  k.make = [] { return std::make_unique<DebtorInstance>(); };
+  k.read = [record] { return record.read(); };
+  k.others = [record] { return record.others(); };
+  k.other_write = [record](const std::string& field, const std::string& value) { record.write(field, value); };
+  return k;
+}
+
 class NoLostUpdateTest : public goods_test::WarehouseDataTest {
  protected:
   // A dialog no step answers is a failure, never a wait.
@@ -574,15 +881,53 @@ class NoLostUpdateTest : public goods_test::WarehouseDataTest {
     ASSERT_TRUE(goods_test::make_stock_work_table());
     g_wage_files = wages::wage_files(path(u("gzk")), path(u("hsk")), path(u("rsk")),
                                      platform::settings::table_password());
+    // The partner windows' session as the hub sets it, with the sub-accounts the
+    // first run makes and one for each customer.
+    partners::customers.reset();
+    core::Session session;
+    session.table_password = platform::settings::table_password();
+    session.customer_folder = path(u("khk"));
+    session.goods_folder = path(u("spk"));
+    session.books_folder = path(u("hsk"));
+    session.supplier_folder = path(u("gyk"));
+    session.staff_folder = path(u("rsk"));
+    session.commission_folder = path(u("tck"));
+    const QStringList rights = {u("级别设置"), u("储值卡充值"), u("积分设置"), u("供应商管理"), u("其他应收管理")};
+    session.rights = {rights, QList<int>(rights.size(), 1)};
+    partners::set_customer_session(session);
+    ASSERT_TRUE(partners::prepare_customer_hub().ok);
+    const QString subjects = core::detail_subject_table_path(path(u("hsk")));
+    if (!QFile::exists(subjects)) {
+      ASSERT_TRUE(platform::db::create_table(subjects, core::detail_subject_fields(), session.table_password));
+    }
+    Table slkm(subjects, session.table_password);
+    const QString list = platform::settings::ini_read(path(u("cspz.ini")), u("配置"), u("明细"));
+    for (const QString& entry : list.split(u'/')) {
+      const QStringList parts = entry.split(u',');
+      if (parts.size() == 3 && slkm.count(eq(u("明细科目"), parts[1])) == 0) {
+        ASSERT_TRUE(slkm.append({QVariant(), QVariant(), parts[0], parts[1], QVariant(), parts[2]}));
+      }
+    }
+    Table khsz = customer_table();
+    for (khsz.first(); !khsz.eof(); khsz.next()) {
+      if (slkm.count(eq(u("明细科目"), khsz.text(cf::kName))) == 0) {
+        ASSERT_TRUE(slkm.append({QVariant(), QVariant(), u("应收账款"), khsz.text(cf::kName), QVariant(), u("真")}));
+      }
+    }
   }
 };
 
 TEST_F(NoLostUpdateTest, EverySaveWritesItsUsersChangesOntoWhatIsStored) {
-  const WindowKind kinds[] = {goods_editor_kind(), stock_editor_kind(), wage_window_kind()};
+  const WindowKind kinds[] = {goods_editor_kind(), stock_editor_kind(), wage_window_kind(),
+                              customer_editor_kind(), supplier_kind(), debtor_kind()};
   rc::detail::TestParams params = rc::detail::configuration().testParams;
   params.maxSuccess = setting("TESSARO_PROPERTY_CASES", 20);
   params.maxSize = setting("TESSARO_PROPERTY_STEPS", 20);
+  // TESSARO_PROPERTY_WINDOWS=<class>,<class> tries only those windows.
+  const char* only = std::getenv("TESSARO_PROPERTY_WINDOWS");
+  const QStringList chosen = only ? QString::fromUtf8(only).split(u',', Qt::SkipEmptyParts) : QStringList();
   for (const WindowKind& kind : kinds) {
+    if (!chosen.isEmpty() && !chosen.contains(q(kind.window))) continue;
     SCOPED_TRACE(kind.name);
     const auto property = [&kind] {
       kind.reset();
