@@ -6,10 +6,10 @@
 // when a field its user changed was changed elsewhere; no record the windows do
 // not show changes.
 //
-// The number of cases per window is TESSARO_PROPERTY_CASES (20 unless set), the
-// longest run of steps TESSARO_PROPERTY_STEPS (20); TESSARO_PROPERTY_WINDOWS (a
-// comma-separated list of window classes) tries only those. A failure prints its
-// shrunk steps; RC_PARAMS=seed=<n> repeats a run.
+// The number of cases per window is TESSARO_PROPERTY_CASES (30 unless set), the
+// longest run of steps TESSARO_PROPERTY_STEPS (20); one test per window, so
+// --gtest_filter='*/CustomerEditor' tries one. A failure prints its shrunk steps;
+// RC_PARAMS=seed=<n> repeats a run.
 #include <gtest/gtest.h>
 #include <rapidcheck.h>
 #include <rapidcheck/state.h>
@@ -48,7 +48,12 @@
 #include "partners/customer_list_window.h"
 #include "partners/customer_module.h"
 #include "partners/customer_table.h"
+#include "partners/card_top_up_window.h"
 #include "partners/customers_state.h"
+#include "partners/stored_value_card_window.h"
+#include "partners/stored_value_cards.h"
+#include "core/commission_scheme_window.h"
+#include "core/commission_schemes.h"
 #include "partners/other_receivables.h"
 #include "partners/other_receivables_window.h"
 #include "partners/supplier_hub_window.h"
@@ -85,6 +90,7 @@ struct FieldKind {
   bool count = false;    // a count: a save moves it by what was typed over what was loaded
   std::vector<std::string> values;  // what is typed, and what the other writer writes
   std::vector<std::string> steps;   // of a count, what the other writer moves it by
+  bool added = false;  // of a count, an amount typed that a save adds to what is stored (a top-up)
 };
 
 // One instance of a window over the record.
@@ -108,6 +114,9 @@ struct WindowKind {
   std::function<Fields()> read;              // the record's fields as stored
   std::function<std::string()> others;       // the records no window shows, as a digest
   std::function<void(const std::string& field, const std::string& value)> other_write;
+  // A window that writes its whole table: a save is refused when anything of the
+  // table moved since the window read it, whatever its user changed.
+  bool whole_table = false;
 };
 
 struct Model {
@@ -182,7 +191,9 @@ struct Edit : Command {
   void checkPreconditions(const Model& m) const override { RC_PRE(m.windows[window].open); }
   void apply(Model& m) const override {
     Model::Window& w = m.windows[window];
-    if (w.loaded.at(field) == value) {
+    if (m.field(field).added) {
+      w.typed[field] = value;
+    } else if (w.loaded.at(field) == value) {
       w.typed.erase(field);
     } else {
       w.typed[field] = value;
@@ -201,6 +212,7 @@ struct Save : Command {
   void checkPreconditions(const Model& m) const override { RC_PRE(m.windows[window].open); }
   // Refused when a field the user changed was changed elsewhere since it was loaded.
   static bool refused(const Model& m, const Model::Window& w) {
+    if (m.kind->whole_table) return m.stored != w.loaded;
     for (const auto& [name, typed] : w.typed) {
       if (m.field(name).count) continue;
       const std::string& now = m.stored.at(name);
@@ -212,7 +224,9 @@ struct Save : Command {
     Model::Window& w = m.windows[window];
     if (refused(m, w)) return;
     for (const auto& [name, typed] : w.typed) {
-      if (m.field(name).count) {
+      if (m.field(name).added) {
+        m.stored[name] = std::to_string(as_count(m.stored[name]) + as_count(typed));
+      } else if (m.field(name).count) {
         m.stored[name] = std::to_string(as_count(m.stored[name]) + as_count(typed) - as_count(w.loaded.at(name)));
       } else {
         m.stored[name] = typed;
@@ -225,6 +239,7 @@ struct Save : Command {
     const bool refuse = refused(m, m.windows[window]);
     QString message;
     const bool saved = sut.windows[window]->save(&message);
+    if (!saved) RC_LOG() << "window " << window << " refused: " << s(message) << std::endl;
     RC_ASSERT(saved == !refuse);
     if (!saved) {
       RC_ASSERT(!message.isEmpty());
@@ -870,6 +885,176 @@ WindowKind debtor_kind() {
   return k;
 }
 
+// The card window "储值卡管理" on 王丽华's card (the row reached with the keys): an
+// amount typed is booked through its 充值 window (确定, the outcome and the
+// receipt question answered). A top-up adds its amount to the balance stored
+// now; a checkout paying by card takes from it elsewhere.
+class CardTopUpInstance : public Instance {
+ public:
+  ~CardTopUpInstance() override {
+    if (window_) window_->force_close();
+    QApplication::processEvents();
+  }
+  void open() override {
+    const QString password = platform::settings::table_password();
+    const QString khk = partners::customers.customer_folder;
+    partners::CardTables tables{partners::customers_table_path(), partners::customers.goods_folder,
+                                partners::customers.books_folder + u("/pz.edb"), password};
+    const QStringList granted = {u("级别设置")};
+    partners::CardWindowInputs inputs{tables, khk + u("/fqsz.edb"), khk + u("/khjb.edb"), {u("yyy"), u("澜禾服饰")},
+                                      {granted, QList<int>(granted.size(), 1)}};
+    window_ = new partners::StoredValueCardWindow(inputs);
+    window_->open_non_modal(nullptr);
+    platform::ui::Grid* grid = window_->储值卡表;
+    grid->set_current_cell(1, 0);
+    grid->setFocus();
+    for (int guard = 0; guard < grid->row_count() && grid->text(grid->current_row(), 2) != kCustomer; ++guard) {
+      QTest::keyClick(grid, Qt::Key_Down);
+    }
+    RC_ASSERT(grid->text(grid->current_row(), 2) == kCustomer);
+    amount_.clear();
+  }
+  void edit(const std::string&, const std::string& value) override { amount_ = q(value); }
+  bool save(QString* message) override {
+    if (amount_.isEmpty()) return true;  // nothing to book: the top-up window is not opened
+    platform::ui::DialogScript script;
+    QString holder;
+    script.drive_modal_as<partners::CardTopUpWindow>([&](partners::CardTopUpWindow& top_up) {
+      holder = top_up.充值卡人->text();
+      QTest::keyClicks(top_up.编辑框5, amount_);
+      top_up.按钮1->click();
+    });
+    script.press_on(partners::kTopUpDoneMessage, platform::ui::MessageAnswer::kOk)
+        .press_on(partners::kPrintReceiptQuestion, platform::ui::MessageAnswer::kNo);
+    window_->按钮2->click();
+    RC_ASSERT(holder == kCustomer);
+    amount_.clear();
+    RC_ASSERT(!script.failed());
+    // The top-up window itself is the first dialog shown.
+    if (script.shown_texts().mid(1) == QStringList{partners::kTopUpDoneMessage, partners::kPrintReceiptQuestion})
+      return true;
+    *message = script.shown_texts().join(u("；"));
+    return false;
+  }
+
+ private:
+  QPointer<partners::StoredValueCardWindow> window_;
+  QString amount_;
+};
+
+WindowKind card_top_up_kind() {
+  WindowKind k;
+  k.name = "储值卡充值";
+  k.window = "partners::CardTopUpWindow";
+  FieldKind balance{"balance", true, true, {"50", "120"}, {"-20", "-35"}};
+  balance.added = true;
+  k.fields = {balance};
+  k.read = [] {
+    Table t = customer_table();
+    t.first();
+    RC_ASSERT(t.find(eq(cf::kName, kCustomer)));
+    return Fields{{"balance", s(t.text(u("储值金额")))}};
+  };
+  const Fields start = k.read();
+  k.reset = [start] {
+    Table t = customer_table();
+    t.first();
+    RC_ASSERT(t.find(eq(cf::kName, kCustomer)));
+    RC_ASSERT(t.set(u("储值金额"), QVariant(as_count(start.at("balance")))));
+  };
+  k.make = [] { return std::make_unique<CardTopUpInstance>(); };
+  k.others = [] {
+    Table t = customer_table();
+    return table_digest(t, [&t] { return t.text(cf::kName) == kCustomer; });
+  };
+  k.other_write = [](const std::string&, const std::string& value) {
+    Table t = customer_table();
+    t.first();
+    RC_ASSERT(t.find(eq(cf::kName, kCustomer)));
+    RC_ASSERT(t.set(u("储值金额"), QVariant(as_count(s(t.text(u("储值金额")))) + as_count(value))));
+  };
+  return k;
+}
+
+// ---- commission -------------------------------------------------------------------
+
+QString links_table_path() { return core::commission_settings.commission_folder + u("/") + core::kCommissionLinksTable; }
+
+int link_row(const std::string& field) { return field == "r1" ? 1 : field == "r2" ? 2 : 3; }
+
+// "提成方案设置" opened as the hub opens it: 附加对象名称 of the links grid's rows
+// typed (the cell reached and edited with the keys), its 保存 answered. The grid
+// is saved as a whole table: another save of it since the window read it refuses.
+class CommissionSchemeInstance : public Instance {
+ public:
+  void open() override {
+    window_ = std::make_unique<core::CommissionSchemeWindow>();
+    window_->show();
+    QApplication::processEvents();
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    platform::ui::Grid* grid = window_->关联表;
+    const int row = link_row(field);
+    grid->set_current_cell(row, 0);
+    RC_ASSERT(grid->open_editor(row, 0));
+    auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
+    RC_ASSERT(line != nullptr);
+    line->selectAll();
+    line->insert(q(value));
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    RC_ASSERT(grid->text(row, 0) == q(value));
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    window_->工具条1->button(2)->click();
+    return outcome(script, u("保存成功！"), message);
+  }
+
+ private:
+  std::unique_ptr<core::CommissionSchemeWindow> window_;
+};
+
+WindowKind commission_scheme_kind() {
+  WindowKind k;
+  k.name = "提成方案设置";
+  k.window = "core::CommissionSchemeWindow";
+  k.whole_table = true;
+  k.fields = {{"r1", true, false, {"团购甲", "团购乙"}, {}},
+              {"r2", true, false, {"会员甲", "会员乙"}, {}},
+              {"r3", true, false, {"批发甲", "批发乙"}, {}}};
+  k.read = [] {
+    Table t(links_table_path(), core::commission_settings.table_password);
+    Fields out;
+    int row = 1;
+    for (t.first(); !t.eof() && row <= 3; t.next(), ++row) out["r" + std::to_string(row)] = s(t.text(1));
+    return out;
+  };
+  const Fields start = k.read();
+  k.reset = [start] {
+    Table t(links_table_path(), core::commission_settings.table_password);
+    int row = 1;
+    for (t.first(); !t.eof() && row <= 3; t.next(), ++row) RC_ASSERT(t.set(1, q(start.at("r" + std::to_string(row)))));
+  };
+  k.make = [] { return std::make_unique<CommissionSchemeInstance>(); };
+  k.others = [] {
+    Table ratios(core::commission_settings.commission_folder + u("/") + core::kSplitRatiosTable,
+                 core::commission_settings.table_password);
+    Table links(links_table_path(), core::commission_settings.table_password);
+    return table_digest(ratios, [] { return false; }) +
+           table_digest(links, [&links] { return links.recno() <= 3; });
+  };
+  k.other_write = [](const std::string& field, const std::string& value) {
+    Table t(links_table_path(), core::commission_settings.table_password);
+    t.first();
+    for (int row = 1; row < link_row(field); ++row) t.next();
+    RC_ASSERT(!t.eof());
+    RC_ASSERT(t.set(1, q(value)));
+  };
+  return k;
+}
+
 class NoLostUpdateTest : public goods_test::WarehouseDataTest {
  protected:
   // A dialog no step answers is a failure, never a wait.
@@ -896,6 +1081,11 @@ class NoLostUpdateTest : public goods_test::WarehouseDataTest {
     session.rights = {rights, QList<int>(rights.size(), 1)};
     partners::set_customer_session(session);
     ASSERT_TRUE(partners::prepare_customer_hub().ok);
+    core::commission_settings.reset();
+    core::commission_settings.table_password = session.table_password;
+    core::commission_settings.goods_folder = session.goods_folder;
+    core::commission_settings.customer_folder = session.customer_folder;
+    core::commission_settings.commission_folder = session.commission_folder;
     const QString subjects = core::detail_subject_table_path(path(u("hsk")));
     if (!QFile::exists(subjects)) {
       ASSERT_TRUE(platform::db::create_table(subjects, core::detail_subject_fields(), session.table_password));
@@ -917,41 +1107,55 @@ class NoLostUpdateTest : public goods_test::WarehouseDataTest {
   }
 };
 
-TEST_F(NoLostUpdateTest, EverySaveWritesItsUsersChangesOntoWhatIsStored) {
-  const WindowKind kinds[] = {goods_editor_kind(), stock_editor_kind(), wage_window_kind(),
-                              customer_editor_kind(), supplier_kind(), debtor_kind()};
+// A window of the table: the name its cases print under and how its kind is made
+// (over the fixture's data).
+struct WindowEntry {
+  const char* name;
+  WindowKind (*make)();
+};
+
+class NoLostUpdateProperty : public NoLostUpdateTest, public ::testing::WithParamInterface<WindowEntry> {};
+
+// Each window on its own, so that a slow machine stretches no single test over
+// every window.
+TEST_P(NoLostUpdateProperty, EverySaveWritesItsUsersChangesOntoWhatIsStored) {
+  const WindowKind kind = GetParam().make();
   rc::detail::TestParams params = rc::detail::configuration().testParams;
-  params.maxSuccess = setting("TESSARO_PROPERTY_CASES", 20);
+  params.maxSuccess = setting("TESSARO_PROPERTY_CASES", 30);
   params.maxSize = setting("TESSARO_PROPERTY_STEPS", 20);
-  // TESSARO_PROPERTY_WINDOWS=<class>,<class> tries only those windows.
-  const char* only = std::getenv("TESSARO_PROPERTY_WINDOWS");
-  const QStringList chosen = only ? QString::fromUtf8(only).split(u',', Qt::SkipEmptyParts) : QStringList();
-  for (const WindowKind& kind : kinds) {
-    if (!chosen.isEmpty() && !chosen.contains(q(kind.window))) continue;
-    SCOPED_TRACE(kind.name);
-    const auto property = [&kind] {
-      kind.reset();
-      Model initial;
-      initial.kind = &kind;
-      initial.stored = kind.read();
-      Sut sut;
-      sut.kind = &kind;
-      sut.others = kind.others();
-      rc::state::check(initial, sut, rc::state::gen::execOneOfWithArgs<Open, Edit, Save, Elsewhere>());
-    };
-    rc::detail::TestMetadata metadata;
-    metadata.id = "no lost update/" + kind.name;
-    metadata.description = kind.name;
-    const rc::detail::TestResult result = rc::detail::checkTestable(property, metadata, params);
-    std::ostringstream out;
-    rc::detail::printResultMessage(result, out);
-    if (result.template is<rc::detail::SuccessResult>()) {
-      std::cout << kind.name << ": " << result.template get<rc::detail::SuccessResult>().numSuccess << " cases"
-                << std::endl;
-    } else {
-      ADD_FAILURE() << out.str();
-    }
+  const auto property = [&kind] {
+    kind.reset();
+    Model initial;
+    initial.kind = &kind;
+    initial.stored = kind.read();
+    Sut sut;
+    sut.kind = &kind;
+    sut.others = kind.others();
+    rc::state::check(initial, sut, rc::state::gen::execOneOfWithArgs<Open, Edit, Save, Elsewhere>());
+  };
+  rc::detail::TestMetadata metadata;
+  metadata.id = "no lost update/" + kind.name;
+  metadata.description = kind.name;
+  const rc::detail::TestResult result = rc::detail::checkTestable(property, metadata, params);
+  std::ostringstream out;
+  rc::detail::printResultMessage(result, out);
+  if (result.template is<rc::detail::SuccessResult>()) {
+    std::cout << kind.name << ": " << result.template get<rc::detail::SuccessResult>().numSuccess << " cases"
+              << std::endl;
+  } else {
+    ADD_FAILURE() << out.str();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, NoLostUpdateProperty,
+                         ::testing::Values(WindowEntry{"GoodsEditor", goods_editor_kind},
+                                           WindowEntry{"StockMatrix", stock_editor_kind},
+                                           WindowEntry{"WageWindow", wage_window_kind},
+                                           WindowEntry{"CustomerEditor", customer_editor_kind},
+                                           WindowEntry{"SupplierHub", supplier_kind},
+                                           WindowEntry{"OtherReceivables", debtor_kind},
+                                           WindowEntry{"CardTopUp", card_top_up_kind},
+                                           WindowEntry{"CommissionScheme", commission_scheme_kind}),
+                         [](const ::testing::TestParamInfo<WindowEntry>& entry) { return std::string(entry.param.name); });
 
 }  // namespace
