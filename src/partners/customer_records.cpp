@@ -1,12 +1,15 @@
 #include "partners/customer_records.h"
 
 #include <QVariantList>
+#include <algorithm>
 #include <optional>
 
 #include "partners/card_passwords.h"
 #include "partners/customer_table.h"
+#include "partners/member_levels.h"
 #include "partners/partner_accounts.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
 #include "platform/text/dates.h"
 #include "platform/text/gbk_text.h"
 #include "platform/text/money_entry.h"
@@ -36,6 +39,27 @@ std::optional<CustomerOutcome> typed_amounts_refused(const CustomerForm& form) {
   const QString points = platform::text::read_whole(form.points, kPointsCaption, 0, kLargestTypedPoints).refusal;
   if (!points.isEmpty()) return CustomerOutcome{false, {{points, false, true}}};
   return std::nullopt;
+}
+
+// The level the form names as the level table beside the customer table holds it
+// now: its 可否挂账 and 折扣比例 take the place of what the editor's level boxes
+// showed when the level was chosen, which another window may have changed since.
+// A level the table no longer holds (renamed or deleted since) is refused. A
+// folder without a level table leaves the form as it is.
+std::optional<CustomerOutcome> take_stored_level(const QString& customer_table, const QString& password,
+                                                 CustomerForm* form) {
+  const qsizetype cut = std::max(customer_table.lastIndexOf(u'\\'), customer_table.lastIndexOf(u'/'));
+  const QString levels = level_table_path(customer_table.left(cut + 1));
+  if (!platform::db::table_file_exists(levels)) return std::nullopt;
+  const LevelsLoad load = load_levels(levels, password);
+  if (!load.ok) return partner_refused(load.error, true);
+  for (const LevelRow& row : load.rows) {
+    if (row.value(kLevelNameColumn) != form->level) continue;
+    form->may_owe = row.value(4);
+    form->discount = row.value(kDiscountColumn);
+    return std::nullopt;
+  }
+  return partner_refused(kLevelGoneMessage.arg(form->level));
 }
 
 }  // namespace
@@ -93,6 +117,7 @@ CustomerOutcome save_new_customer(const CustomerTables& tables, const CustomerFo
   if (form.name.isEmpty()) return partner_refused(kCustomerNameEmptyMessage);
   if (partner_number_missing(form.number)) return partner_refused(kCustomerNumberEmptyMessage);
   if (form.level.isEmpty()) return partner_refused(kLevelEmptyMessage);
+  if (auto refused = take_stored_level(tables.customer_table, tables.password, &form)) return *refused;
   if (form.may_owe.isEmpty()) return partner_refused(kMayOweEmptyMessage.arg(form.level));
   if (form.may_owe == QStringLiteral("可") && form.area.isEmpty()) return partner_refused(kChooseAreaMessage);
   if (auto refused = typed_amounts_refused(form)) return *refused;
@@ -171,12 +196,16 @@ bool changed_elsewhere(Table& customer_file, const FieldValues& changes, const C
 
 }  // namespace
 
-CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey& selected, const CustomerForm& form,
+CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey& selected, const CustomerForm& shown,
                                 const std::optional<CustomerForm>& loaded) {
-  if (form.level.isEmpty()) return partner_refused(kLevelEmptyMessage, true);
+  if (shown.level.isEmpty()) return partner_refused(kLevelEmptyMessage, true);
+  CustomerForm form = shown;
   if (selected.number != form.number) return partner_refused(kNumberDiffersMessage);
   if (form.name.isEmpty()) return partner_refused(kCustomerNameEmptyMessage);
   if (partner_number_missing(form.number)) return partner_refused(kCustomerNumberEmptyMessage);
+  // A level chosen in the editor is the level as stored now; one kept keeps its customer's 折扣.
+  if (!loaded || loaded->level != form.level)
+    if (auto refused = take_stored_level(tables.customer_table, tables.password, &form)) return *refused;
 
   Table customer_file;
   if (!customer_file.open(tables.customer_table, tables.password)) return partner_refused(customer_file.error(), true);

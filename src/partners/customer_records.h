@@ -72,6 +72,8 @@ inline const QString& kNumberTakenMessage = kPartnerNumberTakenMessage;
 inline const QString& kNameTakenMessage = kPartnerNameTakenMessage;
 inline const QString kSaveFailedMessage = QStringLiteral("保存失败");
 inline const QString kLevelEmptyMessage = QStringLiteral("请选择客户级别");
+// The level chosen in the editor, renamed or deleted in the level window since.
+inline const QString kLevelGoneMessage = QStringLiteral("客户级别“%1”已不存在，请重新选择客户级别");
 inline const QString kNumberDiffersMessage = QStringLiteral("编号不一致，请用保存方式");
 using core::kModifyFailed;
 inline const QString kNumberMissingMessage = QStringLiteral("修改的编号不存在");
@@ -86,8 +88,11 @@ QStringList customer_row_texts(const CustomerForm& form);
 // The form a list row shows (19 cell texts in field order; the level flag stays empty).
 CustomerForm customer_form_from_row(const QStringList& row);
 
-// A new customer and its 应收账款 sub-account. Refused (nothing written): an empty
-// name, an empty or zero number, no level flag, a level that may owe without an
+// A new customer and its 应收账款 sub-account. Its 可否挂账 and 折扣 are those of its
+// level as the level table (khjb.edb beside khsz.edb) holds it now, not as the
+// editor's level boxes showed it. Refused (nothing written): an empty name, an
+// empty or zero number, a level the level table no longer holds
+// (kLevelGoneMessage), no level flag, a level that may owe without an
 // area, a number the number field cannot hold (number_refusal, naming 客户编号), a
 // number or a name another customer has. A new customer holds no card: cards are
 // opened, and their money booked, in the card window, so the card fields of the
@@ -102,7 +107,9 @@ CustomerOutcome save_new_customer(const CustomerTables& tables, const CustomerFo
 // 储值卡密码, 储值金额, 上次单据号, 上次金额) keep their stored values whatever the
 // boxes show. A field the user changed that was changed elsewhere since it was
 // loaded refuses the save (kCustomerChangedMessage, nothing written). The number
-// cannot change; a name or a number another customer has is refused.
+// cannot change; a name or a number another customer has is refused. A level other
+// than the one `loaded` showed is taken as for a new customer: refused when the
+// level table no longer holds it, its 折扣 the level's.
 CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey& selected, const CustomerForm& form,
                                 const std::optional<CustomerForm>& loaded = std::nullopt);
 

@@ -141,19 +141,18 @@ TEST_F(CustomerListWindowTest, EditorShowsTheSelectedCustomerAndSavesChanges) {
   ASSERT_EQ(script_.shown_texts().last(), u("请选择客户级别"));
   EXPECT_EQ(script_.shown().back().icon, platform::ui::MessageIcon::kWarning);
   EXPECT_EQ(grid->row_count(), 9);
-  editor->级别框->setText(u("普通会员"));
+  // A level that may owe wants an area: refused as such.
+  editor->级别框->setText(u("银卡会员"));
   editor->load_level_boxes();
-  // A level that may owe wants an area: refused as such, whatever the words say.
-  const QString may_owe = editor->挂账编辑框->text();
   const QString area = editor->区域编辑框->text();
-  editor->挂账编辑框->setText(u("可"));
   editor->区域编辑框->clear();
   script_.press(MessageAnswer::kOk);
   editor->工具条1->button(CustomerEditorWindow::kSaveButton)->click();
   ASSERT_EQ(script_.shown_texts().last(), u("请选择区域"));
   EXPECT_EQ(script_.shown().back().icon, platform::ui::MessageIcon::kWarning);
   EXPECT_EQ(grid->row_count(), 9);
-  editor->挂账编辑框->setText(may_owe);
+  editor->级别框->setText(u("普通会员"));
+  editor->load_level_boxes();
   editor->区域编辑框->setText(area);
   // The saved customer is said to be saved.
   script_.press(MessageAnswer::kOk);

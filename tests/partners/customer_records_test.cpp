@@ -7,6 +7,7 @@
 
 #include "core/shared/detail_subjects.h"
 #include "partners/customer_table.h"
+#include "partners/member_levels.h"
 #include "partners/partner_accounts.h"
 #include "partners_test_support.h"
 #include "platform/db/table.h"
@@ -311,6 +312,50 @@ TEST_F(CustomerRecordsTest, ModifyFromAStaleEditorWritesOnlyWhatItsUserChanged) 
   ASSERT_TRUE(again.find(platform::db::eq("单位编号", 800002)));
   EXPECT_EQ(again.text("所属区域"), u("城东新区"));
   EXPECT_NE(again.text("备注"), u("迟到的修改"));
+}
+
+// The editor's level boxes were filled when the level was chosen: a level renamed
+// or deleted since, or its credit right and ratio changed, must not be stored from
+// them. The level is taken as the level table holds it at the save.
+TEST_F(CustomerRecordsTest, ACustomerTakesItsLevelAsStoredNotAsTheBoxesShowedIt) {
+  const QString levels = partners::level_table_path(folder());
+  ASSERT_TRUE(platform::db::create_table(levels, partners::level_table_fields(), kPassword));
+  {
+    Table table(levels, kPassword);
+    ASSERT_TRUE(table.append({u("普通会员"), u("否"), u("否"), 1, u("否"), 0, u("否"), QVariant(), QVariant()}));
+    // 银卡会员 was "否" and 1 when the editor showed it; the level window made it 可 and 0.9 since.
+    ASSERT_TRUE(table.append({u("银卡会员"), u("否"), u("可"), 0.9, u("可"), 1000, u("否"), QVariant(), QVariant()}));
+  }
+  const QStringList before = customers();
+  CustomerForm gone = form("800003", "刘雅婷");
+  gone.level = u("金卡会员");  // renamed to 钻石会员 in the level window meanwhile
+  EXPECT_EQ(partners::save_new_customer(tables_, gone).messages,
+            (QList<CustomerMessage>{{u("客户级别“金卡会员”已不存在，请重新选择客户级别")}}));
+  CustomerForm stale = form("800003", "刘雅婷");
+  stale.level = u("银卡会员");
+  // The level may owe now: a customer of it needs an area.
+  EXPECT_EQ(partners::save_new_customer(tables_, stale).messages, (QList<CustomerMessage>{{u("请选择区域")}}));
+  EXPECT_EQ(customers(), before);
+  EXPECT_EQ(partners::modify_customer(tables_, CustomerKey{"800002", u("陈志远")}, gone,
+                                      form("800002", "陈志远"))
+                .messages.value(0)
+                .text,
+            u("编号不一致，请用保存方式"));
+  CustomerForm moved = form("800002", "陈志远");
+  moved.level = u("金卡会员");
+  EXPECT_FALSE(partners::modify_customer(tables_, CustomerKey{"800002", u("陈志远")}, moved, form("800002", "陈志远")).ok);
+
+  stale.area = u("城东片区");
+  ASSERT_TRUE(partners::save_new_customer(tables_, stale).ok);
+  CustomerForm silver = form("800002", "陈志远");
+  silver.level = u("银卡会员");
+  ASSERT_TRUE(partners::modify_customer(tables_, CustomerKey{"800002", u("陈志远")}, silver, form("800002", "陈志远")).ok);
+  Table table(tables_.customer_table, kPassword);
+  for (const int number : {800002, 800003}) {
+    ASSERT_TRUE(table.find(platform::db::eq("单位编号", number)));
+    EXPECT_EQ(table.text("级别"), u("银卡会员"));
+    EXPECT_EQ(table.number("折扣"), 0.9);
+  }
 }
 
 // A customer's card is opened, and its money booked, in the card window: a new
