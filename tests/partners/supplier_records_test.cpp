@@ -425,6 +425,7 @@ TEST_F(PartnerRecordsTest, AModifyRefusesABalanceTypedOtherThanShown) {
   const QStringList subjects_before = subjects();
   SupplierForm shown = supplier("900001", "白马男装");
   shown.balance = "120";
+  shown.phone = "020";  // as stored: the phone typed below goes over it
   ReceivableForm shown_debtor = debtor("700001", "备用金");
   shown_debtor.balance = "1000";
   for (const char* typed : {"500", "0", "", "12abc"}) {
