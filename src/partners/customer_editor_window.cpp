@@ -300,13 +300,15 @@ void CustomerEditorWindow::save_customer() {
     show_messages(saved.messages);
     return;
   }
+  // The save took the level as stored: the boxes and the row show it so.
+  load_level_boxes();
   platform::ui::Grid* grid = list_->客户高级表;
   const int row = grid->append_row();
-  const QStringList texts = customer_row_texts(f);
+  const QStringList texts = customer_row_texts(form());
   for (int column = 0; column < texts.size() && column < grid->column_count(); ++column)
     grid->set_text(row, column, texts[column]);
   grid->set_current_cell(row, 0);
-  loaded_ = f;
+  loaded_ = form();
   platform::ui::message_box(kCustomerSavedMessage, QString(), MessageIcon::kInformation);
 }
 

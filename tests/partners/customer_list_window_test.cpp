@@ -101,6 +101,35 @@ TEST_F(CustomerListWindowTest, DeleteSelectsTheRowThatMovedUp) {
   EXPECT_EQ(slkm.count(platform::db::eq(u("明细科目"), u("陈志远"))), 0);
 }
 
+// A save takes the customer's level as the level table holds it then: the list row
+// and the level boxes show the ratio stored, not the one the boxes showed when the
+// level was chosen before the level window changed it.
+TEST_F(CustomerListWindowTest, ASavedCustomersRowShowsItsLevelAsStored) {
+  platform::ui::Grid* grid = list_->客户高级表;
+  list_->open_editor(true);
+  CustomerEditorWindow* editor = list_->editor();
+  ASSERT_TRUE(editor);
+  editor->名称编辑框->setText(u("赵敏"));
+  editor->级别框->setText(u("普通会员"));
+  editor->load_level_boxes();
+  ASSERT_EQ(editor->折扣比例编辑框->text(), "1");
+  {
+    Table khjb(path("khk/khjb.edb"), platform::settings::table_password());
+    ASSERT_TRUE(khjb.find(platform::db::eq(u("级别名称"), u("普通会员"))));
+    ASSERT_TRUE(khjb.set(u("折扣比例"), 0.98));
+  }
+  script_.press(MessageAnswer::kOk);
+  editor->工具条1->button(CustomerEditorWindow::kSaveButton)->click();
+  ASSERT_EQ(script_.shown_texts(), QStringList{u("保存完成")});
+  const int row = grid->row_count() - 1;
+  EXPECT_EQ(grid->text(row, 1), u("赵敏"));
+  EXPECT_EQ(grid->text(row, 18), "0.98");
+  EXPECT_EQ(editor->折扣比例编辑框->text(), "0.98");
+  Table khsz(path("khk/khsz.edb"), platform::settings::table_password());
+  ASSERT_TRUE(khsz.find(platform::db::eq(u("单位名称"), u("赵敏"))));
+  EXPECT_EQ(khsz.number(u("折扣")), 0.98);
+}
+
 TEST_F(CustomerListWindowTest, EditorShowsTheSelectedCustomerAndSavesChanges) {
   platform::ui::Grid* grid = list_->客户高级表;
   grid->set_current_cell(2, 0);
