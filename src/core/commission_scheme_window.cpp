@@ -57,18 +57,6 @@ void report_save(bool ok) {
   }
 }
 
-// The table would cut a value longer than its field, so such a grid is refused
-// with the field named and nothing is written.
-void save_grid_rows(const QString& path, const QList<QStringList>& rows) {
-  const QString& password = commission_settings.table_password;
-  const QString refusal = overlong_value_refusal(path, password, rows);
-  if (!refusal.isEmpty()) {
-    platform::ui::message_box(refusal, QString(), MessageIcon::kWarning);
-    return;
-  }
-  report_save(replace_table_rows(path, password, rows));
-}
-
 const QStringList kEditButtons = {QStringLiteral("增加"), QStringLiteral("删除"), QStringLiteral("保存"),
                                   QStringLiteral("打印")};
 
@@ -226,6 +214,12 @@ void CommissionSchemeWindow::colour_ratio_row(int row, bool fixed_ratio) {
 void CommissionSchemeWindow::load_grids() {
   const CommissionSettingsState& s = commission_settings;
   QList<QStringList> rows;
+  std::ignore = read_table_rows(s.commission_folder + QStringLiteral("/") + kCommissionLinksTable, s.table_password,
+                                &loaded_links_);
+  std::ignore = read_table_rows(s.commission_folder + QStringLiteral("/") + kSplitRatiosTable, s.table_password,
+                                &loaded_ratios_);
+  std::ignore = read_table_rows(platform::files::resolve_path(kCommissionStaffTable), s.table_password,
+                                &loaded_staff_);
   if (read_table_rows(s.commission_folder + QStringLiteral("/") + kCommissionLinksTable, s.table_password,
                       &rows)) {
     for (const QStringList& row : rows) {
@@ -275,14 +269,36 @@ void CommissionSchemeWindow::add_commission_person() {
   提成人表->set_text(r, 0, name);
 }
 
+// The table would cut a value longer than its field, so such a grid is refused
+// with the field named and nothing is written.
+void CommissionSchemeWindow::save_loaded_rows(const QString& path, const QList<QStringList>& rows,
+                                              QList<QStringList>* loaded) {
+  const QString& password = commission_settings.table_password;
+  const QString refusal = overlong_value_refusal(path, password, rows);
+  if (!refusal.isEmpty()) {
+    platform::ui::message_box(refusal, QString(), MessageIcon::kWarning);
+    return;
+  }
+  bool moved = false;
+  const bool ok = replace_table_rows(path, password, rows, loaded, &moved);
+  if (moved) {
+    platform::ui::message_box(kCommissionTableMovedMessage, QString(), MessageIcon::kWarning);
+    return;
+  }
+  if (ok) std::ignore = read_table_rows(path, password, loaded);
+  report_save(ok);
+}
+
 void CommissionSchemeWindow::save_links() {
   const CommissionSettingsState& s = commission_settings;
-  save_grid_rows(s.commission_folder + QStringLiteral("/") + kCommissionLinksTable, grid_rows(关联表, 0));
+  save_loaded_rows(s.commission_folder + QStringLiteral("/") + kCommissionLinksTable, grid_rows(关联表, 0),
+                   &loaded_links_);
 }
 
 void CommissionSchemeWindow::save_split_ratios() {
   const CommissionSettingsState& s = commission_settings;
-  save_grid_rows(s.commission_folder + QStringLiteral("/") + kSplitRatiosTable, grid_rows(比例表, 1));
+  save_loaded_rows(s.commission_folder + QStringLiteral("/") + kSplitRatiosTable, grid_rows(比例表, 1),
+                   &loaded_ratios_);
 }
 
 void CommissionSchemeWindow::save_commission_staff() {
@@ -303,7 +319,13 @@ void CommissionSchemeWindow::save_commission_staff() {
     platform::ui::message_box(refusal, QString(), MessageIcon::kWarning);
     return;
   }
-  const bool ok = save_commission_staff_rows(s.table_password, rows);
+  bool moved = false;
+  const bool ok = save_commission_staff_rows(s.table_password, rows, &loaded_staff_, &moved);
+  if (moved) {
+    platform::ui::message_box(kCommissionTableMovedMessage, QString(), MessageIcon::kWarning);
+    return;
+  }
+  if (ok) std::ignore = read_table_rows(platform::files::resolve_path(kCommissionStaffTable), s.table_password, &loaded_staff_);
   s.commission_staff_names = load_commission_staff_names(s.table_password, s.roster_names);
   report_save(ok);
 }

@@ -59,6 +59,9 @@ class CommissionSchemeWindow : public platform::ui::FormWindow {
   void mode_clicked(QRadioButton* radio, const QString& code);
   // Ticks the radio of the mode tc.ini holds.
   void show_stored_mode();
+  // Saves a grid's rows over the table at `path` while it holds `loaded` (what the
+  // grid was filled from); `loaded` then becomes what is stored.
+  void save_loaded_rows(const QString& path, const QList<QStringList>& rows, QList<QStringList>* loaded);
   void links_begin_edit(int row, int column, bool* allow);
   void staff_begin_edit(int row, int column, bool* allow);
   void ratios_begin_edit(int row, int column, bool* allow);
@@ -67,6 +70,12 @@ class CommissionSchemeWindow : public platform::ui::FormWindow {
 
   // The window it was opened over (the main window): the rate windows open over it too.
   QPointer<QWidget> host_window_;
+
+  // Each table as the grid showed it when it was filled or last saved: a save
+  // over a table saved elsewhere since is refused.
+  QList<QStringList> loaded_links_;
+  QList<QStringList> loaded_ratios_;
+  QList<QStringList> loaded_staff_;
 };
 
 }  // namespace core

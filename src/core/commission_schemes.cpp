@@ -80,11 +80,21 @@ bool read_table_rows(const QString& path, const QString& table_password, QList<Q
   return true;
 }
 
-bool replace_table_rows(const QString& path, const QString& table_password, const QList<QStringList>& rows) {
+bool replace_table_rows(const QString& path, const QString& table_password, const QList<QStringList>& rows,
+                        const QList<QStringList>* loaded, bool* moved) {
   commission_settings.save_error.clear();
+  if (moved) *moved = false;
   // Emptied and refilled as one change: a write that fails leaves the rows as
   // they were, and the save is done only once committed.
   platform::db::AtomicChange change({path});
+  if (loaded && change.ok()) {
+    QList<QStringList> now;
+    if (read_table_rows(path, table_password, &now) && now != *loaded) {
+      if (moved) *moved = true;
+      commission_settings.save_error = kCommissionTableMovedMessage;
+      return false;
+    }
+  }
   Table table;
   bool ok = change.ok() && table.open(path, table_password) && table.zap();
   const int fields = ok ? table.field_count() : 0;
@@ -128,12 +138,14 @@ bool read_commission_staff(const QString& table_password, QList<QStringList>* ro
   return true;
 }
 
-bool save_commission_staff_rows(const QString& table_password, const QList<QStringList>& rows) {
+bool save_commission_staff_rows(const QString& table_password, const QList<QStringList>& rows,
+                                const QList<QStringList>* loaded, bool* moved) {
   QList<QStringList> stored;
   for (const QStringList& row : rows) {
     stored.push_back({row.value(0), QString::number(commission_scheme_code(row.value(1)))});
   }
-  return replace_table_rows(platform::files::resolve_path(kCommissionStaffTable), table_password, stored);
+  return replace_table_rows(platform::files::resolve_path(kCommissionStaffTable), table_password, stored, loaded,
+                            moved);
 }
 
 }  // namespace core

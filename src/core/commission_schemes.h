@@ -71,8 +71,13 @@ bool read_table_rows(const QString& path, const QString& table_password, QList<Q
 // Replaces every record of an existing table by `rows`, value j going into field
 // j + 1 (converted to the field's type), as one atomic change committed before it
 // returns: a failed save leaves the table as it was. False on any failure, with
-// the reason in last_save_error().
-[[nodiscard]] bool replace_table_rows(const QString& path, const QString& table_password, const QList<QStringList>& rows);
+// the reason in last_save_error(). With `loaded` (read_table_rows of the table when
+// the window showed it), only while the table still holds those rows: a table
+// saved elsewhere meanwhile is left as it is, `moved` set (a window that rewrites
+// a whole table would write back what it once loaded over the other save).
+[[nodiscard]] bool replace_table_rows(const QString& path, const QString& table_password, const QList<QStringList>& rows,
+                                      const QList<QStringList>* loaded = nullptr, bool* moved = nullptr);
+inline const QString kCommissionTableMovedMessage = QStringLiteral("提成设置已在别处修改，请关闭本窗口后重新打开");
 QString last_save_error();
 // A refusal naming the first value of `rows` that is longer than its text field of
 // the table at `path` (the table would refuse it); empty when every value fits or
@@ -83,7 +88,8 @@ QString overlong_value_refusal(const QString& path, const QString& table_passwor
 // The commissioned staff as the grid shows them: (name, scheme text).
 bool read_commission_staff(const QString& table_password, QList<QStringList>* rows);
 // Stores (name, scheme text) rows, the scheme as its code.
-[[nodiscard]] bool save_commission_staff_rows(const QString& table_password, const QList<QStringList>& rows);
+[[nodiscard]] bool save_commission_staff_rows(const QString& table_password, const QList<QStringList>& rows,
+                                const QList<QStringList>* loaded = nullptr, bool* moved = nullptr);
 
 // Opens the commission scheme window "提成方案设置" non-modally over the host window
 // after taking over the session's folders and table password.

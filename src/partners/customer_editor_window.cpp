@@ -5,6 +5,7 @@
 #include "core/shared/area_rates.h"
 #include "partners/customer_list_window.h"
 #include "partners/customer_module.h"
+#include "partners/customer_queries.h"
 #include "partners/customer_table.h"
 #include "partners/customers_state.h"
 #include "partners/free_numbers.h"
@@ -323,12 +324,18 @@ void CustomerEditorWindow::modify_selected_customer() {
     show_messages(modified.messages);
     return;
   }
-  load_level_boxes();
-  loaded_ = form();
-  // The account columns keep what the table holds; the rest show the boxes.
+  // The row and the boxes show the customer as stored now: the user's changes
+  // with what others changed meanwhile, so the next 修改 starts from there.
   platform::ui::Grid* grid = list_->客户高级表;
-  const QStringList texts = customer_row_texts(*loaded_);
-  for (int column : {1, 2, 3, 4, 5, 6, 7, 8, 15, 16, 17, 18}) grid->set_text(row, column, texts[column]);
+  const std::optional<QStringList> stored =
+      read_customer_row(customers_table_path(), customers.table_password, f.number);
+  const QStringList texts = stored.value_or(customer_row_texts(f));
+  for (int column = 0; column < texts.size() && column < grid->column_count(); ++column)
+    grid->set_text(row, column, texts[column]);
+  load_editor_from_list_row();
+  clear_level_boxes();
+  load_level_boxes();
+  remember_loaded();
 }
 
 }  // namespace partners

@@ -21,6 +21,26 @@ QList<int> hidden_print_columns(const QString& flags) {
   return hidden;
 }
 
+namespace {
+
+// The current customer as a list row shows it.
+QStringList customer_row_of(Table& table) {
+  const platform::db::FieldList defs = table.fields();
+  QStringList row;
+  for (int i = 1; i <= defs.size(); ++i) {
+    if (defs[i - 1].type == platform::db::FieldType::kDateTime) {
+      row << platform::text::date_text_or_blank(table.date(i));
+    } else if (defs[i - 1].name == customer_field::kCardPassword) {
+      row << shown_card_password(table.text(i));
+    } else {
+      row << table.text(i);
+    }
+  }
+  return row;
+}
+
+}  // namespace
+
 CustomerList read_customer_list(const QString& table_path, const QString& password) {
   CustomerList list;
   Table table;
@@ -30,22 +50,19 @@ CustomerList read_customer_list(const QString& table_path, const QString& passwo
   }
   const int fields = table.field_count();
   for (int i = 1; i <= fields; ++i) list.header << table.field_name(i);
-  const platform::db::FieldList defs = table.fields();
-  for (table.first(); !table.eof(); table.next()) {
-    QStringList row;
-    for (int i = 1; i <= fields; ++i) {
-      if (defs[i - 1].type == platform::db::FieldType::kDateTime) {
-        row << platform::text::date_text_or_blank(table.date(i));
-      } else if (defs[i - 1].name == customer_field::kCardPassword) {
-        row << shown_card_password(table.text(i));
-      } else {
-        row << table.text(i);
-      }
-    }
-    list.rows << row;
-  }
+  for (table.first(); !table.eof(); table.next()) list.rows << customer_row_of(table);
   list.ok = true;
   return list;
+}
+
+std::optional<QStringList> read_customer_row(const QString& table_path, const QString& password,
+                                             const QString& number) {
+  Table table;
+  if (!table.open(table_path, password)) return std::nullopt;
+  table.first();
+  if (!table.find(eq(customer_field::kNumber, platform::text::to_number(number))) || table.eof())
+    return std::nullopt;
+  return customer_row_of(table);
 }
 
 QList<PartnerMatch> quick_query_by_shortcut(const QString& table_path, const QString& password, const QString& query) {

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <optional>
 #include <QStringList>
 
 #include "platform/db/condition.h"
@@ -30,6 +31,9 @@ struct CustomerList {
   QList<QStringList> rows;
 };
 CustomerList read_customer_list(const QString& table_path, const QString& password);
+// The row of the customer with `number` as stored now; nullopt when there is none.
+std::optional<QStringList> read_customer_row(const QString& table_path, const QString& password,
+                                             const QString& number);
 
 // A line of a query grid: number and name as texts.
 struct PartnerMatch {

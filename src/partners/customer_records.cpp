@@ -171,6 +171,29 @@ FieldValues changed_values(const CustomerForm& form, const std::optional<Custome
                         loaded ? std::optional<FieldValues>(editable_values(*loaded)) : std::nullopt);
 }
 
+// Whether a field of `changes` was changed elsewhere since the editor loaded it:
+// its stored value, read as the list shows it, is neither the loaded one nor the
+// one typed. 折扣比例 follows the level and is checked with it.
+bool changed_elsewhere(Table& customer_file, const FieldValues& changes, const CustomerForm& loaded) {
+  // Each editable field's column of the list row.
+  static const QList<std::pair<QString, int>> columns = {
+      {f::kName, 1}, {f::kShortcut, 2}, {f::kContact, 3}, {f::kPhone, 4},     {f::kMobile, 5}, {f::kAddress, 6},
+      {f::kArea, 7}, {f::kLevel, 8},    {f::kOpened, 15}, {f::kIdNumber, 16}, {f::kNote, 17}};
+  const QStringList shown = customer_row_texts(loaded);
+  for (const auto& [field, typed] : changes) {
+    int column = -1;
+    for (const auto& [name, at] : columns) {
+      if (name == field) column = at;
+    }
+    if (column < 0) continue;
+    const bool date = field == f::kOpened;
+    const QString stored = date ? date_text_or_blank(customer_file.date(field)) : customer_file.text(field);
+    const QString typed_text = date ? date_text_or_blank(typed.toDateTime()) : typed.toString();
+    if (stored != shown[column] && stored != typed_text) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey& selected, const CustomerForm& shown,
@@ -196,10 +219,14 @@ CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey&
   if (taken_by_other(customer_file, eq(f::kName, form.name), own, &error)) return partner_refused(kNameTakenMessage);
   if (!error.isEmpty()) return partner_refused(error, true);
 
+  const FieldValues changes = changed_values(form, loaded);
+  if (!customer_file.go_bookmark(own)) return partner_refused(customer_file.error(), true);
+  if (loaded && changed_elsewhere(customer_file, changes, *loaded)) return partner_refused(kCustomerChangedMessage);
+
   const SaveResult saved = run_partner_change(
       tables.customer_table, tables.subject_table,
       [&] {
-        if (!customer_file.go_bookmark(own) || !customer_file.set_values(changed_values(form, loaded)))
+        if (!customer_file.go_bookmark(own) || !customer_file.set_values(changes))
           return SaveResult::failure(customer_file.error());
         return SaveResult::success();
       },

@@ -77,6 +77,7 @@ inline const QString kLevelGoneMessage = QStringLiteral("客户级别“%1”已
 inline const QString kNumberDiffersMessage = QStringLiteral("编号不一致，请用保存方式");
 using core::kModifyFailed;
 inline const QString kNumberMissingMessage = QStringLiteral("修改的编号不存在");
+inline const QString kCustomerChangedMessage = QStringLiteral("客户资料已在别处修改，请关闭本窗口后重新打开");
 inline const QString& kChooseDeleteMessage = kChoosePartnerDeleteMessage;
 inline const QString& kDeleteFailedMessage = kPartnerDeleteFailedMessage;
 
@@ -104,9 +105,11 @@ CustomerOutcome save_new_customer(const CustomerTables& tables, const CustomerFo
 // opened before another window's change writes none of its old values back. The
 // account fields that postings and the card windows keep (累计积分, 储值卡号,
 // 储值卡密码, 储值金额, 上次单据号, 上次金额) keep their stored values whatever the
-// boxes show. The number cannot change; a name or a number another customer has is
-// refused. A level other than the one `loaded` showed is taken as for a new
-// customer: refused when the level table no longer holds it, its 折扣 the level's.
+// boxes show. A field the user changed that was changed elsewhere since it was
+// loaded refuses the save (kCustomerChangedMessage, nothing written). The number
+// cannot change; a name or a number another customer has is refused. A level other
+// than the one `loaded` showed is taken as for a new customer: refused when the
+// level table no longer holds it, its 折扣 the level's.
 CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey& selected, const CustomerForm& form,
                                 const std::optional<CustomerForm>& loaded = std::nullopt);
 

@@ -68,7 +68,8 @@ PartnerOutcome modify_receivable(const PartnerTables& tables, const PartnerKey& 
   };
   return modify_partner(PartnerKind::kOtherDebtor, tables, selected, form.number, form.name,
                         changed_fields(editable(form),
-                                       shown ? std::optional<FieldValues>(editable(*shown)) : std::nullopt));
+                                       shown ? std::optional<FieldValues>(editable(*shown)) : std::nullopt),
+                        shown ? std::optional<FieldValues>(editable(*shown)) : std::nullopt);
 }
 
 PartnerOutcome delete_receivable(const PartnerTables& tables, const PartnerKey& selected) {

@@ -231,7 +231,8 @@ void OtherReceivablesWindow::modify_selected_receivable() {
   // The row shows the debtor as stored now, balance and last document included.
   if (const auto stored = read_receivable(tables.partner_table, tables.password, {boxes.number, boxes.name})) {
     for (int c = 0; c < stored->size(); ++c) 应收高级表->set_text(row, c, stored->at(c));
-    账款编辑框11->setText(stored->value(5));
+    // The boxes too, so the next 修改 writes only what its user changes from there.
+    show_receivable_row();
   }
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/shared/detail_subjects.h"
+#include "platform/db/record_edits.h"
 #include "platform/db/table.h"
 #include "platform/text/gbk_text.h"
 #include "platform/text/money_entry.h"
@@ -102,7 +103,8 @@ PartnerOutcome add_partner(PartnerKind kind, const PartnerTables& tables, const 
 
 PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, const PartnerKey& selected,
                               const QString& number, const QString& name,
-                              const QList<std::pair<QString, QVariant>>& fields) {
+                              const QList<std::pair<QString, QVariant>>& fields,
+                              const std::optional<QList<std::pair<QString, QVariant>>>& shown) {
   if (selected.number.isEmpty() && selected.name.isEmpty()) return partner_refused(kChooseModifyMessage);
   if (name.isEmpty() || partner_number_missing(number)) return partner_refused(kRequiredEmptyMessage);
   Table partners;
@@ -114,6 +116,16 @@ PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, con
     return partner_refused(kPartnerAddFailedMessage, true);
   const qint64 own = partners.bookmark();
   if (auto refusal = taken_refusal(partners, number, name, own)) return *refusal;
+  if (shown) {
+    for (const auto& [field, typed] : fields) {
+      for (const auto& [shown_field, was] : *shown) {
+        if (shown_field != field || !partners.go_bookmark(own)) continue;
+        const QVariant stored = partners.value(field);
+        if (!platform::db::same_value(stored, was) && !platform::db::same_value(stored, typed))
+          return partner_refused(kPartnerChangedMessage);
+      }
+    }
+  }
 
   QList<std::pair<QString, QVariant>> values{{pf::kNumber, to_number(number)}, {pf::kName, name}};
   values << fields;

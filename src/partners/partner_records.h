@@ -58,6 +58,7 @@ inline const QString kRequiredEmptyMessage = QStringLiteral("*内容不能为空
 inline const QString kPartnerNumberTakenMessage = QStringLiteral("编号重复，请修改");
 inline const QString kPartnerNameTakenMessage = QStringLiteral("名称重复，请修改");
 inline const QString kPartnerAddFailedMessage = QStringLiteral("添加失败");
+inline const QString kPartnerChangedMessage = QStringLiteral("往来单位资料已在别处修改，请关闭本窗口后重新打开");
 inline const QString kChooseModifyMessage = QStringLiteral("请选择修改对象");
 inline const QString kChoosePartnerDeleteMessage = QStringLiteral("请选择删除对象");
 inline const QString kPartnerDeleteFailedMessage = QStringLiteral("删除失败");
@@ -112,10 +113,14 @@ PartnerOutcome add_partner(PartnerKind kind, const PartnerTables& tables, const 
 // as one change. Refused: no partner selected ("请选择修改对象"), an empty name or
 // an empty or zero new number, a number or a name another partner has. The partner
 // or its sub-account missing, or a failed write: "添加失败" with the error icon,
-// neither table changed.
+// neither table changed. With `shown` (the fields as the window showed them), a
+// field of `fields` that was changed elsewhere since refuses the save
+// (kPartnerChangedMessage, nothing written): the window writes only its user's
+// changes onto what is stored.
 PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, const PartnerKey& selected,
                               const QString& number, const QString& name,
-                              const QList<std::pair<QString, QVariant>>& fields);
+                              const QList<std::pair<QString, QVariant>>& fields,
+                              const std::optional<QList<std::pair<QString, QVariant>>>& shown = std::nullopt);
 
 // Deletes the partner `selected` (the records with its number and name) and its
 // sub-account, as one change: "请选择删除对象" without a partner, "删除失败" with

@@ -304,11 +304,11 @@ void SupplierHubWindow::modify_selected_supplier() {
     say_partner_outcome(modified);
     return;
   }
-  // The row shows the supplier as stored now, balance and last document included.
+  // The row and the boxes show the supplier as stored now (what others changed
+  // meanwhile too), so the next 修改 writes only what its user changes from there.
   if (const auto stored = read_supplier(tables.partner_table, tables.password, {boxes.number, boxes.name})) {
     set_row(row, *stored);
-    账款编辑框11->setText(stored->cells.value(7));
-    编辑框1->setText(stored->class_path);
+    show_supplier_row();
   }
   picked_class_.reset();
 }

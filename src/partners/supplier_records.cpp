@@ -84,7 +84,9 @@ PartnerOutcome modify_supplier(const PartnerTables& tables, const PartnerKey& se
   FieldValues fields = changed_fields(
       editable_values(form), shown ? std::optional<FieldValues>(editable_values(*shown)) : std::nullopt);
   if (picked_class) fields.append({sf::kClass, *picked_class});
-  return modify_partner(PartnerKind::kSupplier, tables, selected, form.number, form.name, fields);
+  std::optional<FieldValues> was;
+  if (shown) was = editable_values(*shown) << std::pair<QString, QVariant>{sf::kClass, shown->class_path};
+  return modify_partner(PartnerKind::kSupplier, tables, selected, form.number, form.name, fields, was);
 }
 
 PartnerOutcome delete_supplier(const PartnerTables& tables, const PartnerKey& selected) {

@@ -335,4 +335,47 @@ TEST_F(CommissionSchemesTest, ValuesLongerThanTheirFieldsAreRefusedAndNothingIsW
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
+// Each grid is saved as its whole table: a window opened before another one saved
+// the table would write back the rows it once read. Its save is refused, with
+// nothing written, for every grid; a save after its own goes on from what it wrote.
+TEST_F(CommissionSchemesTest, AGridSavedElsewhereSinceItWasReadIsNotWrittenOver) {
+  struct Case {
+    const char* table;
+    int bar;      // the grid's tool bar: 1 links, 2 ratios, 3 staff
+    int row;      // the row changed in each window
+    int column;
+    const char* mine;
+    const char* theirs;
+  };
+  for (const Case& c : {Case{"tck/glyg.edb", 1, 1, 0, "团购甲", "团购乙"},
+                        Case{"tck/fcbl.edb", 2, 2, 4, "0.25", "0.35"},
+                        Case{"rsk/tcyg.edb", 3, 1, 0, "王丽", "赵敏"}}) {
+    SCOPED_TRACE(c.table);
+    core::CommissionSchemeWindow early;
+    early.show();
+    core::CommissionSchemeWindow other;
+    other.show();
+    const auto grid_of = [&c](core::CommissionSchemeWindow& w) {
+      return c.bar == 1 ? w.关联表 : c.bar == 2 ? w.比例表 : w.提成人表;
+    };
+    const auto bar_of = [&c](core::CommissionSchemeWindow& w) {
+      return c.bar == 1 ? w.工具条1 : c.bar == 2 ? w.工具条2 : w.工具条3;
+    };
+    DialogScript script;
+    script.press(MessageAnswer::kOk).press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+    grid_of(other)->set_text(c.row, c.column, QString::fromUtf8(c.theirs));
+    bar_of(other)->button(2)->click();
+    const QStringList saved = column(c.table, 1) + column(c.table, c.column + 1);
+    grid_of(early)->set_text(c.row, c.column, QString::fromUtf8(c.mine));
+    bar_of(early)->button(2)->click();
+    EXPECT_EQ(messages(script), QStringList({"保存成功！", core::kCommissionTableMovedMessage}));
+    EXPECT_EQ(column(c.table, 1) + column(c.table, c.column + 1), saved);
+    // The window that saved goes on from its own save.
+    grid_of(other)->set_text(c.row, c.column, QString::fromUtf8(c.mine));
+    bar_of(other)->button(2)->click();
+    EXPECT_EQ(messages(script).last(), "保存成功！");
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  }
+}
+
 }  // namespace

@@ -297,6 +297,21 @@ TEST_F(CustomerRecordsTest, ModifyFromAStaleEditorWritesOnlyWhatItsUserChanged) 
   EXPECT_EQ(table.text("所属区域"), u("城东新区"));
   EXPECT_EQ(table.text("联系人"), u("老陈"));
   EXPECT_TRUE(platform::text::is_empty_date(table.date("开户日期")));
+
+  // The area typed over the one shown, which the other window changed: refused,
+  // nothing written.
+  CustomerForm late = shown;
+  late.area = u("城西");
+  late.note = u("迟到的修改");
+  const partners::CustomerOutcome refused =
+      partners::modify_customer(tables_, CustomerKey{"800002", u("陈志远")}, late, shown);
+  EXPECT_FALSE(refused.ok);
+  ASSERT_FALSE(refused.messages.isEmpty());
+  EXPECT_EQ(refused.messages.first().text, partners::kCustomerChangedMessage);
+  Table again(tables_.customer_table, kPassword);
+  ASSERT_TRUE(again.find(platform::db::eq("单位编号", 800002)));
+  EXPECT_EQ(again.text("所属区域"), u("城东新区"));
+  EXPECT_NE(again.text("备注"), u("迟到的修改"));
 }
 
 // The editor's level boxes were filled when the level was chosen: a level renamed

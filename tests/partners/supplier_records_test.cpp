@@ -329,7 +329,11 @@ TEST_F(PartnerRecordsTest, ADeleteThatFindsNoPartnerFails) {
 // A window writes only what its user changed since it showed the partner: what
 // another window stored meanwhile is not written back.
 TEST_F(PartnerRecordsTest, ModifyWritesOnlyWhatDiffersFromWhatTheWindowShowed) {
-  const SupplierForm shown = supplier("900002", "鹿城鞋业");
+  SupplierForm shown = supplier("900002", "鹿城鞋业");
+  shown.contact = u("郑国平");
+  shown.phone = "0577";
+  shown.address = u("温州");
+  shown.shortcut = "LC";
   SupplierForm other = shown;
   other.phone = "0577-1";
   ASSERT_TRUE(partners::modify_supplier(suppliers_, PartnerKey{"900002", u("鹿城鞋业")}, other, std::nullopt, shown).ok);
@@ -337,6 +341,19 @@ TEST_F(PartnerRecordsTest, ModifyWritesOnlyWhatDiffersFromWhatTheWindowShowed) {
   mine.address = u("新地址");
   ASSERT_TRUE(partners::modify_supplier(suppliers_, PartnerKey{"900002", u("鹿城鞋业")}, mine, std::nullopt, shown).ok);
   Table gysz(suppliers_.partner_table, kPassword);
+  ASSERT_TRUE(gysz.find(platform::db::eq("单位编号", 900002)));
+  EXPECT_EQ(gysz.text("联系电话"), "0577-1");
+  EXPECT_EQ(gysz.text("单位地址"), u("新地址"));
+  // A phone typed over the one shown, which the other window changed meanwhile:
+  // refused, nothing written.
+  SupplierForm late = shown;
+  late.phone = "0577-9";
+  late.address = u("又一地址");
+  const partners::PartnerOutcome refused =
+      partners::modify_supplier(suppliers_, PartnerKey{"900002", u("鹿城鞋业")}, late, std::nullopt, shown);
+  EXPECT_FALSE(refused.ok);
+  ASSERT_FALSE(refused.messages.isEmpty());
+  EXPECT_EQ(refused.messages.first().text, partners::kPartnerChangedMessage);
   ASSERT_TRUE(gysz.find(platform::db::eq("单位编号", 900002)));
   EXPECT_EQ(gysz.text("联系电话"), "0577-1");
   EXPECT_EQ(gysz.text("单位地址"), u("新地址"));
@@ -348,6 +365,10 @@ TEST_F(PartnerRecordsTest, ModifyWritesOnlyWhatDiffersFromWhatTheWindowShowed) {
   ASSERT_TRUE(partners::modify_receivable(debtors_, PartnerKey{"1003", u("王丽")},
                                           {"1003", u("王丽"), "139", "WLL", "0"}, debtor_shown)
                   .ok);
+  EXPECT_EQ(records(debtors_.partner_table).last(), u("1003/王丽/138/WLL//0"));
+  EXPECT_FALSE(partners::modify_receivable(debtors_, PartnerKey{"1003", u("王丽")},
+                                           {"1003", u("王丽"), "137", "WLL", "0"}, debtor_shown)
+                   .ok);
   EXPECT_EQ(records(debtors_.partner_table).last(), u("1003/王丽/138/WLL//0"));
 }
 
@@ -404,6 +425,7 @@ TEST_F(PartnerRecordsTest, AModifyRefusesABalanceTypedOtherThanShown) {
   const QStringList subjects_before = subjects();
   SupplierForm shown = supplier("900001", "白马男装");
   shown.balance = "120";
+  shown.phone = "020";  // as stored: the phone typed below goes over it
   ReceivableForm shown_debtor = debtor("700001", "备用金");
   shown_debtor.balance = "1000";
   for (const char* typed : {"500", "0", "", "12abc"}) {

@@ -6,9 +6,10 @@
 // when a field its user changed was changed elsewhere; no record the windows do
 // not show changes.
 //
-// The number of cases per window is TESSARO_PROPERTY_CASES (20 unless set), the
-// longest run of steps TESSARO_PROPERTY_STEPS (20); a failure prints its shrunk
-// steps. RC_PARAMS=seed=<n> repeats a run.
+// The number of cases per window is TESSARO_PROPERTY_CASES (30 unless set), the
+// longest run of steps TESSARO_PROPERTY_STEPS (20); one test per window, so
+// --gtest_filter='*/CustomerEditor' tries one. A failure prints its shrunk steps;
+// RC_PARAMS=seed=<n> repeats a run.
 #include <gtest/gtest.h>
 #include <rapidcheck.h>
 #include <rapidcheck/state.h>
@@ -42,6 +43,22 @@
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
 #include "goods/goods_test_support.h"
+#include "core/shared/detail_subjects.h"
+#include "partners/customer_editor_window.h"
+#include "partners/customer_list_window.h"
+#include "partners/customer_module.h"
+#include "partners/customer_table.h"
+#include "partners/card_top_up_window.h"
+#include "partners/customers_state.h"
+#include "partners/stored_value_card_window.h"
+#include "partners/stored_value_cards.h"
+#include "core/commission_scheme_window.h"
+#include "core/commission_schemes.h"
+#include "partners/other_receivables.h"
+#include "partners/other_receivables_window.h"
+#include "partners/supplier_hub_window.h"
+#include "partners/supplier_records.h"
+#include "platform/settings/ini_file.h"
 #include "platform/db/table.h"
 #include "platform/files/program_dir.h"
 #include "platform/settings/passwords.h"
@@ -73,6 +90,7 @@ struct FieldKind {
   bool count = false;    // a count: a save moves it by what was typed over what was loaded
   std::vector<std::string> values;  // what is typed, and what the other writer writes
   std::vector<std::string> steps;   // of a count, what the other writer moves it by
+  bool added = false;  // of a count, an amount typed that a save adds to what is stored (a top-up)
 };
 
 // One instance of a window over the record.
@@ -89,12 +107,16 @@ class Instance {
 // A window in the table: how it is made and driven, and the record it works on.
 struct WindowKind {
   std::string name;
+  std::string window;  // its class, as tests/properties/writing_windows.txt names it
   std::vector<FieldKind> fields;
   std::function<void()> reset;  // the record as every case starts
   std::function<std::unique_ptr<Instance>()> make;
   std::function<Fields()> read;              // the record's fields as stored
   std::function<std::string()> others;       // the records no window shows, as a digest
   std::function<void(const std::string& field, const std::string& value)> other_write;
+  // A window that writes its whole table: a save is refused when anything of the
+  // table moved since the window read it, whatever its user changed.
+  bool whole_table = false;
 };
 
 struct Model {
@@ -169,7 +191,9 @@ struct Edit : Command {
   void checkPreconditions(const Model& m) const override { RC_PRE(m.windows[window].open); }
   void apply(Model& m) const override {
     Model::Window& w = m.windows[window];
-    if (w.loaded.at(field) == value) {
+    if (m.field(field).added) {
+      w.typed[field] = value;
+    } else if (w.loaded.at(field) == value) {
       w.typed.erase(field);
     } else {
       w.typed[field] = value;
@@ -188,6 +212,7 @@ struct Save : Command {
   void checkPreconditions(const Model& m) const override { RC_PRE(m.windows[window].open); }
   // Refused when a field the user changed was changed elsewhere since it was loaded.
   static bool refused(const Model& m, const Model::Window& w) {
+    if (m.kind->whole_table) return m.stored != w.loaded;
     for (const auto& [name, typed] : w.typed) {
       if (m.field(name).count) continue;
       const std::string& now = m.stored.at(name);
@@ -199,7 +224,9 @@ struct Save : Command {
     Model::Window& w = m.windows[window];
     if (refused(m, w)) return;
     for (const auto& [name, typed] : w.typed) {
-      if (m.field(name).count) {
+      if (m.field(name).added) {
+        m.stored[name] = std::to_string(as_count(m.stored[name]) + as_count(typed));
+      } else if (m.field(name).count) {
         m.stored[name] = std::to_string(as_count(m.stored[name]) + as_count(typed) - as_count(w.loaded.at(name)));
       } else {
         m.stored[name] = typed;
@@ -212,6 +239,7 @@ struct Save : Command {
     const bool refuse = refused(m, m.windows[window]);
     QString message;
     const bool saved = sut.windows[window]->save(&message);
+    if (!saved) RC_LOG() << "window " << window << " refused: " << s(message) << std::endl;
     RC_ASSERT(saved == !refuse);
     if (!saved) {
       RC_ASSERT(!message.isEmpty());
@@ -407,6 +435,7 @@ class StockEditorInstance : public Instance {
 WindowKind goods_editor_kind() {
   WindowKind k;
   k.name = "商品基本属性";
+  k.window = "goods::GoodsEditorWindow";
   k.fields = {{"name", true, false, {"西装甲", "西装乙", "西装丙"}, {}},
               {"quick", true, false, {"XZ", "XZA", "XZB"}, {}},
               {"stock", false, true, {}, {"-1", "2"}}};
@@ -433,6 +462,7 @@ WindowKind goods_editor_kind() {
 WindowKind stock_editor_kind() {
   WindowKind k;
   k.name = "库存矩阵";
+  k.window = "goods::StockMatrixWindow";
   k.fields = {{"white", true, true, {"0", "3", "5", "9"}, {"-1", "2"}},
               {"blue", true, true, {"1", "4", "7"}, {"-1", "2"}},
               {"price", true, false, {"88", "99", "120"}, {}}};
@@ -526,6 +556,7 @@ std::string wage_cell(platform::ui::Grid& grid, const QString& name) {
 WindowKind wage_window_kind() {
   WindowKind k;
   k.name = "澜禾工资管理";
+  k.window = "wages::WageWindow";
   k.fields = {{"张敏", true, false, {"1000", "1500", "2000"}, {}}, {"王芳", true, false, {"800", "900"}, {}}};
   k.reset = [] {
     QFile::remove(wage_sheet_file());
@@ -559,6 +590,471 @@ WindowKind wage_window_kind() {
   return k;
 }
 
+// ---- partners --------------------------------------------------------------------
+
+namespace cf = partners::customer_field;
+
+Table customer_table() { return Table(partners::customers_table_path(), partners::customers.table_password); }
+
+// A digest of the records `skip` does not take.
+std::string table_digest(Table& table, const std::function<bool()>& skip) {
+  QCryptographicHash h(QCryptographicHash::Sha1);
+  for (table.first(); !table.eof(); table.next()) {
+    if (skip()) continue;
+    for (int i = 1; i <= table.field_count(); ++i) {
+      h.addData(table.text(i).toUtf8());
+      h.addData(QByteArrayView("\x1f", 1));
+    }
+  }
+  return h.result().toHex().toStdString();
+}
+
+const QString kCustomer = u("王丽华");
+
+QString customer_field_of(const std::string& field) {
+  if (field == "phone") return cf::kPhone;
+  if (field == "address") return cf::kAddress;
+  if (field == "note") return cf::kNote;
+  return cf::kPoints;
+}
+
+// The customer editor "客户资料编辑" on 王丽华, opened from its own customer list
+// (the row reached with the keys): 联系电话, 联系地址 and 备注 typed, 修改 with its
+// messages answered. Its points are moved elsewhere (a sale), its fields by
+// another editor.
+class CustomerEditorInstance : public Instance {
+ public:
+  ~CustomerEditorInstance() override {
+    if (list_) list_->force_close();
+    QApplication::processEvents();
+  }
+  void open() override {
+    list_ = new partners::CustomerListWindow;
+    list_->open_non_modal(nullptr);
+    platform::ui::Grid* grid = list_->客户高级表;
+    grid->set_current_cell(1, 0);
+    grid->setFocus();
+    for (int guard = 0; guard < grid->row_count() && grid->text(grid->current_row(), 1) != kCustomer; ++guard) {
+      QTest::keyClick(grid, Qt::Key_Down);
+    }
+    RC_ASSERT(grid->text(grid->current_row(), 1) == kCustomer);
+    list_->open_editor(false);
+    editor_ = list_->editor();
+    RC_ASSERT(editor_ != nullptr);
+    RC_ASSERT(editor_->名称编辑框->text() == kCustomer);
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    QLineEdit* box = field == "phone" ? editor_->电话编辑框 : field == "address" ? editor_->地址编辑框 : editor_->备注编辑框;
+    box->setFocus();
+    box->selectAll();
+    box->insert(q(value));
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    for (int i = 0; i < 3; ++i) script.press(platform::ui::MessageAnswer::kOk);
+    editor_->工具条1->button(partners::CustomerEditorWindow::kModifyButton)->click();
+    RC_ASSERT(!script.failed());
+    if (script.shown_texts().isEmpty()) return true;
+    *message = script.shown_texts().join(u("；"));
+    return false;
+  }
+
+ private:
+  QPointer<partners::CustomerListWindow> list_;
+  partners::CustomerEditorWindow* editor_ = nullptr;
+};
+
+WindowKind customer_editor_kind() {
+  WindowKind k;
+  k.name = "客户资料编辑";
+  k.window = "partners::CustomerEditorWindow";
+  k.fields = {{"phone", true, false, {"0571-1111", "0571-2222", "0571-3333"}, {}},
+              {"address", true, false, {"杭州", "宁波"}, {}},
+              {"note", true, false, {"老客户", "新客户"}, {}},
+              {"points", false, true, {}, {"5", "-2"}}};
+  k.read = [] {
+    Table t = customer_table();
+    t.first();
+    RC_ASSERT(t.find(eq(cf::kName, kCustomer)));
+    Fields out;
+    for (const char* field : {"phone", "address", "note", "points"}) out[field] = s(t.text(customer_field_of(field)));
+    return out;
+  };
+  const Fields start = k.read();
+  k.reset = [start] {
+    Table t = customer_table();
+    t.first();
+    RC_ASSERT(t.find(eq(cf::kName, kCustomer)));
+    for (const auto& [field, value] : start) {
+      const QString name = customer_field_of(field);
+      RC_ASSERT(t.set(name, field == "points" ? QVariant(as_count(value)) : QVariant(q(value))));
+    }
+  };
+  k.make = [] { return std::make_unique<CustomerEditorInstance>(); };
+  k.others = [] {
+    Table t = customer_table();
+    return table_digest(t, [&t] { return t.text(cf::kName) == kCustomer; });
+  };
+  k.other_write = [](const std::string& field, const std::string& value) {
+    Table t = customer_table();
+    t.first();
+    RC_ASSERT(t.find(eq(cf::kName, kCustomer)));
+    if (field == "points") {
+      RC_ASSERT(t.set(cf::kPoints, QVariant(as_count(s(t.text(cf::kPoints))) + as_count(value))));
+    } else {
+      RC_ASSERT(t.set(customer_field_of(field), q(value)));
+    }
+  };
+  return k;
+}
+
+// A supplier or another debtor, by name, in its table: text fields typed in the
+// window, 上次余额 moved by postings.
+struct PartnerRecord {
+  std::function<QString()> table;
+  QString name;
+  std::map<std::string, QString> fields;  // property field -> table field
+  std::string balance = "balance";
+
+  Table open() const { return Table(table(), partners::customers.table_password); }
+  Fields read() const {
+    Table t = open();
+    t.first();
+    RC_ASSERT(t.find(eq(partners::partner_field::kName, name)));
+    Fields out;
+    for (const auto& [field, stored] : fields) out[field] = s(t.text(stored));
+    return out;
+  }
+  void write(const std::string& field, const std::string& value) const {
+    Table t = open();
+    t.first();
+    RC_ASSERT(t.find(eq(partners::partner_field::kName, name)));
+    const QString stored = fields.at(field);
+    if (field == balance) {
+      RC_ASSERT(t.set(stored, QVariant(as_count(s(t.text(stored))) + as_count(value))));
+    } else {
+      RC_ASSERT(t.set(stored, q(value)));
+    }
+  }
+  void put(const Fields& start) const {
+    Table t = open();
+    t.first();
+    RC_ASSERT(t.find(eq(partners::partner_field::kName, name)));
+    for (const auto& [field, value] : start) {
+      RC_ASSERT(t.set(fields.at(field), field == balance ? QVariant(as_count(value)) : QVariant(q(value))));
+    }
+  }
+  std::string others() const {
+    Table t = open();
+    return table_digest(t, [&t, this] { return t.text(partners::partner_field::kName) == name; });
+  }
+};
+
+// Moves a list's current row with the keys to the row naming `name` (column 1).
+void key_to_row(platform::ui::Grid* grid, const QString& name) {
+  grid->set_current_cell(1, 0);
+  grid->setFocus();
+  for (int guard = 0; guard < grid->row_count() && grid->text(grid->current_row(), 1) != name; ++guard) {
+    QTest::keyClick(grid, Qt::Key_Down);
+  }
+  RC_ASSERT(grid->text(grid->current_row(), 1) == name);
+}
+
+void type_into(QLineEdit* box, const std::string& value) {
+  box->setFocus();
+  box->selectAll();
+  box->insert(q(value));
+}
+
+// The outcome of a click answered by `script`: saved when it showed nothing but
+// `done` (empty: nothing at all).
+bool outcome(const platform::ui::DialogScript& script, const QString& done, QString* message) {
+  RC_ASSERT(!script.failed());
+  const QStringList shown = script.shown_texts();
+  if (shown.isEmpty() || (!done.isEmpty() && shown == QStringList{done})) return true;
+  *message = shown.join(u("；"));
+  return false;
+}
+
+PartnerRecord supplier_record() {
+  namespace sf = partners::supplier_field;
+  return {[] { return partners::supplier_tables().partner_table; },
+          u("杭州四季青女装批发行"),
+          {{"contact", sf::kContact}, {"phone", sf::kPhone}, {"address", sf::kAddress}, {"balance", sf::kBalance}}};
+}
+
+// The supplier page of "供应商管理" on 杭州四季青女装批发行 (the row reached with the
+// keys): 联系人, 联系电话 and 单位地址 typed, 修改 with its messages answered.
+class SupplierInstance : public Instance {
+ public:
+  ~SupplierInstance() override {
+    if (hub_) hub_->force_close();
+    QApplication::processEvents();
+  }
+  void open() override {
+    hub_ = new partners::SupplierHubWindow;
+    hub_->open_non_modal(nullptr);
+    key_to_row(hub_->供应高级表, supplier_record().name);
+    RC_ASSERT(hub_->名称编辑框11->text() == supplier_record().name);
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    type_into(field == "contact" ? hub_->人编辑框11 : field == "phone" ? hub_->电话编辑框11 : hub_->地址编辑框11, value);
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    for (int i = 0; i < 3; ++i) script.press(platform::ui::MessageAnswer::kOk);
+    hub_->供应工具条1->button(partners::SupplierHubWindow::kModifyButton)->click();
+    return outcome(script, QString(), message);
+  }
+
+ private:
+  QPointer<partners::SupplierHubWindow> hub_;
+};
+
+WindowKind supplier_kind() {
+  WindowKind k;
+  k.name = "供应商管理";
+  k.window = "partners::SupplierHubWindow";
+  k.fields = {{"contact", true, false, {"张三", "李四"}, {}},
+              {"phone", true, false, {"0571-1111", "0571-2222", "0571-3333"}, {}},
+              {"address", true, false, {"杭州", "宁波"}, {}},
+              {"balance", false, true, {}, {"100", "-30"}}};
+  const PartnerRecord record = supplier_record();
+  const Fields start = record.read();
+  k.reset = [record, start] { record.put(start); };
+  k.make = [] { return std::make_unique<SupplierInstance>(); };
+  k.read = [record] { return record.read(); };
+  k.others = [record] { return record.others(); };
+  k.other_write = [record](const std::string& field, const std::string& value) { record.write(field, value); };
+  return k;
+}
+
+PartnerRecord debtor_record() {
+  namespace rf = partners::receivable_field;
+  PartnerRecord record{[] { return partners::receivable_tables().partner_table; },
+                       QString(),
+                       {{"phone", rf::kPhone}, {"shortcut", rf::kShortcut}, {"balance", rf::kBalance}}};
+  Table t = record.open();
+  t.first();
+  record.name = t.text(rf::kName);
+  return record;
+}
+
+// "其他应收管理" on its first debtor (the row reached with the keys): 联系电话 and
+// 快捷码 typed, 修改 with its messages answered.
+class DebtorInstance : public Instance {
+ public:
+  ~DebtorInstance() override {
+    if (window_) window_->force_close();
+    QApplication::processEvents();
+  }
+  void open() override {
+    window_ = new partners::OtherReceivablesWindow;
+    window_->open_non_modal(nullptr);
+    key_to_row(window_->应收高级表, debtor_record().name);
+    RC_ASSERT(window_->名称编辑框11->text() == debtor_record().name);
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    type_into(field == "phone" ? window_->电话编辑框11 : window_->快捷编辑框11, value);
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    for (int i = 0; i < 3; ++i) script.press(platform::ui::MessageAnswer::kOk);
+    window_->应收修改按钮->click();
+    return outcome(script, QString(), message);
+  }
+
+ private:
+  QPointer<partners::OtherReceivablesWindow> window_;
+};
+
+WindowKind debtor_kind() {
+  WindowKind k;
+  k.name = "其他应收管理";
+  k.window = "partners::OtherReceivablesWindow";
+  k.fields = {{"phone", true, false, {"0571-1111", "0571-2222", "0571-3333"}, {}},
+              {"shortcut", true, false, {"QT", "QTA"}, {}},
+              {"balance", false, true, {}, {"100", "-30"}}};
+  const PartnerRecord record = debtor_record();
+  const Fields start = record.read();
+  k.reset = [record, start] { record.put(start); };
+  k.make = [] { return std::make_unique<DebtorInstance>(); };
+  k.read = [record] { return record.read(); };
+  k.others = [record] { return record.others(); };
+  k.other_write = [record](const std::string& field, const std::string& value) { record.write(field, value); };
+  return k;
+}
+
+// The card window "储值卡管理" on 王丽华's card (the row reached with the keys): an
+// amount typed is booked through its 充值 window (确定, the outcome and the
+// receipt question answered). A top-up adds its amount to the balance stored
+// now; a checkout paying by card takes from it elsewhere.
+class CardTopUpInstance : public Instance {
+ public:
+  ~CardTopUpInstance() override {
+    if (window_) window_->force_close();
+    QApplication::processEvents();
+  }
+  void open() override {
+    const QString password = platform::settings::table_password();
+    const QString khk = partners::customers.customer_folder;
+    partners::CardTables tables{partners::customers_table_path(), partners::customers.goods_folder,
+                                partners::customers.books_folder + u("/pz.edb"), password};
+    const QStringList granted = {u("级别设置")};
+    partners::CardWindowInputs inputs{tables, khk + u("/fqsz.edb"), khk + u("/khjb.edb"), {u("yyy"), u("澜禾服饰")},
+                                      {granted, QList<int>(granted.size(), 1)}};
+    window_ = new partners::StoredValueCardWindow(inputs);
+    window_->open_non_modal(nullptr);
+    platform::ui::Grid* grid = window_->储值卡表;
+    grid->set_current_cell(1, 0);
+    grid->setFocus();
+    for (int guard = 0; guard < grid->row_count() && grid->text(grid->current_row(), 2) != kCustomer; ++guard) {
+      QTest::keyClick(grid, Qt::Key_Down);
+    }
+    RC_ASSERT(grid->text(grid->current_row(), 2) == kCustomer);
+    amount_.clear();
+  }
+  void edit(const std::string&, const std::string& value) override { amount_ = q(value); }
+  bool save(QString* message) override {
+    if (amount_.isEmpty()) return true;  // nothing to book: the top-up window is not opened
+    platform::ui::DialogScript script;
+    QString holder;
+    script.drive_modal_as<partners::CardTopUpWindow>([&](partners::CardTopUpWindow& top_up) {
+      holder = top_up.充值卡人->text();
+      QTest::keyClicks(top_up.编辑框5, amount_);
+      top_up.按钮1->click();
+    });
+    script.press_on(partners::kTopUpDoneMessage, platform::ui::MessageAnswer::kOk)
+        .press_on(partners::kPrintReceiptQuestion, platform::ui::MessageAnswer::kNo);
+    window_->按钮2->click();
+    RC_ASSERT(holder == kCustomer);
+    amount_.clear();
+    RC_ASSERT(!script.failed());
+    // The top-up window itself is the first dialog shown.
+    if (script.shown_texts().mid(1) == QStringList{partners::kTopUpDoneMessage, partners::kPrintReceiptQuestion})
+      return true;
+    *message = script.shown_texts().join(u("；"));
+    return false;
+  }
+
+ private:
+  QPointer<partners::StoredValueCardWindow> window_;
+  QString amount_;
+};
+
+WindowKind card_top_up_kind() {
+  WindowKind k;
+  k.name = "储值卡充值";
+  k.window = "partners::CardTopUpWindow";
+  FieldKind balance{"balance", true, true, {"50", "120"}, {"-20", "-35"}};
+  balance.added = true;
+  k.fields = {balance};
+  k.read = [] {
+    Table t = customer_table();
+    t.first();
+    RC_ASSERT(t.find(eq(cf::kName, kCustomer)));
+    return Fields{{"balance", s(t.text(u("储值金额")))}};
+  };
+  const Fields start = k.read();
+  k.reset = [start] {
+    Table t = customer_table();
+    t.first();
+    RC_ASSERT(t.find(eq(cf::kName, kCustomer)));
+    RC_ASSERT(t.set(u("储值金额"), QVariant(as_count(start.at("balance")))));
+  };
+  k.make = [] { return std::make_unique<CardTopUpInstance>(); };
+  k.others = [] {
+    Table t = customer_table();
+    return table_digest(t, [&t] { return t.text(cf::kName) == kCustomer; });
+  };
+  k.other_write = [](const std::string&, const std::string& value) {
+    Table t = customer_table();
+    t.first();
+    RC_ASSERT(t.find(eq(cf::kName, kCustomer)));
+    RC_ASSERT(t.set(u("储值金额"), QVariant(as_count(s(t.text(u("储值金额")))) + as_count(value))));
+  };
+  return k;
+}
+
+// ---- commission -------------------------------------------------------------------
+
+QString links_table_path() { return core::commission_settings.commission_folder + u("/") + core::kCommissionLinksTable; }
+
+int link_row(const std::string& field) { return field == "r1" ? 1 : field == "r2" ? 2 : 3; }
+
+// "提成方案设置" opened as the hub opens it: 附加对象名称 of the links grid's rows
+// typed (the cell reached and edited with the keys), its 保存 answered. The grid
+// is saved as a whole table: another save of it since the window read it refuses.
+class CommissionSchemeInstance : public Instance {
+ public:
+  void open() override {
+    window_ = std::make_unique<core::CommissionSchemeWindow>();
+    window_->show();
+    QApplication::processEvents();
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    platform::ui::Grid* grid = window_->关联表;
+    const int row = link_row(field);
+    grid->set_current_cell(row, 0);
+    RC_ASSERT(grid->open_editor(row, 0));
+    auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
+    RC_ASSERT(line != nullptr);
+    line->selectAll();
+    line->insert(q(value));
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    RC_ASSERT(grid->text(row, 0) == q(value));
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    window_->工具条1->button(2)->click();
+    return outcome(script, u("保存成功！"), message);
+  }
+
+ private:
+  std::unique_ptr<core::CommissionSchemeWindow> window_;
+};
+
+WindowKind commission_scheme_kind() {
+  WindowKind k;
+  k.name = "提成方案设置";
+  k.window = "core::CommissionSchemeWindow";
+  k.whole_table = true;
+  k.fields = {{"r1", true, false, {"团购甲", "团购乙"}, {}},
+              {"r2", true, false, {"会员甲", "会员乙"}, {}},
+              {"r3", true, false, {"批发甲", "批发乙"}, {}}};
+  k.read = [] {
+    Table t(links_table_path(), core::commission_settings.table_password);
+    Fields out;
+    int row = 1;
+    for (t.first(); !t.eof() && row <= 3; t.next(), ++row) out["r" + std::to_string(row)] = s(t.text(1));
+    return out;
+  };
+  const Fields start = k.read();
+  k.reset = [start] {
+    Table t(links_table_path(), core::commission_settings.table_password);
+    int row = 1;
+    for (t.first(); !t.eof() && row <= 3; t.next(), ++row) RC_ASSERT(t.set(1, q(start.at("r" + std::to_string(row)))));
+  };
+  k.make = [] { return std::make_unique<CommissionSchemeInstance>(); };
+  k.others = [] {
+    Table ratios(core::commission_settings.commission_folder + u("/") + core::kSplitRatiosTable,
+                 core::commission_settings.table_password);
+    Table links(links_table_path(), core::commission_settings.table_password);
+    return table_digest(ratios, [] { return false; }) +
+           table_digest(links, [&links] { return links.recno() <= 3; });
+  };
+  k.other_write = [](const std::string& field, const std::string& value) {
+    Table t(links_table_path(), core::commission_settings.table_password);
+    t.first();
+    for (int row = 1; row < link_row(field); ++row) t.next();
+    RC_ASSERT(!t.eof());
+    RC_ASSERT(t.set(1, q(value)));
+  };
+  return k;
+}
+
 class NoLostUpdateTest : public goods_test::WarehouseDataTest {
  protected:
   // A dialog no step answers is a failure, never a wait.
@@ -570,39 +1066,96 @@ class NoLostUpdateTest : public goods_test::WarehouseDataTest {
     ASSERT_TRUE(goods_test::make_stock_work_table());
     g_wage_files = wages::wage_files(path(u("gzk")), path(u("hsk")), path(u("rsk")),
                                      platform::settings::table_password());
+    // The partner windows' session as the hub sets it, with the sub-accounts the
+    // first run makes and one for each customer.
+    partners::customers.reset();
+    core::Session session;
+    session.table_password = platform::settings::table_password();
+    session.customer_folder = path(u("khk"));
+    session.goods_folder = path(u("spk"));
+    session.books_folder = path(u("hsk"));
+    session.supplier_folder = path(u("gyk"));
+    session.staff_folder = path(u("rsk"));
+    session.commission_folder = path(u("tck"));
+    const QStringList rights = {u("级别设置"), u("储值卡充值"), u("积分设置"), u("供应商管理"), u("其他应收管理")};
+    session.rights = {rights, QList<int>(rights.size(), 1)};
+    partners::set_customer_session(session);
+    ASSERT_TRUE(partners::prepare_customer_hub().ok);
+    core::commission_settings.reset();
+    core::commission_settings.table_password = session.table_password;
+    core::commission_settings.goods_folder = session.goods_folder;
+    core::commission_settings.customer_folder = session.customer_folder;
+    core::commission_settings.commission_folder = session.commission_folder;
+    const QString subjects = core::detail_subject_table_path(path(u("hsk")));
+    if (!QFile::exists(subjects)) {
+      ASSERT_TRUE(platform::db::create_table(subjects, core::detail_subject_fields(), session.table_password));
+    }
+    Table slkm(subjects, session.table_password);
+    const QString list = platform::settings::ini_read(path(u("cspz.ini")), u("配置"), u("明细"));
+    for (const QString& entry : list.split(u'/')) {
+      const QStringList parts = entry.split(u',');
+      if (parts.size() == 3 && slkm.count(eq(u("明细科目"), parts[1])) == 0) {
+        ASSERT_TRUE(slkm.append({QVariant(), QVariant(), parts[0], parts[1], QVariant(), parts[2]}));
+      }
+    }
+    Table khsz = customer_table();
+    for (khsz.first(); !khsz.eof(); khsz.next()) {
+      if (slkm.count(eq(u("明细科目"), khsz.text(cf::kName))) == 0) {
+        ASSERT_TRUE(slkm.append({QVariant(), QVariant(), u("应收账款"), khsz.text(cf::kName), QVariant(), u("真")}));
+      }
+    }
   }
 };
 
-TEST_F(NoLostUpdateTest, EverySaveWritesItsUsersChangesOntoWhatIsStored) {
-  const WindowKind kinds[] = {goods_editor_kind(), stock_editor_kind(), wage_window_kind()};
+// A window of the table: the name its cases print under and how its kind is made
+// (over the fixture's data).
+struct WindowEntry {
+  const char* name;
+  WindowKind (*make)();
+};
+
+class NoLostUpdateProperty : public NoLostUpdateTest, public ::testing::WithParamInterface<WindowEntry> {};
+
+// Each window on its own, so that a slow machine stretches no single test over
+// every window.
+TEST_P(NoLostUpdateProperty, EverySaveWritesItsUsersChangesOntoWhatIsStored) {
+  const WindowKind kind = GetParam().make();
   rc::detail::TestParams params = rc::detail::configuration().testParams;
-  params.maxSuccess = setting("TESSARO_PROPERTY_CASES", 20);
+  params.maxSuccess = setting("TESSARO_PROPERTY_CASES", 30);
   params.maxSize = setting("TESSARO_PROPERTY_STEPS", 20);
-  for (const WindowKind& kind : kinds) {
-    SCOPED_TRACE(kind.name);
-    const auto property = [&kind] {
-      kind.reset();
-      Model initial;
-      initial.kind = &kind;
-      initial.stored = kind.read();
-      Sut sut;
-      sut.kind = &kind;
-      sut.others = kind.others();
-      rc::state::check(initial, sut, rc::state::gen::execOneOfWithArgs<Open, Edit, Save, Elsewhere>());
-    };
-    rc::detail::TestMetadata metadata;
-    metadata.id = "no lost update/" + kind.name;
-    metadata.description = kind.name;
-    const rc::detail::TestResult result = rc::detail::checkTestable(property, metadata, params);
-    std::ostringstream out;
-    rc::detail::printResultMessage(result, out);
-    if (result.template is<rc::detail::SuccessResult>()) {
-      std::cout << kind.name << ": " << result.template get<rc::detail::SuccessResult>().numSuccess << " cases"
-                << std::endl;
-    } else {
-      ADD_FAILURE() << out.str();
-    }
+  const auto property = [&kind] {
+    kind.reset();
+    Model initial;
+    initial.kind = &kind;
+    initial.stored = kind.read();
+    Sut sut;
+    sut.kind = &kind;
+    sut.others = kind.others();
+    rc::state::check(initial, sut, rc::state::gen::execOneOfWithArgs<Open, Edit, Save, Elsewhere>());
+  };
+  rc::detail::TestMetadata metadata;
+  metadata.id = "no lost update/" + kind.name;
+  metadata.description = kind.name;
+  const rc::detail::TestResult result = rc::detail::checkTestable(property, metadata, params);
+  std::ostringstream out;
+  rc::detail::printResultMessage(result, out);
+  if (result.template is<rc::detail::SuccessResult>()) {
+    std::cout << kind.name << ": " << result.template get<rc::detail::SuccessResult>().numSuccess << " cases"
+              << std::endl;
+  } else {
+    ADD_FAILURE() << out.str();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, NoLostUpdateProperty,
+                         ::testing::Values(WindowEntry{"GoodsEditor", goods_editor_kind},
+                                           WindowEntry{"StockMatrix", stock_editor_kind},
+                                           WindowEntry{"WageWindow", wage_window_kind},
+                                           WindowEntry{"CustomerEditor", customer_editor_kind},
+                                           WindowEntry{"SupplierHub", supplier_kind},
+                                           WindowEntry{"OtherReceivables", debtor_kind},
+                                           WindowEntry{"CardTopUp", card_top_up_kind},
+                                           WindowEntry{"CommissionScheme", commission_scheme_kind}),
+                         [](const ::testing::TestParamInfo<WindowEntry>& entry) { return std::string(entry.param.name); });
 
 }  // namespace
