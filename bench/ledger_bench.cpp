@@ -4,8 +4,9 @@
 // the indexes the ledger window makes in it, bb, mxbb) on one connection kept open
 // from run to run, as a ledger window holds those three files open while it lives
 // (hold_ledger_sources: both sides warm), every figure of the pages checked equal:
-// - LedgerPages (June), LedgerPagesJanuary, LedgerPagesDecember: choosing the
-//   year, then the first-level page of one subject and the detail page of one
+// - LedgerPages (June), LedgerPagesJanuary, LedgerPagesDecember: with the year
+//   taken once (prepare_ledger, which makes pz's indexes when missing, before the
+//   runs), the first-level page of one subject and the detail page of one
 //   detail subject: last December's row of the balance table, the debit and
 //   credit of the earlier months and of the month, and the month's lines by 号.
 //   Raw SQLite with the fewest walks: last December's row, one aggregate query
@@ -80,7 +81,6 @@ Pages table_pages(int month) {
   const accounting::LedgerFiles& f = files();
   const accounting::LedgerPeriod period{kCurrentYear, month};
   QString error;
-  must(accounting::prepare_ledger(f, &error));
   auto first = accounting::build_first_level_page(f, kSubject, kSubjectDirection, period, &error);
   auto detail = accounting::build_detail_page(f, kDetailSubject, kDetail, kDetailDirection, period, &error);
   if (!first || !detail) {
@@ -256,6 +256,8 @@ void check_page(const char* which, const accounting::LedgerPage& page, const Raw
 void check_ledger_pages(int month) {
   static std::set<int> checked;
   if (!checked.insert(month).second) return;
+  QString error;
+  must(accounting::prepare_ledger(files(), &error));
   const Pages ours = table_pages(month);
   const auto raw = raw_pages(month);
   // The detail subject has no lines in some months (December among them).
