@@ -27,7 +27,7 @@ bool collects_points(const CustomerPosting& p) {
 }  // namespace
 
 double points_used(const CustomerPosting& p) {
-  if (!collects_points(p) || p.rule.cash_value <= kTolerance) return 0;
+  if (p.rule.cash_value <= kTolerance) return 0;
   return round_to(p.rule.points_for_cash(p.points), 2);
 }
 
@@ -37,8 +37,17 @@ double points_earned(const CustomerPosting& p) {
 }
 
 QString customer_posting_refusal(const CustomerAccount& before, const CustomerPosting& posting) {
-  if (!posting.is_return && platform::text::num_greater(posting.card, before.card_balance))
-    return kCardBalanceShortMessage;
+  if (posting.is_return) return QString();
+  if (platform::text::num_greater(posting.card, before.card_balance)) return kCardBalanceShortMessage;
+  // The checkout offers the points the window last showed; another window may have
+  // spent or lowered them since.
+  if (platform::text::num_greater(posting.points, 0)) {
+    const PointsRule& rule = posting.rule;
+    const double held_value = rule.cash_points <= kTolerance || rule.cash_value <= kTolerance
+                                  ? 0
+                                  : round_to(rule.cash_for_points(std::max(0.0, before.points)), 2);
+    if (platform::text::num_greater(posting.points, held_value)) return kPointsShortMessage;
+  }
   return QString();
 }
 
@@ -63,8 +72,9 @@ CustomerAccountUpdate post_customer_account(const QString& customer_table, const
   customers.first();
   if (!customers.find(number_is(posting.customer_number))) {
     if (!customers.error().isEmpty()) return {SaveResult::failure(customers.error()), std::nullopt};
-    const QString refusal = customer_posting_refusal(CustomerAccount{}, posting);
-    if (!refusal.isEmpty()) return {SaveResult::failure(refusal), std::nullopt};
+    // No card to be paid from; points without a customer are said as a missing customer.
+    if (!posting.is_return && platform::text::num_greater(posting.card, 0))
+      return {SaveResult::failure(kCardBalanceShortMessage), std::nullopt};
     if (!posting.customer_number.isEmpty() || !platform::text::is_zero(posting.credit) ||
         !platform::text::is_zero(posting.points))
       return {SaveResult::failure(kPartnerMissingMessage), std::nullopt};

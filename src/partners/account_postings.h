@@ -20,6 +20,7 @@
 namespace partners {
 
 inline const QString kCardBalanceShortMessage = QStringLiteral("储值卡余额不足");
+inline const QString kPointsShortMessage = QStringLiteral("积分不足，积分支付超过了客户现有积分可抵的金额");
 // A partner number the table does not have, or a part (credit, card, points) for a
 // document without a partner: the account it belongs on is missing.
 inline const QString kPartnerMissingMessage = QStringLiteral("往来单位不存在，请重新选择");
@@ -49,14 +50,16 @@ struct CustomerAccount {
   friend bool operator==(const CustomerAccount&, const CustomerAccount&) = default;
 };
 
-// Points are used and earned only while the level collects points and before the
-// last day of its period; a rule whose divisor is not above 1e-7 moves none. Both
-// are rounded to 2 decimals.
+// Points are earned only while the level collects points and before the last day
+// of its period. A points part always spends the points it is worth: what was paid
+// with points is never kept as well. A rule whose divisor is not above 1e-7 moves
+// none. Both are rounded to 2 decimals.
 double points_used(const CustomerPosting& posting);
 double points_earned(const CustomerPosting& posting);
 
 // Why the posting cannot go into an account holding `before`: a card part above the
-// card balance (the card never goes below 0). Empty when it can.
+// card balance (the card never goes below 0), or a points part above what the held
+// points are worth at the cent (as the document window values them). Empty when it can.
 QString customer_posting_refusal(const CustomerAccount& before, const CustomerPosting& posting);
 
 // The account after the posting. A sale adds its credit part, takes its card part

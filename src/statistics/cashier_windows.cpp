@@ -235,16 +235,22 @@ void CashierHandoverWindow::hand_over_takings() {
   if (successor != session_.operator_name) {
     QString stored;
     bool found = false;
+    QString unreadable;
     {
       platform::db::Table operators;
-      if (operators.open(session_.operator_table, session_.table_password) &&
-          operators.find(platform::db::eq(kOperatorNameField, successor))) {
+      if (!operators.open(session_.operator_table, session_.table_password)) {
+        unreadable = operators.error();
+      } else if (operators.find(platform::db::eq(kOperatorNameField, successor))) {
         found = true;
         stored = operators.text(kOperatorPasswordField);
+      } else {
+        unreadable = operators.error();
       }
       operators.close();
     }
-    if (!found) return;
+    // A successor who is no operator has no password to confirm with: said, never a
+    // press of 交班 that does nothing.
+    if (!found) return show_error(unreadable.isEmpty() ? kNoCashierMessage : unreadable);
     const std::optional<QString> typed = platform::ui::input_box(kSuccessorPasswordPrompt, kSuccessorPasswordTitle, {}, true);
     if (!typed) return;
     if (!core::verify_operator_password(stored, *typed)) return show_error(kWrongPasswordMessage);
@@ -366,6 +372,7 @@ void ReceiptHistoryWindow::run_history_query(bool received) {
   QList<CashierSums> rows;
   if (!empty && !history_summary(work_table_, session_.table_password, &rows, &error))
     show_notice(error, {}, NoticeIcon::kNone);
+  shown_period_ = {start, end};
   if (empty || rows.isEmpty()) {
     // No rows of an earlier query stay under this one's question.
     show_rows(历史表, {});
@@ -379,18 +386,22 @@ void ReceiptHistoryWindow::run_history_query(bool received) {
   state.history_title = history_title_;
 }
 
-void ReceiptHistoryWindow::print_history() {
-  core::print_grid_with_title(历史表, history_print_title(history_title_, 日期框1->date(), 日期框2->date()));
+QString ReceiptHistoryWindow::print_title() const {
+  const auto [start, end] = shown_period_.value_or(std::pair{日期框1->date(), 日期框2->date()});
+  return history_print_title(history_title_, start, end);
 }
+
+void ReceiptHistoryWindow::print_history() { core::print_grid_with_title(历史表, print_title()); }
 
 void ReceiptHistoryWindow::show_history_detail() {
   if (历史表->current_row() < 1) return show_notice(kChooseNameMessage, {}, NoticeIcon::kNone);
   // The detail lists the records of this window's last 收银查询, whatever another
   // window queried since; a window that ran none has nothing to list.
-  if (history_title_ != kReceiptQueryTitle || !platform::db::table_file_exists(work_table_)) return;
+  if (history_title_ != kReceiptQueryTitle || !shown_period_ || !platform::db::table_file_exists(work_table_)) return;
+  // Named by the period its records were queried for, not by what the boxes say now.
+  const auto [start, end] = *shown_period_;
   auto* detail = new CashierDetailWindow(work_table_, false, 历史表->text(历史表->current_row(), 0),
-                                         history_detail_suffix(日期框1->date(), 日期框2->date()),
-                                         session_.table_password);
+                                         history_detail_suffix(start, end), session_.table_password);
   detail->open_non_modal(nullptr);
 }
 

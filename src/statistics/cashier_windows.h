@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <utility>
+
 #include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
@@ -107,6 +110,9 @@ class ReceiptHistoryWindow : public platform::ui::FormWindow {
   const QString& work_table() const { return work_table_; }
   // The title of the window's last query (its print and its detail follow it).
   const QString& history_title() const { return history_title_; }
+  // The title the grid prints under: the query title and the period of the rows shown
+  // (the date boxes' period before the first query).
+  QString print_title() const;
 
   QLabel* 标签1;
   QFrame* 外形框1;
@@ -134,6 +140,8 @@ class ReceiptHistoryWindow : public platform::ui::FormWindow {
   const QString archive_;
   const QString work_table_;
   QString history_title_;
+  // The period of the query whose rows the grid shows, whatever the date boxes say now.
+  std::optional<std::pair<QDate, QDate>> shown_period_;
 };
 
 }  // namespace statistics

@@ -25,12 +25,40 @@ VoucherEditorState voucher_of(int lines) {
     accounting::VoucherEntryLine l;
     l[accounting::kColSummary] = QStringLiteral("摘要%1").arg(i + 1);
     l[accounting::kColLedger] = QStringLiteral("现金");
-    l[accounting::kColDebit] = QString::number(i + 1);
+    l.set_amount(accounting::kColDebit, QString::number(i + 1));
     s.lines.push_back(l);
   }
-  s.debit_total = "21";
-  s.credit_total = "21";
   return s;
+}
+
+// The totals and a header's sum are those of the lines printed, also when an
+// amount was typed after the last 合计.
+TEST(VoucherForm, TotalsAreThoseOfTheLinesPrinted) {
+  VoucherEditorState s;
+  s.header = {"2026", "3", "10", "7", "", "", "", "", "李会计"};
+  const auto add = [&s](const char* kind, const char* ledger, const char* detail, const char* debit,
+                        const char* credit) {
+    accounting::VoucherEntryLine l;
+    l[accounting::kColKind] = QString::fromUtf8(kind);
+    l[accounting::kColLedger] = QString::fromUtf8(ledger);
+    l[accounting::kColDetail] = QString::fromUtf8(detail);
+    l.set_amount(accounting::kColDebit, debit);
+    l.set_amount(accounting::kColCredit, credit);
+    s.lines.push_back(l);
+  };
+  add("真", "银行存款", "", "", "");
+  add("假", "", "工商银行", "60", "");
+  add("假", "", "建设银行", "40", "");
+  add("假", "现金", "", "", "100");
+  EXPECT_TRUE(accounting::balance_check(s).isEmpty());
+  // Corrected after the check: 40 was 45, and the cash line with it.
+  EXPECT_TRUE(accounting::enter_voucher_cell(s, 2, accounting::kColDebit, "45").isEmpty());
+  EXPECT_TRUE(accounting::enter_voucher_cell(s, 3, accounting::kColCredit, "105").isEmpty());
+  const VoucherForm f = accounting::make_voucher_form(s, accounting::VoucherPrintSettings{});
+  EXPECT_EQ(f.debit_total, "105");
+  EXPECT_EQ(f.credit_total, "105");
+  ASSERT_EQ(f.lines.size(), 4);
+  EXPECT_EQ(f.lines[0], (QStringList{"", "银行存款", "", "105", "0"}));
 }
 
 TEST(VoucherForm, RowsAndTheAttachmentRowFollowTheLines) {
@@ -85,7 +113,7 @@ TEST_F(VoucherPrintTest, DefaultsGiveTheFormsSizes) {
   EXPECT_EQ(r.text(7, 1), "摘要1");
   EXPECT_EQ(r.text(14, 4), "8");
   EXPECT_EQ(r.text(15, 1), "金  额  合  计");
-  EXPECT_EQ(r.text(15, 4), "21");
+  EXPECT_EQ(r.text(15, 4), "36");
   EXPECT_EQ(r.text(8, 7), "2");
   EXPECT_EQ(r.text(9, 7), "张");
   EXPECT_EQ(r.text(6, 7), "附");

@@ -370,6 +370,59 @@ TEST_F(VoucherSaveTest, MultiColumnLinesTakeTheirAllocationIntoTheBook) {
   expect_work_copies_agree();
 }
 
+// The allocation is made as the window makes it, and the line is then edited
+// before the save: the book row is the line as it is stored (its summary, its
+// sides), or the save is refused. Else the multi-column ledger and the carried
+// details would show another entry than the voucher's.
+TEST_F(VoucherSaveTest, TheBookRowIsTheLineAsItIsSaved) {
+  struct Case {
+    const char* name;
+    const char* summary;
+    const char* debit;
+    const char* credit;
+    const char* cash_debit;
+    const char* cash_credit;
+    QStringList book;  // 摘要, 借方金额, 贷方金额; empty: refused
+  };
+  const QList<Case> cases = {
+      {"summary typed after the allocation", "三月房租水电", "100", "", "", "100", {"三月房租水电|100.0|0.0"}},
+      {"a summary wider than the book's 摘要 is cut to it", "二〇二六年三月份的房租和水电费", "100", "", "", "100",
+       {"二〇二六年三月份的房|100.0|0.0"}},
+      {"moved to a red credit", "冲销", "", "-100", "-100", "", {"冲销|0.0|-100.0"}},
+      {"both sides", "两边", "150", "50", "", "100", {}},
+  };
+  open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    enter({line("真假", "管理费用", "管理费用", "", "100", "", "真"), line("假", "现金", "现金", "", "", "100", "真")});
+    s_.lines[0][accounting::kColSummary].clear();
+    const accounting::AllocationStart start = accounting::start_allocation(s_, 0);
+    ASSERT_TRUE(start.line) << start.message.toStdString();
+    QString error;
+    ASSERT_TRUE(accounting::open_allocation_record(files_, *start.line, &error)) << error.toStdString();
+    ASSERT_TRUE(accounting::save_allocation_parts(files_, *start.line, {60, 40}, &error)) << error.toStdString();
+    s_.lines[0][accounting::kColSummary] = QString::fromUtf8(c.summary);
+    ASSERT_EQ(accounting::enter_voucher_cell(s_, 0, accounting::kColDebit, c.debit).size(), 0);
+    ASSERT_EQ(accounting::enter_voucher_cell(s_, 0, accounting::kColCredit, c.credit).size(), 0);
+    ASSERT_EQ(accounting::enter_voucher_cell(s_, 1, accounting::kColDebit, c.cash_debit).size(), 0);
+    ASSERT_EQ(accounting::enter_voucher_cell(s_, 1, accounting::kColCredit, c.cash_credit).size(), 0);
+    const QStringList before = pz_rows();
+    const SaveOutcome out = accounting::save_voucher(s_);
+    const QString number = s_.header.number;
+    const QStringList book = tessaro_test::sqlite_rows(
+        path("hsk/管理费用fzpz.edb"), "SELECT 摘要, 借方金额, 贷方金额 FROM data WHERE 号 = " + number);
+    if (c.book.isEmpty()) {
+      EXPECT_FALSE(out.saved);
+      EXPECT_EQ(messages_of(out), QStringList{"第1行借贷方同时存在数据，多栏科目无法分摊"});
+      EXPECT_EQ(pz_rows(), before);
+      EXPECT_EQ(book, QStringList{});
+    } else {
+      ASSERT_TRUE(out.saved) << messages_of(out).join("\n").toStdString();
+      EXPECT_EQ(book, c.book);
+    }
+  }
+}
+
 // A 行次 that names no work record (a damaged "1e20") is a line not allocated,
 // never another line's record nor a wrapped number written to the book.
 TEST_F(VoucherSaveTest, MultiColumnLineWithADamagedLineNumberIsNotAllocated) {
@@ -388,10 +441,11 @@ TEST_F(VoucherSaveTest, MultiColumnLineWithADamagedLineNumberIsNotAllocated) {
 }
 
 TEST_F(VoucherSaveTest, AFailureAtTheSecondBookLeavesEverythingAsItWas) {
-  // The second book cannot take the row (its 摘要 is too narrow for the allocation's).
+  // The second book cannot take the row (its 日, damaged into a narrow text, cannot
+  // hold the voucher's day).
   add_detail(files_.multi_column_details(), QStringLiteral("财务费用"), QStringLiteral("手续费"), "真");
   auto fields = voucher_test::book_fields({"手续费"});
-  fields[4].width = 4;
+  fields[2] = {QStringLiteral("日"), voucher_test::FieldType::kText, 1};
   ASSERT_TRUE(platform::db::create_table(path("hsk/财务费用fzpzmb.edb"), voucher_test::book_fields({"手续费"}), password_));
   ASSERT_TRUE(platform::db::create_table(path("hsk/财务费用fzpz.edb"), fields, password_));
   store({{2026, 3, 2, 1, 1, "真假", "旧", "管理费用", "管理费用", "", 9, 0, "真"},

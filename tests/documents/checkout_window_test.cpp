@@ -234,6 +234,38 @@ TEST_F(CheckoutWindowTest, EveryBoundAppliedToATypedAmountIsSaid) {
   EXPECT_EQ(window.结账现收金额->text(), u("22"));
 }
 
+// Lowering the cash part puts the rest on credit: the statement hint, stored with
+// the posted document and printed on its bill, tells the balance with that credit,
+// not with the credit first proposed.
+TEST_F(CheckoutWindowTest, TheStatementHintFollowsTheCreditACashEditMoves) {
+  start(2, {documents_test::plain_goods_line(u("A001"), 2, 100, 40)});
+  MemberPanel& p = state().form.panel;
+  p.may_credit = kPointsRight;
+  p.credit_limit = u("1000");
+  p.owed = u("300");
+  const QString number = state().form.header[0][3];
+  QPointer<CheckoutWindow> window = new CheckoutWindow({});
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
+  ASSERT_EQ(window->结账挂账金额->text(), u("200"));
+  ASSERT_TRUE(window->正式提示信息框->text().contains(u("应收账累计：500元")));
+  window->结账现收金额->setFocus();
+  window->结账现收金额->selectAll();
+  QTest::keyClicks(window->结账现收金额, u("150"));
+  ASSERT_EQ(window->结账挂账金额->text(), u("50"));
+  EXPECT_TRUE(window->正式提示信息框->text().contains(u("应收账累计：350元"))) << window->正式提示信息框->text().toStdString();
+
+  QTest::keyClick(window->结账现收金额, Qt::Key_Right);
+  platform::ui::DialogScript script;
+  script.press_on(u("商品批发单已过账，单据编号：") + number, platform::ui::MessageAnswer::kOk);
+  QTest::keyClick(window->实收框, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  ASSERT_EQ(posted(number), 1);
+  EXPECT_EQ(state().payment.credit_amount, 50);
+  EXPECT_TRUE(state().payment.statement_hint.contains(u("应收账累计：350元"))) << state().payment.statement_hint.toStdString();
+}
+
 // An order left at the checkout is an order again.
 TEST_F(CheckoutWindowTest, LeavingTheCheckoutOfAnOrderMakesItAnOrderAgain) {
   start(3, {documents_test::plain_goods_line(u("A001"), 1, 100, 40)});

@@ -8,6 +8,7 @@
 #include "documents/posting/document_files.h"
 #include "goods/goods_table.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
 #include "platform/settings/ini_file.h"
 
 namespace {
@@ -18,7 +19,22 @@ using platform::db::eq;
 using platform::db::Table;
 
 using namespace detail_test;
-class DetailEntryTest : public DetailDataTest {};
+class DetailEntryTest : public DetailDataTest {
+ protected:
+  // A posted document's header, dated `day`, in the header table of its year.
+  void post_header(QDate day, const QString& number) {
+    const QString headers = s.document_folder + QStringLiteral("/") + document_header_table_name(day);
+    if (!platform::db::table_file_exists(headers)) {
+      ASSERT_TRUE(platform::db::create_table(headers, document_header_fields(), s.table_password));
+    }
+    Table posted(headers, s.table_password);
+    DocumentHeader h;
+    h.date = QDateTime(day, QTime(10, 0));
+    h.number = number;
+    ASSERT_TRUE(posted.append(document_header_values(h)));
+    ASSERT_TRUE(posted.close());
+  }
+};
 
 // ---- numbering -----------------------------------------------------------------------
 
@@ -50,19 +66,33 @@ TEST_F(DetailEntryTest, AutomaticNumbersTakeTheDaysNextSerialOfEveryType) {
 TEST_F(DetailEntryTest, AutomaticNumbersFollowTheDaysPostedDocumentsToo) {
   open_document(DocumentFamily::kSales, 2, QDate(2011, 5, 3));
   s.auto_numbering = true;
-  const QString headers = s.document_folder + QStringLiteral("/") + document_header_table_name(QDate(2011, 5, 3));
-  ASSERT_TRUE(platform::db::create_table(headers, document_header_fields(), s.table_password));
-  Table posted(headers, s.table_password);
-  DocumentHeader h;
-  h.date = QDateTime(QDate(2011, 5, 3), QTime(10, 0));
-  h.number = u("PF110503t3");
-  ASSERT_TRUE(posted.append(document_header_values(h)));
-  ASSERT_TRUE(posted.close());
+  post_header(QDate(2011, 5, 3), u("PF110503t3"));
   ASSERT_TRUE(append_retained_document(s, u("LS110503t1")));
   s.form.editing_number.clear();
 
   ASSERT_TRUE(allocate_document_number(s));
   EXPECT_EQ(s.form.editing_number, u("PF110503t4"));
+}
+
+// The day's serial is counted by the records' dates; a document whose date was
+// changed after it was numbered (then posted, or saved) keeps the number of its
+// first day. That number is still taken: given again, the new document could never
+// be posted ("没有单据编号或编号重复"), or two retained records would share one number.
+TEST_F(DetailEntryTest, ANumberKeptUnderAnotherDateIsNeverGivenAgain) {
+  open_document(DocumentFamily::kSales, 1, QDate(2011, 5, 3));
+  s.auto_numbering = true;
+  // Numbered on the 3rd, then dated the 2nd and posted: the header says the 2nd.
+  post_header(QDate(2011, 5, 2), u("LS110503t1"));
+  // A retained record renamed to the 3rd's next number while dated the 4th.
+  s.form.header[0][5] = u("2011-05-04");
+  ASSERT_TRUE(append_retained_document(s, u("LS110503t2")));
+  s.form.header[0][5] = u("2011-05-03");
+
+  s.form.editing_number.clear();
+  s.form.header[0][3].clear();
+  ASSERT_TRUE(allocate_document_number(s));
+  EXPECT_EQ(s.form.editing_number, u("LS110503t3"));
+  EXPECT_EQ(retained_count(u("LS110503t2")), 1);
 }
 
 TEST_F(DetailEntryTest, TypedNumbersGetThePrefixAndAreNeverTakenTwice) {

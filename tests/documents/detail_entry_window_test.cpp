@@ -188,4 +188,53 @@ TEST_F(DetailEntryWindowTest, ATypedSeparatorIsRefusedAndTheCellKeepsItsValue) {
   EXPECT_EQ(g->text(1, kQuantity), quantity);
 }
 
+
+// A quantity, price or discount is a plain number or refused as it is typed,
+// naming its cell: never stored as typed but computed as some other number
+// ("1,000" read as 1, "12abc" as 12, "1e3" as 1000).
+TEST_F(DetailEntryWindowTest, ANumberCellTakesAPlainNumberOnly) {
+  s.price_editable = true;
+  s.discount_editable = true;
+  DetailEntryWindow* w = open_window();
+  scan("R2");
+  platform::ui::Grid* g = w->单据编辑表;
+  auto type = [&](int column, const QString& text) {
+    g->set_current_cell(1, column);
+    ASSERT_TRUE(g->open_editor(1, column));
+    auto* editor = qobject_cast<QLineEdit*>(g->active_editor());
+    ASSERT_NE(editor, nullptr);
+    editor->setText(text);
+    g->finish_edit(true);
+  };
+  type(kQuantity, u("3"));
+  ASSERT_EQ(s.detail.lines[0][kAmount], u("300"));
+  const QStringList before = s.detail.lines[0];
+
+  const struct {
+    int column;
+    const char* typed;
+    const char* refusal;
+  } cases[] = {
+      {kQuantity, "1,000", "数量只能填写数字"}, {kQuantity, "1e3", "数量只能填写数字"},
+      {kQuantity, "12abc", "数量只能填写数字"}, {kQuantity, "-", "数量只能填写数字"},
+      {kPrice, "90元", "单价只能填写数字"},     {kPrice, "1,000", "单价只能填写数字"},
+      {kDiscount, "0.9.1", "折扣只能填写数字"}, {kDiscount, "-0.5", "折扣不能为负数"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    script_.press_on(u(c.refusal), MessageAnswer::kOk);
+    type(c.column, u(c.typed));
+    EXPECT_EQ(script_.shown_texts().value(script_.shown_texts().size() - 1), u(c.refusal));
+    EXPECT_EQ(s.detail.lines[0], before);
+    EXPECT_EQ(g->text(1, c.column), before[c.column]);
+  }
+  EXPECT_EQ(script_.shown_texts().size(), std::size(cases));
+
+  // Plain numbers are taken as typed.
+  type(kQuantity, u("2.5"));
+  EXPECT_EQ(s.detail.lines[0][kAmount], u("250"));
+  type(kDiscount, u("0.9"));
+  EXPECT_EQ(s.detail.lines[0][kAmount], u("225"));
+}
+
 }  // namespace

@@ -10,10 +10,12 @@
 #include "platform/settings/ini_file.h"
 #include "document_test_support.h"
 #include "documents/editor/document_texts.h"
+#include "documents/posting/checkout.h"
 #include "documents/posting/document_files.h"
 #include "documents/posting/document_numbering.h"
 #include "documents/printing/document_print_settings.h"
 #include "goods/goods_table.h"
+#include "partners/account_postings.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/files/program_dir.h"
@@ -498,3 +500,56 @@ TEST_F(PostingSequence, NothingIsPostedWithoutLinesNumberOrWithAPostedNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+// The points of customer 800002 as stored.
+double stored_points(const QString& customers, const QString& password) {
+  Table t(customers, password);
+  EXPECT_TRUE(t.find(platform::db::eq(QStringLiteral("单位编号"), 800002)));
+  return t.number(QStringLiteral("累计积分"));
+}
+
+}  // namespace
+
+// The checkout offers the points the window showed when the customer was chosen.
+// Lowered meanwhile in another window (points exchanged at the counter), they no
+// longer pay the part: the settle is refused, nothing is written, and once the
+// customer holds the points again the same sale posts and spends them.
+TEST_F(PostingSequence, APointsPartTheCustomerNoLongerHoldsIsRefused) {
+  open(core::DocumentFamily::kSales);
+  DocumentsState& s = state();
+  // 王丽华 (800002): 2360 points, 100 points are worth 10 yuan.
+  ASSERT_TRUE(documents_test::start_document(s, 1, {goods_line("A001", 2, 100, 40)}, 2));
+  ASSERT_EQ(s.form.panel.partner_number, u("800002"));
+  ASSERT_EQ(check_and_open_checkout(s).route, CheckoutRoute::kCheckout);
+  const Checkout checkout = open_checkout(s);
+  ASSERT_EQ(checkout.boxes[kPointsBox], u("200"));
+  ASSERT_TRUE(settle_refusal(checkout).isEmpty());
+  const CheckoutDocument opened = checkout_document(s);
+  {
+    Table customers(s.customer_table_path, password());
+    ASSERT_TRUE(customers.replace(platform::db::eq(QStringLiteral("单位编号"), 800002), QStringLiteral("累计积分"), 1000));
+  }
+  const QMap<QString, QStringList> before{{u("customers"), table_dump(s.customer_table_path, password())},
+                                          {u("statement"), table_dump(s.statement_table_path, password())},
+                                          {u("goods"), table_dump(s.goods_table_path, password())},
+                                          {u("vouchers"), table_dump(s.voucher_table_path, password())}};
+
+  const PostingOutcome refused = settle_goods_document(s, opened, checkout_split(checkout));
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(notice_texts(refused), QStringList({partners::kPointsShortMessage, kPartnerStepFailed}));
+  const QMap<QString, QStringList> after{{u("customers"), table_dump(s.customer_table_path, password())},
+                                         {u("statement"), table_dump(s.statement_table_path, password())},
+                                         {u("goods"), table_dump(s.goods_table_path, password())},
+                                         {u("vouchers"), table_dump(s.voucher_table_path, password())}};
+  EXPECT_EQ(after, before);
+
+  {
+    Table customers(s.customer_table_path, password());
+    ASSERT_TRUE(customers.replace(platform::db::eq(QStringLiteral("单位编号"), 800002), QStringLiteral("累计积分"), 2360));
+  }
+  ASSERT_TRUE(settle_goods_document(s, opened, checkout_split(checkout)).ok);
+  // 200 yuan in points cost 2000 points; the 200 yuan sale earns 2.
+  EXPECT_EQ(stored_points(s.customer_table_path, password()), 362);
+}

@@ -58,10 +58,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // 20 yuan in points cost 2000 points; 200 yuan earn 200.
         PointsCase{"SaleUsesAndEarns", sale(200, 20, kNextMonth), 5000, 3200},
-        // On the last day of the period nothing is used or earned.
-        PointsCase{"LastDayOfThePeriod", sale(200, 20, QDate(2026, 12, 12)), 5000, 5000},
+        // On the last day of the period nothing is earned, and outside a collecting
+        // level neither; but the 20 yuan paid with points are always spent as points.
+        PointsCase{"LastDayOfThePeriod", sale(200, 20, QDate(2026, 12, 12)), 5000, 3000},
         PointsCase{"LevelWithoutPoints",
-                   with(sale(200, 20, kNextMonth), [](CustomerPosting& p) { p.points_allowed = false; }), 5000, 5000},
+                   with(sale(200, 20, kNextMonth), [](CustomerPosting& p) { p.points_allowed = false; }), 5000, 3000},
+        PointsCase{"NoPeriodEnd", with(sale(200, 20, kNextMonth), [](CustomerPosting& p) { p.points_end = QDate(); }),
+                   5000, 3000},
         // 200 points used of 150, none earned: 0, never −50.
         PointsCase{"NeverBelowZero", sale(0, 2, kNextMonth), 150, 0},
         // Earned points are rounded to 2 decimals: 33.333 yuan earn 33.33.
@@ -103,6 +106,34 @@ TEST(CustomerAccountAfter, ACardPartAboveTheBalanceIsRefused) {
   EXPECT_EQ(partners::customer_posting_refusal(before, p), partners::kCardBalanceShortMessage);
   p.is_return = true;
   EXPECT_TRUE(partners::customer_posting_refusal(before, p).isEmpty());
+}
+
+// A points part is worth at most the held points at the cent, as the document window
+// values them: a part above that (the points spent or lowered in another window
+// since) is refused; one the rounding of the window's value allows is not.
+TEST(CustomerAccountAfter, APointsPartAboveTheHeldPointsIsRefused) {
+  struct Case {
+    double held;
+    double part;
+    partners::PointsRule rule;
+    bool refused;
+  };
+  // 7 points are worth 1 yuan: 10 points show as 1.43 yuan, and 1.43 yuan cost 10.01.
+  const partners::PointsRule seven{1, 1, 1, 7};
+  for (const Case& c : {Case{1000, 10, kRule, false}, Case{150, 2, kRule, true}, Case{0, 0.01, kRule, true},
+                        Case{10, 1.43, seven, false}, Case{10, 1.44, seven, true},
+                        Case{5000, 20, partners::PointsRule{1, 1, 0, 100}, true}}) {
+    SCOPED_TRACE(std::to_string(c.held) + " / " + std::to_string(c.part));
+    CustomerPosting p = sale(200, c.part, kNextMonth);
+    p.rule = c.rule;
+    CustomerAccount before;
+    before.points = c.held;
+    EXPECT_EQ(partners::customer_posting_refusal(before, p),
+              c.refused ? partners::kPointsShortMessage : QString());
+    // A return pays nothing with points and is never refused for them.
+    p.is_return = true;
+    EXPECT_TRUE(partners::customer_posting_refusal(before, p).isEmpty());
+  }
 }
 
 // Posting after posting, each figure is stored as the cents and hundredths of a

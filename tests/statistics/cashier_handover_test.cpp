@@ -405,3 +405,56 @@ TEST_F(CashierTest, HandoverBesideTwoHistoryWindows) {
   second->show_history_detail();
   EXPECT_EQ(open_details(), QStringList{});
 }
+
+// The rows of a query keep the period they were queried for: the date boxes moved
+// afterwards change neither the print's title nor the detail's caption until the
+// next query.
+TEST_F(CashierTest, HistoryPrintAndDetailNameThePeriodOfTheRowsShown) {
+  sale("LS1", u("A"), 100, 100);
+  ASSERT_EQ(hand_over(u("A"), u("管理员")), HandoverResult::kDone);
+  auto* w = new ReceiptHistoryWindow(session_);
+  w->open_non_modal(&host_);
+  w->组合框1->setCurrentIndex(0);
+  w->日期框1->setDate(QDate(2026, 3, 31));
+  w->日期框2->setDate(QDate(2026, 3, 31));
+  w->run_history_query(false);
+  ASSERT_EQ(w->历史表->row_count(), 2);
+  const QDate day(2026, 3, 31);
+
+  w->日期框1->setDate(QDate(2026, 1, 1));
+  w->日期框2->setDate(QDate(2026, 12, 31));
+  EXPECT_EQ(w->print_title(), history_print_title(u("收银查询统计表"), day, day));
+  w->历史表->set_current_cell(1, 0);
+  w->show_history_detail();
+  QStringList captions;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (auto* d = qobject_cast<CashierDetailWindow*>(top); d && d->isVisible()) {
+      captions << d->windowTitle();
+      d->force_close();
+    }
+  }
+  EXPECT_EQ(captions, QStringList{u("A") + history_detail_suffix(day, day)});
+
+  // The next query is over the boxes' new period.
+  w->run_history_query(false);
+  EXPECT_EQ(w->print_title(), history_print_title(u("收银查询统计表"), QDate(2026, 1, 1), QDate(2026, 12, 31)));
+}
+
+// A successor typed who is no operator cannot confirm with a password: 交班 says
+// so and moves nothing.
+TEST_F(CashierTest, AHandoverToSomeoneWhoIsNoOperatorIsRefusedAndSaid) {
+  sale("LS1", u("张三"), 100, 80, 20);
+  auto* w = new CashierHandoverWindow(session_, true);
+  w->open_non_modal(&host_);
+  w->按钮2->click();
+  w->交班表->set_text(1, 1, u("张三"));
+  w->fill_handover_amounts(1);
+  w->交班表->set_text(1, 8, u("赵六"));
+  script_.press(MessageAnswer::kOk);
+  w->hand_over_takings();
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("交接班人不存在，不能交接")});
+  EXPECT_EQ(script_.shown().back().icon, MessageIcon::kError);
+  EXPECT_EQ(records(archive()), QStringList{});
+  EXPECT_EQ(records(statement()), QStringList{u("LS1 张三 80")});
+  EXPECT_TRUE(w->图片框1->isVisible());
+}

@@ -22,7 +22,6 @@ namespace {
 const QString kSchemeName = QStringLiteral("方案名称");
 const QString kSchemeDetail = QStringLiteral("明细科目");
 const QString kSchemeRatio = QStringLiteral("分配比例");
-const QString kBookSummaryField = QStringLiteral("摘要");
 
 // A number the box does not hold as one of the books' keys finds no record.
 int whole_number(const QString& text) { return core::voucher_whole(text).value_or(0); }
@@ -43,10 +42,10 @@ QList<std::pair<QString, QVariant>> line_values(const AllocationLine& l) {
           {kFieldDay, l.day},
           {kFieldNumber, l.number},
           {kBookSummaryField, l.summary},
-          {QStringLiteral("借方金额"), l.debit},
-          {QStringLiteral("贷方金额"), l.credit},
+          {kBookDebitField, l.debit},
+          {kBookCreditField, l.credit},
           {kFieldLineNo, l.line_number},
-          {QStringLiteral("方向"), l.direction}};
+          {kBookDirectionField, l.direction}};
 }
 
 }  // namespace

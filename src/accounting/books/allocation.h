@@ -32,6 +32,11 @@ struct AllocationLine {
 
 // The fixed fields of a work record (年 … 方向); the detail columns follow.
 inline constexpr int kAllocationFixedFields = 10;
+// Those of them a book row takes from its voucher line, beside 年, 月, 日, 号, 行次.
+inline const QString kBookSummaryField = QStringLiteral("摘要");
+inline const QString kBookDebitField = QStringLiteral("借方金额");
+inline const QString kBookCreditField = QStringLiteral("贷方金额");
+inline const QString kBookDirectionField = QStringLiteral("方向");
 
 struct AllocationStart {
   std::optional<AllocationLine> line;  // set: open the window

@@ -61,10 +61,15 @@ VoucherForm make_voucher_form(const VoucherEditorState& s, const VoucherPrintSet
   f.date_text = QStringLiteral("   ") + h.year + QStringLiteral("  年  ") + h.month + QStringLiteral("  月  ") + h.day +
                 QStringLiteral("  日");
   f.number_text = QStringLiteral(" 第  ") + h.number + QStringLiteral("  号    ");
-  for (const VoucherEntryLine& l : s.lines)
+  // The totals and the headers' sums of the lines as they stand: an amount typed
+  // since the last 合计 prints in them, so that the form adds up.
+  VoucherEditorState checked;
+  checked.lines = s.lines;
+  std::ignore = balance_check(checked);
+  for (const VoucherEntryLine& l : checked.lines)
     f.lines.append({l[kColSummary], l[kColLedger], l[kColDetail], l[kColDebit], l[kColCredit]});
-  f.debit_total = s.debit_total;
-  f.credit_total = s.credit_total;
+  f.debit_total = checked.debit_total;
+  f.credit_total = checked.credit_total;
   f.attachments = h.attachments;
   f.signatories = signatory(QStringLiteral("会计主管："), h.chief) + signatory(QStringLiteral("出纳："), h.cashier) +
                   signatory(QStringLiteral("审核："), h.reviewer) + QStringLiteral(" 制单：") + h.maker;

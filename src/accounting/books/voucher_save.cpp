@@ -13,6 +13,7 @@
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
+#include "platform/text/gbk.h"
 #include "platform/text/money_entry.h"
 #include "platform/text/numbers.h"
 
@@ -52,6 +53,12 @@ struct BookRow {
   QString subject;
   int line_no = 0;
   QList<std::pair<QString, QVariant>> values;  // the work record's fields by name
+  // The line as it is stored: the work record took these when the allocation was
+  // made, and the line may have been edited since.
+  QString summary;
+  double debit = 0;
+  double credit = 0;
+  QString direction;
 };
 
 // Every check that writes nothing, in the order the bookkeeper meets them; the
@@ -138,6 +145,13 @@ bool entry_checks(VoucherEditorState& s, Mode mode, VoucherMessages* m) {
         return false;
       }
     }
+    // A multi-column line's book row takes one side: its details are carried on
+    // that side, which would not add up to a line that has both.
+    if (saved_line(l) && l.kind() == LineKind::kMultiColumn && !platform::text::is_zero(l.amount(kColDebit)) &&
+        !platform::text::is_zero(l.amount(kColCredit))) {
+      plain(m, QStringLiteral("第%1行借贷方同时存在数据，多栏科目无法分摊").arg(i + 1));
+      return false;
+    }
     // A header without a detail line below it would be stored at 0 whatever
     // was typed on it.
     if (saved_line(l) && l.kind() == LineKind::kHeader) {
@@ -185,7 +199,8 @@ bool read_allocations(const VoucherEditorState& s, QList<BookRow>* rows, Voucher
       error(m, kNotAllocated2);
       return false;
     }
-    BookRow row{subject, *line_no, {}};
+    BookRow row{subject, *line_no, {}, l[kColSummary], l.amount(kColDebit), l.amount(kColCredit),
+                l[kColDirection]};
     double parts = 0;
     for (int f = 1; f <= t.field_count(); ++f) {
       row.values.append({t.field_name(f), t.value(f)});
@@ -420,8 +435,10 @@ SaveOutcome run_save(VoucherEditorState& s, Mode mode) {
       for (const BookRow& r : rows) {
         if (r.subject != subjects[b]) continue;
         QVariantList values;
-        for (int f = 1; f <= book.field_count(); ++f) {
-          const QString name = book.field_name(f);
+        const platform::db::FieldList book_fields = book.fields();
+        for (int f = 1; f <= book_fields.size(); ++f) {
+          const platform::db::FieldDef& book_field = book_fields[f - 1];
+          const QString& name = book_field.name;
           QVariant v;
           for (const auto& [field, value] : r.values) {
             if (field == name) v = value;
@@ -432,6 +449,15 @@ SaveOutcome run_save(VoucherEditorState& s, Mode mode) {
           if (name == kFieldDay) v = to_number(h.day);
           if (name == kFieldNumber) v = key.number;
           if (name == kFieldLineNo) v = r.line_no;
+          if (name == kBookDebitField) v = r.debit;
+          if (name == kBookCreditField) v = r.credit;
+          if (name == kBookDirectionField) v = r.direction;
+          // The book's 摘要 is narrower than the voucher's: cut at a character boundary.
+          if (name == kBookSummaryField) {
+            v = book_field.type == platform::db::FieldType::kText && book_field.width > 0
+                    ? platform::text::gbk_cut(r.summary, book_field.width)
+                    : r.summary;
+          }
           values << v;
         }
         if (!book.append(values)) {

@@ -677,6 +677,10 @@ void VoucherWindow::store_voucher(SaveOutcome (*how)(VoucherEditorState&)) {
 void VoucherWindow::run_print() {
   凭证表->finish_edit(true);
   read_header();
+  // The form prints the totals of the lines as they stand: the window shows them too.
+  std::ignore = balance_check(state_);
+  show_lines();
+  show_totals();
   if (!print_voucher(state_, this)) platform::ui::message_box(platform::print::last_error());
 }
 

@@ -18,6 +18,7 @@
 #include "platform/files/program_dir.h"
 #include "platform/text/dates.h"
 #include "platform/text/gbk_text.h"
+#include "platform/text/number_entry.h"
 #include "platform/text/numbers.h"
 
 namespace documents {
@@ -738,6 +739,17 @@ CellLock lock_cell_by_column(DocumentsState& s, int line, int column) {
     default:
       return CellLock::kUnchanged;
   }
+}
+
+QString line_cell_refusal(int column, const QString& text) {
+  if (column != kQuantity && column != kPrice && column != kDiscount) return QString();
+  if (text.trimmed().isEmpty()) return QString();
+  const QString caption = line_column_captions().value(column);
+  const std::optional<double> value =
+      platform::text::is_number_entry(text) ? platform::text::parse_number(text) : std::nullopt;
+  if (!value) return platform::text::number_entry_refusal(caption);
+  if (column == kDiscount && platform::text::num_less(*value, 0)) return caption + QStringLiteral("不能为负数");
+  return QString();
 }
 
 void line_cell_edited(DocumentsState& s, const AskYesNo& ask, DetailMessages* messages) {

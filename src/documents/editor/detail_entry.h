@@ -122,6 +122,11 @@ CellChoices offer_cell_choices(DocumentsState& s);
 enum class CellLock { kUnchanged, kReadOnly, kEditable };
 // Makes (line, column) the current cell (line -1: none) and says how it is locked.
 CellLock lock_cell_by_column(DocumentsState& s, int line, int column);
+// Why a text typed into cell `column` of a line is refused, empty when it is taken:
+// the quantity, the price and the discount are plain numbers (an empty cell counts
+// 0), never a text read as some other number ("1,000", "1e3", "12abc"); a discount
+// is not below zero.
+QString line_cell_refusal(int column, const QString& text);
 // The end of an edit of the current cell: resolves a chosen unit, colour or size,
 // recalculates the line and the totals.
 void line_cell_edited(DocumentsState& s, const AskYesNo& ask, DetailMessages* messages);

@@ -62,6 +62,8 @@ void setup_detail_line_grid(Grid* grid) {
   grid->set_fixed_columns(0);
   const QStringList captions = line_column_captions();
   for (int c = 0; c < kLineColumns; ++c) grid->set_text(0, c, captions.value(c));
+  // Quantities, prices and discounts are typed as numbers.
+  for (int c : {kQuantity, kPrice, kDiscount}) grid->set_column_kind(c, CellKind::kNumber);
   layout_detail_line_columns(grid);
 }
 
@@ -397,7 +399,9 @@ void DetailEntryWindow::end_line_edit(int row, int column, bool accepted) {
   DocumentsState& s = documents::documents;
   if (!accepted || row < 1 || row - 1 >= s.detail.lines.size()) return;
   const QString text = 单据编辑表->text(row, column);
-  if (const QString refused = separator_refusal(text, line_column_captions().value(column)); !refused.isEmpty()) {
+  QString refused = separator_refusal(text, line_column_captions().value(column));
+  if (refused.isEmpty()) refused = line_cell_refusal(column, text);
+  if (!refused.isEmpty()) {
     draw_lines();
     show_messages({{refused, MessageKind::kWarning}});
     return;

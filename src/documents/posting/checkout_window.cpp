@@ -132,7 +132,14 @@ void CheckoutWindow::show_notices(const Notices& notices, MessageIcon icon) {
 }
 
 void CheckoutWindow::edit_amount(CheckoutBox which, const QString& text) {
+  const QString credit_before = checkout_.boxes[kCreditBox];
   const Notices notices = edit_checkout_amount(checkout_, which, text);
+  // The hint tells the partner's balance with this credit part: an edit of the cash
+  // moves the credit without the credit box ever having the focus.
+  if (checkout_.boxes[kCreditBox] != credit_before) {
+    checkout_.hint = checkout_statement_hint(documents, checkout_);
+    正式提示信息框->setText(checkout_.hint);
+  }
   write_boxes();
   box(which)->end(false);
   实收框->clear();

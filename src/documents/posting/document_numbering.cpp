@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include "documents/editor/document_editor.h"
+#include "documents/editor/retained_documents.h"
 #include "documents/posting/document_files.h"
 #include "documents/posting/document_numbers.h"
 #include "platform/db/table.h"
@@ -20,6 +21,15 @@ Notice question(const QString& text) { return Notice{text, QString(), true}; }
 
 using platform::text::to_number;
 
+// Whether a retained document or a posted one of the header table carries `number`.
+bool number_taken(const DocumentsState& s, const QString& number, const QString& posted_headers) {
+  if (retained_number_exists(s, number)) return true;
+  if (!platform::db::table_file_exists(posted_headers)) return false;
+  platform::db::Table header(posted_headers, s.table_password);
+  header.first();
+  return header.is_open() && header.find(platform::db::eq(kNumberField, number));
+}
+
 }  // namespace
 
 QString new_document_number(const DocumentsState& s) {
@@ -33,7 +43,11 @@ QString new_document_number(const DocumentsState& s) {
     serial = std::max(serial, to_number(next_document_serial(posted_headers, s.table_password, kNumberField, day)));
   const int type = s.document_type;
   const QString prefix = type >= 1 && type <= s.document_types.size() ? s.document_types[type - 1].prefix : QString();
-  return prefix + f.year_box.right(2) + f.month_box + f.day_box + QStringLiteral("t") + platform::text::to_text(serial);
+  const QString stem = prefix + f.year_box.right(2) + f.month_box + f.day_box + QStringLiteral("t");
+  // The serial counts the records dated that day; a document dated anew after it was
+  // numbered keeps its number under another date, and that number is still taken.
+  while (number_taken(s, stem + platform::text::to_text(serial), posted_headers)) ++serial;
+  return stem + platform::text::to_text(serial);
 }
 
 bool make_document_number(DocumentsState& s) {

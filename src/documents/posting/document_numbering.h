@@ -19,7 +19,8 @@ inline const QString kIncompleteRowMessage = QStringLiteral("单据表中光标�
 
 // The next automatic number: type prefix, two-digit year, month, day, "t" and one
 // above the day's largest serial among the family's retained documents and the
-// year's posted headers, so neither a saved nor a posted number is handed out again.
+// year's posted headers, so neither a saved nor a posted number is handed out again;
+// past any number of the day already taken by a document dated otherwise.
 QString new_document_number(const DocumentsState& s);
 
 // Numbers the open document. A document saved under a number (its retained record
