@@ -20,6 +20,12 @@ platform::db::Condition number_is(const QString& number) {
       [number](const platform::db::Record& r) { return r.text(partner_field::kNumber) == number; });
 }
 
+// The record found by number is the posting's partner unless the posting names
+// another.
+bool named_otherwise(Table& table, const QString& name) {
+  return !name.isEmpty() && table.text(partner_field::kName) != name;
+}
+
 bool collects_points(const CustomerPosting& p) {
   return p.points_allowed && p.points_end.isValid() && p.points_end > p.document_date;
 }
@@ -80,6 +86,8 @@ CustomerAccountUpdate post_customer_account(const QString& customer_table, const
       return {SaveResult::failure(kPartnerMissingMessage), std::nullopt};
     return {SaveResult::success(), std::nullopt};
   }
+  if (named_otherwise(customers, posting.customer_name))
+    return {SaveResult::failure(kPartnerMissingMessage), std::nullopt};
   CustomerAccount before;
   before.balance = customers.number(f::kBalance);
   before.card_balance = customers.number(f::kCardBalance);
@@ -110,6 +118,8 @@ SupplierAccountUpdate post_supplier_account(const QString& supplier_table, const
       return {SaveResult::failure(kPartnerMissingMessage), std::nullopt};
     return {SaveResult::success(), std::nullopt};
   }
+  if (named_otherwise(suppliers, posting.supplier_name))
+    return {SaveResult::failure(kPartnerMissingMessage), std::nullopt};
   SupplierAccount after;
   after.balance = suppliers.number(f::kBalance) + (posting.is_return ? -posting.credit : posting.credit);
   after.last_document = posting.document_number;

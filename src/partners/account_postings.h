@@ -28,6 +28,8 @@ inline const QString kPartnerMissingMessage = QStringLiteral("往来单位不存
 // A sales document as its customer's account sees it.
 struct CustomerPosting {
   QString customer_number;  // 单位编号, compared as text
+  // 单位名称 the document names the customer by; empty: the number alone decides.
+  QString customer_name;
   QString document_number;
   QDate document_date;
   bool is_return = false;       // a customer return gives every part back
@@ -74,7 +76,9 @@ struct CustomerAccountUpdate {
 };
 
 // Applies the posting to the first customer of khsz.edb whose number is the
-// posting's. A refused posting (kCardBalanceShortMessage) writes nothing; a card
+// posting's. A customer of that number under another name than the posting's is
+// not the document's customer (its own deleted, the number given again, or
+// renamed since the document chose it) and is refused like a missing one. A refused posting (kCardBalanceShortMessage) writes nothing; a card
 // part for a customer who is not in the table is refused as well, having no card
 // to be paid from. A number not in the table, or a credit or points part without a
 // customer (the walk-in 默认 has no number), is refused with kPartnerMissingMessage:
@@ -88,6 +92,8 @@ struct SupplierPosting {
   QString document_number;
   bool is_return = false;  // goods returned to the supplier
   double credit = 0;       // part put on credit
+  // 单位名称 the document names the supplier by; empty: the number alone decides.
+  QString supplier_name = {};
 };
 
 struct SupplierAccount {
@@ -104,8 +110,8 @@ struct SupplierAccountUpdate {
 
 // Adds the credit part to the supplier's balance (a return takes it off) and
 // remembers the document, in the first supplier of gysz.edb with that number.
-// A number not in the table, or a credit part without a supplier, is refused with
-// kPartnerMissingMessage.
+// A number not in the table, or held under another name than the posting's, or a
+// credit part without a supplier, is refused with kPartnerMissingMessage.
 SupplierAccountUpdate post_supplier_account(const QString& supplier_table, const QString& password,
                                             const SupplierPosting& posting);
 

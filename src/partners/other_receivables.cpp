@@ -61,6 +61,8 @@ PartnerOutcome modify_receivable(const PartnerTables& tables, const PartnerKey& 
                                  const ReceivableForm& form, const std::optional<ReceivableForm>& shown) {
   if (selected.number.isEmpty() && selected.name.isEmpty()) return partner_refused(kChooseModifyMessage);
   if (selected.number != form.number) return partner_refused(kUseSaveForNewNumberMessage);
+  if (shown)
+    if (auto refused = balance_change_refused(form.balance, shown->balance)) return *refused;
   const auto editable = [](const ReceivableForm& values) {
     return FieldValues{{rf::kPhone, values.phone}, {rf::kShortcut, values.shortcut}};
   };

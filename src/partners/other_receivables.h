@@ -60,7 +60,8 @@ inline const QString kUseSaveForNewNumberMessage = QStringLiteral("编号不一�
 // when the box holds another); 上次单据号 and 上次余额 belong to the finance
 // documents and keep their stored values. A name another debtor has is refused.
 // With `shown` (the debtor as the window showed it), telephone and shortcut are
-// written only where the boxes differ from it.
+// written only where the boxes differ from it, and a balance box that differs from
+// it is refused (balance_change_refused), nothing written.
 PartnerOutcome modify_receivable(const PartnerTables& tables, const PartnerKey& selected,
                                  const ReceivableForm& form, const std::optional<ReceivableForm>& shown = std::nullopt);
 

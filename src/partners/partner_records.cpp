@@ -1,7 +1,9 @@
 #include "partners/partner_records.h"
 
+#include <algorithm>
 #include <optional>
 
+#include "core/shared/detail_subjects.h"
 #include "platform/db/table.h"
 #include "platform/text/gbk_text.h"
 #include "platform/text/money_entry.h"
@@ -20,6 +22,14 @@ std::optional<PartnerOutcome> balance_refused(const QString& text, const QString
   const QString refusal = platform::text::read_money(text, caption).refusal;
   if (refusal.isEmpty()) return std::nullopt;
   return PartnerOutcome{false, {{refusal, false, true}}};
+}
+
+std::optional<PartnerOutcome> balance_change_refused(const QString& typed, const QString& shown) {
+  if (typed == shown) return std::nullopt;
+  if (auto refused = balance_refused(typed, kPartnerBalanceCaption)) return refused;
+  const double typed_amount = platform::text::read_money(typed, kPartnerBalanceCaption).amount.value_or(0);
+  if (platform::text::num_equal(typed_amount, to_number(shown))) return std::nullopt;
+  return PartnerOutcome{false, {{kBalanceKeptByDocumentsMessage, false, true}}};
 }
 
 bool partner_number_missing(const QString& number) {
@@ -119,9 +129,46 @@ PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, con
   return {true, {}};
 }
 
+namespace {
+
+// Whether voucher lines or a carried-forward balance of the books beside
+// `subject_table` name a detail of the partner. *error holds a table's error.
+bool books_hold_partner(PartnerKind kind, const QString& subject_table, const QString& password, const QString& name,
+                        QString* error) {
+  QStringList subjects = {partner_subject(kind)};
+  if (kind == PartnerKind::kCustomer) subjects << kCardMoneySubject;
+  const qsizetype cut = std::max(subject_table.lastIndexOf(u'\\'), subject_table.lastIndexOf(u'/'));
+  const QString folder = subject_table.left(cut + 1);
+  for (const core::DetailHistoryFile& file : core::detail_history_files(folder, folder + QStringLiteral("pz.edb"))) {
+    if (file.kind == core::DetailHistory::kPartnerInformation) continue;
+    const bool vouchers = file.kind == core::DetailHistory::kVoucherLines;
+    Table table;
+    if (!table.open(file.path, password)) return (*error = table.error(), false);
+    for (const QString& subject : subjects) {
+      platform::db::Condition names = eq(vouchers ? QStringLiteral("核算科目") : core::detail_subject_field::kSubject,
+                                         subject) &&
+                                      eq(core::detail_subject_field::kDetail, name);
+      // A balance carried forward as 0 holds nothing.
+      if (!vouchers)
+        names = names && platform::db::where([](const platform::db::Record& r) {
+                  return !platform::text::is_zero(r.number(core::detail_subject_field::kBalance));
+                });
+      if (table.count(names) > 0) return true;
+      if (!table.error().isEmpty()) return (*error = table.error(), false);
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 PartnerOutcome delete_partner(PartnerKind kind, const PartnerTables& tables, const PartnerKey& selected) {
   if (selected.number.isEmpty() && selected.name.isEmpty())
     return partner_refused(kChoosePartnerDeleteMessage);
+  QString error;
+  if (books_hold_partner(kind, tables.subject_table, tables.password, selected.name, &error))
+    return partner_refused(kPartnerHasBooksMessage.arg(selected.name));
+  if (!error.isEmpty()) return {false, {{error, true}, {kPartnerDeleteFailedMessage, true}}};
   const SaveResult deleted = run_partner_change(
       tables.partner_table, tables.subject_table,
       [&] { return delete_partner_sub_account(tables.subject_table, tables.password, kind, selected.name); },

@@ -68,6 +68,15 @@ inline const QString kPartnerBalanceCaption = QStringLiteral("挂账金额");
 // (platform::text::read_money): the refusal naming the box, else nullopt.
 std::optional<PartnerOutcome> balance_refused(const QString& text, const QString& caption);
 
+// A modify whose balance box (挂账金额) holds another amount than the window showed:
+// the balance is kept by the documents and is never written by a modify, so the
+// typed amount would be dropped without a word. Refused with
+// kBalanceKeptByDocumentsMessage (or the box's own refusal for no amount of money);
+// nullopt when the box still shows the amount shown.
+inline const QString kBalanceKeptByDocumentsMessage =
+    QStringLiteral("挂账金额由单据记账，修改时不能更改，请改回原金额");
+std::optional<PartnerOutcome> balance_change_refused(const QString& typed, const QString& shown);
+
 // An empty number box, or one that reads as 0: no partner number.
 bool partner_number_missing(const QString& number);
 
@@ -110,7 +119,12 @@ PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, con
 
 // Deletes the partner `selected` (the records with its number and name) and its
 // sub-account, as one change: "请选择删除对象" without a partner, "删除失败" with
-// the error icon when a write failed (neither table changed).
+// the error icon when a write failed (neither table changed). A partner the books
+// hold money for is refused (kPartnerHasBooksMessage, nothing written): voucher
+// lines or a carried-forward balance under its sub-account (for a customer also
+// under its card money detail 储值金) would be left under a detail no partner has,
+// and a partner added later under the name would take them over as its own.
+inline const QString kPartnerHasBooksMessage = QStringLiteral("“%1”已有凭证或期初余额，不能删除");
 PartnerOutcome delete_partner(PartnerKind kind, const PartnerTables& tables, const PartnerKey& selected);
 
 }  // namespace partners

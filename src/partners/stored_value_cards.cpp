@@ -178,6 +178,10 @@ CardOutcome book_card_money(const CardTables& tables, const Booking& booking, co
   const QString holder = customers.text(f::kName);
   double balance = booking.amount;
   if (booking.opening) {
+    // The money is paid by the holder the boxes show: another customer under the
+    // same number takes none of it.
+    if (holder.trimmed() != booking.card.holder.trimmed())
+      return refused(kCardHolderDiffersMessage.arg(booking.number.trimmed(), holder, booking.card.holder.trimmed()));
     if (!blank(customers.text(f::kCardNumber)) || customers.count(eq(f::kCardNumber, booking.card.card)) > 0)
       return refused(kCardExistsMessage);
     customers.go(record);

@@ -128,9 +128,12 @@ struct CardOpening {
 };
 
 // Opens a card, checked against the customer table itself (not against what a list
-// shows): the customer must exist, must not hold a card yet, and no customer may
-// hold the card number; refused with nothing booked otherwise. Books the balance
-// under the holder's name as the customer table holds it, dated `date`.
+// shows): the customer must exist under the holder's name the boxes show (a holder
+// list read before that customer was deleted and its number given to another names
+// someone else: kCardHolderDiffersMessage), must not hold a card yet, and no
+// customer may hold the card number; refused with nothing booked otherwise. Books
+// the balance under the holder's name as the customer table holds it, dated `date`.
+inline const QString kCardHolderDiffersMessage = QStringLiteral("编号%1的客户是“%2”，不是“%3”，请重新选择持卡人");
 CardOutcome open_card(const CardTables& tables, const CardOpening& opening, const CardClerk& clerk,
                       const QDate& date);
 

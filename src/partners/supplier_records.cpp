@@ -79,6 +79,8 @@ FieldValues editable_values(const SupplierForm& form) {
 
 PartnerOutcome modify_supplier(const PartnerTables& tables, const PartnerKey& selected, const SupplierForm& form,
                                const std::optional<QString>& picked_class, const std::optional<SupplierForm>& shown) {
+  if (shown)
+    if (auto refused = balance_change_refused(form.balance, shown->balance)) return *refused;
   FieldValues fields = changed_fields(
       editable_values(form), shown ? std::optional<FieldValues>(editable_values(*shown)) : std::nullopt);
   if (picked_class) fields.append({sf::kClass, *picked_class});

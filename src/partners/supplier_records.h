@@ -84,7 +84,8 @@ PartnerOutcome add_supplier(const PartnerTables& tables, const SupplierForm& for
 // and keep their stored values. A number or a name another supplier has, and an
 // empty or zero number, are refused. With `shown` (the supplier as the window
 // showed it), contact, telephone, address and shortcut are written only where the
-// boxes differ from it: what another window stored meanwhile stays.
+// boxes differ from it: what another window stored meanwhile stays; a balance box
+// that differs from it is refused (balance_change_refused), nothing written.
 PartnerOutcome modify_supplier(const PartnerTables& tables, const PartnerKey& selected, const SupplierForm& form,
                                const std::optional<QString>& picked_class,
                                const std::optional<SupplierForm>& shown = std::nullopt);

@@ -169,11 +169,12 @@ void FundsQueryWindow::add_grid_row(const QStringList& cells) {
   for (int c = 0; c < kColumns; ++c) 商品头表->set_text(row, c, cells.value(c));
 }
 
-void FundsQueryWindow::fill_funds_grid(const QString& table) {
+void FundsQueryWindow::fill_funds_grid(const QString& table, bool only_filtered) {
   cut_grid();
   const QList<QStringList> rows = read_funds_rows(table, session_.table_password);
   商品头表->begin_update();
   for (const QStringList& cells : rows) {
+    if (only_filtered && !passes_funds_type(cells.value(1), filter_)) continue;
     add_grid_row(cells);
     单据列表框->addItem(cells.value(1));
   }
@@ -192,8 +193,11 @@ void FundsQueryWindow::query_funds_month() {
   QString error;
   bool copied = true;
   core::run_with_busy_window(时钟1, this, [&] {
-    copied = copy_funds_month(year_table_, session_.table_password, month, filter_, work_.month, &error);
-    fill_funds_grid(work_.month);
+    // The work table keeps every type of the month: a type chosen later narrows it,
+    // never finds nothing because an earlier type left out its documents.
+    copied = copy_funds_month(year_table_, session_.table_password, month, kFundsAllTypes, work_.month, &error);
+    month_table_source_ = year_table_;
+    fill_funds_grid(work_.month, true);
   });
   if (!copied) show_notice(error, {}, NoticeIcon::kNone);
 }
@@ -205,8 +209,8 @@ void FundsQueryWindow::query_funds_day() {
   bool copied = true;
   core::run_with_busy_window(时钟1, this, [&] {
     cut_grid();
-    copied = copy_funds_day(work_.month, session_.table_password, day, filter_, work_.day, &error);
-    fill_funds_grid(work_.day);
+    copied = copy_funds_day_of_shown_year(day, &error);
+    fill_funds_grid(work_.day, true);
   });
   if (!copied) show_notice(error, {}, NoticeIcon::kNone);
 }
@@ -214,8 +218,13 @@ void FundsQueryWindow::query_funds_day() {
 void FundsQueryWindow::filter_funds_by_type(const QString& filter) {
   filter_ = filter;
   if (chosen_number(月列表框) == 0) return show_notice(kFundsChooseMonthForType, {}, NoticeIcon::kInformation);
+  QString error;
+  bool copied = true;
   core::run_with_busy_window(时钟1, this, [&] {
-    fill_funds_grid(chosen_number(日列表框) != 0 ? work_.day : work_.month);
+    const int day = chosen_number(日列表框);
+    if (month_table_source_ != year_table_)
+      copied = day == 0 ? month_table_of_shown_year(&error) : copy_funds_day_of_shown_year(day, &error);
+    fill_funds_grid(day != 0 ? work_.day : work_.month);
     for (int row = 1; row < 商品头表->row_count();) {
       if (passes_funds_type(商品头表->text(row, 1), filter_)) {
         ++row;
@@ -224,9 +233,26 @@ void FundsQueryWindow::filter_funds_by_type(const QString& filter) {
       }
     }
   });
+  if (!copied) show_notice(error, {}, NoticeIcon::kNone);
 }
 
 void FundsQueryWindow::show_all_types() { filter_ = kFundsAllTypes; }
+
+bool FundsQueryWindow::copy_funds_day_of_shown_year(int day, QString* error) {
+  QString day_error;
+  const bool month = month_table_of_shown_year(error);
+  // Copied also after a failed month: its work table is then gone, and so is the day's.
+  const bool copied = copy_funds_day(work_.month, session_.table_password, day, kFundsAllTypes, work_.day, &day_error);
+  if (month && !copied) *error = day_error;
+  return month && copied;
+}
+
+bool FundsQueryWindow::month_table_of_shown_year(QString* error) {
+  if (month_table_source_ == year_table_) return true;
+  month_table_source_ = year_table_;
+  return copy_funds_month(year_table_, session_.table_password, chosen_number(月列表框), kFundsAllTypes, work_.month,
+                          error);
+}
 
 void FundsQueryWindow::query_funds_by_number() {
   const std::optional<QStringList> found =

@@ -75,7 +75,14 @@ class FundsQueryWindow : public platform::ui::FormWindow {
   void fill_funds_unit_list();
   void query_funds_by_unit();
   void show_funds_document();
-  void fill_funds_grid(const QString& table);
+  // The grid and the number list from a work table: every document, or with
+  // `only_filtered` those of the type filter.
+  void fill_funds_grid(const QString& table, bool only_filtered = false);
+  // The month work table of the chosen month of the year the year box shows, copied
+  // again when the year changed since the month was queried.
+  [[nodiscard]] bool month_table_of_shown_year(QString* error);
+  // The day work table of `day` from it.
+  [[nodiscard]] bool copy_funds_day_of_shown_year(int day, QString* error);
   void layout_funds_window();
   void print_funds_grid();
 
@@ -92,6 +99,9 @@ class FundsQueryWindow : public platform::ui::FormWindow {
   const core::Session session_;
   const FundsWorkTables work_;
   QString year_table_;
+  // The year table the month work table was copied from: a day or type step after
+  // the year box changed copies the month of the year shown first.
+  QString month_table_source_;
   QString filter_;
   FundsPartnerNames partner_names_;
   QButtonGroup* type_group_;

@@ -404,6 +404,31 @@ TEST_F(DetailEntryTest, ALineIsCompletedFromItsGoodsWhenItsFirstCellIsEdited) {
 // A goods sold in two units (双, 打 of 12): the line takes the first unit until
 // another is picked, so its price and amount show at once and a typed price stays
 // through the next edits.
+// A goods kept as one number with no stock in the document's warehouse is still
+// sold at its price: the warning says the stock goes below zero, the price is the
+// goods' all the same. Left without one, the sales line's price followed an empty
+// base price and the goods went for nothing.
+TEST_F(DetailEntryTest, AGoodsWithoutStockIsStillSoldAtItsPrice) {
+  open_document(DocumentFamily::kSales, 1);
+  goods::GoodsRecord none = plain_goods(u("9301"), u("0|0|0|0|0"), u("Z1"));
+  none.stock = {{u("401"), u("0"), u("0")}};
+  add_goods(none);
+  start_detail_entry(s);
+  DetailMessages messages;
+  ASSERT_TRUE(add_line_by_field(s, goods::kFieldGoodsNumber, u("9301"), &messages));
+  lock_cell_by_column(s, 0, kQuantity);
+  load_line_working_set(s, &messages);
+  ASSERT_EQ(s.detail.lines.size(), 1);
+  EXPECT_EQ(messages, (DetailMessages{{u("发现没有库存数量，仓库将出现负库存，毛利润会虚增"), MessageKind::kWarning}}));
+  EXPECT_EQ(line(0)[kColour], u("综合"));
+  EXPECT_TRUE(line(0)[kBaseCost].isEmpty());
+  line(0)[kQuantity] = u("2");
+  line_cell_edited(s, answer(false), &messages);
+  EXPECT_EQ(line(0)[kBasePrice], u("8"));
+  EXPECT_EQ(line(0)[kPrice], u("8"));
+  EXPECT_EQ(line(0)[kAmount], u("16"));
+}
+
 TEST_F(DetailEntryTest, ALineOfAGoodsWithTwoUnitsStartsInTheFirstUnit) {
   open_document(DocumentFamily::kSales, 1);
   goods::GoodsRecord socks = plain_goods(u("9301"), u("0|0|0|1|0"), u("U3"));

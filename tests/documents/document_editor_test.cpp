@@ -4,9 +4,11 @@
 
 #include "document_test_support.h"
 #include "documents/editor/document_lookups.h"
+#include "documents/editor/line_commission.h"
 #include "documents/editor/document_texts.h"
 #include "platform/db/table.h"
 #include "platform/settings/ini_file.h"
+#include "platform/settings/passwords.h"
 #include "platform/text/numbers.h"
 #include "support/text_literal.h"
 
@@ -339,6 +341,46 @@ TEST_F(DocumentEditorTest, ACustomerWhoseLevelHoldsARatioTheSaveRefusesIsNotChos
     EXPECT_FALSE(apply_unit_choice(s, customer_row(u("刘雅婷")) - 1, u("刘雅婷")));
     EXPECT_EQ(s.form.bottom[1][3], u("0.95"));
   }
+}
+
+// The names chosen into the header go into the retained header text and the posted
+// 综合, whose parts are joined by "$": a customer named 王$丽华 would come back as
+// the customer 王 of number 丽华, and every part after it (the warehouse code the
+// stock is posted to among them) one place on. Such a choice is refused, naming it.
+TEST_F(DocumentEditorTest, ANameHoldingADocumentSeparatorIsNotChosen) {
+  {
+    platform::db::Table customers(path("khk/khsz.edb"), platform::settings::table_password());
+    ASSERT_TRUE(customers.replace(platform::db::eq("单位名称", u("王丽华")), "单位名称", u("王$丽华")));
+  }
+  open(DocumentFamily::kSales);
+  DocumentsState& s = documents::documents;
+  const DocumentForm before = s.form;
+  const QString warehouse_code = s.warehouse_code;
+  const std::optional<Notice> partner = apply_unit_choice(s, customer_row(u("王$丽华")) - 1, u("王$丽华"));
+  ASSERT_TRUE(partner);
+  EXPECT_EQ(partner->text, u("客户名称“王$丽华”中不能含有“$”或“￥”，请修改"));
+
+  ASSERT_FALSE(s.warehouse_rows.isEmpty());
+  s.warehouse_rows[0][1] = u("主￥仓库");
+  const std::optional<Notice> warehouse = apply_warehouse_choice(s, 0, u("主￥仓库"));
+  ASSERT_TRUE(warehouse);
+  EXPECT_TRUE(warehouse->text.contains(u("主￥仓库"))) << warehouse->text.toStdString();
+  const std::optional<Notice> person = apply_person_choice(s, u("张$晓燕"));
+  ASSERT_TRUE(person);
+  EXPECT_EQ(person->text, u("提成人“张$晓燕”中不能含有“$”或“￥”，请修改"));
+  s.form.header[1][3] = u("张晓燕");
+  const std::optional<Notice> link = apply_link_choice(s, 0, 2, u("团购$客户"));
+  ASSERT_TRUE(link);
+  EXPECT_TRUE(link->text.contains(u("团购$客户"))) << link->text.toStdString();
+
+  // Nothing of them went into the document.
+  s.form.header[1][3] = before.header[1][3];
+  EXPECT_EQ(s.form.header, before.header);
+  EXPECT_EQ(s.form.panel.partner_number, before.panel.partner_number);
+  EXPECT_EQ(s.warehouse_code, warehouse_code);
+  // A name without them is chosen as ever.
+  EXPECT_FALSE(apply_person_choice(s, u("张晓燕")));
+  EXPECT_EQ(s.form.header[1][3], u("张晓燕"));
 }
 
 TEST_F(DocumentEditorTest, ThePersonPickerListsTheCommissionedStaffByTheirField) {

@@ -279,6 +279,35 @@ TEST_F(DocumentListsTest, APostedDocumentOnViewTakesNoHeaderInput) {
 
 // A walk-in document reopened from 历史单据组合框 after a member's shows none of the
 // member's card, credit or points: the form is emptied first, as the list rows do.
+// The history list keeps what it listed; a document posted (or deleted) since is
+// no longer there to open. It is said so and leaves the list; the document on the
+// form stays, rather than an empty form carrying the posted number, in which lines
+// could be entered but never saved nor posted.
+TEST_F(DocumentListsTest, AHistoryNumberWhoseRecordIsGoneLeavesTheListAndTheForm) {
+  open(DocumentFamily::kSales);
+  DocumentsState& s = documents::documents;
+  retain("LS260310t1", 0);
+  retain("LS260310t2", 0);
+  list_retained_by_type(s, 0, true);
+  ASSERT_EQ(s.queries.retained_numbers, (QStringList{u("LS260310t1"), u("LS260310t2")}));
+  ASSERT_TRUE(remove_retained_document(s, u("LS260310t1")));
+  s.form.header[0][3] = u("PF260310t9");
+  s.form.editing_number = u("PF260310t9");
+  s.form.lines = {documents_test::line("A001", 2, 50, 1, 30)};
+  const DocumentForm shown = s.form;
+
+  s.queries.retained_current = 0;
+  Notices notices;
+  EXPECT_FALSE(open_history_document(s, &notices));
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_EQ(notices[0].text, kRetainedGoneMessage.arg(u("LS260310t1")));
+  EXPECT_EQ(s.queries.retained_numbers, QStringList{u("LS260310t2")});
+  EXPECT_EQ(s.queries.retained_current, -1);
+  EXPECT_EQ(s.form.editing_number, shown.editing_number);
+  EXPECT_EQ(s.form.header, shown.header);
+  EXPECT_EQ(s.form.lines, shown.lines);
+}
+
 TEST_F(DocumentListsTest, AHistoryDocumentOpensIntoAnEmptiedForm) {
   open(DocumentFamily::kSales);
   DocumentsState& s = documents::documents;

@@ -280,6 +280,18 @@ TEST_F(RetainedOrderWindowTest, ModifyingRewritesTheDepositEntry) {
   EXPECT_EQ(statement_partners(), QStringList({u("王丽华(定金) 150")}));
 }
 
+// A save refused (here: the number cell emptied) says why, once: not followed by
+// "数据库操作失败", when nothing was written and nothing failed.
+TEST_F(RetainedOrderWindowTest, ARefusedSaveIsSaidOnce) {
+  DocumentWindow* w = open_restored();
+  ASSERT_NE(w, nullptr);
+  documents::documents.form.header[0][3].clear();
+  script_.press_on(kEmptyNumberMessage, platform::ui::MessageAnswer::kOk);
+  w->document_toolbar_clicked(kModifyButton);
+  EXPECT_EQ(script_.shown_texts().mid(1), QStringList({kEmptyNumberMessage}));
+  EXPECT_TRUE(retained_number_exists(documents::documents, u("XD260310t1")));
+}
+
 TEST_F(DocumentWindowTest, ThePurchaseAndStorageWindows) {
   DocumentWindow* w = open_window(DocumentFamily::kPurchase);
   ASSERT_NE(w, nullptr);

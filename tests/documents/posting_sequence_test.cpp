@@ -15,7 +15,10 @@
 #include "documents/posting/document_numbering.h"
 #include "documents/printing/document_print_settings.h"
 #include "goods/goods_table.h"
+#include "core/shared/detail_subjects.h"
 #include "partners/account_postings.h"
+#include "partners/customer_records.h"
+#include "partners/supplier_records.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/files/program_dir.h"
@@ -496,6 +499,56 @@ TEST_F(PostingSequence, NothingIsPostedWithoutLinesNumberOrWithAPostedNumber) {
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(notice_texts(outcome), QStringList{c.refusal});
     EXPECT_EQ(dump(), before);
+  }
+}
+
+// A partner deleted while a document for it is open, and its number given to a
+// new partner: posting the document is refused and the newcomer's account, the
+// books and the statements stay as they were, instead of the newcomer taking the
+// old partner's credit.
+TEST_F(PostingSequence, ANumberFreedAndGivenAgainTakesNothingOfTheOldPartnersDocument) {
+  for (const int type : {1, 5}) {
+    SCOPED_TRACE(type);
+    open(type == 1 ? core::DocumentFamily::kSales : core::DocumentFamily::kPurchase);
+    DocumentsState& s = state();
+    // 陈志远 (800003), or the first supplier.
+    ASSERT_TRUE(documents_test::start_document(s, type, {goods_line("A001", 2, 100, 40)}, type == 1 ? 3 : 1));
+    ASSERT_NE(check_and_open_checkout(s).route, CheckoutRoute::kNone);
+    pay(100, 100);
+    const QString number = s.form.panel.partner_number;
+    const QString name = s.form.header[1][1];
+    ASSERT_FALSE(number.isEmpty());
+    const QString partner_table = type == 1 ? s.customer_table_path : s.supplier_table_path;
+    // The partners' sub-accounts, as the first run makes them.
+    ASSERT_TRUE(platform::db::make_table_if_missing(s.subject_table_path, core::detail_subject_fields(), password()));
+    if (type == 1) {
+      const partners::CustomerTables tables{s.customer_table_path, s.subject_table_path, password()};
+      const partners::CustomerOutcome deleted = partners::delete_customer(tables, {number, name});
+      ASSERT_TRUE(deleted.ok) << deleted.messages.value(0).text.toStdString() << " " << number.toStdString() << " "
+                              << name.toStdString();
+      partners::CustomerForm newcomer;
+      newcomer.number = number;
+      newcomer.name = u("新来的客户");
+      newcomer.level = u("普通会员");
+      newcomer.may_owe = u("否");
+      ASSERT_TRUE(partners::save_new_customer(tables, newcomer).ok);
+    } else {
+      const partners::PartnerTables tables{s.supplier_table_path, s.subject_table_path, password()};
+      ASSERT_TRUE(partners::delete_supplier(tables, {number, name}).ok);
+      partners::SupplierForm newcomer;
+      newcomer.number = number;
+      newcomer.name = u("新来的供应商");
+      ASSERT_TRUE(partners::add_supplier(tables, newcomer).ok);
+    }
+    const QStringList partners_before = table_dump(partner_table, password());
+    const QStringList vouchers_before = table_dump(s.voucher_table_path, password());
+    const QStringList statement_before = table_dump(s.statement_table_path, password());
+
+    const PostingOutcome outcome = post_goods_document(s);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(table_dump(partner_table, password()), partners_before);
+    EXPECT_EQ(table_dump(s.voucher_table_path, password()), vouchers_before);
+    EXPECT_EQ(table_dump(s.statement_table_path, password()), statement_before);
   }
 }
 

@@ -556,7 +556,10 @@ struct OpenCard : Command {
     partners::CardOpening opening;
     opening.number = number;
     opening.card = QStringLiteral("P") + number;
-    opening.holder = QStringLiteral("持卡人");
+    // The holder the card window's list shows for the number.
+    opening.holder = tessaro_test::sqlite_rows(shop.cards.customer_table,
+                                               QStringLiteral("SELECT 单位名称 FROM data WHERE 单位编号 = ") + number)
+                         .value(0);
     opening.password = QStringLiteral("1234");
     opening.balance = money(cents);
     const partners::CardOutcome out =

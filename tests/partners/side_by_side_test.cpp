@@ -362,6 +362,8 @@ TEST_F(SideBySideTest, AClassTitleTypedInTheTreeIsChecked) {
 
 // Two debtor windows: each writes only what its user changed; the stale delete fails.
 TEST_F(SideBySideTest, TwoReceivablesWindows) {
+  // A debtor the books hold nothing for: 备用金 carries a balance and is not deleted.
+  ASSERT_TRUE(add_receivable(receivable_tables(), {"700002", u("押金"), "", "YJ", "0"}).ok);
   auto* first = keep(new OtherReceivablesWindow);
   auto* second = keep(new OtherReceivablesWindow);
   for (OtherReceivablesWindow* w : {first, second}) {
@@ -374,12 +376,13 @@ TEST_F(SideBySideTest, TwoReceivablesWindows) {
   second->应收修改按钮->click();
   EXPECT_EQ(stored("gyk/yssz.edb", 700001, "联系电话"), "0571-9");
   EXPECT_EQ(stored("gyk/yssz.edb", 700001, "快捷方式"), "BYJJ");
+  for (OtherReceivablesWindow* w : {first, second}) w->应收高级表->set_current_cell(2, 0);  // 押金
   first->应收删除按钮->click();
-  EXPECT_EQ(stored("gyk/yssz.edb", 700001, "单位名称"), u("(none)"));
+  EXPECT_EQ(stored("gyk/yssz.edb", 700002, "单位名称"), u("(none)"));
   script_.press(MessageAnswer::kOk);
   second->应收删除按钮->click();
   EXPECT_EQ(script_.shown_texts(), QStringList{u("删除失败")});
-  EXPECT_EQ(second->应收高级表->row_count(), 2);
+  EXPECT_EQ(second->应收高级表->row_count(), 3);
 }
 
 // ---- a reader holding the file ------------------------------------------------
@@ -438,7 +441,7 @@ QList<HeldSave> held_saves() {
        [](QString* why) { return told(modify_receivable(receivable_tables(), {"700001", u("备用金")}, {"700001", u("备用金"), "1", "B", "0"})
              , why); }},
       {"receivable_delete", "gyk/yssz.edb",
-       [](QString* why) { return told(delete_receivable(receivable_tables(), {"700001", u("备用金")}), why); }},
+       [](QString* why) { return told(delete_receivable(receivable_tables(), {"700002", u("押金")}), why); }},
   };
 }
 
@@ -448,6 +451,10 @@ TEST_P(HeldFileTest, TheSaveSaysItFailedAndTheTableStaysAsItWas) {
   HeldSave c = GetParam();
   c.held = path(c.held);
   c.also_unchanged = {path("hsk/slkm.edb")};
+  // A debtor the books hold nothing for (备用金 carries a balance and is not deleted).
+  if (std::string(c.name) == "receivable_delete") {
+    ASSERT_TRUE(add_receivable(receivable_tables(), {"700002", u("押金"), "", "YJ", "0"}).ok);
+  }
   tessaro_test::expect_refused_while_held(c, platform::settings::table_password());
 }
 

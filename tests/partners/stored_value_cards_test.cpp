@@ -101,8 +101,7 @@ class StoredValueCardsTest : public tessaro_test::ProgramDirTest {
 
 TEST_F(StoredValueCardsTest, OpeningACardSetsItsFieldsAndBooksJournalStatementAndTwoVoucherLines) {
   const int vouchers_before = records(tables_.voucher_table);
-  // The holder box may say anything: the booking goes to the customer the number names.
-  const CardOutcome outcome = open(u("800003"), u("A1"), u("100"), u("随便写的名字"));
+  const CardOutcome outcome = open(u("800003"), u("A1"), u("100"));
   ASSERT_TRUE(outcome.ok) << outcome.messages.value(0).text.toStdString();
   EXPECT_TRUE(outcome.messages.isEmpty());
   EXPECT_EQ(outcome.serial, u("CZ800003260305t1"));
@@ -179,7 +178,7 @@ TEST_F(StoredValueCardsTest, ACardOpenedEmptyBooksNoVoucher) {
     SCOPED_TRACE(amount.toStdString());
     const int vouchers_before = records(tables_.voucher_table);
     const QString number = amount.isEmpty() ? u("800003") : u("800006");
-    const CardOutcome outcome = open(number, u("E") + number, amount);
+    const CardOutcome outcome = open(number, u("E") + number, amount, amount.isEmpty() ? u("陈志远") : u("周晓敏"));
     ASSERT_TRUE(outcome.ok) << outcome.messages.value(0).text.toStdString();
     EXPECT_EQ(card_of(number.toInt()), u("E") + number + u("|#1234|0"));
     EXPECT_EQ(records(card_statement_path(tables_.goods_folder), eq(u("流水号"), outcome.serial)), 1);
@@ -302,6 +301,10 @@ TEST_F(StoredValueCardsTest, AnOpeningTheCustomerTableDoesNotAllowBooksNothing) 
       {"800002", "NEW1", "王丽华", "100", "用户信息存在，请使用充值按钮"},   // already holds a card
       {"800003", "VIP0002", "陈志远", "100", "用户信息存在，请使用充值按钮"},  // 800004's card number
       {"812345", "NEW2", "无名氏", "100", "编号不存在"},
+      // The number names another customer than the holder shown (a holder list read
+      // before 陈志远 was deleted and 800003 given to 王强, or a mistyped number).
+      {"800003", "NEW10", "随便写的名字", "100", "编号800003的客户是“陈志远”，不是“随便写的名字”，请重新选择持卡人"},
+      {"800004", "NEW11", "陈志远", "100", "编号800004的客户是“刘雅婷”，不是“陈志远”，请重新选择持卡人"},
       {"800003", "", "陈志远", "100", "*号内容不能空"},
       {"800003", "NEW3", " ", "100", "*号内容不能空"},
       {"800003", "NEW4", "陈志远", "-5", "当前余额必须是不小于0的数字", true},

@@ -6,6 +6,8 @@
 
 #include "core/shared/detail_subjects.h"
 #include "core/shared/voucher_line.h"
+#include "partners/customer_records.h"
+#include "partners/customer_table.h"
 #include "partners/other_receivables.h"
 #include "partners/partner_accounts.h"
 #include "partners_test_support.h"
@@ -390,6 +392,98 @@ TEST_F(PartnerRecordsTest, StaffPickersTakeTheRosterOrderedByName) {
   }
   EXPECT_EQ(partners::load_staff_rows(roster, path("lsk/lsrsk.edb"), kPassword),
             (QList<partners::StaffMember>{{u("李建国"), "1003"}, {u("王丽"), "1002"}, {u("张晓燕"), "1001"}}));
+}
+
+// The balance belongs to the documents and a modify never writes it: an amount
+// typed into the balance box was dropped while the modify said nothing. It is
+// refused naming the box, nothing is written; the amount shown, typed otherwise
+// ("120.00" for "120"), changes nothing and the modify goes through.
+TEST_F(PartnerRecordsTest, AModifyRefusesABalanceTypedOtherThanShown) {
+  const QStringList suppliers_before = records(suppliers_.partner_table);
+  const QStringList debtors_before = records(debtors_.partner_table);
+  const QStringList subjects_before = subjects();
+  SupplierForm shown = supplier("900001", "白马男装");
+  shown.balance = "120";
+  ReceivableForm shown_debtor = debtor("700001", "备用金");
+  shown_debtor.balance = "1000";
+  for (const char* typed : {"500", "0", "", "12abc"}) {
+    SCOPED_TRACE(typed);
+    SupplierForm boxes = shown;
+    boxes.name = u("白马男装公司");
+    boxes.balance = typed;
+    const PartnerOutcome modified =
+        partners::modify_supplier(suppliers_, PartnerKey{"900001", u("白马男装")}, boxes, std::nullopt, shown);
+    EXPECT_FALSE(modified.ok);
+    ASSERT_EQ(modified.messages.size(), 1);
+    EXPECT_TRUE(modified.messages[0].warning);
+    ReceivableForm debtor_boxes = shown_debtor;
+    debtor_boxes.phone = "0571";
+    debtor_boxes.balance = typed;
+    EXPECT_FALSE(
+        partners::modify_receivable(debtors_, PartnerKey{"700001", u("备用金")}, debtor_boxes, shown_debtor).ok);
+  }
+  EXPECT_EQ(records(suppliers_.partner_table), suppliers_before);
+  EXPECT_EQ(records(debtors_.partner_table), debtors_before);
+  EXPECT_EQ(subjects(), subjects_before);
+
+  SupplierForm boxes = shown;
+  boxes.balance = "120.00";
+  boxes.phone = "020-1";
+  ASSERT_TRUE(
+      partners::modify_supplier(suppliers_, PartnerKey{"900001", u("白马男装")}, boxes, std::nullopt, shown).ok);
+  EXPECT_EQ(records(suppliers_.partner_table).first(), u("900001/白马男装/黄志明/020-1/广州/BM/CG0001/120/服装\\男装"));
+}
+
+// A partner the books hold money for: its voucher lines and carried-forward balance
+// would be left under a detail no partner has, and a partner added later under the
+// name would take them over. Its delete is refused, nothing written; a balance
+// carried forward as 0 holds nothing, and such a partner goes.
+TEST_F(PartnerRecordsTest, APartnerTheBooksHoldMoneyForIsNotDeleted) {
+  const QString customers = path("khk/khsz.edb");
+  ASSERT_TRUE(QDir().mkpath(path("khk")));
+  ASSERT_TRUE(platform::db::create_table(customers, partners::customer_table_fields(), kPassword));
+  {
+    Table khsz(customers, kPassword);
+    ASSERT_TRUE(khsz.append({800002, u("陈志远")}));
+    ASSERT_TRUE(khsz.append({800003, u("刘雅婷")}));
+    Table slkm(suppliers_.subject_table, kPassword);
+    ASSERT_TRUE(slkm.append({QVariant(), QVariant(), u("应收账款"), u("陈志远"), QVariant(), u("真")}));
+    ASSERT_TRUE(slkm.append({QVariant(), QVariant(), u("应收账款"), u("刘雅婷"), QVariant(), u("真")}));
+    ASSERT_TRUE(platform::db::create_table(path("hsk/pz.edb"), core::voucher_table_fields(), kPassword));
+    Table pz(path("hsk/pz.edb"), kPassword);
+    // A purchase on credit from 白马男装, and 陈志远's card money.
+    for (const auto& [subject, detail] : {std::pair{"应付账款", "白马男装"}, std::pair{"储值金", "陈志远"}}) {
+      ASSERT_TRUE(pz.append_blank());
+      ASSERT_TRUE(pz.set_values({{u("核算科目"), u(subject)}, {u("明细科目"), u(detail)}}));
+    }
+    const platform::db::FieldList balances = {
+        {u("年"), platform::db::FieldType::kInt},       {u("月"), platform::db::FieldType::kInt},
+        {u("日"), platform::db::FieldType::kInt},       {u("总账科目"), platform::db::FieldType::kText, 30},
+        {u("明细科目"), platform::db::FieldType::kText, 40}, {u("借方金额"), platform::db::FieldType::kDouble},
+        {u("贷方金额"), platform::db::FieldType::kDouble}, {u("余额"), platform::db::FieldType::kDouble},
+        {u("方向"), platform::db::FieldType::kText, 4}};
+    ASSERT_TRUE(platform::db::create_table(path("hsk/mxbb.edb"), balances, kPassword));
+    Table mxbb(path("hsk/mxbb.edb"), kPassword);
+    ASSERT_TRUE(mxbb.append({2025, 12, 31, u("其他应收款"), u("备用金"), 3000, 2000, 1000, u("真")}));
+    ASSERT_TRUE(mxbb.append({2025, 12, 31, u("其他应收款"), u("王丽"), 500, 500, 0, u("真")}));
+  }
+  const partners::CustomerTables customer_tables{customers, suppliers_.subject_table, kPassword};
+  const auto all = [&] {
+    return records(suppliers_.partner_table) + records(debtors_.partner_table) + records(customers) + subjects();
+  };
+  const QStringList before = all();
+  EXPECT_EQ(partners::delete_supplier(suppliers_, PartnerKey{"900001", u("白马男装")}).messages,
+            (QList<PartnerMessage>{{u("“白马男装”已有凭证或期初余额，不能删除")}}));
+  EXPECT_EQ(partners::delete_receivable(debtors_, PartnerKey{"700001", u("备用金")}).messages,
+            (QList<PartnerMessage>{{u("“备用金”已有凭证或期初余额，不能删除")}}));
+  EXPECT_EQ(partners::delete_customer(customer_tables, {"800002", u("陈志远")}).messages,
+            (QList<PartnerMessage>{{u("“陈志远”已有凭证或期初余额，不能删除")}}));
+  EXPECT_EQ(all(), before);
+
+  EXPECT_TRUE(partners::delete_supplier(suppliers_, PartnerKey{"900002", u("鹿城鞋业")}).ok);
+  EXPECT_TRUE(partners::delete_receivable(debtors_, PartnerKey{"1003", u("王丽")}).ok);
+  EXPECT_TRUE(partners::delete_customer(customer_tables, {"800003", u("刘雅婷")}).ok);
+  EXPECT_EQ(records(customers).size(), 1);
 }
 
 }  // namespace

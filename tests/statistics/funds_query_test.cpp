@@ -175,6 +175,42 @@ TEST_F(FundsQueryTest, TypeRadiosNarrowTheLoadedMonthAndAllWaitsForTheNextQuery)
   EXPECT_EQ(grid_numbers(w), QStringList{"ZX0002"});
 }
 
+// A month queried under one type still holds every type: another type chosen
+// afterwards shows its documents, in the month and in a day of it, never an empty
+// grid as though the month had none.
+TEST_F(FundsQueryTest, AnotherTypeAfterAFilteredMonthShowsItsDocuments) {
+  FundsQueryWindow* w = open_window();
+  script_.press(MessageAnswer::kOk);
+  w->单选框1->click();  // 收货款, before any month
+  choose(w->月列表框, 3);
+  ASSERT_EQ(grid_numbers(w), (QStringList{"SH0001", "SH0007"}));
+  w->单选框2->click();  // 付货款
+  EXPECT_EQ(grid_numbers(w), QStringList{"FH0005"});
+  w->单选框6->click();  // 银行单
+  EXPECT_EQ(grid_numbers(w), (QStringList{"ZX0002", "ZY0003"}));
+  choose(w->日列表框, 10);
+  EXPECT_EQ(grid_numbers(w), QStringList{"ZY0003"});
+  EXPECT_EQ(listed_numbers(w), QStringList{"ZY0003"});
+  w->单选框2->click();
+  EXPECT_EQ(grid_numbers(w), QStringList{"FH0005"});
+}
+
+// The day and type steps answer for the year the year box shows: after the year
+// changed they read that year's month, never the month queried under the year before.
+TEST_F(FundsQueryTest, DayAndTypeStepsFollowTheYearShown) {
+  FundsQueryWindow* w = open_window();
+  choose(w->月列表框, 3);
+  ASSERT_EQ(grid_numbers(w).size(), 7);
+  w->年编辑框->setValue(2025);
+  choose(w->日列表框, 5);
+  EXPECT_EQ(grid_numbers(w), QStringList{"SH9001"});
+  w->单选框1->click();  // 收货款
+  EXPECT_EQ(grid_numbers(w), QStringList{"SH9001"});
+  w->年编辑框->setValue(2026);
+  w->单选框6->click();  // 银行单, day 5 of March 2026
+  EXPECT_EQ(grid_numbers(w), QStringList{"ZX0002"});
+}
+
 // Alt+F4 twice on the busy window and on the query window while a month, a day or a
 // type is read into the grid: both stay, and the grid shows the whole result.
 TEST_F(FundsQueryTest, NeitherWindowGoesWhileAQueryRuns) {

@@ -639,9 +639,11 @@ bool fill_line_from_stock(DocumentsState& s, int r, DetailMessages* messages) {
     l[kSize] = kComposite;
     l[kMatrixRow] = QStringLiteral("1");
     l[kMatrixColumn] = QStringLiteral("1");
+    // The price is the goods' whatever the stock: without one a sales line's price
+    // would follow an empty base price, and the goods would go for nothing.
+    l[kPrice] = l[kGoodsPrice];
+    l[kBasePrice] = l[kGoodsPrice];
     if (!is_zero(to_number(l[kStockQuantity]))) {
-      l[kPrice] = l[kGoodsPrice];
-      l[kBasePrice] = l[kGoodsPrice];
       const double total = to_number(l[kTotalQuantity]);
       if (!is_zero(total)) l[kBaseCost] = rounded(to_number(l[kTotalAmount]) / total);
     } else {

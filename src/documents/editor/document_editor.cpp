@@ -641,23 +641,48 @@ std::optional<Notice> sale_level_refusal(const DocumentsState& s, int customer_r
   return std::nullopt;
 }
 
+std::optional<Notice> chosen_name_refusal(const QString& caption, const QString& name, const QStringList& texts) {
+  for (const QString& text : texts) {
+    const QString refused = separator_refusal(text, caption + QStringLiteral("“") + name + QStringLiteral("”"));
+    if (!refused.isEmpty()) return Notice{refused, QString(), false};
+  }
+  return std::nullopt;
+}
+
 std::optional<Notice> apply_unit_choice(DocumentsState& s, int index, const QString& text) {
   if (text.isEmpty() || s.form.posted_view) return std::nullopt;
   const int row = s.picker_rows.value(index, index + 1);
   if (std::optional<Notice> refused = sale_level_refusal(s, row)) return refused;
+  // What the header texts take of the partner: its name, number and area (a second
+  // warehouse: its code).
+  QStringList stored{text};
+  if (is_sales(s)) {
+    stored << s.customer_rows.value(row - 1).value(1) << s.customer_rows.value(row - 1).value(2);
+  } else if (s.document_type == 10 || s.document_type == 12) {
+    stored << s.warehouse_rows.value(row - 1).value(0);
+  } else {
+    stored << s.supplier_rows.value(row - 1).value(1);
+  }
+  if (std::optional<Notice> refused = chosen_name_refusal(s.form.header[1][0], text, stored)) return refused;
   s.form.header[1][1] = text;
   show_partner_details(s, row);
   return std::nullopt;
 }
 
-void apply_warehouse_choice(DocumentsState& s, int index, const QString& text) {
-  if (s.form.posted_view) return;
+std::optional<Notice> apply_warehouse_choice(DocumentsState& s, int index, const QString& text) {
+  if (s.form.posted_view) return std::nullopt;
+  const QString code = s.warehouse_rows.value(index).value(0);
+  if (std::optional<Notice> refused = chosen_name_refusal(s.form.header[2][0], text, {text, code})) return refused;
   s.form.header[2][1] = text;
-  s.warehouse_code = s.warehouse_rows.value(index).value(0);
+  s.warehouse_code = code;
+  return std::nullopt;
 }
 
-void apply_person_choice(DocumentsState& s, const QString& text) {
-  if (!s.form.posted_view) s.form.header[1][3] = text;
+std::optional<Notice> apply_person_choice(DocumentsState& s, const QString& text) {
+  if (s.form.posted_view) return std::nullopt;
+  if (std::optional<Notice> refused = chosen_name_refusal(s.form.header[1][2], text, {text})) return refused;
+  s.form.header[1][3] = text;
+  return std::nullopt;
 }
 
 DocumentPrintSnapshot print_snapshot(const DocumentsState& s) {

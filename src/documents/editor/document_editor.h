@@ -120,9 +120,14 @@ QStringList warehouse_picker_entries(DocumentsState& s);
 QStringList shortcut_search_entries(DocumentsState& s, const QString& typed);
 // Applies entry `index` of the shared list in mode 1 / 2 / 3. A customer whose
 // level's 折扣比例 is one the level save refuses is not chosen: the refusal says so.
+// Neither is a partner, warehouse or person whose name (number, area, code) holds
+// "$" or "￥": it goes into the document's header texts, whose parts would shift.
 std::optional<Notice> apply_unit_choice(DocumentsState& s, int index, const QString& text);
-void apply_warehouse_choice(DocumentsState& s, int index, const QString& text);
-void apply_person_choice(DocumentsState& s, const QString& text);
+std::optional<Notice> apply_warehouse_choice(DocumentsState& s, int index, const QString& text);
+std::optional<Notice> apply_person_choice(DocumentsState& s, const QString& text);
+// The refusal of a chosen name (or of its number, area or code) that holds "$" or
+// "￥", naming it under `caption`; nullopt when none of `texts` does.
+std::optional<Notice> chosen_name_refusal(const QString& caption, const QString& name, const QStringList& texts);
 
 // The open document as the bill and the receipt print it.
 DocumentPrintSnapshot print_snapshot(const DocumentsState& s);

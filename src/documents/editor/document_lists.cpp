@@ -287,10 +287,18 @@ bool list_posted_by_type(DocumentsState& s, int position, bool ticked) {
   return true;
 }
 
-bool open_history_document(DocumentsState& s) {
-  const QueryPanelState& q = s.queries;
+bool open_history_document(DocumentsState& s, Notices* notices) {
+  QueryPanelState& q = s.queries;
   if (q.retained_current < 0 || q.retained_current >= q.retained_numbers.size()) return false;
   const QString number = q.retained_numbers[q.retained_current];
+  // Opened anyway, the emptied form would carry the number with no record behind it:
+  // lines entered there could be neither saved nor posted.
+  if (!retained_number_exists(s, number)) {
+    q.retained_numbers.removeAt(q.retained_current);
+    q.retained_current = -1;
+    if (notices) notices->append(Notice{kRetainedGoneMessage.arg(number), QString(), false});
+    return false;
+  }
   // As from the list rows: nothing of the document shown before stays (its member's
   // card and credit above all), and the buttons are those of the record's state.
   reset_document_form(s, false);

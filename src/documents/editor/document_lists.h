@@ -83,8 +83,11 @@ QString posted_header_table_path(const DocumentsState& s);
 
 // The current item of 历史单据组合框 reopened, into an emptied form, with the
 // buttons of its review state as the list rows give them (an executed order is not
-// executed again, a document with the warehouse is not changed).
-bool open_history_document(DocumentsState& s);
+// executed again, a document with the warehouse is not changed). A number whose
+// record is gone (posted or deleted since it was listed) leaves the list and the
+// form as they were, and the notice says so.
+inline const QString kRetainedGoneMessage = QStringLiteral("单据%1已结账或已删除，不在暂存单据中了");
+bool open_history_document(DocumentsState& s, Notices* notices = nullptr);
 // The current item of 查询结果框, when ticked, shown read-only.
 bool open_posted_document(DocumentsState& s);
 // Fills the window from the posted header `number` of the header table (nothing

@@ -45,7 +45,13 @@ DocumentListsView::DocumentListsView(QWidget* window, const ListUnits& units, st
   connect(u_.retained_numbers, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
     if (held_ && held_()) return;
     documents.queries.retained_current = u_.retained_numbers->row(item);
-    if (open_history_document(documents)) redraw_();
+    Notices notices;
+    if (open_history_document(documents, &notices)) {
+      redraw_();
+      return;
+    }
+    draw();
+    for (const Notice& n : notices) platform::ui::message_box(n.text, n.title, MessageIcon::kWarning);
   });
   connect(u_.posted_types, &platform::ui::CheckList::checkChanged, this,
           [this](int index, bool ticked) { posted_type_ticked(index, ticked); });

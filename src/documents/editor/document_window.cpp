@@ -776,17 +776,21 @@ void DocumentWindow::apply_picker_choice() {
       单位名称框1->hide();
       break;
     case 2:
-      apply_warehouse_choice(s, index, text);
       变动列表选择->hide();
+      if (const std::optional<Notice> refused = apply_warehouse_choice(s, index, text)) {
+        show_notices({*refused});
+        break;
+      }
       经手按钮->setFocus();
       break;
     case 3:
-      apply_person_choice(s, text);
       变动列表选择->hide();
+      if (const std::optional<Notice> refused = apply_person_choice(s, text)) show_notices({*refused});
       break;
     case 4:
       变动列表选择->hide();
-      apply_link_choice(s, index, 变动列表选择->count(), text);
+      if (const std::optional<Notice> refused = apply_link_choice(s, index, 变动列表选择->count(), text))
+        show_notices({*refused});
       break;
     default:
       break;
@@ -929,7 +933,13 @@ void DocumentWindow::modify_button() {
   if (document_held()) return;
   DocumentsState& s = documents;
   if (s.form.toolbar[kModifyButton] == kUnavailable) return;
-  show_notices(save_retained_document(s));
+  const Notices refused = save_retained_document(s);
+  show_notices(refused);
+  // A refusal (or the save's own failure message) has said why: once is enough.
+  if (!refused.isEmpty()) {
+    draw_form();
+    return;
+  }
   if (s.step_ok && !update_deposit_statement(s, executed_order_numbers())) s.step_ok = false;
   platform::ui::message_box(s.step_ok ? QStringLiteral("修改成功") : QStringLiteral("数据库操作失败"), QString(),
                             s.step_ok ? MessageIcon::kInformation : MessageIcon::kError);

@@ -99,15 +99,17 @@ std::optional<Notice> link_picker_entries(const DocumentsState& s, QStringList* 
   return std::nullopt;
 }
 
-void apply_link_choice(DocumentsState& s, int index, int count, const QString& text) {
-  if (s.form.posted_view) return;
+std::optional<Notice> apply_link_choice(DocumentsState& s, int index, int count, const QString& text) {
+  if (s.form.posted_view) return std::nullopt;
   if (index != count - 1) {
+    if (std::optional<Notice> refused = chosen_name_refusal(s.form.header[2][2], text, {text})) return refused;
     s.form.header[2][3] = text;
     rerate_lines_with_link(s);
   } else {
     s.form.header[2][3].clear();
     rerate_lines_by_area(s);
   }
+  return std::nullopt;
 }
 
 void rate_lines_by_area(DocumentsState& s) { rate_lines(s, Rating::kKeepMissing); }

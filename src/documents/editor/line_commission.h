@@ -33,8 +33,8 @@ inline const QString kClearLinkEntry = QStringLiteral("清空本栏");
 std::optional<Notice> link_picker_entries(const DocumentsState& s, QStringList* entries);
 // Entry `index` of the `count` entries chosen: the link into 业务附加 (2,3) and the
 // lines re-rated with it, or, for the last entry, the link cleared and the lines
-// re-rated by area alone.
-void apply_link_choice(DocumentsState& s, int index, int count, const QString& text);
+// re-rated by area alone. A link whose name holds "$" or "￥" is refused.
+std::optional<Notice> apply_link_choice(DocumentsState& s, int index, int count, const QString& text);
 
 // After a customer choice (commission by area, customer with an area): every line
 // whose goods has a rate for the area takes it; the others keep theirs.

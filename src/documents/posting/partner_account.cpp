@@ -21,6 +21,7 @@ QStringList* row_of(QList<QStringList>& rows, int number_cell, const QString& nu
 partners::SaveResult post_to_customer(const PartnerAccountPosting& p, QList<QStringList>& rows) {
   partners::CustomerPosting posting;
   posting.customer_number = p.partner_number;
+  posting.customer_name = p.partner_name;
   posting.document_number = p.document_number;
   posting.document_date = p.document_date;
   posting.is_return = p.document_type == 4;
@@ -47,6 +48,7 @@ partners::SaveResult post_to_customer(const PartnerAccountPosting& p, QList<QStr
 partners::SaveResult post_to_supplier(const PartnerAccountPosting& p, QList<QStringList>& rows) {
   partners::SupplierPosting posting;
   posting.supplier_number = p.partner_number;
+  posting.supplier_name = p.partner_name;
   posting.document_number = p.document_number;
   posting.is_return = p.document_type == 9;
   posting.credit = p.payment.credit_amount;

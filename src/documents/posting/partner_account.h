@@ -43,6 +43,7 @@ struct PartnerAccountPosting {
   QString document_number;
   QDate document_date;
   QString partner_number;       // the customer's or supplier's 单位编号
+  QString partner_name;         // and the 单位名称 the document names it by
   double document_amount = 0;   // the document's total (小计): points are earned on it
   PaymentSplit payment;         // credit, card and points parts
   bool points_allowed = false;  // the customer's level collects points

@@ -148,6 +148,7 @@ PartnerAccountPosting partner_account_posting(const DocumentsState& s) {
   posting.document_number = s.form.header[0][3];
   posting.document_date = document_date(s);
   posting.partner_number = p.partner_number;
+  posting.partner_name = s.form.header[1][1];
   posting.document_amount = to_number(s.form.bottom[0][3]);
   posting.payment = s.payment;
   posting.points_allowed = p.may_points == kPointsRight;
