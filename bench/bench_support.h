@@ -51,6 +51,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
 
+  // The wall time of a case run, 0 when it did not run.
+  double real_ms(const std::string& name) const {
+    const auto found = real_ms_.find(name);
+    return found == real_ms_.end() ? 0 : found->second;
+  }
+
  private:
   std::map<std::string, double> real_ms_;
 };

@@ -12,9 +12,10 @@
 // then the December rows of bb and mxbb replaced in one atomic change. One run
 // before the timed ones makes the index of 年 and 月 the program keeps in bb and
 // mxbb (made once per book).
-// Raw SQLite: one connection on pz with bb and mxbb attached (journal and sync as
-// the table files use them), kept open as a program keeps its connection, and an
-// index of 年 and 月 on bb and mxbb (the one the program makes); in one
+// Raw SQLite: a connection on pz with bb and mxbb attached (journal and sync as
+// the table files use them), opened for each carry-forward as the program opens
+// its tables for each (both sides cold), and an index of 年 and 月 on bb and mxbb
+// (the one the program makes); in one
 // transaction per table the period's rows deleted and the grouped sums of a UNION
 // ALL of the year's lines up to the month and last December's rows inserted, the
 // 方向 from each group's first record. After the runs the December rows both wrote
@@ -139,11 +140,17 @@ void run_program(benchmark::State& state, int years) {
 
 void run_raw(benchmark::State& state, int years) {
   const accounting::VoucherFiles& f = files(years);
-  sqlite3* db = raw_open(f.voucher_table());
-  must(raw_exec(db, QString("ATTACH '%1' AS bb").arg(f.books_folder + "/bb.edb")));
-  must(raw_exec(db, QString("ATTACH '%1' AS mx").arg(f.books_folder + "/mxbb.edb")));
+  // Opened for each carry-forward, as the program opens its tables for each.
+  const auto connect = [&f] {
+    sqlite3* d = raw_open(f.voucher_table());
+    must(raw_exec(d, QString("ATTACH '%1' AS bb").arg(f.books_folder + "/bb.edb")));
+    must(raw_exec(d, QString("ATTACH '%1' AS mx").arg(f.books_folder + "/mxbb.edb")));
+    return d;
+  };
+  sqlite3* db = connect();
   must(raw_exec(db, "CREATE INDEX IF NOT EXISTS bb.\"sx_年_月\" ON data(年, 月); "
                     "CREATE INDEX IF NOT EXISTS mx.\"sx_年_月\" ON data(年, 月)"));
+  sqlite3_close(db);
   const QString year = QString("年 BETWEEN %1 - 1e-7 AND %1 + 1e-7").arg(kCurrentYear);
   const QString period = year + QString(" AND 月 BETWEEN %1 - 1e-7 AND %1 + 1e-7").arg(kMonth);
   const QString lines = year + QString(" AND 月 <= %1 + 1e-7").arg(kMonth);
@@ -171,12 +178,13 @@ void run_raw(benchmark::State& state, int years) {
     must(raw_exec(db, sql));
   };
   for (auto _ : state) {
+    db = connect();
     must(raw_exec(db, "BEGIN"));
     replace("bb", "总账科目", "总账科目", false);
     replace("mx", "核算科目", "明细科目", true);
     must(raw_exec(db, "COMMIT"));
+    sqlite3_close(db);
   }
-  sqlite3_close(db);
   // The program's rows, when its case ran first, are the raw rows to the last digit.
   const auto ours = program_rows().find(years);
   if (ours != program_rows().end() && ours->second != december_rows(f)) {

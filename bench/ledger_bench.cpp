@@ -1,25 +1,33 @@
 // The ledgers at five years of vouchers (five_year_books.h: a current year of
 // 50,000 vouchers, four earlier years, 300 subjects, 2,000 detail subjects),
 // beside raw SQLite doing the same sums straight from the stored files (pz through
-// its year index, bb, mxbb) on one connection kept open from run to run, as the
-// program keeps its own, every figure of the pages checked equal:
-// - LedgerPages: choosing the year, then the first-level page of one subject and
-//   the detail page of one detail subject for June: last December's row of the
-//   balance table, the debit and credit of the earlier months and of the month,
-//   and the month's lines by 号. Raw SQLite: one aggregate query per sum, the
-//   lines by ORDER BY 号.
+// the indexes the ledger window makes in it, bb, mxbb) on one connection kept open
+// from run to run, as a ledger window holds those three files open while it lives
+// (hold_ledger_sources: both sides warm), every figure of the pages checked equal:
+// - LedgerPages (June), LedgerPagesJanuary, LedgerPagesDecember: with the year
+//   taken once (prepare_ledger, which makes pz's indexes when missing, before the
+//   runs), the first-level page of one subject and the detail page of one
+//   detail subject: last December's row of the balance table, the debit and
+//   credit of the earlier months and of the month, and the month's lines by 号.
+//   Raw SQLite with the fewest walks: last December's row, one aggregate query
+//   that takes the earlier months' and the month's sums together, and the month's
+//   lines by ORDER BY 号. The run ends with the program's December
+//   page over its January page: a page costs its month, not the months before it.
 // - MultiColumnPage: the page of a multi-column subject whose book holds 20,000
 //   rows over the five years: the month's book rows and the month's detail lines
 //   spread into their columns, by 号, their sums, and the sums of the year so far.
 //   Raw SQLite, writing nothing: the book's rows of the month and the subject's
 //   detail lines of the year up to the month read in stored order, the entries
 //   sorted by 号 and added up, the book's sums of the year by one aggregate query
-//   (the year's sums of the lines also checked against aggregate queries).
+//   (the year's sums of the lines also checked against aggregate queries). The
+//   window holds no book open, so the program opens it for each page and raw
+//   SQLite attaches it for each page.
 // Ends with "<case>: tessaro / raw SQLite = <ratio>".
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "accounting/books/ledger_pages.h"
 #include "accounting/books/multi_column_ledger.h"
@@ -37,7 +45,7 @@ namespace {
 
 constexpr int kYears = five_year_books::kYears;
 constexpr int kCurrentYear = 2026;
-constexpr int kMonth = 6;
+constexpr int kMonth = 6;  // the month of the multi-column page
 // 科目007 has details (明细0140 … 明细0159) and hand-entered header lines; 科目008 is
 // on the credit side.
 constexpr int kSubjectIndex = 7;
@@ -69,11 +77,10 @@ struct Pages {
   accounting::LedgerPage detail;
 };
 
-Pages table_pages() {
+Pages table_pages(int month) {
   const accounting::LedgerFiles& f = files();
-  const accounting::LedgerPeriod period{kCurrentYear, kMonth};
+  const accounting::LedgerPeriod period{kCurrentYear, month};
   QString error;
-  must(accounting::prepare_ledger(f, &error));
   auto first = accounting::build_first_level_page(f, kSubject, kSubjectDirection, period, &error);
   auto detail = accounting::build_detail_page(f, kDetailSubject, kDetail, kDetailDirection, period, &error);
   if (!first || !detail) {
@@ -83,12 +90,13 @@ Pages table_pages() {
   return {std::move(*first), std::move(*detail)};
 }
 
-void check_ledger_pages();
+void check_ledger_pages(int month);
 
-void BM_LedgerPages_Table(benchmark::State& state) {
-  check_ledger_pages();
+void table_pages_case(benchmark::State& state, int month) {
+  check_ledger_pages(month);
+  const platform::db::HeldTables held = accounting::hold_ledger_sources(files());
   for (auto _ : state) {
-    const Pages pages = table_pages();
+    const Pages pages = table_pages(month);
     benchmark::DoNotOptimize(pages.first.rows.size() + pages.detail.rows.size());
   }
 }
@@ -106,12 +114,22 @@ struct RawPage {
   std::vector<RawLine> lines;
 };
 
-// The two totals of a query's one row.
-void totals(sqlite3* db, const QString& sql, double* debit, double* credit) {
+// The four totals of a query's one row: the earlier months' debit and credit,
+// the month's debit and credit.
+void totals(sqlite3* db, const QString& sql, RawPage* page) {
   book_fixture::Statement st(db, sql);
   if (sqlite3_step(st.st) != SQLITE_ROW) std::abort();
-  *debit = sqlite3_column_double(st.st, 0);
-  *credit = sqlite3_column_double(st.st, 1);
+  page->earlier_debit = sqlite3_column_double(st.st, 0);
+  page->earlier_credit = sqlite3_column_double(st.st, 1);
+  page->month_debit = sqlite3_column_double(st.st, 2);
+  page->month_credit = sqlite3_column_double(st.st, 3);
+}
+
+void opening(sqlite3* db, const QString& sql, RawPage* page) {
+  book_fixture::Statement st(db, sql);
+  if (sqlite3_step(st.st) != SQLITE_ROW) std::abort();
+  page->opening_debit = sqlite3_column_double(st.st, 0);
+  page->opening_credit = sqlite3_column_double(st.st, 1);
 }
 
 std::vector<RawLine> lines(sqlite3* db, const QString& sql) {
@@ -135,9 +153,10 @@ QString near(const QString& field, int value) {
   return QString("%1 BETWEEN %2 - 1e-7 AND %2 + 1e-7").arg(field).arg(value);
 }
 
-// The sums and lines of both pages, straight from pz (through its year index),
-// bb and mxbb on one connection, opened at the first run.
-std::pair<RawPage, RawPage> raw_pages() {
+// The sums and lines of both pages, straight from pz, bb and mxbb on one
+// connection, opened at the first run: per page last December's row, one walk
+// for the sums of the earlier months and of the month, one for the lines.
+std::pair<RawPage, RawPage> raw_pages(int month) {
   const accounting::LedgerFiles& f = files();
   static sqlite3* db = [&f] {
     sqlite3* d = raw_open(f.voucher_table());
@@ -145,43 +164,51 @@ std::pair<RawPage, RawPage> raw_pages() {
     must(raw_exec(d, QString("ATTACH '%1' AS mxbb").arg(f.books_folder + "/mxbb.edb")));
     return d;
   }();
-  const QString opening = near("年", kCurrentYear - 1) + " AND " + near("月", 12);
+  const QString last_december = near("年", kCurrentYear - 1) + " AND " + near("月", 12);
   const QString year = near("年", kCurrentYear);
-  const QString earlier = QString("月 < %1 - 1e-7").arg(kMonth);
-  const QString month = near("月", kMonth);
-  const QString sums = "SELECT total(借方金额), total(贷方金额) FROM ";
+  const QString in_month = near("月", month);
+  const QString sums = QString(
+                           "SELECT total(CASE WHEN 月 < %1 - 1e-7 THEN 借方金额 END), "
+                           "total(CASE WHEN 月 < %1 - 1e-7 THEN 贷方金额 END), "
+                           "total(CASE WHEN %2 THEN 借方金额 END), total(CASE WHEN %2 THEN 贷方金额 END) "
+                           "FROM data WHERE %3 AND 月 <= %1 + 1e-7 AND ")
+                           .arg(month)
+                           .arg(in_month, year);
   const QString line_fields = "SELECT 月, 日, 号, 摘要, 借方金额, 贷方金额, 余额 FROM data WHERE ";
 
   RawPage first;
   const QString of_subject = QString("总账科目 = '%1'").arg(kSubject);
-  totals(db, sums + "bb.data WHERE " + opening + " AND " + of_subject, &first.opening_debit, &first.opening_credit);
-  totals(db, sums + "data WHERE " + year + " AND " + earlier + " AND " + of_subject, &first.earlier_debit,
-         &first.earlier_credit);
-  totals(db, sums + "data WHERE " + year + " AND " + month + " AND " + of_subject, &first.month_debit,
-         &first.month_credit);
-  first.lines = lines(db, line_fields + year + " AND " + month + " AND " + of_subject + " ORDER BY 号, rowid");
+  opening(db, "SELECT total(借方金额), total(贷方金额) FROM bb.data WHERE " + last_december + " AND " + of_subject,
+          &first);
+  totals(db, sums + of_subject, &first);
+  first.lines = lines(db, line_fields + year + " AND " + in_month + " AND " + of_subject + " ORDER BY 号, rowid");
 
   // Header lines ("真") carry the sums of their detail lines: never counted.
   RawPage detail;
   const QString of_detail = QString("核算科目 = '%1' AND 明细科目 = '%2' AND 颜色 <> '真'").arg(kDetailSubject, kDetail);
-  totals(db,
-         sums + "mxbb.data WHERE " + opening + QString(" AND 总账科目 = '%1' AND 明细科目 = '%2'").arg(kDetailSubject, kDetail),
-         &detail.opening_debit, &detail.opening_credit);
-  totals(db, sums + "data WHERE " + year + " AND " + earlier + " AND " + of_detail, &detail.earlier_debit,
-         &detail.earlier_credit);
-  totals(db, sums + "data WHERE " + year + " AND " + month + " AND " + of_detail, &detail.month_debit,
-         &detail.month_credit);
-  detail.lines = lines(db, line_fields + year + " AND " + month + " AND " + of_detail + " ORDER BY 号, rowid");
+  opening(db,
+          "SELECT total(借方金额), total(贷方金额) FROM mxbb.data WHERE " + last_december +
+              QString(" AND 总账科目 = '%1' AND 明细科目 = '%2'").arg(kDetailSubject, kDetail),
+          &detail);
+  totals(db, sums + of_detail, &detail);
+  detail.lines = lines(db, line_fields + year + " AND " + in_month + " AND " + of_detail + " ORDER BY 号, rowid");
   return {first, detail};
 }
 
-void BM_LedgerPages_Raw(benchmark::State& state) {
-  check_ledger_pages();
+void raw_pages_case(benchmark::State& state, int month) {
+  check_ledger_pages(month);
   for (auto _ : state) {
-    const auto pages = raw_pages();
+    const auto pages = raw_pages(month);
     benchmark::DoNotOptimize(pages.first.lines.size() + pages.second.lines.size());
   }
 }
+
+void BM_LedgerPages_Table(benchmark::State& state) { table_pages_case(state, 6); }
+void BM_LedgerPages_Raw(benchmark::State& state) { raw_pages_case(state, 6); }
+void BM_LedgerPagesJanuary_Table(benchmark::State& state) { table_pages_case(state, 1); }
+void BM_LedgerPagesJanuary_Raw(benchmark::State& state) { raw_pages_case(state, 1); }
+void BM_LedgerPagesDecember_Table(benchmark::State& state) { table_pages_case(state, 12); }
+void BM_LedgerPagesDecember_Raw(benchmark::State& state) { raw_pages_case(state, 12); }
 
 // Stops the run when a figure of the program's page differs from raw SQLite's.
 void expect(bool same, const char* what, const QString& ours, const QString& raw) {
@@ -225,14 +252,20 @@ void check_page(const char* which, const accounting::LedgerPage& page, const Raw
   }
 }
 
-// Both sides once, every figure compared, before the first case is timed.
-void check_ledger_pages() {
-  static bool checked = false;
-  if (checked) return;
-  checked = true;
-  const Pages ours = table_pages();
-  const auto raw = raw_pages();
-  if (raw.first.lines.empty() || raw.second.lines.empty()) std::abort();
+// Both sides once, every figure compared, before the month's first case is timed.
+void check_ledger_pages(int month) {
+  static std::set<int> checked;
+  if (!checked.insert(month).second) return;
+  QString error;
+  must(accounting::prepare_ledger(files(), &error));
+  const Pages ours = table_pages(month);
+  const auto raw = raw_pages(month);
+  // The detail subject has no lines in some months (December among them).
+  if (raw.first.lines.empty() || (month == 6 && raw.second.lines.empty())) {
+    std::fprintf(stderr, "no lines in month %d: %d first-level, %d detail\n", month, int(raw.first.lines.size()),
+                 int(raw.second.lines.size()));
+    std::abort();
+  }
   check_page("first-level page", ours.first, raw.first, kSubjectDirection, false);
   check_page("detail page", ours.detail, raw.second, kDetailDirection, true);
 }
@@ -269,6 +302,7 @@ void check_multi_column_page();
 
 void BM_MultiColumnPage_Table(benchmark::State& state) {
   check_multi_column_page();
+  const platform::db::HeldTables held = accounting::hold_ledger_sources(files());
   for (auto _ : state) {
     const accounting::MultiColumnBuild built = table_multi_column_page();
     benchmark::DoNotOptimize(built.page->rows.size());
@@ -299,15 +333,20 @@ struct RawMultiColumnPage {
   std::vector<double> year;
 };
 
-sqlite3* multi_column_connection() {
-  static sqlite3* db = [] {
-    const accounting::LedgerFiles& f = files();
-    sqlite3* d = raw_open(f.voucher_table());
-    must(raw_exec(d, QString("ATTACH '%1' AS book").arg(f.books_folder + "/" + kBookSubject + "fzpz.edb")));
-    return d;
-  }();
-  return db;
-}
+// pz's connection, kept open from run to run, with the book attached for one page.
+class BookAttached {
+ public:
+  BookAttached() {
+    static sqlite3* pz = raw_open(files().voucher_table());
+    db_ = pz;
+    must(raw_exec(db_, QString("ATTACH '%1' AS book").arg(files().books_folder + "/" + kBookSubject + "fzpz.edb")));
+  }
+  ~BookAttached() { must(raw_exec(db_, "DETACH book")); }
+  sqlite3* db() const { return db_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
 
 // The subject's detail lines of the year up to the month.
 QString multi_column_lines() {
@@ -329,15 +368,15 @@ std::vector<double> row_totals(sqlite3* db, const QString& sql, int n) {
   return out;
 }
 
-// The reads of the program's page on one connection, opened at the first run,
-// that reads pz (through its year index) and attaches the book; nothing is
-// written. The book's rows of the month and the subject's detail lines of the
+// The reads of the program's page on pz's connection with the book attached;
+// nothing is written. The book's rows of the month and the subject's detail lines of the
 // year up to the month, each in stored order: the lines count in the year's sums
 // (on one side only in their detail's column), those of the month are entries
 // after the book's; the entries by 号 (the earlier first where two share one) and
 // their sums; the book's sums of the year by one aggregate query.
 RawMultiColumnPage raw_multi_column_page() {
-  sqlite3* db = multi_column_connection();
+  const BookAttached attached;
+  sqlite3* db = attached.db();
   RawMultiColumnPage page;
   const QString columns = kColumns.join(", ");
   {
@@ -400,7 +439,8 @@ RawMultiColumnPage raw_multi_column_page() {
 // The year's sums of the lines as aggregate queries add them up: a check that
 // the sums of the lines in stored order are the same figures.
 std::vector<double> sql_year_sums() {
-  sqlite3* db = multi_column_connection();
+  const BookAttached attached;
+  sqlite3* db = attached.db();
   const QString lines = multi_column_lines();
   const QString book_rows = multi_column_book_rows();
   std::vector<double> out =
@@ -482,6 +522,19 @@ void check_multi_column_page() {
 }  // namespace
 
 TESSARO_RATIO_BENCHMARK(BM_LedgerPages, 20);
+TESSARO_RATIO_BENCHMARK(BM_LedgerPagesJanuary, 20);
+TESSARO_RATIO_BENCHMARK(BM_LedgerPagesDecember, 20);
 TESSARO_RATIO_BENCHMARK(BM_MultiColumnPage, 20);
 
-int main(int argc, char** argv) { return run_ratio_benchmarks(argc, argv); }
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double january = reporter.real_ms("BM_LedgerPagesJanuary_Table");
+  const double december = reporter.real_ms("BM_LedgerPagesDecember_Table");
+  if (january > 0 && december > 0) std::printf("LedgerPages December / January (tessaro) = %g\n", december / january);
+  platform::db::close_all_tables();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -55,6 +55,7 @@
 #include "goods/warehouse_state.h"
 #include "goods/warehouse_table.h"
 #include "partners/card_passwords.h"
+#include "partners/partner_accounts.h"
 #include "partners/customer_queries.h"
 #include "partners/customer_records.h"
 #include "partners/customer_table.h"
@@ -761,10 +762,30 @@ void raw_save_customer(const QString& customers, const QString& subjects, const 
 }
 
 // The customer `number` named `from` renamed to `to`, with a new phone number, and
-// its sub-account renamed.
+// the name carried as the program carries it, in one transaction over the files
+// attached (as the program's one atomic change): the customer's sub-account and its
+// 储值金 detail in slkm, and the lines and rows naming it under either subject in
+// pz, mxbb and dwxx (those that exist), one UPDATE each.
 void raw_change_customer(const QString& customers, const QString& subjects, qint64 number, const QString& from,
                          const QString& to, const QString& phone) {
   sqlite3* db = open_customer_change(customers, subjects);
+  const QString receivable = partners::partner_subject(partners::PartnerKind::kCustomer);
+  // The files that name a detail, as the program finds them.
+  QStringList history;
+  const QStringList paths = partners::partner_history_paths(subjects);
+  for (int i = 0; i < paths.size(); ++i) {
+    history << QString("h%1").arg(i);
+    run_sql(db, QString("ATTACH '%1' AS %2").arg(real(paths[i]), history.last()));
+    run_sql(db, QString("PRAGMA %1.journal_mode=DELETE; PRAGMA %1.synchronous=FULL; PRAGMA %1.cache_size=-8192")
+                    .arg(history.last()));
+  }
+  const auto exec = [db](const QString& sql, const QStringList& texts) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql.toUtf8(), -1, &st, nullptr);
+    for (int i = 0; i < texts.size(); ++i) bind_text(st, i + 1, texts[i]);
+    sqlite3_step(st);
+    sqlite3_finalize(st);
+  };
   qint64 own = 0;
   raw_rows(db,
            QString("SELECT rowid FROM main.data WHERE %1 = ?1 AND %2 = ?2 ORDER BY rowid LIMIT 1")
@@ -773,31 +794,33 @@ void raw_change_customer(const QString& customers, const QString& subjects, qint
   if (own > 0 && raw_customer_taken(db, q(cf::kNumber) + " = ?", number, own) == 0 &&
       raw_customer_taken(db, q(cf::kName) + " = ?", to, own) == 0) {
     run_sql(db, "BEGIN IMMEDIATE");
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, QString("UPDATE main.data SET %1 = ?, %2 = ? WHERE rowid = ?")
-                               .arg(q(cf::kName), q(cf::kPhone))
-                               .toUtf8(),
-                       -1, &st, nullptr);
-    bind_text(st, 1, to);
-    bind_text(st, 2, phone);
-    sqlite3_bind_int64(st, 3, own);
-    sqlite3_step(st);
-    sqlite3_finalize(st);
-    st = nullptr;
-    sqlite3_prepare_v2(db,
-                       QString("UPDATE s.data SET %1 = ?1, %2 = ?3, %3 = ?4 WHERE rowid = (SELECT rowid FROM s.data "
-                               "WHERE %1 = ?1 AND %2 = ?2 ORDER BY rowid LIMIT 1)")
-                           .arg(q(sf::kSubject), q(sf::kDetail), q(sf::kDirection))
-                           .toUtf8(),
-                       -1, &st, nullptr);
-    bind_text(st, 1, partners::partner_subject(partners::PartnerKind::kCustomer));
-    bind_text(st, 2, from);
-    bind_text(st, 3, to);
-    bind_text(st, 4, partners::partner_direction(partners::PartnerKind::kCustomer));
-    sqlite3_step(st);
-    sqlite3_finalize(st);
+    exec(QString("UPDATE main.data SET %1 = ?1, %2 = ?2 WHERE rowid = %3").arg(q(cf::kName), q(cf::kPhone)).arg(own),
+         {to, phone});
+    exec(QString("UPDATE s.data SET %1 = ?1, %2 = ?3, %3 = ?4 WHERE rowid = (SELECT rowid FROM s.data "
+                 "WHERE %1 = ?1 AND %2 = ?2 ORDER BY rowid LIMIT 1)")
+             .arg(q(sf::kSubject), q(sf::kDetail), q(sf::kDirection)),
+         {receivable, from, to, partners::partner_direction(partners::PartnerKind::kCustomer)});
+    // A 储值金 detail of the new name already there takes the money of the old one.
+    int merged = 0;
+    raw_rows(db, QString("SELECT count(*) FROM s.data WHERE %1 = ?1 AND %2 = ?2").arg(q(sf::kSubject), q(sf::kDetail)),
+             {partners::kCardMoneySubject, to}, [&merged](sqlite3_stmt* row) { merged = sqlite3_column_int(row, 0); });
+    if (merged > 0) {
+      exec(QString("DELETE FROM s.data WHERE %1 = ?1 AND %2 = ?2").arg(q(sf::kSubject), q(sf::kDetail)),
+           {partners::kCardMoneySubject, from});
+    } else {
+      exec(QString("UPDATE s.data SET %2 = ?3 WHERE %1 = ?1 AND %2 = ?2").arg(q(sf::kSubject), q(sf::kDetail)),
+           {partners::kCardMoneySubject, from, to});
+    }
+    for (int i = 0; i < paths.size(); ++i) {
+      const bool lines = paths[i].endsWith("pz.edb");
+      const QString subject = lines ? q("核算科目") : q(sf::kSubject);
+      const QString name = paths[i].endsWith("dwxx.edb") ? q("单位名称") : q(sf::kDetail);
+      exec(QString("UPDATE %1.data SET %2 = ?3 WHERE %3 IN (?4, ?5) AND %2 = ?2").arg(history[i], name, subject),
+           {QString(), from, to, receivable, partners::kCardMoneySubject});
+    }
     run_sql(db, "COMMIT");
   }
+  for (const QString& schema : history) run_sql(db, "DETACH " + schema);
   close_customer_change(db);
 }
 
@@ -1200,6 +1223,22 @@ int main(int argc, char** argv) {
     changed[side] = customer_form(900000 + i, stored.text(cf::kName));
     changed[side].phone = stored.text(cf::kPhone);
   }
+  // The lines of each side's customer in the books, to find them all under its
+  // last name after the case.
+  const QStringList history = partners::partner_history_paths(customer_tables.subject_table);
+  auto named_lines = [&](const QString& name) {
+    std::vector<int> counts;
+    for (const QString& path : history) {
+      const QString subject = path.endsWith("pz.edb") ? QStringLiteral("核算科目") : sf::kSubject;
+      const QString field = path.endsWith("dwxx.edb") ? QStringLiteral("单位名称") : sf::kDetail;
+      counts.push_back(Table(path, password).count(
+          platform::db::one_of(subject, {partners::partner_subject(partners::PartnerKind::kCustomer),
+                                         partners::kCardMoneySubject}) &&
+          platform::db::eq(field, name)));
+    }
+    return counts;
+  };
+  const std::vector<int> lines_before[2] = {named_lines(changed[0].name), named_lines(changed[1].name)};
   auto change_of = [](const partners::CustomerForm& now) {
     partners::CustomerForm next = now;
     next.name = now.name.endsWith(QStringLiteral("改")) ? now.name.chopped(1) : now.name + QStringLiteral("改");
@@ -1242,6 +1281,7 @@ int main(int argc, char** argv) {
     must(Table(customer_table, password).count(platform::db::eq(cf::kName, c.name) &&
                                                platform::db::eq(cf::kPhone, c.phone)) == 1);
   }
+  for (int side = 0; side < 2; ++side) must(named_lines(changed[side].name) == lines_before[side]);
 
   release_warehouse_tables();
   platform::db::close_all_tables();

@@ -60,23 +60,32 @@ class EndAtLoginPaint : public QObject {
 
 void watch_for_login() { QCoreApplication::instance()->installEventFilter(new EndAtLoginPaint); }
 
-double cpu_ms_of_children() {
+// The CPU time and page faults of the children that ended so far.
+struct ChildUsage {
+  double cpu_ms = 0;
+  double minor_faults = 0;
+  double major_faults = 0;
+};
+ChildUsage usage_of_children() {
   rusage usage{};
   getrusage(RUSAGE_CHILDREN, &usage);
-  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+  return {(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+              (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3,
+          static_cast<double>(usage.ru_minflt), static_cast<double>(usage.ru_majflt)};
 }
 
 struct Start {
   double wall_ms = 0;
   double cpu_ms = 0;
+  double minor_faults = 0;
+  double major_faults = 0;  // pages read from the disk: what a cold page cache costs
 };
 
 Start start_once(const QString& program, const QStringList& args, const QProcessEnvironment& env) {
   QProcess child;
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  const double cpu_before = cpu_ms_of_children();
+  const ChildUsage before = usage_of_children();
   QElapsedTimer t;
   t.start();
   child.start(program, args);
@@ -87,7 +96,9 @@ Start start_once(const QString& program, const QStringList& args, const QProcess
     std::fprintf(stderr, "%s did not reach its login window\n", qPrintable(program));
     std::exit(1);
   }
-  return {t.nsecsElapsed() / 1e6, cpu_ms_of_children() - cpu_before};
+  const ChildUsage after = usage_of_children();
+  return {t.nsecsElapsed() / 1e6, after.cpu_ms - before.cpu_ms, after.minor_faults - before.minor_faults,
+          after.major_faults - before.major_faults};
 }
 
 // Waits until what was written into the folder's file system is on the disk.
@@ -128,7 +139,8 @@ void measure(const QString& name, const QString& home, const QString& goods_shop
   // The first rounds fill the file caches (the dialog's first starts take a
   // quarter longer than its later ones): dropped for both.
   constexpr int kWarmUpRounds = 3;
-  std::vector<double> wall_a, wall_b, cpu_a, cpu_b;
+  std::vector<double> wall_a, wall_b, cpu_a, cpu_b, minor_a, minor_b, major_a, major_b;
+  std::vector<Start> warm_up_a, warm_up_b;
   for (int i = 0; i < kWarmUpRounds + runs; ++i) {
     Start a, b;
     if (i % 2 == 0) {
@@ -138,7 +150,15 @@ void measure(const QString& name, const QString& home, const QString& goods_shop
       b = start_once(dialog, {}, env);
       a = start_once(self, {"--child"}, env);
     }
-    if (i < kWarmUpRounds) continue;
+    if (i < kWarmUpRounds) {
+      warm_up_a.push_back(a);
+      warm_up_b.push_back(b);
+      continue;
+    }
+    minor_a.push_back(a.minor_faults);
+    minor_b.push_back(b.minor_faults);
+    major_a.push_back(a.major_faults);
+    major_b.push_back(b.major_faults);
     wall_a.push_back(a.wall_ms);
     cpu_a.push_back(a.cpu_ms);
     wall_b.push_back(b.wall_ms);
@@ -156,6 +176,17 @@ void measure(const QString& name, const QString& home, const QString& goods_shop
               *std::min_element(wall_a.begin(), wall_a.end()), *std::min_element(wall_b.begin(), wall_b.end()),
               *std::min_element(wall_a.begin(), wall_a.end()) / *std::min_element(wall_b.begin(), wall_b.end()),
               median(paired), static_cast<int>(paired.size()));
+  // What the first starts pay beside the later ones: the warm-up rounds (dropped
+  // from the figure) with their page faults, and the faults of the median start.
+  for (size_t i = 0; i < warm_up_a.size(); ++i) {
+    std::printf("%-28s warm-up %zu: tessaro %.1f ms (CPU %.1f, faults %.0f minor / %.0f major), dialog %.1f ms "
+                "(CPU %.1f, faults %.0f / %.0f)\n",
+                "", i + 1, warm_up_a[i].wall_ms, warm_up_a[i].cpu_ms, warm_up_a[i].minor_faults,
+                warm_up_a[i].major_faults, warm_up_b[i].wall_ms, warm_up_b[i].cpu_ms, warm_up_b[i].minor_faults,
+                warm_up_b[i].major_faults);
+  }
+  std::printf("%-28s median faults: tessaro %.0f minor / %.0f major, dialog %.0f / %.0f\n", "", median(minor_a),
+              median(major_a), median(minor_b), median(major_b));
   std::printf("%s: tessaro / trivial Qt dialog = %.2f\n", qPrintable(name), tb > 0 ? ta / tb : 0.0);
   std::fflush(stdout);
 }

@@ -6,8 +6,9 @@
 // figure sets the statement's columns read, each summed per subject (and per
 // subject and detail) by SQL from pz through its year index, with last December's
 // rows of bb and mxbb where a set carries them; then the formulas.
-// Raw SQLite: one connection on pz with bb and mxbb attached, kept open as a
-// program keeps its connection; per set two grouped queries (first level and
+// Both sides warm: the program's side holds pz, bb and mxbb open as the statements
+// window does while it lives (hold_report_sources), and raw SQLite keeps one
+// connection on pz with bb and mxbb attached open from run to run; per set two grouped queries (first level and
 // detail), each a UNION ALL of the set's selections grouped by subject (and
 // detail), the 方向 taken from each group's first record (min of part and rowid),
 // the rows read into a hash by subject as a program that then evaluates formulas
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <map>
 
+#include "accounting/reports/period_boxes.h"
 #include "accounting/reports/period_figures.h"
 #include "accounting/reports/statements.h"
 #include "bench_support.h"
@@ -96,6 +98,8 @@ void run_statement(benchmark::State& state, StatementKind kind) {
   must(accounting::start_statements(&statements, files(), &error));
   statements.current = kind;
   accounting::lay_out_current_statement(&statements);
+  const platform::db::HeldTables held = accounting::hold_report_sources(
+      accounting::VoucherFiles{files().books_folder, QString(), QString(), files().password});
   for (auto _ : state) {
     const accounting::ComputeOutcome outcome = accounting::compute_current_statement(
         &statements, QString::number(kCurrentYear), QString::number(kMonth));

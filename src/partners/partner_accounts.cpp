@@ -92,11 +92,8 @@ SaveResult rename_partner_books(const QString& subject_table, const QString& pas
     if (!table.error().isEmpty() || !written) return SaveResult::failure(table.error());
   }
   for (const core::DetailHistoryFile& file : partner_history_files(subject_table)) {
-    for (const QString& subject : subjects) {
-      QString error;
-      if (!core::carry_detail_name(file, password, subject, old_name, new_name, &error))
-        return SaveResult::failure(error);
-    }
+    QString error;
+    if (!core::carry_detail_name(file, password, subjects, old_name, new_name, &error)) return SaveResult::failure(error);
   }
   return SaveResult::success();
 }

@@ -1,6 +1,7 @@
 #include "accounting/books/ledger_pages.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "ledger_test_support.h"
 
@@ -204,6 +205,83 @@ TEST_F(LedgerPagesTest, APageBuiltAfterAVoucherWasSavedBesideShowsIt) {
   EXPECT_EQ(panel_of(*detail), (QStringList{"0", "100", "-100"}));
   EXPECT_EQ(rows_of(*detail).mid(1, 2),
             (QStringList{"3|5|1|备用金|500.00||", "3|6|3|现金转存款||777.00|"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The ledger pages' indexes in pz, read with plain SQLite beside the table layer.
+int page_index_count(const QString& voucher_table) {
+  sqlite3* db = nullptr;
+  int count = -1;
+  if (sqlite3_open_v2(voucher_table.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'sx_%科目%'",
+                           -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+      count = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return count;
+}
+
+// A books folder written before the pages' indexes existed takes them when a
+// ledger window takes a year; every page read through them holds what the same
+// page held without them, a year or month stored a hair off its whole number
+// (within the 1e-7 every comparison allows) included.
+TEST_F(LedgerPagesTest, PagesReadThroughTheIndexesMadeInAnOlderFolderHoldTheSameFigures) {
+  store_balance(2025, 12, "现金", "", 300, 0, "真");
+  store_balance(2025, 12, "银行存款", "工商银行", 40, 0, "真");
+  QList<voucher_test::StoredLine> lines;
+  int number = 0;
+  for (int year : {2025, 2026, 2027}) {
+    for (int month = 1; month <= 12; ++month) {
+      ++number;
+      lines.append({year, month, 3, number, 1, "假", "收", "现金", "现金", "", month * 10.0, 1, "真"});
+      lines.append({year, month, 4, number, 2, "假", "存", "", "银行存款", "工商银行", 0, month * 2.0, "真"});
+      // A header line: on the detail page it is never counted.
+      lines.append({year, month, 4, number, 3, "真", "存", "银行存款", "银行存款", "工商银行", 999, 0, "真"});
+      lines.append({year, month, 5, number, 4, "假", "别", "", "银行存款", "建设银行", 7, 0, "真"});
+    }
+  }
+  store(lines);
+  {
+    Table pz(files_.voucher_table(), password_);
+    ASSERT_TRUE(pz.replace(platform::db::eq("号", 12 + 5), "年", 2026.00000004));
+    ASSERT_TRUE(pz.replace(platform::db::eq("号", 12 + 8), "月", 7.99999996));
+    ASSERT_TRUE(pz.close());
+  }
+  const auto pages = [&] {
+    QStringList all;
+    QString error;
+    for (int month = 1; month <= 12; ++month) {
+      const auto first = accounting::build_first_level_page(ledger_, "现金", "真", {2026, month}, &error);
+      const auto detail =
+          accounting::build_detail_page(ledger_, "银行存款", "工商银行", "真", {2026, month}, &error);
+      EXPECT_TRUE(first && detail) << error.toStdString();
+      if (!first || !detail) return all;
+      all << panel_of(*first) + rows_of(*first) << panel_of(*detail) + rows_of(*detail);
+    }
+    return all;
+  };
+  const QStringList without = pages();
+  EXPECT_EQ(page_index_count(files_.voucher_table()), 0);
+  QString error;
+  ASSERT_TRUE(accounting::prepare_ledger(ledger_, &error)) << error.toStdString();
+  EXPECT_EQ(page_index_count(files_.voucher_table()), 2);
+  EXPECT_EQ(pages(), without);
+  // December: the eleven months before it, the nudged ones among them, and no
+  // line of another year.
+  const LedgerPage december = first_level("现金", "真", 2026, 12);
+  EXPECT_EQ(panel_of(december), (QStringList{"660", "11", "949"}));
+  EXPECT_EQ(rows_of(december).mid(1),
+            (QStringList{"12|3|24|收|120.00|1.00|", "|||本月合计|120.00|1.00|1,068.00",
+                         "|||本年累计|780.00|12.00|1,068.00"}));
+  const LedgerPage august = detail("银行存款", "工商银行", "真", 2026, 8);
+  EXPECT_EQ(panel_of(august), (QStringList{"0", "56", "-16"}));
+  EXPECT_EQ(rows_of(august).mid(1, 1), (QStringList{"7.99999996|4|20|存||16.00|"}));
 }
 
 }  // namespace

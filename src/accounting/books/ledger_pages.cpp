@@ -222,6 +222,12 @@ bool prepare_ledger(const LedgerFiles& files, QString* error) {
   return ensure_voucher_index(VoucherFiles{files.books_folder, QString(), QString(), files.password}, error);
 }
 
+platform::db::HeldTables hold_ledger_sources(const LedgerFiles& files) {
+  return platform::db::HeldTables({files.voucher_table(), files.books_folder + QStringLiteral("/") + kBalanceTableName,
+                                   files.books_folder + QStringLiteral("/") + kDetailBalanceTableName},
+                                  files.password);
+}
+
 QString ledger_amount_text(double value) { return platform::text::number_to_formatted_text(value, 2, true); }
 
 QString ledger_amount_or_blank(double value) {

@@ -19,6 +19,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/db/held_tables.h"
+
 namespace accounting {
 
 // The monthly balance tables of the books folder (kBalanceTableName,
@@ -68,10 +70,15 @@ struct LedgerPeriod {
 };
 std::optional<LedgerPeriod> ledger_period(const QString& year, const QString& month);
 
-// When a window takes a year: its work folder and the year index of pz.edb (made
-// when missing), through which every page reads the lines of its year. Nothing
-// of the year is copied.
+// When a window takes a year: its work folder and the indexes of pz.edb (made
+// when missing: the year index, and the pages' indexes of voucher_table.h, through
+// which a page reads its subject's lines of the month and the sums before it).
+// Nothing of the year is copied.
 [[nodiscard]] bool prepare_ledger(const LedgerFiles& files, QString* error);
+
+// The tables the pages read (pz.edb, bb.edb, mxbb.edb), held open while a ledger
+// window lives, so that each page reads through warm connections.
+platform::db::HeldTables hold_ledger_sources(const LedgerFiles& files);
 
 // The grid of a page: 月, 日, 号, 摘要, 借方金额, 贷方金额, 余额.
 inline constexpr int kLedgerColumns = 7;

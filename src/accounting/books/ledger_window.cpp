@@ -35,7 +35,10 @@ constexpr int kMargin = 8;
 
 LedgerWindow::LedgerWindow(const QString& caption, const LedgerFiles& files, const QString& company,
                            const char* grid_name, const char* title_name, QWidget* parent)
-    : FormWindow(caption, QSize(1000, 640), parent), files_(files), company_(company) {
+    : FormWindow(caption, QSize(1000, 640), parent),
+      files_(files),
+      held_sources_(hold_ledger_sources(files)),
+      company_(company) {
   欢迎图片框 = platform::ui::unit<QLabel>(this, "欢迎图片框", QRect(0, 0, 1000, kBannerHeight));
   欢迎图片框->setAutoFillBackground(true);
   欢迎图片框->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "

@@ -132,6 +132,7 @@ class LedgerWindow : public platform::ui::FormWindow {
   void colour_by_sign(QLineEdit* box);
 
   LedgerFiles files_;
+  platform::db::HeldTables held_sources_;
   QString company_;
   QString ledger_year_;
   QString page_year_;

@@ -34,6 +34,10 @@ VoucherFiles voucher_files(const QString& books_folder, const QString& password)
 bool ensure_voucher_index(const VoucherFiles& files, QString* error) {
   Table pz;
   if (!pz.open(files.voucher_table(), files.password) || !has_year_index(pz)) return fail(error, pz.error());
+  // A file that cannot take them is read all the same, only through the year index.
+  for (const QStringList& fields : {kFirstLevelPageIndex, kDetailPageIndex}) {
+    if (!pz.ensure_search_index(fields) || !pz.commit()) break;
+  }
   return true;
 }
 

@@ -63,6 +63,14 @@ struct VoucherKey {
 // The index that lets the year and month copies and the number checks find a
 // year's lines without walking every year (made inside pz.edb when missing).
 inline const QString kVoucherYearIndex = QStringLiteral("pzyear");
+// The ledger pages' indexes: a subject's lines of a year by month, with what the
+// page sums, so a month's page reads that subject's part of the index and the
+// month's lines, however many lines the year holds (made beside the year index).
+inline const QStringList kFirstLevelPageIndex = {QStringLiteral("总账科目"), QStringLiteral("年"), QStringLiteral("月"),
+                                                 QStringLiteral("借方金额"), QStringLiteral("贷方金额")};
+inline const QStringList kDetailPageIndex = {QStringLiteral("核算科目"), QStringLiteral("明细科目"), QStringLiteral("年"),
+                                             QStringLiteral("月"),       QStringLiteral("颜色"),     QStringLiteral("借方金额"),
+                                             QStringLiteral("贷方金额")};
 [[nodiscard]] bool ensure_voucher_index(const VoucherFiles& files, QString* error);
 
 // `target` := the lines of the voucher table `voucher_table` whose 年 is `year`

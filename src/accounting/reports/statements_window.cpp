@@ -29,7 +29,10 @@ const QString kCashFlowJob = QStringLiteral("现金流量打印设置");
 
 StatementsWindow::StatementsWindow(const StatementFiles& files, const QString& company, const QDate& today,
                                    QWidget* parent)
-    : FormWindow(kStatementsWindowTitle, QSize(1000, 680), parent), company_(company), today_(today) {
+    : FormWindow(kStatementsWindowTitle, QSize(1000, 680), parent),
+      held_sources_(hold_report_sources(VoucherFiles{files.books_folder, QString(), QString(), files.password})),
+      company_(company),
+      today_(today) {
   state_.files = files;
   标签1 = platform::ui::unit<QLabel>(this, "标签1", QRect(0, 0, 1000, kStatementsTitleHeight));
   标签1->setAlignment(Qt::AlignCenter);

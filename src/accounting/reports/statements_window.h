@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 
+#include "accounting/reports/period_boxes.h"
 #include "accounting/reports/statement_pages.h"
 #include "accounting/reports/statements.h"
 #include "platform/ui/form_window.h"
@@ -65,6 +66,8 @@ class StatementsWindow : public platform::ui::FormWindow {
 
   StatementGrids grids_{};
   StatementsState state_;
+  // pz, bb and mxbb open while the window lives (hold_report_sources).
+  platform::db::HeldTables held_sources_;
   QString company_;
   QDate today_;
 };

@@ -105,7 +105,7 @@ DetailOutcome rename_three_column_detail(const SettingsRights& rights, const Det
     return detail_refused(failed);
   for (const core::DetailHistoryFile& file : history) {
     QString error;
-    if (!core::carry_detail_name(file, state.table_password, subject, old_name, entry.name, &error))
+    if (!core::carry_detail_name(file, state.table_password, {subject}, old_name, entry.name, &error))
       return detail_refused(failed);
   }
   if (!change.commit()) return detail_refused(failed);

@@ -54,10 +54,10 @@ QList<DetailHistoryFile> detail_history_files(const QString& books_folder, const
   return files;
 }
 
-bool carry_detail_name(const DetailHistoryFile& file, const QString& password, const QString& subject,
+bool carry_detail_name(const DetailHistoryFile& file, const QString& password, const QStringList& subjects,
                        const QString& old_name, const QString& new_name, QString* error) {
   using platform::db::eq;
-  if (old_name == new_name) return true;
+  if (old_name == new_name || subjects.isEmpty()) return true;
   // The voucher lines file a detail line under its 核算科目; dwxx.edb names the
   // partner in 单位名称.
   const QString subject_field =
@@ -66,7 +66,8 @@ bool carry_detail_name(const DetailHistoryFile& file, const QString& password, c
       file.kind == DetailHistory::kPartnerInformation ? QStringLiteral("单位名称") : detail_subject_field::kDetail;
   platform::db::Table table;
   if (!table.open(file.path, password) ||
-      !table.replace(eq(subject_field, subject) && eq(name_field, old_name), name_field, new_name)) {
+      !table.replace(platform::db::one_of(subject_field, subjects) && eq(name_field, old_name), name_field,
+                     new_name)) {
     *error = table.error();
     return false;
   }

@@ -64,10 +64,12 @@ struct DetailHistoryFile {
 // Those of `books_folder` whose file exists, the voucher lines at `voucher_table`.
 // A rename names them in its atomic change before it writes.
 QList<DetailHistoryFile> detail_history_files(const QString& books_folder, const QString& voucher_table);
-// Gives every record of `file` that names the detail (subject, old_name) the name
-// new_name, so that the detail's lines and balances stay with it. False, with
-// `error`, when the table cannot be opened or written.
-[[nodiscard]] bool carry_detail_name(const DetailHistoryFile& file, const QString& password, const QString& subject,
-                                     const QString& old_name, const QString& new_name, QString* error);
+// Gives every record of `file` that names the detail old_name under one of
+// `subjects` the name new_name, so that the detail's lines and balances stay with
+// it: one write for all the subjects, so the voucher lines are gone through once.
+// False, with `error`, when the table cannot be opened or written.
+[[nodiscard]] bool carry_detail_name(const DetailHistoryFile& file, const QString& password,
+                                     const QStringList& subjects, const QString& old_name, const QString& new_name,
+                                     QString* error);
 
 }  // namespace core
