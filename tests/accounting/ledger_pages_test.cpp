@@ -248,7 +248,7 @@ TEST_F(LedgerPagesTest, PagesReadThroughTheIndexesMadeInAnOlderFolderHoldTheSame
   }
   store(lines);
   {
-    Table pz(files_.voucher_table(), password_);
+    platform::db::Table pz(files_.voucher_table(), password_);
     ASSERT_TRUE(pz.replace(platform::db::eq("号", 12 + 5), "年", 2026.00000004));
     ASSERT_TRUE(pz.replace(platform::db::eq("号", 12 + 8), "月", 7.99999996));
     ASSERT_TRUE(pz.close());
