@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <tuple>
 
+#include "core/shared/general_settings_keys.h"
 #include "core/shared/messages.h"
 #include "goods/goods_table_rebuild.h"
 #include "goods/warehouse_module.h"
@@ -174,21 +175,24 @@ void WarehouseListWindow::modify_warehouse() {
   const QString code = 仓库表->text(row, 0);
   const QString name = 仓库名称框->text();
   const QString keeper = 保管框->currentText();
-  Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
-  const Refusal refusal = check_modify_warehouse(cksz, code, name, keeper);
+  const QString settings_base = warehouse.settings_name.isEmpty()
+                                    ? QString::fromUtf8(core::general_settings::kBaseName)
+                                    : warehouse.settings_name;
+  const WarehouseNameFiles files{warehouse.warehouse_table_path, warehouse.books_folder, warehouse.table_password,
+                                 platform::files::program_dir() + "/" + settings_base + ".ini",
+                                 warehouse.settings_password};
+  bool renamed = false;
+  const Refusal refusal = rename_warehouse(files, code, name, keeper, &renamed);
+  load_warehouse_list();
+  if (renamed) {
+    仓库表->set_text(row, 1, name);
+    仓库表->set_text(row, 2, keeper);
+  }
   if (refusal.refused()) {
     show_refusal(refusal);
     return;
   }
-  const bool ok = goods::modify_warehouse(cksz, code, name, keeper) && cksz.close();
-  if (ok) {
-    仓库表->set_text(row, 1, name);
-    仓库表->set_text(row, 2, keeper);
-    platform::ui::message_box(kModified, QString(), MessageIcon::kInformation);
-  } else {
-    platform::ui::message_box(kAddFailed, QString(), MessageIcon::kError);
-  }
-  load_warehouse_list();
+  platform::ui::message_box(kModified, QString(), MessageIcon::kInformation);
 }
 
 void WarehouseListWindow::delete_warehouse() {

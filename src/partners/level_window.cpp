@@ -164,6 +164,12 @@ void LevelWindow::save_levels_from_grid(const QString& label) {
 void LevelWindow::delete_current_level() {
   const int row = 级别高级表->current_row();
   if (row < 1) return;
+  // Its customers would keep a level the till cannot find; the save refuses it too.
+  const QString stored = 级别高级表->cell_data(row, kLevelNameColumn, kLoadedNameRole).toString();
+  if (const int held = customers_of_level(customer_table_path_, password_, stored); held > 0) {
+    platform::ui::message_box(level_held_message(stored, held), QString(), MessageIcon::kWarning);
+    return;
+  }
   if (platform::ui::message_box(kDeleteLevelQuestion, QString(), MessageIcon::kQuestion,
                                 platform::ui::MessageButtons::kOkCancel) != platform::ui::MessageAnswer::kOk)
     return;

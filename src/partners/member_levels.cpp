@@ -141,6 +141,37 @@ SaveResult carry_level_renames(const QString& customer_table_path, const QString
   return SaveResult::success();
 }
 
+namespace {
+
+// After the renames were carried: a level stored before that no row has now and
+// that customers still hold.
+SaveResult refuse_held_levels_gone(const QString& customer_table_path, const QString& password,
+                                   const QStringList& stored_names, const QList<LevelRow>& rows) {
+  QStringList kept;
+  for (const LevelRow& row : rows) kept << cell(row, kLevelNameColumn);
+  Table customers_table;
+  for (const QString& name : stored_names) {
+    if (name.isEmpty() || kept.contains(name)) continue;
+    if (!customers_table.is_open() && !customers_table.open(customer_table_path, password))
+      return SaveResult::failure(customers_table.error());
+    if (const int held = customers_table.count(platform::db::eq(customer_field::kLevel, name)); held > 0)
+      return SaveResult::failure(level_held_message(name, held));
+  }
+  return SaveResult::success();
+}
+
+}  // namespace
+
+QString level_held_message(const QString& name, int customers) {
+  return QStringLiteral("客户级别“%1”尚有%2位客户，不能删除；请先为这些客户另选级别").arg(name).arg(customers);
+}
+
+int customers_of_level(const QString& customer_table_path, const QString& password, const QString& name) {
+  Table customers_table;
+  if (name.isEmpty() || !customers_table.open(customer_table_path, password)) return 0;
+  return customers_table.count(platform::db::eq(customer_field::kLevel, name));
+}
+
 bool level_ratio_refused(const QString& ratio) {
   bool number = false;
   const double value = ratio.trimmed().toDouble(&number);
@@ -180,11 +211,21 @@ SaveResult save_levels(const QString& level_table_path, const QString& customer_
   platform::db::AtomicChange change({level_table_path, customer_table_path});
   if (!change.ok()) return SaveResult::failure(change.error());
   if (loaded && !change.expect_unchanged(*loaded, kLevelsChangedMessage)) return SaveResult::failure(kLevelsChangedMessage);
+  // The levels stored before: one of them gone while customers still hold it would
+  // leave them with a level the till cannot find.
+  QStringList stored_names;
+  {
+    Table levels;
+    if (!levels.open(level_table_path, password)) return SaveResult::failure(levels.error());
+    for (levels.first(); !levels.eof(); levels.next()) stored_names << levels.text(level_field::kName);
+  }
   // Leaving without commit puts both tables back as they were.
   if (SaveResult written = write_levels(level_table_path, password, rows); !written.ok) return written;
   if (SaveResult carried = carry_level_renames(customer_table_path, password, level_renames(rows, loaded_names));
       !carried.ok)
     return carried;
+  if (SaveResult held = refuse_held_levels_gone(customer_table_path, password, stored_names, rows); !held.ok)
+    return held;
   if (SaveResult copied = copy_level_discounts(customer_table_path, password, rows); !copied.ok) return copied;
   if (!change.commit()) return SaveResult::failure(change.error());
   return SaveResult::success();

@@ -95,12 +95,20 @@ bool level_ratio_refused(const QString& ratio);
 // when the grid was filled (empty for a row added since): a level renamed takes
 // its customers along, their 级别 set to the new name, unless some row still
 // carries the old name. One atomic change: when any write fails, both tables are
-// as they were. Refused, nothing written: a cell refused_level_cell refuses; with
+// as they were. Refused, nothing written: a cell refused_level_cell refuses; a
+// stored level no row keeps (neither by name nor renamed) that customers still
+// hold (level_held_message); with
 // `loaded` (the level table's change count taken when the grid was filled), a
 // level table changed since (another window saved, kLevelsChangedMessage).
 SaveResult save_levels(const QString& level_table_path, const QString& customer_table_path,
                        const QString& password, const QList<LevelRow>& rows,
                        const platform::db::LoadedCounts* loaded = nullptr, const QStringList& loaded_names = {});
+
+// The refusal of deleting the level `name` that `customers` customers hold.
+QString level_held_message(const QString& name, int customers);
+// How many customers of the customer table hold the level `name` (0 when the table
+// cannot be read: the save checks again).
+int customers_of_level(const QString& customer_table_path, const QString& password, const QString& name);
 
 // Sets 折扣 of every customer whose 级别 equals a row's name (byte for byte) to
 // that row's ratio, row by row; stops at the first failed write. Part of save_levels.

@@ -108,6 +108,11 @@ void SalesAreaWindow::delete_selected_area() {
     platform::ui::message_box(kChooseDeleteMessage);
     return;
   }
+  // An area its customers still name is refused with what to do, not as a failure.
+  if (const int held = customers_in_area(tables_, area->name); held > 0) {
+    platform::ui::message_box(area_held_message(area->name, held), QString(), MessageIcon::kWarning);
+    return;
+  }
   const SaveResult deleted = delete_area(tables_, *area);
   if (!deleted.ok) {
     platform::ui::message_box(kDeleteFailedMessage, deleted.error, MessageIcon::kError);

@@ -58,9 +58,19 @@ SaveResult rename_area(const SalesAreaTables& tables, const SalesArea& selected,
   return SaveResult::success();
 }
 
+QString area_held_message(const QString& name, int customers) {
+  return QStringLiteral("区域“%1”尚有%2位客户，不能删除；请先为这些客户另选区域").arg(name).arg(customers);
+}
+
+int customers_in_area(const SalesAreaTables& tables, const QString& name) {
+  Table customers;
+  if (!customers.open(tables.customer_table, tables.password)) return 0;
+  return customers.count(eq(customer_field::kArea, name));
+}
+
 SaveResult delete_area(const SalesAreaTables& tables, const SalesArea& selected) {
   const bool has_rates = platform::db::table_file_exists(tables.rate_table);
-  QStringList files{tables.area_table};
+  QStringList files{tables.area_table, tables.customer_table};
   if (has_rates) files << tables.rate_table;
   platform::db::AtomicChange change(files);
   if (!change.ok()) return SaveResult::failure(change.error());
@@ -69,6 +79,13 @@ SaveResult delete_area(const SalesAreaTables& tables, const SalesArea& selected)
   areas.first();
   if (!areas.find(area_is(selected)) || areas.eof())
     return SaveResult::failure(areas.error().isEmpty() ? kAreaMissingMessage : areas.error());
+  // Its customers would name an area no list holds, nor any commission rate.
+  {
+    Table customers;
+    if (!customers.open(tables.customer_table, tables.password)) return SaveResult::failure(customers.error());
+    if (const int held = customers.count(eq(customer_field::kArea, selected.name)); held > 0)
+      return SaveResult::failure(area_held_message(selected.name, held));
+  }
   // The area's place in record order is its element in every rate list.
   const int position = areas.recno();
   if (!areas.remove() || !areas.pack()) return SaveResult::failure(areas.error());

@@ -49,6 +49,12 @@ SaveResult rename_area(const SalesAreaTables& tables, const SalesArea& selected,
 
 // Deletes the area (number and name of the selected row) and, in the same change,
 // its element from every commission rate list (a missing rate table is skipped).
+// Refused, nothing written, while customers name the area in 所属区域
+// (area_held_message).
 SaveResult delete_area(const SalesAreaTables& tables, const SalesArea& selected);
+QString area_held_message(const QString& name, int customers);
+// How many customers name the area `name` (0 when the customer table cannot be
+// read: the delete checks again).
+int customers_in_area(const SalesAreaTables& tables, const QString& name);
 
 }  // namespace partners

@@ -415,6 +415,26 @@ TEST_F(DocumentEditorTest, PurchaseOpeningUsesTheRosterWithoutHandlers) {
   EXPECT_TRUE(person_picker_refusal(s).text.isEmpty());
 }
 
+// The settings name the fixed warehouse by its code and the name it had then; a
+// warehouse renamed since opens under its name of today, so its stock and books do
+// not go under the old name.
+TEST_F(DocumentEditorTest, FixedWarehouseOpensUnderItsCurrentName) {
+  {
+    platform::db::Table cksz(path("spk/cksz.edb"), platform::settings::table_password());
+    cksz.first();
+    ASSERT_TRUE(cksz.find(platform::db::eq(u("编号"), 401)));
+    ASSERT_TRUE(cksz.set_values({{u("仓库名称"), u("总仓")}}));
+  }
+  for (DocumentFamily family : {DocumentFamily::kSales, DocumentFamily::kPurchase}) {
+    documents::documents.reset();
+    open(family);
+    const DocumentsState& s = documents::documents;
+    EXPECT_TRUE(s.fixed_warehouse);
+    EXPECT_EQ(s.warehouse_code, u("401"));
+    EXPECT_EQ(s.form.header[2][1], u("总仓"));
+  }
+}
+
 TEST_F(DocumentEditorTest, StorageFamilyFixesTheWarehouseByTheTypeApplied) {
   open(DocumentFamily::kStorage);
   DocumentsState& s = documents::documents;

@@ -32,6 +32,7 @@
 #include "documents/posting/document_numbering.h"
 #include "documents/posting/posting_sequence.h"
 #include "goods/goods_table.h"
+#include "goods/warehouse_table.h"
 #include "accounting/books/carry_forward.h"
 #include "accounting/books/voucher_editor.h"
 #include "accounting/books/voucher_save.h"
@@ -1258,6 +1259,37 @@ struct RenameBankAccount : Command {
   void show(std::ostream& os) const override { os << "银行账户改名 " << which << " → " << s(name); }
 };
 
+// A warehouse renamed in the warehouse list: its stock detail, and the lines and
+// carried balances booked to it, follow the new name; documents go on posting to it.
+struct RenameWarehouse : Command {
+  int which = 0;
+  QString name;
+  explicit RenameWarehouse(const Model&) {
+    which = *any_in(0, 2);
+    name = QStringLiteral("仓库") + QString::number(*any_in(1, 1000));
+  }
+  void checkPreconditions(const Model& m) const override { RC_PRE(!m.warehouse_names.contains(name)); }
+  void apply(Model& m) const override { m.warehouse_names[which] = name; }
+  void run(const Model& m, Shop& shop) const override {
+    const goods::WarehouseNameFiles files{shop.path("spk/cksz.edb"), shop.path("hsk"), shop.password,
+                                          shop.path("vmd.ini"), shop.session.settings_password};
+    const QStringList row = tessaro_test::sqlite_rows(
+        files.warehouse_table, "SELECT 仓库名称, 仓库保管 FROM data WHERE 编号 = " + kWarehouses[which]);
+    RC_ASSERT(row.size() == 1);
+    const QStringList f = row[0].split('|');
+    RC_ASSERT(f[0] == m.warehouse_names[which]);
+    bool renamed = false;
+    const goods::Refusal out = goods::rename_warehouse(files, kWarehouses[which], name, f.value(1), &renamed);
+    RC_LOG() << "rename: " << s(out.text) << "\n";
+    RC_ASSERT(!out.refused());
+    RC_ASSERT(renamed);
+    Model next = m;
+    apply(next);
+    check_all(shop, next);
+  }
+  void show(std::ostream& os) const override { os << "仓库改名 " << s(kWarehouses[which]) << " → " << s(name); }
+};
+
 // A cashier's takings handed over to another: every yuan of the outgoing cashier
 // goes to the successor, nothing is lost or counted twice.
 struct Handover : Command {
@@ -1454,7 +1486,7 @@ TEST(EngineProperty, BooksStockAndAccountsHoldUnderAnySequenceOfOperations) {
                          rc::state::gen::execOneOfWithArgs<
                              ManualVoucher, CarryForward, TopUp, OpenCard, SaveWages, GoodsDocument, GoodsDocument,
                              GoodsDocument, RenameCustomer, FinanceDocument, RenameSupplier, RenameLevel,
-                             RenameBankAccount, Handover, CleanDocuments>());
+                             RenameBankAccount, RenameWarehouse, Handover, CleanDocuments>());
       },
       metadata, params);
   std::ostringstream out;

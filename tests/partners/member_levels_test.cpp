@@ -93,10 +93,11 @@ TEST_F(MemberLevelsTest, SaveReachesOnlyThatLevelsCustomers) {
 }
 
 TEST_F(MemberLevelsTest, TheLaterRowOfOneNameWins) {
-  const QList<LevelRow> rows = {{u("银卡会员"), u("否"), u("可"), "0.9", u("可"), "0", u("否"), "", ""},
+  const QList<LevelRow> rows = {{u("普通会员"), u("否"), u("否"), "1", u("否"), "0", u("否"), "", ""},
+                                {u("银卡会员"), u("否"), u("可"), "0.9", u("可"), "0", u("否"), "", ""},
                                 {u("银卡会员"), u("否"), u("可"), "0.8", u("可"), "0", u("否"), "", ""}};
   ASSERT_TRUE(partners::save_levels(levels_, customers_, kPassword, rows).ok);
-  EXPECT_EQ(stored_levels().size(), 2);
+  EXPECT_EQ(stored_levels().size(), 3);
   EXPECT_EQ(discounts()[1].second, 0.8);
   EXPECT_EQ(discounts()[3].second, 0.8);
 }
@@ -104,6 +105,8 @@ TEST_F(MemberLevelsTest, TheLaterRowOfOneNameWins) {
 TEST_F(MemberLevelsTest, CellsThatAreNoNumberOrDateAreStoredEmpty) {
   const QList<LevelRow> rows = {
       {u("金卡会员"), u("可"), u("可"), "0.9", u("可"), "", u("可"), u("明年"), ""}};
+  // Every customer moved to the one level left.
+  ASSERT_TRUE(Table(customers_, kPassword).replace({}, QStringLiteral("级别"), u("金卡会员")));
   ASSERT_TRUE(partners::save_levels(levels_, customers_, kPassword, rows).ok);
   Table levels(levels_, kPassword);
   EXPECT_EQ(levels.count(), 1);
@@ -173,9 +176,10 @@ TEST_F(MemberLevelsTest, ACreditLimitThatIsNoAmountOfMoneyIsRefused) {
     EXPECT_EQ(partners::refused_level_cell(rows).column, partners::kCreditLimitColumn) << limit;
   }
   EXPECT_EQ(stored_levels(), before);
-  const QList<LevelRow> rows = {{u("银卡会员"), u("否"), u("可"), "0.95", u("可"), "1000.5", u("否"), "", ""}};
+  const QList<LevelRow> rows = {before[0], {u("银卡会员"), u("否"), u("可"), "0.95", u("可"), "1000.5", u("否"), "", ""}};
   ASSERT_TRUE(partners::save_levels(levels_, customers_, kPassword, rows).ok);
   Table levels(levels_, kPassword);
+  levels.last();
   EXPECT_EQ(levels.number(partners::level_field::kCreditLimit), 1000.5);
 }
 
@@ -276,7 +280,7 @@ TEST_F(MemberLevelsTest, AFailedSaveLeavesBothTablesUnchanged) {
 TEST_F(MemberLevelsTest, ASaveThatCannotBeCommittedLeavesBothTablesUnchanged) {
   const QList<LevelRow> before = stored_levels();
   const auto discounts_before = discounts();
-  const QList<LevelRow> rows = {{u("银卡会员"), u("否"), u("可"), "0.85", u("可"), "0", u("否"), "", ""}};
+  const QList<LevelRow> rows = {before[0], {u("银卡会员"), u("否"), u("可"), "0.85", u("可"), "0", u("否"), "", ""}};
   sqlite3* reader = nullptr;
   ASSERT_EQ(sqlite3_open(platform::files::resolve_path(customers_).toUtf8().constData(), &reader), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM data;", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -289,6 +293,45 @@ TEST_F(MemberLevelsTest, ASaveThatCannotBeCommittedLeavesBothTablesUnchanged) {
   platform::db::close_all_tables();
   EXPECT_EQ(stored_levels(), before);
   EXPECT_EQ(discounts(), discounts_before);
+}
+
+// A level deleted while customers hold it would leave them a level the till cannot
+// find (no discount, credit or points): the save is refused naming the level and how
+// many hold it, and neither table changes. A level nobody holds goes.
+TEST_F(MemberLevelsTest, DeletingALevelCustomersHoldIsRefused) {
+  const QList<LevelRow> before = stored_levels();
+  const auto discounts_before = discounts();
+  struct Case {
+    const char* what;
+    QList<LevelRow> rows;
+    QStringList loaded_names;
+    const char* refusal;
+  };
+  LevelRow renamed = before[1];
+  renamed[partners::kLevelNameColumn] = u("白银会员");
+  const QList<Case> cases = {
+      {"the second deleted", {before[0]}, {u("普通会员")}, "客户级别“银卡会员”尚有2位客户，不能删除；请先为这些客户另选级别"},
+      {"both deleted", {}, {}, "客户级别“普通会员”尚有1位客户，不能删除；请先为这些客户另选级别"},
+      {"the first deleted, the second renamed", {renamed}, {u("银卡会员")},
+       "客户级别“普通会员”尚有1位客户，不能删除；请先为这些客户另选级别"},
+      {"deleted without the loaded names", {before[1]}, {}, "客户级别“普通会员”尚有1位客户，不能删除；请先为这些客户另选级别"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const partners::SaveResult saved =
+        partners::save_levels(levels_, customers_, kPassword, c.rows, nullptr, c.loaded_names);
+    EXPECT_FALSE(saved.ok);
+    EXPECT_EQ(saved.error, u(c.refusal));
+    EXPECT_EQ(stored_levels(), before);
+    EXPECT_EQ(discounts(), discounts_before);
+  }
+  EXPECT_EQ(partners::customers_of_level(customers_, kPassword, u("银卡会员")), 2);
+  // Once nobody holds it, the level is deleted.
+  ASSERT_TRUE(Table(customers_, kPassword).replace(platform::db::eq(QStringLiteral("级别"), u("普通会员")),
+                                                   QStringLiteral("级别"), u("银卡会员")));
+  const partners::SaveResult saved = partners::save_levels(levels_, customers_, kPassword, {before[1]}, nullptr, {u("银卡会员")});
+  EXPECT_TRUE(saved.ok) << saved.error.toStdString();
+  EXPECT_EQ(stored_levels(), QList<LevelRow>{before[1]});
 }
 
 TEST_F(MemberLevelsTest, AMissingCustomerTableFailsTheSaveAndKeepsTheLevels) {

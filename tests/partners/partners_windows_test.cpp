@@ -155,6 +155,9 @@ TEST_F(CustomerWindowsTest, ALevelRenamedInTheWindowTakesItsCustomersAlong) {
     Table t(path("khk/khsz.edb"), password());
     return t.count(platform::db::eq(u("级别"), level));
   };
+  // Nobody holds the other levels, so one of them may be deleted.
+  ASSERT_TRUE(Table(path("khk/khsz.edb"), password())
+                  .replace(platform::db::one_of(u("级别"), {u("银卡会员"), u("金卡会员")}), u("级别"), u("普通会员")));
   const int plain = customers_of(u("普通会员"));
   ASSERT_GT(plain, 0);
   CustomerHubWindow* hub = open_hub({u("级别设置")});
@@ -229,6 +232,9 @@ TEST_F(CustomerWindowsTest, AFailedLevelSaveSaysSoAndKeepsTheLevels) {
   ASSERT_NE(w, nullptr);
   // A customer table without 折扣: the discounts cannot be carried over.
   ASSERT_TRUE(platform::db::Table(path("khk/khsz.edb"), password()).rename_field(u("折扣"), u("旧折扣")));
+  // The first level's customers moved on: the save goes as far as the discounts.
+  ASSERT_TRUE(Table(path("khk/khsz.edb"), password())
+                  .replace(platform::db::eq(u("级别"), w->级别高级表->text(1, 0)), u("级别"), w->级别高级表->text(2, 0)));
   w->级别高级表->delete_row(1);
   script_.press(MessageAnswer::kOk);
   w->工具条1->button(LevelWindow::kSaveButton)->click();
@@ -242,7 +248,19 @@ TEST_F(CustomerWindowsTest, DeletingARowWritesNothingUntilSaved) {
   press(hub->透明标签1);
   LevelWindow* w = only_child<LevelWindow>(hub);
   ASSERT_NE(w, nullptr);
+  // Held by customers: refused at once, naming how many.
+  const QString held = w->级别高级表->text(3, 0);
+  const int holders = Table(path("khk/khsz.edb"), password()).count(platform::db::eq(u("级别"), held));
+  ASSERT_GT(holders, 0);
   w->级别高级表->set_current_cell(3, 0);
+  script_.press(MessageAnswer::kOk);
+  w->工具条1->button(LevelWindow::kDeleteButton)->click();
+  EXPECT_EQ(script_.shown_texts(),
+            QStringList{QStringLiteral("客户级别“%1”尚有%2位客户，不能删除；请先为这些客户另选级别").arg(held).arg(holders)});
+  EXPECT_EQ(w->级别高级表->row_count(), 4);
+  // Nobody holds it any more: the row goes, and nothing is written until saved.
+  ASSERT_TRUE(Table(path("khk/khsz.edb"), password())
+                  .replace(platform::db::eq(u("级别"), held), u("级别"), w->级别高级表->text(1, 0)));
   script_.press_on(kDeleteLevelQuestion, MessageAnswer::kOk);
   w->工具条1->button(LevelWindow::kDeleteButton)->click();
   EXPECT_EQ(w->级别高级表->row_count(), 3);

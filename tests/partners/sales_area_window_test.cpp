@@ -60,6 +60,15 @@ TEST_F(SalesAreaWindowTest, DeletingTheSecondAreaShortensEveryRateList) {
   grid->set_current_cell(2, 0);
   window_->show_area_row();
   EXPECT_EQ(window_->名称框->text(), u("城西片区"));
+  // Its three customers still name it: refused, the area and every rate list stay.
+  script_.press(MessageAnswer::kOk);
+  window_->按钮4->click();
+  EXPECT_EQ(script_.shown_texts().value(2), u("区域“城西片区”尚有3位客户，不能删除；请先为这些客户另选区域"));
+  EXPECT_EQ(grid->row_count(), 4);
+  EXPECT_EQ(rate_lists(), before);
+  // Moved to 城东片区, they let it go.
+  ASSERT_TRUE(Table(path("khk/khsz.edb"), platform::settings::table_password())
+                  .replace(platform::db::eq(u("所属区域"), u("城西片区")), u("所属区域"), u("城东片区")));
   window_->按钮4->click();
   EXPECT_EQ(grid->row_count(), 3);
   EXPECT_EQ(grid->text(2, 1), u("城南片区"));

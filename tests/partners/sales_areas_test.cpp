@@ -81,6 +81,8 @@ TEST(RateListElement, RemovingAnAreasElement) {
 
 TEST_F(SalesAreasTest, DeletingAnAreaRemovesItsElementFromEveryRateList) {
   make_rates({"0.1&0.2&0.3", "0.4&&0.6", "0.7"});
+  // The customers moved to 城东 first: an area they name is not deleted.
+  ASSERT_TRUE(Table(tables_.customer_table, kPassword).replace({}, QStringLiteral("所属区域"), u("城东")));
   ASSERT_TRUE(partners::delete_area(tables_, SalesArea{"10002", u("城西")}).ok);
   EXPECT_EQ(areas(), (QStringList{u("10001/城东"), u("10003/城南")}));
   EXPECT_EQ(rate_lists(), (QStringList{"0.1&0.3", "0.4&0.6", "0.7"}));
@@ -89,7 +91,24 @@ TEST_F(SalesAreasTest, DeletingAnAreaRemovesItsElementFromEveryRateList) {
   EXPECT_EQ(rate_lists(), (QStringList{"0.1", "0.4", "0.7"}));
 }
 
+// An area deleted while customers name it would leave them in an area no list
+// holds: refused naming how many, and nothing written.
+TEST_F(SalesAreasTest, DeletingAnAreaItsCustomersNameIsRefused) {
+  make_rates({"0.1&0.2&0.3"});
+  const partners::SaveResult refused = partners::delete_area(tables_, SalesArea{"10002", u("城西")});
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.error, u("区域“城西”尚有1位客户，不能删除；请先为这些客户另选区域"));
+  EXPECT_EQ(areas().size(), 3);
+  EXPECT_EQ(rate_lists(), QStringList{"0.1&0.2&0.3"});
+  EXPECT_EQ(customer_areas(), (QStringList{u("城西"), u("城南")}));
+  EXPECT_EQ(partners::customers_in_area(tables_, u("城西")), 1);
+  // An area nobody names goes.
+  EXPECT_TRUE(partners::delete_area(tables_, SalesArea{"10001", u("城东")}).ok);
+  EXPECT_EQ(rate_lists(), QStringList{"0.2&0.3"});
+}
+
 TEST_F(SalesAreasTest, AFailedRateRewriteLeavesTheAreaInPlace) {
+  ASSERT_TRUE(Table(tables_.customer_table, kPassword).replace({}, QStringLiteral("所属区域"), u("城东")));
   // A rate table without its list field cannot be rewritten: the area stays.
   make_rates({"0.1&0.2&0.3"}, QStringLiteral("比例"));
   const partners::SaveResult deleted = partners::delete_area(tables_, SalesArea{"10002", u("城西")});

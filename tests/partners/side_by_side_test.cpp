@@ -410,11 +410,20 @@ QList<HeldSave> held_saves() {
        [](QString* why) { return told(delete_customer(customer_tables(), {"800008", u("李秀英")}), why); }},
       {"levels", "khk/khjb.edb",
        [](QString* why) { return told(save_levels(levels_table_path(), customers_table_path(), customers.table_password,
-                            {{u("普通会员"), u("否"), u("否"), "0.9", u("否"), "0", u("否"), "", ""}})
+                            {{u("普通会员"), u("否"), u("否"), "0.9", u("否"), "0", u("否"), "", ""},
+                             {u("银卡会员"), u("否"), u("否"), "0.9", u("否"), "0", u("否"), "", ""},
+                             {u("金卡会员"), u("否"), u("否"), "0.9", u("否"), "0", u("否"), "", ""}})
              , why); }},
       {"area_rename", "khk/fqsz.edb",
        [](QString* why) { return told(rename_area(sales_area_tables(), {"10001", u("城东片区")}, u("城东新区")), why); }},
-      {"area_delete", "khk/fqsz.edb", [](QString* why) { return told(delete_area(sales_area_tables(), {"10003", u("城南片区")}), why); }},
+      {"area_delete", "khk/fqsz.edb",
+       [](QString* why) {
+         // Its customer moved first: an area customers name is not deleted.
+         if (!Table(customers_table_path(), customers.table_password)
+                  .replace(platform::db::eq(u("所属区域"), u("城南片区")), u("所属区域"), u("城东片区")))
+           return false;
+         return told(delete_area(sales_area_tables(), {"10003", u("城南片区")}), why);
+       }},
       {"points_rule", "khk/jfsz.edb",
        [](QString* why) { return told(save_points_rule(points_rule_table_path(), customers.table_password, {50, 1, 10, 100}), why); }},
       {"card_open", "khk/khsz.edb",

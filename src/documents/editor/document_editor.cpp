@@ -298,7 +298,7 @@ void apply_type_captions(DocumentsState& s) {
       code = read_general_setting(s, core::general_settings::kPurchaseWarehouseCode);
     }
     f.warehouse_button_enabled = s.family == DocumentFamily::kStorage && (type == 10 || type == 11);
-    f.header[2][1] = name;
+    f.header[2][1] = current_warehouse_name(s, code, name);
     s.warehouse_code = code;
   } else {
     f.warehouse_button_enabled = type != 7 && type != 12;

@@ -1,5 +1,7 @@
 #include "documents/editor/document_lookups.h"
 
+#include <cmath>
+
 #include "core/shared/general_settings_keys.h"
 #include "core/shared/settings_ini.h"
 #include "documents/editor/document_texts.h"
@@ -109,6 +111,18 @@ void load_warehouse_rows(DocumentsState& s, Notices* notices) {
     return;
   }
   s.warehouse_rows = read_rows(s.warehouse_table_path, s.table_password, {QStringLiteral("编号"), QStringLiteral("仓库名称")});
+}
+
+QString current_warehouse_name(const DocumentsState& s, const QString& code, const QString& kept) {
+  bool numeric = false;
+  const double wanted = platform::text::trim_blanks(code).toDouble(&numeric);
+  if (!numeric) return kept;
+  for (const QStringList& row : s.warehouse_rows) {
+    bool ok = false;
+    const double listed = platform::text::trim_blanks(row.value(0)).toDouble(&ok);
+    if (ok && std::fabs(listed - wanted) < 1e-7 && !row.value(1).isEmpty()) return row.value(1);
+  }
+  return kept;
 }
 
 void load_customer_rows(DocumentsState& s) {

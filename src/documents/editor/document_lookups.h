@@ -23,6 +23,11 @@ void load_area_names(DocumentsState& s);
 // The folder, per-year paths, lookups and settings flags of the opening.
 void load_document_settings(DocumentsState& s, Notices* notices);
 void load_warehouse_rows(DocumentsState& s, Notices* notices);
+// The name the warehouse list gives the warehouse `code` now; `kept` when the list
+// has no such code. A warehouse named by its code in the settings or a retained
+// document keeps its stock and books under the name it has today, also after a
+// rename.
+QString current_warehouse_name(const DocumentsState& s, const QString& code, const QString& kept);
 void load_customer_rows(DocumentsState& s);
 void load_level_rows(DocumentsState& s);
 void load_supplier_rows(DocumentsState& s);

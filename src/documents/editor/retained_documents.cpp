@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "documents/editor/detail_entry.h"
+#include "documents/editor/document_lookups.h"
 #include "documents/editor/document_texts.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -141,8 +142,11 @@ void restore_retained_state(DocumentsState& s, const QString& path, const QStrin
   }
   f.header[1][1] = h.partner_name;
   f.panel.partner_number = h.partner_number;
-  if (s.document_type == 10 || s.document_type == 12) s.partner_warehouse_code = h.partner_number;
-  f.header[2][1] = h.warehouse_name;
+  if (s.document_type == 10 || s.document_type == 12) {
+    s.partner_warehouse_code = h.partner_number;
+    f.header[1][1] = current_warehouse_name(s, h.partner_number, h.partner_name);
+  }
+  f.header[2][1] = current_warehouse_name(s, h.warehouse_code, h.warehouse_name);
   f.header[1][3] = h.person;
   f.bottom[1][5] = h.maker;
   f.bottom[3][1] = h.note;
