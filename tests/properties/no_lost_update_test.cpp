@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+#include "accounting/books/voucher_table.h"
+#include "accounting/books/voucher_window.h"
 #include "core/shared/matrix_text.h"
 #include "goods/goods_browser_window.h"
 #include "goods/goods_editor.h"
@@ -62,6 +64,7 @@
 #include "platform/db/table.h"
 #include "platform/files/program_dir.h"
 #include "platform/settings/passwords.h"
+#include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/grid.h"
@@ -1055,11 +1058,129 @@ WindowKind commission_scheme_kind() {
   return k;
 }
 
+// ---- the books -----------------------------------------------------------------
+
+// The sample's books keep vouchers of August 2008: the windows open on that month.
+const QDateTime kBooksToday(QDate(2008, 8, 20), QTime(9, 0));
+
+accounting::VoucherFiles sample_books() {
+  return accounting::voucher_files(platform::files::program_dir() + u("/hsk"), platform::settings::table_password());
+}
+
+// 现金存入银行, a voucher made by hand (a posted one may not be modified).
+constexpr int kShownVoucher = 5;
+
+platform::db::Condition shown_voucher() {
+  return eq(u("年"), 2008) && eq(u("月"), 8) && eq(u("号"), kShownVoucher);
+}
+
+bool is_shown_voucher(Table& pz) {
+  return pz.number(u("年")) == 2008 && pz.number(u("月")) == 8 && pz.number(u("号")) == kShownVoucher;
+}
+
+// The voucher header fields the voucher window's boxes show, by the property's names.
+QString voucher_field_of(const std::string& field) {
+  return field == "attachments" ? u("附件") : field == "chief" ? u("会计主管") : u("出纳");
+}
+
+// The voucher window "记账凭证" on voucher 5 of August 2008 (its number chosen in the
+// number list): 附件, 会计主管 and 出纳 typed into their boxes, 修改 with its messages
+// answered. Another voucher window, or a posting, changes the same voucher elsewhere;
+// a voucher is stored whole, so any change of it refuses a later 修改 of the window
+// that showed it before.
+class VoucherWindowInstance : public Instance {
+ public:
+  void open() override {
+    window_ = std::make_unique<accounting::VoucherWindow>(sample_books(), u("yyy"));  // its maker
+    window_->show();
+    QApplication::processEvents();
+    QListWidget* numbers = window_->电子号列表框;
+    for (int row = 0; row < numbers->count(); ++row) {
+      if (numbers->item(row)->text() == QString::number(kShownVoucher)) numbers->setCurrentRow(row);
+    }
+    QApplication::processEvents();
+    RC_ASSERT(window_->电子号框->value() == kShownVoucher);
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    QLineEdit* box = field == "attachments" ? window_->附件框 : field == "chief" ? window_->电子主管框 : window_->电子出纳框;
+    box->setFocus();
+    box->selectAll();
+    box->insert(q(value));
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    for (int i = 0; i < 3; ++i) script.press(platform::ui::MessageAnswer::kOk);
+    window_->press_tool(accounting::kToolModify);
+    return outcome(script, u("保存成功"), message);
+  }
+
+ private:
+  std::unique_ptr<accounting::VoucherWindow> window_;
+};
+
+WindowKind voucher_window_kind() {
+  WindowKind k;
+  k.name = "记账凭证";
+  k.window = "accounting::VoucherWindow";
+  k.whole_table = true;  // the voucher is written whole
+  k.fields = {{"attachments", true, false, {"1", "2", "3"}, {}},
+              {"chief", true, false, {"李会计", "张主管"}, {}},
+              {"cashier", true, false, {"王出纳", "赵出纳"}, {}}};
+  k.read = [] {
+    Fields out;
+    for (const std::string field : {"attachments", "chief", "cashier"}) {
+      QStringList values;
+      Table pz(sample_books().voucher_table(), platform::settings::table_password());
+      for (pz.first(); !pz.eof(); pz.next()) {
+        if (is_shown_voucher(pz) && !values.contains(pz.text(voucher_field_of(field))))
+          values << pz.text(voucher_field_of(field));
+      }
+      out[field] = s(values.join(u("|")));
+    }
+    return out;
+  };
+  k.reset = [] {
+    platform::text::set_clock_for_tests(kBooksToday);
+    Table pz(sample_books().voucher_table(), platform::settings::table_password());
+    RC_ASSERT(pz.replace(shown_voucher(), u("附件"), u("1")));
+    RC_ASSERT(pz.replace(shown_voucher(), u("会计主管"), u("李会计")));
+    RC_ASSERT(pz.replace(shown_voucher(), u("出纳"), u("王出纳")));
+  };
+  k.make = [] { return std::make_unique<VoucherWindowInstance>(); };
+  // Every voucher line but the three header fields of the voucher shown, in any order: a
+  // save rewrites the voucher's lines.
+  k.others = [] {
+    Table pz(sample_books().voucher_table(), platform::settings::table_password());
+    QStringList rows;
+    for (pz.first(); !pz.eof(); pz.next()) {
+      const bool shown = is_shown_voucher(pz);
+      QStringList cells;
+      for (int i = 1; i <= pz.field_count(); ++i) {
+        const QString name = pz.fields().at(i - 1).name;
+        if (shown && (name == u("附件") || name == u("会计主管") || name == u("出纳"))) continue;
+        cells << pz.text(i);
+      }
+      rows << cells.join(QChar(0x1f));
+    }
+    rows.sort();
+    return s(QString::fromLatin1(QCryptographicHash::hash(rows.join(u("\n")).toUtf8(), QCryptographicHash::Sha1).toHex()));
+  };
+  k.other_write = [](const std::string& field, const std::string& value) {
+    Table pz(sample_books().voucher_table(), platform::settings::table_password());
+    RC_ASSERT(pz.replace(shown_voucher(), voucher_field_of(field), q(value)));
+  };
+  return k;
+}
+
 class NoLostUpdateTest : public goods_test::WarehouseDataTest {
  protected:
   // A dialog no step answers is a failure, never a wait.
   platform::ui::DialogScript script_;
 
+  void TearDown() override {
+    platform::text::set_clock_for_tests(QDateTime());
+    WarehouseDataTest::TearDown();
+  }
   void SetUp() override {
     WarehouseDataTest::SetUp();
     goods::prepare_warehouse_module();
@@ -1155,7 +1276,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, NoLostUpdateProperty,
                                            WindowEntry{"SupplierHub", supplier_kind},
                                            WindowEntry{"OtherReceivables", debtor_kind},
                                            WindowEntry{"CardTopUp", card_top_up_kind},
-                                           WindowEntry{"CommissionScheme", commission_scheme_kind}),
+                                           WindowEntry{"CommissionScheme", commission_scheme_kind},
+                                           WindowEntry{"VoucherWindow", voucher_window_kind}),
                          [](const ::testing::TestParamInfo<WindowEntry>& entry) { return std::string(entry.param.name); });
 
 }  // namespace
