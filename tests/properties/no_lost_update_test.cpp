@@ -33,6 +33,8 @@
 
 #include "accounting/books/voucher_table.h"
 #include "accounting/books/voucher_window.h"
+#include "accounting/finance_docs/finance_document_window.h"
+#include "accounting/finance_docs/finance_documents.h"
 #include "core/shared/matrix_text.h"
 #include "goods/goods_browser_window.h"
 #include "goods/goods_editor.h"
@@ -1172,6 +1174,103 @@ WindowKind voucher_window_kind() {
   return k;
 }
 
+accounting::FinanceBook sample_finance_book() {
+  const QString dir = platform::files::program_dir();
+  accounting::FinanceBook book;
+  core::Session& c = book.session;
+  c.table_password = platform::settings::table_password();
+  c.settings_password = platform::settings::settings_password();
+  c.settings_name = u("vmd");
+  c.books_folder = dir + u("/hsk");
+  c.customer_folder = dir + u("/khk");
+  c.supplier_folder = dir + u("/gyk");
+  c.goods_folder = dir + u("/spk");
+  c.staff_folder = dir + u("/rsk");
+  c.finance_documents_folder = dir + u("/cwk");
+  c.company_name = u("澜禾服饰");
+  c.operator_name = u("yyy");
+  book.run_dir = dir;
+  return book;
+}
+
+const QString kDebtor = u("备用金");
+
+Table debtor_table() { return Table(sample_finance_book().debtor_table(), platform::settings::table_password()); }
+
+// The finance document window "财务单据" lending to the debtor 备用金 (职工借款): the
+// amount typed, then 开单 (made out on the debtor's balance as stored then) and
+// 保存 with its messages answered. The debtor's balance moves by every document
+// saved; a posting moves it elsewhere.
+class FinanceDocumentInstance : public Instance {
+ public:
+  ~FinanceDocumentInstance() override {
+    if (window_) window_->force_close();
+    QApplication::processEvents();
+  }
+  void open() override {
+    window_ = new accounting::FinanceDocumentWindow(sample_finance_book());
+    window_->open_non_modal(nullptr);
+    QApplication::processEvents();
+    amount_.clear();
+  }
+  void edit(const std::string&, const std::string& value) override { amount_ = q(value); }
+  bool save(QString* message) override {
+    if (amount_.isEmpty()) return true;  // nothing typed: no document to make out
+    window_->日期框->setDate(QDate(2026, 3, 5));
+    window_->单据类型选择框->setCurrentIndex(accounting::kFinanceStaffLoan);
+    emit window_->单据类型选择框->activated(accounting::kFinanceStaffLoan);
+    const int row = window_->单位名称框->findText(kDebtor);
+    RC_ASSERT(row >= 0);
+    window_->单位名称框->setCurrentIndex(row);
+    emit window_->单位名称框->activated(row);
+    window_->实际发生金额->setText(amount_);
+    platform::ui::DialogScript script;
+    for (int i = 0; i < 3; ++i) script.press(platform::ui::MessageAnswer::kOk);
+    window_->make_out();
+    window_->save();
+    amount_.clear();
+    return outcome(script, u("保存成功"), message);
+  }
+
+ private:
+  QPointer<accounting::FinanceDocumentWindow> window_;
+  QString amount_;
+};
+
+WindowKind finance_document_kind() {
+  WindowKind k;
+  k.name = "财务单据";
+  k.window = "accounting::FinanceDocumentWindow";
+  FieldKind balance{"balance", true, true, {"30", "45"}, {"-20", "15"}};
+  balance.added = true;
+  k.fields = {balance};
+  k.read = [] {
+    Table t = debtor_table();
+    t.first();
+    RC_ASSERT(t.find(eq(u("单位名称"), kDebtor)));
+    return Fields{{"balance", s(t.text(u("上次余额")))}};
+  };
+  const Fields start = k.read();
+  k.reset = [start] {
+    Table t = debtor_table();
+    t.first();
+    RC_ASSERT(t.find(eq(u("单位名称"), kDebtor)));
+    RC_ASSERT(t.set(u("上次余额"), QVariant(as_count(start.at("balance")))));
+  };
+  k.make = [] { return std::make_unique<FinanceDocumentInstance>(); };
+  k.others = [] {
+    Table t = debtor_table();
+    return table_digest(t, [&t] { return t.text(u("单位名称")) == kDebtor; });
+  };
+  k.other_write = [](const std::string&, const std::string& value) {
+    Table t = debtor_table();
+    t.first();
+    RC_ASSERT(t.find(eq(u("单位名称"), kDebtor)));
+    RC_ASSERT(t.set(u("上次余额"), QVariant(as_count(s(t.text(u("上次余额")))) + as_count(value))));
+  };
+  return k;
+}
+
 class NoLostUpdateTest : public goods_test::WarehouseDataTest {
  protected:
   // A dialog no step answers is a failure, never a wait.
@@ -1277,7 +1376,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, NoLostUpdateProperty,
                                            WindowEntry{"OtherReceivables", debtor_kind},
                                            WindowEntry{"CardTopUp", card_top_up_kind},
                                            WindowEntry{"CommissionScheme", commission_scheme_kind},
-                                           WindowEntry{"VoucherWindow", voucher_window_kind}),
+                                           WindowEntry{"VoucherWindow", voucher_window_kind},
+                                           WindowEntry{"FinanceDocumentWindow", finance_document_kind}),
                          [](const ::testing::TestParamInfo<WindowEntry>& entry) { return std::string(entry.param.name); });
 
 }  // namespace
