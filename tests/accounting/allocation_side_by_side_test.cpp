@@ -136,6 +136,39 @@ TEST_F(AllocationSideBySideTest, TheLedgerShowsTheBookAndTheAllocationOnceTheVou
   EXPECT_EQ(ledger_rows(ledger), (QStringList{"1|100.00|100.00|0.00", "2|50.00|30.00|20.00"}));
 }
 
+// Two 编辑分配方案 windows showing 五三二: the one saving later read the scheme
+// before the other saved, and would put its old ratios back under its own.
+// Refused, nothing written; read again, it saves.
+TEST_F(AllocationSideBySideTest, ASchemeSavedFromWhatChangedSinceIsRefused) {
+  accounting::SchemeWindow first(files_, "管理费用"), later(files_, "管理费用");
+  const auto show_scheme = [](accounting::SchemeWindow& w, double first_ratio) {
+    w.show();
+    QApplication::processEvents();
+    const QList<QListWidgetItem*> items = w.列表框1->findItems("五三二", Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    w.列表框1->setCurrentItem(nullptr);
+    w.列表框1->setCurrentItem(items[0]);
+    ASSERT_EQ(w.方案表->text(1, 1).toDouble(), first_ratio);
+  };
+  const auto save = [this](accounting::SchemeWindow& w, const QStringList& ratios) {
+    for (int i = 0; i < ratios.size(); ++i) w.方案表->set_text(i + 1, 1, ratios[i]);
+    script_.press(MessageAnswer::kOk);
+    w.方案编辑->click();
+    return script_.shown_texts().last();
+  };
+  show_scheme(first, 50);
+  show_scheme(later, 50);
+  EXPECT_EQ(save(first, {"20", "30", "50"}), "完成");
+  EXPECT_EQ(save(later, {"40", "40", "20"}), accounting::kSchemeChangedMessage);
+  QStringList stored;
+  for (const accounting::SchemeRow& row : accounting::scheme_rows(files_, "管理费用", "五三二")) stored << row.ratio;
+  EXPECT_EQ(stored, (QStringList{"20", "30", "50"}));
+  // The first saves again from what it wrote; the later one, shown the scheme again, too.
+  EXPECT_EQ(save(first, {"30", "30", "40"}), "完成");
+  show_scheme(later, 30);
+  EXPECT_EQ(save(later, {"40", "40", "20"}), "完成");
+}
+
 TEST_F(AllocationSideBySideTest, ASchemeSavedInAnotherWindowIsOfferedAndUsedAsItStands) {
   choose_scheme("五三二");
   // Another allocation's 比例编辑: a new scheme, and 五三二 changed.

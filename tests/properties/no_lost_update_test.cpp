@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+#include "accounting/books/allocation_schemes.h"
+#include "accounting/books/scheme_window.h"
 #include "accounting/books/voucher_table.h"
 #include "accounting/books/voucher_window.h"
 #include "accounting/finance_docs/finance_document_window.h"
@@ -1271,6 +1273,91 @@ WindowKind finance_document_kind() {
   return k;
 }
 
+const QString kSchemeSubject = u("管理费用");
+const QString kSchemeName = u("常用");
+
+// A scheme's ratios over the five expense columns, as "a/b/c/d/e".
+std::string scheme_text(const QList<accounting::SchemeRow>& rows) {
+  QStringList ratios;
+  for (const accounting::SchemeRow& row : rows) ratios << QString::number(platform::text::to_number(row.ratio));
+  return s(ratios.join(u("/")));
+}
+
+QList<accounting::SchemeRow> scheme_of(const std::string& text) {
+  const QStringList details = {u("房租"), u("水电费"), u("工资"), u("办公费"), u("折旧费")};
+  const QStringList ratios = q(text).split(u'/');
+  QList<accounting::SchemeRow> rows;
+  for (qsizetype i = 0; i < details.size(); ++i) rows.append({details[i], ratios.value(i)});
+  return rows;
+}
+
+// "编辑分配方案" of the 管理费用 book with the scheme 常用 chosen in its list: the five
+// ratios typed into the grid's cells, 保存 answered. Another such window saves the
+// scheme elsewhere; a scheme is stored whole.
+class SchemeInstance : public Instance {
+ public:
+  void open() override {
+    window_ = std::make_unique<accounting::SchemeWindow>(sample_books(), kSchemeSubject);
+    window_->show();
+    QApplication::processEvents();
+    const QList<QListWidgetItem*> items = window_->列表框1->findItems(kSchemeName, Qt::MatchExactly);
+    RC_ASSERT(items.size() == 1);
+    window_->列表框1->setCurrentItem(items[0]);
+    QApplication::processEvents();
+    RC_ASSERT(window_->编辑框1->text() == kSchemeName);
+  }
+  void edit(const std::string&, const std::string& value) override {
+    platform::ui::Grid* grid = window_->方案表;
+    const QStringList ratios = q(value).split(u'/');
+    for (int row = 1; row <= ratios.size(); ++row) {
+      grid->set_current_cell(row, 1);
+      RC_ASSERT(grid->open_editor(row, 1));
+      auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
+      RC_ASSERT(line != nullptr);
+      line->selectAll();
+      QTest::keyClicks(line, ratios[row - 1]);
+      QTest::keyClick(line, Qt::Key_Return);
+      QCoreApplication::processEvents();
+    }
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    window_->方案编辑->click();
+    return outcome(script, u("完成"), message);
+  }
+
+ private:
+  std::unique_ptr<accounting::SchemeWindow> window_;
+};
+
+WindowKind scheme_kind() {
+  WindowKind k;
+  k.name = "编辑分配方案";
+  k.window = "accounting::SchemeWindow";
+  k.whole_table = true;  // the scheme is written whole
+  k.fields = {{"ratios", true, false, {"20/20/20/20/20", "40/30/10/10/10", "50/50/0/0/0"}, {}}};
+  k.read = [] {
+    return Fields{{"ratios", scheme_text(accounting::scheme_rows(sample_books(), kSchemeSubject, kSchemeName))}};
+  };
+  k.reset = [] {
+    const accounting::SchemeSave saved =
+        accounting::save_scheme(sample_books(), kSchemeSubject, kSchemeName, scheme_of("20/20/20/20/20"));
+    RC_ASSERT(saved.saved);
+    // Another scheme of the book, which no window shows.
+    RC_ASSERT(accounting::save_scheme(sample_books(), kSchemeSubject, u("对半"), scheme_of("50/50/0/0/0")).saved);
+  };
+  k.make = [] { return std::make_unique<SchemeInstance>(); };
+  k.others = [] {
+    Table t(accounting::scheme_table_path(sample_books()), platform::settings::table_password());
+    return table_digest(t, [&t] { return t.text(1) == kSchemeSubject && t.text(2) == kSchemeName; });
+  };
+  k.other_write = [](const std::string&, const std::string& value) {
+    RC_ASSERT(accounting::save_scheme(sample_books(), kSchemeSubject, kSchemeName, scheme_of(value)).saved);
+  };
+  return k;
+}
+
 class NoLostUpdateTest : public goods_test::WarehouseDataTest {
  protected:
   // A dialog no step answers is a failure, never a wait.
@@ -1377,7 +1464,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, NoLostUpdateProperty,
                                            WindowEntry{"CardTopUp", card_top_up_kind},
                                            WindowEntry{"CommissionScheme", commission_scheme_kind},
                                            WindowEntry{"VoucherWindow", voucher_window_kind},
-                                           WindowEntry{"FinanceDocumentWindow", finance_document_kind}),
+                                           WindowEntry{"FinanceDocumentWindow", finance_document_kind},
+                                           WindowEntry{"SchemeWindow", scheme_kind}),
                          [](const ::testing::TestParamInfo<WindowEntry>& entry) { return std::string(entry.param.name); });
 
 }  // namespace

@@ -78,8 +78,24 @@ QList<SchemeRow> scheme_rows(const VoucherFiles& files, const QString& subject, 
   return rows;
 }
 
+namespace {
+
+// Two lists of a scheme's rows hold the same scheme: each detail with the same ratio.
+bool same_scheme(const QList<SchemeRow>& a, const QList<SchemeRow>& b) {
+  if (a.size() != b.size()) return false;
+  for (qsizetype i = 0; i < a.size(); ++i) {
+    if (a[i].detail != b[i].detail) return false;
+    const std::optional<double> x = platform::text::parse_number(a[i].ratio.trimmed());
+    const std::optional<double> y = platform::text::parse_number(b[i].ratio.trimmed());
+    if (x && y ? !platform::text::num_equal(*x, *y) : a[i].ratio.trimmed() != b[i].ratio.trimmed()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 SchemeSave save_scheme(const VoucherFiles& files, const QString& subject, const QString& name,
-                       const QList<SchemeRow>& rows) {
+                       const QList<SchemeRow>& rows, const std::optional<QList<SchemeRow>>& shown) {
   SchemeSave out;
   if (name.isEmpty()) {
     out.message = QStringLiteral("请填写一个便于识别的方案名称");
@@ -108,6 +124,10 @@ SchemeSave save_scheme(const VoucherFiles& files, const QString& subject, const 
   }
   // The scheme's old rows go and its new rows come in together, or nothing changes.
   platform::db::AtomicChange change({scheme_table_path(files)});
+  if (change.ok() && shown && !same_scheme(scheme_rows(files, subject, name), *shown)) {
+    out.message = kSchemeChangedMessage;
+    return out;
+  }
   Table t(scheme_table_path(files), files.password);
   bool ok = change.ok() && t.remove(eq(kFieldSubject, subject) && eq(kName, name));
   for (int i = 0; ok && i < rows.size(); ++i) {

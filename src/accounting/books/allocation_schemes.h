@@ -31,14 +31,19 @@ struct SchemeRow {
 // The rows of one scheme, in table order.
 QList<SchemeRow> scheme_rows(const VoucherFiles& files, const QString& subject, const QString& name);
 
+inline const QString kSchemeChangedMessage = QStringLiteral("分配方案已在别处修改，请关闭本窗口后重新打开");
+
 // Stores a scheme, replacing the rows of the same name under the same subject:
 // the message to show ("完成" when stored). Refused: an empty name, a ratio that is
-// no number or is negative, ratios whose total is not 100 (within 1e-7).
+// no number or is negative, ratios whose total is not 100 (within 1e-7). With
+// `shown` (the scheme's rows as the window read them), a scheme stored otherwise
+// now, saved or deleted elsewhere since, is refused with kSchemeChangedMessage and
+// nothing is written: the window would put back what it once read.
 struct SchemeSave {
   bool saved = false;
   QString message;
 };
 SchemeSave save_scheme(const VoucherFiles& files, const QString& subject, const QString& name,
-                       const QList<SchemeRow>& rows);
+                       const QList<SchemeRow>& rows, const std::optional<QList<SchemeRow>>& shown = std::nullopt);
 
 }  // namespace accounting

@@ -75,7 +75,9 @@ void SchemeWindow::open_scheme() {
   if (!列表框1->currentItem()) return;
   编辑框1->setText(列表框1->currentItem()->text());
   方案表->set_row_count(1);
-  for (const SchemeRow& row : scheme_rows(files_, subject_, 编辑框1->text())) {
+  shown_name_ = 编辑框1->text();
+  shown_rows_ = scheme_rows(files_, subject_, shown_name_);
+  for (const SchemeRow& row : shown_rows_) {
     const int r = 方案表->append_row();
     方案表->set_text(r, 0, row.detail);
     方案表->set_text(r, 1, row.ratio);
@@ -87,7 +89,13 @@ void SchemeWindow::save_scheme_rows() {
   方案表->finish_edit(true);
   QList<SchemeRow> rows;
   for (int r = 1; r < 方案表->row_count(); ++r) rows.append({方案表->text(r, 0), 方案表->text(r, 1)});
-  const SchemeSave saved = save_scheme(files_, subject_, 编辑框1->text(), rows);
+  const QString name = 编辑框1->text();
+  const SchemeSave saved =
+      save_scheme(files_, subject_, name, rows, name == shown_name_ ? std::optional(shown_rows_) : std::nullopt);
+  if (saved.saved) {
+    shown_name_ = name;
+    shown_rows_ = scheme_rows(files_, subject_, name);
+  }
   if (saved.saved && 列表框1->findItems(编辑框1->text(), Qt::MatchExactly).isEmpty()) 列表框1->addItem(编辑框1->text());
   platform::ui::message_box(saved.message, QString(),
                             saved.saved ? platform::ui::MessageIcon::kInformation : platform::ui::MessageIcon::kWarning);

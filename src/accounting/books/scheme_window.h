@@ -3,6 +3,7 @@
 // "编辑分配方案": the modal window in which the schemes of the allocated line's
 // subject are made, opened and saved (allocation_schemes.h).
 
+#include "accounting/books/allocation_schemes.h"
 #include "accounting/books/voucher_table.h"
 #include "platform/ui/form_window.h"
 
@@ -42,6 +43,10 @@ class SchemeWindow : public platform::ui::FormWindow {
 
   const VoucherFiles files_;
   const QString subject_;
+  // The scheme last read from the table (or saved) and its rows as read: a save
+  // under that name relies on them.
+  QString shown_name_;
+  QList<SchemeRow> shown_rows_;
 };
 
 }  // namespace accounting
