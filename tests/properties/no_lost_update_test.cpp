@@ -37,6 +37,9 @@
 #include "accounting/books/voucher_window.h"
 #include "accounting/finance_docs/finance_document_window.h"
 #include "accounting/finance_docs/finance_documents.h"
+#include "accounting/reports/report_items.h"
+#include "accounting/reports/report_items_window.h"
+#include "accounting/reports/report_templates.h"
 #include "core/shared/matrix_text.h"
 #include "goods/goods_browser_window.h"
 #include "goods/goods_editor.h"
@@ -1358,6 +1361,90 @@ WindowKind scheme_kind() {
   return k;
 }
 
+QString report_file() { return platform::files::program_dir() + u("/hsk/bbbj.ini"); }
+
+int report_row(const std::string& field) { return field == "r3" ? 3 : field == "r4" ? 4 : 5; }
+
+// "会计报表项目设置" on the balance sheet: the captions of its rows 3 to 5 typed
+// (the cell reached and edited with the keys), 保存 answered. Another such window
+// saves the balance sheet elsewhere; a statement is stored whole, and no other
+// statement or key of the file moves.
+class ReportItemsInstance : public Instance {
+ public:
+  ~ReportItemsInstance() override {
+    if (window_) window_->force_close();
+    QApplication::processEvents();
+  }
+  void open() override {
+    window_ = new accounting::ReportItemsWindow(platform::files::program_dir() + u("/hsk"),
+                                                platform::settings::table_password());
+    window_->open_non_modal(nullptr);
+    QApplication::processEvents();
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    platform::ui::Grid* grid = window_->资产表;
+    const int row = report_row(field);
+    grid->set_current_cell(row, 0);
+    RC_ASSERT(grid->open_editor(row, 0));
+    auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
+    RC_ASSERT(line != nullptr);
+    line->selectAll();
+    line->insert(q(value));
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    RC_ASSERT(grid->text(row, 0) == q(value));
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    window_->工具条1->button(2)->click();
+    return outcome(script, accounting::kSaveDoneMessage, message);
+  }
+
+ private:
+  QPointer<accounting::ReportItemsWindow> window_;
+};
+
+WindowKind report_items_kind() {
+  WindowKind k;
+  k.name = "会计报表项目设置";
+  k.window = "accounting::ReportItemsWindow";
+  k.whole_table = true;  // the statement is written whole
+  k.fields = {{"r3", true, false, {"交易性金融资产", "短期投资甲"}, {}},
+              {"r4", true, false, {"应收票据净额", "应收票据乙"}, {}},
+              {"r5", true, false, {"应收股利净额", "应收股利丙"}, {}}};
+  k.read = [] {
+    const QList<QStringList> rows = accounting::load_report_items(report_file(), accounting::StatementKind::kBalanceSheet);
+    Fields out;
+    for (const std::string field : {"r3", "r4", "r5"}) out[field] = s(rows.value(report_row(field) - 1).value(0));
+    return out;
+  };
+  k.reset = [] {
+    QString error;
+    RC_ASSERT(accounting::write_default_report_template(report_file(), &error));
+  };
+  k.make = [] { return std::make_unique<ReportItemsInstance>(); };
+  // The other statements' keys, and the balance sheet but for the three captions.
+  k.others = [] {
+    QStringList all;
+    for (accounting::StatementKind kind : accounting::kStatementKinds) {
+      if (kind != accounting::StatementKind::kBalanceSheet) all << accounting::stored_template_keys(report_file(), kind);
+    }
+    QList<QStringList> rows = accounting::load_report_items(report_file(), accounting::StatementKind::kBalanceSheet);
+    for (int row = 3; row <= 5 && row <= rows.size(); ++row) rows[row - 1][0].clear();
+    for (const QStringList& row : rows) all << row.join(QChar(0x1f));
+    return s(QString::fromLatin1(QCryptographicHash::hash(all.join(u("\n")).toUtf8(), QCryptographicHash::Sha1).toHex()));
+  };
+  k.other_write = [](const std::string& field, const std::string& value) {
+    QList<QStringList> rows = accounting::load_report_items(report_file(), accounting::StatementKind::kBalanceSheet);
+    rows[report_row(field) - 1][0] = q(value);
+    const accounting::TemplateSave saved =
+        accounting::save_report_template(report_file(), accounting::StatementKind::kBalanceSheet, rows);
+    RC_ASSERT(saved.saved);
+  };
+  return k;
+}
+
 class NoLostUpdateTest : public goods_test::WarehouseDataTest {
  protected:
   // A dialog no step answers is a failure, never a wait.
@@ -1465,7 +1552,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, NoLostUpdateProperty,
                                            WindowEntry{"CommissionScheme", commission_scheme_kind},
                                            WindowEntry{"VoucherWindow", voucher_window_kind},
                                            WindowEntry{"FinanceDocumentWindow", finance_document_kind},
-                                           WindowEntry{"SchemeWindow", scheme_kind}),
+                                           WindowEntry{"SchemeWindow", scheme_kind},
+                                           WindowEntry{"ReportItemsWindow", report_items_kind}),
                          [](const ::testing::TestParamInfo<WindowEntry>& entry) { return std::string(entry.param.name); });
 
 }  // namespace
