@@ -239,4 +239,36 @@ TEST_F(FinanceSideBySideTest, PrintSetUpsOnOneFileKeepWhatTheOthersStored) {
   EXPECT_EQ(file_text(ini), before);
 }
 
+// Two set-up windows change the same key: the later one, showing the value both
+// read, would write its own over the other's without anyone choosing. Refused
+// with nothing written; a key it changed that nobody else did is stored, and a
+// value stored elsewhere that equals its own is no conflict.
+TEST_F(FinanceSideBySideTest, APrintSetUpChangingAKeyStoredElsewhereSinceIsRefused) {
+  const QString ini = path("dycc.ini");
+  ASSERT_TRUE(platform::settings::ini_write(ini, kFinancePrintSection, u("份数"), u("1")));
+  FinancePrintSetupWindow first(ini), later(ini);
+  first.show();
+  later.show();
+  first.份数框->setText(u("2"));
+  first.save_settings();
+  ASSERT_EQ(read_finance_print_settings(ini).copies, u("2"));
+
+  later.份数框->setText(u("3"));
+  later.行数框->setText(u("12"));
+  script_.press(MessageAnswer::kOk);
+  later.save_settings();
+  EXPECT_EQ(script_.shown_texts().last(), kFinancePrintChangedMessage);
+  EXPECT_EQ(read_finance_print_settings(ini).copies, u("2"));
+  EXPECT_EQ(read_finance_print_settings(ini).rows, u("9"));
+
+  FinancePrintSetupWindow same(ini);
+  same.show();
+  ASSERT_TRUE(platform::settings::ini_write(ini, kFinancePrintSection, u("行数"), u("15")));
+  same.行数框->setText(u("15"));
+  same.份数框->setText(u("4"));
+  same.save_settings();
+  EXPECT_EQ(read_finance_print_settings(ini).rows, u("15"));
+  EXPECT_EQ(read_finance_print_settings(ini).copies, u("4"));
+}
+
 }  // namespace

@@ -37,6 +37,8 @@
 #include "accounting/books/voucher_window.h"
 #include "accounting/finance_docs/finance_document_window.h"
 #include "accounting/finance_docs/finance_documents.h"
+#include "accounting/finance_docs/finance_print_settings.h"
+#include "accounting/finance_docs/finance_print_setup_window.h"
 #include "accounting/reports/report_items.h"
 #include "accounting/reports/report_items_window.h"
 #include "accounting/reports/report_templates.h"
@@ -1445,6 +1447,78 @@ WindowKind report_items_kind() {
   return k;
 }
 
+QString finance_print_file() { return platform::files::program_dir() + u("/dycc.ini"); }
+
+QString* finance_print_value(accounting::FinancePrintSettings& settings, const std::string& field) {
+  return field == "rows" ? &settings.rows : field == "copies" ? &settings.copies : &settings.top;
+}
+
+// "财务单据打印设置" over the print settings file: 行数, 份数 and the top margin typed,
+// 保存设置 (which closes the window; it is opened again on the file as it is then).
+// Another such window stores keys elsewhere; no other key of the file moves.
+class FinancePrintSetupInstance : public Instance {
+ public:
+  void open() override {
+    window_ = std::make_unique<accounting::FinancePrintSetupWindow>(finance_print_file());
+    window_->show();
+    QApplication::processEvents();
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    QLineEdit* box = field == "rows" ? window_->行数框 : field == "copies" ? window_->份数框 : window_->上框;
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, q(value));
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    window_->按钮1->click();
+    QApplication::processEvents();
+    if (!outcome(script, QString(), message)) return false;
+    RC_ASSERT(!window_->isVisible());
+    open();
+    return true;
+  }
+
+ private:
+  std::unique_ptr<accounting::FinancePrintSetupWindow> window_;
+};
+
+WindowKind finance_print_setup_kind() {
+  WindowKind k;
+  k.name = "财务单据打印设置";
+  k.window = "accounting::FinancePrintSetupWindow";
+  k.fields = {{"rows", true, false, {"9", "12", "15"}, {}},
+              {"copies", true, false, {"1", "2", "3"}, {}},
+              {"top", true, false, {"100", "90"}, {}}};
+  k.read = [] {
+    accounting::FinancePrintSettings stored = accounting::read_finance_print_settings(finance_print_file());
+    Fields out;
+    for (const std::string field : {"rows", "copies", "top"}) out[field] = s(*finance_print_value(stored, field));
+    return out;
+  };
+  k.reset = [] {
+    const QString file = finance_print_file();
+    QFile::remove(file);
+    RC_ASSERT(platform::settings::ini_write(file, u("客户编号设置"), u("是否自动"), u("是")));
+    RC_ASSERT(platform::settings::ini_write(file, accounting::kFinancePrintSection, u("行高"), u("60")));
+  };
+  k.make = [] { return std::make_unique<FinancePrintSetupInstance>(); };
+  k.others = [] {
+    accounting::FinancePrintSettings stored = accounting::read_finance_print_settings(finance_print_file());
+    for (const std::string field : {"rows", "copies", "top"}) finance_print_value(stored, field)->clear();
+    const QStringList all = {stored.paper, stored.orientation, stored.title_font, stored.table_font, stored.row_height,
+                             stored.bottom, stored.left, stored.right, stored.print_at_once,
+                             platform::settings::ini_read(finance_print_file(), u("客户编号设置"), u("是否自动"))};
+    return s(all.join(u("|")));
+  };
+  k.other_write = [](const std::string& field, const std::string& value) {
+    const QString key = field == "rows" ? u("行数") : field == "copies" ? u("份数") : u("上");
+    RC_ASSERT(platform::settings::ini_write(finance_print_file(), accounting::kFinancePrintSection, key, q(value)));
+  };
+  return k;
+}
+
 class NoLostUpdateTest : public goods_test::WarehouseDataTest {
  protected:
   // A dialog no step answers is a failure, never a wait.
@@ -1553,7 +1627,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, NoLostUpdateProperty,
                                            WindowEntry{"VoucherWindow", voucher_window_kind},
                                            WindowEntry{"FinanceDocumentWindow", finance_document_kind},
                                            WindowEntry{"SchemeWindow", scheme_kind},
-                                           WindowEntry{"ReportItemsWindow", report_items_kind}),
+                                           WindowEntry{"ReportItemsWindow", report_items_kind},
+                                           WindowEntry{"FinancePrintSetupWindow", finance_print_setup_kind}),
                          [](const ::testing::TestParamInfo<WindowEntry>& entry) { return std::string(entry.param.name); });
 
 }  // namespace

@@ -49,11 +49,34 @@ FinancePrintSettings read_finance_print_settings(const QString& file) {
   return s;
 }
 
+namespace {
+
+// The settings as the set-up window shows them: the paper and direction as their
+// lists offer them, 立即打印 as its box ticks it.
+FinancePrintSettings as_shown(FinancePrintSettings s) {
+  s.paper = finance_paper_of_item(finance_paper_items().value(finance_paper_item_index(s.paper)));
+  const int direction = documents::bill_orientation_item_index(s.orientation);
+  if (direction >= 0) s.orientation = documents::bill_orientation_of_item(documents::bill_orientation_items().value(direction));
+  s.print_at_once = s.print_at_once == QStringLiteral("是") ? QStringLiteral("是") : QStringLiteral("否");
+  return s;
+}
+
+}  // namespace
+
 bool write_finance_print_settings(const QString& file, const FinancePrintSettings& shown,
                                   const FinancePrintSettings& s, QString* error) {
+  const FinancePrintSettings now = as_shown(read_finance_print_settings(file));
   QList<QPair<QString, QString>> entries;
   for (const KeyOf& k : kKeys) {
-    if (s.*k.value != shown.*k.value) entries.append({QString::fromUtf8(k.key), (s.*k.value).trimmed()});
+    if (s.*k.value == shown.*k.value) continue;
+    // A key this window changed that another window stored otherwise since: its
+    // value would be lost without anyone choosing between them.
+    const QString& stored = now.*k.value;
+    if (stored.trimmed() != (shown.*k.value).trimmed() && stored.trimmed() != (s.*k.value).trimmed()) {
+      if (error) *error = kFinancePrintChangedMessage;
+      return false;
+    }
+    entries.append({QString::fromUtf8(k.key), (s.*k.value).trimmed()});
   }
   if (entries.isEmpty()) return true;
   if (platform::settings::ini_write_entries(file, kFinancePrintSection, entries)) return true;

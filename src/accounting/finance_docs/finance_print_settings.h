@@ -33,10 +33,13 @@ struct FinancePrintSettings {
 };
 
 FinancePrintSettings read_finance_print_settings(const QString& file);
+inline const QString kFinancePrintChangedMessage =
+    QStringLiteral("财务单据打印设置已在别处修改，请关闭本窗口后重新打开");
 // Writes the keys whose values differ from `shown` (what the set-up window showed
 // when it opened), in one replacement of the file as it is now: what another
-// window stored meanwhile, in this section or another, stays. False with the
-// reason (nothing written).
+// window stored meanwhile, in this section or another, stays. A key changed here
+// that another window stored otherwise since refuses the whole save with
+// kFinancePrintChangedMessage. False with the reason (nothing written).
 [[nodiscard]] bool write_finance_print_settings(const QString& file, const FinancePrintSettings& shown,
                                                 const FinancePrintSettings& settings, QString* error);
 // Why the set-up window may not store `settings`: 行高 and 份数 must be whole
