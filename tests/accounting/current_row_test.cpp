@@ -17,6 +17,7 @@
 #include "accounting/setup/accounting_state.h"
 #include "accounting/setup/first_level_subjects.h"
 #include "accounting/setup/multi_column_books.h"
+#include "accounting/setup/opening_balances.h"
 #include "accounting/setup/three_column_details.h"
 #include "accounting_test_support.h"
 #include "core/shared/detail_subjects.h"
@@ -105,6 +106,49 @@ TEST_F(SettingsCurrentRowTest, DetailBalancesFollowTheSubjectTheKeysMovedTo) {
   key(w->总账列表框, Qt::Key_Up);
   EXPECT_EQ(items(w->明细列表框), firsts);
   EXPECT_EQ(script_.shown_texts(), QStringList{u("保存完成")});
+}
+
+// Two windows show the same detail's figures of last year; the one saving later
+// would write its figures over those the other stored since, unseen. Refused with
+// nothing written; a window whose figures are the ones stored saves.
+TEST_F(SettingsCurrentRowTest, DetailFiguresStoredElsewhereSinceAreNotOverwritten) {
+  const auto show_first_detail = [this](AccountingSettingsWindow* w) {
+    w->会计设置选择夹->setCurrentIndex(2);
+    w->上明单选框->click();
+    w->按钮15->click();
+    key(w->总账列表框, Qt::Key_Home);
+    key(w->明细列表框, Qt::Key_Home);
+  };
+  const auto save = [this](AccountingSettingsWindow* w, const char* debit) {
+    w->编辑框51->setText(u(debit));
+    w->编辑框52->setText(u("0"));
+    script_.press(MessageAnswer::kOk);
+    w->按钮19->click();
+    return script_.shown_texts().last();
+  };
+  AccountingSettingsWindow* first = open_window();
+  show_first_detail(first);
+  auto* later = new AccountingSettingsWindow(&host_);
+  later->open_non_modal(&host_);
+  show_first_detail(later);
+  const QString subject = first->总账列表框->currentItem()->text();
+  const QString detail = first->明细列表框->currentItem()->text();
+  ASSERT_EQ(later->明细列表框->currentItem()->text(), detail);
+  const auto stored_debit = [&] {
+    Table mxbb(path("hsk/mxbb.edb"), state.table_password);
+    return mxbb.find(eq(u("总账科目"), subject) && eq(u("明细科目"), detail)) ? mxbb.number(u("借方金额")) : -1;
+  };
+
+  EXPECT_EQ(save(first, "100"), u("保存完成"));
+  EXPECT_EQ(save(later, "200"), kBalancesChangedMessage);
+  EXPECT_EQ(stored_debit(), 100);
+  // Shown the stored figures again (the subject loaded anew), it saves.
+  key(later->总账列表框, Qt::Key_Down);
+  key(later->总账列表框, Qt::Key_Up);
+  key(later->明细列表框, Qt::Key_Home);
+  ASSERT_EQ(later->明细列表框->currentItem()->text(), detail);
+  EXPECT_EQ(save(later, "200"), u("保存完成"));
+  EXPECT_EQ(stored_debit(), 200);
 }
 
 // Page 明细科目余额结转 showed 应付账款 (a liability) while 固定资产 stayed current

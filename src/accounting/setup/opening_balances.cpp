@@ -357,9 +357,18 @@ DetailBalanceLoad load_detail_balances(const BalancePeriod& period, const QStrin
   return load;
 }
 
+namespace {
+
+bool same_balance_figures(const Figures& a, const Figures& b) {
+  return platform::text::num_equal(a.debit, b.debit) && platform::text::num_equal(a.credit, b.credit) &&
+         platform::text::num_equal(a.balance, b.balance);
+}
+
+}  // namespace
+
 BalanceOutcome save_detail_balance(const BalancePeriod& period, const QString& subject, const QString& detail,
                                    const QString& direction, const Figures& figures,
-                                   const platform::db::LoadedCounts* loaded) {
+                                   const platform::db::LoadedCounts* loaded, const std::optional<Figures>& shown) {
   if (period.kind == BalancePeriodKind::kNone) return refused("请选择设置数据类型");
   const QString path = detail_balance_table(period.kind);
   if (!platform::db::table_file_exists(path)) return save_failed();
@@ -378,8 +387,18 @@ BalanceOutcome save_detail_balance(const BalancePeriod& period, const QString& s
   if (!change.ok() || !table.open(path, state.table_password)) return save_failed();
   bool ok = false;
   table.first();
-  if (period.kind == BalancePeriodKind::kLastYear) {
-    const bool found = table.find(in_period(period) && eq(field::kSubject, subject) && eq(field::kDetail, detail));
+  const bool last_year = period.kind == BalancePeriodKind::kLastYear;
+  const bool found =
+      table.find((last_year ? in_period(period) : opening_lines(period)) && eq(field::kSubject, subject) &&
+                 eq(field::kDetail, detail));
+  if (shown) {
+    // Figures another window stored since this one showed them would be lost.
+    const Figures now = found ? Figures{table.number(field::kDebit), table.number(field::kCredit), table.number(kBalance)}
+                              : Figures{};
+    if (!same_balance_figures(now, *shown) && !same_balance_figures(now, figures))
+      return {false, Notice{kBalancesChangedMessage, NoticeIcon::kError}};
+  }
+  if (last_year) {
     ok = write_balance_record(table, !found,
                               {{kYear, period.year}, {kMonth, period.month}, {field::kSubject, subject},
                                {field::kDetail, detail}, {field::kDebit, figures.debit},
@@ -387,9 +406,7 @@ BalanceOutcome save_detail_balance(const BalancePeriod& period, const QString& s
                                {field::kDirection, direction}});
   } else {
     const core::VoucherLine line = opening_line(period, subject, detail, direction, figures);
-    ok = table.find(opening_lines(period) && eq(field::kSubject, subject) && eq(field::kDetail, detail))
-             ? rewrite_opening_line(table, line)
-             : core::append_voucher_line(table, line);
+    ok = found ? rewrite_opening_line(table, line) : core::append_voucher_line(table, line);
   }
   if (!ok || !change.commit()) return save_failed();
   return {true, done_notice(kSavedText)};
