@@ -108,9 +108,10 @@ TEST_F(SettingsCurrentRowTest, DetailBalancesFollowTheSubjectTheKeysMovedTo) {
   EXPECT_EQ(script_.shown_texts(), QStringList{u("保存完成")});
 }
 
-// Two windows show the same detail's figures of last year; the one saving later
-// would write its figures over those the other stored since, unseen. Refused with
-// nothing written; a window whose figures are the ones stored saves.
+// Two windows show the same detail's figures of last year. The one saving later
+// would write its figures over those the other stored since, unseen: a figure
+// both changed refuses the save with nothing written; a figure only the other
+// changed stays as stored, and the balance follows the two.
 TEST_F(SettingsCurrentRowTest, DetailFiguresStoredElsewhereSinceAreNotOverwritten) {
   const auto show_first_detail = [this](AccountingSettingsWindow* w) {
     w->会计设置选择夹->setCurrentIndex(2);
@@ -119,9 +120,10 @@ TEST_F(SettingsCurrentRowTest, DetailFiguresStoredElsewhereSinceAreNotOverwritte
     key(w->总账列表框, Qt::Key_Home);
     key(w->明细列表框, Qt::Key_Home);
   };
-  const auto save = [this](AccountingSettingsWindow* w, const char* debit) {
+  const auto save = [this](AccountingSettingsWindow* w, const char* debit, const char* credit) {
+    key(w->明细列表框, Qt::Key_Home);
     w->编辑框51->setText(u(debit));
-    w->编辑框52->setText(u("0"));
+    w->编辑框52->setText(u(credit));
     script_.press(MessageAnswer::kOk);
     w->按钮19->click();
     return script_.shown_texts().last();
@@ -134,21 +136,29 @@ TEST_F(SettingsCurrentRowTest, DetailFiguresStoredElsewhereSinceAreNotOverwritte
   const QString subject = first->总账列表框->currentItem()->text();
   const QString detail = first->明细列表框->currentItem()->text();
   ASSERT_EQ(later->明细列表框->currentItem()->text(), detail);
-  const auto stored_debit = [&] {
+  ASSERT_EQ(first->单选框3->isChecked(), true);  // an asset: the balance is debit − credit
+  const auto stored = [&] {
     Table mxbb(path("hsk/mxbb.edb"), state.table_password);
-    return mxbb.find(eq(u("总账科目"), subject) && eq(u("明细科目"), detail)) ? mxbb.number(u("借方金额")) : -1;
+    if (!mxbb.find(eq(u("总账科目"), subject) && eq(u("明细科目"), detail))) return QString();
+    return QStringLiteral("%1/%2/%3").arg(mxbb.number(u("借方金额"))).arg(mxbb.number(u("贷方金额"))).arg(mxbb.number(u("余额")));
   };
 
-  EXPECT_EQ(save(first, "100"), u("保存完成"));
-  EXPECT_EQ(save(later, "200"), kBalancesChangedMessage);
-  EXPECT_EQ(stored_debit(), 100);
+  EXPECT_EQ(save(first, "100", "0"), u("保存完成"));
+  EXPECT_EQ(save(later, "200", "0"), kBalancesChangedMessage);
+  EXPECT_EQ(stored(), u("100/0/100"));
   // Shown the stored figures again (the subject loaded anew), it saves.
   key(later->总账列表框, Qt::Key_Down);
   key(later->总账列表框, Qt::Key_Up);
-  key(later->明细列表框, Qt::Key_Home);
-  ASSERT_EQ(later->明细列表框->currentItem()->text(), detail);
-  EXPECT_EQ(save(later, "200"), u("保存完成"));
-  EXPECT_EQ(stored_debit(), 200);
+  ASSERT_EQ(later->明细列表框->item(0)->text(), detail);
+  EXPECT_EQ(save(later, "200", "0"), u("保存完成"));
+  EXPECT_EQ(stored(), u("200/0/200"));
+  // The first window changes the credit only, the later one the debit only: both stay.
+  key(first->总账列表框, Qt::Key_Down);
+  key(first->总账列表框, Qt::Key_Up);
+  EXPECT_EQ(save(first, "200", "30"), u("保存完成"));
+  EXPECT_EQ(save(later, "250", "0"), u("保存完成"));
+  EXPECT_EQ(stored(), u("250/30/220"));
+  EXPECT_EQ(later->贷方列表框->item(0)->text().toDouble(), 30);
 }
 
 // Page 明细科目余额结转 showed 应付账款 (a liability) while 固定资产 stayed current

@@ -32,6 +32,8 @@
 #include <vector>
 
 #include "accounting/books/allocation_schemes.h"
+#include "accounting/setup/accounting_module.h"
+#include "accounting/setup/accounting_settings_window.h"
 #include "accounting/books/scheme_window.h"
 #include "accounting/books/voucher_table.h"
 #include "accounting/books/voucher_window.h"
@@ -1519,6 +1521,112 @@ WindowKind finance_print_setup_kind() {
   return k;
 }
 
+// Last year's figures of the detail 工商银行 of 银行存款, the first the page lists.
+const QString kBalanceSubject = u("银行存款");
+const QString kBalanceDetail = u("工商银行");
+
+Table detail_balance_table() {
+  return Table(platform::files::program_dir() + u("/hsk/mxbb.edb"), platform::settings::table_password());
+}
+
+QString balance_field_of(const std::string& field) { return field == "debit" ? u("借方金额") : u("贷方金额"); }
+
+bool find_shown_balance(Table& t) {
+  t.first();
+  return t.find(eq(u("年"), 2007) && eq(u("月"), 12) && eq(u("总账科目"), kBalanceSubject) &&
+                eq(u("明细科目"), kBalanceDetail));
+}
+
+// "会计设置" on its page 明细科目余额结转, last year's details (上年明细) opened, the
+// first subject and its first detail reached with the keys: the debit and credit
+// typed, 添加修改 answered (the page then moves on; the detail is reached again).
+// A carry-forward or another such window stores the figures elsewhere; no other
+// detail's figures move.
+class AccountingSettingsInstance : public Instance {
+ public:
+  ~AccountingSettingsInstance() override {
+    if (window_) window_->force_close();
+    QApplication::processEvents();
+  }
+  void open() override {
+    window_ = new accounting::AccountingSettingsWindow;
+    window_->open_non_modal(nullptr);
+    QApplication::processEvents();
+    window_->会计设置选择夹->setCurrentIndex(2);
+    window_->上明单选框->click();
+    window_->按钮15->click();
+    window_->总账列表框->setFocus();
+    QTest::keyClick(window_->总账列表框, Qt::Key_Home);
+    RC_ASSERT(window_->总账列表框->currentItem() && window_->总账列表框->currentItem()->text() == kBalanceSubject);
+    reach_detail();
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    QLineEdit* box = field == "debit" ? window_->编辑框51 : window_->编辑框52;
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, q(value));
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    window_->按钮19->click();
+    if (!outcome(script, u("保存完成"), message)) return false;
+    reach_detail();
+    return true;
+  }
+
+ private:
+  void reach_detail() {
+    window_->明细列表框->setFocus();
+    QTest::keyClick(window_->明细列表框, Qt::Key_Home);
+    RC_ASSERT(window_->明细列表框->currentItem() && window_->明细列表框->currentItem()->text() == kBalanceDetail);
+  }
+  QPointer<accounting::AccountingSettingsWindow> window_;
+};
+
+WindowKind accounting_settings_kind() {
+  WindowKind k;
+  k.name = "会计设置";
+  k.window = "accounting::AccountingSettingsWindow";
+  k.fields = {{"debit", true, false, {"452000", "500", "800"}, {}}, {"credit", true, false, {"416000", "100", "300"}, {}}};
+  k.read = [] {
+    Table t = detail_balance_table();
+    RC_ASSERT(find_shown_balance(t));
+    // Whatever was written, the balance is the debit less the credit.
+    RC_ASSERT(platform::text::num_equal(t.number(u("余额")), t.number(u("借方金额")) - t.number(u("贷方金额"))));
+    return Fields{{"debit", s(platform::text::to_text(t.number(u("借方金额"))))},
+                  {"credit", s(platform::text::to_text(t.number(u("贷方金额"))))}};
+  };
+  k.reset = [] {
+    platform::text::set_clock_for_tests(QDateTime(QDate(2008, 9, 15), QTime(10, 0)));
+    core::Session session;
+    session.table_password = platform::settings::table_password();
+    session.books_folder = platform::files::program_dir() + u("/hsk");
+    session.customer_folder = platform::files::program_dir() + u("/khk");
+    session.supplier_folder = platform::files::program_dir() + u("/gyk");
+    session.operator_name = u("yyy");
+    accounting::set_accounting_session(session);
+    Table t = detail_balance_table();
+    RC_ASSERT(find_shown_balance(t));
+    RC_ASSERT(t.set_values({{u("借方金额"), 452000.0}, {u("贷方金额"), 416000.0}, {u("余额"), 36000.0}}));
+  };
+  k.make = [] { return std::make_unique<AccountingSettingsInstance>(); };
+  k.others = [] {
+    Table t = detail_balance_table();
+    return table_digest(t, [&t] {
+      return t.number(u("年")) == 2007 && t.number(u("月")) == 12 && t.text(u("总账科目")) == kBalanceSubject &&
+             t.text(u("明细科目")) == kBalanceDetail;
+    });
+  };
+  k.other_write = [](const std::string& field, const std::string& value) {
+    Table t = detail_balance_table();
+    RC_ASSERT(find_shown_balance(t));
+    RC_ASSERT(t.set(balance_field_of(field), platform::text::to_number(q(value))));
+    RC_ASSERT(t.set(u("余额"), t.number(u("借方金额")) - t.number(u("贷方金额"))));
+  };
+  return k;
+}
+
 class NoLostUpdateTest : public goods_test::WarehouseDataTest {
  protected:
   // A dialog no step answers is a failure, never a wait.
@@ -1628,7 +1736,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, NoLostUpdateProperty,
                                            WindowEntry{"FinanceDocumentWindow", finance_document_kind},
                                            WindowEntry{"SchemeWindow", scheme_kind},
                                            WindowEntry{"ReportItemsWindow", report_items_kind},
-                                           WindowEntry{"FinancePrintSetupWindow", finance_print_setup_kind}),
+                                           WindowEntry{"FinancePrintSetupWindow", finance_print_setup_kind},
+                                           WindowEntry{"AccountingSettingsWindow", accounting_settings_kind}),
                          [](const ::testing::TestParamInfo<WindowEntry>& entry) { return std::string(entry.param.name); });
 
 }  // namespace

@@ -441,15 +441,16 @@ void AccountingSettingsWindow::save_detail_row() {
                                                                       : figures.credit - figures.debit;
   if (!platform::text::num_equal(expected, figures.balance)) return say(QStringLiteral("数据填列错误"));
   // The row's figures as the page shows them: what the save relies on.
+  Figures written = figures;
   const Figures shown{platform::text::to_number(借方列表框->item(row)->text()), platform::text::to_number(贷方列表框->item(row)->text()),
                       platform::text::to_number(余额列表框->item(row)->text())};
   const BalanceOutcome outcome = save_detail_balance(*opened_detail_, 总账列表框->currentItem()->text(),
                                                      明细列表框->item(row)->text(), detail_balance_direction_, figures,
-                                                     &detail_subjects_loaded_, shown);
+                                                     &detail_subjects_loaded_, shown, &written);
   if (!outcome.done) return say(outcome.notice);
-  借方列表框->item(row)->setText(to_text(figures.debit));
-  贷方列表框->item(row)->setText(to_text(figures.credit));
-  余额列表框->item(row)->setText(to_text(figures.balance));
+  借方列表框->item(row)->setText(to_text(written.debit));
+  贷方列表框->item(row)->setText(to_text(written.credit));
+  余额列表框->item(row)->setText(to_text(written.balance));
   sync_detail_balance_rows(row + 1 < 明细列表框->count() ? row + 1 : -1);
   编辑框51->clear();
   编辑框52->clear();

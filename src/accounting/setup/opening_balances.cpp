@@ -357,18 +357,10 @@ DetailBalanceLoad load_detail_balances(const BalancePeriod& period, const QStrin
   return load;
 }
 
-namespace {
-
-bool same_balance_figures(const Figures& a, const Figures& b) {
-  return platform::text::num_equal(a.debit, b.debit) && platform::text::num_equal(a.credit, b.credit) &&
-         platform::text::num_equal(a.balance, b.balance);
-}
-
-}  // namespace
-
 BalanceOutcome save_detail_balance(const BalancePeriod& period, const QString& subject, const QString& detail,
                                    const QString& direction, const Figures& figures,
-                                   const platform::db::LoadedCounts* loaded, const std::optional<Figures>& shown) {
+                                   const platform::db::LoadedCounts* loaded, const std::optional<Figures>& shown,
+                                   Figures* written) {
   if (period.kind == BalancePeriodKind::kNone) return refused("请选择设置数据类型");
   const QString path = detail_balance_table(period.kind);
   if (!platform::db::table_file_exists(path)) return save_failed();
@@ -391,24 +383,36 @@ BalanceOutcome save_detail_balance(const BalancePeriod& period, const QString& s
   const bool found =
       table.find((last_year ? in_period(period) : opening_lines(period)) && eq(field::kSubject, subject) &&
                  eq(field::kDetail, detail));
+  Figures to_write = figures;
   if (shown) {
-    // Figures another window stored since this one showed them would be lost.
+    // What another window stored since this one showed the figures stays, unless
+    // the user here changed the same figure: then neither is chosen silently.
     const Figures now = found ? Figures{table.number(field::kDebit), table.number(field::kCredit), table.number(kBalance)}
                               : Figures{};
-    if (!same_balance_figures(now, *shown) && !same_balance_figures(now, figures))
+    const auto merge = [](double typed, double showed, double stored, double* out) {
+      if (platform::text::num_equal(typed, showed)) return *out = stored, true;
+      if (platform::text::num_equal(stored, showed) || platform::text::num_equal(stored, typed))
+        return *out = typed, true;
+      return false;
+    };
+    if (!merge(figures.debit, shown->debit, now.debit, &to_write.debit) ||
+        !merge(figures.credit, shown->credit, now.credit, &to_write.credit))
       return {false, Notice{kBalancesChangedMessage, NoticeIcon::kError}};
+    to_write.balance =
+        direction == kAssetDirection ? to_write.debit - to_write.credit : to_write.credit - to_write.debit;
   }
   if (last_year) {
     ok = write_balance_record(table, !found,
                               {{kYear, period.year}, {kMonth, period.month}, {field::kSubject, subject},
-                               {field::kDetail, detail}, {field::kDebit, figures.debit},
-                               {field::kCredit, figures.credit}, {kBalance, figures.balance},
+                               {field::kDetail, detail}, {field::kDebit, to_write.debit},
+                               {field::kCredit, to_write.credit}, {kBalance, to_write.balance},
                                {field::kDirection, direction}});
   } else {
-    const core::VoucherLine line = opening_line(period, subject, detail, direction, figures);
+    const core::VoucherLine line = opening_line(period, subject, detail, direction, to_write);
     ok = found ? rewrite_opening_line(table, line) : core::append_voucher_line(table, line);
   }
   if (!ok || !change.commit()) return save_failed();
+  if (written) *written = to_write;
   return {true, done_notice(kSavedText)};
 }
 

@@ -139,14 +139,17 @@ DetailBalanceLoad load_detail_balances(const BalancePeriod& period, const QStrin
 // page 科目设置 or in another window) refuses the save with kSubjectsChangedMessage,
 // nothing written: the pair shown may name no detail any more. Other subjects and
 // details changed meanwhile (a customer's sub-account added) refuse nothing. With
-// `shown` (the detail's figures as the page showed them), figures stored otherwise
-// since, by another window, refuse the save with kBalancesChangedMessage, nothing
-// written, unless they are already the ones saved.
+// `shown` (the detail's figures as the page showed them), the save writes the
+// debit or credit the user changed onto the figures stored now: one changed here
+// that another window stored otherwise since (and not as typed) refuses the save
+// with kBalancesChangedMessage, nothing written; one changed only elsewhere stays
+// as stored, and the balance follows the two by `direction`. `written` gets the
+// figures stored.
 inline const QString kBalancesChangedMessage = QStringLiteral("余额已在别处修改，请关闭本窗口后重新打开");
 BalanceOutcome save_detail_balance(const BalancePeriod& period, const QString& subject, const QString& detail,
                                    const QString& direction, const Figures& figures,
                                    const platform::db::LoadedCounts* loaded = nullptr,
-                                   const std::optional<Figures>& shown = std::nullopt);
+                                   const std::optional<Figures>& shown = std::nullopt, Figures* written = nullptr);
 // The subject tables the detail page lists from (zzkm, slkm, dlkm).
 QStringList detail_balance_subject_tables();
 // Their change counts, taken before the page lists from them, with the subjects'
