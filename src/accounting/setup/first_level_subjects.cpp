@@ -191,6 +191,18 @@ SubjectOutcome delete_first_level_subject(const SettingsRights& rights, const QS
     if (vouchers.count(eq(field::kAccountSubject, name) && has_amount) > 0)
       return refused(plain_notice("发现该科目已制作凭证且借贷方金额不为0，不能删除"));
   }
+  // A carried-forward figure is money of the subject as much as a voucher's: it
+  // would stay under no subject, and pass to one added later under the name.
+  for (const QString& table_name : {kBalanceTableName, kDetailBalanceTableName}) {
+    const QString path = book_file(table_name);
+    if (!platform::db::table_file_exists(path)) continue;
+    Table figures;
+    if (!figures.open(path, state.table_password)) return refused(failed);
+    const auto has_amount =
+        ne(field::kDebit, 0.0) || ne(field::kCredit, 0.0) || ne(QStringLiteral("余额"), 0.0);
+    if (figures.count(eq(field::kSubject, name) && has_amount) > 0)
+      return refused(plain_notice("发现该科目有结转余额且金额不为0，不能删除"));
+  }
   QStringList files;
   for (const QString& table_name :
        {kMultiColumnDetailTableName, core::kDetailSubjectTableName, kFirstLevelSubjectTableName}) {

@@ -109,7 +109,8 @@ SubjectOutcome add_first_level_subject(const SettingsRights& rights, const Subje
 SubjectOutcome change_first_level_subject(const SettingsRights& rights, const QString& old_name,
                                           const SubjectEntry& entry);
 // Deletes the subject and its detail subjects (zzkm, slkm, dlkm) in one atomic
-// change, unless a voucher line books an amount on it.
+// change, unless a voucher line books an amount on it or a carried-forward figure
+// (bb, mxbb) holds one.
 SubjectOutcome delete_first_level_subject(const SettingsRights& rights, const QString& name);
 
 }  // namespace accounting
