@@ -168,13 +168,22 @@ void WageWindow::bring_forward(Grid* grid) {
 }
 
 void WageWindow::load_structure_list() {
+  // The sheet on screen may hold amounts typed and not saved yet: it stays while
+  // its structure is still listed (a save from a structure changed since is
+  // refused, saying so).
+  const QString shown = selected_structure();
+  int kept = -1;
   {
     const QSignalBlocker quiet(结构列表框);
     结构列表框->clear();
     structures_ = list_wage_structures(files_);
-    for (const WageStructure& s : structures_) 结构列表框->addItem(s.name);
+    for (int i = 0; i < structures_.size(); ++i) {
+      结构列表框->addItem(structures_[i].name);
+      if (!shown.isEmpty() && structures_[i].name == shown) kept = i;
+    }
+    if (kept >= 0) 结构列表框->setCurrentRow(kept);
   }
-  show_structure_sheet();
+  if (kept < 0) show_structure_sheet();
 }
 
 void WageWindow::show_structure_sheet() {
