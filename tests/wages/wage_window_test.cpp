@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -620,9 +621,21 @@ TEST_F(WageWindowTest, StripsAndThePrintedSheet) {
   EXPECT_TRUE(screenshot(strips, u("wage_strips.png")));
   strips->close();
   platform::print::set_fallback_pdf_folder(path(u("lsk")));
+  // The month box changed since the sheet opened (it only retitles the window):
+  // the printout still names the month whose amounts it prints.
+  w->编辑框2->setText(u("9"));
   press(u("打印"));
   EXPECT_TRUE(QFile::exists(platform::print::last_output_pdf()));
   platform::print::set_fallback_pdf_folder(QString());
+  if (QProcess::execute(u("sh"), {u("-c"), u("command -v pdftotext >/dev/null")}) != 0) {
+    GTEST_SKIP() << "pdftotext is not installed";
+  }
+  QProcess text;
+  text.start(u("pdftotext"), {u("-layout"), u("-enc"), u("UTF-8"), platform::print::last_output_pdf(), u("-")});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  const QString printed = QString::fromUtf8(text.readAllStandardOutput()).remove(QLatin1Char(' '));
+  EXPECT_TRUE(printed.contains(u("编制月份：2008年8月"))) << printed.toStdString();
+  EXPECT_FALSE(printed.contains(u("2008年9月")));
 }
 
 TEST_F(WageWindowTest, CommissionFillsTheAutoFillColumnWhereverTheCursorWent) {

@@ -438,7 +438,14 @@ void WageWindow::open_auto_fill_window() {
 }
 
 void WageWindow::print_wage_sheet() {
+  // The month of the sheet shown: the boxes may have been changed since, which
+  // only retitles the window.
   SheetPrintHeading heading{company_name_, selected_structure(), 编辑框1->text(), 编辑框2->text()};
+  if (opened_.valid) {
+    heading.structure = opened_.structure.name;
+    heading.year_text = opened_.year_text;
+    heading.month_text = opened_.month_text;
+  }
   platform::print::PageSetup page;
   const platform::print::Report report =
       wage_sheet_report(sheet_of(current_), column_widths(current_), heading, files_.print_settings, &page);
