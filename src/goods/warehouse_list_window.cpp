@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <tuple>
 
-#include "core/shared/general_settings_keys.h"
 #include "core/shared/messages.h"
 #include "goods/goods_table_rebuild.h"
 #include "goods/warehouse_module.h"
@@ -175,24 +174,22 @@ void WarehouseListWindow::modify_warehouse() {
   const QString code = 仓库表->text(row, 0);
   const QString name = 仓库名称框->text();
   const QString keeper = 保管框->currentText();
-  const QString settings_base = warehouse.settings_name.isEmpty()
-                                    ? QString::fromUtf8(core::general_settings::kBaseName)
-                                    : warehouse.settings_name;
-  const WarehouseNameFiles files{warehouse.warehouse_table_path, warehouse.books_folder, warehouse.table_password,
-                                 platform::files::program_dir() + "/" + settings_base + ".ini",
-                                 warehouse.settings_password};
-  bool renamed = false;
-  const Refusal refusal = rename_warehouse(files, code, name, keeper, &renamed);
-  load_warehouse_list();
-  if (renamed) {
-    仓库表->set_text(row, 1, name);
-    仓库表->set_text(row, 2, keeper);
-  }
+  Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
+  const Refusal refusal = check_modify_warehouse(cksz, code, name, keeper);
   if (refusal.refused()) {
     show_refusal(refusal);
     return;
   }
-  platform::ui::message_box(kModified, QString(), MessageIcon::kInformation);
+  cksz.close();
+  QString error;
+  if (rename_warehouse_with_its_books(code, name, keeper, &error)) {
+    仓库表->set_text(row, 1, name);
+    仓库表->set_text(row, 2, keeper);
+    platform::ui::message_box(kModified, QString(), MessageIcon::kInformation);
+  } else {
+    platform::ui::message_box(kAddFailed + QStringLiteral("：") + error, QString(), MessageIcon::kError);
+  }
+  load_warehouse_list();
 }
 
 void WarehouseListWindow::delete_warehouse() {
@@ -208,6 +205,10 @@ void WarehouseListWindow::delete_warehouse() {
   goods_table.close();
   if (refusal.refused()) {
     show_refusal(refusal);
+    return;
+  }
+  if (const QString fixed = fixed_warehouse_refusal(code); !fixed.isEmpty()) {
+    show_refusal({fixed, true});
     return;
   }
   QString error;

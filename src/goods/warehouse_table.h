@@ -61,28 +61,6 @@ Refusal check_modify_warehouse(platform::db::Table& table, const QString& code_t
 [[nodiscard]] bool modify_warehouse(platform::db::Table& table, const QString& code_text, const QString& name,
                       const QString& keeper);
 
-// The files a warehouse's name is kept in besides cksz.edb: the books (the stock
-// detail subject of the warehouse in slkm.edb, the voucher lines pz.edb and the
-// carried detail balances mxbb.edb of `books_folder`) and the general settings
-// file, whose fixed sales and purchase warehouses name it with its code.
-struct WarehouseNameFiles {
-  QString warehouse_table;
-  QString books_folder;
-  QString password;
-  QString settings_file;  // empty: no settings file to follow
-  QString settings_password;
-};
-// Renames the warehouse `code_text` (and sets its keeper) after the checks of
-// check_modify_warehouse, and carries the new name to the warehouse's stock detail
-// subject and every voucher line and carried balance booked to it, in one atomic
-// change: the books never hold the warehouse's stock under two names. Refused,
-// with nothing written, when the stock subject already has a detail of the new
-// name (the two would merge). Then the settings file's fixed warehouses of this
-// code take the new name. An empty refusal: done; `renamed` tells whether the
-// tables were changed (also when only the settings file could not follow).
-Refusal rename_warehouse(const WarehouseNameFiles& files, const QString& code_text, const QString& name,
-                         const QString& keeper, bool* renamed = nullptr);
-
 // Checks for deleting the warehouse `code_text`: not the default warehouse, and no
 // quantity or amount of it in any goods record of `goods_table`.
 Refusal check_delete_warehouse(platform::db::Table& goods_table, const QString& code_text);

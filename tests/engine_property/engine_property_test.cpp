@@ -32,7 +32,8 @@
 #include "documents/posting/document_numbering.h"
 #include "documents/posting/posting_sequence.h"
 #include "goods/goods_table.h"
-#include "goods/warehouse_table.h"
+#include "goods/goods_table_rebuild.h"
+#include "goods/warehouse_state.h"
 #include "accounting/books/carry_forward.h"
 #include "accounting/books/voucher_editor.h"
 #include "accounting/books/voucher_save.h"
@@ -1271,17 +1272,21 @@ struct RenameWarehouse : Command {
   void checkPreconditions(const Model& m) const override { RC_PRE(!m.warehouse_names.contains(name)); }
   void apply(Model& m) const override { m.warehouse_names[which] = name; }
   void run(const Model& m, Shop& shop) const override {
-    const goods::WarehouseNameFiles files{shop.path("spk/cksz.edb"), shop.path("hsk"), shop.password,
-                                          shop.path("vmd.ini"), shop.session.settings_password};
+    // The warehouse module's state as its hub sets it for the list window.
+    goods::WarehouseState& w = goods::warehouse;
+    w.warehouse_table_path = shop.path("spk/cksz.edb");
+    w.books_folder = shop.path("hsk");
+    w.table_password = shop.password;
+    w.settings_name = shop.session.settings_name;
+    w.settings_password = shop.session.settings_password;
     const QStringList row = tessaro_test::sqlite_rows(
-        files.warehouse_table, "SELECT 仓库名称, 仓库保管 FROM data WHERE 编号 = " + kWarehouses[which]);
+        w.warehouse_table_path, "SELECT 仓库名称, 仓库保管 FROM data WHERE 编号 = " + kWarehouses[which]);
     RC_ASSERT(row.size() == 1);
     const QStringList f = row[0].split('|');
     RC_ASSERT(f[0] == m.warehouse_names[which]);
-    bool renamed = false;
-    const goods::Refusal out = goods::rename_warehouse(files, kWarehouses[which], name, f.value(1), &renamed);
-    RC_LOG() << "rename: " << s(out.text) << "\n";
-    RC_ASSERT(!out.refused());
+    QString error;
+    const bool renamed = goods::rename_warehouse_with_its_books(kWarehouses[which], name, f.value(1), &error);
+    RC_LOG() << "rename: " << s(error) << "\n";
     RC_ASSERT(renamed);
     Model next = m;
     apply(next);

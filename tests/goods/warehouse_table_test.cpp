@@ -6,17 +6,12 @@
 #include <ostream>
 #include <vector>
 
-#include "core/shared/detail_subjects.h"
-#include "core/shared/settings_ini.h"
 #include "goods/goods_table.h"
 #include "goods/warehouse_state.h"
 #include "goods_test_support.h"
 #include "platform/db/table.h"
-#include "platform/db/table_files.h"
-#include "platform/settings/passwords.h"
 #include "support/case_names.h"
 #include "support/program_dir_fixture.h"
-#include "support/sqlite_rows.h"
 #include "support/text_literal.h"
 
 namespace {
@@ -222,112 +217,5 @@ TEST_F(DeleteCheckTest, WithoutRecordsTheCheckPasses) {
   ASSERT_TRUE(t.zap());
   EXPECT_FALSE(check_delete_warehouse(t, u("402")).refused());
 }
-
-}  // namespace
-
-namespace {
-
-// The shipped shop with the detail subjects its first run makes: its books hold
-// the stock of 南门店仓库 (402) under the stock detail of that name.
-class WarehouseRenameTest : public tessaro_test::ProgramDirTest {
- protected:
-  void SetUp() override {
-    ProgramDirTest::SetUp();
-    install_sample_data();
-    QStringList refused;
-    QString error;
-    ASSERT_TRUE(core::build_detail_subjects_from_ini(path("hsk/slkm.edb"), path("cspz.ini"), password_, &refused,
-                                                     &error))
-        << error.toStdString();
-  }
-  void TearDown() override {
-    platform::db::close_all_tables();
-    ProgramDirTest::TearDown();
-  }
-  WarehouseNameFiles files() const {
-    return {path("spk/cksz.edb"), path("hsk"), password_, path("vmd.ini"), platform::settings::settings_password()};
-  }
-  // How many records of `table` name the stock detail `name`.
-  int stock_lines(const QString& table, const QString& name) const {
-    const QString subject = table.endsWith(u("pz.edb")) ? u("核算科目") : u("总账科目");
-    return tessaro_test::sqlite_rows(path(table), "SELECT count(*) FROM data WHERE " + subject +
-                                                      " = '存货' AND 明细科目 = '" + name + "'")
-        .value(0)
-        .toInt();
-  }
-  QString warehouse_name(int code) const {
-    return tessaro_test::sqlite_rows(path("spk/cksz.edb"),
-                                     "SELECT 仓库名称 FROM data WHERE 编号 = " + QString::number(code))
-        .value(0);
-  }
-  QString password_ = platform::settings::table_password();
-};
-
-TEST_F(WarehouseRenameTest, TheBooksKeepTheWarehouseStockUnderItsNewName) {
-  const int lines = stock_lines(u("hsk/pz.edb"), u("南门店仓库"));
-  const int balances = stock_lines(u("hsk/mxbb.edb"), u("南门店仓库"));
-  ASSERT_GT(lines + balances, 0);
-  // The settings fix the sales warehouse to 402 and the purchase warehouse to 401.
-  ASSERT_TRUE(core::settings_ini_write(files().settings_file, files().settings_password,
-                                       {{u("零售用户"), u("仓库名称"), u("南门店仓库")},
-                                        {u("零售用户"), u("仓库编号"), u("402")},
-                                        {u("采购用户"), u("仓库名称"), u("主仓库")},
-                                        {u("采购用户"), u("仓库编号"), u("401")}}));
-  bool renamed = false;
-  const Refusal refusal = rename_warehouse(files(), u("402"), u("仓库1"), u("张敏"), &renamed);
-  EXPECT_FALSE(refusal.refused()) << refusal.text.toStdString();
-  EXPECT_TRUE(renamed);
-  EXPECT_EQ(warehouse_name(402), u("仓库1"));
-  EXPECT_EQ(stock_lines(u("hsk/slkm.edb"), u("仓库1")), 1);
-  EXPECT_EQ(stock_lines(u("hsk/slkm.edb"), u("南门店仓库")), 0);
-  EXPECT_EQ(stock_lines(u("hsk/pz.edb"), u("仓库1")), lines);
-  EXPECT_EQ(stock_lines(u("hsk/pz.edb"), u("南门店仓库")), 0);
-  EXPECT_EQ(stock_lines(u("hsk/mxbb.edb"), u("仓库1")), balances);
-  EXPECT_EQ(stock_lines(u("hsk/mxbb.edb"), u("南门店仓库")), 0);
-  // The other warehouse's books stay as they were.
-  EXPECT_EQ(stock_lines(u("hsk/slkm.edb"), u("主仓库")), 1);
-  const auto setting = [this](const char* section, const char* key) {
-    return core::settings_ini_read(files().settings_file, files().settings_password, u(section), u(key));
-  };
-  EXPECT_EQ(setting("零售用户", "仓库名称"), u("仓库1"));
-  EXPECT_EQ(setting("零售用户", "仓库编号"), u("402"));
-  EXPECT_EQ(setting("采购用户", "仓库名称"), u("主仓库"));
-}
-
-struct RenameRefusalCase {
-  const char* name;
-  const char* new_name;
-  const char* message;
-};
-
-void PrintTo(const RenameRefusalCase& c, std::ostream* os) { *os << c.name; }
-
-class WarehouseRenameRefusalTest : public WarehouseRenameTest,
-                                   public ::testing::WithParamInterface<RenameRefusalCase> {};
-
-// A name that would put two warehouses' stock under one detail is refused, and
-// nothing of the rename is written.
-TEST_P(WarehouseRenameRefusalTest, RefusesAndWritesNothing) {
-  const RenameRefusalCase& c = GetParam();
-  {
-    platform::db::Table details(path("hsk/slkm.edb"), password_);
-    ASSERT_TRUE(details.append({QVariant(), QVariant(), u("存货"), u("在途物资"), QVariant(), u("真")}));
-  }
-  const int lines = stock_lines(u("hsk/pz.edb"), u("南门店仓库"));
-  bool renamed = true;
-  const Refusal refusal = rename_warehouse(files(), u("402"), u(c.new_name), u("张敏"), &renamed);
-  EXPECT_EQ(refusal.text, u(c.message));
-  EXPECT_FALSE(renamed);
-  EXPECT_EQ(warehouse_name(402), u("南门店仓库"));
-  EXPECT_EQ(stock_lines(u("hsk/slkm.edb"), u("南门店仓库")), 1);
-  EXPECT_EQ(stock_lines(u("hsk/pz.edb"), u("南门店仓库")), lines);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Names, WarehouseRenameRefusalTest,
-    ::testing::Values(RenameRefusalCase{"AnotherWarehouse", "主仓库", "仓库名称重复，请修改"},
-                      RenameRefusalCase{"AnotherStockDetail", "在途物资",
-                                        "存货科目已有明细科目“在途物资”，请换一个仓库名称"}),
-    tessaro_test::CaseByName());
 
 }  // namespace

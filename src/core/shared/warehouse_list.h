@@ -15,9 +15,6 @@ inline const QString kWarehouseTableName = QStringLiteral("cksz.edb");
 inline const QString kFieldWarehouseCode = QStringLiteral("编号");
 inline const QString kFieldWarehouseName = QStringLiteral("仓库名称");
 inline const QString kFieldWarehouseKeeper = QStringLiteral("仓库保管");
-// The books keep each warehouse's stock under this first-level subject, one
-// detail subject per warehouse named as the warehouse.
-inline const QString kStockSubject = QStringLiteral("存货");
 
 // One warehouse of the in-memory list: code as text and 仓库名称.
 struct WarehouseEntry {
