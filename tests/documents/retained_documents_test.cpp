@@ -68,6 +68,26 @@ TEST_F(RetainedDocumentsTest, ASavedDocumentIsResumedWithEveryCell) {
   EXPECT_EQ(s.warehouse_code, u("401"));
 }
 
+// A document kept while its warehouse was renamed resumes under the warehouse's
+// name of today, found by its code, so its stock and books go to the renamed one.
+TEST_F(RetainedDocumentsTest, AResumedDocumentNamesItsWarehouseAsTheListNamesItNow) {
+  open(DocumentFamily::kSales);
+  make_saved_document(u("PF260310t1"));
+  ASSERT_EQ(documents::documents.form.header[2][1], u("主仓库"));
+  {
+    Table cksz(path("spk/cksz.edb"), documents::documents.table_password);
+    cksz.first();
+    ASSERT_TRUE(cksz.find(eq(u("编号"), 401)));
+    ASSERT_TRUE(cksz.set_values({{u("仓库名称"), u("总仓")}}));
+  }
+  documents::documents.form = DocumentForm{};
+  open(DocumentFamily::kSales);
+  const DocumentsState& s = documents::documents;
+  EXPECT_TRUE(s.retained_loaded);
+  EXPECT_EQ(s.warehouse_code, u("401"));
+  EXPECT_EQ(s.form.header[2][1], u("总仓"));
+}
+
 TEST_F(RetainedDocumentsTest, TheNewestUnfinishedDocumentOfTheFamilyIsResumed) {
   open(DocumentFamily::kPurchase);
   DocumentsState& s = documents::documents;
