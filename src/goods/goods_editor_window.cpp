@@ -452,13 +452,14 @@ void GoodsEditorWindow::remove_chosen(QListWidget* chosen, MatrixAxis axis) {
 }
 
 void GoodsEditorWindow::open_class_window(MatrixAxis axis) {
-  AxisClassWindow* window = nullptr;
-  if (axis == MatrixAxis::kSize) {
-    warehouse.class_windows.size_window_from_goods_editor = true;
-    window = new SizeClassWindow(this);
-  } else {
-    warehouse.class_windows.colour_window_from_goods_editor = true;
-    window = new ColourClassWindow(this);
+  const bool sizes = axis == MatrixAxis::kSize;
+  (sizes ? warehouse.class_windows.size_window_from_goods_editor
+         : warehouse.class_windows.colour_window_from_goods_editor) = true;
+  // One open already (from the hub, or from here) is the one to work in.
+  AxisClassWindow* window = bring_forward_class_window(sizes ? kSizeClassWindowTitle : kColourClassWindowTitle);
+  const bool opened = window == nullptr;
+  if (opened) {
+    window = sizes ? static_cast<AxisClassWindow*>(new SizeClassWindow(this)) : new ColourClassWindow(this);
   }
   // The classes may have changed: the editor's tree follows.
   connect(window, &AxisClassWindow::closing, this, [this, axis](bool changed) {
@@ -470,7 +471,7 @@ void GoodsEditorWindow::open_class_window(MatrixAxis axis) {
     tree->clear_items();
     core::load_category_tree(tree, classes);
   });
-  window->open_non_modal(this);
+  if (opened) window->open_non_modal(this);
 }
 
 // --- Units --------------------------------------------------------------------
