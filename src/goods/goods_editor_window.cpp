@@ -208,7 +208,7 @@ void GoodsEditorWindow::on_created() {
   if (browser_row_ != 0) {
     load_goods();
   } else {
-    分类框->setText(warehouse.browser.goods_class_path);
+    分类框->setText(browser_class_path());
     clear_goods_form();
   }
   remember_shown();
@@ -266,6 +266,10 @@ void GoodsEditorWindow::load_class_trees() {
 }
 
 int GoodsEditorWindow::browser_current_row() const { return browser_ ? browser_->导航表->current_row() : -1; }
+
+QString GoodsEditorWindow::browser_class_path() const {
+  return browser_ ? browser_->class_path() : warehouse.browser.goods_class_path;
+}
 
 void GoodsEditorWindow::load_goods() {
   const int row = browser_current_row();
@@ -547,16 +551,14 @@ void GoodsEditorWindow::new_goods() {
   clear_goods_form();
   if (!选择框1->isChecked()) {
     QString message;
-    编号框->setText(next_goods_number(warehouse.browser.class_code,
+    编号框->setText(next_goods_number(browser_ ? browser_->class_code() : warehouse.browser.class_code,
                                       browser_ ? browser_->goods_row_count() : 0, &message));
     if (!message.isEmpty()) platform::ui::message_box(message);
   }
   // The new goods joins the list the browser shows, where its row is added and
   // whose class code its number carries, even when another class was picked
   // there since the goods shown was loaded.
-  if (分类框->text().isEmpty() || !warehouse.browser.goods_class_path.isEmpty()) {
-    分类框->setText(warehouse.browser.goods_class_path);
-  }
+  if (分类框->text().isEmpty() || !browser_class_path().isEmpty()) 分类框->setText(browser_class_path());
   remember_shown();
 }
 
@@ -639,7 +641,7 @@ void GoodsEditorWindow::show_after_delete(int removed_row) {
   } else {
     // The list is empty now: the form waits for a new goods of the class.
     clear_goods_form();
-    分类框->setText(warehouse.browser.goods_class_path);
+    分类框->setText(browser_class_path());
     remember_shown();
   }
 }

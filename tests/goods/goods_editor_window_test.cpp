@@ -108,6 +108,20 @@ TEST_F(GoodsEditorWindowTest, ShowsTheGoodsOfTheBrowserRowAndPages) {
   EXPECT_EQ(browser_->导航表->current_row(), 4);
 }
 
+// Two goods browsers open (the hub's button pressed twice), each on its own
+// class: a new goods entered from one belongs to that browser's class and
+// carries its class code, whatever class the other shows.
+TEST_F(GoodsEditorWindowTest, ANewGoodsTakesTheClassOfItsOwnBrowser) {
+  GoodsBrowserWindow other;
+  other.show();
+  other.属性分类框->select(kWomensWear);
+  ASSERT_NE(other.分类编号标签->text(), browser_->分类编号标签->text());
+  GoodsEditorWindow* e = open_editor();
+  press_toolbar(e, GoodsEditorWindow::kNewButton);
+  EXPECT_EQ(e->分类框->text(), u("服装\\男士服装"));
+  EXPECT_EQ(e->编号框->text(), u("21104"));
+}
+
 TEST_F(GoodsEditorWindowTest, NewGoodsWithThreeColoursAndFourSizes) {
   GoodsEditorWindow* e = open_editor();
   press_toolbar(e, GoodsEditorWindow::kNewButton);
