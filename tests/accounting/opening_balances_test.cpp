@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QList>
+#include <QVariant>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <functional>
 #include <tuple>
+#include <utility>
 
 #include "accounting/setup/accounting_settings_window.h"
 #include "accounting/setup/accounting_state.h"
@@ -739,6 +742,51 @@ TEST_F(OpeningBalancesTest, APeriodOutsideTheBooksIsRefusedNamingItsBox) {
   w->编辑框5->setText(u("12"));
   w->按钮9->click();
   EXPECT_GT(w->上年借方表->row_count(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Figures that cancel (0.1 + 0.2 − 0.3) leave the doubles a residue near 1e-17:
+// the first-level totals row and the detail page's 合计 show 0, never
+// 0.0000000000000000555.
+TEST_F(OpeningBalancesTest, TotalsOfFiguresThatCancelShowZero) {
+  {
+    Table bb(book("bb.edb"), state.table_password);
+    Table mxbb(book("mxbb.edb"), state.table_password);
+    const struct {
+      const char* subject;
+      const char* detail;
+      double amount;
+    } figures[] = {{"现金", "", 0.1},           {"银行存款", "", 0.2},         {"应收账款", "", -0.3},
+                   {"银行存款", "工商银行", 0.2}, {"银行存款", "建设银行", -0.3}, {"银行存款", "农业银行", 0.1}};
+    for (const auto& f : figures) {
+      Table& t = *f.detail ? mxbb : bb;
+      ASSERT_TRUE(t.append({}));
+      QList<std::pair<QString, QVariant>> values = {{u("年"), 2007},          {u("月"), 11},
+                                                    {u("总账科目"), u(f.subject)}, {u("借方金额"), f.amount},
+                                                    {u("余额"), f.amount},      {u("方向"), u("真")}};
+      if (*f.detail) values.append({u("明细科目"), u(f.detail)});
+      ASSERT_TRUE(t.set_values(values));
+    }
+  }
+  AccountingSettingsWindow* w = open_window();
+  w->会计设置选择夹->setCurrentIndex(1);
+  w->上总单选框->click();
+  w->编辑框5->setText(u("11"));
+  w->按钮9->click();
+  const int last = w->上年借方表->row_count() - 1;
+  EXPECT_EQ(w->上年借方表->text(last, 1), u("0"));
+  EXPECT_EQ(w->上年借方表->text(last, 3), u("0"));
+
+  w->会计设置选择夹->setCurrentIndex(2);
+  w->上明单选框->click();
+  w->编辑框12->setText(u("11"));
+  w->按钮15->click();
+  w->总账列表框->setCurrentItem(w->总账列表框->findItems(u("银行存款"), Qt::MatchExactly).value(0));
+  ASSERT_GE(w->余额列表框->count(), 3);
+  EXPECT_EQ(w->合计编辑框->text(), u("0"));
 }
 
 }  // namespace

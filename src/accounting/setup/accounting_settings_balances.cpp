@@ -23,6 +23,7 @@
 
 namespace accounting {
 
+using platform::text::sum_text;
 using platform::text::to_text;
 using platform::ui::unit;
 
@@ -152,9 +153,9 @@ void AccountingSettingsWindow::open_first_level_period() {
   上年借方表->set_row_count(rows + 2);
   const auto show = [this](int row, int column, const std::optional<Figures>& f) {
     if (!f) return;
-    上年借方表->set_text(row, column + 1, to_text(f->debit));
-    上年借方表->set_text(row, column + 2, to_text(f->credit));
-    上年借方表->set_text(row, column + 3, to_text(f->balance));
+    上年借方表->set_text(row, column + 1, sum_text(f->debit));
+    上年借方表->set_text(row, column + 2, sum_text(f->credit));
+    上年借方表->set_text(row, column + 3, sum_text(f->balance));
   };
   for (int i = 0; i < sheet.left.size(); ++i) {
     上年借方表->set_text(i + 1, kAssetColumn, sheet.left[i]);
@@ -236,7 +237,7 @@ void AccountingSettingsWindow::add_first_level_balance(BalanceSide side) {
   for (int b = 0; b < 3; ++b) {
     const int cell = column + 1 + b;
     const double total = 上年借方表->number(last, cell) - 上年借方表->number(row, cell) + number_of(boxes[b]);
-    上年借方表->set_text(last, cell, to_text(total));
+    上年借方表->set_text(last, cell, sum_text(total));
     上年借方表->set_text(row, cell, boxes[b]->text().isEmpty() ? to_text(0) : to_text(number_of(boxes[b])));
   }
   for (QLineEdit* box : boxes) box->clear();
@@ -479,7 +480,7 @@ void AccountingSettingsWindow::total_detail_balances() {
   if (detail_page_refused()) return;
   QStringList balances;
   for (int i = 0; i < 余额列表框->count(); ++i) balances << 余额列表框->item(i)->text();
-  合计编辑框->setText(to_text(total_of(balances)));
+  合计编辑框->setText(sum_text(total_of(balances)));
 }
 
 }  // namespace accounting
