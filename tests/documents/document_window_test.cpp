@@ -634,3 +634,31 @@ TEST_F(DocumentWindowTest, AReceiptOrBillThatCannotBePrintedSaysWhy) {
   }
   platform::print::set_fallback_pdf_folder(QString());
 }
+
+// The checkout's bill button, and the bill printed right after a posting, go
+// through the same routine: a bill that cannot be printed says why.
+TEST_F(DocumentWindowTest, TheCheckoutsBillThatCannotBePrintedSaysWhy) {
+  DocumentWindow* w = open_window(DocumentFamily::kSales);
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(documents_test::start_document(documents::documents, 1,
+                                             {documents_test::plain_goods_line(u("A001"), 1, 100, 40)}));
+  w->draw_form();
+  ASSERT_TRUE(platform::settings::ini_write(document_print_settings_file(documents::documents.document_folder),
+                                            kBillSection, bill_keys::kPrintAtOnce, kSettingYes));
+  QFile blocker(path("lsk/blocker"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  platform::print::set_fallback_pdf_folder(path("lsk/blocker/pdf"));
+  w->document_toolbar_clicked(kCheckoutButton);
+  CheckoutWindow* checkout = w->findChild<CheckoutWindow*>();
+  ASSERT_NE(checkout, nullptr);
+  {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    checkout->打印按钮1->click();
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].icon, platform::ui::MessageIcon::kError);
+  }
+  platform::print::set_fallback_pdf_folder(QString());
+  checkout->force_close();
+}
