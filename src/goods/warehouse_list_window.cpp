@@ -180,13 +180,14 @@ void WarehouseListWindow::modify_warehouse() {
     show_refusal(refusal);
     return;
   }
-  const bool ok = goods::modify_warehouse(cksz, code, name, keeper) && cksz.close();
-  if (ok) {
+  cksz.close();
+  QString error;
+  if (rename_warehouse_with_its_books(code, name, keeper, &error)) {
     仓库表->set_text(row, 1, name);
     仓库表->set_text(row, 2, keeper);
     platform::ui::message_box(kModified, QString(), MessageIcon::kInformation);
   } else {
-    platform::ui::message_box(kAddFailed, QString(), MessageIcon::kError);
+    platform::ui::message_box(kAddFailed + QStringLiteral("：") + error, QString(), MessageIcon::kError);
   }
   load_warehouse_list();
 }
@@ -204,6 +205,10 @@ void WarehouseListWindow::delete_warehouse() {
   goods_table.close();
   if (refusal.refused()) {
     show_refusal(refusal);
+    return;
+  }
+  if (const QString fixed = fixed_warehouse_refusal(code); !fixed.isEmpty()) {
+    show_refusal({fixed, true});
     return;
   }
   QString error;
