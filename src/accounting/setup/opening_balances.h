@@ -142,7 +142,9 @@ DetailBalanceLoad load_detail_balances(const BalancePeriod& period, const QStrin
 // subjects), the subject or the pair changed since (a rename or a deletion, here on
 // page 科目设置 or in another window) refuses the save with kSubjectsChangedMessage,
 // nothing written: the pair shown may name no detail any more. Other subjects and
-// details changed meanwhile (a customer's sub-account added) refuse nothing.
+// details changed meanwhile (a customer's sub-account added) refuse nothing. A
+// detail that is no detail of the subject in slkm or dlkm (a stored figure of one
+// deleted since) takes no figure.
 BalanceOutcome save_detail_balance(const BalancePeriod& period, const QString& subject, const QString& detail,
                                    const QString& direction, const Figures& figures,
                                    const platform::db::LoadedCounts* loaded = nullptr);
