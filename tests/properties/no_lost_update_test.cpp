@@ -50,6 +50,10 @@
 #include "partners/customer_table.h"
 #include "partners/card_top_up_window.h"
 #include "partners/customers_state.h"
+#include "partners/level_window.h"
+#include "partners/member_levels.h"
+#include "partners/points_rule.h"
+#include "partners/points_rule_window.h"
 #include "partners/stored_value_card_window.h"
 #include "partners/stored_value_cards.h"
 #include "core/commission_rates.h"
@@ -1063,6 +1067,158 @@ WindowKind commission_rates_kind() {
   return k;
 }
 
+// "客户级别设置" as the customer hub opens it: 折扣比例 and 挂账限额 of 银卡会员 and
+// 折扣比例 of 金卡会员 typed into the grid (the cell edited with the keys), 保存 with
+// its message answered. The levels are saved as a whole table: a save is refused
+// when the table moved since the window read it.
+QString levels_path() { return partners::level_table_path(partners::customers.customer_folder); }
+
+int level_row(const std::string& field) { return field == "gold" ? 3 : 2; }
+int level_column(const std::string& field) {
+  return field == "limit" ? partners::kCreditLimitColumn : partners::kDiscountColumn;
+}
+
+class LevelInstance : public Instance {
+ public:
+  void open() override {
+    window_ = std::make_unique<partners::LevelWindow>(levels_path(), partners::customers_table_path(),
+                                                      partners::customers.table_password);
+    window_->show();
+    QApplication::processEvents();
+    RC_ASSERT(window_->级别高级表->text(2, 0) == u("银卡会员"));
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    platform::ui::Grid* grid = window_->级别高级表;
+    const int row = level_row(field);
+    const int column = level_column(field);
+    grid->set_current_cell(row, column);
+    RC_ASSERT(grid->open_editor(row, column));
+    auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
+    RC_ASSERT(line != nullptr);
+    line->selectAll();
+    QTest::keyClicks(line, q(value));
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    RC_ASSERT(grid->text(row, column) == q(value));
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    window_->工具条1->button(partners::LevelWindow::kSaveButton)->click();
+    return outcome(script, u("保存成功"), message);
+  }
+
+ private:
+  std::unique_ptr<partners::LevelWindow> window_;
+};
+
+Fields stored_levels() {
+  const partners::LevelsLoad load = partners::load_levels(levels_path(), partners::customers.table_password);
+  RC_ASSERT(load.ok && load.rows.size() >= 3);
+  return Fields{{"silver", s(load.rows[1][partners::kDiscountColumn])},
+                {"limit", s(load.rows[1][partners::kCreditLimitColumn])},
+                {"gold", s(load.rows[2][partners::kDiscountColumn])}};
+}
+
+void write_level_field(const std::string& field, const std::string& value) {
+  Table t(levels_path(), partners::customers.table_password);
+  RC_ASSERT(t.go(level_row(field)));
+  RC_ASSERT(t.set(level_column(field) + 1, QVariant(platform::text::to_number(q(value)))));
+}
+
+WindowKind level_kind() {
+  WindowKind k;
+  k.name = "客户级别设置";
+  k.window = "partners::LevelWindow";
+  k.whole_table = true;
+  k.fields = {{"silver", true, false, {"0.95", "0.9", "0.85"}, {}},
+              {"limit", true, false, {"1000", "2000"}, {}},
+              {"gold", true, false, {"0.88", "0.8"}, {}}};
+  k.read = stored_levels;
+  const Fields start = k.read();
+  k.reset = [start] {
+    for (const auto& [field, value] : start) write_level_field(field, value);
+  };
+  k.make = [] { return std::make_unique<LevelInstance>(); };
+  k.others = [] {
+    Table t(levels_path(), partners::customers.table_password);
+    return table_digest(t, [&t] { return t.recno() > 1; });
+  };
+  k.other_write = write_level_field;
+  return k;
+}
+
+// "积分设置" as the customer hub opens it: its four numbers typed into their boxes,
+// 保存 with its message answered. The rule is one record written as a whole: a
+// save is refused when the rule moved since the window read it.
+const char* const kRuleFields[4] = {"amount", "points", "value", "cash_points"};
+
+int rule_position(const std::string& field) {
+  for (int i = 0; i < 4; ++i) {
+    if (field == kRuleFields[i]) return i;
+  }
+  return 0;
+}
+
+class PointsRuleInstance : public Instance {
+ public:
+  void open() override {
+    window_ = std::make_unique<partners::PointsRuleWindow>(partners::points_rule_table_path(),
+                                                           partners::customers.table_password);
+    window_->show();
+    QApplication::processEvents();
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    QLineEdit* boxes[4] = {window_->编辑框1, window_->编辑框2, window_->编辑框3, window_->编辑框4};
+    type_into(boxes[rule_position(field)], value);
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    window_->按钮1->click();
+    return outcome(script, partners::kPointsSavedMessage, message);
+  }
+
+ private:
+  std::unique_ptr<partners::PointsRuleWindow> window_;
+};
+
+Fields stored_points_rule() {
+  Table t(partners::points_rule_table_path(), partners::customers.table_password);
+  t.first();
+  Fields out;
+  for (int i = 0; i < 4; ++i) out[kRuleFields[i]] = s(platform::text::to_text(t.number(i + 1)));
+  return out;
+}
+
+WindowKind points_rule_kind() {
+  WindowKind k;
+  k.name = "积分设置";
+  k.window = "partners::PointsRuleWindow";
+  k.whole_table = true;
+  k.fields = {{"amount", true, false, {"1", "10", "50"}, {}},
+              {"points", true, false, {"1", "2"}, {}},
+              {"value", true, false, {"10", "20"}, {}},
+              {"cash_points", true, false, {"100", "200"}, {}}};
+  k.read = stored_points_rule;
+  auto write = [](const std::string& field, const std::string& value) {
+    Table t(partners::points_rule_table_path(), partners::customers.table_password);
+    t.first();
+    RC_ASSERT(t.set(rule_position(field) + 1, QVariant(platform::text::to_number(q(value)))));
+  };
+  const Fields start = k.read();
+  k.reset = [start, write] {
+    for (const auto& [field, value] : start) write(field, value);
+  };
+  k.make = [] { return std::make_unique<PointsRuleInstance>(); };
+  k.others = [] {
+    Table t(partners::points_rule_table_path(), partners::customers.table_password);
+    return table_digest(t, [&t] { return t.recno() == 1; });
+  };
+  k.other_write = write;
+  return k;
+}
+
 // ---- commission -------------------------------------------------------------------
 
 QString links_table_path() { return core::commission_settings.commission_folder + u("/") + core::kCommissionLinksTable; }
@@ -1238,6 +1394,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, NoLostUpdateProperty,
                          ::testing::Values(WindowEntry{"GoodsEditor", goods_editor_kind},
                                            WindowEntry{"StockMatrix", stock_editor_kind},
                                            WindowEntry{"CommissionRates", commission_rates_kind},
+                                           WindowEntry{"Levels", level_kind},
+                                           WindowEntry{"PointsRule", points_rule_kind},
                                            WindowEntry{"WageWindow", wage_window_kind},
                                            WindowEntry{"CustomerEditor", customer_editor_kind},
                                            WindowEntry{"SupplierHub", supplier_kind},
