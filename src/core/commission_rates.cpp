@@ -1,7 +1,6 @@
 #include "core/commission_rates.h"
 
 #include <QHash>
-#include <QSet>
 #include <algorithm>
 #include <tuple>
 
@@ -132,71 +131,39 @@ RateCell first_invalid_rate(const QList<RateRow>& rows) {
 }
 
 RateSaveResult save_commission_rates(const QString& commission_folder, const QString& table_password,
-                                     const QString& work_table, const QList<RateRow>& loaded,
-                                     const QList<RateRow>& rows) {
+                                     const QString& work_table, const QList<RateRow>& rows) {
   if (rows.isEmpty()) return RateSaveResult::kNothing;
   // A "&" in a cell would be one more area in the stored list.
   if (first_invalid_rate(rows).row >= 0) return RateSaveResult::kInvalidRate;
-  QHash<QString, int> row_of;  // goods number -> grid row
-  for (int i = 0; i < rows.size(); ++i) row_of.insert(rows[i].goods_number, i);
+  QStringList lists;
+  for (const RateRow& row : rows) lists << build_rate_list(row.rates);
   make_work_folder();
   const QString path = rates_table(commission_folder);
   // The work table and tcb.edb change together or not at all.
   platform::db::AtomicChange change({work_table});
   if (!change.ok()) return RateSaveResult::kWorkTableFailed;
   if (!change.add(path)) return RateSaveResult::kFailed;
-  Table rates;
-  if (!rates.open(path, table_password)) return RateSaveResult::kFailed;
-  // Every list is merged before anything is written: a refusal writes nothing.
-  QList<std::pair<int, QString>> writes;  // tcb.edb record, list
-  QHash<int, QString> work_lists;         // grid row, list
-  QSet<QString> found;
-  for (rates.first(); !rates.eof(); rates.next()) {
-    const auto it = row_of.constFind(rates.text(kRateGoodsNumberField));
-    if (it == row_of.constEnd()) continue;
-    const int i = *it;
-    found.insert(it.key());
-    const RateRow& now = rows[i];
-    const QStringList was = i < loaded.size() ? loaded[i].rates : now.rates;
-    const int n = static_cast<int>(now.rates.size());
-    const QString list = rates.text(kRateListField);
-    // A list out of step with the areas reads as blanks and is written as shown.
-    const bool in_step = n == 0 ? list.isEmpty() : list.split(QLatin1Char('&')).size() == n;
-    QStringList cells = split_rate_list(list, n);
-    bool changed = !in_step;
-    for (int j = 0; j < n; ++j) {
-      const QString typed = now.rates[j].trimmed();
-      const QString shown = was.value(j).trimmed();
-      if (typed == shown) continue;
-      if (cells[j] != shown && cells[j] != typed) return RateSaveResult::kChangedElsewhere;
-      if (cells[j] != typed) {
-        cells[j] = typed;
-        changed = true;
-      }
-    }
-    if (!changed) continue;
-    writes.push_back({rates.recno(), build_rate_list(cells)});
-    work_lists.insert(i, writes.back().second);
-  }
-  // A rate typed for goods another window deleted meanwhile has nowhere to go.
-  for (int i = 0; i < rows.size(); ++i) {
-    if (found.contains(rows[i].goods_number) || i >= loaded.size()) continue;
-    for (int j = 0; j < rows[i].rates.size(); ++j) {
-      if (rows[i].rates[j].trimmed() != loaded[i].rates.value(j).trimmed()) return RateSaveResult::kChangedElsewhere;
-    }
-  }
-  for (const auto& [record, list] : writes) {
-    if (!rates.go(record) || !rates.set(kRateListField, list)) return RateSaveResult::kFailed;
-  }
   {
     Table work;
     if (!work.open(work_table, table_password)) return RateSaveResult::kWorkTableFailed;
-    for (auto it = work_lists.constBegin(); it != work_lists.constEnd(); ++it) {
-      if (!work.go(it.key() + 1) || !work.set(kRateListField, it.value())) return RateSaveResult::kWorkTableFailed;
+    for (int i = 0; i < rows.size(); ++i) {
+      if (!work.go(i + 1) || !work.set(kRateListField, lists[i])) return RateSaveResult::kWorkTableFailed;
     }
   }
-  rates.close();
-  if (!change.commit()) return RateSaveResult::kFailed;
+  // One pass over the table, however many goods the grid shows.
+  QHash<QString, QString> list_of;
+  for (int i = 0; i < rows.size(); ++i) list_of.insert(rows[i].goods_number, lists[i]);
+  auto number = [](const platform::db::Record& r) { return r.text(kRateGoodsNumberField); };
+  bool ok = true;
+  {
+    Table rates;
+    ok = rates.open(path, table_password) &&
+         rates.replace(
+             platform::db::where([&](const platform::db::Record& r) { return list_of.contains(number(r)); }),
+             kRateListField,
+             [&](const platform::db::Record& r) { return QVariant(list_of.value(number(r))); });
+  }
+  if (!ok || !change.commit()) return RateSaveResult::kFailed;
   // The rates are saved; the work copy is made again at the next showing.
   std::ignore = copy_rates_to_work_table(commission_folder, table_password,
                                          platform::files::resolve_path(kRatesAllGoodsWorkTable));

@@ -73,25 +73,16 @@ RateCell first_invalid_rate(const QList<RateRow>& rows);
 enum class RateSaveResult {
   kNothing,          // no row: nothing written, nothing to say
   kInvalidRate,      // a cell holds no rate (first_invalid_rate): nothing written
-  kChangedElsewhere, // a rate typed was changed elsewhere, or its goods is gone: nothing written
   kWorkTableFailed,  // the work table could not be written; neither table changed
   kFailed,           // tcb.edb could not be written; neither table changed
   kSaved,
 };
-inline const QString kRatesChangedMessage = QStringLiteral("提成比例已在别处修改，请关闭本窗口后重新打开");
-inline const QString kAreasChangedMessage = QStringLiteral("销售区域已在别处修改，请关闭本窗口后重新打开");
-
-// Saves what the user changed in the grid: `rows` as shown now, `loaded` as they
-// were filled from the work table (row for row). Each rate typed over the one
-// loaded goes into the list stored now of every tcb.edb record of its goods
-// number, so rates other windows saved meanwhile stay; a rate typed that was
-// itself changed elsewhere, or whose goods is gone, refuses the whole save
-// (kChangedElsewhere). A stored list that is out of step with the areas (it
-// reads as blanks) is written as the grid shows it. The written lists go into
-// record i of the work table as well; both are one atomic change. After a save
-// the all-goods work table is renewed from tcb.edb.
+// Saves the rows of the grid: each row's list goes into record i of the work
+// table it was filled from, then into every tcb.edb record of its goods number.
+// Both are one atomic change; goods that other windows added or deleted meanwhile
+// stay as they are. After a save the
+// all-goods work table is renewed from tcb.edb.
 [[nodiscard]] RateSaveResult save_commission_rates(const QString& commission_folder, const QString& table_password,
-                                                   const QString& work_table, const QList<RateRow>& loaded,
-                                                   const QList<RateRow>& rows);
+                                     const QString& work_table, const QList<RateRow>& rows);
 
 }  // namespace core

@@ -121,7 +121,6 @@ void CommissionRatesWindow::fill_rate_grid(const QString& work_table) {
   商品表->set_row_count(2);
   QList<RateRow> rows;
   read_rate_rows(work_table, commission_settings.table_password, area_names_.size(), &rows);
-  loaded_rows_ = rows;
   商品表->begin_update();
   for (const RateRow& row : rows) {
     const int r = 商品表->append_row();
@@ -149,8 +148,8 @@ void CommissionRatesWindow::show_class_rates() {
 }
 
 void CommissionRatesWindow::save_area_rates() {
-  // The work table the grid was filled from (a class moved to with the keys is not shown).
-  const QString work_table = shown_work_table_;
+  const QString work_table =
+      分类框->selected() < 0 ? work_path(kRatesAllGoodsWorkTable) : work_path(kRatesClassWorkTable);
   QList<RateRow> rows;
   for (int r = 2; r < 商品表->row_count(); ++r) {
     RateRow row{商品表->text(r, 0), 商品表->text(r, 1), 商品表->text(r, 2), {}};
@@ -167,20 +166,10 @@ void CommissionRatesWindow::save_area_rates() {
     商品表->set_current_cell(bad.row + 2, kRateColumn + bad.area);
     return;
   }
-  // The columns stand for the areas as they were read: another order or number of
-  // areas would put the rates under other areas.
-  if (!rows.isEmpty() && read_area_names(commission_settings.customer_folder, commission_settings.table_password) !=
-                             area_names_) {
-    platform::ui::message_box(kAreasChangedMessage, QString(), MessageIcon::kError);
-    return;
-  }
   switch (save_commission_rates(commission_settings.commission_folder, commission_settings.table_password,
-                                work_table, loaded_rows_, rows)) {
+                                work_table, rows)) {
     case RateSaveResult::kNothing:
     case RateSaveResult::kInvalidRate:
-      break;
-    case RateSaveResult::kChangedElsewhere:
-      platform::ui::message_box(kRatesChangedMessage, QString(), MessageIcon::kError);
       break;
     case RateSaveResult::kWorkTableFailed:
       platform::ui::message_box(QStringLiteral("保存数据失败"));
@@ -189,14 +178,6 @@ void CommissionRatesWindow::save_area_rates() {
       platform::ui::message_box(QStringLiteral("保存失败！"), QString(), MessageIcon::kError);
       break;
     case RateSaveResult::kSaved:
-      // The grid shows what is stored now, rates saved elsewhere too.
-      if (work_table == work_path(kRatesAllGoodsWorkTable)) {
-        fill_rate_grid(work_table);
-      } else {
-        std::ignore = copy_rates_to_work_table(commission_settings.commission_folder,
-                                               commission_settings.table_password, work_table, selected_class_path_);
-        fill_rate_grid(work_table);
-      }
       platform::ui::message_box(QStringLiteral("保存成功！"), QString(), MessageIcon::kInformation);
       break;
   }

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QStringList>
 
-#include "core/commission_rates.h"
 #include "platform/ui/form_window.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/tree.h"
@@ -58,7 +57,6 @@ class CommissionRatesWindow : public platform::ui::FormWindow {
   QStringList area_names_;
   QString selected_class_path_;
   QString shown_work_table_;
-  QList<RateRow> loaded_rows_;  // the grid's rows as filled, to tell what the user changed
 };
 
 }  // namespace core

@@ -4,12 +4,9 @@
 
 #include <QFileInfo>
 #include <QProcess>
-#include <functional>
-#include <vector>
 
 #include "core/commission_rates_window.h"
 #include "core/commission_test_fixture.h"
-#include "core/shared/area_rates.h"
 #include "core/shared/tree_table.h"
 #include "platform/files/files.h"
 #include "platform/print/printing.h"
@@ -389,91 +386,10 @@ TEST_F(CommissionRatesTest, ASaveTheRateTableRefusesLeavesTheWorkTableAsWell) {
   ASSERT_FALSE(rows.isEmpty());
   const QStringList work_before = column("lsk/tcbzk.edb", core::kRateListField);
   const QStringList rates_before = column("tck/tcb.edb", core::kRateListField);
-  const QList<core::RateRow> loaded = rows;
   for (QString& rate : rows[0].rates) rate = "0.09";
   refuse_rate_changes(path("tck/tcb.edb"));
-  EXPECT_EQ(core::save_commission_rates(path("tck"), password_, work, loaded, rows), core::RateSaveResult::kFailed);
+  EXPECT_EQ(core::save_commission_rates(path("tck"), password_, work, rows), core::RateSaveResult::kFailed);
   EXPECT_EQ(column("lsk/tcbzk.edb", core::kRateListField), work_before);
   EXPECT_EQ(column("tck/tcb.edb", core::kRateListField), rates_before);
   EXPECT_FALSE(platform::files::exists(path("lsk/tcbbf.edb")));  // no copy to put back
-}
-
-namespace {
-
-// The grid's cell of a goods under the area of `column` (3 = the first).
-void type_rate(core::CommissionRatesWindow& w, int row, int column, const QString& rate) {
-  ASSERT_GE(row, 2);
-  w.商品表->set_text(row, column, rate);
-}
-
-}  // namespace
-
-TEST_F(CommissionRatesTest, ASaveWritesOnlyTheRatesItsUserChangedOntoWhatIsStored) {
-  DialogScript script;
-  core::CommissionRatesWindow a;
-  a.show();
-  core::CommissionRatesWindow b;
-  b.show();
-  // B saves a rate of 21102; A, opened before, changes only 21101.
-  type_rate(b, grid_row_of(b, "21102"), 3, "0.05");
-  script.press(MessageAnswer::kOk);
-  b.save_area_rates();
-  EXPECT_EQ(messages(script), QStringList({"保存成功！"}));
-  EXPECT_EQ(rate_of("21102"), "0.05&0.02&0.03");
-  type_rate(a, grid_row_of(a, "21101"), 4, "0.04");
-  script.press(MessageAnswer::kOk);
-  a.save_area_rates();
-  EXPECT_EQ(messages(script), QStringList({"保存成功！", "保存成功！"}));
-  EXPECT_EQ(rate_of("21102"), "0.05&0.02&0.03");
-  EXPECT_EQ(core::split_rate_list(rate_of("21101"), 3).value(1), "0.04");
-  // A now shows what is stored, B's rate too.
-  EXPECT_EQ(a.商品表->text(grid_row_of(a, "21102"), 3), "0.05");
-
-  // The same cell changed in both: the later save is refused and writes nothing.
-  type_rate(a, grid_row_of(a, "21102"), 5, "0.06");
-  type_rate(b, grid_row_of(b, "21102"), 5, "0.07");
-  type_rate(b, grid_row_of(b, "21101"), 3, "0.01");
-  script.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
-  a.save_area_rates();
-  const QStringList before = column("tck/tcb.edb", "提成比例");
-  b.save_area_rates();
-  EXPECT_EQ(messages(script).mid(2), QStringList({"保存成功！", core::kRatesChangedMessage}));
-  EXPECT_EQ(script.shown().back().icon, MessageIcon::kError);
-  EXPECT_EQ(column("tck/tcb.edb", "提成比例"), before);
-  EXPECT_EQ(rate_of("21102"), "0.05&0.02&0.06");
-  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
-}
-
-TEST_F(CommissionRatesTest, ASaveAfterTheAreasChangedIsRefusedAndWritesNothing) {
-  struct Case {
-    const char* what;
-    std::function<void()> change;
-  };
-  const std::vector<Case> cases = {
-      {"an area added",
-       [this] { EXPECT_TRUE(Table(path("khk/fqsz.edb"), password_).append({10009, "城北片区"})); }},
-      {"the first area deleted with its rate entries",
-       [this] {
-         Table areas(path("khk/fqsz.edb"), password_);
-         EXPECT_TRUE(areas.remove(platform::db::eq("区域名称", "城东片区")));
-         Table rates(path("tck/tcb.edb"), password_);
-         for (rates.first(); !rates.eof(); rates.next()) {
-           EXPECT_TRUE(rates.set("提成比例", core::remove_rate_list_element(rates.text("提成比例"), 1)));
-         }
-       }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    DialogScript script;
-    script.press(MessageAnswer::kOk);
-    core::CommissionRatesWindow w;
-    w.show();
-    type_rate(w, grid_row_of(w, "21101"), 3, "0.08");
-    c.change();
-    const QStringList before = column("tck/tcb.edb", "提成比例");
-    w.save_area_rates();
-    EXPECT_EQ(messages(script), QStringList({core::kAreasChangedMessage}));
-    EXPECT_EQ(column("tck/tcb.edb", "提成比例"), before);
-    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
-  }
 }
