@@ -54,6 +54,8 @@
 #include "partners/member_levels.h"
 #include "partners/points_rule.h"
 #include "partners/points_rule_window.h"
+#include "partners/sales_area_window.h"
+#include "partners/sales_areas.h"
 #include "partners/stored_value_card_window.h"
 #include "partners/stored_value_cards.h"
 #include "core/commission_scheme_window.h"
@@ -121,6 +123,9 @@ struct WindowKind {
   // A window that writes its whole table: a save is refused when anything of the
   // table moved since the window read it, whatever its user changed.
   bool whole_table = false;
+  // A window with a rule of its own for when a save is refused (instead of: a
+  // field its user changed was changed elsewhere).
+  std::function<bool(const Fields& stored, const Fields& loaded, const Fields& typed)> refuses;
 };
 
 struct Model {
@@ -216,6 +221,7 @@ struct Save : Command {
   void checkPreconditions(const Model& m) const override { RC_PRE(m.windows[window].open); }
   // Refused when a field the user changed was changed elsewhere since it was loaded.
   static bool refused(const Model& m, const Model::Window& w) {
+    if (m.kind->refuses) return m.kind->refuses(m.stored, w.loaded, w.typed);
     if (m.kind->whole_table) return m.stored != w.loaded;
     for (const auto& [name, typed] : w.typed) {
       if (m.field(name).count) continue;
@@ -1134,6 +1140,71 @@ WindowKind points_rule_kind() {
   return k;
 }
 
+// "销售区域设置" as the customer hub opens it, on its first area (the row reached
+// with the keys): a name typed, 修改 with its message answered. A rename names
+// the area by its number and the name shown; a name some area has, the area's
+// own too (nothing typed), is refused.
+QString first_area_name() {
+  Table t(partners::sales_area_tables().area_table, partners::customers.table_password);
+  t.first();
+  return t.text(partners::kAreaNameField);
+}
+
+class SalesAreaInstance : public Instance {
+ public:
+  ~SalesAreaInstance() override {
+    if (window_) window_->force_close();
+    QApplication::processEvents();
+  }
+  void open() override {
+    window_ = new partners::SalesAreaWindow(partners::sales_area_tables());
+    window_->open_non_modal(nullptr);
+    platform::ui::Grid* grid = window_->区域设置高级表;
+    grid->set_current_cell(2, 0);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Up);
+    RC_ASSERT(grid->current_row() == 1);
+    RC_ASSERT(window_->名称框->text() == first_area_name());
+  }
+  void edit(const std::string&, const std::string& value) override { type_into(window_->名称框, value); }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    window_->按钮6->click();
+    return outcome(script, QString(), message);
+  }
+
+ private:
+  QPointer<partners::SalesAreaWindow> window_;
+};
+
+WindowKind sales_area_kind() {
+  WindowKind k;
+  k.name = "销售区域设置";
+  k.window = "partners::SalesAreaWindow";
+  k.fields = {{"name", true, false, {"城东一区", "城东二区", "城东片区"}, {}}};
+  k.read = [] { return Fields{{"name", s(first_area_name())}}; };
+  auto write = [](const std::string&, const std::string& value) {
+    Table t(partners::sales_area_tables().area_table, partners::customers.table_password);
+    t.first();
+    RC_ASSERT(t.set(partners::kAreaNameField, q(value)));
+  };
+  const Fields start = k.read();
+  k.reset = [start, write] { write("name", start.at("name")); };
+  k.make = [] { return std::make_unique<SalesAreaInstance>(); };
+  k.others = [] {
+    Table t(partners::sales_area_tables().area_table, partners::customers.table_password);
+    return table_digest(t, [&t] { return t.recno() == 1; });
+  };
+  k.other_write = write;
+  // A rename is a save of the name box: nothing typed, or a name the area already
+  // has, is a rename to a name taken.
+  k.refuses = [](const Fields& stored, const Fields& loaded, const Fields& typed) {
+    return typed.empty() || stored.at("name") != loaded.at("name") || typed.at("name") == stored.at("name");
+  };
+  return k;
+}
+
 // ---- commission -------------------------------------------------------------------
 
 QString links_table_path() { return core::commission_settings.commission_folder + u("/") + core::kCommissionLinksTable; }
@@ -1310,6 +1381,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, NoLostUpdateProperty,
                                            WindowEntry{"StockMatrix", stock_editor_kind},
                                            WindowEntry{"Levels", level_kind},
                                            WindowEntry{"PointsRule", points_rule_kind},
+                                           WindowEntry{"SalesArea", sales_area_kind},
                                            WindowEntry{"WageWindow", wage_window_kind},
                                            WindowEntry{"CustomerEditor", customer_editor_kind},
                                            WindowEntry{"SupplierHub", supplier_kind},
