@@ -56,6 +56,7 @@
 #include "partners/points_rule_window.h"
 #include "partners/sales_area_window.h"
 #include "partners/sales_areas.h"
+#include "partners/supplier_class_window.h"
 #include "partners/stored_value_card_window.h"
 #include "partners/stored_value_cards.h"
 #include "core/commission_scheme_window.h"
@@ -1205,6 +1206,73 @@ WindowKind sales_area_kind() {
   return k;
 }
 
+// "供应商分类" as the supplier hub opens it: 男装 and 女装 renamed through the
+// input box (the class chosen in the tree, its box answered), 保存. The tree is
+// saved as a whole table: a save is refused when the table moved since the window
+// read it.
+int supplier_class_record(const std::string& field) { return field == "men" ? 2 : 3; }
+
+class SupplierClassInstance : public Instance {
+ public:
+  void open() override {
+    window_ = std::make_unique<partners::SupplierClassWindow>(partners::supplier_class_table_path(),
+                                                              partners::supplier_tables().partner_table,
+                                                              partners::customers.table_password);
+    window_->show();
+    QApplication::processEvents();
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    platform::ui::Tree* tree = window_->供应分类树型框;
+    const int index = supplier_class_record(field) - 1;
+    RC_ASSERT(index < tree->count());
+    tree->select(index);
+    platform::ui::DialogScript script;
+    script.enter(q(value));
+    window_->rename_selected();
+    RC_ASSERT(!script.failed());
+    RC_ASSERT(tree->text(index) == q(value));
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    window_->按钮1->click();
+    return outcome(script, QString(), message);
+  }
+
+ private:
+  std::unique_ptr<partners::SupplierClassWindow> window_;
+};
+
+WindowKind supplier_class_kind() {
+  WindowKind k;
+  k.name = "供应商分类";
+  k.window = "partners::SupplierClassWindow";
+  k.whole_table = true;
+  k.fields = {{"men", true, false, {"男装", "男士服装"}, {}}, {"women", true, false, {"女装", "女士服装"}, {}}};
+  auto read_title = [](int record) {
+    Table t(partners::supplier_class_table_path(), partners::customers.table_password);
+    RC_ASSERT(t.go(record));
+    return s(t.text(1));
+  };
+  k.read = [read_title] { return Fields{{"men", read_title(2)}, {"women", read_title(3)}}; };
+  auto write = [](const std::string& field, const std::string& value) {
+    Table t(partners::supplier_class_table_path(), partners::customers.table_password);
+    RC_ASSERT(t.go(supplier_class_record(field)));
+    RC_ASSERT(t.set(1, q(value)));
+  };
+  const Fields start = k.read();
+  k.reset = [start, write] {
+    for (const auto& [field, value] : start) write(field, value);
+  };
+  k.make = [] { return std::make_unique<SupplierClassInstance>(); };
+  k.others = [] {
+    Table t(partners::supplier_class_table_path(), partners::customers.table_password);
+    return table_digest(t, [&t] { return t.recno() == 2 || t.recno() == 3; });
+  };
+  k.other_write = write;
+  return k;
+}
+
 // ---- commission -------------------------------------------------------------------
 
 QString links_table_path() { return core::commission_settings.commission_folder + u("/") + core::kCommissionLinksTable; }
@@ -1382,6 +1450,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, NoLostUpdateProperty,
                                            WindowEntry{"Levels", level_kind},
                                            WindowEntry{"PointsRule", points_rule_kind},
                                            WindowEntry{"SalesArea", sales_area_kind},
+                                           WindowEntry{"SupplierClasses", supplier_class_kind},
                                            WindowEntry{"WageWindow", wage_window_kind},
                                            WindowEntry{"CustomerEditor", customer_editor_kind},
                                            WindowEntry{"SupplierHub", supplier_kind},
