@@ -42,6 +42,8 @@
 #include "goods/stock_overview_window.h"
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
+#include "goods/warehouse_list_window.h"
+#include "goods/warehouse_table.h"
 #include "goods/goods_test_support.h"
 #include "core/shared/detail_subjects.h"
 #include "partners/customer_editor_window.h"
@@ -1273,6 +1275,73 @@ WindowKind supplier_class_kind() {
   return k;
 }
 
+// The warehouse list "增减仓库设置" on 402 (the row reached with the keys): 名称 and
+// 保管员 typed, 修改 with its message answered.
+Fields stored_warehouse_402() {
+  Table t(goods::warehouse.warehouse_table_path, goods::warehouse.table_password);
+  RC_ASSERT(t.go(2));
+  return Fields{{"name", s(t.text(core::kFieldWarehouseName))}, {"keeper", s(t.text(core::kFieldWarehouseKeeper))}};
+}
+
+class WarehouseListInstance : public Instance {
+ public:
+  ~WarehouseListInstance() override {
+    if (window_) window_->force_close();
+    QApplication::processEvents();
+  }
+  void open() override {
+    window_ = new goods::WarehouseListWindow;
+    window_->open_non_modal(nullptr);
+    platform::ui::Grid* grid = window_->仓库表;
+    grid->set_current_cell(1, 0);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    RC_ASSERT(grid->current_row() == 2);
+    RC_ASSERT(window_->仓库名称框->text() == q(stored_warehouse_402().at("name")));
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    if (field == "name") {
+      type_into(window_->仓库名称框, value);
+    } else {
+      window_->保管框->setEditText(q(value));
+    }
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    QTest::mouseClick(window_->修改仓库, Qt::LeftButton);
+    return outcome(script, u("修改成功"), message);
+  }
+
+ private:
+  QPointer<goods::WarehouseListWindow> window_;
+};
+
+WindowKind warehouse_list_kind() {
+  WindowKind k;
+  k.name = "增减仓库设置";
+  k.window = "goods::WarehouseListWindow";
+  k.fields = {{"name", true, false, {"南门店仓库", "南门店新仓", "南门店二仓"}, {}},
+              {"keeper", true, false, {"李强", "赵云"}, {}}};
+  k.read = stored_warehouse_402;
+  auto write = [](const std::string& field, const std::string& value) {
+    Table t(goods::warehouse.warehouse_table_path, goods::warehouse.table_password);
+    RC_ASSERT(t.go(2));
+    RC_ASSERT(t.set(field == "name" ? core::kFieldWarehouseName : core::kFieldWarehouseKeeper, q(value)));
+  };
+  const Fields start = k.read();
+  k.reset = [start, write] {
+    for (const auto& [field, value] : start) write(field, value);
+  };
+  k.make = [] { return std::make_unique<WarehouseListInstance>(); };
+  k.others = [] {
+    Table t(goods::warehouse.warehouse_table_path, goods::warehouse.table_password);
+    return table_digest(t, [&t] { return t.recno() == 2; });
+  };
+  k.other_write = write;
+  return k;
+}
+
 // ---- commission -------------------------------------------------------------------
 
 QString links_table_path() { return core::commission_settings.commission_folder + u("/") + core::kCommissionLinksTable; }
@@ -1451,6 +1520,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, NoLostUpdateProperty,
                                            WindowEntry{"PointsRule", points_rule_kind},
                                            WindowEntry{"SalesArea", sales_area_kind},
                                            WindowEntry{"SupplierClasses", supplier_class_kind},
+                                           WindowEntry{"WarehouseList", warehouse_list_kind},
                                            WindowEntry{"WageWindow", wage_window_kind},
                                            WindowEntry{"CustomerEditor", customer_editor_kind},
                                            WindowEntry{"SupplierHub", supplier_kind},
