@@ -1,6 +1,7 @@
 #include "core/commission_rates.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <tuple>
 
@@ -130,41 +131,59 @@ RateCell first_invalid_rate(const QList<RateRow>& rows) {
   return {};
 }
 
-RateSaveResult save_commission_rates(const QString& commission_folder, const QString& table_password,
-                                     const QString& work_table, const QList<RateRow>& rows) {
+RateSaveResult save_commission_rates(const QString& commission_folder, const QString& customer_folder,
+                                     const QString& table_password, const QStringList& area_names,
+                                     const QList<RateRow>& shown, const QList<RateRow>& rows) {
   if (rows.isEmpty()) return RateSaveResult::kNothing;
   // A "&" in a cell would be one more area in the stored list.
   if (first_invalid_rate(rows).row >= 0) return RateSaveResult::kInvalidRate;
-  QStringList lists;
-  for (const RateRow& row : rows) lists << build_rate_list(row.rates);
-  make_work_folder();
-  const QString path = rates_table(commission_folder);
-  // The work table and tcb.edb change together or not at all.
-  platform::db::AtomicChange change({work_table});
-  if (!change.ok()) return RateSaveResult::kWorkTableFailed;
-  if (!change.add(path)) return RateSaveResult::kFailed;
-  {
-    Table work;
-    if (!work.open(work_table, table_password)) return RateSaveResult::kWorkTableFailed;
-    for (int i = 0; i < rows.size(); ++i) {
-      if (!work.go(i + 1) || !work.set(kRateListField, lists[i])) return RateSaveResult::kWorkTableFailed;
+  // Entry j of every list is the rate of area j: with other areas the grid's columns
+  // would land in the wrong entries.
+  if (read_area_names(customer_folder, table_password) != area_names) return RateSaveResult::kChangedElsewhere;
+  const int area_count = area_names.size();
+  struct Typed {
+    int area;
+    QString loaded;
+    QString typed;
+  };
+  QHash<QString, QList<Typed>> typed_of;  // by goods number
+  for (int i = 0; i < rows.size(); ++i) {
+    for (int j = 0; j < area_count; ++j) {
+      const QString loaded = i < shown.size() ? shown[i].rates.value(j).trimmed() : QString();
+      const QString typed = rows[i].rates.value(j).trimmed();
+      if (typed != loaded) typed_of[rows[i].goods_number].append({j, loaded, typed});
     }
   }
-  // One pass over the table, however many goods the grid shows.
-  QHash<QString, QString> list_of;
-  for (int i = 0; i < rows.size(); ++i) list_of.insert(rows[i].goods_number, lists[i]);
-  auto number = [](const platform::db::Record& r) { return r.text(kRateGoodsNumberField); };
-  bool ok = true;
   {
+    // Also with nothing typed: a table that cannot be written is said, never "saved".
+    const QString path = rates_table(commission_folder);
+    platform::db::AtomicChange change({path});
+    if (!change.ok()) return RateSaveResult::kFailed;
     Table rates;
-    ok = rates.open(path, table_password) &&
-         rates.replace(
-             platform::db::where([&](const platform::db::Record& r) { return list_of.contains(number(r)); }),
-             kRateListField,
-             [&](const platform::db::Record& r) { return QVariant(list_of.value(number(r))); });
+    if (!rates.open(path, table_password)) return RateSaveResult::kFailed;
+    // Every list is read and merged before the first write: a refusal leaves all.
+    QList<std::pair<qint64, QString>> writes;
+    QSet<QString> found;
+    for (rates.first(); !rates.eof(); rates.next()) {
+      const QString number = rates.text(kRateGoodsNumberField);
+      const auto it = typed_of.constFind(number);
+      if (it == typed_of.constEnd()) continue;
+      found.insert(number);
+      QStringList entries = split_rate_list(rates.text(kRateListField), area_count);
+      for (const Typed& t : *it) {
+        if (entries[t.area] != t.loaded && entries[t.area] != t.typed) return RateSaveResult::kChangedElsewhere;
+        entries[t.area] = t.typed;
+      }
+      writes.append({rates.bookmark(), build_rate_list(entries)});
+    }
+    if (found.size() != typed_of.size()) return RateSaveResult::kChangedElsewhere;
+    for (const auto& [bookmark, list] : writes) {
+      if (!rates.go_bookmark(bookmark) || !rates.set(kRateListField, list)) return RateSaveResult::kFailed;
+    }
+    rates.close();
+    if (!change.commit()) return RateSaveResult::kFailed;
   }
-  if (!ok || !change.commit()) return RateSaveResult::kFailed;
-  // The rates are saved; the work copy is made again at the next showing.
+  // The rates are saved; the work copy is made again from what is stored.
   std::ignore = copy_rates_to_work_table(commission_folder, table_password,
                                          platform::files::resolve_path(kRatesAllGoodsWorkTable));
   return RateSaveResult::kSaved;

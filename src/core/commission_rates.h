@@ -73,16 +73,24 @@ RateCell first_invalid_rate(const QList<RateRow>& rows);
 enum class RateSaveResult {
   kNothing,          // no row: nothing written, nothing to say
   kInvalidRate,      // a cell holds no rate (first_invalid_rate): nothing written
-  kWorkTableFailed,  // the work table could not be written; neither table changed
-  kFailed,           // tcb.edb could not be written; neither table changed
+  kChangedElsewhere, // kRatesChangedMessage: nothing written
+  kFailed,           // tcb.edb could not be written; it did not change
   kSaved,
 };
-// Saves the rows of the grid: each row's list goes into record i of the work
-// table it was filled from, then into every tcb.edb record of its goods number.
-// Both are one atomic change; goods that other windows added or deleted meanwhile
-// stay as they are. After a save the
-// all-goods work table is renewed from tcb.edb.
-[[nodiscard]] RateSaveResult save_commission_rates(const QString& commission_folder, const QString& table_password,
-                                     const QString& work_table, const QList<RateRow>& rows);
+
+inline const QString kRatesChangedMessage =
+    QStringLiteral("提成比例或销售区域已在别处修改，请关闭本窗口后重新打开");
+
+// Saves what the user typed: `rows` are the grid's rows, `shown` the same rows as
+// they were loaded, `area_names` the areas the grid's rate columns stand for. Only
+// the rates typed over what was shown are written, each into its entry of every
+// tcb.edb list of its goods number, so rates other windows saved meanwhile stay.
+// Refused whole when the areas are no longer those of the grid (every list would
+// shift), when a typed rate was also changed elsewhere, or when a goods it changed
+// is gone. One atomic change. After a save the all-goods work table is renewed
+// from tcb.edb.
+[[nodiscard]] RateSaveResult save_commission_rates(const QString& commission_folder, const QString& customer_folder,
+                                                   const QString& table_password, const QStringList& area_names,
+                                                   const QList<RateRow>& shown, const QList<RateRow>& rows);
 
 }  // namespace core

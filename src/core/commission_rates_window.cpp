@@ -119,10 +119,9 @@ void CommissionRatesWindow::lay_out_titles() {
 void CommissionRatesWindow::fill_rate_grid(const QString& work_table) {
   shown_work_table_ = work_table;
   商品表->set_row_count(2);
-  QList<RateRow> rows;
-  read_rate_rows(work_table, commission_settings.table_password, area_names_.size(), &rows);
+  read_rate_rows(work_table, commission_settings.table_password, area_names_.size(), &shown_rows_);
   商品表->begin_update();
-  for (const RateRow& row : rows) {
+  for (const RateRow& row : shown_rows_) {
     const int r = 商品表->append_row();
     商品表->set_text(r, 0, row.class_path);
     商品表->set_text(r, 1, row.goods_number);
@@ -166,20 +165,30 @@ void CommissionRatesWindow::save_area_rates() {
     商品表->set_current_cell(bad.row + 2, kRateColumn + bad.area);
     return;
   }
-  switch (save_commission_rates(commission_settings.commission_folder, commission_settings.table_password,
-                                work_table, rows)) {
+  switch (save_commission_rates(commission_settings.commission_folder, commission_settings.customer_folder,
+                                commission_settings.table_password, area_names_, shown_rows_, rows)) {
     case RateSaveResult::kNothing:
     case RateSaveResult::kInvalidRate:
       break;
-    case RateSaveResult::kWorkTableFailed:
-      platform::ui::message_box(QStringLiteral("保存数据失败"));
+    case RateSaveResult::kChangedElsewhere:
+      platform::ui::message_box(kRatesChangedMessage, QString(), MessageIcon::kWarning);
       break;
     case RateSaveResult::kFailed:
       platform::ui::message_box(QStringLiteral("保存失败！"), QString(), MessageIcon::kError);
       break;
-    case RateSaveResult::kSaved:
+    case RateSaveResult::kSaved: {
+      // The grid shows what is stored now, rates other windows saved included.
+      if (分类框->selected() < 0) {
+        fill_rate_grid(work_path(kRatesAllGoodsWorkTable));
+      } else {
+        std::ignore = copy_rates_to_work_table(commission_settings.commission_folder,
+                                               commission_settings.table_password, work_table,
+                                               selected_class_path_);
+        fill_rate_grid(work_table);
+      }
       platform::ui::message_box(QStringLiteral("保存成功！"), QString(), MessageIcon::kInformation);
       break;
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QStringList>
 
+#include "core/commission_rates.h"
 #include "platform/ui/form_window.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/tree.h"
@@ -57,6 +58,7 @@ class CommissionRatesWindow : public platform::ui::FormWindow {
   QStringList area_names_;
   QString selected_class_path_;
   QString shown_work_table_;
+  QList<RateRow> shown_rows_;  // the grid's rows as loaded, what a save compares with
 };
 
 }  // namespace core

@@ -5,6 +5,7 @@
 
 #include "core/commission_rates_window.h"
 #include "core/commission_schemes.h"
+#include "core/commission_tier_table.h"
 #include "core/commission_tiers_window.h"
 #include "core/shared/session.h"
 #include "platform/files/files.h"
@@ -297,7 +298,20 @@ void CommissionSchemeWindow::save_links() {
 
 void CommissionSchemeWindow::save_split_ratios() {
   const CommissionSettingsState& s = commission_settings;
-  save_loaded_rows(s.commission_folder + QStringLiteral("/") + kSplitRatiosTable, grid_rows(比例表, 1),
+  // The readers take every value as a number: the range bounds as sales amounts,
+  // the reduction and the ratio as rates.
+  const QList<QStringList> rows = grid_rows(比例表, 1);
+  for (const QStringList& row : rows) {
+    for (int c = 1; c < 比例表->column_count(); ++c) {
+      const QString title = c < 3 ? 比例表->text(1, c) : 比例表->text(0, c);
+      const QString refusal = commission_cell_refusal(row.value(c), row.value(0) + QStringLiteral("的") + title, c < 3);
+      if (!refusal.isEmpty()) {
+        platform::ui::message_box(refusal, QString(), MessageIcon::kWarning);
+        return;
+      }
+    }
+  }
+  save_loaded_rows(s.commission_folder + QStringLiteral("/") + kSplitRatiosTable, rows,
                    &loaded_ratios_);
 }
 

@@ -15,29 +15,39 @@ FieldList commission_tier_fields() {
           {QStringLiteral("提成比例"), FieldType::kDouble, 0}};
 }
 
+QString commission_cell_refusal(const QString& cell_text, const QString& box, bool amount) {
+  const QString cell = cell_text.trimmed();
+  if (cell.isEmpty()) return QString();
+  const std::optional<double> number = platform::text::parse_number(cell);
+  if (amount) {
+    // An amount is money to the fen, nothing read as another number.
+    const platform::text::MoneyEntry money = platform::text::read_money(cell, box);
+    if (money.amount) return QString();
+    if (!number || money.refusal.endsWith(QStringLiteral("只能填写数字")))
+      return QStringLiteral("%1不是数字：%2").arg(box, cell);
+    return money.refusal;
+  }
+  if (!number) return QStringLiteral("%1不是数字：%2").arg(box, cell);
+  // A rate below zero would take commission back from the person.
+  if (*number < 0) return box + QStringLiteral("不能为负数");
+  return QString();
+}
+
 QString commission_tier_refusal(const QList<QStringList>& rows) {
   const FieldList fields = commission_tier_fields();
   for (int r = 0; r < rows.size(); ++r) {
     for (int c = 0; c < fields.size(); ++c) {
-      const QString cell = rows[r].value(c).trimmed();
-      if (cell.isEmpty()) continue;
-      // 起点 and 终点 are sales amounts: money to the fen, nothing read as another number.
-      const bool amount = c < 2;
-      const platform::text::MoneyEntry money =
-          platform::text::read_money(cell, QStringLiteral("第%1行%2").arg(r + 1).arg(fields[c].name));
-      const bool no_number = amount ? !money.amount && !platform::text::parse_number(cell).has_value()
-                                    : !platform::text::parse_number(cell).has_value();
-      if (no_number || (amount && !money.amount && money.refusal.endsWith(QStringLiteral("只能填写数字")))) {
-        return QStringLiteral("第%1行%2不是数字：%3").arg(r + 1).arg(fields[c].name, cell);
-      }
-      if (amount && !money.amount) return money.refusal;
+      // 起点 and 终点 are sales amounts, 提成比例 a rate.
+      const QString refusal =
+          commission_cell_refusal(rows[r].value(c), QStringLiteral("第%1行%2").arg(r + 1).arg(fields[c].name), c < 2);
+      if (!refusal.isEmpty()) return refusal;
     }
   }
   return QString();
 }
 
 bool save_commission_tier_rows(const QString& commission_folder, const QString& table_password,
-                               const QList<QStringList>& rows) {
+                               const QList<QStringList>& rows, const QList<QStringList>* loaded, bool* moved) {
   QList<QStringList> numbers;
   for (const QStringList& row : rows) {
     QStringList values;
@@ -45,7 +55,7 @@ bool save_commission_tier_rows(const QString& commission_folder, const QString& 
     numbers.push_back(values);
   }
   return replace_table_rows(commission_folder + QStringLiteral("/") + kCommissionTiersTable, table_password,
-                            numbers);
+                            numbers, loaded, moved);
 }
 
 }  // namespace core

@@ -1,5 +1,7 @@
 #include "core/commission_tiers_window.h"
 
+#include <tuple>
+
 #include "core/commission_schemes.h"
 #include "core/commission_tier_table.h"
 #include "core/shared/commission_tiers.h"
@@ -43,6 +45,10 @@ void CommissionTiersWindow::show_commission_tiers() {
 }
 
 void CommissionTiersWindow::fill_tiers() {
+  // What a save compares the table with: tiers saved elsewhere are not written over.
+  loaded_.clear();
+  std::ignore = read_table_rows(commission_settings.commission_folder + QStringLiteral("/") + kCommissionTiersTable,
+                                commission_settings.table_password, &loaded_);
   CommissionTiers tiers;
   if (!load_commission_tiers(commission_settings.commission_folder, commission_settings.table_password,
                              tiers)) {
@@ -70,12 +76,17 @@ void CommissionTiersWindow::save_commission_tiers() {
   }
   // Only the leading digits of "10,000" or "20%" would be stored.
   if (const QString refusal = commission_tier_refusal(rows); !refusal.isEmpty()) {
-    platform::ui::message_box(refusal, QString(), platform::ui::MessageIcon::kQuestion);
+    platform::ui::message_box(refusal, QString(), platform::ui::MessageIcon::kWarning);
     return;
   }
+  bool moved = false;
   if (!save_commission_tier_rows(commission_settings.commission_folder, commission_settings.table_password,
-                                 rows)) {
-    platform::ui::message_box(QStringLiteral("保存失败"), QString(), platform::ui::MessageIcon::kError);
+                                 rows, &loaded_, &moved)) {
+    if (moved) {
+      platform::ui::message_box(kCommissionTableMovedMessage, QString(), platform::ui::MessageIcon::kWarning);
+    } else {
+      platform::ui::message_box(QStringLiteral("保存失败"), QString(), platform::ui::MessageIcon::kError);
+    }
     return;
   }
   // The grid shows what was stored.

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QLabel>
+#include <QList>
 #include <QPushButton>
+#include <QStringList>
 
 #include "platform/ui/form_window.h"
 #include "platform/ui/grid.h"
@@ -32,6 +34,7 @@ class CommissionTiersWindow : public platform::ui::FormWindow {
 
  private:
   void fill_tiers();
+  QList<QStringList> loaded_;  // the table's rows as last shown
 };
 
 }  // namespace core

@@ -7,6 +7,8 @@
 #include "core/shared/warehouse_list.h"
 #include "platform/db/table.h"
 #include "platform/files/program_dir.h"
+#include "platform/text/money_entry.h"
+#include "platform/text/numbers.h"
 
 namespace core {
 
@@ -48,18 +50,26 @@ std::optional<SettingsMessage> refused_text(const QString& label, const QString&
   return std::nullopt;
 }
 
-// The whole text read as a number ("12箱" is none).
+// The whole text read as a number, as every reader of the file reads it back ("12箱",
+// "inf" and "1,000" are none).
 bool read_number(const QString& text, double* value) {
-  bool ok = false;
-  *value = text.trimmed().toDouble(&ok);
-  return ok;
+  const std::optional<double> number = platform::text::parse_number(text);
+  if (number) *value = *number;
+  return number.has_value();
 }
 
+// The limit is an amount of money the checkout holds gifts and write-offs to: kept
+// as typed to the fen, or refused.
 std::optional<SettingsMessage> refused_write_off_limit(const QString& limit) {
-  if (limit.trimmed().isEmpty()) return refusal(QStringLiteral("赠送与抹尾限额不能为空"));
+  const QString box = QStringLiteral("赠送与抹尾限额");
+  if (limit.trimmed().isEmpty()) return refusal(box + QStringLiteral("不能为空"));
+  const platform::text::MoneyEntry money =
+      platform::text::read_money(limit, box, false, platform::text::MoneySign::kNotNegative);
+  if (money.amount) return std::nullopt;
   double value = 0;
-  if (!read_number(limit, &value) || value < 0) return refusal(QStringLiteral("赠送与抹尾限额必须是不小于0的数字"));
-  return std::nullopt;
+  if (!read_number(limit, &value) || value < 0 || money.refusal.endsWith(QStringLiteral("只能填写数字")))
+    return refusal(box + QStringLiteral("必须是不小于0的数字"));
+  return refusal(money.refusal);
 }
 
 const SettingsMessage kWriteFailed{QStringLiteral("保存失败"), QStringLiteral("提示"), MessageIcon::kError};

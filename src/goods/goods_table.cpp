@@ -254,6 +254,10 @@ bool lies_under_class(const QString& path, const QString& class_path, QChar sepa
          path[class_path.size()] == separator;
 }
 
+QString unit_factor_refusal(const QString& unit) {
+  return QStringLiteral("计量单位“%1”的换算数值必须是大于0的数字").arg(unit);
+}
+
 QString build_units_text(const QList<UnitRow>& rows, bool several_units, QString* refusal) {
   if (refusal) refusal->clear();
   if (!several_units) return rows.isEmpty() ? QString() : rows.first().name;
@@ -261,6 +265,11 @@ QString build_units_text(const QList<UnitRow>& rows, bool several_units, QString
   bool has_base = false;
   for (const UnitRow& row : rows) {
     if (row.name.isEmpty() || row.value.isEmpty()) continue;
+    const std::optional<double> factor = platform::text::parse_number(row.value);
+    if (!factor || !platform::text::num_greater(*factor, 0)) {
+      if (refusal) *refusal = unit_factor_refusal(row.name);
+      return {};
+    }
     // The base unit must be one that is stored: a value of 1 on a row without a
     // name would leave the goods without a base unit.
     if (platform::text::num_equal(platform::text::to_number(row.value), 1.0)) has_base = true;

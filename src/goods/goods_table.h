@@ -203,9 +203,14 @@ struct UnitRow {
 
 inline const QString kUnitsNeedBaseMessage = QStringLiteral("计量之间的换算数值必须有一个为1");
 
+// "计量单位“箱”的换算数值必须是大于0的数字": a unit whose conversion value turns
+// it into no positive number of base units.
+QString unit_factor_refusal(const QString& unit);
+
 // Single unit: the name of the first row. Several units: "name|value" of every row
-// with both filled, joined by "/" (件|1/箱|12), provided one value reads as 1;
-// otherwise the empty text and `refusal` gets kUnitsNeedBaseMessage.
+// with both filled, joined by "/" (件|1/箱|12), provided every value is a number
+// above 0 (else unit_factor_refusal) and one reads as 1 (else
+// kUnitsNeedBaseMessage); a refusal gives the empty text and goes to `refusal`.
 QString build_units_text(const QList<UnitRow>& rows, bool several_units, QString* refusal = nullptr);
 // One row per "/" entry, split at "|" into name and value ("件" gives 件 with an
 // empty value).

@@ -2,7 +2,10 @@
 
 #include <functional>
 #include <tuple>
+#include <utility>
 
+#include "core/shared/detail_subjects.h"
+#include "core/shared/settings_ini.h"
 #include "goods/goods_table.h"
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
@@ -10,6 +13,7 @@
 #include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
+#include "platform/files/program_dir.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows.h"
@@ -151,6 +155,135 @@ bool delete_warehouse_with_goods_fields(const QString& code, QString* error) {
         return false;
       },
       error);
+}
+
+namespace {
+
+QString general_settings_file() {
+  return platform::files::program_dir() + u'/' + warehouse.settings_name + QStringLiteral(".ini");
+}
+
+// The general settings' fixed sales and purchase warehouses that stand for the
+// warehouse `code` (by code, as the documents take their stock), each with its
+// name as stored now. A settings file that does not open names none.
+QList<core::SettingsEntry> fixed_warehouse_names(const QString& code) {
+  namespace keys = core::general_settings;
+  const QString file = general_settings_file();
+  QList<core::SettingsEntry> names;
+  for (const auto& [name_key, code_key] : {std::pair{keys::kRetailWarehouseName, keys::kRetailWarehouseCode},
+                                           std::pair{keys::kPurchaseWarehouseName, keys::kPurchaseWarehouseCode}}) {
+    const QString stored_code = core::settings_ini_read(file, warehouse.settings_password, code_key);
+    if (stored_code.trimmed().isEmpty() ||
+        !platform::text::num_equal(platform::text::to_number(stored_code), platform::text::to_number(code)))
+      continue;
+    names.append({QString::fromUtf8(name_key.section), QString::fromUtf8(name_key.key),
+                  core::settings_ini_read(file, warehouse.settings_password, name_key)});
+  }
+  return names;
+}
+
+}  // namespace
+
+QString fixed_warehouse_refusal(const QString& code) {
+  namespace keys = core::general_settings;
+  const QString file = general_settings_file();
+  QStringList uses;
+  for (const auto& [fixed_key, code_key, use] :
+       {std::tuple{keys::kRetailFixedWarehouse, keys::kRetailWarehouseCode, QStringLiteral("销售时固定的出货仓库")},
+        std::tuple{keys::kPurchaseFixedWarehouse, keys::kPurchaseWarehouseCode, QStringLiteral("采购时固定的入货仓库")}}) {
+    if (core::settings_ini_read(file, warehouse.settings_password, fixed_key) != QStringLiteral("是")) continue;
+    const QString stored_code = core::settings_ini_read(file, warehouse.settings_password, code_key);
+    if (!stored_code.trimmed().isEmpty() &&
+        platform::text::num_equal(platform::text::to_number(stored_code), platform::text::to_number(code)))
+      uses << use;
+  }
+  if (uses.isEmpty()) return {};
+  return QStringLiteral("该仓库是综合设置中%1，不能删除：请先在 商品管理 › 综合设置 › 出货仓库设置 中改换仓库")
+      .arg(uses.join(QStringLiteral("和")));
+}
+
+namespace {
+
+// The detail subject table's 存货 detail of the warehouse takes the new name.
+bool carry_stock_detail(const QString& subject_table, const QString& old_name, const QString& new_name,
+                        QString* error) {
+  namespace field = core::detail_subject_field;
+  Table table;
+  if (table.open(subject_table, warehouse.table_password) &&
+      table.replace(platform::db::eq(field::kSubject, kStockSubject) && platform::db::eq(field::kDetail, old_name),
+                    field::kDetail, new_name))
+    return true;
+  *error = table.error();
+  return false;
+}
+
+}  // namespace
+
+bool rename_warehouse_with_its_books(const QString& code, const QString& typed_name, const QString& keeper,
+                                     QString* error, const std::optional<ShownWarehouse>& shown,
+                                     bool* changed_elsewhere) {
+  const WarehouseState& w = warehouse;
+  QString old_name;
+  {
+    Table cksz(w.warehouse_table_path, w.table_password);
+    cksz.first();
+    if (!cksz.find(platform::db::eq(kFieldWarehouseCode, platform::text::to_number(code)))) {
+      *error = cksz.error().isEmpty() ? QStringLiteral("没有这个仓库：") + code : cksz.error();
+      return false;
+    }
+    old_name = cksz.text(kFieldWarehouseName);
+  }
+  // A name the window showed and its user left is the name stored now.
+  const QString name = shown && typed_name == shown->name ? old_name : typed_name;
+  const bool renamed = old_name != name;
+  QStringList files{w.warehouse_table_path};
+  QList<core::DetailHistoryFile> history;
+  QString subject_table;
+  if (renamed && !w.books_folder.isEmpty()) {
+    subject_table = core::detail_subject_table_path(w.books_folder);
+    const QString books = subject_table.chopped(core::kDetailSubjectTableName.size());
+    history = core::detail_history_files(books, books + QStringLiteral("pz.edb"));
+    for (const core::DetailHistoryFile& file : history) files << file.path;
+    if (platform::db::table_file_exists(subject_table)) files << subject_table;
+    else subject_table.clear();
+  }
+  QList<core::SettingsEntry> settings_before, settings_after;
+  if (renamed) settings_before = fixed_warehouse_names(code);
+  for (core::SettingsEntry entry : settings_before) {
+    entry.value = name;
+    settings_after << entry;
+  }
+
+  platform::db::AtomicChange change(files);
+  Table cksz(w.warehouse_table_path, w.table_password);
+  bool elsewhere = false;
+  bool ok = change.ok() && modify_warehouse(cksz, code, typed_name, keeper, shown, &elsewhere);
+  if (elsewhere) {
+    if (changed_elsewhere) *changed_elsewhere = true;
+    *error = kWarehouseChangedMessage;
+    change.abort();
+    return false;
+  }
+  if (!ok && error->isEmpty()) *error = change.error().isEmpty() ? cksz.error() : change.error();
+  for (const core::DetailHistoryFile& file : history) {
+    ok = ok && core::carry_detail_name(file, w.table_password, {kStockSubject}, old_name, name, error);
+  }
+  if (ok && !subject_table.isEmpty()) ok = carry_stock_detail(subject_table, old_name, name, error);
+  // The settings file is no table: it is written last before the commit, and put
+  // back should the commit fail, so that it never names what the tables do not.
+  if (ok && !settings_after.isEmpty() &&
+      !core::settings_ini_write(general_settings_file(), w.settings_password, settings_after)) {
+    *error = QStringLiteral("综合设置中的固定仓库名称无法保存：") + general_settings_file();
+    ok = false;
+  }
+  if (ok && !change.commit()) {
+    *error = change.error();
+    ok = false;
+    if (!settings_after.isEmpty())
+      std::ignore = core::settings_ini_write(general_settings_file(), w.settings_password, settings_before);
+  }
+  if (!ok) change.abort();
+  return ok;
 }
 
 bool rebuild_goods_table(WarehouseChange change) {

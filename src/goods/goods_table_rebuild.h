@@ -7,7 +7,9 @@
 // rename. Any failure leaves spkc.edb as it was.
 
 #include <QString>
+#include <optional>
 
+#include "goods/warehouse_table.h"
 #include "platform/db/field.h"
 
 namespace goods {
@@ -45,6 +47,31 @@ bool goods_fields_differ_from_warehouses(const QString& goods_path, const QStrin
 // above (the caller has checked that no goods holds stock in it). False with the
 // reason in `error` (also when there is no such warehouse): neither file changed.
 [[nodiscard]] bool delete_warehouse_with_goods_fields(const QString& code, QString* error);
+
+// The first-level subject under which the books keep the stock, one detail per
+// warehouse, named by the warehouse's name (the documents' postings file it so).
+inline const QString kStockSubject = QStringLiteral("存货");
+
+// Gives the warehouse `code` the name and keeper. Its name stands beyond its own
+// record: the books hold its stock under 存货 with the name as detail (voucher
+// lines, carried-forward detail balances, the detail subject table), and the
+// general settings name the fixed sales and purchase warehouses by name beside the
+// code. Those follow the new name with the record, in one atomic change of the
+// tables, so that the warehouse's stock in the books is never split between two
+// names. False with the reason in `error`: nothing changed. With `shown` (what the
+// window showed of the warehouse), only the name or keeper typed over it is
+// written onto what is stored now; one changed elsewhere too changes nothing and
+// sets `changed_elsewhere`.
+[[nodiscard]] bool rename_warehouse_with_its_books(const QString& code, const QString& name, const QString& keeper,
+                                                   QString* error,
+                                                   const std::optional<ShownWarehouse>& shown = std::nullopt,
+                                                   bool* changed_elsewhere = nullptr);
+
+// Why the warehouse `code` may not be deleted as long as the general settings fix
+// it as the warehouse of sales or of purchases (the documents would take their
+// stock from a warehouse that is gone, or from the next one given its code); empty
+// when they do not.
+QString fixed_warehouse_refusal(const QString& code);
 
 // The whole rebuild over the module's tables (warehouse_state.h). After an added
 // warehouse whose rebuild fails, the warehouse's record (the last of cksz.edb) is

@@ -112,7 +112,7 @@ QHBoxLayout* AxisClassWindow::tree_and_names_layout() {
 
 void AxisClassWindow::on_created() {
   reload_tree();
-  *setup_.class_path = 分类树型框->count() > 0 ? 分类树型框->text(0) : QString();
+  set_class_path(分类树型框->count() > 0 ? 分类树型框->text(0) : QString());
 }
 
 void AxisClassWindow::on_about_to_destroy() {
@@ -139,6 +139,11 @@ void AxisClassWindow::reload_tree() {
 
 void AxisClassWindow::mark_tree_edited() { tree_edited_ = true; }
 
+void AxisClassWindow::set_class_path(const QString& path) {
+  class_path_ = path;
+  *setup_.class_path = path;
+}
+
 QString AxisClassWindow::current_path() const { return core::tree_item_path_slash(分类树型框); }
 
 QString AxisClassWindow::current_class_name() const {
@@ -156,10 +161,10 @@ void AxisClassWindow::class_selected() {
     三级显示框->clear();
   }
   部门编辑框->clear();
-  *setup_.class_path = current_path();
+  set_class_path(current_path());
   if (分类树型框->selected() >= 0) {
     const QStringList names =
-        list_class_entries(setup_.entry_table, class_tables().password, *setup_.class_path);
+        list_class_entries(setup_.entry_table, class_tables().password, class_path_);
     const QSignalBlocker quiet(三级显示框);
     三级显示框->addItems(names);
     三级显示框->setCurrentRow(-1);
@@ -183,7 +188,7 @@ bool AxisClassWindow::add_sibling_class() {
     三级显示框->clear();
     部门编辑框->clear();
     core::tree_add_sibling_item(分类树型框);
-    *setup_.class_path = current_path();
+    set_class_path(current_path());
   }
   mark_tree_edited();
   return true;
@@ -197,7 +202,7 @@ bool AxisClassWindow::add_child_class() {
   部门编辑框->clear();
   mark_tree_edited();
   core::tree_add_child_item(分类树型框);
-  *setup_.class_path = current_path();
+  set_class_path(current_path());
   return true;
 }
 
@@ -278,7 +283,7 @@ void AxisClassWindow::carry_rename(int index, const QString& old_title, const QS
     return;
   }
   mark_tree_edited();
-  *setup_.class_path = current_path();
+  set_class_path(current_path());
 }
 
 void AxisClassWindow::delete_class() {
@@ -346,11 +351,11 @@ void AxisClassWindow::rename_entry_name() {
     return;
   }
   if (name != item->text() &&
-      list_class_entries(setup_.entry_table, class_tables().password, *setup_.class_path).contains(name)) {
+      list_class_entries(setup_.entry_table, class_tables().password, class_path_).contains(name)) {
     platform::ui::message_box(duplicate_entry_message(name), QString(), MessageIcon::kQuestion);
     return;
   }
-  if (!rename_entry(setup_.entry_table, class_tables().password, *setup_.class_path, item->text(), name)) {
+  if (!rename_entry(setup_.entry_table, class_tables().password, class_path_, item->text(), name)) {
     platform::ui::message_box(core::kModifyFailed, QString(), MessageIcon::kError);
     return;
   }
@@ -369,7 +374,7 @@ void AxisClassWindow::delete_entry_name() {
     platform::ui::message_box(QStringLiteral("请选择删除名称"), QString(), MessageIcon::kQuestion);
     return;
   }
-  if (!delete_entries(setup_.entry_table, class_tables().password, *setup_.class_path, item->text())) {
+  if (!delete_entries(setup_.entry_table, class_tables().password, class_path_, item->text())) {
     platform::ui::message_box(core::kDeleteFailed, QString(), MessageIcon::kError);
     return;
   }
@@ -468,7 +473,7 @@ void SizeClassWindow::after_entry_selected() {
   bool found = false;
   const QString details =
       read_entry_details(class_tables().sizes, class_tables().password,
-                         warehouse.class_windows.size_class_path, 三级显示框->currentItem()->text(), &found);
+                         class_path(), 三级显示框->currentItem()->text(), &found);
   if (!found || details.isEmpty()) return;
   const QStringList values = parse_details_text(details);
   for (int column = 0; column < kDetailCount; ++column) 尺码明细->set_text(row, column, values[column]);
@@ -488,7 +493,7 @@ void SizeClassWindow::save_size_details() {
   }
   const ClassTables& tables = class_tables();
   bool found = false;
-  read_entry_details(tables.sizes, tables.password, warehouse.class_windows.size_class_path, item->text(),
+  read_entry_details(tables.sizes, tables.password, class_path(), item->text(),
                      &found);
   if (!found) {
     platform::ui::message_box(QStringLiteral("尺码名称尚未保存，失败"), QString(), MessageIcon::kError);
@@ -511,7 +516,7 @@ void SizeClassWindow::save_size_details() {
     platform::ui::message_box(too_long, QString(), MessageIcon::kQuestion);
     return;
   }
-  if (write_entry_details(tables.sizes, tables.password, warehouse.class_windows.size_class_path,
+  if (write_entry_details(tables.sizes, tables.password, class_path(),
                           item->text(), details)) {
     platform::ui::message_box(QStringLiteral("完成"), QString(), MessageIcon::kInformation);
   } else {

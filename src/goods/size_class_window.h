@@ -81,6 +81,9 @@ class AxisClassWindow : public platform::ui::FormWindow {
   QString current_class_name() const;
   void reload_tree();
   void class_selected();
+  // The path of the class this window's tree shows; its name operations act on
+  // it, whatever class another window of the same kind selected since.
+  const QString& class_path() const { return class_path_; }
   virtual void after_class_selected() {}
   virtual void after_entry_selected() {}
   // A refusal text for a class name, empty when the name may be used: class names
@@ -95,6 +98,9 @@ class AxisClassWindow : public platform::ui::FormWindow {
   // the goods editor that some class window changed the tree.
   void mark_tree_edited();
   bool tree_edited_ = false;
+  // Remembers the class path here and in the module's state (Setup::class_path).
+  void set_class_path(const QString& path);
+  QString class_path_;
   void entry_selected();
   void carry_rename(int index, const QString& old_title, const QString& new_title);
   // The "/" path of the class at a tree index; empty for -1.

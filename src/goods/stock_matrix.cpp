@@ -5,6 +5,7 @@
 
 #include "platform/db/record_edits.h"
 #include "platform/db/table.h"
+#include "platform/text/money_entry.h"
 #include "platform/text/numbers.h"
 
 namespace goods {
@@ -374,6 +375,32 @@ GridCell first_stock_cell_with_separator(const StockMatrixState& state, StockMat
     if (cell.row < 0) continue;
     if (which) *which = m;
     return cell;
+  }
+  return {};
+}
+
+bool is_stock_value_cell(const MatrixText& matrix, int row, int column) {
+  return has_value_area(matrix) && row >= 1 && column >= 1 && row < matrix.row_count() - 1 &&
+         column < matrix.column_count() - 1;
+}
+
+GridCell first_stock_cell_not_money(const StockMatrixState& state,
+                                    const std::function<QString(StockMatrix)>& title_of, StockMatrix* which,
+                                    QString* refusal) {
+  for (StockMatrix m : {kStockAmounts, kStockLabelPrices}) {
+    if (!stock_matrix_on(state.texts.flags, m)) continue;
+    const MatrixText& matrix = state.matrices[m];
+    for (int r = 0; r < matrix.row_count(); ++r) {
+      for (int c = 0; c < matrix.row(r).size(); ++c) {
+        if (!is_stock_value_cell(matrix, r, c)) continue;
+        const platform::text::MoneyEntry entry = platform::text::read_money(
+            matrix.cell(r, c), QStringLiteral("%1第%2行第%3列").arg(title_of(m)).arg(r + 1).arg(c + 1));
+        if (entry.amount) continue;
+        if (which) *which = m;
+        if (refusal) *refusal = entry.refusal;
+        return {r, c};
+      }
+    }
   }
   return {};
 }

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <functional>
 
 #include "core/shared/matrix_text.h"
 #include "goods/goods_table.h"
@@ -211,6 +212,14 @@ bool stock_has_nothing_to_save(const StockMatrixState& state);
 // The first cell, in the order quantities, amounts, label prices, barcodes, of a
 // matrix that is on and holds a matrix separator: the matrix in `which`.
 GridCell first_stock_cell_with_separator(const StockMatrixState& state, StockMatrix* which);
+
+// The first value cell, amounts before label prices, of a matrix that is on and
+// holds no amount of money (platform::text::read_money; an empty cell is 0): the
+// matrix in `which`, why in `refusal`, naming the cell as `title_of(which)` +
+// "第r行第c列". {-1, -1} when every amount and price is money.
+GridCell first_stock_cell_not_money(const StockMatrixState& state,
+                                    const std::function<QString(StockMatrix)>& title_of, StockMatrix* which,
+                                    QString* refusal);
 
 // What the editor stores for one goods and one warehouse. The flags are those the
 // editor showed: a matrix text where a flag is on, a single value where it is off.

@@ -411,6 +411,17 @@ void StockMatrixWindow::save_stock_matrices() {
         MessageIcon::kError);
     return;
   }
+  // Amounts and label prices are money in a cell as in their boxes: a cell the
+  // money rule refuses is shown and nothing is stored.
+  QString not_money;
+  const GridCell bad_amount = first_stock_cell_not_money(
+      state_, [this](StockMatrix m) { return 数量金额选择夹->tabText(m); }, &bad_matrix, &not_money);
+  if (bad_amount.row >= 0) {
+    数量金额选择夹->setCurrentIndex(bad_matrix);
+    grid_of(bad_matrix)->set_current_cell(bad_amount.row, bad_amount.column);
+    platform::ui::message_box(not_money, QString(), MessageIcon::kError);
+    return;
+  }
   // A single value still being typed counts.
   quantity_box_left();
   amount_box_left();

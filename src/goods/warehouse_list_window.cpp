@@ -180,11 +180,13 @@ void WarehouseListWindow::modify_warehouse() {
     show_refusal(refusal);
     return;
   }
+  cksz.close();
   // The row shows the warehouse as the list read it: what the user typed over it is
   // written onto what is stored now.
   const ShownWarehouse shown{仓库表->text(row, 1), 仓库表->text(row, 2)};
   bool changed_elsewhere = false;
-  const bool ok = goods::modify_warehouse(cksz, code, name, keeper, shown, &changed_elsewhere) && cksz.close();
+  QString error;
+  const bool ok = rename_warehouse_with_its_books(code, name, keeper, &error, shown, &changed_elsewhere);
   if (changed_elsewhere) {
     platform::ui::message_box(kWarehouseChangedMessage, QString(), MessageIcon::kError);
     return;
@@ -201,7 +203,7 @@ void WarehouseListWindow::modify_warehouse() {
     保管框->setEditText(now.keeper);
     platform::ui::message_box(kModified, QString(), MessageIcon::kInformation);
   } else {
-    platform::ui::message_box(kAddFailed, QString(), MessageIcon::kError);
+    platform::ui::message_box(kAddFailed + QStringLiteral("：") + error, QString(), MessageIcon::kError);
   }
   load_warehouse_list();
 }
@@ -219,6 +221,10 @@ void WarehouseListWindow::delete_warehouse() {
   goods_table.close();
   if (refusal.refused()) {
     show_refusal(refusal);
+    return;
+  }
+  if (const QString fixed = fixed_warehouse_refusal(code); !fixed.isEmpty()) {
+    show_refusal({fixed, true});
     return;
   }
   QString error;

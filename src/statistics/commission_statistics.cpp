@@ -20,6 +20,10 @@ using platform::text::to_text;
 
 namespace {
 
+// A sum of amounts that cancel (10.1 + 20.2 − 30.3) is a residue near 1e-15, not
+// an amount: it shows as 0.
+QString sum_text(double sum) { return to_text(platform::text::is_zero(sum) ? 0.0 : sum); }
+
 const QString kStaffTable = QStringLiteral("tcyg.edb");
 const QString kRosterTable = QStringLiteral("hmc.edb");
 const QString kRosterNameField = QStringLiteral("姓名");
@@ -140,7 +144,7 @@ bool run_summary(const CommissionPeriod& period, CommissionMethod method, const 
     QList<ReportRow> rows;
     double amount = 0, commission = 0;
     for (const KeySums& key : sums.keys) {
-      rows << ReportRow{ReportRowKind::kRecord, {key.key, to_text(key.amount), to_text(key.commission)}};
+      rows << ReportRow{ReportRowKind::kRecord, {key.key, sum_text(key.amount), sum_text(key.commission)}};
       amount += key.amount;
       commission += key.commission;
     }
@@ -305,8 +309,8 @@ CommissionGridLayout commission_grid_layout(int layout, const QString& first_cap
 ReportRow total_row(const CommissionGridLayout& layout, double amount, double commission) {
   ReportRow row{ReportRowKind::kTotal, QStringList(layout.columns)};
   row.cells[0] = kTotalRowCaption;
-  row.cells[layout.amount_column] = to_text(amount);
-  row.cells[layout.columns - 1] = to_text(commission);
+  row.cells[layout.amount_column] = sum_text(amount);
+  row.cells[layout.columns - 1] = sum_text(commission);
   return row;
 }
 

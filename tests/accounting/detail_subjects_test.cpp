@@ -198,6 +198,38 @@ TEST_F(DetailSubjectsTest, ThreeColumnDeleteIsRefusedWhileAVoucherUsesTheDetail)
   EXPECT_TRUE(delete_three_column_detail(rights_, {u("财务费用"), u("手续费"), QString()}).done);
 }
 
+// A detail whose carried-forward figure (mxbb.edb) holds an amount still carries
+// money: deleted, the figure would stand under no detail of the chart and pass
+// to one added later under the name. Both kinds of detail refuse and stay; a
+// figure of 0 refuses nothing.
+TEST_F(DetailSubjectsTest, ADetailWithACarriedForwardAmountCannotBeDeleted) {
+  rights_.mode_flag = 1;
+  for (const char* detail : {"汇兑损益", "现金折扣"})
+    ASSERT_TRUE(add_three_column_detail(rights_, {u("财务费用"), std::nullopt, u(detail), direction_}).done);
+  ASSERT_TRUE(add_multi_column_detail(rights_, u("营业外支出"), u("罚款")).done);
+  {
+    Table mxbb(book(u("mxbb.edb")), state.table_password);
+    const struct {
+      const char* subject;
+      const char* detail;
+      double balance;
+    } figures[] = {{"财务费用", "汇兑损益", 120}, {"财务费用", "现金折扣", 0}, {"营业外支出", "罚款", -5}};
+    for (const auto& f : figures) {
+      ASSERT_TRUE(mxbb.append({}));
+      ASSERT_TRUE(mxbb.set_values({{u("年"), 2007}, {u("月"), 12}, {u("总账科目"), u(f.subject)},
+                                   {u("明细科目"), u(f.detail)}, {u("余额"), f.balance}}));
+    }
+    ASSERT_TRUE(mxbb.close());
+  }
+  const QString refused = u("发现该科目有结转余额且金额不为0，不能删除");
+  EXPECT_EQ(text_of(delete_three_column_detail(rights_, {u("财务费用"), u("汇兑损益"), QString()})), refused);
+  EXPECT_EQ(count(u("slkm.edb"), pair("财务费用", "汇兑损益")), 1);
+  EXPECT_TRUE(delete_three_column_detail(rights_, {u("财务费用"), u("现金折扣"), QString()}).done);
+  EXPECT_EQ(count(u("slkm.edb"), pair("财务费用", "现金折扣")), 0);
+  EXPECT_EQ(text_of(delete_multi_column_detail(rights_, u("营业外支出"), u("罚款"))), refused);
+  EXPECT_EQ(count(u("dlkm.edb"), pair("营业外支出", "罚款")), 1);
+}
+
 // 管理费用 as a multi-column subject with a book of two lines.
 class MultiColumnBookTest : public DetailSubjectsTest {
  protected:

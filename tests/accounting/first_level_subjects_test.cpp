@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QList>
+#include <QVariant>
+#include <utility>
 #include <QProcess>
 #include <sqlite3.h>
 
@@ -271,6 +274,44 @@ TEST_F(FirstLevelSubjectsTest, DeleteIsRefusedWhileAVoucherLineBooksAnAmount) {
   EXPECT_EQ(pz.count(eq(u("核算科目"), u("其他应付款"))), 1);  // a line without an amount stays
 }
 
+// A subject whose carried-forward figures (bb.edb, or mxbb.edb for its details)
+// hold an amount still carries money: deleted, that money would stand under no
+// subject of the chart, and a subject added later under the name would take it
+// over. The delete is refused and changes nothing; figures of 0 refuse nothing.
+TEST_F(FirstLevelSubjectsTest, DeleteIsRefusedWhileACarriedForwardFigureHoldsAnAmount) {
+  const QString pw = state.table_password;
+  struct Case {
+    const char* subject;
+    const char* table;
+    const char* field;
+    double amount;
+    bool refused;
+  } cases[] = {{"结转甲", "bb.edb", "余额", 5000, true},
+               {"结转乙", "mxbb.edb", "贷方金额", 0.01, true},
+               {"结转丙", "bb.edb", "借方金额", 0.00000001, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.subject);
+    ASSERT_TRUE(add_first_level_subject(rights_, entry(c.subject, c.subject, true)).done);
+    {
+      Table figures(book(c.table), pw);
+      ASSERT_TRUE(figures.append({}));
+      QList<std::pair<QString, QVariant>> values = {
+          {u("年"), 2007}, {u("月"), 12}, {u("总账科目"), u(c.subject)}, {u(c.field), c.amount}};
+      if (QString::fromUtf8(c.table) == u("mxbb.edb")) values.append({u("明细科目"), u("明细")});
+      ASSERT_TRUE(figures.set_values(values));
+      ASSERT_TRUE(figures.close());
+    }
+    const SubjectOutcome outcome = delete_first_level_subject(rights_, u(c.subject));
+    EXPECT_EQ(outcome.done, !c.refused);
+    EXPECT_EQ(count_in("zzkm.edb", c.subject), c.refused ? 1 : 0);
+    EXPECT_EQ(count_in(c.table, c.subject), 1);
+    if (c.refused) {
+      ASSERT_TRUE(outcome.notice);
+      EXPECT_EQ(outcome.notice->text, u("发现该科目有结转余额且金额不为0，不能删除"));
+    }
+  }
+}
+
 // The third table of the delete refuses: the first two are put back, and
 // "删除失败" says so.
 TEST_F(FirstLevelSubjectsTest, AFailedDeleteLeavesEveryTableAsItWas) {
@@ -279,6 +320,11 @@ TEST_F(FirstLevelSubjectsTest, AFailedDeleteLeavesEveryTableAsItWas) {
     Table dlkm(book("dlkm.edb"), pw);
     ASSERT_TRUE(dlkm.append({0, 0, u("营业费用"), u("广告"), u("真")}));
     ASSERT_TRUE(dlkm.close());
+    // Without carried-forward figures the subject may go: the failure is the table's.
+    for (const char* name : {"bb.edb", "mxbb.edb"}) {
+      Table figures(book(name), pw);
+      ASSERT_TRUE(figures.remove(eq(u("总账科目"), u("营业费用"))));
+    }
   }
   const int details = count_in("slkm.edb", "营业费用");
   ASSERT_GT(details, 0);

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <functional>
 #include <tuple>
 
 #include "accounting/setup/accounting_settings_window.h"
@@ -597,6 +598,90 @@ TEST_F(OpeningBalancesTest, ADetailFigureIsNotWrittenUnderAPairRenamedSinceTheLi
   w->按钮19->click();
   EXPECT_EQ(script_.shown_texts().last(), u("保存完成"));
   EXPECT_TRUE(stored().contains(u("工行|54000"))) << stored().join(",").toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// Page 1 lists its subjects when 打开 is pressed; page 科目设置 of this window (or
+// another window) may rename a subject, give it the other fund type or, this
+// year, give it detail subjects before 添加 is pressed. The figure would then go
+// under a name the chart no longer holds, with the balance of the wrong side, or
+// beside the details that now carry the subject's figures: it is refused and
+// nothing is written; opened again, the page writes under what the chart holds.
+TEST_F(OpeningBalancesTest, AFirstLevelFigureIsNotWrittenUnderASubjectChangedSinceThePageOpened) {
+  struct Case {
+    const char* name;
+    BalancePeriodKind kind;
+    const char* subject;
+    int column;
+    std::function<void()> change;
+  };
+  const auto set_subject = [this](const char* subject, const char* field, const char* value) {
+    Table zzkm(book("zzkm.edb"), state.table_password);
+    ASSERT_TRUE(zzkm.replace(eq(u("总账科目"), u(subject)), u(field), u(value)));
+  };
+  const Case cases[] = {
+      {"details given", BalancePeriodKind::kThisYear, "固定资产", 0,
+       [&] {
+         Table slkm(book("slkm.edb"), state.table_password);
+         ASSERT_TRUE(slkm.append());
+         ASSERT_TRUE(slkm.set_values({{u("总账科目"), u("固定资产")}, {u("明细科目"), u("房屋")}, {u("方向"), u("真")}}));
+       }},
+      {"renamed", BalancePeriodKind::kLastYear, "短期借款", 5,
+       [&] {
+         set_subject("短期借款", "总账科目", "短期借款（银行）");
+         Table bb(book("bb.edb"), state.table_password);
+         ASSERT_TRUE(bb.replace(eq(u("总账科目"), u("短期借款")), u("总账科目"), u("短期借款（银行）")));
+       }},
+      {"other fund type", BalancePeriodKind::kLastYear, "固定资产", 0,
+       [&] { set_subject("固定资产", "方向", "假"); }},
+  };
+  const auto stored = [&] {
+    QStringList rows;
+    for (const char* name : {"bb.edb", "pz.edb"}) {
+      Table t(book(name), state.table_password);
+      for (t.first(); !t.eof(); t.next())
+        rows << t.text(u("总账科目")) + "|" + to_text(t.number(u("借方金额"))) + "|" + to_text(t.number(u("余额")));
+    }
+    return rows;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AccountingSettingsWindow* w = open_window();
+    w->会计设置选择夹->setCurrentIndex(1);
+    (c.kind == BalancePeriodKind::kLastYear ? w->上总单选框 : w->本总单选框)->click();
+    w->按钮9->click();
+    platform::ui::Grid* g = w->上年借方表;
+    const int row = row_of(g, c.column, u(c.subject));
+    ASSERT_GT(row, 0);
+    c.change();
+    const QStringList before = stored();
+    g->set_current_cell(row, c.column);
+    QLineEdit* debit = c.column == 0 ? w->编辑框31 : w->编辑框34;
+    QPushButton* add = c.column == 0 ? w->按钮6 : w->按钮7;
+    debit->setText(u("777"));
+    script_.press(MessageAnswer::kOk);
+    add->click();
+    EXPECT_EQ(script_.shown_texts().last(), kSubjectsChangedMessage);
+    EXPECT_EQ(stored(), before);
+    w->close();
+  }
+  // Opened again after the changes, the page lists what the chart holds and writes.
+  AccountingSettingsWindow* w = open_window();
+  w->会计设置选择夹->setCurrentIndex(1);
+  w->上总单选框->click();
+  w->按钮9->click();
+  const int row = row_of(w->上年借方表, 5, u("短期借款（银行）"));
+  ASSERT_GT(row, 0);
+  w->上年借方表->set_current_cell(row, 5);
+  w->编辑框35->setText(u("888"));
+  script_.press(MessageAnswer::kOk);
+  w->按钮7->click();
+  EXPECT_EQ(script_.shown_texts().last(), u("保存完成"));
+  EXPECT_TRUE(stored().contains(u("短期借款（银行）|0|888")));
+  EXPECT_FALSE(stored().join(",").contains(u("短期借款|")));
 }
 
 }  // namespace

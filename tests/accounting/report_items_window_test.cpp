@@ -109,6 +109,44 @@ TEST_F(ReportItemsWindowTest, TheBalanceSheetOpensAndAPageSetsTheCurrentStatemen
   EXPECT_EQ(script_.shown_texts().last(), u("第3行“资产类项目”不能含有“，”或“。”"));
 }
 
+// In-table terms name rows by number: inserting or deleting a row moves the rows
+// below it, and the terms must go on naming the rows they named, or the
+// statement sums other rows. A row another row's sum names is not deleted.
+TEST_F(ReportItemsWindowTest, InsertedAndDeletedRowsKeepInTableTermsOnTheirRows) {
+  ReportItemsWindow* w = open_window();
+  platform::ui::Grid* g = w->资产表;
+  ASSERT_EQ(g->text(9, 2), u("%+07应收账款，-08减：坏账准备"));
+  ASSERT_TRUE(g->text(21, 6).startsWith(u("%+02短期借款，+03应付票据，+04")));
+  g->set_current_cell(5, 0);
+  click(w, 0);  // 插入行 below row 5
+  ASSERT_EQ(g->row_count(), 60);
+  EXPECT_EQ(g->text(10, 2), u("%+08应收账款，-09减：坏账准备"));
+  EXPECT_EQ(g->text(32, 2), u("%+29长期股权投资，+30长期债券投资，+31合并价差"));
+  // Rows above the new one keep their numbers, on the right side too.
+  EXPECT_TRUE(g->text(22, 6).startsWith(u("%+02短期借款，+03应付票据，+04应付账款，+05预收账款，+07应付工资")))
+      << g->text(22, 6).toStdString();
+  EXPECT_EQ(g->text(59, 6), u("%+37负债合计，+57所有者权益合计"));
+
+  // Row 8 (应收账款) is named by row 10's sum: refused, nothing changed.
+  g->set_current_cell(8, 0);
+  script_.press(MessageAnswer::kOk);
+  click(w, 1);
+  EXPECT_EQ(g->row_count(), 60);
+  EXPECT_EQ(script_.shown_texts().last(), u("第8行被左栏第10行、右栏第22行的表内合计公式引用，不能删除。请先修改引用它的公式"));
+  EXPECT_EQ(g->text(8, 0), u("应收账款"));
+
+  // The inserted row (named by none) goes again: every term is back as it was.
+  g->set_current_cell(6, 0);
+  click(w, 1);
+  ASSERT_EQ(g->row_count(), 59);
+  EXPECT_EQ(g->text(9, 2), u("%+07应收账款，-08减：坏账准备"));
+  EXPECT_EQ(g->text(58, 6), u("%+36负债合计，+56所有者权益合计"));
+  script_.press(MessageAnswer::kOk);
+  click(w, 2);
+  EXPECT_EQ(platform::settings::ini_read(path("hsk/bbbj.ini"), u("zcfzb"), u("左项目科目")).split(u("。"))[8],
+            u("%+07应收账款，-08减：坏账准备"));
+}
+
 TEST_F(ReportItemsWindowTest, PrintFieldsHideColumnsUntilThePrintSetUpShowsThem) {
   ASSERT_TRUE(platform::settings::ini_write(path("hsk/bbbj.ini"), u("利润整体设置"), u("打印字段"), u("1,1,0")));
   ReportItemsWindow* w = open_window();

@@ -4,9 +4,12 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <functional>
+#include <vector>
 
 #include "core/commission_rates_window.h"
 #include "core/commission_test_fixture.h"
+#include "core/shared/area_rates.h"
 #include "core/shared/tree_table.h"
 #include "platform/files/files.h"
 #include "platform/print/printing.h"
@@ -224,7 +227,8 @@ TEST_F(CommissionRatesTest, SaveThatCannotWriteTheRateTableSaysSo) {
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
-TEST_F(CommissionRatesTest, WithoutAreasTheGridHasNoRateColumnsAndSavesEmptyLists) {
+TEST_F(CommissionRatesTest, WithoutAreasTheGridHasNoRateColumnsAndLeavesTheStoredLists) {
+  const QStringList before = column("tck/tcb.edb", "提成比例");
   ASSERT_TRUE(Table(path("khk/fqsz.edb"), password_).zap());
   DialogScript script;
   script.press(MessageAnswer::kOk);
@@ -233,7 +237,8 @@ TEST_F(CommissionRatesTest, WithoutAreasTheGridHasNoRateColumnsAndSavesEmptyList
   EXPECT_EQ(w.商品表->column_count(), 3);
   w.save_area_rates();
   EXPECT_EQ(messages(script), QStringList({"保存成功！"}));
-  for (const QString& rate : column("tck/tcb.edb", "提成比例")) EXPECT_EQ(rate, "");
+  // Nothing typed, nothing written.
+  EXPECT_EQ(column("tck/tcb.edb", "提成比例"), before);
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
@@ -386,10 +391,101 @@ TEST_F(CommissionRatesTest, ASaveTheRateTableRefusesLeavesTheWorkTableAsWell) {
   ASSERT_FALSE(rows.isEmpty());
   const QStringList work_before = column("lsk/tcbzk.edb", core::kRateListField);
   const QStringList rates_before = column("tck/tcb.edb", core::kRateListField);
+  const QList<core::RateRow> shown = rows;
   for (QString& rate : rows[0].rates) rate = "0.09";
   refuse_rate_changes(path("tck/tcb.edb"));
-  EXPECT_EQ(core::save_commission_rates(path("tck"), password_, work, rows), core::RateSaveResult::kFailed);
+  EXPECT_EQ(core::save_commission_rates(path("tck"), path("khk"), password_, core::read_area_names(path("khk"), password_),
+                                        shown, rows),
+            core::RateSaveResult::kFailed);
   EXPECT_EQ(column("lsk/tcbzk.edb", core::kRateListField), work_before);
   EXPECT_EQ(column("tck/tcb.edb", core::kRateListField), rates_before);
   EXPECT_FALSE(platform::files::exists(path("lsk/tcbbf.edb")));  // no copy to put back
+}
+
+// Two rates windows over the same goods, or a rates window and the sales area
+// window: each save writes what its user typed onto what is stored now.
+TEST_F(CommissionRatesTest, ASaveKeepsRatesAnotherWindowSavedMeanwhile) {
+  DialogScript script;
+  script.press(MessageAnswer::kOk);
+  script.press(MessageAnswer::kOk);
+  core::CommissionRatesWindow first;
+  first.show();
+  core::CommissionRatesWindow second;
+  second.show();
+  const int r1 = grid_row_of(first, "21101");
+  const int r2 = grid_row_of(second, "21102");
+  ASSERT_GE(r1, 2);
+  ASSERT_GE(r2, 2);
+  const QString untouched = rate_of("21103");
+
+  // The second window changes one goods' rate in the first area ...
+  second.商品表->set_text(r2, 3, "0.06");
+  second.save_area_rates();
+  // ... and the first window another goods' rate, and the same goods' rate in the
+  // third area, which the second window did not touch.
+  first.商品表->set_text(r1, 4, "0.05");
+  first.商品表->set_text(grid_row_of(first, "21102"), 5, "0.08");
+  first.save_area_rates();
+
+  EXPECT_EQ(messages(script), QStringList({"保存成功！", "保存成功！"}));
+  EXPECT_EQ(rate_of("21102"), "0.06&0.02&0.08");
+  EXPECT_EQ(rate_of("21101").split('&').value(1).trimmed(), "0.05");
+  EXPECT_EQ(rate_of("21103"), untouched);
+  // The first window now shows what is stored.
+  EXPECT_EQ(first.商品表->text(grid_row_of(first, "21102"), 3), "0.06");
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+TEST_F(CommissionRatesTest, ARateChangedElsewhereToo_OrAreasChangedElsewhere_IsRefusedWholly) {
+  struct Case {
+    const char* what;
+    std::function<void()> meanwhile;
+  };
+  const std::vector<Case> cases = {
+      {"the same rate saved by another rates window",
+       [this] {
+         Table rates(path("tck/tcb.edb"), password_);
+         ASSERT_TRUE(rates.find(platform::db::eq("商品编号", "21102")));
+         ASSERT_TRUE(rates.set("提成比例", "0.01&0.02&0.03"));
+       }},
+      {"a goods deleted",
+       [this] {
+         Table rates(path("tck/tcb.edb"), password_);
+         ASSERT_TRUE(rates.remove(platform::db::eq("商品编号", "21102")));
+       }},
+      {"a sales area deleted, shifting every list",
+       [this] {
+         Table areas(path("khk/fqsz.edb"), password_);
+         ASSERT_TRUE(areas.go(2));
+         ASSERT_TRUE(areas.remove() && areas.pack());
+         Table rates(path("tck/tcb.edb"), password_);
+         ASSERT_TRUE(rates.replace({}, "提成比例", platform::db::ValueFn([](const platform::db::Record& r) {
+                                     return QVariant(core::remove_rate_list_element(r.text("提成比例"), 2));
+                                   })));
+       }},
+  };
+  ASSERT_TRUE(platform::db::table_file_copy(path("tck/tcb.edb"), path("tcb_as_shipped.edb")));
+  ASSERT_TRUE(platform::db::table_file_copy(path("khk/fqsz.edb"), path("fqsz_as_shipped.edb")));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::db::close_all_tables();
+    ASSERT_TRUE(platform::db::table_file_copy(path("tcb_as_shipped.edb"), path("tck/tcb.edb")));
+    ASSERT_TRUE(platform::db::table_file_copy(path("fqsz_as_shipped.edb"), path("khk/fqsz.edb")));
+    DialogScript script;
+    script.press(MessageAnswer::kOk);
+    core::CommissionRatesWindow w;
+    w.show();
+    const int r = grid_row_of(w, "21102");
+    ASSERT_GE(r, 2);
+    w.商品表->set_text(r, 3, "0.04");
+    w.商品表->set_text(grid_row_of(w, "21101"), 3, "0.04");
+    c.meanwhile();
+    const QStringList before = column("tck/tcb.edb", "提成比例");
+    w.save_area_rates();
+    ASSERT_EQ(messages(script).size(), 1);
+    EXPECT_TRUE(messages(script).front().contains("已在别处修改")) << messages(script).front().toStdString();
+    EXPECT_EQ(script.shown().back().icon, MessageIcon::kWarning);
+    EXPECT_EQ(column("tck/tcb.edb", "提成比例"), before);
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  }
 }

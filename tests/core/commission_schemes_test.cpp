@@ -299,6 +299,44 @@ TEST_F(CommissionSchemesTest, SavesReportSuccessOnlyAfterTheWrites) {
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
+// The split ratios are read back as numbers by the documents, the commission
+// reports and the wages: "10,000" would be read as 10 and "20%" as 20.
+TEST_F(CommissionSchemesTest, SplitRatioCellsThatAreNoAmountOrRateAreRefused) {
+  const struct {
+    int row;
+    int column;
+    const char* text;
+    const char* refusal;
+  } cases[] = {
+      {3, 1, "10,000", "分段比例1的起点（含）不是数字：10,000"},
+      {3, 2, "1e5", "分段比例1的最高（不含）不是数字：1e5"},
+      {3, 2, "500.005", "分段比例1的最高（不含）最多只能有两位小数"},
+      {3, 4, "20%", "分段比例1的分成比例不是数字：20%"},
+      {2, 4, "-0.3", "固定比例的分成比例不能为负数"},
+      {2, 3, "一半", "固定比例的降低主体不是数字：一半"},
+  };
+  core::CommissionSchemeWindow w;
+  w.show();
+  const QList<QStringList> before = {column("tck/fcbl.edb", "起点"), column("tck/fcbl.edb", "最高"),
+                                     column("tck/fcbl.edb", "降低"), column("tck/fcbl.edb", "比例")};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    DialogScript script;
+    script.press(MessageAnswer::kOk);
+    const QString was = w.比例表->text(c.row, c.column);
+    w.比例表->set_text(c.row, c.column, QString::fromUtf8(c.text));
+    w.save_split_ratios();
+    EXPECT_EQ(messages(script), QStringList({QString::fromUtf8(c.refusal)}));
+    ASSERT_FALSE(script.shown().empty());
+    EXPECT_EQ(script.shown().back().icon, MessageIcon::kWarning);
+    EXPECT_EQ((QList<QStringList>{column("tck/fcbl.edb", "起点"), column("tck/fcbl.edb", "最高"),
+                                  column("tck/fcbl.edb", "降低"), column("tck/fcbl.edb", "比例")}),
+              before);
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+    w.比例表->set_text(c.row, c.column, was);
+  }
+}
+
 // fcbl holds ten bytes a value and glyg twenty-two a name: longer values would be
 // cut on saving, so the save is refused with the field named and nothing is written.
 TEST_F(CommissionSchemesTest, ValuesLongerThanTheirFieldsAreRefusedAndNothingIsWritten) {

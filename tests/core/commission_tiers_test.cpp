@@ -79,6 +79,8 @@ TEST_F(CommissionTiersTest, CellsThatAreNotWhollyNumbersAreRefused) {
       // The bounds are sales amounts: "1e4" was read as 10000, "0.005" stored as typed.
       {{"1e4", "50000", "0.2"}, "第1行起点不是数字：1e4"},
       {{"10000", "50000.005", "0.2"}, "第1行终点最多只能有两位小数"},
+      // A rate below zero would take commission back from the person.
+      {{"10000", "50000", "-0.2"}, "第1行提成比例不能为负数"},
   };
   core::CommissionTiersWindow w;
   w.show();
@@ -90,6 +92,8 @@ TEST_F(CommissionTiersTest, CellsThatAreNotWhollyNumbersAreRefused) {
     for (int col = 0; col < 3; ++col) w.总额提成高级表->set_text(1, col, c.row[col]);
     w.按钮1->click();
     EXPECT_EQ(messages(script), QStringList({c.refusal}));
+    ASSERT_FALSE(script.shown().empty());
+    EXPECT_EQ(script.shown().back().icon, platform::ui::MessageIcon::kWarning);
     EXPECT_EQ(column("tck/zetc.edb", 1), before);
     EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
   }
@@ -130,6 +134,31 @@ TEST_F(CommissionTiersTest, ASaveThatCannotWriteIsNotReportedAsDone) {
   w.save_commission_tiers();
   EXPECT_EQ(messages(script), QStringList({"保存失败"}));
   EXPECT_EQ(w.总额提成高级表->row_count(), 5);  // the user's rows stay
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+// Two tiers windows open at once: the second save would write back the tiers it
+// once loaded over those the first saved.
+TEST_F(CommissionTiersTest, ASaveOverTiersSavedElsewhereMeanwhileIsRefused) {
+  DialogScript script;
+  script.press(MessageAnswer::kOk);
+  script.press(MessageAnswer::kOk);
+  core::CommissionTiersWindow first;
+  first.show();
+  core::CommissionTiersWindow second;
+  second.show();
+  first.按钮2->click();
+  const int r = first.总额提成高级表->row_count() - 1;
+  for (int c = 0; c < 3; ++c) first.总额提成高级表->set_text(r, c, QStringList{"200000", "500000", "0.03"}[c]);
+  first.按钮1->click();
+  const QStringList saved = column("tck/zetc.edb", 1);
+  ASSERT_TRUE(saved.contains("200000"));
+
+  second.总额提成高级表->set_text(1, 2, "0.011");
+  second.按钮1->click();
+  EXPECT_EQ(messages(script), QStringList({"完成", core::kCommissionTableMovedMessage}));
+  EXPECT_EQ(script.shown().back().icon, platform::ui::MessageIcon::kWarning);
+  EXPECT_EQ(column("tck/zetc.edb", 1), saved);
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 

@@ -267,6 +267,28 @@ const RefusedValue kRefusedValues[] = {
        click(w.其他设置按钮1);
      },
      "赠送与抹尾限额必须是不小于0的数字"},
+    // The limit is an amount of money: as typed or refused, never read as another
+    // number at the checkout.
+    {"LimitWithAnExponent",
+     [](GeneralSettingsWindow& w) {
+       w.抹尾框->setText("1e3");
+       click(w.其他设置按钮);
+     },
+     "赠送与抹尾限额必须是不小于0的数字"},
+    {"LimitThatIsInfinite",
+     [](GeneralSettingsWindow& w) {
+       w.抹尾框->setText("inf");
+       click(w.其他设置按钮);
+     },
+     "赠送与抹尾限额必须是不小于0的数字"},
+    {"LimitBelowTheFen",
+     [](GeneralSettingsWindow& w) {
+       w.抹尾框->setText("0.005");
+       click(w.其他设置按钮1);
+     },
+     "赠送与抹尾限额最多只能有两位小数"},
+    {"RatioThatIsInfinite", [](GeneralSettingsWindow& w) { add_currency(w, "美元", "inf"); },
+     "兑换比例必须是大于0的数字"},
     {"CurrencyNameWithTheListBar", [](GeneralSettingsWindow& w) { add_currency(w, "美|元", "7"); },
      "货币名称不能含有“|”"},
     {"ZeroRatio", [](GeneralSettingsWindow& w) { add_currency(w, "美元", "0"); }, "兑换比例必须是大于0的数字"},

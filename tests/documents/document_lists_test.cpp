@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "documents/editor/document_editor.h"
 #include "documents/editor/document_texts.h"
 #include "documents/editor/retained_documents.h"
 #include "documents/posting/checkout.h"
 #include "documents/posting/document_files.h"
 #include "documents/posting/document_numbering.h"
+#include "documents/printing/receipt_content.h"
 #include "platform/db/table.h"
 #include "platform/text/dates.h"
 #include "today_fixture.h"
@@ -32,7 +34,7 @@ class DocumentListsTest : public documents_test::TodayDocumentTest {
     ASSERT_TRUE(t.commit());
   }
   // A posted header of <Y>spltt.edb in the document folder.
-  void post(const QString& number, const QDate& date) {
+  void post(const QString& number, const QDate& date, const QString& settlement = QStringLiteral("120$100$20$0$0$0")) {
     DocumentsState& s = documents::documents;
     const DocumentFilePaths paths = document_file_paths(s.document_folder, date, s.table_password);
     ASSERT_TRUE(prepare_document_files(paths).isEmpty());
@@ -54,7 +56,7 @@ class DocumentListsTest : public documents_test::TodayDocumentTest {
     h.content = join_lines_text({cells});
     h.general = join_general({u("张晓燕"), u("管理员"), u("送货"), u("对账"), u("13800000000"), u("1"), u("800002"),
                               u("401")});
-    h.settlement = u("120$100$20$0$0$0");
+    h.settlement = settlement;
     h.commission_link = u("团购客户维护");
     Table t(paths.header, s.table_password);
     ASSERT_TRUE(t.append(document_header_values(h)));
@@ -209,6 +211,26 @@ TEST_F(DocumentListsTest, ATickedPostedDocumentIsShownReadOnly) {
   EXPECT_EQ(f.warehouse_stamp, Stamp::kWarehouseChecked);
   EXPECT_EQ(f.execution_stamp, Stamp::kExecuted);
   EXPECT_TRUE(f.editing_number.isEmpty());
+}
+
+// The receipt of a posted document shown in the window prints the six parts of
+// its payment as the window's boxes show them, not 0 for the four beyond cash.
+TEST_F(DocumentListsTest, TheReceiptOfAShownPostedDocumentPrintsItsWholePayment) {
+  open(DocumentFamily::kSales);
+  DocumentsState& s = documents::documents;
+  post(u("PF260305t1"), QDate(2026, 3, 5), u("120$50$20$30$15$5"));
+  s.queries.from = QDate(2026, 3, 1);
+  s.queries.to = QDate(2026, 3, 31);
+  ASSERT_TRUE(list_posted_by_type(s, 1, true));
+  s.queries.posted_current = 0;
+  s.queries.posted_numbers[0].ticked = true;
+  ASSERT_TRUE(open_posted_document(s));
+  const DocumentPrintSnapshot shown = print_snapshot(s);
+  const ReceiptContent receipt =
+      make_receipt_content(shown, shown.payment, read_receipt_settings(QString()), ReceiptSource::kDocumentWindow);
+  for (const char* line : {"应收金额：120元", "现收金额：50元", "挂账金额：20元", "赠送金额：5元", "卡抵金额：30元",
+                           "分抵金额：15元"})
+    EXPECT_TRUE(receipt.payment_lines.contains(u(line))) << line << " in " << receipt.payment_lines.join(u'|').toStdString();
 }
 
 TEST_F(DocumentListsTest, AnOrderOpenedFromTheInTermListIsReadyForItsNextStep) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -432,3 +434,119 @@ TEST_F(DocumentSetupFromWindowTest, APurchaseWindowOpensItWithoutOtherSettings) 
 }
 
 }  // namespace
+
+// Two set-up windows over one file (the menu pressed twice, or two document
+// windows of one family): each page's save writes what its user changed onto
+// what the file holds now, and refuses a setting it changed that the other
+// window changed meanwhile.
+TEST_F(DocumentSetupWindowTest, TwoSetupWindowsKeepEachOthersSavedChanges) {
+  struct Case {
+    const char* page;
+    std::function<void(DocumentSetupWindow&)> first_changes;  // saved first, by the window opened second
+    std::function<void(DocumentSetupWindow&)> then_changes;   // saved next, by the window opened first
+    std::function<void(DocumentSetupWindow&)> save;
+    std::function<void(DocumentSetupWindow&)> check;  // the file, and the page of the window that saved last
+  };
+  const QList<Case> cases = {
+      {"bill",
+       [](DocumentSetupWindow& w) { w.纸张组合框->setCurrentIndex(15); },
+       [](DocumentSetupWindow& w) { w.表格字体框->setText(u("黑体,12")); },
+       [](DocumentSetupWindow& w) { w.打印设置按钮->click(); },
+       [&](DocumentSetupWindow& w) {
+         EXPECT_EQ(key(kBillSection, "纸张"), u("16"));
+         EXPECT_EQ(w.纸张组合框->currentIndex(), 15) << "the page shows what the file holds after the save";
+         EXPECT_EQ(key(kBillSection, "表格字体"), u("黑体,12"));
+         EXPECT_EQ(key(kBillSection, "行数"), u("6")) << "a key the file lacked takes what the window showed";
+       }},
+      {"receipt",
+       [](DocumentSetupWindow& w) { w.小票标题->setText(u("南门店")); },
+       [](DocumentSetupWindow& w) { w.小票页脚2->setText(u("再见")); },
+       [](DocumentSetupWindow& w) { w.小票设置按钮->click(); },
+       [&](DocumentSetupWindow& w) {
+         EXPECT_EQ(w.小票标题->text(), u("南门店"));
+         EXPECT_EQ(key(kReceiptSection, "标题"), u("南门店"));
+         EXPECT_EQ(key(kReceiptSection, "页脚2"), u("再见"));
+       }},
+      {"company",
+       [](DocumentSetupWindow& w) { w.company_boxes[1]->setChecked(false); },
+       [](DocumentSetupWindow& w) { w.用户字体框->setText(u("黑体,12")); },
+       [](DocumentSetupWindow& w) { w.对账信息按钮1->click(); },
+       [&](DocumentSetupWindow& w) {
+         EXPECT_FALSE(w.company_boxes[1]->isChecked());
+         EXPECT_EQ(key(kCompanySection, "用户有"), u("a|a|b|a|a|a|a|a|a"));
+         EXPECT_TRUE(key(kCompanySection, "用户名").startsWith(u("黑体,12|")));
+       }},
+      {"keys",
+       [](DocumentSetupWindow& w) { QTest::keyClick(w.key_boxes[12], Qt::Key_F9); },
+       [](DocumentSetupWindow& w) { QTest::keyClick(w.key_boxes[2], Qt::Key_F10); },
+       [](DocumentSetupWindow& w) { w.快捷设置按钮->click(); },
+       [&](DocumentSetupWindow& w) {
+         EXPECT_EQ(w.key_boxes[12]->text(), u("F9"));
+         EXPECT_EQ(key(kShortcutSection, "明细数"), u("112/113/114/115/120/117/118/119"));
+         EXPECT_EQ(key(kShortcutSection, "物流数"), u("112/113/121/115/116/117/118/119"));
+       }},
+      {"approval",
+       [](DocumentSetupWindow& w) { w.组合框1->setCurrentIndex(2); },
+       [](DocumentSetupWindow& w) { w.编辑框1->setText(u("库管")); },
+       [](DocumentSetupWindow& w) { w.对账信息按钮2->click(); },
+       [&](DocumentSetupWindow& w) {
+         EXPECT_EQ(w.组合框1->currentIndex(), 2);
+         EXPECT_EQ(key(kApprovalSection, "编号"), u("2"));
+         EXPECT_EQ(key(kApprovalSection, "名称"), u("库管"));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    QFile::remove(file_);
+    DocumentSetupWindow first(job());
+    first.show();
+    DocumentSetupWindow second(job());
+    second.show();
+    c.first_changes(second);
+    {
+      DialogScript script;
+      script.press(MessageAnswer::kOk);
+      c.save(second);
+      EXPECT_EQ(script.shown_texts(), QStringList{u("完成")});
+    }
+    c.then_changes(first);
+    {
+      DialogScript script;
+      script.press(MessageAnswer::kOk);
+      c.save(first);
+      EXPECT_EQ(script.shown_texts(), QStringList{u("完成")});
+    }
+    c.check(first);
+    first.force_close();
+    second.force_close();
+  }
+}
+
+// A setting both windows changed: the later save is refused whole, naming why,
+// and the earlier one's value stays.
+TEST_F(DocumentSetupWindowTest, ASettingChangedInAnotherSetupWindowRefusesTheSave) {
+  DocumentSetupWindow first(job());
+  first.show();
+  DocumentSetupWindow second(job());
+  second.show();
+  second.纸张组合框->setCurrentIndex(15);
+  {
+    DialogScript script;
+    script.press(MessageAnswer::kOk);
+    second.打印设置按钮->click();
+  }
+  const QByteArray saved = file_bytes(file_);
+  first.纸张组合框->setCurrentIndex(2);
+  first.行数框->setText(u("9"));
+  {
+    DialogScript script;
+    script.press(MessageAnswer::kOk);
+    first.打印设置按钮->click();
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].text, kPrintSettingsChangedMessage);
+    EXPECT_EQ(script.shown()[0].icon, MessageIcon::kWarning);
+  }
+  EXPECT_EQ(file_bytes(file_), saved) << "nothing of the refused page is written";
+  first.force_close();
+  second.force_close();
+}

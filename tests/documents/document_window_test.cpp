@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QPointer>
 #include <QTest>
 #include <QToolTip>
@@ -18,8 +19,11 @@
 #include "documents/editor/retained_documents.h"
 #include "documents/editor/workflow.h"
 #include "documents/posting/document_files.h"
+#include "documents/printing/document_print_settings.h"
 #include "documents/printing/document_summary_window.h"
 #include "platform/db/table.h"
+#include "platform/print/printing.h"
+#include "platform/settings/ini_file.h"
 #include "platform/text/dates.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/dialog_script.h"
@@ -552,3 +556,32 @@ TEST_P(HeldDocumentTest, NoEntryPointOfTheWindowChangesTheHeldDocument) {
 INSTANTIATE_TEST_SUITE_P(DetailOrCheckout, HeldDocumentTest, ::testing::Bool());
 
 }  // namespace
+
+// A receipt or bill that cannot be printed says so, with the reason; it never
+// leaves the user waiting for a printout that does not come.
+TEST_F(DocumentWindowTest, AReceiptOrBillThatCannotBePrintedSaysWhy) {
+  DocumentWindow* w = open_window(DocumentFamily::kSales);
+  ASSERT_NE(w, nullptr);
+  // The bill goes straight to the printer, as after a posting.
+  ASSERT_TRUE(platform::settings::ini_write(document_print_settings_file(documents::documents.document_folder),
+                                            kBillSection, bill_keys::kPrintAtOnce, kSettingYes));
+  // No printer here: printouts go into a folder that cannot be written.
+  QFile blocker(path("lsk/blocker"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  platform::print::set_fallback_pdf_folder(path("lsk/blocker/pdf"));
+  for (const char* what : {"receipt", "bill"}) {
+    SCOPED_TRACE(what);
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    if (QString::fromUtf8(what) == u("receipt")) {
+      w->print_document_receipt();
+    } else {
+      w->print_bill();
+    }
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].icon, platform::ui::MessageIcon::kError);
+    EXPECT_FALSE(script.shown()[0].text.isEmpty());
+  }
+  platform::print::set_fallback_pdf_folder(QString());
+}

@@ -128,3 +128,43 @@ TEST_F(HandlerFilterTest, TheWindowMovesNamesAndSavesTheRightList) {
 }
 
 }  // namespace
+
+// Two filter windows (two set-up windows each opened one): the later save would
+// put back the list its window loaded, over what the other saved. It is refused,
+// saying why, and the other's list stays; the window that saved saves again.
+TEST_F(HandlerFilterTest, AListSavedInAnotherFilterWindowIsNeverOverwritten) {
+  HandlerFilterWindow first(job());
+  first.show();
+  HandlerFilterWindow second(job());
+  second.show();
+  ASSERT_GT(second.列表框1->count(), 0);
+  second.列表框1->setCurrentRow(0);
+  second.按钮1->click();
+  {
+    DialogScript script;
+    second.按钮3->click();
+    EXPECT_TRUE(script.shown().empty());
+  }
+  const QStringList saved = handlers();
+  first.列表框2->setCurrentRow(0);
+  first.按钮2->click();
+  {
+    DialogScript script;
+    script.press(MessageAnswer::kOk);
+    first.按钮3->click();
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].text, kHandlersChangedMessage);
+  }
+  EXPECT_EQ(handlers(), saved);
+  // The window that saved holds what it wrote and saves again.
+  second.列表框2->setCurrentRow(0);
+  second.按钮2->click();
+  {
+    DialogScript script;
+    second.按钮3->click();
+    EXPECT_TRUE(script.shown().empty());
+  }
+  EXPECT_EQ(handlers().size(), saved.size() - 1);
+  first.force_close();
+  second.force_close();
+}

@@ -102,6 +102,30 @@ TEST_F(GoodsCrashTest, KilledClassRenameLeavesTreeGoodsAndRatesAgreeing) {
   });
 }
 
+TEST_F(GoodsCrashTest, KilledWarehouseRenameLeavesTheBooksWithItsName) {
+  const QString warehouses = path("spk/cksz.edb"), vouchers = path("hsk/pz.edb"), balances = path("hsk/mxbb.edb");
+  auto stock_lines = [&](const QString& name) {
+    return rows(vouchers, QString("SELECT 1 FROM data WHERE 核算科目 = '存货' AND 明细科目 = '%1'").arg(name)).size() +
+           rows(balances, QString("SELECT 1 FROM data WHERE 总账科目 = '存货' AND 明细科目 = '%1'").arg(name)).size();
+  };
+  const int lines = stock_lines("主仓库");
+  ASSERT_GT(lines, 1);
+  kill_repeatedly("warehouse-name", 50, [&]() -> QString {
+    for (const QString& f : {warehouses, vouchers, balances}) {
+      if (QString why = whole(f); !why.isEmpty()) return why;
+    }
+    const QString name = rows(warehouses, "SELECT 仓库名称 FROM data WHERE 编号 = 401").value(0);
+    const QString other = name == "主仓库" ? "主仓库改" : "主仓库";
+    if (stock_lines(name) != lines || stock_lines(other) != 0)
+      return QString("warehouse 401 is %1; the books hold %2 stock lines of it and %3 of %4")
+          .arg(name)
+          .arg(stock_lines(name))
+          .arg(stock_lines(other))
+          .arg(other);
+    return QString();
+  });
+}
+
 TEST_F(GoodsCrashTest, KilledNewGoodsSaveLeavesGoodsAndRateRowTogether) {
   const QString added = "SELECT 商品编号 FROM data WHERE 商品编号 LIKE 'N%'";
   kill_repeatedly("goods", 50, [&]() -> QString {

@@ -132,7 +132,7 @@ struct UnitsCase {
   QList<UnitRow> rows;
   bool several;
   const char* text;
-  bool refused;
+  QString refusal;  // empty when the units are taken
 };
 
 void PrintTo(const UnitsCase& c, std::ostream* os) { *os << c.name; }
@@ -143,24 +143,41 @@ TEST_P(UnitsTextTest, BuildsOrRefuses) {
   const UnitsCase& c = GetParam();
   QString refusal = u("earlier");
   EXPECT_EQ(build_units_text(c.rows, c.several, &refusal), u(c.text));
-  EXPECT_EQ(refusal, c.refused ? kUnitsNeedBaseMessage : QString());
+  EXPECT_EQ(refusal, c.refusal);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Grids, UnitsTextTest,
     ::testing::Values(
-        UnitsCase{"SingleUnitTakesTheFirstName", {{u("件"), u("")}, {u("箱"), u("12")}}, false, "件", false},
-        UnitsCase{"SingleUnitOfAnEmptyGrid", {}, false, "", false},
-        UnitsCase{"PieceAndCaseOfTwelve", {{u("件"), u("1")}, {u("箱"), u("12")}}, true, "件|1/箱|12", false},
+        UnitsCase{"SingleUnitTakesTheFirstName", {{u("件"), u("")}, {u("箱"), u("12")}}, false, "件", {}},
+        UnitsCase{"SingleUnitOfAnEmptyGrid", {}, false, "", {}},
+        UnitsCase{"PieceAndCaseOfTwelve", {{u("件"), u("1")}, {u("箱"), u("12")}}, true, "件|1/箱|12", {}},
         UnitsCase{
-            "BaseUnitNeedNotBeFirst", {{u("箱"), u("12")}, {u("件"), u("1.0")}}, true, "箱|12/件|1.0", false},
+            "BaseUnitNeedNotBeFirst", {{u("箱"), u("12")}, {u("件"), u("1.0")}}, true, "箱|12/件|1.0", {}},
         UnitsCase{"IncompleteRowsLeftOut",
                   {{u("件"), u("1")}, {u(""), u("6")}, {u("包"), u("")}, {u("打"), u("12")}},
                   true,
                   "件|1/打|12",
-                  false},
-        UnitsCase{"TwelveAndSixRefused", {{u("箱"), u("12")}, {u("包"), u("6")}}, true, "", true},
-        UnitsCase{"ABaseValueWithoutNameRefused", {{u(""), u("1")}, {u("箱"), u("12")}}, true, "", true}),
+                  {}},
+        UnitsCase{"TwelveAndSixRefused", {{u("箱"), u("12")}, {u("包"), u("6")}}, true, "", kUnitsNeedBaseMessage},
+        UnitsCase{"ABaseValueWithoutNameRefused",
+                  {{u(""), u("1")}, {u("箱"), u("12")}},
+                  true,
+                  "",
+                  kUnitsNeedBaseMessage},
+        // A document line turns the unit into base units by this value: a case of
+        // -12 would put stock back on a sale, one of 0 would move none.
+        UnitsCase{"ANegativeConversionRefused",
+                  {{u("件"), u("1")}, {u("箱"), u("-12")}},
+                  true,
+                  "",
+                  unit_factor_refusal(u("箱"))},
+        UnitsCase{"AZeroConversionRefused",
+                  {{u("件"), u("1")}, {u("箱"), u("0")}},
+                  true,
+                  "",
+                  unit_factor_refusal(u("箱"))},
+        UnitsCase{"APointAloneRefused", {{u("件"), u("1")}, {u("包"), u(".")}}, true, "", unit_factor_refusal(u("包"))}),
     tessaro_test::CaseByName());
 
 TEST(UnitsText, ReadsBackIntoRows) {

@@ -149,6 +149,50 @@ TEST_F(SizeClassWindowTest, KeyboardSelectionShowsTheClassThatGetsTheSize) {
   EXPECT_EQ(sizes.count(platform::db::eq("一", "服装/女士服装") && platform::db::eq("二", "特大码")), 1);
 }
 
+// Two size windows open at once (one from the hub, one from the goods editor):
+// each acts on the class its own tree shows, whatever the other selected last.
+TEST_F(SizeClassWindowTest, TwoWindowsEachActOnTheClassTheyShow) {
+  SizeClassWindow& w = open_window();
+  pick_class("男士服装");
+  auto other = std::make_unique<SizeClassWindow>();
+  other->show();
+  platform::ui::Tree* other_tree = other->分类树型框;
+  for (int i = 0; i < other_tree->count(); ++i) {
+    if (other_tree->text(i) != "女士服装") continue;
+    other_tree->make_visible(i);
+    QTest::mouseClick(other_tree->viewport(), Qt::LeftButton, {},
+                      other_tree->visualItemRect(other_tree->item_of(i)).center());
+  }
+  ASSERT_EQ(other_tree->text(other_tree->selected()), "女士服装");
+
+  DialogScript script;
+  script.press(MessageAnswer::kOk);
+  // Details saved in the first window go to its class's 小码.
+  w.三级显示框->setCurrentRow(0);
+  ASSERT_EQ(grid_row(1), (QStringList{"", "165", "84", "75", "88"}));
+  w.尺码明细->set_text(1, 1, "170");
+  QTest::mouseClick(w.保存明细按钮, Qt::LeftButton);
+  // A size renamed and one deleted there leave the other class's sizes alone.
+  w.三级显示框->setCurrentRow(1);
+  w.部门编辑框->setText("M");
+  QTest::mouseClick(w.修改表头按钮, Qt::LeftButton);
+  w.三级显示框->setCurrentRow(2);
+  QTest::mouseClick(w.删除表头按钮, Qt::LeftButton);
+  EXPECT_EQ(script.shown_texts(), QStringList{"完成"});
+
+  EXPECT_EQ(list_class_entries(class_tables().sizes, class_tables().password, "服装/男士服装"),
+            (QStringList{"小码", "M", "加大码"}));
+  EXPECT_EQ(list_class_entries(class_tables().sizes, class_tables().password, "服装/女士服装"),
+            (QStringList{"小码", "中码", "大码", "加大码"}));
+  bool found = false;
+  EXPECT_EQ(read_entry_details(class_tables().sizes, class_tables().password, "服装/男士服装", "小码", &found),
+            "&170&84&75&88");
+  EXPECT_EQ(read_entry_details(class_tables().sizes, class_tables().password, "服装/女士服装", "小码", &found),
+            "&155&80&60&84");
+  other->close();
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
 TEST_F(SizeClassWindowTest, AddSizeRefusals) {
   SizeClassWindow& w = open_window();
   DialogScript script;

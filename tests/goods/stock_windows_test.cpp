@@ -594,6 +594,49 @@ TEST_F(StockWindowTest, ACellHoldingAMatrixSeparatorIsRefusedAndNamed) {
   }
 }
 
+// Amounts and label prices are money, in a cell as in their single-value boxes:
+// a cell that is no amount of money is refused at the save, named, nothing stored.
+TEST_F(StockWindowTest, AnAmountOrPriceCellThatIsNoMoneyIsRefusedAndNamed) {
+  const GoodsRecord before = stored(u("21101"));
+  StockOverviewWindow* w = list_all();
+  StockMatrixWindow* e = open_editor(w, u("21101"));
+  ASSERT_NE(e, nullptr);
+  struct Case {
+    Grid* grid;
+    int page;
+    const char* text;
+    const char* why;
+  };
+  for (const Case& c : {Case{e->金额编辑表, 1, "0.005", "最多只能有两位小数"},
+                        Case{e->金额编辑表, 1, "12345678901234567", "不能超过"},
+                        Case{e->价格编辑表, 2, "19.999", "最多只能有两位小数"}}) {
+    SCOPED_TRACE(c.text);
+    ASSERT_GT(c.grid->row_count(), 2);
+    const QString old = c.grid->text(1, 1);
+    e->数量金额选择夹->setCurrentIndex(c.page);
+    type_into(c.grid, 1, 1, u(c.text));
+    ASSERT_EQ(c.grid->text(1, 1), u(c.text));
+    e->数量金额选择夹->setCurrentIndex(0);
+    script_.press(platform::ui::MessageAnswer::kOk);
+    e->保存按钮->trigger();
+    ASSERT_FALSE(script_.shown().empty());
+    EXPECT_EQ(script_.shown().back().icon, MessageIcon::kError);
+    EXPECT_TRUE(script_.shown().back().text.contains(u(c.why))) << script_.shown().back().text.toStdString();
+    EXPECT_TRUE(script_.shown().back().text.contains(u("第2行第2列"))) << script_.shown().back().text.toStdString();
+    EXPECT_EQ(e->数量金额选择夹->currentIndex(), c.page);
+    EXPECT_EQ(c.grid->current_row(), 1);
+    EXPECT_EQ(c.grid->current_column(), 1);
+    EXPECT_EQ(stored(u("21101")), before);
+    type_into(c.grid, 1, 1, old);
+  }
+  // Two decimals and a minus are money: the save goes through.
+  type_into(e->金额编辑表, 1, 1, u("-12.5"));
+  script_.press_on(kStockSaveDoneMessage, platform::ui::MessageAnswer::kOk);
+  e->保存按钮->trigger();
+  EXPECT_EQ(script_.shown_texts().last(), kStockSaveDoneMessage);
+  EXPECT_EQ(MatrixText::parse(stored(u("21101")).stock[0].amount).cell(1, 1), u("-12.5"));
+}
+
 TEST_F(StockWindowTest, PagingStopsAtTheEndsOfTheList) {
   StockOverviewWindow* w = list_all();
   Grid* g = w->库存总表;

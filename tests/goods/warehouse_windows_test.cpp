@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,9 @@
 #include <QPixmap>
 #include <QTest>
 
+#include "core/shared/detail_subjects.h"
+#include "core/shared/settings_ini.h"
+#include "core/shared/voucher_line.h"
 #include "goods/goods_table.h"
 #include "goods/warehouse_hub_window.h"
 #include "goods/warehouse_list_window.h"
@@ -340,6 +344,110 @@ TEST_F(WindowTest, ModifyWritesOnlyWhatItsUserChangedOntoWhatIsStored) {
   EXPECT_EQ(stored("仓库名称"), u("南门店新仓"));
   EXPECT_EQ(stored("仓库保管"), u("赵云"));
   EXPECT_NE(name, u("南门店新仓"));
+}
+
+// A warehouse's name is also the detail under which the books keep its stock, and
+// the name the general settings give the fixed sales or purchase warehouse beside
+// its code. A rename takes them along, or, when it cannot, changes nothing.
+TEST_F(WindowTest, RenameTakesTheBooksAndTheFixedWarehousesAlong) {
+  const QString password = warehouse.table_password;
+  const QString settings = path(u("vmd.ini"));
+  ASSERT_TRUE(core::settings_ini_write(settings, warehouse.settings_password,
+                                       {{u("零售用户"), u("仓库名称"), u("南门店仓库")},
+                                        {u("零售用户"), u("仓库编号"), u("402")},
+                                        {u("采购用户"), u("仓库名称"), u("主仓库")},
+                                        {u("采购用户"), u("仓库编号"), u("401")}}));
+  const QString vouchers = path(u("hsk/pz.edb"));
+  {
+    Table pz(vouchers, password);
+    core::VoucherLine line = core::system_voucher_head(QDate(2026, 3, 2), 90, u("系统管理员"));
+    // Its stock, and a customer of the same name under another subject.
+    for (const auto& [subject, detail] : {std::pair{u("存货"), u("南门店仓库")}, std::pair{u("应收账款"), u("南门店仓库")}}) {
+      line.ledger_subject = line.account_subject = subject;
+      line.detail_subject = detail;
+      line.debit = 100;
+      ++line.line_no;
+      ASSERT_TRUE(core::append_voucher_line(pz, line));
+    }
+  }
+  const QString subjects = path(u("hsk/slkm.edb"));
+  ASSERT_TRUE(platform::db::create_table(subjects, core::detail_subject_fields(), password));
+  ASSERT_TRUE(Table(subjects, password).append({QVariant(), QVariant(), u("存货"), u("南门店仓库"), 250.0, u("真")}));
+  auto details = [&](const QString& file, const QString& subject_field) {
+    QStringList found;
+    Table table(file, password);
+    for (table.first(); !table.eof(); table.next())
+      found << table.text(subject_field) + u("/") + table.text(u("明细科目"));
+    return found.filter(u("南门店")).join(u(","));
+  };
+  auto fixed_names = [&] {
+    return core::settings_ini_read(settings, warehouse.settings_password, u("零售用户"), u("仓库名称")) + u(",") +
+           core::settings_ini_read(settings, warehouse.settings_password, u("采购用户"), u("仓库名称"));
+  };
+  const QString vouchers_before = details(vouchers, u("核算科目"));
+  // The sample books carry the warehouse's balance forward.
+  ASSERT_EQ(details(path(u("hsk/mxbb.edb")), u("总账科目")), u("存货/南门店仓库"));
+  ASSERT_EQ(vouchers_before, u("存货/南门店仓库,应收账款/南门店仓库"));
+
+  WarehouseListWindow* w = open_list();
+  click_cell(w->仓库表, 2, 0);
+  w->仓库名称框->setText(u("南门店新仓"));
+  // A file of the books that cannot be written refuses the whole rename.
+  script_.press(MessageAnswer::kOk);
+  {
+    const int busy_wait = platform::db::detail::set_busy_wait(100);
+    tessaro_test::FileReader reader(path(u("hsk/mxbb.edb")));
+    click(w->修改仓库);
+    platform::db::detail::set_busy_wait(busy_wait);
+  }
+  ASSERT_EQ(script_.shown().size(), 1);
+  EXPECT_TRUE(script_.shown().back().text.startsWith(u("添加失败："))) << script_.shown().back().text.toStdString();
+  EXPECT_EQ(w->仓库表->text(2, 1), u("南门店仓库"));
+  EXPECT_EQ(Table(warehouse.warehouse_table_path, password).count(platform::db::eq(u("仓库名称"), u("南门店仓库"))), 1);
+  EXPECT_EQ(details(vouchers, u("核算科目")), vouchers_before);
+  EXPECT_EQ(fixed_names(), u("南门店仓库,主仓库"));
+
+  script_.press(MessageAnswer::kOk);
+  click(w->修改仓库);
+  EXPECT_EQ(script_.shown_texts().last(), u("修改成功"));
+  EXPECT_EQ(details(vouchers, u("核算科目")), u("存货/南门店新仓,应收账款/南门店仓库"));
+  EXPECT_EQ(details(path(u("hsk/mxbb.edb")), u("总账科目")), u("存货/南门店新仓"));
+  EXPECT_EQ(details(subjects, u("总账科目")), u("存货/南门店新仓"));
+  EXPECT_EQ(fixed_names(), u("南门店新仓,主仓库"));
+}
+
+// The documents take the stock of the fixed sales or purchase warehouse by its
+// code: that warehouse stays while the settings fix it.
+TEST_F(WindowTest, DeleteRefusesTheWarehouseTheSettingsFix) {
+  const QString settings = path(u("vmd.ini"));
+  ASSERT_TRUE(core::settings_ini_write(settings, warehouse.settings_password,
+                                       {{u("零售用户"), u("是否固定仓库"), u("是")},
+                                        {u("零售用户"), u("仓库编号"), u("402")},
+                                        {u("采购用户"), u("是否固定仓库"), u("否")},
+                                        {u("采购用户"), u("仓库编号"), u("402")}}));
+  {
+    Table goods_table(warehouse.goods_table_path, warehouse.table_password);
+    ASSERT_TRUE(goods_table.replace({}, u("K402数量"), QString()));
+    ASSERT_TRUE(goods_table.replace({}, u("K402金额"), QString()));
+  }
+  WarehouseListWindow* w = open_list();
+  click_cell(w->仓库表, 2, 0);
+  script_.press(MessageAnswer::kOk);
+  click(w->删除仓库);
+  ASSERT_EQ(script_.shown().size(), 1);
+  EXPECT_EQ(script_.shown().back().text,
+            u("该仓库是综合设置中销售时固定的出货仓库，不能删除：请先在 商品管理 › 综合设置 › 出货仓库设置 中改换仓库"));
+  EXPECT_EQ(script_.shown().back().icon, MessageIcon::kError);
+  EXPECT_EQ(w->仓库表->row_count(), 3);
+  EXPECT_EQ(record_count(warehouse.warehouse_table_path), 2);
+  EXPECT_EQ(field_count(warehouse.goods_table_path), 21);
+
+  // No longer fixed: the delete goes through.
+  ASSERT_TRUE(core::settings_ini_write(settings, warehouse.settings_password, u("零售用户"), u("是否固定仓库"), u("否")));
+  click(w->删除仓库);
+  EXPECT_EQ(script_.shown().size(), 1);
+  EXPECT_EQ(w->仓库表->row_count(), 2);
+  EXPECT_EQ(record_count(warehouse.warehouse_table_path), 1);
 }
 
 TEST_F(WindowTest, DeleteChecksTheSelectedWarehouse) {

@@ -4,7 +4,9 @@
 //   warehouse  adds warehouse 403 (the goods table rebuilt), then deletes it again;
 //   rename A B renames the top-level class A to B and back in the class window
 //              (class tree, goods and rates);
-//   goods      saves a new goods numbered N1, N2, ... in the goods editor.
+//   goods      saves a new goods numbered N1, N2, ... in the goods editor;
+//   warehouse-name renames warehouse 401 to 主仓库改 and back (warehouse table and
+//              the books' stock details).
 #include <QApplication>
 #include <QTimer>
 #include <functional>
@@ -75,6 +77,16 @@ QString rename_class(goods::GoodsClassWindow* window, const QString& name, const
   return QString();
 }
 
+QString rename_main_warehouse() {
+  Table cksz(goods::warehouse.warehouse_table_path, goods::warehouse.table_password);
+  cksz.first();
+  if (!cksz.find(platform::db::eq(goods::kFieldWarehouseCode, 401))) return "no warehouse 401";
+  const QString to = cksz.text(goods::kFieldWarehouseName) == "主仓库" ? "主仓库改" : "主仓库";
+  cksz.close();
+  QString error;
+  return goods::rename_warehouse_with_its_books("401", to, "张敏", &error) ? QString() : error;
+}
+
 QString save_new_goods() {
   goods::GoodsEditorState state;
   goods::clear_goods_state(&state);
@@ -121,5 +133,6 @@ int main(int argc, char** argv) {
     return run_steps([&] { return rename_class(&window, name, other); });
   }
   if (mode == "goods") return run_steps(save_new_goods);
+  if (mode == "warehouse-name") return run_steps(rename_main_warehouse);
   return 2;
 }

@@ -13,6 +13,7 @@
 #include "platform/files/folder_replacement.h"
 #include "platform/settings/encrypted_file.h"
 #include "platform/settings/passwords.h"
+#include "support/build_paths.h"
 #include "support/power_cut.h"
 #include "support/program_dir_fixture.h"
 #include "updater/update_install.h"
@@ -23,7 +24,7 @@ namespace {
 // AddressSanitizer runtime when the test itself runs with it as a shared library
 // (gcc's): that runtime refuses to start unless it comes first.
 QString preloaded_libraries() {
-  QString list = QStringLiteral(IO_RECORDER);
+  QString list = tessaro_test::built_program("io_recorder");
   QFile maps(QStringLiteral("/proc/self/maps"));
   if (!maps.open(QIODevice::ReadOnly)) return list;
   for (const QByteArray& line : maps.readAll().split('\n')) {
@@ -82,7 +83,7 @@ class PowerCutTest : public tessaro_test::ProgramDirTest {
     env.insert("POWER_CUT_LOG", log);
     env.insert("QT_QPA_PLATFORM", "offscreen");
     child.setProcessEnvironment(env);
-    child.start(POWER_CUT_CHILD, {save.operation});
+    child.start(tessaro_test::built_program("power_cut_child"), {save.operation});
     EXPECT_TRUE(child.waitForReadyRead(60000)) << child.readAllStandardError().toStdString();
     EXPECT_EQ(child.readLine().trimmed(), "ready") << child.readAllStandardError().toStdString();
     const auto before = power_cut::read_folder(folder);

@@ -225,6 +225,31 @@ TEST_F(CommissionStatisticsTest, CustomerReturnsReduceTheFigures) {
   EXPECT_EQ(lines.last(), total + "|||200||4");
 }
 
+// Sales and a return that cancel (10.1 + 20.2 − 30.3) leave the doubles a
+// residue near 1e-15: every sum shows 0, never 0.00000000000000355.
+TEST_F(CommissionStatisticsTest, CancellingAmountsSumToZero) {
+  post_sales({{at(2026, 3, 2), "LS1", u("张三"), {}, {}, {{u("衬衫"), 10.1, 0.1}, {u("长裤"), 20.2, 0.2}}},
+              {at(2026, 3, 3), "XT1", u("张三"), {}, {}, {{u("夹克"), 30.3, 0.3}}}});
+  const QString total = "T:" + u("累计");
+  struct Case {
+    CommissionMethod method;
+    std::optional<QString> person;
+    QString last;
+  } cases[] = {
+      {CommissionMethod::kByDocument, u("张三"), total + "||0||||0"},
+      {CommissionMethod::kByGoodsLine, u("张三"), total + "|||0||0"},
+      {CommissionMethod::kByGoods, u("张三"), total + "|0|0"},
+      {CommissionMethod::kByCustomer, std::nullopt, total + "|0|0"},
+      {CommissionMethod::kByPerson, std::nullopt, total + "|0|0"},
+  };
+  for (const Case& c : cases) {
+    const QStringList rows = run(c.method, c.person);
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows.last(), c.last) << int(c.method);
+    for (const QString& row : rows) EXPECT_FALSE(row.contains(u("0.0000"))) << row.toStdString();
+  }
+}
+
 // A period whose year has no tables gives the header alone, never the rows of
 // the run before.
 TEST_F(CommissionStatisticsTest, MissingYearTableGivesAnEmptyReport) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <optional>
 
 #include "platform/db/table.h"
 #include "wages/payroll/wage_sheet.h"
@@ -111,3 +112,44 @@ TEST_F(WageStructuresTest, NamesThatCannotBecomeStructuresOrColumnsAreRefused) {
 }
 
 }  // namespace
+
+// A structure may list one name twice (two staff of one name): each row keeps its
+// own amounts when the sheet is carried to a new shape and when a save merges
+// what its user typed onto the month as saved.
+TEST(WageSheetTest, TwoRowsOfOneNameKeepTheirOwnAmounts) {
+  WageSheet sheet = build_sheet_layout(kItems, {u("张敏"), u("李华"), u("张敏")});
+  const QStringList amounts[] = {{u("5000"), u("800"), u("400")}, {u("3800"), QString(), u("304")},
+                                 {u("2000"), u("100"), u("50")}};
+  for (int m = 0; m < 3; ++m) {
+    for (int c = 0; c < 3; ++c) sheet.set_text(2 + m, 1 + c, amounts[m][c]);
+  }
+  total_sheet(sheet);
+
+  const WageSheet carried = restructure_sheet(sheet, build_sheet_layout(kItems, {u("张敏"), u("李华"), u("张敏")}));
+  EXPECT_EQ(carried.cells[2], (QStringList{u("张敏"), u("5000"), u("800"), u("400"), u("5400")}));
+  EXPECT_EQ(carried.cells[4], (QStringList{u("张敏"), u("2000"), u("100"), u("50"), u("2050")}));
+
+  // A new month: nothing saved yet, everything typed.
+  const WageSheet empty = build_sheet_layout(kItems, {u("张敏"), u("李华"), u("张敏")});
+  std::optional<WageSheet> merged = merge_sheet_edits(empty, sheet, nullptr);
+  ASSERT_TRUE(merged);
+  total_sheet(*merged);
+  EXPECT_EQ(merged->cells, sheet.cells);
+
+  // Saved; another window then changes the second 张敏's 奖金 while this one
+  // changes the first 张敏's 社保: both stay, each in its own row.
+  WageSheet other = sheet;
+  other.set_text(4, 2, u("150"));
+  WageSheet typed = sheet;
+  typed.set_text(2, 3, u("420"));
+  merged = merge_sheet_edits(sheet, typed, &other);
+  ASSERT_TRUE(merged);
+  EXPECT_EQ(merged->text(2, 3), u("420"));
+  EXPECT_EQ(merged->text(2, 2), u("800"));
+  EXPECT_EQ(merged->text(4, 2), u("150"));
+  EXPECT_EQ(merged->text(4, 3), u("50"));
+  // Both changing the second 张敏's 奖金 is a conflict.
+  typed = sheet;
+  typed.set_text(4, 2, u("120"));
+  EXPECT_FALSE(merge_sheet_edits(sheet, typed, &other));
+}

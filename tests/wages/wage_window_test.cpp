@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -351,6 +352,52 @@ TEST_F(WageWindowTest, TheWageWindowGoesWhileTheDesignWindowIsOpen) {
   EXPECT_GT(w->结构列表框->count(), 0);
 }
 
+// Amounts typed into a month and not saved yet stay when 表格设计 is opened and
+// closed: its closing reloads the structure list, not the sheet the user is
+// typing. A structure that is gone takes its sheet along.
+TEST_F(WageWindowTest, ClosingTheDesignWindowKeepsTheSheetBeingTyped) {
+  WageWindow* w = open();
+  w->编辑框1->setText(u("2026"));
+  w->编辑框2->setText(u("5"));
+  choose_structure(u("管理人员"));
+  ASSERT_TRUE(w->editable());
+  Grid* sheet = w->current_sheet();
+  type(sheet, 2, 1, u("4321"));
+
+  press(u("表格设计"));
+  QPointer<DesignWindow> design = w->findChild<DesignWindow*>();
+  ASSERT_TRUE(design);
+  design->close();
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(design.isNull());
+  ASSERT_NE(w->结构列表框->currentItem(), nullptr);
+  EXPECT_EQ(w->结构列表框->currentItem()->text(), u("管理人员"));
+  EXPECT_EQ(w->current_sheet()->text(2, 1), u("4321"));
+
+  script_.press_on(u("将要保存2026年5月的工资，如果该月工资存在，将被覆盖,凭证会同步修改，继续操作请按确认。"),
+                   MessageAnswer::kOk)
+      .press_on(u("保持成功"), MessageAnswer::kOk);
+  press(u("保存"));
+  EXPECT_EQ(script_.shown_texts().last(), u("保持成功"));
+  EXPECT_EQ(tessaro_test::sqlite_rows(wage_files_.records,
+                                      "SELECT 工资金额 FROM data WHERE 年 = 2026 AND 月 = 5 AND 是否个人 = 1 "
+                                      "AND 结构名 = '管理人员' ORDER BY rowid LIMIT 1"),
+            QStringList{u("4321.0")});
+
+  // The structure deleted in 表格设计: no sheet is left to save under it.
+  type(w->current_sheet(), 2, 1, u("1"));
+  press(u("表格设计"));
+  design = w->findChild<DesignWindow*>();
+  ASSERT_TRUE(design);
+  ASSERT_TRUE(delete_structure(wage_files_, u("管理人员")).done);
+  design->close();
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(w->结构列表框->currentItem(), nullptr);
+  EXPECT_EQ(w->current_sheet()->row_count(), 1);
+}
+
 TEST_F(WageWindowTest, TheDesignWindowMovesMembersAndItemsAndRefusesWhatItCannotDo) {
   {
     using platform::db::FieldType;
@@ -574,9 +621,21 @@ TEST_F(WageWindowTest, StripsAndThePrintedSheet) {
   EXPECT_TRUE(screenshot(strips, u("wage_strips.png")));
   strips->close();
   platform::print::set_fallback_pdf_folder(path(u("lsk")));
+  // The month box changed since the sheet opened (it only retitles the window):
+  // the printout still names the month whose amounts it prints.
+  w->编辑框2->setText(u("9"));
   press(u("打印"));
   EXPECT_TRUE(QFile::exists(platform::print::last_output_pdf()));
   platform::print::set_fallback_pdf_folder(QString());
+  if (QProcess::execute(u("sh"), {u("-c"), u("command -v pdftotext >/dev/null")}) != 0) {
+    GTEST_SKIP() << "pdftotext is not installed";
+  }
+  QProcess text;
+  text.start(u("pdftotext"), {u("-layout"), u("-enc"), u("UTF-8"), platform::print::last_output_pdf(), u("-")});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  const QString printed = QString::fromUtf8(text.readAllStandardOutput()).remove(QLatin1Char(' '));
+  EXPECT_TRUE(printed.contains(u("编制月份：2008年8月"))) << printed.toStdString();
+  EXPECT_FALSE(printed.contains(u("2008年9月")));
 }
 
 TEST_F(WageWindowTest, CommissionFillsTheAutoFillColumnWhereverTheCursorWent) {

@@ -1,5 +1,8 @@
 #include "accounting/reports/report_items.h"
 
+#include <QPair>
+#include <optional>
+
 #include "accounting/reports/statement_sheet.h"
 #include "core/shared/print_settings.h"
 #include "platform/settings/ini_file.h"
@@ -32,7 +35,87 @@ QList<StoredColumn> stored_columns(StatementKind kind) {
 // No value can hold a line break: it stands for a missing key.
 const QString kMissingKey = QStringLiteral("\n");
 
+// The row an in-table term names and how many characters after its sign spell
+// it (at most two digits, as the sums read them); 0 characters for a term that
+// names no row by digits.
+int named_row(const QString& term, int* digits) {
+  *digits = 0;
+  int row = 0;
+  while (*digits < 2 && 1 + *digits < term.size() && term.at(1 + *digits).isDigit() &&
+         term.at(1 + *digits).unicode() < 128) {
+    row = row * 10 + term.at(1 + *digits).digitValue();
+    ++*digits;
+  }
+  return row;
+}
+
+// The formula columns of a statement's rows with the side each names rows of.
+QList<QPair<int, QString>> formula_columns(StatementKind kind) {
+  if (!statement_section(kind).two_sided) return {{kLeftFormulaColumn, QString()}};
+  return {{kLeftFormulaColumn, QStringLiteral("左栏")}, {kRightFormulaColumn, QStringLiteral("右栏")}};
+}
+
+// `formula` with every in-table term naming a row from `first` on moved by `by`;
+// nullopt when one would leave rows 1 to 99.
+std::optional<QString> shifted_formula(const QString& formula, int first, int by) {
+  if (!formula.startsWith(kInTableFormula)) return formula;
+  QStringList terms = formula.mid(1).split(kCaptionSeparator);
+  for (QString& term : terms) {
+    int digits = 0;
+    const int row = named_row(term, &digits);
+    if (digits == 0 || row < first) continue;
+    const int moved = row + by;
+    if (moved < 1 || moved > 99) return std::nullopt;
+    term.replace(1, digits, QStringLiteral("%1").arg(moved, 2, 10, QLatin1Char('0')));
+  }
+  return kInTableFormula + terms.join(kCaptionSeparator);
+}
+
+QString shift_formulas(StatementKind kind, QList<QStringList>* rows, int first, int by) {
+  QList<QStringList> shifted = *rows;
+  for (int k = 1; k <= shifted.size(); ++k) {
+    for (const auto& [column, side] : formula_columns(kind)) {
+      if (column >= shifted[k - 1].size()) continue;
+      const std::optional<QString> formula = shifted_formula(shifted[k - 1][column], first, by);
+      if (!formula) {
+        return side + QStringLiteral("第%1行的表内合计公式所引用的行将超过第99行，不能插入").arg(k);
+      }
+      shifted[k - 1][column] = *formula;
+    }
+  }
+  *rows = shifted;
+  return QString();
+}
+
 }  // namespace
+
+QString follow_inserted_row(StatementKind kind, QList<QStringList>* rows, int at) {
+  return shift_formulas(kind, rows, at, 1);
+}
+
+QString follow_deleted_row(StatementKind kind, QList<QStringList>* rows, int row) {
+  QStringList naming;
+  for (int k = 1; k <= rows->size(); ++k) {
+    if (k == row) continue;
+    for (const auto& [column, side] : formula_columns(kind)) {
+      const QString formula = rows->at(k - 1).value(column);
+      if (!formula.startsWith(kInTableFormula)) continue;
+      for (const QString& term : formula.mid(1).split(kCaptionSeparator)) {
+        int digits = 0;
+        if (named_row(term, &digits) == row && digits > 0) {
+          naming << side + QStringLiteral("第%1行").arg(k);
+          break;
+        }
+      }
+    }
+  }
+  if (!naming.isEmpty()) {
+    return QStringLiteral("第%1行被%2的表内合计公式引用，不能删除。请先修改引用它的公式")
+        .arg(row)
+        .arg(naming.join(QStringLiteral("、")));
+  }
+  return shift_formulas(kind, rows, row + 1, -1);
+}
 
 const ReportItemGrid& report_item_grid(StatementKind kind) {
   static const ReportItemGrid balance = {{QStringLiteral("资产类项目"), QStringLiteral("行次"),

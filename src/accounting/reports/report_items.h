@@ -33,6 +33,19 @@ bool is_formula_column(StatementKind kind, int column);
 // cell the item's text as stored, leading blanks kept, "0" an empty cell.
 QList<QStringList> load_report_items(const QString& file, StatementKind kind);
 
+// In-table terms name the rows of their side by number, so a row inserted into or
+// deleted from a template grid moves the rows the terms below it name; the terms
+// follow those rows. `rows` are the grid's rows as load_report_items gives them
+// (row k: rows[k - 1]); only their formula cells change.
+// Before a row is inserted as row `at`: every term naming row `at` or a row below
+// names the row one further down. Refused (naming the formula), nothing changed,
+// when a term would name a row past 99.
+QString follow_inserted_row(StatementKind kind, QList<QStringList>* rows, int at);
+// Before row `row` is deleted: refused, nothing changed, while a term of another
+// row names it (the refusal names those rows); else every term naming a row below
+// it names the row one further up.
+QString follow_deleted_row(StatementKind kind, QList<QStringList>* rows, int row);
+
 // The columns that 打印字段 of the statement's template print section hides.
 QList<int> unprinted_columns(const QString& file, StatementKind kind);
 

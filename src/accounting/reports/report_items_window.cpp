@@ -146,11 +146,13 @@ void ReportItemsWindow::insert_row() {
   Grid* grid = current_report_grid();
   const int row = grid->current_row();
   if (row < 1) {
+    if (!follow_moved_rows(grid, follow_inserted_row, grid->row_count())) return;
     const int added = grid->append_row();
     grid->set_current_cell(added, std::min(1, grid->column_count() - 1));
     return;
   }
   const int column = std::max(grid->current_column(), 0);
+  if (!follow_moved_rows(grid, follow_inserted_row, row + 1)) return;
   grid->insert_row(row + 1);
   grid->set_current_cell(row + 1, column);
 }
@@ -161,12 +163,31 @@ void ReportItemsWindow::delete_row() {
   const int row = grid->current_row();
   if (row < 1) return;
   const int column = std::max(grid->current_column(), 0);
+  if (!follow_moved_rows(grid, follow_deleted_row, row)) return;
   grid->delete_row(row);
   if (row < grid->row_count()) {
     grid->set_current_cell(row, column);
   } else if (grid->row_count() > 1) {
     grid->set_current_cell(grid->row_count() - 1, column);
   }
+}
+
+bool ReportItemsWindow::follow_moved_rows(Grid* grid, RowsFollow follow, int row) {
+  grid->finish_edit(true);
+  const StatementKind kind = kind_of(grid);
+  const QList<QStringList> before = grid_rows(*grid);
+  QList<QStringList> rows = before;
+  const QString refusal = follow(kind, &rows, row);
+  if (!refusal.isEmpty()) {
+    platform::ui::message_box(refusal, QString(), platform::ui::MessageIcon::kWarning);
+    return false;
+  }
+  for (int r = 0; r < rows.size(); ++r) {
+    for (int c = 0; c < rows[r].size(); ++c) {
+      if (rows[r][c] != before[r][c]) grid->set_text(r + 1, c, rows[r][c]);
+    }
+  }
+  return true;
 }
 
 void ReportItemsWindow::save_report_template() {

@@ -75,6 +75,10 @@ class ReportItemsWindow : public platform::ui::FormWindow {
   void hide_unprinted_columns();
 
   void set_units_enabled(bool enabled);
+  // The in-table terms of the grid's formulas follow the rows a row inserted at or
+  // deleted from `row` moves; false (said to the user) when refused.
+  using RowsFollow = QString (*)(StatementKind, QList<QStringList>*, int);
+  bool follow_moved_rows(platform::ui::Grid* grid, RowsFollow follow, int row);
   void take_item_captions(const platform::ui::Grid* grid);
   core::GridReportRequest print_request() const;
 

@@ -131,6 +131,7 @@ void AccountingSettingsWindow::open_first_level_period() {
   if (编辑框4->text().isEmpty() || 编辑框5->text().isEmpty()) return say(QStringLiteral("请填写会计年度"));
   const BalancePeriod period{first_level_balance_mode_, core::voucher_whole(编辑框4->text()).value_or(0),
                              core::voucher_whole(编辑框5->text()).value_or(0)};
+  first_level_subjects_loaded_ = detail_balance_subjects_loaded();
   const FirstLevelBalanceSheet sheet = open_first_level_balances(period);
   const int rows = static_cast<int>(std::max(sheet.left.size(), sheet.right.size()));
   上年借方表->set_row_count(rows + 2);
@@ -213,7 +214,8 @@ void AccountingSettingsWindow::add_first_level_balance(BalanceSide side) {
   const Figures figures{number_of(boxes[0]), number_of(boxes[1]), number_of(boxes[2])};
   if (!platform::text::num_equal(side_balance(side, figures.debit, figures.credit), figures.balance))
     return say(QStringLiteral("借贷余不相等，请修改"));
-  const BalanceOutcome outcome = write_first_level_balance(*opened_first_level_, side, 上年借方表->text(row, column), figures);
+  const BalanceOutcome outcome = write_first_level_balance(*opened_first_level_, side, 上年借方表->text(row, column), figures,
+                                                             &first_level_subjects_loaded_);
   if (!outcome.done) return say(outcome.notice);
   // Only what was written shows: the totals move by the difference.
   for (int b = 0; b < 3; ++b) {

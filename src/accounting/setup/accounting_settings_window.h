@@ -269,6 +269,8 @@ class AccountingSettingsWindow : public platform::ui::FormWindow {
   platform::db::LoadedCounts multi_column_loaded_;
   std::unique_ptr<platform::db::HeldTables> held_balance_files_;
   std::optional<BalancePeriod> opened_first_level_;
+  // The subject tables as page 1 listed them: a write relies on its subject's record.
+  platform::db::LoadedCounts first_level_subjects_loaded_;
   std::optional<BalancePeriod> opened_detail_;
   QStringList detail_directions_;  // parallel to 总账列表框
   // The subject tables' change counts when 总账列表框 was listed: a detail figure

@@ -180,6 +180,24 @@ SubjectOutcome change_first_level_subject(const SettingsRights& rights, const QS
   return {true, done_notice(kModifiedText), direction};
 }
 
+std::optional<Notice> carried_forward_refusal(const QString& subject, const QString& detail) {
+  // A carried-forward figure is money of the subject as much as a voucher's: it
+  // would stay under no subject, and pass to one added later under the name.
+  const QStringList tables = detail.isEmpty() ? QStringList{kBalanceTableName, kDetailBalanceTableName}
+                                              : QStringList{kDetailBalanceTableName};
+  const auto has_amount = ne(field::kDebit, 0.0) || ne(field::kCredit, 0.0) || ne(QStringLiteral("余额"), 0.0);
+  platform::db::Condition figure = eq(field::kSubject, subject) && has_amount;
+  if (!detail.isEmpty()) figure = figure && eq(field::kDetail, detail);
+  for (const QString& table_name : tables) {
+    const QString path = book_file(table_name);
+    if (!platform::db::table_file_exists(path)) continue;
+    Table figures;
+    if (!figures.open(path, state.table_password)) return plain_notice("删除失败");
+    if (figures.count(figure) > 0) return plain_notice("发现该科目有结转余额且金额不为0，不能删除");
+  }
+  return std::nullopt;
+}
+
 SubjectOutcome delete_first_level_subject(const SettingsRights& rights, const QString& name) {
   if (rights.may_change_settings == 0) return refused({kNoPageRightMessage, NoticeIcon::kWarning});
   if (is_builtin_first_level(rights, name)) return refused(plain_notice("系统内置科目不能删除"));
@@ -191,6 +209,7 @@ SubjectOutcome delete_first_level_subject(const SettingsRights& rights, const QS
     if (vouchers.count(eq(field::kAccountSubject, name) && has_amount) > 0)
       return refused(plain_notice("发现该科目已制作凭证且借贷方金额不为0，不能删除"));
   }
+  if (std::optional<Notice> refusal = carried_forward_refusal(name)) return refused(*refusal);
   QStringList files;
   for (const QString& table_name :
        {kMultiColumnDetailTableName, core::kDetailSubjectTableName, kFirstLevelSubjectTableName}) {

@@ -108,8 +108,13 @@ SubjectOutcome add_first_level_subject(const SettingsRights& rights, const Subje
 // 核算科目 in pz, all in one atomic change.
 SubjectOutcome change_first_level_subject(const SettingsRights& rights, const QString& old_name,
                                           const SubjectEntry& entry);
+// Why the subject (or, given, its detail) cannot be deleted for its carried-forward
+// figures: a record of bb or mxbb (a detail: of mxbb for the pair) with an amount
+// beyond 1e-7; "删除失败" when a figure table cannot be read; nullopt when none.
+std::optional<Notice> carried_forward_refusal(const QString& subject, const QString& detail = {});
 // Deletes the subject and its detail subjects (zzkm, slkm, dlkm) in one atomic
-// change, unless a voucher line books an amount on it.
+// change, unless a voucher line books an amount on it or a carried-forward figure
+// (bb, mxbb) holds one.
 SubjectOutcome delete_first_level_subject(const SettingsRights& rights, const QString& name);
 
 }  // namespace accounting

@@ -179,13 +179,25 @@ FirstLevelBalanceSheet open_first_level_balances(const BalancePeriod& period) {
 }
 
 BalanceOutcome write_first_level_balance(const BalancePeriod& period, BalanceSide side, const QString& subject,
-                                         const Figures& figures) {
+                                         const Figures& figures, const platform::db::LoadedCounts* loaded) {
   if (period.kind == BalancePeriodKind::kNone) return refused("请选择会计时间");
   if (subject.isEmpty()) return refused("请选择科目名称");
   const QString path = first_level_balance_table(period.kind);
   if (!platform::db::table_file_exists(path)) return refused("请点击打开按钮以创建数据库");
   const QString direction = side == BalanceSide::kAsset ? kAssetDirection : kLiabilityDirection;
   platform::db::AtomicChange change({path});
+  // The figure relies on its subject's record (name and fund type) and, this
+  // year, on the subject having no details: theirs carry its figures then.
+  if (loaded) {
+    platform::db::LoadedCounts relied = *loaded;
+    relied.narrow_to(book_file(kFirstLevelSubjectTableName), {subject});
+    const QStringList detail_keys =
+        period.kind == BalancePeriodKind::kThisYear ? QStringList{subject} : QStringList{};
+    for (const QString& table : {book_file(core::kDetailSubjectTableName), book_file(kMultiColumnDetailTableName)})
+      relied.narrow_to(table, detail_keys);
+    if (!change.expect_unchanged(relied, kSubjectsChangedMessage))
+      return {false, Notice{kSubjectsChangedMessage, NoticeIcon::kError}};
+  }
   Table table;
   if (!change.ok() || !table.open(path, state.table_password)) return save_failed();
   bool ok = false;

@@ -83,9 +83,13 @@ struct BalanceOutcome {
 
 // `write_first_level_balance`: the subject's record of bb.edb (kind 1) or its
 // first-level opening line (kind 2) rewritten, or appended when there is none;
-// "保存完成" when done.
+// "保存完成" when done. With `loaded` (detail_balance_subjects_loaded, taken when
+// the page listed its subjects), a subject renamed, deleted or given the other
+// fund type since, or (kind 2) given detail subjects, refuses the write with
+// kSubjectsChangedMessage, nothing written: the row shown no longer names what
+// the chart holds.
 BalanceOutcome write_first_level_balance(const BalancePeriod& period, BalanceSide side, const QString& subject,
-                                         const Figures& figures);
+                                         const Figures& figures, const platform::db::LoadedCounts* loaded = nullptr);
 // What 重新设置 says when done: the books' opening figures are gone at both levels,
 // while the customers (and other partners) keep their sub-accounts.
 inline const QString kBalancesResetMessage = QStringLiteral(

@@ -128,6 +128,7 @@ DetailOutcome delete_three_column_detail(const SettingsRights& rights, const Det
     if (vouchers.count(eq(field::kAccountSubject, subject) && eq(field::kDetail, detail)) > 0)
       return detail_refused(plain_notice("发现该科目已制作凭证，不能删除"));
   }
+  if (std::optional<Notice> refusal = carried_forward_refusal(subject, detail)) return detail_refused(*refusal);
   Table details;
   if (!details.open(book_file(core::kDetailSubjectTableName), state.table_password) ||
       !details.remove(pair(subject, detail)) || !details.close())

@@ -30,6 +30,7 @@
 #include "platform/text/money_entry.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/actions.h"
+#include "platform/print/printing.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/number_box.h"
 
@@ -637,12 +638,17 @@ void DocumentWindow::dispatch_shortcut_key(int id) {
 
 void DocumentWindow::print_bill() {
   if (document_held()) return;
-  print_bill_command(print_snapshot(documents), document_print_settings_file(documents.document_folder), this);
+  const DocumentPrintSnapshot document = print_snapshot(documents);
+  if (document.busy) return;
+  // A printout that cannot be made is said, never left for the user to wait for.
+  if (!print_bill_command(document, document_print_settings_file(documents.document_folder), this))
+    platform::ui::message_box(platform::print::last_error(), QString(), MessageIcon::kError);
 }
 
 void DocumentWindow::print_document_receipt() {
   if (document_held()) return;
-  print_receipt(print_snapshot(documents), document_print_settings_file(documents.document_folder));
+  if (!print_receipt(print_snapshot(documents), document_print_settings_file(documents.document_folder)))
+    platform::ui::message_box(platform::print::last_error(), QString(), MessageIcon::kError);
 }
 
 void DocumentWindow::open_detail() {

@@ -18,9 +18,17 @@ using platform::settings::ini_read;
 
 using KeyValues = QList<std::pair<QString, QString>>;
 
-// Writes the keys of one page in order. Every value is checked first, so a page
-// the file cannot take is refused whole instead of half written.
-bool write_page(const QString& file, const QString& section, const KeyValues& values, QString* error) {
+// The values a page's write compares: what the user changed (box against shown)
+// and what moved in the file (stored now against loaded), key by key.
+struct PageBase {
+  KeyValues loaded, shown, stored;
+};
+
+// Writes the keys of one page in one replacement of the file. Every value is
+// checked first, so a page the file cannot take is refused whole instead of
+// half written. With a base only the changed keys and those the file lacks.
+bool write_page(const QString& file, const QString& section, const KeyValues& values, QString* error,
+                const PageBase* base = nullptr) {
   for (const auto& [key, value] : values) {
     const QString v = value.trimmed();
     if (v.contains(u'\n') || v.contains(u'\r')) {
@@ -28,14 +36,37 @@ bool write_page(const QString& file, const QString& section, const KeyValues& va
       return false;
     }
   }
-  for (const auto& [key, value] : values) {
-    if (!platform::settings::ini_write(file, section, key, value.trimmed())) {
-      if (error) *error = platform::settings::ini_last_error();
-      return false;
+  // No stored value holds a line break, so this default tells a missing key.
+  const QString missing = QStringLiteral("\n");
+  QList<QPair<QString, QString>> entries;
+  for (qsizetype i = 0; i < values.size(); ++i) {
+    const auto& [key, value] = values[i];
+    const QString v = value.trimmed();
+    if (base) {
+      const bool changed = v != base->shown[i].second.trimmed();
+      if (changed && base->stored[i].second != base->loaded[i].second) {
+        if (base->stored[i].second.trimmed() == v) continue;
+        if (error) *error = kPrintSettingsChangedMessage;
+        return false;
+      }
+      if (!changed && ini_read(file, section, key, missing) != missing) continue;
     }
+    entries.append({key, v});
   }
-  return true;
+  if (entries.isEmpty() || platform::settings::ini_write_entries(file, section, entries)) return true;
+  if (error) *error = platform::settings::ini_last_error();
+  return false;
 }
+
+// The page base of a set-up window's write: `values` gives a page's key values.
+template <class Settings, class Values>
+std::optional<PageBase> page_base(const SettingsOnScreen<Settings>* on_screen, const Settings& stored,
+                                  Values values) {
+  if (!on_screen) return std::nullopt;
+  return PageBase{values(on_screen->loaded), values(on_screen->shown), values(stored)};
+}
+
+const PageBase* base_of(const std::optional<PageBase>& base) { return base ? &*base : nullptr; }
 
 bool setup(SettingsReader reader) { return reader == SettingsReader::kSetupWindow; }
 
@@ -114,8 +145,34 @@ BillSettings read_bill_settings(const QString& file, SettingsReader reader) {
   return s;
 }
 
-bool write_bill_settings(const QString& file, const BillSettings& s, QString* error) {
+namespace {
+
+KeyValues bill_values(const BillSettings& s) {
   using namespace bill_keys;
+  return {{kTitleFont, s.title_font},
+          {kTableFont, s.table_font},
+          {kStatementFont, s.statement_font},
+          {kRowHeight, s.row_height},
+          {kRows, s.rows},
+          {kCopies, s.copies},
+          {kPaper, s.paper},
+          {kOrientation, s.orientation},
+          {kTop, s.top},
+          {kBottom, s.bottom},
+          {kLeft, s.left},
+          {kRight, s.right},
+          {kStatementBlock, s.statement_block},
+          {kHintTitle, s.hint_title},
+          {kHintLastNumber, s.hint_last_number},
+          {kHintLastBalance, s.hint_last_balance},
+          {kHintNewBalance, s.hint_new_balance},
+          {kPrintAtOnce, s.print_at_once}};
+}
+
+}  // namespace
+
+bool write_bill_settings(const QString& file, const BillSettings& s, QString* error,
+                         const SettingsOnScreen<BillSettings>* on_screen) {
   // A count is the whole number the box shows: "1e1" is no 10.
   if (!platform::text::read_whole(s.rows, QString(), 1, kMostBillRows, false).number) {
     if (error) *error = kBillRowsRefusal;
@@ -127,26 +184,10 @@ bool write_bill_settings(const QString& file, const BillSettings& s, QString* er
     if (error) *error = refused;
     return false;
   }
-  return write_page(file, kBillSection,
-                    {{kTitleFont, s.title_font},
-                     {kTableFont, s.table_font},
-                     {kStatementFont, s.statement_font},
-                     {kRowHeight, s.row_height},
-                     {kRows, s.rows},
-                     {kCopies, s.copies},
-                     {kPaper, s.paper},
-                     {kOrientation, s.orientation},
-                     {kTop, s.top},
-                     {kBottom, s.bottom},
-                     {kLeft, s.left},
-                     {kRight, s.right},
-                     {kStatementBlock, s.statement_block},
-                     {kHintTitle, s.hint_title},
-                     {kHintLastNumber, s.hint_last_number},
-                     {kHintLastBalance, s.hint_last_balance},
-                     {kHintNewBalance, s.hint_new_balance},
-                     {kPrintAtOnce, s.print_at_once}},
-                    error);
+  const std::optional<PageBase> base =
+      page_base(on_screen, on_screen ? read_bill_settings(file, SettingsReader::kSetupWindow) : BillSettings(),
+                bill_values);
+  return write_page(file, kBillSection, bill_values(s), error, base_of(base));
 }
 
 QStringList receipt_item_keys() {
@@ -205,7 +246,9 @@ ReceiptSettings read_receipt_settings(const QString& file, SettingsReader reader
   return s;
 }
 
-bool write_receipt_settings(const QString& file, const ReceiptSettings& settings, QString* error) {
+namespace {
+
+KeyValues receipt_values(const ReceiptSettings& settings) {
   using namespace receipt_keys;
   ReceiptSettings s = settings;
   KeyValues values = {{kTitle, s.title},     {kWidth, s.width},     {kHeight, s.height},
@@ -215,7 +258,17 @@ bool write_receipt_settings(const QString& file, const ReceiptSettings& settings
   const QStringList keys = receipt_item_keys();
   const auto switches = receipt_line_switches(s);
   for (int i = 0; i < keys.size(); ++i) values.append({keys[i], *switches[static_cast<size_t>(i)]});
-  return write_page(file, kReceiptSection, values, error);
+  return values;
+}
+
+}  // namespace
+
+bool write_receipt_settings(const QString& file, const ReceiptSettings& settings, QString* error,
+                            const SettingsOnScreen<ReceiptSettings>* on_screen) {
+  const std::optional<PageBase> base = page_base(
+      on_screen, on_screen ? read_receipt_settings(file, SettingsReader::kSetupWindow) : ReceiptSettings(),
+      receipt_values);
+  return write_page(file, kReceiptSection, receipt_values(settings), error, base_of(base));
 }
 
 ApprovalSettings approval_settings_defaults(SettingsReader reader) {
@@ -229,9 +282,20 @@ ApprovalSettings read_approval_settings(const QString& file, SettingsReader read
           ini_read(file, kApprovalSection, approval_keys::kKind, d.kind)};
 }
 
-bool write_approval_settings(const QString& file, const ApprovalSettings& s, QString* error) {
-  return write_page(file, kApprovalSection, {{approval_keys::kCaption, s.caption}, {approval_keys::kKind, s.kind}},
-                    error);
+namespace {
+
+KeyValues approval_values(const ApprovalSettings& s) {
+  return {{approval_keys::kCaption, s.caption}, {approval_keys::kKind, s.kind}};
+}
+
+}  // namespace
+
+bool write_approval_settings(const QString& file, const ApprovalSettings& s, QString* error,
+                             const SettingsOnScreen<ApprovalSettings>* on_screen) {
+  const std::optional<PageBase> base = page_base(
+      on_screen, on_screen ? read_approval_settings(file, SettingsReader::kSetupWindow) : ApprovalSettings(),
+      approval_values);
+  return write_page(file, kApprovalSection, approval_values(s), error, base_of(base));
 }
 
 QString default_company_flags() {
@@ -260,16 +324,28 @@ CompanySettings read_company_settings(const QString& file) {
                                      ini_read(file, kCompanySection, company_keys::kTexts, default_company_texts()));
 }
 
-bool write_company_settings(const QString& file, const CompanySettings& s, QString* error) {
+namespace {
+
+KeyValues company_values(const CompanySettings& s) {
   QStringList flags, texts;
   for (int i = 0; i < kCompanyParts; ++i) {
     flags << s.flags[i];
     // A blank at either end of a part would be lost at the ends of the value.
     texts << s.texts[i].trimmed();
   }
-  if (refuse_separator(flags + texts, u'|', QStringLiteral("用户信息"), error)) return false;
-  return write_page(file, kCompanySection,
-                    {{company_keys::kFlags, flags.join(u'|')}, {company_keys::kTexts, texts.join(u'|')}}, error);
+  return {{company_keys::kFlags, flags.join(u'|')}, {company_keys::kTexts, texts.join(u'|')}};
+}
+
+}  // namespace
+
+bool write_company_settings(const QString& file, const CompanySettings& s, QString* error,
+                            const SettingsOnScreen<CompanySettings>* on_screen) {
+  QStringList parts;
+  for (int i = 0; i < kCompanyParts; ++i) parts << s.flags[i] << s.texts[i].trimmed();
+  if (refuse_separator(parts, u'|', QStringLiteral("用户信息"), error)) return false;
+  const std::optional<PageBase> base =
+      page_base(on_screen, on_screen ? read_company_settings(file) : CompanySettings(), company_values);
+  return write_page(file, kCompanySection, company_values(s), error, base_of(base));
 }
 
 QStringList split_shortcut_list(const QString& stored, const QString& default_list) {
@@ -298,17 +374,26 @@ ShortcutSettings default_shortcut_settings() {
   return {names, codes, names, codes};
 }
 
-bool write_shortcut_settings(const QString& file, const ShortcutSettings& s, QString* error) {
+namespace {
+
+KeyValues shortcut_values(const ShortcutSettings& s) {
   using namespace shortcut_keys;
+  return {{kDocumentNames, s.document_names.join(u'/')},
+          {kDocumentCodes, s.document_codes.join(u'/')},
+          {kDetailNames, s.detail_names.join(u'/')},
+          {kDetailCodes, s.detail_codes.join(u'/')}};
+}
+
+}  // namespace
+
+bool write_shortcut_settings(const QString& file, const ShortcutSettings& s, QString* error,
+                             const SettingsOnScreen<ShortcutSettings>* on_screen) {
   if (refuse_separator(s.document_names + s.document_codes + s.detail_names + s.detail_codes, u'/',
                        QStringLiteral("快捷键"), error))
     return false;
-  return write_page(file, kShortcutSection,
-                    {{kDocumentNames, s.document_names.join(u'/')},
-                     {kDocumentCodes, s.document_codes.join(u'/')},
-                     {kDetailNames, s.detail_names.join(u'/')},
-                     {kDetailCodes, s.detail_codes.join(u'/')}},
-                    error);
+  const std::optional<PageBase> base =
+      page_base(on_screen, on_screen ? read_shortcut_settings(file) : ShortcutSettings(), shortcut_values);
+  return write_page(file, kShortcutSection, shortcut_values(s), error, base_of(base));
 }
 
 int bill_paper_code(const QString& paper) {

@@ -47,6 +47,20 @@ enum class SettingsReader {
   kPrinting,     // the bill, the receipts, posting, statement hints, hot keys
 };
 
+// What a set-up window opened a page with: the page as the file held it and as
+// its boxes showed it. Given to a page's write, the write stores only what the
+// user changed (and the keys the file still lacks, as shown) onto what the file
+// holds now, so a second set-up window's saved changes stay; a setting the user
+// changed that was changed in the file meanwhile refuses the whole page with
+// kPrintSettingsChangedMessage. Without it every key of the page is written.
+// Either way the page is written in one replacement of the file, or not at all.
+template <class Settings>
+struct SettingsOnScreen {
+  Settings loaded;
+  Settings shown;
+};
+inline const QString kPrintSettingsChangedMessage = QStringLiteral("打印设置已在别处修改，请关闭本窗口后重新打开");
+
 // ---- 商品单据设置: the bill and the statement hint -------------------------
 
 namespace bill_keys {
@@ -96,7 +110,8 @@ BillSettings read_bill_settings(const QString& file, SettingsReader reader = Set
 // Pages 单据打印设置 and 对账信息设置 together (信息结尾 is not theirs and stays).
 // 行数 must be a whole number of at least 1 (kBillRowsRefusal).
 inline const QString kBillRowsRefusal = QStringLiteral("行数必须是不小于1的整数");
-[[nodiscard]] bool write_bill_settings(const QString& file, const BillSettings& settings, QString* error);
+[[nodiscard]] bool write_bill_settings(const QString& file, const BillSettings& settings, QString* error,
+                                       const SettingsOnScreen<BillSettings>* on_screen = nullptr);
 
 // ---- 小票: the receipt ------------------------------------------------------
 
@@ -151,7 +166,8 @@ std::array<QString*, 12> receipt_line_switches(ReceiptSettings& settings);
 ReceiptSettings read_receipt_settings(const QString& file, SettingsReader reader = SettingsReader::kPrinting);
 // The receipt page, the copies under 小票分数 and the eleven line switches of the
 // list 小票项目 (应收金额 has no box and stays as it is).
-[[nodiscard]] bool write_receipt_settings(const QString& file, const ReceiptSettings& settings, QString* error);
+[[nodiscard]] bool write_receipt_settings(const QString& file, const ReceiptSettings& settings, QString* error,
+                                          const SettingsOnScreen<ReceiptSettings>* on_screen = nullptr);
 
 // ---- 审核栏: the bill's approval cell ----------------------------------------
 
@@ -168,7 +184,8 @@ struct ApprovalSettings {
 };
 ApprovalSettings approval_settings_defaults(SettingsReader reader);
 ApprovalSettings read_approval_settings(const QString& file, SettingsReader reader = SettingsReader::kPrinting);
-[[nodiscard]] bool write_approval_settings(const QString& file, const ApprovalSettings& settings, QString* error);
+[[nodiscard]] bool write_approval_settings(const QString& file, const ApprovalSettings& settings, QString* error,
+                                           const SettingsOnScreen<ApprovalSettings>* on_screen = nullptr);
 
 // ---- 用户信息: the bill's company block ---------------------------------------
 
@@ -201,7 +218,8 @@ CompanySettings read_company_settings(const QString& file);
 CompanySettings company_settings_from_lists(const QString& flags, const QString& texts);
 // Stores the nine flags and the nine texts joined by "|" (every part kept, an
 // empty last text included, so the stored list always has nine parts).
-[[nodiscard]] bool write_company_settings(const QString& file, const CompanySettings& settings, QString* error);
+[[nodiscard]] bool write_company_settings(const QString& file, const CompanySettings& settings, QString* error,
+                                          const SettingsOnScreen<CompanySettings>* on_screen = nullptr);
 
 // ---- 商品单据快捷: hot keys --------------------------------------------------
 
@@ -230,7 +248,8 @@ struct ShortcutSettings {
 ShortcutSettings read_shortcut_settings(const QString& file);
 QStringList split_shortcut_list(const QString& stored, const QString& default_list);
 // The four lists joined by "/", in the order 物流名, 物流数, 明细名, 明细数.
-[[nodiscard]] bool write_shortcut_settings(const QString& file, const ShortcutSettings& settings, QString* error);
+[[nodiscard]] bool write_shortcut_settings(const QString& file, const ShortcutSettings& settings, QString* error,
+                                           const SettingsOnScreen<ShortcutSettings>* on_screen = nullptr);
 ShortcutSettings default_shortcut_settings();
 
 // ---- Values as the readers take them ---------------------------------------

@@ -226,11 +226,17 @@ void DocumentSetupWindow::build_other_page(QWidget* page) {
   connect(设置经手按钮, &QPushButton::clicked, this, &DocumentSetupWindow::open_handler_filter);
 }
 
-void DocumentSetupWindow::on_created() { load_settings(); }
+void DocumentSetupWindow::on_created() {
+  load_bill_pages();
+  load_receipt_page();
+  load_key_page();
+  load_company_page();
+  load_other_page();
+  高级选择夹1->setTabEnabled(5, job_.sales_family);
+}
 
-void DocumentSetupWindow::load_settings() {
-  const QString& file = job_.settings_file;
-  const BillSettings bill = read_bill_settings(file, SettingsReader::kSetupWindow);
+void DocumentSetupWindow::load_bill_pages() {
+  const BillSettings bill = read_bill_settings(job_.settings_file, SettingsReader::kSetupWindow);
   纸张组合框->setCurrentIndex(bill_paper_item_index(bill.paper));
   方向组合框->setCurrentIndex(bill_orientation_item_index(bill.orientation));
   标题字体框->setText(bill.title_font);
@@ -249,8 +255,11 @@ void DocumentSetupWindow::load_settings() {
   set_yes_no_box(上次编号选择框, bill.hint_last_number);
   set_yes_no_box(往来余额选择框, bill.hint_last_balance);
   set_yes_no_box(目前余额选择框, bill.hint_new_balance);
+  bill_screen_ = {bill, bill_boxes()};
+}
 
-  const ReceiptSettings receipt = read_receipt_settings(file, SettingsReader::kSetupWindow);
+void DocumentSetupWindow::load_receipt_page() {
+  const ReceiptSettings receipt = read_receipt_settings(job_.settings_file, SettingsReader::kSetupWindow);
   小票标题->setText(receipt.title);
   小票页脚1->setText(receipt.footer1);
   小票页脚2->setText(receipt.footer2);
@@ -266,23 +275,89 @@ void DocumentSetupWindow::load_settings() {
   小票下->setText(receipt.bottom);
   小票方向->setCurrentIndex(receipt_item_index(receipt.orientation, 小票方向->count()));
   小票纸张->setCurrentIndex(receipt_item_index(receipt.paper, 小票纸张->count()));
+  receipt_screen_ = {receipt, receipt_boxes()};
+}
 
-  keys_ = read_shortcut_settings(file);
+void DocumentSetupWindow::load_key_page() {
+  keys_ = read_shortcut_settings(job_.settings_file);
+  key_screen_ = {keys_, keys_};
   show_key_boxes();
+}
 
-  const CompanySettings company = read_company_settings(file);
+void DocumentSetupWindow::load_company_page() {
+  const CompanySettings company = read_company_settings(job_.settings_file);
   用户信息选择框->setChecked(company.flag_on(1));
   用户字体框->setText(company.text(1));
   for (int i = 0; i < 8; ++i) {
     company_boxes[i]->setChecked(company.flag_on(i + 2));
     company_texts[i]->setText(company.text(i + 2));
   }
+  company_screen_ = {company, company_boxes_settings()};
+}
 
-  const ApprovalSettings approval = read_approval_settings(file, SettingsReader::kSetupWindow);
+void DocumentSetupWindow::load_other_page() {
+  const ApprovalSettings approval = read_approval_settings(job_.settings_file, SettingsReader::kSetupWindow);
   编辑框1->setText(approval.caption);
   组合框1->setCurrentIndex(approval_kind_index(approval.kind));
+  approval_screen_ = {approval, approval_boxes()};
+}
 
-  高级选择夹1->setTabEnabled(5, job_.sales_family);
+BillSettings DocumentSetupWindow::bill_boxes() const {
+  BillSettings s;
+  s.title_font = 标题字体框->text();
+  s.table_font = 表格字体框->text();
+  s.statement_font = 对账字体框->text();
+  s.row_height = 行高框->text();
+  s.rows = 行数框->text();
+  s.copies = 份数框->text();
+  s.paper = bill_paper_of_item(纸张组合框->currentText());
+  s.orientation = bill_orientation_of_item(方向组合框->currentText());
+  s.top = 上框->text();
+  s.bottom = 下框->text();
+  s.left = 左框->text();
+  s.right = 右框->text();
+  s.statement_block = yes_no(对账信息选择框->isChecked());
+  s.hint_title = 对账标题框->text();
+  s.hint_last_number = yes_no(上次编号选择框->isChecked());
+  s.hint_last_balance = yes_no(往来余额选择框->isChecked());
+  s.hint_new_balance = yes_no(目前余额选择框->isChecked());
+  s.print_at_once = yes_no(立即打印单选框->isChecked());
+  return s;
+}
+
+ReceiptSettings DocumentSetupWindow::receipt_boxes() const {
+  ReceiptSettings s;
+  s.title = 小票标题->text();
+  s.width = 小票宽->text();
+  s.height = 小票高->text();
+  s.top = 小票上->text();
+  s.bottom = 小票下->text();
+  s.left = 小票左->text();
+  s.right = 小票右->text();
+  s.footer1 = 小票页脚1->text();
+  s.footer2 = 小票页脚2->text();
+  s.orientation = QString::number(小票方向->currentIndex());
+  s.paper = QString::number(小票纸张->currentIndex());
+  s.copies = 小票分数->text();
+  const auto switches = receipt_line_switches(s);
+  for (int i = 0; i < 小票项目->count(); ++i)
+    *switches[static_cast<size_t>(i)] = 小票项目->is_checked(i) ? kSettingTrue : kSettingFalse;
+  return s;
+}
+
+CompanySettings DocumentSetupWindow::company_boxes_settings() const {
+  CompanySettings s;
+  s.flags[0] = 用户信息选择框->isChecked() ? kCompanyFlagOn : kCompanyFlagOff;
+  s.texts[0] = 用户字体框->text();
+  for (int i = 0; i < 8; ++i) {
+    s.flags[i + 1] = company_boxes[i]->isChecked() ? kCompanyFlagOn : kCompanyFlagOff;
+    s.texts[i + 1] = company_texts[i]->text();
+  }
+  return s;
+}
+
+ApprovalSettings DocumentSetupWindow::approval_boxes() const {
+  return {编辑框1->text(), QString::number(组合框1->currentIndex())};
 }
 
 void DocumentSetupWindow::show_key_boxes() {
@@ -318,28 +393,10 @@ void DocumentSetupWindow::report_save(bool saved, const QString& error, const QS
 }
 
 void DocumentSetupWindow::save_bill_pages() {
-  BillSettings s = read_bill_settings(job_.settings_file, SettingsReader::kSetupWindow);
-  s.title_font = 标题字体框->text();
-  s.table_font = 表格字体框->text();
-  s.statement_font = 对账字体框->text();
-  s.row_height = 行高框->text();
-  s.rows = 行数框->text();
-  s.copies = 份数框->text();
-  s.paper = bill_paper_of_item(纸张组合框->currentText());
-  s.orientation = bill_orientation_of_item(方向组合框->currentText());
-  s.top = 上框->text();
-  s.bottom = 下框->text();
-  s.left = 左框->text();
-  s.right = 右框->text();
-  s.statement_block = yes_no(对账信息选择框->isChecked());
-  s.hint_title = 对账标题框->text();
-  s.hint_last_number = yes_no(上次编号选择框->isChecked());
-  s.hint_last_balance = yes_no(往来余额选择框->isChecked());
-  s.hint_new_balance = yes_no(目前余额选择框->isChecked());
-  s.print_at_once = yes_no(立即打印单选框->isChecked());
   QString error;
-  const bool saved = write_bill_settings(job_.settings_file, s, &error);
+  const bool saved = write_bill_settings(job_.settings_file, bill_boxes(), &error, &bill_screen_);
   report_save(saved, error, QStringLiteral("提示"));
+  if (saved) load_bill_pages();
   if (!saved && error == kBillRowsRefusal) {
     高级选择夹1->setCurrentIndex(0);
     行数框->setFocus();
@@ -347,45 +404,25 @@ void DocumentSetupWindow::save_bill_pages() {
 }
 
 void DocumentSetupWindow::save_company_page() {
-  CompanySettings s;
-  s.flags[0] = 用户信息选择框->isChecked() ? kCompanyFlagOn : kCompanyFlagOff;
-  s.texts[0] = 用户字体框->text();
-  for (int i = 0; i < 8; ++i) {
-    s.flags[i + 1] = company_boxes[i]->isChecked() ? kCompanyFlagOn : kCompanyFlagOff;
-    s.texts[i + 1] = company_texts[i]->text();
-  }
   QString error;
-  const bool saved = write_company_settings(job_.settings_file, s, &error);
+  const bool saved = write_company_settings(job_.settings_file, company_boxes_settings(), &error, &company_screen_);
   report_save(saved, error, QStringLiteral("提示"));
+  if (saved) load_company_page();
 }
 
 void DocumentSetupWindow::save_receipt_page() {
-  ReceiptSettings s = read_receipt_settings(job_.settings_file, SettingsReader::kSetupWindow);
-  s.title = 小票标题->text();
-  s.width = 小票宽->text();
-  s.height = 小票高->text();
-  s.top = 小票上->text();
-  s.bottom = 小票下->text();
-  s.left = 小票左->text();
-  s.right = 小票右->text();
-  s.footer1 = 小票页脚1->text();
-  s.footer2 = 小票页脚2->text();
-  s.orientation = QString::number(小票方向->currentIndex());
-  s.paper = QString::number(小票纸张->currentIndex());
-  s.copies = 小票分数->text();
-  const auto switches = receipt_line_switches(s);
-  for (int i = 0; i < 小票项目->count(); ++i)
-    *switches[static_cast<size_t>(i)] = 小票项目->is_checked(i) ? kSettingTrue : kSettingFalse;
   QString error;
-  const bool saved = write_receipt_settings(job_.settings_file, s, &error);
+  const bool saved = write_receipt_settings(job_.settings_file, receipt_boxes(), &error, &receipt_screen_);
   report_save(saved, error, QStringLiteral("提示"));
+  if (saved) load_receipt_page();
 }
 
 void DocumentSetupWindow::save_key_page() {
   QString error;
-  const bool saved = write_shortcut_settings(job_.settings_file, keys_, &error);
+  const bool saved = write_shortcut_settings(job_.settings_file, keys_, &error, &key_screen_);
   if (saved && job_.shortcut_names_changed) job_.shortcut_names_changed();
   report_save(saved, error, QStringLiteral("提示"));
+  if (saved) load_key_page();
 }
 
 void DocumentSetupWindow::restore_default_keys() {
@@ -394,16 +431,15 @@ void DocumentSetupWindow::restore_default_keys() {
     platform::ui::message_box(error, QStringLiteral("提示"), platform::ui::MessageIcon::kWarning);
     return;
   }
-  keys_ = default_shortcut_settings();
-  show_key_boxes();
+  load_key_page();
   if (job_.shortcut_names_changed) job_.shortcut_names_changed();
 }
 
 void DocumentSetupWindow::save_other_page() {
   QString error;
-  const bool saved =
-      write_approval_settings(job_.settings_file, {编辑框1->text(), QString::number(组合框1->currentIndex())}, &error);
+  const bool saved = write_approval_settings(job_.settings_file, approval_boxes(), &error, &approval_screen_);
   report_save(saved, error, QString());
+  if (saved) load_other_page();
 }
 
 void DocumentSetupWindow::open_handler_filter() {

@@ -130,7 +130,17 @@ class DocumentSetupWindow : public platform::ui::FormWindow {
   void build_key_page(QWidget* page);
   void build_other_page(QWidget* page);
 
-  void load_settings();
+  // Each page shows what the file holds, and keeps that with what it showed for
+  // its save (SettingsOnScreen).
+  void load_bill_pages();
+  void load_receipt_page();
+  void load_key_page();
+  void load_company_page();
+  void load_other_page();
+  BillSettings bill_boxes() const;
+  ReceiptSettings receipt_boxes() const;
+  CompanySettings company_boxes_settings() const;
+  ApprovalSettings approval_boxes() const;
   void show_key_boxes();
   void save_bill_pages();
   void save_company_page();
@@ -144,6 +154,11 @@ class DocumentSetupWindow : public platform::ui::FormWindow {
 
   const DocumentSetupJob job_;
   ShortcutSettings keys_;
+  SettingsOnScreen<BillSettings> bill_screen_;
+  SettingsOnScreen<ReceiptSettings> receipt_screen_;
+  SettingsOnScreen<ShortcutSettings> key_screen_;
+  SettingsOnScreen<CompanySettings> company_screen_;
+  SettingsOnScreen<ApprovalSettings> approval_screen_;
 };
 
 // The set-up window for the family the document module is open for; not modal,

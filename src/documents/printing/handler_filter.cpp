@@ -22,7 +22,7 @@ QStringList read_staff_names(const QString& table_path, const QString& password)
 }
 
 bool save_handler_names(const QString& list_path, const QString& roster_path, const QString& password,
-                        const QStringList& names, QString* error) {
+                        const QStringList& names, QString* error, platform::db::LoadedCounts* loaded) {
   auto fail = [&](const QString& reason) {
     if (error) *error = reason;
     return false;
@@ -33,8 +33,12 @@ bool save_handler_names(const QString& list_path, const QString& roster_path, co
                           : platform::db::create_table(list_path, {{kNameField, platform::db::FieldType::kText, 20}},
                                                        password);
     if (!made) return fail(platform::db::last_error());
+    // The window read no list; the empty one made here is that.
+    if (loaded) loaded->take(list_path);
   }
   platform::db::AtomicChange change({list_path});
+  // Another window's saved list is never put back to what this one loaded.
+  if (loaded && !change.expect_unchanged(*loaded, kHandlersChangedMessage)) return fail(change.error());
   platform::db::Table list(list_path, password);
   if (!change.ok()) return fail(change.error());
   if (!list.is_open()) return fail(list.error());
@@ -47,6 +51,7 @@ bool save_handler_names(const QString& list_path, const QString& roster_path, co
     if (!written) return fail(list.error());
   }
   if (!change.commit()) return fail(change.error());
+  if (loaded) loaded->take_again();
   return true;
 }
 

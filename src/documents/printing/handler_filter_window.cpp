@@ -51,6 +51,7 @@ void HandlerFilterWindow::on_created() {
   编辑框1->setVisible(typing);
   按钮4->setVisible(typing);
   show_texts(列表框1, read_staff_names(job_.roster_path, job_.table_password));
+  loaded_ = platform::db::LoadedCounts({job_.list_path});
   show_texts(列表框2, read_staff_names(job_.list_path, job_.table_password));
 }
 
@@ -70,9 +71,11 @@ void HandlerFilterWindow::move_selected(QListWidget* from, QListWidget* to) {
 
 void HandlerFilterWindow::save_handlers() {
   QString error;
-  if (!save_handler_names(job_.list_path, job_.roster_path, job_.table_password, list_texts(列表框2), &error)) {
-    platform::ui::message_box(kHandlerSaveFailedMessage + QStringLiteral("：") + error, QString(),
-                              platform::ui::MessageIcon::kWarning);
+  if (!save_handler_names(job_.list_path, job_.roster_path, job_.table_password, list_texts(列表框2), &error,
+                          &loaded_)) {
+    const QString text =
+        error == kHandlersChangedMessage ? error : kHandlerSaveFailedMessage + QStringLiteral("：") + error;
+    platform::ui::message_box(text, QString(), platform::ui::MessageIcon::kWarning);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "platform/db/change_counts.h"
 #include "platform/ui/form_window.h"
 
 class QLabel;
@@ -49,6 +50,8 @@ class HandlerFilterWindow : public platform::ui::FormWindow {
   void add_typed_name();
 
   const HandlerFilterJob job_;
+  // The handler list as the right list showed it when read.
+  platform::db::LoadedCounts loaded_;
 };
 
 }  // namespace documents

@@ -117,15 +117,32 @@ void total_sheet(WageSheet& sheet) {
   }
 }
 
-WageSheet restructure_sheet(const WageSheet& old_sheet, const WageSheet& layout) {
-  WageSheet sheet = layout;
+namespace {
+
+// Each member row's key, in row order: its name, and for the second and later
+// rows of one name (two staff of one name) the name and its place among them, so
+// that each row meets its own namesake in another sheet and never the first one.
+QStringList member_row_keys(const WageSheet& sheet) {
+  QStringList keys;
+  QHash<QString, int> seen;
   for (int r = kSheetHeaderRows; r < sheet.total_row(); ++r) {
     const QString name = sheet.text(r, 0);
-    int found = -1;
-    for (int o = kSheetHeaderRows; o < old_sheet.total_row() && found < 0; ++o) {
-      if (old_sheet.text(o, 0) == name) found = o;
-    }
-    if (found < 0) continue;
+    const int place = ++seen[name];
+    keys << (place == 1 ? name : name + QChar(0x1f) + QString::number(place));
+  }
+  return keys;
+}
+
+}  // namespace
+
+WageSheet restructure_sheet(const WageSheet& old_sheet, const WageSheet& layout) {
+  WageSheet sheet = layout;
+  const QStringList old_keys = member_row_keys(old_sheet);
+  const QStringList keys = member_row_keys(sheet);
+  for (int r = kSheetHeaderRows; r < sheet.total_row(); ++r) {
+    const qsizetype at = old_keys.indexOf(keys[r - kSheetHeaderRows]);
+    if (at < 0) continue;
+    const int found = static_cast<int>(at) + kSheetHeaderRows;
     for (int c = 1; c < sheet.net_column(); ++c) {
       const QString caption = sheet.caption(c).trimmed();
       for (int oc = 1; oc < old_sheet.net_column(); ++oc) {
@@ -142,19 +159,18 @@ WageSheet restructure_sheet(const WageSheet& old_sheet, const WageSheet& layout)
 
 namespace {
 
-// Each member's item amounts by trimmed caption: the first row of a name, the
-// first column of a caption, as restructure_sheet matches them.
+// Each member row's item amounts by trimmed caption (the first column of a
+// caption, as restructure_sheet matches them), by member_row_keys.
 QHash<QString, QHash<QString, QVariant>> member_amounts(const WageSheet& sheet) {
   QHash<QString, QHash<QString, QVariant>> out;
+  const QStringList keys = member_row_keys(sheet);
   for (int r = kSheetHeaderRows; r < sheet.total_row(); ++r) {
-    const QString name = sheet.text(r, 0);
-    if (out.contains(name)) continue;
     QHash<QString, QVariant> amounts;
     for (int c = 1; c < sheet.net_column(); ++c) {
       const QString caption = sheet.caption(c).trimmed();
       if (!amounts.contains(caption)) amounts.insert(caption, sheet.text(r, c));
     }
-    out.insert(name, amounts);
+    out.insert(keys[r - kSheetHeaderRows], amounts);
   }
   return out;
 }
@@ -165,10 +181,10 @@ std::optional<WageSheet> merge_sheet_edits(const WageSheet& shown, const WageShe
   const QHash<QString, QHash<QString, QVariant>> loaded = member_amounts(shown);
   const QHash<QString, QHash<QString, QVariant>> now =
       stored ? member_amounts(*stored) : QHash<QString, QHash<QString, QVariant>>();
+  const QStringList keys = member_row_keys(typed);
   platform::db::RecordEdits edits;
   for (int r = kSheetHeaderRows; r < typed.total_row(); ++r) {
-    const QString name = typed.text(r, 0);
-    if (edits.holds(name)) continue;
+    const QString& name = keys[r - kSheetHeaderRows];
     edits.load(name, loaded.value(name));
     for (int c = 1; c < typed.net_column(); ++c) {
       edits.edit(name, typed.caption(c).trimmed(), typed.text(r, c), platform::db::merge_typed_number, true);
@@ -176,7 +192,7 @@ std::optional<WageSheet> merge_sheet_edits(const WageSheet& shown, const WageShe
   }
   WageSheet out = typed;
   for (int r = kSheetHeaderRows; r < typed.total_row(); ++r) {
-    const QString name = typed.text(r, 0);
+    const QString& name = keys[r - kSheetHeaderRows];
     const QHash<QString, QVariant> stored_amounts = now.value(name);
     const auto changes = edits.merged(name, [&](const QString& caption) { return stored_amounts.value(caption); });
     if (!changes) return std::nullopt;

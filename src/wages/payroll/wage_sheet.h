@@ -56,14 +56,15 @@ QList<int> sheet_column_widths(const WageSheet& sheet, int grid_width);
 // sheet's own columns; an empty or non-numeric cell counts 0.
 void total_sheet(WageSheet& sheet);
 // The values of `old_sheet` carried into `layout`: members matched by name (the
-// first row of that name), columns by trimmed caption; then totalled.
+// second row of a name with the second row of that name, and so on), columns by
+// trimmed caption; then totalled.
 WageSheet restructure_sheet(const WageSheet& old_sheet, const WageSheet& layout);
 
 // The sheet to save for the month: `typed` (the sheet on screen) with each item
 // amount the user changed from `shown` (the sheet as it was opened) applied onto
 // `stored` (the month as saved now; nullptr while it is not), and every amount
 // only others changed kept as stored: a member saved by another window stays.
-// Members match by name (the first row of a name), items by trimmed caption; an
+// Members match by name as restructure_sheet matches them, items by trimmed caption; an
 // amount compares as a number (empty is 0). nullopt when an amount the user
 // changed was changed elsewhere too. Not totalled.
 std::optional<WageSheet> merge_sheet_edits(const WageSheet& shown, const WageSheet& typed, const WageSheet* stored);

@@ -168,13 +168,22 @@ void WageWindow::bring_forward(Grid* grid) {
 }
 
 void WageWindow::load_structure_list() {
+  // The sheet on screen may hold amounts typed and not saved yet: it stays while
+  // its structure is still listed (a save from a structure changed since is
+  // refused, saying so).
+  const QString shown = selected_structure();
+  int kept = -1;
   {
     const QSignalBlocker quiet(结构列表框);
     结构列表框->clear();
     structures_ = list_wage_structures(files_);
-    for (const WageStructure& s : structures_) 结构列表框->addItem(s.name);
+    for (int i = 0; i < structures_.size(); ++i) {
+      结构列表框->addItem(structures_[i].name);
+      if (!shown.isEmpty() && structures_[i].name == shown) kept = i;
+    }
+    if (kept >= 0) 结构列表框->setCurrentRow(kept);
   }
-  show_structure_sheet();
+  if (kept < 0) show_structure_sheet();
 }
 
 void WageWindow::show_structure_sheet() {
@@ -429,7 +438,14 @@ void WageWindow::open_auto_fill_window() {
 }
 
 void WageWindow::print_wage_sheet() {
+  // The month of the sheet shown: the boxes may have been changed since, which
+  // only retitles the window.
   SheetPrintHeading heading{company_name_, selected_structure(), 编辑框1->text(), 编辑框2->text()};
+  if (opened_.valid) {
+    heading.structure = opened_.structure.name;
+    heading.year_text = opened_.year_text;
+    heading.month_text = opened_.month_text;
+  }
   platform::print::PageSetup page;
   const platform::print::Report report =
       wage_sheet_report(sheet_of(current_), column_widths(current_), heading, files_.print_settings, &page);
