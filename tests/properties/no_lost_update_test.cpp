@@ -61,6 +61,8 @@
 #include "partners/supplier_class_window.h"
 #include "partners/stored_value_card_window.h"
 #include "partners/stored_value_cards.h"
+#include "core/commission_rates.h"
+#include "core/commission_rates_window.h"
 #include "core/commission_scheme_window.h"
 #include "core/commission_schemes.h"
 #include "partners/other_receivables.h"
@@ -989,7 +991,90 @@ WindowKind card_top_up_kind() {
   return k;
 }
 
-// ---- partners' and goods' lists, checkout --------------------------------------------
+// ---- commission rates, partners' and goods' lists -------------------------------------
+
+QString rates_table_path() { return core::commission_settings.commission_folder + u("/") + core::kCommissionRatesTable; }
+
+// The rate cells of 21101 by area ("a1" the first).
+int rate_area(const std::string& field) { return field == "a1" ? 0 : field == "a2" ? 1 : 2; }
+
+Fields stored_rates_of_21101() {
+  Table t(rates_table_path(), core::commission_settings.table_password);
+  t.first();
+  RC_ASSERT(t.find(eq(core::kRateGoodsNumberField, u("21101"))));
+  const QStringList rates = core::split_rate_list(t.text(core::kRateListField), 3);
+  return Fields{{"a1", s(rates[0])}, {"a2", s(rates[1])}, {"a3", s(rates[2])}};
+}
+
+// "按商品与区域制定提成比例" as the scheme window opens it: the rates of 21101 under
+// its three areas typed into the grid (the cell edited with the keys), 保存 with
+// its message answered. Another window's save of the rates moves them elsewhere.
+class CommissionRatesInstance : public Instance {
+ public:
+  void open() override {
+    window_ = std::make_unique<core::CommissionRatesWindow>();
+    window_->show();
+    QApplication::processEvents();
+    RC_ASSERT(window_->area_names().size() == 3);
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    platform::ui::Grid* grid = window_->商品表;
+    int row = -1;
+    for (int r = 2; r < grid->row_count(); ++r) {
+      if (grid->text(r, 1) == u("21101")) row = r;
+    }
+    RC_ASSERT(row >= 2);
+    const int column = 3 + rate_area(field);
+    grid->set_current_cell(row, column);
+    RC_ASSERT(grid->open_editor(row, column));
+    auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
+    RC_ASSERT(line != nullptr);
+    line->selectAll();
+    QTest::keyClicks(line, q(value));
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    RC_ASSERT(grid->text(row, column) == q(value));
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    window_->超级按钮1->click();
+    return outcome(script, u("保存成功！"), message);
+  }
+
+ private:
+  std::unique_ptr<core::CommissionRatesWindow> window_;
+};
+
+WindowKind commission_rates_kind() {
+  WindowKind k;
+  k.name = "按商品与区域制定提成比例";
+  k.window = "core::CommissionRatesWindow";
+  k.fields = {{"a1", true, false, {"0.01", "0.02", "0.05"}, {}},
+              {"a2", true, false, {"0.03", "0.04"}, {}},
+              {"a3", true, false, {"0.06", "0.1"}, {}}};
+  k.read = stored_rates_of_21101;
+  const Fields start = k.read();
+  auto write = [](const Fields& rates) {
+    Table t(rates_table_path(), core::commission_settings.table_password);
+    t.first();
+    RC_ASSERT(t.find(eq(core::kRateGoodsNumberField, u("21101"))));
+    RC_ASSERT(t.set(core::kRateListField,
+                    core::build_rate_list({q(rates.at("a1")), q(rates.at("a2")), q(rates.at("a3"))})));
+  };
+  k.reset = [start, write] { write(start); };
+  k.make = [] { return std::make_unique<CommissionRatesInstance>(); };
+  k.others = [] {
+    Table t(rates_table_path(), core::commission_settings.table_password);
+    return table_digest(t, [&t] { return t.text(core::kRateGoodsNumberField) == u("21101"); });
+  };
+  k.other_write = [write](const std::string& field, const std::string& value) {
+    Fields rates = stored_rates_of_21101();
+    rates[field] = value;
+    write(rates);
+  };
+  return k;
+}
 
 // "客户级别设置" as the customer hub opens it: 折扣比例 and 挂账限额 of 银卡会员 and
 // 折扣比例 of 金卡会员 typed into the grid (the cell edited with the keys), 保存 with
@@ -1516,6 +1601,7 @@ TEST_P(NoLostUpdateProperty, EverySaveWritesItsUsersChangesOntoWhatIsStored) {
 INSTANTIATE_TEST_SUITE_P(Windows, NoLostUpdateProperty,
                          ::testing::Values(WindowEntry{"GoodsEditor", goods_editor_kind},
                                            WindowEntry{"StockMatrix", stock_editor_kind},
+                                           WindowEntry{"CommissionRates", commission_rates_kind},
                                            WindowEntry{"Levels", level_kind},
                                            WindowEntry{"PointsRule", points_rule_kind},
                                            WindowEntry{"SalesArea", sales_area_kind},
