@@ -32,6 +32,8 @@
 #include <vector>
 
 #include "core/shared/matrix_text.h"
+#include "documents/printing/document_print_settings.h"
+#include "documents/printing/document_setup_window.h"
 #include "goods/goods_browser_window.h"
 #include "goods/goods_editor.h"
 #include "goods/goods_editor_window.h"
@@ -1427,6 +1429,76 @@ WindowKind warehouse_list_kind() {
   return k;
 }
 
+// "商品单据设置" of the sales documents: 行数, 份数 and 信息标题 typed, the bill
+// pages saved with their message answered. Another setup window saves the bill
+// settings elsewhere.
+QString bill_settings_file() { return documents::document_print_settings_file(platform::files::resolve_path(u("xsk"))); }
+
+QString* bill_field(documents::BillSettings& b, const std::string& field) {
+  return field == "rows" ? &b.rows : field == "copies" ? &b.copies : &b.hint_title;
+}
+
+class DocumentSetupInstance : public Instance {
+ public:
+  void open() override {
+    documents::DocumentSetupJob job;
+    job.settings_file = bill_settings_file();
+    job.staff_folder = platform::files::resolve_path(u("rsk"));
+    job.table_password = platform::settings::table_password();
+    window_ = std::make_unique<documents::DocumentSetupWindow>(job);
+    window_->show();
+    QApplication::processEvents();
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    type_into(field == "rows" ? window_->行数框 : field == "copies" ? window_->份数框 : window_->对账标题框, value);
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    window_->打印设置按钮->click();
+    return outcome(script, u("完成"), message);
+  }
+
+ private:
+  std::unique_ptr<documents::DocumentSetupWindow> window_;
+};
+
+WindowKind document_setup_kind() {
+  WindowKind k;
+  k.name = "商品单据设置";
+  k.window = "documents::DocumentSetupWindow";
+  k.fields = {{"rows", true, false, {"8", "10", "12"}, {}},
+              {"copies", true, false, {"1", "2"}, {}},
+              {"hint", true, false, {"对账", "往来对账"}, {}}};
+  k.read = [] {
+    documents::BillSettings b = documents::read_bill_settings(bill_settings_file());
+    return Fields{{"rows", s(b.rows)}, {"copies", s(b.copies)}, {"hint", s(b.hint_title)}};
+  };
+  const documents::BillSettings start = documents::read_bill_settings(bill_settings_file());
+  k.reset = [start] {
+    QString error;
+    RC_ASSERT(documents::write_bill_settings(bill_settings_file(), start, &error));
+  };
+  k.make = [] { return std::make_unique<DocumentSetupInstance>(); };
+  k.others = [] {
+    documents::BillSettings b = documents::read_bill_settings(bill_settings_file());
+    b.rows.clear();
+    b.copies.clear();
+    b.hint_title.clear();
+    return s(QStringList{b.paper, b.orientation, b.title_font, b.table_font, b.statement_font, b.row_height, b.top,
+                         b.bottom, b.left, b.right, b.print_at_once, b.statement_block, b.hint_last_number,
+                         b.hint_last_balance, b.hint_new_balance, b.hint_end}
+                 .join(u("|")));
+  };
+  k.other_write = [](const std::string& field, const std::string& value) {
+    documents::BillSettings b = documents::read_bill_settings(bill_settings_file());
+    *bill_field(b, field) = q(value);
+    QString error;
+    RC_ASSERT(documents::write_bill_settings(bill_settings_file(), b, &error));
+  };
+  return k;
+}
+
 // ---- commission -------------------------------------------------------------------
 
 QString links_table_path() { return core::commission_settings.commission_folder + u("/") + core::kCommissionLinksTable; }
@@ -1607,6 +1679,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, NoLostUpdateProperty,
                                            WindowEntry{"SalesArea", sales_area_kind},
                                            WindowEntry{"SupplierClasses", supplier_class_kind},
                                            WindowEntry{"WarehouseList", warehouse_list_kind},
+                                           WindowEntry{"DocumentSetup", document_setup_kind},
                                            WindowEntry{"WageWindow", wage_window_kind},
                                            WindowEntry{"CustomerEditor", customer_editor_kind},
                                            WindowEntry{"SupplierHub", supplier_kind},
