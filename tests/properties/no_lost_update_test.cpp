@@ -34,6 +34,8 @@
 #include "core/shared/matrix_text.h"
 #include "documents/printing/document_print_settings.h"
 #include "documents/printing/document_setup_window.h"
+#include "documents/printing/handler_filter.h"
+#include "documents/printing/handler_filter_window.h"
 #include "goods/goods_browser_window.h"
 #include "goods/goods_editor.h"
 #include "goods/goods_editor_window.h"
@@ -1499,6 +1501,75 @@ WindowKind document_setup_kind() {
   return k;
 }
 
+// "经手人过滤" of the documents: the chosen handlers (列表框2) made the names typed
+// (each taken back with <--减除, then typed and 添加), 保存. The list is saved as a
+// whole table: a save is refused when it moved since the window read it.
+documents::HandlerFilterJob handler_job() {
+  documents::HandlerFilterJob job;
+  job.title = u("经手人过滤");
+  job.roster_path = platform::files::resolve_path(u("rsk/hmc.edb"));
+  job.list_path = platform::files::resolve_path(u("rsk/jsyg.edb"));
+  job.table_password = platform::settings::table_password();
+  job.sales_entry_flag = 2;  // names may be typed
+  return job;
+}
+
+std::string stored_handlers() {
+  const documents::HandlerFilterJob job = handler_job();
+  return s(documents::read_staff_names(job.list_path, job.table_password).join(u(",")));
+}
+
+class HandlerFilterInstance : public Instance {
+ public:
+  void open() override {
+    window_ = std::make_unique<documents::HandlerFilterWindow>(handler_job());
+    window_->show();
+    QApplication::processEvents();
+  }
+  void edit(const std::string&, const std::string& value) override {
+    QListWidget* chosen = window_->列表框2;
+    while (chosen->count() > 0) {
+      chosen->setCurrentRow(0);
+      QTest::mouseClick(window_->按钮2, Qt::LeftButton);
+    }
+    for (const QString& name : q(value).split(u',', Qt::SkipEmptyParts)) {
+      type_into(window_->编辑框1, s(name));
+      QTest::mouseClick(window_->按钮4, Qt::LeftButton);
+    }
+    RC_ASSERT(chosen->count() == q(value).split(u',', Qt::SkipEmptyParts).size());
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    QTest::mouseClick(window_->按钮3, Qt::LeftButton);
+    return outcome(script, QString(), message);
+  }
+
+ private:
+  std::unique_ptr<documents::HandlerFilterWindow> window_;
+};
+
+WindowKind handler_filter_kind() {
+  WindowKind k;
+  k.name = "经手人过滤";
+  k.window = "documents::HandlerFilterWindow";
+  k.whole_table = true;
+  k.fields = {{"list", true, false, {"王芳", "王芳,李会计", "张敏,王芳"}, {}}};
+  k.read = [] { return Fields{{"list", stored_handlers()}}; };
+  auto write = [](const std::string&, const std::string& value) {
+    const documents::HandlerFilterJob job = handler_job();
+    QString error;
+    RC_ASSERT(documents::save_handler_names(job.list_path, job.roster_path, job.table_password,
+                                            q(value).split(u',', Qt::SkipEmptyParts), &error));
+  };
+  const std::string start = stored_handlers();
+  k.reset = [start, write] { write("list", start); };
+  k.make = [] { return std::make_unique<HandlerFilterInstance>(); };
+  k.others = [] { return std::string(); };
+  k.other_write = write;
+  return k;
+}
+
 // ---- commission -------------------------------------------------------------------
 
 QString links_table_path() { return core::commission_settings.commission_folder + u("/") + core::kCommissionLinksTable; }
@@ -1680,6 +1751,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, NoLostUpdateProperty,
                                            WindowEntry{"SupplierClasses", supplier_class_kind},
                                            WindowEntry{"WarehouseList", warehouse_list_kind},
                                            WindowEntry{"DocumentSetup", document_setup_kind},
+                                           WindowEntry{"HandlerFilter", handler_filter_kind},
                                            WindowEntry{"WageWindow", wage_window_kind},
                                            WindowEntry{"CustomerEditor", customer_editor_kind},
                                            WindowEntry{"SupplierHub", supplier_kind},
