@@ -68,6 +68,8 @@
 #include "core/commission_rates.h"
 #include "core/commission_rates_window.h"
 #include "core/commission_scheme_window.h"
+#include "core/commission_tier_table.h"
+#include "core/commission_tiers_window.h"
 #include "core/commission_schemes.h"
 #include "partners/other_receivables.h"
 #include "partners/other_receivables_window.h"
@@ -1570,6 +1572,75 @@ WindowKind handler_filter_kind() {
   return k;
 }
 
+// "按销售总额设置提成标准" as the scheme window opens it: 提成比例 of the first two
+// tiers typed into the grid (the cell edited with the keys), 保存 with its message
+// answered. The tiers are saved as a whole table: a save is refused when the table
+// moved since the window read it.
+QString tiers_table_path() { return core::commission_settings.commission_folder + u("/") + core::kCommissionTiersTable; }
+
+int tier_row(const std::string& field) { return field == "t1" ? 1 : 2; }
+
+class CommissionTiersInstance : public Instance {
+ public:
+  void open() override {
+    window_ = std::make_unique<core::CommissionTiersWindow>();
+    window_->show();
+    QApplication::processEvents();
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    platform::ui::Grid* grid = window_->总额提成高级表;
+    const int row = tier_row(field);
+    grid->set_current_cell(row, 2);
+    RC_ASSERT(grid->open_editor(row, 2));
+    auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
+    RC_ASSERT(line != nullptr);
+    line->selectAll();
+    QTest::keyClicks(line, q(value));
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    RC_ASSERT(grid->text(row, 2) == q(value));
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    window_->按钮1->click();
+    return outcome(script, u("完成"), message);
+  }
+
+ private:
+  std::unique_ptr<core::CommissionTiersWindow> window_;
+};
+
+WindowKind commission_tiers_kind() {
+  WindowKind k;
+  k.name = "按销售总额设置提成标准";
+  k.window = "core::CommissionTiersWindow";
+  k.whole_table = true;
+  k.fields = {{"t1", true, false, {"0.01", "0.012", "0.02"}, {}}, {"t2", true, false, {"0.015", "0.018"}, {}}};
+  auto read_rate = [](int record) {
+    Table t(tiers_table_path(), core::commission_settings.table_password);
+    RC_ASSERT(t.go(record));
+    return s(platform::text::to_text(t.number(3)));
+  };
+  k.read = [read_rate] { return Fields{{"t1", read_rate(1)}, {"t2", read_rate(2)}}; };
+  auto write = [](const std::string& field, const std::string& value) {
+    Table t(tiers_table_path(), core::commission_settings.table_password);
+    RC_ASSERT(t.go(tier_row(field)));
+    RC_ASSERT(t.set(3, QVariant(platform::text::to_number(q(value)))));
+  };
+  const Fields start = k.read();
+  k.reset = [start, write] {
+    for (const auto& [field, value] : start) write(field, value);
+  };
+  k.make = [] { return std::make_unique<CommissionTiersInstance>(); };
+  k.others = [] {
+    Table t(tiers_table_path(), core::commission_settings.table_password);
+    return table_digest(t, [&t] { return t.recno() <= 2; });
+  };
+  k.other_write = write;
+  return k;
+}
+
 // ---- commission -------------------------------------------------------------------
 
 QString links_table_path() { return core::commission_settings.commission_folder + u("/") + core::kCommissionLinksTable; }
@@ -1745,6 +1816,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, NoLostUpdateProperty,
                          ::testing::Values(WindowEntry{"GoodsEditor", goods_editor_kind},
                                            WindowEntry{"StockMatrix", stock_editor_kind},
                                            WindowEntry{"CommissionRates", commission_rates_kind},
+                                           WindowEntry{"CommissionTiers", commission_tiers_kind},
                                            WindowEntry{"Levels", level_kind},
                                            WindowEntry{"PointsRule", points_rule_kind},
                                            WindowEntry{"SalesArea", sales_area_kind},
