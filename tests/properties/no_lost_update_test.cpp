@@ -32,6 +32,8 @@
 #include <vector>
 
 #include "core/shared/matrix_text.h"
+#include "core/shared/print_settings.h"
+#include "core/shared/print_setup_window.h"
 #include "documents/printing/document_print_settings.h"
 #include "documents/printing/document_setup_window.h"
 #include "documents/printing/handler_filter.h"
@@ -1641,6 +1643,97 @@ WindowKind commission_tiers_kind() {
   return k;
 }
 
+// A print set-up ("客户打印设置") of one report section, opened over its own report
+// window: 标题 and 行数 typed, 保存 (the window closes; it is opened again on the
+// section as stored). Another set-up of the section saves it elsewhere.
+QString print_setup_file() { return platform::files::resolve_path(u("khk/dycc.ini")); }
+const QString kPrintSection = u("客户高级表");
+
+core::PrintSettingsDefaults print_setup_defaults() {
+  core::PrintSettingsDefaults d;
+  d.title = u("客户资料一览表");
+  d.paper = u("2");
+  d.orientation = u("1");
+  d.title_font = u("黑体,14");
+  d.table_font = u("宋体,11");
+  d.row_height = u("60");
+  d.fields = u("1,1");
+  return d;
+}
+
+Fields stored_print_setup() {
+  const core::PrintSettings p = core::read_print_settings_for_window(print_setup_file(), kPrintSection,
+                                                                     print_setup_defaults());
+  return Fields{{"title", s(p.title)}, {"rows", s(p.rows)}};
+}
+
+class PrintSetupInstance : public Instance {
+ public:
+  PrintSetupInstance() {
+    grid_.set_column_count(2);
+    grid_.set_row_count(2);
+    grid_.set_text(0, 0, u("单位编号"));
+    grid_.set_text(0, 1, u("单位名称"));
+  }
+  void open() override {
+    core::PrintSetupJob job;
+    job.grid = &grid_;
+    job.settings_file = print_setup_file();
+    job.window_caption = u("客户打印设置");
+    job.caller_caption = u("客户资料");
+    job.section = kPrintSection;
+    job.defaults = print_setup_defaults();
+    window_ = core::print_setup_launcher(job, &opener_);
+    RC_ASSERT(!window_.isNull());
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    type_into(field == "title" ? window_->标题编辑框 : window_->行数编辑框, value);
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    window_->保存按钮->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!outcome(script, QString(), message)) return false;
+    RC_ASSERT(window_.isNull());
+    open();
+    return true;
+  }
+
+ private:
+  platform::ui::Grid grid_;
+  platform::ui::FormWindow opener_{u("客户资料"), QSize(400, 300)};
+  QPointer<core::PrintSetupWindow> window_;
+};
+
+WindowKind print_setup_kind() {
+  WindowKind k;
+  k.name = "客户打印设置";
+  k.window = "core::PrintSetupWindow";
+  k.fields = {{"title", true, false, {"客户名录", "客户一览"}, {}}, {"rows", true, false, {"20", "25", "30"}, {}}};
+  k.read = stored_print_setup;
+  auto write = [](const std::string& field, const std::string& value) {
+    RC_ASSERT(platform::settings::ini_write(print_setup_file(), kPrintSection, field == "title" ? u("标题") : u("行数"),
+                                            q(value)));
+  };
+  const Fields start = k.read();
+  k.reset = [start, write] {
+    for (const auto& [field, value] : start) write(field, value);
+  };
+  k.make = [] { return std::make_unique<PrintSetupInstance>(); };
+  k.others = [] {
+    core::PrintSettings p = core::read_print_settings_for_window(print_setup_file(), kPrintSection,
+                                                                 print_setup_defaults());
+    p.title.clear();
+    p.rows.clear();
+    return s(QStringList{p.preview, p.title_font, p.table_font, p.paper, p.orientation, p.line_style, p.serial,
+                         p.row_height, p.top, p.bottom, p.left, p.right, p.fields, p.select_all}
+                 .join(u("|")));
+  };
+  k.other_write = write;
+  return k;
+}
+
 // ---- commission -------------------------------------------------------------------
 
 QString links_table_path() { return core::commission_settings.commission_folder + u("/") + core::kCommissionLinksTable; }
@@ -1824,6 +1917,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, NoLostUpdateProperty,
                                            WindowEntry{"WarehouseList", warehouse_list_kind},
                                            WindowEntry{"DocumentSetup", document_setup_kind},
                                            WindowEntry{"HandlerFilter", handler_filter_kind},
+                                           WindowEntry{"PrintSetup", print_setup_kind},
                                            WindowEntry{"WageWindow", wage_window_kind},
                                            WindowEntry{"CustomerEditor", customer_editor_kind},
                                            WindowEntry{"SupplierHub", supplier_kind},
