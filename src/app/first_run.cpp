@@ -48,6 +48,8 @@ bool redate_book(const QString& path, const QString& password, int year, int mon
 }  // namespace
 
 bool is_new_installation() {
+  // The sentinel is written last: with it the run finished, whatever marker stayed.
+  if (platform::files::exists(in_program(kSentinel))) return false;
   if (platform::files::exists(in_program(kUnfinishedMarker))) return true;
   for (const char* test_file : {kSentinel, "spk\\spkc.edb", "hsk\\pz.edb"}) {
     if (platform::files::exists(in_program(test_file))) return false;
@@ -92,8 +94,7 @@ void first_run_setup(MainState& state) {
   init_subjects_from_ini();
 
   if (!files::write_file(in_program(kSentinel), QByteArray())) return stop(files::last_error());
-  // Should the marker stay, the next start sets up again over a finished run:
-  // wasted work, but nothing lost.
+  // A marker that stays is passed over: the sentinel says the run finished.
   std::ignore = files::delete_file(in_program(kUnfinishedMarker));
 }
 

@@ -70,13 +70,15 @@ platform::db::Condition of_kind(StatementKind kind) {
 // The split writes dzk\cxdzd.edb last, so that table exists only when every copy
 // was made. The old table loses records only after all copies succeeded, and then
 // only those that went into gjdzd, cjdzd and cxdzd: a split that stops half-way
-// loses nothing.
-void split_statement_table(const QString& password) {
+// loses nothing. False when a statement table is there but could not be split.
+bool split_statement_table(const QString& password) {
   const QString old = program_file(QStringLiteral("spk\\spdzd.edb"));
+  if (!platform::db::table_file_exists(old)) return true;
   Table statements;
-  if (!statements.open(old, password)) return;
+  if (!statements.open(old, password)) return false;
+  // Without the number and the flag there is nothing to split by.
   if (!statements.has_field(QStringLiteral("单据编号")) || !statements.has_field(QStringLiteral("收款")))
-    return;
+    return true;
   std::ignore = platform::files::make_folder(program_file(QStringLiteral("dzk")));
   auto dzk = [](const char* name) { return program_file(QStringLiteral("dzk\\") + QString::fromUtf8(name)); };
   const bool copied = statements.copy_to(dzk("gjdzd.edb"), of_kind(kPurchaseUnpaid)) &&
@@ -85,10 +87,11 @@ void split_statement_table(const QString& password) {
                       platform::db::create_table_like(dzk("kcdzd.edb"), old, password) &&
                       platform::db::create_table_like(dzk("kxdzd.edb"), old, password) &&
                       statements.copy_to(dzk("cxdzd.edb"), of_kind(kOtherPaid));
-  if (!copied) return;
+  if (!copied) return false;
   if (!statements.remove(
           platform::db::where([](const platform::db::Record& r) { return statement_kind(r) != kOtherUnpaid; })))
     platform::ui::message_box(statements.error(), QString(), platform::ui::MessageIcon::kError);
+  return true;
 }
 
 }  // namespace
@@ -209,12 +212,16 @@ void upgrade_supplier_tables(const QString& table_password) {
   if (platform::db::table_file_exists(classes)) return;
   std::ignore = platform::files::make_folder(program_file(QStringLiteral("gyk")));
   std::ignore = platform::files::make_folder(program_file(QStringLiteral("lsk")));
-  if (!platform::db::create_table(classes, tree_table_fields(), table_password)) return;
-  convert_table(program_file(QStringLiteral("lsk\\gysz.edb")), supplier_fields(),
-                program_file(QStringLiteral("gyk\\gysz.edb")), table_password, false);
-  if (!platform::db::table_file_exists(program_file(QStringLiteral("dzk\\cxdzd.edb")))) {
-    split_statement_table(table_password);
-  }
+  // The class tree marks this upgrade done, so it is made last, once the suppliers
+  // are converted and the statements split: a start at which a table could not be
+  // read tries again at the next one.
+  const QString suppliers = program_file(QStringLiteral("gyk\\gysz.edb"));
+  const bool converted = !platform::db::table_file_exists(suppliers) ||
+                         convert_table(program_file(QStringLiteral("lsk\\gysz.edb")), supplier_fields(), suppliers,
+                                       table_password, false);
+  const bool split = platform::db::table_file_exists(program_file(QStringLiteral("dzk\\cxdzd.edb"))) ||
+                     split_statement_table(table_password);
+  if (converted && split) std::ignore = platform::db::create_table(classes, tree_table_fields(), table_password);
 }
 
 }  // namespace app

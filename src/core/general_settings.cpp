@@ -1,5 +1,6 @@
 #include "core/general_settings.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "core/shared/general_settings_keys.h"
@@ -123,6 +124,7 @@ GeneralSettings read_general_settings() {
 SettingsMessage save_warehouse_settings(const WarehouseChoice& retail, const WarehouseChoice& purchase) {
   // A fixed warehouse without its name and number would leave the documents on the
   // warehouse the file named before.
+  const QList<WarehouseOption> warehouses = read_warehouse_options(settings.table_password);
   for (const WarehouseChoice* c : {&retail, &purchase}) {
     if (c->fixed && (c->name.trimmed().isEmpty() || c->code.trimmed().isEmpty())) {
       return {QStringLiteral("必须选择零售时出货仓库名称"), QString(), MessageIcon::kNone};
@@ -133,6 +135,15 @@ SettingsMessage save_warehouse_settings(const WarehouseChoice& retail, const War
     }
     if (!c->code.trimmed().isEmpty()) {
       if (auto refused = refused_text(QStringLiteral("仓库编号"), c->code)) return *refused;
+    }
+    // The documents show the name and move the stock of the number: both must be
+    // those of one warehouse (when the warehouse table names any).
+    if (c->fixed && !warehouses.isEmpty() &&
+        std::none_of(warehouses.begin(), warehouses.end(), [c](const WarehouseOption& w) {
+          return w.name == c->name && w.code.trimmed() == c->code.trimmed();
+        })) {
+      return refusal(QStringLiteral("仓库名称“%1”与仓库编号“%2”不是同一个仓库，请从列表中选择仓库名称")
+                         .arg(c->name, c->code));
     }
   }
   QList<std::pair<const keys::Key*, QString>> values;

@@ -85,7 +85,8 @@ struct SettingsMessage {
 // (a limit or an exchange ratio that is no number, a currency name holding the
 // list's "|"); a write that fails all the same gives "保存失败".
 //
-// A fixed warehouse needs its name and number; an unfixed one keeps the names in the
+// A fixed warehouse needs the name and number of one warehouse of the warehouse
+// table (when it names any); an unfixed one keeps the names in the
 // file when the boxes are empty.
 SettingsMessage save_warehouse_settings(const WarehouseChoice& retail, const WarehouseChoice& purchase);
 // Also replaces the captions of the module state.

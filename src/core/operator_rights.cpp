@@ -1,5 +1,6 @@
 #include "core/operator_rights.h"
 
+#include <QSet>
 #include <tuple>
 
 #include "core/operator_table.h"
@@ -59,6 +60,29 @@ RightsChange succeeded(const QString& message, const QString& stored_name) {
   change.messages << RightsMessage{message, MessageIcon::kInformation};
   change.stored_name = stored_name;
   return change;
+}
+
+const QString kAdministratorRight = QStringLiteral("管理员权");
+
+// Whether an operator other than `except` holds the administrator right (by the
+// first record of that right, as the rights are looked up).
+bool another_administrator(Table& table, const QString& except) {
+  QSet<QString> seen;
+  for (table.first(); !table.eof(); table.next()) {
+    if (table.text("对象") != kAdministratorRight) continue;
+    const QString name = table.text("姓名");
+    if (name == except || seen.contains(name)) continue;
+    seen.insert(name);
+    if (table.logical("权限")) return true;
+  }
+  return false;
+}
+
+bool grants_administrator(const QList<RightTick>& ticks) {
+  for (const RightTick& tick : ticks) {
+    if (tick.name == kAdministratorRight) return tick.granted;
+  }
+  return false;
 }
 
 bool name_exists(Table& table, const QString& name) {
@@ -166,6 +190,13 @@ RightsChange modify_operator(const QString& selected, const QString& name, const
     if (stored != selected && name_exists(table, stored)) {
       platform::db::close_all_tables();
       return refused(kNameTaken);
+    }
+    // Only an administrator opens this window: without one, no operator could ever
+    // be changed again.
+    if (!grants_administrator(ticks) && !another_administrator(table, selected)) {
+      platform::db::close_all_tables();
+      return refused(RightsMessage{QStringLiteral("至少要有一位操作员拥有“管理员权”，不能取消最后一位操作员的管理员权"),
+                                   MessageIcon::kWarning});
     }
     // The window never shows a stored password: an empty box keeps the old one.
     QString hash;

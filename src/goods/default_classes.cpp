@@ -1,11 +1,15 @@
 #include "goods/default_classes.h"
 
+#include <utility>
+
 #include "core/shared/tree_table.h"
 #include "goods/goods_classes.h"
 #include "goods/size_classes.h"
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
+#include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows.h"
 
@@ -263,29 +267,48 @@ void load_default_templates(int industry) {
 }
 
 bool write_table_image(const QString& path, const TableImage& image, const QString& password) {
-  if (!platform::db::create_table(path, image.fields, password)) return false;
+  // A table that is not there yet holds nothing to keep: it is made before the
+  // change opens (a change cannot make a file that takes part in it).
+  if (!platform::db::table_file_exists(path) && !platform::db::create_table(path, image.fields, password))
+    return false;
+  platform::db::AtomicChange change({path});
   platform::db::Table table;
-  if (!table.open(path, password)) return false;
-  for (const QVariantList& row : image.rows) {
-    if (!table.append(row)) return false;
-  }
-  return true;
+  if (!change.ok() || !table.open(path, password)) return false;
+  // A table of other fields (written by another version) takes the image's.
+  bool ok = table.fields() == image.fields || table.change_fields(image.fields);
+  ok = ok && table.zap();
+  for (const QVariantList& row : image.rows) ok = ok && table.append(row);
+  return ok && change.commit();
 }
 
-bool write_default_tables(const DefaultTemplates& templates, const DefaultClassTables& tables) {
-  return write_table_image(tables.class_table, templates.classes, tables.password) &&
-         write_table_image(tables.size_table, templates.sizes, tables.password) &&
-         write_table_image(tables.size_class_table, templates.size_classes, tables.password);
+bool write_default_tables(const DefaultTemplates& templates, const DefaultClassTables& tables,
+                          const QStringList& also_files, const std::function<bool()>& also) {
+  const std::pair<QString, const TableImage*> images[] = {{tables.class_table, &templates.classes},
+                                                           {tables.size_table, &templates.sizes},
+                                                           {tables.size_class_table, &templates.size_classes}};
+  for (const auto& [path, image] : images) {
+    if (!platform::db::table_file_exists(path) && !platform::db::create_table(path, image->fields, tables.password))
+      return false;
+  }
+  // The three tables, and what the caller empties with them, change together or
+  // not at all: classes of one set never stand beside sizes or goods of another.
+  platform::db::AtomicChange change(QStringList{tables.class_table, tables.size_table, tables.size_class_table} +
+                                    also_files);
+  bool ok = change.ok();
+  for (const auto& [path, image] : images) ok = ok && write_table_image(path, *image, tables.password);
+  ok = ok && (!also || also());
+  return ok && change.commit();
 }
 
 bool restore_default_classes(const DefaultClassTables& tables, const std::function<void()>& reload,
-                             const std::function<void()>& reopen) {
+                             const std::function<void()>& reopen, const QStringList& also_files,
+                             const std::function<bool()>& also) {
   using platform::ui::MessageIcon;
   platform::db::close_all_tables();
-  if (warehouse.default_templates.classes.fields.isEmpty() || !write_default_tables(warehouse.default_templates, tables)) {
+  if (warehouse.default_templates.classes.fields.isEmpty() ||
+      !write_default_tables(warehouse.default_templates, tables, also_files, also)) {
     platform::ui::message_box(kRestoreFailedMessage, QString(), MessageIcon::kError);
     if (reopen) reopen();
-    load_class_codes();  // the goods classes may have been written before the failure
     platform::ui::process_events();
     return false;
   }

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
 
@@ -45,17 +46,23 @@ struct DefaultClassTables {
   QString password;
 };
 
-// Replaces a table file by an image; the file gets the password.
+// Replaces the records of a table by an image's, in one atomic change (a table of
+// other fields first takes the image's fields; a missing one is made with the
+// password). False: the table is as it was.
 [[nodiscard]] bool write_table_image(const QString& path, const TableImage& image, const QString& password);
-// Writes the class image, then the size image, then the size class image,
-// stopping at the first failure; the tables written before it keep the default
-// content.
-[[nodiscard]] bool write_default_tables(const DefaultTemplates& templates, const DefaultClassTables& tables);
+// Writes the class image, the size image and the size class image, and runs
+// `also` (which writes only `also_files`), all in one atomic change: on false
+// nothing of it stays.
+[[nodiscard]] bool write_default_tables(const DefaultTemplates& templates, const DefaultClassTables& tables,
+                                        const QStringList& also_files = {}, const std::function<bool()>& also = {});
 
-// Writes default_templates over the three tables and reports "恢复完成" or
-// "恢复失败". On success `reload` reloads the caller's trees from their table;
-// `reopen` (both cases) lets the module take its tables up again.
+// Writes default_templates over the three tables, with `also` in the same change,
+// and reports "恢复完成" or "恢复失败" (then nothing changed). On success `reload`
+// reloads the caller's trees from their table; `reopen` (both cases) lets the
+// module take its tables up again.
 [[nodiscard]] bool restore_default_classes(const DefaultClassTables& tables, const std::function<void()>& reload,
-                             const std::function<void()>& reopen = {});
+                                           const std::function<void()>& reopen = {},
+                                           const QStringList& also_files = {},
+                                           const std::function<bool()>& also = {});
 
 }  // namespace goods

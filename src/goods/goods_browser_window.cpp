@@ -161,12 +161,15 @@ void GoodsBrowserWindow::select_goods_class(int index, int cause) {
     属性分类框->expand(index);
     return;
   }
-  warehouse.browser.goods_class_path = core::tree_item_path(属性分类框);
-  warehouse.browser.class_code = warehouse.class_codes.value(index);
-  分类编号标签->setText(warehouse.browser.class_code);
-  if (!fill_goods_work_copy(warehouse.browser.goods_class_path)) return;
+  class_path_ = core::tree_item_path(属性分类框);
+  class_code_ = warehouse.class_codes.value(index);
+  warehouse.browser.goods_class_path = class_path_;
+  warehouse.browser.class_code = class_code_;
+  分类编号标签->setText(class_code_);
+  if (!fill_goods_work_copy(class_path_)) return;
   fill_goods_browser();
-  warehouse.browser.browser_print_title = kBrowserPrintTitlePrefix + 属性分类框->text(index);
+  print_title_ = kBrowserPrintTitlePrefix + 属性分类框->text(index);
+  warehouse.browser.browser_print_title = print_title_;
 }
 
 void GoodsBrowserWindow::fill_goods_browser() {
@@ -306,7 +309,7 @@ void GoodsBrowserWindow::delete_goods_from_browser() {
 }
 
 void GoodsBrowserWindow::print_goods_list() {
-  core::print_grid_with_title(导航表, warehouse.browser.browser_print_title);
+  core::print_grid_with_title(导航表, print_title_);
 }
 
 }  // namespace goods

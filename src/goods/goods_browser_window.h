@@ -52,6 +52,11 @@ class GoodsBrowserWindow : public platform::ui::FormWindow {
   void remove_goods_row(int row);
   // The goods editor opened last from here, while it is open.
   GoodsEditorWindow* editor() const;
+  // The "\" path and the code of the class this browser lists (empty before the
+  // first): a goods entered from here belongs to it, whatever class another
+  // browser chose since.
+  const QString& class_path() const { return class_path_; }
+  const QString& class_code() const { return class_code_; }
 
   QMenuBar* 菜单栏;
   QMenu* 文本编辑;
@@ -75,6 +80,9 @@ class GoodsBrowserWindow : public platform::ui::FormWindow {
   void set_column_widths();
 
   QPointer<GoodsEditorWindow> editor_;
+  QString class_path_;
+  QString class_code_;
+  QString print_title_;
 };
 
 }  // namespace goods

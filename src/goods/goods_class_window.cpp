@@ -372,13 +372,14 @@ void GoodsClassWindow::restore_defaults() {
   }
   const ClassTables& tables = class_tables();
   load_default_templates(tables.industry);
-  // The goods go only once the classes they would have stood under are back.
+  // The goods (and their commission rates) go with the classes they stood under,
+  // in the same change: never classes of the default set over goods of the old.
+  QStringList goods_files{tables.goods};
+  if (platform::db::table_file_exists(tables.rates)) goods_files << tables.rates;
   if (!restore_default_classes(
           {tables.classes, tables.size_classes, tables.sizes, tables.password}, [this] { load_trees(); },
-          open_warehouse_tables))
+          open_warehouse_tables, goods_files, [&tables] { return delete_all_goods(tables); }))
     return;
-  if (!delete_all_goods(tables))
-    platform::ui::message_box(core::kDeleteFailed, QString(), MessageIcon::kError);
   warehouse.class_windows.class_tree_modified = false;
 }
 

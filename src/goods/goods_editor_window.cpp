@@ -208,7 +208,7 @@ void GoodsEditorWindow::on_created() {
   if (browser_row_ != 0) {
     load_goods();
   } else {
-    分类框->setText(warehouse.browser.goods_class_path);
+    分类框->setText(browser_class_path());
     clear_goods_form();
   }
   remember_shown();
@@ -266,6 +266,10 @@ void GoodsEditorWindow::load_class_trees() {
 }
 
 int GoodsEditorWindow::browser_current_row() const { return browser_ ? browser_->导航表->current_row() : -1; }
+
+QString GoodsEditorWindow::browser_class_path() const {
+  return browser_ ? browser_->class_path() : warehouse.browser.goods_class_path;
+}
 
 void GoodsEditorWindow::load_goods() {
   const int row = browser_current_row();
@@ -452,13 +456,14 @@ void GoodsEditorWindow::remove_chosen(QListWidget* chosen, MatrixAxis axis) {
 }
 
 void GoodsEditorWindow::open_class_window(MatrixAxis axis) {
-  AxisClassWindow* window = nullptr;
-  if (axis == MatrixAxis::kSize) {
-    warehouse.class_windows.size_window_from_goods_editor = true;
-    window = new SizeClassWindow(this);
-  } else {
-    warehouse.class_windows.colour_window_from_goods_editor = true;
-    window = new ColourClassWindow(this);
+  const bool sizes = axis == MatrixAxis::kSize;
+  (sizes ? warehouse.class_windows.size_window_from_goods_editor
+         : warehouse.class_windows.colour_window_from_goods_editor) = true;
+  // One open already (from the hub, or from here) is the one to work in.
+  AxisClassWindow* window = bring_forward_class_window(sizes ? kSizeClassWindowTitle : kColourClassWindowTitle);
+  const bool opened = window == nullptr;
+  if (opened) {
+    window = sizes ? static_cast<AxisClassWindow*>(new SizeClassWindow(this)) : new ColourClassWindow(this);
   }
   // The classes may have changed: the editor's tree follows.
   connect(window, &AxisClassWindow::closing, this, [this, axis](bool changed) {
@@ -470,7 +475,7 @@ void GoodsEditorWindow::open_class_window(MatrixAxis axis) {
     tree->clear_items();
     core::load_category_tree(tree, classes);
   });
-  window->open_non_modal(this);
+  if (opened) window->open_non_modal(this);
 }
 
 // --- Units --------------------------------------------------------------------
@@ -546,16 +551,14 @@ void GoodsEditorWindow::new_goods() {
   clear_goods_form();
   if (!选择框1->isChecked()) {
     QString message;
-    编号框->setText(next_goods_number(warehouse.browser.class_code,
+    编号框->setText(next_goods_number(browser_ ? browser_->class_code() : warehouse.browser.class_code,
                                       browser_ ? browser_->goods_row_count() : 0, &message));
     if (!message.isEmpty()) platform::ui::message_box(message);
   }
   // The new goods joins the list the browser shows, where its row is added and
   // whose class code its number carries, even when another class was picked
   // there since the goods shown was loaded.
-  if (分类框->text().isEmpty() || !warehouse.browser.goods_class_path.isEmpty()) {
-    分类框->setText(warehouse.browser.goods_class_path);
-  }
+  if (分类框->text().isEmpty() || !browser_class_path().isEmpty()) 分类框->setText(browser_class_path());
   remember_shown();
 }
 
@@ -638,7 +641,7 @@ void GoodsEditorWindow::show_after_delete(int removed_row) {
   } else {
     // The list is empty now: the form waits for a new goods of the class.
     clear_goods_form();
-    分类框->setText(warehouse.browser.goods_class_path);
+    分类框->setText(browser_class_path());
     remember_shown();
   }
 }

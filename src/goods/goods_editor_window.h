@@ -139,6 +139,8 @@ class GoodsEditorWindow : public platform::ui::FormWindow {
   void open_class_window(MatrixAxis axis);
   bool show_messages(const EditorOutcome& outcome);
   int browser_current_row() const;
+  // The class the browser that opened this editor lists; the module's when it is gone.
+  QString browser_class_path() const;
   // Takes what the window shows now as its unchanged content.
   void remember_shown();
 

@@ -1,5 +1,6 @@
 #include "goods/goods_table_rebuild.h"
 
+#include <algorithm>
 #include <functional>
 #include <tuple>
 #include <utility>
@@ -94,6 +95,29 @@ bool create_goods_table(const QString& path, const QString& password, const Fiel
   return false;
 }
 
+QStringList warehouses_whose_stock_would_go(Table& goods_table, const FieldList& fields) {
+  QStringList codes;
+  for (const FieldDef& field : goods_table.fields()) {
+    const bool kept = std::any_of(fields.begin(), fields.end(), [&](const FieldDef& f) { return f.name == field.name; });
+    if (kept || !field.name.startsWith(u'K') || field.name.size() < 4) continue;
+    const QString code = field.name.mid(1, field.name.size() - 3);
+    if (field.name != warehouse_quantity_field(code) && field.name != warehouse_amount_field(code)) continue;
+    if (codes.contains(code)) continue;
+    for (goods_table.first(); !goods_table.eof(); goods_table.next()) {
+      if (stock_text_holds_value(goods_table.text(field.name))) {
+        codes << code;
+        break;
+      }
+    }
+  }
+  return codes;
+}
+
+QString stock_without_warehouse_message(const QStringList& codes) {
+  return QStringLiteral("仓库表中没有仓库%1，商品表中却有它的库存：请在 仓库增减 中以这个编号重新建立仓库，库存随即找回")
+      .arg(codes.join(QStringLiteral("、")));
+}
+
 bool import_goods_records(const QString& goods_path, const QString& backup_path, const QString& password) {
   Table goods_table;
   bool ok = goods_table.open(goods_path, password) && goods_table.append_from(backup_path, password) &&
@@ -118,8 +142,15 @@ bool change_warehouses_with_goods_fields(const std::function<bool(Table&)>& writ
     FieldList fields = build_goods_field_list();
     // The field list is read back from the warehouse table inside the change, in
     // table order.
-    ok = change.ok() && write(cksz) && add_warehouse_fields(fields, w.warehouse_table_path, w.table_password) &&
-         goods_table.change_fields(fields) && ensure_goods_number_index(goods_table) && change.commit();
+    ok = change.ok() && write(cksz) && add_warehouse_fields(fields, w.warehouse_table_path, w.table_password);
+    // Stock of a warehouse the warehouse table lacks stays with the goods until
+    // the warehouse is made again.
+    if (const QStringList lost = ok ? warehouses_whose_stock_would_go(goods_table, fields) : QStringList();
+        !lost.isEmpty()) {
+      *error = stock_without_warehouse_message(lost);
+      ok = false;
+    }
+    ok = ok && goods_table.change_fields(fields) && ensure_goods_number_index(goods_table) && change.commit();
     if (!ok) {
       for (const QString& why : {cksz.error(), goods_table.error(), change.error(), platform::db::last_error()}) {
         if (error->isEmpty()) *error = why;

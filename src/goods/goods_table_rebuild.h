@@ -7,10 +7,15 @@
 // rename. Any failure leaves spkc.edb as it was.
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "goods/warehouse_table.h"
 #include "platform/db/field.h"
+
+namespace platform::db {
+class Table;
+}
 
 namespace goods {
 
@@ -36,6 +41,13 @@ platform::db::FieldList build_goods_field_list();
 // deleted while the program stopped before its rebuild ended.
 bool goods_fields_differ_from_warehouses(const QString& goods_path, const QString& warehouse_table_path,
                                          const QString& password);
+
+// The codes of the warehouses whose stock fields the goods table `goods_table`
+// holds, `fields` leaves out, and some goods has stock in: giving the goods table
+// `fields` would take that stock away.
+QStringList warehouses_whose_stock_would_go(platform::db::Table& goods_table, const platform::db::FieldList& fields);
+// "仓库表中没有仓库402，…" for such codes.
+QString stock_without_warehouse_message(const QStringList& codes);
 
 // Adds a warehouse: its record in the warehouse table and its two fields in the
 // goods table (empty for every goods), in one atomic change of both files, so

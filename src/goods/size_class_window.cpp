@@ -21,6 +21,7 @@
 #include "platform/ui/actions.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/units.h"
+#include "platform/ui/windows.h"
 
 namespace goods {
 
@@ -384,6 +385,15 @@ void AxisClassWindow::delete_entry_name() {
     三级显示框->setCurrentRow(-1);
   }
   部门编辑框->clear();
+}
+
+AxisClassWindow* bring_forward_class_window(const QString& title) {
+  auto* window = qobject_cast<AxisClassWindow*>(platform::ui::find_window(title));
+  if (window == nullptr) return nullptr;
+  window->showNormal();
+  window->raise();
+  window->activateWindow();
+  return window;
 }
 
 // --- SizeClassWindow ------------------------------------------------------------

@@ -116,6 +116,12 @@ class AxisClassWindow : public platform::ui::FormWindow {
   QString subtree_path_refusal(int index) const;
 };
 
+// The size or colour class window titled `title` that is open, brought to the
+// front; nullptr when none is. Each kind opens in one window only: a second one
+// over the same tree would write its tree back at its close over classes the
+// first renamed, whose names had already moved to the new paths.
+AxisClassWindow* bring_forward_class_window(const QString& title);
+
 // "横向表头分类设置": the size classes and their sizes with five detail values.
 class SizeClassWindow : public AxisClassWindow {
   Q_OBJECT

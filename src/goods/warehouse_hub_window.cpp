@@ -169,11 +169,13 @@ void WarehouseHubWindow::units_label_clicked() {
 
 void WarehouseHubWindow::colour_classes_label_clicked() {
   if (!granted(QStringLiteral("参数设置"))) return;
+  if (bring_forward_class_window(kColourClassWindowTitle)) return;
   (new ColourClassWindow)->open_non_modal(nullptr);
 }
 
 void WarehouseHubWindow::size_classes_label_clicked() {
   if (!granted(QStringLiteral("参数设置"))) return;
+  if (bring_forward_class_window(kSizeClassWindowTitle)) return;
   (new SizeClassWindow)->open_non_modal(this);
 }
 

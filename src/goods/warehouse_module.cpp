@@ -20,6 +20,7 @@
 
 namespace goods {
 
+using platform::db::FieldList;
 using platform::db::Table;
 
 namespace {
@@ -119,11 +120,24 @@ void prepare_warehouse_module() {
     if (goods_table.open(w.goods_table_path, w.table_password))
       std::ignore = ensure_goods_number_index(goods_table);
   }
-  // A rebuild the program did not live to end: the warehouse table is the truth.
+  // A rebuild the program did not live to end: the warehouse table is the truth,
+  // unless it lacks a warehouse whose stock the goods still hold (a warehouse table
+  // put back from elsewhere): that stock is never dropped.
   if (platform::db::table_file_exists(w.goods_table_path) &&
       platform::db::table_file_exists(w.warehouse_table_path) &&
-      goods_fields_differ_from_warehouses(w.goods_table_path, w.warehouse_table_path, w.table_password))
-    std::ignore = rebuild_goods_table(WarehouseChange::kRemoved);  // a failure says so itself
+      goods_fields_differ_from_warehouses(w.goods_table_path, w.warehouse_table_path, w.table_password)) {
+    FieldList wanted = build_goods_field_list();
+    Table goods_table;
+    QStringList lost;
+    if (add_warehouse_fields(wanted, w.warehouse_table_path, w.table_password) &&
+        goods_table.open(w.goods_table_path, w.table_password))
+      lost = warehouses_whose_stock_would_go(goods_table, wanted);
+    goods_table.close();
+    if (lost.isEmpty())
+      std::ignore = rebuild_goods_table(WarehouseChange::kRemoved);  // a failure says so itself
+    else
+      platform::ui::message_box(stock_without_warehouse_message(lost), QString(), platform::ui::MessageIcon::kError);
+  }
   // The safety copy; a failed copy is not reported. A goods table that does not
   // open, or has lost every goods the copy holds, never replaces it.
   if (goods_table_may_replace_copy(w.goods_table_path, w.goods_safety_copy_path, w.table_password))

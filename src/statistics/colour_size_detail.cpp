@@ -103,12 +103,15 @@ bool fill_colour_size_detail(const QString& detail_table_path, const QString& pa
   // One pass over the lines: each item's sums grow as its lines come by, and its
   // row keeps the place of its first line.
   const bool read = t.for_each({}, [&](const Record& r) {
-    const QString key = r.text(kItemField);
+    const QString item_number = r.text(kItemField);
+    // 实际编号 joins digits without a separator: two goods' items may share it.
+    const QString key = QStringList{item_number, r.text(kGoodsNumberField), r.text(kColourField), r.text(kSizeField)}
+                            .join(QChar(0x1f));
     auto found = index_of.constFind(key);
     if (found == index_of.constEnd()) {
       found = index_of.insert(key, items.size());
-      items.append(Item{{key, r.text(kNameField), r.text(kColourField), r.text(kSizeField), r.text(kUnitField),
-                         r.text(kGoodsNumberField)}});
+      items.append(Item{{item_number, r.text(kNameField), r.text(kColourField), r.text(kSizeField),
+                         r.text(kUnitField), r.text(kGoodsNumberField)}});
     }
     Item& item = items[*found];
     item.quantity += r.number(kQuantityField);
@@ -181,7 +184,12 @@ bool fill_single_goods_summary(const SummaryRequest& request, const QString& pas
   if (!t.open(request.table_path, password)) return fail(error, t.error());
   rows->clear();
   double total_quantity = 0, total_amount = 0, total_cost = 0, total_profit = 0;
-  const bool read = t.for_each(platform::db::eq(request.key_field, request.key_value), [&](const Record& r) {
+  platform::db::Condition lines = platform::db::eq(request.key_field, request.key_value);
+  if (!request.goods_number.isEmpty()) {
+    lines = lines && platform::db::eq(kGoodsNumberField, request.goods_number) &&
+            platform::db::eq(kColourField, request.colour) && platform::db::eq(kSizeField, request.size);
+  }
+  const bool read = t.for_each(lines, [&](const Record& r) {
     const double quantity = r.number(kQuantityField);
     const double amount = r.number(kAmountField);
     const double profit = r.number(kProfitField);

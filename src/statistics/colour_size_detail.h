@@ -84,7 +84,8 @@ QStringList colour_size_detail_headers(const QString& row_caption, const QString
 QList<int> colour_size_detail_widths(bool purchase);
 
 // The item rows and the totals row of the detail grid, 13 cells each: one row per
-// 实际编号 in the order of its first line, the texts from that line and the sums
+// item (实际编号 with its goods number, colour and size, since 实际编号 alone may
+// name two items) in the order of its first line, the texts from that line and the sums
 // of 数量, 金额 (sales: also 利润, and 成本 = 金额 − 利润) over all its lines; the
 // goods name only where it differs from the row before; 均价 = 金额 ÷ 数量 to 2
 // decimals, empty for a quantity of 0 or less. Purchases leave 成本 and 利润 empty.
@@ -97,6 +98,11 @@ struct SummaryRequest {
   QString table_path;  // the detail window's own table
   QString key_field = QStringLiteral("实际编号");
   QString key_value;
+  // The item's goods, colour and size (when the goods number is given): 实际编号
+  // alone may name items of two goods ("S1" + "1" + "11" and "S11" + "1" + "1").
+  QString goods_number;
+  QString colour;
+  QString size;
   int left = 0;
   int top = 0;
   int width = 800;
@@ -112,8 +118,8 @@ struct SummaryRequest {
 QStringList single_goods_summary_headers(const QString& row_caption, const QString& column_caption);
 QList<int> single_goods_summary_widths(bool purchase);
 // The line rows and the totals row of the summary, 10 cells each: the records of
-// the request's table whose key field equals the key value exactly, in table
-// order; 成本 = 金额 − 利润 line by line. No match gives the totals row alone,
+// the request's table whose key field equals the key value exactly (and, with a
+// goods number, whose 编号, 颜色 and 尺码 are the item's), in table order; 成本 = 金额 − 利润 line by line. No match gives the totals row alone,
 // with zero sums.
 [[nodiscard]] bool fill_single_goods_summary(const SummaryRequest& request, const QString& password,
                                              QList<QStringList>* rows, QString* error);

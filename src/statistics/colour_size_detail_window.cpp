@@ -63,6 +63,9 @@ void ColourSizeDetailWindow::open_single_goods_summary(int row) {
   SummaryRequest request;
   request.table_path = setup_.table_path;
   request.key_value = g->text(row, 1);
+  request.goods_number = g->text(row, 11);
+  request.colour = g->text(row, 3);
+  request.size = g->text(row, 4);
   request.left = statistics_grid->x() + owner_->x();
   request.top = purchase() ? owner_->外形框1->y() + owner_->y() + 24 : owner_->标签3->y() + owner_->y() + 30;
   request.width = statistics_grid->width();

@@ -96,6 +96,11 @@ void CommissionForm::method_chosen(int position) {
   }
 }
 
+int CommissionForm::shown_person_position() const {
+  const int position = 提成人框->currentIndex();
+  return position >= 0 && 提成人框->itemText(position) == 提成人框->currentText() ? position : -1;
+}
+
 void CommissionForm::take_period() {
   period_.start = 日期框1->date();
   period_.end = 日期框2->date();

@@ -52,6 +52,10 @@ class CommissionForm : public platform::ui::FormWindow {
   void fill_person_box(const QString& first, const QStringList& names);
   // The period boxes into the window's period, for a run.
   void take_period();
+  // The position of the person box's item its text shows: a name typed over the
+  // chosen item is no item (-1), so the run reports the name shown, never the
+  // item typed over (every person under "所有提成人").
+  int shown_person_position() const;
 
   const core::Session session_;
   CommissionPeriod period_;

@@ -16,13 +16,10 @@ namespace statistics {
 using platform::db::Condition;
 using platform::db::Record;
 using platform::db::Table;
+using platform::text::sum_text;
 using platform::text::to_text;
 
 namespace {
-
-// A sum of amounts that cancel (10.1 + 20.2 − 30.3) is a residue near 1e-15, not
-// an amount: it shows as 0.
-QString sum_text(double sum) { return to_text(platform::text::is_zero(sum) ? 0.0 : sum); }
 
 const QString kStaffTable = QStringLiteral("tcyg.edb");
 const QString kRosterTable = QStringLiteral("hmc.edb");

@@ -51,7 +51,7 @@ void CommissionWindow::run_statistics() {
   choice.way = way();
   choice.method_position = 方法框->currentIndex();
   choice.method_text = 方法框->currentText();
-  choice.person_position = 提成人框->currentIndex();
+  choice.person_position = shown_person_position();
   choice.person_text = 提成人框->currentText();
   const CommissionRefusal refusal = check_commission_choice(choice);
   if (choice.start <= choice.end) year_ = choice.start.year();

@@ -36,7 +36,7 @@ void TierCommissionWindow::on_created() {
 }
 
 void TierCommissionWindow::run_commission_statistics() {
-  const int person_position = 提成人框->currentIndex();
+  const int person_position = shown_person_position();
   const QString person_text = 提成人框->currentText();
   const CommissionRefusal refusal = check_tier_choice(日期框1->date(), 日期框2->date(), 方法框->currentText(),
                                                       方法框->currentIndex(), person_text, true);
@@ -76,7 +76,7 @@ void BusinessExtraWindow::on_created() {
 }
 
 void BusinessExtraWindow::run_share_statistics() {
-  const int person_position = 提成人框->currentIndex();
+  const int person_position = shown_person_position();
   const QString person_text = 提成人框->currentText();
   const CommissionRefusal refusal = check_tier_choice(日期框1->date(), 日期框2->date(), 方法框->currentText(),
                                                       方法框->currentIndex(), person_text, false);

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QList>
+#include <QVariant>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <functional>
 #include <tuple>
+#include <utility>
 
 #include "accounting/setup/accounting_settings_window.h"
 #include "accounting/setup/accounting_state.h"
@@ -682,6 +685,108 @@ TEST_F(OpeningBalancesTest, AFirstLevelFigureIsNotWrittenUnderASubjectChangedSin
   EXPECT_EQ(script_.shown_texts().last(), u("保存完成"));
   EXPECT_TRUE(stored().contains(u("短期借款（银行）|0|888")));
   EXPECT_FALSE(stored().join(",").contains(u("短期借款|")));
+}
+
+}  // namespace
+
+namespace {
+
+// The period boxes take a year of 2000 to 3000 and a month of 1 to 12. A year
+// mistyped "2OO7" read as 2, or a month 13, opened a period no ledger or report
+// reads, and the figures then written there were "保存完成" and gone from the
+// books. Both pages refuse such a period naming the box, and list nothing.
+TEST_F(OpeningBalancesTest, APeriodOutsideTheBooksIsRefusedNamingItsBox) {
+  const struct {
+    const char* year;
+    const char* month;
+    const char* refusal;
+  } cases[] = {{"2OO7", "12", "年度只能填写整数"}, {"2007", "13", "月份不能超过12"},
+               {"2007", "0", "月份不能小于1"},       {"7", "12", "年度不能小于2000"},
+               {"2007", "1.5", "月份只能填写整数"}};
+  const auto last_shown = [this] { return script_.shown_texts().value(script_.shown_texts().size() - 1); };
+  AccountingSettingsWindow* w = open_window();
+  w->会计设置选择夹->setCurrentIndex(1);
+  w->上总单选框->click();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    w->编辑框4->setText(u(c.year));
+    w->编辑框5->setText(u(c.month));
+    script_.press(MessageAnswer::kOk);
+    w->按钮9->click();
+    EXPECT_EQ(last_shown(), u(c.refusal));
+    EXPECT_EQ(w->上年借方表->row_count(), 1);
+  }
+  w->会计设置选择夹->setCurrentIndex(2);
+  w->上明单选框->click();
+  w->按钮15->click();
+  const QList<QListWidgetItem*> bank = w->总账列表框->findItems(u("银行存款"), Qt::MatchExactly);
+  ASSERT_EQ(bank.size(), 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    w->编辑框11->setText(u(c.year));
+    w->编辑框12->setText(u(c.month));
+    w->总账列表框->setCurrentRow(-1);
+    script_.press(MessageAnswer::kOk);
+    w->总账列表框->setCurrentItem(bank[0]);
+    EXPECT_EQ(last_shown(), u(c.refusal));
+    EXPECT_EQ(w->明细列表框->count(), 0);
+  }
+  // A period of the books opens on both pages.
+  w->编辑框11->setText(u("2007"));
+  w->编辑框12->setText(u("12"));
+  w->总账列表框->setCurrentRow(-1);
+  w->总账列表框->setCurrentItem(bank[0]);
+  EXPECT_GT(w->明细列表框->count(), 0);
+  w->会计设置选择夹->setCurrentIndex(1);
+  w->编辑框4->setText(u("2007"));
+  w->编辑框5->setText(u("12"));
+  w->按钮9->click();
+  EXPECT_GT(w->上年借方表->row_count(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Figures that cancel (0.1 + 0.2 − 0.3) leave the doubles a residue near 1e-17:
+// the first-level totals row and the detail page's 合计 show 0, never
+// 0.0000000000000000555.
+TEST_F(OpeningBalancesTest, TotalsOfFiguresThatCancelShowZero) {
+  {
+    Table bb(book("bb.edb"), state.table_password);
+    Table mxbb(book("mxbb.edb"), state.table_password);
+    const struct {
+      const char* subject;
+      const char* detail;
+      double amount;
+    } figures[] = {{"现金", "", 0.1},           {"银行存款", "", 0.2},         {"应收账款", "", -0.3},
+                   {"银行存款", "工商银行", 0.2}, {"银行存款", "建设银行", -0.3}, {"银行存款", "农业银行", 0.1}};
+    for (const auto& f : figures) {
+      Table& t = *f.detail ? mxbb : bb;
+      ASSERT_TRUE(t.append({}));
+      QList<std::pair<QString, QVariant>> values = {{u("年"), 2007},          {u("月"), 11},
+                                                    {u("总账科目"), u(f.subject)}, {u("借方金额"), f.amount},
+                                                    {u("余额"), f.amount},      {u("方向"), u("真")}};
+      if (*f.detail) values.append({u("明细科目"), u(f.detail)});
+      ASSERT_TRUE(t.set_values(values));
+    }
+  }
+  AccountingSettingsWindow* w = open_window();
+  w->会计设置选择夹->setCurrentIndex(1);
+  w->上总单选框->click();
+  w->编辑框5->setText(u("11"));
+  w->按钮9->click();
+  const int last = w->上年借方表->row_count() - 1;
+  EXPECT_EQ(w->上年借方表->text(last, 1), u("0"));
+  EXPECT_EQ(w->上年借方表->text(last, 3), u("0"));
+
+  w->会计设置选择夹->setCurrentIndex(2);
+  w->上明单选框->click();
+  w->编辑框12->setText(u("11"));
+  w->按钮15->click();
+  w->总账列表框->setCurrentItem(w->总账列表框->findItems(u("银行存款"), Qt::MatchExactly).value(0));
+  ASSERT_GE(w->余额列表框->count(), 3);
+  EXPECT_EQ(w->合计编辑框->text(), u("0"));
 }
 
 }  // namespace

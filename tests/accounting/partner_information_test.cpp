@@ -109,6 +109,31 @@ TEST_F(PartnerInformationTest, SavingAPairAgainAsksAndCancelKeepsTheFirstValues)
   EXPECT_EQ(table.count(), 1);
 }
 
+// A value longer than its field holds is refused naming its box, for a new
+// record and for one rewritten, and nothing is written; never "保存失败" alone,
+// which tells the user neither which box nor why.
+TEST_F(PartnerInformationTest, AValueTooLongForItsFieldIsRefusedNamingItsBox) {
+  AccountingSettingsWindow* w = open_window();
+  choose(w, "应收账款", "明月");
+  w->编辑框17->setText(QString(41, QChar(0x8DEF)));  // 82 bytes, the address holds 80
+  script_.press(MessageAnswer::kOk);
+  w->按钮16->click();
+  EXPECT_EQ(script_.shown_texts().value(0), u("单位地址太长，最多80个字母或数字（40个汉字）"));
+  EXPECT_FALSE(find_partner_record(u("应收账款"), u("明月")));
+
+  fill(w, u("K02"), u("王五"));
+  script_.press(MessageAnswer::kOk);
+  w->按钮16->click();
+  ASSERT_TRUE(find_partner_record(u("应收账款"), u("明月")));
+  w->编辑框21->setText(QString(21, u'9'));  // the contact's mobile holds 20
+  // Refused before the question whether to change the record.
+  script_.press(MessageAnswer::kOk);
+  w->按钮16->click();
+  EXPECT_EQ(script_.shown_texts().value(script_.shown_texts().size() - 1), u("联系人手机太长，最多20个字母或数字（10个汉字）"));
+  EXPECT_FALSE(script_.shown_texts().contains(kPartnerExistsQuestion));
+  EXPECT_EQ(find_partner_record(u("应收账款"), u("明月"))->value(7), QString());
+}
+
 // Each query: its refusal, or what the boxes show after it.
 TEST_F(PartnerInformationTest, QueriesByOneOrTwoFields) {
   AccountingSettingsWindow* w = open_window();

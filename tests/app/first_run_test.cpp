@@ -148,6 +148,17 @@ TEST_F(FirstRunTest, ARunCutShortIsDoneAgain) {
   EXPECT_EQ(dates_of("hsk/bb.edb").value(0), "2025-12-10");
 }
 
+// The sentinel is written last: a run that wrote it finished, even when its
+// unfinished marker could not be removed (or the machine stopped before it was).
+// Setting up again would copy the sample data over the shop's own.
+TEST_F(FirstRunTest, AFinishedRunWhoseMarkerStayedIsNotSetUpAgain) {
+  EXPECT_TRUE(platform::files::make_folder(path("vmd")));
+  install_sample_data();
+  EXPECT_TRUE(platform::files::write_file(path("vmd/vmd.edb"), QByteArray()));
+  EXPECT_TRUE(platform::files::write_file(path("vmd/vmd.run"), QByteArray()));
+  EXPECT_FALSE(app::is_new_installation());
+}
+
 TEST_F(FirstRunTest, AFailedCopyOfTheSampleDataIsToldAndLeavesNoSentinel) {
   // A file where ys has a folder: the copy of that folder cannot be made.
   ASSERT_TRUE(platform::files::write_file(path("spk"), QByteArray("not a folder")));

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
+#include <vector>
 
 #include "core/commission_rates.h"
 #include "core/commission_schemes.h"
@@ -246,6 +248,59 @@ TEST_F(TableUpgradesTest, MissingOldTablesStayMissing) {
   app::upgrade_supplier_tables(password_);
   EXPECT_FALSE(platform::db::table_file_exists(path("gyk/gysz.edb")));
   EXPECT_FALSE(platform::db::table_file_exists(path("dzk/cxdzd.edb")));
+}
+
+}  // namespace
+
+namespace {
+
+// The supplier classes mark the supplier conversion and the statement split done:
+// a start at which either could not read its table tries again at the next one.
+TEST_F(TableUpgradesTest, ASupplierOrStatementTableUnreadableAtOneStartIsConvertedAtTheNext) {
+  struct Case {
+    const char* table;
+    std::function<void()> make_old;
+    std::function<void()> check;
+  };
+  const std::vector<Case> cases = {
+      {"gyk/gysz.edb",
+       [this] {
+         ASSERT_TRUE(platform::db::create_table(
+             path("gyk/gysz.edb"), {{"单位编号", FieldType::kInt, 0}, {"单位名称", FieldType::kText, 30}}, password_));
+         ASSERT_TRUE(Table(path("gyk/gysz.edb"), password_).append({501, "杭州四季青服装批发"}));
+       },
+       [this] {
+         EXPECT_EQ(platform::db::table_fields(path("gyk/gysz.edb"), password_), app::supplier_fields());
+         EXPECT_EQ(column("gyk/gysz.edb", "单位名称"), QStringList({"杭州四季青服装批发"}));
+       }},
+      {"spk/spdzd.edb",
+       [this] {
+         ASSERT_TRUE(platform::db::create_table(
+             path("spk/spdzd.edb"), {{"单据编号", FieldType::kText, 20}, {"收款", FieldType::kLogical, 0}},
+             password_));
+         ASSERT_TRUE(Table(path("spk/spdzd.edb"), password_).append({"CG0001", false}));
+       },
+       [this] { EXPECT_EQ(column("dzk/gjdzd.edb", "单据编号"), QStringList({"CG0001"})); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    as_older_installation();
+    platform::db::close_all_tables();
+    if (platform::db::table_file_exists(path(c.table))) {
+      ASSERT_TRUE(platform::db::table_file_delete(path(c.table)));
+    }
+    EXPECT_TRUE(platform::files::make_folder(QFileInfo(path(c.table)).path()));
+    ASSERT_TRUE(platform::files::write_file(path(c.table), QByteArray(4096, 'x')));
+    app::upgrade_supplier_tables(password_);
+
+    // Readable again, in its older layout.
+    platform::db::close_all_tables();
+    ASSERT_TRUE(QFile::remove(path(c.table)));
+    c.make_old();
+    app::upgrade_supplier_tables(password_);
+    c.check();
+    EXPECT_TRUE(platform::db::table_file_exists(path("gyk/gyfl.edb")));
+  }
 }
 
 }  // namespace

@@ -134,6 +134,45 @@ TEST_F(GeneralSettingsWindowTest, WarehousePageWritesItsKeysAndShowsThemAgain) {
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(again));
 }
 
+// The documents show the fixed warehouse's name and move the stock of its number:
+// a name and a number of two warehouses, or of none, would put the stock elsewhere
+// than the document says.
+TEST_F(GeneralSettingsWindowTest, AFixedWarehouseMustBeOneWarehouseOfTheTable) {
+  const struct {
+    const char* name;
+    std::function<void(GeneralSettingsWindow&)> choose;
+  } cases[] = {
+      {"NumberOfAnotherWarehouse",
+       [](GeneralSettingsWindow& w) {
+         w.仓库名称组合框->setCurrentIndex(1);
+         emit w.仓库名称组合框->activated(1);
+         w.仓库编号组合框->setCurrentIndex(0);
+         click(w.零售设置按钮);
+       }},
+      {"WarehouseThatDoesNotExist",
+       [](GeneralSettingsWindow& w) {
+         w.仓库名称组合框1->setEditText("东门仓库");
+         w.仓库编号组合框1->setEditText("499");
+         click(w.零售设置按钮);
+       }},
+  };
+  QByteArray before;
+  ASSERT_TRUE(platform::files::read_file(file(), &before));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DialogScript script;
+    script.press(MessageAnswer::kOk);
+    open(script, c.choose);
+    const auto shown = settings_messages(script);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.contains("不是同一个仓库")) << shown[0].text.toStdString();
+    EXPECT_EQ(shown[0].icon, MessageIcon::kWarning);
+    QByteArray after;
+    ASSERT_TRUE(platform::files::read_file(file(), &after));
+    EXPECT_EQ(after, before);
+  }
+}
+
 TEST_F(GeneralSettingsWindowTest, AFixedWarehouseWithoutANameWritesNothing) {
   // The sales pair and the purchase pair give the same message.
   QByteArray before;

@@ -231,6 +231,34 @@ TEST_F(OperatorRightsWindowTest, RenamingOntoAnotherOperatorsNameIsRefused) {
   EXPECT_EQ(result.rights.names.size(), 46);
 }
 
+// Only an operator holding 管理员权 can open this window: a change that leaves no
+// one holding it would shut every operator out of the operator table for good.
+TEST_F(OperatorRightsWindowTest, TheLastAdministratorKeepsTheAdministratorRight) {
+  core::operator_rights.operator_table_path = context_.operator_table;
+  core::operator_rights.password_material = platform::settings::password_material();
+  core::operator_rights.operator_name = "yyy";
+  auto all_but_admin = [] {
+    QList<core::RightTick> ticks;
+    for (const QString& name : core::rights_in_window_order()) ticks << core::RightTick{name, name != "管理员权"};
+    return ticks;
+  };
+  const std::vector<Record> before = records();
+  const core::RightsChange refused = core::modify_operator("yyy", "yyy", QString(), all_but_admin());
+  EXPECT_FALSE(refused.done);
+  ASSERT_EQ(refused.messages.size(), 1);
+  EXPECT_TRUE(refused.messages[0].text.contains("管理员权")) << refused.messages[0].text.toStdString();
+  EXPECT_EQ(refused.messages[0].icon, MessageIcon::kWarning);
+  EXPECT_EQ(records().size(), before.size());
+
+  // With another administrator the right may go.
+  QList<core::RightTick> admin{{"管理员权", true}};
+  ASSERT_TRUE(core::add_operator("张三", "1", admin).done);
+  EXPECT_TRUE(core::modify_operator("yyy", "yyy", QString(), all_but_admin()).done);
+  EXPECT_EQ(core::check_right(core::operator_rights.rights, "管理员权"), 0);
+  // And then 张三 is the last one.
+  EXPECT_FALSE(core::modify_operator("张三", "张三", QString(), {{"管理员权", false}}).done);
+}
+
 // A name longer than 姓名 holds would be stored cut, and the typed name could then
 // never log in: adding and renaming refuse it and write nothing.
 TEST_F(OperatorRightsWindowTest, NamesLongerThanTheTableHoldsAreRefused) {

@@ -231,6 +231,13 @@ TEST_F(DocumentListsTest, TheReceiptOfAShownPostedDocumentPrintsItsWholePayment)
   for (const char* line : {"应收金额：120元", "现收金额：50元", "挂账金额：20元", "赠送金额：5元", "卡抵金额：30元",
                            "分抵金额：15元"})
     EXPECT_TRUE(receipt.payment_lines.contains(u(line))) << line << " in " << receipt.payment_lines.join(u'|').toStdString();
+  // A new document after it has no part of that payment.
+  reset_document_form(s, false);
+  const DocumentPrintSnapshot fresh = print_snapshot(s);
+  const ReceiptContent next =
+      make_receipt_content(fresh, fresh.payment, read_receipt_settings(QString()), ReceiptSource::kDocumentWindow);
+  for (const char* line : {"挂账金额：0元", "赠送金额：0元", "卡抵金额：0元", "分抵金额：0元"})
+    EXPECT_TRUE(next.payment_lines.contains(u(line))) << line << " in " << next.payment_lines.join(u'|').toStdString();
 }
 
 TEST_F(DocumentListsTest, AnOrderOpenedFromTheInTermListIsReadyForItsNextStep) {

@@ -9,8 +9,10 @@
 #include <QToolTip>
 #include <QLineEdit>
 #include <QToolButton>
+#include <tuple>
 
 #include "document_test_support.h"
+#include "documents/editor/document_lists.h"
 #include "documents/editor/document_routines.h"
 #include "documents/editor/deposit_entries.h"
 #include "documents/editor/detail_entry.h"
@@ -197,6 +199,53 @@ TEST_F(DocumentWindowTest, TheBatchButtonSumsTheTickedDocuments) {
   EXPECT_DOUBLE_EQ(g.number(3, 5), 125);
   EXPECT_DOUBLE_EQ(g.number(3, 6), 105);
   summary->force_close();
+}
+
+// The history list holds the numbers of the year it was read from. Moving the
+// query dates to another year does not make the summary or the opened document
+// look those numbers up in that year's table, and listing the other year starts
+// a list of its own.
+TEST_F(DocumentWindowTest, TheHistoryListsNumbersAreReadFromTheTableTheyCameFrom) {
+  DocumentWindow* w = open_window(DocumentFamily::kSales);
+  ASSERT_NE(w, nullptr);
+  for (const auto& [number, settlement, day] :
+       {std::tuple{"PF251230t1", "50$50$0$0$0$0", QDate(2025, 12, 30)},
+        std::tuple{"LS260310t1", "120$100$20$0$0$0", QDate(2026, 3, 10)}}) {
+    const QString headers = path("xsk/") + document_header_table_name(day);
+    ASSERT_TRUE(platform::db::create_table(headers, document_header_fields(), documents::documents.table_password));
+    platform::db::Table t(headers, documents::documents.table_password);
+    DocumentHeader h;
+    h.date = QDateTime(day, QTime(9, 0));
+    h.number = u(number);
+    h.partner = u("王丽华");
+    h.settlement = u(settlement);
+    ASSERT_TRUE(t.append(document_header_values(h)));
+    ASSERT_TRUE(t.close());
+  }
+  platform::ui::DialogScript script;
+  for (int i = 0; i < 4; ++i) script.press_on(kSameYearMessage, platform::ui::MessageAnswer::kOk);
+  w->日期框1->setDate(QDate(2025, 12, 1));
+  w->日期框2->setDate(QDate(2025, 12, 31));
+  w->草稿类别选择框->set_checked(1, true);  // 商品批发
+  ASSERT_EQ(w->查询结果框->count(), 1);
+  ASSERT_EQ(w->查询结果框->item_text(0), u("PF251230t1"));
+  w->查询结果框->set_checked(0, true);
+  // The dates move to the next year; the list still shows last year's number.
+  w->日期框1->setDate(QDate(2026, 3, 1));
+  w->日期框2->setDate(QDate(2026, 3, 31));
+  QTest::mouseClick(w->批量按钮, Qt::LeftButton);
+  DocumentSummaryWindow* summary = w->findChild<DocumentSummaryWindow*>();
+  ASSERT_NE(summary, nullptr);
+  EXPECT_EQ(summary->商品头表->text(1, 2), u("PF251230t1"));
+  EXPECT_DOUBLE_EQ(summary->商品头表->number(2, 5), 50);
+  summary->force_close();
+  emit w->查询结果框->itemActivated(w->查询结果框->item(0));
+  EXPECT_EQ(documents::documents.form.header[0][3], u("PF251230t1"));
+  EXPECT_EQ(documents::documents.form.amount_due, u("50")) << "the document shown is last year's";
+  // Listing this year's retail documents starts this year's list.
+  w->草稿类别选择框->set_checked(0, true);  // 商品零售
+  ASSERT_EQ(w->查询结果框->count(), 1);
+  EXPECT_EQ(w->查询结果框->item_text(0), u("LS260310t1"));
 }
 
 // A customer order of 王丽华 with a deposit of 100, retained and executed (its deposit
@@ -584,4 +633,32 @@ TEST_F(DocumentWindowTest, AReceiptOrBillThatCannotBePrintedSaysWhy) {
     EXPECT_FALSE(script.shown()[0].text.isEmpty());
   }
   platform::print::set_fallback_pdf_folder(QString());
+}
+
+// The checkout's bill button, and the bill printed right after a posting, go
+// through the same routine: a bill that cannot be printed says why.
+TEST_F(DocumentWindowTest, TheCheckoutsBillThatCannotBePrintedSaysWhy) {
+  DocumentWindow* w = open_window(DocumentFamily::kSales);
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(documents_test::start_document(documents::documents, 1,
+                                             {documents_test::plain_goods_line(u("A001"), 1, 100, 40)}));
+  w->draw_form();
+  ASSERT_TRUE(platform::settings::ini_write(document_print_settings_file(documents::documents.document_folder),
+                                            kBillSection, bill_keys::kPrintAtOnce, kSettingYes));
+  QFile blocker(path("lsk/blocker"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  platform::print::set_fallback_pdf_folder(path("lsk/blocker/pdf"));
+  w->document_toolbar_clicked(kCheckoutButton);
+  CheckoutWindow* checkout = w->findChild<CheckoutWindow*>();
+  ASSERT_NE(checkout, nullptr);
+  {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    checkout->打印按钮1->click();
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].icon, platform::ui::MessageIcon::kError);
+  }
+  platform::print::set_fallback_pdf_folder(QString());
+  checkout->force_close();
 }

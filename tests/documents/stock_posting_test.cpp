@@ -243,6 +243,32 @@ INSTANTIATE_TEST_SUITE_P(
                     "没有设置扩展尺码信息，请修改"}),
     tessaro_test::CaseByName());
 
+// A line entered before the goods editor removed an empty colour or size (红 at
+// row 2, S at column 2 then) keeps its old row and column; it posts to the cell
+// of its own colour and size, and a line whose colour is gone posts nowhere.
+TEST_F(StockPostingTest, ALineFollowsItsColourAndSizeByName) {
+  add_goods("E005", "1|0|0|0|0", " 数量 !M!L!累计&蓝!2!3!5&白!4!6!10&合计!6!9!15", "600",
+            {" 数量 !M!L!累计&蓝!1!2!3&白!4!5!9&合计!5!7!12", "500", "", "100"});
+  auto named = [](QStringList cells, const char* colour, const char* size) {
+    cells[kColour] = u(colour);
+    cells[kSize] = u(size);
+    return cells;
+  };
+  // 蓝/L was row 3, column 4 while 红 and S were there.
+  expect_changes(posting(1, {named(line("E005", "1|0|0|0|0", 3, 4, "1", "40", "50"), "蓝", "L")}),
+                 {{u("E005/K401数量"), u(" 数量 !M!L!累计&蓝!1!1!2&白!4!5!9&合计!5!6!11")},
+                  {u("E005/合计数量"), u(" 数量 !M!L!累计&蓝!2!2!4&白!4!6!10&合计!6!8!14")},
+                  {u("E005/K401金额"), u("460")},
+                  {u("E005/合计金额"), u("560")}});
+  // 红 is gone: its old row 2 is 蓝's now.
+  const QMap<QString, QString> before = snapshot();
+  const WriteResult result =
+      update_stock_from_lines(posting(1, {named(line("E005", "1|0|0|0|0", 2, 2, "1", "40", "50"), "红", "M")}));
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.message, kNoMatrixLayoutMessage);
+  EXPECT_EQ(snapshot(), before);
+}
+
 // A warehouse matrix narrower than the totals: a size added after it was stored.
 TEST_F(StockPostingTest, CellOutsideAnOlderWarehouseMatrixIsRefused) {
   {

@@ -98,6 +98,8 @@ TEST_F(DefaultClassesRestoreTest, FailedWriteStopsAndReports) {
     Table t(tables_.size_class_table, password_);
     ASSERT_TRUE(t.zap());
   }
+  ASSERT_TRUE(Table(tables_.class_table, password_).append({"围巾", 0, 0, 18, 0, 1, 14}));
+  const QStringList classes_before = rows_of(tables_.class_table, password_);
   // A folder where the size table should be: it cannot be written.
   tables_.size_table = path("spk/blocked.edb");
   ASSERT_TRUE(QDir().mkpath(tables_.size_table));
@@ -110,8 +112,8 @@ TEST_F(DefaultClassesRestoreTest, FailedWriteStopsAndReports) {
   EXPECT_EQ(script.shown().front().icon, platform::ui::MessageIcon::kError);
   EXPECT_EQ(reloads, 0);
   EXPECT_EQ(reopens, 1);
-  // Written before the failure: the classes; after it: nothing.
-  EXPECT_EQ(rows_of(tables_.class_table, password_).size(), 17);
+  // Nothing is written, the classes before the failing table neither.
+  EXPECT_EQ(rows_of(tables_.class_table, password_), classes_before);
   EXPECT_TRUE(rows_of(tables_.size_class_table, password_).isEmpty());
 }
 

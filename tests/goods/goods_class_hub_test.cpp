@@ -67,5 +67,30 @@ TEST_F(GoodsClassHubTest, HubOpensTheClassWindows) {
   EXPECT_TRUE(script_.shown().empty());
 }
 
+// Pressed again, the colour and size labels bring their open window forward: a
+// second window of a kind would write its class tree back over the first's.
+TEST_F(GoodsClassHubTest, EachClassWindowOpensOnce) {
+  const core::Session c = goods_test::warehouse_session(dir_);
+  host_.setGeometry(100, 100, 820, 560);
+  host_.show();
+  WarehouseHubWindow* hub = start_warehouse_module(c, {&host_, QRect(10, 60, 800, 480)});
+  windows_ << hub;
+  for (int press = 0; press < 2; ++press) {
+    QTest::mouseClick(hub->透明标签7, Qt::LeftButton);
+    QTest::mouseClick(hub->透明标签8, Qt::LeftButton);
+  }
+  QList<ColourClassWindow*> colours;
+  QList<SizeClassWindow*> sizes;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* found = qobject_cast<ColourClassWindow*>(w); found && found->isVisible()) colours << found;
+    if (auto* found = qobject_cast<SizeClassWindow*>(w); found && found->isVisible()) sizes << found;
+  }
+  for (auto* w : colours) windows_ << w;
+  for (auto* w : sizes) windows_ << w;
+  EXPECT_EQ(colours.size(), 1);
+  EXPECT_EQ(sizes.size(), 1);
+  EXPECT_TRUE(script_.shown().empty());
+}
+
 }  // namespace
 }  // namespace goods

@@ -14,11 +14,13 @@
 #include "goods_test_support.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
+#include "platform/files/program_dir.h"
 #include "platform/print/printing.h"
 #include "platform/settings/passwords.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/screenshot.h"
 #include "support/dialog_script_check.h"
+#include "support/held_file.h"
 
 namespace goods {
 namespace {
@@ -429,6 +431,37 @@ TEST_F(GoodsClassWindowTest, RestoreDefaultsEmptiesTheGoods) {
   EXPECT_FALSE(w.modified());
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
   warehouse.default_templates = {};
+}
+
+// A restore that cannot write one of its tables changes none: the shop keeps its
+// own classes, sizes and goods together, never default classes over old goods.
+TEST_F(GoodsClassWindowTest, AFailedRestoreLeavesClassesSizesAndGoods) {
+  const ClassTables tables = class_tables();
+  auto records = [&](const QString& file) { return tessaro_test::table_records(file, tables.password); };
+  // The shop's own class and size beside those it started from.
+  ASSERT_TRUE(Table(tables.classes, tables.password).append({"围巾", 0, 0, 18, 0, 1, 14}));
+  ASSERT_TRUE(Table(tables.sizes, tables.password).append({"围巾", "均码", "", ""}));
+  const QStringList classes = records(tables.classes), sizes = records(tables.sizes), goods = records(tables.goods);
+  ASSERT_FALSE(classes.isEmpty());
+  ASSERT_FALSE(sizes.isEmpty());
+  // The size class table cannot be written: a folder stands where it should be.
+  const QString size_classes = platform::files::resolve_path(tables.size_classes);
+  platform::db::release_table_file(size_classes);
+  ASSERT_TRUE(QFile::remove(size_classes));
+  ASSERT_TRUE(QDir().mkpath(size_classes));
+  GoodsClassWindow& w = open_window();
+  const int shown = w.分类设置框->count();
+  DialogScript script;
+  script.press(MessageAnswer::kYes).press(MessageAnswer::kOk);
+  load_default_templates(1);
+  QTest::mouseClick(w.恢复分类按钮, Qt::LeftButton);
+  warehouse.default_templates = {};
+  EXPECT_EQ(script.shown_texts().last(), "恢复失败");
+  EXPECT_EQ(records(tables.classes), classes);
+  EXPECT_EQ(records(tables.sizes), sizes);
+  EXPECT_EQ(records(tables.goods), goods);
+  EXPECT_EQ(w.分类设置框->count(), shown);
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
 TEST_F(GoodsClassWindowTest, ClearAndStartAgain) {

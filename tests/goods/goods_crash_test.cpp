@@ -7,10 +7,12 @@
 #include <QSet>
 #include <cstdio>
 
+#include "goods/goods_classes.h"
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
 #include "goods_test_support.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
 #include "support/build_paths.h"
 #include "support/marked_child.h"
 #include "support/sqlite_rows.h"
@@ -122,6 +124,26 @@ TEST_F(GoodsCrashTest, KilledWarehouseRenameLeavesTheBooksWithItsName) {
           .arg(stock_lines(name))
           .arg(stock_lines(other))
           .arg(other);
+    return QString();
+  });
+}
+
+TEST_F(GoodsCrashTest, KilledDefaultRestoreNeverLeavesDefaultClassesOverOldGoods) {
+  const goods::ClassTables tables = goods::class_tables();
+  ASSERT_TRUE(platform::db::Table(tables.classes, tables.password).append({"围巾", 0, 0, 18, 0, 1, 14}));
+  ASSERT_TRUE(platform::db::table_file_copy(tables.goods, path("spk/keep.edb")));
+  const int goods_count = rows(goods(), "SELECT 1 FROM data").size();
+  const int class_count = rows(classes(), "SELECT 1 FROM data").size();
+  ASSERT_GT(goods_count, 0);
+  kill_repeatedly("restore", 50, [&]() -> QString {
+    for (const QString& f : {goods(), classes(), path("spk/spcm.edb"), path("spk/cmfl.edb"), rates()}) {
+      if (QString why = whole(f); !why.isEmpty()) return why;
+    }
+    const int now_classes = rows(classes(), "SELECT 1 FROM data").size();
+    const int now_goods = rows(goods(), "SELECT 1 FROM data").size();
+    const bool own = now_classes == class_count && now_goods == goods_count;
+    const bool restored = now_classes == 17 && now_goods == 0;
+    if (!own && !restored) return QString("%1 classes beside %2 goods").arg(now_classes).arg(now_goods);
     return QString();
   });
 }

@@ -15,9 +15,11 @@
 
 #include "goods/goods_browser.h"
 #include "goods/goods_browser_window.h"
+#include "goods/goods_class_window.h"
 #include "goods/goods_classes.h"
 #include "goods/goods_editor.h"
 #include "goods/size_class_window.h"
+#include "goods/size_classes.h"
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
 #include "goods_test_support.h"
@@ -104,6 +106,20 @@ TEST_F(GoodsEditorWindowTest, ShowsTheGoodsOfTheBrowserRowAndPages) {
   EXPECT_EQ(e->编号框->text(), u("21103"));
   EXPECT_EQ(script_.shown_texts().last(), u("到底了"));
   EXPECT_EQ(browser_->导航表->current_row(), 4);
+}
+
+// Two goods browsers open (the hub's button pressed twice), each on its own
+// class: a new goods entered from one belongs to that browser's class and
+// carries its class code, whatever class the other shows.
+TEST_F(GoodsEditorWindowTest, ANewGoodsTakesTheClassOfItsOwnBrowser) {
+  GoodsBrowserWindow other;
+  other.show();
+  other.属性分类框->select(kWomensWear);
+  ASSERT_NE(other.分类编号标签->text(), browser_->分类编号标签->text());
+  GoodsEditorWindow* e = open_editor();
+  press_toolbar(e, GoodsEditorWindow::kNewButton);
+  EXPECT_EQ(e->分类框->text(), u("服装\\男士服装"));
+  EXPECT_EQ(e->编号框->text(), u("21104"));
 }
 
 TEST_F(GoodsEditorWindowTest, NewGoodsWithThreeColoursAndFourSizes) {
@@ -382,6 +398,43 @@ TEST_F(GoodsEditorWindowTest, SizeClassesOpenAsAChildOfTheEditor) {
   EXPECT_EQ(windows[0]->windowTitle(), u("横向表头分类设置"));
   EXPECT_TRUE(warehouse.class_windows.size_window_from_goods_editor);
   windows[0]->force_close();
+}
+
+// A size window open already is the one the editor's button brings forward: a
+// second window over the same tree would write its own tree back at its close,
+// over a class renamed in the first, whose sizes had moved to the new name.
+TEST_F(GoodsEditorWindowTest, TheSizeClassesOpenInOneWindow) {
+  GoodsEditorWindow* e = open_editor();
+  warehouse.class_windows = ClassWindowsState();
+  e->设置尺码按钮->click();
+  e->设置尺码按钮->click();
+  const auto windows = e->findChildren<SizeClassWindow*>();
+  ASSERT_FALSE(windows.isEmpty());
+  SizeClassWindow* first = windows.first();
+  SizeClassWindow* last = windows.last();
+  EXPECT_EQ(windows.size(), 1);
+
+  // 男士服装 renamed in one, a class added in the other, both closed.
+  first->分类树型框->select(kMensSizes);
+  script_.enter(u("男装"));
+  first->修改按钮->click();
+  last->分类树型框->select(0);
+  ASSERT_TRUE(last->add_child_class());
+  end_tree_edit(last->分类树型框);
+  first->force_close();
+  if (last != first) last->force_close();
+  QApplication::processEvents();
+
+  Table classes(warehouse.size_class_table_path, warehouse.table_password);
+  QStringList titles;
+  for (classes.first(); !classes.eof(); classes.next()) titles << classes.text(u("标题"));
+  EXPECT_TRUE(titles.contains(u("男装")));
+  EXPECT_TRUE(titles.contains(u("新子项目")));
+  EXPECT_EQ(list_class_entries(warehouse.size_table_path, warehouse.table_password, u("服装/男装")).size(), 4);
+  // The editor's size tree shows the classes as stored.
+  QStringList shown;
+  for (int i = 0; i < e->型号选择表->count(); ++i) shown << e->型号选择表->text(i);
+  EXPECT_EQ(shown, titles);
 }
 
 TEST_F(GoodsEditorWindowTest, PictureAndStopMarkAreStoredWithTheGoods) {

@@ -450,6 +450,39 @@ TEST_F(WindowTest, DeleteRefusesTheWarehouseTheSettingsFix) {
   EXPECT_EQ(record_count(warehouse.warehouse_table_path), 1);
 }
 
+// A warehouse table that lacks a warehouse whose stock the goods hold (put back
+// from elsewhere) never takes that stock away: neither the opening of the module
+// nor the next add; the warehouse made again under its code finds its stock.
+TEST_F(WindowTest, StockOfAWarehouseMissingFromTheTableIsKept) {
+  const QStringList stock_before = tessaro_test::table_records(warehouse.goods_table_path, warehouse.table_password);
+  {
+    Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
+    ASSERT_TRUE(cksz.remove(platform::db::eq(u("编号"), 402)) && cksz.pack());
+  }
+  const QString message =
+      u("仓库表中没有仓库402，商品表中却有它的库存：请在 仓库增减 中以这个编号重新建立仓库，库存随即找回");
+  script_.press(MessageAnswer::kOk);
+  WarehouseListWindow* w = open_list();
+  ASSERT_EQ(script_.shown_texts(), QStringList{message});
+  EXPECT_EQ(field_count(warehouse.goods_table_path), 21);
+  EXPECT_EQ(tessaro_test::table_records(warehouse.goods_table_path, warehouse.table_password), stock_before);
+
+  w->仓库编号框->setText(u("403"));
+  w->仓库名称框->setText(u("东门店仓库"));
+  script_.press(MessageAnswer::kOk);
+  click(w->保存仓库);
+  EXPECT_EQ(script_.shown_texts().last(), u("添加失败：") + message);
+  EXPECT_EQ(record_count(warehouse.warehouse_table_path), 1);
+  EXPECT_EQ(tessaro_test::table_records(warehouse.goods_table_path, warehouse.table_password), stock_before);
+
+  w->仓库编号框->setText(u("402"));
+  w->仓库名称框->setText(u("南门店仓库"));
+  script_.press(MessageAnswer::kOk);
+  click(w->保存仓库);
+  EXPECT_EQ(script_.shown_texts().last(), u("添加成功"));
+  EXPECT_EQ(tessaro_test::table_records(warehouse.goods_table_path, warehouse.table_password), stock_before);
+}
+
 TEST_F(WindowTest, DeleteChecksTheSelectedWarehouse) {
   WarehouseListWindow* w = open_list();
   script_.press(MessageAnswer::kOk);

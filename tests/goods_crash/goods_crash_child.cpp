@@ -6,21 +6,27 @@
 //              (class tree, goods and rates);
 //   goods      saves a new goods numbered N1, N2, ... in the goods editor;
 //   warehouse-name renames warehouse 401 to 主仓库改 and back (warehouse table and
-//              the books' stock details).
+//              the books' stock details);
+//   restore    restores the default classes with the goods emptied, then puts the
+//              shop's class 围巾 and its goods (spk/keep.edb) back, and again.
 #include <QApplication>
 #include <QTimer>
 #include <functional>
 #include <cstdio>
 #include <cstdlib>
 
+#include "goods/default_classes.h"
 #include "goods/goods_class_window.h"
+#include "goods/goods_classes.h"
 #include "goods/goods_editor.h"
 #include "goods/goods_table.h"
 #include "goods/goods_table_rebuild.h"
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
 #include "goods/warehouse_table.h"
+#include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
 #include "platform/files/program_dir.h"
 #include "platform/settings/passwords.h"
 #include "platform/ui/dialog_script.h"
@@ -87,6 +93,30 @@ QString rename_main_warehouse() {
   return goods::rename_warehouse_with_its_books("401", to, "张敏", &error) ? QString() : error;
 }
 
+QString restore_or_refill() {
+  const goods::ClassTables tables = goods::class_tables();
+  Table classes(tables.classes, tables.password);
+  const bool own = classes.count(platform::db::eq("标题", "围巾")) > 0;
+  classes.close();
+  if (own) {
+    QStringList goods_files{tables.goods};
+    if (platform::db::table_file_exists(tables.rates)) goods_files << tables.rates;
+    const bool done = goods::write_default_tables(goods::default_templates_of(1),
+                                                  {tables.classes, tables.size_classes, tables.sizes, tables.password},
+                                                  goods_files, [&] { return goods::delete_all_goods(tables); });
+    return done ? QString() : "restore: " + platform::db::last_error();
+  }
+  const QString keep = platform::files::program_dir() + "/spk/keep.edb";
+  platform::db::AtomicChange change({tables.classes, tables.goods, keep});
+  Table refill_classes(tables.classes, tables.password), refill_goods(tables.goods, tables.password);
+  const bool done = change.ok() && refill_classes.append({"围巾", 0, 0, 18, 0, 1, 14}) &&
+                    refill_goods.append_from(keep, tables.password) &&
+                    change.commit();
+  return done ? QString()
+              : "refill: " + change.error() + refill_classes.error() + refill_goods.error() +
+                    platform::db::last_error();
+}
+
 QString save_new_goods() {
   goods::GoodsEditorState state;
   goods::clear_goods_state(&state);
@@ -134,5 +164,6 @@ int main(int argc, char** argv) {
   }
   if (mode == "goods") return run_steps(save_new_goods);
   if (mode == "warehouse-name") return run_steps(rename_main_warehouse);
+  if (mode == "restore") return run_steps(restore_or_refill);
   return 2;
 }

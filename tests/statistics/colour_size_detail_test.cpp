@@ -124,6 +124,38 @@ TEST_F(ColourSizeDetailTest, SingleGoodsSummaryTotalsEqualTheDetailRow) {
             (QStringList{clicked[5], clicked[8], clicked[9], clicked[10]}));
 }
 
+// 实际编号 joins the goods number with the matrix row and column as digits, so
+// two items can share it: goods S1 in its eleventh size and goods S11 in its
+// first. They stay two rows, and each row's summary lists its own lines.
+TEST_F(ColourSizeDetailTest, ItemsSharingTheirItemNumberStayApart) {
+  write_full_copy({{"S1", "S1111", u("跑鞋"), u("红"), "46", 2, 200, 50, "LS0001"},
+                   {"S11", "S1111", u("凉鞋"), u("红"), "35", 5, 250, 40, "LS0002"},
+                   {"S1", "S1111", u("跑鞋"), u("红"), "46", 1, 100, 25, "LS0003"}});
+  QString error;
+  ASSERT_TRUE(write_all_goods_detail(full_copy(), detail_table(), pw(), {}, &error)) << error.toStdString();
+  const QList<QStringList> rows = detail();
+  ASSERT_EQ(rows.size(), 3);
+  const QStringList& sandal = rows[0][11] == "S11" ? rows[0] : rows[1];
+  const QStringList& runner = rows[0][11] == "S11" ? rows[1] : rows[0];
+  EXPECT_EQ(shown(sandal), u("凉鞋 红 35 5 50 250 210 40 S11"));
+  EXPECT_EQ(shown(runner), u("跑鞋 红 46 3 100 300 225 75 S1"));
+  EXPECT_EQ(shown(rows[2]), u("累计   8  550 435 115 "));
+  for (const QStringList* row : {&sandal, &runner}) {
+    SummaryRequest request;
+    request.table_path = detail_table();
+    request.key_value = (*row)[1];
+    request.goods_number = (*row)[11];
+    request.colour = (*row)[3];
+    request.size = (*row)[4];
+    QList<QStringList> lines;
+    ASSERT_TRUE(fill_single_goods_summary(request, pw(), &lines, &error)) << error.toStdString();
+    const QStringList& totals = lines.last();
+    EXPECT_EQ((QStringList{totals[5], totals[7], totals[8], totals[9]}),
+              (QStringList{(*row)[5], (*row)[8], (*row)[9], (*row)[10]}))
+        << (*row)[11].toStdString();
+  }
+}
+
 TEST_F(ColourSizeDetailTest, SummaryWithoutMatchGivesZeroTotals) {
   write_full_copy({{"A001", "A00111", u("衬衫"), u("红"), "M", 2, 30, 5}});
   QString error;

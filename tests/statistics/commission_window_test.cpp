@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <functional>
 
 #include "core/shared/commission_mode.h"
@@ -167,6 +169,31 @@ TEST_F(CommissionWindowTest, DetailForAllPersonsAndSummaryForOne) {
   EXPECT_EQ(w->report_title(), u("李四提成汇总表"));
   EXPECT_EQ(column(g, 0), (QStringList{u("商品名称"), u("长裤"), u("夹克"), u("衬衫"), u("T恤"), u("累计")}));
   EXPECT_TRUE(screenshot(w, "commission_by_goods_one_person.png"));
+}
+
+// The person box is typed into: after "所有提成人" was chosen, a name typed over
+// it is the person the run reports and titles, as it is after any other item;
+// the report never shows every person under a box that names one.
+TEST_F(CommissionWindowTest, ANameTypedOverTheAllPersonsItemIsThePersonReported) {
+  CommissionWindow* w = open();
+  w->日期框1->setDate(QDate(2026, 3, 1));
+  for (CommissionWay way : {CommissionWay::kSummary, CommissionWay::kDetail}) {
+    choose(w, way, 0);
+    w->提成人框->setCurrentIndex(0);
+    w->提成人框->lineEdit()->selectAll();
+    // Typed as an input method commits it.
+    QInputMethodEvent typed;
+    typed.setCommitString(u("李四"));
+    QApplication::sendEvent(w->提成人框->lineEdit(), &typed);
+    ASSERT_EQ(w->提成人框->currentText(), u("李四"));
+    w->统计->click();
+    const QString title = way == CommissionWay::kSummary ? u("李四提成汇总表") : u("李四提成统计表");
+    EXPECT_EQ(w->report_title(), title);
+    // No person rows: the one person's rows and one 累计 row.
+    const QStringList first = column(w->提成统计表, 0);
+    EXPECT_FALSE(first.contains(u("张三")));
+    EXPECT_EQ(first.count(u("累计")), 1);
+  }
 }
 
 // A refused run changes nothing; the person method empties and disables the

@@ -2,6 +2,7 @@
 // staff member, and the window's refusals and result grid.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -97,6 +98,34 @@ TEST_F(WageStatisticsTest, TheWindowListsOnePersonByMonthUnderTheirName) {
   EXPECT_EQ(w.标签6->text(), u("2026年2到6月所有分类工资汇总表"));
   EXPECT_EQ(w.工资查询->text(1, 2), u("管理人员"));
   EXPECT_EQ(w.工资查询->text(2, 4), u("40020"));
+}
+
+// A wage record table that cannot be read is said, naming it: an empty summary
+// would read as months in which nobody was paid.
+TEST_F(WageStatisticsTest, AnUnreadableRecordTableIsSaidNotShownAsNoWages) {
+  {
+    QFile file(wage_files_.records);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_GT(file.write(QByteArray(4096, 'x')), 0);
+  }
+  StatisticsWindow w(wage_files_, {u("管理人员"), u("门店")});
+  w.show();
+  QApplication::processEvents();
+  w.查询起年->setText(u("2026"));
+  w.查询起月->setText(u("2"));
+  w.查询尾月->setText(u("6"));
+  script_.press(MessageAnswer::kOk);
+  QTest::mouseClick(w.按钮2, Qt::LeftButton);
+  ASSERT_EQ(script_.shown_texts().size(), 1);
+  EXPECT_TRUE(script_.shown_texts().last().contains(u("gzjl.edb"))) << script_.shown_texts().last().toStdString();
+
+  QTest::mouseClick(w.按钮4, Qt::LeftButton);
+  w.所有员工列表->setCurrentRow(2);
+  QTest::mouseClick(w.超级按钮9, Qt::LeftButton);
+  script_.press(MessageAnswer::kOk);
+  QTest::mouseClick(w.按钮1, Qt::LeftButton);
+  ASSERT_EQ(script_.shown_texts().size(), 2);
+  EXPECT_TRUE(script_.shown_texts().last().contains(u("gzjl.edb")));
 }
 
 }  // namespace

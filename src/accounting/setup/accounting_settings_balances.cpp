@@ -16,12 +16,14 @@
 #include "platform/print/report.h"
 #include "platform/text/dates.h"
 #include "platform/text/money_entry.h"
+#include "platform/text/number_entry.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/number_box.h"
 
 namespace accounting {
 
+using platform::text::sum_text;
 using platform::text::to_text;
 using platform::ui::unit;
 
@@ -52,6 +54,19 @@ QString money_refusal(const QLineEdit* debit, const QLineEdit* credit) {
 }
 
 double number_of(const QLineEdit* box) { return platform::text::read_money(box->text(), QString()).amount.value_or(0); }
+
+// The period the year and month boxes name: a year of 2000 to 3000 and a month of
+// 1 to 12. Any other (a year "2OO7" read as 2, a month 13) is a period no ledger
+// or report reads: refused naming the box, so no figure goes there.
+std::optional<BalancePeriod> period_of(BalancePeriodKind kind, const QLineEdit* year, const QLineEdit* month) {
+  const platform::text::WholeEntry y = platform::text::read_whole(year->text(), QStringLiteral("年度"), 2000, 3000, false);
+  const platform::text::WholeEntry m = platform::text::read_whole(month->text(), QStringLiteral("月份"), 1, 12, false);
+  if (!y.number || !m.number) {
+    say(y.number ? m.refusal : y.refusal);
+    return std::nullopt;
+  }
+  return BalancePeriod{kind, static_cast<int>(*y.number), static_cast<int>(*m.number)};
+}
 
 }  // namespace
 
@@ -129,17 +144,18 @@ void AccountingSettingsWindow::open_first_level_period() {
   opened_first_level_ = {};
   if (first_level_balance_mode_ == BalancePeriodKind::kNone) return say(QStringLiteral("请选择会计时间"));
   if (编辑框4->text().isEmpty() || 编辑框5->text().isEmpty()) return say(QStringLiteral("请填写会计年度"));
-  const BalancePeriod period{first_level_balance_mode_, core::voucher_whole(编辑框4->text()).value_or(0),
-                             core::voucher_whole(编辑框5->text()).value_or(0)};
+  const std::optional<BalancePeriod> chosen = period_of(first_level_balance_mode_, 编辑框4, 编辑框5);
+  if (!chosen) return;
+  const BalancePeriod period = *chosen;
   first_level_subjects_loaded_ = detail_balance_subjects_loaded();
   const FirstLevelBalanceSheet sheet = open_first_level_balances(period);
   const int rows = static_cast<int>(std::max(sheet.left.size(), sheet.right.size()));
   上年借方表->set_row_count(rows + 2);
   const auto show = [this](int row, int column, const std::optional<Figures>& f) {
     if (!f) return;
-    上年借方表->set_text(row, column + 1, to_text(f->debit));
-    上年借方表->set_text(row, column + 2, to_text(f->credit));
-    上年借方表->set_text(row, column + 3, to_text(f->balance));
+    上年借方表->set_text(row, column + 1, sum_text(f->debit));
+    上年借方表->set_text(row, column + 2, sum_text(f->credit));
+    上年借方表->set_text(row, column + 3, sum_text(f->balance));
   };
   for (int i = 0; i < sheet.left.size(); ++i) {
     上年借方表->set_text(i + 1, kAssetColumn, sheet.left[i]);
@@ -221,7 +237,7 @@ void AccountingSettingsWindow::add_first_level_balance(BalanceSide side) {
   for (int b = 0; b < 3; ++b) {
     const int cell = column + 1 + b;
     const double total = 上年借方表->number(last, cell) - 上年借方表->number(row, cell) + number_of(boxes[b]);
-    上年借方表->set_text(last, cell, to_text(total));
+    上年借方表->set_text(last, cell, sum_text(total));
     上年借方表->set_text(row, cell, boxes[b]->text().isEmpty() ? to_text(0) : to_text(number_of(boxes[b])));
   }
   for (QLineEdit* box : boxes) box->clear();
@@ -393,9 +409,10 @@ void AccountingSettingsWindow::load_detail_subject() {
     单选框3->setChecked(direction == kAssetDirection);
     单选框4->setChecked(direction == kLiabilityDirection);
   }
-  const BalancePeriod period{detail_balance_mode_, core::voucher_whole(编辑框11->text()).value_or(0),
-                             core::voucher_whole(编辑框12->text()).value_or(0)};
-  if (period.kind == BalancePeriodKind::kNone) return;
+  if (detail_balance_mode_ == BalancePeriodKind::kNone) return;
+  const std::optional<BalancePeriod> chosen = period_of(detail_balance_mode_, 编辑框11, 编辑框12);
+  if (!chosen) return;
+  const BalancePeriod period = *chosen;
   const DetailBalanceLoad load = load_detail_balances(period, 总账列表框->item(index)->text(), detail_balance_direction_);
   if (!load.ok) return say(load.notice);
   for (const DetailBalanceRow& row : load.rows) {
@@ -463,7 +480,7 @@ void AccountingSettingsWindow::total_detail_balances() {
   if (detail_page_refused()) return;
   QStringList balances;
   for (int i = 0; i < 余额列表框->count(); ++i) balances << 余额列表框->item(i)->text();
-  合计编辑框->setText(to_text(total_of(balances)));
+  合计编辑框->setText(sum_text(total_of(balances)));
 }
 
 }  // namespace accounting

@@ -630,12 +630,14 @@ void AccountingSettingsWindow::save_partner_unit() {
   const std::optional<QString> unit = selected_text(列表框13);
   const PartnerSaveCheck check = check_partner_save(rights_, subject, unit);
   if (check.refusal) return show_settings_notice(*check.refusal);
-  if (check.exists && platform::ui::message_box(kPartnerExistsQuestion, QString(), platform::ui::MessageIcon::kNone,
-                                                platform::ui::MessageButtons::kOkCancel) != platform::ui::MessageAnswer::kOk)
-    return;
   PartnerRecord values{*subject, 编辑框15->text(), *unit};
   const QList<QLineEdit*> boxes = partner_boxes();
   for (int i = 1; i < boxes.size(); ++i) values << boxes[i]->text();
+  // A value the record cannot hold is refused before the question to change it.
+  if (const std::optional<Notice> refusal = partner_value_refusal(values)) return show_settings_notice(*refusal);
+  if (check.exists && platform::ui::message_box(kPartnerExistsQuestion, QString(), platform::ui::MessageIcon::kNone,
+                                                platform::ui::MessageButtons::kOkCancel) != platform::ui::MessageAnswer::kOk)
+    return;
   show_settings_notice(save_partner_record(values));
 }
 

@@ -2,6 +2,7 @@
 
 #include "accounting/setup/first_level_subjects.h"
 #include "platform/db/condition.h"
+#include "platform/db/field.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 
@@ -67,7 +68,29 @@ PartnerSaveCheck check_partner_save(const SettingsRights& rights, const std::opt
   return {std::nullopt, find_partner_record(*subject, *unit).has_value()};
 }
 
+std::optional<Notice> partner_value_refusal(const PartnerRecord& values) {
+  // The captions of the boxes by field position; the two list choices name no box.
+  static const char* const kBoxCaptions[kPartnerFieldCount] = {
+      "", "单位编码", "", "单位地址", "单位电话", "联系人", "联系人电话", "联系人手机", "开户银行1", "开户账号1",
+      "开户银行2", "开户账号2"};
+  const QString path = partner_table();
+  const platform::db::FieldList fields = partner_information_fields();
+  for (int i = 0; i < kPartnerFieldCount; ++i) {
+    const QString caption = QString::fromUtf8(kBoxCaptions[i]);
+    if (caption.isEmpty()) continue;
+    // A table not made yet is made with these fields: their widths decide.
+    const QString refusal =
+        platform::db::table_file_exists(path)
+            ? platform::db::text_refusal(path, state.table_password, fields[i].name, values.value(i), caption)
+            : (platform::db::text_fits(fields[i], values.value(i)) ? QString()
+                                                                   : platform::db::too_long_message(caption, fields[i].width));
+    if (!refusal.isEmpty()) return Notice{refusal};
+  }
+  return std::nullopt;
+}
+
 Notice save_partner_record(const PartnerRecord& values) {
+  if (std::optional<Notice> refusal = partner_value_refusal(values)) return *refusal;
   const QString path = partner_table();
   Table table;
   bool exists = false;

@@ -44,7 +44,11 @@ struct PartnerSaveCheck {
 };
 PartnerSaveCheck check_partner_save(const SettingsRights& rights, const std::optional<QString>& subject,
                                     const std::optional<QString>& unit);
-// "修改完成"/"修改失败" for a pair that has a record, "保存完成"/"保存失败" for a new one.
+// The refusal of the first box value the table's field cannot hold whole, naming
+// the box ("单位地址太长，..."); nullopt when every value fits.
+std::optional<Notice> partner_value_refusal(const PartnerRecord& values);
+// "修改完成"/"修改失败" for a pair that has a record, "保存完成"/"保存失败" for a new
+// one; a value that does not fit is refused as partner_value_refusal says.
 Notice save_partner_record(const PartnerRecord& values);
 
 // A query by one condition (second field empty) or two. The refusal when a

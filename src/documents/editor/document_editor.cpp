@@ -720,11 +720,14 @@ DocumentPrintSnapshot print_snapshot(const DocumentsState& s) {
   d.original_total = f.original_amount;
   d.payment.amount_due = f.amount_due;
   d.payment.cash = f.amount_received;
-  // The other four boxes show the parts of a posted document's payment.
-  d.payment.credit = s.queries.posted_payment.credit;
-  d.payment.card = s.queries.posted_payment.card;
-  d.payment.points = s.queries.posted_payment.points;
-  d.payment.gift = s.queries.posted_payment.gift;
+  // The other four boxes show the parts of a posted document's payment; a document
+  // not yet posted has none.
+  if (f.posted_view) {
+    d.payment.credit = s.queries.posted_payment.credit;
+    d.payment.card = s.queries.posted_payment.card;
+    d.payment.points = s.queries.posted_payment.points;
+    d.payment.gift = s.queries.posted_payment.gift;
+  }
   const QStringList captions = line_column_captions();
   for (int c = 0; c < kLineColumns; ++c) {
     QString caption = captions.value(c);

@@ -267,13 +267,21 @@ QString posted_header_table_path(const DocumentsState& s) {
   return in_folder(s.document_folder, document_header_table_name(s.queries.from));
 }
 
+QString listed_header_table_path(const DocumentsState& s) {
+  return s.queries.listed_header_table.isEmpty() ? posted_header_table_path(s) : s.queries.listed_header_table;
+}
+
 bool list_posted_by_type(DocumentsState& s, int position, bool ticked) {
   QueryPanelState& q = s.queries;
   if (!same_query_year(q)) return false;
+  const QString table = posted_header_table_path(s);
   QStringList numbers;
-  for (const CheckedNumber& item : q.posted_numbers) numbers.append(item.number);
-  fill_number_list(posted_header_table_path(s), s.table_password, type_prefix(s, position), ticked, q.from, q.to,
-                   &numbers);
+  // Numbers of another year's table cannot be opened or summed from this one.
+  if (table == q.listed_header_table || q.listed_header_table.isEmpty()) {
+    for (const CheckedNumber& item : q.posted_numbers) numbers.append(item.number);
+  }
+  q.listed_header_table = table;
+  fill_number_list(table, s.table_password, type_prefix(s, position), ticked, q.from, q.to, &numbers);
   // Numbers kept keep their ticks; new ones come unticked.
   QList<CheckedNumber> items;
   for (const QString& number : numbers) {
@@ -401,7 +409,7 @@ bool open_posted_document(DocumentsState& s) {
   f.header[0][3] = item.number;
   q.posted_payment = {};
   s.document_type = type_of_number(s, item.number);
-  read_posted_header(s, posted_header_table_path(s), item.number);
+  read_posted_header(s, listed_header_table_path(s), item.number);
   // A posted document is only viewed and printed.
   for (int button : {kWorkflowButton, kCheckoutButton, kDetailButton, kModifyButton, kDeleteButton})
     f.toolbar[button] = kUnavailable;

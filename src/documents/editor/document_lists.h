@@ -80,6 +80,9 @@ bool list_posted_by_type(DocumentsState& s, int position, bool ticked);
 bool same_query_year(const QueryPanelState& q);
 // The header table the posted list reads: <folder>\<Y>spltt.edb of the query year.
 QString posted_header_table_path(const DocumentsState& s);
+// The header table the history list's numbers were read from (the query dates'
+// one while nothing was listed): where those numbers are opened and summed.
+QString listed_header_table_path(const DocumentsState& s);
 
 // The current item of 历史单据组合框 reopened, into an emptied form, with the
 // buttons of its review state as the list rows give them (an executed order is not

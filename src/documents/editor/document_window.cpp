@@ -978,14 +978,14 @@ void DocumentWindow::delete_button() {
 }
 
 // The summary of the documents ticked in the history query, over the line grid; it
-// reads the header table the query searched.
+// reads the header table the listed numbers came from.
 void DocumentWindow::open_summary_window() {
   if (document_held()) return;
   DocumentSummaryJob job;
   for (const int index : 查询结果框->checked_indexes()) job.numbers << 查询结果框->item_text(index);
   job.from = 日期框1->date();
   job.to = 日期框2->date();
-  job.header_table_path = posted_header_table_path(documents);
+  job.header_table_path = listed_header_table_path(documents);
   job.table_password = documents.table_password;
   job.settings_file = document_print_settings_file(documents.document_folder);
   auto* summary = new DocumentSummaryWindow(job);

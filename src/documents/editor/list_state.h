@@ -55,6 +55,8 @@ struct QueryPanelState {
   QDate to;    // 日期框2
   bool all_ticked = false;  // 选择框1
   PostedPaymentBoxes posted_payment;
+  // The header table posted_numbers were read from: the numbers of one year.
+  QString listed_header_table;
 };
 
 }  // namespace documents

@@ -236,7 +236,9 @@ void check_and_open_checkout(DocumentWindow* window) {
   // The bill right after a posting, when 立即打印 says so, with the posted document
   // still in the window.
   auto print_bill = [window, settings] {
-    print_document_bill(print_snapshot(documents), documents.payment.statement_hint, settings, window);
+    // A bill that cannot be printed is said, as the receipt's failure is.
+    if (!print_document_bill(print_snapshot(documents), documents.payment.statement_hint, settings, window))
+      platform::ui::message_box(platform::print::last_error(), QString(), MessageIcon::kError);
   };
   if (entry.route == CheckoutRoute::kPostAtOnce) {
     const PostingOutcome outcome = post_goods_document(documents, print_bill);

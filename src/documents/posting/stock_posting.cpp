@@ -101,6 +101,28 @@ WriteResult post_kind(StockFields& fields, StockDirection direction, const Stock
   return out.ok ? move(p.partner_warehouse_number, false, line.value) : out;
 }
 
+// A line keeps the row and column its colour and size had when it was entered;
+// a colour or size removed from the goods since moves the others up. The line
+// goes to the cell of its own colour and size in the goods' matrix as it is now,
+// and to none (refused) when either is gone. A line without names, or a goods
+// without a stored matrix, keeps its row and column.
+void find_line_cell(const QString& matrix_text, const QString& colour, const QString& size, int* row,
+                    int* column) {
+  if (colour.isEmpty() || size.isEmpty()) return;
+  const MatrixText m = MatrixText::parse(matrix_text);
+  if (m.row_count() < 3 || m.column_count() < 3) return;
+  int found_row = 0;
+  int found_column = 0;
+  for (int r = 1; r < m.row_count() - 1 && found_row == 0; ++r) {
+    if (m.cell(r, 0) == colour) found_row = r + 1;
+  }
+  for (int c = 1; c < m.column_count() - 1 && found_column == 0; ++c) {
+    if (m.cell(0, c) == size) found_column = c + 1;
+  }
+  *row = found_row;
+  *column = found_column;
+}
+
 bool sales_family(int document_type) { return document_type >= 1 && document_type <= 4; }
 
 }  // namespace
@@ -159,9 +181,11 @@ WriteResult update_stock_from_lines(const StockPosting& p) {
     const double amount = sales_family(p.document_type) ? quantity * to_number(cell(kBaseCost))
                                                         : to_number(cell(kAmount));
     // A damaged row or column lies outside the matrix: the posting is refused.
-    const int row = core::matrix_coordinate(cell(kMatrixRow));
-    const int column = core::matrix_coordinate(cell(kMatrixColumn));
+    int row = core::matrix_coordinate(cell(kMatrixRow));
+    int column = core::matrix_coordinate(cell(kMatrixColumn));
     const goods::ExtensionFlags flags = goods::read_extension_flags(cell(kExtensionFlags));
+    if (flags.quantity_matrix)
+      find_line_cell(goods.text(goods::kFieldTotalQuantity), cell(kColour), cell(kSize), &row, &column);
     WriteResult done =
         post_kind(quantities, direction, p, flags.quantity_matrix, {row, column, sign * quantity});
     if (done.ok) {

@@ -199,6 +199,8 @@ std::optional<double> parse_number(const QString& text) {
 
 QString to_text(double value) { return plain_text(to_decimal(value), 0, false); }
 
+QString sum_text(double sum) { return to_text(is_zero(sum) ? 0.0 : sum); }
+
 QString number_to_formatted_text(double value, int decimals, bool thousands_separators) {
   if (decimals < 0) decimals = 0;
   return plain_text(round_decimal(to_decimal(value), decimals), decimals, thousands_separators);

@@ -33,6 +33,10 @@ std::optional<double> parse_number(const QString& text);
 // Plain decimal text: no grouping, no exponent, no trailing zeros, no "-0"
 // (1200.5, -1000.5, 0, 3). Shows 15 significant digits.
 QString to_text(double value);
+// A sum of amounts as text: within kTolerance of 0 it is "0" (amounts that
+// cancel, 10.1 + 20.2 − 30.3, leave a residue near 1e-15, not an amount), else
+// as to_text.
+QString sum_text(double sum);
 
 // Rounded half away from zero to `decimals` places and written with exactly that
 // many (0 writes no point); with `thousands_separators` the whole part is grouped

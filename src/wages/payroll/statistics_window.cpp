@@ -122,8 +122,13 @@ void StatisticsWindow::show_rows(const SummaryRows& rows, const QString& title) 
 void StatisticsWindow::count_by_structure() {
   StatisticsRange range;
   if (!read_range(&range)) return;
-  show_rows(summary_by_structure(files_, range, structures_),
-            structure_summary_title(查询起年->text(), 查询起月->text(), 查询尾月->text()));
+  QString error;
+  const SummaryRows rows = summary_by_structure(files_, range, structures_, &error);
+  if (!error.isEmpty()) {
+    platform::ui::message_box(error, QString(), platform::ui::MessageIcon::kError);
+    return;
+  }
+  show_rows(rows, structure_summary_title(查询起年->text(), 查询起月->text(), 查询尾月->text()));
   const int w = static_cast<int>(工资查询->width() * 97 / 100);
   const int widths[] = {0, 0, static_cast<int>(w * 0.45), 0, static_cast<int>(w * 0.45)};
   for (int c = 0; c < 5; ++c) 工资查询->set_column_width(c, widths[c]);
@@ -139,7 +144,13 @@ void StatisticsWindow::count_by_staff() {
   }
   const QString title = staff.size() == 1 ? staff[0] + QStringLiteral("工资汇总表")
                                           : staff_summary_title(查询起年->text(), 查询起月->text(), 查询尾月->text());
-  show_rows(summary_by_staff(files_, range, staff, 组合框1->currentText()), title);
+  QString error;
+  const SummaryRows rows = summary_by_staff(files_, range, staff, 组合框1->currentText(), &error);
+  if (!error.isEmpty()) {
+    platform::ui::message_box(error, QString(), platform::ui::MessageIcon::kError);
+    return;
+  }
+  show_rows(rows, title);
   const int w = static_cast<int>(工资查询->width() * 97 / 100);
   const int one[] = {static_cast<int>(w * 0.3), static_cast<int>(w * 0.2), 0, 0, static_cast<int>(w * 0.5)};
   const int many[] = {0, 0, 0, static_cast<int>(w * 0.45), static_cast<int>(w * 0.45)};

@@ -21,18 +21,25 @@ bool whole(const QString& text, int low, int high, int* out) {
   return true;
 }
 
-// The records in the range meeting `condition`, in record order, as summary rows.
-SummaryRows records(const WageFiles& files, const StatisticsRange& range, const platform::db::Condition& condition) {
+// The records in the range meeting `condition`, in record order, as summary rows;
+// a table that cannot be read gives none and says why in *error.
+SummaryRows records(const WageFiles& files, const StatisticsRange& range, const platform::db::Condition& condition,
+                    QString* error) {
   SummaryRows rows;
   platform::db::Table t;
-  if (!t.open(files.records, files.password)) return rows;
   const platform::db::Condition in_range =
       eq(kYearField, range.year) && platform::db::ge(kMonthField, range.first) && platform::db::le(kMonthField, range.last);
-  t.for_each(in_range && condition, [&](const platform::db::Record& r) {
-    rows.append({to_text(r.number(kYearField)), to_text(r.number(kMonthField)), r.text(kStructureField),
-                 r.text(kMemberNameField), to_text(r.number(kWageAmountField))});
-    return true;
-  });
+  const bool read = t.open(files.records, files.password) &&
+                    t.for_each(in_range && condition, [&](const platform::db::Record& r) {
+                      rows.append({to_text(r.number(kYearField)), to_text(r.number(kMonthField)),
+                                   r.text(kStructureField), r.text(kMemberNameField),
+                                   to_text(r.number(kWageAmountField))});
+                      return true;
+                    });
+  if (!read) {
+    if (error) *error = QStringLiteral("工资记录表无法读取（%1）：%2").arg(files.records, t.error());
+    return {};
+  }
   return rows;
 }
 
@@ -76,16 +83,17 @@ QString statistics_range_refusal(const QString& year, const QString& first, cons
   return {};
 }
 
-SummaryRows summary_by_structure(const WageFiles& files, const StatisticsRange& range, const QStringList& structures) {
-  const SummaryRows totals = records(files, range, eq(kPersonalField, false));
+SummaryRows summary_by_structure(const WageFiles& files, const StatisticsRange& range, const QStringList& structures,
+                                 QString* error) {
+  const SummaryRows totals = records(files, range, eq(kPersonalField, false), error);
   return grouped(totals, 2, structures);
 }
 
 SummaryRows summary_by_staff(const WageFiles& files, const StatisticsRange& range, const QStringList& staff,
-                             const QString& structure) {
+                             const QString& structure, QString* error) {
   platform::db::Condition condition = eq(kPersonalField, true);
   if (!structure.isEmpty()) condition = condition && eq(kStructureField, structure);
-  SummaryRows rows = records(files, range, condition);
+  SummaryRows rows = records(files, range, condition, error);
   if (staff.size() == 1) {
     rows.erase(std::remove_if(rows.begin(), rows.end(), [&](const QStringList& r) { return r[3] != staff[0]; }),
                rows.end());

@@ -28,14 +28,17 @@ QString statistics_range_refusal(const QString& year, const QString& first, cons
 
 // Rows of 年, 月, 结构名, 姓名, 工资金额 as texts.
 using SummaryRows = QList<QStringList>;
+// A wage record table that cannot be read gives no rows and, in *error, why
+// (naming the table).
 // One row per listed structure with month totals in the range, in list order:
 // its first record's fields and the sum of its month totals.
-SummaryRows summary_by_structure(const WageFiles& files, const StatisticsRange& range, const QStringList& structures);
+SummaryRows summary_by_structure(const WageFiles& files, const StatisticsRange& range, const QStringList& structures,
+                                 QString* error = nullptr);
 // Several staff: one row per person with records, in list order, with their sum.
 // One staff member: each of their records, ordered by month. `structure` empty
 // counts every structure.
 SummaryRows summary_by_staff(const WageFiles& files, const StatisticsRange& range, const QStringList& staff,
-                             const QString& structure);
+                             const QString& structure, QString* error = nullptr);
 
 QString structure_summary_title(const QString& year, const QString& first, const QString& last);
 QString staff_summary_title(const QString& year, const QString& first, const QString& last);
