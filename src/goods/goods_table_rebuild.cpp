@@ -250,8 +250,9 @@ bool carry_stock_detail(const QString& subject_table, const QString& old_name, c
 
 }  // namespace
 
-bool rename_warehouse_with_its_books(const QString& code, const QString& name, const QString& keeper,
-                                     QString* error) {
+bool rename_warehouse_with_its_books(const QString& code, const QString& typed_name, const QString& keeper,
+                                     QString* error, const std::optional<ShownWarehouse>& shown,
+                                     bool* changed_elsewhere) {
   const WarehouseState& w = warehouse;
   QString old_name;
   {
@@ -263,6 +264,8 @@ bool rename_warehouse_with_its_books(const QString& code, const QString& name, c
     }
     old_name = cksz.text(kFieldWarehouseName);
   }
+  // A name the window showed and its user left is the name stored now.
+  const QString name = shown && typed_name == shown->name ? old_name : typed_name;
   const bool renamed = old_name != name;
   QStringList files{w.warehouse_table_path};
   QList<core::DetailHistoryFile> history;
@@ -293,7 +296,14 @@ bool rename_warehouse_with_its_books(const QString& code, const QString& name, c
 
   platform::db::AtomicChange change(files);
   Table cksz(w.warehouse_table_path, w.table_password);
-  bool ok = change.ok() && modify_warehouse(cksz, code, name, keeper);
+  bool elsewhere = false;
+  bool ok = change.ok() && modify_warehouse(cksz, code, typed_name, keeper, shown, &elsewhere);
+  if (elsewhere) {
+    if (changed_elsewhere) *changed_elsewhere = true;
+    *error = kWarehouseChangedMessage;
+    change.abort();
+    return false;
+  }
   if (!ok && error->isEmpty()) *error = change.error().isEmpty() ? cksz.error() : change.error();
   for (const core::DetailHistoryFile& file : history) {
     ok = ok && core::carry_detail_name(file, w.table_password, {kStockSubject}, old_name, name, error);

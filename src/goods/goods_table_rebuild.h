@@ -8,7 +8,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
+#include "goods/warehouse_table.h"
 #include "platform/db/field.h"
 
 namespace platform::db {
@@ -69,9 +71,14 @@ inline const QString kStockSubject = QStringLiteral("存货");
 // code. Those follow the new name with the record, in one atomic change of the
 // tables, so that the warehouse's stock in the books is never split between two
 // names; a name 存货 already has as a detail (the two would merge) is refused.
-// False with the reason in `error`: nothing changed.
+// False with the reason in `error`: nothing changed. With `shown` (what the
+// window showed of the warehouse), only the name or keeper typed over it is
+// written onto what is stored now; one changed elsewhere too changes nothing and
+// sets `changed_elsewhere`.
 [[nodiscard]] bool rename_warehouse_with_its_books(const QString& code, const QString& name, const QString& keeper,
-                                                   QString* error);
+                                                   QString* error,
+                                                   const std::optional<ShownWarehouse>& shown = std::nullopt,
+                                                   bool* changed_elsewhere = nullptr);
 
 // Why the warehouse `code` may not be deleted as long as the general settings fix
 // it as the warehouse of sales or of purchases (the documents would take their

@@ -68,7 +68,10 @@ void UnitsBrandsWindow::on_created() {
       !(table.append({kUnitsGroupTitle, 0, 0, 2, 0, 1}) && table.append({kBrandsGroupTitle, 0, 0, 7, 0, 1}))) {
     platform::ui::message_box(table.error(), QString(), platform::ui::MessageIcon::kError);
   }
+  loaded_ = platform::db::LoadedCounts({tables.units});
+  loaded_.rely_on_rows(tables.units, tables.password);
   core::load_category_tree(树型框1, table);
+  loaded_items_ = tree_class_items(树型框1);
   set_help(platform::files::program_dir() + QStringLiteral("/软件说明/澜禾软件说明书.hlp"),
            QStringLiteral("66"));
 }
@@ -103,9 +106,20 @@ void UnitsBrandsWindow::remove_entry() {
 
 void UnitsBrandsWindow::save_units_and_brands() {
   end_tree_edit(树型框1, true);
+  const QList<ClassItem> items = tree_class_items(树型框1);
+  // An untouched tree would put back what it read over what another window saved.
+  if (items == loaded_items_) return;
+  if (!loaded_.unchanged()) {
+    platform::ui::message_box(kUnitsBrandsChangedMessage, QString(), platform::ui::MessageIcon::kError);
+    return;
+  }
   QString why;
-  if (!write_tree_table(class_tables().units, class_tables().password, tree_class_items(树型框1), nullptr, &why))
+  if (!write_tree_table(class_tables().units, class_tables().password, items, nullptr, &why)) {
     platform::ui::message_box(tree_save_failed_message(why), QString(), platform::ui::MessageIcon::kError);
+    return;
+  }
+  loaded_.take_again();
+  loaded_items_ = items;
 }
 
 }  // namespace goods

@@ -3,6 +3,10 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <QList>
+
+#include "goods/goods_classes.h"
+#include "platform/db/change_counts.h"
 #include "platform/ui/form_window.h"
 #include "platform/ui/tree.h"
 
@@ -11,9 +15,13 @@ namespace goods {
 inline const QString kUnitsBrandsLabel = QStringLiteral("  基本参数设置");
 inline const QString kUnitsGroupTitle = QStringLiteral("计量单位");
 inline const QString kBrandsGroupTitle = QStringLiteral("品牌");
+inline const QString kUnitsBrandsChangedMessage =
+    QStringLiteral("计量单位和品牌已在别处修改，本窗口的修改未保存，请重新打开后再改");
 
 // The units of measure and the brands: two groups of flsz.edb with their entries
-// beneath, named in place. The tree is written back when the window closes.
+// beneath, named in place. The tree is written back when the window closes, only
+// when it was changed, and not over a table saved elsewhere since it was read
+// (kUnitsBrandsChangedMessage).
 class UnitsBrandsWindow : public platform::ui::FormWindow {
   Q_OBJECT
 
@@ -37,6 +45,9 @@ class UnitsBrandsWindow : public platform::ui::FormWindow {
   void entry_named(int index, const QString& name);
 
   bool closing_ = false;
+  // The table's records and the tree as read: what a save must find unchanged.
+  platform::db::LoadedCounts loaded_;
+  QList<ClassItem> loaded_items_;
 };
 
 }  // namespace goods

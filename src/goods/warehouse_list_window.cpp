@@ -181,10 +181,26 @@ void WarehouseListWindow::modify_warehouse() {
     return;
   }
   cksz.close();
+  // The row shows the warehouse as the list read it: what the user typed over it is
+  // written onto what is stored now.
+  const ShownWarehouse shown{仓库表->text(row, 1), 仓库表->text(row, 2)};
+  bool changed_elsewhere = false;
   QString error;
-  if (rename_warehouse_with_its_books(code, name, keeper, &error)) {
-    仓库表->set_text(row, 1, name);
-    仓库表->set_text(row, 2, keeper);
+  const bool ok = rename_warehouse_with_its_books(code, name, keeper, &error, shown, &changed_elsewhere);
+  if (changed_elsewhere) {
+    platform::ui::message_box(kWarehouseChangedMessage, QString(), MessageIcon::kError);
+    return;
+  }
+  if (ok) {
+    // The row and the boxes show the warehouse as stored now, with what other
+    // windows saved.
+    Table again(warehouse.warehouse_table_path, warehouse.table_password);
+    const ShownWarehouse now = stored_warehouse(again, code).value_or(ShownWarehouse{name, keeper});
+    again.close();
+    仓库表->set_text(row, 1, now.name);
+    仓库表->set_text(row, 2, now.keeper);
+    仓库名称框->setText(now.name);
+    保管框->setEditText(now.keeper);
     platform::ui::message_box(kModified, QString(), MessageIcon::kInformation);
   } else {
     platform::ui::message_box(kAddFailed + QStringLiteral("：") + error, QString(), MessageIcon::kError);

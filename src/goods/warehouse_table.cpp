@@ -6,6 +6,7 @@
 #include "core/shared/matrix_text.h"
 #include "core/shared/messages.h"
 #include "goods/goods_table.h"
+#include "platform/db/record_edits.h"
 #include "platform/text/gbk_text.h"
 #include "platform/text/numbers.h"
 
@@ -84,10 +85,28 @@ Refusal check_modify_warehouse(Table& table, const QString& code_text, const QSt
   return {};
 }
 
-bool modify_warehouse(Table& table, const QString& code_text, const QString& name, const QString& keeper) {
+std::optional<ShownWarehouse> stored_warehouse(Table& table, const QString& code_text) {
+  table.first();
+  if (!table.find(eq(kFieldWarehouseCode, code_number(code_text)))) return std::nullopt;
+  return ShownWarehouse{table.text(kFieldWarehouseName), table.text(kFieldWarehouseKeeper)};
+}
+
+bool modify_warehouse(Table& table, const QString& code_text, const QString& name, const QString& keeper,
+                      const std::optional<ShownWarehouse>& shown, bool* changed_elsewhere) {
   table.first();
   if (!table.find(eq(kFieldWarehouseCode, code_number(code_text)))) return false;
-  return table.set_values({{kFieldWarehouseName, name}, {kFieldWarehouseKeeper, keeper}});
+  if (!shown) return table.set_values({{kFieldWarehouseName, name}, {kFieldWarehouseKeeper, keeper}});
+  // A field only another window changed stays as it stored it.
+  platform::db::RecordEdits edits;
+  edits.load(code_text, {{kFieldWarehouseName, shown->name}, {kFieldWarehouseKeeper, shown->keeper}});
+  edits.edit(code_text, kFieldWarehouseName, name);
+  edits.edit(code_text, kFieldWarehouseKeeper, keeper);
+  const auto values = edits.merged(code_text, [&table](const QString& field) { return table.value(field); });
+  if (!values) {
+    if (changed_elsewhere) *changed_elsewhere = true;
+    return false;
+  }
+  return values->isEmpty() || table.set_values(*values);
 }
 
 bool stock_text_holds_value(const QString& text) {

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 #include "core/shared/warehouse_list.h"
 #include "platform/db/table.h"
@@ -57,9 +58,22 @@ Refusal check_new_warehouse(platform::db::Table& table, const QString& code_text
 // their fields, a name that no other warehouse has.
 Refusal check_modify_warehouse(platform::db::Table& table, const QString& code_text, const QString& name,
                                const QString& keeper = QString());
-// Replaces 仓库名称 and 仓库保管 of the warehouse `code_text`; the code stays.
+// What a window showed of a warehouse when its user began to change it.
+struct ShownWarehouse {
+  QString name;
+  QString keeper;
+};
+// 仓库名称 and 仓库保管 of the warehouse `code_text` as stored; none when it is gone.
+std::optional<ShownWarehouse> stored_warehouse(platform::db::Table& table, const QString& code_text);
+inline const QString kWarehouseChangedMessage = QStringLiteral("仓库资料已在别处修改，请关闭本窗口后重新打开");
+
+// Replaces 仓库名称 and 仓库保管 of the warehouse `code_text`; the code stays. With
+// `shown`, only the fields typed over what was shown are written, onto what is
+// stored now; a field typed that was changed elsewhere too writes nothing and sets
+// `changed_elsewhere` (kWarehouseChangedMessage).
 [[nodiscard]] bool modify_warehouse(platform::db::Table& table, const QString& code_text, const QString& name,
-                      const QString& keeper);
+                                    const QString& keeper, const std::optional<ShownWarehouse>& shown = std::nullopt,
+                                    bool* changed_elsewhere = nullptr);
 
 // Checks for deleting the warehouse `code_text`: not the default warehouse, and no
 // quantity or amount of it in any goods record of `goods_table`.

@@ -1,5 +1,7 @@
 #include "partners/account_postings.h"
 
+#include <algorithm>
+
 #include "partners/customer_table.h"
 #include "partners/supplier_records.h"
 #include "platform/db/condition.h"
@@ -54,6 +56,12 @@ QString customer_posting_refusal(const CustomerAccount& before, const CustomerPo
                                   : round_to(rule.cash_for_points(std::max(0.0, before.points)), 2);
     if (platform::text::num_greater(posting.points, held_value)) return kPointsShortMessage;
   }
+  // The checkout held the credit to the balance the window last showed; another
+  // sale may have put more on credit since.
+  if (posting.credit_limit && platform::text::num_greater(posting.credit, 0) &&
+      platform::text::num_greater(round_to(before.balance + posting.credit, 2), *posting.credit_limit))
+    return kCreditLimitShortMessage.arg(
+        platform::text::to_text(std::max(0.0, round_to(*posting.credit_limit - before.balance, 2))));
   return QString();
 }
 

@@ -23,6 +23,9 @@ inline const QString kCardBalanceShortMessage = QStringLiteral("储值卡余额�
 inline const QString kPointsShortMessage = QStringLiteral("积分不足，积分支付超过了客户现有积分可抵的金额");
 // A partner number the table does not have, or a part (credit, card, points) for a
 // document without a partner: the account it belongs on is missing.
+// The credit part would take the balance stored now above the limit (%1: what the
+// limit leaves).
+inline const QString kCreditLimitShortMessage = QStringLiteral("挂账金额超过挂账限额尚余的额度（%1元），请修改");
 inline const QString kPartnerMissingMessage = QStringLiteral("往来单位不存在，请重新选择");
 
 // A sales document as its customer's account sees it.
@@ -40,6 +43,9 @@ struct CustomerPosting {
   bool points_allowed = false;  // the customer's level collects points
   QDate points_end;             // last day of the level's points period
   PointsRule rule;              // 元 earns 分, 到分 are worth 到元
+  // A sale's credit part may take the balance up to this limit, no further (none:
+  // no limit applies).
+  std::optional<double> credit_limit;
 };
 
 // The account fields of a customer record.
@@ -60,8 +66,9 @@ double points_used(const CustomerPosting& posting);
 double points_earned(const CustomerPosting& posting);
 
 // Why the posting cannot go into an account holding `before`: a card part above the
-// card balance (the card never goes below 0), or a points part above what the held
-// points are worth at the cent (as the document window values them). Empty when it can.
+// card balance (the card never goes below 0), a points part above what the held
+// points are worth at the cent (as the document window values them), or a credit
+// part taking the balance above the credit limit. Empty when it can.
 QString customer_posting_refusal(const CustomerAccount& before, const CustomerPosting& posting);
 
 // The account after the posting. A sale adds its credit part, takes its card part

@@ -90,6 +90,9 @@ void LevelWindow::on_created() {
   lay_out_grid();
   grid_top_ = 级别高级表->y();
   loaded_ = platform::db::LoadedCounts({level_table_path_});
+  // What the grid shows is the whole table: a save of it elsewhere that left it as
+  // it was (保存 pressed without a change) is no change.
+  loaded_.rely_on_rows(level_table_path_, password_);
   const LevelsLoad load = load_levels(level_table_path_, password_);
   if (!load.ok) platform::ui::message_box(load.error, QString(), MessageIcon::kError);
   for (const LevelRow& row : load.rows) {

@@ -77,7 +77,9 @@ PointsRuleWindow::PointsRuleWindow(const QString& points_table_path, const QStri
 }
 
 void PointsRuleWindow::on_created() {
-  const platform::db::LoadedCounts before({points_table_path_});
+  platform::db::LoadedCounts before({points_table_path_});
+  // A save elsewhere that left the rule as it was is no change.
+  before.rely_on_rows(points_table_path_, password_);
   const PointsRuleLoad load = load_points_rule(points_table_path_, password_);
   if (!load.ok) {
     platform::ui::message_box(load.error, QString(), MessageIcon::kError);

@@ -790,3 +790,44 @@ TEST_F(OpeningBalancesTest, TotalsOfFiguresThatCancelShowZero) {
 }
 
 }  // namespace
+
+namespace {
+
+// The detail page lists the stored figures of the period, also those of a
+// detail the chart no longer holds (deleted while its figures were 0). A figure
+// entered there would be money under no detail of the chart, counted in the
+// subject's sum: it is refused and nothing is written; the chart's details
+// still take theirs.
+TEST_F(OpeningBalancesTest, NoFigureIsWrittenUnderADetailTheChartNoLongerHolds) {
+  {
+    Table mxbb(book("mxbb.edb"), state.table_password);
+    ASSERT_TRUE(mxbb.append({}));
+    ASSERT_TRUE(mxbb.set_values({{u("年"), 2007}, {u("月"), 12}, {u("总账科目"), u("银行存款")},
+                                 {u("明细科目"), u("已销户")}, {u("方向"), u("真")}}));
+  }
+  AccountingSettingsWindow* w = open_bank_details();
+  const QList<QListWidgetItem*> gone = w->明细列表框->findItems(u("已销户"), Qt::MatchExactly);
+  ASSERT_EQ(gone.size(), 1);
+  const auto stored = [&] {
+    Table mxbb(book("mxbb.edb"), state.table_password);
+    QStringList rows;
+    for (mxbb.first(); !mxbb.eof(); mxbb.next())
+      rows << mxbb.text(u("明细科目")) + "|" + to_text(mxbb.number(u("余额")));
+    return rows;
+  };
+  const QStringList before = stored();
+  w->明细列表框->setCurrentItem(gone[0]);
+  w->编辑框51->setText(u("1000"));
+  script_.press(MessageAnswer::kOk);
+  w->按钮19->click();
+  EXPECT_EQ(script_.shown_texts().value(script_.shown_texts().size() - 1), u("明细科目“已销户”已不在科目设置中，不能填写余额"));
+  EXPECT_EQ(stored(), before);
+
+  w->明细列表框->setCurrentRow(0);
+  w->编辑框51->setText(u("460000"));
+  script_.press(MessageAnswer::kOk);
+  w->按钮19->click();
+  EXPECT_EQ(script_.shown_texts().value(script_.shown_texts().size() - 1), u("保存完成"));
+}
+
+}  // namespace

@@ -15,6 +15,8 @@
 #include "documents/posting/posting_sequence.h"
 #include "documents/printing/document_print_settings.h"
 #include "documents/printing/receipt_print.h"
+#include "partners/account_postings.h"
+#include "partners/points_rule.h"
 #include "platform/db/table.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/dialog_script.h"
@@ -421,6 +423,90 @@ TEST_F(CheckoutWindowTest, TheReceiptPrintsAnEmptyAmountAsNought) {
                  {u("-png"), u("-r"), u("110"), u("-singlefile"), pdf, keep + u("/checkout-receipt")});
     EXPECT_TRUE(render.waitForFinished(30000));
   }
+}
+
+// The customer's account as stored: 上次金额 and 累计积分.
+double stored_customer_number(const QString& number, const QString& field) {
+  platform::db::Table t(state().customer_table_path, state().table_password);
+  return t.find(platform::db::eq(u("单位编号"), number.toInt())) ? t.number(field) : -1;
+}
+
+void store_customer_number(const QString& number, const QString& field, double value) {
+  platform::db::Table t(state().customer_table_path, state().table_password);
+  ASSERT_TRUE(t.find(platform::db::eq(u("单位编号"), number.toInt())));
+  ASSERT_TRUE(t.set(field, value));
+}
+
+// The checkout proposed credit up to the limit over the balance the document window
+// showed; another sale put more on credit meanwhile. The settle holds the credit to
+// the limit over the balance stored now: refused, nothing posted, then settled with
+// what the limit leaves.
+TEST_F(CheckoutWindowTest, TheCreditPartIsHeldToTheLimitOverTheBalanceStoredNow) {
+  start(2, {documents_test::plain_goods_line(u("A001"), 2, 100, 40)});
+  MemberPanel& p = state().form.panel;
+  p.may_credit = kPointsRight;
+  p.credit_limit = u("1000");
+  p.owed = u("300");
+  const QString customer = p.partner_number;
+  store_customer_number(customer, u("上次金额"), 300);
+  const QString number = state().form.header[0][3];
+  QPointer<CheckoutWindow> window = new CheckoutWindow({});
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
+  ASSERT_EQ(window->结账挂账金额->text(), u("200"));
+  store_customer_number(customer, u("上次金额"), 900);  // another sale's credit
+
+  platform::ui::DialogScript script;
+  script.press(platform::ui::MessageAnswer::kOk).press(platform::ui::MessageAnswer::kOk);
+  window->结帐按钮->click();
+  QApplication::processEvents();
+  ASSERT_FALSE(window.isNull());
+  EXPECT_TRUE(script.shown_texts().join(u("|")).contains(partners::kCreditLimitShortMessage.arg(u("100"))))
+      << script.shown_texts().join(u("|")).toStdString();
+  EXPECT_EQ(posted(number), 0);
+  EXPECT_EQ(stored_customer_number(customer, u("上次金额")), 900);
+
+  window->结账现收金额->setFocus();
+  window->结账现收金额->selectAll();
+  QTest::keyClicks(window->结账现收金额, u("100"));
+  ASSERT_EQ(window->结账挂账金额->text(), u("100"));
+  platform::ui::DialogScript settled;
+  settled.press_on(u("商品批发单已过账，单据编号：") + number, platform::ui::MessageAnswer::kOk);
+  window->结帐按钮->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(settled));
+  EXPECT_EQ(posted(number), 1);
+  EXPECT_EQ(stored_customer_number(customer, u("上次金额")), 1000);
+}
+
+// The points rule changed in its window after the customer was chosen: the sale
+// earns points by the rule stored at the posting, not by the one the panel read.
+TEST_F(CheckoutWindowTest, ASaleEarnsPointsByThePointsRuleStoredWhenItPosts) {
+  start(1, {documents_test::plain_goods_line(u("A001"), 2, 100, 40)});
+  MemberPanel& p = state().form.panel;
+  p.may_points = kPointsRight;
+  p.points_end = u("2099-12-31");
+  p.points_cash = u("0");
+  p.rule_amount = u("1");
+  p.rule_points = u("1");
+  p.rule_to_amount = u("10");
+  p.rule_to_points = u("100");
+  const QString customer = p.partner_number;
+  store_customer_number(customer, u("累计积分"), 0);
+  ASSERT_TRUE(partners::save_points_rule(state().points_table_path, state().table_password,
+                                         partners::PointsRule{1, 3, 10, 100})
+                  .ok);
+  const QString number = state().form.header[0][3];
+  QPointer<CheckoutWindow> window = new CheckoutWindow({});
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
+  platform::ui::DialogScript script;
+  script.press_on(u("商品零售单已过账，单据编号：") + number, platform::ui::MessageAnswer::kOk);
+  window->结帐按钮->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  ASSERT_EQ(posted(number), 1);
+  EXPECT_EQ(stored_customer_number(customer, u("累计积分")), 600);
 }
 
 }  // namespace

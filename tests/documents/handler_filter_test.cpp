@@ -132,6 +132,33 @@ TEST_F(HandlerFilterTest, TheWindowMovesNamesAndSavesTheRightList) {
 // Two filter windows (two set-up windows each opened one): the later save would
 // put back the list its window loaded, over what the other saved. It is refused,
 // saying why, and the other's list stays; the window that saved saves again.
+// Another filter window saving the list as it was (保存 without a change) is no
+// change of what this one read: its own save goes through.
+TEST_F(HandlerFilterTest, AListSavedUnchangedElsewhereDoesNotRefuseASave) {
+  HandlerFilterWindow first(job());
+  first.show();
+  HandlerFilterWindow second(job());
+  second.show();
+  ASSERT_GT(first.列表框2->count(), 0);
+  {
+    DialogScript script;
+    second.按钮3->click();
+    EXPECT_TRUE(script.shown().empty());
+  }
+  const QStringList before = handlers();
+  first.列表框2->setCurrentRow(0);
+  first.按钮2->click();
+  {
+    DialogScript script;
+    script.press(MessageAnswer::kOk);
+    first.按钮3->click();
+    EXPECT_TRUE(script.shown_texts().isEmpty()) << script.shown_texts().join(u',').toStdString();
+  }
+  EXPECT_EQ(handlers(), before.mid(1));
+  first.force_close();
+  second.force_close();
+}
+
 TEST_F(HandlerFilterTest, AListSavedInAnotherFilterWindowIsNeverOverwritten) {
   HandlerFilterWindow first(job());
   first.show();

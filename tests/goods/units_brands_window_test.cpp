@@ -160,5 +160,40 @@ TEST_F(UnitsBrandsWindowTest, ExistingEntriesAreRenamedInPlace) {
   EXPECT_TRUE(rows.filter(QRegularExpression("^\\." + QRegularExpression::escape(old_title) + " ")).isEmpty());
 }
 
+// Two windows open side by side: one closed untouched writes nothing, so a unit the
+// other added stays; one whose tree was edited over units another window saved
+// since writes nothing either and says so.
+TEST_F(UnitsBrandsWindowTest, AWindowClosedAfterAnotherSavedKeepsWhatTheOtherSaved) {
+  auto add_unit = [](UnitsBrandsWindow* w, const QString& name) {
+    platform::ui::Tree* tree = w->树型框1;
+    tree->select(0);
+    QTest::mouseClick(w->按钮1, Qt::LeftButton);
+    auto* editor = qobject_cast<QLineEdit*>(tree->indexWidget(tree->currentIndex()));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(name);
+  };
+  auto* untouched = new UnitsBrandsWindow;
+  untouched->show();
+  auto* edited = new UnitsBrandsWindow;
+  edited->show();
+  auto* adding = new UnitsBrandsWindow;
+  adding->show();
+  add_unit(adding, "盒");
+  add_unit(edited, "捆");
+  adding->close();
+  delete adding;
+  ASSERT_TRUE(saved().join("|").contains(".盒"));
+  platform::ui::DialogScript script;
+  script.press(platform::ui::MessageAnswer::kOk);
+  untouched->close();
+  delete untouched;
+  EXPECT_TRUE(saved().join("|").contains(".盒"));
+  edited->close();
+  delete edited;
+  EXPECT_EQ(script.shown_texts(), QStringList{kUnitsBrandsChangedMessage});
+  EXPECT_TRUE(saved().join("|").contains(".盒"));
+  EXPECT_FALSE(saved().join("|").contains(".捆"));
+}
+
 }  // namespace
 }  // namespace goods

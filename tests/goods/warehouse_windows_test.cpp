@@ -311,6 +311,42 @@ TEST_F(WindowTest, ModifyRenamesWithoutRebuilding) {
   EXPECT_EQ(field_count(warehouse.goods_table_path), 21);
 }
 
+// Two lists side by side on 402: 修改 writes only what its user changed onto what
+// is stored, so the other's keeper stays; a name changed in both is refused and
+// nothing is written.
+TEST_F(WindowTest, ModifyWritesOnlyWhatItsUserChangedOntoWhatIsStored) {
+  WarehouseListWindow* first = open_list();
+  WarehouseListWindow* second = open_list();
+  click_cell(first->仓库表, 2, 0);
+  click_cell(second->仓库表, 2, 0);
+  auto stored = [](const char* field) {
+    Table cksz(warehouse.warehouse_table_path, warehouse.table_password);
+    cksz.go(2);
+    return cksz.text(u(field));
+  };
+  const QString name = stored("仓库名称");
+  second->保管框->setEditText(u("赵云"));
+  script_.press(MessageAnswer::kOk);
+  click(second->修改仓库);
+  first->仓库名称框->setText(u("南门店新仓"));
+  script_.press(MessageAnswer::kOk);
+  click(first->修改仓库);
+  EXPECT_EQ(script_.shown_texts(), (QStringList{u("修改成功"), u("修改成功")}));
+  EXPECT_EQ(stored("仓库名称"), u("南门店新仓"));
+  EXPECT_EQ(stored("仓库保管"), u("赵云"));
+  EXPECT_EQ(first->仓库表->text(2, 2), u("赵云"));
+
+  // The name, changed in both: the later 修改 is refused whole.
+  second->仓库名称框->setText(u("南门店二仓"));
+  second->保管框->setEditText(u("关羽"));
+  script_.press(MessageAnswer::kOk);
+  click(second->修改仓库);
+  EXPECT_EQ(script_.shown_texts().last(), kWarehouseChangedMessage);
+  EXPECT_EQ(stored("仓库名称"), u("南门店新仓"));
+  EXPECT_EQ(stored("仓库保管"), u("赵云"));
+  EXPECT_NE(name, u("南门店新仓"));
+}
+
 // A warehouse's name is also the detail under which the books keep its stock, and
 // the name the general settings give the fixed sales or purchase warehouse beside
 // its code. A rename takes them along, or, when it cannot, changes nothing.

@@ -130,6 +130,28 @@ TEST_F(SideBySideTest, TwoLevelWindows) {
   EXPECT_EQ(script_.shown_texts().last(), u("保存成功"));
 }
 
+// A whole table saved again by another window as it was (保存 pressed without a
+// change) is no change of what a window read: its own save goes through.
+TEST_F(SideBySideTest, ASaveOverATableSavedUnchangedMeanwhileGoesThrough) {
+  LevelWindow* first_levels = keep(new LevelWindow(levels_table_path(), customers_table_path(), password()));
+  LevelWindow* second_levels = keep(new LevelWindow(levels_table_path(), customers_table_path(), password()));
+  auto* first_rule = keep(new PointsRuleWindow(points_rule_table_path(), password()));
+  auto* second_rule = keep(new PointsRuleWindow(points_rule_table_path(), password()));
+  script_.press(MessageAnswer::kOk).press(MessageAnswer::kOk).press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  first_levels->工具条1->button(LevelWindow::kSaveButton)->click();
+  second_levels->级别高级表->set_text(2, kDiscountColumn, "0.9");
+  second_levels->工具条1->button(LevelWindow::kSaveButton)->click();
+  first_rule->按钮1->click();
+  second_rule->编辑框2->setText("2");
+  second_rule->按钮1->click();
+  EXPECT_EQ(script_.shown_texts(), (QStringList{u("保存成功"), u("保存成功"), u("保存完成"), u("保存完成")}));
+  EXPECT_EQ(load_levels(levels_table_path(), password()).rows[1][kDiscountColumn], "0.9");
+  EXPECT_EQ(stored("khk/khsz.edb", 800007, "折扣"), "0.9");
+  const PointsRuleLoad rule = load_points_rule(points_rule_table_path(), password());
+  ASSERT_TRUE(rule.rule);
+  EXPECT_EQ(rule.rule->sales_points, 2);
+}
+
 // A level without a ratio would sell at 0: refused in the window, naming the row.
 TEST_F(SideBySideTest, ALevelRowWithoutARatioIsRefused) {
   LevelWindow* window = keep(new LevelWindow(levels_table_path(), customers_table_path(), password()));

@@ -45,6 +45,12 @@
 #include "accounting/reports/report_items_window.h"
 #include "accounting/reports/report_templates.h"
 #include "core/shared/matrix_text.h"
+#include "core/shared/print_settings.h"
+#include "core/shared/print_setup_window.h"
+#include "documents/printing/document_print_settings.h"
+#include "documents/printing/document_setup_window.h"
+#include "documents/printing/handler_filter.h"
+#include "documents/printing/handler_filter_window.h"
 #include "goods/goods_browser_window.h"
 #include "goods/goods_editor.h"
 #include "goods/goods_editor_window.h"
@@ -55,6 +61,8 @@
 #include "goods/stock_overview_window.h"
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
+#include "goods/warehouse_list_window.h"
+#include "goods/warehouse_table.h"
 #include "goods/goods_test_support.h"
 #include "core/shared/detail_subjects.h"
 #include "partners/customer_editor_window.h"
@@ -63,9 +71,20 @@
 #include "partners/customer_table.h"
 #include "partners/card_top_up_window.h"
 #include "partners/customers_state.h"
+#include "partners/level_window.h"
+#include "partners/member_levels.h"
+#include "partners/points_rule.h"
+#include "partners/points_rule_window.h"
+#include "partners/sales_area_window.h"
+#include "partners/sales_areas.h"
+#include "partners/supplier_class_window.h"
 #include "partners/stored_value_card_window.h"
 #include "partners/stored_value_cards.h"
+#include "core/commission_rates.h"
+#include "core/commission_rates_window.h"
 #include "core/commission_scheme_window.h"
+#include "core/commission_tier_table.h"
+#include "core/commission_tiers_window.h"
 #include "core/commission_schemes.h"
 #include "partners/other_receivables.h"
 #include "partners/other_receivables_window.h"
@@ -73,6 +92,7 @@
 #include "partners/supplier_records.h"
 #include "platform/settings/ini_file.h"
 #include "platform/db/table.h"
+#include "platform/db/table_files.h"
 #include "platform/files/program_dir.h"
 #include "platform/settings/passwords.h"
 #include "platform/text/dates.h"
@@ -131,6 +151,9 @@ struct WindowKind {
   // A window that writes its whole table: a save is refused when anything of the
   // table moved since the window read it, whatever its user changed.
   bool whole_table = false;
+  // A window with a rule of its own for when a save is refused (instead of: a
+  // field its user changed was changed elsewhere).
+  std::function<bool(const Fields& stored, const Fields& loaded, const Fields& typed)> refuses;
 };
 
 struct Model {
@@ -226,6 +249,7 @@ struct Save : Command {
   void checkPreconditions(const Model& m) const override { RC_PRE(m.windows[window].open); }
   // Refused when a field the user changed was changed elsewhere since it was loaded.
   static bool refused(const Model& m, const Model::Window& w) {
+    if (m.kind->refuses) return m.kind->refuses(m.stored, w.loaded, w.typed);
     if (m.kind->whole_table) return m.stored != w.loaded;
     for (const auto& [name, typed] : w.typed) {
       if (m.field(name).count) continue;
@@ -990,6 +1014,748 @@ WindowKind card_top_up_kind() {
   return k;
 }
 
+// ---- commission rates, partners' and goods' lists -------------------------------------
+
+QString rates_table_path() { return core::commission_settings.commission_folder + u("/") + core::kCommissionRatesTable; }
+
+// The rate cells of 21101 by area ("a1" the first).
+int rate_area(const std::string& field) { return field == "a1" ? 0 : field == "a2" ? 1 : 2; }
+
+Fields stored_rates_of_21101() {
+  Table t(rates_table_path(), core::commission_settings.table_password);
+  t.first();
+  RC_ASSERT(t.find(eq(core::kRateGoodsNumberField, u("21101"))));
+  const QStringList rates = core::split_rate_list(t.text(core::kRateListField), 3);
+  return Fields{{"a1", s(rates[0])}, {"a2", s(rates[1])}, {"a3", s(rates[2])}};
+}
+
+// "按商品与区域制定提成比例" as the scheme window opens it: the rates of 21101 under
+// its three areas typed into the grid (the cell edited with the keys), 保存 with
+// its message answered. Another window's save of the rates moves them elsewhere.
+class CommissionRatesInstance : public Instance {
+ public:
+  void open() override {
+    window_ = std::make_unique<core::CommissionRatesWindow>();
+    window_->show();
+    QApplication::processEvents();
+    RC_ASSERT(window_->area_names().size() == 3);
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    platform::ui::Grid* grid = window_->商品表;
+    int row = -1;
+    for (int r = 2; r < grid->row_count(); ++r) {
+      if (grid->text(r, 1) == u("21101")) row = r;
+    }
+    RC_ASSERT(row >= 2);
+    const int column = 3 + rate_area(field);
+    grid->set_current_cell(row, column);
+    RC_ASSERT(grid->open_editor(row, column));
+    auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
+    RC_ASSERT(line != nullptr);
+    line->selectAll();
+    QTest::keyClicks(line, q(value));
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    RC_ASSERT(grid->text(row, column) == q(value));
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    window_->超级按钮1->click();
+    return outcome(script, u("保存成功！"), message);
+  }
+
+ private:
+  std::unique_ptr<core::CommissionRatesWindow> window_;
+};
+
+WindowKind commission_rates_kind() {
+  WindowKind k;
+  k.name = "按商品与区域制定提成比例";
+  k.window = "core::CommissionRatesWindow";
+  k.fields = {{"a1", true, false, {"0.01", "0.02", "0.05"}, {}},
+              {"a2", true, false, {"0.03", "0.04"}, {}},
+              {"a3", true, false, {"0.06", "0.1"}, {}}};
+  k.read = stored_rates_of_21101;
+  const Fields start = k.read();
+  auto write = [](const Fields& rates) {
+    Table t(rates_table_path(), core::commission_settings.table_password);
+    t.first();
+    RC_ASSERT(t.find(eq(core::kRateGoodsNumberField, u("21101"))));
+    RC_ASSERT(t.set(core::kRateListField,
+                    core::build_rate_list({q(rates.at("a1")), q(rates.at("a2")), q(rates.at("a3"))})));
+  };
+  k.reset = [start, write] { write(start); };
+  k.make = [] { return std::make_unique<CommissionRatesInstance>(); };
+  k.others = [] {
+    Table t(rates_table_path(), core::commission_settings.table_password);
+    return table_digest(t, [&t] { return t.text(core::kRateGoodsNumberField) == u("21101"); });
+  };
+  k.other_write = [write](const std::string& field, const std::string& value) {
+    Fields rates = stored_rates_of_21101();
+    rates[field] = value;
+    write(rates);
+  };
+  return k;
+}
+
+// "客户级别设置" as the customer hub opens it: 折扣比例 and 挂账限额 of 银卡会员 and
+// 折扣比例 of 金卡会员 typed into the grid (the cell edited with the keys), 保存 with
+// its message answered. The levels are saved as a whole table: a save is refused
+// when the table moved since the window read it.
+QString levels_path() { return partners::level_table_path(partners::customers.customer_folder); }
+
+int level_row(const std::string& field) { return field == "gold" ? 3 : 2; }
+int level_column(const std::string& field) {
+  return field == "limit" ? partners::kCreditLimitColumn : partners::kDiscountColumn;
+}
+
+class LevelInstance : public Instance {
+ public:
+  void open() override {
+    window_ = std::make_unique<partners::LevelWindow>(levels_path(), partners::customers_table_path(),
+                                                      partners::customers.table_password);
+    window_->show();
+    QApplication::processEvents();
+    RC_ASSERT(window_->级别高级表->text(2, 0) == u("银卡会员"));
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    platform::ui::Grid* grid = window_->级别高级表;
+    const int row = level_row(field);
+    const int column = level_column(field);
+    grid->set_current_cell(row, column);
+    RC_ASSERT(grid->open_editor(row, column));
+    auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
+    RC_ASSERT(line != nullptr);
+    line->selectAll();
+    QTest::keyClicks(line, q(value));
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    RC_ASSERT(grid->text(row, column) == q(value));
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    window_->工具条1->button(partners::LevelWindow::kSaveButton)->click();
+    return outcome(script, u("保存成功"), message);
+  }
+
+ private:
+  std::unique_ptr<partners::LevelWindow> window_;
+};
+
+Fields stored_levels() {
+  const partners::LevelsLoad load = partners::load_levels(levels_path(), partners::customers.table_password);
+  RC_ASSERT(load.ok && load.rows.size() >= 3);
+  return Fields{{"silver", s(load.rows[1][partners::kDiscountColumn])},
+                {"limit", s(load.rows[1][partners::kCreditLimitColumn])},
+                {"gold", s(load.rows[2][partners::kDiscountColumn])}};
+}
+
+void write_level_field(const std::string& field, const std::string& value) {
+  Table t(levels_path(), partners::customers.table_password);
+  RC_ASSERT(t.go(level_row(field)));
+  RC_ASSERT(t.set(level_column(field) + 1, QVariant(platform::text::to_number(q(value)))));
+}
+
+WindowKind level_kind() {
+  WindowKind k;
+  k.name = "客户级别设置";
+  k.window = "partners::LevelWindow";
+  k.whole_table = true;
+  k.fields = {{"silver", true, false, {"0.95", "0.9", "0.85"}, {}},
+              {"limit", true, false, {"1000", "2000"}, {}},
+              {"gold", true, false, {"0.88", "0.8"}, {}}};
+  k.read = stored_levels;
+  const Fields start = k.read();
+  k.reset = [start] {
+    for (const auto& [field, value] : start) write_level_field(field, value);
+  };
+  k.make = [] { return std::make_unique<LevelInstance>(); };
+  k.others = [] {
+    Table t(levels_path(), partners::customers.table_password);
+    return table_digest(t, [&t] { return t.recno() > 1; });
+  };
+  k.other_write = write_level_field;
+  return k;
+}
+
+// "积分设置" as the customer hub opens it: its four numbers typed into their boxes,
+// 保存 with its message answered. The rule is one record written as a whole: a
+// save is refused when the rule moved since the window read it.
+const char* const kRuleFields[4] = {"amount", "points", "value", "cash_points"};
+
+int rule_position(const std::string& field) {
+  for (int i = 0; i < 4; ++i) {
+    if (field == kRuleFields[i]) return i;
+  }
+  return 0;
+}
+
+class PointsRuleInstance : public Instance {
+ public:
+  void open() override {
+    window_ = std::make_unique<partners::PointsRuleWindow>(partners::points_rule_table_path(),
+                                                           partners::customers.table_password);
+    window_->show();
+    QApplication::processEvents();
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    QLineEdit* boxes[4] = {window_->编辑框1, window_->编辑框2, window_->编辑框3, window_->编辑框4};
+    type_into(boxes[rule_position(field)], value);
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    window_->按钮1->click();
+    return outcome(script, partners::kPointsSavedMessage, message);
+  }
+
+ private:
+  std::unique_ptr<partners::PointsRuleWindow> window_;
+};
+
+Fields stored_points_rule() {
+  Table t(partners::points_rule_table_path(), partners::customers.table_password);
+  t.first();
+  Fields out;
+  for (int i = 0; i < 4; ++i) out[kRuleFields[i]] = s(platform::text::to_text(t.number(i + 1)));
+  return out;
+}
+
+WindowKind points_rule_kind() {
+  WindowKind k;
+  k.name = "积分设置";
+  k.window = "partners::PointsRuleWindow";
+  k.whole_table = true;
+  k.fields = {{"amount", true, false, {"1", "10", "50"}, {}},
+              {"points", true, false, {"1", "2"}, {}},
+              {"value", true, false, {"10", "20"}, {}},
+              {"cash_points", true, false, {"100", "200"}, {}}};
+  k.read = stored_points_rule;
+  auto write = [](const std::string& field, const std::string& value) {
+    Table t(partners::points_rule_table_path(), partners::customers.table_password);
+    t.first();
+    RC_ASSERT(t.set(rule_position(field) + 1, QVariant(platform::text::to_number(q(value)))));
+  };
+  const Fields start = k.read();
+  k.reset = [start, write] {
+    for (const auto& [field, value] : start) write(field, value);
+  };
+  k.make = [] { return std::make_unique<PointsRuleInstance>(); };
+  k.others = [] {
+    Table t(partners::points_rule_table_path(), partners::customers.table_password);
+    return table_digest(t, [&t] { return t.recno() == 1; });
+  };
+  k.other_write = write;
+  return k;
+}
+
+// "销售区域设置" as the customer hub opens it, on its first area (the row reached
+// with the keys): a name typed, 修改 with its message answered. A rename names
+// the area by its number and the name shown; a name some area has, the area's
+// own too (nothing typed), is refused.
+QString first_area_name() {
+  Table t(partners::sales_area_tables().area_table, partners::customers.table_password);
+  t.first();
+  return t.text(partners::kAreaNameField);
+}
+
+class SalesAreaInstance : public Instance {
+ public:
+  ~SalesAreaInstance() override {
+    if (window_) window_->force_close();
+    QApplication::processEvents();
+  }
+  void open() override {
+    window_ = new partners::SalesAreaWindow(partners::sales_area_tables());
+    window_->open_non_modal(nullptr);
+    platform::ui::Grid* grid = window_->区域设置高级表;
+    grid->set_current_cell(2, 0);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Up);
+    RC_ASSERT(grid->current_row() == 1);
+    RC_ASSERT(window_->名称框->text() == first_area_name());
+  }
+  void edit(const std::string&, const std::string& value) override { type_into(window_->名称框, value); }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    window_->按钮6->click();
+    return outcome(script, QString(), message);
+  }
+
+ private:
+  QPointer<partners::SalesAreaWindow> window_;
+};
+
+WindowKind sales_area_kind() {
+  WindowKind k;
+  k.name = "销售区域设置";
+  k.window = "partners::SalesAreaWindow";
+  k.fields = {{"name", true, false, {"城东一区", "城东二区", "城东片区"}, {}}};
+  k.read = [] { return Fields{{"name", s(first_area_name())}}; };
+  auto write = [](const std::string&, const std::string& value) {
+    Table t(partners::sales_area_tables().area_table, partners::customers.table_password);
+    t.first();
+    RC_ASSERT(t.set(partners::kAreaNameField, q(value)));
+  };
+  const Fields start = k.read();
+  k.reset = [start, write] { write("name", start.at("name")); };
+  k.make = [] { return std::make_unique<SalesAreaInstance>(); };
+  k.others = [] {
+    Table t(partners::sales_area_tables().area_table, partners::customers.table_password);
+    return table_digest(t, [&t] { return t.recno() == 1; });
+  };
+  k.other_write = write;
+  // A rename is a save of the name box: nothing typed, or a name the area already
+  // has, is a rename to a name taken.
+  k.refuses = [](const Fields& stored, const Fields& loaded, const Fields& typed) {
+    return typed.empty() || stored.at("name") != loaded.at("name") || typed.at("name") == stored.at("name");
+  };
+  return k;
+}
+
+// "供应商分类" as the supplier hub opens it: 男装 and 女装 renamed through the
+// input box (the class chosen in the tree, its box answered), 保存. The tree is
+// saved as a whole table: a save is refused when the table moved since the window
+// read it.
+int supplier_class_record(const std::string& field) { return field == "men" ? 2 : 3; }
+
+class SupplierClassInstance : public Instance {
+ public:
+  void open() override {
+    window_ = std::make_unique<partners::SupplierClassWindow>(partners::supplier_class_table_path(),
+                                                              partners::supplier_tables().partner_table,
+                                                              partners::customers.table_password);
+    window_->show();
+    QApplication::processEvents();
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    platform::ui::Tree* tree = window_->供应分类树型框;
+    const int index = supplier_class_record(field) - 1;
+    RC_ASSERT(index < tree->count());
+    tree->select(index);
+    platform::ui::DialogScript script;
+    script.enter(q(value));
+    window_->rename_selected();
+    RC_ASSERT(!script.failed());
+    RC_ASSERT(tree->text(index) == q(value));
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    window_->按钮1->click();
+    return outcome(script, QString(), message);
+  }
+
+ private:
+  std::unique_ptr<partners::SupplierClassWindow> window_;
+};
+
+WindowKind supplier_class_kind() {
+  WindowKind k;
+  k.name = "供应商分类";
+  k.window = "partners::SupplierClassWindow";
+  k.whole_table = true;
+  k.fields = {{"men", true, false, {"男装", "男士服装"}, {}}, {"women", true, false, {"女装", "女士服装"}, {}}};
+  auto read_title = [](int record) {
+    Table t(partners::supplier_class_table_path(), partners::customers.table_password);
+    RC_ASSERT(t.go(record));
+    return s(t.text(1));
+  };
+  k.read = [read_title] { return Fields{{"men", read_title(2)}, {"women", read_title(3)}}; };
+  auto write = [](const std::string& field, const std::string& value) {
+    Table t(partners::supplier_class_table_path(), partners::customers.table_password);
+    RC_ASSERT(t.go(supplier_class_record(field)));
+    RC_ASSERT(t.set(1, q(value)));
+  };
+  const Fields start = k.read();
+  k.reset = [start, write] {
+    for (const auto& [field, value] : start) write(field, value);
+  };
+  k.make = [] { return std::make_unique<SupplierClassInstance>(); };
+  k.others = [] {
+    Table t(partners::supplier_class_table_path(), partners::customers.table_password);
+    return table_digest(t, [&t] { return t.recno() == 2 || t.recno() == 3; });
+  };
+  k.other_write = write;
+  return k;
+}
+
+// The warehouse list "增减仓库设置" on 402 (the row reached with the keys): 名称 and
+// 保管员 typed, 修改 with its message answered.
+Fields stored_warehouse_402() {
+  Table t(goods::warehouse.warehouse_table_path, goods::warehouse.table_password);
+  RC_ASSERT(t.go(2));
+  return Fields{{"name", s(t.text(core::kFieldWarehouseName))}, {"keeper", s(t.text(core::kFieldWarehouseKeeper))}};
+}
+
+class WarehouseListInstance : public Instance {
+ public:
+  ~WarehouseListInstance() override {
+    if (window_) window_->force_close();
+    QApplication::processEvents();
+  }
+  void open() override {
+    window_ = new goods::WarehouseListWindow;
+    window_->open_non_modal(nullptr);
+    platform::ui::Grid* grid = window_->仓库表;
+    grid->set_current_cell(1, 0);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    RC_ASSERT(grid->current_row() == 2);
+    RC_ASSERT(window_->仓库名称框->text() == q(stored_warehouse_402().at("name")));
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    if (field == "name") {
+      type_into(window_->仓库名称框, value);
+    } else {
+      window_->保管框->setEditText(q(value));
+    }
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    QTest::mouseClick(window_->修改仓库, Qt::LeftButton);
+    return outcome(script, u("修改成功"), message);
+  }
+
+ private:
+  QPointer<goods::WarehouseListWindow> window_;
+};
+
+WindowKind warehouse_list_kind() {
+  WindowKind k;
+  k.name = "增减仓库设置";
+  k.window = "goods::WarehouseListWindow";
+  k.fields = {{"name", true, false, {"南门店仓库", "南门店新仓", "南门店二仓"}, {}},
+              {"keeper", true, false, {"李强", "赵云"}, {}}};
+  k.read = stored_warehouse_402;
+  auto write = [](const std::string& field, const std::string& value) {
+    Table t(goods::warehouse.warehouse_table_path, goods::warehouse.table_password);
+    RC_ASSERT(t.go(2));
+    const QString old_name = t.text(core::kFieldWarehouseName);
+    RC_ASSERT(t.set(field == "name" ? core::kFieldWarehouseName : core::kFieldWarehouseKeeper, q(value)));
+    // As another warehouse window renames it: its stock detail in the books follows.
+    const QString details = core::detail_subject_table_path(goods::warehouse.books_folder);
+    if (field == "name" && !goods::warehouse.books_folder.isEmpty() && platform::db::table_file_exists(details)) {
+      Table slkm(details, goods::warehouse.table_password);
+      RC_ASSERT(slkm.replace(eq(u("总账科目"), u("存货")) && eq(u("明细科目"), old_name), u("明细科目"), q(value)));
+    }
+  };
+  const Fields start = k.read();
+  k.reset = [start, write] {
+    for (const auto& [field, value] : start) write(field, value);
+  };
+  k.make = [] { return std::make_unique<WarehouseListInstance>(); };
+  k.others = [] {
+    Table t(goods::warehouse.warehouse_table_path, goods::warehouse.table_password);
+    return table_digest(t, [&t] { return t.recno() == 2; });
+  };
+  k.other_write = write;
+  return k;
+}
+
+// "商品单据设置" of the sales documents: 行数, 份数 and 信息标题 typed, the bill
+// pages saved with their message answered. Another setup window saves the bill
+// settings elsewhere.
+QString bill_settings_file() { return documents::document_print_settings_file(platform::files::resolve_path(u("xsk"))); }
+
+QString* bill_field(documents::BillSettings& b, const std::string& field) {
+  return field == "rows" ? &b.rows : field == "copies" ? &b.copies : &b.hint_title;
+}
+
+class DocumentSetupInstance : public Instance {
+ public:
+  void open() override {
+    documents::DocumentSetupJob job;
+    job.settings_file = bill_settings_file();
+    job.staff_folder = platform::files::resolve_path(u("rsk"));
+    job.table_password = platform::settings::table_password();
+    window_ = std::make_unique<documents::DocumentSetupWindow>(job);
+    window_->show();
+    QApplication::processEvents();
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    type_into(field == "rows" ? window_->行数框 : field == "copies" ? window_->份数框 : window_->对账标题框, value);
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    window_->打印设置按钮->click();
+    return outcome(script, u("完成"), message);
+  }
+
+ private:
+  std::unique_ptr<documents::DocumentSetupWindow> window_;
+};
+
+WindowKind document_setup_kind() {
+  WindowKind k;
+  k.name = "商品单据设置";
+  k.window = "documents::DocumentSetupWindow";
+  k.fields = {{"rows", true, false, {"8", "10", "12"}, {}},
+              {"copies", true, false, {"1", "2"}, {}},
+              {"hint", true, false, {"对账", "往来对账"}, {}}};
+  k.read = [] {
+    documents::BillSettings b = documents::read_bill_settings(bill_settings_file());
+    return Fields{{"rows", s(b.rows)}, {"copies", s(b.copies)}, {"hint", s(b.hint_title)}};
+  };
+  const documents::BillSettings start = documents::read_bill_settings(bill_settings_file());
+  k.reset = [start] {
+    QString error;
+    RC_ASSERT(documents::write_bill_settings(bill_settings_file(), start, &error));
+  };
+  k.make = [] { return std::make_unique<DocumentSetupInstance>(); };
+  k.others = [] {
+    documents::BillSettings b = documents::read_bill_settings(bill_settings_file());
+    b.rows.clear();
+    b.copies.clear();
+    b.hint_title.clear();
+    return s(QStringList{b.paper, b.orientation, b.title_font, b.table_font, b.statement_font, b.row_height, b.top,
+                         b.bottom, b.left, b.right, b.print_at_once, b.statement_block, b.hint_last_number,
+                         b.hint_last_balance, b.hint_new_balance, b.hint_end}
+                 .join(u("|")));
+  };
+  k.other_write = [](const std::string& field, const std::string& value) {
+    documents::BillSettings b = documents::read_bill_settings(bill_settings_file());
+    *bill_field(b, field) = q(value);
+    QString error;
+    RC_ASSERT(documents::write_bill_settings(bill_settings_file(), b, &error));
+  };
+  return k;
+}
+
+// "经手人过滤" of the documents: the chosen handlers (列表框2) made the names typed
+// (each taken back with <--减除, then typed and 添加), 保存. The list is saved as a
+// whole table: a save is refused when it moved since the window read it.
+documents::HandlerFilterJob handler_job() {
+  documents::HandlerFilterJob job;
+  job.title = u("经手人过滤");
+  job.roster_path = platform::files::resolve_path(u("rsk/hmc.edb"));
+  job.list_path = platform::files::resolve_path(u("rsk/jsyg.edb"));
+  job.table_password = platform::settings::table_password();
+  job.sales_entry_flag = 2;  // names may be typed
+  return job;
+}
+
+std::string stored_handlers() {
+  const documents::HandlerFilterJob job = handler_job();
+  return s(documents::read_staff_names(job.list_path, job.table_password).join(u(",")));
+}
+
+class HandlerFilterInstance : public Instance {
+ public:
+  void open() override {
+    window_ = std::make_unique<documents::HandlerFilterWindow>(handler_job());
+    window_->show();
+    QApplication::processEvents();
+  }
+  void edit(const std::string&, const std::string& value) override {
+    QListWidget* chosen = window_->列表框2;
+    while (chosen->count() > 0) {
+      chosen->setCurrentRow(0);
+      QTest::mouseClick(window_->按钮2, Qt::LeftButton);
+    }
+    for (const QString& name : q(value).split(u',', Qt::SkipEmptyParts)) {
+      type_into(window_->编辑框1, s(name));
+      QTest::mouseClick(window_->按钮4, Qt::LeftButton);
+    }
+    RC_ASSERT(chosen->count() == q(value).split(u',', Qt::SkipEmptyParts).size());
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    QTest::mouseClick(window_->按钮3, Qt::LeftButton);
+    return outcome(script, QString(), message);
+  }
+
+ private:
+  std::unique_ptr<documents::HandlerFilterWindow> window_;
+};
+
+WindowKind handler_filter_kind() {
+  WindowKind k;
+  k.name = "经手人过滤";
+  k.window = "documents::HandlerFilterWindow";
+  k.whole_table = true;
+  k.fields = {{"list", true, false, {"王芳", "王芳,李会计", "张敏,王芳"}, {}}};
+  k.read = [] { return Fields{{"list", stored_handlers()}}; };
+  auto write = [](const std::string&, const std::string& value) {
+    const documents::HandlerFilterJob job = handler_job();
+    QString error;
+    RC_ASSERT(documents::save_handler_names(job.list_path, job.roster_path, job.table_password,
+                                            q(value).split(u',', Qt::SkipEmptyParts), &error));
+  };
+  const std::string start = stored_handlers();
+  k.reset = [start, write] { write("list", start); };
+  k.make = [] { return std::make_unique<HandlerFilterInstance>(); };
+  k.others = [] { return std::string(); };
+  k.other_write = write;
+  return k;
+}
+
+// "按销售总额设置提成标准" as the scheme window opens it: 提成比例 of the first two
+// tiers typed into the grid (the cell edited with the keys), 保存 with its message
+// answered. The tiers are saved as a whole table: a save is refused when the table
+// moved since the window read it.
+QString tiers_table_path() { return core::commission_settings.commission_folder + u("/") + core::kCommissionTiersTable; }
+
+int tier_row(const std::string& field) { return field == "t1" ? 1 : 2; }
+
+class CommissionTiersInstance : public Instance {
+ public:
+  void open() override {
+    window_ = std::make_unique<core::CommissionTiersWindow>();
+    window_->show();
+    QApplication::processEvents();
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    platform::ui::Grid* grid = window_->总额提成高级表;
+    const int row = tier_row(field);
+    grid->set_current_cell(row, 2);
+    RC_ASSERT(grid->open_editor(row, 2));
+    auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
+    RC_ASSERT(line != nullptr);
+    line->selectAll();
+    QTest::keyClicks(line, q(value));
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    RC_ASSERT(grid->text(row, 2) == q(value));
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    window_->按钮1->click();
+    return outcome(script, u("完成"), message);
+  }
+
+ private:
+  std::unique_ptr<core::CommissionTiersWindow> window_;
+};
+
+WindowKind commission_tiers_kind() {
+  WindowKind k;
+  k.name = "按销售总额设置提成标准";
+  k.window = "core::CommissionTiersWindow";
+  k.whole_table = true;
+  k.fields = {{"t1", true, false, {"0.01", "0.012", "0.02"}, {}}, {"t2", true, false, {"0.015", "0.018"}, {}}};
+  auto read_rate = [](int record) {
+    Table t(tiers_table_path(), core::commission_settings.table_password);
+    RC_ASSERT(t.go(record));
+    return s(platform::text::to_text(t.number(3)));
+  };
+  k.read = [read_rate] { return Fields{{"t1", read_rate(1)}, {"t2", read_rate(2)}}; };
+  auto write = [](const std::string& field, const std::string& value) {
+    Table t(tiers_table_path(), core::commission_settings.table_password);
+    RC_ASSERT(t.go(tier_row(field)));
+    RC_ASSERT(t.set(3, QVariant(platform::text::to_number(q(value)))));
+  };
+  const Fields start = k.read();
+  k.reset = [start, write] {
+    for (const auto& [field, value] : start) write(field, value);
+  };
+  k.make = [] { return std::make_unique<CommissionTiersInstance>(); };
+  k.others = [] {
+    Table t(tiers_table_path(), core::commission_settings.table_password);
+    return table_digest(t, [&t] { return t.recno() <= 2; });
+  };
+  k.other_write = write;
+  return k;
+}
+
+// A print set-up ("客户打印设置") of one report section, opened over its own report
+// window: 标题 and 行数 typed, 保存 (the window closes; it is opened again on the
+// section as stored). Another set-up of the section saves it elsewhere.
+QString print_setup_file() { return platform::files::resolve_path(u("khk/dycc.ini")); }
+const QString kPrintSection = u("客户高级表");
+
+core::PrintSettingsDefaults print_setup_defaults() {
+  core::PrintSettingsDefaults d;
+  d.title = u("客户资料一览表");
+  d.paper = u("2");
+  d.orientation = u("1");
+  d.title_font = u("黑体,14");
+  d.table_font = u("宋体,11");
+  d.row_height = u("60");
+  d.fields = u("1,1");
+  return d;
+}
+
+Fields stored_print_setup() {
+  const core::PrintSettings p = core::read_print_settings_for_window(print_setup_file(), kPrintSection,
+                                                                     print_setup_defaults());
+  return Fields{{"title", s(p.title)}, {"rows", s(p.rows)}};
+}
+
+class PrintSetupInstance : public Instance {
+ public:
+  PrintSetupInstance() {
+    grid_.set_column_count(2);
+    grid_.set_row_count(2);
+    grid_.set_text(0, 0, u("单位编号"));
+    grid_.set_text(0, 1, u("单位名称"));
+  }
+  void open() override {
+    core::PrintSetupJob job;
+    job.grid = &grid_;
+    job.settings_file = print_setup_file();
+    job.window_caption = u("客户打印设置");
+    job.caller_caption = u("客户资料");
+    job.section = kPrintSection;
+    job.defaults = print_setup_defaults();
+    window_ = core::print_setup_launcher(job, &opener_);
+    RC_ASSERT(!window_.isNull());
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    type_into(field == "title" ? window_->标题编辑框 : window_->行数编辑框, value);
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    window_->保存按钮->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!outcome(script, QString(), message)) return false;
+    RC_ASSERT(window_.isNull());
+    open();
+    return true;
+  }
+
+ private:
+  platform::ui::Grid grid_;
+  platform::ui::FormWindow opener_{u("客户资料"), QSize(400, 300)};
+  QPointer<core::PrintSetupWindow> window_;
+};
+
+WindowKind print_setup_kind() {
+  WindowKind k;
+  k.name = "客户打印设置";
+  k.window = "core::PrintSetupWindow";
+  k.fields = {{"title", true, false, {"客户名录", "客户一览"}, {}}, {"rows", true, false, {"20", "25", "30"}, {}}};
+  k.read = stored_print_setup;
+  auto write = [](const std::string& field, const std::string& value) {
+    RC_ASSERT(platform::settings::ini_write(print_setup_file(), kPrintSection, field == "title" ? u("标题") : u("行数"),
+                                            q(value)));
+  };
+  const Fields start = k.read();
+  k.reset = [start, write] {
+    for (const auto& [field, value] : start) write(field, value);
+  };
+  k.make = [] { return std::make_unique<PrintSetupInstance>(); };
+  k.others = [] {
+    core::PrintSettings p = core::read_print_settings_for_window(print_setup_file(), kPrintSection,
+                                                                 print_setup_defaults());
+    p.title.clear();
+    p.rows.clear();
+    return s(QStringList{p.preview, p.title_font, p.table_font, p.paper, p.orientation, p.line_style, p.serial,
+                         p.row_height, p.top, p.bottom, p.left, p.right, p.fields, p.select_all}
+                 .join(u("|")));
+  };
+  k.other_write = write;
+  return k;
+}
+
 // ---- commission -------------------------------------------------------------------
 
 QString links_table_path() { return core::commission_settings.commission_folder + u("/") + core::kCommissionLinksTable; }
@@ -1726,6 +2492,16 @@ TEST_P(NoLostUpdateProperty, EverySaveWritesItsUsersChangesOntoWhatIsStored) {
 INSTANTIATE_TEST_SUITE_P(Windows, NoLostUpdateProperty,
                          ::testing::Values(WindowEntry{"GoodsEditor", goods_editor_kind},
                                            WindowEntry{"StockMatrix", stock_editor_kind},
+                                           WindowEntry{"CommissionRates", commission_rates_kind},
+                                           WindowEntry{"CommissionTiers", commission_tiers_kind},
+                                           WindowEntry{"Levels", level_kind},
+                                           WindowEntry{"PointsRule", points_rule_kind},
+                                           WindowEntry{"SalesArea", sales_area_kind},
+                                           WindowEntry{"SupplierClasses", supplier_class_kind},
+                                           WindowEntry{"WarehouseList", warehouse_list_kind},
+                                           WindowEntry{"DocumentSetup", document_setup_kind},
+                                           WindowEntry{"HandlerFilter", handler_filter_kind},
+                                           WindowEntry{"PrintSetup", print_setup_kind},
                                            WindowEntry{"WageWindow", wage_window_kind},
                                            WindowEntry{"CustomerEditor", customer_editor_kind},
                                            WindowEntry{"SupplierHub", supplier_kind},

@@ -387,6 +387,11 @@ BalanceOutcome save_detail_balance(const BalancePeriod& period, const QString& s
   }
   if (relied && !change.expect_unchanged(*relied, kSubjectsChangedMessage))
     return {false, Notice{kSubjectsChangedMessage, NoticeIcon::kError}};
+  // The page lists every stored figure of the period, also one of a detail the
+  // chart no longer holds: money entered there would be under no detail.
+  if (!read_detail_names(core::kDetailSubjectTableName, subject).contains(detail) &&
+      !read_detail_names(kMultiColumnDetailTableName, subject).contains(detail))
+    return {false, Notice{QStringLiteral("明细科目“%1”已不在科目设置中，不能填写余额").arg(detail)}};
   Table table;
   if (!change.ok() || !table.open(path, state.table_password)) return save_failed();
   bool ok = false;

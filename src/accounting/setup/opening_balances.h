@@ -142,13 +142,15 @@ DetailBalanceLoad load_detail_balances(const BalancePeriod& period, const QStrin
 // subjects), the subject or the pair changed since (a rename or a deletion, here on
 // page 科目设置 or in another window) refuses the save with kSubjectsChangedMessage,
 // nothing written: the pair shown may name no detail any more. Other subjects and
-// details changed meanwhile (a customer's sub-account added) refuse nothing. With
-// `shown` (the detail's figures as the page showed them), the save writes the
-// debit or credit the user changed onto the figures stored now: one changed here
-// that another window stored otherwise since (and not as typed) refuses the save
-// with kBalancesChangedMessage, nothing written; one changed only elsewhere stays
-// as stored, and the balance follows the two by `direction`. `written` gets the
-// figures stored.
+// details changed meanwhile (a customer's sub-account added) refuse nothing. A
+// detail that is no detail of the subject in slkm or dlkm (a stored figure of one
+// deleted since) takes no figure.
+// With `shown` (the detail's figures as the page showed them), the save writes
+// the debit or credit the user changed onto the figures stored now: one changed
+// here that another window stored otherwise since (and not as typed) refuses the
+// save with kBalancesChangedMessage, nothing written; one changed only elsewhere
+// stays as stored, and the balance follows the two by `direction`. `written`
+// gets the figures stored.
 inline const QString kBalancesChangedMessage = QStringLiteral("余额已在别处修改，请关闭本窗口后重新打开");
 BalanceOutcome save_detail_balance(const BalancePeriod& period, const QString& subject, const QString& detail,
                                    const QString& direction, const Figures& figures,

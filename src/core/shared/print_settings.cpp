@@ -162,4 +162,23 @@ FontText font_of_box_text(const QString& text, const QString& default_text) {
 
 QString font_box_text(const QString& name, int size) { return name + u',' + QString::number(size); }
 
+std::optional<PrintSettings> merge_print_settings(const PrintSettings& loaded, const PrintSettings& now,
+                                                  const PrintSettings& shown, const PrintSettings& typed) {
+  static constexpr QString PrintSettings::*kKeys[] = {
+      &PrintSettings::preview, &PrintSettings::title,      &PrintSettings::title_font, &PrintSettings::table_font,
+      &PrintSettings::paper,   &PrintSettings::orientation, &PrintSettings::rows,      &PrintSettings::line_style,
+      &PrintSettings::serial,  &PrintSettings::row_height, &PrintSettings::top,        &PrintSettings::bottom,
+      &PrintSettings::left,    &PrintSettings::right,      &PrintSettings::fields,     &PrintSettings::select_all};
+  PrintSettings out = typed;
+  for (QString PrintSettings::*key : kKeys) {
+    const bool elsewhere = now.*key != loaded.*key;
+    if (typed.*key != shown.*key) {
+      if (elsewhere && now.*key != typed.*key) return std::nullopt;
+    } else if (elsewhere) {
+      out.*key = now.*key;
+    }
+  }
+  return out;
+}
+
 }  // namespace core

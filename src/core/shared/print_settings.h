@@ -6,6 +6,7 @@
 // Every value is a text; numbers are stored as typed and converted by the reader.
 
 #include <QString>
+#include <optional>
 #include <QStringList>
 
 namespace core {
@@ -92,6 +93,14 @@ PrintSettings read_print_settings_for_report(const QString& file, const QString&
 // Writes every key the window saves, in the window's order, with 保存配置 "真".
 // Stops at the first key that cannot be written (see ini_last_error()).
 [[nodiscard]] bool write_print_settings(const QString& file, const QString& section, const PrintSettings& settings);
+
+inline const QString kPrintSetupChangedMessage = QStringLiteral("打印设置已在别处修改，请关闭本窗口后重新打开");
+// What a set-up window saves: each key its user changed (`typed` against `shown`,
+// the window's boxes as filled) onto the section as read now (`now`; `loaded` as
+// read when the boxes were filled); a key only others changed keeps their value.
+// None when a key the user changed was changed elsewhere too.
+std::optional<PrintSettings> merge_print_settings(const PrintSettings& loaded, const PrintSettings& now,
+                                                  const PrintSettings& shown, const PrintSettings& typed);
 
 // The one key a caller reads after laying a report out: "真" (the default) shows
 // the preview, "假" prints at once, anything else does neither.

@@ -136,6 +136,7 @@ void PrintSetupWindow::load_print_field_flags() {
 void PrintSetupWindow::show_print_settings() {
   const PrintSetupJob& job = job_;
   const PrintSettings s = read_print_settings_for_window(job.settings_file, job.section, job.defaults);
+  loaded_ = s;
   单选框1->setChecked(s.preview != kPrintFalse);
   标题编辑框->setText(s.title);
   字体编辑框->setText(s.title_font);
@@ -157,6 +158,7 @@ void PrintSetupWindow::show_print_settings() {
   全部选择框->setChecked(s.select_all == kPrintTrue);
   标题编辑框->setEnabled(job.title_lock != 1);
   fill_print_field_list();
+  shown_ = boxes_settings();
 }
 
 void PrintSetupWindow::fill_print_field_list() {
@@ -205,7 +207,7 @@ QString PrintSetupWindow::print_fields_text() const {
   return parts.join(u',');
 }
 
-void PrintSetupWindow::save_print_settings() {
+PrintSettings PrintSetupWindow::boxes_settings() const {
   PrintSettings s;
   s.preview = 单选框1->isChecked() ? kPrintTrue : kPrintFalse;
   s.title = 标题编辑框->text().trimmed();
@@ -223,7 +225,17 @@ void PrintSetupWindow::save_print_settings() {
   s.left = 左编辑框->text();
   s.right = 右编辑框->text();
   s.row_height = 行高->text();
-  if (!write_print_settings(job_.settings_file, job_.section, s)) {
+  return s;
+}
+
+void PrintSetupWindow::save_print_settings() {
+  const PrintSettings now = read_print_settings_for_window(job_.settings_file, job_.section, job_.defaults);
+  const std::optional<PrintSettings> s = merge_print_settings(loaded_, now, shown_, boxes_settings());
+  if (!s) {
+    platform::ui::message_box(kPrintSetupChangedMessage, QString(), platform::ui::MessageIcon::kError);
+    return;
+  }
+  if (!write_print_settings(job_.settings_file, job_.section, *s)) {
     // Closing would look like a save; keep the window and say why.
     platform::ui::message_box(platform::settings::ini_last_error(), QStringLiteral("错误"),
                               platform::ui::MessageIcon::kError);

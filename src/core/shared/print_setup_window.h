@@ -87,11 +87,17 @@ class PrintSetupWindow : public platform::ui::FormWindow {
   void save_print_settings();
   // `打印字段` as the list shows it: "1" or "0" per item, joined by ",".
   QString print_fields_text() const;
+  // The settings as the boxes hold them.
+  PrintSettings boxes_settings() const;
   void close_print_window();
   void choose_font_into(QLineEdit* edit);
   QString line_style_text() const;
 
   const PrintSetupJob job_;
+  // The section as read when the boxes were filled, and the boxes then: a save
+  // writes what the user changed onto the section as stored.
+  PrintSettings loaded_;
+  PrintSettings shown_;
   QButtonGroup* line_styles_ = nullptr;
 };
 

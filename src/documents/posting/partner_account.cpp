@@ -32,6 +32,7 @@ partners::SaveResult post_to_customer(const PartnerAccountPosting& p, QList<QStr
   posting.points_allowed = p.points_allowed;
   posting.points_end = p.points_end;
   posting.rule = p.points_rule;
+  posting.credit_limit = p.credit_limit;
   const partners::CustomerAccountUpdate update =
       partners::post_customer_account(p.customer_table, p.password, posting);
   if (!update.result.ok || !update.account) return update.result;

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "documents/posting/payment_split.h"
 #include "partners/points_rule.h"
@@ -49,6 +50,9 @@ struct PartnerAccountPosting {
   bool points_allowed = false;  // the customer's level collects points
   QDate points_end;             // last day of the level's points period
   partners::PointsRule points_rule;
+  // A sale's credit part may take the customer's balance up to this limit (that of
+  // a level that may owe; none: no limit applies).
+  std::optional<double> credit_limit;
   QString customer_table;  // khsz.edb
   QString supplier_table;  // gysz.edb
   QString password;

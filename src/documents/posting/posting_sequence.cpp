@@ -7,6 +7,7 @@
 #include "documents/editor/document_texts.h"
 #include "documents/posting/statement_records.h"
 #include "documents/printing/document_print_settings.h"
+#include "partners/points_rule.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -152,11 +153,20 @@ PartnerAccountPosting partner_account_posting(const DocumentsState& s) {
   posting.document_amount = to_number(s.form.bottom[0][3]);
   posting.payment = s.payment;
   posting.points_allowed = p.may_points == kPointsRight;
+  // The checkout held a sale's credit to the limit over the balance the panel showed;
+  // the posting holds it to the limit over the balance stored then.
+  if (s.document_type >= 1 && s.document_type <= 3 && p.may_credit == kPointsRight)
+    posting.credit_limit = to_number(p.credit_limit);
   posting.points_end = platform::text::to_date(p.points_end).date();
   posting.points_rule.sales_amount = to_number(p.rule_amount);
   posting.points_rule.sales_points = to_number(p.rule_points);
   posting.points_rule.cash_value = to_number(p.rule_to_amount);
   posting.points_rule.cash_points = to_number(p.rule_to_points);
+  // Points move by the rule stored now: the panel shows the rule as it was when the
+  // customer was chosen, and another window may have saved a new one since.
+  if (const partners::PointsRuleLoad stored = partners::load_points_rule(s.points_table_path, s.table_password);
+      stored.ok && stored.rule)
+    posting.points_rule = *stored.rule;
   posting.customer_table = s.customer_table_path;
   posting.supplier_table = s.supplier_table_path;
   posting.password = s.table_password;

@@ -52,6 +52,9 @@ void HandlerFilterWindow::on_created() {
   按钮4->setVisible(typing);
   show_texts(列表框1, read_staff_names(job_.roster_path, job_.table_password));
   loaded_ = platform::db::LoadedCounts({job_.list_path});
+  // The window shows the names alone: a save elsewhere that left them as they were
+  // is no change.
+  loaded_.rely_on_rows(job_.list_path, job_.table_password, {}, {}, {QStringLiteral("姓名")});
   show_texts(列表框2, read_staff_names(job_.list_path, job_.table_password));
 }
 

@@ -352,3 +352,38 @@ TEST_F(PrintSetupTest, TheOpenerWaitsForItAndTakesItAlongWhenItGoesFirst) {
   EXPECT_FALSE(w);
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
 }
+
+// Two set-ups of one section, from two report windows: a save writes only what its
+// user changed onto the section as stored, so the other's title stays; a key both
+// changed is refused for the later save, which keeps its window and writes nothing.
+TEST_F(PrintSetupTest, ASaveWritesOnlyWhatItsUserChangedOntoTheStoredSection) {
+  platform::ui::FormWindow second_opener{QStringLiteral("客户资料"), QSize(400, 300)};
+  QPointer<PrintSetupWindow> a = print_setup_launcher(job(), &opener_);
+  QPointer<PrintSetupWindow> b = print_setup_launcher(job(), &second_opener);
+  ASSERT_TRUE(a && b);
+  b->标题编辑框->setText("客户名录");
+  b->保存按钮->click();
+  run_deferred_deletes();
+  a->行数编辑框->setText("30");
+  a->保存按钮->click();
+  run_deferred_deletes();
+  EXPECT_EQ(key("标题"), "客户名录");
+  EXPECT_EQ(key("行数"), "30");
+
+  QPointer<PrintSetupWindow> c = print_setup_launcher(job(), &opener_);
+  QPointer<PrintSetupWindow> d = print_setup_launcher(job(), &second_opener);
+  c->行数编辑框->setText("25");
+  c->保存按钮->click();
+  run_deferred_deletes();
+  d->行数编辑框->setText("20");
+  d->标题编辑框->setText("客户一览");
+  script_.press(platform::ui::MessageAnswer::kOk);
+  d->保存按钮->click();
+  run_deferred_deletes();
+  EXPECT_EQ(script_.shown_texts(), QStringList{kPrintSetupChangedMessage});
+  EXPECT_FALSE(d.isNull());
+  EXPECT_EQ(key("行数"), "25");
+  EXPECT_EQ(key("标题"), "客户名录");
+  if (d) d->推出按钮->click();
+  run_deferred_deletes();
+}
