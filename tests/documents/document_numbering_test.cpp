@@ -5,6 +5,7 @@
 #include "document_test_support.h"
 #include "documents/posting/document_files.h"
 #include "documents/posting/document_numbers.h"
+#include "documents/posting/statement_records.h"
 #include "documents/editor/retained_documents.h"
 #include "platform/db/table_files.h"
 #include "platform/db/table.h"
@@ -72,6 +73,27 @@ TEST_F(DocumentNumbering, TheSerialRunsOnFromTheLargestOfTheDay) {
   start(1, "2011-03-25");
   ASSERT_TRUE(make_document_number(documents::documents));
   EXPECT_EQ(documents::documents.form.header[0][3], u("LS110325t10"));
+}
+
+// A cleanup removes a day's documents but the customers' statement keeps their
+// entries: a new document must not take a cleaned one's number, or it takes over
+// that document's deposit and statement entries.
+TEST_F(DocumentNumbering, ANumberTheStatementStillHoldsIsNotGivenAgain) {
+  DocumentsState& s = documents::documents;
+  ASSERT_FALSE(s.statement_table_path.isEmpty());
+  ASSERT_TRUE(platform::db::create_table(s.statement_table_path, statement_record_fields(), password()));
+  {
+    platform::db::Table table(s.statement_table_path, password());
+    StatementRecord cleaned;
+    cleaned.date = QDate(2011, 3, 25);
+    cleaned.document_number = u("LS110325t1");
+    cleaned.partner = u("散户");
+    cleaned.cash = 50;
+    ASSERT_TRUE(table.append(statement_record_values(cleaned))) << table.error().toStdString();
+  }
+  start(1, "2011-03-25");
+  ASSERT_TRUE(make_document_number(s));
+  EXPECT_EQ(s.form.header[0][3], u("LS110325t2"));
 }
 
 TEST_F(DocumentNumbering, TypedNumbersAreReplacedOrCheckedForUniqueness) {

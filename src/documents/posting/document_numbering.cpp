@@ -21,9 +21,17 @@ Notice question(const QString& text) { return Notice{text, QString(), true}; }
 
 using platform::text::to_number;
 
-// Whether a retained document or a posted one of the header table carries `number`.
+// Whether `number` names a document already: a retained one, a posted one of the
+// header table, or one the customers' statement still holds entries of. A cleanup
+// removes documents but keeps the statement, and a new document under a cleaned
+// one's number would take over its deposit and statement entries.
 bool number_taken(const DocumentsState& s, const QString& number, const QString& posted_headers) {
   if (retained_number_exists(s, number)) return true;
+  if (!s.statement_table_path.isEmpty() && platform::db::table_file_exists(s.statement_table_path)) {
+    platform::db::Table statement(s.statement_table_path, s.table_password);
+    statement.first();
+    if (statement.is_open() && statement.find(platform::db::eq(QStringLiteral("单据编号"), number))) return true;
+  }
   if (!platform::db::table_file_exists(posted_headers)) return false;
   platform::db::Table header(posted_headers, s.table_password);
   header.first();
