@@ -113,7 +113,7 @@ TEST_F(SettingsCurrentRowTest, DetailBalancesFollowTheSubjectTheKeysMovedTo) {
 // both changed refuses the save with nothing written; a figure only the other
 // changed stays as stored, and the balance follows the two.
 TEST_F(SettingsCurrentRowTest, DetailFiguresStoredElsewhereSinceAreNotOverwritten) {
-  const auto show_first_detail = [this](AccountingSettingsWindow* w) {
+  const auto show_first_detail = [](AccountingSettingsWindow* w) {
     w->会计设置选择夹->setCurrentIndex(2);
     w->上明单选框->click();
     w->按钮15->click();
