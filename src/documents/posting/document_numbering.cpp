@@ -2,6 +2,8 @@
 
 #include <QDate>
 
+#include <optional>
+
 #include "documents/editor/document_editor.h"
 #include "documents/editor/retained_documents.h"
 #include "documents/posting/document_files.h"
@@ -25,12 +27,14 @@ using platform::text::to_number;
 // header table, or one the customers' statement still holds entries of. A cleanup
 // removes documents but keeps the statement, and a new document under a cleaned
 // one's number would take over its deposit and statement entries.
-bool number_taken(const DocumentsState& s, const QString& number, const QString& posted_headers) {
+// `statement` is opened once by the caller for all the serials it tries (none
+// without a statement table).
+bool number_taken(const DocumentsState& s, const QString& number, const QString& posted_headers,
+                  platform::db::Table* statement) {
   if (retained_number_exists(s, number)) return true;
-  if (!s.statement_table_path.isEmpty() && platform::db::table_file_exists(s.statement_table_path)) {
-    platform::db::Table statement(s.statement_table_path, s.table_password);
-    statement.first();
-    if (statement.is_open() && statement.find(platform::db::eq(QStringLiteral("单据编号"), number))) return true;
+  if (statement && statement->is_open()) {
+    statement->first();
+    if (statement->find(platform::db::eq(QStringLiteral("单据编号"), number))) return true;
   }
   if (!platform::db::table_file_exists(posted_headers)) return false;
   platform::db::Table header(posted_headers, s.table_password);
@@ -54,7 +58,11 @@ QString new_document_number(const DocumentsState& s) {
   const QString stem = prefix + f.year_box.right(2) + f.month_box + f.day_box + QStringLiteral("t");
   // The serial counts the records dated that day; a document dated anew after it was
   // numbered keeps its number under another date, and that number is still taken.
-  while (number_taken(s, stem + platform::text::to_text(serial), posted_headers)) ++serial;
+  std::optional<platform::db::Table> statement;
+  if (!s.statement_table_path.isEmpty() && platform::db::table_file_exists(s.statement_table_path))
+    statement.emplace(s.statement_table_path, s.table_password);
+  while (number_taken(s, stem + platform::text::to_text(serial), posted_headers, statement ? &*statement : nullptr))
+    ++serial;
   return stem + platform::text::to_text(serial);
 }
 
