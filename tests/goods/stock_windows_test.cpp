@@ -647,6 +647,35 @@ TEST_F(StockWindowTest, AnAmountOrPriceCellThatIsNoMoneyIsRefusedAndNamed) {
   EXPECT_EQ(MatrixText::parse(stored(u("21101")).stock[0].amount).cell(1, 1), u("-12.5"));
 }
 
+// Only what the user typed is held to the money rule: an amount or label price
+// stored with more decimals (a sale of half a unit at cost books 1.665) does not
+// stop the save of a quantity typed beside it, and stays as stored.
+TEST_F(StockWindowTest, AStoredAmountOrPriceWithMoreDecimalsDoesNotRefuseASave) {
+  for (const char* field : {"K401金额", "价格"}) {
+    SCOPED_TRACE(field);
+    const bool price = u(field) == u("价格");
+    MatrixText stored_matrix =
+        MatrixText::parse(price ? stored(u("21101")).price : stored(u("21101")).stock[0].amount);
+    ASSERT_GT(stored_matrix.row_count(), 2);
+    stored_matrix.set_cell(1, 2, u("1.665"));
+    set_field(u("21101"), u(field), stored_matrix.text());
+    StockOverviewWindow* w = list_all();
+    StockMatrixWindow* e = open_editor(w, u("21101"));
+    ASSERT_NE(e, nullptr);
+    type_into(e->数量编辑表, 1, 1, u("7"));
+    script_.press_on(kStockSaveDoneMessage, platform::ui::MessageAnswer::kOk);
+    e->保存按钮->trigger();
+    ASSERT_FALSE(script_.shown().empty());
+    EXPECT_EQ(script_.shown().back().text, kStockSaveDoneMessage);
+    const GoodsRecord after = stored(u("21101"));
+    EXPECT_EQ(MatrixText::parse(after.stock[0].quantity).cell(1, 1), u("7"));
+    EXPECT_EQ(MatrixText::parse(price ? after.price : after.stock[0].amount).cell(1, 2),
+              u("1.665"));
+    e->force_close();
+    w->force_close();
+  }
+}
+
 TEST_F(StockWindowTest, PagingStopsAtTheEndsOfTheList) {
   StockOverviewWindow* w = list_all();
   Grid* g = w->库存总表;
