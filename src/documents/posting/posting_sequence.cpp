@@ -250,7 +250,13 @@ QString step_failed_message(const DocumentsState& s, const QString& file) {
 void take_warehouse_names_of_now(DocumentsState& s) {
   if (!platform::db::table_file_exists(s.warehouse_table_path)) return;
   Notices unused;
+  const LookupRows listed = s.warehouse_rows;
   load_warehouse_rows(s, &unused);
+  // A table that cannot be read now names nothing: the names stand as chosen.
+  if (s.warehouse_rows.isEmpty()) {
+    s.warehouse_rows = listed;
+    return;
+  }
   QString& warehouse = s.form.header[2][1];
   if (!warehouse.isEmpty()) warehouse = current_warehouse_name(s, s.warehouse_code, warehouse);
   // A transfer's and a surplus's other side is a warehouse too.
