@@ -140,7 +140,8 @@ void BM_FinanceSave_Raw(benchmark::State& state) {
     sqlite3* db = raw_open(raw + "pz.edb");
     must(raw_exec(db, QString("ATTACH '%1' AS kh").arg(raw + "khsz.edb")));
     must(raw_exec(db, QString("ATTACH '%1' AS dz").arg(raw + "spdzd.edb")));
-    must(raw_exec(db, QString("ATTACH '%1' AS doc").arg(raw + QFileInfo(book().document_table(kYear)).fileName())));
+    must(raw_exec(
+        db, QString("ATTACH '%1' AS doc").arg(raw + QFileInfo(book().document_table(kYear)).fileName())));
     const accounting::FinanceDraft d = receipt(n, 0);
     const QString number = d.number;
     const int customer = 100000 + n % kCustomers;
