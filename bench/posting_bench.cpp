@@ -194,6 +194,11 @@ void post_on(benchmark::State& state, const Shop& shop) {
 void raw_post_on(benchmark::State& state, const Shop& shop) {
   documents::DocumentsState& s = documents::documents;
   s.reset();
+  // The index of 年, 月 and 号 the program's first posting makes on its vouchers,
+  // made before the runs: the month's largest number is read from it.
+  sqlite3* vouchers = raw_open(shop.vouchers);
+  must(raw_exec(vouchers, "CREATE INDEX IF NOT EXISTS \"sx_年_月_号\" ON data(年, 月, 号)"));
+  sqlite3_close(vouchers);
   int serial = 1000;
   for (auto _ : state) {
     state.PauseTiming();
