@@ -60,6 +60,16 @@ QString stock_without_warehouse_message(const QStringList& codes);
 // reason in `error` (also when there is no such warehouse): neither file changed.
 [[nodiscard]] bool delete_warehouse_with_goods_fields(const QString& code, QString* error);
 
+// The warehouse list's 删除 of the warehouse `code`: refused, nothing written, for
+// the default warehouse, one some goods still holds stock or an amount in, and one
+// the general settings fix (fixed_warehouse_refusal); otherwise as
+// delete_warehouse_with_goods_fields, a failure refused as "删除失败：<reason>".
+struct WarehouseDeletion {
+  bool done = false;
+  Refusal refusal;  // why not, when not done
+};
+WarehouseDeletion delete_unused_warehouse(const QString& code);
+
 // The first-level subject under which the books keep the stock, one detail per
 // warehouse, named by the warehouse's name (the documents' postings file it so).
 inline const QString kStockSubject = QStringLiteral("存货");
