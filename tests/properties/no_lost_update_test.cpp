@@ -9,313 +9,13 @@
 // The number of cases per window is TESSARO_PROPERTY_CASES (30 unless set), the
 // longest run of steps TESSARO_PROPERTY_STEPS (20); one test per window, so
 // --gtest_filter='*/CustomerEditor' tries one. A failure prints its shrunk steps;
-// RC_PARAMS=seed=<n> repeats a run.
-#include <gtest/gtest.h>
-#include <rapidcheck.h>
-#include <rapidcheck/state.h>
+// RC_PARAMS=seed=<n> repeats a run. The model, the steps and the fixture are in
+// no_lost_update.h; a file of windows of its own instantiates the property under a
+// prefix of its own.
+#include "no_lost_update.h"
 
-#include <QApplication>
-#include <QCryptographicHash>
-#include <QFile>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPointer>
-#include <QTest>
-#include <QToolButton>
-#include <cstdlib>
-#include <functional>
-#include <iostream>
-#include <map>
-#include <memory>
-#include <sstream>
-#include <string>
-#include <vector>
-
-#include "accounting/books/allocation_schemes.h"
-#include "accounting/setup/accounting_module.h"
-#include "accounting/setup/accounting_settings_window.h"
-#include "accounting/books/scheme_window.h"
-#include "accounting/books/voucher_table.h"
-#include "accounting/books/voucher_window.h"
-#include "accounting/finance_docs/finance_document_window.h"
-#include "accounting/finance_docs/finance_documents.h"
-#include "accounting/finance_docs/finance_print_settings.h"
-#include "accounting/finance_docs/finance_print_setup_window.h"
-#include "accounting/reports/report_items.h"
-#include "accounting/reports/report_items_window.h"
-#include "accounting/reports/report_templates.h"
-#include "core/shared/matrix_text.h"
-#include "core/shared/print_settings.h"
-#include "core/shared/print_setup_window.h"
-#include "documents/printing/document_print_settings.h"
-#include "documents/printing/document_setup_window.h"
-#include "documents/printing/handler_filter.h"
-#include "documents/printing/handler_filter_window.h"
-#include "goods/goods_browser_window.h"
-#include "goods/goods_editor.h"
-#include "goods/goods_editor_window.h"
-#include "goods/goods_table.h"
-#include "goods/stock_matrix.h"
-#include "goods/stock_matrix_window.h"
-#include "goods/stock_overview.h"
-#include "goods/stock_overview_window.h"
-#include "goods/warehouse_module.h"
-#include "goods/warehouse_state.h"
-#include "goods/warehouse_list_window.h"
-#include "goods/warehouse_table.h"
-#include "goods/goods_test_support.h"
-#include "core/shared/detail_subjects.h"
-#include "partners/customer_editor_window.h"
-#include "partners/customer_list_window.h"
-#include "partners/customer_module.h"
-#include "partners/customer_table.h"
-#include "partners/card_top_up_window.h"
-#include "partners/customers_state.h"
-#include "partners/level_window.h"
-#include "partners/member_levels.h"
-#include "partners/points_rule.h"
-#include "partners/points_rule_window.h"
-#include "partners/sales_area_window.h"
-#include "partners/sales_areas.h"
-#include "partners/supplier_class_window.h"
-#include "partners/stored_value_card_window.h"
-#include "partners/stored_value_cards.h"
-#include "core/commission_rates.h"
-#include "core/commission_rates_window.h"
-#include "core/commission_scheme_window.h"
-#include "core/commission_tier_table.h"
-#include "core/commission_tiers_window.h"
-#include "core/commission_schemes.h"
-#include "partners/other_receivables.h"
-#include "partners/other_receivables_window.h"
-#include "partners/supplier_hub_window.h"
-#include "partners/supplier_records.h"
-#include "platform/settings/ini_file.h"
-#include "platform/db/table.h"
-#include "platform/db/table_files.h"
-#include "platform/files/program_dir.h"
-#include "platform/settings/passwords.h"
-#include "platform/text/dates.h"
-#include "platform/text/numbers.h"
-#include "platform/ui/dialog_script.h"
-#include "platform/ui/grid.h"
-#include "platform/ui/tool_bar.h"
-#include "platform/ui/tree.h"
-#include "platform/ui/units.h"
-#include "wages/payroll/wage_posting.h"
-#include "wages/payroll/wage_structures.h"
-#include "support/text_literal.h"
-#include "wages/payroll/wage_window.h"
-
+namespace lost_update {
 namespace {
-
-using core::MatrixText;
-using platform::db::eq;
-using platform::db::Table;
-using Fields = std::map<std::string, std::string>;
-
-std::string s(const QString& text) { return text.toStdString(); }
-QString q(const std::string& text) { return QString::fromStdString(text); }
-
-// A field of the record a window shows.
-struct FieldKind {
-  std::string name;
-  bool editable = true;  // typed into by the window (else only the other writer moves it)
-  bool count = false;    // a count: a save moves it by what was typed over what was loaded
-  std::vector<std::string> values;  // what is typed, and what the other writer writes
-  std::vector<std::string> steps;   // of a count, what the other writer moves it by
-  bool added = false;  // of a count, an amount typed that a save adds to what is stored (a top-up)
-};
-
-// One instance of a window over the record.
-class Instance {
- public:
-  virtual ~Instance() = default;
-  // Shows the record as stored now.
-  virtual void open() = 0;
-  virtual void edit(const std::string& field, const std::string& value) = 0;
-  // True when saved; else the refusal in `message`.
-  virtual bool save(QString* message) = 0;
-};
-
-// A window in the table: how it is made and driven, and the record it works on.
-struct WindowKind {
-  std::string name;
-  std::string window;  // its class, as tests/properties/writing_windows.txt names it
-  std::vector<FieldKind> fields;
-  std::function<void()> reset;  // the record as every case starts
-  std::function<std::unique_ptr<Instance>()> make;
-  std::function<Fields()> read;              // the record's fields as stored
-  std::function<std::string()> others;       // the records no window shows, as a digest
-  std::function<void(const std::string& field, const std::string& value)> other_write;
-  // A window that writes its whole table: a save is refused when anything of the
-  // table moved since the window read it, whatever its user changed.
-  bool whole_table = false;
-  // A window with a rule of its own for when a save is refused (instead of: a
-  // field its user changed was changed elsewhere).
-  std::function<bool(const Fields& stored, const Fields& loaded, const Fields& typed)> refuses;
-};
-
-struct Model {
-  const WindowKind* kind = nullptr;
-  Fields stored;
-  struct Window {
-    bool open = false;
-    Fields loaded;
-    Fields typed;
-  };
-  Window windows[2];
-
-  const FieldKind& field(const std::string& name) const {
-    for (const FieldKind& f : kind->fields) {
-      if (f.name == name) return f;
-    }
-    static const FieldKind none;
-    return none;
-  }
-};
-
-struct Sut {
-  const WindowKind* kind = nullptr;
-  std::unique_ptr<Instance> windows[2];
-  std::string others;
-};
-
-using Command = rc::state::Command<Model, Sut>;
-
-long long as_count(const std::string& text) {
-  return static_cast<long long>(platform::text::to_number(q(text)));
-}
-
-void check_stored(const Model& m, const Sut& sut) {
-  const Fields now = sut.kind->read();
-  for (const auto& [name, value] : m.stored) {
-    const FieldKind& f = m.field(name);
-    if (f.count) {
-      RC_ASSERT(as_count(now.at(name)) == as_count(value));
-    } else {
-      RC_ASSERT(now.at(name) == value);
-    }
-  }
-  RC_ASSERT(sut.kind->others() == sut.others);
-}
-
-struct Open : Command {
-  int window;
-  explicit Open(const Model&) : window(*rc::gen::inRange(0, 2)) {}
-  void apply(Model& m) const override { m.windows[window] = {true, m.stored, {}}; }
-  void run(const Model& m, Sut& sut) const override {
-    sut.windows[window] = sut.kind->make();
-    sut.windows[window]->open();
-    check_stored(m, sut);
-  }
-  void show(std::ostream& os) const override { os << "open window " << window; }
-};
-
-struct Edit : Command {
-  int window;
-  std::string field;
-  std::string value;
-  explicit Edit(const Model& m) : window(*rc::gen::inRange(0, 2)) {
-    std::vector<const FieldKind*> editable;
-    for (const FieldKind& f : m.kind->fields) {
-      if (f.editable) editable.push_back(&f);
-    }
-    const FieldKind& f = **rc::gen::elementOf(editable);
-    field = f.name;
-    value = *rc::gen::elementOf(f.values);
-  }
-  void checkPreconditions(const Model& m) const override { RC_PRE(m.windows[window].open); }
-  void apply(Model& m) const override {
-    Model::Window& w = m.windows[window];
-    if (m.field(field).added) {
-      w.typed[field] = value;
-    } else if (w.loaded.at(field) == value) {
-      w.typed.erase(field);
-    } else {
-      w.typed[field] = value;
-    }
-  }
-  void run(const Model& m, Sut& sut) const override {
-    sut.windows[window]->edit(field, value);
-    check_stored(m, sut);
-  }
-  void show(std::ostream& os) const override { os << "window " << window << " types " << field << " = " << value; }
-};
-
-struct Save : Command {
-  int window;
-  explicit Save(const Model&) : window(*rc::gen::inRange(0, 2)) {}
-  void checkPreconditions(const Model& m) const override { RC_PRE(m.windows[window].open); }
-  // Refused when a field the user changed was changed elsewhere since it was loaded.
-  static bool refused(const Model& m, const Model::Window& w) {
-    if (m.kind->refuses) return m.kind->refuses(m.stored, w.loaded, w.typed);
-    if (m.kind->whole_table) return m.stored != w.loaded;
-    for (const auto& [name, typed] : w.typed) {
-      if (m.field(name).count) continue;
-      const std::string& now = m.stored.at(name);
-      if (now != w.loaded.at(name) && now != typed) return true;
-    }
-    return false;
-  }
-  void apply(Model& m) const override {
-    Model::Window& w = m.windows[window];
-    if (refused(m, w)) return;
-    for (const auto& [name, typed] : w.typed) {
-      if (m.field(name).added) {
-        m.stored[name] = std::to_string(as_count(m.stored[name]) + as_count(typed));
-      } else if (m.field(name).count) {
-        m.stored[name] = std::to_string(as_count(m.stored[name]) + as_count(typed) - as_count(w.loaded.at(name)));
-      } else {
-        m.stored[name] = typed;
-      }
-    }
-    w.loaded = m.stored;
-    w.typed.clear();
-  }
-  void run(const Model& m, Sut& sut) const override {
-    const bool refuse = refused(m, m.windows[window]);
-    QString message;
-    const bool saved = sut.windows[window]->save(&message);
-    if (!saved) RC_LOG() << "window " << window << " refused: " << s(message) << std::endl;
-    RC_ASSERT(saved == !refuse);
-    if (!saved) {
-      RC_ASSERT(!message.isEmpty());
-    }
-    check_stored(nextState(m), sut);
-  }
-  void show(std::ostream& os) const override { os << "window " << window << " saves"; }
-};
-
-struct Elsewhere : Command {
-  std::string field;
-  std::string value;
-  explicit Elsewhere(const Model& m) {
-    const FieldKind& f = *rc::gen::elementOf(m.kind->fields);
-    field = f.name;
-    value = *rc::gen::elementOf(f.count ? f.steps : f.values);
-  }
-  void apply(Model& m) const override {
-    if (m.field(field).count) {
-      m.stored[field] = std::to_string(as_count(m.stored[field]) + as_count(value));
-    } else {
-      m.stored[field] = value;
-    }
-  }
-  void run(const Model& m, Sut& sut) const override {
-    sut.kind->other_write(field, value);
-    check_stored(nextState(m), sut);
-  }
-  void show(std::ostream& os) const override { os << "elsewhere " << field << " <- " << value; }
-};
-
-int setting(const char* name, int fallback) {
-  const char* text = std::getenv(name);
-  const int value = text ? std::atoi(text) : 0;
-  return value > 0 ? value : fallback;
-}
-
-// ---- the goods table ---------------------------------------------------------
 
 using goods::warehouse;
 
@@ -534,7 +234,6 @@ WindowKind stock_editor_kind() {
 
 // ---- the wage window -----------------------------------------------------------
 
-wages::WageFiles g_wage_files;
 
 QString wage_sheet_file() {
   return platform::files::resolve_path(wages::month_sheet_path(g_wage_files, u("管理人员"), 2026, 5));
@@ -630,22 +329,8 @@ WindowKind wage_window_kind() {
 
 // ---- partners --------------------------------------------------------------------
 
-namespace cf = partners::customer_field;
 
-Table customer_table() { return Table(partners::customers_table_path(), partners::customers.table_password); }
 
-// A digest of the records `skip` does not take.
-std::string table_digest(Table& table, const std::function<bool()>& skip) {
-  QCryptographicHash h(QCryptographicHash::Sha1);
-  for (table.first(); !table.eof(); table.next()) {
-    if (skip()) continue;
-    for (int i = 1; i <= table.field_count(); ++i) {
-      h.addData(table.text(i).toUtf8());
-      h.addData(QByteArrayView("\x1f", 1));
-    }
-  }
-  return h.result().toHex().toStdString();
-}
 
 const QString kCustomer = u("王丽华");
 
@@ -788,31 +473,6 @@ struct PartnerRecord {
   }
 };
 
-// Moves a list's current row with the keys to the row naming `name` (column 1).
-void key_to_row(platform::ui::Grid* grid, const QString& name) {
-  grid->set_current_cell(1, 0);
-  grid->setFocus();
-  for (int guard = 0; guard < grid->row_count() && grid->text(grid->current_row(), 1) != name; ++guard) {
-    QTest::keyClick(grid, Qt::Key_Down);
-  }
-  RC_ASSERT(grid->text(grid->current_row(), 1) == name);
-}
-
-void type_into(QLineEdit* box, const std::string& value) {
-  box->setFocus();
-  box->selectAll();
-  box->insert(q(value));
-}
-
-// The outcome of a click answered by `script`: saved when it showed nothing but
-// `done` (empty: nothing at all).
-bool outcome(const platform::ui::DialogScript& script, const QString& done, QString* message) {
-  RC_ASSERT(!script.failed());
-  const QStringList shown = script.shown_texts();
-  if (shown.isEmpty() || (!done.isEmpty() && shown == QStringList{done})) return true;
-  *message = shown.join(u("；"));
-  return false;
-}
 
 PartnerRecord supplier_record() {
   namespace sf = partners::supplier_field;
@@ -2393,101 +2053,13 @@ WindowKind accounting_settings_kind() {
   return k;
 }
 
-class NoLostUpdateTest : public goods_test::WarehouseDataTest {
- protected:
-  // A dialog no step answers is a failure, never a wait.
-  platform::ui::DialogScript script_;
 
-  void TearDown() override {
-    platform::text::set_clock_for_tests(QDateTime());
-    WarehouseDataTest::TearDown();
-  }
-  void SetUp() override {
-    WarehouseDataTest::SetUp();
-    goods::prepare_warehouse_module();
-    ASSERT_TRUE(goods_test::make_stock_work_table());
-    g_wage_files = wages::wage_files(path(u("gzk")), path(u("hsk")), path(u("rsk")),
-                                     platform::settings::table_password());
-    // The partner windows' session as the hub sets it, with the sub-accounts the
-    // first run makes and one for each customer.
-    partners::customers.reset();
-    core::Session session;
-    session.table_password = platform::settings::table_password();
-    session.customer_folder = path(u("khk"));
-    session.goods_folder = path(u("spk"));
-    session.books_folder = path(u("hsk"));
-    session.supplier_folder = path(u("gyk"));
-    session.staff_folder = path(u("rsk"));
-    session.commission_folder = path(u("tck"));
-    const QStringList rights = {u("级别设置"), u("储值卡充值"), u("积分设置"), u("供应商管理"), u("其他应收管理")};
-    session.rights = {rights, QList<int>(rights.size(), 1)};
-    partners::set_customer_session(session);
-    ASSERT_TRUE(partners::prepare_customer_hub().ok);
-    core::commission_settings.reset();
-    core::commission_settings.table_password = session.table_password;
-    core::commission_settings.goods_folder = session.goods_folder;
-    core::commission_settings.customer_folder = session.customer_folder;
-    core::commission_settings.commission_folder = session.commission_folder;
-    const QString subjects = core::detail_subject_table_path(path(u("hsk")));
-    if (!QFile::exists(subjects)) {
-      ASSERT_TRUE(platform::db::create_table(subjects, core::detail_subject_fields(), session.table_password));
-    }
-    Table slkm(subjects, session.table_password);
-    const QString list = platform::settings::ini_read(path(u("cspz.ini")), u("配置"), u("明细"));
-    for (const QString& entry : list.split(u'/')) {
-      const QStringList parts = entry.split(u',');
-      if (parts.size() == 3 && slkm.count(eq(u("明细科目"), parts[1])) == 0) {
-        ASSERT_TRUE(slkm.append({QVariant(), QVariant(), parts[0], parts[1], QVariant(), parts[2]}));
-      }
-    }
-    Table khsz = customer_table();
-    for (khsz.first(); !khsz.eof(); khsz.next()) {
-      if (slkm.count(eq(u("明细科目"), khsz.text(cf::kName))) == 0) {
-        ASSERT_TRUE(slkm.append({QVariant(), QVariant(), u("应收账款"), khsz.text(cf::kName), QVariant(), u("真")}));
-      }
-    }
-  }
-};
-
-// A window of the table: the name its cases print under and how its kind is made
-// (over the fixture's data).
-struct WindowEntry {
-  const char* name;
-  WindowKind (*make)();
-};
 
 class NoLostUpdateProperty : public NoLostUpdateTest, public ::testing::WithParamInterface<WindowEntry> {};
 
 // Each window on its own, so that a slow machine stretches no single test over
 // every window.
-TEST_P(NoLostUpdateProperty, EverySaveWritesItsUsersChangesOntoWhatIsStored) {
-  const WindowKind kind = GetParam().make();
-  rc::detail::TestParams params = rc::detail::configuration().testParams;
-  params.maxSuccess = setting("TESSARO_PROPERTY_CASES", 30);
-  params.maxSize = setting("TESSARO_PROPERTY_STEPS", 20);
-  const auto property = [&kind] {
-    kind.reset();
-    Model initial;
-    initial.kind = &kind;
-    initial.stored = kind.read();
-    Sut sut;
-    sut.kind = &kind;
-    sut.others = kind.others();
-    rc::state::check(initial, sut, rc::state::gen::execOneOfWithArgs<Open, Edit, Save, Elsewhere>());
-  };
-  rc::detail::TestMetadata metadata;
-  metadata.id = "no lost update/" + kind.name;
-  metadata.description = kind.name;
-  const rc::detail::TestResult result = rc::detail::checkTestable(property, metadata, params);
-  std::ostringstream out;
-  rc::detail::printResultMessage(result, out);
-  if (result.template is<rc::detail::SuccessResult>()) {
-    std::cout << kind.name << ": " << result.template get<rc::detail::SuccessResult>().numSuccess << " cases"
-              << std::endl;
-  } else {
-    ADD_FAILURE() << out.str();
-  }
-}
+TEST_P(NoLostUpdateProperty, EverySaveWritesItsUsersChangesOntoWhatIsStored) { check_no_lost_update(GetParam().make()); }
 
 INSTANTIATE_TEST_SUITE_P(Windows, NoLostUpdateProperty,
                          ::testing::Values(WindowEntry{"GoodsEditor", goods_editor_kind},
@@ -2517,3 +2089,4 @@ INSTANTIATE_TEST_SUITE_P(Windows, NoLostUpdateProperty,
                          [](const ::testing::TestParamInfo<WindowEntry>& entry) { return std::string(entry.param.name); });
 
 }  // namespace
+}  // namespace lost_update
