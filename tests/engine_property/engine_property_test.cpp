@@ -28,6 +28,7 @@
 #include "core/shared/matrix_text.h"
 #include "documents/editor/document_editor.h"
 #include "documents/editor/documents_state.h"
+#include "documents/editor/retained_documents.h"
 #include "documents/posting/checkout.h"
 #include "documents/posting/document_numbering.h"
 #include "documents/posting/posting_sequence.h"
@@ -1932,6 +1933,68 @@ struct RenameSubject : Command {
   void show(std::ostream& os) const override { os << "科目改名 营业费用 → " << s(name); }
 };
 
+// A customer order saved and left waiting (executed with a deposit or not), then
+// deleted from the document window: its records go, a deposit the statement booked
+// comes back by a "(删单)" entry in the same change, and nothing of the books, the
+// stock or the accounts moves.
+struct DeleteOrder : Command {
+  int partner = 0;
+  int64_t deposit = 0;
+  bool executed = false;
+  explicit DeleteOrder(const Model&) {
+    partner = *any_in(0, 100);
+    deposit = *any_in<int64_t>(1, 100000);
+    executed = *rc::gen::arbitrary<bool>();
+  }
+  void apply(Model&) const override {}
+  void run(const Model& m, Shop& shop) const override {
+    using namespace documents;
+    DocumentsState& ds = documents::documents;
+    ds.reset();
+    set_document_context(ds, shop.session, {core::DocumentFamily::kSales, true});
+    Notices notices;
+    RC_ASSERT(open_document_state(ds, kToday, &notices));
+    ds.form.header[0][5] = kToday.toString(QStringLiteral("yyyy-MM-dd"));
+    set_year_table_paths(ds);
+    ds.form.type_position = family_types(ds).indexOf(3);
+    apply_document_type(ds);
+    RC_ASSERT(ds.document_type == 3);
+    const QString name = m.customer_names.value(kCustomerNumbers[partner % kCustomerNumbers.size()]);
+    int row = 0;
+    for (int i = 0; i < ds.customer_rows.size(); ++i) {
+      if (ds.customer_rows[i].value(0) == name) row = i + 1;
+    }
+    RC_ASSERT(row > 0);
+    show_partner_details(ds, row);
+    ds.form.header[1][1] = name;
+    ds.form.header[1][5] = kToday.addDays(30).toString(QStringLiteral("yyyy-MM-dd"));
+    ds.form.bottom[1][5] = kClerk;
+    ds.form.deposit_box = money(deposit);
+    RC_ASSERT(make_document_number(ds));
+    const QString number = ds.form.header[0][3];
+    RC_ASSERT(append_retained_document(ds, number));
+    ds.form.editing_number = number;
+    ds.retained_loaded = true;
+    if (executed) RC_ASSERT(append_deposit_entry(ds, capture_deposit_entry(ds)));
+    const QStringList books = {shop.books.voucher_table(), shop.path("spk/spkc.edb"), shop.cards.customer_table};
+    const QStringList before = snapshot(books);
+    RC_ASSERT(delete_retained_document(ds, number));
+    platform::db::close_all_tables();
+    RC_ASSERT_FALSE(retained_number_exists(ds, number));
+    double left = 0;
+    for (const QString& amount : tessaro_test::sqlite_rows(
+             shop.path("dzk/spdzd.edb"), "SELECT 现收金额 FROM data WHERE 单据编号 = '" + number + "'"))
+      left += amount.toDouble();
+    RC_ASSERT(same_money(left, 0));
+    RC_ASSERT(snapshot(books) == before);
+    check_all(shop, m);
+  }
+  void show(std::ostream& os) const override {
+    os << "删除订单 " << s(kCustomerNumbers[partner % kCustomerNumbers.size()]) << "，定金 " << s(money(deposit))
+       << (executed ? "（已执行）" : "");
+  }
+};
+
 // ---- one case ----------------------------------------------------------------
 
 // A program directory with the sample data and the detail subjects the first
@@ -2085,7 +2148,7 @@ TEST(EngineProperty, BooksStockAndAccountsHoldUnderAnySequenceOfOperations) {
                              GoodsDocument, RenameCustomer, FinanceDocument, RenameSupplier, RenameLevel,
                              RenameBankAccount, RenameWarehouse, Handover, CleanDocuments, AddCustomer,
                              DeleteCustomer, AddSupplier, DeleteSupplier, ChangeLevels, ChangeArea,
-                             DeleteBankAccount, ChangeWarehouses, RenameSubject>());
+                             DeleteBankAccount, ChangeWarehouses, RenameSubject, DeleteOrder>());
       },
       metadata, params);
   std::ostringstream out;
