@@ -245,6 +245,32 @@ QList<core::SettingsEntry> fixed_warehouse_names(const QString& code) {
 
 }  // namespace
 
+void settle_fixed_warehouse_names(const QString& warehouse_table, const QString& table_password,
+                                  const QString& settings_file, const QString& settings_password) {
+  namespace keys = core::general_settings;
+  if (!platform::db::table_file_exists(warehouse_table)) return;
+  Table cksz;
+  if (!cksz.open(warehouse_table, table_password)) return;
+  QList<core::SettingsEntry> names;
+  for (const auto& [name_key, code_key] : {std::pair{keys::kRetailWarehouseName, keys::kRetailWarehouseCode},
+                                           std::pair{keys::kPurchaseWarehouseName, keys::kPurchaseWarehouseCode}}) {
+    const QString section = QString::fromUtf8(code_key.section);
+    // Only what the file holds itself: a missing key names nothing to put right.
+    const QString code = core::settings_ini_read(settings_file, settings_password, section,
+                                                 QString::fromUtf8(code_key.key));
+    if (code.trimmed().isEmpty()) continue;
+    cksz.first();
+    if (!cksz.find(platform::db::eq(kFieldWarehouseCode, platform::text::to_number(code)))) continue;
+    const QString name = cksz.text(kFieldWarehouseName);
+    const QString stored = core::settings_ini_read(settings_file, settings_password,
+                                                   QString::fromUtf8(name_key.section), QString::fromUtf8(name_key.key));
+    if (name.isEmpty() || stored.isEmpty() || stored == name) continue;
+    names.append({QString::fromUtf8(name_key.section), QString::fromUtf8(name_key.key), name});
+  }
+  cksz.close();
+  if (!names.isEmpty()) std::ignore = core::settings_ini_write(settings_file, settings_password, names);
+}
+
 QString fixed_warehouse_refusal(const QString& code) {
   namespace keys = core::general_settings;
   const QString file = general_settings_file();

@@ -90,6 +90,14 @@ inline const QString kStockSubject = QStringLiteral("存货");
                                                    const std::optional<ShownWarehouse>& shown = std::nullopt,
                                                    bool* changed_elsewhere = nullptr);
 
+// The general settings file's fixed sales and purchase warehouse names made the
+// names the warehouse table gives their codes. The rename writes the file beside
+// its change of the tables (the file is no table): a stop between the two leaves
+// the file naming what the tables rolled back, and the next start puts it right
+// here. Nothing is written when they agree, or when either file cannot be read.
+void settle_fixed_warehouse_names(const QString& warehouse_table, const QString& table_password,
+                                  const QString& settings_file, const QString& settings_password);
+
 // Why the warehouse `code` may not be deleted as long as the general settings fix
 // it as the warehouse of sales or of purchases (the documents would take their
 // stock from a warehouse that is gone, or from the next one given its code); empty

@@ -964,7 +964,8 @@ struct GoodsDocument : Command {
   // points are worth and the amount due.
   double points_used(const Model& m) const {
     if (!sale() || payment != Payment::kPoints || !m.collecting.contains(card_holder_)) return 0;
-    const double worth = std::round(m.points.value(card_holder_) / m.rule.cash_points * m.rule.cash_value * 100) / 100;
+    const double worth =
+        std::round(m.points.value(card_holder_) / m.rule.cash_points * m.rule.cash_value * 100 + 1e-7) / 100;
     return std::min({static_cast<double>(std::min(part, total())) / 100.0, worth,
                      static_cast<double>(total()) / 100.0});
   }
@@ -974,7 +975,8 @@ struct GoodsDocument : Command {
     // A sale earns points on its amount and spends those its points part costs; a
     // return gives back what its amount earned. Never below nothing.
     if (m.collecting.contains(card_holder_) && (sale() || type == 4)) {
-      const auto cents = [](double v) { return std::round(v * 100) / 100; };
+      // To the fen, half up as the decimal amount reads (0.565 is 0.57, whatever its binary value).
+      const auto cents = [](double v) { return std::round(v * 100 + (v < 0 ? -1e-7 : 1e-7)) / 100; };
       const double earned = cents(static_cast<double>(total()) / 100.0 * m.rule.sales_points / m.rule.sales_amount);
       const double spent = cents(points_used(m) * m.rule.cash_points / m.rule.cash_value);
       double& points = m.points[card_holder_];
