@@ -1481,6 +1481,26 @@ QString first_message(const QList<partners::PartnerMessage>& messages) {
   return messages.isEmpty() ? QString() : messages[0].text;
 }
 
+// A partner's deletion: refused with the books' message and nothing of `files`
+// written while the books hold the partner; otherwise its record (by number in
+// `table`) and its sub-accounts gone.
+void check_partner_deletion(const Shop& shop, const partners::PartnerOutcome& out, bool held, const QString& name,
+                            const QString& table, const QString& number, const QStringList& files,
+                            const QStringList& before) {
+  RC_LOG() << "delete: " << s(first_message(out.messages)) << "\n";
+  if (held) {
+    RC_ASSERT_FALSE(out.ok);
+    RC_ASSERT(first_message(out.messages) == partners::kPartnerHasBooksMessage.arg(name));
+    RC_ASSERT(snapshot(files) == before);
+    return;
+  }
+  RC_ASSERT(out.ok);
+  RC_ASSERT(tessaro_test::sqlite_rows(table, "SELECT 1 FROM data WHERE 单位编号 = " + number).isEmpty());
+  RC_ASSERT(tessaro_test::sqlite_rows(shop.books.three_column_details(),
+                                      "SELECT 1 FROM data WHERE 明细科目 = '" + name + "'")
+                .isEmpty());
+}
+
 // A new customer in the customer editor, of a level and an area the shop has.
 struct AddCustomer : Command {
   QString number, level, area;
@@ -1546,19 +1566,7 @@ struct DeleteCustomer : Command {
     const QStringList before = snapshot(files);
     const partners::CustomerOutcome out = partners::delete_customer(
         {shop.cards.customer_table, shop.books.three_column_details(), shop.password}, {number, name});
-    RC_LOG() << "delete: " << s(first_message(out.messages)) << "\n";
-    if (held) {
-      RC_ASSERT_FALSE(out.ok);
-      RC_ASSERT(first_message(out.messages) == partners::kPartnerHasBooksMessage.arg(name));
-      RC_ASSERT(snapshot(files) == before);
-    } else {
-      RC_ASSERT(out.ok);
-      RC_ASSERT(tessaro_test::sqlite_rows(shop.cards.customer_table, "SELECT 1 FROM data WHERE 单位编号 = " + number)
-                    .isEmpty());
-      RC_ASSERT(tessaro_test::sqlite_rows(shop.books.three_column_details(),
-                                          "SELECT 1 FROM data WHERE 明细科目 = '" + name + "'")
-                    .isEmpty());
-    }
+    check_partner_deletion(shop, out, held, name, shop.cards.customer_table, number, files, before);
     Model next = m;
     apply(next);
     check_all(shop, next);
@@ -1617,18 +1625,7 @@ struct DeleteSupplier : Command {
     const QStringList before = snapshot(files);
     const partners::PartnerOutcome out =
         partners::delete_supplier({table, shop.books.three_column_details(), shop.password}, {number, name});
-    RC_LOG() << "delete: " << s(first_message(out.messages)) << "\n";
-    if (held) {
-      RC_ASSERT_FALSE(out.ok);
-      RC_ASSERT(first_message(out.messages) == partners::kPartnerHasBooksMessage.arg(name));
-      RC_ASSERT(snapshot(files) == before);
-    } else {
-      RC_ASSERT(out.ok);
-      RC_ASSERT(tessaro_test::sqlite_rows(table, "SELECT 1 FROM data WHERE 单位编号 = " + number).isEmpty());
-      RC_ASSERT(tessaro_test::sqlite_rows(shop.books.three_column_details(),
-                                          "SELECT 1 FROM data WHERE 明细科目 = '" + name + "'")
-                    .isEmpty());
-    }
+    check_partner_deletion(shop, out, held, name, table, number, files, before);
     Model next = m;
     apply(next);
     check_all(shop, next);
