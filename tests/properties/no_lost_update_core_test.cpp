@@ -3,12 +3,19 @@
 // model and steps: no_lost_update.h). --gtest_filter='CoreWindows/*' tries them.
 #include "no_lost_update.h"
 
+#include "core/general_settings.h"
+#include "core/general_settings_window.h"
 #include "core/operator_rights.h"
 #include "core/operator_rights_window.h"
 #include "core/operator_table.h"
 #include "core/right_names.h"
+#include "core/shared/general_settings_keys.h"
+#include "core/shared/settings_ini.h"
 #include "platform/files/files.h"
+#include "platform/settings/passwords.h"
 #include "platform/ui/units.h"
+
+#include <QTabWidget>
 
 namespace lost_update {
 namespace {
@@ -163,12 +170,97 @@ WindowKind operator_rights_kind() {
   return k;
 }
 
+// ---- general settings --------------------------------------------------------------
+
+// "综合设置" on its page 单据综合设置: 赠送与抹尾限额 and the two matrix captions
+// typed, 保存设置 with its message answered. Another settings window saves a key
+// of the same file elsewhere (a page of its own, or the currency page, which
+// writes the limit too).
+namespace gk = core::general_settings;
+
+QString general_settings_file() { return platform::files::resolve_path(QString::fromUtf8(gk::kFileName)); }
+
+const gk::Key& general_key(const std::string& field) {
+  return field == "limit" ? gk::kWriteOffLimit : field == "column" ? gk::kMatrixColumnCaption : gk::kMatrixRowCaption;
+}
+
+class GeneralSettingsInstance : public Instance {
+ public:
+  void open() override {
+    window_ = std::make_unique<core::GeneralSettingsWindow>();
+    window_->show();
+    QApplication::processEvents();
+    window_->高级选择夹1->setCurrentIndex(1);
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    type_into(field == "limit" ? window_->抹尾框 : field == "column" ? window_->横向编辑框 : window_->纵向编辑框, value);
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    QTest::mouseClick(window_->其他设置按钮, Qt::LeftButton);
+    return outcome(script, u("完成"), message);
+  }
+
+ private:
+  std::unique_ptr<core::GeneralSettingsWindow> window_;
+};
+
+void write_general_setting(const std::string& field, const std::string& value) {
+  const gk::Key& key = general_key(field);
+  RC_ASSERT(core::settings_ini_write(general_settings_file(), core::settings.settings_password,
+                                     QString::fromUtf8(key.section), QString::fromUtf8(key.key), q(value)));
+}
+
+WindowKind general_settings_kind() {
+  core::settings.reset();
+  core::settings.table_password = platform::settings::table_password();
+  core::settings.settings_base_name = QString::fromUtf8(gk::kBaseName);
+  core::settings.settings_password = platform::settings::settings_password();
+  core::settings.matrix_column_caption = u("尺码");
+  core::settings.matrix_row_caption = u("颜色");
+  WindowKind k;
+  k.name = "综合设置";
+  k.window = "core::GeneralSettingsWindow";
+  k.fields = {{"limit", true, false, {"100", "500", "10000000"}, {}},
+              {"column", true, false, {"尺码", "号型", "规格"}, {}},
+              {"row", true, false, {"颜色", "色号"}, {}}};
+  k.read = [] {
+    Fields out;
+    for (const char* field : {"limit", "column", "row"}) {
+      out[field] = s(core::settings_ini_read(general_settings_file(), core::settings.settings_password, general_key(field)));
+    }
+    return out;
+  };
+  k.reset = [] {
+    write_general_setting("limit", "10000000");
+    write_general_setting("column", "尺码");
+    write_general_setting("row", "颜色");
+  };
+  k.make = [] { return std::make_unique<GeneralSettingsInstance>(); };
+  // Every other key of the window's pages.
+  k.others = [] {
+    const core::GeneralSettings g = core::read_general_settings();
+    const core::DocumentSettings& d = g.documents;
+    QStringList all{g.retail.fixed ? u("1") : u("0"), g.retail.name, g.retail.code,
+                    g.purchase.fixed ? u("1") : u("0"), g.purchase.name, g.purchase.code,
+                    d.direct_stock ? u("1") : u("0"), d.direct_stock_in ? u("1") : u("0"),
+                    d.automatic_numbers ? u("1") : u("0"), QString::number(d.sales_type),
+                    QString::number(d.purchase_type), QString::number(d.storage_type), g.price_mode};
+    all << g.currency_names << g.currency_ratios;
+    return s(all.join(u("|")));
+  };
+  k.other_write = write_general_setting;
+  return k;
+}
+
 class CoreProperty : public NoLostUpdateTest, public ::testing::WithParamInterface<WindowEntry> {};
 
 TEST_P(CoreProperty, EverySaveWritesItsUsersChangesOntoWhatIsStored) { check_no_lost_update(GetParam().make()); }
 
 INSTANTIATE_TEST_SUITE_P(CoreWindows, CoreProperty,
-                         ::testing::Values(WindowEntry{"OperatorRights", operator_rights_kind}),
+                         ::testing::Values(WindowEntry{"OperatorRights", operator_rights_kind},
+                                           WindowEntry{"GeneralSettings", general_settings_kind}),
                          [](const ::testing::TestParamInfo<WindowEntry>& e) { return std::string(e.param.name); });
 
 }  // namespace
