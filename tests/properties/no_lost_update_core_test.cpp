@@ -14,8 +14,12 @@
 #include "platform/files/files.h"
 #include "platform/settings/passwords.h"
 #include "platform/ui/units.h"
+#include "wages/roster/roster_tables.h"
+#include "wages/roster/roster_window.h"
 
+#include <QPlainTextEdit>
 #include <QTabWidget>
+#include <optional>
 
 namespace lost_update {
 namespace {
@@ -254,13 +258,127 @@ WindowKind general_settings_kind() {
   return k;
 }
 
+// ---- the staff roster --------------------------------------------------------------
+
+// "职工花名册" on its second person (chosen in the navigation list with the keys),
+// page 档案编辑: the long texts 个人简历 and 家庭成员 typed and 保存下方内容 with its
+// message answered; or the card's cell 手机号码 typed (written as the cell is
+// left). Another roster window (another till over the staff folder) writes the
+// person's fields elsewhere.
+wages::RosterFiles staff_roster_files() {
+  return wages::roster_files(platform::files::resolve_path(u("rsk")), platform::settings::table_password());
+}
+
+// The person's record: its row id and name.
+wages::StaffKey roster_person() { return wages::load_roster(staff_roster_files()).value(1).key(); }
+
+QString roster_field(const std::string& field) {
+  return field == "resume" ? u("个人简历") : field == "family" ? u("家庭成员") : u("手机号码");
+}
+
+class RosterInstance : public Instance {
+ public:
+  explicit RosterInstance(bool card) : card_(card) {}
+  void open() override {
+    window_ = std::make_unique<wages::RosterWindow>(staff_roster_files(), u("澜禾服饰"));
+    window_->show();
+    QApplication::processEvents();
+    window_->认识选择夹->setCurrentIndex(2);
+    key_to_row(window_->导航表, roster_person().name);
+    RC_ASSERT(window_->编辑表->text(1, 3) == roster_person().name);
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    if (card_) {
+      pending_ = value;  // typed into the cell when it is left, at the save
+      return;
+    }
+    QPlainTextEdit* box = field == "resume" ? window_->编辑框34 : window_->编辑框35;
+    box->setFocus();
+    box->selectAll();
+    box->insertPlainText(q(value));
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    if (!card_) {
+      QTest::mouseClick(window_->超级按钮4, Qt::LeftButton);
+      return outcome(script, wages::kSavedMessage, message);
+    }
+    // The cell entered and left with Enter, what was typed (if anything) in it.
+    platform::ui::Grid* grid = window_->编辑表;
+    grid->set_current_cell(11, 1);
+    RC_ASSERT(grid->open_editor(11, 1));
+    auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
+    RC_ASSERT(line != nullptr);
+    if (pending_) {
+      line->selectAll();
+      QTest::keyClicks(line, q(*pending_));
+    }
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    const bool saved = outcome(script, QString(), message);
+    if (saved) pending_.reset();
+    return saved;
+  }
+
+ private:
+  bool card_;
+  std::optional<std::string> pending_;
+  std::unique_ptr<wages::RosterWindow> window_;
+};
+
+void write_roster_field(const std::string& field, const std::string& value) {
+  const wages::RosterFiles files = staff_roster_files();
+  Table t(files.roster, files.password);
+  RC_ASSERT(t.go_bookmark(roster_person().id));
+  RC_ASSERT(t.set(roster_field(field), q(value)));
+}
+
+WindowKind roster_kind(bool card) {
+  WindowKind k;
+  k.name = card ? "职工花名册 档案卡片" : "职工花名册 下方内容";
+  k.window = "wages::RosterWindow";
+  if (card) {
+    k.fields = {{"mobile", true, false, {"13900000001", "13900000002", "13900000003"}, {}},
+                {"resume", false, false, {"别处简历"}, {}}};
+  } else {
+    k.fields = {{"resume", true, false, {"简历甲", "简历乙", "简历丙"}, {}},
+                {"family", true, false, {"父母", "配偶"}, {}},
+                {"mobile", false, false, {"13900000009"}, {}}};
+  }
+  k.read = [] {
+    const wages::RosterRow row = wages::load_staff(staff_roster_files(), roster_person().id);
+    const QStringList& names = wages::roster_field_names();
+    Fields out;
+    for (const char* field : {"resume", "family", "mobile"}) out[field] = s(row.texts.value(names.indexOf(roster_field(field))));
+    return out;
+  };
+  k.reset = [] {
+    for (const char* field : {"resume", "family", "mobile"}) write_roster_field(field, "");
+  };
+  k.make = [card] { return std::make_unique<RosterInstance>(card); };
+  k.others = [] {
+    const wages::RosterFiles files = staff_roster_files();
+    Table t(files.roster, files.password);
+    const qint64 id = roster_person().id;
+    return table_digest(t, [&t, id] { return t.bookmark() == id; });
+  };
+  k.other_write = write_roster_field;
+  return k;
+}
+
+WindowKind roster_texts_kind() { return roster_kind(false); }
+WindowKind roster_card_kind() { return roster_kind(true); }
+
 class CoreProperty : public NoLostUpdateTest, public ::testing::WithParamInterface<WindowEntry> {};
 
 TEST_P(CoreProperty, EverySaveWritesItsUsersChangesOntoWhatIsStored) { check_no_lost_update(GetParam().make()); }
 
 INSTANTIATE_TEST_SUITE_P(CoreWindows, CoreProperty,
                          ::testing::Values(WindowEntry{"OperatorRights", operator_rights_kind},
-                                           WindowEntry{"GeneralSettings", general_settings_kind}),
+                                           WindowEntry{"GeneralSettings", general_settings_kind},
+                                           WindowEntry{"RosterTexts", roster_texts_kind},
+                                           WindowEntry{"RosterCard", roster_card_kind}),
                          [](const ::testing::TestParamInfo<WindowEntry>& e) { return std::string(e.param.name); });
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QWheelEvent>
+#include <functional>
 #include <memory>
 
 #include "platform/db/table.h"
@@ -166,6 +167,74 @@ TEST_F(RosterWindowTest, AfterADeleteTheCardShowsTheCurrentPersonAndWritesOnlyTh
   w->编辑表->set_current_cell(1, 3);
   EXPECT_FALSE(w->编辑表->open_editor(1, 3));
   EXPECT_EQ(rows(files_.roster, {kStaffNameField}), QStringList());
+}
+
+// Two roster windows on one person (two tills over one staff folder): a write
+// from the card replaces only what the card showed, so a text the other window
+// saved meanwhile stays, and one it changed too is refused with nothing written.
+TEST_F(RosterWindowTest, TheCardWritesOnlyWhatItsUserChangedOverWhatItShowed) {
+  auto type_cell = [](RosterWindow* w, int row, int column, const QString& text) {
+    platform::ui::Grid* g = w->编辑表;
+    g->set_current_cell(row, column);
+    ASSERT_TRUE(g->open_editor(row, column));
+    auto* line = qobject_cast<QLineEdit*>(g->active_editor());
+    ASSERT_NE(line, nullptr);
+    line->setText(text);
+    g->finish_edit(true);
+  };
+  auto save_texts = [](RosterWindow* w, QPlainTextEdit* box, const QString& text) {
+    box->setPlainText(text);
+    QTest::mouseClick(w->超级按钮4, Qt::LeftButton);
+  };
+  const struct {
+    const char* what;
+    std::function<void(RosterWindow*)> first;   // while the second is open
+    std::function<void(RosterWindow*)> second;  // then
+    bool refused;
+    QString resume, family, mobile;  // stored after both
+  } cases[] = {
+      {"two long texts", [&](RosterWindow* w) { save_texts(w, w->编辑框34, u("甲简历")); },
+       [&](RosterWindow* w) { save_texts(w, w->编辑框35, u("乙家庭")); }, false, u("甲简历"), u("乙家庭"), QString()},
+      {"one long text", [&](RosterWindow* w) { save_texts(w, w->编辑框34, u("甲简历")); },
+       [&](RosterWindow* w) { save_texts(w, w->编辑框34, u("乙简历")); }, true, u("甲简历"), QString(), QString()},
+      {"a card cell", [&](RosterWindow* w) { type_cell(w, 11, 1, u("13900000001")); },
+       [&](RosterWindow* w) { type_cell(w, 11, 1, u("13900000002")); }, true, QString(), QString(), u("13900000001")},
+      {"another card cell", [&](RosterWindow* w) { type_cell(w, 11, 1, u("13900000001")); },
+       [&](RosterWindow* w) { save_texts(w, w->编辑框34, u("乙简历")); }, false, u("乙简历"), QString(),
+       u("13900000001")},
+  };
+  const StaffKey person = staff(2);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      platform::db::Table t(files_.roster, files_.password);
+      ASSERT_TRUE(t.go_bookmark(person.id));
+      ASSERT_TRUE(t.set_values({{u("个人简历"), QString()}, {u("家庭成员"), QString()}, {u("手机号码"), QString()}}));
+    }
+    auto first = std::make_unique<RosterWindow>(files_, u("澜禾服饰"));
+    auto second = std::make_unique<RosterWindow>(files_, u("澜禾服饰"));
+    for (RosterWindow* w : {first.get(), second.get()}) {
+      w->show();
+      QApplication::processEvents();
+      w->导航表->set_current_cell(2, 0);
+      w->show_selected_staff();
+    }
+    script_.press(MessageAnswer::kOk);
+    c.first(first.get());
+    const QStringList before = rows(files_.roster, {u("个人简历"), u("家庭成员"), u("手机号码")});
+    platform::ui::DialogScript script;
+    script.press(MessageAnswer::kOk);
+    c.second(second.get());
+    EXPECT_EQ(script.shown_texts().contains(kStaffChangedMessage), c.refused) << script.shown_texts().join(u("；")).toStdString();
+    if (c.refused) {
+      EXPECT_EQ(rows(files_.roster, {u("个人简历"), u("家庭成员"), u("手机号码")}), before);
+    }
+    const RosterRow stored = load_staff(files_, person.id);
+    const QStringList& names = roster_field_names();
+    EXPECT_EQ(stored.texts.value(names.indexOf(u("个人简历"))), c.resume);
+    EXPECT_EQ(stored.texts.value(names.indexOf(u("家庭成员"))), c.family);
+    EXPECT_EQ(stored.texts.value(names.indexOf(u("手机号码"))), c.mobile);
+  }
 }
 
 TEST_F(RosterWindowTest, TheZoomStepsByTenWithinItsBoundsAndIsKept) {

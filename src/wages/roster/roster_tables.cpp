@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/db/atomic_change.h"
+#include "platform/db/record_edits.h"
 #include "platform/db/table.h"
 #include "platform/text/dates.h"
 #include "platform/text/gbk.h"
@@ -187,12 +188,17 @@ RosterOutcome delete_staff(const RosterFiles& files, const StaffKey& staff) {
 }
 
 RosterOutcome save_staff_text(const RosterFiles& files, const StaffKey& staff, const QString& field,
-                              const QString& text) {
+                              const QString& text, const QString* shown) {
+  if (shown && *shown == text) return done();
   const QString refusal = platform::db::text_refusal(files.roster, files.password, field, text, field);
   if (!refusal.isEmpty()) return refused(refusal);
   Table t;
   RosterOutcome outcome;
   if (!open_at(t, files, staff, &outcome)) return outcome;
+  if (shown) {
+    const QString stored = shown_field_text(t.text(field));
+    if (stored != *shown && stored != text) return failed(kStaffChangedMessage);
+  }
   if (field == kStaffNumberField && !text.isEmpty()) {
     const int own = t.text(field) == text ? 1 : 0;
     if (t.count(eq(field, text)) > own) return refused(kDuplicateNumberMessage);
@@ -219,13 +225,25 @@ RosterOutcome save_staff_photo(const RosterFiles& files, const StaffKey& staff, 
   return committed(t);
 }
 
-RosterOutcome save_long_texts(const RosterFiles& files, const StaffKey& staff, const QStringList& texts) {
+RosterOutcome save_long_texts(const RosterFiles& files, const StaffKey& staff, const QStringList& texts,
+                              const QStringList* shown) {
   Table t;
   RosterOutcome outcome;
   if (!open_at(t, files, staff, &outcome)) return outcome.message == kStaffChangedMessage ? outcome : failed(kSaveFailedMessage);
-  QList<std::pair<QString, QVariant>> values;
-  for (int i = 0; i < kLongTextFields.size(); ++i) values.append({kLongTextFields[i], texts.value(i)});
-  if (!t.set_values(values) || !t.commit()) return failed(kSaveFailedMessage);
+  const QString key = QString::number(staff.id);
+  platform::db::RecordEdits edits;
+  if (shown) {
+    QHash<QString, QVariant> loaded;
+    for (int i = 0; i < kLongTextFields.size(); ++i) loaded.insert(kLongTextFields[i], shown->value(i));
+    edits.load(key, loaded);
+  } else {
+    edits.load(key, t, kLongTextFields);
+  }
+  for (int i = 0; i < kLongTextFields.size(); ++i) edits.edit(key, kLongTextFields[i], texts.value(i));
+  const auto values = edits.merged(key, [&t](const QString& field) { return t.value(field); });
+  if (!values) return failed(kStaffChangedMessage);
+  if (values->isEmpty()) return {true, kSavedMessage, false};
+  if (!t.set_values(*values) || !t.commit()) return failed(kSaveFailedMessage);
   t.close();
   return {true, kSavedMessage, false};
 }

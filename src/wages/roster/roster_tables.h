@@ -106,14 +106,23 @@ RosterOutcome delete_staff(const RosterFiles& files, const StaffKey& staff);
 // Writes a typed text into the field of the record. A number another record holds
 // is refused with kDuplicateNumberMessage; a text its field cannot hold, naming
 // the field. Only non-empty numbers take part in the uniqueness rule.
+//
+// `shown` is the field's text as the window showed it (null: as stored now): the
+// text typed replaces only that one, so a field another window changed since is
+// refused with kStaffChangedMessage, nothing written; typed back to it, nothing
+// is written.
 RosterOutcome save_staff_text(const RosterFiles& files, const StaffKey& staff, const QString& field,
-                              const QString& text);
+                              const QString& text, const QString* shown = nullptr);
 RosterOutcome save_staff_date(const RosterFiles& files, const StaffKey& staff, const QString& field,
                               const QDate& date);
 // A picture of more than kPhotoLimit bytes is refused with kPhotoTooLargeMessage.
 RosterOutcome save_staff_photo(const RosterFiles& files, const StaffKey& staff, const QByteArray& bytes);
-// The four long texts of kLongTextFields in one write: "保存成功" or "保存失败".
-RosterOutcome save_long_texts(const RosterFiles& files, const StaffKey& staff, const QStringList& texts);
+// The four long texts of kLongTextFields in one write: "保存成功" or "保存失败". Only
+// the texts that differ from those `shown` (null: as stored now) are written, onto
+// the record as it is now; one of them changed elsewhere since it was shown
+// refuses the write with kStaffChangedMessage.
+RosterOutcome save_long_texts(const RosterFiles& files, const StaffKey& staff, const QStringList& texts,
+                              const QStringList* shown = nullptr);
 
 // Departments. Lists keep the order of first appearance in rsbm.edb; empty
 // names are left out.
