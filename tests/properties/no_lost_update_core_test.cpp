@@ -14,6 +14,8 @@
 #include "platform/files/files.h"
 #include "platform/settings/passwords.h"
 #include "platform/ui/units.h"
+#include "wages/payroll/design_window.h"
+#include "wages/payroll/wage_structures.h"
 #include "wages/roster/roster_tables.h"
 #include "wages/roster/roster_window.h"
 
@@ -370,6 +372,100 @@ WindowKind roster_kind(bool card) {
 WindowKind roster_texts_kind() { return roster_kind(false); }
 WindowKind roster_card_kind() { return roster_kind(true); }
 
+// ---- the wage design ----------------------------------------------------------------
+
+// "工资表格设计" on its page 编辑工资栏目, 管理人员 chosen in the structure list with
+// the keys: the pay and deduction items typed into their grids (rows deleted and
+// added with the page's buttons), 保存编辑 with its message answered. The items
+// of a structure are saved whole: a save is refused when they moved since the
+// window listed them. Another design window saves them elsewhere.
+const QString kDesignStructure = u("管理人员");
+
+std::string joined_items(bool pay) {
+  QStringList names;
+  for (const wages::WageItem& item : wages::structure_items(g_wage_files, kDesignStructure)) {
+    if (item.pay == pay) names << item.name;
+  }
+  return s(names.join(u(",")));
+}
+
+QStringList item_list(const std::string& text) { return q(text).split(u','); }
+
+class DesignInstance : public Instance {
+ public:
+  void open() override {
+    window_ = std::make_unique<wages::DesignWindow>(g_wage_files);
+    window_->show();
+    QApplication::processEvents();
+    window_->认识选择夹->setCurrentIndex(1);
+    platform::ui::List* list = window_->结构列表框;
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int guard = 0; guard < list->count() && list->currentItem()->text() != kDesignStructure; ++guard) {
+      QTest::keyClick(list, Qt::Key_Down);
+    }
+    RC_ASSERT(list->currentItem()->text() == kDesignStructure);
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    const bool pay = field == "pay";
+    platform::ui::Grid* grid = pay ? window_->应发表格 : window_->应付表格;
+    while (grid->row_count() > 1) {
+      grid->set_current_cell(1, 0);
+      QTest::mouseClick(pay ? window_->按钮12 : window_->按钮10, Qt::LeftButton);
+    }
+    for (const QString& name : item_list(value)) {
+      QTest::mouseClick(pay ? window_->按钮11 : window_->按钮9, Qt::LeftButton);
+      const int row = grid->current_row();
+      RC_ASSERT(grid->open_editor(row, 0));
+      auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
+      RC_ASSERT(line != nullptr);
+      line->insert(name);  // as an input method puts Chinese text in
+      QTest::keyClick(line, Qt::Key_Return);
+      QCoreApplication::processEvents();
+      RC_ASSERT(grid->text(row, 0) == name);
+    }
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    QTest::mouseClick(window_->按钮3, Qt::LeftButton);
+    return outcome(script, wages::kAddedDoneMessage, message);
+  }
+
+ private:
+  std::unique_ptr<wages::DesignWindow> window_;
+};
+
+void write_design_items(const std::string& field, const std::string& value) {
+  const std::string pay = field == "pay" ? value : joined_items(true);
+  const std::string deductions = field == "pay" ? joined_items(false) : value;
+  const wages::WageOutcome done =
+      wages::save_structure_items(g_wage_files, kDesignStructure, item_list(pay), item_list(deductions));
+  RC_ASSERT(done.done);
+}
+
+WindowKind design_kind() {
+  WindowKind k;
+  k.name = "工资表格设计";
+  k.window = "wages::DesignWindow";
+  k.whole_table = true;
+  k.fields = {{"pay", true, false, {"基本工资,奖金", "基本工资,奖金,津贴", "基本工资"}, {}},
+              {"deduct", true, false, {"社保", "社保,个税"}, {}}};
+  k.read = [] { return Fields{{"pay", joined_items(true)}, {"deduct", joined_items(false)}}; };
+  k.reset = [] {
+    const wages::WageOutcome done =
+        wages::save_structure_items(g_wage_files, kDesignStructure, {u("基本工资"), u("奖金")}, {u("社保")});
+    RC_ASSERT(done.done);
+  };
+  k.make = [] { return std::make_unique<DesignInstance>(); };
+  k.others = [] {
+    Table t(g_wage_files.items, g_wage_files.password);
+    return table_digest(t, [&t] { return t.text(wages::kStructureField) == kDesignStructure; });
+  };
+  k.other_write = write_design_items;
+  return k;
+}
+
 class CoreProperty : public NoLostUpdateTest, public ::testing::WithParamInterface<WindowEntry> {};
 
 TEST_P(CoreProperty, EverySaveWritesItsUsersChangesOntoWhatIsStored) { check_no_lost_update(GetParam().make()); }
@@ -378,7 +474,8 @@ INSTANTIATE_TEST_SUITE_P(CoreWindows, CoreProperty,
                          ::testing::Values(WindowEntry{"OperatorRights", operator_rights_kind},
                                            WindowEntry{"GeneralSettings", general_settings_kind},
                                            WindowEntry{"RosterTexts", roster_texts_kind},
-                                           WindowEntry{"RosterCard", roster_card_kind}),
+                                           WindowEntry{"RosterCard", roster_card_kind},
+                                           WindowEntry{"WageDesign", design_kind}),
                          [](const ::testing::TestParamInfo<WindowEntry>& e) { return std::string(e.param.name); });
 
 }  // namespace
