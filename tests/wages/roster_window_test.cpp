@@ -447,6 +447,41 @@ TEST_F(RosterWindowTest, TheOptionTreeStartsWithTheDefaultsAndSavesWhatItShows) 
   }
 }
 
+// The option tree is saved whole: a tree read before another roster window saved
+// its lists would put back what that window saved, so its save is refused and
+// writes nothing; saved as it was read (nothing saved elsewhere), it is kept.
+TEST_F(RosterWindowTest, AnOptionTreeSavedElsewhereSinceItWasReadIsNotOverwritten) {
+  auto add_list = [](RosterWindow* w, const QString& name) {
+    platform::ui::Tree* tree = w->基本情况表;
+    tree->setCurrentItem(nullptr);
+    tree->clearSelection();
+    QTest::mouseClick(w->按钮5, Qt::LeftButton);
+    tree->set_text(tree->selected(), name);
+    QTest::mouseClick(w->按钮7, Qt::LeftButton);
+  };
+  auto first = std::make_unique<RosterWindow>(files_, u("澜禾服饰"));
+  auto second = std::make_unique<RosterWindow>(files_, u("澜禾服饰"));
+  first->show();
+  second->show();
+  QApplication::processEvents();
+  add_list(first.get(), u("血型"));
+  bool found = false;
+  ASSERT_EQ(option_choices(files_, u("血型"), &found), QStringList{QString()});
+  const QStringList before = rows(files_.options, {kOptionListField, kOptionChoiceField});
+  platform::ui::DialogScript script;
+  script.press(MessageAnswer::kOk);
+  add_list(second.get(), u("星座"));
+  EXPECT_EQ(script.shown_texts(), QStringList{kOptionsChangedMessage});
+  EXPECT_EQ(rows(files_.options, {kOptionListField, kOptionChoiceField}), before);
+
+  // The window that saved goes on from what it saved.
+  add_list(first.get(), u("特长"));
+  option_choices(files_, u("特长"), &found);
+  EXPECT_TRUE(found);
+  option_choices(files_, u("血型"), &found);
+  EXPECT_TRUE(found);
+}
+
 TEST_F(RosterWindowTest, TheListShowsAndPrintsTheDefaultColumns) {
   RosterWindow* w = open();
   EXPECT_EQ(visible_list_columns(), (QStringList{u("编号"), u("姓名"), u("性别"), u("出生年月"), u("民族"), u("婚况"),

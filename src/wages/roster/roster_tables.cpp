@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/db/atomic_change.h"
+#include "platform/db/change_counts.h"
 #include "platform/db/record_edits.h"
 #include "platform/db/table.h"
 #include "platform/text/dates.h"
@@ -387,10 +388,12 @@ QStringList option_choices(const RosterFiles& files, const QString& name, bool* 
   return choices;
 }
 
-RosterOutcome save_option_lists(const RosterFiles& files, const QList<OptionList>& lists) {
+RosterOutcome save_option_lists(const RosterFiles& files, const QList<OptionList>& lists,
+                                const platform::db::LoadedCounts* loaded) {
   AtomicChange change({files.options});
   Table t(files.options, files.password);
   if (!change.ok()) return failed(change.error());
+  if (loaded && !change.expect_unchanged(*loaded, kOptionsChangedMessage)) return failed(kOptionsChangedMessage);
   if (!t.is_open()) return failed(t.error());
   if (!t.zap()) return failed(t.error());
   for (const OptionList& list : lists) {

@@ -13,6 +13,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace platform::db {
+class LoadedCounts;
+}
+
 namespace wages {
 
 inline const QString kRosterTableName = QStringLiteral("hmc.edb");
@@ -166,6 +170,11 @@ QList<OptionList> load_option_lists(const RosterFiles& files);
 // carries that name (the card cell then takes plain text).
 QStringList option_choices(const RosterFiles& files, const QString& name, bool* found);
 // Replaces every row of rssz.edb by the lists, in one change: a failure keeps the old rows.
-RosterOutcome save_option_lists(const RosterFiles& files, const QList<OptionList>& lists);
+// With `loaded` (rssz.edb as the window read the lists), refused with
+// kOptionsChangedMessage, nothing written, when the lists moved since: the tree
+// on screen would put back what another window saved meanwhile.
+inline const QString kOptionsChangedMessage = QStringLiteral("基本情况已在别处修改，请关闭本窗口后重新打开");
+RosterOutcome save_option_lists(const RosterFiles& files, const QList<OptionList>& lists,
+                                const platform::db::LoadedCounts* loaded = nullptr);
 
 }  // namespace wages

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include "platform/db/change_counts.h"
 #include "platform/ui/form_window.h"
 #include "wages/roster/card_layout.h"
 #include "wages/roster/roster_tables.h"
@@ -187,6 +188,8 @@ class RosterWindow : public platform::ui::FormWindow {
   // The fields of that record as the card showed them (kept as its writes go):
   // what a text typed into the card replaces.
   QStringList card_texts_;
+  // rssz.edb as the option tree was read: its save refuses when the lists moved.
+  platform::db::LoadedCounts options_loaded_;
   int zoom_ = 100;
 };
 
