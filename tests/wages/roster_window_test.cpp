@@ -235,6 +235,30 @@ TEST_F(RosterWindowTest, TheCardWritesOnlyWhatItsUserChangedOverWhatItShowed) {
     EXPECT_EQ(stored.texts.value(names.indexOf(u("家庭成员"))), c.family);
     EXPECT_EQ(stored.texts.value(names.indexOf(u("手机号码"))), c.mobile);
   }
+
+  // A date picked in the card's date box, the same way.
+  auto first = std::make_unique<RosterWindow>(files_, u("澜禾服饰"));
+  auto second = std::make_unique<RosterWindow>(files_, u("澜禾服饰"));
+  auto pick = [](RosterWindow* w, const QDate& date) {
+    w->编辑表->set_current_cell(3, 3);
+    w->edit_cell_entered(3, 3);
+    ASSERT_TRUE(w->日期框1->isVisible());
+    w->日期框1->setDate(date);
+  };
+  for (RosterWindow* w : {first.get(), second.get()}) {
+    w->show();
+    QApplication::processEvents();
+    w->认识选择夹->setCurrentIndex(2);
+    w->导航表->set_current_cell(2, 0);
+    w->show_selected_staff();
+  }
+  pick(first.get(), QDate(2005, 5, 4));
+  platform::ui::DialogScript script;
+  script.press(MessageAnswer::kOk);
+  pick(second.get(), QDate(2006, 6, 6));
+  EXPECT_EQ(script.shown_texts(), QStringList{kStaffChangedMessage});
+  EXPECT_EQ(load_staff(files_, person.id).texts.value(roster_field_names().indexOf(u("入党团时间"))),
+            u("2005年5月4日"));
 }
 
 TEST_F(RosterWindowTest, TheZoomStepsByTenWithinItsBoundsAndIsKept) {

@@ -209,10 +209,16 @@ RosterOutcome save_staff_text(const RosterFiles& files, const StaffKey& staff, c
 }
 
 RosterOutcome save_staff_date(const RosterFiles& files, const StaffKey& staff, const QString& field,
-                              const QDate& date) {
+                              const QDate& date, const QString* shown) {
   Table t;
   RosterOutcome outcome;
   if (!open_at(t, files, staff, &outcome)) return outcome;
+  if (shown) {
+    const QString stored = shown_field_text(t.text(field));
+    QDateTime stored_date;
+    const bool same_as_typed = platform::text::parse_date_text(stored, &stored_date) && stored_date.date() == date;
+    if (stored != *shown && !same_as_typed) return failed(kStaffChangedMessage);
+  }
   if (!t.set(field, QDateTime(date, QTime(0, 0)))) return failed(t.error());
   return committed(t);
 }

@@ -117,8 +117,9 @@ RosterOutcome delete_staff(const RosterFiles& files, const StaffKey& staff);
 // is written.
 RosterOutcome save_staff_text(const RosterFiles& files, const StaffKey& staff, const QString& field,
                               const QString& text, const QString* shown = nullptr);
+// `shown` as for save_staff_text: the date the window showed, as its text.
 RosterOutcome save_staff_date(const RosterFiles& files, const StaffKey& staff, const QString& field,
-                              const QDate& date);
+                              const QDate& date, const QString* shown = nullptr);
 // A picture of more than kPhotoLimit bytes is refused with kPhotoTooLargeMessage.
 RosterOutcome save_staff_photo(const RosterFiles& files, const StaffKey& staff, const QByteArray& bytes);
 // The four long texts of kLongTextFields in one write: "保存成功" or "保存失败". Only

@@ -270,11 +270,14 @@ void RosterWindow::save_card_date() {
   const int record = current_record();
   const StaffKey staff_key = card_staff();
   if (staff_key.id == 0) return;
-  const RosterOutcome outcome = save_staff_date(files_, staff_key, card_label_of(entries_, row, column), date);
+  const QString field = card_label_of(entries_, row, column);
+  const QString shown = card_texts_.value(roster_field_names().indexOf(field));
+  const RosterOutcome outcome = save_staff_date(files_, staff_key, field, date, &shown);
   if (!outcome.done) {
     show_outcome(outcome);
     return;
   }
+  show_stored_card_cells(staff_key.id);
   编辑表->set_text(row, column, text);
   人事表->set_text(record, e->field.toInt() - 1, text);
   fill_card_view();
