@@ -466,6 +466,88 @@ WindowKind design_kind() {
   return k;
 }
 
+// "工资表格设计" on its page 编辑工资分类, 管理人员 chosen with the keys: its members
+// made the names typed (each taken out with 删除, then chosen among all staff and
+// added), 保存 with its message answered. The members are saved whole, as the
+// items are.
+std::string joined_members() { return s(wages::structure_members(g_wage_files, kDesignStructure).join(u(","))); }
+
+class DesignMembersInstance : public Instance {
+ public:
+  void open() override {
+    window_ = std::make_unique<wages::DesignWindow>(g_wage_files);
+    window_->show();
+    QApplication::processEvents();
+    window_->认识选择夹->setCurrentIndex(0);
+    platform::ui::List* list = window_->结构列表;
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int guard = 0; guard < list->count() && list->currentItem()->text() != kDesignStructure; ++guard) {
+      QTest::keyClick(list, Qt::Key_Down);
+    }
+    RC_ASSERT(list->currentItem()->text() == kDesignStructure);
+  }
+  void edit(const std::string&, const std::string& value) override {
+    QListWidget* members = window_->管辖员工列表;
+    QListWidget* staff = window_->所有员工列表;
+    while (members->count() > 0) {
+      members->setCurrentRow(0);
+      members->item(0)->setSelected(true);
+      QTest::mouseClick(window_->超级按钮10, Qt::LeftButton);
+    }
+    for (const QString& name : item_list(value)) {
+      const QList<QListWidgetItem*> found = staff->findItems(name, Qt::MatchExactly);
+      RC_ASSERT(!found.isEmpty());
+      staff->setCurrentItem(found.first());
+      found.first()->setSelected(true);
+      QTest::mouseClick(window_->超级按钮9, Qt::LeftButton);
+    }
+    QStringList shown;
+    for (int i = 0; i < members->count(); ++i) shown << members->item(i)->text();
+    RC_ASSERT(shown == item_list(value));
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    QTest::mouseClick(window_->按钮5, Qt::LeftButton);
+    return outcome(script, wages::kSavedDoneMessage, message);
+  }
+
+ private:
+  std::unique_ptr<wages::DesignWindow> window_;
+};
+
+void write_design_members(const std::string&, const std::string& value) {
+  for (const wages::WageStructure& st : wages::list_wage_structures(g_wage_files)) {
+    if (st.name != kDesignStructure) continue;
+    RC_ASSERT(wages::save_structure_members(g_wage_files, st, item_list(value)).done);
+    return;
+  }
+  RC_FAIL("no structure 管理人员");
+}
+
+WindowKind design_members_kind() {
+  WindowKind k;
+  k.name = "工资表格设计 工资分类";
+  k.window = "wages::DesignWindow";
+  k.whole_table = true;
+  // Members chosen among the roster's staff, as the window offers them.
+  const QStringList names = wages::staff_names(g_wage_files);
+  EXPECT_GE(names.size(), 3);
+  const std::string a = s(names.value(0)), b = s(names.value(1)), c = s(names.value(2));
+  const std::string start = a + "," + b;
+  k.fields = {{"members", true, false, {a + "," + b + "," + c, a + "," + b, c + "," + a, b}, {}}};
+  k.read = [] { return Fields{{"members", joined_members()}}; };
+  k.reset = [start] { write_design_members("members", start); };
+  k.make = [] { return std::make_unique<DesignMembersInstance>(); };
+  k.others = [] {
+    Table t(g_wage_files.members, g_wage_files.password);
+    return table_digest(t, [&t] { return t.text(wages::kStructureField) == kDesignStructure; });
+  };
+  k.other_write = write_design_members;
+  return k;
+}
+
 class CoreProperty : public NoLostUpdateTest, public ::testing::WithParamInterface<WindowEntry> {};
 
 TEST_P(CoreProperty, EverySaveWritesItsUsersChangesOntoWhatIsStored) { check_no_lost_update(GetParam().make()); }
@@ -475,7 +557,8 @@ INSTANTIATE_TEST_SUITE_P(CoreWindows, CoreProperty,
                                            WindowEntry{"GeneralSettings", general_settings_kind},
                                            WindowEntry{"RosterTexts", roster_texts_kind},
                                            WindowEntry{"RosterCard", roster_card_kind},
-                                           WindowEntry{"WageDesign", design_kind}),
+                                           WindowEntry{"WageDesign", design_kind},
+                                           WindowEntry{"WageDesignMembers", design_members_kind}),
                          [](const ::testing::TestParamInfo<WindowEntry>& e) { return std::string(e.param.name); });
 
 }  // namespace
