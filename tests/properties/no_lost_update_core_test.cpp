@@ -182,12 +182,12 @@ WindowKind operator_rights_kind() {
 // typed, 保存设置 with its message answered. Another settings window saves a key
 // of the same file elsewhere (a page of its own, or the currency page, which
 // writes the limit too).
-namespace gk = core::general_settings;
+namespace general_keys = core::general_settings;
 
-QString general_settings_file() { return platform::files::resolve_path(QString::fromUtf8(gk::kFileName)); }
+QString general_settings_file() { return platform::files::resolve_path(QString::fromUtf8(general_keys::kFileName)); }
 
-const gk::Key& general_key(const std::string& field) {
-  return field == "limit" ? gk::kWriteOffLimit : field == "column" ? gk::kMatrixColumnCaption : gk::kMatrixRowCaption;
+const general_keys::Key& general_key(const std::string& field) {
+  return field == "limit" ? general_keys::kWriteOffLimit : field == "column" ? general_keys::kMatrixColumnCaption : general_keys::kMatrixRowCaption;
 }
 
 class GeneralSettingsInstance : public Instance {
@@ -213,7 +213,7 @@ class GeneralSettingsInstance : public Instance {
 };
 
 void write_general_setting(const std::string& field, const std::string& value) {
-  const gk::Key& key = general_key(field);
+  const general_keys::Key& key = general_key(field);
   RC_ASSERT(core::settings_ini_write(general_settings_file(), core::settings.settings_password,
                                      QString::fromUtf8(key.section), QString::fromUtf8(key.key), q(value)));
 }
@@ -221,7 +221,7 @@ void write_general_setting(const std::string& field, const std::string& value) {
 WindowKind general_settings_kind() {
   core::settings.reset();
   core::settings.table_password = platform::settings::table_password();
-  core::settings.settings_base_name = QString::fromUtf8(gk::kBaseName);
+  core::settings.settings_base_name = QString::fromUtf8(general_keys::kBaseName);
   core::settings.settings_password = platform::settings::settings_password();
   core::settings.matrix_column_caption = u("尺码");
   core::settings.matrix_row_caption = u("颜色");
@@ -381,7 +381,7 @@ WindowKind roster_card_kind() { return roster_kind(true); }
 // window listed them. Another design window saves them elsewhere.
 const QString kDesignStructure = u("管理人员");
 
-std::string joined_items(bool pay) {
+std::string design_joined_items(bool pay) {
   QStringList names;
   for (const wages::WageItem& item : wages::structure_items(g_wage_files, kDesignStructure)) {
     if (item.pay == pay) names << item.name;
@@ -389,7 +389,7 @@ std::string joined_items(bool pay) {
   return s(names.join(u(",")));
 }
 
-QStringList item_list(const std::string& text) { return q(text).split(u','); }
+QStringList design_item_list(const std::string& text) { return q(text).split(u','); }
 
 class DesignInstance : public Instance {
  public:
@@ -413,7 +413,7 @@ class DesignInstance : public Instance {
       grid->set_current_cell(1, 0);
       QTest::mouseClick(pay ? window_->按钮12 : window_->按钮10, Qt::LeftButton);
     }
-    for (const QString& name : item_list(value)) {
+    for (const QString& name : design_item_list(value)) {
       QTest::mouseClick(pay ? window_->按钮11 : window_->按钮9, Qt::LeftButton);
       const int row = grid->current_row();
       RC_ASSERT(grid->open_editor(row, 0));
@@ -437,10 +437,10 @@ class DesignInstance : public Instance {
 };
 
 void write_design_items(const std::string& field, const std::string& value) {
-  const std::string pay = field == "pay" ? value : joined_items(true);
-  const std::string deductions = field == "pay" ? joined_items(false) : value;
+  const std::string pay = field == "pay" ? value : design_joined_items(true);
+  const std::string deductions = field == "pay" ? design_joined_items(false) : value;
   const wages::WageOutcome done =
-      wages::save_structure_items(g_wage_files, kDesignStructure, item_list(pay), item_list(deductions));
+      wages::save_structure_items(g_wage_files, kDesignStructure, design_item_list(pay), design_item_list(deductions));
   RC_ASSERT(done.done);
 }
 
@@ -451,7 +451,7 @@ WindowKind design_kind() {
   k.whole_table = true;
   k.fields = {{"pay", true, false, {"基本工资,奖金", "基本工资,奖金,津贴", "基本工资"}, {}},
               {"deduct", true, false, {"社保", "社保,个税"}, {}}};
-  k.read = [] { return Fields{{"pay", joined_items(true)}, {"deduct", joined_items(false)}}; };
+  k.read = [] { return Fields{{"pay", design_joined_items(true)}, {"deduct", design_joined_items(false)}}; };
   k.reset = [] {
     const wages::WageOutcome done =
         wages::save_structure_items(g_wage_files, kDesignStructure, {u("基本工资"), u("奖金")}, {u("社保")});
@@ -495,7 +495,7 @@ class DesignMembersInstance : public Instance {
       members->item(0)->setSelected(true);
       QTest::mouseClick(window_->超级按钮10, Qt::LeftButton);
     }
-    for (const QString& name : item_list(value)) {
+    for (const QString& name : design_item_list(value)) {
       const QList<QListWidgetItem*> found = staff->findItems(name, Qt::MatchExactly);
       RC_ASSERT(!found.isEmpty());
       staff->setCurrentItem(found.first());
@@ -504,7 +504,7 @@ class DesignMembersInstance : public Instance {
     }
     QStringList shown;
     for (int i = 0; i < members->count(); ++i) shown << members->item(i)->text();
-    RC_ASSERT(shown == item_list(value));
+    RC_ASSERT(shown == design_item_list(value));
   }
   bool save(QString* message) override {
     platform::ui::DialogScript script;
@@ -520,7 +520,7 @@ class DesignMembersInstance : public Instance {
 void write_design_members(const std::string&, const std::string& value) {
   for (const wages::WageStructure& st : wages::list_wage_structures(g_wage_files)) {
     if (st.name != kDesignStructure) continue;
-    RC_ASSERT(wages::save_structure_members(g_wage_files, st, item_list(value)).done);
+    RC_ASSERT(wages::save_structure_members(g_wage_files, st, design_item_list(value)).done);
     return;
   }
   RC_FAIL("no structure 管理人员");
