@@ -148,6 +148,9 @@ struct WindowKind {
   // A window with a rule of its own for when a save is refused (instead of: a
   // field its user changed was changed elsewhere).
   std::function<bool(const Fields& stored, const Fields& loaded, const Fields& typed)> refuses;
+  // A window that, refusing a save, shows the record as stored again (its typing
+  // gone), or closes and is opened again on it.
+  bool shows_stored_after_refusal = false;
 };
 
 struct Model {
@@ -254,7 +257,10 @@ struct Save : Command {
   }
   void apply(Model& m) const override {
     Model::Window& w = m.windows[window];
-    if (refused(m, w)) return;
+    if (refused(m, w)) {
+      if (m.kind->shows_stored_after_refusal) w = {true, m.stored, {}};
+      return;
+    }
     for (const auto& [name, typed] : w.typed) {
       if (m.field(name).added) {
         m.stored[name] = std::to_string(as_count(m.stored[name]) + as_count(typed));
