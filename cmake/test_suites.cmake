@@ -6,6 +6,7 @@
 # starts of two thousand processes were minutes of the run.
 #   -DEXE=<test executable> -DNAME=<its target> -DOUT=<ctest file to write>
 #   -DALONE=<regex over suite names> -DDIR=<working folder> -DTIMEOUT=<s a test> -DSUITE_TIMEOUT=<s a suite>
+cmake_minimum_required(VERSION 3.20)
 execute_process(COMMAND "${EXE}" --gtest_list_tests OUTPUT_VARIABLE listing RESULT_VARIABLE failed TIMEOUT 60)
 if(failed)
   message(FATAL_ERROR "${NAME}: listing its tests failed: ${failed}")
