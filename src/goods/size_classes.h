@@ -37,6 +37,12 @@ inline constexpr int kDetailCount = 5;
 QString build_details_text(const QStringList& values);
 // The first five pieces of the text split at "&"; missing ones empty.
 QStringList parse_details_text(const QString& text);
+// The values to store of a list a window loaded as `loaded` and shows as `typed`,
+// onto the list stored now: each value the user changed over the stored one, the
+// others as stored; nullopt when a value the user changed was changed elsewhere
+// since it was loaded. The size details and the detail titles go through it.
+std::optional<QStringList> merge_typed_values(const QStringList& stored, const QStringList& loaded,
+                                              const QStringList& typed);
 // The details to store for a size whose values a window loaded as `loaded` and
 // shows as `typed`, onto its details text stored now: each value the user changed
 // over the stored one, the others as stored (another window's change stays);

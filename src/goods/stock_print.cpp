@@ -58,6 +58,23 @@ bool save_stock_print_options(const QString& file, const StockPrintOptions& o) {
                    o.portrait ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
+std::optional<StockPrintOptions> save_stock_print_changes(const QString& file, const StockPrintOptions& loaded,
+                                                          const StockPrintOptions& shown) {
+  StockPrintOptions stored = read_stock_print_options(file, static_cast<int>(shown.warehouses.size()));
+  // A tick is either way: one the user turned is theirs, whatever happened to it meanwhile.
+  const auto take_turned = [](QList<bool>* now, const QList<bool>& was, const QList<bool>& ticked) {
+    for (int i = 0; i < now->size() && i < ticked.size(); ++i) {
+      if (ticked[i] != was.value(i, !ticked[i])) (*now)[i] = ticked[i];
+    }
+  };
+  take_turned(&stored.contents, loaded.contents, shown.contents);
+  take_turned(&stored.methods, loaded.methods, shown.methods);
+  take_turned(&stored.warehouses, loaded.warehouses, shown.warehouses);
+  if (shown.portrait != loaded.portrait) stored.portrait = shown.portrait;
+  if (!save_stock_print_options(file, stored)) return std::nullopt;
+  return stored;
+}
+
 namespace {
 
 // Appends rows to the report being built.

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "goods/warehouse_table.h"
 #include "platform/print/report.h"
@@ -55,6 +56,12 @@ struct StockPrintOptions {
 // only the first warehouse, portrait, where the section says nothing.
 StockPrintOptions read_stock_print_options(const QString& settings_file, int warehouse_count);
 [[nodiscard]] bool save_stock_print_options(const QString& settings_file, const StockPrintOptions& options);
+// Stores the choices a window changed (`shown` against the `loaded` it read, tick by
+// tick) onto those stored now, so that another window's saved choices stay; the
+// choices as stored then, or nullopt when the file could not be written.
+std::optional<StockPrintOptions> save_stock_print_changes(const QString& settings_file,
+                                                          const StockPrintOptions& loaded,
+                                                          const StockPrintOptions& shown);
 
 // What a stock report is made from.
 struct StockReportRequest {

@@ -95,7 +95,11 @@ void StockPrintWindow::on_created() {
   }
   for (const QString& name : stock_print_content_names()) 选择列表框->add_item(name);
   for (const QString& name : stock_print_method_names()) 方法列表框->add_item(name);
-  const StockPrintOptions o = read_stock_print_options(settings_file(), static_cast<int>(warehouses_.size()));
+  loaded_ = read_stock_print_options(settings_file(), static_cast<int>(warehouses_.size()));
+  show_options(loaded_);
+}
+
+void StockPrintWindow::show_options(const StockPrintOptions& o) {
   set_ticks(选择列表框, o.contents);
   set_ticks(方法列表框, o.methods);
   set_ticks(仓库列表框, o.warehouses);
@@ -117,11 +121,14 @@ StockPrintOptions StockPrintWindow::options() const {
 }
 
 void StockPrintWindow::save_stock_print_settings() {
-  if (!save_stock_print_options(settings_file(), options())) {
+  const std::optional<StockPrintOptions> stored = save_stock_print_changes(settings_file(), loaded_, options());
+  if (!stored) {
     platform::ui::message_box(platform::settings::ini_last_error(), QString(),
                               platform::ui::MessageIcon::kError);
     return;
   }
+  loaded_ = *stored;
+  show_options(loaded_);
   platform::ui::message_box(kStockPrintSavedMessage, QString(), platform::ui::MessageIcon::kInformation);
 }
 

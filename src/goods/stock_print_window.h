@@ -18,7 +18,8 @@ inline const QString kStockPrintSavedMessage = QStringLiteral("完成！");
 
 // "库存打印": prints the stock report "商品库存量价表" for the goods open in the
 // stock matrix editor or for every goods the overview listed, with the contents,
-// warehouses and orientation chosen here; the choices are kept in cspz.ini.
+// warehouses and orientation chosen here; the choices are kept in cspz.ini (a save
+// stores those the user changed onto what is stored, and shows the result).
 class StockPrintWindow : public platform::ui::FormWindow {
   Q_OBJECT
 
@@ -51,6 +52,9 @@ class StockPrintWindow : public platform::ui::FormWindow {
 
  private:
   void show_orientation();
+  void show_options(const StockPrintOptions& o);
+  // The choices as read (or last saved): a save stores only those the user turned.
+  StockPrintOptions loaded_;
 
   QPointer<StockMatrixWindow> editor_;
   QList<WarehouseEntry> warehouses_;

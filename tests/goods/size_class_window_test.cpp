@@ -11,6 +11,7 @@
 #include "goods/size_detail_list_window.h"
 #include "goods/size_classes.h"
 #include "goods/size_detail_titles_window.h"
+#include "goods/size_details.h"
 #include "goods/warehouse_state.h"
 #include "goods_test_support.h"
 #include "core/shared/messages.h"
@@ -392,6 +393,37 @@ TEST_F(SizeClassWindowTest, TitlesWindowStoresAnEmptyFifthTitle) {
   QFile file(path("cspz.ini"));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains("鞋子=型号/脚长/鞋宽/跟高/\r\n"));
+}
+
+// Two titles windows over one class: each stores the titles its user changed onto
+// those stored, so a title the other saved since stays; a title changed in both is
+// refused and the window stays open.
+TEST_F(SizeClassWindowTest, TitlesWindowsKeepTheTitlesSavedInAnother) {
+  DialogScript script;
+  QStringList expected = read_detail_titles("鞋子", class_tables().industry);
+  expected[1] = "脚长";
+  expected[2] = "鞋宽";
+  SizeDetailTitlesWindow first("鞋子");
+  first.show();
+  SizeDetailTitlesWindow second("鞋子");
+  second.show();
+  second.标题表->set_text(0, 1, "脚长");
+  ASSERT_TRUE(second.save_detail_titles());
+  first.标题表->set_text(0, 2, "鞋宽");
+  ASSERT_TRUE(first.save_detail_titles());
+  EXPECT_EQ(read_detail_titles("鞋子", class_tables().industry), expected);
+  SizeDetailTitlesWindow third("鞋子");
+  third.show();
+  SizeDetailTitlesWindow fourth("鞋子");
+  fourth.show();
+  third.标题表->set_text(0, 1, "脚宽");
+  ASSERT_TRUE(third.save_detail_titles());
+  fourth.标题表->set_text(0, 1, "足长");
+  script.press(MessageAnswer::kOk);
+  EXPECT_FALSE(fourth.save_detail_titles());
+  EXPECT_EQ(script.shown_texts(), QStringList{kDetailTitlesChangedMessage});
+  EXPECT_EQ(read_detail_titles("鞋子", class_tables().industry)[1], "脚宽");
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
 // A class title is the key of its detail titles in the settings file: a title
