@@ -29,6 +29,8 @@ inline const QString kDetailSeparatorMessage = QStringLiteral("明细参数不�
 
 inline const QString kRenameAxisClassTitle = QStringLiteral("修改尺码型号分类名称");
 inline const QString kClassOwnsEntriesMessage = QStringLiteral("分类中有数据，请先删除型号数据");
+// A name a window shows that its class no longer holds (renamed or deleted elsewhere).
+inline const QString kEntryChangedMessage = QStringLiteral("名称已在别处修改，请关闭本窗口后重新打开");
 
 // The five detail values of a size.
 inline constexpr int kDetailCount = 5;

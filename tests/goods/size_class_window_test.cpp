@@ -459,6 +459,27 @@ TEST_F(SizeClassWindowTest, DetailValuesHoldingTheSeparatorAreRefused) {
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
+// A size's name is its key: once renamed elsewhere, the name the window shows is
+// neither renamed nor deleted there (deleting it would delete nothing and only take
+// it off the list); the window says so and the name stored stays.
+TEST_F(SizeClassWindowTest, ANameRenamedElsewhereIsNeitherRenamedNorDeletedHere) {
+  SizeClassWindow& w = open_window();
+  pick_class("男士服装");
+  w.三级显示框->setCurrentRow(0);
+  ASSERT_EQ(w.部门编辑框->text(), "小码");
+  ASSERT_TRUE(rename_entry(class_tables().sizes, class_tables().password, "服装/男士服装", "小码", "S"));
+  DialogScript script;
+  script.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  w.部门编辑框->setText("XS");
+  QTest::mouseClick(w.修改表头按钮, Qt::LeftButton);
+  QTest::mouseClick(w.删除表头按钮, Qt::LeftButton);
+  EXPECT_EQ(script.shown_texts(), (QStringList{kEntryChangedMessage, kEntryChangedMessage}));
+  EXPECT_EQ(list_texts().first(), "小码");
+  EXPECT_EQ(list_class_entries(class_tables().sizes, class_tables().password, "服装/男士服装"),
+            (QStringList{"S", "中码", "大码", "加大码"}));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
 // A size's details saved from a window are the values its user changed, put onto
 // the details stored now: a value another window saved since the size was shown
 // stays, and a value both changed is refused with nothing written.

@@ -16,6 +16,7 @@
 #include "goods/stock_print_window.h"
 #include "goods/units_brands_window.h"
 #include "platform/db/atomic_change.h"
+#include "platform/db/table_files.h"
 
 namespace lost_update {
 namespace {
@@ -494,9 +495,12 @@ class GoodsClassInstance : public Instance {
   std::map<std::string, QString> titles_;
 };
 
-// The goods filed under a class of 服装 (by its "\" path), as a digest.
-std::string goods_under_class(const QString& title) {
-  Table t(goods::class_tables().goods, goods::class_tables().password);
+// The goods filed under a class of 服装 (by its "\" path) in the goods table, or in
+// the commission rates (filed by class path alike).
+std::string goods_under_class(const QString& title, bool rates = false) {
+  const goods::ClassTables tables = goods::class_tables();
+  if (rates && !platform::db::table_file_exists(tables.rates)) return std::string();
+  Table t(rates ? tables.rates : tables.goods, tables.password);
   QStringList numbers;
   for (t.first(); !t.eof(); t.next()) {
     if (t.text(goods::kFieldClassPath) == u("服装\\") + title) numbers << t.text(goods::kFieldGoodsNumber);
@@ -523,12 +527,16 @@ WindowKind goods_class_kind() {
   // the case began.
   const std::string men_goods = goods_under_class(u("男士服装"));
   const std::string women_goods = goods_under_class(u("女士服装"));
+  const std::string men_rates = goods_under_class(u("男士服装"), true);
+  const std::string women_rates = goods_under_class(u("女士服装"), true);
   RC_ASSERT(!men_goods.empty());
-  k.read = [title_of, men_goods, women_goods] {
+  k.read = [title_of, men_goods, women_goods, men_rates, women_rates] {
     const QString men_title = title_of("men");
     const QString women_title = title_of("women");
     RC_ASSERT(goods_under_class(men_title) == men_goods);
     RC_ASSERT(goods_under_class(women_title) == women_goods);
+    RC_ASSERT(goods_under_class(men_title, true) == men_rates);
+    RC_ASSERT(goods_under_class(women_title, true) == women_rates);
     return Fields{{"men", s(men_title)}, {"women", s(women_title)}};
   };
   // As another class window renames the class: the goods follow, in one change.
