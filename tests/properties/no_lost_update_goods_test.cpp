@@ -21,6 +21,20 @@
 namespace lost_update {
 namespace {
 
+// Types `value` into a grid cell edited with the keys (as an input method puts
+// Chinese text in), Enter ending the edit.
+void goods_type_into_cell(platform::ui::Grid* grid, int row, int column, const std::string& value) {
+  grid->set_current_cell(row, column);
+  RC_ASSERT(grid->open_editor(row, column));
+  auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
+  RC_ASSERT(line != nullptr);
+  line->selectAll();
+  line->insert(q(value));
+  QTest::keyClick(line, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  RC_ASSERT(grid->text(row, column) == q(value));
+}
+
 // ---- size and colour classes ------------------------------------------------------
 
 // The first name of a class of the size or colour table, by its record (a rename
@@ -171,17 +185,7 @@ class GoodsSizeDetailsInstance : public Instance {
     RC_ASSERT(window_->尺码明细->row_count() == 2);
   }
   void edit(const std::string& field, const std::string& value) override {
-    platform::ui::Grid* grid = window_->尺码明细;
-    const int column = goods_detail_column(field);
-    grid->set_current_cell(1, column);
-    RC_ASSERT(grid->open_editor(1, column));
-    auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
-    RC_ASSERT(line != nullptr);
-    line->selectAll();
-    QTest::keyClicks(line, q(value));
-    QTest::keyClick(line, Qt::Key_Return);
-    QCoreApplication::processEvents();
-    RC_ASSERT(grid->text(1, column) == q(value));
+    goods_type_into_cell(window_->尺码明细, 1, goods_detail_column(field), value);
   }
   bool save(QString* message) override {
     platform::ui::DialogScript script;
@@ -256,17 +260,7 @@ class GoodsDetailTitlesInstance : public Instance {
     window_->open_non_modal(nullptr);
   }
   void edit(const std::string& field, const std::string& value) override {
-    platform::ui::Grid* grid = window_->标题表;
-    const int column = goods_title_column(field);
-    grid->set_current_cell(0, column);
-    RC_ASSERT(grid->open_editor(0, column));
-    auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
-    RC_ASSERT(line != nullptr);
-    line->selectAll();
-    line->insert(q(value));  // as an input method puts Chinese text in
-    QTest::keyClick(line, Qt::Key_Return);
-    QCoreApplication::processEvents();
-    RC_ASSERT(grid->text(0, column) == q(value));
+    goods_type_into_cell(window_->标题表, 0, goods_title_column(field), value);
   }
   bool save(QString* message) override {
     platform::ui::DialogScript script;
