@@ -278,13 +278,16 @@ void BM_OpenOpeningPeriod_Raw(benchmark::State& s) {
   sqlite3* db = raw_open(opening_books() + "/pz.edb");
   must(raw_exec(db, QString("ATTACH '%1/zzkm.edb' AS zzkm; ATTACH '%1/slkm.edb' AS slkm").arg(opening_books())));
   const QString opening = "年 = 2025 AND 月 = 6 AND 号 = 0 AND 摘要 = '" + accounting::kOpeningSummary + "'";
+  // Every value of the rows read, as the program reads them into its pages
+  // (sqlite3_exec without a callback would step over the rows reading none).
   for (auto _ : s) {
-    must(raw_exec(db, "SELECT 总账科目, 方向 FROM zzkm.data WHERE 总账科目 <> '' AND 总账科目 NOT IN (SELECT 总账科目 FROM "
-                      "slkm.data) ORDER BY rowid"));
-    must(raw_exec(db, "SELECT 年, 月, 总账科目, 借方金额, 贷方金额, 余额, 方向 FROM main.data WHERE " + opening +
-                          " AND 明细科目 = '' ORDER BY rowid"));
-    must(raw_exec(db, "SELECT 年, 月, 总账科目, 明细科目, 借方金额, 贷方金额, 余额, 方向 FROM main.data WHERE " + opening +
-                          " AND 总账科目 = '" + kSubject + "' AND 明细科目 <> '' ORDER BY rowid"));
+    const int subjects = raw_read(db, "SELECT 总账科目, 方向 FROM zzkm.data WHERE 总账科目 <> '' AND 总账科目 NOT IN "
+                                      "(SELECT 总账科目 FROM slkm.data) ORDER BY rowid");
+    const int first_level = raw_read(db, "SELECT 年, 月, 总账科目, 借方金额, 贷方金额, 余额, 方向 FROM main.data WHERE " +
+                                             opening + " AND 明细科目 = '' ORDER BY rowid");
+    const int details = raw_read(db, "SELECT 年, 月, 总账科目, 明细科目, 借方金额, 贷方金额, 余额, 方向 FROM main.data WHERE " +
+                                         opening + " AND 总账科目 = '" + kSubject + "' AND 明细科目 <> '' ORDER BY rowid");
+    must(subjects == 6 && first_level == 6 && details == 200);
   }
   sqlite3_close(db);
 }

@@ -5,6 +5,8 @@
 // - ReceiptHistoryMonth: a month's 收银查询 over a five-year handover archive of
 //   500,000 records: the month's receipts copied into the work table, then summed
 //   per cashier.
+// Both sides are cold (each run opens its files), and both make the work table as
+// a new file without a journal, synced once.
 // Each ends with "<case>: tessaro / raw SQLite = <ratio>".
 #include <sqlite3.h>
 
@@ -140,15 +142,21 @@ void BM_ReceiptHistoryMonth_Raw(benchmark::State& state) {
   int rows = 0;
   bool ok = true;
   for (auto _ : state) {
-    QFile::remove(work);
-    sqlite3* db = raw_open(work);
-    ok = raw_exec(db, "CREATE TABLE data(日期 TEXT, 单据编号 TEXT, 往来单位 TEXT, 收款人 TEXT, 应收金额 REAL, "
-                      "现收金额 REAL, 挂账金额 REAL, 卡抵金额 REAL, 分抵金额 REAL, 赠送金额 REAL, 收款 INTEGER)") &&
-         ok;
+    // The work table a new file, made and filled in one transaction as the
+    // program makes its copies.
+    sqlite3* db = raw_open_new(work);
     ok = raw_exec(db, QString("ATTACH '%1' AS src").arg(archive)) && ok;
-    ok = raw_exec(db, "INSERT INTO data SELECT * FROM src.data WHERE 收款 = 0 AND 日期 >= '2025-03-01' AND 日期 < "
-                      "'2025-04-01' ORDER BY rowid") &&
+    ok = raw_exec(
+             db,
+             "BEGIN; CREATE TABLE data(日期 TEXT, 单据编号 TEXT, 往来单位 TEXT, 收款人 TEXT, 应收金额 REAL, "
+             "现收金额 REAL, 挂账金额 REAL, 卡抵金额 REAL, 分抵金额 REAL, 赠送金额 REAL, 收款 INTEGER)") &&
          ok;
+    ok =
+        raw_exec(db,
+                 "INSERT INTO data SELECT * FROM src.data WHERE 收款 = 0 AND 日期 >= '2025-03-01' AND 日期 < "
+                 "'2025-04-01' ORDER BY rowid; COMMIT") &&
+        ok;
+    raw_sync_folder(work);
     rows = read_grouped(db,
                         "SELECT 收款人, total(应收金额), total(现收金额), total(挂账金额), total(卡抵金额), "
                         "total(分抵金额), total(赠送金额) FROM data GROUP BY 收款人 HAVING abs(total(现收金额)) > "

@@ -10,6 +10,8 @@
 // - TierByGoodsYear: the tier window's 按商品汇总 for all persons, the same grouping.
 // - ShareByGoodsYear: the business-extra 按商品汇总 for all ten linked persons:
 //   the lines grouped by 提成关联 and goods name.
+// Both sides are cold (each run opens its files) and make their work tables as
+// new files without a journal, synced once, then write into them with it.
 // Each ends with "<case>: tessaro / raw SQLite = <ratio>".
 #include <sqlite3.h>
 
@@ -129,9 +131,12 @@ void run_case(benchmark::State& state, statistics::CommissionMethod method) {
 // A new work file with `columns`, filled with the year's records of `source`
 // and the returns' amounts negated, as the statistics copy it.
 bool raw_copy(const QString& source, const QString& target, const QString& columns, const QString& negated) {
-  QFile::remove(target);
-  sqlite3* db = raw_open(target);
+  // Made as the program makes the empty work table (a new file, synced once),
+  // then filled and negated with the journal, as the program appends into it.
+  sqlite3* db = raw_open_new(target);
   bool ok = raw_exec(db, "CREATE TABLE data(" + columns + ")");
+  raw_sync_folder(target);
+  raw_journal_again(db);
   QStringList names;
   for (const QString& column : columns.split(", ")) names << column.section(' ', 0, 0);
   ok = raw_exec(db, QString("ATTACH '%1' AS src").arg(source)) && ok;
@@ -162,19 +167,24 @@ void raw_group_by_goods(benchmark::State& state, const QString& owner) {
                   QString("\"名称\" TEXT, \"金额\" REAL, \"提成金额\" REAL, \"%1\" TEXT, \"单据号\" TEXT").arg(owner),
                   "金额,提成金额") &&
          ok;
-    QFile::remove(file("raw_lszsjk.db"));
-    sqlite3* out = raw_open(file("raw_lszsjk.db"));
-    ok = raw_exec(out, QString("CREATE TABLE data(\"名称\" TEXT, \"金额\" REAL, \"提成金额\" REAL, \"%1\" TEXT)")
-                           .arg(owner)) &&
-         ok;
-    sqlite3_close(out);
+    // The grouped table a new file, made and filled in one transaction as the
+    // program makes its grouped copies.
     sqlite3* db = raw_open(file("raw_lssjk.db"));
-    ok = raw_exec(db, QString("ATTACH '%1' AS dst").arg(file("raw_lszsjk.db"))) && ok;
-    ok = raw_exec(db, QString("INSERT INTO dst.data SELECT \"名称\", \"金额\", \"提成金额\", \"%1\" FROM (SELECT "
-                              "min(rowid) AS _first, \"名称\", total(\"金额\") AS \"金额\", total(\"提成金额\") AS "
-                              "\"提成金额\", \"%1\" FROM main.data GROUP BY \"%1\", \"名称\") ORDER BY _first")
-                          .arg(owner)) &&
+    raw_attach_new(db, file("raw_lszsjk.db"), "dst");
+    ok = raw_exec(
+             db,
+             QString(
+                 "BEGIN; CREATE TABLE dst.data(\"名称\" TEXT, \"金额\" REAL, \"提成金额\" REAL, \"%1\" TEXT)")
+                 .arg(owner)) &&
          ok;
+    ok = raw_exec(
+             db,
+             QString("INSERT INTO dst.data SELECT \"名称\", \"金额\", \"提成金额\", \"%1\" FROM (SELECT "
+                     "min(rowid) AS _first, \"名称\", total(\"金额\") AS \"金额\", total(\"提成金额\") AS "
+                     "\"提成金额\", \"%1\" FROM main.data GROUP BY \"%1\", \"名称\") ORDER BY _first; COMMIT")
+                 .arg(owner)) &&
+         ok;
+    raw_sync_folder(file("raw_lszsjk.db"));
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "SELECT * FROM dst.data ORDER BY rowid", -1, &st, nullptr);
     QHash<QString, QList<QStringList>> blocks;

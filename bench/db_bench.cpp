@@ -2,7 +2,9 @@
 // each BM_*_Table figure is also given as a ratio to its BM_*_Raw neighbour.
 // Both sides of a pair run warm alike: the table read or written is held open
 // across the iterations on both (a Table and a connection); a file made or
-// appended from in an iteration is opened in it on both.
+// appended from in an iteration is opened in it on both. A new file is made on
+// both sides without a journal and synced once (raw_open_new), as the program
+// makes its new tables and copies.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@
 #include "bench_support.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
+#include "raw_sqlite.h"
 
 using namespace platform::db;
 
@@ -46,14 +49,6 @@ const char* kRawSchema =
     "\"类别\" INTEGER NOT NULL DEFAULT 0, \"数量\" INTEGER NOT NULL DEFAULT 0, \"金额\" REAL NOT NULL "
     "DEFAULT 0, "
     "\"日期\" TEXT NOT NULL DEFAULT '1899-12-30 00:00:00')";
-
-sqlite3* raw_open(const QString& path) {
-  sqlite3* db = nullptr;
-  sqlite3_open(path.toUtf8().constData(), &db);
-  sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-8192", nullptr,
-               nullptr, nullptr);
-  return db;
-}
 
 void fill_table(const QString& path) {
   must(create_table(path, fields(), kPassword));
@@ -92,9 +87,11 @@ void BM_Append_Table(benchmark::State& state) {
 
 void BM_Append_Raw(benchmark::State& state) {
   for (auto _ : state) {
-    QFile::remove(file("append_raw.db"));
-    sqlite3* db = raw_open(file("append_raw.db"));
+    // Made as the program makes a new table, then filled in one journalled change.
+    sqlite3* db = raw_open_new(file("append_raw.db"));
     sqlite3_exec(db, kRawSchema, nullptr, nullptr, nullptr);
+    raw_sync_folder(file("append_raw.db"));
+    raw_journal_again(db);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO data VALUES (?, ?, ?, ?, ?, ?)", -1, &st, nullptr);
@@ -167,17 +164,16 @@ void BM_CopyWithCondition_Table(benchmark::State& state) {
 
 void BM_CopyWithCondition_Raw(benchmark::State& state) {
   sqlite3* db = raw_open(data_file());
+  const QByteArray fill =
+      (QString(kRawSchema).replace("CREATE TABLE data(", "BEGIN; CREATE TABLE dst.data(") +
+       "; INSERT INTO dst.data SELECT * FROM main.data WHERE \"数量\" < 3 ORDER BY rowid; COMMIT")
+          .toUtf8();
   for (auto _ : state) {
-    QFile::remove(file("copy_raw.db"));
-    sqlite3* out = raw_open(file("copy_raw.db"));
-    sqlite3_exec(out, kRawSchema, nullptr, nullptr, nullptr);
-    sqlite3_close(out);
-    const QByteArray attach = QString("ATTACH '%1' AS dst").arg(file("copy_raw.db")).toUtf8();
-    sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr);
-    sqlite3_exec(
-        db, "BEGIN; INSERT INTO dst.data SELECT * FROM main.data WHERE \"数量\" < 3 ORDER BY rowid; COMMIT",
-        nullptr, nullptr, nullptr);
+    // A new file, as the program makes its copies.
+    raw_attach_new(db, file("copy_raw.db"), "dst");
+    sqlite3_exec(db, fill.constData(), nullptr, nullptr, nullptr);
     sqlite3_exec(db, "DETACH dst", nullptr, nullptr, nullptr);
+    raw_sync_folder(file("copy_raw.db"));
   }
   sqlite3_close(db);
 }
@@ -274,8 +270,7 @@ void BM_WideAppend_Table(benchmark::State& state) {
 void BM_WideAppend_Raw(benchmark::State& state) {
   for (auto _ : state) {
     const QString p = file("wide_append_raw.db");
-    QFile::remove(p);
-    sqlite3* db = raw_open(p);
+    sqlite3* db = raw_open_new(p);
     QStringList columns, marks;
     for (const FieldDef& f : wide_fields()) {
       columns << '"' + f.name + '"';
@@ -283,6 +278,8 @@ void BM_WideAppend_Raw(benchmark::State& state) {
     }
     sqlite3_exec(db, ("CREATE TABLE data(" + columns.join(", ") + ")").toUtf8().constData(), nullptr, nullptr,
                  nullptr);
+    raw_sync_folder(p);
+    raw_journal_again(db);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, ("INSERT INTO data VALUES (" + marks.join(", ") + ")").toUtf8().constData(), -1, &st,
@@ -345,12 +342,13 @@ void BM_WideAppendFrom_Raw(benchmark::State& state) {
                nullptr);
   // The source attached for each copy: the program opens it for each (only the
   // table copied into is held, on both sides).
-  const QByteArray sql = QString(
-                             "ATTACH '%2' AS src; BEGIN; DELETE FROM main.data; INSERT INTO main.data(%1) SELECT %1 "
-                             "FROM src.data WHERE \"分类\" = '服装\\上衣\\类3' OR substr(\"分类\", 1, 9) = "
-                             "'服装\\上衣\\类3\\' ORDER BY rowid; COMMIT; DETACH src")
-                             .arg(columns.join(", "), wide_file())
-                             .toUtf8();
+  const QByteArray sql =
+      QString(
+          "ATTACH '%2' AS src; BEGIN; DELETE FROM main.data; INSERT INTO main.data(%1) SELECT %1 "
+          "FROM src.data WHERE \"分类\" = '服装\\上衣\\类3' OR substr(\"分类\", 1, 9) = "
+          "'服装\\上衣\\类3\\' ORDER BY rowid; COMMIT; DETACH src")
+          .arg(columns.join(", "), wide_file())
+          .toUtf8();
   for (auto _ : state) sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
   // A statement that failed would time nothing and make the ratio meaningless.
   sqlite3_stmt* st = nullptr;

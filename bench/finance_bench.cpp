@@ -134,13 +134,19 @@ void BM_FinanceSave_Table(benchmark::State& state) {
 void BM_FinanceSave_Raw(benchmark::State& state) {
   const QString raw = book_fixture::scratch_path("raw/");
   book();
+  // The index of 年, 月 and 号 the program's first save makes on its vouchers,
+  // made before the runs: the month's largest number is read from it.
+  sqlite3* vouchers = raw_open(raw + "pz.edb");
+  must(raw_exec(vouchers, "CREATE INDEX IF NOT EXISTS \"sx_年_月_号\" ON data(年, 月, 号)"));
+  sqlite3_close(vouchers);
   int n = 0;
   for (auto _ : state) {
     // Opened for each save, as the program opens its tables for each (both cold).
     sqlite3* db = raw_open(raw + "pz.edb");
     must(raw_exec(db, QString("ATTACH '%1' AS kh").arg(raw + "khsz.edb")));
     must(raw_exec(db, QString("ATTACH '%1' AS dz").arg(raw + "spdzd.edb")));
-    must(raw_exec(db, QString("ATTACH '%1' AS doc").arg(raw + QFileInfo(book().document_table(kYear)).fileName())));
+    must(raw_exec(
+        db, QString("ATTACH '%1' AS doc").arg(raw + QFileInfo(book().document_table(kYear)).fileName())));
     const accounting::FinanceDraft d = receipt(n, 0);
     const QString number = d.number;
     const int customer = 100000 + n % kCustomers;
@@ -156,8 +162,9 @@ void BM_FinanceSave_Raw(benchmark::State& state) {
     if (sqlite3_step(st) != SQLITE_ROW) std::abort();
     const double balance = sqlite3_column_double(st, 1);
     sqlite3_finalize(st);
-    sqlite3_prepare_v2(db, "SELECT max(号) FROM main.data WHERE 月 = ?", -1, &st, nullptr);
-    sqlite3_bind_int(st, 1, kMonth);
+    sqlite3_prepare_v2(db, "SELECT max(号) FROM main.data WHERE 年 = ? AND 月 = ?", -1, &st, nullptr);
+    sqlite3_bind_int(st, 1, kYear);
+    sqlite3_bind_int(st, 2, kMonth);
     sqlite3_step(st);
     const int voucher = sqlite3_column_int(st, 0) + 1;
     sqlite3_finalize(st);

@@ -5,6 +5,7 @@
 // - ReconciliationSummary: 统计 over a year of 100,000 sales document headers: the
 //   headers of a customer in the second quarter copied into the work table, then
 //   read with their notes and total.
+// Both sides are cold (each run opens its files).
 // Each ends with "<case>: tessaro / raw SQLite = <ratio>".
 #include <sqlite3.h>
 
@@ -95,13 +96,24 @@ const QString& sales_headers() {
   return path;
 }
 
-// A fresh work file with the listed columns, the source attached, the copy made.
-sqlite3* raw_copy(const QString& work, const QString& source, const char* columns, const QString& select) {
-  QFile::remove(work);
-  sqlite3* db = raw_open(work);
-  must(raw_exec(db, QString("CREATE TABLE data(%1)").arg(columns)));
+// A fresh work file with the listed columns, the source attached, the copy made,
+// as the program makes it: a new file without a journal, synced once. The
+// program's copy fills the new file before it is synced (`copied`); an empty work
+// table it makes first is filled afterwards with the journal.
+sqlite3* raw_copy(const QString& work, const QString& source, const char* columns, const QString& select,
+                  bool copied) {
+  sqlite3* db = raw_open_new(work);
   must(raw_exec(db, QString("ATTACH '%1' AS src").arg(source)));
-  must(raw_exec(db, "INSERT INTO data " + select));
+  if (copied) {
+    must(raw_exec(db, QString("BEGIN; CREATE TABLE data(%1); INSERT INTO data %2; COMMIT")
+                          .arg(QString::fromUtf8(columns), select)));
+    raw_sync_folder(work);
+  } else {
+    must(raw_exec(db, QString("CREATE TABLE data(%1)").arg(columns)));
+    raw_sync_folder(work);
+    raw_journal_again(db);
+    must(raw_exec(db, "INSERT INTO data " + select));
+  }
   return db;
 }
 
@@ -123,9 +135,11 @@ void BM_FundsMonth_Raw(benchmark::State& state) {
   const QString year = finance_year();
   int rows = 0;
   for (auto _ : state) {
-    sqlite3* db = raw_copy(file("raw_anyt.db"), year, "日期 TEXT, 单据号 TEXT, 单位名 TEXT, 金额 REAL, 内容 TEXT, 综合 TEXT",
+    sqlite3* db = raw_copy(file("raw_anyt.db"), year,
+                           "日期 TEXT, 单据号 TEXT, 单位名 TEXT, 金额 REAL, 内容 TEXT, 综合 TEXT",
                            "SELECT 日期, 单据号, 单位名, 金额, 内容, 综合 FROM src.data WHERE "
-                           "substr(日期, 6, 2) = '03' ORDER BY rowid");
+                           "substr(日期, 6, 2) = '03' ORDER BY rowid",
+                           true);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "SELECT * FROM data ORDER BY rowid", -1, &st, nullptr);
     QList<QStringList> texts;
@@ -164,9 +178,11 @@ void BM_ReconciliationSummary_Raw(benchmark::State& state) {
   const QString headers = sales_headers();
   int rows = 0;
   for (auto _ : state) {
-    sqlite3* db = raw_copy(file("raw_zztj.db"), headers, "日期 TEXT, 单据号 TEXT, 单位名 TEXT, 金额 REAL, 综合 TEXT",
-                           "SELECT 日期, 单据号, 单位名, 金额, 综合 FROM src.data WHERE 日期 >= '2026-04-01' AND "
-                           "日期 < '2026-07-01' AND 单位名 = '客户7' ORDER BY rowid");
+    sqlite3* db =
+        raw_copy(file("raw_zztj.db"), headers, "日期 TEXT, 单据号 TEXT, 单位名 TEXT, 金额 REAL, 综合 TEXT",
+                 "SELECT 日期, 单据号, 单位名, 金额, 综合 FROM src.data WHERE 日期 >= '2026-04-01' AND "
+                 "日期 < '2026-07-01' AND 单位名 = '客户7' ORDER BY rowid",
+                 false);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "SELECT * FROM data ORDER BY rowid", -1, &st, nullptr);
     QList<QStringList> texts;

@@ -108,7 +108,8 @@ void BM_RepairWithoutFaults_Raw(benchmark::State& state) {
         fields[read[c]] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
       }
       QStringList labels;
-      faults += static_cast<int>(maintenance::check_goods_record(fields, names, last_warehouse_field, &labels).size());
+      faults += static_cast<int>(
+          maintenance::check_goods_record(fields, names, last_warehouse_field, &labels).size());
     }
     sqlite3_finalize(st);
     sqlite3_close(db);

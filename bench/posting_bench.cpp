@@ -194,6 +194,11 @@ void post_on(benchmark::State& state, const Shop& shop) {
 void raw_post_on(benchmark::State& state, const Shop& shop) {
   documents::DocumentsState& s = documents::documents;
   s.reset();
+  // The index of 年, 月 and 号 the program's first posting makes on its vouchers,
+  // made before the runs: the month's largest number is read from it.
+  sqlite3* vouchers = raw_open(shop.vouchers);
+  must(raw_exec(vouchers, "CREATE INDEX IF NOT EXISTS \"sx_年_月_号\" ON data(年, 月, 号)"));
+  sqlite3_close(vouchers);
   int serial = 1000;
   for (auto _ : state) {
     state.PauseTiming();
@@ -210,10 +215,14 @@ void raw_post_on(benchmark::State& state, const Shop& shop) {
     must(raw_exec(db, QString("ATTACH '%1' AS tw").arg(shop.lines)));
     {
       // Prepared again for every posting, as the program prepares its own.
-      Statement customer(db, "UPDATE main.data SET 上次金额 = 上次金额 + ?, 上次单据号 = ? WHERE 单位编号 = ?");
+      Statement customer(db,
+                         "UPDATE main.data SET 上次金额 = 上次金额 + ?, 上次单据号 = ? WHERE 单位编号 = ?");
       Statement statement(db, "INSERT INTO dz.data VALUES (" + placeholders(11) + ")");
-      Statement stock_read(db, "SELECT K401数量, K401金额, 合计数量, 合计金额 FROM spk.data WHERE 商品编号 = ?");
-      Statement stock_write(db, "UPDATE spk.data SET K401数量 = ?, K401金额 = ?, 合计数量 = ?, 合计金额 = ? WHERE 商品编号 = ?");
+      Statement stock_read(db,
+                           "SELECT K401数量, K401金额, 合计数量, 合计金额 FROM spk.data WHERE 商品编号 = ?");
+      Statement stock_write(
+          db,
+          "UPDATE spk.data SET K401数量 = ?, K401金额 = ?, 合计数量 = ?, 合计金额 = ? WHERE 商品编号 = ?");
       Statement voucher_number(db, "SELECT max(号) FROM pz.data WHERE 年 = ? AND 月 = ?");
       Statement voucher(db, "INSERT INTO pz.data VALUES (" + placeholders(25) + ")");
       Statement header(db, "INSERT INTO tt.data VALUES (" + placeholders(17) + ")");
@@ -227,10 +236,12 @@ void raw_post_on(benchmark::State& state, const Shop& shop) {
         stock_read.bind({cells[documents::kGoodsNumber]});
         sqlite3_step(stock_read.st);
         const double q = sqlite3_column_double(stock_read.st, 0), a = sqlite3_column_double(stock_read.st, 1);
-        const double tq = sqlite3_column_double(stock_read.st, 2), ta = sqlite3_column_double(stock_read.st, 3);
+        const double tq = sqlite3_column_double(stock_read.st, 2),
+                     ta = sqlite3_column_double(stock_read.st, 3);
         sqlite3_reset(stock_read.st);
-        stock_write.bind({QString::number(q - 1), QString::number(a - 40), QString::number(tq - 1),
-                          QString::number(ta - 40), cells[documents::kGoodsNumber]})
+        stock_write
+            .bind({QString::number(q - 1), QString::number(a - 40), QString::number(tq - 1),
+                   QString::number(ta - 40), cells[documents::kGoodsNumber]})
             .run();
       }
       const int number = int(voucher_number.bind({2026.0, 3.0}).number()) + 1;

@@ -25,8 +25,8 @@
 // export's raw side is libxlsxwriter itself, called on the same rows.
 #include <malloc.h>
 #include <sqlite3.h>
-#include <xlsxwriter.h>
 #include <time.h>
+#include <xlsxwriter.h>
 
 #include <QApplication>
 #include <QDir>
@@ -59,10 +59,10 @@
 #include "goods/warehouse_state.h"
 #include "goods/warehouse_table.h"
 #include "partners/card_passwords.h"
-#include "partners/partner_accounts.h"
 #include "partners/customer_queries.h"
 #include "partners/customer_records.h"
 #include "partners/customer_table.h"
+#include "partners/partner_accounts.h"
 #include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/files/program_dir.h"
@@ -71,6 +71,7 @@
 #include "platform/text/numbers.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/tree.h"
+#include "raw_sqlite.h"
 #include "shop_history.h"
 
 using namespace goods;
@@ -437,15 +438,16 @@ QHash<QString, QStringList> raw_warehouse_change(const QStringList& numbers, con
              r.extension_flags = column_text(st, 1);
              r.stock.append({code, column_text(st, 2), column_text(st, 3)});
              QString quantity, amount;
-             if (warehouse_stock_cells(r, code, &quantity, &amount)) cells.insert(column_text(st, 0), {quantity, amount});
+             if (warehouse_stock_cells(r, code, &quantity, &amount))
+               cells.insert(column_text(st, 0), {quantity, amount});
            });
   return cells;
 }
 
-// A table file made again with the schema of another, without its records.
+// A table file made again with the schema of another, without its records: a new
+// file without a journal, synced once, as the program makes its new tables.
 void raw_create_like(sqlite3* source, const QString& path) {
-  QFile::remove(real(path));
-  sqlite3* db = open_shop_file(path);
+  sqlite3* db = raw_open_new(real(path));
   run_sql(db, "BEGIN");
   raw_rows(source, "SELECT sql FROM sqlite_master WHERE type = 'table'", {},
            [db](sqlite3_stmt* st) { run_sql(db, column_text(st, 0)); });
@@ -454,6 +456,7 @@ void raw_create_like(sqlite3* source, const QString& path) {
   run_sql(db, "COMMIT");
   run_sql(db, "DETACH s");
   sqlite3_close(db);
+  raw_sync_folder(real(path));
 }
 
 void raw_rebuild() {
@@ -665,16 +668,17 @@ QList<partners::PartnerMatch> raw_quick_query(const QString& path, const QString
 }
 
 // The result table of a class search made again, with the customers of each
-// value of `field` in turn.
+// value of `field` in turn: as the program makes it, a new file without a journal
+// holding the customers of the first value, made in one transaction and synced
+// once, then those of the others appended with the journal.
 void raw_query_result(const QString& path, const QString& result, const QString& field,
                       const QStringList& values) {
-  sqlite3* source = open_shop_file(path);
-  raw_create_like(source, result);
-  sqlite3_close(source);
-  sqlite3* db = open_shop_file(result);
+  sqlite3* db = raw_open_new(real(result));
   run_sql(db, QString("ATTACH '%1' AS s").arg(real(path)));
-  run_sql(db, "BEGIN IMMEDIATE");
-  for (const QString& value : values) {
+  QStringList tables;
+  raw_rows(db, "SELECT sql FROM s.sqlite_master WHERE type = 'table'", {},
+           [&tables](sqlite3_stmt* st) { tables << column_text(st, 0); });
+  const auto append = [&](const QString& value) {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
                        QString("INSERT INTO main.data SELECT * FROM s.data WHERE %1 = ? ORDER BY rowid")
@@ -684,8 +688,19 @@ void raw_query_result(const QString& path, const QString& result, const QString&
     bind_text(st, 1, value);
     sqlite3_step(st);
     sqlite3_finalize(st);
-  }
+  };
+  run_sql(db, "BEGIN");
+  for (const QString& table : tables) run_sql(db, table);
+  run_sql(db, "INSERT INTO main.meta SELECT * FROM s.meta; INSERT INTO main.fields SELECT * FROM s.fields");
+  if (!values.isEmpty()) append(values.first());
   run_sql(db, "COMMIT");
+  raw_sync_folder(real(result));
+  if (values.size() > 1) {
+    raw_journal_again(db);
+    run_sql(db, "BEGIN IMMEDIATE");
+    for (const QString& value : values.mid(1)) append(value);
+    run_sql(db, "COMMIT");
+  }
   run_sql(db, "DETACH s");
   sqlite3_close(db);
 }
@@ -862,7 +877,8 @@ bool raw_books_hold_customer(sqlite3* db, const QString& subjects, const QString
     if (paths[i].endsWith("dwxx.edb")) continue;
     const bool lines = paths[i].endsWith("pz.edb");
     run_sql(db, QString("ATTACH '%1' AS held").arg(real(paths[i])));
-    const QString balance = lines ? QString() : QString(" AND abs(%1) > %2").arg(q(sf::kBalance)).arg(platform::text::kTolerance);
+    const QString balance =
+        lines ? QString() : QString(" AND abs(%1) > %2").arg(q(sf::kBalance)).arg(platform::text::kTolerance);
     raw_rows(db,
              QString("SELECT EXISTS (SELECT 1 FROM held.data WHERE %1 IN (?1, ?2) AND %2 = ?3%3)")
                  .arg(lines ? q("核算科目") : q(sf::kSubject), q(sf::kDetail), balance),

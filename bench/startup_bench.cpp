@@ -49,11 +49,20 @@
 
 namespace {
 
-// In the child: the program ends when its login window is first painted.
+// In the child: the program ends when its login window is first painted. It lets
+// its single-instance lock go first, as the program's own end does, so that the
+// next start finds what a normal end leaves: an empty lock file. Ended without it,
+// every start would empty the id the last one left, a truncation the file system
+// journals and that waits for that id's write to reach the disk (0.5-6 ms each at a
+// load of 20, longer while a build's writes are flushed), which no start after a
+// normal end pays and the dialog never does.
 class EndAtLoginPaint : public QObject {
  public:
   bool eventFilter(QObject* object, QEvent* event) override {
-    if (event->type() == QEvent::Paint && dynamic_cast<core::LoginWindow*>(object)) std::_Exit(0);
+    if (event->type() == QEvent::Paint && dynamic_cast<core::LoginWindow*>(object)) {
+      app::release_single_instance();
+      std::_Exit(0);
+    }
     return false;
   }
 };

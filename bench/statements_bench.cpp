@@ -8,12 +8,17 @@
 // rows of bb and mxbb where a set carries them; then the formulas.
 // Both sides warm: the program's side holds pz, bb and mxbb open as the statements
 // window does while it lives (hold_report_sources), and raw SQLite keeps one
-// connection on pz with bb and mxbb attached open from run to run; per set two grouped queries (first level and
-// detail), each a UNION ALL of the set's selections grouped by subject (and
-// detail), the 方向 taken from each group's first record (min of part and rowid),
-// the rows read into a hash by subject as a program that then evaluates formulas
-// would. After the runs every figure of every set the statement reads is checked
-// equal between the two.
+// connection on pz with bb and mxbb attached open from run to run. Raw SQLite
+// takes each set's sums with the fewest walks: one plain GROUP BY a level (first
+// level by subject, detail by subject and detail) over the set's records of one
+// table, the month's lines counted ahead of the earlier months' where a set takes
+// both; where a set adds last December's rows to the year's lines, one GROUP BY
+// over the lines and those rows. The 方向 is taken from each group's first record
+// (the least part and rowid), the rows read into a hash by subject as a program
+// that then evaluates formulas would. So the income statement is four grouped
+// reads of the year, the balance sheet two of bb and mxbb and two of the year.
+// After the runs every figure of every set the statement reads is checked equal
+// between the two.
 // Ends with "<case>: tessaro / raw SQLite = <ratio>".
 #include <sqlite3.h>
 
@@ -125,28 +130,43 @@ struct RawFigures {
   QHash<QPair<QString, QString>, Figure> detail;
 };
 
-// The selections of a set: (table, where) for each part, lines first.
-struct Part {
-  const char* table;
-  QString where;
-};
-QList<Part> parts_of(FigureSet set, bool detail) {
+// The grouped reads of a set, one a level: the set's records of one table walked
+// once (the month's lines ahead of the earlier months' where a set takes both),
+// or, where a set adds last December's rows to the year's lines, the lines and
+// those rows in one UNION ALL. The 方向 is that of each group's first record (the
+// least `f`).
+QString grouped_read(FigureSet set, bool detail) {
   const QString last_december =
       QString("年 BETWEEN %1 - 1e-7 AND %1 + 1e-7 AND 月 BETWEEN 12 - 1e-7 AND 12 + 1e-7").arg(kCurrentYear - 1);
   const QString line = detail ? " AND 明细科目 <> ''" : " AND 总账科目 <> ''";
   const QString year = QString("年 BETWEEN %1 - 1e-7 AND %1 + 1e-7").arg(kCurrentYear);
-  const QString month = QString(" AND 月 BETWEEN %1 - 1e-7 AND %1 + 1e-7").arg(kMonth);
-  const char* balances = detail ? "mx.data" : "bb.data";
+  const QString in_month = QString("月 BETWEEN %1 - 1e-7 AND %1 + 1e-7").arg(kMonth);
+  const QString to_month = QString(" AND 月 <= %1 + 1e-7").arg(kMonth);
+  const QString balances = detail ? "mx.data" : "bb.data";
+  const QString keys = detail ? "s, 明细科目" : "s";
+  // The subject a line is summed under: a detail line's 核算科目.
+  const QString line_subject = detail ? "核算科目 AS s" : "总账科目 AS s";
+  const QString group = QString("SELECT %1, total(借方金额), total(贷方金额), 方向, min(%2) FROM %3 WHERE %4 GROUP BY %5");
   switch (set) {
     case FigureSet::kLastDecember:
-      return {{balances, last_december}};
+      return group.arg(QString("总账科目 AS s, ") + (detail ? "明细科目" : "''"), "rowid", balances, last_december,
+                       keys);
     case FigureSet::kMonth:
-      return {{"main.data", year + month + line}};
+      return group.arg(line_subject + ", " + (detail ? "明细科目" : "''"), "rowid", "main.data",
+                       year + " AND " + in_month + line, keys);
     case FigureSet::kYearToMonth:
-      return {{"main.data", year + month + line},
-              {"main.data", year + QString(" AND 月 < %1 - 1e-7").arg(kMonth) + line}};
-    case FigureSet::kCumulative:
-      return {{"main.data", year + QString(" AND 月 <= %1 + 1e-7").arg(kMonth) + line}, {balances, last_december}};
+      return group.arg(line_subject + ", " + (detail ? "明细科目" : "''"),
+                       QString("CASE WHEN %1 THEN rowid ELSE rowid + 140737488355328 END").arg(in_month), "main.data",
+                       year + to_month + line, keys);
+    case FigureSet::kCumulative: {
+      const QString arm = "SELECT %1 AS f, %2 AS s, %3 AS 明细科目, 借方金额, 贷方金额, 方向 FROM %4 WHERE %5";
+      const QString arms =
+          arm.arg("rowid", detail ? "核算科目" : "总账科目", detail ? "明细科目" : "''", "main.data",
+                  year + to_month + line) +
+          " UNION ALL " +
+          arm.arg("281474976710656 + rowid", "总账科目", detail ? "明细科目" : "''", balances, last_december);
+      return group.arg("s, 明细科目", "f", "(" + arms + ")", "1", keys);
+    }
   }
   return {};
 }
@@ -154,20 +174,8 @@ QList<Part> parts_of(FigureSet set, bool detail) {
 RawFigures raw_figures(sqlite3* db, FigureSet set) {
   RawFigures figures;
   for (const bool detail : {false, true}) {
-    QStringList arms;
-    int part = 0;
-    for (const Part& p : parts_of(set, detail)) {
-      const bool lines = QString(p.table) == "main.data";
-      const QString subject = detail && lines ? "核算科目" : "总账科目";
-      arms << QString("SELECT %1 * 281474976710656 + rowid AS f, %2 AS s, %3 AS d, 借方金额 AS j, 贷方金额 AS c, "
-                      "方向 AS x FROM %4 WHERE %5")
-                  .arg(part++)
-                  .arg(subject, detail ? "明细科目" : "''", p.table, p.where);
-    }
-    const QString sql = QString("SELECT s, d, total(j), total(c), x, min(f) FROM (%1) GROUP BY s%2")
-                            .arg(arms.join(" UNION ALL "), detail ? ", d" : "");
     sqlite3_stmt* st = nullptr;
-    must(sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK);
+    must(sqlite3_prepare_v2(db, grouped_read(set, detail).toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK);
     while (sqlite3_step(st) == SQLITE_ROW) {
       auto text = [st](int c) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c))); };
       const Figure f{sqlite3_column_double(st, 2), sqlite3_column_double(st, 3), text(4)};

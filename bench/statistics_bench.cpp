@@ -11,6 +11,8 @@
 //   work table: one record per goods with its sums written as lsk\zztj.edb and
 //   read back into the table's lines; raw SQLite runs the same GROUP BY into a
 //   new file and reads it back.
+// Both sides are cold (each run opens its files) and make new files without a
+// journal, synced once, as the program makes its copies and work tables.
 // Each ends with "<case>: tessaro / raw SQLite = <ratio>".
 #include <sqlite3.h>
 
@@ -118,11 +120,16 @@ void BM_GatherYearAllSales_Raw(benchmark::State& state) {
   const QString schema = table_schema(source);
   const QString period = "\"日期\" >= '2026-01-01' AND \"日期\" < '2027-01-01'";
   bool ok = true;
+  must(schema.startsWith("CREATE TABLE data("));
+  QString full_schema = schema;
+  full_schema.replace(0, int(qstrlen("CREATE TABLE data(")), "CREATE TABLE full.data(");
   for (auto _ : state) {
-    for (const char* name : {"raw_sjk.db", "raw_fhsjk.db", "raw_ysmxk.db"}) {
-      QFile::remove(file(name));
-      sqlite3* db = raw_open(file(name));
+    // The work and returns tables made empty as new files, then filled with the
+    // journal, as the program makes and fills them.
+    for (const char* name : {"raw_sjk.db", "raw_fhsjk.db"}) {
+      sqlite3* db = raw_open_new(file(name));
       ok = raw_exec(db, schema) && ok;
+      raw_sync_folder(file(name));
       sqlite3_close(db);
     }
     sqlite3* work = raw_open(file("raw_sjk.db"));
@@ -137,8 +144,12 @@ void BM_GatherYearAllSales_Raw(benchmark::State& state) {
       ok = raw_exec(work, QString("UPDATE ret.data SET \"%1\" = -\"%1\" WHERE abs(\"%1\") > 1e-7").arg(field)) && ok;
     ok = raw_exec(work, "COMMIT") && ok;
     ok = raw_exec(work, "INSERT INTO data SELECT * FROM ret.data ORDER BY rowid") && ok;
-    ok = raw_exec(work, QString("ATTACH '%1' AS full").arg(file("raw_ysmxk.db"))) && ok;
-    ok = raw_exec(work, "INSERT INTO full.data SELECT * FROM data ORDER BY rowid") && ok;
+    // The full copy a new file filled in one transaction, as the program copies.
+    raw_attach_new(work, file("raw_ysmxk.db"), "full");
+    ok = raw_exec(work, "BEGIN; " + full_schema +
+                            "; INSERT INTO full.data SELECT * FROM data ORDER BY rowid; COMMIT") &&
+         ok;
+    raw_sync_folder(file("raw_ysmxk.db"));
     sqlite3_close(work);
   }
   if (!ok) state.SkipWithError("the raw gathering failed");
@@ -184,23 +195,27 @@ void BM_GoodsStatisticsYear_Raw(benchmark::State& state) {
   bool ok = true;
   int goods = 0;
   for (auto _ : state) {
-    QFile::remove(target);
-    sqlite3* out = raw_open(target);
-    ok = raw_exec(out,
-                  "CREATE TABLE data(\"编号\" TEXT, \"实际编号\" TEXT, \"名称\" TEXT, \"颜色\" TEXT, \"尺码\" TEXT, "
-                  "\"数量\" REAL, \"单位\" TEXT, \"金额\" REAL, \"利润\" REAL, \"日期\" TEXT, \"单据号\" TEXT)") &&
-         ok;
-    sqlite3_close(out);
     sqlite3* db = raw_open(work);
     sqlite3_create_collation_v2(db, "RAW_GBK", SQLITE_UTF8, nullptr, raw_gbk_order, nullptr);
-    ok = raw_exec(db, QString("ATTACH '%1' AS dst").arg(target)) && ok;
-    ok = raw_exec(db,
-                  "INSERT INTO dst.data SELECT \"编号\", \"实际编号\", \"名称\", \"颜色\", \"尺码\", \"数量\", \"单位\", "
-                  "\"金额\", \"利润\", \"日期\", \"单据号\" FROM (SELECT min(rowid) AS _first, \"编号\", \"实际编号\", "
-                  "\"名称\", \"颜色\", \"尺码\", total(\"数量\") AS \"数量\", \"单位\", total(\"金额\") AS \"金额\", "
-                  "total(\"利润\") AS \"利润\", \"日期\", \"单据号\" FROM main.data GROUP BY \"编号\") "
-                  "ORDER BY \"编号\" COLLATE RAW_GBK, _first") &&
+    // A new file made and filled in one transaction, as the program's grouped copy.
+    raw_attach_new(db, target, "dst");
+    ok = raw_exec(
+             db,
+             "BEGIN; CREATE TABLE dst.data(\"编号\" TEXT, \"实际编号\" TEXT, \"名称\" TEXT, \"颜色\" TEXT, "
+             "\"尺码\" TEXT, \"数量\" REAL, \"单位\" TEXT, \"金额\" REAL, \"利润\" REAL, \"日期\" TEXT, "
+             "\"单据号\" TEXT)") &&
          ok;
+    ok = raw_exec(db,
+                  "INSERT INTO dst.data SELECT \"编号\", \"实际编号\", \"名称\", \"颜色\", \"尺码\", "
+                  "\"数量\", \"单位\", "
+                  "\"金额\", \"利润\", \"日期\", \"单据号\" FROM (SELECT min(rowid) AS _first, \"编号\", "
+                  "\"实际编号\", "
+                  "\"名称\", \"颜色\", \"尺码\", total(\"数量\") AS \"数量\", \"单位\", total(\"金额\") AS "
+                  "\"金额\", "
+                  "total(\"利润\") AS \"利润\", \"日期\", \"单据号\" FROM main.data GROUP BY \"编号\") "
+                  "ORDER BY \"编号\" COLLATE RAW_GBK, _first; COMMIT") &&
+         ok;
+    raw_sync_folder(target);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "SELECT * FROM dst.data ORDER BY rowid", -1, &st, nullptr);
     goods = 0;
@@ -243,12 +258,15 @@ void BM_ColourSizeDetailYear_Raw(benchmark::State& state) {
   bool ok = true;
   qsizetype items = 0;
   for (auto _ : state) {
-    QFile::remove(file("raw_lstjmxk.db"));
-    sqlite3* db = raw_open(file("raw_lstjmxk.db"));
+    // A new file made and filled in one transaction, as the program's sorted copy.
+    sqlite3* db = raw_open_new(file("raw_lstjmxk.db"));
     sqlite3_create_collation_v2(db, "RAW_GBK", SQLITE_UTF8, nullptr, raw_gbk_order, nullptr);
-    ok = raw_exec(db, schema) && ok;
     ok = raw_exec(db, QString("ATTACH '%1' AS src").arg(source)) && ok;
-    ok = raw_exec(db, "INSERT INTO data SELECT * FROM src.data ORDER BY \"名称\" COLLATE RAW_GBK, rowid") && ok;
+    ok = raw_exec(db, "BEGIN; " + schema +
+                          "; INSERT INTO data SELECT * FROM src.data ORDER BY \"名称\" COLLATE RAW_GBK, "
+                          "rowid; COMMIT") &&
+         ok;
+    raw_sync_folder(file("raw_lstjmxk.db"));
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
                        "SELECT \"实际编号\", \"名称\", \"颜色\", \"尺码\", \"单位\", \"编号\", total(\"数量\"), "

@@ -6,8 +6,9 @@
 // - VoucherSave: saving a new 10-line voucher with one multi-column line (the
 //   duplicate check, the lines into pz, the allocation row into the subject's
 //   book, the year and month work copies made again from pz); raw SQLite does the
-//   same writes in one transaction over the attached files.
+//   same writes in one transaction over the attached files, then makes the copies.
 // Both cases run cold on both sides: every open, save and copy opens its files.
+// Both make the work copies as new files without a journal, synced once.
 // Ends with "<case>: tessaro / raw SQLite = <ratio>".
 #include <sqlite3.h>
 
@@ -84,32 +85,38 @@ void BM_VoucherOpenMonth_Table(benchmark::State& state) {
   }
 }
 
-// The same two copies into new files (in table order, the month by 号) and the
-// distinct numbers, on one connection.
+// The year and month work copies made from the voucher lines (`vouchers`, a table
+// of `db`) as the program makes them: each a new file without a journal, made and
+// filled in one transaction and synced once, its folder after; the year copy in
+// table order, the month copy by 号. The month copy stays attached as "dy".
+void raw_work_copies(sqlite3* db, const QString& vouchers, const QString& year_copy,
+                     const QString& month_copy) {
+  raw_attach_new(db, year_copy, "dn");
+  must(raw_exec(
+      db, QString("BEGIN; CREATE TABLE dn.data AS SELECT * FROM %1 WHERE 0; INSERT INTO dn.data SELECT * "
+                  "FROM %1 WHERE 年 BETWEEN %2 - 1e-7 AND %2 + 1e-7 ORDER BY rowid; COMMIT")
+              .arg(vouchers)
+              .arg(kCurrentYear)));
+  raw_sync_folder(year_copy);
+  raw_attach_new(db, month_copy, "dy");
+  must(raw_exec(
+      db, QString("BEGIN; CREATE TABLE dy.data AS SELECT * FROM dn.data WHERE 0; INSERT INTO dy.data "
+                  "SELECT * FROM dn.data WHERE 月 BETWEEN %1 - 1e-7 AND %1 + 1e-7 ORDER BY 号, rowid; COMMIT")
+              .arg(kMonth)));
+  raw_sync_folder(month_copy);
+  must(raw_exec(db, "DETACH dn"));
+}
+
+// The same two copies and the distinct numbers, on one connection.
 void BM_VoucherOpenMonth_Raw(benchmark::State& state) {
   const accounting::VoucherFiles& f = files();
   const QString year_copy = scratch_path("raw/dnpzxsk.edb");
   const QString month_copy = scratch_path("raw/dypzxsk.edb");
   for (auto _ : state) {
-    QFile::remove(year_copy);
-    QFile::remove(month_copy);
-    sqlite3* db = raw_open(year_copy);
-    must(raw_exec(db, QString("ATTACH '%1' AS pz").arg(f.voucher_table())));
-    must(raw_exec(db, "BEGIN"));
-    must(raw_exec(db, "CREATE TABLE main.data AS SELECT * FROM pz.data WHERE 0"));
-    must(raw_exec(db, QString("INSERT INTO main.data SELECT * FROM pz.data WHERE 年 BETWEEN %1 - 1e-7 AND %1 + 1e-7 "
-                              "ORDER BY rowid")
-                          .arg(kCurrentYear)));
-    must(raw_exec(db, "COMMIT"));
-    must(raw_exec(db, QString("ATTACH '%1' AS m").arg(month_copy)));
-    must(raw_exec(db, "BEGIN"));
-    must(raw_exec(db, "CREATE TABLE m.data AS SELECT * FROM main.data WHERE 0"));
-    must(raw_exec(db, QString("INSERT INTO m.data SELECT * FROM main.data WHERE 月 BETWEEN %1 - 1e-7 AND %1 + 1e-7 "
-                              "ORDER BY 号, rowid")
-                          .arg(kMonth)));
-    must(raw_exec(db, "COMMIT"));
+    sqlite3* db = raw_open(f.voucher_table());
+    raw_work_copies(db, "main.data", year_copy, month_copy);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT DISTINCT 号 FROM m.data ORDER BY 号", -1, &st, nullptr);
+    sqlite3_prepare_v2(db, "SELECT DISTINCT 号 FROM dy.data ORDER BY 号", -1, &st, nullptr);
     int numbers = 0;
     while (sqlite3_step(st) == SQLITE_ROW) ++numbers;
     sqlite3_finalize(st);
@@ -183,8 +190,9 @@ void BM_VoucherSave_Table(benchmark::State& state) {
   }
 }
 
-// The same on one connection: the duplicate check, the 10 lines, the book's rows
-// of the voucher replaced, the two work copies refilled from pz, one transaction.
+// The same on one connection: the duplicate check, the 10 lines and the book's
+// rows of the voucher replaced in one transaction, then the two work copies made
+// again from pz.
 // Both sides are cold: the editor holds no table between saves, so the program
 // opens its files for each save, and raw SQLite opens and attaches them for each.
 void BM_VoucherSave_Raw(benchmark::State& state) {
@@ -197,12 +205,10 @@ void BM_VoucherSave_Raw(benchmark::State& state) {
     // Opened for each save, as the program opens its tables for each.
     sqlite3* db = raw_open(f.voucher_table());
     must(raw_exec(db, QString("ATTACH '%1' AS book").arg(book)));
-    must(raw_exec(db, QString("ATTACH '%1' AS dn").arg(f.year_copy())));
-    must(raw_exec(db, QString("ATTACH '%1' AS dy").arg(f.month_copy())));
     sqlite3_stmt* line = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO main.data VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,0,0,0,'','','','李会计',0,'','','',0)",
-                       -1, &line, nullptr);
+    sqlite3_prepare_v2(
+        db, "INSERT INTO main.data VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,0,0,0,'','','','李会计',0,'','','',0)",
+        -1, &line, nullptr);
     must(raw_exec(db, "BEGIN"));
     sqlite3_stmt* dup = nullptr;
     sqlite3_prepare_v2(db,
@@ -238,18 +244,15 @@ void BM_VoucherSave_Raw(benchmark::State& state) {
                           .arg(kCurrentYear)
                           .arg(kMonth)
                           .arg(number)));
-    must(raw_exec(db, QString("INSERT INTO book.data VALUES (%1, %2, 10, %3, '日常费用', 90, 0, 0, 1, '真', 60, 30)")
-                          .arg(kCurrentYear)
-                          .arg(kMonth)
-                          .arg(number)));
-    must(raw_exec(db, QString("DELETE FROM dn.data; INSERT INTO dn.data SELECT * FROM main.data WHERE 年 BETWEEN "
-                              "%1 - 1e-7 AND %1 + 1e-7 ORDER BY rowid")
-                          .arg(kCurrentYear)));
-    must(raw_exec(db, QString("DELETE FROM dy.data; INSERT INTO dy.data SELECT * FROM dn.data WHERE 月 BETWEEN "
-                              "%1 - 1e-7 AND %1 + 1e-7 ORDER BY 号, rowid")
-                          .arg(kMonth)));
+    must(raw_exec(
+        db, QString("INSERT INTO book.data VALUES (%1, %2, 10, %3, '日常费用', 90, 0, 0, 1, '真', 60, 30)")
+                .arg(kCurrentYear)
+                .arg(kMonth)
+                .arg(number)));
     must(raw_exec(db, "COMMIT"));
     sqlite3_finalize(line);
+    // The work copies made again after the save, as the program makes them.
+    raw_work_copies(db, "main.data", scratch_path("raw/dnpzxsk.edb"), scratch_path("raw/dypzxsk.edb"));
     sqlite3_close(db);
   }
 }

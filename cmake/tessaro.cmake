@@ -131,6 +131,9 @@ function(tessaro_library name folder)
 endfunction()
 
 # tessaro_test(<name> <folder> DEPS ...): one GoogleTest executable per test folder.
+# The tests of an executable are ctest's tests one by one, or with TESSARO_TEST_SUITES
+# one suite a process (cmake/test_suites.cmake), as the CI build has them.
+option(TESSARO_TEST_SUITES "Run the tests one suite a process" OFF)
 function(tessaro_test name folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
@@ -138,7 +141,21 @@ function(tessaro_test name folder)
   target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS})
   add_dependencies(${name} ys_data)
   tessaro_pch(${name} tests.h)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  if(TESSARO_TEST_SUITES)
+    set(tests_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
+    add_custom_command(TARGET ${name} POST_BUILD BYPRODUCTS "${tests_file}"
+      COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${name}> -DNAME=${name} -DOUT=${tests_file}
+              "-DALONE=Crash|PowerCut|Property|Killed" -DDIR=${CMAKE_CURRENT_BINARY_DIR} -DTIMEOUT=300
+              -DSUITE_TIMEOUT=900 -P ${PROJECT_SOURCE_DIR}/cmake/test_suites.cmake
+      VERBATIM)
+    set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
+    file(WRITE "${include_file}"
+         "if(EXISTS \"${tests_file}\")\n  include(\"${tests_file}\")\nelse()\n"
+         "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  endif()
 endfunction()
 
 # tessaro_unity_build(<batch size>): compiles each target's C++ sources in units of that many

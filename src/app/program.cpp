@@ -25,6 +25,7 @@
 #include "platform/print/printing.h"
 #include "platform/process/process.h"
 #include "platform/ui/dialogs.h"
+#include "goods/goods_table_rebuild.h"
 #include "wages/payroll/wage_posting.h"
 
 namespace app {
@@ -172,6 +173,10 @@ void start_up_to_login() {
   if (is_new_installation()) first_run_setup(state);
   // A backup stopped while it packed left its cut-off archive beside main.fg.
   maintenance::remove_stopped_backup_leftovers({state.settings_file(), state.settings_password()});
+  // A warehouse rename stopped before its tables committed left the settings file
+  // naming the fixed warehouses by the name the tables rolled back.
+  goods::settle_fixed_warehouse_names(platform::files::program_dir() + QStringLiteral("/spk/cksz.edb"),
+                                      state.table_password(), state.settings_file(), state.settings_password());
   // Card passwords an older version kept as text are hashed before anyone logs
   // in; a failure leaves them for the next start.
   QString ignored;

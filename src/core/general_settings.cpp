@@ -1,11 +1,14 @@
 #include "core/general_settings.h"
 
+#include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 #include <optional>
 
 #include "core/shared/general_settings_keys.h"
 #include "core/shared/settings_ini.h"
 #include "core/shared/warehouse_list.h"
+#include "platform/db/record_edits.h"
 #include "platform/db/table.h"
 #include "platform/files/program_dir.h"
 #include "platform/text/money_entry.h"
@@ -30,14 +33,87 @@ QString read(const keys::Key& key) {
   return settings_ini_read(settings.settings_file(), settings.settings_password, key);
 }
 
-// Writes the page's keys in one save of the file: all of them stored, or (false)
-// none.
-bool write(const QList<std::pair<const keys::Key*, QString>>& values) {
+// A page's keys with their values, in the page's order.
+using PageValues = QList<std::pair<const keys::Key*, QString>>;
+
+// Writes the keys whose value the user changed (`typed` over `shown`) onto the
+// file as it is now (`stored`, read as the window reads it), in one save of the
+// file: all of them stored, or (false) none. A key changed elsewhere since it was
+// shown, to another value than typed, refuses the save (*changed).
+bool write(const PageValues& typed, const PageValues& shown, const PageValues& stored, bool* changed) {
+  *changed = false;
+  // A file there but unreadable read as empty: no change of anyone's, a failure.
+  if (QFileInfo::exists(settings.settings_file()) &&
+      !settings_ini_lines(settings.settings_file(), settings.settings_password)) {
+    return false;
+  }
+  // One record, the file; a field of it is a key of a section.
+  const QString file = QStringLiteral("settings");
+  auto name_of = [](const keys::Key* key) {
+    return QString::fromUtf8(key->section) + u'/' + QString::fromUtf8(key->key);
+  };
+  QHash<QString, const keys::Key*> by_name;
+  QHash<QString, QVariant> loaded;
+  QHash<QString, QVariant> now;
+  for (qsizetype i = 0; i < typed.size(); ++i) {
+    by_name.insert(name_of(typed[i].first), typed[i].first);
+    loaded.insert(name_of(typed[i].first), shown.value(i).second);
+    now.insert(name_of(typed[i].first), stored.value(i).second);
+  }
+  platform::db::RecordEdits edits;
+  edits.load(file, loaded);
+  for (const auto& [key, value] : typed) edits.edit(file, name_of(key), value);
+  const auto merged = edits.merged(file, [&now](const QString& name) { return now.value(name); });
+  if (!merged) {
+    *changed = true;
+    return false;
+  }
+  if (merged->isEmpty()) return true;
   QList<SettingsEntry> entries;
-  for (const auto& [key, value] : values)
-    entries.append({QString::fromUtf8(key->section), QString::fromUtf8(key->key), value});
+  for (const auto& [name, value] : *merged) {
+    const keys::Key* key = by_name.value(name);
+    entries.append({QString::fromUtf8(key->section), QString::fromUtf8(key->key), value.toString()});
+  }
   return settings_ini_write(settings.settings_file(), settings.settings_password, entries);
 }
+
+PageValues warehouse_values(const WarehouseChoice& retail, const WarehouseChoice& purchase) {
+  return {{&keys::kRetailFixedWarehouse, retail.fixed ? kYes : kNo},
+          {&keys::kRetailWarehouseName, retail.name},
+          {&keys::kRetailWarehouseCode, retail.code},
+          {&keys::kPurchaseFixedWarehouse, purchase.fixed ? kYes : kNo},
+          {&keys::kPurchaseWarehouseName, purchase.name},
+          {&keys::kPurchaseWarehouseCode, purchase.code}};
+}
+
+PageValues document_values(const DocumentSettings& d) {
+  return {{&keys::kPurchaseDirectStock, d.direct_stock ? kYes : kNo},
+          {&keys::kStockInDirect, d.direct_stock_in ? kYes : kNo},
+          {&keys::kMatrixColumnCaption, d.column_caption},
+          {&keys::kMatrixRowCaption, d.row_caption},
+          {&keys::kWriteOffLimit, d.write_off_limit},
+          {&keys::kAutomaticDocumentNumbers, d.automatic_numbers ? kTrue : kFalse},
+          {&keys::kDefaultSalesType, QString::number(d.sales_type)},
+          {&keys::kDefaultPurchaseType, QString::number(d.purchase_type)},
+          {&keys::kDefaultStorageType, QString::number(d.storage_type)}};
+}
+
+PageValues currency_values(const QStringList& names, const QStringList& ratios, const QString& write_off_limit) {
+  const bool none = names.isEmpty();
+  return {{&keys::kCurrencyNames, none ? QString::fromUtf8(keys::kCurrencyNames.default_value) : names.join('|')},
+          {&keys::kCurrencyRatios,
+           none ? QString::fromUtf8(keys::kCurrencyRatios.default_value) : ratios.mid(0, names.size()).join('|')},
+          {&keys::kWriteOffLimit, write_off_limit}};
+}
+
+PageValues currency_values(const GeneralSettings& s) {
+  return currency_values(s.currency_names, s.currency_ratios, s.documents.write_off_limit);
+}
+
+// The settings the window showed; null: those stored now.
+GeneralSettings shown_or_stored(const GeneralSettings* shown) { return shown ? *shown : read_general_settings(); }
+
+const SettingsMessage kSettingsChangedElsewhere{kSettingsChangedMessage, QStringLiteral("提示"), MessageIcon::kWarning};
 
 QStringList split_list(const QString& text) { return text.isEmpty() ? QStringList() : text.split('|'); }
 
@@ -110,8 +186,11 @@ GeneralSettings read_general_settings() {
   s.currency_names = split_list(read(keys::kCurrencyNames));
   const QStringList ratios = split_list(read(keys::kCurrencyRatios));
   for (qsizetype i = 0; i < s.currency_names.size(); ++i) s.currency_ratios << ratios.value(i);
-  d.column_caption = settings.matrix_column_caption;
-  d.row_caption = settings.matrix_row_caption;
+  // The captions another window saved since the session began show, not its own.
+  const QString column_caption = read(keys::kMatrixColumnCaption);
+  const QString row_caption = read(keys::kMatrixRowCaption);
+  d.column_caption = column_caption.isEmpty() ? settings.matrix_column_caption : column_caption;
+  d.row_caption = row_caption.isEmpty() ? settings.matrix_row_caption : row_caption;
   d.automatic_numbers = read(keys::kAutomaticDocumentNumbers) == kTrue;
   s.price_mode = read(keys::kPriceMode);
   d.sales_type = read(keys::kDefaultSalesType).toInt();
@@ -121,7 +200,8 @@ GeneralSettings read_general_settings() {
   return s;
 }
 
-SettingsMessage save_warehouse_settings(const WarehouseChoice& retail, const WarehouseChoice& purchase) {
+SettingsMessage save_warehouse_settings(const WarehouseChoice& retail, const WarehouseChoice& purchase,
+                                        const GeneralSettings* shown) {
   // A fixed warehouse without its name and number would leave the documents on the
   // warehouse the file named before.
   const QList<WarehouseOption> warehouses = read_warehouse_options(settings.table_password);
@@ -146,44 +226,40 @@ SettingsMessage save_warehouse_settings(const WarehouseChoice& retail, const War
                          .arg(c->name, c->code));
     }
   }
-  QList<std::pair<const keys::Key*, QString>> values;
-  auto add = [&values](const WarehouseChoice& c, const keys::Key& fixed, const keys::Key& name,
-                       const keys::Key& code) {
-    values.append({&fixed, c.fixed ? kYes : kNo});
-    // An unfixed warehouse with empty boxes keeps the names the file has.
-    if (!c.name.trimmed().isEmpty()) values.append({&name, c.name});
-    if (!c.code.trimmed().isEmpty()) values.append({&code, c.code});
-  };
-  add(retail, keys::kRetailFixedWarehouse, keys::kRetailWarehouseName, keys::kRetailWarehouseCode);
-  add(purchase, keys::kPurchaseFixedWarehouse, keys::kPurchaseWarehouseName, keys::kPurchaseWarehouseCode);
-  if (!write(values)) return kWriteFailed;
+  const GeneralSettings before = shown_or_stored(shown);
+  const GeneralSettings now = read_general_settings();
+  const PageValues was = warehouse_values(before.retail, before.purchase);
+  PageValues typed = warehouse_values(retail, purchase);
+  // An unfixed warehouse with empty boxes keeps the names the file has.
+  for (qsizetype i = 0; i < typed.size(); ++i) {
+    if (typed[i].second.trimmed().isEmpty()) typed[i].second = was[i].second;
+  }
+  bool changed = false;
+  if (!write(typed, was, warehouse_values(now.retail, now.purchase), &changed)) {
+    return changed ? kSettingsChangedElsewhere : kWriteFailed;
+  }
   return {QStringLiteral("完成"), QStringLiteral("提示"), MessageIcon::kInformation};
 }
 
-SettingsMessage save_document_settings(const DocumentSettings& d) {
+SettingsMessage save_document_settings(const DocumentSettings& d, const GeneralSettings* shown) {
   if (auto refused = refused_text(QStringLiteral("仓库表格横向参数命名"), d.column_caption)) return *refused;
   if (auto refused = refused_text(QStringLiteral("仓库表格纵向参数命名"), d.row_caption)) return *refused;
   if (auto refused = refused_write_off_limit(d.write_off_limit)) return *refused;
-  const bool ok = write({
-      {&keys::kPurchaseDirectStock, d.direct_stock ? kYes : kNo},
-      {&keys::kStockInDirect, d.direct_stock_in ? kYes : kNo},
-      {&keys::kMatrixColumnCaption, d.column_caption},
-      {&keys::kMatrixRowCaption, d.row_caption},
-      {&keys::kWriteOffLimit, d.write_off_limit},
-      {&keys::kAutomaticDocumentNumbers, d.automatic_numbers ? kTrue : kFalse},
-      {&keys::kDefaultSalesType, QString::number(d.sales_type)},
-      {&keys::kDefaultPurchaseType, QString::number(d.purchase_type)},
-      {&keys::kDefaultStorageType, QString::number(d.storage_type)},
-  });
+  const GeneralSettings before = shown_or_stored(shown);
+  bool changed = false;
+  const bool ok = write(document_values(d), document_values(before.documents),
+                        document_values(read_general_settings().documents), &changed);
+  if (changed) return kSettingsChangedElsewhere;
   // The windows show the captions the file holds: a failed write keeps the old ones.
   if (!ok) return kWriteFailed;
-  settings.matrix_column_caption = d.column_caption;
-  settings.matrix_row_caption = d.row_caption;
+  const GeneralSettings now = read_general_settings();
+  settings.matrix_column_caption = now.documents.column_caption;
+  settings.matrix_row_caption = now.documents.row_caption;
   return {QStringLiteral("完成"), QStringLiteral("提示"), MessageIcon::kInformation};
 }
 
 SettingsMessage save_currency_settings(const QStringList& names, const QStringList& ratios,
-                                       const QString& write_off_limit) {
+                                       const QString& write_off_limit, const GeneralSettings* shown) {
   // The two lists are read back by position, so every currency needs both, and
   // neither may hold the bar that joins them. Amounts are converted with the ratio.
   for (qsizetype i = 0; i < names.size(); ++i) {
@@ -198,20 +274,22 @@ SettingsMessage save_currency_settings(const QStringList& names, const QStringLi
     if (!read_number(ratio, &value) || value <= 0) return refusal(QStringLiteral("兑换比例必须是大于0的数字"));
   }
   if (auto refused = refused_write_off_limit(write_off_limit)) return *refused;
-  const bool none = names.isEmpty();
-  const bool ok = write({
-      {&keys::kCurrencyNames, none ? QString::fromUtf8(keys::kCurrencyNames.default_value) : names.join('|')},
-      {&keys::kCurrencyRatios,
-       none ? QString::fromUtf8(keys::kCurrencyRatios.default_value) : ratios.mid(0, names.size()).join('|')},
-      {&keys::kWriteOffLimit, write_off_limit},
-  });
-  if (!ok) return kWriteFailed;
+  const GeneralSettings before = shown_or_stored(shown);
+  bool changed = false;
+  if (!write(currency_values(names, ratios, write_off_limit), currency_values(before),
+             currency_values(read_general_settings()), &changed)) {
+    return changed ? kSettingsChangedElsewhere : kWriteFailed;
+  }
   return {QStringLiteral("完成"), QStringLiteral("提示"), MessageIcon::kQuestion, MessageButtons::kYesNo};
 }
 
-SettingsMessage save_price_mode(const QString& mode) {
+SettingsMessage save_price_mode(const QString& mode, const GeneralSettings* shown) {
   if (mode.isEmpty()) return refusal(QStringLiteral("请选择销售价格模式"));
-  if (!write({{&keys::kPriceMode, mode}})) return kWriteFailed;
+  bool changed = false;
+  if (!write({{&keys::kPriceMode, mode}}, {{&keys::kPriceMode, shown_or_stored(shown).price_mode}},
+             {{&keys::kPriceMode, read_general_settings().price_mode}}, &changed)) {
+    return changed ? kSettingsChangedElsewhere : kWriteFailed;
+  }
   return {QStringLiteral("完成"), QString(), MessageIcon::kInformation};
 }
 

@@ -65,7 +65,8 @@ struct GeneralSettings {
 };
 
 // The settings as the window shows them: the file's keys with their defaults, the
-// captions of the module state and the warehouses of the warehouse table.
+// captions the file holds (else those of the module state) and the warehouses of
+// the warehouse table.
 GeneralSettings read_general_settings();
 
 // The warehouses of spk\cksz.edb in table order; none when it cannot be opened.
@@ -85,15 +86,23 @@ struct SettingsMessage {
 // (a limit or an exchange ratio that is no number, a currency name holding the
 // list's "|"); a write that fails all the same gives "保存失败".
 //
+// A save writes what its user changed onto the file as it is now: only the keys
+// whose value differs from the one `shown` (the settings as the window read them;
+// null: as stored now), so a key another window saved meanwhile stays. When a key
+// the user changed was changed elsewhere since it was shown, the save is refused
+// with kSettingsChangedMessage and nothing is written.
+//
 // A fixed warehouse needs the name and number of one warehouse of the warehouse
 // table (when it names any); an unfixed one keeps the names in the
 // file when the boxes are empty.
-SettingsMessage save_warehouse_settings(const WarehouseChoice& retail, const WarehouseChoice& purchase);
+inline const QString kSettingsChangedMessage = QStringLiteral("综合设置已在别处修改，请关闭本窗口后重新打开");
+SettingsMessage save_warehouse_settings(const WarehouseChoice& retail, const WarehouseChoice& purchase,
+                                        const GeneralSettings* shown = nullptr);
 // Also replaces the captions of the module state.
-SettingsMessage save_document_settings(const DocumentSettings& documents);
+SettingsMessage save_document_settings(const DocumentSettings& documents, const GeneralSettings* shown = nullptr);
 // No currency at all stores the base currency "元" at "1".
 SettingsMessage save_currency_settings(const QStringList& names, const QStringList& ratios,
-                                       const QString& write_off_limit);
-SettingsMessage save_price_mode(const QString& mode);
+                                       const QString& write_off_limit, const GeneralSettings* shown = nullptr);
+SettingsMessage save_price_mode(const QString& mode, const GeneralSettings* shown = nullptr);
 
 }  // namespace core

@@ -58,6 +58,8 @@ void tick_only(CheckList* list, int index) {
 
 void show_message(const SettingsMessage& m) { platform::ui::message_box(m.text, m.title, m.icon, m.buttons); }
 
+bool settings_saved(const SettingsMessage& m) { return m.text == QStringLiteral("完成"); }
+
 }  // namespace
 
 GeneralSettingsWindow::GeneralSettingsWindow(QWidget* parent)
@@ -205,8 +207,15 @@ GeneralSettingsWindow::GeneralSettingsWindow(QWidget* parent)
 void GeneralSettingsWindow::on_created() { show_general_settings(); }
 
 void GeneralSettingsWindow::show_general_settings() {
-  const GeneralSettings s = read_general_settings();
+  shown_ = read_general_settings();
+  show_warehouse_page();
+  show_document_page();
+  show_currency_page();
+  show_price_page();
+}
 
+void GeneralSettingsWindow::show_warehouse_page() {
+  const GeneralSettings& s = shown_;
   for (QComboBox* c : {仓库名称组合框, 仓库编号组合框, 仓库名称组合框1, 仓库编号组合框1}) c->clear();
   for (const WarehouseOption& w : s.warehouses) {
     仓库名称组合框->addItem(w.name);
@@ -220,11 +229,24 @@ void GeneralSettingsWindow::show_general_settings() {
   确定仓库选择框1->setChecked(s.purchase.fixed);
   set_combo_text(仓库名称组合框1, s.purchase.name);
   set_combo_text(仓库编号组合框1, s.purchase.code);
+}
 
-  const DocumentSettings& d = s.documents;
+void GeneralSettingsWindow::show_document_page() {
+  const DocumentSettings& d = shown_.documents;
   直接入库选择框->setChecked(d.direct_stock);
   仓库开单选择框->setChecked(d.direct_stock_in);
+  横向编辑框->setText(d.column_caption);
+  纵向编辑框->setText(d.row_caption);
+  单据编号方式->setChecked(d.automatic_numbers);
+  numbering_clicked();
+  tick_only(选择列表框1, d.sales_type);
+  tick_only(选择列表框2, d.purchase_type);
+  tick_only(选择列表框3, d.storage_type);
+  抹尾框->setText(d.write_off_limit);
+}
 
+void GeneralSettingsWindow::show_currency_page() {
+  const GeneralSettings& s = shown_;
   货币表格->set_row_count(1);
   货币表格->set_text(0, 0, QStringLiteral("货币名称"));
   货币表格->set_text(0, 1, QStringLiteral("兑换比例"));
@@ -234,24 +256,17 @@ void GeneralSettingsWindow::show_general_settings() {
     货币表格->set_text(row, 0, s.currency_names[i]);
     货币表格->set_text(row, 1, s.currency_ratios.value(i));
   }
+  抹尾框->setText(s.documents.write_off_limit);
+}
 
-  横向编辑框->setText(d.column_caption);
-  纵向编辑框->setText(d.row_caption);
-  单据编号方式->setChecked(d.automatic_numbers);
-  numbering_clicked();
-
+void GeneralSettingsWindow::show_price_page() {
   单选框1->setAutoExclusive(false);
   单选框2->setAutoExclusive(false);
   单选框3->setAutoExclusive(false);
-  单选框1->setChecked(s.price_mode == "1");
-  单选框2->setChecked(s.price_mode == "2");
-  单选框3->setChecked(s.price_mode == "3");
+  单选框1->setChecked(shown_.price_mode == "1");
+  单选框2->setChecked(shown_.price_mode == "2");
+  单选框3->setChecked(shown_.price_mode == "3");
   for (QRadioButton* r : {单选框1, 单选框2, 单选框3}) r->setAutoExclusive(true);
-
-  tick_only(选择列表框1, d.sales_type);
-  tick_only(选择列表框2, d.purchase_type);
-  tick_only(选择列表框3, d.storage_type);
-  抹尾框->setText(d.write_off_limit);
 }
 
 void GeneralSettingsWindow::numbering_clicked() {
@@ -269,9 +284,17 @@ void GeneralSettingsWindow::delete_currency_row() {
 }
 
 void GeneralSettingsWindow::save_warehouse_page() {
-  show_message(save_warehouse_settings(
+  const SettingsMessage m = save_warehouse_settings(
       {确定仓库选择框->isChecked(), 仓库名称组合框->currentText(), 仓库编号组合框->currentText()},
-      {确定仓库选择框1->isChecked(), 仓库名称组合框1->currentText(), 仓库编号组合框1->currentText()}));
+      {确定仓库选择框1->isChecked(), 仓库名称组合框1->currentText(), 仓库编号组合框1->currentText()}, &shown_);
+  show_message(m);
+  // The page shows what is stored now, the ground of its next save.
+  if (!settings_saved(m)) return;
+  const GeneralSettings now = read_general_settings();
+  shown_.warehouses = now.warehouses;
+  shown_.retail = now.retail;
+  shown_.purchase = now.purchase;
+  show_warehouse_page();
 }
 
 void GeneralSettingsWindow::save_document_page() {
@@ -285,7 +308,11 @@ void GeneralSettingsWindow::save_document_page() {
   d.sales_type = first_ticked(选择列表框1);
   d.purchase_type = first_ticked(选择列表框2);
   d.storage_type = first_ticked(选择列表框3);
-  show_message(save_document_settings(d));
+  const SettingsMessage m = save_document_settings(d, &shown_);
+  show_message(m);
+  if (!settings_saved(m)) return;
+  shown_.documents = read_general_settings().documents;
+  show_document_page();
 }
 
 void GeneralSettingsWindow::save_currency_page() {
@@ -295,7 +322,14 @@ void GeneralSettingsWindow::save_currency_page() {
     names << 货币表格->text(row, 0);
     ratios << 货币表格->text(row, 1);
   }
-  show_message(save_currency_settings(names, ratios, 抹尾框->text()));
+  const SettingsMessage m = save_currency_settings(names, ratios, 抹尾框->text(), &shown_);
+  show_message(m);
+  if (!settings_saved(m)) return;
+  const GeneralSettings now = read_general_settings();
+  shown_.currency_names = now.currency_names;
+  shown_.currency_ratios = now.currency_ratios;
+  shown_.documents.write_off_limit = now.documents.write_off_limit;
+  show_currency_page();
 }
 
 void GeneralSettingsWindow::save_price_page() {
@@ -303,7 +337,11 @@ void GeneralSettingsWindow::save_price_page() {
                        : 单选框2->isChecked() ? QStringLiteral("2")
                        : 单选框3->isChecked() ? QStringLiteral("3")
                                               : QString();
-  show_message(save_price_mode(mode));
+  const SettingsMessage m = save_price_mode(mode, &shown_);
+  show_message(m);
+  if (!settings_saved(m)) return;
+  shown_.price_mode = read_general_settings().price_mode;
+  show_price_page();
 }
 
 GeneralSettingsResult open_general_settings(const Session& session, const Host& host) {

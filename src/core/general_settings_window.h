@@ -90,6 +90,15 @@ class GeneralSettingsWindow : public platform::ui::FormWindow {
 
  protected:
   void on_created() override;
+
+ private:
+  // Each page as `shown_` holds it.
+  void show_warehouse_page();
+  void show_document_page();
+  void show_currency_page();
+  void show_price_page();
+  // The settings as the window last read them: what its saves write the changes over.
+  GeneralSettings shown_;
 };
 
 // Opens the general settings window modally over the host window with the table

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/shared/detail_subjects.h"
+#include "core/shared/messages.h"
 #include "core/shared/settings_ini.h"
 #include "goods/goods_table.h"
 #include "goods/warehouse_module.h"
@@ -170,10 +171,27 @@ bool change_warehouses_with_goods_fields(const std::function<bool(Table&)>& writ
   return ok;
 }
 
+// Whether 存货 already has the detail `name` (refused in `error`): the warehouse
+// given it would take over the stock money the books keep under it, a deleted
+// warehouse's or another's. A books folder without the table has none.
+bool stock_detail_taken(const QString& name, QString* error) {
+  const WarehouseState& w = warehouse;
+  if (w.books_folder.isEmpty()) return false;
+  const QString subject_table = core::detail_subject_table_path(w.books_folder);
+  if (!platform::db::table_file_exists(subject_table)) return false;
+  Table details(subject_table, w.table_password);
+  if (details.count(platform::db::eq(core::detail_subject_field::kSubject, kStockSubject) &&
+                    platform::db::eq(core::detail_subject_field::kDetail, name)) == 0)
+    return false;
+  *error = QStringLiteral("存货科目已有明细科目“%1”，请换一个仓库名称").arg(name);
+  return true;
+}
+
 }  // namespace
 
 bool add_warehouse_with_goods_fields(const QString& code, const QString& name, const QString& keeper,
                                      QString* error) {
+  if (stock_detail_taken(name, error)) return false;
   return change_warehouses_with_goods_fields(
       [&](Table& cksz) { return append_warehouse(cksz, code, name, keeper); }, error);
 }
@@ -186,6 +204,18 @@ bool delete_warehouse_with_goods_fields(const QString& code, QString* error) {
         return false;
       },
       error);
+}
+
+WarehouseDeletion delete_unused_warehouse(const QString& code) {
+  {
+    Table goods_table(warehouse.goods_table_path, warehouse.table_password);
+    if (const Refusal refusal = check_delete_warehouse(goods_table, code); refusal.refused()) return {false, refusal};
+  }
+  if (const QString fixed = fixed_warehouse_refusal(code); !fixed.isEmpty()) return {false, {fixed, true}};
+  QString error;
+  if (!delete_warehouse_with_goods_fields(code, &error))
+    return {false, {core::kDeleteFailed + QStringLiteral("：") + error, true}};
+  return {true, {}};
 }
 
 namespace {
@@ -214,6 +244,32 @@ QList<core::SettingsEntry> fixed_warehouse_names(const QString& code) {
 }
 
 }  // namespace
+
+void settle_fixed_warehouse_names(const QString& warehouse_table, const QString& table_password,
+                                  const QString& settings_file, const QString& settings_password) {
+  namespace keys = core::general_settings;
+  if (!platform::db::table_file_exists(warehouse_table)) return;
+  Table cksz;
+  if (!cksz.open(warehouse_table, table_password)) return;
+  QList<core::SettingsEntry> names;
+  for (const auto& [name_key, code_key] : {std::pair{keys::kRetailWarehouseName, keys::kRetailWarehouseCode},
+                                           std::pair{keys::kPurchaseWarehouseName, keys::kPurchaseWarehouseCode}}) {
+    const QString section = QString::fromUtf8(code_key.section);
+    // Only what the file holds itself: a missing key names nothing to put right.
+    const QString code = core::settings_ini_read(settings_file, settings_password, section,
+                                                 QString::fromUtf8(code_key.key));
+    if (code.trimmed().isEmpty()) continue;
+    cksz.first();
+    if (!cksz.find(platform::db::eq(kFieldWarehouseCode, platform::text::to_number(code)))) continue;
+    const QString name = cksz.text(kFieldWarehouseName);
+    const QString stored = core::settings_ini_read(settings_file, settings_password,
+                                                   QString::fromUtf8(name_key.section), QString::fromUtf8(name_key.key));
+    if (name.isEmpty() || stored.isEmpty() || stored == name) continue;
+    names.append({QString::fromUtf8(name_key.section), QString::fromUtf8(name_key.key), name});
+  }
+  cksz.close();
+  if (!names.isEmpty()) std::ignore = core::settings_ini_write(settings_file, settings_password, names);
+}
 
 QString fixed_warehouse_refusal(const QString& code) {
   namespace keys = core::general_settings;
@@ -278,15 +334,8 @@ bool rename_warehouse_with_its_books(const QString& code, const QString& typed_n
     if (platform::db::table_file_exists(subject_table)) files << subject_table;
     else subject_table.clear();
   }
-  if (!subject_table.isEmpty()) {
-    // Two warehouses' stock under one detail could no longer be told apart.
-    Table details(subject_table, w.table_password);
-    if (details.count(platform::db::eq(core::detail_subject_field::kSubject, kStockSubject) &&
-                      platform::db::eq(core::detail_subject_field::kDetail, name)) > 0) {
-      *error = QStringLiteral("存货科目已有明细科目“%1”，请换一个仓库名称").arg(name);
-      return false;
-    }
-  }
+  // Two warehouses' stock under one detail could no longer be told apart.
+  if (!subject_table.isEmpty() && stock_detail_taken(name, error)) return false;
   QList<core::SettingsEntry> settings_before, settings_after;
   if (renamed) settings_before = fixed_warehouse_names(code);
   for (core::SettingsEntry entry : settings_before) {

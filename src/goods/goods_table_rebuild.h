@@ -60,6 +60,16 @@ QString stock_without_warehouse_message(const QStringList& codes);
 // reason in `error` (also when there is no such warehouse): neither file changed.
 [[nodiscard]] bool delete_warehouse_with_goods_fields(const QString& code, QString* error);
 
+// The warehouse list's 删除 of the warehouse `code`: refused, nothing written, for
+// the default warehouse, one some goods still holds stock or an amount in, and one
+// the general settings fix (fixed_warehouse_refusal); otherwise as
+// delete_warehouse_with_goods_fields, a failure refused as "删除失败：<reason>".
+struct WarehouseDeletion {
+  bool done = false;
+  Refusal refusal;  // why not, when not done
+};
+WarehouseDeletion delete_unused_warehouse(const QString& code);
+
 // The first-level subject under which the books keep the stock, one detail per
 // warehouse, named by the warehouse's name (the documents' postings file it so).
 inline const QString kStockSubject = QStringLiteral("存货");
@@ -79,6 +89,14 @@ inline const QString kStockSubject = QStringLiteral("存货");
                                                    QString* error,
                                                    const std::optional<ShownWarehouse>& shown = std::nullopt,
                                                    bool* changed_elsewhere = nullptr);
+
+// The general settings file's fixed sales and purchase warehouse names made the
+// names the warehouse table gives their codes. The rename writes the file beside
+// its change of the tables (the file is no table): a stop between the two leaves
+// the file naming what the tables rolled back, and the next start puts it right
+// here. Nothing is written when they agree, or when either file cannot be read.
+void settle_fixed_warehouse_names(const QString& warehouse_table, const QString& table_password,
+                                  const QString& settings_file, const QString& settings_password);
 
 // Why the warehouse `code` may not be deleted as long as the general settings fix
 // it as the warehouse of sales or of purchases (the documents would take their

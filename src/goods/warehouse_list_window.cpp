@@ -215,21 +215,9 @@ void WarehouseListWindow::delete_warehouse() {
     return;
   }
   // The selected row's code decides everything, whatever the code box holds.
-  const QString code = 仓库表->text(row, 0);
-  Table goods_table(warehouse.goods_table_path, warehouse.table_password);
-  const Refusal refusal = check_delete_warehouse(goods_table, code);
-  goods_table.close();
-  if (refusal.refused()) {
-    show_refusal(refusal);
-    return;
-  }
-  if (const QString fixed = fixed_warehouse_refusal(code); !fixed.isEmpty()) {
-    show_refusal({fixed, true});
-    return;
-  }
-  QString error;
-  if (!delete_warehouse_with_goods_fields(code, &error)) {
-    platform::ui::message_box(core::kDeleteFailed + QStringLiteral("：") + error, QString(), MessageIcon::kError);
+  const WarehouseDeletion deleted = delete_unused_warehouse(仓库表->text(row, 0));
+  if (!deleted.done) {
+    show_refusal(deleted.refusal);
     return;
   }
   clear_boxes();

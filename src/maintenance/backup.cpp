@@ -10,6 +10,7 @@
 #include "platform/archive/zip_archive.h"
 #include "platform/files/files.h"
 #include "platform/files/program_dir.h"
+#include "platform/settings/section_edits.h"
 #include "platform/text/dates.h"
 
 namespace maintenance {
@@ -29,6 +30,25 @@ bool write_keys(const BackupFiles& files, const QList<std::pair<const keys::Key*
   return core::settings_ini_write(files.settings_file, files.settings_password, entries);
 }
 
+// 路径 and 备份方式, as the window shows and saves them.
+platform::settings::KeyValues backup_values(const BackupSettings& s) {
+  return {{QString::fromUtf8(keys::kBackupFolder.key), s.directory},
+          {QString::fromUtf8(keys::kBackupAutomatic.key), s.mode}};
+}
+
+// The two keys' section of the encrypted settings file, written in one save.
+platform::settings::SectionStore settings_store(const BackupFiles& files) {
+  platform::settings::SectionStore store;
+  // Every key a save stores is in the file or not as the window shows it.
+  store.lacks = [](const QString&) { return false; };
+  store.write = [files](const platform::settings::KeyValues& values, QString*) {
+    QList<core::SettingsEntry> entries;
+    for (const auto& [key, value] : values) entries.append({QString::fromUtf8(keys::kBackupFolder.section), key, value});
+    return core::settings_ini_write(files.settings_file, files.settings_password, entries);
+  };
+  return store;
+}
+
 const QString kWhat = QStringLiteral("备份");
 
 // Every folder a backup reads.
@@ -45,16 +65,26 @@ BackupSettings read_backup_settings(const BackupFiles& files) {
           read_key(files, keys::kBackupDate)};
 }
 
-Outcome save_backup_settings(const BackupFiles& files, bool shown_mode, const QString& directory, const QString& mode) {
+Outcome save_backup_settings(const BackupFiles& files, bool shown_mode, const QString& directory, const QString& mode,
+                             const BackupSettings* loaded) {
   if (!shown_mode) return refused(QStringLiteral("请选择备份方式"));
   if (directory.isEmpty()) return refused(QStringLiteral("请选择备份路径"));
   if (mode.isEmpty()) return refused(QStringLiteral("请选择一种备份方式"));
   const QString refusal = archive_directory_refusal(archive_directory(directory), backup_sources(), kWhat);
   if (!refusal.isEmpty()) return refused(refusal);
   if (!core::settings_value_storable(directory)) return refused(QStringLiteral("备份路径不能含有“=”或换行"));
-  if (!write_keys(files, {{&keys::kBackupFolder, directory}, {&keys::kBackupAutomatic, mode}})) {
-    return refused(QStringLiteral("保存失败"), Notice::kError);
+  if (!loaded) {
+    if (!write_keys(files, {{&keys::kBackupFolder, directory}, {&keys::kBackupAutomatic, mode}})) {
+      return refused(QStringLiteral("保存失败"), Notice::kError);
+    }
+    return done(QStringLiteral("设置保存成功"));
   }
+  const platform::settings::SectionSave saved = platform::settings::save_section_edits(
+      settings_store(files), backup_values(*loaded), backup_values(*loaded),
+      backup_values({directory, mode, QString()}), [&] { return backup_values(read_backup_settings(files)); },
+      platform::settings::LeftKeys::kStoreShown, kBackupSettingsChangedMessage);
+  if (saved.refused) return refused(saved.message, Notice::kWarning);
+  if (!saved.ok) return refused(QStringLiteral("保存失败"), Notice::kError);
   return done(QStringLiteral("设置保存成功"));
 }
 

@@ -28,10 +28,17 @@ inline constexpr const char* kBackupArchiveAlias = "main.zip";
 
 BackupSettings read_backup_settings(const BackupFiles& files);
 
+inline const QString kBackupSettingsChangedMessage = QStringLiteral("备份设置已在别处修改，请关闭本窗口后重新打开");
+
 // "保存设置": `shown_mode` is whether either radio button is checked, `mode` the
 // mode a click on one of them chose ("" when none was clicked since the window
-// opened). Writes 路径 and 备份方式 only when every check passes.
-Outcome save_backup_settings(const BackupFiles& files, bool shown_mode, const QString& directory, const QString& mode);
+// opened). Writes 路径 and 备份方式 only when every check passes. Given the
+// settings as the window loaded and showed them, it stores what its user changed
+// onto the settings as stored now, in one save, and refuses
+// (kBackupSettingsChangedMessage, nothing written) when a setting the user changed
+// was changed elsewhere meanwhile.
+Outcome save_backup_settings(const BackupFiles& files, bool shown_mode, const QString& directory, const QString& mode,
+                             const BackupSettings* loaded = nullptr);
 
 // "备份": packs the data set into main.fg in `directory` (made when missing), then
 // stores 路径 and today's date as 备份时间. A failure keeps the earlier main.fg and

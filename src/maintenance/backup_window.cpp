@@ -42,6 +42,7 @@ BackupWindow::BackupWindow(const BackupFiles& files, QWidget* parent)
 void BackupWindow::on_created() {
   if (QFileInfo::exists(files_.settings_file)) {
     const BackupSettings settings = read_backup_settings(files_);
+    loaded_ = settings;
     编辑框1->setText(settings.directory);
     // Shown only: the mode to save comes from a click.
     if (settings.mode == QStringLiteral("真")) 单选框2->setChecked(true);
@@ -53,16 +54,28 @@ void BackupWindow::on_created() {
 void BackupWindow::browse() { 编辑框1->setText(platform::ui::choose_folder(QStringLiteral("请选择一个空白目录"))); }
 
 void BackupWindow::save_settings() {
-  show_outcome(save_backup_settings(files_, 单选框1->isChecked() || 单选框2->isChecked(), 编辑框1->text(), mode_));
+  const Outcome saved =
+      save_backup_settings(files_, 单选框1->isChecked() || 单选框2->isChecked(), 编辑框1->text(), mode_, &loaded_);
+  if (saved.ok) {
+    // What another window saved meanwhile stays and is shown; the next save counts
+    // from it.
+    loaded_ = read_backup_settings(files_);
+    编辑框1->setText(loaded_.directory);
+    mode_ = loaded_.mode;
+    if (mode_ == QStringLiteral("真")) 单选框2->setChecked(true);
+    if (mode_ == QStringLiteral("假")) 单选框1->setChecked(true);
+  }
+  show_outcome(saved);
 }
 
 void BackupWindow::backup() {
   const QString directory = 编辑框1->text();
-  show_outcome(run_busy(时钟1, this,
-                        [files = files_, directory](const Progress& progress) {
-                          return make_backup(files, directory, progress);
-                        }),
-               this);
+  const Outcome made = run_busy(时钟1, this, [files = files_, directory](const Progress& progress) {
+    return make_backup(files, directory, progress);
+  });
+  // The backup stored its directory: a later save counts from it.
+  if (made.ok) loaded_.directory = directory;
+  show_outcome(made, this);
 }
 
 void BackupWindow::restore() {

@@ -46,6 +46,9 @@ class BackupWindow : public platform::ui::FormWindow {
   BackupFiles files_;
   // The mode a click on a radio button chose; empty until one is clicked.
   QString mode_;
+  // The directory and mode as stored when the window showed them; a save counts
+  // from them.
+  BackupSettings loaded_;
 };
 
 }  // namespace maintenance

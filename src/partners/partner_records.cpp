@@ -153,21 +153,8 @@ bool books_hold_partner(PartnerKind kind, const QString& subject_table, const QS
   const QString folder = subject_table.left(cut + 1);
   for (const core::DetailHistoryFile& file : core::detail_history_files(folder, folder + QStringLiteral("pz.edb"))) {
     if (file.kind == core::DetailHistory::kPartnerInformation) continue;
-    const bool vouchers = file.kind == core::DetailHistory::kVoucherLines;
-    Table table;
-    if (!table.open(file.path, password)) return (*error = table.error(), false);
-    for (const QString& subject : subjects) {
-      platform::db::Condition names = eq(vouchers ? QStringLiteral("核算科目") : core::detail_subject_field::kSubject,
-                                         subject) &&
-                                      eq(core::detail_subject_field::kDetail, name);
-      // A balance carried forward as 0 holds nothing.
-      if (!vouchers)
-        names = names && platform::db::where([](const platform::db::Record& r) {
-                  return !platform::text::is_zero(r.number(core::detail_subject_field::kBalance));
-                });
-      if (table.count(names) > 0) return true;
-      if (!table.error().isEmpty()) return (*error = table.error(), false);
-    }
+    if (core::detail_history_holds(file, password, subjects, name, error)) return true;
+    if (!error->isEmpty()) return false;
   }
   return false;
 }

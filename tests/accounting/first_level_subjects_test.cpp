@@ -11,6 +11,7 @@
 #include "accounting/setup/accounting_state.h"
 #include "accounting/setup/first_level_subjects.h"
 #include "accounting/setup/settings_frame.h"
+#include "accounting/setup/three_column_details.h"
 #include "accounting_test_support.h"
 #include "platform/db/condition.h"
 #include "platform/db/table.h"
@@ -246,6 +247,33 @@ TEST_F(RenameTest, AFailedRenameLeavesEveryTableAsItWas) {
     EXPECT_EQ(count(table.c_str(), u("总账科目"), u("其他应付")), 0) << table;
   }
   EXPECT_EQ(count("zzkm.edb", u("总账科目"), u("其他应付款")), 1);
+}
+
+// The voucher window books a detail line on its detail's side: a subject turned to
+// the other fund type takes its details along (with or without a new name), and
+// leaves the details of other subjects alone.
+TEST_F(FirstLevelSubjectsTest, AFundTypeChangeReachesTheSubjectsDetails) {
+  ASSERT_TRUE(add_first_level_subject(rights_, entry("预付账款", "yfk", true)).done);
+  ASSERT_TRUE(add_first_level_subject(rights_, entry("待摊费用乙", "dt", true)).done);
+  for (const char* detail : {"甲公司", "乙公司"})
+    ASSERT_TRUE(add_three_column_detail(rights_, {u("预付账款"), std::nullopt, u(detail), u("真")}).done);
+  ASSERT_TRUE(add_three_column_detail(rights_, {u("待摊费用乙"), std::nullopt, u("房租"), u("真")}).done);
+  auto directions = [&](const char* subject) {
+    QStringList found;
+    Table details(book("slkm.edb"), state.table_password);
+    details.for_each(eq(u("总账科目"), u(subject)), [&](const platform::db::Record& r) {
+      found << r.text(u("方向"));
+      return true;
+    });
+    return found.join(u(","));
+  };
+  ASSERT_EQ(directions("预付账款"), u("真,真"));
+
+  ASSERT_TRUE(change_first_level_subject(rights_, u("预付账款"), entry("预付账款", "yfk", false, true)).done);
+  EXPECT_EQ(directions("预付账款"), u("假,假"));
+  ASSERT_TRUE(change_first_level_subject(rights_, u("预付账款"), entry("预付款项", "yf", true)).done);
+  EXPECT_EQ(directions("预付款项"), u("真,真"));
+  EXPECT_EQ(directions("待摊费用乙"), u("真"));
 }
 
 TEST_F(FirstLevelSubjectsTest, DeleteIsRefusedWhileAVoucherLineBooksAnAmount) {

@@ -518,4 +518,100 @@ TEST_F(GeneralSettingsWindowTest, AnUnknownPriceModeTicksNoRadioAndIsNotSavedOve
   EXPECT_EQ(read(keys::kPriceMode), "4");
 }
 
+// Two settings windows open side by side: a page's save writes the keys its user
+// changed onto the file as it is now, so a key the other window saved meanwhile
+// stays; a key both changed is refused in the later one, nothing written.
+TEST_F(GeneralSettingsWindowTest, APageSaveKeepsWhatAnotherSettingsWindowSavedMeanwhile) {
+  const struct {
+    const char* what;
+    std::function<void(GeneralSettingsWindow&)> first;   // saved while the second is open
+    std::function<void(GeneralSettingsWindow&)> second;  // then saved
+    QString refusal;                                     // of the second; empty: saved
+    QString limit, caption, mode;                        // stored after both
+  } cases[] = {
+      {"another key of the page",
+       [](GeneralSettingsWindow& w) {
+         w.抹尾框->setText("500");
+         click(w.其他设置按钮);
+       },
+       [](GeneralSettingsWindow& w) {
+         w.横向编辑框->setText("号型");
+         click(w.其他设置按钮);
+       },
+       QString(), "500", "号型", "1"},
+      {"a key of another page",
+       [](GeneralSettingsWindow& w) {
+         w.抹尾框->setText("300");
+         click(w.其他设置按钮1);
+       },
+       [](GeneralSettingsWindow& w) {
+         w.横向编辑框->setText("号型");
+         click(w.其他设置按钮);
+       },
+       QString(), "300", "号型", "1"},
+      {"the same key",
+       [](GeneralSettingsWindow& w) {
+         w.抹尾框->setText("500");
+         click(w.其他设置按钮);
+       },
+       [](GeneralSettingsWindow& w) {
+         w.抹尾框->setText("800");
+         w.横向编辑框->setText("号型");
+         click(w.其他设置按钮);
+       },
+       core::kSettingsChangedMessage, "500", "尺码", "1"},
+      {"the price mode",
+       [](GeneralSettingsWindow& w) {
+         click(w.单选框2);
+         click(w.其他设置按钮2);
+       },
+       [](GeneralSettingsWindow& w) {
+         click(w.单选框3);
+         click(w.其他设置按钮2);
+       },
+       core::kSettingsChangedMessage, "10000000", "尺码", "2"},
+  };
+  for (const auto& c : cases) {
+    write(keys::kWriteOffLimit, "10000000");
+    write(keys::kMatrixColumnCaption, "尺码");
+    write(keys::kPriceMode, "1");
+    core::settings.reset();
+    core::settings.table_password = context_.table_password;
+    core::settings.settings_base_name = context_.settings_name;
+    core::settings.settings_password = context_.settings_password;
+    core::settings.matrix_column_caption = context_.matrix_column_caption;
+    core::settings.matrix_row_caption = context_.matrix_row_caption;
+    GeneralSettingsWindow first;
+    GeneralSettingsWindow second;
+    first.show();
+    second.show();
+    {
+      DialogScript script;
+      script.press(MessageAnswer::kOk);
+      c.first(first);
+      ASSERT_EQ(settings_messages(script).size(), 1u) << c.what;
+      EXPECT_EQ(settings_messages(script)[0].text, "完成") << c.what;
+    }
+    QByteArray before;
+    ASSERT_TRUE(platform::files::read_file(file(), &before));
+    DialogScript script;
+    script.press(MessageAnswer::kOk);
+    c.second(second);
+    ASSERT_EQ(settings_messages(script).size(), 1u) << c.what;
+    EXPECT_EQ(settings_messages(script)[0].text, c.refusal.isEmpty() ? QString("完成") : c.refusal) << c.what;
+    if (!c.refusal.isEmpty()) {
+      QByteArray after;
+      ASSERT_TRUE(platform::files::read_file(file(), &after));
+      EXPECT_EQ(after, before) << c.what;
+    }
+    EXPECT_EQ(read(keys::kWriteOffLimit), c.limit) << c.what;
+    EXPECT_EQ(read(keys::kMatrixColumnCaption), c.caption) << c.what;
+    EXPECT_EQ(read(keys::kPriceMode), c.mode) << c.what;
+    // A saved page shows what is stored, the other window's keys included.
+    if (c.refusal.isEmpty()) {
+      EXPECT_EQ(second.抹尾框->text(), c.limit) << c.what;
+    }
+  }
+}
+
 }  // namespace

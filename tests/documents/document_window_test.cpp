@@ -31,6 +31,7 @@
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/windows.h"
 #include "posting_fixture.h"
+#include "support/held_file.h"
 #include "support/dialog_script_check.h"
 #include "support/text_literal.h"
 
@@ -301,6 +302,25 @@ TEST_F(RetainedOrderWindowTest, DeletingTheOrderCarriesTheDepositBackAfterTheRec
   // The window is empty for the next document.
   EXPECT_TRUE(w->基本表->text(0, 1).isEmpty());
   EXPECT_TRUE(w->正在编辑单据框->text().isEmpty());
+}
+
+// The order's record and the entry carrying its deposit back are one change: a
+// statement that cannot take the entry leaves the order, and its deposit on the
+// statement, as they were, and the deletion can be made again.
+TEST_F(RetainedOrderWindowTest, ADeletionTheStatementCannotTakeLeavesTheOrder) {
+  DocumentWindow* w = open_restored();
+  ASSERT_NE(w, nullptr);
+  script_.press_on(u("即将删除单据，请确认"), platform::ui::MessageAnswer::kOk);
+  script_.press_on(u("单据处理失败"), platform::ui::MessageAnswer::kOk);
+  {
+    const int busy_wait = platform::db::detail::set_busy_wait(100);
+    tessaro_test::FileReader reader(documents::documents.statement_table_path);
+    w->document_toolbar_clicked(kDeleteButton);
+    platform::db::detail::set_busy_wait(busy_wait);
+  }
+  EXPECT_EQ(script_.shown_texts().mid(1), QStringList({u("即将删除单据，请确认"), u("单据处理失败")}));
+  EXPECT_TRUE(retained_number_exists(documents::documents, u("XD260310t1")));
+  EXPECT_EQ(statement_partners(), QStringList({u("王丽华(定金) 100")}));
 }
 
 TEST_F(RetainedOrderWindowTest, CancellingTheDeletionKeepsTheOrderButEmptiesTheWindow) {

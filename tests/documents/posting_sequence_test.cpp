@@ -10,6 +10,7 @@
 
 #include "platform/settings/ini_file.h"
 #include "document_test_support.h"
+#include "documents/editor/document_lookups.h"
 #include "documents/editor/document_texts.h"
 #include "documents/posting/checkout.h"
 #include "documents/posting/document_files.h"
@@ -609,6 +610,46 @@ double stored_points(const QString& customers, const QString& password) {
 // Lowered meanwhile in another window (points exchanged at the counter), they no
 // longer pay the part: the settle is refused, nothing is written, and once the
 // customer holds the points again the same sale posts and spends them.
+// The customer's level let it owe up to 1000 when it was chosen; the level window
+// has lowered the limit to 100 since. The sale's credit part is held to the limit
+// as stored at the posting, as it is to the balance stored then.
+TEST_F(PostingSequence, ACreditPartIsHeldToTheLevelsLimitAsStoredWhenItPosts) {
+  open(core::DocumentFamily::kSales);
+  DocumentsState& s = state();
+  ASSERT_TRUE(documents_test::start_document(s, 1, {goods_line("A001", 2, 100, 40)}, 2));
+  const QString level = s.form.panel.level;
+  ASSERT_FALSE(level.isEmpty());
+  const auto set_level = [&](const char* may_credit, double limit) {
+    Table levels(s.level_table_path, password());
+    ASSERT_TRUE(levels.replace(platform::db::eq(u("级别名称"), level), u("可否挂账"), u(may_credit)));
+    ASSERT_TRUE(levels.replace(platform::db::eq(u("级别名称"), level), u("挂账限额"), limit));
+  };
+  set_level("可", 1000);
+  {
+    Table customers(s.customer_table_path, password());
+    ASSERT_TRUE(customers.replace(platform::db::eq(u("单位编号"), 800002), u("上次金额"), 0.0));
+  }
+  // The customer chosen now: the panel reads the level as it is.
+  load_customer_rows(s);
+  load_level_rows(s);
+  show_partner_details(s, 2);
+  ASSERT_EQ(s.form.panel.credit_limit, u("1000"));
+  ASSERT_NE(check_and_open_checkout(s).route, CheckoutRoute::kNone);
+  pay(0, 200);
+  set_level("可", 100);
+  const QStringList customers_before = table_dump(s.customer_table_path, password());
+  const PostingOutcome refused = post_goods_document(s);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(notice_texts(refused).value(0), partners::kCreditLimitShortMessage.arg(u("100")));
+  EXPECT_EQ(table_dump(s.customer_table_path, password()), customers_before);
+  // The right to owe taken from the level: no credit part at all.
+  set_level("否", 1000);
+  const PostingOutcome again = post_goods_document(s);
+  EXPECT_FALSE(again.ok);
+  EXPECT_EQ(notice_texts(again).value(0), partners::kCreditLimitShortMessage.arg(u("0")));
+  EXPECT_EQ(table_dump(s.customer_table_path, password()), customers_before);
+}
+
 TEST_F(PostingSequence, APointsPartTheCustomerNoLongerHoldsIsRefused) {
   open(core::DocumentFamily::kSales);
   DocumentsState& s = state();

@@ -49,6 +49,15 @@ QStringList with_coordinates(QStringList cells, const char* row, const char* col
   return cells;
 }
 
+// The same line in a unit of the goods' several units, with the conversion value
+// the goods' units text gave it.
+QStringList in_unit(QStringList cells, const char* unit, const char* factor) {
+  cells[kExtensionFlags] = u("0|0|0|1|0");
+  cells[kUnit] = u(unit);
+  cells[kFactor] = u(factor);
+  return cells;
+}
+
 class StockPostingTest : public tessaro_test::ProgramDirTest {
  protected:
   void SetUp() override {
@@ -240,7 +249,15 @@ INSTANTIATE_TEST_SUITE_P(
                     with_coordinates(line("A001", kMatrixFlags, 2, 2, "1", "40", "40"), "2", "-1e20"),
                     "没有设置扩展尺码信息，请修改"},
         RefusedCase{"RowNotANumber", 10, with_coordinates(line("A001", kMatrixFlags, 2, 2, "1", "40", "40"), "nan", "2"),
-                    "没有设置扩展尺码信息，请修改"}),
+                    "没有设置扩展尺码信息，请修改"},
+        // A unit whose stored conversion value (an older version took any) turns
+        // one 箱 into -12 or 0 pieces: the sale would put stock back, or move none.
+        RefusedCase{"UnitOfNegativeConversion", 1, in_unit(line("B002", "", 0, 0, "-12", "40", "40"), "箱", "-12"),
+                    "计量单位“箱”的换算数值必须是大于0的数字"},
+        RefusedCase{"UnitOfZeroConversion", 5, in_unit(line("B002", "", 0, 0, "0", "40", "40"), "箱", "0"),
+                    "计量单位“箱”的换算数值必须是大于0的数字"},
+        RefusedCase{"UnitOfNoConversion", 10, in_unit(line("B002", "", 0, 0, "0", "40", "40"), "箱", "."),
+                    "计量单位“箱”的换算数值必须是大于0的数字"}),
     tessaro_test::CaseByName());
 
 // A line entered before the goods editor removed an empty colour or size (红 at

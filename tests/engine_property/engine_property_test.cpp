@@ -28,12 +28,15 @@
 #include "core/shared/matrix_text.h"
 #include "documents/editor/document_editor.h"
 #include "documents/editor/documents_state.h"
+#include "documents/editor/retained_documents.h"
 #include "documents/posting/checkout.h"
 #include "documents/posting/document_numbering.h"
 #include "documents/posting/posting_sequence.h"
 #include "goods/goods_table.h"
 #include "goods/goods_table_rebuild.h"
+#include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
+#include "goods/warehouse_table.h"
 #include "accounting/books/carry_forward.h"
 #include "accounting/books/voucher_editor.h"
 #include "accounting/books/voucher_save.h"
@@ -44,11 +47,13 @@
 #include "accounting/reports/statements.h"
 #include "platform/settings/ini_file.h"
 #include "accounting/setup/accounting_module.h"
+#include "accounting/setup/first_level_subjects.h"
 #include "accounting/setup/three_column_details.h"
 #include "core/shared/detail_subjects.h"
 #include "documents/editor/deposit_entries.h"
 #include "maintenance/cleanup.h"
 #include "partners/member_levels.h"
+#include "partners/sales_areas.h"
 #include "partners/supplier_records.h"
 #include "statistics/cashier_handover.h"
 #include "partners/customer_records.h"
@@ -76,6 +81,10 @@ const QStringList kExpenseColumns = {QStringLiteral("房租"), QStringLiteral("�
                                      QStringLiteral("办公费"), QStringLiteral("折旧费")};
 const QStringList kCustomers = {QStringLiteral("800002"), QStringLiteral("800003"), QStringLiteral("800004"),
                                 QStringLiteral("800006")};
+// A subject of the shop's own with three-column details, which it may rename and
+// turn to the other fund type.
+const QString kSelling = QStringLiteral("营业费用");
+const QStringList kSellingDetailNames = {QStringLiteral("广告费"), QStringLiteral("运输费")};
 
 std::string s(const QString& q) { return q.toStdString(); }
 QString money(int64_t cents) { return QString::number(static_cast<double>(cents) / 100.0, 'f', 2); }
@@ -137,6 +146,27 @@ struct Model {
   QList<double> bank_balances = {0, 0};
   int vouchers_saved = 0;
   int vouchers_refused = 0;
+
+  // What the deletions are refused for. Every customer of the table with its level
+  // and area: a level or an area a customer holds is not deleted.
+  QMap<QString, QString> customer_level, customer_area;  // by number
+  // Customers and suppliers no other operation books to (number → name): deleted
+  // unless the books held them from the start; and those the books hold, whose
+  // deletion is refused (numbers).
+  QMap<QString, QString> spare_customers, spare_suppliers;
+  QSet<QString> held_customers, held_suppliers;
+  int added_customers = 0, added_suppliers = 0;
+  QList<std::pair<QString, QString>> areas;  // number, name
+  // Per bank account (as bank_names): whether a line or a carried balance names it.
+  QList<bool> bank_held = {false, false};
+  // Bank accounts no operation books to: name → held from the start.
+  QMap<QString, bool> spare_banks;
+  // Warehouses added (code → name); none of them ever holds stock.
+  QMap<QString, QString> added_warehouses;
+  int warehouse_serial = 0;
+  // The shop's own subject with details: its name and fund type ("真" or "假").
+  QString selling = kSelling;
+  QString selling_direction = QStringLiteral("真");
 };
 
 using Command = rc::state::Command<Model, Shop>;
@@ -146,6 +176,7 @@ using Command = rc::state::Command<Model, Shop>;
 struct Sides {
   double debit = 0;
   double credit = 0;
+  double balance = 0;  // of a carried month's rows
 };
 
 // Every voucher balances over its first-level lines, and for every subject with
@@ -219,27 +250,29 @@ void check_carried_month(const Shop& shop, int month) {
   QMap<QString, Sides> first;
   Sides total;
   for (const QString& row : tessaro_test::sqlite_rows(shop.books.books_folder + "/bb.edb",
-                                                      "SELECT 总账科目, 借方金额, 贷方金额 FROM data" + where)) {
+                                                      "SELECT 总账科目, 借方金额, 贷方金额, 余额 FROM data" + where)) {
     const QStringList f = row.split('|');
     first[f[0]].debit += f[1].toDouble();
     first[f[0]].credit += f[2].toDouble();
+    first[f[0]].balance += f[3].toDouble();
     total.debit += f[1].toDouble();
     total.credit += f[2].toDouble();
   }
   RC_ASSERT(same_money(total.debit, total.credit));
   QMap<QString, Sides> details;
   for (const QString& row : tessaro_test::sqlite_rows(shop.books.books_folder + "/mxbb.edb",
-                                                      "SELECT 总账科目, 借方金额, 贷方金额 FROM data" + where)) {
+                                                      "SELECT 总账科目, 借方金额, 贷方金额, 余额 FROM data" + where)) {
     const QStringList f = row.split('|');
     details[f[0]].debit += f[1].toDouble();
     details[f[0]].credit += f[2].toDouble();
+    details[f[0]].balance += f[3].toDouble();
   }
   for (auto d = details.cbegin(); d != details.cend(); ++d) {
     const Sides f = first.value(d.key());
-    if (!same_money(f.debit, d->debit) || !same_money(f.credit, d->credit)) {
+    if (!same_money(f.debit, d->debit) || !same_money(f.credit, d->credit) || !same_money(f.balance, d->balance)) {
       std::ostringstream out;
-      out << "month " << month << " subject " << s(d.key()) << ": bb " << f.debit << " / " << f.credit
-          << ", mxbb " << d->debit << " / " << d->credit;
+      out << "month " << month << " subject " << s(d.key()) << ": bb " << f.debit << " / " << f.credit << " = "
+          << f.balance << ", mxbb " << d->debit << " / " << d->credit << " = " << d->balance;
       RC_FAIL(out.str());
     }
   }
@@ -566,20 +599,31 @@ bool pick_detail(accounting::VoucherEditorState& st, int line, const QString& de
 
 // One side of a manual voucher: cash on one line, the bank with detail lines, or
 // expenses either allocated over the expense book's columns or with detail lines.
-enum class GroupKind { kCashLine = 0, kBankDetails = 1, kExpensesAllocated = 2, kExpensesDetails = 3 };
-const char* const kGroupNames[] = {"现金", "银行存款+明细", "管理费用分摊", "管理费用+明细"};
+enum class GroupKind {
+  kCashLine = 0,
+  kBankDetails = 1,
+  kExpensesAllocated = 2,
+  kExpensesDetails = 3,
+  kSellingDetails = 4
+};
+const char* const kGroupNames[] = {"现金", "银行存款+明细", "管理费用分摊", "管理费用+明细", "营业费用+明细"};
+bool with_details(GroupKind k) {
+  return k == GroupKind::kBankDetails || k == GroupKind::kExpensesDetails || k == GroupKind::kSellingDetails;
+}
 
 struct Group {
   GroupKind kind = GroupKind::kCashLine;
   std::vector<int64_t> parts;  // cents, one per detail line or allocation column
 };
 
-// What is done to the voucher before its save.
-enum class Change { kNone = 0, kHeaderDeleted = 1, kHeaderResubjected = 2 };
-const char* const kChangeNames[] = {"", "，总账行删除", "，总账行改科目"};
+// What is done to the voucher before its save: a group's header deleted or given
+// another subject (its details left without it: refused), or a line between the
+// groups entered and deleted again.
+enum class Change { kNone = 0, kHeaderDeleted = 1, kHeaderResubjected = 2, kLineDeleted = 3 };
+const char* const kChangeNames[] = {"", "，总账行删除", "，总账行改科目", "，中间行删除"};
 
 rc::Gen<Group> group_of(int64_t total) {
-  return rc::gen::map(rc::gen::pair(any_in(0, 4), any_in(1, 4)),
+  return rc::gen::map(rc::gen::pair(any_in(0, 5), any_in(1, 4)),
                       [total](const std::pair<int, int>& choice) {
                         Group g;
                         g.kind = static_cast<GroupKind>(choice.first);
@@ -605,14 +649,13 @@ struct ManualVoucher : Command {
     total = *any_in<int64_t>(100, 10000000);
     debit = *group_of(total);
     credit = *group_of(total);
-    change = static_cast<Change>(*rc::gen::weightedElement<int>({{6, 0}, {1, 1}, {1, 2}}));
+    change = static_cast<Change>(*rc::gen::weightedElement<int>({{6, 0}, {1, 1}, {1, 2}, {2, 3}}));
   }
 
-  bool has_header() const {
-    return (debit.kind == GroupKind::kBankDetails || debit.kind == GroupKind::kExpensesDetails) ||
-           (credit.kind == GroupKind::kBankDetails || credit.kind == GroupKind::kExpensesDetails);
+  bool has_header() const { return with_details(debit.kind) || with_details(credit.kind); }
+  bool refused() const {
+    return (change == Change::kHeaderDeleted || change == Change::kHeaderResubjected) && has_header();
   }
-  bool refused() const { return change != Change::kNone && has_header(); }
 
   void apply(Model& m) const override {
     if (refused()) {
@@ -622,8 +665,11 @@ struct ManualVoucher : Command {
     ++m.vouchers_saved;
     for (const auto& [g, sign] : {std::pair{&debit, 1.0}, std::pair{&credit, -1.0}}) {
       if (g->kind != GroupKind::kBankDetails) continue;
-      for (size_t i = 0; i < g->parts.size(); ++i)
-        m.bank_balances[static_cast<int>(i) % m.bank_balances.size()] += sign * static_cast<double>(g->parts[i]) / 100.0;
+      for (size_t i = 0; i < g->parts.size(); ++i) {
+        const int account = static_cast<int>(i) % m.bank_balances.size();
+        m.bank_balances[account] += sign * static_cast<double>(g->parts[i]) / 100.0;
+        m.bank_held[account] = true;
+      }
     }
   }
 
@@ -639,12 +685,13 @@ struct ManualVoucher : Command {
         accounting::enter_voucher_cell(st, top, column, money(g.parts[0]));
         break;
       case GroupKind::kBankDetails:
-      case GroupKind::kExpensesDetails: {
-        const bool bank = g.kind == GroupKind::kBankDetails;
-        RC_ASSERT(pick_first_level(st, top, bank ? kBank : kExpenses));
+      case GroupKind::kExpensesDetails:
+      case GroupKind::kSellingDetails: {
+        const bool bank = g.kind == GroupKind::kBankDetails, selling = g.kind == GroupKind::kSellingDetails;
+        RC_ASSERT(pick_first_level(st, top, bank ? kBank : selling ? m.selling : kExpenses));
         for (size_t i = 0; i < g.parts.size(); ++i) {
           const int line = accounting::insert_voucher_line(st);
-          const QStringList& names = bank ? m.bank_names : kExpenseColumns;
+          const QStringList& names = bank ? m.bank_names : selling ? kSellingDetailNames : kExpenseColumns;
           RC_ASSERT(pick_detail(st, line, names[static_cast<int>(i) % names.size()]));
           accounting::enter_voucher_cell(st, line, column, money(g.parts[i]));
         }
@@ -676,9 +723,16 @@ struct ManualVoucher : Command {
     accounting::open_voucher_editor(st, shop.books, kClerk, kToday);
     RC_ASSERT(accounting::new_voucher(st, kToday).isEmpty());
     const int debit_top = enter_group(st, debit, true, shop, m);
+    int extra = -1;
+    if (change == Change::kLineDeleted) {
+      // A line with an amount the voucher must not keep.
+      extra = accounting::insert_voucher_line(st);
+      RC_ASSERT(pick_first_level(st, extra, kCash));
+      accounting::enter_voucher_cell(st, extra, accounting::kColDebit, QStringLiteral("12.34"));
+    }
     const int credit_top = enter_group(st, credit, false, shop, m);
-    const bool debit_header = debit.kind == GroupKind::kBankDetails || debit.kind == GroupKind::kExpensesDetails;
-    const int header = debit_header ? debit_top : credit_top;
+    const int header = with_details(debit.kind) ? debit_top : credit_top;
+    if (extra >= 0) RC_ASSERT(accounting::delete_voucher_line(st, extra, nullptr));
     if (refused()) {
       if (change == Change::kHeaderDeleted) {
         RC_ASSERT(accounting::delete_voucher_line(st, header, nullptr));
@@ -910,7 +964,8 @@ struct GoodsDocument : Command {
   // points are worth and the amount due.
   double points_used(const Model& m) const {
     if (!sale() || payment != Payment::kPoints || !m.collecting.contains(card_holder_)) return 0;
-    const double worth = std::round(m.points.value(card_holder_) / m.rule.cash_points * m.rule.cash_value * 100) / 100;
+    const double worth =
+        std::round(m.points.value(card_holder_) / m.rule.cash_points * m.rule.cash_value * 100 + 1e-7) / 100;
     return std::min({static_cast<double>(std::min(part, total())) / 100.0, worth,
                      static_cast<double>(total()) / 100.0});
   }
@@ -920,7 +975,8 @@ struct GoodsDocument : Command {
     // A sale earns points on its amount and spends those its points part costs; a
     // return gives back what its amount earned. Never below nothing.
     if (m.collecting.contains(card_holder_) && (sale() || type == 4)) {
-      const auto cents = [](double v) { return std::round(v * 100) / 100; };
+      // To the fen, half up as the decimal amount reads (0.565 is 0.57, whatever its binary value).
+      const auto cents = [](double v) { return std::round(v * 100 + (v < 0 ? -1e-7 : 1e-7)) / 100; };
       const double earned = cents(static_cast<double>(total()) / 100.0 * m.rule.sales_points / m.rule.sales_amount);
       const double spent = cents(points_used(m) * m.rule.cash_points / m.rule.cash_value);
       double& points = m.points[card_holder_];
@@ -1089,7 +1145,9 @@ struct FinanceDocument : Command {
   }
   // Money through the bank moves the first account.
   void apply(Model& m) const override {
-    if (bank) m.bank_balances[0] += (receipt ? 1 : -1) * static_cast<double>(cents) / 100.0;
+    if (!bank) return;
+    m.bank_balances[0] += (receipt ? 1 : -1) * static_cast<double>(cents) / 100.0;
+    m.bank_held[0] = true;
   }
   void run(const Model& m, Shop& shop) const override {
     accounting::FinanceBook book;
@@ -1212,7 +1270,12 @@ struct RenameLevel : Command {
   void checkPreconditions(const Model& m) const override {
     RC_PRE(which < m.level_names.size() && !m.level_names.contains(name));
   }
-  void apply(Model& m) const override { m.level_names[which] = name; }
+  void apply(Model& m) const override {
+    for (QString& level : m.customer_level) {
+      if (level == m.level_names[which]) level = name;
+    }
+    m.level_names[which] = name;
+  }
   void run(const Model& m, Shop& shop) const override {
     const QString table = shop.path("khk/khjb.edb");
     const partners::LevelsLoad load = partners::load_levels(table, shop.password);
@@ -1238,11 +1301,13 @@ struct RenameLevel : Command {
 struct RenameBankAccount : Command {
   int which = 0;
   QString name;
-  explicit RenameBankAccount(const Model&) {
-    which = *any_in(0, 2);
+  explicit RenameBankAccount(const Model& m) {
+    which = *any_in(0, static_cast<int>(m.bank_names.size()));
     name = QStringLiteral("银行") + QString::number(*any_in(1, 1000));
   }
-  void checkPreconditions(const Model& m) const override { RC_PRE(!m.bank_names.contains(name)); }
+  void checkPreconditions(const Model& m) const override {
+    RC_PRE(which < m.bank_names.size() && !m.bank_names.contains(name) && !m.spare_banks.contains(name));
+  }
   void apply(Model& m) const override { m.bank_names[which] = name; }
   void run(const Model& m, Shop& shop) const override {
     accounting::set_accounting_session(shop.session);
@@ -1371,6 +1436,564 @@ struct CleanDocuments : Command {
   }
 };
 
+// ---- additions and deletions ------------------------------------------------------
+
+// The rows of table files, to show that a refused step wrote nothing.
+QStringList snapshot(const QStringList& files) {
+  platform::db::close_all_tables();
+  QStringList rows;
+  for (const QString& file : files) {
+    rows << file << tessaro_test::sqlite_rows(file, "SELECT * FROM data")
+         << tessaro_test::sqlite_rows(file, "SELECT * FROM fields");
+  }
+  return rows;
+}
+
+// Whether the books hold money for a partner's sub-account under one of the
+// subjects: a voucher line of any year, or a balance carried forward.
+bool books_hold_partner(const Shop& shop, const QStringList& subjects, const QString& name) {
+  for (const QString& subject : subjects) {
+    const QString pair = QString("'%1' AND 明细科目 = '%2'").arg(subject, name);
+    if (!tessaro_test::sqlite_rows(shop.books.voucher_table(), "SELECT 1 FROM data WHERE 核算科目 = " + pair).isEmpty())
+      return true;
+    if (!tessaro_test::sqlite_rows(shop.books.books_folder + "/mxbb.edb",
+                                   "SELECT 1 FROM data WHERE abs(余额) > 1e-7 AND 总账科目 = " + pair)
+             .isEmpty())
+      return true;
+  }
+  return false;
+}
+
+// Whether a detail subject is in use: a voucher line names it, whatever its
+// amounts, or a carried figure of it holds an amount.
+bool books_hold_detail(const Shop& shop, const QString& subject, const QString& detail) {
+  const QString pair = QString("'%1' AND 明细科目 = '%2'").arg(subject, detail);
+  return !tessaro_test::sqlite_rows(shop.books.voucher_table(), "SELECT 1 FROM data WHERE 核算科目 = " + pair)
+              .isEmpty() ||
+         !tessaro_test::sqlite_rows(
+              shop.books.books_folder + "/mxbb.edb",
+              "SELECT 1 FROM data WHERE (abs(借方金额) > 1e-7 OR abs(贷方金额) > 1e-7 OR abs(余额) > 1e-7) AND 总账科目 = " +
+                  pair)
+              .isEmpty();
+}
+
+QString first_message(const QList<partners::PartnerMessage>& messages) {
+  return messages.isEmpty() ? QString() : messages[0].text;
+}
+
+// A partner's deletion: refused with the books' message and nothing of `files`
+// written while the books hold the partner; otherwise its record (by number in
+// `table`) and its sub-accounts gone.
+void check_partner_deletion(const Shop& shop, const partners::PartnerOutcome& out, bool held, const QString& name,
+                            const QString& table, const QString& number, const QStringList& files,
+                            const QStringList& before) {
+  RC_LOG() << "delete: " << s(first_message(out.messages)) << "\n";
+  if (held) {
+    RC_ASSERT_FALSE(out.ok);
+    RC_ASSERT(first_message(out.messages) == partners::kPartnerHasBooksMessage.arg(name));
+    RC_ASSERT(snapshot(files) == before);
+    return;
+  }
+  RC_ASSERT(out.ok);
+  RC_ASSERT(tessaro_test::sqlite_rows(table, "SELECT 1 FROM data WHERE 单位编号 = " + number).isEmpty());
+  RC_ASSERT(tessaro_test::sqlite_rows(shop.books.three_column_details(),
+                                      "SELECT 1 FROM data WHERE 明细科目 = '" + name + "'")
+                .isEmpty());
+}
+
+// A new customer in the customer editor, of a level and an area the shop has.
+struct AddCustomer : Command {
+  QString number, level, area;
+  explicit AddCustomer(const Model& m) {
+    RC_PRE(!m.level_names.isEmpty() && !m.areas.isEmpty());
+    number = QString::number(800100 + m.added_customers);
+    level = m.level_names[*any_in(0, static_cast<int>(m.level_names.size()))];
+    area = m.areas[*any_in(0, static_cast<int>(m.areas.size()))].second;
+  }
+  QString name() const { return QStringLiteral("新客户") + number; }
+  void checkPreconditions(const Model& m) const override {
+    RC_PRE(!m.customer_level.contains(number) && m.level_names.contains(level));
+    RC_PRE(std::any_of(m.areas.begin(), m.areas.end(), [&](const auto& a) { return a.second == area; }));
+  }
+  void apply(Model& m) const override {
+    m.customer_level[number] = level;
+    m.customer_area[number] = area;
+    m.spare_customers[number] = name();
+    m.added_customers = std::max(m.added_customers, number.toInt() - 800100 + 1);
+  }
+  void run(const Model& m, Shop& shop) const override {
+    partners::CustomerForm form;
+    form.number = number;
+    form.name = name();
+    form.level = level;
+    form.area = area;
+    const partners::CustomerOutcome out =
+        partners::save_new_customer({shop.cards.customer_table, shop.books.three_column_details(), shop.password}, form);
+    RC_LOG() << "add: " << s(first_message(out.messages)) << "\n";
+    RC_ASSERT(out.ok);
+    Model next = m;
+    apply(next);
+    check_all(shop, next);
+  }
+  void show(std::ostream& os) const override { os << "新增客户 " << s(number) << " " << s(level) << " " << s(area); }
+};
+
+// A customer deleted in the customer list: refused, nothing written, while the
+// books hold money for it; otherwise it goes with its sub-accounts.
+struct DeleteCustomer : Command {
+  QString number;
+  explicit DeleteCustomer(const Model& m) {
+    QStringList targets = m.spare_customers.keys();
+    for (const QString& held : m.held_customers) targets << held;
+    RC_PRE(!targets.isEmpty());
+    targets.sort();
+    number = targets[*any_in(0, static_cast<int>(targets.size()))];
+  }
+  void checkPreconditions(const Model& m) const override {
+    RC_PRE(m.spare_customers.contains(number) || m.held_customers.contains(number));
+  }
+  void apply(Model& m) const override {
+    if (m.held_customers.contains(number)) return;
+    m.spare_customers.remove(number);
+    m.customer_level.remove(number);
+    m.customer_area.remove(number);
+  }
+  void run(const Model& m, Shop& shop) const override {
+    const bool held = m.held_customers.contains(number);
+    const QString name =
+        tessaro_test::sqlite_rows(shop.cards.customer_table, "SELECT 单位名称 FROM data WHERE 单位编号 = " + number).value(0);
+    const QStringList files = {shop.cards.customer_table, shop.books.three_column_details()};
+    const QStringList before = snapshot(files);
+    const partners::CustomerOutcome out = partners::delete_customer(
+        {shop.cards.customer_table, shop.books.three_column_details(), shop.password}, {number, name});
+    check_partner_deletion(shop, out, held, name, shop.cards.customer_table, number, files, before);
+    Model next = m;
+    apply(next);
+    check_all(shop, next);
+  }
+  void show(std::ostream& os) const override { os << "删除客户 " << s(number); }
+};
+
+// A new supplier in the supplier hub.
+struct AddSupplier : Command {
+  QString number;
+  explicit AddSupplier(const Model& m) { number = QString::number(900100 + m.added_suppliers); }
+  QString name() const { return QStringLiteral("新供应商") + number; }
+  void checkPreconditions(const Model& m) const override { RC_PRE(!m.spare_suppliers.contains(number)); }
+  void apply(Model& m) const override {
+    m.spare_suppliers[number] = name();
+    m.added_suppliers = std::max(m.added_suppliers, number.toInt() - 900100 + 1);
+  }
+  void run(const Model& m, Shop& shop) const override {
+    partners::SupplierForm form;
+    form.number = number;
+    form.name = name();
+    form.shortcut = QStringLiteral("xgys");
+    const partners::PartnerOutcome out =
+        partners::add_supplier({shop.path("gyk/gysz.edb"), shop.books.three_column_details(), shop.password}, form);
+    RC_LOG() << "add: " << s(first_message(out.messages)) << "\n";
+    RC_ASSERT(out.ok);
+    Model next = m;
+    apply(next);
+    check_all(shop, next);
+  }
+  void show(std::ostream& os) const override { os << "新增供应商 " << s(number); }
+};
+
+// A supplier deleted in the hub: refused, nothing written, while the books hold
+// money for it.
+struct DeleteSupplier : Command {
+  QString number;
+  explicit DeleteSupplier(const Model& m) {
+    QStringList targets = m.spare_suppliers.keys();
+    for (const QString& held : m.held_suppliers) targets << held;
+    RC_PRE(!targets.isEmpty());
+    targets.sort();
+    number = targets[*any_in(0, static_cast<int>(targets.size()))];
+  }
+  void checkPreconditions(const Model& m) const override {
+    RC_PRE(m.spare_suppliers.contains(number) || m.held_suppliers.contains(number));
+  }
+  void apply(Model& m) const override {
+    if (!m.held_suppliers.contains(number)) m.spare_suppliers.remove(number);
+  }
+  void run(const Model& m, Shop& shop) const override {
+    const bool held = m.held_suppliers.contains(number);
+    const QString table = shop.path("gyk/gysz.edb");
+    const QString name = tessaro_test::sqlite_rows(table, "SELECT 单位名称 FROM data WHERE 单位编号 = " + number).value(0);
+    const QStringList files = {table, shop.books.three_column_details()};
+    const QStringList before = snapshot(files);
+    const partners::PartnerOutcome out =
+        partners::delete_supplier({table, shop.books.three_column_details(), shop.password}, {number, name});
+    check_partner_deletion(shop, out, held, name, table, number, files, before);
+    Model next = m;
+    apply(next);
+    check_all(shop, next);
+  }
+  void show(std::ostream& os) const override { os << "删除供应商 " << s(number); }
+};
+
+// A member level added in the level window (a copy of the first level's rights
+// under a new name), or the level of row `which` deleted: refused while a
+// customer holds it, nothing written.
+struct ChangeLevels : Command {
+  bool add = true;
+  int which = 0;
+  QString name;
+  explicit ChangeLevels(const Model& m) {
+    add = m.level_names.size() <= 1 || *rc::gen::arbitrary<bool>();
+    // A deletion goes for the last level (the one added last) as often as for any.
+    const int count = static_cast<int>(m.level_names.size());
+    which = *rc::gen::weightedOneOf<int>({{1, any_in(0, count)}, {1, rc::gen::just(count - 1)}});
+    name = QStringLiteral("新级别") + QString::number(*any_in(1, 1000));
+  }
+  int holders(const Model& m) const {
+    int n = 0;
+    for (const QString& level : m.customer_level) n += level == m.level_names[which] ? 1 : 0;
+    return n;
+  }
+  void checkPreconditions(const Model& m) const override {
+    RC_PRE(which < m.level_names.size());
+    if (add) RC_PRE(!m.level_names.contains(name));
+    else RC_PRE(m.level_names.size() > 1);
+  }
+  void apply(Model& m) const override {
+    if (add) m.level_names << name;
+    else if (holders(m) == 0) m.level_names.removeAt(which);
+  }
+  void run(const Model& m, Shop& shop) const override {
+    const QString table = shop.path("khk/khjb.edb");
+    const partners::LevelsLoad load = partners::load_levels(table, shop.password);
+    RC_ASSERT(load.ok);
+    QList<partners::LevelRow> rows = load.rows;
+    QStringList loaded_names;
+    for (const partners::LevelRow& r : rows) loaded_names << r.value(partners::kLevelNameColumn);
+    RC_ASSERT(loaded_names == m.level_names);
+    if (add) {
+      partners::LevelRow row = rows[which];
+      row[partners::kLevelNameColumn] = name;
+      rows << row;
+      loaded_names << QString();
+    } else {
+      rows.removeAt(which);
+      loaded_names.removeAt(which);
+    }
+    const QStringList files = {table, shop.cards.customer_table};
+    const QStringList before = snapshot(files);
+    const partners::SaveResult out =
+        partners::save_levels(table, shop.cards.customer_table, shop.password, rows, nullptr, loaded_names);
+    RC_LOG() << "levels: " << s(out.error) << "\n";
+    if (!add && holders(m) > 0) {
+      RC_ASSERT_FALSE(out.ok);
+      RC_ASSERT(out.error == partners::level_held_message(m.level_names[which], holders(m)));
+      RC_ASSERT(snapshot(files) == before);
+    } else {
+      RC_ASSERT(out.ok);
+    }
+    Model next = m;
+    apply(next);
+    check_all(shop, next);
+  }
+  void show(std::ostream& os) const override {
+    if (add) os << "新增级别 " << s(name);
+    else os << "删除级别 " << which;
+  }
+};
+
+// A sales area renamed (its customers follow) or deleted in the area window:
+// refused while customers name it, nothing written.
+struct ChangeArea : Command {
+  bool rename = true;
+  int which = 0;
+  QString name;
+  explicit ChangeArea(const Model& m) {
+    RC_PRE(!m.areas.isEmpty());
+    rename = *rc::gen::arbitrary<bool>();
+    which = *any_in(0, static_cast<int>(m.areas.size()));
+    name = QStringLiteral("片区") + QString::number(*any_in(1, 1000));
+  }
+  int holders(const Model& m) const {
+    int n = 0;
+    for (const QString& area : m.customer_area) n += area == m.areas[which].second ? 1 : 0;
+    return n;
+  }
+  void checkPreconditions(const Model& m) const override {
+    RC_PRE(which < m.areas.size());
+    RC_PRE(std::none_of(m.areas.begin(), m.areas.end(), [&](const auto& a) { return a.second == name; }));
+  }
+  void apply(Model& m) const override {
+    const QString old = m.areas[which].second;
+    if (rename) {
+      for (QString& area : m.customer_area) {
+        if (area == old) area = name;
+      }
+      m.areas[which].second = name;
+    } else if (holders(m) == 0) {
+      m.areas.removeAt(which);
+    }
+  }
+  void run(const Model& m, Shop& shop) const override {
+    const partners::SalesAreaTables tables{shop.path("khk/fqsz.edb"), shop.cards.customer_table,
+                                           shop.path("tck/tcb.edb"), shop.password};
+    const QStringList files = {tables.area_table, tables.customer_table, tables.rate_table};
+    const QStringList before = snapshot(files);
+    const partners::SalesArea selected{m.areas[which].first, m.areas[which].second};
+    const partners::SaveResult out =
+        rename ? partners::rename_area(tables, selected, name) : partners::delete_area(tables, selected);
+    RC_LOG() << "area: " << s(out.error) << "\n";
+    if (!rename && holders(m) > 0) {
+      RC_ASSERT_FALSE(out.ok);
+      RC_ASSERT(out.error == partners::area_held_message(selected.name, holders(m)));
+      RC_ASSERT(snapshot(files) == before);
+    } else {
+      RC_ASSERT(out.ok);
+    }
+    Model next = m;
+    apply(next);
+    for (auto c = next.customer_area.cbegin(); c != next.customer_area.cend(); ++c) {
+      const QString stored = tessaro_test::sqlite_rows(tables.customer_table,
+                                                       "SELECT 所属区域 FROM data WHERE 单位编号 = " + c.key())
+                                 .value(0);
+      RC_ASSERT(stored == c.value());
+    }
+    check_all(shop, next);
+  }
+  void show(std::ostream& os) const override {
+    if (rename) os << "区域改名 " << which << " → " << s(name);
+    else os << "删除区域 " << which;
+  }
+};
+
+// A bank account (a three-column detail of 银行存款) deleted on the subjects page:
+// refused, nothing written, while a voucher line or a carried figure names it.
+struct DeleteBankAccount : Command {
+  QString name;
+  explicit DeleteBankAccount(const Model& m) {
+    QStringList targets = m.bank_names + m.spare_banks.keys();
+    name = targets[*any_in(0, static_cast<int>(targets.size()))];
+  }
+  bool held(const Model& m) const {
+    const qsizetype at = m.bank_names.indexOf(name);
+    return at >= 0 ? m.bank_held[at] : m.spare_banks.value(name);
+  }
+  void checkPreconditions(const Model& m) const override {
+    const qsizetype at = m.bank_names.indexOf(name);
+    RC_PRE(at >= 0 || m.spare_banks.contains(name));
+    // The operations book to at least one account.
+    if (at >= 0 && !held(m)) RC_PRE(m.bank_names.size() > 1);
+  }
+  void apply(Model& m) const override {
+    if (held(m)) return;
+    const qsizetype at = m.bank_names.indexOf(name);
+    if (at < 0) {
+      m.spare_banks.remove(name);
+      return;
+    }
+    m.bank_names.removeAt(at);
+    m.bank_balances.removeAt(at);
+    m.bank_held.removeAt(at);
+  }
+  void run(const Model& m, Shop& shop) const override {
+    accounting::set_accounting_session(shop.session);
+    accounting::SettingsRights rights;
+    rights.may_change_settings = 1;
+    rights.mode_flag = 1;
+    const QStringList files = {shop.books.three_column_details(), shop.books.voucher_table()};
+    const QStringList before = snapshot(files);
+    const accounting::DetailOutcome out =
+        accounting::delete_three_column_detail(rights, {kBank, name, QString(), QStringLiteral("真")});
+    RC_LOG() << "delete: " << (out.notice ? s(out.notice->text) : std::string()) << "\n";
+    if (held(m)) {
+      RC_ASSERT_FALSE(out.done);
+      RC_ASSERT(out.notice.has_value());
+      RC_ASSERT(snapshot(files) == before);
+    } else {
+      RC_ASSERT(out.done);
+    }
+    Model next = m;
+    apply(next);
+    check_all(shop, next);
+  }
+  void show(std::ostream& os) const override { os << "删除银行账户 " << s(name); }
+};
+
+// The warehouse module's state as its hub sets it for the list window.
+void open_warehouse_module(const Shop& shop) {
+  goods::set_warehouse_session(shop.session);
+}
+
+// A warehouse added in the warehouse list (the goods table rebuilt with its
+// fields), or one deleted: refused, nothing written, for the default warehouse
+// and one holding stock.
+struct ChangeWarehouses : Command {
+  bool add = true;
+  QString code;
+  explicit ChangeWarehouses(const Model& m) {
+    add = *rc::gen::weightedElement<int>({{2, 1}, {3, 0}}) == 1;
+    if (add) {
+      code = QString::number(403 + m.warehouse_serial);
+      return;
+    }
+    QStringList targets = QStringList{kWarehouses[0]} + m.added_warehouses.keys();
+    if (holds_stock(m, kWarehouses[1])) targets << kWarehouses[1];
+    code = targets[*any_in(0, static_cast<int>(targets.size()))];
+  }
+  static bool holds_stock(const Model& m, const QString& code) {
+    for (auto c = m.stock.cbegin(); c != m.stock.cend(); ++c) {
+      if (c.key().section('|', 1, 1) == code && !same_money(c.value(), 0)) return true;
+    }
+    return false;
+  }
+  QString name() const { return QStringLiteral("分仓") + code; }
+  bool refused() const { return !add && (code == kWarehouses[0] || code == kWarehouses[1]); }
+  void checkPreconditions(const Model& m) const override {
+    if (add) {
+      RC_PRE(!m.added_warehouses.contains(code) && code.toInt() >= 403 + m.warehouse_serial && code.toInt() < 499);
+    } else if (code == kWarehouses[1]) {
+      RC_PRE(holds_stock(m, code));
+    } else if (code != kWarehouses[0]) {
+      RC_PRE(m.added_warehouses.contains(code));
+    }
+  }
+  void apply(Model& m) const override {
+    if (add) {
+      m.added_warehouses[code] = name();
+      m.warehouse_serial = code.toInt() - 403 + 1;
+    } else if (!refused()) {
+      m.added_warehouses.remove(code);
+    }
+  }
+  void run(const Model& m, Shop& shop) const override {
+    open_warehouse_module(shop);
+    const QStringList files = {shop.path("spk/cksz.edb"), shop.path("spk/spkc.edb")};
+    const QStringList before = snapshot(files);
+    QString said;
+    bool done = false;
+    if (add) {
+      done = goods::add_warehouse_with_goods_fields(code, name(), QStringLiteral("张敏"), &said);
+    } else {
+      const goods::WarehouseDeletion out = goods::delete_unused_warehouse(code);
+      done = out.done;
+      said = out.refusal.text;
+    }
+    goods::release_warehouse_tables();
+    RC_LOG() << "warehouse: " << s(said) << "\n";
+    RC_ASSERT(done == !refused());
+    if (refused()) RC_ASSERT(snapshot(files) == before);
+    QStringList expected = kWarehouses;
+    Model next = m;
+    apply(next);
+    expected << next.added_warehouses.keys();
+    QStringList stored = tessaro_test::sqlite_rows(files[0], "SELECT CAST(编号 AS INT) FROM data");
+    stored.sort();
+    expected.sort();
+    RC_ASSERT(stored == expected);
+    const QStringList fields = tessaro_test::sqlite_rows(files[1], "SELECT name FROM fields");
+    for (const QString& c : next.added_warehouses.keys()) RC_ASSERT(fields.contains("K" + c + "数量"));
+    if (!add && !refused()) RC_ASSERT_FALSE(fields.contains("K" + code + "数量"));
+    check_all(shop, next);
+  }
+  void show(std::ostream& os) const override { os << (add ? "新增仓库 " : "删除仓库 ") << s(code); }
+};
+
+// The shop's own subject renamed on the subjects page: its details, lines and
+// carried figures follow; the statements' formulas are written again with the
+// new name, as its user would.
+struct RenameSubject : Command {
+  QString name;
+  explicit RenameSubject(const Model&) { name = QStringLiteral("销售费用") + QString::number(*any_in(1, 1000)); }
+  void checkPreconditions(const Model& m) const override { RC_PRE(m.selling != name); }
+  void apply(Model& m) const override { m.selling = name; }
+  void run(const Model& m, Shop& shop) const override {
+    accounting::set_accounting_session(shop.session);
+    accounting::SettingsRights rights;
+    rights.may_change_settings = 1;
+    rights.mode_flag = 1;
+    const bool asset = m.selling_direction == QStringLiteral("真");
+    const accounting::SubjectOutcome out = accounting::change_first_level_subject(
+        rights, m.selling, {name, QStringLiteral("xsfy"), asset, !asset});
+    RC_LOG() << "rename: " << (out.notice ? s(out.notice->text) : std::string()) << "\n";
+    RC_ASSERT(out.done);
+    const QString template_file = shop.path("hsk/bbbj.ini");
+    for (const QString& key : {accounting::kLeftFormulasKey, accounting::kRightFormulasKey}) {
+      QString formulas = platform::settings::ini_read(template_file, QStringLiteral("zcfzb"), key);
+      if (!formulas.contains(m.selling + "y")) continue;
+      formulas.replace(m.selling + "y", name + "y");
+      RC_ASSERT(platform::settings::ini_write(template_file, QStringLiteral("zcfzb"), key, formulas));
+    }
+    RC_ASSERT(tessaro_test::sqlite_rows(shop.books.voucher_table(),
+                                        "SELECT 1 FROM data WHERE 核算科目 = '" + m.selling + "' OR 总账科目 = '" +
+                                            m.selling + "'")
+                  .isEmpty());
+    Model next = m;
+    apply(next);
+    check_all(shop, next);
+  }
+  void show(std::ostream& os) const override { os << "科目改名 营业费用 → " << s(name); }
+};
+
+// A customer order saved and left waiting (executed with a deposit or not), then
+// deleted from the document window: its records go, a deposit the statement booked
+// comes back by a "(删单)" entry in the same change, and nothing of the books, the
+// stock or the accounts moves.
+struct DeleteOrder : Command {
+  int partner = 0;
+  int64_t deposit = 0;
+  bool executed = false;
+  explicit DeleteOrder(const Model&) {
+    partner = *any_in(0, 100);
+    deposit = *any_in<int64_t>(1, 100000);
+    executed = *rc::gen::arbitrary<bool>();
+  }
+  void apply(Model&) const override {}
+  void run(const Model& m, Shop& shop) const override {
+    using namespace documents;
+    DocumentsState& ds = documents::documents;
+    ds.reset();
+    set_document_context(ds, shop.session, {core::DocumentFamily::kSales, true});
+    Notices notices;
+    RC_ASSERT(open_document_state(ds, kToday, &notices));
+    ds.form.header[0][5] = kToday.toString(QStringLiteral("yyyy-MM-dd"));
+    set_year_table_paths(ds);
+    ds.form.type_position = family_types(ds).indexOf(3);
+    apply_document_type(ds);
+    RC_ASSERT(ds.document_type == 3);
+    const QString name = m.customer_names.value(kCustomerNumbers[partner % kCustomerNumbers.size()]);
+    int row = 0;
+    for (int i = 0; i < ds.customer_rows.size(); ++i) {
+      if (ds.customer_rows[i].value(0) == name) row = i + 1;
+    }
+    RC_ASSERT(row > 0);
+    show_partner_details(ds, row);
+    ds.form.header[1][1] = name;
+    ds.form.header[1][5] = kToday.addDays(30).toString(QStringLiteral("yyyy-MM-dd"));
+    ds.form.bottom[1][5] = kClerk;
+    ds.form.deposit_box = money(deposit);
+    RC_ASSERT(make_document_number(ds));
+    const QString number = ds.form.header[0][3];
+    RC_ASSERT(append_retained_document(ds, number));
+    ds.form.editing_number = number;
+    ds.retained_loaded = true;
+    if (executed) RC_ASSERT(append_deposit_entry(ds, capture_deposit_entry(ds)));
+    const QStringList books = {shop.books.voucher_table(), shop.path("spk/spkc.edb"), shop.cards.customer_table};
+    const QStringList before = snapshot(books);
+    RC_ASSERT(delete_retained_document(ds, number));
+    platform::db::close_all_tables();
+    RC_ASSERT_FALSE(retained_number_exists(ds, number));
+    double left = 0;
+    for (const QString& amount : tessaro_test::sqlite_rows(
+             shop.path("dzk/spdzd.edb"), "SELECT 现收金额 FROM data WHERE 单据编号 = '" + number + "'"))
+      left += amount.toDouble();
+    RC_ASSERT(same_money(left, 0));
+    RC_ASSERT(snapshot(books) == before);
+    check_all(shop, m);
+  }
+  void show(std::ostream& os) const override {
+    os << "删除订单 " << s(kCustomerNumbers[partner % kCustomerNumbers.size()]) << "，定金 " << s(money(deposit))
+       << (executed ? "（已执行）" : "");
+  }
+};
+
 // ---- one case ----------------------------------------------------------------
 
 // A program directory with the sample data and the detail subjects the first
@@ -1461,6 +2084,37 @@ Model sample_model(const Shop& shop) {
   for (int a = 0; a < m.bank_names.size(); ++a) m.bank_balances[a] = bank_books_balance(shop, m.bank_names[a]);
   for (const QString& row : tessaro_test::sqlite_rows(shop.path("khk/khjb.edb"), "SELECT 级别名称 FROM data"))
     m.level_names << row;
+
+  // What the deletions find: customers and suppliers the other operations use are
+  // deleted only when the books held them from the start (and so hold them for
+  // good); the others whenever the books do not hold them.
+  QSet<QString> used(kCustomerNumbers.begin(), kCustomerNumbers.end());
+  for (const QString& c : kCustomers) used << c;
+  const QStringList customer_subjects = {QStringLiteral("应收账款"), QStringLiteral("储值金")};
+  for (const QString& row : tessaro_test::sqlite_rows(shop.cards.customer_table,
+                                                      "SELECT 单位编号, 单位名称, 级别, 所属区域 FROM data")) {
+    const QStringList f = row.split('|');
+    m.customer_level[f[0]] = f[2];
+    m.customer_area[f[0]] = f[3];
+    if (books_hold_partner(shop, customer_subjects, f[1])) m.held_customers << f[0];
+    else if (!used.contains(f[0])) m.spare_customers[f[0]] = f[1];
+  }
+  for (const QString& row :
+       tessaro_test::sqlite_rows(shop.path("gyk/gysz.edb"), "SELECT 单位编号, 单位名称 FROM data")) {
+    const QStringList f = row.split('|');
+    if (books_hold_partner(shop, {QStringLiteral("应付账款")}, f[1])) m.held_suppliers << f[0];
+    else if (!m.supplier_names.contains(f[1])) m.spare_suppliers[f[0]] = f[1];
+  }
+  for (const QString& row :
+       tessaro_test::sqlite_rows(shop.path("khk/fqsz.edb"), "SELECT CAST(区域编号 AS INT), 区域名称 FROM data")) {
+    const QStringList f = row.split('|');
+    m.areas.append({f[0], f[1]});
+  }
+  for (int a = 0; a < m.bank_names.size(); ++a) m.bank_held[a] = books_hold_detail(shop, kBank, m.bank_names[a]);
+  for (const QString& row : tessaro_test::sqlite_rows(
+           shop.books.three_column_details(), "SELECT 明细科目 FROM data WHERE 总账科目 = '" + kBank + "'")) {
+    if (!m.bank_names.contains(row)) m.spare_banks[row] = books_hold_detail(shop, kBank, row);
+  }
   return m;
 }
 
@@ -1491,7 +2145,9 @@ TEST(EngineProperty, BooksStockAndAccountsHoldUnderAnySequenceOfOperations) {
                          rc::state::gen::execOneOfWithArgs<
                              ManualVoucher, CarryForward, TopUp, OpenCard, SaveWages, GoodsDocument, GoodsDocument,
                              GoodsDocument, RenameCustomer, FinanceDocument, RenameSupplier, RenameLevel,
-                             RenameBankAccount, RenameWarehouse, Handover, CleanDocuments>());
+                             RenameBankAccount, RenameWarehouse, Handover, CleanDocuments, AddCustomer,
+                             DeleteCustomer, AddSupplier, DeleteSupplier, ChangeLevels, ChangeArea,
+                             DeleteBankAccount, ChangeWarehouses, RenameSubject, DeleteOrder>());
       },
       metadata, params);
   std::ostringstream out;

@@ -7,7 +7,9 @@
 #include <QSet>
 #include <cstdio>
 
+#include "core/shared/settings_ini.h"
 #include "goods/goods_classes.h"
+#include "goods/goods_table_rebuild.h"
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
 #include "goods_test_support.h"
@@ -112,6 +114,11 @@ TEST_F(GoodsCrashTest, KilledWarehouseRenameLeavesTheBooksWithItsName) {
   };
   const int lines = stock_lines("主仓库");
   ASSERT_GT(lines, 1);
+  ASSERT_TRUE(core::settings_ini_write(path("vmd.ini"), goods::warehouse.settings_password,
+                                       {{"零售用户", "仓库名称", "主仓库"},
+                                        {"零售用户", "仓库编号", "401"},
+                                        {"采购用户", "仓库名称", "主仓库"},
+                                        {"采购用户", "仓库编号", "401"}}));
   kill_repeatedly("warehouse-name", 50, [&]() -> QString {
     for (const QString& f : {warehouses, vouchers, balances}) {
       if (QString why = whole(f); !why.isEmpty()) return why;
@@ -124,6 +131,15 @@ TEST_F(GoodsCrashTest, KilledWarehouseRenameLeavesTheBooksWithItsName) {
           .arg(stock_lines(name))
           .arg(stock_lines(other))
           .arg(other);
+    // The general settings fix 401 for sales and purchases under its name, once
+    // the next start has put a name the tables rolled back right.
+    goods::settle_fixed_warehouse_names(warehouses, goods::warehouse.table_password, path("vmd.ini"),
+                                        goods::warehouse.settings_password);
+    for (const char* section : {"零售用户", "采购用户"}) {
+      const QString fixed = core::settings_ini_read(path("vmd.ini"), goods::warehouse.settings_password,
+                                                    QString::fromUtf8(section), "仓库名称");
+      if (fixed != name) return QString("warehouse 401 is %1, the settings fix it as %2").arg(name, fixed);
+    }
     return QString();
   });
 }

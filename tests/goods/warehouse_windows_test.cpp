@@ -534,4 +534,29 @@ TEST_F(WindowTest, DeleteChecksTheSelectedWarehouse) {
   EXPECT_EQ(warehouse.warehouse_list, (QList<WarehouseEntry>{{u("401"), u("主仓库")}}));
 }
 
+// A deleted warehouse's stock detail stays in the books with what was booked to it:
+// a warehouse added later under its name would take that money over as its own.
+TEST_F(WindowTest, AddRefusesTheNameOfADeletedWarehouseTheBooksStillKeep) {
+  const QString password = warehouse.table_password;
+  const QString subjects = path(u("hsk/slkm.edb"));
+  ASSERT_TRUE(platform::db::create_table(subjects, core::detail_subject_fields(), password));
+  ASSERT_TRUE(Table(subjects, password).append({QVariant(), QVariant(), u("存货"), u("南门店仓库"), 250.0, u("真")}));
+  {
+    Table goods_table(warehouse.goods_table_path, password);
+    ASSERT_TRUE(goods_table.replace({}, u("K402数量"), QString()));
+    ASSERT_TRUE(goods_table.replace({}, u("K402金额"), QString()));
+  }
+  prepare_warehouse_module();
+  const WarehouseDeletion deleted = delete_unused_warehouse(u("402"));
+  ASSERT_TRUE(deleted.done) << deleted.refusal.text.toStdString();
+  QString error;
+  EXPECT_FALSE(add_warehouse_with_goods_fields(u("403"), u("南门店仓库"), u("李强"), &error));
+  EXPECT_EQ(error, u("存货科目已有明细科目“南门店仓库”，请换一个仓库名称"));
+  EXPECT_EQ(record_count(warehouse.warehouse_table_path), 1);
+  EXPECT_EQ(field_count(warehouse.goods_table_path), 19);
+  // Another name is taken.
+  EXPECT_TRUE(add_warehouse_with_goods_fields(u("403"), u("东门店仓库"), u("李强"), &error)) << error.toStdString();
+  EXPECT_EQ(record_count(warehouse.warehouse_table_path), 2);
+}
+
 }  // namespace

@@ -84,6 +84,53 @@ TEST_F(MaintenanceWindowTest, FailuresOnAFullDiskAreToldAndChangeNoSetting) {
   window->force_close();
 }
 
+// Two backup windows: a save stores what its user changed onto the settings as
+// stored, so the other's saved directory stays; a setting both changed is refused
+// for the later save, which writes nothing.
+TEST_F(MaintenanceWindowTest, TwoBackupWindowsKeepEachOthersSavedSettings) {
+  const QString first = outside("backups");
+  ASSERT_TRUE(core::settings_ini_write(files().settings_file, files().settings_password, "备份目录", "路径", first));
+  ASSERT_TRUE(core::settings_ini_write(files().settings_file, files().settings_password, "备份目录", "备份方式", "假"));
+  DialogScript script;
+  auto* a = new maintenance::BackupWindow(files());
+  a->open_non_modal(nullptr);
+  auto* b = new maintenance::BackupWindow(files());
+  b->open_non_modal(nullptr);
+
+  const QString second = outside("other_backups");
+  b->编辑框1->setText(second);
+  QTest::mouseClick(b->单选框1, Qt::LeftButton);
+  script.press_on("设置保存成功", MessageAnswer::kOk);
+  QTest::mouseClick(b->按钮1, Qt::LeftButton);
+  QTest::mouseClick(a->单选框2, Qt::LeftButton);
+  script.press_on("设置保存成功", MessageAnswer::kOk);
+  QTest::mouseClick(a->按钮1, Qt::LeftButton);
+  maintenance::BackupSettings stored = maintenance::read_backup_settings(files());
+  EXPECT_EQ(stored.directory, second);
+  EXPECT_EQ(stored.mode, "真");
+  // The window shows the directory as stored after its save.
+  EXPECT_EQ(a->编辑框1->text(), second);
+
+  const QString third = outside("third_backups");
+  a->编辑框1->setText(third);
+  QTest::mouseClick(a->单选框2, Qt::LeftButton);
+  script.press_on("设置保存成功", MessageAnswer::kOk);
+  QTest::mouseClick(a->按钮1, Qt::LeftButton);
+  // b typed a directory too, over the one it showed: refused, nothing written.
+  b->编辑框1->setText(outside("fourth_backups"));
+  QTest::mouseClick(b->单选框2, Qt::LeftButton);
+  script.press_on(maintenance::kBackupSettingsChangedMessage, MessageAnswer::kOk);
+  QTest::mouseClick(b->按钮1, Qt::LeftButton);
+  stored = maintenance::read_backup_settings(files());
+  EXPECT_EQ(stored.directory, third);
+  EXPECT_EQ(stored.mode, "真");
+  EXPECT_EQ(script.shown_texts(),
+            (QStringList{"设置保存成功", "设置保存成功", "设置保存成功", maintenance::kBackupSettingsChangedMessage}));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  a->force_close();
+  b->force_close();
+}
+
 TEST_F(MaintenanceWindowTest, TheTransferPagesSwitchTheirStartButtons) {
   auto* window = new maintenance::TransferWindow;
   window->open_non_modal(nullptr);

@@ -92,6 +92,27 @@ TEST_F(ProgramDirTest, DbEachConditionKindSelectsItsRecords) {
   EXPECT_TRUE(t.error().contains("没有的字段"));
 }
 
+// Sums taken apart by parts in one read: each part's sums of the fields in turn,
+// the bound values of the parts and of the condition each in their place, a part
+// matching nothing 0; a part SQL cannot say summed alone; an unknown field fails.
+TEST_F(ProgramDirTest, DbSumsByPartsAddUpEachPart) {
+  make_sales("s.edb");
+  Table t("s.edb", kPassword);
+  const auto expect_parts = [&](const Condition& condition, const QList<Condition>& by,
+                                const std::vector<double>& expected) {
+    const std::vector<double> sums = t.sums({"数量", "金额"}, condition, by);
+    ASSERT_EQ(sums.size(), expected.size()) << t.error().toStdString();
+    for (size_t i = 0; i < sums.size(); ++i) EXPECT_NEAR(sums[i], expected[i], 1e-12) << i;
+  };
+  expect_parts(starts_with("单号", "LS"), {eq("收款", true), eq("收款", false), eq("数量", 7)},
+               {3, 2.0000002, 3, 1.00000005, 0, 0});
+  expect_parts(ne("名称", "衫"), {lt("数量", 3), where([](const Record& r) { return r.text("名称").endsWith("帽"); })},
+               {-2, 251.5, -4, 250.5});
+  expect_parts({}, {}, {});
+  EXPECT_TRUE(t.sums({"没有的字段"}, {}, {eq("收款", true)}).empty());
+  EXPECT_TRUE(t.error().contains("没有的字段"));
+}
+
 TEST_F(ProgramDirTest, DbAggregatesAndBulkChangesLeaveCurrentRecord) {
   make_sales("s.edb");
   Table t("s.edb", kPassword);

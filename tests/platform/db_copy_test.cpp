@@ -327,6 +327,39 @@ TEST_F(ProgramDirTest, DbGroupsAreHandedOverWithTheirAddedRecords) {
   ASSERT_TRUE(t.append({6, "新帽", "配饰", 1, 9.0})) << t.error().toStdString();
 }
 
+// Records of the table meeting a leading condition count before its others in one
+// walk: a group's plain fields from its first leading record, the groups in that
+// order, an added table's records still after all of them; the bound values of
+// the leading condition, the condition and the added ones each in their place.
+TEST_F(ProgramDirTest, DbGroupsTakeTheLeadingRecordsFirst) {
+  make_lines("a.edb");
+  ASSERT_TRUE(create_table("b.edb", {{"品类", FieldType::kText, 6}, {"金额", FieldType::kDouble}, {"名称", FieldType::kText, 10}},
+                           kPassword));
+  {
+    Table b("b.edb", kPassword);
+    ASSERT_TRUE(b.append({"鞋类", 7.0, "新鞋"}));
+    ASSERT_TRUE(b.append({"上衣", 100.0, "旧衫"}));
+    ASSERT_TRUE(b.append({"上衣", 1000.0, "不取"}));
+  }
+  Table t("a.edb", kPassword);
+  const QList<std::pair<QString, QString>> fields = {{"类别", "品类"}, {"金额", QString()}, {"名称", QString()}};
+  auto groups = [&](const Condition& condition, const Condition& leading, const QList<AddedRecords>& added) {
+    QStringList rows;
+    EXPECT_TRUE(t.for_each_group(condition, leading, fields, {"品类"}, {"金额"}, added, [&](const Record& r) {
+      rows << r.text("品类") + " " + r.text("金额") + " " + r.text("名称");
+      return true;
+    })) << t.error().toStdString();
+    return rows;
+  };
+  EXPECT_EQ(groups(ne("编号", 2), ge("编号", 3), {}), QStringList({"上衣 42.75 王衫", "配饰 8 阿帽"}));
+  EXPECT_EQ(groups(le("编号", 4), eq("类别", "配饰"), {{"b.edb", kPassword, lt("金额", 500)}}),
+            QStringList({"配饰 8 阿帽", "上衣 130.75 张衫", "下装 30 李裤", "鞋类 7 新鞋"}));
+  // No leading condition: record order, as without one.
+  EXPECT_EQ(groups(ne("编号", 2), {}, {}), QStringList({"上衣 42.75 张衫", "配饰 8 阿帽"}));
+  EXPECT_FALSE(t.for_each_group({}, where([](const Record&) { return true; }), fields, {"品类"}, {"金额"}, {},
+                                [](const Record&) { return true; }));
+}
+
 // Grouped with listed fields and sorted by the group: the groups in GBK order of
 // the key, the plain fields from each group's first record, a key differing only
 // in letter case its own group.

@@ -3,12 +3,25 @@
 // model and steps: no_lost_update.h). --gtest_filter='CoreWindows/*' tries them.
 #include "no_lost_update.h"
 
+#include "core/general_settings.h"
+#include "core/general_settings_window.h"
 #include "core/operator_rights.h"
 #include "core/operator_rights_window.h"
 #include "core/operator_table.h"
 #include "core/right_names.h"
+#include "core/shared/general_settings_keys.h"
+#include "core/shared/settings_ini.h"
 #include "platform/files/files.h"
+#include "platform/settings/passwords.h"
 #include "platform/ui/units.h"
+#include "wages/payroll/design_window.h"
+#include "wages/payroll/wage_structures.h"
+#include "wages/roster/roster_tables.h"
+#include "wages/roster/roster_window.h"
+
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <optional>
 
 namespace lost_update {
 namespace {
@@ -163,12 +176,389 @@ WindowKind operator_rights_kind() {
   return k;
 }
 
+// ---- general settings --------------------------------------------------------------
+
+// "综合设置" on its page 单据综合设置: 赠送与抹尾限额 and the two matrix captions
+// typed, 保存设置 with its message answered. Another settings window saves a key
+// of the same file elsewhere (a page of its own, or the currency page, which
+// writes the limit too).
+namespace general_keys = core::general_settings;
+
+QString general_settings_file() { return platform::files::resolve_path(QString::fromUtf8(general_keys::kFileName)); }
+
+const general_keys::Key& general_key(const std::string& field) {
+  return field == "limit" ? general_keys::kWriteOffLimit : field == "column" ? general_keys::kMatrixColumnCaption : general_keys::kMatrixRowCaption;
+}
+
+class GeneralSettingsInstance : public Instance {
+ public:
+  void open() override {
+    window_ = std::make_unique<core::GeneralSettingsWindow>();
+    window_->show();
+    QApplication::processEvents();
+    window_->高级选择夹1->setCurrentIndex(1);
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    type_into(field == "limit" ? window_->抹尾框 : field == "column" ? window_->横向编辑框 : window_->纵向编辑框, value);
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    QTest::mouseClick(window_->其他设置按钮, Qt::LeftButton);
+    return outcome(script, u("完成"), message);
+  }
+
+ private:
+  std::unique_ptr<core::GeneralSettingsWindow> window_;
+};
+
+void write_general_setting(const std::string& field, const std::string& value) {
+  const general_keys::Key& key = general_key(field);
+  RC_ASSERT(core::settings_ini_write(general_settings_file(), core::settings.settings_password,
+                                     QString::fromUtf8(key.section), QString::fromUtf8(key.key), q(value)));
+}
+
+WindowKind general_settings_kind() {
+  core::settings.reset();
+  core::settings.table_password = platform::settings::table_password();
+  core::settings.settings_base_name = QString::fromUtf8(general_keys::kBaseName);
+  core::settings.settings_password = platform::settings::settings_password();
+  core::settings.matrix_column_caption = u("尺码");
+  core::settings.matrix_row_caption = u("颜色");
+  WindowKind k;
+  k.name = "综合设置";
+  k.window = "core::GeneralSettingsWindow";
+  k.fields = {{"limit", true, false, {"100", "500", "10000000"}, {}},
+              {"column", true, false, {"尺码", "号型", "规格"}, {}},
+              {"row", true, false, {"颜色", "色号"}, {}}};
+  k.read = [] {
+    Fields out;
+    for (const char* field : {"limit", "column", "row"}) {
+      out[field] = s(core::settings_ini_read(general_settings_file(), core::settings.settings_password, general_key(field)));
+    }
+    return out;
+  };
+  k.reset = [] {
+    write_general_setting("limit", "10000000");
+    write_general_setting("column", "尺码");
+    write_general_setting("row", "颜色");
+  };
+  k.make = [] { return std::make_unique<GeneralSettingsInstance>(); };
+  // Every other key of the window's pages.
+  k.others = [] {
+    const core::GeneralSettings g = core::read_general_settings();
+    const core::DocumentSettings& d = g.documents;
+    QStringList all{g.retail.fixed ? u("1") : u("0"), g.retail.name, g.retail.code,
+                    g.purchase.fixed ? u("1") : u("0"), g.purchase.name, g.purchase.code,
+                    d.direct_stock ? u("1") : u("0"), d.direct_stock_in ? u("1") : u("0"),
+                    d.automatic_numbers ? u("1") : u("0"), QString::number(d.sales_type),
+                    QString::number(d.purchase_type), QString::number(d.storage_type), g.price_mode};
+    all << g.currency_names << g.currency_ratios;
+    return s(all.join(u("|")));
+  };
+  k.other_write = write_general_setting;
+  return k;
+}
+
+// ---- the staff roster --------------------------------------------------------------
+
+// "职工花名册" on its second person (chosen in the navigation list with the keys),
+// page 档案编辑: the long texts 个人简历 and 家庭成员 typed and 保存下方内容 with its
+// message answered; or the card's cell 手机号码 typed (written as the cell is
+// left). Another roster window (another till over the staff folder) writes the
+// person's fields elsewhere.
+wages::RosterFiles staff_roster_files() {
+  return wages::roster_files(platform::files::resolve_path(u("rsk")), platform::settings::table_password());
+}
+
+// The person's record: its row id and name.
+wages::StaffKey roster_person() { return wages::load_roster(staff_roster_files()).value(1).key(); }
+
+QString roster_field(const std::string& field) {
+  return field == "resume" ? u("个人简历") : field == "family" ? u("家庭成员") : u("手机号码");
+}
+
+class RosterInstance : public Instance {
+ public:
+  explicit RosterInstance(bool card) : card_(card) {}
+  void open() override {
+    window_ = std::make_unique<wages::RosterWindow>(staff_roster_files(), u("澜禾服饰"));
+    window_->show();
+    QApplication::processEvents();
+    window_->认识选择夹->setCurrentIndex(2);
+    key_to_row(window_->导航表, roster_person().name);
+    RC_ASSERT(window_->编辑表->text(1, 3) == roster_person().name);
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    if (card_) {
+      pending_ = value;  // typed into the cell when it is left, at the save
+      return;
+    }
+    QPlainTextEdit* box = field == "resume" ? window_->编辑框34 : window_->编辑框35;
+    box->setFocus();
+    box->selectAll();
+    box->insertPlainText(q(value));
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    if (!card_) {
+      QTest::mouseClick(window_->超级按钮4, Qt::LeftButton);
+      return outcome(script, wages::kSavedMessage, message);
+    }
+    // The cell entered and left with Enter, what was typed (if anything) in it.
+    platform::ui::Grid* grid = window_->编辑表;
+    grid->set_current_cell(11, 1);
+    RC_ASSERT(grid->open_editor(11, 1));
+    auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
+    RC_ASSERT(line != nullptr);
+    if (pending_) {
+      line->selectAll();
+      QTest::keyClicks(line, q(*pending_));
+    }
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    const bool saved = outcome(script, QString(), message);
+    if (saved) pending_.reset();
+    return saved;
+  }
+
+ private:
+  bool card_;
+  std::optional<std::string> pending_;
+  std::unique_ptr<wages::RosterWindow> window_;
+};
+
+void write_roster_field(const std::string& field, const std::string& value) {
+  const wages::RosterFiles files = staff_roster_files();
+  Table t(files.roster, files.password);
+  RC_ASSERT(t.go_bookmark(roster_person().id));
+  RC_ASSERT(t.set(roster_field(field), q(value)));
+}
+
+WindowKind roster_kind(bool card) {
+  WindowKind k;
+  k.name = card ? "职工花名册 档案卡片" : "职工花名册 下方内容";
+  k.window = "wages::RosterWindow";
+  if (card) {
+    k.fields = {{"mobile", true, false, {"13900000001", "13900000002", "13900000003"}, {}},
+                {"resume", false, false, {"别处简历"}, {}}};
+  } else {
+    k.fields = {{"resume", true, false, {"简历甲", "简历乙", "简历丙"}, {}},
+                {"family", true, false, {"父母", "配偶"}, {}},
+                {"mobile", false, false, {"13900000009"}, {}}};
+  }
+  k.read = [] {
+    const wages::RosterRow row = wages::load_staff(staff_roster_files(), roster_person().id);
+    const QStringList& names = wages::roster_field_names();
+    Fields out;
+    for (const char* field : {"resume", "family", "mobile"}) out[field] = s(row.texts.value(names.indexOf(roster_field(field))));
+    return out;
+  };
+  k.reset = [] {
+    for (const char* field : {"resume", "family", "mobile"}) write_roster_field(field, "");
+  };
+  k.make = [card] { return std::make_unique<RosterInstance>(card); };
+  k.others = [] {
+    const wages::RosterFiles files = staff_roster_files();
+    Table t(files.roster, files.password);
+    const qint64 id = roster_person().id;
+    return table_digest(t, [&t, id] { return t.bookmark() == id; });
+  };
+  k.other_write = write_roster_field;
+  return k;
+}
+
+WindowKind roster_texts_kind() { return roster_kind(false); }
+WindowKind roster_card_kind() { return roster_kind(true); }
+
+// ---- the wage design ----------------------------------------------------------------
+
+// "工资表格设计" on its page 编辑工资栏目, 管理人员 chosen in the structure list with
+// the keys: the pay and deduction items typed into their grids (rows deleted and
+// added with the page's buttons), 保存编辑 with its message answered. The items
+// of a structure are saved whole: a save is refused when they moved since the
+// window listed them. Another design window saves them elsewhere.
+const QString kDesignStructure = u("管理人员");
+
+std::string design_joined_items(bool pay) {
+  QStringList names;
+  for (const wages::WageItem& item : wages::structure_items(g_wage_files, kDesignStructure)) {
+    if (item.pay == pay) names << item.name;
+  }
+  return s(names.join(u(",")));
+}
+
+QStringList design_item_list(const std::string& text) { return q(text).split(u','); }
+
+class DesignInstance : public Instance {
+ public:
+  void open() override {
+    window_ = std::make_unique<wages::DesignWindow>(g_wage_files);
+    window_->show();
+    QApplication::processEvents();
+    window_->认识选择夹->setCurrentIndex(1);
+    platform::ui::List* list = window_->结构列表框;
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int guard = 0; guard < list->count() && list->currentItem()->text() != kDesignStructure; ++guard) {
+      QTest::keyClick(list, Qt::Key_Down);
+    }
+    RC_ASSERT(list->currentItem()->text() == kDesignStructure);
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    const bool pay = field == "pay";
+    platform::ui::Grid* grid = pay ? window_->应发表格 : window_->应付表格;
+    while (grid->row_count() > 1) {
+      grid->set_current_cell(1, 0);
+      QTest::mouseClick(pay ? window_->按钮12 : window_->按钮10, Qt::LeftButton);
+    }
+    for (const QString& name : design_item_list(value)) {
+      QTest::mouseClick(pay ? window_->按钮11 : window_->按钮9, Qt::LeftButton);
+      const int row = grid->current_row();
+      RC_ASSERT(grid->open_editor(row, 0));
+      auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
+      RC_ASSERT(line != nullptr);
+      line->insert(name);  // as an input method puts Chinese text in
+      QTest::keyClick(line, Qt::Key_Return);
+      QCoreApplication::processEvents();
+      RC_ASSERT(grid->text(row, 0) == name);
+    }
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    QTest::mouseClick(window_->按钮3, Qt::LeftButton);
+    return outcome(script, wages::kAddedDoneMessage, message);
+  }
+
+ private:
+  std::unique_ptr<wages::DesignWindow> window_;
+};
+
+void write_design_items(const std::string& field, const std::string& value) {
+  const std::string pay = field == "pay" ? value : design_joined_items(true);
+  const std::string deductions = field == "pay" ? design_joined_items(false) : value;
+  const wages::WageOutcome done =
+      wages::save_structure_items(g_wage_files, kDesignStructure, design_item_list(pay), design_item_list(deductions));
+  RC_ASSERT(done.done);
+}
+
+WindowKind design_kind() {
+  WindowKind k;
+  k.name = "工资表格设计";
+  k.window = "wages::DesignWindow";
+  k.whole_table = true;
+  k.fields = {{"pay", true, false, {"基本工资,奖金", "基本工资,奖金,津贴", "基本工资"}, {}},
+              {"deduct", true, false, {"社保", "社保,个税"}, {}}};
+  k.read = [] { return Fields{{"pay", design_joined_items(true)}, {"deduct", design_joined_items(false)}}; };
+  k.reset = [] {
+    const wages::WageOutcome done =
+        wages::save_structure_items(g_wage_files, kDesignStructure, {u("基本工资"), u("奖金")}, {u("社保")});
+    RC_ASSERT(done.done);
+  };
+  k.make = [] { return std::make_unique<DesignInstance>(); };
+  k.others = [] {
+    Table t(g_wage_files.items, g_wage_files.password);
+    return table_digest(t, [&t] { return t.text(wages::kStructureField) == kDesignStructure; });
+  };
+  k.other_write = write_design_items;
+  return k;
+}
+
+// "工资表格设计" on its page 编辑工资分类, 管理人员 chosen with the keys: its members
+// made the names typed (each taken out with 删除, then chosen among all staff and
+// added), 保存 with its message answered. The members are saved whole, as the
+// items are.
+std::string joined_members() { return s(wages::structure_members(g_wage_files, kDesignStructure).join(u(","))); }
+
+class DesignMembersInstance : public Instance {
+ public:
+  void open() override {
+    window_ = std::make_unique<wages::DesignWindow>(g_wage_files);
+    window_->show();
+    QApplication::processEvents();
+    window_->认识选择夹->setCurrentIndex(0);
+    platform::ui::List* list = window_->结构列表;
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int guard = 0; guard < list->count() && list->currentItem()->text() != kDesignStructure; ++guard) {
+      QTest::keyClick(list, Qt::Key_Down);
+    }
+    RC_ASSERT(list->currentItem()->text() == kDesignStructure);
+  }
+  void edit(const std::string&, const std::string& value) override {
+    QListWidget* members = window_->管辖员工列表;
+    QListWidget* staff = window_->所有员工列表;
+    while (members->count() > 0) {
+      members->setCurrentRow(0);
+      members->item(0)->setSelected(true);
+      QTest::mouseClick(window_->超级按钮10, Qt::LeftButton);
+    }
+    for (const QString& name : design_item_list(value)) {
+      const QList<QListWidgetItem*> found = staff->findItems(name, Qt::MatchExactly);
+      RC_ASSERT(!found.isEmpty());
+      staff->setCurrentItem(found.first());
+      found.first()->setSelected(true);
+      QTest::mouseClick(window_->超级按钮9, Qt::LeftButton);
+    }
+    QStringList shown;
+    for (int i = 0; i < members->count(); ++i) shown << members->item(i)->text();
+    RC_ASSERT(shown == design_item_list(value));
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    QTest::mouseClick(window_->按钮5, Qt::LeftButton);
+    return outcome(script, wages::kSavedDoneMessage, message);
+  }
+
+ private:
+  std::unique_ptr<wages::DesignWindow> window_;
+};
+
+void write_design_members(const std::string&, const std::string& value) {
+  for (const wages::WageStructure& st : wages::list_wage_structures(g_wage_files)) {
+    if (st.name != kDesignStructure) continue;
+    RC_ASSERT(wages::save_structure_members(g_wage_files, st, design_item_list(value)).done);
+    return;
+  }
+  RC_FAIL("no structure 管理人员");
+}
+
+WindowKind design_members_kind() {
+  WindowKind k;
+  k.name = "工资表格设计 工资分类";
+  k.window = "wages::DesignWindow";
+  k.whole_table = true;
+  // Members chosen among the roster's staff, as the window offers them.
+  const QStringList names = wages::staff_names(g_wage_files);
+  EXPECT_GE(names.size(), 3);
+  const std::string a = s(names.value(0)), b = s(names.value(1)), c = s(names.value(2));
+  const std::string start = a + "," + b;
+  k.fields = {{"members", true, false, {a + "," + b + "," + c, a + "," + b, c + "," + a, b}, {}}};
+  k.read = [] { return Fields{{"members", joined_members()}}; };
+  k.reset = [start] { write_design_members("members", start); };
+  k.make = [] { return std::make_unique<DesignMembersInstance>(); };
+  k.others = [] {
+    Table t(g_wage_files.members, g_wage_files.password);
+    return table_digest(t, [&t] { return t.text(wages::kStructureField) == kDesignStructure; });
+  };
+  k.other_write = write_design_members;
+  return k;
+}
+
 class CoreProperty : public NoLostUpdateTest, public ::testing::WithParamInterface<WindowEntry> {};
 
 TEST_P(CoreProperty, EverySaveWritesItsUsersChangesOntoWhatIsStored) { check_no_lost_update(GetParam().make()); }
 
 INSTANTIATE_TEST_SUITE_P(CoreWindows, CoreProperty,
-                         ::testing::Values(WindowEntry{"OperatorRights", operator_rights_kind}),
+                         ::testing::Values(WindowEntry{"OperatorRights", operator_rights_kind},
+                                           WindowEntry{"GeneralSettings", general_settings_kind},
+                                           WindowEntry{"RosterTexts", roster_texts_kind},
+                                           WindowEntry{"RosterCard", roster_card_kind},
+                                           WindowEntry{"WageDesign", design_kind},
+                                           WindowEntry{"WageDesignMembers", design_members_kind}),
                          [](const ::testing::TestParamInfo<WindowEntry>& e) { return std::string(e.param.name); });
 
 }  // namespace

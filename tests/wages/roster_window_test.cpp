@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QWheelEvent>
+#include <functional>
 #include <memory>
 
 #include "platform/db/table.h"
@@ -166,6 +167,98 @@ TEST_F(RosterWindowTest, AfterADeleteTheCardShowsTheCurrentPersonAndWritesOnlyTh
   w->编辑表->set_current_cell(1, 3);
   EXPECT_FALSE(w->编辑表->open_editor(1, 3));
   EXPECT_EQ(rows(files_.roster, {kStaffNameField}), QStringList());
+}
+
+// Two roster windows on one person (two tills over one staff folder): a write
+// from the card replaces only what the card showed, so a text the other window
+// saved meanwhile stays, and one it changed too is refused with nothing written.
+TEST_F(RosterWindowTest, TheCardWritesOnlyWhatItsUserChangedOverWhatItShowed) {
+  auto type_cell = [](RosterWindow* w, int row, int column, const QString& text) {
+    platform::ui::Grid* g = w->编辑表;
+    g->set_current_cell(row, column);
+    ASSERT_TRUE(g->open_editor(row, column));
+    auto* line = qobject_cast<QLineEdit*>(g->active_editor());
+    ASSERT_NE(line, nullptr);
+    line->setText(text);
+    g->finish_edit(true);
+  };
+  auto save_texts = [](RosterWindow* w, QPlainTextEdit* box, const QString& text) {
+    box->setPlainText(text);
+    QTest::mouseClick(w->超级按钮4, Qt::LeftButton);
+  };
+  const struct {
+    const char* what;
+    std::function<void(RosterWindow*)> first;   // while the second is open
+    std::function<void(RosterWindow*)> second;  // then
+    bool refused;
+    QString resume, family, mobile;  // stored after both
+  } cases[] = {
+      {"two long texts", [&](RosterWindow* w) { save_texts(w, w->编辑框34, u("甲简历")); },
+       [&](RosterWindow* w) { save_texts(w, w->编辑框35, u("乙家庭")); }, false, u("甲简历"), u("乙家庭"), QString()},
+      {"one long text", [&](RosterWindow* w) { save_texts(w, w->编辑框34, u("甲简历")); },
+       [&](RosterWindow* w) { save_texts(w, w->编辑框34, u("乙简历")); }, true, u("甲简历"), QString(), QString()},
+      {"a card cell", [&](RosterWindow* w) { type_cell(w, 11, 1, u("13900000001")); },
+       [&](RosterWindow* w) { type_cell(w, 11, 1, u("13900000002")); }, true, QString(), QString(), u("13900000001")},
+      {"another card cell", [&](RosterWindow* w) { type_cell(w, 11, 1, u("13900000001")); },
+       [&](RosterWindow* w) { save_texts(w, w->编辑框34, u("乙简历")); }, false, u("乙简历"), QString(),
+       u("13900000001")},
+  };
+  const StaffKey person = staff(2);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      platform::db::Table t(files_.roster, files_.password);
+      ASSERT_TRUE(t.go_bookmark(person.id));
+      ASSERT_TRUE(t.set_values({{u("个人简历"), QString()}, {u("家庭成员"), QString()}, {u("手机号码"), QString()}}));
+    }
+    auto first = std::make_unique<RosterWindow>(files_, u("澜禾服饰"));
+    auto second = std::make_unique<RosterWindow>(files_, u("澜禾服饰"));
+    for (RosterWindow* w : {first.get(), second.get()}) {
+      w->show();
+      QApplication::processEvents();
+      w->导航表->set_current_cell(2, 0);
+      w->show_selected_staff();
+    }
+    script_.press(MessageAnswer::kOk);
+    c.first(first.get());
+    const QStringList before = rows(files_.roster, {u("个人简历"), u("家庭成员"), u("手机号码")});
+    platform::ui::DialogScript script;
+    script.press(MessageAnswer::kOk);
+    c.second(second.get());
+    EXPECT_EQ(script.shown_texts().contains(kStaffChangedMessage), c.refused) << script.shown_texts().join(u("；")).toStdString();
+    if (c.refused) {
+      EXPECT_EQ(rows(files_.roster, {u("个人简历"), u("家庭成员"), u("手机号码")}), before);
+    }
+    const RosterRow stored = load_staff(files_, person.id);
+    const QStringList& names = roster_field_names();
+    EXPECT_EQ(stored.texts.value(names.indexOf(u("个人简历"))), c.resume);
+    EXPECT_EQ(stored.texts.value(names.indexOf(u("家庭成员"))), c.family);
+    EXPECT_EQ(stored.texts.value(names.indexOf(u("手机号码"))), c.mobile);
+  }
+
+  // A date picked in the card's date box, the same way.
+  auto first = std::make_unique<RosterWindow>(files_, u("澜禾服饰"));
+  auto second = std::make_unique<RosterWindow>(files_, u("澜禾服饰"));
+  auto pick = [](RosterWindow* w, const QDate& date) {
+    w->编辑表->set_current_cell(3, 3);
+    w->edit_cell_entered(3, 3);
+    ASSERT_TRUE(w->日期框1->isVisible());
+    w->日期框1->setDate(date);
+  };
+  for (RosterWindow* w : {first.get(), second.get()}) {
+    w->show();
+    QApplication::processEvents();
+    w->认识选择夹->setCurrentIndex(2);
+    w->导航表->set_current_cell(2, 0);
+    w->show_selected_staff();
+  }
+  pick(first.get(), QDate(2005, 5, 4));
+  platform::ui::DialogScript script;
+  script.press(MessageAnswer::kOk);
+  pick(second.get(), QDate(2006, 6, 6));
+  EXPECT_EQ(script.shown_texts(), QStringList{kStaffChangedMessage});
+  EXPECT_EQ(load_staff(files_, person.id).texts.value(roster_field_names().indexOf(u("入党团时间"))),
+            u("2005年5月4日"));
 }
 
 TEST_F(RosterWindowTest, TheZoomStepsByTenWithinItsBoundsAndIsKept) {
@@ -376,6 +469,41 @@ TEST_F(RosterWindowTest, TheOptionTreeStartsWithTheDefaultsAndSavesWhatItShows) 
     ASSERT_EQ(w->基本情况表->children(top).size(), 1);
     EXPECT_EQ(w->基本情况表->text(w->基本情况表->children(top).first()), QString());
   }
+}
+
+// The option tree is saved whole: a tree read before another roster window saved
+// its lists would put back what that window saved, so its save is refused and
+// writes nothing; saved as it was read (nothing saved elsewhere), it is kept.
+TEST_F(RosterWindowTest, AnOptionTreeSavedElsewhereSinceItWasReadIsNotOverwritten) {
+  auto add_list = [](RosterWindow* w, const QString& name) {
+    platform::ui::Tree* tree = w->基本情况表;
+    tree->setCurrentItem(nullptr);
+    tree->clearSelection();
+    QTest::mouseClick(w->按钮5, Qt::LeftButton);
+    tree->set_text(tree->selected(), name);
+    QTest::mouseClick(w->按钮7, Qt::LeftButton);
+  };
+  auto first = std::make_unique<RosterWindow>(files_, u("澜禾服饰"));
+  auto second = std::make_unique<RosterWindow>(files_, u("澜禾服饰"));
+  first->show();
+  second->show();
+  QApplication::processEvents();
+  add_list(first.get(), u("血型"));
+  bool found = false;
+  ASSERT_EQ(option_choices(files_, u("血型"), &found), QStringList{QString()});
+  const QStringList before = rows(files_.options, {kOptionListField, kOptionChoiceField});
+  platform::ui::DialogScript script;
+  script.press(MessageAnswer::kOk);
+  add_list(second.get(), u("星座"));
+  EXPECT_EQ(script.shown_texts(), QStringList{kOptionsChangedMessage});
+  EXPECT_EQ(rows(files_.options, {kOptionListField, kOptionChoiceField}), before);
+
+  // The window that saved goes on from what it saved.
+  add_list(first.get(), u("特长"));
+  option_choices(files_, u("特长"), &found);
+  EXPECT_TRUE(found);
+  option_choices(files_, u("血型"), &found);
+  EXPECT_TRUE(found);
 }
 
 TEST_F(RosterWindowTest, TheListShowsAndPrintsTheDefaultColumns) {

@@ -398,6 +398,45 @@ TEST_F(WageWindowTest, ClosingTheDesignWindowKeepsTheSheetBeingTyped) {
   EXPECT_EQ(w->current_sheet()->row_count(), 1);
 }
 
+// 表格设计 opened from the wage window changes the structure of the sheet being
+// typed (李华 leaves it). Closing it, the sheet takes the structure as saved, the
+// amounts typed carried over as 工资编辑 carries them, and the month saves: the
+// window never refuses because of a change its user made in its own design window.
+TEST_F(WageWindowTest, ASheetBeingTypedFollowsTheStructureItsDesignWindowSaved) {
+  WageWindow* w = open();
+  w->编辑框1->setText(u("2026"));
+  w->编辑框2->setText(u("5"));
+  choose_structure(u("管理人员"));
+  ASSERT_TRUE(w->editable());
+  Grid* sheet = w->current_sheet();
+  ASSERT_EQ(sheet->text(2, 0), u("张敏"));
+  ASSERT_EQ(sheet->text(3, 0), u("李华"));
+  type(sheet, 2, 1, u("4321"));
+
+  press(u("表格设计"));
+  QPointer<DesignWindow> design = w->findChild<DesignWindow*>();
+  ASSERT_TRUE(design);
+  ASSERT_TRUE(save_structure_members(wage_files_, {u("管理人员"), u("管理费用"), u("工资")}, {u("张敏"), u("王芳")}).done);
+  design->close();
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(design.isNull());
+  sheet = w->current_sheet();
+  EXPECT_EQ(sheet->text(2, 0), u("张敏"));
+  EXPECT_EQ(sheet->text(2, 1), u("4321"));
+  EXPECT_EQ(sheet->text(3, 0), u("王芳"));
+
+  script_.press_on(u("将要保存2026年5月的工资，如果该月工资存在，将被覆盖,凭证会同步修改，继续操作请按确认。"),
+                   MessageAnswer::kOk)
+      .press_on(u("保持成功"), MessageAnswer::kOk);
+  press(u("保存"));
+  EXPECT_EQ(script_.shown_texts().last(), u("保持成功"));
+  EXPECT_EQ(tessaro_test::sqlite_rows(wage_files_.records,
+                                      "SELECT 姓名 || '=' || 工资金额 FROM data WHERE 年 = 2026 AND 月 = 5 AND 是否个人 = 1 "
+                                      "AND 结构名 = '管理人员' ORDER BY rowid LIMIT 1"),
+            QStringList{u("张敏=4321.0")});
+}
+
 TEST_F(WageWindowTest, TheDesignWindowMovesMembersAndItemsAndRefusesWhatItCannotDo) {
   {
     using platform::db::FieldType;

@@ -17,6 +17,7 @@
 namespace accounting {
 
 using platform::db::eq;
+using platform::db::le;
 using platform::db::lt;
 using platform::db::ne;
 using platform::db::Table;
@@ -141,19 +142,18 @@ std::optional<std::vector<LedgerRow>> month_rows(Table& pz, const platform::db::
 }
 
 // The page's frame from the sums of the months before and of the month, and its
-// lines.
+// lines. Both pairs of sums come out of one walk of the subject's part of the
+// year, up to the month.
 std::optional<LedgerPage> read_page(const LedgerFiles& files, PageFrame f, const platform::db::Condition& lines,
                                     const LedgerPeriod& period, bool with_balance, QString* error) {
   Table pz;
   if (!pz.open(files.voucher_table(), files.password)) return page_failed(error, pz.error());
-  const auto earlier = amount_sums(pz, lines && lt(kFieldMonth, period.month), error);
-  if (!earlier) return std::nullopt;
-  f.earlier = *earlier;
-  const auto in_month = lines && eq(kFieldMonth, period.month);
-  const auto month = amount_sums(pz, in_month, error);
-  if (!month) return std::nullopt;
-  f.month = *month;
-  auto rows = month_rows(pz, in_month, with_balance, error);
+  const std::vector<double> sums = pz.sums(kAmountFields, lines && le(kFieldMonth, period.month),
+                                           {lt(kFieldMonth, period.month), eq(kFieldMonth, period.month)});
+  if (sums.size() != 4) return page_failed(error, pz.error());
+  f.earlier = {sums[0], sums[1]};
+  f.month = {sums[2], sums[3]};
+  auto rows = month_rows(pz, lines && eq(kFieldMonth, period.month), with_balance, error);
   if (!rows) return std::nullopt;
   return frame_page(f, std::move(*rows), !with_balance);
 }

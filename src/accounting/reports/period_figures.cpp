@@ -22,7 +22,6 @@ using platform::db::AddedRecords;
 using platform::db::Condition;
 using platform::db::eq;
 using platform::db::le;
-using platform::db::lt;
 using platform::db::ne;
 using platform::db::Record;
 using platform::db::Table;
@@ -50,12 +49,14 @@ std::nullopt_t fail(QString* error, const QString& table, const QString& why) {
 }
 
 // One level of a set: the records summed, as the table they are read from, its
-// condition and fields, and the records read after them.
+// condition and fields, and the records read after them; those meeting `leading`
+// count as read before the table's others.
 struct Selection {
   QString source;
   Condition condition;
   FieldNames fields;
   QList<AddedRecords> added;
+  Condition leading;
 };
 
 SubjectTotals totals_of(const Record& r) {
@@ -105,28 +106,25 @@ std::optional<PeriodFigures> read_period_figures(const StatementFiles& files, in
     Selection first, details;
     switch (set) {
       case FigureSet::kLastDecember:
-        first = {files.first_level_balances(), last_december, kFirstLevelLineSumFields, {}};
-        details = {files.detail_balances(), last_december, kBalanceDetailNames, {}};
+        first = {files.first_level_balances(), last_december, kFirstLevelLineSumFields, {}, {}};
+        details = {files.detail_balances(), last_december, kBalanceDetailNames, {}, {}};
         break;
       case FigureSet::kMonth:
-        first = {pz_path, this_year && eq(kFieldMonth, month) && first_level, kFirstLevelLineSumFields, {}};
-        details = {pz_path, this_year && eq(kFieldMonth, month) && detail, kDetailLineSumFields, {}};
+        first = {pz_path, this_year && eq(kFieldMonth, month) && first_level, kFirstLevelLineSumFields, {}, {}};
+        details = {pz_path, this_year && eq(kFieldMonth, month) && detail, kDetailLineSumFields, {}, {}};
         break;
       case FigureSet::kYearToMonth:
-        first = {pz_path,
-                 this_year && eq(kFieldMonth, month) && first_level,
-                 kFirstLevelLineSumFields,
-                 {{pz_path, pw, this_year && lt(kFieldMonth, month) && first_level}}};
-        details = {pz_path,
-                   this_year && eq(kFieldMonth, month) && detail,
-                   kDetailLineSumFields,
-                   {{pz_path, pw, this_year && lt(kFieldMonth, month) && detail}}};
+        // The month's lines, then the earlier months', in one walk of the year.
+        first = {pz_path, this_year && le(kFieldMonth, month) && first_level, kFirstLevelLineSumFields, {},
+                 eq(kFieldMonth, month)};
+        details = {pz_path, this_year && le(kFieldMonth, month) && detail, kDetailLineSumFields, {},
+                   eq(kFieldMonth, month)};
         break;
       case FigureSet::kCumulative:
         first = {pz_path, this_year && le(kFieldMonth, month) && first_level, kFirstLevelLineSumFields,
-                 carried_rows(files.first_level_balances())};
+                 carried_rows(files.first_level_balances()), {}};
         details = {pz_path, this_year && le(kFieldMonth, month) && detail, kDetailLineSumFields,
-                   carried_rows(files.detail_balances())};
+                   carried_rows(files.detail_balances()), {}};
         break;
     }
     ColumnFigures figures;
@@ -137,7 +135,7 @@ std::optional<PeriodFigures> read_period_figures(const StatementFiles& files, in
       const bool is_detail = s == &details;
       const QStringList groups = is_detail ? QStringList{subject_field::kSubject, subject_field::kDetail}
                                            : QStringList{subject_field::kSubject};
-      const bool read = t.for_each_group(s->condition, s->fields, groups, kFigureSums, s->added,
+      const bool read = t.for_each_group(s->condition, s->leading, s->fields, groups, kFigureSums, s->added,
                                          [&](const Record& r) {
                                            const QString subject = r.text(subject_field::kSubject);
                                            if (is_detail)

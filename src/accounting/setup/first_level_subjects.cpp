@@ -143,10 +143,12 @@ SubjectOutcome change_first_level_subject(const SettingsRights& rights, const QS
   const Notice failed{QStringLiteral("修改失败"), NoticeIcon::kError};
   const bool renamed = entry.name != old_name;
   const QString subjects_path = book_file(kFirstLevelSubjectTableName);
+  bool turned = false;  // the fund type changes
   {
     Table subjects;
     if (!subjects.open(subjects_path, state.table_password)) return refused(failed);
     if (renamed && subject_exists(subjects, entry.name)) return refused(plain_notice("名称重复"));
+    turned = subject_exists(subjects, old_name) && subjects.text(field::kDirection) != direction;
   }
   // The book's files carry the subject's name, and renaming files cannot join the
   // change: a subject with a multi-column book keeps its name.
@@ -154,10 +156,21 @@ SubjectOutcome change_first_level_subject(const SettingsRights& rights, const QS
   if (renamed && old_book && platform::db::table_file_exists(*old_book))
     return refused(plain_notice("该科目已建立多栏账簿，不能修改名称"));
 
+  // A detail takes its subject's fund type: the voucher lines booked to it carry
+  // that side, and a detail left on the old one would be summed against its
+  // subject's balance with the opposite sign.
+  QStringList detail_tables;
+  if (turned) {
+    for (const QString& name : {core::kDetailSubjectTableName, kMultiColumnDetailTableName}) {
+      if (const QString path = book_file(name); platform::db::table_file_exists(path)) detail_tables << path;
+    }
+  }
   QStringList files = {subjects_path};
   if (renamed) {
     files << files_naming_subjects();
     if (platform::db::table_file_exists(state.voucher_table_path)) files << state.voucher_table_path;
+  } else {
+    files << detail_tables;
   }
   platform::db::AtomicChange change(files);
   if (!change.ok()) return refused(failed);
@@ -175,6 +188,12 @@ SubjectOutcome change_first_level_subject(const SettingsRights& rights, const QS
           !table.replace(eq(field::kAccountSubject, old_name), field::kAccountSubject, entry.name))
         return refused(failed);
     }
+  }
+  for (const QString& path : detail_tables) {
+    Table table;
+    if (!table.open(path, state.table_password) ||
+        !table.replace(eq(field::kSubject, entry.name), field::kDirection, direction))
+      return refused(failed);
   }
   if (!change.commit()) return refused(failed);
   return {true, done_notice(kModifiedText), direction};

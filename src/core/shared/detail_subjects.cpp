@@ -54,24 +54,52 @@ QList<DetailHistoryFile> detail_history_files(const QString& books_folder, const
   return files;
 }
 
+namespace {
+
+// The voucher lines file a detail line under its 核算科目; dwxx.edb names the
+// partner in 单位名称.
+QString history_subject_field(DetailHistory kind) {
+  return kind == DetailHistory::kVoucherLines ? QStringLiteral("核算科目") : detail_subject_field::kSubject;
+}
+QString history_name_field(DetailHistory kind) {
+  return kind == DetailHistory::kPartnerInformation ? QStringLiteral("单位名称") : detail_subject_field::kDetail;
+}
+
+}  // namespace
+
 bool carry_detail_name(const DetailHistoryFile& file, const QString& password, const QStringList& subjects,
                        const QString& old_name, const QString& new_name, QString* error) {
   using platform::db::eq;
   if (old_name == new_name || subjects.isEmpty()) return true;
-  // The voucher lines file a detail line under its 核算科目; dwxx.edb names the
-  // partner in 单位名称.
-  const QString subject_field =
-      file.kind == DetailHistory::kVoucherLines ? QStringLiteral("核算科目") : detail_subject_field::kSubject;
-  const QString name_field =
-      file.kind == DetailHistory::kPartnerInformation ? QStringLiteral("单位名称") : detail_subject_field::kDetail;
+  const QString name_field = history_name_field(file.kind);
   platform::db::Table table;
   if (!table.open(file.path, password) ||
-      !table.replace(platform::db::one_of(subject_field, subjects) && eq(name_field, old_name), name_field,
-                     new_name)) {
+      !table.replace(platform::db::one_of(history_subject_field(file.kind), subjects) && eq(name_field, old_name),
+                     name_field, new_name)) {
     *error = table.error();
     return false;
   }
   return true;
+}
+
+bool detail_history_holds(const DetailHistoryFile& file, const QString& password, const QStringList& subjects,
+                          const QString& name, QString* error) {
+  if (subjects.isEmpty()) return false;
+  platform::db::Condition names = platform::db::one_of(history_subject_field(file.kind), subjects) &&
+                                  platform::db::eq(history_name_field(file.kind), name);
+  // Other than 0 beyond the 1e-7 the figures are kept to; runs as SQL.
+  if (file.kind == DetailHistory::kDetailBalances) names = names && platform::db::ne(detail_subject_field::kBalance, 0);
+  platform::db::Table table;
+  if (!table.open(file.path, password)) {
+    *error = table.error();
+    return false;
+  }
+  const bool held = table.count(names) > 0;
+  if (!table.error().isEmpty()) {
+    *error = table.error();
+    return false;
+  }
+  return held;
 }
 
 QString subject_detail_key(const QString& subject, const QString& detail) {

@@ -71,5 +71,11 @@ QList<DetailHistoryFile> detail_history_files(const QString& books_folder, const
 [[nodiscard]] bool carry_detail_name(const DetailHistoryFile& file, const QString& password,
                                      const QStringList& subjects, const QString& old_name, const QString& new_name,
                                      QString* error);
+// Whether `file` holds anything for the detail `name` under one of `subjects`: a
+// voucher line, or a carried-forward balance other than 0 (a balance carried
+// forward as 0 holds nothing), read once for all the subjects. False, with
+// `error`, when the table cannot be read.
+[[nodiscard]] bool detail_history_holds(const DetailHistoryFile& file, const QString& password,
+                                        const QStringList& subjects, const QString& name, QString* error);
 
 }  // namespace core

@@ -961,14 +961,7 @@ void DocumentWindow::delete_button() {
   if (s.retained_loaded &&
       platform::ui::message_box(QStringLiteral("即将删除单据，请确认"), QString(), MessageIcon::kQuestion,
                                 MessageButtons::kOkCancel) == MessageAnswer::kOk) {
-    const DepositEntry entry = capture_deposit_entry(s);
-    // The deletion entry follows the deletion, never goes ahead of it.
-    if (remove_retained_document(s, number) && !write_deletion_statement(s, entry)) s.step_ok = false;
-    if (s.step_ok) {
-      for (ListRows* list : {&s.lists.in_term, &s.lists.overdue, &s.lists.returned, &s.lists.pending})
-        remove_list_row(*list, number);
-      s.queries.retained_numbers.removeAll(number);
-    }
+    delete_retained_document(s, number);
     platform::ui::message_box(s.step_ok ? QStringLiteral("处理成功") : QStringLiteral("单据处理失败"), QString(),
                               s.step_ok ? MessageIcon::kInformation : MessageIcon::kError);
   }

@@ -2,9 +2,12 @@
 
 #include <cmath>
 
+#include "documents/editor/deposit_entries.h"
 #include "documents/editor/detail_entry.h"
+#include "documents/editor/document_lists.h"
 #include "documents/editor/document_lookups.h"
 #include "documents/editor/document_texts.h"
+#include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/text/dates.h"
@@ -342,6 +345,25 @@ bool remove_retained_document(DocumentsState& s, const QString& number) {
               table.pack() && table.commit();
   table.close();
   return s.step_ok;
+}
+
+bool delete_retained_document(DocumentsState& s, const QString& number) {
+  const DepositEntry entry = capture_deposit_entry(s);
+  QStringList files{s.retained_table_path};
+  if (!entry.number.isEmpty() && platform::db::table_file_exists(s.statement_table_path))
+    files << s.statement_table_path;
+  {
+    platform::db::AtomicChange change(files);
+    const bool done =
+        change.ok() && remove_retained_document(s, number) && write_deletion_statement(s, entry) && change.commit();
+    if (!done) change.abort();
+    s.step_ok = done;
+  }
+  if (!s.step_ok) return false;
+  for (ListRows* list : {&s.lists.in_term, &s.lists.overdue, &s.lists.returned, &s.lists.pending})
+    remove_list_row(*list, number);
+  s.queries.retained_numbers.removeAll(number);
+  return true;
 }
 
 }  // namespace documents

@@ -50,5 +50,11 @@ bool retained_number_exists(const DocumentsState& s, const QString& number);
 [[nodiscard]] bool rewrite_retained_document(DocumentsState& s, const QString& number);
 // Deletes every record with the number; sets step_ok.
 [[nodiscard]] bool remove_retained_document(DocumentsState& s, const QString& number);
+// The window's 删除 of the open retained document `number`, once asked: its
+// records deleted and, for an order whose deposit the statement booked, the
+// "(删单)" entry carrying the deposit back, in one atomic change (the order never
+// goes without its deposit coming back, nor the reverse); then the number taken
+// off the order and review lists and the history. Sets and returns step_ok.
+bool delete_retained_document(DocumentsState& s, const QString& number);
 
 }  // namespace documents

@@ -10,6 +10,7 @@
 #include "documents/printing/document_print_settings.h"
 #include "partners/points_rule.h"
 #include "platform/db/atomic_change.h"
+#include "platform/db/condition.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/text/dates.h"
@@ -155,9 +156,21 @@ PartnerAccountPosting partner_account_posting(const DocumentsState& s) {
   posting.payment = s.payment;
   posting.points_allowed = p.may_points == kPointsRight;
   // The checkout held a sale's credit to the limit over the balance the panel showed;
-  // the posting holds it to the limit over the balance stored then.
-  if (s.document_type >= 1 && s.document_type <= 3 && p.may_credit == kPointsRight)
+  // the posting holds it to the limit over the balance stored then, and to the
+  // level's right and limit as stored then: the level window may have lowered them
+  // since the customer was chosen.
+  if (s.document_type >= 1 && s.document_type <= 3 && p.may_credit == kPointsRight) {
     posting.credit_limit = to_number(p.credit_limit);
+    platform::db::Table levels;
+    if (!p.level.isEmpty() && platform::db::table_file_exists(s.level_table_path) &&
+        levels.open(s.level_table_path, s.table_password)) {
+      levels.first();
+      if (levels.find(platform::db::eq(QStringLiteral("级别名称"), p.level)))
+        posting.credit_limit = levels.text(QStringLiteral("可否挂账")) == kPointsRight
+                                   ? to_number(levels.text(QStringLiteral("挂账限额")))
+                                   : 0.0;
+    }
+  }
   posting.points_end = platform::text::to_date(p.points_end).date();
   posting.points_rule.sales_amount = to_number(p.rule_amount);
   posting.points_rule.sales_points = to_number(p.rule_points);
@@ -237,7 +250,13 @@ QString step_failed_message(const DocumentsState& s, const QString& file) {
 void take_warehouse_names_of_now(DocumentsState& s) {
   if (!platform::db::table_file_exists(s.warehouse_table_path)) return;
   Notices unused;
+  const LookupRows listed = s.warehouse_rows;
   load_warehouse_rows(s, &unused);
+  // A table that cannot be read now names nothing: the names stand as chosen.
+  if (s.warehouse_rows.isEmpty()) {
+    s.warehouse_rows = listed;
+    return;
+  }
   QString& warehouse = s.form.header[2][1];
   if (!warehouse.isEmpty()) warehouse = current_warehouse_name(s, s.warehouse_code, warehouse);
   // A transfer's and a surplus's other side is a warehouse too.

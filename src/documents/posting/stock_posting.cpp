@@ -1,5 +1,7 @@
 #include "documents/posting/stock_posting.h"
 
+#include <optional>
+
 #include "core/shared/matrix_text.h"
 #include "goods/goods_table.h"
 #include "goods/stock_matrix.h"
@@ -175,6 +177,13 @@ WriteResult update_stock_from_lines(const StockPosting& p) {
       return {false, kGoodsNumberMissingMessage};
     }
     if (direction == StockDirection::kNone) continue;
+    const goods::ExtensionFlags flags = goods::read_extension_flags(cell(kExtensionFlags));
+    // A unit of several turns into base units by its conversion value: one an older
+    // version stored at 0 or below would move no stock, or move it the wrong way.
+    if (flags.several_units) {
+      const std::optional<double> factor = platform::text::parse_number(cell(kFactor));
+      if (!factor || !platform::text::num_greater(*factor, 0)) return {false, goods::unit_factor_refusal(cell(kUnit))};
+    }
     const double sign = direction == StockDirection::kSubtract ? -1 : 1;
     const double quantity = to_number(cell(kBaseQuantity));
     // Sales move stock at cost, whatever the line was sold for.
@@ -183,7 +192,6 @@ WriteResult update_stock_from_lines(const StockPosting& p) {
     // A damaged row or column lies outside the matrix: the posting is refused.
     int row = core::matrix_coordinate(cell(kMatrixRow));
     int column = core::matrix_coordinate(cell(kMatrixColumn));
-    const goods::ExtensionFlags flags = goods::read_extension_flags(cell(kExtensionFlags));
     if (flags.quantity_matrix)
       find_line_cell(goods.text(goods::kFieldTotalQuantity), cell(kColour), cell(kSize), &row, &column);
     WriteResult done =

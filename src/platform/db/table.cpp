@@ -1036,6 +1036,49 @@ std::vector<double> Table::sums(const QStringList& fields, const Condition& cond
   return out;
 }
 
+std::vector<double> Table::sums(const QStringList& fields, const Condition& condition, const QList<Condition>& parts) {
+  REQUIRE_OPEN({});
+  const Schema& schema = s_->conn->schema();
+  QString error;
+  CompiledCondition c;
+  if (!detail::compile(condition, schema, &c, &error)) return (set_error(&error_, error), std::vector<double>());
+  QStringList totals;
+  QVariantList binds;
+  bool all_sql = !c.needs_check;
+  for (const Condition& part : parts) {
+    CompiledCondition p;
+    if (!detail::compile(part, schema, &p, &error)) return (set_error(&error_, error), std::vector<double>());
+    all_sql = all_sql && !p.needs_check;
+    for (const QString& field : fields) {
+      const int f = schema.find(field);
+      if (f < 0) return (set_error(&error_, QString("字段不存在：%1").arg(field)), std::vector<double>());
+      all_sql = all_sql && (is_numeric(schema.fields[f].type) || schema.fields[f].type == FieldType::kLogical);
+      totals << QString("total(CASE WHEN %1 THEN %2 END)").arg(p.where, quote(schema.fields[f].name));
+      binds << p.binds;
+    }
+  }
+  if (!all_sql || totals.isEmpty()) {
+    // A part SQL cannot say: each part summed alone.
+    std::vector<double> out;
+    for (const Condition& part : parts) {
+      const std::vector<double> one = sums(fields, condition && part);
+      if (one.size() != static_cast<size_t>(fields.size())) return {};
+      out.insert(out.end(), one.begin(), one.end());
+    }
+    return out;
+  }
+  sqlite3_stmt* st = s_->conn->prepare(
+      "SELECT " + totals.join(", ") + " FROM " + s_->conn->table("data") + " WHERE " + c.where, &error);
+  if (!st) return (set_error(&error_, error), std::vector<double>());
+  detail::bind_values(st, binds + c.binds, 1);
+  std::vector<double> out(totals.size(), 0.0);
+  const int rc = sqlite3_step(st);
+  for (int i = 0; rc == SQLITE_ROW && i < totals.size(); ++i) out[i] = sqlite3_column_double(st, i);
+  sqlite3_reset(st);
+  if (rc != SQLITE_ROW) return (set_error(&error_, detail::sqlite_error(s_->conn->db())), std::vector<double>());
+  return out;
+}
+
 bool Table::for_each(const Condition& condition, const std::function<bool(const Record&)>& fn) {
   REQUIRE_OPEN(false);
   QString error;
@@ -1773,6 +1816,13 @@ bool Table::group_copy_to(const QString& path, const QStringList& group_fields, 
 bool Table::for_each_group(const Condition& condition, const QList<std::pair<QString, QString>>& fields,
                            const QStringList& group_fields, const QStringList& sum_fields,
                            const QList<AddedRecords>& added, const std::function<bool(const Record&)>& fn) {
+  return for_each_group(condition, Condition(), fields, group_fields, sum_fields, added, fn);
+}
+
+bool Table::for_each_group(const Condition& condition, const Condition& leading,
+                           const QList<std::pair<QString, QString>>& fields, const QStringList& group_fields,
+                           const QStringList& sum_fields, const QList<AddedRecords>& added,
+                           const std::function<bool(const Record&)>& fn) {
   REQUIRE_OPEN(false);
   Connection* conn = s_->conn.get();
   const Schema& schema = conn->schema();
@@ -1812,9 +1862,19 @@ bool Table::for_each_group(const Condition& condition, const QList<std::pair<QSt
   if (!detail::compile(condition, schema, &c, &error)) FAIL(error);
   if (c.needs_check) FAIL(QString("分组汇总只能按SQL条件：%1").arg(path_));
   const qint64 kArmStep = qint64(1) << 48;
-  QStringList arms = {QString("SELECT rowid AS _first, %1 FROM %2 WHERE %3")
-                          .arg(own.join(", "), conn->table("data"), c.where)};
-  QVariantList binds = c.binds;
+  QString first = "rowid";
+  QVariantList binds;
+  if (!leading.is_all()) {
+    // The leading records keep their rowids; the others come after every one of them.
+    CompiledCondition lc;
+    if (!detail::compile(leading, schema, &lc, &error)) FAIL(error);
+    if (lc.needs_check) FAIL(QString("分组汇总只能按SQL条件：%1").arg(path_));
+    first = QString("CASE WHEN %1 THEN rowid ELSE rowid + %2 END").arg(lc.where, QString::number(kArmStep / 2));
+    binds << lc.binds;
+  }
+  QStringList arms = {QString("SELECT %1 AS _first, %2 FROM %3 WHERE %4")
+                          .arg(first, own.join(", "), conn->table("data"), c.where)};
+  binds << c.binds;
   struct Attached {
     QString path;
     QString alias;

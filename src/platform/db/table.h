@@ -258,6 +258,10 @@ class Table {
   // several figures of the same records cost one pass, not one each. Empty on
   // failure (error()).
   std::vector<double> sums(const QStringList& fields, const Condition& condition = {});
+  // The same taken apart by `parts`: for each part in turn the sums of `fields`
+  // over the matching records that also meet it, all from one read, as sums()
+  // makes each (the months before one and the month itself out of one walk).
+  std::vector<double> sums(const QStringList& fields, const Condition& condition, const QList<Condition>& parts);
   // Hands every matching record, in record order, to `fn` (false stops) with one
   // statement; the current record stays where it is. Record is valid only inside
   // the call; `fn` may use this table.
@@ -327,6 +331,13 @@ class Table {
   [[nodiscard]] bool for_each_group(const Condition& condition, const QList<std::pair<QString, QString>>& fields,
                                     const QStringList& group_fields, const QStringList& sum_fields,
                                     const QList<AddedRecords>& added, const std::function<bool(const Record&)>& fn);
+  // The same with the matching records of this table that also meet `leading`
+  // (of SQL alone) ahead of its others in that order: two parts of one table read
+  // in one walk where an added copy of the table would walk it twice.
+  [[nodiscard]] bool for_each_group(const Condition& condition, const Condition& leading,
+                                    const QList<std::pair<QString, QString>>& fields, const QStringList& group_fields,
+                                    const QStringList& sum_fields, const QList<AddedRecords>& added,
+                                    const std::function<bool(const Record&)>& fn);
   [[nodiscard]] bool rename_field(const QString& from, const QString& to);
   // Gives the table the field list `fields`: a field of the same name keeps its
   // values (converted as append_from converts), a new one starts empty, one left

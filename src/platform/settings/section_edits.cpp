@@ -24,52 +24,66 @@ QString unstorable(const KeyValues& values) {
   return QString();
 }
 
-SectionSave store_entries(const QString& file, const QString& section, const QList<QPair<QString, QString>>& entries) {
-  if (!entries.isEmpty() && !ini_write_entries(file, section, entries)) return section_failure(ini_last_error());
+SectionSave store_entries(const SectionStore& store, const KeyValues& entries) {
   SectionSave s;
+  if (!entries.isEmpty() && !store.write(entries, &s.message)) return s;
   s.ok = true;
   return s;
 }
 
-bool file_lacks(const QString& file, const QString& section, const QString& key) {
-  // No stored value holds a line break, so this default tells a missing key.
-  const QString missing = QStringLiteral("\n");
-  return ini_read(file, section, key, missing) == missing;
-}
-
 }  // namespace
 
-SectionSave save_section_edits(const QString& file, const QString& section, const KeyValues& loaded,
-                               const KeyValues& shown, const KeyValues& typed,
-                               const std::function<KeyValues()>& read_now, LeftKeys left, const QString& refusal) {
+SectionStore plain_section(const QString& file, const QString& section) {
+  SectionStore store;
+  store.lacks = [file, section](const QString& key) {
+    // No stored value holds a line break, so this default tells a missing key.
+    const QString missing = QStringLiteral("\n");
+    return ini_read(file, section, key, missing) == missing;
+  };
+  store.write = [file, section](const KeyValues& values, QString* error) {
+    QList<QPair<QString, QString>> entries;
+    for (const auto& [key, value] : values) entries.append({key, value.trimmed()});
+    if (ini_write_entries(file, section, entries)) return true;
+    *error = ini_last_error();
+    return false;
+  };
+  return store;
+}
+
+SectionSave save_section_edits(const SectionStore& store, const KeyValues& loaded, const KeyValues& shown,
+                               const KeyValues& typed, const std::function<KeyValues()>& read_now, LeftKeys left,
+                               const QString& refusal) {
   if (const QString refused = unstorable(typed); !refused.isEmpty()) return section_failure(refused);
   const KeyValues now = read_now();
-  QList<QPair<QString, QString>> entries;
+  KeyValues entries;
   for (qsizetype i = 0; i < typed.size(); ++i) {
-    const QString& key = typed[i].first;
     const QString value = typed[i].second.trimmed();
     const QString stored = now.value(i).second.trimmed();
     const bool moved = stored != loaded.value(i).second.trimmed();
     if (value != shown.value(i).second.trimmed()) {
       if (!moved) {
-        entries.append({key, value});
+        entries.append(typed[i]);
       } else if (stored != value) {
         return section_failure(refusal, true);
       }
       continue;
     }
     const bool store_shown = (left == LeftKeys::kStoreShown && !moved) ||
-                             (left == LeftKeys::kAddMissing && file_lacks(file, section, key));
-    if (store_shown) entries.append({key, value});
+                             (left == LeftKeys::kAddMissing && store.lacks(typed[i].first));
+    if (store_shown) entries.append(typed[i]);
   }
-  return store_entries(file, section, entries);
+  return store_entries(store, entries);
+}
+
+SectionSave save_section_edits(const QString& file, const QString& section, const KeyValues& loaded,
+                               const KeyValues& shown, const KeyValues& typed,
+                               const std::function<KeyValues()>& read_now, LeftKeys left, const QString& refusal) {
+  return save_section_edits(plain_section(file, section), loaded, shown, typed, read_now, left, refusal);
 }
 
 SectionSave write_section(const QString& file, const QString& section, const KeyValues& values) {
   if (const QString refused = unstorable(values); !refused.isEmpty()) return section_failure(refused);
-  QList<QPair<QString, QString>> entries;
-  for (const auto& [key, value] : values) entries.append({key, value.trimmed()});
-  return store_entries(file, section, entries);
+  return store_entries(plain_section(file, section), values);
 }
 
 }  // namespace platform::settings

@@ -18,8 +18,8 @@
 //   if (!saved.ok) { message_box(saved.message); return; }   // nothing written
 //   loaded_ = read_page(file); shown_ = ...;                  // the window shows what is stored
 //
-// Values compare and are stored without the blanks at their ends: the file gives
-// them back so.
+// Values compare without the blanks at their ends; a plain settings file stores
+// them so, as it gives them back.
 
 #include <QList>
 #include <QString>
@@ -50,8 +50,22 @@ struct SectionSave {
   QString message;       // the refusal, or why the values could not be stored
 };
 
+// Where a section is kept: whether the file lacks a key, and a write of several
+// keys in one replacement of the file (false with the reason: nothing written).
+// plain_section() is a section of a plain settings file (ini_file.h); an encrypted
+// settings file gives its own.
+struct SectionStore {
+  std::function<bool(const QString& key)> lacks;
+  std::function<bool(const KeyValues& entries, QString* error)> write;
+};
+SectionStore plain_section(const QString& file, const QString& section);
+
 // `loaded`, `shown` and `typed` hold the same keys in the same order; `read_now`
 // gives them again as the window's reader reads the file now.
+[[nodiscard]] SectionSave save_section_edits(const SectionStore& store, const KeyValues& loaded,
+                                             const KeyValues& shown, const KeyValues& typed,
+                                             const std::function<KeyValues()>& read_now, LeftKeys left,
+                                             const QString& refusal);
 [[nodiscard]] SectionSave save_section_edits(const QString& file, const QString& section, const KeyValues& loaded,
                                              const KeyValues& shown, const KeyValues& typed,
                                              const std::function<KeyValues()>& read_now, LeftKeys left,

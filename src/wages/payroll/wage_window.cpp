@@ -169,8 +169,8 @@ void WageWindow::bring_forward(Grid* grid) {
 
 void WageWindow::load_structure_list() {
   // The sheet on screen may hold amounts typed and not saved yet: it stays while
-  // its structure is still listed (a save from a structure changed since is
-  // refused, saying so).
+  // its structure is still listed, and takes that structure's members and items
+  // when they were changed meanwhile.
   const QString shown = selected_structure();
   int kept = -1;
   {
@@ -183,7 +183,27 @@ void WageWindow::load_structure_list() {
     }
     if (kept >= 0) 结构列表框->setCurrentRow(kept);
   }
-  if (kept < 0) show_structure_sheet();
+  if (kept < 0) {
+    show_structure_sheet();
+    return;
+  }
+  if (opened_.valid && opened_.structure.name == shown && !sheet_loaded_.empty() && !sheet_loaded_.unchanged())
+    follow_changed_structure();
+}
+
+void WageWindow::follow_changed_structure() {
+  // Taken before the layout is drawn anew: the sheet being typed may be the grid it
+  // is drawn into.
+  const WageSheet typed = sheet_of(current_);
+  Grid* grid = current_;
+  for (const WageStructure& s : structures_) {
+    if (s.name == opened_.structure.name) opened_.structure = s;
+  }
+  ++sheet_serial_;
+  build_sheet_layout(隐藏表格);
+  const WageSheet carried = wages::restructure_sheet(typed, sheet_of(隐藏表格));
+  draw_sheet(grid, carried);
+  bring_forward(grid);
 }
 
 void WageWindow::show_structure_sheet() {

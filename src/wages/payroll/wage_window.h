@@ -87,6 +87,10 @@ class WageWindow : public platform::ui::FormWindow {
   void bring_forward(platform::ui::Grid* grid);
   // Nothing on screen to save: after a failed opening, or with no structure chosen.
   void show_no_sheet();
+  // The structure of the sheet on screen was saved otherwise since its layout was
+  // drawn (in 表格设计): the sheet takes the structure as stored, its amounts carried
+  // over by member and item as 工资编辑 carries them.
+  void follow_changed_structure();
 
   QList<int> column_widths(const platform::ui::Grid* grid) const;
   // A user's edit tried on the read-only saved month: says how to edit it.

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "platform/db/atomic_change.h"
+#include "platform/db/change_counts.h"
+#include "platform/db/record_edits.h"
 #include "platform/db/table.h"
 #include "platform/text/dates.h"
 #include "platform/text/gbk.h"
@@ -187,12 +189,17 @@ RosterOutcome delete_staff(const RosterFiles& files, const StaffKey& staff) {
 }
 
 RosterOutcome save_staff_text(const RosterFiles& files, const StaffKey& staff, const QString& field,
-                              const QString& text) {
+                              const QString& text, const QString* shown) {
+  if (shown && *shown == text) return done();
   const QString refusal = platform::db::text_refusal(files.roster, files.password, field, text, field);
   if (!refusal.isEmpty()) return refused(refusal);
   Table t;
   RosterOutcome outcome;
   if (!open_at(t, files, staff, &outcome)) return outcome;
+  if (shown) {
+    const QString stored = shown_field_text(t.text(field));
+    if (stored != *shown && stored != text) return failed(kStaffChangedMessage);
+  }
   if (field == kStaffNumberField && !text.isEmpty()) {
     const int own = t.text(field) == text ? 1 : 0;
     if (t.count(eq(field, text)) > own) return refused(kDuplicateNumberMessage);
@@ -202,10 +209,16 @@ RosterOutcome save_staff_text(const RosterFiles& files, const StaffKey& staff, c
 }
 
 RosterOutcome save_staff_date(const RosterFiles& files, const StaffKey& staff, const QString& field,
-                              const QDate& date) {
+                              const QDate& date, const QString* shown) {
   Table t;
   RosterOutcome outcome;
   if (!open_at(t, files, staff, &outcome)) return outcome;
+  if (shown) {
+    const QString stored = shown_field_text(t.text(field));
+    QDateTime stored_date;
+    const bool same_as_typed = platform::text::parse_date_text(stored, &stored_date) && stored_date.date() == date;
+    if (stored != *shown && !same_as_typed) return failed(kStaffChangedMessage);
+  }
   if (!t.set(field, QDateTime(date, QTime(0, 0)))) return failed(t.error());
   return committed(t);
 }
@@ -219,13 +232,25 @@ RosterOutcome save_staff_photo(const RosterFiles& files, const StaffKey& staff, 
   return committed(t);
 }
 
-RosterOutcome save_long_texts(const RosterFiles& files, const StaffKey& staff, const QStringList& texts) {
+RosterOutcome save_long_texts(const RosterFiles& files, const StaffKey& staff, const QStringList& texts,
+                              const QStringList* shown) {
   Table t;
   RosterOutcome outcome;
   if (!open_at(t, files, staff, &outcome)) return outcome.message == kStaffChangedMessage ? outcome : failed(kSaveFailedMessage);
-  QList<std::pair<QString, QVariant>> values;
-  for (int i = 0; i < kLongTextFields.size(); ++i) values.append({kLongTextFields[i], texts.value(i)});
-  if (!t.set_values(values) || !t.commit()) return failed(kSaveFailedMessage);
+  const QString key = QString::number(staff.id);
+  platform::db::RecordEdits edits;
+  if (shown) {
+    QHash<QString, QVariant> loaded;
+    for (int i = 0; i < kLongTextFields.size(); ++i) loaded.insert(kLongTextFields[i], shown->value(i));
+    edits.load(key, loaded);
+  } else {
+    edits.load(key, t, kLongTextFields);
+  }
+  for (int i = 0; i < kLongTextFields.size(); ++i) edits.edit(key, kLongTextFields[i], texts.value(i));
+  const auto values = edits.merged(key, [&t](const QString& field) { return t.value(field); });
+  if (!values) return failed(kStaffChangedMessage);
+  if (values->isEmpty()) return {true, kSavedMessage, false};
+  if (!t.set_values(*values) || !t.commit()) return failed(kSaveFailedMessage);
   t.close();
   return {true, kSavedMessage, false};
 }
@@ -369,10 +394,12 @@ QStringList option_choices(const RosterFiles& files, const QString& name, bool* 
   return choices;
 }
 
-RosterOutcome save_option_lists(const RosterFiles& files, const QList<OptionList>& lists) {
+RosterOutcome save_option_lists(const RosterFiles& files, const QList<OptionList>& lists,
+                                const platform::db::LoadedCounts* loaded) {
   AtomicChange change({files.options});
   Table t(files.options, files.password);
   if (!change.ok()) return failed(change.error());
+  if (loaded && !change.expect_unchanged(*loaded, kOptionsChangedMessage)) return failed(kOptionsChangedMessage);
   if (!t.is_open()) return failed(t.error());
   if (!t.zap()) return failed(t.error());
   for (const OptionList& list : lists) {

@@ -13,6 +13,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace platform::db {
+class LoadedCounts;
+}
+
 namespace wages {
 
 inline const QString kRosterTableName = QStringLiteral("hmc.edb");
@@ -106,14 +110,24 @@ RosterOutcome delete_staff(const RosterFiles& files, const StaffKey& staff);
 // Writes a typed text into the field of the record. A number another record holds
 // is refused with kDuplicateNumberMessage; a text its field cannot hold, naming
 // the field. Only non-empty numbers take part in the uniqueness rule.
+//
+// `shown` is the field's text as the window showed it (null: as stored now): the
+// text typed replaces only that one, so a field another window changed since is
+// refused with kStaffChangedMessage, nothing written; typed back to it, nothing
+// is written.
 RosterOutcome save_staff_text(const RosterFiles& files, const StaffKey& staff, const QString& field,
-                              const QString& text);
+                              const QString& text, const QString* shown = nullptr);
+// `shown` as for save_staff_text: the date the window showed, as its text.
 RosterOutcome save_staff_date(const RosterFiles& files, const StaffKey& staff, const QString& field,
-                              const QDate& date);
+                              const QDate& date, const QString* shown = nullptr);
 // A picture of more than kPhotoLimit bytes is refused with kPhotoTooLargeMessage.
 RosterOutcome save_staff_photo(const RosterFiles& files, const StaffKey& staff, const QByteArray& bytes);
-// The four long texts of kLongTextFields in one write: "保存成功" or "保存失败".
-RosterOutcome save_long_texts(const RosterFiles& files, const StaffKey& staff, const QStringList& texts);
+// The four long texts of kLongTextFields in one write: "保存成功" or "保存失败". Only
+// the texts that differ from those `shown` (null: as stored now) are written, onto
+// the record as it is now; one of them changed elsewhere since it was shown
+// refuses the write with kStaffChangedMessage.
+RosterOutcome save_long_texts(const RosterFiles& files, const StaffKey& staff, const QStringList& texts,
+                              const QStringList* shown = nullptr);
 
 // Departments. Lists keep the order of first appearance in rsbm.edb; empty
 // names are left out.
@@ -157,6 +171,11 @@ QList<OptionList> load_option_lists(const RosterFiles& files);
 // carries that name (the card cell then takes plain text).
 QStringList option_choices(const RosterFiles& files, const QString& name, bool* found);
 // Replaces every row of rssz.edb by the lists, in one change: a failure keeps the old rows.
-RosterOutcome save_option_lists(const RosterFiles& files, const QList<OptionList>& lists);
+// With `loaded` (rssz.edb as the window read the lists), refused with
+// kOptionsChangedMessage, nothing written, when the lists moved since: the tree
+// on screen would put back what another window saved meanwhile.
+inline const QString kOptionsChangedMessage = QStringLiteral("基本情况已在别处修改，请关闭本窗口后重新打开");
+RosterOutcome save_option_lists(const RosterFiles& files, const QList<OptionList>& lists,
+                                const platform::db::LoadedCounts* loaded = nullptr);
 
 }  // namespace wages

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include "platform/db/change_counts.h"
 #include "platform/ui/form_window.h"
 #include "wages/roster/card_layout.h"
 #include "wages/roster/roster_tables.h"
@@ -163,6 +164,9 @@ class RosterWindow : public platform::ui::FormWindow {
   // that nothing typed into it lands on a record it does not show.
   StaffKey card_staff() const;
   void fill_cell_choices(int row, int column);
+  // After a write from the card: its cells as the record of `id` holds them now,
+  // what others wrote meanwhile included.
+  void show_stored_card_cells(qint64 id);
   void set_card_editable(int row, int column);
   void show_outcome(const RosterOutcome& outcome);
   QString roster_title() const;
@@ -181,6 +185,11 @@ class RosterWindow : public platform::ui::FormWindow {
   QList<StaffKey> staff_keys_;
   bool card_editable_ = false;
   int card_record_ = 0;  // the navigation row the edit card was filled from, 0 when blank
+  // The fields of that record as the card showed them (kept as its writes go):
+  // what a text typed into the card replaces.
+  QStringList card_texts_;
+  // rssz.edb as the option tree was read: its save refuses when the lists moved.
+  platform::db::LoadedCounts options_loaded_;
   int zoom_ = 100;
 };
 

@@ -130,6 +130,7 @@ void RosterWindow::reset_edit_card() {
   for (QPlainTextEdit* box : {编辑框34, 编辑框35, 编辑框36, 编辑框37}) box->clear();
   相片框->clear();
   card_record_ = 0;
+  card_texts_.clear();
 }
 
 void RosterWindow::fill_edit_card() {
@@ -137,6 +138,7 @@ void RosterWindow::fill_edit_card() {
   if (record == 0) return;
   const RosterRow staff = load_staff(files_, current_staff().id);
   card_record_ = record;
+  card_texts_ = staff.texts;
   for (const CardEntry& e : entries_) {
     const int field = e.field.toInt();
     if (field < 1) continue;
@@ -148,6 +150,21 @@ void RosterWindow::fill_edit_card() {
   QPlainTextEdit* boxes[] = {编辑框34, 编辑框35, 编辑框36, 编辑框37};
   for (int i = 0; i < kLongTextFields.size(); ++i) {
     boxes[i]->setPlainText(staff.texts.value(names.indexOf(kLongTextFields[i])));
+  }
+}
+
+void RosterWindow::show_stored_card_cells(qint64 id) {
+  const RosterRow staff = load_staff(files_, id);
+  if (staff.id == 0) return;
+  const QStringList& names = roster_field_names();
+  for (const CardEntry& e : entries_) {
+    const int field = e.field.toInt();
+    if (field < 1) continue;
+    编辑表->set_text(e.row, e.column, staff.texts.value(field - 1));
+  }
+  // The long texts stay as their boxes show them, typed or not.
+  for (int i = 0; i < staff.texts.size() && i < card_texts_.size(); ++i) {
+    if (!kLongTextFields.contains(names.value(i))) card_texts_[i] = staff.texts[i];
   }
 }
 
@@ -218,7 +235,10 @@ void RosterWindow::save_card_cell(int row, int column) {
   编辑表->set_cell_items(row, column, {});
   const QString field = card_label_of(entries_, row, column);
   const QString text = 编辑表->text(row, column);
-  const RosterOutcome outcome = save_staff_text(files_, staff_key, field, text);
+  // What the card showed of the field: the text typed replaces only that.
+  const int index = roster_field_names().indexOf(field);
+  const QString shown = card_texts_.value(index);
+  const RosterOutcome outcome = save_staff_text(files_, staff_key, field, text, &shown);
   if (!outcome.done) {
     show_outcome(outcome);
     // The cell shows what the record still holds.
@@ -226,6 +246,7 @@ void RosterWindow::save_card_cell(int row, int column) {
     编辑表->set_text(row, column, staff.texts.value(roster_field_names().indexOf(field)));
     return;
   }
+  show_stored_card_cells(staff_key.id);
   // A new number or name is what the window now shows of the record.
   if (field == kStaffNumberField) staff_keys_[record - 1].number = text;
   if (field == kStaffNameField) staff_keys_[record - 1].name = text;
@@ -249,11 +270,14 @@ void RosterWindow::save_card_date() {
   const int record = current_record();
   const StaffKey staff_key = card_staff();
   if (staff_key.id == 0) return;
-  const RosterOutcome outcome = save_staff_date(files_, staff_key, card_label_of(entries_, row, column), date);
+  const QString field = card_label_of(entries_, row, column);
+  const QString shown = card_texts_.value(roster_field_names().indexOf(field));
+  const RosterOutcome outcome = save_staff_date(files_, staff_key, field, date, &shown);
   if (!outcome.done) {
     show_outcome(outcome);
     return;
   }
+  show_stored_card_cells(staff_key.id);
   编辑表->set_text(row, column, text);
   人事表->set_text(record, e->field.toInt() - 1, text);
   fill_card_view();
@@ -293,7 +317,23 @@ void RosterWindow::save_long_texts() {
   if (staff_key.id == 0) return;
   const QStringList texts = {编辑框34->toPlainText(), 编辑框35->toPlainText(), 编辑框36->toPlainText(),
                              编辑框37->toPlainText()};
-  show_outcome(wages::save_long_texts(files_, staff_key, texts));
+  const QStringList& names = roster_field_names();
+  QStringList shown;
+  for (const QString& field : kLongTextFields) shown << card_texts_.value(names.indexOf(field));
+  const RosterOutcome outcome = wages::save_long_texts(files_, staff_key, texts, &shown);
+  show_outcome(outcome);
+  if (outcome.done) {
+    // The texts as stored now, others' changes beside the user's: the ground of
+    // the next save.
+    const RosterRow staff = load_staff(files_, staff_key.id);
+    QPlainTextEdit* boxes[] = {编辑框34, 编辑框35, 编辑框36, 编辑框37};
+    for (int i = 0; i < kLongTextFields.size(); ++i) {
+      const int index = names.indexOf(kLongTextFields[i]);
+      if (index < 0 || index >= card_texts_.size()) continue;
+      card_texts_[index] = staff.texts.value(index);
+      boxes[i]->setPlainText(card_texts_[index]);
+    }
+  }
   fill_card_view();
 }
 

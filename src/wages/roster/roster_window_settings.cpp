@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "platform/db/change_counts.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/tree.h"
@@ -174,6 +175,10 @@ void RosterWindow::delete_department() {
 
 void RosterWindow::load_option_tree() {
   show_outcome(ensure_default_options(files_));
+  // The tree is the whole table: a save of it elsewhere that left it as it was is
+  // no change.
+  options_loaded_ = platform::db::LoadedCounts({files_.options});
+  options_loaded_.rely_on_rows(files_.options, files_.password);
   基本情况表->clear_items();
   for (const OptionList& list : load_option_lists(files_)) {
     const int top = 基本情况表->add_beside(-1, list.name);
@@ -214,8 +219,12 @@ QList<OptionList> RosterWindow::option_tree_lists() const {
 }
 
 void RosterWindow::save_option_tree() {
-  const RosterOutcome outcome = save_option_lists(files_, option_tree_lists());
-  if (!outcome.done) show_outcome(outcome);
+  const RosterOutcome outcome = save_option_lists(files_, option_tree_lists(), &options_loaded_);
+  if (!outcome.done) {
+    show_outcome(outcome);
+    return;
+  }
+  options_loaded_.take_again();
 }
 
 }  // namespace wages

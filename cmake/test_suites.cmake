@@ -1,0 +1,37 @@
+# Run after a test executable is built (tessaro_test with TESSARO_TEST_SUITES): lists
+# its tests and writes the ctest file that runs them one suite a process, but the
+# suites matching ALONE (long ones: kills, power cuts, properties), which run one
+# test a process so that they still spread over the cores. Most tests take well
+# under a second, about half of it starting the process: on a small machine the
+# starts of two thousand processes were minutes of the run.
+#   -DEXE=<test executable> -DNAME=<its target> -DOUT=<ctest file to write>
+#   -DALONE=<regex over suite names> -DDIR=<working folder> -DTIMEOUT=<s a test> -DSUITE_TIMEOUT=<s a suite>
+cmake_minimum_required(VERSION 3.20)
+execute_process(COMMAND "${EXE}" --gtest_list_tests OUTPUT_VARIABLE listing RESULT_VARIABLE failed TIMEOUT 60)
+if(failed)
+  message(FATAL_ERROR "${NAME}: listing its tests failed: ${failed}")
+endif()
+string(REPLACE ";" "," listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(suite "")
+set(suites "")
+set(text "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^([^ #][^ ]*)\\.")
+    set(suite "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^  ([^ ]+)" AND NOT suite STREQUAL "")
+    set(test "${CMAKE_MATCH_1}")
+    if(test MATCHES "^DISABLED_" OR suite MATCHES "^DISABLED_")
+      continue()
+    endif()
+    if(suite MATCHES "${ALONE}")
+      string(APPEND text "add_test([==[${suite}.${test}]==] [==[${EXE}]==] [==[--gtest_filter=${suite}.${test}]==])\n"
+             "set_tests_properties([==[${suite}.${test}]==] PROPERTIES WORKING_DIRECTORY [==[${DIR}]==] TIMEOUT ${TIMEOUT})\n")
+    elseif(NOT "${suite}" IN_LIST suites)
+      list(APPEND suites "${suite}")
+      string(APPEND text "add_test([==[${NAME}:${suite}]==] [==[${EXE}]==] [==[--gtest_filter=${suite}.*]==])\n"
+             "set_tests_properties([==[${NAME}:${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${DIR}]==] TIMEOUT ${SUITE_TIMEOUT})\n")
+    endif()
+  endif()
+endforeach()
+file(WRITE "${OUT}" "${text}")
