@@ -1,0 +1,267 @@
+// The no-lost-update property over the goods documents' windows and the partner
+// windows beside them (the model, the steps and the fixture: no_lost_update.h).
+#include "no_lost_update.h"
+
+#include "documents/editor/document_editor.h"
+#include "documents/editor/documents_state.h"
+#include "documents/posting/checkout_window.h"
+#include "documents/posting/document_numbering.h"
+#include "partners/account_postings.h"
+
+namespace lost_update {
+namespace {
+
+const QString kDocsCustomer = u("王丽华");
+const QString kDocsGoods = u("21101");
+
+core::Session docs_session() {
+  const QString dir = platform::files::program_dir();
+  core::Session c;
+  c.table_password = platform::settings::table_password();
+  c.settings_password = platform::settings::settings_password();
+  c.settings_name = u("vmd");
+  c.goods_folder = dir + u("/spk");
+  c.sales_folder = dir + u("/xsk");
+  c.purchase_folder = dir + u("/cgk");
+  c.books_folder = dir + u("/hsk");
+  c.customer_folder = dir + u("/khk");
+  c.supplier_folder = dir + u("/gyk");
+  c.staff_folder = dir + u("/rsk");
+  c.commission_folder = dir + u("/tck");
+  c.jgk_folder = dir + u("/jgk");
+  c.operator_name = u("管理员");
+  c.matrix_row_caption = u("颜色");
+  c.matrix_column_caption = u("尺码");
+  return c;
+}
+
+// ---- the checkout ----------------------------------------------------------------
+
+// The sale the checkout settles: one 白色/小码 of 21101 from warehouse 401 at 128.
+constexpr double kDocsSalePrice = 128;
+const QDate kDocsSaleDate(2026, 3, 10);
+
+Table docs_goods_table() { return Table(goods::warehouse.goods_table_path, goods::warehouse.table_password); }
+
+// 21101's quantity of 白色/小码 in 401, and of the totals, moved by `step`.
+void docs_move_stock(double step) {
+  Table t = docs_goods_table();
+  t.first();
+  RC_ASSERT(t.find(eq(goods::kFieldGoodsNumber, kDocsGoods)));
+  for (const QString& f : {u("K401数量"), goods::kFieldTotalQuantity}) {
+    MatrixText m = MatrixText::parse(t.text(f));
+    m.set_cell(1, 1, platform::text::to_text(m.number(1, 1) + step));
+    goods::recompute_matrix_totals(&m);
+    RC_ASSERT(t.set(f, m.text()));
+  }
+}
+
+std::string docs_stock() {
+  Table t = docs_goods_table();
+  t.first();
+  RC_ASSERT(t.find(eq(goods::kFieldGoodsNumber, kDocsGoods)));
+  return s(MatrixText::parse(t.text(u("K401数量"))).cell(1, 1));
+}
+
+// The customer's record of the customer table, found by name.
+void docs_find_customer(Table& t) {
+  t.first();
+  RC_ASSERT(t.find(eq(cf::kName, kDocsCustomer)));
+}
+
+QString docs_customer_field(const std::string& field) {
+  if (field == "card") return cf::kCardBalance;
+  if (field == "credit") return cf::kBalance;
+  return cf::kPoints;
+}
+
+// The documents module of the sales family over the shop, as the document window
+// opens it.
+void docs_open_sales_module() {
+  documents::documents.reset();
+  documents::set_document_context(documents::documents, docs_session(), {core::DocumentFamily::kSales, true});
+  documents::Notices notices;
+  RC_ASSERT(documents::open_document_state(documents::documents, kDocsSaleDate, &notices));
+}
+
+// A retail sale of one 白色/小码 of 21101 to 王丽华, as the document window hands it
+// to 结账: the customer chosen (her member panel shown), the line filled, the
+// totals counted, and 结账 pressed (the document numbered and checked).
+void docs_start_sale() {
+  documents::DocumentsState& st = documents::documents;
+  st.form.header[0][5] = kDocsSaleDate.toString(u("yyyy-MM-dd"));
+  documents::set_year_table_paths(st);
+  st.form.type_position = documents::family_types(st).indexOf(1);
+  documents::apply_document_type(st);
+  RC_ASSERT(st.document_type == 1);
+  st.warehouse_code = u("401");
+  st.form.header[2][1] = u("主仓库");
+  int row = 0;
+  for (int i = 0; i < st.customer_rows.size(); ++i) {
+    if (st.customer_rows[i].value(0) == kDocsCustomer) row = i + 1;
+  }
+  RC_ASSERT(row > 0);
+  documents::show_partner_details(st, row);
+  st.form.header[1][1] = kDocsCustomer;
+  st.form.bottom[1][5] = u("管理员");
+  QStringList cells(documents::kLineColumns, QString());
+  cells[documents::kGoodsNumber] = kDocsGoods;
+  cells[documents::kGoodsName] = u("男士纯棉衬衫");
+  cells[documents::kColour] = u("白色");
+  cells[documents::kSize] = u("小码");
+  cells[documents::kQuantity] = u("1");
+  cells[documents::kUnit] = u("件");
+  cells[documents::kPrice] = platform::text::to_text(kDocsSalePrice);
+  cells[documents::kDiscount] = u("1");
+  cells[documents::kAmount] = platform::text::to_text(kDocsSalePrice);
+  {
+    Table goods_file = docs_goods_table();
+    goods_file.first();
+    RC_ASSERT(goods_file.find(eq(goods::kFieldGoodsNumber, kDocsGoods)));
+    cells[documents::kExtensionFlags] = goods_file.text(goods::kFieldExtensionFlags);
+  }
+  cells[documents::kActualNumber] = kDocsGoods + u("11");
+  cells[documents::kMatrixRow] = u("2");
+  cells[documents::kMatrixColumn] = u("2");
+  cells[documents::kBaseQuantity] = u("1");
+  cells[documents::kBaseUnit] = u("件");
+  cells[documents::kBasePrice] = platform::text::to_text(kDocsSalePrice);
+  cells[documents::kBaseCost] = u("60");
+  st.form.lines = {cells};
+  documents::recalculate_document_totals(st);
+  const documents::CheckoutEntry entry = documents::check_and_open_checkout(st);
+  RC_ASSERT(entry.route == documents::CheckoutRoute::kCheckout);
+}
+
+// Types `text` into a checkout box as the user does (each key rebalances the split).
+void docs_type_amount(QLineEdit* box, const QString& text) {
+  box->setFocus();
+  box->selectAll();
+  QTest::keyClicks(box, text);
+  QApplication::processEvents();
+}
+
+// The checkout "结账" over that sale: the points, card and credit parts typed to 0
+// at its opening (all in cash), then the card and credit parts typed; 结帐 with
+// the cash received typed, its messages answered. After a posting, the next sale
+// is checked out the same way. Another sale or a top-up moves the card, the
+// points and the balance elsewhere, a stock editor or another sale the stock.
+class DocsCheckoutInstance : public Instance {
+ public:
+  ~DocsCheckoutInstance() override {
+    if (window_) window_->force_close();
+    QApplication::processEvents();
+  }
+  void open() override {
+    if (window_) window_->force_close();
+    docs_start_sale();
+    window_ = new documents::CheckoutWindow({});
+    window_->setAttribute(Qt::WA_DeleteOnClose);
+    window_->show();
+    QApplication::processEvents();
+    for (QLineEdit* box : {window_->结账积分金额, window_->结账储卡金额, window_->结账挂账金额}) {
+      if (!box->isReadOnly()) docs_type_amount(box, u("0"));
+    }
+    RC_ASSERT(platform::text::num_equal(platform::text::to_number(window_->结账现收金额->text()), kDocsSalePrice));
+    typed_ = false;
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    // A part paid from the card lowers its balance: the model's value is the move.
+    const QString amount = field == "card" ? q(value).mid(1) : q(value);
+    docs_type_amount(field == "card" ? window_->结账储卡金额 : window_->结账挂账金额, amount);
+    RC_ASSERT(window_->checkout().boxes[field == "card" ? documents::kCardBox : documents::kCreditBox] == amount);
+    typed_ = true;
+  }
+  bool save(QString* message) override {
+    if (!typed_) return true;  // nothing typed: nothing is settled
+    platform::ui::DialogScript script;
+    for (int i = 0; i < 3; ++i) script.press(platform::ui::MessageAnswer::kOk);
+    docs_type_amount(window_->实收框, window_->结账现收金额->text());
+    window_->结帐按钮->click();
+    QApplication::processEvents();
+    RC_ASSERT(!script.failed());
+    const QStringList shown = script.shown_texts();
+    if (shown.size() == 1 && shown[0].contains(u("已过账，单据编号："))) {
+      RC_ASSERT(window_.isNull());
+      open();  // the next sale
+      return true;
+    }
+    *message = shown.join(u("；"));
+    return false;
+  }
+
+ private:
+  QPointer<documents::CheckoutWindow> window_;
+  bool typed_ = false;
+};
+
+WindowKind docs_checkout_kind() {
+  WindowKind k;
+  k.name = "结账";
+  k.window = "documents::CheckoutWindow";
+  k.open_once = true;
+  FieldKind card{"card", true, true, {"-30", "-45"}, {"-20", "50"}};
+  card.added = true;
+  FieldKind credit{"credit", true, true, {"20", "35"}, {"-10", "15"}};
+  credit.added = true;
+  k.fields = {card, credit, {"points", false, true, {}, {"5", "-2"}}, {"stock", false, true, {}, {"-1", "2"}}};
+  k.read = [] {
+    Table t = customer_table();
+    docs_find_customer(t);
+    Fields out;
+    for (const char* field : {"card", "credit", "points"}) out[field] = s(t.text(docs_customer_field(field)));
+    out["stock"] = docs_stock();
+    return out;
+  };
+  const Fields start = k.read();
+  k.reset = [start] {
+    Table t = customer_table();
+    docs_find_customer(t);
+    for (const char* field : {"card", "credit", "points"})
+      RC_ASSERT(t.set(docs_customer_field(field), QVariant(as_count(start.at(field)))));
+    docs_move_stock(static_cast<double>(as_count(start.at("stock")) - as_count(docs_stock())));
+    docs_open_sales_module();
+  };
+  k.make = [] { return std::make_unique<DocsCheckoutInstance>(); };
+  // The card pays no more than it holds when the sale is settled.
+  k.refuses = [](const Fields& stored, const Fields&, const Fields& typed) {
+    return typed.count("card") && as_count(stored.at("card")) + as_count(typed.at("card")) < 0;
+  };
+  // Each sale settled takes its piece from the stock and earns its points.
+  const partners::PointsRuleLoad rule =
+      partners::load_points_rule(partners::points_rule_table_path(), partners::customers.table_password);
+  const double earned = rule.ok && rule.rule ? rule.rule->points_for_sale(kDocsSalePrice) : 0;
+  k.also_saved = [earned](Fields& stored, const Fields& typed) {
+    if (typed.empty()) return;
+    stored["stock"] = std::to_string(as_count(stored["stock"]) - 1);
+    stored["points"] = s(platform::text::to_text(platform::text::to_number(q(stored["points"])) + earned));
+  };
+  k.others = [] {
+    Table customers = customer_table();
+    Table goods_file = docs_goods_table();
+    return table_digest(customers, [&customers] { return customers.text(cf::kName) == kDocsCustomer; }) +
+           table_digest(goods_file, [&goods_file] { return goods_file.text(goods::kFieldGoodsNumber) == kDocsGoods; });
+  };
+  k.other_write = [](const std::string& field, const std::string& value) {
+    if (field == "stock") {
+      docs_move_stock(static_cast<double>(as_count(value)));
+      return;
+    }
+    Table t = customer_table();
+    docs_find_customer(t);
+    const QString name = docs_customer_field(field);
+    RC_ASSERT(t.set(name, QVariant(as_count(s(t.text(name))) + as_count(value))));
+  };
+  return k;
+}
+
+class DocumentsProperty : public NoLostUpdateTest, public ::testing::WithParamInterface<WindowEntry> {};
+
+TEST_P(DocumentsProperty, EverySaveWritesItsUsersChangesOntoWhatIsStored) { check_no_lost_update(GetParam().make()); }
+
+INSTANTIATE_TEST_SUITE_P(DocumentsWindows, DocumentsProperty,
+                         ::testing::Values(WindowEntry{"Checkout", docs_checkout_kind}),
+                         [](const ::testing::TestParamInfo<WindowEntry>& e) { return std::string(e.param.name); });
+
+}  // namespace
+}  // namespace lost_update
