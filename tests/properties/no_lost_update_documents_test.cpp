@@ -7,6 +7,7 @@
 #include "documents/posting/checkout_window.h"
 #include "documents/posting/document_numbering.h"
 #include "partners/account_postings.h"
+#include "partners/card_passwords.h"
 
 namespace lost_update {
 namespace {
@@ -255,12 +256,122 @@ WindowKind docs_checkout_kind() {
   return k;
 }
 
+// ---- the stored-value card window ---------------------------------------------------
+
+// The card passwords the cases type, by the hash the table holds (a hash is salted:
+// each is verified once against the passwords the cases use).
+std::string docs_card_password(const QString& stored) {
+  static std::map<QString, std::string> known;
+  if (const auto found = known.find(stored); found != known.end()) return found->second;
+  for (const char* typed : {"0000", "1111", "2222", "3333"}) {
+    if (partners::verify_card_password(stored, q(typed))) return known[stored] = typed;
+  }
+  return known[stored] = "<other>";
+}
+
+// The card window "储值卡管理" on 王丽华's card (the row reached with the keys): 修改密码,
+// a new password typed, 保存密码 with its messages answered. Another card window
+// changes the password elsewhere; a sale or a top-up moves the balance.
+class DocsCardWindowInstance : public Instance {
+ public:
+  ~DocsCardWindowInstance() override {
+    if (window_) window_->force_close();
+    QApplication::processEvents();
+  }
+  void open() override {
+    const QString khk = partners::customers.customer_folder;
+    partners::CardTables tables{partners::customers_table_path(), partners::customers.goods_folder,
+                                partners::customers.books_folder + u("/pz.edb"), platform::settings::table_password()};
+    const QStringList granted = {u("级别设置")};
+    partners::CardWindowInputs inputs{tables, khk + u("/fqsz.edb"), khk + u("/khjb.edb"), {u("yyy"), u("澜禾服饰")},
+                                      {granted, QList<int>(granted.size(), 1)}};
+    window_ = new partners::StoredValueCardWindow(inputs);
+    window_->open_non_modal(nullptr);
+    platform::ui::Grid* grid = window_->储值卡表;
+    grid->set_current_cell(1, 0);
+    grid->setFocus();
+    for (int guard = 0; guard < grid->row_count() && grid->text(grid->current_row(), 2) != kDocsCustomer; ++guard) {
+      QTest::keyClick(grid, Qt::Key_Down);
+    }
+    RC_ASSERT(grid->text(grid->current_row(), 2) == kDocsCustomer);
+  }
+  void edit(const std::string&, const std::string& value) override {
+    platform::ui::DialogScript script;
+    if (window_->按钮4->text() == partners::kChangePasswordCaption) window_->按钮4->click();
+    RC_ASSERT(window_->按钮4->text() == partners::kSavePasswordCaption);
+    type_into(window_->密码框, value);
+    RC_ASSERT(script.shown_texts().isEmpty());
+  }
+  bool save(QString* message) override {
+    // Nothing typed: nothing to save; the window is opened again on what is stored,
+    // as the model's window then holds it.
+    if (window_->按钮4->text() == partners::kChangePasswordCaption) {
+      window_->force_close();
+      QApplication::processEvents();
+      open();
+      return true;
+    }
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    window_->按钮4->click();
+    return outcome(script, QString(), message);
+  }
+
+ private:
+  QPointer<partners::StoredValueCardWindow> window_;
+};
+
+void docs_set_card_password(const std::string& value) {
+  const partners::SaveResult saved = partners::change_card_password(
+      partners::customers_table_path(), partners::customers.table_password, u("800002"), u("VIP0001"), q(value));
+  RC_ASSERT(saved.ok);
+}
+
+WindowKind docs_card_window_kind() {
+  WindowKind k;
+  k.name = "储值卡管理";
+  k.window = "partners::StoredValueCardWindow";
+  k.fields = {{"password", true, false, {"1111", "2222", "3333"}, {}}, {"balance", false, true, {}, {"-20", "50"}}};
+  k.read = [] {
+    Table t = customer_table();
+    docs_find_customer(t);
+    return Fields{{"password", docs_card_password(t.text(cf::kCardPassword))}, {"balance", s(t.text(cf::kCardBalance))}};
+  };
+  k.reset = [] {
+    docs_set_card_password("0000");
+    Table t = customer_table();
+    docs_find_customer(t);
+    RC_ASSERT(t.set(cf::kCardBalance, QVariant(500)));
+  };
+  k.reset();
+  k.make = [] { return std::make_unique<DocsCardWindowInstance>(); };
+  k.others = [] {
+    Table t = customer_table();
+    return table_digest(t, [&t] { return t.text(cf::kName) == kDocsCustomer; });
+  };
+  k.other_write = [](const std::string& field, const std::string& value) {
+    if (field == "password") {
+      // The same password saved again is stored with a new salt, which no window can
+      // tell from a change (it refuses): the other writer changes it or leaves it.
+      Table t = customer_table();
+      docs_find_customer(t);
+      if (docs_card_password(t.text(cf::kCardPassword)) != value) docs_set_card_password(value);
+      return;
+    }
+    Table t = customer_table();
+    docs_find_customer(t);
+    RC_ASSERT(t.set(cf::kCardBalance, QVariant(as_count(s(t.text(cf::kCardBalance))) + as_count(value))));
+  };
+  return k;
+}
+
 class DocumentsProperty : public NoLostUpdateTest, public ::testing::WithParamInterface<WindowEntry> {};
 
 TEST_P(DocumentsProperty, EverySaveWritesItsUsersChangesOntoWhatIsStored) { check_no_lost_update(GetParam().make()); }
 
 INSTANTIATE_TEST_SUITE_P(DocumentsWindows, DocumentsProperty,
-                         ::testing::Values(WindowEntry{"Checkout", docs_checkout_kind}),
+                         ::testing::Values(WindowEntry{"Checkout", docs_checkout_kind},
+                                           WindowEntry{"StoredValueCards", docs_card_window_kind}),
                          [](const ::testing::TestParamInfo<WindowEntry>& e) { return std::string(e.param.name); });
 
 }  // namespace
