@@ -3,6 +3,8 @@
 #include "no_lost_update.h"
 
 #include "documents/editor/document_editor.h"
+#include "documents/editor/document_routines.h"
+#include "documents/editor/document_window.h"
 #include "documents/editor/documents_state.h"
 #include "documents/posting/checkout_window.h"
 #include "documents/posting/document_numbering.h"
@@ -87,8 +89,8 @@ void docs_open_sales_module() {
 
 // A retail sale of one 白色/小码 of 21101 to 王丽华, as the document window hands it
 // to 结账: the customer chosen (her member panel shown), the line filled, the
-// totals counted, and 结账 pressed (the document numbered and checked).
-void docs_start_sale() {
+// totals counted, and, with `checked_out`, 结账's numbering and checks run.
+void docs_start_sale(bool checked_out) {
   documents::DocumentsState& st = documents::documents;
   st.form.header[0][5] = kDocsSaleDate.toString(u("yyyy-MM-dd"));
   documents::set_year_table_paths(st);
@@ -130,6 +132,7 @@ void docs_start_sale() {
   cells[documents::kBaseCost] = u("60");
   st.form.lines = {cells};
   documents::recalculate_document_totals(st);
+  if (!checked_out) return;
   const documents::CheckoutEntry entry = documents::check_and_open_checkout(st);
   RC_ASSERT(entry.route == documents::CheckoutRoute::kCheckout);
 }
@@ -147,18 +150,39 @@ void docs_type_amount(QLineEdit* box, const QString& text) {
 // the cash received typed, its messages answered. After a posting, the next sale
 // is checked out the same way. Another sale or a top-up moves the card, the
 // points and the balance elsewhere, a stock editor or another sale the stock.
+// `through_window`: the sale is in the document window "商品单据" and its toolbar's
+// 结账 numbers it and opens the checkout over the window.
 class DocsCheckoutInstance : public Instance {
  public:
+  explicit DocsCheckoutInstance(bool through_window) : through_window_(through_window) {}
   ~DocsCheckoutInstance() override {
     if (window_) window_->force_close();
+    if (document_window_) document_window_->force_close();
     QApplication::processEvents();
   }
   void open() override {
     if (window_) window_->force_close();
-    docs_start_sale();
-    window_ = new documents::CheckoutWindow({});
-    window_->setAttribute(Qt::WA_DeleteOnClose);
-    window_->show();
+    QApplication::processEvents();
+    if (through_window_) {
+      if (!document_window_) {
+        documents::open_goods_document_window(docs_session(), {}, {core::DocumentFamily::kSales, true});
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+          if (auto* d = qobject_cast<documents::DocumentWindow*>(w); d && d->isVisible()) document_window_ = d;
+        }
+        RC_ASSERT(document_window_ != nullptr);
+      }
+      docs_start_sale(false);
+      document_window_->draw_form();
+      document_window_->document_toolbar_clicked(documents::kCheckoutButton);
+      window_ = document_window_->findChild<documents::CheckoutWindow*>();
+      RC_ASSERT(window_ != nullptr);
+      RC_ASSERT(document_window_->document_held());
+    } else {
+      docs_start_sale(true);
+      window_ = new documents::CheckoutWindow({});
+      window_->setAttribute(Qt::WA_DeleteOnClose);
+      window_->show();
+    }
     QApplication::processEvents();
     for (QLineEdit* box : {window_->结账积分金额, window_->结账储卡金额, window_->结账挂账金额}) {
       if (!box->isReadOnly()) docs_type_amount(box, u("0"));
@@ -183,7 +207,9 @@ class DocsCheckoutInstance : public Instance {
     RC_ASSERT(!script.failed());
     const QStringList shown = script.shown_texts();
     if (shown.size() == 1 && shown[0].contains(u("已过账，单据编号："))) {
+      QApplication::processEvents();
       RC_ASSERT(window_.isNull());
+      if (through_window_) RC_ASSERT(!document_window_->document_held());
       open();  // the next sale
       return true;
     }
@@ -192,14 +218,14 @@ class DocsCheckoutInstance : public Instance {
   }
 
  private:
+  bool through_window_ = false;
+  QPointer<documents::DocumentWindow> document_window_;
   QPointer<documents::CheckoutWindow> window_;
   bool typed_ = false;
 };
 
-WindowKind docs_checkout_kind() {
+WindowKind docs_sale_kind(bool through_window) {
   WindowKind k;
-  k.name = "结账";
-  k.window = "documents::CheckoutWindow";
   k.open_once = true;
   FieldKind card{"card", true, true, {"-30", "-45"}, {"-20", "50"}};
   card.added = true;
@@ -223,7 +249,7 @@ WindowKind docs_checkout_kind() {
     docs_move_stock(static_cast<double>(as_count(start.at("stock")) - as_count(docs_stock())));
     docs_open_sales_module();
   };
-  k.make = [] { return std::make_unique<DocsCheckoutInstance>(); };
+  k.make = [through_window] { return std::make_unique<DocsCheckoutInstance>(through_window); };
   // The card pays no more than it holds when the sale is settled.
   k.refuses = [](const Fields& stored, const Fields&, const Fields& typed) {
     return typed.count("card") && as_count(stored.at("card")) + as_count(typed.at("card")) < 0;
@@ -256,17 +282,45 @@ WindowKind docs_checkout_kind() {
   return k;
 }
 
+WindowKind docs_checkout_kind() {
+  WindowKind k = docs_sale_kind(false);
+  k.name = "结账";
+  k.window = "documents::CheckoutWindow";
+  return k;
+}
+
+// The document window writes its own retained documents only (one document window
+// in a program, held by the child working on its document); beside other windows it
+// writes its postings: a sale entered there and settled through its 结账.
+WindowKind docs_document_window_kind() {
+  WindowKind k = docs_sale_kind(true);
+  k.name = "商品单据";
+  k.window = "documents::DocumentWindow";
+  return k;
+}
+
 // ---- the stored-value card window ---------------------------------------------------
 
 // The card passwords the cases type, by the hash the table holds (a hash is salted:
 // each is verified once against the passwords the cases use).
+// The hash each password was last seen stored under.
+std::map<std::string, QString>& docs_last_hashes() {
+  static std::map<std::string, QString> hashes;
+  return hashes;
+}
+
 std::string docs_card_password(const QString& stored) {
   static std::map<QString, std::string> known;
-  if (const auto found = known.find(stored); found != known.end()) return found->second;
-  for (const char* typed : {"0000", "1111", "2222", "3333"}) {
-    if (partners::verify_card_password(stored, q(typed))) return known[stored] = typed;
+  auto found = known.find(stored);
+  if (found == known.end()) {
+    std::string plain = "<other>";
+    for (const char* typed : {"0000", "1111", "2222", "3333"}) {
+      if (partners::verify_card_password(stored, q(typed))) plain = typed;
+    }
+    found = known.emplace(stored, plain).first;
   }
-  return known[stored] = "<other>";
+  docs_last_hashes()[found->second] = stored;
+  return found->second;
 }
 
 // The card window "储值卡管理" on 王丽华's card (the row reached with the keys): 修改密码,
@@ -321,10 +375,15 @@ class DocsCardWindowInstance : public Instance {
   QPointer<partners::StoredValueCardWindow> window_;
 };
 
+// Another card window's change of 王丽华's password. A password that comes back takes
+// the hash it had before: a salted hash cannot tell a password changed and changed
+// back from one never changed, and the window refuses then, on the safe side.
 void docs_set_card_password(const std::string& value) {
-  const partners::SaveResult saved = partners::change_card_password(
-      partners::customers_table_path(), partners::customers.table_password, u("800002"), u("VIP0001"), q(value));
-  RC_ASSERT(saved.ok);
+  std::map<std::string, QString>& hashes = docs_last_hashes();
+  if (!hashes.count(value)) hashes[value] = partners::hash_card_password(q(value));
+  Table t = customer_table();
+  docs_find_customer(t);
+  RC_ASSERT(t.set(cf::kCardPassword, hashes[value]));
 }
 
 WindowKind docs_card_window_kind() {
@@ -371,7 +430,8 @@ TEST_P(DocumentsProperty, EverySaveWritesItsUsersChangesOntoWhatIsStored) { chec
 
 INSTANTIATE_TEST_SUITE_P(DocumentsWindows, DocumentsProperty,
                          ::testing::Values(WindowEntry{"Checkout", docs_checkout_kind},
-                                           WindowEntry{"StoredValueCards", docs_card_window_kind}),
+                                           WindowEntry{"StoredValueCards", docs_card_window_kind},
+                                           WindowEntry{"DocumentWindow", docs_document_window_kind}),
                          [](const ::testing::TestParamInfo<WindowEntry>& e) { return std::string(e.param.name); });
 
 }  // namespace
