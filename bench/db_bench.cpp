@@ -1,5 +1,8 @@
 // The record database beside raw SQLite doing the same work on the same data:
 // each BM_*_Table figure is also given as a ratio to its BM_*_Raw neighbour.
+// Both sides of a pair run warm alike: the table read or written is held open
+// across the iterations on both (a Table and a connection); a file made or
+// appended from in an iteration is opened in it on both.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -340,13 +343,13 @@ void BM_WideAppendFrom_Raw(benchmark::State& state) {
   for (const FieldDef& f : shuffled_wide_fields()) columns << '"' + f.name + '"';
   sqlite3_exec(db, ("CREATE TABLE data(" + columns.join(", ") + ")").toUtf8().constData(), nullptr, nullptr,
                nullptr);
-  const QByteArray attach = QString("ATTACH '%1' AS src").arg(wide_file()).toUtf8();
-  sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr);
+  // The source attached for each copy: the program opens it for each (only the
+  // table copied into is held, on both sides).
   const QByteArray sql = QString(
-                             "BEGIN; DELETE FROM main.data; INSERT INTO main.data(%1) SELECT %1 FROM src.data "
-                             "WHERE \"分类\" = '服装\\上衣\\类3' OR substr(\"分类\", 1, 9) = "
-                             "'服装\\上衣\\类3\\' ORDER BY rowid; COMMIT")
-                             .arg(columns.join(", "))
+                             "ATTACH '%2' AS src; BEGIN; DELETE FROM main.data; INSERT INTO main.data(%1) SELECT %1 "
+                             "FROM src.data WHERE \"分类\" = '服装\\上衣\\类3' OR substr(\"分类\", 1, 9) = "
+                             "'服装\\上衣\\类3\\' ORDER BY rowid; COMMIT; DETACH src")
+                             .arg(columns.join(", "), wide_file())
                              .toUtf8();
   for (auto _ : state) sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
   // A statement that failed would time nothing and make the ratio meaningless.

@@ -3,7 +3,9 @@
 // checks (number not yet used, the customer as stored), its two voucher lines
 // numbered in their month, the customer's balance and last number, the statement
 // record and the document row, beside raw SQLite doing the same reads and writes
-// in one transaction over the same files (copies of them).
+// in one transaction over the same files (copies of them). Both sides are cold:
+// the program opens its tables for each save (no window holds them), and raw
+// SQLite opens its connection and attaches the files for each save.
 // Ends with "FinanceSave: tessaro / raw SQLite = <ratio>".
 #include <sqlite3.h>
 
@@ -132,12 +134,13 @@ void BM_FinanceSave_Table(benchmark::State& state) {
 void BM_FinanceSave_Raw(benchmark::State& state) {
   const QString raw = book_fixture::scratch_path("raw/");
   book();
-  sqlite3* db = raw_open(raw + "pz.edb");
-  must(raw_exec(db, QString("ATTACH '%1' AS kh").arg(raw + "khsz.edb")));
-  must(raw_exec(db, QString("ATTACH '%1' AS dz").arg(raw + "spdzd.edb")));
-  must(raw_exec(db, QString("ATTACH '%1' AS doc").arg(raw + QFileInfo(book().document_table(kYear)).fileName())));
   int n = 0;
   for (auto _ : state) {
+    // Opened for each save, as the program opens its tables for each (both cold).
+    sqlite3* db = raw_open(raw + "pz.edb");
+    must(raw_exec(db, QString("ATTACH '%1' AS kh").arg(raw + "khsz.edb")));
+    must(raw_exec(db, QString("ATTACH '%1' AS dz").arg(raw + "spdzd.edb")));
+    must(raw_exec(db, QString("ATTACH '%1' AS doc").arg(raw + QFileInfo(book().document_table(kYear)).fileName())));
     const accounting::FinanceDraft d = receipt(n, 0);
     const QString number = d.number;
     const int customer = 100000 + n % kCustomers;
@@ -189,9 +192,9 @@ void BM_FinanceSave_Raw(benchmark::State& state) {
     sqlite3_step(st);
     sqlite3_finalize(st);
     must(raw_exec(db, "COMMIT"));
+    sqlite3_close(db);
     ++n;
   }
-  sqlite3_close(db);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The documents cleanup of one month from a year of 500,000 sales lines beside raw
 // SQLite deleting the same rows of the same five files in one transaction; and the
 // data repair over 20,000 goods without faults (3 × 5 matrices, two
-// warehouses) beside raw SQLite reading the same fields and running the same
-// record check on them.
+// warehouses) beside raw SQLite counting the warehouses, reading the same fields
+// and running the same record check on them. Both sides open their files for each
+// run (cold).
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -83,6 +84,17 @@ void BM_RepairWithoutFaults_Raw(benchmark::State& state) {
   }
   const QList<int> read = {3, 4, 8, 9, 11, 12, 13, 15, 17, 18, 19, 20, 21};
   for (auto _ : state) {
+    // The warehouses counted first, as the repair counts them to know how many
+    // stock fields each goods keeps.
+    sqlite3* list = raw_open(s.files.warehouse_table);
+    int warehouses = 0;
+    sqlite3_stmt* counted = nullptr;
+    sqlite3_prepare_v2(list, "SELECT count(*) FROM data", -1, &counted, nullptr);
+    if (sqlite3_step(counted) == SQLITE_ROW) warehouses = sqlite3_column_int(counted, 0);
+    sqlite3_finalize(counted);
+    sqlite3_close(list);
+    must(warehouses == 2);
+    const int last_warehouse_field = 17 + 2 * warehouses;
     sqlite3* db = raw_open(s.files.goods_table);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
@@ -96,7 +108,7 @@ void BM_RepairWithoutFaults_Raw(benchmark::State& state) {
         fields[read[c]] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
       }
       QStringList labels;
-      faults += static_cast<int>(maintenance::check_goods_record(fields, names, 21, &labels).size());
+      faults += static_cast<int>(maintenance::check_goods_record(fields, names, last_warehouse_field, &labels).size());
     }
     sqlite3_finalize(st);
     sqlite3_close(db);

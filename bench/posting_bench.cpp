@@ -3,7 +3,9 @@
 // and on one with five years (200,000 posted lines, 10,000 documents), each with
 // 2,000 customers and 5,000 goods, beside raw SQLite doing the same writes on a
 // copy of the same shop in one transaction over the same files, its statements
-// prepared for each posting as the program prepares its own. Ends with
+// prepared for each posting as the program prepares its own. Both sides are cold:
+// the program opens its tables for each posting (the document window holds none),
+// raw SQLite opens its connection and attaches the files for each posting. Ends with
 // "PostSaleOneMonth: tessaro / raw SQLite = <ratio>" and the same for FiveYears.
 #include <sqlite3.h>
 
@@ -192,12 +194,6 @@ void post_on(benchmark::State& state, const Shop& shop) {
 void raw_post_on(benchmark::State& state, const Shop& shop) {
   documents::DocumentsState& s = documents::documents;
   s.reset();
-  sqlite3* db = raw_open(shop.customers);
-  must(raw_exec(db, QString("ATTACH '%1' AS dz").arg(shop.statement)));
-  must(raw_exec(db, QString("ATTACH '%1' AS spk").arg(shop.goods)));
-  must(raw_exec(db, QString("ATTACH '%1' AS pz").arg(shop.vouchers)));
-  must(raw_exec(db, QString("ATTACH '%1' AS tt").arg(shop.headers)));
-  must(raw_exec(db, QString("ATTACH '%1' AS tw").arg(shop.lines)));
   int serial = 1000;
   for (auto _ : state) {
     state.PauseTiming();
@@ -205,40 +201,49 @@ void raw_post_on(benchmark::State& state, const Shop& shop) {
     const documents::PostedDocument document = documents::posted_document(s);
     const documents::VoucherDocument voucher_document = documents::voucher_document(s);
     state.ResumeTiming();
-    // Prepared again for every posting, as the program prepares its own.
-    Statement customer(db, "UPDATE main.data SET 上次金额 = 上次金额 + ?, 上次单据号 = ? WHERE 单位编号 = ?");
-    Statement statement(db, "INSERT INTO dz.data VALUES (" + placeholders(11) + ")");
-    Statement stock_read(db, "SELECT K401数量, K401金额, 合计数量, 合计金额 FROM spk.data WHERE 商品编号 = ?");
-    Statement stock_write(db, "UPDATE spk.data SET K401数量 = ?, K401金额 = ?, 合计数量 = ?, 合计金额 = ? WHERE 商品编号 = ?");
-    Statement voucher_number(db, "SELECT max(号) FROM pz.data WHERE 年 = ? AND 月 = ?");
-    Statement voucher(db, "INSERT INTO pz.data VALUES (" + placeholders(25) + ")");
-    Statement header(db, "INSERT INTO tt.data VALUES (" + placeholders(17) + ")");
-    Statement line(db, "INSERT INTO tw.data VALUES (" + placeholders(20) + ")");
-    must(raw_exec(db, "BEGIN"));
-    customer.bind({s.payment.credit_amount, document.number, s.form.panel.partner_number.toInt()}).run();
-    const auto record = documents::posting_statement_record(1, kToday, document.number, document.partner,
-                                                            document.preparer, s.payment);
-    statement.bind(documents::statement_record_values(*record)).run();
-    for (const QStringList& cells : s.form.lines) {
-      stock_read.bind({cells[documents::kGoodsNumber]});
-      sqlite3_step(stock_read.st);
-      const double q = sqlite3_column_double(stock_read.st, 0), a = sqlite3_column_double(stock_read.st, 1);
-      const double tq = sqlite3_column_double(stock_read.st, 2), ta = sqlite3_column_double(stock_read.st, 3);
-      sqlite3_reset(stock_read.st);
-      stock_write.bind({QString::number(q - 1), QString::number(a - 40), QString::number(tq - 1),
-                        QString::number(ta - 40), cells[documents::kGoodsNumber]})
-          .run();
+    // Opened for each posting, as the program opens its tables for each.
+    sqlite3* db = raw_open(shop.customers);
+    must(raw_exec(db, QString("ATTACH '%1' AS dz").arg(shop.statement)));
+    must(raw_exec(db, QString("ATTACH '%1' AS spk").arg(shop.goods)));
+    must(raw_exec(db, QString("ATTACH '%1' AS pz").arg(shop.vouchers)));
+    must(raw_exec(db, QString("ATTACH '%1' AS tt").arg(shop.headers)));
+    must(raw_exec(db, QString("ATTACH '%1' AS tw").arg(shop.lines)));
+    {
+      // Prepared again for every posting, as the program prepares its own.
+      Statement customer(db, "UPDATE main.data SET 上次金额 = 上次金额 + ?, 上次单据号 = ? WHERE 单位编号 = ?");
+      Statement statement(db, "INSERT INTO dz.data VALUES (" + placeholders(11) + ")");
+      Statement stock_read(db, "SELECT K401数量, K401金额, 合计数量, 合计金额 FROM spk.data WHERE 商品编号 = ?");
+      Statement stock_write(db, "UPDATE spk.data SET K401数量 = ?, K401金额 = ?, 合计数量 = ?, 合计金额 = ? WHERE 商品编号 = ?");
+      Statement voucher_number(db, "SELECT max(号) FROM pz.data WHERE 年 = ? AND 月 = ?");
+      Statement voucher(db, "INSERT INTO pz.data VALUES (" + placeholders(25) + ")");
+      Statement header(db, "INSERT INTO tt.data VALUES (" + placeholders(17) + ")");
+      Statement line(db, "INSERT INTO tw.data VALUES (" + placeholders(20) + ")");
+      must(raw_exec(db, "BEGIN"));
+      customer.bind({s.payment.credit_amount, document.number, s.form.panel.partner_number.toInt()}).run();
+      const auto record = documents::posting_statement_record(1, kToday, document.number, document.partner,
+                                                              document.preparer, s.payment);
+      statement.bind(documents::statement_record_values(*record)).run();
+      for (const QStringList& cells : s.form.lines) {
+        stock_read.bind({cells[documents::kGoodsNumber]});
+        sqlite3_step(stock_read.st);
+        const double q = sqlite3_column_double(stock_read.st, 0), a = sqlite3_column_double(stock_read.st, 1);
+        const double tq = sqlite3_column_double(stock_read.st, 2), ta = sqlite3_column_double(stock_read.st, 3);
+        sqlite3_reset(stock_read.st);
+        stock_write.bind({QString::number(q - 1), QString::number(a - 40), QString::number(tq - 1),
+                          QString::number(ta - 40), cells[documents::kGoodsNumber]})
+            .run();
+      }
+      const int number = int(voucher_number.bind({2026.0, 3.0}).number()) + 1;
+      for (const core::VoucherLine& vl : documents::sale_voucher_lines(voucher_document, number)) {
+        voucher.bind(voucher_values(vl)).run();
+      }
+      header.bind(documents::document_header_values(documents::document_header(document, 0))).run();
+      for (int row = 1; row <= document.lines.size(); ++row)
+        line.bind(documents::document_line_values(documents::document_line(document, row))).run();
+      must(raw_exec(db, "COMMIT"));
     }
-    const int number = int(voucher_number.bind({2026.0, 3.0}).number()) + 1;
-    for (const core::VoucherLine& vl : documents::sale_voucher_lines(voucher_document, number)) {
-      voucher.bind(voucher_values(vl)).run();
-    }
-    header.bind(documents::document_header_values(documents::document_header(document, 0))).run();
-    for (int row = 1; row <= document.lines.size(); ++row)
-      line.bind(documents::document_line_values(documents::document_line(document, row))).run();
-    must(raw_exec(db, "COMMIT"));
+    sqlite3_close(db);
   }
-  sqlite3_close(db);
 }
 
 const Shop& one_month(bool raw) {

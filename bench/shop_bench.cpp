@@ -17,7 +17,10 @@
 //                             again; the cases change its files)
 //
 // Each figure is the median of several runs; the two sides run alternately, and
-// every change is committed to its file inside the time measured. Where a case
+// every change is committed to its file inside the time measured. The goods
+// windows' cases run warm on both sides (the warehouse module holds the program's
+// tables, raw SQLite keeps its connections across runs), the customer windows'
+// cases cold on both (each run opens its files). Where a case
 // needs a routine of the program on both sides, the raw side calls it too. The
 // export's raw side is libxlsxwriter itself, called on the same rows.
 #include <malloc.h>
@@ -38,6 +41,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -266,6 +270,31 @@ sqlite3* open_shop_file(const QString& path) {
 
 void run_sql(sqlite3* db, const QString& sql) { sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr); }
 
+// The goods windows run while the warehouse module holds the program's tables
+// open (prepare_warehouse_module): their cases find the program warm. Raw SQLite's
+// side of those cases keeps its connections open across runs in the same way,
+// opened at first use; the cases that replace the files (rebuild, hub start)
+// close them first, as the program's are released there. The customer windows
+// hold nothing: both sides of their cases open their files for each run (cold).
+std::map<QString, sqlite3*>& raw_held_files() {
+  static std::map<QString, sqlite3*> held;
+  return held;
+}
+
+sqlite3* held_shop_file(const QString& path) {
+  std::map<QString, sqlite3*>& held = raw_held_files();
+  const auto found = held.find(path);
+  if (found != held.end()) return found->second;
+  sqlite3* db = open_shop_file(path);
+  held.emplace(path, db);
+  return db;
+}
+
+void drop_held_files() {
+  for (const auto& [path, db] : raw_held_files()) sqlite3_close(db);
+  raw_held_files().clear();
+}
+
 QString q(const QString& name) { return '"' + name + '"'; }
 
 QString column_text(sqlite3_stmt* st, int col) {
@@ -294,7 +323,8 @@ QString under_sql(const QString& column) {
 // Empties the work table and copies the goods of a class into it (all goods for
 // an empty path), as one statement.
 void raw_fill_work(const QString& work_path, const QString& class_path) {
-  sqlite3* db = open_shop_file(work_path);
+  // The goods attached for the copy, as the program attaches them for its own.
+  sqlite3* db = held_shop_file(work_path);
   run_sql(db, QString("ATTACH '%1' AS g").arg(real(warehouse.goods_table_path)));
   run_sql(db, "BEGIN IMMEDIATE");
   run_sql(db, "DELETE FROM main.data");
@@ -307,7 +337,6 @@ void raw_fill_work(const QString& work_path, const QString& class_path) {
   sqlite3_finalize(st);
   run_sql(db, "COMMIT");
   run_sql(db, "DETACH g");
-  sqlite3_close(db);
 }
 
 // ---- cases -------------------------------------------------------------------
@@ -324,7 +353,7 @@ QList<GoodsBrowserRow> tessaro_browser(const QString& class_path) {
 QList<GoodsBrowserRow> raw_browser(const QString& class_path) {
   QList<GoodsBrowserRow> rows;
   raw_fill_work(warehouse.goods_work_table_path, class_path);
-  sqlite3* db = open_shop_file(warehouse.goods_work_table_path);
+  sqlite3* db = held_shop_file(warehouse.goods_work_table_path);
   // The fields the browser reads of each goods.
   raw_rows(db,
            QString("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11 FROM data ORDER BY rowid")
@@ -347,7 +376,6 @@ QList<GoodsBrowserRow> raw_browser(const QString& class_path) {
              r.row_col = column_text(st, 10);
              rows << browser_row_of(r);
            });
-  sqlite3_close(db);
   return rows;
 }
 
@@ -365,7 +393,7 @@ QList<QStringList> tessaro_overview(const QString& class_path, const QString& co
 QList<QStringList> raw_overview(const QString& class_path, const QString& code) {
   QList<QStringList> rows;
   raw_fill_work(warehouse.stock_work_table_path, class_path);
-  sqlite3* db = open_shop_file(warehouse.stock_work_table_path);
+  sqlite3* db = held_shop_file(warehouse.stock_work_table_path);
   raw_rows(db,
            QString("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11 FROM data ORDER BY rowid")
                .arg(q(kFieldGoodsNumber), q(kFieldGoodsName), q(kFieldExtensionFlags), q(kFieldStockUpper),
@@ -386,7 +414,6 @@ QList<QStringList> raw_overview(const QString& class_path, const QString& code) 
              r.units = column_text(st, 10);
              rows << stock_row_cells(r, code);
            });
-  sqlite3_close(db);
   return rows;
 }
 
@@ -400,7 +427,7 @@ QHash<QString, QStringList> raw_warehouse_change(const QStringList& numbers, con
   QHash<QString, QStringList> cells;
   QJsonArray list;
   for (const QString& n : numbers) list.append(n);
-  sqlite3* db = open_shop_file(warehouse.goods_table_path);
+  sqlite3* db = held_shop_file(warehouse.goods_table_path);
   raw_rows(db,
            QString("SELECT %1, %2, %3, %4 FROM data WHERE %1 IN (SELECT value FROM json_each(?))")
                .arg(q(kFieldGoodsNumber), q(kFieldExtensionFlags), q(warehouse_quantity_field(code)),
@@ -412,7 +439,6 @@ QHash<QString, QStringList> raw_warehouse_change(const QStringList& numbers, con
              QString quantity, amount;
              if (warehouse_stock_cells(r, code, &quantity, &amount)) cells.insert(column_text(st, 0), {quantity, amount});
            });
-  sqlite3_close(db);
   return cells;
 }
 
@@ -431,6 +457,7 @@ void raw_create_like(sqlite3* source, const QString& path) {
 }
 
 void raw_rebuild() {
+  drop_held_files();
   const QString goods_path = real(warehouse.goods_table_path);
   const QString backup = real(warehouse.goods_work_table_path);
   QFile::remove(backup);
@@ -458,7 +485,7 @@ void raw_rebuild() {
 
 void raw_rename(const QString& from, const QString& to) {
   for (const QString& path : {warehouse.goods_table_path, warehouse.commission_rates_path}) {
-    sqlite3* db = open_shop_file(path);
+    sqlite3* db = held_shop_file(path);
     sqlite3_stmt* st = nullptr;
     const QString c = q(kFieldClassPath);
     sqlite3_prepare_v2(
@@ -468,7 +495,6 @@ void raw_rename(const QString& from, const QString& to) {
     bind_text(st, 2, to);
     sqlite3_step(st);
     sqlite3_finalize(st);
-    sqlite3_close(db);
   }
 }
 
@@ -505,6 +531,7 @@ QByteArray unzipped(const QString& zip, const QString& member) {
 // What the hub's start does to the tables: the safety copy, three empty work
 // tables, the module's tables opened, the warehouse list and class codes read.
 void raw_hub_start() {
+  drop_held_files();
   const WarehouseState& w = warehouse;
   QFile::remove(real(w.goods_safety_copy_path));
   QFile::copy(real(w.goods_table_path), real(w.goods_safety_copy_path));
@@ -824,8 +851,34 @@ void raw_change_customer(const QString& customers, const QString& subjects, qint
   close_customer_change(db);
 }
 
+// Whether the books hold the customer `name`: a voucher line under either of its
+// subjects, or a carried-forward balance other than 0, as the program checks
+// before it deletes (one query a file here).
+bool raw_books_hold_customer(sqlite3* db, const QString& subjects, const QString& name) {
+  bool held = false;
+  const QString receivable = partners::partner_subject(partners::PartnerKind::kCustomer);
+  const QStringList paths = partners::partner_history_paths(subjects);
+  for (int i = 0; i < paths.size() && !held; ++i) {
+    if (paths[i].endsWith("dwxx.edb")) continue;
+    const bool lines = paths[i].endsWith("pz.edb");
+    run_sql(db, QString("ATTACH '%1' AS held").arg(real(paths[i])));
+    const QString balance = lines ? QString() : QString(" AND abs(%1) > %2").arg(q(sf::kBalance)).arg(platform::text::kTolerance);
+    raw_rows(db,
+             QString("SELECT EXISTS (SELECT 1 FROM held.data WHERE %1 IN (?1, ?2) AND %2 = ?3%3)")
+                 .arg(lines ? q("核算科目") : q(sf::kSubject), q(sf::kDetail), balance),
+             {receivable, partners::kCardMoneySubject, name},
+             [&held](sqlite3_stmt* row) { held = sqlite3_column_int(row, 0) != 0; });
+    run_sql(db, "DETACH held");
+  }
+  return held;
+}
+
 void raw_delete_customer(const QString& customers, const QString& subjects, qint64 number, const QString& name) {
   sqlite3* db = open_customer_change(customers, subjects);
+  if (raw_books_hold_customer(db, subjects, name)) {
+    close_customer_change(db);
+    return;
+  }
   run_sql(db, "BEGIN IMMEDIATE");
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db, QString("DELETE FROM s.data WHERE %1 = ? AND %2 = ?").arg(q(sf::kSubject), q(sf::kDetail)).toUtf8(),
@@ -1112,6 +1165,8 @@ int main(int argc, char** argv) {
          });
   if (renames % 2) must(carry_class_path(tables, renamed(renames), renamed(renames + 1)));
 
+  // The rebuild replaces the goods file: raw SQLite lets go of it before either side runs.
+  drop_held_files();
   report("rebuild", "rebuild of the goods table", 3, [] { must(rebuild_goods_table(WarehouseChange::kRemoved)); },
          [] { raw_rebuild(); });
 
@@ -1142,7 +1197,7 @@ int main(int argc, char** argv) {
     }
   };
   auto raw_lookups = [](const QString& field, const QStringList& keys) {
-    sqlite3* db = open_shop_file(warehouse.goods_table_path);
+    sqlite3* db = held_shop_file(warehouse.goods_table_path);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, QString("SELECT rowid, * FROM data WHERE %1 = ? ORDER BY rowid LIMIT 1").arg(q(field)).toUtf8(),
                        -1, &st, nullptr);
@@ -1152,7 +1207,6 @@ int main(int argc, char** argv) {
       if (sqlite3_step(st) == SQLITE_ROW) column_text(st, 4);
     }
     sqlite3_finalize(st);
-    sqlite3_close(db);
   };
   report("lookup_number", "2,000 goods found by number", runs, [&] { lookups(kFieldGoodsNumber, numbers); },
          [&] { raw_lookups(kFieldGoodsNumber, numbers); });
@@ -1283,6 +1337,7 @@ int main(int argc, char** argv) {
   }
   for (int side = 0; side < 2; ++side) must(named_lines(changed[side].name) == lines_before[side]);
 
+  drop_held_files();
   release_warehouse_tables();
   platform::db::close_all_tables();
   return 0;

@@ -22,6 +22,7 @@
 #include "book_fixture.h"
 #include "documents/posting/document_files.h"
 #include "platform/db/table.h"
+#include "platform/text/gbk.h"
 #include "raw_sqlite.h"
 #include "statistics/colour_size_detail.h"
 #include "statistics/gathering.h"
@@ -47,6 +48,14 @@ QString table_schema(const QString& path) {
   sqlite3_finalize(st);
   sqlite3_close(db);
   return schema;
+}
+
+// Texts in GBK order, the order the record database sorts them in, as the shop
+// reads them: raw SQLite sorts with the program's own comparison, so that both
+// sides sort the same way (UTF-8 bytes would be a cheaper, other order).
+int raw_gbk_order(void*, int a_length, const void* a, int b_length, const void* b) {
+  return platform::text::gbk_compare_utf8(static_cast<const char*>(a), a_length, static_cast<const char*>(b),
+                                          b_length);
 }
 
 // The sales folder with the year's line table, filled once in one transaction:
@@ -167,7 +176,8 @@ void BM_GoodsStatisticsYear_Table(benchmark::State& state) {
 }
 
 // The same grouped records into a new file of the eleven fields, in goods number
-// order, each goods' other fields from its first line, then every record read.
+// order (GBK, as the program sorts texts), each goods' other fields from its first
+// line, then every record read.
 void BM_GoodsStatisticsYear_Raw(benchmark::State& state) {
   const QString work = year_work_table();
   const QString target = file("raw_zztj.db");
@@ -182,13 +192,14 @@ void BM_GoodsStatisticsYear_Raw(benchmark::State& state) {
          ok;
     sqlite3_close(out);
     sqlite3* db = raw_open(work);
+    sqlite3_create_collation_v2(db, "RAW_GBK", SQLITE_UTF8, nullptr, raw_gbk_order, nullptr);
     ok = raw_exec(db, QString("ATTACH '%1' AS dst").arg(target)) && ok;
     ok = raw_exec(db,
                   "INSERT INTO dst.data SELECT \"编号\", \"实际编号\", \"名称\", \"颜色\", \"尺码\", \"数量\", \"单位\", "
                   "\"金额\", \"利润\", \"日期\", \"单据号\" FROM (SELECT min(rowid) AS _first, \"编号\", \"实际编号\", "
                   "\"名称\", \"颜色\", \"尺码\", total(\"数量\") AS \"数量\", \"单位\", total(\"金额\") AS \"金额\", "
                   "total(\"利润\") AS \"利润\", \"日期\", \"单据号\" FROM main.data GROUP BY \"编号\") "
-                  "ORDER BY \"编号\", _first") &&
+                  "ORDER BY \"编号\" COLLATE RAW_GBK, _first") &&
          ok;
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "SELECT * FROM dst.data ORDER BY rowid", -1, &st, nullptr);
@@ -224,10 +235,8 @@ void BM_ColourSizeDetailYear_Table(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kLines);
 }
 
-// The same detail file by INSERT … SELECT … ORDER BY 名称, then one GROUP BY over
-// it read into the same rows of texts. Raw SQLite orders the names by their UTF-8
-// bytes; the record database orders them in GBK, as the shop reads them, through a
-// collation of its own, which is most of the difference.
+// The same detail file by INSERT … SELECT … ORDER BY 名称 in GBK order, then one
+// GROUP BY over it read into the same rows of texts.
 void BM_ColourSizeDetailYear_Raw(benchmark::State& state) {
   const QString source = sales_folder() + "/" + documents::document_line_table_name(QDate(kYear, 1, 1));
   const QString schema = table_schema(source);
@@ -236,9 +245,10 @@ void BM_ColourSizeDetailYear_Raw(benchmark::State& state) {
   for (auto _ : state) {
     QFile::remove(file("raw_lstjmxk.db"));
     sqlite3* db = raw_open(file("raw_lstjmxk.db"));
+    sqlite3_create_collation_v2(db, "RAW_GBK", SQLITE_UTF8, nullptr, raw_gbk_order, nullptr);
     ok = raw_exec(db, schema) && ok;
     ok = raw_exec(db, QString("ATTACH '%1' AS src").arg(source)) && ok;
-    ok = raw_exec(db, "INSERT INTO data SELECT * FROM src.data ORDER BY \"名称\"") && ok;
+    ok = raw_exec(db, "INSERT INTO data SELECT * FROM src.data ORDER BY \"名称\" COLLATE RAW_GBK, rowid") && ok;
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
                        "SELECT \"实际编号\", \"名称\", \"颜色\", \"尺码\", \"单位\", \"编号\", total(\"数量\"), "

@@ -7,6 +7,7 @@
 //   duplicate check, the lines into pz, the allocation row into the subject's
 //   book, the year and month work copies made again from pz); raw SQLite does the
 //   same writes in one transaction over the attached files.
+// Both cases run cold on both sides: every open, save and copy opens its files.
 // Ends with "<case>: tessaro / raw SQLite = <ratio>".
 #include <sqlite3.h>
 
@@ -184,20 +185,24 @@ void BM_VoucherSave_Table(benchmark::State& state) {
 
 // The same on one connection: the duplicate check, the 10 lines, the book's rows
 // of the voucher replaced, the two work copies refilled from pz, one transaction.
+// Both sides are cold: the editor holds no table between saves, so the program
+// opens its files for each save, and raw SQLite opens and attaches them for each.
 void BM_VoucherSave_Raw(benchmark::State& state) {
   const accounting::VoucherFiles& f = files();
   make_books(f);
   const QString book = f.books_folder + "/" + kSubject + accounting::kBookSuffix;
-  sqlite3* db = raw_open(f.voucher_table());
-  must(raw_exec(db, QString("ATTACH '%1' AS book").arg(book)));
-  must(raw_exec(db, QString("ATTACH '%1' AS dn").arg(f.year_copy())));
-  must(raw_exec(db, QString("ATTACH '%1' AS dy").arg(f.month_copy())));
-  sqlite3_stmt* line = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO main.data VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,0,0,0,'','','','李会计',0,'','','',0)",
-                     -1, &line, nullptr);
   int number = 100000;
   for (auto _ : state) {
     ++number;
+    // Opened for each save, as the program opens its tables for each.
+    sqlite3* db = raw_open(f.voucher_table());
+    must(raw_exec(db, QString("ATTACH '%1' AS book").arg(book)));
+    must(raw_exec(db, QString("ATTACH '%1' AS dn").arg(f.year_copy())));
+    must(raw_exec(db, QString("ATTACH '%1' AS dy").arg(f.month_copy())));
+    sqlite3_stmt* line = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO main.data VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,0,0,0,'','','','李会计',0,'','','',0)",
+                       -1, &line, nullptr);
     must(raw_exec(db, "BEGIN"));
     sqlite3_stmt* dup = nullptr;
     sqlite3_prepare_v2(db,
@@ -244,9 +249,9 @@ void BM_VoucherSave_Raw(benchmark::State& state) {
                               "%1 - 1e-7 AND %1 + 1e-7 ORDER BY 号, rowid")
                           .arg(kMonth)));
     must(raw_exec(db, "COMMIT"));
+    sqlite3_finalize(line);
+    sqlite3_close(db);
   }
-  sqlite3_finalize(line);
-  sqlite3_close(db);
 }
 
 }  // namespace

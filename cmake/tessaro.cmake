@@ -14,7 +14,45 @@ option(TESSARO_PCH "Precompile the common Qt and library headers per target (cla
 function(tessaro_pch target header)
   if(TESSARO_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${header})
+    if(TESSARO_PCH_SUM)
+      # What the precompiled header holds, for the compiler cache (top CMakeLists.txt):
+      # the compiler and the header's text as preprocessed here, every Qt, standard
+      # library and test framework header it pulls in included, without line markers
+      # and so without paths.
+      tessaro_pch_text(${header} text)
+      file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}.dir/cmake_pch.hxx.pch.sum"
+           CONTENT "${text}" @ONLY)
+    endif()
   endif()
+endfunction()
+
+# The checksum text of cmake/pch/<header>, preprocessed once per configure and header.
+function(tessaro_pch_text header out)
+  get_property(known GLOBAL PROPERTY tessaro_pch_text_${header} SET)
+  if(NOT known)
+    set(dirs)
+    foreach(qt Core Gui Widgets Test)
+      get_target_property(qt_dirs Qt6::${qt} INTERFACE_INCLUDE_DIRECTORIES)
+      foreach(dir ${qt_dirs})
+        list(APPEND dirs "-isystem" "${dir}")
+      endforeach()
+    endforeach()
+    execute_process(
+      COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -E -P -x c++ ${dirs} ${PROJECT_SOURCE_DIR}/cmake/pch/${header}
+      OUTPUT_VARIABLE preprocessed RESULT_VARIABLE failed ERROR_QUIET)
+    if(failed)
+      # Unknown content: a checksum of this configure alone, so nothing is taken from
+      # the cache on its strength.
+      string(RANDOM LENGTH 32 preprocessed)
+    endif()
+    string(SHA256 digest "${preprocessed}")
+    set_property(GLOBAL PROPERTY tessaro_pch_text_${header}
+                 "${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION} ${header} ${digest}\n")
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 ${PROJECT_SOURCE_DIR}/cmake/pch/${header})
+  endif()
+  get_property(text GLOBAL PROPERTY tessaro_pch_text_${header})
+  set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
 # tessaro_library(<name> <folder> [SUBDIRS ...] [EXCLUDE ...] [ENGINE ... ENGINE_DEPS ...] [DEPS ...]): one library per

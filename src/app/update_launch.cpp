@@ -47,9 +47,11 @@ bool launch_updater(const QString& caption) {
   const QString section = QString::fromUtf8(kUpdateSection);
   // Split at byte 20, never inside a character.
   const QString name = platform::text::gbk_cut(caption, kNameBytes);
-  if (!platform::settings::ini_write(file, section, QStringLiteral("名称"), name) ||
-      !platform::settings::ini_write(file, section, QStringLiteral("更新地址"), update_package_address()) ||
-      !platform::settings::ini_write(file, section, QStringLiteral("当前版本"), caption.mid(name.size()))) {
+  // One write: the updater is not to find this program's name beside another version.
+  if (!platform::settings::ini_write_entries(file, section,
+                                             {{QStringLiteral("名称"), name},
+                                              {QStringLiteral("更新地址"), update_package_address()},
+                                              {QStringLiteral("当前版本"), caption.mid(name.size())}})) {
     platform::ui::message_box(QStringLiteral("不能写入 ") + file, QString(), platform::ui::MessageIcon::kError);
     return false;
   }

@@ -1,5 +1,6 @@
 #include "core/operator_rights.h"
 
+#include <QHash>
 #include <QSet>
 #include <tuple>
 
@@ -7,6 +8,7 @@
 #include "core/shared/messages.h"
 #include "core/shared/operator_password.h"
 #include "platform/db/atomic_change.h"
+#include "platform/db/record_edits.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/files/files.h"
@@ -170,14 +172,42 @@ RightsChange add_operator(const QString& name, const QString& password, const QL
   return change;
 }
 
+ShownOperator read_shown_operator(const QString& name, const QStringList& items) {
+  ShownOperator shown;
+  shown.name = name;
+  const QList<bool> granted = read_operator_ticks(name, items);
+  for (qsizetype i = 0; i < items.size(); ++i) shown.ticks << RightTick{items[i], granted.value(i)};
+  {
+    Table table;
+    if (table.open(operator_rights.operator_table_path, operator_rights.table_password()) && name_exists(table, name)) {
+      shown.password_hash = table.text("密码");
+    }
+  }
+  platform::db::close_all_tables();
+  return shown;
+}
+
 RightsChange modify_operator(const QString& selected, const QString& name, const QString& password,
                              const QList<RightTick>& ticks) {
+  QStringList items;
+  for (const RightTick& tick : ticks) items << tick.name;
+  return modify_operator(read_shown_operator(selected, items), name, password, ticks);
+}
+
+RightsChange modify_operator(const ShownOperator& shown, const QString& name, const QString& password,
+                             const QList<RightTick>& ticks) {
+  const QString& selected = shown.name;
   if (name.isEmpty()) return refused(kNameOrPasswordEmpty);
   if (selected.isEmpty()) return refused(RightsMessage{QStringLiteral("请选择修改对象")});
   if (const QString refusal = operator_name_refusal(name); !refusal.isEmpty())
     return refused(RightsMessage{refusal});
   const QString& stored = name;
   const QString& failure = kModifyFailed;
+  const RightsMessage changed_elsewhere{kOperatorChangedMessage, MessageIcon::kWarning};
+  // The user's changes are the ticks that differ from those shown.
+  platform::db::RecordEdits edits;
+  for (const RightTick& tick : shown.ticks) edits.load(tick.name, {{QStringLiteral("权限"), tick.granted}});
+  for (const RightTick& tick : ticks) edits.edit(tick.name, QStringLiteral("权限"), tick.granted);
   platform::db::AtomicChange table_change = open_change();
   {
     Table table;
@@ -191,22 +221,42 @@ RightsChange modify_operator(const QString& selected, const QString& name, const
       platform::db::close_all_tables();
       return refused(kNameTaken);
     }
+    // The operator as stored now: gone or renamed elsewhere, nothing of it is written.
+    if (!name_exists(table, selected)) {
+      platform::db::close_all_tables();
+      return refused(changed_elsewhere);
+    }
+    const QString stored_hash = table.text("密码");
+    QHash<QString, bool> stored_ticks;
+    for (table.first(); !table.eof(); table.next()) {
+      if (table.text("姓名") != selected) continue;
+      const QString right = table.text("对象");
+      if (!stored_ticks.contains(right)) stored_ticks.insert(right, table.logical("权限"));
+    }
+    QList<RightTick> merged;
+    for (const RightTick& tick : ticks) {
+      const auto values = edits.merged(tick.name, [&](const QString&) { return QVariant(stored_ticks.value(tick.name)); });
+      if (!values) {
+        platform::db::close_all_tables();
+        return refused(changed_elsewhere);
+      }
+      merged << RightTick{tick.name, values->isEmpty() ? stored_ticks.value(tick.name) : values->first().second.toBool()};
+    }
     // Only an administrator opens this window: without one, no operator could ever
     // be changed again.
-    if (!grants_administrator(ticks) && !another_administrator(table, selected)) {
+    if (!grants_administrator(merged) && !another_administrator(table, selected)) {
       platform::db::close_all_tables();
       return refused(RightsMessage{QStringLiteral("至少要有一位操作员拥有“管理员权”，不能取消最后一位操作员的管理员权"),
                                    MessageIcon::kWarning});
     }
-    // The window never shows a stored password: an empty box keeps the old one.
-    QString hash;
-    if (password.isEmpty()) {
-      if (!name_exists(table, selected)) {
+    // The window never shows a stored password: an empty box keeps the one stored,
+    // and a password typed replaces only the one shown (or one the same as typed).
+    QString hash = stored_hash;
+    if (!password.isEmpty()) {
+      if (stored_hash != shown.password_hash && !verify_operator_password(stored_hash, password)) {
         platform::db::close_all_tables();
-        return refused(kNameOrPasswordEmpty);
+        return refused(changed_elsewhere);
       }
-      hash = table.text("密码");
-    } else {
       hash = hash_operator_password(password);
       if (hash.isEmpty()) return failed(table_change, QString(), failure);
     }
@@ -214,7 +264,7 @@ RightsChange modify_operator(const QString& selected, const QString& name, const
       return failed(table_change, QString(), failure);
     }
     QString error;
-    if (!write_all_rights(table, stored, hash, spare, ticks, &error)) return failed(table_change, error, failure);
+    if (!write_all_rights(table, stored, hash, spare, merged, &error)) return failed(table_change, error, failure);
   }
   if (!table_change.commit()) return failed(table_change, table_change.error(), failure);
   // The logged-in operator keeps its rights under the new name.

@@ -72,14 +72,34 @@ QList<bool> read_operator_ticks(const QString& name, const QStringList& items);
 [[nodiscard]] bool write_all_rights(platform::db::Table& table, const QString& name, const QString& password_hash,
                       const QByteArray& spare, const QList<RightTick>& ticks, QString* error);
 
+// An operator as the window showed it when it was chosen: its name, its password
+// hash and each right's tick as stored then. A 修改 writes the user's changes onto
+// the operator as stored at the save, so a right changed in another rights window
+// meanwhile stays.
+struct ShownOperator {
+  QString name;
+  QString password_hash;
+  QList<RightTick> ticks;
+};
+inline const QString kOperatorChangedMessage = QStringLiteral("操作员权限已在别处修改，请关闭本窗口后重新打开");
+
+// The operator `name` with a tick for each of `items`, as stored now.
+ShownOperator read_shown_operator(const QString& name, const QStringList& items);
+
 // Reloads operator_rights.rights for the logged-in operator.
 void reload_operator_rights();
 
 // Adds the operator `name` with `password` (stored as a hash) and the ticks.
 RightsChange add_operator(const QString& name, const QString& password, const QList<RightTick>& ticks);
-// Rewrites the operator `selected` as `name` with the ticks. An empty password keeps
-// the operator's password. Renaming the logged-in operator moves the login to the
-// new name, so its rights stay with it.
+// Rewrites the operator `shown` as `name` with the ticks: each tick the user
+// changed from the one shown, the others as stored now. An empty password keeps
+// the operator's password. Refused with kOperatorChangedMessage, nothing written,
+// when the operator is gone or renamed, or a tick or the password the user changed
+// was changed elsewhere since it was shown. Renaming the logged-in operator moves
+// the login to the new name, so its rights stay with it.
+RightsChange modify_operator(const ShownOperator& shown, const QString& name, const QString& password,
+                             const QList<RightTick>& ticks);
+// The same over the operator `selected` as stored now.
 RightsChange modify_operator(const QString& selected, const QString& name, const QString& password,
                              const QList<RightTick>& ticks);
 // Deletes the operator `selected` after `confirm` (given the question to ask)

@@ -154,14 +154,16 @@ void OperatorRightsWindow::set_all_ticks(bool granted) {
 
 void OperatorRightsWindow::operator_selected(int row) {
   if (row < 0) return;
-  set_all_ticks(false);
-  const QString name = 权限表->item(row)->text();
+  show_operator(权限表->item(row)->text());
+}
+
+void OperatorRightsWindow::show_operator(const QString& name) {
   QStringList items;
   for (const RightTick& t : ticks()) items << t.name;
-  const QList<bool> granted = read_operator_ticks(name, items);
+  shown_ = read_shown_operator(name, items);
   int k = 0;
   for (CheckList* list : check_lists()) {
-    for (int i = 0; i < list->count(); ++i) list->set_checked(i, granted.value(k++));
+    for (int i = 0; i < list->count(); ++i) list->set_checked(i, shown_.ticks.value(k++).granted);
   }
   编辑框1->setText(name);
   // A stored password is never shown; a password typed here replaces it.
@@ -175,9 +177,17 @@ void OperatorRightsWindow::save_clicked() {
 }
 
 void OperatorRightsWindow::modify_clicked() {
-  const RightsChange change = modify_operator(selected_operator(), 编辑框1->text(), 编辑框2->text(), ticks());
+  // The operator chosen, as it was shown: a list item no longer chosen is no
+  // operator to change.
+  ShownOperator shown = shown_;
+  if (selected_operator().isEmpty()) shown.name.clear();
+  const RightsChange change = modify_operator(shown, 编辑框1->text(), 编辑框2->text(), ticks());
   show_messages(change);
-  if (change.done) 权限表->currentItem()->setText(change.stored_name);
+  if (!change.done) return;
+  权限表->currentItem()->setText(change.stored_name);
+  // What is stored now, others' changes kept beside the user's, and the ground of
+  // the next 修改.
+  show_operator(change.stored_name);
 }
 
 void OperatorRightsWindow::delete_clicked() {
@@ -192,6 +202,7 @@ void OperatorRightsWindow::delete_clicked() {
     delete 权限表->takeItem(权限表->currentRow());
     权限表->setCurrentRow(-1);
   }
+  shown_ = {};
   set_all_ticks(false);
 }
 

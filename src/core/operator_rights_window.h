@@ -64,6 +64,11 @@ class OperatorRightsWindow : public platform::ui::FormWindow {
 
  protected:
   void on_created() override;
+
+ private:
+  // Shows the operator `name` as stored, and keeps it as shown.
+  void show_operator(const QString& name);
+  ShownOperator shown_;
 };
 
 // Opens the rights window modally over the host window with the session's operator

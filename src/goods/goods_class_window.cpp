@@ -103,8 +103,8 @@ GoodsClassWindow::GoodsClassWindow(QWidget* parent)
   connect(清空按钮, &QPushButton::clicked, this, &GoodsClassWindow::clear_class_tree);
   connect(按钮1, &QPushButton::clicked, this, &GoodsClassWindow::print_class_codes);
   connect(按钮2, &QPushButton::clicked, this, [this] {
-    if (!warehouse.class_windows.class_tree_modified || !save_class_tree_saying()) return;
-    warehouse.class_windows.class_tree_modified = false;
+    if (!tree_modified_ || !save_class_tree_saying()) return;
+    tree_modified_ = false;
     platform::ui::message_box(QStringLiteral("完成"), QString(), MessageIcon::kInformation);
   });
   connect(上钮, &QPushButton::clicked, this, [this] { move_selected(MoveDirection::kUp); });
@@ -125,24 +125,49 @@ void GoodsClassWindow::on_created() {
   load_trees();
   分类设置框->select(-1);
   if (分类设置框->count() > 0) 分类设置框->select(0);
-  warehouse.class_windows.class_tree_modified = false;
+  tree_modified_ = false;
 }
 
-bool GoodsClassWindow::modified() const { return warehouse.class_windows.class_tree_modified; }
+bool GoodsClassWindow::modified() const { return tree_modified_; }
 
 void GoodsClassWindow::on_about_to_destroy() {
-  if (warehouse.class_windows.class_tree_modified) save_class_tree_saying();
-  warehouse.class_windows.class_tree_modified = false;
+  // Every change was written when it was made: only a tree whose write failed is
+  // written again. One written already would go over what another window saved since.
+  if (write_failed_) save_class_tree_saying();
+  tree_modified_ = false;
 }
 
 bool GoodsClassWindow::save_class_tree_saying() {
+  platform::db::AtomicChange change({class_tables().classes});
+  if (change.ok() && !change.expect_unchanged(loaded_, kGoodsClassesChangedMessage)) {
+    change.abort();
+    return refuse_moved_tree();
+  }
   QString why;
-  if (save_class_tree(&why)) return true;
+  if (change.ok() && save_class_tree(&why) && change.commit()) {
+    loaded_.take_again();
+    write_failed_ = false;
+    return true;
+  }
+  if (why.isEmpty()) why = change.error();
+  change.abort();
+  write_failed_ = true;
   platform::ui::message_box(tree_save_failed_message(why), QString(), MessageIcon::kError);
   return false;
 }
 
+bool GoodsClassWindow::refuse_moved_tree() {
+  platform::ui::message_box(kGoodsClassesChangedMessage, QString(), MessageIcon::kError);
+  load_trees();
+  load_class_codes();
+  tree_modified_ = false;
+  write_failed_ = false;
+  return false;
+}
+
 void GoodsClassWindow::load_trees() {
+  loaded_ = platform::db::LoadedCounts({class_tables().classes});
+  loaded_.rely_on_rows(class_tables().classes, class_tables().password);
   分类设置框->clear_items();
   Table table(class_tables().classes, class_tables().password);
   core::load_category_tree(分类设置框, table);
@@ -206,7 +231,7 @@ void GoodsClassWindow::prompt_class_name(NameMode mode, const QString& current_n
       // The new class stands at `index` in the tree; the comparison list gets a
       // placeholder at the same position, so every later class keeps its code.
       comparison_.insert(index, ClassItem{kNoCodeYet, 0, 0, 0, tree->depth(index)});
-      warehouse.class_windows.class_tree_modified = true;
+      tree_modified_ = true;
       save_class_change({});
       break;
     }
@@ -218,7 +243,7 @@ void GoodsClassWindow::prompt_class_name(NameMode mode, const QString& current_n
       if (index < 0) return;
       tree->set_text(index, name);
       comparison_.insert(index, ClassItem{kNoCodeYet, 0, 0, 0, tree->depth(index)});
-      warehouse.class_windows.class_tree_modified = true;
+      tree_modified_ = true;
       save_class_change([&](const ClassTables& t) { return carry_into_child(t, parent_path, name); });
       break;
     }
@@ -229,7 +254,7 @@ void GoodsClassWindow::prompt_class_name(NameMode mode, const QString& current_n
           class_path_at(class_items(), tree->parent_index(selected), kGoodsPathSeparator);
       const QString new_path = parent_path.isEmpty() ? name : parent_path + kGoodsPathSeparator + name;
       tree->set_text(selected, name);
-      warehouse.class_windows.class_tree_modified = true;
+      tree_modified_ = true;
       save_class_change([&](const ClassTables& t) { return carry_class_path(t, old_path, new_path); });
       break;
     }
@@ -276,7 +301,7 @@ void GoodsClassWindow::delete_class() {
   const int removed = subtree_end(items, selected) - selected;
   分类设置框->remove(selected);
   comparison_.remove(selected, std::min<int>(removed, comparison_.size() - selected));
-  warehouse.class_windows.class_tree_modified = true;
+  tree_modified_ = true;
   save_class_change(carry);
 }
 
@@ -290,7 +315,7 @@ void GoodsClassWindow::move_selected(MoveDirection direction) {
   QList<ClassItem> items = before;
   const std::optional<int> moved = move_class(&items, selected, direction);
   if (!moved) {
-    warehouse.class_windows.class_tree_modified = true;
+    tree_modified_ = true;
     core::set_timer_period(时钟1, 0);
     platform::ui::message_box(move_refusal_message(direction), QStringLiteral("提示"),
                               MessageIcon::kWarning);
@@ -303,7 +328,7 @@ void GoodsClassWindow::move_selected(MoveDirection direction) {
                               MessageIcon::kQuestion);
     return;
   }
-  warehouse.class_windows.class_tree_modified = true;
+  tree_modified_ = true;
   QList<platform::ui::TreeItemData> tree_items;
   for (const ClassItem& item : items)
     tree_items << platform::ui::TreeItemData{item.text, item.image, item.selected_image, item.value,
@@ -325,9 +350,16 @@ bool GoodsClassWindow::save_class_change(const std::function<bool(const ClassTab
   QStringList files{tables.classes, tables.goods};
   if (platform::db::table_file_exists(tables.rates)) files << tables.rates;
   platform::db::AtomicChange change(files);
+  if (change.ok() && !change.expect_unchanged(loaded_, kGoodsClassesChangedMessage)) {
+    change.abort();
+    return refuse_moved_tree();
+  }
   bool ok = change.ok() && (!carry || carry(tables)) && save_class_tree();
   if (ok) ok = change.commit();
-  if (ok) return true;
+  if (ok) {
+    loaded_.take_again();
+    return true;
+  }
   const QString why = change.error().isEmpty() ? platform::db::last_error() : change.error();
   change.abort();
   platform::ui::message_box(QStringLiteral("保存失败\n") + why, QString(), MessageIcon::kError);
@@ -357,7 +389,7 @@ void GoodsClassWindow::clear_class_tree() {
   }
   分类设置框->clear_items();
   comparison_.clear();
-  warehouse.class_windows.class_tree_modified = true;
+  tree_modified_ = true;
   save_class_change([](const ClassTables& t) { return delete_all_goods(t); });
 }
 
@@ -380,7 +412,7 @@ void GoodsClassWindow::restore_defaults() {
           {tables.classes, tables.size_classes, tables.sizes, tables.password}, [this] { load_trees(); },
           open_warehouse_tables, goods_files, [&tables] { return delete_all_goods(tables); }))
     return;
-  warehouse.class_windows.class_tree_modified = false;
+  tree_modified_ = false;
 }
 
 void GoodsClassWindow::fill_class_code_grid() {

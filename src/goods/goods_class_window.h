@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "goods/goods_classes.h"
+#include "platform/db/change_counts.h"
 #include "platform/ui/form_window.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/tree.h"
@@ -26,6 +27,8 @@ QList<ClassItem> tree_class_items(const platform::ui::Tree* tree);
 inline const QString kClassWindowLabel = QStringLiteral("  商品分类");
 inline const QString kClassCodeListTitle = QStringLiteral("商品分类编号表");
 inline const QString kRenameGoodsClassTitle = QStringLiteral("修改商品分类名称");
+inline const QString kGoodsClassesChangedMessage =
+    QStringLiteral("商品分类已在别处修改，本窗口的修改未保存，现显示保存的分类");
 
 // The class tree of the goods. The tree is edited in the window and written to
 // spxl.edb (every class numbered) on 保存 and when the window closes; the goods
@@ -36,6 +39,11 @@ inline const QString kRenameGoodsClassTitle = QStringLiteral("修改商品分类
 // deletions and moves change both alike, renames only the tree, so every class
 // keeps its own code when saved. Renames and moves carry into the goods' class
 // paths and the commission rates at once.
+//
+// The tree is written whole, so a window writes it only over the table as it read
+// or last wrote it: when another window (the hub opens one per click) changed the
+// classes since, the change is refused (kGoodsClassesChangedMessage) and the
+// window shows the tree as stored.
 class GoodsClassWindow : public platform::ui::FormWindow {
   Q_OBJECT
 
@@ -92,11 +100,19 @@ class GoodsClassWindow : public platform::ui::FormWindow {
  private:
   void load_trees();
   void load_comparison_codes();
+  // Says the tree moved elsewhere and shows it as stored; false.
+  bool refuse_moved_tree();
   QList<ClassItem> class_items() const;
   QString selected_path() const;
 
   // The comparison list: per position the depth and the code (or placeholder).
   QList<ClassItem> comparison_;
+  // The class table as this window read or last wrote it.
+  platform::db::LoadedCounts loaded_;
+  // The tree was changed in this window since it was opened or saved by 保存.
+  bool tree_modified_ = false;
+  // The last write of the tree as this window shows it failed.
+  bool write_failed_ = false;
 };
 
 }  // namespace goods

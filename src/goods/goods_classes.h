@@ -45,7 +45,6 @@ struct ClassItem {
 // keeps the module's tables and lists; these belong to the windows of this file
 // family.
 struct ClassWindowsState {
-  bool class_tree_modified = false;  // the class tree window differs from spxl.edb
   QString size_class_path;
   bool size_window_from_goods_editor = false;
   QString colour_class_path;

@@ -484,8 +484,9 @@ void SizeClassWindow::after_entry_selected() {
   const QString details =
       read_entry_details(class_tables().sizes, class_tables().password,
                          class_path(), 三级显示框->currentItem()->text(), &found);
-  if (!found || details.isEmpty()) return;
   const QStringList values = parse_details_text(details);
+  loaded_details_ = values;
+  if (!found || details.isEmpty()) return;
   for (int column = 0; column < kDetailCount; ++column) 尺码明细->set_text(row, column, values[column]);
 }
 
@@ -503,8 +504,7 @@ void SizeClassWindow::save_size_details() {
   }
   const ClassTables& tables = class_tables();
   bool found = false;
-  read_entry_details(tables.sizes, tables.password, class_path(), item->text(),
-                     &found);
+  const QString stored = read_entry_details(tables.sizes, tables.password, class_path(), item->text(), &found);
   if (!found) {
     platform::ui::message_box(QStringLiteral("尺码名称尚未保存，失败"), QString(), MessageIcon::kError);
     return;
@@ -519,7 +519,13 @@ void SizeClassWindow::save_size_details() {
       return;
     }
   }
-  const QString details = build_details_text(values);
+  // Values only another window changed since the size was shown stay as stored.
+  const std::optional<QString> merged = merge_entry_details(stored, loaded_details_, values);
+  if (!merged) {
+    platform::ui::message_box(kDetailsChangedMessage, QString(), MessageIcon::kError);
+    return;
+  }
+  const QString details = *merged;
   if (const QString too_long =
           platform::db::text_refusal(tables.sizes, tables.password, kFieldDetails, details, kDetailsCaption);
       !too_long.isEmpty()) {
@@ -528,6 +534,8 @@ void SizeClassWindow::save_size_details() {
   }
   if (write_entry_details(tables.sizes, tables.password, class_path(),
                           item->text(), details)) {
+    // The grid shows the size as stored now, the values saved from elsewhere too.
+    after_entry_selected();
     platform::ui::message_box(QStringLiteral("完成"), QString(), MessageIcon::kInformation);
   } else {
     platform::ui::message_box(QStringLiteral("失败"), QString(), MessageIcon::kError);

@@ -153,6 +153,9 @@ class SizeClassWindow : public AxisClassWindow {
 
  private:
   void keep_title_row_only();
+  // The detail values of the current size as read when it was shown: a save
+  // writes only those the user changed onto what is stored then.
+  QStringList loaded_details_;
 };
 
 }  // namespace goods

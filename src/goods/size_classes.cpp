@@ -3,6 +3,7 @@
 #include "goods/goods_classes.h"
 #include "goods/goods_table.h"
 #include "platform/db/atomic_change.h"
+#include "platform/db/record_edits.h"
 #include "platform/db/table.h"
 #include "platform/text/gbk_text.h"
 
@@ -28,6 +29,20 @@ QStringList parse_details_text(const QString& text) {
   QStringList values = split_text(text, QStringLiteral("&")).mid(0, kDetailCount);
   while (values.size() < kDetailCount) values << QString();
   return values;
+}
+
+std::optional<QString> merge_entry_details(const QString& stored, const QStringList& loaded,
+                                           const QStringList& typed) {
+  QStringList values = parse_details_text(stored);
+  for (int i = 0; i < kDetailCount; ++i) {
+    const QString was = loaded.value(i);
+    const QString now = typed.value(i);
+    if (now == was) continue;
+    const std::optional<QVariant> merged = platform::db::merge_typed_value(values[i], was, now);
+    if (!merged) return std::nullopt;
+    values[i] = merged->toString();
+  }
+  return build_details_text(values);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "platform/ui/dialogs.h"
 
@@ -36,6 +37,13 @@ inline constexpr int kDetailCount = 5;
 QString build_details_text(const QStringList& values);
 // The first five pieces of the text split at "&"; missing ones empty.
 QStringList parse_details_text(const QString& text);
+// The details to store for a size whose values a window loaded as `loaded` and
+// shows as `typed`, onto its details text stored now: each value the user changed
+// over the stored one, the others as stored (another window's change stays);
+// nullopt when a value the user changed was changed elsewhere since it was loaded.
+std::optional<QString> merge_entry_details(const QString& stored, const QStringList& loaded,
+                                           const QStringList& typed);
+inline const QString kDetailsChangedMessage = QStringLiteral("尺码明细已在别处修改，请关闭本窗口后重新打开");
 
 // The names of a class, in record order: 二 of every record whose 一, without
 // blanks at either end, equals the path.

@@ -390,9 +390,14 @@ GridCell first_stock_cell_not_money(const StockMatrixState& state,
   for (StockMatrix m : {kStockAmounts, kStockLabelPrices}) {
     if (!stock_matrix_on(state.texts.flags, m)) continue;
     const MatrixText& matrix = state.matrices[m];
+    // Only what the user typed is held to the rule: a figure stored with more
+    // decimals (a sale of half a unit at cost) is not his to mend, and the save
+    // leaves it as stored.
+    const MatrixText shown = MatrixText::parse(state.shown[m]);
     for (int r = 0; r < matrix.row_count(); ++r) {
       for (int c = 0; c < matrix.row(r).size(); ++c) {
         if (!is_stock_value_cell(matrix, r, c)) continue;
+        if (r < shown.row_count() && c < shown.row(r).size() && shown.cell(r, c) == matrix.cell(r, c)) continue;
         const platform::text::MoneyEntry entry = platform::text::read_money(
             matrix.cell(r, c), QStringLiteral("%1第%2行第%3列").arg(title_of(m)).arg(r + 1).arg(c + 1));
         if (entry.amount) continue;

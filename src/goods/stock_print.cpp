@@ -8,6 +8,7 @@
 #include "goods/stock_matrix.h"
 #include "platform/db/table.h"
 #include "platform/settings/ini_file.h"
+#include "platform/settings/section_edits.h"
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 
@@ -49,13 +50,32 @@ StockPrintOptions read_stock_print_options(const QString& file, int warehouse_co
   return o;
 }
 
-bool save_stock_print_options(const QString& file, const StockPrintOptions& o) {
-  using platform::settings::ini_write;
-  return ini_write(file, kStockPrintSection, kStockPrintContentsKey, join_checklist_flags(o.contents)) &&
-         ini_write(file, kStockPrintSection, kStockPrintMethodKey, join_checklist_flags(o.methods)) &&
-         ini_write(file, kStockPrintSection, kStockPrintWarehousesKey, join_checklist_flags(o.warehouses)) &&
-         ini_write(file, kStockPrintSection, kStockPrintPortraitKey,
-                   o.portrait ? QStringLiteral("1") : QStringLiteral("0"));
+namespace {
+
+platform::settings::KeyValues stock_print_values(const StockPrintOptions& o) {
+  return {{kStockPrintContentsKey, join_checklist_flags(o.contents)},
+          {kStockPrintMethodKey, join_checklist_flags(o.methods)},
+          {kStockPrintWarehousesKey, join_checklist_flags(o.warehouses)},
+          {kStockPrintPortraitKey, o.portrait ? QStringLiteral("1") : QStringLiteral("0")}};
+}
+
+}  // namespace
+
+bool save_stock_print_options(const QString& file, const StockPrintOptions& o, QString* error) {
+  const platform::settings::SectionSave saved =
+      platform::settings::write_section(file, kStockPrintSection, stock_print_values(o));
+  if (!saved.ok && error) *error = saved.message;
+  return saved.ok;
+}
+
+platform::settings::SectionSave save_stock_print_edits(const QString& file, int warehouse_count,
+                                                       const StockPrintOptions& loaded,
+                                                       const StockPrintOptions& shown,
+                                                       const StockPrintOptions& typed, const QString& refusal) {
+  return platform::settings::save_section_edits<StockPrintOptions>(
+      file, kStockPrintSection, loaded, shown, typed, stock_print_values,
+      [&] { return read_stock_print_options(file, warehouse_count); }, platform::settings::LeftKeys::kStoreShown,
+      refusal);
 }
 
 namespace {

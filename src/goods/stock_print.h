@@ -11,6 +11,7 @@
 
 #include "goods/warehouse_table.h"
 #include "platform/print/report.h"
+#include "platform/settings/section_edits.h"
 
 namespace goods {
 
@@ -54,7 +55,20 @@ struct StockPrintOptions {
 // The choices of [仓库打印] in `settings_file`: all six contents, "全部商品" and
 // only the first warehouse, portrait, where the section says nothing.
 StockPrintOptions read_stock_print_options(const QString& settings_file, int warehouse_count);
-[[nodiscard]] bool save_stock_print_options(const QString& settings_file, const StockPrintOptions& options);
+// Every choice in one replacement of the file, or nothing (`error` says why).
+[[nodiscard]] bool save_stock_print_options(const QString& settings_file, const StockPrintOptions& options,
+                                            QString* error = nullptr);
+// What the window's 保存设置 stores: each choice its user changed (`typed` against
+// `shown`, the window's lists as filled from `loaded`) onto the section as read
+// now, every other choice as the window showed it unless it was changed elsewhere
+// meanwhile; refused with `refusal`, nothing written, when a choice the user
+// changed was changed elsewhere too.
+[[nodiscard]] platform::settings::SectionSave save_stock_print_edits(const QString& settings_file,
+                                                                     int warehouse_count,
+                                                                     const StockPrintOptions& loaded,
+                                                                     const StockPrintOptions& shown,
+                                                                     const StockPrintOptions& typed,
+                                                                     const QString& refusal);
 
 // What a stock report is made from.
 struct StockReportRequest {

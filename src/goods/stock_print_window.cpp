@@ -95,12 +95,17 @@ void StockPrintWindow::on_created() {
   }
   for (const QString& name : stock_print_content_names()) 选择列表框->add_item(name);
   for (const QString& name : stock_print_method_names()) 方法列表框->add_item(name);
-  const StockPrintOptions o = read_stock_print_options(settings_file(), static_cast<int>(warehouses_.size()));
-  set_ticks(选择列表框, o.contents);
-  set_ticks(方法列表框, o.methods);
-  set_ticks(仓库列表框, o.warehouses);
-  选择框1->setChecked(o.portrait);
+  show_stored_options();
+}
+
+void StockPrintWindow::show_stored_options() {
+  loaded_ = read_stock_print_options(settings_file(), static_cast<int>(warehouses_.size()));
+  set_ticks(选择列表框, loaded_.contents);
+  set_ticks(方法列表框, loaded_.methods);
+  set_ticks(仓库列表框, loaded_.warehouses);
+  选择框1->setChecked(loaded_.portrait);
   show_orientation();
+  shown_ = options();
 }
 
 void StockPrintWindow::show_orientation() {
@@ -117,11 +122,16 @@ StockPrintOptions StockPrintWindow::options() const {
 }
 
 void StockPrintWindow::save_stock_print_settings() {
-  if (!save_stock_print_options(settings_file(), options())) {
-    platform::ui::message_box(platform::settings::ini_last_error(), QString(),
-                              platform::ui::MessageIcon::kError);
+  const platform::settings::SectionSave saved =
+      save_stock_print_edits(settings_file(), static_cast<int>(warehouses_.size()), loaded_, shown_, options(),
+                             kStockPrintChangedMessage);
+  if (!saved.ok) {
+    platform::ui::message_box(saved.message, QString(), platform::ui::MessageIcon::kError);
     return;
   }
+  // The window stays open: it shows the choices as stored, what another window
+  // saved included, and its next save counts from them.
+  show_stored_options();
   platform::ui::message_box(kStockPrintSavedMessage, QString(), platform::ui::MessageIcon::kInformation);
 }
 

@@ -15,6 +15,7 @@ class StockMatrixWindow;
 
 inline const QString kStockPrintTitle = QStringLiteral("库存打印");
 inline const QString kStockPrintSavedMessage = QStringLiteral("完成！");
+inline const QString kStockPrintChangedMessage = QStringLiteral("打印设置已在别处修改，请关闭本窗口后重新打开");
 
 // "库存打印": prints the stock report "商品库存量价表" for the goods open in the
 // stock matrix editor or for every goods the overview listed, with the contents,
@@ -51,9 +52,13 @@ class StockPrintWindow : public platform::ui::FormWindow {
 
  private:
   void show_orientation();
+  // Ticks the lists as the file holds the choices now; a save counts from them.
+  void show_stored_options();
 
   QPointer<StockMatrixWindow> editor_;
   QList<WarehouseEntry> warehouses_;
+  StockPrintOptions loaded_;  // as read when the lists were last filled
+  StockPrintOptions shown_;   // as the lists showed them then
 };
 
 }  // namespace goods

@@ -79,6 +79,52 @@ class OpeningBalancesTest : public accounting_test::AccountingTest {
   }
 };
 
+// Two windows show last year's first-level figures. The one saving later wrote the
+// figures its boxes held over those the other stored since, unseen: a figure only
+// the other changed stays as stored, and the balance follows the two; a figure
+// both changed refuses the save, nothing written.
+TEST_F(OpeningBalancesTest, FirstLevelFiguresStoredElsewhereSinceAreNotOverwritten) {
+  const auto show_page = [this] {
+    AccountingSettingsWindow* w = open_window();
+    w->会计设置选择夹->setCurrentIndex(1);
+    w->上总单选框->click();
+    w->按钮9->click();
+    return w;
+  };
+  // The user picks 现金 and types over the boxes the row filled.
+  const auto save = [this](AccountingSettingsWindow* w, const char* debit, const char* credit) {
+    platform::ui::Grid* g = w->上年借方表;
+    const int row = row_of(g, 0, u("现金"));
+    g->set_current_cell(row, 0);
+    w->编辑框31->setText(debit ? u(debit) : g->text(row, 1));
+    w->编辑框32->setText(credit ? u(credit) : g->text(row, 2));
+    script_.press(MessageAnswer::kOk);
+    w->按钮6->click();
+    return script_.shown_texts().last();
+  };
+  const auto stored = [this] {
+    Table bb(book("bb.edb"), state.table_password);
+    if (!bb.find(eq(u("年"), 2007) && eq(u("月"), 12) && eq(u("总账科目"), u("现金")))) return QString();
+    return QStringLiteral("%1/%2/%3").arg(bb.number(u("借方金额"))).arg(bb.number(u("贷方金额"))).arg(bb.number(u("余额")));
+  };
+  AccountingSettingsWindow* first = show_page();
+  AccountingSettingsWindow* later = show_page();
+  const QString before = stored();
+  ASSERT_FALSE(before.isEmpty());
+  // The first changes the credit only, the later the debit only: both stay.
+  EXPECT_EQ(save(first, nullptr, "300"), u("保存完成"));
+  EXPECT_EQ(save(later, "5000", nullptr), u("保存完成"));
+  EXPECT_EQ(stored(), u("5000/300/4700"));
+  platform::ui::Grid* g = later->上年借方表;
+  EXPECT_EQ(g->text(row_of(g, 0, u("现金")), 2), u("300"));
+  // The first, still showing the debit it read, changes it too: refused, nothing
+  // written; the later, which shows the stored figures, saves its own change.
+  EXPECT_EQ(save(first, "7000", nullptr), kBalancesChangedMessage);
+  EXPECT_EQ(stored(), u("5000/300/4700"));
+  EXPECT_EQ(save(later, "6000", nullptr), u("保存完成"));
+  EXPECT_EQ(stored(), u("6000/300/5700"));
+}
+
 TEST_F(OpeningBalancesTest, TheKindsProposeTheirPeriods) {
   EXPECT_EQ(proposed_period(BalancePeriodKind::kLastYear, QDate(2026, 3, 10)).year, u("2025"));
   EXPECT_EQ(proposed_period(BalancePeriodKind::kLastYear, QDate(2026, 3, 10)).month, u("12"));

@@ -12,6 +12,7 @@
 #include "platform/ui/windows.h"
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
+#include "support/write_fault.h"
 
 namespace {
 
@@ -86,6 +87,26 @@ TEST_F(UpdateLaunchTest, AMissingUpdaterIsSaidNotACrash) {
   EXPECT_EQ(script.shown()[0].icon, platform::ui::MessageIcon::kWarning);
   // The settings are written all the same, for a later start of the updater.
   EXPECT_EQ(read("名称"), "澜禾服装鞋帽全面管理");
+}
+
+// The updater reads the three keys together: a disk that fails after one write
+// leaves them all as they were (the launch refused) or all new, never a new name
+// beside an old version.
+TEST_F(UpdateLaunchTest, TheUpdateSettingsAreWrittenTogetherOrNotAtAll) {
+  ASSERT_TRUE(platform::settings::ini_write_entries(
+      ini(), "更新", {{"名称", "旧名称"}, {"更新地址", "http://old/tvbk.zip"}, {"当前版本", "3.500"}}));
+  DialogScript script;
+  script.press(MessageAnswer::kOk);
+  {
+    const tessaro_test::WriteFailure full_disk(platform::files::WriteStep::kWrite, ENOSPC, 2);
+    app::launch_updater(QString::fromUtf8(kCaption));
+  }
+  const QStringList stored = {read("名称"), read("更新地址"), read("当前版本")};
+  if (stored.first() == "旧名称") {
+    EXPECT_EQ(stored, QStringList({"旧名称", "http://old/tvbk.zip", "3.500"}));
+  } else {
+    EXPECT_EQ(stored, QStringList({"澜禾服装鞋帽全面管理", "http://127.0.0.1/other/updata/tvbk.zip", "3.821"}));
+  }
 }
 
 TEST_F(UpdateLaunchTest, TheSplitNeverCutsACharacter) {

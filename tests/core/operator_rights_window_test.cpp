@@ -290,4 +290,74 @@ TEST_F(OperatorRightsWindowTest, NamesLongerThanTheTableHoldsAreRefused) {
   EXPECT_EQ(records_of("一二三四五六").size(), 1u);
 }
 
+// Two rights windows over one operator: each 修改 writes the ticks its user
+// changed onto the operator as stored, so a right changed in the other window
+// meanwhile stays; an operator renamed, or a password changed, elsewhere since it
+// was shown is refused with nothing written.
+TEST_F(OperatorRightsWindowTest, AModifyKeepsWhatAnotherRightsWindowChangedMeanwhile) {
+  core::operator_rights.operator_table_path = context_.operator_table;
+  core::operator_rights.password_material = platform::settings::password_material();
+  core::operator_rights.operator_name = "yyy";
+  const QString changed = core::kOperatorChangedMessage;
+  const struct {
+    const char* what;
+    std::function<void(OperatorRightsWindow&)> first;  // saved while the second is open
+    bool second_password;                               // the second types a password
+    QString refusal;                                     // of the second's 修改; empty: saved
+    QStringList granted;                                 // the operator's rights after both
+    QString owner = "张三";                              // the operator's name after both
+  } cases[] = {
+      {"another right ticked", [](OperatorRightsWindow& w) { w.选择列表框5->set_checked(1, true); }, false, QString(),
+       {"商品销售", "数据清理", "报表设计"}},
+      {"a right unticked", [](OperatorRightsWindow& w) { w.选择列表框1->set_checked(0, false); }, false, QString(),
+       {"报表设计"}},
+      {"renamed", [](OperatorRightsWindow& w) { w.编辑框1->setText("李四"); }, false, changed, {"商品销售"}, "李四"},
+      {"password changed", [](OperatorRightsWindow& w) { QTest::keyClicks(w.编辑框2, "9"); }, true, changed,
+       {"商品销售"}},
+      {"password changed, none typed", [](OperatorRightsWindow& w) { QTest::keyClicks(w.编辑框2, "9"); }, false,
+       QString(), {"商品销售", "报表设计"}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(core::write_operator_template(context_.operator_table, table_password()));
+    ASSERT_TRUE(core::add_operator("张三", "1", {{"商品销售", true}}).done);
+    OperatorRightsWindow first;
+    OperatorRightsWindow second;
+    first.show();
+    second.show();
+    select(second, "张三");
+    select(first, "张三");
+    c.first(first);
+    {
+      DialogScript script;
+      script.press_on("修改成功", MessageAnswer::kOk);
+      QTest::mouseClick(first.按钮2, Qt::LeftButton);
+      EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script)) << c.what;
+    }
+    const std::vector<Record> before = records();
+    second.选择列表框7->set_checked(9, true);  // 报表设计
+    if (c.second_password) QTest::keyClicks(second.编辑框2, "2");
+    DialogScript script;
+    script.press(MessageAnswer::kOk);
+    QTest::mouseClick(second.按钮2, Qt::LeftButton);
+    ASSERT_EQ(message_icons(script).size(), 1u) << c.what;
+    EXPECT_EQ(message_icons(script)[0].first, c.refusal.isEmpty() ? QString("修改成功") : c.refusal) << c.what;
+    if (!c.refusal.isEmpty()) {
+      EXPECT_EQ(records().size(), before.size()) << c.what;
+    }
+    QStringList granted;
+    for (const Record& r : records_of(c.owner)) {
+      if (r.granted) granted << r.right;
+    }
+    EXPECT_EQ(granted, c.granted) << c.what;
+    // The window shows what is stored after its own 修改.
+    if (c.refusal.isEmpty()) {
+      QStringList shown;
+      for (const core::RightTick& t : second.ticks()) {
+        if (t.granted) shown << t.name;
+      }
+      EXPECT_EQ(shown, c.granted) << c.what;
+    }
+  }
+}
+
 }  // namespace

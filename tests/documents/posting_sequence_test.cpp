@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <functional>
+#include <utility>
 
 #include "platform/settings/ini_file.h"
 #include "document_test_support.h"
@@ -443,6 +444,45 @@ TEST_F(PostingSequence, TextsAtTheirSourcesFullWidthPostAndReadBackWhole) {
   EXPECT_EQ(old.text(u("分类")), u("男装/衬衫"));
   EXPECT_EQ(platform::db::table_fields(paths.lines, password()), document_line_fields());
   EXPECT_EQ(platform::db::table_fields(paths.header, password()), document_header_fields());
+}
+
+// Warehouses renamed while a transfer between them was open: the rename carried
+// their books to the new names, so the posting books each side of the stock under
+// the name the warehouse list gives it now, never under an old name the chart no
+// longer holds (the books' stock would be split between two names).
+TEST_F(PostingSequence, WarehousesRenamedWhileTheDocumentWasOpenAreBookedUnderTheirNamesOfNow) {
+  open(core::DocumentFamily::kStorage);
+  DocumentsState& s = state();
+  start(10, {goods_line("A001", 5, 40, 40)});
+  ASSERT_EQ(s.form.header[2][1], u("总仓"));
+  ASSERT_EQ(s.form.header[1][1], u("分仓"));
+  {
+    Table cksz(s.warehouse_table_path, password());
+    for (const auto& [code, name] : {std::pair{401, "北仓"}, std::pair{402, "南仓"}}) {
+      cksz.first();
+      ASSERT_TRUE(cksz.find(platform::db::eq(u("编号"), code)));
+      ASSERT_TRUE(cksz.set_values({{u("仓库名称"), u(name)}}));
+    }
+  }
+  // The stock details of the voucher lines, in table order.
+  auto stock_details = [&] {
+    QStringList details;
+    Table pz(s.voucher_table_path, password());
+    for (pz.first(); !pz.eof(); pz.next()) {
+      if (pz.text(u("核算科目")) == u("存货")) details << pz.text(u("明细科目"));
+    }
+    return details;
+  };
+  const qsizetype before = stock_details().size();
+  const QString number = s.form.header[0][3];
+  const PostingOutcome outcome = post_goods_document(s);
+  ASSERT_TRUE(outcome.ok) << notice_texts(outcome).join(u" / ").toStdString();
+  QStringList posted = stock_details().mid(before);
+  posted.sort();
+  EXPECT_EQ(posted, QStringList({u("北仓"), u("南仓")}));
+  Table header(year_file("cgk", "spltt.edb"), password());
+  ASSERT_TRUE(header.find(platform::db::eq(u("单据号"), number)));
+  EXPECT_EQ(header.text(u("仓库名")), u("北仓"));
 }
 
 // A transfer never saved (no table of saved copies at all) posts at once.

@@ -149,6 +149,48 @@ TEST_F(GoodsClassWindowTest, RenameCarriesIntoGoodsButNotIntoLongerSiblings) {
   EXPECT_EQ(saved_classes().first(), "服饰 11");
 }
 
+// Two class windows side by side (the hub opens one per click): each writes its
+// whole tree, so a window whose tree another window changed since it read it
+// writes nothing, says so and shows the tree as stored; one closed untouched
+// writes nothing. The goods stay filed under the class the table names.
+TEST_F(GoodsClassWindowTest, AWindowWritesNoTreeOverClassesRenamedElsewhere) {
+  GoodsClassWindow& stale = open_window();
+  auto untouched = std::make_unique<GoodsClassWindow>();
+  untouched->show();
+  GoodsClassWindow renaming;
+  renaming.show();
+  DialogScript script;
+  script.enter("男装");
+  for (int i = 0; i < renaming.分类设置框->count(); ++i) {
+    if (renaming.分类设置框->text(i) == "男士服装") renaming.分类设置框->select(i);
+  }
+  renaming.rename_selected();
+  ASSERT_TRUE(goods_classes().contains("服装\\男装"));
+  ASSERT_TRUE(saved_classes().join("|").contains(".男装 "));
+
+  script.enter("女装").press(MessageAnswer::kOk);
+  stale.分类设置框->select(index_of("女士服装"));
+  stale.rename_selected();
+  EXPECT_EQ(script.shown_texts().last(), kGoodsClassesChangedMessage);
+  EXPECT_GE(index_of("男装"), 0);
+  EXPECT_GE(index_of("女士服装"), 0);
+  untouched->close();
+  untouched.reset();
+  const QString saved = saved_classes().join("|");
+  EXPECT_TRUE(saved.contains(".男装 ")) << saved.toStdString();
+  EXPECT_FALSE(saved.contains(".男士服装 ")) << saved.toStdString();
+  EXPECT_FALSE(saved.contains(".女装 ")) << saved.toStdString();
+  EXPECT_TRUE(goods_classes().contains("服装\\男装"));
+
+  // Shown as stored, the window renames again.
+  script.enter("女装");
+  stale.分类设置框->select(index_of("女士服装"));
+  stale.rename_selected();
+  EXPECT_TRUE(saved_classes().join("|").contains(".女装 "));
+  EXPECT_TRUE(saved_classes().join("|").contains(".男装 "));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
 // A class name becomes part of the goods' class paths: names that are empty,
 // hold a path or matrix separator, or are longer than the class table's title
 // (the table and the goods would hold different paths) are refused before

@@ -427,6 +427,50 @@ TEST_F(SizeClassWindowTest, DetailValuesHoldingTheSeparatorAreRefused) {
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 
+// A size's details saved from a window are the values its user changed, put onto
+// the details stored now: a value another window saved since the size was shown
+// stays, and a value both changed is refused with nothing written.
+TEST_F(SizeClassWindowTest, ASaveKeepsTheDetailsSavedElsewhereSinceTheSizeWasShown) {
+  const auto save_elsewhere = [](int column, const QString& value) {
+    bool found = false;
+    QStringList values = parse_details_text(
+        read_entry_details(class_tables().sizes, class_tables().password, "服装/男士服装", "小码", &found));
+    ASSERT_TRUE(found);
+    values[column] = value;
+    ASSERT_TRUE(write_entry_details(class_tables().sizes, class_tables().password, "服装/男士服装", "小码",
+                                    build_details_text(values)));
+  };
+  const auto stored = [] {
+    bool found = false;
+    return read_entry_details(class_tables().sizes, class_tables().password, "服装/男士服装", "小码", &found);
+  };
+  SizeClassWindow& w = open_window();
+  pick_class("男士服装");
+  w.三级显示框->setCurrentRow(0);
+  ASSERT_EQ(grid_row(1), (QStringList{"", "165", "84", "75", "88"}));
+  DialogScript script;
+  // Nothing typed: the chest saved elsewhere stays.
+  save_elsewhere(2, "90");
+  script.press(MessageAnswer::kOk);
+  QTest::mouseClick(w.保存明细按钮, Qt::LeftButton);
+  EXPECT_EQ(stored(), "&165&90&75&88");
+  // The height typed goes onto it; the window then shows what is stored.
+  save_elsewhere(3, "78");
+  w.尺码明细->set_text(1, 1, "170");
+  script.press(MessageAnswer::kOk);
+  QTest::mouseClick(w.保存明细按钮, Qt::LeftButton);
+  EXPECT_EQ(stored(), "&170&90&78&88");
+  EXPECT_EQ(grid_row(1), (QStringList{"", "170", "90", "78", "88"}));
+  // A height changed both here and elsewhere is refused.
+  save_elsewhere(1, "172");
+  w.尺码明细->set_text(1, 1, "175");
+  script.press(MessageAnswer::kOk);
+  QTest::mouseClick(w.保存明细按钮, Qt::LeftButton);
+  EXPECT_EQ(stored(), "&172&90&78&88");
+  EXPECT_EQ(script.shown_texts(), (QStringList{"完成", "完成", kDetailsChangedMessage}));
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
 TEST_F(SizeClassWindowTest, DetailListGroupsSizesWithDetails) {
   SizeDetailListWindow list;
   list.show();

@@ -30,6 +30,7 @@
 #include "platform/ui/screenshot.h"
 #include "support/dialog_script_check.h"
 #include "support/text_literal.h"
+#include "support/write_fault.h"
 
 namespace {
 
@@ -103,6 +104,15 @@ class StockWindowTest : public goods_test::WarehouseDataTest {
     Table t(warehouse.goods_table_path, warehouse.table_password);
     ASSERT_TRUE(t.find(platform::db::eq(kFieldGoodsNumber, number)));
     ASSERT_TRUE(t.set(field, value));
+  }
+  // Print windows of an editor of 21103, one per 打印 of the editor.
+  QList<StockPrintWindow*> open_print_windows(int count) {
+    StockMatrixWindow* e = open_editor(list_all(), u("21103"));
+    if (!e) return {};
+    for (int i = 0; i < count; ++i) e->打印按钮->trigger();
+    const QList<StockPrintWindow*> prints = e->findChildren<StockPrintWindow*>();
+    for (StockPrintWindow* p : prints) windows_ << p;
+    return prints;
   }
   // Paints what is pending first, so the picture shows the window as it stands.
   void take_screenshot(QWidget* w, const QString& name) {
@@ -637,6 +647,35 @@ TEST_F(StockWindowTest, AnAmountOrPriceCellThatIsNoMoneyIsRefusedAndNamed) {
   EXPECT_EQ(MatrixText::parse(stored(u("21101")).stock[0].amount).cell(1, 1), u("-12.5"));
 }
 
+// Only what the user typed is held to the money rule: an amount or label price
+// stored with more decimals (a sale of half a unit at cost books 1.665) does not
+// stop the save of a quantity typed beside it, and stays as stored.
+TEST_F(StockWindowTest, AStoredAmountOrPriceWithMoreDecimalsDoesNotRefuseASave) {
+  for (const char* field : {"K401金额", "价格"}) {
+    SCOPED_TRACE(field);
+    const bool price = u(field) == u("价格");
+    MatrixText stored_matrix =
+        MatrixText::parse(price ? stored(u("21101")).price : stored(u("21101")).stock[0].amount);
+    ASSERT_GT(stored_matrix.row_count(), 2);
+    stored_matrix.set_cell(1, 2, u("1.665"));
+    set_field(u("21101"), u(field), stored_matrix.text());
+    StockOverviewWindow* w = list_all();
+    StockMatrixWindow* e = open_editor(w, u("21101"));
+    ASSERT_NE(e, nullptr);
+    type_into(e->数量编辑表, 1, 1, u("7"));
+    script_.press_on(kStockSaveDoneMessage, platform::ui::MessageAnswer::kOk);
+    e->保存按钮->trigger();
+    ASSERT_FALSE(script_.shown().empty());
+    EXPECT_EQ(script_.shown().back().text, kStockSaveDoneMessage);
+    const GoodsRecord after = stored(u("21101"));
+    EXPECT_EQ(MatrixText::parse(after.stock[0].quantity).cell(1, 1), u("7"));
+    EXPECT_EQ(MatrixText::parse(price ? after.price : after.stock[0].amount).cell(1, 2),
+              u("1.665"));
+    e->force_close();
+    w->force_close();
+  }
+}
+
 TEST_F(StockWindowTest, PagingStopsAtTheEndsOfTheList) {
   StockOverviewWindow* w = list_all();
   Grid* g = w->库存总表;
@@ -675,13 +714,9 @@ TEST_F(StockWindowTest, PagingToAGoodsWithABarcodeMatrixShowsNoOtherGoodsBarcode
 }
 
 TEST_F(StockWindowTest, ThePrintWindowKeepsItsChoicesAndPrintsTheEditorsGoods) {
-  StockOverviewWindow* w = list_all();
-  StockMatrixWindow* e = open_editor(w, u("21103"));
-  ASSERT_NE(e, nullptr);
-  e->打印按钮->trigger();
-  auto* p = e->findChild<StockPrintWindow*>();
-  ASSERT_NE(p, nullptr);
-  windows_ << p;
+  const QList<StockPrintWindow*> prints = open_print_windows(1);
+  ASSERT_EQ(prints.size(), 1);
+  StockPrintWindow* p = prints[0];
   EXPECT_EQ(p->仓库列表框->count(), 2);
   EXPECT_TRUE(p->仓库列表框->is_checked(0));
   EXPECT_FALSE(p->仓库列表框->is_checked(1));
@@ -703,6 +738,68 @@ TEST_F(StockWindowTest, ThePrintWindowKeepsItsChoicesAndPrintsTheEditorsGoods) {
   const QString pdf = platform::print::last_output_pdf();
   ASSERT_FALSE(pdf.isEmpty()) << platform::print::last_error().toStdString();
   EXPECT_TRUE(QFile::exists(pdf));
+}
+
+// Two print windows of one editor: each save stores what its user changed onto the
+// choices as stored, so the other's saved choice stays; a choice both changed is
+// refused for the later save, which writes nothing.
+TEST_F(StockWindowTest, TwoPrintWindowsKeepEachOthersSavedChoices) {
+  const QList<StockPrintWindow*> prints = open_print_windows(2);
+  ASSERT_EQ(prints.size(), 2);
+  StockPrintWindow* a = prints[0];
+  StockPrintWindow* b = prints[1];
+  const QString ini = path(kStockPrintSettingsFile);
+  auto stored = [&](const QString& key) { return platform::settings::ini_read(ini, kStockPrintSection, key); };
+
+  a->选择框1->click();  // landscape
+  script_.press_on(kStockPrintSavedMessage, platform::ui::MessageAnswer::kOk);
+  QTest::mouseClick(a->按钮2, Qt::LeftButton);
+  b->方法列表框->set_checked(0, true);
+  script_.press_on(kStockPrintSavedMessage, platform::ui::MessageAnswer::kOk);
+  QTest::mouseClick(b->按钮2, Qt::LeftButton);
+  EXPECT_EQ(stored(kStockPrintPortraitKey), u("0"));
+  EXPECT_EQ(stored(kStockPrintMethodKey), u("1|1"));
+  // Each window shows the choices as stored after its save.
+  EXPECT_FALSE(b->选择框1->isChecked());
+
+  a->选择列表框->set_checked(5, false);
+  script_.press_on(kStockPrintSavedMessage, platform::ui::MessageAnswer::kOk);
+  QTest::mouseClick(a->按钮2, Qt::LeftButton);
+  EXPECT_EQ(stored(kStockPrintContentsKey), u("1|1|1|1|1|0"));
+  EXPECT_EQ(stored(kStockPrintMethodKey), u("1|1"));
+
+  b->选择列表框->set_checked(4, false);
+  b->选择框1->click();
+  script_.press_on(kStockPrintChangedMessage, platform::ui::MessageAnswer::kOk);
+  QTest::mouseClick(b->按钮2, Qt::LeftButton);
+  EXPECT_EQ(script_.shown_texts().last(), kStockPrintChangedMessage);
+  EXPECT_EQ(stored(kStockPrintContentsKey), u("1|1|1|1|1|0"));
+  EXPECT_EQ(stored(kStockPrintPortraitKey), u("0"));
+}
+
+// A disk that fails after one write: the choices are stored whole or not at all.
+TEST_F(StockWindowTest, ThePrintWindowsChoicesAreStoredWholeOrNotAtAll) {
+  const QList<StockPrintWindow*> prints = open_print_windows(1);
+  ASSERT_EQ(prints.size(), 1);
+  StockPrintWindow* p = prints[0];
+  p->选择列表框->set_checked(0, false);
+  p->选择框1->click();
+  {
+    const tessaro_test::WriteFailure full_disk(platform::files::WriteStep::kWrite, ENOSPC, 2);
+    script_.press(platform::ui::MessageAnswer::kOk);
+    QTest::mouseClick(p->按钮2, Qt::LeftButton);
+  }
+  const QString ini = path(kStockPrintSettingsFile);
+  const QString missing = u("<missing>");
+  const QStringList stored = {
+      platform::settings::ini_read(ini, kStockPrintSection, kStockPrintContentsKey, missing),
+      platform::settings::ini_read(ini, kStockPrintSection, kStockPrintPortraitKey, missing)};
+  ASSERT_EQ(script_.shown().size(), 1u);
+  if (script_.shown_texts() == QStringList{kStockPrintSavedMessage}) {
+    EXPECT_EQ(stored, QStringList({u("0|1|1|1|1|1"), u("0")}));
+  } else {
+    EXPECT_EQ(stored, QStringList({missing, missing}));
+  }
 }
 
 }  // namespace

@@ -154,6 +154,9 @@ struct WindowKind {
   // What a save that is not refused stores besides its user's changes (a posting's
   // stock movement and points earned), given what it typed.
   std::function<void(Fields& stored, const Fields& typed)> also_saved;
+  // A window that, refusing a save, shows the record as stored again (its typing
+  // gone), or closes and is opened again on it.
+  bool shows_stored_after_refusal = false;
 };
 
 struct Model {
@@ -261,7 +264,10 @@ struct Save : Command {
   }
   void apply(Model& m) const override {
     Model::Window& w = m.windows[window];
-    if (refused(m, w)) return;
+    if (refused(m, w)) {
+      if (m.kind->shows_stored_after_refusal) w = {true, m.stored, {}};
+      return;
+    }
     for (const auto& [name, typed] : w.typed) {
       if (m.field(name).added) {
         m.stored[name] = std::to_string(as_count(m.stored[name]) + as_count(typed));

@@ -6,6 +6,7 @@
 #include "documents/printing/document_print_settings.h"
 #include "documents/printing/print_setup.h"
 #include "platform/settings/ini_file.h"
+#include "platform/settings/section_edits.h"
 #include "platform/text/numbers.h"
 
 namespace accounting {
@@ -61,27 +62,25 @@ FinancePrintSettings as_shown(FinancePrintSettings s) {
   return s;
 }
 
+platform::settings::KeyValues finance_print_values(const FinancePrintSettings& s) {
+  platform::settings::KeyValues values;
+  for (const KeyOf& k : kKeys) values.append({QString::fromUtf8(k.key), s.*k.value});
+  return values;
+}
+
 }  // namespace
 
 bool write_finance_print_settings(const QString& file, const FinancePrintSettings& shown,
                                   const FinancePrintSettings& s, QString* error) {
-  const FinancePrintSettings now = as_shown(read_finance_print_settings(file));
-  QList<QPair<QString, QString>> entries;
-  for (const KeyOf& k : kKeys) {
-    if (s.*k.value == shown.*k.value) continue;
-    // A key this window changed that another window stored otherwise since: its
-    // value would be lost without anyone choosing between them.
-    const QString& stored = now.*k.value;
-    if (stored.trimmed() != (shown.*k.value).trimmed() && stored.trimmed() != (s.*k.value).trimmed()) {
-      if (error) *error = kFinancePrintChangedMessage;
-      return false;
-    }
-    entries.append({QString::fromUtf8(k.key), (s.*k.value).trimmed()});
-  }
-  if (entries.isEmpty()) return true;
-  if (platform::settings::ini_write_entries(file, kFinancePrintSection, entries)) return true;
-  if (error) *error = platform::settings::ini_last_error();
-  return false;
+  // Every reader takes the same default for a key the file lacks: a key left as
+  // shown is not written. The window compares what it showed with the file as it
+  // would show it now.
+  const platform::settings::SectionSave saved = platform::settings::save_section_edits<FinancePrintSettings>(
+      file, kFinancePrintSection, shown, shown, s, finance_print_values,
+      [&] { return as_shown(read_finance_print_settings(file)); }, platform::settings::LeftKeys::kKeep,
+      kFinancePrintChangedMessage);
+  if (!saved.ok && error) *error = saved.message;
+  return saved.ok;
 }
 
 QString finance_print_settings_refusal(const FinancePrintSettings& s) {

@@ -230,15 +230,21 @@ void AccountingSettingsWindow::add_first_level_balance(BalanceSide side) {
   const Figures figures{number_of(boxes[0]), number_of(boxes[1]), number_of(boxes[2])};
   if (!platform::text::num_equal(side_balance(side, figures.debit, figures.credit), figures.balance))
     return say(QStringLiteral("借贷余不相等，请修改"));
+  // The row's figures as the page shows them: what the user typed over.
+  const Figures shown{上年借方表->number(row, column + 1), 上年借方表->number(row, column + 2),
+                      上年借方表->number(row, column + 3)};
+  Figures written = figures;
   const BalanceOutcome outcome = write_first_level_balance(*opened_first_level_, side, 上年借方表->text(row, column), figures,
-                                                             &first_level_subjects_loaded_);
+                                                             &first_level_subjects_loaded_, shown, &written);
   if (!outcome.done) return say(outcome.notice);
-  // Only what was written shows: the totals move by the difference.
+  // What was written shows, with what another window stored: the totals move by
+  // the difference.
+  const double stored[] = {written.debit, written.credit, written.balance};
   for (int b = 0; b < 3; ++b) {
     const int cell = column + 1 + b;
-    const double total = 上年借方表->number(last, cell) - 上年借方表->number(row, cell) + number_of(boxes[b]);
+    const double total = 上年借方表->number(last, cell) - 上年借方表->number(row, cell) + stored[b];
     上年借方表->set_text(last, cell, sum_text(total));
-    上年借方表->set_text(row, cell, boxes[b]->text().isEmpty() ? to_text(0) : to_text(number_of(boxes[b])));
+    上年借方表->set_text(row, cell, to_text(stored[b]));
   }
   for (QLineEdit* box : boxes) box->clear();
   boxes[0]->setFocus();

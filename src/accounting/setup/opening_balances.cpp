@@ -178,8 +178,33 @@ FirstLevelBalanceSheet open_first_level_balances(const BalancePeriod& period) {
   return sheet;
 }
 
+namespace {
+
+// The figures to store when the user typed `typed` over `shown` and `now` is stored:
+// a debit or credit the user left stays as stored (another window may have changed
+// it), one the user changed goes in unless another window stored it otherwise
+// since (false: neither is chosen silently). The balance follows the two by the
+// side's direction.
+bool merge_balance_figures(const Figures& typed, const Figures& shown, const Figures& now, bool asset,
+                           Figures* out) {
+  const auto merge = [](double typed_figure, double shown_figure, double stored, double* figure) {
+    if (platform::text::num_equal(typed_figure, shown_figure)) return *figure = stored, true;
+    if (platform::text::num_equal(stored, shown_figure) || platform::text::num_equal(stored, typed_figure))
+      return *figure = typed_figure, true;
+    return false;
+  };
+  if (!merge(typed.debit, shown.debit, now.debit, &out->debit) ||
+      !merge(typed.credit, shown.credit, now.credit, &out->credit))
+    return false;
+  out->balance = asset ? out->debit - out->credit : out->credit - out->debit;
+  return true;
+}
+
+}  // namespace
+
 BalanceOutcome write_first_level_balance(const BalancePeriod& period, BalanceSide side, const QString& subject,
-                                         const Figures& figures, const platform::db::LoadedCounts* loaded) {
+                                         const Figures& figures, const platform::db::LoadedCounts* loaded,
+                                         const std::optional<Figures>& shown, Figures* written) {
   if (period.kind == BalancePeriodKind::kNone) return refused("请选择会计时间");
   if (subject.isEmpty()) return refused("请选择科目名称");
   const QString path = first_level_balance_table(period.kind);
@@ -201,21 +226,29 @@ BalanceOutcome write_first_level_balance(const BalancePeriod& period, BalanceSid
   Table table;
   if (!change.ok() || !table.open(path, state.table_password)) return save_failed();
   bool ok = false;
-  if (period.kind == BalancePeriodKind::kLastYear) {
-    table.first();
-    const bool found = table.find(in_period(period) && eq(field::kSubject, subject));
+  const bool last_year = period.kind == BalancePeriodKind::kLastYear;
+  table.first();
+  const bool found = table.find(last_year ? in_period(period) && eq(field::kSubject, subject)
+                                          : opening_lines(period) && eq(field::kSubject, subject) &&
+                                                eq(field::kDetail, QString()));
+  Figures to_write = figures;
+  if (shown) {
+    const Figures now = found ? Figures{table.number(field::kDebit), table.number(field::kCredit), table.number(kBalance)}
+                              : Figures{};
+    if (!merge_balance_figures(figures, *shown, now, side == BalanceSide::kAsset, &to_write))
+      return {false, Notice{kBalancesChangedMessage, NoticeIcon::kError}};
+  }
+  if (last_year) {
     ok = write_balance_record(table, !found,
                               {{kYear, period.year}, {kMonth, period.month}, {field::kSubject, subject},
-                               {field::kDebit, figures.debit}, {field::kCredit, figures.credit},
-                               {kBalance, figures.balance}, {field::kDirection, direction}});
+                               {field::kDebit, to_write.debit}, {field::kCredit, to_write.credit},
+                               {kBalance, to_write.balance}, {field::kDirection, direction}});
   } else {
-    const core::VoucherLine line = opening_line(period, subject, QString(), direction, figures);
-    table.first();
-    ok = table.find(opening_lines(period) && eq(field::kSubject, subject) && eq(field::kDetail, QString()))
-             ? rewrite_opening_line(table, line)
-             : core::append_voucher_line(table, line);
+    const core::VoucherLine line = opening_line(period, subject, QString(), direction, to_write);
+    ok = found ? rewrite_opening_line(table, line) : core::append_voucher_line(table, line);
   }
   if (!ok || !change.commit()) return save_failed();
+  if (written) *written = to_write;
   return {true, done_notice(kSavedText)};
 }
 
@@ -406,17 +439,8 @@ BalanceOutcome save_detail_balance(const BalancePeriod& period, const QString& s
     // the user here changed the same figure: then neither is chosen silently.
     const Figures now = found ? Figures{table.number(field::kDebit), table.number(field::kCredit), table.number(kBalance)}
                               : Figures{};
-    const auto merge = [](double typed, double showed, double stored, double* out) {
-      if (platform::text::num_equal(typed, showed)) return *out = stored, true;
-      if (platform::text::num_equal(stored, showed) || platform::text::num_equal(stored, typed))
-        return *out = typed, true;
-      return false;
-    };
-    if (!merge(figures.debit, shown->debit, now.debit, &to_write.debit) ||
-        !merge(figures.credit, shown->credit, now.credit, &to_write.credit))
+    if (!merge_balance_figures(figures, *shown, now, direction == kAssetDirection, &to_write))
       return {false, Notice{kBalancesChangedMessage, NoticeIcon::kError}};
-    to_write.balance =
-        direction == kAssetDirection ? to_write.debit - to_write.credit : to_write.credit - to_write.debit;
   }
   if (last_year) {
     ok = write_balance_record(table, !found,

@@ -87,9 +87,15 @@ struct BalanceOutcome {
 // the page listed its subjects), a subject renamed, deleted or given the other
 // fund type since, or (kind 2) given detail subjects, refuses the write with
 // kSubjectsChangedMessage, nothing written: the row shown no longer names what
-// the chart holds.
+// the chart holds. With `shown` (the subject's figures as the page showed them),
+// the debit or credit the user changed goes onto the figures stored now, as
+// save_detail_balance merges them (kBalancesChangedMessage when another window
+// stored the same figure otherwise since); `written` gets the figures stored.
+inline const QString kBalancesChangedMessage = QStringLiteral("余额已在别处修改，请关闭本窗口后重新打开");
 BalanceOutcome write_first_level_balance(const BalancePeriod& period, BalanceSide side, const QString& subject,
-                                         const Figures& figures, const platform::db::LoadedCounts* loaded = nullptr);
+                                         const Figures& figures, const platform::db::LoadedCounts* loaded = nullptr,
+                                         const std::optional<Figures>& shown = std::nullopt,
+                                         Figures* written = nullptr);
 // What 重新设置 says when done: the books' opening figures are gone at both levels,
 // while the customers (and other partners) keep their sub-accounts.
 inline const QString kBalancesResetMessage = QStringLiteral(
@@ -151,7 +157,6 @@ DetailBalanceLoad load_detail_balances(const BalancePeriod& period, const QStrin
 // save with kBalancesChangedMessage, nothing written; one changed only elsewhere
 // stays as stored, and the balance follows the two by `direction`. `written`
 // gets the figures stored.
-inline const QString kBalancesChangedMessage = QStringLiteral("余额已在别处修改，请关闭本窗口后重新打开");
 BalanceOutcome save_detail_balance(const BalancePeriod& period, const QString& subject, const QString& detail,
                                    const QString& direction, const Figures& figures,
                                    const platform::db::LoadedCounts* loaded = nullptr,

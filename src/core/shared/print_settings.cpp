@@ -10,7 +10,6 @@ namespace core {
 namespace {
 
 using platform::settings::ini_read;
-using platform::settings::ini_write;
 
 struct MarginDefaults {
   const char* top;
@@ -86,30 +85,34 @@ PrintSettings read_print_settings_for_report(const QString& file, const QString&
   return s;
 }
 
-bool write_print_settings(const QString& file, const QString& section, const PrintSettings& s) {
-  const std::pair<const QString*, QString> entries[] = {
-      {&kPrintKeyPreview, s.preview},
-      {&kPrintKeyTitle, s.title},
-      {&kPrintKeyFields, s.fields},
-      {&kPrintKeyTitleFont, s.title_font},
-      {&kPrintKeyPaper, s.paper},
-      {&kPrintKeyOrientation, s.orientation},
-      {&kPrintKeyRows, s.rows},
-      {&kPrintKeyLineStyle, s.line_style},
-      {&kPrintKeyTableFont, s.table_font},
-      {&kPrintKeySerial, s.serial},
-      {&kPrintKeySaved, kPrintTrue},
-      {&kPrintKeySelectAll, s.select_all},
-      {&kPrintKeyTop, s.top},
-      {&kPrintKeyBottom, s.bottom},
-      {&kPrintKeyLeft, s.left},
-      {&kPrintKeyRight, s.right},
-      {&kPrintKeyRowHeight, s.row_height},
-  };
-  for (const auto& [key, value] : entries) {
-    if (!ini_write(file, section, *key, value)) return false;
-  }
-  return true;
+namespace {
+
+// Every key the window saves, in the window's order, with 保存配置 "真".
+platform::settings::KeyValues print_values(const PrintSettings& s) {
+  return {{kPrintKeyPreview, s.preview},     {kPrintKeyTitle, s.title},         {kPrintKeyFields, s.fields},
+          {kPrintKeyTitleFont, s.title_font}, {kPrintKeyPaper, s.paper},         {kPrintKeyOrientation, s.orientation},
+          {kPrintKeyRows, s.rows},           {kPrintKeyLineStyle, s.line_style}, {kPrintKeyTableFont, s.table_font},
+          {kPrintKeySerial, s.serial},       {kPrintKeySaved, kPrintTrue},      {kPrintKeySelectAll, s.select_all},
+          {kPrintKeyTop, s.top},             {kPrintKeyBottom, s.bottom},       {kPrintKeyLeft, s.left},
+          {kPrintKeyRight, s.right},         {kPrintKeyRowHeight, s.row_height}};
+}
+
+}  // namespace
+
+bool write_print_settings(const QString& file, const QString& section, const PrintSettings& s, QString* error) {
+  const platform::settings::SectionSave saved = platform::settings::write_section(file, section, print_values(s));
+  if (!saved.ok && error) *error = saved.message;
+  return saved.ok;
+}
+
+platform::settings::SectionSave save_print_settings(const QString& file, const QString& section,
+                                                    const PrintSettingsDefaults& defaults,
+                                                    const PrintSettings& loaded, const PrintSettings& shown,
+                                                    const PrintSettings& typed) {
+  return platform::settings::save_section_edits<PrintSettings>(
+      file, section, loaded, shown, typed, print_values,
+      [&] { return read_print_settings_for_window(file, section, defaults); },
+      platform::settings::LeftKeys::kStoreShown, kPrintSetupChangedMessage);
 }
 
 QString read_print_preview_flag(const QString& file, const QString& section) {
@@ -161,24 +164,5 @@ FontText font_of_box_text(const QString& text, const QString& default_text) {
 }
 
 QString font_box_text(const QString& name, int size) { return name + u',' + QString::number(size); }
-
-std::optional<PrintSettings> merge_print_settings(const PrintSettings& loaded, const PrintSettings& now,
-                                                  const PrintSettings& shown, const PrintSettings& typed) {
-  static constexpr QString PrintSettings::*kKeys[] = {
-      &PrintSettings::preview, &PrintSettings::title,      &PrintSettings::title_font, &PrintSettings::table_font,
-      &PrintSettings::paper,   &PrintSettings::orientation, &PrintSettings::rows,      &PrintSettings::line_style,
-      &PrintSettings::serial,  &PrintSettings::row_height, &PrintSettings::top,        &PrintSettings::bottom,
-      &PrintSettings::left,    &PrintSettings::right,      &PrintSettings::fields,     &PrintSettings::select_all};
-  PrintSettings out = typed;
-  for (QString PrintSettings::*key : kKeys) {
-    const bool elsewhere = now.*key != loaded.*key;
-    if (typed.*key != shown.*key) {
-      if (elsewhere && now.*key != typed.*key) return std::nullopt;
-    } else if (elsewhere) {
-      out.*key = now.*key;
-    }
-  }
-  return out;
-}
 
 }  // namespace core

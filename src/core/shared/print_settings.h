@@ -6,8 +6,9 @@
 // Every value is a text; numbers are stored as typed and converted by the reader.
 
 #include <QString>
-#include <optional>
 #include <QStringList>
+
+#include "platform/settings/section_edits.h"
 
 namespace core {
 
@@ -90,17 +91,23 @@ PrintSettings read_print_settings_for_window(const QString& file, const QString&
 // title, title font or table font falls back as the printer does).
 PrintSettings read_print_settings_for_report(const QString& file, const QString& section,
                                              const PrintSettingsDefaults& defaults);
-// Writes every key the window saves, in the window's order, with 保存配置 "真".
-// Stops at the first key that cannot be written (see ini_last_error()).
-[[nodiscard]] bool write_print_settings(const QString& file, const QString& section, const PrintSettings& settings);
+// Writes every key the window saves, in the window's order, with 保存配置 "真", in
+// one replacement of the file; nothing when a value cannot be stored (`error` says
+// why).
+[[nodiscard]] bool write_print_settings(const QString& file, const QString& section, const PrintSettings& settings,
+                                        QString* error = nullptr);
 
 inline const QString kPrintSetupChangedMessage = QStringLiteral("打印设置已在别处修改，请关闭本窗口后重新打开");
-// What a set-up window saves: each key its user changed (`typed` against `shown`,
-// the window's boxes as filled) onto the section as read now (`now`; `loaded` as
-// read when the boxes were filled); a key only others changed keeps their value.
-// None when a key the user changed was changed elsewhere too.
-std::optional<PrintSettings> merge_print_settings(const PrintSettings& loaded, const PrintSettings& now,
-                                                  const PrintSettings& shown, const PrintSettings& typed);
+// What the set-up window's 保存 stores: each key its user changed (`typed`, the
+// boxes now, against `shown`, the boxes as filled) onto the section as read now
+// (`loaded`: as read when the boxes were filled). Every other key is stored as the
+// window showed it, so the section says what the user saw, unless it was changed
+// elsewhere: then it keeps that value. Refused (kPrintSetupChangedMessage, nothing
+// written) when a key the user changed was changed elsewhere too.
+platform::settings::SectionSave save_print_settings(const QString& file, const QString& section,
+                                                    const PrintSettingsDefaults& defaults,
+                                                    const PrintSettings& loaded, const PrintSettings& shown,
+                                                    const PrintSettings& typed);
 
 // The one key a caller reads after laying a report out: "真" (the default) shows
 // the preview, "假" prints at once, anything else does neither.

@@ -229,15 +229,11 @@ PrintSettings PrintSetupWindow::boxes_settings() const {
 }
 
 void PrintSetupWindow::save_print_settings() {
-  const PrintSettings now = read_print_settings_for_window(job_.settings_file, job_.section, job_.defaults);
-  const std::optional<PrintSettings> s = merge_print_settings(loaded_, now, shown_, boxes_settings());
-  if (!s) {
-    platform::ui::message_box(kPrintSetupChangedMessage, QString(), platform::ui::MessageIcon::kError);
-    return;
-  }
-  if (!write_print_settings(job_.settings_file, job_.section, *s)) {
+  const platform::settings::SectionSave saved =
+      core::save_print_settings(job_.settings_file, job_.section, job_.defaults, loaded_, shown_, boxes_settings());
+  if (!saved.ok) {
     // Closing would look like a save; keep the window and say why.
-    platform::ui::message_box(platform::settings::ini_last_error(), QStringLiteral("错误"),
+    platform::ui::message_box(saved.message, saved.refused ? QString() : QStringLiteral("错误"),
                               platform::ui::MessageIcon::kError);
     return;
   }

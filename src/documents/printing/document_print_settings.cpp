@@ -2,11 +2,13 @@
 
 #include <QDir>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <utility>
 
 #include "documents/editor/document_texts.h"
 #include "platform/settings/ini_file.h"
+#include "platform/settings/section_edits.h"
 #include "platform/text/number_entry.h"
 #include "platform/text/numbers.h"
 
@@ -16,57 +18,25 @@ namespace {
 
 using platform::settings::ini_read;
 
-using KeyValues = QList<std::pair<QString, QString>>;
+using platform::settings::KeyValues;
 
-// The values a page's write compares: what the user changed (box against shown)
-// and what moved in the file (stored now against loaded), key by key.
-struct PageBase {
-  KeyValues loaded, shown, stored;
-};
-
-// Writes the keys of one page in one replacement of the file. Every value is
-// checked first, so a page the file cannot take is refused whole instead of
-// half written. With a base only the changed keys and those the file lacks.
-bool write_page(const QString& file, const QString& section, const KeyValues& values, QString* error,
-                const PageBase* base = nullptr) {
-  for (const auto& [key, value] : values) {
-    const QString v = value.trimmed();
-    if (v.contains(u'\n') || v.contains(u'\r')) {
-      if (error) *error = QStringLiteral("%1不能含有换行").arg(key);
-      return false;
-    }
-  }
-  // No stored value holds a line break, so this default tells a missing key.
-  const QString missing = QStringLiteral("\n");
-  QList<QPair<QString, QString>> entries;
-  for (qsizetype i = 0; i < values.size(); ++i) {
-    const auto& [key, value] = values[i];
-    const QString v = value.trimmed();
-    if (base) {
-      const bool changed = v != base->shown[i].second.trimmed();
-      if (changed && base->stored[i].second != base->loaded[i].second) {
-        if (base->stored[i].second.trimmed() == v) continue;
-        if (error) *error = kPrintSettingsChangedMessage;
-        return false;
-      }
-      if (!changed && ini_read(file, section, key, missing) != missing) continue;
-    }
-    entries.append({key, v});
-  }
-  if (entries.isEmpty() || platform::settings::ini_write_entries(file, section, entries)) return true;
-  if (error) *error = platform::settings::ini_last_error();
-  return false;
+// Writes the keys of one page in one replacement of the file, or nothing. Given the
+// page as the set-up window loaded and showed it, only what its user changed (and
+// the keys the file still lacks, as shown: the window's defaults are not the
+// printers'); else every key of the page.
+template <class Settings>
+bool write_page(const QString& file, const QString& section, const Settings& settings, QString* error,
+                const SettingsOnScreen<Settings>* on_screen, KeyValues (*values)(const Settings&),
+                const std::function<Settings()>& read_now) {
+  const platform::settings::SectionSave saved =
+      on_screen ? platform::settings::save_section_edits(file, section, on_screen->loaded, on_screen->shown,
+                                                         settings, values, read_now,
+                                                         platform::settings::LeftKeys::kAddMissing,
+                                                         kPrintSettingsChangedMessage)
+                : platform::settings::write_section(file, section, values(settings));
+  if (!saved.ok && error) *error = saved.message;
+  return saved.ok;
 }
-
-// The page base of a set-up window's write: `values` gives a page's key values.
-template <class Settings, class Values>
-std::optional<PageBase> page_base(const SettingsOnScreen<Settings>* on_screen, const Settings& stored,
-                                  Values values) {
-  if (!on_screen) return std::nullopt;
-  return PageBase{values(on_screen->loaded), values(on_screen->shown), values(stored)};
-}
-
-const PageBase* base_of(const std::optional<PageBase>& base) { return base ? &*base : nullptr; }
 
 bool setup(SettingsReader reader) { return reader == SettingsReader::kSetupWindow; }
 
@@ -184,10 +154,8 @@ bool write_bill_settings(const QString& file, const BillSettings& s, QString* er
     if (error) *error = refused;
     return false;
   }
-  const std::optional<PageBase> base =
-      page_base(on_screen, on_screen ? read_bill_settings(file, SettingsReader::kSetupWindow) : BillSettings(),
-                bill_values);
-  return write_page(file, kBillSection, bill_values(s), error, base_of(base));
+  return write_page<BillSettings>(file, kBillSection, s, error, on_screen, bill_values,
+                                  [&] { return read_bill_settings(file, SettingsReader::kSetupWindow); });
 }
 
 QStringList receipt_item_keys() {
@@ -265,10 +233,8 @@ KeyValues receipt_values(const ReceiptSettings& settings) {
 
 bool write_receipt_settings(const QString& file, const ReceiptSettings& settings, QString* error,
                             const SettingsOnScreen<ReceiptSettings>* on_screen) {
-  const std::optional<PageBase> base = page_base(
-      on_screen, on_screen ? read_receipt_settings(file, SettingsReader::kSetupWindow) : ReceiptSettings(),
-      receipt_values);
-  return write_page(file, kReceiptSection, receipt_values(settings), error, base_of(base));
+  return write_page<ReceiptSettings>(file, kReceiptSection, settings, error, on_screen, receipt_values,
+                                     [&] { return read_receipt_settings(file, SettingsReader::kSetupWindow); });
 }
 
 ApprovalSettings approval_settings_defaults(SettingsReader reader) {
@@ -292,10 +258,8 @@ KeyValues approval_values(const ApprovalSettings& s) {
 
 bool write_approval_settings(const QString& file, const ApprovalSettings& s, QString* error,
                              const SettingsOnScreen<ApprovalSettings>* on_screen) {
-  const std::optional<PageBase> base = page_base(
-      on_screen, on_screen ? read_approval_settings(file, SettingsReader::kSetupWindow) : ApprovalSettings(),
-      approval_values);
-  return write_page(file, kApprovalSection, approval_values(s), error, base_of(base));
+  return write_page<ApprovalSettings>(file, kApprovalSection, s, error, on_screen, approval_values,
+                                      [&] { return read_approval_settings(file, SettingsReader::kSetupWindow); });
 }
 
 QString default_company_flags() {
@@ -343,9 +307,8 @@ bool write_company_settings(const QString& file, const CompanySettings& s, QStri
   QStringList parts;
   for (int i = 0; i < kCompanyParts; ++i) parts << s.flags[i] << s.texts[i].trimmed();
   if (refuse_separator(parts, u'|', QStringLiteral("用户信息"), error)) return false;
-  const std::optional<PageBase> base =
-      page_base(on_screen, on_screen ? read_company_settings(file) : CompanySettings(), company_values);
-  return write_page(file, kCompanySection, company_values(s), error, base_of(base));
+  return write_page<CompanySettings>(file, kCompanySection, s, error, on_screen, company_values,
+                                     [&] { return read_company_settings(file); });
 }
 
 QStringList split_shortcut_list(const QString& stored, const QString& default_list) {
@@ -391,9 +354,8 @@ bool write_shortcut_settings(const QString& file, const ShortcutSettings& s, QSt
   if (refuse_separator(s.document_names + s.document_codes + s.detail_names + s.detail_codes, u'/',
                        QStringLiteral("快捷键"), error))
     return false;
-  const std::optional<PageBase> base =
-      page_base(on_screen, on_screen ? read_shortcut_settings(file) : ShortcutSettings(), shortcut_values);
-  return write_page(file, kShortcutSection, shortcut_values(s), error, base_of(base));
+  return write_page<ShortcutSettings>(file, kShortcutSection, s, error, on_screen, shortcut_values,
+                                      [&] { return read_shortcut_settings(file); });
 }
 
 int bill_paper_code(const QString& paper) {

@@ -24,6 +24,7 @@
 #include "support/dialog_script_check.h"
 #include "support/program_dir_fixture.h"
 #include "support/user_click.h"
+#include "support/write_fault.h"
 
 using namespace core;
 using platform::settings::ini_read;
@@ -385,5 +386,58 @@ TEST_F(PrintSetupTest, ASaveWritesOnlyWhatItsUserChangedOntoTheStoredSection) {
   EXPECT_EQ(key("行数"), "25");
   EXPECT_EQ(key("标题"), "客户名录");
   if (d) d->推出按钮->click();
+  run_deferred_deletes();
+}
+
+// The boxes of a set-up are saved together: a blank typed at an end of a number
+// box is no reason to store the title typed beside it while the margins stay as
+// they were.
+TEST_F(PrintSetupTest, ASaveStoresEveryBoxOrNone) {
+  struct Case {
+    QLineEdit* PrintSetupWindow::*box;
+    const char* key;
+  };
+  const Case cases[] = {{&PrintSetupWindow::上编辑框, "上"}, {&PrintSetupWindow::下编辑框, "下"},
+                        {&PrintSetupWindow::左编辑框, "左"}, {&PrintSetupWindow::右编辑框, "右"},
+                        {&PrintSetupWindow::行高, "行高"}};
+  int n = 0;
+  for (const Case& c : cases) {
+    const QString title = QStringLiteral("客户名录%1").arg(++n);
+    QPointer<PrintSetupWindow> w = print_setup_launcher(job(), &opener_);
+    ASSERT_TRUE(w);
+    w->标题编辑框->setText(title);
+    (w->*c.box)->setText(n % 2 ? QStringLiteral(" 15%1").arg(n) : QStringLiteral("15%1 ").arg(n));
+    w->保存按钮->click();
+    run_deferred_deletes();
+    EXPECT_FALSE(w) << c.key;
+    if (w) w->推出按钮->click();
+    run_deferred_deletes();
+    EXPECT_EQ(key("标题"), title) << c.key;
+    EXPECT_EQ(key(QString::fromUtf8(c.key)), QStringLiteral("15%1").arg(n)) << c.key;
+  }
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script_));
+}
+
+// A disk that fails after one write: the section holds the whole save or none of
+// it, never the first keys of a save without the rest.
+TEST_F(PrintSetupTest, ADiskFailingMidwayLeavesNoHalfSavedSection) {
+  QPointer<PrintSetupWindow> w = print_setup_launcher(job(), &opener_);
+  ASSERT_TRUE(w);
+  w->单选框1->setChecked(false);
+  w->标题编辑框->setText("客户名录");
+  w->右编辑框->setText("45");
+  {
+    const tessaro_test::WriteFailure full_disk(platform::files::WriteStep::kWrite, ENOSPC, 2);
+    script_.press(platform::ui::MessageAnswer::kOk);
+    w->保存按钮->click();
+  }
+  run_deferred_deletes();
+  const QStringList stored = {key("预览"), key("标题"), key("右")};
+  if (w) {
+    EXPECT_EQ(stored, QStringList({"<missing>", "<missing>", "<missing>"}));
+    w->推出按钮->click();
+  } else {
+    EXPECT_EQ(stored, QStringList({"假", "客户名录", "45"}));
+  }
   run_deferred_deletes();
 }

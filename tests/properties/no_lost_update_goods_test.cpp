@@ -1,0 +1,513 @@
+// The goods windows of the no-lost-update property: the size and colour classes,
+// the goods classes and the units and brands (see no_lost_update_test.cpp for the
+// steps and the model).
+
+#include "no_lost_update.h"
+
+#include "core/shared/tree_table.h"
+#include "goods/colour_class_window.h"
+#include "goods/goods_class_window.h"
+#include "goods/goods_classes.h"
+#include "goods/size_class_window.h"
+#include "goods/size_classes.h"
+#include "goods/units_brands_window.h"
+#include "platform/db/atomic_change.h"
+
+namespace lost_update {
+namespace {
+
+// ---- size and colour classes ------------------------------------------------------
+
+// The first name of a class of the size or colour table, by its record (a rename
+// keeps the record where it is).
+struct GoodsAxisEntry {
+  bool sizes = true;
+  QString class_path;   // "服装/男士服装"
+  QString class_title;  // its title in the tree
+  QString table() const { return sizes ? goods::class_tables().sizes : goods::class_tables().colours; }
+};
+
+GoodsAxisEntry goods_size_entry() { return {true, u("服装/男士服装"), u("男士服装")}; }
+GoodsAxisEntry goods_colour_entry() { return {false, u("常用颜色/基本色"), u("基本色")}; }
+
+int goods_axis_record(const GoodsAxisEntry& e) {
+  Table t(e.table(), goods::class_tables().password);
+  for (t.first(); !t.eof(); t.next()) {
+    if (t.text(goods::kFieldOwnerPath) == e.class_path) return t.recno();
+  }
+  RC_FAIL("no name in the class");
+  return 0;
+}
+
+goods::AxisClassWindow* goods_make_axis_window(bool sizes) {
+  if (sizes) return new goods::SizeClassWindow;
+  return new goods::ColourClassWindow;
+}
+
+// The class window "横向表头分类设置" or "纵向表头分类设置" on the class's first name:
+// the class chosen in the tree, the name made current in the list with the keys
+// (its name box shows it), a name typed into the box, 修改表头 with its message
+// answered. A name is its own key: once renamed elsewhere the window's name is gone
+// and a rename of it refused.
+class GoodsAxisNameInstance : public Instance {
+ public:
+  explicit GoodsAxisNameInstance(GoodsAxisEntry entry) : entry_(std::move(entry)) {}
+  ~GoodsAxisNameInstance() override {
+    if (window_) window_->force_close();
+    QApplication::processEvents();
+  }
+  void open() override {
+    window_ = goods_make_axis_window(entry_.sizes);
+    window_->open_non_modal(nullptr);
+    platform::ui::Tree* tree = window_->分类树型框;
+    int index = -1;
+    for (int i = 0; i < tree->count() && index < 0; ++i) {
+      if (tree->text(i) == entry_.class_title) index = i;
+    }
+    RC_ASSERT(index >= 0);
+    tree->make_visible(index);
+    tree->select(index);
+    first_name();
+  }
+  void edit(const std::string&, const std::string& value) override { type_into(window_->部门编辑框, value); }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    QTest::mouseClick(window_->修改表头按钮, Qt::LeftButton);
+    if (!outcome(script, QString(), message)) return false;
+    first_name();
+    return true;
+  }
+
+ private:
+  // The first name made current with the keys: its name box shows it.
+  void first_name() {
+    QListWidget* list = window_->三级显示框;
+    list->setCurrentRow(-1);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    RC_ASSERT(list->currentRow() == 0);
+    RC_ASSERT(window_->部门编辑框->text() == list->item(0)->text());
+  }
+  GoodsAxisEntry entry_;
+  QPointer<goods::AxisClassWindow> window_;
+};
+
+WindowKind goods_axis_name_kind(const GoodsAxisEntry& entry, const std::vector<std::string>& names) {
+  WindowKind k;
+  k.name = entry.sizes ? "横向表头分类设置" : "纵向表头分类设置";
+  k.fields = {{"name", true, false, names, {}}};
+  const int record = goods_axis_record(entry);
+  k.read = [entry, record] {
+    Table t(entry.table(), goods::class_tables().password);
+    RC_ASSERT(t.go(record));
+    RC_ASSERT(t.text(goods::kFieldOwnerPath) == entry.class_path);
+    return Fields{{"name", s(t.text(goods::kFieldEntryName))}};
+  };
+  auto write = [entry, record](const std::string&, const std::string& value) {
+    Table t(entry.table(), goods::class_tables().password);
+    RC_ASSERT(t.go(record));
+    RC_ASSERT(t.set(goods::kFieldEntryName, q(value)));
+  };
+  const Fields start = k.read();
+  k.reset = [start, write] { write("name", start.at("name")); };
+  k.make = [entry] { return std::make_unique<GoodsAxisNameInstance>(entry); };
+  k.others = [entry, record] {
+    Table t(entry.table(), goods::class_tables().password);
+    return table_digest(t, [&t, record] { return t.recno() == record; });
+  };
+  k.other_write = write;
+  // The name shown is the key the rename finds its record by: renamed elsewhere,
+  // the record is gone for this window, whatever it typed.
+  k.refuses = [](const Fields& stored, const Fields& loaded, const Fields&) {
+    return stored.at("name") != loaded.at("name");
+  };
+  return k;
+}
+
+WindowKind goods_size_name_kind() {
+  WindowKind k = goods_axis_name_kind(goods_size_entry(), {"小码", "S", "XS"});
+  k.window = "goods::SizeClassWindow";
+  return k;
+}
+
+WindowKind goods_colour_name_kind() {
+  WindowKind k = goods_axis_name_kind(goods_colour_entry(), {"黑色", "纯黑", "炭黑"});
+  k.window = "goods::ColourClassWindow";
+  return k;
+}
+
+// The detail values of 服装/男士服装's first size ("身高" and "胸围") typed into the
+// size class window's grid (the cell edited with the keys), 保存明细 with its message
+// answered. Another window saves the size's details elsewhere.
+int goods_detail_column(const std::string& field) { return field == "height" ? 1 : 2; }
+
+class GoodsSizeDetailsInstance : public Instance {
+ public:
+  ~GoodsSizeDetailsInstance() override {
+    if (window_) window_->force_close();
+    QApplication::processEvents();
+  }
+  void open() override {
+    window_ = new goods::SizeClassWindow;
+    window_->open_non_modal(nullptr);
+    platform::ui::Tree* tree = window_->分类树型框;
+    int index = -1;
+    for (int i = 0; i < tree->count() && index < 0; ++i) {
+      if (tree->text(i) == u("男士服装")) index = i;
+    }
+    RC_ASSERT(index >= 0);
+    tree->make_visible(index);
+    tree->select(index);
+    QListWidget* list = window_->三级显示框;
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    RC_ASSERT(list->currentRow() == 0);
+    RC_ASSERT(window_->尺码明细->row_count() == 2);
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    platform::ui::Grid* grid = window_->尺码明细;
+    const int column = goods_detail_column(field);
+    grid->set_current_cell(1, column);
+    RC_ASSERT(grid->open_editor(1, column));
+    auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
+    RC_ASSERT(line != nullptr);
+    line->selectAll();
+    QTest::keyClicks(line, q(value));
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    RC_ASSERT(grid->text(1, column) == q(value));
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    QTest::mouseClick(window_->保存明细按钮, Qt::LeftButton);
+    return outcome(script, u("完成"), message);
+  }
+
+ private:
+  QPointer<goods::SizeClassWindow> window_;
+};
+
+WindowKind goods_size_details_kind() {
+  WindowKind k;
+  k.name = "横向表头明细参数";
+  k.window = "goods::SizeClassWindow";
+  k.fields = {{"height", true, false, {"165", "170", "175"}, {}}, {"chest", true, false, {"84", "88", "92"}, {}}};
+  const GoodsAxisEntry entry = goods_size_entry();
+  const int record = goods_axis_record(entry);
+  k.read = [record] {
+    Table t(goods::class_tables().sizes, goods::class_tables().password);
+    RC_ASSERT(t.go(record));
+    const QStringList values = goods::parse_details_text(t.text(goods::kFieldDetails));
+    return Fields{{"height", s(values[1])}, {"chest", s(values[2])}};
+  };
+  auto write = [record](const std::string& field, const std::string& value) {
+    Table t(goods::class_tables().sizes, goods::class_tables().password);
+    RC_ASSERT(t.go(record));
+    QStringList values = goods::parse_details_text(t.text(goods::kFieldDetails));
+    values[goods_detail_column(field)] = q(value);
+    RC_ASSERT(t.set(goods::kFieldDetails, goods::build_details_text(values)));
+  };
+  const Fields start = k.read();
+  k.reset = [start, write] {
+    for (const auto& [field, value] : start) write(field, value);
+  };
+  k.make = [] { return std::make_unique<GoodsSizeDetailsInstance>(); };
+  // Of the size's record, its other details and its name stay as stored too.
+  k.others = [record] {
+    Table t(goods::class_tables().sizes, goods::class_tables().password);
+    const std::string rest = table_digest(t, [&t, record] { return t.recno() == record; });
+    RC_ASSERT(t.go(record));
+    QStringList values = goods::parse_details_text(t.text(goods::kFieldDetails));
+    values[1].clear();
+    values[2].clear();
+    return rest + s(t.text(goods::kFieldEntryName) + u("|") + values.join(u("|")));
+  };
+  k.other_write = write;
+  return k;
+}
+
+// ---- goods classes -------------------------------------------------------------------
+
+// "商品分类" (each opened as the warehouse hub opens one per click) renaming 男士服装
+// and 女士服装: a class chosen in the tree and its name answered in the rename box;
+// the window writes its whole tree with the rename, carrying the goods along. A save
+// with nothing typed confirms 男士服装's name unchanged. The tree is a whole table:
+// a rename is refused when the table moved since the window read it, and the window
+// then shows the tree as stored.
+const char* goods_class_field_title(const std::string& field) { return field == "men" ? "男士服装" : "女士服装"; }
+
+// The record of a class of 服装 in spxl.edb (a rename keeps the record where it is).
+int goods_class_record(const std::string& field) {
+  Table t(goods::class_tables().classes, goods::class_tables().password);
+  for (t.first(); !t.eof(); t.next()) {
+    if (t.text(core::kTreeFieldTitle) == u(goods_class_field_title(field))) return t.recno();
+  }
+  RC_FAIL("no class");
+  return 0;
+}
+
+class GoodsClassInstance : public Instance {
+ public:
+  ~GoodsClassInstance() override {
+    if (window_) window_->force_close();
+    QApplication::processEvents();
+  }
+  void open() override {
+    window_ = new goods::GoodsClassWindow;
+    window_->open_non_modal(nullptr);
+    typed_.clear();
+    titles_ = shown_titles();
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    if (q(value) == titles_[field]) {
+      typed_.erase(field);
+    } else {
+      typed_[field] = value;
+    }
+  }
+  bool save(QString* message) override {
+    std::map<std::string, std::string> renames = typed_;
+    if (renames.empty()) renames["men"] = s(titles_["men"]);
+    for (const auto& [field, value] : renames) {
+      platform::ui::Tree* tree = window_->分类设置框;
+      const int index = index_of(titles_[field]);
+      RC_ASSERT(index >= 0);
+      tree->make_visible(index);
+      tree->select(index);
+      platform::ui::DialogScript script;
+      script.enter(q(value));
+      script.press(platform::ui::MessageAnswer::kOk);
+      QTest::keyClick(tree, Qt::Key_Return);
+      RC_ASSERT(!script.failed());
+      QStringList shown = script.shown_texts();
+      RC_ASSERT(!shown.isEmpty() && shown.first().startsWith(goods::kRenameClassPrompt));
+      shown.removeFirst();
+      if (!shown.isEmpty()) {
+        *message = shown.join(u("；"));
+        // The window shows the tree as stored: what was typed is gone.
+        typed_.clear();
+        titles_ = shown_titles();
+        return false;
+      }
+      titles_[field] = q(value);
+    }
+    typed_.clear();
+    RC_ASSERT(titles_ == shown_titles());
+    return true;
+  }
+
+ private:
+  int index_of(const QString& title) const {
+    platform::ui::Tree* tree = window_->分类设置框;
+    for (int i = 0; i < tree->count(); ++i) {
+      if (tree->text(i) == title && tree->parent_index(i) >= 0 && tree->text(tree->parent_index(i)) == u("服装"))
+        return i;
+    }
+    return -1;
+  }
+  // The titles of the two classes as the tree shows them, by their place under 服装.
+  std::map<std::string, QString> shown_titles() const {
+    platform::ui::Tree* tree = window_->分类设置框;
+    int top = -1;
+    for (int i = 0; i < tree->count() && top < 0; ++i) {
+      if (tree->text(i) == u("服装") && tree->parent_index(i) < 0) top = i;
+    }
+    RC_ASSERT(top >= 0);
+    const QList<int> children = tree->children(top);
+    RC_ASSERT(children.size() >= 2);
+    return {{"men", tree->text(children[0])}, {"women", tree->text(children[1])}};
+  }
+  QPointer<goods::GoodsClassWindow> window_;
+  std::map<std::string, std::string> typed_;
+  std::map<std::string, QString> titles_;
+};
+
+// The goods filed under a class of 服装 (by its "\" path), as a digest.
+std::string goods_under_class(const QString& title) {
+  Table t(goods::class_tables().goods, goods::class_tables().password);
+  QStringList numbers;
+  for (t.first(); !t.eof(); t.next()) {
+    if (t.text(goods::kFieldClassPath) == u("服装\\") + title) numbers << t.text(goods::kFieldGoodsNumber);
+  }
+  return s(numbers.join(u(",")));
+}
+
+WindowKind goods_class_kind() {
+  WindowKind k;
+  k.name = "商品分类";
+  k.window = "goods::GoodsClassWindow";
+  k.whole_table = true;
+  k.shows_stored_after_refusal = true;
+  k.fields = {{"men", true, false, {"男士服装", "男装", "男式服装"}, {}},
+              {"women", true, false, {"女士服装", "女装", "女式服装"}, {}}};
+  const int men = goods_class_record("men");
+  const int women = goods_class_record("women");
+  auto title_of = [men, women](const std::string& field) {
+    Table t(goods::class_tables().classes, goods::class_tables().password);
+    RC_ASSERT(t.go(field == "men" ? men : women));
+    return t.text(core::kTreeFieldTitle);
+  };
+  // The goods of each class stay with it whatever its name: those of 男士服装 as
+  // the case began.
+  const std::string men_goods = goods_under_class(u("男士服装"));
+  const std::string women_goods = goods_under_class(u("女士服装"));
+  RC_ASSERT(!men_goods.empty());
+  k.read = [title_of, men_goods, women_goods] {
+    const QString men_title = title_of("men");
+    const QString women_title = title_of("women");
+    RC_ASSERT(goods_under_class(men_title) == men_goods);
+    RC_ASSERT(goods_under_class(women_title) == women_goods);
+    return Fields{{"men", s(men_title)}, {"women", s(women_title)}};
+  };
+  // As another class window renames the class: the goods follow, in one change.
+  auto write = [men, women, title_of](const std::string& field, const std::string& value) {
+    const goods::ClassTables tables = goods::class_tables();
+    const QString old_title = title_of(field);
+    if (old_title == q(value)) return;
+    QStringList files{tables.classes, tables.goods};
+    if (platform::db::table_file_exists(tables.rates)) files << tables.rates;
+    platform::db::AtomicChange change(files);
+    RC_ASSERT(change.ok());
+    RC_ASSERT(goods::carry_class_path(tables, u("服装\\") + old_title, u("服装\\") + q(value)));
+    Table t(tables.classes, tables.password);
+    RC_ASSERT(t.go(field == "men" ? men : women));
+    RC_ASSERT(t.set(core::kTreeFieldTitle, q(value)));
+    t.close();
+    RC_ASSERT(change.commit());
+  };
+  const Fields start = k.read();
+  k.reset = [start, write] {
+    for (const auto& [field, value] : start) write(field, value);
+  };
+  k.make = [] { return std::make_unique<GoodsClassInstance>(); };
+  k.others = [men, women] {
+    Table t(goods::class_tables().classes, goods::class_tables().password);
+    return table_digest(t, [&t, men, women] { return t.recno() == men || t.recno() == women; });
+  };
+  k.other_write = write;
+  return k;
+}
+
+// ---- units and brands -----------------------------------------------------------------
+
+// " 基本参数设置" (one per click of the warehouse hub) on the first unit and the first
+// brand: each renamed in place in the tree (double-click, the name typed, Enter).
+// The window writes its whole tree when it closes, and only when its tree was
+// changed and the table has not moved since it read it; so a save is the window
+// closed (and opened again on what is stored), and refused when it changed
+// something after the table moved.
+int goods_units_record(const std::string& field) {
+  Table t(goods::class_tables().units, goods::class_tables().password);
+  const QString group = field == "unit" ? goods::kUnitsGroupTitle : goods::kBrandsGroupTitle;
+  bool in_group = false;
+  for (t.first(); !t.eof(); t.next()) {
+    const int depth = static_cast<int>(t.number(core::kTreeFieldDepth));
+    if (depth == 1) {
+      in_group = t.text(core::kTreeFieldTitle) == group;
+    } else if (in_group) {
+      return t.recno();
+    }
+  }
+  RC_FAIL("no entry");
+  return 0;
+}
+
+class GoodsUnitsInstance : public Instance {
+ public:
+  // A window the steps leave (opened again, or the case over) drops its typing: it
+  // goes without closing, since its closing is its save.
+  ~GoodsUnitsInstance() override {
+    delete window_.data();
+    QApplication::processEvents();
+  }
+  void open() override {
+    window_ = new goods::UnitsBrandsWindow;
+    window_->open_non_modal(nullptr);
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    platform::ui::Tree* tree = window_->树型框1;
+    const QString group = field == "unit" ? goods::kUnitsGroupTitle : goods::kBrandsGroupTitle;
+    int entry = -1;
+    for (int i = 0; i < tree->count() && entry < 0; ++i) {
+      if (tree->parent_index(i) < 0 && tree->text(i) == group && !tree->children(i).isEmpty())
+        entry = tree->children(i).first();
+    }
+    RC_ASSERT(entry >= 0);
+    tree->make_visible(entry);
+    tree->select(entry);
+    emit tree->double_clicked(entry);
+    auto* editor = qobject_cast<QLineEdit*>(tree->indexWidget(tree->currentIndex()));
+    RC_ASSERT(editor != nullptr);
+    editor->selectAll();
+    editor->insert(q(value));  // as an input method puts Chinese text in
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    RC_ASSERT(tree->text(entry) == q(value));
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    window_->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    RC_ASSERT(window_.isNull());
+    const bool saved = outcome(script, QString(), message);
+    open();
+    return saved;
+  }
+
+ private:
+  QPointer<goods::UnitsBrandsWindow> window_;
+};
+
+WindowKind goods_units_kind() {
+  WindowKind k;
+  k.name = "基本参数设置";
+  k.window = "goods::UnitsBrandsWindow";
+  k.fields = {{"unit", true, false, {"件", "条", "袋"}, {}}, {"brand", true, false, {"雅戈尔", "森马", "H&M"}, {}}};
+  const int unit = goods_units_record("unit");
+  const int brand = goods_units_record("brand");
+  auto title_of = [unit, brand](const std::string& field) {
+    Table t(goods::class_tables().units, goods::class_tables().password);
+    RC_ASSERT(t.go(field == "unit" ? unit : brand));
+    return s(t.text(core::kTreeFieldTitle));
+  };
+  k.read = [title_of] { return Fields{{"unit", title_of("unit")}, {"brand", title_of("brand")}}; };
+  auto write = [unit, brand](const std::string& field, const std::string& value) {
+    Table t(goods::class_tables().units, goods::class_tables().password);
+    RC_ASSERT(t.go(field == "unit" ? unit : brand));
+    RC_ASSERT(t.set(core::kTreeFieldTitle, q(value)));
+  };
+  const Fields start = k.read();
+  k.reset = [start, write] {
+    for (const auto& [field, value] : start) write(field, value);
+  };
+  k.make = [] { return std::make_unique<GoodsUnitsInstance>(); };
+  k.others = [unit, brand] {
+    Table t(goods::class_tables().units, goods::class_tables().password);
+    return table_digest(t, [&t, unit, brand] { return t.recno() == unit || t.recno() == brand; });
+  };
+  k.other_write = write;
+  // Only a changed tree is written, and none over a table that moved since it was read.
+  k.refuses = [](const Fields& stored, const Fields& loaded, const Fields& typed) {
+    return !typed.empty() && stored != loaded;
+  };
+  k.shows_stored_after_refusal = true;
+  return k;
+}
+
+class GoodsProperty : public NoLostUpdateTest, public ::testing::WithParamInterface<WindowEntry> {};
+
+TEST_P(GoodsProperty, EverySaveWritesItsUsersChangesOntoWhatIsStored) { check_no_lost_update(GetParam().make()); }
+
+INSTANTIATE_TEST_SUITE_P(GoodsWindows, GoodsProperty,
+                         ::testing::Values(WindowEntry{"ColourClassNames", goods_colour_name_kind},
+                                           WindowEntry{"SizeClassNames", goods_size_name_kind},
+                                           WindowEntry{"SizeClassDetails", goods_size_details_kind},
+                                           WindowEntry{"GoodsClasses", goods_class_kind},
+                                           WindowEntry{"UnitsBrands", goods_units_kind}),
+                         [](const ::testing::TestParamInfo<WindowEntry>& e) { return std::string(e.param.name); });
+
+}  // namespace
+}  // namespace lost_update
