@@ -351,8 +351,13 @@ void AxisClassWindow::rename_entry_name() {
     platform::ui::message_box(too_long, QString(), MessageIcon::kQuestion);
     return;
   }
-  if (name != item->text() &&
-      list_class_entries(setup_.entry_table, class_tables().password, class_path_).contains(name)) {
+  const QStringList stored = list_class_entries(setup_.entry_table, class_tables().password, class_path_);
+  // A name is its own key: one renamed or deleted elsewhere is not this window's to rename.
+  if (!stored.contains(item->text())) {
+    platform::ui::message_box(kEntryChangedMessage, QString(), MessageIcon::kError);
+    return;
+  }
+  if (name != item->text() && stored.contains(name)) {
     platform::ui::message_box(duplicate_entry_message(name), QString(), MessageIcon::kQuestion);
     return;
   }
@@ -373,6 +378,11 @@ void AxisClassWindow::delete_entry_name() {
   QListWidgetItem* item = 三级显示框->currentItem();
   if (item == nullptr) {
     platform::ui::message_box(QStringLiteral("请选择删除名称"), QString(), MessageIcon::kQuestion);
+    return;
+  }
+  // Deleting a name renamed elsewhere would delete nothing and only take it off the list.
+  if (!list_class_entries(setup_.entry_table, class_tables().password, class_path_).contains(item->text())) {
+    platform::ui::message_box(kEntryChangedMessage, QString(), MessageIcon::kError);
     return;
   }
   if (!delete_entries(setup_.entry_table, class_tables().password, class_path_, item->text())) {

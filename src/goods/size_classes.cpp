@@ -31,10 +31,10 @@ QStringList parse_details_text(const QString& text) {
   return values;
 }
 
-std::optional<QString> merge_entry_details(const QString& stored, const QStringList& loaded,
-                                           const QStringList& typed) {
-  QStringList values = parse_details_text(stored);
-  for (int i = 0; i < kDetailCount; ++i) {
+std::optional<QStringList> merge_typed_values(const QStringList& stored, const QStringList& loaded,
+                                              const QStringList& typed) {
+  QStringList values = stored;
+  for (int i = 0; i < values.size(); ++i) {
     const QString was = loaded.value(i);
     const QString now = typed.value(i);
     if (now == was) continue;
@@ -42,7 +42,14 @@ std::optional<QString> merge_entry_details(const QString& stored, const QStringL
     if (!merged) return std::nullopt;
     values[i] = merged->toString();
   }
-  return build_details_text(values);
+  return values;
+}
+
+std::optional<QString> merge_entry_details(const QString& stored, const QStringList& loaded,
+                                           const QStringList& typed) {
+  const std::optional<QStringList> values = merge_typed_values(parse_details_text(stored), loaded, typed);
+  if (!values) return std::nullopt;
+  return build_details_text(*values);
 }
 
 namespace {

@@ -29,6 +29,8 @@ inline const QString kDetailSeparatorMessage = QStringLiteral("明细参数不�
 
 inline const QString kRenameAxisClassTitle = QStringLiteral("修改尺码型号分类名称");
 inline const QString kClassOwnsEntriesMessage = QStringLiteral("分类中有数据，请先删除型号数据");
+// A name a window shows that its class no longer holds (renamed or deleted elsewhere).
+inline const QString kEntryChangedMessage = QStringLiteral("名称已在别处修改，请关闭本窗口后重新打开");
 
 // The five detail values of a size.
 inline constexpr int kDetailCount = 5;
@@ -37,6 +39,12 @@ inline constexpr int kDetailCount = 5;
 QString build_details_text(const QStringList& values);
 // The first five pieces of the text split at "&"; missing ones empty.
 QStringList parse_details_text(const QString& text);
+// The values to store of a list a window loaded as `loaded` and shows as `typed`,
+// onto the list stored now: each value the user changed over the stored one, the
+// others as stored; nullopt when a value the user changed was changed elsewhere
+// since it was loaded. The size details and the detail titles go through it.
+std::optional<QStringList> merge_typed_values(const QStringList& stored, const QStringList& loaded,
+                                              const QStringList& typed);
 // The details to store for a size whose values a window loaded as `loaded` and
 // shows as `typed`, onto its details text stored now: each value the user changed
 // over the stored one, the others as stored (another window's change stays);

@@ -26,6 +26,7 @@ void SizeDetailTitlesWindow::on_created() {
   标题表->set_column_count(kDetailCount);
   标题表->set_row_count(1);
   const QStringList titles = read_detail_titles(class_name_, class_tables().industry);
+  loaded_titles_ = titles;
   for (int column = 0; column < kDetailCount; ++column) 标题表->set_text(0, column, titles[column]);
 }
 
@@ -38,8 +39,16 @@ void SizeDetailTitlesWindow::on_size_changed() {
 }
 
 bool SizeDetailTitlesWindow::save_detail_titles() {
-  QStringList titles;
-  for (int column = 0; column < kDetailCount; ++column) titles << 标题表->text(0, column);
+  QStringList typed;
+  for (int column = 0; column < kDetailCount; ++column) typed << 标题表->text(0, column).trimmed();
+  // Titles only another window changed since this one opened stay as stored.
+  const std::optional<QStringList> merged =
+      merge_typed_values(read_detail_titles(class_name_, class_tables().industry), loaded_titles_, typed);
+  if (!merged) {
+    platform::ui::message_box(kDetailTitlesChangedMessage, QString(), platform::ui::MessageIcon::kError);
+    return false;
+  }
+  const QStringList& titles = *merged;
   if (is_reserved_title_key(class_name_)) {
     platform::ui::message_box(kReservedTitleKeyMessage, QString(), platform::ui::MessageIcon::kError);
     return false;

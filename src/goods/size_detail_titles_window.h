@@ -8,7 +8,8 @@
 namespace goods {
 
 // The five detail titles of one size class, edited in place and stored in cspz.ini
-// by 保存.
+// by 保存: the titles the user changed, onto those stored then (a title changed
+// here and elsewhere refuses with kDetailTitlesChangedMessage).
 class SizeDetailTitlesWindow : public platform::ui::FormWindow {
   Q_OBJECT
 
@@ -30,6 +31,9 @@ class SizeDetailTitlesWindow : public platform::ui::FormWindow {
 
  private:
   QString class_name_;
+  // The titles as read when the window opened: a save stores only those the user
+  // changed onto the titles stored then.
+  QStringList loaded_titles_;
 };
 
 }  // namespace goods

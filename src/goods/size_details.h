@@ -15,6 +15,7 @@ inline const QString kDetailTitlesFile = QStringLiteral("cspz.ini");
 inline const QString kDetailTitlesSection = QStringLiteral("配置");
 inline const QString kSizeDetailListTitle = QStringLiteral("型号尺寸明细参数表");
 inline const QString kReservedTitleKeyMessage = QStringLiteral("该名称已被系统使用，请换一个名称");
+inline const QString kDetailTitlesChangedMessage = QStringLiteral("明细标题已在别处修改，请关闭本窗口后重新打开");
 
 // The industry's default titles ("型号/身高/胸围/腰围/臀围" for clothing; industries
 // without a list of their own use it).

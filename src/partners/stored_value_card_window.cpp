@@ -120,6 +120,7 @@ void StoredValueCardWindow::show_cards(CardFilter filter, const QString& chosen,
     platform::ui::message_box(error, QString(), MessageIcon::kError);
   储值卡表->set_row_count(1);
   for (const CardRow& row : list.cards) append_card_row(row);
+  loaded_passwords_ = list.stored_passwords;
   if (!holders) return;
   组合框1->clear();
   列表框1->clear();
@@ -165,6 +166,7 @@ void StoredValueCardWindow::open_new_card() {
   show_messages(outcome.messages);
   if (!outcome.ok) return;
   储值卡人框->setText(outcome.holder);
+  loaded_passwords_.insert(opening.number, outcome.password);
   append_card_row({opening.number, opening.card, outcome.holder, shown_card_password(opening.password),
                    platform::text::to_text(outcome.balance)});
   CardOpening booked = opening;
@@ -192,13 +194,16 @@ void StoredValueCardWindow::change_password() {
   }
   const CardRow card = *password_card_;
   const QString typed = 密码框->text();
-  end_password_typing();
+  QString written;
   const SaveResult saved = change_card_password(inputs_.tables.customer_table, inputs_.tables.password, card.number,
-                                                card.card, typed);
+                                                card.card, typed, loaded_passwords_.value(card.number), &written);
   if (!saved.ok) {
+    // Refused, nothing written: the password typed stays, as the user left it.
     platform::ui::message_box(saved.error, QString(), MessageIcon::kError);
     return;
   }
+  end_password_typing();
+  loaded_passwords_.insert(card.number, written);
   // The changed customer's row shows the new password, masked.
   const QString shown = shown_card_password(typed);
   if (储值编号框->text() == card.number) 密码框->setText(shown);

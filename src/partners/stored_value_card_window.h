@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QPushButton>
 #include <optional>
 
@@ -79,6 +80,9 @@ class StoredValueCardWindow : public platform::ui::FormWindow {
   // The card whose new password is being typed (修改密码 pressed on it): the save
   // writes it, and a move to another card ends the typing.
   std::optional<CardRow> password_card_;
+  // The card passwords as stored when the list was read (hashed), by customer
+  // number: a change is refused when another window changed the password since.
+  QMap<QString, QString> loaded_passwords_;
 };
 
 }  // namespace partners

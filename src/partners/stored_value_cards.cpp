@@ -35,7 +35,7 @@ constexpr int kJournalFieldCount = 28;
 constexpr int kStatementFieldCount = 14;
 const QString kCashSubject = QStringLiteral("现金");
 
-CardOutcome refused(const QString& text) { return {false, {{text, false}}, {}, 0, {}}; }
+CardOutcome refused(const QString& text) { return {false, {{text, false}}, {}, 0, {}, {}}; }
 
 // A typed amount of card money (platform::text::read_money): the amount, or nullopt.
 std::optional<double> card_amount(const QString& text, const QString& box, bool empty_is_zero) {
@@ -48,7 +48,7 @@ std::optional<double> card_amount(const QString& text, const QString& box, bool 
 CardOutcome amount_refused(const QString& text, const QString& box, const QString& message, bool empty_is_zero) {
   const platform::text::MoneyEntry typed = platform::text::read_money(text, box, empty_is_zero);
   const bool no_number = typed.amount || typed.refusal == platform::text::number_entry_refusal(box);
-  return {false, {{no_number ? message : typed.refusal, false, true}}, {}, 0, {}};
+  return {false, {{no_number ? message : typed.refusal, false, true}}, {}, 0, {}, {}};
 }
 // A write that failed: the table's reason, then what was not done.
 CardOutcome failed(const QString& error, const QString& not_done) {
@@ -177,6 +177,7 @@ CardOutcome book_card_money(const CardTables& tables, const Booking& booking, co
   const int record = customers.recno();
   const QString holder = customers.text(f::kName);
   double balance = booking.amount;
+  QString opened_password;
   if (booking.opening) {
     // The money is paid by the holder the boxes show: another customer under the
     // same number takes none of it.
@@ -185,8 +186,9 @@ CardOutcome book_card_money(const CardTables& tables, const Booking& booking, co
     if (!blank(customers.text(f::kCardNumber)) || customers.count(eq(f::kCardNumber, booking.card.card)) > 0)
       return refused(kCardExistsMessage);
     customers.go(record);
+    opened_password = stored_card_password(booking.card.password);
     if (!customers.set_values({{f::kCardNumber, booking.card.card},
-                               {f::kCardPassword, stored_card_password(booking.card.password)},
+                               {f::kCardPassword, opened_password},
                                {f::kCardBalance, balance}}))
       return failed(customers.error(), not_done);
   } else {
@@ -236,6 +238,7 @@ CardOutcome book_card_money(const CardTables& tables, const Booking& booking, co
   outcome.serial = serial.text;
   outcome.balance = balance;
   outcome.holder = holder;
+  outcome.password = opened_password;
   return outcome;
 }
 
@@ -324,6 +327,7 @@ bool read_card_list(const QString& customer_table, const QString& password, Card
     if (!blank(r.text(f::kCardNumber))) {
       list->cards << CardRow{holder.number, r.text(f::kCardNumber), holder.name, shown_card_password(r.text(f::kCardPassword)),
                              to_text(r.number(f::kCardBalance))};
+      list->stored_passwords.insert(holder.number, r.text(f::kCardPassword));
     }
     return true;
   });
@@ -363,17 +367,29 @@ CardOutcome top_up_card(const CardTables& tables, const CardRow& card, const QSt
 }
 
 SaveResult change_card_password(const QString& customer_table, const QString& password, const QString& number,
-                                const QString& card, const QString& card_password) {
+                                const QString& card, const QString& card_password,
+                                const std::optional<QString>& loaded, QString* written) {
   Table customer_file;
   if (!customer_file.open(customer_table, password)) return SaveResult::failure(customer_file.error());
   customer_file.first();
   if (!customer_file.find(eq(f::kNumber, to_number(number))) || customer_file.eof())
     return SaveResult::failure(customer_file.error().isEmpty() ? kCardCustomerMissingMessage : customer_file.error());
   if (customer_file.text(f::kCardNumber).trimmed() != card.trimmed()) return SaveResult::failure(kCardChangedMessage);
+  // A password another window saved since this one read the card is not typed over
+  // unawares (one that already takes the new password changes nothing anyone sees).
+  const QString stored = customer_file.text(f::kCardPassword);
+  // The password it read typed again changes nothing: what is stored stays.
+  if (loaded && verify_card_password(*loaded, card_password)) {
+    if (written) *written = stored;
+    return SaveResult::success();
+  }
+  if (loaded && stored != *loaded && !verify_card_password(stored, card_password))
+    return SaveResult::failure(kCardChangedMessage);
   const QString hash = hash_card_password(card_password);
   if (hash.isEmpty() && !card_password.isEmpty()) return SaveResult::failure(QStringLiteral("储值卡密码不能加密"));
   if (!customer_file.set(f::kCardPassword, hash) || !customer_file.commit())
     return SaveResult::failure(customer_file.error());
+  if (written) *written = hash;
   return SaveResult::success();
 }
 

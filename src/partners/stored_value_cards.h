@@ -12,8 +12,10 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "partners/save_result.h"
 #include "platform/db/field.h"
@@ -91,6 +93,9 @@ enum class CardFilter { kAll, kLevel, kArea };
 struct CardList {
   QList<CardRow> cards;        // the customers with a card among them
   QList<CardHolder> holders;   // every customer among them, in table order
+  // The card passwords as the table holds them (hashed), by customer number: what
+  // a password change relies on.
+  QMap<QString, QString> stored_passwords;
 };
 bool read_card_list(const QString& customer_table, const QString& password, CardFilter filter,
                     const QString& chosen, CardList* list, QString* error);
@@ -110,6 +115,7 @@ struct CardOutcome {
   QString serial;
   double balance = 0;
   QString holder;               // the holder's name as the customer table holds it
+  QString password;             // of a card opened: its password as stored (hashed)
 };
 
 // Who books: the operator, and the company the receipt names.
@@ -139,7 +145,10 @@ CardOutcome open_card(const CardTables& tables, const CardOpening& opening, cons
 
 // Writes the card password of customer `number`, whose card the window showed as
 // `card`: refused (nothing written) when the customer is gone or no longer holds
-// that card.
+// that card, or, given `loaded` (the password as the table held it when the window
+// read the card), with kCardChangedMessage when another window changed the password
+// since to one other than `card_password`; the password `loaded` holds typed again
+// writes nothing. `written`: the password as stored.
 inline const QString kCardChangedMessage = QStringLiteral("储值卡已在别处修改，请关闭本窗口后重新打开");
 
 // Tops up the card chosen (`card`: the customer number, card number and holder a
@@ -151,7 +160,8 @@ inline const QString kCardChangedMessage = QStringLiteral("储值卡已在别处
 CardOutcome top_up_card(const CardTables& tables, const CardRow& card, const QString& amount,
                         const CardClerk& clerk, const QDate& date);
 SaveResult change_card_password(const QString& customer_table, const QString& password, const QString& number,
-                                const QString& card, const QString& card_password);
+                                const QString& card, const QString& card_password,
+                                const std::optional<QString>& loaded = std::nullopt, QString* written = nullptr);
 
 // The receipt of a booking, title first.
 QStringList opening_receipt_lines(const CardOpening& opening, const QString& holder, const CardClerk& clerk,

@@ -257,7 +257,15 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"UnitOfZeroConversion", 5, in_unit(line("B002", "", 0, 0, "0", "40", "40"), "箱", "0"),
                     "计量单位“箱”的换算数值必须是大于0的数字"},
         RefusedCase{"UnitOfNoConversion", 10, in_unit(line("B002", "", 0, 0, "0", "40", "40"), "箱", "."),
-                    "计量单位“箱”的换算数值必须是大于0的数字"}),
+                    "计量单位“箱”的换算数值必须是大于0的数字"},
+        // Entered before the goods editor changed how the goods keeps its stock: a
+        // plain number would wipe the colour × size cells, a cell has no number to go to.
+        RefusedCase{"PlainLineOfGoodsNowByColourAndSize", 1, line("A001", " 0|0|0|0|0", 0, 0, "1", "40", "40"),
+                    "商品A001的颜色尺码设置已在别处修改，请删除该行后重新录入"},
+        RefusedCase{"CellLineOfGoodsNowPlain", 5, line("B002", kMatrixFlags, 2, 2, "1", "40", "40"),
+                    "商品B002的颜色尺码设置已在别处修改，请删除该行后重新录入"},
+        RefusedCase{"AmountsNowByColourAndSize", 1, line("A001", "1|0|0|0|0", 2, 2, "1", "40", "40"),
+                    "商品A001的颜色尺码设置已在别处修改，请删除该行后重新录入"}),
     tessaro_test::CaseByName());
 
 // A line entered before the goods editor removed an empty colour or size (红 at

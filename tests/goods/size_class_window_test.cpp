@@ -11,6 +11,7 @@
 #include "goods/size_detail_list_window.h"
 #include "goods/size_classes.h"
 #include "goods/size_detail_titles_window.h"
+#include "goods/size_details.h"
 #include "goods/warehouse_state.h"
 #include "goods_test_support.h"
 #include "core/shared/messages.h"
@@ -394,6 +395,37 @@ TEST_F(SizeClassWindowTest, TitlesWindowStoresAnEmptyFifthTitle) {
   EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains("鞋子=型号/脚长/鞋宽/跟高/\r\n"));
 }
 
+// Two titles windows over one class: each stores the titles its user changed onto
+// those stored, so a title the other saved since stays; a title changed in both is
+// refused and the window stays open.
+TEST_F(SizeClassWindowTest, TitlesWindowsKeepTheTitlesSavedInAnother) {
+  DialogScript script;
+  QStringList expected = read_detail_titles("鞋子", class_tables().industry);
+  expected[1] = "脚长";
+  expected[2] = "鞋宽";
+  SizeDetailTitlesWindow first("鞋子");
+  first.show();
+  SizeDetailTitlesWindow second("鞋子");
+  second.show();
+  second.标题表->set_text(0, 1, "脚长");
+  ASSERT_TRUE(second.save_detail_titles());
+  first.标题表->set_text(0, 2, "鞋宽");
+  ASSERT_TRUE(first.save_detail_titles());
+  EXPECT_EQ(read_detail_titles("鞋子", class_tables().industry), expected);
+  SizeDetailTitlesWindow third("鞋子");
+  third.show();
+  SizeDetailTitlesWindow fourth("鞋子");
+  fourth.show();
+  third.标题表->set_text(0, 1, "脚宽");
+  ASSERT_TRUE(third.save_detail_titles());
+  fourth.标题表->set_text(0, 1, "足长");
+  script.press(MessageAnswer::kOk);
+  EXPECT_FALSE(fourth.save_detail_titles());
+  EXPECT_EQ(script.shown_texts(), QStringList{kDetailTitlesChangedMessage});
+  EXPECT_EQ(read_detail_titles("鞋子", class_tables().industry)[1], "脚宽");
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
 // A class title is the key of its detail titles in the settings file: a title
 // that cannot be such a key ("S=M", "[特价]") is refused when the class is named.
 TEST_F(SizeClassWindowTest, ClassTitlesThatCannotBeSettingsKeysAreRefused) {
@@ -424,6 +456,27 @@ TEST_F(SizeClassWindowTest, DetailValuesHoldingTheSeparatorAreRefused) {
   w.三级显示框->setCurrentRow(1);
   w.三级显示框->setCurrentRow(0);
   EXPECT_EQ(grid_row(1), before);
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+// A size's name is its key: once renamed elsewhere, the name the window shows is
+// neither renamed nor deleted there (deleting it would delete nothing and only take
+// it off the list); the window says so and the name stored stays.
+TEST_F(SizeClassWindowTest, ANameRenamedElsewhereIsNeitherRenamedNorDeletedHere) {
+  SizeClassWindow& w = open_window();
+  pick_class("男士服装");
+  w.三级显示框->setCurrentRow(0);
+  ASSERT_EQ(w.部门编辑框->text(), "小码");
+  ASSERT_TRUE(rename_entry(class_tables().sizes, class_tables().password, "服装/男士服装", "小码", "S"));
+  DialogScript script;
+  script.press(MessageAnswer::kOk).press(MessageAnswer::kOk);
+  w.部门编辑框->setText("XS");
+  QTest::mouseClick(w.修改表头按钮, Qt::LeftButton);
+  QTest::mouseClick(w.删除表头按钮, Qt::LeftButton);
+  EXPECT_EQ(script.shown_texts(), (QStringList{kEntryChangedMessage, kEntryChangedMessage}));
+  EXPECT_EQ(list_texts().first(), "小码");
+  EXPECT_EQ(list_class_entries(class_tables().sizes, class_tables().password, "服装/男士服装"),
+            (QStringList{"S", "中码", "大码", "加大码"}));
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
 }
 

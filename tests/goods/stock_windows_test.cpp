@@ -740,6 +740,31 @@ TEST_F(StockWindowTest, ThePrintWindowKeepsItsChoicesAndPrintsTheEditorsGoods) {
   EXPECT_TRUE(QFile::exists(pdf));
 }
 
+// Two print windows (one per stock matrix editor): each saves the choices its user
+// turned onto those stored, so the other's saved choices stay, and then shows the
+// choices as stored.
+TEST_F(StockWindowTest, APrintWindowKeepsTheChoicesAnotherSavedSinceItOpened) {
+  auto* first = new StockPrintWindow(nullptr);
+  first->open_non_modal(nullptr);
+  windows_ << first;
+  auto* second = new StockPrintWindow(nullptr);
+  second->open_non_modal(nullptr);
+  windows_ << second;
+  script_.press_on(kStockPrintSavedMessage, platform::ui::MessageAnswer::kOk);
+  script_.press_on(kStockPrintSavedMessage, platform::ui::MessageAnswer::kOk);
+  second->选择框1->click();
+  second->选择列表框->set_checked(kPrintUnitPrices, false);
+  QTest::mouseClick(second->按钮2, Qt::LeftButton);
+  first->方法列表框->set_checked(0, true);
+  QTest::mouseClick(first->按钮2, Qt::LeftButton);
+  const QString ini = path(kStockPrintSettingsFile);
+  EXPECT_EQ(platform::settings::ini_read(ini, kStockPrintSection, kStockPrintPortraitKey), u("0"));
+  EXPECT_EQ(platform::settings::ini_read(ini, kStockPrintSection, kStockPrintContentsKey), u("1|1|1|1|0|1"));
+  EXPECT_EQ(platform::settings::ini_read(ini, kStockPrintSection, kStockPrintMethodKey), u("1|1"));
+  EXPECT_FALSE(first->选择框1->isChecked());
+  EXPECT_FALSE(first->选择列表框->is_checked(kPrintUnitPrices));
+}
+
 // Two print windows of one editor: each save stores what its user changed onto the
 // choices as stored, so the other's saved choice stays; a choice both changed is
 // refused for the later save, which writes nothing.

@@ -194,6 +194,63 @@ TEST_F(CardWindowTest, AMoveWhileANewPasswordIsTypedEndsItAndNoOtherCardTakesIt)
   EXPECT_EQ(stored_hash(800004), now);
 }
 
+// Another card window saved 王丽华's password after this one read the list: a new
+// one typed here is refused, the other's kept, unless it is the one saved there;
+// a card opened in this window takes a new password at once.
+TEST_F(CardWindowTest, APasswordSavedElsewhereSinceTheListWasReadIsNotTypedOver) {
+  const auto stored_takes = [this](int number, const QString& typed) {
+    Table t(path("khk/khsz.edb"), platform::settings::table_password());
+    return t.find(eq(u("单位编号"), number)) && verify_card_password(t.text(u("储值卡密码")), typed);
+  };
+  struct Case {
+    const char* typed;
+    bool saved;
+  };
+  for (const Case& c : {Case{"1111", false}, Case{"5555", true}}) {
+    SCOPED_TRACE(c.typed);
+    platform::ui::DialogScript script;
+    StoredValueCardWindow* w = open_window();
+    w->储值卡表->set_current_cell(1, 0);
+    ASSERT_EQ(w->储值编号框->text(), u("800002"));
+    ASSERT_TRUE(change_card_password(path("khk/khsz.edb"), platform::settings::table_password(), u("800002"),
+                                     u("VIP0001"), u("5555"))
+                    .ok);
+    w->按钮4->click();
+    w->密码框->setText(QString::fromUtf8(c.typed));
+    if (!c.saved) script.press_on(kCardChangedMessage, MessageAnswer::kOk);
+    w->按钮4->click();
+    EXPECT_EQ(script.shown_texts(), c.saved ? QStringList{} : QStringList{kCardChangedMessage});
+    EXPECT_TRUE(stored_takes(800002, u("5555")));
+    // Refused, the password typed stays to be seen.
+    EXPECT_EQ(w->按钮4->text(), c.saved ? kChangePasswordCaption : kSavePasswordCaption);
+    // Saved once, the window relies on what it saved.
+    if (c.saved) {
+      w->按钮4->click();
+      w->密码框->setText(u("6666"));
+      w->按钮4->click();
+      EXPECT_TRUE(stored_takes(800002, u("6666")));
+    }
+    w->force_close();
+    QApplication::processEvents();
+  }
+
+  StoredValueCardWindow* w = open_window();
+  w->按钮1->click();
+  w->组合框1->setCurrentIndex(2);
+  emit w->组合框1->activated(2);
+  w->储值卡号框->setText(u("A1"));
+  w->密码框->setText(u("1234"));
+  script_.press_on(u("是否打印收据"), MessageAnswer::kCancel);
+  w->按钮3->click();
+  w->储值卡表->set_current_cell(w->储值卡表->row_count() - 1, 0);
+  ASSERT_EQ(w->储值编号框->text(), u("800003"));
+  w->按钮4->click();
+  w->密码框->setText(u("4321"));
+  w->按钮4->click();
+  EXPECT_EQ(script_.shown_texts(), QStringList{u("是否打印收据")});
+  EXPECT_TRUE(stored_takes(800003, u("4321")));
+}
+
 TEST_F(CardWindowTest, PasswordsChangeOnlyWithTheLevelRight) {
   StoredValueCardWindow* w = open_window({u("储值卡充值")});
   w->储值卡表->set_current_cell(1, 0);

@@ -148,6 +148,12 @@ struct WindowKind {
   // A window with a rule of its own for when a save is refused (instead of: a
   // field its user changed was changed elsewhere).
   std::function<bool(const Fields& stored, const Fields& loaded, const Fields& typed)> refuses;
+  // A window the program opens once (its module state is one): one instance of it,
+  // beside the other writer.
+  bool open_once = false;
+  // What a save that is not refused stores besides its user's changes (a posting's
+  // stock movement and points earned), given what it typed.
+  std::function<void(Fields& stored, const Fields& typed)> also_saved;
   // A window that, refusing a save, shows the record as stored again (its typing
   // gone), or closes and is opened again on it.
   bool shows_stored_after_refusal = false;
@@ -189,6 +195,7 @@ inline void check_stored(const Model& m, const Sut& sut) {
   for (const auto& [name, value] : m.stored) {
     const FieldKind& f = m.field(name);
     if (f.count) {
+      if (as_count(now.at(name)) != as_count(value)) RC_LOG() << name << ": stored " << now.at(name) << std::endl;
       RC_ASSERT(as_count(now.at(name)) == as_count(value));
     } else {
       RC_ASSERT(now.at(name) == value);
@@ -199,7 +206,7 @@ inline void check_stored(const Model& m, const Sut& sut) {
 
 struct Open : Command {
   int window;
-  explicit Open(const Model&) : window(*rc::gen::inRange(0, 2)) {}
+  explicit Open(const Model& m) : window(m.kind->open_once ? 0 : *rc::gen::inRange(0, 2)) {}
   void apply(Model& m) const override { m.windows[window] = {true, m.stored, {}}; }
   void run(const Model& m, Sut& sut) const override {
     sut.windows[window] = sut.kind->make();
@@ -213,7 +220,7 @@ struct Edit : Command {
   int window;
   std::string field;
   std::string value;
-  explicit Edit(const Model& m) : window(*rc::gen::inRange(0, 2)) {
+  explicit Edit(const Model& m) : window(m.kind->open_once ? 0 : *rc::gen::inRange(0, 2)) {
     std::vector<const FieldKind*> editable;
     for (const FieldKind& f : m.kind->fields) {
       if (f.editable) editable.push_back(&f);
@@ -242,7 +249,7 @@ struct Edit : Command {
 
 struct Save : Command {
   int window;
-  explicit Save(const Model&) : window(*rc::gen::inRange(0, 2)) {}
+  explicit Save(const Model& m) : window(m.kind->open_once ? 0 : *rc::gen::inRange(0, 2)) {}
   void checkPreconditions(const Model& m) const override { RC_PRE(m.windows[window].open); }
   // Refused when a field the user changed was changed elsewhere since it was loaded.
   static bool refused(const Model& m, const Model::Window& w) {
@@ -270,6 +277,7 @@ struct Save : Command {
         m.stored[name] = typed;
       }
     }
+    if (m.kind->also_saved) m.kind->also_saved(m.stored, w.typed);
     w.loaded = m.stored;
     w.typed.clear();
   }

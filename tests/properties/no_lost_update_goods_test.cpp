@@ -1,6 +1,6 @@
-// The goods windows of the no-lost-update property: the size and colour classes,
-// the goods classes and the units and brands (see no_lost_update_test.cpp for the
-// steps and the model).
+// The goods windows of the no-lost-update property: the size and colour classes and
+// the size details' titles, the goods classes, the units and brands and the stock
+// print choices (see no_lost_update_test.cpp for the steps and the model).
 
 #include "no_lost_update.h"
 
@@ -10,11 +10,30 @@
 #include "goods/goods_classes.h"
 #include "goods/size_class_window.h"
 #include "goods/size_classes.h"
+#include "goods/size_detail_titles_window.h"
+#include "goods/size_details.h"
+#include "goods/stock_print.h"
+#include "goods/stock_print_window.h"
 #include "goods/units_brands_window.h"
 #include "platform/db/atomic_change.h"
+#include "platform/db/table_files.h"
 
 namespace lost_update {
 namespace {
+
+// Types `value` into a grid cell edited with the keys (as an input method puts
+// Chinese text in), Enter ending the edit.
+void goods_type_into_cell(platform::ui::Grid* grid, int row, int column, const std::string& value) {
+  grid->set_current_cell(row, column);
+  RC_ASSERT(grid->open_editor(row, column));
+  auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
+  RC_ASSERT(line != nullptr);
+  line->selectAll();
+  line->insert(q(value));
+  QTest::keyClick(line, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  RC_ASSERT(grid->text(row, column) == q(value));
+}
 
 // ---- size and colour classes ------------------------------------------------------
 
@@ -166,17 +185,7 @@ class GoodsSizeDetailsInstance : public Instance {
     RC_ASSERT(window_->尺码明细->row_count() == 2);
   }
   void edit(const std::string& field, const std::string& value) override {
-    platform::ui::Grid* grid = window_->尺码明细;
-    const int column = goods_detail_column(field);
-    grid->set_current_cell(1, column);
-    RC_ASSERT(grid->open_editor(1, column));
-    auto* line = qobject_cast<QLineEdit*>(grid->active_editor());
-    RC_ASSERT(line != nullptr);
-    line->selectAll();
-    QTest::keyClicks(line, q(value));
-    QTest::keyClick(line, Qt::Key_Return);
-    QCoreApplication::processEvents();
-    RC_ASSERT(grid->text(1, column) == q(value));
+    goods_type_into_cell(window_->尺码明细, 1, goods_detail_column(field), value);
   }
   bool save(QString* message) override {
     platform::ui::DialogScript script;
@@ -223,6 +232,162 @@ WindowKind goods_size_details_kind() {
     values[1].clear();
     values[2].clear();
     return rest + s(t.text(goods::kFieldEntryName) + u("|") + values.join(u("|")));
+  };
+  k.other_write = write;
+  return k;
+}
+
+// "标题更改" of the size class 服装 (as the size class window opens it for a class
+// under 服装): its second and third titles typed into the grid (the cell edited
+// with the keys), 保存 (the window closes; it is opened again on the titles as
+// stored). Another titles window saves the class's titles elsewhere.
+const QString kGoodsTitlesClass = u("服装");
+
+int goods_title_column(const std::string& field) { return field == "t2" ? 1 : 2; }
+
+QStringList goods_stored_titles(const QString& class_title) {
+  return goods::read_detail_titles(class_title, goods::class_tables().industry);
+}
+
+class GoodsDetailTitlesInstance : public Instance {
+ public:
+  ~GoodsDetailTitlesInstance() override {
+    if (window_) window_->force_close();
+    QApplication::processEvents();
+  }
+  void open() override {
+    window_ = new goods::SizeDetailTitlesWindow(kGoodsTitlesClass);
+    window_->open_non_modal(nullptr);
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    goods_type_into_cell(window_->标题表, 0, goods_title_column(field), value);
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    QTest::mouseClick(window_->保存按钮, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!outcome(script, QString(), message)) return false;
+    RC_ASSERT(window_.isNull());
+    open();
+    return true;
+  }
+
+ private:
+  QPointer<goods::SizeDetailTitlesWindow> window_;
+};
+
+WindowKind goods_detail_titles_kind() {
+  WindowKind k;
+  k.name = "标题更改";
+  k.window = "goods::SizeDetailTitlesWindow";
+  k.fields = {{"t2", true, false, {"身高", "身长", "高度"}, {}}, {"t3", true, false, {"胸围", "胸宽"}, {}}};
+  k.read = [] {
+    const QStringList titles = goods_stored_titles(kGoodsTitlesClass);
+    return Fields{{"t2", s(titles[1])}, {"t3", s(titles[2])}};
+  };
+  auto write = [](const std::string& field, const std::string& value) {
+    QStringList titles = goods_stored_titles(kGoodsTitlesClass);
+    titles[goods_title_column(field)] = q(value);
+    RC_ASSERT(goods::save_detail_titles(kGoodsTitlesClass, titles));
+  };
+  const Fields start = k.read();
+  k.reset = [start, write] {
+    for (const auto& [field, value] : start) write(field, value);
+  };
+  k.make = [] { return std::make_unique<GoodsDetailTitlesInstance>(); };
+  k.others = [] {
+    QStringList titles = goods_stored_titles(kGoodsTitlesClass);
+    titles[1].clear();
+    titles[2].clear();
+    return s(titles.join(u("/")) + u("|") + goods_stored_titles(u("鞋子")).join(u("/")));
+  };
+  k.other_write = write;
+  return k;
+}
+
+// "库存打印" (one per stock matrix editor): the third content (库存金额表) ticked or
+// not with the keys and the orientation box clicked, 保存设置 with its message
+// answered. Another print window saves its choices elsewhere.
+int goods_warehouse_count() {
+  Table t(goods::warehouse.warehouse_table_path, goods::warehouse.table_password);
+  bool none = false;
+  return static_cast<int>(goods::read_warehouse_list(t, &none).size());
+}
+
+goods::StockPrintOptions goods_stored_print_options() {
+  return goods::read_stock_print_options(goods::StockPrintWindow::settings_file(), goods_warehouse_count());
+}
+
+class GoodsStockPrintInstance : public Instance {
+ public:
+  ~GoodsStockPrintInstance() override {
+    if (window_) window_->force_close();
+    QApplication::processEvents();
+  }
+  void open() override {
+    window_ = new goods::StockPrintWindow(nullptr);
+    window_->open_non_modal(nullptr);
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    const bool tick = value == "1";
+    if (field == "portrait") {
+      window_->选择框1->setFocus();
+      if (window_->选择框1->isChecked() != tick) QTest::keyClick(window_->选择框1, Qt::Key_Space);
+      RC_ASSERT(window_->选择框1->isChecked() == tick);
+      return;
+    }
+    platform::ui::CheckList* list = window_->选择列表框;
+    list->setFocus();
+    list->set_current_index(0);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    RC_ASSERT(list->current_index() == goods::kPrintWarehouseAmounts);
+    if (list->is_checked(goods::kPrintWarehouseAmounts) != tick) QTest::keyClick(list, Qt::Key_Space);
+    RC_ASSERT(list->is_checked(goods::kPrintWarehouseAmounts) == tick);
+  }
+  bool save(QString* message) override {
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    QTest::mouseClick(window_->按钮2, Qt::LeftButton);
+    return outcome(script, goods::kStockPrintSavedMessage, message);
+  }
+
+ private:
+  QPointer<goods::StockPrintWindow> window_;
+};
+
+WindowKind goods_stock_print_kind() {
+  WindowKind k;
+  k.name = "库存打印";
+  k.window = "goods::StockPrintWindow";
+  k.fields = {{"amounts", true, false, {"1", "0"}, {}}, {"portrait", true, false, {"1", "0"}, {}}};
+  k.read = [] {
+    const goods::StockPrintOptions o = goods_stored_print_options();
+    return Fields{{"amounts", o.contents.value(goods::kPrintWarehouseAmounts) ? "1" : "0"},
+                  {"portrait", o.portrait ? "1" : "0"}};
+  };
+  auto write = [](const std::string& field, const std::string& value) {
+    const QString file = goods::StockPrintWindow::settings_file();
+    if (field == "portrait") {
+      RC_ASSERT(platform::settings::ini_write(file, goods::kStockPrintSection, goods::kStockPrintPortraitKey, q(value)));
+      return;
+    }
+    goods::StockPrintOptions o = goods_stored_print_options();
+    o.contents[goods::kPrintWarehouseAmounts] = value == "1";
+    RC_ASSERT(platform::settings::ini_write(file, goods::kStockPrintSection, goods::kStockPrintContentsKey,
+                                            goods::join_checklist_flags(o.contents)));
+  };
+  const Fields start = k.read();
+  k.reset = [start, write] {
+    for (const auto& [field, value] : start) write(field, value);
+  };
+  k.make = [] { return std::make_unique<GoodsStockPrintInstance>(); };
+  k.others = [] {
+    goods::StockPrintOptions o = goods_stored_print_options();
+    o.contents[goods::kPrintWarehouseAmounts] = false;
+    return s(goods::join_checklist_flags(o.contents) + u("|") + goods::join_checklist_flags(o.methods) + u("|") +
+             goods::join_checklist_flags(o.warehouses));
   };
   k.other_write = write;
   return k;
@@ -324,9 +489,12 @@ class GoodsClassInstance : public Instance {
   std::map<std::string, QString> titles_;
 };
 
-// The goods filed under a class of 服装 (by its "\" path), as a digest.
-std::string goods_under_class(const QString& title) {
-  Table t(goods::class_tables().goods, goods::class_tables().password);
+// The goods filed under a class of 服装 (by its "\" path) in the goods table, or in
+// the commission rates (filed by class path alike).
+std::string goods_under_class(const QString& title, bool rates = false) {
+  const goods::ClassTables tables = goods::class_tables();
+  if (rates && !platform::db::table_file_exists(tables.rates)) return std::string();
+  Table t(rates ? tables.rates : tables.goods, tables.password);
   QStringList numbers;
   for (t.first(); !t.eof(); t.next()) {
     if (t.text(goods::kFieldClassPath) == u("服装\\") + title) numbers << t.text(goods::kFieldGoodsNumber);
@@ -353,12 +521,16 @@ WindowKind goods_class_kind() {
   // the case began.
   const std::string men_goods = goods_under_class(u("男士服装"));
   const std::string women_goods = goods_under_class(u("女士服装"));
+  const std::string men_rates = goods_under_class(u("男士服装"), true);
+  const std::string women_rates = goods_under_class(u("女士服装"), true);
   RC_ASSERT(!men_goods.empty());
-  k.read = [title_of, men_goods, women_goods] {
+  k.read = [title_of, men_goods, women_goods, men_rates, women_rates] {
     const QString men_title = title_of("men");
     const QString women_title = title_of("women");
     RC_ASSERT(goods_under_class(men_title) == men_goods);
     RC_ASSERT(goods_under_class(women_title) == women_goods);
+    RC_ASSERT(goods_under_class(men_title, true) == men_rates);
+    RC_ASSERT(goods_under_class(women_title, true) == women_rates);
     return Fields{{"men", s(men_title)}, {"women", s(women_title)}};
   };
   // As another class window renames the class: the goods follow, in one change.
@@ -505,6 +677,8 @@ INSTANTIATE_TEST_SUITE_P(GoodsWindows, GoodsProperty,
                          ::testing::Values(WindowEntry{"ColourClassNames", goods_colour_name_kind},
                                            WindowEntry{"SizeClassNames", goods_size_name_kind},
                                            WindowEntry{"SizeClassDetails", goods_size_details_kind},
+                                           WindowEntry{"SizeDetailTitles", goods_detail_titles_kind},
+                                           WindowEntry{"StockPrint", goods_stock_print_kind},
                                            WindowEntry{"GoodsClasses", goods_class_kind},
                                            WindowEntry{"UnitsBrands", goods_units_kind}),
                          [](const ::testing::TestParamInfo<WindowEntry>& e) { return std::string(e.param.name); });

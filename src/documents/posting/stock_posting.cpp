@@ -192,6 +192,12 @@ WriteResult update_stock_from_lines(const StockPosting& p) {
     // A damaged row or column lies outside the matrix: the posting is refused.
     int row = core::matrix_coordinate(cell(kMatrixRow));
     int column = core::matrix_coordinate(cell(kMatrixColumn));
+    // The line keeps the goods' layout as it was entered; the goods editor may have
+    // changed it since. A plain number written over a matrix would wipe every cell.
+    const goods::ExtensionFlags stored = goods::read_extension_flags(goods.text(goods::kFieldExtensionFlags));
+    if (stored.quantity_matrix != flags.quantity_matrix ||
+        (flags.quantity_matrix && stored.amount_matrix != flags.amount_matrix))
+      return {false, kGoodsLayoutChangedMessage.arg(cell(kGoodsNumber))};
     if (flags.quantity_matrix)
       find_line_cell(goods.text(goods::kFieldTotalQuantity), cell(kColour), cell(kSize), &row, &column);
     WriteResult done =

@@ -18,6 +18,7 @@ namespace documents {
 
 inline const QString kGoodsNumberMissingMessage = QStringLiteral("编号不存在");
 inline const QString kNoMatrixLayoutMessage = QStringLiteral("没有设置扩展尺码信息，请修改");
+inline const QString kGoodsLayoutChangedMessage = QStringLiteral("商品%1的颜色尺码设置已在别处修改，请删除该行后重新录入");
 
 enum class StockDirection { kNone, kAdd, kSubtract, kMove };
 // 1, 2, 9, 11 subtract; 4, 5, 8, 12 add; 10 moves; 7 (and anything else) none.
@@ -36,7 +37,8 @@ struct StockPosting {
 };
 
 // Moves the stock of every line. A line whose goods is not in the goods table fails
-// the step with kGoodsNumberMissingMessage, a colour x size line whose goods has no
+// the step with kGoodsNumberMissingMessage, one entered as a plain number for a goods
+// kept by colour x size now (or the other way round) with kGoodsLayoutChangedMessage, a colour x size line whose goods has no
 // matrix for the warehouse nor a total matrix to take the layout from, or whose cell
 // lies outside the stored matrix, with kNoMatrixLayoutMessage; a failed write with
 // the table's error. Writes within the caller's atomic change when one is open (it

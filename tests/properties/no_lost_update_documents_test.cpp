@@ -1,0 +1,438 @@
+// The no-lost-update property over the goods documents' windows and the partner
+// windows beside them (the model, the steps and the fixture: no_lost_update.h).
+#include "no_lost_update.h"
+
+#include "documents/editor/document_editor.h"
+#include "documents/editor/document_routines.h"
+#include "documents/editor/document_window.h"
+#include "documents/editor/documents_state.h"
+#include "documents/posting/checkout_window.h"
+#include "documents/posting/document_numbering.h"
+#include "partners/account_postings.h"
+#include "partners/card_passwords.h"
+
+namespace lost_update {
+namespace {
+
+const QString kDocsCustomer = u("王丽华");
+const QString kDocsGoods = u("21101");
+
+core::Session docs_session() {
+  const QString dir = platform::files::program_dir();
+  core::Session c;
+  c.table_password = platform::settings::table_password();
+  c.settings_password = platform::settings::settings_password();
+  c.settings_name = u("vmd");
+  c.goods_folder = dir + u("/spk");
+  c.sales_folder = dir + u("/xsk");
+  c.purchase_folder = dir + u("/cgk");
+  c.books_folder = dir + u("/hsk");
+  c.customer_folder = dir + u("/khk");
+  c.supplier_folder = dir + u("/gyk");
+  c.staff_folder = dir + u("/rsk");
+  c.commission_folder = dir + u("/tck");
+  c.jgk_folder = dir + u("/jgk");
+  c.operator_name = u("管理员");
+  c.matrix_row_caption = u("颜色");
+  c.matrix_column_caption = u("尺码");
+  return c;
+}
+
+// ---- the checkout ----------------------------------------------------------------
+
+// The sale the checkout settles: one 白色/小码 of 21101 from warehouse 401 at 128.
+constexpr double kDocsSalePrice = 128;
+const QDate kDocsSaleDate(2026, 3, 10);
+
+Table docs_goods_table() { return Table(goods::warehouse.goods_table_path, goods::warehouse.table_password); }
+
+// 21101's quantity of 白色/小码 in 401, and of the totals, moved by `step`.
+void docs_move_stock(double step) {
+  Table t = docs_goods_table();
+  t.first();
+  RC_ASSERT(t.find(eq(goods::kFieldGoodsNumber, kDocsGoods)));
+  for (const QString& f : {u("K401数量"), goods::kFieldTotalQuantity}) {
+    MatrixText m = MatrixText::parse(t.text(f));
+    m.set_cell(1, 1, platform::text::to_text(m.number(1, 1) + step));
+    goods::recompute_matrix_totals(&m);
+    RC_ASSERT(t.set(f, m.text()));
+  }
+}
+
+std::string docs_stock() {
+  Table t = docs_goods_table();
+  t.first();
+  RC_ASSERT(t.find(eq(goods::kFieldGoodsNumber, kDocsGoods)));
+  return s(MatrixText::parse(t.text(u("K401数量"))).cell(1, 1));
+}
+
+// The customer's record of the customer table, found by name.
+void docs_find_customer(Table& t) {
+  t.first();
+  RC_ASSERT(t.find(eq(cf::kName, kDocsCustomer)));
+}
+
+QString docs_customer_field(const std::string& field) {
+  if (field == "card") return cf::kCardBalance;
+  if (field == "credit") return cf::kBalance;
+  return cf::kPoints;
+}
+
+// The documents module of the sales family over the shop, as the document window
+// opens it.
+void docs_open_sales_module() {
+  documents::documents.reset();
+  documents::set_document_context(documents::documents, docs_session(), {core::DocumentFamily::kSales, true});
+  documents::Notices notices;
+  RC_ASSERT(documents::open_document_state(documents::documents, kDocsSaleDate, &notices));
+}
+
+// A retail sale of one 白色/小码 of 21101 to 王丽华, as the document window hands it
+// to 结账: the customer chosen (her member panel shown), the line filled, the
+// totals counted, and, with `checked_out`, 结账's numbering and checks run.
+void docs_start_sale(bool checked_out) {
+  documents::DocumentsState& st = documents::documents;
+  st.form.header[0][5] = kDocsSaleDate.toString(u("yyyy-MM-dd"));
+  documents::set_year_table_paths(st);
+  st.form.type_position = documents::family_types(st).indexOf(1);
+  documents::apply_document_type(st);
+  RC_ASSERT(st.document_type == 1);
+  st.warehouse_code = u("401");
+  st.form.header[2][1] = u("主仓库");
+  int row = 0;
+  for (int i = 0; i < st.customer_rows.size(); ++i) {
+    if (st.customer_rows[i].value(0) == kDocsCustomer) row = i + 1;
+  }
+  RC_ASSERT(row > 0);
+  documents::show_partner_details(st, row);
+  st.form.header[1][1] = kDocsCustomer;
+  st.form.bottom[1][5] = u("管理员");
+  QStringList cells(documents::kLineColumns, QString());
+  cells[documents::kGoodsNumber] = kDocsGoods;
+  cells[documents::kGoodsName] = u("男士纯棉衬衫");
+  cells[documents::kColour] = u("白色");
+  cells[documents::kSize] = u("小码");
+  cells[documents::kQuantity] = u("1");
+  cells[documents::kUnit] = u("件");
+  cells[documents::kPrice] = platform::text::to_text(kDocsSalePrice);
+  cells[documents::kDiscount] = u("1");
+  cells[documents::kAmount] = platform::text::to_text(kDocsSalePrice);
+  {
+    Table goods_file = docs_goods_table();
+    goods_file.first();
+    RC_ASSERT(goods_file.find(eq(goods::kFieldGoodsNumber, kDocsGoods)));
+    cells[documents::kExtensionFlags] = goods_file.text(goods::kFieldExtensionFlags);
+  }
+  cells[documents::kActualNumber] = kDocsGoods + u("11");
+  cells[documents::kMatrixRow] = u("2");
+  cells[documents::kMatrixColumn] = u("2");
+  cells[documents::kBaseQuantity] = u("1");
+  cells[documents::kBaseUnit] = u("件");
+  cells[documents::kBasePrice] = platform::text::to_text(kDocsSalePrice);
+  cells[documents::kBaseCost] = u("60");
+  st.form.lines = {cells};
+  documents::recalculate_document_totals(st);
+  if (!checked_out) return;
+  const documents::CheckoutEntry entry = documents::check_and_open_checkout(st);
+  RC_ASSERT(entry.route == documents::CheckoutRoute::kCheckout);
+}
+
+// Types `text` into a checkout box as the user does (each key rebalances the split).
+void docs_type_amount(QLineEdit* box, const QString& text) {
+  box->setFocus();
+  box->selectAll();
+  QTest::keyClicks(box, text);
+  QApplication::processEvents();
+}
+
+// The checkout "结账" over that sale: the points, card and credit parts typed to 0
+// at its opening (all in cash), then the card and credit parts typed; 结帐 with
+// the cash received typed, its messages answered. After a posting, the next sale
+// is checked out the same way. Another sale or a top-up moves the card, the
+// points and the balance elsewhere, a stock editor or another sale the stock.
+// `through_window`: the sale is in the document window "商品单据" and its toolbar's
+// 结账 numbers it and opens the checkout over the window.
+class DocsCheckoutInstance : public Instance {
+ public:
+  explicit DocsCheckoutInstance(bool through_window) : through_window_(through_window) {}
+  ~DocsCheckoutInstance() override {
+    if (window_) window_->force_close();
+    if (document_window_) document_window_->force_close();
+    QApplication::processEvents();
+  }
+  void open() override {
+    if (window_) window_->force_close();
+    QApplication::processEvents();
+    if (through_window_) {
+      if (!document_window_) {
+        documents::open_goods_document_window(docs_session(), {}, {core::DocumentFamily::kSales, true});
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+          if (auto* d = qobject_cast<documents::DocumentWindow*>(w); d && d->isVisible()) document_window_ = d;
+        }
+        RC_ASSERT(document_window_ != nullptr);
+      }
+      docs_start_sale(false);
+      document_window_->draw_form();
+      document_window_->document_toolbar_clicked(documents::kCheckoutButton);
+      window_ = document_window_->findChild<documents::CheckoutWindow*>();
+      RC_ASSERT(window_ != nullptr);
+      RC_ASSERT(document_window_->document_held());
+    } else {
+      docs_start_sale(true);
+      window_ = new documents::CheckoutWindow({});
+      window_->setAttribute(Qt::WA_DeleteOnClose);
+      window_->show();
+    }
+    QApplication::processEvents();
+    for (QLineEdit* box : {window_->结账积分金额, window_->结账储卡金额, window_->结账挂账金额}) {
+      if (!box->isReadOnly()) docs_type_amount(box, u("0"));
+    }
+    RC_ASSERT(platform::text::num_equal(platform::text::to_number(window_->结账现收金额->text()), kDocsSalePrice));
+    typed_ = false;
+  }
+  void edit(const std::string& field, const std::string& value) override {
+    // A part paid from the card lowers its balance: the model's value is the move.
+    const QString amount = field == "card" ? q(value).mid(1) : q(value);
+    docs_type_amount(field == "card" ? window_->结账储卡金额 : window_->结账挂账金额, amount);
+    RC_ASSERT(window_->checkout().boxes[field == "card" ? documents::kCardBox : documents::kCreditBox] == amount);
+    typed_ = true;
+  }
+  bool save(QString* message) override {
+    if (!typed_) return true;  // nothing typed: nothing is settled
+    platform::ui::DialogScript script;
+    for (int i = 0; i < 3; ++i) script.press(platform::ui::MessageAnswer::kOk);
+    docs_type_amount(window_->实收框, window_->结账现收金额->text());
+    window_->结帐按钮->click();
+    QApplication::processEvents();
+    RC_ASSERT(!script.failed());
+    const QStringList shown = script.shown_texts();
+    if (shown.size() == 1 && shown[0].contains(u("已过账，单据编号："))) {
+      QApplication::processEvents();
+      RC_ASSERT(window_.isNull());
+      if (through_window_) RC_ASSERT(!document_window_->document_held());
+      open();  // the next sale
+      return true;
+    }
+    *message = shown.join(u("；"));
+    return false;
+  }
+
+ private:
+  bool through_window_ = false;
+  QPointer<documents::DocumentWindow> document_window_;
+  QPointer<documents::CheckoutWindow> window_;
+  bool typed_ = false;
+};
+
+WindowKind docs_sale_kind(bool through_window) {
+  WindowKind k;
+  k.open_once = true;
+  FieldKind card{"card", true, true, {"-30", "-45"}, {"-20", "50"}};
+  card.added = true;
+  FieldKind credit{"credit", true, true, {"20", "35"}, {"-10", "15"}};
+  credit.added = true;
+  k.fields = {card, credit, {"points", false, true, {}, {"5", "-2"}}, {"stock", false, true, {}, {"-1", "2"}}};
+  k.read = [] {
+    Table t = customer_table();
+    docs_find_customer(t);
+    Fields out;
+    for (const char* field : {"card", "credit", "points"}) out[field] = s(t.text(docs_customer_field(field)));
+    out["stock"] = docs_stock();
+    return out;
+  };
+  const Fields start = k.read();
+  k.reset = [start] {
+    Table t = customer_table();
+    docs_find_customer(t);
+    for (const char* field : {"card", "credit", "points"})
+      RC_ASSERT(t.set(docs_customer_field(field), QVariant(as_count(start.at(field)))));
+    docs_move_stock(static_cast<double>(as_count(start.at("stock")) - as_count(docs_stock())));
+    docs_open_sales_module();
+  };
+  k.make = [through_window] { return std::make_unique<DocsCheckoutInstance>(through_window); };
+  // The card pays no more than it holds when the sale is settled.
+  k.refuses = [](const Fields& stored, const Fields&, const Fields& typed) {
+    return typed.count("card") && as_count(stored.at("card")) + as_count(typed.at("card")) < 0;
+  };
+  // Each sale settled takes its piece from the stock and earns its points.
+  const partners::PointsRuleLoad rule =
+      partners::load_points_rule(partners::points_rule_table_path(), partners::customers.table_password);
+  const double earned = rule.ok && rule.rule ? rule.rule->points_for_sale(kDocsSalePrice) : 0;
+  k.also_saved = [earned](Fields& stored, const Fields& typed) {
+    if (typed.empty()) return;
+    stored["stock"] = std::to_string(as_count(stored["stock"]) - 1);
+    stored["points"] = s(platform::text::to_text(platform::text::to_number(q(stored["points"])) + earned));
+  };
+  k.others = [] {
+    Table customers = customer_table();
+    Table goods_file = docs_goods_table();
+    return table_digest(customers, [&customers] { return customers.text(cf::kName) == kDocsCustomer; }) +
+           table_digest(goods_file, [&goods_file] { return goods_file.text(goods::kFieldGoodsNumber) == kDocsGoods; });
+  };
+  k.other_write = [](const std::string& field, const std::string& value) {
+    if (field == "stock") {
+      docs_move_stock(static_cast<double>(as_count(value)));
+      return;
+    }
+    Table t = customer_table();
+    docs_find_customer(t);
+    const QString name = docs_customer_field(field);
+    RC_ASSERT(t.set(name, QVariant(as_count(s(t.text(name))) + as_count(value))));
+  };
+  return k;
+}
+
+WindowKind docs_checkout_kind() {
+  WindowKind k = docs_sale_kind(false);
+  k.name = "结账";
+  k.window = "documents::CheckoutWindow";
+  return k;
+}
+
+// The document window writes its own retained documents only (one document window
+// in a program, held by the child working on its document); beside other windows it
+// writes its postings: a sale entered there and settled through its 结账.
+WindowKind docs_document_window_kind() {
+  WindowKind k = docs_sale_kind(true);
+  k.name = "商品单据";
+  k.window = "documents::DocumentWindow";
+  return k;
+}
+
+// ---- the stored-value card window ---------------------------------------------------
+
+// The card passwords the cases type, by the hash the table holds (a hash is salted:
+// each is verified once against the passwords the cases use).
+// The hash each password was last seen stored under.
+std::map<std::string, QString>& docs_last_hashes() {
+  static std::map<std::string, QString> hashes;
+  return hashes;
+}
+
+std::string docs_card_password(const QString& stored) {
+  static std::map<QString, std::string> known;
+  auto found = known.find(stored);
+  if (found == known.end()) {
+    std::string plain = "<other>";
+    for (const char* typed : {"0000", "1111", "2222", "3333"}) {
+      if (partners::verify_card_password(stored, q(typed))) plain = typed;
+    }
+    found = known.emplace(stored, plain).first;
+  }
+  docs_last_hashes()[found->second] = stored;
+  return found->second;
+}
+
+// The card window "储值卡管理" on 王丽华's card (the row reached with the keys): 修改密码,
+// a new password typed, 保存密码 with its messages answered. Another card window
+// changes the password elsewhere; a sale or a top-up moves the balance.
+class DocsCardWindowInstance : public Instance {
+ public:
+  ~DocsCardWindowInstance() override {
+    if (window_) window_->force_close();
+    QApplication::processEvents();
+  }
+  void open() override {
+    const QString khk = partners::customers.customer_folder;
+    partners::CardTables tables{partners::customers_table_path(), partners::customers.goods_folder,
+                                partners::customers.books_folder + u("/pz.edb"), platform::settings::table_password()};
+    const QStringList granted = {u("级别设置")};
+    partners::CardWindowInputs inputs{tables, khk + u("/fqsz.edb"), khk + u("/khjb.edb"), {u("yyy"), u("澜禾服饰")},
+                                      {granted, QList<int>(granted.size(), 1)}};
+    window_ = new partners::StoredValueCardWindow(inputs);
+    window_->open_non_modal(nullptr);
+    platform::ui::Grid* grid = window_->储值卡表;
+    grid->set_current_cell(1, 0);
+    grid->setFocus();
+    for (int guard = 0; guard < grid->row_count() && grid->text(grid->current_row(), 2) != kDocsCustomer; ++guard) {
+      QTest::keyClick(grid, Qt::Key_Down);
+    }
+    RC_ASSERT(grid->text(grid->current_row(), 2) == kDocsCustomer);
+  }
+  void edit(const std::string&, const std::string& value) override {
+    platform::ui::DialogScript script;
+    if (window_->按钮4->text() == partners::kChangePasswordCaption) window_->按钮4->click();
+    RC_ASSERT(window_->按钮4->text() == partners::kSavePasswordCaption);
+    type_into(window_->密码框, value);
+    RC_ASSERT(script.shown_texts().isEmpty());
+  }
+  bool save(QString* message) override {
+    // Nothing typed: nothing to save; the window is opened again on what is stored,
+    // as the model's window then holds it.
+    if (window_->按钮4->text() == partners::kChangePasswordCaption) {
+      window_->force_close();
+      QApplication::processEvents();
+      open();
+      return true;
+    }
+    platform::ui::DialogScript script;
+    script.press(platform::ui::MessageAnswer::kOk);
+    window_->按钮4->click();
+    return outcome(script, QString(), message);
+  }
+
+ private:
+  QPointer<partners::StoredValueCardWindow> window_;
+};
+
+// Another card window's change of 王丽华's password. A password that comes back takes
+// the hash it had before: a salted hash cannot tell a password changed and changed
+// back from one never changed, and the window refuses then, on the safe side.
+void docs_set_card_password(const std::string& value) {
+  std::map<std::string, QString>& hashes = docs_last_hashes();
+  if (!hashes.count(value)) hashes[value] = partners::hash_card_password(q(value));
+  Table t = customer_table();
+  docs_find_customer(t);
+  RC_ASSERT(t.set(cf::kCardPassword, hashes[value]));
+}
+
+WindowKind docs_card_window_kind() {
+  WindowKind k;
+  k.name = "储值卡管理";
+  k.window = "partners::StoredValueCardWindow";
+  k.fields = {{"password", true, false, {"1111", "2222", "3333"}, {}}, {"balance", false, true, {}, {"-20", "50"}}};
+  k.read = [] {
+    Table t = customer_table();
+    docs_find_customer(t);
+    return Fields{{"password", docs_card_password(t.text(cf::kCardPassword))}, {"balance", s(t.text(cf::kCardBalance))}};
+  };
+  k.reset = [] {
+    docs_set_card_password("0000");
+    Table t = customer_table();
+    docs_find_customer(t);
+    RC_ASSERT(t.set(cf::kCardBalance, QVariant(500)));
+  };
+  k.reset();
+  k.make = [] { return std::make_unique<DocsCardWindowInstance>(); };
+  k.others = [] {
+    Table t = customer_table();
+    return table_digest(t, [&t] { return t.text(cf::kName) == kDocsCustomer; });
+  };
+  k.other_write = [](const std::string& field, const std::string& value) {
+    if (field == "password") {
+      // The same password saved again is stored with a new salt, which no window can
+      // tell from a change (it refuses): the other writer changes it or leaves it.
+      Table t = customer_table();
+      docs_find_customer(t);
+      if (docs_card_password(t.text(cf::kCardPassword)) != value) docs_set_card_password(value);
+      return;
+    }
+    Table t = customer_table();
+    docs_find_customer(t);
+    RC_ASSERT(t.set(cf::kCardBalance, QVariant(as_count(s(t.text(cf::kCardBalance))) + as_count(value))));
+  };
+  return k;
+}
+
+class DocumentsProperty : public NoLostUpdateTest, public ::testing::WithParamInterface<WindowEntry> {};
+
+TEST_P(DocumentsProperty, EverySaveWritesItsUsersChangesOntoWhatIsStored) { check_no_lost_update(GetParam().make()); }
+
+INSTANTIATE_TEST_SUITE_P(DocumentsWindows, DocumentsProperty,
+                         ::testing::Values(WindowEntry{"Checkout", docs_checkout_kind},
+                                           WindowEntry{"StoredValueCards", docs_card_window_kind},
+                                           WindowEntry{"DocumentWindow", docs_document_window_kind}),
+                         [](const ::testing::TestParamInfo<WindowEntry>& e) { return std::string(e.param.name); });
+
+}  // namespace
+}  // namespace lost_update
