@@ -148,6 +148,9 @@ QString archive_directory_refusal(const QString& directory, const QStringList& f
 bool pack_data_set(const QString& archive, const QStringList& members, QString* error, const Progress& progress) {
   // Every change is on disk and no file is held while it is read.
   platform::db::close_all_tables();
+  // The busy window paints and takes its closes before the first file, also when
+  // the whole packing is over sooner than the archive's first tick.
+  if (progress) progress();
   platform::archive::PackOptions options;
   options.progress = progress;
   if (platform::archive::pack_zip(archive, platform::files::program_dir(), members, options)) return true;
