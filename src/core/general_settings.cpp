@@ -1,16 +1,16 @@
 #include "core/general_settings.h"
 
 #include <QFileInfo>
-#include <QHash>
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "core/shared/general_settings_keys.h"
 #include "core/shared/settings_ini.h"
 #include "core/shared/warehouse_list.h"
-#include "platform/db/record_edits.h"
 #include "platform/db/table.h"
 #include "platform/files/program_dir.h"
+#include "platform/settings/section_edits.h"
 #include "platform/text/money_entry.h"
 #include "platform/text/numbers.h"
 
@@ -36,45 +36,56 @@ QString read(const keys::Key& key) {
 // A page's keys with their values, in the page's order.
 using PageValues = QList<std::pair<const keys::Key*, QString>>;
 
+// vmd.ini as the settings routine keeps it: keys of any of its sections in one
+// save of the encrypted file, values compared and written as they stand (the file
+// gives back the blanks at their ends).
+platform::settings::SettingsStore settings_store() {
+  platform::settings::SettingsStore store;
+  store.exact = true;
+  store.lacks = [](const QString& section, const QString& key) {
+    bool found = false;
+    if (const auto lines = settings_ini_lines(settings.settings_file(), settings.settings_password)) {
+      settings_lines_read(*lines, section, key, QString(), &found);
+    }
+    return !found;
+  };
+  store.write = [](const platform::settings::SectionValues& values, QString*) {
+    QList<SettingsEntry> entries;
+    for (const platform::settings::SectionValue& v : values) entries.append({v.section, v.key, v.value});
+    return settings_ini_write(settings.settings_file(), settings.settings_password, entries);
+  };
+  return store;
+}
+
+platform::settings::SectionValues section_values(const PageValues& page) {
+  platform::settings::SectionValues values;
+  for (const auto& [key, value] : page) {
+    values.append({QString::fromUtf8(key->section), QString::fromUtf8(key->key), value});
+  }
+  return values;
+}
+
+const SettingsMessage kSettingsChangedElsewhere{kSettingsChangedMessage, QStringLiteral("提示"), MessageIcon::kWarning};
+const SettingsMessage kWriteFailed{QStringLiteral("保存失败"), QStringLiteral("提示"), MessageIcon::kError};
+
 // Writes the keys whose value the user changed (`typed` over `shown`) onto the
-// file as it is now (`stored`, read as the window reads it), in one save of the
-// file: all of them stored, or (false) none. A key changed elsewhere since it was
-// shown, to another value than typed, refuses the save (*changed).
-bool write(const PageValues& typed, const PageValues& shown, const PageValues& stored, bool* changed) {
-  *changed = false;
+// file as it is now (`stored`, the page as the window reads it now), in one save
+// of the file: all of them stored, or none and the message to show. A key
+// changed elsewhere since it was shown, to another value than typed, refuses the
+// save; keys the user left are not written.
+std::optional<SettingsMessage> write(const PageValues& typed, const PageValues& shown,
+                                     const std::function<PageValues()>& stored) {
   // A file there but unreadable read as empty: no change of anyone's, a failure.
   if (QFileInfo::exists(settings.settings_file()) &&
       !settings_ini_lines(settings.settings_file(), settings.settings_password)) {
-    return false;
+    return kWriteFailed;
   }
-  // One record, the file; a field of it is a key of a section.
-  const QString file = QStringLiteral("settings");
-  auto name_of = [](const keys::Key* key) {
-    return QString::fromUtf8(key->section) + u'/' + QString::fromUtf8(key->key);
-  };
-  QHash<QString, const keys::Key*> by_name;
-  QHash<QString, QVariant> loaded;
-  QHash<QString, QVariant> now;
-  for (qsizetype i = 0; i < typed.size(); ++i) {
-    by_name.insert(name_of(typed[i].first), typed[i].first);
-    loaded.insert(name_of(typed[i].first), shown.value(i).second);
-    now.insert(name_of(typed[i].first), stored.value(i).second);
-  }
-  platform::db::RecordEdits edits;
-  edits.load(file, loaded);
-  for (const auto& [key, value] : typed) edits.edit(file, name_of(key), value);
-  const auto merged = edits.merged(file, [&now](const QString& name) { return now.value(name); });
-  if (!merged) {
-    *changed = true;
-    return false;
-  }
-  if (merged->isEmpty()) return true;
-  QList<SettingsEntry> entries;
-  for (const auto& [name, value] : *merged) {
-    const keys::Key* key = by_name.value(name);
-    entries.append({QString::fromUtf8(key->section), QString::fromUtf8(key->key), value.toString()});
-  }
-  return settings_ini_write(settings.settings_file(), settings.settings_password, entries);
+  const platform::settings::SectionSave saved = platform::settings::save_settings_edits(
+      settings_store(), section_values(shown), section_values(shown), section_values(typed),
+      [&] { return section_values(stored()); }, platform::settings::LeftKeys::kKeep, kSettingsChangedMessage);
+  if (saved.refused) return kSettingsChangedElsewhere;
+  if (!saved.ok) return kWriteFailed;
+  return std::nullopt;
 }
 
 PageValues warehouse_values(const WarehouseChoice& retail, const WarehouseChoice& purchase) {
@@ -113,8 +124,6 @@ PageValues currency_values(const GeneralSettings& s) {
 // The settings the window showed; null: those stored now.
 GeneralSettings shown_or_stored(const GeneralSettings* shown) { return shown ? *shown : read_general_settings(); }
 
-const SettingsMessage kSettingsChangedElsewhere{kSettingsChangedMessage, QStringLiteral("提示"), MessageIcon::kWarning};
-
 QStringList split_list(const QString& text) { return text.isEmpty() ? QStringList() : text.split('|'); }
 
 SettingsMessage refusal(const QString& text) { return {text, QString(), MessageIcon::kWarning}; }
@@ -148,8 +157,6 @@ std::optional<SettingsMessage> refused_write_off_limit(const QString& limit) {
     return refusal(box + QStringLiteral("必须是不小于0的数字"));
   return refusal(money.refusal);
 }
-
-const SettingsMessage kWriteFailed{QStringLiteral("保存失败"), QStringLiteral("提示"), MessageIcon::kError};
 
 WarehouseChoice read_choice(const keys::Key& fixed, const keys::Key& name, const keys::Key& code) {
   return {read(fixed) == kYes, read(name), read(code)};
@@ -227,16 +234,17 @@ SettingsMessage save_warehouse_settings(const WarehouseChoice& retail, const War
     }
   }
   const GeneralSettings before = shown_or_stored(shown);
-  const GeneralSettings now = read_general_settings();
   const PageValues was = warehouse_values(before.retail, before.purchase);
   PageValues typed = warehouse_values(retail, purchase);
   // An unfixed warehouse with empty boxes keeps the names the file has.
   for (qsizetype i = 0; i < typed.size(); ++i) {
     if (typed[i].second.trimmed().isEmpty()) typed[i].second = was[i].second;
   }
-  bool changed = false;
-  if (!write(typed, was, warehouse_values(now.retail, now.purchase), &changed)) {
-    return changed ? kSettingsChangedElsewhere : kWriteFailed;
+  if (auto failed = write(typed, was, [] {
+        const GeneralSettings now = read_general_settings();
+        return warehouse_values(now.retail, now.purchase);
+      })) {
+    return *failed;
   }
   return {QStringLiteral("完成"), QStringLiteral("提示"), MessageIcon::kInformation};
 }
@@ -246,12 +254,11 @@ SettingsMessage save_document_settings(const DocumentSettings& d, const GeneralS
   if (auto refused = refused_text(QStringLiteral("仓库表格纵向参数命名"), d.row_caption)) return *refused;
   if (auto refused = refused_write_off_limit(d.write_off_limit)) return *refused;
   const GeneralSettings before = shown_or_stored(shown);
-  bool changed = false;
-  const bool ok = write(document_values(d), document_values(before.documents),
-                        document_values(read_general_settings().documents), &changed);
-  if (changed) return kSettingsChangedElsewhere;
   // The windows show the captions the file holds: a failed write keeps the old ones.
-  if (!ok) return kWriteFailed;
+  if (auto failed = write(document_values(d), document_values(before.documents),
+                          [] { return document_values(read_general_settings().documents); })) {
+    return *failed;
+  }
   const GeneralSettings now = read_general_settings();
   settings.matrix_column_caption = now.documents.column_caption;
   settings.matrix_row_caption = now.documents.row_caption;
@@ -275,20 +282,18 @@ SettingsMessage save_currency_settings(const QStringList& names, const QStringLi
   }
   if (auto refused = refused_write_off_limit(write_off_limit)) return *refused;
   const GeneralSettings before = shown_or_stored(shown);
-  bool changed = false;
-  if (!write(currency_values(names, ratios, write_off_limit), currency_values(before),
-             currency_values(read_general_settings()), &changed)) {
-    return changed ? kSettingsChangedElsewhere : kWriteFailed;
+  if (auto failed = write(currency_values(names, ratios, write_off_limit), currency_values(before),
+                          [] { return currency_values(read_general_settings()); })) {
+    return *failed;
   }
   return {QStringLiteral("完成"), QStringLiteral("提示"), MessageIcon::kQuestion, MessageButtons::kYesNo};
 }
 
 SettingsMessage save_price_mode(const QString& mode, const GeneralSettings* shown) {
   if (mode.isEmpty()) return refusal(QStringLiteral("请选择销售价格模式"));
-  bool changed = false;
-  if (!write({{&keys::kPriceMode, mode}}, {{&keys::kPriceMode, shown_or_stored(shown).price_mode}},
-             {{&keys::kPriceMode, read_general_settings().price_mode}}, &changed)) {
-    return changed ? kSettingsChangedElsewhere : kWriteFailed;
+  if (auto failed = write({{&keys::kPriceMode, mode}}, {{&keys::kPriceMode, shown_or_stored(shown).price_mode}},
+                          [] { return PageValues{{&keys::kPriceMode, read_general_settings().price_mode}}; })) {
+    return *failed;
   }
   return {QStringLiteral("完成"), QString(), MessageIcon::kInformation};
 }

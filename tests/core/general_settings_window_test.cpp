@@ -423,6 +423,37 @@ TEST_F(GeneralSettingsWindowTest, CaptionsWhoseWriteFailedAreNotTakenOn) {
   EXPECT_EQ(result.matrix_row_caption, "颜色");
 }
 
+// The document page's keys lie in five sections of the settings file; its save
+// stores them all in one save of the file, so that no failure part way can leave
+// some of them stored and the others not.
+TEST_F(GeneralSettingsWindowTest, APageSpanningSeveralSectionsIsStoredInOneSaveOfTheFile) {
+  DialogScript script;
+  script.press_on("完成", MessageAnswer::kOk);
+  int saves = 0;
+  open(script, [&saves](GeneralSettingsWindow& w) {
+    w.高级选择夹1->setCurrentIndex(1);
+    click(w.直接入库选择框);
+    click(w.单据编号方式);
+    w.横向编辑框->setText("号型");
+    w.抹尾框->setText("500");
+    w.选择列表框1->set_checked(2, true);
+    // Every save of a file after the first fails as on a full disk.
+    const tessaro_test::WriteFailure after_the_first(platform::files::WriteStep::kWrite, ENOSPC, 2);
+    click(w.其他设置按钮);
+    saves = after_the_first.reached();
+  });
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  const auto shown = settings_messages(script);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "完成");
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(read(keys::kPurchaseDirectStock), "否");
+  EXPECT_EQ(read(keys::kAutomaticDocumentNumbers), "假");
+  EXPECT_EQ(read(keys::kMatrixColumnCaption), "号型");
+  EXPECT_EQ(read(keys::kWriteOffLimit), "500");
+  EXPECT_EQ(read(keys::kDefaultSalesType), "2");
+}
+
 TEST_F(GeneralSettingsWindowTest, CurrencyPageWritesTheRowsInOrder) {
   DialogScript script;
   script.press_on("完成", MessageAnswer::kYes);
