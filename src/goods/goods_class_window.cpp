@@ -15,7 +15,6 @@
 #include "goods/goods_table.h"
 #include "goods/warehouse_module.h"
 #include "goods/warehouse_state.h"
-#include "platform/db/atomic_change.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/print/grid_print.h"
@@ -138,19 +137,17 @@ void GoodsClassWindow::on_about_to_destroy() {
 }
 
 bool GoodsClassWindow::save_class_tree_saying() {
-  platform::db::AtomicChange change({class_tables().classes});
-  if (change.ok() && !change.expect_unchanged(loaded_, kGoodsClassesChangedMessage)) {
-    change.abort();
-    return refuse_moved_tree();
-  }
   QString why;
-  if (change.ok() && save_class_tree(&why) && change.commit()) {
-    loaded_.take_again();
-    write_failed_ = false;
-    return true;
+  switch (write_tree_change({class_tables().classes}, &loaded_, kGoodsClassesChangedMessage,
+                            [this](QString* failure) { return save_class_tree(failure); }, &why)) {
+    case TreeChangeOutcome::kWritten:
+      write_failed_ = false;
+      return true;
+    case TreeChangeOutcome::kMovedElsewhere:
+      return refuse_moved_tree();
+    case TreeChangeOutcome::kFailed:
+      break;
   }
-  if (why.isEmpty()) why = change.error();
-  change.abort();
   write_failed_ = true;
   platform::ui::message_box(tree_save_failed_message(why), QString(), MessageIcon::kError);
   return false;
@@ -349,19 +346,17 @@ bool GoodsClassWindow::save_class_change(const std::function<bool(const ClassTab
   const ClassTables& tables = class_tables();
   QStringList files{tables.classes, tables.goods};
   if (platform::db::table_file_exists(tables.rates)) files << tables.rates;
-  platform::db::AtomicChange change(files);
-  if (change.ok() && !change.expect_unchanged(loaded_, kGoodsClassesChangedMessage)) {
-    change.abort();
-    return refuse_moved_tree();
+  QString why;
+  switch (write_tree_change(files, &loaded_, kGoodsClassesChangedMessage,
+                            [&](QString* failure) { return (!carry || carry(tables)) && save_class_tree(failure); },
+                            &why)) {
+    case TreeChangeOutcome::kWritten:
+      return true;
+    case TreeChangeOutcome::kMovedElsewhere:
+      return refuse_moved_tree();
+    case TreeChangeOutcome::kFailed:
+      break;
   }
-  bool ok = change.ok() && (!carry || carry(tables)) && save_class_tree();
-  if (ok) ok = change.commit();
-  if (ok) {
-    loaded_.take_again();
-    return true;
-  }
-  const QString why = change.error().isEmpty() ? platform::db::last_error() : change.error();
-  change.abort();
   platform::ui::message_box(QStringLiteral("保存失败\n") + why, QString(), MessageIcon::kError);
   load_trees();
   load_class_codes();

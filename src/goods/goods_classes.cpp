@@ -7,6 +7,7 @@
 #include "goods/goods_table.h"
 #include "goods/warehouse_state.h"
 #include "platform/db/atomic_change.h"
+#include "platform/db/change_counts.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 
@@ -247,6 +248,26 @@ bool write_tree_table(const QString& path, const QString& password, const QList<
 }
 
 QString tree_save_failed_message(const QString& why) { return QStringLiteral("保存失败：") + why; }
+
+TreeChangeOutcome write_tree_change(const QStringList& files, platform::db::LoadedCounts* loaded,
+                                    const QString& moved_message, const std::function<bool(QString* why)>& write,
+                                    QString* why) {
+  platform::db::AtomicChange change(files);
+  if (change.ok() && !change.expect_unchanged(*loaded, moved_message)) {
+    change.abort();
+    return TreeChangeOutcome::kMovedElsewhere;
+  }
+  QString failure;
+  if (change.ok() && write(&failure) && change.commit()) {
+    loaded->take_again();
+    return TreeChangeOutcome::kWritten;
+  }
+  if (failure.isEmpty()) failure = change.error();
+  if (failure.isEmpty()) failure = platform::db::last_error();
+  change.abort();
+  if (why != nullptr) *why = failure;
+  return TreeChangeOutcome::kFailed;
+}
 
 namespace {
 

@@ -11,9 +11,14 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "core/shared/tree_table.h"
+
+namespace platform::db {
+class LoadedCounts;
+}
 
 namespace goods {
 
@@ -140,6 +145,18 @@ QString move_refusal_message(MoveDirection direction);
                       const QStringList* codes = nullptr, QString* error = nullptr);
 // "保存失败：<why>" for a tree that could not be written.
 QString tree_save_failed_message(const QString& why);
+
+// One change of a tree that a window writes whole, over the tree table as the
+// window read or last wrote it (`loaded`): `write` (the tree, and what follows it
+// in other tables, such as the goods of a renamed class) runs inside one atomic
+// change over `files`. When the tree table moved since `loaded` was taken, the
+// tree on screen would go over what another window or a restore saved meanwhile:
+// nothing is written (kMovedElsewhere). Written, `loaded` holds the tables as they
+// are now; failed, nothing stays and *why says why.
+enum class TreeChangeOutcome { kWritten, kMovedElsewhere, kFailed };
+TreeChangeOutcome write_tree_change(const QStringList& files, platform::db::LoadedCounts* loaded,
+                                    const QString& moved_message, const std::function<bool(QString* why)>& write,
+                                    QString* why);
 
 // The goods of the class: 分类 equal to the class path or lying inside it.
 bool goods_exist_under(const QString& goods_table, const QString& password, const QString& class_path);

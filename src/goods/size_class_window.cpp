@@ -117,28 +117,65 @@ void AxisClassWindow::on_created() {
 }
 
 void AxisClassWindow::on_about_to_destroy() {
-  // Only a window whose own tree was edited writes it: an untouched one would put
-  // back the tree it loaded over what another window saved since.
-  if (tree_edited_) save_tree();
+  // Every class edit was written when it was made (or refused, the stored tree
+  // shown): closing writes nothing, so no tree goes back over what was saved since.
   emit closing(tree_edited_);
 }
 
-void AxisClassWindow::save_tree() {
+bool AxisClassWindow::write_class_change(const std::function<bool()>& carry, const QString& failed_message) {
+  const QString password = class_tables().password;
+  const QList<ClassItem> items = tree_class_items(分类树型框);
   QString why;
-  if (!write_tree_table(setup_.class_table, class_tables().password, tree_class_items(分类树型框), nullptr,
-                        &why)) {
-    platform::ui::message_box(tree_save_failed_message(why), QString(), MessageIcon::kError);
+  switch (write_tree_change({setup_.class_table, setup_.entry_table}, &loaded_, setup_.changed_message,
+                            [&](QString* failure) {
+                              return (!carry || carry()) &&
+                                     write_tree_table(setup_.class_table, password, items, nullptr, failure);
+                            },
+                            &why)) {
+    case TreeChangeOutcome::kWritten:
+      tree_edited_ = true;
+      return true;
+    case TreeChangeOutcome::kMovedElsewhere:
+      return refuse_moved_tree();
+    case TreeChangeOutcome::kFailed:
+      break;
   }
+  platform::ui::message_box(failed_message.isEmpty() ? tree_save_failed_message(why) : failed_message, QString(),
+                            MessageIcon::kError);
+  show_stored_tree();
+  return false;
+}
+
+bool AxisClassWindow::refuse_moved_tree() {
+  platform::ui::message_box(setup_.changed_message, QString(), MessageIcon::kError);
+  show_stored_tree();
+  return false;
 }
 
 void AxisClassWindow::reload_tree() {
   const QSignalBlocker quiet(分类树型框);
   分类树型框->clear_items();
+  loaded_ = platform::db::LoadedCounts({setup_.class_table});
+  loaded_.rely_on_rows(setup_.class_table, class_tables().password);
   Table table(setup_.class_table, class_tables().password);
   core::load_category_tree(分类树型框, table);
 }
 
-void AxisClassWindow::mark_tree_edited() { tree_edited_ = true; }
+void AxisClassWindow::show_stored_tree() {
+  end_tree_edit(分类树型框);
+  const QString path = class_path_;
+  reload_tree();
+  int chosen = 分类树型框->count() > 0 ? 0 : -1;
+  for (int i = 0; i < 分类树型框->count(); ++i) {
+    if (path_of(i) == path) chosen = i;
+  }
+  {
+    const QSignalBlocker quiet(分类树型框);
+    分类树型框->select(chosen);
+    if (chosen >= 0) 分类树型框->make_visible(chosen);
+  }
+  class_selected();
+}
 
 void AxisClassWindow::set_class_path(const QString& path) {
   class_path_ = path;
@@ -189,9 +226,9 @@ bool AxisClassWindow::add_sibling_class() {
     三级显示框->clear();
     部门编辑框->clear();
     core::tree_add_sibling_item(分类树型框);
-    set_class_path(current_path());
   }
-  mark_tree_edited();
+  if (!write_class_change()) return false;
+  if (分类树型框->selected() >= 0) set_class_path(current_path());
   return true;
 }
 
@@ -201,8 +238,8 @@ bool AxisClassWindow::add_child_class() {
   if (!new_class_fits_under(current, core::kNewChildItemText)) return false;
   三级显示框->clear();
   部门编辑框->clear();
-  mark_tree_edited();
   core::tree_add_child_item(分类树型框);
+  if (!write_class_change()) return false;
   set_class_path(current_path());
   return true;
 }
@@ -276,14 +313,13 @@ void AxisClassWindow::carry_rename(int index, const QString& old_title, const QS
   if (new_title == old_title) return;
   const QString parent_path = path_of(分类树型框->parent_index(index));
   const QString old_path = parent_path.isEmpty() ? old_title : parent_path + kAxisPathSeparator + old_title;
-  // A class renamed while its names stay on the old path would lose them: the
-  // title goes back when they cannot follow.
-  if (!move_entry_paths(setup_.entry_table, class_tables().password, old_path, path_of(index))) {
-    分类树型框->set_text(index, old_title);
-    platform::ui::message_box(core::kModifyFailed, QString(), MessageIcon::kError);
+  const QString new_path = path_of(index);
+  // The names move with the title in one change: when they cannot follow, the
+  // title stays as stored.
+  if (!write_class_change(
+          [&] { return move_entry_paths(setup_.entry_table, class_tables().password, old_path, new_path); },
+          core::kModifyFailed))
     return;
-  }
-  mark_tree_edited();
   set_class_path(current_path());
 }
 
@@ -296,7 +332,7 @@ void AxisClassWindow::delete_class() {
     return;
   }
   分类树型框->remove(current);
-  mark_tree_edited();
+  write_class_change();
 }
 
 void AxisClassWindow::add_entry() {
@@ -314,6 +350,12 @@ void AxisClassWindow::add_entry() {
   if (too_long.isEmpty()) too_long = name_refusal(name);
   if (!too_long.isEmpty()) {
     platform::ui::message_box(too_long, QString(), MessageIcon::kQuestion);
+    return;
+  }
+  // A name goes under a class of the tree as stored: the class on screen may have
+  // been renamed or deleted elsewhere.
+  if (!loaded_.unchanged()) {
+    refuse_moved_tree();
     return;
   }
   if (list_class_entries(setup_.entry_table, class_tables().password, path).contains(name)) {
@@ -416,7 +458,8 @@ SizeClassWindow::SizeClassWindow(QWidget* parent)
                        {QStringLiteral("添加同级"), QStringLiteral("添加下级"), QStringLiteral("修改"),
                         QStringLiteral("删除")},
                        true,
-                       &warehouse.class_windows.size_class_path},
+                       &warehouse.class_windows.size_class_path,
+                       kSizeClassesChangedMessage},
                       QSize(640, 480), parent) {
   明细标签 = platform::ui::unit<QLabel>(this, "明细标签", QRect(), "横向表头明细参数");
   尺码明细 = new platform::ui::Grid(this);

@@ -6,8 +6,10 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <functional>
 
 #include "goods/goods_classes.h"
+#include "platform/db/change_counts.h"
 #include "platform/ui/form_window.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/tree.h"
@@ -15,11 +17,16 @@
 namespace goods {
 
 inline const QString kSizeClassWindowTitle = QStringLiteral("横向表头分类设置");
+inline const QString kSizeClassesChangedMessage =
+    QStringLiteral("尺码分类已在别处修改，本窗口的修改未保存，现显示保存的分类");
 
 // A classification tree with a list of names under each leaf class of level 2 or
 // deeper: the sizes (this file) and the colours (colour_class_window.h) of the
-// goods' matrices. Class edits stay in the tree until the window closes; names are
-// written to their table at once, and a renamed class carries its names along.
+// goods' matrices. Names are written to their table at once. The tree is written
+// whole with each class edit, a renamed class's names moving along in the same
+// change, and only over the tree table as the window read or last wrote it: when
+// another window, an import or a restore changed the classes since, the edit is
+// refused (Setup::changed_message) and the window shows the tree as stored.
 class AxisClassWindow : public platform::ui::FormWindow {
   Q_OBJECT
 
@@ -33,6 +40,7 @@ class AxisClassWindow : public platform::ui::FormWindow {
     QStringList menu_captions;  // add sibling, add child, rename, delete
     bool rename_after_add = false;
     QString* class_path = nullptr;
+    QString changed_message;  // a class edit refused over classes changed elsewhere
   };
   AxisClassWindow(const Setup& setup, QSize design_size, QWidget* parent);
 
@@ -44,8 +52,7 @@ class AxisClassWindow : public platform::ui::FormWindow {
   void add_entry();
   void rename_entry_name();
   void delete_entry_name();
-  void save_tree();
-  // Whether the class tree was edited in this window (it is written when the window closes).
+  // Whether this window wrote a class edit of the tree.
   bool tree_changed() const { return tree_edited_; }
 
   QLabel* 分类标签;
@@ -64,8 +71,8 @@ class AxisClassWindow : public platform::ui::FormWindow {
   QPushButton* 删除表头按钮;
 
  signals:
-  // The window is closing, its tree written when it was edited: windows showing
-  // the classes read them again when `tree_changed`.
+  // The window is closing: windows showing the classes read them again when
+  // `tree_changed`.
   void closing(bool tree_changed);
 
  protected:
@@ -79,7 +86,11 @@ class AxisClassWindow : public platform::ui::FormWindow {
   // The title whose detail titles apply to the current class: its parent's, or its
   // own for a top-level class.
   QString current_class_name() const;
+  // Reads the tree from its table: what the next class edit is written over.
   void reload_tree();
+  // The tree as stored, with the class this window was on chosen again (or the
+  // first), its names listed.
+  void show_stored_tree();
   void class_selected();
   // The path of the class this window's tree shows; its name operations act on
   // it, whatever class another window of the same kind selected since.
@@ -94,10 +105,17 @@ class AxisClassWindow : public platform::ui::FormWindow {
   Setup setup_;
 
  private:
-  // This window's tree differs from its table; the module's flag (Setup) tells
-  // the goods editor that some class window changed the tree.
-  void mark_tree_edited();
+  // Writes the tree as the window shows it, with `carry` (the names following a
+  // renamed class) in the same change. Refused when the tree moved elsewhere since
+  // it was read or written here, failed (saying `failed_message`, or why the
+  // write failed when empty): nothing is written and the window shows the stored
+  // tree. False then.
+  bool write_class_change(const std::function<bool()>& carry = {}, const QString& failed_message = QString());
+  // Says the tree moved elsewhere and shows it as stored; false.
+  bool refuse_moved_tree();
   bool tree_edited_ = false;
+  // The class table as this window read or last wrote it.
+  platform::db::LoadedCounts loaded_;
   // Remembers the class path here and in the module's state (Setup::class_path).
   void set_class_path(const QString& path);
   QString class_path_;

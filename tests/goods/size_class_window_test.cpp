@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "goods/default_classes.h"
+#include "goods/colour_class_window.h"
 #include "goods/goods_class_window.h"
 #include "goods/size_detail_list_window.h"
 #include "goods/size_classes.h"
@@ -16,6 +17,7 @@
 #include "goods_test_support.h"
 #include "core/shared/messages.h"
 #include "platform/db/atomic_change.h"
+#include "platform/db/connection.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 #include "platform/print/printing.h"
@@ -24,6 +26,7 @@
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/screenshot.h"
 #include "support/dialog_script_check.h"
+#include "support/held_file.h"
 
 namespace goods {
 namespace {
@@ -238,7 +241,7 @@ TEST_F(SizeClassWindowTest, RenameCarriesSizesButNotLongerSiblingsAndRefusesRese
   EXPECT_TRUE(paths.contains("服装配件/围巾"));
   EXPECT_EQ(warehouse.class_windows.size_class_path, "服饰");
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
-  // The tree reaches the table when the window closes.
+  // The tree went to the table with the rename; closing keeps it.
   w.close();
   Table classes(class_tables().size_classes, class_tables().password);
   classes.first();
@@ -255,10 +258,12 @@ TEST_F(SizeClassWindowTest, ARenameWhoseSizesCannotFollowKeepsTheOldTitle) {
   DialogScript script;
   script.enter("服饰").press(MessageAnswer::kOk);
   {
-    // A change over another table file refuses every other write while it is open.
-    platform::db::AtomicChange other({class_tables().colours});
-    ASSERT_TRUE(other.ok());
+    // Another program reading the size table lets no commit of it through.
+    platform::db::close_all_tables();
+    const int busy_wait = platform::db::detail::set_busy_wait(100);
+    tessaro_test::FileReader reader(class_tables().sizes);
     QTest::mouseClick(w.修改按钮, Qt::LeftButton);
+    platform::db::detail::set_busy_wait(busy_wait);
   }
   ASSERT_EQ(script.shown_texts().size(), 2);
   EXPECT_EQ(script.shown_texts()[1], core::kModifyFailed);
@@ -348,6 +353,134 @@ TEST_F(SizeClassWindowTest, AnUntouchedWindowDoesNotWriteItsTreeBack) {
   classes.first();
   EXPECT_EQ(classes.text("标题"), "服饰");
   EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+}
+
+// The class tree as its table holds it and as a window shows it: one title per
+// class, behind a dot per level below the top.
+QStringList stored_class_tree(const QString& table_path) {
+  QStringList rows;
+  Table t(table_path, class_tables().password);
+  for (t.first(); !t.eof(); t.next())
+    rows << QString(static_cast<int>(t.number("层次")) - 1, u'.') + t.text("标题");
+  return rows;
+}
+
+QStringList shown_class_tree(const AxisClassWindow& w) {
+  QStringList rows;
+  for (int i = 0; i < w.分类树型框->count(); ++i)
+    rows << QString(w.分类树型框->depth(i) - 1, u'.') + w.分类树型框->text(i);
+  return rows;
+}
+
+void choose_class(AxisClassWindow& w, const QString& title) {
+  for (int i = 0; i < w.分类树型框->count(); ++i) {
+    if (w.分类树型框->text(i) != title) continue;
+    w.分类树型框->make_visible(i);
+    w.分类树型框->select(i);
+    return;
+  }
+  FAIL() << "no class " << title.toStdString();
+}
+
+// A class window writes its tree whole. Opened, it adds a class (written at
+// once); then another size or colour window renames a class, the goods class
+// window restores the default classes, or another size window imports the goods
+// classes. The window's next edit of the classes or their names would put its tree
+// back over that: it is refused, the window shows the tree as stored, and closing
+// it writes nothing.
+TEST_F(SizeClassWindowTest, AClassWindowWritesNoTreeOverClassesChangedElsewhere) {
+  warehouse.industry = 1;
+  DialogScript script;
+  const auto rename_in = [&](AxisClassWindow& other, const QString& title, const QString& name) {
+    other.show();
+    choose_class(other, title);
+    script.enter(name);
+    QTest::mouseClick(other.修改按钮, Qt::LeftButton);
+    other.close();
+  };
+  struct Case {
+    const char* what;
+    bool colours;
+    std::function<void()> elsewhere;
+    std::function<void(AxisClassWindow&)> edit;
+  };
+  const Case cases[] = {
+      {"another size window renames a class", false,
+       [&] {
+         SizeClassWindow other;
+         rename_in(other, "裤子", "裤装");
+       },
+       [&](AxisClassWindow& w) {
+         choose_class(w, "鞋子");
+         script.enter("鞋类").press(MessageAnswer::kOk);
+         QTest::mouseClick(w.修改按钮, Qt::LeftButton);
+       }},
+      {"the goods classes restored", false,
+       [&] {
+         GoodsClassWindow goods_classes;
+         goods_classes.show();
+         script.press(MessageAnswer::kYes).press(MessageAnswer::kOk);
+         goods_classes.restore_defaults();
+         goods_classes.close();
+       },
+       [&](AxisClassWindow& w) {
+         choose_class(w, "服装");
+         script.press(MessageAnswer::kOk);
+         QTest::mouseClick(w.加下级按钮, Qt::LeftButton);
+       }},
+      {"another size window imports the goods classes", false,
+       [&] {
+         SizeClassWindow other;
+         other.show();
+         script.press(MessageAnswer::kOk);
+         QTest::mouseClick(other.导入按钮, Qt::LeftButton);
+         other.close();
+       },
+       [&](AxisClassWindow& w) {
+         choose_class(w, "休闲鞋");
+         script.press(MessageAnswer::kOk);
+         QTest::mouseClick(w.删除按钮, Qt::LeftButton);
+       }},
+      {"another colour window renames a class", true,
+       [&] {
+         ColourClassWindow other;
+         rename_in(other, "基本色", "黑白灰");
+       },
+       [&](AxisClassWindow& w) {
+         choose_class(w, "蓝色系");
+         w.部门编辑框->setText("金色");
+         script.press(MessageAnswer::kOk);
+         QTest::mouseClick(w.添加表头按钮, Qt::LeftButton);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString table = c.colours ? class_tables().colour_classes : class_tables().size_classes;
+    std::unique_ptr<AxisClassWindow> w;
+    if (c.colours) {
+      w = std::make_unique<ColourClassWindow>();
+    } else {
+      w = std::make_unique<SizeClassWindow>();
+    }
+    w->show();
+    // A class of its own, written at once (the size window asks its name).
+    choose_class(*w, c.colours ? "常用颜色" : "鞋子");
+    if (!c.colours) script.enter("休闲鞋");
+    QTest::mouseClick(w->加下级按钮, Qt::LeftButton);
+    EXPECT_TRUE(stored_class_tree(table).contains(c.colours ? ".新子项目" : ".休闲鞋"));
+    c.elsewhere();
+    const QStringList stored = stored_class_tree(table);
+    const int shown_before = static_cast<int>(script.shown().size());
+    c.edit(*w);
+    QStringList shown = script.shown_texts().mid(shown_before);
+    shown.removeIf([](const QString& text) { return text.startsWith(kRenameClassPrompt); });
+    EXPECT_EQ(shown, QStringList{c.colours ? kColourClassesChangedMessage : kSizeClassesChangedMessage});
+    EXPECT_EQ(shown_class_tree(*w), stored);
+    w->close();
+    w.reset();
+    EXPECT_EQ(stored_class_tree(table), stored);
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  }
 }
 
 TEST_F(SizeClassWindowTest, ClassOwningSizesIsNotDeleted) {

@@ -19,6 +19,8 @@
 #include "wages/roster/roster_tables.h"
 #include "wages/roster/roster_window.h"
 
+#include <QFile>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <optional>
@@ -265,8 +267,9 @@ WindowKind general_settings_kind() {
 // "职工花名册" on its second person (chosen in the navigation list with the keys),
 // page 档案编辑: the long texts 个人简历 and 家庭成员 typed and 保存下方内容 with its
 // message answered; or the card's cell 手机号码 typed (written as the cell is
-// left). Another roster window (another till over the staff folder) writes the
-// person's fields elsewhere.
+// left); or a picture chosen for the photo box (written as it is loaded, by a
+// double-click and the file chooser answered). Another roster window (another till
+// over the staff folder) writes the person's fields elsewhere.
 wages::RosterFiles staff_roster_files() {
   return wages::roster_files(platform::files::resolve_path(u("rsk")), platform::settings::table_password());
 }
@@ -278,9 +281,28 @@ QString roster_field(const std::string& field) {
   return field == "resume" ? u("个人简历") : field == "family" ? u("家庭成员") : u("手机号码");
 }
 
+// The pictures a photo is chosen from, by name (made in the program folder).
+QString roster_picture_file(const std::string& name) {
+  return platform::files::program_dir() + u("/roster_") + q(name) + u(".png");
+}
+
+QByteArray roster_picture(const std::string& name) {
+  const QString file = roster_picture_file(name);
+  if (!QFile::exists(file)) {
+    QImage image(12, 14, QImage::Format_RGB32);
+    image.fill(name == "red" ? Qt::red : name == "green" ? Qt::green : Qt::blue);
+    RC_ASSERT(image.save(file));
+  }
+  QFile f(file);
+  RC_ASSERT(f.open(QIODevice::ReadOnly));
+  return f.readAll();
+}
+
+enum class RosterPart { kLongTexts, kCardCell, kPhoto };
+
 class RosterInstance : public Instance {
  public:
-  explicit RosterInstance(bool card) : card_(card) {}
+  explicit RosterInstance(RosterPart part) : part_(part) {}
   void open() override {
     window_ = std::make_unique<wages::RosterWindow>(staff_roster_files(), u("澜禾服饰"));
     window_->show();
@@ -290,8 +312,8 @@ class RosterInstance : public Instance {
     RC_ASSERT(window_->编辑表->text(1, 3) == roster_person().name);
   }
   void edit(const std::string& field, const std::string& value) override {
-    if (card_) {
-      pending_ = value;  // typed into the cell when it is left, at the save
+    if (part_ != RosterPart::kLongTexts) {
+      pending_ = value;  // typed into the cell when it is left, or the picture chosen, at the save
       return;
     }
     QPlainTextEdit* box = field == "resume" ? window_->编辑框34 : window_->编辑框35;
@@ -300,9 +322,30 @@ class RosterInstance : public Instance {
     box->insertPlainText(q(value));
   }
   bool save(QString* message) override {
+    if (part_ == RosterPart::kPhoto) {
+      // Nothing chosen: the person chosen again in the list, the card showing the
+      // record as stored.
+      if (!pending_) {
+        key_to_row(window_->导航表, roster_person().name);
+        return true;
+      }
+      platform::ui::DialogScript script;
+      script.enter(roster_picture_file(*pending_)).press(platform::ui::MessageAnswer::kOk);
+      QTest::mouseDClick(window_->相片框, Qt::LeftButton);
+      RC_ASSERT(!script.failed());
+      QStringList shown = script.shown_texts();
+      RC_ASSERT(!shown.isEmpty());
+      shown.removeFirst();  // the file chooser
+      if (!shown.isEmpty()) {
+        *message = shown.join(u("；"));
+        return false;
+      }
+      pending_.reset();
+      return true;
+    }
     platform::ui::DialogScript script;
     script.press(platform::ui::MessageAnswer::kOk);
-    if (!card_) {
+    if (part_ == RosterPart::kLongTexts) {
       QTest::mouseClick(window_->超级按钮4, Qt::LeftButton);
       return outcome(script, wages::kSavedMessage, message);
     }
@@ -324,7 +367,7 @@ class RosterInstance : public Instance {
   }
 
  private:
-  bool card_;
+  RosterPart part_;
   std::optional<std::string> pending_;
   std::unique_ptr<wages::RosterWindow> window_;
 };
@@ -358,7 +401,7 @@ WindowKind roster_kind(bool card) {
   k.reset = [] {
     for (const char* field : {"resume", "family", "mobile"}) write_roster_field(field, "");
   };
-  k.make = [card] { return std::make_unique<RosterInstance>(card); };
+  k.make = [card] { return std::make_unique<RosterInstance>(card ? RosterPart::kCardCell : RosterPart::kLongTexts); };
   k.others = [] {
     const wages::RosterFiles files = staff_roster_files();
     Table t(files.roster, files.password);
@@ -371,6 +414,45 @@ WindowKind roster_kind(bool card) {
 
 WindowKind roster_texts_kind() { return roster_kind(false); }
 WindowKind roster_card_kind() { return roster_kind(true); }
+
+// The photo: a picture chosen (red, green or blue) replaces the photo the card
+// showed; another window saves a picture, or the mobile number, elsewhere.
+std::string roster_photo_name(const QByteArray& photo) {
+  if (photo.isEmpty()) return std::string();
+  for (const char* name : {"red", "green", "blue"}) {
+    if (photo == roster_picture(name)) return name;
+  }
+  return "?";
+}
+
+void write_roster_photo(const std::string& field, const std::string& value) {
+  if (field != "photo") {
+    write_roster_field(field, value);
+    return;
+  }
+  const wages::RosterFiles files = staff_roster_files();
+  Table t(files.roster, files.password);
+  RC_ASSERT(t.go_bookmark(roster_person().id));
+  RC_ASSERT(t.set(wages::kPhotoField, value.empty() ? QByteArray() : roster_picture(value)));
+}
+
+WindowKind roster_photo_kind() {
+  WindowKind k = roster_kind(true);
+  k.name = "职工花名册 相片";
+  k.fields = {{"photo", true, false, {"red", "green", "blue"}, {}}, {"mobile", false, false, {"13900000009"}, {}}};
+  k.read = [] {
+    const wages::RosterRow row = wages::load_staff(staff_roster_files(), roster_person().id);
+    return Fields{{"photo", roster_photo_name(row.photo)},
+                  {"mobile", s(row.texts.value(wages::roster_field_names().indexOf(roster_field("mobile"))))}};
+  };
+  k.reset = [] {
+    write_roster_photo("photo", "");
+    write_roster_field("mobile", "");
+  };
+  k.make = [] { return std::make_unique<RosterInstance>(RosterPart::kPhoto); };
+  k.other_write = write_roster_photo;
+  return k;
+}
 
 // ---- the wage design ----------------------------------------------------------------
 
@@ -557,6 +639,7 @@ INSTANTIATE_TEST_SUITE_P(CoreWindows, CoreProperty,
                                            WindowEntry{"GeneralSettings", general_settings_kind},
                                            WindowEntry{"RosterTexts", roster_texts_kind},
                                            WindowEntry{"RosterCard", roster_card_kind},
+                                           WindowEntry{"RosterPhoto", roster_photo_kind},
                                            WindowEntry{"WageDesign", design_kind},
                                            WindowEntry{"WageDesignMembers", design_members_kind}),
                          [](const ::testing::TestParamInfo<WindowEntry>& e) { return std::string(e.param.name); });

@@ -403,6 +403,14 @@ WindowKind goods_stock_print_kind() {
 // then shows the tree as stored.
 const char* goods_class_field_title(const std::string& field) { return field == "men" ? "男士服装" : "女士服装"; }
 
+// The class of a tree table's record takes a new title (inside the caller's change).
+void goods_retitle_class(const QString& table, int record, const QString& title) {
+  Table t(table, goods::class_tables().password);
+  RC_ASSERT(t.go(record));
+  RC_ASSERT(t.set(core::kTreeFieldTitle, title));
+  t.close();
+}
+
 // The record of a class of 服装 in spxl.edb (a rename keeps the record where it is).
 int goods_class_record(const std::string& field) {
   Table t(goods::class_tables().classes, goods::class_tables().password);
@@ -413,14 +421,40 @@ int goods_class_record(const std::string& field) {
   return 0;
 }
 
+// A window over a class tree written whole, as the property drives it: how it is
+// made, the tree it shows, how the rename box of its chosen class is asked for,
+// and the class whose first two children the two fields name.
+struct GoodsTreeWindow {
+  std::function<platform::ui::FormWindow*()> make;
+  std::function<platform::ui::Tree*(platform::ui::FormWindow*)> tree;
+  std::function<void(platform::ui::FormWindow*)> ask_rename;
+  QString parent;
+  std::string fields[2];
+  // A save with nothing typed closes the window and opens it again (else it asks
+  // for the first class's name unchanged).
+  bool reopen_when_nothing_typed = false;
+};
+
+GoodsTreeWindow goods_class_tree_window() {
+  return {[] { return new goods::GoodsClassWindow; },
+          [](platform::ui::FormWindow* w) { return static_cast<goods::GoodsClassWindow*>(w)->分类设置框; },
+          [](platform::ui::FormWindow* w) {
+            QTest::keyClick(static_cast<goods::GoodsClassWindow*>(w)->分类设置框, Qt::Key_Return);
+          },
+          u("服装"),
+          {"men", "women"},
+          false};
+}
+
 class GoodsClassInstance : public Instance {
  public:
+  explicit GoodsClassInstance(GoodsTreeWindow how) : how_(std::move(how)) {}
   ~GoodsClassInstance() override {
     if (window_) window_->force_close();
     QApplication::processEvents();
   }
   void open() override {
-    window_ = new goods::GoodsClassWindow;
+    window_ = how_.make();
     window_->open_non_modal(nullptr);
     typed_.clear();
     titles_ = shown_titles();
@@ -433,10 +467,20 @@ class GoodsClassInstance : public Instance {
     }
   }
   bool save(QString* message) override {
+    if (typed_.empty() && how_.reopen_when_nothing_typed) {
+      // Closing writes nothing and says nothing.
+      platform::ui::DialogScript script;
+      window_->close();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      RC_ASSERT(window_.isNull());
+      RC_ASSERT(script.shown_texts().isEmpty());
+      open();
+      return true;
+    }
     std::map<std::string, std::string> renames = typed_;
-    if (renames.empty()) renames["men"] = s(titles_["men"]);
+    if (renames.empty()) renames[how_.fields[0]] = s(titles_[how_.fields[0]]);
     for (const auto& [field, value] : renames) {
-      platform::ui::Tree* tree = window_->分类设置框;
+      platform::ui::Tree* tree = how_.tree(window_);
       const int index = index_of(titles_[field]);
       RC_ASSERT(index >= 0);
       tree->make_visible(index);
@@ -444,7 +488,7 @@ class GoodsClassInstance : public Instance {
       platform::ui::DialogScript script;
       script.enter(q(value));
       script.press(platform::ui::MessageAnswer::kOk);
-      QTest::keyClick(tree, Qt::Key_Return);
+      how_.ask_rename(window_);
       RC_ASSERT(!script.failed());
       QStringList shown = script.shown_texts();
       RC_ASSERT(!shown.isEmpty() && shown.first().startsWith(goods::kRenameClassPrompt));
@@ -465,26 +509,27 @@ class GoodsClassInstance : public Instance {
 
  private:
   int index_of(const QString& title) const {
-    platform::ui::Tree* tree = window_->分类设置框;
+    platform::ui::Tree* tree = how_.tree(window_);
     for (int i = 0; i < tree->count(); ++i) {
-      if (tree->text(i) == title && tree->parent_index(i) >= 0 && tree->text(tree->parent_index(i)) == u("服装"))
+      if (tree->text(i) == title && tree->parent_index(i) >= 0 && tree->text(tree->parent_index(i)) == how_.parent)
         return i;
     }
     return -1;
   }
-  // The titles of the two classes as the tree shows them, by their place under 服装.
+  // The titles of the two classes as the tree shows them, by their place under the parent.
   std::map<std::string, QString> shown_titles() const {
-    platform::ui::Tree* tree = window_->分类设置框;
+    platform::ui::Tree* tree = how_.tree(window_);
     int top = -1;
     for (int i = 0; i < tree->count() && top < 0; ++i) {
-      if (tree->text(i) == u("服装") && tree->parent_index(i) < 0) top = i;
+      if (tree->text(i) == how_.parent && tree->parent_index(i) < 0) top = i;
     }
     RC_ASSERT(top >= 0);
     const QList<int> children = tree->children(top);
     RC_ASSERT(children.size() >= 2);
-    return {{"men", tree->text(children[0])}, {"women", tree->text(children[1])}};
+    return {{how_.fields[0], tree->text(children[0])}, {how_.fields[1], tree->text(children[1])}};
   }
-  QPointer<goods::GoodsClassWindow> window_;
+  GoodsTreeWindow how_;
+  QPointer<platform::ui::FormWindow> window_;
   std::map<std::string, std::string> typed_;
   std::map<std::string, QString> titles_;
 };
@@ -543,17 +588,14 @@ WindowKind goods_class_kind() {
     platform::db::AtomicChange change(files);
     RC_ASSERT(change.ok());
     RC_ASSERT(goods::carry_class_path(tables, u("服装\\") + old_title, u("服装\\") + q(value)));
-    Table t(tables.classes, tables.password);
-    RC_ASSERT(t.go(field == "men" ? men : women));
-    RC_ASSERT(t.set(core::kTreeFieldTitle, q(value)));
-    t.close();
+    goods_retitle_class(tables.classes, field == "men" ? men : women, q(value));
     RC_ASSERT(change.commit());
   };
   const Fields start = k.read();
   k.reset = [start, write] {
     for (const auto& [field, value] : start) write(field, value);
   };
-  k.make = [] { return std::make_unique<GoodsClassInstance>(); };
+  k.make = [] { return std::make_unique<GoodsClassInstance>(goods_class_tree_window()); };
   k.others = [men, women] {
     Table t(goods::class_tables().classes, goods::class_tables().password);
     return table_digest(t, [&t, men, women] { return t.recno() == men || t.recno() == women; });
@@ -561,6 +603,143 @@ WindowKind goods_class_kind() {
   k.other_write = write;
   return k;
 }
+
+// ---- size and colour class trees ------------------------------------------------------
+
+// "横向表头分类设置" or "纵向表头分类设置" renaming the first two classes under 服装
+// (男士服装, 女士服装) or under 常用颜色 (基本色, 蓝色系): a class chosen in the tree
+// and its name answered in the box 修改 asks for. Each rename writes the whole tree
+// with the class's names moved along; a save with nothing typed is the window
+// closed (which writes nothing) and opened again. Refused, nothing written, when the
+// tree moved since the window read or wrote it; the window then shows the tree as
+// stored. Another window of the kind renames the classes elsewhere.
+struct GoodsAxisTree {
+  bool sizes = true;
+  QString parent;
+  QString titles[2];
+  QString class_table() const {
+    return sizes ? goods::class_tables().size_classes : goods::class_tables().colour_classes;
+  }
+  QString entry_table() const { return sizes ? goods::class_tables().sizes : goods::class_tables().colours; }
+};
+
+GoodsAxisTree goods_axis_tree(bool sizes) {
+  if (sizes) return {true, u("服装"), {u("男士服装"), u("女士服装")}};
+  return {false, u("常用颜色"), {u("基本色"), u("蓝色系")}};
+}
+
+// The record of each class in the class table, and of the names under it in the
+// name table (a rename keeps them where they are).
+int goods_axis_class_record(const GoodsAxisTree& t, int which) {
+  Table table(t.class_table(), goods::class_tables().password);
+  bool under_parent = false;
+  for (table.first(); !table.eof(); table.next()) {
+    const int depth = static_cast<int>(table.number(core::kTreeFieldDepth));
+    if (depth == 1) under_parent = table.text(core::kTreeFieldTitle) == t.parent;
+    if (under_parent && depth == 2 && table.text(core::kTreeFieldTitle) == t.titles[which]) return table.recno();
+  }
+  RC_FAIL("no class");
+  return 0;
+}
+
+// The names filed under a class, as "record:name" in record order.
+QStringList goods_axis_names_under(const GoodsAxisTree& t, const QString& title) {
+  Table table(t.entry_table(), goods::class_tables().password);
+  QStringList names;
+  const QString path = t.parent + goods::kAxisPathSeparator + title;
+  for (table.first(); !table.eof(); table.next()) {
+    if (table.text(goods::kFieldOwnerPath) == path)
+      names << QString::number(table.recno()) + u(":") + table.text(goods::kFieldEntryName);
+  }
+  return names;
+}
+
+WindowKind goods_axis_tree_kind(bool sizes) {
+  const GoodsAxisTree tree = goods_axis_tree(sizes);
+  WindowKind k;
+  k.name = sizes ? "横向表头分类" : "纵向表头分类";
+  k.window = sizes ? "goods::SizeClassWindow" : "goods::ColourClassWindow";
+  if (sizes) {
+    k.fields = {{"first", true, false, {"男士服装", "男装", "男式服装"}, {}},
+                {"second", true, false, {"女士服装", "女装", "女式服装"}, {}}};
+  } else {
+    k.fields = {{"first", true, false, {"基本色", "黑白灰", "基础色"}, {}},
+                {"second", true, false, {"蓝色系", "蓝色", "蓝调"}, {}}};
+  }
+  const int records[2] = {goods_axis_class_record(tree, 0), goods_axis_class_record(tree, 1)};
+  auto title_of = [tree, records](const std::string& field) {
+    Table t(tree.class_table(), goods::class_tables().password);
+    RC_ASSERT(t.go(records[field == "first" ? 0 : 1]));
+    return t.text(core::kTreeFieldTitle);
+  };
+  // The names of each class stay with it whatever its title.
+  const QStringList names[2] = {goods_axis_names_under(tree, tree.titles[0]),
+                                goods_axis_names_under(tree, tree.titles[1])};
+  RC_ASSERT(!names[0].isEmpty());
+  k.read = [tree, title_of, names] {
+    Fields out;
+    for (const char* field : {"first", "second"}) {
+      const QString title = title_of(field);
+      RC_ASSERT(goods_axis_names_under(tree, title) == names[std::string(field) == "first" ? 0 : 1]);
+      out[field] = s(title);
+    }
+    return out;
+  };
+  // As another class window renames the class: its names follow, in one change.
+  auto write = [tree, records, title_of](const std::string& field, const std::string& value) {
+    const QString old_title = title_of(field);
+    if (old_title == q(value)) return;
+    platform::db::AtomicChange change({tree.class_table(), tree.entry_table()});
+    RC_ASSERT(change.ok());
+    const QString parent = tree.parent + goods::kAxisPathSeparator;
+    RC_ASSERT(goods::move_entry_paths(tree.entry_table(), goods::class_tables().password, parent + old_title,
+                                      parent + q(value)));
+    goods_retitle_class(tree.class_table(), records[field == "first" ? 0 : 1], q(value));
+    RC_ASSERT(change.commit());
+  };
+  const Fields start = k.read();
+  k.reset = [start, write] {
+    for (const auto& [field, value] : start) write(field, value);
+  };
+  k.make = [sizes, tree] {
+    return std::make_unique<GoodsClassInstance>(GoodsTreeWindow{
+        [sizes]() -> platform::ui::FormWindow* { return goods_make_axis_window(sizes); },
+        [](platform::ui::FormWindow* w) { return static_cast<goods::AxisClassWindow*>(w)->分类树型框; },
+        [](platform::ui::FormWindow* w) {
+          QTest::mouseClick(static_cast<goods::AxisClassWindow*>(w)->修改按钮, Qt::LeftButton);
+        },
+        tree.parent,
+        {"first", "second"},
+        true});
+  };
+  // The other classes (their titles and places: a tree written whole numbers its
+  // records' 项目数值 by position), and the names of every other class.
+  k.others = [tree, records, names] {
+    Table classes(tree.class_table(), goods::class_tables().password);
+    QStringList other_classes;
+    for (classes.first(); !classes.eof(); classes.next()) {
+      if (classes.recno() == records[0] || classes.recno() == records[1]) continue;
+      other_classes << classes.text(core::kTreeFieldTitle) + u("|") + classes.text(core::kTreeFieldDepth);
+    }
+    const std::string rest = s(other_classes.join(u("/")));
+    QStringList own = names[0] + names[1];
+    Table entries(tree.entry_table(), goods::class_tables().password);
+    return rest + table_digest(entries, [&entries, own] {
+             return own.contains(QString::number(entries.recno()) + u(":") +
+                                 entries.text(goods::kFieldEntryName));
+           });
+  };
+  k.other_write = write;
+  // Only a rename is written, and none over a tree that moved since it was read.
+  k.refuses = [](const Fields& stored, const Fields& loaded, const Fields& typed) {
+    return !typed.empty() && stored != loaded;
+  };
+  k.shows_stored_after_refusal = true;
+  return k;
+}
+
+WindowKind goods_size_tree_kind() { return goods_axis_tree_kind(true); }
+WindowKind goods_colour_tree_kind() { return goods_axis_tree_kind(false); }
 
 // ---- units and brands -----------------------------------------------------------------
 
@@ -675,7 +854,9 @@ TEST_P(GoodsProperty, EverySaveWritesItsUsersChangesOntoWhatIsStored) { check_no
 
 INSTANTIATE_TEST_SUITE_P(GoodsWindows, GoodsProperty,
                          ::testing::Values(WindowEntry{"ColourClassNames", goods_colour_name_kind},
+                                           WindowEntry{"ColourClassTree", goods_colour_tree_kind},
                                            WindowEntry{"SizeClassNames", goods_size_name_kind},
+                                           WindowEntry{"SizeClassTree", goods_size_tree_kind},
                                            WindowEntry{"SizeClassDetails", goods_size_details_kind},
                                            WindowEntry{"SizeDetailTitles", goods_detail_titles_kind},
                                            WindowEntry{"StockPrint", goods_stock_print_kind},

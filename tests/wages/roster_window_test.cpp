@@ -25,6 +25,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/screenshot.h"
 #include "platform/ui/tree.h"
+#include "support/dialog_script_check.h"
 #include "support/peak_memory.h"
 #include "wages/roster/card_view.h"
 #include "wages/roster/roster_print.h"
@@ -285,6 +286,31 @@ TEST_F(RosterWindowTest, TheZoomStepsByTenWithinItsBoundsAndIsKept) {
   EXPECT_EQ(platform::settings::ini_read(files_.print_settings, kZoomSection, kZoomKey), u("390"));
 }
 
+// Two roster windows (two tills over the staff folder): the zoom is written when a
+// window closes only when its user changed it there, so a window closed untouched
+// keeps the zoom the other chose; the zoom chosen last is kept.
+TEST_F(RosterWindowTest, AWindowClosedWithTheZoomUntouchedKeepsTheZoomChosenInAnother) {
+  struct Case {
+    const char* what;
+    int steps_in_later;  // zoom steps in the window that closes last
+    const char* kept;
+  };
+  for (const Case& c : {Case{"untouched", 0, "110"}, Case{"zoomed out", -2, "80"}}) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(platform::settings::ini_write(files_.print_settings, kZoomSection, kZoomKey, u("100")));
+    auto later = std::make_unique<RosterWindow>(files_, u("澜禾服饰"));
+    later->show();
+    RosterWindow* w = open();
+    QTest::mouseClick(w->超级按钮7, Qt::LeftButton);
+    close();
+    ASSERT_EQ(platform::settings::ini_read(files_.print_settings, kZoomSection, kZoomKey), u("110"));
+    for (int i = 0; i > c.steps_in_later; --i) QTest::mouseClick(later->超级按钮6, Qt::LeftButton);
+    later->close();
+    later.reset();
+    EXPECT_EQ(platform::settings::ini_read(files_.print_settings, kZoomSection, kZoomKey), u(c.kept));
+  }
+}
+
 TEST_F(RosterWindowTest, DatesNeverSetShowEmptyInTheListTheCardAndThePrintedCard) {
   RosterWindow* w = open();
   EXPECT_EQ(w->透明标签2->text(), u("共8人"));
@@ -384,6 +410,70 @@ TEST_F(RosterWindowTest, ThePhotoBoxKeepsAPictureOfAtMost72000Bytes) {
   EXPECT_LT(tessaro_test::peak_memory_kib() - peak_before, 64 * 1024);
   EXPECT_TRUE(w->相片框->pixmap().isNull());
   EXPECT_EQ(load_staff(files_, staff(3).id).photo, small_bytes);
+}
+
+// A picture loaded into the card replaces the photo the card showed. Each case
+// opens the window on a person, then another window (another till over the staff
+// folder) writes that person's record, then the user loads a picture: a photo saved
+// elsewhere meanwhile, or the person renamed or deleted, refuses it with the record
+// as stored shown; a change of another field, or the same picture saved, does not.
+TEST_F(RosterWindowTest, APhotoSavedOrAPersonChangedElsewhereIsNotOverwrittenByAPicture) {
+  const auto picture = [&](const char* name, Qt::GlobalColor colour) {
+    QImage image(30, 36, QImage::Format_RGB32);
+    image.fill(colour);
+    const QString file = path(u(name));
+    EXPECT_TRUE(image.save(file));
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return std::make_pair(file, f.readAll());
+  };
+  const auto red = picture("red.png", Qt::red);
+  const auto blue = picture("blue.png", Qt::blue);
+  const auto green = picture("green.png", Qt::green);
+  const auto shown_colour = [&]() -> QColor {
+    const QPixmap shown = window_->相片框->pixmap();
+    return shown.isNull() ? QColor() : shown.toImage().pixelColor(0, 0);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(const StaffKey&)> elsewhere;
+    std::pair<QString, QByteArray> picked;
+    bool saved;
+    QColor shown;  // what the photo box shows after the pick
+  };
+  const Case cases[] = {
+      {"nothing elsewhere", [](const StaffKey&) {}, red, true, Qt::red},
+      {"another photo saved elsewhere",
+       [&](const StaffKey& k) { ASSERT_TRUE(save_staff_photo(files_, k, green.second).done); }, blue, false,
+       Qt::green},
+      {"the same photo saved elsewhere",
+       [&](const StaffKey& k) { ASSERT_TRUE(save_staff_photo(files_, k, blue.second).done); }, blue, true, Qt::blue},
+      {"another field changed elsewhere",
+       [&](const StaffKey& k) { ASSERT_TRUE(save_staff_text(files_, k, u("婚况"), u("已婚")).done); }, red, true,
+       Qt::red},
+      {"renamed elsewhere",
+       [&](const StaffKey& k) { ASSERT_TRUE(save_staff_text(files_, k, kStaffNameField, u("新名字")).done); }, blue,
+       false, Qt::red},
+      {"deleted elsewhere", [&](const StaffKey& k) { ASSERT_TRUE(delete_staff(files_, k).done); }, green, false,
+       QColor()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RosterWindow* w = open();
+    choose(3);
+    const StaffKey person = staff(3);
+    c.elsewhere(person);
+    const QByteArray before = load_staff(files_, person.id).photo;
+    platform::ui::DialogScript script;
+    script.enter(c.picked.first);
+    if (!c.saved) script.press(MessageAnswer::kOk);
+    QTest::mouseDClick(w->相片框, Qt::LeftButton);
+    EXPECT_EQ(script.shown_texts().mid(1), c.saved ? QStringList() : QStringList{kStaffChangedMessage});
+    EXPECT_EQ(load_staff(files_, person.id).photo, c.saved ? c.picked.second : before);
+    EXPECT_EQ(shown_colour(), c.shown);
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+    close();
+  }
 }
 
 TEST_F(RosterWindowTest, DepartmentButtonsKeepTheListsAndTheStaffInStep) {

@@ -223,11 +223,17 @@ RosterOutcome save_staff_date(const RosterFiles& files, const StaffKey& staff, c
   return committed(t);
 }
 
-RosterOutcome save_staff_photo(const RosterFiles& files, const StaffKey& staff, const QByteArray& bytes) {
+RosterOutcome save_staff_photo(const RosterFiles& files, const StaffKey& staff, const QByteArray& bytes,
+                               const QByteArray* shown) {
   if (bytes.size() > kPhotoLimit) return refused(kPhotoTooLargeMessage);
+  if (shown && *shown == bytes) return done();
   Table t;
   RosterOutcome outcome;
   if (!open_at(t, files, staff, &outcome)) return outcome;
+  if (shown) {
+    const QByteArray stored = t.bytes(kPhotoField);
+    if (stored != *shown && stored != bytes) return failed(kStaffChangedMessage);
+  }
   if (!t.set(kPhotoField, bytes)) return failed(t.error());
   return committed(t);
 }

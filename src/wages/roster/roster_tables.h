@@ -121,7 +121,10 @@ RosterOutcome save_staff_text(const RosterFiles& files, const StaffKey& staff, c
 RosterOutcome save_staff_date(const RosterFiles& files, const StaffKey& staff, const QString& field,
                               const QDate& date, const QString* shown = nullptr);
 // A picture of more than kPhotoLimit bytes is refused with kPhotoTooLargeMessage.
-RosterOutcome save_staff_photo(const RosterFiles& files, const StaffKey& staff, const QByteArray& bytes);
+// `shown` as for save_staff_text: the photo the window showed, which the picture
+// replaces; one saved elsewhere since is refused with kStaffChangedMessage.
+RosterOutcome save_staff_photo(const RosterFiles& files, const StaffKey& staff, const QByteArray& bytes,
+                               const QByteArray* shown = nullptr);
 // The four long texts of kLongTextFields in one write: "保存成功" or "保存失败". Only
 // the texts that differ from those `shown` (null: as stored now) are written, onto
 // the record as it is now; one of them changed elsewhere since it was shown

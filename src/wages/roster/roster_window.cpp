@@ -125,11 +125,13 @@ void RosterWindow::on_created() {
   导航表->setStyleSheet(人事表->styleSheet());
   zoom_ = bounded_zoom(
       platform::settings::ini_read(files_.print_settings, kZoomSection, kZoomKey, QStringLiteral("100")).toInt());
+  loaded_zoom_ = zoom_;
   卡片表格->set_scale(zoom_);
   卡片表格->set_report(staff_card_report(nullptr), roster_form_page());
 }
 
 void RosterWindow::on_about_to_destroy() {
+  if (zoom_ == loaded_zoom_) return;
   // A scale not kept only means the next opening starts at the old one.
   std::ignore = platform::settings::ini_write(files_.print_settings, kZoomSection, kZoomKey, QString::number(zoom_));
 }

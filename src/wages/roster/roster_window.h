@@ -6,6 +6,7 @@
 // and deleted records and department changes are written at once; the long texts
 // and the option lists by their save buttons.
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -188,9 +189,14 @@ class RosterWindow : public platform::ui::FormWindow {
   // The fields of that record as the card showed them (kept as its writes go):
   // what a text typed into the card replaces.
   QStringList card_texts_;
+  // The photo as the card showed it: what a picture loaded into the card replaces.
+  QByteArray card_photo_;
   // rssz.edb as the option tree was read: its save refuses when the lists moved.
   platform::db::LoadedCounts options_loaded_;
   int zoom_ = 100;
+  // The zoom as read at opening: closing writes the zoom only when its user changed
+  // it here, not over one chosen in another window meanwhile.
+  int loaded_zoom_ = 100;
 };
 
 }  // namespace wages

@@ -131,6 +131,7 @@ void RosterWindow::reset_edit_card() {
   相片框->clear();
   card_record_ = 0;
   card_texts_.clear();
+  card_photo_.clear();
 }
 
 void RosterWindow::fill_edit_card() {
@@ -139,6 +140,7 @@ void RosterWindow::fill_edit_card() {
   const RosterRow staff = load_staff(files_, current_staff().id);
   card_record_ = record;
   card_texts_ = staff.texts;
+  card_photo_ = staff.photo;
   for (const CardEntry& e : entries_) {
     const int field = e.field.toInt();
     if (field < 1) continue;
@@ -301,14 +303,26 @@ void RosterWindow::load_staff_photo() {
   }
   // At most one byte past the limit: a file that grew since is refused by the save.
   const QByteArray bytes = file.read(kPhotoLimit + 1);
-  const RosterOutcome outcome = save_staff_photo(files_, card_staff(), bytes);
+  const StaffKey staff_key = card_staff();
+  const RosterOutcome outcome = save_staff_photo(files_, staff_key, bytes, &card_photo_);
   if (!outcome.done) {
     相片框->clear();
     show_outcome(outcome);
+    // Refused over a change made elsewhere: the box shows the photo the record holds.
+    QPixmap stored;
+    if (outcome.message == kStaffChangedMessage && stored.loadFromData(load_staff(files_, staff_key.id).photo))
+      相片框->setPixmap(stored);
     return;
   }
+  // The photo as stored now: the picture, or one saved elsewhere when the picture
+  // was the one the card showed.
+  card_photo_ = load_staff(files_, staff_key.id).photo;
   QPixmap photo;
-  if (photo.loadFromData(bytes)) 相片框->setPixmap(photo);
+  if (photo.loadFromData(card_photo_)) {
+    相片框->setPixmap(photo);
+  } else {
+    相片框->clear();
+  }
   fill_card_view();
 }
 
