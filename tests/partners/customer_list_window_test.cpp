@@ -67,6 +67,17 @@ class CustomerListWindowTest : public tessaro_test::ProgramDirTest {
     return hidden;
   }
 
+  // This list's editor on a new customer of level 普通会员 named `name`, not saved yet.
+  CustomerEditorWindow* editor_on_new_customer(const char* name) {
+    list_->open_editor(true);
+    CustomerEditorWindow* editor = list_->editor();
+    if (!editor) return nullptr;
+    editor->名称编辑框->setText(u(name));
+    editor->级别框->setText(u("普通会员"));
+    editor->load_level_boxes();
+    return editor;
+  }
+
   platform::ui::DialogScript script_;
   QPointer<CustomerListWindow> list_;
 };
@@ -127,12 +138,8 @@ TEST_F(CustomerListWindowTest, ADeleteActsOnlyOnTheCustomerItsRowShows) {
   };
   // The customer this list's editor adds, its number and points boxes left as proposed.
   const auto added_here = [this, &real] {
-    list_->open_editor(true);
-    CustomerEditorWindow* editor = list_->editor();
+    CustomerEditorWindow* editor = editor_on_new_customer("赵敏");
     ASSERT_TRUE(editor);
-    editor->名称编辑框->setText(u("赵敏"));
-    editor->级别框->setText(u("普通会员"));
-    editor->load_level_boxes();
     real.press(MessageAnswer::kOk);
     editor->工具条1->button(CustomerEditorWindow::kSaveButton)->click();
     ASSERT_EQ(real.shown_texts().last(), u("保存完成"));
@@ -194,12 +201,8 @@ TEST_F(CustomerListWindowTest, ADeleteActsOnlyOnTheCustomerItsRowShows) {
 // level was chosen before the level window changed it.
 TEST_F(CustomerListWindowTest, ASavedCustomersRowShowsItsLevelAsStored) {
   platform::ui::Grid* grid = list_->客户高级表;
-  list_->open_editor(true);
-  CustomerEditorWindow* editor = list_->editor();
+  CustomerEditorWindow* editor = editor_on_new_customer("赵敏");
   ASSERT_TRUE(editor);
-  editor->名称编辑框->setText(u("赵敏"));
-  editor->级别框->setText(u("普通会员"));
-  editor->load_level_boxes();
   ASSERT_EQ(editor->折扣比例编辑框->text(), "1");
   {
     Table khjb(path("khk/khjb.edb"), platform::settings::table_password());
