@@ -304,7 +304,10 @@ void CustomerEditorWindow::save_customer() {
   load_level_boxes();
   platform::ui::Grid* grid = list_->客户高级表;
   const int row = grid->append_row();
-  const QStringList texts = customer_row_texts(form());
+  // The row shows the customer as stored (the level's discount, no card, the
+  // numbers as the table holds them), which a later delete from the list compares.
+  const QStringList texts = read_customer_row(customers_table_path(), customers.table_password, f.number)
+                                .value_or(customer_row_texts(form()));
   for (int column = 0; column < texts.size() && column < grid->column_count(); ++column)
     grid->set_text(row, column, texts[column]);
   grid->set_current_cell(row, 0);

@@ -133,7 +133,7 @@ void CustomerListWindow::delete_selected_customer() {
     platform::ui::message_box(kChooseDeleteMessage, QString(), MessageIcon::kWarning);
     return;
   }
-  const CustomerOutcome deleted = delete_customer(customer_tables(), row_key(row));
+  const CustomerOutcome deleted = delete_customer(customer_tables(), row_key(row), row_texts(row));
   if (!deleted.ok) {
     for (const CustomerMessage& message : deleted.messages)
       platform::ui::message_box(message.text, QString(), message.error_icon ? MessageIcon::kError : MessageIcon::kWarning);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "partners/card_passwords.h"
+#include "partners/customer_queries.h"
 #include "partners/customer_table.h"
 #include "partners/member_levels.h"
 #include "partners/partner_accounts.h"
@@ -239,7 +240,14 @@ CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey&
   return {true, {}};
 }
 
-CustomerOutcome delete_customer(const CustomerTables& tables, const CustomerKey& selected) {
+CustomerOutcome delete_customer(const CustomerTables& tables, const CustomerKey& selected,
+                                const std::optional<QStringList>& shown) {
+  // A row whose customer is gone is left to the delete, which finds no record.
+  if (shown) {
+    const std::optional<QStringList> stored =
+        read_customer_row(tables.customer_table, tables.password, selected.number);
+    if (stored && shown->mid(0, stored->size()) != *stored) return partner_refused(kCustomerChangedMessage);
+  }
   return delete_partner(PartnerKind::kCustomer, {tables.customer_table, tables.subject_table, tables.password},
                         {selected.number, selected.name});
 }

@@ -114,8 +114,12 @@ CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey&
                                 const std::optional<CustomerForm>& loaded = std::nullopt);
 
 // Deletes the customer of the selected row (the record with that number and name)
-// with its sub-account.
-CustomerOutcome delete_customer(const CustomerTables& tables, const CustomerKey& selected);
+// with its sub-account. With `shown` (the row's cell texts as the list shows them),
+// a customer whose stored row no longer reads so (renamed, edited, its points or
+// card moved since the list was filled) is refused with kCustomerChangedMessage and
+// nothing is written: the user chose to delete what the row showed.
+CustomerOutcome delete_customer(const CustomerTables& tables, const CustomerKey& selected,
+                                const std::optional<QStringList>& shown = std::nullopt);
 
 // The row to select after deleting row `deleted` of a list whose last row is now
 // `last_row` (header row 0): the row that moved into its place, else the new last

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QToolButton>
 
 #include "detail_test_support.h"
 #include "documents/editor/document_texts.h"
@@ -141,6 +142,70 @@ TEST_F(DetailEntryWindowTest, SavingWithAnOpenEditorStoresTheTypedValueAndHandsT
   EXPECT_EQ(s.form.lines, stored);
   EXPECT_EQ(s.form.bottom[0][3], u("400"));
   EXPECT_EQ(redraws_, 1);
+}
+
+// What others write while the window is open stays: a posting moves the stock of
+// the line's goods and the goods editor renames it and changes its prices after the
+// line was filled from them. The save (保存 clicked) writes the lines of its own
+// document's retained record and nothing else: the goods stay as the others left
+// them, and every other retained document as it was.
+TEST_F(DetailEntryWindowTest, WhatOthersWriteMeanwhileStaysAndTheSaveWritesOnlyItsDocument) {
+  const auto digest = [this](const QString& table_path, const QString& skipped_number) {
+    Table t(table_path, s.table_password);
+    QStringList records;
+    for (t.first(); !t.eof(); t.next()) {
+      if (!skipped_number.isEmpty() && t.text(u("单据号")) == skipped_number) continue;
+      QStringList fields;
+      for (int i = 1; i <= t.field_count(); ++i) fields << t.text(i);
+      records << fields.join(u'|');
+    }
+    return records;
+  };
+  DetailEntryWindow* w = open_window();
+  const QString number = s.form.editing_number;
+  {
+    // Another document kept as retained.
+    Table retained(s.retained_table_path, s.table_password);
+    QVariantList other(retained.field_count());
+    other[1] = u("LS20260310999");
+    ASSERT_TRUE(retained.append(other)) << qPrintable(retained.error());
+  }
+  scan("R2");
+  platform::ui::Grid* g = w->单据编辑表;
+  g->set_current_cell(1, kQuantity);
+  ASSERT_TRUE(g->open_editor(1, kQuantity));
+  auto* editor = qobject_cast<QLineEdit*>(g->active_editor());
+  ASSERT_NE(editor, nullptr);
+  editor->setText(u("3"));
+  g->finish_edit(true);
+  ASSERT_EQ(s.detail.lines[0][kAmount], u("300"));
+  {
+    Table goods_file(path("spk/spkc.edb"), s.table_password);
+    goods_file.first();
+    ASSERT_TRUE(goods_file.find(eq(goods::kFieldGoodsNumber, u("9001"))));
+    const QString sold = u(" 数量 !S!M!L!XL!累计&红!1!0!3!4!8&黄!0!2!0!2!4&蓝!1!1!1!1!4&合计!2!3!4!7!16");
+    ASSERT_TRUE(goods_file.set(u("K401数量"), sold));
+    ASSERT_TRUE(goods_file.set(goods::kFieldTotalQuantity, sold));
+    ASSERT_TRUE(goods_file.set(goods::kFieldGoodsName, u("矩阵商品新名")));
+    ASSERT_TRUE(goods_file.set(goods::kFieldPrice,
+                               u(" 价格 !S!M!L!XL!累计&红!90!90!90!99! &黄!90!90!90!99! &蓝!90!90!90!99! &合计!!!!! ")));
+  }
+  const QStringList goods_before = digest(path("spk/spkc.edb"), QString());
+  const QStringList retained_before = digest(s.retained_table_path, number);
+  ASSERT_EQ(retained_before.size(), 1);
+
+  w->工具条1->button(2)->click();  // 保存
+  QApplication::processEvents();
+  EXPECT_TRUE(window_.isNull());
+  EXPECT_EQ(digest(path("spk/spkc.edb"), QString()), goods_before);
+  EXPECT_EQ(digest(s.retained_table_path, number), retained_before);
+  Table retained(s.retained_table_path, s.table_password);
+  retained.first();
+  ASSERT_TRUE(retained.find(eq(u("单据号"), number)));
+  const QVector<QStringList> stored = split_lines_text(retained.text(u("内容")));
+  ASSERT_EQ(stored.size(), 1);
+  EXPECT_EQ(stored[0][kGoodsNumber], u("9001"));
+  EXPECT_EQ(stored[0][kQuantity], u("3"));
 }
 
 TEST_F(DetailEntryWindowTest, AFailedSaveKeepsTheWindowOpen) {

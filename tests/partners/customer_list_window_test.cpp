@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
+#include <functional>
 
 #include "core/shared/detail_subjects.h"
 #include "partners/customer_editor_window.h"
@@ -66,6 +67,17 @@ class CustomerListWindowTest : public tessaro_test::ProgramDirTest {
     return hidden;
   }
 
+  // This list's editor on a new customer of level 普通会员 named `name`, not saved yet.
+  CustomerEditorWindow* editor_on_new_customer(const char* name) {
+    list_->open_editor(true);
+    CustomerEditorWindow* editor = list_->editor();
+    if (!editor) return nullptr;
+    editor->名称编辑框->setText(u(name));
+    editor->级别框->setText(u("普通会员"));
+    editor->load_level_boxes();
+    return editor;
+  }
+
   platform::ui::DialogScript script_;
   QPointer<CustomerListWindow> list_;
 };
@@ -101,17 +113,96 @@ TEST_F(CustomerListWindowTest, DeleteSelectsTheRowThatMovedUp) {
   EXPECT_EQ(slkm.count(platform::db::eq(u("明细科目"), u("陈志远"))), 0);
 }
 
+// A delete from the list acts on the customer its row shows, the row reached with
+// the keys and 删除 clicked: a customer changed elsewhere since the list was filled
+// (renamed or its phone changed in the editor of another list, its points moved by
+// a sale) is refused with the changed message, kept with its sub-account and its
+// row; one unchanged is deleted, and so is one this list's editor has just added.
+TEST_F(CustomerListWindowTest, ADeleteActsOnlyOnTheCustomerItsRowShows) {
+  tessaro_test::RealDialogs real;
+  platform::ui::Grid* grid = list_->客户高级表;
+  const QString password = platform::settings::table_password();
+  // What another list's editor stores: `text` typed into a box of `number`, 修改.
+  const auto typed_elsewhere = [this](const char* number, QLineEdit* CustomerEditorWindow::*box, const QString& text) {
+    QPointer<CustomerListWindow> other = new CustomerListWindow;
+    other->open_non_modal(nullptr);
+    for (int row = 1; row < other->客户高级表->row_count(); ++row)
+      if (other->客户高级表->text(row, 0) == u(number)) other->客户高级表->set_current_cell(row, 0);
+    other->open_editor(false);
+    CustomerEditorWindow* editor = other->editor();
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(editor->编号编辑框->text(), u(number));
+    (editor->*box)->setText(text);
+    editor->工具条1->button(CustomerEditorWindow::kModifyButton)->click();
+    other->force_close();
+  };
+  // The customer this list's editor adds, its number and points boxes left as proposed.
+  const auto added_here = [this, &real] {
+    CustomerEditorWindow* editor = editor_on_new_customer("赵敏");
+    ASSERT_TRUE(editor);
+    real.press(MessageAnswer::kOk);
+    editor->工具条1->button(CustomerEditorWindow::kSaveButton)->click();
+    ASSERT_EQ(real.shown_texts().last(), u("保存完成"));
+    editor->force_close();
+  };
+  struct Case {
+    const char* number;
+    const char* name;
+    std::function<void()> elsewhere;
+    bool deleted;
+  };
+  const Case cases[] = {
+      {"800009", "赵敏", added_here, true},  // before a number is freed for it
+      {"800003", "陈志远", [] {}, true},
+      {"800006", "周晓敏", [&] { typed_elsewhere("800006", &CustomerEditorWindow::电话编辑框, u("0571-7777")); }, false},
+      {"800001", "零售散客",
+       [&] {
+         Table khsz(path("khk/khsz.edb"), password);
+         ASSERT_TRUE(khsz.find(platform::db::eq(u("单位编号"), 800001)));
+         ASSERT_TRUE(khsz.set(u("累计积分"), khsz.number(u("累计积分")) + 12));
+       },
+       false},
+      {"800008", "李秀英", [&] { typed_elsewhere("800008", &CustomerEditorWindow::名称编辑框, u("李秀兰")); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    c.elsewhere();
+    grid->set_current_cell(1, 0);
+    grid->setFocus();
+    for (int guard = 0; guard < grid->row_count() && grid->text(grid->current_row(), 0) != u(c.number); ++guard)
+      QTest::keyClick(grid, Qt::Key_Down);
+    ASSERT_EQ(grid->text(grid->current_row(), 0), u(c.number));
+    ASSERT_EQ(grid->text(grid->current_row(), 1), u(c.name));
+    const int rows = grid->row_count();
+    const std::size_t shown = real.shown().size();
+    if (!c.deleted) real.press(MessageAnswer::kOk);
+    list_->客户工具条->button(CustomerListWindow::kDeleteButton)->click();
+    Table khsz(path("khk/khsz.edb"), password);
+    Table slkm(core::detail_subject_table_path(path("hsk")), password);
+    const QString stored_name = khsz.find(platform::db::eq(u("单位编号"), u(c.number).toInt()))
+                                    ? khsz.text(u("单位名称")) : QString();
+    if (c.deleted) {
+      EXPECT_EQ(real.shown().size(), shown);
+      EXPECT_TRUE(stored_name.isEmpty());
+      EXPECT_EQ(slkm.count(platform::db::eq(u("明细科目"), u(c.name))), 0);
+      EXPECT_EQ(grid->row_count(), rows - 1);
+    } else {
+      EXPECT_EQ(real.shown_texts().mid(static_cast<qsizetype>(shown)), QStringList{kCustomerChangedMessage});
+      EXPECT_FALSE(stored_name.isEmpty());
+      EXPECT_EQ(slkm.count(platform::db::eq(u("明细科目"), stored_name)), 1);
+      EXPECT_EQ(grid->row_count(), rows);
+      EXPECT_EQ(grid->text(grid->current_row(), 0), u(c.number));
+    }
+  }
+}
+
 // A save takes the customer's level as the level table holds it then: the list row
 // and the level boxes show the ratio stored, not the one the boxes showed when the
 // level was chosen before the level window changed it.
 TEST_F(CustomerListWindowTest, ASavedCustomersRowShowsItsLevelAsStored) {
   platform::ui::Grid* grid = list_->客户高级表;
-  list_->open_editor(true);
-  CustomerEditorWindow* editor = list_->editor();
+  CustomerEditorWindow* editor = editor_on_new_customer("赵敏");
   ASSERT_TRUE(editor);
-  editor->名称编辑框->setText(u("赵敏"));
-  editor->级别框->setText(u("普通会员"));
-  editor->load_level_boxes();
   ASSERT_EQ(editor->折扣比例编辑框->text(), "1");
   {
     Table khjb(path("khk/khjb.edb"), platform::settings::table_password());

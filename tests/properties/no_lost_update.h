@@ -130,6 +130,12 @@ class Instance {
   virtual void edit(const std::string& field, const std::string& value) = 0;
   // True when saved; else the refusal in `message`.
   virtual bool save(QString* message) = 0;
+  // Of a window whose write is a delete: deletes the record it shows; true when
+  // deleted, else the refusal in `message`.
+  virtual bool remove(QString* /*message*/) {
+    RC_FAIL("this window deletes nothing");
+    return false;
+  }
 };
 
 // A window in the table: how it is made and driven, and the record it works on.
@@ -157,11 +163,22 @@ struct WindowKind {
   // A window that, refusing a save, shows the record as stored again (its typing
   // gone), or closes and is opened again on it.
   bool shows_stored_after_refusal = false;
+  // A window whose write is the delete of the record it shows (a list's 删除): its
+  // steps are open, delete and the other writer's, who besides changing fields
+  // deletes the record and enters it again as it began. `read` gives no fields
+  // while the record is gone, and a window opened then shows none.
+  bool deletes = false;
 };
+
+// What the other writer does to the record of a window that deletes, besides
+// writing a field.
+inline const std::string kDeleteRecord = "(deleted)";
+inline const std::string kEnterAgain = "(entered again)";
 
 struct Model {
   const WindowKind* kind = nullptr;
-  Fields stored;
+  Fields stored;  // empty while the record is gone
+  Fields start;   // the record as the case began
   struct Window {
     bool open = false;
     Fields loaded;
@@ -190,8 +207,20 @@ inline long long as_count(const std::string& text) {
   return static_cast<long long>(platform::text::to_number(q(text)));
 }
 
+// Whether two readings of the record are the same (counts as numbers).
+inline bool same_record(const Model& m, const Fields& a, const Fields& b) {
+  if (a.size() != b.size()) return false;
+  for (const auto& [name, value] : a) {
+    const auto other = b.find(name);
+    if (other == b.end()) return false;
+    if (m.field(name).count ? as_count(value) != as_count(other->second) : value != other->second) return false;
+  }
+  return true;
+}
+
 inline void check_stored(const Model& m, const Sut& sut) {
   const Fields now = sut.kind->read();
+  RC_ASSERT(now.empty() == m.stored.empty());
   for (const auto& [name, value] : m.stored) {
     const FieldKind& f = m.field(name);
     if (f.count) {
@@ -299,12 +328,22 @@ struct Elsewhere : Command {
   std::string field;
   std::string value;
   explicit Elsewhere(const Model& m) {
+    if (m.kind->deletes && (m.stored.empty() || *rc::gen::inRange(0, 4) == 0)) {
+      field = m.stored.empty() ? kEnterAgain : kDeleteRecord;
+      return;
+    }
     const FieldKind& f = *rc::gen::elementOf(m.kind->fields);
     field = f.name;
     value = *rc::gen::elementOf(f.count ? f.steps : f.values);
   }
+  // A gone record is only entered again; a record there is never entered twice.
+  void checkPreconditions(const Model& m) const override { RC_PRE((field == kEnterAgain) == m.stored.empty()); }
   void apply(Model& m) const override {
-    if (m.field(field).count) {
+    if (field == kDeleteRecord) {
+      m.stored.clear();
+    } else if (field == kEnterAgain) {
+      m.stored = m.start;
+    } else if (m.field(field).count) {
       m.stored[field] = std::to_string(as_count(m.stored[field]) + as_count(value));
     } else {
       m.stored[field] = value;
@@ -315,6 +354,37 @@ struct Elsewhere : Command {
     check_stored(nextState(m), sut);
   }
   void show(std::ostream& os) const override { os << "elsewhere " << field << " <- " << value; }
+};
+
+// The window deletes the record it shows: deleted when nothing of the record
+// changed since the window showed it, else refused with a message and nothing
+// written. A window whose record is gone shows no row of it and deletes nothing
+// more; no other record moves.
+struct Delete : Command {
+  int window;
+  explicit Delete(const Model&) : window(*rc::gen::inRange(0, 2)) {}
+  void checkPreconditions(const Model& m) const override {
+    RC_PRE(m.windows[window].open && !m.windows[window].loaded.empty());
+  }
+  static bool refused(const Model& m, const Model::Window& w) { return !same_record(m, m.stored, w.loaded); }
+  void apply(Model& m) const override {
+    Model::Window& w = m.windows[window];
+    if (refused(m, w)) return;
+    m.stored.clear();
+    w.loaded.clear();
+  }
+  void run(const Model& m, Sut& sut) const override {
+    const bool refuse = refused(m, m.windows[window]);
+    QString message;
+    const bool deleted = sut.windows[window]->remove(&message);
+    if (!deleted) RC_LOG() << "window " << window << " refused: " << s(message) << std::endl;
+    RC_ASSERT(deleted == !refuse);
+    if (!deleted) {
+      RC_ASSERT(!message.isEmpty());
+    }
+    check_stored(nextState(m), sut);
+  }
+  void show(std::ostream& os) const override { os << "window " << window << " deletes"; }
 };
 
 inline int setting(const char* name, int fallback) {
@@ -346,13 +416,13 @@ inline std::string table_digest(Table& table, const std::function<bool()>& skip)
 }
 
 // Moves a list's current row with the keys to the row naming `name` (column 1).
-inline void key_to_row(platform::ui::Grid* grid, const QString& name) {
+inline void key_to_row(platform::ui::Grid* grid, const QString& name, int column = 1) {
   grid->set_current_cell(1, 0);
   grid->setFocus();
-  for (int guard = 0; guard < grid->row_count() && grid->text(grid->current_row(), 1) != name; ++guard) {
+  for (int guard = 0; guard < grid->row_count() && grid->text(grid->current_row(), column) != name; ++guard) {
     QTest::keyClick(grid, Qt::Key_Down);
   }
-  RC_ASSERT(grid->text(grid->current_row(), 1) == name);
+  RC_ASSERT(grid->text(grid->current_row(), column) == name);
 }
 
 inline void type_into(QLineEdit* box, const std::string& value) {
@@ -445,10 +515,15 @@ inline void check_no_lost_update(const WindowKind& kind) {
     Model initial;
     initial.kind = &kind;
     initial.stored = kind.read();
+    initial.start = initial.stored;
     Sut sut;
     sut.kind = &kind;
     sut.others = kind.others();
-    rc::state::check(initial, sut, rc::state::gen::execOneOfWithArgs<Open, Edit, Save, Elsewhere>());
+    if (kind.deletes) {
+      rc::state::check(initial, sut, rc::state::gen::execOneOfWithArgs<Open, Delete, Elsewhere>());
+    } else {
+      rc::state::check(initial, sut, rc::state::gen::execOneOfWithArgs<Open, Edit, Save, Elsewhere>());
+    }
   };
   rc::detail::TestMetadata metadata;
   metadata.id = "no lost update/" + kind.name;

@@ -14,6 +14,10 @@
 // prefix of its own.
 #include "no_lost_update.h"
 
+#include "partners/customer_queries.h"
+#include "partners/customer_records.h"
+#include "partners/partner_accounts.h"
+
 namespace lost_update {
 namespace {
 
@@ -426,6 +430,148 @@ WindowKind customer_editor_kind() {
       RC_ASSERT(t.set(cf::kPoints, QVariant(as_count(s(t.text(cf::kPoints))) + as_count(value))));
     } else {
       RC_ASSERT(t.set(customer_field_of(field), q(value)));
+    }
+  };
+  return k;
+}
+
+// The customer the list deletes: one the books hold nothing for, found by number
+// (another window may rename it).
+const QString kListedNumber = u("800008");
+const QStringList kListedNames = {u("李秀英"), u("李秀英甲")};
+
+bool find_listed(Table& t) {
+  t.first();
+  return t.find(eq(cf::kNumber, platform::text::to_number(kListedNumber))) && !t.eof();
+}
+
+Fields listed_customer() {
+  Table t = customer_table();
+  if (!find_listed(t)) return {};
+  return {{"name", s(t.text(cf::kName))}, {"phone", s(t.text(cf::kPhone))}, {"points", s(t.text(cf::kPoints))}};
+}
+
+// The customer entered again as `values` (every field) with its sub-account, in
+// place of whatever record and sub-account it has now.
+void enter_listed_again(const QVariantList& values) {
+  const partners::CustomerTables tables = partners::customer_tables();
+  {
+    Table t = customer_table();
+    RC_ASSERT(t.remove(eq(cf::kNumber, platform::text::to_number(kListedNumber))));
+    RC_ASSERT(t.append(values));
+  }
+  for (const QString& name : kListedNames)
+    RC_ASSERT(partners::delete_partner_sub_account(tables.subject_table, tables.password,
+                                                   partners::PartnerKind::kCustomer, name)
+                  .ok);
+  RC_ASSERT(partners::add_partner_sub_account(tables.subject_table, tables.password, partners::PartnerKind::kCustomer,
+                                              values.value(1).toString())
+                .ok);
+}
+
+// "公司客户信息" listing every customer, its current row moved with the keys to the
+// customer's number, 删除 clicked with its message answered. A list opened while
+// the customer is gone shows no row of it.
+class CustomerListInstance : public Instance {
+ public:
+  ~CustomerListInstance() override {
+    if (list_) list_->force_close();
+    QApplication::processEvents();
+  }
+  void open() override {
+    list_ = new partners::CustomerListWindow;
+    list_->open_non_modal(nullptr);
+    shown_ = row_of_customer() > 0;
+    if (shown_) key_to_row(list_->客户高级表, kListedNumber, 0);
+  }
+  void edit(const std::string&, const std::string&) override { RC_FAIL("the list types nothing"); }
+  bool save(QString*) override {
+    RC_FAIL("the list saves nothing");
+    return false;
+  }
+  bool remove(QString* message) override {
+    platform::ui::Grid* grid = list_->客户高级表;
+    RC_ASSERT(shown_);
+    RC_ASSERT(grid->text(grid->current_row(), 0) == kListedNumber);
+    const int rows = grid->row_count();
+    platform::ui::DialogScript script;
+    for (int i = 0; i < 3; ++i) script.press(platform::ui::MessageAnswer::kOk);
+    list_->客户工具条->button(partners::CustomerListWindow::kDeleteButton)->click();
+    if (!outcome(script, QString(), message)) {
+      RC_ASSERT(grid->row_count() == rows);
+      RC_ASSERT(grid->text(grid->current_row(), 0) == kListedNumber);
+      return false;
+    }
+    RC_ASSERT(grid->row_count() == rows - 1);
+    RC_ASSERT(row_of_customer() == 0);
+    shown_ = false;
+    return true;
+  }
+
+ private:
+  int row_of_customer() const {
+    platform::ui::Grid* grid = list_->客户高级表;
+    for (int row = 1; row < grid->row_count(); ++row)
+      if (grid->text(row, 0) == kListedNumber) return row;
+    return 0;
+  }
+  QPointer<partners::CustomerListWindow> list_;
+  bool shown_ = false;
+};
+
+// The list's one write is the delete of the customer its row shows. Elsewhere a
+// customer editor renames the customer or changes its phone, a sale moves its
+// points, another list deletes it, and it is entered again as it began.
+WindowKind customer_list_kind() {
+  WindowKind k;
+  k.name = "公司客户信息";
+  k.window = "partners::CustomerListWindow";
+  k.deletes = true;
+  k.fields = {{"name", false, false, {s(kListedNames[0]), s(kListedNames[1])}, {}},
+              {"phone", false, false, {"0571-1111", "0571-2222"}, {}},
+              {"points", false, true, {}, {"5", "-2"}}};
+  QVariantList start;
+  {
+    Table t = customer_table();
+    RC_ASSERT(find_listed(t));
+    RC_ASSERT(t.text(cf::kName) == kListedNames[0]);
+    for (int i = 1; i <= t.field_count(); ++i) start << t.value(i);
+  }
+  k.reset = [start] { enter_listed_again(start); };
+  k.make = [] { return std::make_unique<CustomerListInstance>(); };
+  k.read = listed_customer;
+  k.others = [] {
+    Table t = customer_table();
+    const QString subjects = partners::customer_tables().subject_table;
+    Table slkm(subjects, partners::customers.table_password);
+    return table_digest(t, [&t] { return platform::text::num_equal(t.number(cf::kNumber),
+                                                                    platform::text::to_number(kListedNumber)); }) +
+           table_digest(slkm, [&slkm] {
+             return slkm.text(u("总账科目")) == u("应收账款") && kListedNames.contains(slkm.text(u("明细科目")));
+           });
+  };
+  k.other_write = [start](const std::string& field, const std::string& value) {
+    const partners::CustomerTables tables = partners::customer_tables();
+    if (field == kEnterAgain) {
+      enter_listed_again(start);
+      return;
+    }
+    const std::optional<QStringList> row =
+        partners::read_customer_row(tables.customer_table, tables.password, kListedNumber);
+    RC_ASSERT(row.has_value());
+    const partners::CustomerForm loaded = partners::customer_form_from_row(*row);
+    if (field == kDeleteRecord) {
+      RC_ASSERT(partners::delete_customer(tables, {loaded.number, loaded.name}).ok);
+    } else if (field == "points") {
+      Table t = customer_table();
+      RC_ASSERT(find_listed(t));
+      RC_ASSERT(t.set(cf::kPoints, QVariant(as_count(s(t.text(cf::kPoints))) + as_count(value))));
+    } else {
+      partners::CustomerForm typed = loaded;
+      QString& box = field == "name" ? typed.name : typed.phone;
+      if (box == q(value)) return;  // as stored already
+      box = q(value);
+      RC_ASSERT(partners::modify_customer(tables, {loaded.number, loaded.name}, typed, loaded).ok);
     }
   };
   return k;
@@ -2076,6 +2222,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, NoLostUpdateProperty,
                                            WindowEntry{"PrintSetup", print_setup_kind},
                                            WindowEntry{"WageWindow", wage_window_kind},
                                            WindowEntry{"CustomerEditor", customer_editor_kind},
+                                           WindowEntry{"CustomerList", customer_list_kind},
                                            WindowEntry{"SupplierHub", supplier_kind},
                                            WindowEntry{"OtherReceivables", debtor_kind},
                                            WindowEntry{"CardTopUp", card_top_up_kind},
