@@ -437,6 +437,59 @@ TEST_F(WageWindowTest, ASheetBeingTypedFollowsTheStructureItsDesignWindowSaved) 
             QStringList{u("张敏=4321.0")});
 }
 
+// A saved month shown read-only stays the month as saved while 表格设计 changes its
+// structure (李华 leaves it): what is on screen is the month's file, and 保存 writes
+// that month again, 李华's pay included. 工资编辑 is what carries it into the new
+// structure.
+TEST_F(WageWindowTest, ASavedMonthShownReadOnlyStaysAsSavedWhenItsStructureChanges) {
+  WageWindow* w = open();
+  w->编辑框1->setText(u("2008"));
+  w->编辑框2->setText(u("8"));
+  choose_structure(u("管理人员"));
+  ASSERT_FALSE(w->editable());
+  const auto cells = [](const Grid* grid) {
+    QStringList out;
+    for (int r = 0; r < grid->row_count(); ++r) {
+      QStringList row;
+      for (int c = 0; c < grid->column_count(); ++c) row << grid->text(r, c);
+      out << row.join(u'|');
+    }
+    return out;
+  };
+  const QStringList saved = cells(w->current_sheet());
+  const auto names = [](const Grid* grid) {
+    QStringList out;
+    for (int r = 2; r < grid->row_count() - 1; ++r) out << grid->text(r, 0);
+    return out;
+  };
+  ASSERT_TRUE(names(w->current_sheet()).contains(u("李华")));
+
+  press(u("表格设计"));
+  QPointer<DesignWindow> design = w->findChild<DesignWindow*>();
+  ASSERT_TRUE(design);
+  ASSERT_TRUE(save_structure_members(wage_files_, {u("管理人员"), u("管理费用"), u("工资")}, {u("张敏"), u("王芳")}).done);
+  design->close();
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(design.isNull());
+  EXPECT_FALSE(w->editable());
+  EXPECT_EQ(cells(w->current_sheet()), saved);
+
+  script_.press_on(u("将要保存2008年8月的工资，如果该月工资存在，将被覆盖,凭证会同步修改，继续操作请按确认。"),
+                   MessageAnswer::kOk)
+      .press_on(u("保持成功"), MessageAnswer::kOk);
+  press(u("保存"));
+  EXPECT_EQ(script_.shown_texts().last(), u("保持成功"));
+  EXPECT_EQ(tessaro_test::sqlite_rows(wage_files_.records,
+                                      "SELECT count(*) FROM data WHERE 年 = 2008 AND 月 = 8 AND 是否个人 = 1 "
+                                      "AND 结构名 = '管理人员' AND 姓名 = '李华'"),
+            QStringList{u("1")});
+
+  press(u("工资编辑"));
+  EXPECT_TRUE(w->editable());
+  EXPECT_EQ(names(w->current_sheet()), QStringList({u("张敏"), u("王芳")}));
+}
+
 TEST_F(WageWindowTest, TheDesignWindowMovesMembersAndItemsAndRefusesWhatItCannotDo) {
   {
     using platform::db::FieldType;
