@@ -66,6 +66,15 @@ class RosterWindowTest : public wages_test::RosterTest {
     }
     g->finish_edit(true);
   }
+  // Another roster window, open beside the fixture's, showing navigation row `row`.
+  static std::unique_ptr<RosterWindow> open_beside(const wages::RosterFiles& files, int row) {
+    auto w = std::make_unique<RosterWindow>(files, u("澜禾服饰"));
+    w->show();
+    QApplication::processEvents();
+    w->导航表->set_current_cell(row, 0);
+    w->show_selected_staff();
+    return w;
+  }
   // Chooses the staff member of navigation row `row`.
   void choose(int row) {
     window_->导航表->set_current_cell(row, 0);
@@ -211,14 +220,8 @@ TEST_F(RosterWindowTest, TheCardWritesOnlyWhatItsUserChangedOverWhatItShowed) {
       ASSERT_TRUE(t.go_bookmark(person.id));
       ASSERT_TRUE(t.set_values({{u("个人简历"), QString()}, {u("家庭成员"), QString()}, {u("手机号码"), QString()}}));
     }
-    auto first = std::make_unique<RosterWindow>(files_, u("澜禾服饰"));
-    auto second = std::make_unique<RosterWindow>(files_, u("澜禾服饰"));
-    for (RosterWindow* w : {first.get(), second.get()}) {
-      w->show();
-      QApplication::processEvents();
-      w->导航表->set_current_cell(2, 0);
-      w->show_selected_staff();
-    }
+    const auto first = open_beside(files_, 2);
+    const auto second = open_beside(files_, 2);
     script_.press(MessageAnswer::kOk);
     c.first(first.get());
     const QStringList before = rows(files_.roster, {u("个人简历"), u("家庭成员"), u("手机号码")});
@@ -275,14 +278,8 @@ TEST_F(RosterWindowTest, ALongTextLeftAsShownIsNoChangeWhateverItsLineBreaks) {
   }
   const QStringList& names = roster_field_names();
   const auto stored = [&](const QString& field) { return load_staff(files_, person.id).texts.value(names.indexOf(field)); };
-  auto first = std::make_unique<RosterWindow>(files_, u("澜禾服饰"));
-  auto second = std::make_unique<RosterWindow>(files_, u("澜禾服饰"));
-  for (RosterWindow* w : {first.get(), second.get()}) {
-    w->show();
-    QApplication::processEvents();
-    w->导航表->set_current_cell(2, 0);
-    w->show_selected_staff();
-  }
+  const auto first = open_beside(files_, 2);
+  const auto second = open_beside(files_, 2);
   ASSERT_EQ(first->编辑框34->toPlainText(), u("一九九九年入职\n二〇〇五年任店长"));
 
   // One window alone: the text it left stays byte for byte.

@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 #include <tuple>
 
@@ -84,6 +85,27 @@ class WageWindowTest : public wages_test::RosterTest {
     ASSERT_NE(editor, nullptr);
     editor->setText(text);
     grid->finish_edit(true);
+  }
+
+  // 表格设计 opened from the window, `change` made while it is open, and closed.
+  void design_while_open(const std::function<void()>& change) {
+    press(u("表格设计"));
+    QPointer<DesignWindow> design = window_->findChild<DesignWindow*>();
+    ASSERT_TRUE(design);
+    change();
+    design->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(design.isNull());
+  }
+  // 保存 of the month `year_month` ("2026年5"), its question and its done message
+  // answered.
+  void save_month(const QString& year_month) {
+    script_
+        .press_on(u("将要保存") + year_month + u("月的工资，如果该月工资存在，将被覆盖,凭证会同步修改，继续操作请按确认。"),
+                  MessageAnswer::kOk)
+        .press_on(u("保持成功"), MessageAnswer::kOk);
+    press(u("保存"));
   }
 
   std::unique_ptr<WageWindow> window_;
@@ -364,21 +386,12 @@ TEST_F(WageWindowTest, ClosingTheDesignWindowKeepsTheSheetBeingTyped) {
   Grid* sheet = w->current_sheet();
   type(sheet, 2, 1, u("4321"));
 
-  press(u("表格设计"));
-  QPointer<DesignWindow> design = w->findChild<DesignWindow*>();
-  ASSERT_TRUE(design);
-  design->close();
-  QApplication::processEvents();
-  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  ASSERT_TRUE(design.isNull());
+  design_while_open([] {});
   ASSERT_NE(w->结构列表框->currentItem(), nullptr);
   EXPECT_EQ(w->结构列表框->currentItem()->text(), u("管理人员"));
   EXPECT_EQ(w->current_sheet()->text(2, 1), u("4321"));
 
-  script_.press_on(u("将要保存2026年5月的工资，如果该月工资存在，将被覆盖,凭证会同步修改，继续操作请按确认。"),
-                   MessageAnswer::kOk)
-      .press_on(u("保持成功"), MessageAnswer::kOk);
-  press(u("保存"));
+  save_month(u("2026年5"));
   EXPECT_EQ(script_.shown_texts().last(), u("保持成功"));
   EXPECT_EQ(tessaro_test::sqlite_rows(wage_files_.records,
                                       "SELECT 工资金额 FROM data WHERE 年 = 2026 AND 月 = 5 AND 是否个人 = 1 "
@@ -387,13 +400,7 @@ TEST_F(WageWindowTest, ClosingTheDesignWindowKeepsTheSheetBeingTyped) {
 
   // The structure deleted in 表格设计: no sheet is left to save under it.
   type(w->current_sheet(), 2, 1, u("1"));
-  press(u("表格设计"));
-  design = w->findChild<DesignWindow*>();
-  ASSERT_TRUE(design);
-  ASSERT_TRUE(delete_structure(wage_files_, u("管理人员")).done);
-  design->close();
-  QApplication::processEvents();
-  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  design_while_open([&] { ASSERT_TRUE(delete_structure(wage_files_, u("管理人员")).done); });
   EXPECT_EQ(w->结构列表框->currentItem(), nullptr);
   EXPECT_EQ(w->current_sheet()->row_count(), 1);
 }
@@ -413,23 +420,16 @@ TEST_F(WageWindowTest, ASheetBeingTypedFollowsTheStructureItsDesignWindowSaved) 
   ASSERT_EQ(sheet->text(3, 0), u("李华"));
   type(sheet, 2, 1, u("4321"));
 
-  press(u("表格设计"));
-  QPointer<DesignWindow> design = w->findChild<DesignWindow*>();
-  ASSERT_TRUE(design);
-  ASSERT_TRUE(save_structure_members(wage_files_, {u("管理人员"), u("管理费用"), u("工资")}, {u("张敏"), u("王芳")}).done);
-  design->close();
-  QApplication::processEvents();
-  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  ASSERT_TRUE(design.isNull());
+  design_while_open([&] {
+    ASSERT_TRUE(
+        save_structure_members(wage_files_, {u("管理人员"), u("管理费用"), u("工资")}, {u("张敏"), u("王芳")}).done);
+  });
   sheet = w->current_sheet();
   EXPECT_EQ(sheet->text(2, 0), u("张敏"));
   EXPECT_EQ(sheet->text(2, 1), u("4321"));
   EXPECT_EQ(sheet->text(3, 0), u("王芳"));
 
-  script_.press_on(u("将要保存2026年5月的工资，如果该月工资存在，将被覆盖,凭证会同步修改，继续操作请按确认。"),
-                   MessageAnswer::kOk)
-      .press_on(u("保持成功"), MessageAnswer::kOk);
-  press(u("保存"));
+  save_month(u("2026年5"));
   EXPECT_EQ(script_.shown_texts().last(), u("保持成功"));
   EXPECT_EQ(tessaro_test::sqlite_rows(wage_files_.records,
                                       "SELECT 姓名 || '=' || 工资金额 FROM data WHERE 年 = 2026 AND 月 = 5 AND 是否个人 = 1 "
@@ -464,21 +464,14 @@ TEST_F(WageWindowTest, ASavedMonthShownReadOnlyStaysAsSavedWhenItsStructureChang
   };
   ASSERT_TRUE(names(w->current_sheet()).contains(u("李华")));
 
-  press(u("表格设计"));
-  QPointer<DesignWindow> design = w->findChild<DesignWindow*>();
-  ASSERT_TRUE(design);
-  ASSERT_TRUE(save_structure_members(wage_files_, {u("管理人员"), u("管理费用"), u("工资")}, {u("张敏"), u("王芳")}).done);
-  design->close();
-  QApplication::processEvents();
-  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  ASSERT_TRUE(design.isNull());
+  design_while_open([&] {
+    ASSERT_TRUE(
+        save_structure_members(wage_files_, {u("管理人员"), u("管理费用"), u("工资")}, {u("张敏"), u("王芳")}).done);
+  });
   EXPECT_FALSE(w->editable());
   EXPECT_EQ(cells(w->current_sheet()), saved);
 
-  script_.press_on(u("将要保存2008年8月的工资，如果该月工资存在，将被覆盖,凭证会同步修改，继续操作请按确认。"),
-                   MessageAnswer::kOk)
-      .press_on(u("保持成功"), MessageAnswer::kOk);
-  press(u("保存"));
+  save_month(u("2008年8"));
   EXPECT_EQ(script_.shown_texts().last(), u("保持成功"));
   EXPECT_EQ(tessaro_test::sqlite_rows(wage_files_.records,
                                       "SELECT count(*) FROM data WHERE 年 = 2008 AND 月 = 8 AND 是否个人 = 1 "
