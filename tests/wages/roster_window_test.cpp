@@ -262,6 +262,9 @@ TEST_F(RosterWindowTest, TheCardWritesOnlyWhatItsUserChangedOverWhatItShowed) {
   EXPECT_EQ(script.shown_texts(), QStringList{kStaffChangedMessage});
   EXPECT_EQ(load_staff(files_, person.id).texts.value(roster_field_names().indexOf(u("入党团时间"))),
             u("2005年5月4日"));
+  // The refused card shows the date as stored, not the one picked nor the one it
+  // showed before.
+  EXPECT_EQ(second->编辑表->text(3, 3), u("2005年5月4日"));
 }
 
 // A long text stored with "\r\n" line breaks (as a file of an older version holds

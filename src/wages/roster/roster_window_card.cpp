@@ -285,6 +285,8 @@ void RosterWindow::save_card_date() {
   const RosterOutcome outcome = save_staff_date(files_, staff_key, field, date, &shown);
   if (!outcome.done) {
     show_outcome(outcome);
+    // The cell shows what the record holds, not the date picked.
+    编辑表->set_text(row, column, load_staff(files_, staff_key.id).texts.value(roster_field_names().indexOf(field)));
     return;
   }
   show_stored_card_cells(staff_key.id);
