@@ -32,6 +32,7 @@
 #include "platform/ui/units.h"
 #include "platform/ui/windows.h"
 #include "support/dialog_script_check.h"
+#include "support/grid_rows.h"
 #include "support/sqlite_rows.h"
 #include "wages/payroll/auto_fill_window.h"
 #include "wages/payroll/design_window.h"
@@ -77,6 +78,12 @@ class WageWindowTest : public wages_test::RosterTest {
     ASSERT_EQ(items.size(), 1);
     window_->结构列表框->setCurrentItem(items[0]);
     window_->open_month_sheet();
+  }
+  // The month typed into the boxes, then the structure chosen.
+  void open_month(const QString& year, const QString& month, const QString& structure) {
+    window_->编辑框1->setText(year);
+    window_->编辑框2->setText(month);
+    choose_structure(structure);
   }
   void type(Grid* grid, int row, int column, const QString& text) {
     grid->set_current_cell(row, column);
@@ -190,9 +197,7 @@ TEST_F(WageWindowTest, CellsAreEditedByClickTypingDoubleClickAndF2AfterWageEdit)
   QApplication::setActiveWindow(w);
   w->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-  w->编辑框1->setText(u("2008"));
-  w->编辑框2->setText(u("8"));
-  choose_structure(u("管理人员"));
+  open_month(u("2008"), u("8"), u("管理人员"));
   int wang = -1;
   for (int r = 2; r < w->工资表->row_count(); ++r) {
     if (w->工资表->text(r, 0) == u("王芳")) wang = r;
@@ -379,9 +384,7 @@ TEST_F(WageWindowTest, TheWageWindowGoesWhileTheDesignWindowIsOpen) {
 // typing. A structure that is gone takes its sheet along.
 TEST_F(WageWindowTest, ClosingTheDesignWindowKeepsTheSheetBeingTyped) {
   WageWindow* w = open();
-  w->编辑框1->setText(u("2026"));
-  w->编辑框2->setText(u("5"));
-  choose_structure(u("管理人员"));
+  open_month(u("2026"), u("5"), u("管理人员"));
   ASSERT_TRUE(w->editable());
   Grid* sheet = w->current_sheet();
   type(sheet, 2, 1, u("4321"));
@@ -411,9 +414,7 @@ TEST_F(WageWindowTest, ClosingTheDesignWindowKeepsTheSheetBeingTyped) {
 // window never refuses because of a change its user made in its own design window.
 TEST_F(WageWindowTest, ASheetBeingTypedFollowsTheStructureItsDesignWindowSaved) {
   WageWindow* w = open();
-  w->编辑框1->setText(u("2026"));
-  w->编辑框2->setText(u("5"));
-  choose_structure(u("管理人员"));
+  open_month(u("2026"), u("5"), u("管理人员"));
   ASSERT_TRUE(w->editable());
   Grid* sheet = w->current_sheet();
   ASSERT_EQ(sheet->text(2, 0), u("张敏"));
@@ -443,20 +444,9 @@ TEST_F(WageWindowTest, ASheetBeingTypedFollowsTheStructureItsDesignWindowSaved) 
 // structure.
 TEST_F(WageWindowTest, ASavedMonthShownReadOnlyStaysAsSavedWhenItsStructureChanges) {
   WageWindow* w = open();
-  w->编辑框1->setText(u("2008"));
-  w->编辑框2->setText(u("8"));
-  choose_structure(u("管理人员"));
+  open_month(u("2008"), u("8"), u("管理人员"));
   ASSERT_FALSE(w->editable());
-  const auto cells = [](const Grid* grid) {
-    QStringList out;
-    for (int r = 0; r < grid->row_count(); ++r) {
-      QStringList row;
-      for (int c = 0; c < grid->column_count(); ++c) row << grid->text(r, c);
-      out << row.join(u'|');
-    }
-    return out;
-  };
-  const QStringList saved = cells(w->current_sheet());
+  const QStringList saved = tessaro_test::grid_rows(w->current_sheet());
   const auto names = [](const Grid* grid) {
     QStringList out;
     for (int r = 2; r < grid->row_count() - 1; ++r) out << grid->text(r, 0);
@@ -469,7 +459,7 @@ TEST_F(WageWindowTest, ASavedMonthShownReadOnlyStaysAsSavedWhenItsStructureChang
         save_structure_members(wage_files_, {u("管理人员"), u("管理费用"), u("工资")}, {u("张敏"), u("王芳")}).done);
   });
   EXPECT_FALSE(w->editable());
-  EXPECT_EQ(cells(w->current_sheet()), saved);
+  EXPECT_EQ(tessaro_test::grid_rows(w->current_sheet()), saved);
 
   save_month(u("2008年8"));
   EXPECT_EQ(script_.shown_texts().last(), u("保持成功"));
@@ -572,9 +562,7 @@ TEST_F(WageWindowTest, TheDesignWindowMovesMembersAndItemsAndRefusesWhatItCannot
 TEST_F(WageWindowTest, Screenshots) {
   WageWindow* w = open();
   w->resize(1200, 760);
-  w->编辑框1->setText(u("2008"));
-  w->编辑框2->setText(u("8"));
-  choose_structure(u("管理人员"));
+  open_month(u("2008"), u("8"), u("管理人员"));
   QApplication::processEvents();
   EXPECT_TRUE(screenshot(w, u("wage_window.png")));
   DesignWindow design(wage_files_);
@@ -593,9 +581,7 @@ TEST_F(WageWindowTest, Screenshots) {
 
 TEST_F(WageWindowTest, AutoFillWalksTheItemColumnsAndTotalsOnClosing) {
   WageWindow* w = open();
-  w->编辑框1->setText(u("2008"));
-  w->编辑框2->setText(u("8"));
-  choose_structure(u("管理人员"));
+  open_month(u("2008"), u("8"), u("管理人员"));
   // A saved month: nothing until 工资编辑, and the window says so.
   script_.press_on(kSavedMonthHint, MessageAnswer::kOk);
   press(u("自动填数"));
@@ -689,9 +675,7 @@ TEST_F(WageWindowTest, TheAutoFillWindowClosesWithTheWageWindow) {
 TEST_F(WageWindowTest, StripsAndThePrintedSheet) {
   WageWindow* w = open();
   w->resize(1200, 760);
-  w->编辑框1->setText(u("2008"));
-  w->编辑框2->setText(u("8"));
-  choose_structure(u("管理人员"));
+  open_month(u("2008"), u("8"), u("管理人员"));
   press(u("打印工资条"));
   StripWindow* strips = nullptr;
   for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -741,9 +725,7 @@ TEST_F(WageWindowTest, CommissionFillsTheAutoFillColumnWhereverTheCursorWent) {
   wage_files_.sales_folder = path(u("xsk"));
   ASSERT_TRUE(core::write_commission_mode(wage_files_.commission_folder, u("3")));
   WageWindow* w = open();
-  w->编辑框1->setText(u("2008"));
-  w->编辑框2->setText(u("8"));
-  choose_structure(u("管理人员"));
+  open_month(u("2008"), u("8"), u("管理人员"));
   press(u("工资编辑"));
   Grid* sheet = w->current_sheet();
   auto fill_window = [&] {
