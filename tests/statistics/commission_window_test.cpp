@@ -23,6 +23,7 @@
 #include "platform/settings/ini_file.h"
 #include "statistics_test_support.h"
 #include "support/dialog_script_check.h"
+#include "support/grid_rows.h"
 #include "support/text_literal.h"
 
 namespace {
@@ -119,15 +120,7 @@ class CommissionWindowTest : public statistics_test::WindowTest {
     ASSERT_TRUE(ratios.append({u("固定比例"), "", "", "", "0.1"}));
     ASSERT_TRUE(ratios.append({u("分段比例"), "0", "100000", "", "0.05"}));
   }
-  static QStringList cells(const platform::ui::Grid* grid) {
-    QStringList out;
-    for (int r = 0; r < grid->row_count(); ++r) {
-      QStringList row;
-      for (int c = 0; c < grid->column_count(); ++c) row << grid->text(r, c);
-      out << row.join(u'|');
-    }
-    return out;
-  }
+  static QStringList cells(const platform::ui::Grid* grid) { return tessaro_test::grid_rows(grid); }
   static QStringList column(const platform::ui::Grid* grid, int c) {
     QStringList out;
     for (int r = 0; r < grid->row_count(); ++r) out << grid->text(r, c);

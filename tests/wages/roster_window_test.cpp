@@ -67,6 +67,15 @@ class RosterWindowTest : public wages_test::RosterTest {
     }
     g->finish_edit(true);
   }
+  // Another roster window, open beside the fixture's, showing navigation row `row`.
+  static std::unique_ptr<RosterWindow> open_beside(const wages::RosterFiles& files, int row) {
+    auto w = std::make_unique<RosterWindow>(files, u("澜禾服饰"));
+    w->show();
+    QApplication::processEvents();
+    w->导航表->set_current_cell(row, 0);
+    w->show_selected_staff();
+    return w;
+  }
   // Chooses the staff member of navigation row `row`.
   void choose(int row) {
     window_->导航表->set_current_cell(row, 0);
@@ -212,14 +221,8 @@ TEST_F(RosterWindowTest, TheCardWritesOnlyWhatItsUserChangedOverWhatItShowed) {
       ASSERT_TRUE(t.go_bookmark(person.id));
       ASSERT_TRUE(t.set_values({{u("个人简历"), QString()}, {u("家庭成员"), QString()}, {u("手机号码"), QString()}}));
     }
-    auto first = std::make_unique<RosterWindow>(files_, u("澜禾服饰"));
-    auto second = std::make_unique<RosterWindow>(files_, u("澜禾服饰"));
-    for (RosterWindow* w : {first.get(), second.get()}) {
-      w->show();
-      QApplication::processEvents();
-      w->导航表->set_current_cell(2, 0);
-      w->show_selected_staff();
-    }
+    const auto first = open_beside(files_, 2);
+    const auto second = open_beside(files_, 2);
     script_.press(MessageAnswer::kOk);
     c.first(first.get());
     const QStringList before = rows(files_.roster, {u("个人简历"), u("家庭成员"), u("手机号码")});
@@ -260,6 +263,69 @@ TEST_F(RosterWindowTest, TheCardWritesOnlyWhatItsUserChangedOverWhatItShowed) {
   EXPECT_EQ(script.shown_texts(), QStringList{kStaffChangedMessage});
   EXPECT_EQ(load_staff(files_, person.id).texts.value(roster_field_names().indexOf(u("入党团时间"))),
             u("2005年5月4日"));
+  // The refused card shows the date as stored, not the one picked nor the one it
+  // showed before.
+  EXPECT_EQ(second->编辑表->text(3, 3), u("2005年5月4日"));
+}
+
+// A long text stored with "\r\n" line breaks (as a file of an older version holds
+// them) shows in its box with "\n": a box its user left is no change of theirs.
+// Saving another box writes none of it, and is not refused when another roster
+// window changed that text meanwhile.
+TEST_F(RosterWindowTest, ALongTextLeftAsShownIsNoChangeWhateverItsLineBreaks) {
+  const StaffKey person = staff(2);
+  const QString old_resume = u("一九九九年入职\r\n二〇〇五年任店长");
+  {
+    platform::db::Table t(files_.roster, files_.password);
+    ASSERT_TRUE(t.go_bookmark(person.id));
+    ASSERT_TRUE(t.set_values({{u("个人简历"), old_resume}, {u("家庭成员"), QString()}}));
+  }
+  const QStringList& names = roster_field_names();
+  const auto stored = [&](const QString& field) { return load_staff(files_, person.id).texts.value(names.indexOf(field)); };
+  const auto first = open_beside(files_, 2);
+  const auto second = open_beside(files_, 2);
+  ASSERT_EQ(first->编辑框34->toPlainText(), u("一九九九年入职\n二〇〇五年任店长"));
+
+  // One window alone: the text it left stays byte for byte.
+  script_.press(MessageAnswer::kOk);
+  first->编辑框35->setPlainText(u("妻 王丽"));
+  QTest::mouseClick(first->超级按钮4, Qt::LeftButton);
+  EXPECT_EQ(script_.shown_texts().last(), kSavedMessage);
+  EXPECT_EQ(stored(u("个人简历")), old_resume);
+  EXPECT_EQ(stored(u("家庭成员")), u("妻 王丽"));
+
+  // Another window changes the text meanwhile: this one's save of another box
+  // keeps it and is not refused.
+  ASSERT_TRUE(save_long_texts(files_, person, {u("新简历"), u("妻 王丽"), QString(), QString()}).done);
+  script_.press(MessageAnswer::kOk);
+  second->编辑框36->setPlainText(u("二〇一〇年优秀员工"));
+  QTest::mouseClick(second->超级按钮4, Qt::LeftButton);
+  EXPECT_EQ(script_.shown_texts().last(), kSavedMessage);
+  EXPECT_EQ(stored(u("个人简历")), u("新简历"));
+  EXPECT_EQ(stored(u("奖惩记录")), u("二〇一〇年优秀员工"));
+}
+
+// Another roster window renames the person the card shows; here the name cell is
+// opened and left as it was (Enter). That writes nothing, and the window then shows
+// the person as stored everywhere, the list's name too, so the next cell typed is
+// written to them instead of refused for a name this window put back on screen.
+TEST_F(RosterWindowTest, ACellLeftAsShownShowsTheRecordAsStoredEverywhere) {
+  RosterWindow* w = open();
+  choose(2);
+  const StaffKey person = staff(2);
+  const QString old_name = w->编辑表->text(1, 3);
+  ASSERT_EQ(old_name, person.name);
+  ASSERT_TRUE(save_staff_text(files_, person, kStaffNameField, u("李建新")).done);
+
+  type_into_card(1, 3, old_name);
+  EXPECT_EQ(load_staff(files_, person.id).texts.value(1), u("李建新"));
+  EXPECT_EQ(w->编辑表->text(1, 3), u("李建新"));
+  EXPECT_EQ(w->导航表->text(2, 1), u("李建新"));
+
+  type_into_card(11, 1, u("13900000009"));
+  EXPECT_TRUE(script_.shown_texts().isEmpty()) << script_.shown_texts().join(u("；")).toStdString();
+  EXPECT_EQ(load_staff(files_, person.id).texts.value(roster_field_names().indexOf(u("手机号码"))), u("13900000009"));
+  EXPECT_EQ(w->导航表->text(2, 1), u("李建新"));
 }
 
 TEST_F(RosterWindowTest, TheZoomStepsByTenWithinItsBoundsAndIsKept) {

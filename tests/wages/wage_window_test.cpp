@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 #include <tuple>
 
@@ -31,6 +32,7 @@
 #include "platform/ui/units.h"
 #include "platform/ui/windows.h"
 #include "support/dialog_script_check.h"
+#include "support/grid_rows.h"
 #include "support/sqlite_rows.h"
 #include "wages/payroll/auto_fill_window.h"
 #include "wages/payroll/design_window.h"
@@ -77,6 +79,12 @@ class WageWindowTest : public wages_test::RosterTest {
     window_->结构列表框->setCurrentItem(items[0]);
     window_->open_month_sheet();
   }
+  // The month typed into the boxes, then the structure chosen.
+  void open_month(const QString& year, const QString& month, const QString& structure) {
+    window_->编辑框1->setText(year);
+    window_->编辑框2->setText(month);
+    choose_structure(structure);
+  }
   void type(Grid* grid, int row, int column, const QString& text) {
     grid->set_current_cell(row, column);
     ASSERT_TRUE(grid->open_editor(row, column)) << row << "," << column;
@@ -84,6 +92,27 @@ class WageWindowTest : public wages_test::RosterTest {
     ASSERT_NE(editor, nullptr);
     editor->setText(text);
     grid->finish_edit(true);
+  }
+
+  // 表格设计 opened from the window, `change` made while it is open, and closed.
+  void design_while_open(const std::function<void()>& change) {
+    press(u("表格设计"));
+    QPointer<DesignWindow> design = window_->findChild<DesignWindow*>();
+    ASSERT_TRUE(design);
+    change();
+    design->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(design.isNull());
+  }
+  // 保存 of the month `year_month` ("2026年5"), its question and its done message
+  // answered.
+  void save_month(const QString& year_month) {
+    script_
+        .press_on(u("将要保存") + year_month + u("月的工资，如果该月工资存在，将被覆盖,凭证会同步修改，继续操作请按确认。"),
+                  MessageAnswer::kOk)
+        .press_on(u("保持成功"), MessageAnswer::kOk);
+    press(u("保存"));
   }
 
   std::unique_ptr<WageWindow> window_;
@@ -168,9 +197,7 @@ TEST_F(WageWindowTest, CellsAreEditedByClickTypingDoubleClickAndF2AfterWageEdit)
   QApplication::setActiveWindow(w);
   w->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-  w->编辑框1->setText(u("2008"));
-  w->编辑框2->setText(u("8"));
-  choose_structure(u("管理人员"));
+  open_month(u("2008"), u("8"), u("管理人员"));
   int wang = -1;
   for (int r = 2; r < w->工资表->row_count(); ++r) {
     if (w->工资表->text(r, 0) == u("王芳")) wang = r;
@@ -357,28 +384,17 @@ TEST_F(WageWindowTest, TheWageWindowGoesWhileTheDesignWindowIsOpen) {
 // typing. A structure that is gone takes its sheet along.
 TEST_F(WageWindowTest, ClosingTheDesignWindowKeepsTheSheetBeingTyped) {
   WageWindow* w = open();
-  w->编辑框1->setText(u("2026"));
-  w->编辑框2->setText(u("5"));
-  choose_structure(u("管理人员"));
+  open_month(u("2026"), u("5"), u("管理人员"));
   ASSERT_TRUE(w->editable());
   Grid* sheet = w->current_sheet();
   type(sheet, 2, 1, u("4321"));
 
-  press(u("表格设计"));
-  QPointer<DesignWindow> design = w->findChild<DesignWindow*>();
-  ASSERT_TRUE(design);
-  design->close();
-  QApplication::processEvents();
-  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  ASSERT_TRUE(design.isNull());
+  design_while_open([] {});
   ASSERT_NE(w->结构列表框->currentItem(), nullptr);
   EXPECT_EQ(w->结构列表框->currentItem()->text(), u("管理人员"));
   EXPECT_EQ(w->current_sheet()->text(2, 1), u("4321"));
 
-  script_.press_on(u("将要保存2026年5月的工资，如果该月工资存在，将被覆盖,凭证会同步修改，继续操作请按确认。"),
-                   MessageAnswer::kOk)
-      .press_on(u("保持成功"), MessageAnswer::kOk);
-  press(u("保存"));
+  save_month(u("2026年5"));
   EXPECT_EQ(script_.shown_texts().last(), u("保持成功"));
   EXPECT_EQ(tessaro_test::sqlite_rows(wage_files_.records,
                                       "SELECT 工资金额 FROM data WHERE 年 = 2026 AND 月 = 5 AND 是否个人 = 1 "
@@ -387,13 +403,7 @@ TEST_F(WageWindowTest, ClosingTheDesignWindowKeepsTheSheetBeingTyped) {
 
   // The structure deleted in 表格设计: no sheet is left to save under it.
   type(w->current_sheet(), 2, 1, u("1"));
-  press(u("表格设计"));
-  design = w->findChild<DesignWindow*>();
-  ASSERT_TRUE(design);
-  ASSERT_TRUE(delete_structure(wage_files_, u("管理人员")).done);
-  design->close();
-  QApplication::processEvents();
-  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  design_while_open([&] { ASSERT_TRUE(delete_structure(wage_files_, u("管理人员")).done); });
   EXPECT_EQ(w->结构列表框->currentItem(), nullptr);
   EXPECT_EQ(w->current_sheet()->row_count(), 1);
 }
@@ -404,37 +414,63 @@ TEST_F(WageWindowTest, ClosingTheDesignWindowKeepsTheSheetBeingTyped) {
 // window never refuses because of a change its user made in its own design window.
 TEST_F(WageWindowTest, ASheetBeingTypedFollowsTheStructureItsDesignWindowSaved) {
   WageWindow* w = open();
-  w->编辑框1->setText(u("2026"));
-  w->编辑框2->setText(u("5"));
-  choose_structure(u("管理人员"));
+  open_month(u("2026"), u("5"), u("管理人员"));
   ASSERT_TRUE(w->editable());
   Grid* sheet = w->current_sheet();
   ASSERT_EQ(sheet->text(2, 0), u("张敏"));
   ASSERT_EQ(sheet->text(3, 0), u("李华"));
   type(sheet, 2, 1, u("4321"));
 
-  press(u("表格设计"));
-  QPointer<DesignWindow> design = w->findChild<DesignWindow*>();
-  ASSERT_TRUE(design);
-  ASSERT_TRUE(save_structure_members(wage_files_, {u("管理人员"), u("管理费用"), u("工资")}, {u("张敏"), u("王芳")}).done);
-  design->close();
-  QApplication::processEvents();
-  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  ASSERT_TRUE(design.isNull());
+  design_while_open([&] {
+    ASSERT_TRUE(
+        save_structure_members(wage_files_, {u("管理人员"), u("管理费用"), u("工资")}, {u("张敏"), u("王芳")}).done);
+  });
   sheet = w->current_sheet();
   EXPECT_EQ(sheet->text(2, 0), u("张敏"));
   EXPECT_EQ(sheet->text(2, 1), u("4321"));
   EXPECT_EQ(sheet->text(3, 0), u("王芳"));
 
-  script_.press_on(u("将要保存2026年5月的工资，如果该月工资存在，将被覆盖,凭证会同步修改，继续操作请按确认。"),
-                   MessageAnswer::kOk)
-      .press_on(u("保持成功"), MessageAnswer::kOk);
-  press(u("保存"));
+  save_month(u("2026年5"));
   EXPECT_EQ(script_.shown_texts().last(), u("保持成功"));
   EXPECT_EQ(tessaro_test::sqlite_rows(wage_files_.records,
                                       "SELECT 姓名 || '=' || 工资金额 FROM data WHERE 年 = 2026 AND 月 = 5 AND 是否个人 = 1 "
                                       "AND 结构名 = '管理人员' ORDER BY rowid LIMIT 1"),
             QStringList{u("张敏=4321.0")});
+}
+
+// A saved month shown read-only stays the month as saved while 表格设计 changes its
+// structure (李华 leaves it): what is on screen is the month's file, and 保存 writes
+// that month again, 李华's pay included. 工资编辑 is what carries it into the new
+// structure.
+TEST_F(WageWindowTest, ASavedMonthShownReadOnlyStaysAsSavedWhenItsStructureChanges) {
+  WageWindow* w = open();
+  open_month(u("2008"), u("8"), u("管理人员"));
+  ASSERT_FALSE(w->editable());
+  const QStringList saved = tessaro_test::grid_rows(w->current_sheet());
+  const auto names = [](const Grid* grid) {
+    QStringList out;
+    for (int r = 2; r < grid->row_count() - 1; ++r) out << grid->text(r, 0);
+    return out;
+  };
+  ASSERT_TRUE(names(w->current_sheet()).contains(u("李华")));
+
+  design_while_open([&] {
+    ASSERT_TRUE(
+        save_structure_members(wage_files_, {u("管理人员"), u("管理费用"), u("工资")}, {u("张敏"), u("王芳")}).done);
+  });
+  EXPECT_FALSE(w->editable());
+  EXPECT_EQ(tessaro_test::grid_rows(w->current_sheet()), saved);
+
+  save_month(u("2008年8"));
+  EXPECT_EQ(script_.shown_texts().last(), u("保持成功"));
+  EXPECT_EQ(tessaro_test::sqlite_rows(wage_files_.records,
+                                      "SELECT count(*) FROM data WHERE 年 = 2008 AND 月 = 8 AND 是否个人 = 1 "
+                                      "AND 结构名 = '管理人员' AND 姓名 = '李华'"),
+            QStringList{u("1")});
+
+  press(u("工资编辑"));
+  EXPECT_TRUE(w->editable());
+  EXPECT_EQ(names(w->current_sheet()), QStringList({u("张敏"), u("王芳")}));
 }
 
 TEST_F(WageWindowTest, TheDesignWindowMovesMembersAndItemsAndRefusesWhatItCannotDo) {
@@ -526,9 +562,7 @@ TEST_F(WageWindowTest, TheDesignWindowMovesMembersAndItemsAndRefusesWhatItCannot
 TEST_F(WageWindowTest, Screenshots) {
   WageWindow* w = open();
   w->resize(1200, 760);
-  w->编辑框1->setText(u("2008"));
-  w->编辑框2->setText(u("8"));
-  choose_structure(u("管理人员"));
+  open_month(u("2008"), u("8"), u("管理人员"));
   QApplication::processEvents();
   EXPECT_TRUE(screenshot(w, u("wage_window.png")));
   DesignWindow design(wage_files_);
@@ -547,9 +581,7 @@ TEST_F(WageWindowTest, Screenshots) {
 
 TEST_F(WageWindowTest, AutoFillWalksTheItemColumnsAndTotalsOnClosing) {
   WageWindow* w = open();
-  w->编辑框1->setText(u("2008"));
-  w->编辑框2->setText(u("8"));
-  choose_structure(u("管理人员"));
+  open_month(u("2008"), u("8"), u("管理人员"));
   // A saved month: nothing until 工资编辑, and the window says so.
   script_.press_on(kSavedMonthHint, MessageAnswer::kOk);
   press(u("自动填数"));
@@ -643,9 +675,7 @@ TEST_F(WageWindowTest, TheAutoFillWindowClosesWithTheWageWindow) {
 TEST_F(WageWindowTest, StripsAndThePrintedSheet) {
   WageWindow* w = open();
   w->resize(1200, 760);
-  w->编辑框1->setText(u("2008"));
-  w->编辑框2->setText(u("8"));
-  choose_structure(u("管理人员"));
+  open_month(u("2008"), u("8"), u("管理人员"));
   press(u("打印工资条"));
   StripWindow* strips = nullptr;
   for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -695,9 +725,7 @@ TEST_F(WageWindowTest, CommissionFillsTheAutoFillColumnWhereverTheCursorWent) {
   wage_files_.sales_folder = path(u("xsk"));
   ASSERT_TRUE(core::write_commission_mode(wage_files_.commission_folder, u("3")));
   WageWindow* w = open();
-  w->编辑框1->setText(u("2008"));
-  w->编辑框2->setText(u("8"));
-  choose_structure(u("管理人员"));
+  open_month(u("2008"), u("8"), u("管理人员"));
   press(u("工资编辑"));
   Grid* sheet = w->current_sheet();
   auto fill_window = [&] {

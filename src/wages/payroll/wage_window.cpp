@@ -201,6 +201,11 @@ void WageWindow::follow_changed_structure() {
   }
   ++sheet_serial_;
   build_sheet_layout(隐藏表格);
+  // A saved month shown read-only is the month as saved, as it would open now:
+  // carried into the new structure, it would show members and amounts the month
+  // never had, and a 保存 would drop the pay of those who left. 工资编辑 carries it
+  // when its user asks.
+  if (!edit_flag_) return;
   const WageSheet carried = wages::restructure_sheet(typed, sheet_of(隐藏表格));
   draw_sheet(grid, carried);
   bring_forward(grid);

@@ -89,7 +89,8 @@ class WageWindow : public platform::ui::FormWindow {
   void show_no_sheet();
   // The structure of the sheet on screen was saved otherwise since its layout was
   // drawn (in 表格设计): the sheet takes the structure as stored, its amounts carried
-  // over by member and item as 工资编辑 carries them.
+  // over by member and item as 工资编辑 carries them. A saved month shown read-only
+  // stays as saved.
   void follow_changed_structure();
 
   QList<int> column_widths(const platform::ui::Grid* grid) const;

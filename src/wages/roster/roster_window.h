@@ -167,7 +167,8 @@ class RosterWindow : public platform::ui::FormWindow {
   void fill_cell_choices(int row, int column);
   // After a write from the card: its cells as the record of `id` holds them now,
   // what others wrote meanwhile included.
-  void show_stored_card_cells(qint64 id);
+  // Gives the record as read (id 0 when it is gone).
+  RosterRow show_stored_card_cells(qint64 id);
   void set_card_editable(int row, int column);
   void show_outcome(const RosterOutcome& outcome);
   QString roster_title() const;
@@ -191,6 +192,9 @@ class RosterWindow : public platform::ui::FormWindow {
   QStringList card_texts_;
   // The photo as the card showed it: what a picture loaded into the card replaces.
   QByteArray card_photo_;
+  // The long texts as their boxes showed them then: a box shows a stored line
+  // break "\r\n" as "\n", which is no change of its user's.
+  QStringList card_boxes_shown_;
   // rssz.edb as the option tree was read: its save refuses when the lists moved.
   platform::db::LoadedCounts options_loaded_;
   int zoom_ = 100;

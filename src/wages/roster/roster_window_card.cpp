@@ -132,6 +132,7 @@ void RosterWindow::reset_edit_card() {
   card_record_ = 0;
   card_texts_.clear();
   card_photo_.clear();
+  card_boxes_shown_.clear();
 }
 
 void RosterWindow::fill_edit_card() {
@@ -150,14 +151,16 @@ void RosterWindow::fill_edit_card() {
   if (!staff.photo.isEmpty() && photo.loadFromData(staff.photo)) 相片框->setPixmap(photo);
   const QStringList& names = roster_field_names();
   QPlainTextEdit* boxes[] = {编辑框34, 编辑框35, 编辑框36, 编辑框37};
+  card_boxes_shown_.clear();
   for (int i = 0; i < kLongTextFields.size(); ++i) {
     boxes[i]->setPlainText(staff.texts.value(names.indexOf(kLongTextFields[i])));
+    card_boxes_shown_ << boxes[i]->toPlainText();
   }
 }
 
-void RosterWindow::show_stored_card_cells(qint64 id) {
+RosterRow RosterWindow::show_stored_card_cells(qint64 id) {
   const RosterRow staff = load_staff(files_, id);
-  if (staff.id == 0) return;
+  if (staff.id == 0) return staff;
   const QStringList& names = roster_field_names();
   for (const CardEntry& e : entries_) {
     const int field = e.field.toInt();
@@ -168,6 +171,7 @@ void RosterWindow::show_stored_card_cells(qint64 id) {
   for (int i = 0; i < staff.texts.size() && i < card_texts_.size(); ++i) {
     if (!kLongTextFields.contains(names.value(i))) card_texts_[i] = staff.texts[i];
   }
+  return staff;
 }
 
 void RosterWindow::set_card_editable(int row, int column) {
@@ -248,16 +252,22 @@ void RosterWindow::save_card_cell(int row, int column) {
     编辑表->set_text(row, column, staff.texts.value(roster_field_names().indexOf(field)));
     return;
   }
-  show_stored_card_cells(staff_key.id);
-  // A new number or name is what the window now shows of the record.
-  if (field == kStaffNumberField) staff_keys_[record - 1].number = text;
-  if (field == kStaffNameField) staff_keys_[record - 1].name = text;
-  if (row == 1 && column == 1) {
-    导航表->set_text(record, 0, text);
-    remembered_number_ = text;
+  const RosterRow stored = show_stored_card_cells(staff_key.id);
+  // The record as stored is what the window now shows of it: the text typed, or,
+  // when the edit wrote nothing, what another window stored meanwhile (a new
+  // number or name included, which later writes then name the record by).
+  const QString now = stored.id != 0 ? stored.texts.value(index) : text;
+  StaffKey& key = staff_keys_[record - 1];
+  if (stored.id != 0) {
+    key = stored.key();
+  } else {
+    if (field == kStaffNumberField) key.number = text;
+    if (field == kStaffNameField) key.name = text;
   }
-  if (row == 1 && column == 3) 导航表->set_text(record, 1, text);
-  人事表->set_text(record, e->field.toInt() - 1, text);
+  导航表->set_text(record, 0, key.number);
+  导航表->set_text(record, 1, key.name);
+  if (row == 1 && column == 1) remembered_number_ = now;
+  人事表->set_text(record, e->field.toInt() - 1, now);
   fill_card_view();
 }
 
@@ -277,6 +287,8 @@ void RosterWindow::save_card_date() {
   const RosterOutcome outcome = save_staff_date(files_, staff_key, field, date, &shown);
   if (!outcome.done) {
     show_outcome(outcome);
+    // The cell shows what the record holds, not the date picked.
+    编辑表->set_text(row, column, load_staff(files_, staff_key.id).texts.value(roster_field_names().indexOf(field)));
     return;
   }
   show_stored_card_cells(staff_key.id);
@@ -329,23 +341,27 @@ void RosterWindow::load_staff_photo() {
 void RosterWindow::save_long_texts() {
   const StaffKey staff_key = card_staff();
   if (staff_key.id == 0) return;
-  const QStringList texts = {编辑框34->toPlainText(), 编辑框35->toPlainText(), 编辑框36->toPlainText(),
-                             编辑框37->toPlainText()};
+  QPlainTextEdit* boxes[] = {编辑框34, 编辑框35, 编辑框36, 编辑框37};
   const QStringList& names = roster_field_names();
-  QStringList shown;
-  for (const QString& field : kLongTextFields) shown << card_texts_.value(names.indexOf(field));
+  QStringList shown, texts;
+  for (int i = 0; i < kLongTextFields.size(); ++i) {
+    shown << card_texts_.value(names.indexOf(kLongTextFields[i]));
+    // A box its user left as it showed the text leaves the text as stored.
+    const QString typed = boxes[i]->toPlainText();
+    texts << (i < card_boxes_shown_.size() && typed == card_boxes_shown_[i] ? shown.last() : typed);
+  }
   const RosterOutcome outcome = wages::save_long_texts(files_, staff_key, texts, &shown);
   show_outcome(outcome);
   if (outcome.done) {
     // The texts as stored now, others' changes beside the user's: the ground of
     // the next save.
     const RosterRow staff = load_staff(files_, staff_key.id);
-    QPlainTextEdit* boxes[] = {编辑框34, 编辑框35, 编辑框36, 编辑框37};
     for (int i = 0; i < kLongTextFields.size(); ++i) {
       const int index = names.indexOf(kLongTextFields[i]);
       if (index < 0 || index >= card_texts_.size()) continue;
       card_texts_[index] = staff.texts.value(index);
       boxes[i]->setPlainText(card_texts_[index]);
+      if (i < card_boxes_shown_.size()) card_boxes_shown_[i] = boxes[i]->toPlainText();
     }
   }
   fill_card_view();
