@@ -86,7 +86,12 @@ platform::settings::SectionSave save_stock_print_edits(const QString& file, int 
   // A list is stored under one key, but each of its ticks is a choice of its own:
   // the ticks this user turned land on the list as stored now, beside those another
   // window turned meanwhile, so the list's key changed elsewhere refuses nothing.
-  const StockPrintOptions now = read_stock_print_options(file, warehouse_count);
+  // A window opened before a warehouse was added lists fewer warehouses than one
+  // opened since may have saved ticks for: the ticks beyond its list stay as stored.
+  const qsizetype stored_ticks =
+      platform::settings::ini_read(file, kStockPrintSection, kStockPrintWarehousesKey).split(u'|').size();
+  const int count = std::max(warehouse_count, static_cast<int>(stored_ticks));
+  const StockPrintOptions now = read_stock_print_options(file, count);
   StockPrintOptions was_loaded = now;
   StockPrintOptions was_shown = now;
   StockPrintOptions wanted = now;
@@ -108,8 +113,7 @@ platform::settings::SectionSave save_stock_print_edits(const QString& file, int 
   }
   return platform::settings::save_section_edits<StockPrintOptions>(
       file, kStockPrintSection, was_loaded, was_shown, wanted, stock_print_values,
-      [&] { return read_stock_print_options(file, warehouse_count); }, platform::settings::LeftKeys::kStoreShown,
-      refusal);
+      [&] { return read_stock_print_options(file, count); }, platform::settings::LeftKeys::kStoreShown, refusal);
 }
 
 namespace {

@@ -813,6 +813,27 @@ TEST_F(StockWindowTest, TwoPrintWindowsKeepEachOthersSavedChoices) {
   EXPECT_EQ(stored(kStockPrintPortraitKey), u("1"));
 }
 
+// A print window opened before a warehouse was added lists one warehouse fewer than
+// another window saved ticks for: its save keeps the ticks beyond its list.
+TEST_F(StockWindowTest, APrintWindowKeepsTheTicksOfWarehousesItDoesNotList) {
+  const QList<StockPrintWindow*> prints = open_print_windows(1);
+  ASSERT_EQ(prints.size(), 1);
+  StockPrintWindow* p = prints[0];
+  ASSERT_EQ(p->仓库列表框->count(), 2);
+  const QString ini = path(kStockPrintSettingsFile);
+  ASSERT_TRUE(platform::settings::ini_write(ini, kStockPrintSection, kStockPrintWarehousesKey, u("1|0|1")));
+  p->选择列表框->set_checked(0, false);
+  script_.press_on(kStockPrintSavedMessage, platform::ui::MessageAnswer::kOk);
+  QTest::mouseClick(p->按钮2, Qt::LeftButton);
+  EXPECT_EQ(platform::settings::ini_read(ini, kStockPrintSection, kStockPrintContentsKey), u("0|1|1|1|1|1"));
+  EXPECT_EQ(platform::settings::ini_read(ini, kStockPrintSection, kStockPrintWarehousesKey), u("1|0|1"));
+  // A tick of a warehouse it lists is still its to turn.
+  p->仓库列表框->set_checked(1, true);
+  script_.press_on(kStockPrintSavedMessage, platform::ui::MessageAnswer::kOk);
+  QTest::mouseClick(p->按钮2, Qt::LeftButton);
+  EXPECT_EQ(platform::settings::ini_read(ini, kStockPrintSection, kStockPrintWarehousesKey), u("1|1|1"));
+}
+
 // A disk that fails after one write: the choices are stored whole or not at all.
 TEST_F(StockWindowTest, ThePrintWindowsChoicesAreStoredWholeOrNotAtAll) {
   const QList<StockPrintWindow*> prints = open_print_windows(1);
