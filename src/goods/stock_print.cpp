@@ -5,6 +5,7 @@
 #include "core/shared/matrix_text.h"
 #include "goods/goods_editor.h"
 #include "goods/goods_table.h"
+#include "goods/size_classes.h"
 #include "goods/stock_matrix.h"
 #include "platform/db/table.h"
 #include "platform/settings/ini_file.h"
@@ -68,14 +69,51 @@ bool save_stock_print_options(const QString& file, const StockPrintOptions& o, Q
   return saved.ok;
 }
 
+namespace {
+
+QStringList tick_texts(const QList<bool>& ticks) {
+  QStringList texts;
+  for (bool t : ticks) texts << (t ? QStringLiteral("1") : QStringLiteral("0"));
+  return texts;
+}
+
+}  // namespace
+
 platform::settings::SectionSave save_stock_print_edits(const QString& file, int warehouse_count,
                                                        const StockPrintOptions& loaded,
                                                        const StockPrintOptions& shown,
                                                        const StockPrintOptions& typed, const QString& refusal) {
+  // A list is stored under one key, but each of its ticks is a choice of its own:
+  // the ticks this user turned land on the list as stored now, beside those another
+  // window turned meanwhile, so the list's key changed elsewhere refuses nothing.
+  // A window opened before a warehouse was added lists fewer warehouses than one
+  // opened since may have saved ticks for: the ticks beyond its list stay as stored.
+  const qsizetype stored_ticks =
+      platform::settings::ini_read(file, kStockPrintSection, kStockPrintWarehousesKey).split(u'|').size();
+  const int count = std::max(warehouse_count, static_cast<int>(stored_ticks));
+  const StockPrintOptions now = read_stock_print_options(file, count);
+  StockPrintOptions was_loaded = now;
+  StockPrintOptions was_shown = now;
+  StockPrintOptions wanted = now;
+  was_loaded.portrait = loaded.portrait;
+  was_shown.portrait = shown.portrait;
+  wanted.portrait = typed.portrait;
+  for (QList<bool> StockPrintOptions::*list :
+       {&StockPrintOptions::contents, &StockPrintOptions::methods, &StockPrintOptions::warehouses}) {
+    const std::optional<QStringList> ticks =
+        merge_typed_values(tick_texts(now.*list), tick_texts(loaded.*list), tick_texts(typed.*list));
+    if (!ticks) {
+      platform::settings::SectionSave refused;
+      refused.refused = true;
+      refused.message = refusal;
+      return refused;
+    }
+    QList<bool>& out = wanted.*list;
+    for (qsizetype i = 0; i < out.size(); ++i) out[i] = ticks->value(i) == QLatin1String("1");
+  }
   return platform::settings::save_section_edits<StockPrintOptions>(
-      file, kStockPrintSection, loaded, shown, typed, stock_print_values,
-      [&] { return read_stock_print_options(file, warehouse_count); }, platform::settings::LeftKeys::kStoreShown,
-      refusal);
+      file, kStockPrintSection, was_loaded, was_shown, wanted, stock_print_values,
+      [&] { return read_stock_print_options(file, count); }, platform::settings::LeftKeys::kStoreShown, refusal);
 }
 
 namespace {

@@ -59,7 +59,8 @@ StockPrintOptions read_stock_print_options(const QString& settings_file, int war
 [[nodiscard]] bool save_stock_print_options(const QString& settings_file, const StockPrintOptions& options,
                                             QString* error = nullptr);
 // What the window's 保存设置 stores: each choice its user changed (`typed` against
-// `shown`, the window's lists as filled from `loaded`) onto the section as read
+// `shown`, the window's lists as filled from `loaded`; each tick of a list a choice
+// of its own, though the list is one key) onto the section as read
 // now, every other choice as the window showed it unless it was changed elsewhere
 // meanwhile; refused with `refusal`, nothing written, when a choice the user
 // changed was changed elsewhere too.

@@ -378,13 +378,15 @@ SaveResult change_card_password(const QString& customer_table, const QString& pa
   // A password another window saved since this one read the card is not typed over
   // unawares (one that already takes the new password changes nothing anyone sees).
   const QString stored = customer_file.text(f::kCardPassword);
-  // The password it read typed again changes nothing: what is stored stays.
-  if (loaded && verify_card_password(*loaded, card_password)) {
+  if (loaded && stored != *loaded && !verify_card_password(stored, card_password))
+    return SaveResult::failure(kCardChangedMessage);
+  // A password the card already takes changes nothing: what is stored stays. The
+  // one read typed again after another window changed it was refused above: the
+  // user means the card to take what he typed, and it would not.
+  if (loaded && verify_card_password(stored, card_password)) {
     if (written) *written = stored;
     return SaveResult::success();
   }
-  if (loaded && stored != *loaded && !verify_card_password(stored, card_password))
-    return SaveResult::failure(kCardChangedMessage);
   const QString hash = hash_card_password(card_password);
   if (hash.isEmpty() && !card_password.isEmpty()) return SaveResult::failure(QStringLiteral("储值卡密码不能加密"));
   if (!customer_file.set(f::kCardPassword, hash) || !customer_file.commit())

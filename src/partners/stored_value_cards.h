@@ -147,8 +147,9 @@ CardOutcome open_card(const CardTables& tables, const CardOpening& opening, cons
 // `card`: refused (nothing written) when the customer is gone or no longer holds
 // that card, or, given `loaded` (the password as the table held it when the window
 // read the card), with kCardChangedMessage when another window changed the password
-// since to one other than `card_password`; the password `loaded` holds typed again
-// writes nothing. `written`: the password as stored.
+// since to one other than `card_password` (also when it is the one `loaded` holds);
+// a password the card already takes writes nothing. `written`: the password as
+// stored.
 inline const QString kCardChangedMessage = QStringLiteral("储值卡已在别处修改，请关闭本窗口后重新打开");
 
 // Tops up the card chosen (`card`: the customer number, card number and holder a

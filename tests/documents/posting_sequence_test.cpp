@@ -648,6 +648,20 @@ TEST_F(PostingSequence, ACreditPartIsHeldToTheLevelsLimitAsStoredWhenItPosts) {
   EXPECT_FALSE(again.ok);
   EXPECT_EQ(notice_texts(again).value(0), partners::kCreditLimitShortMessage.arg(u("0")));
   EXPECT_EQ(table_dump(s.customer_table_path, password()), customers_before);
+  // The level renamed in the same save that lowered its limit (the level window
+  // carries the new name to its customers): the customer's level as stored holds.
+  set_level("可", 100);
+  {
+    Table levels(s.level_table_path, password());
+    ASSERT_TRUE(levels.replace(platform::db::eq(u("级别名称"), level), u("级别名称"), u("改名级别")));
+    Table customers(s.customer_table_path, password());
+    ASSERT_TRUE(customers.replace(platform::db::eq(u("级别"), level), u("级别"), u("改名级别")));
+  }
+  const QStringList renamed_before = table_dump(s.customer_table_path, password());
+  const PostingOutcome renamed = post_goods_document(s);
+  EXPECT_FALSE(renamed.ok);
+  EXPECT_EQ(notice_texts(renamed).value(0), partners::kCreditLimitShortMessage.arg(u("100")));
+  EXPECT_EQ(table_dump(s.customer_table_path, password()), renamed_before);
 }
 
 TEST_F(PostingSequence, APointsPartTheCustomerNoLongerHoldsIsRefused) {

@@ -766,8 +766,8 @@ TEST_F(StockWindowTest, APrintWindowKeepsTheChoicesAnotherSavedSinceItOpened) {
 }
 
 // Two print windows of one editor: each save stores what its user changed onto the
-// choices as stored, so the other's saved choice stays; a choice both changed is
-// refused for the later save, which writes nothing.
+// choices as stored, so the other's saved choice stays, a tick of a list as much as
+// a list or the orientation: the list another window saved since refuses nothing.
 TEST_F(StockWindowTest, TwoPrintWindowsKeepEachOthersSavedChoices) {
   const QList<StockPrintWindow*> prints = open_print_windows(2);
   ASSERT_EQ(prints.size(), 2);
@@ -793,13 +793,45 @@ TEST_F(StockWindowTest, TwoPrintWindowsKeepEachOthersSavedChoices) {
   EXPECT_EQ(stored(kStockPrintContentsKey), u("1|1|1|1|1|0"));
   EXPECT_EQ(stored(kStockPrintMethodKey), u("1|1"));
 
+  // b still shows the sixth content ticked: its own tick lands beside a's.
+  ASSERT_TRUE(b->选择列表框->is_checked(5));
   b->选择列表框->set_checked(4, false);
   b->选择框1->click();
-  script_.press_on(kStockPrintChangedMessage, platform::ui::MessageAnswer::kOk);
+  script_.press_on(kStockPrintSavedMessage, platform::ui::MessageAnswer::kOk);
   QTest::mouseClick(b->按钮2, Qt::LeftButton);
-  EXPECT_EQ(script_.shown_texts().last(), kStockPrintChangedMessage);
-  EXPECT_EQ(stored(kStockPrintContentsKey), u("1|1|1|1|1|0"));
-  EXPECT_EQ(stored(kStockPrintPortraitKey), u("0"));
+  EXPECT_EQ(script_.shown_texts().last(), kStockPrintSavedMessage);
+  EXPECT_EQ(stored(kStockPrintContentsKey), u("1|1|1|1|0|0"));
+  EXPECT_EQ(stored(kStockPrintPortraitKey), u("1"));
+  EXPECT_FALSE(b->选择列表框->is_checked(5));
+
+  // Both turned the same tick the same way meanwhile: a's save keeps it so.
+  a->选择列表框->set_checked(4, false);
+  script_.press_on(kStockPrintSavedMessage, platform::ui::MessageAnswer::kOk);
+  QTest::mouseClick(a->按钮2, Qt::LeftButton);
+  EXPECT_EQ(script_.shown_texts().last(), kStockPrintSavedMessage);
+  EXPECT_EQ(stored(kStockPrintContentsKey), u("1|1|1|1|0|0"));
+  EXPECT_EQ(stored(kStockPrintPortraitKey), u("1"));
+}
+
+// A print window opened before a warehouse was added lists one warehouse fewer than
+// another window saved ticks for: its save keeps the ticks beyond its list.
+TEST_F(StockWindowTest, APrintWindowKeepsTheTicksOfWarehousesItDoesNotList) {
+  const QList<StockPrintWindow*> prints = open_print_windows(1);
+  ASSERT_EQ(prints.size(), 1);
+  StockPrintWindow* p = prints[0];
+  ASSERT_EQ(p->仓库列表框->count(), 2);
+  const QString ini = path(kStockPrintSettingsFile);
+  ASSERT_TRUE(platform::settings::ini_write(ini, kStockPrintSection, kStockPrintWarehousesKey, u("1|0|1")));
+  p->选择列表框->set_checked(0, false);
+  script_.press_on(kStockPrintSavedMessage, platform::ui::MessageAnswer::kOk);
+  QTest::mouseClick(p->按钮2, Qt::LeftButton);
+  EXPECT_EQ(platform::settings::ini_read(ini, kStockPrintSection, kStockPrintContentsKey), u("0|1|1|1|1|1"));
+  EXPECT_EQ(platform::settings::ini_read(ini, kStockPrintSection, kStockPrintWarehousesKey), u("1|0|1"));
+  // A tick of a warehouse it lists is still its to turn.
+  p->仓库列表框->set_checked(1, true);
+  script_.press_on(kStockPrintSavedMessage, platform::ui::MessageAnswer::kOk);
+  QTest::mouseClick(p->按钮2, Qt::LeftButton);
+  EXPECT_EQ(platform::settings::ini_read(ini, kStockPrintSection, kStockPrintWarehousesKey), u("1|1|1"));
 }
 
 // A disk that fails after one write: the choices are stored whole or not at all.

@@ -195,8 +195,9 @@ TEST_F(CardWindowTest, AMoveWhileANewPasswordIsTypedEndsItAndNoOtherCardTakesIt)
 }
 
 // Another card window saved 王丽华's password after this one read the list: a new
-// one typed here is refused, the other's kept, unless it is the one saved there;
-// a card opened in this window takes a new password at once.
+// one typed here is refused, the other's kept, unless it is the one saved there
+// (the one this window read, typed again, is refused too: the card would not take
+// it); a card opened in this window takes a new password at once.
 TEST_F(CardWindowTest, APasswordSavedElsewhereSinceTheListWasReadIsNotTypedOver) {
   const auto stored_takes = [this](int number, const QString& typed) {
     Table t(path("khk/khsz.edb"), platform::settings::table_password());
@@ -206,15 +207,20 @@ TEST_F(CardWindowTest, APasswordSavedElsewhereSinceTheListWasReadIsNotTypedOver)
     const char* typed;
     bool saved;
   };
-  for (const Case& c : {Case{"1111", false}, Case{"5555", true}}) {
+  const auto set_elsewhere = [this](const QString& typed) {
+    return change_card_password(path("khk/khsz.edb"), platform::settings::table_password(), u("800002"),
+                                u("VIP0001"), typed)
+        .ok;
+  };
+  for (const Case& c : {Case{"1111", false}, Case{"7777", false}, Case{"5555", true}}) {
     SCOPED_TRACE(c.typed);
     platform::ui::DialogScript script;
+    // The password the window reads.
+    ASSERT_TRUE(set_elsewhere(u("7777")));
     StoredValueCardWindow* w = open_window();
     w->储值卡表->set_current_cell(1, 0);
     ASSERT_EQ(w->储值编号框->text(), u("800002"));
-    ASSERT_TRUE(change_card_password(path("khk/khsz.edb"), platform::settings::table_password(), u("800002"),
-                                     u("VIP0001"), u("5555"))
-                    .ok);
+    ASSERT_TRUE(set_elsewhere(u("5555")));
     w->按钮4->click();
     w->密码框->setText(QString::fromUtf8(c.typed));
     if (!c.saved) script.press_on(kCardChangedMessage, MessageAnswer::kOk);

@@ -119,6 +119,7 @@ struct FieldKind {
   std::vector<std::string> values;  // what is typed, and what the other writer writes
   std::vector<std::string> steps;   // of a count, what the other writer moves it by
   bool added = false;  // of a count, an amount typed that a save adds to what is stored (a top-up)
+  bool set_anew = false;  // a value typed is the user's change even when it is the one loaded (a password)
 };
 
 // One instance of a window over the record.
@@ -263,7 +264,7 @@ struct Edit : Command {
     Model::Window& w = m.windows[window];
     if (m.field(field).added) {
       w.typed[field] = value;
-    } else if (w.loaded.at(field) == value) {
+    } else if (w.loaded.at(field) == value && !m.field(field).set_anew) {
       w.typed.erase(field);
     } else {
       w.typed[field] = value;

@@ -390,7 +390,10 @@ WindowKind docs_card_window_kind() {
   WindowKind k;
   k.name = "储值卡管理";
   k.window = "partners::StoredValueCardWindow";
-  k.fields = {{"password", true, false, {"1111", "2222", "3333"}, {}}, {"balance", false, true, {}, {"-20", "50"}}};
+  // A password typed is set anew, the one the window read included: after another
+  // window changed it, the card would not take what the user typed.
+  k.fields = {{"password", true, false, {"1111", "2222", "3333"}, {}, false, true},
+              {"balance", false, true, {}, {"-20", "50"}}};
   k.read = [] {
     Table t = customer_table();
     docs_find_customer(t);

@@ -161,11 +161,23 @@ PartnerAccountPosting partner_account_posting(const DocumentsState& s) {
   // since the customer was chosen.
   if (s.document_type >= 1 && s.document_type <= 3 && p.may_credit == kPointsRight) {
     posting.credit_limit = to_number(p.credit_limit);
+    // The level by the name the customer holds now: a rename in the level window
+    // reaches the customers in the same save that may have lowered the limit.
+    QString level = p.level;
+    {
+      platform::db::Table customers;
+      if (!p.partner_number.isEmpty() && customers.open(s.customer_table_path, s.table_password)) {
+        customers.first();
+        if (customers.find(platform::db::eq(QStringLiteral("单位编号"), to_number(p.partner_number))) &&
+            !customers.text(QStringLiteral("级别")).isEmpty())
+          level = customers.text(QStringLiteral("级别"));
+      }
+    }
     platform::db::Table levels;
-    if (!p.level.isEmpty() && platform::db::table_file_exists(s.level_table_path) &&
+    if (!level.isEmpty() && platform::db::table_file_exists(s.level_table_path) &&
         levels.open(s.level_table_path, s.table_password)) {
       levels.first();
-      if (levels.find(platform::db::eq(QStringLiteral("级别名称"), p.level)))
+      if (levels.find(platform::db::eq(QStringLiteral("级别名称"), level)))
         posting.credit_limit = levels.text(QStringLiteral("可否挂账")) == kPointsRight
                                    ? to_number(levels.text(QStringLiteral("挂账限额")))
                                    : 0.0;
