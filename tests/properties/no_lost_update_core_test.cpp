@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <optional>
+#include <tuple>
 
 namespace lost_update {
 namespace {
@@ -329,6 +330,8 @@ class RosterInstance : public Instance {
         key_to_row(window_->导航表, roster_person().name);
         return true;
       }
+      // The picture is made on first use: one no read has asked for yet is made here.
+      std::ignore = roster_picture(*pending_);
       platform::ui::DialogScript script;
       script.enter(roster_picture_file(*pending_)).press(platform::ui::MessageAnswer::kOk);
       QTest::mouseDClick(window_->相片框, Qt::LeftButton);
