@@ -123,7 +123,7 @@ TEST_F(CustomerListWindowTest, ADeleteActsOnlyOnTheCustomerItsRowShows) {
   platform::ui::Grid* grid = list_->客户高级表;
   const QString password = platform::settings::table_password();
   // What another list's editor stores: `text` typed into a box of `number`, 修改.
-  const auto typed_elsewhere = [this](const char* number, QLineEdit* CustomerEditorWindow::*box, const QString& text) {
+  const auto typed_elsewhere = [](const char* number, QLineEdit* CustomerEditorWindow::*box, const QString& text) {
     QPointer<CustomerListWindow> other = new CustomerListWindow;
     other->open_non_modal(nullptr);
     for (int row = 1; row < other->客户高级表->row_count(); ++row)
