@@ -720,6 +720,13 @@ void raw_query_result(const QString& path, const QString& result, const QString&
 //   customer_change  wall 1.18-1.88 -> 1.06-1.38, CPU 1.82-2.37 -> 1.22-1.64
 //   customer_save    wall 1.17-1.94 -> 1.08-1.28, CPU 1.81-2.03 -> 1.21-1.86
 //   customer_quick   wall 0.96-1.77 -> 1.00-1.15, CPU 0.96-1.11 -> 1.10-1.17
+// The change of a name carries it into the books: the change opened each file it
+// attached a second time, and the voucher lines were matched against a list of
+// subjects line by line. With the files attached only, and the name compared
+// first on both sides, at 100,000 goods and 20,000 customers, 5 runs at a load
+// of 10-11 on 8 cores (instructions counted by callgrind beside them):
+//   customer_change  wall 0.96-1.17, CPU 1.03-1.22; instructions 1.36 -> 1.04
+//   customer_delete  wall 1.03-1.41, CPU 0.86-1.28; instructions 1.38 -> 1.04
 namespace cf = partners::customer_field;
 namespace sf = core::detail_subject_field;
 
