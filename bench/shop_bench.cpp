@@ -720,6 +720,13 @@ void raw_query_result(const QString& path, const QString& result, const QString&
 //   customer_change  wall 1.18-1.88 -> 1.06-1.38, CPU 1.82-2.37 -> 1.22-1.64
 //   customer_save    wall 1.17-1.94 -> 1.08-1.28, CPU 1.81-2.03 -> 1.21-1.86
 //   customer_quick   wall 0.96-1.77 -> 1.00-1.15, CPU 0.96-1.11 -> 1.10-1.17
+// The change of a name carries it into the books: the change opened each file it
+// attached a second time, and the voucher lines were matched against a list of
+// subjects line by line. With the files attached only, and the name compared
+// first on both sides, at 100,000 goods and 20,000 customers, 5 runs at a load
+// of 10-11 on 8 cores (instructions counted by callgrind beside them):
+//   customer_change  wall 0.96-1.17, CPU 1.03-1.22; instructions 1.36 -> 1.04
+//   customer_delete  wall 1.03-1.41, CPU 0.86-1.28; instructions 1.38 -> 1.04
 namespace cf = partners::customer_field;
 namespace sf = core::detail_subject_field;
 
@@ -807,7 +814,8 @@ void raw_save_customer(const QString& customers, const QString& subjects, const 
 // the name carried as the program carries it, in one transaction over the files
 // attached (as the program's one atomic change): the customer's sub-account and its
 // 储值金 detail in slkm, and the lines and rows naming it under either subject in
-// pz, mxbb and dwxx (those that exist), one UPDATE each.
+// pz, mxbb and dwxx (those that exist), one UPDATE each, comparing the name first
+// as the program does.
 void raw_change_customer(const QString& customers, const QString& subjects, qint64 number, const QString& from,
                          const QString& to, const QString& phone) {
   sqlite3* db = open_customer_change(customers, subjects);
@@ -857,7 +865,7 @@ void raw_change_customer(const QString& customers, const QString& subjects, qint
       const bool lines = paths[i].endsWith("pz.edb");
       const QString subject = lines ? q("核算科目") : q(sf::kSubject);
       const QString name = paths[i].endsWith("dwxx.edb") ? q("单位名称") : q(sf::kDetail);
-      exec(QString("UPDATE %1.data SET %2 = ?3 WHERE %3 IN (?4, ?5) AND %2 = ?2").arg(history[i], name, subject),
+      exec(QString("UPDATE %1.data SET %2 = ?3 WHERE %2 = ?2 AND %3 IN (?4, ?5)").arg(history[i], name, subject),
            {QString(), from, to, receivable, partners::kCardMoneySubject});
     }
     run_sql(db, "COMMIT");
@@ -880,7 +888,7 @@ bool raw_books_hold_customer(sqlite3* db, const QString& subjects, const QString
     const QString balance =
         lines ? QString() : QString(" AND abs(%1) > %2").arg(q(sf::kBalance)).arg(platform::text::kTolerance);
     raw_rows(db,
-             QString("SELECT EXISTS (SELECT 1 FROM held.data WHERE %1 IN (?1, ?2) AND %2 = ?3%3)")
+             QString("SELECT EXISTS (SELECT 1 FROM held.data WHERE %2 = ?3 AND %1 IN (?1, ?2)%3)")
                  .arg(lines ? q("核算科目") : q(sf::kSubject), q(sf::kDetail), balance),
              {receivable, partners::kCardMoneySubject, name},
              [&held](sqlite3_stmt* row) { held = sqlite3_column_int(row, 0) != 0; });
@@ -1283,13 +1291,24 @@ int main(int argc, char** argv) {
       "customer_save", "a new customer saved", runs,
       [&] { must(partners::save_new_customer(customer_tables, new_customer(0)).ok); },
       [&] { raw_save_customer(customer_table, customer_tables.subject_table, new_customer(1)); });
-  // Customers the list shows: the 1,000th and the 1,001st of the generated ones,
-  // with the name and phone an earlier run on the same shop left them.
+  // Customers the list shows: the 1,000th and the 1,001st of the generated ones
+  // (in a shop of fewer, two in the middle), with the name and phone an earlier
+  // run on the same shop left them.
   partners::CustomerForm changed[2];
+  const int generated = Table(customer_table, password)
+                            .count(platform::db::ge(cf::kNumber, 900000) && platform::db::lt(cf::kNumber, 990000));
+  if (generated < 2) {
+    std::fprintf(stderr, "the shop has %d generated customers: the changes need two\n", generated);
+    return 1;
+  }
   for (int side = 0; side < 2; ++side) {
-    const int i = 1000 + side;
+    const int i = std::min(1000, (generated - 1) / 2) + side;
     Table stored(customer_table, password);
-    must(stored.find(platform::db::eq(cf::kNumber, 900000 + i)) && !stored.eof());
+    if (!stored.find(platform::db::eq(cf::kNumber, 900000 + i)) || stored.eof()) {
+      std::fprintf(stderr, "customer %d not found%s\n", 900000 + i,
+                   qPrintable(stored.error().isEmpty() ? QString() : "：" + stored.error()));
+      return 1;
+    }
     changed[side] = customer_form(900000 + i, stored.text(cf::kName));
     changed[side].phone = stored.text(cf::kPhone);
   }

@@ -277,6 +277,77 @@ TEST_F(AtomicChangeTest, FilesTheChangeCannotTakeAreRefused) {
   EXPECT_TRUE(table_file_copy(file(0), "copy.edb"));  // once the change is over
 }
 
+// Files no Table held when the change opened take part through the change's
+// connection alone: Tables opened on them inside go on after the change, reading
+// what it left, whether it committed or rolled back.
+TEST_F(AtomicChangeTest, FilesOpenedInsideTheChangeGoOnAfterIt) {
+  make_files(3);
+  close_all_tables();
+  for (const bool commit : {true, false, true}) {
+    SCOPED_TRACE(commit);
+    std::vector<Table> tables;
+    const int before = on_disk(2, "SELECT count(*) FROM data").toInt();
+    {
+      AtomicChange change(files(3));
+      ASSERT_TRUE(change.ok()) << change.error();
+      tables = open_all(3);
+      ASSERT_TRUE(write_each(tables));
+      EXPECT_EQ(tables[2].count(), before + 1);  // a read inside sees the change's writes
+      if (commit) {
+        ASSERT_TRUE(change.commit()) << change.error();
+      }
+    }
+    const QString stored = on_disk(2);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(on_disk(i), stored) << i;
+      EXPECT_EQ(QString("%1/%2.0").arg(tables[i].count()).arg(tables[i].sum("金额")), stored) << i;
+      ASSERT_TRUE(tables[i].append({9, 1})) << i;  // on its own again, final at once
+      EXPECT_EQ(on_disk(i, "SELECT count(*) FROM data WHERE 号 = 9"), "1") << i;
+      ASSERT_TRUE(tables[i].remove(eq("号", 9)));
+    }
+  }
+  EXPECT_EQ(on_disk(2), "3/124.0");
+}
+
+// A second file that is no table file fails the change at once and leaves nothing
+// attached: the next change over the same first file takes its files.
+TEST_F(AtomicChangeTest, AFileThatIsNoTableFileFailsTheChange) {
+  make_files(2);
+  ASSERT_TRUE(QFile::copy(path(file(0)), path("plain.edb")));
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path("plain.edb").toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE fields", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    QFile text(path("text.edb"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write(QByteArray(4096, 'x'));
+  }
+  const struct {
+    const char* file;
+    const char* said;
+  } cases[] = {{"missing.edb", "不存在"}, {"plain.edb", "不是有效的表格文件"}, {"text.edb", "表格文件"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    {
+      AtomicChange change({file(0), c.file, file(1)});
+      EXPECT_FALSE(change.ok());
+      EXPECT_TRUE(change.error().contains(c.said)) << change.error();
+      Table a(file(0), kPassword);
+      EXPECT_FALSE(a.append({2, 1}));
+      EXPECT_FALSE(change.commit());
+    }
+    EXPECT_FALSE(QFile::exists(path("missing.edb")));
+    AtomicChange again(files(2));
+    ASSERT_TRUE(again.ok()) << again.error();
+    Table a(file(0), kPassword), b(file(1), kPassword);
+    ASSERT_TRUE(a.append({2, 1}) && b.append({2, 1}));
+    ASSERT_TRUE(a.remove(eq("号", 2)) && b.remove(eq("号", 2)));
+    ASSERT_TRUE(again.commit()) << again.error();
+  }
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(on_disk(i), "1/100.0") << i;
+}
+
 namespace {
 
 // While it lives, files of this process cannot grow past `bytes` (a full disk).

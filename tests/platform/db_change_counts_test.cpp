@@ -156,6 +156,21 @@ const std::vector<CountCase>& count_cases() {
          ASSERT_TRUE(b.append({int(a.sum("金额")), "丙", 1}));
          ASSERT_TRUE(change.commit());
        }},
+      {"一次修改里只读它（后加入）", false,
+       [](ChangeCountsTest*) {
+         AtomicChange change({"b.edb", "a.edb"});
+         Table a("a.edb", kPassword), b("b.edb", kPassword);
+         ASSERT_TRUE(b.append({int(a.sum("金额")), "丙", 1}));
+         ASSERT_TRUE(change.commit());
+       }},
+      {"后加入的写了又撤销", false,
+       [](ChangeCountsTest*) {
+         AtomicChange change({"b.edb", "a.edb"});
+         Table a("a.edb", kPassword), b("b.edb", kPassword);
+         ASSERT_TRUE(b.append({3, "丙", 1}));
+         ASSERT_TRUE(a.append({3, "丙", 1}));
+         change.abort();
+       }},
       {"从它复制出去", false,
        [](ChangeCountsTest*) { Table a("a.edb", kPassword); ASSERT_TRUE(a.copy_to("c.edb")); }},
       {"写不进去", false,

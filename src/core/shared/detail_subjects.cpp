@@ -65,17 +65,24 @@ QString history_name_field(DetailHistory kind) {
   return kind == DetailHistory::kPartnerInformation ? QStringLiteral("单位名称") : detail_subject_field::kDetail;
 }
 
+// The records of `file` naming the detail `name` under one of `subjects`. The name
+// is compared first, and the few subjects one by one: nearly every voucher line
+// fails at the name, where a list of subjects would be looked up for every line.
+platform::db::Condition names_detail(const DetailHistoryFile& file, const QStringList& subjects, const QString& name) {
+  const QString subject_field = history_subject_field(file.kind);
+  platform::db::Condition any_subject = platform::db::eq(subject_field, subjects.first());
+  for (qsizetype i = 1; i < subjects.size(); ++i) any_subject = any_subject || platform::db::eq(subject_field, subjects[i]);
+  return platform::db::eq(history_name_field(file.kind), name) && any_subject;
+}
+
 }  // namespace
 
 bool carry_detail_name(const DetailHistoryFile& file, const QString& password, const QStringList& subjects,
                        const QString& old_name, const QString& new_name, QString* error) {
-  using platform::db::eq;
   if (old_name == new_name || subjects.isEmpty()) return true;
-  const QString name_field = history_name_field(file.kind);
   platform::db::Table table;
   if (!table.open(file.path, password) ||
-      !table.replace(platform::db::one_of(history_subject_field(file.kind), subjects) && eq(name_field, old_name),
-                     name_field, new_name)) {
+      !table.replace(names_detail(file, subjects, old_name), history_name_field(file.kind), new_name)) {
     *error = table.error();
     return false;
   }
@@ -85,8 +92,7 @@ bool carry_detail_name(const DetailHistoryFile& file, const QString& password, c
 bool detail_history_holds(const DetailHistoryFile& file, const QString& password, const QStringList& subjects,
                           const QString& name, QString* error) {
   if (subjects.isEmpty()) return false;
-  platform::db::Condition names = platform::db::one_of(history_subject_field(file.kind), subjects) &&
-                                  platform::db::eq(history_name_field(file.kind), name);
+  platform::db::Condition names = names_detail(file, subjects, name);
   // Other than 0 beyond the 1e-7 the figures are kept to; runs as SQL.
   if (file.kind == DetailHistory::kDetailBalances) names = names && platform::db::ne(detail_subject_field::kBalance, 0);
   platform::db::Table table;

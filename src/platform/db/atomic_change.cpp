@@ -1,5 +1,6 @@
 #include "platform/db/atomic_change.h"
 
+#include <QFileInfo>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -19,7 +20,8 @@ namespace {
 // super-journal beside it: an in-memory main would commit file by file). That
 // connection is the first file's own, borrowed for the change: opening the file
 // once more, and reading its schema again, would cost a small change more than
-// its writes do. The other files are attached to it and detached at the end.
+// its writes do. The other files are attached to it and detached at the end; one
+// that no Table holds open is opened only so, without a handle of its own.
 struct ChangeState {
   sqlite3* db = nullptr;
   std::vector<QString> aliases;  // attached for the change, detached at its end
@@ -86,36 +88,50 @@ bool add_file(ChangeState* c, const QString& path, QString* error) {
     return refuse(QString("一次修改最多涉及%1个表格文件，不能再加入：%2").arg(AtomicChange::kMaxFiles).arg(path));
   if (c->begun) return refuse(QString("修改已经开始写入，不能再加入表格文件：%1").arg(path));
   QString why;
-  auto conn = acquire(real, &why);
-  if (!conn) return refuse(why);
-  if (conn->read_only()) return refuse(QString("表格文件只读：%1").arg(path));
-  // What the file's own connection holds pending is an earlier change of its own.
-  if (!conn->finish(&why)) return refuse(why);
-  QString alias = "main";
   if (c->db == nullptr) {
+    auto conn = acquire(real, &why);
+    if (!conn) return refuse(why);
+    if (conn->read_only()) return refuse(QString("表格文件只读：%1").arg(path));
+    // What the file's own connection holds pending is an earlier change of its own.
+    if (!conn->finish(&why)) return refuse(why);
     c->db = conn->own_db();
     // The wait another program's reader may cost is the one set now.
     sqlite3_busy_timeout(c->db, busy_wait());
-  } else {
-    alias = QString("f%1").arg(c->members.size() + 1);
-    sqlite3_stmt* st = nullptr;
-    const QString sql = QString("ATTACH DATABASE ? AS %1").arg(alias);
-    bool attached = sqlite3_prepare_v2(c->db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK;
-    if (attached) {
-      const QByteArray k = key.toUtf8();
-      sqlite3_bind_text(st, 1, k.constData(), -1, SQLITE_TRANSIENT);
-      attached = sqlite3_step(st) == SQLITE_DONE;
-    }
-    sqlite3_finalize(st);
-    const QString pragmas = QString("PRAGMA %1.journal_mode=DELETE; PRAGMA %1.synchronous=FULL; "
-                                    "PRAGMA %1.cache_size=-8192;")
-                                .arg(alias);
-    if (attached) c->aliases.push_back(alias);
-    if (!attached || sqlite3_exec(c->db, pragmas.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-      return refuse(QString("不能打开表格文件：%1（%2）").arg(path, sqlite_error(c->db)));
+    conn->join_change(c->db, "main");
+    c->members.push_back(conn);
+    return true;
   }
-  conn->join_change(c->db, alias);
+  // A file nobody holds open is only attached: a handle of its own, with the
+  // schema SQLite reads for it, would cost a small change more than its writes.
+  auto open = find_open(real);
+  if (open && open->read_only()) return refuse(QString("表格文件只读：%1").arg(path));
+  if (open && !open->finish(&why)) return refuse(why);
+  if (!open && !QFileInfo(key).isFile()) return refuse(QString("表格文件不存在：%1").arg(key));
+  const QString alias = QString("f%1").arg(c->members.size() + 1);
+  sqlite3_stmt* st = nullptr;
+  const QString sql = QString("ATTACH DATABASE ? AS %1").arg(alias);
+  bool attached = sqlite3_prepare_v2(c->db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK;
+  if (attached) {
+    const QByteArray k = key.toUtf8();
+    sqlite3_bind_text(st, 1, k.constData(), -1, SQLITE_TRANSIENT);
+    attached = sqlite3_step(st) == SQLITE_DONE;
+  }
+  sqlite3_finalize(st);
+  const QString pragmas = QString("PRAGMA %1.journal_mode=DELETE; PRAGMA %1.synchronous=FULL; "
+                                  "PRAGMA %1.cache_size=-8192;")
+                              .arg(alias);
+  if (attached) c->aliases.push_back(alias);
+  if (!attached || sqlite3_exec(c->db, pragmas.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+    return refuse(QString("不能打开表格文件：%1（%2）").arg(path, sqlite_error(c->db)));
+  if (open) {
+    open->join_change(c->db, alias);
+    c->members.push_back(open);
+    return true;
+  }
+  auto conn = adopt_attached(key, c->db, alias, &why);
+  if (!conn) return refuse(why);
   c->members.push_back(conn);
+  if (conn->read_only()) return refuse(QString("表格文件只读：%1").arg(path));
   return true;
 }
 

@@ -349,11 +349,35 @@ void Connection::leave_change(bool rolled_back) {
   schema_name_ = "main";
   prefix_ = "main.";
   rebuild_insert_sql();
+  // Without a handle of its own the file is closed now: its state is the one
+  // seen last (a count taken below looks at it too).
+  bool seen = false;
   if (rolled_back) {
     forget_cached_data();
   } else if (std::exchange(written_, false)) {
     count_change(path_);
+    seen = db_ == nullptr;
   }
+  if (db_ == nullptr && !seen) file_seen(path_, true);
+}
+
+bool Connection::open_in_change(sqlite3* change_db, const QString& schema_name, QString* error) {
+  if (!QFileInfo(path_).isFile()) {
+    if (error) *error = QString("表格文件不存在：%1").arg(path_);
+    return false;
+  }
+  join_change(change_db, schema_name);
+  read_only_ = sqlite3_db_readonly(change_db, schema_name.toUtf8().constData()) == 1;
+  QString why;
+  if (!load_schema(&why)) {
+    if (error) *error = QString("不是有效的表格文件：%1（%2）").arg(path_, why);
+    clear_statement_cache();
+    change_db_ = nullptr;
+    return false;
+  }
+  // After the schema was read: a hot journal rolled back by reading is a change.
+  file_seen(path_, false);
+  return true;
 }
 
 sqlite3_stmt* Connection::prepare(const QString& sql, QString* error) {
@@ -511,6 +535,15 @@ std::shared_ptr<Connection> acquire(const QString& real_path, QString* error) {
   auto c = std::make_shared<Connection>(key);
   if (!c->open(error)) return nullptr;
   pool()[key] = c;
+  return c;
+}
+
+std::shared_ptr<Connection> adopt_attached(const QString& canonical, sqlite3* change_db, const QString& schema_name,
+                                           QString* error) {
+  std::lock_guard lock(pool_mutex());
+  auto c = std::make_shared<Connection>(canonical);
+  if (!c->open_in_change(change_db, schema_name, error)) return nullptr;
+  pool()[canonical] = c;
   return c;
 }
 

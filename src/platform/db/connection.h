@@ -62,7 +62,8 @@ class Connection {
   QString table(const char* name) const { return prefix_ + name; }
   const QString& schema_name() const { return schema_name_; }
   bool in_change() const { return change_db_ != nullptr; }
-  bool closed() const { return db_ == nullptr; }
+  // Neither a handle of its own nor a place in an atomic change.
+  bool closed() const { return db_ == nullptr && change_db_ == nullptr; }
   bool read_only() const { return read_only_; }
   const Schema& schema() const { return schema_; }
   const QByteArray& salt() const { return salt_; }
@@ -102,6 +103,11 @@ class Connection {
   // again.
   void join_change(sqlite3* change_db, const QString& schema_name);
   void leave_change(bool rolled_back);
+  // Opens the file as attached to the change's connection as `schema_name`,
+  // without a handle of its own: it is read and written through the change only,
+  // and is closed when the change ends (a Table of it opens it again on its next
+  // use).
+  bool open_in_change(sqlite3* change_db, const QString& schema_name, QString* error);
   // After a rollback: the kept rowids and the schema are read again.
   void forget_cached_data();
 
@@ -183,6 +189,11 @@ QString canonical_path(const QString& real_path);
 std::shared_ptr<Connection> acquire(const QString& real_path, QString* error);
 // The open connection of a path, if any.
 std::shared_ptr<Connection> find_open(const QString& real_path);
+// The connection of a file (canonical path) just attached to the atomic change's
+// connection as `schema_name`, put in the pool for the change's length
+// (Connection::open_in_change); nullptr with `error` when it is no table file.
+std::shared_ptr<Connection> adopt_attached(const QString& canonical, sqlite3* change_db, const QString& schema_name,
+                                           QString* error);
 bool commit_path(const QString& real_path, QString* error = nullptr);
 // Refused (false, error) for a file taking part in the open atomic change.
 bool release_path(const QString& real_path, QString* error = nullptr);
