@@ -20,13 +20,16 @@
 //   detail lines of the year up to the month read in stored order, the entries
 //   sorted by 号 and added up, the book's sums of the year by one aggregate query
 //   (the year's sums of the lines also checked against aggregate queries). The
-//   window holds no book open, so the program opens it for each page and raw
-//   SQLite attaches it for each page.
+//   window holds the book of the subject it shows open (hold_multi_column_book)
+//   beside pz, bb and mxbb, so the program reads it through a warm connection and
+//   raw SQLite keeps it attached to pz's connection from page to page (both
+//   sides warm).
 // Ends with "<case>: tessaro / raw SQLite = <ratio>".
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "accounting/books/ledger_pages.h"
@@ -101,6 +104,26 @@ void table_pages_case(benchmark::State& state, int month) {
   }
 }
 
+// Raw SQLite's statements, each prepared at its first run and kept, reset after
+// each use, as the table layer keeps the statements of the files a window holds
+// open: both sides prepare once and read warm.
+struct KeptStatement {
+  KeptStatement(sqlite3* db, const QString& sql) {
+    static std::map<std::pair<sqlite3*, QString>, sqlite3_stmt*> kept;
+    sqlite3_stmt*& found = kept[{db, sql}];
+    if (found == nullptr &&
+        sqlite3_prepare_v3(db, sql.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &found, nullptr) != SQLITE_OK) {
+      std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+      std::abort();
+    }
+    st = found;
+  }
+  ~KeptStatement() { sqlite3_reset(st); }
+  KeptStatement(const KeptStatement&) = delete;
+  KeptStatement& operator=(const KeptStatement&) = delete;
+  sqlite3_stmt* st = nullptr;
+};
+
 // What raw SQLite reads for a page.
 struct RawLine {
   double month = 0, day = 0, number = 0;
@@ -117,7 +140,7 @@ struct RawPage {
 // The four totals of a query's one row: the earlier months' debit and credit,
 // the month's debit and credit.
 void totals(sqlite3* db, const QString& sql, RawPage* page) {
-  book_fixture::Statement st(db, sql);
+  KeptStatement st(db, sql);
   if (sqlite3_step(st.st) != SQLITE_ROW) std::abort();
   page->earlier_debit = sqlite3_column_double(st.st, 0);
   page->earlier_credit = sqlite3_column_double(st.st, 1);
@@ -126,7 +149,7 @@ void totals(sqlite3* db, const QString& sql, RawPage* page) {
 }
 
 void opening(sqlite3* db, const QString& sql, RawPage* page) {
-  book_fixture::Statement st(db, sql);
+  KeptStatement st(db, sql);
   if (sqlite3_step(st.st) != SQLITE_ROW) std::abort();
   page->opening_debit = sqlite3_column_double(st.st, 0);
   page->opening_credit = sqlite3_column_double(st.st, 1);
@@ -134,7 +157,7 @@ void opening(sqlite3* db, const QString& sql, RawPage* page) {
 
 std::vector<RawLine> lines(sqlite3* db, const QString& sql) {
   std::vector<RawLine> out;
-  book_fixture::Statement st(db, sql);
+  KeptStatement st(db, sql);
   while (sqlite3_step(st.st) == SQLITE_ROW) {
     RawLine l;
     l.month = sqlite3_column_double(st.st, 0);
@@ -303,6 +326,7 @@ void check_multi_column_page();
 void BM_MultiColumnPage_Table(benchmark::State& state) {
   check_multi_column_page();
   const platform::db::HeldTables held = accounting::hold_ledger_sources(files());
+  const platform::db::HeldTables book = accounting::hold_multi_column_book(files(), kBookSubject);
   for (auto _ : state) {
     const accounting::MultiColumnBuild built = table_multi_column_page();
     benchmark::DoNotOptimize(built.page->rows.size());
@@ -333,20 +357,15 @@ struct RawMultiColumnPage {
   std::vector<double> year;
 };
 
-// pz's connection, kept open from run to run, with the book attached for one page.
-class BookAttached {
- public:
-  BookAttached() {
-    static sqlite3* pz = raw_open(files().voucher_table());
-    db_ = pz;
-    must(raw_exec(db_, QString("ATTACH '%1' AS book").arg(files().books_folder + "/" + kBookSubject + "fzpz.edb")));
-  }
-  ~BookAttached() { must(raw_exec(db_, "DETACH book")); }
-  sqlite3* db() const { return db_; }
-
- private:
-  sqlite3* db_ = nullptr;
-};
+// pz's connection with the book attached, both kept from run to run.
+sqlite3* book_attached() {
+  static sqlite3* db = [] {
+    sqlite3* pz = raw_open(files().voucher_table());
+    must(raw_exec(pz, QString("ATTACH '%1' AS book").arg(files().books_folder + "/" + kBookSubject + "fzpz.edb")));
+    return pz;
+  }();
+  return db;
+}
 
 // The subject's detail lines of the year up to the month.
 QString multi_column_lines() {
@@ -361,7 +380,7 @@ QString multi_column_book_rows() {
 
 // The totals of a query's one row.
 std::vector<double> row_totals(sqlite3* db, const QString& sql, int n) {
-  book_fixture::Statement st(db, sql);
+  KeptStatement st(db, sql);
   if (sqlite3_step(st.st) != SQLITE_ROW) std::abort();
   std::vector<double> out;
   for (int i = 0; i < n; ++i) out.push_back(sqlite3_column_double(st.st, i));
@@ -375,12 +394,11 @@ std::vector<double> row_totals(sqlite3* db, const QString& sql, int n) {
 // after the book's; the entries by 号 (the earlier first where two share one) and
 // their sums; the book's sums of the year by one aggregate query.
 RawMultiColumnPage raw_multi_column_page() {
-  const BookAttached attached;
-  sqlite3* db = attached.db();
+  sqlite3* db = book_attached();
   RawMultiColumnPage page;
   const QString columns = kColumns.join(", ");
   {
-    book_fixture::Statement st(
+    KeptStatement st(
         db, QString("SELECT 月, 日, 号, 借方金额, 贷方金额, %1, 摘要 FROM book.data WHERE %2 AND "
                     "%3 ORDER BY rowid")
                 .arg(columns, near("年", kCurrentYear), near("月", kMonth)));
@@ -394,7 +412,7 @@ RawMultiColumnPage raw_multi_column_page() {
   page.year.assign(5, 0.0);
   std::vector<double> column_debits(3, 0.0), column_credits(3, 0.0);
   {
-    book_fixture::Statement st(db, "SELECT 月, 日, 号, 借方金额, 贷方金额, 明细科目, 摘要 FROM data WHERE " +
+    KeptStatement st(db, "SELECT 月, 日, 号, 借方金额, 贷方金额, 明细科目, 摘要 FROM data WHERE " +
                                        multi_column_lines() + " ORDER BY rowid");
     while (sqlite3_step(st.st) == SQLITE_ROW) {
       const double debit = sqlite3_column_double(st.st, 3);
@@ -439,8 +457,7 @@ RawMultiColumnPage raw_multi_column_page() {
 // The year's sums of the lines as aggregate queries add them up: a check that
 // the sums of the lines in stored order are the same figures.
 std::vector<double> sql_year_sums() {
-  const BookAttached attached;
-  sqlite3* db = attached.db();
+  sqlite3* db = book_attached();
   const QString lines = multi_column_lines();
   const QString book_rows = multi_column_book_rows();
   std::vector<double> out =

@@ -58,9 +58,11 @@ std::optional<Sums> amount_sums(Table& table, const platform::db::Condition& con
 // when the table does not exist.
 std::optional<Sums> opening_sums(const QString& path, const QString& password,
                                  const platform::db::Condition& condition, QString* error) {
-  if (!platform::db::table_file_exists(path)) return Sums{};
   Table balances;
-  if (!balances.open(path, password)) return page_failed(error, balances.error());
+  if (!balances.open(path, password)) {
+    if (!platform::db::table_file_exists(path)) return Sums{};
+    return page_failed(error, balances.error());
+  }
   return amount_sums(balances, condition, error);
 }
 
@@ -219,7 +221,21 @@ bool prepare_ledger(const LedgerFiles& files, QString* error) {
     if (error) *error = platform::files::last_error();
     return false;
   }
-  return ensure_voucher_index(VoucherFiles{files.books_folder, QString(), QString(), files.password}, error);
+  if (!ensure_voucher_index(VoucherFiles{files.books_folder, QString(), QString(), files.password}, error))
+    return false;
+  // A page opens at last December's row of its subject or detail: found through
+  // an index rather than by reading every period the balance table keeps. A file
+  // that cannot take the index is read all the same.
+  const std::pair<QString, QStringList> balance_indexes[] = {
+      {kBalanceTableName, {kSubjectField, kFieldYear, kFieldMonth}},
+      {kDetailBalanceTableName, {kSubjectField, kPageDetailField, kFieldYear, kFieldMonth}}};
+  for (const auto& [name, fields] : balance_indexes) {
+    const QString path = files.books_folder + QStringLiteral("/") + name;
+    if (!platform::db::table_file_exists(path)) continue;
+    Table balances;
+    if (balances.open(path, files.password) && balances.ensure_search_index(fields)) (void)balances.commit();
+  }
+  return true;
 }
 
 platform::db::HeldTables hold_ledger_sources(const LedgerFiles& files) {

@@ -72,8 +72,9 @@ std::optional<LedgerPeriod> ledger_period(const QString& year, const QString& mo
 
 // When a window takes a year: its work folder and the indexes of pz.edb (made
 // when missing: the year index, and the pages' indexes of voucher_table.h, through
-// which a page reads its subject's lines of the month and the sums before it).
-// Nothing of the year is copied.
+// which a page reads its subject's lines of the month and the sums before it), and
+// those of bb.edb and mxbb.edb through which it finds last December's row of its
+// subject or detail. Nothing of the year is copied.
 [[nodiscard]] bool prepare_ledger(const LedgerFiles& files, QString* error);
 
 // The tables the pages read (pz.edb, bb.edb, mxbb.edb), held open while a ledger

@@ -132,6 +132,11 @@ QList<LedgerSubject> read_multi_column_subjects(const QString& books_folder, con
   return subjects;
 }
 
+platform::db::HeldTables hold_multi_column_book(const LedgerFiles& files, const QString& subject) {
+  const std::optional<QString> book = subject_file_path(files.books_folder, subject, kBookSuffix);
+  return platform::db::HeldTables(book ? QStringList{*book} : QStringList(), files.password);
+}
+
 MultiColumnBuild build_multi_column_page(const LedgerFiles& files, const QString& subject, const QString& direction,
                                          const LedgerPeriod& period) {
   MultiColumnBuild out;

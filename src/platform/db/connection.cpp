@@ -209,6 +209,45 @@ void Connection::rebuild_insert_sql() {
 void Connection::clear_statement_cache() {
   for (sqlite3_stmt* st : std::as_const(statements_)) sqlite3_finalize(st);
   statements_.clear();
+  ++statements_gen_;
+}
+
+Connection::Lease::Lease(Connection* conn, const QString& sql, QString* error)
+    : conn_(conn->shared_from_this()), sql_(sql), generation_(conn->statements_gen_) {
+  if (auto it = conn->statements_.find(sql); it != conn->statements_.end()) {
+    st_ = it.value();
+    conn->statements_.erase(it);
+    sqlite3_reset(st_);
+    sqlite3_clear_bindings(st_);
+    return;
+  }
+  if (conn->db() == nullptr) {
+    if (error) *error = "表格未打开";
+    return;
+  }
+  const QByteArray s = sql.toUtf8();
+  if (sqlite3_prepare_v3(conn->db(), s.constData(), static_cast<int>(s.size()), SQLITE_PREPARE_PERSISTENT, &st_,
+                         nullptr) != SQLITE_OK) {
+    if (error) *error = sqlite_error(conn->db());
+    sqlite3_finalize(st_);
+    st_ = nullptr;
+  }
+}
+
+Connection::Lease::~Lease() {
+  if (st_ == nullptr) return;
+  // Reset at once: a statement left on a row would keep the file's read lock.
+  sqlite3_reset(st_);
+  // Conditions compile to texts with bound values, so a file sees a few texts
+  // again and again; a held file that somehow met a great many keeps no more.
+  constexpr qsizetype kKeptStatements = 256;
+  if (conn_->closed() || conn_->statements_gen_ != generation_ || conn_->statements_.contains(sql_) ||
+      conn_->statements_.size() >= kKeptStatements) {
+    sqlite3_finalize(st_);
+    return;
+  }
+  sqlite3_clear_bindings(st_);
+  conn_->statements_.insert(sql_, st_);
 }
 
 void Connection::drop_holder_statements() {

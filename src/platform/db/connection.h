@@ -46,7 +46,7 @@ class StatementHolder {
   virtual ~StatementHolder() = default;
 };
 
-class Connection {
+class Connection : public std::enable_shared_from_this<Connection> {
  public:
   explicit Connection(QString path) : path_(std::move(path)) {}
   ~Connection();
@@ -107,6 +107,28 @@ class Connection {
 
   // A cached prepared statement, reset and with bindings cleared.
   sqlite3_stmt* prepare(const QString& sql, QString* error);
+  // A cached statement for a walk during which other statements run: it leaves
+  // the cache while in use, so that a walk inside the walk with the same text (a
+  // callback reading the same records) prepares its own rather than resetting it.
+  // Given back reset, it returns to the cache, unless the cache was emptied in
+  // the meantime (schema read again, file closed, atomic change joined or left):
+  // then it is finalized, so that no statement outlives the handle or the schema
+  // it was prepared for.
+  class Lease {
+   public:
+    Lease(Connection* conn, const QString& sql, QString* error);
+    ~Lease();
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    sqlite3_stmt* get() const { return st_; }
+    explicit operator bool() const { return st_ != nullptr; }
+
+   private:
+    std::shared_ptr<Connection> conn_;  // kept alive by the walk, whatever its callback closes
+    QString sql_;
+    quint64 generation_ = 0;
+    sqlite3_stmt* st_ = nullptr;
+  };
   bool exec(const QString& sql, QString* error);
   bool load_schema(QString* error);
   void clear_statement_cache();
@@ -160,6 +182,9 @@ class Connection {
   Schema schema_;
   QByteArray salt_, verifier_;
   QHash<QString, sqlite3_stmt*> statements_;
+  // Counts the emptyings of statements_: a leased statement prepared before one
+  // is not taken back.
+  quint64 statements_gen_ = 0;
   std::vector<qint64> rowids_;
   bool rowids_valid_ = false;
   bool written_ = false;

@@ -474,14 +474,12 @@ bool Table::open(const QString& path, const QString& password, const QStringList
     FAIL(error);
   }
   s_->conn->add_holder(s_.get());
-  if (!password.isEmpty()) {
-    if (!s_->conn->check_password(password)) {
-      s_.reset();
-      FAIL(QString("表格密码错误：%1").arg(path));
-    }
+  s_->unlocked = s_->conn->check_password(password);
+  if (!password.isEmpty() && !s_->unlocked) {
+    s_.reset();
+    FAIL(QString("表格密码错误：%1").arg(path));
   }
   s_->password = password;
-  s_->unlocked = s_->conn->check_password(password);
   for (const QString& name : indexes) {
     const QString id = index_id(name);
     Stmt st(s_->conn->db(), "SELECT field FROM " + s_->conn->table("indexes") + " WHERE id = ?", nullptr);
@@ -825,8 +823,9 @@ bool sorts_whole_records(Connection* conn, const QString& data, const QString& c
 }
 
 // Calls `fn` for every record that meets the condition, in record order, from
-// rowid `from` on; `fn` returns false to stop. The statement is private to the
-// call, so `fn` may use the table.
+// rowid `from` on; `fn` returns false to stop. The statement is the call's own
+// while it runs (Connection::Lease), so `fn` may use the table, and kept for the
+// next walk of the same condition.
 bool scan(Connection* conn, const Condition& condition, qint64 from, QString* error,
           const std::function<bool(qint64, const Record&)>& fn) {
   CompiledCondition c;
@@ -838,7 +837,7 @@ bool scan(Connection* conn, const Condition& condition, qint64 from, QString* er
   QString where = from > 0 ? c.where + " AND rowid >= ?" : c.where;
   if (sorts_whole_records(conn, data, "rowid, *", where))
     where = QString("rowid IN (SELECT rowid FROM %1 WHERE %2)").arg(data, where);
-  Stmt st(conn->db(), "SELECT rowid, * FROM " + data + " WHERE " + where + " ORDER BY rowid", error);
+  const Connection::Lease st(conn, "SELECT rowid, * FROM " + data + " WHERE " + where + " ORDER BY rowid", error);
   if (!st) return false;
   const int next = detail::bind_values(st.get(), c.binds, 1);
   if (from > 0) sqlite3_bind_int64(st.get(), next, from);
