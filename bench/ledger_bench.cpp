@@ -80,12 +80,13 @@ struct Pages {
   accounting::LedgerPage detail;
 };
 
-Pages table_pages(int month) {
+// The pages as a ledger window builds them: through the tables it holds.
+Pages table_pages(int month, platform::db::HeldTables* held) {
   const accounting::LedgerFiles& f = files();
   const accounting::LedgerPeriod period{kCurrentYear, month};
   QString error;
-  auto first = accounting::build_first_level_page(f, kSubject, kSubjectDirection, period, &error);
-  auto detail = accounting::build_detail_page(f, kDetailSubject, kDetail, kDetailDirection, period, &error);
+  auto first = accounting::build_first_level_page(f, kSubject, kSubjectDirection, period, &error, held);
+  auto detail = accounting::build_detail_page(f, kDetailSubject, kDetail, kDetailDirection, period, &error, held);
   if (!first || !detail) {
     std::fprintf(stderr, "%s\n", qPrintable(error));
     std::abort();
@@ -97,9 +98,9 @@ void check_ledger_pages(int month);
 
 void table_pages_case(benchmark::State& state, int month) {
   check_ledger_pages(month);
-  const platform::db::HeldTables held = accounting::hold_ledger_sources(files());
+  platform::db::HeldTables held = accounting::hold_ledger_sources(files());
   for (auto _ : state) {
-    const Pages pages = table_pages(month);
+    const Pages pages = table_pages(month, &held);
     benchmark::DoNotOptimize(pages.first.rows.size() + pages.detail.rows.size());
   }
 }
@@ -281,7 +282,7 @@ void check_ledger_pages(int month) {
   if (!checked.insert(month).second) return;
   QString error;
   must(accounting::prepare_ledger(files(), &error));
-  const Pages ours = table_pages(month);
+  platform::db::HeldTables held = accounting::hold_ledger_sources(files());
   const auto raw = raw_pages(month);
   // The detail subject has no lines in some months (December among them).
   if (raw.first.lines.empty() || (month == 6 && raw.second.lines.empty())) {
@@ -289,8 +290,12 @@ void check_ledger_pages(int month) {
                  int(raw.second.lines.size()));
     std::abort();
   }
-  check_page("first-level page", ours.first, raw.first, kSubjectDirection, false);
-  check_page("detail page", ours.detail, raw.second, kDetailDirection, true);
+  // Through the held tables and through tables opened for the page.
+  for (platform::db::HeldTables* through : {&held, static_cast<platform::db::HeldTables*>(nullptr)}) {
+    const Pages ours = table_pages(month, through);
+    check_page("first-level page", ours.first, raw.first, kSubjectDirection, false);
+    check_page("detail page", ours.detail, raw.second, kDetailDirection, true);
+  }
 }
 
 // The multi-column book of 科目007 with three of its details as columns; 20,000

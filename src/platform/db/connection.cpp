@@ -74,6 +74,14 @@ int Schema::find(const QString& name) const {
   return index;
 }
 
+const QString& Schema::quoted(int index) const {
+  if (quoted_names.size() != static_cast<size_t>(fields.size())) {
+    quoted_names.clear();
+    for (const FieldDef& f : fields) quoted_names.push_back(quote(f.name));
+  }
+  return quoted_names[static_cast<size_t>(index)];
+}
+
 QString sqlite_error(sqlite3* db) {
   return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString("表格未打开");
 }
@@ -874,6 +882,10 @@ double leading_number(const QString& text) { return text::to_number(text); }
 QString number_text(double value, FieldType type) {
   // A float holds about 7 significant digits: show those, not the binary tail.
   if (type == FieldType::kFloat) value = QString::number(value, 'g', 7).toDouble();
+  // Most stored numbers are whole (months, days, numbers, quantities): below 1e15
+  // their digits are exact, the text to_text gives, made without its decimal
+  // rounding.
+  if (std::fabs(value) < 1e15 && value == std::trunc(value)) return QString::number(static_cast<qint64>(value));
   return text::to_text(value);
 }
 

@@ -27,10 +27,13 @@ struct Schema {
   QHash<QString, int> by_name_ci;  // ASCII lower case
   QString insert_sql;              // a record with every field
   int find(const QString& name) const;
+  // The name of the field at `index` quoted for SQL, made once.
+  const QString& quoted(int index) const;
+  mutable std::vector<QString> quoted_names;
 
-  // The names found last: a loop reads the same few fields of every record, and
-  // comparing a short name costs a fraction of hashing it.
-  static constexpr int kRecentNames = 8;
+  // The names found last: a loop reads the same few fields of every record (a
+  // ledger page a dozen), and comparing a short name costs a fraction of hashing it.
+  static constexpr int kRecentNames = 16;
   mutable std::array<QString, kRecentNames> recent_names;
   mutable std::array<int, kRecentNames> recent_index{};
   mutable int recent_next = 0;

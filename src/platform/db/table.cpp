@@ -1008,7 +1008,7 @@ std::vector<double> Table::sums(const QStringList& fields, const Condition& cond
     const int f = schema.find(field);
     if (f < 0) return (set_error(&error_, QString("字段不存在：%1").arg(field)), std::vector<double>());
     positions << f;
-    totals << "total(" + quote(schema.fields[f].name) + ")";
+    totals << QLatin1String("total(") + schema.quoted(f) + u')';
     all_sql = all_sql && (is_numeric(schema.fields[f].type) || schema.fields[f].type == FieldType::kLogical);
   }
   QString error;
@@ -1052,7 +1052,8 @@ std::vector<double> Table::sums(const QStringList& fields, const Condition& cond
       const int f = schema.find(field);
       if (f < 0) return (set_error(&error_, QString("字段不存在：%1").arg(field)), std::vector<double>());
       all_sql = all_sql && (is_numeric(schema.fields[f].type) || schema.fields[f].type == FieldType::kLogical);
-      totals << QString("total(CASE WHEN %1 THEN %2 END)").arg(p.where, quote(schema.fields[f].name));
+      totals << QLatin1String("total(CASE WHEN ") + p.where + QLatin1String(" THEN ") + schema.quoted(f) +
+                    QLatin1String(" END)");
       binds << p.binds;
     }
   }
