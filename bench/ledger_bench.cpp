@@ -96,11 +96,17 @@ Pages table_pages(int month, platform::db::HeldTables* held) {
 
 void check_ledger_pages(int month);
 
+// pz, bb and mxbb held as a ledger window holds them while it lives: from the
+// first case on, as raw SQLite keeps its connection and statements.
+platform::db::HeldTables* held_sources() {
+  static auto* held = new platform::db::HeldTables(accounting::hold_ledger_sources(files()));
+  return held;
+}
+
 void table_pages_case(benchmark::State& state, int month) {
   check_ledger_pages(month);
-  platform::db::HeldTables held = accounting::hold_ledger_sources(files());
   for (auto _ : state) {
-    const Pages pages = table_pages(month, &held);
+    const Pages pages = table_pages(month, held_sources());
     benchmark::DoNotOptimize(pages.first.rows.size() + pages.detail.rows.size());
   }
 }
@@ -282,7 +288,6 @@ void check_ledger_pages(int month) {
   if (!checked.insert(month).second) return;
   QString error;
   must(accounting::prepare_ledger(files(), &error));
-  platform::db::HeldTables held = accounting::hold_ledger_sources(files());
   const auto raw = raw_pages(month);
   // The detail subject has no lines in some months (December among them).
   if (raw.first.lines.empty() || (month == 6 && raw.second.lines.empty())) {
@@ -291,7 +296,7 @@ void check_ledger_pages(int month) {
     std::abort();
   }
   // Through the held tables and through tables opened for the page.
-  for (platform::db::HeldTables* through : {&held, static_cast<platform::db::HeldTables*>(nullptr)}) {
+  for (platform::db::HeldTables* through : {held_sources(), static_cast<platform::db::HeldTables*>(nullptr)}) {
     const Pages ours = table_pages(month, through);
     check_page("first-level page", ours.first, raw.first, kSubjectDirection, false);
     check_page("detail page", ours.detail, raw.second, kDetailDirection, true);
@@ -330,8 +335,9 @@ void check_multi_column_page();
 
 void BM_MultiColumnPage_Table(benchmark::State& state) {
   check_multi_column_page();
-  const platform::db::HeldTables held = accounting::hold_ledger_sources(files());
-  const platform::db::HeldTables book = accounting::hold_multi_column_book(files(), kBookSubject);
+  held_sources();
+  static auto* book = new platform::db::HeldTables(accounting::hold_multi_column_book(files(), kBookSubject));
+  benchmark::DoNotOptimize(book);
   for (auto _ : state) {
     const accounting::MultiColumnBuild built = table_multi_column_page();
     benchmark::DoNotOptimize(built.page->rows.size());
@@ -543,9 +549,9 @@ void check_multi_column_page() {
 
 }  // namespace
 
-TESSARO_RATIO_BENCHMARK(BM_LedgerPages, 20);
-TESSARO_RATIO_BENCHMARK(BM_LedgerPagesJanuary, 20);
-TESSARO_RATIO_BENCHMARK(BM_LedgerPagesDecember, 20);
+TESSARO_RATIO_BENCHMARK(BM_LedgerPages, 200);
+TESSARO_RATIO_BENCHMARK(BM_LedgerPagesJanuary, 200);
+TESSARO_RATIO_BENCHMARK(BM_LedgerPagesDecember, 200);
 TESSARO_RATIO_BENCHMARK(BM_MultiColumnPage, 20);
 
 int main(int argc, char** argv) {

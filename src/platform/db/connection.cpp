@@ -217,6 +217,7 @@ void Connection::rebuild_insert_sql() {
 void Connection::clear_statement_cache() {
   for (sqlite3_stmt* st : std::as_const(statements_)) sqlite3_finalize(st);
   statements_.clear();
+  plans_.clear();
   ++statements_gen_;
 }
 

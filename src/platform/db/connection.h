@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -133,6 +134,17 @@ class Connection : public std::enable_shared_from_this<Connection> {
     sqlite3_stmt* st_ = nullptr;
   };
   bool exec(const QString& sql, QString* error);
+  // What was learnt of a query's plan (whether it sorts whole records), kept
+  // while the statements are, until an index is made through this connection.
+  std::optional<bool> kept_plan(const QString& query) const {
+    const auto it = plans_.constFind(query);
+    return it == plans_.constEnd() ? std::nullopt : std::optional<bool>(it.value());
+  }
+  void keep_plan(const QString& query, bool sorts) {
+    if (plans_.size() >= 256) plans_.clear();
+    plans_.insert(query, sorts);
+  }
+  void forget_plans() { plans_.clear(); }
   bool load_schema(QString* error);
   void clear_statement_cache();
 
@@ -185,6 +197,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   Schema schema_;
   QByteArray salt_, verifier_;
   QHash<QString, sqlite3_stmt*> statements_;
+  QHash<QString, bool> plans_;
   // Counts the emptyings of statements_: a leased statement prepared before one
   // is not taken back.
   quint64 statements_gen_ = 0;

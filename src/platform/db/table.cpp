@@ -806,12 +806,15 @@ namespace {
 // Finding their rowids first and reading the records by them sorts only the
 // rowids: a year out of a voucher table takes less than half the time, and
 // records too large for the sorter's memory are not written out to temporary
-// files and read back. The plan is kept with the connection's statements, so a
-// walk repeated in a loop asks for it once; a change of the file's indexes
-// through this connection makes SQLite plan again.
+// files and read back. The answer is kept with the connection's statements, so a
+// walk repeated (a page of another month) asks for it once; an index made
+// through this connection, or its statements dropped, makes it ask again. Either
+// answer reads the same records.
 bool sorts_whole_records(Connection* conn, const QString& data, const QString& columns, const QString& where) {
-  sqlite3_stmt* plan = conn->prepare(
-      QString("EXPLAIN QUERY PLAN SELECT %1 FROM %2 WHERE %3 ORDER BY rowid").arg(columns, data, where), nullptr);
+  const QString query = QLatin1String("SELECT ") + columns + QLatin1String(" FROM ") + data +
+                        QLatin1String(" WHERE ") + where + QLatin1String(" ORDER BY rowid");
+  if (const std::optional<bool> known = conn->kept_plan(query)) return *known;
+  sqlite3_stmt* plan = conn->prepare("EXPLAIN QUERY PLAN " + query, nullptr);
   if (plan == nullptr) return false;
   bool sorts = false;
   while (!sorts && sqlite3_step(plan) == SQLITE_ROW) {
@@ -819,6 +822,7 @@ bool sorts_whole_records(Connection* conn, const QString& data, const QString& c
     sorts = step && std::strstr(step, "TEMP B-TREE");
   }
   sqlite3_reset(plan);
+  conn->keep_plan(query, sorts);
   return sorts;
 }
 
@@ -2124,6 +2128,7 @@ bool Table::create_index(const QString& id, const QString& field) {
   sqlite3_bind_text(st.get(), 1, a.constData(), -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(st.get(), 2, b.constData(), -1, SQLITE_TRANSIENT);
   if (sqlite3_step(st.get()) != SQLITE_DONE) WRITE_FAIL(detail::sqlite_error(s_->conn->db()));
+  s_->conn->forget_plans();
   return written(s_->conn.get(), &error_);
 }
 
@@ -2152,6 +2157,7 @@ bool Table::ensure_search_index(const QStringList& fields) {
                           .arg(s_->conn->schema_name(), quote(name), columns.join(", ")),
                       &error))
     WRITE_FAIL(error);
+  s_->conn->forget_plans();
   return true;
 }
 
