@@ -1,11 +1,16 @@
 // The ledgers at five years of vouchers (five_year_books.h: a current year of
 // 50,000 vouchers, four earlier years, 300 subjects, 2,000 detail subjects),
 // beside raw SQLite doing the same sums straight from the stored files (pz through
-// the indexes the ledger window makes in it, bb, mxbb) on one connection kept open
-// from run to run, as a ledger window holds those three files open while it lives
-// (hold_ledger_sources: both sides warm), every figure of the pages checked equal:
+// the indexes the ledger window makes in it, bb and mxbb through theirs), every
+// figure of the pages checked equal. Both sides warm, as a ledger window runs:
+// it holds pz, bb and mxbb open while it lives (hold_ledger_sources) and its
+// pages read through the tables it holds, opening nothing, their statements kept
+// with the held connections; so the program holds them from the first case on,
+// and raw SQLite keeps one connection and every statement it prepares from its
+// first run on. The program's pages are their cells' texts; raw SQLite only reads
+// the numbers and texts they are made of (the check makes its texts, untimed).
 // - LedgerPages (June), LedgerPagesJanuary, LedgerPagesDecember: with the year
-//   taken once (prepare_ledger, which makes pz's indexes when missing, before the
+//   taken once (prepare_ledger, which makes the indexes when missing, before the
 //   runs), the first-level page of one subject and the detail page of one
 //   detail subject: last December's row of the balance table, the debit and
 //   credit of the earlier months and of the month, and the month's lines by 号.

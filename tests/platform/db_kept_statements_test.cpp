@@ -1,14 +1,19 @@
 // A file's statements are kept from one read to the next (walks, sums, counts):
 // each read must still see the file that is at the path now, with the fields it
 // has now, through the handle it is read through now.
+#include <rapidcheck.h>
+
 #include <QFile>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
 #include "db_test_util.h"
 #include "platform/db/atomic_change.h"
+#include "platform/db/connection.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
+#include "platform/text/numbers.h"
 #include "support/program_dir_fixture.h"
 
 using namespace platform::db;
@@ -18,6 +23,9 @@ using tessaro_test::ProgramDirTest;
 namespace {
 
 class KeptStatementsTest : public ProgramDirTest {
+ public:
+  QString file(const QString& name) const { return path(name); }
+
  protected:
   // A table of (号, 名称) records.
   static void make(const QString& path, const QList<std::pair<int, QString>>& records) {
@@ -70,8 +78,8 @@ TEST_F(KeptStatementsTest, DbAReadAfterTheFileWasReplacedReadsTheNewFile) {
       {"关闭后在表格层外换掉",
        [](KeptStatementsTest* test) {
          close_all_tables();
-         ASSERT_EQ(std::rename(QFile::encodeName(test->path("b.edb")).constData(),
-                               QFile::encodeName(test->path("a.edb")).constData()),
+         ASSERT_EQ(std::rename(QFile::encodeName(test->file("b.edb")).constData(),
+                               QFile::encodeName(test->file("a.edb")).constData()),
                    0);
        }},
   };
@@ -158,7 +166,9 @@ TEST_F(KeptStatementsTest, DbReadsInsideAndAfterAnAtomicChangeSeeWhatItHolds) {
       EXPECT_EQ(reads(a), "乙,丙;5;2");
       Table inside("a.edb", kPassword);
       EXPECT_EQ(reads(inside), "乙,丙;5;2");
-      if (commit) ASSERT_TRUE(change.commit()) << change.error();
+      if (commit) {
+        ASSERT_TRUE(change.commit()) << change.error();
+      }
     }
     EXPECT_EQ(reads(a), commit ? "乙,丙;5;2" : "乙;2;1");
     close_all_tables();
@@ -192,11 +202,36 @@ TEST_F(KeptStatementsTest, DbAWalkWhoseCallbackReleasesTheFileEndsAndTheNextRead
   int calls = 0;
   t.for_each(ge("号", 1), [&](const Record&) {
     // The table reopened on another file while its walk runs.
-    if (++calls == 1) EXPECT_TRUE(table_file_copy("b.edb", "a.edb"));
+    if (++calls == 1) {
+      EXPECT_TRUE(table_file_copy("b.edb", "a.edb"));
+    }
     return true;
   });
   EXPECT_GE(calls, 1);
   EXPECT_EQ(reads(t), "新甲,新乙;11;2");
+}
+
+// A whole number's text is made without the decimal rounding every other number
+// goes through: it must be the very text that rounding gives, and a float field's
+// text that of its seven digits, whatever the number.
+TEST(DbNumberTextTest, DbAWholeNumbersTextIsTheOneEveryNumberGets) {
+  using platform::db::detail::number_text;
+  const auto rounded = [](double v, FieldType type) {
+    return platform::text::to_text(type == FieldType::kFloat ? QString::number(v, 'g', 7).toDouble() : v);
+  };
+  for (const double v : {0.0, -0.0, 1.0, -1.0, 12.0, 2026.0, 999999999999999.0, -999999999999999.0, 1e15, -1e15,
+                         1e16, 123456789012345678.0, 4503599627370497.0, 0.5, 2.25, -7.5, 1e-8, 2025.00000004,
+                         16777217.0, 123456789.0}) {
+    for (const FieldType type : {FieldType::kDouble, FieldType::kFloat, FieldType::kInt}) {
+      EXPECT_EQ(number_text(v, type), rounded(v, type)) << v;
+    }
+  }
+  EXPECT_TRUE(rc::check("any number, whole or not", [&](int64_t whole, double any, bool as_float) {
+    const FieldType type = as_float ? FieldType::kFloat : FieldType::kDouble;
+    const double near_whole = static_cast<double>(whole % 2000000000000000LL);
+    RC_ASSERT(number_text(near_whole, type) == rounded(near_whole, type));
+    if (std::isfinite(any)) RC_ASSERT(number_text(any, type) == rounded(any, type));
+  }));
 }
 
 }  // namespace
