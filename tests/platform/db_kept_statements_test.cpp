@@ -187,7 +187,8 @@ TEST_F(KeptStatementsTest, DbAWalkInsideAWalkOfTheSameRecordsReadsThemAll) {
       return true;
     }));
     seen << r.text("名称") + ":" + inner.join(',');
-    return true;
+    // A walk that started again at each inner walk would not end.
+    return seen.size() < 10;
   }));
   EXPECT_EQ(seen, (QStringList{"甲:甲,乙,丙", "乙:甲,乙,丙", "丙:甲,乙,丙"}));
   // And the statements left behind read the same again.
