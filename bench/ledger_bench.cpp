@@ -1,11 +1,16 @@
 // The ledgers at five years of vouchers (five_year_books.h: a current year of
 // 50,000 vouchers, four earlier years, 300 subjects, 2,000 detail subjects),
 // beside raw SQLite doing the same sums straight from the stored files (pz through
-// the indexes the ledger window makes in it, bb, mxbb) on one connection kept open
-// from run to run, as a ledger window holds those three files open while it lives
-// (hold_ledger_sources: both sides warm), every figure of the pages checked equal:
+// the indexes the ledger window makes in it, bb and mxbb through theirs), every
+// figure of the pages checked equal. Both sides warm, as a ledger window runs:
+// it holds pz, bb and mxbb open while it lives (hold_ledger_sources) and its
+// pages read through the tables it holds, opening nothing, their statements kept
+// with the held connections; so the program holds them from the first case on,
+// and raw SQLite keeps one connection and every statement it prepares from its
+// first run on. The program's pages are their cells' texts; raw SQLite only reads
+// the numbers and texts they are made of (the check makes its texts, untimed).
 // - LedgerPages (June), LedgerPagesJanuary, LedgerPagesDecember: with the year
-//   taken once (prepare_ledger, which makes pz's indexes when missing, before the
+//   taken once (prepare_ledger, which makes the indexes when missing, before the
 //   runs), the first-level page of one subject and the detail page of one
 //   detail subject: last December's row of the balance table, the debit and
 //   credit of the earlier months and of the month, and the month's lines by 号.
@@ -20,13 +25,16 @@
 //   detail lines of the year up to the month read in stored order, the entries
 //   sorted by 号 and added up, the book's sums of the year by one aggregate query
 //   (the year's sums of the lines also checked against aggregate queries). The
-//   window holds no book open, so the program opens it for each page and raw
-//   SQLite attaches it for each page.
+//   window holds the book of the subject it shows open (hold_multi_column_book)
+//   beside pz, bb and mxbb, so the program reads it through a warm connection and
+//   raw SQLite keeps it attached to pz's connection from page to page (both
+//   sides warm).
 // Ends with "<case>: tessaro / raw SQLite = <ratio>".
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "accounting/books/ledger_pages.h"
@@ -77,12 +85,13 @@ struct Pages {
   accounting::LedgerPage detail;
 };
 
-Pages table_pages(int month) {
+// The pages as a ledger window builds them: through the tables it holds.
+Pages table_pages(int month, platform::db::HeldTables* held) {
   const accounting::LedgerFiles& f = files();
   const accounting::LedgerPeriod period{kCurrentYear, month};
   QString error;
-  auto first = accounting::build_first_level_page(f, kSubject, kSubjectDirection, period, &error);
-  auto detail = accounting::build_detail_page(f, kDetailSubject, kDetail, kDetailDirection, period, &error);
+  auto first = accounting::build_first_level_page(f, kSubject, kSubjectDirection, period, &error, held);
+  auto detail = accounting::build_detail_page(f, kDetailSubject, kDetail, kDetailDirection, period, &error, held);
   if (!first || !detail) {
     std::fprintf(stderr, "%s\n", qPrintable(error));
     std::abort();
@@ -92,14 +101,40 @@ Pages table_pages(int month) {
 
 void check_ledger_pages(int month);
 
+// pz, bb and mxbb held as a ledger window holds them while it lives: from the
+// first case on, as raw SQLite keeps its connection and statements.
+platform::db::HeldTables* held_sources() {
+  static auto* held = new platform::db::HeldTables(accounting::hold_ledger_sources(files()));
+  return held;
+}
+
 void table_pages_case(benchmark::State& state, int month) {
   check_ledger_pages(month);
-  const platform::db::HeldTables held = accounting::hold_ledger_sources(files());
   for (auto _ : state) {
-    const Pages pages = table_pages(month);
+    const Pages pages = table_pages(month, held_sources());
     benchmark::DoNotOptimize(pages.first.rows.size() + pages.detail.rows.size());
   }
 }
+
+// Raw SQLite's statements, each prepared at its first run and kept, reset after
+// each use, as the table layer keeps the statements of the files a window holds
+// open: both sides prepare once and read warm.
+struct KeptStatement {
+  KeptStatement(sqlite3* db, const QString& sql) {
+    static std::map<std::pair<sqlite3*, QString>, sqlite3_stmt*> kept;
+    sqlite3_stmt*& found = kept[{db, sql}];
+    if (found == nullptr &&
+        sqlite3_prepare_v3(db, sql.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &found, nullptr) != SQLITE_OK) {
+      std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+      std::abort();
+    }
+    st = found;
+  }
+  ~KeptStatement() { sqlite3_reset(st); }
+  KeptStatement(const KeptStatement&) = delete;
+  KeptStatement& operator=(const KeptStatement&) = delete;
+  sqlite3_stmt* st = nullptr;
+};
 
 // What raw SQLite reads for a page.
 struct RawLine {
@@ -117,7 +152,7 @@ struct RawPage {
 // The four totals of a query's one row: the earlier months' debit and credit,
 // the month's debit and credit.
 void totals(sqlite3* db, const QString& sql, RawPage* page) {
-  book_fixture::Statement st(db, sql);
+  KeptStatement st(db, sql);
   if (sqlite3_step(st.st) != SQLITE_ROW) std::abort();
   page->earlier_debit = sqlite3_column_double(st.st, 0);
   page->earlier_credit = sqlite3_column_double(st.st, 1);
@@ -126,7 +161,7 @@ void totals(sqlite3* db, const QString& sql, RawPage* page) {
 }
 
 void opening(sqlite3* db, const QString& sql, RawPage* page) {
-  book_fixture::Statement st(db, sql);
+  KeptStatement st(db, sql);
   if (sqlite3_step(st.st) != SQLITE_ROW) std::abort();
   page->opening_debit = sqlite3_column_double(st.st, 0);
   page->opening_credit = sqlite3_column_double(st.st, 1);
@@ -134,7 +169,7 @@ void opening(sqlite3* db, const QString& sql, RawPage* page) {
 
 std::vector<RawLine> lines(sqlite3* db, const QString& sql) {
   std::vector<RawLine> out;
-  book_fixture::Statement st(db, sql);
+  KeptStatement st(db, sql);
   while (sqlite3_step(st.st) == SQLITE_ROW) {
     RawLine l;
     l.month = sqlite3_column_double(st.st, 0);
@@ -258,7 +293,6 @@ void check_ledger_pages(int month) {
   if (!checked.insert(month).second) return;
   QString error;
   must(accounting::prepare_ledger(files(), &error));
-  const Pages ours = table_pages(month);
   const auto raw = raw_pages(month);
   // The detail subject has no lines in some months (December among them).
   if (raw.first.lines.empty() || (month == 6 && raw.second.lines.empty())) {
@@ -266,8 +300,12 @@ void check_ledger_pages(int month) {
                  int(raw.second.lines.size()));
     std::abort();
   }
-  check_page("first-level page", ours.first, raw.first, kSubjectDirection, false);
-  check_page("detail page", ours.detail, raw.second, kDetailDirection, true);
+  // Through the held tables and through tables opened for the page.
+  for (platform::db::HeldTables* through : {held_sources(), static_cast<platform::db::HeldTables*>(nullptr)}) {
+    const Pages ours = table_pages(month, through);
+    check_page("first-level page", ours.first, raw.first, kSubjectDirection, false);
+    check_page("detail page", ours.detail, raw.second, kDetailDirection, true);
+  }
 }
 
 // The multi-column book of 科目007 with three of its details as columns; 20,000
@@ -302,7 +340,9 @@ void check_multi_column_page();
 
 void BM_MultiColumnPage_Table(benchmark::State& state) {
   check_multi_column_page();
-  const platform::db::HeldTables held = accounting::hold_ledger_sources(files());
+  held_sources();
+  static auto* book = new platform::db::HeldTables(accounting::hold_multi_column_book(files(), kBookSubject));
+  benchmark::DoNotOptimize(book);
   for (auto _ : state) {
     const accounting::MultiColumnBuild built = table_multi_column_page();
     benchmark::DoNotOptimize(built.page->rows.size());
@@ -333,20 +373,15 @@ struct RawMultiColumnPage {
   std::vector<double> year;
 };
 
-// pz's connection, kept open from run to run, with the book attached for one page.
-class BookAttached {
- public:
-  BookAttached() {
-    static sqlite3* pz = raw_open(files().voucher_table());
-    db_ = pz;
-    must(raw_exec(db_, QString("ATTACH '%1' AS book").arg(files().books_folder + "/" + kBookSubject + "fzpz.edb")));
-  }
-  ~BookAttached() { must(raw_exec(db_, "DETACH book")); }
-  sqlite3* db() const { return db_; }
-
- private:
-  sqlite3* db_ = nullptr;
-};
+// pz's connection with the book attached, both kept from run to run.
+sqlite3* book_attached() {
+  static sqlite3* db = [] {
+    sqlite3* pz = raw_open(files().voucher_table());
+    must(raw_exec(pz, QString("ATTACH '%1' AS book").arg(files().books_folder + "/" + kBookSubject + "fzpz.edb")));
+    return pz;
+  }();
+  return db;
+}
 
 // The subject's detail lines of the year up to the month.
 QString multi_column_lines() {
@@ -361,7 +396,7 @@ QString multi_column_book_rows() {
 
 // The totals of a query's one row.
 std::vector<double> row_totals(sqlite3* db, const QString& sql, int n) {
-  book_fixture::Statement st(db, sql);
+  KeptStatement st(db, sql);
   if (sqlite3_step(st.st) != SQLITE_ROW) std::abort();
   std::vector<double> out;
   for (int i = 0; i < n; ++i) out.push_back(sqlite3_column_double(st.st, i));
@@ -375,12 +410,11 @@ std::vector<double> row_totals(sqlite3* db, const QString& sql, int n) {
 // after the book's; the entries by 号 (the earlier first where two share one) and
 // their sums; the book's sums of the year by one aggregate query.
 RawMultiColumnPage raw_multi_column_page() {
-  const BookAttached attached;
-  sqlite3* db = attached.db();
+  sqlite3* db = book_attached();
   RawMultiColumnPage page;
   const QString columns = kColumns.join(", ");
   {
-    book_fixture::Statement st(
+    KeptStatement st(
         db, QString("SELECT 月, 日, 号, 借方金额, 贷方金额, %1, 摘要 FROM book.data WHERE %2 AND "
                     "%3 ORDER BY rowid")
                 .arg(columns, near("年", kCurrentYear), near("月", kMonth)));
@@ -394,7 +428,7 @@ RawMultiColumnPage raw_multi_column_page() {
   page.year.assign(5, 0.0);
   std::vector<double> column_debits(3, 0.0), column_credits(3, 0.0);
   {
-    book_fixture::Statement st(db, "SELECT 月, 日, 号, 借方金额, 贷方金额, 明细科目, 摘要 FROM data WHERE " +
+    KeptStatement st(db, "SELECT 月, 日, 号, 借方金额, 贷方金额, 明细科目, 摘要 FROM data WHERE " +
                                        multi_column_lines() + " ORDER BY rowid");
     while (sqlite3_step(st.st) == SQLITE_ROW) {
       const double debit = sqlite3_column_double(st.st, 3);
@@ -439,8 +473,7 @@ RawMultiColumnPage raw_multi_column_page() {
 // The year's sums of the lines as aggregate queries add them up: a check that
 // the sums of the lines in stored order are the same figures.
 std::vector<double> sql_year_sums() {
-  const BookAttached attached;
-  sqlite3* db = attached.db();
+  sqlite3* db = book_attached();
   const QString lines = multi_column_lines();
   const QString book_rows = multi_column_book_rows();
   std::vector<double> out =
@@ -521,9 +554,9 @@ void check_multi_column_page() {
 
 }  // namespace
 
-TESSARO_RATIO_BENCHMARK(BM_LedgerPages, 20);
-TESSARO_RATIO_BENCHMARK(BM_LedgerPagesJanuary, 20);
-TESSARO_RATIO_BENCHMARK(BM_LedgerPagesDecember, 20);
+TESSARO_RATIO_BENCHMARK(BM_LedgerPages, 200);
+TESSARO_RATIO_BENCHMARK(BM_LedgerPagesJanuary, 200);
+TESSARO_RATIO_BENCHMARK(BM_LedgerPagesDecember, 200);
 TESSARO_RATIO_BENCHMARK(BM_MultiColumnPage, 20);
 
 int main(int argc, char** argv) {

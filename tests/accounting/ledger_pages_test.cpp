@@ -211,11 +211,12 @@ TEST_F(LedgerPagesTest, APageBuiltAfterAVoucherWasSavedBesideShowsIt) {
 
 namespace {
 
-// The ledger pages' indexes in pz, read with plain SQLite beside the table layer.
-int page_index_count(const QString& voucher_table) {
+// The ledger pages' indexes in a table file (pz, bb, mxbb), read with plain
+// SQLite beside the table layer.
+int page_index_count(const QString& table) {
   sqlite3* db = nullptr;
   int count = -1;
-  if (sqlite3_open_v2(voucher_table.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+  if (sqlite3_open_v2(table.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'sx_%科目%'",
                            -1, &st, nullptr) == SQLITE_OK &&
@@ -230,10 +231,23 @@ int page_index_count(const QString& voucher_table) {
 // A books folder written before the pages' indexes existed takes them when a
 // ledger window takes a year; every page read through them holds what the same
 // page held without them, a year or month stored a hair off its whole number
-// (within the 1e-7 every comparison allows) included.
+// (within the 1e-7 every comparison allows) included, in pz and in the balance
+// tables, whose other periods and subjects stay out of the opening balance.
 TEST_F(LedgerPagesTest, PagesReadThroughTheIndexesMadeInAnOlderFolderHoldTheSameFigures) {
+  store_balance(2024, 12, "现金", "", 1000, 0, "真");
+  store_balance(2025, 11, "现金", "", 2000, 0, "真");
   store_balance(2025, 12, "现金", "", 300, 0, "真");
+  store_balance(2025, 12, "现金别", "", 4000, 0, "真");
   store_balance(2025, 12, "银行存款", "工商银行", 40, 0, "真");
+  store_balance(2025, 11, "银行存款", "工商银行", 5000, 0, "真");
+  store_balance(2025, 12, "银行存款", "建设银行", 6000, 0, "真");
+  for (const char* table : {"hsk/bb.edb", "hsk/mxbb.edb"}) {
+    platform::db::Table balances(path(table), password_);
+    ASSERT_TRUE(balances.replace(platform::db::eq("年", 2025) && platform::db::eq("月", 12) &&
+                                     platform::db::eq("借方金额", QString(table) == "hsk/bb.edb" ? 300 : 40),
+                                 "年", 2025.00000004));
+    ASSERT_TRUE(balances.close());
+  }
   QList<voucher_test::StoredLine> lines;
   int number = 0;
   for (int year : {2025, 2026, 2027}) {
@@ -271,6 +285,8 @@ TEST_F(LedgerPagesTest, PagesReadThroughTheIndexesMadeInAnOlderFolderHoldTheSame
   QString error;
   ASSERT_TRUE(accounting::prepare_ledger(ledger_, &error)) << error.toStdString();
   EXPECT_EQ(page_index_count(files_.voucher_table()), 2);
+  EXPECT_EQ(page_index_count(path("hsk/bb.edb")), 1);
+  EXPECT_EQ(page_index_count(path("hsk/mxbb.edb")), 1);
   EXPECT_EQ(pages(), without);
   // December: the eleven months before it, the nudged ones among them, and no
   // line of another year.

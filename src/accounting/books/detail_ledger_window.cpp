@@ -109,7 +109,7 @@ void DetailLedgerWindow::build_detail_ledger() {
   }
   std::optional<LedgerPage> page;
   QString error;
-  run_busy([&] { page = build_detail_page(files(), subject, chosen_detail_, chosen_direction_, *period, &error); });
+  run_busy([&] { page = build_detail_page(files(), subject, chosen_detail_, chosen_direction_, *period, &error, held_sources()); });
   if (!page) {
     if (!error.isEmpty()) show_error(error);
     return;

@@ -172,7 +172,7 @@ void FirstLevelLedgerWindow::build_first_level_ledger() {
   总账标题->setText(subject.name + QStringLiteral("明细账"));
   std::optional<LedgerPage> page;
   QString error;
-  run_busy([&] { page = build_first_level_page(files(), subject.name, subject.direction, *period, &error); });
+  run_busy([&] { page = build_first_level_page(files(), subject.name, subject.direction, *period, &error, held_sources()); });
   if (!page) {
     if (!error.isEmpty()) show_error(error);
     return;

@@ -54,14 +54,29 @@ std::optional<Sums> amount_sums(Table& table, const platform::db::Condition& con
   return Sums{sums[0], sums[1]};
 }
 
+// The table of `path`: the one `held` holds, else `own` opened here (null, the
+// reason in own's error(), when it cannot be).
+Table* source_table(const QString& path, const QString& password, platform::db::HeldTables* held, Table* own) {
+  if (held != nullptr) {
+    if (Table* table = held->find(path)) return table;
+  }
+  return own->open(path, password) ? own : nullptr;
+}
+
 // Last December's sums of the balance table `path` matching `condition`; 0 and 0
 // when the table does not exist.
 std::optional<Sums> opening_sums(const QString& path, const QString& password,
-                                 const platform::db::Condition& condition, QString* error) {
+                                 const platform::db::Condition& condition, platform::db::HeldTables* held,
+                                 QString* error) {
+  Table own;
+  Table* balances = source_table(path, password, held, &own);
+  std::optional<Sums> sums;
+  if (balances != nullptr) sums = amount_sums(*balances, condition, error);
+  if (sums) return sums;
+  // Gone, or never made (a held one may have been deleted since).
   if (!platform::db::table_file_exists(path)) return Sums{};
-  Table balances;
-  if (!balances.open(path, password)) return page_failed(error, balances.error());
-  return amount_sums(balances, condition, error);
+  if (balances == nullptr) return page_failed(error, own.error());
+  return std::nullopt;
 }
 
 LedgerRow summary_row(LedgerRow::Kind kind, const QString& caption) {
@@ -145,9 +160,12 @@ std::optional<std::vector<LedgerRow>> month_rows(Table& pz, const platform::db::
 // lines. Both pairs of sums come out of one walk of the subject's part of the
 // year, up to the month.
 std::optional<LedgerPage> read_page(const LedgerFiles& files, PageFrame f, const platform::db::Condition& lines,
-                                    const LedgerPeriod& period, bool with_balance, QString* error) {
-  Table pz;
-  if (!pz.open(files.voucher_table(), files.password)) return page_failed(error, pz.error());
+                                    const LedgerPeriod& period, bool with_balance, platform::db::HeldTables* held,
+                                    QString* error) {
+  Table own;
+  Table* source = source_table(files.voucher_table(), files.password, held, &own);
+  if (source == nullptr) return page_failed(error, own.error());
+  Table& pz = *source;
   const std::vector<double> sums = pz.sums(kAmountFields, lines && le(kFieldMonth, period.month),
                                            {lt(kFieldMonth, period.month), eq(kFieldMonth, period.month)});
   if (sums.size() != 4) return page_failed(error, pz.error());
@@ -219,7 +237,21 @@ bool prepare_ledger(const LedgerFiles& files, QString* error) {
     if (error) *error = platform::files::last_error();
     return false;
   }
-  return ensure_voucher_index(VoucherFiles{files.books_folder, QString(), QString(), files.password}, error);
+  if (!ensure_voucher_index(VoucherFiles{files.books_folder, QString(), QString(), files.password}, error))
+    return false;
+  // A page opens at last December's row of its subject or detail: found through
+  // an index rather than by reading every period the balance table keeps. A file
+  // that cannot take the index is read all the same.
+  const std::pair<QString, QStringList> balance_indexes[] = {
+      {kBalanceTableName, {kSubjectField, kFieldYear, kFieldMonth}},
+      {kDetailBalanceTableName, {kSubjectField, kPageDetailField, kFieldYear, kFieldMonth}}};
+  for (const auto& [name, fields] : balance_indexes) {
+    const QString path = files.books_folder + QStringLiteral("/") + name;
+    if (!platform::db::table_file_exists(path)) continue;
+    Table balances;
+    if (balances.open(path, files.password) && balances.ensure_search_index(fields)) (void)balances.commit();
+  }
+  return true;
 }
 
 platform::db::HeldTables hold_ledger_sources(const LedgerFiles& files) {
@@ -236,33 +268,34 @@ QString ledger_amount_or_blank(double value) {
 
 std::optional<LedgerPage> build_first_level_page(const LedgerFiles& files, const QString& subject,
                                                  const QString& direction, const LedgerPeriod& period,
-                                                 QString* error) {
+                                                 QString* error, platform::db::HeldTables* held) {
   PageFrame f;
   f.direction = direction;
   const auto opening = opening_sums(files.books_folder + QStringLiteral("/") + kBalanceTableName, files.password,
                                     eq(kFieldYear, period.year - 1) && eq(kFieldMonth, 12) && eq(kSubjectField, subject),
-                                    error);
+                                    held, error);
   if (!opening) return std::nullopt;
   f.opening = side_amount(direction, opening->debit, opening->credit).value_or(0);
-  return read_page(files, f, eq(kFieldYear, period.year) && eq(kSubjectField, subject), period, false, error);
+  return read_page(files, f, eq(kFieldYear, period.year) && eq(kSubjectField, subject), period, false, held, error);
 }
 
 std::optional<LedgerPage> build_detail_page(const LedgerFiles& files, const QString& subject, const QString& detail,
-                                            const QString& direction, const LedgerPeriod& period, QString* error) {
+                                            const QString& direction, const LedgerPeriod& period, QString* error,
+                                            platform::db::HeldTables* held) {
   PageFrame f;
   f.direction = direction;
   const auto opening = opening_sums(files.books_folder + QStringLiteral("/") + kDetailBalanceTableName,
                                     files.password,
                                     eq(kFieldYear, period.year - 1) && eq(kFieldMonth, 12) &&
                                         eq(kSubjectField, subject) && eq(kPageDetailField, detail),
-                                    error);
+                                    held, error);
   if (!opening) return std::nullopt;
   f.opening = side_amount(direction, opening->debit, opening->credit).value_or(0);
   // A header line carries the sums of the detail lines below it: counting it
   // would count them twice.
   const auto lines_of_detail = eq(kFieldYear, period.year) && eq(kPageAccountField, subject) &&
                                eq(kPageDetailField, detail) && ne(kFieldKind, kTrueText);
-  return read_page(files, f, lines_of_detail, period, true, error);
+  return read_page(files, f, lines_of_detail, period, true, held, error);
 }
 
 }  // namespace accounting

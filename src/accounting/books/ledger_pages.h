@@ -72,8 +72,9 @@ std::optional<LedgerPeriod> ledger_period(const QString& year, const QString& mo
 
 // When a window takes a year: its work folder and the indexes of pz.edb (made
 // when missing: the year index, and the pages' indexes of voucher_table.h, through
-// which a page reads its subject's lines of the month and the sums before it).
-// Nothing of the year is copied.
+// which a page reads its subject's lines of the month and the sums before it), and
+// those of bb.edb and mxbb.edb through which it finds last December's row of its
+// subject or detail. Nothing of the year is copied.
 [[nodiscard]] bool prepare_ledger(const LedgerFiles& files, QString* error);
 
 // The tables the pages read (pz.edb, bb.edb, mxbb.edb), held open while a ledger
@@ -117,16 +118,18 @@ QString ledger_amount_text(double value);
 QString ledger_amount_or_blank(double value);
 
 // The first-level page of `subject` (direction "真" debit side, "假" credit side)
-// for `period`, built from pz.edb and bb.edb; nullopt (with the reason in *error)
-// when a table could not be read.
+// for `period`, built from pz.edb and bb.edb (read through the tables of `held`,
+// the window's hold_ledger_sources, where it holds them: no file is opened for a
+// page); nullopt (with the reason in *error) when a table could not be read.
 std::optional<LedgerPage> build_first_level_page(const LedgerFiles& files, const QString& subject,
                                                  const QString& direction, const LedgerPeriod& period,
-                                                 QString* error);
+                                                 QString* error, platform::db::HeldTables* held = nullptr);
 
 // The detail page of `detail` under `subject` for `period`, built from pz.edb and
-// mxbb.edb. Header lines (颜色 "真") carry the sums of their detail
-// lines and count nowhere.
+// mxbb.edb (through `held` as above). Header lines (颜色 "真") carry the sums of
+// their detail lines and count nowhere.
 std::optional<LedgerPage> build_detail_page(const LedgerFiles& files, const QString& subject, const QString& detail,
-                                            const QString& direction, const LedgerPeriod& period, QString* error);
+                                            const QString& direction, const LedgerPeriod& period, QString* error,
+                                            platform::db::HeldTables* held = nullptr);
 
 }  // namespace accounting

@@ -63,6 +63,9 @@ class LedgerWindow : public platform::ui::FormWindow {
   LedgerWindow(const QString& caption, const LedgerFiles& files, const QString& company, const char* grid_name,
                const char* title_name, QWidget* parent);
 
+  // The sources the pages read (hold_ledger_sources), held while the window lives.
+  platform::db::HeldTables* held_sources() { return &held_sources_; }
+
   // The banner's title and the page grid, under the names each window gives them.
   QLabel* title_label() const { return title_label_; }
   platform::ui::Grid* grid() const { return grid_; }

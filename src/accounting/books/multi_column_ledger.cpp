@@ -81,6 +81,8 @@ QString entry_cell(int position, const QString& text, double number) {
 MultiColumnRow book_row(const platform::db::Record& r, const FieldList& fields) {
   MultiColumnRow row;
   row.number = r.number(kFieldNumber);
+  row.values.reserve(fields.size());
+  row.cells.reserve(fields.size());
   for (int f = 1; f <= fields.size(); ++f) {
     row.values << r.number(f);
     row.cells << entry_cell(f, f <= kReadAsTextFields ? r.text(f) : QString(), row.values.last());
@@ -97,6 +99,8 @@ MultiColumnRow line_row(const platform::db::Record& r, const FieldList& fields, 
   const bool one_side = platform::text::is_zero(debit) != platform::text::is_zero(credit);
   const QString detail = r.text(kColumnDetailField);
   MultiColumnRow row;
+  row.values.reserve(fields.size());
+  row.cells.reserve(fields.size());
   for (int f = 1; f <= fields.size(); ++f) {
     const QString& name = fields[f - 1].name;
     if (name == kColumnSummaryField) {
@@ -130,6 +134,11 @@ QList<LedgerSubject> read_multi_column_subjects(const QString& books_folder, con
     subjects.append({r.subject, r.direction, QString()});
   }
   return subjects;
+}
+
+platform::db::HeldTables hold_multi_column_book(const LedgerFiles& files, const QString& subject) {
+  const std::optional<QString> book = subject_file_path(files.books_folder, subject, kBookSuffix);
+  return platform::db::HeldTables(book ? QStringList{*book} : QStringList(), files.password);
 }
 
 MultiColumnBuild build_multi_column_page(const LedgerFiles& files, const QString& subject, const QString& direction,

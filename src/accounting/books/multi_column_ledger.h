@@ -38,4 +38,10 @@ struct MultiColumnBuild {
 MultiColumnBuild build_multi_column_page(const LedgerFiles& files, const QString& subject, const QString& direction,
                                          const LedgerPeriod& period);
 
+// The book of `subject` held open while a window shows that subject's pages, so
+// that another month of it reads through a warm connection rather than opening
+// the book again; nothing is held for a subject without a book, or whose name
+// cannot be a file name.
+platform::db::HeldTables hold_multi_column_book(const LedgerFiles& files, const QString& subject);
+
 }  // namespace accounting

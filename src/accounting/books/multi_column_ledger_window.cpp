@@ -75,6 +75,10 @@ void MultiColumnLedgerWindow::build_multi_column_ledger() {
     return;
   }
   多栏标题->setText(subject + QStringLiteral("多栏明细账"));
+  if (subject != held_book_subject_) {
+    held_book_ = hold_multi_column_book(files(), subject);
+    held_book_subject_ = subject;
+  }
   MultiColumnBuild built;
   run_busy([&] { built = build_multi_column_page(files(), subject, chosen_direction_, *period); });
   if (!built.page) {

@@ -46,6 +46,9 @@ class MultiColumnLedgerWindow : public LedgerWindow {
   QString print_flags_;
   // The subject of the page the grid shows (empty when none).
   QString page_subject_;
+  // The book of the subject last chosen, and that subject.
+  platform::db::HeldTables held_book_{{}, {}};
+  QString held_book_subject_;
 };
 
 }  // namespace accounting

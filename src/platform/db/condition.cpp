@@ -90,49 +90,16 @@ int date_part_of(const QDateTime& d, DatePart p) {
   return 0;
 }
 
-// Returns false on an unknown field. `exact` tells whether the SQL says all of the
-// node; when not, the SQL is a superset ("1") and the C++ check decides.
-bool compile_node(const Node* n, const Schema& schema, QString* sql, QVariantList* binds, bool* exact,
+// The SQL of a comparison, a prefix, a list or a date test (never a combination);
+// false on an unknown field. `exact` tells whether the SQL says all of the node;
+// when not, the SQL is a superset ("1") and the C++ check decides.
+bool compile_leaf(const Node* n, const Schema& schema, QString* sql, QVariantList* binds, bool* exact,
                   QString* error) {
   *exact = true;
-  switch (n->kind) {
-    case Node::kTest:
-      *sql = "1";
-      *exact = false;
-      return true;
-    case Node::kAnd:
-    case Node::kOr: {
-      QString sa, sb;
-      QVariantList ba, bb;
-      bool ea, eb;
-      if (!compile_node(n->a.get(), schema, &sa, &ba, &ea, error)) return false;
-      if (!compile_node(n->b.get(), schema, &sb, &bb, &eb, error)) return false;
-      if (n->kind == Node::kOr && !(ea && eb)) {
-        *sql = "1";
-        *exact = false;
-        return true;
-      }
-      *sql = "(" + sa + (n->kind == Node::kAnd ? " AND " : " OR ") + sb + ")";
-      *binds << ba << bb;
-      *exact = ea && eb;
-      return true;
-    }
-    case Node::kNot: {
-      QString sa;
-      QVariantList ba;
-      bool ea;
-      if (!compile_node(n->a.get(), schema, &sa, &ba, &ea, error)) return false;
-      if (!ea) {
-        *sql = "1";
-        *exact = false;
-        return true;
-      }
-      *sql = "(NOT " + sa + ")";
-      *binds << ba;
-      return true;
-    }
-    default:
-      break;
+  if (n->kind == Node::kTest) {
+    *sql = "1";
+    *exact = false;
+    return true;
   }
   const int index = schema.find(n->field);
   if (index < 0) {
@@ -140,7 +107,7 @@ bool compile_node(const Node* n, const Schema& schema, QString* sql, QVariantLis
     return false;
   }
   const FieldDef& f = schema.fields[index];
-  const QString col = detail::quote(f.name);
+  const QString& col = schema.quoted(index);
   switch (n->kind) {
     case Node::kCompare: {
       const QVariant v = operand(f.type, n->value);
@@ -149,31 +116,32 @@ bool compile_node(const Node* n, const Schema& schema, QString* sql, QVariantLis
         switch (n->op) {
           case Node::kEq:
           case Node::kNe:
-            *sql = QString("(%1%2 BETWEEN ? AND ?)").arg(n->op == Node::kNe ? "NOT " : "", col);
+            *sql = n->op == Node::kNe ? QStringLiteral("(NOT ") : QStringLiteral("(");
+            *sql += col;
+            *sql += QLatin1String(" BETWEEN ? AND ?)");
             *binds << d - kTolerance << d + kTolerance;
             return true;
           case Node::kLt:
-            *sql = col + " < ?";
+            *sql = col + QLatin1String(" < ?");
             *binds << d - kTolerance;
             return true;
           case Node::kLe:
-            *sql = col + " <= ?";
+            *sql = col + QLatin1String(" <= ?");
             *binds << d + kTolerance;
             return true;
           case Node::kGt:
-            *sql = col + " > ?";
+            *sql = col + QLatin1String(" > ?");
             *binds << d + kTolerance;
             return true;
           case Node::kGe:
-            *sql = col + " >= ?";
+            *sql = col + QLatin1String(" >= ?");
             *binds << d - kTolerance;
             return true;
         }
       }
-      static const char* kOps[] = {"=", "<>", "<", "<=", ">", ">="};
-      const QString collate =
-          kind_of(f.type) == Kind::kText && n->op != Node::kEq && n->op != Node::kNe ? " COLLATE GBK" : "";
-      *sql = QString("%1 %2 ?%3").arg(col, kOps[n->op], collate);
+      static const char* kOps[] = {" = ?", " <> ?", " < ?", " <= ?", " > ?", " >= ?"};
+      *sql = col + QLatin1String(kOps[n->op]);
+      if (kind_of(f.type) == Kind::kText && n->op != Node::kEq && n->op != Node::kNe) *sql += QLatin1String(" COLLATE GBK");
       *binds << v;
       return true;
     }
@@ -449,13 +417,64 @@ Condition where(std::function<bool(const Record&)> test) {
   return make(std::move(n));
 }
 
+namespace {
+
+// Appends the SQL of `n` to *sql and its values to *binds, in one text however
+// deep the combination: a page compiles a few conditions for every read.
+bool append_node(const Node* n, const Schema& schema, QString* sql, QVariantList* binds, bool* exact,
+                 QString* error) {
+  const qsizetype sql_at = sql->size();
+  const qsizetype binds_at = binds->size();
+  // The SQL says less than the node: a superset, and the C++ check decides.
+  const auto superset = [&] {
+    sql->truncate(sql_at);
+    binds->erase(binds->begin() + binds_at, binds->end());
+    *sql += u'1';
+    *exact = false;
+    return true;
+  };
+  switch (n->kind) {
+    case Node::kAnd:
+    case Node::kOr: {
+      bool ea = true, eb = true;
+      *sql += u'(';
+      if (!append_node(n->a.get(), schema, sql, binds, &ea, error)) return false;
+      *sql += n->kind == Node::kAnd ? QLatin1String(" AND ") : QLatin1String(" OR ");
+      if (!append_node(n->b.get(), schema, sql, binds, &eb, error)) return false;
+      *sql += u')';
+      if (n->kind == Node::kOr && !(ea && eb)) return superset();
+      *exact = ea && eb;
+      return true;
+    }
+    case Node::kNot: {
+      bool ea = true;
+      *sql += QLatin1String("(NOT ");
+      if (!append_node(n->a.get(), schema, sql, binds, &ea, error)) return false;
+      if (!ea) return superset();
+      *sql += u')';
+      *exact = true;
+      return true;
+    }
+    default: {
+      QString leaf;
+      if (!compile_leaf(n, schema, &leaf, binds, exact, error)) return false;
+      *sql += leaf;
+      return true;
+    }
+  }
+}
+
+}  // namespace
+
 namespace detail {
 
 bool compile(const Condition& condition, const Schema& schema, CompiledCondition* out, QString* error) {
   *out = CompiledCondition();
   if (condition.is_all()) return true;
   bool exact = true;
-  if (!compile_node(condition.node(), schema, &out->where, &out->binds, &exact, error)) return false;
+  out->where.clear();
+  out->where.reserve(128);
+  if (!append_node(condition.node(), schema, &out->where, &out->binds, &exact, error)) return false;
   out->needs_check = !exact;
   return true;
 }

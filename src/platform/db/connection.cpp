@@ -74,6 +74,14 @@ int Schema::find(const QString& name) const {
   return index;
 }
 
+const QString& Schema::quoted(int index) const {
+  if (quoted_names.size() != static_cast<size_t>(fields.size())) {
+    quoted_names.clear();
+    for (const FieldDef& f : fields) quoted_names.push_back(quote(f.name));
+  }
+  return quoted_names[static_cast<size_t>(index)];
+}
+
 QString sqlite_error(sqlite3* db) {
   return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString("表格未打开");
 }
@@ -209,6 +217,46 @@ void Connection::rebuild_insert_sql() {
 void Connection::clear_statement_cache() {
   for (sqlite3_stmt* st : std::as_const(statements_)) sqlite3_finalize(st);
   statements_.clear();
+  plans_.clear();
+  ++statements_gen_;
+}
+
+Connection::Lease::Lease(Connection* conn, const QString& sql, QString* error)
+    : conn_(conn->shared_from_this()), sql_(sql), generation_(conn->statements_gen_) {
+  if (auto it = conn->statements_.find(sql); it != conn->statements_.end()) {
+    st_ = it.value();
+    conn->statements_.erase(it);
+    sqlite3_reset(st_);
+    sqlite3_clear_bindings(st_);
+    return;
+  }
+  if (conn->db() == nullptr) {
+    if (error) *error = "表格未打开";
+    return;
+  }
+  const QByteArray s = sql.toUtf8();
+  if (sqlite3_prepare_v3(conn->db(), s.constData(), static_cast<int>(s.size()), SQLITE_PREPARE_PERSISTENT, &st_,
+                         nullptr) != SQLITE_OK) {
+    if (error) *error = sqlite_error(conn->db());
+    sqlite3_finalize(st_);
+    st_ = nullptr;
+  }
+}
+
+Connection::Lease::~Lease() {
+  if (st_ == nullptr) return;
+  // Reset at once: a statement left on a row would keep the file's read lock.
+  sqlite3_reset(st_);
+  // Conditions compile to texts with bound values, so a file sees a few texts
+  // again and again; a held file that somehow met a great many keeps no more.
+  constexpr qsizetype kKeptStatements = 256;
+  if (conn_->closed() || conn_->statements_gen_ != generation_ || conn_->statements_.contains(sql_) ||
+      conn_->statements_.size() >= kKeptStatements) {
+    sqlite3_finalize(st_);
+    return;
+  }
+  sqlite3_clear_bindings(st_);
+  conn_->statements_.insert(sql_, st_);
 }
 
 void Connection::drop_holder_statements() {
@@ -868,6 +916,10 @@ double leading_number(const QString& text) { return text::to_number(text); }
 QString number_text(double value, FieldType type) {
   // A float holds about 7 significant digits: show those, not the binary tail.
   if (type == FieldType::kFloat) value = QString::number(value, 'g', 7).toDouble();
+  // Most stored numbers are whole (months, days, numbers, quantities): below 1e15
+  // their digits are exact, the text to_text gives, made without its decimal
+  // rounding.
+  if (std::fabs(value) < 1e15 && value == std::trunc(value)) return QString::number(static_cast<qint64>(value));
   return text::to_text(value);
 }
 

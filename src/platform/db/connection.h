@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -27,10 +28,13 @@ struct Schema {
   QHash<QString, int> by_name_ci;  // ASCII lower case
   QString insert_sql;              // a record with every field
   int find(const QString& name) const;
+  // The name of the field at `index` quoted for SQL, made once.
+  const QString& quoted(int index) const;
+  mutable std::vector<QString> quoted_names;
 
-  // The names found last: a loop reads the same few fields of every record, and
-  // comparing a short name costs a fraction of hashing it.
-  static constexpr int kRecentNames = 8;
+  // The names found last: a loop reads the same few fields of every record (a
+  // ledger page a dozen), and comparing a short name costs a fraction of hashing it.
+  static constexpr int kRecentNames = 16;
   mutable std::array<QString, kRecentNames> recent_names;
   mutable std::array<int, kRecentNames> recent_index{};
   mutable int recent_next = 0;
@@ -46,7 +50,7 @@ class StatementHolder {
   virtual ~StatementHolder() = default;
 };
 
-class Connection {
+class Connection : public std::enable_shared_from_this<Connection> {
  public:
   explicit Connection(QString path) : path_(std::move(path)) {}
   ~Connection();
@@ -113,7 +117,40 @@ class Connection {
 
   // A cached prepared statement, reset and with bindings cleared.
   sqlite3_stmt* prepare(const QString& sql, QString* error);
+  // A cached statement for a walk during which other statements run: it leaves
+  // the cache while in use, so that a walk inside the walk with the same text (a
+  // callback reading the same records) prepares its own rather than resetting it.
+  // Given back reset, it returns to the cache, unless the cache was emptied in
+  // the meantime (schema read again, file closed, atomic change joined or left):
+  // then it is finalized, so that no statement outlives the handle or the schema
+  // it was prepared for.
+  class Lease {
+   public:
+    Lease(Connection* conn, const QString& sql, QString* error);
+    ~Lease();
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    sqlite3_stmt* get() const { return st_; }
+    explicit operator bool() const { return st_ != nullptr; }
+
+   private:
+    std::shared_ptr<Connection> conn_;  // kept alive by the walk, whatever its callback closes
+    QString sql_;
+    quint64 generation_ = 0;
+    sqlite3_stmt* st_ = nullptr;
+  };
   bool exec(const QString& sql, QString* error);
+  // What was learnt of a query's plan (whether it sorts whole records), kept
+  // while the statements are, until an index is made through this connection.
+  std::optional<bool> kept_plan(const QString& query) const {
+    const auto it = plans_.constFind(query);
+    return it == plans_.constEnd() ? std::nullopt : std::optional<bool>(it.value());
+  }
+  void keep_plan(const QString& query, bool sorts) {
+    if (plans_.size() >= 256) plans_.clear();
+    plans_.insert(query, sorts);
+  }
+  void forget_plans() { plans_.clear(); }
   bool load_schema(QString* error);
   void clear_statement_cache();
 
@@ -166,6 +203,10 @@ class Connection {
   Schema schema_;
   QByteArray salt_, verifier_;
   QHash<QString, sqlite3_stmt*> statements_;
+  QHash<QString, bool> plans_;
+  // Counts the emptyings of statements_: a leased statement prepared before one
+  // is not taken back.
+  quint64 statements_gen_ = 0;
   std::vector<qint64> rowids_;
   bool rowids_valid_ = false;
   bool written_ = false;

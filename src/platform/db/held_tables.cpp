@@ -13,6 +13,13 @@ HeldTables::HeldTables(const QStringList& paths, const QString& password) {
   }
 }
 
+Table* HeldTables::find(const QString& path) const {
+  for (const auto& table : tables_) {
+    if (table->path() == path) return table.get();
+  }
+  return nullptr;
+}
+
 HeldTables::~HeldTables() = default;
 HeldTables::HeldTables(HeldTables&&) noexcept = default;
 HeldTables& HeldTables::operator=(HeldTables&&) noexcept = default;

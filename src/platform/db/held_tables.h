@@ -27,6 +27,11 @@ class HeldTables {
   HeldTables(const HeldTables&) = delete;
   HeldTables& operator=(const HeldTables&) = delete;
 
+  // The held table of `path`, named as it was when held; null when that file is
+  // not held. Its reads cost no opening, and a file operation on it meanwhile
+  // only makes it reopen the file at its next read.
+  Table* find(const QString& path) const;
+
  private:
   std::vector<std::unique_ptr<Table>> tables_;
 };

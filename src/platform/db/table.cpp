@@ -474,14 +474,12 @@ bool Table::open(const QString& path, const QString& password, const QStringList
     FAIL(error);
   }
   s_->conn->add_holder(s_.get());
-  if (!password.isEmpty()) {
-    if (!s_->conn->check_password(password)) {
-      s_.reset();
-      FAIL(QString("表格密码错误：%1").arg(path));
-    }
+  s_->unlocked = s_->conn->check_password(password);
+  if (!password.isEmpty() && !s_->unlocked) {
+    s_.reset();
+    FAIL(QString("表格密码错误：%1").arg(path));
   }
   s_->password = password;
-  s_->unlocked = s_->conn->check_password(password);
   for (const QString& name : indexes) {
     const QString id = index_id(name);
     Stmt st(s_->conn->db(), "SELECT field FROM " + s_->conn->table("indexes") + " WHERE id = ?", nullptr);
@@ -808,12 +806,15 @@ namespace {
 // Finding their rowids first and reading the records by them sorts only the
 // rowids: a year out of a voucher table takes less than half the time, and
 // records too large for the sorter's memory are not written out to temporary
-// files and read back. The plan is kept with the connection's statements, so a
-// walk repeated in a loop asks for it once; a change of the file's indexes
-// through this connection makes SQLite plan again.
+// files and read back. The answer is kept with the connection's statements, so a
+// walk repeated (a page of another month) asks for it once; an index made
+// through this connection, or its statements dropped, makes it ask again. Either
+// answer reads the same records.
 bool sorts_whole_records(Connection* conn, const QString& data, const QString& columns, const QString& where) {
-  sqlite3_stmt* plan = conn->prepare(
-      QString("EXPLAIN QUERY PLAN SELECT %1 FROM %2 WHERE %3 ORDER BY rowid").arg(columns, data, where), nullptr);
+  const QString query = QLatin1String("SELECT ") + columns + QLatin1String(" FROM ") + data +
+                        QLatin1String(" WHERE ") + where + QLatin1String(" ORDER BY rowid");
+  if (const std::optional<bool> known = conn->kept_plan(query)) return *known;
+  sqlite3_stmt* plan = conn->prepare("EXPLAIN QUERY PLAN " + query, nullptr);
   if (plan == nullptr) return false;
   bool sorts = false;
   while (!sorts && sqlite3_step(plan) == SQLITE_ROW) {
@@ -821,12 +822,14 @@ bool sorts_whole_records(Connection* conn, const QString& data, const QString& c
     sorts = step && std::strstr(step, "TEMP B-TREE");
   }
   sqlite3_reset(plan);
+  conn->keep_plan(query, sorts);
   return sorts;
 }
 
 // Calls `fn` for every record that meets the condition, in record order, from
-// rowid `from` on; `fn` returns false to stop. The statement is private to the
-// call, so `fn` may use the table.
+// rowid `from` on; `fn` returns false to stop. The statement is the call's own
+// while it runs (Connection::Lease), so `fn` may use the table, and kept for the
+// next walk of the same condition.
 bool scan(Connection* conn, const Condition& condition, qint64 from, QString* error,
           const std::function<bool(qint64, const Record&)>& fn) {
   CompiledCondition c;
@@ -838,7 +841,7 @@ bool scan(Connection* conn, const Condition& condition, qint64 from, QString* er
   QString where = from > 0 ? c.where + " AND rowid >= ?" : c.where;
   if (sorts_whole_records(conn, data, "rowid, *", where))
     where = QString("rowid IN (SELECT rowid FROM %1 WHERE %2)").arg(data, where);
-  Stmt st(conn->db(), "SELECT rowid, * FROM " + data + " WHERE " + where + " ORDER BY rowid", error);
+  const Connection::Lease st(conn, "SELECT rowid, * FROM " + data + " WHERE " + where + " ORDER BY rowid", error);
   if (!st) return false;
   const int next = detail::bind_values(st.get(), c.binds, 1);
   if (from > 0) sqlite3_bind_int64(st.get(), next, from);
@@ -1009,7 +1012,7 @@ std::vector<double> Table::sums(const QStringList& fields, const Condition& cond
     const int f = schema.find(field);
     if (f < 0) return (set_error(&error_, QString("字段不存在：%1").arg(field)), std::vector<double>());
     positions << f;
-    totals << "total(" + quote(schema.fields[f].name) + ")";
+    totals << QLatin1String("total(") + schema.quoted(f) + u')';
     all_sql = all_sql && (is_numeric(schema.fields[f].type) || schema.fields[f].type == FieldType::kLogical);
   }
   QString error;
@@ -1053,7 +1056,8 @@ std::vector<double> Table::sums(const QStringList& fields, const Condition& cond
       const int f = schema.find(field);
       if (f < 0) return (set_error(&error_, QString("字段不存在：%1").arg(field)), std::vector<double>());
       all_sql = all_sql && (is_numeric(schema.fields[f].type) || schema.fields[f].type == FieldType::kLogical);
-      totals << QString("total(CASE WHEN %1 THEN %2 END)").arg(p.where, quote(schema.fields[f].name));
+      totals << QLatin1String("total(CASE WHEN ") + p.where + QLatin1String(" THEN ") + schema.quoted(f) +
+                    QLatin1String(" END)");
       binds << p.binds;
     }
   }
@@ -2124,6 +2128,7 @@ bool Table::create_index(const QString& id, const QString& field) {
   sqlite3_bind_text(st.get(), 1, a.constData(), -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(st.get(), 2, b.constData(), -1, SQLITE_TRANSIENT);
   if (sqlite3_step(st.get()) != SQLITE_DONE) WRITE_FAIL(detail::sqlite_error(s_->conn->db()));
+  s_->conn->forget_plans();
   return written(s_->conn.get(), &error_);
 }
 
@@ -2152,6 +2157,7 @@ bool Table::ensure_search_index(const QStringList& fields) {
                           .arg(s_->conn->schema_name(), quote(name), columns.join(", ")),
                       &error))
     WRITE_FAIL(error);
+  s_->conn->forget_plans();
   return true;
 }
 

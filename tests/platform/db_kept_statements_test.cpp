@@ -1,0 +1,238 @@
+// A file's statements are kept from one read to the next (walks, sums, counts):
+// each read must still see the file that is at the path now, with the fields it
+// has now, through the handle it is read through now.
+#include <rapidcheck.h>
+
+#include <QFile>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+#include "db_test_util.h"
+#include "platform/db/atomic_change.h"
+#include "platform/db/connection.h"
+#include "platform/db/table.h"
+#include "platform/db/table_files.h"
+#include "platform/text/numbers.h"
+#include "support/program_dir_fixture.h"
+
+using namespace platform::db;
+using db_test::kPassword;
+using tessaro_test::ProgramDirTest;
+
+namespace {
+
+class KeptStatementsTest : public ProgramDirTest {
+ public:
+  QString file(const QString& name) const { return path(name); }
+
+ protected:
+  // A table of (号, 名称) records.
+  static void make(const QString& path, const QList<std::pair<int, QString>>& records) {
+    ASSERT_TRUE(create_table(path, {{"号", FieldType::kInt}, {"名称", FieldType::kText, 10}}, kPassword));
+    Table t(path, kPassword);
+    for (const auto& [number, name] : records) ASSERT_TRUE(t.append({number, name}));
+    ASSERT_TRUE(t.close());
+  }
+
+  // What every kind of kept statement reads of `t`: the walk's names, the sum
+  // and the count of the records with 号 at least 2.
+  static QString reads(Table& t) {
+    QStringList names;
+    EXPECT_TRUE(t.for_each(ge("号", 2), [&](const Record& r) {
+      names << r.text("名称");
+      return true;
+    })) << t.error();
+    return QString("%1;%2;%3").arg(names.join(',')).arg(t.sum("号", ge("号", 2))).arg(t.count(ge("号", 2)));
+  }
+};
+
+TEST_F(KeptStatementsTest, DbAReadAfterTheFileWasReplacedReadsTheNewFile) {
+  struct Case {
+    const char* name;
+    std::function<void(KeptStatementsTest*)> replace;
+  };
+  const QList<Case> cases = {
+      {"建表覆盖",
+       [](KeptStatementsTest*) {
+         ASSERT_TRUE(create_table("a.edb", {{"号", FieldType::kInt}, {"名称", FieldType::kText, 10}}, kPassword));
+         Table t("a.edb", kPassword);
+         ASSERT_TRUE(t.append({5, "新甲"}));
+         ASSERT_TRUE(t.append({6, "新乙"}));
+       }},
+      {"文件复制过来", [](KeptStatementsTest*) { ASSERT_TRUE(table_file_copy("b.edb", "a.edb")); }},
+      {"文件移过来", [](KeptStatementsTest*) { ASSERT_TRUE(table_file_move("b.edb", "a.edb")); }},
+      {"复制成它",
+       [](KeptStatementsTest*) {
+         Table b("b.edb", kPassword);
+         ASSERT_TRUE(b.copy_to("a.edb"));
+       }},
+      {"批量复制成它",
+       [](KeptStatementsTest*) {
+         Table b("b.edb", kPassword);
+         CopyBatch batch(Placing::kWorkTable);
+         ASSERT_TRUE(batch.add(b, "a.edb", {}, {{"号", "号"}, {"名称", "名称"}}));
+         ASSERT_TRUE(batch.run()) << batch.error();
+       }},
+      // As a folder restore does: every table released, the files renamed in.
+      {"关闭后在表格层外换掉",
+       [](KeptStatementsTest* test) {
+         close_all_tables();
+         ASSERT_EQ(std::rename(QFile::encodeName(test->file("b.edb")).constData(),
+                               QFile::encodeName(test->file("a.edb")).constData()),
+                   0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    make("a.edb", {{1, "旧甲"}, {2, "旧乙"}, {3, "旧丙"}});
+    make("b.edb", {{5, "新甲"}, {6, "新乙"}});
+    Table held("a.edb", kPassword);
+    // Twice: the second read runs on the statements the first one left.
+    ASSERT_EQ(reads(held), "旧乙,旧丙;5;2");
+    ASSERT_EQ(reads(held), "旧乙,旧丙;5;2");
+    c.replace(this);
+    EXPECT_EQ(reads(held), "新甲,新乙;11;2");
+    Table fresh("a.edb", kPassword);
+    EXPECT_EQ(reads(fresh), "新甲,新乙;11;2");
+    close_all_tables();
+  }
+}
+
+TEST_F(KeptStatementsTest, DbAReadAfterTheFieldsChangedReadsTheNewFields) {
+  struct Case {
+    const char* name;
+    std::function<void(Table&)> change;
+    QString field;  // where the names are now
+  };
+  const QList<Case> cases = {
+      {"改字段名", [](Table& t) { ASSERT_TRUE(t.rename_field("名称", "品名")); }, "品名"},
+      {"字段前面加一个",
+       [](Table& t) {
+         ASSERT_TRUE(t.change_fields({{"备注", FieldType::kText, 4}, {"号", FieldType::kInt}, {"名称", FieldType::kText, 10}}));
+       },
+       "名称"},
+      {"另一个表对象改字段",
+       [](Table&) {
+         Table other("a.edb", kPassword);
+         ASSERT_TRUE(other.change_fields({{"名称", FieldType::kText, 10}, {"号", FieldType::kDouble}}));
+       },
+       "名称"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    make("a.edb", {{1, "甲"}, {2, "乙"}, {3, "丙"}});
+    Table t("a.edb", kPassword);
+    ASSERT_EQ(reads(t), "乙,丙;5;2");
+    c.change(t);
+    QStringList names;
+    ASSERT_TRUE(t.for_each(ge("号", 2), [&](const Record& r) {
+      names << r.text(c.field) + "/" + r.text("号");
+      return true;
+    })) << t.error();
+    EXPECT_EQ(names, (QStringList{"乙/2", "丙/3"}));
+    EXPECT_EQ(t.sum("号", ge("号", 2)), 5);
+    close_all_tables();
+  }
+}
+
+TEST_F(KeptStatementsTest, DbReadsBesideAndAfterACopyThatAttachedAnotherFile) {
+  make("a.edb", {{1, "甲"}, {2, "乙"}});
+  make("b.edb", {{3, "丙"}, {4, "丁"}});
+  Table a("a.edb", kPassword);
+  ASSERT_EQ(reads(a), "乙;2;1");
+  ASSERT_TRUE(a.append_from("b.edb", kPassword)) << a.error();
+  EXPECT_EQ(reads(a), "乙,丙,丁;9;3");
+  ASSERT_TRUE(a.replace_from("b.edb", kPassword, eq("号", 4))) << a.error();
+  EXPECT_EQ(reads(a), "丁;4;1");
+  // The other file, read before and after it was attached, reads itself.
+  Table b("b.edb", kPassword);
+  EXPECT_EQ(reads(b), "丙,丁;7;2");
+  ASSERT_TRUE(b.append_from("a.edb", kPassword)) << b.error();
+  EXPECT_EQ(reads(b), "丙,丁,丁;11;3");
+}
+
+TEST_F(KeptStatementsTest, DbReadsInsideAndAfterAnAtomicChangeSeeWhatItHolds) {
+  for (const bool commit : {false, true}) {
+    SCOPED_TRACE(commit ? "committed" : "rolled back");
+    make("a.edb", {{1, "甲"}, {2, "乙"}});
+    make("b.edb", {});
+    Table a("a.edb", kPassword);
+    ASSERT_EQ(reads(a), "乙;2;1");
+    {
+      AtomicChange change({"a.edb", "b.edb"});
+      ASSERT_TRUE(change.ok()) << change.error();
+      ASSERT_TRUE(a.append({3, "丙"}));
+      EXPECT_EQ(reads(a), "乙,丙;5;2");
+      Table inside("a.edb", kPassword);
+      EXPECT_EQ(reads(inside), "乙,丙;5;2");
+      if (commit) {
+        ASSERT_TRUE(change.commit()) << change.error();
+      }
+    }
+    EXPECT_EQ(reads(a), commit ? "乙,丙;5;2" : "乙;2;1");
+    close_all_tables();
+  }
+}
+
+TEST_F(KeptStatementsTest, DbAWalkInsideAWalkOfTheSameRecordsReadsThemAll) {
+  make("a.edb", {{1, "甲"}, {2, "乙"}, {3, "丙"}});
+  Table t("a.edb", kPassword);
+  Table other("a.edb", kPassword);
+  QStringList seen;
+  ASSERT_TRUE(t.for_each(ge("号", 1), [&](const Record& r) {
+    QStringList inner;
+    EXPECT_TRUE(other.for_each(ge("号", 1), [&](const Record& i) {
+      inner << i.text("名称");
+      return true;
+    }));
+    seen << r.text("名称") + ":" + inner.join(',');
+    // A walk that started again at each inner walk would not end.
+    return seen.size() < 10;
+  }));
+  EXPECT_EQ(seen, (QStringList{"甲:甲,乙,丙", "乙:甲,乙,丙", "丙:甲,乙,丙"}));
+  // And the statements left behind read the same again.
+  EXPECT_EQ(reads(t), "乙,丙;5;2");
+}
+
+TEST_F(KeptStatementsTest, DbAWalkWhoseCallbackReleasesTheFileEndsAndTheNextReadsAgain) {
+  make("a.edb", {{1, "甲"}, {2, "乙"}, {3, "丙"}});
+  make("b.edb", {{5, "新甲"}, {6, "新乙"}});
+  Table t("a.edb", kPassword);
+  ASSERT_EQ(reads(t), "乙,丙;5;2");
+  int calls = 0;
+  t.for_each(ge("号", 1), [&](const Record&) {
+    // The table reopened on another file while its walk runs.
+    if (++calls == 1) {
+      EXPECT_TRUE(table_file_copy("b.edb", "a.edb"));
+    }
+    return true;
+  });
+  EXPECT_GE(calls, 1);
+  EXPECT_EQ(reads(t), "新甲,新乙;11;2");
+}
+
+// A whole number's text is made without the decimal rounding every other number
+// goes through: it must be the very text that rounding gives, and a float field's
+// text that of its seven digits, whatever the number.
+TEST(DbNumberTextTest, DbAWholeNumbersTextIsTheOneEveryNumberGets) {
+  using platform::db::detail::number_text;
+  const auto rounded = [](double v, FieldType type) {
+    return platform::text::to_text(type == FieldType::kFloat ? QString::number(v, 'g', 7).toDouble() : v);
+  };
+  for (const double v : {0.0, -0.0, 1.0, -1.0, 12.0, 2026.0, 999999999999999.0, -999999999999999.0, 1e15, -1e15,
+                         1e16, 123456789012345678.0, 4503599627370497.0, 0.5, 2.25, -7.5, 1e-8, 2025.00000004,
+                         16777217.0, 123456789.0}) {
+    for (const FieldType type : {FieldType::kDouble, FieldType::kFloat, FieldType::kInt}) {
+      EXPECT_EQ(number_text(v, type), rounded(v, type)) << v;
+    }
+  }
+  EXPECT_TRUE(rc::check("any number, whole or not", [&](int64_t whole, double any, bool as_float) {
+    const FieldType type = as_float ? FieldType::kFloat : FieldType::kDouble;
+    const double near_whole = static_cast<double>(whole % 2000000000000000LL);
+    RC_ASSERT(number_text(near_whole, type) == rounded(near_whole, type));
+    if (std::isfinite(any)) RC_ASSERT(number_text(any, type) == rounded(any, type));
+  }));
+}
+
+}  // namespace
