@@ -242,14 +242,12 @@ CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey&
 
 CustomerOutcome delete_customer(const CustomerTables& tables, const CustomerKey& selected,
                                 const std::optional<QStringList>& shown) {
-  // A row whose customer is gone is left to the delete, which finds no record.
-  if (shown) {
-    const std::optional<QStringList> stored =
-        read_customer_row(tables.customer_table, tables.password, selected.number);
-    if (stored && shown->mid(0, stored->size()) != *stored) return partner_refused(kCustomerChangedMessage);
-  }
+  std::optional<ShownRow> row;
+  if (shown)
+    row = ShownRow{*shown, [&] { return read_customer_row(tables.customer_table, tables.password, selected.number); },
+                   kCustomerChangedMessage};
   return delete_partner(PartnerKind::kCustomer, {tables.customer_table, tables.subject_table, tables.password},
-                        {selected.number, selected.name});
+                        {selected.number, selected.name}, row);
 }
 
 int row_after_delete(int deleted, int last_row) {

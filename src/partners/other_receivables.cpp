@@ -72,8 +72,12 @@ PartnerOutcome modify_receivable(const PartnerTables& tables, const PartnerKey& 
                         shown ? std::optional<FieldValues>(editable(*shown)) : std::nullopt);
 }
 
-PartnerOutcome delete_receivable(const PartnerTables& tables, const PartnerKey& selected) {
-  return delete_partner(PartnerKind::kOtherDebtor, tables, selected);
+PartnerOutcome delete_receivable(const PartnerTables& tables, const PartnerKey& selected,
+                                 const std::optional<QStringList>& shown) {
+  std::optional<ShownRow> row;
+  if (shown)
+    row = ShownRow{*shown, [&] { return read_receivable(tables.partner_table, tables.password, selected); }};
+  return delete_partner(PartnerKind::kOtherDebtor, tables, selected, row);
 }
 
 QList<StaffMember> load_staff_rows(const QString& roster_table, const QString& staff_copy, const QString& password) {

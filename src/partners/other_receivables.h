@@ -65,7 +65,11 @@ inline const QString kUseSaveForNewNumberMessage = QStringLiteral("编号不一�
 PartnerOutcome modify_receivable(const PartnerTables& tables, const PartnerKey& selected,
                                  const ReceivableForm& form, const std::optional<ReceivableForm>& shown = std::nullopt);
 
-PartnerOutcome delete_receivable(const PartnerTables& tables, const PartnerKey& selected);
+// Deletes the debtor `selected` with its sub-account (delete_partner). With `shown`
+// (its row's cells as the window shows them), a debtor changed since is refused
+// with kPartnerChangedMessage, nothing written.
+PartnerOutcome delete_receivable(const PartnerTables& tables, const PartnerKey& selected,
+                                 const std::optional<QStringList>& shown = std::nullopt);
 
 // A member of the staff roster as the pickers offer them.
 struct StaffMember {

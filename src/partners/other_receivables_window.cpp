@@ -242,8 +242,10 @@ void OtherReceivablesWindow::delete_selected_receivable() {
     platform::ui::message_box(kChoosePartnerDeleteMessage, QString(), MessageIcon::kWarning);
     return;
   }
+  QStringList shown;
+  for (int column = 0; column < 应收高级表->column_count(); ++column) shown << 应收高级表->text(row, column);
   const PartnerOutcome deleted =
-      delete_receivable(receivable_tables(), {应收高级表->text(row, 0), 应收高级表->text(row, 1)});
+      delete_receivable(receivable_tables(), {应收高级表->text(row, 0), 应收高级表->text(row, 1)}, shown);
   if (!deleted.ok) {
     say_partner_outcome(deleted);
     return;

@@ -161,9 +161,14 @@ bool books_hold_partner(PartnerKind kind, const QString& subject_table, const QS
 
 }  // namespace
 
-PartnerOutcome delete_partner(PartnerKind kind, const PartnerTables& tables, const PartnerKey& selected) {
+PartnerOutcome delete_partner(PartnerKind kind, const PartnerTables& tables, const PartnerKey& selected,
+                              const std::optional<ShownRow>& shown) {
   if (selected.number.isEmpty() && selected.name.isEmpty())
     return partner_refused(kChoosePartnerDeleteMessage);
+  if (shown) {
+    const std::optional<QStringList> stored = shown->stored();
+    if (stored && shown->texts.mid(0, stored->size()) != *stored) return partner_refused(shown->changed_message);
+  }
   QString error;
   if (books_hold_partner(kind, tables.subject_table, tables.password, selected.name, &error))
     return partner_refused(kPartnerHasBooksMessage.arg(selected.name));

@@ -8,7 +8,9 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -129,7 +131,19 @@ PartnerOutcome modify_partner(PartnerKind kind, const PartnerTables& tables, con
 // lines or a carried-forward balance under its sub-account (for a customer also
 // under its card money detail 储值金) would be left under a detail no partner has,
 // and a partner added later under the name would take them over as its own.
+//
+// With `shown` (the row as the window shows it), a partner whose stored row no
+// longer reads so (edited, renamed, its balance moved by a posting since the row
+// was filled) is refused with shown->changed_message and nothing is written: the
+// user chose to delete what the row showed. A partner gone since is left to the
+// delete, which finds no record ("删除失败").
 inline const QString kPartnerHasBooksMessage = QStringLiteral("“%1”已有凭证或期初余额，不能删除");
-PartnerOutcome delete_partner(PartnerKind kind, const PartnerTables& tables, const PartnerKey& selected);
+struct ShownRow {
+  QStringList texts;  // the row's cells as shown; cells past the stored row's are not compared
+  std::function<std::optional<QStringList>()> stored;  // the same row as stored now; nothing when gone
+  QString changed_message = kPartnerChangedMessage;
+};
+PartnerOutcome delete_partner(PartnerKind kind, const PartnerTables& tables, const PartnerKey& selected,
+                              const std::optional<ShownRow>& shown = std::nullopt);
 
 }  // namespace partners

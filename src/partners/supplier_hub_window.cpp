@@ -319,7 +319,7 @@ void SupplierHubWindow::delete_selected_supplier() {
     platform::ui::message_box(kChoosePartnerDeleteMessage, QString(), MessageIcon::kWarning);
     return;
   }
-  const PartnerOutcome deleted = delete_supplier(supplier_tables(), row_key(row));
+  const PartnerOutcome deleted = delete_supplier(supplier_tables(), row_key(row), rows_[row - 1]);
   if (!deleted.ok) {
     say_partner_outcome(deleted);
     return;

@@ -89,8 +89,17 @@ PartnerOutcome modify_supplier(const PartnerTables& tables, const PartnerKey& se
   return modify_partner(PartnerKind::kSupplier, tables, selected, form.number, form.name, fields, was);
 }
 
-PartnerOutcome delete_supplier(const PartnerTables& tables, const PartnerKey& selected) {
-  return delete_partner(PartnerKind::kSupplier, tables, selected);
+PartnerOutcome delete_supplier(const PartnerTables& tables, const PartnerKey& selected,
+                               const std::optional<SupplierRow>& shown) {
+  // The class is part of what the row stands for, though the grid shows no column of it.
+  const auto texts = [](const SupplierRow& row) { return QStringList(row.cells) << row.class_path; };
+  std::optional<ShownRow> row;
+  if (shown)
+    row = ShownRow{texts(*shown), [&]() -> std::optional<QStringList> {
+                     const std::optional<SupplierRow> stored = read_supplier(tables.partner_table, tables.password, selected);
+                     return stored ? std::optional<QStringList>(texts(*stored)) : std::nullopt;
+                   }};
+  return delete_partner(PartnerKind::kSupplier, tables, selected, row);
 }
 
 PartnerTables supplier_tables() {

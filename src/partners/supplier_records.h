@@ -90,7 +90,11 @@ PartnerOutcome modify_supplier(const PartnerTables& tables, const PartnerKey& se
                                const std::optional<QString>& picked_class,
                                const std::optional<SupplierForm>& shown = std::nullopt);
 
-PartnerOutcome delete_supplier(const PartnerTables& tables, const PartnerKey& selected);
+// Deletes the supplier `selected` with its sub-account (delete_partner). With
+// `shown` (its row as the hub shows it, class included), a supplier changed since
+// is refused with kPartnerChangedMessage, nothing written.
+PartnerOutcome delete_supplier(const PartnerTables& tables, const PartnerKey& selected,
+                               const std::optional<SupplierRow>& shown = std::nullopt);
 
 // From the customer module's session: gysz.edb, slkm.edb and the password; the
 // supplier class table; the work table the hub lists (lsk\lsbyk.edb of the

@@ -318,8 +318,9 @@ TEST_F(SideBySideTest, TwoCardWindows) {
   EXPECT_EQ(stored("khk/khsz.edb", 800006, "储值卡号"), QString());
 }
 
-// Two supplier hubs: each writes only what its user changed; the stale one's delete
-// of a supplier the other deleted says it failed and keeps the row.
+// Two supplier hubs: each writes only what its user changed. A delete from the hub
+// whose row was read before the other's change is refused and keeps the supplier;
+// the other's goes, after which the first's says it failed and keeps the row.
 TEST_F(SideBySideTest, TwoSupplierHubs) {
   auto* first = keep(new SupplierHubWindow);
   auto* second = keep(new SupplierHubWindow);
@@ -334,12 +335,15 @@ TEST_F(SideBySideTest, TwoSupplierHubs) {
   EXPECT_EQ(stored("gyk/gysz.edb", 900003, "联系电话"), "0577-1");
   EXPECT_EQ(stored("gyk/gysz.edb", 900003, "单位地址"), u("温州市鞋都二路"));
 
+  script_.press(MessageAnswer::kOk);
   first->供应工具条1->button(SupplierHubWindow::kDeleteButton)->click();
+  EXPECT_EQ(stored("gyk/gysz.edb", 900003, "单位名称"), u("温州鹿城鞋业有限公司"));
+  second->供应工具条1->button(SupplierHubWindow::kDeleteButton)->click();
   EXPECT_EQ(stored("gyk/gysz.edb", 900003, "单位名称"), u("(none)"));
   script_.press(MessageAnswer::kOk);
-  second->供应工具条1->button(SupplierHubWindow::kDeleteButton)->click();
-  EXPECT_EQ(script_.shown_texts(), QStringList{u("删除失败")});
-  EXPECT_EQ(second->供应高级表->row_count(), 6);
+  first->供应工具条1->button(SupplierHubWindow::kDeleteButton)->click();
+  EXPECT_EQ(script_.shown_texts(), (QStringList{kPartnerChangedMessage, u("删除失败")}));
+  EXPECT_EQ(first->供应高级表->row_count(), 6);
 }
 
 // Two class windows: the second save, from the tree read before the first, would

@@ -5,13 +5,16 @@
 #include <QTest>
 #include <QToolTip>
 #include <QToolButton>
+#include <functional>
 
 #include "core/shared/detail_subjects.h"
 #include "partners/customers_state.h"
 #include "partners/customer_module.h"
+#include "partners/other_receivables.h"
 #include "partners/other_receivables_window.h"
 #include "partners/supplier_class_window.h"
 #include "partners/supplier_hub_window.h"
+#include "partners/supplier_records.h"
 #include "core/shared/print_setup_window.h"
 #include "core/shared/tree_table.h"
 #include "platform/db/table.h"
@@ -214,6 +217,120 @@ TEST_F(SupplierWindowsTest, EveryShippedClassCanBeRenamedAndCarriesOnlyItsOwnSup
 // Keys into the balance boxes: "1,000" stands as 1000 and is stored so (it was
 // stored as 1), "1e6" as 16; each refused key is said naming the box. Set past
 // the keys, a text that is no amount is refused at saving with the warning icon.
+// A delete acts on the partner its row shows, the row reached with the keys and 删除
+// clicked: a supplier or debtor changed elsewhere since the window was filled (a box
+// of another window's 修改, its balance moved by a posting, its class changed) is
+// refused with the changed message and kept with its sub-account and its row; one
+// renamed elsewhere is no row's any more and is not deleted ("删除失败"); one
+// unchanged goes with its sub-account.
+TEST_F(SupplierWindowsTest, ADeleteActsOnlyOnThePartnerItsRowShows) {
+  for (const ReceivableForm& debtor : {ReceivableForm{"700002", u("押金"), "", "YJ", "0"},
+                                       ReceivableForm{"700003", u("借款"), "", "JK", "0"},
+                                       ReceivableForm{"700004", u("代垫款"), "", "DD", "0"},
+                                       ReceivableForm{"700005", u("预付款"), "", "YF", "0"}})
+    ASSERT_TRUE(add_receivable(receivable_tables(), debtor).ok);
+  tessaro_test::RealDialogs real;
+  SupplierHubWindow* hub = open<SupplierHubWindow>();
+  OtherReceivablesWindow* debtors = open<OtherReceivablesWindow>();
+  // What another window of the kind stores: `text` typed into a box of the row
+  // naming `name`, 修改.
+  const auto supplier_typed = [](const char* name, QLineEdit* SupplierHubWindow::*box, const char* text) {
+    return [=] {
+      QPointer<SupplierHubWindow> other = new SupplierHubWindow;
+      other->open_non_modal(nullptr);
+      for (int row = 1; row < other->供应高级表->row_count(); ++row)
+        if (other->供应高级表->text(row, 1) == u(name)) other->供应高级表->set_current_cell(row, 0);
+      other->show_supplier_row();
+      ASSERT_EQ(other->名称编辑框11->text(), u(name));
+      (other.data()->*box)->setText(u(text));
+      other->供应工具条1->button(SupplierHubWindow::kModifyButton)->click();
+      other->force_close();
+    };
+  };
+  const auto debtor_typed = [](const char* name, QLineEdit* OtherReceivablesWindow::*box, const char* text) {
+    return [=] {
+      QPointer<OtherReceivablesWindow> other = new OtherReceivablesWindow;
+      other->open_non_modal(nullptr);
+      for (int row = 1; row < other->应收高级表->row_count(); ++row)
+        if (other->应收高级表->text(row, 1) == u(name)) other->应收高级表->set_current_cell(row, 0);
+      other->show_receivable_row();
+      ASSERT_EQ(other->名称编辑框11->text(), u(name));
+      (other.data()->*box)->setText(u(text));
+      other->应收修改按钮->click();
+      other->force_close();
+    };
+  };
+  // A field of the partner named `name` set as a posting or another program would.
+  const auto stored_elsewhere = [this](const char* table, const char* name, const char* field, const QVariant& value) {
+    return [=, this] {
+      Table t(path(table), password());
+      ASSERT_TRUE(t.replace(platform::db::eq("单位名称", u(name)), u(field), value));
+    };
+  };
+  enum Outcome { kDeleted, kChanged, kGone };
+  struct Case {
+    const char* table;
+    const char* number;
+    const char* name;
+    std::function<void()> elsewhere;
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {"gyk/gysz.edb", "900003", "温州鹿城鞋业有限公司", [] {}, kDeleted},
+      {"gyk/gysz.edb", "900004", "义乌帽饰商行", supplier_typed("义乌帽饰商行", &SupplierHubWindow::电话编辑框11, "0579-1"),
+       kChanged},
+      {"gyk/gysz.edb", "900005", "其他供应商", stored_elsewhere("gyk/gysz.edb", "其他供应商", "上次余额", 350.5), kChanged},
+      {"gyk/gysz.edb", "900001", "广州白马男装有限公司",
+       stored_elsewhere("gyk/gysz.edb", "广州白马男装有限公司", "分类", u("其他")), kChanged},
+      {"gyk/gysz.edb", "900002", "杭州四季青女装批发行",
+       supplier_typed("杭州四季青女装批发行", &SupplierHubWindow::名称编辑框11, "四季青女装"), kGone},
+      {"gyk/yssz.edb", "700002", "押金", [] {}, kDeleted},
+      {"gyk/yssz.edb", "700003", "借款", debtor_typed("借款", &OtherReceivablesWindow::快捷编辑框11, "JKK"), kChanged},
+      {"gyk/yssz.edb", "700004", "代垫款", stored_elsewhere("gyk/yssz.edb", "代垫款", "上次余额", -20), kChanged},
+      {"gyk/yssz.edb", "700005", "预付款", debtor_typed("预付款", &OtherReceivablesWindow::名称编辑框11, "预付货款"), kGone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool supplier = QString(c.table).startsWith("gyk/gysz");
+    platform::ui::Grid* grid = supplier ? hub->供应高级表 : debtors->应收高级表;
+    c.elsewhere();
+    grid->set_current_cell(1, 0);
+    grid->setFocus();
+    for (int guard = 0; guard < grid->row_count() && grid->text(grid->current_row(), 1) != u(c.name); ++guard)
+      QTest::keyClick(grid, Qt::Key_Down);
+    ASSERT_EQ(grid->text(grid->current_row(), 0), u(c.number));
+    ASSERT_EQ(grid->text(grid->current_row(), 1), u(c.name));
+    const int rows = grid->row_count();
+    const auto shown = static_cast<qsizetype>(real.shown().size());
+    if (c.outcome != kDeleted) real.press(MessageAnswer::kOk);
+    if (supplier)
+      hub->供应工具条1->button(SupplierHubWindow::kDeleteButton)->click();
+    else
+      debtors->应收删除按钮->click();
+    Table partners(path(c.table), password());
+    Table slkm(core::detail_subject_table_path(path("hsk")), password());
+    const QString stored_name =
+        partners.find(platform::db::eq("单位编号", u(c.number).toInt())) ? partners.text("单位名称") : QString();
+    const QString subject = supplier ? u("应付账款") : u("其他应收款");
+    const auto sub_accounts = [&](const QString& name) {
+      return slkm.count(platform::db::eq("总账科目", subject) && platform::db::eq("明细科目", name));
+    };
+    if (c.outcome == kDeleted) {
+      EXPECT_EQ(real.shown_texts().mid(shown), QStringList{});
+      EXPECT_TRUE(stored_name.isEmpty());
+      EXPECT_EQ(sub_accounts(u(c.name)), 0);
+      EXPECT_EQ(grid->row_count(), rows - 1);
+    } else {
+      EXPECT_EQ(real.shown_texts().mid(shown),
+                QStringList{c.outcome == kChanged ? kPartnerChangedMessage : kPartnerDeleteFailedMessage});
+      EXPECT_FALSE(stored_name.isEmpty());
+      EXPECT_EQ(sub_accounts(stored_name), 1);
+      EXPECT_EQ(grid->row_count(), rows);
+      EXPECT_EQ(grid->text(grid->current_row(), 1), u(c.name));
+    }
+  }
+}
+
 TEST_F(SupplierWindowsTest, TheBalanceBoxesStoreTheAmountTheyShow) {
   SupplierHubWindow* hub = open<SupplierHubWindow>();
   hub->供应工具条->button(SupplierHubWindow::kNewButton)->click();
