@@ -217,6 +217,26 @@ TEST_F(SupplierWindowsTest, EveryShippedClassCanBeRenamedAndCarriesOnlyItsOwnSup
 // Keys into the balance boxes: "1,000" stands as 1000 and is stored so (it was
 // stored as 1), "1e6" as 16; each refused key is said naming the box. Set past
 // the keys, a text that is no amount is refused at saving with the warning icon.
+// What another window of kind W stores: `text` typed into `box` on the row of
+// `grid` naming `name` (shown in the boxes by `show_row`), then `modify` clicked.
+template <class W>
+std::function<void()> typed_in_another(const char* name, QLineEdit* W::*box, const char* text,
+                                       platform::ui::Grid* W::*grid, void (W::*show_row)(),
+                                       std::function<void(W&)> modify) {
+  return [=] {
+    QPointer<W> other = new W;
+    other->open_non_modal(nullptr);
+    platform::ui::Grid* list = other.data()->*grid;
+    for (int row = 1; row < list->row_count(); ++row)
+      if (list->text(row, 1) == u(name)) list->set_current_cell(row, 0);
+    (other.data()->*show_row)();
+    ASSERT_EQ(other->名称编辑框11->text(), u(name));
+    (other.data()->*box)->setText(u(text));
+    modify(*other);
+    other->force_close();
+  };
+}
+
 // A delete acts on the partner its row shows, the row reached with the keys and 删除
 // clicked: a supplier or debtor changed elsewhere since the window was filled (a box
 // of another window's 修改, its balance moved by a posting, its class changed) is
@@ -232,33 +252,15 @@ TEST_F(SupplierWindowsTest, ADeleteActsOnlyOnThePartnerItsRowShows) {
   tessaro_test::RealDialogs real;
   SupplierHubWindow* hub = open<SupplierHubWindow>();
   OtherReceivablesWindow* debtors = open<OtherReceivablesWindow>();
-  // What another window of the kind stores: `text` typed into a box of the row
-  // naming `name`, 修改.
   const auto supplier_typed = [](const char* name, QLineEdit* SupplierHubWindow::*box, const char* text) {
-    return [=] {
-      QPointer<SupplierHubWindow> other = new SupplierHubWindow;
-      other->open_non_modal(nullptr);
-      for (int row = 1; row < other->供应高级表->row_count(); ++row)
-        if (other->供应高级表->text(row, 1) == u(name)) other->供应高级表->set_current_cell(row, 0);
-      other->show_supplier_row();
-      ASSERT_EQ(other->名称编辑框11->text(), u(name));
-      (other.data()->*box)->setText(u(text));
-      other->供应工具条1->button(SupplierHubWindow::kModifyButton)->click();
-      other->force_close();
-    };
+    return typed_in_another<SupplierHubWindow>(
+        name, box, text, &SupplierHubWindow::供应高级表, &SupplierHubWindow::show_supplier_row,
+        [](SupplierHubWindow& w) { w.供应工具条1->button(SupplierHubWindow::kModifyButton)->click(); });
   };
   const auto debtor_typed = [](const char* name, QLineEdit* OtherReceivablesWindow::*box, const char* text) {
-    return [=] {
-      QPointer<OtherReceivablesWindow> other = new OtherReceivablesWindow;
-      other->open_non_modal(nullptr);
-      for (int row = 1; row < other->应收高级表->row_count(); ++row)
-        if (other->应收高级表->text(row, 1) == u(name)) other->应收高级表->set_current_cell(row, 0);
-      other->show_receivable_row();
-      ASSERT_EQ(other->名称编辑框11->text(), u(name));
-      (other.data()->*box)->setText(u(text));
-      other->应收修改按钮->click();
-      other->force_close();
-    };
+    return typed_in_another<OtherReceivablesWindow>(name, box, text, &OtherReceivablesWindow::应收高级表,
+                                                    &OtherReceivablesWindow::show_receivable_row,
+                                                    [](OtherReceivablesWindow& w) { w.应收修改按钮->click(); });
   };
   // A field of the partner named `name` set as a posting or another program would.
   const auto stored_elsewhere = [this](const char* table, const char* name, const char* field, const QVariant& value) {
