@@ -469,20 +469,28 @@ void enter_listed_again(const QVariantList& values) {
                 .ok);
 }
 
-// "公司客户信息" listing every customer, its current row moved with the keys to the
-// customer's number, 删除 clicked with its message answered. A list opened while
-// the customer is gone shows no row of it.
-class CustomerListInstance : public Instance {
+// A window listing partners, its current row moved with the keys to the partner
+// numbered `number` (column 0), 删除 clicked with its message answered. A window
+// opened while the partner is gone shows no row of it.
+struct PartnerList {
+  std::function<platform::ui::FormWindow*()> make;  // the window, not opened yet
+  std::function<platform::ui::Grid*(platform::ui::FormWindow*)> grid;
+  std::function<void(platform::ui::FormWindow*)> click_delete;
+  QString number;
+};
+
+class PartnerListInstance : public Instance {
  public:
-  ~CustomerListInstance() override {
-    if (list_) list_->force_close();
+  explicit PartnerListInstance(PartnerList list) : list_(std::move(list)) {}
+  ~PartnerListInstance() override {
+    if (window_) window_->force_close();
     QApplication::processEvents();
   }
   void open() override {
-    list_ = new partners::CustomerListWindow;
-    list_->open_non_modal(nullptr);
-    shown_ = row_of_customer() > 0;
-    if (shown_) key_to_row(list_->客户高级表, kListedNumber, 0);
+    window_ = list_.make();
+    window_->open_non_modal(nullptr);
+    shown_ = row_of_partner() > 0;
+    if (shown_) key_to_row(grid(), list_.number, 0);
   }
   void edit(const std::string&, const std::string&) override { RC_FAIL("the list types nothing"); }
   bool save(QString*) override {
@@ -490,32 +498,33 @@ class CustomerListInstance : public Instance {
     return false;
   }
   bool remove(QString* message) override {
-    platform::ui::Grid* grid = list_->客户高级表;
+    platform::ui::Grid* grid = this->grid();
     RC_ASSERT(shown_);
-    RC_ASSERT(grid->text(grid->current_row(), 0) == kListedNumber);
+    RC_ASSERT(grid->text(grid->current_row(), 0) == list_.number);
     const int rows = grid->row_count();
     platform::ui::DialogScript script;
     for (int i = 0; i < 3; ++i) script.press(platform::ui::MessageAnswer::kOk);
-    list_->客户工具条->button(partners::CustomerListWindow::kDeleteButton)->click();
+    list_.click_delete(window_);
     if (!outcome(script, QString(), message)) {
       RC_ASSERT(grid->row_count() == rows);
-      RC_ASSERT(grid->text(grid->current_row(), 0) == kListedNumber);
+      RC_ASSERT(grid->text(grid->current_row(), 0) == list_.number);
       return false;
     }
     RC_ASSERT(grid->row_count() == rows - 1);
-    RC_ASSERT(row_of_customer() == 0);
+    RC_ASSERT(row_of_partner() == 0);
     shown_ = false;
     return true;
   }
 
  private:
-  int row_of_customer() const {
-    platform::ui::Grid* grid = list_->客户高级表;
-    for (int row = 1; row < grid->row_count(); ++row)
-      if (grid->text(row, 0) == kListedNumber) return row;
+  platform::ui::Grid* grid() const { return list_.grid(window_); }
+  int row_of_partner() const {
+    for (int row = 1; row < grid()->row_count(); ++row)
+      if (grid()->text(row, 0) == list_.number) return row;
     return 0;
   }
-  QPointer<partners::CustomerListWindow> list_;
+  PartnerList list_;
+  QPointer<platform::ui::FormWindow> window_;
   bool shown_ = false;
 };
 
@@ -538,7 +547,15 @@ WindowKind customer_list_kind() {
     for (int i = 1; i <= t.field_count(); ++i) start << t.value(i);
   }
   k.reset = [start] { enter_listed_again(start); };
-  k.make = [] { return std::make_unique<CustomerListInstance>(); };
+  k.make = [] {
+    return std::make_unique<PartnerListInstance>(PartnerList{
+        [] { return new partners::CustomerListWindow; },
+        [](platform::ui::FormWindow* w) { return static_cast<partners::CustomerListWindow*>(w)->客户高级表; },
+        [](platform::ui::FormWindow* w) {
+          static_cast<partners::CustomerListWindow*>(w)->客户工具条->button(partners::CustomerListWindow::kDeleteButton)->click();
+        },
+        kListedNumber});
+  };
   k.read = listed_customer;
   k.others = [] {
     Table t = customer_table();
@@ -727,6 +744,186 @@ WindowKind debtor_kind() {
   k.others = [record] { return record.others(); };
   k.other_write = [record](const std::string& field, const std::string& value) { record.write(field, value); };
   return k;
+}
+
+// A supplier or debtor a window's list deletes: one the books hold nothing for,
+// found by number (another window may rename it). Elsewhere its text fields are
+// changed through the records' modify as another window's 修改 would, its balance
+// by a posting; it is deleted, and entered again as it began.
+struct ListedPartner {
+  partners::PartnerKind kind;
+  std::function<partners::PartnerTables()> tables;
+  QString number;
+  QStringList names;                      // as it began, and as another window renames it
+  std::map<std::string, QString> fields;  // property field -> table field
+  // Another window's 修改 of the partner `key`, `value` typed into `field`.
+  std::function<void(const partners::PartnerKey& key, const std::string& field, const QString& value)> modify;
+  std::function<partners::PartnerOutcome(const partners::PartnerKey& key)> remove;
+
+  Table open() const { return Table(tables().partner_table, partners::customers.table_password); }
+  bool find(Table& t) const {
+    t.first();
+    return t.find(eq(partners::partner_field::kNumber, platform::text::to_number(number))) && !t.eof();
+  }
+  partners::PartnerKey key() const {
+    Table t = open();
+    RC_ASSERT(find(t));
+    return {t.text(partners::partner_field::kNumber), t.text(partners::partner_field::kName)};
+  }
+  Fields read() const {
+    Table t = open();
+    if (!find(t)) return {};
+    Fields out;
+    for (const auto& [field, stored] : fields) out[field] = s(t.text(stored));
+    return out;
+  }
+  QVariantList values() const {
+    Table t = open();
+    RC_ASSERT(find(t));
+    QVariantList all;
+    for (int i = 1; i <= t.field_count(); ++i) all << t.value(i);
+    return all;
+  }
+  // The partner entered again as `values` (every field) with its sub-account, in
+  // place of whatever record and sub-account it has now.
+  void enter_again(const QVariantList& values) const {
+    const partners::PartnerTables books = tables();
+    {
+      Table t = open();
+      RC_ASSERT(t.remove(eq(partners::partner_field::kNumber, platform::text::to_number(number))));
+      RC_ASSERT(t.append(values));
+    }
+    for (const QString& name : names)
+      RC_ASSERT(partners::delete_partner_sub_account(books.subject_table, books.password, kind, name).ok);
+    RC_ASSERT(partners::add_partner_sub_account(books.subject_table, books.password, kind, values.value(1).toString())
+                  .ok);
+  }
+  void write(const std::string& field, const std::string& value) const {
+    if (field == kDeleteRecord) {
+      RC_ASSERT(remove(key()).ok);
+    } else if (field == "balance") {
+      Table t = open();
+      RC_ASSERT(find(t));
+      const QString balance = fields.at(field);
+      RC_ASSERT(t.set(balance, QVariant(as_count(s(t.text(balance))) + as_count(value))));
+    } else {
+      modify(key(), field, q(value));
+    }
+  }
+  std::string others() const {
+    Table t = open();
+    const partners::PartnerTables books = tables();
+    Table slkm(books.subject_table, books.password);
+    const QString subject = partners::partner_subject(kind);
+    return table_digest(t, [&] {
+             return platform::text::num_equal(t.number(partners::partner_field::kNumber),
+                                              platform::text::to_number(number));
+           }) +
+           table_digest(slkm, [&] {
+             return slkm.text(u("总账科目")) == subject && names.contains(slkm.text(u("明细科目")));
+           });
+  }
+};
+
+// The window's one write is the delete of the partner its row shows.
+WindowKind partner_delete_kind(const std::string& name, const std::string& window, const ListedPartner& partner,
+                               std::vector<FieldKind> fields, PartnerList list) {
+  WindowKind k;
+  k.name = name;
+  k.window = window;
+  k.deletes = true;
+  k.fields = std::move(fields);
+  const QVariantList start = partner.values();
+  RC_ASSERT(start.value(1).toString() == partner.names[0]);
+  k.reset = [partner, start] { partner.enter_again(start); };
+  k.make = [list] { return std::make_unique<PartnerListInstance>(list); };
+  k.read = [partner] { return partner.read(); };
+  k.others = [partner] { return partner.others(); };
+  k.other_write = [partner, start](const std::string& field, const std::string& value) {
+    if (field == kEnterAgain) {
+      partner.enter_again(start);
+    } else {
+      partner.write(field, value);
+    }
+  };
+  return k;
+}
+
+// "供应商管理" deleting 温州鹿城鞋业有限公司; elsewhere another hub renames it or
+// changes its phone or address.
+WindowKind supplier_delete_kind() {
+  namespace sf = partners::supplier_field;
+  const QStringList names = {u("温州鹿城鞋业有限公司"), u("温州鹿城鞋业")};
+  ListedPartner partner{partners::PartnerKind::kSupplier,
+                        [] { return partners::supplier_tables(); },
+                        u("900003"),
+                        names,
+                        {{"name", sf::kName}, {"phone", sf::kPhone}, {"address", sf::kAddress}, {"balance", sf::kBalance}},
+                        {},
+                        [](const partners::PartnerKey& key) { return partners::delete_supplier(partners::supplier_tables(), key); }};
+  partner.modify = [](const partners::PartnerKey& key, const std::string& field, const QString& value) {
+    const partners::PartnerTables tables = partners::supplier_tables();
+    const std::optional<partners::SupplierRow> row = partners::read_supplier(tables.partner_table, tables.password, key);
+    RC_ASSERT(row.has_value());
+    const QStringList& c = row->cells;
+    const partners::SupplierForm shown{c[0], c[1], c[2], c[3], c[4], c[5], c[7], row->class_path};
+    partners::SupplierForm typed = shown;
+    (field == "name" ? typed.name : field == "phone" ? typed.phone : typed.address) = value;
+    RC_ASSERT(partners::modify_supplier(tables, key, typed, std::nullopt, shown).ok);
+  };
+  return partner_delete_kind(
+      "供应商管理 删除", "partners::SupplierHubWindow", partner,
+      {{"name", false, false, {s(names[0]), s(names[1])}, {}},
+       {"phone", false, false, {"0577-1111", "0577-2222"}, {}},
+       {"address", false, false, {"温州", "鹿城"}, {}},
+       {"balance", false, true, {}, {"100", "-30"}}},
+      PartnerList{[] { return new partners::SupplierHubWindow; },
+                  [](platform::ui::FormWindow* w) { return static_cast<partners::SupplierHubWindow*>(w)->供应高级表; },
+                  [](platform::ui::FormWindow* w) {
+                    static_cast<partners::SupplierHubWindow*>(w)
+                        ->供应工具条1->button(partners::SupplierHubWindow::kDeleteButton)->click();
+                  },
+                  partner.number});
+}
+
+// "其他应收管理" deleting the debtor 押金 (entered for the case); elsewhere another
+// window renames it or changes its phone or shortcut.
+WindowKind debtor_delete_kind() {
+  namespace rf = partners::receivable_field;
+  const QStringList names = {u("押金"), u("押金甲")};
+  {
+    Table t(partners::receivable_tables().partner_table, partners::customers.table_password);
+    if (t.count(eq(rf::kNumber, 700002)) == 0)
+      RC_ASSERT(partners::add_receivable(partners::receivable_tables(), {u("700002"), names[0], QString(), u("YJ"), u("0")}).ok);
+  }
+  ListedPartner partner{partners::PartnerKind::kOtherDebtor,
+                        [] { return partners::receivable_tables(); },
+                        u("700002"),
+                        names,
+                        {{"name", rf::kName}, {"phone", rf::kPhone}, {"shortcut", rf::kShortcut}, {"balance", rf::kBalance}},
+                        {},
+                        [](const partners::PartnerKey& key) {
+                          return partners::delete_receivable(partners::receivable_tables(), key);
+                        }};
+  partner.modify = [](const partners::PartnerKey& key, const std::string& field, const QString& value) {
+    const partners::PartnerTables tables = partners::receivable_tables();
+    const std::optional<QStringList> c = partners::read_receivable(tables.partner_table, tables.password, key);
+    RC_ASSERT(c.has_value());
+    const partners::ReceivableForm shown{(*c)[0], (*c)[1], (*c)[2], (*c)[3], (*c)[5]};
+    partners::ReceivableForm typed = shown;
+    (field == "name" ? typed.name : field == "phone" ? typed.phone : typed.shortcut) = value;
+    RC_ASSERT(partners::modify_receivable(tables, key, typed, shown).ok);
+  };
+  return partner_delete_kind(
+      "其他应收管理 删除", "partners::OtherReceivablesWindow", partner,
+      {{"name", false, false, {s(names[0]), s(names[1])}, {}},
+       {"phone", false, false, {"0571-1111", "0571-2222"}, {}},
+       {"shortcut", false, false, {"YJ", "YJJ"}, {}},
+       {"balance", false, true, {}, {"100", "-30"}}},
+      PartnerList{[] { return new partners::OtherReceivablesWindow; },
+                  [](platform::ui::FormWindow* w) { return static_cast<partners::OtherReceivablesWindow*>(w)->应收高级表; },
+                  [](platform::ui::FormWindow* w) { static_cast<partners::OtherReceivablesWindow*>(w)->应收删除按钮->click(); },
+                  partner.number});
 }
 
 // The card window "储值卡管理" on 王丽华's card (the row reached with the keys): an
@@ -2225,6 +2422,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, NoLostUpdateProperty,
                                            WindowEntry{"CustomerList", customer_list_kind},
                                            WindowEntry{"SupplierHub", supplier_kind},
                                            WindowEntry{"OtherReceivables", debtor_kind},
+                                           WindowEntry{"SupplierHubDelete", supplier_delete_kind},
+                                           WindowEntry{"OtherReceivablesDelete", debtor_delete_kind},
                                            WindowEntry{"CardTopUp", card_top_up_kind},
                                            WindowEntry{"CommissionScheme", commission_scheme_kind},
                                            WindowEntry{"VoucherWindow", voucher_window_kind},
