@@ -509,7 +509,9 @@ struct WindowEntry {
 // running test with the shrunk steps of a failing one.
 inline void check_no_lost_update(const WindowKind& kind) {
   rc::detail::TestParams params = rc::detail::configuration().testParams;
-  params.maxSuccess = setting("TESSARO_PROPERTY_CASES", 30);
+  // A stale delete needs open, a change elsewhere and the delete in that order
+  // among the other writer's deletes and entries again: 30 cases seldom make it.
+  params.maxSuccess = setting("TESSARO_PROPERTY_CASES", kind.deletes ? 100 : 30);
   params.maxSize = setting("TESSARO_PROPERTY_STEPS", 20);
   const auto property = [&kind] {
     kind.reset();
