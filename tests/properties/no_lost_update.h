@@ -510,8 +510,9 @@ struct WindowEntry {
 inline void check_no_lost_update(const WindowKind& kind) {
   rc::detail::TestParams params = rc::detail::configuration().testParams;
   // A stale delete needs open, a change elsewhere and the delete in that order
-  // among the other writer's deletes and entries again: 30 cases seldom make it.
-  params.maxSuccess = setting("TESSARO_PROPERTY_CASES", kind.deletes ? 100 : 30);
+  // among the other writer's deletes and entries again: about one case in 60
+  // makes it, so 30 cases seldom find such a fault and 300 almost always do.
+  params.maxSuccess = setting("TESSARO_PROPERTY_CASES", kind.deletes ? 300 : 30);
   params.maxSize = setting("TESSARO_PROPERTY_STEPS", 20);
   const auto property = [&kind] {
     kind.reset();
