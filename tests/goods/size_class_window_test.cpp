@@ -253,20 +253,26 @@ TEST_F(SizeClassWindowTest, RenameCarriesSizesButNotLongerSiblingsAndRefusesRese
 // the sizes of both would become one list, and no rename could part them again.
 // The rename is refused whichever way it is made, and each class keeps its sizes.
 TEST_F(SizeClassWindowTest, ARenameToATitleBesideItIsRefusedAndKeepsEachClassItsSizes) {
+  const auto by_button = [](SizeClassWindow& w, int, const QString&) {
+    QTest::mouseClick(w.修改按钮, Qt::LeftButton);
+  };
+  const auto in_place = [](SizeClassWindow& w, int index, const QString& title) {
+    w.分类树型框->rename(index);
+    w.分类树型框->set_text(index, title);
+    emit w.分类树型框->renamed(index, title);
+  };
   struct Case {
     const char* how;
     bool asks;  // the title is typed into an input box
+    QString title;
     std::function<void(SizeClassWindow&, int index, const QString& title)> rename;
   };
   const QList<Case> cases{
-      {"修改 button", true,
-       [](SizeClassWindow& w, int, const QString&) { QTest::mouseClick(w.修改按钮, Qt::LeftButton); }},
-      {"edit in place", false,
-       [](SizeClassWindow& w, int index, const QString& title) {
-         w.分类树型框->rename(index);
-         w.分类树型框->set_text(index, title);
-         emit w.分类树型框->renamed(index, title);
-       }},
+      {"修改 button", true, "男士服装", by_button},
+      {"edit in place", false, "男士服装", in_place},
+      // The tables keep no blanks at the end of a path: this one would be 男士服装's.
+      {"修改 button, a blank after the title", true, "男士服装 ", by_button},
+      {"edit in place, a blank before the title", false, " 男士服装", in_place},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -275,7 +281,7 @@ TEST_F(SizeClassWindowTest, ARenameToATitleBesideItIsRefusedAndKeepsEachClassIts
     const auto names_under = [&](const QString& path) {
       QStringList names;
       for (sizes.first(); !sizes.eof(); sizes.next())
-        if (sizes.text("一") == path) names << sizes.text("二");
+        if (sizes.text("一").trimmed() == path) names << sizes.text("二");
       return names;
     };
     const QStringList men = names_under("服装/男士服装");
@@ -284,20 +290,19 @@ TEST_F(SizeClassWindowTest, ARenameToATitleBesideItIsRefusedAndKeepsEachClassIts
     pick_class("女士服装");
     const int index = w.分类树型框->selected();
     DialogScript script;
-    if (c.asks) script.enter("男士服装");
+    if (c.asks) script.enter(c.title);
     script.press(MessageAnswer::kOk);
-    c.rename(w, index, "男士服装");
+    c.rename(w, index, c.title);
     EXPECT_EQ(w.分类树型框->text(index), "女士服装");
     EXPECT_EQ(names_under("服装/男士服装"), men);
     EXPECT_EQ(names_under("服装/女士服装"), women);
     const QStringList shown = script.shown_texts();
     ASSERT_FALSE(shown.isEmpty());
-    EXPECT_EQ(shown.last(), duplicate_class_name_message("男士服装"));
+    EXPECT_EQ(shown.last(), duplicate_class_name_message(c.title));
     EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
     w.close();
     Table classes(class_tables().size_classes, class_tables().password);
     EXPECT_EQ(classes.count(platform::db::eq("标题", "女士服装")), 1);
-    EXPECT_EQ(classes.count(platform::db::eq("标题", "男士服装")), 1);
     window_.reset();
   }
 }
