@@ -303,6 +303,15 @@ QString AxisClassWindow::refuse_class_name(const QString& name) const {
 void AxisClassWindow::carry_rename(int index, const QString& old_title, const QString& new_title) {
   if (index < 0) return;
   QString refusal = refuse_class_name(new_title);
+  // A title a class beside it holds would give both one path, and their names
+  // would become one list that no rename could part again. The paths are read
+  // without the blanks at their ends, so the titles are compared so too.
+  if (refusal.isEmpty()) {
+    QList<ClassItem> items = tree_class_items(分类树型框);
+    for (ClassItem& item : items) item.text = item.text.trimmed();
+    if (sibling_named(items, 分类树型框->parent_index(index), new_title.trimmed(), index))
+      refusal = duplicate_class_name_message(new_title);
+  }
   // The names keep their class only while every path inside it still fits.
   if (refusal.isEmpty()) refusal = subtree_path_refusal(index);
   if (!refusal.isEmpty()) {

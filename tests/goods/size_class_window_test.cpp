@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <functional>
 
 #include "goods/default_classes.h"
 #include "goods/colour_class_window.h"
@@ -248,6 +249,64 @@ TEST_F(SizeClassWindowTest, RenameCarriesSizesButNotLongerSiblingsAndRefusesRese
   EXPECT_EQ(classes.text("标题"), "服饰");
 }
 
+// A class renamed to the title of a class beside it would take that class's path:
+// the sizes of both would become one list, and no rename could part them again.
+// The rename is refused whichever way it is made, and each class keeps its sizes.
+TEST_F(SizeClassWindowTest, ARenameToATitleBesideItIsRefusedAndKeepsEachClassItsSizes) {
+  const auto by_button = [](SizeClassWindow& w, int, const QString&) {
+    QTest::mouseClick(w.修改按钮, Qt::LeftButton);
+  };
+  const auto in_place = [](SizeClassWindow& w, int index, const QString& title) {
+    w.分类树型框->rename(index);
+    w.分类树型框->set_text(index, title);
+    emit w.分类树型框->renamed(index, title);
+  };
+  struct Case {
+    const char* how;
+    bool asks;  // the title is typed into an input box
+    QString title;
+    std::function<void(SizeClassWindow&, int index, const QString& title)> rename;
+  };
+  const QList<Case> cases{
+      {"修改 button", true, "男士服装", by_button},
+      {"edit in place", false, "男士服装", in_place},
+      // The tables keep no blanks at the end of a path: this one would be 男士服装's.
+      {"修改 button, a blank after the title", true, "男士服装 ", by_button},
+      {"edit in place, a blank before the title", false, " 男士服装", in_place},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    SizeClassWindow& w = open_window();
+    Table sizes(class_tables().sizes, class_tables().password);
+    const auto names_under = [&](const QString& path) {
+      QStringList names;
+      for (sizes.first(); !sizes.eof(); sizes.next())
+        if (sizes.text("一").trimmed() == path) names << sizes.text("二");
+      return names;
+    };
+    const QStringList men = names_under("服装/男士服装");
+    const QStringList women = names_under("服装/女士服装");
+    ASSERT_FALSE(women.isEmpty());
+    pick_class("女士服装");
+    const int index = w.分类树型框->selected();
+    DialogScript script;
+    if (c.asks) script.enter(c.title);
+    script.press(MessageAnswer::kOk);
+    c.rename(w, index, c.title);
+    EXPECT_EQ(w.分类树型框->text(index), "女士服装");
+    EXPECT_EQ(names_under("服装/男士服装"), men);
+    EXPECT_EQ(names_under("服装/女士服装"), women);
+    const QStringList shown = script.shown_texts();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last(), duplicate_class_name_message(c.title));
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+    w.close();
+    Table classes(class_tables().size_classes, class_tables().password);
+    EXPECT_EQ(classes.count(platform::db::eq("标题", "女士服装")), 1);
+    window_.reset();
+  }
+}
+
 // A class renamed while its sizes cannot follow would part them from it: the old
 // title comes back and the failure is said.
 TEST_F(SizeClassWindowTest, ARenameWhoseSizesCannotFollowKeepsTheOldTitle) {
@@ -391,6 +450,9 @@ void choose_class(AxisClassWindow& w, const QString& title) {
 TEST_F(SizeClassWindowTest, AClassWindowWritesNoTreeOverClassesChangedElsewhere) {
   warehouse.industry = 1;
   DialogScript script;
+  // The size class each case adds: a title of its own, as a class beside another
+  // of the same title is refused.
+  QString added;
   const auto rename_in = [&](AxisClassWindow& other, const QString& title, const QString& name) {
     other.show();
     choose_class(other, title);
@@ -437,7 +499,7 @@ TEST_F(SizeClassWindowTest, AClassWindowWritesNoTreeOverClassesChangedElsewhere)
          other.close();
        },
        [&](AxisClassWindow& w) {
-         choose_class(w, "休闲鞋");
+         choose_class(w, added);
          script.press(MessageAnswer::kOk);
          QTest::mouseClick(w.删除按钮, Qt::LeftButton);
        }},
@@ -453,8 +515,10 @@ TEST_F(SizeClassWindowTest, AClassWindowWritesNoTreeOverClassesChangedElsewhere)
          QTest::mouseClick(w.添加表头按钮, Qt::LeftButton);
        }},
   };
+  int case_number = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    added = QStringLiteral("休闲鞋%1").arg(++case_number);
     const QString table = c.colours ? class_tables().colour_classes : class_tables().size_classes;
     std::unique_ptr<AxisClassWindow> w;
     if (c.colours) {
@@ -465,9 +529,9 @@ TEST_F(SizeClassWindowTest, AClassWindowWritesNoTreeOverClassesChangedElsewhere)
     w->show();
     // A class of its own, written at once (the size window asks its name).
     choose_class(*w, c.colours ? "常用颜色" : "鞋子");
-    if (!c.colours) script.enter("休闲鞋");
+    if (!c.colours) script.enter(added);
     QTest::mouseClick(w->加下级按钮, Qt::LeftButton);
-    EXPECT_TRUE(stored_class_tree(table).contains(c.colours ? ".新子项目" : ".休闲鞋"));
+    EXPECT_TRUE(stored_class_tree(table).contains(c.colours ? ".新子项目" : "." + added));
     c.elsewhere();
     const QStringList stored = stored_class_tree(table);
     const int shown_before = static_cast<int>(script.shown().size());
