@@ -38,6 +38,12 @@ class ProgramTest : public tessaro_test::ProgramDirTest {
     app::release_single_instance();
     ProgramDirTest::TearDown();
   }
+  // The shipped operator logs in.
+  static void log_in(core::LoginWindow& login) {
+    login.组合框1->setEditText("yyy");
+    login.编辑框2->setText("529");
+    login.登陆按钮->click();
+  }
   // Another copy of the program claiming this program directory: 0 when it gets
   // the lock, 3 when it is refused.
   int second_start() const {
@@ -93,16 +99,10 @@ TEST_F(ProgramTest, StartUpOnAFreshFolderLogsTheDefaultOperatorIn) {
 TEST_F(ProgramTest, CardPasswordsAreHashedBeforeTheLogin) {
   const QString customers = path("khk/khsz.edb");
   const QString passwords = "SELECT 储值卡密码 FROM data WHERE 储值卡密码 <> '' ORDER BY 单位编号";
-  auto log_in = [](auto& w) {
-    auto& login = static_cast<core::LoginWindow&>(w);
-    login.组合框1->setEditText("yyy");
-    login.编辑框2->setText("529");
-    login.登陆按钮->click();
-  };
   QStringList at_login;
   {
     DialogScript script;
-    script.drive_modal([&](auto& w) {
+    script.drive_modal_as<core::LoginWindow>([&](core::LoginWindow& w) {
       at_login = tessaro_test::sqlite_rows(customers, passwords);
       log_in(w);
     });
@@ -121,7 +121,7 @@ TEST_F(ProgramTest, CardPasswordsAreHashedBeforeTheLogin) {
   core::main_state = core::MainState{};
   {
     DialogScript script;
-    script.drive_modal([&](auto& w) {
+    script.drive_modal_as<core::LoginWindow>([&](core::LoginWindow& w) {
       at_login = tessaro_test::sqlite_rows(customers, passwords);
       log_in(w);
     });
@@ -165,15 +165,9 @@ TEST_F(ProgramTest, ClosingAsksFirst) {
 // settings naming the fixed warehouses by the name the rollback takes away. The
 // next start puts the settings right before the login.
 TEST_F(ProgramTest, FixedWarehouseNamesAKilledRenameLeftArePutRightBeforeTheLogin) {
-  auto log_in = [](auto& w) {
-    auto& login = static_cast<core::LoginWindow&>(w);
-    login.组合框1->setEditText("yyy");
-    login.编辑框2->setText("529");
-    login.登陆按钮->click();
-  };
   {
     DialogScript script;
-    script.drive_modal(log_in);
+    script.drive_modal_as<core::LoginWindow>(log_in);
     app::start_up_to_login();
     ASSERT_TRUE(tessaro_test::all_answers_used(script));
   }
@@ -215,7 +209,7 @@ TEST_F(ProgramTest, FixedWarehouseNamesAKilledRenameLeftArePutRightBeforeTheLogi
   core::main_state = core::MainState{};
   {
     DialogScript script;
-    script.drive_modal(log_in);
+    script.drive_modal_as<core::LoginWindow>(log_in);
     app::start_up_to_login();
     EXPECT_TRUE(tessaro_test::all_answers_used(script));
   }
