@@ -3,8 +3,9 @@
 // typed card password at the counter; beside raw SQLite doing the same on a copy of
 // the same file: the passwords read, hashed by the same routine on as many threads,
 // written back with the field's new width in one transaction; the check reads the
-// customer's stored hash and verifies it. Ends with "UpgradeCards: tessaro / raw
-// SQLite = <ratio>" and the same for CheckCard.
+// customer's stored hash and verifies it; and the check every start makes of an
+// up-to-date table (StartCheck). Ends with "UpgradeCards: tessaro / raw SQLite =
+// <ratio>" and the same for CheckCard and StartCheck.
 #include <sodium.h>
 #include <sqlite3.h>
 
@@ -173,11 +174,48 @@ void BM_CheckCard_Raw(benchmark::State& state) {
   if (!ok) state.SkipWithError("the raw check failed");
 }
 
+// What every start runs over an up-to-date customer table: nothing to upgrade, so
+// the file is opened, the field's width read and the passwords kept as text
+// counted, none found. Both sides open the file afresh, as a start does.
+void BM_StartCheck_Table(benchmark::State& state) {
+  const QString p = upgraded_table();
+  for (auto _ : state) {
+    QString error;
+    must(partners::upgrade_card_passwords(p, kPassword, &error));
+    close_all_tables();
+  }
+}
+
+void BM_StartCheck_Raw(benchmark::State& state) {
+  const QByteArray p = upgraded_table().toUtf8();
+  bool ok = true;
+  for (auto _ : state) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-8192", nullptr,
+                 nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT width FROM fields WHERE name = '储值卡密码'", -1, &st, nullptr);
+    ok = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == partners::kCardPasswordWidth && ok;
+    sqlite3_finalize(st);
+    sqlite3_prepare_v2(db,
+                       "SELECT count(*) FROM data WHERE \"储值卡密码\" <> '' AND "
+                       "substr(\"储值卡密码\", 1, 10) <> '$argon2id$'",
+                       -1, &st, nullptr);
+    ok = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 0 && ok;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+  }
+  if (!ok) state.SkipWithError("the raw check found passwords kept as text");
+}
+
 }  // namespace
 
 BENCHMARK(BM_UpgradeCards_Table)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_UpgradeCards_Raw)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_CheckCard_Table)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckCard_Raw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartCheck_Table)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartCheck_Raw)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return run_ratio_benchmarks(argc, argv); }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFont>
 #include <QLabel>
 #include <QTabWidget>
@@ -92,7 +93,7 @@ int claim_single_instance() {
   return 2;
 }
 
-void prepare_program_start() {
+StartRecovery prepare_program_start() {
   switch (claim_single_instance()) {
     case 1:
       platform::ui::message_box(kAlreadyRunning);
@@ -130,6 +131,7 @@ void prepare_program_start() {
     platform::ui::message_box(QStringLiteral("上次未完成的数据替换无法完成，请检查程序目录的写入权限后重新启动程序。"), QString(),
                               platform::ui::MessageIcon::kError);
   }
+  return recovery;
 }
 
 StartRecovery recover_at_start(const QString& home, const QString& table_password) {
@@ -138,6 +140,8 @@ StartRecovery recover_at_start(const QString& home, const QString& table_passwor
   // until then the program's files may be part old, part new.
   recovery.update = platform::files::finish_interrupted_install();
   if (!recovery.update.done) return recovery;
+  // Seen before the recovery below rolls the journal back and removes it.
+  recovery.warehouse_change_stopped = QFileInfo(home + QStringLiteral("/spk/cksz.edb-journal")).size() > 0;
   // A restore, an import or an initialisation stopped while it swapped the data
   // folders is finished first, so the tables below are all of one data set.
   recovery.data_set = platform::files::recover_after_stop(home);
@@ -147,12 +151,12 @@ StartRecovery recover_at_start(const QString& home, const QString& table_passwor
 }
 
 void load_matrix_captions() {
+  // Both from one reading: every reading decrypts the whole file.
+  load_matrix_captions(settings_ini_lines(main_state.settings_file(), main_state.settings_password()));
+}
+
+void load_matrix_captions(const std::optional<QStringList>& lines) {
   namespace keys = general_settings;
-  const QString file = main_state.settings_file();
-  const QString password = main_state.settings_password();
-  // Both from one reading: every reading decrypts the whole file, and this one is
-  // on the way to the login.
-  const auto lines = settings_ini_lines(file, password);
   const auto read = [&lines](const keys::Key& key, const QString& default_value) {
     return lines ? settings_lines_read(*lines, key.section, key.key, default_value) : QString();
   };
@@ -164,24 +168,30 @@ void load_matrix_captions() {
 
 void start_up_to_login() {
   MainState& state = main_state;
-  prepare_program_start();
+  const StartRecovery recovery = prepare_program_start();
   state.login_fade_in = false;
   state.industry = 1;
   state.password_material = platform::settings::password_material();
   state.settings_base_name = general_settings::kBaseName;
   state.set_data_paths();
   if (is_new_installation()) first_run_setup(state);
+  // One reading of the general settings for every step below: each reading
+  // decrypts the whole file, and the operator waits for the login meanwhile.
+  const auto settings_lines = settings_ini_lines(state.settings_file(), state.settings_password());
   // A backup stopped while it packed left its cut-off archive beside main.fg.
-  maintenance::remove_stopped_backup_leftovers({state.settings_file(), state.settings_password()});
+  maintenance::remove_stopped_backup_leftovers(settings_lines);
   // A warehouse rename stopped before its tables committed left the settings file
-  // naming the fixed warehouses by the name the tables rolled back.
-  goods::settle_fixed_warehouse_names(platform::files::program_dir() + QStringLiteral("/spk/cksz.edb"),
-                                      state.table_password(), state.settings_file(), state.settings_password());
+  // naming the fixed warehouses by the name the tables rolled back. Without such a
+  // stop the two agree, and the warehouse table stays closed.
+  if (recovery.warehouse_change_stopped)
+    goods::settle_fixed_warehouse_names(platform::files::program_dir() + QStringLiteral("/spk/cksz.edb"),
+                                        state.table_password(), settings_lines, state.settings_file(),
+                                        state.settings_password());
   // Card passwords an older version kept as text are hashed before anyone logs
   // in; a failure leaves them for the next start.
   QString ignored;
   std::ignore = partners::upgrade_card_passwords(QStringLiteral("khk\\khsz.edb"), state.table_password(), &ignored);
-  load_matrix_captions();
+  load_matrix_captions(settings_lines);
   open_login_at_start(state, nullptr, QStringLiteral("服装行业"));
 }
 

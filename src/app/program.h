@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 #include "platform/files/interrupted_install.h"
 #include "platform/process/process.h"
@@ -38,10 +40,6 @@ void release_single_instance();
 // directory, 2 when the lock could not be taken for another reason
 // (platform::process::last_error() says which).
 int claim_single_instance();
-// Single-instance test (a second copy says so and ends with code 0; a lock that
-// cannot be taken is shown with its cause and ends with code 1), the folder bfk
-// and the recovery of what a stop left in the table folders.
-void prepare_program_start();
 // What a stop in the middle of a change left, as the start puts it right before
 // any table opens.
 struct StartRecovery {
@@ -51,13 +49,24 @@ struct StartRecovery {
   platform::files::InstallRollback update;
   // An interrupted replacement of the data folders finished (recover_after_stop).
   bool data_set = true;
+  // A change of the warehouse table stopped before its commit (its journal lay
+  // beside it until the recovery rolled it back): a warehouse rename may have left
+  // the general settings naming a fixed warehouse by the name the table lost.
+  bool warehouse_change_stopped = false;
 };
 // Over the program directory `home`: an interrupted update turned back, then an
 // interrupted replacement of the data folders finished and the table folders
 // recovered, then a wage sheet a stopped save left beside its place put in place
 // or dropped after its books (tables opened with `table_password`).
 StartRecovery recover_at_start(const QString& home, const QString& table_password);
+// Single-instance test (a second copy says so and ends with code 0; a lock that
+// cannot be taken is shown with its cause and ends with code 1), the folder bfk
+// and the recovery of what a stop left in the table folders, which it gives back.
+StartRecovery prepare_program_start();
 // Reads the matrix axis captions from the general settings file.
 void load_matrix_captions();
+// The same from the file's lines as the start read them (nothing when the file
+// could not be opened).
+void load_matrix_captions(const std::optional<QStringList>& settings_lines);
 
 }  // namespace app

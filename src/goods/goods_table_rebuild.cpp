@@ -247,25 +247,43 @@ QList<core::SettingsEntry> fixed_warehouse_names(const QString& code) {
 
 void settle_fixed_warehouse_names(const QString& warehouse_table, const QString& table_password,
                                   const QString& settings_file, const QString& settings_password) {
+  settle_fixed_warehouse_names(warehouse_table, table_password, core::settings_ini_lines(settings_file, settings_password),
+                               settings_file, settings_password);
+}
+
+void settle_fixed_warehouse_names(const QString& warehouse_table, const QString& table_password,
+                                  const std::optional<QStringList>& settings_lines, const QString& settings_file,
+                                  const QString& settings_password) {
   namespace keys = core::general_settings;
-  if (!platform::db::table_file_exists(warehouse_table)) return;
+  if (!settings_lines) return;
+  // Only what the file holds itself: a missing key names nothing to put right.
+  const auto held = [&settings_lines](const keys::Key& key) {
+    return core::settings_lines_read(*settings_lines, QString::fromUtf8(key.section), QString::fromUtf8(key.key),
+                                     QString());
+  };
+  struct Fixed {
+    QString code;
+    QString stored_name;
+    const keys::Key* name_key;
+  };
+  QList<Fixed> fixed;
+  for (const auto& [name_key, code_key] : {std::pair{&keys::kRetailWarehouseName, &keys::kRetailWarehouseCode},
+                                           std::pair{&keys::kPurchaseWarehouseName, &keys::kPurchaseWarehouseCode}}) {
+    const QString code = held(*code_key);
+    const QString stored = held(*name_key);
+    if (code.trimmed().isEmpty() || stored.isEmpty()) continue;
+    fixed.append({code, stored, name_key});
+  }
+  if (fixed.isEmpty() || !platform::db::table_file_exists(warehouse_table)) return;
   Table cksz;
   if (!cksz.open(warehouse_table, table_password)) return;
   QList<core::SettingsEntry> names;
-  for (const auto& [name_key, code_key] : {std::pair{keys::kRetailWarehouseName, keys::kRetailWarehouseCode},
-                                           std::pair{keys::kPurchaseWarehouseName, keys::kPurchaseWarehouseCode}}) {
-    const QString section = QString::fromUtf8(code_key.section);
-    // Only what the file holds itself: a missing key names nothing to put right.
-    const QString code = core::settings_ini_read(settings_file, settings_password, section,
-                                                 QString::fromUtf8(code_key.key));
-    if (code.trimmed().isEmpty()) continue;
+  for (const Fixed& f : fixed) {
     cksz.first();
-    if (!cksz.find(platform::db::eq(kFieldWarehouseCode, platform::text::to_number(code)))) continue;
+    if (!cksz.find(platform::db::eq(kFieldWarehouseCode, platform::text::to_number(f.code)))) continue;
     const QString name = cksz.text(kFieldWarehouseName);
-    const QString stored = core::settings_ini_read(settings_file, settings_password,
-                                                   QString::fromUtf8(name_key.section), QString::fromUtf8(name_key.key));
-    if (name.isEmpty() || stored.isEmpty() || stored == name) continue;
-    names.append({QString::fromUtf8(name_key.section), QString::fromUtf8(name_key.key), name});
+    if (name.isEmpty() || f.stored_name == name) continue;
+    names.append({QString::fromUtf8(f.name_key->section), QString::fromUtf8(f.name_key->key), name});
   }
   cksz.close();
   if (!names.isEmpty()) std::ignore = core::settings_ini_write(settings_file, settings_password, names);

@@ -97,6 +97,12 @@ inline const QString kStockSubject = QStringLiteral("存货");
 // here. Nothing is written when they agree, or when either file cannot be read.
 void settle_fixed_warehouse_names(const QString& warehouse_table, const QString& table_password,
                                   const QString& settings_file, const QString& settings_password);
+// The same over the settings file's lines as read before (nothing when it could
+// not be opened): the start reads the file once for all its steps. The warehouse
+// table is opened only when the lines fix a warehouse by code.
+void settle_fixed_warehouse_names(const QString& warehouse_table, const QString& table_password,
+                                  const std::optional<QStringList>& settings_lines, const QString& settings_file,
+                                  const QString& settings_password);
 
 // Why the warehouse `code` may not be deleted as long as the general settings fix
 // it as the warehouse of sales or of purchases (the documents would take their

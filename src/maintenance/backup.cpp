@@ -115,8 +115,12 @@ Outcome make_backup(const BackupFiles& files, const QString& directory, const Pr
 }
 
 void remove_stopped_backup_leftovers(const BackupFiles& files) {
+  remove_stopped_backup_leftovers(core::settings_ini_lines(files.settings_file, files.settings_password));
+}
+
+void remove_stopped_backup_leftovers(const std::optional<QStringList>& settings_lines) {
   QStringList directories{platform::files::resolve_path(QStringLiteral("bfk"))};
-  const QString stored = read_key(files, keys::kBackupFolder);
+  const QString stored = core::settings_lines_read(settings_lines, keys::kBackupFolder);
   if (!stored.isEmpty()) directories << archive_directory(stored);
   for (const QString& directory : directories)
     platform::archive::remove_pack_leftovers(QDir(directory).filePath(kBackupArchive));

@@ -4,6 +4,8 @@
 // `main.fg` in the backup directory.
 
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 #include "maintenance/data_sets.h"
 #include "maintenance/outcome.h"
@@ -49,6 +51,9 @@ Outcome make_backup(const BackupFiles& files, const QString& directory, const Pr
 // main.fg (its temporaries) in the stored backup directory and in the program
 // directory's bfk. A backup removes them from its own directory before it packs.
 void remove_stopped_backup_leftovers(const BackupFiles& files);
+// The same with the settings file's lines as the start read them once for all its
+// steps (nothing when the file could not be opened).
+void remove_stopped_backup_leftovers(const std::optional<QStringList>& settings_lines);
 
 // The question asked before a restore, with the date of the last backup.
 QString restore_question(const BackupFiles& files);

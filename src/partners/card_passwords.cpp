@@ -11,6 +11,7 @@
 #include "core/shared/operator_password.h"
 #include "partners/customer_table.h"
 #include "platform/db/atomic_change.h"
+#include "platform/db/condition.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
 
@@ -80,6 +81,15 @@ bool upgrade_card_passwords(const QString& customer_table, const QString& passwo
       narrow = true;
     }
   }
+  // Every start asks this of the customer table: one count inside SQLite over the
+  // field, rather than every customer record read into the program, tells a table
+  // that holds no password as text (the usual case) from one that does.
+  // (A hash begins as core::is_password_hash expects.)
+  namespace db = platform::db;
+  const int kept_as_text =
+      customers.count(db::ne(f::kCardPassword, QString()) &&
+                      !db::starts_with(f::kCardPassword, QString::fromLatin1(crypto_pwhash_STRPREFIX)));
+  if (!narrow && kept_as_text == 0 && customers.error().isEmpty()) return true;
   QList<int> records;
   QStringList texts;
   for (customers.first(); !customers.eof(); customers.next()) {

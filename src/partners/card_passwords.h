@@ -29,7 +29,8 @@ QString shown_card_password(const QString& stored);
 // Brings a customer table of an older version up to date, in one atomic change:
 // 储值卡密码 widened to kCardPasswordWidth (the customer indexes made again) and
 // every password kept as text replaced by its hash. A table already up to date,
-// or missing, is left alone. False with the reason when it could not be written;
+// or missing, is left alone; telling it so costs one count inside SQLite, not a
+// read of every customer record (the start runs this every time). False with the reason when it could not be written;
 // then nothing of it stays.
 [[nodiscard]] bool upgrade_card_passwords(const QString& customer_table, const QString& password, QString* error);
 

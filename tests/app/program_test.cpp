@@ -38,6 +38,12 @@ class ProgramTest : public tessaro_test::ProgramDirTest {
     app::release_single_instance();
     ProgramDirTest::TearDown();
   }
+  // The shipped operator logs in.
+  static void log_in(core::LoginWindow& login) {
+    login.组合框1->setEditText("yyy");
+    login.编辑框2->setText("529");
+    login.登陆按钮->click();
+  }
   // Another copy of the program claiming this program directory: 0 when it gets
   // the lock, 3 when it is refused.
   int second_start() const {
@@ -93,16 +99,10 @@ TEST_F(ProgramTest, StartUpOnAFreshFolderLogsTheDefaultOperatorIn) {
 TEST_F(ProgramTest, CardPasswordsAreHashedBeforeTheLogin) {
   const QString customers = path("khk/khsz.edb");
   const QString passwords = "SELECT 储值卡密码 FROM data WHERE 储值卡密码 <> '' ORDER BY 单位编号";
-  auto log_in = [](auto& w) {
-    auto& login = static_cast<core::LoginWindow&>(w);
-    login.组合框1->setEditText("yyy");
-    login.编辑框2->setText("529");
-    login.登陆按钮->click();
-  };
   QStringList at_login;
   {
     DialogScript script;
-    script.drive_modal([&](auto& w) {
+    script.drive_modal_as<core::LoginWindow>([&](core::LoginWindow& w) {
       at_login = tessaro_test::sqlite_rows(customers, passwords);
       log_in(w);
     });
@@ -121,7 +121,7 @@ TEST_F(ProgramTest, CardPasswordsAreHashedBeforeTheLogin) {
   core::main_state = core::MainState{};
   {
     DialogScript script;
-    script.drive_modal([&](auto& w) {
+    script.drive_modal_as<core::LoginWindow>([&](core::LoginWindow& w) {
       at_login = tessaro_test::sqlite_rows(customers, passwords);
       log_in(w);
     });
@@ -158,6 +158,68 @@ TEST_F(ProgramTest, ClosingAsksFirst) {
   EXPECT_EQ(script.shown()[0].title, "提示");
   EXPECT_EQ(script.shown()[0].buttons, platform::ui::MessageButtons::kOkCancel);
   EXPECT_EQ(script.shown()[0].icon, platform::ui::MessageIcon::kNone);
+}
+
+// A warehouse rename writes the general settings just before its tables commit:
+// killed in between, it leaves the warehouse table with its journal, and the
+// settings naming the fixed warehouses by the name the rollback takes away. The
+// next start puts the settings right before the login.
+TEST_F(ProgramTest, FixedWarehouseNamesAKilledRenameLeftArePutRightBeforeTheLogin) {
+  {
+    DialogScript script;
+    script.drive_modal_as<core::LoginWindow>(log_in);
+    app::start_up_to_login();
+    ASSERT_TRUE(tessaro_test::all_answers_used(script));
+  }
+  app::release_single_instance();
+  platform::db::close_all_tables();
+  const QString warehouses = path("spk/cksz.edb"), journal = warehouses + "-journal";
+  const QString settings = core::main_state.settings_file();
+  const QString password = core::main_state.settings_password();
+  ASSERT_EQ(tessaro_test::sqlite_rows(warehouses, "SELECT 仓库名称 FROM data WHERE 编号 = 401"),
+            QStringList{"主仓库"});
+
+  // The rename's state at the kill: its uncommitted change's journal beside the
+  // table, the settings already written.
+  QByteArray left_journal;
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(warehouses.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=DELETE; BEGIN; UPDATE data SET 仓库名称 = '主仓库改' WHERE 编号 = 401",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    QFile file(journal);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    left_journal = file.readAll();
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+  ASSERT_FALSE(left_journal.isEmpty());
+  {
+    QFile file(journal);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(left_journal), left_journal.size());
+  }
+  ASSERT_TRUE(core::settings_ini_write(settings, password,
+                                       {{"零售用户", "仓库名称", "主仓库改"},
+                                        {"零售用户", "仓库编号", "401"},
+                                        {"采购用户", "仓库名称", "主仓库改"},
+                                        {"采购用户", "仓库编号", "401"}}));
+
+  core::main_state = core::MainState{};
+  {
+    DialogScript script;
+    script.drive_modal_as<core::LoginWindow>(log_in);
+    app::start_up_to_login();
+    EXPECT_TRUE(tessaro_test::all_answers_used(script));
+  }
+  EXPECT_FALSE(QFileInfo::exists(journal));
+  EXPECT_EQ(tessaro_test::sqlite_rows(warehouses, "SELECT 仓库名称 FROM data WHERE 编号 = 401"),
+            QStringList{"主仓库"});
+  for (const char* section : {"零售用户", "采购用户"})
+    EXPECT_EQ(core::settings_ini_read(settings, password, QString::fromUtf8(section), "仓库名称").toStdString(),
+              "主仓库")
+        << section;
 }
 
 TEST_F(ProgramTest, MatrixCaptions) {

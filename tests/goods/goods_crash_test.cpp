@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <cstdio>
@@ -142,6 +143,36 @@ TEST_F(GoodsCrashTest, KilledWarehouseRenameLeavesTheBooksWithItsName) {
     }
     return QString();
   });
+}
+
+// The start looks at the fixed warehouse names only when the warehouse table was
+// left with a journal: a kill that leaves the settings naming another warehouse
+// name than the table's must leave one, whatever the moment.
+TEST_F(GoodsCrashTest, KilledWarehouseRenameLeavesAJournalWheneverTheSettingsDisagree) {
+  const QString warehouses = path("spk/cksz.edb");
+  ASSERT_TRUE(core::settings_ini_write(path("vmd.ini"), goods::warehouse.settings_password,
+                                       {{"零售用户", "仓库名称", "主仓库"},
+                                        {"零售用户", "仓库编号", "401"},
+                                        {"采购用户", "仓库名称", "主仓库"},
+                                        {"采购用户", "仓库编号", "401"}}));
+  int disagreements = 0;
+  kill_repeatedly("warehouse-name", 40, [&]() -> QString {
+    const bool journal = QFileInfo(warehouses + "-journal").size() > 0;
+    // Read as the next start reads it: a hot journal rolled back first.
+    const QString name = rows(warehouses, "SELECT 仓库名称 FROM data WHERE 编号 = 401").value(0);
+    for (const char* section : {"零售用户", "采购用户"}) {
+      const QString fixed = core::settings_ini_read(path("vmd.ini"), goods::warehouse.settings_password,
+                                                    QString::fromUtf8(section), "仓库名称");
+      if (fixed == name) continue;
+      ++disagreements;
+      if (!journal) return QString("warehouse 401 is %1, the settings fix it as %2, no journal left").arg(name, fixed);
+    }
+    // Put right as the start would, so that the next round starts from agreement.
+    goods::settle_fixed_warehouse_names(warehouses, goods::warehouse.table_password, path("vmd.ini"),
+                                        goods::warehouse.settings_password);
+    return QString();
+  });
+  std::printf("fixed names that disagreed with the table after a kill: %d\n", disagreements);
 }
 
 TEST_F(GoodsCrashTest, KilledDefaultRestoreNeverLeavesDefaultClassesOverOldGoods) {

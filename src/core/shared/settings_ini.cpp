@@ -1,14 +1,20 @@
 #include "core/shared/settings_ini.h"
 
-#include "platform/text/gbk_text.h"
 
 namespace core {
 namespace {
 
-using platform::text::ascii_upper;
 
+char16_t ascii_upper_char(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c; }
+
+// Whether the line is "[section]" regardless of ASCII case, compared in place:
+// every reading of a key runs it over the file's lines up to the section.
 bool opens_section(const QString& line, const QString& section) {
-  return ascii_upper(line) == ascii_upper("[" + section + "]");
+  if (line.size() != section.size() + 2 || !line.startsWith(u'[') || !line.endsWith(u']')) return false;
+  for (qsizetype i = 0; i < section.size(); ++i) {
+    if (ascii_upper_char(line[i + 1].unicode()) != ascii_upper_char(section[i].unicode())) return false;
+  }
+  return true;
 }
 
 bool ends_section(const QString& line) {

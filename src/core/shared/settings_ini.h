@@ -20,6 +20,9 @@ QString settings_ini_read(const QString& path, const QString& password, const ge
 // The file's lines, for reading several keys with one decryption; nothing when the
 // file cannot be opened.
 std::optional<QStringList> settings_ini_lines(const QString& path, const QString& password);
+// `key` from lines settings_ini_lines gave, as settings_ini_read gives it from the
+// file: its default when missing, the empty text when the file could not be opened.
+QString settings_lines_read(const std::optional<QStringList>& lines, const general_settings::Key& key);
 
 // Stores key=value in section, creating the file, the section and the entry as
 // needed. False, with the file untouched, when the path, section, key or value is

@@ -20,9 +20,14 @@ QString settings_ini_read(const QString& path, const QString& password, const QS
   return lines ? settings_lines_read(*lines, section, key, default_value) : QString();
 }
 
+QString settings_lines_read(const std::optional<QStringList>& lines, const general_settings::Key& key) {
+  return lines ? settings_lines_read(*lines, QString::fromUtf8(key.section), QString::fromUtf8(key.key),
+                                     QString::fromUtf8(key.default_value))
+               : QString();
+}
+
 QString settings_ini_read(const QString& path, const QString& password, const general_settings::Key& key) {
-  return settings_ini_read(path, password, QString::fromUtf8(key.section), QString::fromUtf8(key.key),
-                           QString::fromUtf8(key.default_value));
+  return settings_lines_read(settings_ini_lines(path, password), key);
 }
 
 bool settings_value_storable(const QString& value) {

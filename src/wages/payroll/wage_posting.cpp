@@ -1,7 +1,6 @@
 #include "wages/payroll/wage_posting.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -198,7 +197,9 @@ void finish_sheet_saves(const WageFiles& files) {
   bool read = false;
   QString digest;  // read at the first waiting sheet only
   static const QRegularExpression pending(QStringLiteral("^(.+)\\.([0-9a-f]{16})\\.new$"));
-  for (const QString& name : QDir(folder).entryList({QStringLiteral("*.new")}, QDir::Files | QDir::Hidden)) {
+  // Every start lists the folder: without a name filter, which Qt would compile
+  // into a regular expression each time.
+  for (const QString& name : platform::files::list_files(folder, QStringLiteral("*.new"))) {
     // Table files beside their place are the table recovery's.
     if (name.endsWith(QLatin1String(".edb.new"), Qt::CaseInsensitive)) continue;
     const QString file = folder + QLatin1Char('/') + name;

@@ -21,6 +21,12 @@ const QStringList kFile = {
     "仓库名称=其他节",
     "[ 空格 ]",
     "键=值",
+    "[Été]",
+    "键=大写",
+    "[half",  // no header: neither opens nor ends a section
+    "半=一半",
+    "[a]b]",
+    "键=括号",
 };
 
 struct ReadCase {
@@ -52,7 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"a header with blanks around does not open", "其他", "仓库名称", "默认"},
                       ReadCase{"a header with blanks inside does not open", "空格", "键", "默认"},
                       ReadCase{"missing section", "无此节", "键", "默认"},
-                      ReadCase{"missing key", "零售用户", "仓库编号", "默认"}),
+                      ReadCase{"missing key", "零售用户", "仓库编号", "默认"},
+                      ReadCase{"ASCII letters fold beside others", "ÉTé", "键", "大写"},
+                      ReadCase{"other letters never fold", "éTÉ", "键", "默认"},
+                      ReadCase{"a line without its closing bracket opens nothing", "half", "半", "默认"},
+                      ReadCase{"the header's last bracket closes it", "a]b", "键", "括号"},
+                      ReadCase{"a shorter name does not open a longer header", "a]", "键", "默认"}),
     tessaro_test::CaseByIndex());
 
 struct WriteCase {
