@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QFont>
 #include <QLabel>
 #include <QTabWidget>
@@ -140,8 +139,6 @@ StartRecovery recover_at_start(const QString& home, const QString& table_passwor
   // until then the program's files may be part old, part new.
   recovery.update = platform::files::finish_interrupted_install();
   if (!recovery.update.done) return recovery;
-  // Seen before the recovery below rolls the journal back and removes it.
-  recovery.warehouse_change_stopped = QFileInfo(home + QStringLiteral("/spk/cksz.edb-journal")).size() > 0;
   // A restore, an import or an initialisation stopped while it swapped the data
   // folders is finished first, so the tables below are all of one data set.
   recovery.data_set = platform::files::recover_after_stop(home);
@@ -168,7 +165,7 @@ void load_matrix_captions(const std::optional<QStringList>& lines) {
 
 void start_up_to_login() {
   MainState& state = main_state;
-  const StartRecovery recovery = prepare_program_start();
+  prepare_program_start();
   state.login_fade_in = false;
   state.industry = 1;
   state.password_material = platform::settings::password_material();
@@ -181,12 +178,12 @@ void start_up_to_login() {
   // A backup stopped while it packed left its cut-off archive beside main.fg.
   maintenance::remove_stopped_backup_leftovers(settings_lines);
   // A warehouse rename stopped before its tables committed left the settings file
-  // naming the fixed warehouses by the name the tables rolled back. Without such a
-  // stop the two agree, and the warehouse table stays closed.
-  if (recovery.warehouse_change_stopped)
-    goods::settle_fixed_warehouse_names(platform::files::program_dir() + QStringLiteral("/spk/cksz.edb"),
-                                        state.table_password(), settings_lines, state.settings_file(),
-                                        state.settings_password());
+  // naming the fixed warehouses by the name the tables rolled back. Looked at on
+  // every start: the journal that shows such a stop is gone once the recovery rolled
+  // it back, so a start stopped before this step would leave no sign of it.
+  goods::settle_fixed_warehouse_names(platform::files::program_dir() + QStringLiteral("/spk/cksz.edb"),
+                                      state.table_password(), settings_lines, state.settings_file(),
+                                      state.settings_password());
   // Card passwords an older version kept as text are hashed before anyone logs
   // in; a failure leaves them for the next start.
   QString ignored;

@@ -49,10 +49,6 @@ struct StartRecovery {
   platform::files::InstallRollback update;
   // An interrupted replacement of the data folders finished (recover_after_stop).
   bool data_set = true;
-  // A change of the warehouse table stopped before its commit (its journal lay
-  // beside it until the recovery rolled it back): a warehouse rename may have left
-  // the general settings naming a fixed warehouse by the name the table lost.
-  bool warehouse_change_stopped = false;
 };
 // Over the program directory `home`: an interrupted update turned back, then an
 // interrupted replacement of the data folders finished and the table folders
