@@ -11,6 +11,7 @@
 
 #include "db_test_util.h"
 #include "platform/db/atomic_change.h"
+#include "platform/db/change_counts.h"
 #include "platform/db/connection.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -283,11 +284,18 @@ TEST_F(KeptStatementsTest, DbRandomRunsReadWhatTheModelHolds) {
       RC_ASSERT(fresh->open(file(names[f]), kPassword));
       return *fresh;
     };
+    // The counts a window takes when it loads each file: they must move when the
+    // records moved, and stay when nothing wrote the file (a change given up, a
+    // change only reading it, everything closed and opened again).
+    std::vector<LoadedCounts> loaded;
+    for (const QString& n : names) loaded.push_back(LoadedCounts({file(n)}));
+    std::vector<std::vector<int>> loaded_model = model;
+    std::vector<bool> written(names.size(), false);
     const int steps = *rc::gen::inRange(1, 30);
     for (int step = 0; step < steps; ++step) {
       const int f = *rc::gen::inRange(0, static_cast<int>(names.size()));
       const int n = *rc::gen::inRange(1, 9);
-      switch (*rc::gen::inRange(0, 8)) {
+      switch (*rc::gen::inRange(0, 9)) {
         case 0: {  // hold a table of the file
           const int s = *rc::gen::inRange(0, kSlots);
           RC_ASSERT(held[static_cast<size_t>(s)].open(file(names[f]), kPassword));
@@ -307,6 +315,7 @@ TEST_F(KeptStatementsTest, DbRandomRunsReadWhatTheModelHolds) {
           Table fresh;
           RC_ASSERT(table_of(f, &fresh).append({n, "x"}));
           model[static_cast<size_t>(f)].push_back(n);
+          written[static_cast<size_t>(f)] = true;
           break;
         }
         case 4: {  // an atomic change over some files, in any order
@@ -325,8 +334,12 @@ TEST_F(KeptStatementsTest, DbRandomRunsReadWhatTheModelHolds) {
             std::vector<Table> fresh(order.size());
             for (size_t k = 0; k < order.size(); ++k) {
               Table& t = table_of(order[k], &fresh[k]);
-              RC_ASSERT(t.append({n + static_cast<int>(k), "c"}));
-              after[static_cast<size_t>(order[k])].push_back(n + static_cast<int>(k));
+              // A member only read, or written.
+              if (*rc::gen::arbitrary<bool>()) {
+                RC_ASSERT(t.append({n + static_cast<int>(k), "c"}));
+                after[static_cast<size_t>(order[k])].push_back(n + static_cast<int>(k));
+                if (commit) written[static_cast<size_t>(order[k])] = true;
+              }
               Table inside(file(names[order[k]]), kPassword);
               RC_ASSERT(read_of(inside) == expected_of(after[static_cast<size_t>(order[k])]));
             }
@@ -339,6 +352,7 @@ TEST_F(KeptStatementsTest, DbRandomRunsReadWhatTheModelHolds) {
           const int to = (f + 1 + *rc::gen::inRange(0, 2)) % static_cast<int>(names.size());
           RC_ASSERT(table_file_copy(file(names[f]), file(names[to])));
           model[static_cast<size_t>(to)] = model[static_cast<size_t>(f)];
+          written[static_cast<size_t>(to)] = true;
           break;
         }
         case 6: {  // a walk inside a walk of the same records
@@ -355,8 +369,18 @@ TEST_F(KeptStatementsTest, DbRandomRunsReadWhatTheModelHolds) {
         case 7: {  // a delete
           Table fresh;
           RC_ASSERT(table_of(f, &fresh).remove(ge("号", n)));
+          written[static_cast<size_t>(f)] = true;
           auto& records = model[static_cast<size_t>(f)];
           records.erase(std::remove_if(records.begin(), records.end(), [&](int r) { return r >= n; }), records.end());
+          break;
+        }
+        case 8: {  // a field added or taken away: the records keep their numbers
+          Table fresh;
+          Table& t = table_of(f, &fresh);
+          FieldList fields{{"号", FieldType::kInt}, {"名称", FieldType::kText, 10}};
+          if (t.field_count() == 2) fields.append({"备注", FieldType::kText, 8});
+          RC_ASSERT(t.change_fields(fields));
+          written[static_cast<size_t>(f)] = true;
           break;
         }
       }
@@ -367,6 +391,15 @@ TEST_F(KeptStatementsTest, DbRandomRunsReadWhatTheModelHolds) {
       for (int k = 0; k < static_cast<int>(names.size()); ++k) {
         Table t(file(names[k]), kPassword);
         RC_ASSERT(read_of(t) == expected(k));
+        const size_t i = static_cast<size_t>(k);
+        const bool moved = !loaded[i].unchanged();
+        if (model[i] != loaded_model[i]) RC_ASSERT(moved);
+        if (!written[i]) RC_ASSERT(!moved);
+        if (*rc::gen::arbitrary<bool>()) {  // the window loads the file again
+          loaded[i].take_again();
+          loaded_model[i] = model[i];
+          written[i] = false;
+        }
       }
     }
     held.clear();
