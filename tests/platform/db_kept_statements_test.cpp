@@ -295,7 +295,7 @@ TEST_F(KeptStatementsTest, DbRandomRunsReadWhatTheModelHolds) {
     for (int step = 0; step < steps; ++step) {
       const int f = *rc::gen::inRange(0, static_cast<int>(names.size()));
       const int n = *rc::gen::inRange(1, 9);
-      switch (*rc::gen::inRange(0, 9)) {
+      switch (*rc::gen::inRange(0, 10)) {
         case 0: {  // hold a table of the file
           const int s = *rc::gen::inRange(0, kSlots);
           RC_ASSERT(held[static_cast<size_t>(s)].open(file(names[f]), kPassword));
@@ -372,6 +372,31 @@ TEST_F(KeptStatementsTest, DbRandomRunsReadWhatTheModelHolds) {
           written[static_cast<size_t>(f)] = true;
           auto& records = model[static_cast<size_t>(f)];
           records.erase(std::remove_if(records.begin(), records.end(), [&](int r) { return r >= n; }), records.end());
+          break;
+        }
+        case 9: {  // an atomic change over the file and another, made while a walk of the file runs
+          // (the walked file first: its own handle carries the change)
+          const int other = (f + 1 + *rc::gen::inRange(0, 2)) % static_cast<int>(names.size());
+          Table fresh;
+          RC_ASSERT(table_of(f, &fresh).append({n, "w"}));  // something to walk
+          model[static_cast<size_t>(f)].push_back(n);
+          written[static_cast<size_t>(f)] = true;
+          Table walker(file(names[f]), kPassword);
+          bool done = false;
+          walker.for_each({}, [&](const Record&) {
+            if (done) return true;
+            done = true;
+            AtomicChange change({file(names[f]), file(names[other])});
+            Table a(file(names[f]), kPassword), b(file(names[other]), kPassword);
+            RC_ASSERT(change.ok());
+            RC_ASSERT(a.append({n + 1, "w"}) && b.append({n + 2, "w"}));
+            RC_ASSERT(change.commit());
+            return true;
+          });
+          model[static_cast<size_t>(f)].push_back(n + 1);
+          model[static_cast<size_t>(other)].push_back(n + 2);
+          written[static_cast<size_t>(other)] = true;
+          RC_ASSERT(read_of(walker) == expected(f));
           break;
         }
         case 8: {  // a field added or taken away: the records keep their numbers
