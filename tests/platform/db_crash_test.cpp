@@ -144,41 +144,49 @@ QString check_agree(const QStringList& files, int total, int* changes) {
 
 }  // namespace
 
+// Each mode: every file opened by the change alone (attached without a handle of
+// its own), and two of the four held open between changes (joined through their
+// own handles) beside two opened by the change alone.
 TEST_F(ProgramDirTest, DbKilledAtomicChangeLeavesFourFilesAgreeing) {
-  const QStringList files{path("a.edb"), path("b.edb"), path("c.edb"), path("d.edb")};
-  const int total = 1000000;
-  for (int i = 0; i < 2; ++i) {
-    ASSERT_TRUE(create_table(files[i], {{"金额", FieldType::kInt}}, "pw"));
-    Table t(files[i], "pw");
-    ASSERT_TRUE(t.append({total / 2}));
+  for (const QString mode : {"--change", "--change-held"}) {
+    SCOPED_TRACE(mode.toStdString());
+    const QString tag = mode.mid(2);
+    const QStringList files{path(tag + "-a.edb"), path(tag + "-b.edb"), path(tag + "-c.edb"),
+                            path(tag + "-d.edb")};
+    const int total = 1000000;
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_TRUE(create_table(files[i], {{"金额", FieldType::kInt}}, "pw"));
+      Table t(files[i], "pw");
+      ASSERT_TRUE(t.append({total / 2}));
+    }
+    for (int i = 2; i < 4; ++i)
+      ASSERT_TRUE(create_table(files[i], {{"步", FieldType::kInt}, {"金额", FieldType::kInt}}, "pw"));
+    close_all_tables();
+    int changes = 0;
+    tessaro_test::KillRounds rounds(120, 80);
+    for (int round = 0; rounds.more(); ++round) {
+      const tessaro_test::KillOutcome kill = tessaro_test::kill_inside_operation(
+          tessaro_test::built_program("db_crash_child"), QStringList{mode} + files + QStringList{"pw"});
+      ASSERT_TRUE(kill.started) << kill.error.toStdString();
+      rounds.add(kill);
+      int now = 0;
+      const QString why = check_agree(files, total, &now);
+      ASSERT_TRUE(why.isEmpty()) << "kill " << round + 1 << ": " << why.toStdString();
+      EXPECT_GE(now, changes);
+      changes = now;
+    }
+    // Most kills must land inside a change, or the test proves little.
+    std::printf("%s: %d kills, %d inside a change (%.0f s), %d changes kept\n", qPrintable(mode),
+                rounds.kills(), rounds.inside(), rounds.seconds(), changes);
+    EXPECT_TRUE(rounds.landed());
+    // A kill between the super-journal and the members naming it leaves it behind:
+    // the next start removes it once the members are rolled back.
+    recover_table_folder(dir_);
+    EXPECT_TRUE(QDir(dir_).entryList({"*-mj*"}, QDir::Files).isEmpty())
+        << QDir(dir_).entryList(QDir::Files).join(" ").toStdString();
+    std::string why = check_agree(files, total, &changes).toStdString();
+    EXPECT_EQ(why, "");
   }
-  for (int i = 2; i < 4; ++i)
-    ASSERT_TRUE(create_table(files[i], {{"步", FieldType::kInt}, {"金额", FieldType::kInt}}, "pw"));
-  close_all_tables();
-  int changes = 0;
-  tessaro_test::KillRounds rounds(120, 80);
-  for (int round = 0; rounds.more(); ++round) {
-    const tessaro_test::KillOutcome kill =
-        tessaro_test::kill_inside_operation(tessaro_test::built_program("db_crash_child"), QStringList{"--change"} + files + QStringList{"pw"});
-    ASSERT_TRUE(kill.started) << kill.error.toStdString();
-    rounds.add(kill);
-    int now = 0;
-    const QString why = check_agree(files, total, &now);
-    ASSERT_TRUE(why.isEmpty()) << "kill " << round + 1 << ": " << why.toStdString();
-    EXPECT_GE(now, changes);
-    changes = now;
-  }
-  // Most kills must land inside a change, or the test proves little.
-  std::printf("%d kills, %d inside a change (%.0f s), %d changes kept\n", rounds.kills(), rounds.inside(),
-              rounds.seconds(), changes);
-  EXPECT_TRUE(rounds.landed());
-  // A kill between the super-journal and the members naming it leaves it behind:
-  // the next start removes it once the members are rolled back.
-  recover_table_folder(dir_);
-  EXPECT_TRUE(QDir(dir_).entryList({"*-mj*"}, QDir::Files).isEmpty())
-      << QDir(dir_).entryList(QDir::Files).join(" ").toStdString();
-  std::string why = check_agree(files, total, &changes).toStdString();
-  EXPECT_EQ(why, "");
 }
 
 // One start after a kill inside an atomic change over tables of four folders

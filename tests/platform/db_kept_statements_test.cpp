@@ -4,12 +4,14 @@
 #include <rapidcheck.h>
 
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 
 #include "db_test_util.h"
 #include "platform/db/atomic_change.h"
+#include "platform/db/change_counts.h"
 #include "platform/db/connection.h"
 #include "platform/db/table.h"
 #include "platform/db/table_files.h"
@@ -236,3 +238,196 @@ TEST(DbNumberTextTest, DbAWholeNumbersTextIsTheOneEveryNumberGets) {
 }
 
 }  // namespace
+
+// Random runs of what a shop's windows do to a few files (tables held open or
+// not, appends, deletes, atomic changes over files held and not held, committed
+// or given up, a walk inside a walk, a file copied over another, everything
+// closed) against a model of each file's records: after every step each held
+// table, and a table opened afresh, reads exactly the model's records.
+TEST_F(KeptStatementsTest, DbRandomRunsReadWhatTheModelHolds) {
+  const QStringList names{"a.edb", "b.edb", "c.edb"};
+  EXPECT_TRUE(rc::check("tables held, changed, copied and closed in any order", [&] {
+    close_all_tables();
+    std::vector<std::vector<int>> model(names.size());
+    for (const QString& n : names) {
+      QFile::remove(file(n));
+      make(file(n), {});
+    }
+    // Slots of held tables: the file each reads (-1: none).
+    constexpr int kSlots = 4;
+    std::vector<Table> held(kSlots);
+    std::vector<int> held_file(kSlots, -1);
+    const auto expected_of = [](const std::vector<int>& records) {
+      QStringList numbers;
+      int sum = 0, count = 0;
+      for (int n : records) {
+        if (n < 2) continue;
+        numbers << QString::number(n);
+        sum += n;
+        ++count;
+      }
+      return QString("%1;%2;%3").arg(numbers.join(',')).arg(sum).arg(count);
+    };
+    const auto expected = [&](int f) { return expected_of(model[static_cast<size_t>(f)]); };
+    const auto read_of = [](Table& t) {
+      QStringList numbers;
+      t.for_each(ge("号", 2), [&](const Record& r) {
+        numbers << r.text("号");
+        return true;
+      });
+      return QString("%1;%2;%3").arg(numbers.join(',')).arg(t.sum("号", ge("号", 2))).arg(t.count(ge("号", 2)));
+    };
+    const auto table_of = [&](int f, Table* fresh) -> Table& {
+      for (int s = 0; s < kSlots; ++s) {
+        if (held_file[static_cast<size_t>(s)] == f) return held[static_cast<size_t>(s)];
+      }
+      RC_ASSERT(fresh->open(file(names[f]), kPassword));
+      return *fresh;
+    };
+    // The counts a window takes when it loads each file: they must move when the
+    // records moved, and stay when nothing wrote the file (a change given up, a
+    // change only reading it, everything closed and opened again).
+    std::vector<LoadedCounts> loaded;
+    for (const QString& n : names) loaded.push_back(LoadedCounts({file(n)}));
+    std::vector<std::vector<int>> loaded_model = model;
+    std::vector<bool> written(names.size(), false);
+    const int steps = *rc::gen::inRange(1, 30);
+    for (int step = 0; step < steps; ++step) {
+      const int f = *rc::gen::inRange(0, static_cast<int>(names.size()));
+      const int n = *rc::gen::inRange(1, 9);
+      switch (*rc::gen::inRange(0, 10)) {
+        case 0: {  // hold a table of the file
+          const int s = *rc::gen::inRange(0, kSlots);
+          RC_ASSERT(held[static_cast<size_t>(s)].open(file(names[f]), kPassword));
+          held_file[static_cast<size_t>(s)] = f;
+          break;
+        }
+        case 1: {  // let a held table go
+          const int s = *rc::gen::inRange(0, kSlots);
+          held[static_cast<size_t>(s)] = Table();
+          held_file[static_cast<size_t>(s)] = -1;
+          break;
+        }
+        case 2:
+          close_all_tables();
+          break;
+        case 3: {  // an append on its own
+          Table fresh;
+          RC_ASSERT(table_of(f, &fresh).append({n, "x"}));
+          model[static_cast<size_t>(f)].push_back(n);
+          written[static_cast<size_t>(f)] = true;
+          break;
+        }
+        case 4: {  // an atomic change over some files, in any order
+          std::vector<int> order{0, 1, 2};
+          std::swap(order[0], order[static_cast<size_t>(*rc::gen::inRange(0, 3))]);
+          if (*rc::gen::arbitrary<bool>()) std::swap(order[1], order[2]);
+          const int members = *rc::gen::inRange(1, 4);
+          order.resize(static_cast<size_t>(members));
+          const bool commit = *rc::gen::arbitrary<bool>();
+          QStringList paths;
+          for (int m : order) paths << file(names[m]);
+          std::vector<std::vector<int>> after = model;
+          {
+            AtomicChange change(paths);
+            RC_ASSERT(change.ok());
+            std::vector<Table> fresh(order.size());
+            for (size_t k = 0; k < order.size(); ++k) {
+              Table& t = table_of(order[k], &fresh[k]);
+              // A member only read, or written.
+              if (*rc::gen::arbitrary<bool>()) {
+                RC_ASSERT(t.append({n + static_cast<int>(k), "c"}));
+                after[static_cast<size_t>(order[k])].push_back(n + static_cast<int>(k));
+                if (commit) written[static_cast<size_t>(order[k])] = true;
+              }
+              Table inside(file(names[order[k]]), kPassword);
+              RC_ASSERT(read_of(inside) == expected_of(after[static_cast<size_t>(order[k])]));
+            }
+            if (commit) RC_ASSERT(change.commit());
+          }
+          if (commit) model = after;
+          break;
+        }
+        case 5: {  // a file copied over another
+          const int to = (f + 1 + *rc::gen::inRange(0, 2)) % static_cast<int>(names.size());
+          RC_ASSERT(table_file_copy(file(names[f]), file(names[to])));
+          model[static_cast<size_t>(to)] = model[static_cast<size_t>(f)];
+          written[static_cast<size_t>(to)] = true;
+          break;
+        }
+        case 6: {  // a walk inside a walk of the same records
+          Table fresh, other(file(names[f]), kPassword);
+          Table& t = table_of(f, &fresh);
+          int outer = 0;
+          t.for_each(ge("号", 2), [&](const Record&) {
+            RC_ASSERT(read_of(other) == expected(f));
+            return ++outer < 50;
+          });
+          RC_ASSERT(read_of(t) == expected(f));
+          break;
+        }
+        case 7: {  // a delete
+          Table fresh;
+          RC_ASSERT(table_of(f, &fresh).remove(ge("号", n)));
+          written[static_cast<size_t>(f)] = true;
+          auto& records = model[static_cast<size_t>(f)];
+          records.erase(std::remove_if(records.begin(), records.end(), [&](int r) { return r >= n; }), records.end());
+          break;
+        }
+        case 9: {  // an atomic change over the file and another, made while a walk of the file runs
+          // (the walked file first: its own handle carries the change)
+          const int other = (f + 1 + *rc::gen::inRange(0, 2)) % static_cast<int>(names.size());
+          Table fresh;
+          RC_ASSERT(table_of(f, &fresh).append({n, "w"}));  // something to walk
+          model[static_cast<size_t>(f)].push_back(n);
+          written[static_cast<size_t>(f)] = true;
+          Table walker(file(names[f]), kPassword);
+          bool done = false;
+          walker.for_each({}, [&](const Record&) {
+            if (done) return true;
+            done = true;
+            AtomicChange change({file(names[f]), file(names[other])});
+            Table a(file(names[f]), kPassword), b(file(names[other]), kPassword);
+            RC_ASSERT(change.ok());
+            RC_ASSERT(a.append({n + 1, "w"}) && b.append({n + 2, "w"}));
+            RC_ASSERT(change.commit());
+            return true;
+          });
+          model[static_cast<size_t>(f)].push_back(n + 1);
+          model[static_cast<size_t>(other)].push_back(n + 2);
+          written[static_cast<size_t>(other)] = true;
+          RC_ASSERT(read_of(walker) == expected(f));
+          break;
+        }
+        case 8: {  // a field added or taken away: the records keep their numbers
+          Table fresh;
+          Table& t = table_of(f, &fresh);
+          FieldList fields{{"号", FieldType::kInt}, {"名称", FieldType::kText, 10}};
+          if (t.field_count() == 2) fields.append({"备注", FieldType::kText, 8});
+          RC_ASSERT(t.change_fields(fields));
+          written[static_cast<size_t>(f)] = true;
+          break;
+        }
+      }
+      for (int s = 0; s < kSlots; ++s) {
+        const int held_f = held_file[static_cast<size_t>(s)];
+        if (held_f >= 0) RC_ASSERT(read_of(held[static_cast<size_t>(s)]) == expected(held_f));
+      }
+      for (int k = 0; k < static_cast<int>(names.size()); ++k) {
+        Table t(file(names[k]), kPassword);
+        RC_ASSERT(read_of(t) == expected(k));
+        const size_t i = static_cast<size_t>(k);
+        const bool moved = !loaded[i].unchanged();
+        if (model[i] != loaded_model[i]) RC_ASSERT(moved);
+        if (!written[i]) RC_ASSERT(!moved);
+        if (*rc::gen::arbitrary<bool>()) {  // the window loads the file again
+          loaded[i].take_again();
+          loaded_model[i] = model[i];
+          written[i] = false;
+        }
+      }
+    }
+    held.clear();
+    close_all_tables();
+  }));
+}

@@ -10,6 +10,11 @@
 // files until killed. Each change moves an amount between the accounts in record 1
 // of a and b and appends the same (step, amount) record to c and d.
 //
+// db_crash_child --change-held <a> <b> <c> <d> <password>: the same, with a and c
+// held open between the changes (as windows hold their tables) while b and d are
+// opened by each change alone: one change joins files that have handles of their
+// own and attaches files that have none.
+//
 // db_crash_child --create <table file> <password>: deletes the table file and makes
 // it again, until killed.
 //
@@ -43,7 +48,10 @@ int fail(const QString& why) {
   return 1;
 }
 
-int run_changes(const QStringList& files, const QString& password) {
+int run_changes(const QStringList& files, const QString& password, bool hold) {
+  Table held_a, held_c;
+  if (hold && (!held_a.open(files[0], password) || !held_c.open(files[2], password)))
+    return fail(held_a.error() + held_c.error());
   for (;;) {
     tessaro_test::mark_in();
     AtomicChange change(files);
@@ -128,7 +136,8 @@ int append_one(const QString& file, const QString& password) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments().mid(1);
-  if (args.size() == 6 && args[0] == "--change") return run_changes(args.mid(1, 4), args[5]);
+  if (args.size() == 6 && (args[0] == "--change" || args[0] == "--change-held"))
+    return run_changes(args.mid(1, 4), args[5], args[0] == "--change-held");
   if (args.size() == 6 && args[0] == "--build-copy") {
     return run_built_copies(args[1], args[2], args[3], args[4],
                             args[5] == "work" ? platform::db::Placing::kWorkTable : platform::db::Placing::kDurable);
