@@ -727,6 +727,14 @@ void raw_query_result(const QString& path, const QString& result, const QString&
 // of 10-11 on 8 cores (instructions counted by callgrind beside them):
 //   customer_change  wall 0.96-1.17, CPU 1.03-1.22; instructions 1.36 -> 1.04
 //   customer_delete  wall 1.03-1.41, CPU 0.86-1.28; instructions 1.38 -> 1.04
+// The change's checks then counted the holders of the number and of the new name
+// (one statement each, where the walks took up to five), lists of up to 32 values
+// were bound value by value, and the change made each file's path canonical once:
+// the whole run of customer_change made 295 system calls fewer (readlink 1,687 ->
+// 1,487, fcntl 3,138 -> 3,058). Wall-clock stays noisy at a load of 7-9 on 8 cores,
+// before (5 runs) -> after (10 runs), so the goal of 1.2 in every run is not shown:
+//   customer_change  wall 1.01-1.10 -> 0.69-1.51 (8 of 10 at most 1.16), CPU 0.98-1.19 -> 0.77-1.41
+//   customer_delete  wall 1.12-1.69 -> 0.95-1.27, CPU 1.05-1.51 -> 1.03-1.28
 namespace cf = partners::customer_field;
 namespace sf = core::detail_subject_field;
 

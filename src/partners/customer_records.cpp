@@ -21,6 +21,7 @@ namespace partners {
 
 namespace f = customer_field;
 using platform::db::eq;
+using platform::db::ne;
 using platform::db::Table;
 using platform::text::date_text_or_blank;
 using platform::text::to_number;
@@ -215,10 +216,15 @@ CustomerOutcome modify_customer(const CustomerTables& tables, const CustomerKey&
   if (!customer_file.find(eq(f::kNumber, number) && eq(f::kName, selected.name)) || customer_file.eof())
     return {false, {{kNumberMissingMessage, true}, {kModifyFailed, true}}};
   const qint64 own = customer_file.bookmark();
-  QString error;
-  if (taken_by_other(customer_file, eq(f::kNumber, number), own, &error)) return partner_refused(kNumberTakenMessage);
-  if (taken_by_other(customer_file, eq(f::kName, form.name), own, &error)) return partner_refused(kNameTakenMessage);
-  if (!error.isEmpty()) return partner_refused(error, true);
+  // Counted, not walked: one statement each. The customer found above holds the
+  // number, so a second holder is another customer; a record with the new name and
+  // another number is another customer too (one with this number is caught first).
+  const int holding_number = customer_file.count(eq(f::kNumber, number));
+  if (!customer_file.error().isEmpty()) return partner_refused(customer_file.error(), true);
+  if (holding_number > 1) return partner_refused(kNumberTakenMessage);
+  const int holding_name = customer_file.count(eq(f::kName, form.name) && ne(f::kNumber, number));
+  if (!customer_file.error().isEmpty()) return partner_refused(customer_file.error(), true);
+  if (holding_name > 0) return partner_refused(kNameTakenMessage);
 
   const FieldValues changes = changed_values(form, loaded);
   if (!customer_file.go_bookmark(own)) return partner_refused(customer_file.error(), true);

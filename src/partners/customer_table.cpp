@@ -37,7 +37,9 @@ QString customer_index_path(const QString& customer_folder, const QString& index
 bool customer_number_index_missing(const QString& table_path, const QString& password) {
   Table table;
   if (!table.open(table_path, password)) return true;
-  return !table.use_index(kNumberIndex);
+  // has_index, not use_index: a probe that finds no index is no failure, and must
+  // leave no error text behind for a later failure to be reported with.
+  return !table.has_index(kNumberIndex);
 }
 
 SaveResult ensure_customer_indexes(const QString& table_path, const QString& password) {

@@ -48,6 +48,26 @@ TEST_F(CustomerIndexTest, AMissingNumberIndexRebuildsAllThree) {
   EXPECT_EQ(customers.text(QStringLiteral("单位名称")), QStringLiteral("陈志远"));
 }
 
+TEST_F(CustomerIndexTest, TheProbeForAMissingIndexLeavesNoErrorBehind) {
+  drop_index(table_, QStringLiteral("dwbh"));
+  ASSERT_TRUE(partners::customer_number_index_missing(table_, kPassword));
+  EXPECT_FALSE(platform::db::last_error().contains(QStringLiteral("索引不存在")))
+      << platform::db::last_error().toStdString();
+  ASSERT_TRUE(partners::ensure_customer_indexes(table_, kPassword).ok);
+  EXPECT_FALSE(platform::db::last_error().contains(QStringLiteral("索引不存在")))
+      << platform::db::last_error().toStdString();
+
+  // A later failure is told with its own words.
+  Table customers;
+  ASSERT_TRUE(customers.open(table_, kPassword));
+  EXPECT_FALSE(customers.use_index(QStringLiteral("nosuch")));
+  EXPECT_EQ(platform::db::last_error(), QStringLiteral("索引不存在：nosuch"));
+  Table missing;
+  EXPECT_FALSE(missing.open(folder() + QStringLiteral("/nosuch.edb"), kPassword));
+  EXPECT_FALSE(platform::db::last_error().isEmpty());
+  EXPECT_EQ(platform::db::last_error(), missing.error());
+}
+
 TEST_F(CustomerIndexTest, OnlyTheNumberIndexIsLookedAt) {
   drop_index(table_, QStringLiteral("qy"));
   EXPECT_FALSE(partners::customer_number_index_missing(table_, kPassword));

@@ -383,7 +383,7 @@ TEST_F(ProgramDirTest, DbOneOfSelectsTheListedValuesAsSql) {
   ASSERT_TRUE(create_table("o.edb", {{"编号", FieldType::kText, 10}, {"数", FieldType::kInt}, {"价", FieldType::kDouble}},
                            kPassword));
   Table t("o.edb", kPassword);
-  const QStringList numbers = {"A1", "A2", "B1", "a1", "A1 ", "C\"1"};
+  const QStringList numbers = {"A1", "A2", "B1", "a1", "A1 ", "C\"1", ""};
   for (int i = 0; i < numbers.size(); ++i) ASSERT_TRUE(t.append({numbers[i], i, i + 0.5}));
   ASSERT_TRUE(t.create_index("bh", "编号"));
   QString error;
@@ -399,7 +399,50 @@ TEST_F(ProgramDirTest, DbOneOfSelectsTheListedValuesAsSql) {
       {"whole numbers", one_of("数", {"1", "3", "3", "7"}), {1, 3}},
       {"fractions within the tolerance", one_of("价", {"2.50000001", "4.4"}), {2}},
       {"with another condition", one_of("编号", {"A1", "A2", "B1"}) && gt("数", 0), {1, 2}},
+      {"one text", one_of("编号", {"B1"}), {2}},
+      {"duplicated texts", one_of("编号", {"a1", "a1", "A2", "a1"}), {1, 3}},
+      {"the empty text, and a null text as the empty text", one_of("编号", {"", QString()}), {6}},
+      {"a null text alone", one_of("编号", {QString()}), {6}},
+      {"numbers as texts in a text field", one_of("编号", {"1", "2"}), {}},
+      {"texts in a number field", one_of("数", {"A1", "4"}), {0, 4}},
+      {"one whole number", one_of("数", {"5"}), {5}},
+      {"a fraction in a whole number field", one_of("数", {"2.5", "2"}), {2}},
+      {"duplicated fractions", one_of("价", {"0.5", "0.5", "6.5"}), {0, 6}},
+      {"fractions outside the tolerance", one_of("价", {"1.501", "3.49"}), {}},
+      {"negated, texts", !one_of("编号", {"A1", "", "B1"}), {1, 3, 4, 5}},
+      {"negated, fractions", !one_of("价", {"0.5", "1.5", "2.5", "3.5"}), {4, 5, 6}},
+      {"either of two lists", one_of("数", {"0"}) || one_of("编号", {"C\"1"}), {0, 5}},
   };
+  // Short lists bind their values one by one, long ones as one JSON list: both
+  // select the same records. The padding matches no record in any field.
+  const auto padded = [](const QStringList& values) {
+    QStringList out = values;
+    for (int i = 0; i < 40; ++i) out << QString::number(9000 + i);
+    return out;
+  };
+  for (const QString& field : {QStringLiteral("编号"), QStringLiteral("数"), QStringLiteral("价")}) {
+    for (const QStringList& values : {QStringList{"A1", "5", "1.5", ""}, QStringList{QString()}, QStringList{}}) {
+      for (const bool negated : {false, true}) {
+        const Condition shorter = negated ? !one_of(field, values) : one_of(field, values);
+        const Condition longer = negated ? !one_of(field, padded(values)) : one_of(field, padded(values));
+        detail::CompiledCondition short_sql, long_sql;
+        ASSERT_TRUE(detail::compile(shorter, conn->schema(), &short_sql, &error));
+        ASSERT_TRUE(detail::compile(longer, conn->schema(), &long_sql, &error));
+        EXPECT_FALSE(short_sql.where.contains("json_each")) << short_sql.where.toStdString();
+        EXPECT_TRUE(long_sql.where.contains("json_each")) << long_sql.where.toStdString();
+        QList<int> by_short, by_long;
+        ASSERT_TRUE(t.for_each(shorter, [&](const Record& r) {
+          by_short << static_cast<int>(r.number("数"));
+          return true;
+        }));
+        ASSERT_TRUE(t.for_each(longer, [&](const Record& r) {
+          by_long << static_cast<int>(r.number("数"));
+          return true;
+        }));
+        EXPECT_EQ(by_short, by_long) << field.toStdString() << " " << values.join('|').toStdString() << " " << negated;
+      }
+    }
+  }
   for (const Case& c : cases) {
     detail::CompiledCondition compiled;
     ASSERT_TRUE(detail::compile(c.condition, conn->schema(), &compiled, &error));

@@ -89,7 +89,7 @@ bool add_file(ChangeState* c, const QString& path, QString* error) {
   if (c->begun) return refuse(QString("修改已经开始写入，不能再加入表格文件：%1").arg(path));
   QString why;
   if (c->db == nullptr) {
-    auto conn = acquire(real, &why);
+    auto conn = acquire_canonical(key, &why);
     if (!conn) return refuse(why);
     if (conn->read_only()) return refuse(QString("表格文件只读：%1").arg(path));
     // What the file's own connection holds pending is an earlier change of its own.
@@ -103,7 +103,7 @@ bool add_file(ChangeState* c, const QString& path, QString* error) {
   }
   // A file nobody holds open is only attached: a handle of its own, with the
   // schema SQLite reads for it, would cost a small change more than its writes.
-  auto open = find_open(real);
+  auto open = find_open_canonical(key);
   if (open && open->read_only()) return refuse(QString("表格文件只读：%1").arg(path));
   if (open && !open->finish(&why)) return refuse(why);
   if (!open && !QFileInfo(key).isFile()) return refuse(QString("表格文件不存在：%1").arg(key));

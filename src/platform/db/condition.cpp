@@ -16,6 +16,8 @@ using detail::Schema;
 
 namespace {
 using text::kTolerance;
+// Lists up to this long compile to "IN (?, ?, ...)", longer ones to one JSON array.
+constexpr qsizetype kBoundListLimit = 32;
 }
 
 struct Condition::Node {
@@ -171,18 +173,38 @@ bool compile_leaf(const Node* n, const Schema& schema, QString* sql, QVariantLis
         *sql = "0";
         return true;
       }
-      // The values travel as one JSON array; numbers are compared as numbers.
+      const bool text_field = kind_of(f.type) == Kind::kText;
+      const bool tolerant = !text_field && (f.type == FieldType::kFloat || f.type == FieldType::kDouble);
+      // A short list is bound value by value: SQLite then looks each row's value up
+      // in the list itself, where a JSON list costs a temporary index per statement.
+      if (n->values.size() <= kBoundListLimit) {
+        *sql = tolerant ? QStringLiteral("(") : col + QLatin1String(" IN (");
+        for (qsizetype i = 0; i < n->values.size(); ++i) {
+          const QString& v = n->values[i];
+          if (tolerant) {
+            const double d = operand(f.type, v).toDouble();
+            *sql += i == 0 ? QString() : QStringLiteral(" OR ");
+            *sql += col + QLatin1String(" BETWEEN ? AND ?");
+            *binds << d - kTolerance << d + kTolerance;
+          } else {
+            *sql += i == 0 ? QLatin1String("?") : QLatin1String(", ?");
+            // A null text is the empty text, as in the JSON list.
+            *binds << (text_field ? QVariant(v.isNull() ? QString("") : v) : operand(f.type, v));
+          }
+        }
+        *sql += u')';
+        return true;
+      }
+      // A long list travels as one JSON array; numbers are compared as numbers.
       QJsonArray list;
       for (const QString& v : n->values) {
-        if (kind_of(f.type) == Kind::kText) {
+        if (text_field) {
           list.append(v);
         } else {
           list.append(operand(f.type, v).toDouble());
         }
       }
-      if (kind_of(f.type) == Kind::kNumber && f.type != FieldType::kFloat && f.type != FieldType::kDouble) {
-        *sql = QString("%1 IN (SELECT value FROM json_each(?))").arg(col);
-      } else if (kind_of(f.type) == Kind::kNumber) {
+      if (tolerant) {
         *sql = QString("EXISTS (SELECT 1 FROM json_each(?) WHERE %1 BETWEEN value - %2 AND value + %2)")
                    .arg(col)
                    .arg(kTolerance);

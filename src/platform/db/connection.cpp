@@ -572,8 +572,11 @@ QString canonical_path(const QString& real_path) {
 }
 
 std::shared_ptr<Connection> acquire(const QString& real_path, QString* error) {
+  return acquire_canonical(canonical_path(real_path), error);
+}
+
+std::shared_ptr<Connection> acquire_canonical(const QString& key, QString* error) {
   std::lock_guard lock(pool_mutex());
-  const QString key = canonical_path(real_path);
   auto it = pool().find(key);
   if (it != pool().end()) {
     if (auto c = it->second.lock()) {
@@ -595,9 +598,11 @@ std::shared_ptr<Connection> adopt_attached(const QString& canonical, sqlite3* ch
   return c;
 }
 
-std::shared_ptr<Connection> find_open(const QString& real_path) {
+std::shared_ptr<Connection> find_open(const QString& real_path) { return find_open_canonical(canonical_path(real_path)); }
+
+std::shared_ptr<Connection> find_open_canonical(const QString& canonical) {
   std::lock_guard lock(pool_mutex());
-  auto it = pool().find(canonical_path(real_path));
+  auto it = pool().find(canonical);
   if (it == pool().end()) return nullptr;
   auto c = it->second.lock();
   return c && !c->closed() ? c : nullptr;

@@ -230,6 +230,10 @@ QString canonical_path(const QString& real_path);
 std::shared_ptr<Connection> acquire(const QString& real_path, QString* error);
 // The open connection of a path, if any.
 std::shared_ptr<Connection> find_open(const QString& real_path);
+// The same for a path already made canonical: making it canonical again costs a
+// look-up of each folder on the way.
+std::shared_ptr<Connection> acquire_canonical(const QString& canonical, QString* error);
+std::shared_ptr<Connection> find_open_canonical(const QString& canonical);
 // The connection of a file (canonical path) just attached to the atomic change's
 // connection as `schema_name`, put in the pool for the change's length
 // (Connection::open_in_change); nullptr with `error` when it is no table file.
