@@ -442,6 +442,27 @@ inline bool outcome(const platform::ui::DialogScript& script, const QString& don
   return false;
 }
 
+// A session over the program folder's data folders, as the hubs set one: what each
+// area's windows are given, before the area adds its own entries.
+inline core::Session program_dir_session() {
+  const QString dir = platform::files::program_dir();
+  core::Session c;
+  c.table_password = platform::settings::table_password();
+  c.settings_password = platform::settings::settings_password();
+  c.settings_name = u("vmd");
+  c.goods_folder = dir + u("/spk");
+  c.sales_folder = dir + u("/xsk");
+  c.purchase_folder = dir + u("/cgk");
+  c.books_folder = dir + u("/hsk");
+  c.customer_folder = dir + u("/khk");
+  c.supplier_folder = dir + u("/gyk");
+  c.staff_folder = dir + u("/rsk");
+  c.commission_folder = dir + u("/tck");
+  c.jgk_folder = dir + u("/jgk");
+  c.finance_documents_folder = dir + u("/cwk");
+  return c;
+}
+
 class NoLostUpdateTest : public goods_test::WarehouseDataTest {
  protected:
   // A dialog no step answers is a failure, never a wait.
@@ -460,14 +481,7 @@ class NoLostUpdateTest : public goods_test::WarehouseDataTest {
     // The partner windows' session as the hub sets it, with the sub-accounts the
     // first run makes and one for each customer.
     partners::customers.reset();
-    core::Session session;
-    session.table_password = platform::settings::table_password();
-    session.customer_folder = path(u("khk"));
-    session.goods_folder = path(u("spk"));
-    session.books_folder = path(u("hsk"));
-    session.supplier_folder = path(u("gyk"));
-    session.staff_folder = path(u("rsk"));
-    session.commission_folder = path(u("tck"));
+    core::Session session = program_dir_session();
     const QStringList rights = {u("级别设置"), u("储值卡充值"), u("积分设置"), u("供应商管理"), u("其他应收管理")};
     session.rights = {rights, QList<int>(rights.size(), 1)};
     partners::set_customer_session(session);

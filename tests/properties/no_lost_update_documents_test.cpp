@@ -18,20 +18,7 @@ const QString kDocsCustomer = u("王丽华");
 const QString kDocsGoods = u("21101");
 
 core::Session docs_session() {
-  const QString dir = platform::files::program_dir();
-  core::Session c;
-  c.table_password = platform::settings::table_password();
-  c.settings_password = platform::settings::settings_password();
-  c.settings_name = u("vmd");
-  c.goods_folder = dir + u("/spk");
-  c.sales_folder = dir + u("/xsk");
-  c.purchase_folder = dir + u("/cgk");
-  c.books_folder = dir + u("/hsk");
-  c.customer_folder = dir + u("/khk");
-  c.supplier_folder = dir + u("/gyk");
-  c.staff_folder = dir + u("/rsk");
-  c.commission_folder = dir + u("/tck");
-  c.jgk_folder = dir + u("/jgk");
+  core::Session c = program_dir_session();
   c.operator_name = u("管理员");
   c.matrix_row_caption = u("颜色");
   c.matrix_column_caption = u("尺码");

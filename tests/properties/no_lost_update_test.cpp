@@ -1953,21 +1953,11 @@ WindowKind voucher_window_kind() {
 }
 
 accounting::FinanceBook sample_finance_book() {
-  const QString dir = platform::files::program_dir();
   accounting::FinanceBook book;
-  core::Session& c = book.session;
-  c.table_password = platform::settings::table_password();
-  c.settings_password = platform::settings::settings_password();
-  c.settings_name = u("vmd");
-  c.books_folder = dir + u("/hsk");
-  c.customer_folder = dir + u("/khk");
-  c.supplier_folder = dir + u("/gyk");
-  c.goods_folder = dir + u("/spk");
-  c.staff_folder = dir + u("/rsk");
-  c.finance_documents_folder = dir + u("/cwk");
-  c.company_name = u("澜禾服饰");
-  c.operator_name = u("yyy");
-  book.run_dir = dir;
+  book.session = program_dir_session();
+  book.session.company_name = u("澜禾服饰");
+  book.session.operator_name = u("yyy");
+  book.run_dir = platform::files::program_dir();
   return book;
 }
 
