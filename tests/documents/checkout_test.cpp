@@ -1,10 +1,15 @@
 #include "documents/posting/checkout.h"
 
 #include <gtest/gtest.h>
+#include <rapidcheck.h>
+
+#include <cmath>
+#include <optional>
 
 #include "document_test_support.h"
 #include "documents/editor/document_texts.h"
 #include "platform/settings/ini_file.h"
+#include "platform/text/numbers.h"
 #include "support/text_literal.h"
 
 namespace {
@@ -142,7 +147,8 @@ TEST_F(CheckoutTest, CashReceivedGivesTheChangeInTheChosenCurrency) {
   set_received_amount(c, u("10"));
   EXPECT_FALSE(check_received_amount(c, &notices));
   ASSERT_EQ(notices.size(), 1);
-  EXPECT_EQ(notices[0].text, kPaymentShortMessage + u("5.38美元"));
+  // 15.38 美元 would convert to 99.97: 5.39 more covers the 100.
+  EXPECT_EQ(notices[0].text, kPaymentShortMessage + u("5.39美元"));
 
   // A ratio of 0 or not a number is refused rather than divided by.
   for (const char* ratio : {"0", "abc", "-2"}) {
@@ -348,3 +354,46 @@ TEST_F(CheckoutTest, ATextThatIsNoNumberIsRefusedNamingItsBox) {
 }
 
 }  // namespace
+
+// Cash received in another currency and found short: the shortfall said is what is
+// still to pay in that currency. Received plus the shortfall covers the cash part
+// once converted to the cent, and a cent less does not (100 at 6.5 is 15.39, not the
+// 15.38 that converts to 99.97).
+TEST_F(CheckoutTest, TheShortfallInAnotherCurrencyIsWhatStillCoversTheCash) {
+  const Checkout opened = open_for(1, 100, false, false, 0, 0);
+  const auto said_short = [](Checkout c, double received) -> std::optional<double> {
+    c.received = platform::text::to_text(received);
+    Notices notices;
+    if (check_received_amount(c, &notices)) return std::nullopt;
+    const QString text = notices.value(0).text;
+    const QString currency = c.currencies[c.currency].value(0);
+    if (!text.startsWith(kPaymentShortMessage) || !text.endsWith(currency)) return -1;
+    return platform::text::parse_number(text.mid(kPaymentShortMessage.size(), text.size() -
+                                                     kPaymentShortMessage.size() - currency.size()))
+        .value_or(-1);
+  };
+  Checkout c = opened;
+  c.currency = 1;  // 美元 at 6.5
+  c.boxes[kCashBox] = u("100");
+  EXPECT_EQ(said_short(c, 10), 5.39);
+  EXPECT_EQ(said_short(c, 15.38), 0.01);
+  EXPECT_EQ(said_short(c, 15.39), std::nullopt);
+
+  EXPECT_TRUE(rc::check("a cash part, a ratio and an amount received short of it", [&] {
+    const int64_t cash_cents = *rc::gen::inRange<int64_t>(1, 10000000000LL);
+    const char* const ratios[] = {"6.5", "0.13", "7.1234", "3", "1", "0.0007", "1234.5", "0.333"};
+    Checkout k = opened;
+    k.currency = 1;
+    k.currencies[1][1] = u(ratios[*rc::gen::inRange(0, 8)]);
+    k.boxes[kCashBox] = platform::text::to_text(static_cast<double>(cash_cents) / 100);
+    const double ratio = platform::text::to_number(k.currencies[1][1]);
+    const int64_t most = static_cast<int64_t>(std::ceil(static_cast<double>(cash_cents) / ratio)) + 2;
+    const double received = static_cast<double>(*rc::gen::inRange<int64_t>(0, most)) / 100;
+    const std::optional<double> shortfall = said_short(k, received);
+    if (!shortfall) return;
+    RC_ASSERT(*shortfall >= 0.01);
+    const double enough = platform::text::round_to(received + *shortfall, 2);
+    RC_ASSERT(!said_short(k, enough));
+    RC_ASSERT(said_short(k, platform::text::round_to(enough - 0.01, 2)).has_value());
+  }));
+}

@@ -55,6 +55,20 @@ Notice bound_notice(const Checkout& c, CheckoutBox box, double bound, const QStr
                          to_text(money(bound)), why));
 }
 
+// The least amount in cents that, converted at `ratio` and rounded to the cent,
+// is not short of `cash`.
+double covering_amount(double cash, double ratio) {
+  const auto covers = [cash, ratio](double cents) { return !num_less(money(cents / 100 * ratio), cash); };
+  // What rounds up to the cash is enough: below a ratio of 1 that may be several
+  // cents less than the cash divided by the ratio. A cent either way for the
+  // binary fractions of the division.
+  double cents = std::max(0.0, std::ceil((cash - 0.005) / ratio * 100) - 1);
+  for (int step = 0; step < 3 && !covers(cents); ++step) cents += 1;
+  if (!covers(cents)) cents = std::ceil(cash / ratio * 100);
+  if (cents >= 1 && covers(cents - 1)) cents -= 1;
+  return cents / 100;
+}
+
 }  // namespace
 
 double Checkout::value(CheckoutBox box) const { return to_number(boxes[box]); }
@@ -279,8 +293,13 @@ bool check_received_amount(Checkout& c, Notices* notices) {
     c.change = QStringLiteral("0");
     return true;
   }
-  const double due = money(cash / *ratio);
-  if (notices) notices->append(notice(kPaymentShortMessage + to_text(due - received) + currency.value(0)));
+  // What is still to pay in that currency: received plus it covers the cash once
+  // converted. The cash divided by the ratio and rounded to the cent may fall short
+  // by a cent (100 at 6.5 would be 15.38, which converts to 99.97).
+  if (notices) {
+    notices->append(
+        notice(kPaymentShortMessage + to_text(money(covering_amount(cash, *ratio) - received)) + currency.value(0)));
+  }
   return false;
 }
 
