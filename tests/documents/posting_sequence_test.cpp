@@ -701,3 +701,50 @@ TEST_F(PostingSequence, APointsPartTheCustomerNoLongerHoldsIsRefused) {
   // 200 yuan in points cost 2000 points; the 200 yuan sale earns 2.
   EXPECT_EQ(stored_points(s.customer_table_path, password()), 362);
 }
+
+// The customer's level collected points when the customer was chosen; the level
+// window has since taken the right away or ended the period. The sale earns the
+// points the level gives as stored when it posts, as its credit part is held to
+// the level's limit as stored then.
+TEST_F(PostingSequence, PointsAreEarnedByTheLevelAsStoredWhenItPosts) {
+  struct Case {
+    const char* name;
+    const char* may_earn;  // 可否积分 stored after the customer was chosen
+    QDate end;             // 积分结束日期 stored then
+    double points_after;   // 2360 held; the 200 yuan sale earns 2 where it may
+  };
+  const Case cases[] = {
+      {"unchanged", "可", QDate(2026, 12, 31), 2362},
+      {"right taken away", "否", QDate(2026, 12, 31), 2360},
+      {"period ended", "可", QDate(2026, 3, 1), 2360},
+      {"period ends the day of the sale", "可", documents_test::kPostingDate, 2360},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(core::DocumentFamily::kSales);
+    DocumentsState& s = state();
+    {
+      Table customers(s.customer_table_path, password());
+      ASSERT_TRUE(customers.replace(platform::db::eq(u("单位编号"), 800002), u("累计积分"), 2360));
+    }
+    const auto set_level = [&](const QString& level, const char* may_earn, const QDate& end) {
+      Table levels(s.level_table_path, password());
+      ASSERT_TRUE(levels.replace(platform::db::eq(u("级别名称"), level), u("可否积分"), u(may_earn)));
+      ASSERT_TRUE(levels.replace(platform::db::eq(u("级别名称"), level), u("积分结束日期"), QDateTime(end, QTime(0, 0))));
+    };
+    {
+      Table customers(s.customer_table_path, password());
+      ASSERT_TRUE(customers.find(platform::db::eq(u("单位编号"), 800002)));
+      set_level(customers.text(u("级别")), "可", QDate(2026, 12, 31));
+    }
+    load_level_rows(s);
+    ASSERT_TRUE(documents_test::start_document(s, 1, {goods_line("A001", 2, 100, 40)}, 2));
+    ASSERT_EQ(s.form.panel.may_points, u("可"));
+    ASSERT_EQ(check_and_open_checkout(s).route, CheckoutRoute::kCheckout);
+    set_level(s.form.panel.level, c.may_earn, c.end);
+    pay(200);
+    const PostingOutcome outcome = post_goods_document(s);
+    ASSERT_TRUE(outcome.ok) << notice_texts(outcome).join(u" ").toStdString();
+    EXPECT_EQ(stored_points(s.customer_table_path, password()), c.points_after);
+  }
+}

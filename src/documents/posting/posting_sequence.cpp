@@ -155,14 +155,17 @@ PartnerAccountPosting partner_account_posting(const DocumentsState& s) {
   posting.document_amount = to_number(s.form.bottom[0][3]);
   posting.payment = s.payment;
   posting.points_allowed = p.may_points == kPointsRight;
-  // The checkout held a sale's credit to the limit over the balance the panel showed;
-  // the posting holds it to the limit over the balance stored then, and to the
-  // level's right and limit as stored then: the level window may have lowered them
-  // since the customer was chosen.
-  if (s.document_type >= 1 && s.document_type <= 3 && p.may_credit == kPointsRight) {
-    posting.credit_limit = to_number(p.credit_limit);
+  posting.points_end = platform::text::to_date(p.points_end).date();
+  const bool sale = s.document_type >= 1 && s.document_type <= 3;
+  if (sale && p.may_credit == kPointsRight) posting.credit_limit = to_number(p.credit_limit);
+  // The panel shows the level as it was when the customer was chosen; the level
+  // window may have changed it since. The checkout held a sale's credit to the
+  // limit over the balance the panel showed; the posting holds it to the level's
+  // right and limit as stored now, and points are earned as the level stored now
+  // gives them (its right and its period).
+  if (s.document_type >= 1 && s.document_type <= 4) {
     // The level by the name the customer holds now: a rename in the level window
-    // reaches the customers in the same save that may have lowered the limit.
+    // reaches the customers in the same save that may have changed the level.
     QString level = p.level;
     {
       platform::db::Table customers;
@@ -177,13 +180,16 @@ PartnerAccountPosting partner_account_posting(const DocumentsState& s) {
     if (!level.isEmpty() && platform::db::table_file_exists(s.level_table_path) &&
         levels.open(s.level_table_path, s.table_password)) {
       levels.first();
-      if (levels.find(platform::db::eq(QStringLiteral("级别名称"), level)))
-        posting.credit_limit = levels.text(QStringLiteral("可否挂账")) == kPointsRight
-                                   ? to_number(levels.text(QStringLiteral("挂账限额")))
-                                   : 0.0;
+      if (levels.find(platform::db::eq(QStringLiteral("级别名称"), level))) {
+        if (posting.credit_limit)
+          posting.credit_limit = levels.text(QStringLiteral("可否挂账")) == kPointsRight
+                                     ? to_number(levels.text(QStringLiteral("挂账限额")))
+                                     : 0.0;
+        posting.points_allowed = levels.text(QStringLiteral("可否积分")) == kPointsRight;
+        posting.points_end = levels.date(QStringLiteral("积分结束日期")).date();
+      }
     }
   }
-  posting.points_end = platform::text::to_date(p.points_end).date();
   posting.points_rule.sales_amount = to_number(p.rule_amount);
   posting.points_rule.sales_points = to_number(p.rule_points);
   posting.points_rule.cash_value = to_number(p.rule_to_amount);
