@@ -4,6 +4,8 @@
 
 #include "document_test_support.h"
 #include "documents/editor/retained_documents.h"
+#include "documents/posting/statement_records.h"
+#include "platform/db/table_files.h"
 #include "platform/db/table.h"
 #include "support/text_literal.h"
 
@@ -119,6 +121,62 @@ TEST_F(DepositEntriesTest, TheDeletionCarriesBackTheBookedDepositNotTheBox) {
   EXPECT_EQ(list[1].partner, u("王丽华(删单)"));
   EXPECT_DOUBLE_EQ(list[1].amount, -100);
   EXPECT_DOUBLE_EQ(list[0].amount + list[1].amount, 0);
+}
+
+// A cashier's handover moves his statement records, an order's deposit entry among
+// them, into the handover archive beside the statement and carries his takings on.
+// Saving the order again with a higher deposit records only what came in since, and
+// deleting it carries back the whole deposit booked: the cash of the order counts
+// once, whichever side of the handover it came in.
+TEST_F(DepositEntriesTest, AnEntryHandedOverIsCountedOnceWhenTheOrderChangesOrGoes) {
+  make_order(DocumentFamily::kSales, u("XD260310t1"));
+  DocumentsState& s = documents::documents;
+  ASSERT_TRUE(update_deposit_statement(s, {u("XD260310t1")}));
+  const QString archive = s.statement_table_path.left(s.statement_table_path.size() - kSalesStatementTable.size()) +
+                          u("cxdzd.edb");
+  const auto hand_over = [&] {
+    ASSERT_TRUE(platform::db::make_table_if_missing(archive, statement_record_fields(), s.table_password));
+    Table statement(s.statement_table_path, s.table_password);
+    Table archived(archive, s.table_password);
+    double cash = 0;
+    for (statement.first(); !statement.eof(); statement.next()) {
+      if (statement.text(u("收款人")) != u("管理员")) continue;
+      QVariantList values;
+      for (int i = 1; i <= statement.field_count(); ++i) values << statement.value(i);
+      ASSERT_TRUE(archived.append(values));
+      cash += statement.number(6);
+    }
+    ASSERT_TRUE(statement.remove(platform::db::eq(u("收款人"), u("管理员"))));
+    ASSERT_TRUE(statement.append(statement_record_values(
+        {QDate(2026, 3, 11), u("交班移交"), u("管理员"), u("收银员"), 0, cash, 0, 0, 0, 0, true})));
+  };
+  // What the order's number holds, in the statement and in the archive.
+  const auto booked = [&] {
+    double sum = 0;
+    for (const QString& table : {s.statement_table_path, archive}) {
+      if (!platform::db::table_file_exists(table)) continue;
+      Table t(table, s.table_password);
+      sum += t.sum(u("现收金额"), platform::db::eq(u("单据编号"), u("XD260310t1")));
+    }
+    return sum;
+  };
+  hand_over();
+  ASSERT_EQ(booked(), 100);
+  s.form.deposit_box = u("150");
+  ASSERT_TRUE(update_deposit_statement(s, {u("XD260310t1")}));
+  EXPECT_EQ(booked(), 150);
+  // Saved again unchanged, or lowered: still what the box says, once.
+  ASSERT_TRUE(update_deposit_statement(s, {u("XD260310t1")}));
+  EXPECT_EQ(booked(), 150);
+  hand_over();
+  s.form.deposit_box = u("120");
+  ASSERT_TRUE(update_deposit_statement(s, {u("XD260310t1")}));
+  EXPECT_EQ(booked(), 120);
+  hand_over();
+  const DepositEntry deleted = capture_deposit_entry(s);
+  ASSERT_TRUE(remove_retained_document(s, deleted.number));
+  ASSERT_TRUE(write_deletion_statement(s, deleted));
+  EXPECT_EQ(booked(), 0);
 }
 
 }  // namespace

@@ -32,16 +32,48 @@ bool ensure_statement_table(const DocumentsState& s) {
   return platform::db::make_table_if_missing(s.statement_table_path, statement_record_fields(), s.table_password);
 }
 
-// What the statement holds as received on the order so far: its "(定金)" entry as
-// it was booked (and anything carried back since), whatever the window's box says now.
-std::optional<double> booked_deposit(const DocumentsState& s, const QString& number) {
+// The cashier handover moves the records of the sales statement into its archive
+// beside it; the other statements are not handed over.
+QString handover_archive_path(const DocumentsState& s) {
+  if (!s.statement_table_path.endsWith(kSalesStatementTable)) return QString();
+  return s.statement_table_path.left(s.statement_table_path.size() - kSalesStatementTable.size()) +
+         kHandoverArchiveTable;
+}
+
+// What a table holds as received on the order: the sum of its records of that
+// number, none when it holds none (or is not there); false when it cannot be read.
+bool booked_in(const QString& path, const QString& password, const QString& number, std::optional<double>* booked) {
+  booked->reset();
+  if (path.isEmpty() || !platform::db::table_file_exists(path)) return true;
   Table table;
-  if (!table.open(s.statement_table_path, s.table_password)) return std::nullopt;
+  if (!table.open(path, password)) return false;
   const auto numbered = eq(kDepositNumberField, number);
-  std::optional<double> booked;
-  if (table.count(numbered) > 0) booked = platform::text::round_to(table.sum(QStringLiteral("现收金额"), numbered), 2);
+  const int records = table.count(numbered);
+  if (records > 0) *booked = platform::text::round_to(table.sum(QStringLiteral("现收金额"), numbered), 2);
+  const bool read = table.error().isEmpty();
   table.close();
-  return booked;
+  return read;
+}
+
+// What was booked as received on the order so far, in the statement and, once a
+// cashier handed it over, in the handover archive: its "(定金)" entries as they
+// were booked (and anything carried back since), whatever the window's box says now.
+struct Booked {
+  bool read = false;
+  std::optional<double> open;         // in the statement
+  std::optional<double> handed_over;  // in the handover archive
+  bool any() const { return open || handed_over; }
+  double total() const { return platform::text::round_to(open.value_or(0) + handed_over.value_or(0), 2); }
+};
+Booked booked_deposit(const DocumentsState& s, const QString& number) {
+  Booked b;
+  b.read = booked_in(s.statement_table_path, s.table_password, number, &b.open) &&
+           booked_in(handover_archive_path(s), s.table_password, number, &b.handed_over);
+  return b;
+}
+
+bool append_statement_entry(const DocumentsState& s, const StatementRecord& record) {
+  return ensure_statement_table(s) && write_statement_record(s.statement_table_path, s.table_password, record).ok;
 }
 
 }  // namespace
@@ -63,24 +95,37 @@ bool has_deposit(const DepositEntry& entry) {
 }
 
 bool append_deposit_entry(const DocumentsState& s, const DepositEntry& entry) {
-  return ensure_statement_table(s) && write_statement_record(s.statement_table_path, s.table_password,
-                                record_of(entry, QStringLiteral("(定金)"), entry.amount))
-      .ok;
+  return append_statement_entry(s, record_of(entry, QStringLiteral("(定金)"), entry.amount));
 }
 
 bool update_deposit_statement(DocumentsState& s, const QStringList& executed_numbers) {
   const DepositEntry entry = capture_deposit_entry(s);
   if (entry.number.isEmpty()) return true;
+  // Entries a cashier handed over were counted in his takings: the statement
+  // carries only the rest of the deposit, so that the order's cash counts once.
+  const Booked booked = booked_deposit(s, entry.number);
+  if (!booked.read) {
+    s.step_ok = false;
+    return false;
+  }
   Table table;
   if (table.open(s.statement_table_path, s.table_password)) {
     table.first();
     if (table.find(eq(kDepositNumberField, entry.number))) {
-      s.step_ok = table.rewrite(statement_record_values(record_of(entry, QStringLiteral("(定金)"), entry.amount))) &&
+      const double elsewhere = booked.total() - table.number(QStringLiteral("现收金额"));
+      s.step_ok = table.rewrite(statement_record_values(record_of(
+                      entry, QStringLiteral("(定金)"), platform::text::round_to(entry.amount - elsewhere, 2)))) &&
                   table.commit();
       table.close();
       return s.step_ok;
     }
     table.close();
+  }
+  if (booked.handed_over) {
+    const double rest = platform::text::round_to(entry.amount - booked.total(), 2);
+    if (platform::text::is_zero(rest)) return true;
+    s.step_ok = append_statement_entry(s, record_of(entry, QStringLiteral("(定金)"), rest));
+    return s.step_ok;
   }
   if (!has_deposit(entry) || !executed_numbers.contains(entry.number)) return true;
   s.step_ok = append_deposit_entry(s, entry);
@@ -89,10 +134,11 @@ bool update_deposit_statement(DocumentsState& s, const QStringList& executed_num
 
 bool write_deletion_statement(const DocumentsState& s, const DepositEntry& entry) {
   if (entry.number.isEmpty()) return true;
-  const std::optional<double> booked = booked_deposit(s, entry.number);
-  if (!booked) return true;
+  const Booked booked = booked_deposit(s, entry.number);
+  if (!booked.read) return false;
+  if (!booked.any()) return true;
   return write_statement_record(s.statement_table_path, s.table_password,
-                                record_of(entry, QStringLiteral("(删单)"), -*booked))
+                                record_of(entry, QStringLiteral("(删单)"), -booked.total()))
       .ok;
 }
 

@@ -30,12 +30,15 @@ bool has_deposit(const DepositEntry& entry);
 // Appends "(定金)" for an executed order; false when the write failed.
 [[nodiscard]] bool append_deposit_entry(const DocumentsState& s, const DepositEntry& entry);
 // After 修改: rewrites the order's entry, or appends one when the order is among the
-// executed orders listed (`executed_numbers`) and has a deposit. Sets step_ok when it
-// wrote; true when nothing needed writing or the write succeeded.
+// executed orders listed (`executed_numbers`) and has a deposit. Entries a cashier
+// handover moved into its archive count as booked: the statement then carries only
+// the rest of the deposit. Sets step_ok when it wrote; true when nothing needed
+// writing or the write succeeded.
 [[nodiscard]] bool update_deposit_statement(DocumentsState& s, const QStringList& executed_numbers);
 // After the order's retained record was deleted: "(删单)" carrying back the deposit
-// the statement booked for the order (not the window's box, which may have been
-// changed since), when the order has an entry. True when nothing needed writing or it was written.
+// booked for the order, in the statement and in the handover archive (not the
+// window's box, which may have been changed since), when the order has an entry.
+// True when nothing needed writing or it was written.
 [[nodiscard]] bool write_deletion_statement(const DocumentsState& s, const DepositEntry& entry);
 
 }  // namespace documents

@@ -20,6 +20,8 @@ namespace documents {
 inline const QString kSalesStatementTable = QStringLiteral("spdzd.edb");
 inline const QString kPurchaseStatementTable = QStringLiteral("gjdzd.edb");
 inline const QString kStorageStatementTable = QStringLiteral("kcdzd.edb");
+// Where the cashier handover moves the records of the sales statement, beside it.
+inline const QString kHandoverArchiveTable = QStringLiteral("cxdzd.edb");
 
 struct StatementRecord {
   QDate date;               // 日期
