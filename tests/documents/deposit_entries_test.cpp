@@ -4,9 +4,11 @@
 
 #include "document_test_support.h"
 #include "documents/editor/retained_documents.h"
+#include "documents/posting/document_numbering.h"
 #include "documents/posting/statement_records.h"
 #include "platform/db/table_files.h"
 #include "platform/db/table.h"
+#include "posting_fixture.h"
 #include "support/text_literal.h"
 
 namespace {
@@ -177,6 +179,37 @@ TEST_F(DepositEntriesTest, AnEntryHandedOverIsCountedOnceWhenTheOrderChangesOrGo
   ASSERT_TRUE(remove_retained_document(s, deleted.number));
   ASSERT_TRUE(write_deletion_statement(s, deleted));
   EXPECT_EQ(booked(), 0);
+}
+
+// An executed order's deposit was booked when it was taken. Changed in the box
+// afterwards and not saved, the checkout would ask that much less and the books
+// would take it as cash received that no statement holds: 结账 is refused until the
+// order is saved (修改), which books the change.
+TEST_F(DepositEntriesTest, TheCheckoutTakesOnlyTheDepositBooked) {
+  make_order(DocumentFamily::kSales, u("XD260310t1"));
+  DocumentsState& s = documents::documents;
+  s.form.lines = {documents_test::plain_goods_line(u("A001"), 3, 100, 40)};
+  recalculate_document_totals(s);
+  ASSERT_TRUE(update_deposit_statement(s, {u("XD260310t1")}));
+  s.form.toolbar[kCheckoutButton] = u("结账");
+  const DocumentsState opened = s;
+  for (const char* box : {"150", "80", ""}) {
+    SCOPED_TRACE(box);
+    s = opened;
+    s.form.deposit_box = u(box);
+    const CheckoutEntry refused = check_and_open_checkout(s);
+    EXPECT_EQ(refused.route, CheckoutRoute::kNone);
+    ASSERT_EQ(refused.notices.size(), 1);
+    EXPECT_EQ(refused.notices[0].text, deposit_not_booked_message(100));
+    EXPECT_EQ(s.document_type, 3);
+  }
+  s = opened;
+  EXPECT_EQ(check_and_open_checkout(s).route, CheckoutRoute::kCheckout);
+  // Saved with the new deposit, the change is booked and the checkout takes it.
+  s = opened;
+  s.form.deposit_box = u("150");
+  ASSERT_TRUE(update_deposit_statement(s, {u("XD260310t1")}));
+  EXPECT_EQ(check_and_open_checkout(s).route, CheckoutRoute::kCheckout);
 }
 
 }  // namespace

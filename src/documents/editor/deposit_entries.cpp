@@ -1,5 +1,6 @@
 #include "documents/editor/deposit_entries.h"
 
+#include <cmath>
 #include <optional>
 
 #include "documents/posting/statement_records.h"
@@ -130,6 +131,21 @@ bool update_deposit_statement(DocumentsState& s, const QStringList& executed_num
   if (!has_deposit(entry) || !executed_numbers.contains(entry.number)) return true;
   s.step_ok = append_deposit_entry(s, entry);
   return s.step_ok;
+}
+
+QString deposit_not_booked_message(double booked) {
+  return QStringLiteral("已收定金%1元，与定金金额框不符：请先修改保存单据，再结账")
+      .arg(platform::text::to_text(std::abs(booked)));
+}
+
+QString deposit_not_booked_refusal(const DocumentsState& s) {
+  const DepositEntry entry = capture_deposit_entry(s);
+  if (entry.number.isEmpty()) return QString();
+  const Booked booked = booked_deposit(s, entry.number);
+  if (!booked.read) return QStringLiteral("对账数据不能读取，不能结账");
+  if (!booked.any() || platform::text::num_equal(booked.total(), platform::text::round_to(entry.amount, 2)))
+    return QString();
+  return deposit_not_booked_message(booked.total());
 }
 
 bool write_deletion_statement(const DocumentsState& s, const DepositEntry& entry) {

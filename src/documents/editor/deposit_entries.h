@@ -35,6 +35,13 @@ bool has_deposit(const DepositEntry& entry);
 // the rest of the deposit. Sets step_ok when it wrote; true when nothing needed
 // writing or the write succeeded.
 [[nodiscard]] bool update_deposit_statement(DocumentsState& s, const QStringList& executed_numbers);
+// An order whose deposit entry is booked is checked out with that deposit: one
+// changed in the box and not saved since would be taken as received without ever
+// reaching the statement. The refusal of the open order's box: empty when it holds
+// the deposit booked, or when none was booked.
+QString deposit_not_booked_message(double booked);
+QString deposit_not_booked_refusal(const DocumentsState& s);
+
 // After the order's retained record was deleted: "(删单)" carrying back the deposit
 // booked for the order, in the statement and in the handover archive (not the
 // window's box, which may have been changed since), when the order has an entry.

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "documents/editor/deposit_entries.h"
 #include "documents/editor/document_editor.h"
 #include "documents/editor/retained_documents.h"
 #include "documents/posting/document_files.h"
@@ -119,6 +120,10 @@ CheckoutEntry check_and_open_checkout(DocumentsState& s) {
   // be settled, and paying back out of an order's deposit is no posting of ours.
   if (const QString refused = deposit_above_amount_refusal(s.form.deposit_box, s.form.bottom[0][3]);
       !refused.isEmpty()) {
+    entry.notices.append(Notice{refused, QString(), false});
+    return entry;
+  }
+  if (const QString refused = deposit_not_booked_refusal(s); !refused.isEmpty()) {
     entry.notices.append(Notice{refused, QString(), false});
     return entry;
   }
