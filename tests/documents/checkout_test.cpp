@@ -9,6 +9,7 @@
 #include "document_test_support.h"
 #include "documents/editor/document_texts.h"
 #include "platform/settings/ini_file.h"
+#include "platform/text/money_entry.h"
 #include "platform/text/numbers.h"
 #include "support/text_literal.h"
 
@@ -395,5 +396,47 @@ TEST_F(CheckoutTest, TheShortfallInAnotherCurrencyIsWhatStillCoversTheCash) {
     const double enough = platform::text::round_to(received + *shortfall, 2);
     RC_ASSERT(!said_short(k, enough));
     RC_ASSERT(said_short(k, platform::text::round_to(enough - 0.01, 2)).has_value());
+  }));
+}
+
+// Any run of edits of the parts, each typed in cents: every part the boxes show is
+// money to the fen, the points, card, credit and gift parts stay within their
+// limits and never below 0, the five parts add up to the amount due at the cent,
+// and a split whose cash part is not negative settles.
+TEST_F(CheckoutTest, EditsInAnyOrderKeepTheSplitWholeAndWithinItsLimits) {
+  set_setting("金额控制", "抹尾限额", "20");
+  EXPECT_TRUE(rc::check("edits of the parts of a sale or a return", [&] {
+    const int type = *rc::gen::element(1, 2, 4);
+    const double amount = static_cast<double>(*rc::gen::inRange(0, 100000)) / 100;
+    const bool points = *rc::gen::arbitrary<bool>();
+    const bool credit = *rc::gen::arbitrary<bool>();
+    const double card = static_cast<double>(*rc::gen::inRange(0, 60000)) / 100;
+    const double points_cash = static_cast<double>(*rc::gen::inRange(0, 60000)) / 100;
+    const double limit = static_cast<double>(*rc::gen::inRange(0, 100000)) / 100;
+    const double owed = static_cast<double>(*rc::gen::inRange(0, 100000)) / 100;
+    Checkout c = open_for(type, amount, points, credit, card, points_cash, limit, owed);
+    const auto cents = [](const QString& text) { return std::llround(platform::text::to_number(text) * 100); };
+    const auto check = [&](const char* when) {
+      RC_LOG() << when << ": " << amounts(c).join(u" ").toStdString() << "\n";
+      for (const QString& part : amounts(c)) RC_ASSERT(platform::text::read_money(part, u("金额")).amount.has_value());
+      const int64_t sum = cents(c.boxes[kPointsBox]) + cents(c.boxes[kCardBox]) + cents(c.boxes[kCreditBox]) +
+                          cents(c.boxes[kGiftBox]) + cents(c.boxes[kCashBox]);
+      RC_ASSERT(sum == cents(c.boxes[kDueBox]));
+      for (CheckoutBox box : {kPointsBox, kCardBox, kCreditBox, kGiftBox}) RC_ASSERT(c.value(box) >= 0);
+      RC_ASSERT(c.value(kPointsBox) <= c.points_value + 1e-7);
+      RC_ASSERT(c.value(kCardBox) <= c.card_cap + 1e-7);
+      RC_ASSERT(c.value(kCreditBox) <= c.credit_cap + 1e-7);
+      RC_ASSERT(c.value(kGiftBox) <= 20 + 1e-7);
+      if (c.value(kCashBox) >= 0) RC_ASSERT(settle_refusal(c).isEmpty());
+    };
+    check("opened");
+    const int edits = *rc::gen::inRange(0, 8);
+    for (int i = 0; i < edits && c.amounts_enabled; ++i) {
+      const auto box = static_cast<CheckoutBox>(*rc::gen::inRange(static_cast<int>(kPointsBox), kCashBox + 1));
+      if (!c.open[box]) continue;
+      const QString typed = platform::text::to_text(static_cast<double>(*rc::gen::inRange(0, 120000)) / 100);
+      edit_checkout_amount(c, box, typed);
+      check(qPrintable(checkout_box_name(c, box) + u(" ") + typed));
+    }
   }));
 }

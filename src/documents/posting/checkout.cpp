@@ -30,13 +30,15 @@ void close_box(Checkout& c, CheckoutBox box, bool zero = true) {
   if (zero) c.boxes[box] = QStringLiteral("0");
 }
 
+// The limits below are differences of parts: taken to the fen, as a box set to one
+// shows it (73.34 less 63.48 is 9.860000000000007 as a difference of doubles).
 // The round-off limit for the parts as they stand.
 double gift_limit_now(const Checkout& c) {
-  const double room = c.total() - c.value(kPointsBox) - c.value(kCardBox) - c.value(kCreditBox);
+  const double room = money(c.total() - c.value(kPointsBox) - c.value(kCardBox) - c.value(kCreditBox));
   return num_greater(c.gift_limit, room) ? room : c.gift_limit;
 }
 // The card part may not exceed the card balance nor what the points leave to pay.
-double card_limit_now(const Checkout& c) { return std::min(c.card_cap, c.total() - c.value(kPointsBox)); }
+double card_limit_now(const Checkout& c) { return std::min(c.card_cap, money(c.total() - c.value(kPointsBox))); }
 
 Notice notice(const QString& text) { return Notice{text, QString(), false}; }
 
@@ -227,8 +229,11 @@ Notices edit_checkout_amount(Checkout& c, CheckoutBox box, const QString& text) 
       break;
     }
     case kCashBox: {
-      const double room = total - c.value(kPointsBox) - c.value(kCardBox) - c.value(kGiftBox);
-      const double lowest = num_greater(c.credit_cap, room) ? 0 : room - c.credit_cap;
+      const double room = money(total - c.value(kPointsBox) - c.value(kCardBox) - c.value(kGiftBox));
+      // The credit part takes what the cash leaves of the room, within 0 and its
+      // cap. Other parts beyond the amount (points or card typed high) leave no
+      // room at all: the cash then stays at the room, never the credit below 0.
+      const double lowest = num_less(room, 0) ? room : num_greater(c.credit_cap, room) ? 0 : money(room - c.credit_cap);
       if (num_greater(entry, room)) {
         c.boxes[box] = to_text(room);
         notices.append(bound_notice(c, box, room, QStringLiteral("应收金额减其他支付")));
