@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "document_test_support.h"
 #include "documents/editor/retained_documents.h"
 #include "documents/posting/document_numbering.h"
 #include "documents/posting/statement_records.h"
 #include "platform/db/table_files.h"
+#include "platform/files/program_dir.h"
 #include "platform/db/table.h"
 #include "posting_fixture.h"
 #include "support/text_literal.h"
@@ -210,6 +213,52 @@ TEST_F(DepositEntriesTest, TheCheckoutTakesOnlyTheDepositBooked) {
   s.form.deposit_box = u("150");
   ASSERT_TRUE(update_deposit_statement(s, {u("XD260310t1")}));
   EXPECT_EQ(check_and_open_checkout(s).route, CheckoutRoute::kCheckout);
+}
+
+// An executed order saved (修改) under a new number: its deposit entry follows the
+// number, so that deleting the order afterwards carries the deposit back, and the
+// checkout of it takes the deposit booked.
+TEST_F(DepositEntriesTest, AnOrderSavedUnderANewNumberKeepsItsDeposit) {
+  make_order(DocumentFamily::kSales, u("XD260310t1"));
+  DocumentsState& s = documents::documents;
+  ASSERT_TRUE(update_deposit_statement(s, {u("XD260310t1")}));
+  const auto booked = [&](const char* number) {
+    Table t(s.statement_table_path, s.table_password);
+    return t.sum(u("现收金额"), platform::db::eq(u("单据编号"), u(number)));
+  };
+  s.form.header[0][3] = u("XD260310t5");
+  s.form.deposit_box = u("120");
+  // A handover archive that cannot be read: nothing of the save is stored, the
+  // record, its number and its deposit entry stay as they were.
+  const QString archive = s.statement_table_path.left(s.statement_table_path.size() - kSalesStatementTable.size()) +
+                          kHandoverArchiveTable;
+  platform::db::close_all_tables();
+  const QString archive_file = platform::files::resolve_path(archive);
+  {
+    QFile broken(archive_file);
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray(4096, 'x'));
+  }
+  const DocumentsState before = s;
+  modify_retained_document(s, {u("XD260310t1")});
+  EXPECT_FALSE(s.step_ok);
+  EXPECT_EQ(s.form.editing_number, u("XD260310t1"));
+  EXPECT_EQ(booked("XD260310t1"), 100);
+  {
+    Table retained(s.retained_table_path, s.table_password);
+    ASSERT_TRUE(retained.find(platform::db::eq(u("单据号"), u("XD260310t1"))));
+    EXPECT_EQ(retained.number(u("定金")), 100);
+  }
+  ASSERT_TRUE(QFile::remove(archive_file));
+  s = before;
+  ASSERT_TRUE(modify_retained_document(s, {u("XD260310t1")}).isEmpty());
+  ASSERT_TRUE(s.step_ok);
+  ASSERT_EQ(s.form.editing_number, u("XD260310t5"));
+  EXPECT_EQ(booked("XD260310t1"), 0);
+  EXPECT_EQ(booked("XD260310t5"), 120);
+  ASSERT_TRUE(delete_retained_document(s, u("XD260310t5")));
+  EXPECT_EQ(booked("XD260310t5"), 0);
+  EXPECT_EQ(booked("XD260310t1"), 0);
 }
 
 }  // namespace

@@ -133,6 +133,25 @@ bool update_deposit_statement(DocumentsState& s, const QStringList& executed_num
   return s.step_ok;
 }
 
+QStringList deposit_entry_tables(const DocumentsState& s) {
+  QStringList tables;
+  for (const QString& path : {s.statement_table_path, handover_archive_path(s)}) {
+    if (!path.isEmpty() && platform::db::table_file_exists(path)) tables << path;
+  }
+  return tables;
+}
+
+bool rename_deposit_entries(const DocumentsState& s, const QString& from, const QString& to) {
+  if (from.isEmpty() || from == to) return true;
+  for (const QString& path : deposit_entry_tables(s)) {
+    Table table;
+    if (!table.open(path, s.table_password) || !table.replace(eq(kDepositNumberField, from), kDepositNumberField, to) ||
+        !table.commit())
+      return false;
+  }
+  return true;
+}
+
 QString deposit_not_booked_message(double booked) {
   return QStringLiteral("已收定金%1元，与定金金额框不符：请先修改保存单据，再结账")
       .arg(platform::text::to_text(std::abs(booked)));

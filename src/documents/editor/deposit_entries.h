@@ -35,6 +35,14 @@ bool has_deposit(const DepositEntry& entry);
 // the rest of the deposit. Sets step_ok when it wrote; true when nothing needed
 // writing or the write succeeded.
 [[nodiscard]] bool update_deposit_statement(DocumentsState& s, const QStringList& executed_numbers);
+// The order saved under a new number (`from` to `to`): its entries, in the
+// statement and in the handover archive, follow the number. False when a table
+// could not be changed.
+[[nodiscard]] bool rename_deposit_entries(const DocumentsState& s, const QString& from, const QString& to);
+// The tables an order's deposit entries live in, those that exist: the statement
+// and, for the sales statement, the handover archive beside it.
+QStringList deposit_entry_tables(const DocumentsState& s);
+
 // An order whose deposit entry is booked is checked out with that deposit: one
 // changed in the box and not saved since would be taken as received without ever
 // reaching the statement. The refusal of the open order's box: empty when it holds

@@ -940,14 +940,13 @@ void DocumentWindow::modify_button() {
   if (document_held()) return;
   DocumentsState& s = documents;
   if (s.form.toolbar[kModifyButton] == kUnavailable) return;
-  const Notices refused = save_retained_document(s);
+  const Notices refused = modify_retained_document(s, executed_order_numbers());
   show_notices(refused);
   // A refusal (or the save's own failure message) has said why: once is enough.
   if (!refused.isEmpty()) {
     draw_form();
     return;
   }
-  if (s.step_ok && !update_deposit_statement(s, executed_order_numbers())) s.step_ok = false;
   platform::ui::message_box(s.step_ok ? QStringLiteral("修改成功") : QStringLiteral("数据库操作失败"), QString(),
                             s.step_ok ? MessageIcon::kInformation : MessageIcon::kError);
   draw_form();

@@ -271,6 +271,36 @@ Notices save_retained_document(DocumentsState& s) {
   return notices;
 }
 
+Notices modify_retained_document(DocumentsState& s, const QStringList& executed_numbers) {
+  const QString before = s.form.editing_number;
+  const bool order = is_order_type(s.document_type);
+  QStringList files{s.retained_table_path};
+  if (order) files << deposit_entry_tables(s);
+  platform::db::AtomicChange change(files);
+  if (!change.ok()) {
+    s.step_ok = false;
+    return {{change.error(), QString(), true}};
+  }
+  const Notices notices = save_retained_document(s);
+  bool done = notices.isEmpty() && s.step_ok;
+  if (done && order) {
+    const QString after = s.form.editing_number;
+    // The lists still show the number the order had.
+    QStringList executed = executed_numbers;
+    if (executed.contains(before)) executed << after;
+    done = rename_deposit_entries(s, before, after) && update_deposit_statement(s, executed);
+  }
+  done = done && change.commit();
+  if (!done) {
+    change.abort();
+    // Nothing was stored: the order keeps the number it has in the tables.
+    s.form.editing_number = before;
+    s.form.header[0][3] = before;
+    s.step_ok = false;
+  }
+  return notices;
+}
+
 QString prefixed_document_number(const DocumentsState& s, const QString& typed) {
   const QString prefix = s.document_types.value(s.document_type - 1).prefix;
   return typed.left(2) == prefix ? typed : prefix + typed;

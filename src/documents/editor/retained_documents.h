@@ -45,6 +45,12 @@ inline const QString kEmptyNumberMessage = QStringLiteral("单据编号不能为
 // the form into its record (renamed to the number cell, which takes the type's
 // prefix; an emptied cell is refused and the record keeps its number). Sets step_ok.
 Notices save_retained_document(DocumentsState& s);
+// The window's 修改: save_retained_document and, for an order, its deposit entries
+// following a new number and the deposit as the box holds it
+// (update_deposit_statement, `executed_numbers` the executed orders listed), in
+// one atomic change: the record is never saved without its deposit, nor the
+// reverse. Returns the save's notices; sets step_ok.
+Notices modify_retained_document(DocumentsState& s, const QStringList& executed_numbers);
 [[nodiscard]] bool append_retained_document(DocumentsState& s, const QString& number);
 bool retained_number_exists(const DocumentsState& s, const QString& number);
 [[nodiscard]] bool rewrite_retained_document(DocumentsState& s, const QString& number);
