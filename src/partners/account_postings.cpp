@@ -48,8 +48,9 @@ QString customer_posting_refusal(const CustomerAccount& before, const CustomerPo
   if (posting.is_return) return QString();
   if (platform::text::num_greater(posting.card, before.card_balance)) return kCardBalanceShortMessage;
   // The checkout offers the points the window last showed; another window may have
-  // spent or lowered them since.
+  // spent or lowered them since, or taken the level's right to them away.
   if (platform::text::num_greater(posting.points, 0)) {
+    if (!posting.points_allowed) return kPointsRightGoneMessage;
     const PointsRule& rule = posting.rule;
     const double held_value = rule.cash_points <= kTolerance || rule.cash_value <= kTolerance
                                   ? 0

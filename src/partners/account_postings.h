@@ -21,6 +21,9 @@ namespace partners {
 
 inline const QString kCardBalanceShortMessage = QStringLiteral("储值卡余额不足");
 inline const QString kPointsShortMessage = QStringLiteral("积分不足，积分支付超过了客户现有积分可抵的金额");
+// The customer's level no longer lets it use points (taken away since the customer
+// was chosen).
+inline const QString kPointsRightGoneMessage = QStringLiteral("客户级别已不能使用积分，请修改积分支付");
 // A partner number the table does not have, or a part (credit, card, points) for a
 // document without a partner: the account it belongs on is missing.
 // The credit part would take the balance stored now above the limit (%1: what the
@@ -66,9 +69,10 @@ double points_used(const CustomerPosting& posting);
 double points_earned(const CustomerPosting& posting);
 
 // Why the posting cannot go into an account holding `before`: a card part above the
-// card balance (the card never goes below 0), a points part above what the held
-// points are worth at the cent (as the document window values them), or a credit
-// part taking the balance above the credit limit. Empty when it can.
+// card balance (the card never goes below 0), a points part for a level that does
+// not collect points or above what the held points are worth at the cent (as the
+// document window values them), or a credit part taking the balance above the
+// credit limit. Empty when it can.
 QString customer_posting_refusal(const CustomerAccount& before, const CustomerPosting& posting);
 
 // The account after the posting. A sale adds its credit part, takes its card part

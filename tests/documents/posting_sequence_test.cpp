@@ -748,3 +748,27 @@ TEST_F(PostingSequence, PointsAreEarnedByTheLevelAsStoredWhenItPosts) {
     EXPECT_EQ(stored_points(s.customer_table_path, password()), c.points_after);
   }
 }
+
+// The checkout offered the points because the level let the customer use them when
+// the customer was chosen; the level window has taken that right away since. The
+// points part is refused as a credit part is when the right to owe was taken away,
+// nothing is written, and the customer keeps the points.
+TEST_F(PostingSequence, APointsPartIsRefusedOnceTheLevelNoLongerTakesPoints) {
+  open(core::DocumentFamily::kSales);
+  DocumentsState& s = state();
+  ASSERT_TRUE(documents_test::start_document(s, 1, {goods_line("A001", 2, 100, 40)}, 2));
+  ASSERT_EQ(s.form.panel.may_points, u("可"));
+  ASSERT_EQ(check_and_open_checkout(s).route, CheckoutRoute::kCheckout);
+  const Checkout checkout = open_checkout(s);
+  ASSERT_EQ(checkout.boxes[kPointsBox], u("200"));
+  const CheckoutDocument opened = checkout_document(s);
+  {
+    Table levels(s.level_table_path, password());
+    ASSERT_TRUE(levels.replace(platform::db::eq(u("级别名称"), s.form.panel.level), u("可否积分"), u("否")));
+  }
+  const QStringList customers_before = table_dump(s.customer_table_path, password());
+  const PostingOutcome refused = settle_goods_document(s, opened, checkout_split(checkout));
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(notice_texts(refused), QStringList({partners::kPointsRightGoneMessage, kPartnerStepFailed}));
+  EXPECT_EQ(table_dump(s.customer_table_path, password()), customers_before);
+}
