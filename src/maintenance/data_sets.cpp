@@ -94,7 +94,8 @@ QString member_refusal(const QString& unpacked, const QString& current, const QS
     const QString lower = name.toLower();
     // The folder vmd holds the first run's marks (vmd.edb says the data were set
     // up, vmd.ini what the first run did): neither a table nor the settings file.
-    if (lower.startsWith(QLatin1String("vmd/")) || lower.contains(QLatin1String("/vmd/"))) return {};
+    // The operators' table beside them is a table like any other.
+    if (lower == QLatin1String("vmd/vmd.edb") || lower == QLatin1String("vmd/vmd.ini")) return {};
     if (lower.endsWith(QLatin1String(".edb"))) return table_refusal(unpacked, current, name);
     if (lower.endsWith(QLatin1String(".ini"))) return settings_refusal(unpacked, current, name);
     return {};

@@ -397,37 +397,56 @@ TEST_F(TransferTest, AnImportBringsTheExportersDataButNotItsSettings) {
 // An import puts back only tables the program reads: text or a table of another
 // layout in place of the goods table refuses the whole archive.
 TEST_F(TransferTest, AnImportOfFilesThatAreNotTheShopsTablesChangesNothing) {
+  ASSERT_TRUE(platform::db::create_table(path("vmd/pswd.edb"),
+                                         {{"操作员", platform::db::FieldType::kText, 20},
+                                          {"权限", platform::db::FieldType::kText, 20}},
+                                         platform::settings::table_password()));
   const QString directory = outside("transfer");
   ASSERT_TRUE(maintenance::export_data_set(directory).ok);
   const QString root = outside("exported");
-  ASSERT_TRUE(platform::archive::extract_zip(directory + "/out.fg", root));
-  const QString goods = root + "/spk/spkc.edb";
-  const std::vector<std::pair<const char*, std::function<bool()>>> cases = {
-      {"CSV text",
-       [&] {
-         QFile f(goods);
-         return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write("商品编号,商品名称\r\nA001,衬衫\r\n") > 0;
-       }},
-      {"another layout",
-       [&] {
-         return QFile::remove(goods) && platform::db::create_table(goods, {{"编号", platform::db::FieldType::kText, 10}},
-                                                                     platform::settings::table_password());
-       }},
+  // The goods table, and the operators' table beside the first run's marks in vmd.
+  const auto as_text = [](const QString& table) {
+    QFile f(table);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write("商品编号,商品名称\r\nA001,衬衫\r\n") > 0;
   };
+  const auto other_layout = [](const QString& table) {
+    return QFile::remove(table) && platform::db::create_table(table, {{"编号", platform::db::FieldType::kText, 10}},
+                                                              platform::settings::table_password());
+  };
+  const auto other_password = [](const QString& table) {
+    const platform::db::FieldList fields = platform::db::table_fields(table, platform::settings::table_password());
+    return !fields.isEmpty() && QFile::remove(table) && platform::db::create_table(table, fields, "another shop");
+  };
+  struct Case {
+    const char* what;
+    const char* table;
+    std::function<bool(const QString&)> change;
+  };
+  const std::vector<Case> cases = {{"CSV text", "spk/spkc.edb", as_text},
+                                   {"another layout", "spk/spkc.edb", other_layout},
+                                   {"CSV text", "vmd/pswd.edb", as_text},
+                                   {"another layout", "vmd/pswd.edb", other_layout},
+                                   {"another password", "vmd/pswd.edb", other_password}};
   set_first_goods_number("OWN-1");
   const auto before = snapshot(dir_);
-  for (const auto& [what, change] : cases) {
-    SCOPED_TRACE(what);
-    ASSERT_TRUE(change());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + ": " + c.what);
+    ASSERT_TRUE(QDir(root).removeRecursively());
+    ASSERT_TRUE(platform::archive::extract_zip(directory + "/out.fg", root));
+    ASSERT_TRUE(c.change(root + "/" + c.table));
     platform::db::close_all_tables();
-    ASSERT_TRUE(platform::archive::pack_zip(directory + "/out.fg", root, maintenance::transfer_members()));
-    const maintenance::Outcome imported = maintenance::import_data_set(directory);
+    ASSERT_TRUE(platform::archive::pack_zip(directory + "/broken.fg", root, maintenance::transfer_members()));
+    const QString broken = outside("broken");
+    ASSERT_TRUE(QFile::rename(directory + "/broken.fg", broken + "/out.fg"));
+    const maintenance::Outcome imported = maintenance::import_data_set(broken);
     EXPECT_FALSE(imported.ok);
     EXPECT_TRUE(imported.message.startsWith("导入失败")) << imported.message.toStdString();
-    EXPECT_TRUE(imported.message.contains("spk/spkc.edb")) << imported.message.toStdString();
+    EXPECT_TRUE(imported.message.contains(c.table)) << imported.message.toStdString();
     EXPECT_EQ(snapshot(dir_), before);
   }
   EXPECT_EQ(first_goods_number(), "OWN-1");
+  // The first run's marks in vmd are no tables and pass.
+  EXPECT_TRUE(maintenance::import_data_set(directory).ok);
 }
 
 TEST_F(TransferTest, RefusalsComeBeforeAnythingIsWritten) {
