@@ -1,6 +1,11 @@
 // Backup, restore, export and import over a program directory with the sample data.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -10,10 +15,12 @@
 #include <vector>
 
 #include "maintenance/backup.h"
+#include "maintenance/cleanup.h"
 #include "maintenance/transfer.h"
 #include "maintenance_test_support.h"
 #include "platform/archive/zip_archive.h"
 #include "platform/db/table.h"
+#include "platform/files/folder_replacement.h"
 #include "platform/settings/passwords.h"
 #include "core/shared/settings_ini.h"
 #include "support/write_fault.h"
@@ -306,6 +313,83 @@ TEST_F(BackupTest, ARestoreWhoseSwapListIsRefusedChangesNothing) {
     EXPECT_FALSE(QFileInfo::exists(path(".replace")));
   }
   EXPECT_EQ(first_goods_number(), "X-9");
+}
+
+// A data folder the system will not move (made immutable, or, where this user
+// may not do that, read-only: a folder is moved to another parent only with the
+// right to write in it). Put back as it was when the test ends.
+class ImmovableFolder {
+ public:
+  explicit ImmovableFolder(const QString& folder) : folder_(folder) {
+    const int fd = ::open(QFile::encodeName(folder_).constData(), O_RDONLY | O_DIRECTORY);
+    int flags = 0;
+    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+      const int fixed = flags | FS_IMMUTABLE_FL;
+      immutable_ = ::ioctl(fd, FS_IOC_SETFLAGS, &fixed) == 0;
+    }
+    if (fd >= 0) ::close(fd);
+    if (!immutable_ && ::geteuid() != 0) read_only_ = ::chmod(QFile::encodeName(folder_).constData(), 0555) == 0;
+  }
+  ~ImmovableFolder() {
+    if (immutable_) {
+      const int fd = ::open(QFile::encodeName(folder_).constData(), O_RDONLY | O_DIRECTORY);
+      int flags = 0;
+      if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+        flags &= ~FS_IMMUTABLE_FL;
+        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+      }
+      if (fd >= 0) ::close(fd);
+    }
+    if (read_only_) ::chmod(QFile::encodeName(folder_).constData(), 0755);
+  }
+  bool made() const { return immutable_ || read_only_; }
+
+ private:
+  QString folder_;
+  bool immutable_ = false;
+  bool read_only_ = false;
+};
+
+// The swap of the data folders moves every old folder aside before the first new
+// one goes in: a folder that will not move, found when others have moved already,
+// leaves every folder where it was, the failure said, rather than a program
+// directory without its data until a start that may never finish the swap.
+TEST_F(BackupTest, AFolderThatWillNotMoveLeavesEveryFolderInPlace) {
+  const QString directory = backup_directory();
+  ASSERT_TRUE(maintenance::make_backup(files(), directory).ok);
+  const QString transfer = outside("transfer");
+  ASSERT_TRUE(maintenance::export_data_set(transfer).ok);
+  set_first_goods_number("X-9");
+  struct Case {
+    const char* what;
+    const char* stuck;  // moved aside after every other member
+    std::function<maintenance::Outcome()> run;
+    const char* failure;
+  };
+  const std::vector<Case> cases = {
+      {"restore", "vmd", [&] { return maintenance::restore_backup(files()); }, "恢复失败"},
+      {"import", "cwk", [&] { return maintenance::import_data_set(transfer); }, "导入失败"},
+      {"initialisation", "xsk",
+       [] { return maintenance::initialise_data(platform::settings::table_password()); }, "初始化失败"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto before = snapshot(dir_);
+    maintenance::Outcome outcome;
+    {
+      const ImmovableFolder stuck(path(c.stuck));
+      if (!stuck.made()) GTEST_SKIP() << "this file system keeps no folder from moving";
+      outcome = c.run();
+    }
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(outcome.message.startsWith(c.failure)) << outcome.message.toStdString();
+    EXPECT_EQ(snapshot(dir_).keys(), before.keys());
+    EXPECT_TRUE(snapshot(dir_) == before);
+    EXPECT_FALSE(QFileInfo::exists(path(".replace"))) << "nothing is left for the next start to finish";
+    EXPECT_EQ(first_goods_number(), "X-9");
+    EXPECT_TRUE(platform::files::finish_interrupted_replacement(dir_));
+    EXPECT_TRUE(snapshot(dir_) == before);
+  }
 }
 
 TEST_F(BackupTest, ARestoreThatRunsOutOfDiskChangesNothing) {
