@@ -112,13 +112,16 @@ QString member_refusal(const QString& unpacked, const QString& current, const QS
 
 }  // namespace
 
+// dzk, the partner statements and the orders' deposits, is written with the books
+// and the stock: a data set without it would not be the shop's data of one day.
 const QStringList& backup_folders() {
-  static const QStringList folders = {"gzk", "rsk", "hsk", "tck", "spk", "jgk", "khk", "gyk", "xsk", "cgk", "cwk"};
+  static const QStringList folders = {"gzk", "rsk", "hsk", "tck", "spk", "jgk", "khk", "gyk", "xsk", "cgk", "cwk", "dzk"};
   return folders;
 }
 
 const QStringList& transfer_folders() {
-  static const QStringList folders = {"vmd", "rsk", "gzk", "hsk", "tck", "spk", "jgk", "khk", "gyk", "xsk", "cgk", "cwk"};
+  static const QStringList folders = {"vmd", "rsk", "gzk", "hsk", "tck", "spk", "jgk",
+                                      "khk", "gyk", "xsk", "cgk", "cwk", "dzk"};
   return folders;
 }
 

@@ -23,6 +23,7 @@
 #include "platform/files/folder_replacement.h"
 #include "platform/settings/passwords.h"
 #include "core/shared/settings_ini.h"
+#include "support/sqlite_rows.h"
 #include "support/write_fault.h"
 #include "support/zip_writer.h"
 
@@ -275,6 +276,46 @@ TEST_F(BackupTest, ABadArchiveRestoresNothing) {
   ASSERT_TRUE(QFile::rename(directory + "/main.fg.good", directory + "/main.fg"));
   EXPECT_TRUE(maintenance::restore_backup(files()).ok);
   EXPECT_NE(first_goods_number(), "X-9");
+}
+
+// The partner statements and the orders' deposits in dzk are written with the
+// books and the stock: a backup or an export without them would bring back the
+// books of the day it was made beside statements of today, or, on a new
+// installation, none at all.
+TEST_F(BackupTest, BackupsAndExportsHoldThePartnerStatements) {
+  const auto statements = [this] {
+    return tessaro_test::sqlite_rows(path("dzk/spdzd.edb"), "SELECT count(*) FROM data").value(0).toInt();
+  };
+  const auto add_statement = [this] {
+    platform::db::Table table(path("dzk/spdzd.edb"), platform::settings::table_password());
+    return table.append({}) && table.close();
+  };
+  const QString transfer = outside("transfer");
+  struct Case {
+    const char* what;
+    std::function<maintenance::Outcome()> make;
+    std::function<maintenance::Outcome()> put_back;
+  };
+  const std::vector<Case> cases = {
+      {"backup", [this] { return maintenance::make_backup(files(), backup_directory()); },
+       [this] { return maintenance::restore_backup(files()); }},
+      {"export", [&] { return maintenance::export_data_set(transfer); },
+       [&] { return maintenance::import_data_set(transfer); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(add_statement());
+    const int archived = statements();
+    const maintenance::Outcome made = c.make();
+    ASSERT_TRUE(made.ok) << made.message.toStdString();
+    ASSERT_TRUE(add_statement());
+    platform::db::close_all_tables();
+    ASSERT_TRUE(QFile::remove(path("dzk/cxdzd.edb")));
+    const maintenance::Outcome back = c.put_back();
+    ASSERT_TRUE(back.ok) << back.message.toStdString();
+    EXPECT_EQ(statements(), archived);
+    EXPECT_TRUE(QFileInfo::exists(path("dzk/cxdzd.edb")));
+  }
 }
 
 // A folder's hidden ".keep" stays through a restore, though no archive holds it.
