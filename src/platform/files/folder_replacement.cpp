@@ -90,8 +90,11 @@ bool roll_forward(const QString& root, const QStringList& members, QString* erro
 // Turns back a roll_forward() that failed in this run (a member the system would
 // not move, say): every new member that went in returns to staging, every old one
 // comes back from aside, and the list goes last. A stop in the middle of it leaves
-// the list, and the next start rolls forward from whatever mix it finds.
+// the list, and the next start rolls forward from whatever mix it finds. Without
+// the list the replacement was done, and the old members may be partly removed:
+// nothing is turned back then.
 bool roll_back(const QString& root, const QStringList& members) {
+  if (!QFileInfo(members_file(root)).isFile()) return false;
   const QString work = work_folder(root);
   const QString aside = work + QStringLiteral("/old");
   const QString staged = work + QStringLiteral("/new");
