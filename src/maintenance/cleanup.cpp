@@ -28,6 +28,23 @@ bool copy_data_folder(const QString& from, const QString& to, const QString& fol
 
 QStringList with_copy_folder() { return QStringList(initialisation_folders()) << kCopyFolder; }
 
+// Only the copy's folders of `qlk` are made anew: what else its user keeps there
+// (a backup or an export made into it) goes into the new `qlk` as it is.
+bool keep_beside_copy(const QString& old_copy, const QString& new_copy) {
+  for (const QFileInfo& item :
+       QDir(old_copy).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    if (item.isDir() && initialisation_folders().contains(item.fileName(), Qt::CaseInsensitive)) continue;
+    if (item.isDir() && item.fileName().startsWith(QLatin1Char('.'))) continue;
+    if (item.isSymLink()) continue;
+    const QString target = QDir(new_copy).filePath(item.fileName());
+    if (item.isDir() ? !platform::files::make_folder(target) || !copy_missing_files(item.filePath(), target)
+                     : !platform::files::copy_file(item.filePath(), target)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 const QStringList& initialisation_folders() {
@@ -79,6 +96,9 @@ Outcome initialise_data(const QString& password, const Progress& progress) {
       return failed(QStringLiteral("备份失败，请重新操作"), platform::files::last_error(), Notice::kWarning);
     }
     if (progress) progress();
+  }
+  if (!keep_beside_copy(QDir(home).filePath(kCopyFolder), copy)) {
+    return failed(QStringLiteral("备份失败，请重新操作"), platform::files::last_error(), Notice::kWarning);
   }
   const QString refusal = QStringLiteral("初始化失败，数据未被改动");
   for (const QString& folder : initialisation_folders()) {
@@ -148,6 +168,9 @@ Outcome undo_initialisation(const Progress& progress) {
       return failed(QStringLiteral("恢复失败！"), platform::files::last_error());
     }
     if (progress) progress();
+  }
+  if (!keep_beside_copy(copy, new_copy)) {
+    return failed(QStringLiteral("备份失败，请重新操作"), platform::files::last_error(), Notice::kWarning);
   }
   platform::db::close_all_tables();
   if (!replacement.commit(with_copy_folder())) return failed(QStringLiteral("恢复失败！"), replacement.error());

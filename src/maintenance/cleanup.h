@@ -39,7 +39,7 @@ inline constexpr const char* kInitialisationQuestion =
 // them every table directly in a folder is emptied, the first-level subjects and
 // the multi-column books' columns come from `ys`, the detail subjects are made again from the subject settings and the
 // month wage sheets of `gzk` go. Built aside and put in place as one step: any
-// failure leaves the data as it was.
+// failure leaves the data as it was. What else lies in `qlk` stays there.
 Outcome initialise_data(const QString& password, const Progress& progress = {});
 
 inline constexpr const char* kUndoQuestion = "本次操作可以将数据库恢复到上次清理时的状态，请慎重操作！";

@@ -94,7 +94,8 @@ QString member_refusal(const QString& unpacked, const QString& current, const QS
     const QString lower = name.toLower();
     // The folder vmd holds the first run's marks (vmd.edb says the data were set
     // up, vmd.ini what the first run did): neither a table nor the settings file.
-    if (lower.startsWith(QLatin1String("vmd/")) || lower.contains(QLatin1String("/vmd/"))) return {};
+    // The operators' table beside them is a table like any other.
+    if (lower == QLatin1String("vmd/vmd.edb") || lower == QLatin1String("vmd/vmd.ini")) return {};
     if (lower.endsWith(QLatin1String(".edb"))) return table_refusal(unpacked, current, name);
     if (lower.endsWith(QLatin1String(".ini"))) return settings_refusal(unpacked, current, name);
     return {};
@@ -111,13 +112,16 @@ QString member_refusal(const QString& unpacked, const QString& current, const QS
 
 }  // namespace
 
+// dzk, the partner statements and the orders' deposits, is written with the books
+// and the stock: a data set without it would not be the shop's data of one day.
 const QStringList& backup_folders() {
-  static const QStringList folders = {"gzk", "rsk", "hsk", "tck", "spk", "jgk", "khk", "gyk", "xsk", "cgk", "cwk"};
+  static const QStringList folders = {"gzk", "rsk", "hsk", "tck", "spk", "jgk", "khk", "gyk", "xsk", "cgk", "cwk", "dzk"};
   return folders;
 }
 
 const QStringList& transfer_folders() {
-  static const QStringList folders = {"vmd", "rsk", "gzk", "hsk", "tck", "spk", "jgk", "khk", "gyk", "xsk", "cgk", "cwk"};
+  static const QStringList folders = {"vmd", "rsk", "gzk", "hsk", "tck", "spk", "jgk",
+                                      "khk", "gyk", "xsk", "cgk", "cwk", "dzk"};
   return folders;
 }
 

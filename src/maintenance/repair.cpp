@@ -201,22 +201,24 @@ RepairRun run_repair(const RepairFiles& files) {
     QList<int> read = {kNumber, kName, kUnits, kFlags, kTotalQuantity, kTotalAmount, kPrice, kRowsColumns, kBarcodes};
     for (int p = kFirstWarehouseField; p <= last_warehouse_field; ++p) read << p;
     read.removeIf([&](int p) { return p > field_count; });
-    bool written = true;
+    // The goods repairs' own outcome: a failure of the customer indexes above
+    // leaves them stored all the same.
+    QString goods_error;
     for (bool more = goods.first(); more && !goods.eof(); more = goods.next()) {
       QStringList fields(field_count + 1);
       for (int p : read) fields[p] = goods.text(p);
       QStringList labels;
       for (const FieldWrite& w : check_goods_record(fields, names, last_warehouse_field, &labels)) {
-        if (!goods.set(w.position, w.value) && written) {
-          written = false;
-          run.error = goods.error();
-        }
+        if (!goods.set(w.position, w.value) && goods_error.isEmpty()) goods_error = goods.error();
       }
       for (const QString& label : labels) entries.append({label, fields.value(kNumber), fields.value(kName)});
     }
-    if (written && !change.commit()) run.error = change.error();
-    stored = written && run.error.isEmpty();
-    if (!stored) run.ok = false;
+    if (goods_error.isEmpty() && !change.commit()) goods_error = change.error();
+    stored = goods_error.isEmpty();
+    if (!stored) {
+      run.ok = false;
+      run.error = run.error.isEmpty() ? goods_error : run.error + QLatin1Char('\n') + goods_error;
+    }
   }
   for (const Entry& e : entries) {
     run.log += QStringLiteral("\r\n%1错误    商品编号：%2    商品名称：%3    修复结果：%4")

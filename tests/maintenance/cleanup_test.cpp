@@ -5,9 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 
 #include "core/shared/year_letters.h"
+#include "core/shared/settings_ini.h"
+#include "maintenance/backup.h"
 #include "maintenance/cleanup.h"
+#include "maintenance/transfer.h"
 #include "maintenance_test_support.h"
 #include "platform/db/table.h"
 #include "platform/settings/passwords.h"
@@ -153,6 +157,44 @@ TEST_F(InitialisationTest, ResetsTheDataSetAndTheUndoSwitchesBackAndForth) {
   ASSERT_TRUE(maintenance::undo_initialisation().ok);
   EXPECT_EQ(count("spk/spkc.edb"), 0);
   EXPECT_EQ(count("qlk/spk/spkc.edb"), goods);
+}
+
+// qlk is a folder of the program directory like any other to its user: a backup
+// or an export made into it, or anything else put there, outlives the copies an
+// initialisation and its undo make there.
+TEST_F(InitialisationTest, WhatElseLiesInTheCopyFolderStays) {
+  ASSERT_TRUE(maintenance::initialise_data(password()).ok);
+  ASSERT_TRUE(core::settings_ini_write(files().settings_file, files().settings_password, "备份目录", "路径", path("qlk")));
+  ASSERT_TRUE(maintenance::make_backup(files(), path("qlk")).ok);
+  ASSERT_TRUE(maintenance::export_data_set(path("qlk/转移")).ok);
+  ASSERT_TRUE(QDir().mkpath(path("qlk/notes")));
+  QFile note(path("qlk/notes/read me.txt"));
+  ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+  note.write("kept");
+  note.close();
+  const auto kept = [this] {
+    QMap<QString, QByteArray> files;
+    for (const char* name : {"main.fg", "转移/out.fg", "notes/read me.txt"}) {
+      QFile f(path(QStringLiteral("qlk/") + QString::fromUtf8(name)));
+      files[name] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    return files;
+  };
+  const auto before = kept();
+  for (const QByteArray& bytes : before) ASSERT_FALSE(bytes.isEmpty());
+
+  struct Step {
+    const char* what;
+    std::function<maintenance::Outcome()> run;
+  };
+  for (const Step& step : {Step{"undo", [] { return maintenance::undo_initialisation(); }},
+                           Step{"initialisation", [] { return maintenance::initialise_data(password()); }}}) {
+    const maintenance::Outcome outcome = step.run();
+    ASSERT_TRUE(outcome.ok) << step.what << ": " << outcome.message.toStdString();
+    EXPECT_EQ(kept(), before) << step.what;
+  }
+  const maintenance::Outcome restored = maintenance::restore_backup(files());
+  EXPECT_TRUE(restored.ok) << restored.message.toStdString();
 }
 
 TEST_F(InitialisationTest, AFailureLeavesTheDataAsItWas) {

@@ -1,6 +1,11 @@
 // Backup, restore, export and import over a program directory with the sample data.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -10,12 +15,15 @@
 #include <vector>
 
 #include "maintenance/backup.h"
+#include "maintenance/cleanup.h"
 #include "maintenance/transfer.h"
 #include "maintenance_test_support.h"
 #include "platform/archive/zip_archive.h"
 #include "platform/db/table.h"
+#include "platform/files/folder_replacement.h"
 #include "platform/settings/passwords.h"
 #include "core/shared/settings_ini.h"
+#include "support/sqlite_rows.h"
 #include "support/write_fault.h"
 #include "support/zip_writer.h"
 
@@ -270,6 +278,46 @@ TEST_F(BackupTest, ABadArchiveRestoresNothing) {
   EXPECT_NE(first_goods_number(), "X-9");
 }
 
+// The partner statements and the orders' deposits in dzk are written with the
+// books and the stock: a backup or an export without them would bring back the
+// books of the day it was made beside statements of today, or, on a new
+// installation, none at all.
+TEST_F(BackupTest, BackupsAndExportsHoldThePartnerStatements) {
+  const auto statements = [this] {
+    return tessaro_test::sqlite_rows(path("dzk/spdzd.edb"), "SELECT count(*) FROM data").value(0).toInt();
+  };
+  const auto add_statement = [this] {
+    platform::db::Table table(path("dzk/spdzd.edb"), platform::settings::table_password());
+    return table.append({}) && table.close();
+  };
+  const QString transfer = outside("transfer");
+  struct Case {
+    const char* what;
+    std::function<maintenance::Outcome()> make;
+    std::function<maintenance::Outcome()> put_back;
+  };
+  const std::vector<Case> cases = {
+      {"backup", [this] { return maintenance::make_backup(files(), backup_directory()); },
+       [this] { return maintenance::restore_backup(files()); }},
+      {"export", [&] { return maintenance::export_data_set(transfer); },
+       [&] { return maintenance::import_data_set(transfer); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(add_statement());
+    const int archived = statements();
+    const maintenance::Outcome made = c.make();
+    ASSERT_TRUE(made.ok) << made.message.toStdString();
+    ASSERT_TRUE(add_statement());
+    platform::db::close_all_tables();
+    ASSERT_TRUE(QFile::remove(path("dzk/cxdzd.edb")));
+    const maintenance::Outcome back = c.put_back();
+    ASSERT_TRUE(back.ok) << back.message.toStdString();
+    EXPECT_EQ(statements(), archived);
+    EXPECT_TRUE(QFileInfo::exists(path("dzk/cxdzd.edb")));
+  }
+}
+
 // A folder's hidden ".keep" stays through a restore, though no archive holds it.
 TEST_F(BackupTest, ARestoreKeepsTheFoldersHiddenFiles) {
   const QString directory = backup_directory();
@@ -306,6 +354,83 @@ TEST_F(BackupTest, ARestoreWhoseSwapListIsRefusedChangesNothing) {
     EXPECT_FALSE(QFileInfo::exists(path(".replace")));
   }
   EXPECT_EQ(first_goods_number(), "X-9");
+}
+
+// A data folder the system will not move (made immutable, or, where this user
+// may not do that, read-only: a folder is moved to another parent only with the
+// right to write in it). Put back as it was when the test ends.
+class ImmovableFolder {
+ public:
+  explicit ImmovableFolder(const QString& folder) : folder_(folder) {
+    const int fd = ::open(QFile::encodeName(folder_).constData(), O_RDONLY | O_DIRECTORY);
+    int flags = 0;
+    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+      const int fixed = flags | FS_IMMUTABLE_FL;
+      immutable_ = ::ioctl(fd, FS_IOC_SETFLAGS, &fixed) == 0;
+    }
+    if (fd >= 0) ::close(fd);
+    if (!immutable_ && ::geteuid() != 0) read_only_ = ::chmod(QFile::encodeName(folder_).constData(), 0555) == 0;
+  }
+  ~ImmovableFolder() {
+    if (immutable_) {
+      const int fd = ::open(QFile::encodeName(folder_).constData(), O_RDONLY | O_DIRECTORY);
+      int flags = 0;
+      if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+        flags &= ~FS_IMMUTABLE_FL;
+        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+      }
+      if (fd >= 0) ::close(fd);
+    }
+    if (read_only_) ::chmod(QFile::encodeName(folder_).constData(), 0755);
+  }
+  bool made() const { return immutable_ || read_only_; }
+
+ private:
+  QString folder_;
+  bool immutable_ = false;
+  bool read_only_ = false;
+};
+
+// The swap of the data folders moves every old folder aside before the first new
+// one goes in: a folder that will not move, found when others have moved already,
+// leaves every folder where it was, the failure said, rather than a program
+// directory without its data until a start that may never finish the swap.
+TEST_F(BackupTest, AFolderThatWillNotMoveLeavesEveryFolderInPlace) {
+  const QString directory = backup_directory();
+  ASSERT_TRUE(maintenance::make_backup(files(), directory).ok);
+  const QString transfer = outside("transfer");
+  ASSERT_TRUE(maintenance::export_data_set(transfer).ok);
+  set_first_goods_number("X-9");
+  struct Case {
+    const char* what;
+    const char* stuck;  // moved aside after every other member
+    std::function<maintenance::Outcome()> run;
+    const char* failure;
+  };
+  const std::vector<Case> cases = {
+      {"restore", "vmd", [&] { return maintenance::restore_backup(files()); }, "恢复失败"},
+      {"import", "cwk", [&] { return maintenance::import_data_set(transfer); }, "导入失败"},
+      {"initialisation", "xsk",
+       [] { return maintenance::initialise_data(platform::settings::table_password()); }, "初始化失败"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto before = snapshot(dir_);
+    maintenance::Outcome outcome;
+    {
+      const ImmovableFolder stuck(path(c.stuck));
+      if (!stuck.made()) GTEST_SKIP() << "this file system keeps no folder from moving";
+      outcome = c.run();
+    }
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(outcome.message.startsWith(c.failure)) << outcome.message.toStdString();
+    EXPECT_EQ(snapshot(dir_).keys(), before.keys());
+    EXPECT_TRUE(snapshot(dir_) == before);
+    EXPECT_FALSE(QFileInfo::exists(path(".replace"))) << "nothing is left for the next start to finish";
+    EXPECT_EQ(first_goods_number(), "X-9");
+    EXPECT_TRUE(platform::files::finish_interrupted_replacement(dir_));
+    EXPECT_TRUE(snapshot(dir_) == before);
+  }
 }
 
 TEST_F(BackupTest, ARestoreThatRunsOutOfDiskChangesNothing) {
@@ -397,37 +522,56 @@ TEST_F(TransferTest, AnImportBringsTheExportersDataButNotItsSettings) {
 // An import puts back only tables the program reads: text or a table of another
 // layout in place of the goods table refuses the whole archive.
 TEST_F(TransferTest, AnImportOfFilesThatAreNotTheShopsTablesChangesNothing) {
+  ASSERT_TRUE(platform::db::create_table(path("vmd/pswd.edb"),
+                                         {{"操作员", platform::db::FieldType::kText, 20},
+                                          {"权限", platform::db::FieldType::kText, 20}},
+                                         platform::settings::table_password()));
   const QString directory = outside("transfer");
   ASSERT_TRUE(maintenance::export_data_set(directory).ok);
   const QString root = outside("exported");
-  ASSERT_TRUE(platform::archive::extract_zip(directory + "/out.fg", root));
-  const QString goods = root + "/spk/spkc.edb";
-  const std::vector<std::pair<const char*, std::function<bool()>>> cases = {
-      {"CSV text",
-       [&] {
-         QFile f(goods);
-         return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write("商品编号,商品名称\r\nA001,衬衫\r\n") > 0;
-       }},
-      {"another layout",
-       [&] {
-         return QFile::remove(goods) && platform::db::create_table(goods, {{"编号", platform::db::FieldType::kText, 10}},
-                                                                     platform::settings::table_password());
-       }},
+  // The goods table, and the operators' table beside the first run's marks in vmd.
+  const auto as_text = [](const QString& table) {
+    QFile f(table);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write("商品编号,商品名称\r\nA001,衬衫\r\n") > 0;
   };
+  const auto other_layout = [](const QString& table) {
+    return QFile::remove(table) && platform::db::create_table(table, {{"编号", platform::db::FieldType::kText, 10}},
+                                                              platform::settings::table_password());
+  };
+  const auto other_password = [](const QString& table) {
+    const platform::db::FieldList fields = platform::db::table_fields(table, platform::settings::table_password());
+    return !fields.isEmpty() && QFile::remove(table) && platform::db::create_table(table, fields, "another shop");
+  };
+  struct Case {
+    const char* what;
+    const char* table;
+    std::function<bool(const QString&)> change;
+  };
+  const std::vector<Case> cases = {{"CSV text", "spk/spkc.edb", as_text},
+                                   {"another layout", "spk/spkc.edb", other_layout},
+                                   {"CSV text", "vmd/pswd.edb", as_text},
+                                   {"another layout", "vmd/pswd.edb", other_layout},
+                                   {"another password", "vmd/pswd.edb", other_password}};
   set_first_goods_number("OWN-1");
   const auto before = snapshot(dir_);
-  for (const auto& [what, change] : cases) {
-    SCOPED_TRACE(what);
-    ASSERT_TRUE(change());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + ": " + c.what);
+    ASSERT_TRUE(QDir(root).removeRecursively());
+    ASSERT_TRUE(platform::archive::extract_zip(directory + "/out.fg", root));
+    ASSERT_TRUE(c.change(root + "/" + c.table));
     platform::db::close_all_tables();
-    ASSERT_TRUE(platform::archive::pack_zip(directory + "/out.fg", root, maintenance::transfer_members()));
-    const maintenance::Outcome imported = maintenance::import_data_set(directory);
+    ASSERT_TRUE(platform::archive::pack_zip(directory + "/broken.fg", root, maintenance::transfer_members()));
+    const QString broken = outside("broken");
+    ASSERT_TRUE(QFile::rename(directory + "/broken.fg", broken + "/out.fg"));
+    const maintenance::Outcome imported = maintenance::import_data_set(broken);
     EXPECT_FALSE(imported.ok);
     EXPECT_TRUE(imported.message.startsWith("导入失败")) << imported.message.toStdString();
-    EXPECT_TRUE(imported.message.contains("spk/spkc.edb")) << imported.message.toStdString();
+    EXPECT_TRUE(imported.message.contains(c.table)) << imported.message.toStdString();
     EXPECT_EQ(snapshot(dir_), before);
   }
   EXPECT_EQ(first_goods_number(), "OWN-1");
+  // The first run's marks in vmd are no tables and pass.
+  EXPECT_TRUE(maintenance::import_data_set(directory).ok);
 }
 
 TEST_F(TransferTest, RefusalsComeBeforeAnythingIsWritten) {

@@ -169,6 +169,37 @@ TEST_F(RepairRunTest, AGoodsTableShorterThanItsWarehouseListIsCheckedToItsLastFi
   EXPECT_TRUE(run.log.contains("仓库K401数量错误"));
 }
 
+// The customer indexes and the goods repairs are two stores: one that fails
+// leaves the other's outcome as it was, in the log lines and in the list file.
+TEST_F(RepairRunTest, ACustomerTableThatCannotBeIndexedLeavesTheGoodsRepairsLoggedAsMade) {
+  {
+    QFile customers(path("khk/khsz.edb"));
+    ASSERT_TRUE(customers.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_GT(customers.write("no table here"), 0);
+  }
+  {
+    platform::db::Table goods(path("spk/spkc.edb"), platform::settings::table_password());
+    ASSERT_TRUE(goods.first());
+    ASSERT_TRUE(goods.set(kQuantity, "1!2&3!4&5!6"));
+    ASSERT_TRUE(goods.set(kAmount, "1!2&3!4&5!6"));
+    ASSERT_TRUE(goods.set(kPrice, "1!2&3!4"));
+    ASSERT_TRUE(goods.set(kFlags, "1|1|1|0|0"));
+    ASSERT_TRUE(goods.close());
+  }
+  const maintenance::RepairRun run = maintenance::run_repair(repair_files());
+  EXPECT_FALSE(run.ok);  // the indexes were not made
+  EXPECT_FALSE(run.error.isEmpty());
+  {
+    platform::db::Table goods(path("spk/spkc.edb"), platform::settings::table_password());
+    ASSERT_TRUE(goods.first());
+    ASSERT_EQ(goods.text(kPrice).split('&').size(), 3) << "the repair was stored";
+  }
+  EXPECT_TRUE(run.log.contains("仓库价格错误")) << run.log.toStdString();
+  EXPECT_TRUE(run.log.contains("修复结果：成功")) << run.log.toStdString();
+  EXPECT_FALSE(run.log.contains("修复结果：失败")) << run.log.toStdString();
+  EXPECT_TRUE(log_file().endsWith(platform::text::to_gbk(run.log)));
+}
+
 TEST_F(RepairRunTest, AGoodsTableThatCannotBeOpenedIsNoSuccess) {
   ASSERT_TRUE(QFile::remove(path("spk/spkc.edb")));
   const maintenance::RepairRun run = maintenance::run_repair(repair_files());

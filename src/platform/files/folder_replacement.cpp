@@ -87,6 +87,30 @@ bool roll_forward(const QString& root, const QStringList& members, QString* erro
   return remove_folder(work) || set_error(error, last_error());
 }
 
+// Turns back a roll_forward() that failed in this run (a member the system would
+// not move, say): every new member that went in returns to staging, every old one
+// comes back from aside, and the list goes last. A stop in the middle of it leaves
+// the list, and the next start rolls forward from whatever mix it finds. Without
+// the list the replacement was done, and the old members may be partly removed:
+// nothing is turned back then.
+bool roll_back(const QString& root, const QStringList& members) {
+  if (!QFileInfo(members_file(root)).isFile()) return false;
+  const QString work = work_folder(root);
+  const QString aside = work + QStringLiteral("/old");
+  const QString staged = work + QStringLiteral("/new");
+  bool ok = true;
+  for (auto member = members.crbegin(); member != members.crend(); ++member) {
+    const QString current = QDir(root).filePath(*member);
+    const QString fresh = staged + QLatin1Char('/') + *member;
+    const QString old = aside + QLatin1Char('/') + *member;
+    // In place and no longer staged: the new member went in.
+    if (present(current) && !present(fresh) && !rename_path(current, fresh, nullptr)) ok = false;
+    if (present(old) && (present(current) || !rename_path(old, current, nullptr))) ok = false;
+  }
+  if (!ok || !sync_folder(root) || !sync_folder(staged) || (QFileInfo(aside).isDir() && !sync_folder(aside))) return false;
+  return QFile::remove(members_file(root)) && sync_folder(work);
+}
+
 bool finish(const QString& root, QString* error) {
   const QString work = work_folder(root);
   if (!present(work)) return true;
@@ -138,7 +162,11 @@ bool FolderReplacement::commit(const QStringList& members) {
     return set_error(&error_, last_error());
   }
   committed_ = true;  // from here on the next start finishes what this leaves
-  return roll_forward(root_, members, &error_);
+  if (roll_forward(root_, members, &error_)) return true;
+  // The root is part old, part new now: the program runs on until the next start,
+  // and that start may fail the same way. Everything goes back instead.
+  if (roll_back(root_, members)) committed_ = false;
+  return false;
 }
 
 bool finish_interrupted_replacement(const QString& root) { return finish(QFileInfo(root).absoluteFilePath(), nullptr); }

@@ -36,8 +36,10 @@ class FolderReplacement {
   // Puts every member listed (names directly in staging()) in place of the
   // root's member of that name (a member the root lacks is simply added), then
   // removes the replaced ones. Closes every table first. A failure before the
-  // point of no return leaves the root as it was; after it, the next start
-  // finishes the replacement.
+  // point of no return leaves the root as it was; a move that fails after it
+  // (a member the system will not move) is turned back, leaving the root as it
+  // was too. Only a stop, or a turning back that fails, leaves the replacement
+  // for the next start to finish.
   [[nodiscard]] bool commit(const QStringList& members);
   QString error() const { return error_; }
 
