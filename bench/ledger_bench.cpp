@@ -1,23 +1,31 @@
 // The ledgers at five years of vouchers (five_year_books.h: a current year of
 // 50,000 vouchers, four earlier years, 300 subjects, 2,000 detail subjects),
-// beside raw SQLite doing the same sums straight from the stored files (pz through
+// beside raw SQLite doing the same work straight from the stored files (pz through
 // the indexes the ledger window makes in it, bb and mxbb through theirs), every
-// figure of the pages checked equal. Both sides warm, as a ledger window runs:
+// text of the pages checked equal. Both sides warm, as a ledger window runs:
 // it holds pz, bb and mxbb open while it lives (hold_ledger_sources) and its
 // pages read through the tables it holds, opening nothing, their statements kept
 // with the held connections; so the program holds them from the first case on,
 // and raw SQLite keeps one connection and every statement it prepares from its
-// first run on. The program's pages are their cells' texts; raw SQLite only reads
-// the numbers and texts they are made of (the check makes its texts, untimed).
+// first run on. A page is its texts: both sides make the cells' texts with the
+// same number formatting (ledger_amount_text and to_text), which is no database
+// work but is the page's work.
+// Both sides keep what a page needs besides its month's lines under the same
+// regime: a subject's (or detail's) debit and credit of the year month by month,
+// read by one aggregate query grouped by 月 when missing, and last December's
+// row of the balance table. The program keeps them until the file's change count
+// moves; raw SQLite until it sees a change of the file (PRAGMA data_version for
+// another connection's, a count of the changes it wrote for its own).
 // - LedgerPages (June), LedgerPagesJanuary, LedgerPagesDecember: with the year
 //   taken once (prepare_ledger, which makes the indexes when missing, before the
 //   runs), the first-level page of one subject and the detail page of one
-//   detail subject: last December's row of the balance table, the debit and
-//   credit of the earlier months and of the month, and the month's lines by 号.
-//   Raw SQLite with the fewest walks: last December's row, one aggregate query
-//   that takes the earlier months' and the month's sums together, and the month's
-//   lines by ORDER BY 号. The run ends with the program's December
-//   page over its January page: a page costs its month, not the months before it.
+//   detail subject, the kept figures warm: last December's row, the debit and
+//   credit of the earlier months and of the month from the kept monthly sums,
+//   and the month's lines by 号. The run ends with the program's December page
+//   over its January page: a page costs its month, not the months before it.
+// - LedgerPagesCold: the June pages right after each side wrote one record of
+//   pz through its own connection (untimed), so that every run reads the
+//   monthly sums again on both sides (the balance tables' rows stay kept).
 // - MultiColumnPage: the page of a multi-column subject whose book holds 20,000
 //   rows over the five years: the month's book rows and the month's detail lines
 //   spread into their columns, by 号, their sums, and the sums of the year so far.
@@ -33,6 +41,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -136,7 +145,7 @@ struct KeptStatement {
   sqlite3_stmt* st = nullptr;
 };
 
-// What raw SQLite reads for a page.
+// What raw SQLite reads for a page, and the page's texts it makes of them.
 struct RawLine {
   double month = 0, day = 0, number = 0;
   QString summary;
@@ -147,24 +156,55 @@ struct RawPage {
   double earlier_debit = 0, earlier_credit = 0;
   double month_debit = 0, month_credit = 0;
   std::vector<RawLine> lines;
+  // The texts, as the program's page shows them.
+  QString earlier_debit_text, earlier_credit_text, start_balance;
+  double month_end_balance = 0;
+  std::vector<QStringList> rows;
 };
 
-// The four totals of a query's one row: the earlier months' debit and credit,
-// the month's debit and credit.
-void totals(sqlite3* db, const QString& sql, RawPage* page) {
-  KeptStatement st(db, sql);
-  if (sqlite3_step(st.st) != SQLITE_ROW) std::abort();
-  page->earlier_debit = sqlite3_column_double(st.st, 0);
-  page->earlier_credit = sqlite3_column_double(st.st, 1);
-  page->month_debit = sqlite3_column_double(st.st, 2);
-  page->month_credit = sqlite3_column_double(st.st, 3);
+double side(const QString& direction, double debit, double credit) {
+  return direction == "真" ? debit - credit : credit - debit;
 }
 
-void opening(sqlite3* db, const QString& sql, RawPage* page) {
-  KeptStatement st(db, sql);
+// Figures raw SQLite keeps, each with the state of its file it was read at: the
+// file's data_version (moved by another connection's commit) and the number of
+// raw SQLite's own writes to it (sqlite3_total_changes counts every file of the
+// connection at once, so a write to pz would drop what was read from bb).
+struct RawKept {
+  qint64 version = -1;
+  qint64 changes = -1;
+  std::vector<double> values;
+};
+std::map<QString, RawKept>& raw_kept() {
+  static std::map<QString, RawKept> kept;
+  return kept;
+}
+std::map<QString, qint64>& raw_own_writes() {
+  static std::map<QString, qint64> writes;
+  return writes;
+}
+
+qint64 data_version(sqlite3* db, const char* schema) {
+  KeptStatement st(db, QString("PRAGMA %1.data_version").arg(schema));
   if (sqlite3_step(st.st) != SQLITE_ROW) std::abort();
-  page->opening_debit = sqlite3_column_double(st.st, 0);
-  page->opening_credit = sqlite3_column_double(st.st, 1);
+  return sqlite3_column_int64(st.st, 0);
+}
+
+// The values of `key` kept for `schema`'s file, or read by `read` (each row's
+// columns in turn) and kept.
+const std::vector<double>& raw_kept_values(sqlite3* db, const char* schema, const QString& key, const QString& sql) {
+  const qint64 version = data_version(db, schema);
+  const qint64 changes = raw_own_writes()[schema];
+  RawKept& kept = raw_kept()[key];
+  if (kept.version == version && kept.changes == changes) return kept.values;
+  kept.values.clear();
+  KeptStatement st(db, sql);
+  while (sqlite3_step(st.st) == SQLITE_ROW) {
+    for (int c = 0; c < sqlite3_column_count(st.st); ++c) kept.values.push_back(sqlite3_column_double(st.st, c));
+  }
+  kept.version = version;
+  kept.changes = changes;
+  return kept.values;
 }
 
 std::vector<RawLine> lines(sqlite3* db, const QString& sql) {
@@ -188,53 +228,152 @@ QString near(const QString& field, int value) {
   return QString("%1 BETWEEN %2 - 1e-7 AND %2 + 1e-7").arg(field).arg(value);
 }
 
-// The sums and lines of both pages, straight from pz, bb and mxbb on one
-// connection, opened at the first run: per page last December's row, one walk
-// for the sums of the earlier months and of the month, one for the lines.
-std::pair<RawPage, RawPage> raw_pages(int month) {
-  const accounting::LedgerFiles& f = files();
-  static sqlite3* db = [&f] {
+// The earlier months' and the month's sums out of the kept (月, debit, credit)
+// rows, ascending by 月.
+void month_sums(const std::vector<double>& months, int month, RawPage* page) {
+  for (size_t i = 0; i + 2 < months.size(); i += 3) {
+    if (months[i] > month + 1e-7) break;
+    const bool earlier = months[i] < month - 1e-7;
+    (earlier ? page->earlier_debit : page->month_debit) += months[i + 1];
+    (earlier ? page->earlier_credit : page->month_credit) += months[i + 2];
+  }
+}
+
+// The page's texts: the panel, last year's row, the lines, the month's and the
+// year's totals.
+void make_texts(RawPage* page, const QString& direction, bool with_balance) {
+  using accounting::ledger_amount_or_blank;
+  using platform::text::to_number;
+  using platform::text::to_text;
+  const double opening = side(direction, page->opening_debit, page->opening_credit);
+  page->earlier_debit_text = to_text(page->earlier_debit);
+  page->earlier_credit_text = to_text(page->earlier_credit);
+  const double d2 = to_number(page->earlier_debit_text), d3 = to_number(page->earlier_credit_text);
+  page->start_balance = to_text(opening + side(direction, d2, d3));
+  page->month_end_balance = to_number(page->start_balance) + side(direction, page->month_debit, page->month_credit);
+  const QString balance = with_balance ? accounting::ledger_amount_text(page->month_end_balance)
+                                       : ledger_amount_or_blank(page->month_end_balance);
+  page->rows.clear();
+  page->rows.reserve(page->lines.size() + 3);
+  page->rows.push_back({"", "", "", accounting::kCarriedOverText, "", "", to_text(opening)});
+  for (const RawLine& l : page->lines) {
+    page->rows.push_back({to_text(l.month), to_text(l.day), to_text(l.number), l.summary,
+                          ledger_amount_or_blank(l.debit), ledger_amount_or_blank(l.credit),
+                          with_balance ? ledger_amount_or_blank(l.balance) : QString()});
+  }
+  page->rows.push_back({"", "", "", accounting::kMonthTotalText, ledger_amount_or_blank(page->month_debit),
+                        ledger_amount_or_blank(page->month_credit), balance});
+  page->rows.push_back({"", "", "", accounting::kYearTotalText, ledger_amount_or_blank(page->month_debit + d2),
+                        ledger_amount_or_blank(page->month_credit + d3), balance});
+}
+
+// pz's connection with bb and mxbb attached, opened at the first run and kept.
+sqlite3* raw_books() {
+  static sqlite3* db = [] {
+    const accounting::LedgerFiles& f = files();
     sqlite3* d = raw_open(f.voucher_table());
     must(raw_exec(d, QString("ATTACH '%1' AS bb").arg(f.books_folder + "/bb.edb")));
     must(raw_exec(d, QString("ATTACH '%1' AS mxbb").arg(f.books_folder + "/mxbb.edb")));
     return d;
   }();
+  return db;
+}
+
+// Both pages, straight from pz, bb and mxbb on one connection: per page last
+// December's row and the monthly sums of the year, each kept while its file
+// stays unchanged, and the month's lines; then the texts.
+std::pair<RawPage, RawPage> raw_pages(int month) {
+  sqlite3* db = raw_books();
   const QString last_december = near("年", kCurrentYear - 1) + " AND " + near("月", 12);
   const QString year = near("年", kCurrentYear);
   const QString in_month = near("月", month);
-  const QString sums = QString(
-                           "SELECT total(CASE WHEN 月 < %1 - 1e-7 THEN 借方金额 END), "
-                           "total(CASE WHEN 月 < %1 - 1e-7 THEN 贷方金额 END), "
-                           "total(CASE WHEN %2 THEN 借方金额 END), total(CASE WHEN %2 THEN 贷方金额 END) "
-                           "FROM data WHERE %3 AND 月 <= %1 + 1e-7 AND ")
-                           .arg(month)
-                           .arg(in_month, year);
+  const QString by_month = "SELECT 月, total(借方金额), total(贷方金额) FROM data WHERE " + year + " AND ";
   const QString line_fields = "SELECT 月, 日, 号, 摘要, 借方金额, 贷方金额, 余额 FROM data WHERE ";
 
   RawPage first;
   const QString of_subject = QString("总账科目 = '%1'").arg(kSubject);
-  opening(db, "SELECT total(借方金额), total(贷方金额) FROM bb.data WHERE " + last_december + " AND " + of_subject,
-          &first);
-  totals(db, sums + of_subject, &first);
+  const std::vector<double>& opening = raw_kept_values(
+      db, "bb", "bb|" + kSubject,
+      "SELECT total(借方金额), total(贷方金额) FROM bb.data WHERE " + last_december + " AND " + of_subject);
+  first.opening_debit = opening[0];
+  first.opening_credit = opening[1];
+  month_sums(raw_kept_values(db, "main", "pz|" + kSubject,
+                             by_month + of_subject + " AND 月 IS NOT NULL GROUP BY 月 ORDER BY 月"),
+             month, &first);
   first.lines = lines(db, line_fields + year + " AND " + in_month + " AND " + of_subject + " ORDER BY 号, rowid");
+  make_texts(&first, kSubjectDirection, false);
 
   // Header lines ("真") carry the sums of their detail lines: never counted.
   RawPage detail;
   const QString of_detail = QString("核算科目 = '%1' AND 明细科目 = '%2' AND 颜色 <> '真'").arg(kDetailSubject, kDetail);
-  opening(db,
-          "SELECT total(借方金额), total(贷方金额) FROM mxbb.data WHERE " + last_december +
-              QString(" AND 总账科目 = '%1' AND 明细科目 = '%2'").arg(kDetailSubject, kDetail),
-          &detail);
-  totals(db, sums + of_detail, &detail);
+  const std::vector<double>& detail_opening =
+      raw_kept_values(db, "mxbb", "mxbb|" + kDetailSubject + "|" + kDetail,
+                      "SELECT total(借方金额), total(贷方金额) FROM mxbb.data WHERE " + last_december +
+                          QString(" AND 总账科目 = '%1' AND 明细科目 = '%2'").arg(kDetailSubject, kDetail));
+  detail.opening_debit = detail_opening[0];
+  detail.opening_credit = detail_opening[1];
+  month_sums(raw_kept_values(db, "main", "pz|" + kDetailSubject + "|" + kDetail,
+                             by_month + of_detail + " AND 月 IS NOT NULL GROUP BY 月 ORDER BY 月"),
+             month, &detail);
   detail.lines = lines(db, line_fields + year + " AND " + in_month + " AND " + of_detail + " ORDER BY 号, rowid");
-  return {first, detail};
+  make_texts(&detail, kDetailDirection, true);
+  return {std::move(first), std::move(detail)};
 }
 
 void raw_pages_case(benchmark::State& state, int month) {
   check_ledger_pages(month);
   for (auto _ : state) {
     const auto pages = raw_pages(month);
-    benchmark::DoNotOptimize(pages.first.lines.size() + pages.second.lines.size());
+    benchmark::DoNotOptimize(pages.first.rows.size() + pages.second.rows.size());
+  }
+}
+
+// A record of pz no page reads (one of the earliest year), written by each side
+// through its own connection before each cold run: the file changed, every kept
+// monthly sum of pz is read again.
+qint64 unread_record() {
+  static const qint64 rowid = [] {
+    KeptStatement st(raw_books(), "SELECT rowid FROM data WHERE 年 < " + QString::number(kCurrentYear - 3) + " LIMIT 1");
+    if (sqlite3_step(st.st) != SQLITE_ROW) std::abort();
+    return sqlite3_column_int64(st.st, 0);
+  }();
+  return rowid;
+}
+
+void table_write_pz(int run) {
+  static Table* pz = new Table(files().voucher_table(), password());
+  must(pz->go_bookmark(unread_record()) && pz->set("摘要", run % 2 ? "冷" : "热"));
+}
+
+void raw_write_pz(int run) {
+  KeptStatement st(raw_books(), "UPDATE data SET 摘要 = ? WHERE rowid = ?");
+  sqlite3_bind_text(st.st, 1, run % 2 ? "冷" : "热", -1, SQLITE_TRANSIENT);
+  sqlite3_bind_int64(st.st, 2, unread_record());
+  if (sqlite3_step(st.st) != SQLITE_DONE) std::abort();
+  raw_own_writes()["main"] += sqlite3_changes64(raw_books());
+}
+
+void BM_LedgerPagesCold_Table(benchmark::State& state) {
+  check_ledger_pages(6);
+  int run = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    table_write_pz(++run);
+    state.ResumeTiming();
+    const Pages pages = table_pages(6, held_sources());
+    benchmark::DoNotOptimize(pages.first.rows.size() + pages.detail.rows.size());
+  }
+}
+
+void BM_LedgerPagesCold_Raw(benchmark::State& state) {
+  check_ledger_pages(6);
+  int run = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    raw_write_pz(++run);
+    state.ResumeTiming();
+    const auto pages = raw_pages(6);
+    benchmark::DoNotOptimize(pages.first.rows.size() + pages.second.rows.size());
   }
 }
 
@@ -252,38 +391,43 @@ void expect(bool same, const char* what, const QString& ours, const QString& raw
   std::abort();
 }
 
-double side(const QString& direction, double debit, double credit) {
-  return direction == "真" ? debit - credit : credit - debit;
-}
-
-void check_page(const char* which, const accounting::LedgerPage& page, const RawPage& raw, const QString& direction,
-                bool with_balance) {
+void check_page(const char* which, const accounting::LedgerPage& page, const RawPage& raw, const QString& direction) {
   using platform::text::to_text;
-  using accounting::ledger_amount_or_blank;
   const double opening = side(direction, raw.opening_debit, raw.opening_credit);
   expect(page.opening_balance == opening, which, to_text(page.opening_balance), to_text(opening));
-  expect(page.earlier_debit == to_text(raw.earlier_debit), which, page.earlier_debit, to_text(raw.earlier_debit));
-  expect(page.earlier_credit == to_text(raw.earlier_credit), which, page.earlier_credit,
-         to_text(raw.earlier_credit));
+  expect(page.earlier_debit == raw.earlier_debit_text, which, page.earlier_debit, raw.earlier_debit_text);
+  expect(page.earlier_credit == raw.earlier_credit_text, which, page.earlier_credit, raw.earlier_credit_text);
+  expect(page.start_balance == raw.start_balance, which, page.start_balance, raw.start_balance);
   expect(page.month_debit == raw.month_debit && page.month_credit == raw.month_credit, which,
          to_text(page.month_debit) + "/" + to_text(page.month_credit),
          to_text(raw.month_debit) + "/" + to_text(raw.month_credit));
-  // The panel's texts are what the page counts on.
-  const auto as_shown = [](double x) { return platform::text::to_number(to_text(x)); };
-  const double start =
-      as_shown(opening + side(direction, as_shown(raw.earlier_debit), as_shown(raw.earlier_credit)));
-  const double end = start + side(direction, raw.month_debit, raw.month_credit);
-  expect(page.month_end_balance == end, which, to_text(page.month_end_balance), to_text(end));
-  expect(page.rows.size() == raw.lines.size() + 3, which, QString::number(page.rows.size()),
-         QString::number(raw.lines.size() + 3));
-  for (size_t i = 0; i < raw.lines.size(); ++i) {
-    const auto& cells = page.rows[i + 1].cells;
-    const RawLine& l = raw.lines[i];
-    const QStringList ours = {cells[0], cells[1], cells[2], cells[3], cells[4], cells[5], cells[6]};
-    const QStringList theirs = {to_text(l.month), to_text(l.day), to_text(l.number), l.summary,
-                                ledger_amount_or_blank(l.debit), ledger_amount_or_blank(l.credit),
-                                with_balance ? ledger_amount_or_blank(l.balance) : QString()};
-    expect(ours == theirs, which, ours.join('|'), theirs.join('|'));
+  expect(page.month_end_balance == raw.month_end_balance, which, to_text(page.month_end_balance),
+         to_text(raw.month_end_balance));
+  expect(page.rows.size() == raw.rows.size(), which, QString::number(page.rows.size()),
+         QString::number(raw.rows.size()));
+  for (size_t i = 0; i < raw.rows.size(); ++i) {
+    QStringList ours;
+    for (const QString& cell : page.rows[i].cells) ours << cell;
+    expect(ours == raw.rows[i], which, ours.join('|'), raw.rows[i].join('|'));
+  }
+}
+
+// The sums of the page straight from the records by plain aggregate queries, the
+// kept monthly sums left aside: the figures kept are the figures of the file.
+void check_sums(const RawPage& raw, const QString& of_page, int month) {
+  KeptStatement st(raw_books(), QString("SELECT total(CASE WHEN 月 < %1 - 1e-7 THEN 借方金额 END), "
+                                        "total(CASE WHEN 月 < %1 - 1e-7 THEN 贷方金额 END), "
+                                        "total(CASE WHEN %2 THEN 借方金额 END), total(CASE WHEN %2 THEN 贷方金额 END) "
+                                        "FROM data WHERE %3 AND ")
+                                    .arg(month)
+                                    .arg(near("月", month), near("年", kCurrentYear)) +
+                                    of_page);
+  if (sqlite3_step(st.st) != SQLITE_ROW) std::abort();
+  const double sums[] = {raw.earlier_debit, raw.earlier_credit, raw.month_debit, raw.month_credit};
+  for (int i = 0; i < 4; ++i) {
+    const double direct = sqlite3_column_double(st.st, i);
+    expect(std::fabs(direct - sums[i]) < 1e-6, "monthly sums", QString::number(sums[i], 'f', 6),
+           QString::number(direct, 'f', 6));
   }
 }
 
@@ -300,11 +444,14 @@ void check_ledger_pages(int month) {
                  int(raw.second.lines.size()));
     std::abort();
   }
+  check_sums(raw.first, QString("总账科目 = '%1'").arg(kSubject), month);
+  check_sums(raw.second,
+             QString("核算科目 = '%1' AND 明细科目 = '%2' AND 颜色 <> '真'").arg(kDetailSubject, kDetail), month);
   // Through the held tables and through tables opened for the page.
   for (platform::db::HeldTables* through : {held_sources(), static_cast<platform::db::HeldTables*>(nullptr)}) {
     const Pages ours = table_pages(month, through);
-    check_page("first-level page", ours.first, raw.first, kSubjectDirection, false);
-    check_page("detail page", ours.detail, raw.second, kDetailDirection, true);
+    check_page("first-level page", ours.first, raw.first, kSubjectDirection);
+    check_page("detail page", ours.detail, raw.second, kDetailDirection);
   }
 }
 
@@ -557,6 +704,7 @@ void check_multi_column_page() {
 TESSARO_RATIO_BENCHMARK(BM_LedgerPages, 200);
 TESSARO_RATIO_BENCHMARK(BM_LedgerPagesJanuary, 200);
 TESSARO_RATIO_BENCHMARK(BM_LedgerPagesDecember, 200);
+TESSARO_RATIO_BENCHMARK(BM_LedgerPagesCold, 100);
 TESSARO_RATIO_BENCHMARK(BM_MultiColumnPage, 20);
 
 int main(int argc, char** argv) {

@@ -14,9 +14,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+// Opened without SQLite's lock around every call, as the table layer opens its
+// files (a connection used by one thread at a time).
 inline sqlite3* raw_open(const QString& path) {
   sqlite3* db = nullptr;
-  sqlite3_open(path.toUtf8().constData(), &db);
+  sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                  nullptr);
   sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-8192", nullptr, nullptr,
                nullptr);
   return db;
@@ -32,7 +35,8 @@ inline sqlite3* raw_open_new(const QString& path) {
   QFile::remove(path);
   QFile::remove(path + "-journal");
   sqlite3* db = nullptr;
-  sqlite3_open(path.toUtf8().constData(), &db);
+  sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                  nullptr);
   sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=FULL; PRAGMA cache_size=-8192", nullptr,
                nullptr, nullptr);
   return db;

@@ -3,6 +3,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QFile>
+#include <functional>
+
+#include "platform/db/atomic_change.h"
+#include "platform/db/held_tables.h"
+#include "platform/db/table_files.h"
+
 #include "ledger_test_support.h"
 
 namespace {
@@ -298,6 +305,116 @@ TEST_F(LedgerPagesTest, PagesReadThroughTheIndexesMadeInAnOlderFolderHoldTheSame
   const LedgerPage august = detail("银行存款", "工商银行", "真", 2026, 8);
   EXPECT_EQ(panel_of(august), (QStringList{"0", "56", "-16"}));
   EXPECT_EQ(rows_of(august).mid(1, 1), (QStringList{"7.99999996|4|20|存||16.00|"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A ledger window pages through a subject's months, and every write to its
+// sources between two pages shows in the next: a voucher posted, edited or
+// deleted in an earlier month, a posting of several files at once, last
+// December's row carried forward again, pz restored from a copy or replaced
+// while closed. A change rolled back after a page was read inside it leaves no
+// trace in the pages after it.
+TEST_F(LedgerPagesTest, EveryWriteToThePagesSourcesShowsInTheNextPage) {
+  store_balance(2025, 12, "现金", "", 3000, 0, "真");
+  store_balance(2025, 12, "现金", "工行", 700, 0, "真");
+  QList<voucher_test::StoredLine> lines;
+  for (int month = 1; month <= 12; ++month) {
+    lines.append({2026, month, 3, month, 1, "假", "收", "现金", "现金", "工行", month * 10.0, 1, "真"});
+    lines.append({2026, month, 4, month, 2, "真", "头", "现金", "现金", "工行", 5, 0, "真"});
+  }
+  store(lines);
+  QString error;
+  ASSERT_TRUE(accounting::prepare_ledger(ledger_, &error)) << error.toStdString();
+  const QString pz_path = files_.voucher_table();
+  const QString backup = path("hsk/pz-copy.edb");
+  ASSERT_TRUE(platform::db::table_file_copy(pz_path, backup));
+  platform::db::HeldTables held = accounting::hold_ledger_sources(ledger_);
+
+  // Every page of both kinds, through the held tables and through tables opened
+  // for the page, against the records.
+  const auto check_pages = [&](const std::string& when) {
+    for (int month : {1, 3, 12}) {
+      for (platform::db::HeldTables* through : {&held, static_cast<platform::db::HeldTables*>(nullptr)}) {
+        SCOPED_TRACE(when + ", month " + std::to_string(month) + (through ? ", held" : ", opened"));
+        const auto first = accounting::build_first_level_page(ledger_, "现金", "真", {2026, month}, &error, through);
+        const auto detail =
+            accounting::build_detail_page(ledger_, "现金", "工行", "真", {2026, month}, &error, through);
+        ASSERT_TRUE(first && detail) << error.toStdString();
+        EXPECT_EQ(ledger_test::page_differs(*first, ledger_test::figures_from_records(ledger_, "现金", "", 2026, month)),
+                  "");
+        EXPECT_EQ(
+            ledger_test::page_differs(*detail, ledger_test::figures_from_records(ledger_, "现金", "工行", 2026, month)),
+            "");
+      }
+    }
+  };
+  using platform::db::eq;
+  const QString bb_path = path("hsk/bb.edb");
+  const QString mxbb_path = path("hsk/mxbb.edb");
+  struct Case {
+    const char* write;
+    std::function<void()> run;
+  };
+  const Case cases[] = {
+      {"a voucher posted in February",
+       [&] { store({{2026, 2, 9, 40, 1, "假", "补", "现金", "现金", "工行", 123, 0, "真"}}); }},
+      {"a February line edited",
+       [&] {
+         Table pz(pz_path, password_);
+         ASSERT_TRUE(pz.replace(eq("号", 2) && eq("行次", 1), "借方金额", 456));
+       }},
+      {"a January voucher deleted",
+       [&] {
+         Table pz(pz_path, password_);
+         ASSERT_TRUE(pz.remove(eq("号", 1)));
+       }},
+      {"a posting to pz and bb in one change",
+       [&] {
+         platform::db::AtomicChange change({pz_path, bb_path});
+         Table pz(pz_path, password_), bb(bb_path, password_);
+         ASSERT_TRUE(pz.append({2026, 5, 1, 50, 1, "假", "并", "现金", "现金", "工行", 0, 60, "真"}));
+         ASSERT_TRUE(bb.replace(eq("总账科目", "现金"), "借方金额", 3100));
+         ASSERT_TRUE(change.commit()) << change.error().toStdString();
+       }},
+      {"a change rolled back after pages were read inside it, before and after its writes",
+       [&] {
+         platform::db::AtomicChange change({pz_path, bb_path, mxbb_path});
+         check_pages("inside a change, before its writes");
+         Table pz(pz_path, password_), mxbb(mxbb_path, password_);
+         ASSERT_TRUE(pz.append({2026, 1, 1, 60, 1, "假", "撤", "现金", "现金", "工行", 9000, 0, "真"}));
+         ASSERT_TRUE(mxbb.replace(eq("总账科目", "现金"), "借方金额", 9999));
+         check_pages("inside a change, after its writes");
+         change.abort();
+       }},
+      {"last December carried forward again",
+       [&] {
+         platform::db::AtomicChange change({bb_path, mxbb_path});
+         Table bb(bb_path, password_), mxbb(mxbb_path, password_);
+         ASSERT_TRUE(bb.replace(eq("年", 2025) && eq("月", 12), "贷方金额", 250));
+         ASSERT_TRUE(mxbb.replace(eq("年", 2025) && eq("月", 12), "贷方金额", 25));
+         ASSERT_TRUE(change.commit()) << change.error().toStdString();
+       }},
+      {"pz restored from a copy", [&] { ASSERT_TRUE(platform::db::table_file_copy(backup, pz_path)); }},
+      {"pz replaced while closed",
+       [&] {
+         {
+           Table pz(pz_path, password_);
+           ASSERT_TRUE(pz.replace(eq("月", 12), "贷方金额", 77));
+         }
+         check_pages("before pz was replaced");
+         platform::db::close_all_tables();
+         ASSERT_TRUE(QFile::remove(pz_path));
+         ASSERT_TRUE(QFile::copy(backup, pz_path));
+       }},
+  };
+  check_pages("before any write");
+  for (const Case& c : cases) {
+    c.run();
+    check_pages(std::string("after ") + c.write);
+  }
 }
 
 }  // namespace

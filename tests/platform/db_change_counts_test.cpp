@@ -335,3 +335,38 @@ TEST_F(ChangeCountsTest, OnlyAChangeOfTheRecordsReliedOnRefuses) {
 }
 
 }  // namespace
+
+namespace {
+
+// What figures computed from a file are kept under moves exactly when its count
+// does, and is nothing while the file has writes a rollback could take back.
+TEST_P(ChangeCountCaseTest, ChangeStampMovesWithTheCount) {
+  const CountCase& c = count_cases()[GetParam()];
+  SCOPED_TRACE(c.what);
+  Table held("a.edb", kPassword);
+  const auto before = held.change_stamp();
+  ASSERT_TRUE(before.has_value());
+  c.act(this);
+  const auto after = held.change_stamp();
+  ASSERT_TRUE(after.has_value());
+  EXPECT_EQ(after->first, before->first);
+  EXPECT_EQ(after->second != before->second, c.moves);
+}
+
+TEST_F(ChangeCountsTest, NoChangeStampWhileAChangeHasWritten) {
+  Table a("a.edb", kPassword);
+  const auto before = a.change_stamp();
+  ASSERT_TRUE(before.has_value());
+  {
+    AtomicChange change({"a.edb"});
+    // Nothing written yet: what is read is what is committed.
+    EXPECT_EQ(a.change_stamp(), before);
+    ASSERT_TRUE(a.append({3, "丙", 1}));
+    EXPECT_FALSE(a.change_stamp().has_value());
+  }
+  // Rolled back: the file is as it was.
+  EXPECT_EQ(a.count(), 2);
+  ASSERT_TRUE(a.change_stamp().has_value());
+}
+
+}  // namespace

@@ -147,3 +147,43 @@ TEST_F(ProgramDirTest, DbAggregatesAndBulkChangesLeaveCurrentRecord) {
   EXPECT_EQ(t.count(), 0);
   EXPECT_TRUE(t.eof());
 }
+
+// Sums grouped by a number field in one read: each distinct value once, ascending,
+// with its sums; the same through SQL and through a condition only C++ can say;
+// nothing matching gives no row; an unknown field fails.
+TEST_F(ProgramDirTest, DbSumsByGroupAddUpEachValue) {
+  make_sales("s.edb");
+  Table t("s.edb", kPassword);
+  struct Case {
+    const char* name;
+    QString group;
+    QStringList fields;
+    Condition condition;
+    std::vector<std::vector<double>> expected;
+  };
+  const auto all_of_cpp = where([](const Record&) { return true; });
+  const Case cases[] = {
+      {"every record", "数量", {"金额"}, {}, {{-4, 250.5}, {0, 0}, {1, 1.0000002}, {2, 1}, {3, 1.00000005}}},
+      {"sql condition", "数量", {"金额", "数量"}, starts_with("单号", "LS"),
+       {{1, 1.0000002, 1}, {2, 1, 2}, {3, 1.00000005, 3}}},
+      {"c++ condition", "数量", {"金额", "数量"}, starts_with("单号", "LS") && all_of_cpp,
+       {{1, 1.0000002, 1}, {2, 1, 2}, {3, 1.00000005, 3}}},
+      {"logical group", "收款", {"数量", "金额"}, {}, {{0, -1, 251.50000005}, {1, 3, 2.0000002}}},
+      {"logical group in c++", "收款", {"数量", "金额"}, all_of_cpp, {{0, -1, 251.50000005}, {1, 3, 2.0000002}}},
+      {"nothing matches", "数量", {"金额"}, eq("单号", "无"), {}},
+  };
+  for (const Case& c : cases) {
+    bool ok = false;
+    const std::vector<std::vector<double>> rows = t.sums_by(c.group, c.fields, c.condition, &ok);
+    ASSERT_TRUE(ok) << c.name << ": " << t.error().toStdString();
+    ASSERT_EQ(rows.size(), c.expected.size()) << c.name;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      ASSERT_EQ(rows[i].size(), c.expected[i].size()) << c.name;
+      for (size_t j = 0; j < rows[i].size(); ++j) EXPECT_NEAR(rows[i][j], c.expected[i][j], 1e-12) << c.name;
+    }
+  }
+  bool ok = true;
+  EXPECT_TRUE(t.sums_by("没有的字段", {"金额"}, {}, &ok).empty());
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(t.error().contains("没有的字段"));
+}

@@ -1,5 +1,6 @@
 #include "accounting/books/ledger_pages.h"
 
+#include <QHash>
 #include <algorithm>
 
 #include "accounting/books/subject_lists.h"
@@ -54,6 +55,48 @@ std::optional<Sums> amount_sums(Table& table, const platform::db::Condition& con
   return Sums{sums[0], sums[1]};
 }
 
+// Figures computed from the records of one table file (a subject's sums month by
+// month, last December's row), kept while the file's change count stays: paging
+// through a subject's months reads its year's sums once, and each page then reads
+// only its month's lines. Keyed by the file and what was computed; bounded, and
+// emptied when full (an entry dropped is only computed again). Main thread only,
+// as the tables are.
+class KeptFigures {
+ public:
+  // The figures `compute` makes from `table`, computed again unless kept since the
+  // file last changed; nothing when `compute` fails. Nothing is kept while the file
+  // has writes not yet committed.
+  template <typename Compute>
+  std::optional<std::vector<double>> get(Table& table, const QString& what, const Compute& compute) {
+    const std::optional<std::pair<QString, quint64>> stamp = table.change_stamp();
+    QString key;
+    if (stamp) {
+      key = stamp->first + QChar(0x1f) + what;
+      const auto it = entries_.constFind(key);
+      if (it != entries_.constEnd() && it->count == stamp->second) return it->figures;
+    }
+    std::optional<std::vector<double>> figures = compute();
+    if (figures && stamp) {
+      if (entries_.size() >= kEntries) entries_.clear();
+      entries_.insert(key, {stamp->second, *figures});
+    }
+    return figures;
+  }
+
+ private:
+  static constexpr qsizetype kEntries = 400;
+  struct Entry {
+    quint64 count = 0;
+    std::vector<double> figures;
+  };
+  QHash<QString, Entry> entries_;
+};
+
+KeptFigures& kept_figures() {
+  static KeptFigures kept;
+  return kept;
+}
+
 // The table of `path`: the one `held` holds, else `own` opened here (null, the
 // reason in own's error(), when it cannot be).
 Table* source_table(const QString& path, const QString& password, platform::db::HeldTables* held, Table* own) {
@@ -63,15 +106,22 @@ Table* source_table(const QString& path, const QString& password, platform::db::
   return own->open(path, password) ? own : nullptr;
 }
 
-// Last December's sums of the balance table `path` matching `condition`; 0 and 0
-// when the table does not exist.
-std::optional<Sums> opening_sums(const QString& path, const QString& password,
+// Last December's sums of the balance table `path` matching `condition` (`what`
+// names it among the figures kept); 0 and 0 when the table does not exist.
+std::optional<Sums> opening_sums(const QString& path, const QString& password, const QString& what,
                                  const platform::db::Condition& condition, platform::db::HeldTables* held,
                                  QString* error) {
   Table own;
   Table* balances = source_table(path, password, held, &own);
   std::optional<Sums> sums;
-  if (balances != nullptr) sums = amount_sums(*balances, condition, error);
+  if (balances != nullptr) {
+    const auto kept = kept_figures().get(*balances, what, [&]() -> std::optional<std::vector<double>> {
+      const std::optional<Sums> read = amount_sums(*balances, condition, error);
+      if (!read) return std::nullopt;
+      return std::vector<double>{read->debit, read->credit};
+    });
+    if (kept) sums = Sums{(*kept)[0], (*kept)[1]};
+  }
   if (sums) return sums;
   // Gone, or never made (a held one may have been deleted since).
   if (!platform::db::table_file_exists(path)) return Sums{};
@@ -157,20 +207,37 @@ std::optional<std::vector<LedgerRow>> month_rows(Table& pz, const platform::db::
 }
 
 // The page's frame from the sums of the months before and of the month, and its
-// lines. Both pairs of sums come out of one walk of the subject's part of the
-// year, up to the month.
+// lines. The sums come from the year's sums of the lines month by month (`what`
+// names them among the figures kept): one grouped walk of the subject's part of
+// the year, kept until pz changes, so a page reads its month's lines only.
 std::optional<LedgerPage> read_page(const LedgerFiles& files, PageFrame f, const platform::db::Condition& lines,
-                                    const LedgerPeriod& period, bool with_balance, platform::db::HeldTables* held,
-                                    QString* error) {
+                                    const QString& what, const LedgerPeriod& period, bool with_balance,
+                                    platform::db::HeldTables* held, QString* error) {
   Table own;
   Table* source = source_table(files.voucher_table(), files.password, held, &own);
   if (source == nullptr) return page_failed(error, own.error());
   Table& pz = *source;
-  const std::vector<double> sums = pz.sums(kAmountFields, lines && le(kFieldMonth, period.month),
-                                           {lt(kFieldMonth, period.month), eq(kFieldMonth, period.month)});
-  if (sums.size() != 4) return page_failed(error, pz.error());
-  f.earlier = {sums[0], sums[1]};
-  f.month = {sums[2], sums[3]};
+  // Each stored 月 of the year with its debit and credit, ascending.
+  const auto months = kept_figures().get(pz, what, [&]() -> std::optional<std::vector<double>> {
+    bool ok = false;
+    const std::vector<std::vector<double>> groups = pz.sums_by(kFieldMonth, kAmountFields, lines, &ok);
+    if (!ok) return page_failed(error, pz.error());
+    std::vector<double> flat;
+    flat.reserve(groups.size() * 3);
+    for (const std::vector<double>& g : groups) flat.insert(flat.end(), g.begin(), g.end());
+    return flat;
+  });
+  if (!months) return std::nullopt;
+  // The months as lt and eq pick them: before by more than the tolerance, and
+  // within it.
+  const double m = period.month;
+  for (size_t i = 0; i + 2 < months->size(); i += 3) {
+    const double month = (*months)[i];
+    Sums& into = month < m - platform::text::kTolerance ? f.earlier : f.month;
+    if (month > m + platform::text::kTolerance) break;
+    into.debit += (*months)[i + 1];
+    into.credit += (*months)[i + 2];
+  }
   auto rows = month_rows(pz, lines && eq(kFieldMonth, period.month), with_balance, error);
   if (!rows) return std::nullopt;
   return frame_page(f, std::move(*rows), !with_balance);
@@ -271,12 +338,14 @@ std::optional<LedgerPage> build_first_level_page(const LedgerFiles& files, const
                                                  QString* error, platform::db::HeldTables* held) {
   PageFrame f;
   f.direction = direction;
+  const QString what = QStringLiteral("first-level\x1f%1\x1f%2").arg(subject).arg(period.year);
   const auto opening = opening_sums(files.books_folder + QStringLiteral("/") + kBalanceTableName, files.password,
-                                    eq(kFieldYear, period.year - 1) && eq(kFieldMonth, 12) && eq(kSubjectField, subject),
+                                    what, eq(kFieldYear, period.year - 1) && eq(kFieldMonth, 12) && eq(kSubjectField, subject),
                                     held, error);
   if (!opening) return std::nullopt;
   f.opening = side_amount(direction, opening->debit, opening->credit).value_or(0);
-  return read_page(files, f, eq(kFieldYear, period.year) && eq(kSubjectField, subject), period, false, held, error);
+  return read_page(files, f, eq(kFieldYear, period.year) && eq(kSubjectField, subject), what, period, false, held,
+                   error);
 }
 
 std::optional<LedgerPage> build_detail_page(const LedgerFiles& files, const QString& subject, const QString& detail,
@@ -284,8 +353,9 @@ std::optional<LedgerPage> build_detail_page(const LedgerFiles& files, const QStr
                                             platform::db::HeldTables* held) {
   PageFrame f;
   f.direction = direction;
+  const QString what = QStringLiteral("detail\x1f%1\x1f%2\x1f%3").arg(subject, detail).arg(period.year);
   const auto opening = opening_sums(files.books_folder + QStringLiteral("/") + kDetailBalanceTableName,
-                                    files.password,
+                                    files.password, what,
                                     eq(kFieldYear, period.year - 1) && eq(kFieldMonth, 12) &&
                                         eq(kSubjectField, subject) && eq(kPageDetailField, detail),
                                     held, error);
@@ -295,7 +365,7 @@ std::optional<LedgerPage> build_detail_page(const LedgerFiles& files, const QStr
   // would count them twice.
   const auto lines_of_detail = eq(kFieldYear, period.year) && eq(kPageAccountField, subject) &&
                                eq(kPageDetailField, detail) && ne(kFieldKind, kTrueText);
-  return read_page(files, f, lines_of_detail, period, true, held, error);
+  return read_page(files, f, lines_of_detail, what, period, true, held, error);
 }
 
 }  // namespace accounting

@@ -142,12 +142,15 @@ bool Connection::open(QString* error) {
     return false;
   }
   const QByteArray p = path_.toUtf8();
-  int rc = sqlite3_open_v2(p.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  // A connection is used by one thread at a time (its Tables, its kept statements
+  // and rowids are no safer than that), so SQLite's own lock around every call,
+  // taken again for each column of each record read, buys nothing.
+  int rc = sqlite3_open_v2(p.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   read_only_ = false;
   if (rc != SQLITE_OK) {
     sqlite3_close(db_);
     db_ = nullptr;
-    rc = sqlite3_open_v2(p.constData(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr);
+    rc = sqlite3_open_v2(p.constData(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     read_only_ = true;
   }
   if (rc != SQLITE_OK) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <optional>
 
 #include "platform/db/compiled.h"
@@ -531,6 +532,11 @@ bool Table::is_open() const { return s_ != nullptr; }
 QString Table::data_stamp() {
   if (!reconnect()) return QString();
   return QStringLiteral("%1:%2").arg(s_->conn->serial()).arg(s_->conn->data_gen());
+}
+
+std::optional<std::pair<QString, quint64>> Table::change_stamp() {
+  if (!reconnect() || s_->conn->in_transaction()) return std::nullopt;
+  return std::make_pair(s_->conn->path(), detail::counted_changes(s_->conn->path()));
 }
 
 // Every operation starts here: reopens the file after close_all_tables() or a file
@@ -1080,6 +1086,62 @@ std::vector<double> Table::sums(const QStringList& fields, const Condition& cond
   for (int i = 0; rc == SQLITE_ROW && i < totals.size(); ++i) out[i] = sqlite3_column_double(st, i);
   sqlite3_reset(st);
   if (rc != SQLITE_ROW) return (set_error(&error_, detail::sqlite_error(s_->conn->db())), std::vector<double>());
+  return out;
+}
+
+std::vector<std::vector<double>> Table::sums_by(const QString& group_field, const QStringList& fields,
+                                                const Condition& condition, bool* ok) {
+  *ok = false;
+  REQUIRE_OPEN({});
+  const Schema& schema = s_->conn->schema();
+  QList<int> positions;
+  bool all_sql = true;
+  for (const QString& field : QStringList{group_field} + fields) {
+    const int f = schema.find(field);
+    if (f < 0) return (set_error(&error_, QString("字段不存在：%1").arg(field)), std::vector<std::vector<double>>());
+    positions << f;
+    all_sql = all_sql && (is_numeric(schema.fields[f].type) || schema.fields[f].type == FieldType::kLogical);
+  }
+  QString error;
+  CompiledCondition c;
+  if (!detail::compile(condition, schema, &c, &error))
+    return (set_error(&error_, error), std::vector<std::vector<double>>());
+  std::vector<std::vector<double>> out;
+  if (!c.needs_check && all_sql) {
+    const QString& group = schema.quoted(positions[0]);
+    QString sql = QLatin1String("SELECT ") + group;
+    for (int i = 1; i < positions.size(); ++i) sql += QLatin1String(", total(") + schema.quoted(positions[i]) + u')';
+    sql += QLatin1String(" FROM ") + s_->conn->table("data") + QLatin1String(" WHERE (") + c.where +
+           QLatin1String(") AND ") + group + QLatin1String(" IS NOT NULL GROUP BY ") + group +
+           QLatin1String(" ORDER BY ") + group;
+    sqlite3_stmt* st = s_->conn->prepare(sql, &error);
+    if (!st) return (set_error(&error_, error), std::vector<std::vector<double>>());
+    detail::bind_values(st, c.binds, 1);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      std::vector<double>& row = out.emplace_back(positions.size());
+      for (int i = 0; i < positions.size(); ++i) row[i] = sqlite3_column_double(st, i);
+    }
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE)
+      return (set_error(&error_, detail::sqlite_error(s_->conn->db())), std::vector<std::vector<double>>());
+    *ok = true;
+    return out;
+  }
+  std::map<double, std::vector<double>> groups;
+  if (!scan(s_->conn.get(), condition, 0, &error, [&](qint64, const Record& r) {
+        if (r.value(positions[0] + 1).isNull()) return true;
+        std::vector<double>& row = groups[r.number(positions[0] + 1)];
+        if (row.empty()) row.assign(positions.size(), 0.0);
+        for (int i = 1; i < positions.size(); ++i) row[i] += r.number(positions[i] + 1);
+        return true;
+      }))
+    return (set_error(&error_, error), std::vector<std::vector<double>>());
+  for (auto& [value, row] : groups) {
+    row[0] = value;
+    out.push_back(std::move(row));
+  }
+  *ok = true;
   return out;
 }
 

@@ -38,6 +38,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -187,6 +188,12 @@ class Table {
   // something computed from the records says whether it still holds. Empty when
   // the table cannot be opened.
   QString data_stamp();
+  // What figures computed from the file's records now are kept under: the file as
+  // the table layer knows it and its change count (change_counts.h), which moves
+  // with every committed change of the file. Nothing while the file has writes not
+  // yet committed (inside an open atomic change), since a rollback would take them
+  // back without moving the count, nor when the table cannot be opened.
+  std::optional<std::pair<QString, quint64>> change_stamp();
   QString path() const { return path_; }
   QString error() const { return error_; }
 
@@ -262,6 +269,13 @@ class Table {
   // over the matching records that also meet it, all from one read, as sums()
   // makes each (the months before one and the month itself out of one walk).
   std::vector<double> sums(const QStringList& fields, const Condition& condition, const QList<Condition>& parts);
+  // The sums of the number fields `fields` over the matching records for each
+  // distinct value of the number field `group_field`, ascending by that value, from
+  // one grouped read: each row that value followed by its sums in the order given
+  // (none when no record matches). A record whose group field holds nothing (which
+  // no comparison picks) is left out. Empty with *ok false on failure (error()).
+  std::vector<std::vector<double>> sums_by(const QString& group_field, const QStringList& fields,
+                                           const Condition& condition, bool* ok);
   // Hands every matching record, in record order, to `fn` (false stops) with one
   // statement; the current record stays where it is. Record is valid only inside
   // the call; `fn` may use this table.
