@@ -22,7 +22,9 @@ inline constexpr const char* kSingleInstanceName = platform::process::kMainProgr
 int program_entry(int argc, char** argv);
 
 // The start before any main window exists: the single-instance claim, the
-// recovery of the table folders, the first run and the login.
+// recovery of the table folders, the first run and the login. The work on the
+// tables runs on a thread of its own while the login window is built; the window
+// opens once it is done.
 void start_up_to_login();
 // The start-up sequence of the main window's created event, after the login:
 // caption, operator, layout and the upgrades of the shop's tables.
@@ -55,7 +57,8 @@ struct StartRecovery {
 // Over the program directory `home`: an interrupted update turned back, then an
 // interrupted replacement of the data folders finished and the table folders
 // recovered, then a wage sheet a stopped save left beside its place put in place
-// or dropped after its books (tables opened with `table_password`).
+// or dropped after its books (tables opened with `table_password`). Asks nothing of
+// the operator: the caller tells what it gives back.
 StartRecovery recover_at_start(const QString& home, const QString& table_password);
 // Reads the matrix axis captions from the general settings file.
 void load_matrix_captions();
