@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -186,6 +187,47 @@ TEST_F(ProgramTest, ALaterStartListsTheOperatorsOrSaysWhyItCannot) {
       EXPECT_EQ(shown[0].icon, platform::ui::MessageIcon::kError);
     }
   }
+}
+
+// A replacement of the data folders that cannot be finished is said before the
+// login, and the start still does its steps over the tables and lists the operators.
+TEST_F(ProgramTest, ADataReplacementThatCannotFinishIsSaidAndTheLoginStillComes) {
+  {
+    DialogScript script;
+    script.drive_modal_as<core::LoginWindow>(log_in);
+    app::start_up_to_login();
+    ASSERT_TRUE(tessaro_test::all_answers_used(script));
+  }
+  app::release_single_instance();
+  platform::db::close_all_tables();
+  // Stopped after its list was written, with an old copy of the member already aside
+  // beside the one still in place: the replacement refuses to go on.
+  ASSERT_TRUE(QDir(dir_).mkpath(".replace/new/cwk"));
+  ASSERT_TRUE(QDir(dir_).mkpath(".replace/old/cwk"));
+  {
+    QFile members(path(".replace/members"));
+    ASSERT_TRUE(members.open(QIODevice::WriteOnly));
+    ASSERT_EQ(members.write("cwk"), 3);
+  }
+  core::main_state = core::MainState{};
+  QStringList listed;
+  DialogScript script;
+  script.press(MessageAnswer::kOk);
+  script.drive_modal_as<core::LoginWindow>([&listed](core::LoginWindow& w) {
+    for (int i = 0; i < w.组合框1->count(); ++i) listed << w.组合框1->itemText(i);
+    log_in(w);
+  });
+  app::start_up_to_login();
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script));
+  ASSERT_FALSE(script.shown().empty());
+  EXPECT_EQ(script.shown()[0].kind, platform::ui::DialogKind::kMessage);
+  EXPECT_EQ(script.shown()[0].text, "上次未完成的数据替换无法完成，请检查程序目录的写入权限后重新启动程序。");
+  EXPECT_EQ(script.shown()[0].icon, platform::ui::MessageIcon::kError);
+  EXPECT_TRUE(listed.contains("yyy")) << listed.join(',').toStdString();
+  EXPECT_EQ(core::main_state.operator_name, "yyy");
+  EXPECT_EQ(core::main_state.industry, 1);
+  EXPECT_EQ(core::main_state.matrix_row_caption, "颜色");
 }
 
 // The main window gone, the program still closes its tables: a second copy started
