@@ -244,7 +244,7 @@ void start_up_to_login() {
   // everything that asks or tells the operator something stays on it, in the
   // order it had.
   StartWork work;
-  std::thread worker([&work, &state] { work = start_work(state); });
+  std::thread worker([&work] { work = start_work(main_state); });
   core::LoginWindow window;
   worker.join();
   report_start_recovery(work.recovery);
