@@ -19,16 +19,17 @@
 //   startup_bench --home DIR                 a program folder already installed
 //
 // Ends with "start_to_login_<N>: tessaro / trivial Qt dialog = <ratio>" per shop.
-// Figures (shared 8-core virtual machine at a load of 1-4; the dialog's own median
-// moves between 50 and 60 ms from run to run), nine runs of 61 or 121 rounds: the
-// ratio of medians 1.10-1.20 at 0 goods and 1.11-1.25 at 100,000, most often 1.14 at
-// either size (the shop measured second came out higher in most runs, whichever it
-// was); the median of the rounds' own ratios 1.10-1.24. Under callgrind the start to
-// the login's first paint is 56.3M instructions against the dialog's 53.3M (1.06).
-// What is left is mostly page faults: the start takes some 115 more than the dialog
-// (the executable's code, its relocated vtables and data, its static data, the
-// tables read before the login), and a fault costs 20 to 150 microseconds on that
-// machine.
+// Figures (shared 8-core virtual machine at a load of 8-14, ten runs of 121 rounds
+// with the start's table work on a thread of its own beside the building of the
+// login window): the ratio of medians 1.05-1.17 at 0 goods and 1.02-1.17 at 100,000
+// (the start with that work on the main thread, interleaved with these runs:
+// 1.05-1.22 and 1.12-1.23). Under callgrind the main thread's start to the login's
+// first paint is 64.6M instructions against the dialog's 63.0M (1.026), the table
+// work's thread 3.4M beside it. What is left on the main thread is the loading and
+// relocation of the larger executable, its static initialisation, the thread's
+// creation and some 100 more page faults than the dialog (the executable's code,
+// its relocated vtables and data, its static data), 1 to 5 microseconds each on
+// that machine.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>

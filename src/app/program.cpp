@@ -6,10 +6,12 @@
 #include <QFont>
 #include <QLabel>
 #include <QTabWidget>
+#include <thread>
 #include <tuple>
 
 #include "app/first_run.h"
 #include "core/login.h"
+#include "core/login_window.h"
 #include "core/main_state.h"
 #include "app/main_window.h"
 #include "core/shared/general_settings_keys.h"
@@ -92,7 +94,11 @@ int claim_single_instance() {
   return 2;
 }
 
-StartRecovery prepare_program_start() {
+namespace {
+
+// Single-instance test: a second copy says so and ends with code 0; a lock that
+// cannot be taken is shown with its cause and ends with code 1.
+void claim_at_start() {
   switch (claim_single_instance()) {
     case 1:
       platform::ui::message_box(kAlreadyRunning);
@@ -104,11 +110,9 @@ StartRecovery prepare_program_start() {
     default:
       break;
   }
-  // A missing folder makes the writes into it fail, and those say so.
-  std::ignore = platform::files::make_folder(platform::files::resolve_path("bfk"));
-  // What a stop in the middle of a change left is put right before any table opens
-  // (only now: another copy of the program may have been writing until the claim).
-  const StartRecovery recovery = recover_at_start(platform::files::program_dir(), main_state.table_password());
+}
+
+void report_start_recovery(const StartRecovery& recovery) {
   if (recovery.update.busy) {
     platform::ui::message_box(QStringLiteral("程序正在更新，请在更新完成后再启动程序。"));
     platform::process::end_program(0);
@@ -119,7 +123,7 @@ StartRecovery prepare_program_start() {
                               QString(), platform::ui::MessageIcon::kError);
     platform::process::end_program(1);
   }
-  if (!recovery.update.turned_back.isEmpty() && running_program_replaced()) {
+  if (recovery.program_replaced) {
     // This process runs the program file the update had put in place, over the
     // old installation's other files.
     platform::ui::message_box(QStringLiteral("上次中断的更新已经撤回，请重新启动程序。"), QString(),
@@ -130,8 +134,9 @@ StartRecovery prepare_program_start() {
     platform::ui::message_box(QStringLiteral("上次未完成的数据替换无法完成，请检查程序目录的写入权限后重新启动程序。"), QString(),
                               platform::ui::MessageIcon::kError);
   }
-  return recovery;
 }
+
+}  // namespace
 
 StartRecovery recover_at_start(const QString& home, const QString& table_password) {
   StartRecovery recovery;
@@ -144,6 +149,7 @@ StartRecovery recover_at_start(const QString& home, const QString& table_passwor
   recovery.data_set = platform::files::recover_after_stop(home);
   // A wage sheet a stopped save left beside its place follows its books.
   wages::finish_sheet_saves(wages::wage_files(home + "/gzk", home + "/hsk", home + "/rsk", table_password));
+  recovery.program_replaced = !recovery.update.turned_back.isEmpty() && running_program_replaced();
   return recovery;
 }
 
@@ -163,18 +169,14 @@ void load_matrix_captions(const std::optional<QStringList>& lines) {
       read(keys::kMatrixColumnCaption, keys::matrix_column_caption_default(main_state.industry));
 }
 
-void start_up_to_login() {
-  MainState& state = main_state;
-  prepare_program_start();
-  state.login_fade_in = false;
-  state.industry = 1;
-  state.password_material = platform::settings::password_material();
-  state.settings_base_name = general_settings::kBaseName;
-  state.set_data_paths();
-  if (is_new_installation()) first_run_setup(state);
+namespace {
+
+// The steps over an installed data set before the login, given the recovery ran.
+// Gives the lines of the general settings file it read.
+std::optional<QStringList> settle_before_login(MainState& state) {
   // One reading of the general settings for every step below: each reading
   // decrypts the whole file, and the operator waits for the login meanwhile.
-  const auto settings_lines = settings_ini_lines(state.settings_file(), state.settings_password());
+  auto settings_lines = settings_ini_lines(state.settings_file(), state.settings_password());
   // A backup stopped while it packed left its cut-off archive beside main.fg.
   maintenance::remove_stopped_backup_leftovers(settings_lines);
   // A warehouse rename stopped before its tables committed left the settings file
@@ -188,8 +190,73 @@ void start_up_to_login() {
   // in; a failure leaves them for the next start.
   QString ignored;
   std::ignore = partners::upgrade_card_passwords(QStringLiteral("khk\\khsz.edb"), state.table_password(), &ignored);
-  load_matrix_captions(settings_lines);
-  open_login_at_start(state, nullptr, QStringLiteral("服装行业"));
+  return settings_lines;
+}
+
+// What the start does before the login that asks nothing of the operator, in its
+// order: the recovery, the run-wide settings, and over an installed data set the
+// steps that put its tables right, then the names the login lists. It stops where
+// the operator has to be told something first (a recovery that ends the start or
+// did not finish, a new installation), and says how far it went.
+struct StartWork {
+  StartRecovery recovery;
+  bool state_set = false;
+  bool settled = false;
+  std::optional<QStringList> settings_lines;
+  core::OperatorNames operators;
+};
+
+void set_start_state(MainState& state) {
+  state.login_fade_in = false;
+  state.industry = 1;
+  state.password_material = platform::settings::password_material();
+  state.settings_base_name = general_settings::kBaseName;
+  state.set_data_paths();
+}
+
+StartWork start_work(MainState& state) {
+  StartWork work;
+  // A missing folder makes the writes into it fail, and those say so.
+  std::ignore = platform::files::make_folder(platform::files::resolve_path("bfk"));
+  // What a stop in the middle of a change left is put right before any table opens
+  // (only now: another copy of the program may have been writing until the claim).
+  work.recovery = recover_at_start(platform::files::program_dir(), state.table_password());
+  const StartRecovery& r = work.recovery;
+  if (!r.update.done || r.update.busy || r.program_replaced || !r.data_set) return work;
+  set_start_state(state);
+  work.state_set = true;
+  if (is_new_installation()) return work;
+  work.settings_lines = settle_before_login(state);
+  work.operators = core::read_login_operators(state.operator_table_path, state.table_password());
+  work.settled = true;
+  return work;
+}
+
+}  // namespace
+
+void start_up_to_login() {
+  MainState& state = main_state;
+  claim_at_start();
+  // The start's work on the tables runs on a thread of its own while this one
+  // builds the login window (the first text it lays out loads the font database,
+  // the longest part of the start): the operator waits for the longer of the two
+  // instead of both. This thread touches no data file until the work is done, and
+  // everything that asks or tells the operator something stays on it, in the
+  // order it had.
+  StartWork work;
+  std::thread worker([&work] { work = start_work(main_state); });
+  core::LoginWindow window;
+  worker.join();
+  report_start_recovery(work.recovery);
+  if (!work.state_set) set_start_state(state);
+  if (!work.settled) {
+    if (is_new_installation()) first_run_setup(state);
+    work.settings_lines = settle_before_login(state);
+  } else {
+    window.list_operators(std::move(work.operators));
+  }
+  load_matrix_captions(work.settings_lines);
+  open_login_window_at_start(state, nullptr, QStringLiteral("服装行业"), window);
 }
 
 void main_window_created(MainWindow& window) {

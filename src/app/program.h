@@ -22,7 +22,9 @@ inline constexpr const char* kSingleInstanceName = platform::process::kMainProgr
 int program_entry(int argc, char** argv);
 
 // The start before any main window exists: the single-instance claim, the
-// recovery of the table folders, the first run and the login.
+// recovery of the table folders, the first run and the login. The work on the
+// tables runs on a thread of its own while the login window is built; the window
+// opens once it is done.
 void start_up_to_login();
 // The start-up sequence of the main window's created event, after the login:
 // caption, operator, layout and the upgrades of the shop's tables.
@@ -49,16 +51,15 @@ struct StartRecovery {
   platform::files::InstallRollback update;
   // An interrupted replacement of the data folders finished (recover_after_stop).
   bool data_set = true;
+  // The update turned back the very program file this process runs.
+  bool program_replaced = false;
 };
 // Over the program directory `home`: an interrupted update turned back, then an
 // interrupted replacement of the data folders finished and the table folders
 // recovered, then a wage sheet a stopped save left beside its place put in place
-// or dropped after its books (tables opened with `table_password`).
+// or dropped after its books (tables opened with `table_password`). Asks nothing of
+// the operator: the caller tells what it gives back.
 StartRecovery recover_at_start(const QString& home, const QString& table_password);
-// Single-instance test (a second copy says so and ends with code 0; a lock that
-// cannot be taken is shown with its cause and ends with code 1), the folder bfk
-// and the recovery of what a stop left in the table folders, which it gives back.
-StartRecovery prepare_program_start();
 // Reads the matrix axis captions from the general settings file.
 void load_matrix_captions();
 // The same from the file's lines as the start read them (nothing when the file

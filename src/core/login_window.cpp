@@ -68,18 +68,26 @@ LoginWindow::LoginWindow() : FormWindow(QStringLiteral("操作员登录"), QSize
   connect(编辑框2, &QLineEdit::returnPressed, this, &LoginWindow::log_in_clicked);
 }
 
+OperatorNames read_login_operators(const QString& path, const QString& table_password) {
+  OperatorNames operators;
+  operators.names = read_operator_names(path, table_password, &operators.error);
+  return operators;
+}
+
+void LoginWindow::list_operators(OperatorNames operators) { operators_ = std::move(operators); }
+
 void LoginWindow::on_created() {
   标签4->setText("欢迎使用澜禾" + login.industry_name + "管理软件");
-  QString error;
-  const QStringList names = read_operator_names(login.operator_table_path, login.table_password(), &error);
-  组合框1->addItems(names);
+  if (!operators_) operators_ = read_login_operators(login.operator_table_path, login.table_password());
+  组合框1->addItems(operators_->names);
   组合框1->setCurrentIndex(-1);
   组合框1->setEditText(QString());
   set_help(platform::files::program_dir() + "/软件说明/澜禾工资管理系统.hlp", QStringLiteral("6"));
   // No names listed because the table cannot be read: say why, not later
   // "用户不存在" for every name typed.
-  if (!error.isEmpty())
-    platform::ui::message_box(kOperatorTableUnreadable + error, QString(), platform::ui::MessageIcon::kError);
+  if (!operators_->error.isEmpty())
+    platform::ui::message_box(kOperatorTableUnreadable + operators_->error, QString(),
+                              platform::ui::MessageIcon::kError);
 }
 
 void LoginWindow::log_in_clicked() {
@@ -132,13 +140,18 @@ void LoginWindow::keyPressEvent(QKeyEvent* event) {
 
 void open_login_at_start(MainState& state, platform::ui::FormWindow* main_window,
                          const QString& industry_name) {
+  LoginWindow window;
+  open_login_window_at_start(state, main_window, industry_name, window);
+}
+
+void open_login_window_at_start(MainState& state, platform::ui::FormWindow* main_window,
+                                const QString& industry_name, LoginWindow& window) {
   store_login_context(state);
   login.main_window = main_window;
   login.industry_name = industry_name;
   login.login_fade_in = false;
   login.operator_name = state.operator_name;
   login.rights = state.rights;
-  LoginWindow window;
   window.open_modal();
   state.operator_name = login.operator_name;
   state.rights = login.rights;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include "app/main_window.h"
 #include "core/login_window.h"
 #include "core/main_state.h"
+#include "core/operator_table.h"
 #include "core/shared/operator_password.h"
 #include "core/shared/settings_ini.h"
 #include "partners/card_passwords.h"
@@ -131,6 +133,101 @@ TEST_F(ProgramTest, CardPasswordsAreHashedBeforeTheLogin) {
   ASSERT_EQ(at_login.size(), 3);
   for (const QString& stored : at_login) EXPECT_TRUE(core::is_password_hash(stored)) << stored.toStdString();
   EXPECT_TRUE(partners::verify_card_password(at_login[0], "4321"));
+}
+
+// A start over an installed folder reads the operator names on the way to the
+// login, beside the building of its window: the login lists them, or says why the
+// operator table could not be read, as when the window reads them itself.
+TEST_F(ProgramTest, ALaterStartListsTheOperatorsOrSaysWhyItCannot) {
+  {
+    DialogScript script;
+    script.drive_modal_as<core::LoginWindow>(log_in);
+    app::start_up_to_login();
+    ASSERT_TRUE(tessaro_test::all_answers_used(script));
+  }
+  const QString operators = core::main_state.operator_table_path;
+  const struct {
+    const char* what;
+    QByteArray damage;  // written over the operator table; empty: left as it is
+  } cases[] = {{"intact", QByteArray()}, {"damaged", QByteArray("not a table file at all")}};
+  for (const auto& c : cases) {
+    app::release_single_instance();
+    platform::db::close_all_tables();
+    if (!c.damage.isEmpty()) {
+      QFile file(operators);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << c.what;
+      ASSERT_EQ(file.write(c.damage), c.damage.size()) << c.what;
+    }
+    core::main_state = core::MainState{};
+    QStringList listed;
+    DialogScript script;
+    if (!c.damage.isEmpty()) script.press(MessageAnswer::kOk);
+    script.drive_modal_as<core::LoginWindow>([&listed](core::LoginWindow& w) {
+      for (int i = 0; i < w.组合框1->count(); ++i) listed << w.组合框1->itemText(i);
+      EXPECT_EQ(w.组合框1->currentText(), "") << "no name is chosen for the operator";
+      w.force_close();
+    });
+    app::start_up_to_login();
+    EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script)) << c.what;
+    EXPECT_TRUE(tessaro_test::all_answers_used(script)) << c.what;
+    std::vector<platform::ui::DialogRecord> shown;
+    for (const auto& d : script.shown()) {
+      if (d.kind == platform::ui::DialogKind::kMessage) shown.push_back(d);
+    }
+    // The start went on to the login either way, with the shop's settings read.
+    EXPECT_EQ(core::main_state.matrix_row_caption, "颜色") << c.what;
+    if (c.damage.isEmpty()) {
+      EXPECT_TRUE(listed.contains("yyy")) << listed.join(',').toStdString();
+      EXPECT_TRUE(shown.empty()) << c.what;
+    } else {
+      EXPECT_TRUE(listed.isEmpty()) << listed.join(',').toStdString();
+      ASSERT_EQ(shown.size(), 1u) << c.what;
+      EXPECT_TRUE(shown[0].text.startsWith(core::kOperatorTableUnreadable)) << shown[0].text.toStdString();
+      EXPECT_GT(shown[0].text.size(), core::kOperatorTableUnreadable.size()) << "the table's error follows";
+      EXPECT_EQ(shown[0].icon, platform::ui::MessageIcon::kError);
+    }
+  }
+}
+
+// A replacement of the data folders that cannot be finished is said before the
+// login, and the start still does its steps over the tables and lists the operators.
+TEST_F(ProgramTest, ADataReplacementThatCannotFinishIsSaidAndTheLoginStillComes) {
+  {
+    DialogScript script;
+    script.drive_modal_as<core::LoginWindow>(log_in);
+    app::start_up_to_login();
+    ASSERT_TRUE(tessaro_test::all_answers_used(script));
+  }
+  app::release_single_instance();
+  platform::db::close_all_tables();
+  // Stopped after its list was written, with an old copy of the member already aside
+  // beside the one still in place: the replacement refuses to go on.
+  ASSERT_TRUE(QDir(dir_).mkpath(".replace/new/cwk"));
+  ASSERT_TRUE(QDir(dir_).mkpath(".replace/old/cwk"));
+  {
+    QFile members(path(".replace/members"));
+    ASSERT_TRUE(members.open(QIODevice::WriteOnly));
+    ASSERT_EQ(members.write("cwk"), 3);
+  }
+  core::main_state = core::MainState{};
+  QStringList listed;
+  DialogScript script;
+  script.press(MessageAnswer::kOk);
+  script.drive_modal_as<core::LoginWindow>([&listed](core::LoginWindow& w) {
+    for (int i = 0; i < w.组合框1->count(); ++i) listed << w.组合框1->itemText(i);
+    log_in(w);
+  });
+  app::start_up_to_login();
+  EXPECT_TRUE(tessaro_test::no_unexpected_dialog(script));
+  EXPECT_TRUE(tessaro_test::all_answers_used(script));
+  ASSERT_FALSE(script.shown().empty());
+  EXPECT_EQ(script.shown()[0].kind, platform::ui::DialogKind::kMessage);
+  EXPECT_EQ(script.shown()[0].text, "上次未完成的数据替换无法完成，请检查程序目录的写入权限后重新启动程序。");
+  EXPECT_EQ(script.shown()[0].icon, platform::ui::MessageIcon::kError);
+  EXPECT_TRUE(listed.contains("yyy")) << listed.join(',').toStdString();
+  EXPECT_EQ(core::main_state.operator_name, "yyy");
+  EXPECT_EQ(core::main_state.industry, 1);
+  EXPECT_EQ(core::main_state.matrix_row_caption, "颜色");
 }
 
 // The main window gone, the program still closes its tables: a second copy started

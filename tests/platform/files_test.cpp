@@ -270,6 +270,27 @@ TEST_F(ProgramDirTest, WriteLeftoversAreRecognisedAndRemoved) {
   EXPECT_FALSE(files::remove_write_leftovers(path("lsk")));
 }
 
+// The start's walk lists the program folder once: the leftovers go and the folders
+// come back as list_folders gives them, links to folders among them.
+TEST_F(ProgramDirTest, OneListingRemovesLeftoversAndGivesTheFolders) {
+  for (const char* folder : {"walk/spk", "walk/Hsk", "walk/.replace", "walk/zz"}) QDir(dir_).mkpath(folder);
+  for (const char* file : {"walk/vmd.ini", "walk/.vmd.ini.writing-a1B2c3", "walk/.hidden"}) put(path(file), "x");
+  ASSERT_TRUE(QFile::link(path("walk/zz"), path("walk/linked")));
+  ASSERT_TRUE(QFile::link(path("walk/vmd.ini"), path("walk/file_link")));
+  ASSERT_TRUE(QFile::link(path("walk/none"), path("walk/dangling")));
+  const QStringList expected{"Hsk", "linked", "spk", "zz"};
+  ASSERT_EQ(files::list_folders(path("walk")), expected);
+  QStringList folders{"left over from before"};
+  EXPECT_TRUE(files::remove_write_leftovers(path("walk"), &folders));
+  EXPECT_EQ(folders, expected);
+  EXPECT_FALSE(QFileInfo::exists(path("walk/.vmd.ini.writing-a1B2c3")));
+  EXPECT_TRUE(QFileInfo::exists(path("walk/.hidden")));
+  EXPECT_FALSE(files::remove_write_leftovers(path("walk"), &folders));
+  EXPECT_EQ(folders, expected);
+  EXPECT_FALSE(files::remove_write_leftovers(path("missing"), &folders));
+  EXPECT_TRUE(folders.isEmpty());
+}
+
 // The start removes what a write stopped by a kill left, in the program folder
 // itself (the settings file's) and in its folders.
 TEST_F(ProgramDirTest, TheStartRemovesWhatAStoppedWriteLeft) {

@@ -13,6 +13,7 @@
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -401,17 +402,30 @@ bool is_write_leftover(const QString& name) {
   return true;
 }
 
-bool remove_write_leftovers(const QString& real_folder) {
-  DIR* listing = ::opendir(QFile::encodeName(real_folder).constData());
+bool remove_write_leftovers(const QString& real_folder, QStringList* folders) {
+  if (folders) folders->clear();
+  const QByteArray encoded = QFile::encodeName(real_folder);
+  DIR* listing = ::opendir(encoded.constData());
   if (!listing) return false;
   QStringList left;
   while (const dirent* entry = ::readdir(listing)) {
-    // Only hidden names can be one: the rest are passed over undecoded.
-    if (entry->d_name[0] != '.' || entry->d_type == DT_DIR) continue;
+    if (entry->d_name[0] != '.') {
+      if (!folders || entry->d_type == DT_REG) continue;
+      // A link or an entry of unknown type counts by what it leads to, as in a listing of folders.
+      struct stat target {};
+      if (entry->d_type == DT_DIR ||
+          ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
+           ::stat((encoded + '/' + entry->d_name).constData(), &target) == 0 && S_ISDIR(target.st_mode)))
+        *folders << QFile::decodeName(entry->d_name);
+      continue;
+    }
+    // Only hidden names can be a leftover: the rest are passed over undecoded.
+    if (entry->d_type == DT_DIR) continue;
     const QString name = QFile::decodeName(entry->d_name);
     if (is_write_leftover(name)) left << name;
   }
   ::closedir(listing);
+  if (folders) std::sort(folders->begin(), folders->end());
   bool removed = false;
   for (const QString& name : left) removed |= QFile::remove(real_folder + QLatin1Char('/') + name);
   if (removed) sync_folder(real_folder);

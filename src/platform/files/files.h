@@ -55,8 +55,9 @@ bool read_file(const QString& path, QByteArray* bytes);
 // makes beside its file: one a stop in the middle of the write leaves behind and
 // the next start removes.
 bool is_write_leftover(const QString& name);
-// Removes such leftovers directly in `real_folder`; true when one went.
-bool remove_write_leftovers(const QString& real_folder);
+// Removes such leftovers directly in `real_folder`; true when one went. Given
+// `folders`, the same listing fills it with what list_folders() gives for that folder.
+bool remove_write_leftovers(const QString& real_folder, QStringList* folders = nullptr);
 
 // The steps of a whole-file write, in order.
 enum class WriteStep { kCreate, kWrite, kSyncFile, kClose, kRename, kSyncFolder };

@@ -173,8 +173,10 @@ bool finish_interrupted_replacement(const QString& root) { return finish(QFileIn
 
 bool recover_after_stop(const QString& home) {
   const bool finished = finish_interrupted_replacement(home);
-  remove_write_leftovers(home);
-  for (const QString& folder : list_folders(home)) platform::db::recover_table_folder(home + "/" + folder);
+  // One listing of the program directory for both: every start walks it.
+  QStringList folders;
+  remove_write_leftovers(home, &folders);
+  for (const QString& folder : folders) platform::db::recover_table_folder(home + "/" + folder);
   return finished;
 }
 
