@@ -157,14 +157,14 @@ bool Connection::open(QString* error) {
     return false;
   }
   QString why;
-  if (!configure(db_, &why) || !load_schema(&why)) {
+  // Configured first: its pragmas read the file, rolling back a hot journal, so
+  // that the file is seen as it will be read.
+  if (!configure(db_, &why) || !take_schema(&why)) {
     if (error) *error = QString("不是有效的表格文件：%1（%2）").arg(path_, why);
     sqlite3_close(db_);
     db_ = nullptr;
     return false;
   }
-  // After the schema was read: a hot journal rolled back by reading is a change.
-  file_seen(path_, false);
   return true;
 }
 
@@ -417,14 +417,13 @@ bool Connection::open_in_change(sqlite3* change_db, const QString& schema_name, 
   join_change(change_db, schema_name);
   read_only_ = sqlite3_db_readonly(change_db, schema_name.toUtf8().constData()) == 1;
   QString why;
-  if (!load_schema(&why)) {
+  // ATTACH has read the file (rolling back a hot journal) before this.
+  if (!take_schema(&why)) {
     if (error) *error = QString("不是有效的表格文件：%1（%2）").arg(path_, why);
     clear_statement_cache();
     change_db_ = nullptr;
     return false;
   }
-  // After the schema was read: a hot journal rolled back by reading is a change.
-  file_seen(path_, false);
   return true;
 }
 
@@ -702,7 +701,48 @@ std::map<QString, FileCount>& file_counts() {
   return counts;
 }
 
+// The fields and the password check of a file as read at one state of it: a
+// file opened again unchanged (each customer change opens the same four) takes
+// them from here instead of reading its tables of fields and keys again. Any
+// commit changes the state (SQLite's change counter in the header).
+struct KnownSchema {
+  FileSignature at;
+  Schema schema;
+  QByteArray salt;
+  QByteArray verifier;
+};
+
+std::map<QString, KnownSchema>& known_schemas() {
+  static std::map<QString, KnownSchema> known;
+  return known;
+}
+
+void seen_as(const QString& canonical, const FileSignature& now, bool closing) {
+  auto [it, added] = file_counts().try_emplace(canonical);
+  // While it was open every change went through its connection and was counted.
+  if (!added && !closing && !(it->second.seen == now)) ++it->second.count;
+  it->second.seen = now;
+}
+
 }  // namespace
+
+bool Connection::take_schema(QString* error) {
+  std::lock_guard lock(pool_mutex());
+  const FileSignature now = signature_of(path_);
+  const auto known = known_schemas().find(path_);
+  if (now.exists && known != known_schemas().end() && known->second.at == now) {
+    clear_statement_cache();
+    schema_ = known->second.schema;
+    salt_ = known->second.salt;
+    verifier_ = known->second.verifier;
+    rebuild_insert_sql();
+  } else {
+    if (!load_schema(error)) return false;
+    if (now.exists) known_schemas()[path_] = KnownSchema{now, schema_, salt_, verifier_};
+  }
+  seen_as(path_, now, false);
+  return true;
+}
 
 void count_change(const QString& canonical) {
   std::lock_guard lock(pool_mutex());
@@ -714,11 +754,7 @@ void count_change(const QString& canonical) {
 
 void file_seen(const QString& canonical, bool closing) {
   std::lock_guard lock(pool_mutex());
-  const FileSignature now = signature_of(canonical);
-  auto [it, added] = file_counts().try_emplace(canonical);
-  // While it was open every change went through its connection and was counted.
-  if (!added && !closing && !(it->second.seen == now)) ++it->second.count;
-  it->second.seen = now;
+  seen_as(canonical, signature_of(canonical), closing);
 }
 
 quint64 counted_changes(const QString& canonical) {

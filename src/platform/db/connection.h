@@ -152,6 +152,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
   void forget_plans() { plans_.clear(); }
   bool load_schema(QString* error);
+  // The schema as load_schema reads it, taken from the last read when the file is
+  // as it was then; the file is seen (file_seen) in the state it was taken at.
+  bool take_schema(QString* error);
   void clear_statement_cache();
 
   // Record order: every rowid ascending. Read on first need and then kept up to
