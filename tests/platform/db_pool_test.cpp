@@ -186,9 +186,10 @@ TEST_F(ProgramDirTest, DbFailedFileCopyLeavesTheTargetWhole) {
   }
 }
 
-// A file changed behind the table layer between two opens (within one tick of
-// the clock, at the same size) is read as it is now: its fields and its password,
-// whether a Table opens it on its own or an atomic change attaches it.
+// A file changed behind the table layer (within one tick of the clock, at the
+// same size) is read as it is now at its next opening: its fields and its
+// password, whether a Table opens it on its own or an atomic change attaches it,
+// and when it was changed while the program held it open and wrote to it.
 TEST_F(ProgramDirTest, DbFileChangedBehindIsReadAsItIsNow) {
   const QString other_password = "另一个";
   const struct {
@@ -212,9 +213,13 @@ TEST_F(ProgramDirTest, DbFileChangedBehindIsReadAsItIsNow) {
     for (int f = 1; f <= t.field_count(); ++f) names << t.field_name(f);
     return names;
   };
+  enum class Way { kAlone, kAttached, kWrittenWhileOpen };
   for (const auto& c : cases) {
-    for (const bool attached : {false, true}) {
-      SCOPED_TRACE(std::string(c.what) + (attached ? ", attached to a change" : ", opened alone"));
+    for (const Way way : {Way::kAlone, Way::kAttached, Way::kWrittenWhileOpen}) {
+      const bool attached = way == Way::kAttached;
+      SCOPED_TRACE(std::string(c.what) + (attached                      ? ", attached to a change"
+                                          : way == Way::kWrittenWhileOpen ? ", written while open"
+                                                                          : ", opened alone"));
       close_all_tables();
       for (const char* name : {"a.edb", "b.edb", "c.edb"}) QFile::remove(path(name));
       make_numbers("a.edb", 3);
@@ -232,6 +237,11 @@ TEST_F(ProgramDirTest, DbFileChangedBehindIsReadAsItIsNow) {
       ASSERT_TRUE(opened(kPassword, &before));
       EXPECT_EQ(before, (QStringList{"号", "名称"}));
       close_all_tables();
+      std::optional<Table> held;
+      if (way == Way::kWrittenWhileOpen) {
+        held.emplace("a.edb", kPassword);
+        ASSERT_TRUE(held->append({4, "第4"}));
+      }
 
       // The change lands within the tick of the file's last change: a file system
       // with coarse times shows the same modification time.
@@ -247,6 +257,8 @@ TEST_F(ProgramDirTest, DbFileChangedBehindIsReadAsItIsNow) {
       sqlite3_close(db);
       const timespec times[2] = {was.st_atim, was.st_mtim};
       ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path("a.edb")).constData(), times, 0), 0);
+      held.reset();
+      close_all_tables();
 
       QStringList after;
       EXPECT_TRUE(opened(c.password, &after)) << last_error();

@@ -271,14 +271,16 @@ void Connection::close() {
   // returned: nothing is pending here, and nothing is committed behind anyone's back.
   drop_holder_statements();
   clear_statement_cache();
-  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  // What a rollback takes back may have been a change of the fields.
+  const bool rolled_back = !sqlite3_get_autocommit(db_);
+  if (rolled_back) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   // A statement still running further up the stack (a scan whose callback released
   // the file) keeps the handle until it finishes; it is never finalized under it.
   sqlite3_close_v2(db_);
   db_ = nullptr;
   in_tx_ = false;
   written_ = false;
-  file_seen(path_, true);
+  seen_closing(!rolled_back);
 }
 
 bool Connection::begin(QString* error, bool deferred) {
@@ -338,7 +340,10 @@ bool Connection::commit(QString* error) {
     return false;
   }
   in_tx_ = false;
-  if (std::exchange(written_, false)) count_change(path_);
+  if (std::exchange(written_, false)) {
+    ++own_commits_;
+    count_change(path_);
+  }
   return true;
 }
 
@@ -397,16 +402,15 @@ void Connection::leave_change(bool rolled_back) {
   schema_name_ = "main";
   prefix_ = "main.";
   rebuild_insert_sql();
-  // Without a handle of its own the file is closed now: its state is the one
-  // seen last (a count taken below looks at it too).
-  bool seen = false;
   if (rolled_back) {
     forget_cached_data();
   } else if (std::exchange(written_, false)) {
-    count_change(path_);
-    seen = db_ == nullptr;
+    ++own_commits_;
+    count_change(path_, db_ == nullptr);
   }
-  if (db_ == nullptr && !seen) file_seen(path_, true);
+  // Without a handle of its own the file is closed now: its state is the one
+  // seen last.
+  if (db_ == nullptr) seen_closing(!rolled_back);
 }
 
 bool Connection::open_in_change(sqlite3* change_db, const QString& schema_name, QString* error) {
@@ -740,16 +744,34 @@ bool Connection::take_schema(QString* error) {
     if (!load_schema(error)) return false;
     if (now.exists) known_schemas()[path_] = KnownSchema{now, schema_, salt_, verifier_};
   }
+  schema_state_known_ = now.exists;
+  schema_device_ = now.device;
+  schema_inode_ = now.inode;
+  schema_changes_ = now.header_changes;
+  own_commits_ = 0;
   seen_as(path_, now, false);
   return true;
 }
 
-void count_change(const QString& canonical) {
+void Connection::seen_closing(bool schema_current) {
+  std::lock_guard lock(pool_mutex());
+  const FileSignature now = signature_of(path_);
+  seen_as(path_, now, true);
+  // Every commit moves SQLite's change counter by one: moved by more than this
+  // connection's commits, another program wrote the file, perhaps its fields.
+  // The program reads its schema again after changing its fields itself.
+  if (schema_current && schema_state_known_ && now.exists && now.device == schema_device_ &&
+      now.inode == schema_inode_ && now.header_changes == schema_changes_ + own_commits_)
+    known_schemas()[path_] = KnownSchema{now, schema_, salt_, verifier_};
+  schema_state_known_ = false;
+}
+
+void count_change(const QString& canonical, bool closing) {
   std::lock_guard lock(pool_mutex());
   FileCount& f = file_counts()[canonical];
   ++f.count;
-  // An open file is looked at when it closes.
-  if (!find_open(canonical)) f.seen = signature_of(canonical);
+  // An open file is looked at when it closes, one closing now by its closer.
+  if (!closing && !find_open_canonical(canonical)) f.seen = signature_of(canonical);
 }
 
 void file_seen(const QString& canonical, bool closing) {
@@ -761,7 +783,7 @@ quint64 counted_changes(const QString& canonical) {
   std::lock_guard lock(pool_mutex());
   // An open file changes only through its connection; a closed one may have
   // been replaced since.
-  if (!find_open(canonical)) file_seen(canonical, false);
+  if (!find_open_canonical(canonical)) file_seen(canonical, false);
   return file_counts()[canonical].count;
 }
 
